@@ -1,0 +1,151 @@
+#include "Platform/Backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/Process.h"
+
+namespace Platform {
+
+namespace {
+
+Backend* g_installed = nullptr;
+
+HeadlessBackend& DefaultHeadless()
+{
+    static HeadlessBackend backend;
+    return backend;
+}
+
+int64_t MonotonicNanoseconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+} // namespace
+
+Backend::~Backend() = default;
+
+void Backend::DebugOutput(const char* text)
+{
+    // No debugger on Linux: standard error is where a developer looks.
+    std::fputs(text, stderr);
+}
+
+int Backend::MessageBox(HWND, const char* text, const char* caption, UINT)
+{
+    std::fprintf(stderr, "[%s] %s\n", caption, text);
+    return IDOK;
+}
+
+void Backend::Exit(int status)
+{
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+void Backend::WriteStdout(const char* text, size_t length)
+{
+    std::fwrite(text, 1, length, stdout);
+}
+
+void* Backend::AllocChunk(size_t size)
+{
+    return std::malloc(size);
+}
+
+void Backend::FreeChunk(void* block)
+{
+    std::free(block);
+}
+
+int64_t Backend::PerformanceCounter()
+{
+    // 10 MHz, as the Windows performance counter usually runs.
+    return MonotonicNanoseconds() / 100;
+}
+
+int64_t Backend::PerformanceFrequency()
+{
+    return 10000000;
+}
+
+DWORD Backend::Milliseconds()
+{
+    return DWORD(MonotonicNanoseconds() / 1000000);
+}
+
+uint64_t Backend::TimeStampCounter()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_ia32_rdtsc();
+#else
+    return uint64_t(MonotonicNanoseconds());
+#endif
+}
+
+void Backend::Sleep(DWORD milliseconds)
+{
+    usleep(useconds_t(milliseconds) * 1000u);
+}
+
+Backend& Current()
+{
+    return g_installed ? *g_installed : DefaultHeadless();
+}
+
+void Install(Backend* backend)
+{
+    g_installed = backend;
+}
+
+void InstallFromEnvironment(Backend* real)
+{
+    const char* choice = std::getenv("KAVAN4_PLATFORM");
+    if (choice && std::strcmp(choice, "headless") == 0) {
+        HeadlessBackend& headless = DefaultHeadless();
+        headless.SetExitThrows(false);
+        headless.SetEchoStdout(true);
+        Install(&headless);
+    } else {
+        Install(real);
+    }
+}
+
+void Exit(int status)
+{
+    Current().Exit(status);
+}
+
+void WriteStdout(const char* text, size_t length)
+{
+    Current().WriteStdout(text, length);
+}
+
+void WriteStdout(const char* text)
+{
+    Current().WriteStdout(text, std::strlen(text));
+}
+
+void* AllocChunk(size_t size)
+{
+    return Current().AllocChunk(size);
+}
+
+void FreeChunk(void* block)
+{
+    Current().FreeChunk(block);
+}
+
+uint64_t ReadTimeStampCounter()
+{
+    return Current().TimeStampCounter();
+}
+
+} // namespace Platform

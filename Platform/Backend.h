@@ -1,0 +1,45 @@
+#pragma once
+// The platform backend behind the layer's calls. This base class is the real
+// operating system; the headless backend (tests) and the SDL backend derive.
+#include <cstddef>
+#include <cstdint>
+
+#include "Platform/Win32/Win32Types.h"
+
+namespace Platform {
+
+class Backend {
+public:
+    virtual ~Backend();
+
+    virtual const char* Name() const { return "native"; }
+
+    // Diagnostics and process.
+    virtual void DebugOutput(const char* text);
+    virtual int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+    [[noreturn]] virtual void Exit(int status);
+    virtual void WriteStdout(const char* text, size_t length);
+
+    // The C library block source.
+    virtual void* AllocChunk(size_t size);
+    virtual void FreeChunk(void* block);
+
+    // Time sources.
+    virtual int64_t PerformanceCounter();
+    virtual int64_t PerformanceFrequency();
+    virtual DWORD Milliseconds();
+    virtual uint64_t TimeStampCounter();
+    virtual void Sleep(DWORD milliseconds);
+};
+
+// The installed backend. Until one is installed the headless backend serves,
+// so test programs never touch a window or a sound card.
+Backend& Current();
+
+// Installs a backend (not owned; null puts the default headless one back).
+void Install(Backend* backend);
+
+// Installs the backend that KAVAN4_PLATFORM asks for ("headless"), else `real`.
+void InstallFromEnvironment(Backend* real);
+
+} // namespace Platform
