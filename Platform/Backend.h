@@ -8,6 +8,8 @@
 
 namespace Platform {
 
+struct FileStream;  // an open file of the backend (opaque)
+
 class Backend {
 public:
     virtual ~Backend();
@@ -30,6 +32,18 @@ public:
     virtual DWORD Milliseconds();
     virtual uint64_t TimeStampCounter();
     virtual void Sleep(DWORD milliseconds);
+
+    // Files on disk (Platform/Files/PlatformFile.h).
+    virtual FileStream* FileOpen(const char* name, const char* mode);
+    virtual int FileClose(FileStream* file);
+    virtual int32_t FileRead(FileStream* file, void* buffer, int32_t count);
+    virtual int32_t FileWrite(FileStream* file, const void* buffer, int32_t count);
+    virtual int FileFlush(FileStream* file);
+    virtual int FileSeek(FileStream* file, int32_t offset, int origin);
+    virtual int32_t FileTell(FileStream* file);
+    virtual int FileEof(FileStream* file);
+    virtual int32_t FileLength(FileStream* file);
+    virtual bool FileExists(const char* name);
 };
 
 // The installed backend. Until one is installed the headless backend serves,
