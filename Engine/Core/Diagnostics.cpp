@@ -1,7 +1,6 @@
 #include "Engine/Core/Diagnostics.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "Platform/Process.h"
 #include "Platform/Win32/Win32.h"
@@ -19,23 +18,13 @@ LogLineCallback g_logLine = DefaultLogLine;
 ScreenTextCallback g_screenText = DefaultScreenText;
 
 char g_staticBuffer[512];
+// Shared by LogPrintf and ScreenPrintf.
 char g_outputBuffer[512];
 
-} // namespace
+// The debugger and fatal texts go through the C library's formatter.
+constexpr size_t kDebugBufferSize = 4096;
 
-// Interim: the C library's formatter, bounded. The engine's own number rules
-// replace it.
-int VFormat(char* destination, size_t capacity, const char* format, va_list args)
-{
-    if (capacity == 0)
-        return 0;
-    int n = std::vsnprintf(destination, capacity, format, args);
-    if (n < 0) {
-        destination[0] = 0;
-        return 0;
-    }
-    return int(size_t(n) < capacity ? size_t(n) : capacity - 1);
-}
+} // namespace
 
 int FormatString(char* destination, size_t capacity, const char* format, ...)
 {
@@ -88,10 +77,11 @@ void ResetTextOutput()
 
 void DebugPrintf(const char* format, ...)
 {
-    char buffer[4096];
+    char buffer[kDebugBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0)
+        buffer[0] = 0;
     va_end(args);
     Platform::WriteStdout(buffer);
     OutputDebugStringA(buffer);
@@ -99,14 +89,15 @@ void DebugPrintf(const char* format, ...)
 
 void Fatal(const char* format, ...)
 {
-    char buffer[4096];
+    char buffer[kDebugBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0)
+        buffer[0] = 0;
     va_end(args);
-    char line[4096 + 16];
-    std::snprintf(line, sizeof line, "FATAL: %s\n", buffer);
-    Platform::WriteStdout(line);
+    Platform::WriteStdout("FATAL: ");
+    Platform::WriteStdout(buffer);
+    Platform::WriteStdout("\n");
     OutputDebugStringA("FATAL : ");
     OutputDebugStringA(buffer);
     OutputDebugStringA("\n");

@@ -8,8 +8,9 @@
 using LogLineCallback = void (*)(const char* text);
 using ScreenTextCallback = void (*)(const char* text, int32_t column, int32_t row);
 
-// Formats into `destination`, writing at most capacity - 1 characters and a
-// terminator. Returns the number of characters written.
+// The engine's own formatter (printf-style, with its own real-number rules).
+// Writes at most capacity - 1 characters and a terminator, truncating what
+// does not fit. Returns the number of characters written.
 int VFormat(char* destination, size_t capacity, const char* format, va_list args);
 int FormatString(char* destination, size_t capacity, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
