@@ -1,0 +1,17 @@
+#pragma once
+// One entry of a keyed text: what the tokenizer's entry scanners fill.
+#include <cstdint>
+
+struct Token {
+    static constexpr int kTextCapacity = 768;  // 767 characters and a NUL
+
+    int32_t kind = 0;
+    char value[kTextCapacity] = {};
+    float floatValue = 0.0f;
+    int32_t intValue = 0;
+    int32_t numberKind = 0;
+    int32_t depth = 0;
+    int32_t index = 0;
+    char key[kTextCapacity] = {};     // upper-cased
+    char rawKey[kTextCapacity] = {};  // as written
+};
