@@ -7,6 +7,7 @@
 
 #include "Engine/Core/FileHooks.h"
 #include "Engine/Core/MemoryHooks.h"
+#include "Engine/Core/String.h"
 
 namespace {
 
@@ -559,5 +560,13 @@ bool Tokenizer::ReadWord(char* buffer, size_t capacity)
     }
     if (length > 0 && buffer[length - 1] == '"')
         buffer[length - 1] = 0;
+    return true;
+}
+
+bool Tokenizer::ReadString(String& out)
+{
+    if (!m_scratch || !ReadWord(m_scratch, kScratchCapacity))
+        return false;
+    out = m_scratch;
     return true;
 }

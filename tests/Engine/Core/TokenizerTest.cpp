@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/Core/FileHooks.h"
+#include "Engine/Core/String.h"
 #include "Engine/Core/Tokenizer.h"
 #include "Support/TempDir.h"
 
@@ -211,6 +212,13 @@ TEST(Tokenizer, ReadWordAndFieldLimits)
     EXPECT_EQ(std::string(b.t.GetField()), std::string(255, 'z'));
     ASSERT_TRUE(b.t.ReadWord(word, sizeof word));
     EXPECT_STREQ(word, "tail");
+
+    Over c("\"quoted text\" ");
+    String s("keep");
+    ASSERT_TRUE(c.t.ReadString(s));
+    EXPECT_STREQ(s.CStr(), "quoted text");
+    EXPECT_FALSE(c.t.ReadString(s));
+    EXPECT_STREQ(s.CStr(), "quoted text");
 }
 
 TEST(Tokenizer, SkipStaysInsideTheData)
