@@ -14,4 +14,7 @@ struct Token {
     int32_t index = 0;
     char key[kTextCapacity] = {};     // upper-cased
     char rawKey[kTextCapacity] = {};  // as written
+
+    // Whether the key is `name`, ignoring case.
+    bool Is(const char* name) const;
 };

@@ -8,6 +8,7 @@
 #include "Engine/Core/FileHooks.h"
 #include "Engine/Core/MemoryHooks.h"
 #include "Engine/Core/String.h"
+#include "Engine/Core/TextCompare.h"
 
 namespace {
 
@@ -61,6 +62,11 @@ void CopyBounded(char* destination, size_t capacity, const char* source)
 }
 
 } // namespace
+
+bool Token::Is(const char* name) const
+{
+    return name && CompareNoCase(key, name) == 0;
+}
 
 float ParseFloatText(const char* text)
 {

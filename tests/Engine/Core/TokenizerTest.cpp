@@ -27,6 +27,10 @@ TEST(Tokenizer, EntryWithKeyAndNumber)
     EXPECT_FLOAT_EQ(token.floatValue, 12.5f);
     EXPECT_EQ(token.numberKind, 1);
     EXPECT_EQ(token.kind, Tokenizer::kNumber);
+    EXPECT_TRUE(token.Is("speed"));
+    EXPECT_TRUE(token.Is("SpEeD"));
+    EXPECT_FALSE(token.Is("speeds"));
+    EXPECT_FALSE(token.Is("spee"));
     EXPECT_FALSE(o.t.NextToken(token, false));
     EXPECT_EQ(token.kind, Tokenizer::kEnd);
 }
