@@ -1,0 +1,132 @@
+#include "Engine/Core/MemoryBucket.h"
+
+#include "Engine/Core/Diagnostics.h"
+#include "Engine/Core/MemoryHooks.h"
+
+MemoryBucket::MemoryBucket(int32_t itemSize, int32_t itemsPerChunk)
+    : m_itemSize(itemSize), m_itemsPerChunk(itemsPerChunk)
+{
+}
+
+MemoryBucket::~MemoryBucket()
+{
+    FreeAll(m_empty);
+    FreeAll(m_full);
+    FreeAll(m_partial);
+}
+
+int32_t MemoryBucket::ItemsPerChunk() const
+{
+    if (m_itemsPerChunk)
+        return m_itemsPerChunk;
+    int32_t count = 4000 / m_itemSize;
+    return count < 10 ? 10 : count;
+}
+
+MemoryChunk* MemoryBucket::CreateChunk()
+{
+    int32_t count = ItemsPerChunk();
+    size_t stride = MemoryChunk::ItemStride(m_itemSize);
+    size_t bytes = MemoryChunk::ItemOffset + size_t(count) * stride;
+    void* block = MemAlloc(bytes);
+    if (!block)
+        Fatal("Out of memory: small-block chunk of %d items of %d bytes (%zu bytes)", count, m_itemSize,
+              bytes);
+    MemoryChunk* chunk = static_cast<MemoryChunk*>(block);
+    std::memcpy(chunk->tag, "mmc", 4);
+    chunk->used = 0;
+    chunk->next = chunk->prev = nullptr;
+    chunk->itemSize = m_itemSize;
+    chunk->itemCount = count;
+    chunk->unused = 0;
+    // Chain the items in address order.
+    char* item = static_cast<char*>(block) + MemoryChunk::ItemOffset;
+    chunk->freeHead = item + MemoryChunk::ChunkPointerSize;
+    for (int32_t i = 0; i < count; ++i, item += stride) {
+        std::memcpy(item, &chunk, sizeof chunk);
+        char* data = item + MemoryChunk::ChunkPointerSize;
+        MemoryChunk::SetNextFree(data, i + 1 < count ? data + stride : nullptr);
+    }
+    return chunk;
+}
+
+void MemoryBucket::PushBack(ChunkList& list, MemoryChunk* chunk)
+{
+    if (!list.head) {
+        chunk->next = chunk->prev = chunk;
+        list.head = chunk;
+    } else {
+        MemoryChunk* last = list.head->prev;
+        chunk->next = list.head;
+        chunk->prev = last;
+        last->next = chunk;
+        list.head->prev = chunk;
+    }
+    ++list.count;
+}
+
+void MemoryBucket::Remove(ChunkList& list, MemoryChunk* chunk)
+{
+    if (chunk->next == chunk) {
+        list.head = nullptr;
+    } else {
+        chunk->prev->next = chunk->next;
+        chunk->next->prev = chunk->prev;
+        if (list.head == chunk)
+            list.head = chunk->next;
+    }
+    chunk->next = chunk->prev = nullptr;
+    --list.count;
+}
+
+void MemoryBucket::FreeAll(ChunkList& list)
+{
+    while (list.head) {
+        MemoryChunk* chunk = list.head;
+        Remove(list, chunk);
+        MemFree(chunk);
+    }
+}
+
+void* MemoryBucket::Alloc()
+{
+    MemoryChunk* chunk = m_partial.head;
+    if (!chunk) {
+        chunk = m_empty.head;
+        if (chunk)
+            Remove(m_empty, chunk);
+        else
+            chunk = CreateChunk();
+        PushBack(m_partial, chunk);
+    }
+    void* data = chunk->freeHead;
+    chunk->freeHead = MemoryChunk::NextFree(data);
+    ++chunk->used;
+    if (!chunk->freeHead) {
+        Remove(m_partial, chunk);
+        PushBack(m_full, chunk);
+    }
+    return data;
+}
+
+void MemoryBucket::Free(void* data)
+{
+    MemoryChunk* chunk = MemoryChunk::OfData(data);
+    bool wasFull = chunk->freeHead == nullptr;
+    MemoryChunk::SetNextFree(data, chunk->freeHead);
+    chunk->freeHead = data;
+    --chunk->used;
+    if (wasFull) {
+        Remove(m_full, chunk);
+        PushBack(m_partial, chunk);
+    }
+    if (chunk->used == 0) {
+        Remove(m_partial, chunk);
+        MemFree(chunk);
+    }
+}
+
+void MemoryBucket::ReleaseEmptyChunks()
+{
+    FreeAll(m_empty);
+}

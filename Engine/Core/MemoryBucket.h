@@ -1,0 +1,45 @@
+#pragma once
+// The chunks of one item size of the small-block allocator, in three lists:
+// empty, full and partly used.
+#include <cstdint>
+
+#include "Engine/Core/MemoryChunk.h"
+
+class MemoryBucket {
+public:
+    struct ChunkList {
+        MemoryChunk* head = nullptr;
+        int32_t count = 0;
+    };
+
+    // itemsPerChunk 0: max(4000 / item size, 10).
+    MemoryBucket(int32_t itemSize, int32_t itemsPerChunk = 0);
+    MemoryBucket(const MemoryBucket&) = delete;
+    MemoryBucket& operator=(const MemoryBucket&) = delete;
+    // Frees every chunk of the three lists.
+    ~MemoryBucket();
+
+    // The data address of a free item.
+    void* Alloc();
+    void Free(void* data);
+    void ReleaseEmptyChunks();
+
+    int32_t ItemSize() const { return m_itemSize; }
+    int32_t ItemsPerChunk() const;
+    const ChunkList& EmptyChunks() const { return m_empty; }
+    const ChunkList& FullChunks() const { return m_full; }
+    const ChunkList& PartialChunks() const { return m_partial; }
+
+private:
+    MemoryChunk* CreateChunk();
+    static void PushBack(ChunkList& list, MemoryChunk* chunk);
+    static void Remove(ChunkList& list, MemoryChunk* chunk);
+    static void FreeAll(ChunkList& list);
+
+    int32_t m_itemSize;
+    int32_t m_itemsPerChunk;
+    int32_t m_option = 2;
+    ChunkList m_empty;
+    ChunkList m_full;
+    ChunkList m_partial;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// One block of equal items taken from the heap. Each item is its chunk's
+// address followed by the item's data; free items are chained through their
+// first data word.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+struct MemoryChunk {
+    char tag[4];  // "mmc"
+    void* freeHead;  // data address of the first free item
+    int32_t used;
+    MemoryChunk* next;
+    MemoryChunk* prev;
+    int32_t itemSize;
+    int32_t itemCount;
+    uintptr_t unused;
+
+    // Items start 4 bytes past the header so that the data, after its 4-byte
+    // size word, is 8-byte aligned.
+    static constexpr size_t ItemOffset = 4 + ((sizeof(void*) * 5 + 4 * 4 + 7) & ~size_t(7));
+    static constexpr size_t ChunkPointerSize = sizeof(MemoryChunk*);
+
+    static size_t ItemStride(int32_t itemSize) { return size_t(itemSize) + ChunkPointerSize; }
+
+    static MemoryChunk* OfData(const void* data)
+    {
+        MemoryChunk* chunk;
+        std::memcpy(&chunk, static_cast<const char*>(data) - ChunkPointerSize, sizeof chunk);
+        return chunk;
+    }
+    static void* NextFree(const void* data)
+    {
+        void* next;
+        std::memcpy(&next, data, sizeof next);
+        return next;
+    }
+    static void SetNextFree(void* data, void* next) { std::memcpy(data, &next, sizeof next); }
+};
+
+static_assert(sizeof(MemoryChunk) % 8 == 0, "items must stay aligned");
+static_assert(MemoryChunk::ItemOffset == sizeof(MemoryChunk) + 4, "items start 4 bytes past the header");
