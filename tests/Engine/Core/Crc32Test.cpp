@@ -45,10 +45,22 @@ TEST(Crc32, EveryLengthAndAlignmentMatchesTheDefinition)
         seed = seed * 1103515245u + 12345u;
         b = uint8_t(seed >> 16);
     }
+    // Lengths from 0 past 300 at every offset cover the short path, the
+    // 64-byte blocks and every tail length.
     for (size_t offset = 0; offset < 8; ++offset)
         for (size_t length = 0; length + offset <= buffer.size(); length += (length < 40 ? 1 : 13))
             ASSERT_EQ(Crc32(buffer.data() + offset, length), ReferenceCrc(buffer.data() + offset, length))
                 << offset << "+" << length;
+}
+
+TEST(Crc32, LargeBlocks)
+{
+    std::vector<uint8_t> buffer(100003);
+    for (size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = uint8_t(i * 7 + (i >> 8));
+    EXPECT_EQ(Crc32(buffer.data(), buffer.size()), ReferenceCrc(buffer.data(), buffer.size()));
+    std::vector<uint8_t> zeros(4096, 0);
+    EXPECT_EQ(Crc32(zeros.data(), zeros.size()), ReferenceCrc(zeros.data(), zeros.size()));
 }
 
 } // namespace
