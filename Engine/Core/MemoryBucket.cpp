@@ -88,34 +88,25 @@ void MemoryBucket::FreeAll(ChunkList& list)
     }
 }
 
-void* MemoryBucket::Alloc()
+MemoryChunk* MemoryBucket::TakeChunk()
 {
-    MemoryChunk* chunk = m_partial.head;
-    if (!chunk) {
-        chunk = m_empty.head;
-        if (chunk)
-            Remove(m_empty, chunk);
-        else
-            chunk = CreateChunk();
-        PushBack(m_partial, chunk);
-    }
-    void* data = chunk->freeHead;
-    chunk->freeHead = MemoryChunk::NextFree(data);
-    ++chunk->used;
-    if (!chunk->freeHead) {
-        Remove(m_partial, chunk);
-        PushBack(m_full, chunk);
-    }
-    return data;
+    MemoryChunk* chunk = m_empty.head;
+    if (chunk)
+        Remove(m_empty, chunk);
+    else
+        chunk = CreateChunk();
+    PushBack(m_partial, chunk);
+    return chunk;
 }
 
-void MemoryBucket::Free(void* data)
+void MemoryBucket::ChunkFilled(MemoryChunk* chunk)
 {
-    MemoryChunk* chunk = MemoryChunk::OfData(data);
-    bool wasFull = chunk->freeHead == nullptr;
-    MemoryChunk::SetNextFree(data, chunk->freeHead);
-    chunk->freeHead = data;
-    --chunk->used;
+    Remove(m_partial, chunk);
+    PushBack(m_full, chunk);
+}
+
+void MemoryBucket::ChunkChanged(MemoryChunk* chunk, bool wasFull)
+{
     if (wasFull) {
         Remove(m_full, chunk);
         PushBack(m_partial, chunk);

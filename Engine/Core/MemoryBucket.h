@@ -20,8 +20,30 @@ public:
     ~MemoryBucket();
 
     // The data address of a free item.
-    void* Alloc();
-    void Free(void* data);
+    void* Alloc()
+    {
+        MemoryChunk* chunk = m_partial.head;
+        if (!chunk)
+            chunk = TakeChunk();
+        void* data = chunk->freeHead;
+        chunk->freeHead = MemoryChunk::NextFree(data);
+        ++chunk->used;
+        if (!chunk->freeHead)
+            ChunkFilled(chunk);
+        return data;
+    }
+
+    void Free(void* data)
+    {
+        MemoryChunk* chunk = MemoryChunk::OfData(data);
+        bool wasFull = chunk->freeHead == nullptr;
+        MemoryChunk::SetNextFree(data, chunk->freeHead);
+        chunk->freeHead = data;
+        --chunk->used;
+        if (wasFull || chunk->used == 0)
+            ChunkChanged(chunk, wasFull);
+    }
+
     void ReleaseEmptyChunks();
 
     int32_t ItemSize() const { return m_itemSize; }
@@ -32,6 +54,11 @@ public:
 
 private:
     MemoryChunk* CreateChunk();
+    // The first empty chunk, else a new one, moved to the partial list.
+    MemoryChunk* TakeChunk();
+    void ChunkFilled(MemoryChunk* chunk);
+    // A full chunk got an item back, or a chunk has none in use.
+    void ChunkChanged(MemoryChunk* chunk, bool wasFull);
     static void PushBack(ChunkList& list, MemoryChunk* chunk);
     static void Remove(ChunkList& list, MemoryChunk* chunk);
     static void FreeAll(ChunkList& list);

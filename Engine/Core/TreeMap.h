@@ -144,8 +144,20 @@ public:
 
     Iterator Find(Key key) const
     {
-        FindResult position = FindInsertPosition(key);
-        return position.found ? position.iterator : End();
+        // One comparison per level, equality checked once at the end.
+        Node* node = m_root;
+        Node* candidate = const_cast<Node*>(&m_nil);
+        while (node != &m_nil) {
+            if (node->key < key) {
+                node = node->right;
+            } else {
+                candidate = node;
+                node = node->left;
+            }
+        }
+        if (candidate != &m_nil && !(key < candidate->key))
+            return Iterator(candidate, this);
+        return End();
     }
 
     InsertResult InsertUnique(Key key, const Value& value)
@@ -237,14 +249,27 @@ public:
         return following;
     }
 
+    // Frees every node; the tree is empty afterwards.
     void Clear()
     {
-        while (m_count != 0)
-            Erase(Begin());
-        m_last = &m_nil;
+        FreeSubtree(m_root);
+        m_root = m_first = m_last = &m_nil;
+        m_count = 0;
     }
 
 protected:
+    void FreeSubtree(Node* node)
+    {
+        // Down the left spine recursively, along the right iteratively.
+        while (node != &m_nil) {
+            FreeSubtree(node->left);
+            Node* right = node->right;
+            node->~Node();
+            ContainerFree(node);
+            node = right;
+        }
+    }
+
     void RotateLeft(Node* x)
     {
         Node* y = x->right;

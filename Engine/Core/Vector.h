@@ -3,7 +3,9 @@
 // hooks; elements are copy-constructed and assigned, never moved bitwise.
 #include <cstddef>
 #include <functional>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "Engine/Core/ContainerAllocHooks.h"
 
@@ -183,8 +185,14 @@ private:
     void CopyOver(E* oldBegin, E* oldEnd)
     {
         E* to = m_begin;
-        for (E* p = oldBegin; p < oldEnd; ++p, ++to)
-            new (to) E(*p);
+        if constexpr (std::is_trivially_copyable_v<E>) {
+            if (oldEnd != oldBegin)
+                std::memcpy(static_cast<void*>(to), oldBegin, size_t(oldEnd - oldBegin) * sizeof(E));
+            to += oldEnd - oldBegin;
+        } else {
+            for (E* p = oldBegin; p < oldEnd; ++p, ++to)
+                new (to) E(*p);
+        }
         if (m_end < to)
             m_end = to;
         for (E* p = oldBegin; p < oldEnd; ++p)
