@@ -1,0 +1,126 @@
+#pragma once
+// One interface over a stream of keyed entries, text or binary. Objects read
+// the entries they know by hand or through a static property table; what
+// nobody takes is reported and skipped.
+#include <cstdint>
+
+class String;
+class Vec3;
+class Quaternion;
+
+// One row of a class's property table; a row with a null key ends it.
+struct PropertyTableRow {
+    const char* key;
+    int32_t type;    // 1 to 20, see PropertyReader::StoreTyped
+    int32_t field;   // byte position of the field inside the object
+    const void* extra;
+};
+
+// A name table for type 14 rows, ended by a null name.
+struct PropertyEnumName {
+    const char* name;
+    int32_t value;
+};
+
+// Where the accepted and rejected reports go. Nothing in the program sets
+// it, so the reports are silent.
+using PropertyLogCallback = void (*)(const char* line);
+extern PropertyLogCallback g_propertyLogCallback;
+
+class PropertyReader {
+public:
+    // Row type codes.
+    enum : int32_t {
+        kInt = 1,
+        kByte2 = 2,
+        kShort2 = 3,
+        kInt4 = 4,
+        kByte = 5,
+        kShort = 6,
+        kIgnored = 7,
+        kBool = 8,
+        kBoolByte = 9,
+        kMask8 = 10,   // extra: the uint8_t mask
+        kMask16 = 11,  // extra: the uint16_t mask
+        kMask32 = 12,  // extra: the uint32_t mask
+        kFloat = 13,   // extra: null or the float scale
+        kEnum = 14,    // extra: null or a PropertyEnumName table
+        kString = 15,
+        kText = 16,    // extra: the int32_t capacity of the character array
+        kVec2 = 17,    // extra: null or the float scale
+        kVec3 = 18,    // extra: null or the float scale
+        kVec4 = 19,    // extra: null or the float scale
+        kQuaternion = 20,
+    };
+
+    virtual ~PropertyReader();
+    virtual const char* GetSourceName() = 0;
+    virtual int IsBinary() = 0;
+    virtual int AtEnd() = 0;
+    virtual int ReadString(String& out) = 0;
+    virtual int ReadByte(uint8_t* out) = 0;
+    virtual int ReadShort(int16_t* out) = 0;
+    virtual int ReadByte2(uint8_t* out) = 0;
+    virtual int ReadShort2(int16_t* out) = 0;
+    virtual int ReadInt(int32_t* out) = 0;
+    virtual int ReadFloat(float* out) = 0;
+    virtual int ReadDouble(double* out) = 0;
+    virtual int ReadQuaternion(Quaternion* out) = 0;
+    virtual int ReadVec4(float* out) = 0;  // four floats
+    virtual int ReadVec3(Vec3* out) = 0;
+    virtual int ReadVec2(float* out) = 0;  // two floats
+    virtual int Next() = 0;
+    virtual int32_t GetDepth() = 0;
+    virtual int32_t GetStreamDepth() = 0;
+    virtual const char* GetKey() = 0;
+    virtual int32_t GetIndex() = 0;
+    virtual const char* GetValueText() = 0;
+    virtual int IsKey(const char* name);
+    virtual int IsNotKey(const char* name);
+    virtual int ValueIs(const char* name);
+    virtual const void* GetRawData() = 0;
+    virtual int32_t GetRawSize() = 0;
+    virtual const void* GetValueData() = 0;
+    virtual int32_t GetValueSize() = 0;
+    virtual int ReadKeyedString(const char* key, String& out);
+    virtual int ReadKeyedByte(const char* key, uint8_t* out);
+    virtual int ReadKeyedShort(const char* key, int16_t* out);
+    virtual int ReadKeyedByte2(const char* key, uint8_t* out);
+    virtual int ReadKeyedShort2(const char* key, int16_t* out);
+    virtual int ReadKeyedInt(const char* key, int32_t* out);
+    virtual int ReadKeyedFloat(const char* key, float* out);
+    virtual int ReadKeyedQuaternion(const char* key, Quaternion* out);
+    virtual int ReadKeyedVec4(const char* key, float* out);
+    virtual int ReadKeyedVec3(const char* key, Vec3* out);
+    virtual int ReadKeyedVec2(const char* key, float* out);
+    virtual int GetString(String& out) = 0;
+    virtual int GetByte(uint8_t* out) = 0;
+    virtual int GetShort(int16_t* out) = 0;
+    virtual int GetByte2(uint8_t* out) = 0;
+    virtual int GetShort2(int16_t* out) = 0;
+    virtual int GetInt(int32_t* out) = 0;
+    virtual int GetFloat(float* out) = 0;
+    virtual int GetDouble(double* out) = 0;
+    virtual int ReadKeyedBoolByte(const char* key, uint8_t* out);
+    virtual int ReadKeyedBool(const char* key, int32_t* out);
+    virtual int GetBoolByte(uint8_t* out) = 0;
+    virtual int GetBool(int32_t* out) = 0;
+    virtual int ReadKeyedEnum(const char* key, int32_t* out);
+    virtual int GetEnum(int32_t* out) = 0;
+    virtual int NextIsFloat() = 0;
+    virtual int NextIsInt() = 0;
+    virtual void LogAccepted(const char* context);
+    virtual void LogRejected(const char* context);
+    virtual void SavePosition() = 0;
+    virtual void RestorePosition() = 0;
+
+    // The first row whose key is the current key (ignoring case); null at
+    // the end or when none is.
+    const PropertyTableRow* FindTableRow(const PropertyTableRow* table);
+    int ReadTableProperty(void* object, const PropertyTableRow* table);
+    // Stores the current value into the row's field by its type code.
+    int StoreTyped(void* object, const PropertyTableRow& row);
+
+private:
+    void Log(const char* format, const char* context);
+};
