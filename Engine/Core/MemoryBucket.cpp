@@ -38,15 +38,8 @@ MemoryChunk* MemoryBucket::CreateChunk()
     chunk->next = chunk->prev = nullptr;
     chunk->itemSize = m_itemSize;
     chunk->itemCount = count;
-    chunk->unused = 0;
-    // Chain the items in address order.
-    char* item = static_cast<char*>(block) + MemoryChunk::ItemOffset;
-    chunk->freeHead = item + MemoryChunk::ChunkPointerSize;
-    for (int32_t i = 0; i < count; ++i, item += stride) {
-        std::memcpy(item, &chunk, sizeof chunk);
-        char* data = item + MemoryChunk::ChunkPointerSize;
-        MemoryChunk::SetNextFree(data, i + 1 < count ? data + stride : nullptr);
-    }
+    chunk->freeHead = nullptr;
+    chunk->untouched = static_cast<char*>(block) + MemoryChunk::ItemOffset;
     return chunk;
 }
 

@@ -26,9 +26,16 @@ public:
         if (!chunk)
             chunk = TakeChunk();
         void* data = chunk->freeHead;
-        chunk->freeHead = MemoryChunk::NextFree(data);
-        ++chunk->used;
-        if (!chunk->freeHead)
+        if (data) {
+            chunk->freeHead = MemoryChunk::NextFree(data);
+        } else {
+            char* item = chunk->untouched;
+            std::memcpy(item, &chunk, sizeof chunk);
+            data = item + MemoryChunk::ChunkPointerSize;
+            item += MemoryChunk::ItemStride(m_itemSize);
+            chunk->untouched = item < chunk->End() ? item : nullptr;
+        }
+        if (++chunk->used == chunk->itemCount)
             ChunkFilled(chunk);
         return data;
     }
@@ -36,7 +43,7 @@ public:
     void Free(void* data)
     {
         MemoryChunk* chunk = MemoryChunk::OfData(data);
-        bool wasFull = chunk->freeHead == nullptr;
+        bool wasFull = chunk->used == chunk->itemCount;
         MemoryChunk::SetNextFree(data, chunk->freeHead);
         chunk->freeHead = data;
         --chunk->used;

@@ -1,20 +1,21 @@
 #pragma once
 // One block of equal items taken from the heap. Each item is its chunk's
-// address followed by the item's data; free items are chained through their
-// first data word.
+// address followed by the item's data; freed items are chained through their
+// first data word. Items never handed out yet are taken in address order from
+// the untouched tail, so a new chunk costs no pass over its items.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 struct MemoryChunk {
     char tag[4];  // "mmc"
-    void* freeHead;  // data address of the first free item
+    void* freeHead;  // data address of the first freed item
     int32_t used;
     MemoryChunk* next;
     MemoryChunk* prev;
     int32_t itemSize;
     int32_t itemCount;
-    uintptr_t unused;
+    char* untouched;  // the first item never handed out, null when none is left
 
     // Items start 4 bytes past the header so that the data, after its 4-byte
     // size word, is 8-byte aligned.
@@ -22,6 +23,8 @@ struct MemoryChunk {
     static constexpr size_t ChunkPointerSize = sizeof(MemoryChunk*);
 
     static size_t ItemStride(int32_t itemSize) { return size_t(itemSize) + ChunkPointerSize; }
+
+    char* End() { return reinterpret_cast<char*>(this) + ItemOffset + size_t(itemCount) * ItemStride(itemSize); }
 
     static MemoryChunk* OfData(const void* data)
     {
