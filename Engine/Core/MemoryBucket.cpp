@@ -40,6 +40,7 @@ MemoryChunk* MemoryBucket::CreateChunk()
     chunk->itemCount = count;
     chunk->freeHead = nullptr;
     chunk->untouched = static_cast<char*>(block) + MemoryChunk::ItemOffset;
+    SMALL_BLOCK_POISON(chunk->untouched, size_t(count) * stride);
     return chunk;
 }
 
@@ -77,6 +78,7 @@ void MemoryBucket::FreeAll(ChunkList& list)
     while (list.head) {
         MemoryChunk* chunk = list.head;
         Remove(list, chunk);
+        SMALL_BLOCK_UNPOISON(chunk, chunk->Bytes());
         MemFree(chunk);
     }
 }
@@ -106,6 +108,7 @@ void MemoryBucket::ChunkChanged(MemoryChunk* chunk, bool wasFull)
     }
     if (chunk->used == 0) {
         Remove(m_partial, chunk);
+        SMALL_BLOCK_UNPOISON(chunk, chunk->Bytes());
         MemFree(chunk);
     }
 }

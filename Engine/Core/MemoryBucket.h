@@ -30,6 +30,7 @@ public:
             chunk->freeHead = MemoryChunk::NextFree(data);
         } else {
             char* item = chunk->untouched;
+            SMALL_BLOCK_UNPOISON(item, MemoryChunk::ChunkPointerSize + sizeof(void*));
             std::memcpy(item, &chunk, sizeof chunk);
             data = item + MemoryChunk::ChunkPointerSize;
             item += MemoryChunk::ItemStride(m_itemSize);

@@ -7,6 +7,17 @@
 #include <cstdint>
 #include <cstring>
 
+// Under the address sanitizer free and untouched items are poisoned, so that
+// a use after free of a small block is caught like one of the heap's.
+#if defined(KAVAN_SANITIZE)
+#include <sanitizer/asan_interface.h>
+#define SMALL_BLOCK_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define SMALL_BLOCK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define SMALL_BLOCK_POISON(p, n) ((void)0)
+#define SMALL_BLOCK_UNPOISON(p, n) ((void)0)
+#endif
+
 struct MemoryChunk {
     char tag[4];  // "mmc"
     void* freeHead;  // data address of the first freed item
@@ -24,6 +35,7 @@ struct MemoryChunk {
 
     static size_t ItemStride(int32_t itemSize) { return size_t(itemSize) + ChunkPointerSize; }
 
+    size_t Bytes() const { return ItemOffset + size_t(itemCount) * ItemStride(itemSize); }
     char* End() { return reinterpret_cast<char*>(this) + ItemOffset + size_t(itemCount) * ItemStride(itemSize); }
 
     static MemoryChunk* OfData(const void* data)

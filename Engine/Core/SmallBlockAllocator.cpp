@@ -101,6 +101,9 @@ void* SmallBlockAllocator::Alloc(size_t size)
     char* data;
     if (index >= 0) {
         data = static_cast<char*>(m_buckets[index]->Alloc());
+        [[maybe_unused]] size_t itemSize = size_t(index + 1) * 8;
+        SMALL_BLOCK_UNPOISON(data, itemSize);
+        SMALL_BLOCK_POISON(data + SizeWord + size, itemSize - SizeWord - size);
     } else {
         if (size > 0x7FFFFFF0u)
             return nullptr;
@@ -125,6 +128,9 @@ void SmallBlockAllocator::Free(void* block)
     }
     char* data = p - SizeWord;
     MemoryChunk* chunk = MemoryChunk::OfData(data);
+    // The free-list link takes the first word; the rest is off limits.
+    SMALL_BLOCK_UNPOISON(data, sizeof(void*));
+    SMALL_BLOCK_POISON(data + sizeof(void*), size_t(chunk->itemSize) - sizeof(void*));
     m_buckets[(chunk->itemSize - 1) / 8]->Free(data);
 }
 

@@ -15,6 +15,10 @@
 #include "Engine/Core/StringAllocHooks.h"
 #include "Platform/Headless/HeadlessBackend.h"
 
+#if defined(KAVAN_SANITIZE)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // MemoryHooks that record what the allocator takes from the heap.
@@ -245,6 +249,25 @@ TEST_F(SmallBlockAllocatorTest, FailedChunkIsFatal)
     EXPECT_NE(backend.Stdout().find("FATAL: Out of memory: small-block chunk of 166 items of 24 bytes ("),
               std::string::npos);
 }
+
+#if defined(KAVAN_SANITIZE)
+TEST_F(SmallBlockAllocatorTest, FreedAndUnusedBytesArePoisoned)
+{
+    SmallBlockAllocator allocator;
+    char* block = static_cast<char*>(allocator.Alloc(5));
+    EXPECT_FALSE(__asan_region_is_poisoned(block, 5));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 5));
+    char* other = static_cast<char*>(allocator.Alloc(5));  // keeps the chunk
+    EXPECT_TRUE(__asan_address_is_poisoned(other + 16));     // never handed out
+    allocator.Free(block);
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 4));
+    char* again = static_cast<char*>(allocator.Alloc(12));
+    EXPECT_EQ(again, block);
+    EXPECT_FALSE(__asan_region_is_poisoned(again, 12));
+    allocator.Free(again);
+    allocator.Free(other);
+}
+#endif
 
 TEST_F(SmallBlockAllocatorTest, InstallsAsHooksAndLeavesWithTheEngineAllocator)
 {
