@@ -111,7 +111,9 @@ void MixedSizes(benchmark::State& state)
     std::vector<void*> live(slots, nullptr);
     A::Begin();
     size_t cursor = 0;
-    for (size_t i = 0; i < ops.size(); ++i)  // reach the steady state first
+    // Reach the steady state first: every page the allocator will use has
+    // been touched, so page faults do not swamp the figures.
+    for (size_t i = 0; i < 8 * ops.size(); ++i)
         RunOps<A>(ops, live, cursor);
     for (auto _ : state)
         RunOps<A>(ops, live, cursor);

@@ -40,10 +40,15 @@ constexpr size_t kMinRegion = 1024;
 // A chunk holds the request, two headers and room to align.
 constexpr size_t kChunkExtra = 2 * kHeader + 64;
 constexpr size_t kSearchReport = 10000;
+// Each class is split into 16 equal ranges of sizes, counted, so a search can
+// tell when no block of a class is big enough without walking its list.
+constexpr int kBins = 16;
 
 struct HeapState {
     Node freeLists[kClasses];
     Node used;
+    uint32_t classCount[kClasses];
+    uint32_t binCount[kClasses][kBins];
     Block* first;
     void* chunks[EngineHeap::MaxChunks];
     size_t chunkSizes[EngineHeap::MaxChunks];
@@ -187,9 +192,38 @@ void Unlink(Block* b)
     b->next->prev = b->prev;
 }
 
+int Bin(size_t size, int sizeClass)
+{
+    if (sizeClass < 4 || size < (size_t(1) << sizeClass))
+        return 0;
+    size_t bin = (size - (size_t(1) << sizeClass)) >> (sizeClass - 4);
+    return bin < kBins ? int(bin) : kBins - 1;
+}
+
 void FileFree(Block* b)
 {
-    PushFront(g_heap.freeLists[EngineHeap::SizeClass(b->regionSize)], b);
+    int c = EngineHeap::SizeClass(b->regionSize);
+    PushFront(g_heap.freeLists[c], b);
+    ++g_heap.classCount[c];
+    ++g_heap.binCount[c][Bin(b->regionSize, c)];
+}
+
+// Takes a free block off its list; before its size changes.
+void UnfileFree(Block* b)
+{
+    Unlink(b);
+    int c = EngineHeap::SizeClass(b->regionSize);
+    --g_heap.classCount[c];
+    --g_heap.binCount[c][Bin(b->regionSize, c)];
+}
+
+// False only when no block of the class covers `need` bytes.
+bool ClassMayFit(int c, size_t need)
+{
+    for (int bin = Bin(need, c); bin < kBins; ++bin)
+        if (g_heap.binCount[c][bin])
+            return true;
+    return false;
 }
 
 void ResetLists()
@@ -197,6 +231,11 @@ void ResetLists()
     for (Node& list : g_heap.freeLists)
         ListReset(list);
     ListReset(g_heap.used);
+    for (int c = 0; c < kClasses; ++c) {
+        g_heap.classCount[c] = 0;
+        for (uint32_t& count : g_heap.binCount[c])
+            count = 0;
+    }
     g_heap.first = nullptr;
 }
 
@@ -241,7 +280,7 @@ Block* Coalesce(Block* b)
     if (prev) {
         Open(prev);
         if (prev->free && RegionEnd(prev) == b->regionStart) {
-            Unlink(prev);
+            UnfileFree(prev);
             prev->regionSize += b->regionSize;
             prev->addressNext = b->addressNext;
             if (b->addressNext) {
@@ -256,7 +295,7 @@ Block* Coalesce(Block* b)
     if (next) {
         Open(next);
         if (next->free && RegionEnd(b) == next->regionStart) {
-            Unlink(next);
+            UnfileFree(next);
             b->regionSize += next->regionSize;
             b->addressNext = next->addressNext;
             if (next->addressNext) {
@@ -304,6 +343,12 @@ Block* SearchFirstFit(size_t a)
 {
     size_t examined = 0;
     for (int c = EngineHeap::SizeClass(a + kHeader); c < kClasses; ++c) {
+        // The walk would find nothing here: the same result, without the
+        // cache misses (the skipped blocks still count as searched).
+        if (!ClassMayFit(c, a + kHeader)) {
+            examined += g_heap.classCount[c];
+            continue;
+        }
         Node& head = g_heap.freeLists[c];
         for (Node* n = head.next; n != &head;) {
             Block* b = static_cast<Block*>(n);
@@ -355,7 +400,7 @@ void* Carve(Block* fb, char* u, size_t n, size_t a)
     char* regionEnd = RegionEnd(fb);
     Block* addressPrev = fb->addressPrev;
     Block* addressNext = fb->addressNext;
-    Unlink(fb);
+    UnfileFree(fb);
 
     // The header may overlap the old one: everything needed was read above.
     Block* b = reinterpret_cast<Block*>(u - kHeader);

@@ -245,6 +245,28 @@ TEST_F(EngineHeapTest, FirstFitTakesTheLowestClassThatFitsAndSplitsItsTail)
     EngineHeap::Free(guard);
 }
 
+TEST_F(EngineHeapTest, FirstFitWalksItsStartClassInListOrder)
+{
+    // Three free blocks in class 8, pushed in the order A, B, C, so the list
+    // reads C (272), B (272), A (400).
+    void* a = EngineHeap::Alloc(400 - H);
+    void* g1 = EngineHeap::Alloc(16);
+    void* b = EngineHeap::Alloc(272 - H);
+    void* g2 = EngineHeap::Alloc(16);
+    void* c = EngineHeap::Alloc(272 - H);
+    void* g3 = EngineHeap::Alloc(16);
+    EngineHeap::Free(a);
+    EngineHeap::Free(b);
+    EngineHeap::Free(c);
+    ASSERT_EQ(EngineHeap::FreeListLength(8), 3u);
+
+    EXPECT_EQ(EngineHeap::Alloc(272), a);  // needs 336: only A holds it
+    EXPECT_EQ(EngineHeap::Alloc(16), c);   // A's 64-byte tail is too small: C, front of class 8
+    EngineHeap::Free(g1);
+    EngineHeap::Free(g2);
+    EngineHeap::Free(g3);
+}
+
 TEST_F(EngineHeapTest, BestFitPlacesTheBlockAtTheEndOfTheSmallestFreeBlock)
 {
     void* w = EngineHeap::Alloc(2048 - H);
