@@ -213,8 +213,11 @@ FileHandleRef FileSystem::Open(const char* name, const char* mode)
     FileHandleRef underlying = fs->m_previous.Open(target, mode);
     if (!underlying)
         return nullptr;
-    if (size == -1)
-        size = fs->m_previous.Length(underlying);
+    // A directory may promise more than the archive holds: the member ends
+    // where the file does.
+    int32_t length = fs->m_previous.Length(underlying);
+    if (size == -1 || size > length - offset)
+        size = length - offset > 0 ? length - offset : 0;
 
     int32_t key = -1;
     int32_t memberOffset = 0;

@@ -333,7 +333,7 @@ TEST_F(FileSystemTest, WindowsServeOnlyWhatTheyHold)
     ASSERT_TRUE(fs.Mount(tre.c_str(), 64));
     FileHandleRef f = g_fileHooks.Open("cut.bin", "rb");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(g_fileHooks.Length(f), 100);
+    EXPECT_EQ(g_fileHooks.Length(f), 40);  // the member ends with the file
     std::string out(100, '#');
     int32_t got = g_fileHooks.Read(f, out.data(), 50);
     EXPECT_EQ(got, 40);

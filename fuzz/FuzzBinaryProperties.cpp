@@ -1,0 +1,15 @@
+// The binary property reader over any bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "Engine/Core/BinaryPropertyReader.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fuzz::QuietLog();
+    BinaryPropertyReader reader;
+    if (reader.Attach(data, size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size)))
+        Fuzz::ExerciseReader(reader);
+    return 0;
+}

@@ -1,0 +1,214 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <cstring>
+
+#include "Engine/Core/Diagnostics.h"
+#include "Engine/Core/FileHooks.h"
+#include "Engine/Core/PropertyReader.h"
+#include "Engine/Core/Quaternion.h"
+#include "Engine/Core/String.h"
+#include "Engine/Core/Vec3.h"
+
+namespace Fuzz {
+
+namespace {
+
+void DropLine(const char*) {}
+
+struct MemoryFile {
+    int32_t position;
+    int eof;
+};
+
+const uint8_t* g_data = nullptr;
+int32_t g_size = 0;
+MemoryFile g_files[8];
+bool g_inUse[8];
+
+FileHandleRef MemOpen(const char* name, const char* mode)
+{
+    if (!name || std::strcmp(name, "fuzz.tre") != 0 || !mode || mode[0] != 'r')
+        return nullptr;
+    for (int i = 0; i < 8; ++i) {
+        if (!g_inUse[i]) {
+            g_inUse[i] = true;
+            g_files[i] = MemoryFile{0, 0};
+            return &g_files[i];
+        }
+    }
+    return nullptr;
+}
+
+int MemClose(FileHandleRef handle)
+{
+    g_inUse[static_cast<MemoryFile*>(handle) - g_files] = false;
+    return 0;
+}
+
+int32_t MemRead(FileHandleRef handle, void* destination, int32_t count)
+{
+    MemoryFile* f = static_cast<MemoryFile*>(handle);
+    int32_t left = g_size - f->position;
+    int32_t n = count < left ? count : left;
+    if (n < 0)
+        n = 0;
+    if (n > 0)
+        std::memcpy(destination, g_data + f->position, size_t(n));
+    f->position += n;
+    if (n < count)
+        f->eof = 1;
+    return n;
+}
+
+int MemSeek(FileHandleRef handle, int32_t offset, int origin)
+{
+    MemoryFile* f = static_cast<MemoryFile*>(handle);
+    int64_t target = int64_t(offset) + (origin == 1 ? f->position : origin == 2 ? g_size : 0);
+    if (target < 0)
+        return -1;
+    f->position = target > g_size ? g_size : int32_t(target);
+    f->eof = 0;
+    return 0;
+}
+
+int32_t MemTell(FileHandleRef handle)
+{
+    return static_cast<MemoryFile*>(handle)->position;
+}
+
+int MemEof(FileHandleRef handle)
+{
+    return static_cast<MemoryFile*>(handle)->eof;
+}
+
+int32_t MemLength(FileHandleRef)
+{
+    return g_size;
+}
+
+struct Everything {
+    int32_t i32[4];
+    uint8_t bytes[4];
+    int16_t shorts[2];
+    float f;
+    int32_t e;
+    String s;
+    char text[16];
+    float v2[2];
+    Vec3 v3;
+    float v4[4];
+    Quaternion q;
+};
+
+const uint8_t kMask8 = 0x10;
+const uint16_t kMask16 = 0x0101;
+const uint32_t kMask32 = 0x80000001u;
+const float kScale = 0.017453292f;
+const int32_t kTextCapacity = 16;
+const PropertyEnumName kNames[] = {{"One", 1}, {"Two", 2}, {nullptr, 0}};
+
+#define FIELD(member) int32_t(offsetof(Everything, member))
+const PropertyTableRow kTable[] = {
+    {"A", 1, FIELD(i32), nullptr},
+    {"B", 2, FIELD(bytes), nullptr},
+    {"C", 3, FIELD(shorts), nullptr},
+    {"D", 4, FIELD(i32) + 4, nullptr},
+    {"E", 5, FIELD(bytes) + 1, nullptr},
+    {"F", 6, FIELD(shorts) + 2, nullptr},
+    {"G", 7, FIELD(i32) + 8, nullptr},
+    {"H", 8, FIELD(i32) + 8, nullptr},
+    {"I", 9, FIELD(bytes) + 2, nullptr},
+    {"J", 10, FIELD(bytes) + 3, &kMask8},
+    {"K", 11, FIELD(shorts), &kMask16},
+    {"L", 12, FIELD(i32) + 12, &kMask32},
+    {"M", 13, FIELD(f), &kScale},
+    {"N", 14, FIELD(e), kNames},
+    {"O", 14, FIELD(e), nullptr},
+    {"P", 15, FIELD(s), nullptr},
+    {"Q", 16, FIELD(text), &kTextCapacity},
+    {"R", 17, FIELD(v2), &kScale},
+    {"S", 18, FIELD(v3), nullptr},
+    {"T", 19, FIELD(v4), &kScale},
+    {"U", 20, FIELD(q), nullptr},
+    {nullptr, 0, 0, nullptr},
+};
+#undef FIELD
+
+} // namespace
+
+void QuietLog()
+{
+    SetTextOutput(DropLine, nullptr);
+}
+
+void InstallMemoryDisk(const uint8_t* data, size_t size)
+{
+    g_data = data;
+    g_size = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
+    std::memset(g_inUse, 0, sizeof g_inUse);
+    FileHooks::Set(MemOpen, MemClose, MemRead, nullptr, nullptr, MemSeek, MemTell, MemEof, MemLength, nullptr,
+                   nullptr, nullptr, nullptr);
+}
+
+void RemoveMemoryDisk()
+{
+    FileHooks::Set(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr, nullptr);
+    g_data = nullptr;
+    g_size = 0;
+}
+
+void ExerciseReader(PropertyReader& reader)
+{
+    Everything object{};
+    String s;
+    int entries = 0;
+    while (reader.Next() && entries++ < 100000) {
+        reader.GetSourceName();
+        reader.GetDepth();
+        reader.GetStreamDepth();
+        reader.GetIndex();
+        std::strlen(reader.GetKey());
+        std::strlen(reader.GetValueText());
+        reader.SavePosition();
+        int32_t i;
+        uint8_t b;
+        int16_t sh;
+        float f, v2[2], v4[4];
+        double d;
+        Vec3 v3;
+        Quaternion q;
+        reader.GetString(s);
+        reader.GetByte(&b);
+        reader.GetShort(&sh);
+        reader.GetInt(&i);
+        reader.GetFloat(&f);
+        reader.GetDouble(&d);
+        reader.GetBool(&i);
+        reader.GetBoolByte(&b);
+        reader.GetEnum(&i);
+        reader.NextIsFloat();
+        reader.NextIsInt();
+        for (int n = 0; n < 4; ++n) {
+            reader.ReadByte(&b);
+            reader.ReadShort(&sh);
+            reader.ReadInt(&i);
+            reader.ReadFloat(&f);
+        }
+        reader.ReadString(s);
+        reader.ReadDouble(&d);
+        reader.ReadVec2(v2);
+        reader.ReadVec3(&v3);
+        reader.ReadVec4(v4);
+        reader.ReadQuaternion(&q);
+        reader.RestorePosition();
+        if (const PropertyTableRow* row = reader.FindTableRow(kTable))
+            reader.StoreTyped(&object, *row);
+        for (const PropertyTableRow* row = kTable; row->key; ++row)
+            reader.StoreTyped(&object, *row);
+        reader.LogRejected("Fuzz property");
+    }
+    reader.AtEnd();
+}
+
+} // namespace Fuzz
