@@ -8,6 +8,8 @@
 
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Process.h"
+#include "Platform/Win32/RegistryStore.h"
+#include "Platform/Win32/WindowSystem.h"
 
 namespace Platform {
 
@@ -30,6 +32,7 @@ int64_t MonotonicNanoseconds()
 
 } // namespace
 
+Backend::Backend() = default;
 Backend::~Backend() = default;
 
 void Backend::DebugOutput(const char* text)
@@ -95,6 +98,58 @@ void Backend::Sleep(DWORD milliseconds)
     usleep(useconds_t(milliseconds) * 1000u);
 }
 
+WindowSystem& Backend::Windows()
+{
+    if (!m_windows)
+        m_windows = std::make_unique<WindowSystem>(*this);
+    return *m_windows;
+}
+
+void Backend::ResetWindows()
+{
+    m_windows.reset();
+}
+
+bool Backend::NativeCreateWindow(HWND, const RECT&, DWORD, const char*)
+{
+    return false;
+}
+
+void Backend::NativeDestroyWindow(HWND) {}
+void Backend::NativeShowWindow(HWND, int) {}
+void Backend::NativeMoveWindow(HWND, const RECT&) {}
+void Backend::NativeSetWindowStyle(HWND, DWORD) {}
+void Backend::NativeSetWindowTitle(HWND, const char*) {}
+void Backend::NativeSetMinimumSize(HWND, int, int) {}
+void Backend::NativeSetCursor(HCURSOR, bool) {}
+void Backend::NativeClipCursor(const RECT*) {}
+
+RECT Backend::DesktopRect()
+{
+    return RECT{0, 0, 1024, 768};
+}
+
+void Backend::PumpEvents() {}
+
+bool Backend::WaitEvents()
+{
+    return false;
+}
+
+RegistryStore& Backend::Registry()
+{
+    if (!m_registry) {
+        m_registry = std::make_unique<RegistryStore>();
+        LoadUserRegistry(*m_registry);
+    }
+    return *m_registry;
+}
+
+IDirect3D9* Backend::CreateDirect3D(UINT)
+{
+    return nullptr;
+}
+
 Backend& Current()
 {
     return g_installed ? *g_installed : DefaultHeadless();
@@ -121,6 +176,7 @@ void InstallFromEnvironment(Backend* real)
 void Exit(int status)
 {
     Current().Exit(status);
+    std::abort(); // a backend's exit never returns
 }
 
 void WriteStdout(const char* text, size_t length)

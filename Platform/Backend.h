@@ -3,15 +3,21 @@
 // operating system; the headless backend (tests) and the SDL backend derive.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "Platform/Win32/Win32Types.h"
+
+class IDirect3D9;
 
 namespace Platform {
 
 struct FileStream;  // an open file of the backend (opaque)
+class WindowSystem;
+class RegistryStore;
 
 class Backend {
 public:
+    Backend();
     virtual ~Backend();
 
     virtual const char* Name() const { return "native"; }
@@ -44,6 +50,39 @@ public:
     virtual int FileEof(FileStream* file);
     virtual int32_t FileLength(FileStream* file);
     virtual bool FileExists(const char* name);
+    // The window layer (Platform/Win32/WindowSystem.h), made on first use.
+    WindowSystem& Windows();
+
+    // The native side of windows. This base has no window system: creating a
+    // window fails and no events ever arrive.
+    virtual bool NativeCreateWindow(HWND window, const RECT& rect, DWORD style, const char* title);
+    virtual void NativeDestroyWindow(HWND window);
+    virtual void NativeShowWindow(HWND window, int command);
+    virtual void NativeMoveWindow(HWND window, const RECT& rect);
+    virtual void NativeSetWindowStyle(HWND window, DWORD style);
+    virtual void NativeSetWindowTitle(HWND window, const char* title);
+    virtual void NativeSetMinimumSize(HWND window, int width, int height);
+    virtual void NativeSetCursor(HCURSOR cursor, bool visible);
+    virtual void NativeClipCursor(const RECT* rect);
+    virtual RECT DesktopRect();
+    // Turns what happened natively into messages (WindowSystem::On...).
+    virtual void PumpEvents();
+    // Blocks until something may have happened; false when nothing ever will.
+    virtual bool WaitEvents();
+
+    // The registry's values (a file of ours on a real backend).
+    virtual RegistryStore& Registry();
+
+    // Direct3D: null when there is none (this base).
+    virtual IDirect3D9* CreateDirect3D(UINT sdkVersion);
+
+protected:
+    // Forgets every window, class and queued message.
+    void ResetWindows();
+
+private:
+    std::unique_ptr<WindowSystem> m_windows;
+    std::unique_ptr<RegistryStore> m_registry;
 };
 
 // The installed backend. Until one is installed the headless backend serves,

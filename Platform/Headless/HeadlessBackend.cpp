@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Platform/Direct3D/ShadowDevice.h"
+#include "Platform/Headless/HeadlessDirect3D.h"
+
 namespace Platform {
 
 HeadlessBackend::HeadlessBackend()
@@ -26,6 +29,15 @@ void HeadlessBackend::Reset()
     m_nowNs = 0;
     m_tscHz = 2000000000u;
     m_perfHz = 10000000;
+    ResetWindows();
+    m_registry.Clear();
+    m_events.clear();
+    m_emptyPumps = 0;
+    m_windowCreationFails = false;
+    m_adapters = {DefaultAdapter()};
+    m_direct3DAvailable = true;
+    m_scripted.clear();
+    m_device = nullptr;
 }
 
 void HeadlessBackend::DebugOutput(const char* text)
@@ -102,6 +114,114 @@ void HeadlessBackend::Sleep(DWORD milliseconds)
 {
     m_calls.push_back("Sleep(" + std::to_string(milliseconds) + ")");
     m_nowNs += int64_t(milliseconds) * 1000000;
+}
+
+bool HeadlessBackend::NativeCreateWindow(HWND, const RECT& rect, DWORD style, const char* title)
+{
+    m_calls.push_back(RecordLine("CreateWindow(%s, %d, %d, %d, %d, %08x)%s", title, rect.left, rect.top,
+                                 rect.right - rect.left, rect.bottom - rect.top, style,
+                                 m_windowCreationFails ? " failed" : ""));
+    return !m_windowCreationFails;
+}
+
+void HeadlessBackend::NativeDestroyWindow(HWND)
+{
+    m_calls.push_back("DestroyWindow()");
+}
+
+void HeadlessBackend::NativeShowWindow(HWND, int command)
+{
+    m_calls.push_back(RecordLine("ShowWindow(%d)", command));
+}
+
+void HeadlessBackend::NativeMoveWindow(HWND, const RECT& rect)
+{
+    m_calls.push_back(RecordLine("MoveWindow(%d, %d, %d, %d)", rect.left, rect.top, rect.right - rect.left,
+                                 rect.bottom - rect.top));
+}
+
+void HeadlessBackend::NativeSetWindowStyle(HWND, DWORD style)
+{
+    m_calls.push_back(RecordLine("SetWindowStyle(%08x)", style));
+}
+
+void HeadlessBackend::NativeSetCursor(HCURSOR cursor, bool visible)
+{
+    m_calls.push_back(RecordLine("SetCursor(%u, %s)", unsigned(reinterpret_cast<uintptr_t>(cursor)),
+                                 visible ? "shown" : "hidden"));
+}
+
+void HeadlessBackend::NativeClipCursor(const RECT* rect)
+{
+    if (rect)
+        m_calls.push_back(RecordLine("ClipCursor(%d, %d, %d, %d)", rect->left, rect->top, rect->right, rect->bottom));
+    else
+        m_calls.push_back("ClipCursor(null)");
+}
+
+RECT HeadlessBackend::DesktopRect()
+{
+    const D3DDISPLAYMODE& mode = m_adapters.empty() ? D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8}
+                                                    : m_adapters[0].desktop;
+    return RECT{0, 0, LONG(mode.Width), LONG(mode.Height)};
+}
+
+void HeadlessBackend::ScriptIdle(int passes)
+{
+    for (int i = 0; i < passes; ++i)
+        m_events.push_back(nullptr);
+}
+
+void HeadlessBackend::PumpEvents()
+{
+    if (m_events.empty()) {
+        // A loop spinning on an exhausted script would never end.
+        if (++m_emptyPumps > 100000)
+            throw HeadlessStall{};
+        return;
+    }
+    m_emptyPumps = 0;
+    std::function<void()> event = std::move(m_events.front());
+    m_events.pop_front();
+    if (event)
+        event();
+}
+
+bool HeadlessBackend::WaitEvents()
+{
+    if (m_events.empty())
+        throw HeadlessStall{};
+    return true;
+}
+
+IDirect3D9* HeadlessBackend::CreateDirect3D(UINT)
+{
+    m_calls.push_back(m_direct3DAvailable ? "Direct3DCreate9()" : "Direct3DCreate9() failed");
+    if (!m_direct3DAvailable)
+        return nullptr;
+    return new HeadlessDirect3D(*this);
+}
+
+void HeadlessBackend::Script(const std::string& call, std::vector<HRESULT> results)
+{
+    for (HRESULT r : results)
+        m_scripted[call].push_back(r);
+}
+
+HRESULT HeadlessBackend::TakeScripted(const std::string& call)
+{
+    auto it = m_scripted.find(call);
+    if (it == m_scripted.end() || it->second.empty())
+        return D3D_OK;
+    HRESULT r = it->second.front();
+    it->second.pop_front();
+    return r;
+}
+
+void HeadlessBackend::DeviceDestroyed(HeadlessDevice* device)
+{
+    if (m_device == device)
+        m_device = nullptr;
 }
 
 HeadlessBackend& UseHeadless()

@@ -3,11 +3,15 @@
 // manual clock, and a record of everything the game asked of the platform.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Platform/Backend.h"
+#include "Platform/Direct3D/AdapterDescription.h"
+#include "Platform/Win32/RegistryStore.h"
 
 namespace Platform {
 
@@ -16,6 +20,12 @@ namespace Platform {
 struct HeadlessExit {
     int status;
 };
+
+// Thrown when a message loop waits for events that no script will deliver.
+struct HeadlessStall {
+};
+
+class HeadlessDevice;
 
 struct MessageBoxRecord {
     HWND owner;
@@ -44,6 +54,40 @@ public:
     DWORD Milliseconds() override;
     uint64_t TimeStampCounter() override;
     void Sleep(DWORD milliseconds) override;
+
+    // Windows: recorded in Calls(); events come from the script below.
+    bool NativeCreateWindow(HWND window, const RECT& rect, DWORD style, const char* title) override;
+    void NativeDestroyWindow(HWND window) override;
+    void NativeShowWindow(HWND window, int command) override;
+    void NativeMoveWindow(HWND window, const RECT& rect) override;
+    void NativeSetWindowStyle(HWND window, DWORD style) override;
+    void NativeSetCursor(HCURSOR cursor, bool visible) override;
+    void NativeClipCursor(const RECT* rect) override;
+    RECT DesktopRect() override;
+    void PumpEvents() override;
+    bool WaitEvents() override;
+    RegistryStore& Registry() override { return m_registry; }
+    IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
+
+    // Native events, delivered one per pump of the message queue (an empty
+    // function is a pass on which nothing happens). A loop that keeps
+    // waiting once the script is used up throws HeadlessStall.
+    void ScriptEvent(std::function<void()> event) { m_events.push_back(std::move(event)); }
+    void ScriptIdle(int passes = 1);
+    size_t PendingEvents() const { return m_events.size(); }
+    void SetWindowCreationFails(bool fails) { m_windowCreationFails = fails; }
+
+    // Direct3D: the adapters (one default adapter after Reset), whether
+    // Direct3D exists, and results for calls by name ("CreateDevice",
+    // "Reset", "Present", "TestCooperativeLevel", ...), taken in order.
+    std::vector<AdapterDescription>& Adapters() { return m_adapters; }
+    void SetDirect3DAvailable(bool available) { m_direct3DAvailable = available; }
+    void Script(const std::string& call, std::vector<HRESULT> results);
+    HRESULT TakeScripted(const std::string& call);
+    // The live device (the last one created), or null.
+    HeadlessDevice* Device() const { return m_device; }
+    void DeviceCreated(HeadlessDevice* device) { m_device = device; }
+    void DeviceDestroyed(HeadlessDevice* device);
 
     // Records.
     const std::vector<std::string>& DebugLines() const { return m_debugLines; }
@@ -86,6 +130,14 @@ private:
     int64_t m_nowNs = 0;
     uint64_t m_tscHz = 2000000000u;
     int64_t m_perfHz = 10000000;
+    RegistryStore m_registry;
+    std::deque<std::function<void()>> m_events;
+    int m_emptyPumps = 0;
+    bool m_windowCreationFails = false;
+    std::vector<AdapterDescription> m_adapters;
+    bool m_direct3DAvailable = true;
+    std::map<std::string, std::deque<HRESULT>> m_scripted;
+    HeadlessDevice* m_device = nullptr;
 };
 
 // Installs a freshly reset headless backend and returns it (for tests).

@@ -1,0 +1,50 @@
+#pragma once
+// A surface whose pixels live in system memory: offscreen plain surfaces,
+// texture levels and the back-buffer description of both backends.
+#include <vector>
+
+#include "Platform/Direct3D/D3D9.h"
+
+namespace Platform {
+
+class MemorySurface : public IDirect3DSurface9 {
+public:
+    // Without `allocate` the surface only describes itself (a back buffer).
+    MemorySurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage = 0, bool allocate = true);
+
+    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect() override;
+
+    UINT Width() const { return m_desc.Width; }
+    UINT Height() const { return m_desc.Height; }
+    D3DFORMAT Format() const { return m_desc.Format; }
+    UINT Pitch() const { return m_pitch; }
+    // The pixels (empty for formats without a known pixel size).
+    std::vector<BYTE>& Pixels() { return m_pixels; }
+    // One 32-bit pixel (A8R8G8B8 / X8R8G8B8 surfaces only).
+    DWORD Pixel(UINT x, UINT y) const;
+
+private:
+    D3DSURFACE_DESC m_desc{};
+    UINT m_pitch = 0;
+    bool m_locked = false;
+    std::vector<BYTE> m_pixels;
+};
+
+class MemoryTexture : public IDirect3DTexture9 {
+public:
+    MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~MemoryTexture() override;
+
+    DWORD GetLevelCount() override { return DWORD(m_levels.size()); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    HRESULT UnlockRect(UINT level) override;
+
+private:
+    std::vector<MemorySurface*> m_levels;
+};
+
+} // namespace Platform

@@ -1,0 +1,501 @@
+#include "Platform/Direct3D/ShadowDevice.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "Platform/Win32/Win32.h"
+
+namespace Platform {
+
+std::string RecordLine(const char* format, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+namespace {
+
+// A windowed back buffer of size 0 takes the window's client size.
+void FillWindowedSize(D3DPRESENT_PARAMETERS& p, HWND focusWindow)
+{
+    if (!p.Windowed || (p.BackBufferWidth && p.BackBufferHeight))
+        return;
+    RECT client{};
+    if (GetClientRect(p.hDeviceWindow ? p.hDeviceWindow : focusWindow, &client)) {
+        if (!p.BackBufferWidth)
+            p.BackBufferWidth = UINT(client.right);
+        if (!p.BackBufferHeight)
+            p.BackBufferHeight = UINT(client.bottom);
+    }
+}
+
+D3DMATRIX Identity()
+{
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+} // namespace
+
+ShadowDevice::ShadowDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
+                           const D3DPRESENT_PARAMETERS& parameters, const D3DCAPS9& caps)
+    : m_adapter(adapter)
+    , m_type(type)
+    , m_window(focusWindow)
+    , m_behaviour(behaviourFlags)
+    , m_parameters(parameters)
+    , m_caps(caps)
+{
+    FillWindowedSize(m_parameters, m_window);
+    for (UINT i = 0; i < 256; ++i)
+        m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = WORD(i * 257);
+    ResetStates();
+}
+
+ShadowDevice::~ShadowDevice()
+{
+    for (IDirect3DBaseTexture9*& t : m_textures) {
+        if (t)
+            t->Release();
+        t = nullptr;
+    }
+    if (m_backBuffer)
+        m_backBuffer->Release();
+    if (m_cursorImage)
+        m_cursorImage->Release();
+}
+
+HRESULT ShadowDevice::Scripted(const char*)
+{
+    return D3D_OK;
+}
+
+void ShadowDevice::Record(const std::string&) {}
+
+void ShadowDevice::ResetStates()
+{
+    // A reset puts every state back to the device's defaults.
+    std::memset(m_renderStates, 0, sizeof m_renderStates);
+    m_renderStates[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
+    m_renderStates[D3DRS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
+    m_renderStates[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
+    m_renderStates[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
+    m_renderStates[D3DRS_STENCILMASK] = 0xFFFFFFFFu;
+    m_renderStates[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+    for (DWORD s = 0; s < kD3DStageCount; ++s) {
+        std::memset(m_stageStates[s], 0, sizeof m_stageStates[s]);
+        m_stageStates[s][D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        m_stageStates[s][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        m_stageStates[s][D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        m_stageStates[s][D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        m_stageStates[s][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        m_stageStates[s][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        m_stageStates[s][D3DTSS_TEXCOORDINDEX] = s;
+        std::memset(m_samplerStates[s], 0, sizeof m_samplerStates[s]);
+        m_samplerStates[s][D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+        m_samplerStates[s][D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        m_samplerStates[s][D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+        if (m_textures[s])
+            m_textures[s]->Release();
+        m_textures[s] = nullptr;
+    }
+    m_transforms.clear();
+    m_material = D3DMATERIAL9{};
+    m_lights.clear();
+    m_lightEnabled.clear();
+    m_viewport = D3DVIEWPORT9{0, 0, m_parameters.BackBufferWidth, m_parameters.BackBufferHeight, 0.0f, 1.0f};
+    m_inScene = false;
+    if (m_backBuffer)
+        m_backBuffer->Release();
+    m_backBuffer = new MemorySurface(m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
+                                     m_parameters.BackBufferFormat, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, false);
+}
+
+HRESULT ShadowDevice::TestCooperativeLevel()
+{
+    HRESULT hr = Scripted("TestCooperativeLevel");
+    if (hr == D3D_OK)
+        hr = DoTestCooperativeLevel();
+    Record(RecordLine("Device.TestCooperativeLevel() = %08x", unsigned(hr)));
+    return hr;
+}
+
+HRESULT ShadowDevice::GetDeviceCaps(D3DCAPS9* caps)
+{
+    if (!caps)
+        return D3DERR_INVALIDCALL;
+    *caps = m_caps;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface)
+{
+    if (!surface || swapChain != 0 || index != 0)
+        return D3DERR_INVALIDCALL;
+    m_backBuffer->AddRef();
+    *surface = m_backBuffer;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
+{
+    if (!parameters)
+        return D3DERR_INVALIDCALL;
+    FillWindowedSize(*parameters, m_window);
+    HRESULT hr = Scripted("Reset");
+    if (hr == D3D_OK)
+        hr = DoReset(*parameters);
+    Record(RecordLine("Device.Reset(%ux%u, format %u, windowed %d) = %08x", parameters->BackBufferWidth,
+                      parameters->BackBufferHeight, unsigned(parameters->BackBufferFormat), parameters->Windowed,
+                      unsigned(hr)));
+    if (FAILED(hr))
+        return hr;
+    m_parameters = *parameters;
+    ResetStates();
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::Present(const RECT*, const RECT*, HWND, const void*)
+{
+    HRESULT hr = Scripted("Present");
+    if (hr == D3D_OK)
+        hr = DoPresent();
+    Record(RecordLine("Device.Present() = %08x", unsigned(hr)));
+    return hr;
+}
+
+HRESULT ShadowDevice::BeginScene()
+{
+    // Unbalanced scenes are tolerated: a second begin or a lone end is quiet.
+    Record("Device.BeginScene()");
+    m_inScene = true;
+    return Scripted("BeginScene");
+}
+
+HRESULT ShadowDevice::EndScene()
+{
+    Record("Device.EndScene()");
+    m_inScene = false;
+    return Scripted("EndScene");
+}
+
+HRESULT ShadowDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
+{
+    std::string line = RecordLine("Device.Clear(%u, ", count);
+    if (rects && count) {
+        for (DWORD i = 0; i < count; ++i)
+            line += RecordLine("%s{%d,%d,%d,%d}", i ? " " : "", rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+    } else {
+        line += "null";
+    }
+    line += RecordLine(", %u, %08x, %g, %u)", flags, colour, double(z), stencil);
+    Record(line);
+    HRESULT hr = Scripted("Clear");
+    if (FAILED(hr))
+        return hr;
+    if ((count != 0) != (rects != nullptr))
+        return D3DERR_INVALIDCALL;
+    DoClear(count, rects, flags, colour, z, stencil);
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetViewport(const D3DVIEWPORT9* viewport)
+{
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    Record(RecordLine("Device.SetViewport(%u, %u, %u, %u, %g, %g)", viewport->X, viewport->Y, viewport->Width,
+                      viewport->Height, double(viewport->MinZ), double(viewport->MaxZ)));
+    HRESULT hr = Scripted("SetViewport");
+    if (FAILED(hr))
+        return hr;
+    m_viewport = *viewport;
+    DoViewport(m_viewport);
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetViewport(D3DVIEWPORT9* viewport)
+{
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    *viewport = m_viewport;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    std::string line = RecordLine("Device.SetTransform(%u,", unsigned(state));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            line += RecordLine(" %g", double(matrix->m[r][c]));
+    Record(line + ")");
+    HRESULT hr = Scripted("SetTransform");
+    if (FAILED(hr))
+        return hr;
+    m_transforms[state] = *matrix;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+{
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    auto it = m_transforms.find(state);
+    *matrix = it == m_transforms.end() ? Identity() : it->second;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    Record(RecordLine("Device.SetRenderState(%u, %u)", unsigned(state), value));
+    HRESULT hr = Scripted("SetRenderState");
+    if (FAILED(hr))
+        return hr;
+    if (state >= kD3DRenderStateCount)
+        return D3DERR_INVALIDCALL;
+    m_renderStates[state] = value;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+{
+    if (!value || state >= kD3DRenderStateCount)
+        return D3DERR_INVALIDCALL;
+    *value = m_renderStates[state];
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    Record(RecordLine("Device.SetTextureStageState(%u, %u, %u)", stage, unsigned(type), value));
+    HRESULT hr = Scripted("SetTextureStageState");
+    if (FAILED(hr))
+        return hr;
+    if (stage >= kD3DStageCount || type >= kD3DTextureStageStateCount)
+        return D3DERR_INVALIDCALL;
+    m_stageStates[stage][type] = value;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
+{
+    if (!value || stage >= kD3DStageCount || type >= kD3DTextureStageStateCount)
+        return D3DERR_INVALIDCALL;
+    *value = m_stageStates[stage][type];
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    Record(RecordLine("Device.SetSamplerState(%u, %u, %u)", sampler, unsigned(type), value));
+    HRESULT hr = Scripted("SetSamplerState");
+    if (FAILED(hr))
+        return hr;
+    if (sampler >= kD3DStageCount || type >= kD3DSamplerStateCount)
+        return D3DERR_INVALIDCALL;
+    m_samplerStates[sampler][type] = value;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
+{
+    if (!value || sampler >= kD3DStageCount || type >= kD3DSamplerStateCount)
+        return D3DERR_INVALIDCALL;
+    *value = m_samplerStates[sampler][type];
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetMaterial(const D3DMATERIAL9* material)
+{
+    if (!material)
+        return D3DERR_INVALIDCALL;
+    const D3DMATERIAL9& m = *material;
+    Record(RecordLine("Device.SetMaterial(diffuse %g %g %g %g, ambient %g %g %g %g, specular %g %g %g %g, "
+                      "emissive %g %g %g %g, power %g)",
+                      double(m.Diffuse.r), double(m.Diffuse.g), double(m.Diffuse.b), double(m.Diffuse.a),
+                      double(m.Ambient.r), double(m.Ambient.g), double(m.Ambient.b), double(m.Ambient.a),
+                      double(m.Specular.r), double(m.Specular.g), double(m.Specular.b), double(m.Specular.a),
+                      double(m.Emissive.r), double(m.Emissive.g), double(m.Emissive.b), double(m.Emissive.a),
+                      double(m.Power)));
+    HRESULT hr = Scripted("SetMaterial");
+    if (FAILED(hr))
+        return hr;
+    m_material = m;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetMaterial(D3DMATERIAL9* material)
+{
+    if (!material)
+        return D3DERR_INVALIDCALL;
+    *material = m_material;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetLight(DWORD index, const D3DLIGHT9* light)
+{
+    if (!light)
+        return D3DERR_INVALIDCALL;
+    const D3DLIGHT9& l = *light;
+    Record(RecordLine("Device.SetLight(%u, type %u, diffuse %g %g %g %g, position %g %g %g, direction %g %g %g, "
+                      "range %g)",
+                      index, unsigned(l.Type), double(l.Diffuse.r), double(l.Diffuse.g), double(l.Diffuse.b),
+                      double(l.Diffuse.a), double(l.Position.x), double(l.Position.y), double(l.Position.z),
+                      double(l.Direction.x), double(l.Direction.y), double(l.Direction.z), double(l.Range)));
+    HRESULT hr = Scripted("SetLight");
+    if (FAILED(hr))
+        return hr;
+    m_lights[index] = l;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetLight(DWORD index, D3DLIGHT9* light)
+{
+    auto it = m_lights.find(index);
+    if (!light || it == m_lights.end())
+        return D3DERR_INVALIDCALL;
+    *light = it->second;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::LightEnable(DWORD index, BOOL enable)
+{
+    Record(RecordLine("Device.LightEnable(%u, %d)", index, enable));
+    HRESULT hr = Scripted("LightEnable");
+    if (FAILED(hr))
+        return hr;
+    if (!m_lights.count(index)) {
+        // Enabling a light never set makes a default one, as Direct3D does.
+        D3DLIGHT9 l{};
+        l.Type = D3DLIGHT_DIRECTIONAL;
+        l.Diffuse = D3DCOLORVALUE{1, 1, 1, 0};
+        l.Direction = D3DVECTOR{0, 0, 1};
+        m_lights[index] = l;
+    }
+    m_lightEnabled[index] = enable ? TRUE : FALSE;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetLightEnable(DWORD index, BOOL* enable)
+{
+    if (!enable || !m_lights.count(index))
+        return D3DERR_INVALIDCALL;
+    auto it = m_lightEnabled.find(index);
+    *enable = it == m_lightEnabled.end() ? FALSE : it->second;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+{
+    Record(RecordLine("Device.SetTexture(%u, %s)", stage, texture ? "texture" : "null"));
+    HRESULT hr = Scripted("SetTexture");
+    if (FAILED(hr))
+        return hr;
+    if (stage >= kD3DStageCount)
+        return D3DERR_INVALIDCALL;
+    if (texture)
+        texture->AddRef();
+    if (m_textures[stage])
+        m_textures[stage]->Release();
+    m_textures[stage] = texture;
+    return D3D_OK;
+}
+
+void ShadowDevice::SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp)
+{
+    Record(RecordLine("Device.SetGammaRamp(%u, %u, red[1] %u, red[255] %u)", swapChain, flags,
+                      ramp ? ramp->red[1] : 0u, ramp ? ramp->red[255] : 0u));
+    if (!ramp || swapChain != 0)
+        return;
+    m_gamma = *ramp;
+    m_gammaFlags = flags;
+    DoGammaRamp(m_gamma);
+}
+
+void ShadowDevice::GetGammaRamp(UINT, D3DGAMMARAMP* ramp)
+{
+    if (ramp)
+        *ramp = m_gamma;
+}
+
+HRESULT ShadowDevice::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* image)
+{
+    Record(RecordLine("Device.SetCursorProperties(%u, %u, %s)", hotSpotX, hotSpotY, image ? "surface" : "null"));
+    HRESULT hr = Scripted("SetCursorProperties");
+    if (FAILED(hr))
+        return hr;
+    D3DSURFACE_DESC desc{};
+    if (!image || FAILED(image->GetDesc(&desc)) || desc.Format != D3DFMT_A8R8G8B8 || hotSpotX >= desc.Width ||
+        hotSpotY >= desc.Height)
+        return D3DERR_INVALIDCALL;
+    // The image is copied: the caller may release or reuse its surface.
+    D3DLOCKED_RECT locked{};
+    if (FAILED(image->LockRect(&locked, nullptr, 0)))
+        return D3DERR_INVALIDCALL;
+    auto* copy = new MemorySurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH);
+    for (UINT y = 0; y < desc.Height; ++y)
+        std::memcpy(copy->Pixels().data() + size_t(y) * copy->Pitch(),
+                    static_cast<const BYTE*>(locked.pBits) + size_t(y) * size_t(locked.Pitch), size_t(desc.Width) * 4);
+    image->UnlockRect();
+    if (m_cursorImage)
+        m_cursorImage->Release();
+    m_cursorImage = copy;
+    m_cursorHotSpot = POINT{LONG(hotSpotX), LONG(hotSpotY)};
+    DoCursorChanged();
+    return D3D_OK;
+}
+
+void ShadowDevice::SetCursorPosition(int x, int y, DWORD flags)
+{
+    Record(RecordLine("Device.SetCursorPosition(%d, %d, %u)", x, y, flags));
+    m_cursorPos = POINT{x, y};
+    DoCursorChanged();
+}
+
+BOOL ShadowDevice::ShowCursor(BOOL show)
+{
+    Record(RecordLine("Device.ShowCursor(%d)", show));
+    BOOL was = m_cursorVisible ? TRUE : FALSE;
+    m_cursorVisible = show != FALSE;
+    DoCursorChanged();
+    return was;
+}
+
+HRESULT ShadowDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DTexture9** texture, void*)
+{
+    Record(RecordLine("Device.CreateTexture(%u, %u, %u, %u, %u, %u)", width, height, levels, usage, unsigned(format),
+                      unsigned(pool)));
+    if (!texture || width == 0 || height == 0)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    HRESULT hr = Scripted("CreateTexture");
+    if (FAILED(hr))
+        return hr;
+    *texture = new MemoryTexture(width, height, levels, usage, format, pool);
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                  IDirect3DSurface9** surface, void*)
+{
+    Record(RecordLine("Device.CreateOffscreenPlainSurface(%u, %u, %u, %u)", width, height, unsigned(format),
+                      unsigned(pool)));
+    if (!surface || width == 0 || height == 0)
+        return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    HRESULT hr = Scripted("CreateOffscreenPlainSurface");
+    if (FAILED(hr))
+        return hr;
+    *surface = new MemorySurface(width, height, format, pool);
+    return D3D_OK;
+}
+
+} // namespace Platform

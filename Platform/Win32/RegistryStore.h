@@ -1,0 +1,68 @@
+#pragma once
+// The registry behind RegOpenKeyExA / RegQueryValueExA: string values under
+// keys of two hives. The real backends keep it in a small text file of ours;
+// the headless backend keeps it in memory.
+//
+// File form (';' starts a comment line):
+//   [HKEY_CURRENT_USER\SOFTWARE\Orvanne\Kavan4\1.0]
+//   "Resolution"="800 x 600"
+// Inside quotes, \\ is a backslash and \" a quote.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/Win32/Win32Types.h"
+
+namespace Platform {
+
+class RegistryStore {
+public:
+    void Clear();
+
+    // Key and value names compare without regard to case, as Windows does.
+    void SetValue(HKEY hive, const std::string& key, const std::string& name, const std::string& value);
+    bool RemoveValue(HKEY hive, const std::string& key, const std::string& name);
+    void AddKey(HKEY hive, const std::string& key);
+    bool HasKey(HKEY hive, const std::string& key) const;
+    const std::string* FindValue(HKEY hive, const std::string& key, const std::string& name) const;
+
+    // Reads the text form; lines that do not parse are skipped and counted.
+    void Parse(const std::string& text);
+    size_t SkippedLines() const { return m_skipped; }
+    std::string Format() const;
+
+    // False when the file cannot be read (the store is then left empty).
+    bool LoadFile(const std::string& path);
+    bool SaveFile(const std::string& path) const;
+
+private:
+    struct Key {
+        int hive = 0;
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> values;
+    };
+    Key* Find(int hive, const std::string& key);
+    const Key* Find(int hive, const std::string& key) const;
+
+    std::vector<Key> m_keys;
+    size_t m_skipped = 0;
+};
+
+// Hive index 0 (HKEY_CURRENT_USER) or 1 (HKEY_LOCAL_MACHINE); -1 for others.
+int RegistryHiveIndex(HKEY hive);
+
+// KAVAN4_REGISTRY, else $XDG_CONFIG_HOME/kavan4/registry.txt, else
+// ~/.config/kavan4/registry.txt.
+std::string RegistryFilePath();
+
+// The folder of the running program, without a trailing separator.
+std::string ProgramFolder();
+
+// The key every value of the game lives under.
+inline constexpr const char* kKavanRegistryKey = "SOFTWARE\\Orvanne\\Kavan4\\1.0";
+
+// Loads the registry file of a real backend; "Install Path" defaults to the
+// program's folder when the file does not give it.
+void LoadUserRegistry(RegistryStore& store);
+
+} // namespace Platform

@@ -1,0 +1,14 @@
+#pragma once
+// Writes small DDS images for tests: uncompressed 32-bit ARGB and DXT1.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tools {
+
+std::vector<uint8_t> MakeDdsArgb(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb);
+// A DXT1 image whose every block is the two 5:6:5 colours with all indices `index`.
+std::vector<uint8_t> MakeDdsDxt1(uint32_t width, uint32_t height, uint16_t colour0, uint16_t colour1, uint8_t index);
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+} // namespace Tools
