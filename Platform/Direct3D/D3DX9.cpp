@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "Platform/FilePaths.h"
+#include "Platform/Files/PlatformFile.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const void*, co
 {
     if (!destSurface || !srcFile)
         return D3DERR_INVALIDCALL;
-    std::ifstream in(Platform::MapPathToDisk(srcFile), std::ios::binary);
+    std::ifstream in(Platform::MapDiskPath(srcFile), std::ios::binary);
     if (!in)
         return D3DXERR_INVALIDDATA;
     std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
