@@ -342,10 +342,14 @@ bool FitsFirst(const Block* b, size_t a)
 Block* SearchFirstFit(size_t a)
 {
     size_t examined = 0;
-    for (int c = EngineHeap::SizeClass(a + kHeader); c < kClasses; ++c) {
-        // The walk would find nothing here: the same result, without the
-        // cache misses (the skipped blocks still count as searched).
-        if (!ClassMayFit(c, a + kHeader)) {
+    const int start = EngineHeap::SizeClass(a + kHeader);
+    for (int c = start; c < kClasses; ++c) {
+        if (g_heap.classCount[c] == 0)
+            continue;
+        // Above the start class every block fits. In it, a walk that would
+        // find nothing is skipped: the same result without the cache misses
+        // (the skipped blocks still count as searched).
+        if (c == start && !ClassMayFit(c, a + kHeader)) {
             examined += g_heap.classCount[c];
             continue;
         }
