@@ -1,0 +1,54 @@
+#pragma once
+// Objects kept in name order without holding their names: a key function
+// gives each object's name. Nodes of up to 30 entries form a search tree in
+// CompareNoCase order; the level's actor directory is built on it.
+#include <cstdint>
+
+class NameIndex {
+public:
+    using KeyFunction = const char* (*)(void* object, uintptr_t user);
+
+    static constexpr int32_t kNodeEntries = 30;
+
+    struct Node {
+        void* entries[kNodeEntries];
+        int32_t last;  // index of the last used entry, -1 when empty
+        Node* left;
+        Node* right;
+    };
+
+    NameIndex(KeyFunction key, uintptr_t user);
+    ~NameIndex();
+    NameIndex(const NameIndex&) = delete;
+    NameIndex& operator=(const NameIndex&) = delete;
+
+    // The slot of the name: the existing one (existed = 1), or a new one in
+    // order (existed = 0, holding null) that the caller fills at once.
+    void** Insert(const char* name, int32_t* existed);
+    // The slot that holds the object of that name, or null.
+    void** Find(const char* name);
+    // Takes the entry of that name out and returns its object (null if none).
+    void* Remove(const char* name);
+
+    const Node* Root() const { return m_root; }
+
+private:
+    struct SearchResult {
+        Node** link;  // where the node hangs (the root's link for the root)
+        int32_t index;
+        bool found;
+    };
+
+    SearchResult Search(const char* name);
+    int Compare(const char* name, void* object) const;
+    void* TakeAt(Node** link, int32_t index);
+    void Refill(Node* node);
+    void* TakeLargest(Node** link);
+    void* TakeSmallest(Node** link);
+    static Node* NewNode();
+    static void DeleteTree(Node* node);
+
+    Node* m_root;
+    KeyFunction m_key;
+    uintptr_t m_user;
+};
