@@ -1,8 +1,8 @@
 #include "Engine/Core/FontTable.h"
 
+#include "Engine/Core/GamePathResolver.h"
 #include "Engine/Core/String.h"
 #include "Engine/Core/TableFont.h"
-#include "Engine/Core/TableHost.h"
 #include "Engine/Core/TextCompare.h"
 #include "Engine/Core/TextPropertyReader.h"
 
@@ -49,8 +49,8 @@ int32_t FontTable::Load(const char* name)
 
 void FontTable::ReadIndex(const char* indexFile)
 {
-    String path;
-    ResolveTablePath(path, indexFile);
+    // Copied at once: the resolver hands back its shared buffer.
+    String path(ResolveGamePath(indexFile));
     TextPropertyReader index(path.CStr());
     String name;
     while (index.ReadString(name))

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "Engine/Core/Diagnostics.h"
+#include "Engine/Core/GamePathResolver.h"
 #include "Engine/Core/String.h"
 #include "Engine/Core/StringArray.h"
 #include "Engine/Core/StringPool.h"
-#include "Engine/Core/TableHost.h"
 #include "Engine/Core/TextEscapes.h"
 #include "Engine/Core/TextPropertyReader.h"
 
@@ -33,8 +33,8 @@ int32_t ParseInt(const char* text)
 template <class OnPair>
 void ForEachPair(const char* name, OnPair onPair)
 {
-    String path;
-    ResolveTablePath(path, name);
+    // Copied at once: the resolver hands back its shared buffer.
+    String path(ResolveGamePath(name));
     TextPropertyReader reader(path.CStr());
     bool haveKey = false;
     String keyText;

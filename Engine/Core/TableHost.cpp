@@ -1,7 +1,5 @@
 #include "Engine/Core/TableHost.h"
 
-#include "Engine/Core/String.h"
-
 namespace {
 
 TableHost* g_tableHost = nullptr;
@@ -16,12 +14,4 @@ void SetTableHost(TableHost* host)
 TableHost* GetTableHost()
 {
     return g_tableHost;
-}
-
-void ResolveTablePath(String& out, const char* name)
-{
-    if (g_tableHost)
-        g_tableHost->ResolvePathString(out, name ? name : "");
-    else
-        out = name ? name : "";
 }

@@ -3,10 +3,10 @@
 #include <new>
 
 #include "Engine/Core/Diagnostics.h"
+#include "Engine/Core/GamePathResolver.h"
 #include "Engine/Core/KeyValueTable.h"
 #include "Engine/Core/MemoryHooks.h"
 #include "Engine/Core/String.h"
-#include "Engine/Core/TableHost.h"
 #include "Engine/Core/TableRef.h"
 #include "Engine/Core/TextCompare.h"
 #include "Engine/Core/TextPropertyReader.h"
@@ -29,8 +29,8 @@ TextDatabase::~TextDatabase()
 
 void TextDatabase::ReadIndex(const char* indexFile)
 {
-    String path;
-    ResolveTablePath(path, indexFile);
+    // Copied at once: the resolver hands back its shared buffer.
+    String path(ResolveGamePath(indexFile));
     TextPropertyReader index(path.CStr());
     String name;
     while (index.ReadString(name))

@@ -1,28 +1,27 @@
 #pragma once
 // A stand-in for the game object as the tables see it: data names resolve
 // under a test folder, the language is settable and history notifications
-// are counted. Installed for the lifetime of the object.
+// are counted. Installed (host and path resolver) for its lifetime.
 #include <cstdint>
 #include <string>
 
-#include "Engine/Core/String.h"
+#include "Engine/Core/GamePathResolver.h"
 #include "Engine/Core/TableHost.h"
 
 class TableHostDouble : public TableHost {
 public:
-    explicit TableHostDouble(std::string root) : m_root(std::move(root)) { SetTableHost(this); }
-    ~TableHostDouble() { SetTableHost(nullptr); }
-
-    // "$/" names and relative names go under the root; absolute ones stay.
-    void ResolvePathString(String& out, const char* name) override
+    explicit TableHostDouble(std::string root)
     {
-        std::string text = name;
-        if (text.rfind("$/", 0) == 0 || text.rfind("$\\", 0) == 0)
-            text = text.substr(2);
-        if (!text.empty() && text[0] != '/')
-            text = m_root + "/" + text;
-        out = text.c_str();
+        Root() = std::move(root);
+        SetTableHost(this);
+        SetGamePathResolver(Resolve);
     }
+    ~TableHostDouble()
+    {
+        SetGamePathResolver(nullptr);
+        SetTableHost(nullptr);
+    }
+
     int32_t GetLanguage() override { return language; }
     void OnHistoryChanged() override { ++historyChanges; }
     HistoryTable* GetHistoryTable() override { return history; }
@@ -34,5 +33,22 @@ public:
     TextDatabase* texts = nullptr;
 
 private:
-    std::string m_root;
+    static std::string& Root()
+    {
+        static std::string root;
+        return root;
+    }
+    // "$/" names and relative names go under the root; absolute ones stay.
+    // One shared buffer, as the game's resolver has.
+    static const char* Resolve(const char* name)
+    {
+        static std::string buffer;
+        std::string text = name;
+        if (text.rfind("$/", 0) == 0 || text.rfind("$\\", 0) == 0)
+            text = text.substr(2);
+        if (!text.empty() && text[0] != '/')
+            text = Root() + "/" + text;
+        buffer = text;
+        return buffer.c_str();
+    }
 };
