@@ -6,6 +6,16 @@
 
 namespace Tools {
 
+namespace {
+
+std::string Quoted(const std::string& value)
+{
+    std::string text = "\"";
+    return text.append(value).append("\"");
+}
+
+} // namespace
+
 std::string PropertyTextWriter::FormatFloat(float value)
 {
     if (!std::isfinite(value))
@@ -20,10 +30,10 @@ std::string PropertyTextWriter::FormatFloat(float value)
 
 void PropertyTextWriter::Entry(const std::string& key, int32_t index, const std::string& value)
 {
-    m_text += Indent() + "* " + key;
+    m_text.append(Indent()).append("* ").append(key);
     if (index != 0)
-        m_text += "[" + std::to_string(index) + "]";
-    m_text += " = " + value + "\n";
+        m_text.append("[").append(std::to_string(index)).append("]");
+    m_text.append(" = ").append(value).append("\n");
 }
 
 void PropertyTextWriter::Int(const std::string& key, int32_t value, int32_t index)
@@ -38,7 +48,7 @@ void PropertyTextWriter::Float(const std::string& key, float value, int32_t inde
 
 void PropertyTextWriter::Text(const std::string& key, const std::string& value, int32_t index)
 {
-    Entry(key, index, "\"" + value + "\"");
+    Entry(key, index, Quoted(value));
 }
 
 void PropertyTextWriter::Word(const std::string& key, const std::string& word, int32_t index)
@@ -55,15 +65,15 @@ void PropertyTextWriter::Vector(const std::string& key, const std::vector<float>
 {
     std::string text = "{";
     for (float v : values)
-        text += " " + FormatFloat(v);
-    Entry(key, index, text + " }");
+        text.append(" ").append(FormatFloat(v));
+    Entry(key, index, text.append(" }"));
 }
 
 void PropertyTextWriter::IntList(const std::string& key, const std::vector<int32_t>& values, int32_t index)
 {
     std::string text;
     for (size_t i = 0; i < values.size(); ++i)
-        text += (i ? ", " : "") + std::to_string(values[i]);
+        text.append(i ? ", " : "").append(std::to_string(values[i]));
     Entry(key, index, text);
 }
 
@@ -71,14 +81,14 @@ void PropertyTextWriter::FloatList(const std::string& key, const std::vector<flo
 {
     std::string text;
     for (size_t i = 0; i < values.size(); ++i)
-        text += (i ? ", " : "") + FormatFloat(values[i]);
+        text.append(i ? ", " : "").append(FormatFloat(values[i]));
     Entry(key, index, text);
 }
 
 void PropertyTextWriter::BeginBlock(const std::string& key, const std::string& value, int32_t index)
 {
-    Entry(key, index, "\"" + value + "\"");
-    m_text += Indent() + "{\n";
+    Entry(key, index, Quoted(value));
+    m_text.append(Indent()).append("{\n");
     ++m_depth;
 }
 
@@ -86,12 +96,12 @@ void PropertyTextWriter::EndBlock()
 {
     if (m_depth > 0)
         --m_depth;
-    m_text += Indent() + "}\n";
+    m_text.append(Indent()).append("}\n");
 }
 
 void PropertyTextWriter::Comment(const std::string& text)
 {
-    m_text += Indent() + "; " + text + "\n";
+    m_text.append(Indent()).append("; ").append(text).append("\n");
 }
 
 void PropertyTextWriter::Raw(const std::string& text)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unistd.h>
 
 namespace Platform {
@@ -15,26 +16,33 @@ FILE* AsFile(FileStream* file)
     return reinterpret_cast<FILE*>(file);
 }
 
-bool SameNameNoCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        unsigned char ca = static_cast<unsigned char>(*a);
-        unsigned char cb = static_cast<unsigned char>(*b);
-        if (ca >= 'A' && ca <= 'Z')
-            ca = static_cast<unsigned char>(ca + 32);
-        if (cb >= 'A' && cb <= 'Z')
-            cb = static_cast<unsigned char>(cb + 32);
-        if (ca != cb)
-            return false;
-        if (ca == 0)
-            return true;
-    }
-}
-
 bool PathExists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// One folder's names by their lower-case spelling, kept while the folder's
+// modification time stays the same (a file created or removed changes it).
+struct FolderNames {
+    timespec modified{};
+    std::unordered_map<std::string, std::string> byLower;
+};
+
+std::string Lower(const std::string& name)
+{
+    std::string lower = name;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    }
+    return lower;
+}
+
+std::unordered_map<std::string, FolderNames>& FolderCache()
+{
+    static std::unordered_map<std::string, FolderNames> cache;
+    return cache;
 }
 
 // The entry of `directory` whose name matches `component` ignoring case; an
@@ -46,19 +54,37 @@ bool FindComponent(const std::string& directory, const std::string& component, s
         found = component;
         return true;
     }
-    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (!dir)
+    const std::string folder = directory.empty() ? "." : directory;
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    bool ok = false;
-    while (dirent* entry = ::readdir(dir)) {
-        if (SameNameNoCase(entry->d_name, component.c_str())) {
-            found = entry->d_name;
-            ok = true;
-            break;
+    // A folder read again on a miss too: its time may not have moved for a
+    // file made within the same clock tick.
+    FolderNames& names = FolderCache()[folder];
+    bool fresh = false;
+    auto reload = [&]() {
+        names.byLower.clear();
+        names.modified = st.st_mtim;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            while (dirent* entry = ::readdir(dir))
+                names.byLower.emplace(Lower(entry->d_name), entry->d_name);
+            ::closedir(dir);
         }
+        fresh = true;
+    };
+    if (names.modified.tv_sec != st.st_mtim.tv_sec || names.modified.tv_nsec != st.st_mtim.tv_nsec ||
+        names.byLower.empty())
+        reload();
+    std::string lower = Lower(component);
+    auto it = names.byLower.find(lower);
+    if (it == names.byLower.end() && !fresh) {
+        reload();
+        it = names.byLower.find(lower);
     }
-    ::closedir(dir);
-    return ok;
+    if (it == names.byLower.end())
+        return false;
+    found = it->second;
+    return true;
 }
 
 } // namespace
@@ -105,8 +131,19 @@ FileStream* Backend::FileOpen(const char* name, const char* mode)
 {
     if (!name || !mode || !*name)
         return nullptr;
-    std::string path = MapDiskPath(name);
-    FILE* file = std::fopen(path.c_str(), mode);
+    // Reading tries the name as given first; a file opened to be changed
+    // must find an existing file in any spelling before one is created.
+    FILE* file = nullptr;
+    if (mode[0] == 'r' && !std::strchr(mode, '+')) {
+        std::string path(name);
+        for (char& c : path) {
+            if (c == '\\')
+                c = '/';
+        }
+        file = std::fopen(path.c_str(), mode);
+    }
+    if (!file)
+        file = std::fopen(MapDiskPath(name).c_str(), mode);
     if (!file)
         return nullptr;
     struct stat st;

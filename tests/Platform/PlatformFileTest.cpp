@@ -54,6 +54,18 @@ TEST(PlatformFile, WritingReusesTheSpellingOnDiskOrCreatesTheGivenOne)
     EXPECT_TRUE(std::filesystem::exists(dir / "Save/Slot 2"));
 }
 
+TEST(PlatformFile, FindsFilesMadeOrRemovedAfterALookup)
+{
+    TempDir dir;
+    dir.Write("Folder/Old.txt", std::string("o"));
+    EXPECT_TRUE(Platform::FileExists((dir / "FOLDER/old.TXT").c_str()));
+    EXPECT_FALSE(Platform::FileExists((dir / "folder/new.txt").c_str()));
+    dir.Write("Folder/New.TXT", std::string("n"));
+    EXPECT_TRUE(Platform::FileExists((dir / "folder/new.txt").c_str()));
+    std::filesystem::remove(dir / "Folder/Old.txt");
+    EXPECT_FALSE(Platform::FileExists((dir / "folder/OLD.txt").c_str()));
+}
+
 TEST(PlatformFile, SeekTellEofAndLength)
 {
     TempDir dir;
