@@ -168,8 +168,9 @@ void ExerciseReader(PropertyReader& reader)
         reader.GetDepth();
         reader.GetStreamDepth();
         reader.GetIndex();
-        std::strlen(reader.GetKey());
-        std::strlen(reader.GetValueText());
+        // Both texts must be terminated within their buffers.
+        volatile size_t lengths = std::strlen(reader.GetKey()) + std::strlen(reader.GetValueText());
+        (void)lengths;
         reader.SavePosition();
         int32_t i;
         uint8_t b;
