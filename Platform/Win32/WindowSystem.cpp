@@ -731,6 +731,8 @@ void WindowSystem::OnMouseMove(HWND window, int clientX, int clientY)
     if (!w)
         return;
     m_cursorPos = POINT{w->rect.left + clientX, w->rect.top + clientY};
+    // As on Windows, the window is asked for its cursor before the move.
+    Post(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(WORD(HTCLIENT), WORD(WM_MOUSEMOVE)));
     Post(window, WM_MOUSEMOVE, ButtonState(), MAKELPARAM(WORD(clientX), WORD(clientY)));
 }
 

@@ -144,7 +144,7 @@ TEST_F(WindowSystemTest, NativeEventsBecomeMessages)
     std::vector<UINT> got = Pump();
     // One scripted event is delivered per look at the queue.
     std::vector<UINT> expected = {WM_ENTERSIZEMOVE, WM_SIZE,      WM_EXITSIZEMOVE, WM_ACTIVATE, WM_SIZE,
-                                  WM_SIZE,          WM_MOUSEMOVE, WM_CLOSE};
+                                  WM_SIZE,          WM_SETCURSOR, WM_MOUSEMOVE,    WM_CLOSE};
     EXPECT_EQ(got, expected) << "one deactivation for two lost focus events";
     EXPECT_FALSE(IsWindow(window)) << "the close reached the default procedure";
     POINT p{};

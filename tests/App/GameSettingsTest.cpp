@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "App/GameSettings.h"
+#include "TestApplication.h"
+
+namespace {
+
+void SetMachineValue(Platform::HeadlessBackend& h, const char* name, const std::string& value)
+{
+    h.Registry().SetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvanne\\Kavan4\\1.0", name, value);
+}
+
+TEST(GameSettings, DefaultsWhenNothingIsStored)
+{
+    FreshRun();
+    char path[261];
+    char cwd[260];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    EXPECT_EQ(std::string(GameSettings::GetInstallPath(path)), std::string(cwd) + "\\");
+    EXPECT_EQ(GameSettings::GetLanguage(), 0);
+    EXPECT_STREQ(GameSettings::GetAdapterName(), "");
+    EXPECT_EQ(GameSettings::GetAdapterNumber(), 0);
+    int w = 0, h = 0;
+    GameSettings::GetResolution(&w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_FALSE(GameSettings::IsAnisotropicFilterOn());
+    EXPECT_FLOAT_EQ(GameSettings::GetGamma(), 1.5f) << "a missing gamma is 1.5, not 1.0";
+}
+
+TEST(GameSettings, AdapterTextsSplitByFirstDigitAndFourthCharacter)
+{
+    struct Case {
+        const char* text;
+        int number;
+        const char* name;
+    } cases[] = {
+        {"1: Radeon", 1, "Radeon"},
+        {"12: Radeon", 1, " Radeon"},
+        {"ab", 0, "ab"},
+        {"X: Card", 0, "Card"},
+    };
+    for (const Case& c : cases) {
+        Platform::HeadlessBackend& h = FreshRun();
+        SetUserValue(h, "Adapter", c.text);
+        EXPECT_STREQ(GameSettings::GetAdapterName(), c.name) << c.text;
+        EXPECT_EQ(GameSettings::GetAdapterNumber(), c.number) << c.text;
+        SetUserValue(h, "Adapter", "3: Other");
+        EXPECT_STREQ(GameSettings::GetAdapterName(), c.name) << "cached for the run";
+    }
+}
+
+TEST(GameSettings, ResolutionFilterGammaAndLanguageTexts)
+{
+    Platform::HeadlessBackend& h = FreshRun();
+    SetUserValue(h, "Resolution", "800 x 600");
+    SetUserValue(h, "AnisotropicFilter", "false");
+    SetUserValue(h, "Gamma", "0.75");
+    SetMachineValue(h, "Language", "Germanic");
+    EXPECT_EQ(GameSettings::GetResolutionWidth(), 800);
+    EXPECT_EQ(GameSettings::GetResolutionHeight(), 600);
+    EXPECT_TRUE(GameSettings::IsAnisotropicFilterOn()) << "only the exact text FALSE is off";
+    EXPECT_FLOAT_EQ(GameSettings::GetGamma(), 0.75f);
+    EXPECT_EQ(GameSettings::GetLanguage(), 2) << "prefix comparison";
+
+    const std::pair<const char*, int> languages[] = {{"English", 0}, {"French", 1}, {"Spanish", 4}, {"Dutch", 3}};
+    for (const auto& l : languages) {
+        FreshRun();
+        SetMachineValue(Platform::UseHeadless(), "Language", l.first);
+        GameSettings settings; // the constructor forgets the cached language
+        EXPECT_EQ(GameSettings::GetLanguage(), l.second) << l.first;
+    }
+}
+
+TEST(GameSettings, MalformedValuesAreReadAgain)
+{
+    Platform::HeadlessBackend& h = FreshRun();
+    SetUserValue(h, "Resolution", "800");
+    SetUserValue(h, "Gamma", "bright");
+    int w = -1, ht = -1;
+    GameSettings::GetResolution(&w, &ht);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(ht, 0) << "a half-read resolution counts as none";
+    EXPECT_FLOAT_EQ(GameSettings::GetGamma(), -1.0f);
+    SetUserValue(h, "Resolution", "1024 x 768");
+    SetUserValue(h, "Gamma", "1.0");
+    EXPECT_EQ(GameSettings::GetResolutionWidth(), 1024);
+    EXPECT_FLOAT_EQ(GameSettings::GetGamma(), 1.0f);
+}
+
+TEST(GameSettings, InstallPathsAreTerminatedWithOneBackslashAndBounded)
+{
+    Platform::HeadlessBackend& h = FreshRun();
+    char path[261];
+    SetMachineValue(h, "Install Path", "C:\\Games\\Kavan\\");
+    EXPECT_STREQ(GameSettings::GetInstallPath(path), "C:\\Games\\Kavan\\");
+    SetMachineValue(h, "Installed From", "D:");
+    EXPECT_STREQ(GameSettings::GetInstalledFromPath(path), "D:\\");
+    GameSettings settings;
+    SetMachineValue(h, "Install Path", "/opt/kavan");
+    EXPECT_STREQ(settings.GetGameTxtPath(), "/opt/kavan\\Game.txt");
+
+    // A value too long for the 260-byte buffer counts as missing.
+    SetMachineValue(h, "Install Path", std::string(300, 'x'));
+    char cwd[260];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    EXPECT_EQ(std::string(GameSettings::GetInstallPath(path)), std::string(cwd) + "\\");
+    SetMachineValue(h, "Install Path", std::string(259, 'y'));
+    EXPECT_EQ(std::string(GameSettings::GetInstallPath(path)), std::string(259, 'y') + "\\");
+}
+
+} // namespace
