@@ -448,7 +448,7 @@ void AppFramework_DX9::UpdateStatsText()
 
     const DisplaySettings& s = CurrentSettings();
     D3DFORMAT adapterFormat = s.deviceCombo ? s.deviceCombo->adapterFormat : m_backBufferDesc.Format;
-    char formats[64];
+    char formats[96];
     if (adapterFormat == m_backBufferDesc.Format)
         std::snprintf(formats, sizeof formats, "%s", FormatToString(adapterFormat, false));
     else
@@ -462,8 +462,9 @@ void AppFramework_DX9::UpdateStatsText()
         std::snprintf(multiSample, sizeof multiSample, " (Nonmaskable Multisample)");
     else if (s.multiSampleType >= 2 && s.multiSampleType <= 16)
         std::snprintf(multiSample, sizeof multiSample, " (%ux Multisample)", unsigned(s.multiSampleType));
-    std::snprintf(m_frameStats, sizeof m_frameStats, "%.02f fps (%dx%d), %s%s%s", double(m_framesPerSecond),
-                  int(m_backBufferDesc.Width), int(m_backBufferDesc.Height), formats, depth, multiSample);
+    std::string stats = std::string(formats) + depth + multiSample;
+    std::snprintf(m_frameStats, sizeof m_frameStats, "%.02f fps (%dx%d), %s", double(m_framesPerSecond),
+                  int(m_backBufferDesc.Width), int(m_backBufferDesc.Height), stats.c_str());
 }
 
 // ---------------------------------------------------------------------------

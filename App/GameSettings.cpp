@@ -47,13 +47,12 @@ char* ReadFolder(const char* name, char* out)
         if (length == 0 || length >= kBufferSize)
             buffer[0] = '\0';
     }
+    // At most 259 characters, then '\' and the terminator: 261 bytes.
     size_t length = std::strlen(buffer);
-    if (length == 0 || buffer[length - 1] != '\\') {
-        buffer[length] = '\\';
-        buffer[length + 1] = '\0';
-    }
-    // The buffer holds 259 characters at most, plus '\' and the terminator.
-    std::memcpy(out, buffer, std::strlen(buffer) + 1);
+    std::memcpy(out, buffer, length);
+    if (length == 0 || buffer[length - 1] != '\\')
+        out[length++] = '\\';
+    out[length] = '\0';
     return out;
 }
 
