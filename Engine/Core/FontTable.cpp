@@ -39,7 +39,7 @@ int32_t FontTable::Load(const char* name)
     int32_t number = Find(normalised.CStr());
     if (number)
         return number;
-    TableFont* font = m_factory.CreateFont(normalised.CStr());
+    TableFont* font = m_factory.MakeFont(normalised.CStr());
     if (!font)
         return 0;
     m_fonts.PushBack(font);

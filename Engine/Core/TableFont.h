@@ -13,7 +13,7 @@ public:
 class FontFactory {
 public:
     // A new font built from the named file (the table owns it), or null.
-    virtual TableFont* CreateFont(const char* name) = 0;
+    virtual TableFont* MakeFont(const char* name) = 0;
 
 protected:
     ~FontFactory() = default;

@@ -31,7 +31,7 @@ private:
 class FakeFontFactory : public FontFactory {
 public:
     explicit FakeFontFactory(FontLog& log) : m_log(log) {}
-    TableFont* CreateFont(const char* name) override
+    TableFont* MakeFont(const char* name) override
     {
         if (std::string(name).find("broken") != std::string::npos)
             return nullptr;
