@@ -1,0 +1,78 @@
+#pragma once
+// The engine's collaborators that other subsystems build, seen through the
+// few operations the engine calls. The rendering subsystem implements them:
+// EngineDrawing by Win32DX8_Draw, EngineVideoMemory by Win32DX8_VRAM,
+// EngineStateCache by Win32DX9_States, EngineCamera by CameraView; input
+// (InitInput, ShutdownInput) and the save device (CreateSaveDevice,
+// DestroySaveDevice, SaveDevice::Tick) implement EngineServices.
+#include "Engine/Core/Matrix.h"
+#include "Platform/Direct3D/D3D9.h"
+
+class Win32DX8_Engine;
+class TextureImage;
+
+class EngineDrawing {
+public:
+    virtual ~EngineDrawing() = default;
+    // Re-acquires the device (true on success).
+    virtual bool RefreshDevice(IDirect3DDevice9* device) = 0;
+    virtual HRESULT RestoreDeviceObjects() = 0;
+    virtual void ReleaseDevice() = 0;
+};
+
+class EngineVideoMemory {
+public:
+    virtual ~EngineVideoMemory() = default;
+    // Re-acquires the device and restores every texture node (true on success).
+    virtual bool RestoreDevice(IDirect3DDevice9* device) = 0;
+    virtual void RestoreDeviceObjects() = 0;
+    virtual void InvalidateDeviceObjects() = 0;
+    virtual void DeleteDeviceObjects() = 0;
+    // A texture image the size of the back buffer (owned by the video memory).
+    virtual TextureImage* CreateScreenTexture() = 0;
+    // Level 0 of the image becomes render target 0, its depth surface the depth-stencil surface.
+    virtual void BindRenderTarget(TextureImage* image) = 0;
+    // Erases every node.
+    virtual void ClearAll() = 0;
+};
+
+class EngineStateCache {
+public:
+    virtual ~EngineStateCache() = default;
+    virtual bool RefreshDevice(IDirect3DDevice9* device) = 0;
+    virtual void ReleaseDevice() = 0;
+};
+
+// Makes the three parts for an engine; null when an allocation fails.
+class EnginePartFactory {
+public:
+    virtual ~EnginePartFactory() = default;
+    virtual EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine& engine) = 0;
+    virtual EngineDrawing* CreateDrawing(Win32DX8_Engine& engine) = 0;
+    virtual EngineStateCache* CreateStateCache(Win32DX8_Engine& engine) = 0;
+};
+
+// What the engine reads of a camera view.
+class EngineCamera {
+public:
+    virtual ~EngineCamera() = default;
+    virtual void GetViewport(int* left, int* top, int* right, int* bottom) = 0;
+    virtual void GetClipPlanes(float* nearPlane, float* farPlane) = 0;
+    virtual void GetFieldOfView(float* horizontal) = 0;
+    virtual void GetVerticalFieldOfView(float* vertical) = 0;
+    virtual void GetWorldToCamera(Matrix* matrix) = 0;
+};
+
+class EngineServices {
+public:
+    virtual ~EngineServices() = default;
+    virtual void InitInput(HWND window) = 0;
+    virtual void ShutdownInput() = 0;
+    virtual void CreateSaveDevice(const char* engineName) = 0;
+    virtual void DestroySaveDevice() = 0;
+    virtual void TickSaveDevice() = 0;
+};
+
+// Installed by the program before Win32DX8_Engine::Init (not owned).
+void SetEnginePartFactory(EnginePartFactory* factory);
+void SetEngineServices(EngineServices* services);

@@ -1,0 +1,116 @@
+#pragma once
+// The game's platform engine object: the Direct3D device for the rendering
+// code, its drawing, video-memory and state-cache parts, the engine-side
+// services it starts, the frame with its scene and clear, the current camera
+// with its view and projection, and the default states after every reset.
+#include <cstdint>
+
+#include "Engine/Core/Matrix.h"
+#include "Engine/Win32DX8/EngineParts.h"
+#include "Engine/Win32DX8/FrameTimeHistory.h"
+#include "Platform/Direct3D/D3D9.h"
+
+// The values the engine keeps of the camera it was given.
+struct EngineCameraState {
+    int viewportLeft = 0;
+    int viewportTop = 0;
+    int viewportRight = 0;
+    int viewportBottom = 0;
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+    float horizontalFov = 0.0f;
+    float verticalFov = 0.0f;
+    Matrix worldToCamera{};
+};
+
+class Win32DX8_Engine {
+public:
+    Win32DX8_Engine();
+    virtual ~Win32DX8_Engine();
+    Win32DX8_Engine(const Win32DX8_Engine&) = delete;
+    Win32DX8_Engine& operator=(const Win32DX8_Engine&) = delete;
+
+    // The one engine (the last constructed).
+    static Win32DX8_Engine* Get();
+
+    bool Init(HWND window, IDirect3D9* direct3D);
+    bool Shutdown();
+
+    bool InitDeviceObjects(IDirect3DDevice9* device);
+    HRESULT RestoreDeviceObjects();
+    void InvalidateDeviceObjects();
+    void DeleteDeviceObjects();
+
+    void BeginFrame();
+    void EndFrameFlag();
+    void EndFrame(bool present);
+
+    void SetCamera(EngineCamera& camera);
+    const EngineCameraState& GetCamera() const { return m_camera; }
+    void GetViewMatrix(Matrix* out) const { *out = m_view; }
+    void GetViewProjectionMatrix(Matrix* out) const { *out = m_viewProjection; }
+    void SetScissorRect(int left, int top, int right, int bottom);
+
+    void Clear(bool target, bool depth);
+    void ClearDepth(int region, float depth);
+
+    void SetRenderTarget(TextureImage* image);
+    TextureImage* GetRenderTarget() const { return m_renderTarget; }
+
+    HRESULT SetAmbient(BYTE red, BYTE green, BYTE blue, BYTE alpha);
+    void SetDefaultTextureStages();
+    HRESULT SetDefaultLights();
+    void SetClampedFactor(float value);
+
+    // State read by the rest of the program.
+    IDirect3DDevice9* Device() const { return m_device; }
+    HWND Window() const { return m_window; }
+    int ScreenWidth() const { return m_screenWidth; }
+    int ScreenHeight() const { return m_screenHeight; }
+    void SetScreenSize(int width, int height)
+    {
+        m_screenWidth = width;
+        m_screenHeight = height;
+    }
+    bool SceneBegun() const { return m_sceneBegun; }
+    bool FrameOpen() const { return m_frameOpen; }
+    uint32_t FrameCount() const { return m_frameCount; }
+    float GlobalAlpha() const { return m_globalAlpha; }
+    double StartTime() const { return m_startTime; }
+    const D3DVIEWPORT9& Viewport() const { return m_viewport; }
+    const RECT& ClipRect() const { return m_clipRect; }
+    void SetClearEnabled(bool enabled) { m_clearEnabled = enabled; }
+    void SetClearColour(BYTE red, BYTE green, BYTE blue, BYTE alpha);
+    const FrameTimeHistory& FrameHistory() const { return m_frameHistory; }
+    const FrameTimeHistory& FrameHistoryWithoutPresent() const { return m_frameHistoryWithoutPresent; }
+    EngineDrawing* Drawing() const { return m_drawing; }
+    EngineVideoMemory* VideoMemory() const { return m_videoMemory; }
+    EngineStateCache* StateCache() const { return m_stateCache; }
+
+private:
+    HWND m_window = nullptr;
+    IDirect3D9* m_direct3D = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+    EngineDrawing* m_drawing = nullptr;
+    EngineVideoMemory* m_videoMemory = nullptr;
+    EngineStateCache* m_stateCache = nullptr;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+    EngineCameraState m_camera;
+    RECT m_clipRect{};
+    bool m_sceneBegun = false;
+    bool m_frameOpen = false;
+    double m_startTime = 0.0;
+    FrameTimeHistory m_frameHistory;
+    FrameTimeHistory m_frameHistoryWithoutPresent;
+    bool m_clearEnabled = true;
+    BYTE m_clearColour[4] = {0, 0, 0, 255};
+    BYTE m_secondColour[4] = {255, 255, 255, 255};
+    uint32_t m_frameCount = 0;
+    float m_globalAlpha = 1.0f;
+    D3DVIEWPORT9 m_viewport{};
+    Matrix m_view{};
+    Matrix m_viewProjection{};
+    TextureImage* m_renderTarget = nullptr;
+    TextureImage* m_screenTexture = nullptr;
+};
