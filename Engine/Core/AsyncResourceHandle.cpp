@@ -29,6 +29,12 @@ void AsyncResourceHandle::Start(const char* fileName, int32_t async, uint8_t opt
         return;
     }
     m_geometry = pool->Request(fileName, async, option);
+    // A load that already failed leaves the slot not loaded: waiting for it
+    // would wait for ever, so the handle completes without a mesh now.
+    if (m_geometry.IsValid() && pool->GetSlot(m_geometry.GetIndex()).IsNotLoaded()) {
+        GeometryReady();
+        return;
+    }
     pool->CallWhenLoaded(m_geometry, OnGeometryReady, reinterpret_cast<uintptr_t>(this));
 }
 
