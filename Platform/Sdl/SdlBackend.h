@@ -1,0 +1,68 @@
+#pragma once
+// The real backend: SDL2 windows and events turned into window messages,
+// displays as Direct3D adapters, an OpenGL device, SDL message boxes and
+// cursors, and the registry file of the user's configuration folder.
+#include <map>
+#include <string>
+
+#include "Platform/Backend.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace Platform {
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+
+    const char* Name() const override { return "sdl"; }
+
+    int MessageBox(HWND owner, const char* text, const char* caption, UINT type) override;
+
+    bool NativeCreateWindow(HWND window, const RECT& rect, DWORD style, const char* title) override;
+    void NativeDestroyWindow(HWND window) override;
+    void NativeShowWindow(HWND window, int command) override;
+    void NativeMoveWindow(HWND window, const RECT& rect) override;
+    void NativeSetWindowStyle(HWND window, DWORD style) override;
+    void NativeSetWindowTitle(HWND window, const char* title) override;
+    void NativeSetMinimumSize(HWND window, int width, int height) override;
+    void NativeSetCursor(HCURSOR cursor, bool visible) override;
+    void NativeClipCursor(const RECT* rect) override;
+    RECT DesktopRect() override;
+    void PumpEvents() override;
+    bool WaitEvents() override;
+    IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
+
+    // The SDL window behind a window handle (null when there is none).
+    SDL_Window* WindowOf(HWND window) const;
+    // The device cursor (shown instead of the system cursor while visible).
+    void SetDeviceCursor(SDL_Cursor* cursor, bool visible);
+    // A size the program gave the window itself: its resize event is no user drag.
+    void ExpectSize(HWND window, int width, int height);
+    // False when SDL's video could not start (no display).
+    bool VideoAvailable();
+
+private:
+    HWND HandleOf(uint32_t windowId) const;
+    void ApplyCursor();
+    void Translate(const ::SDL_Event& event);
+
+    bool m_videoStarted = false;
+    bool m_videoFailed = false;
+    std::map<HWND, SDL_Window*> m_windows;
+    std::map<HWND, std::pair<int, int>> m_expectedSizes;
+    HCURSOR m_systemCursor = nullptr;
+    bool m_systemCursorVisible = true;
+    SDL_Cursor* m_arrow = nullptr;
+    SDL_Cursor* m_wait = nullptr;
+    SDL_Cursor* m_deviceCursor = nullptr;
+    bool m_deviceCursorVisible = false;
+};
+
+// Maps an SDL scan code to the program's virtual key (0 for none).
+WORD VirtualKeyFromScancode(int scancode);
+
+} // namespace Platform

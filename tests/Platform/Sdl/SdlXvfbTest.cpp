@@ -1,0 +1,165 @@
+// The SDL backend on a real (virtual) display: run under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "App/AppFramework_DX9.h"
+#include "Platform/Sdl/SdlBackend.h"
+#include "Platform/Sdl/SdlDevice.h"
+#include "Platform/Win32/Win32.h"
+
+namespace {
+
+class ClearApplication : public AppFramework_DX9 {
+public:
+    ClearApplication()
+        : AppFramework_DX9(nullptr)
+    {
+        m_enumeration->m_minColorChannelBits = 8;
+        m_enumeration->m_minAlphaChannelBits = 8;
+        m_enumeration->m_minDepthBits = 16;
+        m_enumeration->m_minStencilBits = 4;
+        m_enumeration->m_usesDepthBuffer = true;
+        m_running = true;
+    }
+    HRESULT OnDeviceCreated() override { return hooks.push_back("created"), S_OK; }
+    HRESULT OnDeviceReset() override { return hooks.push_back("reset"), S_OK; }
+    HRESULT OnDeviceLost() override { return hooks.push_back("lost"), S_OK; }
+    HRESULT OnDeviceDestroyed() override { return hooks.push_back("destroyed"), S_OK; }
+    float GetGamma() override { return 1.0f; }
+
+    // One frame as the game draws it: a scene with a clear, then the present.
+    HRESULT Frame(D3DCOLOR colour)
+    {
+        IDirect3DDevice9* d = Device();
+        d->BeginScene();
+        d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, colour, 1.0f, 0);
+        d->EndScene();
+        return d->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+
+    std::vector<std::string> hooks;
+};
+
+// Takes and dispatches window messages for up to `ms` or until `done`.
+template <class Done>
+void PumpUntil(int ms, Done done)
+{
+    for (int waited = 0; waited < ms && !done(); waited += 10) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_QUIT) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        SDL_Delay(10);
+    }
+}
+
+// What the display shows at a point of the window (a one-pixel screenshot).
+DWORD ScreenPixel(SDL_Window* window, int x, int y)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    XSync(info.info.x11.display, False);
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    DWORD pixel = DWORD(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return pixel;
+}
+
+void ExpectColour(DWORD actual, DWORD expected)
+{
+    for (int shift : {0, 8, 16}) {
+        int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+        EXPECT_NEAR(a, e, 2) << std::hex << "pixel " << actual << " expected " << expected;
+    }
+}
+
+TEST(SdlBackend, WindowClearsPresentsAndResizesThroughTheLostResetCycle)
+{
+    std::string registry = testing::TempDir() + "kavan_sdl_registry.txt";
+    std::remove(registry.c_str());
+    setenv("KAVAN4_REGISTRY", registry.c_str(), 1);
+    Platform::SdlBackend sdl;
+    Platform::Install(&sdl);
+    ASSERT_TRUE(sdl.VideoAvailable()) << "no display: run under xvfb-run";
+    AppFramework_DX9::ResetProcessState();
+    {
+        ClearApplication app;
+        ASSERT_TRUE(app.Create("KavanSdlTest", "Kavan SDL test", 640, 480));
+        PumpUntil(3000, [&] { return app.Device() != nullptr; });
+        ASSERT_NE(app.Device(), nullptr);
+        EXPECT_EQ(app.hooks, (std::vector<std::string>{"created", "reset"}));
+        auto* device = dynamic_cast<Platform::SdlDevice*>(app.Device());
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(app.BackBufferDesc().Width, 640u);
+        EXPECT_EQ(app.BackBufferDesc().Height, 480u);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(device->Window(), &w, &h);
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+
+        const D3DCOLOR blue = D3DCOLOR_XRGB(0x33, 0x66, 0xCC);
+        ASSERT_EQ(app.Frame(blue), D3D_OK);
+        ExpectColour(ScreenPixel(device->Window(), 320, 240), blue);
+        ExpectColour(ScreenPixel(device->Window(), 639, 479), blue);
+        DWORD pixel = 0;
+
+        // A clear limited to a rectangle (top-left origin) leaves the rest.
+        IDirect3DDevice9* d = app.Device();
+        d->BeginScene();
+        d->Clear(0, nullptr, D3DCLEAR_TARGET, blue, 1.0f, 0);
+        D3DRECT corner{0, 0, 10, 10};
+        d->Clear(1, &corner, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0xFF, 0, 0), 1.0f, 0);
+        d->EndScene();
+        ASSERT_TRUE(device->ReadPixel(5, 5, false, &pixel));
+        ExpectColour(pixel, D3DCOLOR_XRGB(0xFF, 0, 0));
+        ASSERT_TRUE(device->ReadPixel(5, 470, false, &pixel));
+        ExpectColour(pixel, blue);
+        d->Present(nullptr, nullptr, nullptr, nullptr);
+
+        // The user drags the window larger: the device is reset to the new size.
+        SDL_SetWindowSize(device->Window(), 800, 600);
+        PumpUntil(3000, [&] { return app.hooks.size() >= 4; });
+        EXPECT_EQ(app.hooks, (std::vector<std::string>{"created", "reset", "lost", "reset"}));
+        EXPECT_EQ(app.BackBufferDesc().Width, 800u);
+        EXPECT_EQ(app.BackBufferDesc().Height, 600u);
+        const D3DCOLOR green = D3DCOLOR_XRGB(0x20, 0xC0, 0x40);
+        ASSERT_EQ(app.Frame(green), D3D_OK);
+        ExpectColour(ScreenPixel(device->Window(), 790, 590), green);
+        ExpectColour(ScreenPixel(device->Window(), 0, 0), green);
+
+        SendMessageA(app.Window(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(app.Window(), nullptr);
+    }
+    Platform::Install(nullptr);
+    unsetenv("KAVAN4_REGISTRY");
+}
+
+TEST(SdlBackend, ScanCodesMapToTheProgramsVirtualKeys)
+{
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_SPACE), VK_SPACE);
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_ESCAPE), VK_ESCAPE);
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_RETURN), VK_RETURN);
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_TAB), VK_TAB);
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_BACKSPACE), VK_BACK);
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_DELETE), VK_DELETE);
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_LEFT), VK_LEFT);
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_DOWN), VK_DOWN);
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_SCROLLLOCK), VK_SCROLL);
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_X), WORD('X'));
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_F2), VK_F2);
+    EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_RALT), VK_MENU);
+}
+
+} // namespace
