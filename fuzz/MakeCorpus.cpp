@@ -1,12 +1,15 @@
 // Writes the seed corpora of the fuzz targets, made by the format writers:
-// <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties.
+// <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
+// <folder>/Iff, <folder>/AnimPack.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
+#include "tools/IffWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/TreeFileBuilder.h"
 
@@ -115,6 +118,71 @@ void Texts(const std::filesystem::path& folder)
     Save(folder, "fields.txt", Text("* V = \"\" 1.0, 2 ,3.5 ; comment\n \"two words\" 0.25 12 {1 2} ]["));
 }
 
+Bytes ChunkedSample(bool marker)
+{
+    Tools::IffWriter w;
+    w.SetMarker(marker);
+    w.BeginForm("FILE");
+    w.BeginForm("MESH");
+    w.BeginChunk("INFO");
+    w.I32(3);
+    w.F32(1.5f);
+    w.EndChunk();
+    w.Chunk("UV", Bytes(24, 1));
+    w.EndForm();
+    w.BeginForm("COLL");
+    w.Chunk("DATA", Text("collision"));
+    w.EndForm();
+    w.Chunk("NAME", Text("sample"));
+    w.EndForm();
+    return w.Build();
+}
+
+void ChunkedFiles(const std::filesystem::path& folder)
+{
+    Save(folder, "sample.iff", ChunkedSample(false));
+    Save(folder, "sample-marker.iff", ChunkedSample(true));
+    Tools::IffWriter deep;
+    for (int i = 0; i < 40; ++i)
+        deep.BeginForm("DEEP");
+    deep.Chunk("LEAF", Bytes{1, 2, 3, 4});
+    Save(folder, "deep.iff", deep.Build());
+    Save(folder, "empty.iff", Tools::IffWriter::Encode({}, {}, false));
+    Bytes cut = ChunkedSample(true);
+    cut.resize(cut.size() - 3);
+    Save(folder, "cut.iff", cut);
+    // A sibling link back to itself.
+    Save(folder, "loop.iff", Tools::IffWriter::Encode({{0x41424344, -1, 0, -1, 28, 0}}, {}, false));
+}
+
+Bytes AnimationHeader(int32_t id, int32_t length)
+{
+    Tools::IffWriter w;
+    w.BeginForm("ANIM");
+    w.BeginChunk("HEAD");
+    w.I32(id);
+    w.I32(length);
+    w.EndChunk();
+    w.EndForm();
+    return w.Build();
+}
+
+void AnimPacks(const std::filesystem::path& folder)
+{
+    Tools::AnimPackWriter two;
+    two.Add("anims\\walk.ani", AnimationHeader(1, 6), Bytes(6, 0x11));
+    two.Add("anims\\run.ani", AnimationHeader(2, 3), Bytes(3, 0x22));
+    Save(folder, "two.pak", two.Build());
+    Save(folder, "none.pak", Tools::AnimPackWriter().Build());
+    Bytes cut = two.Build();
+    cut.pop_back();
+    Save(folder, "cut.pak", cut);
+    Tools::AnimPackWriter odd;
+    odd.AddKeyed(7, AnimationHeader(3, 0), {});
+    odd.AddKeyed(7, ChunkedSample(true), Bytes{9});
+    Save(folder, "odd.pak", odd.Build());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -127,5 +195,7 @@ int main(int argc, char** argv)
     TreeFiles(root / "TreeFileDirectory");
     BinaryStreams(root / "BinaryProperties");
     Texts(root / "TextProperties");
+    ChunkedFiles(root / "Iff");
+    AnimPacks(root / "AnimPack");
     return 0;
 }

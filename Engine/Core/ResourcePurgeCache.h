@@ -38,6 +38,7 @@ public:
     static int PurgeOnOutOfMemory(MemoryManager* manager, uintptr_t user, size_t size);
 
     bool IsEnabled() const { return m_enabled != 0; }
+    int32_t GetSecondWord() const { return m_second; }
     void SetEnabled(int32_t enabled) { m_enabled = enabled; }
     const Vector<ResourceRef>& Textures() const { return m_textures; }
     const Vector<ResourceRef>& Geometry() const { return m_geometry; }

@@ -395,7 +395,7 @@ struct OpenCounter {
 
 TEST_F(Pools, PackIsReadOnceAndFillsOneSlotPerKey)
 {
-    const uint32_t walk = Crc("anims\\walk.ani");
+    const uint32_t walk = Tools::AnimPackWriter::NameKey("Anims\\Walk.ANI");
     const uint32_t jump = Crc("anims\\jump.ani");
     std::string path = dir.Write("Anims/Hero.pak",
                                  AnimPackFile({{walk, 1, {1, 2, 3}}, {jump, 2, {4, 5}}}));

@@ -16,6 +16,7 @@
 #include "Engine/Core/SkeletonStreamServices.h"
 #include "Engine/Core/TextureImageServices.h"
 #include "Engine/Core/TextureLoadWait.h"
+#include "tools/AnimPackWriter.h"
 #include "tools/IffWriter.h"
 
 namespace TestDoubles {
@@ -281,27 +282,12 @@ struct PackMember {
     std::vector<uint8_t> data;
 };
 
-// T, N, the keys, one header image per member, then the members' data.
 inline std::vector<uint8_t> AnimPackFile(const std::vector<PackMember>& members)
 {
-    std::vector<uint8_t> images;
-    for (const PackMember& m : members) {
-        std::vector<uint8_t> image = AnimationImage(m.id, int32_t(m.data.size()));
-        images.insert(images.end(), image.begin(), image.end());
-    }
-    std::vector<uint8_t> out;
-    auto put = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(uint8_t(v >> (8 * i)));
-    };
-    put(uint32_t(8 + 4 * members.size() + images.size()));
-    put(uint32_t(members.size()));
+    Tools::AnimPackWriter w;
     for (const PackMember& m : members)
-        put(m.key);
-    out.insert(out.end(), images.begin(), images.end());
-    for (const PackMember& m : members)
-        out.insert(out.end(), m.data.begin(), m.data.end());
-    return out;
+        w.AddKeyed(m.key, AnimationImage(m.id, int32_t(m.data.size())), m.data);
+    return w.Build();
 }
 
 } // namespace TestDoubles
