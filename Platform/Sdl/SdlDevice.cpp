@@ -79,6 +79,14 @@ bool SdlDevice::ApplyPresentation(const D3DPRESENT_PARAMETERS& p)
         if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &closest))
             SDL_SetWindowDisplayMode(m_window, &closest);
         m_backend.ExpectSize(m_hwnd, int(p.BackBufferWidth), int(p.BackBufferHeight));
+        // Without a window manager nobody else puts the window over the
+        // display, so it is placed there first.
+        SDL_Rect bounds{};
+        if (!(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) &&
+            SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+            SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+            SDL_SetWindowSize(m_window, int(p.BackBufferWidth), int(p.BackBufferHeight));
+        }
         if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0)
             return false;
     } else if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) {

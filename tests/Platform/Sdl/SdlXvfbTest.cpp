@@ -33,6 +33,12 @@ public:
     HRESULT OnDeviceLost() override { return hooks.push_back("lost"), S_OK; }
     HRESULT OnDeviceDestroyed() override { return hooks.push_back("destroyed"), S_OK; }
     float GetGamma() override { return 1.0f; }
+    void GetPreferredResolution(int* width, int* height) override
+    {
+        *width = 1024;
+        *height = 768;
+    }
+    void SetStartFullscreen(bool on) { m_startFullscreen = on; }
 
     // One frame as the game draws it: a scene with a clear, then the present.
     HRESULT Frame(D3DCOLOR colour)
@@ -68,8 +74,13 @@ DWORD ScreenPixel(SDL_Window* window, int x, int y)
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return 0;
-    XSync(info.info.x11.display, False);
-    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    // Read from the screen itself, where the window's pixels end up.
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    int wx = 0, wy = 0;
+    Window child;
+    XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &wx, &wy, &child);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), wx + x, wy + y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return 0;
     DWORD pixel = DWORD(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
@@ -136,6 +147,7 @@ TEST(SdlBackend, WindowClearsPresentsAndResizesThroughTheLostResetCycle)
         EXPECT_EQ(app.BackBufferDesc().Height, 600u);
         const D3DCOLOR green = D3DCOLOR_XRGB(0x20, 0xC0, 0x40);
         ASSERT_EQ(app.Frame(green), D3D_OK);
+        ASSERT_EQ(app.Frame(green), D3D_OK);
         ExpectColour(ScreenPixel(device->Window(), 790, 590), green);
         ExpectColour(ScreenPixel(device->Window(), 0, 0), green);
 
@@ -144,6 +156,49 @@ TEST(SdlBackend, WindowClearsPresentsAndResizesThroughTheLostResetCycle)
     }
     Platform::Install(nullptr);
     unsetenv("KAVAN4_REGISTRY");
+}
+
+TEST(SdlBackend, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)
+{
+    Platform::SdlBackend sdl;
+    Platform::Install(&sdl);
+    ASSERT_TRUE(sdl.VideoAvailable()) << "no display: run under xvfb-run";
+    AppFramework_DX9::ResetProcessState();
+    {
+        ClearApplication app;
+        app.SetStartFullscreen(true);
+        ASSERT_TRUE(app.Create("KavanSdlFullscreen", "Kavan SDL full screen", 640, 480));
+        PumpUntil(3000, [&] { return app.Device() != nullptr; });
+        ASSERT_NE(app.Device(), nullptr);
+        EXPECT_FALSE(app.IsWindowed());
+        auto* device = dynamic_cast<Platform::SdlDevice*>(app.Device());
+        ASSERT_NE(device, nullptr);
+        EXPECT_TRUE(SDL_GetWindowFlags(device->Window()) & SDL_WINDOW_FULLSCREEN);
+        int w = 0, h = 0;
+        PumpUntil(3000, [&] {
+            SDL_GetWindowSize(device->Window(), &w, &h);
+            return w == 1024 && h == 768;
+        });
+        SDL_GetWindowSize(device->Window(), &w, &h);
+        EXPECT_EQ(w, 1024);
+        EXPECT_EQ(h, 768);
+        const D3DCOLOR red = D3DCOLOR_XRGB(0xC0, 0x30, 0x30);
+        // The drawable follows a mode switch one frame late, as a flip chain would.
+        ASSERT_EQ(app.Frame(red), D3D_OK);
+        ASSERT_EQ(app.Frame(red), D3D_OK);
+        ExpectColour(ScreenPixel(device->Window(), 1000, 700), red);
+
+        // Back to a window: a reset with windowed parameters leaves full screen.
+        D3DPRESENT_PARAMETERS p = app.PresentParameters();
+        p.Windowed = TRUE;
+        p.BackBufferWidth = 640;
+        p.BackBufferHeight = 480;
+        p.FullScreen_RefreshRateInHz = 0;
+        ASSERT_EQ(device->Reset(&p), D3D_OK);
+        EXPECT_FALSE(SDL_GetWindowFlags(device->Window()) & SDL_WINDOW_FULLSCREEN);
+        SendMessageA(app.Window(), WM_CLOSE, 0, 0);
+    }
+    Platform::Install(nullptr);
 }
 
 TEST(SdlBackend, ScanCodesMapToTheProgramsVirtualKeys)
