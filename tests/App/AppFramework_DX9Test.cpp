@@ -114,6 +114,28 @@ TEST(AppFramework, StartFullscreenUsesThePopupStyleTheModeAndClipsTheCursor)
     EXPECT_EQ(SendMessageA(app.Window(), WM_NCHITTEST, 0, 0), HTCLIENT);
     EXPECT_EQ(SendMessageA(app.Window(), WM_SYSCOMMAND, SC_KEYMENU, 0), 1) << "swallowed in full screen";
     EXPECT_EQ(SendMessageA(app.Window(), WM_SETCURSOR, 0, 0), 1);
+
+    // Minimising a full-screen window releases the cursor clip and pauses.
+    int paused = AppFramework_DX9::PauseCount();
+    h.Windows().OnMinimised(app.Window());
+    PumpMessages();
+    EXPECT_FALSE(h.Windows().CursorClipped(nullptr));
+    EXPECT_EQ(AppFramework_DX9::PauseCount(), paused + 1);
+}
+
+TEST(AppFramework, StatisticsTextNamesRateSizeAndFormats)
+{
+    Platform::HeadlessBackend& h = FreshRun();
+    TestApplication app;
+    Start(app);
+    app.UpdateStatsText(); // at time 0: one frame counted, no text yet
+    EXPECT_STREQ(app.FrameStats(), "");
+    h.AdvanceClock(1000000000);
+    app.UpdateStatsText();
+    EXPECT_STREQ(app.FrameStats(), "") << "more than a second must pass";
+    h.AdvanceClock(25000000);
+    app.UpdateStatsText();
+    EXPECT_STREQ(app.FrameStats(), "2.93 fps (640x480), backbuf A8R8G8B8, adapter X8R8G8B8 (D24S8)");
 }
 
 TEST(AppFramework, ShowCursorInFullscreenMakesTheWatermarkedDeviceCursor)
