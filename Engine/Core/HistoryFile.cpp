@@ -1,22 +1,6 @@
 #include "Engine/Core/HistoryFile.h"
 
-#include <climits>
-#include <cstdlib>
-
-namespace {
-
-// C atoi, kept inside 32 bits.
-int32_t ParseInt(const char* text)
-{
-    long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return int32_t(value);
-}
-
-} // namespace
+#include "Engine/Core/NumberParse.h"
 
 HistoryFile::HistoryFile(uint16_t number, const char* path, const StringArray& names)
     : m_number(number), m_path(path), m_names(names)
@@ -59,7 +43,7 @@ void HistoryFile::ParseItemAttributes()
         if (open >= 0) {
             int32_t close = name.FindChar('>', uint32_t(open) + 1);
             if (close > open + 1)
-                value = ParseInt(name.Substr(uint32_t(open) + 1, uint32_t(close - open - 1)).CStr());
+                value = ParseIntClamped(name.Substr(uint32_t(open) + 1, uint32_t(close - open - 1)).CStr());
         }
         m_defaults[size_t(item)] = value;
         SetValue(item, value);

@@ -1,11 +1,10 @@
 #include "Engine/Core/KeyValueTable.h"
 
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "Engine/Core/Diagnostics.h"
 #include "Engine/Core/GamePathResolver.h"
+#include "Engine/Core/NumberParse.h"
 #include "Engine/Core/String.h"
 #include "Engine/Core/StringArray.h"
 #include "Engine/Core/StringPool.h"
@@ -16,17 +15,6 @@ namespace {
 
 // A text id holds the text number in 16 bits.
 constexpr int32_t kHighestTextNumber = 0xFFFF;
-
-// C atoi, kept inside 32 bits.
-int32_t ParseInt(const char* text)
-{
-    long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return int32_t(value);
-}
 
 // Calls onPair (key text, key number, value text) for every Value that
 // follows a Key; a Value before the first Key belongs to no pair.
@@ -42,7 +30,7 @@ void ForEachPair(const char* name, OnPair onPair)
     for (reader.Next(); !reader.AtEnd(); reader.Next()) {
         if (reader.IsKey("Key")) {
             keyText = reader.GetValueText();
-            key = ParseInt(keyText.CStr());
+            key = ParseIntClamped(keyText.CStr());
             haveKey = true;
         } else if (reader.IsKey("Value") && haveKey) {
             onPair(keyText, key, reader.GetValueText());

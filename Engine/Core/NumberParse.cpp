@@ -1,6 +1,7 @@
 #include "Engine/Core/NumberParse.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "Engine/Core/FloatMath.h"
 
@@ -83,4 +84,14 @@ bool ParseDouble(const char* text, double* value, int* consumed)
     *value = negative ? -result : result;
     *consumed = int(p - text) + 1;
     return integerDigits + fractionDigits > 0;
+}
+
+int32_t ParseIntClamped(const char* text)
+{
+    long long value = std::strtoll(text, nullptr, 10);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return int32_t(value);
 }

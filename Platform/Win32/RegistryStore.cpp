@@ -199,7 +199,11 @@ std::string RegistryStore::Format() const
 {
     std::string out;
     for (const Key& k : m_keys) {
-        out += "[" + std::string(kHiveNames[k.hive]) + "\\" + k.name + "]\n";
+        out += '[';
+        out += kHiveNames[k.hive];
+        out += '\\';
+        out += k.name;
+        out += "]\n";
         for (const auto& v : k.values)
             out += Quote(v.first) + "=" + Quote(v.second) + "\n";
         out += "\n";
