@@ -123,6 +123,27 @@ TEST(AppFramework, StartFullscreenUsesThePopupStyleTheModeAndClipsTheCursor)
     EXPECT_EQ(AppFramework_DX9::PauseCount(), paused + 1);
 }
 
+TEST(AppFramework, FullScreenSwallowsOnlyTheListedSystemCommands)
+{
+    FreshRun();
+    TestApplication app;
+    app.SetStartFullscreen(true);
+    Start(app);
+    HWND w = app.Window();
+    ASSERT_FALSE(app.IsWindowed());
+    for (WPARAM command : {SC_SIZE, SC_MOVE, SC_MAXIMIZE, SC_KEYMENU, SC_MONITORPOWER})
+        EXPECT_EQ(SendMessageA(w, WM_SYSCOMMAND, command, 0), 1) << std::hex << command;
+    EXPECT_EQ(SendMessageA(w, WM_SYSCOMMAND, SC_MOVE + 2, 0), 0) << "only the exact command is swallowed";
+    EXPECT_EQ(SendMessageA(w, WM_COMMAND, 40002, 0), 0);
+    EXPECT_EQ(SendMessageA(w, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0), 1);
+    EXPECT_EQ(SendMessageA(w, WM_POWERBROADCAST, 4, 0), 0) << "other power events: the default procedure";
+    EXPECT_TRUE(IsWindow(w));
+    // Any other command reaches the default procedure: a close closes.
+    SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(app.hooks.back(), "shutdown");
+}
+
 TEST(AppFramework, StatisticsTextNamesRateSizeAndFormats)
 {
     Platform::HeadlessBackend& h = FreshRun();

@@ -76,6 +76,25 @@ TEST(DisplayEnumeration, AdaptersWithoutQualifyingDevicesAreDropped)
     EXPECT_EQ(none.Enumerate(), E_FAIL);
 }
 
+TEST(DisplayEnumeration, WindowedChoiceComparesWithTheFirstAdaptersDesktop)
+{
+    Platform::HeadlessBackend& h = FreshRun();
+    h.Adapters()[0].description = "First";
+    h.Adapters()[0].desktop.Format = D3DFMT_R5G6B5; // 16-bit desktop: no windowed combination there
+    h.Adapters().push_back(Platform::DefaultAdapter());
+    h.Adapters()[1].description = "Second";
+    SetUserValue(h, "Adapter", "1: Second");
+    TestApplication app;
+    ASSERT_TRUE(app.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+    ASSERT_EQ(app.Enumeration()->AdapterCount(), 2u);
+    EXPECT_FALSE(app.ChooseWindowedSettings(false, false))
+        << "the second adapter's 32-bit desktop is not compared: the first adapter's is";
+    ASSERT_TRUE(app.ChooseFullscreenSettings(false, false));
+    EXPECT_STREQ(app.FullscreenSettings().adapterInfo->identifier.Description, "Second");
+    EXPECT_EQ(app.ChooseInitialSettings(), S_OK);
+    EXPECT_FALSE(app.IsWindowedSettingsCurrent()) << "only the full-screen choice succeeded";
+}
+
 // Fullscreen mode choice from the registry's "Resolution".
 struct ModeCase {
     const char* resolution; // null: missing
