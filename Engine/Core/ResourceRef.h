@@ -1,7 +1,10 @@
 #pragma once
 // A counted reference to a resource slot. Copies count; the last one to go
 // releases the slot's data.
+#include <cstddef>
 #include <cstdint>
+
+#include "Engine/Core/Vector.h"
 
 class ResourcePool;
 
@@ -25,4 +28,10 @@ public:
 private:
     int32_t m_index = -1;
     ResourcePool* m_pool = nullptr;
+};
+
+// Arrays of references keep the minimum of their 8-byte 32-bit form.
+template <>
+struct VectorMinCapacity<ResourceRef> {
+    static constexpr size_t Value = 16;
 };

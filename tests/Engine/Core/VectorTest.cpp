@@ -7,6 +7,7 @@
 #include "Engine/Core/ListLinkOwner.h"
 #include "Engine/Core/PairVector.h"
 #include "Engine/Core/PtrVector.h"
+#include "Engine/Core/ResourceRef.h"
 #include "Engine/Core/Vector.h"
 #include "Platform/Headless/HeadlessBackend.h"
 
@@ -69,6 +70,8 @@ TEST(Vector, MinimumCapacityFollowsTheElementKind)
     arrays.PushBack(PtrVector<int>());
     PairVector<float, int> pairs;
     pairs.PushBack({1.0f, nullptr});
+    Vector<ResourceRef> refs;
+    refs.PushBack(ResourceRef());
     const Case cases[] = {
         {"pointer", pointers.Capacity(), 32},
         {"8-byte", eight.Capacity(), 16},
@@ -78,6 +81,7 @@ TEST(Vector, MinimumCapacityFollowsTheElementKind)
         {"ListLink", links.Capacity(), 10},
         {"PtrVector", arrays.Capacity(), 10},
         {"pair", pairs.Capacity(), 16},
+        {"ResourceRef", refs.Capacity(), 16},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.capacity, c.bytes) << c.kind;
