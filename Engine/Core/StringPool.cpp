@@ -1,11 +1,18 @@
 #include "Engine/Core/StringPool.h"
 
 #include <cstring>
+#include <functional>
 
 uint32_t StringPool::AppendText(const char* text)
 {
     if (!text)
         text = "";
+    // A text of this pool would move with the buffer when it grows.
+    std::less_equal<const char*> le;
+    if (m_buffer.Length() && le(m_buffer.CStr(), text) && le(text, m_buffer.CStr() + m_buffer.Length())) {
+        String copy(text);
+        return AppendText(copy.CStr());
+    }
     int64_t needed = int64_t(std::strlen(text)) + 1;
     int64_t room = int64_t(m_buffer.Capacity()) - m_buffer.Length();
     if (room < needed) {

@@ -79,6 +79,12 @@ TEST(StringPool, GrowsByHalfItsLengthOrAHundredAndCompacts)
     EXPECT_STREQ(pool.Get(2), text.c_str());
     EXPECT_STREQ(pool.Get(1), "a");
 
+    // A text of the pool itself, stored while the buffer has to grow.
+    EXPECT_EQ(pool.Set(pool.Get(2), 0), 3u);
+    EXPECT_STREQ(pool.Get(3), text.c_str());
+    EXPECT_EQ(pool.Set(pool.Get(1), 2), 2u);
+    EXPECT_STREQ(pool.Get(2), "a");
+
     pool.Clear();
     EXPECT_EQ(pool.Count(), 0u);
     EXPECT_STREQ(pool.Get(1), "");
