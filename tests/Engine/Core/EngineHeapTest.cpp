@@ -302,6 +302,34 @@ TEST_F(EngineHeapTest, BestFitPlacesTheBlockAtTheEndOfTheSmallestFreeBlock)
     EngineHeap::Free(guard2);
 }
 
+TEST_F(EngineHeapTest, BestFitTakesTheFirstOfEqualBlocksFromTheBackOfTheList)
+{
+    // X is freed first, so the class list reads Y, X: the walk from the back
+    // meets X first.
+    void* x = EngineHeap::Alloc(1024 - H);
+    void* guard1 = EngineHeap::Alloc(16);
+    void* y = EngineHeap::Alloc(1024 - H);
+    void* guard2 = EngineHeap::Alloc(16);
+    EngineHeapBlock infoX = EngineHeap::DescribeBlock(x);
+    EngineHeap::Free(x);
+    EngineHeap::Free(y);
+    void* p = EngineHeap::AllocBestFit(64);
+    EXPECT_EQ(Address(p), Address(infoX.regionStart) + 1024 - 64);
+
+    // A gap in front too small to split stays with the block.
+    void* q = EngineHeap::AllocBestFit(1024 - H - 48);
+    EXPECT_EQ(Address(q), Address(y) + 48);  // at the end of Y
+    EngineHeapBlock used = EngineHeap::DescribeBlock(q);
+    EXPECT_EQ(used.regionSize, 1024u);
+    EXPECT_EQ(Address(used.regionStart), Address(q) - H - 48);
+    EngineHeap::Free(q);
+    EXPECT_EQ(EngineHeap::DescribeBlock(y).regionSize, 1024u);
+    EXPECT_TRUE(EngineHeap::DescribeBlock(y).free);
+    EngineHeap::Free(p);
+    EngineHeap::Free(guard1);
+    EngineHeap::Free(guard2);
+}
+
 TEST_F(EngineHeapTest, SmallRequestsComeFromTheFrontPoolUntilItIsEmpty)
 {
     EngineHeap::CreateBlockPool(32, 3072);

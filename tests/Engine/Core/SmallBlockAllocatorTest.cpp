@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -236,6 +238,39 @@ TEST_F(SmallBlockAllocatorTest, DetailedReportDepictsEveryChunk)
     for (void* block : blocks)
         allocator.Free(block);
     allocator.Free(one);
+}
+
+TEST_F(SmallBlockAllocatorTest, DepictionSplitsAtHalfFreeAndStopsAt1000Chunks)
+{
+    SmallBlockAllocator allocator;
+    auto depiction = [&](int itemSize) -> std::string {
+        lines.clear();
+        allocator.Report(1, Print);
+        char label[32];
+        std::snprintf(label, sizeof label, "[Item size: %4d] Depiction: ", itemSize);
+        for (const std::string& line : lines)
+            if (line.find(label) != std::string::npos)
+                return line.substr(line.find(label) + std::strlen(label));
+        return "(none)";
+    };
+    std::vector<void*> blocks;
+    for (int i = 0; i < 16 + 8; ++i)  // 240-byte items, 16 a chunk: one full, one half free
+        blocks.push_back(allocator.Alloc(236));
+    EXPECT_EQ(depiction(240), "@-\n");
+    blocks.push_back(allocator.Alloc(236));  // 7 of 16 free: 43 percent
+    EXPECT_EQ(depiction(240), "@/\n");
+    for (void* block : blocks)
+        allocator.Free(block);
+    blocks.clear();
+
+    for (int i = 0; i < 15 * 1001; ++i)
+        blocks.push_back(allocator.Alloc(252));
+    EXPECT_EQ(depiction(256), std::string(1000, '@') + "\n");
+    // Every chunk still gets its own line.
+    EXPECT_EQ(lines.size(), 17u + 32u + 3u + 32u * 2u + 1001u);
+    EXPECT_EQ(lines.back(), "    15     0    15\n");
+    for (void* block : blocks)
+        allocator.Free(block);
 }
 
 TEST_F(SmallBlockAllocatorTest, FailedChunkIsFatal)

@@ -167,6 +167,8 @@ TEST(VFormat, FixedReals)
         {F("%f", 3e9), "3000000000.000000"},  // beyond 32 bits: digit by digit
         {F("%.2f", -0.004), "-0.00"},
         {F("%5.1f|%f", NAN, INFINITY), "     |inf"},
+        // Integer parts past 32 bits, also when the rounding carries them there.
+        {F("%.0f|%.1f", 1e20, 2147483647.96), "100000000000000000000.|2147483648.0"},
     });
     // Precisions of 127 and more print 126 digits.
     EXPECT_EQ(F("%.200f", 1.0).text, "1." + std::string(126, '0'));
@@ -183,6 +185,8 @@ TEST(VFormat, ExponentReals)
         {F("%.0e", 2.5), "3.e+00"},
         {F("%012.3e", -1234.56), "-001.235e+03"},
         {F("%G|%.0G", 2.5, 2.5), "2.500000e+00|2.5e+00"},
+        {F("%e", 0.99999999), "1.000000e+00"},  // within half a unit of 1: no exponent -1
+        {F("%+012.3e|%-12.2e|", 1234.56, 1234.56), "+001.235e+03|1.23e+03    |"},
     });
 }
 
@@ -201,6 +205,12 @@ TEST(VFormat, GeneralReals)
         {F("%10g|%-10g|", 0.123456, 0.123456), "  0.123456|.123456   |"},
         {F("%+g|%+g", 0.5, -0.5), "+0.5|-0.5"},
         {F("%08g", -0.5), "-00000.5"},
+        // The width raises the digits kept; "+" takes one off it, "-" makes it 0.
+        {F("%8g|%+8g|%-8g|", 123.4567891, 123.4567891, 123.4567891), "123.45679|+123.4568|123.457 |"},
+        {F("%012g", -1234.5678), "-001234.5678"},
+        {F("%g|%g", 5.0000001, 9999995.0), "5|1e+07"},
+        {F("%.3g|%g", 12.97, 0.001234567), "13.0|.001235"},  // leading fraction zeros count
+        {F("%.12g", 4294967296.5), "4294967296.5"},
     });
 }
 
