@@ -280,11 +280,12 @@ TEST_F(IffReader, DataEndIsTheFurthestChunkEnd)
 struct HookSpy {
     static inline int seeks = 0;
     static inline int32_t readLimit = -1;
+    static inline bool failSeeks = false;
     static inline FileHooks saved;
     static int Seek(FileHandleRef h, int32_t offset, int origin)
     {
         ++seeks;
-        return saved.Seek(h, offset, origin);
+        return failSeeks ? -1 : saved.Seek(h, offset, origin);
     }
     static int32_t Read(FileHandleRef h, void* d, int32_t n)
     {
@@ -297,6 +298,7 @@ struct HookSpy {
         saved = g_fileHooks;
         seeks = 0;
         readLimit = -1;
+        failSeeks = false;
         g_fileHooks.Seek = Seek;
         g_fileHooks.Read = Read;
     }
@@ -318,6 +320,23 @@ TEST_F(IffReader, FileChunkIsReachedWithOneSeekAndShortReadsAreFatal)
     HookSpy::readLimit = 2;
     EXPECT_EQ(FatalText([&] { iff.readInts(&first, 1); }),
               "Iff::Iff(char *) only read 2 / 4 bytes (" + source.Path() + " - chunk 'VERT')");
+}
+
+TEST_F(IffReader, FailedSeekToAChunkIsFatal)
+{
+    Source source(SampleFile(false), true);
+    HookSpy spy;
+    Iff iff(source.Path().c_str());
+    iff.seekForm("FILE");
+    iff.seekForm("MESH");
+    HookSpy::failSeeks = true;
+    int32_t offset = 0;
+    for (int32_t i = 0; i < iff.entryCount(); ++i)
+        if (uint32_t(iff.entry(i)->tag) == MakeIffTag("VERT"))
+            offset = iff.entry(i)->dataOffset;
+    ASSERT_GT(offset, 0);
+    EXPECT_EQ(FatalText([&] { iff.seekChunk("VERT"); }),
+              "Iff::seekChunk !seek to " + std::to_string(offset) + " file position (" + source.Path() + ")");
 }
 
 TEST_F(IffReader, OpenFailuresWithAndWithoutTheFatalFlag)

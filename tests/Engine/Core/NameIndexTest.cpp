@@ -142,6 +142,42 @@ TEST_F(NameIndexTest, SplitSendsTheNewNameToTheRightThird)
     }
 }
 
+TEST_F(NameIndexTest, NodeShortOfSeventeenTakesOneFromEachSubtree)
+{
+    // After the split the root holds 10..19, its children 0..9 and 20..30.
+    NameIndex index(ItemName, 77);
+    for (int i = 0; i < 31; ++i)
+        Add(index, Name(i));
+    const NameIndex::Node* root = index.Root();
+    auto name = [](const NameIndex::Node* node, int32_t i) { return static_cast<Item*>(node->entries[i])->name; };
+
+    // Ten entries before the removal: the largest on the left comes in at
+    // the front, the smallest on the right at the end.
+    ASSERT_NE(index.Remove(Name(15).c_str()), nullptr);
+    EXPECT_EQ(root->last + 1, 11);
+    EXPECT_EQ(name(root, 0), Name(9));
+    EXPECT_EQ(name(root, root->last), Name(20));
+    EXPECT_EQ(root->left->last + 1, 9);
+    EXPECT_EQ(root->right->last + 1, 10);
+
+    // Seventeen entries before the removal: no refill; sixteen: refill.
+    for (const char* extra : {"Actor_0011_a", "Actor_0012_a", "Actor_0013_a", "Actor_0014_a", "Actor_0016_a",
+                              "Actor_0017_a"})
+        Add(index, extra);
+    ASSERT_EQ(root->last + 1, 17);
+    ASSERT_NE(index.Remove(Name(12).c_str()), nullptr);
+    EXPECT_EQ(root->last + 1, 16);
+    EXPECT_EQ(root->left->last + 1, 9);
+    EXPECT_EQ(root->right->last + 1, 10);
+    ASSERT_NE(index.Remove(Name(13).c_str()), nullptr);
+    EXPECT_EQ(root->last + 1, 17);
+    EXPECT_EQ(name(root, 0), Name(8));
+    EXPECT_EQ(name(root, root->last), Name(21));
+    EXPECT_EQ(root->left->last + 1, 8);
+    EXPECT_EQ(root->right->last + 1, 9);
+    EXPECT_EQ(Contents(index).size(), 34u);
+}
+
 TEST_F(NameIndexTest, InsertingAnExistingNameGivesItsSlot)
 {
     NameIndex index(ItemName, 77);
