@@ -169,12 +169,13 @@ void ResourcePool::OnLoaded(int32_t index, uintptr_t data, int32_t size)
 }
 
 // One at a time from the live list: a callback may remove other waiters
-// (their owners going) or add new ones.
+// (their owners going) or add new ones, which wait for the next load.
 void ResourcePool::CallWaiters(int32_t index)
 {
+    const uint64_t end = m_nextWaiterSerial;
     for (;;) {
         List<Waiter>::Node* node = m_waiters.First();
-        while (node && node->payload.index != index)
+        while (node && !(node->payload.index == index && node->payload.serial < end))
             node = m_waiters.Next(node);
         if (!node)
             return;
@@ -186,7 +187,7 @@ void ResourcePool::CallWaiters(int32_t index)
 
 void ResourcePool::AddWaiter(int32_t index, WaitCallback callback, uintptr_t user)
 {
-    m_waiters.PushBack(Waiter{index, callback, user});
+    m_waiters.PushBack(Waiter{index, callback, user, m_nextWaiterSerial++});
 }
 
 void ResourcePool::RemoveWaiters(WaitCallback callback, uintptr_t user)

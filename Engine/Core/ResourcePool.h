@@ -27,6 +27,7 @@ public:
         int32_t index;
         WaitCallback callback;
         uintptr_t user;
+        uint64_t serial;  // order of queueing; a load's callbacks are those queued before it ended
     };
 
     ResourcePool(MemoryManager* manager, ParseFunction parse, ReleaseFunction release, LoadedCallback loaded,
@@ -106,6 +107,7 @@ protected:
 private:
     static inline uint64_t s_completedLoads = 0;
     bool m_shutDown = false;
+    uint64_t m_nextWaiterSerial = 0;
 };
 
 // The CRC-32 of a name's normalised form; false for a name too long.

@@ -252,6 +252,30 @@ TEST_F(Pools, MissingOrEmptyFileLeavesTheSlotNotLoadedAndTellsItsWaiters)
     EXPECT_EQ(IntPool::parses, 0);
 }
 
+TEST_F(Pools, WaiterQueuedAgainByItsCallbackWaitsForTheNextLoad)
+{
+    static ResourcePool* pool;
+    pool = &Ints();
+    static int calls;
+    calls = 0;
+    static ResourceRef* held;
+    std::string name = dir / "absent.dat";
+    ResourceRef ref = Ints().FindOrAddSlot(name.c_str());
+    held = &ref;
+    // Told of a failed load, it asks again; bounded so that a fault ends.
+    static void (*retry)(uintptr_t);
+    retry = [](uintptr_t) {
+        if (++calls < 5)
+            pool->CallWhenLoaded(*held, retry, 0);
+    };
+    Ints().CallWhenLoaded(ref, retry, 0);
+    Ints().StartLoad(ref.GetIndex(), name.c_str());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Ints().WaiterCount(), 1u);
+    Ints().StartLoad(ref.GetIndex(), name.c_str());
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(Pools, DestroyingAPoolReleasesWhatIsStillCounted)
 {
     Ints().FindOrAddSlot("never loaded");
