@@ -25,7 +25,8 @@ public:
     // Reads the file from `offset` to its end into an owned buffer.
     bool OpenFile(const char* name, int32_t offset);
 
-    const char* GetSourceName() override { return m_fileName.CStr(); }
+    // Empty without data: a failed open names no source.
+    const char* GetSourceName() override { return m_data ? m_fileName.CStr() : ""; }
     int IsBinary() override { return 1; }
     int AtEnd() override { return !m_data || m_size <= 0 || m_failed; }
     int ReadString(String& out) override;

@@ -150,6 +150,7 @@ int FileSystem::ResolveInTreeFiles(const char** name, int32_t* size, int32_t* of
     int64_t total = *offset;
     int32_t memberSize = *size;
     bool found = false;
+    const char* archiveName = *name;
     char outerName[kNormalizedNameCapacity];
     // An archive that holds itself (or a ring of them) must not loop: there
     // are no more levels than mounted archives.
@@ -172,12 +173,13 @@ int FileSystem::ResolveInTreeFiles(const char** name, int32_t* size, int32_t* of
         total += entry.offset;
         if (memberSize == -1)
             memberSize = entry.size > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(entry.size);
-        *name = hit->m_name.CStr();
+        archiveName = hit->m_name.CStr();
         if (!nested || !NormalizePath(hit->m_name.CStr(), outerName, sizeof outerName))
             break;
         current = outerName;
     }
     if (found) {
+        *name = archiveName;
         *offset = int32_t(total);
         *size = memberSize;
     }

@@ -256,11 +256,13 @@ TEST(BinaryPropertyReader, FilesWithSignatures)
         EXPECT_EQ(id, kind);
         EXPECT_FALSE(r.OpenFile(path.c_str(), int32_t(head.size())));  // an empty range
         EXPECT_TRUE(r.AtEnd());
+        EXPECT_STREQ(r.GetSourceName(), "");  // no data, no source
     }
     BinaryPropertyReader none;
     EXPECT_TRUE(none.AtEnd());
     EXPECT_FALSE(none.Next());
     EXPECT_FALSE(none.OpenFile((dir / "missing").c_str(), 0));
+    EXPECT_STREQ(none.GetSourceName(), "");
     EXPECT_FALSE(none.Attach(nullptr, 10));
     EXPECT_STREQ(none.GetSourceName(), "");
 }

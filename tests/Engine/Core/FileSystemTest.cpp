@@ -171,6 +171,48 @@ TEST_F(FileSystemTest, NestedArchivesResolveToTheOuterFile)
     EXPECT_STREQ(name, "data\\sound\\sound0.tre");
 }
 
+TEST_F(FileSystemTest, AnOuterOffsetPast2GBFindsNothing)
+{
+    // The inner archive is found, but the outer archive places it beyond
+    // what a 32-bit offset reaches: the name is not resolved at all.
+    TreeFileBuilder inner;
+    inner.Add("m.bin", std::string("member"));
+    std::string innerPath = Archive("inner.tre", inner);
+    std::vector<uint8_t> outer = {1, 0, 0, 0};
+    uint32_t key = TreeFileBuilder::NameKey(innerPath);
+    for (uint32_t field : {0x80000000u, 100u, key, 0u})
+        for (int i = 0; i < 4; ++i)
+            outer.push_back(uint8_t(field >> (8 * i)));
+    std::string outerPath = m_dir.Write("outer.tre", outer);
+
+    FileSystem fs;
+    ASSERT_TRUE(fs.Mount(innerPath.c_str(), 0));
+    ASSERT_TRUE(fs.Mount(outerPath.c_str(), 0));
+    const char* name = "m.bin";
+    int32_t size = -1, offset = 0;
+    EXPECT_EQ(fs.ResolveInTreeFiles(&name, &size, &offset, true), 0);
+    EXPECT_STREQ(name, "m.bin");
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(offset, 0);
+    // Loading it must not deliver the inner archive's bytes instead.
+    int calls = 0;
+    bool delivered = false;
+    struct Got {
+        int* calls;
+        bool* delivered;
+    } got{&calls, &delivered};
+    g_fileHooks.LoadWithCallback(
+        "m.bin",
+        [](void* buffer, int32_t, void* user) {
+            Got* g = static_cast<Got*>(user);
+            ++*g->calls;
+            *g->delivered = buffer != nullptr;
+        },
+        &got, 0, -1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(delivered);
+}
+
 TEST_F(FileSystemTest, ReadsSeeksAndLengths)
 {
     TreeFileBuilder b;
