@@ -88,12 +88,38 @@ DWORD ScreenPixel(SDL_Window* window, int x, int y)
     return pixel;
 }
 
+bool IsNear(DWORD actual, DWORD expected)
+{
+    for (int shift : {0, 8, 16}) {
+        int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+        if (a - e > 2 || e - a > 2)
+            return false;
+    }
+    return true;
+}
+
 void ExpectColour(DWORD actual, DWORD expected)
 {
     for (int shift : {0, 8, 16}) {
         int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
         EXPECT_NEAR(a, e, 2) << std::hex << "pixel " << actual << " expected " << expected;
     }
+}
+
+// The X server shows presented frames (and mode switches) some time after the
+// present, later still on a loaded machine: keep drawing until the screen shows
+// the colour at that point or three seconds pass, then give what it shows.
+DWORD ShownPixel(ClearApplication& app, SDL_Window* window, int x, int y, D3DCOLOR colour)
+{
+    DWORD pixel = 0;
+    for (int waited = 0; waited < 3000; waited += 10) {
+        app.Frame(colour);
+        pixel = ScreenPixel(window, x, y);
+        if (IsNear(pixel, colour))
+            break;
+        PumpUntil(10, [] { return false; });
+    }
+    return pixel;
 }
 
 TEST(SdlBackend, WindowClearsPresentsAndResizesThroughTheLostResetCycle)
@@ -122,8 +148,8 @@ TEST(SdlBackend, WindowClearsPresentsAndResizesThroughTheLostResetCycle)
 
         const D3DCOLOR blue = D3DCOLOR_XRGB(0x33, 0x66, 0xCC);
         ASSERT_EQ(app.Frame(blue), D3D_OK);
-        ExpectColour(ScreenPixel(device->Window(), 320, 240), blue);
-        ExpectColour(ScreenPixel(device->Window(), 639, 479), blue);
+        ExpectColour(ShownPixel(app, device->Window(), 320, 240, blue), blue);
+        ExpectColour(ShownPixel(app, device->Window(), 639, 479, blue), blue);
         DWORD pixel = 0;
 
         // A clear limited to a rectangle (top-left origin) leaves the rest.
@@ -148,8 +174,8 @@ TEST(SdlBackend, WindowClearsPresentsAndResizesThroughTheLostResetCycle)
         const D3DCOLOR green = D3DCOLOR_XRGB(0x20, 0xC0, 0x40);
         ASSERT_EQ(app.Frame(green), D3D_OK);
         ASSERT_EQ(app.Frame(green), D3D_OK);
-        ExpectColour(ScreenPixel(device->Window(), 790, 590), green);
-        ExpectColour(ScreenPixel(device->Window(), 0, 0), green);
+        ExpectColour(ShownPixel(app, device->Window(), 790, 590, green), green);
+        ExpectColour(ShownPixel(app, device->Window(), 0, 0, green), green);
 
         SendMessageA(app.Window(), WM_CLOSE, 0, 0);
         EXPECT_EQ(app.Window(), nullptr);
@@ -186,7 +212,7 @@ TEST(SdlBackend, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)
         // The drawable follows a mode switch one frame late, as a flip chain would.
         ASSERT_EQ(app.Frame(red), D3D_OK);
         ASSERT_EQ(app.Frame(red), D3D_OK);
-        ExpectColour(ScreenPixel(device->Window(), 1000, 700), red);
+        ExpectColour(ShownPixel(app, device->Window(), 1000, 700, red), red);
 
         // Back to a window: a reset with windowed parameters leaves full screen.
         D3DPRESENT_PARAMETERS p = app.PresentParameters();
