@@ -319,6 +319,29 @@ bool Tokenizer::NextToken(Token& token, bool raw)
         if (m_kind == kPunctuation && m_punctuation == '*')
             break;
     }
+    if (!ScanKeyAndIndex(token))
+        return false;
+
+    token.kind = Scan(false);
+    if (m_kind == kQuoted) {
+        CopyBounded(token.value, sizeof token.value, m_text);
+    } else if (m_kind == kNumber) {
+        CopyBounded(token.value, sizeof token.value, m_upperText);
+        token.numberKind = m_numberKind;
+        if (m_numberKind == 1)
+            token.floatValue = m_floatValue;
+        else
+            token.intValue = m_intValue;
+    }
+    if ((m_kind == kQuoted || m_kind == kNumber) && IsBlockNext())
+        Scan(false);
+    return true;
+}
+
+// The key word after a '*' and an optional "[index]"; false (with the token's
+// kind) when the entry ends before its value.
+bool Tokenizer::ScanKeyAndIndex(Token& token)
+{
     if (Scan(false) != kWord) {
         token.kind = m_kind;
         return false;
@@ -335,20 +358,6 @@ bool Tokenizer::NextToken(Token& token, bool raw)
         if (Scan(false) == kEnd || Scan(false) == kEnd)
             return token.kind = kEnd, false;
     }
-
-    token.kind = Scan(false);
-    if (m_kind == kQuoted) {
-        CopyBounded(token.value, sizeof token.value, m_text);
-    } else if (m_kind == kNumber) {
-        CopyBounded(token.value, sizeof token.value, m_upperText);
-        token.numberKind = m_numberKind;
-        if (m_numberKind == 1)
-            token.floatValue = m_floatValue;
-        else
-            token.intValue = m_intValue;
-    }
-    if ((m_kind == kQuoted || m_kind == kNumber) && IsBlockNext())
-        Scan(false);
     return true;
 }
 
@@ -372,22 +381,8 @@ bool Tokenizer::NextStarEntry(Token& token)
         if (m_punctuation == '}' && m_depth < 0)
             return token.kind = kPunctuation, false;
     }
-    if (Scan(false) != kWord) {
-        token.kind = m_kind;
+    if (!ScanKeyAndIndex(token))
         return false;
-    }
-    CopyBounded(token.key, sizeof token.key, m_upperText);
-    CopyBounded(token.rawKey, sizeof token.rawKey, m_text);
-
-    if (Scan(false) == kEnd)
-        return token.kind = kEnd, false;
-    if (m_kind == kPunctuation && m_punctuation == '[') {
-        if (Scan(false) == kEnd)
-            return token.kind = kEnd, false;
-        token.index = m_intValue;
-        if (Scan(false) == kEnd || Scan(false) == kEnd)
-            return token.kind = kEnd, false;
-    }
 
     token.kind = Scan(false);
     if (m_kind == kEnd)

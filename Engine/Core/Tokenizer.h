@@ -83,6 +83,7 @@ private:
     int Peek() const;  // the next byte, or -1 at the end
     int ScanOnce(bool raw, bool& restart);
     int ScanConversion(char conversion, bool isLong, void* destination, size_t capacity, bool& stop);
+    bool ScanKeyAndIndex(Token& token);
 
     int32_t m_depth = 0;
     int32_t m_kind = 0;
