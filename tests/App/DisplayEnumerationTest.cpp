@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "App/DisplayEnumeration.h"
 #include "TestApplication.h"
 
@@ -104,7 +106,7 @@ struct ModeCase {
 
 class FullscreenModeChoice : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(FullscreenModeChoice, PicksTheModeThePartDescribes)
+TEST_P(FullscreenModeChoice, PicksTheRegistryModeOrTheFallback)
 {
     const ModeCase& c = GetParam();
     Platform::HeadlessBackend& h = FreshRun();
@@ -128,6 +130,10 @@ TEST_P(FullscreenModeChoice, PicksTheModeThePartDescribes)
     EXPECT_EQ(app.FullscreenSettings().depthStencilFormat, D3DFMT_D24S8);
 }
 
+// Cases hold text pointers: name them by number, so that the names CTest
+// registers at build time are the names the program has at run time.
+const auto CaseNumber = [](const auto& info) { return "Case" + std::to_string(info.index); };
+
 INSTANTIATE_TEST_SUITE_P(
     Registry, FullscreenModeChoice,
     ::testing::Values(ModeCase{"1024 x 768", 70, 1024, 768, 70},  // exact mode at the desktop rate
@@ -135,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"1280 x 960", 60, 1280, 1024, 75}, // width only
                       ModeCase{nullptr, 60, 640, 480, 60},        // missing: 640 x 480
                       ModeCase{"huge", 60, 640, 480, 60},         // malformed: the smallest mode
-                      ModeCase{"2048 x 1536", 60, 640, 480, 60})); // no such width: the smallest
+                      ModeCase{"2048 x 1536", 60, 640, 480, 60}),  // no such width: the smallest
+    CaseNumber);
 
 struct AdapterCase {
     const char* adapter; // null: missing
@@ -165,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Registry, AdapterChoice,
                          ::testing::Values(AdapterCase{nullptr, "First"},       // missing: adapter 0
                                            AdapterCase{"1: Second", "Second"},  // by number
                                            AdapterCase{"7: Second", "First"},   // beyond the count: all
-                                           AdapterCase{"x", "First"}));         // malformed: adapter 0
+                                           AdapterCase{"x", "First"}),          // malformed: adapter 0
+                         CaseNumber);
 
 } // namespace

@@ -233,7 +233,7 @@ TEST_F(IffReader, ReadsUpToTheChunkEndAndNotOneBytePast)
               "Iff::readMisc attempt to read past bounds (sample - chunk 'VERT')");
 }
 
-TEST_F(IffReader, MisuseEndsWithThePartsMessages)
+TEST_F(IffReader, MisuseEndsWithItsFatalMessages)
 {
     struct Case {
         const char* what;
