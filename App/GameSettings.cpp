@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Core/EngineHeap.h"
+#include "Engine/Core/Memory/EngineHeap.h"
 #include "Platform/Win32/Win32.h"
 
 namespace {

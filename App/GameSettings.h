@@ -6,7 +6,7 @@
 // back to a fixed default. The object is the game object's settings record.
 #include <cstdint>
 
-#include "Engine/Core/String.h"
+#include "Engine/Core/Text/String.h"
 
 class GameSettings {
 public:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/Core/MemoryHooks.h"
+#include "Engine/Core/Memory/MemoryHooks.h"
 
 ItemArray::ItemArray(bool pointerMode, UINT itemSize)
     : m_pointerMode(pointerMode)

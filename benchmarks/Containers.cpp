@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "Engine/Core/OrderedMap.h"
-#include "Engine/Core/PtrVector.h"
-#include "Engine/Core/SmallBlockAllocator.h"
+#include "Engine/Core/Containers/OrderedMap.h"
+#include "Engine/Core/Containers/PtrVector.h"
+#include "Engine/Core/Memory/SmallBlockAllocator.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/Core/Crc32.h"
+#include "Engine/Core/Identity/Crc32.h"
 
 namespace {
 

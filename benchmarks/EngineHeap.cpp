@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Engine/Core/EngineHeap.h"
+#include "Engine/Core/Memory/EngineHeap.h"
 
 namespace {
 

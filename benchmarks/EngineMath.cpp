@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Engine/Core/FloatMath.h"
+#include "Engine/Core/Math/FloatMath.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Diagnostics.h"
-#include "Engine/Core/FileHooks.h"
-#include "Engine/Core/FileSystem.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/FileSystem.h"
 #include "tools/TreeFileBuilder.h"
 
 namespace {

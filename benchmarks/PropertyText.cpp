@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "Engine/Core/String.h"
-#include "Engine/Core/TextPropertyReader.h"
-#include "Engine/Core/Vec3.h"
+#include "Engine/Core/Text/String.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
+#include "Engine/Core/Math/Vec3.h"
 #include "tools/PropertyTextWriter.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Diagnostics.h"
-#include "Engine/Core/Iff.h"
-#include "Engine/Core/MainHeapMemoryManager.h"
-#include "Engine/Core/ResourcePool.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Data/Iff.h"
+#include "Engine/Core/Memory/MainHeapMemoryManager.h"
+#include "Engine/Core/Resources/ResourcePool.h"
 #include "tools/IffWriter.h"
 
 namespace {

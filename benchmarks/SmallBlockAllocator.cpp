@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Engine/Core/SmallBlockAllocator.h"
+#include "Engine/Core/Memory/SmallBlockAllocator.h"
 
 namespace {
 

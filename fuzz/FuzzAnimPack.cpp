@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "Engine/Core/AnimPack.h"
-#include "Engine/Core/AnimationPool.h"
-#include "Engine/Core/Iff.h"
-#include "Engine/Core/MainHeapMemoryManager.h"
-#include "Engine/Core/SkeletonStreamServices.h"
+#include "Engine/Core/Resources/AnimPack.h"
+#include "Engine/Core/Resources/AnimationPool.h"
+#include "Engine/Core/Data/Iff.h"
+#include "Engine/Core/Memory/MainHeapMemoryManager.h"
+#include "Engine/Core/Resources/SkeletonStreamServices.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "fuzz/FuzzSupport.h"
 

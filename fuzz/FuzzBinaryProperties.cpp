@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Engine/Core/BinaryPropertyReader.h"
+#include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

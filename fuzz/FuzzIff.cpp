@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Iff.h"
+#include "Engine/Core/Data/Iff.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "Engine/Core/Diagnostics.h"
-#include "Engine/Core/FileHooks.h"
-#include "Engine/Core/PropertyReader.h"
-#include "Engine/Core/Quaternion.h"
-#include "Engine/Core/String.h"
-#include "Engine/Core/Vec3.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Math/Quaternion.h"
+#include "Engine/Core/Text/String.h"
+#include "Engine/Core/Math/Vec3.h"
 
 namespace Fuzz {
 

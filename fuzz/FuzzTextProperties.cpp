@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Engine/Core/TextPropertyReader.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Engine/Core/FileHooks.h"
-#include "Engine/Core/FileSystem.h"
-#include "Engine/Core/TreeFile.h"
+#include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/FileSystem.h"
+#include "Engine/Core/Files/TreeFile.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

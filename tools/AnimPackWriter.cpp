@@ -4,9 +4,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "Engine/Core/ByteOrder.h"
-#include "Engine/Core/Crc32.h"
-#include "Engine/Core/NormalizePath.h"
+#include "Engine/Core/Runtime/ByteOrder.h"
+#include "Engine/Core/Identity/Crc32.h"
+#include "Engine/Core/Files/NormalizePath.h"
 
 namespace Tools {
 

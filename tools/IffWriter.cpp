@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "Engine/Core/ByteOrder.h"
+#include "Engine/Core/Runtime/ByteOrder.h"
 
 namespace Tools {
 

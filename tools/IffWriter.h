@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Iff.h"
+#include "Engine/Core/Data/Iff.h"
 
 namespace Tools {
 

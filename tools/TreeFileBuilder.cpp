@@ -4,8 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "Engine/Core/Crc32.h"
-#include "Engine/Core/NormalizePath.h"
+#include "Engine/Core/Identity/Crc32.h"
+#include "Engine/Core/Files/NormalizePath.h"
 
 namespace Tools {
 

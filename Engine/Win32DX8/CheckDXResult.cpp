@@ -1,6 +1,6 @@
 #include "Engine/Win32DX8/CheckDXResult.h"
 
-#include "Engine/Core/Diagnostics.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Platform/Direct3D/D3D9.h"
 #include "Platform/Win32/Win32.h"
 

@@ -5,7 +5,7 @@
 // EngineStateCache by Win32DX9_States, EngineCamera by CameraView; input
 // (InitInput, ShutdownInput) and the save device (CreateSaveDevice,
 // DestroySaveDevice, SaveDevice::Tick) implement EngineServices.
-#include "Engine/Core/Matrix.h"
+#include "Engine/Core/Math/Matrix.h"
 #include "Platform/Direct3D/D3D9.h"
 
 class Win32DX8_Engine;

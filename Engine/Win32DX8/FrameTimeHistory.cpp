@@ -1,6 +1,6 @@
 #include "Engine/Win32DX8/FrameTimeHistory.h"
 
-#include "Engine/Core/EngineRuntime.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
 
 void FrameTimeHistory::Reset()
 {

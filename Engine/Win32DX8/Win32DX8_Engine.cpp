@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "Engine/Core/EngineRuntime.h"
-#include "Engine/Core/FloatMath.h"
-#include "Engine/Core/FrameScratch.h"
-#include "Engine/Core/SmallBlockAllocator.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Engine/Core/Math/FloatMath.h"
+#include "Engine/Core/Memory/FrameScratch.h"
+#include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Engine/Win32DX8/CheckDXResult.h"
 
 namespace {

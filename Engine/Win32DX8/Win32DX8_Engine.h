@@ -5,7 +5,7 @@
 // with its view and projection, and the default states after every reset.
 #include <cstdint>
 
-#include "Engine/Core/Matrix.h"
+#include "Engine/Core/Math/Matrix.h"
 #include "Engine/Win32DX8/EngineParts.h"
 #include "Engine/Win32DX8/FrameTimeHistory.h"
 #include "Platform/Direct3D/D3D9.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/String.h"
-#include "Engine/Core/Token.h"
-#include "Engine/Core/Tokenizer.h"
+#include "Engine/Core/Text/String.h"
+#include "Engine/Core/Data/Token.h"
+#include "Engine/Core/Data/Tokenizer.h"
 #include "tools/KeyValueTableWriter.h"
 
 namespace {

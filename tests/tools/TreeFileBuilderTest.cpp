@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Core/Crc32.h"
+#include "Engine/Core/Identity/Crc32.h"
 #include "tools/TreeFileBuilder.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "Engine/Core/ContainerAllocHooks.h"
-#include "Engine/Core/StringAllocHooks.h"
+#include "Engine/Core/Containers/ContainerAllocHooks.h"
+#include "Engine/Core/Text/StringAllocHooks.h"
 
 struct AllocCounter {
     static inline std::vector<size_t> sizes;

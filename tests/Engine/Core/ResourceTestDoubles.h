@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/AnimationRequest.h"
-#include "Engine/Core/GeometryServices.h"
-#include "Engine/Core/MeshInstanceInterface.h"
-#include "Engine/Core/Iff.h"
-#include "Engine/Core/MemoryManager.h"
-#include "Engine/Core/SkeletonStreamServices.h"
-#include "Engine/Core/TextureImageServices.h"
-#include "Engine/Core/TextureLoadWait.h"
+#include "Engine/Core/Resources/AnimationRequest.h"
+#include "Engine/Core/Resources/GeometryServices.h"
+#include "Engine/Core/Resources/MeshInstanceInterface.h"
+#include "Engine/Core/Data/Iff.h"
+#include "Engine/Core/Memory/MemoryManager.h"
+#include "Engine/Core/Resources/SkeletonStreamServices.h"
+#include "Engine/Core/Resources/TextureImageServices.h"
+#include "Engine/Core/Resources/TextureLoadWait.h"
 #include "tools/AnimPackWriter.h"
 #include "tools/IffWriter.h"
 

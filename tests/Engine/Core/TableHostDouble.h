@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Engine/Core/GamePathResolver.h"
-#include "Engine/Core/TableHost.h"
+#include "Engine/Core/Files/GamePathResolver.h"
+#include "Engine/Core/Data/TableHost.h"
 
 class TableHostDouble : public TableHost {
 public:

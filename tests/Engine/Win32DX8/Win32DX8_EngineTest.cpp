@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/FrameScratch.h"
+#include "Engine/Core/Memory/FrameScratch.h"
 #include "Engine/Win32DX8/CheckDXResult.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Platform/Headless/HeadlessBackend.h"

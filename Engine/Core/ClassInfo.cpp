@@ -1,9 +1,0 @@
-#include "Engine/Core/ClassInfo.h"
-
-bool IsKindOf(const ClassInfo* target, const ClassInfo* record)
-{
-    for (; record; record = record->m_parent)
-        if (record == target)
-            return true;
-    return false;
-}

@@ -1,0 +1,441 @@
+#include "Engine/Core/Data/BinaryPropertyReader.h"
+
+#include <cstring>
+
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Memory/MemoryHooks.h"
+#include "Engine/Core/Math/Quaternion.h"
+#include "Engine/Core/Text/TextCompare.h"
+#include "Engine/Core/Math/Vec3.h"
+
+namespace {
+
+uint32_t LoadLE(const uint8_t* p, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= uint32_t(p[i]) << (8 * i);
+    return value;
+}
+
+// Bytes per element of the array types, 0 for the others.
+int32_t ElementSize(int32_t type)
+{
+    switch (type) {
+    case 4:
+    case 5:
+    case 8:
+        return 1;
+    case 6:
+    case 9:
+        return 2;
+    case 7:
+    case 10:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool BinaryPropertyReader::HasSignature(const void* data, int32_t size, char kind)
+{
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    return b && size >= kSignatureSize && b[0] == 0x01 && b[1] == 'a' && b[2] == 't' && b[3] == uint8_t(kind);
+}
+
+BinaryPropertyReader::BinaryPropertyReader()
+{
+    ClearRecord();
+}
+
+BinaryPropertyReader::~BinaryPropertyReader()
+{
+    MemFree(m_owned);
+}
+
+void BinaryPropertyReader::ClearRecord()
+{
+    m_record.start = -1;
+    m_record.type = 0;
+    m_record.size = 0;
+    m_record.key[0] = 0;
+    m_record.valueText[0] = 0;
+    m_record.value = nullptr;
+    m_record.payload = nullptr;
+    m_record.next = 0;
+    m_record.children = 0;
+    m_record.depth = 0;
+    m_record.index = 0;
+    m_cursor = 0;
+    m_itemOffset = 0;
+}
+
+bool BinaryPropertyReader::Attach(const void* block, int32_t size)
+{
+    MemFree(m_owned);
+    m_owned = nullptr;
+    m_data = static_cast<const uint8_t*>(block);
+    m_size = block && size > 0 ? size : 0;
+    m_fileName = "";
+    ClearRecord();
+    m_started = false;
+    m_failed = false;
+    return m_data && m_size > 0;
+}
+
+bool BinaryPropertyReader::OpenFile(const char* name, int32_t offset)
+{
+    ClearRecord();
+    m_started = false;
+    m_failed = false;
+    m_fileName = name;
+    MemFree(m_owned);
+    m_owned = nullptr;
+    m_data = nullptr;
+    m_size = 0;
+    FileHandleRef handle = name ? g_fileHooks.Open(name, "rb") : nullptr;
+    if (!handle)
+        return false;
+    int32_t length = g_fileHooks.Length(handle);
+    int32_t size = offset >= 0 && offset < length ? length - offset : 0;
+    uint8_t* buffer = size > 0 ? static_cast<uint8_t*>(MemAlloc(size_t(size))) : nullptr;
+    if (buffer && g_fileHooks.Seek(handle, offset, 0) == 0 && g_fileHooks.Read(handle, buffer, size) == size) {
+        m_owned = buffer;
+        m_data = buffer;
+        m_size = size;
+    } else {
+        MemFree(buffer);
+    }
+    g_fileHooks.Close(handle);
+    return m_data && m_size > 0;
+}
+
+bool BinaryPropertyReader::Decode(int64_t start)
+{
+    const int64_t end = m_size;
+    int64_t p = start;
+    if (p < 0 || p + 2 > end)
+        return false;
+    uint8_t header = m_data[p];
+    int32_t depth = m_data[p + 1];
+    p += 2;
+    int widthCode = header >> 6;
+    int width = widthCode == 3 ? 4 : widthCode;
+    if (p + width > end)
+        return false;
+    int64_t size = LoadLE(m_data + p, width);
+    p += width;
+    int32_t index = 0;
+    if (header & 0x20) {
+        if (p + 2 > end)
+            return false;
+        index = int32_t(LoadLE(m_data + p, 2));
+        p += 2;
+    }
+    if (p + 1 > end)
+        return false;
+    int32_t keyLength = m_data[p++];
+    if (p + keyLength + 1 > end)
+        return false;
+    Record r;
+    std::memcpy(r.key, m_data + p, size_t(keyLength));
+    r.key[keyLength] = 0;
+    p += keyLength + 1;
+
+    r.start = start;
+    r.type = header & 0x1F;
+    r.depth = depth;
+    r.index = index;
+    r.payload = m_data + p;
+    r.valueText[0] = 0;
+    r.value = nullptr;
+    r.children = p;
+    r.next = p + size;
+    bool block = r.type == 1 || r.type == 2;
+    if (block) {
+        // Blocks are walked into, not over: their size need not fit, but
+        // what they show of their payload must.
+        if (size > end - p)
+            size = end - p;
+        if (r.type == 2) {
+            if (p + 1 > end)
+                return false;
+            int32_t valueLength = m_data[p];
+            if (p + 1 + valueLength + 1 > end)
+                return false;
+            std::memcpy(r.valueText, m_data + p + 1, size_t(valueLength));
+            r.valueText[valueLength] = 0;
+            r.value = r.valueText;
+            r.children = p + 1 + valueLength + 1;
+        }
+    } else {
+        if (size > end - p)
+            return false;
+        if (r.type == 11) {
+            if (size == 0 || !std::memchr(r.payload, 0, size_t(size)))
+                return false;
+            r.value = reinterpret_cast<const char*>(r.payload);
+        }
+        if (int32_t elementSize = ElementSize(r.type))
+            r.index = int32_t(size / elementSize);
+    }
+    r.size = int32_t(size);
+    m_record = r;
+    if (m_record.value == r.valueText)
+        m_record.value = m_record.valueText;
+    m_cursor = 0;
+    m_itemOffset = 0;
+    return true;
+}
+
+int BinaryPropertyReader::Next()
+{
+    if (AtEnd())
+        return 0;
+    int64_t start = 0;
+    if (m_started) {
+        if (m_record.start < 0)
+            start = m_size;
+        else
+            start = (m_record.type == 1 || m_record.type == 2) ? m_record.children : m_record.next;
+    }
+    m_started = true;
+    if (start >= m_size) {
+        ClearRecord();
+        m_failed = true;
+        return 0;
+    }
+    if (!Decode(start)) {
+        LogPrintf("Property stream [%s]: the record at offset %d does not fit the data.\n", m_fileName.CStr(),
+                  int32_t(start));
+        ClearRecord();
+        m_failed = true;
+        return 0;
+    }
+    return 1;
+}
+
+void BinaryPropertyReader::RestorePosition()
+{
+    if (m_savedStart < 0 || !m_data)
+        return;
+    if (Decode(m_savedStart))
+        m_failed = false;
+}
+
+bool BinaryPropertyReader::ElementAs32(int32_t i, int32_t* out) const
+{
+    int32_t elementSize = ElementSize(m_record.type);
+    if (!elementSize || i < 0 || i >= m_record.size / elementSize)
+        return false;
+    const uint8_t* e = m_record.payload + int64_t(i) * elementSize;
+    switch (m_record.type) {
+    case 5:
+        *out = int8_t(e[0]);
+        return true;
+    case 6:
+        *out = int16_t(LoadLE(e, 2));
+        return true;
+    case 7:
+        *out = int32_t(LoadLE(e, 4));
+        return true;
+    case 8:
+        *out = e[0];
+        return true;
+    case 9:
+        *out = int32_t(LoadLE(e, 2));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool BinaryPropertyReader::ElementAs16(int32_t i, int16_t* out) const
+{
+    int32_t v;
+    if (!ElementAs32(i, &v))
+        return false;
+    *out = int16_t(v);
+    return true;
+}
+
+bool BinaryPropertyReader::ElementAsByte(int32_t i, uint8_t* out) const
+{
+    int32_t v;
+    if (!ElementAs32(i, &v))
+        return false;
+    *out = uint8_t(v);
+    return true;
+}
+
+bool BinaryPropertyReader::ElementAsFloat(int32_t i, float* out) const
+{
+    if (m_record.type != 10 || i < 0 || i >= m_record.size / 4)
+        return false;
+    uint32_t bits = LoadLE(m_record.payload + int64_t(i) * 4, 4);
+    std::memcpy(out, &bits, sizeof bits);
+    return true;
+}
+
+int BinaryPropertyReader::ReadString(String& out)
+{
+    if (m_record.type != 12)
+        return 0;
+    int64_t at = m_itemOffset;
+    if (at + 2 > m_record.size)
+        return 0;
+    int32_t length = int32_t(LoadLE(m_record.payload + at, 2));
+    if (at + 2 + length + 1 > m_record.size)
+        return 0;
+    out.Assign(reinterpret_cast<const char*>(m_record.payload + at + 2), uint32_t(length));
+    m_itemOffset = at + 2 + length + 1;
+    return 1;
+}
+
+int BinaryPropertyReader::ReadByte(uint8_t* out)
+{
+    if (!ElementAsByte(m_cursor, out))
+        return 0;
+    ++m_cursor;
+    return 1;
+}
+
+int BinaryPropertyReader::ReadShort(int16_t* out)
+{
+    if (!ElementAs16(m_cursor, out))
+        return 0;
+    ++m_cursor;
+    return 1;
+}
+
+int BinaryPropertyReader::ReadInt(int32_t* out)
+{
+    if (!ElementAs32(m_cursor, out))
+        return 0;
+    ++m_cursor;
+    return 1;
+}
+
+int BinaryPropertyReader::ReadFloat(float* out)
+{
+    if (!ElementAsFloat(m_cursor, out))
+        return 0;
+    ++m_cursor;
+    return 1;
+}
+
+// A float record of exactly `count` floats is one vector element.
+bool BinaryPropertyReader::ReadFloats(int32_t count, float* out)
+{
+    if (m_record.type != 10 || m_record.size != 4 * count || m_cursor != 0)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        ElementAsFloat(i, &out[i]);
+    m_cursor = 1;
+    return true;
+}
+
+int BinaryPropertyReader::ReadQuaternion(Quaternion* out)
+{
+    float v[4];
+    if (!ReadFloats(4, v))
+        return 0;
+    *out = Quaternion{v[0], v[1], v[2], v[3]};
+    return 1;
+}
+
+int BinaryPropertyReader::ReadVec4(float* out)
+{
+    return ReadFloats(4, out);
+}
+
+int BinaryPropertyReader::ReadVec3(Vec3* out)
+{
+    float v[3];
+    if (!ReadFloats(3, v))
+        return 0;
+    *out = Vec3{v[0], v[1], v[2]};
+    return 1;
+}
+
+int BinaryPropertyReader::ReadVec2(float* out)
+{
+    return ReadFloats(2, out);
+}
+
+int BinaryPropertyReader::GetString(String& out)
+{
+    int32_t v;
+    if (m_record.type >= 5 && m_record.type <= 9 && ElementAs32(0, &v)) {
+        char text[16];
+        FormatString(text, sizeof text, "%i", v);
+        out = text;
+        return 1;
+    }
+    if (m_record.type == 11 && m_record.value) {
+        out = m_record.value;
+        return 1;
+    }
+    return 0;
+}
+
+int BinaryPropertyReader::GetByte(uint8_t* out)
+{
+    return ElementAsByte(0, out);
+}
+
+int BinaryPropertyReader::GetShort(int16_t* out)
+{
+    return ElementAs16(0, out);
+}
+
+int BinaryPropertyReader::GetInt(int32_t* out)
+{
+    return ElementAs32(0, out);
+}
+
+int BinaryPropertyReader::GetFloat(float* out)
+{
+    return ElementAsFloat(0, out);
+}
+
+int BinaryPropertyReader::GetDouble(double* out)
+{
+    float v;
+    if (!GetFloat(&v))
+        return 0;
+    *out = v;
+    return 1;
+}
+
+int BinaryPropertyReader::GetBool(int32_t* out)
+{
+    int32_t v;
+    if (ElementAs32(0, &v)) {
+        *out = v != 0;
+        return 1;
+    }
+    if (m_record.type == 11 && m_record.value) {
+        if (CompareNoCase(m_record.value, "true") == 0) {
+            *out = 1;
+            return 1;
+        }
+        if (CompareNoCase(m_record.value, "false") == 0) {
+            *out = 0;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int BinaryPropertyReader::GetBoolByte(uint8_t* out)
+{
+    int32_t v;
+    if (!GetBool(&v))
+        return 0;
+    *out = uint8_t(v);
+    return 1;
+}

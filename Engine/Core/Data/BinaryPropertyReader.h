@@ -1,0 +1,105 @@
+#pragma once
+// Keyed entries of a binary property stream: records of {header byte (type,
+// index flag, size width), depth, size, index, key, payload}, walked depth
+// first. Every record is checked against the data before it is used.
+#include <cstddef>
+#include <cstdint>
+
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Text/String.h"
+
+class BinaryPropertyReader : public PropertyReader {
+public:
+    // Files holding a stream begin with 0x01 'a' 't' and the kind letter:
+    // 'i' for actor instance files, 'r' for actor type files.
+    static constexpr int32_t kSignatureSize = 4;
+    static bool HasSignature(const void* data, int32_t size, char kind);
+
+    BinaryPropertyReader();
+    ~BinaryPropertyReader() override;
+    BinaryPropertyReader(const BinaryPropertyReader&) = delete;
+    BinaryPropertyReader& operator=(const BinaryPropertyReader&) = delete;
+
+    // Reads the caller's block (not copied).
+    bool Attach(const void* block, int32_t size);
+    // Reads the file from `offset` to its end into an owned buffer.
+    bool OpenFile(const char* name, int32_t offset);
+
+    // Empty without data: a failed open names no source.
+    const char* GetSourceName() override { return m_data ? m_fileName.CStr() : ""; }
+    int IsBinary() override { return 1; }
+    int AtEnd() override { return !m_data || m_size <= 0 || m_failed; }
+    int ReadString(String& out) override;
+    int ReadByte(uint8_t* out) override;
+    int ReadShort(int16_t* out) override;
+    int ReadByte2(uint8_t* out) override { return ReadByte(out); }
+    int ReadShort2(int16_t* out) override { return ReadShort(out); }
+    int ReadInt(int32_t* out) override;
+    int ReadFloat(float* out) override;
+    int ReadDouble(double*) override { return 0; }
+    int ReadQuaternion(Quaternion* out) override;
+    int ReadVec4(float* out) override;
+    int ReadVec3(Vec3* out) override;
+    int ReadVec2(float* out) override;
+    int Next() override;
+    int32_t GetDepth() override { return m_record.depth; }
+    int32_t GetStreamDepth() override { return 0; }
+    const char* GetKey() override { return m_record.key; }
+    int32_t GetIndex() override { return m_record.index; }
+    const char* GetValueText() override { return m_record.value ? m_record.value : ""; }
+    const void* GetRawData() override { return m_record.payload; }
+    int32_t GetRawSize() override { return m_record.size; }
+    const void* GetValueData() override { return m_record.payload; }
+    int32_t GetValueSize() override { return m_record.size; }
+    int GetString(String& out) override;
+    int GetByte(uint8_t* out) override;
+    int GetShort(int16_t* out) override;
+    int GetByte2(uint8_t* out) override { return GetByte(out); }
+    int GetShort2(int16_t* out) override { return GetShort(out); }
+    int GetInt(int32_t* out) override;
+    int GetFloat(float* out) override;
+    int GetDouble(double* out) override;
+    int GetBoolByte(uint8_t* out) override;
+    int GetBool(int32_t* out) override;
+    int GetEnum(int32_t* out) override { return GetInt(out); }
+    int NextIsFloat() override { return 0; }
+    int NextIsInt() override { return 0; }
+    void SavePosition() override { m_savedStart = m_record.start; }
+    void RestorePosition() override;
+
+    int32_t GetType() const { return m_record.type; }
+
+private:
+    struct Record {
+        int64_t start;       // -1: none
+        int32_t type;
+        int32_t size;        // payload bytes
+        char key[256];
+        char valueText[256]; // the value string of a named block
+        const char* value;   // null, value or the text of a type 11 record
+        const uint8_t* payload;
+        int64_t next;        // offset of the record after the payload
+        int64_t children;    // offset of a block's first child
+        int32_t depth;
+        int32_t index;       // or the element count of types 4 to 10
+    };
+
+    void ClearRecord();
+    bool Decode(int64_t start);
+    bool ElementAs32(int32_t i, int32_t* out) const;
+    bool ElementAs16(int32_t i, int16_t* out) const;
+    bool ElementAsByte(int32_t i, uint8_t* out) const;
+    bool ElementAsFloat(int32_t i, float* out) const;
+    bool ReadFloats(int32_t count, float* out);
+
+    uint8_t* m_owned = nullptr;
+    const uint8_t* m_data = nullptr;
+    int32_t m_size = 0;
+    Record m_record;
+    bool m_started = false;
+    bool m_failed = false;
+    String m_fileName;
+    int64_t m_savedStart = -1;
+    int32_t m_cursor = 0;       // element cursor of the readers
+    int64_t m_itemOffset = 0;   // next string-list item, from the payload
+};

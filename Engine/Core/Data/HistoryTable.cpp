@@ -1,0 +1,154 @@
+#include "Engine/Core/Data/HistoryTable.h"
+
+#include <cstring>
+#include <new>
+
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Data/HistoryFile.h"
+#include "Engine/Core/Data/KeyValueTable.h"
+#include "Engine/Core/Memory/MemoryHooks.h"
+#include "Engine/Core/Text/String.h"
+#include "Engine/Core/Text/StringArray.h"
+#include "Engine/Core/Data/TableHost.h"
+#include "Engine/Core/Data/TableRef.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
+
+namespace {
+
+int32_t ClampedSum(int32_t value, int32_t delta)
+{
+    int64_t sum = int64_t(value) + delta;
+    if (sum > INT32_MAX)
+        return INT32_MAX;
+    if (sum < INT32_MIN)
+        return INT32_MIN;
+    return int32_t(sum);
+}
+
+void NotifyHistoryChanged()
+{
+    if (TableHost* host = GetTableHost())
+        host->OnHistoryChanged();
+}
+
+} // namespace
+
+HistoryTable::HistoryTable(const char* listFile)
+{
+    TextPropertyReader list(listFile);
+    String name;
+    StringArray names;
+    while (list.ReadString(name)) {
+        names.DeleteAll();
+        int32_t highest = 0;
+        if (ReadKeyValueTable(name.CStr(), &highest, &names) > 0)
+            AddFile(name.CStr(), names);
+    }
+}
+
+HistoryTable::~HistoryTable()
+{
+    for (size_t i = m_files.Count(); i-- > 0;) {
+        m_files[i]->~HistoryFile();
+        MemFree(m_files[i]);
+    }
+    m_files.Erase(0, m_files.Count());
+    m_lastChanged = 0;
+}
+
+void HistoryTable::AddFile(const char* path, const StringArray& names)
+{
+    if (m_files.Count() >= 0xFFFF) {
+        LogPrintf("History file %s skipped: no file number is left.\n", path);
+        return;
+    }
+    void* block = MemAlloc(sizeof(HistoryFile));
+    if (!block)
+        Fatal("Out of memory: history file");
+    m_files.PushBack(new (block) HistoryFile(uint16_t(m_files.Count() + 1), path, names));
+}
+
+HistoryFile* HistoryTable::GetFile(int32_t number) const
+{
+    if (number < 1 || number > GetFileCount())
+        return nullptr;
+    return m_files[size_t(number - 1)];
+}
+
+HistoryFile* HistoryTable::FileOf(uint32_t id) const
+{
+    return TableRef::IsValidId(id) ? GetFile(TableRef::TableOf(id)) : nullptr;
+}
+
+HistoryFile* HistoryTable::FindEntry(const char* text) const
+{
+    if (!text)
+        return nullptr;
+    for (HistoryFile* file : m_files)
+        if (std::strstr(file->GetPath().CStr(), text))
+            return file;
+    return nullptr;
+}
+
+uint32_t HistoryTable::MakeValueId(const char* text, int32_t item) const
+{
+    HistoryFile* file = FindEntry(text);
+    return file ? uint32_t(file->GetNumber()) << 16 | (uint32_t(item) & 0xFFFFu) : 0;
+}
+
+int32_t HistoryTable::GetValue(uint32_t id) const
+{
+    HistoryFile* file = FileOf(id);
+    return file ? file->GetValue(TableRef::ItemOf(id)) : 0;
+}
+
+const char* HistoryTable::GetItemName(uint32_t id) const
+{
+    HistoryFile* file = FileOf(id);
+    return file ? file->GetItemName(TableRef::ItemOf(id)) : "";
+}
+
+int32_t HistoryTable::SetValue(uint32_t id, int32_t value, bool useDefaults)
+{
+    HistoryFile* file = FileOf(id);
+    if (!file)
+        return 0;
+    int32_t item = TableRef::ItemOf(id);
+    if (item == 0) {
+        for (int32_t i = 1; i <= file->Count(); ++i) {
+            if (useDefaults)
+                file->SetValue(i, file->GetDefault(i));
+            else if (file->GetAttributes(i) == 0)
+                file->SetValue(i, value);
+        }
+        return 1;
+    }
+    if (!file->IsItem(item))
+        return 0;
+    file->SetValue(item, value);
+    m_lastChanged = id;
+    NotifyHistoryChanged();
+    return 1;
+}
+
+int32_t HistoryTable::AddToValue(uint32_t id, int32_t delta)
+{
+    HistoryFile* file = FileOf(id);
+    if (!file)
+        return 0;
+    int32_t item = TableRef::ItemOf(id);
+    if (item == 0) {
+        for (int32_t i = 1; i <= file->Count(); ++i)
+            file->SetValue(i, ClampedSum(file->GetValue(i), delta));
+        return 1;
+    }
+    if (!file->IsItem(item))
+        return 0;
+    return SetValue(id, ClampedSum(file->GetValue(item), delta), false);
+}
+
+void HistoryTable::ResetAll()
+{
+    for (HistoryFile* file : m_files)
+        SetValue(uint32_t(file->GetNumber()) << 16, 0, true);
+}

@@ -1,0 +1,17 @@
+#include "Engine/Core/Data/TableHost.h"
+
+namespace {
+
+TableHost* g_tableHost = nullptr;
+
+} // namespace
+
+void SetTableHost(TableHost* host)
+{
+    g_tableHost = host;
+}
+
+TableHost* GetTableHost()
+{
+    return g_tableHost;
+}

@@ -1,0 +1,370 @@
+#include "Engine/Core/Data/TextPropertyReader.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Engine/Core/Math/Quaternion.h"
+#include "Engine/Core/Text/String.h"
+#include "Engine/Core/Math/Vec3.h"
+
+namespace {
+
+bool IsBlankText(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Blanks, an optional sign, at least one digit, then a blank or the end.
+bool ParseStrictInt(const char* text, int32_t* out)
+{
+    const char* t = text;
+    while (IsBlankText(*t))
+        ++t;
+    bool negative = false;
+    if (*t == '+' || *t == '-')
+        negative = *t++ == '-';
+    if (!IsDigit(*t))
+        return false;
+    uint32_t value = 0;
+    while (IsDigit(*t))
+        value = value * 10u + uint32_t(*t++ - '0');
+    if (*t && !IsBlankText(*t))
+        return false;
+    *out = int32_t(negative ? 0u - value : value);
+    return true;
+}
+
+// Blanks, sign, digits with an optional fraction (one digit at least), an
+// optional exponent with digits, then only blanks.
+bool ParseStrictFloat(const char* text, float* out)
+{
+    const char* t = text;
+    while (IsBlankText(*t))
+        ++t;
+    const char* start = t;
+    if (*t == '+' || *t == '-')
+        ++t;
+    int digits = 0;
+    while (IsDigit(*t))
+        ++t, ++digits;
+    if (*t == '.') {
+        ++t;
+        while (IsDigit(*t))
+            ++t, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (*t == 'e' || *t == 'E') {
+        ++t;
+        if (*t == '+' || *t == '-')
+            ++t;
+        if (!IsDigit(*t))
+            return false;
+        while (IsDigit(*t))
+            ++t;
+    }
+    while (IsBlankText(*t))
+        ++t;
+    if (*t)
+        return false;
+    *out = float(std::atof(start));
+    return true;
+}
+
+} // namespace
+
+TextPropertyReader::TextPropertyReader(const char* fileName)
+{
+    if (fileName)
+        OpenFile(fileName);
+}
+
+TextPropertyReader::~TextPropertyReader()
+{
+    Release();
+}
+
+void TextPropertyReader::Release()
+{
+    if (m_tokenizer == &m_own)
+        m_own.Close();
+    m_tokenizer = nullptr;
+    m_entry.kind = 0;
+}
+
+bool TextPropertyReader::OpenFile(const char* name)
+{
+    Release();
+    if (m_own.OpenFile(name))
+        m_tokenizer = &m_own;
+    return m_tokenizer != nullptr;
+}
+
+bool TextPropertyReader::OpenMemory(const void* block, int32_t size)
+{
+    Release();
+    if (m_own.OpenMemory(block, size))
+        m_tokenizer = &m_own;
+    return m_tokenizer != nullptr;
+}
+
+bool TextPropertyReader::AttachTokenizer(Tokenizer* tokenizer)
+{
+    Release();
+    m_tokenizer = tokenizer;
+    return m_tokenizer != nullptr;
+}
+
+const char* TextPropertyReader::GetSourceName()
+{
+    return m_tokenizer ? m_tokenizer->GetFileName() : "";
+}
+
+int TextPropertyReader::AtEnd()
+{
+    return !m_tokenizer || m_entry.kind == Tokenizer::kEnd;
+}
+
+int TextPropertyReader::Next()
+{
+    if (!m_tokenizer) {
+        m_entry.kind = Tokenizer::kEnd;
+        return 0;
+    }
+    if (!m_tokenizer->NextToken(m_entry, false)) {
+        m_entry.kind = Tokenizer::kEnd;
+        return 0;
+    }
+    return 1;
+}
+
+bool TextPropertyReader::TakeNumberToken(int32_t numberKind)
+{
+    if (!m_tokenizer)
+        return false;
+    int32_t position = m_tokenizer->GetPosition();
+    int32_t depth = m_tokenizer->GetDepth();
+    int32_t kind;
+    do {
+        kind = m_tokenizer->Scan(true);
+    } while (kind == Tokenizer::kWord && std::strcmp(m_tokenizer->GetText(), ",") == 0);
+    if (kind == Tokenizer::kNumber && m_tokenizer->GetNumberKind() == numberKind)
+        return true;
+    m_tokenizer->Skip(position - m_tokenizer->GetPosition());
+    m_tokenizer->SetDepth(depth);
+    return false;
+}
+
+int TextPropertyReader::ReadByte(uint8_t* out)
+{
+    if (!TakeNumberToken(2))
+        return 0;
+    *out = uint8_t(m_tokenizer->GetInt());
+    return 1;
+}
+
+int TextPropertyReader::ReadShort(int16_t* out)
+{
+    if (!TakeNumberToken(2))
+        return 0;
+    *out = int16_t(m_tokenizer->GetInt());
+    return 1;
+}
+
+int TextPropertyReader::ReadInt(int32_t* out)
+{
+    if (!TakeNumberToken(2))
+        return 0;
+    *out = m_tokenizer->GetInt();
+    return 1;
+}
+
+int TextPropertyReader::ReadFloat(float* out)
+{
+    if (!TakeNumberToken(1))
+        return 0;
+    *out = m_tokenizer->GetFloat();
+    return 1;
+}
+
+int TextPropertyReader::ReadString(String& out)
+{
+    return m_tokenizer && m_tokenizer->ReadString(out);
+}
+
+int TextPropertyReader::ReadDouble(double* out)
+{
+    double v;
+    if (!m_tokenizer || !m_tokenizer->ReadDouble(&v))
+        return 0;
+    *out = v;
+    return 1;
+}
+
+int TextPropertyReader::ReadQuaternion(Quaternion* out)
+{
+    float v[4];
+    if (!m_tokenizer || !m_tokenizer->ReadFloat4(v))
+        return 0;
+    *out = Quaternion{v[0], v[1], v[2], v[3]};
+    return 1;
+}
+
+int TextPropertyReader::ReadVec4(float* out)
+{
+    float v[4];
+    if (!m_tokenizer || !m_tokenizer->ReadFloat4(v))
+        return 0;
+    std::memcpy(out, v, sizeof v);
+    return 1;
+}
+
+int TextPropertyReader::ReadVec3(Vec3* out)
+{
+    float v[3];
+    if (!m_tokenizer || !m_tokenizer->ReadFloat3(v))
+        return 0;
+    *out = Vec3{v[0], v[1], v[2]};
+    return 1;
+}
+
+int TextPropertyReader::ReadVec2(float* out)
+{
+    float v[2];
+    if (!m_tokenizer || !m_tokenizer->ReadFloat2(v))
+        return 0;
+    std::memcpy(out, v, sizeof v);
+    return 1;
+}
+
+int TextPropertyReader::GetString(String& out)
+{
+    if (AtEnd())
+        return 0;
+    out = m_entry.value;
+    return 1;
+}
+
+int TextPropertyReader::GetInt(int32_t* out)
+{
+    if (AtEnd())
+        return 0;
+    if (m_entry.kind == Tokenizer::kNumber && m_entry.numberKind == 2) {
+        *out = m_entry.intValue;
+        return 1;
+    }
+    return ParseStrictInt(m_entry.value, out);
+}
+
+int TextPropertyReader::GetByte(uint8_t* out)
+{
+    int32_t v;
+    if (!GetInt(&v))
+        return 0;
+    *out = uint8_t(v);
+    return 1;
+}
+
+int TextPropertyReader::GetShort(int16_t* out)
+{
+    int32_t v;
+    if (!GetInt(&v))
+        return 0;
+    *out = int16_t(v);
+    return 1;
+}
+
+int TextPropertyReader::GetFloat(float* out)
+{
+    if (AtEnd())
+        return 0;
+    if (m_entry.kind == Tokenizer::kNumber && m_entry.numberKind == 1) {
+        *out = m_entry.floatValue;
+        return 1;
+    }
+    return ParseStrictFloat(m_entry.value, out);
+}
+
+int TextPropertyReader::GetDouble(double* out)
+{
+    float v;
+    if (!GetFloat(&v))
+        return 0;
+    *out = v;
+    return 1;
+}
+
+int TextPropertyReader::GetBool(int32_t* out)
+{
+    if (AtEnd())
+        return 0;
+    int32_t v;
+    if (GetInt(&v)) {
+        *out = v != 0;
+        return 1;
+    }
+    if (ValueIs("false")) {
+        *out = 0;
+        return 1;
+    }
+    if (ValueIs("true")) {
+        *out = 1;
+        return 1;
+    }
+    return 0;
+}
+
+int TextPropertyReader::GetBoolByte(uint8_t* out)
+{
+    int32_t v;
+    if (!GetBool(&v))
+        return 0;
+    *out = uint8_t(v);
+    return 1;
+}
+
+int32_t TextPropertyReader::PeekRawKind(int32_t* numberKind)
+{
+    if (!m_tokenizer)
+        return 0;
+    int32_t position = m_tokenizer->GetPosition();
+    int32_t depth = m_tokenizer->GetDepth();
+    int32_t kind = m_tokenizer->Scan(true);
+    *numberKind = m_tokenizer->GetNumberKind();
+    m_tokenizer->Skip(position - m_tokenizer->GetPosition());
+    m_tokenizer->SetDepth(depth);
+    return kind;
+}
+
+int TextPropertyReader::NextIsFloat()
+{
+    int32_t numberKind = 0;
+    return PeekRawKind(&numberKind) == Tokenizer::kNumber && numberKind == 1;
+}
+
+int TextPropertyReader::NextIsInt()
+{
+    int32_t numberKind = 0;
+    return PeekRawKind(&numberKind) == Tokenizer::kNumber && numberKind == 2;
+}
+
+void TextPropertyReader::SavePosition()
+{
+    if (!m_tokenizer)
+        return;
+    m_savedPosition = m_tokenizer->GetPosition();
+    m_savedDepth = m_tokenizer->GetDepth();
+}
+
+void TextPropertyReader::RestorePosition()
+{
+    if (!m_tokenizer)
+        return;
+    m_tokenizer->Skip(m_savedPosition - m_tokenizer->GetPosition());
+    m_tokenizer->SetDepth(m_savedDepth);
+}

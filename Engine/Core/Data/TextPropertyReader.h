@@ -1,0 +1,74 @@
+#pragma once
+// Keyed entries of property text ("* Key[index] = value"), read through the
+// tokenizer: its own, or one the caller attaches.
+#include <cstdint>
+
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Data/Token.h"
+#include "Engine/Core/Data/Tokenizer.h"
+
+class TextPropertyReader : public PropertyReader {
+public:
+    explicit TextPropertyReader(const char* fileName = nullptr);
+    ~TextPropertyReader() override;
+
+    bool OpenFile(const char* name);
+    bool OpenMemory(const void* block, int32_t size);
+    bool AttachTokenizer(Tokenizer* tokenizer);
+    Tokenizer* GetTokenizer() { return m_tokenizer; }
+    const Token& GetEntry() const { return m_entry; }
+
+    const char* GetSourceName() override;
+    int IsBinary() override { return 0; }
+    int AtEnd() override;
+    int ReadString(String& out) override;
+    int ReadByte(uint8_t* out) override;
+    int ReadShort(int16_t* out) override;
+    int ReadByte2(uint8_t* out) override { return ReadByte(out); }
+    int ReadShort2(int16_t* out) override { return ReadShort(out); }
+    int ReadInt(int32_t* out) override;
+    int ReadFloat(float* out) override;
+    int ReadDouble(double* out) override;
+    int ReadQuaternion(Quaternion* out) override;
+    int ReadVec4(float* out) override;
+    int ReadVec3(Vec3* out) override;
+    int ReadVec2(float* out) override;
+    int Next() override;
+    int32_t GetDepth() override { return m_entry.depth; }
+    int32_t GetStreamDepth() override { return m_tokenizer ? m_tokenizer->GetDepth() : 0; }
+    const char* GetKey() override { return m_entry.key; }
+    int32_t GetIndex() override { return m_entry.index; }
+    const char* GetValueText() override { return m_entry.value; }
+    const void* GetRawData() override { return m_tokenizer ? m_tokenizer->GetData() : nullptr; }
+    int32_t GetRawSize() override { return m_tokenizer ? m_tokenizer->GetSize() : 0; }
+    const void* GetValueData() override { return nullptr; }
+    int32_t GetValueSize() override { return 0; }
+    int GetString(String& out) override;
+    int GetByte(uint8_t* out) override;
+    int GetShort(int16_t* out) override;
+    int GetByte2(uint8_t* out) override { return GetByte(out); }
+    int GetShort2(int16_t* out) override { return GetShort(out); }
+    int GetInt(int32_t* out) override;
+    int GetFloat(float* out) override;
+    int GetDouble(double* out) override;
+    int GetBoolByte(uint8_t* out) override;
+    int GetBool(int32_t* out) override;
+    int GetEnum(int32_t* out) override { return GetInt(out); }
+    int NextIsFloat() override;
+    int NextIsInt() override;
+    void SavePosition() override;
+    void RestorePosition() override;
+
+private:
+    void Release();
+    // The next number token after the value (skipping "," words), when it
+    // is of the wanted kind (1 with a '.', 2 without).
+    bool TakeNumberToken(int32_t numberKind);
+    int32_t PeekRawKind(int32_t* numberKind);
+
+    Tokenizer m_own;
+    Tokenizer* m_tokenizer = nullptr;
+    Token m_entry;
+    int32_t m_savedPosition = 0;
+    int32_t m_savedDepth = 0;
+};

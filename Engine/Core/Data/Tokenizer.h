@@ -1,0 +1,104 @@
+#pragma once
+// Scans a whole text held in memory: the token scanner (punctuation,
+// comments, quoted strings, words, numbers, brace depth) behind the keyed
+// entries, and the field scanner behind the scanf-like readers.
+#include <cstddef>
+#include <cstdint>
+
+#include "Engine/Core/Data/Token.h"
+
+class String;
+
+// The number at the start of `text` (sign, digits, fraction, exponent).
+float ParseFloatText(const char* text);
+
+class Tokenizer {
+public:
+    enum Kind : int32_t {
+        kPunctuation = 1,
+        kWord = 2,
+        kQuoted = 3,
+        kNumber = 4,
+        kEnd = 5,
+    };
+    static constexpr int kTextCapacity = Token::kTextCapacity;
+    static constexpr int kFieldCapacity = 256;     // 255 characters and a NUL
+    static constexpr int kScratchCapacity = 4096;  // 4095 characters and a NUL
+
+    Tokenizer();
+    ~Tokenizer();
+    Tokenizer(const Tokenizer&) = delete;
+    Tokenizer& operator=(const Tokenizer&) = delete;
+
+    // Reads the whole file through the file hooks; the data is owned.
+    bool OpenFile(const char* name);
+    // Scans the caller's block (neither copied nor owned; no NUL needed).
+    bool OpenMemory(const void* block, int32_t size);
+    void Close();
+
+    const char* GetFileName() const { return m_name; }
+    int32_t GetPosition() const { return m_position; }
+    int32_t GetSize() const { return m_size; }
+    const char* GetData() const { return m_data; }
+    // Moves by n unless that leaves [0, size).
+    bool Skip(int32_t n);
+
+    int32_t Scan(bool raw);
+    bool NextToken(Token& token, bool raw);
+    bool NextStarEntry(Token& token);
+    bool IsBlockNext();
+    char GetChar();
+
+    // The field scanner: -1 at the end, 0 for a string field, 1 for an
+    // integer field, 2 for a decimal one.
+    int ScanField(bool stringMode);
+    // %d, %f, %lf (and %l with anything else: an int), %s. A %s takes two
+    // arguments: the destination and its capacity in bytes (size_t).
+    int Scanf(const char* format, ...);
+
+    bool ReadInt(int32_t* out);
+    bool ReadFloat(float* out);
+    bool ReadDouble(double* out);
+    bool ReadFloat2(float* out);
+    bool ReadFloat3(float* out);
+    bool ReadFloat4(float* out);
+    bool ReadWord(char* buffer, size_t capacity);
+    bool ReadString(String& out);
+
+    // The last token.
+    int32_t GetDepth() const { return m_depth; }
+    void SetDepth(int32_t depth) { m_depth = depth; }
+    int32_t GetKind() const { return m_kind; }
+    char GetPunctuation() const { return m_punctuation; }
+    const char* GetText() const { return m_text; }
+    const char* GetUpperText() const { return m_upperText; }
+    float GetFloat() const { return m_floatValue; }
+    int32_t GetInt() const { return m_intValue; }
+    int32_t GetNumberKind() const { return m_numberKind; }
+    const char* GetField() const { return m_field; }
+
+    static bool IsPunctuation(int c);
+
+private:
+    int Peek() const;  // the next byte, or -1 at the end
+    int ScanOnce(bool raw, bool& restart);
+    int ScanConversion(char conversion, bool isLong, void* destination, size_t capacity, bool& stop);
+    bool ScanKeyAndIndex(Token& token);
+
+    int32_t m_depth = 0;
+    int32_t m_kind = 0;
+    char m_punctuation = ' ';
+    char m_text[kTextCapacity] = {};
+    char m_upperText[kTextCapacity] = {};
+    float m_floatValue = 0.0f;
+    int32_t m_intValue = 0;
+    int32_t m_numberKind = 1;
+    const char* m_formatCursor = nullptr;
+    char m_field[kFieldCapacity] = {};
+    int32_t m_size = 0;
+    int32_t m_position = 0;
+    const char* m_data = nullptr;
+    char* m_name = nullptr;
+    bool m_external = false;
+    char* m_scratch = nullptr;
+};

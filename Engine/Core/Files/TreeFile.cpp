@@ -1,0 +1,102 @@
+#include "Engine/Core/Files/TreeFile.h"
+
+#include <cstring>
+
+#include "Engine/Core/Identity/Crc32.h"
+#include "Engine/Core/Files/FileHooks.h"
+
+namespace {
+
+uint32_t LoadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The directory is read as bytes into the entries' storage, then decoded
+// field by field.
+void DecodeEntries(Vector<TreeFileEntry>& directory)
+{
+    for (TreeFileEntry& e : directory) {
+        uint8_t raw[16];
+        std::memcpy(raw, &e, sizeof raw);
+        e.offset = LoadU32(raw);
+        e.size = LoadU32(raw + 4);
+        e.crc = LoadU32(raw + 8);
+        e.reserved = LoadU32(raw + 12);
+    }
+}
+
+} // namespace
+
+bool TreeFile::LoadDirectory(const char* name)
+{
+    m_directory.Erase(0, m_directory.Count());
+    FileHandleRef handle = g_fileHooks.Open(name, "rb");
+    if (!handle)
+        return false;
+    uint8_t countBytes[4];
+    bool ok = g_fileHooks.Read(handle, countBytes, 4) == 4;
+    if (ok) {
+        int64_t count = LoadU32(countBytes);
+        int64_t length = g_fileHooks.Length(handle);
+        ok = 4 + 16 * count <= length;
+        if (ok && count > 0) {
+            m_directory.Resize(size_t(count), TreeFileEntry{});
+            int32_t bytes = int32_t(16 * count);
+            ok = g_fileHooks.Read(handle, m_directory.Begin(), bytes) == bytes;
+            if (ok)
+                DecodeEntries(m_directory);
+            else
+                m_directory.Erase(0, m_directory.Count());
+        }
+    }
+    g_fileHooks.Close(handle);
+    return ok;
+}
+
+bool TreeFile::FromMemory(const void* block, size_t size)
+{
+    m_name = "Unnamed Memory Buffer";
+    m_directory.Erase(0, m_directory.Count());
+    m_memory = nullptr;
+    m_memorySize = 0;
+    const uint8_t* bytes = static_cast<const uint8_t*>(block);
+    if (!bytes || size < 4)
+        return false;
+    uint64_t count = LoadU32(bytes);
+    if (4 + 16 * count > size)
+        return false;
+    m_directory.Resize(size_t(count), TreeFileEntry{});
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = bytes + 4 + 16 * i;
+        m_directory[i] = TreeFileEntry{LoadU32(e), LoadU32(e + 4), LoadU32(e + 8), LoadU32(e + 12)};
+    }
+    m_memory = bytes;
+    m_memorySize = size;
+    return true;
+}
+
+int32_t TreeFile::Find(const char* name) const
+{
+    uint32_t crc = Crc32(name, std::strlen(name));
+    size_t low = 0;
+    size_t high = m_directory.Count();
+    while (low < high) {
+        size_t mid = low + (high - low) / 2;
+        if (m_directory[mid].crc < crc)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return (low < m_directory.Count() && m_directory[low].crc == crc) ? int32_t(low) : -1;
+}
+
+const void* TreeFile::MemberData(int32_t index) const
+{
+    if (!m_memory || index < 0 || size_t(index) >= m_directory.Count())
+        return nullptr;
+    const TreeFileEntry& e = m_directory[size_t(index)];
+    if (uint64_t(e.offset) + e.size > m_memorySize)
+        return nullptr;
+    return m_memory + e.offset;
+}

@@ -1,8 +1,0 @@
-#pragma once
-// Red-black tree with keys compared as signed 32-bit integers.
-#include <cstdint>
-
-#include "Engine/Core/TreeMap.h"
-
-template <class Value = uint32_t>
-class OrderedMap : public TreeMapBase<int32_t, Value> {};

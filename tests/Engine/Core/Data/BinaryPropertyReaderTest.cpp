@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Data/BinaryPropertyReader.h"
+#include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Math/Quaternion.h"
+#include "Engine/Core/Text/String.h"
+#include "Engine/Core/Math/Vec3.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Support/TempDir.h"
+#include "tools/BinaryPropertyWriter.h"
+
+namespace {
+
+using Tools::BinaryPropertyWriter;
+using Bytes = std::vector<uint8_t>;
+
+struct Reader {
+    explicit Reader(Bytes b) : bytes(std::move(b)) { r.Attach(bytes.data(), int32_t(bytes.size())); }
+    Bytes bytes;
+    BinaryPropertyReader r;
+};
+
+TEST(BinaryPropertyReader, WalksDepthFirst)
+{
+    BinaryPropertyWriter w;
+    w.BeginBlock("Block");
+    w.Int32s("One", {1});
+    w.Int32s("Two", {2});
+    w.EndBlock();
+    w.Text("Three", "3");
+    Reader r(w.Bytes());
+    std::vector<std::pair<std::string, int>> seen;
+    while (r.r.Next())
+        seen.emplace_back(r.r.GetKey(), r.r.GetDepth());
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"Block", 0}, {"One", 1}, {"Two", 1}, {"Three", 0}}));
+    EXPECT_TRUE(r.r.AtEnd());
+    EXPECT_STREQ(r.r.GetKey(), "");
+    EXPECT_FALSE(r.r.Next());
+}
+
+TEST(BinaryPropertyReader, EverySizeWidthReadsAlike)
+{
+    for (int width : {1, 2, 4}) {
+        SCOPED_TRACE(width);
+        BinaryPropertyWriter w;
+        w.SetSizeWidth(width);
+        w.BeginNamedBlock("Obj", "Crate", 9);
+        w.Int32s("Ids", {5, -6, 7});
+        w.EndBlock();
+        w.Floats("F", {1.5f});
+        Reader r(w.Bytes());
+        ASSERT_TRUE(r.r.Next());
+        EXPECT_EQ(r.r.GetType(), 2);
+        EXPECT_STREQ(r.r.GetValueText(), "Crate");
+        EXPECT_EQ(r.r.GetIndex(), 9);
+        ASSERT_TRUE(r.r.Next());
+        EXPECT_EQ(r.r.GetIndex(), 3);  // the element count
+        int32_t v = 0;
+        EXPECT_TRUE(r.r.GetInt(&v));
+        EXPECT_EQ(v, 5);
+        EXPECT_TRUE(r.r.ReadInt(&v));
+        EXPECT_TRUE(r.r.ReadInt(&v));
+        EXPECT_EQ(v, -6);
+        EXPECT_TRUE(r.r.ReadInt(&v));
+        EXPECT_FALSE(r.r.ReadInt(&v));
+        EXPECT_EQ(v, 7);
+        ASSERT_TRUE(r.r.Next());
+        float f = 0;
+        EXPECT_TRUE(r.r.GetFloat(&f));
+        EXPECT_FLOAT_EQ(f, 1.5f);
+        EXPECT_FALSE(r.r.Next());
+    }
+}
+
+TEST(BinaryPropertyReader, ElementConversions)
+{
+    BinaryPropertyWriter w;
+    w.Int8s("i8", {-2});
+    w.Int16s("i16", {-300});
+    w.Int32s("i32", {0x12345678});
+    w.UInt8s("u8", {250});
+    w.UInt16s("u16", {65000});
+    w.Floats("f", {2.0f});
+    Reader r(w.Bytes());
+    struct Want {
+        int ok32;
+        int32_t as32;
+        int16_t as16;
+        uint8_t asByte;
+        const char* text;
+    } wants[] = {
+        {1, -2, -2, 0xFE, "-2"},
+        {1, -300, -300, 0xD4, "-300"},
+        {1, 0x12345678, 0x5678, 0x78, "305419896"},
+        {1, 250, 250, 250, "250"},
+        {1, 65000, int16_t(65000), 0xE8, "65000"},
+        {0, 0, 0, 0, nullptr},
+    };
+    for (const Want& want : wants) {
+        ASSERT_TRUE(r.r.Next());
+        SCOPED_TRACE(r.r.GetKey());
+        int32_t v32 = 0;
+        int16_t v16 = 0;
+        uint8_t v8 = 0;
+        String text;
+        EXPECT_EQ(r.r.GetInt(&v32), want.ok32);
+        EXPECT_EQ(r.r.GetShort(&v16), want.ok32);
+        EXPECT_EQ(r.r.GetByte(&v8), want.ok32);
+        EXPECT_EQ(r.r.GetString(text), want.ok32);
+        if (want.ok32) {
+            EXPECT_EQ(v32, want.as32);
+            EXPECT_EQ(v16, want.as16);
+            EXPECT_EQ(v8, want.asByte);
+            EXPECT_STREQ(text.CStr(), want.text);
+        }
+        float f = 0;
+        EXPECT_EQ(r.r.GetFloat(&f), !want.ok32);
+    }
+}
+
+TEST(BinaryPropertyReader, VectorsNeedTheirExactSize)
+{
+    BinaryPropertyWriter w;
+    w.Floats("V3", {1, 2, 3});
+    w.Floats("V4", {1, 2, 3, 4});
+    Reader r(w.Bytes());
+    Vec3 v{9, 9, 9};
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_TRUE(r.r.ReadVec3(&v));
+    EXPECT_FLOAT_EQ(v.z, 3.0f);
+    EXPECT_FALSE(r.r.ReadVec3(&v));  // only one element
+    ASSERT_TRUE(r.r.Next());
+    Vec3 unchanged{9, 9, 9};
+    EXPECT_FALSE(r.r.ReadVec3(&unchanged));
+    EXPECT_FLOAT_EQ(unchanged.x, 9.0f);
+    Quaternion q{0, 0, 0, 0};
+    EXPECT_TRUE(r.r.ReadQuaternion(&q));
+    EXPECT_FLOAT_EQ(q.w, 4.0f);
+    double d;
+    EXPECT_FALSE(r.r.ReadDouble(&d));
+}
+
+TEST(BinaryPropertyReader, StringListsTextsAndBooleans)
+{
+    BinaryPropertyWriter w;
+    w.StringList("Names", {"alpha", "", "gamma"});
+    w.Text("On", "TRUE");
+    w.Text("Off", "false");
+    w.Text("Maybe", "maybe");
+    w.Int8s("Zero", {0});
+    Reader r(w.Bytes());
+    ASSERT_TRUE(r.r.Next());
+    String s;
+    std::vector<std::string> items;
+    while (r.r.ReadString(s))
+        items.emplace_back(s.CStr());
+    EXPECT_EQ(items, (std::vector<std::string>{"alpha", "", "gamma"}));
+    int32_t results[4];
+    for (int32_t& b : results) {
+        ASSERT_TRUE(r.r.Next());
+        b = -1;
+        if (!r.r.GetBool(&b))
+            b = -2;
+    }
+    EXPECT_EQ(results[0], 1);
+    EXPECT_EQ(results[1], 0);
+    EXPECT_EQ(results[2], -2);
+    EXPECT_EQ(results[3], 0);
+}
+
+TEST(BinaryPropertyReader, SaveAndRestoreARecord)
+{
+    BinaryPropertyWriter w;
+    w.Int32s("A", {1, 2});
+    w.Int32s("B", {3});
+    Reader r(w.Bytes());
+    ASSERT_TRUE(r.r.Next());
+    r.r.SavePosition();
+    int32_t v = 0;
+    EXPECT_TRUE(r.r.ReadInt(&v));
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_FALSE(r.r.Next());
+    r.r.RestorePosition();
+    EXPECT_FALSE(r.r.AtEnd());
+    EXPECT_STREQ(r.r.GetKey(), "A");
+    EXPECT_TRUE(r.r.ReadInt(&v));
+    EXPECT_EQ(v, 1);
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_STREQ(r.r.GetKey(), "B");
+}
+
+TEST(BinaryPropertyReader, RecordsThatDoNotFitEndTheStream)
+{
+    Bytes good = BinaryPropertyWriter::EncodeRecord(7, 0, "ok", {1, 0, 0, 0}, -1, 1);
+    struct Case {
+        const char* what;
+        Bytes tail;
+    } cases[] = {
+        {"payload past the end", BinaryPropertyWriter::EncodeRecord(7, 0, "k", {1, 0, 0, 0}, -1, 1)},
+        {"four-byte size of 4 GB", BinaryPropertyWriter::EncodeRecord(7, 0, "k", {}, -1, 4)},
+        {"key past the end", {0x47, 0, 0, 200, 'a'}},
+        {"header alone", {0x07}},
+        {"size field cut", {0x87, 0, 1}},
+        {"index cut", {0x27, 0}},
+        {"text without its NUL", BinaryPropertyWriter::EncodeRecord(11, 0, "t", {'a', 'b'}, -1, 1)},
+        {"named block value past the end", {0x02, 0, 1, 'n', 0, 30, 'v'}},
+    };
+    cases[0].tail.resize(cases[0].tail.size() - 2);
+    // A size field claiming 0xFFFFFFFF bytes.
+    cases[1].tail[2] = cases[1].tail[3] = cases[1].tail[4] = cases[1].tail[5] = 0xFF;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Platform::HeadlessBackend& h = Platform::UseHeadless();
+        Bytes bytes = good;
+        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+        Reader r(bytes);
+        ASSERT_TRUE(r.r.Next());
+        EXPECT_STREQ(r.r.GetKey(), "ok");
+        EXPECT_FALSE(r.r.Next());
+        EXPECT_TRUE(r.r.AtEnd());
+        EXPECT_FALSE(r.r.Next());
+        EXPECT_EQ(h.Stdout(), "Property stream []: the record at offset 11 does not fit the data.\n");
+    }
+    // A string list whose item runs past its record fails the item only.
+    Bytes list = BinaryPropertyWriter::EncodeRecord(12, 0, "L", {2, 0, 'a', 'b', 0, 9, 0, 'c', 0}, -1, 1);
+    Reader r(list);
+    ASSERT_TRUE(r.r.Next());
+    String s;
+    EXPECT_TRUE(r.r.ReadString(s));
+    EXPECT_FALSE(r.r.ReadString(s));
+    EXPECT_STREQ(s.CStr(), "ab");
+}
+
+TEST(BinaryPropertyReader, FilesWithSignatures)
+{
+    FileHooks::SetDefaults();
+    TestSupport::TempDir dir;
+    for (char kind : {'i', 'r'}) {
+        BinaryPropertyWriter w;
+        w.Signature(kind);
+        w.Int32s("Id", {kind});
+        std::string path = dir.Write(std::string("file.at") + kind, w.Bytes());
+        Bytes head = TestSupport::ReadWholeFile(path);
+        EXPECT_TRUE(BinaryPropertyReader::HasSignature(head.data(), int32_t(head.size()), kind));
+        EXPECT_FALSE(BinaryPropertyReader::HasSignature(head.data(), int32_t(head.size()), kind == 'i' ? 'r' : 'i'));
+        BinaryPropertyReader r;
+        ASSERT_TRUE(r.OpenFile(path.c_str(), BinaryPropertyReader::kSignatureSize));
+        EXPECT_STREQ(r.GetSourceName(), path.c_str());
+        EXPECT_EQ(r.IsBinary(), 1);
+        ASSERT_TRUE(r.Next());
+        int32_t id = 0;
+        EXPECT_TRUE(r.ReadKeyedInt("id", &id));
+        EXPECT_EQ(id, kind);
+        EXPECT_FALSE(r.OpenFile(path.c_str(), int32_t(head.size())));  // an empty range
+        EXPECT_TRUE(r.AtEnd());
+        EXPECT_STREQ(r.GetSourceName(), "");  // no data, no source
+    }
+    BinaryPropertyReader none;
+    EXPECT_TRUE(none.AtEnd());
+    EXPECT_FALSE(none.Next());
+    EXPECT_FALSE(none.OpenFile((dir / "missing").c_str(), 0));
+    EXPECT_STREQ(none.GetSourceName(), "");
+    EXPECT_FALSE(none.Attach(nullptr, 10));
+    EXPECT_STREQ(none.GetSourceName(), "");
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "Engine/Core/Data/HistoryFile.h"
+#include "Engine/Core/Data/HistoryTable.h"
+#include "Engine/Core/Data/TableRef.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
+#include "Support/TempDir.h"
+#include "../TableHostDouble.h"
+#include "tools/KeyValueTableWriter.h"
+#include "tools/PropertyTextWriter.h"
+
+namespace {
+
+using Tools::KeyValueTableWriter;
+using Tools::NameListWriter;
+
+class HistoryTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyValueTableWriter::History("Options", {"Lives <3> (save", "Volume <7>", "Seen Intro (Persistent) <1>"})
+            .WriteFile(dir.Write("Data/History/Options.hst", ""));
+        KeyValueTableWriter::History("Cheats", {"God Mode", "Ammo <-2>", "Odd <> <5", "Huge <99999999999>"})
+            .WriteFile(dir.Write("Data/History/Cheats.hst", ""));
+        KeyValueTableWriter().Comment("no pairs").WriteFile(dir.Write("Data/History/Empty.hst", ""));
+        NameListWriter()
+            .Note("the game's history files")
+            .Add("Data\\History\\Options.hst")
+            .AddLine({"Data\\History\\Missing.hst", "Data\\History\\Empty.hst"})
+            .Add("Data\\History\\Cheats.hst")
+            .WriteFile(dir.Write("Data/History/history.txt", ""));
+    }
+
+    std::string ListPath() const { return dir.Path() + "/Data/History/history.txt"; }
+
+    TestSupport::TempDir dir;
+    TableHostDouble host{dir.Path()};
+};
+
+TEST_F(HistoryTableTest, FilesItemsNamesAndDefaults)
+{
+    HistoryTable history(ListPath().c_str());
+    ASSERT_EQ(history.GetFileCount(), 2);  // the missing and the empty file take no number
+
+    HistoryFile* options = history.GetFile(1);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetNumber(), 1);
+    EXPECT_EQ(options->Count(), 3);  // four pairs, three items
+    EXPECT_STREQ(options->GetItemName(0), "Options");
+    EXPECT_STREQ(options->GetItemName(1), "Lives <3> (save");
+    EXPECT_STREQ(options->GetItemName(4), "");
+    EXPECT_EQ(options->GetSaveCount(), 1);
+    EXPECT_EQ(options->GetAttributes(1), HistoryFile::kSave);
+    EXPECT_EQ(options->GetAttributes(2), 0);
+    EXPECT_EQ(options->GetAttributes(3), HistoryFile::kPersistent);
+    EXPECT_EQ(options->FindItem("VOLUME <7>"), 2);
+    EXPECT_EQ(options->FindItem("Options"), 0);  // the file's own name is no item
+
+    EXPECT_EQ(history.GetValue(0x10001), 3);
+    EXPECT_EQ(history.GetValue(0x10002), 7);
+    EXPECT_EQ(history.GetValue(0x10003), 1);
+    HistoryFile* cheats = history.GetFile(2);
+    ASSERT_NE(cheats, nullptr);
+    EXPECT_EQ(cheats->GetPath().Compare("Data\\History\\Cheats.hst"), 0);
+    EXPECT_EQ(history.GetValue(0x20001), 0);
+    EXPECT_EQ(history.GetValue(0x20002), -2);
+    EXPECT_EQ(history.GetValue(0x20003), 0);  // "<>" holds nothing, "<5" is not closed
+    EXPECT_EQ(history.GetValue(0x20004), INT_MAX);
+    EXPECT_EQ(cheats->GetDefault(2), -2);
+
+    EXPECT_STREQ(history.GetItemName(0x20000), "Cheats");
+    EXPECT_STREQ(history.GetItemName(0x20001), "God Mode");
+    EXPECT_STREQ(history.GetItemName(0x20009), "");
+    EXPECT_STREQ(history.GetItemName(0x30001), "");
+    EXPECT_STREQ(history.GetItemName(0xFFFF), "");
+}
+
+TEST_F(HistoryTableTest, InvalidIdsReadZeroAndChangeNothing)
+{
+    HistoryTable history(ListPath().c_str());
+    for (uint32_t id : {0u, 1u, 0xFFFFu, 0x10000u, 0x10004u, 0x30001u, 0xFFFF0001u}) {
+        EXPECT_EQ(history.GetValue(id), 0) << std::hex << id;
+        if (id != 0x10000u) {
+            EXPECT_EQ(history.SetValue(id, 9, false), 0) << std::hex << id;
+            EXPECT_EQ(history.AddToValue(id, 9), 0) << std::hex << id;
+        }
+    }
+    EXPECT_EQ(host.historyChanges, 0);
+    EXPECT_EQ(history.GetLastChanged(), 0u);
+    EXPECT_EQ(history.GetValue(0x10002), 7);
+}
+
+TEST_F(HistoryTableTest, WholeFileSetsSpareSavedAndPersistentItems)
+{
+    HistoryTable history(ListPath().c_str());
+    EXPECT_EQ(history.SetValue(0x10000, 0, false), 1);
+    EXPECT_EQ(history.GetValue(0x10001), 3);  // Lives <3> (save keeps its value
+    EXPECT_EQ(history.GetValue(0x10002), 0);
+    EXPECT_EQ(history.GetValue(0x10003), 1);  // persistent
+    EXPECT_EQ(host.historyChanges, 0);
+
+    history.SetValue(0x10001, 0, false);
+    history.SetValue(0x10003, 0, false);
+    EXPECT_EQ(history.AddToValue(0x10000, 5), 1);  // adds to every item
+    EXPECT_EQ(history.GetValue(0x10001), 5);
+    EXPECT_EQ(history.GetValue(0x10002), 5);
+    EXPECT_EQ(history.GetValue(0x10003), 5);
+
+    history.ResetAll();
+    EXPECT_EQ(history.GetValue(0x10001), 3);
+    EXPECT_EQ(history.GetValue(0x10002), 7);
+    EXPECT_EQ(history.GetValue(0x10003), 1);
+    EXPECT_EQ(history.GetValue(0x20002), -2);
+    EXPECT_EQ(host.historyChanges, 2);  // only the two single-item sets
+}
+
+TEST_F(HistoryTableTest, OneItemNotifiesOnceAndIsClamped)
+{
+    HistoryTable history(ListPath().c_str());
+    EXPECT_EQ(history.SetValue(0x20001, 4, false), 1);
+    EXPECT_EQ(host.historyChanges, 1);
+    EXPECT_EQ(history.GetLastChanged(), 0x20001u);
+    EXPECT_EQ(history.GetValue(0x20001), 4);
+
+    EXPECT_EQ(history.AddToValue(0x10002, -10), 1);
+    EXPECT_EQ(history.GetValue(0x10002), -3);
+    EXPECT_EQ(host.historyChanges, 2);
+    EXPECT_EQ(history.GetLastChanged(), 0x10002u);
+
+    history.GetFile(1)->GetItem(2).maximum = 10;
+    history.SetValue(0x10002, 25, false);
+    EXPECT_EQ(history.GetValue(0x10002), 10);
+    history.AddToValue(0x10002, 1);
+    EXPECT_EQ(history.GetValue(0x10002), 10);
+
+    // Sums stay inside 32 bits.
+    history.AddToValue(0x20004, 1);
+    EXPECT_EQ(history.GetValue(0x20004), INT_MAX);
+    history.SetValue(0x20002, INT_MIN, false);
+    history.AddToValue(0x20002, -1);
+    EXPECT_EQ(history.GetValue(0x20002), INT_MIN);
+
+    // Without a game nobody is told, but the value is stored.
+    SetTableHost(nullptr);
+    EXPECT_EQ(history.SetValue(0x20001, 6, false), 1);
+    EXPECT_EQ(history.GetValue(0x20001), 6);
+    SetTableHost(&host);
+}
+
+TEST_F(HistoryTableTest, FindEntryAndValueIds)
+{
+    HistoryTable history(ListPath().c_str());
+    EXPECT_EQ(history.FindEntry("Cheats.hst"), history.GetFile(2));
+    EXPECT_EQ(history.FindEntry("History\\Options"), history.GetFile(1));
+    EXPECT_EQ(history.FindEntry("cheats.hst"), nullptr);  // a plain substring test
+    EXPECT_EQ(history.FindEntry("Nothing"), nullptr);
+    EXPECT_EQ(history.MakeValueId("Cheats.hst", 3), 0x20003u);
+    EXPECT_EQ(history.MakeValueId("Nothing", 3), 0u);
+}
+
+TEST_F(HistoryTableTest, MissingListGivesAnEmptyTable)
+{
+    HistoryTable history((dir.Path() + "/none.txt").c_str());
+    EXPECT_EQ(history.GetFileCount(), 0);
+    EXPECT_EQ(history.GetValue(0x10001), 0);
+    history.ResetAll();
+}
+
+TEST_F(HistoryTableTest, TableRefReadsHistoryEntries)
+{
+    HistoryTable history(ListPath().c_str());
+    host.history = &history;
+
+    Tools::PropertyTextWriter text;
+    text.Text("HFile", "Cheats.hst");
+    text.Int("HItem", 3);
+    text.Text("HItem", "2");
+    text.Text("HFile", "");
+    text.Text("HFile", "Unknown.hst");
+    text.Word("HItem", "word");
+    text.Int("Other", 5);
+    std::string data = text.Str();
+    TextPropertyReader reader;
+    reader.OpenMemory(data.data(), int32_t(data.size()));
+
+    TableRef ref;
+    ref.Set(0x50006);
+    EXPECT_EQ(ref.table, 5);
+    EXPECT_EQ(ref.item, 6);
+    ref.Clear();
+    EXPECT_EQ(ref.id, 0u);
+
+    const uint32_t expected[] = {0x20000, 0x20003, 0x20002, 0x20002, 2, 0};
+    for (uint32_t id : expected) {
+        ASSERT_TRUE(reader.Next());
+        EXPECT_EQ(ref.ReadHistoryProperty(reader, "HFile", "HItem"), 1) << reader.GetKey();
+        EXPECT_EQ(ref.id, id) << reader.GetKey();
+    }
+    EXPECT_EQ(history.GetValue(ref.id), 0);
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(ref.ReadHistoryProperty(reader, "HFile", "HItem"), 0);
+    EXPECT_EQ(ref.id, 0u);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Math/Quaternion.h"
+#include "Engine/Core/Text/String.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
+#include "Engine/Core/Math/Vec3.h"
+#include "Support/TempDir.h"
+#include "tools/PropertyTextWriter.h"
+
+namespace {
+
+struct Reader {
+    explicit Reader(std::string s) : text(std::move(s)) { r.OpenMemory(text.data(), int32_t(text.size())); }
+    std::string text;
+    TextPropertyReader r;
+};
+
+TEST(TextPropertyReader, NumberGettersAndTokenReaders)
+{
+    Reader a("* Speed = 5 * Ratio = 2.5 * Count = \" 17 \" * Bad = \"17x\"");
+    float f = -1;
+    int32_t i = -1;
+    ASSERT_TRUE(a.r.Next());
+    EXPECT_TRUE(a.r.GetFloat(&f));
+    EXPECT_FLOAT_EQ(f, 5.0f);
+    ASSERT_TRUE(a.r.Next());
+    EXPECT_FALSE(a.r.GetInt(&i));
+    EXPECT_EQ(i, -1);
+    EXPECT_TRUE(a.r.GetFloat(&f));
+    EXPECT_FLOAT_EQ(f, 2.5f);
+    ASSERT_TRUE(a.r.Next());
+    EXPECT_TRUE(a.r.GetInt(&i));
+    EXPECT_EQ(i, 17);
+    ASSERT_TRUE(a.r.Next());
+    EXPECT_FALSE(a.r.GetInt(&i));
+    EXPECT_FALSE(a.r.GetFloat(&f));
+
+    // Token readers take the numbers after the value, of the right kind only.
+    Reader b("* List = 1 2 3.5 , 4 * Next = 1");
+    ASSERT_TRUE(b.r.Next());
+    EXPECT_TRUE(b.r.GetInt(&i));
+    EXPECT_EQ(i, 1);
+    EXPECT_TRUE(b.r.NextIsInt());
+    EXPECT_TRUE(b.r.ReadInt(&i));
+    EXPECT_EQ(i, 2);
+    EXPECT_TRUE(b.r.NextIsFloat());
+    EXPECT_FALSE(b.r.ReadInt(&i));  // 3.5 is not an integer: nothing moves
+    EXPECT_TRUE(b.r.ReadFloat(&f));
+    EXPECT_FLOAT_EQ(f, 3.5f);
+    EXPECT_FALSE(b.r.ReadFloat(&f));  // an integer literal is not a float token
+    uint8_t byte = 0;
+    int16_t s = 0;
+    EXPECT_TRUE(b.r.ReadByte(&byte));
+    EXPECT_EQ(byte, 4);
+    EXPECT_FALSE(b.r.ReadShort(&s));
+    ASSERT_TRUE(b.r.Next());
+    EXPECT_STREQ(b.r.GetKey(), "NEXT");
+}
+
+TEST(TextPropertyReader, Booleans)
+{
+    struct {
+        const char* value;
+        int ok;
+        int32_t result;
+    } cases[] = {{"0", 1, 0},          {"1", 1, 1},          {"7", 1, 1},        {"\"TRUE\"", 1, 1},
+                 {"\"False\"", 1, 0}, {"\"yes\"", 0, -1},   {"Word", 0, -1},    {"0.5", 0, -1}};
+    for (const auto& c : cases) {
+        Reader r(std::string("* B = ") + c.value);
+        ASSERT_TRUE(r.r.Next());
+        int32_t b = -1;
+        EXPECT_EQ(r.r.GetBool(&b), c.ok) << c.value;
+        EXPECT_EQ(b, c.result) << c.value;
+    }
+}
+
+TEST(TextPropertyReader, VectorsBlocksAndDepths)
+{
+    Tools::PropertyTextWriter w;
+    w.Vector("Pos", {1.0f, -2.5f, 3.0f});
+    w.BeginBlock("Object", "Door");
+    w.Vector("Rot", {0.0f, 0.0f, 0.0f, 1.0f});
+    w.Vector("UV", {0.5f, 0.5f});
+    w.EndBlock();
+    w.Text("Tail", "end");
+    Reader r(w.Str());
+    Vec3 v{0, 0, 0};
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_EQ(r.r.GetDepth(), 0);
+    EXPECT_TRUE(r.r.ReadVec3(&v));
+    EXPECT_FLOAT_EQ(v.y, -2.5f);
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_STREQ(r.r.GetValueText(), "Door");
+    EXPECT_EQ(r.r.GetStreamDepth(), 1);
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_EQ(r.r.GetDepth(), 1);
+    Quaternion q{0, 0, 0, 0};
+    EXPECT_TRUE(r.r.ReadQuaternion(&q));
+    EXPECT_FLOAT_EQ(q.w, 1.0f);
+    ASSERT_TRUE(r.r.Next());
+    float uv[2] = {};
+    EXPECT_TRUE(r.r.ReadVec2(uv));
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_EQ(r.r.GetDepth(), 0);
+    EXPECT_STREQ(r.r.GetKey(), "TAIL");
+    EXPECT_FALSE(r.r.Next());
+    EXPECT_TRUE(r.r.AtEnd());
+    String s("kept");
+    EXPECT_FALSE(r.r.GetString(s));
+    EXPECT_STREQ(s.CStr(), "kept");
+
+    // A vector that is short of fields fails and leaves the output alone.
+    Reader bad("* Pos = { 1.0 2.0 } * X = 1");
+    ASSERT_TRUE(bad.r.Next());
+    Vec3 unchanged{7, 7, 7};
+    EXPECT_FALSE(bad.r.ReadVec3(&unchanged));
+    EXPECT_FLOAT_EQ(unchanged.x, 7.0f);
+}
+
+TEST(TextPropertyReader, SaveAndRestorePosition)
+{
+    Reader r("* A = 1 2 3 * B = 4");
+    ASSERT_TRUE(r.r.Next());
+    r.r.SavePosition();
+    int32_t i = 0;
+    EXPECT_TRUE(r.r.ReadInt(&i));
+    EXPECT_TRUE(r.r.ReadInt(&i));
+    EXPECT_EQ(i, 3);
+    r.r.RestorePosition();
+    EXPECT_TRUE(r.r.ReadInt(&i));
+    EXPECT_EQ(i, 2);
+    EXPECT_STREQ(r.r.GetKey(), "A");  // the entry stays
+    double d = 0;
+    Reader e("* D = \"x\" 0.25");
+    ASSERT_TRUE(e.r.Next());
+    EXPECT_TRUE(e.r.ReadDouble(&d));
+    EXPECT_DOUBLE_EQ(d, 0.25);
+}
+
+TEST(TextPropertyReader, SourcesAndNames)
+{
+    FileHooks::SetDefaults();
+    TestSupport::TempDir dir;
+    std::string path = dir.Write("Game.txt", std::string("* GoTo = \"Level1\"\n"));
+    TextPropertyReader fromFile(path.c_str());
+    EXPECT_STREQ(fromFile.GetSourceName(), path.c_str());
+    ASSERT_TRUE(fromFile.Next());
+    EXPECT_TRUE(fromFile.IsKey("goto"));
+    EXPECT_TRUE(fromFile.ValueIs("LEVEL1"));
+    EXPECT_EQ(fromFile.GetRawSize(), 18);
+
+    TextPropertyReader none;
+    EXPECT_STREQ(none.GetSourceName(), "");
+    EXPECT_TRUE(none.AtEnd());
+    EXPECT_FALSE(none.Next());
+    EXPECT_FALSE(none.OpenFile((dir / "missing.txt").c_str()));
+    EXPECT_TRUE(none.AtEnd());
+
+    Tokenizer shared;
+    std::string text = "* A = 1";
+    shared.OpenMemory(text.data(), int32_t(text.size()));
+    TextPropertyReader attached;
+    ASSERT_TRUE(attached.AttachTokenizer(&shared));
+    EXPECT_EQ(attached.GetSourceName(), nullptr);
+    EXPECT_EQ(attached.IsBinary(), 0);
+    ASSERT_TRUE(attached.Next());
+    EXPECT_EQ(shared.GetPosition(), 7);
+}
+
+} // namespace
