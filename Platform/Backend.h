@@ -14,6 +14,7 @@ namespace Platform {
 struct FileStream;  // an open file of the backend (opaque)
 class WindowSystem;
 class RegistryStore;
+class FilterGraphFactory;
 
 class Backend {
 public:
@@ -50,6 +51,8 @@ public:
     virtual int FileEof(FileStream* file);
     virtual int32_t FileLength(FileStream* file);
     virtual bool FileExists(const char* name);
+    // Bytes available, total and free on the file system holding `path` (Platform/Win32/Folders.cpp).
+    virtual bool DiskFreeSpace(const char* path, uint64_t* available, uint64_t* total, uint64_t* free);
     // The window layer (Platform/Win32/WindowSystem.h), made on first use.
     WindowSystem& Windows();
 
@@ -75,6 +78,8 @@ public:
 
     // Direct3D: null when there is none (this base).
     virtual IDirect3D9* CreateDirect3D(UINT sdkVersion);
+    // Video playback graphs (Platform/Video): null when there is no video (this base).
+    virtual FilterGraphFactory* VideoGraphs();
 
 protected:
     // Forgets every window, class and queued message.

@@ -46,6 +46,12 @@ UINT AdapterDirect3D::GetAdapterCount()
     return UINT(m_adapters.size());
 }
 
+HMONITOR AdapterDirect3D::GetAdapterMonitor(UINT adapter)
+{
+    // One monitor per adapter, numbered from 1.
+    return adapter < m_adapters.size() ? reinterpret_cast<HMONITOR>(uintptr_t(adapter) + 1) : nullptr;
+}
+
 HRESULT AdapterDirect3D::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier)
 {
     if (adapter >= m_adapters.size() || !identifier)

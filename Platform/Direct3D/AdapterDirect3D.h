@@ -29,6 +29,7 @@ public:
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override;
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override;
+    HMONITOR GetAdapterMonitor(UINT adapter) override;
 
     const std::vector<AdapterDescription>& Adapters() const { return m_adapters; }
 

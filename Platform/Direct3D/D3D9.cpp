@@ -17,6 +17,26 @@ ULONG IUnknown::Release()
     return left;
 }
 
+HRESULT IUnknown::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (!(iid == IID_IUnknown))
+        return E_NOINTERFACE;
+    AddRef();
+    *object = this;
+    return S_OK;
+}
+
+HRESULT IDirect3DSurface9::GetContainer(REFIID, void** container)
+{
+    if (!container)
+        return E_POINTER;
+    *container = nullptr;
+    return E_NOINTERFACE;
+}
+
 IDirect3D9* Direct3DCreate9(UINT sdkVersion)
 {
     if (sdkVersion != D3D_SDK_VERSION)

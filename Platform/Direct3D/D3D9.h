@@ -2,24 +2,34 @@
 // The Direct3D 9 interfaces the game calls. Each backend implements them
 // (Platform/Headless, Platform/Sdl); the shared state-keeping device is
 // Platform/Direct3D/ShadowDevice.h.
+#include <atomic>
+
 #include "Platform/Direct3D/D3D9Types.h"
+#include "Platform/Win32/Com.h"
 
 using ULONG = uint32_t;
 
-// Reference counting as Direct3D's objects have it: created with one
-// reference, destroyed when the last one is released.
+inline constexpr IID IID_IDirect3DSurface9 = KavanId(0x10);
+inline constexpr IID IID_IDirect3DTexture9 = KavanId(0x11);
+
+// Reference counting as COM objects have it: created with one reference,
+// destroyed when the last one is released. The count is interlocked, since
+// video objects are shared with a streaming thread.
 class IUnknown {
 public:
     virtual ULONG AddRef();
     virtual ULONG Release();
-    ULONG References() const { return m_references; }
+    // The object as the interface `iid`, with a reference added; this base
+    // knows IID_IUnknown alone.
+    virtual HRESULT QueryInterface(REFIID iid, void** object);
+    ULONG References() const { return m_references.load(); }
 
 protected:
     IUnknown() = default;
     virtual ~IUnknown();
 
 private:
-    ULONG m_references = 1;
+    std::atomic<ULONG> m_references{1};
 };
 
 class IDirect3DSurface9 : public IUnknown {
@@ -27,6 +37,9 @@ public:
     virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
     virtual HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
     virtual HRESULT UnlockRect() = 0;
+    // The texture a level surface belongs to (IID_IDirect3DTexture9), with a
+    // reference added; E_NOINTERFACE for a surface of its own.
+    virtual HRESULT GetContainer(REFIID iid, void** container);
 };
 
 class IDirect3DBaseTexture9 : public IUnknown {
@@ -81,6 +94,15 @@ public:
                                   IDirect3DTexture9** texture, void* sharedHandle) = 0;
     virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                 IDirect3DSurface9** surface, void* sharedHandle) = 0;
+
+    // Copies a rectangle between surfaces, scaling with the filter (null rectangles: whole surfaces).
+    virtual HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                                const RECT* destRect, DWORD filter) = 0;
+    // The display mode of a swap chain: the back buffer's size and format.
+    virtual HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) = 0;
+    // Draws primitives from the caller's vertices in the vertex format set last.
+    virtual HRESULT SetFVF(DWORD fvf) = 0;
+    virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) = 0;
 };
 
 class IDirect3D9 : public IUnknown {
@@ -101,6 +123,8 @@ public:
     virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) = 0;
     virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
                                  D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) = 0;
+    // The monitor showing an adapter (an opaque handle; null for no such adapter).
+    virtual HMONITOR GetAdapterMonitor(UINT adapter) = 0;
 };
 
 // Null when the platform has no Direct3D (or the version does not match).

@@ -210,6 +210,17 @@ constexpr DWORD D3DCAPS2_CANCALIBRATEGAMMA = 0x00100000u;
 constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x00010000u;
 constexpr DWORD D3DDEVCAPS_PUREDEVICE = 0x00100000u;
 constexpr DWORD D3DPMISCCAPS_NULLREFERENCE = 0x00001000u;
+constexpr DWORD D3DPTEXTURECAPS_POW2 = 0x00000002u;
+
+// Vertex formats and primitives of drawing from the caller's memory.
+constexpr DWORD D3DFVF_XYZ = 0x002;
+constexpr DWORD D3DFVF_XYZRHW = 0x004;
+constexpr DWORD D3DFVF_DIFFUSE = 0x040;
+constexpr DWORD D3DFVF_TEX1 = 0x100;
+enum D3DPRIMITIVETYPE : DWORD {
+    D3DPT_TRIANGLELIST = 4,
+    D3DPT_TRIANGLESTRIP = 5,
+};
 constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) { return 0xFFFF0000u | (major << 8) | minor; }
 constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE0000u | (major << 8) | minor; }
 
@@ -278,6 +289,7 @@ struct D3DCAPS9 {
     DWORD PrimitiveMiscCaps;
     DWORD VertexShaderVersion;
     DWORD PixelShaderVersion;
+    DWORD TextureCaps;
 };
 
 struct D3DPRESENT_PARAMETERS {

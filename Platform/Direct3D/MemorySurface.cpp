@@ -20,6 +20,26 @@ MemorySurface::MemorySurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL 
         m_pixels.assign(size_t(m_pitch) * height, 0);
 }
 
+ULONG MemorySurface::AddRef()
+{
+    return m_container ? m_container->AddRef() : IDirect3DSurface9::AddRef();
+}
+
+ULONG MemorySurface::Release()
+{
+    return m_container ? m_container->Release() : IDirect3DSurface9::Release();
+}
+
+HRESULT MemorySurface::GetContainer(REFIID iid, void** container)
+{
+    if (!container)
+        return E_POINTER;
+    *container = nullptr;
+    if (!m_container)
+        return E_NOINTERFACE;
+    return m_container->QueryInterface(iid, container);
+}
+
 HRESULT MemorySurface::GetDesc(D3DSURFACE_DESC* desc)
 {
     if (!desc)
@@ -72,13 +92,27 @@ MemoryTexture::MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, 
     }
     for (UINT i = 0; i < levels; ++i) {
         m_levels.push_back(new MemorySurface(std::max(width >> i, 1u), std::max(height >> i, 1u), format, pool, usage));
+        m_levels.back()->m_container = this;
     }
 }
 
 MemoryTexture::~MemoryTexture()
 {
+    // The levels live exactly as long as the texture.
     for (MemorySurface* s : m_levels)
-        s->Release();
+        delete s;
+}
+
+HRESULT MemoryTexture::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IID_IDirect3DTexture9) {
+        AddRef();
+        *object = static_cast<IDirect3DTexture9*>(this);
+        return S_OK;
+    }
+    return IDirect3DTexture9::QueryInterface(iid, object);
 }
 
 HRESULT MemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)

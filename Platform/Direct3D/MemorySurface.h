@@ -7,14 +7,20 @@
 
 namespace Platform {
 
+class MemoryTexture;
+
 class MemorySurface : public IDirect3DSurface9 {
 public:
     // Without `allocate` the surface only describes itself (a back buffer).
     MemorySurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage = 0, bool allocate = true);
 
+    // A level of a texture shares the texture's reference count, as in Direct3D.
+    ULONG AddRef() override;
+    ULONG Release() override;
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect() override;
+    HRESULT GetContainer(REFIID iid, void** container) override;
 
     UINT Width() const { return m_desc.Width; }
     UINT Height() const { return m_desc.Height; }
@@ -26,6 +32,8 @@ public:
     DWORD Pixel(UINT x, UINT y) const;
 
 private:
+    friend class MemoryTexture;
+    MemoryTexture* m_container = nullptr;
     D3DSURFACE_DESC m_desc{};
     UINT m_pitch = 0;
     bool m_locked = false;
@@ -37,6 +45,7 @@ public:
     MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     ~MemoryTexture() override;
 
+    HRESULT QueryInterface(REFIID iid, void** object) override;
     DWORD GetLevelCount() override { return DWORD(m_levels.size()); }
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;

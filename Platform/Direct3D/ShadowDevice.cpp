@@ -34,6 +34,42 @@ void FillWindowedSize(D3DPRESENT_PARAMETERS& p, HWND focusWindow)
     }
 }
 
+// One pixel of a surface's memory as ARGB (32-bit RGB and packed YUV formats).
+bool ReadArgb(const BYTE* row, UINT x, D3DFORMAT format, DWORD* argb)
+{
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        std::memcpy(argb, row + size_t(x) * 4, 4);
+        if (format == D3DFMT_X8R8G8B8)
+            *argb |= 0xFF000000u;
+        return true;
+    case D3DFMT_YUY2:
+    case D3DFMT_UYVY: {
+        const BYTE* pair = row + size_t(x / 2) * 4;
+        bool yuy2 = format == D3DFMT_YUY2;
+        int y = yuy2 ? pair[(x & 1) ? 2 : 0] : pair[(x & 1) ? 3 : 1];
+        int u = (yuy2 ? pair[1] : pair[0]) - 128;
+        int v = (yuy2 ? pair[3] : pair[2]) - 128;
+        int c = (y - 16) * 298;
+        auto clamp = [](int value) { return DWORD(value < 0 ? 0 : value > 255 ? 255 : value); };
+        DWORD r = clamp((c + 409 * v + 128) >> 8);
+        DWORD g = clamp((c - 100 * u - 208 * v + 128) >> 8);
+        DWORD b = clamp((c + 516 * u + 128) >> 8);
+        *argb = 0xFF000000u | (r << 16) | (g << 8) | b;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool InsideSurface(const RECT& r, const D3DSURFACE_DESC& desc)
+{
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= LONG(desc.Width) &&
+           r.bottom <= LONG(desc.Height);
+}
+
 D3DMATRIX Identity()
 {
     D3DMATRIX m{};
@@ -495,6 +531,81 @@ HRESULT ShadowDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFO
     if (FAILED(hr))
         return hr;
     *surface = new MemorySurface(width, height, format, pool);
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                                  const RECT* destRect, DWORD filter)
+{
+    Record(RecordLine("Device.StretchRect(%s, %s, %u)", sourceRect ? "rect" : "whole", destRect ? "rect" : "whole",
+                      filter));
+    HRESULT hr = Scripted("StretchRect");
+    if (FAILED(hr))
+        return hr;
+    auto* from = dynamic_cast<MemorySurface*>(source);
+    auto* to = dynamic_cast<MemorySurface*>(dest);
+    if (!from || !to || from == to || from->Pixels().empty() || to->Pixels().empty())
+        return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC fromDesc{}, toDesc{};
+    from->GetDesc(&fromDesc);
+    to->GetDesc(&toDesc);
+    RECT s = sourceRect ? *sourceRect : RECT{0, 0, LONG(fromDesc.Width), LONG(fromDesc.Height)};
+    RECT d = destRect ? *destRect : RECT{0, 0, LONG(toDesc.Width), LONG(toDesc.Height)};
+    if (!InsideSurface(s, fromDesc) || !InsideSurface(d, toDesc) ||
+        (toDesc.Format != D3DFMT_A8R8G8B8 && toDesc.Format != D3DFMT_X8R8G8B8))
+        return D3DERR_INVALIDCALL;
+    DWORD probe = 0;
+    if (!ReadArgb(from->Pixels().data(), 0, fromDesc.Format, &probe))
+        return D3DERR_INVALIDCALL;
+    // Point sampling; the filter only smooths on real hardware.
+    LONG sw = s.right - s.left, sh = s.bottom - s.top, dw = d.right - d.left, dh = d.bottom - d.top;
+    for (LONG y = 0; y < dh; ++y) {
+        UINT sy = UINT(s.top + LONG(int64_t(y) * sh / dh));
+        const BYTE* row = from->Pixels().data() + size_t(sy) * from->Pitch();
+        BYTE* out = to->Pixels().data() + size_t(d.top + y) * to->Pitch();
+        for (LONG x = 0; x < dw; ++x) {
+            DWORD argb = 0;
+            ReadArgb(row, UINT(s.left + LONG(int64_t(x) * sw / dw)), fromDesc.Format, &argb);
+            std::memcpy(out + size_t(d.left + x) * 4, &argb, 4);
+        }
+    }
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode)
+{
+    if (!mode || swapChain != 0)
+        return D3DERR_INVALIDCALL;
+    *mode = D3DDISPLAYMODE{m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
+                           m_parameters.FullScreen_RefreshRateInHz,
+                           m_parameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8
+                                                                           : m_parameters.BackBufferFormat};
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetFVF(DWORD fvf)
+{
+    Record(RecordLine("Device.SetFVF(%03x)", fvf));
+    HRESULT hr = Scripted("SetFVF");
+    if (FAILED(hr))
+        return hr;
+    m_fvf = fvf;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
+{
+    Record(RecordLine("Device.DrawPrimitiveUP(%u, %u, %u)", unsigned(type), primitiveCount, stride));
+    HRESULT hr = Scripted("DrawPrimitiveUP");
+    if (FAILED(hr))
+        return hr;
+    // Pre-transformed positions, an optional colour and one texture coordinate pair.
+    DWORD known = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    UINT size = 16 + ((m_fvf & D3DFVF_DIFFUSE) ? 4 : 0) + ((m_fvf & D3DFVF_TEX1) ? 8 : 0);
+    if (!vertices || !primitiveCount || !(m_fvf & D3DFVF_XYZRHW) || (m_fvf & ~known) || stride < size ||
+        (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP) || !m_inScene)
+        return D3DERR_INVALIDCALL;
+    DoDrawPrimitiveUP(type, primitiveCount, vertices, stride);
     return D3D_OK;
 }
 

@@ -52,6 +52,11 @@ public:
                           IDirect3DTexture9** texture, void* sharedHandle) override;
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DSurface9** surface, void* sharedHandle) override;
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                        const RECT* destRect, DWORD filter) override;
+    HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
 
     // Read-back for drawing code and tests.
     const D3DPRESENT_PARAMETERS& Parameters() const { return m_parameters; }
@@ -67,6 +72,7 @@ public:
     // The cursor image as A8R8G8B8 (null before SetCursorProperties).
     const MemorySurface* CursorImage() const { return m_cursorImage; }
     IDirect3DBaseTexture9* Texture(DWORD stage) const { return stage < kD3DStageCount ? m_textures[stage] : nullptr; }
+    DWORD FVF() const { return m_fvf; }
 
 protected:
     // A scripted result for the call (headless), else D3D_OK.
@@ -80,6 +86,8 @@ protected:
     virtual void DoViewport(const D3DVIEWPORT9&) {}
     virtual void DoGammaRamp(const D3DGAMMARAMP&) {}
     virtual void DoCursorChanged() {}
+    // Draws triangles of a checked vertex format with the stage-0 texture.
+    virtual void DoDrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) {}
 
     void ResetStates();
     HWND FocusWindow() const { return m_window; }
@@ -102,6 +110,7 @@ private:
     std::map<DWORD, D3DLIGHT9> m_lights;
     std::map<DWORD, BOOL> m_lightEnabled;
     IDirect3DBaseTexture9* m_textures[kD3DStageCount]{};
+    DWORD m_fvf = 0;
     D3DGAMMARAMP m_gamma{};
     DWORD m_gammaFlags = 0;
     MemorySurface* m_cursorImage = nullptr;

@@ -5,6 +5,8 @@
 
 #include "Platform/Direct3D/ShadowDevice.h"
 #include "Platform/Headless/HeadlessDirect3D.h"
+#include "Platform/Headless/HeadlessDisk.h"
+#include "Platform/Headless/HeadlessVideo.h"
 
 namespace Platform {
 
@@ -38,6 +40,8 @@ void HeadlessBackend::Reset()
     m_direct3DAvailable = true;
     m_scripted.clear();
     m_device = nullptr;
+    m_video = std::make_shared<HeadlessVideo>(*this);
+    m_disk = std::make_shared<HeadlessDisk>();
 }
 
 void HeadlessBackend::DebugOutput(const char* text)

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct HeadlessStall {
 };
 
 class HeadlessDevice;
+class HeadlessVideo;
+struct HeadlessDisk;
 
 struct MessageBoxRecord {
     HWND owner;
@@ -68,6 +71,11 @@ public:
     bool WaitEvents() override;
     RegistryStore& Registry() override { return m_registry; }
     IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
+    bool DiskFreeSpace(const char* path, uint64_t* available, uint64_t* total, uint64_t* free) override;
+    FilterGraphFactory* VideoGraphs() override;
+    // Scripted video graphs (HeadlessVideo.h) and disk space (HeadlessDisk.h).
+    HeadlessVideo& Video() { return *m_video; }
+    HeadlessDisk& Disk() { return *m_disk; }
 
     // Native events, delivered one per pump of the message queue (an empty
     // function is a pass on which nothing happens). A loop that keeps
@@ -138,6 +146,8 @@ private:
     bool m_direct3DAvailable = true;
     std::map<std::string, std::deque<HRESULT>> m_scripted;
     HeadlessDevice* m_device = nullptr;
+    std::shared_ptr<HeadlessVideo> m_video;
+    std::shared_ptr<HeadlessDisk> m_disk;
 };
 
 // Installs a freshly reset headless backend and returns it (for tests).

@@ -20,6 +20,12 @@ using HWND = HWND__*;
 struct LARGE_INTEGER {
     int64_t QuadPart;
 };
+struct ULARGE_INTEGER {
+    uint64_t QuadPart;
+};
+
+using HANDLE = void*;
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(intptr_t(-1));
 
 // Message box styles and results.
 constexpr UINT MB_OK = 0x00000000u;
@@ -62,6 +68,8 @@ struct HDC__;
 using HDC = HDC__*;
 struct HKEY__;
 using HKEY = HKEY__*;
+struct HMONITOR__;
+using HMONITOR = HMONITOR__*;
 using HGDIOBJ = void*;
 
 struct RECT {

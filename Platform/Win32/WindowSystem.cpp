@@ -355,9 +355,21 @@ LRESULT WindowSystem::Send(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return w->procedure(window, message, wParam, lParam);
 }
 
+void WindowSystem::PostFromAnyThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::lock_guard<std::mutex> hold(m_inboxLock);
+    m_inbox.push_back(MSG{window, message, wParam, lParam, 0, POINT{}});
+}
+
 bool WindowSystem::Peek(MSG* msg, bool remove)
 {
     m_backend.PumpEvents();
+    {
+        std::lock_guard<std::mutex> hold(m_inboxLock);
+        for (const MSG& m : m_inbox)
+            Post(m.hwnd, m.message, m.wParam, m.lParam);
+        m_inbox.clear();
+    }
     if (!m_queue.empty()) {
         MSG m = m_queue.front();
         if (remove)

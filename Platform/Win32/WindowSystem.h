@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ public:
 
     // Messages.
     bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Post from another thread (a video's streaming thread): queued at the next Peek.
+    void PostFromAnyThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool Peek(MSG* msg, bool remove);
     int Get(MSG* msg);
@@ -134,6 +137,8 @@ private:
     std::map<HWND, WindowRecord> m_windows;
     uintptr_t m_nextHandle = 0x100;
     std::deque<MSG> m_queue;
+    std::mutex m_inboxLock;
+    std::vector<MSG> m_inbox;
     bool m_quitPending = false;
     int m_quitCode = 0;
     HWND m_active = nullptr;

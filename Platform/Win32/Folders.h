@@ -1,0 +1,33 @@
+#pragma once
+// Folders on disk the Win32 way: listing by a search pattern, creating and
+// deleting, and the free space of the file system that holds a path. Names
+// arrive with '\' separators in any case and are mapped to the disk as the
+// file layer maps them (Platform/Files/PlatformFile.h).
+#include "Platform/Win32/Win32Types.h"
+
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    char cFileName[MAX_PATH];
+};
+
+// A listing: the pattern's folder, then its name pattern ('*' and '?', any
+// case; "*.*" matches every name). The folder's own entries "." and ".."
+// come first, as on Windows, then the entries in name order. No match or no
+// folder gives INVALID_HANDLE_VALUE.
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);
+BOOL FindClose(HANDLE search);
+
+// One folder (its parent must exist); FALSE when it exists already.
+BOOL CreateDirectoryA(const char* path, void* securityAttributes);
+// A file (not a folder); FALSE when it is missing or cannot go.
+BOOL DeleteFileA(const char* path);
+
+// The file system holding `directory` (or its nearest existing parent).
+BOOL GetDiskFreeSpaceExA(const char* directory, ULARGE_INTEGER* availableToCaller, ULARGE_INTEGER* totalBytes,
+                         ULARGE_INTEGER* totalFreeBytes);
