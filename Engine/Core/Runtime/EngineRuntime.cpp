@@ -59,6 +59,11 @@ void EngineRuntimeInit()
     CalibrateClock();
 }
 
+void CalibrateTimeStampClock()
+{
+    CalibrateClock();
+}
+
 void EngineRuntimeShutdown()
 {
     FileHooks::SetDefaults();

@@ -19,3 +19,5 @@ inline void* PlacementNew(size_t, void* place)
 uint64_t ReadTimeStamp();
 // Seconds since the counter's origin (not since start-up); 0 until calibrated.
 double GetTimeSeconds();
+// The clock's calibration alone (EngineRuntimeInit runs it after the heap's start).
+void CalibrateTimeStampClock();

@@ -1,0 +1,133 @@
+#pragma once
+// The save device: the hard disk behaving like a memory card. Every slot is
+// one file in the folder "save\" under the install folder; the device must
+// be mounted (which scans the folder) before use, runs one request at a time
+// (mount, write, read, delete) as a small state machine stepped once a frame
+// by Tick, and reports free space in 16 KB blocks. Results are collected by
+// polling. The operations are global and act on the one instance.
+#include <cstdint>
+
+#include "App/Save/SaveArea.h"
+#include "App/Save/SaveSlot.h"
+#include "Engine/Core/Files/FileHooks.h"
+
+class SaveDevice {
+public:
+    enum Request : int32_t {
+        REQUEST_NONE = 0,
+        REQUEST_MOUNT = 1,
+        REQUEST_WRITE = 3,
+        REQUEST_READ = 4,
+        REQUEST_DELETE = 5,
+    };
+    static constexpr int kAreaCount = 2;
+    static constexpr int kSlotsPerArea = 4;
+    static constexpr int kFileEntries = 4096;
+    static constexpr int32_t kChunkBytes = 131072;
+
+    // The instance (null outside CreateSaveDevice .. DestroySaveDevice).
+    static SaveDevice* Get();
+
+    // The folder and the two areas; true. The description is not read.
+    static bool Open(const char* description);
+    // Runs the current request's step once (every frame).
+    static void Tick();
+    // 4 while a finished result waits, 2 when mounted already; else starts
+    // the mount (a scan of the folder) and gives 0.
+    static int Mount(int deviceNumber);
+    // 1 when not mounted; else unmounts, forgets the slots and gives 0.
+    static int Unmount();
+    // 1 when not mounted, 4 while a finished result waits; else starts the
+    // request and gives 0. A running request is replaced (its file closed).
+    static int RequestWrite(int area, int slot, const void* data, const char* label);
+    static int RequestRead(int area, int slot, void* data);
+    static int RequestDelete(int area, int slot);
+    // 1 with a finished request's result (1 success, 0 failure) and error
+    // (0, 19 or 20), `failed` set when the error is not 0; else 0.
+    static int PollResult(int* failed, int* result, int* error);
+
+    // Answers at once.
+    static int GetSlotSize(int area);
+    static int GetFreeBlocks();
+    // 4096 less the entries of the last scan.
+    static int GetFreeFileEntries();
+    // 1 (no blocks) when neither mounted nor flagged; else 14 when flagged or
+    // short of space, 0 otherwise.
+    static int GetBlocksNeeded(int area, int* blocks, int flag);
+    // The used slots of the area; the slot count, and the area's four
+    // records when one is used (else null).
+    static int GetSlotInfo(int area, int* slotCount, SaveSlot** records);
+
+    // Read-back.
+    bool IsOpen() const { return m_open; }
+    bool IsMounted() const { return m_mounted; }
+    int32_t CurrentRequest() const { return m_request; }
+    bool Idle() const { return m_idle; }
+    bool Finished() const { return m_finished; }
+    int32_t FilesSeen() const { return m_filesSeen; }
+    int32_t FilesMatched() const { return m_filesMatched; }
+    const SaveArea& Area(int area) const { return m_areas[area]; }
+    const SaveSlot& Slot(int area, int slot) const { return m_slots[area][slot]; }
+    uint64_t TotalBytes() const { return m_totalBytes; }
+    uint64_t AvailableBytes() const { return m_availableBytes; }
+    int32_t TotalBlocks() const { return m_totalBlocks; }
+    int32_t UsedBlocks() const { return m_usedBlocks; }
+    int32_t FreeBlocks() const { return m_freeBlocks; }
+
+private:
+    friend bool CreateSaveDevice(const char* name);
+    friend void DestroySaveDevice();
+    using Step = void (SaveDevice::*)();
+
+    SaveDevice() = default;
+    ~SaveDevice();
+    int StartRequest(Request kind, int area, int slot, void* data, Step step);
+    void Finish(int result, int error);
+    bool ValidTarget() const;
+    void ResetSlots();
+    void RefreshDiskSpace();
+    void Enumerate();
+    // 0 while moving, 1 when done, -1 when it failed (the request finished).
+    int Transfer(bool write);
+    void CloseFile();
+    void StepMount();
+    void StepWrite();
+    void StepRead();
+    void StepDelete();
+
+    bool m_open = false;
+    bool m_mounted = false;
+    Request m_request = REQUEST_NONE;
+    Step m_step = nullptr;
+    int32_t m_stepIndex = 0;
+    int32_t m_subStep = 0;
+    bool m_idle = true;
+    bool m_finished = false;
+    int32_t m_result = 0;
+    int32_t m_error = 0;
+    double m_startTime = 0.0;
+    SaveArea m_areas[kAreaCount];
+    int32_t m_areaCount = 0;
+    SaveSlot m_slots[kAreaCount][kSlotsPerArea];
+    int32_t m_filesSeen = 0;
+    int32_t m_filesMatched = 0;
+    int32_t m_currentArea = 0;
+    int32_t m_currentSlot = 0;
+    uint8_t* m_data = nullptr;
+    FileHandleRef m_file = nullptr;
+    int32_t m_bytesDone = 0;
+    int32_t m_bytesLeft = 0;
+    // The disk space of the file system holding the save folder.
+    uint64_t m_totalBytes = 0;
+    uint64_t m_availableBytes = 0;
+    uint64_t m_usedBytes = 0;
+    int32_t m_totalBlocks = 0;
+    int32_t m_usedBlocks = 0;
+    int32_t m_freeBlocks = 0;
+};
+
+// Creates the instance (false when it cannot be allocated); the engine's name is ignored.
+bool CreateSaveDevice(const char* name);
+// SaveDevice::Open, for the game's initialisation.
+bool OpenSaveDevice(const char* description);
+void DestroySaveDevice();

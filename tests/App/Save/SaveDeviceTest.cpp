@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "App/Save/SaveDevice.h"
+#include "App/Save/SaveFixture.h"
+#include "tools/SaveSlotWriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class SaveDeviceTest : public SaveFixture {
+protected:
+    // Mounts and waits for the scan.
+    void MountNow()
+    {
+        ASSERT_EQ(SaveDevice::Mount(0), 0);
+        int result = 0, error = 0;
+        ASSERT_TRUE(TickToResult(&result, &error));
+        ASSERT_EQ(result, 1);
+    }
+};
+
+TEST_F(SaveDeviceTest, OpenBuildsTheFolderAndAreas)
+{
+    SaveDevice* d = SaveDevice::Get();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsOpen());
+    EXPECT_FALSE(d->IsMounted());
+    EXPECT_TRUE(d->Idle());
+    EXPECT_EQ(std::string(d->Area(0).folder), install.Path() + "\\save\\");
+    EXPECT_STREQ(d->Area(0).name, "Save Game");
+    EXPECT_STREQ(d->Area(1).name, "Single Player Options");
+    EXPECT_EQ(SaveDevice::GetSlotSize(0), 250);
+    EXPECT_EQ(SaveDevice::GetSlotSize(1), 100);
+    EXPECT_EQ(SaveDevice::GetSlotSize(2), 0);
+    char name[32];
+    ASSERT_TRUE(d->Area(0).SlotFileName(3, name, sizeof name));
+    EXPECT_STREQ(name, "Save Game 4");
+    ASSERT_TRUE(d->Area(1).SlotFileName(0, name, sizeof name));
+    EXPECT_STREQ(name, "Single Player Options");
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder())) << "the first write makes the folder";
+}
+
+TEST_F(SaveDeviceTest, MountScansTheFolderCountingEveryEntryAndMatchingExactNames)
+{
+    Put("Save Game 2", Bytes(250));
+    Put("Save Game 5", Bytes(250));
+    Put("save game 1", Bytes(250));
+    Put("Single Player Options", Bytes(100));
+    std::filesystem::create_directories(SaveFolder() + "/Save Game 3");
+    headless->ClearStdout();
+
+    EXPECT_EQ(SaveDevice::Mount(0), 0);
+    SaveDevice* d = SaveDevice::Get();
+    EXPECT_TRUE(d->IsMounted());
+    EXPECT_EQ(d->CurrentRequest(), SaveDevice::REQUEST_MOUNT);
+    EXPECT_EQ(SaveDevice::Mount(0), 2) << "mounted already";
+    // Space, scan, space: three frames.
+    int result = -1, error = -1, failed = -1;
+    Frame();
+    Frame();
+    EXPECT_EQ(SaveDevice::PollResult(&failed, &result, &error), 0);
+    Frame();
+    EXPECT_EQ(SaveDevice::Mount(0), 4) << "a finished result waits";
+    EXPECT_EQ(SaveDevice::RequestRead(0, 0, nullptr), 4);
+    ASSERT_EQ(SaveDevice::PollResult(&failed, &result, &error), 1);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(d->CurrentRequest(), SaveDevice::REQUEST_NONE);
+    EXPECT_EQ(SaveDevice::PollResult(&failed, &result, &error), 0);
+
+    EXPECT_EQ(d->FilesSeen(), 7) << ". and .. count too";
+    EXPECT_EQ(SaveDevice::GetFreeFileEntries(), 4096 - 7);
+    EXPECT_EQ(d->FilesMatched(), 3) << "a folder of a slot's name matches as a file does";
+    EXPECT_EQ(headless->Stdout(), "savegame(1): .\nsavegame(2): ..\nsavegame(3): Save Game 2\n"
+                                  "savegame(4): Save Game 3\nsavegame(5): Save Game 5\nsavegame(6): Single Player Options\n"
+                                  "savegame(7): save game 1\n");
+    int count = 0;
+    SaveSlot* records = nullptr;
+    EXPECT_EQ(SaveDevice::GetSlotInfo(0, &count, &records), 2);
+    EXPECT_EQ(count, 4);
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records[0].used, 0) << "letter case matters";
+    EXPECT_EQ(records[1].used, 1);
+    EXPECT_EQ(records[1].area, 0);
+    EXPECT_EQ(records[1].slot, 1);
+    EXPECT_STREQ(records[1].fileName, "Save Game 2");
+    EXPECT_EQ(records[2].used, 1);
+    EXPECT_EQ(SaveDevice::GetSlotInfo(1, &count, &records), 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(records[0].fileName, "Single Player Options");
+    EXPECT_EQ(SaveDevice::GetSlotInfo(2, &count, &records), 0);
+    EXPECT_EQ(records, nullptr);
+
+    EXPECT_EQ(d->TotalBlocks(), 65536);
+    EXPECT_EQ(d->FreeBlocks(), 32768);
+    ASSERT_FALSE(headless->Disk().queries.empty());
+    EXPECT_EQ(headless->Disk().queries.back(), SaveFolder() + "/") << "the save folder's file system";
+
+    EXPECT_EQ(SaveDevice::Unmount(), 0);
+    EXPECT_EQ(SaveDevice::Unmount(), 1);
+    EXPECT_EQ(SaveDevice::GetSlotInfo(0, &count, &records), 0) << "an unmount forgets the slots";
+}
+
+TEST_F(SaveDeviceTest, RequestsNeedAMountedDevice)
+{
+    Bytes data(288);
+    EXPECT_EQ(SaveDevice::RequestWrite(0, 0, data.data(), "label"), 1);
+    EXPECT_EQ(SaveDevice::RequestRead(0, 0, data.data()), 1);
+    EXPECT_EQ(SaveDevice::RequestDelete(0, 0), 1);
+    int blocks = -1;
+    EXPECT_EQ(SaveDevice::GetBlocksNeeded(0, &blocks, 0), 1);
+    EXPECT_EQ(blocks, 0);
+    EXPECT_EQ(SaveDevice::GetBlocksNeeded(0, &blocks, 1), 14) << "the flag asks anyway";
+    EXPECT_EQ(blocks, 1);
+    MountNow();
+    EXPECT_EQ(SaveDevice::GetBlocksNeeded(0, &blocks, 0), 0);
+    EXPECT_EQ(SaveDevice::GetBlocksNeeded(1, &blocks, 0), 0);
+    EXPECT_EQ(blocks, 1) << "both areas need one block";
+}
+
+TEST_F(SaveDeviceTest, WritesTheSlotSizeAndFinishesAfterThreeSecondsReadsAfterTwo)
+{
+    MountNow();
+    Bytes buffer(250 + 38);
+    for (size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = uint8_t(i * 3 + 1);
+    double start = Now();
+    ASSERT_EQ(SaveDevice::RequestWrite(0, 2, buffer.data(), "label"), 0);
+    EXPECT_FALSE(SaveDevice::Get()->Idle());
+    int result = 0, error = 0;
+    ASSERT_TRUE(TickToResult(&result, &error));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(error, 0);
+    double took = Now() - start;
+    EXPECT_GT(took, 3.0);
+    EXPECT_LT(took, 3.0 + 3 * kFrame);
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 3")), Bytes(buffer.begin(), buffer.begin() + 250));
+    EXPECT_EQ(SaveDevice::Get()->Slot(0, 2).used, 1) << "a written slot is used";
+
+    Bytes back(250 + 38, 0xEE);
+    start = Now();
+    ASSERT_EQ(SaveDevice::RequestRead(0, 2, back.data()), 0);
+    ASSERT_TRUE(TickToResult(&result, &error));
+    EXPECT_EQ(result, 1);
+    took = Now() - start;
+    EXPECT_GT(took, 2.0);
+    EXPECT_LT(took, 2.0 + 3 * kFrame);
+    EXPECT_EQ(Bytes(back.begin(), back.begin() + 250), Bytes(buffer.begin(), buffer.begin() + 250));
+    EXPECT_EQ(back[250], 0xEE) << "only the slot's size moves";
+}
+
+TEST_F(SaveDeviceTest, FileErrorsFinishWithTheirCodes)
+{
+    MountNow();
+    Bytes buffer(288);
+    int result = -1, error = -1;
+    struct Case {
+        const char* what;
+        int request; // 0 read, 1 write
+        int area;
+        int slot;
+        int error;
+    } cases[] = {
+        {"a missing slot file", 0, 0, 0, 20},
+        {"a short slot file", 0, 0, 1, 20},
+        {"a slot beyond the area's count", 0, 1, 1, 20},
+        {"an area that does not exist", 1, 5, 0, 19},
+        {"a write where a folder has the slot's name", 1, 0, 3, 19},
+    };
+    Put("Save Game 2", Bytes(100));
+    std::filesystem::create_directories(SaveFolder() + "/Save Game 4");
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.request ? SaveDevice::RequestWrite(c.area, c.slot, buffer.data(), "")
+                            : SaveDevice::RequestRead(c.area, c.slot, buffer.data()),
+                  0)
+            << c.what;
+        ASSERT_TRUE(TickToResult(&result, &error)) << c.what;
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+    // A save folder that cannot be made: a file stands in its place.
+    std::filesystem::remove_all(SaveFolder());
+    install.Write("save", Bytes{1});
+    ASSERT_EQ(SaveDevice::RequestWrite(0, 0, buffer.data(), ""), 0);
+    ASSERT_TRUE(TickToResult(&result, &error));
+    EXPECT_EQ(error, 19);
+}
+
+TEST_F(SaveDeviceTest, DeleteRemovesTheFileAfterThreeSeconds)
+{
+    Put("Save Game 1", Tools::SaveSlotFile(Bytes(250, 7), 250));
+    Put("save game 2", Bytes(250));
+    MountNow();
+    double start = Now();
+    ASSERT_EQ(SaveDevice::RequestDelete(0, 0), 0);
+    Frame();
+    Frame();
+    EXPECT_FALSE(std::filesystem::exists(SlotPath("Save Game 1")));
+    EXPECT_EQ(SaveDevice::Get()->Slot(0, 0).used, 0);
+    int result = 0, error = 0;
+    ASSERT_TRUE(TickToResult(&result, &error));
+    EXPECT_EQ(result, 1);
+    EXPECT_GT(Now() - start, 3.0);
+    // An absent file is deleted already; a file of another case is not the slot's.
+    ASSERT_EQ(SaveDevice::RequestDelete(0, 1), 0);
+    ASSERT_TRUE(TickToResult(&result, &error));
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(std::filesystem::exists(SlotPath("save game 2")));
+    // What cannot be removed is an error.
+    std::filesystem::create_directories(SaveFolder() + "/Save Game 3");
+    ASSERT_EQ(SaveDevice::RequestDelete(0, 2), 0);
+    ASSERT_TRUE(TickToResult(&result, &error));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(error, 19);
+}
+
+TEST_F(SaveDeviceTest, AFailedSpaceQueryKeepsTheLastFigures)
+{
+    MountNow();
+    EXPECT_EQ(SaveDevice::GetFreeBlocks(), 32768);
+    SaveDevice::Unmount();
+    headless->Disk().fails = true;
+    MountNow();
+    EXPECT_EQ(SaveDevice::GetFreeBlocks(), 32768);
+    headless->Disk().Script(100, 1u << 20, 100);
+    SaveDevice::Unmount();
+    MountNow();
+    EXPECT_EQ(SaveDevice::Get()->TotalBlocks(), 64);
+    EXPECT_EQ(SaveDevice::GetFreeBlocks(), 1) << "100 bytes free: the used blocks round down, the free block is what is left";
+}
+
+} // namespace

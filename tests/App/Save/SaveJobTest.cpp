@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "App/Save/SaveJob.h"
+#include "App/Save/SaveFixture.h"
+#include "tools/SaveSlotWriter.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Completion {
+    int calls = 0;
+    SaveRequest request;
+    double at = 0.0;
+};
+
+class SaveJobTest : public SaveFixture {
+protected:
+    static void Done(SaveRequest* request, void* user)
+    {
+        auto* self = static_cast<SaveJobTest*>(user);
+        ++self->done.calls;
+        self->done.request = *request;
+        self->done.at = self->Now();
+        EXPECT_FALSE(self->job.Busy()) << "the job is reset before its callback";
+        EXPECT_FALSE(SaveDevice::Get()->IsMounted()) << "unmounted before completing";
+    }
+
+    // Runs frames until the job completes (at most twenty seconds); the time it took.
+    double RunJob()
+    {
+        double start = Now();
+        int before = done.calls;
+        for (int i = 0; i < 1200 && done.calls == before; ++i)
+            Frame(&job);
+        EXPECT_EQ(done.calls, before + 1);
+        return done.at - start;
+    }
+
+    SaveRequest Request(int area, int slot, void* data = nullptr)
+    {
+        SaveRequest r;
+        r.area = area;
+        r.slot = slot;
+        r.data = data;
+        r.label = "Level 3";
+        return r;
+    }
+
+    static Bytes Game(uint8_t seed)
+    {
+        Bytes data(250, 0);
+        for (size_t i = 0; i < 222; ++i)
+            data[i] = uint8_t(seed + i * 13);
+        return data;
+    }
+
+    SaveJob job;
+    Completion done;
+};
+
+TEST_F(SaveJobTest, ChecksumAddsWordsAndSignedTrailingBytes)
+{
+    const uint8_t data[6] = {1, 0, 0, 0, 0xFF, 0x80};
+    uint32_t seed = SaveJob::Checksum(nullptr, 0);
+    EXPECT_EQ(SaveJob::Checksum(data, 4), seed + 1);
+    EXPECT_EQ(SaveJob::Checksum(data, 6), seed + 1 - 1 - 128);
+    EXPECT_EQ(seed, Tools::kSaveChecksumSeed);
+    Bytes game = Game(9);
+    EXPECT_EQ(SaveJob::Checksum(game.data(), 250), Tools::SaveChecksum(game));
+}
+
+TEST_F(SaveJobTest, AnEmptyFolder)
+{
+    ASSERT_EQ(job.StartMount(Request(0, 0), &Done, this), 1);
+    EXPECT_TRUE(job.Busy());
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+
+    job.StartExistsCheck(Request(0, 1), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_NO_SAVE);
+    EXPECT_EQ(done.request.usedSlots, 0);
+    EXPECT_EQ(done.request.slotCount, 4);
+
+    Bytes data(250, 0x5A);
+    job.StartLoad(Request(0, 1, data.data()), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_EQ(data, Bytes(250, 0x5A)) << "nothing to load leaves the data alone";
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder()));
+}
+
+TEST_F(SaveJobTest, SaveWritesTheSlotFileByteExactAndLoadGivesTheDataBack)
+{
+    Bytes data = Game(3);
+    double took = 0;
+    ASSERT_EQ(job.StartSave(Request(0, 2, data.data()), &Done, this), 1);
+    took = RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_EQ(done.request.kind, 0) << "the caller's own field is handed back as it was";
+    EXPECT_GT(took, 3.0);
+    EXPECT_LT(took, 3.5);
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 3")), Tools::SaveSlotFile(data, 250));
+
+    Bytes back(250, 0xEE);
+    took = 0;
+    job.StartLoad(Request(0, 2, back.data()), &Done, this);
+    took = RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_EQ(back, data);
+    EXPECT_GT(took, 2.0);
+    EXPECT_LT(took, 2.5);
+
+    job.StartExistsCheck(Request(0, 2), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    job.StartExistsCheck(Request(0, 1), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_NO_SAVE) << "another slot of the area is used, not this one";
+
+    // The options' area: one slot of 100 bytes under its own name.
+    Bytes options(100, 0);
+    options[0] = 1, options[71] = 2;
+    job.StartSave(Request(1, 0, options.data()), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Single Player Options")), Tools::SaveSlotFile(options, 100));
+}
+
+TEST_F(SaveJobTest, SavingIntoAUsedSlotDeletesFirstAndTakesSixSeconds)
+{
+    Put("Save Game 1", Tools::SaveSlotFile(Game(1), 250));
+    Bytes data = Game(2);
+    job.StartSave(Request(0, 0, data.data()), &Done, this);
+    double took = RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_GT(took, 6.0);
+    EXPECT_LT(took, 6.5);
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), Tools::SaveSlotFile(data, 250));
+}
+
+TEST_F(SaveJobTest, DamagedSlotFilesFailTheirTestAndLeaveTheDataAlone)
+{
+    Bytes good = Game(4);
+    struct Case {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"a wrong checksum", Tools::SaveSlotFile(good, 250, 250, Tools::SaveChecksum(good) + 1)},
+        {"a wrong length", Tools::SaveSlotFile(good, 250, 249, Tools::SaveChecksum(good))},
+        {"a checksum over data the file cannot hold", Tools::SaveSlotFile(Bytes(250, 1), 250)},
+    };
+    for (const Case& c : cases) {
+        Put("Save Game 4", c.file);
+        Bytes data(250, 0x33);
+        job.StartLoad(Request(0, 3, data.data()), &Done, this);
+        RunJob();
+        EXPECT_EQ(done.request.status, SAVE_DAMAGED) << c.what;
+        EXPECT_EQ(data, Bytes(250, 0x33)) << c.what;
+    }
+    Put("Save Game 4", Bytes(40, 0));
+    Bytes data(250, 0x33);
+    job.StartLoad(Request(0, 3, data.data()), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_READ_FAILED) << "a file shorter than its slot";
+}
+
+TEST_F(SaveJobTest, ASaveThatNeedsItsLastBytesFailsWithoutTouchingTheSlot)
+{
+    Put("Save Game 1", Tools::SaveSlotFile(Game(1), 250));
+    Bytes data = Game(5);
+    data[249] = 1;
+    job.StartSave(Request(0, 0, data.data()), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_WRITE_FAILED);
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), Tools::SaveSlotFile(Game(1), 250));
+}
+
+TEST_F(SaveJobTest, UnexpectedNamesMatchNoSlot)
+{
+    Put("Save Game 5", Tools::SaveSlotFile(Game(1), 250));
+    Put("save game 1", Tools::SaveSlotFile(Game(1), 250));
+    Put("Save Game 1.bak", Tools::SaveSlotFile(Game(1), 250));
+    job.StartExistsCheck(Request(0, 0), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_NO_SAVE);
+    Bytes data(250, 9);
+    job.StartLoad(Request(0, 0, data.data()), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_EQ(data, Bytes(250, 9));
+}
+
+TEST_F(SaveJobTest, DeleteRemovesTheSlotFile)
+{
+    Put("Save Game 2", Tools::SaveSlotFile(Game(1), 250));
+    job.StartDelete(Request(0, 1), &Done, this);
+    double took = RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_GT(took, 3.0);
+    EXPECT_FALSE(std::filesystem::exists(SlotPath("Save Game 2")));
+    job.StartExistsCheck(Request(0, 1), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_NO_SAVE) << "the next mount does not find it again";
+    job.StartDelete(Request(0, 1), &Done, this);
+    took = RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_LT(took, 0.5) << "nothing to delete";
+}
+
+TEST_F(SaveJobTest, SpaceCheck)
+{
+    Put("Save Game 3", Tools::SaveSlotFile(Game(1), 250));
+    job.StartSpaceCheck(Request(0, 0), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_EQ(done.request.shortfall, 1) << "the blocks needed";
+    EXPECT_EQ(done.request.usedSlots, 1);
+    EXPECT_EQ(done.request.slots[2].used, 1);
+    EXPECT_STREQ(done.request.slots[2].fileName, "Save Game 3");
+    EXPECT_EQ(done.request.slots[0].used, 0);
+
+    headless->Disk().Script(0, 1u << 30, 0);
+    job.StartSpaceCheck(Request(0, 0), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_NO_SPACE) << "a full disk";
+    EXPECT_EQ(done.request.shortfall, 1);
+}
+
+TEST_F(SaveJobTest, AFullFolderHasNoFreeFileEntries)
+{
+    std::filesystem::create_directories(SaveFolder());
+    for (int i = 0; i < 4094; ++i)
+        std::ofstream(SaveFolder() + "/f" + std::to_string(i)).put('x');
+    job.StartSpaceCheck(Request(0, 0), &Done, this);
+    RunJob();
+    EXPECT_EQ(SaveDevice::Get()->FilesSeen(), 4096);
+    EXPECT_EQ(done.request.status, SAVE_NO_SPACE);
+    EXPECT_EQ(done.request.shortfall, 1 - 32768) << "the blocks needed less the free blocks";
+}
+
+TEST_F(SaveJobTest, OneJobAtATimeAndTheCallbackMayStartTheNext)
+{
+    EXPECT_EQ(job.StartMount(Request(0, 0), &Done, this), 1);
+    EXPECT_EQ(job.StartExistsCheck(Request(0, 0), &Done, this), 0) << "refused while one runs";
+    RunJob();
+    for (int i = 0; i < 30; ++i)
+        Frame(&job);
+    EXPECT_EQ(done.calls, 1) << "the refused job never calls back";
+
+    struct Chain {
+        SaveJob* job;
+        int calls = 0;
+        std::vector<int> statuses;
+        static void Next(SaveRequest* r, void* user)
+        {
+            auto* c = static_cast<Chain*>(user);
+            c->statuses.push_back(r->status);
+            if (++c->calls == 1) {
+                EXPECT_EQ(c->job->StartExistsCheck(*r, &Next, c), 1);
+            }
+        }
+    } chain{&job, 0, {}};
+    job.StartMount(Request(0, 0), &Chain::Next, &chain);
+    for (int i = 0; i < 60; ++i)
+        Frame(&job);
+    EXPECT_EQ(chain.statuses, (std::vector<int>{SAVE_OK, SAVE_NO_SAVE}));
+}
+
+TEST_F(SaveJobTest, ADeviceResultNobodyCollectedFailsOneJobOnly)
+{
+    ASSERT_EQ(SaveDevice::Mount(0), 0);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    ASSERT_TRUE(SaveDevice::Get()->Finished());
+    job.StartMount(Request(0, 0), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_RESULT_WAITING);
+    job.StartMount(Request(0, 0), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK) << "the waiting result went with the failed job";
+}
+
+} // namespace
