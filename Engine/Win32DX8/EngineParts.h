@@ -18,6 +18,13 @@ public:
     virtual bool RefreshDevice(IDirect3DDevice9* device) = 0;
     virtual HRESULT RestoreDeviceObjects() = 0;
     virtual void ReleaseDevice() = 0;
+    // One textured, alpha-blended screen rectangle (a two-triangle strip)
+    // with the texture set on stage 0; the video presenter draws its frames so.
+    virtual void DrawTexturedRectangle(float /*x*/, float /*y*/, float /*z*/, float /*width*/, float /*height*/,
+                                       float /*leftU*/, float /*topV*/, float /*rightU*/, float /*bottomV*/,
+                                       D3DCOLOR /*colour*/)
+    {
+    }
 };
 
 class EngineVideoMemory {
