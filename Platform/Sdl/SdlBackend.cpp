@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <cstdio>
 
+#include "Platform/Ffmpeg/FfmpegGraphFactory.h"
 #include "Platform/Sdl/SdlDirect3D.h"
 #include "Platform/Win32/WindowSystem.h"
 
@@ -387,6 +388,13 @@ bool SdlBackend::WaitEvents()
         return false;
     SDL_WaitEventTimeout(nullptr, 100);
     return true;
+}
+
+FilterGraphFactory* SdlBackend::VideoGraphs()
+{
+    if (!m_videoGraphs)
+        m_videoGraphs = std::make_unique<FfmpegGraphFactory>(nullptr, true);
+    return m_videoGraphs.get();
 }
 
 IDirect3D9* SdlBackend::CreateDirect3D(UINT)

@@ -3,7 +3,13 @@
 // windowed and full-screen switching, the gamma ramp and the device cursor
 // are real; the other states are kept (ShadowDevice) for the drawing code.
 // A full-screen window that is minimised loses the device until it is back
-// and reset, as a full-screen Direct3D device does.
+// and reset, as a full-screen Direct3D device does. Pre-transformed textured
+// triangles are drawn (the video presenter's rectangle). A multithreaded
+// device may be called from another thread (the video's streaming thread):
+// its calls are serialised and its GL context is current on no thread
+// between them.
+#include <mutex>
+
 #include "Platform/Direct3D/ShadowDevice.h"
 
 struct SDL_Window;
@@ -34,9 +40,13 @@ protected:
     void DoViewport(const D3DVIEWPORT9& viewport) override;
     void DoGammaRamp(const D3DGAMMARAMP& ramp) override;
     void DoCursorChanged() override;
+    void DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
 
 private:
+    class ContextScope;
     bool MakeCurrent();
+    // Uploads level 0 of a 32-bit texture into the scratch GL texture; false for other textures.
+    bool UploadTexture(IDirect3DTexture9* texture);
     bool ApplyPresentation(const D3DPRESENT_PARAMETERS& parameters);
     bool Minimised() const;
 
@@ -49,6 +59,10 @@ private:
     int m_height = 0;
     SDL_Cursor* m_cursor = nullptr;
     const void* m_cursorSource = nullptr;
+    bool m_shared = false;
+    std::recursive_mutex m_glLock;
+    int m_scopeDepth = 0;
+    unsigned m_texture = 0;
 };
 
 } // namespace Platform

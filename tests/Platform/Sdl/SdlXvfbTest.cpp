@@ -9,11 +9,20 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "App/AppFramework_DX9.h"
+#include "App/Video/VideoPlayer_DX9.h"
+#include "App/Video/VideoTestParts.h"
+#include "Engine/Core/Memory/EngineAllocator.h"
+#include "Engine/Core/Memory/SmallBlockAllocator.h"
+#include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Support/TempDir.h"
+#include "tools/Video/AviWriter.h"
 #include "Platform/Sdl/SdlBackend.h"
+#include "Platform/Win32/RegistryStore.h"
 #include "Platform/Sdl/SdlDevice.h"
 #include "Platform/Win32/Win32.h"
 
@@ -265,6 +274,91 @@ TEST(SdlBackend, ScanCodesMapToTheProgramsVirtualKeys)
     EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_X), WORD('X'));
     EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_F2), VK_F2);
     EXPECT_EQ(Platform::VirtualKeyFromScancode(SDL_SCANCODE_RALT), VK_MENU);
+}
+
+class VideoApplication : public ClearApplication {
+public:
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        LRESULT result = 0;
+        if (player && player->RouteMessage(message, wParam, lParam, &result))
+            return result;
+        return ClearApplication::HandleMessage(window, message, wParam, lParam);
+    }
+    VideoPlayer_DX9* player = nullptr;
+};
+
+TEST(SdlBackend, AVideoIsDrawnInTheWindowFromItsStreamingThread)
+{
+    TestSupport::TempDir folder;
+    Tools::AviSpec spec;
+    spec.frames = 25;
+    std::filesystem::create_directories(folder / "Data/Video");
+    ASSERT_TRUE(Tools::WriteAvi(folder / "Data/Video/Intro.avi", spec));
+    Platform::SdlBackend sdl;
+    Platform::Install(&sdl);
+    ASSERT_TRUE(sdl.VideoAvailable()) << "no display: run under xvfb-run";
+    sdl.Registry().SetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvanne\\Kavan4\\1.0", "Installed From",
+                            (folder.Path() + "/").c_str());
+    AppFramework_DX9::ResetProcessState();
+    {
+        VideoApplication app;
+        ASSERT_TRUE(app.Create("KavanSdlVideo", "Kavan SDL video", 640, 480));
+        PumpUntil(3000, [&] { return app.Device() != nullptr; });
+        ASSERT_NE(app.Device(), nullptr);
+        auto* device = dynamic_cast<Platform::SdlDevice*>(app.Device());
+        ASSERT_NE(device, nullptr);
+        const D3DCOLOR black = D3DCOLOR_XRGB(0, 0, 0);
+        ExpectColour(ShownPixel(app, device->Window(), 160, 120, black), black);
+
+        VideoTestParts parts;
+        SetEnginePartFactory(&parts);
+        Win32DX8_Engine engine;
+        ASSERT_TRUE(engine.Init(app.Window(), AppFramework_DX9::Direct3D()));
+        // The engine's start puts the small-block allocator under the strings;
+        // this test process keeps the one it had.
+        SetEngineAllocator(GetSmallBlockAllocator());
+        UninstallSmallBlockAllocator();
+        engine.InitDeviceObjects(app.Device());
+        engine.SetScreenSize(640, 480);
+        auto* player = new VideoPlayer_DX9(&app);
+        app.player = player;
+        player->InitDeviceObjects();
+
+        int paused = AppFramework_DX9::PauseCount();
+        player->Play("Movies\\Intro.bik", 1.0f);
+        ASSERT_TRUE(player->EventsEnabled()) << player->SecondaryPath();
+        EXPECT_EQ(AppFramework_DX9::PauseCount(), paused + 1);
+        // The picture's top-left quadrant fills the window's top-left quarter:
+        // while the video plays the screen shows one of its frames there.
+        bool shown = false;
+        for (int waited = 0; waited < 5000 && player->EventsEnabled() && !shown; waited += 10) {
+            DWORD pixel = ScreenPixel(device->Window(), 160, 120);
+            for (int f = 0; f < spec.frames && !shown; ++f) {
+                DWORD want = Tools::AviPatternColour(f, 16, 12, spec.width, spec.height);
+                bool near = true;
+                for (int shift : {0, 8, 16})
+                    near = near && std::abs(int((pixel >> shift) & 0xFF) - int((want >> shift) & 0xFF)) <= 24;
+                shown = near;
+            }
+            PumpUntil(10, [] { return false; });
+        }
+        EXPECT_TRUE(shown) << "no frame of the video reached the window";
+        PumpUntil(5000, [&] { return !player->EventsEnabled(); });
+        EXPECT_FALSE(player->EventsEnabled()) << "the video ends by itself";
+        EXPECT_EQ(AppFramework_DX9::PauseCount(), paused) << "and the game renders again";
+        EXPECT_GE(parts.drawing->Drawn().size(), size_t(spec.frames / 2));
+
+        // The game draws again from its own thread.
+        const D3DCOLOR green = D3DCOLOR_XRGB(0x20, 0xC0, 0x40);
+        ExpectColour(ShownPixel(app, device->Window(), 160, 120, green), green);
+        app.player = nullptr;
+        delete player;
+        engine.Shutdown();
+        SetEnginePartFactory(nullptr);
+        SendMessageA(app.Window(), WM_CLOSE, 0, 0);
+    }
+    Platform::Install(nullptr);
 }
 
 } // namespace
