@@ -1,9 +1,11 @@
 // Writes the seed corpora of the fuzz targets, made by the format writers:
 // <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
-// <folder>/Iff, <folder>/AnimPack.
+// <folder>/Iff, <folder>/AnimPack, <folder>/VideoGraph.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "tools/IffWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/TreeFileBuilder.h"
+#include "tools/Video/AviWriter.h"
 
 namespace {
 
@@ -185,6 +188,45 @@ void AnimPacks(const std::filesystem::path& folder)
 
 } // namespace
 
+Bytes ReadBack(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Videos(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    Tools::AviSpec full;
+    Tools::WriteAvi((folder / "four-tracks.avi").string(), full);
+    Tools::AviSpec raw;
+    raw.videoCodec = "rawvideo";
+    raw.width = 16;
+    raw.height = 8;
+    raw.frames = 3;
+    raw.toneHz = {500};
+    Tools::WriteAvi((folder / "raw.avi").string(), raw);
+    Tools::AviSpec sound;
+    sound.video = false;
+    sound.toneHz = {300, 600};
+    Tools::WriteAvi((folder / "sound-only.avi").string(), sound);
+    Tools::AviSpec silent;
+    silent.width = 16;
+    silent.height = 16;
+    silent.frames = 2;
+    silent.toneHz = {};
+    Tools::WriteAvi((folder / "silent.avi").string(), silent);
+
+    Bytes bytes = ReadBack(folder / "four-tracks.avi");
+    Bytes half(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2));
+    Save(folder, "half.avi", half);
+    Save(folder, "header.avi", Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min<size_t>(512, bytes.size()))));
+    Bytes flipped = bytes;
+    for (size_t i = flipped.size() / 3; i < flipped.size() / 3 + 64 && i < flipped.size(); ++i)
+        flipped[i] ^= 0xA5;
+    Save(folder, "flipped.avi", flipped);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -197,5 +239,6 @@ int main(int argc, char** argv)
     Texts(root / "TextProperties");
     ChunkedFiles(root / "Iff");
     AnimPacks(root / "AnimPack");
+    Videos(root / "VideoGraph");
     return 0;
 }
