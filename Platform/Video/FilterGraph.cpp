@@ -89,7 +89,7 @@ HRESULT FilterGraph::AddFilter(IBaseFilter* filter, const WCHAR* name)
     filter->AddRef();
     m_filters.push_back({filter, unique});
     Trace("Graph.AddFilter(" + Narrow(unique) + ")");
-    return unique == base ? S_OK : HRESULT(0x00040222); // VFW_S_DUPLICATE_NAME
+    return unique == base ? S_OK : VFW_S_DUPLICATE_NAME;
 }
 
 HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter)
