@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <cstdio>
+#include <string>
 
 #include "Platform/Sdl/SdlDirect3D.h"
 #include "Platform/Win32/WindowSystem.h"
@@ -83,6 +84,29 @@ SdlBackend::~SdlBackend()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+// Whether SDL_VIDEODRIVER names the driver (it may list several, comma-separated).
+bool DriverRequested(const char* driver)
+{
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (!wanted)
+        return false;
+    std::string list(wanted);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        if (SDL_strcasecmp(list.substr(start, comma - start).c_str(), driver) == 0)
+            return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 bool SdlBackend::VideoAvailable()
 {
     if (m_videoStarted)
@@ -94,6 +118,16 @@ bool SdlBackend::VideoAvailable()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        m_videoFailed = true;
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; those
+    // serve only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
+        !DriverRequested(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::fprintf(stderr, "SDL video: no display found: run on an X11 or Wayland desktop, or under xvfb-run\n");
         m_videoFailed = true;
         return false;
     }
