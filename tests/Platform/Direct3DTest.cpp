@@ -2,12 +2,12 @@
 
 #include <string>
 #include <algorithm>
-#include <sys/stat.h>
 
 #include "Platform/Direct3D/D3D9.h"
 #include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Headless/HeadlessDirect3D.h"
+#include "Support/TempDir.h"
 #include "tools/DdsWriter.h"
 
 namespace {
@@ -137,8 +137,8 @@ TEST(Direct3D, DeviceRecordsCallsAndFollowsScripts)
 TEST(Direct3D, CursorImageLoadsFromDdsAndIsCopied)
 {
     Platform::HeadlessBackend& h = Platform::UseHeadless();
-    std::string dir = testing::TempDir() + "KavanDx";
-    mkdir(dir.c_str(), 0755);
+    TestSupport::TempDir temp;
+    const std::string& dir = temp.Path();
     std::vector<uint32_t> argb(4 * 4, 0x80FF0000u);
     argb[0] = 0xFF00FF00u;
     ASSERT_TRUE(Tools::WriteFile(dir + "/Cursor.DDS", Tools::MakeDdsArgb(4, 4, argb)));

@@ -7,8 +7,6 @@
 #include <X11/Xutil.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "Platform/Sdl/SdlBackend.h"
 #include "Platform/Sdl/SdlDevice.h"
 #include "Platform/Win32/Win32.h"
+#include "Support/ScopedEnvironment.h"
 #include "Support/TempDir.h"
 
 namespace {
@@ -41,47 +40,16 @@ class SdlWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("KAVAN4_REGISTRY", (m_dir / "registry.txt").c_str(), 1);
+        m_environment.Set("KAVAN4_REGISTRY", (m_dir / "registry.txt").c_str());
         Platform::Install(&m_sdl);
         ASSERT_TRUE(m_sdl.VideoAvailable());
         AppFramework_DX9::ResetProcessState();
     }
-    void TearDown() override
-    {
-        Platform::Install(nullptr);
-        unsetenv("KAVAN4_REGISTRY");
-    }
+    void TearDown() override { Platform::Install(nullptr); }
 
     TestSupport::TempDir m_dir;
+    TestSupport::ScopedEnvironment m_environment;
     Platform::SdlBackend m_sdl;
-};
-
-// Sets environment variables for a scope (null unsets), then restores them.
-class ScopedEnvironment {
-public:
-    void Set(const char* name, const char* value)
-    {
-        if (!m_saved.count(name)) {
-            const char* old = std::getenv(name);
-            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        for (auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> m_saved;
 };
 
 class ClearApplication : public AppFramework_DX9 {
@@ -295,7 +263,7 @@ TEST_F(SdlWindow, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)
 // Without a display SDL would settle for a driver that shows nothing.
 TEST(SdlBackend, DriversThatShowNothingServeOnlyWhenAskedFor)
 {
-    ScopedEnvironment environment;
+    TestSupport::ScopedEnvironment environment;
     environment.Set("DISPLAY", nullptr);
     environment.Set("WAYLAND_DISPLAY", nullptr);
     environment.Set("SDL_VIDEODRIVER", nullptr);
