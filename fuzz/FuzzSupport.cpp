@@ -108,7 +108,7 @@ const int32_t kTextCapacity = 16;
 const PropertyEnumName kNames[] = {{"One", 1}, {"Two", 2}, {nullptr, 0}};
 
 #define FIELD(member) int32_t(offsetof(Everything, member))
-const PropertyTableRow kTable[] = {
+const PropertyTable kTable = {
     {"A", 1, FIELD(i32), nullptr},
     {"B", 2, FIELD(bytes), nullptr},
     {"C", 3, FIELD(shorts), nullptr},
