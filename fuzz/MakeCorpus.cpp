@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets, made by the format writers:
 // <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
-// <folder>/Iff, <folder>/AnimPack.
+// <folder>/Iff, <folder>/AnimPack, <folder>/Dds, <folder>/KeyValueTable,
+// <folder>/HistoryTable, <folder>/TextTables.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,9 @@
 
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
+#include "tools/DdsWriter.h"
 #include "tools/IffWriter.h"
+#include "tools/KeyValueTableWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/TreeFileBuilder.h"
 
@@ -183,6 +186,122 @@ void AnimPacks(const std::filesystem::path& folder)
     Save(folder, "odd.pak", odd.Build());
 }
 
+void Put32(Bytes& bytes, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// A DXT1 image turned into a DXT3 or DXT5 one: same colours, 16-byte blocks
+// whose first 8 bytes are the alpha part.
+Bytes Dxt(uint32_t width, uint32_t height, char kind, const Bytes& alpha)
+{
+    Bytes dxt1 = Tools::MakeDdsDxt1(width, height, 0xF800, 0x07E0, 2);
+    Bytes out(dxt1.begin(), dxt1.begin() + 128);
+    out[87] = uint8_t(kind);
+    for (size_t at = 128; at + 8 <= dxt1.size(); at += 8) {
+        out.insert(out.end(), alpha.begin(), alpha.end());
+        out.insert(out.end(), dxt1.begin() + long(at), dxt1.begin() + long(at) + 8);
+    }
+    return out;
+}
+
+void DdsImages(const std::filesystem::path& folder)
+{
+    std::vector<uint32_t> argb(6 * 5);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = 0x80000000u | uint32_t(i * 0x010203u);
+    Save(folder, "argb.dds", Tools::MakeDdsArgb(6, 5, argb));
+    Save(folder, "dxt1.dds", Tools::MakeDdsDxt1(8, 8, 0x001F, 0xF800, 1));
+    Save(folder, "dxt1-transparent.dds", Tools::MakeDdsDxt1(5, 3, 0x0000, 0xFFFF, 3));
+    Save(folder, "dxt3.dds", Dxt(8, 4, '3', Bytes{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}));
+    Save(folder, "dxt5.dds", Dxt(4, 8, '5', Bytes{200, 10, 0x88, 0x46, 0x21, 0xFA, 0x11, 0x07}));
+    Save(folder, "dxt5-six-steps.dds", Dxt(4, 4, '5', Bytes{10, 200, 0xFF, 0xD1, 0x2C, 0x88, 0x46, 0x21}));
+    // 24 and 16 bits a pixel: the 32-bit image's header with other masks.
+    Bytes rgb24 = Tools::MakeDdsArgb(2, 2, {0, 0, 0, 0});
+    rgb24.resize(128);
+    for (int i = 0; i < 2 * 2 * 3; ++i)
+        rgb24.push_back(uint8_t(0x30 + 17 * i));
+    Put32(rgb24, 80, 0x40);
+    Put32(rgb24, 88, 24);
+    Save(folder, "rgb24.dds", rgb24);
+    Bytes rgb16 = Tools::MakeDdsArgb(3, 2, std::vector<uint32_t>(6, 0));
+    rgb16.resize(128);
+    for (int i = 0; i < 3 * 2 * 2; ++i)
+        rgb16.push_back(uint8_t(0xA5 + 29 * i));
+    Put32(rgb16, 80, 0x41);
+    Put32(rgb16, 88, 16);
+    Put32(rgb16, 92, 0x0F00);
+    Put32(rgb16, 96, 0x00F0);
+    Put32(rgb16, 100, 0x000F);
+    Put32(rgb16, 104, 0xF000);
+    Save(folder, "argb16.dds", rgb16);
+    Bytes cut = Tools::MakeDdsDxt1(8, 8, 0x001F, 0, 0);
+    cut.resize(cut.size() - 1);
+    Save(folder, "cut.dds", cut);
+    Bytes huge = Tools::MakeDdsDxt1(4, 4, 0x001F, 0, 0);
+    huge.resize(128);
+    Put32(huge, 12, 16384);
+    Put32(huge, 16, 16384);
+    Save(folder, "header-only.dds", huge);
+}
+
+void KeyValueTables(const std::filesystem::path& folder)
+{
+    Tools::KeyValueTableWriter plain;
+    plain.Note("menu texts")
+        .Pair(1, "Start")
+        .Comment("the second one")
+        .Pair(2, "Options")
+        .Entry("Other", "skipped")
+        .Pair(2, "second value of 2")
+        .Pair(70000, "beyond the text ids")
+        .Pair(-4, "negative")
+        .Pair(0, "zero");
+    Save(folder, "pairs.txt", Text(plain.Str()));
+    Tools::KeyValueTableWriter escapes;
+    escapes.Pair(1, "line\\none\\ttab \\\\ and \\").Pair(3, "&Eacute;t&eacute; &amp; &unknown; &").Pair(4, "");
+    Save(folder, "escapes.txt", Text(escapes.Str()));
+    Save(folder, "odd.txt", Text("* Value = \"before any key\"\n* Key = 99999999999\n* Value = \"huge\"\n"
+                                 "* Key = \"7\" {\n* Value = 12\n}\n* Key = 8\n"));
+}
+
+// A list, a NUL byte, then the text every listed file holds.
+Bytes ListAndTable(const std::string& list, const std::string& table)
+{
+    Bytes out = Text(list);
+    out.push_back(0);
+    Bytes rest = Text(table);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+void HistoryTables(const std::filesystem::path& folder)
+{
+    Tools::NameListWriter list;
+    list.Note("history files").Add("Data\\History\\Options.hst").AddLine({"a.hst", "b.hst"}).Add("with blank.hst");
+    std::string options = Tools::KeyValueTableWriter::History(
+                              "Options", {"Lives <3> (save", "Volume <7>", "Seen Intro (Persistent) <1>",
+                                          "Huge <99999999999>", "Odd <> <5", "Negative <-2147483648>"})
+                              .Str();
+    Save(folder, "options.bin", ListAndTable(list.Str(), options));
+    Save(folder, "title-only.bin",
+         ListAndTable("one.hst", Tools::KeyValueTableWriter::History("Title", {}).Str()));
+    Save(folder, "no-pairs.bin", ListAndTable("one.hst two.hst", Tools::KeyValueTableWriter().Comment("none").Str()));
+    Save(folder, "list-only.bin", Text(list.Str()));
+}
+
+void TextTables(const std::filesystem::path& folder)
+{
+    Tools::NameListWriter index;
+    index.Add("Data\\Text\\Menu.txm").AddLine({"Data/Text/Names.txm", "Plain.txm"}).Add("data\\text\\menu.txm");
+    Tools::KeyValueTableWriter texts;
+    texts.Pair(1, "New game").Pair(2, "Load &amp; save").Pair(3, "Line\\nbreak").Pair(300, "far").Pair(65535, "last");
+    Save(folder, "menu.bin", ListAndTable(index.Str(), texts.Str()));
+    Save(folder, "empty-tables.bin", ListAndTable(index.Str(), ""));
+    Save(folder, "index-only.bin", Text(index.Str()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,5 +316,9 @@ int main(int argc, char** argv)
     Texts(root / "TextProperties");
     ChunkedFiles(root / "Iff");
     AnimPacks(root / "AnimPack");
+    DdsImages(root / "Dds");
+    KeyValueTables(root / "KeyValueTable");
+    HistoryTables(root / "HistoryTable");
+    TextTables(root / "TextTables");
     return 0;
 }
