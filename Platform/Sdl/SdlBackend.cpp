@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <cstdio>
 
+#include "Platform/Sdl/SdlDialogView.h"
 #include "Platform/Sdl/SdlDirect3D.h"
 #include "Platform/Win32/WindowSystem.h"
 
@@ -72,6 +73,7 @@ SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend()
 {
+    m_dialogView.reset(); // its GL contexts go before their windows
     for (auto& w : m_windows)
         SDL_DestroyWindow(w.second);
     m_windows.clear();
@@ -377,8 +379,13 @@ void SdlBackend::PumpEvents()
     if (!m_videoStarted)
         return;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+        if (m_dialogView)
+            m_dialogView->ProcessEvent(e);
         Translate(e);
+    }
+    if (m_dialogView)
+        m_dialogView->Draw();
 }
 
 bool SdlBackend::WaitEvents()
@@ -387,6 +394,13 @@ bool SdlBackend::WaitEvents()
         return false;
     SDL_WaitEventTimeout(nullptr, 100);
     return true;
+}
+
+DialogView* SdlBackend::NativeDialogView()
+{
+    if (!m_dialogView)
+        m_dialogView = std::make_unique<SdlDialogView>(*this);
+    return m_dialogView.get();
 }
 
 IDirect3D9* SdlBackend::CreateDirect3D(UINT)
