@@ -41,8 +41,8 @@ LONG WriteValue(HKEY key, const char* name, const char* text)
 int PositionOfGamma(float gamma)
 {
     double position = (double(gamma) - kGammaLow) / (kGammaHigh - kGammaLow) * kTrackbarMax;
-    if (!(position > 0.0))
-        return 0; // below the range, or not a number
+    if (position < 0.0)
+        return 0;
     if (position > kTrackbarMax)
         return kTrackbarMax;
     return int(std::lround(position));
@@ -187,7 +187,7 @@ void ConfigApplication::FillControls()
     SendDlgItemMessageA(m_window, IDC_GAMMA_TRACKBAR, TBM_SETRANGE, TRUE, MAKELONG(0, kTrackbarMax));
     SendDlgItemMessageA(m_window, IDC_GAMMA_TRACKBAR, TBM_SETTICFREQ, 100, 0);
     float gamma = 1.0f;
-    if (m_read && std::sscanf(m_gamma, "%f", &gamma) != 1)
+    if (m_read && (std::sscanf(m_gamma, "%f", &gamma) != 1 || !std::isfinite(gamma)))
         gamma = 1.0f;
     SendDlgItemMessageA(m_window, IDC_GAMMA_TRACKBAR, TBM_SETPOS, TRUE, PositionOfGamma(gamma));
 }

@@ -265,7 +265,7 @@ bool RegistryStore::CanWrite() const
     std::filesystem::path file(m_backingFile);
     std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::filesystem::create_directories(folder, error);
-    if (access(folder.c_str(), W_OK) != 0)
+    if (!std::filesystem::is_directory(folder, error) || access(folder.c_str(), W_OK) != 0)
         return false;
     return !std::filesystem::exists(file, error) || access(file.c_str(), W_OK) == 0;
 }
