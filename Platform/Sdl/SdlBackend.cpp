@@ -99,6 +99,15 @@ bool SdlBackend::VideoAvailable()
         m_videoFailed = true;
         return false;
     }
+    // With no display SDL falls back to drawing nowhere; unless asked for,
+    // that is no display (a window nobody sees would wait forever).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!SDL_getenv("SDL_VIDEODRIVER") && driver && (!SDL_strcmp(driver, "offscreen") || !SDL_strcmp(driver, "dummy"))) {
+        std::fprintf(stderr, "SDL video: no display\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_videoFailed = true;
+        return false;
+    }
     m_videoStarted = true;
     m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     m_wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);

@@ -222,25 +222,27 @@ TEST(ConfigXvfb, TheDialogShowsItsControlsAndOkWritesTheRegistryFile)
     ChildProgram program(KAVAN4_CONFIG_PROGRAM, registry);
     ASSERT_TRUE(program.Started());
 
+    // The dialog shows centred and then moves to half the screen less 150:
+    // wait until it is there (a loaded machine shows the steps apart).
+    const int expectedX = 1024 / 2 - 150, expectedY = 768 / 2 - 150;
     Window window = 0;
     XWindowAttributes attributes{};
+    int rootX = 0, rootY = 0;
     for (int waited = 0; waited < 15000; waited += 50) {
         window = FindTopLevel(display, kTitle);
-        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+        Window child = 0;
+        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child) &&
+            rootX == expectedX && rootY == expectedY)
             break;
-        window = 0;
         Pause(50);
     }
     ASSERT_NE(window, Window(0)) << "the dialog never showed";
-
-    // A window of the dialog's size (281 x 159 units), where the program put it.
+    EXPECT_EQ(rootX, expectedX);
+    EXPECT_EQ(rootY, expectedY);
+    // A window of the dialog's size: 281 x 159 units.
     EXPECT_EQ(attributes.width, PixelsX(281));
     EXPECT_EQ(attributes.height, PixelsY(159));
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child);
-    EXPECT_EQ(rootX, 1024 / 2 - 150);
-    EXPECT_EQ(rootY, 768 / 2 - 150);
 
     // Drawn: the face, and the three lists' fields starting at x = 87 units.
     Picture picture;
