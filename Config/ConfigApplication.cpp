@@ -29,7 +29,7 @@ void ReadValue(HKEY key, const char* name, char (&buffer)[ConfigApplication::kTe
     buffer[size < sizeof buffer ? size : sizeof buffer - 1] = '\0';
 }
 
-// Stores one string value with its terminator; false when the write fails.
+// Stores one string value with its terminator; answers the registry's result.
 LONG WriteValue(HKEY key, const char* name, const char* text)
 {
     return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(std::strlen(text) + 1));

@@ -102,7 +102,8 @@ bool SdlBackend::VideoAvailable()
     // With no display SDL falls back to drawing nowhere; unless asked for,
     // that is no display (a window nobody sees would wait forever).
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!SDL_getenv("SDL_VIDEODRIVER") && driver && (!SDL_strcmp(driver, "offscreen") || !SDL_strcmp(driver, "dummy"))) {
+    bool nowhere = driver && (!SDL_strcmp(driver, "offscreen") || !SDL_strcmp(driver, "dummy"));
+    if (nowhere && !SDL_getenv("SDL_VIDEODRIVER")) {
         std::fprintf(stderr, "SDL video: no display\n");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         m_videoFailed = true;

@@ -112,7 +112,10 @@ TEST_F(ConfigTest, StoredValuesPreselectTheControls)
     const std::string longText(300, '7');
     const Case cases[] = {
         {"all four",
-         {{"Adapter", "1: Second Card"}, {"Resolution", "1024 x 768"}, {"AnisotropicFilter", "TRUE"}, {"Gamma", "1.25"}},
+         {{"Adapter", "1: Second Card"},
+          {"Resolution", "1024 x 768"},
+          {"AnisotropicFilter", "TRUE"},
+          {"Gamma", "1.25"}},
          "1: Second Card", "1024 x 768", "Enabled", 750},
         {"stale adapter name", {{"Adapter", "1: Old Card"}}, kFirstAdapter, "640 x 480", "Disabled", 500},
         {"adapter of another number", {{"Adapter", "0: Second Card"}}, kFirstAdapter, "640 x 480", "Disabled", 500},
