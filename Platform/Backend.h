@@ -14,6 +14,8 @@ namespace Platform {
 struct FileStream;  // an open file of the backend (opaque)
 class WindowSystem;
 class RegistryStore;
+class DialogSystem;
+class DialogView;
 
 class Backend {
 public:
@@ -70,6 +72,11 @@ public:
     // Blocks until something may have happened; false when nothing ever will.
     virtual bool WaitEvents();
 
+    // Dialogs and their controls (Platform/Dialog/DialogSystem.h), made on
+    // first use, and the backend's face for them (none: memory only).
+    DialogSystem& Dialogs();
+    virtual DialogView* NativeDialogView() { return nullptr; }
+
     // The registry's values (a file of ours on a real backend).
     virtual RegistryStore& Registry();
 
@@ -83,6 +90,7 @@ protected:
 private:
     std::unique_ptr<WindowSystem> m_windows;
     std::unique_ptr<RegistryStore> m_registry;
+    std::unique_ptr<DialogSystem> m_dialogs;
 };
 
 // The installed backend. Until one is installed the headless backend serves,

@@ -1,13 +1,14 @@
 // Writes the seed corpora of the fuzz targets, made by the format writers:
 // <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
 // <folder>/Iff, <folder>/AnimPack, <folder>/Dds, <folder>/KeyValueTable,
-// <folder>/HistoryTable, <folder>/TextTables.
+// <folder>/HistoryTable, <folder>/TextTables, <folder>/ConfigSettings.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/RegistryStore.h"
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
@@ -302,6 +303,29 @@ void TextTables(const std::filesystem::path& folder)
     Save(folder, "index-only.bin", Text(index.Str()));
 }
 
+// Registry files as the configurator and the game keep them.
+void RegistryFiles(const std::filesystem::path& folder)
+{
+    const std::string key = Platform::kKavanRegistryKey;
+    auto save = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) {
+        Platform::RegistryStore store;
+        store.AddKey(HKEY_CURRENT_USER, key);
+        for (const auto& v : values)
+            store.SetValue(HKEY_CURRENT_USER, key, v.first, v.second);
+        Save(folder, name, Text(store.Format()));
+    };
+    save("stored.reg", {{"Adapter", "0: Kavan Virtual Display Adapter"},
+                        {"Resolution", "800 x 600"},
+                        {"AnisotropicFilter", "TRUE"},
+                        {"Gamma", "1.250000"}});
+    save("empty-key.reg", {});
+    save("odd-values.reg", {{"Adapter", "9: Nothing"}, {"Resolution", "x"}, {"Gamma", "nan"}});
+    save("long-values.reg", {{"Adapter", std::string(259, 'a')}, {"Resolution", std::string(260, '8')},
+                             {"Gamma", "0.7" + std::string(400, '5')}});
+    Save(folder, "broken.reg", Text("[HKEY_CURRENT_USER\\SOFTWARE\\Orvanne\\Kavan4\\1.0]\n\"Gamma\"=\"1e39\"\n"
+                                    "\"Adapter\"=\"unterminated\n[HKEY_CURRENT_USER\n"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -320,5 +344,6 @@ int main(int argc, char** argv)
     KeyValueTables(root / "KeyValueTable");
     HistoryTables(root / "HistoryTable");
     TextTables(root / "TextTables");
+    RegistryFiles(root / "ConfigSettings");
     return 0;
 }

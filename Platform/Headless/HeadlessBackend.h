@@ -11,6 +11,7 @@
 
 #include "Platform/Backend.h"
 #include "Platform/Direct3D/AdapterDescription.h"
+#include "Platform/Headless/HeadlessDialogView.h"
 #include "Platform/Win32/RegistryStore.h"
 
 namespace Platform {
@@ -68,6 +69,9 @@ public:
     bool WaitEvents() override;
     RegistryStore& Registry() override { return m_registry; }
     IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
+    DialogView* NativeDialogView() override { return &m_dialogView; }
+    // The user of dialogs (tests select entries and press buttons).
+    HeadlessDialogView& DialogInput() { return m_dialogView; }
 
     // Native events, delivered one per pump of the message queue (an empty
     // function is a pass on which nothing happens). A loop that keeps
@@ -138,6 +142,7 @@ private:
     bool m_direct3DAvailable = true;
     std::map<std::string, std::deque<HRESULT>> m_scripted;
     HeadlessDevice* m_device = nullptr;
+    HeadlessDialogView m_dialogView{*this};
 };
 
 // Installs a freshly reset headless backend and returns it (for tests).

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Platform/Sdl/SdlDialogView.h"
 #include "Platform/Sdl/SdlDirect3D.h"
 #include "Platform/Win32/WindowSystem.h"
 
@@ -73,6 +74,7 @@ SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend()
 {
+    m_dialogView.reset(); // its GL contexts go before their windows
     for (auto& w : m_windows)
         SDL_DestroyWindow(w.second);
     m_windows.clear();
@@ -411,8 +413,13 @@ void SdlBackend::PumpEvents()
     if (!m_videoStarted)
         return;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+        if (m_dialogView)
+            m_dialogView->ProcessEvent(e);
         Translate(e);
+    }
+    if (m_dialogView)
+        m_dialogView->Draw();
 }
 
 bool SdlBackend::WaitEvents()
@@ -421,6 +428,13 @@ bool SdlBackend::WaitEvents()
         return false;
     SDL_WaitEventTimeout(nullptr, 100);
     return true;
+}
+
+DialogView* SdlBackend::NativeDialogView()
+{
+    if (!m_dialogView)
+        m_dialogView = std::make_unique<SdlDialogView>(*this);
+    return m_dialogView.get();
 }
 
 IDirect3D9* SdlBackend::CreateDirect3D(UINT)
