@@ -150,6 +150,11 @@ IDirect3D9* Backend::CreateDirect3D(UINT)
     return nullptr;
 }
 
+InputSystem* Backend::Input()
+{
+    return nullptr;
+}
+
 Backend& Current()
 {
     return g_installed ? *g_installed : DefaultHeadless();

@@ -14,6 +14,7 @@ namespace Platform {
 struct FileStream;  // an open file of the backend (opaque)
 class WindowSystem;
 class RegistryStore;
+class InputSystem;
 
 class Backend {
 public:
@@ -75,6 +76,9 @@ public:
 
     // Direct3D: null when there is none (this base).
     virtual IDirect3D9* CreateDirect3D(UINT sdkVersion);
+
+    // Input devices (Platform/Input/InputSystem.h): null when there are none (this base).
+    virtual InputSystem* Input();
 
 protected:
     // Forgets every window, class and queued message.

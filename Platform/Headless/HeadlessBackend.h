@@ -11,6 +11,7 @@
 
 #include "Platform/Backend.h"
 #include "Platform/Direct3D/AdapterDescription.h"
+#include "Platform/Headless/HeadlessInput.h"
 #include "Platform/Win32/RegistryStore.h"
 
 namespace Platform {
@@ -68,6 +69,9 @@ public:
     bool WaitEvents() override;
     RegistryStore& Registry() override { return m_registry; }
     IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
+    InputSystem* Input() override { return &m_input; }
+    // The input devices, their events and scripts (Platform/Headless/HeadlessInput.h).
+    HeadlessInput& InputDevices() { return m_input; }
 
     // Native events, delivered one per pump of the message queue (an empty
     // function is a pass on which nothing happens). A loop that keeps
@@ -138,6 +142,7 @@ private:
     bool m_direct3DAvailable = true;
     std::map<std::string, std::deque<HRESULT>> m_scripted;
     HeadlessDevice* m_device = nullptr;
+    HeadlessInput m_input{*this};
 };
 
 // Installs a freshly reset headless backend and returns it (for tests).

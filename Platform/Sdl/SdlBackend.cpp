@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Platform/Sdl/SdlDirect3D.h"
+#include "Platform/Sdl/SdlInput.h"
 #include "Platform/Win32/WindowSystem.h"
 
 namespace Platform {
@@ -72,6 +73,7 @@ SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend()
 {
+    m_input.reset();
     for (auto& w : m_windows)
         SDL_DestroyWindow(w.second);
     m_windows.clear();
@@ -394,6 +396,13 @@ IDirect3D9* SdlBackend::CreateDirect3D(UINT)
     if (!VideoAvailable())
         return nullptr;
     return new SdlDirect3D(*this);
+}
+
+InputSystem* SdlBackend::Input()
+{
+    if (!m_input)
+        m_input = std::make_unique<SdlInput>(*this);
+    return m_input.get();
 }
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 // displays as Direct3D adapters, an OpenGL device, SDL message boxes and
 // cursors, and the registry file of the user's configuration folder.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Platform/Backend.h"
@@ -12,6 +13,8 @@ struct SDL_Cursor;
 union SDL_Event;
 
 namespace Platform {
+
+class SdlInput;
 
 class SdlBackend : public Backend {
 public:
@@ -35,6 +38,7 @@ public:
     void PumpEvents() override;
     bool WaitEvents() override;
     IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
+    InputSystem* Input() override; // Platform/Sdl/SdlInput.h
 
     // The SDL window behind a window handle (null when there is none).
     SDL_Window* WindowOf(HWND window) const;
@@ -60,6 +64,7 @@ private:
     SDL_Cursor* m_wait = nullptr;
     SDL_Cursor* m_deviceCursor = nullptr;
     bool m_deviceCursorVisible = false;
+    std::unique_ptr<SdlInput> m_input;
 };
 
 // Maps an SDL scan code to the program's virtual key (0 for none).
