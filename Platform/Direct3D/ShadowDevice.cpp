@@ -506,7 +506,8 @@ namespace Platform {
 HRESULT ShadowDevice::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                                     const POINT* destinationPoint)
 {
-    Record(RecordLine("Device.UpdateSurface(%s, %s)", sourceRect ? "rect" : "whole", destinationPoint ? "point" : "origin"));
+    Record(RecordLine("Device.UpdateSurface(%s, %s)", sourceRect ? "rect" : "whole",
+                      destinationPoint ? "point" : "origin"));
     auto* from = dynamic_cast<MemorySurface*>(source);
     auto* to = dynamic_cast<MemorySurface*>(destination);
     if (!from || !to || from == to || from->Format() != to->Format())

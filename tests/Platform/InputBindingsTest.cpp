@@ -6,6 +6,7 @@
 
 #include "Platform/Input/InputBindings.h"
 #include "Support/TempDir.h"
+#include "tools/InputBindingsWriter.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ TEST(InputBindings, TheFileLiesBesideTheRegistryFile)
     EXPECT_EQ(Platform::InputBindingsFilePath(), dir / "input.txt");
     InputBindings b;
     EXPECT_FALSE(b.LoadFile(Platform::InputBindingsFilePath()));
-    dir.Write("input.txt", "[Kavan]\nKeyboard F = 15\n");
+    Tools::InputBindingsWriter file;
+    ASSERT_TRUE(file.Section("Kavan").Bind("Keyboard", "F", 15).WriteFile(dir / "input.txt"));
     EXPECT_TRUE(b.LoadFile(Platform::InputBindingsFilePath()));
     EXPECT_EQ(b.ForMap("Kavan").size(), 1u);
     dir.Write("input.txt", std::string(size_t(2) << 20, ';'));
