@@ -135,6 +135,15 @@ TEST(SdlInput, SyntheticKeyMouseAndControllerEventsReachTheActionState)
         std::printf("note: SDL has no virtual game controller here; the controller part is skipped\n");
     }
 
+    // With no cursor shown the mouse is read in relative mode (when the X server has it).
+    SDL_ShowCursor(SDL_DISABLE);
+    GetActionState();
+    EXPECT_EQ(input->RelativeMouse(), SDL_GetRelativeMouseMode() == SDL_TRUE);
+    SDL_ShowCursor(SDL_ENABLE);
+    GetActionState();
+    EXPECT_FALSE(input->RelativeMouse());
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+
     // Focus gone: the devices lose their input, and W stays held.
     Push(WindowEvent(id, SDL_WINDOWEVENT_FOCUS_LOST));
     Push(KeyEvent(id, SDL_SCANCODE_W, false));
