@@ -159,6 +159,11 @@ IDirect3D9* Backend::CreateDirect3D(UINT)
     return nullptr;
 }
 
+InputSystem* Backend::Input()
+{
+    return nullptr;
+}
+
 Backend& Current()
 {
     return g_installed ? *g_installed : DefaultHeadless();

@@ -16,6 +16,7 @@ class WindowSystem;
 class RegistryStore;
 class DialogSystem;
 class DialogView;
+class InputSystem;
 
 class Backend {
 public:
@@ -82,6 +83,9 @@ public:
 
     // Direct3D: null when there is none (this base).
     virtual IDirect3D9* CreateDirect3D(UINT sdkVersion);
+
+    // Input devices (Platform/Input/InputSystem.h): null when there are none (this base).
+    virtual InputSystem* Input();
 
 protected:
     // Forgets every window, class and queued message.

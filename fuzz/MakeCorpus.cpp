@@ -1,7 +1,5 @@
-// Writes the seed corpora of the fuzz targets, made by the format writers:
-// <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
-// <folder>/Iff, <folder>/AnimPack, <folder>/Dds, <folder>/KeyValueTable,
-// <folder>/HistoryTable, <folder>/TextTables, <folder>/ConfigSettings.
+// Writes the seed corpora of the fuzz targets, one folder per target (see
+// main), made by the format writers.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "tools/DdsWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/KeyValueTableWriter.h"
+#include "tools/InputBindingsWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/TreeFileBuilder.h"
 
@@ -326,6 +325,22 @@ void RegistryFiles(const std::filesystem::path& folder)
                                     "\"Adapter\"=\"unterminated\n[HKEY_CURRENT_USER\n"));
 }
 
+void InputBindings(const std::filesystem::path& folder)
+{
+    Tools::InputBindingsWriter w;
+    w.Note("every kind of line");
+    w.Section("Kavan");
+    w.Bind("Keyboard", "F", 15).Unbind("Keyboard", "Space").Bind("Keyboard", "Scroll Lock", 2);
+    w.Bind("Mouse", "Wheel", 0).Bind("Mouse", "Button 4", 3).Bind("Mouse", "Y Axis", 2);
+    w.Bind("Joystick", "Button 31", 2).Bind("Joystick", "Axis 7", 30).Bind("Keyboard", "Q", 30);
+    w.Section("Other").Bind("Keyboard", "G", 15);
+    Save(folder, "bindings.txt", Text(w.Str()));
+    Tools::InputBindingsWriter bad;
+    bad.Raw("Keyboard W = 5").Raw("[").Raw("[Kavan]").Raw("Trackball Button 0 = 2").Raw("Keyboard Nokey = 2");
+    bad.Raw("Keyboard W = 5 = 6").Raw("Mouse Button 99 = 2").Raw("Joystick Axis 1 = 12345").Raw("Keyboard W");
+    Save(folder, "bad-lines.txt", Text(bad.Str()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -345,5 +360,6 @@ int main(int argc, char** argv)
     HistoryTables(root / "HistoryTable");
     TextTables(root / "TextTables");
     RegistryFiles(root / "ConfigSettings");
+    InputBindings(root / "InputBindings");
     return 0;
 }

@@ -81,6 +81,8 @@ public:
                                   IDirect3DTexture9** texture, void* sharedHandle) = 0;
     virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                 IDirect3DSurface9** surface, void* sharedHandle) = 0;
+    virtual HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                                  const POINT* destinationPoint) = 0;
 };
 
 class IDirect3D9 : public IUnknown {

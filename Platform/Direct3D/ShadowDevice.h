@@ -52,6 +52,8 @@ public:
                           IDirect3DTexture9** texture, void* sharedHandle) override;
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DSurface9** surface, void* sharedHandle) override;
+    HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                          const POINT* destinationPoint) override;
 
     // Read-back for drawing code and tests.
     const D3DPRESENT_PARAMETERS& Parameters() const { return m_parameters; }

@@ -38,6 +38,7 @@ void HeadlessBackend::Reset()
     m_direct3DAvailable = true;
     m_scripted.clear();
     m_device = nullptr;
+    m_input.Reset();
 }
 
 void HeadlessBackend::DebugOutput(const char* text)

@@ -12,6 +12,7 @@
 #include "Platform/Backend.h"
 #include "Platform/Direct3D/AdapterDescription.h"
 #include "Platform/Headless/HeadlessDialogView.h"
+#include "Platform/Headless/HeadlessInput.h"
 #include "Platform/Win32/RegistryStore.h"
 
 namespace Platform {
@@ -72,6 +73,9 @@ public:
     DialogView* NativeDialogView() override { return &m_dialogView; }
     // The user of dialogs (tests select entries and press buttons).
     HeadlessDialogView& DialogInput() { return m_dialogView; }
+    InputSystem* Input() override { return &m_input; }
+    // The input devices, their events and scripts (Platform/Headless/HeadlessInput.h).
+    HeadlessInput& InputDevices() { return m_input; }
 
     // Native events, delivered one per pump of the message queue (an empty
     // function is a pass on which nothing happens). A loop that keeps
@@ -143,6 +147,7 @@ private:
     std::map<std::string, std::deque<HRESULT>> m_scripted;
     HeadlessDevice* m_device = nullptr;
     HeadlessDialogView m_dialogView{*this};
+    HeadlessInput m_input{*this};
 };
 
 // Installs a freshly reset headless backend and returns it (for tests).

@@ -6,6 +6,7 @@
 
 #include "Platform/Sdl/SdlDialogView.h"
 #include "Platform/Sdl/SdlDirect3D.h"
+#include "Platform/Sdl/SdlInput.h"
 #include "Platform/Win32/WindowSystem.h"
 
 namespace Platform {
@@ -75,6 +76,7 @@ SdlBackend::SdlBackend() = default;
 SdlBackend::~SdlBackend()
 {
     m_dialogView.reset(); // its GL contexts go before their windows
+    m_input.reset();
     for (auto& w : m_windows)
         SDL_DestroyWindow(w.second);
     m_windows.clear();
@@ -442,6 +444,13 @@ IDirect3D9* SdlBackend::CreateDirect3D(UINT)
     if (!VideoAvailable())
         return nullptr;
     return new SdlDirect3D(*this);
+}
+
+InputSystem* SdlBackend::Input()
+{
+    if (!m_input)
+        m_input = std::make_unique<SdlInput>(*this);
+    return m_input.get();
 }
 
 } // namespace Platform

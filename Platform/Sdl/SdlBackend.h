@@ -15,6 +15,7 @@ union SDL_Event;
 namespace Platform {
 
 class SdlDialogView;
+class SdlInput;
 
 class SdlBackend : public Backend {
 public:
@@ -39,6 +40,7 @@ public:
     bool WaitEvents() override;
     IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
     DialogView* NativeDialogView() override;
+    InputSystem* Input() override; // Platform/Sdl/SdlInput.h
 
     // The SDL window behind a window handle (null when there is none).
     SDL_Window* WindowOf(HWND window) const;
@@ -65,6 +67,7 @@ private:
     SDL_Cursor* m_deviceCursor = nullptr;
     bool m_deviceCursorVisible = false;
     std::unique_ptr<SdlDialogView> m_dialogView; // dialogs drawn with Dear ImGui
+    std::unique_ptr<SdlInput> m_input;
 };
 
 // Maps an SDL scan code to the program's virtual key (0 for none).
