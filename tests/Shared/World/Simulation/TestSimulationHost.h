@@ -90,20 +90,20 @@ public:
     {
         const FakeActor* a = Fake(actor);
         point *= a->scale;
-        point.RotateY(a->yaw);
+        Turn(a, point);
         point += a->position;
     }
     void LocalToWorldNormal(const Actor* actor, Vec3& normal) override
     {
         const FakeActor* a = Fake(actor);
         normal *= 1.0f / a->scale;
-        normal.RotateY(a->yaw);
+        Turn(a, normal);
     }
     void LocalToWorldDirection(const Actor* actor, Vec3& direction) override
     {
         const FakeActor* a = Fake(actor);
         direction *= a->scale;
-        direction.RotateY(a->yaw);
+        Turn(a, direction);
     }
     CollisionPrimitive* GetPrimitive(const Actor* actor, int32_t index) override
     {
@@ -111,6 +111,12 @@ public:
         return index >= 0 && size_t(index) < a->primitives.size() ? a->primitives[size_t(index)] : nullptr;
     }
     int32_t GetDefaultSurfaceKind(const Actor* actor) override { return Fake(actor)->defaultSurface; }
+
+    static void Turn(const FakeActor* a, Vec3& v)
+    {
+        if (a->yaw != 0.0f)
+            v.RotateY(a->yaw);
+    }
 
     float frameTime = 0.1f;
     bool refuseSurfaces = false;
