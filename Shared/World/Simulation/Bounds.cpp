@@ -29,25 +29,9 @@ Bounds Bounds::FromSweep(const SweepSphere& sweep)
     return FromSweptSphere(sweep.start, sweep.radius, sweep.motion);
 }
 
-bool Bounds::Overlaps(const Bounds& o) const
-{
-    return min.x < o.max.x && max.x > o.min.x && min.y < o.max.y && max.y > o.min.y && min.z < o.max.z &&
-           max.z > o.min.z;
-}
-
 Bounds Bounds::Octant(int i) const
 {
     float half = (max.x - min.x) * 0.5f;
     Vec3 low{min.x + ((i & 1) ? half : 0.0f), min.y + ((i & 2) ? half : 0.0f), min.z + ((i & 4) ? half : 0.0f)};
     return Bounds{low, {low.x + half, low.y + half, low.z + half}};
-}
-
-bool Bounds::Contains(const Vec3& p) const
-{
-    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
-}
-
-Bounds Bounds::Grown(float by) const
-{
-    return Bounds{{min.x - by, min.y - by, min.z - by}, {max.x + by, max.y + by, max.z + by}};
 }

@@ -14,11 +14,21 @@ struct Bounds {
     static Bounds FromSweep(const SweepSphere& sweep);
 
     // Strict: min < other max and max > other min on every axis.
-    bool Overlaps(const Bounds& other) const;
+    bool Overlaps(const Bounds& o) const
+    {
+        return min.x < o.max.x && max.x > o.min.x && min.y < o.max.y && max.y > o.min.y && min.z < o.max.z &&
+               max.z > o.min.z;
+    }
     // Octant i of a cube (bit 0 upper x, bit 1 upper y, bit 2 upper z), its
     // half size taken from the x extent for all three axes.
     Bounds Octant(int i) const;
     // Inclusive.
-    bool Contains(const Vec3& p) const;
-    Bounds Grown(float by) const;
+    bool Contains(const Vec3& p) const
+    {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
+    }
+    Bounds Grown(float by) const
+    {
+        return Bounds{{min.x - by, min.y - by, min.z - by}, {max.x + by, max.y + by, max.z + by}};
+    }
 };

@@ -24,6 +24,7 @@ constexpr int32_t kVertexBytes = 12;
 constexpr int32_t kFaceRecordBytes = 13;
 constexpr int64_t kSurfaceTypeBytes = 44;
 constexpr float kNoHit = 100000.0f;
+constexpr float kNoLimit = 1e30f;
 constexpr float kFaceTolerance = 0.01f;
 
 StaticGeometry::Totals g_totals{};
@@ -134,15 +135,18 @@ bool SegmentHitsBox(const Vec3& start, const Vec3& motion, const Bounds& box, bo
     return false;
 }
 
+Vec3 CrossOf(const Vec3& a, const Vec3& b)
+{
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
 // With e = E1 - E0 and w = P - E0: P lies on the inner side of the edge,
 // or within the tolerance of the segment.
 bool PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n, float tolerance)
 {
     Vec3 e = e1 - e0;
     Vec3 w = p - e0;
-    Vec3 outward;
-    Cross(outward, e, n);
-    float c = Dot(outward, w);
+    float c = Dot(CrossOf(e, n), w);
     if (c <= 0.0f)
         return true;
     if (c * c > tolerance * tolerance * e.LengthSquared() || Dot(e, w) < 0.0f)
@@ -519,6 +523,11 @@ bool StaticGeometry::PointInFaceWithin(const Vec3& p, const StaticGeometryFace& 
 
 bool StaticGeometry::SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& s)
 {
+    return SweepFace(face, out, s, kNoLimit);
+}
+
+bool StaticGeometry::SweepFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& s, float limit)
+{
     ++CollisionStatistics::Get().faceSweeps;
     const Vec3& n = face.normal;
     float r = s.radius;
@@ -536,11 +545,28 @@ bool StaticGeometry::SweepSphereVsFace(const StaticGeometryFace& face, ContactRe
         hit.t = (r - g) / l;
         hit.point = s.start + s.motion * hit.t - n * r;
     }
+    // Nothing on the face is touched before its plane.
+    if (hit.t >= limit)
+        return false;
     if (PointInFaceWithin(hit.point, face, kFaceTolerance)) {
         hit.normal = n;
         out.Set(&hit, &face);
         return true;
     }
+
+    // Every edge or vertex touch lies on the triangle, so the centre's path
+    // must come within the radius of its box; the rest are spared the edge
+    // tests (with some room for rounding).
+    Bounds box{face.A(), face.A()};
+    for (int k = 1; k < 3; ++k) {
+        const Vec3& v = *face.vertices[k];
+        box.min = Vec3{v.x < box.min.x ? v.x : box.min.x, v.y < box.min.y ? v.y : box.min.y,
+                       v.z < box.min.z ? v.z : box.min.z};
+        box.max = Vec3{v.x > box.max.x ? v.x : box.max.x, v.y > box.max.y ? v.y : box.max.y,
+                       v.z > box.max.z ? v.z : box.max.z};
+    }
+    if (!SegmentHitsBox(s.start, s.motion, box.Grown(r + 2.0f * kFaceTolerance), false))
+        return false;
 
     bool candidate[3] = {false, false, false};
     EdgeHitInfo bestEdge{};
@@ -592,11 +618,20 @@ bool StaticGeometry::SweepSphereVsFace(const StaticGeometryFace& face, ContactRe
 
 bool StaticGeometry::RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& s, const Vec3& m)
 {
+    return RayFace(face, out, s, m, kNoLimit);
+}
+
+bool StaticGeometry::RayFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& s, const Vec3& m,
+                             float limit)
+{
     ++CollisionStatistics::Get().faceRays;
     const Vec3& n = face.normal;
     float g = Dot(s - face.A(), n);
     float l = Dot(n, m);
     if (l >= 0.0f || l + g >= kFaceTolerance || g < -kFaceTolerance)
+        return false;
+    // The earliest the ray can answer is where it comes within reach of the plane.
+    if ((g < kFaceTolerance ? 0.0f : (kFaceTolerance - g) / l) >= limit)
         return false;
     HitInfo hit;
     hit.normal = n;
@@ -633,85 +668,80 @@ bool StaticGeometry::RayVsFace(const StaticGeometryFace& face, ContactRecord& ou
     return true;
 }
 
-bool StaticGeometry::SweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& s,
-                               const Bounds& box) const
+void StaticGeometry::SweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& s,
+                               const Bounds& box, float& best, bool& found) const
 {
     ++CollisionStatistics::Get().nodesVisited;
     if (!node->bounds.Overlaps(box) || !SegmentHitsBox(s.start, s.motion, node->bounds.Grown(s.radius), false))
-        return false;
-    float best = kNoHit;
-    bool found = false;
+        return;
     ContactRecord contact;
     if (node->childCount == 0) {
         for (int32_t i = 0; i < node->faceCount; ++i) {
-            if (!SweepSphereVsFace(*node->faces[i], contact, s))
+            if (!SweepFace(*node->faces[i], contact, s, best) || !(contact.m_hit.t < best))
                 continue;
-            if (contact.m_hit.t < best) {
-                out = contact;
-                best = contact.m_hit.t;
-                found = true;
-            }
-            if (contact.m_hit.t <= 0.0f)
-                break;
-        }
-        return found;
-    }
-    for (const StaticGeometryNode* child : node->children) {
-        if (!child || !SweepNode(child, contact, s, box))
-            continue;
-        if (contact.m_hit.t < best) {
             out = contact;
             best = contact.m_hit.t;
             found = true;
+            // A touch at the start ends the search.
+            if (best <= 0.0f)
+                return;
         }
-        if (contact.m_hit.t <= 0.0f)
-            break;
+        return;
     }
-    return found;
+    for (const StaticGeometryNode* child : node->children) {
+        if (child)
+            SweepNode(child, out, s, box, best, found);
+        if (best <= 0.0f)
+            return;
+    }
 }
 
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const
 {
     ++CollisionStatistics::Get().geometrySweeps;
-    if (!m_root || !SweepNode(m_root, out, sweep, Bounds::FromSweep(sweep)))
-        return false;
-    ResolveFaceMaterial(out);
-    return true;
+    float best = kNoHit;
+    bool found = false;
+    if (m_root)
+        SweepNode(m_root, out, sweep, Bounds::FromSweep(sweep), best, found);
+    if (found)
+        ResolveFaceMaterial(out);
+    return found;
 }
 
-bool StaticGeometry::RayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start,
-                             const Vec3& motion) const
+void StaticGeometry::RayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start,
+                             const Vec3& motion, float& best, bool& found) const
 {
     ++CollisionStatistics::Get().nodesVisited;
     if (!SegmentHitsBox(start, motion, node->bounds.Grown(kFaceTolerance), true))
-        return false;
-    bool found = false;
+        return;
     ContactRecord contact;
     if (node->childCount == 0) {
         for (int32_t i = 0; i < node->faceCount; ++i) {
-            if (RayVsFace(*node->faces[i], contact, start, motion) && (!found || contact.m_hit.t < out.m_hit.t)) {
+            if (RayFace(*node->faces[i], contact, start, motion, best) && contact.m_hit.t < best) {
                 out = contact;
+                best = contact.m_hit.t;
                 found = true;
             }
         }
-        return found;
+        return;
     }
     for (const StaticGeometryNode* child : node->children) {
-        if (child && RayNode(child, contact, start, motion) && (!found || contact.m_hit.t < out.m_hit.t)) {
-            out = contact;
-            found = true;
-        }
+        if (child)
+            RayNode(child, out, start, motion, best, found);
     }
-    return found;
 }
 
 bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3& motion) const
 {
     ++CollisionStatistics::Get().geometryRays;
-    if (!m_root || !RayNode(m_root, out, start, motion))
-        return false;
-    ResolveFaceMaterial(out);
-    return true;
+    // The first hit always becomes the best.
+    float best = kNoLimit;
+    bool found = false;
+    if (m_root)
+        RayNode(m_root, out, start, motion, best, found);
+    if (found)
+        ResolveFaceMaterial(out);
+    return found;
 }
 
 float StaticGeometry::DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const
@@ -740,9 +770,7 @@ float StaticGeometry::DistanceToFaces(const StaticGeometryNode* node, const Vec3
             const Vec3& e0 = *face.vertices[k];
             const Vec3& e1 = *face.vertices[(k + 1) % 3];
             Vec3 e = e1 - e0;
-            Vec3 outward;
-            Cross(outward, e, face.normal);
-            float t = Dot(outward, q - e0);
+            float t = Dot(CrossOf(e, face.normal), q - e0);
             if (t <= 0.0f)
                 continue;
             outside = true;

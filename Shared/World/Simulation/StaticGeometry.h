@@ -96,9 +96,18 @@ private:
     bool ComputeNodeBounds(StaticGeometryNode* node, const Bounds& cube, int32_t depth);
     void AddToTotals(int64_t sign) const;
 
-    bool SweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& sweep,
-                   const Bounds& box) const;
-    bool RayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start, const Vec3& motion) const;
+    // The face tests, told that only hits strictly before `limit` count:
+    // a face that cannot touch earlier is passed over without its edge
+    // tests. They answer what the full tests answer for every such hit.
+    static bool SweepFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& sweep, float limit);
+    static bool RayFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& start, const Vec3& motion,
+                        float limit);
+    // The walks keep the earliest hit in traversal order in `out`; `best`
+    // is its fraction (a later hit must be strictly earlier to replace it).
+    void SweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& sweep, const Bounds& box,
+                   float& best, bool& found) const;
+    void RayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start, const Vec3& motion,
+                 float& best, bool& found) const;
     float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
 
     int32_t m_vertexCount = 0;

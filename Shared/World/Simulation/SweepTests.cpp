@@ -25,9 +25,7 @@ Vec3 Negated(const Vec3& v)
 
 Vec3 CrossOf(const Vec3& a, const Vec3& b)
 {
-    Vec3 out;
-    Cross(out, a, b);
-    return out;
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 // The face of the box whose normal is +axis `c`; the two other axes in
