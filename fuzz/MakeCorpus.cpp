@@ -1,5 +1,8 @@
 // Writes the seed corpora of the fuzz targets, one folder per target (see
 // main), made by the format writers.
+// Writes the seed corpora of the fuzz targets, made by the format writers:
+// <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
+// <folder>/Iff, <folder>/AnimPack, <folder>/StaticGeometry, <folder>/SplitPlanes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,8 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
 #include "tools/PropertyTextWriter.h"
+#include "tools/SplitPlanesWriter.h"
+#include "tools/StaticGeometryWriter.h"
 #include "tools/TreeFileBuilder.h"
 
 namespace {
@@ -341,6 +346,64 @@ void InputBindings(const std::filesystem::path& folder)
     Save(folder, "bad-lines.txt", Text(bad.Str()));
 }
 
+Tools::StaticGeometryWriter Floor()
+{
+    Tools::StaticGeometryWriter w;
+    w.AddTriangle({-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, 1);
+    w.AddTriangle({-10, 0, -10}, {10, 0, 10}, {10, 0, -10}, 0x20000002u);
+    return w;
+}
+
+void StaticGeometries(const std::filesystem::path& folder)
+{
+    Tools::StaticGeometryWriter floor = Floor();
+    floor.SetMaterials("* Material = \"Stone\" {\n  * Types = 7\n  * Friction = 0.5\n}\n"
+                       "* Material = \"Lava\" {\n  * Damage = 10.0\n  * Damagees = 8\n}\n");
+    Save(folder, "floor.geo", floor.BuildFile());
+
+    // A deeper tree over a field of small triangles, vertices in three chunks.
+    Tools::StaticGeometryWriter field;
+    for (int i = 0; i < 200; ++i) {
+        float x = float(i % 20) * 3.0f;
+        float z = float(i / 20) * 3.0f;
+        field.AddTriangle({x, float(i % 7), z}, {x, float(i % 5), z + 2}, {x + 2, float(i % 3), z});
+    }
+    field.SetMaxLeafFaces(4);
+    field.SetVerticesPerChunk(250);
+    Save(folder, "field.geo", field.BuildFile());
+    field.SetWideChildIndices(true);
+    Save(folder, "field-wide.geo", field.BuildFile());
+
+    Save(folder, "empty.geo", Tools::StaticGeometryWriter().BuildFile());
+    Tools::StaticGeometryWriter bad = Floor();
+    bad.AddFace(0, 1, 40);
+    Save(folder, "bad-index.geo", bad.BuildFile());
+    Tools::StaticGeometryWriter missing = Floor();
+    missing.OmitChunk("OcNo");
+    Save(folder, "missing-nodes.geo", missing.BuildFile());
+    Bytes cut = floor.BuildFile();
+    cut.resize(cut.size() - 5);
+    Save(folder, "cut.geo", cut);
+}
+
+void SplitPlaneFiles(const std::filesystem::path& folder)
+{
+    Tools::SplitPlanesWriter planes;
+    planes.Add({"door", {0, 1, 0, -2.5f}, {1, 2}, {7, 8, 9}, {}, {}, {}});
+    planes.Add({"half", {1, 0, 0, 0}, {}, {3}, {}, {}, {}});
+    planes.Add({std::string(1100, 'n'), {0, 0, 1, 4}, {5}, {6}, {}, {}, {}});
+    Save(folder, "planes.geo", planes.BuildFile());
+    Tools::SplitPlanesWriter none;
+    none.SetCount(0);
+    Save(folder, "none.geo", none.BuildFile());
+    Tools::SplitPlanesWriter wild;
+    wild.Add({"x", {}, {1}, {}, 9, {}, 100});
+    Save(folder, "wild.geo", wild.BuildFile());
+    Bytes cut = planes.BuildFile();
+    cut.resize(cut.size() - 7);
+    Save(folder, "cut.geo", cut);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -361,5 +424,7 @@ int main(int argc, char** argv)
     TextTables(root / "TextTables");
     RegistryFiles(root / "ConfigSettings");
     InputBindings(root / "InputBindings");
+    StaticGeometries(root / "StaticGeometry");
+    SplitPlaneFiles(root / "SplitPlanes");
     return 0;
 }
