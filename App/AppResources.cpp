@@ -1,5 +1,6 @@
 #include "App/AppResources.h"
 
+#include "App/Input/ActionNames.h"
 #include "Platform/Win32/Resources.h"
 
 void RegisterAppResources()
@@ -11,4 +12,5 @@ void RegisterAppResources()
                                                                 {FVIRTKEY | FALT, VK_RETURN, ID_COMMAND_ALT_ENTER},
                                                                 {FVIRTKEY, VK_RETURN, ID_COMMAND_ENTER},
                                                             });
+    RegisterInputStringResources();
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Engine/Core/Memory/EngineHeap.h"
@@ -19,6 +20,26 @@ int g_resolutionWidth = 0;
 int g_resolutionHeight = 0;
 int g_anisotropic = 2;
 float g_gamma = -1.0f;
+
+// The largest width or height of a display mode.
+constexpr long kLargestModeSide = 16384;
+
+// "%d x %d" without the undefined result of digits past an int: a number
+// past a long reads as LONG_MAX or LONG_MIN.
+bool ScanResolution(const char* text, long* width, long* height)
+{
+    char* end = nullptr;
+    *width = std::strtol(text, &end, 10);
+    if (end == text)
+        return false;
+    while (std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != 'x')
+        return false;
+    const char* second = end + 1;
+    *height = std::strtol(second, &end, 10);
+    return end != second;
+}
 
 // Reads a string value into a 260-byte buffer, always terminated; false when
 // the key or the value is missing (or does not fit).
@@ -136,11 +157,16 @@ void GameSettings::GetResolution(int* width, int* height)
         char text[kBufferSize];
         if (!ReadValue(HKEY_CURRENT_USER, "Resolution", text))
             std::snprintf(text, sizeof text, "640 x 480");
-        int w = 0, h = 0;
-        // Only a text giving both numbers counts; otherwise the next call reads again.
-        if (std::sscanf(text, "%d x %d", &w, &h) == 2) {
-            g_resolutionWidth = w;
-            g_resolutionHeight = h;
+        long w = 0, h = 0;
+        // Only a text giving both numbers counts; otherwise the next call
+        // reads again. Sizes no display mode can have count as missing.
+        if (ScanResolution(text, &w, &h)) {
+            if (w < 1 || w > kLargestModeSide || h < 1 || h > kLargestModeSide) {
+                w = 640;
+                h = 480;
+            }
+            g_resolutionWidth = int(w);
+            g_resolutionHeight = int(h);
         }
     }
     if (width)

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "Platform/Dialog/DialogSystem.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Process.h"
 #include "Platform/Win32/RegistryStore.h"
@@ -105,8 +106,16 @@ WindowSystem& Backend::Windows()
     return *m_windows;
 }
 
+DialogSystem& Backend::Dialogs()
+{
+    if (!m_dialogs)
+        m_dialogs = std::make_unique<DialogSystem>(*this);
+    return *m_dialogs;
+}
+
 void Backend::ResetWindows()
 {
+    m_dialogs.reset();
     m_windows.reset();
 }
 
@@ -146,6 +155,11 @@ RegistryStore& Backend::Registry()
 }
 
 IDirect3D9* Backend::CreateDirect3D(UINT)
+{
+    return nullptr;
+}
+
+InputSystem* Backend::Input()
 {
     return nullptr;
 }

@@ -15,6 +15,9 @@ struct FileStream;  // an open file of the backend (opaque)
 class WindowSystem;
 class RegistryStore;
 class FilterGraphFactory;
+class DialogSystem;
+class DialogView;
+class InputSystem;
 
 class Backend {
 public:
@@ -73,6 +76,11 @@ public:
     // Blocks until something may have happened; false when nothing ever will.
     virtual bool WaitEvents();
 
+    // Dialogs and their controls (Platform/Dialog/DialogSystem.h), made on
+    // first use, and the backend's face for them (none: memory only).
+    DialogSystem& Dialogs();
+    virtual DialogView* NativeDialogView() { return nullptr; }
+
     // The registry's values (a file of ours on a real backend).
     virtual RegistryStore& Registry();
 
@@ -81,6 +89,9 @@ public:
     // Video playback graphs (Platform/Video): null when there is no video (this base).
     virtual FilterGraphFactory* VideoGraphs();
 
+    // Input devices (Platform/Input/InputSystem.h): null when there are none (this base).
+    virtual InputSystem* Input();
+
 protected:
     // Forgets every window, class and queued message.
     void ResetWindows();
@@ -88,6 +99,7 @@ protected:
 private:
     std::unique_ptr<WindowSystem> m_windows;
     std::unique_ptr<RegistryStore> m_registry;
+    std::unique_ptr<DialogSystem> m_dialogs;
 };
 
 // The installed backend. Until one is installed the headless backend serves,

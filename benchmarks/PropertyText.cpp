@@ -21,7 +21,7 @@ struct Actor {
 };
 
 const uint32_t kVisible = 0x100;
-const PropertyTableRow kTable[] = {
+const PropertyTable kTable = {
     {"Id", 1, offsetof(Actor, id), nullptr},
     {"Health", 13, offsetof(Actor, health), nullptr},
     {"Name", 15, offsetof(Actor, name), nullptr},

@@ -16,23 +16,45 @@ namespace {
 void DropLine(const char*) {}
 
 struct MemoryFile {
+    const DiskFile* file;
     int32_t position;
     int eof;
 };
 
-const uint8_t* g_data = nullptr;
-int32_t g_size = 0;
+DiskFile g_single;
+const DiskFile* g_disk = nullptr;
+size_t g_diskCount = 0;
 MemoryFile g_files[8];
 bool g_inUse[8];
 
+int32_t SizeOf(const DiskFile* file)
+{
+    return file->size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(file->size);
+}
+
+const DiskFile* FindFile(const char* name)
+{
+    const DiskFile* any = nullptr;
+    for (size_t i = 0; i < g_diskCount; ++i) {
+        if (!g_disk[i].name)
+            any = &g_disk[i];
+        else if (std::strcmp(g_disk[i].name, name) == 0)
+            return &g_disk[i];
+    }
+    return any;
+}
+
 FileHandleRef MemOpen(const char* name, const char* mode)
 {
-    if (!name || std::strcmp(name, "fuzz.tre") != 0 || !mode || mode[0] != 'r')
+    if (!name || !mode || mode[0] != 'r')
+        return nullptr;
+    const DiskFile* file = FindFile(name);
+    if (!file)
         return nullptr;
     for (int i = 0; i < 8; ++i) {
         if (!g_inUse[i]) {
             g_inUse[i] = true;
-            g_files[i] = MemoryFile{0, 0};
+            g_files[i] = MemoryFile{file, 0, 0};
             return &g_files[i];
         }
     }
@@ -48,12 +70,12 @@ int MemClose(FileHandleRef handle)
 int32_t MemRead(FileHandleRef handle, void* destination, int32_t count)
 {
     MemoryFile* f = static_cast<MemoryFile*>(handle);
-    int32_t left = g_size - f->position;
+    int32_t left = SizeOf(f->file) - f->position;
     int32_t n = count < left ? count : left;
     if (n < 0)
         n = 0;
     if (n > 0)
-        std::memcpy(destination, g_data + f->position, size_t(n));
+        std::memcpy(destination, f->file->data + f->position, size_t(n));
     f->position += n;
     if (n < count)
         f->eof = 1;
@@ -63,10 +85,11 @@ int32_t MemRead(FileHandleRef handle, void* destination, int32_t count)
 int MemSeek(FileHandleRef handle, int32_t offset, int origin)
 {
     MemoryFile* f = static_cast<MemoryFile*>(handle);
-    int64_t target = int64_t(offset) + (origin == 1 ? f->position : origin == 2 ? g_size : 0);
+    int32_t size = SizeOf(f->file);
+    int64_t target = int64_t(offset) + (origin == 1 ? f->position : origin == 2 ? size : 0);
     if (target < 0)
         return -1;
-    f->position = target > g_size ? g_size : int32_t(target);
+    f->position = target > size ? size : int32_t(target);
     f->eof = 0;
     return 0;
 }
@@ -81,9 +104,9 @@ int MemEof(FileHandleRef handle)
     return static_cast<MemoryFile*>(handle)->eof;
 }
 
-int32_t MemLength(FileHandleRef)
+int32_t MemLength(FileHandleRef handle)
 {
-    return g_size;
+    return SizeOf(static_cast<MemoryFile*>(handle)->file);
 }
 
 struct Everything {
@@ -108,7 +131,7 @@ const int32_t kTextCapacity = 16;
 const PropertyEnumName kNames[] = {{"One", 1}, {"Two", 2}, {nullptr, 0}};
 
 #define FIELD(member) int32_t(offsetof(Everything, member))
-const PropertyTableRow kTable[] = {
+const PropertyTable kTable = {
     {"A", 1, FIELD(i32), nullptr},
     {"B", 2, FIELD(bytes), nullptr},
     {"C", 3, FIELD(shorts), nullptr},
@@ -143,8 +166,14 @@ void QuietLog()
 
 void InstallMemoryDisk(const uint8_t* data, size_t size)
 {
-    g_data = data;
-    g_size = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
+    g_single = DiskFile{"fuzz.tre", data, size};
+    InstallMemoryDisk(&g_single, 1);
+}
+
+void InstallMemoryDisk(const DiskFile* files, size_t count)
+{
+    g_disk = files;
+    g_diskCount = count;
     std::memset(g_inUse, 0, sizeof g_inUse);
     FileHooks::Set(MemOpen, MemClose, MemRead, nullptr, nullptr, MemSeek, MemTell, MemEof, MemLength, nullptr,
                    nullptr, nullptr, nullptr);
@@ -154,8 +183,18 @@ void RemoveMemoryDisk()
 {
     FileHooks::Set(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                    nullptr, nullptr, nullptr);
-    g_data = nullptr;
-    g_size = 0;
+    g_disk = nullptr;
+    g_diskCount = 0;
+}
+
+void SplitAtNul(const uint8_t* data, size_t size, DiskFile& first, DiskFile& rest)
+{
+    const void* nul = size ? std::memchr(data, 0, size) : nullptr;
+    size_t before = nul ? size_t(static_cast<const uint8_t*>(nul) - data) : size;
+    first.data = data;
+    first.size = before;
+    rest.data = nul ? data + before + 1 : data + size;
+    rest.size = nul ? size - before - 1 : 0;
 }
 
 void ExerciseReader(PropertyReader& reader)

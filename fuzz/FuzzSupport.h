@@ -11,10 +11,24 @@ namespace Fuzz {
 // Drops the log lines (the headless backend would keep them all).
 void QuietLog();
 
+// One file of the in-memory disk; a null name stands for every name that
+// no other file of the disk has.
+struct DiskFile {
+    const char* name;
+    const uint8_t* data;
+    size_t size;
+};
+
 // Puts `data` on a one-file in-memory disk under the name "fuzz.tre" and
 // installs its entries as the file hooks.
 void InstallMemoryDisk(const uint8_t* data, size_t size);
+// The same with several files (the array must outlive the disk).
+void InstallMemoryDisk(const DiskFile* files, size_t count);
 void RemoveMemoryDisk();
+
+// Splits an input at its first NUL byte: the bytes before it, and those
+// after it (none when there is no NUL).
+void SplitAtNul(const uint8_t* data, size_t size, DiskFile& first, DiskFile& rest);
 
 // Calls every getter and reader on every entry of the stream and stores
 // each one through the property table.

@@ -1,6 +1,5 @@
-// Writes the seed corpora of the fuzz targets, made by the format writers:
-// <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
-// <folder>/Iff, <folder>/AnimPack, <folder>/VideoGraph.
+// Writes the seed corpora of the fuzz targets, one folder per target (see
+// main), made by the format writers.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,10 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Win32/RegistryStore.h"
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
+#include "tools/DdsWriter.h"
 #include "tools/IffWriter.h"
+#include "tools/KeyValueTableWriter.h"
+#include "tools/InputBindingsWriter.h"
 #include "tools/PropertyTextWriter.h"
+#include "tools/SplitPlanesWriter.h"
+#include "tools/StaticGeometryWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/Video/AviWriter.h"
 
@@ -186,6 +191,219 @@ void AnimPacks(const std::filesystem::path& folder)
     Save(folder, "odd.pak", odd.Build());
 }
 
+void Put32(Bytes& bytes, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// A DXT1 image turned into a DXT3 or DXT5 one: same colours, 16-byte blocks
+// whose first 8 bytes are the alpha part.
+Bytes Dxt(uint32_t width, uint32_t height, char kind, const Bytes& alpha)
+{
+    Bytes dxt1 = Tools::MakeDdsDxt1(width, height, 0xF800, 0x07E0, 2);
+    Bytes out(dxt1.begin(), dxt1.begin() + 128);
+    out[87] = uint8_t(kind);
+    for (size_t at = 128; at + 8 <= dxt1.size(); at += 8) {
+        out.insert(out.end(), alpha.begin(), alpha.end());
+        out.insert(out.end(), dxt1.begin() + long(at), dxt1.begin() + long(at) + 8);
+    }
+    return out;
+}
+
+void DdsImages(const std::filesystem::path& folder)
+{
+    std::vector<uint32_t> argb(6 * 5);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = 0x80000000u | uint32_t(i * 0x010203u);
+    Save(folder, "argb.dds", Tools::MakeDdsArgb(6, 5, argb));
+    Save(folder, "dxt1.dds", Tools::MakeDdsDxt1(8, 8, 0x001F, 0xF800, 1));
+    Save(folder, "dxt1-transparent.dds", Tools::MakeDdsDxt1(5, 3, 0x0000, 0xFFFF, 3));
+    Save(folder, "dxt3.dds", Dxt(8, 4, '3', Bytes{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}));
+    Save(folder, "dxt5.dds", Dxt(4, 8, '5', Bytes{200, 10, 0x88, 0x46, 0x21, 0xFA, 0x11, 0x07}));
+    Save(folder, "dxt5-six-steps.dds", Dxt(4, 4, '5', Bytes{10, 200, 0xFF, 0xD1, 0x2C, 0x88, 0x46, 0x21}));
+    // 24 and 16 bits a pixel: the 32-bit image's header with other masks.
+    Bytes rgb24 = Tools::MakeDdsArgb(2, 2, {0, 0, 0, 0});
+    rgb24.resize(128);
+    for (int i = 0; i < 2 * 2 * 3; ++i)
+        rgb24.push_back(uint8_t(0x30 + 17 * i));
+    Put32(rgb24, 80, 0x40);
+    Put32(rgb24, 88, 24);
+    Save(folder, "rgb24.dds", rgb24);
+    Bytes rgb16 = Tools::MakeDdsArgb(3, 2, std::vector<uint32_t>(6, 0));
+    rgb16.resize(128);
+    for (int i = 0; i < 3 * 2 * 2; ++i)
+        rgb16.push_back(uint8_t(0xA5 + 29 * i));
+    Put32(rgb16, 80, 0x41);
+    Put32(rgb16, 88, 16);
+    Put32(rgb16, 92, 0x0F00);
+    Put32(rgb16, 96, 0x00F0);
+    Put32(rgb16, 100, 0x000F);
+    Put32(rgb16, 104, 0xF000);
+    Save(folder, "argb16.dds", rgb16);
+    Bytes cut = Tools::MakeDdsDxt1(8, 8, 0x001F, 0, 0);
+    cut.resize(cut.size() - 1);
+    Save(folder, "cut.dds", cut);
+    Bytes huge = Tools::MakeDdsDxt1(4, 4, 0x001F, 0, 0);
+    huge.resize(128);
+    Put32(huge, 12, 16384);
+    Put32(huge, 16, 16384);
+    Save(folder, "header-only.dds", huge);
+}
+
+void KeyValueTables(const std::filesystem::path& folder)
+{
+    Tools::KeyValueTableWriter plain;
+    plain.Note("menu texts")
+        .Pair(1, "Start")
+        .Comment("the second one")
+        .Pair(2, "Options")
+        .Entry("Other", "skipped")
+        .Pair(2, "second value of 2")
+        .Pair(70000, "beyond the text ids")
+        .Pair(-4, "negative")
+        .Pair(0, "zero");
+    Save(folder, "pairs.txt", Text(plain.Str()));
+    Tools::KeyValueTableWriter escapes;
+    escapes.Pair(1, "line\\none\\ttab \\\\ and \\").Pair(3, "&Eacute;t&eacute; &amp; &unknown; &").Pair(4, "");
+    Save(folder, "escapes.txt", Text(escapes.Str()));
+    Save(folder, "odd.txt", Text("* Value = \"before any key\"\n* Key = 99999999999\n* Value = \"huge\"\n"
+                                 "* Key = \"7\" {\n* Value = 12\n}\n* Key = 8\n"));
+}
+
+// A list, a NUL byte, then the text every listed file holds.
+Bytes ListAndTable(const std::string& list, const std::string& table)
+{
+    Bytes out = Text(list);
+    out.push_back(0);
+    Bytes rest = Text(table);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+void HistoryTables(const std::filesystem::path& folder)
+{
+    Tools::NameListWriter list;
+    list.Note("history files").Add("Data\\History\\Options.hst").AddLine({"a.hst", "b.hst"}).Add("with blank.hst");
+    std::string options = Tools::KeyValueTableWriter::History(
+                              "Options", {"Lives <3> (save", "Volume <7>", "Seen Intro (Persistent) <1>",
+                                          "Huge <99999999999>", "Odd <> <5", "Negative <-2147483648>"})
+                              .Str();
+    Save(folder, "options.bin", ListAndTable(list.Str(), options));
+    Save(folder, "title-only.bin",
+         ListAndTable("one.hst", Tools::KeyValueTableWriter::History("Title", {}).Str()));
+    Save(folder, "no-pairs.bin", ListAndTable("one.hst two.hst", Tools::KeyValueTableWriter().Comment("none").Str()));
+    Save(folder, "list-only.bin", Text(list.Str()));
+}
+
+void TextTables(const std::filesystem::path& folder)
+{
+    Tools::NameListWriter index;
+    index.Add("Data\\Text\\Menu.txm").AddLine({"Data/Text/Names.txm", "Plain.txm"}).Add("data\\text\\menu.txm");
+    Tools::KeyValueTableWriter texts;
+    texts.Pair(1, "New game").Pair(2, "Load &amp; save").Pair(3, "Line\\nbreak").Pair(300, "far").Pair(65535, "last");
+    Save(folder, "menu.bin", ListAndTable(index.Str(), texts.Str()));
+    Save(folder, "empty-tables.bin", ListAndTable(index.Str(), ""));
+    Save(folder, "index-only.bin", Text(index.Str()));
+}
+
+// Registry files as the configurator and the game keep them.
+void RegistryFiles(const std::filesystem::path& folder)
+{
+    const std::string key = Platform::kKavanRegistryKey;
+    auto save = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) {
+        Platform::RegistryStore store;
+        store.AddKey(HKEY_CURRENT_USER, key);
+        for (const auto& v : values)
+            store.SetValue(HKEY_CURRENT_USER, key, v.first, v.second);
+        Save(folder, name, Text(store.Format()));
+    };
+    save("stored.reg", {{"Adapter", "0: Kavan Virtual Display Adapter"},
+                        {"Resolution", "800 x 600"},
+                        {"AnisotropicFilter", "TRUE"},
+                        {"Gamma", "1.250000"}});
+    save("empty-key.reg", {});
+    save("odd-values.reg", {{"Adapter", "9: Nothing"}, {"Resolution", "x"}, {"Gamma", "nan"}});
+    save("long-values.reg", {{"Adapter", std::string(259, 'a')}, {"Resolution", std::string(260, '8')},
+                             {"Gamma", "0.7" + std::string(400, '5')}});
+    Save(folder, "broken.reg", Text("[HKEY_CURRENT_USER\\SOFTWARE\\Orvanne\\Kavan4\\1.0]\n\"Gamma\"=\"1e39\"\n"
+                                    "\"Adapter\"=\"unterminated\n[HKEY_CURRENT_USER\n"));
+}
+
+void InputBindings(const std::filesystem::path& folder)
+{
+    Tools::InputBindingsWriter w;
+    w.Note("every kind of line");
+    w.Section("Kavan");
+    w.Bind("Keyboard", "F", 15).Unbind("Keyboard", "Space").Bind("Keyboard", "Scroll Lock", 2);
+    w.Bind("Mouse", "Wheel", 0).Bind("Mouse", "Button 4", 3).Bind("Mouse", "Y Axis", 2);
+    w.Bind("Joystick", "Button 31", 2).Bind("Joystick", "Axis 7", 30).Bind("Keyboard", "Q", 30);
+    w.Section("Other").Bind("Keyboard", "G", 15);
+    Save(folder, "bindings.txt", Text(w.Str()));
+    Tools::InputBindingsWriter bad;
+    bad.Raw("Keyboard W = 5").Raw("[").Raw("[Kavan]").Raw("Trackball Button 0 = 2").Raw("Keyboard Nokey = 2");
+    bad.Raw("Keyboard W = 5 = 6").Raw("Mouse Button 99 = 2").Raw("Joystick Axis 1 = 12345").Raw("Keyboard W");
+    Save(folder, "bad-lines.txt", Text(bad.Str()));
+}
+
+Tools::StaticGeometryWriter Floor()
+{
+    Tools::StaticGeometryWriter w;
+    w.AddTriangle({-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, 1);
+    w.AddTriangle({-10, 0, -10}, {10, 0, 10}, {10, 0, -10}, 0x20000002u);
+    return w;
+}
+
+void StaticGeometries(const std::filesystem::path& folder)
+{
+    Tools::StaticGeometryWriter floor = Floor();
+    floor.SetMaterials("* Material = \"Stone\" {\n  * Types = 7\n  * Friction = 0.5\n}\n"
+                       "* Material = \"Lava\" {\n  * Damage = 10.0\n  * Damagees = 8\n}\n");
+    Save(folder, "floor.geo", floor.BuildFile());
+
+    // A deeper tree over a field of small triangles, vertices in three chunks.
+    Tools::StaticGeometryWriter field;
+    for (int i = 0; i < 200; ++i) {
+        float x = float(i % 20) * 3.0f;
+        float z = float(i / 20) * 3.0f;
+        field.AddTriangle({x, float(i % 7), z}, {x, float(i % 5), z + 2}, {x + 2, float(i % 3), z});
+    }
+    field.SetMaxLeafFaces(4);
+    field.SetVerticesPerChunk(250);
+    Save(folder, "field.geo", field.BuildFile());
+    field.SetWideChildIndices(true);
+    Save(folder, "field-wide.geo", field.BuildFile());
+
+    Save(folder, "empty.geo", Tools::StaticGeometryWriter().BuildFile());
+    Tools::StaticGeometryWriter bad = Floor();
+    bad.AddFace(0, 1, 40);
+    Save(folder, "bad-index.geo", bad.BuildFile());
+    Tools::StaticGeometryWriter missing = Floor();
+    missing.OmitChunk("OcNo");
+    Save(folder, "missing-nodes.geo", missing.BuildFile());
+    Bytes cut = floor.BuildFile();
+    cut.resize(cut.size() - 5);
+    Save(folder, "cut.geo", cut);
+}
+
+void SplitPlaneFiles(const std::filesystem::path& folder)
+{
+    Tools::SplitPlanesWriter planes;
+    planes.Add({"door", {0, 1, 0, -2.5f}, {1, 2}, {7, 8, 9}, {}, {}, {}});
+    planes.Add({"half", {1, 0, 0, 0}, {}, {3}, {}, {}, {}});
+    planes.Add({std::string(1100, 'n'), {0, 0, 1, 4}, {5}, {6}, {}, {}, {}});
+    Save(folder, "planes.geo", planes.BuildFile());
+    Tools::SplitPlanesWriter none;
+    none.SetCount(0);
+    Save(folder, "none.geo", none.BuildFile());
+    Tools::SplitPlanesWriter wild;
+    wild.Add({"x", {}, {1}, {}, 9, {}, 100});
+    Save(folder, "wild.geo", wild.BuildFile());
+    Bytes cut = planes.BuildFile();
+    cut.resize(cut.size() - 7);
+    Save(folder, "cut.geo", cut);
+}
+
 } // namespace
 
 Bytes ReadBack(const std::filesystem::path& path)
@@ -239,6 +457,14 @@ int main(int argc, char** argv)
     Texts(root / "TextProperties");
     ChunkedFiles(root / "Iff");
     AnimPacks(root / "AnimPack");
+    DdsImages(root / "Dds");
+    KeyValueTables(root / "KeyValueTable");
+    HistoryTables(root / "HistoryTable");
+    TextTables(root / "TextTables");
+    RegistryFiles(root / "ConfigSettings");
+    InputBindings(root / "InputBindings");
+    StaticGeometries(root / "StaticGeometry");
+    SplitPlaneFiles(root / "SplitPlanes");
     Videos(root / "VideoGraph");
     return 0;
 }

@@ -103,6 +103,8 @@ public:
     // Draws primitives from the caller's vertices in the vertex format set last.
     virtual HRESULT SetFVF(DWORD fvf) = 0;
     virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) = 0;
+    virtual HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                                  const POINT* destinationPoint) = 0;
 };
 
 class IDirect3D9 : public IUnknown {

@@ -9,7 +9,7 @@
 
 namespace {
 
-uint32_t Read32(const std::vector<BYTE>& d, size_t at)
+uint32_t Read32(const BYTE* d, size_t at)
 {
     return uint32_t(d[at]) | (uint32_t(d[at + 1]) << 8) | (uint32_t(d[at + 2]) << 16) | (uint32_t(d[at + 3]) << 24);
 }
@@ -60,10 +60,11 @@ void ColourBlock(const BYTE* block, bool allowTransparent, uint32_t out[16])
         out[i] = colours[(bits >> (2 * i)) & 3];
 }
 
-// Decodes the top level of a DDS image to ARGB; false when unreadable.
-bool DecodeDds(const std::vector<BYTE>& d, UINT& width, UINT& height, std::vector<uint32_t>& pixels)
+// Decodes the top level of a DDS image to ARGB; false when unreadable. The
+// file must hold the whole image before room is made for its pixels.
+bool DecodeDds(const BYTE* d, size_t size, UINT& width, UINT& height, std::vector<uint32_t>& pixels)
 {
-    if (d.size() < 128 || std::memcmp(d.data(), "DDS ", 4) != 0 || Read32(d, 4) != 124)
+    if (!d || size < 128 || std::memcmp(d, "DDS ", 4) != 0 || Read32(d, 4) != 124)
         return false;
     height = Read32(d, 12);
     width = Read32(d, 16);
@@ -71,7 +72,6 @@ bool DecodeDds(const std::vector<BYTE>& d, UINT& width, UINT& height, std::vecto
     uint32_t rMask = Read32(d, 92), gMask = Read32(d, 96), bMask = Read32(d, 100), aMask = Read32(d, 104);
     if (width == 0 || height == 0 || width > 16384 || height > 16384)
         return false;
-    pixels.assign(size_t(width) * height, 0);
     const size_t data = 128;
     if (pfFlags & 0x4) {
         int kind = fourCC == MAKEFOURCC('D', 'X', 'T', '1') ? 1
@@ -82,8 +82,9 @@ bool DecodeDds(const std::vector<BYTE>& d, UINT& width, UINT& height, std::vecto
             return false;
         size_t blockBytes = kind == 1 ? 8 : 16;
         UINT bw = (width + 3) / 4, bh = (height + 3) / 4;
-        if (d.size() < data + size_t(bw) * bh * blockBytes)
+        if (size < data + size_t(bw) * bh * blockBytes)
             return false;
+        pixels.assign(size_t(width) * height, 0);
         for (UINT by = 0; by < bh; ++by) {
             for (UINT bx = 0; bx < bw; ++bx) {
                 const BYTE* block = &d[data + (size_t(by) * bw + bx) * blockBytes];
@@ -121,8 +122,9 @@ bool DecodeDds(const std::vector<BYTE>& d, UINT& width, UINT& height, std::vecto
     if (!(pfFlags & 0x40) || (bits != 32 && bits != 24 && bits != 16))
         return false;
     size_t bytes = bits / 8;
-    if (d.size() < data + size_t(width) * height * bytes)
+    if (size < data + size_t(width) * height * bytes)
         return false;
+    pixels.assign(size_t(width) * height, 0);
     bool hasAlpha = (pfFlags & 0x1) && aMask;
     for (size_t i = 0; i < size_t(width) * height; ++i) {
         uint32_t p = 0;
@@ -136,8 +138,9 @@ bool DecodeDds(const std::vector<BYTE>& d, UINT& width, UINT& height, std::vecto
 
 } // namespace
 
-HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const void*, const RECT* destRect, const char* srcFile,
-                                 const RECT*, DWORD, D3DCOLOR, void*)
+HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const void* destPalette, const RECT* destRect,
+                                 const char* srcFile, const RECT* srcRect, DWORD filter, D3DCOLOR colorKey,
+                                 void* srcInfo)
 {
     if (!destSurface || !srcFile)
         return D3DERR_INVALIDCALL;
@@ -145,9 +148,18 @@ HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const void*, co
     if (!in)
         return D3DXERR_INVALIDDATA;
     std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return D3DXLoadSurfaceFromFileInMemory(destSurface, destPalette, destRect, data.data(), UINT(data.size()), srcRect,
+                                           filter, colorKey, srcInfo);
+}
+
+HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destSurface, const void*, const RECT* destRect,
+                                        const void* srcData, UINT srcDataSize, const RECT*, DWORD, D3DCOLOR, void*)
+{
+    if (!destSurface)
+        return D3DERR_INVALIDCALL;
     UINT width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    if (!DecodeDds(data, width, height, pixels))
+    if (!DecodeDds(static_cast<const BYTE*>(srcData), srcDataSize, width, height, pixels))
         return D3DXERR_INVALIDDATA;
     D3DSURFACE_DESC desc{};
     destSurface->GetDesc(&desc);
@@ -162,7 +174,7 @@ HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const void*, co
         auto* row = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + size_t(y) * size_t(locked.Pitch));
         for (UINT x = 0; x < tw; ++x) {
             // Nearest texel: the image is scaled to the destination.
-            uint32_t p = pixels[size_t(y * height / th) * width + x * width / tw];
+            uint32_t p = pixels[size_t(y) * height / th * width + size_t(x) * width / tw];
             row[x] = desc.Format == D3DFMT_X8R8G8B8 ? (p | 0xFF000000u) : p;
         }
     }

@@ -9,5 +9,9 @@
 HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const void* destPalette, const RECT* destRect,
                                  const char* srcFile, const RECT* srcRect, DWORD filter, D3DCOLOR colorKey,
                                  void* srcInfo);
+// The same from an image already in memory.
+HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destSurface, const void* destPalette, const RECT* destRect,
+                                        const void* srcData, UINT srcDataSize, const RECT* srcRect, DWORD filter,
+                                        D3DCOLOR colorKey, void* srcInfo);
 
 constexpr HRESULT D3DXERR_INVALIDDATA = HRESULT(0x88760B59u);

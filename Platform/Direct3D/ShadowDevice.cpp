@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/Win32/Win32.h"
@@ -606,6 +607,33 @@ HRESULT ShadowDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount
         (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP) || !m_inScene)
         return D3DERR_INVALIDCALL;
     DoDrawPrimitiveUP(type, primitiveCount, vertices, stride);
+    return D3D_OK;
+}
+
+} // namespace Platform
+
+namespace Platform {
+
+HRESULT ShadowDevice::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                                    const POINT* destinationPoint)
+{
+    Record(RecordLine("Device.UpdateSurface(%s, %s)", sourceRect ? "rect" : "whole",
+                      destinationPoint ? "point" : "origin"));
+    auto* from = dynamic_cast<MemorySurface*>(source);
+    auto* to = dynamic_cast<MemorySurface*>(destination);
+    if (!from || !to || from == to || from->Format() != to->Format())
+        return D3DERR_INVALIDCALL;
+    HRESULT hr = Scripted("UpdateSurface");
+    if (FAILED(hr))
+        return hr;
+    // Whole surfaces only; a destination without pixels (the back buffer's
+    // description) shows the copy through the backend, not here.
+    if (sourceRect || destinationPoint || from->Pixels().empty() || to->Pixels().empty())
+        return D3D_OK;
+    UINT rowBytes = std::min(from->Width(), to->Width()) * D3DFormatBitsPerPixel(from->Format()) / 8;
+    for (UINT y = 0; y < std::min(from->Height(), to->Height()); ++y)
+        std::memcpy(to->Pixels().data() + size_t(y) * to->Pitch(), from->Pixels().data() + size_t(y) * from->Pitch(),
+                    rowBytes);
     return D3D_OK;
 }
 

@@ -57,6 +57,8 @@ public:
     HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode) override;
     HRESULT SetFVF(DWORD fvf) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+    HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                          const POINT* destinationPoint) override;
 
     // Read-back for drawing code and tests.
     const D3DPRESENT_PARAMETERS& Parameters() const { return m_parameters; }

@@ -42,6 +42,7 @@ void HeadlessBackend::Reset()
     m_device = nullptr;
     m_video = std::make_shared<HeadlessVideo>(*this);
     m_disk = std::make_shared<HeadlessDisk>();
+    m_input.Reset();
 }
 
 void HeadlessBackend::DebugOutput(const char* text)

@@ -12,6 +12,8 @@
 
 #include "Platform/Backend.h"
 #include "Platform/Direct3D/AdapterDescription.h"
+#include "Platform/Headless/HeadlessDialogView.h"
+#include "Platform/Headless/HeadlessInput.h"
 #include "Platform/Win32/RegistryStore.h"
 
 namespace Platform {
@@ -76,6 +78,12 @@ public:
     // Scripted video graphs (HeadlessVideo.h) and disk space (HeadlessDisk.h).
     HeadlessVideo& Video() { return *m_video; }
     HeadlessDisk& Disk() { return *m_disk; }
+    DialogView* NativeDialogView() override { return &m_dialogView; }
+    // The user of dialogs (tests select entries and press buttons).
+    HeadlessDialogView& DialogInput() { return m_dialogView; }
+    InputSystem* Input() override { return &m_input; }
+    // The input devices, their events and scripts (Platform/Headless/HeadlessInput.h).
+    HeadlessInput& InputDevices() { return m_input; }
 
     // Native events, delivered one per pump of the message queue (an empty
     // function is a pass on which nothing happens). A loop that keeps
@@ -148,6 +156,8 @@ private:
     HeadlessDevice* m_device = nullptr;
     std::shared_ptr<HeadlessVideo> m_video;
     std::shared_ptr<HeadlessDisk> m_disk;
+    HeadlessDialogView m_dialogView{*this};
+    HeadlessInput m_input{*this};
 };
 
 // Installs a freshly reset headless backend and returns it (for tests).

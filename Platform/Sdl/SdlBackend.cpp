@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <cstdio>
+#include <string>
 
 #include "Platform/Ffmpeg/FfmpegGraphFactory.h"
+#include "Platform/Sdl/SdlDialogView.h"
 #include "Platform/Sdl/SdlDirect3D.h"
+#include "Platform/Sdl/SdlInput.h"
 #include "Platform/Win32/WindowSystem.h"
 
 namespace Platform {
@@ -73,6 +76,8 @@ SdlBackend::SdlBackend() = default;
 
 SdlBackend::~SdlBackend()
 {
+    m_dialogView.reset(); // its GL contexts go before their windows
+    m_input.reset();
     for (auto& w : m_windows)
         SDL_DestroyWindow(w.second);
     m_windows.clear();
@@ -83,6 +88,29 @@ SdlBackend::~SdlBackend()
     if (m_videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+namespace {
+
+// Whether SDL_VIDEODRIVER names the driver (it may list several, comma-separated).
+bool DriverRequested(const char* driver)
+{
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (!wanted)
+        return false;
+    std::string list(wanted);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        if (SDL_strcasecmp(list.substr(start, comma - start).c_str(), driver) == 0)
+            return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
+} // namespace
 
 bool SdlBackend::VideoAvailable()
 {
@@ -95,6 +123,16 @@ bool SdlBackend::VideoAvailable()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        m_videoFailed = true;
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; those
+    // serve only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
+        !DriverRequested(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::fprintf(stderr, "SDL video: no display found: run on an X11 or Wayland desktop, or under xvfb-run\n");
         m_videoFailed = true;
         return false;
     }
@@ -378,8 +416,13 @@ void SdlBackend::PumpEvents()
     if (!m_videoStarted)
         return;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+        if (m_dialogView)
+            m_dialogView->ProcessEvent(e);
         Translate(e);
+    }
+    if (m_dialogView)
+        m_dialogView->Draw();
 }
 
 bool SdlBackend::WaitEvents()
@@ -397,11 +440,25 @@ FilterGraphFactory* SdlBackend::VideoGraphs()
     return m_videoGraphs.get();
 }
 
+DialogView* SdlBackend::NativeDialogView()
+{
+    if (!m_dialogView)
+        m_dialogView = std::make_unique<SdlDialogView>(*this);
+    return m_dialogView.get();
+}
+
 IDirect3D9* SdlBackend::CreateDirect3D(UINT)
 {
     if (!VideoAvailable())
         return nullptr;
     return new SdlDirect3D(*this);
+}
+
+InputSystem* SdlBackend::Input()
+{
+    if (!m_input)
+        m_input = std::make_unique<SdlInput>(*this);
+    return m_input.get();
 }
 
 } // namespace Platform

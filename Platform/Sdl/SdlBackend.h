@@ -15,6 +15,8 @@ union SDL_Event;
 namespace Platform {
 
 class FfmpegGraphFactory;
+class SdlDialogView;
+class SdlInput;
 
 class SdlBackend : public Backend {
 public:
@@ -40,6 +42,8 @@ public:
     IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
     // Videos through FFmpeg, paced; their sound goes nowhere until the sound layer takes it.
     FilterGraphFactory* VideoGraphs() override;
+    DialogView* NativeDialogView() override;
+    InputSystem* Input() override; // Platform/Sdl/SdlInput.h
 
     // The SDL window behind a window handle (null when there is none).
     SDL_Window* WindowOf(HWND window) const;
@@ -66,6 +70,8 @@ private:
     SDL_Cursor* m_deviceCursor = nullptr;
     bool m_deviceCursorVisible = false;
     std::unique_ptr<FfmpegGraphFactory> m_videoGraphs;
+    std::unique_ptr<SdlDialogView> m_dialogView; // dialogs drawn with Dear ImGui
+    std::unique_ptr<SdlInput> m_input;
 };
 
 // Maps an SDL scan code to the program's virtual key (0 for none).

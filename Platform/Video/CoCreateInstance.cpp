@@ -1,4 +1,5 @@
 #include "Platform/Backend.h"
+#include "Platform/Input/DInput8.h"
 #include "Platform/Video/DirectShow.h"
 #include "Platform/Video/FilterGraphFactory.h"
 #include "Platform/Video/VideoMixingRenderer9.h"
@@ -20,8 +21,11 @@ HRESULT FilterGraphFactory::CreateVideoRenderer(IUnknown** renderer)
 
 } // namespace Platform
 
+// The program's in-process classes: the video's here, the rest are input's.
 HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD, REFIID iid, void** object)
 {
+    if (!(classId == CLSID_FilterGraph) && !(classId == CLSID_VideoMixingRenderer9))
+        return CreateDirectInputClass(classId, outer, iid, object);
     if (!object)
         return E_POINTER;
     *object = nullptr;

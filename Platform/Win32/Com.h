@@ -2,25 +2,14 @@
 // The little of COM the platform's objects share: interface and class ids,
 // and the results of asking an object for an interface.
 #include <cstdint>
-#include <cstring>
 
+#include "Platform/Win32/Guid.h"
 #include "Platform/Win32/Win32Types.h"
 
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
 using IID = GUID;
 using CLSID = GUID;
 using REFIID = const IID&;
 using REFCLSID = const CLSID&;
-
-inline bool operator==(const GUID& a, const GUID& b)
-{
-    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
-}
 
 constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001u);
 constexpr HRESULT E_NOINTERFACE = HRESULT(0x80004002u);

@@ -1,7 +1,9 @@
 #include "Platform/Win32/RegistryStore.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <strings.h>
@@ -73,6 +75,9 @@ void RegistryStore::Clear()
 {
     m_keys.clear();
     m_skipped = 0;
+    m_backingFile.clear();
+    m_readOnly = false;
+    m_failingNames.clear();
 }
 
 RegistryStore::Key* RegistryStore::Find(int hive, const std::string& key)
@@ -213,7 +218,8 @@ std::string RegistryStore::Format() const
 
 bool RegistryStore::LoadFile(const std::string& path)
 {
-    Clear();
+    m_keys.clear();
+    m_skipped = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -225,11 +231,76 @@ bool RegistryStore::LoadFile(const std::string& path)
 
 bool RegistryStore::SaveFile(const std::string& path) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    std::error_code error;
+    std::filesystem::path target(path);
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path(), error);
+    // Written beside and then renamed: a failed write leaves the old file whole.
+    std::string temporary = path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out << "; Kavan4 settings\n" << Format();
+        out.flush();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
         return false;
-    out << "; Kavan4 settings\n" << Format();
-    return bool(out);
+    }
+    return true;
+}
+
+bool RegistryStore::CanWrite() const
+{
+    if (m_readOnly)
+        return false;
+    if (m_backingFile.empty())
+        return true;
+    std::error_code error;
+    std::filesystem::path file(m_backingFile);
+    std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error) || access(folder.c_str(), W_OK) != 0)
+        return false;
+    return !std::filesystem::exists(file, error) || access(file.c_str(), W_OK) == 0;
+}
+
+bool RegistryStore::WriteThrough(const std::function<void(RegistryStore&)>& change) const
+{
+    if (m_backingFile.empty())
+        return true;
+    RegistryStore disk;
+    disk.LoadFile(m_backingFile); // a missing file is an empty registry
+    change(disk);
+    return disk.SaveFile(m_backingFile);
+}
+
+bool RegistryStore::CreateKey(HKEY hive, const std::string& key)
+{
+    if (RegistryHiveIndex(hive) < 0 || !CanWrite())
+        return false;
+    if (!WriteThrough([&](RegistryStore& disk) { disk.AddKey(hive, key); }))
+        return false;
+    AddKey(hive, key);
+    return true;
+}
+
+bool RegistryStore::WriteValue(HKEY hive, const std::string& key, const std::string& name, const std::string& value)
+{
+    if (RegistryHiveIndex(hive) < 0 || !CanWrite())
+        return false;
+    for (const std::string& failing : m_failingNames)
+        if (SameName(failing, name))
+            return false;
+    if (!WriteThrough([&](RegistryStore& disk) { disk.SetValue(hive, key, name, value); }))
+        return false;
+    SetValue(hive, key, name, value);
+    return true;
 }
 
 std::string RegistryFilePath()
@@ -261,7 +332,9 @@ std::string ProgramFolder()
 
 void LoadUserRegistry(RegistryStore& store)
 {
-    store.LoadFile(RegistryFilePath());
+    std::string path = RegistryFilePath();
+    store.LoadFile(path);
+    store.SetBackingFile(path);
     if (!store.FindValue(HKEY_LOCAL_MACHINE, kKavanRegistryKey, "Install Path"))
         store.SetValue(HKEY_LOCAL_MACHINE, kKavanRegistryKey, "Install Path", ProgramFolder());
 }

@@ -7,6 +7,7 @@
 //   [HKEY_CURRENT_USER\SOFTWARE\Orvanne\Kavan4\1.0]
 //   "Resolution"="800 x 600"
 // Inside quotes, \\ is a backslash and \" a quote.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,7 +34,22 @@ public:
 
     // False when the file cannot be read (the store is then left empty).
     bool LoadFile(const std::string& path);
+    // Makes the file's folder and replaces the file in one step.
     bool SaveFile(const std::string& path) const;
+
+    // Writing through the registry calls. A store with a backing file writes
+    // each change to it at once, applied to what the file holds then (so
+    // defaults filled in when it was loaded stay out of it).
+    void SetBackingFile(std::string path) { m_backingFile = std::move(path); }
+    const std::string& BackingFile() const { return m_backingFile; }
+    // Whether a key may be opened for writing.
+    bool CanWrite() const;
+    // False, and nothing changed, when the change cannot be written.
+    bool CreateKey(HKEY hive, const std::string& key);
+    bool WriteValue(HKEY hive, const std::string& key, const std::string& name, const std::string& value);
+    // Scripted faults: every write refused, or the writes of one value name.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void FailWritesOf(const std::string& name) { m_failingNames.push_back(name); }
 
 private:
     struct Key {
@@ -44,8 +60,13 @@ private:
     Key* Find(int hive, const std::string& key);
     const Key* Find(int hive, const std::string& key) const;
 
+    bool WriteThrough(const std::function<void(RegistryStore&)>& change) const;
+
     std::vector<Key> m_keys;
     size_t m_skipped = 0;
+    std::string m_backingFile;
+    bool m_readOnly = false;
+    std::vector<std::string> m_failingNames;
 };
 
 // Hive index 0 (HKEY_CURRENT_USER) or 1 (HKEY_LOCAL_MACHINE); -1 for others.
@@ -61,8 +82,9 @@ std::string ProgramFolder();
 // The key every value of the game lives under.
 inline constexpr const char* kKavanRegistryKey = "SOFTWARE\\Orvanne\\Kavan4\\1.0";
 
-// Loads the registry file of a real backend; "Install Path" defaults to the
-// program's folder when the file does not give it.
+// Loads the registry file of a real backend and keeps it as the store's
+// backing file; "Install Path" defaults to the program's folder when the
+// file does not give it.
 void LoadUserRegistry(RegistryStore& store);
 
 } // namespace Platform

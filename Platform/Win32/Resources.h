@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Dialog/DialogTemplate.h"
 #include "Platform/Win32/Win32Types.h"
 
 namespace Platform {
@@ -12,8 +13,12 @@ namespace Platform {
 struct DialogResource {
     std::string className; // the window class the dialog is made of
     std::string caption;
-    int width = 0;
+    int width = 0; // dialog units, as every size of the template
     int height = 0;
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    std::string fontFace = "MS Shell Dlg";
+    int fontSize = 8;
+    std::vector<DialogControlTemplate> controls{};
 };
 
 void RegisterAcceleratorResource(int id, std::vector<ACCEL> entries);

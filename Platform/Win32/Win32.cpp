@@ -51,8 +51,8 @@ void Sleep(DWORD milliseconds)
 #include <cstring>
 #include <unistd.h>
 
+#include "Platform/Dialog/DialogSystem.h"
 #include "Platform/Win32/RegistryStore.h"
-#include "Platform/Win32/Resources.h"
 #include "Platform/Win32/WindowSystem.h"
 
 namespace {
@@ -90,16 +90,7 @@ HWND CreateDialogParamA(HINSTANCE instance, const char* dialogTemplate, HWND, DL
 {
     if (!IS_INTRESOURCE(dialogTemplate))
         return nullptr;
-    int id = int(reinterpret_cast<uintptr_t>(dialogTemplate));
-    const Platform::DialogResource* dialog = Platform::FindDialogResource(id);
-    if (!dialog)
-        return nullptr;
-    RECT desktop = Windows().DesktopRect();
-    int x = desktop.left + ((desktop.right - desktop.left) - dialog->width) / 2;
-    int y = desktop.top + ((desktop.bottom - desktop.top) - dialog->height) / 2;
-    return Windows().CreateWindow(0, dialog->className.c_str(), dialog->caption.c_str(),
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, dialog->width, dialog->height,
-                                  nullptr, instance, id);
+    return Platform::Current().Dialogs().CreateDialog(int(reinterpret_cast<uintptr_t>(dialogTemplate)), instance);
 }
 
 BOOL DestroyWindow(HWND window)
@@ -356,11 +347,17 @@ namespace {
 struct OpenKey {
     HKEY hive;
     std::string key;
+    bool writable;
 };
+
+bool WantsWrite(DWORD access)
+{
+    return (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) != 0;
+}
 
 } // namespace
 
-LONG RegOpenKeyExA(HKEY root, const char* subKey, DWORD, DWORD, HKEY* result)
+LONG RegOpenKeyExA(HKEY root, const char* subKey, DWORD, DWORD access, HKEY* result)
 {
     if (!result)
         return ERROR_INVALID_HANDLE;
@@ -368,9 +365,48 @@ LONG RegOpenKeyExA(HKEY root, const char* subKey, DWORD, DWORD, HKEY* result)
     std::string key = subKey ? subKey : "";
     if (Platform::RegistryHiveIndex(root) < 0)
         return ERROR_INVALID_HANDLE;
-    if (!Platform::Current().Registry().HasKey(root, key))
+    Platform::RegistryStore& registry = Platform::Current().Registry();
+    if (!registry.HasKey(root, key))
         return ERROR_FILE_NOT_FOUND;
-    *result = reinterpret_cast<HKEY>(new OpenKey{root, key});
+    if (WantsWrite(access) && !registry.CanWrite())
+        return ERROR_ACCESS_DENIED;
+    *result = reinterpret_cast<HKEY>(new OpenKey{root, key, WantsWrite(access)});
+    return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyExA(HKEY root, const char* subKey, DWORD, const char*, DWORD, DWORD access, const void*,
+                     HKEY* result, DWORD* disposition)
+{
+    if (!result)
+        return ERROR_INVALID_HANDLE;
+    *result = nullptr;
+    if (Platform::RegistryHiveIndex(root) < 0)
+        return ERROR_INVALID_HANDLE;
+    std::string key = subKey ? subKey : "";
+    Platform::RegistryStore& registry = Platform::Current().Registry();
+    bool existed = registry.HasKey(root, key);
+    if (!registry.CreateKey(root, key))
+        return ERROR_ACCESS_DENIED;
+    if (disposition)
+        *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+    *result = reinterpret_cast<HKEY>(new OpenKey{root, key, WantsWrite(access)});
+    return ERROR_SUCCESS;
+}
+
+LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data, DWORD size)
+{
+    if (!key || Platform::RegistryHiveIndex(key) >= 0)
+        return ERROR_INVALID_HANDLE;
+    auto* open = reinterpret_cast<OpenKey*>(key);
+    if (!open->writable)
+        return ERROR_ACCESS_DENIED;
+    if (type != REG_SZ || (!data && size > 0))
+        return ERROR_INVALID_PARAMETER;
+    const char* text = reinterpret_cast<const char*>(data);
+    size_t length = text ? strnlen(text, size) : 0;
+    if (!Platform::Current().Registry().WriteValue(open->hive, open->key, valueName ? valueName : "",
+                                                   std::string(text ? text : "", length)))
+        return ERROR_ACCESS_DENIED;
     return ERROR_SUCCESS;
 }
 
@@ -420,4 +456,45 @@ DWORD GetCurrentDirectoryA(DWORD capacity, char* buffer)
         return length + 1;
     std::memcpy(buffer, path, length + 1);
     return length;
+}
+
+DWORD FormatMessageA(DWORD flags, const void*, DWORD messageId, DWORD, char* buffer, DWORD size, void*)
+{
+    static const struct {
+        DWORD code;
+        const char* text;
+    } kTexts[] = {
+        {0, "The operation completed successfully.\r\n"},
+        {2, "The system cannot find the file specified.\r\n"},
+        {5, "Access is denied.\r\n"},
+        {6, "The handle is invalid.\r\n"},
+        {87, "The parameter is incorrect.\r\n"},
+        {234, "More data is available.\r\n"},
+    };
+    if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buffer || size == 0)
+        return 0;
+    for (const auto& entry : kTexts) {
+        if (entry.code != messageId)
+            continue;
+        size_t n = std::min(std::strlen(entry.text), size_t(size) - 1);
+        std::memcpy(buffer, entry.text, n);
+        buffer[n] = '\0';
+        return DWORD(n);
+    }
+    return 0;
+}
+
+int GetSystemMetrics(int index)
+{
+    RECT desktop = Windows().DesktopRect();
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+        return desktop.right - desktop.left;
+    case SM_CYSCREEN:
+    case SM_CYFULLSCREEN:
+        return desktop.bottom - desktop.top;
+    default:
+        return 0;
+    }
 }

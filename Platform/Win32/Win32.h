@@ -74,7 +74,18 @@ BOOL DeleteObject(HGDIOBJ object);
 // Registry (values are strings; see Platform/Win32/RegistryStore.h for where they live).
 LONG RegOpenKeyExA(HKEY root, const char* subKey, DWORD options, DWORD access, HKEY* result);
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+LONG RegCreateKeyExA(HKEY root, const char* subKey, DWORD reserved, const char* keyClass, DWORD options,
+                     DWORD access, const void* security, HKEY* result, DWORD* disposition);
+// String values only (REG_SZ): the text up to its terminator or `size` bytes.
+LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 LONG RegCloseKey(HKEY key);
+
+// The system's text for an error code (FORMAT_MESSAGE_FROM_SYSTEM into the
+// caller's buffer); 0 when there is none.
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId, char* buffer, DWORD size,
+                     void* arguments);
+// Screen sizes: the desktop (window frames and panels are the desktop's own).
+int GetSystemMetrics(int index);
 
 // Folders.
 DWORD GetCurrentDirectoryA(DWORD capacity, char* buffer);

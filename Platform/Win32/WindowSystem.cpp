@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "Platform/Backend.h"
+#include "Platform/Dialog/DialogSystem.h"
 #include "Platform/Win32/Resources.h"
 
 namespace Platform {
@@ -178,6 +179,8 @@ bool WindowSystem::DestroyWindow(HWND window)
     if (!Find(window))
         return false;
     Send(window, WM_DESTROY, 0, 0);
+    if (WindowRecord* w = Find(window); w && w->dialog)
+        m_backend.Dialogs().WindowDestroyed(window);
     m_backend.NativeDestroyWindow(window);
     m_windows.erase(window);
     if (m_active == window)

@@ -230,6 +230,24 @@ TEST(AppFramework, CallbackFailuresUndoInOrderThenFailFatally)
     }
 }
 
+// Missing media is no fault of the device: even with a reference device
+// present the failure stays fatal and nothing switches.
+TEST(AppFramework, MissingMediaStaysFatalWithAReferenceDevicePresent)
+{
+    for (HRESULT missing : {D3DAPPERR_MEDIANOTFOUND, HRESULT_FILE_NOT_FOUND}) {
+        Platform::HeadlessBackend& h = FreshRun();
+        Platform::DeviceTypeDescription ref{D3DDEVTYPE_REF, Platform::CapableHardwareCaps(0)};
+        h.Adapters()[0].deviceTypes.push_back(ref);
+        TestApplication app;
+        app.failReset = missing;
+        Start(app);
+        EXPECT_EQ(app.hooks, (Hooks{"created", "reset", "lost", "shutdown"}));
+        ASSERT_EQ(h.MessageBoxes().size(), 1u);
+        EXPECT_EQ(h.MessageBoxes()[0].type, MB_ICONERROR);
+        EXPECT_EQ(app.Device(), nullptr);
+    }
+}
+
 TEST(AppFramework, StartupFailuresShowTheirTexts)
 {
     {

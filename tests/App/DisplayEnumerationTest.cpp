@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "App/DisplayEnumeration.h"
 #include "TestApplication.h"
@@ -22,6 +23,8 @@ TEST(DisplayEnumeration, GameMinimumsKeepA8R8G8B8AndStencilFormats)
     h.Adapters()[0].depthStencilFormats = {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D24X4S4,
                                            D3DFMT_D32};
     h.Adapters()[0].modes.push_back(D3DDISPLAYMODE{320, 240, 60, D3DFMT_X8R8G8B8});
+    h.Adapters()[0].deviceTypes[0].caps.PresentationIntervals |=
+        D3DPRESENT_INTERVAL_TWO | D3DPRESENT_INTERVAL_THREE | D3DPRESENT_INTERVAL_FOUR;
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     DisplayEnumeration e;
     e.SetDirect3D(d3d);
@@ -52,7 +55,16 @@ TEST(DisplayEnumeration, GameMinimumsKeepA8R8G8B8AndStencilFormats)
         EXPECT_EQ(combo->depthStencilFormats.GetValue<D3DFORMAT>(1), D3DFMT_D24X4S4);
         ASSERT_EQ(combo->vertexProcessingTypes.Count(), 3u);
         EXPECT_EQ(combo->vertexProcessingTypes.GetValue<VertexProcessingType>(0), PURE_HARDWARE_VP);
-        EXPECT_EQ(combo->presentIntervals.GetValue<UINT>(0), D3DPRESENT_INTERVAL_IMMEDIATE);
+        // A window never waits for more than one refresh.
+        std::vector<UINT> intervals;
+        for (UINT i = 0; i < combo->presentIntervals.Count(); ++i)
+            intervals.push_back(combo->presentIntervals.GetValue<UINT>(i));
+        std::vector<UINT> expected = {D3DPRESENT_INTERVAL_IMMEDIATE, D3DPRESENT_INTERVAL_DEFAULT,
+                                      D3DPRESENT_INTERVAL_ONE};
+        if (!combo->windowed)
+            expected.insert(expected.end(),
+                            {D3DPRESENT_INTERVAL_TWO, D3DPRESENT_INTERVAL_THREE, D3DPRESENT_INTERVAL_FOUR});
+        EXPECT_EQ(intervals, expected) << (combo->windowed ? "windowed" : "full screen");
     }
     d3d->Release();
 }

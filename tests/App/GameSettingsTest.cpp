@@ -90,6 +90,32 @@ TEST(GameSettings, MalformedValuesAreReadAgain)
     EXPECT_FLOAT_EQ(GameSettings::GetGamma(), 1.0f);
 }
 
+TEST(GameSettings, ResolutionNoDisplayModeCouldHaveCountsAsMissing)
+{
+    struct Case {
+        const char* text;
+        int width, height;
+    } cases[] = {
+        {"0 x 0", 640, 480},
+        {"-800 x 600", 640, 480},
+        {"800 x -600", 640, 480},
+        {"16385 x 768", 640, 480},
+        {"1024 x 2147483647", 640, 480},
+        {"99999999999 x 600", 640, 480},   // past any int
+        {"800 x 99999999999999999999", 640, 480},
+        {"16384 x 16384", 16384, 16384},
+        {"1 x 1", 1, 1},
+    };
+    for (const Case& c : cases) {
+        Platform::HeadlessBackend& h = FreshRun();
+        SetUserValue(h, "Resolution", c.text);
+        int w = -1, ht = -1;
+        GameSettings::GetResolution(&w, &ht);
+        EXPECT_EQ(w, c.width) << c.text;
+        EXPECT_EQ(ht, c.height) << c.text;
+    }
+}
+
 TEST(GameSettings, InstallPathsAreTerminatedWithOneBackslashAndBounded)
 {
     Platform::HeadlessBackend& h = FreshRun();

@@ -2,12 +2,14 @@
 
 #include <string>
 #include <algorithm>
-#include <sys/stat.h>
+#include <sys/resource.h>
 
 #include "Platform/Direct3D/D3D9.h"
 #include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Headless/HeadlessDirect3D.h"
+#include "Platform/Direct3D/MemorySurface.h"
+#include "Support/TempDir.h"
 #include "tools/DdsWriter.h"
 
 namespace {
@@ -137,8 +139,8 @@ TEST(Direct3D, DeviceRecordsCallsAndFollowsScripts)
 TEST(Direct3D, CursorImageLoadsFromDdsAndIsCopied)
 {
     Platform::HeadlessBackend& h = Platform::UseHeadless();
-    std::string dir = testing::TempDir() + "KavanDx";
-    mkdir(dir.c_str(), 0755);
+    TestSupport::TempDir temp;
+    const std::string& dir = temp.Path();
     std::vector<uint32_t> argb(4 * 4, 0x80FF0000u);
     argb[0] = 0xFF00FF00u;
     ASSERT_TRUE(Tools::WriteFile(dir + "/Cursor.DDS", Tools::MakeDdsArgb(4, 4, argb)));
@@ -183,6 +185,39 @@ TEST(Direct3D, CursorImageLoadsFromDdsAndIsCopied)
     EXPECT_TRUE(h.Device()->CursorVisible());
     device->Release();
     d3d->Release();
+}
+
+// The largest peak of resident memory so far, in KiB.
+long PeakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A header that promises a 16384 x 16384 image the file does not hold is
+// refused before any room is made for the image (1 GiB of pixels).
+TEST(Direct3D, DdsHeaderWithoutItsDataIsRefusedBeforeAllocating)
+{
+    Platform::UseHeadless();
+    TestSupport::TempDir temp;
+    auto headerOnly = [](std::vector<uint8_t> dds) {
+        dds.resize(128);
+        for (size_t at : {12u, 16u}) {  // height, width
+            dds[at] = 0;
+            dds[at + 1] = 0x40;
+            dds[at + 2] = dds[at + 3] = 0;
+        }
+        return dds;
+    };
+    std::string dxt1 = temp.Write("huge-dxt1.dds", headerOnly(Tools::MakeDdsDxt1(4, 4, 0x001F, 0, 0)));
+    std::string argb = temp.Write("huge-argb.dds", headerOnly(Tools::MakeDdsArgb(1, 1, {0xFFFFFFFFu})));
+    Platform::MemorySurface surface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
+    long before = PeakResidentKiB();
+    for (const std::string& file : {dxt1, argb})
+        EXPECT_EQ(D3DXLoadSurfaceFromFileA(&surface, nullptr, nullptr, file.c_str(), nullptr, D3DX_DEFAULT, 0, nullptr),
+                  D3DXERR_INVALIDDATA);
+    EXPECT_LT(PeakResidentKiB() - before, 64 * 1024) << "KiB of new peak resident memory";
 }
 
 TEST(Direct3D, ErrorTableNamesTheCodesTheProgramMeets)

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "Platform/Win32/RegistryStore.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/TempDir.h"
 
 namespace {
 
@@ -37,18 +37,11 @@ TEST(RegistryStore, ParsesSectionsEscapesAndSkipsBadLines)
 
 TEST(RegistryStore, FileLocationAndInstallPathDefault)
 {
-    std::string dir = testing::TempDir() + "kavan_registry_test";
-    std::string file = dir + "/registry.txt";
-    std::FILE* f = std::fopen(file.c_str(), "w");
-    if (!f) {
-        std::system(("mkdir -p '" + dir + "'").c_str());
-        f = std::fopen(file.c_str(), "w");
-    }
-    ASSERT_NE(f, nullptr);
-    std::fputs("[HKEY_CURRENT_USER\\SOFTWARE\\Orvanne\\Kavan4\\1.0]\n\"Gamma\"=\"0.8\"\n", f);
-    std::fclose(f);
+    TestSupport::TempDir dir;
+    std::string file = dir.Write("registry.txt", "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanne\\Kavan4\\1.0]\n\"Gamma\"=\"0.8\"\n");
 
-    setenv("KAVAN4_REGISTRY", file.c_str(), 1);
+    TestSupport::ScopedEnvironment environment;
+    environment.Set("KAVAN4_REGISTRY", file.c_str());
     EXPECT_EQ(Platform::RegistryFilePath(), file);
     Platform::RegistryStore store;
     Platform::LoadUserRegistry(store);
@@ -57,11 +50,11 @@ TEST(RegistryStore, FileLocationAndInstallPathDefault)
     ASSERT_NE(install, nullptr);
     EXPECT_EQ(*install, Platform::ProgramFolder());
 
-    unsetenv("KAVAN4_REGISTRY");
-    setenv("XDG_CONFIG_HOME", "/xdg", 1);
+    environment.Set("KAVAN4_REGISTRY", nullptr);
+    environment.Set("XDG_CONFIG_HOME", "/xdg");
     EXPECT_EQ(Platform::RegistryFilePath(), "/xdg/kavan4/registry.txt");
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("HOME", "/home/player", 1);
+    environment.Set("XDG_CONFIG_HOME", nullptr);
+    environment.Set("HOME", "/home/player");
     EXPECT_EQ(Platform::RegistryFilePath(), "/home/player/.config/kavan4/registry.txt");
 }
 

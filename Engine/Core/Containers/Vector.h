@@ -78,16 +78,16 @@ public:
     E* PushBack(const E& value)
     {
         if (m_end == m_capacityEnd) {
-            // Construct the new element before the old storage goes: the
-            // value may be one of our own elements.
-            E* oldBegin = m_begin;
-            E* oldEnd = m_end;
-            Grow(Count() + 1);
-            new (m_begin + (oldEnd - oldBegin)) E(value);
-            CopyOver(oldBegin, oldEnd);
-        } else {
-            new (m_end) E(value);
+            // One of our own elements would go with the old storage.
+            if (IsOwnElement(&value)) {
+                E copy(value);
+                return PushBack(copy);
+            }
+            // The old elements move first, then the new one is built: the
+            // order is visible for elements that register themselves.
+            Reserve(Count() + 1);
         }
+        new (m_end) E(value);
         return m_end++;
     }
 
@@ -179,9 +179,8 @@ private:
         return p && !std::less<const E*>()(p, m_begin) && std::less<const E*>()(p, m_end);
     }
 
-    // Copies the old elements to the front of the new storage (the new end
-    // may already count elements constructed past them), then destroys and
-    // frees the old ones.
+    // Copies the old elements to the front of the new storage, then destroys
+    // and frees the old ones.
     void CopyOver(E* oldBegin, E* oldEnd)
     {
         E* to = m_begin;
@@ -193,8 +192,7 @@ private:
             for (E* p = oldBegin; p < oldEnd; ++p, ++to)
                 new (to) E(*p);
         }
-        if (m_end < to)
-            m_end = to;
+        m_end = to;
         for (E* p = oldBegin; p < oldEnd; ++p)
             p->~E();
         ContainerFree(oldBegin);

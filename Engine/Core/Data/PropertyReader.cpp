@@ -164,7 +164,7 @@ void PropertyReader::LogRejected(const char* context)
     Log("   %s ** ERROR ** Rejected: '%s'%s = '%s'\n", context);
 }
 
-const PropertyTableRow* PropertyReader::FindTableRow(const PropertyTableRow* table)
+const PropertyTableRow* PropertyReader::FindTableRow(const PropertyTable table)
 {
     if (!table || AtEnd())
         return nullptr;
@@ -176,7 +176,7 @@ const PropertyTableRow* PropertyReader::FindTableRow(const PropertyTableRow* tab
     return nullptr;
 }
 
-int PropertyReader::ReadTableProperty(void* object, const PropertyTableRow* table)
+int PropertyReader::ReadTableProperty(void* object, const PropertyTable table)
 {
     const PropertyTableRow* row = FindTableRow(table);
     return row ? StoreTyped(object, *row) : 0;

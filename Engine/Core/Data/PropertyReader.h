@@ -16,6 +16,10 @@ struct PropertyTableRow {
     const void* extra;
 };
 
+// A class's static property table, its size taken from its rows:
+//   const PropertyTable Thing::s_properties = {{"Id", 1, offsetof(Thing, id), nullptr}, ..., {}};
+using PropertyTable = PropertyTableRow[];
+
 // A name table for type 14 rows, ended by a null name.
 struct PropertyEnumName {
     const char* name;
@@ -116,8 +120,8 @@ public:
 
     // The first row whose key is the current key (ignoring case); null at
     // the end or when none is.
-    const PropertyTableRow* FindTableRow(const PropertyTableRow* table);
-    int ReadTableProperty(void* object, const PropertyTableRow* table);
+    const PropertyTableRow* FindTableRow(const PropertyTable table);
+    int ReadTableProperty(void* object, const PropertyTable table);
     // Stores the current value into the row's field by its type code.
     int StoreTyped(void* object, const PropertyTableRow& row);
 

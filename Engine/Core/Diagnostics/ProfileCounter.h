@@ -25,9 +25,9 @@ private:
     const char* m_name;
     ProfileCounter* m_parent;
     // Timing words for a profiler display; nothing in the game fills them.
-    int32_t m_timingA[2];
+    [[maybe_unused]] int32_t m_timingA[2];
     ProfileCounter* m_next;
-    int32_t m_timingB[2];
-    int32_t m_mark;
-    int32_t m_spare;
+    [[maybe_unused]] int32_t m_timingB[2];
+    [[maybe_unused]] int32_t m_mark;
+    [[maybe_unused]] int32_t m_spare;
 };

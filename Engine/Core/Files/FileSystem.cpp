@@ -412,18 +412,27 @@ void FileSystem::LoadWithCallback(const char* name, FileLoadCallback callback, v
     int32_t memberSize = -1;
     int32_t memberOffset = 0;
     if (fs->ResolveInTreeFiles(&target, &memberSize, &memberOffset, true)) {
-        // The range is kept inside the member.
-        if (offset < 0)
-            offset = 0;
-        if (offset > memberSize)
-            offset = memberSize;
-        if (size < 0 || size > memberSize - offset)
-            size = memberSize - offset;
-        offset += memberOffset;
-        if (size == 0) {
+        // The range is kept inside the member, and the member inside the
+        // archive: a directory may promise more than the file holds.
+        int64_t length = 0;
+        if (FileHandleRef archive = fs->m_previous.Open(target, "rb")) {
+            length = fs->m_previous.Length(archive);
+            fs->m_previous.Close(archive);
+        }
+        int64_t available = length - memberOffset;
+        if (available < 0)
+            available = 0;
+        int64_t member = memberSize < available ? memberSize : available;
+        int64_t from = offset < 0 ? 0 : offset;
+        if (from > member)
+            from = member;
+        int64_t count = size < 0 || size > member - from ? member - from : size;
+        if (count == 0) {
             callback(nullptr, 0, user);
             return;
         }
+        offset = int32_t(memberOffset + from);
+        size = int32_t(count);
     }
     fs->m_previous.LoadWithCallback(target, callback, user, offset, size);
 }

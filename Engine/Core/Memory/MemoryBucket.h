@@ -73,7 +73,7 @@ private:
 
     int32_t m_itemSize;
     int32_t m_itemsPerChunk;
-    int32_t m_option = 2;
+    [[maybe_unused]] int32_t m_option = 2;
     ChunkList m_empty;
     ChunkList m_full;
     ChunkList m_partial;

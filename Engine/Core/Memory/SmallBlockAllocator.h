@@ -39,9 +39,9 @@ public:
     MemoryBucket& Bucket(int index) { return *m_buckets[index]; }
 
 private:
-    int32_t m_maxItemSize = MaxItemSize;
+    [[maybe_unused]] int32_t m_maxItemSize = MaxItemSize;
     int32_t m_bucketCount = BucketCount;
-    uint8_t m_flags;
+    [[maybe_unused]] uint8_t m_flags;
     MemoryBucket** m_buckets;
 };
 

@@ -1,13 +1,11 @@
 // The SDL backend on a real (virtual) display: run under xvfb-run.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <string>
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -25,8 +23,43 @@
 #include "Platform/Win32/RegistryStore.h"
 #include "Platform/Sdl/SdlDevice.h"
 #include "Platform/Win32/Win32.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/TempDir.h"
 
 namespace {
+
+// The window tests need a display: without one the program stops before the
+// first test, after the backend's one-line reason.
+class DisplayCheck : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        Platform::SdlBackend sdl;
+        if (!sdl.VideoAvailable()) {
+            std::fflush(stdout);
+            std::exit(1);
+        }
+    }
+};
+
+testing::Environment* const g_displayCheck = testing::AddGlobalTestEnvironment(new DisplayCheck);
+
+// The SDL backend installed, reading a registry file of its own.
+class SdlWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_environment.Set("KAVAN4_REGISTRY", (m_dir / "registry.txt").c_str());
+        Platform::Install(&m_sdl);
+        ASSERT_TRUE(m_sdl.VideoAvailable());
+        AppFramework_DX9::ResetProcessState();
+    }
+    void TearDown() override { Platform::Install(nullptr); }
+
+    TestSupport::TempDir m_dir;
+    TestSupport::ScopedEnvironment m_environment;
+    Platform::SdlBackend m_sdl;
+};
 
 class ClearApplication : public AppFramework_DX9 {
 public:
@@ -132,15 +165,8 @@ DWORD ShownPixel(ClearApplication& app, SDL_Window* window, int x, int y, D3DCOL
     return pixel;
 }
 
-TEST(SdlBackend, WindowClearsPresentsAndResizesThroughTheLostResetCycle)
+TEST_F(SdlWindow, ClearsPresentsAndResizesThroughTheLostResetCycle)
 {
-    std::string registry = testing::TempDir() + "kavan_sdl_registry.txt";
-    std::remove(registry.c_str());
-    setenv("KAVAN4_REGISTRY", registry.c_str(), 1);
-    Platform::SdlBackend sdl;
-    Platform::Install(&sdl);
-    ASSERT_TRUE(sdl.VideoAvailable()) << "no display: run under xvfb-run";
-    AppFramework_DX9::ResetProcessState();
     {
         ClearApplication app;
         ASSERT_TRUE(app.Create("KavanSdlTest", "Kavan SDL test", 640, 480));
@@ -190,16 +216,10 @@ TEST(SdlBackend, WindowClearsPresentsAndResizesThroughTheLostResetCycle)
         SendMessageA(app.Window(), WM_CLOSE, 0, 0);
         EXPECT_EQ(app.Window(), nullptr);
     }
-    Platform::Install(nullptr);
-    unsetenv("KAVAN4_REGISTRY");
 }
 
-TEST(SdlBackend, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)
+TEST_F(SdlWindow, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)
 {
-    Platform::SdlBackend sdl;
-    Platform::Install(&sdl);
-    ASSERT_TRUE(sdl.VideoAvailable()) << "no display: run under xvfb-run";
-    AppFramework_DX9::ResetProcessState();
     {
         ClearApplication app;
         app.SetStartFullscreen(true);
@@ -224,10 +244,10 @@ TEST(SdlBackend, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)
         ASSERT_EQ(app.Frame(red), D3D_OK);
         // Drawn at the full-screen size. The GL drawable takes the new size
         // only once the X server has configured the window, which a loaded
-        // machine delays by a few frames: draw until it does (three seconds).
+        // machine delays by a few frames: draw until it does (five seconds).
         IDirect3DDevice9* d = app.Device();
         DWORD pixel = 0;
-        for (int waited = 0; waited < 3000 && !IsNear(pixel, red); waited += 10) {
+        for (int waited = 0; waited < 5000 && !IsNear(pixel, red); waited += 10) {
             d->BeginScene();
             d->Clear(0, nullptr, D3DCLEAR_TARGET, red, 1.0f, 0);
             d->EndScene();
@@ -235,17 +255,7 @@ TEST(SdlBackend, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)
             d->Present(nullptr, nullptr, nullptr, nullptr);
             PumpUntil(10, [] { return false; });
         }
-        int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(device->Window(), &dw, &dh);
-        if (IsNear(pixel, red) || (dw == 1024 && dh == 768)) {
-            ExpectColour(pixel, red);
-        } else {
-            // Xvfb has no window manager and one fixed mode: now and then the X
-            // server leaves the window at its old size after the switch, which
-            // no drawing of ours can mend. Say so rather than fail the run.
-            RecordProperty("fullscreen_drawable", std::to_string(dw) + "x" + std::to_string(dh));
-            std::printf("note: the X server kept the window at %dx%d after the full-screen switch\n", dw, dh);
-        }
+        ExpectColour(pixel, red);
 
         // Back to a window: a reset with windowed parameters leaves full screen.
         D3DPRESENT_PARAMETERS p = app.PresentParameters();
@@ -257,7 +267,28 @@ TEST(SdlBackend, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)
         EXPECT_FALSE(SDL_GetWindowFlags(device->Window()) & SDL_WINDOW_FULLSCREEN);
         SendMessageA(app.Window(), WM_CLOSE, 0, 0);
     }
-    Platform::Install(nullptr);
+}
+
+// Without a display SDL would settle for a driver that shows nothing.
+TEST(SdlBackend, DriversThatShowNothingServeOnlyWhenAskedFor)
+{
+    TestSupport::ScopedEnvironment environment;
+    environment.Set("DISPLAY", nullptr);
+    environment.Set("WAYLAND_DISPLAY", nullptr);
+    environment.Set("SDL_VIDEODRIVER", nullptr);
+    {
+        Platform::SdlBackend sdl;
+        // A console driver may still find a screen; the fallbacks may not.
+        if (sdl.VideoAvailable()) {
+            EXPECT_STRCASENE(SDL_GetCurrentVideoDriver(), "offscreen");
+            EXPECT_STRCASENE(SDL_GetCurrentVideoDriver(), "dummy");
+        }
+    }
+    for (const char* asked : {"dummy", "x11,Offscreen"}) {
+        environment.Set("SDL_VIDEODRIVER", asked);
+        Platform::SdlBackend sdl;
+        EXPECT_TRUE(sdl.VideoAvailable()) << asked;
+    }
 }
 
 TEST(SdlBackend, ScanCodesMapToTheProgramsVirtualKeys)

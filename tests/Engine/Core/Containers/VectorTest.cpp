@@ -312,6 +312,35 @@ TEST(Vector, ArraysOfLinksJoinAndLeaveTheOwnersLists)
     EXPECT_EQ(links[0].Owner(), &a);
 }
 
+// Growth copies the old links first (each joins its owner's list at the
+// front), then builds the pushed one, which ends up first in the list.
+TEST(Vector, PushThatGrowsPutsTheNewLinkAtTheFrontOfItsList)
+{
+    CountedHooks hooks;
+    ListLinkOwner owner;
+    Vector<ListLink> links;
+    for (int i = 0; i < 10; ++i)
+        links.PushBack(ListLink(&owner));
+    ASSERT_EQ(links.Capacity(), 10u);
+    links.PushBack(ListLink(&owner));
+    ASSERT_EQ(links.Capacity(), 20u);
+    EXPECT_EQ(owner.FirstLink(), &links[10]);
+    // Later links follow in the reverse of their copying order.
+    ListLink* link = owner.FirstLink();
+    for (size_t i = 11; i-- > 0; link = link->NextLink())
+        EXPECT_EQ(link, &links[i]);
+    EXPECT_EQ(link, nullptr);
+
+    // Pushing one of its own links while full still copies it first.
+    for (int i = 0; i < 9; ++i)
+        links.PushBack(ListLink(&owner));
+    ASSERT_EQ(links.Count(), links.Capacity());
+    links.PushBack(links[3]);
+    EXPECT_EQ(links[20].Owner(), &owner);
+    EXPECT_EQ(owner.FirstLink(), &links[20]);
+    EXPECT_EQ(owner.LinkCount(), 21u);
+}
+
 // The re-trigger list of event scripting keeps {seconds left, cause} pairs.
 TEST(PairVector, HoldsValuePointerPairs)
 {

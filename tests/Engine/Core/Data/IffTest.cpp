@@ -197,6 +197,40 @@ TEST_F(IffReader, ChunkSearchWrapsOnlyInsideAFormWithAParent)
     EXPECT_EQ(iff.seekFirstChunk("A", 0), 1);
 }
 
+// A form and a chunk may share a tag: each search finds only its own kind.
+TEST_F(IffReader, FormAndChunkSearchesSkipTheOtherKind)
+{
+    for (bool formFirst : {true, false}) {
+        SCOPED_TRACE(formFirst ? "form first" : "chunk first");
+        IffWriter w;
+        w.BeginForm("FILE");
+        if (!formFirst)
+            w.Chunk("DATA", {'a', 'b', 'c'});
+        w.BeginForm("DATA");
+        w.Chunk("X", {9});
+        w.EndForm();
+        if (formFirst)
+            w.Chunk("DATA", {'a', 'b', 'c'});
+        w.EndForm();
+        std::vector<uint8_t> bytes = w.Build();
+        {
+            Iff iff;
+            ASSERT_EQ(iff.openMemory("same tags", bytes.data(), bytes.size()), 1);
+            ASSERT_EQ(iff.seekForm("FILE"), 1);
+            ASSERT_EQ(iff.seekChunk("DATA", 0), 1);
+            EXPECT_EQ(iff.chunkLength(), 3);
+        }
+        {
+            Iff iff;
+            ASSERT_EQ(iff.openMemory("same tags", bytes.data(), bytes.size()), 1);
+            ASSERT_EQ(iff.seekForm("FILE"), 1);
+            ASSERT_EQ(iff.seekForm("DATA", 0), 1);
+            EXPECT_EQ(iff.depth(), 2);
+            EXPECT_EQ(iff.seekChunk("X", 0), 1);
+        }
+    }
+}
+
 TEST_F(IffReader, NestingIsLimitedTo255Forms)
 {
     for (int forms : {255, 256}) {

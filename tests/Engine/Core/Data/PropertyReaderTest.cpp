@@ -50,7 +50,7 @@ const float kHalf = 0.5f;
 const int32_t kTagCapacity = sizeof(Thing::tag);
 const PropertyEnumName kModes[] = {{"Slow", 1}, {"Fast", 2}, {nullptr, 0}};
 
-const PropertyTableRow kThingTable[] = {
+const PropertyTable kThingTable = {
     {"Id", 1, offsetof(Thing, id), nullptr},
     {"B2", 2, offsetof(Thing, byte2), nullptr},
     {"S2", 3, offsetof(Thing, short2), nullptr},
@@ -213,7 +213,7 @@ TEST(PropertyTable, WrongValuesLeaveFieldsAlone)
     EXPECT_EQ(t.angle, 0.0f);
 
     // A row of an unknown code stores nothing.
-    PropertyTableRow odd[] = {{"Id", 21, offsetof(Thing, id), nullptr}, {nullptr, 0, 0, nullptr}};
+    const PropertyTable odd = {{"Id", 21, offsetof(Thing, id), nullptr}, {nullptr, 0, 0, nullptr}};
     TextPropertyReader r2;
     std::string one = "* Id = 4";
     r2.OpenMemory(one.data(), int32_t(one.size()));

@@ -297,6 +297,58 @@ TEST_F(FileSystemTest, LoadWithCallbackReadsMembers)
     }
 }
 
+// A directory may name ranges the archive does not hold: a load never
+// reaches outside the member nor past the archive's end.
+TEST_F(FileSystemTest, LoadWithCallbackStaysInsideTheArchive)
+{
+    struct Case {
+        const char* what;
+        uint32_t offset, size;  // the directory entry; offset 0 keeps the built one
+        int32_t from, count;
+        const char* expected;
+    } cases[] = {
+        {"offset at the largest int", 0x7FFFFFFFu, 10, 2, -1, nullptr},
+        {"offset past the end", 1000, 10, 0, -1, nullptr},
+        {"size past the end", 0, 1000, 4, -1, "456789"},
+        {"size past the end, counted", 0, 1000, 8, 100, "89"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeFileBuilder b;
+        b.Add("m.bin", std::string("0123456789"));
+        std::vector<uint8_t> bytes = b.Build();
+        auto put = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + size_t(i)] = uint8_t(v >> (8 * i));
+        };
+        if (c.offset)
+            put(4, c.offset);
+        put(8, c.size);
+        FileSystem fs;
+        ASSERT_TRUE(fs.Mount(m_dir.Write("bad.tre", bytes).c_str(), 0));
+        struct Got {
+            int calls = 0;
+            std::string bytes;
+            bool null = false;
+        } got;
+        g_fileHooks.LoadWithCallback(
+            "m.bin",
+            [](void* buffer, int32_t size, void* user) {
+                Got* g = static_cast<Got*>(user);
+                ++g->calls;
+                g->null = !buffer;
+                if (buffer)
+                    g->bytes.assign(static_cast<char*>(buffer), size_t(size));
+            },
+            &got, c.from, c.count);
+        EXPECT_EQ(got.calls, 1);
+        if (c.expected)
+            EXPECT_EQ(got.bytes, c.expected);
+        else
+            EXPECT_TRUE(got.null) << got.bytes.size() << " bytes";
+    }
+}
+
 TEST_F(FileSystemTest, ReadAheadWindowServesSmallReads)
 {
     TreeFileBuilder b;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/mman.h>
 #include <vector>
@@ -242,7 +243,60 @@ TEST_F(EngineHeapTest, FirstFitTakesTheLowestClassThatFitsAndSplitsItsTail)
     EXPECT_EQ(EngineHeap::DescribeBlock(q).regionSize, 1024u);
     EngineHeap::Free(q);
     EXPECT_EQ(Blocks()[0].regionSize, 1024u);
+
+    // A tail of exactly the smallest split is a free block of its own.
+    void* r = EngineHeap::Alloc(1024 - H - EngineHeap::MinimumSplit);
+    EXPECT_EQ(r, x);
+    EXPECT_EQ(EngineHeap::DescribeBlock(r).regionSize, 1024 - EngineHeap::MinimumSplit);
+    blocks = Blocks();
+    EXPECT_TRUE(blocks[1].free);
+    EXPECT_EQ(blocks[1].regionSize, EngineHeap::MinimumSplit);
+    EngineHeap::Free(r);
     EngineHeap::Free(guard);
+}
+
+// Free blocks at the edges of two chunks that do not touch stay apart: a
+// merge would span memory the heap does not own.
+TEST_F(EngineHeapTest, FreeBlocksOfChunksThatDoNotTouchStayApart)
+{
+    constexpr size_t kGap = 4096;
+    void* reserved = mmap(nullptr, 2 * kChunk + kGap, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(reserved, MAP_FAILED);
+    char* base = static_cast<char*>(reserved);
+    char* const starts[2] = {base, base + kChunk + kGap};
+    auto taken = std::make_shared<int>(0);
+    headless->SetChunkSource([starts, taken](size_t size) -> void* {
+        return size == kChunk && *taken < 2 ? starts[(*taken)++] : nullptr;
+    },
+                             [](void*) {});
+    auto expectInsideChunks = [&] {
+        for (const EngineHeapBlock& b : Blocks()) {
+            uintptr_t from = Address(b.regionStart), to = from + b.regionSize;
+            bool inside = false;
+            for (char* start : starts)
+                inside = inside || (from >= Address(start) && to <= Address(start) + kChunk);
+            EXPECT_TRUE(inside) << std::hex << from << "-" << to;
+        }
+    };
+
+    void* p1 = EngineHeap::Alloc(kWholeChunkRequest - 1024);  // chunk A, a small free tail
+    EngineHeapBlock tailA = Blocks()[1];
+    ASSERT_TRUE(tailA.free);
+    void* p2 = EngineHeap::Alloc(kWholeChunkRequest);  // chunk B, behind a gap
+    ASSERT_EQ(*taken, 2);
+    expectInsideChunks();
+    void* q = EngineHeap::Alloc(tailA.regionSize - H);  // fills A's tail
+    ASSERT_EQ(EngineHeap::DescribeBlock(q).header, tailA.header);
+    EngineHeap::Free(p2);  // all of B free
+    EngineHeap::Free(q);   // A's last block free, next to B's first
+    expectInsideChunks();
+    EngineHeap::Free(p1);
+    expectInsideChunks();
+    EXPECT_EQ(FreeBlockCount(), 2u);
+
+    EngineHeap::Shutdown();
+    munmap(reserved, 2 * kChunk + kGap);
 }
 
 TEST_F(EngineHeapTest, FirstFitWalksItsStartClassInListOrder)

@@ -52,6 +52,7 @@ TEST(NumberParse, ParseDoubleCases)
         {"x", false, 0, 1},
         {"-.", false, 0, 3},
         {"12.5abc", true, 12.5, 5},
+        {"3000000000.5", true, -1294967295.5, 13},  // the integer part wraps as a signed 32-bit value
     };
     for (const Case& c : cases) {
         double value = -1;

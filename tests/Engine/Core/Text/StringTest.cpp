@@ -9,8 +9,11 @@
 
 namespace {
 
+// The characters up to the length; the text must also end there as a C
+// string (CStr() is read by C functions).
 std::string Text(const String& s)
 {
+    EXPECT_EQ(s.CStr()[s.Length()], '\0') << "no terminator after " << std::string(s.CStr(), size_t(s.Length()));
     return std::string(s.CStr(), size_t(s.Length()));
 }
 
@@ -182,9 +185,11 @@ TEST_F(StringTest, ReplaceGrowsOrShrinksInPlace)
     String s("hello world");
     char* region = s.Replace(6, 5, "there", 5);
     EXPECT_EQ(Text(s), "hello there");
+    EXPECT_STREQ(s.CStr(), "hello there");
     EXPECT_EQ(region, s.CStr() + 6);
     s.Replace(0, 5, "hi", 2);
     EXPECT_EQ(Text(s), "hi there");
+    EXPECT_STREQ(s.CStr(), "hi there");
     s.Replace(2, 0, ",", 1);
     EXPECT_EQ(Text(s), "hi, there");
     EXPECT_EQ(s.Replace(3, 0, "x", 0), nullptr);
@@ -192,6 +197,7 @@ TEST_F(StringTest, ReplaceGrowsOrShrinksInPlace)
     EXPECT_EQ(Text(s), "####, there");
     s.Replace(4, 100, nullptr, 0);
     EXPECT_EQ(Text(s), "####");
+    EXPECT_STREQ(s.CStr(), "####");
 }
 
 TEST_F(StringTest, Comparisons)

@@ -1,0 +1,109 @@
+#include "App/Input/ActionMap.h"
+
+#include <cstring>
+
+#include "App/Input/PadState.h"
+
+namespace {
+
+float AxisValue(const PadState& pad, uint32_t axis)
+{
+    return axis == kActionAxisHorizontal ? pad.lookHorizontal : pad.lookVertical;
+}
+
+bool HasAxis(uint32_t axis)
+{
+    return axis == kActionAxisHorizontal || axis == kActionAxisVertical;
+}
+
+ActionTarget* Adjusted(ActionTarget* target, int32_t adjustment)
+{
+    return reinterpret_cast<ActionTarget*>(reinterpret_cast<char*>(target) + adjustment);
+}
+
+void WriteField(ActionTarget* target, int32_t offset, const void* value)
+{
+    if (offset != 0)
+        std::memcpy(reinterpret_cast<char*>(target) + offset, value, 4);
+}
+
+} // namespace
+
+ActionMap::ActionMap() = default;
+
+ActionMap::~ActionMap() = default;
+
+int ActionMap::SetActionTable(const ActionRow* rows, int count)
+{
+    m_previousRows = m_rows;
+    m_previousCount = m_count;
+    m_rows = rows;
+    m_count = rows && count > 0 ? count : 0;
+    m_states.Resize(size_t(m_count));
+    for (ActionRowState& s : m_states)
+        s = ActionRowState{};
+    m_stop = 1;
+    return m_count;
+}
+
+void ActionMap::Evaluate(float dt, ActionTarget* target)
+{
+    const PadState& pad = GetPadState(m_padIndex);
+    for (int i = 0; i < m_count; ++i) {
+        const ActionRow& row = m_rows[i];
+        ActionRowState& state = m_states[size_t(i)];
+        bool active = (pad.held & row.requiredMask) == row.requiredMask;
+        // An action is entered only by a fresh press of one of its buttons.
+        if (active && row.requiredMask != 0 && !state.active)
+            active = (pad.pressed & row.requiredMask) != 0;
+        active = active && (pad.notHeld & row.excludedMask) == row.excludedMask;
+        if (active && HasAxis(row.triggerAxis))
+            active = AxisValue(pad, row.triggerAxis) != 0.0f;
+        const bool previousChanged = state.changed != 0;
+        const bool changed = active != (state.active != 0);
+        if (active)
+            state.holdTime = changed ? 0.0f : state.holdTime + dt;
+        else
+            state.holdTime = previousChanged ? 0.0f : state.holdTime + dt;
+        float value = 0.0f;
+        if (active) {
+            const uint32_t counted = row.countedMask & pad.held & 0x1FFFFFFFu;
+            for (uint32_t bits = counted; bits; bits &= bits - 1)
+                value += 1.0f;
+            if (HasAxis(row.valueAxis))
+                value += AxisValue(pad, row.valueAxis);
+        }
+        state.active = active ? 1 : 0;
+        state.changed = changed ? 1 : 0;
+        state.value = value;
+    }
+    if (target)
+        Apply(target);
+}
+
+void ActionMap::Apply(ActionTarget* target)
+{
+    m_stop = 0;
+    for (int i = 0; i < m_count && !m_stop; ++i) {
+        const ActionRow& row = m_rows[i];
+        const ActionRowState& state = m_states[size_t(i)];
+        WriteField(target, row.activeField, &state.active);
+        WriteField(target, row.valueField, &state.value);
+    }
+    // A handler that installs a new table ends the pass: the rows and states
+    // are read afresh for every row and never after the stop.
+    for (int i = 0; i < m_count && !m_stop; ++i) {
+        const ActionRow& row = m_rows[i];
+        const ActionRowState state = m_states[size_t(i)];
+        if (state.active) {
+            const ActionPressHandler& h = state.changed ? row.press : row.hold;
+            if (h.function)
+                (Adjusted(target, h.adjustment)->*h.function)(state.holdTime, state.value);
+        } else {
+            const ActionReleaseHandler& h = state.changed ? row.release : row.idle;
+            if (h.function)
+                (Adjusted(target, h.adjustment)->*h.function)(state.holdTime);
+        }
+    }
+    m_stop = 0;
+}

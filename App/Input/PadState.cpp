@@ -1,0 +1,174 @@
+#include "App/Input/PadState.h"
+
+#include "App/Input/ActionMapper.h"
+#include "App/Input/InputHost.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Win32DX8/Win32DX8_Engine.h"
+
+namespace {
+
+PadState g_pad{};
+const PadState kAbsentPad{};
+int g_inputMode = kPadWindowKeys;
+uint32_t g_windowKeyBits = 0;
+
+struct WordBit {
+    int word;
+    uint32_t bit;
+};
+
+const WordBit kDeviceBits[] = {
+    {kActionDuck, kPadDuck},
+    {kActionJump, kPadJump},
+    {kActionUse, kPadUse},
+    {kActionCycleWeaponsForward, kPadCycleWeaponsForward},
+    {kActionCycleWeaponsBackward, kPadCycleWeaponsBackward},
+    {kActionPrimaryFire, kPadPrimaryFire},
+    {kActionSecondaryFire, kPadSecondaryFire},
+    {kActionWeaponZoom, kPadWeaponZoom},
+    {kActionSelectMelee, 0x200},
+    {kActionSelectMelee + 1, 0x400},
+    {kActionSelectMelee + 2, 0x800},
+    {kActionSelectMelee + 3, 0x1000},
+    {kActionSelectMelee + 4, 0x2000},
+    {kActionSelectMelee + 5, 0x4000},
+    {kActionPause, kPadPause},
+    {kActionMoveForward, kPadMoveForward},
+    {kActionMoveBackward, kPadMoveBackward},
+    {kActionMoveLeft, kPadMoveLeft},
+    {kActionMoveRight, kPadMoveRight},
+    {kActionFlyMode, kPadFlyMode},
+    {kActionDebugScreen, kPadDebugScreen},
+};
+
+} // namespace
+
+void UpdatePadState()
+{
+    const uint32_t previous = g_pad.held;
+    g_pad.connected = 1;
+    g_pad.padId = 0;
+    const ActionState& state = GetActionState();
+    uint32_t mask = 0;
+    if (g_inputMode == kPadDevices) {
+        g_pad.lookHorizontal = state.LookHorizontal();
+        g_pad.lookVertical = state.LookVertical();
+        for (const WordBit& wb : kDeviceBits)
+            if (state.words[wb.word])
+                mask |= wb.bit;
+    } else {
+        mask = g_windowKeyBits;
+    }
+    g_pad.notHeld = mask ^ kPadAllButtons;
+    g_pad.released = g_pad.notHeld & previous;
+    g_pad.held = mask;
+    g_pad.pressed = mask & ~previous;
+    g_windowKeyBits = 0;
+}
+
+void SetPadInputMode(int mode)
+{
+    g_inputMode = mode;
+    Win32DX8_Engine* engine = Win32DX8_Engine::Get();
+    if (IDirect3DDevice9* device = engine ? engine->Device() : nullptr)
+        device->ShowCursor(mode == kPadWindowKeys ? TRUE : FALSE);
+}
+
+int GetPadInputMode()
+{
+    return g_inputMode;
+}
+
+HRESULT MapWindowKey(HWND, UINT message, WPARAM key, LPARAM)
+{
+    if (message == WM_KEYDOWN) {
+        switch (key) {
+        case VK_ESCAPE:
+            g_windowKeyBits |= kPadKeyEscape;
+            return 0;
+        case VK_LEFT:
+            g_windowKeyBits |= kPadKeyLeft;
+            return 0;
+        case VK_UP:
+            g_windowKeyBits |= kPadKeyUp;
+            return 0;
+        case VK_RIGHT:
+            g_windowKeyBits |= kPadKeyRight;
+            return 0;
+        case VK_DOWN:
+            g_windowKeyBits |= kPadKeyDown;
+            return 0;
+        case VK_SCROLL:
+            g_windowKeyBits |= kPadKeyScrollLock;
+            return 0;
+        default:
+            return E_FAIL;
+        }
+    }
+    // The key-downs of Enter and Space never come: the accelerators take them.
+    if (message == WM_KEYUP && (key == VK_RETURN || key == VK_SPACE)) {
+        InputHost* host = GetInputHost();
+        if (!host || !host->GameExists())
+            return E_FAIL;
+        host->FocusTextEntryEnd();
+        g_windowKeyBits |= kPadKeyConfirm;
+        return 0;
+    }
+    return E_FAIL;
+}
+
+void ResetPadState()
+{
+    g_pad = PadState{};
+    g_inputMode = kPadWindowKeys;
+    g_windowKeyBits = 0;
+}
+
+const PadState& GetPadState(int pad)
+{
+    return pad == 0 ? g_pad : kAbsentPad;
+}
+
+void SetPadHeldBits(int pad, uint32_t value)
+{
+    if (pad == 0)
+        g_pad.held = value;
+}
+
+void SetPadNotHeldBits(int pad, uint32_t value)
+{
+    if (pad == 0)
+        g_pad.notHeld = value;
+}
+
+void SetPadPressedBits(int pad, uint32_t value)
+{
+    if (pad == 0)
+        g_pad.pressed = value;
+}
+
+void SetPadReleasedBits(int pad, uint32_t value)
+{
+    if (pad == 0)
+        g_pad.released = value;
+}
+
+void StartRumble(int pad, int motor, float strength, float seconds)
+{
+    if (pad != 0 || (motor != 0 && motor != 1) || !(strength >= 0.0f && strength <= 1.0f))
+        return;
+    LogRumble(g_pad.padId, strength, seconds);
+}
+
+void StopRumble(int pad)
+{
+    if (pad != 0)
+        return;
+    // The id is printed as a 32-bit number on every platform.
+    LogPrintf("%d rumble stop\n", int(g_pad.padId));
+}
+
+void LogRumble(int16_t padId, float strength, float seconds)
+{
+    LogPrintf("%d rumble: %f for %f seconds\n", int(padId), double(strength), double(seconds));
+}

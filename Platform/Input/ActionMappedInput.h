@@ -1,0 +1,19 @@
+#pragma once
+// The DirectInput object: enumerates the attached devices for the game's
+// action format as new device objects, reading the player's bindings first.
+#include "Platform/Input/InputSystem.h"
+
+namespace Platform {
+
+class ActionMappedInput : public IDirectInput8A {
+public:
+    explicit ActionMappedInput(InputSystem& system);
+
+    HRESULT EnumDevicesBySemantics(const char* userName, DIACTIONFORMATA* format,
+                                   LPDIENUMDEVICESBYSEMANTICSCBA callback, void* ref, DWORD flags) override;
+
+private:
+    InputSystem& m_system;
+};
+
+} // namespace Platform

@@ -1,0 +1,34 @@
+#pragma once
+// An axis-aligned box {min, max}: the cubes of the static geometry's octree
+// and the boxes that cover a moving sphere.
+#include "Engine/Core/Math/Vec3.h"
+
+struct SweepSphere;
+
+struct Bounds {
+    Vec3 min;
+    Vec3 max;
+
+    // Covers the sphere over its whole motion.
+    static Bounds FromSweptSphere(const Vec3& centre, float radius, const Vec3& motion);
+    static Bounds FromSweep(const SweepSphere& sweep);
+
+    // Strict: min < other max and max > other min on every axis.
+    bool Overlaps(const Bounds& o) const
+    {
+        return min.x < o.max.x && max.x > o.min.x && min.y < o.max.y && max.y > o.min.y && min.z < o.max.z &&
+               max.z > o.min.z;
+    }
+    // Octant i of a cube (bit 0 upper x, bit 1 upper y, bit 2 upper z), its
+    // half size taken from the x extent for all three axes.
+    Bounds Octant(int i) const;
+    // Inclusive.
+    bool Contains(const Vec3& p) const
+    {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
+    }
+    Bounds Grown(float by) const
+    {
+        return Bounds{{min.x - by, min.y - by, min.z - by}, {max.x + by, max.y + by, max.z + by}};
+    }
+};

@@ -1,0 +1,93 @@
+#include "Shared/World/Simulation/SurfaceType.h"
+
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Memory/EngineAllocator.h"
+#include "Shared/World/Simulation/SimulationHost.h"
+
+namespace {
+
+#define FIELD(member) int32_t(offsetof(SurfaceType::Values, member))
+const PropertyTableRow kSurfaceTable[] = {
+    {"Types", PropertyReader::kInt4, FIELD(kind), nullptr},
+    {"Flags", PropertyReader::kInt4, FIELD(flags), nullptr},
+    {"Friction", PropertyReader::kFloat, FIELD(friction), nullptr},
+    {"Glow", PropertyReader::kFloat, FIELD(glow), nullptr},
+    {"Damagees", PropertyReader::kInt4, FIELD(damagees), nullptr},
+    {"Damage", PropertyReader::kFloat, FIELD(damage), nullptr},
+    {"Dk", PropertyReader::kInt4, FIELD(damageKind), nullptr},
+    {"m_sp", PropertyReader::kInt4, FIELD(special), nullptr},
+    {nullptr, 0, 0, nullptr},
+};
+#undef FIELD
+
+// The entry's keys are logged without a context phrase.
+const char kNoContext[] = "";
+
+} // namespace
+
+SurfaceType::SurfaceType(const char* name) : m_name(name ? name : "") {}
+
+SurfaceType::~SurfaceType()
+{
+    Simulation::DeleteBounceRecord(m_bounce);
+}
+
+void* SurfaceType::operator new(size_t size) noexcept
+{
+    return EngineAlloc(size);
+}
+
+void SurfaceType::operator delete(void* block)
+{
+    EngineFree(block);
+}
+
+void SurfaceType::SetBounce(BounceComponent* bounce)
+{
+    if (bounce != m_bounce)
+        Simulation::DeleteBounceRecord(m_bounce);
+    m_bounce = bounce;
+}
+
+bool SurfaceType::ReadProperty(PropertyReader& reader)
+{
+    return reader.ReadTableProperty(&m_values, kSurfaceTable) != 0;
+}
+
+void SurfaceType::ApplyToActor(int32_t, Actor* actor)
+{
+    if ((uint32_t(m_values.damagees) & Simulation::CategoryBits(actor)) == 0)
+        return;
+    float amount = Simulation::FrameTime() * m_values.damage;
+    if (amount > 0.0f && !Simulation::IsInvulnerable(actor))
+        Simulation::TakeDamage(actor, amount, m_values.damageKind);
+    if (amount < 0.0f)
+        Simulation::AddHealth(actor, -amount);
+}
+
+SurfaceType* ReadSurfaceTypeEntry(PropertyReader& reader)
+{
+    SurfaceType* surface = Simulation::CreateSurfaceType(reader.GetValueText());
+    BounceComponent* bounce = surface ? Simulation::CreateBounceRecord() : nullptr;
+    bool bounceRead = false;
+    int32_t depth = reader.GetDepth();
+    reader.Next();
+    while (!reader.AtEnd() && reader.GetDepth() >= depth + 1) {
+        if (!surface) {
+            // Nothing to give the keys to: the entry is stepped over.
+        } else if (surface->ReadProperty(reader)) {
+            reader.LogAccepted(kNoContext);
+        } else if (Simulation::ReadBounceProperty(bounce, reader)) {
+            bounceRead = true;
+            reader.LogAccepted(kNoContext);
+        } else {
+            reader.LogRejected(kNoContext);
+        }
+        reader.Next();
+    }
+    if (bounceRead)
+        surface->SetBounce(bounce);
+    else
+        Simulation::DeleteBounceRecord(bounce);
+    return surface;
+}

@@ -1,0 +1,198 @@
+// Action maps evaluated against the pad: activation by a fresh press, hold
+// times, values, trigger axes, fields and handlers, and a new table
+// installed from a handler.
+#include <string>
+#include <vector>
+
+#include "App/Input/ActionMap.h"
+#include "InputFixture.h"
+
+namespace {
+
+struct Part : ActionTarget {
+    std::vector<std::string>* log = nullptr;
+    void Poke(float t, float) { log->push_back("part " + std::to_string(t)); }
+};
+
+struct Target : ActionTarget {
+    std::vector<std::string> log;
+    int32_t active = -1;
+    float value = -1.0f;
+    Part part;
+    ActionMap* map = nullptr;
+    const ActionRow* other = nullptr;
+
+    Target() { part.log = &log; }
+    void Press(float t, float v) { log.push_back("press " + Format(t) + " " + Format(v)); }
+    void Hold(float t, float v) { log.push_back("hold " + Format(t) + " " + Format(v)); }
+    void Release(float t) { log.push_back("release " + Format(t)); }
+    void Idle(float t) { log.push_back("idle " + Format(t)); }
+    void Swap(float, float)
+    {
+        log.push_back("swap");
+        map->SetActionTable(other, 1);
+    }
+    static std::string Format(float v)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", double(v));
+        return text;
+    }
+};
+
+template <class F>
+ActionPressHandler OnPress(F f, int32_t adjustment = 0)
+{
+    return {static_cast<ActionPressFunction>(f), adjustment};
+}
+template <class F>
+ActionReleaseHandler OnRelease(F f)
+{
+    return {static_cast<ActionReleaseFunction>(f), 0};
+}
+
+class ActionMapTest : public InputFixture {
+protected:
+    void SetUp() override
+    {
+        InputFixture::SetUp();
+        Start();
+        SetPadInputMode(kPadDevices);
+    }
+    // One frame: the pad from the devices, then the map.
+    void Frame(float dt = 0.1f)
+    {
+        UpdatePadState();
+        map.Evaluate(dt, &target);
+    }
+    ActionRow Row(uint32_t required) const
+    {
+        ActionRow r;
+        r.requiredMask = required;
+        r.press = OnPress(&Target::Press);
+        r.hold = OnPress(&Target::Hold);
+        r.release = OnRelease(&Target::Release);
+        r.idle = OnRelease(&Target::Idle);
+        return r;
+    }
+    std::vector<std::string> Log()
+    {
+        std::vector<std::string> out;
+        out.swap(target.log);
+        return out;
+    }
+
+    ActionMap map;
+    Target target;
+};
+
+TEST_F(ActionMapTest, PressHoldReleaseAndIdleWithTheirHoldTimes)
+{
+    ActionRow row = Row(kPadJump);
+    EXPECT_EQ(map.SetActionTable(&row, 1), 1);
+    Frame();
+    Key(DIK_SPACE, true);
+    Frame();
+    Frame();
+    Frame();
+    Key(DIK_SPACE, false);
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"idle 0.1", "press 0.0 0.0", "hold 0.1 0.0", "hold 0.2 0.0",
+                                               "release 0.3", "idle 0.0", "idle 0.1"}));
+    // A press of one frame is released with 0.
+    Key(DIK_SPACE, true);
+    Frame();
+    Key(DIK_SPACE, false);
+    Frame();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"press 0.0 0.0", "release 0.0"}));
+}
+
+TEST_F(ActionMapTest, AButtonHeldWhenTheTableIsInstalledWaitsForTheNextPress)
+{
+    Mouse(InputEvent::Button(0, true));
+    Frame();
+    ActionRow row = Row(kPadPrimaryFire);
+    map.SetActionTable(&row, 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"idle 0.1", "idle 0.2"}));
+    Mouse(InputEvent::Button(0, false));
+    Frame();
+    Mouse(InputEvent::Button(0, true));
+    Frame();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"idle 0.3", "press 0.0 0.0"}));
+}
+
+TEST_F(ActionMapTest, ExcludedButtonsTriggerAxesAndValues)
+{
+    ActionRow rows[3] = {Row(kPadJump), Row(kPadPrimaryFire), Row(0)};
+    rows[0].excludedMask = kPadDuck;
+    rows[1].triggerAxis = kActionAxisVertical;
+    rows[1].press = rows[1].hold = {};
+    rows[1].release = rows[1].idle = {};
+    rows[1].activeField = ActionFieldOffset(target, target.active);
+    rows[1].valueField = ActionFieldOffset(target, target.value);
+    rows[1].countedMask = kPadPrimaryFire | kPadJump | 0x20000000u; // bit 29 never counts
+    rows[1].valueAxis = kActionAxisVertical;
+    rows[2].press = rows[2].hold = {};
+    rows[2].release = rows[2].idle = {};
+    map.SetActionTable(rows, 3);
+
+    Key(DIK_LCONTROL, true);
+    Key(DIK_SPACE, true);
+    Mouse(InputEvent::Button(0, true));
+    Frame();
+    EXPECT_FALSE(map.State(0).active) << "Duck held";
+    EXPECT_FALSE(map.State(1).active) << "no vertical look";
+    EXPECT_EQ(target.active, 0);
+    EXPECT_TRUE(map.State(2).active) << "nothing required: always active";
+    Mouse(InputEvent::Move(1, 3));
+    Frame();
+    EXPECT_FALSE(map.State(1).active) << "Primary Fire was held before: no fresh press";
+    Mouse(InputEvent::Button(0, false));
+    Frame();
+    Mouse(InputEvent::Button(0, true));
+    Mouse(InputEvent::Move(1, 3));
+    Frame();
+    ASSERT_TRUE(map.State(1).active);
+    EXPECT_EQ(target.active, 1);
+    EXPECT_FLOAT_EQ(target.value, 2.0f + 0.85f) << "two counted buttons held and the vertical look";
+    Frame();
+    EXPECT_FALSE(map.State(1).active) << "the look is 0 again";
+    EXPECT_EQ(target.active, 0);
+    EXPECT_FLOAT_EQ(target.value, 0.0f);
+}
+
+TEST_F(ActionMapTest, HandlersCanActOnAPartOfTheTarget)
+{
+    ActionRow row = Row(kPadJump);
+    row.press = OnPress(&Part::Poke, ActionFieldOffset(target, target.part));
+    map.SetActionTable(&row, 1);
+    Key(DIK_SPACE, true);
+    Frame();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"part 0.000000"}));
+}
+
+TEST_F(ActionMapTest, ANewTableFromAHandlerEndsThePass)
+{
+    ActionRow second = Row(kPadJump);
+    ActionRow rows[2] = {Row(kPadJump), Row(kPadJump)};
+    rows[0].press = OnPress(&Target::Swap);
+    target.map = &map;
+    target.other = &second;
+    map.SetActionTable(rows, 2);
+    Key(DIK_SPACE, true);
+    Frame();
+    EXPECT_EQ(Log(), std::vector<std::string>{"swap"}) << "the second row's press never runs";
+    EXPECT_EQ(map.Table(), &second);
+    EXPECT_EQ(map.PreviousTable(), rows);
+    EXPECT_EQ(map.PreviousCount(), 2);
+    Frame();
+    EXPECT_EQ(Log(), std::vector<std::string>{"idle 0.1"}) << "the new row starts inactive";
+    EXPECT_EQ(map.SetActionTable(nullptr, 5), 0);
+    Frame();
+}
+
+} // namespace
