@@ -8,6 +8,7 @@
 #include "Platform/Win32/Win32Types.h"
 
 class IDirect3D9;
+class IDirectSound8;
 
 namespace Platform {
 
@@ -75,6 +76,10 @@ public:
 
     // Direct3D: null when there is none (this base).
     virtual IDirect3D9* CreateDirect3D(UINT sdkVersion);
+    // Sound (Platform/Sound): the playback device (DSERR_NODRIVER in this base)
+    // and the wall clock, seconds since 1970 and milliseconds.
+    virtual HRESULT CreateDirectSound(IDirectSound8** directSound);
+    virtual void WallClock(uint32_t* seconds, uint16_t* milliseconds);
 
 protected:
     // Forgets every window, class and queued message.

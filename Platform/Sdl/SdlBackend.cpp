@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <cstdio>
 
+#include "Platform/Headless/HeadlessDirectSound.h"
+#include "Platform/OpenAL/OpenALDirectSound.h"
 #include "Platform/Sdl/SdlDirect3D.h"
 #include "Platform/Win32/WindowSystem.h"
 
@@ -394,6 +396,15 @@ IDirect3D9* SdlBackend::CreateDirect3D(UINT)
     if (!VideoAvailable())
         return nullptr;
     return new SdlDirect3D(*this);
+}
+
+HRESULT SdlBackend::CreateDirectSound(IDirectSound8** directSound)
+{
+    if (SUCCEEDED(CreateOpenALDirectSound(directSound)))
+        return DS_OK;
+    std::fprintf(stderr, "Sound: no audio device; playing silently\n");
+    *directSound = new HeadlessDirectSound({[this] { return PerformanceCounter() * 100; }, {}, {}});
+    return DS_OK;
 }
 
 } // namespace Platform

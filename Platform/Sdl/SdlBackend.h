@@ -35,6 +35,8 @@ public:
     void PumpEvents() override;
     bool WaitEvents() override;
     IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
+    // OpenAL Soft's default device; without one, a silent device on the real clock.
+    HRESULT CreateDirectSound(IDirectSound8** directSound) override;
 
     // The SDL window behind a window handle (null when there is none).
     SDL_Window* WindowOf(HWND window) const;
