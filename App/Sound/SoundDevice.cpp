@@ -161,7 +161,9 @@ int32_t VolumeToHundredths(float volume)
         volume = 0.00001f;
     if (volume > 1.0f)
         volume = 1.0f;
-    return int32_t(std::floor(2000.0 * Log10(double(volume))));
+    // In single precision, as the game computes it: 0.00001 gives exactly -10000.
+    float decades = float(Log10(double(volume)));
+    return int32_t(std::floor(2000.0f * decades));
 }
 
 uint32_t PitchToFrequency(uint32_t sampleRate, float cents)

@@ -77,6 +77,7 @@ protected:
     }
 
 private:
-    Vector<Entry> m_entries;
+    // Exactly the capacity the settings ask for, then the usual doubling.
+    Vector<Entry, 1> m_entries;
     uint8_t m_refuseGrowth = 0;
 };

@@ -63,8 +63,8 @@ SoundManager* SoundManager::Create(const char* bankPath, int32_t outputRate, flo
         delete manager;
         return nullptr;
     }
-    SoundTime now = SoundTimeNow();
-    std::srand(now.seconds);
+    SoundTimeUpdate();
+    std::srand(g_soundNow.seconds);
     manager->SetListener(kListenerAll, DefaultSoundListener());
     return manager;
 }

@@ -408,7 +408,8 @@ bool SoundVoice::StepRamp()
     if (m_rampStep == 0.0f)
         return false;
     float left = m_rampTarget - m_volume;
-    if (Abs(m_rampStep) >= Abs(left)) {
+    // A step that reaches the target within rounding ends the ramp.
+    if (Abs(m_rampStep) * 1.0001f >= Abs(left)) {
         SetParam(kParamVolume, m_rampTarget, true);
         m_rampStep = 0.0f;
     } else {
