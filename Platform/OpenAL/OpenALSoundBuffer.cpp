@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Platform/OpenAL/OpenALContext.h"
 
@@ -155,27 +156,42 @@ void OpenALSoundBuffer::QueueNext()
     const uint8_t* p = Bytes().data() + m_next;
     const bool stereoIn = f.nChannels == 2;
     const bool wide = f.wBitsPerSample == 16;
-    auto sample = [&](DWORD frame, int channel) -> float {
-        const uint8_t* s = p + frame * align + channel * (wide ? 2 : 1);
-        return wide ? float(int16_t(uint16_t(s[0] | s[1] << 8))) : float((int(s[0]) - 128) * 256);
-    };
+    const DWORD samples = frames * f.nChannels;
+    // The piece as 16-bit samples in its own channels (16-bit data is used
+    // where it lies: little-endian, as the format is).
+    const int16_t* in;
+    if (wide) {
+        in = reinterpret_cast<const int16_t*>(p);
+    } else {
+        m_convert.resize(samples);
+        for (DWORD i = 0; i < samples; ++i)
+            m_convert[i] = int16_t((int(p[i]) - 128) * 256);
+        in = m_convert.data();
+    }
     ALenum format;
     if (Is3D()) {
-        m_scratch.resize(frames);
-        for (DWORD i = 0; i < frames; ++i)
-            m_scratch[i] = Clamp16(sample(i, 0));
+        m_scratch.assign(in, in + samples);
         format = AL_FORMAT_MONO16;
     } else {
         // DirectSound's pan attenuates the far side only.
         LONG pan = Pan();
-        float left = pan > 0 ? Gain(-pan) : 1.0f;
-        float right = pan < 0 ? Gain(pan) : 1.0f;
+        const float left = pan > 0 ? Gain(-pan) : 1.0f;
+        const float right = pan < 0 ? Gain(pan) : 1.0f;
         m_scratch.resize(size_t(frames) * 2);
-        for (DWORD i = 0; i < frames; ++i) {
-            float l = sample(i, 0);
-            float r = stereoIn ? sample(i, 1) : l;
-            m_scratch[2 * i] = Clamp16(l * left);
-            m_scratch[2 * i + 1] = Clamp16(r * right);
+        int16_t* out = m_scratch.data();
+        if (pan == 0) {
+            if (stereoIn)
+                std::memcpy(out, in, size_t(frames) * 4);
+            else
+                for (DWORD i = 0; i < frames; ++i)
+                    out[2 * i] = out[2 * i + 1] = in[i];
+        } else {
+            for (DWORD i = 0; i < frames; ++i) {
+                float l = in[stereoIn ? 2 * i : i];
+                float r = in[stereoIn ? 2 * i + 1 : i];
+                out[2 * i] = Clamp16(l * left);
+                out[2 * i + 1] = Clamp16(r * right);
+            }
         }
         format = AL_FORMAT_STEREO16;
     }

@@ -65,6 +65,7 @@ private:
     std::deque<Piece> m_queue;
     std::vector<ALuint> m_spare;
     std::vector<int16_t> m_scratch;
+    std::vector<int16_t> m_convert;
     DWORD m_position = 0;  // the cursor while stopped
     DWORD m_next = 0;      // the ring offset queued next
     bool m_feeding = false;

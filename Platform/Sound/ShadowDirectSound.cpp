@@ -290,7 +290,11 @@ ShadowSoundBuffer::~ShadowSoundBuffer()
 
 std::string ShadowSoundBuffer::Name() const
 {
-    return IsPrimary() ? std::string("Primary") : "#" + std::to_string(m_number);
+    if (IsPrimary())
+        return "Primary";
+    char name[16];
+    std::snprintf(name, sizeof name, "#%u", unsigned(m_number));
+    return name;
 }
 
 void ShadowSoundBuffer::Record(const std::string& line)
