@@ -6,6 +6,7 @@
 
 #include "App/Sound/SoundApi.h"
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Math/Random.h"
 #include "Platform/Headless/HeadlessBackend.h"
 
 namespace Fuzz {
@@ -122,6 +123,7 @@ std::string SoundFileName(int32_t number, const char* extension)
 void RunSoundStack(int32_t ids)
 {
     Platform::HeadlessBackend& backend = Platform::UseHeadless();
+    SeedRandom(1);
     if (SoundApiInit("sound.ad6", 44100, 20.0f, 0, nullptr) != 0)
         return;
     std::vector<SoundVoice*> voices;

@@ -156,14 +156,15 @@ bool SampleHeader::ChildTableFits(const SampleHeader& header)
         return false;
     int64_t switches = sample->GetSwitchCount();
     int64_t children = sample->GetChildCount();
-    if (switches < 0 || children < 0)
+    int64_t words = int64_t(header.m_dataSize / 4);
+    if (switches < 0 || children < 0 || switches > words || children > words)
         return false;
     int64_t extra = (header.m_kind == kSoundOneOf || header.m_kind == kSoundOneOfNoRepeat ||
                      header.m_kind == kSoundChain)
                         ? 2
                         : 1;
-    int64_t words = switches * 2 + children * (switches + extra);
-    return words * 4 <= int64_t(header.m_dataSize) && (header.m_data || words == 0);
+    int64_t needed = switches * 2 + children * (switches + extra);
+    return needed <= words && (header.m_data || needed == 0);
 }
 
 void SampleHeader::ReleaseTree(bool counted, int32_t depth)

@@ -1,4 +1,5 @@
 #include "App/Sound/SoundDevice.h"
+#include "App/Sound/SoundMath.h"
 
 #include <cmath>
 #include <cstdio>
@@ -157,7 +158,7 @@ uint32_t SampleRateOf(const SoundVoice& voice)
 
 int32_t VolumeToHundredths(float volume)
 {
-    if (volume < 0.00001f)
+    if (!(volume >= 0.00001f))
         volume = 0.00001f;
     if (volume > 1.0f)
         volume = 1.0f;
@@ -169,7 +170,9 @@ int32_t VolumeToHundredths(float volume)
 uint32_t PitchToFrequency(uint32_t sampleRate, float cents)
 {
     double f = double(sampleRate) * Pow(2.0, double(cents) / 1200.0);
-    return f > 0.0 ? uint32_t(f) : 0;
+    if (!(f > 0.0))
+        return 0;
+    return f < 4294967295.0 ? uint32_t(f) : 0xFFFFFFFFu;
 }
 
 int32_t CreateDirectSound(int32_t)
@@ -445,7 +448,7 @@ void ApplyVoiceParam(SoundVoice& voice, int32_t parameter)
         } else if (parameter == kParamPan) {
             if (slot.status != kSlotPlaying || Is3DSample(voice))
                 continue;
-            int32_t pan = int32_t((voice.m_effectivePan + group.pan) * 10000.0f);
+            int32_t pan = TruncateToInt((voice.m_effectivePan + group.pan) * 10000.0f);
             char line[48];
             std::snprintf(line, sizeof line, "The current setting is %i\n", pan);
             OutputDebugStringA(line);
@@ -478,11 +481,11 @@ void ApplyVoice3D(SoundVoice& voice, int32_t part, const float* d)
             b->SetMinDistance(d[0], DS3D_DEFERRED);
             break;
         case k3DCone: {
-            b->SetConeAngles(DWORD(int32_t(d[0])), DWORD(int32_t(d[1])), DS3D_DEFERRED);
+            b->SetConeAngles(DWORD(TruncateToInt(d[0])), DWORD(TruncateToInt(d[1])), DS3D_DEFERRED);
             bool oriented = d[2] != 0.0f || d[3] != 0.0f || d[4] != 0.0f;
             if (d[0] > 0.0f && d[0] <= 360.0f && oriented) {
                 b->SetConeOrientation(d[2], d[3], d[4], DS3D_DEFERRED);
-                b->SetConeOutsideVolume(LONG(int32_t(d[5])), DS3D_DEFERRED);
+                b->SetConeOutsideVolume(LONG(TruncateToInt(d[5])), DS3D_DEFERRED);
             }
             break;
         }
@@ -491,11 +494,11 @@ void ApplyVoice3D(SoundVoice& voice, int32_t part, const float* d)
             const float* record = d;
             b->SetMaxDistance(record[7], DS3D_DEFERRED);
             b->SetMinDistance(record[6], DS3D_DEFERRED);
-            b->SetConeAngles(DWORD(int32_t(record[10])), DWORD(int32_t(record[11])), DS3D_DEFERRED);
+            b->SetConeAngles(DWORD(TruncateToInt(record[10])), DWORD(TruncateToInt(record[11])), DS3D_DEFERRED);
             bool oriented = record[12] != 0.0f || record[13] != 0.0f || record[14] != 0.0f;
             if (record[10] > 0.0f && record[10] <= 360.0f && oriented) {
                 b->SetConeOrientation(record[12], record[13], record[14], DS3D_DEFERRED);
-                b->SetConeOutsideVolume(LONG(int32_t(record[15])), DS3D_DEFERRED);
+                b->SetConeOutsideVolume(LONG(TruncateToInt(record[15])), DS3D_DEFERRED);
             }
             b->SetPosition(record[0], record[1], record[2], DS3D_DEFERRED);
             b->SetVelocity(record[3], record[4], record[5], DS3D_DEFERRED);

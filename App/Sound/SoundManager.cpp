@@ -166,6 +166,16 @@ void SoundManager::Shutdown()
 SoundManager::~SoundManager()
 {
     m_releasing = 1;
+    // Voices released while they still sounded are no longer on the active
+    // list: the channels hold the last reference to them.
+    for (int32_t c = 0; c < kSoundChannelCount; ++c) {
+        for (size_t i = 0; m_channels[c] && i < m_channels[c]->Count();) {
+            SoundVoice* voice = (*m_channels[c])[i];
+            if ((voice->m_flags & kVoiceReleaseWhenDone) && voice->Release(false) == 0)
+                continue; // it took itself off every channel
+            ++i;
+        }
+    }
     ReleaseAll();
     m_instances.ReleaseAll();
     m_queue.Erase(0, m_queue.Count());

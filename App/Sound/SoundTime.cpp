@@ -1,4 +1,5 @@
 #include "App/Sound/SoundTime.h"
+#include "App/Sound/SoundMath.h"
 
 #include "Platform/Sound/WallClock.h"
 
@@ -18,8 +19,8 @@ void SoundTimeUpdate()
 
 SoundTime SoundTimeAdd(SoundTime now, float seconds)
 {
-    int32_t whole = int32_t(seconds);
-    int32_t ms = int32_t(seconds * 1000.0f) % 1000 + now.milliseconds;
+    int32_t whole = TruncateToInt(seconds);
+    int32_t ms = TruncateToInt(seconds * 1000.0f) % 1000 + now.milliseconds;
     int32_t carries = 0;
     while (ms > 1000) {
         ms -= 1000;
@@ -51,7 +52,7 @@ bool SoundTimeReached(SoundTime now, SoundTime t)
 
 bool SoundTimeExceeds(SoundTime d, float seconds)
 {
-    uint32_t whole = uint32_t(int32_t(seconds));
-    int32_t ms = int32_t(seconds * 1000.0f) % 1000;
+    uint32_t whole = uint32_t(TruncateToInt(seconds));
+    int32_t ms = TruncateToInt(seconds * 1000.0f) % 1000;
     return d.seconds >= whole && (d.seconds > whole || int32_t(d.milliseconds) > ms);
 }

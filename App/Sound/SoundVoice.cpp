@@ -1,4 +1,5 @@
 #include "App/Sound/SoundVoice.h"
+#include "App/Sound/SoundMath.h"
 
 #include <cstring>
 
@@ -250,7 +251,7 @@ void SoundVoice::ApplyVariations()
         float v = sample->VolumeVariation();
         float volume = sample->Volume();
         if (v >= 0.02f) {
-            float d = float(Mod(r1, int32_t(v * 100.0f) / 2)) * 0.01f;
+            float d = float(Mod(r1, TruncateToInt(v * 100.0f) / 2)) * 0.01f;
             if ((r2 & 1) == 0) {
                 volume += d;
                 if (volume > 1.0f)
@@ -270,9 +271,9 @@ void SoundVoice::ApplyVariations()
         float variation = sample->PitchVariation();
         float step = sample->PitchStep();
         if (variation >= 2.0f && step > 1.0f) {
-            int32_t h = int32_t(variation) / 2;
-            int32_t s = int32_t(step);
-            h -= h % s;
+            int32_t h = TruncateToInt(variation) / 2;
+            int32_t s = TruncateToInt(step);
+            h -= Mod(h, s);
             if (h < 1)
                 h = 1;
             int32_t offset = Mod(r1, h);
@@ -288,24 +289,24 @@ void SoundVoice::ApplyVariations()
         float pan = p;
         if (v >= 0.02f) {
             float P = p * 100.0f;
-            int32_t h = int32_t(v * 50.0f);
+            int32_t h = TruncateToInt(v * 50.0f);
             float result;
             bool evenR1 = (r1 & 1) == 0;
             bool evenR2 = (r2 & 1) == 0;
             if (P + float(h) > 100.0f) {
                 if (evenR2)
-                    result = -100.0f + float(Mod(r1, int32_t(P + float(h) - 100.0f)));
+                    result = -100.0f + float(Mod(r1, TruncateToInt(P + float(h) - 100.0f)));
                 else if (evenR1)
                     result = P - float(Mod(r1, h));
                 else
-                    result = P == 100.0f ? 0.0f : P + float(Mod(r1, int32_t(100.0f - P)));
+                    result = P == 100.0f ? 0.0f : P + float(Mod(r1, TruncateToInt(100.0f - P)));
             } else if (P - float(h) < -100.0f) {
                 if (evenR2)
-                    result = 100.0f - float(Mod(r1, int32_t(-100.0f - (P - float(h)))));
+                    result = 100.0f - float(Mod(r1, TruncateToInt(-100.0f - (P - float(h)))));
                 else if (evenR1)
                     result = P + float(Mod(r1, h));
                 else
-                    result = P == -100.0f ? 0.0f : P + float(Mod(r1, int32_t(P + 100.0f)));
+                    result = P == -100.0f ? 0.0f : P + float(Mod(r1, TruncateToInt(P + 100.0f)));
             } else {
                 result = evenR2 ? P + float(Mod(r1, h)) : P - float(Mod(r1, h));
             }
@@ -319,7 +320,7 @@ void SoundVoice::SetUpFadeIn()
 {
     if (m_fadeIn <= 0.0f)
         return;
-    int32_t steps = int32_t(Manager().TicksPerSecond() * m_fadeIn);
+    int32_t steps = TruncateToInt(Manager().TicksPerSecond() * m_fadeIn);
     if (steps <= 0)
         return;
     m_rampTarget = m_effectiveVolume;
@@ -407,6 +408,12 @@ bool SoundVoice::StepRamp()
 {
     if (m_rampStep == 0.0f)
         return false;
+    // A ramp of values that are no numbers (bad sample data) ends at once.
+    if (!IsFiniteFloat(m_rampStep) || !IsFiniteFloat(m_volume) || !IsFiniteFloat(m_rampTarget)) {
+        SetParam(kParamVolume, IsFiniteFloat(m_rampTarget) ? m_rampTarget : 0.0f, true);
+        m_rampStep = 0.0f;
+        return true;
+    }
     float left = m_rampTarget - m_volume;
     // A step that reaches the target within rounding ends the ramp.
     if (Abs(m_rampStep) * 1.0001f >= Abs(left)) {
@@ -467,7 +474,7 @@ bool SoundVoice::UpdateStream()
     auto serviceAndLoop = [this] {
         if (ServiceStream(*this))
             return;
-        if (m_loopCount == 0 || --m_loopsLeft > 0) {
+        if (m_loopCount == 0 || (m_loopsLeft > 0 && --m_loopsLeft > 0)) {
             RewindStream(*this);
             Manager().QueueLoad(kLoadVoice, this);
         } else {
@@ -572,7 +579,7 @@ int32_t SoundVoice::Stop(float fadeSeconds, bool fromParent)
             fadeSeconds = m_release;
         m_rampTarget = 0.0f;
         m_rampStep = -m_volume;
-        int32_t count = int32_t(manager.TicksPerSecond() * fadeSeconds);
+        int32_t count = TruncateToInt(manager.TicksPerSecond() * fadeSeconds);
         if (fadeSeconds > 0.0f && count > 0)
             m_rampStep = -m_volume / float(count);
         m_state = kVoiceStopping;
@@ -763,7 +770,7 @@ int32_t SoundVoice::RampVolume(float target, float seconds)
     if (!IsReady())
         return -208;
     m_rampTarget = target;
-    int32_t count = int32_t(Manager().TicksPerSecond() * seconds);
+    int32_t count = TruncateToInt(Manager().TicksPerSecond() * seconds);
     m_rampStep = count > 0 ? (target - m_volume) / float(count) : target - m_volume;
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "Platform/OpenAL/OpenALSoundBuffer.h"
 
@@ -81,6 +82,8 @@ bool OpenALContext::Open(bool loopback, int rate)
                                              ALC_SHORT_SOFT, ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE,
                                              ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
     } else {
+        // OpenAL Soft's own error lines would repeat the one the caller prints.
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
         m_device = alcOpenDevice(nullptr);
         if (!m_device)
             return false;
