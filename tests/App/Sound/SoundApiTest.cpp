@@ -1,5 +1,6 @@
 #include "tests/App/Sound/SoundFixture.h"
 
+#include "App/Sound/SoundFiles.h"
 #include "App/Sound/SoundSystem.h"
 #include "App/Sound/SoundTime.h"
 
@@ -248,6 +249,32 @@ TEST(SoundTime, AddingCarriesMillisecondsAsTheGameDoes)
     EXPECT_TRUE(SoundTimeExceeds({6, 1}, 6.0f));
     EXPECT_FALSE(SoundTimeExceeds({6, 0}, 6.0f));
     EXPECT_FALSE(SoundTimeExceeds({5, 999}, 6.0f));
+}
+
+} // namespace
+
+namespace {
+
+using namespace SoundTest;
+
+class SoundFilesTest : public SoundFixture {
+};
+
+TEST_F(SoundFilesTest, TheBankComesFromTheArchivesAndSamplesByNumberedNames)
+{
+    int32_t id = AddStatic(100);
+    members["data\\sound\\sound.ad6"] = bank.Build();
+    Tools::TreeFileBuilder archive;
+    for (const auto& m : members)
+        archive.Add(m.first, m.second);
+    fs = std::make_unique<FileSystem>();
+    ASSERT_TRUE(fs->Mount(dir.Write("sound0.tre", archive.Build()).c_str(), 0));
+    ASSERT_EQ(SoundApiInit("data\\sound\\sound.ad6", 44100, 20.0f, 0, nullptr), 0);
+    EXPECT_STRCASEEQ(MakeNumberedSoundName(42, ".mdf"), "data\\sound\\0000042.mdf");
+    FileHandleRef file = OpenSoundFile("some\\folder\\0000000.MDF");
+    ASSERT_NE(file, nullptr) << "opened as d:\\0000000.MDF";
+    CloseSoundFile(file);
+    EXPECT_EQ(Loaded(id)->Kind(), kSoundStatic);
 }
 
 } // namespace

@@ -236,3 +236,52 @@ TEST_F(SoundLoaderTest, AFullSampleIndexWarnsAndStillGrowsUnlessFixed)
 }
 
 } // namespace
+
+namespace {
+
+using namespace SoundTest;
+
+TEST(SoundIndex, BinarySearchFindsEveryKeyAndInsertionKeepsTheOrder)
+{
+    IIPM index;
+    index.Init(4, false);
+    std::vector<int32_t> keys = {50, 7, 93, 1, 64, 22, 8, 100, 0, 35, 71};
+    for (int32_t k : keys)
+        index.InsertOrSetVoice(k, nullptr, nullptr);
+    for (size_t i = 1; i < index.Count(); ++i)
+        EXPECT_LT(index.At(i - 1).key, index.At(i).key);
+    for (int32_t k : keys)
+        EXPECT_EQ(index.At(size_t(index.Find(uint32_t(k)))).key, uint32_t(k));
+    for (int32_t k : {2, 49, 101, 1000})
+        EXPECT_EQ(index.Find(uint32_t(k)), -1);
+    IIPM empty;
+    EXPECT_EQ(empty.Find(3), -1);
+}
+
+class SoundBudgetTest : public SoundFixture {
+};
+
+TEST_F(SoundBudgetTest, HeldBackSamplesLoadOnlyWhenABudgetLetsAPlayAskForThem)
+{
+    int32_t later = AddStatic(2500, Tools::SampleFileWriter(0), kSampleLoadAtStart);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* v = Loaded(later);
+    EXPECT_EQ(v->m_header->m_loadState, kSampleHeldBack);
+    EXPECT_EQ(SoundApiPlayVoice(v, kAnyChannel), -500) << "no budget: a direct play never loads it";
+    EXPECT_EQ(SoundApiReleaseVoice(v), 0);
+    SoundManager::Shutdown();
+
+    // With a budget smaller than the sample the play queues its load and starts it once loaded.
+    ASSERT_EQ(SoundApiInit(bankPath.c_str(), 44100, 20.0f, 1000, nullptr), 0);
+    v = Loaded(later);
+    EXPECT_EQ(v->m_header->m_loadState, kSampleHeldBack);
+    EXPECT_EQ(SoundApiPlayVoice(v, kAnyChannel), 0);
+    EXPECT_EQ(v->m_header->m_loadState, kSampleNeedsData);
+    for (int i = 0; i < 6 && !v->IsReady(); ++i)
+        Update();
+    EXPECT_TRUE(v->IsReady());
+    EXPECT_EQ(v->m_state, kVoicePlaying) << "started as soon as it was loaded";
+    EXPECT_TRUE(Recorded("#1.Play(once)"));
+}
+
+} // namespace
