@@ -38,12 +38,12 @@ public:
 };
 
 // A bank of `statics` looping static tones and `streams` looping streams
-// (two seconds each, 22050 Hz mono 16-bit), in an archive mounted while it lives.
+// (two seconds each, mono 16-bit at `rate`), in an archive mounted while it lives.
 struct SoundData {
     std::string root;
     std::unique_ptr<FileSystem> fs;
 
-    SoundData(int statics, int streams)
+    SoundData(int statics, int streams, uint32_t rate = 22050)
     {
         SetTextOutput(DropLine, nullptr);
         char pattern[] = "/tmp/kavan4-bench-XXXXXX";
@@ -53,8 +53,8 @@ struct SoundData {
         for (int i = 0; i < statics + streams; ++i) {
             bool stream = i >= statics;
             int id = bank.Add(stream ? 32 : 0);
-            std::vector<uint8_t> wave = Tools::WaveFileWriter(1, 22050, 16)
-                                            .Samples16(Tools::WaveFileWriter::Tone(200 + 37 * i, 22050, 44100, 600))
+            std::vector<uint8_t> wave = Tools::WaveFileWriter(1, rate, 16)
+                                            .Samples16(Tools::WaveFileWriter::Tone(200 + 37 * i, rate, 2 * rate, 600))
                                             .Build();
             Tools::SampleFileWriter sample(stream ? 32 : 0);
             sample.WaveNumber(1000 + id).DataSize(uint32_t(wave.size()));
@@ -98,7 +98,7 @@ void BM_LoopbackMix64Voices(benchmark::State& state)
     LoopbackBackend backend;
     Platform::Install(&backend);
     {
-        SoundData data(kStatic, kStreams);
+        SoundData data(kStatic, kStreams, uint32_t(state.range(0)));
         data.PlayAll(kStatic + kStreams);
         // One second a round: twenty sound updates, each after 50 ms of mix.
         std::vector<int16_t> out(size_t(kRate / 20) * 2);
@@ -114,7 +114,8 @@ void BM_LoopbackMix64Voices(benchmark::State& state)
     }
     Platform::Install(nullptr);
 }
-BENCHMARK(BM_LoopbackMix64Voices)->Unit(benchmark::kMillisecond);
+// The argument is the samples' rate: 22050 Hz is resampled, 44100 Hz is not.
+BENCHMARK(BM_LoopbackMix64Voices)->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateWith256BusyChannels(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "Platform/OpenAL/OpenALContext.h"
 
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <chrono>
@@ -60,7 +61,9 @@ std::shared_ptr<OpenALContext> OpenALContext::Loopback(int rate)
 bool OpenALContext::Open(bool loopback, int rate)
 {
     m_loopback = loopback;
-    std::vector<ALCint> attributes = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources};
+    // No effect sends: DirectSound's buffers have none, and each costs mixing.
+    std::vector<ALCint> attributes = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources,
+                                      ALC_MAX_AUXILIARY_SENDS, 0};
     if (loopback) {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
             return false;
@@ -102,6 +105,7 @@ bool OpenALContext::Open(bool loopback, int rate)
         alcMakeContextCurrent(m_context);
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     m_directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+    m_float = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
     if (!loopback)
         m_thread = std::thread([this] { ServiceLoop(); });
     return true;

@@ -37,6 +37,8 @@ public:
     int OutputRate() const { return m_rate; }
     // AL_SOFT_direct_channels: stereo data goes to the left and right outputs as it is.
     bool HasDirectChannels() const { return m_directChannels; }
+    // AL_EXT_FLOAT32: buffers of float samples.
+    bool HasFloat() const { return m_float; }
 
     void Add(OpenALSoundBuffer* buffer);
     void Remove(OpenALSoundBuffer* buffer);
@@ -61,6 +63,7 @@ private:
     bool m_loopback = false;
     int m_rate = 44100;
     bool m_directChannels = false;
+    bool m_float = false;
     float m_rolloff = 1.0f;
     std::vector<OpenALSoundBuffer*> m_buffers;
     std::thread m_thread;

@@ -168,32 +168,43 @@ void OpenALSoundBuffer::QueueNext()
             m_convert[i] = int16_t((int(p[i]) - 128) * 256);
         in = m_convert.data();
     }
-    ALenum format;
-    if (Is3D()) {
-        m_scratch.assign(in, in + samples);
-        format = AL_FORMAT_MONO16;
+    // Queued as floats: OpenAL Soft then mixes them without converting each pass.
+    constexpr float kScale = 1.0f / 32768.0f;
+    const bool mono = Is3D();
+    const DWORD outSamples = mono ? frames : frames * 2;
+    m_float.resize(outSamples);
+    float* out = m_float.data();
+    if (mono) {
+        for (DWORD i = 0; i < frames; ++i)
+            out[i] = float(in[i]) * kScale;
     } else {
         // DirectSound's pan attenuates the far side only.
         LONG pan = Pan();
-        const float left = pan > 0 ? Gain(-pan) : 1.0f;
-        const float right = pan < 0 ? Gain(pan) : 1.0f;
-        m_scratch.resize(size_t(frames) * 2);
-        int16_t* out = m_scratch.data();
-        if (pan == 0) {
-            if (stereoIn)
-                std::memcpy(out, in, size_t(frames) * 4);
-            else
-                for (DWORD i = 0; i < frames; ++i)
-                    out[2 * i] = out[2 * i + 1] = in[i];
+        const float left = (pan > 0 ? Gain(-pan) : 1.0f) * kScale;
+        const float right = (pan < 0 ? Gain(pan) : 1.0f) * kScale;
+        if (stereoIn) {
+            for (DWORD i = 0; i < frames; ++i) {
+                out[2 * i] = float(in[2 * i]) * left;
+                out[2 * i + 1] = float(in[2 * i + 1]) * right;
+            }
         } else {
             for (DWORD i = 0; i < frames; ++i) {
-                float l = in[stereoIn ? 2 * i : i];
-                float r = in[stereoIn ? 2 * i + 1 : i];
-                out[2 * i] = Clamp16(l * left);
-                out[2 * i + 1] = Clamp16(r * right);
+                float v = float(in[i]);
+                out[2 * i] = v * left;
+                out[2 * i + 1] = v * right;
             }
         }
-        format = AL_FORMAT_STEREO16;
+    }
+    const void* data = out;
+    ALsizei dataBytes = ALsizei(outSamples * sizeof(float));
+    ALenum format = mono ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
+    if (!m_context->HasFloat()) {
+        m_scratch.resize(outSamples);
+        for (DWORD i = 0; i < outSamples; ++i)
+            m_scratch[i] = Clamp16(out[i] * 32768.0f);
+        data = m_scratch.data();
+        dataBytes = ALsizei(outSamples * sizeof(int16_t));
+        format = mono ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     }
     ALuint buffer = 0;
     if (!m_spare.empty()) {
@@ -202,8 +213,7 @@ void OpenALSoundBuffer::QueueNext()
     } else {
         alGenBuffers(1, &buffer);
     }
-    alBufferData(buffer, format, m_scratch.data(), ALsizei(m_scratch.size() * sizeof(int16_t)),
-                 ALsizei(f.nSamplesPerSec));
+    alBufferData(buffer, format, data, dataBytes, ALsizei(f.nSamplesPerSec));
     alSourceQueueBuffers(m_source, 1, &buffer);
     m_queue.push_back({buffer, m_next, frames});
     m_next += bytes;

@@ -66,6 +66,7 @@ private:
     std::vector<ALuint> m_spare;
     std::vector<int16_t> m_scratch;
     std::vector<int16_t> m_convert;
+    std::vector<float> m_float;
     DWORD m_position = 0;  // the cursor while stopped
     DWORD m_next = 0;      // the ring offset queued next
     bool m_feeding = false;
