@@ -1,6 +1,7 @@
 #include "Platform/OpenAL/OpenALContext.h"
 
 #include <AL/alext.h>
+#include <dlfcn.h>
 #include <AL/efx.h>
 
 #include <algorithm>
@@ -34,6 +35,26 @@ PFNALCSETTHREADCONTEXTPROC SetThreadContext()
         return reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
     }();
     return function;
+}
+
+// ALSA's library reports a machine without a sound card in many lines of its
+// own; the caller says it in one.
+extern "C" void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler)
+        setHandler(SilentAlsaError);
+    // The library stays loaded, with its handler, for OpenAL's use.
 }
 
 } // namespace
@@ -87,6 +108,7 @@ bool OpenALContext::Open(bool loopback, int rate)
     } else {
         // OpenAL Soft's own error lines would repeat the one the caller prints.
         setenv("ALSOFT_LOGLEVEL", "0", 0);
+        QuietAlsa();
         m_device = alcOpenDevice(nullptr);
         if (!m_device)
             return false;
