@@ -9,6 +9,7 @@
 #include "Platform/Dialog/DialogSystem.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Process.h"
+#include "Platform/Sound/DirectSound.h"
 #include "Platform/Win32/RegistryStore.h"
 #include "Platform/Win32/WindowSystem.h"
 
@@ -162,6 +163,19 @@ IDirect3D9* Backend::CreateDirect3D(UINT)
 InputSystem* Backend::Input()
 {
     return nullptr;
+}
+
+HRESULT Backend::CreateDirectSound(IDirectSound8**)
+{
+    return DSERR_NODRIVER;
+}
+
+void Backend::WallClock(uint32_t* seconds, uint16_t* milliseconds)
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    *seconds = uint32_t(ts.tv_sec);
+    *milliseconds = uint16_t(ts.tv_nsec / 1000000);
 }
 
 Backend& Current()

@@ -8,6 +8,7 @@
 #include "Platform/Win32/Win32Types.h"
 
 class IDirect3D9;
+class IDirectSound8;
 
 namespace Platform {
 
@@ -91,6 +92,10 @@ public:
 
     // Input devices (Platform/Input/InputSystem.h): null when there are none (this base).
     virtual InputSystem* Input();
+    // Sound (Platform/Sound): the playback device (DSERR_NODRIVER in this base)
+    // and the wall clock, seconds since 1970 and milliseconds.
+    virtual HRESULT CreateDirectSound(IDirectSound8** directSound);
+    virtual void WallClock(uint32_t* seconds, uint16_t* milliseconds);
 
 protected:
     // Forgets every window, class and queued message.

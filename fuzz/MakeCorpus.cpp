@@ -1,6 +1,10 @@
 // Writes the seed corpora of the fuzz targets, one folder per target (see
 // main), made by the format writers.
 #include <algorithm>
+// Writes the seed corpora of the fuzz targets, made by the format writers:
+// <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
+// <folder>/Iff, <folder>/AnimPack, <folder>/SoundBank, <folder>/SampleFile,
+// <folder>/WaveFile.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +24,10 @@
 #include "tools/StaticGeometryWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/Video/AviWriter.h"
+#include "tools/SampleFileWriter.h"
+#include "tools/SoundBankWriter.h"
+#include "tools/TreeFileBuilder.h"
+#include "tools/WaveFileWriter.h"
 
 namespace {
 
@@ -404,6 +412,72 @@ void SplitPlaneFiles(const std::filesystem::path& folder)
     Save(folder, "cut.geo", cut);
 }
 
+void SoundBanks(const std::filesystem::path& folder)
+{
+    Tools::SoundBankWriter bank;
+    for (uint16_t kind : {0, 32, 136, 129, 64, 255})
+        bank.Add(kind, kind == 0 ? 0x20u : 0u);
+    Save(folder, "kinds.ad6", bank.Build());
+    bank.SetGroupCount(0);
+    Save(folder, "no-groups.ad6", bank.Build());
+    bank.SetGroupCount(513);
+    Save(folder, "too-many-groups.ad6", bank.Build());
+    bank.SetGroupCount(4);
+    bank.SetCountWord(1000);
+    Save(folder, "count-beyond.ad6", bank.Build());
+    Tools::SoundBankWriter empty;
+    Save(folder, "empty.ad6", empty.Build());
+    Bytes cut = Tools::SoundBankWriter().Build();
+    cut.resize(9);
+    Save(folder, "cut.ad6", cut);
+}
+
+void SampleFiles(const std::filesystem::path& folder)
+{
+    Tools::SampleBaseBlock varied;
+    varied.volume = 0.5f;
+    varied.volumeVariation = 0.2f;
+    varied.pitchVariation = 300.0f;
+    varied.pitchStep = 50.0f;
+    varied.pan = 0.9f;
+    varied.panVariation = 0.4f;
+    varied.fadeIn = 0.2f;
+    varied.loopCount = 0;
+    Save(folder, "static.mdf", Tools::SampleFileWriter(0).WaveNumber(1).DataSize(6044).Base(varied).Polyphony(2).Build());
+    Save(folder, "static-3d-markers.mdf", Tools::SampleFileWriter(0).WaveNumber(2).DataSize(6044).Flags(0xA0)
+                                              .Block3D({90, 180, -500, 1, 100}).Markers({{1, 2}, {3, 4}}).Build());
+    Save(folder, "markers.mdf", Tools::SampleFileWriter(0).WaveNumber(0).DataSize(6044).Flags(0x80)
+                                    .Markers({{1, 2}, {3, 4}, {5, 6}}).MarkerCountWord(99).Build());
+    Save(folder, "scheduled.mdf", Tools::SampleFileWriter(0).WaveNumber(7).DataSize(6044).Interval(0.1f, 0.3f).Build());
+    Save(folder, "stream.mdf", Tools::SampleFileWriter(32).WaveNumber(100).DataSize(6044).Build());
+    Save(folder, "header-only.mdf", Tools::SampleFileWriter(64).Build());
+    Save(folder, "listener.mdf", Tools::SampleFileWriter(136).ListenerFactors(2, 0.5f, 3).Build());
+    Save(folder, "composite.mdf", Tools::SampleFileWriter(129).Children(2, 1).Words({5, 1, 0, 1, 1, 1, 2, 2}).Build());
+    Save(folder, "composite-overclaims.mdf", Tools::SampleFileWriter(131).Children(40, 3).Words({1, 2, 3}).Build());
+    Save(folder, "odd-channels.mdf", Tools::SampleFileWriter(0).WaveNumber(1).DataSize(6044).Channels(0x03000001).Build());
+    Save(folder, "unknown-kind.mdf", Tools::SampleFileWriter(77).Build());
+    Bytes cut = Tools::SampleFileWriter(0).WaveNumber(1).DataSize(6044).Build();
+    cut.resize(40);
+    Save(folder, "cut.mdf", cut);
+}
+
+void WaveFiles(const std::filesystem::path& folder)
+{
+    std::vector<int16_t> tone = Tools::WaveFileWriter::Tone(440, 22050, 3000, 6000);
+    Save(folder, "tone.wav", Tools::WaveFileWriter(1, 22050, 16).Samples16(tone).Build());
+    Save(folder, "stereo8.wav", Tools::WaveFileWriter(2, 11025, 8).Data(Bytes(3000, 0x90)).Build());
+    Save(folder, "chunks.wav", Tools::WaveFileWriter(1, 22050, 16).Samples16(tone).ChunkBeforeFormat("JUNK", Bytes(5, 1))
+                                   .ChunkBeforeData("LIST", Bytes(9000, 2)).Build());
+    Save(folder, "bare.wav", Tools::WaveFileWriter(1, 22050, 16).Samples16(tone).WithoutRiff().Build());
+    Save(folder, "no-data.wav", Tools::WaveFileWriter(1, 22050, 16).WithoutData().Build());
+    Save(folder, "no-format.wav", Tools::WaveFileWriter(1, 22050, 16).Samples16(tone).WithoutFormat().Build());
+    Save(folder, "claims.wav", Tools::WaveFileWriter(1, 22050, 16).Samples16(tone).DataSizeWord(0xFFFFFF00u).Build());
+    Save(folder, "align0.wav", Tools::WaveFileWriter(1, 22050, 16).Samples16(tone).BlockAlign(0).Build());
+    Bytes cut = Tools::WaveFileWriter(1, 22050, 16).Samples16(tone).Build();
+    cut.resize(30);
+    Save(folder, "cut.wav", cut);
+}
+
 } // namespace
 
 Bytes ReadBack(const std::filesystem::path& path)
@@ -466,5 +540,8 @@ int main(int argc, char** argv)
     StaticGeometries(root / "StaticGeometry");
     SplitPlaneFiles(root / "SplitPlanes");
     Videos(root / "VideoGraph");
+    SoundBanks(root / "SoundBank");
+    SampleFiles(root / "SampleFile");
+    WaveFiles(root / "WaveFile");
     return 0;
 }

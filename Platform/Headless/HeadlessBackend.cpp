@@ -7,6 +7,7 @@
 #include "Platform/Headless/HeadlessDirect3D.h"
 #include "Platform/Headless/HeadlessDisk.h"
 #include "Platform/Headless/HeadlessVideo.h"
+#include "Platform/Headless/HeadlessDirectSound.h"
 
 namespace Platform {
 
@@ -205,6 +206,23 @@ IDirect3D9* HeadlessBackend::CreateDirect3D(UINT)
     if (!m_direct3DAvailable)
         return nullptr;
     return new HeadlessDirect3D(*this);
+}
+
+HRESULT HeadlessBackend::CreateDirectSound(IDirectSound8** directSound)
+{
+    HRESULT result = TakeScripted("DirectSoundCreate8");
+    m_calls.push_back(SUCCEEDED(result) ? "DirectSoundCreate8()" : RecordLine("DirectSoundCreate8() = %08x", unsigned(result)));
+    if (FAILED(result))
+        return result;
+    *directSound = new HeadlessDirectSound({[this] { return m_nowNs; }, [this](const std::string& line) { Record(line); },
+                                            [this](const char* call) { return TakeScripted(call); }});
+    return DS_OK;
+}
+
+void HeadlessBackend::WallClock(uint32_t* seconds, uint16_t* milliseconds)
+{
+    *seconds = uint32_t(1000000000 + m_nowNs / 1000000000);
+    *milliseconds = uint16_t(m_nowNs / 1000000 % 1000);
 }
 
 void HeadlessBackend::Script(const std::string& call, std::vector<HRESULT> results)

@@ -84,6 +84,11 @@ public:
     InputSystem* Input() override { return &m_input; }
     // The input devices, their events and scripts (Platform/Headless/HeadlessInput.h).
     HeadlessInput& InputDevices() { return m_input; }
+    // Sound: Platform/Headless/HeadlessDirectSound.h on the manual clock, its
+    // calls recorded, "DirectSoundCreate8" and its calls scriptable by name;
+    // the wall clock is 1 000 000 000 s plus the manual clock.
+    HRESULT CreateDirectSound(IDirectSound8** directSound) override;
+    void WallClock(uint32_t* seconds, uint16_t* milliseconds) override;
 
     // Native events, delivered one per pump of the message queue (an empty
     // function is a pass on which nothing happens). A loop that keeps

@@ -6,6 +6,8 @@
 
 #include "Platform/Ffmpeg/FfmpegGraphFactory.h"
 #include "Platform/Sdl/SdlDialogView.h"
+#include "Platform/Headless/HeadlessDirectSound.h"
+#include "Platform/OpenAL/OpenALDirectSound.h"
 #include "Platform/Sdl/SdlDirect3D.h"
 #include "Platform/Sdl/SdlInput.h"
 #include "Platform/Win32/WindowSystem.h"
@@ -459,6 +461,15 @@ InputSystem* SdlBackend::Input()
     if (!m_input)
         m_input = std::make_unique<SdlInput>(*this);
     return m_input.get();
+}
+
+HRESULT SdlBackend::CreateDirectSound(IDirectSound8** directSound)
+{
+    if (SUCCEEDED(CreateOpenALDirectSound(directSound)))
+        return DS_OK;
+    std::fprintf(stderr, "Sound: no audio device; playing silently\n");
+    *directSound = new HeadlessDirectSound({[this] { return PerformanceCounter() * 100; }, {}, {}});
+    return DS_OK;
 }
 
 } // namespace Platform

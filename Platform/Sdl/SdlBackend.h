@@ -44,6 +44,8 @@ public:
     FilterGraphFactory* VideoGraphs() override;
     DialogView* NativeDialogView() override;
     InputSystem* Input() override; // Platform/Sdl/SdlInput.h
+    // OpenAL Soft's default device; without one, a silent device on the real clock.
+    HRESULT CreateDirectSound(IDirectSound8** directSound) override;
 
     // The SDL window behind a window handle (null when there is none).
     SDL_Window* WindowOf(HWND window) const;

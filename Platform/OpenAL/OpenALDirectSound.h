@@ -1,0 +1,22 @@
+#pragma once
+// The sound device on OpenAL Soft: DirectSound's calls mapped onto AL
+// sources and buffers (Platform/OpenAL/OpenALSoundBuffer.h), the 3D listener
+// onto AL's listener. Tests and benchmarks use a loopback device, which
+// needs no sound card and mixes into memory on request.
+#include <cstdint>
+
+#include "Platform/Sound/DirectSound.h"
+
+namespace Platform {
+
+// The default audio device; DSERR_NODRIVER when OpenAL opens none.
+HRESULT CreateOpenALDirectSound(IDirectSound8** directSound);
+
+// A sound device whose mix is rendered by RenderOpenALLoopback (stereo,
+// 16-bit, `rate` frames a second); DSERR_NODRIVER without OpenAL Soft's
+// loopback extension.
+HRESULT CreateOpenALLoopback(int rate, IDirectSound8** directSound);
+// Mixes the next `frames` frames of a loopback device's output (left, right).
+void RenderOpenALLoopback(IDirectSound8* directSound, int16_t* out, int frames);
+
+} // namespace Platform

@@ -1,0 +1,345 @@
+#include "Platform/OpenAL/OpenALSoundBuffer.h"
+
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/OpenAL/OpenALContext.h"
+
+namespace Platform {
+
+namespace {
+
+// Hundredths of a decibel as a gain; the bottom of the range is silence.
+float Gain(LONG hundredths)
+{
+    if (hundredths <= DSBVOLUME_MIN)
+        return 0.0f;
+    return std::pow(10.0f, float(hundredths) / 2000.0f);
+}
+
+int16_t Clamp16(float v)
+{
+    return int16_t(std::clamp(v, -32768.0f, 32767.0f));
+}
+
+// A queue this long (in time at the buffer's frequency) survives a late
+// service without running dry.
+constexpr float kQueueSeconds = 0.1f;
+
+} // namespace
+
+OpenALSoundBuffer::OpenALSoundBuffer(ShadowDirectSound& device, DWORD number, const DSBUFFERDESC& description,
+                                     std::shared_ptr<OpenALContext> context)
+    : ShadowSoundBuffer(device, number, description), m_context(std::move(context))
+{
+    m_pieceFrames = std::max<DWORD>(256, Format().nSamplesPerSec / 50);
+    m_context->Add(this);
+}
+
+OpenALSoundBuffer::~OpenALSoundBuffer()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_context->Mutex());
+    m_context->Use();
+    ReleaseSource();
+    if (!m_spare.empty())
+        alDeleteBuffers(ALsizei(m_spare.size()), m_spare.data());
+    m_context->Remove(this);
+}
+
+void OpenALSoundBuffer::DropQueue()
+{
+    if (m_source) {
+        alSourceStop(m_source);
+        alSourcei(m_source, AL_BUFFER, 0);
+    }
+    for (const Piece& piece : m_queue)
+        m_spare.push_back(piece.buffer);
+    m_queue.clear();
+}
+
+void OpenALSoundBuffer::ReleaseSource()
+{
+    DropQueue();
+    if (m_source) {
+        alDeleteSources(1, &m_source);
+        m_source = 0;
+    }
+}
+
+bool OpenALSoundBuffer::StartSource(DWORD position)
+{
+    m_context->Use();
+    if (!m_source) {
+        alGetError();
+        alGenSources(1, &m_source);
+        if (alGetError() != AL_NO_ERROR) {
+            m_source = 0;
+            return false;
+        }
+        if (Is3D()) {
+            alSourcei(m_source, AL_SOURCE_RELATIVE, AL_FALSE);
+            alSourcef(m_source, AL_ROLLOFF_FACTOR, m_context->Rolloff());
+            Apply3D();
+        } else {
+            alSourcei(m_source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(m_source, AL_POSITION, 0, 0, 0);
+            alSourcef(m_source, AL_ROLLOFF_FACTOR, 0);
+            if (m_context->HasDirectChannels())
+                alSourcei(m_source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+        }
+    }
+    ApplyGainAndPitch();
+    DropQueue();
+    m_next = position;
+    m_feeding = true;
+    QueueAhead();
+    alSourcePlay(m_source);
+    return true;
+}
+
+void OpenALSoundBuffer::ApplyGainAndPitch()
+{
+    alSourcef(m_source, AL_GAIN, Gain(Volume()));
+    alSourcef(m_source, AL_PITCH, float(Frequency()) / float(Format().nSamplesPerSec));
+}
+
+void OpenALSoundBuffer::Apply3D()
+{
+    Sound3DParameters defaults;
+    const Sound3DParameters& p = ThreeD() ? ThreeD()->Current() : defaults;
+    alSource3f(m_source, AL_POSITION, p.position[0], p.position[1], -p.position[2]);
+    alSource3f(m_source, AL_VELOCITY, p.velocity[0], p.velocity[1], -p.velocity[2]);
+    alSourcef(m_source, AL_REFERENCE_DISTANCE, p.minDistance);
+    alSourcef(m_source, AL_MAX_DISTANCE, p.maxDistance);
+    bool cone = p.insideConeAngle < DS3D_MAXCONEANGLE || p.outsideConeAngle < DS3D_MAXCONEANGLE;
+    alSourcef(m_source, AL_CONE_INNER_ANGLE, float(p.insideConeAngle));
+    alSourcef(m_source, AL_CONE_OUTER_ANGLE, float(p.outsideConeAngle));
+    alSourcef(m_source, AL_CONE_OUTER_GAIN, Gain(p.coneOutsideVolume));
+    if (cone)
+        alSource3f(m_source, AL_DIRECTION, p.coneOrientation[0], p.coneOrientation[1], -p.coneOrientation[2]);
+    else
+        alSource3f(m_source, AL_DIRECTION, 0, 0, 0);
+}
+
+void OpenALSoundBuffer::ApplyRolloff()
+{
+    if (m_source && Is3D()) {
+        m_context->Use();
+        alSourcef(m_source, AL_ROLLOFF_FACTOR, m_context->Rolloff());
+    }
+}
+
+void OpenALSoundBuffer::QueueNext()
+{
+    const DWORD size = Size();
+    const WAVEFORMATEX& f = Format();
+    const DWORD align = f.nBlockAlign;
+    if (m_next >= size) {
+        if (!IsLooping()) {
+            m_feeding = false;
+            return;
+        }
+        m_next = 0;
+    }
+    DWORD bytes = std::min(m_pieceFrames * align, size - m_next);
+    bytes -= bytes % align;
+    if (bytes == 0) { // a tail shorter than one frame
+        m_next = size;
+        if (!IsLooping())
+            m_feeding = false;
+        return;
+    }
+    const DWORD frames = bytes / align;
+    const uint8_t* p = Bytes().data() + m_next;
+    const bool stereoIn = f.nChannels == 2;
+    const bool wide = f.wBitsPerSample == 16;
+    const DWORD samples = frames * f.nChannels;
+    // The piece as 16-bit samples in its own channels (16-bit data is used
+    // where it lies: little-endian, as the format is).
+    const int16_t* in;
+    if (wide) {
+        in = reinterpret_cast<const int16_t*>(p);
+    } else {
+        m_convert.resize(samples);
+        for (DWORD i = 0; i < samples; ++i)
+            m_convert[i] = int16_t((int(p[i]) - 128) * 256);
+        in = m_convert.data();
+    }
+    // Queued as floats: OpenAL Soft then mixes them without converting each pass.
+    constexpr float kScale = 1.0f / 32768.0f;
+    const bool mono = Is3D();
+    const DWORD outSamples = mono ? frames : frames * 2;
+    m_float.resize(outSamples);
+    float* out = m_float.data();
+    if (mono) {
+        for (DWORD i = 0; i < frames; ++i)
+            out[i] = float(in[i]) * kScale;
+    } else {
+        // DirectSound's pan attenuates the far side only.
+        LONG pan = Pan();
+        const float left = (pan > 0 ? Gain(-pan) : 1.0f) * kScale;
+        const float right = (pan < 0 ? Gain(pan) : 1.0f) * kScale;
+        if (stereoIn) {
+            for (DWORD i = 0; i < frames; ++i) {
+                out[2 * i] = float(in[2 * i]) * left;
+                out[2 * i + 1] = float(in[2 * i + 1]) * right;
+            }
+        } else {
+            for (DWORD i = 0; i < frames; ++i) {
+                float v = float(in[i]);
+                out[2 * i] = v * left;
+                out[2 * i + 1] = v * right;
+            }
+        }
+    }
+    const void* data = out;
+    ALsizei dataBytes = ALsizei(outSamples * sizeof(float));
+    ALenum format = mono ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
+    if (!m_context->HasFloat()) {
+        m_scratch.resize(outSamples);
+        for (DWORD i = 0; i < outSamples; ++i)
+            m_scratch[i] = Clamp16(out[i] * 32768.0f);
+        data = m_scratch.data();
+        dataBytes = ALsizei(outSamples * sizeof(int16_t));
+        format = mono ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    }
+    ALuint buffer = 0;
+    if (!m_spare.empty()) {
+        buffer = m_spare.back();
+        m_spare.pop_back();
+    } else {
+        alGenBuffers(1, &buffer);
+    }
+    alBufferData(buffer, format, data, dataBytes, ALsizei(f.nSamplesPerSec));
+    alSourceQueueBuffers(m_source, 1, &buffer);
+    m_queue.push_back({buffer, m_next, frames});
+    m_next += bytes;
+    if (m_next >= size && !IsLooping())
+        m_feeding = false;
+}
+
+void OpenALSoundBuffer::QueueAhead()
+{
+    if (!m_feeding)
+        return;
+    const float seconds = kQueueSeconds * float(Frequency()) / float(Format().nSamplesPerSec);
+    const DWORD target = std::max<DWORD>(2 * m_pieceFrames, DWORD(seconds * float(Format().nSamplesPerSec)));
+    ALint played = 0;
+    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &played);
+    int64_t ahead = -int64_t(played);
+    for (const Piece& piece : m_queue)
+        ahead += piece.frames;
+    while (m_feeding && ahead < int64_t(target)) {
+        size_t before = m_queue.size();
+        QueueNext();
+        if (m_queue.size() != before)
+            ahead += m_queue.back().frames;
+    }
+}
+
+void OpenALSoundBuffer::Service()
+{
+    if (!IsPlaying() || !m_source)
+        return;
+    ALint processed = 0;
+    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0 && !m_queue.empty()) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(m_source, 1, &buffer);
+        m_spare.push_back(buffer);
+        m_queue.pop_front();
+    }
+    QueueAhead();
+    ALint state = AL_STOPPED;
+    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING)
+        return;
+    if (!m_queue.empty()) {
+        alSourcePlay(m_source); // ran dry while nobody serviced it
+    } else if (!m_feeding) {
+        ReleaseSource();
+        m_position = 0;
+        Ended();
+    }
+}
+
+DWORD OpenALSoundBuffer::QueuedPosition()
+{
+    const DWORD size = Size();
+    if (m_queue.empty() || !m_source)
+        return m_next >= size ? 0 : m_next;
+    ALint played = 0;
+    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &played);
+    uint64_t position = uint64_t(m_queue.front().offset) + uint64_t(played) * Format().nBlockAlign;
+    return DWORD(position % size);
+}
+
+DWORD OpenALSoundBuffer::PlayCursor()
+{
+    if (!IsPlaying())
+        return m_position;
+    m_context->Use();
+    Service();
+    if (!IsPlaying())
+        return m_position;
+    return QueuedPosition();
+}
+
+DWORD OpenALSoundBuffer::WriteCursor()
+{
+    if (!IsPlaying())
+        return m_position;
+    return m_next >= Size() ? 0 : m_next;
+}
+
+HRESULT OpenALSoundBuffer::OnPlay(bool wasPlaying)
+{
+    m_context->Use();
+    if (wasPlaying) {
+        // Only the looping flag may have changed.
+        if (IsLooping() && !m_feeding) {
+            if (m_next >= Size())
+                m_next = 0;
+            m_feeding = true;
+            QueueAhead();
+        }
+        return DS_OK;
+    }
+    return StartSource(m_position) ? DS_OK : DSERR_GENERIC;
+}
+
+void OpenALSoundBuffer::OnStop()
+{
+    m_context->Use();
+    m_position = QueuedPosition();
+    ReleaseSource();
+}
+
+void OpenALSoundBuffer::OnSetPosition(DWORD position)
+{
+    if (IsPlaying())
+        StartSource(position);
+    else
+        m_position = position;
+}
+
+void OpenALSoundBuffer::OnParameters()
+{
+    if (m_source) {
+        m_context->Use();
+        ApplyGainAndPitch();
+    }
+}
+
+void OpenALSoundBuffer::On3D()
+{
+    if (m_source && Is3D()) {
+        m_context->Use();
+        Apply3D();
+    }
+}
+
+} // namespace Platform

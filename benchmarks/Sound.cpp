@@ -1,0 +1,135 @@
+// The sound stack: 64 voices (48 static, 16 streamed) mixed by OpenAL Soft's
+// loopback device at 44.1 kHz, as a multiple of real time; and the cost of
+// one sound update with all 256 channels busy (headless device).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/Sound/SoundApi.h"
+#include "App/Sound/SoundDevice.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/FileSystem.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/OpenAL/OpenALDirectSound.h"
+#include "tools/SampleFileWriter.h"
+#include "tools/SoundBankWriter.h"
+#include "tools/TreeFileBuilder.h"
+#include "tools/WaveFileWriter.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kStatic = 48;
+constexpr int kStreams = 16;
+
+void DropLine(const char*) {}
+
+class LoopbackBackend : public Platform::HeadlessBackend {
+public:
+    HRESULT CreateDirectSound(IDirectSound8** directSound) override
+    {
+        return Platform::CreateOpenALLoopback(kRate, directSound);
+    }
+};
+
+// A bank of `statics` looping static tones and `streams` looping streams
+// (two seconds each, mono 16-bit at `rate`), in an archive mounted while it lives.
+struct SoundData {
+    std::string root;
+    std::unique_ptr<FileSystem> fs;
+
+    SoundData(int statics, int streams, uint32_t rate = 22050)
+    {
+        SetTextOutput(DropLine, nullptr);
+        char pattern[] = "/tmp/kavan4-bench-XXXXXX";
+        root = mkdtemp(pattern);
+        Tools::SoundBankWriter bank;
+        Tools::TreeFileBuilder archive;
+        for (int i = 0; i < statics + streams; ++i) {
+            bool stream = i >= statics;
+            int id = bank.Add(stream ? 32 : 0);
+            std::vector<uint8_t> wave = Tools::WaveFileWriter(1, rate, 16)
+                                            .Samples16(Tools::WaveFileWriter::Tone(200 + 37 * i, rate, 2 * rate, 600))
+                                            .Build();
+            Tools::SampleFileWriter sample(stream ? 32 : 0);
+            sample.WaveNumber(1000 + id).DataSize(uint32_t(wave.size()));
+            sample.BaseBlock().loopCount = 0;
+            char name[32];
+            std::snprintf(name, sizeof name, "d:\\%07d.mdf", id);
+            archive.Add(name, sample.Build());
+            std::snprintf(name, sizeof name, "d:\\%07d.wav", 1000 + id);
+            archive.Add(name, wave);
+        }
+        archive.WriteFile(root + "/sound0.tre");
+        bank.WriteFile(root + "/sound.ad6");
+        fs = std::make_unique<FileSystem>();
+        fs->Mount((root + "/sound0.tre").c_str(), 0);
+    }
+
+    ~SoundData()
+    {
+        SoundManager::Shutdown();
+        fs.reset();
+        std::filesystem::remove_all(root);
+    }
+
+    std::vector<SoundVoice*> PlayAll(int count)
+    {
+        SoundApiInit((root + "/sound.ad6").c_str(), kRate, 20.0f, 0, nullptr);
+        SoundApiSetCreateLock(0);
+        std::vector<SoundVoice*> voices;
+        for (int i = 0; i < count; ++i) {
+            SoundVoice* v = SoundApiCreateVoice(i);
+            SoundApiPlayVoice(v, -200);
+            voices.push_back(v);
+        }
+        SoundApiSetCreateLock(1);
+        return voices;
+    }
+};
+
+void BM_LoopbackMix64Voices(benchmark::State& state)
+{
+    LoopbackBackend backend;
+    Platform::Install(&backend);
+    {
+        SoundData data(kStatic, kStreams, uint32_t(state.range(0)));
+        data.PlayAll(kStatic + kStreams);
+        // One second a round: twenty sound updates, each after 50 ms of mix.
+        std::vector<int16_t> out(size_t(kRate / 20) * 2);
+        for (auto _ : state) {
+            for (int u = 0; u < 20; ++u) {
+                Platform::RenderOpenALLoopback(SoundDeviceObject(), out.data(), kRate / 20);
+                backend.AdvanceClock(50000000);
+                SoundApiUpdate();
+            }
+            benchmark::DoNotOptimize(out.data());
+        }
+        state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    Platform::Install(nullptr);
+}
+// The argument is the samples' rate: 22050 Hz is resampled, 44100 Hz is not.
+BENCHMARK(BM_LoopbackMix64Voices)->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateWith256BusyChannels(benchmark::State& state)
+{
+    Platform::HeadlessBackend& backend = Platform::UseHeadless();
+    {
+        SoundData data(256, 0);
+        data.PlayAll(256);
+        for (auto _ : state) {
+            backend.AdvanceClock(50000000);
+            SoundApiUpdate();
+        }
+    }
+    Platform::Install(nullptr);
+}
+BENCHMARK(BM_UpdateWith256BusyChannels)->Unit(benchmark::kMicrosecond);
+
+} // namespace

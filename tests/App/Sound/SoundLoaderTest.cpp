@@ -1,0 +1,287 @@
+#include "tests/App/Sound/SoundFixture.h"
+
+#include "App/Sound/SoundSample.h"
+#include "App/Sound/StaticSoundSample.h"
+#include "App/Sound/WaveData.h"
+
+namespace {
+
+using namespace SoundTest;
+
+class SoundLoaderTest : public SoundFixture {
+};
+
+struct LoadModeCase {
+    const char* name;
+    int32_t mode;
+    int32_t stateAfterCreation;
+    int32_t updatesUntilReady; // -1: never
+};
+
+class SoundLoadModeTest : public SoundFixture, public ::testing::WithParamInterface<LoadModeCase> {
+};
+
+// A wave of three 8 KB reads: 24 + 20000 bytes.
+TEST_P(SoundLoadModeTest, LoaderStepsAsTheModeSays)
+{
+    const LoadModeCase& c = GetParam();
+    int32_t id = AddStatic(10000);
+    ASSERT_EQ(Init(), 0);
+    ASSERT_EQ(SoundApiSetCreateLock(c.mode), 0);
+    SoundVoice* v = SoundApiCreateVoice(id);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->m_header->m_loadState, c.stateAfterCreation);
+    if (c.mode == kLoadOff) {
+        EXPECT_EQ(SoundManager::Instance()->RunLoader(), -100);
+    }
+    int32_t updates = 0;
+    while (!v->IsReady() && updates < 20) {
+        Update();
+        ++updates;
+    }
+    EXPECT_EQ(v->IsReady() ? updates : -1, c.updatesUntilReady);
+    if (v->IsReady()) {
+        EXPECT_EQ(v->m_header->m_bytesRead, v->m_header->m_dataSize);
+        EXPECT_NE(v->m_wave, nullptr) << "the voice was prepared";
+        Update();
+        EXPECT_EQ(SoundManager::Instance()->QueuedLoads(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SoundLoadModeTest,
+                         ::testing::Values(LoadModeCase{"CompleteAtOnce", kLoadComplete, kSampleReady, 0},
+                                           LoadModeCase{"Stepwise", kLoadStepwise, kSampleHeaderRead, 4},
+                                           LoadModeCase{"InUpdates", kLoadInUpdates, kSampleNew, 6},
+                                           LoadModeCase{"Off", kLoadOff, kSampleNew, -1}),
+                         [](const ::testing::TestParamInfo<LoadModeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SoundLoaderTest, KindHeaderSizesFollowKindAndThreeDFlag)
+{
+    struct Case {
+        int32_t kind;
+        uint32_t flags;
+        int32_t size;
+    };
+    const Case cases[] = {{0, 0, 76},   {0, 0x20, 128}, {32, 0, 60},  {32, 0x20, 112}, {64, 0, 64},
+                          {128, 0, 72}, {131, 0, 72},   {135, 0, 72}, {137, 0, 72},    {136, 0, 60},
+                          {255, 0, 60}, {16, 0, -1},    {132, 0, -1}, {7, 0, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SoundSample::KindHeaderSize(c.kind, c.flags), c.size) << c.kind << " " << c.flags;
+}
+
+TEST_F(SoundLoaderTest, MarkerTablesAreCopiedClippedOrDroppedForThreeD)
+{
+    Tools::SampleFileWriter three(0);
+    three.Markers({{1, 2}, {3, 4}, {5, 6}});
+    int32_t withMarkers = AddStatic(100, three, kSampleMarkers);
+    Tools::SampleFileWriter claims(0);
+    claims.Markers({{1, 2}, {3, 4}}).MarkerCountWord(50);
+    int32_t overclaiming = AddStatic(100, claims, kSampleMarkers);
+    Tools::SampleFileWriter spatial(0);
+    spatial.Block3D({0, 0, 0, 2.0f, 50.0f, 0, 0, 0, 0, 0, 0, 0, 0});
+    int32_t threeD = AddStatic(100, spatial, kSample3D | kSampleMarkers);
+    ASSERT_EQ(Init(), 0);
+
+    SoundVoice* a = Loaded(withMarkers);
+    EXPECT_EQ(a->m_header->m_markerCount, 3);
+    SoundVoice* b = Loaded(overclaiming);
+    EXPECT_EQ(b->m_header->m_markerCount, 2) << "only the entries the file holds";
+    SoundVoice* c = Loaded(threeD);
+    ASSERT_TRUE(c->IsReady());
+    EXPECT_NE(c->Kind(), kSoundFailed);
+    EXPECT_EQ(c->m_header->m_sample->HeaderSize(), 128);
+    EXPECT_EQ(c->m_header->m_markerCount, 0);
+    EXPECT_EQ(c->m_header->m_flags & kSampleMarkers, 0u) << "a 3D sample loses its marker flag";
+    float distances[4] = {};
+    ASSERT_EQ(SoundApiGetVoice3D(c, 2, distances), 0);
+    EXPECT_EQ(distances[0], 2.0f);
+    EXPECT_EQ(distances[1], 50.0f);
+}
+
+TEST_F(SoundLoaderTest, BadSampleFilesFailTheSampleAndLeaveTheQueue)
+{
+    int32_t unloadable = AddSample(16, Tools::SampleFileWriter(16));
+    Tools::SampleFileWriter odd(0);
+    odd.Channels(0x01000001);
+    int32_t oddChannels = AddStatic(100, odd);
+    // The bank says 2D, the file says 3D: its kind header is longer than what was read.
+    int32_t mismatch = int32_t(bank.Count());
+    members[NumberedName(100 + mismatch, ".wav")] = Wave(100);
+    members[NumberedName(mismatch, ".mdf")] =
+        Tools::SampleFileWriter(0).WaveNumber(100 + mismatch).DataSize(224).Flags(kSample3D).Block3D({}).Build();
+    bank.Add(0, 0);
+    int32_t noWave = AddSample(0, Tools::SampleFileWriter(0).WaveNumber(555).DataSize(100));
+    int32_t truncated = AddSample(0, Tools::SampleFileWriter(0));
+    members[NumberedName(truncated, ".mdf")].resize(10);
+    ASSERT_EQ(Init(), 0);
+
+    for (int32_t mode : {kLoadComplete, kLoadStepwise, kLoadInUpdates}) {
+        SCOPED_TRACE(mode);
+        for (int32_t id : {unloadable, oddChannels, mismatch, noWave, truncated}) {
+            SCOPED_TRACE(id);
+            SoundApiSetCreateLock(mode);
+            SoundVoice* v = SoundApiCreateVoice(id);
+            ASSERT_NE(v, nullptr);
+            for (int i = 0; i < 20 && !v->IsReady(); ++i)
+                Update();
+            EXPECT_TRUE(v->IsReady());
+            EXPECT_EQ(v->Kind(), kSoundFailed);
+            EXPECT_EQ(SoundApiPlayVoice(v, kAnyChannel), -5);
+            Update();
+            EXPECT_EQ(SoundManager::Instance()->QueuedLoads(), 0u);
+            EXPECT_EQ(SoundApiReleaseVoice(v), 0);
+        }
+    }
+}
+
+TEST_F(SoundLoaderTest, AWaveShorterThanItsHeaderSaysIsClipped)
+{
+    int32_t id = AddStatic(2500); // 5044 bytes of wave
+    // The sample file claims ten times the wave's size.
+    members[NumberedName(id, ".mdf")] = Tools::SampleFileWriter(0).WaveNumber(100 + id).DataSize(50440).Build();
+    ASSERT_EQ(Init(), 0);
+    for (int32_t mode : {kLoadComplete, kLoadStepwise}) {
+        SoundApiSetCreateLock(mode);
+        SoundVoice* v = SoundApiCreateVoice(id);
+        for (int i = 0; i < 10 && !v->IsReady(); ++i)
+            Update();
+        ASSERT_TRUE(v->IsReady());
+        EXPECT_EQ(v->Kind(), kSoundStatic);
+        EXPECT_EQ(v->m_header->m_dataSize, 5044u);
+        ASSERT_NE(v->m_wave, nullptr);
+        EXPECT_EQ(v->m_wave->dataSize, 5000u);
+        EXPECT_EQ(SoundApiReleaseVoice(v), 0);
+        Update();
+    }
+}
+
+TEST_F(SoundLoaderTest, BrokenWavesFailAndDataIsClippedToTheImage)
+{
+    auto addWave = [&](std::vector<uint8_t> wave) {
+        int32_t id = int32_t(bank.Count());
+        members[NumberedName(100 + id, ".wav")] = wave;
+        return AddSample(0, Tools::SampleFileWriter(0).WaveNumber(100 + id).DataSize(uint32_t(wave.size())));
+    };
+    std::vector<uint8_t> pcm(400, 1);
+    int32_t noRiff = addWave(Tools::WaveFileWriter(1, kRate, 16).Data(pcm).WithoutRiff().Build());
+    int32_t noFormat = addWave(Tools::WaveFileWriter(1, kRate, 16).Data(pcm).WithoutFormat().Build());
+    int32_t noData = addWave(Tools::WaveFileWriter(1, kRate, 16).Data(pcm).WithoutData().Build());
+    int32_t claims = addWave(Tools::WaveFileWriter(1, kRate, 16).Data(pcm).DataSizeWord(0x7FFFFFF0u).Build());
+    int32_t extra = addWave(
+        Tools::WaveFileWriter(1, kRate, 16).Data(pcm).ChunkBeforeFormat("JUNK", {1, 2, 3}).ChunkBeforeData("LIST", {9}).Build());
+    ASSERT_EQ(Init(), 0);
+    for (int32_t id : {noRiff, noFormat, noData})
+        EXPECT_EQ(Loaded(id)->Kind(), kSoundFailed) << id;
+    SoundVoice* c = Loaded(claims);
+    ASSERT_EQ(c->Kind(), kSoundStatic);
+    EXPECT_EQ(c->m_wave->dataSize, 400u);
+    SoundVoice* e = Loaded(extra);
+    ASSERT_EQ(e->Kind(), kSoundStatic);
+    EXPECT_EQ(e->m_wave->dataSize, 400u);
+    EXPECT_EQ(e->m_header->m_sample->GetSampleRate(), kRate);
+}
+
+TEST_F(SoundLoaderTest, SoundsOfOneWaveShareItsDataUntilTheLastGoes)
+{
+    int32_t first = AddStatic(1000, Tools::SampleFileWriter(0), 0, 7);
+    int32_t second = AddStatic(1000, Tools::SampleFileWriter(0), 0, 7);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* a = Loaded(first);
+    SampleManager& samples = SoundManager::Instance()->Samples();
+    ASSERT_EQ(samples.Find(7), 0);
+    // The second loads in one update: its header read only, no data read.
+    SoundVoice* b = SoundApiCreateVoice(second);
+    Update();
+    ASSERT_TRUE(b->IsReady());
+    EXPECT_EQ(b->m_header->m_data, a->m_header->m_data);
+    EXPECT_EQ(samples.At(0).second, 2);
+    EXPECT_EQ(SoundApiReleaseVoice(a), 0);
+    EXPECT_EQ(samples.Find(7), 0) << "still in use";
+    EXPECT_EQ(samples.At(0).second, 1);
+    EXPECT_EQ(SoundApiReleaseVoice(b), 0);
+    EXPECT_EQ(samples.Find(7), -1);
+}
+
+TEST_F(SoundLoaderTest, AFullFixedInstanceIndexRefusesNewIdsAfterItsWarning)
+{
+    int32_t a = AddStatic(100);
+    int32_t b = AddStatic(100);
+    int32_t c = AddStatic(100);
+    SoundSettings settings{28, 0, 0, 2, 1, 0, 0};
+    ASSERT_EQ(Init(&settings), 0);
+    SoundVoice* va = Loaded(a);
+    SoundVoice* vb = Loaded(b);
+    ASSERT_NE(vb, nullptr);
+    EXPECT_EQ(backend->Stdout().find("IIPM"), std::string::npos);
+    SoundVoice* again = Loaded(a);
+    EXPECT_NE(again, nullptr) << "an id already in the index";
+    EXPECT_EQ(Loaded(c), nullptr);
+    EXPECT_NE(backend->Stdout().find("WARNING:  IIPM() Vector Growth.  Memory Fragmentation is probable!\n"),
+              std::string::npos);
+    for (SoundVoice* v : {va, vb, again})
+        SoundApiReleaseVoice(v);
+}
+
+TEST_F(SoundLoaderTest, AFullSampleIndexWarnsAndStillGrowsUnlessFixed)
+{
+    int32_t a = AddStatic(100);
+    int32_t b = AddStatic(100);
+    SoundSettings settings{28, 0, 0, 0, 0, 1, 0};
+    ASSERT_EQ(Init(&settings), 0);
+    Loaded(a);
+    Loaded(b);
+    EXPECT_EQ(SoundManager::Instance()->Samples().Count(), 2u);
+    EXPECT_NE(backend->Stdout().find("WARNING:  SampleManager() Vector Growth.  Memory Fragmentation is probable!\n"),
+              std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+using namespace SoundTest;
+
+TEST(SoundIndex, BinarySearchFindsEveryKeyAndInsertionKeepsTheOrder)
+{
+    IIPM index;
+    index.Init(4, false);
+    std::vector<int32_t> keys = {50, 7, 93, 1, 64, 22, 8, 100, 0, 35, 71};
+    for (int32_t k : keys)
+        index.InsertOrSetVoice(k, nullptr, nullptr);
+    for (size_t i = 1; i < index.Count(); ++i)
+        EXPECT_LT(index.At(i - 1).key, index.At(i).key);
+    for (int32_t k : keys)
+        EXPECT_EQ(index.At(size_t(index.Find(uint32_t(k)))).key, uint32_t(k));
+    for (int32_t k : {2, 49, 101, 1000})
+        EXPECT_EQ(index.Find(uint32_t(k)), -1);
+    IIPM empty;
+    EXPECT_EQ(empty.Find(3), -1);
+}
+
+class SoundBudgetTest : public SoundFixture {
+};
+
+TEST_F(SoundBudgetTest, HeldBackSamplesLoadOnlyWhenABudgetLetsAPlayAskForThem)
+{
+    int32_t later = AddStatic(2500, Tools::SampleFileWriter(0), kSampleLoadAtStart);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* v = Loaded(later);
+    EXPECT_EQ(v->m_header->m_loadState, kSampleHeldBack);
+    EXPECT_EQ(SoundApiPlayVoice(v, kAnyChannel), -500) << "no budget: a direct play never loads it";
+    EXPECT_EQ(SoundApiReleaseVoice(v), 0);
+    SoundManager::Shutdown();
+
+    // With a budget smaller than the sample the play queues its load and starts it once loaded.
+    ASSERT_EQ(SoundApiInit(bankPath.c_str(), 44100, 20.0f, 1000, nullptr), 0);
+    v = Loaded(later);
+    EXPECT_EQ(v->m_header->m_loadState, kSampleHeldBack);
+    EXPECT_EQ(SoundApiPlayVoice(v, kAnyChannel), 0);
+    EXPECT_EQ(v->m_header->m_loadState, kSampleNeedsData);
+    for (int i = 0; i < 6 && !v->IsReady(); ++i)
+        Update();
+    EXPECT_TRUE(v->IsReady());
+    EXPECT_EQ(v->m_state, kVoicePlaying) << "started as soon as it was loaded";
+    EXPECT_TRUE(Recorded("#1.Play(once)"));
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// The OpenAL backend heard through OpenAL Soft's loopback device: the mix
+// of a written ".wav" played by the sound stack, rendered into memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/Sound/SoundApi.h"
+#include "App/Sound/SoundDevice.h"
+#include "Engine/Core/Files/FileSystem.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/OpenAL/OpenALDirectSound.h"
+#include "Support/TempDir.h"
+#include "tools/SampleFileWriter.h"
+#include "tools/SoundBankWriter.h"
+#include "tools/TreeFileBuilder.h"
+#include "tools/WaveFileWriter.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// The headless backend, with OpenAL's loopback device as its sound device.
+class LoopbackBackend : public Platform::HeadlessBackend {
+public:
+    HRESULT CreateDirectSound(IDirectSound8** directSound) override
+    {
+        return Platform::CreateOpenALLoopback(kRate, directSound);
+    }
+};
+
+struct Levels {
+    double left = 0;
+    double right = 0;
+    double toneShare = 0; // of the left channel's energy, at the tone's frequency
+};
+
+// Root mean square of each channel, and how much of the left one is the tone (Goertzel).
+Levels Measure(const std::vector<int16_t>& stereo, double frequency)
+{
+    Levels l;
+    size_t frames = stereo.size() / 2;
+    double sumL = 0, sumR = 0, s1 = 0, s2 = 0;
+    const double coefficient = 2.0 * std::cos(2.0 * 3.14159265358979 * frequency / kRate);
+    for (size_t i = 0; i < frames; ++i) {
+        double a = stereo[2 * i], b = stereo[2 * i + 1];
+        sumL += a * a;
+        sumR += b * b;
+        double s = a + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    l.left = std::sqrt(sumL / double(frames));
+    l.right = std::sqrt(sumR / double(frames));
+    double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    // A pure tone of amplitude A over N samples has Goertzel power (A N / 2)^2.
+    double toneAmplitude = 2.0 * std::sqrt(power) / double(frames);
+    l.toneShare = sumL > 0 ? (toneAmplitude * toneAmplitude / 2.0) / (sumL / double(frames)) : 0;
+    return l;
+}
+
+class OpenALLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        backend.Reset();
+        Platform::Install(&backend);
+        IDirectSound8* probe = nullptr;
+        if (FAILED(Platform::CreateOpenALLoopback(kRate, &probe)))
+            GTEST_SKIP() << "OpenAL Soft without its loopback extension";
+        probe->Release();
+    }
+
+    void TearDown() override
+    {
+        SoundManager::Shutdown();
+        fs.reset();
+        Platform::UseHeadless();
+    }
+
+    std::vector<int16_t> Render(double seconds)
+    {
+        std::vector<int16_t> out(size_t(seconds * kRate) * 2);
+        const int slice = kRate / 20;
+        for (size_t done = 0; done < out.size() / 2; done += slice) {
+            int frames = int(std::min<size_t>(slice, out.size() / 2 - done));
+            Platform::RenderOpenALLoopback(SoundDeviceObject(), out.data() + 2 * done, frames);
+            backend.AdvanceClock(int64_t(frames) * 1000000000 / kRate);
+            SoundApiUpdate();
+        }
+        return out;
+    }
+
+    // A 1 kHz tone of two seconds as sound id 0, looping.
+    void StartSound()
+    {
+        Tools::SoundBankWriter bank;
+        bank.Add(0);
+        std::vector<uint8_t> wave = Tools::WaveFileWriter(1, 22050, 16)
+                                        .Samples16(Tools::WaveFileWriter::Tone(1000, 22050, 44100, 8000))
+                                        .Build();
+        Tools::SampleFileWriter sample(0);
+        sample.WaveNumber(5).DataSize(uint32_t(wave.size()));
+        sample.BaseBlock().loopCount = 0;
+        Tools::TreeFileBuilder archive;
+        archive.Add("d:\\0000000.mdf", sample.Build());
+        archive.Add("d:\\0000005.wav", wave);
+        std::string bankPath = dir.Write("sound.ad6", bank.Build());
+        fs = std::make_unique<FileSystem>();
+        ASSERT_TRUE(fs->Mount(dir.Write("sound0.tre", archive.Build()).c_str(), 0));
+        ASSERT_EQ(SoundApiInit(bankPath.c_str(), kRate, 20.0f, 0, nullptr), 0);
+        ASSERT_NE(SoundDeviceObject(), nullptr);
+    }
+
+    LoopbackBackend backend;
+    TestSupport::TempDir dir;
+    std::unique_ptr<FileSystem> fs;
+};
+
+TEST_F(OpenALLoopbackTest, TheToneIsHeardVolumeAndPanMoveItsEnergyAndAStoppedVoiceIsSilent)
+{
+    StartSound();
+    SoundApiSetCreateLock(0);
+    SoundVoice* voice = SoundApiCreateVoice(0);
+    ASSERT_NE(voice, nullptr);
+    Levels quiet = Measure(Render(0.1), 1000);
+    EXPECT_LT(quiet.left, 1.0) << "nothing plays yet";
+
+    ASSERT_EQ(SoundApiPlayVoice(voice, -200), 0);
+    Render(0.2);
+    Levels full = Measure(Render(0.5), 1000);
+    EXPECT_GT(full.left, 8000 / std::sqrt(2.0) * 0.8);
+    EXPECT_LT(full.left, 8000 / std::sqrt(2.0) * 1.2);
+    EXPECT_NEAR(full.right / full.left, 1.0, 0.02) << "centred";
+    EXPECT_GT(full.toneShare, 0.95) << "a 1 kHz tone";
+
+    // 0.5: -603 hundredths of a decibel, half the amplitude.
+    ASSERT_EQ(SoundApiSetVoiceParam(voice, 0, 0.5f, 0.0f), 0);
+    Render(0.2);
+    Levels half = Measure(Render(0.5), 1000);
+    EXPECT_NEAR(half.left / full.left, 0.5, 0.03);
+    EXPECT_NEAR(half.right / full.right, 0.5, 0.03);
+
+    // Panned to the left: the right side falls by the pan's decibels, the left keeps its level.
+    ASSERT_EQ(SoundApiSetVoiceParam(voice, 1, -0.3f, 0.0f), 0);
+    Render(0.3);
+    Levels panned = Measure(Render(0.5), 1000);
+    EXPECT_NEAR(panned.left / half.left, 1.0, 0.03);
+    EXPECT_NEAR(panned.right / half.right, std::pow(10.0, -3000.0 / 2000.0), 0.01);
+    ASSERT_EQ(SoundApiSetVoiceParam(voice, 1, 1.0f, 0.0f), 0);
+    Render(0.3);
+    Levels right = Measure(Render(0.5), 1000);
+    EXPECT_LT(right.left, 1.0) << "fully right: the left side is silent";
+    EXPECT_NEAR(right.right / half.right, 1.0, 0.03);
+
+    ASSERT_EQ(SoundApiStopVoice(voice, 0.0f), 0);
+    Render(0.2);
+    Levels stopped = Measure(Render(0.3), 1000);
+    EXPECT_LT(stopped.left, 1.0);
+    EXPECT_LT(stopped.right, 1.0);
+    EXPECT_EQ(SoundApiReleaseVoice(voice), 0);
+}
+
+TEST_F(OpenALLoopbackTest, TheRingsPlayCursorFollowsWhatOpenALHasPlayed)
+{
+    IDirectSound8* ds = nullptr;
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, kRate, kRate * 2, 2, 16, 0};
+    DSBUFFERDESC d{};
+    d.dwSize = sizeof d;
+    d.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY;
+    d.dwBufferBytes = kRate * 2; // one second
+    d.lpwfxFormat = &format;
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+    ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    std::vector<int16_t> out(size_t(kRate) * 2);
+    Platform::RenderOpenALLoopback(ds, out.data(), kRate / 4);
+    DWORD play = 0;
+    b->GetCurrentPosition(&play, nullptr);
+    EXPECT_NEAR(double(play), kRate / 4 * 2, 64.0);
+    ASSERT_EQ(b->SetFrequency(kRate * 2), DS_OK);
+    Platform::RenderOpenALLoopback(ds, out.data(), kRate / 2);
+    b->GetCurrentPosition(&play, nullptr);
+    // A quarter second at 1x, then half a second at 2x: 1.25 s into a 1 s ring.
+    EXPECT_NEAR(double(play), kRate / 4 * 2, 2048.0);
+    DWORD status = 0;
+    b->GetStatus(&status);
+    EXPECT_EQ(status, DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
+    b->Stop();
+    b->GetStatus(&status);
+    EXPECT_EQ(status, 0u);
+
+    // Played once, it stops at its end.
+    ASSERT_EQ(b->SetCurrentPosition(0), DS_OK);
+    ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
+    Platform::RenderOpenALLoopback(ds, out.data(), kRate * 6 / 10);
+    b->GetStatus(&status);
+    EXPECT_EQ(status, 0u);
+    b->Release();
+    ds->Release();
+}
+
+} // namespace
