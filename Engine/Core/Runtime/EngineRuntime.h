@@ -19,3 +19,5 @@ inline void* PlacementNew(size_t, void* place)
 uint64_t ReadTimeStamp();
 // Seconds since the counter's origin (not since start-up); 0 until calibrated.
 double GetTimeSeconds();
+// The calibrated length of one time-stamp tick; 0 until calibrated.
+double GetSecondsPerTick();

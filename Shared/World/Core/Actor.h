@@ -411,6 +411,26 @@ public:
     void UpdateVolumes();
     void CheckLanding();
     void ResetChannelLinks();
+    void FollowPathById(int32_t pathId);
+    void InitialisePlatform();
+    void DropUnusedPathFollower();
+    void DropUnusedSpinInertia();
+    void LeaveRiderChain();
+    void JoinRiderChain();
+    void ForgetGroundContact();
+    void CountUpdateWithoutGround();
+    bool UpdateAngularSpin(float dt);
+    void UpdatePlatformTilt();
+    void UpdateSpinInertia(float dt);
+    void StopSpinInertia();
+    void UpdateActorLinks();
+    void MarkPathFollowerForAttach();
+    void PausePathFollower();
+    void ResumePathFollower();
+    // True when a platform component put the actor back at its start.
+    bool ResetToPlatformStart();
+    void RecordPlatformHold();
+    void PauseAttachedEffects(bool paused);
 
     // ---- Members, in the order of the record (the ring is the base) ----
     Actor* siblingNext = nullptr;
@@ -501,7 +521,15 @@ public:
 
 private:
     void ResetMembers();
+    bool ReadPropertySteps(PropertyReader& reader);
     bool ReadComponentProperty(PropertyReader& reader);
+    // Components of parts not built yet (platform, angular spin, spin
+    // inertia, path follower, bounce): false until they land.
+    bool ReadPlatformProperty(PropertyReader& reader);
+    bool ReadAngularSpinProperty(PropertyReader& reader);
+    bool ReadSpinInertiaProperty(PropertyReader& reader);
+    bool ReadPathFollowerProperty(PropertyReader& reader);
+    bool ReadBounceProperty(PropertyReader& reader);
     bool IsNearCamera();
 
     static void HoldStillCallback(void* object, float dt);

@@ -15,6 +15,8 @@ public:
     ActorDirectory(const ActorDirectory&) = delete;
     ActorDirectory& operator=(const ActorDirectory&) = delete;
 
+    // Deletes the listed actors from the tail to the head.
+    void DeleteAll();
     void AppendToList(Actor* actor);
     // Nothing when the actor is not listed.
     void RemoveFromList(Actor* actor);

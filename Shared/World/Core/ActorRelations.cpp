@@ -13,15 +13,15 @@ ActorRelations::~ActorRelations()
 
 Actor* ActorRelations::GetRideTarget() const
 {
-    return static_cast<Actor*>(rideLink.Owner());
+    return rideLink.IsLinked() ? static_cast<Actor*>(rideLink.Owner()) : nullptr;
 }
 
 Actor* ActorRelations::GetList() const
 {
-    return static_cast<Actor*>(listLink.Owner());
+    return listLink.IsLinked() ? static_cast<Actor*>(listLink.Owner()) : nullptr;
 }
 
 Actor* ActorRelations::GetSpawned() const
 {
-    return static_cast<Actor*>(spawnedLink.Owner());
+    return spawnedLink.IsLinked() ? static_cast<Actor*>(spawnedLink.Owner()) : nullptr;
 }

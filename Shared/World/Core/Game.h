@@ -217,6 +217,8 @@ public:
     uint8_t loading = 0;
     uint8_t levelLoadedBefore = 0;
     float timeScale = 1.0f;
+    // The calibrated length of a time-stamp tick, taken at construction.
+    double secondsPerTick = 0.0;
 
 protected:
     // One parse of the game description; false on failure.

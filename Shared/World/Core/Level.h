@@ -39,6 +39,7 @@ class RecordedObject;
 class StaticGeometry;
 class TimeOfDay;
 class WorldParticles;
+struct HistoryCauseArgument;
 struct NamedRequest;
 struct PendingActor;
 
@@ -112,13 +113,8 @@ public:
     Actor* GetNamedSlot(int32_t index) const;
 
     // ---- Notifications ----
-    // A record {id, value, flag} handed to every actor with cause 7.
-    struct HistoryChange {
-        uint32_t id;
-        int32_t value;
-        int32_t flag;
-    };
-    void BroadcastHistoryChange(const HistoryChange& change);
+    // Cause 7 with the record on every actor.
+    void BroadcastHistoryChange(const HistoryCauseArgument& change);
     void BroadcastAllHistory();
     void FireTimeOfDayCauses(const TimeOfDay& previous);
     void SuspendSounds();
@@ -167,7 +163,7 @@ public:
     static void OnLevelFileRead(void* data, int32_t length, void* level);
     static void OnTypeFileRead(void* data, int32_t length, void* level);
     static void OnInstanceFileRead(Level* level, NamedRequest* request);
-    static void OnActorMeshLoaded(void* handle);
+    static void OnActorMeshLoaded(void* request);
     void StartPerformance(const char* fileName);
     void StopPerformance(const char* fileName);
     // The precache list name of a level: the folder, the level name's last
@@ -231,7 +227,13 @@ public:
     StringArray requestedTypeNames;
     int32_t finishedCount = 0;
     int32_t requestedCount = 0;
-    PtrVector<AsyncResourceHandle> loadTimeObjects;
+    // The mesh requests of an asynchronous load.
+    struct MeshRequest {
+        Level* level;
+        Actor* actor;
+        AsyncResourceHandle* handle;
+    };
+    PtrVector<MeshRequest> loadTimeObjects;
     NamedRequestList* namedRequests = nullptr;
     struct Task {
         LevelTask* task;
@@ -251,6 +253,7 @@ public:
     FogSettings* fog = nullptr;
 
 private:
+    void RegisterDescendants(Actor* actor);
     void CompleteLoad();
     void RequestTypeInstances(ActorType* type);
     void RequestActorMesh(Actor* actor);
@@ -264,7 +267,14 @@ private:
     void ReleaseNavData();
 
     float m_steps[3] = {0.0f, 0.0f, 0.0f};  // per time class, during an update
-    bool m_buildingAsync = false;
+    int32_t m_issuing = 0;  // requests being issued: completion waits
+    void FireTimeOfDayCausesWithoutTime();
+    // The level's precache run and the Deity's settings copy, which belong
+    // to parts not built yet.
+    void RunPrecacheFile(const char* listName);
+    void CopyDeitySettings();
+    void DeleteLoadTimeObjects();
+
 };
 
 template <class Visit>

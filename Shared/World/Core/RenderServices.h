@@ -3,6 +3,7 @@
 // 2D layer around its levels, until those subsystems exist.
 #include <cstdint>
 
+class Actor;
 class Camera;
 class Level;
 
@@ -31,11 +32,11 @@ public:
     virtual void PushAmbientColour(Level* level) = 0;
     virtual void ForgetLevel(Level* level) = 0;
 
-    // Cameras: alive test, the view handed to the engine, the offset reset,
+    // Cameras: the actor of a camera, the view handed to the engine, the offset reset,
     // the translucent triangles drawn for the current camera, the viewport
     // after a resolution change, and the default camera of a level loaded
     // without one (not yet added to the level).
-    virtual bool IsCameraAlive(Camera* camera) = 0;
+    virtual Actor* CameraActor(Camera* camera) = 0;
     virtual void SetViewFromCamera(Camera* camera) = 0;
     virtual void ResetCameraOffset(Camera* camera) = 0;
     virtual void DrawTranslucent(Camera* camera) = 0;
