@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets, made by the format writers:
 // <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
-// <folder>/Iff, <folder>/AnimPack.
+// <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/IffWriter.h"
+#include "tools/LinkBlockWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/TreeFileBuilder.h"
 
@@ -183,6 +184,37 @@ void AnimPacks(const std::filesystem::path& folder)
     Save(folder, "odd.pak", odd.Build());
 }
 
+void LinkBlocks(const std::filesystem::path& folder)
+{
+    using Tools::LinkKey;
+    std::vector<Tools::LinkBlock> blocks(4);
+    blocks[0].cause = "Died";
+    blocks[0].causeKeys = {LinkKey::Float("cR", 2.0f), LinkKey::Text("cM", "Idle")};
+    blocks[0].events = {{"Remove", {LinkKey::Float("eD", -30.0f), LinkKey::Int("eR", 3), LinkKey::Float("eP", 50.0f)}},
+                        {"Intr", {LinkKey::Int("eS", 20), LinkKey::Float("eP", -25.0f), LinkKey::Int("eR", -1)}},
+                        {"lc_mode", {LinkKey::Int("C", 0), LinkKey::Text("M", "Idle"), LinkKey::Int("lcT", 1)}}};
+    blocks[1].cause = "<Collided><Entered><Sound>";
+    blocks[1].causeKeys = {LinkKey::Int("Types", 8), LinkKey::Int("SC", 2)};
+    blocks[1].events = {{"Turn <on><off>", {LinkKey::Int("eF", 2)}}, {"Play sound", {LinkKey::Float("FO", 0.0f)}}};
+    blocks[2].cause = "Counter";
+    blocks[2].causeKeys = {LinkKey::Int("N", 2), LinkKey::Int("C", 0), LinkKey::Int("V", 5), LinkKey::Int("cC", 1)};
+    blocks[2].events = {{"lc_tod", {LinkKey::Text("T1", "22:00"), LinkKey::Text("T2", "T04:00")}},
+                        {"Start timer", {LinkKey::Float("eD", 5.0f), LinkKey::Float("eX", 1.0f)}},
+                        {"Move", {LinkKey::Int("M", 0), LinkKey::Float("T", 2.0f)}}};
+    blocks[2].groupEvents = true;
+    blocks[3].cause = "Time";
+    blocks[3].causeKeys = {LinkKey::Float("Time", 1.5f), LinkKey::Int("cP", 4)};
+    blocks[3].events = {{"SpawnActor", {LinkKey::Float("RotY", 90.0f), LinkKey::Text("Actor", "a.atr")}}};
+    blocks[3].extra = {LinkKey::Int("Stray", 1)};
+    std::string text = Tools::LinkBlocksText(blocks);
+    Save(folder, "links.txt", Bytes(text.begin(), text.end()));
+    Save(folder, "links-type.bin", Tools::LinkBlocksBinary(blocks, 'r'));
+    Save(folder, "links-instance.bin", Tools::LinkBlocksBinary(blocks, 'i'));
+    Bytes cut = Tools::LinkBlocksBinary(blocks, 'r');
+    cut.resize(cut.size() / 2);
+    Save(folder, "links-cut.bin", cut);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,5 +229,6 @@ int main(int argc, char** argv)
     Texts(root / "TextProperties");
     ChunkedFiles(root / "Iff");
     AnimPacks(root / "AnimPack");
+    LinkBlocks(root / "LinkBlocks");
     return 0;
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Cause 3 "Tod": a time of day reached (-1: any day, hour or minute). Its keys are read; its test is not
+// built yet and holds.
+#include <cstdint>
+
+#include "Shared/World/Events/Cause.h"
+
+class TodCause : public Cause {
+public:
+    struct Data {
+        int32_t day = 0; // "D"
+        int32_t hour = 0; // "H"
+        int32_t minute = 0; // "M"
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+    bool Test(Actor* instigator, Actor* owner, const void* argument) override;
+
+    const Data& GetKindData() const { return m_kind; }
+
+private:
+    Data m_kind;
+};

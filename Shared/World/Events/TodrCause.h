@@ -1,0 +1,27 @@
+#pragma once
+// Cause 4 "Todr": the clock entering or leaving a time-of-day window. Its keys are read; its test is not
+// built yet and holds.
+#include <cstdint>
+
+#include "Shared/World/Events/Cause.h"
+
+class TodrCause : public Cause {
+public:
+    struct Data {
+        int32_t transitions = 4; // "C": 0 becomes 20
+        int32_t day = 0; // "D"
+        int32_t hour = 0; // "H"
+        int32_t minute = 0; // "M"
+        int32_t days = 0; // "DC"
+        int32_t hours = 0; // "HC"
+        int32_t minutes = 0; // "MC"
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+    bool Test(Actor* instigator, Actor* owner, const void* argument) override;
+
+    const Data& GetKindData() const { return m_kind; }
+
+private:
+    Data m_kind;
+};
