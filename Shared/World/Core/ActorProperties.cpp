@@ -50,17 +50,16 @@ float DefaultFadeFar()
     return g_game ? g_game->GetDefaultFadeFarDistance() : 0.0f;
 }
 
-// A component that exists reads the key through its own reader; one that
-// does not is filled from the key into a record with its defaults, which
-// is kept only when its creation rule holds. The key is taken either way.
+// A component that exists reads the key through its own reader (taken when
+// it is one of its keys); one that does not is filled from the key into a
+// record with its defaults, which is kept only when its creation rule
+// holds, and the key is taken whether or not it was kept.
 template <class Record, class ReadFunction, class CreateRule>
 bool ReadOptional(Record*& slot, PropertyReader& reader, const PropertyTableRow* table, ReadFunction read,
                   CreateRule shouldCreate)
 {
-    if (slot) {
-        read(*slot, reader);
-        return true;
-    }
+    if (slot)
+        return read(*slot, reader);
     if (!reader.FindTableRow(table))
         return false;
     Record candidate;
@@ -231,7 +230,7 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
 
     if (ReadOptional(
             moveSpeeds, reader, MoveSpeeds::Table(),
-            [](MoveSpeeds& r, PropertyReader& in) { in.ReadTableProperty(&r, MoveSpeeds::Table()); },
+            [](MoveSpeeds& r, PropertyReader& in) { return in.ReadTableProperty(&r, MoveSpeeds::Table()) != 0; },
             [this](const MoveSpeeds& r) { return r.ShouldCreate(category); }))
         return true;
 
@@ -248,9 +247,9 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
 
     if (reader.FindTableRow(ShadowComponent::Table())) {
         ActorExtras* record = extras;
-        if (record && record->shadow) {
-            record->shadow->Read(reader);
-        } else {
+        if (record && record->shadow)
+            return record->shadow->Read(reader);
+        {
             ShadowComponent candidate;
             candidate.Read(reader);
             if (candidate.ShouldCreate() && (record = GetExtras()) != nullptr)
@@ -278,13 +277,13 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
 
     if (ReadOptional(
             health, reader, HealthInfo::Table(),
-            [](HealthInfo& r, PropertyReader& in) { in.ReadTableProperty(&r, HealthInfo::Table()); },
+            [](HealthInfo& r, PropertyReader& in) { return in.ReadTableProperty(&r, HealthInfo::Table()) != 0; },
             [](const HealthInfo& r) { return r.ShouldCreate(); }))
         return true;
 
     bool timersKey = ReadOptional(
         timers, reader, ActorTimers::Table(),
-        [](ActorTimers& r, PropertyReader& in) { in.ReadTableProperty(&r, ActorTimers::Table()); },
+        [](ActorTimers& r, PropertyReader& in) { return in.ReadTableProperty(&r, ActorTimers::Table()) != 0; },
         [](const ActorTimers& r) { return r.ShouldCreate(); });
     if (timersKey) {
         // A timers record made here also runs its countdowns.
@@ -306,7 +305,7 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
     }
 
     if (ReadOptional(
-            fluid, reader, FluidState::Table(), [](FluidState& r, PropertyReader& in) { r.Read(in); },
+            fluid, reader, FluidState::Table(), [](FluidState& r, PropertyReader& in) { return r.Read(in); },
             [](const FluidState& r) { return !r.IsDefault(); }))
         return true;
 
@@ -319,9 +318,9 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
 
     if (reader.FindTableRow(DamageComponent::Table())) {
         ActorExtras* record = extras;
-        if (record && record->damage) {
-            reader.ReadTableProperty(record->damage, DamageComponent::Table());
-        } else {
+        if (record && record->damage)
+            return reader.ReadTableProperty(record->damage, DamageComponent::Table()) != 0;
+        {
             DamageComponent candidate;
             reader.ReadTableProperty(&candidate, DamageComponent::Table());
             if (candidate.ShouldCreate() && (record = GetExtras()) != nullptr)
@@ -332,9 +331,9 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
 
     if (reader.FindTableRow(KeySequenceComponent::Table())) {
         ActorExtras* record = extras;
-        if (record && record->keySequence) {
-            record->keySequence->Read(reader);
-        } else {
+        if (record && record->keySequence)
+            return record->keySequence->Read(reader);
+        {
             KeySequenceComponent candidate;
             candidate.Read(reader);
             if (candidate.ShouldCreate() && (record = GetExtras()) != nullptr) {
@@ -352,7 +351,9 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
         if (extras && extras->inte) {
             if (read)
                 *extras->inte = value;
-        } else if (read && value != 0.0f) {
+            return read;
+        }
+        if (read && value != 0.0f) {
             if (ActorExtras* record = GetExtras())
                 record->inte = WorldNew<float>(value);
         }
