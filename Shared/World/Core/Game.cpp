@@ -865,11 +865,15 @@ bool Game::ResolvePath(const char* fileName, char* out) const
     size_t rootLength = size_t(dataPath.Length());
     const char* name = fileName;
 
-    // A name under the data root is kept whole (already resolved ones too).
+    // A name under the data root is kept whole (already resolved ones too):
+    // the root without a final "\." or '.', followed by a separator or the end.
     size_t compared = rootLength;
     if (rootLength > 2 && root[rootLength - 2] == '\\' && root[rootLength - 1] == '.')
         compared = rootLength - 2;
-    bool keepWhole = rootLength > 0 && BeginsWith(name, root, compared);
+    else if (rootLength > 1 && root[rootLength - 1] == '.' && root[rootLength - 2] != '.')
+        compared = rootLength - 1;
+    bool keepWhole = rootLength > 0 && BeginsWith(name, root, compared) &&
+                     (IsSeparator(name[compared]) || name[compared] == 0 || IsSeparator(root[compared - 1]));
     if (!keepWhole && rootLength == 0 && name[0] == '/')
         keepWhole = true;  // an absolute name without a data root
     if (!keepWhole && HasDriveLetter(name))

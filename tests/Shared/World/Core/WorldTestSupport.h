@@ -183,7 +183,18 @@ public:
 
 class FakeControllers : public ControllerServices {
 public:
-    uint32_t GetPadPresent() override { return padPresent; }
+    // Gives the value, then takes `changeTo` when one is set (a controller
+    // plugged in while the frame runs).
+    uint32_t GetPadPresent() override
+    {
+        uint32_t value = padPresent;
+        if (changeTo >= 0) {
+            padPresent = uint32_t(changeTo);
+            changeTo = -1;
+        }
+        return value;
+    }
+    int64_t changeTo = -1;
     void Reset() override { ++resets; }
     void SetPadInputMode(int32_t mode) override { inputMode = mode; }
     uint32_t padPresent = 0;
