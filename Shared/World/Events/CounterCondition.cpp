@@ -3,6 +3,9 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ActorCounter.h"
+#include "Shared/World/Core/ActorExtras.h"
 
 namespace {
 
@@ -23,4 +26,15 @@ int CounterCondition::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return LinkCondition::ReadProperty(reader);
+}
+
+bool CounterCondition::Test(Actor* actor, Actor* instigator, Actor* owner)
+{
+    if (!LinkCondition::Test(actor, instigator, owner))
+        return false;
+    const Vector<ActorCounter>* counters = actor->extras ? actor->extras->counters : nullptr;
+    if (!counters || m_kind.counter < 1 || size_t(m_kind.counter) > counters->Count())
+        return false;
+    return CompareConditionValue(m_kind.code, (*counters)[size_t(m_kind.counter) - 1].value, m_kind.value1,
+                                 m_kind.value2);
 }

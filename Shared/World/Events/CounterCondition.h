@@ -1,6 +1,6 @@
 #pragma once
-// "lc_calc" and "lc_count": a counter of the actor compared with V1 and V2. Its keys are read; its test is
-// not built yet and holds.
+// "lc_calc" and "lc_count": counter N (from 1) of the actor compared with V1 and V2; fails when the actor
+// has no such counter.
 #include <cstdint>
 
 #include "Shared/World/Events/LinkCondition.h"
@@ -15,6 +15,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    bool Test(Actor* actor, Actor* instigator, Actor* owner) override;
 
     const Data& GetKindData() const { return m_kind; }
 

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/HealthInfo.h"
 
 namespace {
 
@@ -25,9 +26,29 @@ int DamagedCause::ReadProperty(PropertyReader& reader)
     return Cause::ReadProperty(reader);
 }
 
-bool DamagedCause::Test(Actor* instigator, Actor*, const void*)
+bool DamagedCause::Test(Actor* instigator, Actor* owner, const void*)
 {
-    if (m_kind.categories == 0)
+    if (m_kind.categories != 0 && (!instigator || (instigator->GetCategory() & uint32_t(m_kind.categories)) == 0))
+        return false;
+    const HealthInfo* health = owner ? owner->GetHealthRecord() : nullptr;
+    const float x = health ? health->health : 0.0f;
+    const float value = m_kind.healthValue;
+    switch (m_kind.healthCondition) {
+    case 0:
         return true;
-    return instigator && (instigator->GetCategory() & uint32_t(m_kind.categories)) != 0;
+    case 1:
+        return x == value;
+    case 2:
+        return x != value;
+    case 3:
+        return x < value;
+    case 4:
+        return x <= value;
+    case 5:
+        return x > value;
+    case 6:
+        return x >= value;
+    default:
+        return false;
+    }
 }

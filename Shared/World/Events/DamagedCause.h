@@ -1,6 +1,6 @@
 #pragma once
-// Cause 20 "Damaged": the damage source passes the category mask; the test of the owner's health is not
-// built yet.
+// Cause 20 "Damaged": the damage source passes the category mask and the owner's health the condition (0
+// always, 1 =, 2 !=, 3 <, 4 <=, 5 >, 6 >= "HealthValue"; other codes fail).
 #include <cstdint>
 
 #include "Shared/World/Events/Cause.h"

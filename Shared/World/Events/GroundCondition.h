@@ -1,6 +1,7 @@
 #pragma once
-// "lc_grnd": the actor's contact state against the masks "An" (some), "Al" (all) and "Ne" (none). Its keys
-// are read; its test is not built yet and holds.
+// "lc_grnd": the actor's contact state (bit 0: contact flag 0x01 in this update or the previous one, bit
+// 1: 0x04 likewise, bit 2: 0x20 in this update, bit 3: 0x10) against the masks "An" (some), "Al" (all) and
+// "Ne" (none).
 #include <cstdint>
 
 #include "Shared/World/Events/LinkCondition.h"
@@ -14,6 +15,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    bool Test(Actor* actor, Actor* instigator, Actor* owner) override;
 
     const Data& GetKindData() const { return m_kind; }
 

@@ -3,6 +3,9 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ActorExtras.h"
+#include "Shared/World/Core/Game.h"
 
 namespace {
 
@@ -24,4 +27,17 @@ int HistoryCondition::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return LinkCondition::ReadProperty(reader);
+}
+
+bool HistoryCondition::Test(Actor* actor, Actor* instigator, Actor* owner)
+{
+    if (!LinkCondition::Test(actor, instigator, owner))
+        return false;
+    uint32_t reference = m_kind.reference.id;
+    if (!reference)
+        reference = actor->extras ? actor->extras->history.id : 0;
+    if (!reference)
+        return false;
+    int32_t value = g_game ? g_game->GetHistoryValue(reference) : 0;
+    return CompareConditionValue(m_kind.code, value, m_kind.value1, m_kind.value2);
 }

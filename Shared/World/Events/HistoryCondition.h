@@ -1,6 +1,6 @@
 #pragma once
-// "lc_hist": a history value (the condition's reference, else the actor's own) compared with V1 and V2.
-// Its keys are read; its test is not built yet and holds.
+// "lc_hist": a history value (the condition's reference "H"/"N", else the actor's own) compared with V1
+// and V2; fails without a reference.
 #include <cstdint>
 
 #include "Engine/Core/Data/TableRef.h"
@@ -16,6 +16,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    bool Test(Actor* actor, Actor* instigator, Actor* owner) override;
 
     const Data& GetKindData() const { return m_kind; }
 

@@ -44,6 +44,34 @@ bool LinkCondition::Test(Actor*, Actor*, Actor*)
     return true;
 }
 
+bool CompareConditionValue(int32_t code, int32_t value, int32_t v1, int32_t v2)
+{
+    switch (code) {
+    case 0:
+        return value == v1;
+    case 1:
+        return value != v1;
+    case 2:
+        return value < v1;
+    case 3:
+        return value <= v1;
+    case 4:
+        return value > v1;
+    case 5:
+        return value >= v1;
+    case 6:
+        return value == v1 || value == v2;
+    case 7:
+        return value != v1 && value != v2;
+    case 8:
+        return InRange(value, v1, v2);
+    case 9:
+        return !InRange(value, v1, v2);
+    default:
+        return true;
+    }
+}
+
 LinkCondition* ReadLinkCondition(PropertyReader& reader)
 {
     const char* name = reader.GetValueText();

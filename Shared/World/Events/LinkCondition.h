@@ -52,6 +52,17 @@ private:
 // keys, with the reader on the first entry after them.
 LinkCondition* ReadLinkCondition(PropertyReader& reader);
 
+// lo <= value <= hi.
+inline bool InRange(int32_t value, int32_t lo, int32_t hi)
+{
+    return lo <= value && value <= hi;
+}
+
+// The integer comparison codes of "lc_calc", "lc_count" and "lc_hist":
+// 0 =, 1 !=, 2 <, 3 <=, 4 >, 5 >= v1; 6 v1 or v2; 7 neither; 8 in [v1, v2];
+// 9 outside; any other code holds.
+bool CompareConditionValue(int32_t code, int32_t value, int32_t v1, int32_t v2);
+
 // Evaluates the conditions of one group (0: all) in mode 0 (all hold),
 // 1 (some holds) or 2 (some fails). A condition whose actor is not found
 // neither holds nor fails.

@@ -3,6 +3,9 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/Level.h"
+#include "Shared/World/Core/TimeOfDay.h"
 
 namespace {
 
@@ -54,4 +57,34 @@ int TimeOfDayCondition::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return LinkCondition::ReadProperty(reader);
+}
+
+bool TimeOfDayCondition::Test(Actor* actor, Actor* instigator, Actor* owner)
+{
+    if (!LinkCondition::Test(actor, instigator, owner))
+        return false;
+    Level* level = actor->GetLevel();
+    const TimeOfDay* clock = level ? level->timeOfDay : nullptr;
+    if (!clock)
+        return false;
+    const int64_t m = int64_t(clock->hours) * clock->minutesPerHour + clock->minutes;
+    const int64_t start = m_kind.start;
+    const int64_t end = m_kind.end;
+    const bool inside = end < start ? (m >= start || m <= end) : (start <= m && m <= end);
+    switch (m_kind.code) {
+    case 0:
+        return inside;
+    case 1:
+        return !inside;
+    case 2:
+        return m < start;
+    case 3:
+        return m < start || inside;
+    case 4:
+        return m > end;
+    case 5:
+        return m > end || inside;
+    default:
+        return false;
+    }
 }

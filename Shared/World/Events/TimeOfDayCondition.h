@@ -1,7 +1,7 @@
 #pragma once
-// "lc_tod": the minute of the day of the level's clock against the window T1 to T2 (which wraps past
-// midnight when T2 < T1). Times are written "[T]hours:minutes". Its keys are read; its test is not built
-// yet and holds.
+// "lc_tod": the minute of the day of the actor's level clock against the window T1 to T2, inclusive, which
+// wraps past midnight when T2 < T1 (codes: 0 inside, 1 outside, 2 before T1, 3 before T1 or inside, 4
+// after T2, 5 after T2 or inside; other codes fail). Times are written "[T]hours:minutes".
 #include <cstdint>
 
 #include "Shared/World/Events/LinkCondition.h"
@@ -15,6 +15,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    bool Test(Actor* actor, Actor* instigator, Actor* owner) override;
 
     const Data& GetKindData() const { return m_kind; }
 

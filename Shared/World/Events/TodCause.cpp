@@ -3,6 +3,9 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/Level.h"
+#include "Shared/World/Core/TimeOfDay.h"
 
 namespace {
 
@@ -24,7 +27,12 @@ int TodCause::ReadProperty(PropertyReader& reader)
     return Cause::ReadProperty(reader);
 }
 
-bool TodCause::Test(Actor*, Actor*, const void*)
+bool TodCause::Test(Actor*, Actor* owner, const void*)
 {
-    return true;
+    Level* level = owner ? owner->GetLevel() : nullptr;
+    const TimeOfDay* clock = level ? level->timeOfDay : nullptr;
+    if (!clock)
+        return false;
+    return (m_kind.day == -1 || m_kind.day == clock->days) && (m_kind.hour == -1 || m_kind.hour == clock->hours)
+        && (m_kind.minute == -1 || m_kind.minute == clock->minutes);
 }

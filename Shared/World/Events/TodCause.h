@@ -1,6 +1,5 @@
 #pragma once
-// Cause 3 "Tod": a time of day reached (-1: any day, hour or minute). Its keys are read; its test is not
-// built yet and holds.
+// Cause 3 "Tod": the owner's level clock shows the day, hour and minute given (-1: any).
 #include <cstdint>
 
 #include "Shared/World/Events/Cause.h"

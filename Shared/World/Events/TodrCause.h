@@ -1,6 +1,7 @@
 #pragma once
-// Cause 4 "Todr": the clock entering or leaving a time-of-day window. Its keys are read; its test is not
-// built yet and holds.
+// Cause 4 "Todr": the clock entering or leaving a time-of-day window; the transition mask "C" chooses
+// which crossings count (1 entered, 2 left, 4/8 the same moving forward, 16/32 moving backward, 64/128
+// inside/outside with no previous reading).
 #include <cstdint>
 
 #include "Shared/World/Events/Cause.h"

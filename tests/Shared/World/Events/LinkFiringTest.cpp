@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,11 @@
 #include "Engine/Core/Math/Random.h"
 #include "ScriptTestSupport.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/HealthInfo.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/ModeTable.h"
+#include "Shared/World/Core/TimeOfDay.h"
+#include "Shared/World/Core/WorldAlloc.h"
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Events/CauseRetriggerList.h"
 #include "Shared/World/Events/Event.h"
@@ -506,6 +510,94 @@ TEST_F(LinkFiring, FiringAtAPointSkipsFiltersChancesDelaysAndRepeats)
     g_firings.clear();
     list.FireCauseAtPoint(CauseId::Collided, &level, context, nullptr);
     EXPECT_EQ(Tags(), (Strings{"RecC@"}));
+}
+
+TEST_F(LinkFiring, TimeOfDayCausesAndConditions)
+{
+    TestActor* actor = Add("owner");
+    auto todr = [](int32_t transitions, const char* tag) {
+        LinkBlock block;
+        block.cause = "Todr";
+        block.causeKeys = {LinkKey::Int("D", -1), LinkKey::Int("H", 22), LinkKey::Int("M", 0), LinkKey::Int("HC", 6),
+                           LinkKey::Int("C", transitions)};
+        block.events = {{tag, {}}};
+        return block;
+    };
+    LinkBlock tod;
+    tod.cause = "Tod";
+    tod.causeKeys = {LinkKey::Int("D", -1), LinkKey::Int("H", 22), LinkKey::Int("M", 0)};
+    tod.events = {{"RecTod", {}}};
+    LinkBlock night;  // a condition window across midnight
+    night.cause = "Died";
+    night.events = {{"RecNight", {}},
+                    {"lc_tod", {LinkKey::Text("T1", "22:00"), LinkKey::Text("T2", "04:00"), LinkKey::Int("C", 0)}}};
+    Links(actor, {todr(1, "RecEntered"), todr(2, "RecLeft"), tod, night});
+
+    TimeOfDay* clock = level.timeOfDay;
+    ASSERT_NE(clock, nullptr);
+    auto at = [&](int32_t hour, int32_t minute) {
+        clock->hours = hour;
+        clock->minutes = minute;
+    };
+    auto tick = [&](int32_t minutes) {
+        g_firings.clear();
+        TimeOfDay before = *clock;
+        clock->AddMinutes(minutes);
+        level.FireTimeOfDayCauses(before);
+        return Tags();
+    };
+    at(21, 59);
+    EXPECT_EQ(tick(1), (Strings{"RecTod", "RecEntered"}));  // cause 3, then 4
+    EXPECT_EQ(tick(1), Strings{});
+    at(3, 59);
+    EXPECT_EQ(tick(1), (Strings{"RecLeft"}));
+    at(4, 0);
+    EXPECT_EQ(tick(-1), (Strings{"RecEntered"}));  // back into the window, moving backward
+    for (auto [hour, minute, fires] : {std::tuple{23, 30, true}, {3, 0, true}, {12, 0, false}, {22, 0, true}}) {
+        at(hour, minute);
+        g_firings.clear();
+        actor->FireCause(CauseId::Died, nullptr, nullptr);
+        EXPECT_EQ(g_firings.size(), fires ? 1u : 0u) << hour << ":" << minute;
+    }
+}
+
+TEST_F(LinkFiring, CounterGroundAndDamageTests)
+{
+    TestActor* actor = Add("owner");
+    TestActor* source = Add("source");
+    source->category = 0x8;
+    actor->SetCounterCount(2);
+    actor->SetCounter(2, 5);
+    actor->health = WorldNew<HealthInfo>();
+    actor->health->health = 40.0f;
+    auto died = [](const char* tag, Tools::LinkEntry condition) { return OnDied({{tag, {}}, condition}); };
+    Links(actor, {died("RecCounter2", {"lc_calc", {LinkKey::Int("N", 2), LinkKey::Int("V1", 5), LinkKey::Int("C", 0)}}),
+                  died("RecCounter3", {"lc_count", {LinkKey::Int("N", 3), LinkKey::Int("C", 99)}}),
+                  died("RecRange", {"lc_count", {LinkKey::Int("N", 2), LinkKey::Int("V1", 1), LinkKey::Int("V2", 4),
+                                                 LinkKey::Int("C", 9)}}),
+                  died("RecGround", {"lc_grnd", {LinkKey::Int("An", 1), LinkKey::Int("Ne", 8)}})});
+    LinkBlock damaged;
+    damaged.cause = "Damaged";
+    damaged.causeKeys = {LinkKey::Int("Types", 8), LinkKey::Float("HealthValue", 50.0f),
+                         LinkKey::Int("HealthCondition", 3)};
+    damaged.events = {{"RecHurt", {}}};
+    Links(actor, {damaged});
+
+    actor->contactFlagsPrevious = 0x01;  // touched in the previous update only
+    actor->contactFlags = 0;
+    actor->FireCause(CauseId::Died, nullptr, nullptr);
+    EXPECT_EQ(Tags(), (Strings{"RecCounter2", "RecRange", "RecGround"}));
+    g_firings.clear();
+    actor->contactFlags = 0x10;  // bit 3: "Ne" 8 fails
+    actor->FireCause(CauseId::Died, nullptr, nullptr);
+    EXPECT_EQ(Tags(), (Strings{"RecCounter2", "RecRange"}));
+
+    g_firings.clear();
+    actor->FireCause(CauseId::Damaged, source, nullptr);
+    actor->FireCause(CauseId::Damaged, actor, nullptr);  // category 0: no bit of "Types"
+    actor->health->health = 60.0f;
+    actor->FireCause(CauseId::Damaged, source, nullptr);
+    EXPECT_EQ(Tags(), (Strings{"RecHurt"}));
 }
 
 } // namespace
