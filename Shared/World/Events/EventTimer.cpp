@@ -33,19 +33,28 @@ bool EventTimer::Update(float dt, Level* level, Actor* owner)
     if (m_secondsLeft > 0.0f)
         return true;
     // A delay of 0 would never lift the seconds above 0: such a timer fires
-    // once an update.
+    // once an update. So does one whose interval fails to lift them (a delay
+    // below the float's resolution, a spread that drew a negative interval),
+    // and a frame that spans very many periods fires a bounded number of
+    // them, the rest in the next updates.
     const bool oncePerUpdate = !(m_event->GetDelay() > 0.0f);
     bool done = false;
+    int32_t fired = 0;
     do {
         float percent = m_event->GetPercent();
         if (percent >= 0.0f || RandomFloat(0.0f, 100.0f) <= -percent)
             m_event->Fire(1, level, GetInstigator(), owner);
+        ++fired;
         if (m_repeatsLeft > 0)
             --m_repeatsLeft;
-        if (m_repeatsLeft != 0)
-            m_secondsLeft += NextInterval();
-        else
+        if (m_repeatsLeft == 0) {
             done = true;
-    } while (!done && !(m_secondsLeft > 0.0f) && !oncePerUpdate);
+            break;
+        }
+        const float before = m_secondsLeft;
+        m_secondsLeft += NextInterval();
+        if (!(m_secondsLeft > before))
+            break;
+    } while (!(m_secondsLeft > 0.0f) && !oncePerUpdate && fired < kMaxFiringsPerUpdate);
     return !done;
 }

@@ -11,6 +11,9 @@ class Level;
 
 class EventTimer {
 public:
+    // The most firings one timer makes in one update.
+    static constexpr int32_t kMaxFiringsPerUpdate = 1000;
+
     // repeats: the timed firings still due, -1 for ever.
     EventTimer(Event* event, Actor* instigator, int32_t repeats);
     EventTimer(const EventTimer&) = delete;

@@ -17,6 +17,7 @@
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Events/CauseRetriggerList.h"
 #include "Shared/World/Events/Event.h"
+#include "Shared/World/Events/EventTimer.h"
 #include "Shared/World/Events/EventTimerList.h"
 #include "Shared/World/Events/LinkList.h"
 
@@ -220,6 +221,26 @@ TEST_F(LinkFiring, ARepeatForEverWithoutDelayFiresOnceAFrame)
     }
     Step(actor, 10.0f);
     EXPECT_EQ(g_firings.size(), 5u);
+}
+
+TEST_F(LinkFiring, TimersAlwaysEndTheirUpdate)
+{
+    TestActor* tiny = Add("tiny");
+    TestActor* fast = Add("fast");
+    Links(tiny, {OnDied({{"RecTiny", {LinkKey::Float("eD", 1e-9f), LinkKey::Int("eR", -1)}}})});
+    Links(fast, {OnDied({{"RecFast", {LinkKey::Float("eD", 1e-4f), LinkKey::Int("eR", -1)}}})});
+    tiny->FireCause(CauseId::Died, nullptr, nullptr);
+    fast->FireCause(CauseId::Died, nullptr, nullptr);
+    ASSERT_EQ(g_firings.size(), 2u);
+    // A delay below the resolution of the seconds left: once an update.
+    Step(tiny, 0.1f);
+    Step(tiny, 0.1f);
+    EXPECT_EQ(g_firings.size(), 4u);
+    // A frame of 5000 periods: a bounded number now, the rest later.
+    g_firings.clear();
+    Step(fast, 0.5f);
+    EXPECT_EQ(g_firings.size(), size_t(EventTimer::kMaxFiringsPerUpdate));
+    EXPECT_LT(fast->eventTimers->Get(0)->GetSecondsLeft(), 0.0f);
 }
 
 TEST_F(LinkFiring, PercentGroupsAndChancesWithAFixedSeed)
