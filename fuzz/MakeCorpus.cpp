@@ -1,15 +1,18 @@
 // Writes the seed corpora of the fuzz targets, made by the format writers:
 // <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
-// <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks.
+// <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks, <folder>/ActorTypeFile,
+// <folder>/InstanceFile.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/ActorTypeWriter.h"
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/IffWriter.h"
+#include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -215,6 +218,92 @@ void LinkBlocks(const std::filesystem::path& folder)
     Save(folder, "links-cut.bin", cut);
 }
 
+Tools::ActorTypeDescription CorpusType()
+{
+    using Tools::PropertyNode;
+    Tools::ActorTypeDescription t;
+    t.name = "$/types/corpus.atr";
+    t.scale = {1.0f, 2.0f, 1.0f};
+    t.mesh = "meshes\\corpus.msh";
+    t.code = "Object";
+    t.splitRegion = "zone";
+    t.hasGroundOffset = true;
+    t.groundOffset = 0.25f;
+    t.instances = {"$/levels/corpus.ati"};
+    t.precache = {"pre.pcl"};
+    t.hasVariables = true;
+    t.variables = {PropertyNode::Float("Health", 10.0f), PropertyNode::Int("Type", 8), PropertyNode::Text("Name", "v"),
+                   PropertyNode::Float("SpinY", 2.0f), PropertyNode::Int("Counters", 2)};
+    t.collisionParts = {{PropertyNode::Vector("Pos", {0, 1, 0}), PropertyNode::Int("Bone", 2)}};
+    t.modes = {{"Walk", {{"a.an", "m.mo", 2.0f, 1, 1.0f}, {"b.an", "", 1.0f, 0, 1.0f}}, {PropertyNode::Int("Mf", 0)}},
+               {"Run", {{"c.an", "", 1.0f, 0, 1.0f}}, {}}};
+    t.hasUserModes = true;
+    t.userModes = {"Idle", "Attack"};
+    t.hasDefaultTransition = true;
+    t.defaultBlend = 1;
+    t.transitions = {{"Walk", -1, {{"Run", {}}, {"Idle", {{2, 0.5f, "blend.an", 1}}}}}};
+    Tools::LinkBlock link;
+    link.cause = "Turned on";
+    link.events = {{"Turn invisible", {Tools::LinkKey::Float("eD", 1.0f)}}};
+    t.linkLists = {{"a.an", 1.0f, {link}}};
+    t.links = {link};
+    t.hotPoints = {{"Muzzle", 3, {0, 0.5f, 1}}, {"Hand", 0, {}}};
+    t.meshBounds = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    return t;
+}
+
+void ActorTypeFiles(const std::filesystem::path& folder)
+{
+    Tools::ActorTypeDescription full = CorpusType();
+    Tools::ActorTypeDescription second;
+    second.name = "$/types/second.atr";
+    second.modes = {{"Only", {}, {}}, {"Beyond", {}, {}}};
+    second.declaredModes = 1;
+    second.hasUserModes = true;
+    second.userModes = {"short"};
+    second.declaredUserModes = 4;
+    std::string text = Tools::ActorTypeText({full, second});
+    Save(folder, "types.atr", Bytes(text.begin(), text.end()));
+    Bytes binary = Tools::ActorTypeBinary({full, second});
+    Save(folder, "types-binary.atr", binary);
+    binary.resize(binary.size() * 2 / 3);
+    Save(folder, "types-cut.atr", binary);
+    Save(folder, "magic.atr", Bytes{0x01, 'a', 't', 'r'});
+}
+
+void InstanceFiles(const std::filesystem::path& folder)
+{
+    using Tools::PropertyNode;
+    Tools::InstanceFileWriter writer;
+    Tools::InstanceActor actor;
+    actor.type = "fuzz.tre";
+    actor.properties = {PropertyNode::Text("Name", "first"), PropertyNode::Vector("Pos", {1, 2, 3}),
+                        PropertyNode::Int("Id", 4), PropertyNode::Int("a_gn", 2), PropertyNode::Float("Hide", 1.0f)};
+    Tools::LinkBlock link;
+    link.cause = "Setup";
+    link.events = {{"Turn off", {}}};
+    actor.links = {link};
+    Tools::InstanceActor nested;
+    nested.type = "types\\nested.atr";
+    nested.properties = {PropertyNode::Text("Name", "inner"), PropertyNode::Int("Unknown", 1)};
+    actor.nested = {nested};
+    actor.hasVariables = true;
+    actor.variables = {PropertyNode::Int("Id", 9)};
+    writer.Actor(actor);
+    writer.Object(PropertyNode::Int("Level", 1));
+    PropertyNode path = PropertyNode::Block("Path", "route");
+    path.Add(PropertyNode::Int("Id", 3));
+    writer.Object(path);
+    writer.Object(PropertyNode::Block("NavData", "nav"));
+    std::string text = writer.Text();
+    Save(folder, "level.ati", Bytes(text.begin(), text.end()));
+    Bytes binary = writer.Binary();
+    Save(folder, "level-binary.ati", binary);
+    binary.resize(binary.size() - 5);
+    Save(folder, "level-cut.ati", binary);
+    Save(folder, "three.ati", Bytes{0x01, 'a', 't'});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -230,5 +319,7 @@ int main(int argc, char** argv)
     ChunkedFiles(root / "Iff");
     AnimPacks(root / "AnimPack");
     LinkBlocks(root / "LinkBlocks");
+    ActorTypeFiles(root / "ActorTypeFile");
+    InstanceFiles(root / "InstanceFile");
     return 0;
 }

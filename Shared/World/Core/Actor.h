@@ -26,7 +26,7 @@
 #include "Shared/World/Core/WorldAlloc.h"
 
 class ActorLinkList;
-class AnimationLinkList;
+struct AnimationLinkList;
 class ActorSoundList;
 class ActorTimeline;
 class ActorType;

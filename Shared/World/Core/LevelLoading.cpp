@@ -185,6 +185,12 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         SkipEntry(reader);
         return;
     }
+    // Owned here until the level takes it: a fatal error in a nested read
+    // leaves through this frame.
+    struct Owned {
+        Actor* actor;
+        ~Owned() { delete actor; }
+    } owned{actor};
     reader.Next();
     while (!reader.AtEnd() && reader.GetDepth() > depth) {
         if (reader.IsKey("Actor_Variables")) {
@@ -221,6 +227,7 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
     }
 
     Actor* parentActor = parentName ? FindActorByName(parentName) : nullptr;
+    owned.actor = nullptr;
     AddActor(actor, parentActor);
 
     int32_t previousRegion = currentSplitRegionIndex;
