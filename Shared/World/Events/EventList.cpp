@@ -106,7 +106,7 @@ int32_t ReadEventList(EventList& list, PropertyReader& reader, size_t room)
         Event* event = ScriptFactory::CreateEvent(name.c_str());
         if (!event)
             continue;
-        if (list.Count() >= room || list.Count() >= kLinkEventRoom) {
+        if (list.Count() >= room) {
             LogPrintf("Link block holds more than %d events; '%s' dropped.\n", int(room), name.c_str());
             delete event;
             continue;
