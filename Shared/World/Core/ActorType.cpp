@@ -131,15 +131,14 @@ void ActorType::ApplyDefaults(Actor* actor)
                         reader.LogRejected("  Type default");
             }
         } else {
+            // One reader opened on each piece in turn.
+            TextPropertyReader reader;
             int32_t start = 0;
             while (start < size) {
                 int32_t length = int32_t(std::strlen(data + start));
-                if (length > 0) {
-                    TextPropertyReader reader;
-                    if (reader.OpenMemory(data + start, length)) {
-                        if (!reader.Next() || !actor->ReadProperty(reader))
-                            reader.LogRejected("  Type default");
-                    }
+                if (length > 0 && reader.OpenMemory(data + start, length)) {
+                    if (!reader.Next() || !actor->ReadProperty(reader))
+                        reader.LogRejected("  Type default");
                 }
                 start += length + 1;
             }

@@ -266,6 +266,14 @@ private:
     float StepForClass(const Actor* actor) const;
     void ReleaseNavData();
 
+    // The type of the type file named last, while a load runs: placed
+    // actors of one type follow each other.
+    ActorType* FindTypeFile(const char* typeFile, String* resolved);
+    String m_lastTypeFile;
+    String m_lastResolved;
+    ActorType* m_lastType = nullptr;
+    bool m_memoTypes = false;  // only while a load builds actors
+
     float m_steps[3] = {0.0f, 0.0f, 0.0f};  // per time class, during an update
     int32_t m_issuing = 0;  // requests being issued: completion waits
     void FireTimeOfDayCausesWithoutTime();

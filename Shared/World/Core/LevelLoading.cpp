@@ -84,6 +84,7 @@ void Level::LoadSync(const char* levelName)
     if (RenderServices* render = Rendering())
         render->SetLoadingLevel(this);
     name = levelName ? levelName : "";
+    m_memoTypes = true;
     if (!name.IsEmpty()) {
         if (ActorType* type = LoadLevelFile(name.CStr(), false)) {
             CreateRootActor(type);
@@ -114,13 +115,32 @@ ActorType* Level::LoadLevelFile(const char* fileName, bool async)
     return cache->Load(resolved.CStr());
 }
 
+ActorType* Level::FindTypeFile(const char* typeFile, String* resolved)
+{
+    if (m_memoTypes && m_lastType && m_lastTypeFile.Compare(typeFile) == 0) {
+        if (resolved)
+            *resolved = m_lastResolved;
+        return m_lastType;
+    }
+    String name = Resolved(typeFile);
+    ActorTypeCache* cache = TypeCache();
+    ActorType* type = cache && !name.IsEmpty() ? cache->Find(name.CStr()) : nullptr;
+    if (type && m_memoTypes) {
+        m_lastTypeFile = typeFile;
+        m_lastResolved = name;
+        m_lastType = type;
+    }
+    if (resolved)
+        *resolved = name;
+    return type;
+}
+
 void Level::LoadTypeInstances(const char* typeName, Actor* relativeTo)
 {
-    ActorTypeCache* cache = TypeCache();
-    if (!cache || !typeName)
+    if (!typeName)
         return;
     // Names as written are resolved before they are looked up.
-    ActorType* type = cache->Find(Resolved(typeName).CStr());
+    ActorType* type = FindTypeFile(typeName, nullptr);
     if (!type)
         return;
     const StringArray& files = type->GetInstanceFiles();
@@ -245,11 +265,14 @@ Actor* Level::CreateActorFromTypeFile(Level* level, const char* actorName, const
 {
     if (!g_game)
         return nullptr;
-    String resolved = Resolved(typeFile);
+    String resolved;
+    ActorType* type = level ? level->FindTypeFile(typeFile, &resolved) : nullptr;
+    if (!level)
+        resolved = Resolved(typeFile);
     ActorTypeCache* cache = TypeCache();
-    ActorType* type = nullptr;
     if (cache && !resolved.IsEmpty()) {
-        type = cache->Find(resolved.CStr());
+        if (!type)
+            type = cache->Find(resolved.CStr());
         if (!type)
             type = cache->Load(resolved.CStr());
     }
@@ -382,6 +405,8 @@ void Level::FinishLoad()
     namedRequests = nullptr;
     requestedTypeNames.DeleteAll();
     DeleteLoadTimeObjects();
+    m_lastType = nullptr;
+    m_memoTypes = false;
 }
 
 void Level::DeleteLoadTimeObjects()
@@ -556,6 +581,7 @@ void Level::CheckAsyncComplete()
     if (m_issuing != 0 || loadState != kLevelFileRead || finishedCount != requestedCount)
         return;
     // Every file has arrived: the actors are built from memory, once.
+    m_memoTypes = true;
     if (rootActor && rootActor->GetType())
         LoadTypeInstances(rootActor->GetType()->GetName().CStr(), nullptr);
     loadState = kFilesRead;
