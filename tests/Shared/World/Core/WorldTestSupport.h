@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -254,6 +255,11 @@ public:
 // One property entry written as text or binary and opened on that entry.
 enum class Form { Text, Binary };
 const char* FormName(Form form);
+// Test names show the form, not its bytes.
+inline void PrintTo(Form form, std::ostream* out)
+{
+    *out << FormName(form);
+}
 
 class EntryReader {
 public:
