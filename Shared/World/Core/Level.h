@@ -112,6 +112,17 @@ public:
     void SetNamedSlot(int32_t index, Actor* actor);
     Actor* GetNamedSlot(int32_t index) const;
 
+    // The names the scripting and simulation code knows these by.
+    void SetActorSlot(int32_t index, Actor* actor) { SetNamedSlot(index, actor); }
+    void SetFocusActor(Actor* actor, bool notify) { SetFocus(actor, notify); }
+    void SetPortFocusActor(int32_t port, Actor* actor, bool notify) { SetFocusInGroup(port, actor, notify); }
+    void StartPerformanceSet(const char* fileName) { StartPerformance(fileName); }
+    void StopPerformanceSet(const char* fileName) { StopPerformance(fileName); }
+    Level* CreateSubLevel(const char* subLevelName) { return LoadSubLevel(subLevelName); }
+    void RaiseTimeOfDayCauses(const TimeOfDay& previous) { FireTimeOfDayCauses(previous); }
+    void BroadcastVideoEnd() { BroadcastVideoStart(); }
+    int32_t GetExtentRecord(Vec3* lower, Vec3* upper) const { return GetStaticGeometryBounds(lower, upper) ? 1 : 0; }
+
     // ---- Notifications ----
     // Cause 7 with the record on every actor.
     void BroadcastHistoryChange(const HistoryCauseArgument& change);
