@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Events/ScriptFactory.h"
 
 namespace {
 
@@ -20,7 +21,10 @@ const PropertyTableRow kTable[] = {
 
 int FingerEvent::ReadProperty(PropertyReader& reader)
 {
-    if (reader.ReadTableProperty(&m_kind, kTable))
+    if (reader.ReadTableProperty(&m_kind, kTable)) {
+        if (reader.IsKey("L"))
+            ScriptFactory::ResolveLevelName(m_kind.levelName);
         return 1;
+    }
     return Event::ReadProperty(reader);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Events/ScriptFactory.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ const PropertyTableRow kTable[] = {
 
 int LevelEvent::ReadProperty(PropertyReader& reader)
 {
-    if (reader.ReadTableProperty(&m_kind, kTable))
+    if (reader.ReadTableProperty(&m_kind, kTable)) {
+        if (reader.IsKey("LN"))
+            ScriptFactory::ResolveLevelName(m_kind.levelName);
         return 1;
+    }
     return Event::ReadProperty(reader);
 }

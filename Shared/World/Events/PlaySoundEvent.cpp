@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Events/ScriptFactory.h"
 
 namespace {
 
@@ -37,8 +38,12 @@ int PlaySoundEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable)) {
         if (reader.IsKey("FO") && m_kind.fadeOut == 0.0f)
             m_kind.fadeOut = -1.0f;
-        if (reader.IsKey("DV") && m_kind.distance < 0)
-            m_kind.distance = 0;
+        if (reader.IsKey("DV")) {
+            if (m_kind.distance == 0)
+                m_kind.distance = ScriptFactory::DefaultSoundDistance();
+            else if (m_kind.distance < 0)
+                m_kind.distance = 0;
+        }
         return 1;
     }
     return Event::ReadProperty(reader);

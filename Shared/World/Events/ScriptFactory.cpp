@@ -31,4 +31,15 @@ void ResolveDataPath(String& name)
     name = resolved;
 }
 
+void ResolveLevelName(String& name)
+{
+    if (g_game && !name.IsEmpty())
+        g_game->ResolveRequestName(name);
+}
+
+int32_t DefaultSoundDistance()
+{
+    return g_game ? g_game->GetDefaultSoundDV() : 0;
+}
+
 } // namespace ScriptFactory

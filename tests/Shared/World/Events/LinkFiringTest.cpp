@@ -9,6 +9,7 @@
 #include "Engine/Core/Math/Random.h"
 #include "ScriptTestSupport.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/Game.h"
 #include "Shared/World/Core/HealthInfo.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/ModeTable.h"
@@ -17,9 +18,13 @@
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Events/CauseRetriggerList.h"
 #include "Shared/World/Events/Event.h"
+#include "Shared/World/Events/EventList.h"
 #include "Shared/World/Events/EventTimer.h"
 #include "Shared/World/Events/EventTimerList.h"
+#include "Shared/World/Events/LevelEvent.h"
+#include "Shared/World/Events/Link.h"
 #include "Shared/World/Events/LinkList.h"
+#include "Shared/World/Events/PlaySoundEvent.h"
 
 using ScriptTest::Format;
 using Tools::LinkBlock;
@@ -71,6 +76,7 @@ public:
         }
         return TestGame::CreateEvent(name);
     }
+    int32_t GetDefaultSoundDV() override { return 25; }
 };
 
 const ModeTableRow kModes[] = {
@@ -221,6 +227,22 @@ TEST_F(LinkFiring, ARepeatForEverWithoutDelayFiresOnceAFrame)
     }
     Step(actor, 10.0f);
     EXPECT_EQ(g_firings.size(), 5u);
+}
+
+TEST_F(LinkFiring, KeysThatTheGameResolves)
+{
+    game.SetDataPath("/data/kavan");
+    TestActor* actor = Add("owner");
+    Links(actor, {OnDied({{"Level", {LinkKey::Text("LN", "$/Levels/Next.atr")}},
+                          {"Play sound", {LinkKey::Int("DV", 0)}},
+                          {"Play sound", {LinkKey::Int("DV", -3)}}})});
+    EventList& events = actor->links->Get(0)->GetEvents();
+    String expected("$/Levels/Next.atr");
+    game.ResolveRequestName(expected);
+    EXPECT_STREQ(static_cast<LevelEvent*>(events.Get(0))->GetKindData().levelName.CStr(), expected.CStr());
+    EXPECT_STRNE(expected.CStr(), "$/Levels/Next.atr");
+    EXPECT_EQ(static_cast<PlaySoundEvent*>(events.Get(1))->GetKindData().distance, 25);
+    EXPECT_EQ(static_cast<PlaySoundEvent*>(events.Get(2))->GetKindData().distance, 0);
 }
 
 TEST_F(LinkFiring, TimersAlwaysEndTheirUpdate)
