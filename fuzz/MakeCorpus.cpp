@@ -5,6 +5,8 @@
 // <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
 // <folder>/Iff, <folder>/AnimPack, <folder>/SoundBank, <folder>/SampleFile,
 // <folder>/WaveFile.
+// <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks, <folder>/ActorTypeFile,
+// <folder>/InstanceFile.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +15,15 @@
 #include <vector>
 
 #include "Platform/Win32/RegistryStore.h"
+#include "tools/ActorTypeWriter.h"
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
+#include "tools/InstanceFileWriter.h"
+#include "tools/LinkBlockWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/SplitPlanesWriter.h"
 #include "tools/StaticGeometryWriter.h"
@@ -478,6 +483,123 @@ void WaveFiles(const std::filesystem::path& folder)
     Save(folder, "cut.wav", cut);
 }
 
+void LinkBlocks(const std::filesystem::path& folder)
+{
+    using Tools::LinkKey;
+    std::vector<Tools::LinkBlock> blocks(4);
+    blocks[0].cause = "Died";
+    blocks[0].causeKeys = {LinkKey::Float("cR", 2.0f), LinkKey::Text("cM", "Idle")};
+    blocks[0].events = {{"Remove", {LinkKey::Float("eD", -30.0f), LinkKey::Int("eR", 3), LinkKey::Float("eP", 50.0f)}},
+                        {"Intr", {LinkKey::Int("eS", 20), LinkKey::Float("eP", -25.0f), LinkKey::Int("eR", -1)}},
+                        {"lc_mode", {LinkKey::Int("C", 0), LinkKey::Text("M", "Idle"), LinkKey::Int("lcT", 1)}}};
+    blocks[1].cause = "<Collided><Entered><Sound>";
+    blocks[1].causeKeys = {LinkKey::Int("Types", 8), LinkKey::Int("SC", 2)};
+    blocks[1].events = {{"Turn <on><off>", {LinkKey::Int("eF", 2)}}, {"Play sound", {LinkKey::Float("FO", 0.0f)}}};
+    blocks[2].cause = "Counter";
+    blocks[2].causeKeys = {LinkKey::Int("N", 2), LinkKey::Int("C", 0), LinkKey::Int("V", 5), LinkKey::Int("cC", 1)};
+    blocks[2].events = {{"lc_tod", {LinkKey::Text("T1", "22:00"), LinkKey::Text("T2", "T04:00")}},
+                        {"Start timer", {LinkKey::Float("eD", 5.0f), LinkKey::Float("eX", 1.0f)}},
+                        {"Move", {LinkKey::Int("M", 0), LinkKey::Float("T", 2.0f)}}};
+    blocks[2].groupEvents = true;
+    blocks[3].cause = "Time";
+    blocks[3].causeKeys = {LinkKey::Float("Time", 1.5f), LinkKey::Int("cP", 4)};
+    blocks[3].events = {{"SpawnActor", {LinkKey::Float("RotY", 90.0f), LinkKey::Text("Actor", "a.atr")}}};
+    blocks[3].extra = {LinkKey::Int("Stray", 1)};
+    std::string text = Tools::LinkBlocksText(blocks);
+    Save(folder, "links.txt", Bytes(text.begin(), text.end()));
+    Save(folder, "links-type.bin", Tools::LinkBlocksBinary(blocks, 'r'));
+    Save(folder, "links-instance.bin", Tools::LinkBlocksBinary(blocks, 'i'));
+    Bytes cut = Tools::LinkBlocksBinary(blocks, 'r');
+    cut.resize(cut.size() / 2);
+    Save(folder, "links-cut.bin", cut);
+}
+
+Tools::ActorTypeDescription CorpusType()
+{
+    using Tools::PropertyNode;
+    Tools::ActorTypeDescription t;
+    t.name = "$/types/corpus.atr";
+    t.scale = {1.0f, 2.0f, 1.0f};
+    t.mesh = "meshes\\corpus.msh";
+    t.code = "Object";
+    t.splitRegion = "zone";
+    t.hasGroundOffset = true;
+    t.groundOffset = 0.25f;
+    t.instances = {"$/levels/corpus.ati"};
+    t.precache = {"pre.pcl"};
+    t.hasVariables = true;
+    t.variables = {PropertyNode::Float("Health", 10.0f), PropertyNode::Int("Type", 8), PropertyNode::Text("Name", "v"),
+                   PropertyNode::Float("SpinY", 2.0f), PropertyNode::Int("Counters", 2)};
+    t.collisionParts = {{PropertyNode::Vector("Pos", {0, 1, 0}), PropertyNode::Int("Bone", 2)}};
+    t.modes = {{"Walk", {{"a.an", "m.mo", 2.0f, 1, 1.0f}, {"b.an", "", 1.0f, 0, 1.0f}}, {PropertyNode::Int("Mf", 0)}},
+               {"Run", {{"c.an", "", 1.0f, 0, 1.0f}}, {}}};
+    t.hasUserModes = true;
+    t.userModes = {"Idle", "Attack"};
+    t.hasDefaultTransition = true;
+    t.defaultBlend = 1;
+    t.transitions = {{"Walk", -1, {{"Run", {}}, {"Idle", {{2, 0.5f, "blend.an", 1}}}}}};
+    Tools::LinkBlock link;
+    link.cause = "Turned on";
+    link.events = {{"Turn invisible", {Tools::LinkKey::Float("eD", 1.0f)}}};
+    t.linkLists = {{"a.an", 1.0f, {link}}};
+    t.links = {link};
+    t.hotPoints = {{"Muzzle", 3, {0, 0.5f, 1}}, {"Hand", 0, {}}};
+    t.meshBounds = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    return t;
+}
+
+void ActorTypeFiles(const std::filesystem::path& folder)
+{
+    Tools::ActorTypeDescription full = CorpusType();
+    Tools::ActorTypeDescription second;
+    second.name = "$/types/second.atr";
+    second.modes = {{"Only", {}, {}}, {"Beyond", {}, {}}};
+    second.declaredModes = 1;
+    second.hasUserModes = true;
+    second.userModes = {"short"};
+    second.declaredUserModes = 4;
+    std::string text = Tools::ActorTypeText({full, second});
+    Save(folder, "types.atr", Bytes(text.begin(), text.end()));
+    Bytes binary = Tools::ActorTypeBinary({full, second});
+    Save(folder, "types-binary.atr", binary);
+    binary.resize(binary.size() * 2 / 3);
+    Save(folder, "types-cut.atr", binary);
+    Save(folder, "magic.atr", Bytes{0x01, 'a', 't', 'r'});
+}
+
+void InstanceFiles(const std::filesystem::path& folder)
+{
+    using Tools::PropertyNode;
+    Tools::InstanceFileWriter writer;
+    Tools::InstanceActor actor;
+    actor.type = "fuzz.tre";
+    actor.properties = {PropertyNode::Text("Name", "first"), PropertyNode::Vector("Pos", {1, 2, 3}),
+                        PropertyNode::Int("Id", 4), PropertyNode::Int("a_gn", 2), PropertyNode::Float("Hide", 1.0f)};
+    Tools::LinkBlock link;
+    link.cause = "Setup";
+    link.events = {{"Turn off", {}}};
+    actor.links = {link};
+    Tools::InstanceActor nested;
+    nested.type = "types\\nested.atr";
+    nested.properties = {PropertyNode::Text("Name", "inner"), PropertyNode::Int("Unknown", 1)};
+    actor.nested = {nested};
+    actor.hasVariables = true;
+    actor.variables = {PropertyNode::Int("Id", 9)};
+    writer.Actor(actor);
+    writer.Object(PropertyNode::Int("Level", 1));
+    PropertyNode path = PropertyNode::Block("Path", "route");
+    path.Add(PropertyNode::Int("Id", 3));
+    writer.Object(path);
+    writer.Object(PropertyNode::Block("NavData", "nav"));
+    std::string text = writer.Text();
+    Save(folder, "level.ati", Bytes(text.begin(), text.end()));
+    Bytes binary = writer.Binary();
+    Save(folder, "level-binary.ati", binary);
+    binary.resize(binary.size() - 5);
+    Save(folder, "level-cut.ati", binary);
+    Save(folder, "three.ati", Bytes{0x01, 'a', 't'});
+}
+
 } // namespace
 
 Bytes ReadBack(const std::filesystem::path& path)
@@ -543,5 +665,8 @@ int main(int argc, char** argv)
     SoundBanks(root / "SoundBank");
     SampleFiles(root / "SampleFile");
     WaveFiles(root / "WaveFile");
+    LinkBlocks(root / "LinkBlocks");
+    ActorTypeFiles(root / "ActorTypeFile");
+    InstanceFiles(root / "InstanceFile");
     return 0;
 }

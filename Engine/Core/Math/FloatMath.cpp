@@ -303,6 +303,10 @@ float WrapAngle2Pi(float a)
     // A tiny negative angle rounds up to 2 pi when wrapped.
     if (a >= kTwoPi)
         a -= kTwoPi;
+    // Beyond about 5e16 the reduction keeps no precision and may leave the
+    // range, where the sine loops would never end; such angles mean nothing.
+    if ((a < 0.0f || a >= kTwoPi) && a == a)
+        a = 0.0f;
     return a;
 }
 

@@ -79,3 +79,8 @@ double GetTimeSeconds()
 {
     return double(int64_t(ReadTimeStamp())) * g_secondsPerTick;
 }
+
+double GetSecondsPerTick()
+{
+    return g_secondsPerTick;
+}

@@ -21,3 +21,5 @@ uint64_t ReadTimeStamp();
 double GetTimeSeconds();
 // The clock's calibration alone (EngineRuntimeInit runs it after the heap's start).
 void CalibrateTimeStampClock();
+// The calibrated length of one time-stamp tick; 0 until calibrated.
+double GetSecondsPerTick();

@@ -172,6 +172,14 @@ TEST(FloatMath, AnglesAndScalars)
     EXPECT_NEAR(WrapAngle2Pi(7.0f), 7.0f - twoPi, 1e-6);
     EXPECT_NEAR(WrapAngle2Pi(1000.0f), std::fmod(1000.0, 2 * kPiD), 1e-4);
     EXPECT_NEAR(WrapAngle2Pi(-1000.0f), std::fmod(-1000.0, 2 * kPiD) + 2 * kPiD, 1e-4);
+    // Huge angles stay in range (and the sines of them finish).
+    for (float huge : {5.81e16f, -1.37e17f, 9.14e17f, 3.0e38f}) {
+        float w = WrapAngle2Pi(huge);
+        EXPECT_TRUE(w >= 0.0f && w < float(2 * kPiD)) << huge;
+        float s, c;
+        SinCos(huge, &s, &c);
+        EXPECT_TRUE(std::isfinite(Sin(huge)));
+    }
     for (float a : {-1e-9f, -30.0f, 0.0f, 6.2831853f, 50.0f, -1e6f}) {
         float w = WrapAngle2Pi(a);
         EXPECT_GE(w, 0.0f) << a;

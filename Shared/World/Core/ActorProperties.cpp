@@ -1,0 +1,363 @@
+// Actor::ReadProperty: the base actor's keys, tried in order; the first
+// step that recognises the key ends the dispatch. Every taken key marks
+// the whole transform dirty.
+#include "Shared/World/Core/Actor.h"
+
+#include <cstddef>
+
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Data/TableRef.h"
+#include "Shared/World/Core/ActorExtras.h"
+#include "Shared/World/Core/ActorRenderState.h"
+#include "Shared/World/Core/ActorTimers.h"
+#include "Shared/World/Core/DamageComponent.h"
+#include "Shared/World/Core/FluidState.h"
+#include "Shared/World/Core/Game.h"
+#include "Shared/World/Core/HealthInfo.h"
+#include "Shared/World/Core/KeySequenceComponent.h"
+#include "Shared/World/Core/MoveSpeeds.h"
+#include "Shared/World/Core/ShadowComponent.h"
+#include "Shared/World/Core/SimulationServices.h"
+#include "Shared/World/Core/WorldServices.h"
+
+namespace {
+
+const float kDegrees = 0.017453292f;
+const uint32_t kTurnOnMask = Actor::kBehaviourStartOn;
+
+// The base actor's typed table. Its fields lie in the actor itself.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+const PropertyTableRow kActorTable[] = {
+    {"QRot", PropertyReader::kQuaternion, int32_t(offsetof(Actor, orientation.rotation)), nullptr},
+    {"Scale", PropertyReader::kVec3, int32_t(offsetof(Actor, scale)), nullptr},
+    {"Id", PropertyReader::kInt, int32_t(offsetof(Actor, id)), nullptr},
+    {"a_fl", PropertyReader::kInt4, int32_t(offsetof(Actor, a_fl)), nullptr},
+    {"TurnOn", PropertyReader::kMask32, int32_t(offsetof(Actor, behaviourFlags)), &kTurnOnMask},
+    {"Name", PropertyReader::kString, int32_t(offsetof(Actor, name)), nullptr},
+    {"RelRot", PropertyReader::kBoolByte, int32_t(offsetof(Actor, relRot)), nullptr},
+    {nullptr, 0, 0, nullptr},
+};
+#pragma GCC diagnostic pop
+
+float DefaultFadeNear()
+{
+    return g_game ? g_game->GetDefaultFadeNearDistance() : 0.0f;
+}
+
+float DefaultFadeFar()
+{
+    return g_game ? g_game->GetDefaultFadeFarDistance() : 0.0f;
+}
+
+// A component that exists reads the key through its own reader (taken when
+// it is one of its keys); one that does not is filled from the key into a
+// record with its defaults, which is kept only when its creation rule
+// holds, and the key is taken whether or not it was kept.
+template <class Record, class ReadFunction, class CreateRule>
+bool ReadOptional(Record*& slot, PropertyReader& reader, const PropertyTableRow* table, ReadFunction read,
+                  CreateRule shouldCreate)
+{
+    if (slot)
+        return read(*slot, reader);
+    if (!reader.FindTableRow(table))
+        return false;
+    Record candidate;
+    read(candidate, reader);
+    if (shouldCreate(candidate))
+        slot = WorldNew<Record>(candidate);
+    return true;
+}
+
+} // namespace
+
+bool Actor::ReadProperty(PropertyReader& reader)
+{
+    bool taken = ReadPropertySteps(reader);
+    if (taken)
+        transformDirty = kDirtyAll;
+    return taken;
+}
+
+bool Actor::ReadPropertySteps(PropertyReader& reader)
+{
+    // 1. The typed table.
+    if (const PropertyTableRow* row = reader.FindTableRow(kActorTable)) {
+        if (reader.StoreTyped(this, *row)) {
+            if (row == &kActorTable[0])
+                orientation.quaternionValid = 1;
+            return true;
+        }
+    }
+
+    // 2. "Rot", degrees.
+    Vec3 v;
+    if (reader.ReadKeyedVec3("Rot", &v)) {
+        SetRotationEuler(Vec3{v.x * kDegrees, v.y * kDegrees, v.z * kDegrees});
+        return true;
+    }
+
+    // 3. "Pos"; a value that cannot be read is not taken.
+    if (reader.IsKey("Pos"))
+        return reader.ReadVec3(&position) != 0;
+
+    int32_t number;
+    if (reader.ReadKeyedInt("a_gn", &number)) {
+        splitRegionGroup = uint8_t(number);
+        return true;
+    }
+    if (reader.ReadKeyedBool("Invisible", &number)) {
+        SetVisible(number == 0);
+        return true;
+    }
+
+    // 6. Wake settings.
+    if (reader.ReadKeyedInt("au_f", &number)) {
+        wake.flags = uint32_t(number);
+        return true;
+    }
+    float value;
+    if (reader.ReadKeyedFloat("au_a", &value)) {
+        wake.a_au = value;
+        return true;
+    }
+    if (reader.ReadKeyedFloat("au_d", &value)) {
+        if (value == 0.0f)
+            wake.radius = g_game ? g_game->GetDefaultWakeRadius() : 0.0f;
+        else if (value < 0.0f)
+            wake.radius = 0.0f;
+        else
+            wake.radius = value;
+        return true;
+    }
+
+    if (reader.ReadKeyedInt("Type", &number)) {
+        category = uint32_t(number);
+        return true;
+    }
+    if (reader.ReadKeyedInt("Collides", &number)) {
+        collideMask = uint32_t(number);
+        return true;
+    }
+    if (reader.ReadKeyedInt("Touches", &number)) {
+        touchMask = uint32_t(number);
+        return true;
+    }
+    if (reader.ReadKeyedInt("Ignores", &number)) {
+        ignoreMask = uint32_t(number);
+        return true;
+    }
+
+    // 9. Counters.
+    if (reader.ReadKeyedInt("Counters", &number)) {
+        if (number != 0) {
+            SetCounterCount(number);
+        } else if (extras) {
+            extras->SetCounterCount(0);
+        }
+        return true;
+    }
+
+    // 10. Spin periods.
+    static const char* const kSpinKeys[3] = {"SpinX", "SpinY", "SpinZ"};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!reader.ReadKeyedFloat(kSpinKeys[axis], &value))
+            continue;
+        if (value != 0.0f) {
+            ActorExtras* record = GetExtras();
+            Vec3* periods = record ? record->GetSpinPeriods() : nullptr;
+            if (periods)
+                (axis == 0 ? periods->x : axis == 1 ? periods->y : periods->z) = value;
+        }
+        return true;
+    }
+
+    if (reader.ReadKeyedInt("a_mt", &number)) {
+        if (number != 0)
+            if (ActorExtras* record = GetExtras())
+                record->a_mt = uint32_t(number);
+        return true;
+    }
+    if (reader.ReadKeyedInt("PathId", &number)) {
+        if (number != 0)
+            if (ActorExtras* record = GetExtras())
+                record->pathId = number;
+        return true;
+    }
+    if (reader.ReadKeyedBool("IsWorld", &number)) {
+        if (number) {
+            category = 2;
+            collideMask |= 2;
+        }
+        return true;
+    }
+    if (reader.ReadKeyedInt("a_son", &number)) {
+        stateFlags |= uint32_t(number);
+        return true;
+    }
+    if (reader.ReadKeyedInt("a_soff", &number)) {
+        uint32_t mask = uint32_t(number);
+        stateFlags &= ~mask;
+        if (mask & kStateCollides)
+            behaviourFlags |= kBehaviourStayNonCollidable;
+        if (mask & kStateTrackVolumes)
+            behaviourFlags |= kBehaviourNoVolumes;
+        return true;
+    }
+
+    // 16. The history reference.
+    if (reader.IsKey("a_hif")) {
+        if (reader.GetValueText()[0] != 0)
+            if (ActorExtras* record = GetExtras())
+                record->history.ReadHistoryProperty(reader, "a_hif", "a_hii");
+        return true;
+    }
+    if (reader.ReadKeyedInt("a_hii", &number)) {
+        if (number != 0)
+            if (ActorExtras* record = GetExtras())
+                record->history.ReadHistoryProperty(reader, "a_hif", "a_hii");
+        return true;
+    }
+
+    // 17, 18. The optional components.
+    return ReadComponentProperty(reader);
+}
+
+bool Actor::ReadComponentProperty(PropertyReader& reader)
+{
+    if (ReadPlatformProperty(reader))
+        return true;
+
+    if (ReadOptional(
+            moveSpeeds, reader, MoveSpeeds::Table(),
+            [](MoveSpeeds& r, PropertyReader& in) { return in.ReadTableProperty(&r, MoveSpeeds::Table()) != 0; },
+            [this](const MoveSpeeds& r) { return r.ShouldCreate(category); }))
+        return true;
+
+    if (ReadAngularSpinProperty(reader))
+        return true;
+
+    // The render state is made before its keys are read; Initialise frees
+    // one that kept only the defaults.
+    if (reader.FindTableRow(ActorRenderState::Table())) {
+        if (ActorRenderState* record = GetRenderState())
+            record->Read(reader, DefaultFadeNear(), DefaultFadeFar());
+        return true;
+    }
+
+    if (reader.FindTableRow(ShadowComponent::Table())) {
+        ActorExtras* record = extras;
+        if (record && record->shadow)
+            return record->shadow->Read(reader);
+        {
+            ShadowComponent candidate;
+            candidate.Read(reader);
+            if (candidate.ShouldCreate() && (record = GetExtras()) != nullptr)
+                record->shadow = WorldNew<ShadowComponent>(candidate);
+        }
+        return true;
+    }
+
+    if (SimulationServices* sim = Simulation()) {
+        if (physics) {
+            if (sim->ReadPhysicsProperty(physics, reader))
+                return true;
+        } else if (sim->IsPhysicsProperty(reader)) {
+            PhysicsBody* body = sim->CreatePhysicsBody();
+            if (body) {
+                sim->ReadPhysicsProperty(body, reader);
+                if (sim->IsDefaultPhysicsBody(body))
+                    sim->DeletePhysicsBody(body);
+                else
+                    physics = body;
+            }
+            return true;
+        }
+    }
+
+    if (ReadOptional(
+            health, reader, HealthInfo::Table(),
+            [](HealthInfo& r, PropertyReader& in) { return in.ReadTableProperty(&r, HealthInfo::Table()) != 0; },
+            [](const HealthInfo& r) { return r.ShouldCreate(); }))
+        return true;
+
+    bool timersKey = ReadOptional(
+        timers, reader, ActorTimers::Table(),
+        [](ActorTimers& r, PropertyReader& in) { return in.ReadTableProperty(&r, ActorTimers::Table()) != 0; },
+        [](const ActorTimers& r) { return r.ShouldCreate(); });
+    if (timersKey) {
+        // A timers record made here also runs its countdowns.
+        if (timers)
+            AddUpdateCallback(-10, &Actor::TimersCallback, 0);
+        if (reader.IsKey("Hide")) {
+            if (timers && timers->inactiveTime != 0.0f) {
+                SetInactiveFor(timers->inactiveTime, false);
+            } else {
+                if (!alive) {
+                    alive = 1;
+                    SetEffectsPaused(false);
+                }
+                if (timers)
+                    timers->inactiveTime = 0.0f;
+            }
+        }
+        return true;
+    }
+
+    if (ReadOptional(
+            fluid, reader, FluidState::Table(), [](FluidState& r, PropertyReader& in) { return r.Read(in); },
+            [](const FluidState& r) { return !r.IsDefault(); }))
+        return true;
+
+    if (ReadSpinInertiaProperty(reader))
+        return true;
+    if (ReadPathFollowerProperty(reader))
+        return true;
+    if (ReadBounceProperty(reader))
+        return true;
+
+    if (reader.FindTableRow(DamageComponent::Table())) {
+        ActorExtras* record = extras;
+        if (record && record->damage)
+            return reader.ReadTableProperty(record->damage, DamageComponent::Table()) != 0;
+        {
+            DamageComponent candidate;
+            reader.ReadTableProperty(&candidate, DamageComponent::Table());
+            if (candidate.ShouldCreate() && (record = GetExtras()) != nullptr)
+                record->damage = WorldNew<DamageComponent>(candidate);
+        }
+        return true;
+    }
+
+    if (reader.FindTableRow(KeySequenceComponent::Table())) {
+        ActorExtras* record = extras;
+        if (record && record->keySequence)
+            return record->keySequence->Read(reader);
+        {
+            KeySequenceComponent candidate;
+            candidate.Read(reader);
+            if (candidate.ShouldCreate() && (record = GetExtras()) != nullptr) {
+                record->keySequence = WorldNew<KeySequenceComponent>();
+                if (record->keySequence)
+                    record->keySequence->Read(reader);
+            }
+        }
+        return true;
+    }
+
+    if (reader.IsKey("Inte")) {
+        float value = 0.0f;
+        bool read = reader.GetFloat(&value) != 0;
+        if (extras && extras->inte) {
+            if (read)
+                *extras->inte = value;
+            return read;
+        }
+        if (read && value != 0.0f) {
+            if (ActorExtras* record = GetExtras())
+                record->inte = WorldNew<float>(value);
+        }
+        return true;
+    }
+    return false;
+}

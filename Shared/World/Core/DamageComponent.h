@@ -1,0 +1,18 @@
+#pragma once
+// Contact damage dealt to actors that touch or enter this one.
+#include <cstdint>
+
+#include "Engine/Core/Data/PropertyReader.h"
+
+struct DamageComponent {
+    int32_t ad_ty = 0;    // categories damaged
+    int32_t ad_dk = 0;    // damage kind
+    float ad_td = 0.0f;   // touch damage
+    float ad_ed = 0.0f;   // enter damage
+    int32_t ad_ti = 0;    // touch damage is per second
+    float ad_rt = 0.0f;   // re-trigger time
+    float cooldown = 0.0f;
+
+    static const PropertyTableRow* Table();
+    bool ShouldCreate() const { return ad_ty != 0; }
+};

@@ -1,0 +1,56 @@
+#pragma once
+// What the world core asks of rendering, particles and the game shell's
+// 2D layer around its levels, until those subsystems exist.
+#include <cstdint>
+
+class Actor;
+class Camera;
+class Level;
+
+class RenderServices {
+public:
+    virtual ~RenderServices() = default;
+
+    // The material manager.
+    virtual void LoadDefaultTexture() = 0;
+    virtual void SetLoadingLevel(Level* level) = 0;
+    virtual void SetRenderingLevel(Level* level) = 0;
+    virtual void PurgeReleasedTextures(int32_t grace) = 0;
+    virtual void ResetMaterialState() = 0;
+    virtual void FlushDrawList() = 0;
+
+    // The platform engine object.
+    virtual void ClearDepth() = 0;  // the whole screen to 1.0
+    virtual void SetGlobalAlpha(float alpha) = 0;
+    virtual int32_t GetScreenWidth() = 0;
+    virtual int32_t GetScreenHeight() = 0;
+
+    // The fog state's hooks and the ambient light volume.
+    virtual void FogFrameStart() = 0;
+    virtual void FogFrameEnd() = 0;
+    virtual void FogSceneEnd() = 0;
+    virtual void PushAmbientColour(Level* level) = 0;
+    virtual void ForgetLevel(Level* level) = 0;
+
+    // Cameras: the actor of a camera, the view handed to the engine, the offset reset,
+    // the translucent triangles drawn for the current camera, the viewport
+    // after a resolution change, and the default camera of a level loaded
+    // without one (not yet added to the level).
+    virtual Actor* CameraActor(Camera* camera) = 0;
+    virtual void SetViewFromCamera(Camera* camera) = 0;
+    virtual void ResetCameraOffset(Camera* camera) = 0;
+    virtual void DrawTranslucent(Camera* camera) = 0;
+    virtual void ResizeCameraView(Camera* camera, int32_t width, int32_t height) = 0;
+    virtual Camera* CreateDefaultCamera(Level* level) = 0;
+
+    // The level's particles and performances.
+    virtual void InitParticles(Level* level) = 0;
+    virtual void UpdateSwooshes(Level* level) = 0;
+    virtual void RenderParticles(Level* level, int32_t pass) = 0;
+    virtual void ResetParticles(Level* level) = 0;
+    virtual void LoadPerformances(Level* level, const char* fileName) = 0;
+    virtual void UpdatePerformances(Level* level, float dt) = 0;
+
+    // The game shell's queued 2D text of a level (drawn, not removed).
+    virtual void FlushTextQueue(Level* level) = 0;
+};

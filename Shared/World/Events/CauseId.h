@@ -1,0 +1,53 @@
+#pragma once
+// The numbers of the engine's cause kinds, as actors and engine components
+// raise them. Ids 15 and 19 are unused; 47 and up belong to the game.
+#include <cstdint>
+
+namespace CauseId {
+enum : int32_t {
+    Collided = 1,
+    CoBu = 2,
+    Tod = 3,
+    Todr = 4,
+    ModeChange = 5,
+    Name = 6,
+    History = 7,
+    Status = 8,
+    DisembarkedBy = 9,
+    EmbarkedBy = 10,
+    Entered = 11,
+    EnteredByPlayerWith = 12,
+    Exited = 13,
+    TimerExpired = 14,
+    AnimEnd = 16,
+    PathArrive = 17,
+    Counter = 18,
+    Damaged = 20,
+    PathDepart = 21,
+    Died = 22,
+    Drop = 23,
+    Dropped = 24,
+    Focus = 25,
+    Held = 26,
+    KeySeq = 27,
+    Level = 28,
+    MemU = 29,
+    NotTaken = 30,
+    ParentModeChange = 31,
+    PerfFin = 32,
+    Taken = 33,
+    TookActor = 34,
+    Platform = 35,
+    PlUse = 36,
+    Released = 37,
+    WasReset = 38,
+    Setup = 39,
+    Sound = 40,
+    Spawned = 41,
+    TestPath = 42,
+    Time = 43,
+    TurnedOn = 44,
+    TurnedOff = 45,
+    VidStr = 46,
+};
+} // namespace CauseId

@@ -1,0 +1,200 @@
+// The world core: actors made from a cached type, levels loaded from
+// instance files (binary and text) and the level update of plain actors.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Engine/Core/Memory/SmallBlockAllocator.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ActorType.h"
+#include "Shared/World/Core/ActorTypeCache.h"
+#include "Shared/World/Core/Game.h"
+#include "Shared/World/Core/Level.h"
+#include "tools/ActorTypeWriter.h"
+#include "tools/InstanceFileWriter.h"
+
+namespace {
+
+// The run-time start-up of the game: the heap, the clock and the
+// small-block allocator behind strings and containers.
+void StartRunTime()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    StartRunTime();
+    EngineRuntimeInit();
+    InstallSmallBlockAllocator();
+}
+
+class BenchGame : public Game {
+public:
+    BenchGame() : Game("Bench") {}
+    const char* GetGameName() override { return "Bench"; }
+    float GetDefaultFadeNearDistance() override { return 0.0f; }
+    float GetDefaultFadeFarDistance() override { return 0.0f; }
+    Actor* CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile) override
+    {
+        if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))
+            return actor;
+        return new Actor(name, typeKey, meshFile);
+    }
+};
+
+// A data folder removed with its contents at the end.
+class Folder {
+public:
+    Folder()
+    {
+        m_path = std::filesystem::temp_directory_path() / ("kavan4-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_path / "levels");
+        std::filesystem::create_directories(m_path / "types");
+    }
+    ~Folder() { std::filesystem::remove_all(m_path); }
+    std::string Path() const { return m_path.string(); }
+    void Write(const std::string& name, const std::string& text) const { Write(name, std::vector<uint8_t>(text.begin(), text.end())); }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        std::ofstream out(m_path / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+Tools::ActorTypeDescription CrateType()
+{
+    Tools::ActorTypeDescription crate;
+    crate.name = "$/types/crate.atr";
+    crate.code = "Object";
+    crate.hasVariables = true;
+    crate.variables = {Tools::PropertyNode::Float("Health", 10.0f), Tools::PropertyNode::Int("Type", 1),
+                       Tools::PropertyNode::Int("Collides", 3)};
+    return crate;
+}
+
+void ActorFromCachedType(benchmark::State& state)
+{
+    StartRunTime();
+    BenchGame game;
+    std::string text = Tools::ActorTypeText({CrateType()});
+    ActorType* type = game.GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
+    Level level("bench");
+    const int count = 10000;
+    std::vector<Actor*> actors(count);
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            Actor* actor = game.CreateActor(&level, "crate", type->GetCodeKey().CStr(), type->GetMeshFile().CStr());
+            type->ApplyDefaults(actor);
+            level.AddActor(actor, nullptr);
+            actor->Initialise();
+            actor->Setup();
+            actors[size_t(i)] = actor;
+        }
+        for (int i = count; i-- > 0;) {
+            level.RemoveActor(actors[size_t(i)]);
+            delete actors[size_t(i)];
+        }
+    }
+    // A rate of items per nanosecond, inverted: nanoseconds per actor.
+    state.counters["ns/actor"] = benchmark::Counter(double(state.iterations()) * count * 1e-9,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ActorFromCachedType)->Unit(benchmark::kMillisecond);
+
+void LevelLoad(benchmark::State& state, bool binary)
+{
+    StartRunTime();
+    Folder folder;
+    Tools::ActorTypeDescription level;
+    level.name = "$/levels/bench.atr";
+    level.instances = {"$/levels/bench.ati"};
+    // The whole data set in one form: level and type files too.
+    if (binary) {
+        folder.Write("levels/bench.atr", Tools::ActorTypeBinary({level}));
+        folder.Write("types/crate.atr", Tools::ActorTypeBinary({CrateType()}));
+    } else {
+        folder.Write("levels/bench.atr", Tools::ActorTypeText({level}));
+        folder.Write("types/crate.atr", Tools::ActorTypeText({CrateType()}));
+    }
+    Tools::InstanceFileWriter writer;
+    const int count = 10000;
+    for (int i = 0; i < count; ++i) {
+        Tools::InstanceActor actor;
+        actor.type = "$/types/crate.atr";
+        // The properties a placed actor typically carries.
+        actor.properties = {Tools::PropertyNode::Text("Name", "crate" + std::to_string(i)),
+                            Tools::PropertyNode::Vector("Pos", {float(i), 0.0f, float(i % 100)}),
+                            Tools::PropertyNode::Vector("Rot", {0.0f, float(i % 360), 0.0f}),
+                            Tools::PropertyNode::Vector("Scale", {1.0f, 1.5f, 1.0f}),
+                            Tools::PropertyNode::Int("Id", i + 1),
+                            Tools::PropertyNode::Int("a_fl", 4),
+                            Tools::PropertyNode::Int("Collides", 3),
+                            Tools::PropertyNode::Int("Touches", 8),
+                            Tools::PropertyNode::Int("TurnOn", 1),
+                            Tools::PropertyNode::Float("Health", 25.0f),
+                            Tools::PropertyNode::Float("au_d", 40.0f),
+                            Tools::PropertyNode::Int("Counters", 2)};
+        writer.Actor(actor);
+    }
+    if (binary)
+        folder.Write("levels/bench.ati", writer.Binary());
+    else
+        folder.Write("levels/bench.ati", writer.Text());
+    BenchGame game;
+    game.SetDataPath(folder.Path().c_str());
+    for (auto _ : state) {
+        Level* loaded = new Level("$/levels/bench.atr");
+        loaded->LoadSync("$/levels/bench.atr");
+        if (!loaded->FindActorByName("crate9999"))
+            state.SkipWithError("the level did not load");
+        state.PauseTiming();
+        delete loaded;
+        state.ResumeTiming();
+    }
+    state.counters["actors/s"] =
+        benchmark::Counter(double(state.iterations()) * count, benchmark::Counter::kIsRate);
+}
+
+void LevelLoadBinary(benchmark::State& state)
+{
+    LevelLoad(state, true);
+}
+void LevelLoadText(benchmark::State& state)
+{
+    LevelLoad(state, false);
+}
+BENCHMARK(LevelLoadBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelLoadText)->Unit(benchmark::kMillisecond);
+
+void LevelUpdate(benchmark::State& state)
+{
+    StartRunTime();
+    BenchGame game;
+    Level level("update");
+    const int count = 2000;
+    for (int i = 0; i < count; ++i) {
+        Actor* actor = new Actor("plain", "Actor", "");
+        level.AddActor(actor, nullptr);
+        actor->Initialise();
+        actor->Setup();
+    }
+    for (auto _ : state)
+        level.Update(1.0f / 60.0f);
+    // A rate of items per nanosecond, inverted: nanoseconds per actor.
+    state.counters["ns/actor"] = benchmark::Counter(double(state.iterations()) * count * 1e-9,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(LevelUpdate)->Unit(benchmark::kMicrosecond);
+
+} // namespace

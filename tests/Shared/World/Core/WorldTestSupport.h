@@ -1,0 +1,287 @@
+#pragma once
+// Test doubles of the world core's neighbours (simulation, rendering,
+// sound, controllers, memory unit, video) and a small game class, so that
+// actors, levels and the game object run on the headless backend.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Math/Vec3.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ControllerServices.h"
+#include "Shared/World/Core/Game.h"
+#include "Shared/World/Core/MemoryUnitServices.h"
+#include "Shared/World/Core/RenderServices.h"
+#include "Shared/World/Core/SimulationServices.h"
+#include "Shared/World/Core/SoundServices.h"
+#include "Shared/World/Core/VideoServices.h"
+#include "tools/PropertyNode.h"
+
+namespace WorldTest {
+
+// The doubles' records, handed out as the interfaces' opaque pointers.
+struct FakeBody {
+    float mass = 0.0f;
+    float inverseMass = 1e30f;
+    float gravity = 0.0f;
+    float elasticity = 0.0f;
+    float friction = 0.0f;
+    Vec3 velocity{0, 0, 0};
+    Vec3 force{0, 0, 0};
+};
+
+struct FakePrimitive {
+    int32_t kind = 1;  // 1 sphere, 4 static geometry
+    float radius = 0.0f;
+    Vec3 position{0, 0, 0};
+    uint8_t flags = 0;
+};
+
+struct FakeShapes {
+    float radius = 0.0f;
+    std::vector<FakePrimitive*> primitives;
+};
+
+struct FakePart {
+    Vec3 position{0, 0, 0};
+    float size = 0.0f;
+    int16_t bone = -1;
+    int16_t hotPoint = -1;
+    uint8_t flags = 0x78;
+    char type = 'S';
+};
+
+class FakeSimulation : public SimulationServices {
+public:
+    ~FakeSimulation() override;
+
+    PhysicsBody* CreatePhysicsBody() override;
+    void DeletePhysicsBody(PhysicsBody* body) override;
+    void SetMass(PhysicsBody* body, float mass) override;
+    void SetSurface(PhysicsBody* body, float elasticity, float friction) override;
+    Vec3 GetVelocity(const PhysicsBody* body) override;
+    void StopMotion(PhysicsBody* body) override;
+    bool IsPhysicsProperty(PropertyReader& reader) override;
+    bool ReadPhysicsProperty(PhysicsBody* body, PropertyReader& reader) override;
+    bool IsDefaultPhysicsBody(const PhysicsBody* body) override;
+
+    CollisionShapeList* CreateShapeList() override;
+    void DeleteShapeList(CollisionShapeList* shapes) override;
+    void DeleteAllPrimitives(CollisionShapeList* shapes) override;
+    void AddSphere(CollisionShapeList* shapes, float radius) override;
+    void AddPrimitive(CollisionShapeList* shapes, CollisionPrimitive* primitive) override;
+    float GetShapeRadius(const CollisionShapeList* shapes) override;
+    void SetShapeRadius(CollisionShapeList* shapes, float radius) override;
+    void RecomputeShapeRadius(CollisionShapeList* shapes) override;
+    int32_t GetPrimitiveCount(const CollisionShapeList* shapes) override;
+    bool HasOnlyCentredSpheres(const CollisionShapeList* shapes) override;
+    void RemoveMeshPrimitives(CollisionShapeList* shapes) override;
+    StaticGeometry* GetFirstStaticGeometry(const CollisionShapeList* shapes) override;
+    CollisionPrimitive* CreateMeshPrimitive(AsyncResourceHandle* visual) override;
+    void CopyPartToPrimitive(const CollisionPart* part, CollisionPrimitive* primitive) override;
+
+    CollisionPart* CreateCollisionPart() override;
+    void DeleteCollisionPart(CollisionPart* part) override;
+    bool ReadCollisionPart(CollisionPart* part, PropertyReader& reader) override;
+    CollisionPrimitive* CreatePrimitive(const CollisionPart* part) override;
+    int16_t GetPartBone(const CollisionPart* part) override;
+    Vec3 GetPartPosition(const CollisionPart* part) override;
+    uint8_t GetPartFlags(const CollisionPart* part) override;
+    void SetPartHotPoint(CollisionPart* part, int16_t hotPoint) override;
+
+    void AttachLevel(Level* level) override;
+    void DetachLevel(Level* level) override;
+    void PlaceInGrid(Level* level, Actor* actor, uint32_t* handle) override;
+    void RemoveFromGrid(Level* level, Actor* actor, uint32_t* handle) override;
+    void RebuildGrid(Level* level, StaticGeometry* geometry) override;
+    bool GetStaticGeometryBounds(StaticGeometry* geometry, Vec3* lower, Vec3* upper) override;
+    void AddLight(Level* level, Actor* actor) override;
+    void RemoveLight(Level* level, Actor* actor) override;
+    void AddPortalActor(Level* level, Actor* actor) override;
+    void FinishPortals(Level* level) override;
+    void DeactivatePortals(Level* level, Camera* camera) override;
+    void UpdatePortals(Level* level, Camera* camera) override;
+    void ApplyFog(Level* level) override;
+    void BlendFog(Level* level, float dt) override;
+    uint32_t SetFogFlags(Level* level, uint32_t flags) override;
+
+    static FakeBody* Body(PhysicsBody* body) { return reinterpret_cast<FakeBody*>(body); }
+    static FakeShapes* Shapes(CollisionShapeList* shapes) { return reinterpret_cast<FakeShapes*>(shapes); }
+    static FakePart* Part(CollisionPart* part) { return reinterpret_cast<FakePart*>(part); }
+
+    int32_t liveBodies = 0;
+    int32_t liveShapes = 0;
+    int32_t liveParts = 0;
+    int32_t attachedLevels = 0;
+    std::set<const Actor*> grid;
+    std::vector<const Actor*> lights;
+    std::vector<const Actor*> portals;
+    std::vector<Level*> rebuilt;
+    std::map<const Level*, uint32_t> fogFlags;
+    std::vector<std::string> fogLog;
+    uint32_t nextHandle = 1;
+};
+
+// Cameras of the render double are plain actors.
+class FakeRender : public RenderServices {
+public:
+    void LoadDefaultTexture() override { Log("LoadDefaultTexture"); }
+    void SetLoadingLevel(Level* level) override;
+    void SetRenderingLevel(Level* level) override;
+    void PurgeReleasedTextures(int32_t grace) override { Log("Purge " + std::to_string(grace)); }
+    void ResetMaterialState() override { Log("Reset"); }
+    void FlushDrawList() override { Log("Flush"); }
+    void ClearDepth() override { Log("ClearDepth"); }
+    void SetGlobalAlpha(float) override {}
+    int32_t GetScreenWidth() override { return 640; }
+    int32_t GetScreenHeight() override { return 480; }
+    void FogFrameStart() override { Log("FogStart"); }
+    void FogFrameEnd() override { Log("FogEnd"); }
+    void FogSceneEnd() override { Log("FogSceneEnd"); }
+    void PushAmbientColour(Level*) override {}
+    void ForgetLevel(Level*) override {}
+    Actor* CameraActor(Camera* camera) override { return reinterpret_cast<Actor*>(camera); }
+    void SetViewFromCamera(Camera* camera) override;
+    void ResetCameraOffset(Camera*) override {}
+    void DrawTranslucent(Camera*) override { Log("Translucent"); }
+    void ResizeCameraView(Camera*, int32_t, int32_t) override { Log("Resize"); }
+    Camera* CreateDefaultCamera(Level* level) override;
+    void InitParticles(Level*) override { Log("InitParticles"); }
+    void UpdateSwooshes(Level*) override {}
+    void RenderParticles(Level*, int32_t pass) override { Log("Particles " + std::to_string(pass)); }
+    void ResetParticles(Level*) override {}
+    void LoadPerformances(Level*, const char* file) override { Log(std::string("Performances ") + file); }
+    void UpdatePerformances(Level*, float) override {}
+    void FlushTextQueue(Level* level) override;
+
+    static Camera* AsCamera(Actor* actor) { return reinterpret_cast<Camera*>(actor); }
+    void Log(const std::string& line) { log.push_back(line); }
+    std::vector<std::string> log;
+};
+
+class FakeSound : public SoundServices {
+public:
+    void Start(const char* bank) override { log.push_back(std::string("Start ") + bank); }
+    void Update() override { ++updates; }
+    void Flush() override { log.push_back("Flush"); }
+    void Shutdown() override { log.push_back("Shutdown"); }
+    void UpdateLevelSounds(Level*) override {}
+    ActorSoundList* CreateSoundList() override;
+    void DeleteSoundList(ActorSoundList* list) override;
+    void UpdateForActor(ActorSoundList*, Actor*, Actor*) override {}
+    void UpdateForLevel(ActorSoundList*, Level*) override {}
+    void SetSuspended(ActorSoundList*, bool) override {}
+    Actor* CreateListener(Level* level) override;
+
+    std::vector<std::string> log;
+    int32_t updates = 0;
+    int32_t liveLists = 0;
+};
+
+class FakeControllers : public ControllerServices {
+public:
+    // Gives the value, then takes `changeTo` when one is set (a controller
+    // plugged in while the frame runs).
+    uint32_t GetPadPresent() override
+    {
+        uint32_t value = padPresent;
+        if (changeTo >= 0) {
+            padPresent = uint32_t(changeTo);
+            changeTo = -1;
+        }
+        return value;
+    }
+    int64_t changeTo = -1;
+    void Reset() override { ++resets; }
+    void SetPadInputMode(int32_t mode) override { inputMode = mode; }
+    uint32_t padPresent = 0;
+    int32_t resets = 0;
+    int32_t inputMode = -1;
+};
+
+class FakeMemoryUnit : public MemoryUnitServices {
+public:
+    void Open(const char* description) override { opened = description; }
+    void Poll() override { ++polls; }
+    std::string opened;
+    int32_t polls = 0;
+};
+
+class FakeVideo : public VideoServices {
+public:
+    void Update() override { ++updates; }
+    int32_t updates = 0;
+};
+
+// Installs every double for the life of a test and takes them out again.
+class ServicesScope {
+public:
+    ServicesScope();
+    ~ServicesScope();
+    ServicesScope(const ServicesScope&) = delete;
+    ServicesScope& operator=(const ServicesScope&) = delete;
+
+    FakeSimulation simulation;
+    FakeRender render;
+    FakeSound sound;
+    FakeControllers controllers;
+    FakeMemoryUnit memoryUnit;
+    FakeVideo video;
+};
+
+// The game class of the tests: engine kinds first, else a plain actor.
+class TestGame : public Game {
+public:
+    TestGame() : Game("KavanTest") {}
+    const char* GetGameName() override { return "KavanTest"; }
+    float GetDefaultFadeNearDistance() override { return 0.0f; }
+    float GetDefaultFadeFarDistance() override { return 0.0f; }
+    Actor* CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile) override;
+    void OnLevelActivated(Level* level, int32_t first) override;
+    void OnLoadProgress() override { ++progress; }
+    void BeginLevelLoad() override;
+    void EndLevelLoad() override;
+    void OnControllersChanged(uint32_t previous, uint32_t current) override;
+    using Game::MountTreeFiles;
+
+    std::vector<std::string> log;
+    int32_t progress = 0;
+};
+
+// One property entry written as text or binary and opened on that entry.
+enum class Form { Text, Binary };
+const char* FormName(Form form);
+// Test names show the form, not its bytes.
+inline void PrintTo(Form form, std::ostream* out)
+{
+    *out << FormName(form);
+}
+
+class EntryReader {
+public:
+    EntryReader(Form form, const Tools::PropertyNode& node);
+    EntryReader(Form form, const std::vector<Tools::PropertyNode>& nodes);
+    PropertyReader& Reader() { return *m_reader; }
+
+private:
+    std::string m_text;
+    std::vector<uint8_t> m_bytes;
+    std::unique_ptr<PropertyReader> m_reader;
+};
+
+// The log lines of the engine while it lives.
+class LogLines {
+public:
+    LogLines();
+    ~LogLines();
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    const std::vector<std::string>& Lines() const;
+    int Count(const std::string& text) const;
+};
+
+} // namespace WorldTest
