@@ -3,7 +3,7 @@
 // reset, no host; devices reached through the headless backend's input.
 #include <gtest/gtest.h>
 
-#include "App/AppResources.h"
+#include "App/Game/AppResources.h"
 #include "App/Input/ActionMapper.h"
 #include "App/Input/InputHost.h"
 #include "App/Input/PadState.h"

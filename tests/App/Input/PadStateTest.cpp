@@ -2,7 +2,7 @@
 // input mode's device cursor and the rumble log.
 #include <string>
 
-#include "App/AppResources.h"
+#include "App/Game/AppResources.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "InputFixture.h"
 #include "Platform/Headless/HeadlessDirect3D.h"

@@ -1,4 +1,4 @@
-#include "App/AppResources.h"
+#include "App/Game/AppResources.h"
 
 #include "App/Input/ActionNames.h"
 #include "Platform/Win32/Resources.h"

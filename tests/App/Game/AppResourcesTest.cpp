@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "App/AppResources.h"
+#include "App/Game/AppResources.h"
 #include "Platform/Win32/Resources.h"
-#include "TestApplication.h"
+#include "../TestApplication.h"
 
 namespace {
 
