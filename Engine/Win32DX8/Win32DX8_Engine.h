@@ -105,7 +105,7 @@ private:
     FrameTimeHistory m_frameHistoryWithoutPresent;
     bool m_clearEnabled = true;
     BYTE m_clearColour[4] = {0, 0, 0, 255};
-    BYTE m_secondColour[4] = {255, 255, 255, 255};
+    [[maybe_unused]] BYTE m_secondColour[4] = {255, 255, 255, 255};
     uint32_t m_frameCount = 0;
     float m_globalAlpha = 1.0f;
     D3DVIEWPORT9 m_viewport{};
