@@ -52,6 +52,11 @@ char Lower(char c)
     return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
 }
 
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
+}
+
 // '*' any run, '?' one character, letters in any case.
 bool Matches(const char* pattern, const char* name)
 {
@@ -122,7 +127,17 @@ HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data)
         uint64_t size = directory ? 0 : uint64_t(entry.file_size(ignored));
         found.push_back({entry.path().filename().string(), directory, ignored ? 0 : size});
     }
-    std::sort(found.begin(), found.end(), [](const FindEntry& a, const FindEntry& b) { return a.name < b.name; });
+    // NTFS order: names compared folded to upper case (names that differ in case alone, which only
+    // other file systems hold, by their bytes).
+    std::sort(found.begin(), found.end(), [](const FindEntry& a, const FindEntry& b) {
+        size_t n = std::min(a.name.size(), b.name.size());
+        for (size_t i = 0; i < n; ++i) {
+            char x = Upper(a.name[i]), y = Upper(b.name[i]);
+            if (x != y)
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        }
+        return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
+    });
     found.insert(found.begin(), {FindEntry{".", true, 0}, FindEntry{"..", true, 0}});
     for (FindEntry& entry : found) {
         if (Matches(namePattern.c_str(), entry.name.c_str()))

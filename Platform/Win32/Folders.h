@@ -17,7 +17,8 @@ struct WIN32_FIND_DATAA {
 
 // A listing: the pattern's folder, then its name pattern ('*' and '?', any
 // case; "*.*" matches every name). The folder's own entries "." and ".."
-// come first, as on Windows, then the entries in name order. No match or no
+// come first, as on Windows, then the entries in the order NTFS lists them
+// (names compared folded to upper case). No match or no
 // folder gives INVALID_HANDLE_VALUE.
 HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);

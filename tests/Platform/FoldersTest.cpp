@@ -38,7 +38,8 @@ TEST(Folders, ListingGivesTheFolderItselfThenTheEntriesByPattern)
     // '\' separators and another case for the folder, as the game writes it.
     std::string folder = dir.Path() + "\\SAVE\\";
     EXPECT_EQ(List(folder + "*.*"),
-              (std::vector<std::string>{".", "..", "Save Game 10", "Save Game 2", "inner", "notes.txt"}));
+              (std::vector<std::string>{".", "..", "inner", "notes.txt", "Save Game 10", "Save Game 2"}))
+        << "names in the order NTFS lists them, letter case folded";
     EXPECT_EQ(List(folder + "*"), List(folder + "*.*"));
     EXPECT_EQ(List(folder + "save game ?"), std::vector<std::string>{"Save Game 2"}) << "names match in any case";
     EXPECT_EQ(List(folder + "*.txt"), std::vector<std::string>{"notes.txt"});

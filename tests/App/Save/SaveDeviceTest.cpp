@@ -77,9 +77,9 @@ TEST_F(SaveDeviceTest, MountScansTheFolderCountingEveryEntryAndMatchingExactName
     EXPECT_EQ(d->FilesSeen(), 7) << ". and .. count too";
     EXPECT_EQ(SaveDevice::GetFreeFileEntries(), 4096 - 7);
     EXPECT_EQ(d->FilesMatched(), 3) << "a folder of a slot's name matches as a file does";
-    EXPECT_EQ(headless->Stdout(), "savegame(1): .\nsavegame(2): ..\nsavegame(3): Save Game 2\n"
-                                  "savegame(4): Save Game 3\nsavegame(5): Save Game 5\nsavegame(6): Single Player Options\n"
-                                  "savegame(7): save game 1\n");
+    EXPECT_EQ(headless->Stdout(), "savegame(1): .\nsavegame(2): ..\nsavegame(3): save game 1\n"
+                                  "savegame(4): Save Game 2\nsavegame(5): Save Game 3\nsavegame(6): Save Game 5\n"
+                                  "savegame(7): Single Player Options\n");
     int count = 0;
     SaveSlot* records = nullptr;
     EXPECT_EQ(SaveDevice::GetSlotInfo(0, &count, &records), 2);
