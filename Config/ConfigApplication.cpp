@@ -35,17 +35,20 @@ LONG WriteValue(HKEY key, const char* name, const char* text)
     return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(std::strlen(text) + 1));
 }
 
-// The trackbar position of a gamma value. Rounded to the nearest step, so
-// that a value the dialog wrote ("%f" of a position) reads back as that
-// position.
+// The trackbar position of a gamma value: the integer part of its place on
+// the scale. The text is read into a float, which may fall short of the step
+// the dialog wrote ("0.501000" reads as 0.50099999): a shortfall below the
+// float's precision still counts as that step, so stored positions read back
+// unchanged, while a text between two steps ("0.7509") takes the lower one.
 int PositionOfGamma(float gamma)
 {
+    constexpr double kFloatShortfall = 1e-4; // of a step; a float of 0.5 to 1.5 is within 6e-5
     double position = (double(gamma) - kGammaLow) / (kGammaHigh - kGammaLow) * kTrackbarMax;
     if (position < 0.0)
         return 0;
     if (position > kTrackbarMax)
         return kTrackbarMax;
-    return int(std::lround(position));
+    return int(std::floor(position + kFloatShortfall));
 }
 
 } // namespace

@@ -124,6 +124,10 @@ TEST_F(ConfigTest, StoredValuesPreselectTheControls)
         {"filter not exactly TRUE", {{"AnisotropicFilter", "true"}}, kFirstAdapter, "640 x 480", "Disabled", 500},
         {"gamma 0.75", {{"Gamma", "0.750000"}}, kFirstAdapter, "640 x 480", "Disabled", 250},
         {"gamma low end", {{"Gamma", "0.5"}}, kFirstAdapter, "640 x 480", "Disabled", 0},
+        // Between two steps: the integer part, not the nearer step.
+        {"gamma just under 500", {{"Gamma", "0.9996"}}, kFirstAdapter, "640 x 480", "Disabled", 499},
+        {"gamma just over 250", {{"Gamma", "0.7509"}}, kFirstAdapter, "640 x 480", "Disabled", 250},
+        {"gamma a millionth under 251", {{"Gamma", "0.750999"}}, kFirstAdapter, "640 x 480", "Disabled", 250},
         {"gamma above the range", {{"Gamma", "3.0"}}, kFirstAdapter, "640 x 480", "Disabled", 1000},
         {"gamma below the range", {{"Gamma", "-1"}}, kFirstAdapter, "640 x 480", "Disabled", 0},
         {"gamma not a number", {{"Gamma", "nan"}}, kFirstAdapter, "640 x 480", "Disabled", 500},

@@ -190,6 +190,68 @@ TEST_F(ActionMapperTest, TheLargerLookOfTwoDevicesWinsAndNumbersWithoutASlotAreI
     EXPECT_FLOAT_EQ(GetActionState().LookVertical(), -1.15f);
 }
 
+TEST_F(ActionMapperTest, ADeviceThatCannotBeSetUpIsLeftOutAndTheListGrowsByTen)
+{
+    In().AttachJoystick("Pad");
+    h->Script("Keyboard.SetCooperativeLevel", {E_FAIL});
+    h->Script("Mouse.SetActionMap", {E_FAIL}); // after the callback made its state
+    Start();
+    InputDeviceManager* manager = ActionMapper::Get()->DeviceManager();
+    ASSERT_NE(manager, nullptr);
+    InputDeviceEntry* devices = nullptr;
+    DWORD count = 0;
+    manager->GetDevices(&devices, &count);
+    ASSERT_EQ(count, 1u) << "the pad only";
+    EXPECT_EQ(CountCalls(*h, "Keyboard.SetProperty(dead zone 500) = 00000000"), 0)
+        << "no callback for a device whose cooperative level failed";
+    EXPECT_EQ(CountCalls(*h, "Mouse.SetProperty(dead zone 500) = 00000000"), 1);
+    In().Send("Pad", InputEvent::Stick(0, -0.5f));
+    Key(DIK_W, true);
+    EXPECT_EQ(SetWords(GetActionState()), std::vector<int>{kActionMoveLeft});
+
+    for (int i = 0; i < 10; ++i) {
+        auto* fake = new FakeInputDevice;
+        DIDEVICEINSTANCEA instance{};
+        ASSERT_EQ(manager->AddDevice(&instance, fake), S_OK);
+        fake->Release();
+    }
+    manager->GetDevices(&devices, &count);
+    EXPECT_EQ(count, 11u);
+    EXPECT_EQ(manager->Capacity(), 20u);
+    for (DWORD i = 0; i < count; ++i)
+        EXPECT_NE(devices[i].state, nullptr) << i;
+}
+
+TEST_F(ActionMapperTest, ANewFormatWithoutEnumerationMapsTheDevicesThereAreAgain)
+{
+    Start();
+    Key(DIK_W, true);
+    GetActionState();
+    InputDeviceManager* manager = ActionMapper::Get()->DeviceManager();
+    InputDeviceEntry* devices = nullptr;
+    DWORD count = 0;
+    manager->GetDevices(&devices, &count);
+    const InputDeviceState* keyboardState = devices[0].state;
+    const size_t before = h->Calls().size();
+    DIACTIONFORMATA format = manager->Format();
+    EXPECT_EQ(manager->SetActionFormat(format, false), S_OK);
+    const std::vector<std::string> calls(h->Calls().begin() + long(before), h->Calls().end());
+    auto starts = [](const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; };
+    std::vector<std::string> keyboard;
+    for (const std::string& line : calls)
+        if (starts(line, "Keyboard."))
+            keyboard.push_back(line.substr(0, line.find('(')));
+    EXPECT_EQ(keyboard, (std::vector<std::string>{"Keyboard.Unacquire", "Keyboard.BuildActionMap",
+                                                  "Keyboard.SetActionMap"}));
+    EXPECT_EQ(CountCalls(*h, "EnumDevicesBySemantics(KavanGame, Kavan, 0) = 00000000"), 1) << "not enumerated";
+    manager->GetDevices(&devices, &count);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(devices[0].state, keyboardState) << "the states stay";
+    EXPECT_EQ(GetActionState().words[kActionMoveForward], 1u) << "W is still held";
+    Key(DIK_W, false);
+    EXPECT_EQ(GetActionState().words[kActionMoveForward], 0u) << "the device reads again once acquired";
+}
+
 TEST_F(ActionMapperTest, AFailedReadOrLostFocusKeepsTheButtonsHeld)
 {
     Start();
