@@ -20,8 +20,9 @@ constexpr ALCint kMonoSources = 512;
 constexpr ALCint kStereoSources = 512;
 // How often the thread of an audio device refills the queues.
 constexpr auto kServicePeriod = std::chrono::milliseconds(5);
-// The loopback mix is rendered in slices of this many frames, the queues
-// serviced between them.
+// The loopback mix is rendered in slices of this many frames, the buffers
+// serviced between them: OpenAL Soft's own mixing block, since each pass
+// costs every source a fixed amount beside its samples.
 constexpr int kRenderSlice = 2048;
 
 std::mutex g_sharedMutex;
