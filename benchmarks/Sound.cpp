@@ -3,6 +3,7 @@
 // one sound update with all 256 channels busy (headless device).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "Engine/Core/Files/FileSystem.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/OpenAL/OpenALDirectSound.h"
+#include "Platform/Sound/ShadowDirectSound.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -100,13 +102,27 @@ void BM_LoopbackMix64Voices(benchmark::State& state)
     {
         SoundData data(kStatic, kStreams, uint32_t(state.range(0)));
         data.PlayAll(kStatic + kStreams);
-        // One second a round: twenty sound updates, each after 50 ms of mix.
-        std::vector<int16_t> out(size_t(kRate / 20) * 2);
+        int playing = 0;
+        for (Platform::ShadowSoundBuffer* b :
+             static_cast<Platform::ShadowDirectSound*>(SoundDeviceObject())->Buffers())
+            playing += b->IsPlaying() ? 1 : 0;
+        if (playing != kStatic + kStreams) {
+            state.SkipWithError("not every voice plays");
+            return;
+        }
+        // One second a round, mixed `chunk` frames a call, with a sound update
+        // after every 50 ms of mix.
+        const int chunk = int(state.range(1));
+        std::vector<int16_t> out(size_t(chunk) * 2);
+        int sinceUpdate = 0;
         for (auto _ : state) {
-            for (int u = 0; u < 20; ++u) {
-                Platform::RenderOpenALLoopback(SoundDeviceObject(), out.data(), kRate / 20);
-                backend.AdvanceClock(50000000);
-                SoundApiUpdate();
+            for (int done = 0; done < kRate; done += chunk) {
+                const int frames = std::min(chunk, kRate - done);
+                Platform::RenderOpenALLoopback(SoundDeviceObject(), out.data(), frames);
+                for (sinceUpdate += frames; sinceUpdate >= kRate / 20; sinceUpdate -= kRate / 20) {
+                    backend.AdvanceClock(50000000);
+                    SoundApiUpdate();
+                }
             }
             benchmark::DoNotOptimize(out.data());
         }
@@ -114,8 +130,11 @@ void BM_LoopbackMix64Voices(benchmark::State& state)
     }
     Platform::Install(nullptr);
 }
-// The argument is the samples' rate: 22050 Hz is resampled, 44100 Hz is not.
-BENCHMARK(BM_LoopbackMix64Voices)->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
+// Arguments: the samples' rate (22050 Hz is resampled, 44100 Hz is not) and
+// the frames mixed a call.
+BENCHMARK(BM_LoopbackMix64Voices)
+    ->ArgsProduct({{22050, 44100}, {1024, 2048, 2205}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_UpdateWith256BusyChannels(benchmark::State& state)
 {

@@ -20,9 +20,10 @@ constexpr ALCint kMonoSources = 512;
 constexpr ALCint kStereoSources = 512;
 // How often the thread of an audio device refills the queues.
 constexpr auto kServicePeriod = std::chrono::milliseconds(5);
-// The loopback mix is rendered in slices of this many frames, the queues
-// serviced between them.
-constexpr int kRenderSlice = 512;
+// The loopback mix is rendered in slices of this many frames, the buffers
+// serviced between them: OpenAL Soft's own mixing block, since each pass
+// costs every source a fixed amount beside its samples.
+constexpr int kRenderSlice = 2048;
 
 std::mutex g_sharedMutex;
 std::weak_ptr<OpenALContext> g_shared;
@@ -65,21 +66,21 @@ std::shared_ptr<OpenALContext> OpenALContext::Shared()
     if (std::shared_ptr<OpenALContext> existing = g_shared.lock())
         return existing;
     std::shared_ptr<OpenALContext> context(new OpenALContext);
-    if (!context->Open(false, 0))
+    if (!context->Open(false, 0, true))
         return nullptr;
     g_shared = context;
     return context;
 }
 
-std::shared_ptr<OpenALContext> OpenALContext::Loopback(int rate)
+std::shared_ptr<OpenALContext> OpenALContext::Loopback(int rate, bool mapping)
 {
     std::shared_ptr<OpenALContext> context(new OpenALContext);
-    if (!context->Open(true, rate))
+    if (!context->Open(true, rate, mapping))
         return nullptr;
     return context;
 }
 
-bool OpenALContext::Open(bool loopback, int rate)
+bool OpenALContext::Open(bool loopback, int rate, bool mapping)
 {
     m_loopback = loopback;
     // No effect sends: DirectSound's buffers have none, and each costs mixing.
@@ -128,6 +129,16 @@ bool OpenALContext::Open(bool loopback, int rate)
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     m_directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
     m_float = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+    if (mapping && m_float &&
+        (alIsExtensionPresent("AL_SOFT_map_buffer") == AL_TRUE ||
+         alIsExtensionPresent("AL_SOFTX_map_buffer") == AL_TRUE)) {
+        OpenALMapping m;
+        m.storage = reinterpret_cast<LPALBUFFERSTORAGESOFT>(alGetProcAddress("alBufferStorageSOFT"));
+        m.map = reinterpret_cast<LPALMAPBUFFERSOFT>(alGetProcAddress("alMapBufferSOFT"));
+        m.unmap = reinterpret_cast<LPALUNMAPBUFFERSOFT>(alGetProcAddress("alUnmapBufferSOFT"));
+        if (m.storage && m.map && m.unmap)
+            m_mapping = m;
+    }
     if (!loopback)
         m_thread = std::thread([this] { ServiceLoop(); });
     return true;

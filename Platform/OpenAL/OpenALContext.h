@@ -6,6 +6,7 @@
 // caller's Render for a loopback device, which mixes into memory.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -14,17 +15,37 @@
 #include <thread>
 #include <vector>
 
+// OpenAL Soft's buffers mapped into memory (AL_SOFTX_map_buffer); the
+// headers of 1.19 do not declare them.
+#ifndef AL_SOFT_map_buffer
+typedef unsigned int ALbitfieldSOFT;
+#define AL_MAP_WRITE_BIT_SOFT 0x00000002
+#define AL_MAP_PERSISTENT_BIT_SOFT 0x00000004
+typedef void(AL_APIENTRY* LPALBUFFERSTORAGESOFT)(ALuint buffer, ALenum format, const ALvoid* data, ALsizei size,
+                                                 ALsizei freq, ALbitfieldSOFT flags);
+typedef void*(AL_APIENTRY* LPALMAPBUFFERSOFT)(ALuint buffer, ALsizei offset, ALsizei length, ALbitfieldSOFT access);
+typedef void(AL_APIENTRY* LPALUNMAPBUFFERSOFT)(ALuint buffer);
+#endif
+
 namespace Platform {
 
 class OpenALSoundBuffer;
+
+// Persistent mapping of a buffer's storage: written while the buffer plays.
+struct OpenALMapping {
+    LPALBUFFERSTORAGESOFT storage = nullptr;
+    LPALMAPBUFFERSOFT map = nullptr;
+    LPALUNMAPBUFFERSOFT unmap = nullptr;
+};
 
 class OpenALContext {
 public:
     // The default audio device (shared while someone holds it); null when none opens.
     static std::shared_ptr<OpenALContext> Shared();
     // A loopback device mixing stereo 16-bit frames at `rate`; null when the
-    // loopback extension is missing.
-    static std::shared_ptr<OpenALContext> Loopback(int rate);
+    // loopback extension is missing. `mapping` false keeps buffers on queues
+    // of short pieces, as without persistent mapping.
+    static std::shared_ptr<OpenALContext> Loopback(int rate, bool mapping = true);
 
     ~OpenALContext();
     OpenALContext(const OpenALContext&) = delete;
@@ -39,6 +60,8 @@ public:
     bool HasDirectChannels() const { return m_directChannels; }
     // AL_EXT_FLOAT32: buffers of float samples.
     bool HasFloat() const { return m_float; }
+    // Buffers written in place while they play (null functions when not).
+    const OpenALMapping* Mapping() const { return m_mapping.map ? &m_mapping : nullptr; }
 
     void Add(OpenALSoundBuffer* buffer);
     void Remove(OpenALSoundBuffer* buffer);
@@ -54,7 +77,7 @@ public:
 
 private:
     OpenALContext() = default;
-    bool Open(bool loopback, int rate);
+    bool Open(bool loopback, int rate, bool mapping);
     void ServiceLoop();
 
     std::recursive_mutex m_mutex;
@@ -64,6 +87,7 @@ private:
     int m_rate = 44100;
     bool m_directChannels = false;
     bool m_float = false;
+    OpenALMapping m_mapping;
     float m_rolloff = 1.0f;
     std::vector<OpenALSoundBuffer*> m_buffers;
     std::thread m_thread;

@@ -53,9 +53,9 @@ HRESULT CreateOpenALDirectSound(IDirectSound8** directSound)
     return DS_OK;
 }
 
-HRESULT CreateOpenALLoopback(int rate, IDirectSound8** directSound)
+HRESULT CreateOpenALLoopback(int rate, IDirectSound8** directSound, bool mapping)
 {
-    std::shared_ptr<OpenALContext> context = OpenALContext::Loopback(rate);
+    std::shared_ptr<OpenALContext> context = OpenALContext::Loopback(rate, mapping);
     if (!context)
         return DSERR_NODRIVER;
     *directSound = new OpenALDirectSound(std::move(context));

@@ -14,8 +14,9 @@ HRESULT CreateOpenALDirectSound(IDirectSound8** directSound);
 
 // A sound device whose mix is rendered by RenderOpenALLoopback (stereo,
 // 16-bit, `rate` frames a second); DSERR_NODRIVER without OpenAL Soft's
-// loopback extension.
-HRESULT CreateOpenALLoopback(int rate, IDirectSound8** directSound);
+// loopback extension. `mapping` false plays every buffer from a queue of
+// short pieces, as on an OpenAL Soft that cannot map its buffers.
+HRESULT CreateOpenALLoopback(int rate, IDirectSound8** directSound, bool mapping = true);
 // Mixes the next `frames` frames of a loopback device's output (left, right).
 void RenderOpenALLoopback(IDirectSound8* directSound, int16_t* out, int frames);
 

@@ -46,6 +46,10 @@ OpenALSoundBuffer::~OpenALSoundBuffer()
     ReleaseSource();
     if (!m_spare.empty())
         alDeleteBuffers(ALsizei(m_spare.size()), m_spare.data());
+    if (m_whole) {
+        m_context->Mapping()->unmap(m_whole);
+        alDeleteBuffers(1, &m_whole);
+    }
     m_context->Remove(this);
 }
 
@@ -67,6 +71,82 @@ void OpenALSoundBuffer::ReleaseSource()
         alDeleteSources(1, &m_source);
         m_source = 0;
     }
+}
+
+void OpenALSoundBuffer::Convert(DWORD first, DWORD frames, float* out) const
+{
+    const WAVEFORMATEX& f = Format();
+    const uint8_t* p = Bytes().data() + size_t(first) * f.nBlockAlign;
+    const size_t n = frames;
+    constexpr float kScale = 1.0f / 32768.0f;
+    // DirectSound's pan attenuates the far side only.
+    const LONG pan = Pan();
+    const float left = (pan > 0 ? Gain(-pan) : 1.0f) * kScale;
+    const float right = (pan < 0 ? Gain(pan) : 1.0f) * kScale;
+    // Written for the compiler to vectorise: 16-bit data is read where it lies
+    // (little-endian, as the format is), 8-bit data is centred and widened.
+    auto run = [&](auto sample) {
+        if (Is3D()) {
+            for (size_t i = 0; i < n; ++i)
+                out[i] = sample(i) * kScale;
+        } else if (f.nChannels == 2) {
+            for (size_t i = 0; i < n; ++i) {
+                out[2 * i] = sample(2 * i) * left;
+                out[2 * i + 1] = sample(2 * i + 1) * right;
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const float v = sample(i);
+                out[2 * i] = v * left;
+                out[2 * i + 1] = v * right;
+            }
+        }
+    };
+    if (f.wBitsPerSample == 16) {
+        const int16_t* in = reinterpret_cast<const int16_t*>(p);
+        run([in](size_t i) { return float(in[i]); });
+    } else {
+        run([p](size_t i) { return float((int(p[i]) - 128) * 256); });
+    }
+}
+
+DWORD OpenALSoundBuffer::LeadFrames() const
+{
+    const float seconds = kQueueSeconds * float(Frequency()) / float(Format().nSamplesPerSec);
+    return std::max<DWORD>(2 * m_pieceFrames, DWORD(seconds * float(Format().nSamplesPerSec)));
+}
+
+bool OpenALSoundBuffer::MakeWhole()
+{
+    if (m_whole)
+        return true;
+    const OpenALMapping* mapping = m_context->Mapping();
+    if (!mapping || Frames() == 0)
+        return false;
+    const ALsizei bytes = ALsizei(size_t(Frames()) * OutChannels() * sizeof(float));
+    const ALbitfieldSOFT access = AL_MAP_WRITE_BIT_SOFT | AL_MAP_PERSISTENT_BIT_SOFT;
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR)
+        return false;
+    mapping->storage(buffer, Is3D() ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32, nullptr, bytes,
+                     ALsizei(Format().nSamplesPerSec), access);
+    void* mapped = alGetError() == AL_NO_ERROR ? mapping->map(buffer, 0, bytes, access) : nullptr;
+    if (!mapped) {
+        alDeleteBuffers(1, &buffer);
+        return false;
+    }
+    m_whole = buffer;
+    m_mapped = static_cast<float*>(mapped);
+    ConvertWhole(0, Frames());
+    return true;
+}
+
+void OpenALSoundBuffer::ConvertWhole(DWORD first, DWORD frames)
+{
+    m_mappedPan = Pan();
+    Convert(first, frames, m_mapped + size_t(first) * OutChannels());
 }
 
 bool OpenALSoundBuffer::StartSource(DWORD position)
@@ -93,9 +173,17 @@ bool OpenALSoundBuffer::StartSource(DWORD position)
     }
     ApplyGainAndPitch();
     DropQueue();
-    m_next = position;
-    m_feeding = true;
-    QueueAhead();
+    if (MakeWhole()) {
+        if (!Is3D() && m_mappedPan != Pan())
+            ConvertWhole(0, Frames());
+        alSourcei(m_source, AL_BUFFER, ALint(m_whole));
+        alSourcei(m_source, AL_LOOPING, IsLooping() ? AL_TRUE : AL_FALSE);
+        alSourcei(m_source, AL_SAMPLE_OFFSET, ALint(std::min(position / Format().nBlockAlign, Frames() - 1)));
+    } else {
+        m_next = position;
+        m_feeding = true;
+        QueueAhead();
+    }
     alSourcePlay(m_source);
     return true;
 }
@@ -153,48 +241,12 @@ void OpenALSoundBuffer::QueueNext()
         return;
     }
     const DWORD frames = bytes / align;
-    const uint8_t* p = Bytes().data() + m_next;
-    const bool stereoIn = f.nChannels == 2;
-    const bool wide = f.wBitsPerSample == 16;
-    const DWORD samples = frames * f.nChannels;
-    // The piece as 16-bit samples in its own channels (16-bit data is used
-    // where it lies: little-endian, as the format is).
-    const int16_t* in;
-    if (wide) {
-        in = reinterpret_cast<const int16_t*>(p);
-    } else {
-        m_convert.resize(samples);
-        for (DWORD i = 0; i < samples; ++i)
-            m_convert[i] = int16_t((int(p[i]) - 128) * 256);
-        in = m_convert.data();
-    }
     // Queued as floats: OpenAL Soft then mixes them without converting each pass.
-    constexpr float kScale = 1.0f / 32768.0f;
     const bool mono = Is3D();
-    const DWORD outSamples = mono ? frames : frames * 2;
+    const DWORD outSamples = frames * OutChannels();
     m_float.resize(outSamples);
     float* out = m_float.data();
-    if (mono) {
-        for (DWORD i = 0; i < frames; ++i)
-            out[i] = float(in[i]) * kScale;
-    } else {
-        // DirectSound's pan attenuates the far side only.
-        LONG pan = Pan();
-        const float left = (pan > 0 ? Gain(-pan) : 1.0f) * kScale;
-        const float right = (pan < 0 ? Gain(pan) : 1.0f) * kScale;
-        if (stereoIn) {
-            for (DWORD i = 0; i < frames; ++i) {
-                out[2 * i] = float(in[2 * i]) * left;
-                out[2 * i + 1] = float(in[2 * i + 1]) * right;
-            }
-        } else {
-            for (DWORD i = 0; i < frames; ++i) {
-                float v = float(in[i]);
-                out[2 * i] = v * left;
-                out[2 * i + 1] = v * right;
-            }
-        }
-    }
+    Convert(m_next / align, frames, out);
     const void* data = out;
     ALsizei dataBytes = ALsizei(outSamples * sizeof(float));
     ALenum format = mono ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
@@ -225,8 +277,7 @@ void OpenALSoundBuffer::QueueAhead()
 {
     if (!m_feeding)
         return;
-    const float seconds = kQueueSeconds * float(Frequency()) / float(Format().nSamplesPerSec);
-    const DWORD target = std::max<DWORD>(2 * m_pieceFrames, DWORD(seconds * float(Format().nSamplesPerSec)));
+    const DWORD target = LeadFrames();
     ALint played = 0;
     alGetSourcei(m_source, AL_SAMPLE_OFFSET, &played);
     int64_t ahead = -int64_t(played);
@@ -244,6 +295,17 @@ void OpenALSoundBuffer::Service()
 {
     if (!IsPlaying() || !m_source)
         return;
+    if (m_whole) {
+        // The buffer itself plays; only the end of a play once needs noticing.
+        ALint state = AL_STOPPED;
+        alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) {
+            ReleaseSource();
+            m_position = 0;
+            Ended();
+        }
+        return;
+    }
     ALint processed = 0;
     alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
     while (processed-- > 0 && !m_queue.empty()) {
@@ -269,6 +331,11 @@ void OpenALSoundBuffer::Service()
 DWORD OpenALSoundBuffer::QueuedPosition()
 {
     const DWORD size = Size();
+    if (m_whole && m_source) {
+        ALint played = 0;
+        alGetSourcei(m_source, AL_SAMPLE_OFFSET, &played);
+        return DWORD(uint64_t(played) * Format().nBlockAlign % size);
+    }
     if (m_queue.empty() || !m_source)
         return m_next >= size ? 0 : m_next;
     ALint played = 0;
@@ -292,6 +359,12 @@ DWORD OpenALSoundBuffer::WriteCursor()
 {
     if (!IsPlaying())
         return m_position;
+    if (m_whole && m_source) {
+        const uint64_t ahead = QueuedPosition() + uint64_t(LeadFrames()) * Format().nBlockAlign;
+        if (ahead < Size())
+            return DWORD(ahead);
+        return IsLooping() ? DWORD(ahead % Size()) : 0;
+    }
     return m_next >= Size() ? 0 : m_next;
 }
 
@@ -300,6 +373,10 @@ HRESULT OpenALSoundBuffer::OnPlay(bool wasPlaying)
     m_context->Use();
     if (wasPlaying) {
         // Only the looping flag may have changed.
+        if (m_whole && m_source) {
+            alSourcei(m_source, AL_LOOPING, IsLooping() ? AL_TRUE : AL_FALSE);
+            return DS_OK;
+        }
         if (IsLooping() && !m_feeding) {
             if (m_next >= Size())
                 m_next = 0;
@@ -326,8 +403,22 @@ void OpenALSoundBuffer::OnSetPosition(DWORD position)
         m_position = position;
 }
 
+void OpenALSoundBuffer::OnWrite(DWORD offset, DWORD bytes)
+{
+    if (!m_whole)
+        return;
+    // Every frame the bytes touch, partly written ones included.
+    const DWORD align = Format().nBlockAlign;
+    const DWORD first = offset / align;
+    const DWORD end = std::min(Frames(), (offset + bytes + align - 1) / align);
+    if (end > first)
+        ConvertWhole(first, end - first);
+}
+
 void OpenALSoundBuffer::OnParameters()
 {
+    if (m_whole && !Is3D() && m_mappedPan != Pan())
+        ConvertWhole(0, Frames());
     if (m_source) {
         m_context->Use();
         ApplyGainAndPitch();

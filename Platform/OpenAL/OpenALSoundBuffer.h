@@ -1,14 +1,20 @@
 #pragma once
 // A DirectSound buffer played by OpenAL Soft. Its bytes stay a ring of our
-// own; while it plays, one AL source plays a queue of short AL buffers cut
-// from the ring ahead of the play cursor (about a tenth of a second), so that
-// what is written behind the cursor is heard on the next pass, as with
-// DirectSound. The play cursor is the ring offset of the oldest queued piece
-// plus what OpenAL has played of it.
+// own, which OpenAL plays in one of two ways:
+// - mapped (where OpenAL Soft maps buffers persistently): one AL buffer holds
+//   the whole ring, converted once and rewritten in place where the ring is
+//   written or the pan changes; the source loops it or plays it once, and
+//   the play cursor is OpenAL's offset in it. Nothing is queued while it plays.
+// - queued: while it plays, one AL source plays a queue of short AL buffers
+//   cut from the ring ahead of the play cursor (about a tenth of a second),
+//   so that what is written behind the cursor is heard on the next pass. The
+//   play cursor is the ring offset of the oldest queued piece plus what
+//   OpenAL has played of it.
+// Either way the write cursor is that tenth of a second ahead of the play cursor.
 //
 // Volume and frequency are the source's gain and pitch. A buffer without 3D
-// is queued as stereo with DirectSound's pan law applied to each side; a 3D
-// buffer is queued as mono and placed by OpenAL (z turned round: DirectSound
+// is played as stereo with DirectSound's pan law applied to each side; a 3D
+// buffer is played as mono and placed by OpenAL (z turned round: DirectSound
 // looks down +z, OpenAL down -z).
 #include <AL/al.h>
 
@@ -41,6 +47,7 @@ protected:
     HRESULT OnPlay(bool wasPlaying) override;
     void OnStop() override;
     void OnSetPosition(DWORD position) override;
+    void OnWrite(DWORD offset, DWORD bytes) override;
     void OnParameters() override;
     void On3D() override;
 
@@ -51,6 +58,15 @@ private:
         DWORD frames;
     };
 
+    // Ring frames [first, first + frames) as floats: mono for a 3D buffer,
+    // stereo with the pan applied otherwise.
+    void Convert(DWORD first, DWORD frames, float* out) const;
+    DWORD Frames() const { return Size() / Format().nBlockAlign; }
+    DWORD OutChannels() const { return Is3D() ? 1 : 2; }
+    // How far ahead of the play cursor the queue reaches, in frames.
+    DWORD LeadFrames() const;
+    bool MakeWhole();
+    void ConvertWhole(DWORD first, DWORD frames);
     bool StartSource(DWORD position);
     void DropQueue();
     void ReleaseSource();
@@ -65,8 +81,11 @@ private:
     std::deque<Piece> m_queue;
     std::vector<ALuint> m_spare;
     std::vector<int16_t> m_scratch;
-    std::vector<int16_t> m_convert;
     std::vector<float> m_float;
+    // Mapped: the AL buffer holding the whole ring, its storage, and the pan it was converted with.
+    ALuint m_whole = 0;
+    float* m_mapped = nullptr;
+    LONG m_mappedPan = 0;
     DWORD m_position = 0;  // the cursor while stopped
     DWORD m_next = 0;      // the ring offset queued next
     bool m_feeding = false;

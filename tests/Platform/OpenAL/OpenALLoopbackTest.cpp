@@ -2,7 +2,9 @@
 // of a written ".wav" played by the sound stack, rendered into memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +29,10 @@ class LoopbackBackend : public Platform::HeadlessBackend {
 public:
     HRESULT CreateDirectSound(IDirectSound8** directSound) override
     {
-        return Platform::CreateOpenALLoopback(kRate, directSound);
+        return Platform::CreateOpenALLoopback(kRate, directSound, mapping);
     }
+    // False: every buffer plays from a queue of pieces, as without mapped buffers.
+    bool mapping = true;
 };
 
 struct Levels {
@@ -202,5 +206,81 @@ TEST_F(OpenALLoopbackTest, TheRingsPlayCursorFollowsWhatOpenALHasPlayed)
     b->Release();
     ds->Release();
 }
+
+// Both ways of feeding OpenAL: one mapped buffer per ring, or queued pieces.
+class OpenALRingTest : public OpenALLoopbackTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OpenALRingTest, WritesWhilePlayingAreHeardWithPanVolumeAndCursor)
+{
+    backend.mapping = GetParam();
+    IDirectSound8* ds = nullptr;
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), DS_OK);
+    // Half a second of 16-bit mono at 22050 Hz: resampled to the device's rate.
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 22050 * 2, 2, 16, 0};
+    DSBUFFERDESC d{};
+    d.dwSize = sizeof d;
+    d.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;
+    d.dwBufferBytes = 22050;
+    d.lpwfxFormat = &format;
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+    ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    std::vector<int16_t> out(size_t(kRate / 2) * 2);
+    auto render = [&](double seconds) {
+        out.assign(size_t(seconds * kRate) * 2, 0);
+        Platform::RenderOpenALLoopback(ds, out.data(), int(out.size() / 2));
+        return Measure(out, 1000);
+    };
+    EXPECT_LT(render(0.1).left, 1.0) << "the ring holds silence";
+
+    // The whole ring written while it plays, in two regions from an odd offset:
+    // heard within the queue's reach, on both sides.
+    std::vector<int16_t> tone = Tools::WaveFileWriter::Tone(1000, 22050, 11025, 8000);
+    void* r1 = nullptr;
+    void* r2 = nullptr;
+    DWORD n1 = 0, n2 = 0;
+    ASSERT_EQ(b->Lock(1001, 22050, &r1, &n1, &r2, &n2, 0), DS_OK);
+    std::vector<uint8_t> bytes(22050);
+    std::memcpy(bytes.data(), tone.data(), bytes.size());
+    std::rotate(bytes.begin(), bytes.begin() + 1001, bytes.end());
+    std::memcpy(r1, bytes.data(), n1);
+    std::memcpy(r2, bytes.data() + n1, n2);
+    ASSERT_EQ(b->Unlock(r1, n1, r2, n2), DS_OK);
+    render(0.2);
+    Levels full = render(0.3);
+    EXPECT_NEAR(full.left, 8000 / std::sqrt(2.0), 8000 * 0.1);
+    EXPECT_NEAR(full.right / full.left, 1.0, 0.02);
+    EXPECT_GT(full.toneShare, 0.95);
+
+    ASSERT_EQ(b->SetPan(-3000), DS_OK);
+    ASSERT_EQ(b->SetVolume(-603), DS_OK);
+    render(0.2);
+    Levels panned = render(0.3);
+    EXPECT_NEAR(panned.left / full.left, 0.5, 0.03);
+    EXPECT_NEAR(panned.right / full.right, 0.5 * std::pow(10.0, -3000.0 / 2000.0), 0.01);
+
+    // The cursor: a stop keeps it, a play goes on from it, a play once ends.
+    ASSERT_EQ(b->Stop(), DS_OK);
+    DWORD stopped = 0, now = 0, write = 0;
+    b->GetCurrentPosition(&stopped, &write);
+    EXPECT_EQ(write, stopped);
+    EXPECT_LT(render(0.1).left, 1.0);
+    b->GetCurrentPosition(&now, nullptr);
+    EXPECT_EQ(now, stopped);
+    ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
+    render(0.1);
+    b->GetCurrentPosition(&now, &write);
+    EXPECT_NEAR(double(now), double(stopped + 2205 * 2), 64.0);
+    EXPECT_NE(write, now) << "the write cursor is ahead while it plays";
+    render(0.5);
+    DWORD status = 1;
+    b->GetStatus(&status);
+    EXPECT_EQ(status, 0u) << "played once to its end";
+    b->Release();
+    ds->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeding, OpenALRingTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mapped" : "Queued"; });
 
 } // namespace
