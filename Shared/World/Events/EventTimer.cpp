@@ -1,5 +1,7 @@
 #include "Shared/World/Events/EventTimer.h"
 
+#include <cmath>
+
 #include "Engine/Core/Math/Random.h"
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Events/Event.h"
@@ -33,10 +35,11 @@ bool EventTimer::Update(float dt, Level* level, Actor* owner)
     if (m_secondsLeft > 0.0f)
         return true;
     // A delay of 0 would never lift the seconds above 0: such a timer fires
-    // once an update. So does one whose interval fails to lift them (a delay
-    // below the float's resolution, a spread that drew a negative interval),
-    // and a frame that spans very many periods fires a bounded number of
-    // them, the rest in the next updates.
+    // once an update. So does one whose interval leaves them where they were
+    // (a delay below the float's resolution, or not a number), and a frame
+    // that spans very many periods fires a bounded number of them, the rest
+    // in the next updates. A negative interval (a spread wider than the
+    // delay) only means one more firing now.
     const bool oncePerUpdate = !(m_event->GetDelay() > 0.0f);
     bool done = false;
     int32_t fired = 0;
@@ -53,7 +56,7 @@ bool EventTimer::Update(float dt, Level* level, Actor* owner)
         }
         const float before = m_secondsLeft;
         m_secondsLeft += NextInterval();
-        if (!(m_secondsLeft > before))
+        if (m_secondsLeft == before || std::isnan(m_secondsLeft))
             break;
     } while (!(m_secondsLeft > 0.0f) && !oncePerUpdate && fired < kMaxFiringsPerUpdate);
     return !done;

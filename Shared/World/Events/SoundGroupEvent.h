@@ -7,7 +7,7 @@
 class SoundGroupEvent : public Event {
 public:
     struct Data {
-        int32_t which = 0; // "C": bits 0 to 3: parameters 0 to 3
+        int32_t which = 2; // "C": bits 0 to 3: parameters 0 to 3; parameter 1 when absent
         float value = 0.0f; // "V"
         int32_t source = 0; // "Fnc": 0 "V", 1 to 5 M1..M5
     };

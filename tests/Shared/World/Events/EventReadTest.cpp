@@ -1,24 +1,41 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Containers/PtrVector.h"
 #include "ScriptTestSupport.h"
+#include "Shared/World/Events/CameraEvent.h"
 #include "Shared/World/Events/ChannelChangeEvent.h"
 #include "Shared/World/Events/ControllerEvent.h"
 #include "Shared/World/Events/CounterEvent.h"
 #include "Shared/World/Events/DisconnectEvent.h"
+#include "Shared/World/Events/DisplayMessageEvent.h"
 #include "Shared/World/Events/Event.h"
+#include "Shared/World/Events/EventFactory.h"
+#include "Shared/World/Events/FogEvent.h"
+#include "Shared/World/Events/ForceImpulseEvent.h"
+#include "Shared/World/Events/LightningEvent.h"
 #include "Shared/World/Events/Link.h"
 #include "Shared/World/Events/LinkList.h"
 #include "Shared/World/Events/MachineConnectEvent.h"
+#include "Shared/World/Events/MotionBlurEvent.h"
 #include "Shared/World/Events/MoveEvent.h"
 #include "Shared/World/Events/PfCoBlock.h"
+#include "Shared/World/Events/PlayAnimEvent.h"
 #include "Shared/World/Events/PlaySoundEvent.h"
+#include "Shared/World/Events/PostGFEvent.h"
+#include "Shared/World/Events/RegisterSpringEvent.h"
+#include "Shared/World/Events/RumbleEvent.h"
+#include "Shared/World/Events/ScreenFlashEvent.h"
+#include "Shared/World/Events/ScreenShakeEvent.h"
 #include "Shared/World/Events/SetTimerEvent.h"
+#include "Shared/World/Events/SoundGroupEvent.h"
 #include "Shared/World/Events/SpawnActorEvent.h"
+#include "Shared/World/Events/SuckHoleEvent.h"
 #include "Shared/World/Events/TurnEvent.h"
+#include "Shared/World/Events/VideoStreamEvent.h"
 #include "Shared/World/Events/WidgetEvent.h"
 
 using ScriptTest::Format;
@@ -202,6 +219,94 @@ TEST_P(EventRead, KindKeysWithTheirStoredForms)
     EXPECT_EQ(change->GetChange().GetData().channel, 1);
     EXPECT_FLOAT_EQ(change->GetChange().GetData().value, 5.0f);
     EXPECT_FLOAT_EQ(change->GetKindData().randomSpread, 2.0f);
+}
+
+// A fresh event of that name, as the factory makes it, seen as its kind.
+template <class Kind>
+const typename Kind::Data& Fresh(const char* name, std::vector<std::unique_ptr<Event>>& keep)
+{
+    keep.emplace_back(CreateEngineEvent(name));
+    EXPECT_NE(keep.back(), nullptr) << name;
+    return static_cast<Kind*>(keep.back().get())->GetKindData();
+}
+
+TEST(EventDefaults, KindsStartWithTheirDefaultsBeforeAnyKey)
+{
+    std::vector<std::unique_ptr<Event>> keep;
+    const PlaySoundEvent::Data& sound = Fresh<PlaySoundEvent>("Play sound", keep);
+    EXPECT_EQ(sound.actions, 1);
+    EXPECT_FLOAT_EQ(sound.fadeOut, -1.0f);
+    EXPECT_EQ(sound.distance, 30);
+    EXPECT_EQ(sound.list, 0);
+    // "Snd" without "C" sets group parameter 1.
+    const SoundGroupEvent::Data& group = Fresh<SoundGroupEvent>("Snd", keep);
+    EXPECT_EQ(group.which, 2);
+    EXPECT_FLOAT_EQ(group.value, 0.0f);
+    EXPECT_EQ(group.source, 0);
+    EXPECT_FLOAT_EQ(Fresh<VideoStreamEvent>("VidStr.", keep).value, 1.0f);
+    EXPECT_FLOAT_EQ(Fresh<RumbleEvent>("Rumble", keep).time, 1.0f);
+    EXPECT_EQ(Fresh<PlayAnimEvent>("PlayAnim", keep).animation, -1);
+
+    const CameraEvent::Data& camera = Fresh<CameraEvent>("Camera", keep);
+    EXPECT_FLOAT_EQ(camera.weight, 1.0f);
+    for (float v : {camera.follow1, camera.follow2, camera.follow3, camera.follow4, camera.fieldOfViewLower,
+                    camera.fieldOfViewUpper, camera.targetFieldOfView})
+        EXPECT_FLOAT_EQ(v, -1.0f);
+    EXPECT_FLOAT_EQ(camera.fieldOfViewTime, 1.0f);
+    const ScreenShakeEvent::Data& shake = Fresh<ScreenShakeEvent>("Screen shake", keep);
+    EXPECT_FLOAT_EQ(shake.time, 1.0f);
+    EXPECT_FLOAT_EQ(shake.magnitude, 0.5f);
+    EXPECT_FLOAT_EQ(shake.frequency, 1.0f);
+    const ScreenFlashEvent::Data& flash = Fresh<ScreenFlashEvent>("Screen flash", keep);
+    EXPECT_FLOAT_EQ(flash.time, 1.0f);
+    EXPECT_FLOAT_EQ(flash.fadeInTime, 0.1f);
+    EXPECT_FLOAT_EQ(flash.fadeOutTime, 0.1f);
+    const DisplayMessageEvent::Data& message = Fresh<DisplayMessageEvent>("Display message", keep);
+    EXPECT_FLOAT_EQ(message.time, 5.0f);
+    EXPECT_FLOAT_EQ(message.scale, 1.0f);
+    const FogEvent::Data& fog = Fresh<FogEvent>("Fog", keep);
+    EXPECT_FLOAT_EQ(fog.fogDensity, 1.0f);
+    EXPECT_FLOAT_EQ(fog.fogEnd, 100.0f);
+    EXPECT_EQ(fog.fogColour, 0xFFFFFFFFu);
+
+    const ForceImpulseEvent::Data& force = Fresh<ForceImpulseEvent>("Force impulse", keep);
+    EXPECT_FLOAT_EQ(force.forceOut, 10.0f);
+    EXPECT_FLOAT_EQ(force.forceUp, 10.0f);
+    EXPECT_FLOAT_EQ(force.forceSide, 0.0f);
+    EXPECT_FLOAT_EQ(force.centreScale, 1.0f);
+    EXPECT_FLOAT_EQ(force.edgeScale, 0.0f);
+    const RegisterSpringEvent::Data& spring = Fresh<RegisterSpringEvent>("RegSrng", keep);
+    EXPECT_FLOAT_EQ(spring.mass, 1.0f);
+    EXPECT_FLOAT_EQ(spring.damping, 0.4f);
+
+    EXPECT_FLOAT_EQ(Fresh<MotionBlurEvent>("PostMB", keep).amount, 1.0f);
+    const PostGFEvent::Data& pobb = Fresh<PostGFEvent>("PostGF", keep);
+    EXPECT_FLOAT_EQ(pobb.amount, 1.0f);
+    EXPECT_EQ(pobb.width, 64);
+    EXPECT_EQ(pobb.height, 64);
+    const SuckHoleEvent::Data& hole = Fresh<SuckHoleEvent>("PostSH", keep);
+    EXPECT_FLOAT_EQ(hole.centreX, 0.5f);
+    EXPECT_FLOAT_EQ(hole.centreY, 0.5f);
+    EXPECT_EQ(static_cast<PostEffectEvent*>(keep.back().get())->GetActions(), 1);
+
+    const LightningEvent::Data& bolt = Fresh<LightningEvent>("LtngTrig", keep);
+    EXPECT_FLOAT_EQ(bolt.arch, 1.0f);
+    EXPECT_FLOAT_EQ(bolt.jitterAngle, 1.0471976f);
+    EXPECT_FLOAT_EQ(bolt.segmentLength, 0.35f);
+    EXPECT_FLOAT_EQ(bolt.lengthVariation, 0.15f);
+    EXPECT_EQ(bolt.minimumSteps, 5);
+    EXPECT_EQ(bolt.life, -1);
+    EXPECT_EQ(bolt.branchLifeMin, 20);
+    EXPECT_EQ(bolt.branchLifeMax, 120);
+    EXPECT_EQ(bolt.branchSegmentsMin, 20);
+    EXPECT_EQ(bolt.branchSegmentsMax, 80);
+    EXPECT_EQ(bolt.turnOn, 1);
+
+    // The common keys of a fresh event.
+    const Event::Data& common = keep.back()->GetData();
+    EXPECT_EQ(common.hotPointIndex, -1);
+    EXPECT_EQ(common.repeatCount, 0);
+    EXPECT_FLOAT_EQ(common.delay, 0.0f);
 }
 
 TEST(PfCoBlock, KeysAndStoredForms)

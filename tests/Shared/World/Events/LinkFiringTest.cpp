@@ -265,6 +265,28 @@ TEST_F(LinkFiring, TimersAlwaysEndTheirUpdate)
     EXPECT_LT(fast->eventTimers->Get(0)->GetSecondsLeft(), 0.0f);
 }
 
+TEST_F(LinkFiring, ASpreadWiderThanTheDelayKeepsFiringUntilTheTimeIsAhead)
+{
+    // Intervals of 0.1 s +- 1 s: some are negative, and a firing whose next
+    // interval leaves the seconds at or below 0 fires again in the same update.
+    TestActor* actor = Add("owner");
+    Links(actor, {OnDied({{"Rec", {LinkKey::Float("eD", 0.1f), LinkKey::Float("eX", 1.0f), LinkKey::Int("eR", -1)}}})});
+    size_t several = 0;
+    for (int32_t seed = 1; seed <= 40; ++seed) {
+        SeedRandom(seed);
+        actor->FireCause(CauseId::Died, nullptr, nullptr);
+        EventTimer* timer = actor->eventTimers->Get(actor->eventTimers->Count() - 1);
+        for (int frame = 0; frame < 20; ++frame) {
+            size_t before = g_firings.size();
+            Step(actor, 0.05f);
+            EXPECT_GT(timer->GetSecondsLeft(), 0.0f) << "seed " << seed << " frame " << frame;
+            several += g_firings.size() - before > 1;
+        }
+        actor->eventTimers->Clear();
+    }
+    EXPECT_GT(several, 0u);
+}
+
 TEST_F(LinkFiring, PercentGroupsAndChancesWithAFixedSeed)
 {
     TestActor* actor = Add("owner");
