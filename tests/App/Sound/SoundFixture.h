@@ -109,17 +109,21 @@ protected:
         return SoundApiInit(bankPath.c_str(), 44100, 20.0f, 0, settings);
     }
 
-    // Writes the bank and the archive and mounts it.
-    void Mount()
+    // Writes the bank and the archive and mounts it (on the file system
+    // given, else on one of the fixture's own).
+    void Mount(FileSystem* on = nullptr)
     {
         bankPath = dir.Write("data/sound/sound.ad6", bank.Build());
         Tools::TreeFileBuilder archive;
         for (const auto& m : members)
             archive.Add(m.first, m.second);
         std::string tre = dir.Write("data/sound/sound0.tre", archive.Build());
-        fs.reset();
-        fs = std::make_unique<FileSystem>();
-        EXPECT_TRUE(fs->Mount(tre.c_str(), 0));
+        if (!on) {
+            fs.reset();
+            fs = std::make_unique<FileSystem>();
+            on = fs.get();
+        }
+        EXPECT_TRUE(on->Mount(tre.c_str(), 0));
     }
 
     // A voice whose sample is loaded (load mode 0 around the creation).
