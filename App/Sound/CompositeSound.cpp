@@ -233,6 +233,32 @@ void ReleaseNow(SoundVoice* child)
     child->Release(false);
 }
 
+// Every child goes; so do the children let go of while they sounded, which
+// are still in the round.
+void ReleaseChildVoices(SoundVoice& voice)
+{
+    CompositeState* c = voice.m_composite;
+    if (!c)
+        return;
+    PtrVector<SoundVoice> orphans;
+    for (SoundVoice* v : c->round)
+        if (!Contains(c->children, v) && !Contains(orphans, v))
+            orphans.PushBack(v);
+    c->round.Erase(0, c->round.Count());
+    c->sequence.Erase(0, c->sequence.Count());
+    c->segment = nullptr;
+    for (SoundVoice* orphan : orphans)
+        ReleaseNow(orphan);
+    for (size_t i = 0; i < c->children.Count(); ++i) {
+        SoundVoice* child = c->children[i];
+        if (!child)
+            continue;
+        c->children[i] = nullptr;
+        Detach(voice, child);
+        ReleaseNow(child);
+    }
+}
+
 // Assigns a child as Play assigns a voice: its channel, state 1 (2 with
 // force), and for a composite the choice of its own children.
 void AssignChild(SoundVoice* child, int32_t channel, bool force)
@@ -795,27 +821,7 @@ void SoundVoice::ReleaseChildren()
             m_header->ReleaseTree((m_header->m_flags & kSampleEraseWhenDone) == 0);
         return;
     }
-    CompositeState* c = m_composite;
-    if (!c)
-        return;
-    // Children let go of while they sounded are still in the round.
-    PtrVector<SoundVoice> orphans;
-    for (SoundVoice* v : c->round)
-        if (!Contains(c->children, v) && !Contains(orphans, v))
-            orphans.PushBack(v);
-    c->round.Erase(0, c->round.Count());
-    c->sequence.Erase(0, c->sequence.Count());
-    c->segment = nullptr;
-    for (SoundVoice* orphan : orphans)
-        ReleaseNow(orphan);
-    for (size_t i = 0; i < c->children.Count(); ++i) {
-        SoundVoice* child = c->children[i];
-        if (!child)
-            continue;
-        c->children[i] = nullptr;
-        Detach(*this, child);
-        ReleaseNow(child);
-    }
+    ReleaseChildVoices(*this);
 }
 
 void SoundVoice::DeleteComposite()
@@ -841,7 +847,8 @@ void SoundVoice::DeleteComposite()
     }
     if (!m_composite)
         return;
-    ReleaseChildren();
+    // The header may be gone by now: only the children's own records are read.
+    ReleaseChildVoices(*this);
     delete m_composite;
     m_composite = nullptr;
 }
