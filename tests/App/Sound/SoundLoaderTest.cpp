@@ -98,6 +98,25 @@ TEST_F(SoundLoaderTest, MarkerTablesAreCopiedClippedOrDroppedForThreeD)
     EXPECT_EQ(distances[1], 50.0f);
 }
 
+TEST_F(SoundLoaderTest, AStereoThreeDSampleIsReadWithItsLongHeaderAndPlaysInTwoD)
+{
+    int32_t id = int32_t(bank.Count());
+    members[NumberedName(100 + id, ".wav")] = Tools::WaveFileWriter(2, kRate, 16).Data(std::vector<uint8_t>(4000, 3)).Build();
+    Tools::SampleFileWriter stereo(0);
+    stereo.Channels(2).Block3D({0, 0, 0, 1, 100}).WaveNumber(100 + id).Flags(kSample3D | kSampleDistance);
+    stereo.DataSize(uint32_t(members[NumberedName(100 + id, ".wav")].size()));
+    stereo.BaseBlock().volume = 0.5f;
+    AddSample(0, stereo, kSample3D | kSampleDistance);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* v = Loaded(id);
+    ASSERT_NE(v->Kind(), kSoundFailed);
+    EXPECT_EQ(v->m_header->m_flags & (kSample3D | kSampleDistance), 0u);
+    EXPECT_EQ(v->m_3d, nullptr);
+    EXPECT_EQ(v->m_header->m_sample->Volume(), 0.5f) << "the base block is read all the same";
+    ASSERT_EQ(SoundApiPlayVoice(v, kAnyChannel), 0);
+    EXPECT_TRUE(Recorded("DirectSound.CreateSoundBuffer(#1, 000000e0, 4000 bytes, 2 x 16 bit at 22050 Hz)"));
+}
+
 TEST_F(SoundLoaderTest, BadSampleFilesFailTheSampleAndLeaveTheQueue)
 {
     int32_t unloadable = AddSample(16, Tools::SampleFileWriter(16));
