@@ -7,6 +7,7 @@
 // <folder>/WaveFile.
 // <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks, <folder>/ActorTypeFile,
 // <folder>/InstanceFile.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -477,6 +478,9 @@ void SampleFiles(const std::filesystem::path& folder)
     Save(folder, "tail.mdf", Tools::SampleFileWriter(128).Flags(0x10).ChildTable({}, {{0}, {3}}).Build());
     Save(folder, "self.mdf", Tools::SampleFileWriter(128).ChildTable({}, {{8}, {8}, {9}}).Build());
     Save(folder, "bad-ids.mdf", Tools::SampleFileWriter(128).ChildTable({}, {{-5}, {70000}, {17}}).Build());
+    Tools::SampleBaseBlock endless;
+    endless.loopCount = INT32_MIN;
+    Save(folder, "loops-negative.mdf", Tools::SampleFileWriter(128).Base(endless).ChildTable({}, {{0}}).Build());
     Save(folder, "odd-channels.mdf", Tools::SampleFileWriter(0).WaveNumber(1).DataSize(6044).Channels(0x03000001).Build());
     Save(folder, "unknown-kind.mdf", Tools::SampleFileWriter(77).Build());
     Bytes cut = Tools::SampleFileWriter(0).WaveNumber(1).DataSize(6044).Build();

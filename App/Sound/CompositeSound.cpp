@@ -415,7 +415,7 @@ void UpdateRound(SoundVoice& voice, bool stopping)
         return;
     }
     if (c.round.IsEmpty()) {
-        if (voice.m_loopCount == 0 || --voice.m_loopsLeft > 0) {
+        if (voice.m_loopCount == 0 || (voice.m_loopsLeft > 0 && --voice.m_loopsLeft > 0)) {
             voice.m_startTime = NextStart(voice);
             voice.m_state = kVoiceScheduled;
         } else {
