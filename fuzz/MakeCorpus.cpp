@@ -7,6 +7,7 @@
 // <folder>/WaveFile.
 // <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks, <folder>/ActorTypeFile,
 // <folder>/InstanceFile.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -459,6 +460,27 @@ void SampleFiles(const std::filesystem::path& folder)
     Save(folder, "listener.mdf", Tools::SampleFileWriter(136).ListenerFactors(2, 0.5f, 3).Build());
     Save(folder, "composite.mdf", Tools::SampleFileWriter(129).Children(2, 1).Words({5, 1, 0, 1, 1, 1, 2, 2}).Build());
     Save(folder, "composite-overclaims.mdf", Tools::SampleFileWriter(131).Children(40, 3).Words({1, 2, 3}).Build());
+    // Composites of every kind; the target serves this one file for every id
+    // of its bank, so the children below are composites of the same table.
+    Save(folder, "all-by-switch.mdf", Tools::SampleFileWriter(128).Flags(0x01)
+                                          .ChildTable({{1, 2}}, {{0, 2}, {4, 1}, {8, 0}, {16, 2}}).Build());
+    Save(folder, "one-of-weights.mdf", Tools::SampleFileWriter(129).ChildTable({}, {{0, 1}, {1, 1}, {2, 2}}).Build());
+    Save(folder, "one-of-strict.mdf", Tools::SampleFileWriter(129).Flags(0x03)
+                                          .ChildTable({{1, 0}, {2, 3}}, {{0, 1, 2, 3}, {6, 5, 1, 0}}).Build());
+    Save(folder, "no-repeat.mdf", Tools::SampleFileWriter(130).ChildTable({{1, 1}}, {{0, 1, 1}, {2, 1, 2}, {7, 1, 0}}).Build());
+    Tools::SampleBaseBlock rounds;
+    rounds.loopCount = 3;
+    rounds.fadeIn = 0.1f;
+    Save(folder, "sequence-rounds.mdf", Tools::SampleFileWriter(131).Base(rounds).Polyphony(2).Interval(0.05f, 0.02f)
+                                            .ChildTable({}, {{0}, {1}, {2}, {10}}).Build());
+    Save(folder, "chain.mdf", Tools::SampleFileWriter(135).ChildTable({{1, 0}}, {{4, 1, 0}, {5, 0, 2}, {6, 7, 1}}).Build());
+    Save(folder, "preload.mdf", Tools::SampleFileWriter(137).ChildTable({}, {{0}, {1}, {12}, {13}, {99}}).Build());
+    Save(folder, "tail.mdf", Tools::SampleFileWriter(128).Flags(0x10).ChildTable({}, {{0}, {3}}).Build());
+    Save(folder, "self.mdf", Tools::SampleFileWriter(128).ChildTable({}, {{8}, {8}, {9}}).Build());
+    Save(folder, "bad-ids.mdf", Tools::SampleFileWriter(128).ChildTable({}, {{-5}, {70000}, {17}}).Build());
+    Tools::SampleBaseBlock endless;
+    endless.loopCount = INT32_MIN;
+    Save(folder, "loops-negative.mdf", Tools::SampleFileWriter(128).Base(endless).ChildTable({}, {{0}}).Build());
     Save(folder, "odd-channels.mdf", Tools::SampleFileWriter(0).WaveNumber(1).DataSize(6044).Channels(0x03000001).Build());
     Save(folder, "unknown-kind.mdf", Tools::SampleFileWriter(77).Build());
     Bytes cut = Tools::SampleFileWriter(0).WaveNumber(1).DataSize(6044).Build();

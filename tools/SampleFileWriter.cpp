@@ -43,6 +43,21 @@ SampleFileWriter& SampleFileWriter::Words(const std::vector<int32_t>& words)
     return *this;
 }
 
+SampleFileWriter& SampleFileWriter::ChildTable(const std::vector<std::pair<int32_t, int32_t>>& slots,
+                                                const std::vector<std::vector<int32_t>>& entries)
+{
+    std::vector<int32_t> words;
+    for (const auto& slot : slots) {
+        words.push_back(slot.first);
+        words.push_back(slot.second);
+    }
+    for (const std::vector<int32_t>& entry : entries)
+        words.insert(words.end(), entry.begin(), entry.end());
+    m_children = int32_t(entries.size());
+    m_switches = int32_t(slots.size());
+    return Words(words);
+}
+
 int32_t SampleFileWriter::KindHeaderSize() const
 {
     bool threeD = (m_flags & 0x20) != 0;

@@ -58,6 +58,11 @@ public:
     SampleFileWriter& Data(const std::vector<uint8_t>& bytes) { m_data = bytes; return *this; }
     // Data as 32-bit words (a composite's child table).
     SampleFileWriter& Words(const std::vector<int32_t>& words);
+    // A composite's child table and its counts: the switch slots {switch id,
+    // starting value}, then one entry per child {sound id, [weight (129, 130)
+    // or next entry (135)], one value per switch}.
+    SampleFileWriter& ChildTable(const std::vector<std::pair<int32_t, int32_t>>& slots,
+                                 const std::vector<std::vector<int32_t>>& entries);
 
     // The size of the kind header this writer writes (0 for a kind without one).
     int32_t KindHeaderSize() const;

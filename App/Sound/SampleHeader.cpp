@@ -8,13 +8,6 @@
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Runtime/ByteOrder.h"
 
-namespace {
-
-// Composite tables may name each other; a release walks at most this deep.
-constexpr int32_t kMaxTreeDepth = 16;
-
-} // namespace
-
 uint8_t* AllocSampleData(uint32_t size)
 {
     uint8_t* block = static_cast<uint8_t*>(MemAlloc(size_t(size) + 8));
@@ -165,26 +158,4 @@ bool SampleHeader::ChildTableFits(const SampleHeader& header)
                         : 1;
     int64_t needed = switches * 2 + children * (switches + extra);
     return needed <= words && (header.m_data || needed == 0);
-}
-
-void SampleHeader::ReleaseTree(bool counted, int32_t depth)
-{
-    SoundManager* manager = SoundManager::Instance();
-    if (!manager || !m_sample || !m_data || depth >= kMaxTreeDepth || !ChildTableFits(*this))
-        return;
-    int32_t switches = m_sample->GetSwitchCount();
-    int32_t children = m_sample->GetChildCount();
-    int32_t stride = switches + ((m_kind == kSoundOneOf || m_kind == kSoundOneOfNoRepeat || m_kind == kSoundChain)
-                                     ? 2
-                                     : 1);
-    const uint8_t* entries = m_data + 8 * size_t(switches);
-    for (int32_t i = 0; i < children; ++i) {
-        int32_t id = LoadI32LE(entries + 4 * size_t(i) * size_t(stride));
-        SampleHeader* child = manager->Instances().FindHeader(id);
-        if (!child || child == this)
-            continue;
-        child->ReleaseTree(counted, depth + 1);
-        if (counted)
-            child->DropReference();
-    }
 }

@@ -3,6 +3,7 @@
 // sample file, its sample object, its data and where its loading stands.
 #include <cstdint>
 
+#include "Engine/Core/Containers/Vector.h"
 #include "Engine/Core/Files/FileHooks.h"
 
 class SoundSample;
@@ -76,9 +77,11 @@ public:
     // Drops a reference; the last one releases the header.
     void DropReference();
     // Releases the headers of a composite's or a preload group's children (counted:
-    // one reference of each; a header whose count reaches 0 is deleted).
-    void ReleaseTree(bool counted, int32_t depth = 0);
-    // Preloads the children of a composite or preload group (counted: one reference each).
+    // one reference of each that a counted preload took; a header whose count
+    // reaches 0 is deleted).
+    void ReleaseTree(bool counted);
+    // Preloads the children of a composite or preload group (counted: one reference
+    // each); missing headers are made and queued for loading.
     void PreloadChildren(bool counted);
     // Whether a composite's child and switch counts fit its child table.
     static bool ChildTableFits(const SampleHeader& header);
@@ -101,6 +104,7 @@ public:
     uint32_t m_flags = 0;
     SoundSample* m_sample = nullptr;
     int32_t m_referenceCount = 0;
+    int32_t m_preloadCount = 0;  // of the references, those that counted preloads took
     int32_t m_liveCount = 0;
     uint32_t m_readPosition = 0;
     uint32_t m_bytesRead = 0;
@@ -110,4 +114,5 @@ public:
 
 private:
     void ReleaseData();
+    void CollectPreloads(Vector<SampleHeader*>& drops, int32_t depth, int32_t& budget);
 };

@@ -226,7 +226,7 @@ const SoundGroup& SoundManager::Group(int32_t group) const
 // ---------------------------------------------------------------------------
 // Voices
 
-int32_t SoundManager::CreateVoice(int32_t soundId, SoundVoice** voice)
+int32_t SoundManager::CreateVoice(int32_t soundId, SoundVoice** voice, SoundVoice* owner)
 {
     *voice = nullptr;
     if (soundId < 0 || soundId >= BankCount())
@@ -245,6 +245,7 @@ int32_t SoundManager::CreateVoice(int32_t soundId, SoundVoice** voice)
             header->m_loadState = kSampleReady;
     }
     SoundVoice* made = new SoundVoice(header);
+    made->m_owner = owner;
     m_instances.InsertOrSetVoice(soundId, made, header);
     if (header->IsReady()) {
         made->Prepare();
@@ -794,8 +795,10 @@ void SoundManager::StepReady(SampleHeader& header, const SoundLoadRequest& reque
     }
     PopFront();
     header.CloseFile();
-    if (request.kind == kLoadHeaderCounted)
+    if (request.kind == kLoadHeaderCounted) {
         ++header.m_referenceCount;
+        ++header.m_preloadCount;
+    }
     if (request.kind != kLoadVoice)
         header.PreloadChildren(request.kind == kLoadHeaderCounted);
 }

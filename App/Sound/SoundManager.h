@@ -84,7 +84,9 @@ public:
 
     int32_t Status() const { return m_status; }
 
-    int32_t CreateVoice(int32_t soundId, SoundVoice** voice);
+    // A composite making its child passes itself as the owner (known to the
+    // child before it is prepared).
+    int32_t CreateVoice(int32_t soundId, SoundVoice** voice, SoundVoice* owner = nullptr);
     // One loader turn; -100 while the loader is off.
     int32_t RunLoader();
     int32_t SetGroupParam(int32_t group, int32_t parameter, float value);

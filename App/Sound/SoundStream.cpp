@@ -207,10 +207,8 @@ void RewindStream(SoundVoice& voice)
 
 void EndStream(SoundVoice& voice)
 {
-    if (voice.m_parent) {
-        voice.m_parent->AdvanceChain();
+    if (voice.m_parent && voice.m_parent->AdvanceChain())
         return;
-    }
     StreamState& s = *voice.m_stream;
     if (s.mode == kStreamEnding || s.stagingComplete)
         return;

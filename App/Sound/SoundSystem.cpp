@@ -1,5 +1,6 @@
 #include "App/Sound/SoundSystem.h"
 
+#include "App/Sound/ActorSoundList.h"
 #include "App/Sound/SoundApi.h"
 
 namespace {
@@ -9,11 +10,27 @@ constexpr int32_t kOutputRate = 44100;
 constexpr float kUpdatesPerSecond = 20.0f;
 constexpr int32_t kFlushUpdates = 100;
 
+SoundSystem* g_current = nullptr;
+
 } // namespace
 
-SoundSystem::SoundSystem() = default;
+SoundSystem::SoundSystem() : m_gameSounds(new ActorSoundList)
+{
+    g_current = this;
+}
 
-SoundSystem::~SoundSystem() = default;
+SoundSystem::~SoundSystem()
+{
+    delete m_gameSounds;
+    m_gameSounds = nullptr;
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+SoundSystem* SoundSystem::Current()
+{
+    return g_current;
+}
 
 int32_t SoundSystem::Start(const char* bankPath)
 {
@@ -56,9 +73,10 @@ void SoundSystem::SetLevelPass(LevelPass pass, void* game)
     m_levelPassGame = game;
 }
 
-void SoundSystem::UpdateActorSounds(Game*, Level*)
+void SoundSystem::UpdateActorSounds(Game* game, Level* level)
 {
-    // The game-wide list's pass against the level arrives with ActorSoundList.
+    if (m_gameSounds)
+        m_gameSounds->UpdateForGame(game, level);
 }
 
 SoundVoice* SoundSystem::CreateVoice(int32_t soundId)

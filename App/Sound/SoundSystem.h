@@ -12,8 +12,11 @@ class SoundVoice;
 
 class SoundSystem {
 public:
+    // The game-wide list is made here; the newest system is the current one.
     SoundSystem();
     ~SoundSystem();
+    // The system the sound lists use (null when none exists).
+    static SoundSystem* Current();
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
 
@@ -46,7 +49,7 @@ public:
     bool IsEnabled() const { return m_enabled != 0; }
     // 0 to 3; the audible-range culling runs when it is 0.
     uint8_t FramePhase() const { return m_framePhase; }
-    // The game-wide sound list (null until the actor sound lists exist).
+    // The game-wide sound list.
     ActorSoundList* GameSounds() const { return m_gameSounds; }
 
 private:

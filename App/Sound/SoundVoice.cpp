@@ -656,6 +656,7 @@ int32_t SoundVoice::Release(bool)
 
 void SoundVoice::Free()
 {
+    DeleteComposite();
     delete[] m_3d;
     m_3d = nullptr;
     ReleaseWaveData(*this);

@@ -136,10 +136,13 @@ public:
     void ReselectChildren();
     bool IsEndless() const;
     bool HasStreamedChild() const;
-    // A chained segment's data ran out: the chain moves on to its next segment.
-    void AdvanceChain();
+    // A chained segment's data ran out: the chain moves on to its next
+    // segment (false when it has none, and the segment ends as a stream does).
+    bool AdvanceChain();
     // Starts the first child of a composite that reached the head of its channel.
     void StartFirstChild();
+    // At the voice's end: its composite forgets it, and its own children go.
+    void DeleteComposite();
 
     SoundTime m_startTime{0, 0};
     SampleHeader* m_header;
@@ -171,6 +174,7 @@ public:
     float* m_3d = nullptr;      // 26 values with flag 0x20, a distance pair with 0x40
     int32_t m_3dCount = 0;
     SoundVoice* m_parent = nullptr; // the chain a streamed segment belongs to
+    SoundVoice* m_owner = nullptr;  // the composite that made this voice as its child
     bool m_holdsLive = false;
 
 private:

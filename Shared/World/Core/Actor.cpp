@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
@@ -28,7 +29,6 @@
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/ShadowComponent.h"
 #include "Shared/World/Core/SimulationServices.h"
-#include "Shared/World/Core/SoundServices.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseArguments.h"
 #include "Shared/World/Events/CauseId.h"
@@ -184,8 +184,7 @@ Actor::~Actor()
     timers = nullptr;
     WorldDelete(health);
     health = nullptr;
-    if (sounds && Sounds())
-        Sounds()->DeleteSoundList(sounds);
+    delete sounds;
     sounds = nullptr;
     WorldDelete(moveSpeeds);
     moveSpeeds = nullptr;
@@ -757,9 +756,9 @@ void Actor::Update(float dt)
     if (pushApplied)
         CheckLanding();
 
-    // 21. Sounds for the level's first listener.
-    if (sounds && Sounds())
-        Sounds()->UpdateForActor(sounds, this, level ? level->GetListener(0) : nullptr);
+    // 21. Sounds.
+    if (sounds)
+        sounds->UpdateForActor(this);
 
     g_scratch.insideUpdate = false;
 }

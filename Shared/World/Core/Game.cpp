@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Data/FontTable.h"
 #include "Engine/Core/Data/HistoryTable.h"
 #include "Engine/Core/Data/TextDatabase.h"
@@ -26,6 +27,7 @@
 #include "Shared/World/Core/SimulationServices.h"
 #include "Shared/World/Core/SoundServices.h"
 #include "Shared/World/Core/VideoServices.h"
+#include "Shared/World/Core/WorldActorSounds.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseArguments.h"
 #include "Shared/World/Events/ScriptFactories.h"
@@ -112,6 +114,7 @@ Game::Game(const char* name)
     g_game = this;
     SetTableHost(this);
     SetGamePathResolver(&Game::ResolvePathStatic);
+    ActorSoundList::SetWorld(&WorldActorSounds::Instance());
 }
 
 Game::~Game()
@@ -147,6 +150,8 @@ Game::~Game()
         SetGamePathResolver(nullptr);
     if (GetTableHost() == this)
         SetTableHost(nullptr);
+    if (ActorSoundList::World() == &WorldActorSounds::Instance())
+        ActorSoundList::SetWorld(nullptr);
     if (g_game == this)
         g_game = nullptr;
 }

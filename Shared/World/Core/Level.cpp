@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Data/HistoryTable.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
@@ -20,7 +21,6 @@
 #include "Shared/World/Core/RecordedObject.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
-#include "Shared/World/Core/SoundServices.h"
 #include "Shared/World/Core/TimeOfDay.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseArguments.h"
@@ -83,8 +83,7 @@ Level::Level(const char* levelName)
     ClearExpressionVariables(expressionVariables);
     splitRegions = WorldNew<PendingActorList>();
     effectList = WorldNew<EffectList>();
-    if (SoundServices* sound = Sounds())
-        soundList = sound->CreateSoundList();
+    soundList = new ActorSoundList;
     if (SimulationServices* sim = Simulation())
         sim->AttachLevel(this);
 }
@@ -111,8 +110,7 @@ Level::~Level()
         render->ResetParticles(this);
     WorldDelete(splitRegions);
     splitRegions = nullptr;
-    if (soundList && Sounds())
-        Sounds()->DeleteSoundList(soundList);
+    delete soundList;
     soundList = nullptr;
     for (size_t i = paths.Count(); i-- > 0;)
         WorldDelete(paths[i]);
@@ -295,27 +293,21 @@ void Level::BroadcastVideoStart()
 
 void Level::SuspendSounds()
 {
-    SoundServices* sound = Sounds();
-    if (!sound)
-        return;
     if (soundList)
-        sound->SetSuspended(soundList, true);
-    ForEachActor([sound](Actor* actor) {
+        soundList->Suspend();
+    ForEachActor([](Actor* actor) {
         if (actor->sounds)
-            sound->SetSuspended(actor->sounds, true);
+            actor->sounds->Suspend();
     });
 }
 
 void Level::ResumeSounds()
 {
-    SoundServices* sound = Sounds();
-    if (!sound)
-        return;
     if (soundList)
-        sound->SetSuspended(soundList, false);
-    ForEachActor([sound](Actor* actor) {
+        soundList->ClearSuspended();
+    ForEachActor([](Actor* actor) {
         if (actor->sounds)
-            sound->SetSuspended(actor->sounds, false);
+            actor->sounds->ClearSuspended();
     });
 }
 
@@ -674,8 +666,8 @@ void Level::Update(float dt)
         render->UpdateSwooshes(this);
     if (SimulationServices* sim = Simulation())
         sim->BlendFog(this, dt);
-    if (soundList && Sounds())
-        Sounds()->UpdateForLevel(soundList, this);
+    if (soundList)
+        soundList->UpdateForLevel(this);
     ++frameCount;
 }
 

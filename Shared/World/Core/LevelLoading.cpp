@@ -24,7 +24,7 @@
 #include "Shared/World/Core/RecordedObject.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
-#include "Shared/World/Core/SoundServices.h"
+#include "Shared/World/Core/Microphone.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Events/LinkList.h"
@@ -461,12 +461,17 @@ Actor* Level::CreateDefaultCamera()
 
 Actor* Level::CreateListener()
 {
-    SoundServices* sound = Sounds();
-    Actor* listener = sound ? sound->CreateListener(this) : nullptr;
+    Microphone* listener = new (std::nothrow) Microphone("[Microphone]", nullptr, nullptr);
     if (!listener)
         return nullptr;
     SetOnlyListener(listener);
     AddAndInitialiseActor(this, listener, nullptr);
+    if (screenProxy) {
+        listener->SetPosition(screenProxy->position);
+        Vec3 angles;
+        screenProxy->GetRotationEuler(angles);
+        listener->SetRotationEuler(angles);
+    }
     return listener;
 }
 

@@ -1,29 +1,17 @@
 #pragma once
-// What the world core asks of the sound system and of the sound lists of
-// actors and levels, until those classes are linked in.
-class Actor;
-class ActorSoundList;
+// What the world core asks of the game's sound facade, until the game object
+// holds the SoundSystem itself. The sound lists of actors and levels are the
+// real ActorSoundList, called directly.
 class Level;
 
 class SoundServices {
 public:
     virtual ~SoundServices() = default;
 
-    // The sound facade of the game object.
     virtual void Start(const char* bankFile) = 0;
     virtual void Update() = 0;
     virtual void Flush() = 0;
     virtual void Shutdown() = 0;
+    // The game-wide sounds' pass against one stacked level.
     virtual void UpdateLevelSounds(Level* level) = 0;
-
-    // Sound lists of actors and levels.
-    virtual ActorSoundList* CreateSoundList() = 0;
-    virtual void DeleteSoundList(ActorSoundList* list) = 0;
-    virtual void UpdateForActor(ActorSoundList* list, Actor* actor, Actor* listener) = 0;
-    virtual void UpdateForLevel(ActorSoundList* list, Level* level) = 0;
-    virtual void SetSuspended(ActorSoundList* list, bool suspended) = 0;
-
-    // The default listener "[Microphone]" of a level loaded without one
-    // (not yet added to the level); null when none can be made.
-    virtual Actor* CreateListener(Level* level) = 0;
 };

@@ -86,6 +86,17 @@ protected:
         return AddSample(32, sample, flags);
     }
 
+    // A composite of the kind with its child table (the sample file's flags
+    // are the bank's).
+    int32_t AddComposite(uint16_t kind, const std::vector<std::pair<int32_t, int32_t>>& slots,
+                         const std::vector<std::vector<int32_t>>& entries, uint32_t flags = 0,
+                         const Tools::SampleBaseBlock& base = Tools::SampleBaseBlock())
+    {
+        Tools::SampleFileWriter sample(kind);
+        sample.Base(base).Flags(flags).ChildTable(slots, entries);
+        return AddSample(kind, sample, flags);
+    }
+
     static std::vector<uint8_t> Wave(uint32_t frames)
     {
         return Tools::WaveFileWriter(1, kRate, 16).Samples16(Tools::WaveFileWriter::Tone(440, kRate, frames, 8000)).Build();
@@ -94,15 +105,25 @@ protected:
     // Writes the bank and the archive, mounts it and starts the sound API.
     int32_t Init(const SoundSettings* settings = nullptr)
     {
+        Mount();
+        return SoundApiInit(bankPath.c_str(), 44100, 20.0f, 0, settings);
+    }
+
+    // Writes the bank and the archive and mounts it (on the file system
+    // given, else on one of the fixture's own).
+    void Mount(FileSystem* on = nullptr)
+    {
         bankPath = dir.Write("data/sound/sound.ad6", bank.Build());
         Tools::TreeFileBuilder archive;
         for (const auto& m : members)
             archive.Add(m.first, m.second);
         std::string tre = dir.Write("data/sound/sound0.tre", archive.Build());
-        fs.reset();
-        fs = std::make_unique<FileSystem>();
-        EXPECT_TRUE(fs->Mount(tre.c_str(), 0));
-        return SoundApiInit(bankPath.c_str(), 44100, 20.0f, 0, settings);
+        if (!on) {
+            fs.reset();
+            fs = std::make_unique<FileSystem>();
+            on = fs.get();
+        }
+        EXPECT_TRUE(on->Mount(tre.c_str(), 0));
     }
 
     // A voice whose sample is loaded (load mode 0 around the creation).

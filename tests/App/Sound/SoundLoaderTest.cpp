@@ -1,5 +1,6 @@
 #include "tests/App/Sound/SoundFixture.h"
 
+#include "App/Sound/ListenerPresetSample.h"
 #include "App/Sound/SoundSample.h"
 #include "App/Sound/StaticSoundSample.h"
 #include "App/Sound/WaveData.h"
@@ -69,6 +70,82 @@ TEST_F(SoundLoaderTest, KindHeaderSizesFollowKindAndThreeDFlag)
         EXPECT_EQ(SoundSample::KindHeaderSize(c.kind, c.flags), c.size) << c.kind << " " << c.flags;
 }
 
+TEST_F(SoundLoaderTest, EachKindsHeaderFillsItsSampleObject)
+{
+    Tools::SampleBaseBlock base;
+    base.priority = 7;
+    base.volume = 0.75f;
+    base.pitch = -100.0f;
+    base.pan = 0.25f;
+    base.distanceValue = 12.0f;
+    base.fadeIn = 0.5f;
+    base.release = 1.5f;
+    base.loopCount = 4;
+    Tools::SampleFileWriter still(0);
+    still.Base(base).Probability(0.5f).Interval(2.0f, 1.0f).Polyphony(3).InstanceLimit(2);
+    still.Block3D({10, 20, 0.5f, 3, 300});
+    int32_t staticId = AddStatic(100, still, kSample3D);
+    Tools::SampleFileWriter streamed(32);
+    streamed.Base(base).Interval(4.0f, 0.5f);
+    int32_t streamId = AddStream(1000, streamed);
+    int32_t headerOnly = AddSample(64, Tools::SampleFileWriter(64).Base(base));
+    Tools::SampleFileWriter composite(131);
+    composite.Base(base).Interval(3.0f, 0.25f).Polyphony(5).InstanceLimit(6).ChildTable({{1, 2}}, {{staticId, 0}});
+    int32_t compositeId = AddSample(131, composite);
+    int32_t preset = AddSample(136, Tools::SampleFileWriter(136).ListenerFactors(2.0f, 0.5f, 3.0f));
+    ASSERT_EQ(Init(), 0);
+
+    std::map<int32_t, SoundVoice*> voices;
+    for (int32_t id : {staticId, streamId, headerOnly, compositeId}) {
+        SCOPED_TRACE(id);
+        SoundVoice* v = voices[id] = Loaded(id);
+        ASSERT_NE(v, nullptr);
+        ASSERT_TRUE(v->IsReady());
+        ASSERT_NE(v->Kind(), kSoundFailed);
+        const SoundSample& sample = *v->m_header->m_sample;
+        EXPECT_EQ(sample.Priority(), 7u);
+        EXPECT_EQ(sample.Volume(), 0.75f);
+        EXPECT_EQ(sample.Pitch(), -100.0f);
+        EXPECT_EQ(sample.Pan(), 0.25f);
+        EXPECT_EQ(sample.DistanceValue(), 12.0f);
+        EXPECT_EQ(sample.FadeIn(), 0.5f);
+        EXPECT_EQ(sample.Release(), 1.5f);
+        EXPECT_EQ(sample.GetLoopCount(), 4);
+        EXPECT_EQ(v->m_loopCount, 4) << "the voice takes the sample's values";
+        EXPECT_EQ(v->m_release, 1.5f);
+    }
+    const SoundSample& s0 = *voices[staticId]->m_header->m_sample;
+    EXPECT_EQ(s0.HeaderSize(), 128);
+    EXPECT_EQ(s0.GetProbability(), 0.5f);
+    EXPECT_EQ(s0.GetInterval(), 2.0f);
+    EXPECT_EQ(s0.GetIntervalSpread(), 1.0f);
+    EXPECT_EQ(s0.GetPolyphony(), 3);
+    EXPECT_EQ(s0.GetInstanceLimit(), 2);
+    ASSERT_NE(s0.Defaults3D(), nullptr);
+    EXPECT_EQ(s0.Defaults3D()->Word(3), 0x40400000u) << "minimum distance 3.0";
+    const SoundSample& s32 = *voices[streamId]->m_header->m_sample;
+    EXPECT_EQ(s32.HeaderSize(), 60);
+    EXPECT_EQ(s32.GetInterval(), 4.0f);
+    EXPECT_EQ(s32.GetIntervalSpread(), 0.5f);
+    EXPECT_EQ(voices[headerOnly]->m_header->m_sample->HeaderSize(), 64);
+    const SoundSample& s131 = *voices[compositeId]->m_header->m_sample;
+    EXPECT_EQ(s131.HeaderSize(), 72);
+    EXPECT_EQ(s131.GetChildCount(), 1);
+    EXPECT_EQ(s131.GetSwitchCount(), 1);
+    EXPECT_EQ(s131.GetInterval(), 3.0f);
+    EXPECT_EQ(s131.GetIntervalSpread(), 0.25f);
+    EXPECT_EQ(s131.GetPolyphony(), 5);
+    EXPECT_EQ(s131.GetInstanceLimit(), 6);
+    EXPECT_EQ(s131.GetProbability(), 1.0f) << "the base answer";
+    SoundVoice* p = Loaded(preset);
+    ASSERT_EQ(p->m_header->m_loadState, kSampleReady);
+    ListenerPresetSample* listener = p->m_header->m_sample->AsListenerPreset();
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(listener->HeaderSize(), 60);
+    EXPECT_EQ(listener->RolloffFactor(), 0.5f);
+    EXPECT_EQ(listener->DopplerFactor(), 3.0f);
+}
+
 TEST_F(SoundLoaderTest, MarkerTablesAreCopiedClippedOrDroppedForThreeD)
 {
     Tools::SampleFileWriter three(0);
@@ -96,6 +173,25 @@ TEST_F(SoundLoaderTest, MarkerTablesAreCopiedClippedOrDroppedForThreeD)
     ASSERT_EQ(SoundApiGetVoice3D(c, 2, distances), 0);
     EXPECT_EQ(distances[0], 2.0f);
     EXPECT_EQ(distances[1], 50.0f);
+}
+
+TEST_F(SoundLoaderTest, AStereoThreeDSampleIsReadWithItsLongHeaderAndPlaysInTwoD)
+{
+    int32_t id = int32_t(bank.Count());
+    members[NumberedName(100 + id, ".wav")] = Tools::WaveFileWriter(2, kRate, 16).Data(std::vector<uint8_t>(4000, 3)).Build();
+    Tools::SampleFileWriter stereo(0);
+    stereo.Channels(2).Block3D({0, 0, 0, 1, 100}).WaveNumber(100 + id).Flags(kSample3D | kSampleDistance);
+    stereo.DataSize(uint32_t(members[NumberedName(100 + id, ".wav")].size()));
+    stereo.BaseBlock().volume = 0.5f;
+    AddSample(0, stereo, kSample3D | kSampleDistance);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* v = Loaded(id);
+    ASSERT_NE(v->Kind(), kSoundFailed);
+    EXPECT_EQ(v->m_header->m_flags & (kSample3D | kSampleDistance), 0u);
+    EXPECT_EQ(v->m_3d, nullptr);
+    EXPECT_EQ(v->m_header->m_sample->Volume(), 0.5f) << "the base block is read all the same";
+    ASSERT_EQ(SoundApiPlayVoice(v, kAnyChannel), 0);
+    EXPECT_TRUE(Recorded("DirectSound.CreateSoundBuffer(#1, 000000e0, 4000 bytes, 2 x 16 bit at 22050 Hz)"));
 }
 
 TEST_F(SoundLoaderTest, BadSampleFilesFailTheSampleAndLeaveTheQueue)

@@ -345,27 +345,6 @@ void FakeRender::FlushTextQueue(Level* level)
     Log(std::string("Text ") + level->GetName());
 }
 
-// ---- Sound ----
-
-ActorSoundList* FakeSound::CreateSoundList()
-{
-    ++liveLists;
-    return reinterpret_cast<ActorSoundList*>(new int(0));
-}
-
-void FakeSound::DeleteSoundList(ActorSoundList* list)
-{
-    --liveLists;
-    delete reinterpret_cast<int*>(list);
-}
-
-Actor* FakeSound::CreateListener(Level*)
-{
-    Actor* listener = new Actor("[Microphone]", "Microphone", nullptr);
-    listener->category = Actor::kCategoryListener;
-    return listener;
-}
-
 // ---- Scope ----
 
 ServicesScope::ServicesScope()

@@ -170,16 +170,9 @@ public:
     void Flush() override { log.push_back("Flush"); }
     void Shutdown() override { log.push_back("Shutdown"); }
     void UpdateLevelSounds(Level*) override {}
-    ActorSoundList* CreateSoundList() override;
-    void DeleteSoundList(ActorSoundList* list) override;
-    void UpdateForActor(ActorSoundList*, Actor*, Actor*) override {}
-    void UpdateForLevel(ActorSoundList*, Level*) override {}
-    void SetSuspended(ActorSoundList*, bool) override {}
-    Actor* CreateListener(Level* level) override;
 
     std::vector<std::string> log;
     int32_t updates = 0;
-    int32_t liveLists = 0;
 };
 
 class FakeControllers : public ControllerServices {

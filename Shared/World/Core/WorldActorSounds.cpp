@@ -1,0 +1,98 @@
+#include "Shared/World/Core/WorldActorSounds.h"
+
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ActorType.h"
+#include "Shared/World/Core/Game.h"
+#include "Shared/World/Core/HotPoint.h"
+#include "Shared/World/Core/Level.h"
+#include "Shared/World/Core/SimulationServices.h"
+#include "Shared/World/Core/WorldServices.h"
+#include "Shared/World/Events/CauseArguments.h"
+#include "Shared/World/Events/CauseId.h"
+
+namespace {
+
+const Vec3 kZero{0.0f, 0.0f, 0.0f};
+
+} // namespace
+
+WorldActorSounds& WorldActorSounds::Instance()
+{
+    static WorldActorSounds instance;
+    return instance;
+}
+
+Level* WorldActorSounds::CurrentLevel()
+{
+    return g_game ? g_game->GetTopLevel() : nullptr;
+}
+
+int32_t WorldActorSounds::ListenerCount(Level* level)
+{
+    return level ? level->GetListenerCount() : 0;
+}
+
+Vec3 WorldActorSounds::ListenerPosition(Level* level, int32_t index)
+{
+    Actor* listener = level ? level->GetListener(index) : nullptr;
+    return listener ? listener->position : kZero;
+}
+
+Vec3 WorldActorSounds::ToListenerSpace(Level* level, int32_t index, const Vec3& point)
+{
+    Actor* listener = level ? level->GetListener(index) : nullptr;
+    if (!listener)
+        return point;
+    Vec3 local;
+    listener->WorldToLocalPoint(local, point);
+    return local;
+}
+
+Level* WorldActorSounds::LevelOf(Actor* actor)
+{
+    return actor ? actor->GetLevel() : nullptr;
+}
+
+Vec3 WorldActorSounds::PositionOf(Actor* actor)
+{
+    return actor ? actor->position : kZero;
+}
+
+Vec3 WorldActorSounds::VelocityOf(Actor* actor)
+{
+    return actor && actor->physics && Simulation() ? Simulation()->GetVelocity(actor->physics) : kZero;
+}
+
+Vec3 WorldActorSounds::HotPointPosition(Actor* actor, int32_t hotPoint)
+{
+    // The translation of the hot point's matrix: none outside the type's
+    // hot points; otherwise its offset carried into the world by the actor.
+    ActorType* type = actor ? actor->GetType() : nullptr;
+    HotPoint* point = type && hotPoint >= 0 && hotPoint < type->GetHotPointCount() ? type->GetHotPoint(hotPoint) : nullptr;
+    if (!point)
+        return kZero;
+    Vec3 world;
+    actor->LocalToWorldPoint(world, point->position);
+    return world;
+}
+
+void WorldActorSounds::FireSoundCause(Actor* actor, int32_t key, int32_t origin)
+{
+    if (!actor)
+        return;
+    SoundCauseArgument argument{0, key, origin};
+    actor->FireCause(CauseId::Sound, nullptr, &argument);
+}
+
+void WorldActorSounds::FireSoundCauseOnLevel(Level* level, int32_t key, int32_t origin)
+{
+    if (!level)
+        return;
+    SoundCauseArgument argument{0, key, origin};
+    level->ForEachActor([&argument](Actor* actor) { actor->FireCause(CauseId::Sound, nullptr, &argument); });
+}
+
+int32_t WorldActorSounds::SoundVariant()
+{
+    return g_game ? g_game->GetLanguage() : 1;
+}
