@@ -1,6 +1,6 @@
 #pragma once
-// What the world core asks of the sound system and of the sound lists of
-// actors and levels, until those classes are linked in.
+// What the world core asks of the sound lists of actors and levels, until
+// those classes are linked in. The game object drives the sound system itself.
 class Actor;
 class ActorSoundList;
 class Level;
@@ -9,11 +9,7 @@ class SoundServices {
 public:
     virtual ~SoundServices() = default;
 
-    // The sound facade of the game object.
-    virtual void Start(const char* bankFile) = 0;
-    virtual void Update() = 0;
-    virtual void Flush() = 0;
-    virtual void Shutdown() = 0;
+    // The game-wide sounds against one stacked level.
     virtual void UpdateLevelSounds(Level* level) = 0;
 
     // Sound lists of actors and levels.

@@ -374,9 +374,6 @@ ServicesScope::ServicesScope()
     services.simulation = &simulation;
     services.render = &render;
     services.sound = &sound;
-    services.controllers = &controllers;
-    services.memoryUnit = &memoryUnit;
-    services.video = &video;
 }
 
 ServicesScope::~ServicesScope()
