@@ -29,6 +29,7 @@
 #include "Platform/Headless/HeadlessVideo.h"
 #include "Platform/Win32/NamedMutex.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/HealthInfo.h"
 #include "Shared/World/Core/Level.h"
 #include "Support/ScopedEnvironment.h"
 #include "GameFixture.h"
@@ -104,6 +105,11 @@ TEST_F(GameFixture, EachFrameTicksRendersAndEndsTheFrame)
     Level* meadow = g_game->GetTopLevel();
     for (const std::string& name : Tools::SampleDataSet::FirstLevelActors())
         EXPECT_NE(meadow->FindActorByName(name.c_str()), nullptr) << name;
+    // The lantern's type comes from the patch archive, which overrides the supertree's.
+    Actor* lantern = meadow->FindActorByName("lantern_east");
+    ASSERT_NE(lantern, nullptr);
+    ASSERT_NE(lantern->health, nullptr);
+    EXPECT_EQ(lantern->health->health, 20.0f);
     EXPECT_EQ(app->FrameCounter(), 2u);
     // Two frames, and the loading screen's frames while the level loaded.
     EXPECT_GE(app->Engine().FrameCount(), engineFrames + 3);
