@@ -77,7 +77,7 @@ LinkKey Target(const std::string& actorName)
 }
 
 // The actor types of the sample: a gate that is a platform, lanterns, a
-// flame that sits on a lantern, and stones.
+// flame (placed in a lantern's block, a nested actor), and stones.
 std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patched)
 {
     ActorTypeDescription gate;
@@ -139,7 +139,7 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(gate);
 
     InstanceActor east = Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_east", {4, 0, 8}, 2);
-    // The flame rides on the east lantern.
+    // The flame is placed in the east lantern's block.
     east.nested = {Placed("$/Data/Actors/Flame/Flame.atr", "flame", {0, 1, 0}, 3)};
     writer.Actor(east);
     writer.Actor(Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_west", {-4, 0, 8}, 4));

@@ -32,11 +32,9 @@ SingleInstanceAtStart g_singleInstance __attribute__((init_priority(101)));
 
 constexpr uint32_t kDefaultHeadlessFrames = 600;
 
-void Say(const char* format, const char* a, int b = 0)
+void Say(const char* text)
 {
-    char line[256];
-    std::snprintf(line, sizeof line, format, a, b);
-    Platform::WriteStdout(line);
+    Platform::WriteStdout(text);
 }
 
 } // namespace
@@ -80,9 +78,12 @@ int main()
     GameStartOptions options;
     if (const char* text = std::getenv("KAVAN4_WINDOWED"))
         options.windowed = std::strcmp(text, "1") == 0;
-    Say("Kavan4: starting on the %s platform\n", backend.Name());
+    char line[128];
+    std::snprintf(line, sizeof line, "Kavan4: starting on the %s platform\n", backend.Name());
+    Say(line);
     int status = GameWinMain(nullptr, options);
-    Say("Kavan4: shut down, exit code %s%d\n", "", status);
+    std::snprintf(line, sizeof line, "Kavan4: shut down, exit code %d\n", status);
+    Say(line);
     delete headlessRun;
     Platform::Install(nullptr);
     return status;
