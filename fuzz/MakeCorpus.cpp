@@ -20,6 +20,7 @@
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
+#include "tools/FontFileWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
@@ -663,6 +664,15 @@ void Videos(const std::filesystem::path& folder)
     Save(folder, "flipped.avi", flipped);
 }
 
+void FontFiles(const std::filesystem::path& folder)
+{
+    Save(folder, "grid.fnt", Tools::FontFileWriter::Grid(128, 8.0f, 12.0f, "Data\\Fonts\\grid.dds").Build());
+    Save(folder, "small.fnt", Tools::FontFileWriter::Grid(3, 5.0f, 7.0f, "x.dds").Build());
+    Save(folder, "empty.fnt", Tools::FontFileWriter().Texture("").Build());
+    Save(folder, "short.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").ShortRectangles(2).Build());
+    Save(folder, "untextured.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").Without("Txtr").Build());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -690,5 +700,6 @@ int main(int argc, char** argv)
     LinkBlocks(root / "LinkBlocks");
     ActorTypeFiles(root / "ActorTypeFile");
     InstanceFiles(root / "InstanceFile");
+    FontFiles(root / "FontFile");
     return 0;
 }

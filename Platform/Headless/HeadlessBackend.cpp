@@ -48,12 +48,16 @@ void HeadlessBackend::Reset()
 
 void HeadlessBackend::DebugOutput(const char* text)
 {
+    if (m_echoStdout)
+        std::fputs(text, stderr);
     m_debugLines.emplace_back(text);
     m_calls.push_back(std::string("OutputDebugStringA(") + text + ")");
 }
 
 int HeadlessBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
+    if (m_echoStdout)
+        std::fprintf(stderr, "[%s] %s\n", caption, text);
     m_messageBoxes.push_back({owner, text, caption, type});
     m_calls.push_back(std::string("MessageBoxA(") + caption + ", " + text + ")");
     return m_messageBoxResult;
@@ -72,8 +76,11 @@ void HeadlessBackend::Exit(int status)
 void HeadlessBackend::WriteStdout(const char* text, size_t length)
 {
     m_stdout.append(text, length);
-    if (m_echoStdout)
+    if (m_echoStdout) {
+        // Whole lines at once: a run's log stays complete however it ends.
         std::fwrite(text, 1, length, stdout);
+        std::fflush(stdout);
+    }
 }
 
 void HeadlessBackend::SetChunkSource(ChunkAlloc alloc, ChunkFree free)

@@ -122,6 +122,7 @@ public:
 
     // Scripts.
     void SetExitThrows(bool throws) { m_exitThrows = throws; }
+    // Echoes standard output to the process's, and debugger lines and message boxes to standard error.
     void SetEchoStdout(bool echo) { m_echoStdout = echo; }
     void SetMessageBoxResult(int result) { m_messageBoxResult = result; }
     // Replaces the C library block source (null functions put malloc/free back).

@@ -8,6 +8,7 @@
 #include "Platform/Sdl/SdlDialogView.h"
 #include "Platform/Headless/HeadlessDirectSound.h"
 #include "Platform/OpenAL/OpenALDirectSound.h"
+#include "Platform/Sound/PcmVideoAudioOutput.h"
 #include "Platform/Sdl/SdlDirect3D.h"
 #include "Platform/Sdl/SdlInput.h"
 #include "Platform/Win32/WindowSystem.h"
@@ -437,8 +438,10 @@ bool SdlBackend::WaitEvents()
 
 FilterGraphFactory* SdlBackend::VideoGraphs()
 {
-    if (!m_videoGraphs)
-        m_videoGraphs = std::make_unique<FfmpegGraphFactory>(nullptr, true);
+    if (!m_videoGraphs) {
+        m_videoAudio = std::make_unique<PcmVideoAudioOutput>();
+        m_videoGraphs = std::make_unique<FfmpegGraphFactory>(m_videoAudio.get(), true);
+    }
     return m_videoGraphs.get();
 }
 

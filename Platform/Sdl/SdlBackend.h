@@ -15,6 +15,7 @@ union SDL_Event;
 namespace Platform {
 
 class FfmpegGraphFactory;
+class PcmVideoAudioOutput;
 class SdlDialogView;
 class SdlInput;
 
@@ -40,7 +41,7 @@ public:
     void PumpEvents() override;
     bool WaitEvents() override;
     IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
-    // Videos through FFmpeg, paced; their sound goes nowhere until the sound layer takes it.
+    // Videos through FFmpeg, paced, their sound through the sound device.
     FilterGraphFactory* VideoGraphs() override;
     DialogView* NativeDialogView() override;
     InputSystem* Input() override; // Platform/Sdl/SdlInput.h
@@ -71,6 +72,7 @@ private:
     SDL_Cursor* m_wait = nullptr;
     SDL_Cursor* m_deviceCursor = nullptr;
     bool m_deviceCursorVisible = false;
+    std::unique_ptr<PcmVideoAudioOutput> m_videoAudio;
     std::unique_ptr<FfmpegGraphFactory> m_videoGraphs;
     std::unique_ptr<SdlDialogView> m_dialogView; // dialogs drawn with Dear ImGui
     std::unique_ptr<SdlInput> m_input;

@@ -4,6 +4,14 @@
 #include <new>
 
 #include "App/Sound/ActorSoundList.h"
+#include "App/GameSettings.h"
+#include "App/Input/ControllerState.h"
+#include "App/Input/PadState.h"
+#include "App/RenderManager.h"
+#include "App/Save/SaveDevice.h"
+#include "App/Save/SaveJob.h"
+#include "App/Sound/SoundSystem.h"
+#include "App/Video/VideoPlayer.h"
 #include "Engine/Core/Data/FontTable.h"
 #include "Engine/Core/Data/HistoryTable.h"
 #include "Engine/Core/Data/TextDatabase.h"
@@ -19,14 +27,10 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/ActorTypeCache.h"
-#include "Shared/World/Core/ControllerServices.h"
 #include "Shared/World/Core/EngineActorKind.h"
 #include "Shared/World/Core/Level.h"
-#include "Shared/World/Core/MemoryUnitServices.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
-#include "Shared/World/Core/SoundServices.h"
-#include "Shared/World/Core/VideoServices.h"
 #include "Shared/World/Core/WorldActorSounds.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseArguments.h"
@@ -105,9 +109,15 @@ const char* FileNameOf(const char* path)
 
 Game::Game(const char* name)
 {
+    settings = WorldNew<GameSettings>();
+    controllers = WorldNew<ControllerState>();
     text = WorldNew<TextDatabase>();
     levelList = WorldNew<StringPool>();
     fileSystem = WorldNew<FileSystem>();
+    memoryUnit = WorldNew<SaveJob>();
+    sound = WorldNew<SoundSystem>();
+    if (sound)
+        sound->SetLevelPass([](void* game) { static_cast<Game*>(game)->UpdateLevelSounds(); }, this);
     typeCache = WorldNew<ActorTypeCache>();
     gameName = name ? name : "";
     secondsPerTick = GetSecondsPerTick();
@@ -131,16 +141,24 @@ Game::~Game()
         parkedLevels.Erase(i, 1);
         DeleteLevel(level);
     }
-    if (SoundServices* sound = Sounds())
+    if (sound)
         sound->Shutdown();
     WorldDelete(typeCache);
     typeCache = nullptr;
+    WorldDelete(controllers);
+    controllers = nullptr;
+    WorldDelete(sound);
+    sound = nullptr;
+    WorldDelete(memoryUnit);
+    memoryUnit = nullptr;
     WorldDelete(fileSystem);
     fileSystem = nullptr;
     WorldDelete(text);
     text = nullptr;
     WorldDelete(history);
     history = nullptr;
+    WorldDelete(settings);
+    settings = nullptr;
     requestQueue.Erase(0, requestQueue.Count());
     WorldDelete(levelList);
     levelList = nullptr;
@@ -351,10 +369,9 @@ void Game::Init()
         if (fileSystem && !resolved.IsEmpty())
             fileSystem->Mount(resolved.CStr(), 0);
     }
-    if (SoundServices* sound = Sounds())
+    if (sound)
         sound->Start(String(ResolvePathStatic("data\\sound\\sound.ad6")).CStr());
-    if (MemoryUnitServices* unit = GetWorldServices().memoryUnit)
-        unit->Open(String(ResolvePathStatic("$/Data\\memcard\\memcard.mcf")).CStr());
+    OpenSaveDevice(String(ResolvePathStatic("$/Data\\memcard\\memcard.mcf")).CStr());
 }
 
 void Game::LoadGame()
@@ -373,9 +390,13 @@ void Game::LoadGame()
 bool Game::ParseGameFile()
 {
     String current(installFolder);
-    if (!current.IsEmpty() && !IsSeparator(current.CStr()[current.Length() - 1]))
-        current.AppendChar('\\');
-    current.Append("Game.txt");
+    if (current.IsEmpty() && settings) {
+        current = settings->GetGameTxtPath();
+    } else {
+        if (!current.IsEmpty() && !IsSeparator(current.CStr()[current.Length() - 1]))
+            current.AppendChar('\\');
+        current.Append("Game.txt");
+    }
 
     bool acceptLevels = true;
     if (const char* start = GetStartLevelName()) {
@@ -446,8 +467,7 @@ void Game::MountTreeFiles()
 
 void Game::Tick()
 {
-    ControllerServices* controllers = GetWorldServices().controllers;
-    uint32_t padPresent = controllers ? controllers->GetPadPresent() : 0;
+    uint32_t padPresent = controllers ? controllers->padPresentMask : 0;
 
     uint64_t counter = ReadTimeStamp();
     double step = 0.0;
@@ -459,10 +479,10 @@ void Game::Tick()
     frameTime = FilterFrameTime(float(step));
     Update(frameTime);
 
-    uint32_t nowPresent = controllers ? controllers->GetPadPresent() : 0;
+    uint32_t nowPresent = controllers ? controllers->padPresentMask : 0;
     if (nowPresent != padPresent)
         OnControllersChanged(padPresent, nowPresent);
-    if (VideoServices* video = GetWorldServices().video)
+    if (auto* video = dynamic_cast<VideoPlayer*>(g_videoPlayer))
         video->Update();
     if (levelStack.IsEmpty() && !pendingRequest.IsPending() && levelList && levelList->Count() > 0) {
         String first(levelList->Get(1));
@@ -474,7 +494,6 @@ void Game::Tick()
 void Game::Update(float dt)
 {
     RenderServices* render = Rendering();
-    SoundServices* sound = Sounds();
 
     for (size_t i = levelStack.Count(); i-- > 0;) {
         Level* level = levelStack[i];
@@ -521,9 +540,9 @@ void Game::Update(float dt)
         if (Level* level = LoadLevel(request))
             level->Update(dt);
     } else {
-        if (MemoryUnitServices* unit = GetWorldServices().memoryUnit)
-            unit->Poll();
-        if (ControllerServices* controllers = GetWorldServices().controllers)
+        if (memoryUnit)
+            memoryUnit->Poll();
+        if (controllers)
             controllers->Reset();
         for (size_t i = levelStack.Count(); i-- > 0;) {
             Level* level = levelStack[i];
@@ -540,8 +559,7 @@ void Game::Update(float dt)
 
     ++frameCount;
     if (!levelStack.IsEmpty())
-        if (ControllerServices* controllers = GetWorldServices().controllers)
-            controllers->SetPadInputMode(int32_t(GetTopLevel()->worldSettings.flags & 1));
+        SetPadInputMode(int(GetTopLevel()->worldSettings.flags & 1));
 }
 
 void Game::Render()
@@ -1092,10 +1110,9 @@ void Game::NotifyResolutionChanged()
 
 void Game::UpdateLevelSounds()
 {
-    SoundServices* sound = Sounds();
     if (!sound)
         return;
     for (size_t i = 0; i < levelStack.Count(); ++i)
         if (!levelStack[i]->unload)
-            sound->UpdateLevelSounds(levelStack[i]);
+            sound->UpdateActorSounds(this, levelStack[i]);
 }

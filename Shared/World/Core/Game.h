@@ -16,9 +16,11 @@
 class Actor;
 class ActorTypeCache;
 class Cause;
+class ControllerState;
 class Event;
 class FileSystem;
 class FontTable;
+class GameSettings;
 class HistoryTable;
 class Level;
 class LinkCondition;
@@ -28,6 +30,8 @@ class NavNode;
 class Path;
 class PathNode;
 class PfCoBlock;
+class SaveJob;
+class SoundSystem;
 class StringPool;
 class SurfaceType;
 class TextDatabase;
@@ -175,7 +179,7 @@ public:
     void NotifyResolutionChanged();
     void UpdateLevelSounds();
 
-    // The folder Game.txt is read from (the install folder).
+    // The folder Game.txt is read from (by default the install folder of the settings).
     void SetInstallFolder(const char* folder) { installFolder = folder ? folder : ""; }
     uint32_t GetUpdateCounter() const { return uint32_t(frameCount); }
     float GetFrameTime() const { return frameTime; }
@@ -185,6 +189,10 @@ public:
     ActorTypeCache* GetTypeCache() const { return typeCache; }
     Level* GetCurrentLevel() const { return currentLevel; }
     FileSystem* GetFileSystem() const { return fileSystem; }
+    SoundSystem* GetSoundSystem() const { return sound; }
+    SaveJob* GetMemoryUnit() const { return memoryUnit; }
+    ControllerState* GetControllers() const { return controllers; }
+    GameSettings* GetSettings() const { return settings; }
     FontTable* GetFontTable() const { return fontTable; }
     bool IsLoading() const { return loading != 0; }
 
@@ -203,6 +211,8 @@ public:
     float clock = 0.0f;
     float levelTime = 0.0f;
     int32_t frameCount = 0;
+    GameSettings* settings = nullptr;
+    // When set, the folder Game.txt is read from instead of the install folder.
     String installFolder;
     uint64_t lastCounter = 0;
     HistoryTable* history = nullptr;
@@ -212,6 +222,9 @@ public:
     uint32_t globalColour = 0xFFFFFFFFu;
     TextDatabase* text = nullptr;
     FileSystem* fileSystem = nullptr;
+    SaveJob* memoryUnit = nullptr;
+    SoundSystem* sound = nullptr;
+    ControllerState* controllers = nullptr;
     int32_t language = 1;
     ActorTypeCache* typeCache = nullptr;
     uint8_t loading = 0;

@@ -1,25 +1,17 @@
 #pragma once
 // The neighbouring subsystems the world core calls through narrow
 // interfaces. Each may be absent (null): the world core then does without
-// it (no physics bodies or collision shapes, no sounds, nothing drawn).
-class ControllerServices;
-class MemoryUnitServices;
+// it (no physics bodies or collision shapes, nothing drawn). Input, sound,
+// the save device and the video player are called through their own classes.
 class RenderServices;
 class SimulationServices;
-class SoundServices;
-class VideoServices;
 
 struct WorldServices {
     SimulationServices* simulation = nullptr;
-    SoundServices* sound = nullptr;
     RenderServices* render = nullptr;
-    ControllerServices* controllers = nullptr;
-    MemoryUnitServices* memoryUnit = nullptr;
-    VideoServices* video = nullptr;
 };
 
 // The installed set (all null at start).
 WorldServices& GetWorldServices();
 inline SimulationServices* Simulation() { return GetWorldServices().simulation; }
-inline SoundServices* Sounds() { return GetWorldServices().sound; }
 inline RenderServices* Rendering() { return GetWorldServices().render; }

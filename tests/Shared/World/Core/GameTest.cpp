@@ -4,6 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "App/Input/ControllerState.h"
+#include "App/Input/PadState.h"
+#include "App/RenderManager.h"
+#include "App/Save/SaveDevice.h"
+#include "App/Save/SaveJob.h"
+#include "App/Sound/SoundApi.h"
+#include "App/Sound/SoundSystem.h"
+#include "App/Video/VideoPlayer.h"
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Files/FileSystem.h"
 #include "Engine/Core/Text/StringPool.h"
@@ -15,7 +23,10 @@
 #include "tools/ActorTypeWriter.h"
 #include "tools/GameDescriptionWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/SampleFileWriter.h"
+#include "tools/SoundBankWriter.h"
 #include "tools/TreeFileBuilder.h"
+#include "tools/WaveFileWriter.h"
 
 using namespace WorldTest;
 
@@ -50,8 +61,41 @@ std::string Folded(std::string text)
 
 class GameFixture : public ::testing::Test {
 protected:
+    void TearDown() override { SoundManager::Shutdown(); }
+
     ServicesScope services;
     TestSupport::TempDir dir;
+};
+
+// The sound bank and the first sound archive under `root`: sound 0 is a
+// static sample of a short tone. Returns the bank's path.
+std::string WriteSoundData(TestSupport::TempDir& root)
+{
+    Tools::SoundBankWriter bank;
+    bank.Add(0);
+    std::vector<uint8_t> wave =
+        Tools::WaveFileWriter(1, 22050, 16).Samples16(Tools::WaveFileWriter::Tone(440, 22050, 22050, 8000)).Build();
+    Tools::SampleFileWriter sample(0);
+    sample.WaveNumber(100).DataSize(uint32_t(wave.size()));
+    Tools::TreeFileBuilder archive;
+    archive.Add("d:\\0000000.mdf", sample.Build());
+    archive.Add("d:\\0000100.wav", wave);
+    root.Write("data/sound/sound0.tre", archive.Build());
+    return root.Write("data/sound/sound.ad6", bank.Build());
+}
+
+// A video player whose open handle stays until it is stopped; counts the
+// questions the game's frame asks it.
+class CountingVideoPlayer : public VideoPlayer {
+public:
+    void* Open() override { return this; }
+    bool Stop() override { return true; }
+    void* IsOpen() override
+    {
+        ++asked;
+        return m_openHandle;
+    }
+    int asked = 0;
 };
 
 // Levels are pushed without loading: plain named levels.
@@ -267,22 +311,33 @@ TEST_F(GameFixture, InitNeedsLevels)
     writer.DataPath(dir.Path());
     writer.Level("$/levels/first.atr");
     dir.Write("Game.txt", writer.Str());
-    services.sound.log.clear();
-    TestGame game;
-    game.SetInstallFolder(dir.Path().c_str());
-    game.Init();
-    std::string root = Folded(dir.Path());
-    EXPECT_EQ(LevelNames(game), (std::vector<std::string>{root + "\\levels\\first.atr"}));
-    ASSERT_FALSE(services.sound.log.empty());
-    EXPECT_EQ(services.sound.log[0], "Start " + root + "\\data\\sound\\sound.ad6");
-    EXPECT_EQ(services.memoryUnit.opened, root + "\\data\\memcard\\memcard.mcf");
-    EXPECT_EQ(services.render.log[0], "LoadDefaultTexture");
+    WriteSoundData(dir);
+    ASSERT_TRUE(CreateSaveDevice("Falkwood"));
+    {
+        TestGame game;
+        game.SetInstallFolder(dir.Path().c_str());
+        game.Init();
+        std::string root = Folded(dir.Path());
+        EXPECT_EQ(LevelNames(game), (std::vector<std::string>{root + "\\levels\\first.atr"}));
+        // The sound system started on the bank, its samples found in the mounted sound archive.
+        EXPECT_TRUE(game.GetSoundSystem()->IsEnabled());
+        ASSERT_NE(SoundManager::Instance(), nullptr);
+        EXPECT_EQ(SoundManager::Instance()->BankCount(), 1);
+        EXPECT_EQ(SoundApiQuerySample(0), 0);
+        EXPECT_TRUE(SaveDevice::Get()->IsOpen());
+        EXPECT_EQ(services.render.log[0], "LoadDefaultTexture");
+    }
+    EXPECT_EQ(SoundManager::Instance(), nullptr);  // shut down with the game
+    DestroySaveDevice();
 }
 
 TEST_F(GameFixture, FrameStepFromTheClock)
 {
     Platform::HeadlessBackend& headless = Platform::UseHeadless();
     headless.SetTimeStampFrequency(1000000000u);
+    CountingVideoPlayer video;
+    g_videoPlayer = &video;
+    video.Play("intro", 1.0f);
     TestGame game;
     game.secondsPerTick = 1e-9;
     headless.AdvanceClock(5000000);
@@ -298,16 +353,24 @@ TEST_F(GameFixture, FrameStepFromTheClock)
     headless.AdvanceClock(50000000);
     game.Tick();
     EXPECT_EQ(game.GetFrameTime(), 0.0f);  // after a push
-    EXPECT_EQ(services.video.updates, 4);
+    EXPECT_EQ(video.asked, 4);
+    g_videoPlayer = nullptr;
     EXPECT_EQ(game.FilterFrameTime(-1.0f), 0.0f);
 
     EXPECT_EQ(game.GetStackCount(), 0);  // the empty pushed level went again
 
+    // A pad that appears during the frame's update is reported after it.
+    ResetPadState();
+    UpdatePadState();
+    Level* level = Pushed(game, "kept", 0, 0);
+    level->AddActor(new Actor("keep", "", ""), nullptr);
+    level->worldSettings.flags = 1;
     game.log.clear();
-    services.controllers.padPresent = 1;
-    services.controllers.changeTo = 3;
+    EXPECT_EQ(game.GetControllers()->padPresentMask, 0u);
     game.Tick();
-    EXPECT_EQ(game.log, (std::vector<std::string>{"Controllers 1 3"}));
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Controllers 0 1"}));
+    EXPECT_EQ(GetPadInputMode(), kPadDevices);  // bit 0 of the top level's flags
+    ResetPadState();
 }
 
 TEST_F(GameFixture, TheFirstListedLevelIsRequestedWhenNothingElseIs)
@@ -370,7 +433,15 @@ TEST_F(GameFixture, UpdateWalksTheStackFromTheTop)
     push("bottom", 0);
     Level* middle = push("middle", 1);
     push("top", 1);
+    // The memory unit's job advances in the update: without a save device a
+    // mount check ends at its first poll.
+    int jobsDone = 0;
+    ASSERT_EQ(game.GetMemoryUnit()->StartMount(SaveRequest{}, [](SaveRequest*, void* done) { ++*static_cast<int*>(done); },
+                                               &jobsDone),
+              1);
     game.Update(0.1f);
+    EXPECT_EQ(jobsDone, 1);
+    EXPECT_FALSE(game.GetMemoryUnit()->Busy());
     EXPECT_EQ(log, (std::vector<std::string>{"update top", "update middle", "update bottom"}));
     log.clear();
     middle->passUpdate = 0;
@@ -380,8 +451,6 @@ TEST_F(GameFixture, UpdateWalksTheStackFromTheTop)
     middle->update = 0;
     game.Update(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"update top"}));
-    EXPECT_GE(services.controllers.resets, 3);
-    EXPECT_EQ(services.memoryUnit.polls, 3);
 
     // Parking moves the level to the parked list at the next update.
     log.clear();
@@ -394,13 +463,24 @@ TEST_F(GameFixture, UpdateWalksTheStackFromTheTop)
     EXPECT_EQ(game.FindLevelByNameReverse("MIDDLE"), middle);
     EXPECT_EQ(log, (std::vector<std::string>{"update top", "update bottom"}));
 
-    // Unloading deletes with the texture purge and the sound flush.
+    // Unloading deletes with the texture purge and the sound flush: a
+    // fade of 2 s (40 sound updates) ends within it.
+    std::string bankPath = WriteSoundData(dir);
+    ASSERT_TRUE(game.GetFileSystem()->Mount((dir / "data/sound/sound0.tre").c_str(), 0));
+    ASSERT_EQ(game.GetSoundSystem()->Start(bankPath.c_str()), 0);
+    SoundVoice* voice = game.GetSoundSystem()->CreateVoice(0);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_GE(game.GetSoundSystem()->PlayVoice(voice, -200), 0);
+    ASSERT_EQ(SoundApiSetVoiceParam(voice, kParamVolume, 0.0f, 2.0f), 0);
     game.UnloadTopLevel();
     services.render.log.clear();
     game.Update(0.1f);
     EXPECT_EQ(game.GetStackCount(), 1);
     EXPECT_EQ(services.render.log, (std::vector<std::string>{"Purge 2"}));
-    EXPECT_EQ(services.sound.log.back(), "Flush");
+    float volume = 1.0f;
+    ASSERT_EQ(SoundApiGetVoiceParam(voice, kParamVolume, &volume), 0);
+    EXPECT_EQ(volume, 0.0f);
+    game.GetSoundSystem()->ReleaseVoice(voice);
     EXPECT_EQ(game.DeleteParkedLevel("middle"), 1);
     EXPECT_EQ(game.DeleteParkedLevel("middle"), 0);
 

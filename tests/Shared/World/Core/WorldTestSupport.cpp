@@ -352,10 +352,6 @@ ServicesScope::ServicesScope()
     WorldServices& services = GetWorldServices();
     services.simulation = &simulation;
     services.render = &render;
-    services.sound = &sound;
-    services.controllers = &controllers;
-    services.memoryUnit = &memoryUnit;
-    services.video = &video;
 }
 
 ServicesScope::~ServicesScope()

@@ -1,7 +1,8 @@
 #pragma once
-// Test doubles of the world core's neighbours (simulation, rendering,
-// sound, controllers, memory unit, video) and a small game class, so that
-// actors, levels and the game object run on the headless backend.
+// Test doubles of the world core's neighbours (simulation, rendering, sound
+// lists) and a small game class, so that actors, levels and the game object
+// run on the headless backend. Input, the sound system, the save device and
+// the video player are the real ones.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,13 +13,9 @@
 
 #include "Engine/Core/Math/Vec3.h"
 #include "Shared/World/Core/Actor.h"
-#include "Shared/World/Core/ControllerServices.h"
 #include "Shared/World/Core/Game.h"
-#include "Shared/World/Core/MemoryUnitServices.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
-#include "Shared/World/Core/SoundServices.h"
-#include "Shared/World/Core/VideoServices.h"
 #include "tools/PropertyNode.h"
 
 namespace WorldTest {
@@ -163,53 +160,6 @@ public:
     std::vector<std::string> log;
 };
 
-class FakeSound : public SoundServices {
-public:
-    void Start(const char* bank) override { log.push_back(std::string("Start ") + bank); }
-    void Update() override { ++updates; }
-    void Flush() override { log.push_back("Flush"); }
-    void Shutdown() override { log.push_back("Shutdown"); }
-    void UpdateLevelSounds(Level*) override {}
-
-    std::vector<std::string> log;
-    int32_t updates = 0;
-};
-
-class FakeControllers : public ControllerServices {
-public:
-    // Gives the value, then takes `changeTo` when one is set (a controller
-    // plugged in while the frame runs).
-    uint32_t GetPadPresent() override
-    {
-        uint32_t value = padPresent;
-        if (changeTo >= 0) {
-            padPresent = uint32_t(changeTo);
-            changeTo = -1;
-        }
-        return value;
-    }
-    int64_t changeTo = -1;
-    void Reset() override { ++resets; }
-    void SetPadInputMode(int32_t mode) override { inputMode = mode; }
-    uint32_t padPresent = 0;
-    int32_t resets = 0;
-    int32_t inputMode = -1;
-};
-
-class FakeMemoryUnit : public MemoryUnitServices {
-public:
-    void Open(const char* description) override { opened = description; }
-    void Poll() override { ++polls; }
-    std::string opened;
-    int32_t polls = 0;
-};
-
-class FakeVideo : public VideoServices {
-public:
-    void Update() override { ++updates; }
-    int32_t updates = 0;
-};
-
 // Installs every double for the life of a test and takes them out again.
 class ServicesScope {
 public:
@@ -220,10 +170,6 @@ public:
 
     FakeSimulation simulation;
     FakeRender render;
-    FakeSound sound;
-    FakeControllers controllers;
-    FakeMemoryUnit memoryUnit;
-    FakeVideo video;
 };
 
 // The game class of the tests: engine kinds first, else a plain actor.

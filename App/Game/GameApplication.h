@@ -1,0 +1,79 @@
+#pragma once
+// The game program's application: the Direct3D framework filled in for the
+// game. It orders the start-up of every engine service and the game object,
+// runs the frame (pad state, game tick, scene, game render, 2D text, end of
+// frame), shuts everything down in order, forwards the device hooks, and
+// handles the front end's keys and mouse.
+#include <cstdint>
+
+#include "App/AppFramework_DX9.h"
+#include "App/Game/InterimRendering.h"
+#include "App/Game/MainCamera.h"
+#include "App/RenderManagerSet.h"
+#include "Engine/Win32DX8/Win32DX8_Engine.h"
+
+class Actor;
+class Level;
+
+// The game's posted message: WM_USER+3 runs the game object's Init.
+constexpr UINT WM_GAME_INIT = WM_USER + 3;
+
+class GameApplication : public AppFramework_DX9 {
+public:
+    explicit GameApplication(HINSTANCE instance);
+    ~GameApplication() override;
+
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool LoadResources() override;
+    HRESULT InitApp() override;
+    void ShutdownApp() override;
+    int GetPreferredAdapterIndex() override;
+    const char* GetPreferredAdapterName() override;
+    float GetGamma() override;
+    void GetPreferredResolution(int* width, int* height) override;
+    bool HasUsableDisplayMode() override;
+    HRESULT CheckDeviceCaps(D3DCAPS9* caps, DWORD behaviour, D3DFORMAT adapterFormat,
+                            D3DFORMAT backBufferFormat) override;
+    LRESULT OnMouseMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLeftButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLeftButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnKey(HWND window, UINT message, WPARAM key, LPARAM lParam) override;
+    HRESULT RenderFrame() override;
+
+    HRESULT OnDeviceCreated() override;
+    HRESULT OnDeviceReset() override;
+    HRESULT OnDeviceLost() override;
+    HRESULT OnDeviceDestroyed() override;
+
+    // The front end: the topmost level with level flag 2, and whether it is
+    // the text-entry screen (a name ending in "textinput.atr").
+    static Level* FrontEndLevel();
+    static bool IsTextEntryScreen(const Level* level);
+    // Moves the level's focus to the actor.
+    static void MoveFocus(Level* level, Actor* actor);
+    // The text-entry screen's Enter: the focus goes to its "<end>" button.
+    void FocusTextEntryEnd();
+
+    // Whether the program starts in full screen (it does unless told otherwise before Create).
+    void SetStartFullscreen(bool on) { m_startFullscreen = on; }
+
+    // Read-back.
+    uint32_t FrameCounter() const { return m_frameCounter; }
+    Win32DX8_Engine& Engine() { return m_engine; }
+    RenderManagerSet& RenderManagers() { return m_renderManagers; }
+    MainCamera& Camera() { return m_mainCamera; }
+    IDirect3DSurface9* CursorSurface() const { return m_cursorSurface; }
+
+private:
+    // The rendering subsystem's parts for now; installed for the engine and the set.
+    InterimEngineParts m_engineParts;
+    GameRenderManagers m_renderManagerFactory{this};
+
+    Win32DX8_Engine m_engine;
+    RenderManagerSet m_renderManagers;
+    uint32_t m_frameCounter = 0;
+    MainCamera m_mainCamera;
+    IDirect3DTexture9* m_cursorTexture = nullptr;
+    IDirect3DSurface9* m_cursorSurface = nullptr;
+};

@@ -1,0 +1,404 @@
+// The game application: start-up, the frame, device hooks, shutdown, the
+// front end's keys and mouse, the entry's single instance, and a whole
+// headless run over the sample data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "App/Game/GameWinMain.h"
+#include "App/Game/HeadlessRun.h"
+#include "App/Input/PadState.h"
+#include "App/Save/SaveDevice.h"
+#include "App/Sound/SoundManager.h"
+#include "App/Video/VideoPlayer_DX9.h"
+#include "Engine/Core/Data/FontTable.h"
+#include "Engine/Core/Managers/DefaultHooks.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
+#include "Engine/Core/Managers/RecordList.h"
+#include "Engine/Core/Memory/MemoryManager.h"
+#include "Engine/Core/Resources/AnimationPool.h"
+#include "Engine/Core/Resources/GeometryPool.h"
+#include "Engine/Core/Resources/TexturePool.h"
+#include "Engine/Core/Text/StringPool.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/TextQueue.h"
+#include "Game/Shell/Widget.h"
+#include "Platform/Headless/HeadlessVideo.h"
+#include "Platform/Win32/NamedMutex.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/HealthInfo.h"
+#include "Shared/World/Core/Level.h"
+#include "Support/ScopedEnvironment.h"
+#include "GameFixture.h"
+
+namespace {
+
+int Count(const std::vector<std::string>& lines, const std::string& fragment)
+{
+    return int(std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
+}
+
+TEST_F(GameFixture, StartUpBringsEveryServiceUpAndInitTheGameFromItsOwnMessage)
+{
+    ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+    EXPECT_STREQ(app->Title(), "Kavan Dravimore");
+    // Take messages one at a time: the game's Init waits for its own message.
+    MSG msg;
+    while (!g_game && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    ASSERT_NE(g_game, nullptr);
+    EXPECT_NE(KavanGame::Get(), nullptr);
+    EXPECT_NE(GetRecordList(), nullptr);
+    EXPECT_NE(GetManagerRegistry(), nullptr);
+    EXPECT_TRUE(TextQueue::IsInitialised());
+    EXPECT_NE(GetMemoryManager(), nullptr);
+    EXPECT_NE(GetAnimationPool(), nullptr);
+    EXPECT_NE(GetTexturePool(), nullptr);
+    EXPECT_NE(GetGeometryPool(), nullptr);
+    EXPECT_NE(g_defaultHooks, nullptr);
+    EXPECT_NE(SaveDevice::Get(), nullptr);
+    EXPECT_NE(app->Device(), nullptr) << "the device exists before the game's Init";
+    EXPECT_EQ(g_game->GetLevelList()->Count(), 0u);
+    PumpMessages();
+    ASSERT_EQ(g_game->GetLevelList()->Count(), 2u);
+    EXPECT_TRUE(SaveDevice::Get()->IsOpen());
+    EXPECT_NE(SoundManager::Instance(), nullptr) << "the sound bank of the sample data";
+    EXPECT_EQ(g_game->GetFontTable()->GetCount(), 2);
+
+    // The main camera after the device was made.
+    float fov = 0, nearPlane = 0, farPlane = 0;
+    app->Camera().GetFieldOfView(&fov);
+    app->Camera().GetClipPlanes(&nearPlane, &farPlane);
+    EXPECT_EQ(fov, 1.047f);
+    EXPECT_EQ(nearPlane, 0.25f);
+    EXPECT_EQ(farPlane, 5000.0f);
+
+    SendMessageA(app->Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(g_game, nullptr);
+    EXPECT_EQ(KavanGame::Get(), nullptr);
+    EXPECT_FALSE(TextQueue::IsInitialised());
+    EXPECT_EQ(GetRecordList(), nullptr);
+    EXPECT_EQ(GetManagerRegistry(), nullptr);
+    EXPECT_EQ(GetGeometryPool(), nullptr);
+    EXPECT_EQ(GetAnimationPool(), nullptr);
+    EXPECT_EQ(g_defaultHooks, nullptr);
+    EXPECT_EQ(SaveDevice::Get(), nullptr);
+    EXPECT_EQ(SoundManager::Instance(), nullptr);
+    EXPECT_EQ(app->Window(), nullptr);
+}
+
+TEST_F(GameFixture, EachFrameTicksRendersAndEndsTheFrame)
+{
+    Start();
+    uint32_t engineFrames = app->Engine().FrameCount();
+    Frame();
+    EXPECT_EQ(g_game->GetStackCount(), 0);
+    EXPECT_TRUE(g_game->GetPendingRequest().IsPending()) << "the first frame asks for the first listed level";
+    Frame();
+    ASSERT_EQ(g_game->GetStackCount(), 1);
+    Level* meadow = g_game->GetTopLevel();
+    for (const std::string& name : Tools::SampleDataSet::FirstLevelActors())
+        EXPECT_NE(meadow->FindActorByName(name.c_str()), nullptr) << name;
+    // The lantern's type comes from the patch archive, which overrides the supertree's.
+    Actor* lantern = meadow->FindActorByName("lantern_east");
+    ASSERT_NE(lantern, nullptr);
+    ASSERT_NE(lantern->health, nullptr);
+    EXPECT_EQ(lantern->health->health, 20.0f);
+    EXPECT_EQ(app->FrameCounter(), 2u);
+    // Two frames, and the loading screen's frames while the level loaded.
+    EXPECT_GE(app->Engine().FrameCount(), engineFrames + 3);
+    uint32_t loaded = app->Engine().FrameCount();
+    Frame();
+    EXPECT_EQ(app->Engine().FrameCount(), loaded + 1);
+    EXPECT_FALSE(app->Engine().SceneBegun());
+    EXPECT_FALSE(app->Engine().FrameOpen());
+    EXPECT_EQ(GetPadState(0).connected, 1) << "the pad state was updated";
+
+    // Text queued during a frame is gone at its end.
+    int level = 0;
+    TextDrawParams params;
+    params.length = 2;
+    params.layerKey = reinterpret_cast<uintptr_t>(&level);
+    TextQueue::QueueText(static_cast<const Font*>(static_cast<void*>(g_game->GetFontTable()->GetFont(1))), "hi",
+                         params);
+    EXPECT_EQ(TextQueue::GetCount(), 1);
+    float before = g_game->GetClock();
+    Frame(10);
+    EXPECT_EQ(TextQueue::GetCount(), 0);
+    EXPECT_GT(g_game->GetClock(), before) << "the game's clock runs with the frames";
+    EXPECT_EQ(app->FrameCounter(), 13u);
+    // The camera the engine holds for the next frame is the main camera.
+    EXPECT_EQ(app->Engine().GetCamera().nearPlane, 0.25f);
+    EXPECT_EQ(app->Engine().Viewport().Width, 640u);
+}
+
+TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)
+{
+    SetUserValue(*h, "Resolution", "800 x 600");
+    Start();
+    EXPECT_EQ(app->Engine().ScreenWidth(), 800) << "windowed: the registry's size, not the client's";
+    EXPECT_EQ(app->Engine().ScreenHeight(), 600);
+    int left, top, right, bottom;
+    app->Camera().GetViewport(&left, &top, &right, &bottom);
+    EXPECT_EQ(right, 800);
+    EXPECT_EQ(app->Engine().ClipRect().right, 799);
+    EXPECT_EQ(app->ResetDevice(), S_OK);
+    EXPECT_EQ(app->Engine().ScreenWidth(), 800);
+}
+
+TEST_F(GameFixture, TheDeviceTestWantsAPureHardwareDeviceWithShaders)
+{
+    struct Case {
+        const char* name;
+        DWORD behaviour;
+        D3DDEVTYPE type;
+        DWORD pixel;
+        DWORD vertex;
+        HRESULT expected;
+    };
+    const DWORD pure = D3DCREATE_PUREDEVICE | D3DCREATE_HARDWARE_VERTEXPROCESSING;
+    const Case cases[] = {
+        {"pure hardware with 1.1 shaders", pure, D3DDEVTYPE_HAL, D3DPS_VERSION(1, 1), D3DVS_VERSION(1, 1), S_OK},
+        {"not pure", D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DDEVTYPE_HAL, D3DPS_VERSION(2, 0), D3DVS_VERSION(2, 0),
+         E_FAIL},
+        {"reference device", pure, D3DDEVTYPE_REF, D3DPS_VERSION(2, 0), D3DVS_VERSION(2, 0), E_FAIL},
+        {"pixel shader 1.0", pure, D3DDEVTYPE_HAL, D3DPS_VERSION(1, 0), D3DVS_VERSION(2, 0), E_FAIL},
+        {"vertex shader 1.0", pure, D3DDEVTYPE_HAL, D3DPS_VERSION(2, 0), D3DVS_VERSION(1, 0), E_FAIL},
+    };
+    for (const Case& c : cases) {
+        D3DCAPS9 caps{};
+        caps.DeviceType = c.type;
+        caps.PixelShaderVersion = c.pixel;
+        caps.VertexShaderVersion = c.vertex;
+        EXPECT_EQ(app->CheckDeviceCaps(&caps, c.behaviour, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8), c.expected) << c.name;
+    }
+}
+
+class SixteenBitDesktop : public GameFixture {
+    void Customise() override
+    {
+        for (auto& adapter : h->Adapters())
+            adapter.desktop.Format = D3DFMT_R5G6B5;
+    }
+};
+
+TEST_F(SixteenBitDesktop, EndsWithThe32BitMessage)
+{
+    ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+    PumpMessages();
+    ASSERT_FALSE(h->MessageBoxes().empty());
+    EXPECT_EQ(h->MessageBoxes()[0].text,
+              "This application requires the display be set to 32 bit color.\n\nThis application will now exit.");
+    EXPECT_EQ(g_game, nullptr);
+}
+
+// The front end's text-entry screen: buttons "1" to "26" for A to Z,
+// "<del>" and "<end>", and the typed text in "TextInput".
+class TextEntryTest : public GameFixture {
+protected:
+    void Build(const char* levelName = "data\\levels\\frontend\\textinput.atr")
+    {
+        Start();
+        screen = g_game->PushLevel(new Level(levelName), 0, 0);
+        screen->worldSettings.flags = 2;
+        for (int i = 1; i <= 26; ++i) {
+            auto* button = new Widget(std::to_string(i).c_str(), "Widget", nullptr, Widget::kSelectable);
+            button->SetText(std::string(1, char('A' + i - 1)).c_str());
+            screen->AddActor(button, nullptr);
+        }
+        for (const char* name : {"<del>", "<end>"})
+            screen->AddActor(new Widget(name, "Widget", nullptr, Widget::kSelectable), nullptr);
+        input = new Widget("TextInput", "Widget", nullptr);
+        screen->AddActor(input, nullptr);
+    }
+
+    // The key handler's own answer (the window procedure turns E_FAIL into DefWindowProcA's).
+    LRESULT Key(UINT message, WPARAM key) { return app->OnKey(app->Window(), message, key, 0); }
+    std::string Typed() const { return input->GetText(); }
+
+    Level* screen = nullptr;
+    Widget* input = nullptr;
+};
+
+TEST_F(TextEntryTest, LettersAreTypedAndRemoved)
+{
+    Build();
+    for (char c : std::string("KAVANDRAV"))
+        EXPECT_EQ(Key(WM_KEYDOWN, WPARAM(c)), 0);
+    EXPECT_EQ(Typed(), "KAVANDRA") << "at most eight letters";
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "22");  // V, the last one pressed
+    EXPECT_EQ(Key(WM_KEYDOWN, VK_BACK), 0);
+    EXPECT_EQ(Key(WM_KEYDOWN, VK_DELETE), 0);
+    EXPECT_EQ(Typed(), "KAVAND");
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "<del>");
+    EXPECT_EQ(Key(WM_KEYDOWN, '7'), E_FAIL) << "digits are refused";
+    EXPECT_EQ(Key(WM_KEYDOWN, 0xBE), E_FAIL);  // the full stop
+    EXPECT_EQ(Key(WM_KEYUP, 'A'), E_FAIL);
+    EXPECT_EQ(Typed(), "KAVAND");
+    // Enter let go: MapWindowKey, ahead of the key handler, moves the focus to "<end>".
+    EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYUP, VK_RETURN, 0), 0);
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "<end>");
+}
+
+TEST_F(TextEntryTest, OtherScreensTakeNoLetters)
+{
+    Build("data\\levels\\frontend\\Begin.atr");
+    EXPECT_EQ(Key(WM_KEYDOWN, 'A'), E_FAIL);
+    EXPECT_EQ(Typed(), "");
+    EXPECT_FALSE(GameApplication::IsTextEntryScreen(nullptr));
+    Level shortName("textinput.atr");
+    EXPECT_FALSE(GameApplication::IsTextEntryScreen(&shortName)) << "13 characters never match";
+    Level upper("x\\TextInput.atr");
+    EXPECT_FALSE(GameApplication::IsTextEntryScreen(&upper)) << "the comparison keeps case";
+}
+
+TEST_F(TextEntryTest, MouseButtonsSetTheirPadBitsAndHoverMovesTheFocus)
+{
+    Build();
+    ResetPadState();
+    EXPECT_EQ(app->HandleMessage(app->Window(), WM_RBUTTONDOWN, 0, 0), 0);
+    EXPECT_EQ(GetPadState(0).held & 0x30u, 0x30u);
+    EXPECT_EQ(GetPadState(0).pressed & 0x30u, 0x30u);
+    EXPECT_EQ(app->HandleMessage(app->Window(), WM_LBUTTONDOWN, 0, 0), 0);
+    EXPECT_EQ(GetPadState(0).held & 0x800040u, 0x800040u);
+    EXPECT_EQ(app->HandleMessage(app->Window(), WM_LBUTTONUP, 0, 0), 0);
+    EXPECT_EQ(GetPadState(0).released & 0x800040u, 0x800040u);
+    EXPECT_EQ(GetPadState(0).notHeld & 0x800040u, 0x800040u);
+    // A front-end level that takes its input from the devices takes no clicks.
+    screen->worldSettings.flags = 3;
+    ResetPadState();
+    EXPECT_EQ(app->OnRightButtonDown(app->Window(), WM_RBUTTONDOWN, 0, 0), E_FAIL);
+    EXPECT_EQ(GetPadState(0).held, 0u);
+    screen->worldSettings.flags = 2;
+
+    // Hover: over two overlapping selectable widgets the last one wins.
+    screen->SetFocus(screen->FindActorByName("1"), false);
+    AsWidget(screen->FindActorByName("5"))->SetRect(100, 100, 50, 20);
+    AsWidget(screen->FindActorByName("6"))->SetRect(120, 100, 50, 20);
+    AsWidget(screen->FindActorByName("7"))->SetRect(120, 100, 50, 20);
+    AsWidget(screen->FindActorByName("7"))->SetFlags(0);
+    h->Windows().OnMouseMove(app->Window(), 130, 110);
+    PumpMessages();
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "6");
+    h->Windows().OnMouseMove(app->Window(), 105, 119);
+    PumpMessages();
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "5");
+}
+
+TEST_F(GameFixture, WithoutAGameTheFrontEndHandlersDoNothing)
+{
+    ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+    EXPECT_EQ(app->OnLeftButtonDown(app->Window(), WM_LBUTTONDOWN, 0, 0), E_FAIL);
+    EXPECT_EQ(app->OnKey(app->Window(), WM_KEYDOWN, 'A', 0), E_FAIL);
+    EXPECT_EQ(app->OnMouseMove(app->Window(), WM_MOUSEMOVE, 0, 0), 0);
+    PumpMessages();
+    // A game without levels: the buttons answer 0.
+    EXPECT_EQ(app->OnLeftButtonDown(app->Window(), WM_LBUTTONDOWN, 0, 0), 0);
+}
+
+class VideoKeysTest : public GameFixture {
+    void Customise() override
+    {
+        h->Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Installed From", "D:\\CD\\");
+        h->Video().AddFile("D:\\CD\\Data\\Video\\Intro.avi", Platform::HeadlessVideoFile{});
+    }
+};
+
+TEST_F(VideoKeysTest, AKeyStopsAPlayingVideoAndGoesNoFurther)
+{
+    Start();
+    auto* video = dynamic_cast<VideoPlayer_DX9*>(g_videoPlayer);
+    ASSERT_NE(video, nullptr);
+    ResetPadState();
+    video->Play("Intro.bik", 1.0f);
+    ASSERT_TRUE(video->EventsEnabled());
+    EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYDOWN, VK_ESCAPE, 0), 0);
+    EXPECT_FALSE(video->EventsEnabled());
+    UpdatePadState();
+    EXPECT_EQ(GetPadState(0).held & kPadKeyEscape, 0u) << "the key did not reach the pad";
+    // Without a video the key is the pad's.
+    EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYDOWN, VK_ESCAPE, 0), 0);
+    UpdatePadState();
+    EXPECT_EQ(GetPadState(0).held & kPadKeyEscape, kPadKeyEscape);
+}
+
+TEST_F(GameFixture, AHeadlessRunStartsSwitchesLevelsAndEnds)
+{
+    std::vector<HeadlessRun::LevelRequest> requests;
+    ASSERT_TRUE(HeadlessRun::ParseRequests((std::string("40:") + Tools::SampleDataSet::kSecondLevel).c_str(),
+                                           &requests));
+    HeadlessRun run(*h, 80, requests);
+    run.Start();
+    h->ClearStdout();
+    ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_TRUE(run.Closing());
+    EXPECT_EQ(app->FrameCounter(), 80u);
+    std::vector<std::string> lines;
+    std::string out = h->Stdout();
+    for (size_t at = 0, end; at < out.size(); at = end + 1) {
+        end = out.find('\n', at);
+        if (end == std::string::npos)
+            end = out.size();
+        lines.push_back(out.substr(at, end - at));
+    }
+    EXPECT_EQ(Count(lines, "Level Load Took."), 2) << out;
+    EXPECT_EQ(Count(lines, "Cannot"), 0) << out;
+    EXPECT_EQ(g_game, nullptr);
+}
+
+TEST(HeadlessRunRequests, Parsing)
+{
+    std::vector<HeadlessRun::LevelRequest> requests;
+    ASSERT_TRUE(HeadlessRun::ParseRequests("10:$/a.atr,5:b.atr", &requests));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].frame, 10u);
+    EXPECT_EQ(requests[1].level, "b.atr");
+    EXPECT_TRUE(HeadlessRun::ParseRequests("", &requests));
+    EXPECT_TRUE(requests.empty());
+    for (const char* bad : {"x:a.atr", ":a.atr", "5:", "5", "5a:b", "1:a,,2:b", "99999999999:a"})
+        EXPECT_FALSE(HeadlessRun::ParseRequests(bad, &requests)) << bad;
+}
+
+TEST(GameEntry, ASecondCopyIsRefused)
+{
+    Platform::HeadlessBackend& h = FreshRun();
+    TestSupport::TempDir runtime;
+    TestSupport::ScopedEnvironment env;
+    env.Set("XDG_RUNTIME_DIR", runtime.Path().c_str());
+    CreateSingleInstanceMutex();
+    EXPECT_FALSE(AnotherInstanceRuns());
+    CloseSingleInstanceMutex();
+    HANDLE first = CreateMutexA(nullptr, FALSE, "Kavan:Dravimore");  // the first copy, still running
+    CreateSingleInstanceMutex();
+    EXPECT_TRUE(AnotherInstanceRuns());
+    try {
+        GameWinMain(nullptr);
+        ADD_FAILURE() << "the entry went on";
+    } catch (const Platform::HeadlessExit& exit) {
+        EXPECT_EQ(exit.status, -1);
+    }
+    ASSERT_EQ(h.MessageBoxes().size(), 1u);
+    EXPECT_EQ(h.MessageBoxes()[0].text, "Kavan: Dravimore is already running. Please close and try again.");
+    EXPECT_EQ(h.MessageBoxes()[0].caption, "Already In Use");
+    EXPECT_EQ(h.MessageBoxes()[0].type, MB_OK);
+    CloseSingleInstanceMutex();
+    CloseHandle(first);
+}
+
+TEST(MainCamera, TheVerticalFieldOfViewFollowsTheViewport)
+{
+    MainCamera camera;
+    camera.SetViewport(0, 0, 640, 480);
+    float vertical = 0;
+    camera.GetVerticalFieldOfView(&vertical);
+    EXPECT_NEAR(vertical, 2.0f * std::atan(std::tan(1.047f / 2) * 0.75f), 1e-6);
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The game program on its sample data, headless: it starts, runs a few
+# hundred frames, loads its first level and switches to the second, and
+# exits with 0, its log free of errors; a second copy started while the
+# first runs is refused with the single-instance message and -1 (255).
+# Usage: boot_test.sh <path of Kavan4>
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+first_pid=
+cleanup() {
+  if [ -n "$first_pid" ]; then kill "$first_pid" 2>/dev/null; wait "$first_pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- log ---"; cat "$work/run.log" 2>/dev/null; exit 1; }
+
+export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work
+unset KAVAN4_WINDOWED
+
+# One run: 300 frames, a switch to the second level at frame 150.
+KAVAN4_FRAMES=300 KAVAN4_LEVEL_REQUESTS='150:$/Data/Levels/Grotto/Grotto.atr' \
+  "$program" >"$work/run.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status, not 0"
+grep -q '^Kavan4: starting on the headless platform$' "$work/run.log" || fail "no start-up line"
+for archive in supertree0.tre supertree1.tre patch0.tre 'data\\sound\\sound0.tre' 'data\\sound\\sound7.tre'; do
+  grep -qF "MOUNT: Using Treefile" "$work/run.log" || fail "no archive mounted"
+  grep -q "MOUNT: Using Treefile .*${archive}\.$" "$work/run.log" || fail "$archive not mounted"
+done
+loads=$(grep -c '^Level Load Took\. ' "$work/run.log")
+[ "$loads" -eq 2 ] || fail "$loads level loads, not 2"
+grep -q '^Kavan4: shut down, exit code 0$' "$work/run.log" || fail "no shutdown line"
+if grep -inE 'error|fatal|fail|cannot|not found|did not|skipped|rejected|already in use' "$work/run.log"; then
+  fail "error lines in the log"
+fi
+
+# A second copy while the first runs.
+KAVAN4_FRAMES=100000000 "$program" >"$work/first.log" 2>&1 &
+first_pid=$!
+for _ in $(seq 1 300); do
+  grep -q '^Level Load Took\. ' "$work/first.log" && break
+  kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended early: $(cat "$work/first.log")"
+  sleep 0.1
+done
+grep -q '^Level Load Took\. ' "$work/first.log" || fail "the first copy did not start"
+KAVAN4_FRAMES=10 "$program" >"$work/run.log" 2>&1
+status=$?
+[ "$status" -eq 255 ] || fail "the second copy ended with $status, not -1 (255)"
+grep -qF '[Already In Use] Kavan: Dravimore is already running. Please close and try again.' "$work/run.log" \
+  || fail "no single-instance message"
+grep -q 'Level Load' "$work/run.log" && fail "the second copy ran the game"
+kill -0 "$first_pid" 2>/dev/null || fail "the first copy did not keep running"
+echo "boot test passed"

@@ -1,0 +1,304 @@
+#include "tools/SampleDataWriter.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "tools/ActorTypeWriter.h"
+#include "tools/DdsWriter.h"
+#include "tools/FontFileWriter.h"
+#include "tools/GameDescriptionWriter.h"
+#include "tools/InstanceFileWriter.h"
+#include "tools/KeyValueTableWriter.h"
+#include "tools/SampleFileWriter.h"
+#include "tools/SoundBankWriter.h"
+#include "tools/TreeFileBuilder.h"
+#include "tools/WaveFileWriter.h"
+
+namespace Tools {
+
+namespace fs = std::filesystem;
+
+const char* const SampleDataSet::kFirstLevel = "$/Data/Levels/Meadow/Meadow.atr";
+const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr";
+
+std::vector<std::string> SampleDataSet::FirstLevelActors()
+{
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone"};
+}
+
+std::vector<std::string> SampleDataSet::SecondLevelActors()
+{
+    return {"pool_lantern", "pool_stone"};
+}
+
+namespace {
+
+class Writer {
+public:
+    explicit Writer(const fs::path& root) : m_root(root) {}
+
+    // The name an archive member has: the path under the data root as the
+    // game resolves "$/" names.
+    std::string Member(const std::string& dollarName) const
+    {
+        std::string rest = dollarName.substr(2);  // after "$/"
+        return (m_root / rest).string();
+    }
+
+    bool File(const std::string& relative, const std::vector<uint8_t>& bytes)
+    {
+        fs::path path = m_root / relative;
+        std::error_code ignored;
+        fs::create_directories(path.parent_path(), ignored);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out) {
+            m_error = "cannot write " + path.string();
+            return false;
+        }
+        return true;
+    }
+
+    bool File(const std::string& relative, const std::string& text)
+    {
+        return File(relative, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+
+    const std::string& Error() const { return m_error; }
+
+private:
+    fs::path m_root;
+    std::string m_error;
+};
+
+LinkKey Target(const std::string& actorName)
+{
+    return LinkKey::Text("eA", actorName);
+}
+
+// The actor types of the sample: a gate that is a platform, lanterns, a
+// flame (placed in a lantern's block, a nested actor), and stones.
+std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patched)
+{
+    ActorTypeDescription gate;
+    gate.name = "$/Data/Actors/Gate/Gate.atr";
+    gate.code = "Platform";
+    gate.hasVariables = true;
+    gate.variables = {PropertyNode::Float("Health", 50.0f)};
+    TypeMode closed;
+    closed.name = "Closed";
+    TypeMode open;
+    open.name = "Open";
+    gate.modes = {closed, open};
+    gate.hotPoints = {TypeHotPoint{"Hinge", 0, {0.0f, 1.0f, 0.0f}}};
+
+    ActorTypeDescription lantern;
+    lantern.name = "$/Data/Actors/Lantern/Lantern.atr";
+    lantern.code = "Object";
+    lantern.hasVariables = true;
+    lantern.variables = {PropertyNode::Float("Health", patched ? 20.0f : 10.0f)};
+    // A lantern that is switched on greets the gate.
+    LinkBlock greet;
+    greet.cause = "Turned on";
+    greet.events = {LinkEntry{"Hey", {LinkKey::Int("eS", 21), Target("gate")}}};
+    lantern.links = {greet};
+
+    ActorTypeDescription flame;
+    flame.name = "$/Data/Actors/Flame/Flame.atr";
+    flame.code = "Actor";
+
+    ActorTypeDescription stone;
+    stone.name = "$/Data/Actors/Stone/Stone.atr";
+    stone.code = "Bouncer";
+
+    return {{"Data/Actors/Gate/Gate.atr", gate},
+            {"Data/Actors/Lantern/Lantern.atr", lantern},
+            {"Data/Actors/Flame/Flame.atr", flame},
+            {"Data/Actors/Stone/Stone.atr", stone}};
+}
+
+InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
+{
+    InstanceActor actor;
+    actor.type = type;
+    actor.properties = {PropertyNode::Text("Name", name), PropertyNode::Vector("Pos", position),
+                        PropertyNode::Int("Id", id)};
+    return actor;
+}
+
+std::vector<uint8_t> FirstLevelInstances()
+{
+    InstanceFileWriter writer;
+    InstanceActor gate = Placed("$/Data/Actors/Gate/Gate.atr", "gate", {0, 0, 10}, 1);
+    // When the gate dies, both lanterns go out.
+    LinkBlock lightsOut;
+    lightsOut.cause = "Died";
+    lightsOut.events = {LinkEntry{"Turn invisible", {LinkKey::Int("eS", 21), Target("lantern_east")}},
+                        LinkEntry{"Turn invisible", {LinkKey::Int("eS", 21), Target("lantern_west")}}};
+    gate.links = {lightsOut};
+    writer.Actor(gate);
+
+    InstanceActor east = Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_east", {4, 0, 8}, 2);
+    // The flame is placed in the east lantern's block.
+    east.nested = {Placed("$/Data/Actors/Flame/Flame.atr", "flame", {0, 1, 0}, 3)};
+    writer.Actor(east);
+    writer.Actor(Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_west", {-4, 0, 8}, 4));
+
+    InstanceActor stone = Placed("$/Data/Actors/Stone/Stone.atr", "stone", {1, 0, 3}, 5);
+    // A stone that is taken opens the gate.
+    LinkBlock opens;
+    opens.cause = "Taken";
+    opens.events = {LinkEntry{"Change mode", {LinkKey::Int("eS", 21), Target("gate"), LinkKey::Text("M", "Open")}}};
+    stone.links = {opens};
+    writer.Actor(stone);
+
+    PropertyNode path = PropertyNode::Block("Path", "lantern_walk");
+    path.Add(PropertyNode::Int("Id", 1));
+    path.Add(PropertyNode::Vector("Node", {4, 0, 8}));
+    path.Add(PropertyNode::Vector("Node", {-4, 0, 8}));
+    writer.Object(path);
+    return writer.Binary();
+}
+
+std::string SecondLevelInstances()
+{
+    InstanceFileWriter writer;
+    writer.Actor(Placed("$/Data/Actors/Lantern/Lantern.atr", "pool_lantern", {0, 0, 5}, 1));
+    writer.Actor(Placed("$/Data/Actors/Stone/Stone.atr", "pool_stone", {2, 0, 5}, 2));
+    return writer.Text();
+}
+
+std::vector<uint8_t> Tone(double frequency, uint32_t frames)
+{
+    return WaveFileWriter(1, 22050, 16).Samples16(WaveFileWriter::Tone(frequency, 22050, frames, 6000)).Build();
+}
+
+// A solid 32-bit image.
+std::vector<uint8_t> Image(uint32_t width, uint32_t height, uint32_t argb)
+{
+    return MakeDdsArgb(width, height, std::vector<uint32_t>(size_t(width) * height, argb));
+}
+
+} // namespace
+
+bool WriteSampleData(const std::string& folder, std::string* error)
+{
+    std::error_code failure;
+    fs::create_directories(folder, failure);
+    fs::path root = fs::weakly_canonical(fs::absolute(folder), failure);
+    if (failure) {
+        *error = "cannot make " + folder + ": " + failure.message();
+        return false;
+    }
+    Writer w(root);
+    bool ok = true;
+
+    GameDescriptionWriter game;
+    game.DataPath(".");
+    game.Level(SampleDataSet::kFirstLevel);
+    game.Level(SampleDataSet::kSecondLevel);
+    ok = ok && w.File("Game.txt", game.Str());
+
+    // The levels: the first in binary, the second in text.
+    TreeFileBuilder first, second, patch;
+    ActorTypeDescription meadow;
+    meadow.name = SampleDataSet::kFirstLevel;
+    meadow.instances = {"$/Data/Levels/Meadow/Meadow.ati"};
+    first.Add(w.Member(SampleDataSet::kFirstLevel), ActorTypeBinary({meadow}));
+    first.Add(w.Member("$/Data/Levels/Meadow/Meadow.ati"), FirstLevelInstances());
+    for (const auto& type : ActorTypes(false))
+        first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
+    ActorTypeDescription grotto;
+    grotto.name = SampleDataSet::kSecondLevel;
+    grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
+    second.Add(w.Member(SampleDataSet::kSecondLevel), ActorTypeText({grotto}));
+    second.Add(w.Member("$/Data/Levels/Grotto/Grotto.ati"), SecondLevelInstances());
+    for (const auto& type : ActorTypes(true))
+        if (type.second.name == "$/Data/Actors/Lantern/Lantern.atr")
+            patch.Add(w.Member(type.second.name), ActorTypeText({type.second}));
+    ok = ok && w.File("supertree0.tre", first.Build()) && w.File("supertree1.tre", second.Build()) &&
+         w.File("patch0.tre", patch.Build());
+
+    // Fonts.
+    NameListWriter fonts;
+    fonts.Note("The game's bitmap fonts").Add("$/Data/Fonts/Proportional.fnt").Add("$/Data/Fonts/Debug.fnt");
+    ok = ok && w.File("Data/Fonts/FontIndex.txt", fonts.Str()) &&
+         w.File("Data/Fonts/Proportional.fnt",
+                FontFileWriter::Grid(128, 10.0f, 16.0f, "$/Data/Fonts/Proportional.dds").Build()) &&
+         w.File("Data/Fonts/Debug.fnt", FontFileWriter::Grid(128, 8.0f, 8.0f, "$/Data/Fonts/Debug.dds").Build()) &&
+         w.File("Data/Fonts/Proportional.dds", Image(64, 64, 0xFFFFFFFFu)) &&
+         w.File("Data/Fonts/Debug.dds", Image(64, 64, 0xFFFFFFFFu));
+
+    // History.
+    NameListWriter history;
+    history.Add("$/Data/History/Options.hst")
+        .Add("$/Data/History/FrontEnd.hst")
+        .Add("$/Data/History/SaveFile.hst")
+        .Add("$/Data/History/Cheats.hst");
+    ok = ok && w.File("Data/History/history.txt", history.Str()) &&
+         w.File("Data/History/Options.hst",
+                KeyValueTableWriter::History("Options", {"Crosshair <1>", "Hud <1>", "Subtitles <1>", "Gore <0>",
+                                                         "Vibration <1>", "Language <0>"})
+                    .Str()) &&
+         w.File("Data/History/FrontEnd.hst",
+                KeyValueTableWriter::History("FrontEnd", {"Screen <0>", "Player (save <0>", "Difficulty (save <1>",
+                                                          "Level <0>", "Slot <0>", "Mode <0>", "Controller <0>",
+                                                          "Music <1>", "Language <1>"})
+                    .Str()) &&
+         w.File("Data/History/SaveFile.hst",
+                KeyValueTableWriter::History("SaveFile", {"Level (save <0>", "Health (save <100>"}).Str()) &&
+         w.File("Data/History/Cheats.hst",
+                KeyValueTableWriter::History("Cheats", {"All modes <0>", "All weapons <0>", "Blind AI <0>",
+                                                        "Unused <0>", "Big heads <0>", "Unused <0>", "Gallery <0>"})
+                    .Str());
+
+    // Texts, English and four translations.
+    NameListWriter texts;
+    texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm");
+    ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
+    struct Language {
+        const char* folder;
+        const char* start;
+        const char* quit;
+        const char* meadow;
+        const char* grotto;
+    };
+    const Language languages[] = {
+        {"", "Start", "Quit", "The Meadow", "The Grotto"},
+        {"French/", "Commencer", "Quitter", "La Prairie", "La Grotte"},
+        {"German/", "Starten", "Beenden", "Die Wiese", "Die Grotte"},
+        {"Spanish/", "Empezar", "Salir", "La Pradera", "La Gruta"},
+        {"Italian/", "Inizia", "Esci", "Il Prato", "La Grotta"},
+    };
+    for (const Language& l : languages) {
+        ok = ok && w.File(std::string("Data/Text/") + l.folder + "FrontEnd.txm",
+                          KeyValueTableWriter().Pair(1, l.start).Pair(2, l.quit).Str());
+        ok = ok && w.File(std::string("Data/Text/") + l.folder + "Levels.txm",
+                          KeyValueTableWriter().Pair(1, l.meadow).Pair(2, l.grotto).Str());
+    }
+
+    // Sound: a bank of two static tones in the first sound archive; the
+    // other seven archives are mounted too, and empty.
+    SoundBankWriter bank;
+    TreeFileBuilder sounds;
+    for (int i = 0; i < 2; ++i) {
+        int32_t id = bank.Add(0);
+        std::vector<uint8_t> wave = Tone(i == 0 ? 440.0 : 660.0, 11025);
+        char sample[32], waveName[32];
+        std::snprintf(sample, sizeof sample, "d:\\%07d.mdf", id);
+        std::snprintf(waveName, sizeof waveName, "d:\\%07d.wav", 100 + id);
+        sounds.Add(sample, SampleFileWriter(0).WaveNumber(100 + id).DataSize(uint32_t(wave.size())).Build());
+        sounds.Add(waveName, wave);
+    }
+    ok = ok && w.File("Data/sound/sound.ad6", bank.Build()) && w.File("Data/sound/sound0.tre", sounds.Build());
+    for (int i = 1; i < 8; ++i)
+        ok = ok && w.File("Data/sound/sound" + std::to_string(i) + ".tre", TreeFileBuilder().Build());
+
+    ok = ok && w.File("Data/memcard/memcard.mcf", std::string("; The memory unit: the save device reads nothing here.\n"));
+    ok = ok && w.File("Data/Textures/cursor.dds", Image(32, 32, 0xFFE0C060u));
+    if (!ok)
+        *error = w.Error();
+    return ok;
+}
+
+} // namespace Tools

@@ -1,0 +1,35 @@
+#pragma once
+// The game's sample data set, all of it our own: what the program needs to
+// start, load a level, run its actors and shut down. Written into one folder
+// that is both the install folder (Game.txt, the cursor) and the data root
+// (the archives and "Data\..."):
+//   Game.txt                           data root "." and the two levels
+//   supertree0.tre, supertree1.tre     the levels, their instance files and actor types
+//   patch0.tre                         a newer lantern type, overriding supertree0's
+//   Data/Fonts/FontIndex.txt, *.fnt, *.dds       two bitmap fonts
+//   Data/History/history.txt, *.hst    the game's option, front-end, save and cheat values
+//   Data/Text/TextIndex.txt, *.txm     the texts, with French, German, Spanish and Italian copies
+//   Data/sound/sound.ad6, sound0-7.tre the sound bank; two samples in the first archive
+//   Data/memcard/memcard.mcf           the memory-unit description
+//   Data/Textures/cursor.dds           the front end's mouse cursor
+// Archive members are named by their full path under the data root, as the
+// game resolves them, so the set belongs to the folder it was written into.
+#include <string>
+#include <vector>
+
+namespace Tools {
+
+struct SampleDataSet {
+    // The levels of Game.txt, as the game names them ("$/...").
+    static const char* const kFirstLevel;
+    static const char* const kSecondLevel;
+    // The actors of the first level's instance file, by name.
+    static std::vector<std::string> FirstLevelActors();
+    static std::vector<std::string> SecondLevelActors();
+};
+
+// Writes the set into `folder` (made when missing); false with a message in
+// `error` when a file cannot be written.
+bool WriteSampleData(const std::string& folder, std::string* error);
+
+} // namespace Tools
