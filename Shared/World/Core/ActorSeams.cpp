@@ -24,7 +24,6 @@ void DestroyActorRecord(GroundContact*) {}
 void DestroyActorRecord(PlatformComponent*) {}
 void DestroyActorRecord(SpinComponent*) {}
 void DestroyActorRecord(SpinInertiaComponent*) {}
-void DestroyActorRecord(TimedControllerList*) {}
 
 // ---- Modes ----
 

@@ -179,6 +179,9 @@ public:
     void StopPerformance(const char* fileName);
     // The precache list name of a level: the folder, the level name's last
     // component without its extension, and ".pcl".
+    // Walks the clock the shorter way round to that part of the day
+    // (wrapped into [0, 1]), raising the time-of-day causes every minute.
+    void SetTimeOfDayFraction(float fraction);
     static String PrecacheListName(const char* levelName);
 
     const char* GetName() const { return name.CStr(); }

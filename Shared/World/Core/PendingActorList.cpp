@@ -3,6 +3,7 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/ActorTreeIterator.h"
+#include "Shared/World/Core/ActorType.h"
 #include "Shared/World/Core/WorldAlloc.h"
 
 namespace {
@@ -18,13 +19,22 @@ void ForTree(Actor* root, Visit visit)
         ForTree(child, visit);
 }
 
+// A region's actor shows its type's mesh ("" without a type).
+const char* RegionMesh(const Actor* actor)
+{
+    return actor->type ? actor->type->GetMeshFile().CStr() : "";
+}
+
 } // namespace
 
 void PendingActor::StartLoading()
 {
     if (state == 1 || state == 3)
         return;
-    ForTree(root, [](Actor* actor) { actor->LoadMesh(actor->GetMeshFile(), false); });
+    ForTree(root, [](Actor* actor) {
+        if (RegionMesh(actor)[0])
+            actor->LoadMesh(RegionMesh(actor), false);
+    });
     state = 1;
 }
 
@@ -77,7 +87,7 @@ void PendingActor::Update()
         return;
     bool ready = true;
     ForTree(root, [&ready](Actor* actor) {
-        if (!actor->GetMeshFile()[0])
+        if (!RegionMesh(actor)[0])
             return;
         if (!actor->visual)
             ready = false;
