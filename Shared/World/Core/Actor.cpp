@@ -224,13 +224,6 @@ FluidState* Actor::GetFluidState()
     return fluid;
 }
 
-ActorModeState* Actor::GetModeState()
-{
-    if (!modeState)
-        modeState = WorldNew<ActorModeState>();
-    return modeState;
-}
-
 ActorRenderState* Actor::GetRenderState()
 {
     if (!renderState)
@@ -267,17 +260,6 @@ LinkList* Actor::GetLinkList()
     if (!links)
         links = new (std::nothrow) LinkList;
     return links;
-}
-
-void Actor::SetType(ActorType* newType)
-{
-    if (newType == type)
-        return;
-    if (type)
-        type->ReleaseInstance();
-    type = newType;
-    if (type)
-        type->AcquireInstance();
 }
 
 const char* Actor::GetTypeKey() const
@@ -368,12 +350,7 @@ void Actor::TimersCallback(void* object, float dt)
 
 void Actor::HitShieldCallback(void* object, float dt)
 {
-    Actor* actor = static_cast<Actor*>(object);
-    if (actor->health && actor->health->hitShieldRemaining > 0.0f) {
-        actor->health->hitShieldRemaining -= dt;
-        if (actor->health->hitShieldRemaining < 0.0f)
-            actor->health->hitShieldRemaining = 0.0f;
-    }
+    static_cast<Actor*>(object)->UpdateHitShield(dt);
 }
 
 void Actor::DamageCountdownCallback(void* object, float dt)
@@ -411,25 +388,7 @@ void Actor::Initialise()
         behaviourFlags |= kBehaviourNoFade;
     }
 
-    // Mode names of the actor's tables bound to the type's animations, once
-    // per type.
-    if (type && !type->modesBound) {
-        const ModeTableChain* chain = GetModeTableChain();
-        ModeTableChain single{GetModeTable(), nullptr};
-        if (!chain)
-            chain = &single;
-        for (; chain; chain = chain->next) {
-            for (const ModeTableRow* row = chain->table; row && row->id != 0; ++row) {
-                if ((row->flags & 1) || !row->name)
-                    continue;
-                PtrVector<ActorTypeMode>& modes = type->Modes();
-                for (size_t i = 0; i < modes.Count(); ++i)
-                    if (modes[i] && modes[i]->id == 0 && CompareNoCase(modes[i]->name.CStr(), row->name) == 0)
-                        modes[i]->id = row->id;
-            }
-        }
-        type->modesBound = 1;
-    }
+    BindModeAnimations();
 
     if (!deletePending) {
         const char* mesh = GetMeshFile();
@@ -921,15 +880,6 @@ void Actor::SetAlive(bool value)
         timers->inactiveTime = value ? 0.0f : -1.0f;
 }
 
-void Actor::SetVisible(bool visible)
-{
-    if (visible)
-        stateFlags |= kStateVisible;
-    else
-        stateFlags &= ~kStateVisible;
-    SetEffectsPaused(!visible);
-}
-
 void Actor::SetTimer(float seconds)
 {
     if (ActorTimers* record = GetTimers())
@@ -1058,12 +1008,6 @@ Actor* Actor::GetFinger() const
 Actor* Actor::GetSpawner() const
 {
     return relations ? relations->GetSpawned() : nullptr;
-}
-
-void Actor::SetEffectsPaused(bool paused)
-{
-    effectsPaused = paused ? 1 : 0;
-    PauseAttachedEffects(paused);
 }
 
 // ---- Base behaviour of the virtual operations ----

@@ -25,28 +25,36 @@
 #include "Shared/World/Core/ModeTable.h"
 #include "Shared/World/Core/WorldAlloc.h"
 
+class ActorLink;
 class ActorLinkList;
 struct AnimationLinkList;
 class ActorSoundList;
 class ActorTimeline;
 class ActorType;
 class AsyncResourceHandle;
+class Camera;
 class CauseRetriggerList;
+class ChannelLink;
 class CollisionShapeList;
 class ContactRecord;
 class EventTimerList;
 class Level;
 class LinkList;
 class NavLink;
+class MeshInstanceInterface;
 class Particle;
 class Path;
-class PathFollower;
+class ActorPathFollower;
 class PhysicsBody;
 class PropertyReader;
 class SpinInertiaComponent;
+class SoundRef;
 struct ActorExtras;
+class TimedController;
+class TimedControllerList;
 struct ActorModeState;
 struct ActorRelations;
+struct ActorSoundEntry;
 struct ActorRenderState;
 struct ActorTimers;
 struct ControllerBinding;
@@ -54,23 +62,32 @@ struct DamageInfo;
 struct FluidState;
 struct HealthInfo;
 struct MoveSpeeds;
+struct ModeAnimation;
 struct SweepState;
 
 // Wake settings: whether the actor updates when far from every camera.
+struct TableRef;
 struct WakeSettings {
     float radius;    // "au_d"; 0 = always
     uint32_t flags;  // "au_f": 0x1 asleep while not drawn, 0x2 no distance test while drawn
     float a_au;      // "au_a", stored
 };
 
-// An entry of the ring of particle effects attached to an actor.
+// An entry of the ring of particle effects attached to an actor. Attach
+// modes: 0 killed when the effects stop; 1 free (never kept); 2 released
+// with its finishing flag; 3 released.
 struct AttachedEffect {
     Particle* particle;
     bool operator==(const AttachedEffect& other) const { return particle == other.particle; }
 };
+    int32_t endsWithMode = 0;
+    int32_t attachMode = 0;
 
 class Actor : public ListLinkOwner, public AsyncResourceOwner {
 public:
+// Mode table searches that a script condition asks by name.
+bool IsInState(Actor* actor, const char* modeName);
+
     WORLD_ALLOCATED_CLASS
 
     // State flags (member 13).
@@ -180,7 +197,7 @@ public:
     virtual Actor* QueryRideTarget();                                   // 21
     virtual void OnEmbarkedBy(Actor* rider);                            // 22
     virtual void OnDisembarkedBy(Actor* rider);                         // 23
-    virtual void SetPathFollower(PathFollower* follower);               // 24
+    virtual void SetPathFollower(ActorPathFollower* follower);          // 24
     virtual void SetPath(Path* path);                                   // 25
     virtual void FollowPath(Path* path);                                // 26
     virtual bool AllowsNavLink(Actor* navigator, NavLink* link, int32_t flags);  // 27
@@ -235,8 +252,8 @@ public:
     virtual bool SetModeByName0(const char* name);                      // 76
     virtual bool SetMode0(int32_t modeId);                              // 77
     virtual void OnModeChanged(const char* previousName);               // 78
-    virtual bool GetModeAnimation(int32_t fromMode, int32_t toMode, int32_t* animation, int32_t* blend,
-                                  float* time, int32_t* finish);        // 79
+    virtual bool GetModeAnimation(int32_t fromMode, int32_t toMode, int32_t* blend, float* time,
+                                  int32_t* finish, int32_t* fourth);    // 79
     virtual bool AllowsSound(int32_t sound);                            // 80
     virtual bool ApplyModeAnimation();                                  // 81
     virtual void DetachEffect(Particle* particle);                      // 82
@@ -294,7 +311,7 @@ public:
     ActorRenderState* GetRenderState();
     ActorTimers* GetTimers();
     ActorRelations* GetRelations();
-    HealthInfo* GetHealthRecord() { return health; }
+    HealthInfo* GetHealthRecord();
     ActorExtras* GetExtras();
     LinkList* GetLinkList();
     void SetType(ActorType* newType);
@@ -316,7 +333,7 @@ public:
     void UnlockCounter(int32_t index);
     int32_t SendMessage(Actor* target, int32_t messageId, void* data, int32_t argument);
     const char* GetModeName() const;
-    int32_t GetAnimationLoopCount() const { return animationCycleCount; }
+    int32_t GetAnimationLoopCount() const { return GetAnimationCycleCount(); }
     Actor* GetFinger() const;
     Actor* GetSpawner() const;
     Actor* GetLinkListOwner() const;
@@ -497,6 +514,135 @@ public:
     int32_t id = 0;
     LinkList* links = nullptr;
     EventTimerList* eventTimers = nullptr;
+    // ---- Modes ----
+    // The first row of that id or name (case-insensitive) in the chain, or
+    // the actor's table; null when none, or when that row is hidden.
+    const ModeTableRow* FindModeById(int32_t modeId);
+    const ModeTableRow* FindMode(const char* modeName);
+    int32_t FindModeId(const char* modeName);
+    bool IsModeFlagSet(uint32_t bits) const;
+    void EnterModeRow(const ModeTableRow* row);
+    void SetModeUpdateEnabled(bool enabled);
+    void SetModeHandlersEnabled(bool enabled);
+    // Once per type: mode ids given to the type's modes (and, the second,
+    // to its transition sets and their targets) by name.
+    void BindModeAnimations();
+    void BindModeEntries();
+
+    // ---- Timeline ----
+    void UpdateTimeline(float dt);
+    float GetAnimationPreviousTime() const;
+    float GetAnimationCurrentTime() const;
+    float GetTimelinePreviousTime() const;
+    float GetTimelineCurrentTime() const;
+    bool IsTimelineAnimationDriven() const;
+
+    // ---- Health and taking ----
+    // Without a health record an actor counts as dead but ignores damage.
+    float GetHealth() const;
+    float GetMaxHealth() const;
+    bool IsDead() const;
+    float GetMinDamage() const;
+    float GetHitShieldTime() const;
+    float GetHitShieldRemaining() const;
+    void SetHitShieldRemaining(float seconds);
+    void SetHealth(float value, bool clamp, bool notify);
+    void SetMaxHealth(float value);
+    bool AcceptsDamageType(int32_t damageType) const;
+    void UpdateHitShield(float dt);
+
+    // ---- Controller binding ----
+    ControllerBinding* GetControllerBinding();
+    void AssignController(int32_t port);
+    // port + 1, or 0 to release.
+    void SetControllerPort(int32_t portPlusOne);
+    void BindControllerToLevel();
+    void ReactivateController();
+    void MarkControllerLost();
+    void ReleaseController();
+    // These four need a binding (callers make sure of it).
+    int32_t& GetControllerPort();
+    bool IsControllerActive() const;
+    bool IsControllerSuspended() const;
+    bool HasLostController() const;
+    bool IsControllerLost() const;
+    bool IsControllerSuspendedSafe() const;
+    void RumbleController(float strength, float seconds);
+    void CheckControllerBinding(float dt);
+
+    // ---- Timed controllers ----
+    TimedControllerList* GetTimedControllers();
+    void AddTimedController(TimedController* controller, bool start);
+    void UpdateTimedControllers(float dt);
+
+    // ---- Actor links ----
+    ActorLinkList* GetActorLinkList(Actor* owner);
+    void AddActorLink(ActorLink* link);
+    void AddChannelLink(ChannelLink* link);
+    bool RemoveLinksWith(Actor* partner);
+    void RemoveChannelLinkAt(int32_t index);
+    void RemoveBackReference(Actor* holder);
+    ActorLink* FindActorLinkWith(Actor* partner) const;
+    int32_t CountChannelLinks() const;
+    ChannelLink* GetChannelLinkAt(int32_t index) const;
+    bool HasChannelLinkWith(Actor* partner) const;
+    int32_t CountBackReferences() const;
+    Actor* GetBackReferenceActor(int32_t index) const;
+    // False when the link is to be deleted.
+    bool UpdateChannelLink(ChannelLink* link, float dt);
+    // The names simulation's links know these by.
+    void SetLinkListOwner(Actor* owner) { GetActorLinkList(owner); }
+    void AddHeldActorLink(ActorLink* link) { AddActorLink(link); }
+
+    // ---- Switches of the extras' records ----
+    Vec3* GetExtrasFirst();
+    void SetExtrasWord16(uint16_t value);
+    void SetExtrasCounter(uint32_t tableRefId);
+    void SetOwner(Actor* owner);
+
+    // ---- Visual and animation ----
+    void ReplaceVisual(AsyncResourceHandle* handle);
+    void ReleaseVisual();
+    bool IsVisualReady() const;
+    const float* GetTypeBounds() const;
+    MeshInstanceInterface* GetAnimator() const;
+    bool PlayAnimation(int32_t index, int32_t unused = -1, float rate = 1.0f, int32_t loop = 0, int32_t a = 0,
+                       int32_t b = 0, int32_t unused2 = 0, int32_t unused3 = 0);
+    int32_t FindAnimation(const char* animationName);
+    void SetAnimFrame(int32_t channel, int32_t a, int32_t b);
+    void SetAnimTime(int32_t channel, float time);
+    void SetAnimWeight(int32_t channel, float weight);
+    void SetAnimationSpeed(float speed, int32_t resetOnPlay);
+    float GetAnimationSpeed() const;
+    int32_t FindMeshBone(const char* boneName);
+    int32_t GetMeshBoneCount();
+    const char* GetMeshBoneInfo(int32_t index);
+    int32_t GetAnimationSetId();
+    int32_t GetAnimationCycleCount() const;
+    const ModeAnimation* FindModeAnimation(int32_t modeId);
+    const ModeAnimation* ChooseModeAnimation(const ModeTableRow* row);
+    void UpdateAnimation(float dt);
+
+    // ---- Drawing ----
+    float ComputeDistanceFade(Camera* camera);
+    void DrawShadow();
+    void SetAlpha(float alpha);
+    float GetAlpha() const;
+    void SetMorphWeight(int32_t morphId, float weight);
+
+    // ---- Hot points: identity (and 0) for an index the type lacks ----
+    int32_t GetHotPointMatrix(int32_t index, Matrix& out);
+    int32_t GetHotPointMatrixLocal(int32_t index, Matrix& out);
+
+    // ---- Effects, spawning and sounds ----
+    Particle* SpawnEffect(const char* effectName, int32_t attachMode, bool attached, bool endsWithMode,
+                          bool explicitRotation, bool localOffset, const Vec3& offset, const Vec3& angles,
+                          int32_t hotPoint, Actor* other);
+    void AttachEffect(Particle* particle);
+    Actor* SpawnActorAtOffset(const char* instanceName, const char* typeFile, const Vec3* localOffset,
+                              const Vec3* worldOffset);
+    ActorSoundEntry* PlaySound(const SoundRef& sound, int32_t key);
+
     CauseRetriggerList* retriggerList = nullptr;
     ActorRenderState* renderState = nullptr;
     WakeSettings wake{0.0f, 0, 0.0f};
@@ -551,3 +697,8 @@ struct ActorUpdateScratch {
     Vec3 gravityVelocity;
 };
 ActorUpdateScratch& GetActorUpdateScratch();
+    static void ModeCallback(void* object, float dt);
+    static void TimelineCallback(void* object, float dt);
+    static void AnimationCallback(void* object, float dt);
+    static void ControllerCallback(void* object, float dt);
+    static void TimedControllersCallback(void* object, float dt);

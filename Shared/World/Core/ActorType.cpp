@@ -165,6 +165,15 @@ void ActorType::ApplyDefaults(Actor* actor)
 }
 
 // ---- Hot points and parts ----
+const OwnerDataRange* ActorType::GetAnimationSet()
+{
+    if (m_animationFiles.IsEmpty())
+        return nullptr;
+    m_animationSet.begin = reinterpret_cast<const uint8_t*>(&m_animationFiles[0]);
+    m_animationSet.end = reinterpret_cast<const uint8_t*>(&m_animationFiles[0] + m_animationFiles.Count());
+    return &m_animationSet;
+}
+
 
 int32_t ActorType::FindHotPoint(const char* hotPointName) const
 {

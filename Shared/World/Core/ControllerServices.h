@@ -3,6 +3,8 @@
 // its class is linked in.
 #include <cstdint>
 
+class ControllerState;
+
 class ControllerServices {
 public:
     virtual ~ControllerServices() = default;
@@ -11,4 +13,6 @@ public:
     virtual void Reset() = 0;
     // Bit 0 of the top level's flag word: input from the devices.
     virtual void SetPadInputMode(int32_t mode) = 0;
+    // The game's controller state (masks and rumble scale); null when none.
+    virtual ControllerState* GetControllerState() { return nullptr; }
 };

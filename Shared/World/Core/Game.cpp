@@ -311,10 +311,10 @@ Actor* Game::CreateEngineActor(Level*, const char* name, const char* typeKey, co
 {
     if (!typeKey || !typeKey[0])
         return nullptr;
-    static const char* const kPlainKinds[] = {"Actor", "Bouncer", "Object", "Platform"};
-    for (const char* kind : kPlainKinds)
-        if (CompareNoCase(kind, typeKey) == 0)
-            return EngineActorKind::CreateActor(name, typeKey, meshFile);
+    const EngineActorKindRow* row = FindEngineActorKind(typeKey, EngineActorKind::Table(), EngineActorKind::kRowCount);
+    if (row)
+        if (Actor* actor = row->create(name, typeKey, meshFile))
+            return actor;
     // "Portal" goes to the top level's portal manager, which this program
     // makes without an implementation: it gives nothing.
     return nullptr;

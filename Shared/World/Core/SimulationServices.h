@@ -8,13 +8,17 @@
 #include "Engine/Core/Math/Vec3.h"
 
 class Actor;
+class ActorLink;
+class ActorPathFollower;
 class ActorGrid;
 class AsyncResourceHandle;
 class Camera;
 class CollisionPart;
 class CollisionPrimitive;
 class CollisionShapeList;
+class FogSettings;
 class Level;
+class Path;
 class PhysicsBody;
 class PropertyReader;
 class StaticGeometry;
@@ -88,4 +92,43 @@ public:
     virtual void ApplyFog(Level* level) = 0;
     virtual void BlendFog(Level* level, float dt) = 0;
     virtual uint32_t SetFogFlags(Level* level, uint32_t flags) = 0;
+
+    // Fog records of their own (a Deity's world settings): made with the
+    // defaults, read from the fog keys (true when taken), copied into the
+    // level's fog when a load finishes.
+    virtual FogSettings* CreateFogSettings() = 0;
+    virtual void DeleteFogSettings(FogSettings* fog) = 0;
+    virtual bool ReadFogProperty(FogSettings* fog, PropertyReader& reader) = 0;
+    virtual void CopyFogToLevel(Level* level, const FogSettings* fog) = 0;
+
+    // Path followers of actors (ActorPathFollower) and the level's paths.
+    enum FollowerNode : int32_t { kCurrentNode, kNextNode, kArrivedNode, kDepartedNode };
+    virtual ActorPathFollower* CreatePathFollower() = 0;
+    virtual void DeletePathFollower(ActorPathFollower* follower) = 0;
+    virtual bool IsPathFollowerProperty(PropertyReader& reader) = 0;
+    // Its table, then the base table; true when taken.
+    virtual bool ReadPathFollowerProperty(ActorPathFollower* follower, PropertyReader& reader) = 0;
+    // True when "SlidesOnPath" is not set.
+    virtual bool IsNotSliding(const ActorPathFollower* follower) = 0;
+    virtual void SetFollowerPath(ActorPathFollower* follower, Path* path) = 0;
+    virtual void AttachFollower(ActorPathFollower* follower, Actor* actor) = 0;
+    virtual void UpdateFollower(ActorPathFollower* follower, Actor* actor, float dt, const Vec3* offset) = 0;
+    virtual void PauseFollower(ActorPathFollower* follower) = 0;
+    virtual void ResumeFollower(ActorPathFollower* follower) = 0;
+    // -1 when none.
+    virtual int32_t GetFollowerNode(const ActorPathFollower* follower, FollowerNode which) = 0;
+    virtual bool FollowerNeedsAttaching(const ActorPathFollower* follower) = 0;
+    virtual void SetFollowerNeedsAttaching(ActorPathFollower* follower, bool needs) = 0;
+    // -1 runs freely; clears the arrived flag.
+    virtual void SetFollowerTargetNode(ActorPathFollower* follower, int32_t node) = 0;
+    // 0 with a path, -1 without.
+    virtual int32_t GetFollowerFirstNode(const ActorPathFollower* follower) = 0;
+    virtual Path* FindPathById(Level* level, int32_t pathId) = 0;
+
+    // Positional links between two actors (ActorLink): updated every frame,
+    // unlinked from both actors before they are deleted.
+    virtual Actor* GetActorLinkPartner(const ActorLink* link) = 0;
+    virtual void UpdateActorLink(ActorLink* link) = 0;
+    virtual void UnlinkActorLink(ActorLink* link) = 0;
+    virtual void DeleteActorLink(ActorLink* link) = 0;
 };

@@ -1,9 +1,13 @@
 #pragma once
 // What the world core asks of the sound system and of the sound lists of
 // actors and levels, until those classes are linked in.
+#include <cstdint>
+
 class Actor;
 class ActorSoundList;
 class Level;
+class SoundRef;
+struct ActorSoundEntry;
 
 class SoundServices {
 public:
@@ -22,6 +26,10 @@ public:
     virtual void UpdateForActor(ActorSoundList* list, Actor* actor, Actor* listener) = 0;
     virtual void UpdateForLevel(ActorSoundList* list, Level* level) = 0;
     virtual void SetSuspended(ActorSoundList* list, bool suspended) = 0;
+    // The game's sound-off switch.
+    virtual bool IsSoundOff() = 0;
+    // ActorSoundList::Play: the entry of the sound started under the key.
+    virtual ActorSoundEntry* PlaySound(ActorSoundList* list, const SoundRef& sound, int32_t key) = 0;
 
     // The default listener "[Microphone]" of a level loaded without one
     // (not yet added to the level); null when none can be made.

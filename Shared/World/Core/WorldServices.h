@@ -4,10 +4,12 @@
 // it (no physics bodies or collision shapes, no sounds, nothing drawn).
 class ControllerServices;
 class MemoryUnitServices;
+class ParticleServices;
 class RenderServices;
 class SimulationServices;
 class SoundServices;
 class VideoServices;
+class VisualServices;
 
 struct WorldServices {
     SimulationServices* simulation = nullptr;
@@ -16,6 +18,8 @@ struct WorldServices {
     ControllerServices* controllers = nullptr;
     MemoryUnitServices* memoryUnit = nullptr;
     VideoServices* video = nullptr;
+    VisualServices* visual = nullptr;
+    ParticleServices* particles = nullptr;
 };
 
 // The installed set (all null at start).
@@ -23,3 +27,5 @@ WorldServices& GetWorldServices();
 inline SimulationServices* Simulation() { return GetWorldServices().simulation; }
 inline SoundServices* Sounds() { return GetWorldServices().sound; }
 inline RenderServices* Rendering() { return GetWorldServices().render; }
+inline VisualServices* Visuals() { return GetWorldServices().visual; }
+inline ParticleServices* Particles() { return GetWorldServices().particles; }

@@ -333,13 +333,6 @@ void FakeRender::SetViewFromCamera(Camera* camera)
     Log(std::string("View ") + CameraActor(camera)->GetName());
 }
 
-Camera* FakeRender::CreateDefaultCamera(Level*)
-{
-    Actor* camera = new Actor("[Camera]", "Camera", nullptr);
-    camera->category = Actor::kCategoryCamera;
-    return AsCamera(camera);
-}
-
 void FakeRender::FlushTextQueue(Level* level)
 {
     Log(std::string("Text ") + level->GetName());
@@ -357,6 +350,12 @@ void FakeSound::DeleteSoundList(ActorSoundList* list)
 {
     --liveLists;
     delete reinterpret_cast<int*>(list);
+}
+
+ActorSoundEntry* FakeSound::PlaySound(ActorSoundList*, const SoundRef& sound, int32_t key)
+{
+    played.push_back(std::to_string(*reinterpret_cast<const int32_t*>(&sound)) + " " + std::to_string(key));
+    return nullptr;
 }
 
 Actor* FakeSound::CreateListener(Level*)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Input/ControllerState.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/ControllerServices.h"
@@ -108,6 +109,35 @@ public:
     void ApplyFog(Level* level) override;
     void BlendFog(Level* level, float dt) override;
     uint32_t SetFogFlags(Level* level, uint32_t flags) override;
+    // Fog records, path followers and actor links: BehaviourTestSupport.cpp.
+    FogSettings* CreateFogSettings() override;
+    void DeleteFogSettings(FogSettings* fog) override;
+    bool ReadFogProperty(FogSettings* fog, PropertyReader& reader) override;
+    void CopyFogToLevel(Level* level, const FogSettings* fog) override;
+    ActorPathFollower* CreatePathFollower() override;
+    void DeletePathFollower(ActorPathFollower* follower) override;
+    bool IsPathFollowerProperty(PropertyReader& reader) override;
+    bool ReadPathFollowerProperty(ActorPathFollower* follower, PropertyReader& reader) override;
+    bool IsNotSliding(const ActorPathFollower* follower) override;
+    void SetFollowerPath(ActorPathFollower* follower, Path* path) override;
+    void AttachFollower(ActorPathFollower* follower, Actor* actor) override;
+    void UpdateFollower(ActorPathFollower* follower, Actor* actor, float dt, const Vec3* offset) override;
+    void PauseFollower(ActorPathFollower* follower) override;
+    void ResumeFollower(ActorPathFollower* follower) override;
+    int32_t GetFollowerNode(const ActorPathFollower* follower, FollowerNode which) override;
+    bool FollowerNeedsAttaching(const ActorPathFollower* follower) override;
+    void SetFollowerNeedsAttaching(ActorPathFollower* follower, bool needs) override;
+    void SetFollowerTargetNode(ActorPathFollower* follower, int32_t node) override;
+    int32_t GetFollowerFirstNode(const ActorPathFollower* follower) override;
+    Path* FindPathById(Level* level, int32_t pathId) override;
+    Actor* GetActorLinkPartner(const ActorLink* link) override;
+    void UpdateActorLink(ActorLink* link) override;
+    void UnlinkActorLink(ActorLink* link) override;
+    void DeleteActorLink(ActorLink* link) override;
+    int32_t liveFogs = 0;
+    int32_t liveFollowers = 0;
+    int32_t liveLinks = 0;
+    std::map<int32_t, Path*> pathsById;
 
     static FakeBody* Body(PhysicsBody* body) { return reinterpret_cast<FakeBody*>(body); }
     static FakeShapes* Shapes(CollisionShapeList* shapes) { return reinterpret_cast<FakeShapes*>(shapes); }
@@ -149,7 +179,6 @@ public:
     void ResetCameraOffset(Camera*) override {}
     void DrawTranslucent(Camera*) override { Log("Translucent"); }
     void ResizeCameraView(Camera*, int32_t, int32_t) override { Log("Resize"); }
-    Camera* CreateDefaultCamera(Level* level) override;
     void InitParticles(Level*) override { Log("InitParticles"); }
     void UpdateSwooshes(Level*) override {}
     void RenderParticles(Level*, int32_t pass) override { Log("Particles " + std::to_string(pass)); }
@@ -175,11 +204,17 @@ public:
     void UpdateForActor(ActorSoundList*, Actor*, Actor*) override {}
     void UpdateForLevel(ActorSoundList*, Level*) override {}
     void SetSuspended(ActorSoundList*, bool) override {}
+    bool IsSoundOff() override { return soundOff; }
+    ActorSoundEntry* PlaySound(ActorSoundList* list, const SoundRef& sound, int32_t key) override;
     Actor* CreateListener(Level* level) override;
 
     std::vector<std::string> log;
     int32_t updates = 0;
     int32_t liveLists = 0;
+    bool soundOff = false;
+    // "sound key" of every sound played; the tests' sound references are
+    // 32-bit numbers.
+    std::vector<std::string> played;
 };
 
 class FakeControllers : public ControllerServices {
@@ -198,6 +233,8 @@ public:
     int64_t changeTo = -1;
     void Reset() override { ++resets; }
     void SetPadInputMode(int32_t mode) override { inputMode = mode; }
+    ControllerState* GetControllerState() override { return &state; }
+    ControllerState state;
     uint32_t padPresent = 0;
     int32_t resets = 0;
     int32_t inputMode = -1;

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../Core/BehaviourTestSupport.h"
 #include "../Core/WorldTestSupport.h"
 #include "Engine/Core/Math/Random.h"
 #include "ScriptTestSupport.h"
@@ -393,7 +394,12 @@ TEST_F(LinkFiring, RetriggerTimesBlockTheCause)
 
 TEST_F(LinkFiring, ModeAndLoopFilters)
 {
+    // Loops are counted only for an actor with an animated mesh.
+    WorldTest::BehaviourScope behaviour;
+    WorldTest::MeshScope meshes;
     TestActor* actor = Add("owner");
+    actor->LoadMesh(meshes.heroFile.c_str(), true);
+    ASSERT_NE(actor->GetAnimator(), nullptr);
     Links(actor, {OnDied({{"RecMode", {LinkKey::Text("Mode", "idle")}},
                           {"RecLoop2", {LinkKey::Int("eL", 2)}},
                           {"RecUpTo1", {LinkKey::Int("eL", -1)}},
