@@ -27,7 +27,7 @@
 #include "Shared/World/Core/OrientationMath.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/ShadowComponent.h"
-#include "Shared/World/Core/SimulationServices.h"
+#include "Shared/World/Core/SweepQuery.h"
 #include "Shared/World/Core/SoundServices.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseArguments.h"
@@ -35,6 +35,8 @@
 #include "Shared/World/Events/CauseRetriggerList.h"
 #include "Shared/World/Events/EventTimerList.h"
 #include "Shared/World/Events/LinkList.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
+#include "Shared/World/Simulation/PhysicsBody.h"
 
 const ClassInfo Actor::s_classInfo = {nullptr};
 
@@ -135,7 +137,6 @@ void Actor::ResetMembers()
 
 Actor::~Actor()
 {
-    SimulationServices* sim = Simulation();
     if (type) {
         type->ReleaseInstance();
         type = nullptr;
@@ -159,8 +160,7 @@ Actor::~Actor()
         extras->DeleteOwnedObject();
     WorldDelete(controller);
     controller = nullptr;
-    if (physics && sim)
-        sim->DeletePhysicsBody(physics);
+    WorldDelete(physics);
     physics = nullptr;
     if (eventTimers) {
         eventTimers->Clear();
@@ -200,8 +200,7 @@ Actor::~Actor()
     groundLink.LinkTo(nullptr);
     WorldDelete(fluid);
     fluid = nullptr;
-    if (collisionShapes && sim)
-        sim->DeleteShapeList(collisionShapes);
+    delete collisionShapes;
     collisionShapes = nullptr;
     name.FreeBuffer();
     typeKey.FreeBuffer();
@@ -212,8 +211,8 @@ Actor::~Actor()
 
 PhysicsBody* Actor::GetPhysicsBody()
 {
-    if (!physics && Simulation())
-        physics = Simulation()->CreatePhysicsBody();
+    if (!physics)
+        physics = WorldNew<PhysicsBody>();
     return physics;
 }
 
@@ -338,8 +337,8 @@ void Actor::HoldStillCallback(void* object, float)
     Actor* actor = static_cast<Actor*>(object);
     if (!actor->IsHeld() && !actor->GetLinkListOwner())
         return;
-    if (actor->physics && Simulation())
-        Simulation()->StopMotion(actor->physics);
+    if (actor->physics)
+        actor->physics->velocity = actor->physics->force = kZero;
     actor->motionRequest = kZero;
 }
 
@@ -374,15 +373,13 @@ void Actor::Initialise()
                 child->Initialise();
         return;
     }
-    SimulationServices* sim = Simulation();
-
     if (category & kCategoryRideable)
         stateFlags |= kStateRideable;
 
     if (type && !type->GetSplitRegion().IsEmpty()) {
         stateFlags |= kStateRideable;
         if (PhysicsBody* body = GetPhysicsBody())
-            sim->SetMass(body, 1e30f);
+            body->SetMass(1e30f);
         category = 3;
         collideMask |= 1;
         behaviourFlags |= kBehaviourNoFade;
@@ -438,8 +435,10 @@ void Actor::Initialise()
     DropUnusedPathFollower();
 
     if ((category & kCategoryWorld2) && level) {
-        if (PhysicsBody* body = GetPhysicsBody())
-            sim->SetSurface(body, level->worldSettings.surfaceElasticity, level->worldSettings.surfaceFriction);
+        if (PhysicsBody* body = GetPhysicsBody()) {
+            body->elasticity = level->worldSettings.surfaceElasticity;
+            body->friction = level->worldSettings.surfaceFriction;
+        }
     }
 
     if (!(extras && extras->groundMovement) && moveSpeeds && (moveSpeeds->smType & 1) && moveSpeeds->smStep > 0.0f) {
@@ -482,10 +481,9 @@ void Actor::Setup()
         return;
     behaviourFlags |= kBehaviourSetUp;
     RefreshSpatialHandle();
-    SimulationServices* sim = Simulation();
-    if (collisionShapes && sim) {
-        sim->RecomputeShapeRadius(collisionShapes);
-        boundingRadius = sim->GetShapeRadius(collisionShapes) * scale.x;
+    if (collisionShapes) {
+        collisionShapes->RecomputeBoundingRadius();
+        boundingRadius = collisionShapes->m_boundingRadius * scale.x;
     } else {
         boundingRadius = 0.0f;
     }
@@ -505,7 +503,7 @@ void Actor::Tick(float dt)
         updated = 0;
     } else if (tickable && (alive || (eventTimers && (behaviourFlags & kBehaviourTimersWhileInactive))) &&
                ShouldUpdate()) {
-        previousVelocity = physics && Simulation() ? Simulation()->GetVelocity(physics) : kZero;
+        previousVelocity = physics ? physics->velocity : kZero;
         Vec3 before = position;
         Update(dt);
         previousPosition = before;
@@ -633,16 +631,9 @@ void Actor::Update(float dt)
             SetPathFollower(nullptr);
     }
 
-    // 7. The move.
-    if (extras && extras->groundMovement) {
-        MoveGrounded();
-    } else if (motionRequest.x != 0.0f || motionRequest.y != 0.0f || motionRequest.z != 0.0f) {
-        if (IsCollidable())
-            MoveSwept();
-        else
-            SetPosition(position + motionRequest);
-        motionRequest = kZero;
-    }
+    // 7. The move; its candidates serve the volumes of step 19 as well.
+    SweepQuery query;
+    Move(&query);
 
     bool mayTurn = !IsHeld() && (stateFlags & kStateMayRotate);
 
@@ -685,13 +676,14 @@ void Actor::Update(float dt)
     }
 
     // 14. The ride target.
-    Actor* previousTarget = relations ? relations->GetRideTarget() : nullptr;
+    Actor* previousTarget = relations && relations->previousRideLink.IsLinked()
+                                ? static_cast<Actor*>(relations->previousRideLink.Owner())
+                                : nullptr;
     if (Actor* target = QueryRideTarget())
         SetRideTarget(target);
     Actor* currentTarget = relations ? relations->GetRideTarget() : nullptr;
     if (currentTarget != previousTarget)
         OnPlatformChanged(previousTarget, currentTarget);
-    JoinRiderChain();
 
     // 15. Children.
     if (firstChild) {
@@ -712,7 +704,7 @@ void Actor::Update(float dt)
 
     // 19, 20.
     if (stateFlags & kStateTrackVolumes)
-        UpdateVolumes();
+        UpdateVolumes(&query);
     if (pushApplied)
         CheckLanding();
 
@@ -745,8 +737,8 @@ void Actor::Reset()
             counter = ActorCounter{0, 0};
 
     StopSpinInertia();
-    if (physics && Simulation())
-        Simulation()->StopMotion(physics);
+    if (physics)
+        physics->velocity = physics->force = kZero;
     motionRequest = kZero;
 
     resetThisFrame = 1;
@@ -819,8 +811,8 @@ void Actor::Release()
     if (!IsHeld())
         return;
     timers->holdTime = 0.0f;
-    if (physics && Simulation())
-        Simulation()->StopMotion(physics);
+    if (physics)
+        physics->velocity = physics->force = kZero;
     StopSpinInertia();
     FireCause(CauseId::Released, nullptr, nullptr);
 }

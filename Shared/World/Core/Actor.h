@@ -37,36 +37,38 @@ class CauseRetriggerList;
 class ChannelLink;
 class CollisionShapeList;
 class ContactRecord;
+class GroundContact;
 class EventTimerList;
 class Level;
 class LinkList;
-class NavLink;
 class MeshInstanceInterface;
+class NavLink;
 class Particle;
-class Path;
 class ActorPathFollower;
+class Path;
 class PhysicsBody;
 class PropertyReader;
-class SpinInertiaComponent;
 class SoundRef;
-struct ActorExtras;
+class SpinInertiaComponent;
 class TimedController;
 class TimedControllerList;
+struct ActorExtras;
 struct ActorModeState;
-struct ActorRelations;
 struct ActorSoundEntry;
+struct ActorRelations;
 struct ActorRenderState;
 struct ActorTimers;
 struct ControllerBinding;
 struct DamageInfo;
 struct FluidState;
 struct HealthInfo;
-struct MoveSpeeds;
 struct ModeAnimation;
+struct MoveSpeeds;
+struct SweepQuery;
 struct SweepState;
+struct TableRef;
 
 // Wake settings: whether the actor updates when far from every camera.
-struct TableRef;
 struct WakeSettings {
     float radius;    // "au_d"; 0 = always
     uint32_t flags;  // "au_f": 0x1 asleep while not drawn, 0x2 no distance test while drawn
@@ -78,16 +80,16 @@ struct WakeSettings {
 // with its finishing flag; 3 released.
 struct AttachedEffect {
     Particle* particle;
-    bool operator==(const AttachedEffect& other) const { return particle == other.particle; }
-};
     int32_t endsWithMode = 0;
     int32_t attachMode = 0;
+    bool operator==(const AttachedEffect& other) const { return particle == other.particle; }
+};
 
-class Actor : public ListLinkOwner, public AsyncResourceOwner {
-public:
 // Mode table searches that a script condition asks by name.
 bool IsInState(Actor* actor, const char* modeName);
 
+class Actor : public ListLinkOwner, public AsyncResourceOwner {
+public:
     WORLD_ALLOCATED_CLASS
 
     // State flags (member 13).
@@ -421,21 +423,11 @@ bool IsInState(Actor* actor, const char* modeName);
     void SetTimeline(const PtrVector<AnimationLinkList>* animationLinkLists);
     void EnableContactRecording(bool enable);
     void SetGroundMovement(int32_t mode);
-    void MoveGrounded();
-    void MoveSwept();
-    void RotateWithCollision(const Vec3& angles);
-    void SetRideTarget(Actor* target);
-    void UpdateVolumes();
-    void CheckLanding();
     void ResetChannelLinks();
     void FollowPathById(int32_t pathId);
     void InitialisePlatform();
     void DropUnusedPathFollower();
     void DropUnusedSpinInertia();
-    void LeaveRiderChain();
-    void JoinRiderChain();
-    void ForgetGroundContact();
-    void CountUpdateWithoutGround();
     bool UpdateAngularSpin(float dt);
     void UpdatePlatformTilt();
     void UpdateSpinInertia(float dt);
@@ -444,76 +436,84 @@ bool IsInState(Actor* actor, const char* modeName);
     void MarkPathFollowerForAttach();
     void PausePathFollower();
     void ResumePathFollower();
+    // The path follower's target node (-1 runs freely), and its first node
+    // (0 with a path, -1 without a follower or path).
+    void SetPathTargetNode(int32_t node);
+    int32_t GetPathFirstNode();
     // True when a platform component put the actor back at its start.
     bool ResetToPlatformStart();
     void RecordPlatformHold();
     void PauseAttachedEffects(bool paused);
 
-    // ---- Members, in the order of the record (the ring is the base) ----
-    Actor* siblingNext = nullptr;
-    Actor* siblingPrevious = nullptr;
-    int8_t drawLayer = 0;
-    int8_t updateOrder = 0;
-    uint8_t alive = 1;
-    uint8_t deletePending = 0;
-    uint8_t tickable = 1;
-    uint8_t on = 0;
-    uint8_t transformDirty = kDirtyAll;
-    uint32_t category = 0;
-    uint32_t a_fl = 0;
-    uint32_t word12 = 0;
-    uint32_t stateFlags = kInitialStateFlags;
-    uint32_t behaviourFlags = 0;
-    Vec3 position{0.0f, 0.0f, 0.0f};
-    float boundingRadius = 0.0f;
-    Level* level = nullptr;
-    uint8_t contactFlagsPrevious = 0;
-    uint8_t contactFlags = 0;
-    uint8_t transformKind = kKindConstructed;
-    uint8_t splitRegionGroup = 0;
-    uint8_t animationEnded = 0;
-    uint8_t impulseThisFrame = 0;
-    uint8_t impulseLastFrame = 0;
-    uint8_t drawn = 0;
-    uint8_t updated = 0;
-    uint8_t resetThisFrame = 0;
-    uint8_t effectsPaused = 0;
-    uint8_t relRot = 0;
-    uint8_t timeClass = 0;
-    String name;
-    String typeKey;
-    Actor* parent = nullptr;
-    Actor* zoneOwner = nullptr;
-    Actor* firstChild = nullptr;
-    Actor* lastChild = nullptr;
-    uint32_t childCount = 0;
-    AsyncResourceHandle* visual = nullptr;
-    Vec3 scale{1.0f, 1.0f, 1.0f};
-    String meshFile;
-    CollisionShapeList* collisionShapes = nullptr;
-    Vec3 startPosition{0.0f, 0.0f, 0.0f};
-    Vec3 startRotation{0.0f, 0.0f, 0.0f};
-    float groundOffset = 0.0f;
-    Vec3 previousPosition{0.0f, 0.0f, 0.0f};
-    Vec3 previousVelocity{0.0f, 0.0f, 0.0f};
-    Vec3 rotationBeforeUpdate{0.0f, 0.0f, 0.0f};
-    Vec3 relativeRotation{0.0f, 0.0f, 0.0f};
-    ActorOrientation orientation;
-    PhysicsBody* physics = nullptr;
-    FluidState* fluid = nullptr;
-    Vec3 motionRequest{0.0f, 0.0f, 0.0f};
-    Vec3 push{0.0f, 0.0f, 0.0f};
-    ListLink groundLink;
-    SpinInertiaComponent* spinInertia = nullptr;
-    ActorModeState* modeState = nullptr;
-    Matrix worldMatrix;
-    Matrix inverseWorldMatrix;
-    Actor* nextSameName = nullptr;
-    Actor* nextSameKey = nullptr;
-    float timeAlive = 0.0f;
-    int32_t id = 0;
-    LinkList* links = nullptr;
-    EventTimerList* eventTimers = nullptr;
+    // ---- Movement and collision (ActorMovement.cpp, ActorCollision.cpp) ----
+    // Ground movement, else a swept move for a collidable actor, else the
+    // position moves; the motion request is consumed.
+    void Move(SweepQuery* query);
+    void MoveSwept(SweepQuery* query);
+    void MoveGrounded(SweepQuery* query);
+    // Moves the actor with collision along the motion as far as it gets;
+    // true when nothing stopped it.
+    bool SweepTest(const Vec3& motion, ContactRecord* contact, SweepState* state, SweepQuery* query);
+    bool SweepTestSimple(const Vec3& motion, SweepQuery* query, int32_t mode);
+    // Turns to the target (or by the Euler delta) as far as the neighbours
+    // allow; true when not blocked.
+    bool RotateWithCollision(const Quaternion* target, const Vec3& delta, SweepQuery* query = nullptr,
+                             int32_t mode = 0, ContactRecord* contactOut = nullptr, int32_t* continueOut = nullptr);
+    bool RotateWithCollision(const Vec3& angles) { return RotateWithCollision(nullptr, angles); }
+    // A rotation (to a target), then a motion, each with collision.
+    bool MoveWithCollision(ContactRecord* contactOut, const Quaternion* rotation, const Vec3* motion, int32_t mode);
+    bool SetScaleWithCollision(const Vec3& newScale, int32_t mode, ContactRecord* contactOut);
+    void RequestMoveTo(const Vec3& point);
+    void RequestRotateToEuler(const Vec3& angles);
+    void RequestRotateToQuat(const Quaternion& rotation);
+    // Contact bits of a contact: floor 0x2 (with a rideable other 0x1 as
+    // well), wall 0x8 (0x4), else 0.
+    uint8_t ClassifyContact(Actor* other, const ContactRecord& contact) const;
+    bool CanCollideWith(Actor* other);
+    bool RayTestShape(ContactRecord& contact, const Vec3& start, const Vec3& delta, float radius);
+    bool RayTestShapeMasked(ContactRecord& contact, const Vec3& start, const Vec3& delta, float radius,
+                            uint32_t partMask);
+    bool TestPartAgainst(ContactRecord& contact, int32_t part, int32_t key, bool anyKey, Actor* other,
+                         const Vec3& motion);
+    bool TestPartsAgainst(ContactRecord& contact, Actor* other, const Vec3& motion);
+    // Inside a volume of this actor or of one attached to it.
+    bool IsPointInsideDeep(const Vec3& point);
+    GroundContact* GetGroundContact() const;
+    void ForgetGroundContact();
+    void CountUpdateWithoutGround();
+
+    // ---- Riding (ActorRiding.cpp) ----
+    void SetRideTarget(Actor* target);
+    Actor* GetRideTarget() const;
+    void AddRider(Actor* rider);
+    void RemoveRider(Actor* rider);
+    // Leaves the ride target at the start of an update (remembered as the
+    // previous one).
+    void LeaveRiderChain();
+
+    // ---- Physics, landing, volumes and fluid (ActorPhysics.cpp, ActorVolumes.cpp) ----
+    void SetVelocity(const Vec3& velocity);
+    const Vec3& GetVelocity() const;
+    Vec3& GetVelocityRef();
+    float GetMass() const;
+    float GetGravity() const;
+    void SetGravity(float factor);
+    float GetSpeed() const;
+    bool HasFiniteMass() const;
+    bool HadRecentImpulse() const { return impulseThisFrame || impulseLastFrame; }
+    float RespondToCollision(Actor* other, ContactRecord* contact, int32_t mode);
+    // Whether pusher moves a out of its way.
+    static bool IsPushedBy(const Actor* a, const Actor* pusher);
+    void OnLanded(const Vec3& push, Actor* ground, const Vec3* normal);
+    Actor* GetGround() const;
+    void StartFalling();
+    void Fall() { StartFalling(); }
+    void CheckLanding();
+    void UpdateVolumes(SweepQuery* query);
+    float MeasureFluidDepth(const PtrVector<Actor>& candidates, const Vec3& point);
+    void KeepAtFluidSurface(const Vec3& start, const PtrVector<Actor>& candidates);
+    float GetFluidDensity() const;
+
     // ---- Modes ----
     // The first row of that id or name (case-insensitive) in the chain, or
     // the actor's table; null when none, or when that row is hidden.
@@ -633,6 +633,7 @@ bool IsInState(Actor* actor, const char* modeName);
     // ---- Hot points: identity (and 0) for an index the type lacks ----
     int32_t GetHotPointMatrix(int32_t index, Matrix& out);
     int32_t GetHotPointMatrixLocal(int32_t index, Matrix& out);
+    void GetHotPointMatrixWorld(int32_t index, Matrix& out) { GetHotPointMatrix(index, out); }
 
     // ---- Effects, spawning and sounds ----
     Particle* SpawnEffect(const char* effectName, int32_t attachMode, bool attached, bool endsWithMode,
@@ -643,6 +644,71 @@ bool IsInState(Actor* actor, const char* modeName);
                               const Vec3* worldOffset);
     ActorSoundEntry* PlaySound(const SoundRef& sound, int32_t key);
 
+    // ---- Members, in the order of the record (the ring is the base) ----
+    Actor* siblingNext = nullptr;
+    Actor* siblingPrevious = nullptr;
+    int8_t drawLayer = 0;
+    int8_t updateOrder = 0;
+    uint8_t alive = 1;
+    uint8_t deletePending = 0;
+    uint8_t tickable = 1;
+    uint8_t on = 0;
+    uint8_t transformDirty = kDirtyAll;
+    uint32_t category = 0;
+    uint32_t a_fl = 0;
+    uint32_t word12 = 0;
+    uint32_t stateFlags = kInitialStateFlags;
+    uint32_t behaviourFlags = 0;
+    Vec3 position{0.0f, 0.0f, 0.0f};
+    float boundingRadius = 0.0f;
+    Level* level = nullptr;
+    uint8_t contactFlagsPrevious = 0;
+    uint8_t contactFlags = 0;
+    uint8_t transformKind = kKindConstructed;
+    uint8_t splitRegionGroup = 0;
+    uint8_t animationEnded = 0;
+    uint8_t impulseThisFrame = 0;
+    uint8_t impulseLastFrame = 0;
+    uint8_t drawn = 0;
+    uint8_t updated = 0;
+    uint8_t resetThisFrame = 0;
+    uint8_t effectsPaused = 0;
+    uint8_t relRot = 0;
+    uint8_t timeClass = 0;
+    String name;
+    String typeKey;
+    Actor* parent = nullptr;
+    Actor* zoneOwner = nullptr;
+    Actor* firstChild = nullptr;
+    Actor* lastChild = nullptr;
+    uint32_t childCount = 0;
+    AsyncResourceHandle* visual = nullptr;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    String meshFile;
+    CollisionShapeList* collisionShapes = nullptr;
+    Vec3 startPosition{0.0f, 0.0f, 0.0f};
+    Vec3 startRotation{0.0f, 0.0f, 0.0f};
+    float groundOffset = 0.0f;
+    Vec3 previousPosition{0.0f, 0.0f, 0.0f};
+    Vec3 previousVelocity{0.0f, 0.0f, 0.0f};
+    Vec3 rotationBeforeUpdate{0.0f, 0.0f, 0.0f};
+    Vec3 relativeRotation{0.0f, 0.0f, 0.0f};
+    ActorOrientation orientation;
+    PhysicsBody* physics = nullptr;
+    FluidState* fluid = nullptr;
+    Vec3 motionRequest{0.0f, 0.0f, 0.0f};
+    Vec3 push{0.0f, 0.0f, 0.0f};
+    ListLink groundLink;
+    SpinInertiaComponent* spinInertia = nullptr;
+    ActorModeState* modeState = nullptr;
+    Matrix worldMatrix;
+    Matrix inverseWorldMatrix;
+    Actor* nextSameName = nullptr;
+    Actor* nextSameKey = nullptr;
+    float timeAlive = 0.0f;
+    int32_t id = 0;
+    LinkList* links = nullptr;
+    EventTimerList* eventTimers = nullptr;
     CauseRetriggerList* retriggerList = nullptr;
     ActorRenderState* renderState = nullptr;
     WakeSettings wake{0.0f, 0, 0.0f};
@@ -662,6 +728,11 @@ bool IsInState(Actor* actor, const char* modeName);
     ControllerBinding* controller = nullptr;
     uint32_t spatialHandle = 0;
     uint32_t word79 = 0;
+    // The actor's list in its cell of the level's actor grid.
+    Actor* gridNext = nullptr;
+    Actor* gridPrevious = nullptr;
+    // The last level query that tested the actor.
+    uint32_t queryStamp = 0;
     Vector<ActorUpdateCallback> updateCallbacks;
     List<AttachedEffect> attachedEffects;
 
@@ -686,6 +757,11 @@ private:
     static void PlatformCallback(void* object, float dt);
     static void PlatformHeightCallback(void* object, float dt);
     static void BounceCountdownCallback(void* object, float dt);
+    static void ModeCallback(void* object, float dt);
+    static void TimelineCallback(void* object, float dt);
+    static void AnimationCallback(void* object, float dt);
+    static void ControllerCallback(void* object, float dt);
+    static void TimedControllersCallback(void* object, float dt);
 };
 
 // Per-update scratch shared by the actor's update and the movement code.
@@ -697,8 +773,3 @@ struct ActorUpdateScratch {
     Vec3 gravityVelocity;
 };
 ActorUpdateScratch& GetActorUpdateScratch();
-    static void ModeCallback(void* object, float dt);
-    static void TimelineCallback(void* object, float dt);
-    static void AnimationCallback(void* object, float dt);
-    static void ControllerCallback(void* object, float dt);
-    static void TimedControllersCallback(void* object, float dt);

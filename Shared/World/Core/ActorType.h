@@ -22,7 +22,7 @@
 
 class Actor;
 class ActorTypeCache;
-class CollisionPart;
+struct CollisionPart;
 class HotPointList;
 class LinkList;
 class PropertyReader;

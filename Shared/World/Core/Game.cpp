@@ -24,6 +24,7 @@
 #include "Shared/World/Core/MemoryUnitServices.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
+#include "Shared/World/Simulation/SurfaceType.h"
 #include "Shared/World/Core/SoundServices.h"
 #include "Shared/World/Core/VideoServices.h"
 #include "Shared/World/Core/WorldServices.h"
@@ -239,9 +240,9 @@ LinkCondition* Game::CreateLinkCondition(const char* name)
 
 void Game::OnMaterialManagerInit(void*) {}
 
-SurfaceType* Game::CreateSurfaceType(const char*)
+SurfaceType* Game::CreateSurfaceType(const char* name)
 {
-    return nullptr;
+    return new SurfaceType(name);
 }
 
 uint32_t Game::FilterEffectFlags(uint32_t flags)

@@ -26,6 +26,10 @@
 #include "Shared/World/Events/CauseArguments.h"
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Events/ExpressionVariables.h"
+#include "Shared/World/Simulation/ActorGrid.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
+#include "Shared/World/Simulation/CollisionStaticGeometry.h"
+#include "Shared/World/Simulation/StaticGeometry.h"
 
 namespace {
 
@@ -85,6 +89,7 @@ Level::Level(const char* levelName)
     effectList = WorldNew<EffectList>();
     if (SoundServices* sound = Sounds())
         soundList = sound->CreateSoundList();
+    actorGrid = new ActorGrid();
     if (SimulationServices* sim = Simulation())
         sim->AttachLevel(this);
 }
@@ -124,6 +129,8 @@ Level::~Level()
     rootActor = nullptr;
     WorldDelete(timeOfDay);
     timeOfDay = nullptr;
+    delete actorGrid;
+    actorGrid = nullptr;
     if (SimulationServices* sim = Simulation())
         sim->DetachLevel(this);
 }
@@ -203,8 +210,11 @@ Actor* Level::GetPlayer(int32_t index) const
 
 bool Level::GetStaticGeometryBounds(Vec3* lower, Vec3* upper) const
 {
-    SimulationServices* sim = Simulation();
-    return staticGeometry && sim && sim->GetStaticGeometryBounds(staticGeometry, lower, upper);
+    if (!staticGeometry)
+        return false;
+    *lower = staticGeometry->GetBounds().min;
+    *upper = staticGeometry->GetBounds().max;
+    return true;
 }
 
 // ---- Time, focus and slots ----
@@ -448,7 +458,6 @@ void Level::RegisterActorId(Actor* actor)
 
 void Level::InitialiseAllActors()
 {
-    SimulationServices* sim = Simulation();
     if (rootActor) {
         rootActor->Initialise();
         // The root's collision data may still be loading: wait only while
@@ -462,13 +471,19 @@ void Level::InitialiseAllActors()
             }
             g_fileHooks.Service();
         }
-        staticGeometry = rootActor->collisionShapes && sim ? sim->GetFirstStaticGeometry(rootActor->collisionShapes)
-                                                           : nullptr;
+        staticGeometry = nullptr;
+        // The geometry of the root's first shape when that is static geometry.
+        CollisionPrimitive* first = rootActor->collisionShapes ? rootActor->collisionShapes->Get(0) : nullptr;
+        if (first && first->m_part.type == CollisionPart::kStaticGeometry)
+            staticGeometry = const_cast<StaticGeometry*>(static_cast<CollisionStaticGeometry*>(first)->GetGeometry());
     } else {
         staticGeometry = nullptr;
     }
-    if (sim)
-        sim->RebuildGrid(this, staticGeometry);
+    if (actorGrid) {
+        actorGrid->Rebuild(staticGeometry ? this : nullptr);
+        // A rebuild forgets every placement.
+        ForEachActor([](Actor* actor) { actor->RefreshSpatialHandle(); });
+    }
     if (deity)
         deity->Initialise();
     for (size_t i = 0; i < players.Count(); ++i)

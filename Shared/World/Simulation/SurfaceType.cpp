@@ -2,6 +2,9 @@
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/DamageInfo.h"
+#include "Shared/World/Core/Game.h"
 #include "Shared/World/Simulation/SimulationHost.h"
 
 namespace {
@@ -56,18 +59,19 @@ bool SurfaceType::ReadProperty(PropertyReader& reader)
 
 void SurfaceType::ApplyToActor(int32_t, Actor* actor)
 {
-    if ((uint32_t(m_values.damagees) & Simulation::CategoryBits(actor)) == 0)
+    if (!actor || (uint32_t(m_values.damagees) & actor->category) == 0)
         return;
-    float amount = Simulation::FrameTime() * m_values.damage;
-    if (amount > 0.0f && !Simulation::IsInvulnerable(actor))
-        Simulation::TakeDamage(actor, amount, m_values.damageKind);
+    float amount = (g_game ? g_game->GetFrameTime() : 0.0f) * m_values.damage;
+    if (amount > 0.0f && !(actor->stateFlags & Actor::kStateInvulnerable))
+        actor->TakeDamage(DamageInfo(amount, m_values.damageKind), true);
     if (amount < 0.0f)
-        Simulation::AddHealth(actor, -amount);
+        actor->AddHealth(-amount, true, 0);
 }
 
 SurfaceType* ReadSurfaceTypeEntry(PropertyReader& reader)
 {
-    SurfaceType* surface = Simulation::CreateSurfaceType(reader.GetValueText());
+    const char* name = reader.GetValueText();
+    SurfaceType* surface = g_game ? g_game->CreateSurfaceType(name) : new SurfaceType(name);
     BounceComponent* bounce = surface ? Simulation::CreateBounceRecord() : nullptr;
     bool bounceRead = false;
     int32_t depth = reader.GetDepth();

@@ -24,82 +24,12 @@
 
 namespace WorldTest {
 
-// The doubles' records, handed out as the interfaces' opaque pointers.
-struct FakeBody {
-    float mass = 0.0f;
-    float inverseMass = 1e30f;
-    float gravity = 0.0f;
-    float elasticity = 0.0f;
-    float friction = 0.0f;
-    Vec3 velocity{0, 0, 0};
-    Vec3 force{0, 0, 0};
-};
-
-struct FakePrimitive {
-    int32_t kind = 1;  // 1 sphere, 4 static geometry
-    float radius = 0.0f;
-    Vec3 position{0, 0, 0};
-    uint8_t flags = 0;
-};
-
-struct FakeShapes {
-    float radius = 0.0f;
-    std::vector<FakePrimitive*> primitives;
-};
-
-struct FakePart {
-    Vec3 position{0, 0, 0};
-    float size = 0.0f;
-    int16_t bone = -1;
-    int16_t hotPoint = -1;
-    uint8_t flags = 0x78;
-    char type = 'S';
-};
-
 class FakeSimulation : public SimulationServices {
 public:
     ~FakeSimulation() override;
 
-    PhysicsBody* CreatePhysicsBody() override;
-    void DeletePhysicsBody(PhysicsBody* body) override;
-    void SetMass(PhysicsBody* body, float mass) override;
-    void SetSurface(PhysicsBody* body, float elasticity, float friction) override;
-    Vec3 GetVelocity(const PhysicsBody* body) override;
-    void StopMotion(PhysicsBody* body) override;
-    bool IsPhysicsProperty(PropertyReader& reader) override;
-    bool ReadPhysicsProperty(PhysicsBody* body, PropertyReader& reader) override;
-    bool IsDefaultPhysicsBody(const PhysicsBody* body) override;
-
-    CollisionShapeList* CreateShapeList() override;
-    void DeleteShapeList(CollisionShapeList* shapes) override;
-    void DeleteAllPrimitives(CollisionShapeList* shapes) override;
-    void AddSphere(CollisionShapeList* shapes, float radius) override;
-    void AddPrimitive(CollisionShapeList* shapes, CollisionPrimitive* primitive) override;
-    float GetShapeRadius(const CollisionShapeList* shapes) override;
-    void SetShapeRadius(CollisionShapeList* shapes, float radius) override;
-    void RecomputeShapeRadius(CollisionShapeList* shapes) override;
-    int32_t GetPrimitiveCount(const CollisionShapeList* shapes) override;
-    bool HasOnlyCentredSpheres(const CollisionShapeList* shapes) override;
-    void RemoveMeshPrimitives(CollisionShapeList* shapes) override;
-    StaticGeometry* GetFirstStaticGeometry(const CollisionShapeList* shapes) override;
-    CollisionPrimitive* CreateMeshPrimitive(AsyncResourceHandle* visual) override;
-    void CopyPartToPrimitive(const CollisionPart* part, CollisionPrimitive* primitive) override;
-
-    CollisionPart* CreateCollisionPart() override;
-    void DeleteCollisionPart(CollisionPart* part) override;
-    bool ReadCollisionPart(CollisionPart* part, PropertyReader& reader) override;
-    CollisionPrimitive* CreatePrimitive(const CollisionPart* part) override;
-    int16_t GetPartBone(const CollisionPart* part) override;
-    Vec3 GetPartPosition(const CollisionPart* part) override;
-    uint8_t GetPartFlags(const CollisionPart* part) override;
-    void SetPartHotPoint(CollisionPart* part, int16_t hotPoint) override;
-
     void AttachLevel(Level* level) override;
     void DetachLevel(Level* level) override;
-    void PlaceInGrid(Level* level, Actor* actor, uint32_t* handle) override;
-    void RemoveFromGrid(Level* level, Actor* actor, uint32_t* handle) override;
-    void RebuildGrid(Level* level, StaticGeometry* geometry) override;
-    bool GetStaticGeometryBounds(StaticGeometry* geometry, Vec3* lower, Vec3* upper) override;
     void AddLight(Level* level, Actor* actor) override;
     void RemoveLight(Level* level, Actor* actor) override;
     void AddPortalActor(Level* level, Actor* actor) override;
@@ -139,21 +69,11 @@ public:
     int32_t liveLinks = 0;
     std::map<int32_t, Path*> pathsById;
 
-    static FakeBody* Body(PhysicsBody* body) { return reinterpret_cast<FakeBody*>(body); }
-    static FakeShapes* Shapes(CollisionShapeList* shapes) { return reinterpret_cast<FakeShapes*>(shapes); }
-    static FakePart* Part(CollisionPart* part) { return reinterpret_cast<FakePart*>(part); }
-
-    int32_t liveBodies = 0;
-    int32_t liveShapes = 0;
-    int32_t liveParts = 0;
     int32_t attachedLevels = 0;
-    std::set<const Actor*> grid;
     std::vector<const Actor*> lights;
     std::vector<const Actor*> portals;
-    std::vector<Level*> rebuilt;
     std::map<const Level*, uint32_t> fogFlags;
     std::vector<std::string> fogLog;
-    uint32_t nextHandle = 1;
 };
 
 // Cameras of the render double are plain actors.

@@ -11,7 +11,7 @@
 
 namespace {
 
-using SimulationTest::FakeActor;
+using SimulationTest::TestActor;
 using SimulationTest::FakeBounce;
 using SimulationTest::LogCapture;
 using SimulationTest::TestHost;
@@ -88,32 +88,32 @@ TEST(SurfaceType, WithoutAHostBounceKeysAreRejected)
 TEST(SurfaceType, DamageAndHealingPerFrame)
 {
     TestHost host;
-    host.frameTime = 0.1f;
+    host.game.frameTime = 0.1f;
     SurfaceType lava("Lava");
     lava.GetValues().damagees = 8;
     lava.GetValues().damage = 10.0f;
     lava.GetValues().damageKind = 3;
 
-    FakeActor player;
+    TestActor player;
     player.category = 8 | 1;
-    lava.ApplyToActor(0, player.AsActor());
+    lava.ApplyToActor(0, &player);
     EXPECT_NEAR(player.damageTaken, 1.0f, 1e-6f);
     EXPECT_EQ(player.damageKind, 3);
 
-    FakeActor invulnerable;
+    TestActor invulnerable;
     invulnerable.category = 8;
-    invulnerable.invulnerable = true;
-    lava.ApplyToActor(0, invulnerable.AsActor());
+    invulnerable.stateFlags |= Actor::kStateInvulnerable;
+    lava.ApplyToActor(0, &invulnerable);
     EXPECT_EQ(invulnerable.damageTaken, 0.0f);
 
-    FakeActor creature;
+    TestActor creature;
     creature.category = 2;
-    lava.ApplyToActor(0, creature.AsActor());
+    lava.ApplyToActor(0, &creature);
     EXPECT_EQ(creature.damageTaken, 0.0f);
 
     // Negative damage heals, the invulnerable too.
     lava.GetValues().damage = -5.0f;
-    lava.ApplyToActor(0, invulnerable.AsActor());
+    lava.ApplyToActor(0, &invulnerable);
     EXPECT_NEAR(invulnerable.healed, 0.5f, 1e-6f);
     EXPECT_EQ(invulnerable.damageTaken, 0.0f);
 }
