@@ -17,6 +17,7 @@
 #include "Shared/World/Core/LevelTask.h"
 #include "Shared/World/Core/NamedRequestList.h"
 #include "Shared/World/Core/PendingActorList.h"
+#include "Shared/World/Core/PrecacheList.h"
 #include "Shared/World/Core/RecordedObject.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
@@ -87,6 +88,7 @@ Level::Level(const char* levelName)
     ClearExpressionVariables(expressionVariables);
     splitRegions = WorldNew<PendingActorList>();
     effectList = WorldNew<EffectList>();
+    precacheRunner = new (std::nothrow) PrecacheList(this);
     if (SoundServices* sound = Sounds())
         soundList = sound->CreateSoundList();
     actorGrid = new ActorGrid();
@@ -112,6 +114,8 @@ Level::~Level()
     DeleteLoadTimeObjects();
     WorldDelete(effectList);
     effectList = nullptr;
+    delete precacheRunner;
+    precacheRunner = nullptr;
     if (RenderServices* render = Rendering())
         render->ResetParticles(this);
     WorldDelete(splitRegions);

@@ -23,6 +23,7 @@
 #include "Shared/World/Core/Game.h"
 #include "Shared/World/Core/NamedRequestList.h"
 #include "Shared/World/Core/PendingActorList.h"
+#include "Shared/World/Core/PrecacheList.h"
 #include "Shared/World/Core/RecordedObject.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
@@ -665,7 +666,11 @@ void Level::CompleteLoad()
 
 // ---- Neighbouring parts ----
 
-void Level::RunPrecacheFile(const char*) {}
+void Level::RunPrecacheFile(const char* listName)
+{
+    if (precacheRunner)
+        precacheRunner->Run(&listName, 1);
+}
 
 void Level::CopyDeitySettings()
 {

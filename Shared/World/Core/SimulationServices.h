@@ -34,6 +34,17 @@ public:
     virtual void ApplyFog(Level* level) = 0;
     virtual void BlendFog(Level* level, float dt) = 0;
     virtual uint32_t SetFogFlags(Level* level, uint32_t flags) = 0;
+    // The fog values the attribute channels read (false: no fog record),
+    // and their setters of the current value and its target together.
+    struct FogValues {
+        float density, begin, end;
+        float red, green, blue;  // 0 to 1
+    };
+    virtual bool GetFogValues(Level* level, FogValues* out) = 0;
+    virtual void SetFogDensityNow(Level* level, float density) = 0;
+    virtual void SetFogRangeNow(Level* level, float begin, float end) = 0;
+    // Component 0 red, 1 green, 2 blue, -1 all three.
+    virtual void SetFogColour(Level* level, int32_t component, float value) = 0;
 
     // Fog records of their own (a Deity's world settings): made with the
     // defaults, read from the fog keys (true when taken), copied into the

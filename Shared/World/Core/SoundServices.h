@@ -7,6 +7,7 @@ class Actor;
 class ActorSoundList;
 class Level;
 class SoundRef;
+class SoundVoice;
 struct ActorSoundEntry;
 
 class SoundServices {
@@ -30,6 +31,15 @@ public:
     virtual bool IsSoundOff() = 0;
     // ActorSoundList::Play: the entry of the sound started under the key.
     virtual ActorSoundEntry* PlaySound(ActorSoundList* list, const SoundRef& sound, int32_t key) = 0;
+    // The volume and pitch of the sound playing under a key (ActorSoundList's
+    // GetVolumeByKey, SetVolumeByKey, GetPitchByKey, SetPitchByKey).
+    virtual float GetVolumeByKey(ActorSoundList* list, int32_t key) = 0;
+    virtual void SetVolumeByKey(ActorSoundList* list, int32_t key, float volume) = 0;
+    virtual float GetPitchByKey(ActorSoundList* list, int32_t key) = 0;
+    virtual void SetPitchByKey(ActorSoundList* list, int32_t key, float pitch) = 0;
+    // SoundSystem::CreateVoice of the game's sound system: a voice of the
+    // sample, loaded completely; null when none is made.
+    virtual SoundVoice* CreateVoice(int32_t soundId) = 0;
 
     // The default listener "[Microphone]" of a level loaded without one
     // (not yet added to the level); null when none can be made.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "App/Sound/SoundSystem.h"
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
@@ -24,6 +25,7 @@ void FakeSimulation::DetachLevel(Level* level)
 {
     --attachedLevels;
     fogFlags.erase(level);
+    fogValues.erase(level);
 }
 
 void FakeSimulation::AddLight(Level*, Actor* actor)
@@ -57,6 +59,47 @@ uint32_t FakeSimulation::SetFogFlags(Level* level, uint32_t flags)
     uint32_t previous = fogFlags[level];
     fogFlags[level] = flags;
     return previous;
+}
+
+namespace {
+
+SimulationServices::FogValues& FogOf(std::map<const Level*, SimulationServices::FogValues>& fog, Level* level)
+{
+    auto it = fog.find(level);
+    if (it == fog.end())
+        it = fog.emplace(level, SimulationServices::FogValues{1.0f, 0.0f, 100.0f, 1.0f, 1.0f, 1.0f}).first;
+    return it->second;
+}
+
+} // namespace
+
+bool FakeSimulation::GetFogValues(Level* level, FogValues* out)
+{
+    *out = FogOf(fogValues, level);
+    return true;
+}
+
+void FakeSimulation::SetFogDensityNow(Level* level, float density)
+{
+    FogOf(fogValues, level).density = density;
+}
+
+void FakeSimulation::SetFogRangeNow(Level* level, float begin, float end)
+{
+    FogOf(fogValues, level).begin = begin;
+    FogOf(fogValues, level).end = end;
+}
+
+void FakeSimulation::SetFogColour(Level* level, int32_t component, float value)
+{
+    FogValues& fog = FogOf(fogValues, level);
+    float v = std::clamp(value, 0.0f, 1.0f);
+    if (component == 0 || component < 0)
+        fog.red = v;
+    if (component == 1 || component < 0)
+        fog.green = v;
+    if (component == 2 || component < 0)
+        fog.blue = v;
 }
 
 // ---- Render ----
@@ -99,6 +142,13 @@ ActorSoundEntry* FakeSound::PlaySound(ActorSoundList*, const SoundRef& sound, in
 {
     played.push_back(std::to_string(*reinterpret_cast<const int32_t*>(&sound)) + " " + std::to_string(key));
     return nullptr;
+}
+
+SoundVoice* FakeSound::CreateVoice(int32_t soundId)
+{
+    voicesAsked.push_back(soundId);
+    SoundSystem system;
+    return system.CreateVoice(soundId);
 }
 
 Actor* FakeSound::CreateListener(Level*)

@@ -39,6 +39,10 @@ public:
     void ApplyFog(Level* level) override;
     void BlendFog(Level* level, float dt) override;
     uint32_t SetFogFlags(Level* level, uint32_t flags) override;
+    bool GetFogValues(Level* level, FogValues* out) override;
+    void SetFogDensityNow(Level* level, float density) override;
+    void SetFogRangeNow(Level* level, float begin, float end) override;
+    void SetFogColour(Level* level, int32_t component, float value) override;
     // Fog records, path followers and actor links: BehaviourTestSupport.cpp.
     FogSettings* CreateFogSettings() override;
     void DeleteFogSettings(FogSettings* fog) override;
@@ -73,6 +77,7 @@ public:
     std::vector<const Actor*> lights;
     std::vector<const Actor*> portals;
     std::map<const Level*, uint32_t> fogFlags;
+    std::map<const Level*, FogValues> fogValues;  // a new level's: density 1, 0 to 100, white
     std::vector<std::string> fogLog;
 };
 
@@ -126,6 +131,12 @@ public:
     void SetSuspended(ActorSoundList*, bool) override {}
     bool IsSoundOff() override { return soundOff; }
     ActorSoundEntry* PlaySound(ActorSoundList* list, const SoundRef& sound, int32_t key) override;
+    float GetVolumeByKey(ActorSoundList* list, int32_t key) override { return keyed[{list, key}].first; }
+    void SetVolumeByKey(ActorSoundList* list, int32_t key, float v) override { keyed[{list, key}].first = v; }
+    float GetPitchByKey(ActorSoundList* list, int32_t key) override { return keyed[{list, key}].second; }
+    void SetPitchByKey(ActorSoundList* list, int32_t key, float v) override { keyed[{list, key}].second = v; }
+    // The sound API's voice (a headless sound manager when a test starts one).
+    SoundVoice* CreateVoice(int32_t soundId) override;
     Actor* CreateListener(Level* level) override;
 
     std::vector<std::string> log;
@@ -135,6 +146,10 @@ public:
     // "sound key" of every sound played; the tests' sound references are
     // 32-bit numbers.
     std::vector<std::string> played;
+    // The samples asked for through CreateVoice.
+    std::vector<int32_t> voicesAsked;
+    // {volume, pitch} by list and key.
+    std::map<std::pair<ActorSoundList*, int32_t>, std::pair<float, float>> keyed;
 };
 
 class FakeControllers : public ControllerServices {
