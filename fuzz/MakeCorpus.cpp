@@ -24,6 +24,7 @@
 #include "tools/InputBindingsWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
+#include "tools/PrecacheListWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/SplitPlanesWriter.h"
 #include "tools/StaticGeometryWriter.h"
@@ -548,6 +549,56 @@ Tools::ActorTypeDescription CorpusType()
     return t;
 }
 
+// A list, a NUL byte, then the bytes of every other file (a particle pack).
+void PrecacheLists(const std::filesystem::path& folder)
+{
+    Tools::TreeFileBuilder pack;
+    pack.Add("data\\particle\\fire.parx", Text("fire definition"));
+    pack.Add("data\\particle\\spark.emi", Text("spark definition"));
+    pack.Add("data\\particle\\boom.eff", Text("effect definition"));
+    Bytes packBytes = pack.Build();
+    auto withFiles = [](const std::string& list, const Bytes& rest) {
+        Bytes bytes(list.begin(), list.end());
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
+        return bytes;
+    };
+
+    Tools::PrecacheListWriter full;
+    full.Header();
+    full.File("data\\textures\\wall.tgax");
+    full.File("data\\meshes\\crate.mtf");
+    full.File("data\\levels\\level1.mtf", false);
+    full.File("data\\anims\\walk.anm");
+    full.File("data\\particle\\smoke.parx");
+    full.File("data\\particle\\trail.emi");
+    full.File("data\\particle\\boom.eff");
+    full.File("data\\types\\crate.atr");
+    full.Sound(1234);
+    full.SoundItem("*sound");
+    full.Pack("data\\particle\\pack.ppk", {"data\\particle\\fire.parx", "data\\particle\\spark.emi",
+                                                "data\\particle\\boom.eff", "data\\particle\\missing.parx"});
+    full.Pack("data\\anims\\moves.apk", {"walk"});
+    Save(folder, "full.pcl", withFiles(full.Str(), packBytes));
+
+    Bytes outside = packBytes;
+    outside[8] = 0xFF;  // the first member's size runs past the pack
+    outside[9] = 0xFF;
+    Save(folder, "member-outside.pcl", withFiles(full.Str(), outside));
+
+    Tools::PrecacheListWriter headless;
+    headless.File("data\\textures\\wall.tgax");
+    Save(folder, "no-header.pcl", Text(headless.Str()));
+
+    Tools::PrecacheListWriter shortPack;
+    shortPack.Header();
+    shortPack.Pack("data\\particle\\pack.ppk", {"data\\particle\\fire.parx"}, 3);
+    shortPack.File("data\\textures\\wall.tgax");
+    Save(folder, "short-pack.pcl", withFiles(shortPack.Str(), packBytes));
+
+    Save(folder, "empty.pcl", Bytes{});
+}
+
 void ActorTypeFiles(const std::filesystem::path& folder)
 {
     Tools::ActorTypeDescription full = CorpusType();
@@ -668,5 +719,6 @@ int main(int argc, char** argv)
     LinkBlocks(root / "LinkBlocks");
     ActorTypeFiles(root / "ActorTypeFile");
     InstanceFiles(root / "InstanceFile");
+    PrecacheLists(root / "PrecacheList");
     return 0;
 }
