@@ -25,6 +25,7 @@
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/MoveSpeeds.h"
 #include "Shared/World/Core/OrientationMath.h"
+#include "Shared/World/Core/PlatformComponent.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/ShadowComponent.h"
 #include "Shared/World/Core/SweepQuery.h"
@@ -324,7 +325,8 @@ void Actor::RegisterStandardCallbacks()
         AddUpdateCallback(-10, &Actor::HitShieldCallback, 0);
     if (extras && extras->platform) {
         AddUpdateCallback(-10, &Actor::PlatformCallback, 0);
-        AddUpdateCallback(-8, &Actor::PlatformHeightCallback, 0);
+        if (extras->platform->HasSag())
+            AddUpdateCallback(-8, &Actor::PlatformHeightCallback, 0);
     }
     if (extras && extras->bounce)
         AddUpdateCallback(-10, &Actor::BounceCountdownCallback, 0);
