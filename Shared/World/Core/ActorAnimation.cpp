@@ -237,6 +237,9 @@ const ModeAnimation* Actor::FindModeAnimation(int32_t modeId)
 bool Actor::GetModeAnimation(int32_t fromMode, int32_t toMode, int32_t* blend, float* time, int32_t* finish,
                              int32_t* fourth)
 {
+    // The transition names may not be bound yet: that happens with a new
+    // visual, and a mesh that loads normally never brings one.
+    BindModeEntries();
     bool defaults = type && type->HasDefaultTransition();
     *blend = defaults ? type->GetDefaultBlend() : 0;
     *time = defaults ? type->GetDefaultTime() : 0.0f;

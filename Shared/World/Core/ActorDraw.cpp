@@ -129,7 +129,8 @@ void Actor::DrawShadow()
     ContactRecord contact;
     if (!level->CastRay(&contact, this, 0x102, position, Vec3{0.0f, -shadow->a_shh, 0.0f}, 0.0f))
         return;
-    Vec3 centre = contact.GetPoint() + Vec3{0.0f, 0.02f, 0.0f};
+    // A line cast: the place along the ray is the point hit.
+    Vec3 centre = contact.GetPosition() + Vec3{0.0f, 0.02f, 0.0f};
     float size = (shadow->a_shs - 1.0f) * contact.m_hit.t + 1.0f;
     if (size < 0.0f)
         size = 0.0f;

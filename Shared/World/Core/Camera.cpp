@@ -59,7 +59,9 @@ void Camera::UpdateTransform(const Matrix* parentWorld)
         orientation.rotation.ToMatrix(local);
     } else {
         local.SetIdentity();
-        local.RotateXYZ(orientation.euler);
+        const Vec3& e = orientation.euler;
+        if (e.x != 0.0f || e.y != 0.0f || e.z != 0.0f)
+            local.RotateXYZ(e);
     }
     local.m[3][0] = position.x;
     local.m[3][1] = position.y;

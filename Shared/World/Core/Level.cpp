@@ -428,6 +428,8 @@ void Level::RemoveActor(Actor* actor)
     EraseFirst(players, actor);
     if (deity == actor)
         deity = nullptr;
+    if (screenProxy == actor)
+        screenProxy = nullptr;
     if ((actor->category & Actor::kCategoryLight) && Simulation())
         Simulation()->RemoveLight(this, actor);
     EraseAll(earlyActors, actor);

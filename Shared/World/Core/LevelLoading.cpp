@@ -28,8 +28,8 @@
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
 #include "Shared/World/Core/SoundServices.h"
-#include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Core/VisualServices.h"
+#include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Events/LinkList.h"
 
@@ -485,14 +485,14 @@ Actor* Level::CreateListener()
         return nullptr;
     SetOnlyListener(listener);
     AddAndInitialiseActor(this, listener, nullptr);
-    return listener;
-}
     if (screenProxy) {
         listener->SetPosition(screenProxy->position);
         Quaternion rotation;
         screenProxy->ComputeOrientation(rotation);
         listener->SetRotationQuat(rotation);
     }
+    return listener;
+}
 
 Level* Level::LoadSubLevel(const char* subLevelName)
 {

@@ -326,7 +326,13 @@ void FakeSimulation::AttachFollower(ActorPathFollower* follower, Actor* actor)
 
 void FakeSimulation::UpdateFollower(ActorPathFollower* follower, Actor*, float dt, const Vec3* offset)
 {
-    Follower(follower)->updates.push_back(dt);
+    FakeFollower* record = Follower(follower);
+    for (int i = 0; i < 4; ++i) {
+        if (record->afterUpdate[i] != -2)
+            record->nodes[i] = record->afterUpdate[i];
+        record->afterUpdate[i] = -2;
+    }
+    record->updates.push_back(dt);
     Follower(follower)->hadOffset.push_back(offset != nullptr);
     if (offset)
         Follower(follower)->lastOffset = *offset;

@@ -192,6 +192,8 @@ struct FakeFollower {
     bool sliding = false;
     int32_t nodes[4] = {-1, -1, -1, -1};  // current, next, arrived, departed
     int32_t targetNode = -2;
+    // Node values the next update moves to (-2: unchanged).
+    int32_t afterUpdate[4] = {-2, -2, -2, -2};
     std::vector<float> updates;
     std::vector<bool> hadOffset;
     Vec3 lastOffset{0.0f, 0.0f, 0.0f};
