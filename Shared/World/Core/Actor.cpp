@@ -356,13 +356,7 @@ void Actor::HitShieldCallback(void* object, float dt)
 
 void Actor::DamageCountdownCallback(void* object, float dt)
 {
-    Actor* actor = static_cast<Actor*>(object);
-    DamageComponent* damage = actor->extras ? actor->extras->damage : nullptr;
-    if (damage && damage->cooldown > 0.0f) {
-        damage->cooldown -= dt;
-        if (damage->cooldown < 0.0f)
-            damage->cooldown = 0.0f;
-    }
+    static_cast<Actor*>(object)->UpdateDamageCooldown(dt);
 }
 
 // ---- Initialise and Setup ----

@@ -329,6 +329,7 @@ public:
     void UpdateTimers(float dt);
     void SetCounterCount(int32_t n);
     void AddToCounter(int32_t index, int32_t delta);
+    void AddCounter(int32_t index, int32_t delta) { AddToCounter(index, delta); }
     void SetCounter(int32_t index, int32_t value);
     void ToggleCounter(int32_t index);
     void LockCounter(int32_t index);
@@ -524,6 +525,8 @@ public:
     void EnterModeRow(const ModeTableRow* row);
     void SetModeUpdateEnabled(bool enabled);
     void SetModeHandlersEnabled(bool enabled);
+    // A locked mode refuses every change (the state is made to lock it).
+    void SetModeLock(bool locked);
     // Once per type: mode ids given to the type's modes (and, the second,
     // to its transition sets and their targets) by name.
     void BindModeAnimations();
@@ -598,7 +601,15 @@ public:
     Vec3* GetExtrasFirst();
     void SetExtrasWord16(uint16_t value);
     void SetExtrasCounter(uint32_t tableRefId);
+    void SetHistoryReference(uint32_t tableRefId) { SetExtrasCounter(tableRefId); }
     void SetOwner(Actor* owner);
+    // The contact recorder's enabled flag; the first needs the recorder.
+    bool IsRecordingContacts() const;
+    bool IsRecordingContactsSafe() const;
+    // The axis-spin record, made as {(1, 0, 0), 0} when missing.
+    void EnsureSpinAxis();
+    void RemoveSpinComponent();
+    void UpdateDamageCooldown(float dt);
 
     // ---- Visual and animation ----
     void ReplaceVisual(AsyncResourceHandle* handle);

@@ -110,6 +110,14 @@ void Actor::SetModeHandlersEnabled(bool enabled)
         state->handlersEnabled = enabled ? 1 : 0;
 }
 
+void Actor::SetModeLock(bool locked)
+{
+    if (!modeState && !locked)
+        return;
+    if (ActorModeState* state = GetModeState())
+        state->locked = locked ? 1 : 0;
+}
+
 bool Actor::SetModeByName(const char* modeName, bool respectPriority)
 {
     const ModeTableRow* row = FindMode(modeName);

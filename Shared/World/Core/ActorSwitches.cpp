@@ -3,7 +3,11 @@
 #include "Shared/World/Core/Actor.h"
 
 #include "Shared/World/Core/ActorExtras.h"
+#include "Shared/World/Core/ActorRecordSeams.h"
+#include "Shared/World/Core/AxisSpin.h"
+#include "Shared/World/Core/DamageComponent.h"
 #include "Shared/World/Core/GroundMovement.h"
+#include "Shared/World/Simulation/GroundContact.h"
 
 void Actor::SetGroundMovement(int32_t mode)
 {
@@ -44,4 +48,39 @@ void Actor::SetOwner(Actor* owner)
         return;
     if (ActorExtras* record = GetExtras())
         record->owner = owner;
+}
+
+bool Actor::IsRecordingContacts() const
+{
+    return extras->groundContact->enabled != 0;
+}
+
+bool Actor::IsRecordingContactsSafe() const
+{
+    return extras && extras->groundContact && extras->groundContact->enabled;
+}
+
+void Actor::EnsureSpinAxis()
+{
+    ActorExtras* record = GetExtras();
+    if (record && !record->axisSpin)
+        record->axisSpin = WorldNew<AxisSpin>();
+}
+
+void Actor::RemoveSpinComponent()
+{
+    if (!extras || !extras->angularSpin)
+        return;
+    DestroyActorRecord(extras->angularSpin);
+    extras->angularSpin = nullptr;
+}
+
+void Actor::UpdateDamageCooldown(float dt)
+{
+    DamageComponent* damage = extras ? extras->damage : nullptr;
+    if (damage && damage->cooldown > 0.0f) {
+        damage->cooldown -= dt;
+        if (damage->cooldown < 0.0f)
+            damage->cooldown = 0.0f;
+    }
 }

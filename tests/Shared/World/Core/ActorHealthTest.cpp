@@ -9,6 +9,7 @@
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/ActorExtras.h"
 #include "Shared/World/Core/ActorLinkList.h"
+#include "Shared/World/Core/AxisSpin.h"
 #include "Shared/World/Core/ChannelLink.h"
 #include "Shared/World/Core/ControllerBinding.h"
 #include "Shared/World/Core/DamageInfo.h"
@@ -377,4 +378,15 @@ TEST_F(ActorHealth, ExtrasSwitches)
     Vec3* periods = actor.GetExtrasFirst();
     ASSERT_NE(periods, nullptr);
     EXPECT_EQ(periods, actor.extras->spinPeriods);
+
+    EXPECT_FALSE(actor.IsRecordingContactsSafe());
+    actor.EnableContactRecording(true);
+    EXPECT_TRUE(actor.IsRecordingContacts());
+    actor.EnableContactRecording(false);
+    EXPECT_FALSE(actor.IsRecordingContactsSafe());
+    actor.EnsureSpinAxis();
+    ASSERT_NE(actor.extras->axisSpin, nullptr);
+    EXPECT_EQ(actor.extras->axisSpin->axis.x, 1.0f);
+    EXPECT_EQ(actor.extras->axisSpin->speed, 0.0f);
+    actor.RemoveSpinComponent();  // none: nothing
 }

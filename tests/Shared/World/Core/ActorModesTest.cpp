@@ -188,9 +188,9 @@ TEST_F(ActorModes, ChangesRunHandlersAndCausesInOrder)
     EXPECT_FALSE(actor->SetMode(4, true));
     EXPECT_TRUE(actor->SetMode(4, false));
     // A lock refuses every change; an unknown id is refused by the table.
-    actor->modeState->locked = 1;
+    actor->SetModeLock(true);
     EXPECT_FALSE(actor->SetMode0(1));
-    actor->modeState->locked = 0;
+    actor->SetModeLock(false);
     EXPECT_FALSE(actor->SetMode0(99));
     EXPECT_EQ(actor->modeState->modeId, 4);
 
