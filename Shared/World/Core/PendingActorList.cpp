@@ -3,7 +3,6 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/ActorTreeIterator.h"
-#include "Shared/World/Core/ActorType.h"
 #include "Shared/World/Core/WorldAlloc.h"
 
 namespace {
@@ -19,22 +18,13 @@ void ForTree(Actor* root, Visit visit)
         ForTree(child, visit);
 }
 
-// A region's actor shows its type's mesh ("" without a type).
-const char* RegionMesh(const Actor* actor)
-{
-    return actor->type ? actor->type->GetMeshFile().CStr() : "";
-}
-
 } // namespace
 
 void PendingActor::StartLoading()
 {
     if (state == 1 || state == 3)
         return;
-    ForTree(root, [](Actor* actor) {
-        if (RegionMesh(actor)[0])
-            actor->LoadMesh(RegionMesh(actor), false);
-    });
+    ForTree(root, [](Actor* actor) { actor->LoadMesh(actor->GetMeshFile(), false); });
     state = 1;
 }
 
@@ -77,6 +67,7 @@ void PendingActor::Cancel()
     if (root) {
         root->tickable = 0;
         root->SetVisible(false);
+        ForTree(root, [](Actor* actor) { actor->ReleaseVisual(); });
     }
     state = keep = visible = active = 0;
 }
@@ -86,12 +77,7 @@ void PendingActor::Update()
     if (state != 1)
         return;
     bool ready = true;
-    ForTree(root, [&ready](Actor* actor) {
-        if (!RegionMesh(actor)[0])
-            return;
-        if (!actor->visual)
-            ready = false;
-    });
+    ForTree(root, [&ready](Actor* actor) { ready = ready && actor->IsVisualReady(); });
     if (!ready)
         return;
     state = 3;

@@ -12,12 +12,16 @@
 #include "Shared/World/Core/FrameCounters.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/NamedRequestList.h"
+#include "Shared/World/Core/PendingActor.h"
+#include "Shared/World/Core/PendingActorList.h"
 #include "Shared/World/Core/TimeOfDay.h"
 #include "Shared/World/Core/TimedController.h"
 #include "Shared/World/Core/TimedControllerList.h"
 #include "Shared/World/Events/CauseId.h"
 #include "Support/TempDir.h"
+#include "BehaviourTestSupport.h"
 #include "WorldTestSupport.h"
+#include "tests/Engine/Core/ResourceTestDoubles.h"
 
 using namespace WorldTest;
 
@@ -209,6 +213,54 @@ TEST(NamedRequests, AFileIsFetchedOnceAndAnsweredAtOnceAfterwards)
         g_pending.clear();
     }
     g_fileHooks = saved;
+}
+
+TEST(SplitRegions, ReadyInTheUpdateAfterTheLastVisual)
+{
+    ServicesScope services;
+    BehaviourScope behaviour;
+    MeshScope meshes;
+    TestGame game;
+    std::string other = meshes.dir.Write("other.geo", TestDoubles::GeometryFile(true));
+    Level level("regions");
+    EXPECT_EQ(level.CreateSplitRegion(nullptr, "5", "", false), 1);
+    Actor* a = new Actor("a", "", meshes.heroFile.c_str());
+    a->splitRegionGroup = 5;
+    level.AddActor(a, nullptr);
+    Actor* b = new Actor("b", "", other.c_str());
+    b->splitRegionGroup = 5;
+    level.AddActor(b, nullptr);
+    PendingActor* region = level.splitRegions->Find("5");
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->state, 0);
+    EXPECT_EQ(a->zoneOwner, region->root);
+
+    // The meshes wait for their textures until told.
+    meshes.geometry.texturesReady = false;
+    region->SetActive(true);
+    region->SetVisible(true);
+    EXPECT_EQ(region->state, 1);
+    ASSERT_EQ(meshes.geometry.meshes.size(), 2u);
+    level.Update(0.1f);
+    EXPECT_EQ(region->state, 1);
+    EXPECT_EQ(region->root->tickable, 0);
+    meshes.geometry.texturesReady = true;
+    meshes.geometry.meshes[0]->wait.Poll();
+    level.Update(0.1f);
+    EXPECT_EQ(region->state, 1);
+    EXPECT_FALSE(region->root->IsVisible());
+    meshes.geometry.meshes[1]->wait.Poll();
+    EXPECT_TRUE(a->IsVisualReady() && b->IsVisualReady());
+    EXPECT_EQ(region->root->tickable, 0);  // only the next update tells
+    level.Update(0.1f);
+    EXPECT_EQ(region->state, 3);
+    EXPECT_EQ(region->root->tickable, 1);
+    EXPECT_TRUE(region->root->IsVisible());
+
+    region->Cancel();  // the visuals go
+    EXPECT_EQ(a->visual, nullptr);
+    EXPECT_EQ(region->state, 0);
+    EXPECT_FALSE(region->root->IsVisible());
 }
 
 // ---- Timed controllers ----
