@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Math/FloatMath.h"
 #include "Shared/World/Core/ActorExtras.h"
+#include "Shared/World/Core/BounceComponent.h"
 #include "Shared/World/Core/DamageComponent.h"
 #include "Shared/World/Core/Game.h"
 #include "Shared/World/Core/GroundMovement.h"
@@ -78,6 +79,10 @@ int32_t Actor::OnCollision(Actor* other, ContactRecord* contact, SweepState* sta
     contactFlags |= ClassifyContact(other, *contact);
     if (contact->m_surfaceType)
         contact->m_surfaceType->ApplyToActor(0, this);
+    BounceComponent* bounce = extras ? extras->bounce : nullptr;
+    if ((stateFlags & kStateBounce) && bounce && bounce->IsReady() && bounce->Bounces(other) &&
+        bounce->Touch(this, other, contact))
+        state->keepGoing = 0;
     DamageComponent* damage = extras ? extras->damage : nullptr;
     if ((stateFlags & kStateDamage) && damage && damage->Accepts(other))
         damage->ApplyTouch(this, other, FrameTime());
@@ -111,9 +116,20 @@ int32_t Actor::OnCollision(Actor* other, ContactRecord* contact, SweepState* sta
 
 bool Actor::OnTouched(Actor* other, ContactRecord* contact)
 {
+    BounceComponent* bounce = extras ? extras->bounce : nullptr;
+    if ((stateFlags & kStateBounce) && bounce && other && bounce->IsReady() && bounce->Bounces(other)) {
+        bounce->Collide(this, other, contact);
+        return false;
+    }
     DamageComponent* damage = extras ? extras->damage : nullptr;
     if ((stateFlags & kStateDamage) && damage && damage->Accepts(other))
         damage->ApplyTouch(this, other, FrameTime());
+    BounceComponent* surfaceBounce =
+        contact && contact->m_surfaceType ? contact->m_surfaceType->GetBounce() : nullptr;
+    if (surfaceBounce && other && (other->category & collideMask)) {
+        surfaceBounce->Touch(this, other, contact);
+        return true;
+    }
     {
         CurrentContactScope scope(level, contact);
         FireCause(CauseId::Collided, other, contact);

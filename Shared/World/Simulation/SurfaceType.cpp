@@ -1,11 +1,13 @@
 #include "Shared/World/Simulation/SurfaceType.h"
 
+#include <new>
+
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/BounceComponent.h"
 #include "Shared/World/Core/DamageInfo.h"
 #include "Shared/World/Core/Game.h"
-#include "Shared/World/Simulation/SimulationHost.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ SurfaceType::SurfaceType(const char* name) : m_name(name ? name : "") {}
 
 SurfaceType::~SurfaceType()
 {
-    Simulation::DeleteBounceRecord(m_bounce);
+    delete m_bounce;
 }
 
 void* SurfaceType::operator new(size_t size) noexcept
@@ -48,7 +50,7 @@ void SurfaceType::operator delete(void* block)
 void SurfaceType::SetBounce(BounceComponent* bounce)
 {
     if (bounce != m_bounce)
-        Simulation::DeleteBounceRecord(m_bounce);
+        delete m_bounce;
     m_bounce = bounce;
 }
 
@@ -72,7 +74,7 @@ SurfaceType* ReadSurfaceTypeEntry(PropertyReader& reader)
 {
     const char* name = reader.GetValueText();
     SurfaceType* surface = g_game ? g_game->CreateSurfaceType(name) : new SurfaceType(name);
-    BounceComponent* bounce = surface ? Simulation::CreateBounceRecord() : nullptr;
+    BounceComponent* bounce = surface ? new (std::nothrow) BounceComponent() : nullptr;
     bool bounceRead = false;
     int32_t depth = reader.GetDepth();
     reader.Next();
@@ -81,7 +83,7 @@ SurfaceType* ReadSurfaceTypeEntry(PropertyReader& reader)
             // Nothing to give the keys to: the entry is stepped over.
         } else if (surface->ReadProperty(reader)) {
             reader.LogAccepted(kNoContext);
-        } else if (Simulation::ReadBounceProperty(bounce, reader)) {
+        } else if (bounce && bounce->ReadProperty(reader)) {
             bounceRead = true;
             reader.LogAccepted(kNoContext);
         } else {
@@ -92,6 +94,6 @@ SurfaceType* ReadSurfaceTypeEntry(PropertyReader& reader)
     if (bounceRead)
         surface->SetBounce(bounce);
     else
-        Simulation::DeleteBounceRecord(bounce);
+        delete bounce;
     return surface;
 }

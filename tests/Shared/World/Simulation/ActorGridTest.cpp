@@ -10,7 +10,7 @@
 #include "Shared/World/Simulation/ActorQueryResult.h"
 #include "Shared/World/Simulation/CollisionShapeList.h"
 #include "Shared/World/Simulation/GridList.h"
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 
 using SimulationTest::TestActor;
 using SimulationTest::TestHost;

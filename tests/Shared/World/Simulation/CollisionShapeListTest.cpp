@@ -8,7 +8,7 @@
 #include "Shared/World/Simulation/CollisionCylinder.h"
 #include "Shared/World/Simulation/CollisionSphere.h"
 #include "Shared/World/Simulation/ContactRecord.h"
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 
 using SimulationTest::TestActor;
 using SimulationTest::TestHost;

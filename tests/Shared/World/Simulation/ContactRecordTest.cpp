@@ -11,7 +11,7 @@
 #include "Shared/World/Simulation/CollisionTriangle.h"
 #include "Shared/World/Simulation/StaticGeometryFace.h"
 #include "Shared/World/Simulation/SurfaceType.h"
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 
 namespace {
 

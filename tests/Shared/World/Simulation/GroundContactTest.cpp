@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Shared/World/Simulation/ContactRecord.h"
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 
 using SimulationTest::TestActor;
 using SimulationTest::TestHost;

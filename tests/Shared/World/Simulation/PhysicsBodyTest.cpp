@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Engine/Core/Data/TextPropertyReader.h"
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Shared/World/Simulation/ContactRecord.h"
 #include "Shared/World/Simulation/SurfaceType.h"
 #include "Shared/World/Simulation/SweepSphere.h"
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/StaticGeometryWriter.h"
 

@@ -1,8 +1,7 @@
 #pragma once
 // What the collision and physics tests run on: a game object with the
-// world core's test doubles (frame time, the surface type factory), actors
-// that record the damage and healing they receive, and a bounce record
-// that takes "BounceKind" and "BounceY".
+// world core's test doubles (frame time, the surface type factory) and
+// actors that record the damage and healing they receive.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,15 +12,9 @@
 #include "Engine/Core/Math/Vec3.h"
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/DamageInfo.h"
-#include "Shared/World/Simulation/SimulationHost.h"
 #include "Shared/World/Simulation/SurfaceType.h"
 
 namespace SimulationTest {
-
-struct FakeBounce {
-    int32_t kind = 0;
-    float y = 0.0f;
-};
 
 // A game whose surface factory records the names and may refuse one.
 class SurfaceGame : public WorldTest::TestGame {
@@ -35,41 +28,13 @@ public:
     std::string refuse = "\x01";
 };
 
-// The world core's doubles and a game with a frame time; the bounce host.
-class TestHost : public SimulationHost {
+// The world core's doubles and a game with a frame time.
+class TestHost {
 public:
-    TestHost() { SetSimulationHost(this); game.frameTime = 0.1f; }
-    ~TestHost() { SetSimulationHost(nullptr); }
-
-    BounceComponent* CreateBounceRecord() override
-    {
-        ++bounceRecords;
-        return reinterpret_cast<BounceComponent*>(new FakeBounce());
-    }
-    bool ReadBounceProperty(BounceComponent* record, PropertyReader& reader) override
-    {
-        FakeBounce* bounce = reinterpret_cast<FakeBounce*>(record);
-        int32_t kind;
-        float y;
-        if (reader.IsKey("BounceKind") && reader.GetInt(&kind)) {
-            bounce->kind = kind;
-            return true;
-        }
-        if (reader.IsKey("BounceY") && reader.GetFloat(&y)) {
-            bounce->y = y;
-            return true;
-        }
-        return false;
-    }
-    void DeleteBounceRecord(BounceComponent* record) override
-    {
-        --bounceRecords;
-        delete reinterpret_cast<FakeBounce*>(record);
-    }
+    TestHost() { game.frameTime = 0.1f; }
 
     WorldTest::ServicesScope services;
     SurfaceGame game;
-    int bounceRecords = 0;
 };
 
 // An actor placed at a position with a uniform scale and a turn about y,
