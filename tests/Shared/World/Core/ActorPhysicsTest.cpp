@@ -9,6 +9,8 @@
 #include "Shared/World/Core/ActorExtras.h"
 #include "Shared/World/Core/ActorRelations.h"
 #include "Shared/World/Core/FluidState.h"
+#include "Shared/World/Core/SpinInertiaComponent.h"
+#include "Shared/World/Core/WorldAlloc.h"
 #include "Shared/World/Core/SweepQuery.h"
 #include "Shared/World/Simulation/CollisionShapeList.h"
 #include "Shared/World/Simulation/ContactRecord.h"
@@ -284,4 +286,28 @@ TEST(ActorVolumes, FluidDepthByBisection)
     // A fluid volume that is turned off is no fluid.
     water->TurnOff();
     EXPECT_EQ(probe.MeasureFluidDepth(candidates, {0, -0.5f, 0}), 0.0f);
+}
+
+TEST(ActorPhysics, AMoverSetsASpinningBodyTurning)
+{
+    TestLevel world(Floor());
+    // A body that turns about y only, struck at (1, 0, 0) from +z.
+    Recorder* wheel = world.AddBall({0, 5, 0}, 1.0f, 0.0f, 4, 0);
+    wheel->spinInertia = WorldNew<SpinInertiaComponent>();
+    wheel->spinInertia->inertia = Vec3{0, 1, 0};
+    Recorder* mover = world.AddBall({1, 5, 2}, 0.5f, 1.0f, 1, 2 | 4);
+    mover->physics->velocity = Vec3{0, 0, -2};
+
+    ContactRecord contact;
+    HitInfo hit{0.5f, {1, 5, 0}, {0, 0, 1}};
+    contact.Set(&hit, nullptr);
+    contact.m_self = mover;
+    contact.m_other = wheel;
+    EXPECT_EQ(mover->RespondToCollision(wheel, &contact, 0), 0.0f);
+    // Equal mass and inertia at unit distance: the mover stops, the wheel
+    // takes the motion as a turn of 2 about +y (its point at +x moves to -z).
+    ExpectNear(mover->physics->velocity, {0, 0, 0}, 1e-4f, "mover");
+    ExpectNear(wheel->spinInertia->angularVelocity, {0, 2, 0}, 1e-4f, "wheel");
+    // Only axes of finite inertia turn.
+    EXPECT_EQ(wheel->spinInertia->angularVelocity.x, 0.0f);
 }
