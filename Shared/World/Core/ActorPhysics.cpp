@@ -19,6 +19,7 @@
 #include "Shared/World/Simulation/ContactRecord.h"
 #include "Shared/World/Simulation/GroundContact.h"
 #include "Shared/World/Simulation/PhysicsBody.h"
+#include "Shared/World/Simulation/Region.h"
 #include "Shared/World/Simulation/SurfaceType.h"
 
 namespace {
@@ -348,6 +349,17 @@ void Actor::PhysicsStepCallback(void* object, float dt)
         return;
     ActorUpdateScratch& scratch = GetActorUpdateScratch();
     Vec3 g = LevelGravity(actor);
+
+    // The force fields of the regions that contain the actor.
+    if ((actor->stateFlags & kStateTrackVolumes) && actor->relations && !actor->relations->volumes.IsEmpty()) {
+        float factor = 1.0f;
+        if (actor->fluid && actor->fluid->immersion > 0.0f)
+            factor = (actor->fluid->immersion - 0.1f) / 0.2f;
+        for (ActorRef& ref : actor->relations->volumes) {
+            if (Region* region = KindCast<Region>(ref.Get()))
+                region->ApplyFields(actor, dt, g, factor * factor);
+        }
+    }
 
     if ((actor->stateFlags & kStateGravity) && !ModeSuspendsGravity(actor) && body->gravity != 0.0f) {
         Vec3 pull = g * body->gravity;

@@ -14,3 +14,5 @@ const ClassInfo* Region::GetClassInfo() const
 {
     return &s_classInfo;
 }
+
+void Region::ApplyFields(Actor*, float, Vec3&, float) {}

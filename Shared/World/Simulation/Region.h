@@ -15,6 +15,10 @@ public:
     ~Region() override;
 
     const ClassInfo* GetClassInfo() const override;
+    // The region's force fields on an actor inside it over dt: they may
+    // change the pending gravity and the actor's motion, weighted by the
+    // factor (a floating actor's buoyancy). The base region has no fields.
+    virtual void ApplyFields(Actor* actor, float dt, Vec3& gravity, float factor);
 
     Shape shape;
 };

@@ -16,6 +16,7 @@
 #include "Shared/World/Simulation/ContactRecord.h"
 #include "Shared/World/Simulation/GroundContact.h"
 #include "Shared/World/Simulation/PhysicsBody.h"
+#include "Shared/World/Simulation/Region.h"
 
 using MovementTest::AddFloor;
 using MovementTest::Recorder;
@@ -310,4 +311,51 @@ TEST(ActorPhysics, AMoverSetsASpinningBodyTurning)
     ExpectNear(wheel->spinInertia->angularVelocity, {0, 2, 0}, 1e-4f, "wheel");
     // Only axes of finite inertia turn.
     EXPECT_EQ(wheel->spinInertia->angularVelocity.x, 0.0f);
+}
+
+namespace {
+
+// A region whose field cancels gravity, recording the buoyancy weights.
+class Weightless : public Region {
+public:
+    Weightless() : Region("weightless", "", "", Region::kBox) {}
+    void ApplyFields(Actor*, float, Vec3& gravity, float factor) override
+    {
+        gravity = Vec3{0, 0, 0};
+        factors.push_back(factor);
+    }
+    std::vector<float> factors;
+};
+
+} // namespace
+
+TEST(ActorPhysics, RegionFieldsActOnTheGravityOfTheActorsInside)
+{
+    TestLevel world(Floor());
+    auto* region = new Weightless();
+    region->SetPosition({0, 5, 0});
+    Level::AddAndInitialiseActor(&world.level, region, nullptr);
+    region->collisionShapes = new CollisionShapeList();
+    region->collisionShapes->AddBox({10, 10, 10});
+    region->UpdateBoundingRadius();
+    region->TurnOn();
+
+    Recorder* ball = world.AddBall({0, 5, 0}, 0.5f, 1.0f, 1, 2);
+    ball->physics->gravity = 1.0f;
+    ball->stateFlags |= Actor::kStateTrackVolumes;
+    ball->Update(0.1f);  // finds the region
+    ball->Update(0.1f);
+    ball->Update(0.1f);
+    ASSERT_EQ(region->factors.size(), 2u);
+    EXPECT_EQ(region->factors[0], 1.0f);
+    // The first update fell before the region was known; then no more.
+    float speed = ball->physics->velocity.y;
+    EXPECT_LT(speed, 0.0f);
+    ball->Update(0.1f);
+    EXPECT_EQ(ball->physics->velocity.y, speed);
+
+    // A floating actor is weighted by its immersion: ((h - 0.1) / 0.2)^2.
+    ball->GetFluidState()->immersion = 0.2f;
+    ball->Update(0.1f);
+    EXPECT_NEAR(region->factors.back(), 0.25f, 1e-5f);
 }
