@@ -649,6 +649,20 @@ void InstanceFiles(const std::filesystem::path& folder)
     binary.resize(binary.size() - 5);
     Save(folder, "level-cut.ati", binary);
     Save(folder, "three.ati", Bytes{0x01, 'a', 't'});
+
+    // Read as its own type file too, the block makes a Deity with world
+    // settings, and a camera-less level of the engine's other kinds.
+    Tools::InstanceFileWriter kinds;
+    Tools::InstanceActor deity;
+    deity.type = "fuzz.tre";
+    deity.properties = {PropertyNode::Text("Actor_Code", "Deity"), PropertyNode::Int("iTyp", 3),
+                        PropertyNode::Float("fGY", -1.0f), PropertyNode::Text("sNa1", "name"),
+                        PropertyNode::Float("f_t", 0.5f), PropertyNode::Float("a_shl", 1.0f),
+                        PropertyNode::Float("a_alp", 0.5f)};
+    kinds.Actor(deity);
+    std::string kindsText = kinds.Text();
+    Save(folder, "deity.ati", Bytes(kindsText.begin(), kindsText.end()));
+    Save(folder, "deity-binary.ati", kinds.Binary());
 }
 
 } // namespace
