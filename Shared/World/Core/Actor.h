@@ -505,6 +505,8 @@ public:
     float RespondToCollision(Actor* other, ContactRecord* contact, int32_t mode);
     // Whether pusher moves a out of its way.
     static bool IsPushedBy(const Actor* a, const Actor* pusher);
+    // The spin inertia's moments, each that is not positive as 1e30.
+    static void GetInertia(Vec3& out, const SpinInertiaComponent& spin);
     void OnLanded(const Vec3& push, Actor* ground, const Vec3* normal);
     Actor* GetGround() const;
     void StartFalling();

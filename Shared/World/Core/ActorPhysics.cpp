@@ -14,6 +14,7 @@
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/SpinInertiaComponent.h"
 #include "Shared/World/Core/VisualServices.h"
+#include "Shared/World/Core/WorldMath.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/PfCoBlock.h"
 #include "Shared/World/Simulation/ContactRecord.h"
@@ -77,7 +78,9 @@ bool SpinResponse(Actor* mover, Actor* spinner, const ContactRecord* contact)
     Vec3 r = contact->GetPoint() - spinner->position;
     Vec3 axes[3] = {UnitAxis(spinner, Vec3{1, 0, 0}), UnitAxis(spinner, Vec3{0, 1, 0}),
                     UnitAxis(spinner, Vec3{0, 0, 1})};
-    float inertia[3] = {spin->inertia.x, spin->inertia.y, spin->inertia.z};
+    Vec3 moments;
+    Actor::GetInertia(moments, *spin);
+    float inertia[3] = {moments.x, moments.y, moments.z};
     float omega[3] = {spin->angularVelocity.x, spin->angularVelocity.y, spin->angularVelocity.z};
     float d[3];
     float k[3];
@@ -85,8 +88,6 @@ bool SpinResponse(Actor* mover, Actor* spinner, const ContactRecord* contact)
     float U = 0.0f;
     float sum = 0.0f;
     for (int i = 0; i < 3; ++i) {
-        if (!(inertia[i] > 0.0f))
-            inertia[i] = PhysicsBody::kImmovableMass;
         float along = Dot(r, axes[i]);
         Vec3 across = r - axes[i] * along;
         d[i] = across.Length();
@@ -208,6 +209,14 @@ float Actor::ComputeImpulse(Actor* other, ContactRecord* contact)
     return physics->RespondToSurface(other->physics, contact->GetNormal(), friction, elasticity);
 }
 
+void Actor::GetInertia(Vec3& out, const SpinInertiaComponent& spin)
+{
+    // A moment that is not positive does not turn: as good as immovable.
+    const Vec3& m = spin.inertia;
+    out = Vec3{m.x > 0.0f ? m.x : PhysicsBody::kImmovableMass, m.y > 0.0f ? m.y : PhysicsBody::kImmovableMass,
+               m.z > 0.0f ? m.z : PhysicsBody::kImmovableMass};
+}
+
 bool Actor::IsPushedBy(const Actor* a, const Actor* pusher)
 {
     if (pusher->HasFiniteMass())
@@ -265,9 +274,7 @@ bool Actor::SlidePlane(int32_t kind, ContactRecord* contact, Vec3& motion)
         return false;
     }
     Vec3 n = contact->GetNormal();
-    n.y = 0.0f;
-    if (n.LengthSquared() >= 1e-25f)
-        n.Normalize();
+    VectorFlattenXZ(n);
     motion.y = 0.0f;
     float into = Dot(motion, n);
     if (into <= 0.0f) {
