@@ -215,12 +215,13 @@ TEST_F(Precache, APackShortOfMembersLoadsNothing)
     list.Pack("data\\particle\\pack.ppk", {"data\\particle\\a.parx"}, 2);
     list.File("data\\textures\\wall.tgax");
     WriteList(list);
-    LogLines log;
-    Run();
-    EXPECT_EQ(log.Count("Bad Token Count in "), 1);
-    EXPECT_EQ(log.Count("Memory Used in PreCache"), 0);
-    EXPECT_TRUE(textures.registered.empty());
-
+    {
+        LogLines log;
+        Run();
+        EXPECT_EQ(log.Count("Bad Token Count in "), 1);
+        EXPECT_EQ(log.Count("Memory Used in PreCache"), 0);
+        EXPECT_TRUE(textures.registered.empty());
+    }
     LogLines missing;
     Run("absent");
     EXPECT_EQ(missing.Count("Memory Used in PreCache"), 0);
