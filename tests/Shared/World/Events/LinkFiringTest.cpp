@@ -426,6 +426,7 @@ TEST_F(LinkFiring, ModeAndLoopFilters)
         actor->FireCause(CauseId::Died, nullptr, nullptr);
         EXPECT_EQ(Tags(), c.fired) << c.mode << " " << c.loops;
     }
+    actor->ReleaseVisual();  // before the geometry pool goes
 }
 
 TEST_F(LinkFiring, ConditionsCombineByTheCauseKey)
