@@ -32,6 +32,7 @@
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Events/LinkList.h"
+#include "Shared/World/Simulation/PhysicsBody.h"
 
 namespace {
 
@@ -318,7 +319,7 @@ void Level::CreateRootActor(ActorType* levelType)
     AddActor(root, nullptr);
     rootActor = root;
     if (PhysicsBody* body = root->GetPhysicsBody())
-        Simulation()->SetMass(body, 1e30f);
+        body->SetMass(1e30f);
     root->category = 2;
     root->collideMask |= 1;
     root->behaviourFlags |= Actor::kBehaviourNoFade;
