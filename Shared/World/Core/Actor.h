@@ -425,6 +425,7 @@ public:
     void EnableContactRecording(bool enable);
     void SetGroundMovement(int32_t mode);
     void ResetChannelLinks();
+    void ResetActorLinks() { ResetChannelLinks(); }
     void FollowPathById(int32_t pathId);
     void InitialisePlatform();
     void DropUnusedPathFollower();
