@@ -26,6 +26,7 @@
 #include "tools/InputBindingsWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
+#include "tools/PrecacheListWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/SplitPlanesWriter.h"
 #include "tools/StaticGeometryWriter.h"
@@ -571,6 +572,56 @@ Tools::ActorTypeDescription CorpusType()
     return t;
 }
 
+// A list, a NUL byte, then the bytes of every other file (a particle pack).
+void PrecacheLists(const std::filesystem::path& folder)
+{
+    Tools::TreeFileBuilder pack;
+    pack.Add("data\\particle\\fire.parx", Text("fire definition"));
+    pack.Add("data\\particle\\spark.emi", Text("spark definition"));
+    pack.Add("data\\particle\\boom.eff", Text("effect definition"));
+    Bytes packBytes = pack.Build();
+    auto withFiles = [](const std::string& list, const Bytes& rest) {
+        Bytes bytes(list.begin(), list.end());
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
+        return bytes;
+    };
+
+    Tools::PrecacheListWriter full;
+    full.Header();
+    full.File("data\\textures\\wall.tgax");
+    full.File("data\\meshes\\crate.mtf");
+    full.File("data\\levels\\level1.mtf", false);
+    full.File("data\\anims\\walk.anm");
+    full.File("data\\particle\\smoke.parx");
+    full.File("data\\particle\\trail.emi");
+    full.File("data\\particle\\boom.eff");
+    full.File("data\\types\\crate.atr");
+    full.Sound(1234);
+    full.SoundItem("*sound");
+    full.Pack("data\\particle\\pack.ppk", {"data\\particle\\fire.parx", "data\\particle\\spark.emi",
+                                                "data\\particle\\boom.eff", "data\\particle\\missing.parx"});
+    full.Pack("data\\anims\\moves.apk", {"walk"});
+    Save(folder, "full.pcl", withFiles(full.Str(), packBytes));
+
+    Bytes outside = packBytes;
+    outside[8] = 0xFF;  // the first member's size runs past the pack
+    outside[9] = 0xFF;
+    Save(folder, "member-outside.pcl", withFiles(full.Str(), outside));
+
+    Tools::PrecacheListWriter headless;
+    headless.File("data\\textures\\wall.tgax");
+    Save(folder, "no-header.pcl", Text(headless.Str()));
+
+    Tools::PrecacheListWriter shortPack;
+    shortPack.Header();
+    shortPack.Pack("data\\particle\\pack.ppk", {"data\\particle\\fire.parx"}, 3);
+    shortPack.File("data\\textures\\wall.tgax");
+    Save(folder, "short-pack.pcl", withFiles(shortPack.Str(), packBytes));
+
+    Save(folder, "empty.pcl", Bytes{});
+}
+
 void ActorTypeFiles(const std::filesystem::path& folder)
 {
     Tools::ActorTypeDescription full = CorpusType();
@@ -621,6 +672,20 @@ void InstanceFiles(const std::filesystem::path& folder)
     binary.resize(binary.size() - 5);
     Save(folder, "level-cut.ati", binary);
     Save(folder, "three.ati", Bytes{0x01, 'a', 't'});
+
+    // Read as its own type file too, the block makes a Deity with world
+    // settings, and a camera-less level of the engine's other kinds.
+    Tools::InstanceFileWriter kinds;
+    Tools::InstanceActor deity;
+    deity.type = "fuzz.tre";
+    deity.properties = {PropertyNode::Text("Actor_Code", "Deity"), PropertyNode::Int("iTyp", 3),
+                        PropertyNode::Float("fGY", -1.0f), PropertyNode::Text("sNa1", "name"),
+                        PropertyNode::Float("f_t", 0.5f), PropertyNode::Float("a_shl", 1.0f),
+                        PropertyNode::Float("a_alp", 0.5f)};
+    kinds.Actor(deity);
+    std::string kindsText = kinds.Text();
+    Save(folder, "deity.ati", Bytes(kindsText.begin(), kindsText.end()));
+    Save(folder, "deity-binary.ati", kinds.Binary());
 }
 
 } // namespace
@@ -701,5 +766,6 @@ int main(int argc, char** argv)
     ActorTypeFiles(root / "ActorTypeFile");
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
+    PrecacheLists(root / "PrecacheList");
     return 0;
 }

@@ -24,7 +24,7 @@
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/TextQueue.h"
-#include "Game/Shell/Widget.h"
+#include "Shared/World/Core/Widget.h"
 #include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Win32/Keyboard.h"
 #include "Platform/Win32/Win32.h"

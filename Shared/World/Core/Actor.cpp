@@ -26,15 +26,19 @@
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/MoveSpeeds.h"
 #include "Shared/World/Core/OrientationMath.h"
+#include "Shared/World/Core/PlatformComponent.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/ShadowComponent.h"
 #include "Shared/World/Core/SimulationServices.h"
+#include "Shared/World/Core/SweepQuery.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseArguments.h"
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Events/CauseRetriggerList.h"
 #include "Shared/World/Events/EventTimerList.h"
 #include "Shared/World/Events/LinkList.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
+#include "Shared/World/Simulation/PhysicsBody.h"
 
 const ClassInfo Actor::s_classInfo = {nullptr};
 
@@ -135,7 +139,6 @@ void Actor::ResetMembers()
 
 Actor::~Actor()
 {
-    SimulationServices* sim = Simulation();
     if (type) {
         type->ReleaseInstance();
         type = nullptr;
@@ -159,8 +162,7 @@ Actor::~Actor()
         extras->DeleteOwnedObject();
     WorldDelete(controller);
     controller = nullptr;
-    if (physics && sim)
-        sim->DeletePhysicsBody(physics);
+    WorldDelete(physics);
     physics = nullptr;
     if (eventTimers) {
         eventTimers->Clear();
@@ -199,8 +201,7 @@ Actor::~Actor()
     groundLink.LinkTo(nullptr);
     WorldDelete(fluid);
     fluid = nullptr;
-    if (collisionShapes && sim)
-        sim->DeleteShapeList(collisionShapes);
+    delete collisionShapes;
     collisionShapes = nullptr;
     name.FreeBuffer();
     typeKey.FreeBuffer();
@@ -211,8 +212,8 @@ Actor::~Actor()
 
 PhysicsBody* Actor::GetPhysicsBody()
 {
-    if (!physics && Simulation())
-        physics = Simulation()->CreatePhysicsBody();
+    if (!physics)
+        physics = WorldNew<PhysicsBody>();
     return physics;
 }
 
@@ -221,13 +222,6 @@ FluidState* Actor::GetFluidState()
     if (!fluid)
         fluid = WorldNew<FluidState>();
     return fluid;
-}
-
-ActorModeState* Actor::GetModeState()
-{
-    if (!modeState)
-        modeState = WorldNew<ActorModeState>();
-    return modeState;
 }
 
 ActorRenderState* Actor::GetRenderState()
@@ -266,17 +260,6 @@ LinkList* Actor::GetLinkList()
     if (!links)
         links = new (std::nothrow) LinkList;
     return links;
-}
-
-void Actor::SetType(ActorType* newType)
-{
-    if (newType == type)
-        return;
-    if (type)
-        type->ReleaseInstance();
-    type = newType;
-    if (type)
-        type->AcquireInstance();
 }
 
 const char* Actor::GetTypeKey() const
@@ -342,7 +325,8 @@ void Actor::RegisterStandardCallbacks()
         AddUpdateCallback(-10, &Actor::HitShieldCallback, 0);
     if (extras && extras->platform) {
         AddUpdateCallback(-10, &Actor::PlatformCallback, 0);
-        AddUpdateCallback(-8, &Actor::PlatformHeightCallback, 0);
+        if (extras->platform->HasSag())
+            AddUpdateCallback(-8, &Actor::PlatformHeightCallback, 0);
     }
     if (extras && extras->bounce)
         AddUpdateCallback(-10, &Actor::BounceCountdownCallback, 0);
@@ -355,8 +339,8 @@ void Actor::HoldStillCallback(void* object, float)
     Actor* actor = static_cast<Actor*>(object);
     if (!actor->IsHeld() && !actor->GetLinkListOwner())
         return;
-    if (actor->physics && Simulation())
-        Simulation()->StopMotion(actor->physics);
+    if (actor->physics)
+        actor->physics->velocity = actor->physics->force = kZero;
     actor->motionRequest = kZero;
 }
 
@@ -367,23 +351,12 @@ void Actor::TimersCallback(void* object, float dt)
 
 void Actor::HitShieldCallback(void* object, float dt)
 {
-    Actor* actor = static_cast<Actor*>(object);
-    if (actor->health && actor->health->hitShieldRemaining > 0.0f) {
-        actor->health->hitShieldRemaining -= dt;
-        if (actor->health->hitShieldRemaining < 0.0f)
-            actor->health->hitShieldRemaining = 0.0f;
-    }
+    static_cast<Actor*>(object)->UpdateHitShield(dt);
 }
 
 void Actor::DamageCountdownCallback(void* object, float dt)
 {
-    Actor* actor = static_cast<Actor*>(object);
-    DamageComponent* damage = actor->extras ? actor->extras->damage : nullptr;
-    if (damage && damage->cooldown > 0.0f) {
-        damage->cooldown -= dt;
-        if (damage->cooldown < 0.0f)
-            damage->cooldown = 0.0f;
-    }
+    static_cast<Actor*>(object)->UpdateDamageCooldown(dt);
 }
 
 // ---- Initialise and Setup ----
@@ -396,39 +369,19 @@ void Actor::Initialise()
                 child->Initialise();
         return;
     }
-    SimulationServices* sim = Simulation();
-
     if (category & kCategoryRideable)
         stateFlags |= kStateRideable;
 
     if (type && !type->GetSplitRegion().IsEmpty()) {
         stateFlags |= kStateRideable;
         if (PhysicsBody* body = GetPhysicsBody())
-            sim->SetMass(body, 1e30f);
+            body->SetMass(1e30f);
         category = 3;
         collideMask |= 1;
         behaviourFlags |= kBehaviourNoFade;
     }
 
-    // Mode names of the actor's tables bound to the type's animations, once
-    // per type.
-    if (type && !type->modesBound) {
-        const ModeTableChain* chain = GetModeTableChain();
-        ModeTableChain single{GetModeTable(), nullptr};
-        if (!chain)
-            chain = &single;
-        for (; chain; chain = chain->next) {
-            for (const ModeTableRow* row = chain->table; row && row->id != 0; ++row) {
-                if ((row->flags & 1) || !row->name)
-                    continue;
-                PtrVector<ActorTypeMode>& modes = type->Modes();
-                for (size_t i = 0; i < modes.Count(); ++i)
-                    if (modes[i] && modes[i]->id == 0 && CompareNoCase(modes[i]->name.CStr(), row->name) == 0)
-                        modes[i]->id = row->id;
-            }
-        }
-        type->modesBound = 1;
-    }
+    BindModeAnimations();
 
     if (!deletePending) {
         const char* mesh = GetMeshFile();
@@ -478,8 +431,10 @@ void Actor::Initialise()
     DropUnusedPathFollower();
 
     if ((category & kCategoryWorld2) && level) {
-        if (PhysicsBody* body = GetPhysicsBody())
-            sim->SetSurface(body, level->worldSettings.surfaceElasticity, level->worldSettings.surfaceFriction);
+        if (PhysicsBody* body = GetPhysicsBody()) {
+            body->elasticity = level->worldSettings.surfaceElasticity;
+            body->friction = level->worldSettings.surfaceFriction;
+        }
     }
 
     if (!(extras && extras->groundMovement) && moveSpeeds && (moveSpeeds->smType & 1) && moveSpeeds->smStep > 0.0f) {
@@ -522,10 +477,9 @@ void Actor::Setup()
         return;
     behaviourFlags |= kBehaviourSetUp;
     RefreshSpatialHandle();
-    SimulationServices* sim = Simulation();
-    if (collisionShapes && sim) {
-        sim->RecomputeShapeRadius(collisionShapes);
-        boundingRadius = sim->GetShapeRadius(collisionShapes) * scale.x;
+    if (collisionShapes) {
+        collisionShapes->RecomputeBoundingRadius();
+        boundingRadius = collisionShapes->m_boundingRadius * scale.x;
     } else {
         boundingRadius = 0.0f;
     }
@@ -545,7 +499,7 @@ void Actor::Tick(float dt)
         updated = 0;
     } else if (tickable && (alive || (eventTimers && (behaviourFlags & kBehaviourTimersWhileInactive))) &&
                ShouldUpdate()) {
-        previousVelocity = physics && Simulation() ? Simulation()->GetVelocity(physics) : kZero;
+        previousVelocity = physics ? physics->velocity : kZero;
         Vec3 before = position;
         Update(dt);
         previousPosition = before;
@@ -673,16 +627,9 @@ void Actor::Update(float dt)
             SetPathFollower(nullptr);
     }
 
-    // 7. The move.
-    if (extras && extras->groundMovement) {
-        MoveGrounded();
-    } else if (motionRequest.x != 0.0f || motionRequest.y != 0.0f || motionRequest.z != 0.0f) {
-        if (IsCollidable())
-            MoveSwept();
-        else
-            SetPosition(position + motionRequest);
-        motionRequest = kZero;
-    }
+    // 7. The move; its candidates serve the volumes of step 19 as well.
+    SweepQuery query;
+    Move(&query);
 
     bool mayTurn = !IsHeld() && (stateFlags & kStateMayRotate);
 
@@ -725,13 +672,14 @@ void Actor::Update(float dt)
     }
 
     // 14. The ride target.
-    Actor* previousTarget = relations ? relations->GetRideTarget() : nullptr;
+    Actor* previousTarget = relations && relations->previousRideLink.IsLinked()
+                                ? static_cast<Actor*>(relations->previousRideLink.Owner())
+                                : nullptr;
     if (Actor* target = QueryRideTarget())
         SetRideTarget(target);
     Actor* currentTarget = relations ? relations->GetRideTarget() : nullptr;
     if (currentTarget != previousTarget)
         OnPlatformChanged(previousTarget, currentTarget);
-    JoinRiderChain();
 
     // 15. Children.
     if (firstChild) {
@@ -752,7 +700,7 @@ void Actor::Update(float dt)
 
     // 19, 20.
     if (stateFlags & kStateTrackVolumes)
-        UpdateVolumes();
+        UpdateVolumes(&query);
     if (pushApplied)
         CheckLanding();
 
@@ -785,8 +733,8 @@ void Actor::Reset()
             counter = ActorCounter{0, 0};
 
     StopSpinInertia();
-    if (physics && Simulation())
-        Simulation()->StopMotion(physics);
+    if (physics)
+        physics->velocity = physics->force = kZero;
     motionRequest = kZero;
 
     resetThisFrame = 1;
@@ -859,8 +807,8 @@ void Actor::Release()
     if (!IsHeld())
         return;
     timers->holdTime = 0.0f;
-    if (physics && Simulation())
-        Simulation()->StopMotion(physics);
+    if (physics)
+        physics->velocity = physics->force = kZero;
     StopSpinInertia();
     FireCause(CauseId::Released, nullptr, nullptr);
 }
@@ -918,15 +866,6 @@ void Actor::SetAlive(bool value)
     }
     if (timers)
         timers->inactiveTime = value ? 0.0f : -1.0f;
-}
-
-void Actor::SetVisible(bool visible)
-{
-    if (visible)
-        stateFlags |= kStateVisible;
-    else
-        stateFlags &= ~kStateVisible;
-    SetEffectsPaused(!visible);
 }
 
 void Actor::SetTimer(float seconds)
@@ -1057,12 +996,6 @@ Actor* Actor::GetFinger() const
 Actor* Actor::GetSpawner() const
 {
     return relations ? relations->GetSpawned() : nullptr;
-}
-
-void Actor::SetEffectsPaused(bool paused)
-{
-    effectsPaused = paused ? 1 : 0;
-    PauseAttachedEffects(paused);
 }
 
 // ---- Base behaviour of the virtual operations ----

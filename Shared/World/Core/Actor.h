@@ -25,27 +25,36 @@
 #include "Shared/World/Core/ModeTable.h"
 #include "Shared/World/Core/WorldAlloc.h"
 
+class ActorLink;
 class ActorLinkList;
 struct AnimationLinkList;
 class ActorSoundList;
 class ActorTimeline;
 class ActorType;
 class AsyncResourceHandle;
+class Camera;
 class CauseRetriggerList;
+class ChannelLink;
 class CollisionShapeList;
 class ContactRecord;
+class GroundContact;
 class EventTimerList;
 class Level;
 class LinkList;
+class MeshInstanceInterface;
 class NavLink;
 class Particle;
+class ActorPathFollower;
 class Path;
-class PathFollower;
 class PhysicsBody;
 class PropertyReader;
+class SoundRef;
 class SpinInertiaComponent;
+class TimedController;
+class TimedControllerList;
 struct ActorExtras;
 struct ActorModeState;
+class SoundVoice;
 struct ActorRelations;
 struct ActorRenderState;
 struct ActorTimers;
@@ -53,8 +62,11 @@ struct ControllerBinding;
 struct DamageInfo;
 struct FluidState;
 struct HealthInfo;
+struct ModeAnimation;
 struct MoveSpeeds;
+struct SweepQuery;
 struct SweepState;
+struct TableRef;
 
 // Wake settings: whether the actor updates when far from every camera.
 struct WakeSettings {
@@ -63,11 +75,18 @@ struct WakeSettings {
     float a_au;      // "au_a", stored
 };
 
-// An entry of the ring of particle effects attached to an actor.
+// An entry of the ring of particle effects attached to an actor. Attach
+// modes: 0 killed when the effects stop; 1 free (never kept); 2 released
+// with its finishing flag; 3 released.
 struct AttachedEffect {
     Particle* particle;
+    int32_t endsWithMode = 0;
+    int32_t attachMode = 0;
     bool operator==(const AttachedEffect& other) const { return particle == other.particle; }
 };
+
+// Mode table searches that a script condition asks by name.
+bool IsInState(Actor* actor, const char* modeName);
 
 class Actor : public ListLinkOwner, public AsyncResourceOwner {
 public:
@@ -180,7 +199,7 @@ public:
     virtual Actor* QueryRideTarget();                                   // 21
     virtual void OnEmbarkedBy(Actor* rider);                            // 22
     virtual void OnDisembarkedBy(Actor* rider);                         // 23
-    virtual void SetPathFollower(PathFollower* follower);               // 24
+    virtual void SetPathFollower(ActorPathFollower* follower);          // 24
     virtual void SetPath(Path* path);                                   // 25
     virtual void FollowPath(Path* path);                                // 26
     virtual bool AllowsNavLink(Actor* navigator, NavLink* link, int32_t flags);  // 27
@@ -235,8 +254,8 @@ public:
     virtual bool SetModeByName0(const char* name);                      // 76
     virtual bool SetMode0(int32_t modeId);                              // 77
     virtual void OnModeChanged(const char* previousName);               // 78
-    virtual bool GetModeAnimation(int32_t fromMode, int32_t toMode, int32_t* animation, int32_t* blend,
-                                  float* time, int32_t* finish);        // 79
+    virtual bool GetModeAnimation(int32_t fromMode, int32_t toMode, int32_t* blend, float* time,
+                                  int32_t* finish, int32_t* fourth);    // 79
     virtual bool AllowsSound(int32_t sound);                            // 80
     virtual bool ApplyModeAnimation();                                  // 81
     virtual void DetachEffect(Particle* particle);                      // 82
@@ -294,7 +313,7 @@ public:
     ActorRenderState* GetRenderState();
     ActorTimers* GetTimers();
     ActorRelations* GetRelations();
-    HealthInfo* GetHealthRecord() { return health; }
+    HealthInfo* GetHealthRecord();
     ActorExtras* GetExtras();
     LinkList* GetLinkList();
     void SetType(ActorType* newType);
@@ -310,13 +329,14 @@ public:
     void UpdateTimers(float dt);
     void SetCounterCount(int32_t n);
     void AddToCounter(int32_t index, int32_t delta);
+    void AddCounter(int32_t index, int32_t delta) { AddToCounter(index, delta); }
     void SetCounter(int32_t index, int32_t value);
     void ToggleCounter(int32_t index);
     void LockCounter(int32_t index);
     void UnlockCounter(int32_t index);
     int32_t SendMessage(Actor* target, int32_t messageId, void* data, int32_t argument);
     const char* GetModeName() const;
-    int32_t GetAnimationLoopCount() const { return animationCycleCount; }
+    int32_t GetAnimationLoopCount() const { return GetAnimationCycleCount(); }
     Actor* GetFinger() const;
     Actor* GetSpawner() const;
     Actor* GetLinkListOwner() const;
@@ -404,21 +424,12 @@ public:
     void SetTimeline(const PtrVector<AnimationLinkList>* animationLinkLists);
     void EnableContactRecording(bool enable);
     void SetGroundMovement(int32_t mode);
-    void MoveGrounded();
-    void MoveSwept();
-    void RotateWithCollision(const Vec3& angles);
-    void SetRideTarget(Actor* target);
-    void UpdateVolumes();
-    void CheckLanding();
     void ResetChannelLinks();
+    void ResetActorLinks() { ResetChannelLinks(); }
     void FollowPathById(int32_t pathId);
     void InitialisePlatform();
     void DropUnusedPathFollower();
     void DropUnusedSpinInertia();
-    void LeaveRiderChain();
-    void JoinRiderChain();
-    void ForgetGroundContact();
-    void CountUpdateWithoutGround();
     bool UpdateAngularSpin(float dt);
     void UpdatePlatformTilt();
     void UpdateSpinInertia(float dt);
@@ -427,10 +438,225 @@ public:
     void MarkPathFollowerForAttach();
     void PausePathFollower();
     void ResumePathFollower();
+    // The path follower's target node (-1 runs freely), and its first node
+    // (0 with a path, -1 without a follower or path).
+    void SetPathTargetNode(int32_t node);
+    int32_t GetPathFirstNode();
     // True when a platform component put the actor back at its start.
     bool ResetToPlatformStart();
     void RecordPlatformHold();
     void PauseAttachedEffects(bool paused);
+
+    // ---- Movement and collision (ActorMovement.cpp, ActorCollision.cpp) ----
+    // Ground movement, else a swept move for a collidable actor, else the
+    // position moves; the motion request is consumed.
+    void Move(SweepQuery* query);
+    void MoveSwept(SweepQuery* query);
+    void MoveGrounded(SweepQuery* query);
+    // Moves the actor with collision along the motion as far as it gets;
+    // true when nothing stopped it.
+    bool SweepTest(const Vec3& motion, ContactRecord* contact, SweepState* state, SweepQuery* query);
+    bool SweepTestSimple(const Vec3& motion, SweepQuery* query, int32_t mode);
+    // Turns to the target (or by the Euler delta) as far as the neighbours
+    // allow; true when not blocked.
+    bool RotateWithCollision(const Quaternion* target, const Vec3& delta, SweepQuery* query = nullptr,
+                             int32_t mode = 0, ContactRecord* contactOut = nullptr, int32_t* continueOut = nullptr);
+    bool RotateWithCollision(const Vec3& angles) { return RotateWithCollision(nullptr, angles); }
+    // A rotation (to a target), then a motion, each with collision.
+    bool MoveWithCollision(ContactRecord* contactOut, const Quaternion* rotation, const Vec3* motion, int32_t mode);
+    bool SetScaleWithCollision(const Vec3& newScale, int32_t mode, ContactRecord* contactOut);
+    void RequestMoveTo(const Vec3& point);
+    void RequestRotateToEuler(const Vec3& angles);
+    void RequestRotateToQuat(const Quaternion& rotation);
+    // Contact bits of a contact: floor 0x2 (with a rideable other 0x1 as
+    // well), wall 0x8 (0x4), else 0.
+    uint8_t ClassifyContact(Actor* other, const ContactRecord& contact) const;
+    bool CanCollideWith(Actor* other);
+    bool RayTestShape(ContactRecord& contact, const Vec3& start, const Vec3& delta, float radius);
+    bool RayTestShapeMasked(ContactRecord& contact, const Vec3& start, const Vec3& delta, float radius,
+                            uint32_t partMask);
+    bool TestPartAgainst(ContactRecord& contact, int32_t part, int32_t key, bool anyKey, Actor* other,
+                         const Vec3& motion);
+    bool TestPartsAgainst(ContactRecord& contact, Actor* other, const Vec3& motion);
+    // Inside a volume of this actor or of one attached to it.
+    bool IsPointInsideDeep(const Vec3& point);
+    GroundContact* GetGroundContact() const;
+    void ForgetGroundContact();
+    void CountUpdateWithoutGround();
+
+    // ---- Riding (ActorRiding.cpp) ----
+    void SetRideTarget(Actor* target);
+    Actor* GetRideTarget() const;
+    void AddRider(Actor* rider);
+    void RemoveRider(Actor* rider);
+    // Leaves the ride target at the start of an update (remembered as the
+    // previous one).
+    void LeaveRiderChain();
+
+    // ---- Physics, landing, volumes and fluid (ActorPhysics.cpp, ActorVolumes.cpp) ----
+    void SetVelocity(const Vec3& velocity);
+    const Vec3& GetVelocity() const;
+    Vec3& GetVelocityRef();
+    float GetMass() const;
+    float GetGravity() const;
+    void SetGravity(float factor);
+    float GetSpeed() const;
+    bool HasFiniteMass() const;
+    bool HadRecentImpulse() const { return impulseThisFrame || impulseLastFrame; }
+    float RespondToCollision(Actor* other, ContactRecord* contact, int32_t mode);
+    // Whether pusher moves a out of its way.
+    static bool IsPushedBy(const Actor* a, const Actor* pusher);
+    // The spin inertia's moments, each that is not positive as 1e30.
+    static void GetInertia(Vec3& out, const SpinInertiaComponent& spin);
+    void OnLanded(const Vec3& push, Actor* ground, const Vec3* normal);
+    Actor* GetGround() const;
+    void StartFalling();
+    void Fall() { StartFalling(); }
+    void CheckLanding();
+    void UpdateVolumes(SweepQuery* query);
+    float MeasureFluidDepth(const PtrVector<Actor>& candidates, const Vec3& point);
+    void KeepAtFluidSurface(const Vec3& start, const PtrVector<Actor>& candidates);
+    float GetFluidDensity() const;
+
+    // ---- Modes ----
+    // The first row of that id or name (case-insensitive) in the chain, or
+    // the actor's table; null when none, or when that row is hidden.
+    const ModeTableRow* FindModeById(int32_t modeId);
+    const ModeTableRow* FindMode(const char* modeName);
+    int32_t FindModeId(const char* modeName);
+    bool IsModeFlagSet(uint32_t bits) const;
+    void EnterModeRow(const ModeTableRow* row);
+    void SetModeUpdateEnabled(bool enabled);
+    void SetModeHandlersEnabled(bool enabled);
+    // A locked mode refuses every change (the state is made to lock it).
+    void SetModeLock(bool locked);
+    // Once per type: mode ids given to the type's modes (and, the second,
+    // to its transition sets and their targets) by name.
+    void BindModeAnimations();
+    void BindModeEntries();
+
+    // ---- Timeline ----
+    void UpdateTimeline(float dt);
+    float GetAnimationPreviousTime() const;
+    float GetAnimationCurrentTime() const;
+    float GetTimelinePreviousTime() const;
+    float GetTimelineCurrentTime() const;
+    bool IsTimelineAnimationDriven() const;
+
+    // ---- Health and taking ----
+    // Without a health record an actor counts as dead but ignores damage.
+    float GetHealth() const;
+    float GetMaxHealth() const;
+    bool IsDead() const;
+    float GetMinDamage() const;
+    float GetHitShieldTime() const;
+    float GetHitShieldRemaining() const;
+    void SetHitShieldRemaining(float seconds);
+    void SetHealth(float value, bool clamp, bool notify);
+    void SetMaxHealth(float value);
+    bool AcceptsDamageType(int32_t damageType) const;
+    void UpdateHitShield(float dt);
+
+    // ---- Controller binding ----
+    ControllerBinding* GetControllerBinding();
+    void AssignController(int32_t port);
+    // port + 1, or 0 to release.
+    void SetControllerPort(int32_t portPlusOne);
+    void BindControllerToLevel();
+    void ReactivateController();
+    void MarkControllerLost();
+    void ReleaseController();
+    // These four need a binding (callers make sure of it).
+    int32_t& GetControllerPort();
+    bool IsControllerActive() const;
+    bool IsControllerSuspended() const;
+    bool HasLostController() const;
+    bool IsControllerLost() const;
+    bool IsControllerSuspendedSafe() const;
+    void RumbleController(float strength, float seconds);
+    void CheckControllerBinding(float dt);
+
+    // ---- Timed controllers ----
+    TimedControllerList* GetTimedControllers();
+    void AddTimedController(TimedController* controller, bool start);
+    void UpdateTimedControllers(float dt);
+
+    // ---- Actor links ----
+    ActorLinkList* GetActorLinkList(Actor* owner);
+    void AddActorLink(ActorLink* link);
+    void AddChannelLink(ChannelLink* link);
+    bool RemoveLinksWith(Actor* partner);
+    void RemoveChannelLinkAt(int32_t index);
+    void RemoveBackReference(Actor* holder);
+    ActorLink* FindActorLinkWith(Actor* partner) const;
+    int32_t CountChannelLinks() const;
+    ChannelLink* GetChannelLinkAt(int32_t index) const;
+    bool HasChannelLinkWith(Actor* partner) const;
+    int32_t CountBackReferences() const;
+    Actor* GetBackReferenceActor(int32_t index) const;
+    // False when the link is to be deleted.
+    bool UpdateChannelLink(ChannelLink* link, float dt);
+    // The names simulation's links know these by.
+    void SetLinkListOwner(Actor* owner) { GetActorLinkList(owner); }
+    void AddHeldActorLink(ActorLink* link) { AddActorLink(link); }
+
+    // ---- Switches of the extras' records ----
+    Vec3* GetExtrasFirst();
+    void SetExtrasWord16(uint16_t value);
+    void SetExtrasCounter(uint32_t tableRefId);
+    void SetHistoryReference(uint32_t tableRefId) { SetExtrasCounter(tableRefId); }
+    void SetOwner(Actor* owner);
+    // The contact recorder's enabled flag; the first needs the recorder.
+    bool IsRecordingContacts() const;
+    bool IsRecordingContactsSafe() const;
+    // The axis-spin record, made as {(1, 0, 0), 0} when missing.
+    void EnsureSpinAxis();
+    void RemoveSpinComponent();
+    void UpdateDamageCooldown(float dt);
+
+    // ---- Visual and animation ----
+    void ReplaceVisual(AsyncResourceHandle* handle);
+    void ReleaseVisual();
+    bool IsVisualReady() const;
+    const float* GetTypeBounds() const;
+    MeshInstanceInterface* GetAnimator() const;
+    bool PlayAnimation(int32_t index, int32_t unused = -1, float rate = 1.0f, int32_t loop = 0, int32_t a = 0,
+                       int32_t b = 0, int32_t unused2 = 0, int32_t unused3 = 0);
+    int32_t FindAnimation(const char* animationName);
+    void SetAnimFrame(int32_t channel, int32_t a, int32_t b);
+    void SetAnimTime(int32_t channel, float time);
+    void SetAnimWeight(int32_t channel, float weight);
+    void SetAnimationSpeed(float speed, int32_t resetOnPlay);
+    float GetAnimationSpeed() const;
+    int32_t FindMeshBone(const char* boneName);
+    int32_t GetMeshBoneCount();
+    const char* GetMeshBoneInfo(int32_t index);
+    int32_t GetAnimationSetId();
+    int32_t GetAnimationCycleCount() const;
+    const ModeAnimation* FindModeAnimation(int32_t modeId);
+    const ModeAnimation* ChooseModeAnimation(const ModeTableRow* row);
+    void UpdateAnimation(float dt);
+
+    // ---- Drawing ----
+    float ComputeDistanceFade(Camera* camera);
+    void DrawShadow();
+    void SetAlpha(float alpha);
+    float GetAlpha() const;
+    void SetMorphWeight(int32_t morphId, float weight);
+
+    // ---- Hot points: identity (and 0) for an index the type lacks ----
+    int32_t GetHotPointMatrix(int32_t index, Matrix& out);
+    int32_t GetHotPointMatrixLocal(int32_t index, Matrix& out);
+    void GetHotPointMatrixWorld(int32_t index, Matrix& out) { GetHotPointMatrix(index, out); }
+
+    // ---- Effects, spawning and sounds ----
+    Particle* SpawnEffect(const char* effectName, int32_t attachMode, bool attached, bool endsWithMode,
+                          bool explicitRotation, bool localOffset, const Vec3& offset, const Vec3& angles,
+                          int32_t hotPoint, Actor* other);
+    void AttachEffect(Particle* particle);
+    Actor* SpawnActorAtOffset(const char* instanceName, const char* typeFile, const Vec3* localOffset,
+                              const Vec3* worldOffset);
+    SoundVoice* PlaySound(const SoundRef& sound, int32_t key);
 
     // ---- Members, in the order of the record (the ring is the base) ----
     Actor* siblingNext = nullptr;
@@ -516,6 +742,11 @@ public:
     ControllerBinding* controller = nullptr;
     uint32_t spatialHandle = 0;
     uint32_t word79 = 0;
+    // The actor's list in its cell of the level's actor grid.
+    Actor* gridNext = nullptr;
+    Actor* gridPrevious = nullptr;
+    // The last level query that tested the actor.
+    uint32_t queryStamp = 0;
     Vector<ActorUpdateCallback> updateCallbacks;
     List<AttachedEffect> attachedEffects;
 
@@ -540,6 +771,11 @@ private:
     static void PlatformCallback(void* object, float dt);
     static void PlatformHeightCallback(void* object, float dt);
     static void BounceCountdownCallback(void* object, float dt);
+    static void ModeCallback(void* object, float dt);
+    static void TimelineCallback(void* object, float dt);
+    static void AnimationCallback(void* object, float dt);
+    static void ControllerCallback(void* object, float dt);
+    static void TimedControllersCallback(void* object, float dt);
 };
 
 // Per-update scratch shared by the actor's update and the movement code.

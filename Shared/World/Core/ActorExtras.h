@@ -44,6 +44,7 @@ struct ActorExtras {
     SpinComponent* angularSpin = nullptr;
     float* inte = nullptr;                // "Inte"
     Actor* owner = nullptr;               // not owned
+    uint16_t word16 = 0;                  // kept for derived classes
 
     ActorExtras() = default;
     ActorExtras(const ActorExtras&) = delete;

@@ -17,8 +17,8 @@
 #include "Shared/World/Core/KeySequenceComponent.h"
 #include "Shared/World/Core/MoveSpeeds.h"
 #include "Shared/World/Core/ShadowComponent.h"
-#include "Shared/World/Core/SimulationServices.h"
 #include "Shared/World/Core/WorldServices.h"
+#include "Shared/World/Simulation/PhysicsBody.h"
 
 namespace {
 
@@ -258,21 +258,20 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
         return true;
     }
 
-    if (SimulationServices* sim = Simulation()) {
-        if (physics) {
-            if (sim->ReadPhysicsProperty(physics, reader))
-                return true;
-        } else if (sim->IsPhysicsProperty(reader)) {
-            PhysicsBody* body = sim->CreatePhysicsBody();
-            if (body) {
-                sim->ReadPhysicsProperty(body, reader);
-                if (sim->IsDefaultPhysicsBody(body))
-                    sim->DeletePhysicsBody(body);
-                else
-                    physics = body;
-            }
+    if (physics) {
+        if (physics->ReadProperty(reader))
             return true;
+    } else if (PhysicsBody::IsProperty(reader)) {
+        // Kept only when the key made it differ from a new body.
+        PhysicsBody* body = WorldNew<PhysicsBody>();
+        if (body) {
+            body->ReadProperty(reader);
+            if (body->DiffersFromDefaults())
+                physics = body;
+            else
+                WorldDelete(body);
         }
+        return true;
     }
 
     if (ReadOptional(

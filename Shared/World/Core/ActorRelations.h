@@ -4,6 +4,7 @@
 // spawned, and the volumes that contain it.
 #include "Engine/Core/Containers/List.h"
 #include "Engine/Core/Containers/ListLink.h"
+#include "Shared/World/Core/ActorRef.h"
 
 class Actor;
 
@@ -14,7 +15,7 @@ struct ActorRelations {
     Actor* firstRider = nullptr;  // of this actor's own chain
     ListLink listLink;          // in the attached ring of the list actor
     ListLink spawnedLink;       // in the attached ring of the spawned actor
-    List<Actor*> volumes;
+    List<ActorRef> volumes;     // the volumes containing the actor
 
     ActorRelations() = default;
     ActorRelations(const ActorRelations&) = delete;

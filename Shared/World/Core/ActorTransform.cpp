@@ -8,8 +8,13 @@
 #include "Shared/World/Core/ActorType.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/OrientationMath.h"
-#include "Shared/World/Core/SimulationServices.h"
-#include "Shared/World/Core/WorldServices.h"
+#include "Engine/Core/Resources/AsyncResourceHandle.h"
+#include "Engine/Core/Resources/GeometryRecord.h"
+#include "Engine/Core/Resources/ResourcePool.h"
+#include "Shared/World/Simulation/ActorGrid.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
+#include "Shared/World/Simulation/CollisionSphere.h"
+#include "Shared/World/Simulation/CollisionStaticGeometry.h"
 #include "Shared/World/Events/CauseId.h"
 
 namespace {
@@ -405,8 +410,7 @@ void Actor::SetScale(float x, float y, float z)
 {
     scale = Vec3{AtLeastScaleFloor(x), AtLeastScaleFloor(y), AtLeastScaleFloor(z)};
     transformDirty |= kDirtyScale;
-    SimulationServices* sim = Simulation();
-    boundingRadius = collisionShapes && sim ? sim->GetShapeRadius(collisionShapes) * scale.x : 0.0f;
+    boundingRadius = collisionShapes ? collisionShapes->m_boundingRadius * scale.x : 0.0f;
     RefreshSpatialHandle();
 }
 
@@ -422,17 +426,14 @@ void Actor::ResetScale()
 
 void Actor::SetBoundingRadius(float radius, bool addSphere)
 {
-    SimulationServices* sim = Simulation();
-    if (!sim)
-        return;
     if (!collisionShapes)
-        collisionShapes = sim->CreateShapeList();
+        collisionShapes = new CollisionShapeList();
     if (!collisionShapes)
         return;
-    sim->DeleteAllPrimitives(collisionShapes);
+    collisionShapes->DeleteAll();
     if (addSphere)
-        sim->AddSphere(collisionShapes, radius);
-    sim->SetShapeRadius(collisionShapes, radius);
+        collisionShapes->AddSphere(radius);
+    collisionShapes->m_boundingRadius = radius;
     if ((touchMask || collideMask) && !(behaviourFlags & kBehaviourStayNonCollidable)) {
         stateFlags |= kStateCollides;
         RefreshSpatialHandle();
@@ -459,74 +460,90 @@ void Actor::SetCollidable(bool collidable)
 
 void Actor::UpdateBoundingRadius()
 {
-    SimulationServices* sim = Simulation();
-    boundingRadius = collisionShapes && sim ? sim->GetShapeRadius(collisionShapes) * scale.x : 0.0f;
+    boundingRadius = collisionShapes ? collisionShapes->m_boundingRadius * scale.x : 0.0f;
     RefreshSpatialHandle();
 }
 
 void Actor::RecomputeShapes()
 {
-    if (collisionShapes && Simulation())
-        Simulation()->RecomputeShapeRadius(collisionShapes);
+    if (collisionShapes)
+        collisionShapes->RecomputeBoundingRadius();
     UpdateBoundingRadius();
 }
 
 void Actor::RemoveMeshCollision()
 {
-    SimulationServices* sim = Simulation();
-    if (!collisionShapes || !sim)
+    if (!collisionShapes)
         return;
-    sim->RemoveMeshPrimitives(collisionShapes);
-    sim->RecomputeShapeRadius(collisionShapes);
+    for (int32_t i = collisionShapes->Count(); i-- > 0;) {
+        CollisionPrimitive* primitive = collisionShapes->Get(i);
+        if (primitive->m_part.type == CollisionPart::kStaticGeometry) {
+            collisionShapes->RemoveAt(i);
+            delete primitive;
+        }
+    }
+    collisionShapes->RecomputeBoundingRadius();
     UpdateBoundingRadius();
 }
 
 void Actor::AddMeshCollision()
 {
-    SimulationServices* sim = Simulation();
-    if (!sim || !visual)
+    if (!visual)
         return;
     if (!category && !collideMask && !touchMask)
         return;
     CollisionPart* flagged = type ? type->FindFlaggedCollisionPart() : nullptr;
-    if (collisionShapes && sim->GetPrimitiveCount(collisionShapes) > 0 && !flagged)
+    if (collisionShapes && !collisionShapes->IsEmpty() && !flagged)
         return;
-    CollisionPrimitive* primitive = sim->CreateMeshPrimitive(visual);
+    const ResourceRef& geometryRef = visual->GetGeometry();
+    if (!geometryRef.IsValid())
+        return;
+    auto* record = static_cast<GeometryRecord*>(geometryRef.GetPool()->GetData(geometryRef.GetIndex()));
+    if (!record || !record->staticGeometry)
+        return;
+    if (!collisionShapes)
+        collisionShapes = new CollisionShapeList();
+    if (!collisionShapes)
+        return;
+    auto* primitive = new CollisionStaticGeometry(record->staticGeometry);
     if (!primitive)
         return;
-    if (!collisionShapes)
-        collisionShapes = sim->CreateShapeList();
-    if (!collisionShapes)
-        return;
+    primitive->ComputeBoundingRadius();
     if (flagged)
-        sim->CopyPartToPrimitive(flagged, primitive);
-    sim->AddPrimitive(collisionShapes, primitive);
-    sim->RecomputeShapeRadius(collisionShapes);
+        primitive->m_part.flags = flagged->flags;
+    collisionShapes->Add(primitive);
+    collisionShapes->RecomputeBoundingRadius();
     UpdateBoundingRadius();
 }
 
 bool Actor::HasOnlyCentredSpheres() const
 {
-    if (!collisionShapes || !Simulation())
+    if (!collisionShapes)
         return true;
-    return Simulation()->HasOnlyCentredSpheres(collisionShapes);
+    for (int32_t i = 0; i < collisionShapes->Count(); ++i) {
+        const CollisionPrimitive* p = collisionShapes->Get(i);
+        if (!(p->m_part.flags & CollisionPart::kFlagStaticGeometry) &&
+            !(p->m_part.type == CollisionPart::kSphere && p->m_part.position.LengthSquared() == 0.0f))
+            return false;
+    }
+    return true;
 }
 
 void Actor::RefreshSpatialHandle()
 {
-    SimulationServices* sim = Simulation();
-    if (!sim)
+    ActorGrid* grid = level ? level->actorGrid : nullptr;
+    if (!grid)
         return;
-    if (level && collisionShapes)
-        sim->PlaceInGrid(level, this, &spatialHandle);
+    if (collisionShapes)
+        grid->Place(this, &spatialHandle);
     else if (spatialHandle)
-        sim->RemoveFromGrid(level, this, &spatialHandle);
+        grid->Remove(this, &spatialHandle);
 }
 
 void Actor::RemoveFromGrid()
 {
-    if (spatialHandle && Simulation())
-        Simulation()->RemoveFromGrid(level, this, &spatialHandle);
+    if (spatialHandle && level && level->actorGrid)
+        level->actorGrid->Remove(this, &spatialHandle);
 }
 
 // ---- Distances and angles ----

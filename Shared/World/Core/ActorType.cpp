@@ -15,10 +15,12 @@
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/Game.h"
 #include "Shared/World/Core/HotPointList.h"
-#include "Shared/World/Core/SimulationServices.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/LinkList.h"
 #include "Shared/World/Events/PfCoBlock.h"
+#include "Shared/World/Simulation/CollisionPart.h"
+#include "Shared/World/Simulation/CollisionPrimitive.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
 
 namespace {
 
@@ -78,10 +80,8 @@ ActorType::~ActorType()
 {
     delete m_links;
     delete[] m_userModeTable;
-    SimulationServices* sim = Simulation();
     for (size_t i = m_collisionParts.Count(); i-- > 0;)
-        if (sim)
-            sim->DeleteCollisionPart(m_collisionParts[i]);
+        WorldDelete(m_collisionParts[i]);
     for (size_t i = m_transitionSets.Count(); i-- > 0;)
         WorldDelete(m_transitionSets[i]);
     for (size_t i = m_modes.Count(); i-- > 0;)
@@ -150,21 +150,29 @@ void ActorType::ApplyDefaults(Actor* actor)
 
     if (m_collisionParts.Count()) {
         actor->SetBoundingRadius(0.0f, false);
-        SimulationServices* sim = Simulation();
-        if (sim && actor->collisionShapes) {
-            sim->DeleteAllPrimitives(actor->collisionShapes);
+        if (actor->collisionShapes) {
+            actor->collisionShapes->DeleteAll();
             for (size_t i = 0; i < m_collisionParts.Count(); ++i) {
                 const CollisionPart* part = m_collisionParts[i];
-                if (sim->GetPartFlags(part) & 0x04)
+                if (part->flags & CollisionPart::kFlagStaticGeometry)
                     continue;
-                if (CollisionPrimitive* primitive = sim->CreatePrimitive(part))
-                    sim->AddPrimitive(actor->collisionShapes, primitive);
+                if (CollisionPrimitive* primitive = part->CreatePrimitive())
+                    actor->collisionShapes->Add(primitive);
             }
         }
     }
 }
 
 // ---- Hot points and parts ----
+
+const OwnerDataRange* ActorType::GetAnimationSet()
+{
+    if (m_animationFiles.IsEmpty())
+        return nullptr;
+    m_animationSet.begin = reinterpret_cast<const uint8_t*>(&m_animationFiles[0]);
+    m_animationSet.end = reinterpret_cast<const uint8_t*>(&m_animationFiles[0] + m_animationFiles.Count());
+    return &m_animationSet;
+}
 
 int32_t ActorType::FindHotPoint(const char* hotPointName) const
 {
@@ -183,23 +191,18 @@ int32_t ActorType::GetHotPointCount() const
 
 CollisionPart* ActorType::FindFlaggedCollisionPart() const
 {
-    SimulationServices* sim = Simulation();
-    if (!sim)
-        return nullptr;
     for (size_t i = 0; i < m_collisionParts.Count(); ++i)
-        if (sim->GetPartFlags(m_collisionParts[i]) & 0x04)
+        if (m_collisionParts[i]->flags & CollisionPart::kFlagStaticGeometry)
             return m_collisionParts[i];
     return nullptr;
 }
 
 void ActorType::BuildBoneBindings()
 {
-    SimulationServices* sim = Simulation();
     int32_t boundParts = 0;
-    if (sim)
-        for (size_t i = 0; i < m_collisionParts.Count(); ++i)
-            if (sim->GetPartBone(m_collisionParts[i]) >= 0)
-                ++boundParts;
+    for (size_t i = 0; i < m_collisionParts.Count(); ++i)
+        if (m_collisionParts[i]->bone >= 0)
+            ++boundParts;
     int32_t total = boundParts + GetHotPointCount();
     if (total == 0)
         return;
@@ -219,15 +222,15 @@ void ActorType::BuildBoneBindings()
         m_boneBindings[next].position = m_hotPoints->Get(i)->position;
     }
     m_hotPoints->Reserve(size_t(total));
-    for (size_t i = 0; sim && i < m_collisionParts.Count(); ++i) {
+    for (size_t i = 0; i < m_collisionParts.Count(); ++i) {
         CollisionPart* part = m_collisionParts[i];
-        int16_t bone = sim->GetPartBone(part);
+        int16_t bone = part->bone;
         if (bone < 0)
             continue;
-        HotPoint* hotPoint = WorldNew<HotPoint>(int32_t(bone), sim->GetPartPosition(part));
+        HotPoint* hotPoint = WorldNew<HotPoint>(int32_t(bone), part->position);
         if (!hotPoint)
             continue;
-        sim->SetPartHotPoint(part, int16_t(m_hotPoints->Count()));
+        part->resolvedBone = int16_t(m_hotPoints->Count());
         m_hotPoints->Append(hotPoint);
         m_boneBindings[next].bone = bone;
         m_boneBindings[next].position = hotPoint->position;
@@ -331,7 +334,6 @@ void ActorType::ReadVariables(PropertyReader& reader, int32_t* variableBytes)
 
 void ActorType::ReadCollisionParts(PropertyReader& reader)
 {
-    SimulationServices* sim = Simulation();
     int32_t count = reader.GetIndex();
     if (count > 0 && count <= kMaxUserModes)
         m_collisionParts.Reserve(size_t(count));
@@ -344,7 +346,7 @@ void ActorType::ReadCollisionParts(PropertyReader& reader)
             reader.Next();
             continue;
         }
-        CollisionPart* part = sim ? sim->CreateCollisionPart() : nullptr;
+        CollisionPart* part = WorldNew<CollisionPart>();
         if (!part) {
             SkipBlock(reader);
             continue;
@@ -356,11 +358,10 @@ void ActorType::ReadCollisionParts(PropertyReader& reader)
 
 void ActorType::ReadCollisionPart(PropertyReader& reader, CollisionPart* part, int32_t depth)
 {
-    SimulationServices* sim = Simulation();
     reader.Next();
     while (InBlock(reader, depth)) {
         // "PRPS" only groups entries; its own children are read the same way.
-        if (!reader.IsKey("PRPS") && !sim->ReadCollisionPart(part, reader))
+        if (!reader.IsKey("PRPS") && !part->ReadProperty(reader))
             reader.LogRejected("Collision part property");
         reader.Next();
     }

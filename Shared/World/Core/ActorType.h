@@ -10,6 +10,7 @@
 #include "Engine/Core/Containers/Vector.h"
 #include "Engine/Core/Identity/HashedName.h"
 #include "Engine/Core/Math/Vec3.h"
+#include "Engine/Core/Resources/MeshInstanceInterface.h"
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Text/StringArray.h"
 #include "Engine/Core/Text/StringPool.h"
@@ -21,7 +22,7 @@
 
 class Actor;
 class ActorTypeCache;
-class CollisionPart;
+struct CollisionPart;
 class HotPointList;
 class LinkList;
 class PropertyReader;
@@ -60,6 +61,9 @@ public:
     const String& GetSplitRegion() const { return m_splitRegion; }
     const float* GetMeshBounds() const { return m_meshBounds; }
     const Vector<AnimationFiles>& GetAnimationFiles() const { return m_animationFiles; }
+    // The animation files as the owner data of the type's mesh handles;
+    // null when there are none.
+    const OwnerDataRange* GetAnimationSet();
     const PtrVector<ActorTypeMode>& GetModes() const { return m_modes; }
     int32_t GetDefaultBlend() const { return m_defaultBlend; }
     float GetDefaultTime() const { return m_defaultTime; }
@@ -117,6 +121,7 @@ private:
     BoneBinding* m_boneBindings = nullptr;
     int32_t m_boneBindingCount = 0;
     Vector<AnimationFiles> m_animationFiles;
+    OwnerDataRange m_animationSet{nullptr, nullptr};
     PtrVector<ActorTypeMode> m_modes;
     int32_t m_defaultBlend = 0;
     float m_defaultTime = 0.0f;

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/DamageInfo.h"
+
 namespace {
 
 const PropertyTableRow kTable[] = {
@@ -19,4 +22,34 @@ const PropertyTableRow kTable[] = {
 const PropertyTableRow* DamageComponent::Table()
 {
     return kTable;
+}
+
+bool DamageComponent::Accepts(const Actor* other) const
+{
+    return cooldown <= 0.0f && other && (other->GetCategory() & uint32_t(ad_ty)) != 0;
+}
+
+void DamageComponent::ApplyTouch(Actor* source, Actor* target, float dt)
+{
+    Apply(source, target, ad_ti ? ad_td * dt : ad_td);
+}
+
+void DamageComponent::ApplyEnter(Actor* source, Actor* target)
+{
+    Apply(source, target, ad_ed);
+}
+
+void DamageComponent::Apply(Actor* source, Actor* target, float amount)
+{
+    if (!target)
+        return;
+    if (amount < 0.0f) {
+        target->AddHealth(-amount, true, 0);
+        cooldown = ad_rt;
+    } else if (amount > 0.0f && !(target->stateFlags & Actor::kStateInvulnerable)) {
+        DamageInfo damage(amount, ad_dk);
+        damage.source = source;
+        target->TakeDamage(damage, true);
+        cooldown = ad_rt;
+    }
 }

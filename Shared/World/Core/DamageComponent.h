@@ -4,6 +4,8 @@
 
 #include "Engine/Core/Data/PropertyReader.h"
 
+class Actor;
+
 struct DamageComponent {
     int32_t ad_ty = 0;    // categories damaged
     int32_t ad_dk = 0;    // damage kind
@@ -15,4 +17,15 @@ struct DamageComponent {
 
     static const PropertyTableRow* Table();
     bool ShouldCreate() const { return ad_ty != 0; }
+
+    // Ready (cooled down) and the other's category is one it damages.
+    bool Accepts(const Actor* other) const;
+    // Touch damage (per second when ad_ti is set) or enter damage: a
+    // negative amount heals, a positive one hurts unless the target is
+    // invulnerable; either restarts the cool-down.
+    void ApplyTouch(Actor* source, Actor* target, float dt);
+    void ApplyEnter(Actor* source, Actor* target);
+
+private:
+    void Apply(Actor* source, Actor* target, float amount);
 };

@@ -32,6 +32,7 @@
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
 #include "Shared/World/Core/WorldActorSounds.h"
+#include "Shared/World/Simulation/SurfaceType.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseArguments.h"
 #include "Shared/World/Events/ScriptFactories.h"
@@ -262,9 +263,9 @@ LinkCondition* Game::CreateLinkCondition(const char* name)
 
 void Game::OnMaterialManagerInit(void*) {}
 
-SurfaceType* Game::CreateSurfaceType(const char*)
+SurfaceType* Game::CreateSurfaceType(const char* name)
 {
-    return nullptr;
+    return new SurfaceType(name);
 }
 
 uint32_t Game::FilterEffectFlags(uint32_t flags)
@@ -334,10 +335,10 @@ Actor* Game::CreateEngineActor(Level*, const char* name, const char* typeKey, co
 {
     if (!typeKey || !typeKey[0])
         return nullptr;
-    static const char* const kPlainKinds[] = {"Actor", "Bouncer", "Object", "Platform"};
-    for (const char* kind : kPlainKinds)
-        if (CompareNoCase(kind, typeKey) == 0)
-            return EngineActorKind::CreateActor(name, typeKey, meshFile);
+    const EngineActorKindRow* row = FindEngineActorKind(typeKey, EngineActorKind::Table(), EngineActorKind::kRowCount);
+    if (row)
+        if (Actor* actor = row->create(name, typeKey, meshFile))
+            return actor;
     // "Portal" goes to the top level's portal manager, which this program
     // makes without an implementation: it gives nothing.
     return nullptr;

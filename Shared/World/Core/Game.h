@@ -111,8 +111,8 @@ public:
 
     // ---- The frame ----
     void Tick();
-    // The engine's actor kinds: "Actor", "Bouncer", "Object" and "Platform"
-    // make a plain actor; "Portal" asks the top level's portal manager.
+    // The engine's actor kinds by type key (any case); "Portal" asks the top
+    // level's portal manager. Null for an empty or unknown key.
     Actor* CreateEngineActor(Level* level, const char* name, const char* typeKey, const char* meshFile);
 
     // ---- Level requests ----

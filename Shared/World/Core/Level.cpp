@@ -18,6 +18,7 @@
 #include "Shared/World/Core/LevelTask.h"
 #include "Shared/World/Core/NamedRequestList.h"
 #include "Shared/World/Core/PendingActorList.h"
+#include "Shared/World/Core/PrecacheList.h"
 #include "Shared/World/Core/RecordedObject.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
@@ -26,6 +27,10 @@
 #include "Shared/World/Events/CauseArguments.h"
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Events/ExpressionVariables.h"
+#include "Shared/World/Simulation/ActorGrid.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
+#include "Shared/World/Simulation/CollisionStaticGeometry.h"
+#include "Shared/World/Simulation/StaticGeometry.h"
 
 namespace {
 
@@ -84,6 +89,8 @@ Level::Level(const char* levelName)
     splitRegions = WorldNew<PendingActorList>();
     effectList = WorldNew<EffectList>();
     soundList = new ActorSoundList;
+    precacheRunner = new (std::nothrow) PrecacheList(this);
+    actorGrid = new ActorGrid();
     if (SimulationServices* sim = Simulation())
         sim->AttachLevel(this);
 }
@@ -106,6 +113,8 @@ Level::~Level()
     DeleteLoadTimeObjects();
     WorldDelete(effectList);
     effectList = nullptr;
+    delete precacheRunner;
+    precacheRunner = nullptr;
     if (RenderServices* render = Rendering())
         render->ResetParticles(this);
     WorldDelete(splitRegions);
@@ -122,6 +131,8 @@ Level::~Level()
     rootActor = nullptr;
     WorldDelete(timeOfDay);
     timeOfDay = nullptr;
+    delete actorGrid;
+    actorGrid = nullptr;
     if (SimulationServices* sim = Simulation())
         sim->DetachLevel(this);
 }
@@ -201,8 +212,11 @@ Actor* Level::GetPlayer(int32_t index) const
 
 bool Level::GetStaticGeometryBounds(Vec3* lower, Vec3* upper) const
 {
-    SimulationServices* sim = Simulation();
-    return staticGeometry && sim && sim->GetStaticGeometryBounds(staticGeometry, lower, upper);
+    if (!staticGeometry)
+        return false;
+    *lower = staticGeometry->GetBounds().min;
+    *upper = staticGeometry->GetBounds().max;
+    return true;
 }
 
 // ---- Time, focus and slots ----
@@ -406,6 +420,8 @@ void Level::RemoveActor(Actor* actor)
     EraseFirst(players, actor);
     if (deity == actor)
         deity = nullptr;
+    if (screenProxy == actor)
+        screenProxy = nullptr;
     if ((actor->category & Actor::kCategoryLight) && Simulation())
         Simulation()->RemoveLight(this, actor);
     EraseAll(earlyActors, actor);
@@ -440,7 +456,6 @@ void Level::RegisterActorId(Actor* actor)
 
 void Level::InitialiseAllActors()
 {
-    SimulationServices* sim = Simulation();
     if (rootActor) {
         rootActor->Initialise();
         // The root's collision data may still be loading: wait only while
@@ -454,13 +469,19 @@ void Level::InitialiseAllActors()
             }
             g_fileHooks.Service();
         }
-        staticGeometry = rootActor->collisionShapes && sim ? sim->GetFirstStaticGeometry(rootActor->collisionShapes)
-                                                           : nullptr;
+        staticGeometry = nullptr;
+        // The geometry of the root's first shape when that is static geometry.
+        CollisionPrimitive* first = rootActor->collisionShapes ? rootActor->collisionShapes->Get(0) : nullptr;
+        if (first && first->m_part.type == CollisionPart::kStaticGeometry)
+            staticGeometry = const_cast<StaticGeometry*>(static_cast<CollisionStaticGeometry*>(first)->GetGeometry());
     } else {
         staticGeometry = nullptr;
     }
-    if (sim)
-        sim->RebuildGrid(this, staticGeometry);
+    if (actorGrid) {
+        actorGrid->Rebuild(staticGeometry ? this : nullptr);
+        // A rebuild forgets every placement.
+        ForEachActor([](Actor* actor) { actor->RefreshSpatialHandle(); });
+    }
     if (deity)
         deity->Initialise();
     for (size_t i = 0; i < players.Count(); ++i)

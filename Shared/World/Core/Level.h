@@ -6,6 +6,7 @@
 // whether it is to be unloaded or parked.
 #include <cstdint>
 
+#include "Engine/Core/Containers/List.h"
 #include "Engine/Core/Containers/PtrVector.h"
 #include "Engine/Core/Containers/Vector.h"
 #include "Engine/Core/Math/Matrix.h"
@@ -25,6 +26,10 @@ class ActorType;
 class AsyncResourceHandle;
 class Camera;
 class ContactRecord;
+class Particle;
+class Quaternion;
+struct ActorQueryResult;
+struct SweepState;
 class EffectList;
 class FogSettings;
 class LevelTask;
@@ -103,6 +108,52 @@ public:
     bool GetStaticGeometryBounds(Vec3* lower, Vec3* upper) const;
     ContactRecord* GetCurrentContact() const { return currentContact; }
 
+    // ---- Queries and area effects (LevelQueries.cpp) ----
+    // The room of the candidate lists the queries gather themselves.
+    static constexpr size_t kMaxCandidates = 1000;
+    // Mask 2 the root actor, 8 the players, 10 both, else the actor grid's
+    // actors of the mask in the box; the number added.
+    int32_t GetCandidates(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask);
+    // A sphere of the radius (0: a ray) swept against the actors of the
+    // mask; the nearest contact.
+    bool CastRay(ContactRecord* out, Actor* ignore, uint32_t mask, const Vec3& start, const Vec3& motion,
+                 float radius);
+    bool CastRayEx(ContactRecord* out, Actor* ignore, uint32_t mask, const Vec3& start, const Vec3& motion,
+                   float radius, uint32_t partMask);
+    bool FirstHitInList(ContactRecord& out, const PtrVector<Actor>& candidates, Actor* ignore, uint32_t mask,
+                        const Vec3& start, const Vec3& motion, float radius);
+    // The mover's parts swept along the motion against the candidates.
+    bool SweepAgainstActors(ContactRecord& out, Actor* mover, const Vec3& motion, const PtrVector<Actor>& candidates);
+    bool SweepRotationAgainstActors(ContactRecord& out, Vec3& outMotion, Actor* mover, const Quaternion& rotation,
+                                    const PtrVector<Actor>& candidates);
+    // The touch pass: every candidate the mover touches along the motion is
+    // notified.
+    void TouchActors(Actor* mover, const Vec3& motion, const PtrVector<Actor>& candidates, Actor* ignore);
+    // Dispatches a contact of a with b; a's OnCollision result, else 0.
+    int32_t ResolveContact(Actor* a, Actor* b, ContactRecord& contact, SweepState& state);
+    static bool CanCollide(const Actor* a, const Actor* b);
+    static bool CanTouch(const Actor* a, const Actor* b);
+    // The volumes (category 0x80) that are on and contain the point.
+    int32_t CollectActorsInSphere(ActorQueryResult& out, const Vec3& point, const PtrVector<Actor>* candidates,
+                                  Actor* ignore);
+    Actor* FindActorAt(const Vec3& point);
+    int32_t CollectActorsAtPoint(List<ActorRef>& out, const Vec3& point, const PtrVector<Actor>* candidates,
+                                 Actor* ignore);
+    bool ApplyRadiusDamage(Actor* source, float radius, float centreValue, float edgeValue, uint32_t mask,
+                           bool hitOthers, bool hitSource, int32_t hotPoint, int32_t kind, Actor* ignore);
+    bool ApplyRadiusDamageFromParticle(Particle* particle, float radius, float centreValue, float edgeValue,
+                                       uint32_t mask, int32_t kind, Actor* ignore);
+    bool DamageAll(Actor* source, float amount, uint32_t mask, bool hitOthers, bool hitSource, int32_t kind,
+                   Actor* ignore);
+    void RumbleNear(float strength, float duration, float radius, float edge, const Vec3& point);
+    void RumbleNearActor(float strength, float duration, float radius, float edge, Actor* actor);
+    void RumbleNearPoint(float strength, float duration, float radius, float edge, const Vec3& point)
+    {
+        RumbleNear(strength, duration, radius, edge, point);
+    }
+    // A new query stamp.
+    uint32_t NextQueryStamp() { return ++queryCounter; }
+
     // ---- Time, focus and slots ----
     void SetTimeScale(float duration, float newScaleB, float newScaleA);
     void SetFocus(Actor* actor, bool fire) { SetFocusInGroup(0, actor, fire); }
@@ -128,6 +179,9 @@ public:
     void BroadcastHistoryChange(const HistoryCauseArgument& change);
     void BroadcastAllHistory();
     void FireTimeOfDayCauses(const TimeOfDay& previous);
+    // Walks the clock the shorter way round to that part of the day
+    // (wrapped into [0, 1]), raising the time-of-day causes every minute.
+    void SetTimeOfDayFraction(float fraction);
     void SuspendSounds();
     void ResumeSounds();
     void NotifyResolutionChanged();
@@ -262,6 +316,8 @@ public:
     // The collision being processed (read by causes and events).
     ContactRecord* currentContact = nullptr;
     FogSettings* fog = nullptr;
+    // The stamp of the last query (LevelQueries.cpp).
+    uint32_t queryCounter = 0;
 
 private:
     void RegisterDescendants(Actor* actor);

@@ -18,16 +18,21 @@
 #include "Shared/World/Core/ActorExtras.h"
 #include "Shared/World/Core/ActorType.h"
 #include "Shared/World/Core/ActorTypeCache.h"
+#include "Shared/World/Core/Camera.h"
+#include "Shared/World/Core/Deity.h"
 #include "Shared/World/Core/Game.h"
 #include "Shared/World/Core/NamedRequestList.h"
 #include "Shared/World/Core/PendingActorList.h"
+#include "Shared/World/Core/PrecacheList.h"
 #include "Shared/World/Core/RecordedObject.h"
 #include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/SimulationServices.h"
 #include "Shared/World/Core/Microphone.h"
+#include "Shared/World/Core/VisualServices.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Events/LinkList.h"
+#include "Shared/World/Simulation/PhysicsBody.h"
 
 namespace {
 
@@ -314,7 +319,7 @@ void Level::CreateRootActor(ActorType* levelType)
     AddActor(root, nullptr);
     rootActor = root;
     if (PhysicsBody* body = root->GetPhysicsBody())
-        Simulation()->SetMass(body, 1e30f);
+        body->SetMass(1e30f);
     root->category = 2;
     root->collideMask |= 1;
     root->behaviourFlags |= Actor::kBehaviourNoFade;
@@ -446,17 +451,31 @@ void Level::FireTimeOfDayCausesWithoutTime()
 
 Actor* Level::CreateDefaultCamera()
 {
-    RenderServices* render = Rendering();
-    Camera* camera = render ? render->CreateDefaultCamera(this) : nullptr;
-    Actor* actor = camera ? render->CameraActor(camera) : nullptr;
-    if (!actor)
+    Camera* camera = new (std::nothrow) Camera();
+    if (!camera)
         return nullptr;
-    AddAndInitialiseActor(this, actor, nullptr);
+    AddAndInitialiseActor(this, camera, nullptr);
+    // A level shown on a screen proxy looks at it from straight in front,
+    // so that the proxy's width fills the view.
+    if (screenProxy) {
+        float width = screenProxy->scale.x;
+        float distance = 10.0f * width;
+        if (VisualServices* visuals = Visuals(); visuals && camera->view) {
+            visuals->SetViewport(camera->view, 0, 0, g_game ? g_game->GetScreenWidth() : 0,
+                                 g_game ? g_game->GetScreenHeight() : 0);
+            visuals->SetClipPlanes(camera->view, 1.0f, distance + 30.0f);
+            visuals->SetFieldOfView(camera->view, 2.0f * ATan(width / distance * 0.5f));
+        }
+        Vec3 at;
+        screenProxy->LocalToWorldPoint(at, Vec3{0.0f, 0.0f, distance});
+        camera->Place(at, screenProxy->position);
+    }
+    camera->fadeFactor = 10000.0f;
     if (!cameras.IsEmpty() && !cameras[0])
         cameras[0] = camera;
     else
         AddCamera(camera);
-    return actor;
+    return camera;
 }
 
 Actor* Level::CreateListener()
@@ -468,9 +487,9 @@ Actor* Level::CreateListener()
     AddAndInitialiseActor(this, listener, nullptr);
     if (screenProxy) {
         listener->SetPosition(screenProxy->position);
-        Vec3 angles;
-        screenProxy->GetRotationEuler(angles);
-        listener->SetRotationEuler(angles);
+        Quaternion rotation;
+        screenProxy->ComputeOrientation(rotation);
+        listener->SetRotationQuat(rotation);
     }
     return listener;
 }
@@ -647,9 +666,21 @@ void Level::CompleteLoad()
 
 // ---- Neighbouring parts ----
 
-void Level::RunPrecacheFile(const char*) {}
+void Level::RunPrecacheFile(const char* listName)
+{
+    if (precacheRunner)
+        precacheRunner->Run(&listName, 1);
+}
 
-void Level::CopyDeitySettings() {}
+void Level::CopyDeitySettings()
+{
+    Deity* settingsDeity = AsDeity(deity);
+    if (!settingsDeity)
+        return;
+    worldSettings = settingsDeity->settings;
+    if (SimulationServices* sim = Simulation(); sim && settingsDeity->fog)
+        sim->CopyFogToLevel(this, settingsDeity->fog);
+}
 
 void Level::StartPerformance(const char*) {}
 

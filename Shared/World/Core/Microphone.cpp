@@ -1,8 +1,6 @@
 #include "Shared/World/Core/Microphone.h"
 
 #include "App/Sound/SoundApi.h"
-#include "Shared/World/Core/SimulationServices.h"
-#include "Shared/World/Core/WorldServices.h"
 
 Microphone::Microphone(const char* name, const char* typeKey, const char* meshFile)
     : Actor(name, typeKey, meshFile)
@@ -18,8 +16,7 @@ void Microphone::Update(float dt)
     Actor::Update(dt);
     if (disabled)
         return;
-    const Vec3 zero{0.0f, 0.0f, 0.0f};
-    Vec3 velocity = physics && Simulation() ? Simulation()->GetVelocity(physics) : zero;
+    Vec3 velocity = GetVelocity();
     Vec3 front = GetBackDirection();
     Vec3 top = GetUpDirection();
     SoundListener listener{};

@@ -67,6 +67,7 @@ void PendingActor::Cancel()
     if (root) {
         root->tickable = 0;
         root->SetVisible(false);
+        ForTree(root, [](Actor* actor) { actor->ReleaseVisual(); });
     }
     state = keep = visible = active = 0;
 }
@@ -76,12 +77,7 @@ void PendingActor::Update()
     if (state != 1)
         return;
     bool ready = true;
-    ForTree(root, [&ready](Actor* actor) {
-        if (!actor->GetMeshFile()[0])
-            return;
-        if (!actor->visual)
-            ready = false;
-    });
+    ForTree(root, [&ready](Actor* actor) { ready = ready && actor->IsVisualReady(); });
     if (!ready)
         return;
     state = 3;

@@ -33,15 +33,13 @@ public:
     virtual void ForgetLevel(Level* level) = 0;
 
     // Cameras: the actor of a camera, the view handed to the engine, the offset reset,
-    // the translucent triangles drawn for the current camera, the viewport
-    // after a resolution change, and the default camera of a level loaded
-    // without one (not yet added to the level).
+    // the translucent triangles drawn for the current camera and the
+    // viewport after a resolution change.
     virtual Actor* CameraActor(Camera* camera) = 0;
     virtual void SetViewFromCamera(Camera* camera) = 0;
     virtual void ResetCameraOffset(Camera* camera) = 0;
     virtual void DrawTranslucent(Camera* camera) = 0;
     virtual void ResizeCameraView(Camera* camera, int32_t width, int32_t height) = 0;
-    virtual Camera* CreateDefaultCamera(Level* level) = 0;
 
     // The level's particles and performances.
     virtual void InitParticles(Level* level) = 0;

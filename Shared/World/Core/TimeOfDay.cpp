@@ -111,3 +111,64 @@ int32_t TimeOfDay::AddDays(int32_t d)
     days = int32_t(sum);
     return 4;
 }
+
+void TimeOfDay::SetSeconds(float s)
+{
+    seconds = 0.0f;
+    if (s > float(secondsPerMinute))
+        AddSeconds(s);
+    else
+        seconds = s;
+}
+
+void TimeOfDay::SetMinutes(int32_t m)
+{
+    minutes = 0;
+    if (m > minutesPerHour)
+        AddMinutes(m);
+    else
+        minutes = m;
+}
+
+void TimeOfDay::SetHours(int32_t h)
+{
+    hours = 0;
+    if (h > hoursPerDay)
+        AddHours(h);
+    else
+        hours = h;
+}
+
+int64_t TimeOfDay::DayLength() const
+{
+    return int64_t(secondsPerMinute) * minutesPerHour * hoursPerDay;
+}
+
+int64_t TimeOfDay::SecondOfDay() const
+{
+    return int64_t(secondsPerMinute) * (int64_t(minutesPerHour) * hours + minutes) + int64_t(seconds);
+}
+
+float TimeOfDay::DayFraction() const
+{
+    int64_t length = DayLength();
+    if (length <= 0)
+        return 0.0f;
+    double elapsed = double(secondsPerMinute) * (double(minutesPerHour) * hours + minutes) + seconds;
+    return float(elapsed / double(length));
+}
+
+float TimeOfDay::HourFraction() const
+{
+    double hour = double(minutesPerHour) * secondsPerMinute;
+    if (hour <= 0.0)
+        return 0.0f;
+    return float((double(minutes) * secondsPerMinute + seconds) / hour);
+}
+
+float TimeOfDay::MinuteFraction() const
+{
+    if (secondsPerMinute <= 0)
+        return 0.0f;
+    return seconds / float(secondsPerMinute);
+}

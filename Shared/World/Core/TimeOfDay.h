@@ -15,6 +15,20 @@ public:
     int32_t AddMinutes(int32_t m);
     int32_t AddHours(int32_t h);
     int32_t AddDays(int32_t d);
+    // The unit becomes 0; a value above one unit's size is then added with
+    // carry, any other is stored as given.
+    void SetSeconds(float s);
+    void SetMinutes(int32_t m);
+    void SetHours(int32_t h);
+    void SetDays(int32_t d) { days = d; }
+
+    // Seconds in a day, and the second of the day now (whole seconds).
+    int64_t DayLength() const;
+    int64_t SecondOfDay() const;
+    // The part of the day, of the hour and of the minute elapsed.
+    float DayFraction() const;
+    float HourFraction() const;
+    float MinuteFraction() const;
 
     int32_t hoursPerDay;
     int32_t minutesPerHour;

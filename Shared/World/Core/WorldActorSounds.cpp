@@ -5,8 +5,6 @@
 #include "Shared/World/Core/Game.h"
 #include "Shared/World/Core/HotPoint.h"
 #include "Shared/World/Core/Level.h"
-#include "Shared/World/Core/SimulationServices.h"
-#include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Events/CauseArguments.h"
 #include "Shared/World/Events/CauseId.h"
 
@@ -60,20 +58,17 @@ Vec3 WorldActorSounds::PositionOf(Actor* actor)
 
 Vec3 WorldActorSounds::VelocityOf(Actor* actor)
 {
-    return actor && actor->physics && Simulation() ? Simulation()->GetVelocity(actor->physics) : kZero;
+    return actor ? actor->GetVelocity() : kZero;
 }
 
+// The world translation of the owner's hot point.
 Vec3 WorldActorSounds::HotPointPosition(Actor* actor, int32_t hotPoint)
 {
-    // The translation of the hot point's matrix: none outside the type's
-    // hot points; otherwise its offset carried into the world by the actor.
-    ActorType* type = actor ? actor->GetType() : nullptr;
-    HotPoint* point = type && hotPoint >= 0 && hotPoint < type->GetHotPointCount() ? type->GetHotPoint(hotPoint) : nullptr;
-    if (!point)
+    if (!actor)
         return kZero;
-    Vec3 world;
-    actor->LocalToWorldPoint(world, point->position);
-    return world;
+    Matrix matrix;
+    actor->GetHotPointMatrix(hotPoint, matrix);
+    return Vec3{matrix.m[3][0], matrix.m[3][1], matrix.m[3][2]};
 }
 
 void WorldActorSounds::FireSoundCause(Actor* actor, int32_t key, int32_t origin)

@@ -5,6 +5,7 @@
 // fog settings that belong to the record live with world simulation.
 #include <cstdint>
 
+#include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Engine/Core/Text/String.h"
 
@@ -21,7 +22,10 @@ struct WorldSettings {
     int32_t firstId = 0;              // "iId1"
     int32_t secondId = 0;             // "iId2"
     String performanceFile;           // "sPGF"
-    float c_a = 0.0f;
-    float c_b = 0.0f;
+    float c_a = 0.0f;                 // "c_a"
+    float c_b = 0.0f;                 // "c_b"
     int32_t words[2] = {-1, -1};
+
+    // The keys above (gravity read in units of 9.8).
+    static const PropertyTableRow* Table();
 };

@@ -30,7 +30,7 @@ bool DamagedCause::Test(Actor* instigator, Actor* owner, const void*)
 {
     if (m_kind.categories != 0 && (!instigator || (instigator->GetCategory() & uint32_t(m_kind.categories)) == 0))
         return false;
-    const HealthInfo* health = owner ? owner->GetHealthRecord() : nullptr;
+    const HealthInfo* health = owner ? owner->health : nullptr;
     const float x = health ? health->health : 0.0f;
     const float value = m_kind.healthValue;
     switch (m_kind.healthCondition) {

@@ -1,11 +1,17 @@
 #pragma once
-// "CoCh": links self and target by an actor link with channel curves. The curve keys are accepted; the
-// curves record that stores them and the action are not built yet.
+// "CoCh": links self and target by an actor link with channel curves. The curve keys are read into the
+// event's channel modifier; the action is not built yet.
 #include <cstdint>
 
+#include "Shared/World/Core/ChannelModifier.h"
 #include "Shared/World/Events/Event.h"
 
 class LinkChannelEvent : public Event {
 public:
     int ReadProperty(PropertyReader& reader) override;
+
+    const ChannelModifier& GetModifier() const { return m_modifier; }
+
+private:
+    ChannelModifier m_modifier;
 };

@@ -1,17 +1,19 @@
 #include "Shared/World/Simulation/CollisionTriangle.h"
 
-#include "Shared/World/Simulation/SimulationHost.h"
+#include "Shared/World/Core/Actor.h"
 
 Vec3 CollisionTriangle::GetVertex(int i) const
 {
     Vec3 p = *vertices[i];
-    Simulation::LocalToWorldPoint(owner, p);
+    if (owner)
+        owner->LocalToWorldPointInPlace(p);
     return p;
 }
 
 Vec3 CollisionTriangle::GetEdge(int i) const
 {
     Vec3 e = *vertices[(i + 1) % 3] - *vertices[i];
-    Simulation::LocalToWorldDirection(owner, e);
+    if (owner)
+        owner->LocalToWorldDirectionInPlace(e);
     return e;
 }

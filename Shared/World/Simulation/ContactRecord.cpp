@@ -1,8 +1,10 @@
 #include "Shared/World/Simulation/ContactRecord.h"
 
 #include "Engine/Core/Math/FloatMath.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ActorExtras.h"
 #include "Shared/World/Simulation/CollisionPrimitive.h"
-#include "Shared/World/Simulation/SimulationHost.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
 #include "Shared/World/Simulation/StaticGeometryFace.h"
 #include "Shared/World/Simulation/SurfaceType.h"
 #include "Shared/World/Simulation/SweepTests.h"
@@ -20,7 +22,8 @@ ContactRecord::ContactRecord()
       m_vertex(-1),
       m_edge(-1),
       m_ownPrimitive(-1),
-      m_otherPrimitive(-1)
+      m_otherPrimitive(-1),
+      m_velocity{0.0f, 0.0f, 0.0f}
 {
 }
 
@@ -52,23 +55,33 @@ Vec3 ContactRecord::GetReflectedRemainingMotion() const
     return v;
 }
 
+namespace {
+
+CollisionPrimitive* PrimitiveOf(const Actor* actor, int32_t index)
+{
+    return actor && actor->collisionShapes ? actor->collisionShapes->Get(index) : nullptr;
+}
+
+} // namespace
+
 Vec3 ContactRecord::GetSurfaceNormal() const
 {
     if (!m_face)
         return m_hit.normal;
     Vec3 n = m_face->normal;
-    Simulation::LocalToWorldNormal(m_other, n);
+    if (m_other)
+        m_other->LocalToWorldDirectionUnscaledInPlace(n);
     return n;
 }
 
 CollisionPrimitive* ContactRecord::GetOwnPrimitive() const
 {
-    return Simulation::Primitive(m_self, m_ownPrimitive);
+    return PrimitiveOf(m_self, m_ownPrimitive);
 }
 
 CollisionPrimitive* ContactRecord::GetOtherPrimitive() const
 {
-    return Simulation::Primitive(m_other, m_otherPrimitive);
+    return PrimitiveOf(m_other, m_otherPrimitive);
 }
 
 Vec3 ContactRecord::GetSlideDirection() const
@@ -92,8 +105,8 @@ void ContactRecord::DeriveSurfaceFromOther()
         if (CollisionPrimitive* primitive = GetOtherPrimitive())
             m_surface = primitive->m_part.surface;
     }
-    if (m_surface == 0)
-        m_surface = Simulation::DefaultSurfaceKind(m_other);
+    if (m_surface == 0 && m_other && m_other->extras)
+        m_surface = int32_t(m_other->extras->a_mt);
 }
 
 void ContactRecord::SetActors(Actor* self, Actor* other, const Vec3& start, const Vec3& motion)
@@ -105,10 +118,10 @@ void ContactRecord::SetActors(Actor* self, Actor* other, const Vec3& start, cons
     m_motion = motion;
     m_surface = m_surfaceType ? m_surfaceType->GetKind() : 0;
     if (otherWasNull && other) {
-        Simulation::LocalToWorldNormal(other, m_hit.normal);
+        other->LocalToWorldDirectionUnscaledInPlace(m_hit.normal);
         if (!NormalizeChecked(m_hit.normal))
             m_hit.normal = Vec3{0.0f, 1.0f, 0.0f};
-        Simulation::LocalToWorldPoint(other, m_hit.point);
+        other->LocalToWorldPointInPlace(m_hit.point);
     }
     DeriveSurfaceFromOther();
 }

@@ -48,6 +48,9 @@ public:
     // Turns a contact found by sweeping other's primitive backwards against
     // self into self's view.
     void Mirror(const Vec3& newStart);
+    // GetSlideDirection, by value.
+    Vec3 GetSlideDirectionCopy() const { return GetSlideDirection(); }
+    Vec3 GetReflectedRemainingMotionCopy() const { return GetReflectedRemainingMotion(); }
     // Strictly earlier: on equal fractions the first found stays.
     bool IsEarlierThan(const ContactRecord& b) const { return b.m_hit.t > m_hit.t; }
 
@@ -64,6 +67,8 @@ public:
     int32_t m_edge;
     int32_t m_ownPrimitive;
     int32_t m_otherPrimitive;
+    // The moving actor's velocity when the contact was dispatched.
+    Vec3 m_velocity;
 
 private:
     // The "c_mt" surface of other's primitive at the other-primitive index,

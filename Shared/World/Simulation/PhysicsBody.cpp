@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "Engine/Core/Data/PropertyReader.h"
-#include "Shared/World/Simulation/SimulationHost.h"
+#include "Shared/World/Core/Game.h"
 
 namespace {
 
@@ -17,6 +17,12 @@ const PropertyTableRow kBodyTable[] = {
     {nullptr, 0, 0, nullptr},
 };
 #undef FIELD
+
+// The game's frame time (0 without a game).
+float FrameTime()
+{
+    return g_game ? g_game->GetFrameTime() : 0.0f;
+}
 
 bool SameVector(const Vec3& a, const Vec3& b)
 {
@@ -99,7 +105,7 @@ float PhysicsBody::RespondToSurface(const PhysicsBody* other, const Vec3& n, flo
     // Friction only while the last force pressed the body into the surface.
     if (fn < 0.0f && frictionFactor != 0.0f)
         ApplyFriction(velocity, velocity - normalPart,
-                      -frictionFactor * fn * Simulation::FrameTime() * inverseMass);
+                      -frictionFactor * fn * FrameTime() * inverseMass);
     if (vn < 0.0f)
         velocity -= normalPart * (1.0f + elasticityFactor);
     velocity += n * (elasticityFactor * on);
@@ -135,7 +141,7 @@ float PhysicsBody::ResolveCollision(PhysicsBody& other, const Vec3& n, float fri
     other.velocity = otherTangential + n * fAfter;
     float result = eAfter < 0.0f ? -1.0f : elasticityFactor;
     if (frictionFactor != 0.0f) {
-        float dt = Simulation::FrameTime();
+        float dt = FrameTime();
         ApplyContactFriction(velocity, tangential, -frictionFactor * Dot(lastForce, n) * dt * inverseMass);
         ApplyContactFriction(other.velocity, otherTangential,
                       -frictionFactor * Dot(other.lastForce, n) * dt * other.inverseMass);

@@ -1,8 +1,13 @@
 #include "Shared/World/Simulation/SurfaceType.h"
 
+#include <new>
+
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
-#include "Shared/World/Simulation/SimulationHost.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/BounceComponent.h"
+#include "Shared/World/Core/DamageInfo.h"
+#include "Shared/World/Core/Game.h"
 
 namespace {
 
@@ -29,7 +34,7 @@ SurfaceType::SurfaceType(const char* name) : m_name(name ? name : "") {}
 
 SurfaceType::~SurfaceType()
 {
-    Simulation::DeleteBounceRecord(m_bounce);
+    delete m_bounce;
 }
 
 void* SurfaceType::operator new(size_t size) noexcept
@@ -45,7 +50,7 @@ void SurfaceType::operator delete(void* block)
 void SurfaceType::SetBounce(BounceComponent* bounce)
 {
     if (bounce != m_bounce)
-        Simulation::DeleteBounceRecord(m_bounce);
+        delete m_bounce;
     m_bounce = bounce;
 }
 
@@ -56,19 +61,20 @@ bool SurfaceType::ReadProperty(PropertyReader& reader)
 
 void SurfaceType::ApplyToActor(int32_t, Actor* actor)
 {
-    if ((uint32_t(m_values.damagees) & Simulation::CategoryBits(actor)) == 0)
+    if (!actor || (uint32_t(m_values.damagees) & actor->category) == 0)
         return;
-    float amount = Simulation::FrameTime() * m_values.damage;
-    if (amount > 0.0f && !Simulation::IsInvulnerable(actor))
-        Simulation::TakeDamage(actor, amount, m_values.damageKind);
+    float amount = (g_game ? g_game->GetFrameTime() : 0.0f) * m_values.damage;
+    if (amount > 0.0f && !(actor->stateFlags & Actor::kStateInvulnerable))
+        actor->TakeDamage(DamageInfo(amount, m_values.damageKind), true);
     if (amount < 0.0f)
-        Simulation::AddHealth(actor, -amount);
+        actor->AddHealth(-amount, true, 0);
 }
 
 SurfaceType* ReadSurfaceTypeEntry(PropertyReader& reader)
 {
-    SurfaceType* surface = Simulation::CreateSurfaceType(reader.GetValueText());
-    BounceComponent* bounce = surface ? Simulation::CreateBounceRecord() : nullptr;
+    const char* name = reader.GetValueText();
+    SurfaceType* surface = g_game ? g_game->CreateSurfaceType(name) : new SurfaceType(name);
+    BounceComponent* bounce = surface ? new (std::nothrow) BounceComponent() : nullptr;
     bool bounceRead = false;
     int32_t depth = reader.GetDepth();
     reader.Next();
@@ -77,7 +83,7 @@ SurfaceType* ReadSurfaceTypeEntry(PropertyReader& reader)
             // Nothing to give the keys to: the entry is stepped over.
         } else if (surface->ReadProperty(reader)) {
             reader.LogAccepted(kNoContext);
-        } else if (Simulation::ReadBounceProperty(bounce, reader)) {
+        } else if (bounce && bounce->ReadProperty(reader)) {
             bounceRead = true;
             reader.LogAccepted(kNoContext);
         } else {
@@ -88,6 +94,6 @@ SurfaceType* ReadSurfaceTypeEntry(PropertyReader& reader)
     if (bounceRead)
         surface->SetBounce(bounce);
     else
-        Simulation::DeleteBounceRecord(bounce);
+        delete bounce;
     return surface;
 }

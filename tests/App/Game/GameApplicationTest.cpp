@@ -25,7 +25,7 @@
 #include "Engine/Core/Text/StringPool.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/TextQueue.h"
-#include "Game/Shell/Widget.h"
+#include "Shared/World/Core/Widget.h"
 #include "Platform/Headless/HeadlessVideo.h"
 #include "Platform/Win32/NamedMutex.h"
 #include "Shared/World/Core/Actor.h"

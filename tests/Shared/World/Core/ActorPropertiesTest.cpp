@@ -15,6 +15,7 @@
 #include "Shared/World/Core/KeySequenceComponent.h"
 #include "Shared/World/Core/MoveSpeeds.h"
 #include "Shared/World/Core/ShadowComponent.h"
+#include "Shared/World/Simulation/PhysicsBody.h"
 #include "WorldTestSupport.h"
 
 using namespace WorldTest;
@@ -185,7 +186,7 @@ std::vector<PropertyCase> Cases()
         {"Mass", {PropertyNode::Float("Mass", 5.0f)}, true, nullptr,
          [](Actor& a) {
              ASSERT_NE(a.physics, nullptr);
-             EXPECT_EQ(FakeSimulation::Body(a.physics)->mass, 5.0f);
+             EXPECT_EQ(a.physics->mass, 5.0f);
          }},
         {"Health", {PropertyNode::Float("Health", 100.0f), PropertyNode::Float("MaxHealth", 150.0f)}, true, nullptr,
          [](Actor& a) {

@@ -6,6 +6,7 @@
 #include "App/Sound/ActorSoundList.h"
 #include "App/Sound/SoundSystem.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ActorChannels.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/Microphone.h"
 #include "Shared/World/Core/WorldActorSounds.h"
@@ -223,3 +224,26 @@ TEST_F(ActorSoundsTest, ALevelSuspendsItsOwnAndEveryActorsSounds)
 }
 
 } // namespace
+
+TEST_F(ActorSoundsTest, PlaySoundMakesTheListOnFirstUseAndChannelsReachItsKeys)
+{
+    int32_t loop = AddLoop3D();
+    Start();
+    SoundActor* actor = AddActor("singer", Vec3{0, 0, 0});
+    EXPECT_EQ(actor->sounds, nullptr);
+    ASSERT_NE(actor->PlaySound(RefTo(loop), 2), nullptr);
+    ASSERT_NE(actor->sounds, nullptr);
+    EXPECT_TRUE(actor->sounds->StartByKey(2));
+    Frame();
+    // Channels 45 and 47 are the volume and pitch of sound key 2; key 1 has no sound.
+    SetActorChannel(actor, 45, 0.7f);
+    SetActorChannel(actor, 47, 1200.0f);
+    Frame();
+    EXPECT_NEAR(GetActorChannel(actor, 45), 0.7f, 1e-4f);
+    EXPECT_NEAR(GetActorChannel(actor, 47), 1200.0f, 1e-2f);
+    EXPECT_EQ(GetActorChannel(actor, 44), 0.0f);
+    // The volume is kept within [0, 1].
+    SetActorChannel(actor, 45, 3.0f);
+    Frame();
+    EXPECT_NEAR(GetActorChannel(actor, 45), 1.0f, 1e-4f);
+}

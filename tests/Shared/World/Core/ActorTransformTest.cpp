@@ -8,6 +8,7 @@
 #include "Shared/World/Core/ActorRelations.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/OrientationMath.h"
+#include "Shared/World/Simulation/ActorGrid.h"
 #include "WorldTestSupport.h"
 
 using namespace WorldTest;
@@ -251,13 +252,14 @@ TEST_F(TransformFixture, RideTargetAndListsAreWeakLinks)
 TEST_F(TransformFixture, BoundingRadiusCollisionAndTheGrid)
 {
     Level level("grid");
+    level.actorGrid->Build(Vec3{-100, -100, -100}, Vec3{100, 100, 100});
     Actor* actor = new Actor("a", "", "");
     level.AddActor(actor, nullptr);
     actor->SetScale(2.0f, 1.0f, 1.0f);
     actor->SetBoundingRadius(1.5f, true);
     EXPECT_FLOAT_EQ(actor->boundingRadius, 3.0f);
     EXPECT_FALSE(actor->stateFlags & Actor::kStateCollides);  // no masks
-    EXPECT_TRUE(services.simulation.grid.count(actor));
+    EXPECT_NE(actor->spatialHandle, 0u);
     EXPECT_TRUE(actor->HasOnlyCentredSpheres());
 
     actor->collideMask = 1;
@@ -275,11 +277,10 @@ TEST_F(TransformFixture, BoundingRadiusCollisionAndTheGrid)
     EXPECT_FALSE(quiet->stateFlags & Actor::kStateCollides);
 
     actor->RemoveFromGrid();
-    EXPECT_FALSE(services.simulation.grid.count(actor));
     EXPECT_EQ(actor->spatialHandle, 0u);
     actor->SetPosition(Vec3{1, 0, 0});
-    EXPECT_TRUE(services.simulation.grid.count(actor));
+    EXPECT_NE(actor->spatialHandle, 0u);
     level.RemoveActor(actor);
-    EXPECT_FALSE(services.simulation.grid.count(actor));
+    EXPECT_EQ(actor->spatialHandle, 0u);
     delete actor;
 }

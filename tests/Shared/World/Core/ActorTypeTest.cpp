@@ -14,6 +14,8 @@
 #include "Shared/World/Core/HotPoint.h"
 #include "Shared/World/Events/LinkList.h"
 #include "Shared/World/Events/PfCoBlock.h"
+#include "Shared/World/Simulation/CollisionPart.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
 #include "Support/TempDir.h"
 #include "WorldTestSupport.h"
 #include "tools/ActorTypeWriter.h"
@@ -48,8 +50,9 @@ ActorTypeDescription FullType()
     t.variables = {PropertyNode::Float("Health", 100.0f), PropertyNode::Int("Type", 8),
                    PropertyNode::Text("Name", "FromType"), PropertyNode::Int("Bogus", 1)};
     t.collisionParts = {
-        {PropertyNode::Vector("Pos", {1, 2, 3}), PropertyNode::Float("Size", 0.5f), PropertyNode::Int("Bone", 5)},
-        {PropertyNode::Float("Size", 2.0f), PropertyNode::Int("Flag", 0x04), PropertyNode::Int("Unknown", 1)},
+        {PropertyNode::Vector("Pos", {1, 2, 3}), PropertyNode::Vector("Size", {0.5f, 0.5f, 0.5f}),
+         PropertyNode::Int("Bone", 5), PropertyNode::Text("Type", "S")},
+        {PropertyNode::Vector("Size", {2, 2, 2}), PropertyNode::Int("Flag", 0x04), PropertyNode::Int("Unknown", 1)},
     };
     t.collisionParts[1].push_back(PropertyNode::Block("PRPS"));
     t.collisionParts[1].back().Add(PropertyNode::Text("Type", "B"));
@@ -113,11 +116,11 @@ TEST_P(ActorTypes, EveryBlockOfAType)
 
     // Collision parts.
     ASSERT_EQ(type->GetCollisionParts().Count(), 2u);
-    FakePart* first = FakeSimulation::Part(type->GetCollisionParts()[0]);
-    FakePart* second = FakeSimulation::Part(type->GetCollisionParts()[1]);
+    const CollisionPart* first = type->GetCollisionParts()[0];
+    const CollisionPart* second = type->GetCollisionParts()[1];
     EXPECT_EQ(first->position.z, 3.0f);
     EXPECT_EQ(first->bone, 5);
-    EXPECT_EQ(second->type, 'B');  // read through "PRPS"
+    EXPECT_EQ(second->type, CollisionPart::kBox);  // read through "PRPS"
     EXPECT_EQ(type->FindFlaggedCollisionPart(), type->GetCollisionParts()[1]);
     EXPECT_EQ(log.Count("Rejected: 'UNKNOWN'") + log.Count("Rejected: 'Unknown'"), 1);
 
@@ -185,7 +188,7 @@ TEST_P(ActorTypes, EveryBlockOfAType)
     EXPECT_EQ(type->GetHotPoint(2)->bone, 5);
     EXPECT_EQ(type->GetHotPoint(3), nullptr);
     EXPECT_EQ(type->GetHotPoint(-1), nullptr);
-    EXPECT_EQ(first->hotPoint, 2);
+    EXPECT_EQ(first->resolvedBone, 2);
     ASSERT_EQ(type->GetBoneBindingCount(), 3);
     EXPECT_EQ(type->GetBoneBindings()[2].bone, 5);
     EXPECT_EQ(type->GetBoneBindings()[2].position.x, 1.0f);
@@ -204,7 +207,7 @@ TEST_P(ActorTypes, EveryBlockOfAType)
     EXPECT_EQ(log.Count("Type default"), 1);  // "Bogus"
     ASSERT_NE(actor.collisionShapes, nullptr);
     // Only the part without flag 0x04 gives a primitive.
-    EXPECT_EQ(services.simulation.GetPrimitiveCount(actor.collisionShapes), 1);
+    EXPECT_EQ(actor.collisionShapes->Count(), 1);
     EXPECT_GT(game.GetTypeCache()->GetVariableBytes(), 0);
     EXPECT_GT(game.GetTypeCache()->GetTypeDataBytes(), 0);
 }

@@ -15,6 +15,7 @@
 #include "Shared/World/Core/PendingActorList.h"
 #include "Shared/World/Core/RecordedObject.h"
 #include "Shared/World/Events/LinkList.h"
+#include "Shared/World/Simulation/ActorGrid.h"
 #include "Support/TempDir.h"
 #include "WorldTestSupport.h"
 #include "tools/ActorTypeWriter.h"
@@ -184,7 +185,8 @@ TEST_P(LevelLoading, SynchronousLoad)
     EXPECT_EQ(log.Count("Rejected: 'WIBBLE'") + log.Count("Rejected: 'Wibble'"), 1);
     EXPECT_EQ(log.Count("Actor property"), 1);
     EXPECT_GT(game.progress, 4);
-    EXPECT_EQ(services.simulation.rebuilt.size(), 1u);
+    // No static geometry in the level: the grid stays off.
+    EXPECT_FALSE(level.actorGrid->IsEnabled());
     EXPECT_EQ(level.GetCameraCount(), 0);  // flag word 1: no default camera
 }
 

@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/Camera.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/LevelTask.h"
 #include "Shared/World/Core/PendingActorList.h"
@@ -343,12 +344,12 @@ TEST_F(LevelFixture, ScreenPassesOncePerFrameAroundTheMainCamera)
 {
     CreateManagerRegistry();
     Level level("cameras");
-    Actor* main = new Actor("main", "", "");
-    Actor* second = new Actor("second", "", "");
+    Camera* main = new Camera("main", "", "");
+    Camera* second = new Camera("second", "", "");
     level.AddActor(main, nullptr);
     level.AddActor(second, nullptr);
-    level.AddCamera(FakeRender::AsCamera(main));
-    level.AddCamera(FakeRender::AsCamera(second));
+    level.AddCamera(main);
+    level.AddCamera(second);
     RecordingActor* overlay = Add(level, "overlay");
     overlay->drawLayer = 115;
     level.Update(0.1f);

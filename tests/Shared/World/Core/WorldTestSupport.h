@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Input/ControllerState.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/Game.h"
@@ -20,82 +21,12 @@
 
 namespace WorldTest {
 
-// The doubles' records, handed out as the interfaces' opaque pointers.
-struct FakeBody {
-    float mass = 0.0f;
-    float inverseMass = 1e30f;
-    float gravity = 0.0f;
-    float elasticity = 0.0f;
-    float friction = 0.0f;
-    Vec3 velocity{0, 0, 0};
-    Vec3 force{0, 0, 0};
-};
-
-struct FakePrimitive {
-    int32_t kind = 1;  // 1 sphere, 4 static geometry
-    float radius = 0.0f;
-    Vec3 position{0, 0, 0};
-    uint8_t flags = 0;
-};
-
-struct FakeShapes {
-    float radius = 0.0f;
-    std::vector<FakePrimitive*> primitives;
-};
-
-struct FakePart {
-    Vec3 position{0, 0, 0};
-    float size = 0.0f;
-    int16_t bone = -1;
-    int16_t hotPoint = -1;
-    uint8_t flags = 0x78;
-    char type = 'S';
-};
-
 class FakeSimulation : public SimulationServices {
 public:
     ~FakeSimulation() override;
 
-    PhysicsBody* CreatePhysicsBody() override;
-    void DeletePhysicsBody(PhysicsBody* body) override;
-    void SetMass(PhysicsBody* body, float mass) override;
-    void SetSurface(PhysicsBody* body, float elasticity, float friction) override;
-    Vec3 GetVelocity(const PhysicsBody* body) override;
-    void StopMotion(PhysicsBody* body) override;
-    bool IsPhysicsProperty(PropertyReader& reader) override;
-    bool ReadPhysicsProperty(PhysicsBody* body, PropertyReader& reader) override;
-    bool IsDefaultPhysicsBody(const PhysicsBody* body) override;
-
-    CollisionShapeList* CreateShapeList() override;
-    void DeleteShapeList(CollisionShapeList* shapes) override;
-    void DeleteAllPrimitives(CollisionShapeList* shapes) override;
-    void AddSphere(CollisionShapeList* shapes, float radius) override;
-    void AddPrimitive(CollisionShapeList* shapes, CollisionPrimitive* primitive) override;
-    float GetShapeRadius(const CollisionShapeList* shapes) override;
-    void SetShapeRadius(CollisionShapeList* shapes, float radius) override;
-    void RecomputeShapeRadius(CollisionShapeList* shapes) override;
-    int32_t GetPrimitiveCount(const CollisionShapeList* shapes) override;
-    bool HasOnlyCentredSpheres(const CollisionShapeList* shapes) override;
-    void RemoveMeshPrimitives(CollisionShapeList* shapes) override;
-    StaticGeometry* GetFirstStaticGeometry(const CollisionShapeList* shapes) override;
-    CollisionPrimitive* CreateMeshPrimitive(AsyncResourceHandle* visual) override;
-    void CopyPartToPrimitive(const CollisionPart* part, CollisionPrimitive* primitive) override;
-
-    CollisionPart* CreateCollisionPart() override;
-    void DeleteCollisionPart(CollisionPart* part) override;
-    bool ReadCollisionPart(CollisionPart* part, PropertyReader& reader) override;
-    CollisionPrimitive* CreatePrimitive(const CollisionPart* part) override;
-    int16_t GetPartBone(const CollisionPart* part) override;
-    Vec3 GetPartPosition(const CollisionPart* part) override;
-    uint8_t GetPartFlags(const CollisionPart* part) override;
-    void SetPartHotPoint(CollisionPart* part, int16_t hotPoint) override;
-
     void AttachLevel(Level* level) override;
     void DetachLevel(Level* level) override;
-    void PlaceInGrid(Level* level, Actor* actor, uint32_t* handle) override;
-    void RemoveFromGrid(Level* level, Actor* actor, uint32_t* handle) override;
-    void RebuildGrid(Level* level, StaticGeometry* geometry) override;
-    bool GetStaticGeometryBounds(StaticGeometry* geometry, Vec3* lower, Vec3* upper) override;
     void AddLight(Level* level, Actor* actor) override;
     void RemoveLight(Level* level, Actor* actor) override;
     void AddPortalActor(Level* level, Actor* actor) override;
@@ -105,22 +36,46 @@ public:
     void ApplyFog(Level* level) override;
     void BlendFog(Level* level, float dt) override;
     uint32_t SetFogFlags(Level* level, uint32_t flags) override;
+    bool GetFogValues(Level* level, FogValues* out) override;
+    void SetFogDensityNow(Level* level, float density) override;
+    void SetFogRangeNow(Level* level, float begin, float end) override;
+    void SetFogColour(Level* level, int32_t component, float value) override;
+    // Fog records, path followers and actor links: BehaviourTestSupport.cpp.
+    FogSettings* CreateFogSettings() override;
+    void DeleteFogSettings(FogSettings* fog) override;
+    bool ReadFogProperty(FogSettings* fog, PropertyReader& reader) override;
+    void CopyFogToLevel(Level* level, const FogSettings* fog) override;
+    ActorPathFollower* CreatePathFollower() override;
+    void DeletePathFollower(ActorPathFollower* follower) override;
+    bool IsPathFollowerProperty(PropertyReader& reader) override;
+    bool ReadPathFollowerProperty(ActorPathFollower* follower, PropertyReader& reader) override;
+    bool IsNotSliding(const ActorPathFollower* follower) override;
+    void SetFollowerPath(ActorPathFollower* follower, Path* path) override;
+    void AttachFollower(ActorPathFollower* follower, Actor* actor) override;
+    void UpdateFollower(ActorPathFollower* follower, Actor* actor, float dt, const Vec3* offset) override;
+    void PauseFollower(ActorPathFollower* follower) override;
+    void ResumeFollower(ActorPathFollower* follower) override;
+    int32_t GetFollowerNode(const ActorPathFollower* follower, FollowerNode which) override;
+    bool FollowerNeedsAttaching(const ActorPathFollower* follower) override;
+    void SetFollowerNeedsAttaching(ActorPathFollower* follower, bool needs) override;
+    void SetFollowerTargetNode(ActorPathFollower* follower, int32_t node) override;
+    int32_t GetFollowerFirstNode(const ActorPathFollower* follower) override;
+    Path* FindPathById(Level* level, int32_t pathId) override;
+    Actor* GetActorLinkPartner(const ActorLink* link) override;
+    void UpdateActorLink(ActorLink* link) override;
+    void UnlinkActorLink(ActorLink* link) override;
+    void DeleteActorLink(ActorLink* link) override;
+    int32_t liveFogs = 0;
+    int32_t liveFollowers = 0;
+    int32_t liveLinks = 0;
+    std::map<int32_t, Path*> pathsById;
 
-    static FakeBody* Body(PhysicsBody* body) { return reinterpret_cast<FakeBody*>(body); }
-    static FakeShapes* Shapes(CollisionShapeList* shapes) { return reinterpret_cast<FakeShapes*>(shapes); }
-    static FakePart* Part(CollisionPart* part) { return reinterpret_cast<FakePart*>(part); }
-
-    int32_t liveBodies = 0;
-    int32_t liveShapes = 0;
-    int32_t liveParts = 0;
     int32_t attachedLevels = 0;
-    std::set<const Actor*> grid;
     std::vector<const Actor*> lights;
     std::vector<const Actor*> portals;
-    std::vector<Level*> rebuilt;
     std::map<const Level*, uint32_t> fogFlags;
+    std::map<const Level*, FogValues> fogValues;  // a new level's: density 1, 0 to 100, white
     std::vector<std::string> fogLog;
-    uint32_t nextHandle = 1;
 };
 
 // Cameras of the render double are plain actors.
@@ -146,7 +101,6 @@ public:
     void ResetCameraOffset(Camera*) override {}
     void DrawTranslucent(Camera*) override { Log("Translucent"); }
     void ResizeCameraView(Camera*, int32_t, int32_t) override { Log("Resize"); }
-    Camera* CreateDefaultCamera(Level* level) override;
     void InitParticles(Level*) override { Log("InitParticles"); }
     void UpdateSwooshes(Level*) override {}
     void RenderParticles(Level*, int32_t pass) override { Log("Particles " + std::to_string(pass)); }

@@ -18,6 +18,7 @@
 #include "Shared/World/Events/ForceImpulseEvent.h"
 #include "Shared/World/Events/LightningEvent.h"
 #include "Shared/World/Events/Link.h"
+#include "Shared/World/Events/LinkChannelEvent.h"
 #include "Shared/World/Events/LinkList.h"
 #include "Shared/World/Events/MachineConnectEvent.h"
 #include "Shared/World/Events/MotionBlurEvent.h"
@@ -185,6 +186,8 @@ TEST_P(EventRead, KindKeysWithTheirStoredForms)
         {"Wdgt.", {LinkKey::Int("w_fc", 0x000102), LinkKey::Int("w_bc", 0x030201), LinkKey::Text("w_t", "a\\tb")}},
         {"SpawnActor", {LinkKey::Float("RotY", 90.0f)}},
         {"ChCh", {LinkKey::Int("TaCh", 0), LinkKey::Float("RV", 2.0f), LinkKey::Float("V", 5.0f)}},
+        {"CoCh", {LinkKey::Int("TaCh", 6), LinkKey::Int("App", 1), LinkKey::Float("A", 2.0f), LinkKey::Int("E1", 9),
+                  LinkKey::Float("E1M", 0.5f), LinkKey::Float("eD", 1.0f)}},
     };
     ReadBlock(GetParam(), block, read);
     ASSERT_EQ(read.links.Count(), 1u);
@@ -219,6 +222,14 @@ TEST_P(EventRead, KindKeysWithTheirStoredForms)
     EXPECT_EQ(change->GetChange().GetData().channel, 1);
     EXPECT_FLOAT_EQ(change->GetChange().GetData().value, 5.0f);
     EXPECT_FLOAT_EQ(change->GetKindData().randomSpread, 2.0f);
+    auto* curves = static_cast<LinkChannelEvent*>(read.EventAt(0, 12));
+    const ChannelModifier& modifier = curves->GetModifier();
+    EXPECT_EQ(modifier.target, 7);     // angle X
+    EXPECT_EQ(modifier.applyMode, 2);  // set
+    EXPECT_FLOAT_EQ(modifier.gainA, 2.0f);
+    EXPECT_EQ(modifier.curves[0].kind, 9);
+    EXPECT_FLOAT_EQ(modifier.curves[0].magnitude, 0.5f);
+    EXPECT_FLOAT_EQ(curves->GetData().delay, 1.0f);
 }
 
 // A fresh event of that name, as the factory makes it, seen as its kind.

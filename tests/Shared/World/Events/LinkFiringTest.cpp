@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../Core/BehaviourTestSupport.h"
 #include "../Core/WorldTestSupport.h"
 #include "Engine/Core/Math/Random.h"
 #include "ScriptTestSupport.h"
@@ -415,7 +416,12 @@ TEST_F(LinkFiring, RetriggerTimesBlockTheCause)
 
 TEST_F(LinkFiring, ModeAndLoopFilters)
 {
+    // Loops are counted only for an actor with an animated mesh.
+    WorldTest::BehaviourScope behaviour;
+    WorldTest::MeshScope meshes;
     TestActor* actor = Add("owner");
+    actor->LoadMesh(meshes.heroFile.c_str(), true);
+    ASSERT_NE(actor->GetAnimator(), nullptr);
     Links(actor, {OnDied({{"RecMode", {LinkKey::Text("Mode", "idle")}},
                           {"RecLoop2", {LinkKey::Int("eL", 2)}},
                           {"RecUpTo1", {LinkKey::Int("eL", -1)}},
@@ -442,6 +448,7 @@ TEST_F(LinkFiring, ModeAndLoopFilters)
         actor->FireCause(CauseId::Died, nullptr, nullptr);
         EXPECT_EQ(Tags(), c.fired) << c.mode << " " << c.loops;
     }
+    actor->ReleaseVisual();  // before the geometry pool goes
 }
 
 TEST_F(LinkFiring, ConditionsCombineByTheCauseKey)

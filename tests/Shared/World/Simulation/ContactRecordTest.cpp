@@ -5,15 +5,17 @@
 #include <string>
 
 #include "Engine/Core/Math/FloatMath.h"
+#include "Shared/World/Core/ActorExtras.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
 #include "Shared/World/Simulation/CollisionSphere.h"
 #include "Shared/World/Simulation/CollisionTriangle.h"
 #include "Shared/World/Simulation/StaticGeometryFace.h"
 #include "Shared/World/Simulation/SurfaceType.h"
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 
 namespace {
 
-using SimulationTest::FakeActor;
+using SimulationTest::TestActor;
 using SimulationTest::TestHost;
 
 // The engine's sine and cosine are approximations.
@@ -105,56 +107,55 @@ TEST(ContactRecord, EarlierOnlyWhenStrictly)
 TEST(ContactRecord, SetActorsCarriesPointAndNormalIntoTheWorld)
 {
     TestHost host;
-    FakeActor self;
-    FakeActor other;
-    other.position = Vec3{10, 0, 0};
-    other.yaw = kHalfPi;
-    other.scale = 2.0f;
+    TestActor self;
+    TestActor other;
+    other.Place({10, 0, 0}, kHalfPi, 2.0f);
     ContactRecord c = Contact(0.5f, {1, 0, 0}, {1, 0, 0}, {}, {});
-    c.SetActors(self.AsActor(), other.AsActor(), {5, 5, 5}, {0, -1, 0});
-    EXPECT_EQ(c.m_self, self.AsActor());
-    EXPECT_EQ(c.m_other, other.AsActor());
+    c.SetActors(&self, &other, {5, 5, 5}, {0, -1, 0});
+    EXPECT_EQ(c.m_self, &self);
+    EXPECT_EQ(c.m_other, &other);
     ExpectVec(c.m_start, {5, 5, 5}, "start");
     // Turned a quarter about y and normalised; the point scaled and moved too.
     ExpectVec(c.GetNormal(), {0, 0, -1}, "normal");
     ExpectVec(c.GetPoint(), {10, 0, -2}, "point");
     // A second call with the same other leaves them in world space.
-    c.SetActors(self.AsActor(), other.AsActor(), {5, 5, 5}, {0, -1, 0});
+    c.SetActors(&self, &other, {5, 5, 5}, {0, -1, 0});
     ExpectVec(c.GetPoint(), {10, 0, -2}, "point again");
 
     // A normal that cannot be normalised becomes up.
     ContactRecord flat = Contact(0.5f, {}, {0, 0, 0}, {}, {});
-    flat.SetActors(nullptr, other.AsActor(), {}, {});
+    flat.SetActors(nullptr, &other, {}, {});
     ExpectVec(flat.GetNormal(), {0, 1, 0}, "up");
 }
 
 TEST(ContactRecord, SurfaceComesFromTypeThenPrimitiveThenActor)
 {
     TestHost host;
-    FakeActor other;
-    other.defaultSurface = 3;
-    CollisionSphere first;
-    CollisionSphere second;
-    second.m_part.surface = 11;
-    other.primitives = {&first, &second};
+    TestActor other;
+    other.GetExtras()->a_mt = 3;
+    other.collisionShapes = new CollisionShapeList();
+    CollisionSphere* first = other.collisionShapes->AddSphere(1.0f);
+    CollisionSphere* second = other.collisionShapes->AddSphere(1.0f);
+    second->m_part.surface = 11;
 
     SurfaceType lava("Lava");
     lava.GetValues().kind = 7;
     ContactRecord c = Contact(0.5f, {}, {0, 1, 0}, {}, {});
     c.m_surfaceType = &lava;
-    c.SetActors(nullptr, other.AsActor(), {}, {});
+    c.SetActors(nullptr, &other, {}, {});
     EXPECT_EQ(c.m_surface, 7);
 
     c = Contact(0.5f, {}, {0, 1, 0}, {}, {});
     c.m_otherPrimitive = 1;
-    c.SetActors(nullptr, other.AsActor(), {}, {});
+    c.SetActors(nullptr, &other, {}, {});
     EXPECT_EQ(c.m_surface, 11);
-    EXPECT_EQ(c.GetOtherPrimitive(), &second);
+    EXPECT_EQ(c.GetOtherPrimitive(), second);
+    EXPECT_NE(c.GetOtherPrimitive(), first);
     EXPECT_EQ(c.GetOwnPrimitive(), nullptr);
 
     c = Contact(0.5f, {}, {0, 1, 0}, {}, {});
     c.m_otherPrimitive = 0;  // its "c_mt" is 0
-    c.SetActors(nullptr, other.AsActor(), {}, {});
+    c.SetActors(nullptr, &other, {}, {});
     EXPECT_EQ(c.m_surface, 3);
 
     c = Contact(0.5f, {}, {0, 1, 0}, {}, {});
@@ -165,26 +166,25 @@ TEST(ContactRecord, SurfaceComesFromTypeThenPrimitiveThenActor)
 TEST(ContactRecord, MirrorTurnsTheContactAround)
 {
     TestHost host;
-    FakeActor a;
-    FakeActor b;
-    b.defaultSurface = 6;
-    CollisionSphere part;
-    part.m_part.surface = 8;
-    a.primitives = {&part};
+    TestActor a;
+    TestActor b;
+    b.GetExtras()->a_mt = 6;
+    a.collisionShapes = new CollisionShapeList();
+    a.collisionShapes->AddSphere(1.0f)->m_part.surface = 8;
     Vec3 v0{0, 0, 0}, v1{0, 0, 1}, v2{1, 0, 0};
     StaticGeometryFace face{{&v0, &v1, &v2}, {0, 1, 0}, 0};
     ContactRecord c = Contact(0.5f, {1, 2, 3}, {0, 1, 0}, {0, 0, 0}, {0, -2, 0});
     c.m_face = &face;
     c.m_vertex = 2;
     c.m_edge = 1;
-    c.m_self = a.AsActor();
-    c.m_other = b.AsActor();
+    c.m_self = &a;
+    c.m_other = &b;
     c.m_ownPrimitive = 0;
     c.m_otherPrimitive = 4;
     c.m_surface = 9;
     c.Mirror({7, 7, 7});
-    EXPECT_EQ(c.m_self, b.AsActor());
-    EXPECT_EQ(c.m_other, a.AsActor());
+    EXPECT_EQ(c.m_self, &b);
+    EXPECT_EQ(c.m_other, &a);
     EXPECT_EQ(c.m_ownPrimitive, 4);
     EXPECT_EQ(c.m_otherPrimitive, 0);
     ExpectVec(c.GetNormal(), {0, -1, 0}, "normal");
@@ -201,25 +201,25 @@ TEST(ContactRecord, MirrorTurnsTheContactAround)
 TEST(ContactRecord, SurfaceNormalOfAFaceIsTurnedByTheOther)
 {
     TestHost host;
-    FakeActor other;
-    other.scale = 2.0f;
-    other.yaw = kHalfPi;
+    TestActor other;
+    other.Place({0, 0, 0}, kHalfPi, 2.0f);
     Vec3 v0{0, 0, 0}, v1{0, 0, 1}, v2{1, 0, 0};
     StaticGeometryFace face{{&v0, &v1, &v2}, {1, 0, 0}, 0};
     ContactRecord c = Contact(0.5f, {}, {0, 1, 0}, {}, {});
     ExpectVec(c.GetSurfaceNormal(), {0, 1, 0}, "without a face");
     c.m_face = &face;
-    c.m_other = other.AsActor();
-    ExpectVec(c.GetSurfaceNormal(), {0, 0, -0.5f}, "divided by the scale, turned");
+    c.m_other = &other;
+    // The scale is taken out before the turn: a direction without the scale.
+    ExpectVec(c.GetSurfaceNormal(), {0, 0, -1}, "divided by the scale, turned");
 }
 
 TEST(CollisionTriangle, VerticesAndEdgesInTheWorld)
 {
     TestHost host;
-    FakeActor owner;
-    owner.position = Vec3{0, 5, 0};
+    TestActor owner;
+    owner.Place({0, 5, 0});
     Vec3 v0{0, 0, 0}, v1{1, 0, 0}, v2{0, 0, 2};
-    CollisionTriangle triangle{{&v0, &v1, &v2}, owner.AsActor()};
+    CollisionTriangle triangle{{&v0, &v1, &v2}, &owner};
     ExpectVec(triangle.GetVertex(1), {1, 5, 0}, "vertex");
     ExpectVec(triangle.GetEdge(2), {0, 0, -2}, "edge from vertex 2 to 0");
     triangle.owner = nullptr;

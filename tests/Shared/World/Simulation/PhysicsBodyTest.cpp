@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Engine/Core/Data/TextPropertyReader.h"
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST(PhysicsBody, IsPropertyAndIntegration)
 TEST(PhysicsBody, SurfaceResponse)
 {
     TestHost host;
-    host.frameTime = 0.1f;
+    host.game.frameTime = 0.1f;
     const Vec3 up{0, 1, 0};
     PhysicsBody body;
     body.SetMass(1.0f);
@@ -196,7 +196,7 @@ TEST(PhysicsBody, TwoBodiesAgainstImmovableOrMassless)
 TEST(PhysicsBody, TwoBodyFriction)
 {
     TestHost host;
-    host.frameTime = 0.1f;
+    host.game.frameTime = 0.1f;
     const Vec3 n{0, 1, 0};
     PhysicsBody top, bottom;
     top.SetMass(1.0f);

@@ -8,7 +8,7 @@
 
 #include "Engine/Core/Data/Iff.h"
 #include "Platform/Headless/HeadlessBackend.h"
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 #include "tools/SplitPlanesWriter.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "Shared/World/Simulation/ContactRecord.h"
 #include "Shared/World/Simulation/SurfaceType.h"
 #include "Shared/World/Simulation/SweepSphere.h"
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/StaticGeometryWriter.h"
 
@@ -254,19 +254,14 @@ TEST(StaticGeometry, MaterialsResolveFaceSurfaces)
     w.AddTriangle({20, 0, -10}, {20, 0, 10}, {40, 0, 10}, 0);
 
     // The second entry's surface type cannot be made: "Ice" moves up to 2.
-    struct Refuse : SimulationTest::TestHost {
-        SurfaceType* CreateSurfaceType(const char* name) override
-        {
-            created.push_back(name);
-            return std::string(name) == "Broken" ? nullptr : new SurfaceType(name);
-        }
-    } refusing;
+    SimulationTest::TestHost refusing;
+    refusing.game.refuse = "Broken";
     Loaded loaded = Load(w);
     ASSERT_TRUE(loaded.ok);
     const StaticGeometry& g = *loaded.geometry;
     ASSERT_EQ(g.GetSurfaceTypeCount(), 2);
     EXPECT_STREQ(g.GetSurfaceType(1)->GetName().CStr(), "Ice");
-    EXPECT_EQ(refusing.created.size(), 3u);  // the list ends at "Other"
+    EXPECT_EQ(refusing.game.created.size(), 3u);  // the list ends at "Other"
 
     ContactRecord contact;
     ASSERT_TRUE(g.SweepQuery(contact, SweepSphere{{-5, 5, 5}, 1, {0, -10, 0}}));
@@ -415,7 +410,7 @@ TEST(StaticGeometry, RefusedLoadLeavesNoSurfaceTypes)
     file.seekForm("COLL");
     geometry = StaticGeometry::LoadNew(file);
     EXPECT_EQ(geometry, nullptr);
-    EXPECT_EQ(host.created.size(), 1u);
+    EXPECT_EQ(host.game.created.size(), 1u);
     // The reader is back in "COLL".
     EXPECT_EQ(file.depth(), 2);
 }

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "Engine/Core/Data/TextPropertyReader.h"
-#include "TestSimulationHost.h"
+#include "Shared/World/Core/BounceComponent.h"
+#include "SimulationTestSupport.h"
 #include "tools/PropertyTextWriter.h"
 
 namespace {
 
-using SimulationTest::FakeActor;
-using SimulationTest::FakeBounce;
+using SimulationTest::TestActor;
 using SimulationTest::LogCapture;
 using SimulationTest::TestHost;
 
@@ -54,7 +54,7 @@ TEST(SurfaceType, ReadsEntriesWithBounceKeys)
     EXPECT_EQ(v.damageKind, 2);
     EXPECT_EQ(v.special, 4);
     ASSERT_NE(lava->GetBounce(), nullptr);
-    EXPECT_EQ(reinterpret_cast<FakeBounce*>(lava->GetBounce())->kind, 2);
+    EXPECT_EQ(lava->GetBounce()->rule1.kind, 2);
     EXPECT_TRUE(log.Contains("** ERROR ** Rejected: 'UNKNOWN'"));
     EXPECT_TRUE(log.Contains("Accepted: 'BOUNCEKIND'"));
 
@@ -67,10 +67,9 @@ TEST(SurfaceType, ReadsEntriesWithBounceKeys)
     EXPECT_TRUE(reader.IsKey("After"));
     lava.reset();
     plain.reset();
-    EXPECT_EQ(host.bounceRecords, 0);
 }
 
-TEST(SurfaceType, WithoutAHostBounceKeysAreRejected)
+TEST(SurfaceType, WithoutAGameAPlainSurfaceTypeTakesTheEntry)
 {
     std::string text = "* Material = \"Mud\" {\n  * BounceKind = 1\n  * Friction = 0.25\n}\n";
     LogCapture log;
@@ -80,40 +79,41 @@ TEST(SurfaceType, WithoutAHostBounceKeysAreRejected)
     std::unique_ptr<SurfaceType> mud(ReadSurfaceTypeEntry(reader));
     ASSERT_NE(mud, nullptr);
     EXPECT_EQ(mud->GetFriction(), 0.25f);
-    EXPECT_EQ(mud->GetBounce(), nullptr);
-    EXPECT_TRUE(log.Contains("Rejected: 'BOUNCEKIND'"));
+    ASSERT_NE(mud->GetBounce(), nullptr);
+    EXPECT_EQ(mud->GetBounce()->rule1.kind, 1);
+    EXPECT_FALSE(log.Contains("Rejected"));
     EXPECT_TRUE(reader.AtEnd());
 }
 
 TEST(SurfaceType, DamageAndHealingPerFrame)
 {
     TestHost host;
-    host.frameTime = 0.1f;
+    host.game.frameTime = 0.1f;
     SurfaceType lava("Lava");
     lava.GetValues().damagees = 8;
     lava.GetValues().damage = 10.0f;
     lava.GetValues().damageKind = 3;
 
-    FakeActor player;
+    TestActor player;
     player.category = 8 | 1;
-    lava.ApplyToActor(0, player.AsActor());
+    lava.ApplyToActor(0, &player);
     EXPECT_NEAR(player.damageTaken, 1.0f, 1e-6f);
     EXPECT_EQ(player.damageKind, 3);
 
-    FakeActor invulnerable;
+    TestActor invulnerable;
     invulnerable.category = 8;
-    invulnerable.invulnerable = true;
-    lava.ApplyToActor(0, invulnerable.AsActor());
+    invulnerable.stateFlags |= Actor::kStateInvulnerable;
+    lava.ApplyToActor(0, &invulnerable);
     EXPECT_EQ(invulnerable.damageTaken, 0.0f);
 
-    FakeActor creature;
+    TestActor creature;
     creature.category = 2;
-    lava.ApplyToActor(0, creature.AsActor());
+    lava.ApplyToActor(0, &creature);
     EXPECT_EQ(creature.damageTaken, 0.0f);
 
     // Negative damage heals, the invulnerable too.
     lava.GetValues().damage = -5.0f;
-    lava.ApplyToActor(0, invulnerable.AsActor());
+    lava.ApplyToActor(0, &invulnerable);
     EXPECT_NEAR(invulnerable.healed, 0.5f, 1e-6f);
     EXPECT_EQ(invulnerable.damageTaken, 0.0f);
 }

@@ -1,4 +1,4 @@
-#include "TestSimulationHost.h"
+#include "SimulationTestSupport.h"
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 

@@ -1,14 +1,19 @@
-#include "Game/Shell/Widget.h"
+#include "Shared/World/Core/Widget.h"
 
 #include "Engine/Core/Data/TableHost.h"
 #include "Engine/Core/Data/TextDatabase.h"
 
 const ClassInfo Widget::s_classInfo = {&Actor::s_classInfo};
 
-Widget::Widget(const char* name, const char* typeKey, const char* meshFile, uint32_t flags)
-    : Actor(name, typeKey, meshFile)
-    , m_flags(flags)
+Widget::Widget(const char* newName, const char* newTypeKey, const char* newMeshFile, uint8_t flags)
+    : Actor(newName, newTypeKey, newMeshFile)
+    , widgetFlags(flags)
 {
+}
+
+Widget::~Widget()
+{
+    text.FreeBuffer();
 }
 
 const ClassInfo* Widget::GetClassInfo() const
@@ -18,14 +23,9 @@ const ClassInfo* Widget::GetClassInfo() const
 
 const char* Widget::GetText() const
 {
-    if (!m_text.IsEmpty())
-        return m_text.CStr();
+    if (!text.IsEmpty())
+        return text.CStr();
     TableHost* host = GetTableHost();
     TextDatabase* texts = host ? host->GetTextDatabase() : nullptr;
-    return texts && m_textId ? texts->GetText(m_textId) : "";
-}
-
-Widget* AsWidget(Actor* actor)
-{
-    return KindCast<Widget>(actor);
+    return texts && textId ? texts->GetText(textId) : "";
 }
