@@ -224,6 +224,11 @@ TEST(StaticGeometry, RayTable)
         {"from below", {0, -5, 0}, {0, 10, 0}, false, 0, {}},
         {"beside", {10.5f, 5, 0}, {0, -10, 0}, false, 0, {}},
         {"parallel", {0, 0.005f, 0}, {5, 0, 0}, false, 0, {}},
+        // Beside the face where the ray comes near the plane: the crossing
+        // point decides (it lies on the edge x = 10).
+        {"crossing from above", {12, 1, 0}, {-4, -2, 0}, true, 0.5f, {10, 0, 0}},
+        {"crossing from near the plane", {10.5f, 0.005f, 0}, {-1, -0.01f, 0}, true, 0.5f, {10, 0, 0}},
+        {"crossing beside", {12.5f, 1, 0}, {-4, -2, 0}, false, 0, {}},
     };
     for (const auto& c : cases) {
         ContactRecord contact;
