@@ -45,7 +45,7 @@ void CheckIndices(const StaticGeometry& g)
             continue;
         }
         for (const StaticGeometryNode* child : n.children)
-            Require(!child || (child > &n && child < g.GetNodes() + g.GetNodeCount()));
+            Require(!child || (child > g.GetNodes() && child < g.GetNodes() + g.GetNodeCount()));
     }
 }
 

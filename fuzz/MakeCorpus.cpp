@@ -390,6 +390,16 @@ void StaticGeometries(const std::filesystem::path& folder)
     field.SetWideChildIndices(true);
     Save(folder, "field-wide.geo", field.BuildFile());
 
+    // A child record before its parent's.
+    Tools::StaticGeometryWriter reordered = Floor();
+    Tools::StaticGeometryWriter::Node root, leaf, inner;
+    root.leaf = inner.leaf = false;
+    root.children[0] = 2;
+    inner.children[7] = 1;
+    leaf.faceCount = 2;
+    reordered.SetTree({0, 1}, {root, leaf, inner});
+    Save(folder, "reordered.geo", reordered.BuildFile());
+
     Save(folder, "empty.geo", Tools::StaticGeometryWriter().BuildFile());
     Tools::StaticGeometryWriter bad = Floor();
     bad.AddFace(0, 1, 40);

@@ -24,6 +24,11 @@ Bounds Bounds::FromSweptSphere(const Vec3& centre, float radius, const Vec3& mot
                    Upper(centre.z, radius, motion.z)}};
 }
 
+Bounds Bounds::FromSweptSphereRecord(const Sphere& sphere, const Vec3& motion)
+{
+    return FromSweptSphere(sphere.centre, sphere.radius, motion);
+}
+
 Bounds Bounds::FromSweep(const SweepSphere& sweep)
 {
     return FromSweptSphere(sweep.start, sweep.radius, sweep.motion);

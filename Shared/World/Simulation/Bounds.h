@@ -6,11 +6,18 @@
 struct SweepSphere;
 
 struct Bounds {
+    // A sphere as one record.
+    struct Sphere {
+        Vec3 centre;
+        float radius;
+    };
+
     Vec3 min;
     Vec3 max;
 
     // Covers the sphere over its whole motion.
     static Bounds FromSweptSphere(const Vec3& centre, float radius, const Vec3& motion);
+    static Bounds FromSweptSphereRecord(const Sphere& sphere, const Vec3& motion);
     static Bounds FromSweep(const SweepSphere& sweep);
 
     // Strict: min < other max and max > other min on every axis.

@@ -140,9 +140,11 @@ Vec3 CrossOf(const Vec3& a, const Vec3& b)
     return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// With e = E1 - E0 and w = P - E0: P lies on the inner side of the edge,
-// or within the tolerance of the segment.
-bool PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n, float tolerance)
+} // namespace
+
+// With e = E1 - E0 and w = P - E0.
+bool StaticGeometry::PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n,
+                                           float tolerance)
 {
     Vec3 e = e1 - e0;
     Vec3 w = p - e0;
@@ -154,7 +156,15 @@ bool PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const 
     return Dot(e, p - e1) <= 0.0f || (p - e1).LengthSquared() <= tolerance * tolerance;
 }
 
-} // namespace
+bool StaticGeometry::SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds& box)
+{
+    return SegmentHitsBox(sweep.start, sweep.motion, box.Grown(sweep.radius), false);
+}
+
+bool StaticGeometry::RayHitsGrownBox(const Vec3& start, const Vec3& motion, const Bounds& box)
+{
+    return SegmentHitsBox(start, motion, box.Grown(kFaceTolerance), true);
+}
 
 StaticGeometry::StaticGeometry() = default;
 
@@ -458,10 +468,11 @@ bool StaticGeometry::ReadNodes(Iff& file, const char** reason)
                 continue;
             uint32_t child = width == 3 ? LoadU24LE(indices) : LoadU16LE(indices);
             indices += width;
-            // Children come after their parent and have only one, so every
-            // walk down the tree ends.
-            if (child <= uint32_t(i) || child >= uint32_t(count) || hasParent[child]) {
-                failure = "child node index out of order or shared";
+            // The root is no child and no node has two parents: a walk from
+            // the root can then never come back to a node (the records may
+            // list a child before its parent).
+            if (child == 0 || child >= uint32_t(count) || hasParent[child]) {
+                failure = "child node index is the root, out of range or shared";
                 break;
             }
             hasParent[child] = 1;
@@ -565,7 +576,7 @@ bool StaticGeometry::SweepFace(const StaticGeometryFace& face, ContactRecord& ou
         box.max = Vec3{v.x > box.max.x ? v.x : box.max.x, v.y > box.max.y ? v.y : box.max.y,
                        v.z > box.max.z ? v.z : box.max.z};
     }
-    if (!SegmentHitsBox(s.start, s.motion, box.Grown(r + 2.0f * kFaceTolerance), false))
+    if (!SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
         return false;
 
     bool candidate[3] = {false, false, false};
@@ -672,7 +683,7 @@ void StaticGeometry::SweepNode(const StaticGeometryNode* node, ContactRecord& ou
                                const Bounds& box, float& best, bool& found) const
 {
     ++CollisionStatistics::Get().nodesVisited;
-    if (!node->bounds.Overlaps(box) || !SegmentHitsBox(s.start, s.motion, node->bounds.Grown(s.radius), false))
+    if (!node->bounds.Overlaps(box) || !SegmentHitsGrownBox(s, node->bounds))
         return;
     ContactRecord contact;
     if (node->childCount == 0) {
@@ -712,7 +723,7 @@ void StaticGeometry::RayNode(const StaticGeometryNode* node, ContactRecord& out,
                              const Vec3& motion, float& best, bool& found) const
 {
     ++CollisionStatistics::Get().nodesVisited;
-    if (!SegmentHitsBox(start, motion, node->bounds.Grown(kFaceTolerance), true))
+    if (!RayHitsGrownBox(start, motion, node->bounds))
         return;
     ContactRecord contact;
     if (node->childCount == 0) {

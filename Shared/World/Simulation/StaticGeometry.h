@@ -69,6 +69,15 @@ public:
     static bool SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& sweep);
     static bool RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& start, const Vec3& motion);
     static bool PointInFaceWithin(const Vec3& p, const StaticGeometryFace& face, float tolerance);
+    // P lies on the inner side of the edge from E0 to E1 (of a face with
+    // normal n), or within the tolerance of the segment.
+    static bool PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n,
+                                      float tolerance);
+    // The tree's box tests: the sphere's centre path meets the box grown by
+    // its radius; a ray meets the box grown by 0.01 (axes along which it
+    // does not move are not tried).
+    static bool SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds& box);
+    static bool RayHitsGrownBox(const Vec3& start, const Vec3& motion, const Bounds& box);
 
     int32_t GetVertexCount() const { return m_vertexCount; }
     int32_t GetFaceCount() const { return m_faceCount; }

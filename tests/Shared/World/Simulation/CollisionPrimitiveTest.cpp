@@ -160,6 +160,7 @@ struct PrimitiveSweep {
     bool hit;
     float t;
     Vec3 normal;
+    Vec3 point;
 };
 
 void RunSweeps(CollisionPrimitive& primitive, const std::vector<PrimitiveSweep>& cases)
@@ -173,6 +174,9 @@ void RunSweeps(CollisionPrimitive& primitive, const std::vector<PrimitiveSweep>&
         EXPECT_NEAR(contact.GetNormal().x, c.normal.x, kEps) << c.name;
         EXPECT_NEAR(contact.GetNormal().y, c.normal.y, kEps) << c.name;
         EXPECT_NEAR(contact.GetNormal().z, c.normal.z, kEps) << c.name;
+        EXPECT_NEAR(contact.GetPoint().x, c.point.x, kEps) << c.name << " point";
+        EXPECT_NEAR(contact.GetPoint().y, c.point.y, kEps) << c.name << " point";
+        EXPECT_NEAR(contact.GetPoint().z, c.point.z, kEps) << c.name << " point";
         EXPECT_EQ(contact.m_face, nullptr) << c.name;
         EXPECT_EQ(contact.m_hitFlag, 1) << c.name;
     }
@@ -184,14 +188,15 @@ TEST(CollisionSphere, SweepTable)
     CollisionSphere sphere;
     sphere.SetRadius(1.0f);
     RunSweeps(sphere, {
-                          {"hit", {-5, 0, 0}, {10, 0, 0}, 1, true, 0.3f, {-10, 0, 0}},
-                          {"miss", {-5, 3, 0}, {10, 0, 0}, 1, false, 0, {}},
-                          {"grazing", {-5, 2, 0}, {10, 0, 0}, 1, false, 0, {}},
-                          {"touching, approaching", {-2, 0, 0}, {10, 0, 0}, 1, true, 0, {-10, 0, 0}},
-                          {"inside, still", {0.5f, 0, 0}, {0, 0, 0}, 1, true, 0, {0.5f, 0, 0}},
-                          {"inside, leaving", {-1, 0, 0}, {-10, 0, 0}, 1, false, 0, {}},
-                          {"inside, passing the centre sideways", {0, 0.5f, 0}, {10, 0, 0}, 1, false, 0, {}},
-                          {"parallel, apart", {-5, 2.5f, 0}, {10, 0, 0}, 1, false, 0, {}},
+                          // A moving touch reports the centre, an overlap the start.
+                          {"hit", {-5, 0, 0}, {10, 0, 0}, 1, true, 0.3f, {-10, 0, 0}, {0, 0, 0}},
+                          {"miss", {-5, 3, 0}, {10, 0, 0}, 1, false, 0, {}, {}},
+                          {"grazing", {-5, 2, 0}, {10, 0, 0}, 1, false, 0, {}, {}},
+                          {"touching, approaching", {-2, 0, 0}, {10, 0, 0}, 1, true, 0, {-10, 0, 0}, {-2, 0, 0}},
+                          {"inside, still", {0.5f, 0, 0}, {0, 0, 0}, 1, true, 0, {0.5f, 0, 0}, {0.5f, 0, 0}},
+                          {"inside, leaving", {-1, 0, 0}, {-10, 0, 0}, 1, false, 0, {}, {}},
+                          {"inside, passing the centre sideways", {0, 0.5f, 0}, {10, 0, 0}, 1, false, 0, {}, {}},
+                          {"parallel, apart", {-5, 2.5f, 0}, {10, 0, 0}, 1, false, 0, {}, {}},
                       });
 }
 
@@ -203,20 +208,23 @@ TEST(CollisionBox, SweepTable)
     box.SetSize(Vec3{2, 2, 2});
     box.ComputeBoundingRadius();
     RunSweeps(box, {
-                       {"hit +x", {5, 0, 0}, {-10, 0, 0}, 0.5f, true, 0.35f, {1, 0, 0}},
-                       {"hit -y", {0, -5, 0}, {0, 10, 0}, 0.5f, true, 0.35f, {0, -1, 0}},
-                       {"hit -z", {0, 0, -5}, {0, 0, 10}, 0.5f, true, 0.35f, {0, 0, -1}},
-                       {"miss", {5, 3, 0}, {-10, 0, 0}, 0.5f, false, 0, {}},
-                       {"touching", {1.3f, 0, 0}, {-1, 0, 0}, 0.5f, true, 0, {1, 0, 0}},
-                       {"inside", {0, 0, 0}, {-1, 0, 0}, 0.5f, false, 0, {}},
-                       {"beside, moving along", {1.6f, 0, 5}, {0, 0, -10}, 0.5f, false, 0, {}},
-                       {"parallel, touching the face", {1.3f, 0, 0.5f}, {0, 0, -1}, 0.5f, false, 0, {}},
-                       {"passing the edge", {1.3f, 0, 5}, {0, 0, -10}, 0.5f, true, 0.36f, {0, 0, 1}},
-                       {"grazing the top edge", {0, 1.5f, 5}, {0, 0, -10}, 0.5f, false, 0, {}},
-                       {"edge, face normal", {0, 1.3f, 5}, {0, 0, -10}, 0.5f, true, 0.36f, {0, 0, 1}},
+                       {"hit +x", {5, 0, 0}, {-10, 0, 0}, 0.5f, true, 0.35f, {1, 0, 0}, {1, 0, 0}},
+                       // The far faces are met mirrored; the point comes back.
+                       {"hit -y", {0, -5, 0}, {0, 10, 0}, 0.5f, true, 0.35f, {0, -1, 0}, {0, -1, 0}},
+                       {"hit -z", {0, 0, -5}, {0, 0, 10}, 0.5f, true, 0.35f, {0, 0, -1}, {0, 0, -1}},
+                       {"miss", {5, 3, 0}, {-10, 0, 0}, 0.5f, false, 0, {}, {}},
+                       // Touching at the start: the point is the centre.
+                       {"touching", {1.3f, 0, 0}, {-1, 0, 0}, 0.5f, true, 0, {1, 0, 0}, {1.3f, 0, 0}},
+                       {"inside", {0, 0, 0}, {-1, 0, 0}, 0.5f, false, 0, {}, {}},
+                       {"beside, moving along", {1.6f, 0, 5}, {0, 0, -10}, 0.5f, false, 0, {}, {}},
+                       {"parallel, touching the face", {1.3f, 0, 0.5f}, {0, 0, -1}, 0.5f, false, 0, {}, {}},
+                       {"passing the edge", {1.3f, 0, 5}, {0, 0, -10}, 0.5f, true, 0.36f, {0, 0, 1}, {1, 0, 1}},
+                       {"grazing the top edge", {0, 1.5f, 5}, {0, 0, -10}, 0.5f, false, 0, {}, {}},
+                       {"edge, face normal", {0, 1.3f, 5}, {0, 0, -10}, 0.5f, true, 0.36f, {0, 0, 1}, {0, 1, 1}},
+                       {"edge of the -x face", {-5, 1.3f, 0}, {10, 0, 0}, 0.5f, true, 0.36f, {-1, 0, 0}, {-1, 1, 0}},
                        // Radius 0 is taken as 0.01.
-                       {"ray", {5, 0, 0}, {-10, 0, 0}, 0.0f, true, 0.399f, {1, 0, 0}},
-                       {"short", {5, 0, 0}, {-3, 0, 0}, 0.5f, false, 0, {}},
+                       {"ray", {5, 0, 0}, {-10, 0, 0}, 0.0f, true, 0.399f, {1, 0, 0}, {1, 0, 0}},
+                       {"short", {5, 0, 0}, {-3, 0, 0}, 0.5f, false, 0, {}, {}},
                    });
 }
 

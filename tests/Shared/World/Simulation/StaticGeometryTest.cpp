@@ -107,6 +107,33 @@ TEST(StaticGeometry, ChildrenTakeTheOctantsOfTheirParent)
     ExpectVec(nodes[2].bounds.max, {6, 6, 4}, "its far corner");
 }
 
+TEST(StaticGeometry, ChildRecordsMayComeBeforeTheirParent)
+{
+    // Node 2 is the root's child and node 1 its leaf: a child listed before
+    // its parent is still one tree.
+    StaticGeometryWriter w = Floor();
+    w.SetCube({{-16, -16, -16}, {16, 16, 16}});
+    StaticGeometryWriter::Node root;
+    root.leaf = false;
+    root.children[0] = 2;
+    root.children[7] = 3;
+    StaticGeometryWriter::Node leaf;
+    leaf.faceCount = 2;
+    StaticGeometryWriter::Node inner;
+    inner.leaf = false;
+    inner.children[7] = 1;
+    StaticGeometryWriter::Node empty;
+    w.SetTree({0, 1}, {root, leaf, inner, empty});
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometryNode* nodes = loaded.geometry->GetNodes();
+    EXPECT_EQ(nodes[2].children[7], &nodes[1]);
+    ExpectVec(nodes[1].bounds.min, {-8, -8, -8}, "octant 7 of octant 0");
+    ContactRecord contact;
+    ASSERT_TRUE(loaded.geometry->SweepQuery(contact, SweepSphere{{-5, 5, -5}, 1, {0, -10, 0}}));
+    EXPECT_NEAR(contact.m_hit.t, 0.4f, kEps);
+}
+
 struct FaceSweepCase {
     const char* name;
     Vec3 start;
@@ -197,6 +224,11 @@ TEST(StaticGeometry, RayTable)
         {"from below", {0, -5, 0}, {0, 10, 0}, false, 0, {}},
         {"beside", {10.5f, 5, 0}, {0, -10, 0}, false, 0, {}},
         {"parallel", {0, 0.005f, 0}, {5, 0, 0}, false, 0, {}},
+        // Beside the face where the ray comes near the plane: the crossing
+        // point decides (it lies on the edge x = 10).
+        {"crossing from above", {12, 1, 0}, {-4, -2, 0}, true, 0.5f, {10, 0, 0}},
+        {"crossing from near the plane", {10.5f, 0.005f, 0}, {-1, -0.01f, 0}, true, 0.5f, {10, 0, 0}},
+        {"crossing beside", {12.5f, 1, 0}, {-4, -2, 0}, false, 0, {}},
     };
     for (const auto& c : cases) {
         ContactRecord contact;
@@ -334,14 +366,14 @@ TEST(StaticGeometry, BadFilesAreRefusedWithALogLine)
          "leaf faces outside the face list"},
         {"child pointing up", [&](StaticGeometryWriter& w) {
              w.SetTree({0, 1}, {inner({{0, 1}}), inner({{1, 0}})});
-         }, "child node index out of order or shared"},
+         }, "child node index is the root, out of range or shared"},
         {"child pointing at itself", [&](StaticGeometryWriter& w) { w.SetTree({0, 1}, {inner({{0, 0}})}); },
-         "child node index out of order or shared"},
+         "child node index is the root, out of range or shared"},
         {"shared child", [&](StaticGeometryWriter& w) {
              w.SetTree({0, 1}, {inner({{0, 1}, {1, 1}}), leaf(0, 2)});
-         }, "child node index out of order or shared"},
+         }, "child node index is the root, out of range or shared"},
         {"child past the nodes", [&](StaticGeometryWriter& w) { w.SetTree({0, 1}, {inner({{0, 5}})}); },
-         "child node index out of order or shared"},
+         "child node index is the root, out of range or shared"},
         {"child count", [&](StaticGeometryWriter& w) {
              Node n = inner({{0, 1}});
              n.childCount = 2;
@@ -514,6 +546,31 @@ TEST(CollisionStaticGeometry, ForwardsToTheGeometry)
     EXPECT_TRUE(primitive.ClosestPointWithin(closest, {0, 0.5f, 0}, 2.0f));
     EXPECT_EQ(closest.y, 0.5f);
     EXPECT_FALSE(primitive.ClosestPointWithin(closest, {0, 1.5f, 0}, 2.0f));
+}
+
+TEST(StaticGeometry, TreeBoxTests)
+{
+    const Bounds box{{0, 0, 0}, {2, 2, 2}};
+    const struct {
+        const char* name;
+        SweepSphere sweep;
+        bool sweepHits;
+        bool rayHits;
+    } cases[] = {
+        {"start inside the grown box", {{-0.5f, 1, 1}, 1, {-10, 0, 0}}, true, false},
+        {"end inside", {{10, 1, 1}, 0, {-9, 0, 0}}, true, true},
+        {"crossing", {{-5, 1, 1}, 0, {10, 0, 0}}, true, true},
+        {"beside", {{-5, 5, 1}, 1, {10, 0, 0}}, false, false},
+        {"short", {{-5, 1, 1}, 1, {3, 0, 0}}, false, false},
+        {"past a corner", {{-3, 2.5f, 1}, 0, {3, 3, 0}}, false, false},
+        // A ray's box is grown by 0.01.
+        {"within 0.01 of a side", {{2.005f, 1, 5}, 0, {0, 0, -10}}, false, true},
+        {"beyond 0.01", {{2.02f, 1, 5}, 0, {0, 0, -10}}, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StaticGeometry::SegmentHitsGrownBox(c.sweep, box), c.sweepHits) << c.name;
+        EXPECT_EQ(StaticGeometry::RayHitsGrownBox(c.sweep.start, c.sweep.motion, box), c.rayHits) << c.name;
+    }
 }
 
 } // namespace

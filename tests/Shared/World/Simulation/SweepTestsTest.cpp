@@ -173,6 +173,42 @@ TEST(SweepTests, BoxFacesTurnTheAxesCyclically)
     ExpectVec(hit.point, {0, 2, 3}, "y edge point");
 }
 
+// Each face tries the edge on the side of its first cyclic axis, then the
+// one on the side of its second: a sphere past the first side only meets
+// that edge (tried the other way round, the second edge's corner would be
+// reported). The cases are the same sweep with the axes turned.
+TEST(SweepTests, BoxFaceEdgesInTheirOrder)
+{
+    using FaceTest = bool (*)(HitInfo&, const Vec3&, const Vec3&, const Vec3&, float);
+    const Vec3 h{1, 1, 1};
+    const struct {
+        const char* name;
+        FaceTest test;
+        Vec3 start;
+        Vec3 motion;
+        Expect expect;
+    } cases[] = {
+        {"z face, x edge", SweepSphereVsBoxFaceZ, {1.3f, 0.9f, 5}, {0, 0, -10},
+         {true, 0.36f, {1, 0.9f, 1}, {0.6f, 0, 0.8f}}},
+        {"y face, z edge", SweepSphereVsBoxFaceY, {0.9f, 5, 1.3f}, {0, -10, 0},
+         {true, 0.36f, {0.9f, 1, 1}, {0, 0.8f, 0.6f}}},
+        {"x face, y edge", SweepSphereVsBoxFaceX, {5, 1.3f, 0.9f}, {-10, 0, 0},
+         {true, 0.36f, {1, 1, 0.9f}, {0.8f, 0.6f, 0}}},
+        // Past the second side only: the first edge misses, the second is met.
+        {"z face, y edge", SweepSphereVsBoxFaceZ, {0.5f, -1.3f, 5}, {0, 0, -10},
+         {true, 0.36f, {0.5f, -1, 1}, {0, -0.6f, 0.8f}}},
+        {"y face, x edge", SweepSphereVsBoxFaceY, {-1.3f, 5, 0.5f}, {0, -10, 0},
+         {true, 0.36f, {-1, 1, 0.5f}, {-0.6f, 0.8f, 0}}},
+        {"x face, z edge", SweepSphereVsBoxFaceX, {5, 0.5f, -1.3f}, {-10, 0, 0},
+         {true, 0.36f, {1, 0.5f, -1}, {0.8f, 0, -0.6f}}},
+        {"x face, past both sides", SweepSphereVsBoxFaceX, {5, 1.6f, 0}, {-10, 0, 0}, {false, 0, {}, {}}},
+    };
+    for (const auto& c : cases) {
+        HitInfo hit{};
+        ExpectHit(c.test(hit, c.start, c.motion, h, 0.5f), hit, c.expect, c.name);
+    }
+}
+
 TEST(SweepTests, BoxEdgeContinuesWithTheCornerWithinReach)
 {
     HitInfo hit{};
@@ -198,6 +234,9 @@ TEST(SweepTests, BoundsCoverTheSweep)
     // Touching boxes do not overlap.
     EXPECT_FALSE(b.Overlaps(Bounds{{1.5f, 0, 0}, {3, 3, 3}}));
     EXPECT_TRUE(b.Overlaps(Bounds{{1.4f, 0, 0}, {3, 3, 3}}));
+    Bounds same = Bounds::FromSweptSphereRecord(Bounds::Sphere{{1, 2, 3}, 0.5f}, {-2, 0, 4});
+    ExpectVec(same.min, b.min, "record min");
+    ExpectVec(same.max, b.max, "record max");
     Bounds octant = Bounds{{0, 0, 0}, {4, 8, 8}}.Octant(6);
     ExpectVec(octant.min, {0, 2, 2}, "octant min");
     ExpectVec(octant.max, {2, 4, 4}, "octant max");
