@@ -355,7 +355,7 @@ bool GameApplication::IsTextEntryScreen(const Level* level)
     const size_t suffix = sizeof kSuffix - 1;
     const char* name = level ? level->GetName() : "";
     size_t length = std::strlen(name);
-    return length > suffix && std::strcmp(name + length - suffix, kSuffix) == 0;
+    return length >= suffix && std::strcmp(name + length - suffix, kSuffix) == 0;
 }
 
 void GameApplication::MoveFocus(Level* level, Actor* actor)

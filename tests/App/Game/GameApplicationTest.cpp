@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/TextQueue.h"
 #include "Game/Shell/Widget.h"
+#include "Platform/Direct3D/ShadowDevice.h"
 #include "Platform/Headless/HeadlessVideo.h"
 #include "Platform/Win32/NamedMutex.h"
 #include "Shared/World/Core/Actor.h"
@@ -252,10 +254,22 @@ TEST_F(TextEntryTest, OtherScreensTakeNoLetters)
     EXPECT_EQ(Key(WM_KEYDOWN, 'A'), E_FAIL);
     EXPECT_EQ(Typed(), "");
     EXPECT_FALSE(GameApplication::IsTextEntryScreen(nullptr));
-    Level shortName("textinput.atr");
-    EXPECT_FALSE(GameApplication::IsTextEntryScreen(&shortName)) << "13 characters never match";
-    Level upper("x\\TextInput.atr");
-    EXPECT_FALSE(GameApplication::IsTextEntryScreen(&upper)) << "the comparison keeps case";
+    // The last 13 characters, compared with their case.
+    const struct {
+        const char* name;
+        bool entry;
+    } names[] = {
+        {"data\\levels\\frontend\\textinput.atr", true},
+        {"textinput.atr", true},  // 13 characters: the whole name is compared
+        {"extinput.atr", false},  // 12 characters never match
+        {"x\\TextInput.atr", false},
+        {"textinput.atr.bak", false},
+        {"", false},
+    };
+    for (const auto& n : names) {
+        Level level(n.name);
+        EXPECT_EQ(GameApplication::IsTextEntryScreen(&level), n.entry) << n.name;
+    }
 }
 
 TEST_F(TextEntryTest, MouseButtonsSetTheirPadBitsAndHoverMovesTheFocus)
@@ -289,6 +303,82 @@ TEST_F(TextEntryTest, MouseButtonsSetTheirPadBitsAndHoverMovesTheFocus)
     h->Windows().OnMouseMove(app->Window(), 105, 119);
     PumpMessages();
     EXPECT_STREQ(screen->GetFocus(0)->GetName(), "5");
+}
+
+// The device cursor follows the mouse over the top level: hidden in a window
+// and over a level that takes its input from the devices (flag bit 0); else
+// the 32 x 32 image of "Data\\Textures\\cursor.dds" of the install folder,
+// made on first use and kept, is shown.
+class CursorTest : public GameFixture {
+protected:
+    Platform::ShadowDevice& Device() { return *static_cast<Platform::ShadowDevice*>(app->Device()); }
+
+    // A level on top of the stack with that flag word, and the mouse moved.
+    void MoveOver(uint32_t flags, int x, int y)
+    {
+        if (!top)
+            top = g_game->PushLevel(new Level("data\\levels\\frontend\\begin.atr"), 0, 0);
+        top->worldSettings.flags = flags;
+        h->Windows().OnMouseMove(app->Window(), x, y);
+        PumpMessages();
+    }
+
+    Level* top = nullptr;
+};
+
+TEST_F(CursorTest, InAWindowTheDeviceCursorStaysHidden)
+{
+    Start();
+    Device().ShowCursor(TRUE);
+    MoveOver(2, 130, 110);
+    EXPECT_FALSE(Device().CursorVisible());
+    EXPECT_EQ(Device().CursorImage(), nullptr);
+    EXPECT_EQ(Device().CursorPosition().x, 130) << "client coordinates in a window";
+    EXPECT_EQ(Device().CursorPosition().y, 110);
+    EXPECT_EQ(app->CursorSurface(), nullptr);
+}
+
+TEST_F(CursorTest, InFullScreenTheFrontEndShowsTheCursorImage)
+{
+    app->SetStartFullscreen(true);
+    Start();
+    ASSERT_FALSE(app->IsWindowed());
+    MoveOver(1, 30, 40);
+    EXPECT_FALSE(Device().CursorVisible()) << "a level played with the devices shows no cursor";
+    EXPECT_EQ(app->CursorSurface(), nullptr) << "nor makes its image";
+    MoveOver(2, 30, 40);
+    EXPECT_TRUE(Device().CursorVisible());
+    ASSERT_NE(app->CursorSurface(), nullptr);
+    D3DSURFACE_DESC desc{};
+    app->CursorSurface()->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 32u);
+    EXPECT_EQ(desc.Height, 32u);
+    EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+    ASSERT_NE(Device().CursorImage(), nullptr);
+    EXPECT_EQ(Device().CursorImage()->Pixel(5, 5), 0xFFE0C060u) << "the sample data's cursor";
+    EXPECT_EQ(Device().CursorHotSpot().x, 0);
+    EXPECT_EQ(Device().CursorHotSpot().y, 0);
+    // Full screen passes the screen position on unconverted.
+    EXPECT_EQ(Device().CursorPosition().x, h->Windows().CursorPos().x);
+    EXPECT_EQ(Device().CursorPosition().y, h->Windows().CursorPos().y);
+    IDirect3DSurface9* made = app->CursorSurface();
+    MoveOver(2, 50, 60);
+    EXPECT_EQ(app->CursorSurface(), made) << "made once";
+    EXPECT_EQ(Device().CursorPosition().x, h->Windows().CursorPos().x);
+    MoveOver(1, 50, 60);
+    EXPECT_FALSE(Device().CursorVisible());
+}
+
+TEST_F(CursorTest, AMissingCursorFileLeavesTheImageEmpty)
+{
+    std::filesystem::remove(dir / "Data/Textures/cursor.dds");
+    app->SetStartFullscreen(true);
+    Start();
+    MoveOver(2, 30, 40);
+    EXPECT_TRUE(Device().CursorVisible());
+    ASSERT_NE(Device().CursorImage(), nullptr);
+    EXPECT_EQ(Device().CursorImage()->Pixel(5, 5), 0u);
 }
 
 TEST_F(GameFixture, WithoutAGameTheFrontEndHandlersDoNothing)
