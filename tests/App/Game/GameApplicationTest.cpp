@@ -154,6 +154,33 @@ TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)
     EXPECT_EQ(app->Engine().ScreenWidth(), 800);
 }
 
+// Engine parts that cannot be made: the engine's Init fails.
+class NoEngineParts : public EnginePartFactory {
+public:
+    EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine&) override { return nullptr; }
+    EngineDrawing* CreateDrawing(Win32DX8_Engine&) override { return nullptr; }
+    EngineStateCache* CreateStateCache(Win32DX8_Engine&) override { return nullptr; }
+};
+
+TEST_F(GameFixture, AFailedStartUpIsShownFatalAndShutsDownWhatWasMade)
+{
+    NoEngineParts none;
+    SetEnginePartFactory(&none);
+    ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+    PumpMessages();
+    ASSERT_EQ(h->MessageBoxes().size(), 1u);
+    EXPECT_EQ(h->MessageBoxes()[0].text,
+              "Generic application error. Enable\ndebug output for detailed information.\n\n"
+              "This application will now exit.");
+    EXPECT_EQ(h->MessageBoxes()[0].caption, "Kavan Dravimore");
+    EXPECT_EQ(app->Window(), nullptr) << "the window was closed";
+    EXPECT_EQ(g_game, nullptr);
+    EXPECT_EQ(GetRecordList(), nullptr);
+    EXPECT_FALSE(TextQueue::IsInitialised());
+    EXPECT_EQ(SaveDevice::Get(), nullptr);
+    EXPECT_EQ(app->Run(), 0) << "the loop ends on the close's WM_QUIT";
+}
+
 TEST_F(GameFixture, TheDeviceTestWantsAPureHardwareDeviceWithShaders)
 {
     struct Case {
