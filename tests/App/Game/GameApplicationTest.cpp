@@ -140,6 +140,33 @@ TEST_F(GameFixture, EachFrameTicksRendersAndEndsTheFrame)
     EXPECT_EQ(app->Engine().Viewport().Width, 640u);
 }
 
+TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
+{
+    Start();
+    Frame(2);  // the first level is loaded
+    size_t from = h->Calls().size();
+    Frame();
+    // Input polled, the scene begun and cleared, the main camera given to
+    // the engine for the next frame, the scene ended, one present.
+    const std::pair<const char*, const char*> tags[] = {
+        {"Keyboard.Poll(", "poll"},
+        {"Device.BeginScene(", "begin"},
+        {"Device.Clear(0, null, 7, ff000000, 1, 0)", "clear"},
+        {"Device.SetViewport(0, 0, 640, 480, 0.01, 1)", "camera viewport"},
+        {"Device.SetTransform(2,", "view"},
+        {"Device.SetTransform(3,", "projection"},
+        {"Device.EndScene(", "end"},
+        {"Device.Present(", "present"},
+    };
+    std::vector<std::string> seen;
+    for (size_t i = from; i < h->Calls().size(); ++i)
+        for (const auto& tag : tags)
+            if (h->Calls()[i].rfind(tag.first, 0) == 0)
+                seen.push_back(tag.second);
+    EXPECT_EQ(seen, (std::vector<std::string>{"poll", "begin", "clear", "camera viewport", "view", "projection",
+                                              "end", "present"}));
+}
+
 TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)
 {
     SetUserValue(*h, "Resolution", "800 x 600");
