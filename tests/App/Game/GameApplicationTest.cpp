@@ -24,6 +24,7 @@
 #include "Engine/Core/Resources/GeometryPool.h"
 #include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Core/Text/StringPool.h"
+#include "Game/Shell/Font.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/TextQueue.h"
 #include "Game/Shell/Widget.h"
@@ -206,6 +207,76 @@ TEST_F(GameFixture, AFailedStartUpIsShownFatalAndShutsDownWhatWasMade)
     EXPECT_FALSE(TextQueue::IsInitialised());
     EXPECT_EQ(SaveDevice::Get(), nullptr);
     EXPECT_EQ(app->Run(), 0) << "the loop ends on the close's WM_QUIT";
+}
+
+// An actor that keeps the screen size it was last told.
+class SizeWatcher : public Actor {
+public:
+    SizeWatcher() : Actor("watcher", "Actor", nullptr) {}
+    void OnResolutionChanged(int32_t w, int32_t h) override
+    {
+        width = w;
+        height = h;
+    }
+    int32_t width = -1, height = -1;
+};
+
+TEST_F(GameFixture, TheGameReadsAndSetsThePlatformEngine)
+{
+    SetUserValue(*h, "Resolution", "800 x 600");
+    Start();
+    EXPECT_EQ(g_game->GetScreenWidth(), 800) << "the engine's size";
+    EXPECT_EQ(g_game->GetScreenHeight(), 600);
+    Level* level = g_game->PushLevel(new Level("data\\levels\\x.atr"), 0, 0);
+    auto* watcher = new SizeWatcher;
+    level->AddActor(watcher, nullptr);
+    EXPECT_EQ(app->ResetDevice(), S_OK);
+    EXPECT_EQ(watcher->width, 800) << "a reset tells the stacked levels' actors the new size";
+    EXPECT_EQ(watcher->height, 600);
+    g_game->SetGlobalAlpha(0.25f);
+    EXPECT_EQ(app->Engine().GlobalAlpha(), 0.25f);
+    g_game->SetGlobalAlpha(1.5f);
+    EXPECT_EQ(app->Engine().GlobalAlpha(), 1.0f) << "the engine keeps it in [0, 1]";
+}
+
+class CountingTextDrawing : public TextDrawing {
+public:
+    void DrawScreenTriangles(const Font&, const float*, const uint32_t*, const float*, int32_t vertices,
+                             const TextViewport& view) override
+    {
+        glyphs += vertices / 6;
+        viewport = view;
+    }
+    int32_t glyphs = 0;
+    TextViewport viewport{};
+};
+
+TEST_F(GameFixture, StackedLevelsAreDrawnWithTheDepthClearedBetweenThemAndTheirOwnTexts)
+{
+    Start();
+    Frame(2);  // the first level is loaded
+    // A level over it that lets it be drawn too.
+    Level* over = g_game->PushLevel(new Level("data\\levels\\over.atr"), 1, 0);
+    over->AddActor(new Actor("thing", "Actor", nullptr), nullptr);
+    CountingTextDrawing drawing;
+    TextQueue::SetDrawing(&drawing);
+    TextDrawParams params;
+    params.x = 10;
+    params.y = 10;
+    params.length = 2;
+    params.layerKey = reinterpret_cast<uintptr_t>(over);
+    TextQueue::QueueText(static_cast<Font*>(g_game->GetFontTable()->GetFont(1)), "hi", params);
+    size_t from = h->Calls().size();
+    Frame();
+    TextQueue::SetDrawing(nullptr);
+    int depthClears = 0;
+    for (size_t i = from; i < h->Calls().size(); ++i)
+        depthClears += h->Calls()[i] == "Device.Clear(1, {0,0,640,480}, 2, 00000000, 1, 0)";
+    EXPECT_EQ(depthClears, 1) << "once, before the second level; never before the first";
+    EXPECT_EQ(drawing.glyphs, 2) << "the level's texts are drawn after it";
+    EXPECT_EQ(drawing.viewport.right, 640) << "in the whole screen";
+    EXPECT_EQ(drawing.viewport.bottom, 480);
+    EXPECT_EQ(TextQueue::GetCount(), 0) << "and emptied at the end of the frame";
 }
 
 TEST_F(GameFixture, TheDeviceTestWantsAPureHardwareDeviceWithShaders)
