@@ -373,6 +373,33 @@ TEST_F(TextEntryTest, LettersAreTypedAndRemoved)
     EXPECT_STREQ(screen->GetFocus(0)->GetName(), "<end>");
 }
 
+TEST_F(TextEntryTest, KeysWithoutTheirButtonOrTextAndScreensPlayedWithDevices)
+{
+    Build();
+    EXPECT_EQ(Key(WM_KEYDOWN, VK_BACK), 0);
+    EXPECT_EQ(Typed(), "") << "nothing to remove";
+    EXPECT_EQ(Key(WM_KEYDOWN, VK_RETURN), 0);
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "<end>");
+    EXPECT_EQ(Typed(), "") << "\"<end>\" types nothing";
+    // A letter whose button is missing is not handled and moves nothing.
+    Actor* c = screen->FindActorByName("3");
+    screen->RemoveActor(c);
+    delete c;
+    EXPECT_EQ(Key(WM_KEYDOWN, 'C'), E_FAIL);
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "<end>");
+    // A front-end level taking its input from the devices takes no letters.
+    screen->worldSettings.flags = 3;
+    EXPECT_EQ(Key(WM_KEYDOWN, 'A'), E_FAIL);
+    EXPECT_EQ(Typed(), "");
+    screen->worldSettings.flags = 2;
+    // Without the "TextInput" actor the button still takes the focus.
+    screen->RemoveActor(input);
+    delete input;
+    input = nullptr;
+    EXPECT_EQ(Key(WM_KEYDOWN, 'B'), 0);
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "2");
+}
+
 TEST_F(TextEntryTest, OtherScreensTakeNoLetters)
 {
     Build("data\\levels\\frontend\\Begin.atr");
