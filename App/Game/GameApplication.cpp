@@ -31,6 +31,7 @@
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/ActorTreeIterator.h"
 #include "Shared/World/Core/Level.h"
+#include "Shared/World/Core/WorldServices.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ GameApplication::GameApplication(HINSTANCE instance)
     SetEnginePartFactory(&m_engineParts);
     SetEngineServices(&g_engineServices);
     SetRenderManagerFactory(&m_renderManagerFactory);
+    GetWorldServices().render = &m_renderServices;
     g_inputHost = new GameInputHost(this);
     SetInputHost(g_inputHost);
 }
@@ -115,6 +117,8 @@ GameApplication::~GameApplication()
     SetInputHost(nullptr);
     delete g_inputHost;
     g_inputHost = nullptr;
+    if (GetWorldServices().render == &m_renderServices)
+        GetWorldServices().render = nullptr;
     SetRenderManagerFactory(nullptr);
     SetEngineServices(nullptr);
     SetEnginePartFactory(nullptr);
@@ -355,7 +359,7 @@ bool GameApplication::IsTextEntryScreen(const Level* level)
     const size_t suffix = sizeof kSuffix - 1;
     const char* name = level ? level->GetName() : "";
     size_t length = std::strlen(name);
-    return length > suffix && std::strcmp(name + length - suffix, kSuffix) == 0;
+    return length >= suffix && std::strcmp(name + length - suffix, kSuffix) == 0;
 }
 
 void GameApplication::MoveFocus(Level* level, Actor* actor)

@@ -72,6 +72,7 @@ private:
 
     Win32DX8_Engine m_engine;
     RenderManagerSet m_renderManagers;
+    GameRenderServices m_renderServices{m_engine};
     uint32_t m_frameCounter = 0;
     MainCamera m_mainCamera;
     IDirect3DTexture9* m_cursorTexture = nullptr;

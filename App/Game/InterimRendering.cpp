@@ -3,6 +3,8 @@
 #include <new>
 
 #include "App/Video/VideoPlayer_DX9.h"
+#include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Game/Shell/TextQueue.h"
 
 namespace {
 
@@ -89,4 +91,29 @@ RenderManager* GameRenderManagers::CreateFogState(Win32DX8_Engine*)
 RenderManager* GameRenderManagers::CreateVideoPlayer(Win32DX8_Engine*)
 {
     return new (std::nothrow) VideoPlayer_DX9(m_application);
+}
+
+void GameRenderServices::ClearDepth()
+{
+    m_engine.ClearDepth(0, 1.0f);
+}
+
+void GameRenderServices::SetGlobalAlpha(float alpha)
+{
+    m_engine.SetClampedFactor(alpha);
+}
+
+int32_t GameRenderServices::GetScreenWidth()
+{
+    return m_engine.ScreenWidth();
+}
+
+int32_t GameRenderServices::GetScreenHeight()
+{
+    return m_engine.ScreenHeight();
+}
+
+void GameRenderServices::FlushTextQueue(Level* level)
+{
+    TextQueue::Flush(reinterpret_cast<uintptr_t>(level), false);
 }

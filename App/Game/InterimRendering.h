@@ -1,12 +1,16 @@
 #pragma once
 // What the game program runs on until the rendering subsystem lands: engine
 // parts that keep the device and draw one textured screen rectangle (the
-// video presenter's frames), and render managers of which only the video
-// player is real; the material, alpha and fog-state managers have no work yet.
+// video presenter's frames), render managers of which only the video player
+// is real (the material, alpha and fog-state managers have no work yet), and
+// the world's render services, of which the platform engine object's parts
+// and the levels' 2D texts are real.
 #include "App/RenderManager.h"
 #include "Engine/Win32DX8/EngineParts.h"
+#include "Shared/World/Core/RenderServices.h"
 
 class AppFramework_DX9;
+class Win32DX8_Engine;
 
 class ScreenRectangleDrawing : public EngineDrawing {
 public:
@@ -40,4 +44,51 @@ public:
 
 private:
     AppFramework_DX9* m_application;
+};
+
+// The game object's and the levels' calls into rendering. The engine clears
+// the depth between stacked levels, keeps the global alpha and gives the
+// screen size; a level's queued 2D texts are drawn after it. Materials,
+// fog, cameras and particles have nothing to do yet.
+class GameRenderServices : public RenderServices {
+public:
+    explicit GameRenderServices(Win32DX8_Engine& engine) : m_engine(engine) {}
+
+    void LoadDefaultTexture() override {}
+    void SetLoadingLevel(Level*) override {}
+    void SetRenderingLevel(Level*) override {}
+    void PurgeReleasedTextures(int32_t) override {}
+    void ResetMaterialState() override {}
+    void FlushDrawList() override {}
+
+    void ClearDepth() override;
+    void SetGlobalAlpha(float alpha) override;
+    int32_t GetScreenWidth() override;
+    int32_t GetScreenHeight() override;
+
+    void FogFrameStart() override {}
+    void FogFrameEnd() override {}
+    void FogSceneEnd() override {}
+    void PushAmbientColour(Level*) override {}
+    void ForgetLevel(Level*) override {}
+
+    Actor* CameraActor(Camera*) override { return nullptr; }
+    void SetViewFromCamera(Camera*) override {}
+    void ResetCameraOffset(Camera*) override {}
+    void DrawTranslucent(Camera*) override {}
+    void ResizeCameraView(Camera*, int32_t, int32_t) override {}
+    Camera* CreateDefaultCamera(Level*) override { return nullptr; }
+
+    void InitParticles(Level*) override {}
+    void UpdateSwooshes(Level*) override {}
+    void RenderParticles(Level*, int32_t) override {}
+    void ResetParticles(Level*) override {}
+    void LoadPerformances(Level*, const char*) override {}
+    void UpdatePerformances(Level*, float) override {}
+
+    // The level's texts, keyed by the level, drawn and kept.
+    void FlushTextQueue(Level* level) override;
+
+private:
+    Win32DX8_Engine& m_engine;
 };

@@ -131,7 +131,11 @@ void Font::MeasureText(const char* text, float* width, float* height) const
 void Font::DrawEntry(const TextQueueEntry& entry, int32_t length) const
 {
     TextDrawing* drawing = TextQueue::GetDrawing();
-    const TextViewport whole = TextQueue::ScreenView;
+    // Unclipped text fills the screen as it is now: the fonts are made after
+    // the device, so the view of the last reset may still be empty.
+    TextViewport whole = TextQueue::ScreenView;
+    if (Win32DX8_Engine* engine = Win32DX8_Engine::Get())
+        whole = TextViewport{0, 0, engine->ScreenWidth(), engine->ScreenHeight()};
     bool unclipped = !entry.clipTop && !entry.clipBottom && !entry.clipLeft && !entry.clipRight;
     TextViewport viewport =
         unclipped ? whole : TextViewport{entry.clipLeft, entry.clipTop, entry.clipRight, entry.clipBottom};

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game program on its sample data, headless: it starts, runs a few
 # hundred frames, loads its first level and switches to the second, and
-# exits with 0, its log free of errors; a second copy started while the
-# first runs is refused with the single-instance message and -1 (255).
+# exits with 0, its log free of errors; on the real platform without a
+# display it ends with -666 (102); a second copy started while the first
+# runs is refused with the single-instance message and -1 (255).
 # Usage: boot_test.sh <path of Kavan4>
 set -uo pipefail
 program=$1
@@ -15,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; echo "--- log ---"; cat "$work/run.log" 2>/dev/null; exit 1; }
 
-export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work
+export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt
 unset KAVAN4_WINDOWED
 
 # One run: 300 frames, a switch to the second level at frame 150.
@@ -34,6 +35,14 @@ grep -q '^Kavan4: shut down, exit code 0$' "$work/run.log" || fail "no shutdown 
 if grep -inE 'error|fatal|fail|cannot|not found|did not|skipped|rejected|already in use' "$work/run.log"; then
   fail "error lines in the log"
 fi
+
+# The real platform without a display: Direct3D cannot be made, the
+# framework's message is shown and the program ends with -666 (102).
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KAVAN4_PLATFORM "$program" >"$work/run.log" 2>&1
+status=$?
+[ "$status" -eq 102 ] || fail "without a display the exit status is $status, not -666 (102)"
+grep -qF 'Could not initialize Direct3D.' "$work/run.log" || fail "no Direct3D message"
+grep -q 'Level Load' "$work/run.log" && fail "the game ran without a display"
 
 # A second copy while the first runs.
 KAVAN4_FRAMES=100000000 "$program" >"$work/first.log" 2>&1 &

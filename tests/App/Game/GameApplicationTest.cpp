@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,9 +24,11 @@
 #include "Engine/Core/Resources/GeometryPool.h"
 #include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Core/Text/StringPool.h"
+#include "Game/Shell/Font.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/TextQueue.h"
 #include "Shared/World/Core/Widget.h"
+#include "Platform/Direct3D/ShadowDevice.h"
 #include "Platform/Headless/HeadlessVideo.h"
 #include "Platform/Win32/NamedMutex.h"
 #include "Shared/World/Core/Actor.h"
@@ -138,6 +141,33 @@ TEST_F(GameFixture, EachFrameTicksRendersAndEndsTheFrame)
     EXPECT_EQ(app->Engine().Viewport().Width, 640u);
 }
 
+TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
+{
+    Start();
+    Frame(2);  // the first level is loaded
+    size_t from = h->Calls().size();
+    Frame();
+    // Input polled, the scene begun and cleared, the main camera given to
+    // the engine for the next frame, the scene ended, one present.
+    const std::pair<const char*, const char*> tags[] = {
+        {"Keyboard.Poll(", "poll"},
+        {"Device.BeginScene(", "begin"},
+        {"Device.Clear(0, null, 7, ff000000, 1, 0)", "clear"},
+        {"Device.SetViewport(0, 0, 640, 480, 0.01, 1)", "camera viewport"},
+        {"Device.SetTransform(2,", "view"},
+        {"Device.SetTransform(3,", "projection"},
+        {"Device.EndScene(", "end"},
+        {"Device.Present(", "present"},
+    };
+    std::vector<std::string> seen;
+    for (size_t i = from; i < h->Calls().size(); ++i)
+        for (const auto& tag : tags)
+            if (h->Calls()[i].rfind(tag.first, 0) == 0)
+                seen.push_back(tag.second);
+    EXPECT_EQ(seen, (std::vector<std::string>{"poll", "begin", "clear", "camera viewport", "view", "projection",
+                                              "end", "present"}));
+}
+
 TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)
 {
     SetUserValue(*h, "Resolution", "800 x 600");
@@ -150,6 +180,103 @@ TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)
     EXPECT_EQ(app->Engine().ClipRect().right, 799);
     EXPECT_EQ(app->ResetDevice(), S_OK);
     EXPECT_EQ(app->Engine().ScreenWidth(), 800);
+}
+
+// Engine parts that cannot be made: the engine's Init fails.
+class NoEngineParts : public EnginePartFactory {
+public:
+    EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine&) override { return nullptr; }
+    EngineDrawing* CreateDrawing(Win32DX8_Engine&) override { return nullptr; }
+    EngineStateCache* CreateStateCache(Win32DX8_Engine&) override { return nullptr; }
+};
+
+TEST_F(GameFixture, AFailedStartUpIsShownFatalAndShutsDownWhatWasMade)
+{
+    NoEngineParts none;
+    SetEnginePartFactory(&none);
+    ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+    PumpMessages();
+    ASSERT_EQ(h->MessageBoxes().size(), 1u);
+    EXPECT_EQ(h->MessageBoxes()[0].text,
+              "Generic application error. Enable\ndebug output for detailed information.\n\n"
+              "This application will now exit.");
+    EXPECT_EQ(h->MessageBoxes()[0].caption, "Kavan Dravimore");
+    EXPECT_EQ(app->Window(), nullptr) << "the window was closed";
+    EXPECT_EQ(g_game, nullptr);
+    EXPECT_EQ(GetRecordList(), nullptr);
+    EXPECT_FALSE(TextQueue::IsInitialised());
+    EXPECT_EQ(SaveDevice::Get(), nullptr);
+    EXPECT_EQ(app->Run(), 0) << "the loop ends on the close's WM_QUIT";
+}
+
+// An actor that keeps the screen size it was last told.
+class SizeWatcher : public Actor {
+public:
+    SizeWatcher() : Actor("watcher", "Actor", nullptr) {}
+    void OnResolutionChanged(int32_t w, int32_t h) override
+    {
+        width = w;
+        height = h;
+    }
+    int32_t width = -1, height = -1;
+};
+
+TEST_F(GameFixture, TheGameReadsAndSetsThePlatformEngine)
+{
+    SetUserValue(*h, "Resolution", "800 x 600");
+    Start();
+    EXPECT_EQ(g_game->GetScreenWidth(), 800) << "the engine's size";
+    EXPECT_EQ(g_game->GetScreenHeight(), 600);
+    Level* level = g_game->PushLevel(new Level("data\\levels\\x.atr"), 0, 0);
+    auto* watcher = new SizeWatcher;
+    level->AddActor(watcher, nullptr);
+    EXPECT_EQ(app->ResetDevice(), S_OK);
+    EXPECT_EQ(watcher->width, 800) << "a reset tells the stacked levels' actors the new size";
+    EXPECT_EQ(watcher->height, 600);
+    g_game->SetGlobalAlpha(0.25f);
+    EXPECT_EQ(app->Engine().GlobalAlpha(), 0.25f);
+    g_game->SetGlobalAlpha(1.5f);
+    EXPECT_EQ(app->Engine().GlobalAlpha(), 1.0f) << "the engine keeps it in [0, 1]";
+}
+
+class CountingTextDrawing : public TextDrawing {
+public:
+    void DrawScreenTriangles(const Font&, const float*, const uint32_t*, const float*, int32_t vertices,
+                             const TextViewport& view) override
+    {
+        glyphs += vertices / 6;
+        viewport = view;
+    }
+    int32_t glyphs = 0;
+    TextViewport viewport{};
+};
+
+TEST_F(GameFixture, StackedLevelsAreDrawnWithTheDepthClearedBetweenThemAndTheirOwnTexts)
+{
+    Start();
+    Frame(2);  // the first level is loaded
+    // A level over it that lets it be drawn too.
+    Level* over = g_game->PushLevel(new Level("data\\levels\\over.atr"), 1, 0);
+    over->AddActor(new Actor("thing", "Actor", nullptr), nullptr);
+    CountingTextDrawing drawing;
+    TextQueue::SetDrawing(&drawing);
+    TextDrawParams params;
+    params.x = 10;
+    params.y = 10;
+    params.length = 2;
+    params.layerKey = reinterpret_cast<uintptr_t>(over);
+    TextQueue::QueueText(static_cast<Font*>(g_game->GetFontTable()->GetFont(1)), "hi", params);
+    size_t from = h->Calls().size();
+    Frame();
+    TextQueue::SetDrawing(nullptr);
+    int depthClears = 0;
+    for (size_t i = from; i < h->Calls().size(); ++i)
+        depthClears += h->Calls()[i] == "Device.Clear(1, {0,0,640,480}, 2, 00000000, 1, 0)";
+    EXPECT_EQ(depthClears, 1) << "once, before the second level; never before the first";
+    EXPECT_EQ(drawing.glyphs, 2) << "the level's texts are drawn after it";
+    EXPECT_EQ(drawing.viewport.right, 640) << "in the whole screen";
+    EXPECT_EQ(drawing.viewport.bottom, 480);
+    EXPECT_EQ(TextQueue::GetCount(), 0) << "and emptied at the end of the frame";
 }
 
 TEST_F(GameFixture, TheDeviceTestWantsAPureHardwareDeviceWithShaders)
@@ -246,16 +373,55 @@ TEST_F(TextEntryTest, LettersAreTypedAndRemoved)
     EXPECT_STREQ(screen->GetFocus(0)->GetName(), "<end>");
 }
 
+TEST_F(TextEntryTest, KeysWithoutTheirButtonOrTextAndScreensPlayedWithDevices)
+{
+    Build();
+    EXPECT_EQ(Key(WM_KEYDOWN, VK_BACK), 0);
+    EXPECT_EQ(Typed(), "") << "nothing to remove";
+    EXPECT_EQ(Key(WM_KEYDOWN, VK_RETURN), 0);
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "<end>");
+    EXPECT_EQ(Typed(), "") << "\"<end>\" types nothing";
+    // A letter whose button is missing is not handled and moves nothing.
+    Actor* c = screen->FindActorByName("3");
+    screen->RemoveActor(c);
+    delete c;
+    EXPECT_EQ(Key(WM_KEYDOWN, 'C'), E_FAIL);
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "<end>");
+    // A front-end level taking its input from the devices takes no letters.
+    screen->worldSettings.flags = 3;
+    EXPECT_EQ(Key(WM_KEYDOWN, 'A'), E_FAIL);
+    EXPECT_EQ(Typed(), "");
+    screen->worldSettings.flags = 2;
+    // Without the "TextInput" actor the button still takes the focus.
+    screen->RemoveActor(input);
+    delete input;
+    input = nullptr;
+    EXPECT_EQ(Key(WM_KEYDOWN, 'B'), 0);
+    EXPECT_STREQ(screen->GetFocus(0)->GetName(), "2");
+}
+
 TEST_F(TextEntryTest, OtherScreensTakeNoLetters)
 {
     Build("data\\levels\\frontend\\Begin.atr");
     EXPECT_EQ(Key(WM_KEYDOWN, 'A'), E_FAIL);
     EXPECT_EQ(Typed(), "");
     EXPECT_FALSE(GameApplication::IsTextEntryScreen(nullptr));
-    Level shortName("textinput.atr");
-    EXPECT_FALSE(GameApplication::IsTextEntryScreen(&shortName)) << "13 characters never match";
-    Level upper("x\\TextInput.atr");
-    EXPECT_FALSE(GameApplication::IsTextEntryScreen(&upper)) << "the comparison keeps case";
+    // The last 13 characters, compared with their case.
+    const struct {
+        const char* name;
+        bool entry;
+    } names[] = {
+        {"data\\levels\\frontend\\textinput.atr", true},
+        {"textinput.atr", true},  // 13 characters: the whole name is compared
+        {"extinput.atr", false},  // 12 characters never match
+        {"x\\TextInput.atr", false},
+        {"textinput.atr.bak", false},
+        {"", false},
+    };
+    for (const auto& n : names) {
+        Level level(n.name);
+        EXPECT_EQ(GameApplication::IsTextEntryScreen(&level), n.entry) << n.name;
+    }
 }
 
 TEST_F(TextEntryTest, MouseButtonsSetTheirPadBitsAndHoverMovesTheFocus)
@@ -289,6 +455,82 @@ TEST_F(TextEntryTest, MouseButtonsSetTheirPadBitsAndHoverMovesTheFocus)
     h->Windows().OnMouseMove(app->Window(), 105, 119);
     PumpMessages();
     EXPECT_STREQ(screen->GetFocus(0)->GetName(), "5");
+}
+
+// The device cursor follows the mouse over the top level: hidden in a window
+// and over a level that takes its input from the devices (flag bit 0); else
+// the 32 x 32 image of "Data\\Textures\\cursor.dds" of the install folder,
+// made on first use and kept, is shown.
+class CursorTest : public GameFixture {
+protected:
+    Platform::ShadowDevice& Device() { return *static_cast<Platform::ShadowDevice*>(app->Device()); }
+
+    // A level on top of the stack with that flag word, and the mouse moved.
+    void MoveOver(uint32_t flags, int x, int y)
+    {
+        if (!top)
+            top = g_game->PushLevel(new Level("data\\levels\\frontend\\begin.atr"), 0, 0);
+        top->worldSettings.flags = flags;
+        h->Windows().OnMouseMove(app->Window(), x, y);
+        PumpMessages();
+    }
+
+    Level* top = nullptr;
+};
+
+TEST_F(CursorTest, InAWindowTheDeviceCursorStaysHidden)
+{
+    Start();
+    Device().ShowCursor(TRUE);
+    MoveOver(2, 130, 110);
+    EXPECT_FALSE(Device().CursorVisible());
+    EXPECT_EQ(Device().CursorImage(), nullptr);
+    EXPECT_EQ(Device().CursorPosition().x, 130) << "client coordinates in a window";
+    EXPECT_EQ(Device().CursorPosition().y, 110);
+    EXPECT_EQ(app->CursorSurface(), nullptr);
+}
+
+TEST_F(CursorTest, InFullScreenTheFrontEndShowsTheCursorImage)
+{
+    app->SetStartFullscreen(true);
+    Start();
+    ASSERT_FALSE(app->IsWindowed());
+    MoveOver(1, 30, 40);
+    EXPECT_FALSE(Device().CursorVisible()) << "a level played with the devices shows no cursor";
+    EXPECT_EQ(app->CursorSurface(), nullptr) << "nor makes its image";
+    MoveOver(2, 30, 40);
+    EXPECT_TRUE(Device().CursorVisible());
+    ASSERT_NE(app->CursorSurface(), nullptr);
+    D3DSURFACE_DESC desc{};
+    app->CursorSurface()->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 32u);
+    EXPECT_EQ(desc.Height, 32u);
+    EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+    ASSERT_NE(Device().CursorImage(), nullptr);
+    EXPECT_EQ(Device().CursorImage()->Pixel(5, 5), 0xFFE0C060u) << "the sample data's cursor";
+    EXPECT_EQ(Device().CursorHotSpot().x, 0);
+    EXPECT_EQ(Device().CursorHotSpot().y, 0);
+    // Full screen passes the screen position on unconverted.
+    EXPECT_EQ(Device().CursorPosition().x, h->Windows().CursorPos().x);
+    EXPECT_EQ(Device().CursorPosition().y, h->Windows().CursorPos().y);
+    IDirect3DSurface9* made = app->CursorSurface();
+    MoveOver(2, 50, 60);
+    EXPECT_EQ(app->CursorSurface(), made) << "made once";
+    EXPECT_EQ(Device().CursorPosition().x, h->Windows().CursorPos().x);
+    MoveOver(1, 50, 60);
+    EXPECT_FALSE(Device().CursorVisible());
+}
+
+TEST_F(CursorTest, AMissingCursorFileLeavesTheImageEmpty)
+{
+    std::filesystem::remove(dir / "Data/Textures/cursor.dds");
+    app->SetStartFullscreen(true);
+    Start();
+    MoveOver(2, 30, 40);
+    EXPECT_TRUE(Device().CursorVisible());
+    ASSERT_NE(Device().CursorImage(), nullptr);
+    EXPECT_EQ(Device().CursorImage()->Pixel(5, 5), 0u);
 }
 
 TEST_F(GameFixture, WithoutAGameTheFrontEndHandlersDoNothing)
