@@ -719,10 +719,12 @@ bool SoundVoice::UpdateComposite()
         if (!SoundTimeReached(g_soundNow, m_startTime))
             break;
         AssignChildren(channel, false);
-        // The time that came is used once; polyphonic rounds repeat from here.
+        // The time that came is used once (else the next update would choose
+        // a second time for the same round); polyphonic rounds repeat from here.
         m_startTime = m_interval == 0.0f ? SoundTime{0, 0} : NextStart(*this);
+        // The round's children start with the next update.
         m_state = kVoicePlaying;
-        [[fallthrough]];
+        break;
     case kVoicePlaying: {
         uint8_t polyphony = Sample() ? Sample()->GetPolyphony() : 0;
         if (polyphony != 1 && m_interval != 0.0f && !IsCleared(m_startTime) &&

@@ -176,6 +176,36 @@ TEST_F(CompositeSoundTest, ALoopCountRepeatsTheRoundAfterTheInterval)
     EXPECT_EQ(v->m_state, kVoiceIdle);
 }
 
+TEST_F(CompositeSoundTest, AScheduledRoundChoosesOnceAndStartsWithTheNextUpdate)
+{
+    // Polyphony 0 lets rounds repeat at the interval while they run; a round
+    // that was scheduled still chooses its child only once.
+    int32_t a = Child(300);
+    int32_t b = Child(400);
+    Tools::SampleFileWriter sample(129);
+    sample.BaseBlock().loopCount = 3;
+    sample.Interval(0.2f, 0.0f).ChildTable({}, {{a, 1}, {b, 1}});
+    int32_t composite = AddSample(129, sample);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* v = Loaded(composite);
+    ASSERT_GE(SoundApiPlayVoice(v, kAnyChannel), 0);
+    int i = 0;
+    for (; i < 40 && v->m_state != kVoiceScheduled; ++i)
+        Update();
+    ASSERT_EQ(v->m_state, kVoiceScheduled);
+    size_t plays = Calls("Play(once)").size();
+    for (i = 0; i < 40 && v->m_state == kVoiceScheduled; ++i)
+        Update();
+    EXPECT_EQ(v->m_state, kVoicePlaying);
+    ASSERT_EQ(v->m_composite->round.Count(), 1u) << "one child chosen for the round";
+    EXPECT_EQ(v->m_composite->round[0]->m_state, kVoiceAssigned) << "assigned, not started yet";
+    EXPECT_EQ(Calls("Play(once)").size(), plays);
+    Update();
+    EXPECT_EQ(Calls("Play(once)").size(), plays + 1);
+    UpdateUntilIdle(v);
+    EXPECT_EQ(Calls("Play(once)").size(), 3u) << "three rounds, one child each";
+}
+
 TEST_F(CompositeSoundTest, SequencePlaysItsChildrenOneAfterAnother)
 {
     int32_t a = Child(3000); // 136 ms
