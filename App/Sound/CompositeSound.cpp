@@ -63,11 +63,11 @@ bool IsTail(const SoundVoice* voice)
     return (voice->m_header->m_flags & kSampleTail) != 0;
 }
 
-// Strict matching belongs to switch-driven composites.
+// Flag 0x02 (erase-when-finished to a sound list) also makes matching
+// strict, whether or not the composite is switch-driven.
 bool IsStrict(const SoundVoice& voice)
 {
-    return (voice.m_header->m_flags & (kSampleLoadAtStart | kSampleEraseWhenDone)) ==
-           (kSampleLoadAtStart | kSampleEraseWhenDone);
+    return (voice.m_header->m_flags & kSampleEraseWhenDone) != 0;
 }
 
 bool Matches(const CompositeState& c, int32_t index, bool strict)

@@ -275,6 +275,32 @@ TEST_F(CompositeSoundTest, StrictMatchingNeedsEverySwitchAndForgetsThemAfterAPla
     EXPECT_EQ(v->m_composite->children[1], nullptr) << "nothing matches until a switch is set again";
 }
 
+TEST_F(CompositeSoundTest, FlagTwoAloneMatchesStrictlyWhenTheChildrenAreChosen)
+{
+    // Not switch-driven: every child is made, and the choice matches strictly.
+    int32_t a = Child(300);
+    int32_t b = Child(400);
+    int32_t composite = AddComposite(128, {{1, 0}}, {{a, 1}, {b, 0}}, kSampleEraseWhenDone);
+    int32_t noSwitches = AddComposite(128, {}, {{a}, {b}}, kSampleEraseWhenDone);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* v = Loaded(composite);
+    ASSERT_NE(v->m_composite->children[0], nullptr);
+    ASSERT_NE(v->m_composite->children[1], nullptr);
+    ASSERT_GE(SoundApiPlayVoice(v, kAnyChannel), 0);
+    EXPECT_TRUE(Round(v).empty()) << "the switch is not set";
+    UpdateUntilIdle(v);
+    EXPECT_EQ(SoundApiSetVoiceSwitch(v, 1, 1), 0);
+    ASSERT_GE(SoundApiPlayVoice(v, kAnyChannel), 0);
+    EXPECT_EQ(Round(v), std::vector<int32_t>{a}) << "a child's 0 is no match for a set switch";
+    UpdateUntilIdle(v);
+    EXPECT_EQ(v->m_composite->SlotValue(0), 1) << "only a switch-driven composite forgets its switches";
+
+    SoundVoice* w = Loaded(noSwitches);
+    ASSERT_GE(SoundApiPlayVoice(w, kAnyChannel), 0);
+    EXPECT_TRUE(Round(w).empty()) << "without switches nothing matches strictly";
+    UpdateUntilIdle(w);
+}
+
 TEST_F(CompositeSoundTest, ATailChildSoundsOnlyWhenTheCompositeIsStopped)
 {
     int32_t body = Child(22050, 0);
