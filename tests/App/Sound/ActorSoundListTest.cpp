@@ -384,6 +384,31 @@ TEST_F(ActorSoundListTest, FinishedKeyedSoundsRaiseTheCauseOnceAndEraseWhenTheSa
     EXPECT_TRUE(system.GameSounds()->IsEmpty());
 }
 
+TEST_F(ActorSoundListTest, AParticlesSoundsFollowTheParticleAndRaiseNothing)
+{
+    int32_t shortOne = Add3D(1000, 1);
+    ASSERT_EQ(Start(), 0);
+    SoundRef ref = RefTo(shortOne);
+    SoundVoice* voice = list.Play(ref, 9, true);
+    list.SetOffsetByKey(9, Vec3{0, 0, 1});
+    list.StartByKey(9);
+    backend->AdvanceClock(50 * kMs);
+    system.Update();
+    list.UpdateForParticles(actor, Vec3{4, 5, 6}, Vec3{7, 8, 9});
+    EXPECT_EQ(Position(voice).x, 4.0f);
+    EXPECT_EQ(Position(voice).z, 7.0f) << "the particle's position plus the offset";
+    float velocity[3] = {};
+    SoundApiGetVoice3D(voice, k3DVelocity, velocity);
+    EXPECT_EQ(velocity[1], 8.0f);
+    for (int i = 0; i < 4; ++i) {
+        backend->AdvanceClock(50 * kMs);
+        system.Update();
+        list.UpdateForParticles(actor, Vec3{4, 5, 6}, Vec3{7, 8, 9});
+    }
+    EXPECT_EQ(list.EntryAt(0).state, kSoundEntryFinished);
+    EXPECT_TRUE(world.fired.empty()) << "particle lists fire no cause";
+}
+
 TEST_F(ActorSoundListTest, SwitchValuesSplitIntoTwoBitLengths)
 {
     int32_t a = AddStatic(100);
