@@ -63,11 +63,11 @@ bool IsTail(const SoundVoice* voice)
     return (voice->m_header->m_flags & kSampleTail) != 0;
 }
 
-// Strict matching belongs to switch-driven composites.
+// Flag 0x02 (erase-when-finished to a sound list) also makes matching
+// strict, whether or not the composite is switch-driven.
 bool IsStrict(const SoundVoice& voice)
 {
-    return (voice.m_header->m_flags & (kSampleLoadAtStart | kSampleEraseWhenDone)) ==
-           (kSampleLoadAtStart | kSampleEraseWhenDone);
+    return (voice.m_header->m_flags & kSampleEraseWhenDone) != 0;
 }
 
 bool Matches(const CompositeState& c, int32_t index, bool strict)
@@ -719,10 +719,12 @@ bool SoundVoice::UpdateComposite()
         if (!SoundTimeReached(g_soundNow, m_startTime))
             break;
         AssignChildren(channel, false);
-        // The time that came is used once; polyphonic rounds repeat from here.
+        // The time that came is used once (else the next update would choose
+        // a second time for the same round); polyphonic rounds repeat from here.
         m_startTime = m_interval == 0.0f ? SoundTime{0, 0} : NextStart(*this);
+        // The round's children start with the next update.
         m_state = kVoicePlaying;
-        [[fallthrough]];
+        break;
     case kVoicePlaying: {
         uint8_t polyphony = Sample() ? Sample()->GetPolyphony() : 0;
         if (polyphony != 1 && m_interval != 0.0f && !IsCleared(m_startTime) &&

@@ -225,6 +225,35 @@ TEST_F(ActorSoundListTest, EntriesAreFoundByReferenceOrReplacedByKey)
     EXPECT_EQ(list.Count(), 1u);
 }
 
+TEST_F(ActorSoundListTest, AStreamedEntryIsReplacedEvenWithoutAKey)
+{
+    int32_t stream = AddStream(20000);
+    ASSERT_EQ(Start(), 0);
+    ASSERT_NE(list.Play(RefTo(stream), 0, true), nullptr);
+    ASSERT_TRUE(list.SetVolumeByRef(RefTo(stream), 0.25f, 0, 0.0f));
+    SoundVoice* second = list.Play(RefTo(stream), 0, true);
+    ASSERT_NE(second, nullptr) << "the old voice went first, so the one voice of the stream is made again";
+    float volume = 0.0f;
+    SoundApiGetVoiceParam(second, kParamVolume, &volume);
+    EXPECT_EQ(volume, 1.0f) << "a new voice, not the old one reused";
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.EntryAt(0).voice, second);
+    EXPECT_EQ(SoundApiFindVoice(stream), second);
+
+    // Another key finds no entry, and the stream has its one voice.
+    EXPECT_EQ(list.Play(RefTo(stream), 4, true), nullptr);
+    EXPECT_EQ(list.Count(), 1u);
+    // With a key the entry of that key is replaced.
+    ASSERT_TRUE(list.StopAndEraseByRef(RefTo(stream), 0.0f));
+    SoundVoice* keyed = list.Play(RefTo(stream), 4, true);
+    ASSERT_NE(keyed, nullptr);
+    SoundVoice* again = list.Play(RefTo(stream), 4, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.EntryAt(0).voice, again);
+    EXPECT_EQ(SoundApiFindVoice(stream), again);
+}
+
 TEST_F(ActorSoundListTest, ASoundOutOfRangeStopsWithinFourUpdatesAndStartsAgainInRange)
 {
     int32_t id = Add3D(22050, 0);
@@ -269,6 +298,7 @@ TEST_F(ActorSoundListTest, ASoundOutOfRangeStopsWithinFourUpdatesAndStartsAgainI
 TEST_F(ActorSoundListTest, RangeIsASphereOfTheRadiusWhateverItsSize)
 {
     int32_t id = Add3D(2205, 0);
+    AddStatic(2205);
     ASSERT_EQ(Start(), 0);
     SoundRef ref = RefTo(id);
     list.Play(ref, 0, true);
@@ -289,6 +319,23 @@ TEST_F(ActorSoundListTest, RangeIsASphereOfTheRadiusWhateverItsSize)
         EXPECT_EQ(list.IsInRange(list.EntryAt(0), level), c.in) << c.at.x << " " << c.at.y << " " << c.at.z;
     }
     EXPECT_TRUE(list.IsInRange(list.EntryAt(0), nullptr)) << "no level";
+
+    // The offset moves the voice's position by itself.
+    list.SetPositionByRef(ref, Vec3{10, 0, 0});
+    ASSERT_TRUE(list.SetOffsetByRef(ref, Vec3{0, 1, 2}));
+    EXPECT_EQ(Position(list.EntryAt(0).voice).x, 10.0f);
+    EXPECT_EQ(Position(list.EntryAt(0).voice).y, 1.0f);
+    EXPECT_EQ(Position(list.EntryAt(0).voice).z, 2.0f);
+
+    // A voice without 3D sounds at the reference's position plus the offset.
+    int32_t flat = int32_t(bank.Count()) - 1;
+    SoundRef flatRef = RefTo(flat);
+    ASSERT_NE(list.Play(flatRef, 0, true), nullptr);
+    list.SetRangeByRef(flatRef, 20, 1);
+    list.SetPositionByRef(flatRef, Vec3{0, 0, 15});
+    EXPECT_TRUE(list.IsInRange(list.EntryAt(1), level));
+    list.SetOffsetByRef(flatRef, Vec3{0, 0, 10});
+    EXPECT_FALSE(list.IsInRange(list.EntryAt(1), level));
 }
 
 TEST_F(ActorSoundListTest, WithSeveralListenersSoundsArePlacedForTheNearestFromTheSecond)
@@ -335,6 +382,31 @@ TEST_F(ActorSoundListTest, FinishedKeyedSoundsRaiseTheCauseOnceAndEraseWhenTheSa
     EXPECT_EQ(world.fired[2], (FakeWorld::Fired{level, 3, 1}));
     EXPECT_EQ(world.fired[3], (FakeWorld::Fired{level, 4, 2}));
     EXPECT_TRUE(system.GameSounds()->IsEmpty());
+}
+
+TEST_F(ActorSoundListTest, AParticlesSoundsFollowTheParticleAndRaiseNothing)
+{
+    int32_t shortOne = Add3D(1000, 1);
+    ASSERT_EQ(Start(), 0);
+    SoundRef ref = RefTo(shortOne);
+    SoundVoice* voice = list.Play(ref, 9, true);
+    list.SetOffsetByKey(9, Vec3{0, 0, 1});
+    list.StartByKey(9);
+    backend->AdvanceClock(50 * kMs);
+    system.Update();
+    list.UpdateForParticles(actor, Vec3{4, 5, 6}, Vec3{7, 8, 9});
+    EXPECT_EQ(Position(voice).x, 4.0f);
+    EXPECT_EQ(Position(voice).z, 7.0f) << "the particle's position plus the offset";
+    float velocity[3] = {};
+    SoundApiGetVoice3D(voice, k3DVelocity, velocity);
+    EXPECT_EQ(velocity[1], 8.0f);
+    for (int i = 0; i < 4; ++i) {
+        backend->AdvanceClock(50 * kMs);
+        system.Update();
+        list.UpdateForParticles(actor, Vec3{4, 5, 6}, Vec3{7, 8, 9});
+    }
+    EXPECT_EQ(list.EntryAt(0).state, kSoundEntryFinished);
+    EXPECT_TRUE(world.fired.empty()) << "particle lists fire no cause";
 }
 
 TEST_F(ActorSoundListTest, SwitchValuesSplitIntoTwoBitLengths)
@@ -411,6 +483,32 @@ TEST_F(ActorSoundListTest, ASuspendedListStopsAndStartsNothingUntilCleared)
     list.StopAll();
     EXPECT_EQ(a->m_state, kVoiceStopping);
     EXPECT_EQ(list.EntryAt(0).state, kSoundEntryPlaying) << "states stay; the next pass reports it";
+}
+
+TEST_F(ActorSoundListTest, SuspendingAndStoppingEraseTheEntriesOfErasingSamples)
+{
+    int32_t erasing = Add3D(22050, 0, kSampleEraseWhenDone);
+    int32_t plain = Add3D(22050, 0);
+    ASSERT_EQ(Start(), 0);
+    for (ActorSoundList* l : {&list, system.GameSounds()}) {
+        l->Play(RefTo(erasing), 1, true);
+        l->Play(RefTo(plain), 2, true);
+        l->Play(RefTo(plain), 3, false);
+        l->StartByKey(1);
+        l->StartByKey(2);
+    }
+    list.StopAll();
+    ASSERT_EQ(list.Count(), 2u) << "the playing erasing entry went";
+    EXPECT_EQ(list.EntryAt(0).key, 2);
+    EXPECT_EQ(list.EntryAt(0).state, kSoundEntryPlaying);
+    EXPECT_EQ(list.EntryAt(1).state, kSoundEntryMade) << "an entry not started is left alone";
+    ActorSoundList* game = system.GameSounds();
+    game->Suspend();
+    ASSERT_EQ(game->Count(), 2u);
+    EXPECT_EQ(game->EntryAt(0).key, 2);
+    EXPECT_EQ(game->EntryAt(0).state, kSoundEntryFinished) << "no restart flag";
+    EXPECT_EQ(game->EntryAt(1).state, kSoundEntryMade);
+    game->Clear();
 }
 
 } // namespace

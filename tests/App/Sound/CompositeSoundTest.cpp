@@ -176,6 +176,36 @@ TEST_F(CompositeSoundTest, ALoopCountRepeatsTheRoundAfterTheInterval)
     EXPECT_EQ(v->m_state, kVoiceIdle);
 }
 
+TEST_F(CompositeSoundTest, AScheduledRoundChoosesOnceAndStartsWithTheNextUpdate)
+{
+    // Polyphony 0 lets rounds repeat at the interval while they run; a round
+    // that was scheduled still chooses its child only once.
+    int32_t a = Child(300);
+    int32_t b = Child(400);
+    Tools::SampleFileWriter sample(129);
+    sample.BaseBlock().loopCount = 3;
+    sample.Interval(0.2f, 0.0f).ChildTable({}, {{a, 1}, {b, 1}});
+    int32_t composite = AddSample(129, sample);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* v = Loaded(composite);
+    ASSERT_GE(SoundApiPlayVoice(v, kAnyChannel), 0);
+    int i = 0;
+    for (; i < 40 && v->m_state != kVoiceScheduled; ++i)
+        Update();
+    ASSERT_EQ(v->m_state, kVoiceScheduled);
+    size_t plays = Calls("Play(once)").size();
+    for (i = 0; i < 40 && v->m_state == kVoiceScheduled; ++i)
+        Update();
+    EXPECT_EQ(v->m_state, kVoicePlaying);
+    ASSERT_EQ(v->m_composite->round.Count(), 1u) << "one child chosen for the round";
+    EXPECT_EQ(v->m_composite->round[0]->m_state, kVoiceAssigned) << "assigned, not started yet";
+    EXPECT_EQ(Calls("Play(once)").size(), plays);
+    Update();
+    EXPECT_EQ(Calls("Play(once)").size(), plays + 1);
+    UpdateUntilIdle(v);
+    EXPECT_EQ(Calls("Play(once)").size(), 3u) << "three rounds, one child each";
+}
+
 TEST_F(CompositeSoundTest, SequencePlaysItsChildrenOneAfterAnother)
 {
     int32_t a = Child(3000); // 136 ms
@@ -243,6 +273,32 @@ TEST_F(CompositeSoundTest, StrictMatchingNeedsEverySwitchAndForgetsThemAfterAPla
     UpdateUntilIdle(v);
     EXPECT_EQ(v->m_composite->SlotValue(0), 0);
     EXPECT_EQ(v->m_composite->children[1], nullptr) << "nothing matches until a switch is set again";
+}
+
+TEST_F(CompositeSoundTest, FlagTwoAloneMatchesStrictlyWhenTheChildrenAreChosen)
+{
+    // Not switch-driven: every child is made, and the choice matches strictly.
+    int32_t a = Child(300);
+    int32_t b = Child(400);
+    int32_t composite = AddComposite(128, {{1, 0}}, {{a, 1}, {b, 0}}, kSampleEraseWhenDone);
+    int32_t noSwitches = AddComposite(128, {}, {{a}, {b}}, kSampleEraseWhenDone);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* v = Loaded(composite);
+    ASSERT_NE(v->m_composite->children[0], nullptr);
+    ASSERT_NE(v->m_composite->children[1], nullptr);
+    ASSERT_GE(SoundApiPlayVoice(v, kAnyChannel), 0);
+    EXPECT_TRUE(Round(v).empty()) << "the switch is not set";
+    UpdateUntilIdle(v);
+    EXPECT_EQ(SoundApiSetVoiceSwitch(v, 1, 1), 0);
+    ASSERT_GE(SoundApiPlayVoice(v, kAnyChannel), 0);
+    EXPECT_EQ(Round(v), std::vector<int32_t>{a}) << "a child's 0 is no match for a set switch";
+    UpdateUntilIdle(v);
+    EXPECT_EQ(v->m_composite->SlotValue(0), 1) << "only a switch-driven composite forgets its switches";
+
+    SoundVoice* w = Loaded(noSwitches);
+    ASSERT_GE(SoundApiPlayVoice(w, kAnyChannel), 0);
+    EXPECT_TRUE(Round(w).empty()) << "without switches nothing matches strictly";
+    UpdateUntilIdle(w);
 }
 
 TEST_F(CompositeSoundTest, ATailChildSoundsOnlyWhenTheCompositeIsStopped)

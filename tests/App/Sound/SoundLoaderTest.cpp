@@ -4,6 +4,7 @@
 #include "App/Sound/SoundSample.h"
 #include "App/Sound/StaticSoundSample.h"
 #include "App/Sound/WaveData.h"
+#include "Engine/Core/Runtime/ByteOrder.h"
 
 namespace {
 
@@ -157,12 +158,29 @@ TEST_F(SoundLoaderTest, MarkerTablesAreCopiedClippedOrDroppedForThreeD)
     Tools::SampleFileWriter spatial(0);
     spatial.Block3D({0, 0, 0, 2.0f, 50.0f, 0, 0, 0, 0, 0, 0, 0, 0});
     int32_t threeD = AddStatic(100, spatial, kSample3D | kSampleMarkers);
+    Tools::SampleFileWriter many(0);
+    std::vector<std::pair<int32_t, int32_t>> twenty;
+    for (int32_t i = 0; i < 20; ++i)
+        twenty.push_back({i, 100 + i});
+    many.Markers(twenty);
+    int32_t crowded = AddStatic(100, many, kSampleMarkers);
+    Tools::SampleFileWriter none(0);
+    none.Markers({});
+    int32_t empty = AddStatic(100, none, kSampleMarkers);
     ASSERT_EQ(Init(), 0);
 
     SoundVoice* a = Loaded(withMarkers);
     EXPECT_EQ(a->m_header->m_markerCount, 3);
     SoundVoice* b = Loaded(overclaiming);
     EXPECT_EQ(b->m_header->m_markerCount, 2) << "only the entries the file holds";
+    SoundVoice* d = Loaded(crowded);
+    ASSERT_EQ(d->m_header->m_markerCount, 13) << "the first read has room for 13";
+    EXPECT_EQ(LoadI32LE(d->m_header->m_markers + 8 * 12), 12);
+    EXPECT_EQ(LoadI32LE(d->m_header->m_markers + 8 * 12 + 4), 112);
+    SoundVoice* e = Loaded(empty);
+    EXPECT_EQ(e->m_header->m_markerCount, 0);
+    EXPECT_EQ(e->m_header->m_markers, nullptr) << "a count of 0 copies nothing";
+
     SoundVoice* c = Loaded(threeD);
     ASSERT_TRUE(c->IsReady());
     EXPECT_NE(c->Kind(), kSoundFailed);
@@ -173,6 +191,32 @@ TEST_F(SoundLoaderTest, MarkerTablesAreCopiedClippedOrDroppedForThreeD)
     ASSERT_EQ(SoundApiGetVoice3D(c, 2, distances), 0);
     EXPECT_EQ(distances[0], 2.0f);
     EXPECT_EQ(distances[1], 50.0f);
+}
+
+TEST_F(SoundLoaderTest, TheThreeDBlockGivesTheVoiceItsDefaults)
+{
+    Tools::SampleFileWriter w(0);
+    w.Block3D({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+    int32_t id = AddStatic(100, w, kSample3D);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* v = Loaded(id);
+    ASSERT_TRUE(v->IsReady());
+    struct Case {
+        int32_t part;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {k3DPosition, {0, 0, 0}},
+        {k3DDistances, {4, 5, 6, 7}},
+        {k3DCone, {1, 2, 0, 0, 0, 3}},
+        {k3DPart4, {8}},
+        {k3DPart5, {9, 10, 11, 12, 7, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        float out[26] = {};
+        ASSERT_EQ(SoundApiGetVoice3D(v, c.part, out), 0);
+        EXPECT_EQ(std::vector<float>(out, out + c.values.size()), c.values) << "part " << c.part;
+    }
 }
 
 TEST_F(SoundLoaderTest, AStereoThreeDSampleIsReadWithItsLongHeaderAndPlaysInTwoD)
