@@ -659,9 +659,12 @@ void Actor::AddChild(Actor* child)
 
 void Actor::RemoveChild(Actor* child)
 {
+    if (!child)
+        return;
     if (level)
         level->RemoveActor(child);
-    else
+    // Out of the child list too: the caller owns the child from now on.
+    if (child->parent == this || child->zoneOwner == this)
         DetachChild(child);
 }
 

@@ -131,10 +131,16 @@ Game::Game(const char* name)
 Game::~Game()
 {
     UnloadAllLevels();
+    RenderServices* render = Rendering();
     for (size_t i = levelStack.Count(); i-- > 0;) {
         Level* level = levelStack[i];
         levelStack.Erase(i, 1);
         DeleteLevel(level);
+        if (render)
+            render->PurgeReleasedTextures(2);
+        if (sound)
+            sound->Flush();
+        lastCounter = 0;
     }
     // Parked levels are owned too.
     for (size_t i = parkedLevels.Count(); i-- > 0;) {
@@ -429,8 +435,9 @@ bool Game::ParseGameFile()
                 return true;
             current = next;
         } else if (reader.IsKey("DataPath")) {
+            // Relative unless it has a drive letter (or, here, a leading '/').
             String path;
-            if (!IsSeparator(value[0]) && !HasDriveLetter(value))
+            if (value[0] != '/' && !HasDriveLetter(value))
                 path = FolderOf(current.CStr());
             path.Append(value);
             SetDataPath(path.CStr());

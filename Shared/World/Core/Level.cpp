@@ -13,6 +13,7 @@
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/Camera.h"
 #include "Shared/World/Core/EffectList.h"
 #include "Shared/World/Core/Game.h"
 #include "Shared/World/Core/LevelTask.h"
@@ -113,10 +114,10 @@ Level::~Level()
     DeleteLoadTimeObjects();
     WorldDelete(effectList);
     effectList = nullptr;
-    delete precacheRunner;
-    precacheRunner = nullptr;
     if (RenderServices* render = Rendering())
         render->ResetParticles(this);
+    delete precacheRunner;
+    precacheRunner = nullptr;
     WorldDelete(splitRegions);
     splitRegions = nullptr;
     delete soundList;
@@ -208,6 +209,14 @@ Actor* Level::GetListener(int32_t index) const
 Actor* Level::GetPlayer(int32_t index) const
 {
     return index >= 0 && size_t(index) < players.Count() ? players[size_t(index)] : nullptr;
+}
+
+bool Level::GetCurrentCameraMatrix(Matrix& out) const
+{
+    if (!currentCamera)
+        return false;
+    currentCamera->GetCameraToWorld(out);
+    return true;
 }
 
 bool Level::GetStaticGeometryBounds(Vec3* lower, Vec3* upper) const
@@ -429,6 +438,13 @@ void Level::RemoveActor(Actor* actor)
     EraseAll(lateActors, actor);
     if (rootActor == actor)
         rootActor = nullptr;
+    // A camera or listener that goes leaves no pointer behind in the views.
+    for (size_t i = cameras.Count(); i-- > 0;)
+        if (static_cast<Actor*>(cameras[i]) == actor)
+            cameras.Erase(i, 1);
+    if (currentCamera && static_cast<Actor*>(currentCamera) == actor)
+        currentCamera = nullptr;
+    EraseAll(listeners, actor);
 }
 
 Actor* Level::GetActorByIndex(int32_t index) const
@@ -478,7 +494,7 @@ void Level::InitialiseAllActors()
         staticGeometry = nullptr;
     }
     if (actorGrid) {
-        actorGrid->Rebuild(staticGeometry ? this : nullptr);
+        actorGrid->Rebuild(rootActor ? this : nullptr);
         // A rebuild forgets every placement.
         ForEachActor([](Actor* actor) { actor->RefreshSpatialHandle(); });
     }
@@ -825,7 +841,7 @@ void Level::DrawScene(Camera* camera)
     for (; i < layeredActors.Count(); ++i)
         if (layeredActors[i]->drawLayer > 0 && !IsOverlayLayer(layeredActors[i]->drawLayer))
             DrawIfShown(layeredActors[i], &drew);
-    if (drew && render)
+    if (render)
         render->FlushDrawList();
 
     if (camera && sim)

@@ -105,6 +105,8 @@ public:
     Actor* GetPlayer(int32_t index) const;
     void SetDeity(Actor* actor) { deity = actor; }
     Actor* GetDeity() const { return deity; }
+    // The camera-to-world matrix of the camera being drawn; false when none.
+    bool GetCurrentCameraMatrix(Matrix& out) const;
     bool GetStaticGeometryBounds(Vec3* lower, Vec3* upper) const;
     ContactRecord* GetCurrentContact() const { return currentContact; }
 

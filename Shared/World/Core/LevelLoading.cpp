@@ -627,8 +627,10 @@ void Level::RequestActorMesh(Actor* actor)
         return;
     request->level = this;
     request->actor = actor;
+    ActorType* type = actor->GetType();
     request->handle = new (std::nothrow) AsyncResourceHandle(mesh, int32_t(actor->category & 2),
-                                                             uint8_t(actor->drawLayer), nullptr);
+                                                             uint8_t(actor->drawLayer),
+                                                             type ? type->GetAnimationSet() : nullptr);
     if (!request->handle) {
         WorldDelete(request);
         return;
@@ -682,6 +684,22 @@ void Level::CopyDeitySettings()
         sim->CopyFogToLevel(this, settingsDeity->fog);
 }
 
-void Level::StartPerformance(const char*) {}
+void Level::StartPerformance(const char* fileName)
+{
+    RenderServices* render = Rendering();
+    if (!render || !fileName)
+        return;
+    String performance = Resolved(fileName);
+    Game::NormalisePath(performance);
+    render->StartPerformance(this, performance.CStr());
+}
 
-void Level::StopPerformance(const char*) {}
+void Level::StopPerformance(const char* fileName)
+{
+    RenderServices* render = Rendering();
+    if (!render || !fileName)
+        return;
+    String performance = Resolved(fileName);
+    Game::NormalisePath(performance);
+    render->StopPerformance(this, performance.CStr());
+}

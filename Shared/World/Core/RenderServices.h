@@ -48,6 +48,9 @@ public:
     virtual void ResetParticles(Level* level) = 0;
     virtual void LoadPerformances(Level* level, const char* fileName) = 0;
     virtual void UpdatePerformances(Level* level, float dt) = 0;
+    // The performance of that (resolved) name in the level's library.
+    virtual void StartPerformance(Level*, const char*) {}
+    virtual void StopPerformance(Level*, const char*) {}
 
     // The game shell's queued 2D text of a level (drawn, not removed).
     virtual void FlushTextQueue(Level* level) = 0;

@@ -225,6 +225,33 @@ TEST_F(TransformFixture, HierarchyAndChildren)
     EXPECT_EQ(b->position.x, 1.0f);
 }
 
+TEST_F(TransformFixture, RemovedChildrenLeaveTheLevelAndTheChildList)
+{
+    Level level("children");
+    Actor* parent = new Actor("parent", "", "");
+    level.AddActor(parent, nullptr);
+    Actor* child = new Actor("child", "", "");
+    parent->AddChild(child);
+    EXPECT_EQ(child->level, &level);
+    EXPECT_EQ(level.FindActorByName("child"), child);
+    parent->RemoveChild(child);
+    EXPECT_EQ(child->level, nullptr);
+    EXPECT_EQ(child->parent, nullptr);
+    EXPECT_EQ(parent->firstChild, nullptr);
+    EXPECT_EQ(parent->childCount, 0u);
+    EXPECT_EQ(level.FindActorByName("child"), nullptr);
+    delete child;
+    level.Update(0.1f);  // nothing left pointing at it
+
+    Actor loose("loose", "", "");
+    Actor* other = new Actor("other", "", "");
+    loose.AddChild(other);
+    EXPECT_EQ(loose.firstChild, other);
+    loose.RemoveChild(other);
+    EXPECT_EQ(loose.firstChild, nullptr);
+    delete other;
+}
+
 TEST_F(TransformFixture, RideTargetAndListsAreWeakLinks)
 {
     Actor rider("rider", "", "");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,12 +206,38 @@ TEST_F(GameFixture, DataPathRules)
     game.SetDataPath(std::string(300, 'x').c_str());  // too long: ignored
     EXPECT_EQ(std::string(game.GetDataPath()), "/home/player/kavan4");
 
-    Tools::GameDescriptionWriter writer;
-    writer.DataPath("/Absolute/Root");
-    dir.Write("Game.txt", writer.Str());
+    // "DataPath" is relative to the folder of the description file unless it
+    // has a drive letter (or a leading '/'); a leading backslash keeps it relative.
+    struct Case {
+        const char* value;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"/Absolute/Root", "/absolute/root"},
+        {"D:\\Kavan", "d:\\kavan"},
+        {"Data", Lower(dir.Path() + "\\data")},
+        {"\\Data", Lower(dir.Path() + "\\\\data")},
+    };
     game.SetInstallFolder(dir.Path().c_str());
-    game.LoadGame();
-    EXPECT_EQ(std::string(game.GetDataPath()), "/absolute/root");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Tools::GameDescriptionWriter writer;
+        writer.DataPath(c.value);
+        dir.Write("Game.txt", writer.Str());
+        game.LoadGame();
+        EXPECT_EQ(std::string(game.GetDataPath()), c.path);
+    }
+}
+
+TEST_F(GameFixture, DestructionDeletesTheStackAsAnUpdateDoes)
+{
+    {
+        TestGame game;
+        Pushed(game, "a", 0, 0);
+        Pushed(game, "b", 0, 0);
+        services.render.log.clear();
+    }
+    EXPECT_EQ(std::count(services.render.log.begin(), services.render.log.end(), "Purge 2"), 2);
 }
 
 TEST(GamePaths, ResolvePath)

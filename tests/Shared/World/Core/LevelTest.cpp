@@ -340,6 +340,92 @@ TEST_F(LevelFixture, DrawOrderAndOverlayLayers)
                                                   "draw far overlay"}));
 }
 
+TEST_F(LevelFixture, SceneStepsInOrder)
+{
+    Level level("scene");
+    RecordingActor* back = Add(level, "back");
+    back->drawLayer = -3;
+    Add(level, "middle");
+    level.Update(0.1f);
+    for (uint32_t flags : {0u, 2u}) {
+        SCOPED_TRACE(flags);
+        level.worldSettings.flags = flags;
+        services.render.log.clear();
+        g_events.clear();
+        level.Render();  // no camera: the scene, then the overlays
+        // Each drawing step flushes: the first two when they drew, the
+        // positive layers always; then the particles and the translucent
+        // triangles; the scene-end hook only with flag bit 1 clear.
+        std::vector<std::string> expected = {"FogStart", "Reset", "Flush", "Reset", "Flush", "Reset", "Flush",
+                                             "Reset", "Particles 1", "Flush", "Translucent", "FogEnd"};
+        if (flags == 0)
+            expected.push_back("FogSceneEnd");
+        expected.push_back("FogEnd");  // the overlay pass
+        EXPECT_EQ(services.render.log, expected);
+        EXPECT_EQ(g_events, (std::vector<std::string>{"draw back", "draw middle"}));
+    }
+}
+
+namespace {
+
+// Asks its level for the matrix of the camera being drawn.
+class CameraMatrixProbe : public Actor {
+public:
+    CameraMatrixProbe() : Actor("probe", "", "") {}
+    void Draw() override { answers.push_back(level->GetCurrentCameraMatrix(matrix)); }
+    Matrix matrix;
+    std::vector<bool> answers;
+};
+
+} // namespace
+
+TEST_F(LevelFixture, CurrentCameraMatrixWhileACameraDraws)
+{
+    Level level("matrix");
+    CameraMatrixProbe* probe = new CameraMatrixProbe;
+    level.AddActor(probe, nullptr);
+    Matrix out;
+    level.Render();  // no camera
+    EXPECT_EQ(probe->answers, (std::vector<bool>{false}));
+    Camera* camera = new Camera("view", "", "");
+    level.AddActor(camera, nullptr);
+    level.AddCamera(camera);
+    level.worldSettings.flags = 2;
+    probe->answers.clear();
+    level.Render();
+    EXPECT_EQ(probe->answers, (std::vector<bool>{true}));
+    EXPECT_FALSE(level.GetCurrentCameraMatrix(out));  // after the passes
+}
+
+TEST_F(LevelFixture, CamerasAndListenersLeaveWithTheirActors)
+{
+    Level level("views");
+    level.worldSettings.flags = 3;
+    level.OnLoaded();
+    ASSERT_EQ(level.GetCameraCount(), 1);
+    ASSERT_EQ(level.GetListenerCount(), 1);
+    Camera* camera = level.GetCamera(0);
+    Actor* listener = level.GetListener(0);
+    static_cast<Actor*>(camera)->Destroy();
+    listener->Destroy();
+    level.Update(0.1f);
+    EXPECT_EQ(level.GetCameraCount(), 0);
+    EXPECT_EQ(level.GetListenerCount(), 0);
+    services.render.log.clear();
+    level.Render();  // drawn without a camera, nothing left pointing at the deleted ones
+    EXPECT_EQ(std::count(services.render.log.begin(), services.render.log.end(), "Particles 1"), 1);
+}
+
+TEST_F(LevelFixture, PerformancesByResolvedName)
+{
+    game.SetDataPath("c:\\Game");
+    Level level("performances");
+    level.StartPerformance("$/Perf/Run.PFM");
+    level.StopPerformance("perf/walk.pfm");
+    EXPECT_EQ(services.render.log, (std::vector<std::string>{"Start c:\\game\\perf\\run.pfm",
+                                                             "Stop c:\\game\\perf\\walk.pfm"}));
+}
+
 TEST_F(LevelFixture, ScreenPassesOncePerFrameAroundTheMainCamera)
 {
     CreateManagerRegistry();

@@ -107,6 +107,8 @@ public:
     void ResetParticles(Level*) override {}
     void LoadPerformances(Level*, const char* file) override { Log(std::string("Performances ") + file); }
     void UpdatePerformances(Level*, float) override {}
+    void StartPerformance(Level*, const char* name) override { Log(std::string("Start ") + name); }
+    void StopPerformance(Level*, const char* name) override { Log(std::string("Stop ") + name); }
     void FlushTextQueue(Level* level) override;
 
     static Camera* AsCamera(Actor* actor) { return reinterpret_cast<Camera*>(actor); }
