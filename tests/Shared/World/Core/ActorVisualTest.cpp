@@ -367,6 +367,16 @@ TEST_F(ActorVisual, DrawingWithFadeAlphaFlagsAndMorphs)
     EXPECT_EQ(game.renderFlags, 0x05035000u);  // put back
     EXPECT_EQ(game.globalAlpha, 1.0f);
     EXPECT_FALSE(FakeParticles::Of(effect)->hidden);
+    // While it renders: render flag bit 0 merges 0x5 at bit 24 and, without
+    // bit 1, 0x3 at bit 16; the alpha multiplies the game's.
+    game.renderFlags = 0x03053000u;
+    game.globalAlpha = 0.5f;
+    actor->Draw();
+    EXPECT_EQ(mesh->renderFlagsSeen, 0x05033000u);
+    EXPECT_EQ(mesh->alphaSeen, 0.25f);
+    EXPECT_EQ(game.renderFlags, 0x03053000u);
+    EXPECT_EQ(game.globalAlpha, 0.5f);
+    game.globalAlpha = 1.0f;
 
     // Faded out: not drawn, and the effects pause.
     mesh->calls.clear();
