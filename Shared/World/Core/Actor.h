@@ -434,7 +434,9 @@ public:
     void UpdatePlatformTilt();
     void UpdateSpinInertia(float dt);
     void StopSpinInertia();
+    // The game's frame time, as the update runs it.
     void UpdateActorLinks();
+    void UpdateActorLinks(float dt);
     void MarkPathFollowerForAttach();
     void PausePathFollower();
     void ResumePathFollower();
@@ -612,6 +614,9 @@ public:
     // The axis-spin record, made as {(1, 0, 0), 0} when missing.
     void EnsureSpinAxis();
     void RemoveSpinComponent();
+    // The component callbacks of the platform and the bounce component.
+    void UpdatePlatform(float dt);
+    void UpdateBounceCooldown(float dt);
     void UpdateDamageCooldown(float dt);
 
     // ---- Visual and animation ----

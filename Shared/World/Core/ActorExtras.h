@@ -54,6 +54,7 @@ struct ActorExtras {
 
     // The spin periods, made zero on first use.
     Vec3* GetSpinPeriods();
+    Vec3* GetFirst() { return GetSpinPeriods(); }
     // Data asking for more counters gets this many (and a log line).
     static constexpr int32_t kMaxCounters = 65536;
 

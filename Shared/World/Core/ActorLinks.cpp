@@ -169,9 +169,13 @@ Actor* Actor::GetBackReferenceActor(int32_t index) const
 
 void Actor::UpdateActorLinks()
 {
+    UpdateActorLinks(g_game ? g_game->GetFrameTime() : 0.0f);
+}
+
+void Actor::UpdateActorLinks(float dt)
+{
     if (!actorLinks)
         return;
-    float dt = g_game ? g_game->GetFrameTime() : 0.0f;
     SimulationServices* sim = Simulation();
     PtrVector<ActorLink>& links = actorLinks->links;
     for (size_t i = 0; i < links.Count();) {

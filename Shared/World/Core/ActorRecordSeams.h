@@ -1,8 +1,8 @@
 #pragma once
-// Records an actor owns whose classes belong to parts of the world core
-// that are not built yet. Nothing makes them today, so the pointers stay
-// null; the actor frees them through these functions, which the owning
-// parts define when they land (each now frees nothing).
+// Records an actor (or its extras) owns whose classes live in other files of
+// the world core and of world simulation: the owner frees them through
+// these functions, each defined beside its class, so that the actor's
+// files need not see the classes themselves.
 class ActorLinkList;
 class ActorPathFollower;
 class ActorTimeline;

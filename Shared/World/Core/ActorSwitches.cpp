@@ -75,6 +75,16 @@ void Actor::RemoveSpinComponent()
     extras->angularSpin = nullptr;
 }
 
+void Actor::UpdatePlatform(float dt)
+{
+    PlatformCallback(this, dt);
+}
+
+void Actor::UpdateBounceCooldown(float dt)
+{
+    BounceCountdownCallback(this, dt);
+}
+
 void Actor::UpdateDamageCooldown(float dt)
 {
     DamageComponent* damage = extras ? extras->damage : nullptr;

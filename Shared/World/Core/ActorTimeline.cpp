@@ -53,7 +53,9 @@ void ActorTimeline::AnimationProgress(Actor* actor, float previous, float curren
 {
     if (int32_t(animationId) != currentAnimationId) {
         animationLinks = nullptr;
-        for (size_t i = 0; entries && i < entries->Count(); ++i) {
+        // Key 0 is the clock's entry (and the key of no animation playing):
+        // it is never an animation's list.
+        for (size_t i = 0; animationId != 0 && entries && i < entries->Count(); ++i) {
             const AnimationLinkList* entry = (*entries)[i];
             if (entry && entry->animationKey == animationId) {
                 animationLinks = entry->links;

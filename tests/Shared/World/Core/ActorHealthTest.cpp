@@ -10,8 +10,10 @@
 #include "Shared/World/Core/ActorExtras.h"
 #include "Shared/World/Core/ActorLinkList.h"
 #include "Shared/World/Core/AxisSpin.h"
+#include "Shared/World/Core/BounceComponent.h"
 #include "Shared/World/Core/ChannelLink.h"
 #include "Shared/World/Core/ControllerBinding.h"
+#include "Shared/World/Core/DamageComponent.h"
 #include "Shared/World/Core/DamageInfo.h"
 #include "Shared/World/Core/GroundMovement.h"
 #include "Shared/World/Core/HealthInfo.h"
@@ -353,6 +355,17 @@ TEST_F(ActorHealth, ChannelLinksAreDroppedWithTheirPartner)
     owner.RemoveChannelLinkAt(0);
     EXPECT_EQ(owner.CountChannelLinks(), 0);
     delete again;
+
+    // The frame time given drives the links: a lifetime of 2 seconds lasts
+    // four updates of 0.5.
+    Actor timed("timed", "", "");
+    modifier.lifetime = 2.0f;
+    owner.AddChannelLink(ChannelLink::Create(&owner, &timed, 0, modifier));
+    for (int i = 0; i < 3; ++i)
+        owner.UpdateActorLinks(0.5f);
+    EXPECT_EQ(owner.CountChannelLinks(), 1);
+    owner.UpdateActorLinks(0.5f);
+    EXPECT_EQ(owner.CountChannelLinks(), 0);
 }
 
 TEST_F(ActorHealth, ExtrasSwitches)
@@ -389,4 +402,29 @@ TEST_F(ActorHealth, ExtrasSwitches)
     EXPECT_EQ(actor.extras->axisSpin->axis.x, 1.0f);
     EXPECT_EQ(actor.extras->axisSpin->speed, 0.0f);
     actor.RemoveSpinComponent();  // none: nothing
+    EXPECT_EQ(actor.extras->GetFirst(), periods);
+}
+
+TEST_F(ActorHealth, ComponentCooldownsCountDownToZero)
+{
+    Actor actor("cooling", "", "");
+    actor.UpdatePlatform(0.1f);  // no components: nothing
+    actor.UpdateBounceCooldown(0.1f);
+    actor.UpdateDamageCooldown(0.1f);
+    EXPECT_EQ(actor.extras, nullptr);
+    DamageComponent* damage = WorldNew<DamageComponent>();
+    ASSERT_NE(damage, nullptr);
+    damage->cooldown = 0.25f;
+    actor.GetExtras()->damage = damage;
+    actor.UpdateDamageCooldown(0.1f);
+    EXPECT_FLOAT_EQ(damage->cooldown, 0.15f);
+    actor.UpdateDamageCooldown(0.5f);
+    EXPECT_EQ(damage->cooldown, 0.0f);
+    BounceComponent* bounce = new BounceComponent;
+    bounce->countdown = 0.25f;
+    actor.extras->bounce = bounce;
+    actor.UpdateBounceCooldown(0.1f);
+    EXPECT_FLOAT_EQ(bounce->countdown, 0.15f);
+    actor.UpdateBounceCooldown(0.5f);
+    EXPECT_EQ(bounce->countdown, 0.0f);
 }

@@ -223,6 +223,42 @@ TEST_F(ActorVisual, TheUpdateCountsCyclesEndsAnimationsAndMovesByRootMotion)
     EXPECT_EQ(actor->GetAnimationCycleCount(), 0);
 }
 
+TEST_F(ActorVisual, TheTimelineTakesTheListOfTheAnimationPlayingOnly)
+{
+    Tools::LinkBlock onTime;
+    onTime.cause = "Time";
+    onTime.events.push_back(Tools::LinkEntry{"Turn invisible", {}});
+    Tools::TypeLinkList clock;  // the clock entry: no animation
+    clock.time = 2.0f;
+    clock.links = {onTime};
+    Tools::TypeLinkList idle;
+    idle.animation = "anims\\idle1.an";
+    idle.links = {onTime};
+    Tools::ActorTypeDescription t;
+    t.name = "types\\timed.atr";
+    t.mesh = meshes.heroFile;
+    t.modes = {Tools::TypeMode{"Idle", {{"anims\\idle1.an", "", 1.0f, 1, 1.0f}}, {}}};
+    t.linkLists = {clock, idle};
+    std::string text = Tools::ActorTypeText({t});
+    ActorType* type = game.GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
+    ASSERT_NE(type, nullptr);
+    std::unique_ptr<VisualActor> actor(new VisualActor("timed", "", meshes.heroFile.c_str()));
+    type->ApplyDefaults(actor.get());
+    actor->Initialise();
+    ASSERT_NE(actor->timeline, nullptr);
+    ASSERT_NE(actor->GetAnimator(), nullptr);
+
+    // Nothing playing: the clock's list is no animation's list.
+    actor->UpdateAnimation(0.1f);
+    EXPECT_EQ(actor->timeline->animationLinks, nullptr);
+    EXPECT_FALSE(actor->IsTimelineAnimationDriven());
+    // The first animation of the type plays: its list is fired.
+    ASSERT_TRUE(actor->PlayAnimation(0, -1, 1.0f, 1));
+    actor->UpdateAnimation(0.1f);
+    EXPECT_NE(actor->timeline->animationLinks, nullptr);
+    EXPECT_TRUE(actor->IsTimelineAnimationDriven());
+}
+
 TEST_F(ActorVisual, ModeAnimationsByWeightAndTransitions)
 {
     std::unique_ptr<VisualActor> actor(Hero());
@@ -331,6 +367,16 @@ TEST_F(ActorVisual, DrawingWithFadeAlphaFlagsAndMorphs)
     EXPECT_EQ(game.renderFlags, 0x05035000u);  // put back
     EXPECT_EQ(game.globalAlpha, 1.0f);
     EXPECT_FALSE(FakeParticles::Of(effect)->hidden);
+    // While it renders: render flag bit 0 merges 0x5 at bit 24 and, without
+    // bit 1, 0x3 at bit 16; the alpha multiplies the game's.
+    game.renderFlags = 0x03053000u;
+    game.globalAlpha = 0.5f;
+    actor->Draw();
+    EXPECT_EQ(mesh->renderFlagsSeen, 0x05033000u);
+    EXPECT_EQ(mesh->alphaSeen, 0.25f);
+    EXPECT_EQ(game.renderFlags, 0x03053000u);
+    EXPECT_EQ(game.globalAlpha, 0.5f);
+    game.globalAlpha = 1.0f;
 
     // Faded out: not drawn, and the effects pause.
     mesh->calls.clear();

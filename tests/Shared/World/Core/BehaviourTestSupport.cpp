@@ -8,6 +8,7 @@
 #include "Engine/Core/Resources/GeometryPool.h"
 #include "Engine/Core/Resources/GeometryServices.h"
 #include "Engine/Core/Text/TextCompare.h"
+#include "Shared/World/Core/Game.h"
 #include "Shared/World/Core/WorldServices.h"
 #include "WorldTestSupport.h"
 
@@ -38,6 +39,10 @@ void FakeAnimatedMesh::Render(uintptr_t a, uintptr_t)
 {
     renderedMatrix = reinterpret_cast<const Matrix*>(a);
     calls.push_back("Render");
+    if (g_game) {
+        renderFlagsSeen = g_game->renderFlags;
+        alphaSeen = g_game->globalAlpha;
+    }
 }
 
 void FakeAnimatedMesh::PlayAnimation(const AnimationRequest& request)

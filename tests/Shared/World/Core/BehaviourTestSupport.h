@@ -63,6 +63,9 @@ public:
     int32_t worldDrawn = 0;
     uint32_t flags = 0;
     const Matrix* renderedMatrix = nullptr;
+    // The game's render flags and global alpha while the mesh rendered.
+    uint32_t renderFlagsSeen = 0;
+    float alphaSeen = 0.0f;
 };
 
 // The geometry pool's meshes become animated doubles.

@@ -295,6 +295,15 @@ TEST_F(EngineKinds, TheCameraActor)
     EXPECT_EQ(camera.position.y, 5.0f);
     EXPECT_EQ(view->position.y, 5.0f);
     EXPECT_EQ(view->facing.y, 0.0f);
+
+    // The shake is in the camera's frame: turned a quarter about Y, its x
+    // offset lies along the world's z axis.
+    camera.SetScale(1.0f, 1.0f, 1.0f);
+    camera.SetRotationEuler(Vec3{0.0f, 1.5707963f, 0.0f});
+    camera.AddShake(1.0f, 0.0f);
+    EXPECT_NEAR(camera.lookOffset.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(camera.lookOffset.z), 1.0f, 1e-3f);
+    EXPECT_EQ(view->position.y, 5.0f);
 }
 
 TEST_F(EngineKinds, TheDefaultCameraAndListenerLookAtTheScreenProxy)
