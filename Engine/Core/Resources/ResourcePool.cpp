@@ -333,7 +333,12 @@ AnimPack* ResourcePool::AcquirePack(const char* name, uint32_t argument)
 
 void ResourcePool::ReleasePack(AnimPack* pack)
 {
-    if (!pack || pack->DropRef() > 0)
+    // A pack this pool does not hold (another pool's, or one already gone)
+    // is left alone.
+    bool held = false;
+    for (AnimPack* listed : m_packs)
+        held = held || listed == pack;
+    if (!held || pack->DropRef() > 0)
         return;
     // Gone from the list at once, so that a later acquire reads the file
     // afresh while users still hold some of the old members.

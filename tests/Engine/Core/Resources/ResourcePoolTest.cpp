@@ -446,6 +446,12 @@ TEST_F(Pools, PackIsReadOnceAndFillsOneSlotPerKey)
     ASSERT_EQ(jumpStream->length, 2);
     EXPECT_EQ(jumpStream->data[0], 4);  // after the first member's three bytes
 
+    // Another pool does not hold the pack: releasing it there changes nothing.
+    GetTexturePool()->ReleasePack(pack);
+    GetTexturePool()->ReleasePack(nullptr);
+    EXPECT_EQ(pack->GetRefCount(), 2);
+    EXPECT_EQ(pool->PackCount(), 1u);
+
     // A user of one member keeps the pack alive after the pack's own release.
     ResourceRef user(jumpSlot, pool);
     pool->ReleasePack(pack);

@@ -412,3 +412,134 @@ TEST_F(Channels, ChannelLinkFollowsTheChangeUntilItsLifetimeEnds)
     delete orphan;
     delete link;
 }
+
+TEST_F(Channels, EverySourceChannelReadsItsQuantity)
+{
+    actor->position = Vec3{4.0f, 3.0f, 1.0f};
+    Vec3* periods = actor->GetExtras()->GetSpinPeriods();
+    *periods = Vec3{4.0f, 0.0f, 2.0f};
+    actor->SetScale(2.0f, 3.0f, 4.0f);
+    actor->SetAlpha(0.5f);
+    actor->SetVelocity(Vec3{1.0f, 2.0f, 3.0f});
+    actor->spinInertia = WorldNew<SpinInertiaComponent>();
+    actor->spinInertia->angularVelocity = Vec3{kHalfPi, 0.0f, -kPi};
+    level.timeOfDayRate = 2.0f;
+    level.timeOfDay->hours = 6;
+    SetActorChannel(actor, 32, 0.5f);
+    SetActorChannel(actor, 33, 10.0f);
+    SetActorChannel(actor, 34, 200.0f);
+    SetActorChannel(actor, 35, 0.2f);
+    SetActorChannel(actor, 36, 0.4f);
+    SetActorChannel(actor, 37, 0.6f);
+    actor->intensity = 0.75f;
+    actor->colour = Vec3{0.1f, 0.2f, 0.3f};
+    level.ambientColour.r = 0.3f;
+    level.ambientColour.g = 0.5f;
+    level.ambientColour.b = 0.7f;
+    actor->SetHealth(40.0f, true, true);
+    SetActorChannel(actor, 53, 0.5f);
+    ChannelModifier m;
+    m.phase = 0.25f;
+
+    const Vec3 reference{1.0f, 1.0f, 1.0f};
+    const Vec3 angles{0.0f, 0.0f, -0.5f};
+    const float z = 0.5f / kDegrees;
+    const struct {
+        int32_t channel;
+        float expected;
+    } cases[] = {
+        {-1, 0.0f},  {0, 0.0f},   {1, 1.0f},   {2, 3.0f},   {3, 2.0f},    {4, 0.0f},   {5, 3.0f},   {6, 2.0f},
+        {7, 0.0f},   {8, 0.0f},   {9, 0.0f},   {10, z},     {11, 90.0f},  {12, 0.0f},  {13, 180.0f}, {14, 2.0f},
+        {15, 3.0f},  {16, 4.0f},  {17, 2.0f},  {18, 1.0f},  {19, 0.5f},   {20, 0.0f},  {21, 0.25f}, {22, 1.0f},
+        {23, 2.0f},  {24, 3.0f},  {25, 1.0f},  {26, 2.0f},  {27, 3.0f},   {28, 90.0f}, {29, 0.0f},  {30, -180.0f},
+        {31, 2.0f},  {33, 2.0f},  {35, 2.0f},  {36, 0.25f}, {39, 0.5f},   {40, 10.0f}, {41, 200.0f}, {42, 0.2f},
+        {43, 0.4f},  {44, 0.6f},  {45, 0.75f}, {46, 0.1f},  {47, 0.2f},   {48, 0.3f},  {49, 0.0f},  {50, 0.0f},
+        {51, 0.0f},  {52, 0.0f},  {53, std::sqrt(14.0f)},   {56, z},      {57, 0.3f},  {58, 0.5f},  {59, 0.7f},
+        {60, 40.0f}, {61, 0.5f},  {62, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(GetActorChannelRelative2(&m, actor, c.channel, reference, angles), c.expected, 1e-3f)
+            << "source channel " << c.channel;
+
+    // A rider on the actor.
+    other->SetRideTarget(actor);
+    EXPECT_EQ(GetActorChannelRelative2(&m, actor, 20, reference, angles), 1.0f);
+
+    // The rumble scale is kept within [0, 1].
+    SetActorChannel(actor, 53, 1.5f);
+    EXPECT_EQ(GetActorChannel(actor, 53), 1.0f);
+}
+
+TEST_F(Channels, AlongTheActorsOwnAxes)
+{
+    // Half a turn about Y: right is -X, forward -Z.
+    actor->SetRotationEuler(Vec3{0.0f, kPi, 0.0f});
+    actor->position = Vec3{-3.0f, 0.0f, 0.0f};
+    AddActorChannel(actor, 4, 2.0f);
+    AddActorChannel(actor, 6, 1.0f);
+    EXPECT_NEAR(actor->motionRequest.x, -2.0f, 1e-5f);
+    EXPECT_NEAR(actor->motionRequest.z, -1.0f, 1e-5f);
+    actor->motionRequest = Vec3{0.0f, 0.0f, 0.0f};
+
+    // The coordinate along right is 3: 3 + 5 clamped to 4 moves it by 1.
+    ApplyActorChannel(actor, 4, 5.0f, 0.0f, 4.0f);
+    EXPECT_NEAR(actor->motionRequest.x, -1.0f, 1e-5f);
+    actor->motionRequest = Vec3{0.0f, 0.0f, 0.0f};
+
+    actor->SetVelocity(Vec3{0.0f, 0.0f, 0.0f});
+    AddActorChannel(actor, 24, 2.0f);
+    EXPECT_NEAR(actor->GetVelocity().z, -2.0f, 1e-5f);
+    ApplyActorChannel(actor, 24, 5.0f, -1.0f, 3.0f);
+    EXPECT_NEAR(actor->GetVelocity().z, -3.0f, 1e-5f);
+    EXPECT_NEAR(GetActorChannel(actor, 24), 3.0f, 1e-5f);
+
+    AddActorChannel(actor, 10, 90.0f);  // degrees per second
+    AddActorChannel(actor, 10, 90.0f);
+    EXPECT_FLOAT_EQ(actor->extras->spinPeriods->x, 2.0f);
+}
+
+TEST_F(Channels, ModifierOnTheAxesAndAngles)
+{
+    const Vec3 zero{0.0f, 0.0f, 0.0f};
+    actor->position = Vec3{0.0f, 3.0f, 0.0f};
+    actor->startPosition = zero;
+
+    ChannelModifier up;
+    up.target = 5;  // along up
+    up.applyMode = ChannelModifier::kSet;
+    up.minimum = -1.0f;
+    up.maximum = 2.0f;
+    up.Apply(5.0f, actor, Vec3{0.0f, 1.0f, 0.0f});  // (3 - 1) along up becomes 2: no move
+    EXPECT_EQ(actor->motionRequest.y, 0.0f);
+    up.Apply(1.0f, actor, Vec3{0.0f, 1.0f, 0.0f});
+    EXPECT_EQ(actor->motionRequest.y, -1.0f);
+    actor->motionRequest = zero;
+
+    up.applyMode = ChannelModifier::kAdd;
+    up.Apply(0.5f, actor, zero);  // 3 from the start + 0.5 clamped to 2
+    EXPECT_EQ(actor->motionRequest.y, -1.0f);
+    actor->motionRequest = zero;
+    up.minimum = up.maximum = 0.0f;
+    up.Apply(0.5f, actor, zero);
+    EXPECT_EQ(actor->motionRequest.y, 0.5f);
+    actor->motionRequest = zero;
+
+    ChannelModifier roll;
+    roll.target = 9;
+    roll.applyMode = ChannelModifier::kAdd;
+    roll.minimum = 0.0f;
+    roll.maximum = 45.0f;
+    SetActorChannel(actor, 9, 10.0f);
+    roll.Apply(50.0f, actor, zero);
+    EXPECT_NEAR(GetActorChannel(actor, 9), 45.0f, 1e-3f);
+    roll.Apply(-20.0f, actor, zero);
+    EXPECT_NEAR(GetActorChannel(actor, 9), 25.0f, 1e-3f);
+
+    // 43 writes its whole group.
+    ChannelModifier grey;
+    grey.target = 43;
+    grey.applyMode = ChannelModifier::kSet;
+    grey.Apply(0.25f, actor, zero);
+    EXPECT_EQ(actor->colour.y, 0.25f);
+    EXPECT_EQ(actor->colour.z, 0.25f);
+}

@@ -193,6 +193,29 @@ TEST_F(Components, HardLandingUnlocksTheSag)
     }
 }
 
+TEST_F(Components, TheSagLocksAgainOnceBackUp)
+{
+    CauseActor* platform = Make("p", {PropertyNode::Int("SagType", 1), PropertyNode::Float("MaxSag", 1.0f),
+                                      PropertyNode::Float("SagMinS", 3.0f), PropertyNode::Float("SagRT", 0.5f)});
+    const PlatformComponent::Sag& sag = platform->extras->platform->sag;
+    Actor* rider = Rider(80.0f, Vec3{0, 1, 0});
+    rider->previousVelocity = Vec3{0.0f, -4.0f, 0.0f};
+    rider->SetRideTarget(platform);
+    platform->OnEmbarkedBy(rider);
+    Run(platform, 8, 0.25f);
+    EXPECT_EQ(sag.current, 1.0f);
+    rider->SetRideTarget(nullptr);
+    Run(platform, 8, 0.25f);
+    EXPECT_EQ(sag.current, 0.0f);
+    EXPECT_EQ(sag.state, 1);  // locked until the next hard landing
+
+    rider->previousVelocity = Vec3{0.0f, -2.0f, 0.0f};
+    rider->SetRideTarget(platform);
+    platform->OnEmbarkedBy(rider);
+    Run(platform, 8, 0.25f);
+    EXPECT_EQ(sag.current, 0.0f);
+}
+
 TEST_F(Components, TipUnderOffCentreRiders)
 {
     struct Case {
