@@ -248,3 +248,15 @@ TEST_F(LevelQueries, CollisionProbeStepsAlongItsBasis)
     EXPECT_TRUE(probe.MoveLocalToContact(4, 0, 0));
     EXPECT_NEAR(probe.m_position.z, 8.0f, 0.01f);
 }
+
+TEST_F(LevelQueries, TheLevelGeometryIsPlacedInTheRebuiltGrid)
+{
+    // The grid is built when the level's geometry is known; the root, placed
+    // before, is placed again and found by the grid's box query.
+    EXPECT_NE(world.root->spatialHandle, 0u);
+    Actor* storage[8];
+    ActorQueryResult out(storage, 8);
+    world.level.GetCandidates(out, Vec3{-1, -1, -1}, Vec3{1, 1, 1}, 3);
+    ASSERT_EQ(out.Count(), 1u);
+    EXPECT_EQ(out[0], world.root);
+}
