@@ -10,6 +10,7 @@
 #include "Shared/World/Core/SweepState.h"
 #include "Shared/World/Core/WorldAlloc.h"
 #include "Shared/World/Simulation/ActorQueryResult.h"
+#include "Shared/World/Simulation/CollisionPrimitive.h"
 #include "Shared/World/Simulation/CollisionProbe.h"
 #include "Shared/World/Simulation/CollisionShapeList.h"
 #include "Shared/World/Simulation/CollisionStatistics.h"
@@ -128,6 +129,29 @@ TEST_F(LevelQueries, SweepsSkipTheMoverAndTouchThePassedActors)
     EXPECT_EQ(mover->collidedWith[1], trigger);
     EXPECT_TRUE(mover->contactFlags & 0x8);
     EXPECT_TRUE(wall->touchedBy.empty());  // the wall does not collide with movers
+}
+
+TEST_F(LevelQueries, TheTouchPassDispatchesTheHitOfEveryPart)
+{
+    Recorder* mover = world.AddBall({0, 2, 0}, 0.5f, 1.0f, 1, 2);
+    mover->touchMask = 0x40;
+    mover->collisionShapes->DeleteAll();
+    mover->collisionShapes->AddSphereAt(0.5f, Vec3{0, 0, 0.6f});
+    mover->collisionShapes->AddSphereAt(0.5f, Vec3{0, 0, -0.6f});
+    mover->RecomputeShapes();
+    Recorder* trigger = world.AddBall({3, 2, 0}, 1.0f, 0.0f, 0x40, 0);
+    trigger->touchMask = 1;
+    trigger->SetBoundingRadius(1.0f, true);
+
+    SweepQuery query;
+    query.SetBox({3, 2, 0}, 6.0f);
+    query.Run(&world.level, 0x7F);
+    world.level.TouchActors(mover, {6, 0, 0}, query.results, nullptr);
+    EXPECT_EQ(trigger->touchedBy.size(), 2u);  // one per part that met it
+    // A part switched off meets nothing.
+    mover->collisionShapes->Get(1)->m_enabled = 0;
+    world.level.TouchActors(mover, {6, 0, 0}, query.results, nullptr);
+    EXPECT_EQ(trigger->touchedBy.size(), 3u);
 }
 
 TEST_F(LevelQueries, VolumesAtAPoint)
