@@ -15,6 +15,7 @@
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/Game.h"
 #include "Shared/World/Core/Level.h"
+#include "Shared/World/Simulation/ActorGrid.h"
 #include "Shared/World/Simulation/CollisionShapeList.h"
 #include "Shared/World/Simulation/CollisionStaticGeometry.h"
 #include "Shared/World/Simulation/PhysicsBody.h"
@@ -122,9 +123,29 @@ void ActorMovesPerFrame(benchmark::State& state)
     // Let them settle on the floor first.
     for (int i = 0; i < 10; ++i)
         level.Update(kFrame);
+    if (!level.actorGrid || !level.actorGrid->IsEnabled()) {
+        state.SkipWithError("the level's actor grid is not built");
+        return;
+    }
+    std::vector<Vec3> before;
+    for (Actor* a = level.directory.GetHead(); a; a = a->siblingNext)
+        if (a != root)
+            before.push_back(a->position);
 
     for (auto _ : state)
         level.Update(kFrame);
+    // The share of the actors that moved while measured (the figure is of
+    // moving actors, not of actors at rest).
+    size_t moved = 0;
+    size_t i = 0;
+    for (Actor* a = level.directory.GetHead(); a; a = a->siblingNext) {
+        if (a == root)
+            continue;
+        if (i < before.size() && (a->position - before[i]).LengthSquared() > 1e-6f)
+            ++moved;
+        ++i;
+    }
+    state.counters["moved"] = double(moved) / double(before.size());
     // A rate of actors per nanosecond, inverted: nanoseconds per actor.
     state.counters["ns/actor"] = benchmark::Counter(double(state.iterations()) * kActors * 1e-9,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -124,13 +124,16 @@ struct SteppedAside {
 };
 
 // A rider swept by the carrier's displacement; what blocks it is left in
-// its motion request along the slide.
-void CarryRider(Actor* rider, const Vec3& displacement)
+// its motion request along the slide (added to the request, or replacing
+// it when the carrier turned).
+void CarryRider(Actor* rider, const Vec3& displacement, bool replace = false)
 {
     ContactRecord contact;
     SweepState state;
-    if (!rider->SweepTest(displacement, &contact, &state, nullptr))
-        rider->motionRequest += contact.GetSlideDirection() * contact.GetRemainingMotion().Length();
+    if (!rider->SweepTest(displacement, &contact, &state, nullptr)) {
+        Vec3 rest = contact.GetSlideDirection() * contact.GetRemainingMotion().Length();
+        rider->motionRequest = replace ? rest : rider->motionRequest + rest;
+    }
 }
 
 bool ModeSuspendsGroundMovement(const Actor* a)
@@ -147,11 +150,12 @@ Quaternion Conjugate(const Quaternion& q)
     return Quaternion{-q.x, -q.y, -q.z, q.w};
 }
 
-// The signed angle about y between two directions.
+// The angle between two directions, signed by the y of their cross
+// product.
 float YawBetween(const Vec3& a, const Vec3& b)
 {
-    Vec3 from{a.x, 0.0f, a.z};
-    Vec3 to{b.x, 0.0f, b.z};
+    Vec3 from = a;
+    Vec3 to = b;
     if (!from.TryNormalize() || !to.TryNormalize())
         return 0.0f;
     float c = Clamp(Dot(from, to), -1.0f, 1.0f);
@@ -485,15 +489,8 @@ bool Actor::RotateWithCollision(const Quaternion* target, const Vec3& delta, Swe
     if (behaviourFlags & kBehaviourFreeRotation) {
         if (target) {
             SetRotationQuat(*target);
-        } else if (orientation.quaternionValid) {
-            Quaternion turn;
-            QuatFromEuler(turn, delta);
-            Quaternion q;
-            QuatMultiply(q, turn, orientation.rotation);
-            QuatNormalize(q);
-            SetRotationQuat(q);
         } else {
-            Vec3& e = orientation.euler;
+            Vec3 e = orientation.PeekEulerAngles();
             SetRotationEuler(Vec3{WrapAngle2Pi(e.x + delta.x), WrapAngle2Pi(e.y + delta.y),
                                   WrapAngle2Pi(e.z + delta.z)});
         }
@@ -562,7 +559,7 @@ bool Actor::RotateWithCollision(const Quaternion* target, const Vec3& delta, Swe
         beforeInverse.TransformPoint(local, rider->position);
         Vec3 carried;
         after.TransformPoint(carried, local);
-        CarryRider(rider, carried - rider->position);
+        CarryRider(rider, carried - rider->position, true);
         if (yaw != 0.0f && !rider->orientation.quaternionValid) {
             Vec3 angles = rider->orientation.euler;
             angles.y = WrapAngle2Pi(angles.y + yaw);

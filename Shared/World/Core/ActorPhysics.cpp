@@ -269,12 +269,12 @@ float Actor::RespondToCollision(Actor* other, ContactRecord* contact, int32_t mo
 
 bool Actor::SlidePlane(int32_t kind, ContactRecord* contact, Vec3& motion)
 {
-    if ((kind != 1 && kind != 2) || !contact) {
+    Vec3 n = contact ? contact->GetNormal() : kZero;
+    // A floor or ceiling has no wall to slide along.
+    if ((kind != 1 && kind != 2) || !contact || !VectorFlattenXZ(n)) {
         motion = kZero;
         return false;
     }
-    Vec3 n = contact->GetNormal();
-    VectorFlattenXZ(n);
     motion.y = 0.0f;
     float into = Dot(motion, n);
     if (into <= 0.0f) {

@@ -10,6 +10,8 @@
 #include "Shared/World/Core/WorldServices.h"
 #include "Shared/World/Simulation/ActorGrid.h"
 #include "Shared/World/Simulation/ActorQueryResult.h"
+#include "Shared/World/Simulation/CollisionPrimitive.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
 #include "Shared/World/Simulation/ContactRecord.h"
 
 namespace {
@@ -269,14 +271,19 @@ void Level::TouchActors(Actor* mover, const Vec3& motion, const PtrVector<Actor>
             !SphereInBox(a->position, a->boundingRadius, lower, upper))
             continue;
         a->queryStamp = stamp;
-        if (!mover->TestPartsAgainst(c, a, motion))
-            continue;
-        c.SetActors(mover, a, mover->position, motion);
-        SweepState state;
-        ResolveContact(mover, a, c, state);
-        // A notification may have taken the mover out of the world.
-        if (mover->level != this || !HasShapes(mover))
-            return;
+        // Every active part of the mover meets the candidate on its own;
+        // each hit is dispatched.
+        for (int32_t part = 0; part < mover->collisionShapes->Count(); ++part) {
+            CollisionPrimitive* primitive = mover->collisionShapes->Get(part);
+            if (!primitive->m_enabled || !mover->TestPartAgainst(c, part, 1, false, a, motion))
+                continue;
+            c.SetActors(mover, a, mover->position, motion);
+            SweepState state;
+            ResolveContact(mover, a, c, state);
+            // A notification may have taken the mover out of the world.
+            if (mover->level != this || !HasShapes(mover))
+                return;
+        }
     }
 }
 

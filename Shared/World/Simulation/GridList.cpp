@@ -37,8 +37,9 @@ ActorGridLevel* GridList::FindForRadius(float radius) const
 
 ActorGridLevel* GridList::FindByNumber(uint32_t number) const
 {
-    for (size_t i = 0; i < m_grids.Count(); ++i)
-        if (m_grids[i]->m_number == number)
-            return m_grids[i];
-    return nullptr;
+    // Grids are numbered from 1 in their order: no search.
+    if (number == 0 || number > m_grids.Count())
+        return nullptr;
+    ActorGridLevel* grid = m_grids[number - 1];
+    return grid->m_number == number ? grid : nullptr;
 }

@@ -10,6 +10,7 @@
 #include "Shared/World/Core/ActorExtras.h"
 #include "Shared/World/Core/ActorRelations.h"
 #include "Shared/World/Core/GroundMovement.h"
+#include "Shared/World/Core/OrientationMath.h"
 #include "Shared/World/Core/SweepQuery.h"
 #include "Shared/World/Core/SweepState.h"
 #include "Shared/World/Simulation/CollisionShapeList.h"
@@ -244,6 +245,45 @@ TEST(ActorMovement, RotationWithCollision)
     fixed->stateFlags &= ~Actor::kStateMayRotate;
     EXPECT_TRUE(fixed->RotateWithCollision(Vec3{0, 1.0f, 0}));
     EXPECT_EQ(fixed->orientation.PeekEulerAngles().y, 0.0f);
+}
+
+TEST(ActorMovement, FreeRotationAddsTheAnglesAndTurnsTheRiders)
+{
+    TestLevel world(Corner());
+    const float pi = 3.14159265f;
+    // Free rotation with a quaternion: the angles grow, each wrapped.
+    Recorder* ball = world.AddBall({0, 2, 0}, 0.5f, 0.0f);
+    ball->stateFlags |= Actor::kStateMayRotate;
+    ball->behaviourFlags |= Actor::kBehaviourFreeRotation;
+    Quaternion q;
+    QuatFromEuler(q, Vec3{0, 0.5f, 0});
+    ball->SetRotationQuat(q);
+    EXPECT_TRUE(ball->RotateWithCollision(Vec3{0.3f, -1.0f, 0}));
+    EXPECT_EQ(ball->orientation.quaternionValid, 0u);
+    ExpectNear(ball->orientation.euler, {0.3f, 2 * pi - 0.5f, 0}, 1e-3f, "angles added");
+
+    // The riders turn by the angle the direction (10, 0, 10) turns through,
+    // signed by the cross product: a quarter pitch turns it by 60 degrees.
+    Recorder* carrier = world.AddBall({-2, 2, -2}, 0.5f, 0.0f, 4, 2);
+    carrier->stateFlags |= Actor::kStateMayRotate;
+    carrier->behaviourFlags |= Actor::kBehaviourFreeRotation;
+    Recorder* rider = world.AddBall({-2, 3.2f, -2}, 0.5f, 1.0f);
+    rider->SetRideTarget(carrier);
+    carrier->RotateWithCollision(Vec3{pi / 2, 0, 0});
+    EXPECT_NEAR(rider->orientation.PeekEulerAngles().y, pi / 3, 1e-3f);
+    EXPECT_NEAR((rider->position - carrier->position).Length(), 1.2f, kEps);
+
+    // A rider the turn carries into a wall keeps only the rest of that
+    // carry as its motion request.
+    Recorder* spinner = world.AddBall({3.5f, 2, 0}, 0.5f, 0.0f, 4, 2);
+    spinner->stateFlags |= Actor::kStateMayRotate;
+    spinner->behaviourFlags |= Actor::kBehaviourFreeRotation;
+    Recorder* blocked = world.AddBall({2.2f, 2, 0}, 0.5f, 1.0f);
+    blocked->SetRideTarget(spinner);
+    blocked->motionRequest = Vec3{0, 0, 7};
+    spinner->RotateWithCollision(Vec3{0, pi, 0});
+    EXPECT_NEAR(blocked->position.x, 4.5f, kEps);
+    EXPECT_NEAR(blocked->motionRequest.Length(), 0.3f, kEps);
 }
 
 TEST(ActorMovement, MoveAndRotationRequests)

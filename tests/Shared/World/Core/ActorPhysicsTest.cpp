@@ -216,6 +216,15 @@ TEST(ActorPhysics, SlidePlane)
     m = Vec3{2, 1, 3};
     EXPECT_FALSE(a.SlidePlane(3, &wall, m));
     ExpectNear(m, {0, 0, 0}, 1e-6f, "other kinds");
+    // A floor or ceiling flattens to nothing: no wall to slide along.
+    ContactRecord floor;
+    floor.Set(nullptr, nullptr);
+    for (float y : {1.0f, -1.0f}) {
+        floor.GetNormal() = Vec3{0, y, 0};
+        m = Vec3{2, -1, 3};
+        EXPECT_FALSE(a.SlidePlane(1, &floor, m));
+        ExpectNear(m, {0, 0, 0}, 1e-6f, "flat normal");
+    }
 }
 
 TEST(ActorPhysics, StartFalling)

@@ -10,6 +10,7 @@
 #include "Shared/World/Core/SweepState.h"
 #include "Shared/World/Core/WorldAlloc.h"
 #include "Shared/World/Simulation/ActorQueryResult.h"
+#include "Shared/World/Simulation/CollisionPrimitive.h"
 #include "Shared/World/Simulation/CollisionProbe.h"
 #include "Shared/World/Simulation/CollisionShapeList.h"
 #include "Shared/World/Simulation/CollisionStatistics.h"
@@ -130,6 +131,29 @@ TEST_F(LevelQueries, SweepsSkipTheMoverAndTouchThePassedActors)
     EXPECT_TRUE(wall->touchedBy.empty());  // the wall does not collide with movers
 }
 
+TEST_F(LevelQueries, TheTouchPassDispatchesTheHitOfEveryPart)
+{
+    Recorder* mover = world.AddBall({0, 2, 0}, 0.5f, 1.0f, 1, 2);
+    mover->touchMask = 0x40;
+    mover->collisionShapes->DeleteAll();
+    mover->collisionShapes->AddSphereAt(0.5f, Vec3{0, 0, 0.6f});
+    mover->collisionShapes->AddSphereAt(0.5f, Vec3{0, 0, -0.6f});
+    mover->RecomputeShapes();
+    Recorder* trigger = world.AddBall({3, 2, 0}, 1.0f, 0.0f, 0x40, 0);
+    trigger->touchMask = 1;
+    trigger->SetBoundingRadius(1.0f, true);
+
+    SweepQuery query;
+    query.SetBox({3, 2, 0}, 6.0f);
+    query.Run(&world.level, 0x7F);
+    world.level.TouchActors(mover, {6, 0, 0}, query.results, nullptr);
+    EXPECT_EQ(trigger->touchedBy.size(), 2u);  // one per part that met it
+    // A part switched off meets nothing.
+    mover->collisionShapes->Get(1)->m_enabled = 0;
+    world.level.TouchActors(mover, {6, 0, 0}, query.results, nullptr);
+    EXPECT_EQ(trigger->touchedBy.size(), 3u);
+}
+
 TEST_F(LevelQueries, VolumesAtAPoint)
 {
     Recorder* on = world.AddVolume({0, 0, 0}, {4, 4, 4}, 0.0f);
@@ -247,4 +271,16 @@ TEST_F(LevelQueries, CollisionProbeStepsAlongItsBasis)
     EXPECT_NEAR(probe.m_position.x, -2.0f, 1e-5f);
     EXPECT_TRUE(probe.MoveLocalToContact(4, 0, 0));
     EXPECT_NEAR(probe.m_position.z, 8.0f, 0.01f);
+}
+
+TEST_F(LevelQueries, TheLevelGeometryIsPlacedInTheRebuiltGrid)
+{
+    // The grid is built when the level's geometry is known; the root, placed
+    // before, is placed again and found by the grid's box query.
+    EXPECT_NE(world.root->spatialHandle, 0u);
+    Actor* storage[8];
+    ActorQueryResult out(storage, 8);
+    world.level.GetCandidates(out, Vec3{-1, -1, -1}, Vec3{1, 1, 1}, 3);
+    ASSERT_EQ(out.Count(), 1u);
+    EXPECT_EQ(out[0], world.root);
 }

@@ -171,3 +171,53 @@ TEST(ActorGrid, QueriesFindEachCandidateOnce)
     for (size_t i = 0; i < actors.size(); ++i)
         grid.Remove(&actors[i], &keys[i]);
 }
+
+TEST(ActorGrid, BoxQueryOrderByGridRowColumnAndLatestFirst)
+{
+    TestHost host;
+    ActorGrid grid;
+    grid.Build(Vec3{0, 0, 0}, Vec3{100, 0, 100});
+    TestActor a, b, c, big;
+    MakeCandidate(a, {15, 0, 5}, 1.0f);   // finest grid, row 0, column 1
+    MakeCandidate(b, {5, 0, 15}, 1.0f);   // finest grid, row 1, column 0
+    MakeCandidate(c, {16, 0, 6}, 1.0f);   // a's cell, placed later
+    MakeCandidate(big, {5, 0, 5}, 8.0f);  // the grid of cell size 20
+    grid.Place(&a, &a.spatialHandle);
+    grid.Place(&b, &b.spatialHandle);
+    grid.Place(&c, &c.spatialHandle);
+    grid.Place(&big, &big.spatialHandle);
+    Actor* storage[8];
+    ActorQueryResult out(storage, 8);
+    grid.QueryBox(out, Vec3{0, -5, 0}, Vec3{30, 5, 30}, 1);
+    EXPECT_EQ(std::vector<Actor*>(out.begin, out.write), (std::vector<Actor*>{&c, &a, &b, &big}));
+    for (TestActor* t : {&a, &b, &c, &big})
+        grid.Remove(t, &t->spatialHandle);
+}
+
+TEST(ActorGrid, NewGridsForgetEveryPlacement)
+{
+    TestHost host;
+    ActorGrid grid;
+    grid.Build(Vec3{0, 0, 0}, Vec3{100, 0, 100});
+    TestActor a, b;
+    MakeCandidate(a, {15, 0, 15}, 1.0f);
+    MakeCandidate(b, {16, 0, 16}, 1.0f);
+    grid.Place(&a, &a.spatialHandle);
+    grid.Place(&b, &b.spatialHandle);
+    ASSERT_EQ(b.gridNext, &a);
+    // The keys named cells of the grids that are gone: they are cleared,
+    // and placing again links into the new grids only.
+    grid.Build(Vec3{0, 0, 0}, Vec3{300, 0, 300});
+    EXPECT_EQ(a.spatialHandle, 0u);
+    EXPECT_EQ(b.spatialHandle, 0u);
+    EXPECT_EQ(b.gridNext, nullptr);
+    EXPECT_EQ(a.gridPrevious, nullptr);
+    grid.Place(&a, &a.spatialHandle);
+    EXPECT_EQ(a.spatialHandle, (1u << 24) | (1 * 30 + 1));
+    EXPECT_EQ(a.gridNext, nullptr);
+    grid.Clear();
+    EXPECT_FALSE(grid.IsEnabled());
+    EXPECT_EQ(a.spatialHandle, 0u);
+    grid.Place(&a, &a.spatialHandle);  // disabled: nothing
+    EXPECT_EQ(a.spatialHandle, 0u);
+}
