@@ -77,7 +77,6 @@ public:
     void ResetCameraOffset(Camera*) override {}
     void DrawTranslucent(Camera*) override {}
     void ResizeCameraView(Camera*, int32_t, int32_t) override {}
-    Camera* CreateDefaultCamera(Level*) override { return nullptr; }
 
     void InitParticles(Level*) override {}
     void UpdateSwooshes(Level*) override {}
