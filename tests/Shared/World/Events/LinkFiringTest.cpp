@@ -681,7 +681,7 @@ TEST_F(LinkFiring, TheTimelineAndThePathFollowerRaiseTheirCauses)
     TestActor* clock = Add("clock");
     AnimationLinkList entry;
     entry.time = 2.0f;
-    entry.links = new LinkList;
+    ASSERT_NE(entry.links, nullptr);
     LinkBlock atTime{"Time", {LinkKey::Float("Time", 1.5f)}, {{"RecTime", {}}}, {}, false};
     ScriptTest::Stream stream(Format::Binary, {atTime});
     entry.links->Read(stream.Reader());
