@@ -77,6 +77,9 @@ public:
     // 0 with a path, -1 without.
     virtual int32_t GetFollowerFirstNode(const ActorPathFollower* follower) = 0;
     virtual Path* FindPathById(Level* level, int32_t pathId) = 0;
+    // A path's name ("" without one) and its number of nodes.
+    virtual const char* GetPathName(const Path* path) = 0;
+    virtual int32_t GetPathNodeCount(const Path* path) = 0;
 
     // Positional links between two actors (ActorLink): updated every frame,
     // unlinked from both actors before they are deleted.

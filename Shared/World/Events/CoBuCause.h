@@ -1,6 +1,6 @@
 #pragma once
-// Cause 2 "CoBu": a controller button. Masks keep their low 24 bits. Its keys are read; its test is not
-// built yet and holds.
+// Cause 2 "CoBu": a controller button of the port the owner's controller binding listens to. Masks keep
+// their low 24 bits. The last port that passed is published for the "Controller" event.
 #include <cstdint>
 
 #include "Shared/World/Events/Cause.h"
@@ -19,7 +19,15 @@ public:
     bool Test(Actor* instigator, Actor* owner, const void* argument) override;
 
     const Data& GetKindData() const { return m_kind; }
+    // The last port that passed the test, plus one (0 before any); it stays until the next match.
+    static int32_t GetLastMatchingPort() { return s_lastMatchingPort; }
 
 private:
+    // The pad record of the port passes the button keys.
+    bool ButtonsHold(int32_t port) const;
+    // As ButtonsHold, publishing the port when it passes.
+    bool Matches(int32_t port);
+
     Data m_kind;
+    static int32_t s_lastMatchingPort;
 };

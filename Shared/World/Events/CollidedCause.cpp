@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Game.h"
+#include "Shared/World/Simulation/ContactRecord.h"
 
 namespace {
 
@@ -26,12 +28,28 @@ int CollidedCause::ReadProperty(PropertyReader& reader)
     return Cause::ReadProperty(reader);
 }
 
-bool CollidedCause::TestAtPoint(Particle*, const void*)
+bool CollidedCause::SurfaceHolds(const ContactRecord* contact) const
 {
-    return true;
+    uint32_t surface = contact ? uint32_t(contact->m_surface) : 0u;
+    if (g_game)
+        surface = g_game->FilterEffectFlags(surface);
+    const uint32_t any = uint32_t(m_kind.surfaceAny);
+    const uint32_t only = uint32_t(m_kind.surfaceOnly);
+    const uint32_t never = uint32_t(m_kind.surfaceNever);
+    if (any != 0 && (surface & any) == 0)
+        return false;
+    if (only != 0 && (surface & only) != only)
+        return false;
+    return (surface & never) == 0;
 }
 
-bool CollidedCause::Test(Actor* instigator, Actor*, const void*)
+bool CollidedCause::TestAtPoint(Particle*, const void* argument)
 {
-    return m_filter.Holds(instigator);
+    const ContactRecord* contact = static_cast<const ContactRecord*>(argument);
+    return m_filter.Holds(contact ? contact->m_other : nullptr) && SurfaceHolds(contact);
+}
+
+bool CollidedCause::Test(Actor* instigator, Actor*, const void* argument)
+{
+    return m_filter.Holds(instigator) && SurfaceHolds(static_cast<const ContactRecord*>(argument));
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Cause 1 "Collided": a touch or collision. The actor filter applies to the other actor; the surface masks
-// need the contact record, whose test is not built yet.
+// Cause 1 "Collided": a touch or collision, its argument the contact record (or none). The actor filter
+// applies to the other actor; the surface masks to the contact's surface kind as the game filters it.
 #include <cstdint>
 
 #include "Shared/World/Events/Cause.h"
 #include "Shared/World/Events/CauseActorFilter.h"
+
+class ContactRecord;
 
 class CollidedCause : public Cause {
 public:
@@ -22,6 +24,9 @@ public:
     const CauseActorFilter& GetFilter() const { return m_filter; }
 
 private:
+    // No contact record counts as surface 0.
+    bool SurfaceHolds(const ContactRecord* contact) const;
+
     Data m_kind;
     CauseActorFilter m_filter;
 };

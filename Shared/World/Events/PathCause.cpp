@@ -3,6 +3,11 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Text/TextCompare.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ActorExtras.h"
+#include "Shared/World/Core/SimulationServices.h"
+#include "Shared/World/Core/WorldServices.h"
 
 namespace {
 
@@ -28,7 +33,23 @@ int PathCause::ReadProperty(PropertyReader& reader)
     return Cause::ReadProperty(reader);
 }
 
-bool PathCause::Test(Actor*, Actor*, const void*)
+bool PathCause::Test(Actor*, Actor* owner, const void*)
 {
+    const Path* path = owner && owner->extras ? owner->extras->path : nullptr;
+    SimulationServices* sim = Simulation();
+    if (!path || !sim)
+        return false;
+    if (m_kind.node != 0) {
+        // Data counts nodes from 1; a negative number is the last node.
+        const int32_t node = m_kind.node > 0 ? m_kind.node - 1 : sim->GetPathNodeCount(path) - 1;
+        const int32_t reached = m_depart ? owner->GetPathDepartedNode() : owner->GetPathArrivedNode();
+        if (node < 0 || reached != node)
+            return false;
+    }
+    if (!m_kind.pathName.IsEmpty()) {
+        const char* name = sim->GetPathName(path);
+        if (!name || CompareNoCase(name, m_kind.pathName.CStr()) != 0)
+            return false;
+    }
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Causes 17 "PathArrive" and 21 "PathDepart": the owner arrived at or departed from a path node (1 the
-// first, -1 the last, 0 any). Its keys are read; its test is not built yet and holds.
+// first, -1 the last, 0 any), optionally of the path named "PN". An owner without a path fails.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"

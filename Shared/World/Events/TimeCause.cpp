@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor.h"
 
 namespace {
 
@@ -22,7 +23,18 @@ int TimeCause::ReadProperty(PropertyReader& reader)
     return Cause::ReadProperty(reader);
 }
 
-bool TimeCause::Test(Actor*, Actor*, const void*)
+bool TimeCause::Test(Actor* instigator, Actor* owner, const void*)
 {
-    return true;
+    if (!instigator)
+        return true;
+    if (!owner)
+        return false;
+    // The window the owner's time component recorded before raising the cause.
+    const bool animation = owner->IsTimelineAnimationDriven();
+    const float start = animation ? owner->GetAnimationPreviousTime() : owner->GetTimelinePreviousTime();
+    const float end = animation ? owner->GetAnimationCurrentTime() : owner->GetTimelineCurrentTime();
+    const float time = m_kind.time;
+    if (end < start)
+        return time >= start || time < end;
+    return start <= time && time < end;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Cause 43 "Time": a time inside the window that the owner's time component publishes. Its keys are read;
-// its test is not built yet and holds.
+// Cause 43 "Time": "Time" lies inside the window that the owner's time component recorded for this raising
+// (the timeline's or the playing animation's); a window that wrapped holds the times after its start and
+// before its end. Without an instigator it always holds.
 #include <cstdint>
 
 #include "Shared/World/Events/Cause.h"

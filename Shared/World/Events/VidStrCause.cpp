@@ -2,7 +2,10 @@
 
 #include <cstddef>
 
+#include "App/RenderManager.h"
+#include "App/Video/VideoPlayer.h"
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Events/ScriptFactory.h"
 
 namespace {
@@ -28,5 +31,12 @@ int VidStrCause::ReadProperty(PropertyReader& reader)
 
 bool VidStrCause::Test(Actor*, Actor*, const void*)
 {
-    return true;
+    if (m_kind.videoName.IsEmpty())
+        return true;
+    const VideoPlayer* player = dynamic_cast<const VideoPlayer*>(g_videoPlayer);
+    if (!player)
+        return false;
+    // The extensions may differ: the player always holds the ".avi" form.
+    const int32_t length = m_kind.videoName.Length() - 4;
+    return CompareNoCaseN(player->PrimaryPath(), m_kind.videoName.CStr(), length) == 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Cause 46 "VidStr": a video ended or was stopped; "VN" names the video. Its keys are read; its test is
-// not built yet and holds.
+// Cause 46 "VidStr": a video ended or was stopped; "VN", when given, must name the movie the video player
+// holds (compared without its extension).
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"

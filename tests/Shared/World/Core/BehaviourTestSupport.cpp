@@ -384,6 +384,18 @@ Path* FakeSimulation::FindPathById(Level*, int32_t pathId)
     return found == pathsById.end() ? nullptr : found->second;
 }
 
+const char* FakeSimulation::GetPathName(const Path* path)
+{
+    auto found = pathInfo.find(path);
+    return found == pathInfo.end() ? "" : found->second.name.c_str();
+}
+
+int32_t FakeSimulation::GetPathNodeCount(const Path* path)
+{
+    auto found = pathInfo.find(path);
+    return found == pathInfo.end() ? 0 : found->second.nodeCount;
+}
+
 Actor* FakeSimulation::GetActorLinkPartner(const ActorLink* link)
 {
     return reinterpret_cast<const FakeLink*>(link)->partner;

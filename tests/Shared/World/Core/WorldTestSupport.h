@@ -61,6 +61,8 @@ public:
     void SetFollowerTargetNode(ActorPathFollower* follower, int32_t node) override;
     int32_t GetFollowerFirstNode(const ActorPathFollower* follower) override;
     Path* FindPathById(Level* level, int32_t pathId) override;
+    const char* GetPathName(const Path* path) override;
+    int32_t GetPathNodeCount(const Path* path) override;
     Actor* GetActorLinkPartner(const ActorLink* link) override;
     void UpdateActorLink(ActorLink* link) override;
     void UnlinkActorLink(ActorLink* link) override;
@@ -69,6 +71,11 @@ public:
     int32_t liveFollowers = 0;
     int32_t liveLinks = 0;
     std::map<int32_t, Path*> pathsById;
+    struct PathInfo {
+        std::string name;
+        int32_t nodeCount = 0;
+    };
+    std::map<const Path*, PathInfo> pathInfo;  // unknown paths: no name, no nodes
 
     int32_t attachedLevels = 0;
     std::vector<const Actor*> lights;

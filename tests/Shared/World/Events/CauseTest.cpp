@@ -3,11 +3,22 @@
 #include <memory>
 #include <string>
 
+#include "../Core/BehaviourTestSupport.h"
+#include "../Core/WorldTestSupport.h"
+#include "App/Input/ControllerState.h"
+#include "App/Input/PadState.h"
+#include "App/Video/VideoPlayer.h"
 #include "ScriptTestSupport.h"
+#include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ActorExtras.h"
+#include "Shared/World/Core/ActorTimeline.h"
+#include "Shared/World/Core/ControllerBinding.h"
+#include "Shared/World/Simulation/ContactRecord.h"
 #include "Shared/World/Events/Cause.h"
 #include "Shared/World/Events/CauseArguments.h"
 #include "Shared/World/Events/CauseFactory.h"
 #include "Shared/World/Events/CauseRetriggerList.h"
+#include "Shared/World/Events/CoBuCause.h"
 #include "Shared/World/Events/KeySeqCause.h"
 #include "Shared/World/Events/SoundCause.h"
 
@@ -124,6 +135,232 @@ TEST(Cause, StoredForms)
     EXPECT_EQ(static_cast<SoundCause*>(Make("Sound", "* SC = 0").get())->GetKindData().key, 1);
     EXPECT_EQ(static_cast<KeySeqCause*>(Make("KeySeq", "* C = 0").get())->GetKindData().code, 1);
     EXPECT_EQ(static_cast<KeySeqCause*>(Make("KeySeq", "* C = 3").get())->GetKindData().code, 3);
+}
+
+// The causes that read the owner, the game or the video player.
+class CauseKinds : public ::testing::Test {
+protected:
+    // Surface kind 0x100 is the game's alias of bit 1.
+    class SurfaceGame : public WorldTest::TestGame {
+    public:
+        uint32_t FilterEffectFlags(uint32_t flags) override { return flags == 0x100 ? 0x1 : flags; }
+    };
+
+    WorldTest::ServicesScope services;
+    SurfaceGame game;
+};
+
+TEST_F(CauseKinds, CollidedTestsTheOtherActorAndTheSurface)
+{
+    Actor rock("rock", "", "");
+    rock.category = 0x4;
+    Actor tree("tree", "", "");
+    struct Case {
+        const char* keys;
+        int32_t surface;  // -1: no contact record
+        Actor* other;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"", 6, nullptr, true},
+        {"", -1, nullptr, true},
+        {"* MAny = 3", 6, &rock, true},
+        {"* MAny = 9", 6, &rock, false},
+        {"* MOnly = 6", 7, &rock, true},
+        {"* MOnly = 6", 4, &rock, false},
+        {"* MNever = 8", 7, &rock, true},
+        {"* MNever = 4", 6, &rock, false},
+        {"* MAny = 1", 0x100, &rock, true},  // as the game filters it
+        {"* MNever = 256", 0x100, &rock, true},
+        {"* MAny = 1", -1, &rock, false},
+        {"* MNever = 1", -1, &rock, true},
+        {"* N = \"ROCK\" * MAny = 2", 6, &rock, true},
+        {"* N = \"rock\" * MAny = 2", 6, &tree, false},
+        {"* N = \"rock\"", 6, nullptr, false},  // level geometry: no other actor
+        {"* Types = 4 * MOnly = 2", 6, &rock, true},
+        {"* Types = 4 * MOnly = 2", 6, &tree, false},
+    };
+    for (const Case& c : cases) {
+        auto cause = Make("Collided", c.keys);
+        ContactRecord contact;
+        contact.m_surface = c.surface;
+        contact.m_other = c.other;
+        const ContactRecord* argument = c.surface < 0 ? nullptr : &contact;
+        EXPECT_EQ(cause->Test(c.other, &tree, argument), c.holds) << c.keys << " " << c.surface;
+        // At a point the other actor comes from the contact (none without one).
+        if (argument || !c.other) {
+            EXPECT_EQ(cause->TestAtPoint(nullptr, argument), c.holds) << c.keys << " at a point";
+        }
+    }
+}
+
+TEST_F(CauseKinds, CoBuTestsThePortsTheBindingListensTo)
+{
+    enum Binding { kNone, kActive, kActivePort1, kSuspended, kLost, kReleased };
+    struct Case {
+        const char* keys;
+        Binding binding;
+        uint32_t held, pressed, released;
+        uint32_t present, keptBack;  // masks 1 and 2 of the controller state
+        bool holds;
+    };
+    const uint32_t all = ControllerState::kAllPads;
+    const Case cases[] = {
+        {"* C = 0 * B = 3", kActive, 0x8, 0x8, 0, all, all, true},
+        {"* C = 0 * B = 3", kActive, 0x8, 0, 0, all, all, false},  // held, but not pressed this frame
+        {"* C = 1 * B = 3", kActive, 0, 0, 0x8, all, all, true},
+        {"* C = 2 * B = 3", kActive, 0x8, 0, 0, all, all, true},
+        {"* C = 3 * B = 3", kActive, 0, 0, 0, all, all, true},
+        {"* C = 3 * B = 3", kActive, 0x8, 0, 0, all, all, false},
+        {"* C = 4 * B = 3", kActive, 0x8, 0x8, 0x8, all, all, false},
+        {"* Down = 6", kActive, 0x6, 0, 0, all, all, true},
+        {"* Down = 6", kActive, 0x2, 0, 0, all, all, false},
+        {"* Down = 6 * C = 2 * B = 0", kActive, 0x6, 0, 0, all, all, false},
+        {"* Up = 1 * C = 2 * B = 1", kActive, 0x2, 0, 0, all, all, true},
+        {"* Up = 1 * C = 2 * B = 1", kActive, 0x3, 0, 0, all, all, false},
+        {"* Any = 12 * C = 2 * B = 0", kActive, 0x4, 0, 0, all, all, true},  // "Any" in place of "B"
+        {"* Any = 12 * C = 2", kActive, 0x1, 0, 0, all, all, false},
+        {"* C = 2 * B = 3", kActivePort1, 0x8, 0, 0, all, all, false},  // no pad on port 1
+        {"", kNone, 0, 0, 0, all, all, false},
+        {"", kReleased, 0, 0, 0, all, all, false},
+        {"* C = 2 * B = 3", kSuspended, 0x8, 0, 0, all, 0x2, true},
+        {"* C = 2 * B = 3", kSuspended, 0x8, 0, 0, all, 0x1, false},
+        {"* C = 2 * B = 3", kLost, 0x8, 0, 0, 0x1, all, true},
+        {"* C = 2 * B = 3", kLost, 0x8, 0, 0, 0x2, all, false},
+    };
+    ControllerState* controllers = game.GetControllers();
+    ASSERT_NE(controllers, nullptr);
+    for (const Case& c : cases) {
+        Actor owner("owner", "", "");
+        switch (c.binding) {
+        case kNone: break;
+        case kActive: owner.AssignController(0); break;
+        case kActivePort1: owner.AssignController(1); break;
+        case kSuspended:
+            owner.AssignController(0);
+            owner.controller->suspended = 1;
+            break;
+        case kLost: owner.MarkControllerLost(); break;
+        case kReleased:
+            owner.AssignController(0);
+            owner.ReleaseController();
+            break;
+        }
+        SetPadHeldBits(0, c.held);
+        SetPadNotHeldBits(0, c.held ^ kPadAllButtons);
+        SetPadPressedBits(0, c.pressed);
+        SetPadReleasedBits(0, c.released);
+        controllers->maskA = c.present;
+        controllers->maskB = c.keptBack;
+        auto cause = Make("CoBu", c.keys);
+        const int32_t before = CoBuCause::GetLastMatchingPort();
+        EXPECT_EQ(cause->Test(nullptr, &owner, nullptr), c.holds) << c.keys << " binding " << c.binding;
+        EXPECT_EQ(CoBuCause::GetLastMatchingPort(), c.holds ? 1 : before) << c.keys;
+    }
+    ResetPadState();
+}
+
+TEST_F(CauseKinds, PathCausesTestTheOwnersPath)
+{
+    int pathObject = 0;
+    Path* path = reinterpret_cast<Path*>(&pathObject);
+    services.simulation.pathInfo[path] = {"Lift", 4};
+    Actor owner("owner", "", "");
+    owner.FollowPath(path);
+    ASSERT_TRUE(owner.extras && owner.extras->pathFollower);
+    auto* follower = reinterpret_cast<WorldTest::FakeFollower*>(owner.extras->pathFollower);
+    struct Case {
+        const char* name;
+        const char* keys;
+        int32_t arrived, departed;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"PathArrive", "", 2, 1, true},  // any node
+        {"PathArrive", "* Node = 1", 0, -1, true},
+        {"PathArrive", "* Node = 1", 1, 0, false},
+        {"PathArrive", "* Node = -1", 3, 2, true},
+        {"PathArrive", "* Node = -1", 2, 3, false},
+        {"PathArrive", "* Node = 3", 2, 1, true},
+        {"PathDepart", "* Node = 3", 2, 1, false},
+        {"PathDepart", "* Node = 3", 3, 2, true},
+        {"PathArrive", "* PN = \"lift\"", 2, 1, true},
+        {"PathArrive", "* PN = \"Stairs\"", 2, 1, false},
+        {"PathDepart", "* Node = 2 * PN = \"LIFT\"", 2, 1, true},
+    };
+    for (const Case& c : cases) {
+        follower->nodes[SimulationServices::kArrivedNode] = c.arrived;
+        follower->nodes[SimulationServices::kDepartedNode] = c.departed;
+        EXPECT_EQ(Make(c.name, c.keys)->Test(&owner, &owner, nullptr), c.holds) << c.name << " " << c.keys;
+    }
+
+    // No path: even "any node" fails; a path of no nodes has no last node.
+    Actor walker("walker", "", "");
+    EXPECT_FALSE(Make("PathArrive", "")->Test(&walker, &walker, nullptr));
+    EXPECT_FALSE(Make("PathDepart", "")->Test(nullptr, nullptr, nullptr));
+    owner.SetPath(reinterpret_cast<Path*>(&walker));
+    follower->nodes[SimulationServices::kArrivedNode] = -1;
+    EXPECT_FALSE(Make("PathArrive", "* Node = -1")->Test(&owner, &owner, nullptr));
+}
+
+TEST_F(CauseKinds, TimeLiesInTheRecordedWindow)
+{
+    Actor owner("owner", "", "");
+    owner.timeline = new ActorTimeline(nullptr);
+    Actor bare("bare", "", "");
+    struct Case {
+        const char* keys;
+        bool animation;
+        float start, end;
+        bool instigated;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"* Time = 1.5", false, 1.0f, 1.5f, true, false},  // the end is outside
+        {"* Time = 1.5", false, 1.5f, 2.0f, true, true},
+        {"* Time = 0.2", false, 1.8f, 0.5f, true, true},  // wrapped
+        {"* Time = 1.9", false, 1.8f, 0.5f, true, true},
+        {"* Time = 1.0", false, 1.8f, 0.5f, true, false},
+        {"* Time = 1.0", false, 1.8f, 0.5f, false, true},  // no instigator
+        {"* Time = 0.3", true, 0.25f, 0.5f, true, true},  // the animation's window
+        {"* Time = 0.1", true, 0.25f, 0.5f, true, false},
+    };
+    for (const Case& c : cases) {
+        ActorTimeline& t = *owner.timeline;
+        t.mode = c.animation ? ActorTimeline::kAnimationDriven : ActorTimeline::kTimeDriven;
+        // The other window holds the time, so that a mix-up shows.
+        t.previousTime = c.animation ? 0.0f : c.start;
+        t.currentTime = c.animation ? 5.0f : c.end;
+        t.animationPreviousTime = c.animation ? c.start : 0.0f;
+        t.animationTime = c.animation ? c.end : 5.0f;
+        EXPECT_EQ(Make("Time", c.keys)->Test(c.instigated ? &owner : nullptr, &owner, nullptr), c.holds)
+            << c.keys << " " << c.start << ".." << c.end;
+    }
+    EXPECT_FALSE(Make("Time", "")->Test(&bare, &bare, nullptr));  // no time component: an empty window
+}
+
+TEST_F(CauseKinds, VidStrComparesTheMovieWithoutItsExtension)
+{
+    class HeldMovie : public VideoPlayer {
+    public:
+        void* Open() override { return this; }
+        bool Stop() override { return true; }
+        void* IsOpen() override { return m_openHandle; }
+    };
+    auto named = Make("VidStr", "* VN = \"$/Data/Video/Intro.bik\"");
+    auto other = Make("VidStr", "* VN = \"$/Data/Video/Outro.bik\"");
+    auto any = Make("VidStr", "");
+    RenderManager* saved = g_videoPlayer;
+    g_videoPlayer = nullptr;
+    EXPECT_TRUE(any->Test(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(named->Test(nullptr, nullptr, nullptr));  // no player
+    HeldMovie player;
+    g_videoPlayer = &player;
+    player.Play("INTRO.bik", 1.0f);  // held as the resolved ".avi" name
+    EXPECT_TRUE(named->Test(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(other->Test(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(any->Test(nullptr, nullptr, nullptr));
+    g_videoPlayer = saved;
 }
 
 TEST(CauseRetriggerList, TimesRunOutAndNegativeOnesStay)

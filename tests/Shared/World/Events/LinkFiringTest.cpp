@@ -10,6 +10,9 @@
 #include "Engine/Core/Math/Random.h"
 #include "ScriptTestSupport.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ActorExtras.h"
+#include "Shared/World/Core/ActorTimeline.h"
+#include "Shared/World/Core/AnimationLinkList.h"
 #include "Shared/World/Core/Game.h"
 #include "Shared/World/Core/HealthInfo.h"
 #include "Shared/World/Core/Level.h"
@@ -670,6 +673,56 @@ TEST_F(LinkFiring, CounterGroundAndDamageTests)
     actor->health->health = 60.0f;
     actor->FireCause(CauseId::Damaged, source, nullptr);
     EXPECT_EQ(Tags(), (Strings{"RecHurt"}));
+}
+
+TEST_F(LinkFiring, TheTimelineAndThePathFollowerRaiseTheirCauses)
+{
+    // "Time" 1.5 on a 2-second timeline: once a loop, in the frame whose window holds 1.5 s.
+    TestActor* clock = Add("clock");
+    AnimationLinkList entry;
+    entry.time = 2.0f;
+    ASSERT_NE(entry.links, nullptr);
+    LinkBlock atTime{"Time", {LinkKey::Float("Time", 1.5f)}, {{"RecTime", {}}}, {}, false};
+    ScriptTest::Stream stream(Format::Binary, {atTime});
+    entry.links->Read(stream.Reader());
+    PtrVector<AnimationLinkList> entries;
+    entries.PushBack(&entry);
+    clock->SetTimeline(&entries);
+    ASSERT_NE(clock->timeline, nullptr);
+    std::vector<float> fired;
+    for (int frame = 1; frame <= 12; ++frame) {
+        g_firings.clear();
+        clock->UpdateTimeline(0.4f);
+        if (!g_firings.empty())
+            fired.push_back(float(frame));
+    }
+    EXPECT_EQ(fired, (std::vector<float>{4.0f, 9.0f}));  // the windows 1.2..1.6 of both loops
+
+    // Arrivals at the first, the last and any node of a four-node path.
+    TestActor* lift = Add("lift");
+    int pathObject = 0;
+    Path* path = reinterpret_cast<Path*>(&pathObject);
+    services.simulation.pathInfo[path] = {"Lift", 4};
+    lift->FollowPath(path);
+    ASSERT_TRUE(lift->extras && lift->extras->pathFollower);
+    auto* follower = reinterpret_cast<WorldTest::FakeFollower*>(lift->extras->pathFollower);
+    auto arrive = [](int32_t node, const char* tag) {
+        return LinkBlock{"PathArrive", {LinkKey::Int("Node", node)}, {{tag, {}}}, {}, false};
+    };
+    Links(lift, {arrive(1, "RecFirst"), arrive(-1, "RecLast"), arrive(0, "RecAny"),
+                 LinkBlock{"PathDepart", {LinkKey::Int("Node", 1)}, {{"RecLeftFirst", {}}}, {}, false}});
+    auto move = [&](int32_t arrived, int32_t departed) {
+        g_firings.clear();
+        follower->afterUpdate[SimulationServices::kArrivedNode] = arrived;
+        follower->afterUpdate[SimulationServices::kDepartedNode] = departed;
+        lift->UpdatePathFollowing(0.1f);
+        return Tags();
+    };
+    EXPECT_EQ(move(0, -1), (Strings{"RecFirst", "RecAny"}));
+    EXPECT_EQ(move(0, 0), (Strings{"RecLeftFirst"}));
+    EXPECT_EQ(move(3, 0), (Strings{"RecLast", "RecAny"}));
+    lift->SetPath(nullptr);  // no path: nothing counts
+    EXPECT_EQ(move(0, 0), Strings{});
 }
 
 } // namespace
