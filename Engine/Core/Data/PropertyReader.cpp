@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/Quaternion.h"
 #include "Engine/Core/Text/String.h"
@@ -188,9 +189,22 @@ const PropertyTableRow* PropertyReader::FindTableRow(const PropertyTable table)
     return nullptr;
 }
 
+const PropertyTableRow* PropertyReader::FindTableRow(const PropertyTableIndex& index)
+{
+    if (!index.Table() || AtEnd())
+        return nullptr;
+    return index.Find(GetKey());
+}
+
 int PropertyReader::ReadTableProperty(void* object, const PropertyTable table)
 {
     const PropertyTableRow* row = FindTableRow(table);
+    return row ? StoreTyped(object, *row) : 0;
+}
+
+int PropertyReader::ReadTableProperty(void* object, const PropertyTableIndex& index)
+{
+    const PropertyTableRow* row = FindTableRow(index);
     return row ? StoreTyped(object, *row) : 0;
 }
 
