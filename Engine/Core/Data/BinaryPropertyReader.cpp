@@ -62,6 +62,7 @@ void BinaryPropertyReader::ClearRecord()
     m_record.type = 0;
     m_record.size = 0;
     m_record.key[0] = 0;
+    m_record.keyText = m_record.key;
     m_record.valueText[0] = 0;
     m_record.value = nullptr;
     m_record.payload = nullptr;
@@ -177,8 +178,14 @@ bool BinaryPropertyReader::Decode(int64_t start)
     r.start = start;
     r.type = type;
     r.size = int32_t(size);
-    std::memcpy(r.key, key, size_t(keyLength));
-    r.key[keyLength] = 0;
+    if (key[keyLength] == 0) {
+        // Keys are stored with their zero byte: most need no copy.
+        r.keyText = reinterpret_cast<const char*>(key);
+    } else {
+        std::memcpy(r.key, key, size_t(keyLength));
+        r.key[keyLength] = 0;
+        r.keyText = r.key;
+    }
     r.payload = m_data + p;
     r.next = next;
     r.children = children;
@@ -186,7 +193,9 @@ bool BinaryPropertyReader::Decode(int64_t start)
     r.index = index;
     r.value = nullptr;
     r.valueText[0] = 0;
-    if (valueText) {
+    if (valueText && valueText[valueLength] == 0) {
+        r.value = reinterpret_cast<const char*>(valueText);
+    } else if (valueText) {
         std::memcpy(r.valueText, valueText, size_t(valueLength));
         r.valueText[valueLength] = 0;
         r.value = r.valueText;
