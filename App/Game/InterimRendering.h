@@ -72,12 +72,9 @@ public:
     void PushAmbientColour(Level*) override {}
     void ForgetLevel(Level*) override {}
 
-    Actor* CameraActor(Camera*) override { return nullptr; }
     void SetViewFromCamera(Camera*) override {}
-    void ResetCameraOffset(Camera*) override {}
     void DrawTranslucent(Camera*) override {}
     void ResizeCameraView(Camera*, int32_t, int32_t) override {}
-    Camera* CreateDefaultCamera(Level*) override { return nullptr; }
 
     void InitParticles(Level*) override {}
     void UpdateSwooshes(Level*) override {}

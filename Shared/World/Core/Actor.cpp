@@ -16,6 +16,7 @@
 #include "Shared/World/Core/ActorRenderState.h"
 #include "Shared/World/Core/ActorTimers.h"
 #include "Shared/World/Core/ActorType.h"
+#include "Shared/World/Core/Camera.h"
 #include "Shared/World/Core/ControllerBinding.h"
 #include "Shared/World/Core/DamageComponent.h"
 #include "Shared/World/Core/FluidState.h"
@@ -552,13 +553,12 @@ bool Actor::IsAwake()
 
 bool Actor::IsNearCamera()
 {
-    RenderServices* render = Rendering();
-    if (!level || !render)
+    if (!level)
         return false;
     float limit = wake.radius * wake.radius;
     for (size_t i = 0; i < level->cameras.Count(); ++i) {
-        Actor* camera = render->CameraActor(level->cameras[i]);
-        if (camera && camera->alive && DistanceSquaredTo(camera->position) <= limit)
+        Actor* camera = level->cameras[i];
+        if (camera->alive && DistanceSquaredTo(camera->position) <= limit)
             return true;
     }
     return false;

@@ -732,18 +732,13 @@ void Level::Render()
     }
     bool screenPasses = !(worldSettings.flags & 2);
     Camera* mainCamera = cameras[0];
-    auto cameraAlive = [render](Camera* camera) {
-        Actor* actor = render ? render->CameraActor(camera) : nullptr;
-        return !render || !actor || actor->alive;
-    };
+    auto cameraAlive = [](Camera* camera) { return camera->alive != 0; };
     auto setView = [render](Camera* camera) {
+        camera->PrepareView();
         if (render)
             render->SetViewFromCamera(camera);
     };
-    auto resetOffset = [render](Camera* camera) {
-        if (render)
-            render->ResetCameraOffset(camera);
-    };
+    auto resetOffset = [](Camera* camera) { camera->ResetOffset(); };
 
     if (screenPasses) {
         if (effectList)

@@ -32,12 +32,10 @@ public:
     virtual void PushAmbientColour(Level* level) = 0;
     virtual void ForgetLevel(Level* level) = 0;
 
-    // Cameras: the actor of a camera, the view handed to the engine, the offset reset,
+    // Cameras: the camera's view handed to the engine as the current one,
     // the translucent triangles drawn for the current camera and the
     // viewport after a resolution change.
-    virtual Actor* CameraActor(Camera* camera) = 0;
     virtual void SetViewFromCamera(Camera* camera) = 0;
-    virtual void ResetCameraOffset(Camera* camera) = 0;
     virtual void DrawTranslucent(Camera* camera) = 0;
     virtual void ResizeCameraView(Camera* camera, int32_t width, int32_t height) = 0;
 

@@ -1,8 +1,8 @@
 #include "Shared/World/Events/ActorSelector.h"
 
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/Camera.h"
 #include "Shared/World/Core/Level.h"
-#include "Shared/World/Core/RenderServices.h"
 #include "Shared/World/Core/WorldServices.h"
 
 namespace {
@@ -21,12 +21,8 @@ Actor* SelectFromLevel(int32_t code, Level* level)
     switch (code) {
     case ActorSelector::FirstPlayer:
         return level->GetPlayer(0);
-    case ActorSelector::MainCamera: {
-        // The camera's actor comes through the render services.
-        RenderServices* render = Rendering();
-        Camera* camera = level->GetCamera(0);
-        return render && camera ? render->CameraActor(camera) : nullptr;
-    }
+    case ActorSelector::MainCamera:
+        return level->GetCamera(0);
     case ActorSelector::Deity:
         return level->GetDeity();
     case ActorSelector::Focus:

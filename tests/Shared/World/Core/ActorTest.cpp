@@ -12,6 +12,7 @@
 #include "Shared/World/Core/ActorRenderState.h"
 #include "Shared/World/Core/ActorTimers.h"
 #include "Shared/World/Core/ActorType.h"
+#include "Shared/World/Core/Camera.h"
 #include "Shared/World/Core/ActorTypeCache.h"
 #include "Shared/World/Core/GroundMovement.h"
 #include "Shared/World/Core/Level.h"
@@ -170,9 +171,9 @@ TEST_F(ActorFixture, WakeRadiusAgainstTheLevelsCameras)
     CountingActor* actor = new CountingActor("far", "", "");
     actor->wake.radius = 10.0f;
     level.AddActor(actor, nullptr);
-    Actor* camera = new Actor("cam", "", "");
+    Camera* camera = new Camera("cam", "", "");
     level.AddActor(camera, nullptr);
-    level.AddCamera(FakeRender::AsCamera(camera));
+    level.AddCamera(camera);
     camera->position = Vec3{0, 0, 20};
     actor->Tick(0.1f);
     EXPECT_EQ(actor->updates, 0);

@@ -441,7 +441,13 @@ TEST_F(LevelFixture, ScreenPassesOncePerFrameAroundTheMainCamera)
     level.Update(0.1f);
     services.render.log.clear();
     g_events.clear();
+    main->AddShake(0.5f, 0.25f);
+    second->AddShake(1.0f, 0.0f);
     level.Render();
+    // Each camera's shake lasts one pass.
+    EXPECT_EQ(main->lookOffset.x, 0.0f);
+    EXPECT_EQ(main->lookOffset.y, 0.0f);
+    EXPECT_EQ(second->lookOffset.x, 0.0f);
     std::vector<std::string> views;
     for (const std::string& line : services.render.log)
         if (line.rfind("View ", 0) == 0)

@@ -7,6 +7,7 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Shared/World/Core/Camera.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/WorldServices.h"
 
@@ -116,7 +117,7 @@ void FakeRender::SetRenderingLevel(Level* level)
 
 void FakeRender::SetViewFromCamera(Camera* camera)
 {
-    Log(std::string("View ") + CameraActor(camera)->GetName());
+    Log(std::string("View ") + camera->GetName());
 }
 
 void FakeRender::FlushTextQueue(Level* level)

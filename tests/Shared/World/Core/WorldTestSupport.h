@@ -96,9 +96,7 @@ public:
     void FogSceneEnd() override { Log("FogSceneEnd"); }
     void PushAmbientColour(Level*) override {}
     void ForgetLevel(Level*) override {}
-    Actor* CameraActor(Camera* camera) override { return reinterpret_cast<Actor*>(camera); }
     void SetViewFromCamera(Camera* camera) override;
-    void ResetCameraOffset(Camera*) override {}
     void DrawTranslucent(Camera*) override { Log("Translucent"); }
     void ResizeCameraView(Camera*, int32_t, int32_t) override { Log("Resize"); }
     void InitParticles(Level*) override { Log("InitParticles"); }
@@ -111,7 +109,6 @@ public:
     void StopPerformance(Level*, const char* name) override { Log(std::string("Stop ") + name); }
     void FlushTextQueue(Level* level) override;
 
-    static Camera* AsCamera(Actor* actor) { return reinterpret_cast<Camera*>(actor); }
     void Log(const std::string& line) { log.push_back(line); }
     std::vector<std::string> log;
 };
