@@ -62,6 +62,7 @@ void BinaryPropertyReader::ClearRecord()
     m_record.type = 0;
     m_record.size = 0;
     m_record.key[0] = 0;
+    m_record.keyText = m_record.key;
     m_record.valueText[0] = 0;
     m_record.value = nullptr;
     m_record.payload = nullptr;
@@ -115,6 +116,8 @@ bool BinaryPropertyReader::OpenFile(const char* name, int32_t offset)
 
 bool BinaryPropertyReader::Decode(int64_t start)
 {
+    // Everything is checked before the current record changes: a record
+    // that does not fit leaves the previous one in place.
     const int64_t end = m_size;
     int64_t p = start;
     if (p < 0 || p + 2 > end)
@@ -140,52 +143,65 @@ bool BinaryPropertyReader::Decode(int64_t start)
     int32_t keyLength = m_data[p++];
     if (p + keyLength + 1 > end)
         return false;
-    Record r;
-    std::memcpy(r.key, m_data + p, size_t(keyLength));
-    r.key[keyLength] = 0;
+    const uint8_t* key = m_data + p;
     p += keyLength + 1;
 
-    r.start = start;
-    r.type = header & 0x1F;
-    r.depth = depth;
-    r.index = index;
-    r.payload = m_data + p;
-    r.valueText[0] = 0;
-    r.value = nullptr;
-    r.children = p;
-    r.next = p + size;
-    bool block = r.type == 1 || r.type == 2;
-    if (block) {
+    int32_t type = header & 0x1F;
+    int64_t next = p + size;
+    int64_t children = p;
+    const uint8_t* valueText = nullptr;
+    int32_t valueLength = 0;
+    if (type == 1 || type == 2) {
         // Blocks are walked into, not over: their size need not fit, but
         // what they show of their payload must.
         if (size > end - p)
             size = end - p;
-        if (r.type == 2) {
+        if (type == 2) {
             if (p + 1 > end)
                 return false;
-            int32_t valueLength = m_data[p];
+            valueLength = m_data[p];
             if (p + 1 + valueLength + 1 > end)
                 return false;
-            std::memcpy(r.valueText, m_data + p + 1, size_t(valueLength));
-            r.valueText[valueLength] = 0;
-            r.value = r.valueText;
-            r.children = p + 1 + valueLength + 1;
+            valueText = m_data + p + 1;
+            children = p + 1 + valueLength + 1;
         }
     } else {
         if (size > end - p)
             return false;
-        if (r.type == 11) {
-            if (size == 0 || !std::memchr(r.payload, 0, size_t(size)))
-                return false;
-            r.value = reinterpret_cast<const char*>(r.payload);
-        }
-        if (int32_t elementSize = ElementSize(r.type))
-            r.index = int32_t(size / elementSize);
+        if (type == 11 && (size == 0 || !std::memchr(m_data + p, 0, size_t(size))))
+            return false;
+        if (int32_t elementSize = ElementSize(type))
+            index = int32_t(size / elementSize);
     }
+
+    Record& r = m_record;
+    r.start = start;
+    r.type = type;
     r.size = int32_t(size);
-    m_record = r;
-    if (m_record.value == r.valueText)
-        m_record.value = m_record.valueText;
+    if (key[keyLength] == 0) {
+        // Keys are stored with their zero byte: most need no copy.
+        r.keyText = reinterpret_cast<const char*>(key);
+    } else {
+        std::memcpy(r.key, key, size_t(keyLength));
+        r.key[keyLength] = 0;
+        r.keyText = r.key;
+    }
+    r.payload = m_data + p;
+    r.next = next;
+    r.children = children;
+    r.depth = depth;
+    r.index = index;
+    r.value = nullptr;
+    r.valueText[0] = 0;
+    if (valueText && valueText[valueLength] == 0) {
+        r.value = reinterpret_cast<const char*>(valueText);
+    } else if (valueText) {
+        std::memcpy(r.valueText, valueText, size_t(valueLength));
+        r.valueText[valueLength] = 0;
+        r.value = r.valueText;
+    } else if (type == 11) {
+        r.value = reinterpret_cast<const char*>(r.payload);
+    }
     m_cursor = 0;
     m_itemOffset = 0;
     return true;

@@ -44,7 +44,7 @@ public:
     int Next() override;
     int32_t GetDepth() override { return m_record.depth; }
     int32_t GetStreamDepth() override { return 0; }
-    const char* GetKey() override { return m_record.key; }
+    const char* GetKey() override { return m_record.keyText; }
     int32_t GetIndex() override { return m_record.index; }
     const char* GetValueText() override { return m_record.value ? m_record.value : ""; }
     const void* GetRawData() override { return m_record.payload; }
@@ -74,8 +74,9 @@ private:
         int64_t start;       // -1: none
         int32_t type;
         int32_t size;        // payload bytes
-        char key[256];
-        char valueText[256]; // the value string of a named block
+        char key[256];       // a copy of a key not ended by a zero byte
+        const char* keyText; // the key in the data, or key
+        char valueText[256]; // a copy of a named block's value not ended by a zero byte
         const char* value;   // null, value or the text of a type 11 record
         const uint8_t* payload;
         int64_t next;        // offset of the record after the payload

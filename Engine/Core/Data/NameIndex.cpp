@@ -19,6 +19,7 @@ NameIndex::NameIndex(KeyFunction key, uintptr_t user) : m_root(NewNode()), m_key
 NameIndex::~NameIndex()
 {
     DeleteTree(m_root);
+    MemFree(m_path);
 }
 
 NameIndex::Node* NameIndex::NewNode()
@@ -49,22 +50,81 @@ int NameIndex::Compare(const char* name, void* object) const
     return CompareNoCase(name, key ? key : "");
 }
 
+// True when a walk from the root would pass through the step's node: the
+// name lies strictly between its bounds (an equal name stops higher up).
+bool NameIndex::Reaches(const char* name, const PathStep& step) const
+{
+    if (step.lower && Compare(name, step.lower->entries[step.lower->last]) <= 0)
+        return false;
+    return !step.upper || Compare(name, step.upper->entries[0]) < 0;
+}
+
+bool NameIndex::RecordStep(int32_t at, Node** link, Node* lower, Node* upper)
+{
+    if (at >= m_pathCapacity) {
+        int32_t capacity = m_pathCapacity ? 2 * m_pathCapacity : 16;
+        PathStep* grown = static_cast<PathStep*>(MemAlloc(sizeof(PathStep) * size_t(capacity)));
+        if (!grown)
+            return false;
+        for (int32_t i = 0; i < m_pathLength; ++i)
+            grown[i] = m_path[i];
+        MemFree(m_path);
+        m_path = grown;
+        m_pathCapacity = capacity;
+    }
+    m_path[at] = {link, lower, upper};
+    m_pathLength = at + 1;
+    return true;
+}
+
 NameIndex::SearchResult NameIndex::Search(const char* name)
 {
     Node** link = &m_root;
+    Node* lower = nullptr;
+    Node* upper = nullptr;
+    int32_t depth = 0;
+    if (m_pathLength > 0) {
+        // The bounds narrow with depth, so the deepest step that holds the
+        // name is found by halving; the root's step holds every name.
+        int32_t best = m_pathLength - 1;
+        if (!Reaches(name, m_path[best])) {
+            int32_t low = 0;
+            int32_t high = best - 1;
+            while (low < high) {
+                int32_t mid = (low + high + 1) / 2;
+                if (Reaches(name, m_path[mid]))
+                    low = mid;
+                else
+                    high = mid - 1;
+            }
+            best = low;
+        }
+        link = m_path[best].link;
+        lower = m_path[best].lower;
+        upper = m_path[best].upper;
+        depth = best;
+    }
+    bool recording = true;
     for (;;) {
+        if (recording && !RecordStep(depth, link, lower, upper)) {
+            recording = false;
+            m_pathLength = 0;
+        }
+        ++depth;
         Node* node = *link;
         if (node->last < 0)
             return {link, 0, false};
         if (Compare(name, node->entries[0]) < 0) {
             if (!node->left)
                 return {link, 0, false};
+            upper = node;
             link = &node->left;
             continue;
         }
         if (Compare(name, node->entries[node->last]) > 0) {
             if (!node->right)
                 return {link, node->last + 1, false};
+            lower = node;
             link = &node->right;
             continue;
         }
@@ -146,6 +206,8 @@ void* NameIndex::Remove(const char* name)
     SearchResult at = Search(name);
     if (!at.found)
         return nullptr;
+    // Taking entries out moves others between nodes and deletes nodes.
+    m_pathLength = 0;
     return TakeAt(at.link, at.index);
 }
 

@@ -39,7 +39,18 @@ private:
         bool found;
     };
 
+    // One step of the last search: the link of the node it visited and the
+    // nodes whose last and first entries bound the names that reach it
+    // (null: no bound on that side).
+    struct PathStep {
+        Node** link;
+        Node* lower;
+        Node* upper;
+    };
+
     SearchResult Search(const char* name);
+    bool Reaches(const char* name, const PathStep& step) const;
+    bool RecordStep(int32_t at, Node** link, Node* lower, Node* upper);
     int Compare(const char* name, void* object) const;
     void* TakeAt(Node** link, int32_t index);
     void Refill(Node* node);
@@ -51,4 +62,10 @@ private:
     Node* m_root;
     KeyFunction m_key;
     uintptr_t m_user;
+    // The path of the last search, kept while no entry has been removed: a
+    // search starts at its deepest node whose bounds hold the name, which
+    // is where a walk from the root would arrive anyway.
+    PathStep* m_path = nullptr;
+    int32_t m_pathLength = 0;
+    int32_t m_pathCapacity = 0;
 };

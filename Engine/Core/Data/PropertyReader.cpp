@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/Quaternion.h"
 #include "Engine/Core/Text/String.h"
@@ -47,6 +48,13 @@ int StoreMask(PropertyReader& reader, void* object, const PropertyTableRow& row)
     return 1;
 }
 
+// A byte as CompareNoCase folds it.
+inline int FoldedUpper(char c)
+{
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u;
+}
+
 // The float scale of a row, 1 without one.
 float Scale(const PropertyTableRow& row)
 {
@@ -59,7 +67,11 @@ PropertyReader::~PropertyReader() = default;
 
 int PropertyReader::IsKey(const char* name)
 {
-    return name && CompareNoCase(GetKey(), name) == 0;
+    if (!name)
+        return 0;
+    const char* key = GetKey();
+    // Most keys differ in their first letter: that test needs no call.
+    return FoldedUpper(key[0]) == FoldedUpper(name[0]) && CompareNoCase(key, name) == 0;
 }
 
 int PropertyReader::IsNotKey(const char* name)
@@ -169,16 +181,30 @@ const PropertyTableRow* PropertyReader::FindTableRow(const PropertyTable table)
     if (!table || AtEnd())
         return nullptr;
     const char* key = GetKey();
+    int first = FoldedUpper(key[0]);
     for (const PropertyTableRow* row = table; row->key; ++row) {
-        if (CompareNoCase(key, row->key) == 0)
+        if (FoldedUpper(row->key[0]) == first && CompareNoCase(key, row->key) == 0)
             return row;
     }
     return nullptr;
 }
 
+const PropertyTableRow* PropertyReader::FindTableRow(const PropertyTableIndex& index)
+{
+    if (!index.Table() || AtEnd())
+        return nullptr;
+    return index.Find(GetKey());
+}
+
 int PropertyReader::ReadTableProperty(void* object, const PropertyTable table)
 {
     const PropertyTableRow* row = FindTableRow(table);
+    return row ? StoreTyped(object, *row) : 0;
+}
+
+int PropertyReader::ReadTableProperty(void* object, const PropertyTableIndex& index)
+{
+    const PropertyTableRow* row = FindTableRow(index);
     return row ? StoreTyped(object, *row) : 0;
 }
 

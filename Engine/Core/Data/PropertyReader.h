@@ -4,6 +4,7 @@
 // nobody takes is reported and skipped.
 #include <cstdint>
 
+class PropertyTableIndex;
 class String;
 class Vec3;
 class Quaternion;
@@ -121,7 +122,9 @@ public:
     // The first row whose key is the current key (ignoring case); null at
     // the end or when none is.
     const PropertyTableRow* FindTableRow(const PropertyTable table);
+    const PropertyTableRow* FindTableRow(const PropertyTableIndex& index);
     int ReadTableProperty(void* object, const PropertyTable table);
+    int ReadTableProperty(void* object, const PropertyTableIndex& index);
     // Stores the current value into the row's field by its type code.
     int StoreTyped(void* object, const PropertyTableRow& row);
 

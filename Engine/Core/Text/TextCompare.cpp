@@ -17,9 +17,17 @@ int Lower(unsigned char c)
 int CompareNoCase(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
-        int ca = Upper(static_cast<unsigned char>(*a));
-        int cb = Upper(static_cast<unsigned char>(*b));
-        if (ca != cb || cb == 0)
+        unsigned char ra = static_cast<unsigned char>(*a);
+        unsigned char rb = static_cast<unsigned char>(*b);
+        // Equal bytes are equal mapped bytes: only a difference is folded.
+        if (ra == rb) {
+            if (ra == 0)
+                return 0;
+            continue;
+        }
+        int ca = Upper(ra);
+        int cb = Upper(rb);
+        if (ca != cb)
             return ca - cb;
     }
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Shared/World/Core/ActorExtras.h"
 #include "Shared/World/Core/ActorRecordSeams.h"
 #include "Shared/World/Core/ActorRelations.h"
@@ -28,7 +29,7 @@ bool ReadComponent(Record* existing, PropertyReader& reader, Make make)
 {
     if (existing)
         return existing->ReadProperty(reader);
-    if (!reader.FindTableRow(Record::Table()))
+    if (!reader.FindTableRow(TableIndexOf<Record>()))
         return false;
     Record candidate;
     candidate.ReadProperty(reader);
@@ -73,7 +74,7 @@ bool Actor::ReadSpinInertiaProperty(PropertyReader& reader)
 {
     if (spinInertia)
         return spinInertia->ReadProperty(reader);
-    if (!reader.FindTableRow(SpinInertiaComponent::Table()))
+    if (!reader.FindTableRow(TableIndexOf<SpinInertiaComponent>()))
         return false;
     SpinInertiaComponent candidate;
     candidate.ReadProperty(reader);

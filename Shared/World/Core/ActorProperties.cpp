@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Engine/Core/Data/TableRef.h"
 #include "Shared/World/Core/ActorExtras.h"
 #include "Shared/World/Core/ActorRenderState.h"
@@ -40,6 +41,29 @@ const PropertyTableRow kActorTable[] = {
 };
 #pragma GCC diagnostic pop
 
+const PropertyTableIndex& ActorTableIndex()
+{
+    static const PropertyTableIndex index(kActorTable);
+    return index;
+}
+
+// A key can only be the current key when its first letter is, folded as
+// the case-insensitive compare folds it; that test saves the reader calls.
+class KeyFilter {
+public:
+    explicit KeyFilter(PropertyReader& reader) : m_first(Fold(reader.GetKey()[0])) {}
+    bool Could(const char* key) const { return Fold(key[0]) == m_first; }
+
+private:
+    static int Fold(char c)
+    {
+        unsigned char u = static_cast<unsigned char>(c);
+        return u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u;
+    }
+
+    int m_first;
+};
+
 float DefaultFadeNear()
 {
     return g_game ? g_game->GetDefaultFadeNearDistance() : 0.0f;
@@ -55,12 +79,11 @@ float DefaultFadeFar()
 // record with its defaults, which is kept only when its creation rule
 // holds, and the key is taken whether or not it was kept.
 template <class Record, class ReadFunction, class CreateRule>
-bool ReadOptional(Record*& slot, PropertyReader& reader, const PropertyTableRow* table, ReadFunction read,
-                  CreateRule shouldCreate)
+bool ReadOptional(Record*& slot, PropertyReader& reader, ReadFunction read, CreateRule shouldCreate)
 {
     if (slot)
         return read(*slot, reader);
-    if (!reader.FindTableRow(table))
+    if (!reader.FindTableRow(TableIndexOf<Record>()))
         return false;
     Record candidate;
     read(candidate, reader);
@@ -82,7 +105,7 @@ bool Actor::ReadProperty(PropertyReader& reader)
 bool Actor::ReadPropertySteps(PropertyReader& reader)
 {
     // 1. The typed table.
-    if (const PropertyTableRow* row = reader.FindTableRow(kActorTable)) {
+    if (const PropertyTableRow* row = reader.FindTableRow(ActorTableIndex())) {
         if (reader.StoreTyped(this, *row)) {
             if (row == &kActorTable[0])
                 orientation.quaternionValid = 1;
@@ -90,38 +113,42 @@ bool Actor::ReadPropertySteps(PropertyReader& reader)
         }
     }
 
+    // The remaining steps each take one key, tried only when its first
+    // letter is the current key's.
+    const KeyFilter keys(reader);
+
     // 2. "Rot", degrees.
     Vec3 v;
-    if (reader.ReadKeyedVec3("Rot", &v)) {
+    if (keys.Could("Rot") && reader.ReadKeyedVec3("Rot", &v)) {
         SetRotationEuler(Vec3{v.x * kDegrees, v.y * kDegrees, v.z * kDegrees});
         return true;
     }
 
     // 3. "Pos"; a value that cannot be read is not taken.
-    if (reader.IsKey("Pos"))
+    if (keys.Could("Pos") && reader.IsKey("Pos"))
         return reader.ReadVec3(&position) != 0;
 
     int32_t number;
-    if (reader.ReadKeyedInt("a_gn", &number)) {
+    if (keys.Could("a_gn") && reader.ReadKeyedInt("a_gn", &number)) {
         splitRegionGroup = uint8_t(number);
         return true;
     }
-    if (reader.ReadKeyedBool("Invisible", &number)) {
+    if (keys.Could("Invisible") && reader.ReadKeyedBool("Invisible", &number)) {
         SetVisible(number == 0);
         return true;
     }
 
     // 6. Wake settings.
-    if (reader.ReadKeyedInt("au_f", &number)) {
+    if (keys.Could("au_f") && reader.ReadKeyedInt("au_f", &number)) {
         wake.flags = uint32_t(number);
         return true;
     }
     float value;
-    if (reader.ReadKeyedFloat("au_a", &value)) {
+    if (keys.Could("au_a") && reader.ReadKeyedFloat("au_a", &value)) {
         wake.a_au = value;
         return true;
     }
-    if (reader.ReadKeyedFloat("au_d", &value)) {
+    if (keys.Could("au_d") && reader.ReadKeyedFloat("au_d", &value)) {
         if (value == 0.0f)
             wake.radius = g_game ? g_game->GetDefaultWakeRadius() : 0.0f;
         else if (value < 0.0f)
@@ -131,25 +158,25 @@ bool Actor::ReadPropertySteps(PropertyReader& reader)
         return true;
     }
 
-    if (reader.ReadKeyedInt("Type", &number)) {
+    if (keys.Could("Type") && reader.ReadKeyedInt("Type", &number)) {
         category = uint32_t(number);
         return true;
     }
-    if (reader.ReadKeyedInt("Collides", &number)) {
+    if (keys.Could("Collides") && reader.ReadKeyedInt("Collides", &number)) {
         collideMask = uint32_t(number);
         return true;
     }
-    if (reader.ReadKeyedInt("Touches", &number)) {
+    if (keys.Could("Touches") && reader.ReadKeyedInt("Touches", &number)) {
         touchMask = uint32_t(number);
         return true;
     }
-    if (reader.ReadKeyedInt("Ignores", &number)) {
+    if (keys.Could("Ignores") && reader.ReadKeyedInt("Ignores", &number)) {
         ignoreMask = uint32_t(number);
         return true;
     }
 
     // 9. Counters.
-    if (reader.ReadKeyedInt("Counters", &number)) {
+    if (keys.Could("Counters") && reader.ReadKeyedInt("Counters", &number)) {
         if (number != 0) {
             SetCounterCount(number);
         } else if (extras) {
@@ -161,7 +188,7 @@ bool Actor::ReadPropertySteps(PropertyReader& reader)
     // 10. Spin periods.
     static const char* const kSpinKeys[3] = {"SpinX", "SpinY", "SpinZ"};
     for (int axis = 0; axis < 3; ++axis) {
-        if (!reader.ReadKeyedFloat(kSpinKeys[axis], &value))
+        if (!(keys.Could(kSpinKeys[axis]) && reader.ReadKeyedFloat(kSpinKeys[axis], &value)))
             continue;
         if (value != 0.0f) {
             ActorExtras* record = GetExtras();
@@ -172,30 +199,30 @@ bool Actor::ReadPropertySteps(PropertyReader& reader)
         return true;
     }
 
-    if (reader.ReadKeyedInt("a_mt", &number)) {
+    if (keys.Could("a_mt") && reader.ReadKeyedInt("a_mt", &number)) {
         if (number != 0)
             if (ActorExtras* record = GetExtras())
                 record->a_mt = uint32_t(number);
         return true;
     }
-    if (reader.ReadKeyedInt("PathId", &number)) {
+    if (keys.Could("PathId") && reader.ReadKeyedInt("PathId", &number)) {
         if (number != 0)
             if (ActorExtras* record = GetExtras())
                 record->pathId = number;
         return true;
     }
-    if (reader.ReadKeyedBool("IsWorld", &number)) {
+    if (keys.Could("IsWorld") && reader.ReadKeyedBool("IsWorld", &number)) {
         if (number) {
             category = 2;
             collideMask |= 2;
         }
         return true;
     }
-    if (reader.ReadKeyedInt("a_son", &number)) {
+    if (keys.Could("a_son") && reader.ReadKeyedInt("a_son", &number)) {
         stateFlags |= uint32_t(number);
         return true;
     }
-    if (reader.ReadKeyedInt("a_soff", &number)) {
+    if (keys.Could("a_soff") && reader.ReadKeyedInt("a_soff", &number)) {
         uint32_t mask = uint32_t(number);
         stateFlags &= ~mask;
         if (mask & kStateCollides)
@@ -206,13 +233,13 @@ bool Actor::ReadPropertySteps(PropertyReader& reader)
     }
 
     // 16. The history reference.
-    if (reader.IsKey("a_hif")) {
+    if (keys.Could("a_hif") && reader.IsKey("a_hif")) {
         if (reader.GetValueText()[0] != 0)
             if (ActorExtras* record = GetExtras())
                 record->history.ReadHistoryProperty(reader, "a_hif", "a_hii");
         return true;
     }
-    if (reader.ReadKeyedInt("a_hii", &number)) {
+    if (keys.Could("a_hii") && reader.ReadKeyedInt("a_hii", &number)) {
         if (number != 0)
             if (ActorExtras* record = GetExtras())
                 record->history.ReadHistoryProperty(reader, "a_hif", "a_hii");
@@ -229,8 +256,10 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
         return true;
 
     if (ReadOptional(
-            moveSpeeds, reader, MoveSpeeds::Table(),
-            [](MoveSpeeds& r, PropertyReader& in) { return in.ReadTableProperty(&r, MoveSpeeds::Table()) != 0; },
+            moveSpeeds, reader,
+            [](MoveSpeeds& r, PropertyReader& in) {
+                return in.ReadTableProperty(&r, TableIndexOf<MoveSpeeds>()) != 0;
+            },
             [this](const MoveSpeeds& r) { return r.ShouldCreate(category); }))
         return true;
 
@@ -239,13 +268,13 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
 
     // The render state is made before its keys are read; Initialise frees
     // one that kept only the defaults.
-    if (reader.FindTableRow(ActorRenderState::Table())) {
+    if (reader.FindTableRow(TableIndexOf<ActorRenderState>())) {
         if (ActorRenderState* record = GetRenderState())
             record->Read(reader, DefaultFadeNear(), DefaultFadeFar());
         return true;
     }
 
-    if (reader.FindTableRow(ShadowComponent::Table())) {
+    if (reader.FindTableRow(TableIndexOf<ShadowComponent>())) {
         ActorExtras* record = extras;
         if (record && record->shadow)
             return record->shadow->Read(reader);
@@ -275,14 +304,18 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
     }
 
     if (ReadOptional(
-            health, reader, HealthInfo::Table(),
-            [](HealthInfo& r, PropertyReader& in) { return in.ReadTableProperty(&r, HealthInfo::Table()) != 0; },
+            health, reader,
+            [](HealthInfo& r, PropertyReader& in) {
+                return in.ReadTableProperty(&r, TableIndexOf<HealthInfo>()) != 0;
+            },
             [](const HealthInfo& r) { return r.ShouldCreate(); }))
         return true;
 
     bool timersKey = ReadOptional(
-        timers, reader, ActorTimers::Table(),
-        [](ActorTimers& r, PropertyReader& in) { return in.ReadTableProperty(&r, ActorTimers::Table()) != 0; },
+        timers, reader,
+        [](ActorTimers& r, PropertyReader& in) {
+            return in.ReadTableProperty(&r, TableIndexOf<ActorTimers>()) != 0;
+        },
         [](const ActorTimers& r) { return r.ShouldCreate(); });
     if (timersKey) {
         // A timers record made here also runs its countdowns.
@@ -304,7 +337,7 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
     }
 
     if (ReadOptional(
-            fluid, reader, FluidState::Table(), [](FluidState& r, PropertyReader& in) { return r.Read(in); },
+            fluid, reader, [](FluidState& r, PropertyReader& in) { return r.Read(in); },
             [](const FluidState& r) { return !r.IsDefault(); }))
         return true;
 
@@ -315,20 +348,20 @@ bool Actor::ReadComponentProperty(PropertyReader& reader)
     if (ReadBounceProperty(reader))
         return true;
 
-    if (reader.FindTableRow(DamageComponent::Table())) {
+    if (reader.FindTableRow(TableIndexOf<DamageComponent>())) {
         ActorExtras* record = extras;
         if (record && record->damage)
-            return reader.ReadTableProperty(record->damage, DamageComponent::Table()) != 0;
+            return reader.ReadTableProperty(record->damage, TableIndexOf<DamageComponent>()) != 0;
         {
             DamageComponent candidate;
-            reader.ReadTableProperty(&candidate, DamageComponent::Table());
+            reader.ReadTableProperty(&candidate, TableIndexOf<DamageComponent>());
             if (candidate.ShouldCreate() && (record = GetExtras()) != nullptr)
                 record->damage = WorldNew<DamageComponent>(candidate);
         }
         return true;
     }
 
-    if (reader.FindTableRow(KeySequenceComponent::Table())) {
+    if (reader.FindTableRow(TableIndexOf<KeySequenceComponent>())) {
         ActorExtras* record = extras;
         if (record && record->keySequence)
             return record->keySequence->Read(reader);

@@ -271,7 +271,10 @@ Actor* Level::CreateActorFromTypeFile(Level* level, const char* actorName, const
     if (!g_game)
         return nullptr;
     String resolved;
-    ActorType* type = level ? level->FindTypeFile(typeFile, &resolved) : nullptr;
+    ActorType* type = level ? level->FindTypeFile(typeFile, nullptr) : nullptr;
+    // The resolved name is needed only for a type not known yet.
+    if (level && !type)
+        type = level->FindTypeFile(typeFile, &resolved);
     if (!level)
         resolved = Resolved(typeFile);
     ActorTypeCache* cache = TypeCache();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Shared/World/Core/Game.h"
 
 namespace {
@@ -76,7 +77,8 @@ bool PhysicsBody::ReadProperty(PropertyReader& reader)
 
 bool PhysicsBody::IsProperty(PropertyReader& reader)
 {
-    return reader.FindTableRow(kBodyTable) != nullptr;
+    static const PropertyTableIndex index(kBodyTable);
+    return reader.FindTableRow(index) != nullptr;
 }
 
 bool PhysicsBody::DiffersFromDefaults() const

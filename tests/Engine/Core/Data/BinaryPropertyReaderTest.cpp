@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,30 @@ TEST(BinaryPropertyReader, EverySizeWidthReadsAlike)
         EXPECT_FLOAT_EQ(f, 1.5f);
         EXPECT_FALSE(r.r.Next());
     }
+}
+
+TEST(BinaryPropertyReader, KeysAndValuesWithoutTheirZeroByteEndAtTheirLength)
+{
+    BinaryPropertyWriter w;
+    w.BeginNamedBlock("Obj", "Crate", 9);
+    w.Int32s("Ids", {5});
+    w.EndBlock();
+    Bytes bytes = w.Bytes();
+    // The zero bytes after "Obj" and "Crate" become letters.
+    for (std::string text : {"Obj", "Crate"}) {
+        auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+        ASSERT_NE(at, bytes.end());
+        at[std::ptrdiff_t(text.size())] = 'X';
+    }
+    Reader r(bytes);
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_STREQ(r.r.GetKey(), "Obj");
+    EXPECT_STREQ(r.r.GetValueText(), "Crate");
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_STREQ(r.r.GetKey(), "Ids");
+    EXPECT_STREQ(r.r.GetValueText(), "");
+    EXPECT_FALSE(r.r.Next());
+    EXPECT_STREQ(r.r.GetKey(), "");
 }
 
 TEST(BinaryPropertyReader, ElementConversions)

@@ -274,4 +274,125 @@ TEST_F(NameIndexTest, MixedInsertsAndRemovesKeepOrderAndContents)
         EXPECT_EQ(all[i]->name, present[i]);
 }
 
+// Where a walk from the root ends for a name: the node and the index of
+// the match or of the insertion point.
+struct WalkEnd {
+    const NameIndex::Node* node;
+    int32_t index;
+    bool found;
+};
+
+WalkEnd WalkFromRoot(const NameIndex& index, const std::string& name)
+{
+    auto compare = [&](void* object) { return CompareNoCase(name.c_str(), static_cast<Item*>(object)->name.c_str()); };
+    const NameIndex::Node* node = index.Root();
+    for (;;) {
+        if (node->last < 0)
+            return {node, 0, false};
+        if (compare(node->entries[0]) < 0) {
+            if (!node->left)
+                return {node, 0, false};
+            node = node->left;
+            continue;
+        }
+        if (compare(node->entries[node->last]) > 0) {
+            if (!node->right)
+                return {node, node->last + 1, false};
+            node = node->right;
+            continue;
+        }
+        int32_t low = 0;
+        int32_t high = node->last;
+        while (low <= high) {
+            int32_t mid = (low + high) / 2;
+            int c = compare(node->entries[mid]);
+            if (c == 0)
+                return {node, mid, true};
+            if (c < 0)
+                high = mid - 1;
+            else
+                low = mid + 1;
+        }
+        return {node, low, false};
+    }
+}
+
+TEST_F(NameIndexTest, EverySearchEndsWhereAWalkFromTheRootEnds)
+{
+    // Searches start from the path of the one before: names in order, in
+    // reverse, alternating between the ends, clustered and random, with
+    // removals in between, must land exactly where a walk from the root
+    // lands (so the tree grows the same).
+    std::vector<std::vector<int>> orders;
+    std::vector<int> ascending(900);
+    for (int i = 0; i < 900; ++i)
+        ascending[size_t(i)] = i;
+    orders.push_back(ascending);
+    orders.emplace_back(ascending.rbegin(), ascending.rend());
+    std::vector<int> ends;
+    for (int i = 0; i < 450; ++i) {
+        ends.push_back(i);
+        ends.push_back(899 - i);
+    }
+    orders.push_back(ends);
+    std::vector<int> clustered;
+    for (int block = 0; block < 30; ++block)
+        for (int i = 0; i < 30; ++i)
+            clustered.push_back((block * 7 % 30) * 30 + (block % 2 ? 29 - i : i));
+    orders.push_back(clustered);
+    std::vector<int> shuffled = ascending;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+    orders.push_back(shuffled);
+
+    for (size_t o = 0; o < orders.size(); ++o) {
+        NameIndex index(ItemName, 77);
+        items.clear();
+        std::mt19937 random(unsigned(o) + 11);
+        std::vector<std::string> present;
+        for (int i : orders[o]) {
+            std::string name = Name(i);
+            WalkEnd expected = WalkFromRoot(index, name);
+            ASSERT_FALSE(expected.found);
+            bool split = expected.node->last == NameIndex::kNodeEntries - 1;
+            Item* added = Add(index, name);
+            present.push_back(name);
+            const NameIndex::Node* node = expected.node;
+            int32_t at = expected.index;
+            if (split && at <= 10) {
+                node = node->left;
+            } else if (split && at <= 20) {
+                at -= 10;
+            } else if (split) {
+                node = node->right;
+                at -= 20;
+            }
+            ASSERT_NE(node, nullptr) << name;
+            ASSERT_EQ(node->entries[at], added) << name;
+
+            // Now and then a lookup far away, or a removal, moves the search
+            // path before the next insertion.
+            uint32_t roll = random() % 16;
+            const std::string& other = present[random() % present.size()];
+            if (roll == 0) {
+                WalkEnd walk = WalkFromRoot(index, other);
+                void** slot = index.Find(Lower(other).c_str());
+                ASSERT_NE(slot, nullptr);
+                EXPECT_EQ(slot, &const_cast<NameIndex::Node*>(walk.node)->entries[walk.index]);
+            } else if (roll == 1 && present.size() > 1) {
+                std::string gone = other;
+                ASSERT_NE(index.Remove(gone.c_str()), nullptr);
+                present.erase(std::find(present.begin(), present.end(), gone));
+            }
+        }
+        ASSERT_EQ(Contents(index).size(), present.size()) << o;
+        for (const std::string& name : present) {
+            WalkEnd walk = WalkFromRoot(index, name);
+            ASSERT_TRUE(walk.found) << name;
+            EXPECT_EQ(index.Find(name.c_str()), &const_cast<NameIndex::Node*>(walk.node)->entries[walk.index]);
+        }
+        EXPECT_EQ(index.Find("Actor_"), nullptr);
+        EXPECT_EQ(index.Find("Actor_9999"), nullptr);
+    }
+}
+
 } // namespace
