@@ -131,3 +131,23 @@ TEST(CollisionShapeList, SweepsWorkInTheTurnedAndScaledFrame)
     EXPECT_EQ(c.m_other, &owner);
     EXPECT_EQ(c.m_otherPrimitive, 0);
 }
+
+TEST(CollisionShapeList, HotPointPrimitivesSweepInTheHotPointFrame)
+{
+    TestHost host;
+    TestActor owner;
+    owner.Place({10, 0, 0}, 0.0f, 2.0f);
+    CollisionShapeList& list = *(owner.collisionShapes = new CollisionShapeList());
+    // Without a type the hot point's frame is the world: the sphere sits
+    // at the world origin, its part position unused.
+    CollisionSphere* bound = list.AddSphereAt(1.0f, Vec3{3, 0, 0});
+    bound->m_part.resolvedBone = 0;
+    ContactRecord c;
+    ASSERT_TRUE(list.SweepTest(c, &owner, Vec3{-5, 0, 0}, Vec3{10, 0, 0}, 0.0f));
+    EXPECT_NEAR(c.m_hit.t, 0.4f, kEps);
+    EXPECT_EQ(c.m_otherPrimitive, 0);
+    // Point and normal come back in the actor's frame, the normal of unit length.
+    EXPECT_NEAR(c.GetPoint().x, -5.0f, kEps);
+    EXPECT_NEAR(c.GetNormal().x, -1.0f, kEps);
+    EXPECT_NEAR(c.GetNormal().Length(), 1.0f, kEps);
+}
