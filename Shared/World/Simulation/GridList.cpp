@@ -37,9 +37,14 @@ ActorGridLevel* GridList::FindForRadius(float radius) const
 
 ActorGridLevel* GridList::FindByNumber(uint32_t number) const
 {
-    // Grids are numbered from 1 in their order: no search.
-    if (number == 0 || number > m_grids.Count())
+    // Grids are numbered from 1 in their order, so the slot is the grid;
+    // a grid that could not be made leaves a gap, and then a search.
+    if (number == 0)
         return nullptr;
-    ActorGridLevel* grid = m_grids[number - 1];
-    return grid->m_number == number ? grid : nullptr;
+    if (number <= m_grids.Count() && m_grids[number - 1]->m_number == number)
+        return m_grids[number - 1];
+    for (size_t i = 0; i < m_grids.Count(); ++i)
+        if (m_grids[i]->m_number == number)
+            return m_grids[i];
+    return nullptr;
 }

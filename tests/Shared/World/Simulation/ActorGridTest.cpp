@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <vector>
 
+#include "Engine/Core/Memory/EngineAllocator.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Simulation/ActorGridLevel.h"
 #include "Shared/World/Simulation/ActorQueryResult.h"
@@ -220,4 +222,45 @@ TEST(ActorGrid, NewGridsForgetEveryPlacement)
     EXPECT_EQ(a.spatialHandle, 0u);
     grid.Place(&a, &a.spatialHandle);  // disabled: nothing
     EXPECT_EQ(a.spatialHandle, 0u);
+}
+
+namespace {
+
+// Refuses the second grid object it is asked for; everything else goes to
+// the usual heap.
+class SecondGridRefused : public EngineAllocator {
+public:
+    void* AllocTagged(size_t size, const char*, uint32_t) override { return Alloc(size); }
+    void* Alloc(size_t size) override
+    {
+        if (size == sizeof(ActorGridLevel) && ++grids == 2)
+            return nullptr;
+        return std::malloc(size);
+    }
+    void Free(void* block) override { std::free(block); }
+    void Report() override {}
+    void ReleaseEmptyChunks() override {}
+    int grids = 0;
+};
+
+} // namespace
+
+TEST(ActorGrid, AGridThatCouldNotBeMadeLeavesTheOthersFoundByNumber)
+{
+    SecondGridRefused allocator;
+    EngineAllocator* previous = GetEngineAllocator();
+    SetEngineAllocator(&allocator);
+    {
+        GridList grids;
+        grids.Build(Vec3{0, 0, 0}, Vec3{100, 10, 100}, 4.0f);  // 4, 8 (refused), 16, then 100
+        ASSERT_EQ(grids.Count(), 3u);
+        EXPECT_EQ(grids.FindByNumber(2), nullptr);
+        for (uint32_t number : {1u, 3u, 4u}) {
+            ActorGridLevel* grid = grids.FindByNumber(number);
+            ASSERT_NE(grid, nullptr) << number;
+            EXPECT_EQ(grid->m_number, number);
+        }
+        EXPECT_EQ(grids.FindByNumber(5), nullptr);
+    }
+    SetEngineAllocator(previous);
 }
