@@ -56,7 +56,7 @@ SoundManager* SoundManager::Create(const char* bankPath, int32_t outputRate, flo
     manager->m_ticksPerSecond = ticksPerSecond;
     manager->m_memoryBudget = memoryBudget;
     CreateDirectSound(outputRate);
-    manager->ReadBank(path);
+    manager->ReadBank(path, bankPath ? bankPath : "");
     if (manager->m_status == 0)
         manager->ApplySettings(settings);
     if (manager->m_status != 0) {
@@ -69,16 +69,16 @@ SoundManager* SoundManager::Create(const char* bankPath, int32_t outputRate, flo
     return manager;
 }
 
-bool SoundManager::ReadBank(const char* path)
+bool SoundManager::ReadBank(const char* path, const char* givenPath)
 {
-    // The folder: up to and including the last '/', ':' or '\'.
+    // The folder, as the caller wrote it: up to and including the last '/', ':' or '\'.
     size_t end = 0;
-    for (size_t i = 0; path[i]; ++i)
-        if (path[i] == '/' || path[i] == ':' || path[i] == '\\')
+    for (size_t i = 0; givenPath[i]; ++i)
+        if (givenPath[i] == '/' || givenPath[i] == ':' || givenPath[i] == '\\')
             end = i + 1;
     if (end > sizeof m_folder - 1)
         end = sizeof m_folder - 1;
-    std::memcpy(m_folder, path, end);
+    std::memcpy(m_folder, givenPath, end);
     m_folder[end] = 0;
 
     FileHandleRef file = g_fileHooks.Open(path, "rb");
@@ -146,7 +146,8 @@ void SoundManager::Shutdown()
     manager->m_releasing = 1;
     for (int32_t i = 0; i < kSoundChannelCount; ++i) {
         PtrVector<SoundVoice>* list = manager->m_channels[i];
-        // Stopping the head also takes the voices queued behind it off the list.
+        // Stopping the head also takes the voices queued behind it off the
+        // list; stopped as from a parent, a composite starts no tail children.
         for (size_t v = 0; list && v < list->Count(); ++v)
             (*list)[v]->Stop(0.0f, true);
     }

@@ -141,7 +141,8 @@ private:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    bool ReadBank(const char* path);
+    // Reads the upper-cased path; the folder is taken from the path as given.
+    bool ReadBank(const char* path, const char* givenPath);
     void ApplySettings(const SoundSettings* settings);
 
     // One step of the loader on the front request; what it did.

@@ -25,8 +25,10 @@ DWORD HeadlessSoundBuffer::PlayCursor()
     DWORD align = Format().nBlockAlign ? Format().nBlockAlign : 1;
     unsigned __int128 frames = (unsigned __int128)elapsed * m_anchorRate / 1000000000u;
     unsigned __int128 position = (unsigned __int128)m_position + frames * align;
-    if (IsLooping())
-        return DWORD(position % Size());
+    if (IsLooping()) {
+        m_lastCursor = DWORD(position % Size());
+        return m_lastCursor;
+    }
     if (position >= Size()) {
         // Played through once: stopped, and the next play starts at the beginning.
         Ended();
@@ -34,13 +36,15 @@ DWORD HeadlessSoundBuffer::PlayCursor()
         Record(Name() + ".Ended()");
         return 0;
     }
-    return DWORD(position);
+    m_lastCursor = DWORD(position);
+    return m_lastCursor;
 }
 
 HRESULT HeadlessSoundBuffer::OnPlay(bool wasPlaying)
 {
-    if (!wasPlaying)
-        Anchor(m_position);
+    // A play on a playing buffer goes on from where the cursor is (read just
+    // before, under the old looping flag), whatever the new flag.
+    Anchor(wasPlaying ? m_lastCursor : m_position);
     return DS_OK;
 }
 

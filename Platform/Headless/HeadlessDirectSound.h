@@ -37,6 +37,7 @@ private:
     DWORD m_position = 0;     // where the cursor was at the anchor
     int64_t m_anchorNs = 0;   // when
     DWORD m_anchorRate = 0;   // at which frequency it runs since
+    DWORD m_lastCursor = 0;   // the cursor the last reading gave
 };
 
 class HeadlessDirectSound : public ShadowDirectSound {

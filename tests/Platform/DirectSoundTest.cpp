@@ -109,6 +109,24 @@ TEST_F(DirectSoundTest, LoopingWrapsStopFreezesAndSetPositionMovesTheCursor)
     b->Release();
 }
 
+TEST_F(DirectSoundTest, PlayingAPlayingBufferAgainGoesOnFromItsCursor)
+{
+    IDirectSoundBuffer8* b = Make(DSBCAPS_CTRLVOLUME, 2000, Mono16(1000));
+    ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    backend->AdvanceClock(2300 * kMs);
+    ASSERT_EQ(b->Play(0, 0, 0), DS_OK) << "the rest of this round, then the end";
+    DWORD play = 0, status = 0;
+    b->GetCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 600u);
+    backend->AdvanceClock(699 * kMs);
+    b->GetStatus(&status);
+    EXPECT_EQ(status, DSBSTATUS_PLAYING);
+    backend->AdvanceClock(2 * kMs);
+    b->GetStatus(&status);
+    EXPECT_EQ(status, 0u);
+    b->Release();
+}
+
 TEST_F(DirectSoundTest, LockHandsOutTwoRegionsAcrossTheEndAndUnlockWritesThem)
 {
     IDirectSoundBuffer8* b = Make(DSBCAPS_CTRLVOLUME, 16, Mono16(1000));

@@ -270,7 +270,7 @@ TEST_F(SoundFilesTest, TheBankComesFromTheArchivesAndSamplesByNumberedNames)
     fs = std::make_unique<FileSystem>();
     ASSERT_TRUE(fs->Mount(dir.Write("sound0.tre", archive.Build()).c_str(), 0));
     ASSERT_EQ(SoundApiInit("data\\sound\\sound.ad6", 44100, 20.0f, 0, nullptr), 0);
-    EXPECT_STRCASEEQ(MakeNumberedSoundName(42, ".mdf"), "data\\sound\\0000042.mdf");
+    EXPECT_STREQ(MakeNumberedSoundName(42, ".mdf"), "data\\sound\\0000042.mdf") << "the folder as the caller wrote it";
     FileHandleRef file = OpenSoundFile("some\\folder\\0000000.MDF");
     ASSERT_NE(file, nullptr) << "opened as d:\\0000000.MDF";
     CloseSoundFile(file);
