@@ -431,8 +431,9 @@ void Actor::Initialise()
     InitialisePlatform();
     DropUnusedPathFollower();
 
-    if ((category & kCategoryWorld2) && level) {
-        if (PhysicsBody* body = GetPhysicsBody()) {
+    if (category & kCategoryWorld2) {
+        PhysicsBody* body = GetPhysicsBody();
+        if (body && level) {
             body->elasticity = level->worldSettings.surfaceElasticity;
             body->friction = level->worldSettings.surfaceFriction;
         }

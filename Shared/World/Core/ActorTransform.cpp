@@ -508,9 +508,13 @@ void Actor::AddMeshCollision()
     auto* primitive = new CollisionStaticGeometry(record->staticGeometry);
     if (!primitive)
         return;
+    // The type's mesh part describes this primitive (flags, surface kind,
+    // name); it stays a static-geometry primitive whatever letter it has.
+    if (flagged) {
+        primitive->m_part = *flagged;
+        primitive->m_part.type = CollisionPart::kStaticGeometry;
+    }
     primitive->ComputeBoundingRadius();
-    if (flagged)
-        primitive->m_part.flags = flagged->flags;
     collisionShapes->Add(primitive);
     collisionShapes->RecomputeBoundingRadius();
     UpdateBoundingRadius();

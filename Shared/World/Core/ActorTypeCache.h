@@ -35,8 +35,6 @@ public:
     ActorType* Get(size_t index) const { return m_types[index]; }
 
 private:
-    ActorType* ParseBlock(const void* data, int32_t size);
-
     PtrVector<ActorType> m_types;
     int32_t m_typeDataBytes = 0;
     int32_t m_variableBytes = 0;

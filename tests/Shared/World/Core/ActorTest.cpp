@@ -265,6 +265,12 @@ TEST_F(ActorFixture, InitialiseActsOnTheValuesRead)
     for (int i = 0; i < 31 && actor->IsHeld(); ++i)
         actor->Update(0.1f);
     EXPECT_FALSE(actor->IsHeld());
+
+    // World geometry gets its body even outside a level.
+    Actor loose("loose", "", "");
+    loose.category = Actor::kCategoryWorld2;
+    loose.Initialise();
+    EXPECT_NE(loose.physics, nullptr);
 }
 
 TEST_F(ActorFixture, TypeScaleAndSplitRegionAtInitialise)

@@ -13,6 +13,9 @@
 #include "Engine/Core/Identity/Crc32.h"
 #include "Engine/Core/Math/Random.h"
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
+#include "Engine/Core/Resources/GeometryPool.h"
+#include "Engine/Core/Resources/GeometryServices.h"
+#include "Engine/Core/Data/Iff.h"
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/ActorDrawSettings.h"
 #include "Shared/World/Core/ActorExtras.h"
@@ -26,8 +29,14 @@
 #include "Shared/World/Core/ShadowComponent.h"
 #include "Shared/World/Events/CauseId.h"
 #include "Shared/World/Simulation/ActorGrid.h"
+#include "Shared/World/Simulation/CollisionPart.h"
+#include "Shared/World/Simulation/CollisionPrimitive.h"
+#include "Shared/World/Simulation/CollisionShapeList.h"
+#include "Shared/World/Simulation/StaticGeometry.h"
 #include "WorldTestSupport.h"
 #include "tools/ActorTypeWriter.h"
+#include "tools/IffWriter.h"
+#include "tools/StaticGeometryWriter.h"
 
 using namespace WorldTest;
 using Tools::PropertyNode;
@@ -130,6 +139,65 @@ TEST_F(ActorVisual, LoadingTheTypesMeshBindsItsBoundsAndAnimations)
     EXPECT_EQ(actor->visual, nullptr);
     actor->LoadMesh("", true);  // nothing for an empty name
     EXPECT_EQ(actor->visual, nullptr);
+}
+
+namespace {
+
+// The geometry pool's static geometry is real here, so that a mesh gives
+// its actor a collision primitive.
+class CollidingGeometry : public AnimatedGeometry {
+public:
+    StaticGeometry* LoadStaticGeometry(Iff& file) override { return StaticGeometry::LoadNew(file); }
+    void DeleteStaticGeometry(StaticGeometry* geometry) override { delete geometry; }
+};
+
+} // namespace
+
+TEST_F(ActorVisual, TheMeshsCollisionTakesTheTypesMeshPart)
+{
+    CollidingGeometry geometry;
+    GeometryServices::Install(&geometry);
+    Tools::StaticGeometryWriter writer;
+    writer.AddTriangle({0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    Tools::IffWriter w;
+    w.BeginForm("FILE");
+    w.BeginForm("MESH");
+    w.BeginChunk("INFO");
+    w.I32(1);
+    w.EndChunk();
+    w.EndForm();
+    writer.Write(w);
+    w.EndForm();
+    std::string file = meshes.dir.Write("floor.geo", w.Build());
+
+    Tools::ActorTypeDescription t;
+    t.name = "types\\floor.atr";
+    t.mesh = file;
+    t.collisionParts = {{PropertyNode::Int("Flag", 0x14), PropertyNode::Int("c_mt", 9),
+                         PropertyNode::Text("c_n", "stone")}};
+    std::string text = Tools::ActorTypeText({t});
+    ActorType* type = game.GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
+    ASSERT_NE(type, nullptr);
+    Actor* actor = new Actor("floor", "", file.c_str());
+    actor->category = Actor::kCategoryWorld2;
+    type->ApplyDefaults(actor);
+    actor->Initialise();
+
+    ASSERT_NE(actor->collisionShapes, nullptr);
+    ASSERT_EQ(actor->collisionShapes->Count(), 1);
+    const CollisionPart& part = actor->collisionShapes->Get(0)->m_part;
+    EXPECT_EQ(part.type, CollisionPart::kStaticGeometry);
+    EXPECT_EQ(part.flags, 0x14);
+    EXPECT_EQ(part.surface, 9);
+    EXPECT_STREQ(part.name.CStr(), "stone");
+    EXPECT_TRUE(actor->behaviourFlags & Actor::kBehaviourFreeRotation);
+    actor->RemoveMeshCollision();
+    EXPECT_EQ(actor->collisionShapes->Count(), 0);
+    delete actor;
+    game.GetTypeCache()->PurgeUnused();
+    DestroyGeometryPool();
+    CreateGeometryPool();
+    GeometryServices::Install(&meshes.geometry);
 }
 
 TEST_F(ActorVisual, TheTypeKeyAndMeshOfTheTypeAreNotCopied)
