@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/ActorChannels.h"
 
 namespace {
 
@@ -23,4 +24,12 @@ int ChannelCondition::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return LinkCondition::ReadProperty(reader);
+}
+
+bool ChannelCondition::Test(Actor* actor, Actor* instigator, Actor* owner)
+{
+    if (!LinkCondition::Test(actor, instigator, owner))
+        return false;
+    return CompareConditionFloat(m_kind.code, GetActorChannelRelative(actor, m_kind.channel), m_kind.value1,
+                                 m_kind.value2);
 }

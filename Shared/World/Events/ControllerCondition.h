@@ -1,6 +1,5 @@
 #pragma once
-// "lc_cont": the mask "B" against the masks of the controller state. Its keys are read; its test is not
-// built yet and holds.
+// "lc_cont": the mask "B" against the masks of the controller state.
 #include <cstdint>
 
 #include "Shared/World/Events/LinkCondition.h"
@@ -13,6 +12,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    bool Test(Actor* actor, Actor* instigator, Actor* owner) override;
 
     const Data& GetKindData() const { return m_kind; }
 

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 
+#include "App/Input/ControllerState.h"
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Game.h"
 
 namespace {
 
@@ -23,4 +25,16 @@ int ControllerCountCondition::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return LinkCondition::ReadProperty(reader);
+}
+
+bool ControllerCountCondition::Test(Actor* actor, Actor* instigator, Actor* owner)
+{
+    if (!LinkCondition::Test(actor, instigator, owner))
+        return false;
+    float count = 0.0f;
+    if (m_kind.zero == 0) {
+        const ControllerState* controllers = g_game ? g_game->GetControllers() : nullptr;
+        count = controllers ? float(controllers->CountBits()) : 0.0f;
+    }
+    return CompareConditionFloat(m_kind.code, count, m_kind.value1, m_kind.value2);
 }

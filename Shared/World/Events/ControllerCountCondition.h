@@ -1,6 +1,5 @@
 #pragma once
-// "lc_sv": 0 when "V" is set, else the number of controllers present, compared with V1 and V2. Its keys
-// are read; its test is not built yet and holds.
+// "lc_sv": 0 when "V" is set, else the number of controllers present, compared with V1 and V2.
 #include <cstdint>
 
 #include "Shared/World/Events/LinkCondition.h"
@@ -15,6 +14,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    bool Test(Actor* actor, Actor* instigator, Actor* owner) override;
 
     const Data& GetKindData() const { return m_kind; }
 

@@ -120,3 +120,27 @@ bool MapConditionMode(const PtrVector<LinkCondition>& conditions, Level* level, 
         return true;
     return EvaluateConditions(conditions, level, conditionMode, 0, instigator, owner);
 }
+
+bool CompareConditionFloat(int32_t code, float value, float v1, float v2)
+{
+    switch (code) {
+    case 0:
+        return value == v1;
+    case 1:
+        return value != v1;
+    case 2:
+        return value < v1;
+    case 3:
+        return value <= v1;
+    case 4:
+        return value > v1;
+    case 5:
+        return value >= v1;
+    case 6:
+        return v1 <= value && value <= v2;
+    case 7:
+        return !(v1 <= value && value <= v2);
+    default:
+        return true;
+    }
+}

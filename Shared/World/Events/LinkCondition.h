@@ -62,6 +62,9 @@ inline bool InRange(int32_t value, int32_t lo, int32_t hi)
 // 0 =, 1 !=, 2 <, 3 <=, 4 >, 5 >= v1; 6 v1 or v2; 7 neither; 8 in [v1, v2];
 // 9 outside; any other code holds.
 bool CompareConditionValue(int32_t code, int32_t value, int32_t v1, int32_t v2);
+// The float comparison codes of "lc_ch" and "lc_sv": 0 =, 1 !=, 2 <, 3 <=,
+// 4 >, 5 >= v1; 6 in [v1, v2]; 7 outside; any other code holds.
+bool CompareConditionFloat(int32_t code, float value, float v1, float v2);
 
 // Evaluates the conditions of one group (0: all) in mode 0 (all hold),
 // 1 (some holds) or 2 (some fails). A condition whose actor is not found

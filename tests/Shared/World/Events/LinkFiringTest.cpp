@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "App/Input/ControllerState.h"
 #include "../Core/BehaviourTestSupport.h"
 #include "../Core/WorldTestSupport.h"
 #include "Engine/Core/Math/Random.h"
@@ -673,6 +674,51 @@ TEST_F(LinkFiring, CounterGroundAndDamageTests)
     actor->health->health = 60.0f;
     actor->FireCause(CauseId::Damaged, source, nullptr);
     EXPECT_EQ(Tags(), (Strings{"RecHurt"}));
+}
+
+TEST_F(LinkFiring, ChannelAndControllerConditions)
+{
+    TestActor* actor = Add("owner");
+    actor->startPosition = Vec3{1.0f, 0.0f, 0.0f};
+    actor->position = Vec3{3.5f, 0.0f, 0.0f};  // channel 2 reads 2.5
+    auto died = [](const char* tag, Tools::LinkEntry condition) { return OnDied({{tag, {}}, condition}); };
+    auto channel = [](int32_t code, float v1, float v2) {
+        return Tools::LinkEntry{"lc_ch", {LinkKey::Int("Ch", 2), LinkKey::Int("C", code), LinkKey::Float("V1", v1),
+                                          LinkKey::Float("V2", v2)}};
+    };
+    auto controller = [](int32_t code, int32_t mask) {
+        return Tools::LinkEntry{"lc_cont", {LinkKey::Int("C", code), LinkKey::Int("B", mask)}};
+    };
+    auto count = [](int32_t code, float v1, int32_t zero) {
+        return Tools::LinkEntry{"lc_sv", {LinkKey::Int("C", code), LinkKey::Float("V1", v1), LinkKey::Int("V", zero)}};
+    };
+    Links(actor, {died("RecChEqual", channel(0, 2.5f, 0.0f)), died("RecChBelow", channel(2, 2.5f, 0.0f)),
+                  died("RecChInside", channel(6, 2.0f, 3.0f)), died("RecChOutside", channel(7, 2.0f, 3.0f)),
+                  died("RecChOther", channel(42, 0.0f, 0.0f)),
+                  died("RecContAny1", controller(0, 0x6)), died("RecContAll1", controller(1, 0x6)),
+                  died("RecContAny2", controller(2, 0x1)), died("RecContAll2", controller(3, 0x3)),
+                  died("RecContFree3", controller(4, 0x3)), died("RecContAllFree3", controller(5, 0x3)),
+                  died("RecContOther", controller(9, 0)),
+                  died("RecOnePad", count(0, 1.0f, 0)), died("RecNoneCounted", count(0, 0.0f, 1))});
+    ControllerState* controllers = game.GetControllers();
+    ASSERT_NE(controllers, nullptr);
+    controllers->padPresentMask = 1;
+    controllers->maskA = 0x2;
+    controllers->maskB = 0x1;
+    controllers->maskC = 0x2;  // port 1 may not rumble, port 0 may
+    actor->FireCause(CauseId::Died, nullptr, nullptr);
+    EXPECT_EQ(Tags(), (Strings{"RecChEqual", "RecChInside", "RecChOther", "RecContAny1", "RecContAny2", "RecContFree3", "RecContOther",
+                               "RecOnePad", "RecNoneCounted"}));
+
+    g_firings.clear();
+    actor->position = Vec3{0.5f, 0.0f, 0.0f};  // -0.5
+    controllers->padPresentMask = 0;
+    controllers->maskA = 0x7;
+    controllers->maskB = 0x3;
+    controllers->maskC = 0;
+    actor->FireCause(CauseId::Died, nullptr, nullptr);
+    EXPECT_EQ(Tags(), (Strings{"RecChBelow", "RecChOutside", "RecChOther", "RecContAny1", "RecContAll1", "RecContAny2", "RecContAll2",
+                               "RecContFree3", "RecContAllFree3", "RecContOther", "RecNoneCounted"}));
 }
 
 TEST_F(LinkFiring, TheTimelineAndThePathFollowerRaiseTheirCauses)
