@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Files/FileHooks.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ColorRGB.h"
 #include "Shared/World/Core/FrameCounters.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/NamedRequestList.h"
@@ -152,6 +153,17 @@ TEST(FrameCounterStack, TwoLevels)
     EXPECT_EQ(counters.CurrentLevel(), 0);
     counters.Pop();
     EXPECT_EQ(counters.Depth(), 0);
+}
+
+TEST_F(Clock, AmbientColourIsWhiteAtCreation)
+{
+    EXPECT_EQ(level.ambientColour.r, 1.0f);
+    EXPECT_EQ(level.ambientColour.b, 1.0f);
+    EXPECT_EQ(level.ambientColour.packed, 0xFFFFFFFFu);
+    ColorRGB colour{0.25f, 0.5f, 0.0f, 0x40804000u};
+    colour.SetWhite();
+    EXPECT_EQ(colour.g, 1.0f);
+    EXPECT_EQ(colour.packed, 0xFFFFFFFFu);
 }
 
 namespace {
