@@ -26,6 +26,18 @@ public:
     // Returns the address of the new slot.
     T** PushBack(T* pointer) { return Base::PushBack(pointer); }
 
+    // Appends unless null or already present; whether it was appended.
+    bool AddUnique(T* pointer)
+    {
+        if (!pointer)
+            return false;
+        for (size_t i = 0; i < Base::Count(); ++i)
+            if ((*this)[i] == pointer)
+                return false;
+        Base::PushBack(pointer);
+        return true;
+    }
+
     void AssignSingle(T* pointer)
     {
         Base::Erase(0, Base::Count());

@@ -117,7 +117,7 @@ float Ambient(const Actor* actor, int32_t i)
 {
     if (!actor->level)
         return 0.0f;
-    const Level::AmbientColour& c = actor->level->ambientColour;
+    const ColorRGB& c = actor->level->ambientColour;
     return i == 0 ? c.r : i == 1 ? c.g : c.b;
 }
 
@@ -125,7 +125,7 @@ void SetAmbient(Actor* actor, int32_t i, float value)
 {
     if (!actor->level)
         return;
-    Level::AmbientColour& c = actor->level->ambientColour;
+    ColorRGB& c = actor->level->ambientColour;
     (i == 0 ? c.r : i == 1 ? c.g : c.b) = value;
 }
 

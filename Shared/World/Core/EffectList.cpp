@@ -5,12 +5,7 @@
 
 void EffectList::AddUnique(FullscreenEffect* effect)
 {
-    if (!effect)
-        return;
-    for (size_t i = 0; i < m_effects.Count(); ++i)
-        if (m_effects[i] == effect)
-            return;
-    m_effects.PushBack(effect);
+    m_effects.AddUnique(effect);
 }
 
 void EffectList::EnableAll()

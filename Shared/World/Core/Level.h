@@ -16,6 +16,7 @@
 #include "Shared/World/Core/ActorDirectory.h"
 #include "Shared/World/Core/ActorRef.h"
 #include "Shared/World/Core/ActorTreeIterator.h"
+#include "Shared/World/Core/ColorRGB.h"
 #include "Shared/World/Core/WorldAlloc.h"
 #include "Shared/World/Core/WorldSettings.h"
 
@@ -276,10 +277,7 @@ public:
     PtrVector<Level> subLevels;
     LightManager* lightManager = nullptr;
     PortalManager* portalManager = nullptr;
-    struct AmbientColour {
-        float r, g, b;
-        uint32_t packed;
-    } ambientColour{1.0f, 1.0f, 1.0f, 0xFFFFFFFFu};
+    ColorRGB ambientColour;  // white at creation
     ActorSoundList* soundList = nullptr;
     PendingActorList* splitRegions = nullptr;
     PrecacheList* precacheRunner = nullptr;

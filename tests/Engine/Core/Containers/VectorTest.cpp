@@ -267,6 +267,19 @@ TEST(PtrVector, CopiesHaveTheirOwnStorage)
     EXPECT_EQ(copy.Size(), 40u);
 }
 
+TEST(PtrVector, AddUniqueSkipsNullAndPointersAlreadyThere)
+{
+    CountedHooks hooks;
+    int x[2];
+    PtrVector<int> v;
+    EXPECT_TRUE(v.AddUnique(&x[0]));
+    EXPECT_FALSE(v.AddUnique(&x[0]));
+    EXPECT_FALSE(v.AddUnique(nullptr));
+    EXPECT_TRUE(v.AddUnique(&x[1]));
+    ASSERT_EQ(v.Size(), 2u);
+    EXPECT_EQ(v[1], &x[1]);
+}
+
 TEST(PtrVector, ArraysOfArraysCopyEveryInnerArray)
 {
     CountedHooks hooks;

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Shared/World/Core/Actor.h"
+#include "Shared/World/Core/ColorRGB.h"
+#include "Shared/World/Core/EffectList.h"
 #include "Shared/World/Core/FrameCounters.h"
 #include "Shared/World/Core/Level.h"
 #include "Shared/World/Core/NamedRequestList.h"
@@ -154,6 +157,67 @@ TEST(FrameCounterStack, TwoLevels)
     EXPECT_EQ(counters.Depth(), 0);
 }
 
+TEST_F(Clock, AmbientColourIsWhiteAtCreation)
+{
+    EXPECT_EQ(level.ambientColour.r, 1.0f);
+    EXPECT_EQ(level.ambientColour.b, 1.0f);
+    EXPECT_EQ(level.ambientColour.packed, 0xFFFFFFFFu);
+    ColorRGB colour{0.25f, 0.5f, 0.0f, 0x40804000u};
+    colour.SetWhite();
+    EXPECT_EQ(colour.g, 1.0f);
+    EXPECT_EQ(colour.packed, 0xFFFFFFFFu);
+}
+
+namespace {
+
+class CountedEffect : public FullscreenEffect {
+public:
+    explicit CountedEffect(const char* name, int* deleted) : FullscreenEffect(name), m_deleted(deleted) {}
+    ~CountedEffect() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
+
+} // namespace
+
+TEST(EffectLists, AddOnceSwitchRemoveAndDeleteAll)
+{
+    bool ownRegistry = GetManagerRegistry() == nullptr;
+    if (ownRegistry)
+        CreateManagerRegistry();
+    ManagerRegistry* registry = GetManagerRegistry();
+    int deleted = 0;
+    {
+        EffectList list;
+        CountedEffect* a = new CountedEffect("a", &deleted);
+        CountedEffect* b = new CountedEffect("b", &deleted);
+        registry->AddEffect(a);
+        registry->AddEffect(b);
+        list.AddUnique(a);
+        list.AddUnique(a);
+        list.AddUnique(nullptr);
+        list.AddUnique(b);
+        EXPECT_EQ(list.Count(), 2u);
+        list.EnableAll();
+        EXPECT_EQ(b->GetState(), 1);
+        list.DisableAll();
+        EXPECT_EQ(a->GetState(), 0);
+
+        EXPECT_TRUE(list.Remove(a));
+        EXPECT_EQ(deleted, 1);
+        EXPECT_EQ(registry->FindEffect("a", -1), nullptr);
+        EXPECT_EQ(registry->FindEffect("b", -1), b);
+        CountedEffect stranger("c", &deleted);
+        EXPECT_FALSE(list.Remove(&stranger));
+        EXPECT_EQ(deleted, 1);
+    }  // the rest go with the list (and the stranger with its scope)
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(registry->FindEffect("b", -1), nullptr);
+    if (ownRegistry)
+        DestroyManagerRegistry();
+}
+
 namespace {
 
 std::deque<std::function<void()>> g_pending;
@@ -261,6 +325,31 @@ TEST(SplitRegions, ReadyInTheUpdateAfterTheLastVisual)
     EXPECT_EQ(a->visual, nullptr);
     EXPECT_EQ(region->state, 0);
     EXPECT_FALSE(region->root->IsVisible());
+}
+
+TEST(SplitRegions, ListGrowsWithGapsAndFindsNamesIgnoringCase)
+{
+    PendingActorList list;
+    PendingActor* third = list.GetOrCreate(3);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Get(1), nullptr);  // the new entries before it stay empty
+    EXPECT_EQ(list.GetOrCreate(3), third);
+    third->name = "North";
+    EXPECT_EQ(list.IndexOf("NORTH"), 3);
+    EXPECT_EQ(list.Find("north"), third);
+    EXPECT_EQ(list.IndexOf("south"), 0);
+    EXPECT_EQ(list.Get(4), nullptr);
+
+    // A cancel while loading only drops the keep request.
+    third->state = 1;
+    third->keep = third->visible = third->active = 1;
+    third->Cancel();
+    EXPECT_EQ(third->state, 1);
+    EXPECT_EQ(third->keep, 0);
+    EXPECT_EQ(third->visible, 1);
+    list.DeleteAll();
+    EXPECT_EQ(list.Count(), 0);
 }
 
 // ---- Timed controllers ----
