@@ -244,17 +244,20 @@ public:
             m_every[step] = uint8_t(step);
     }
 
-    const uint8_t* Find(const char* key, int* count) const
+    // `row` receives the key's row of the actor's own table, or null.
+    const uint8_t* Find(const char* key, int* count, const PropertyTableRow** row) const
     {
         size_t slot = Hash(key) & (kSlotCount - 1);
         for (int16_t k; (k = m_slots[slot]) >= 0; slot = (slot + 1) & (kSlotCount - 1)) {
             const Entry& entry = m_keys[size_t(k)];
             if (SameKey(entry.key, key)) {
                 *count = entry.count;
+                *row = entry.actorRow;
                 return &m_lists[entry.first];
             }
         }
         *count = m_unknownCount;
+        *row = nullptr;
         return m_lists.data() + m_unknownFirst;
     }
 
@@ -269,6 +272,7 @@ private:
         const char* key;
         uint16_t first;
         uint8_t count;
+        const PropertyTableRow* actorRow;
     };
 
     // CompareNoCase(a, b) == 0, inline.
@@ -302,7 +306,7 @@ private:
         for (const Entry& entry : m_keys)
             if (CompareNoCase(entry.key, key) == 0)
                 return;
-        m_keys.push_back(Entry{key, 0, 0});
+        m_keys.push_back(Entry{key, 0, 0, ActorTableIndex().Find(key)});
     }
 
     std::vector<Entry> m_keys;
@@ -337,7 +341,8 @@ bool Actor::ReadPropertySteps(PropertyReader& reader, bool everyStep, int32_t* d
     // step that declines passes the key on to the next.
     const PropertyStepIndex& index = StepIndex();
     int count = kStepCount;
-    const uint8_t* steps = everyStep ? index.Every() : index.Find(reader.GetKey(), &count);
+    const PropertyTableRow* actorRow = nullptr;
+    const uint8_t* steps = everyStep ? index.Every() : index.Find(reader.GetKey(), &count, &actorRow);
     // A step reading one key is listed only under that key.
     auto Keyed = [&reader, everyStep](const char* key) { return !everyStep || reader.IsKey(key); };
     for (int i = 0; i < count; ++i) {
@@ -350,7 +355,10 @@ bool Actor::ReadPropertySteps(PropertyReader& reader, bool everyStep, int32_t* d
         float value;
         switch (step) {
         case kStepTable:
-            if (const PropertyTableRow* row = reader.FindTableRow(ActorTableIndex())) {
+            // As FindTableRow finds it: the step is listed only for a key
+            // with a row.
+            if (const PropertyTableRow* row = everyStep ? reader.FindTableRow(ActorTableIndex())
+                                                        : reader.AtEnd() ? nullptr : actorRow) {
                 if (reader.StoreTyped(this, *row)) {
                     if (row == &kActorTable[0])
                         orientation.quaternionValid = 1;
