@@ -755,10 +755,21 @@ public:
     Vector<ActorUpdateCallback> updateCallbacks;
     List<AttachedEffect> attachedEffects;
 
+    // The base actor's dispatch. It tries only the steps that may take the
+    // key; `everyStep` tries each step in turn instead, with the same
+    // outcome. `decider` receives the step that ended it, -1 for none.
+    bool ReadPropertySteps(PropertyReader& reader, bool everyStep = false, int32_t* decider = nullptr);
+    // Every key some step reads, once each as case-insensitive keys match.
+    static int32_t PropertyKeyCount();
+    static const char* PropertyKey(int32_t i);
+
 private:
     void ResetMembers();
-    bool ReadPropertySteps(PropertyReader& reader);
-    bool ReadComponentProperty(PropertyReader& reader);
+    // What an optional component's step made of a key: passed it on, took
+    // it, or ended the dispatch without taking it.
+    enum ComponentRead { kComponentPassed, kComponentTaken, kComponentRefused };
+    static ComponentRead Decided(bool taken) { return taken ? kComponentTaken : kComponentRefused; }
+    ComponentRead ReadComponentProperty(PropertyReader& reader, int32_t step);
     // Components of parts not built yet (platform, angular spin, spin
     // inertia, path follower, bounce): false until they land.
     bool ReadPlatformProperty(PropertyReader& reader);

@@ -75,6 +75,11 @@ bool PhysicsBody::ReadProperty(PropertyReader& reader)
     return true;
 }
 
+const PropertyTableRow* PhysicsBody::Table()
+{
+    return kBodyTable;
+}
+
 bool PhysicsBody::IsProperty(PropertyReader& reader)
 {
     static const PropertyTableIndex index(kBodyTable);

@@ -8,6 +8,7 @@
 #include "Engine/Core/Math/Vec3.h"
 
 class PropertyReader;
+struct PropertyTableRow;
 
 class PhysicsBody {
 public:
@@ -31,6 +32,7 @@ public:
     bool ReadProperty(PropertyReader& reader);
     // Whether the current key is one of the four.
     static bool IsProperty(PropertyReader& reader);
+    static const PropertyTableRow* Table();
     // Whether any field differs from a new body's.
     bool DiffersFromDefaults() const;
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Math/FloatMath.h"
+#include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/Actor.h"
 #include "Shared/World/Core/ActorExtras.h"
 #include "Shared/World/Core/ActorRenderState.h"
@@ -279,3 +281,96 @@ TEST_P(ActorProperties, EveryBaseKey)
 
 INSTANTIATE_TEST_SUITE_P(Forms, ActorProperties, ::testing::Values(Form::Text, Form::Binary),
                          [](const ::testing::TestParamInfo<Form>& info) { return std::string(FormName(info.param)); });
+
+namespace {
+
+// A key with its case changed and with bytes beside its letters: the
+// neighbours of the first and last bytes and each byte's other case.
+std::vector<std::string> KeyVariants(const std::string& key)
+{
+    auto printable = [](int c) { return c > ' ' && c < 0x7F; };
+    std::vector<std::string> out = {key, key + "x", key.substr(0, key.size() - 1)};
+    std::string upper = key, lower = key, flipped = key;
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : flipped)
+        if (printable(c ^ 0x20))
+            c = char(c ^ 0x20);
+    out.insert(out.end(), {upper, lower, flipped});
+    for (size_t at : {size_t(0), key.size() - 1})
+        for (int delta : {-1, 1, 0x20, -0x20}) {
+            std::string v = key;
+            int c = static_cast<unsigned char>(v[at]) + delta;
+            if (printable(c)) {
+                v[at] = char(c);
+                out.push_back(v);
+            }
+        }
+    return out;
+}
+
+// Every known key read into the actor as a whole number and as a real
+// one, and a sliding path follower: the components these make stay,
+// so that their own readers see the later keys.
+void GiveComponents(Actor& actor, Form form)
+{
+    for (int32_t i = 0; i < Actor::PropertyKeyCount(); ++i) {
+        EntryReader whole(form, PropertyNode::Int(Actor::PropertyKey(i), 1));
+        actor.ReadPropertySteps(whole.Reader(), true);
+        EntryReader real(form, PropertyNode::Float(Actor::PropertyKey(i), 1.0f));
+        actor.ReadPropertySteps(real.Reader(), true);
+    }
+    EntryReader follower(form, PropertyNode::Int("SlidesOnPath", 1));
+    actor.ReadPropertySteps(follower.Reader(), true);
+}
+
+} // namespace
+
+TEST_P(ActorProperties, IndexedDispatchEndsOnTheStepOfTheFullWalk)
+{
+    // The steps a key may reach follow from the key alone: its variants are
+    // tried on a fresh actor, the keys themselves also with components.
+    std::vector<std::string> keys = {"Wibble", "x", "Q", "au_", "SpinW", "SlidesOnPath", "PathSpeed"};
+    for (int32_t i = 0; i < Actor::PropertyKeyCount(); ++i)
+        keys.push_back(Actor::PropertyKey(i));
+    std::vector<std::string> variants;
+    for (int32_t i = 0; i < Actor::PropertyKeyCount(); ++i)
+        for (const std::string& v : KeyVariants(Actor::PropertyKey(i)))
+            variants.push_back(v);
+    int32_t compared = 0;
+    for (bool withComponents : {false, true}) {
+        for (const std::string& key : withComponents ? keys : variants) {
+            for (const PropertyNode& node : {PropertyNode::Int(key, 1), PropertyNode::Int(key, 0),
+                                             PropertyNode::Float(key, 2.5f), PropertyNode::Vector(key, {1, 2, 3}),
+                                             PropertyNode::Text(key, "x")}) {
+                EntryReader walked(GetParam(), node);
+                EntryReader indexed(GetParam(), node);
+                const char* read = indexed.Reader().GetKey();
+                if (!read || CompareNoCase(key.c_str(), read) != 0)
+                    continue;  // a key the text form cannot hold (it keeps keys in capitals)
+                Actor a("a", "", "");
+                Actor b("b", "", "");
+                if (withComponents) {
+                    GiveComponents(a, GetParam());
+                    GiveComponents(b, GetParam());
+                    // Each component made shows that its keys are among the known.
+                    ASSERT_TRUE(b.physics && b.health && b.timers && b.fluid && b.moveSpeeds && b.spinInertia &&
+                                b.renderState);
+                    ASSERT_TRUE(b.extras && b.extras->platform && b.extras->angularSpin && b.extras->bounce &&
+                                b.extras->shadow && b.extras->damage && b.extras->keySequence && b.extras->inte &&
+                                b.extras->pathFollower);
+                }
+                int32_t walkStep = -2;
+                int32_t indexStep = -2;
+                bool walkTaken = a.ReadPropertySteps(walked.Reader(), true, &walkStep);
+                bool indexTaken = b.ReadPropertySteps(indexed.Reader(), false, &indexStep);
+                ASSERT_EQ(walkStep, indexStep) << key << " components " << withComponents;
+                ASSERT_EQ(walkTaken, indexTaken) << key;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 8000);
+}
