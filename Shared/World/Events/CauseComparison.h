@@ -1,10 +1,11 @@
 #pragma once
-// The integer comparison codes of the cause kinds ("C", "Comp", "OC"):
-// 0 =, 1 !=, 2 <, 3 <=, 4 >, 5 >= (value against the key); any other
-// code holds.
+// The comparison codes the cause kinds ("C", "Comp", "OC") and the link
+// conditions share: 0 =, 1 !=, 2 <, 3 <=, 4 >, 5 >= (value against the
+// key); any other code holds.
 #include <cstdint>
 
-inline bool CompareCauseValue(int32_t code, int32_t value, int32_t key)
+template <typename T>
+inline bool CompareCauseValue(int32_t code, T value, T key)
 {
     switch (code) {
     case 0:

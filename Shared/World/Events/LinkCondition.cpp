@@ -5,6 +5,7 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Events/ActorSelector.h"
+#include "Shared/World/Events/CauseComparison.h"
 #include "Shared/World/Events/ScriptFactory.h"
 
 int32_t LinkCondition::s_live = 0;
@@ -47,18 +48,6 @@ bool LinkCondition::Test(Actor*, Actor*, Actor*)
 bool CompareConditionValue(int32_t code, int32_t value, int32_t v1, int32_t v2)
 {
     switch (code) {
-    case 0:
-        return value == v1;
-    case 1:
-        return value != v1;
-    case 2:
-        return value < v1;
-    case 3:
-        return value <= v1;
-    case 4:
-        return value > v1;
-    case 5:
-        return value >= v1;
     case 6:
         return value == v1 || value == v2;
     case 7:
@@ -68,7 +57,7 @@ bool CompareConditionValue(int32_t code, int32_t value, int32_t v1, int32_t v2)
     case 9:
         return !InRange(value, v1, v2);
     default:
-        return true;
+        return CompareCauseValue(code, value, v1);
     }
 }
 
@@ -124,23 +113,11 @@ bool MapConditionMode(const PtrVector<LinkCondition>& conditions, Level* level, 
 bool CompareConditionFloat(int32_t code, float value, float v1, float v2)
 {
     switch (code) {
-    case 0:
-        return value == v1;
-    case 1:
-        return value != v1;
-    case 2:
-        return value < v1;
-    case 3:
-        return value <= v1;
-    case 4:
-        return value > v1;
-    case 5:
-        return value >= v1;
     case 6:
         return v1 <= value && value <= v2;
     case 7:
         return !(v1 <= value && value <= v2);
     default:
-        return true;
+        return CompareCauseValue(code, value, v1);
     }
 }
