@@ -471,6 +471,20 @@ LRESULT MouseButtonAllowed(bool running, bool device)
     return running && device ? 1 : 0;
 }
 
+// A mouse button stands for pad 0's keys: held and pressed in this frame,
+// or not held and released.
+void PressPadKeys(uint32_t keys)
+{
+    SetPadHeldBits(0, GetPadState(0).held | keys);
+    SetPadPressedBits(0, GetPadState(0).pressed | keys);
+}
+
+void ReleasePadKeys(uint32_t keys)
+{
+    SetPadNotHeldBits(0, GetPadState(0).notHeld | keys);
+    SetPadReleasedBits(0, GetPadState(0).released | keys);
+}
+
 } // namespace
 
 LRESULT GameApplication::OnRightButtonDown(HWND, UINT, WPARAM, LPARAM)
@@ -478,9 +492,7 @@ LRESULT GameApplication::OnRightButtonDown(HWND, UINT, WPARAM, LPARAM)
     LRESULT allowed = MouseButtonAllowed(m_running, m_device != nullptr);
     if (allowed != 1)
         return allowed;
-    const PadState& pad = GetPadState(0);
-    SetPadHeldBits(0, pad.held | kPadKeyEscape);
-    SetPadPressedBits(0, GetPadState(0).pressed | kPadKeyEscape);
+    PressPadKeys(kPadKeyEscape);
     return 0;
 }
 
@@ -489,8 +501,7 @@ LRESULT GameApplication::OnLeftButtonDown(HWND, UINT, WPARAM, LPARAM)
     LRESULT allowed = MouseButtonAllowed(m_running, m_device != nullptr);
     if (allowed != 1)
         return allowed;
-    SetPadHeldBits(0, GetPadState(0).held | kPadKeyConfirm);
-    SetPadPressedBits(0, GetPadState(0).pressed | kPadKeyConfirm);
+    PressPadKeys(kPadKeyConfirm);
     return 0;
 }
 
@@ -499,7 +510,6 @@ LRESULT GameApplication::OnLeftButtonUp(HWND, UINT, WPARAM, LPARAM)
     LRESULT allowed = MouseButtonAllowed(m_running, m_device != nullptr);
     if (allowed != 1)
         return allowed;
-    SetPadNotHeldBits(0, GetPadState(0).notHeld | kPadKeyConfirm);
-    SetPadReleasedBits(0, GetPadState(0).released | kPadKeyConfirm);
+    ReleasePadKeys(kPadKeyConfirm);
     return 0;
 }
