@@ -356,6 +356,9 @@ public:
     Quaternion& GetRotationQuat(Quaternion& out);
     void ComputeOrientation(Quaternion& out);
     void MarkTransformDirty() { transformDirty = kDirtyAll; }
+    // The local matrix with the position put in, placed under the parent's
+    // world (none: the world itself), and its inverse when it has one.
+    void StoreWorldTransform(Matrix& local, const Matrix* parentWorld);
 
     void UpdateWorldTransform();
     const Matrix& UpdateWorldTransformIfDirty();

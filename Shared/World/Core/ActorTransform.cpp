@@ -110,6 +110,20 @@ void Actor::ComputeOrientation(Quaternion& out)
 
 // ---- Matrices ----
 
+void Actor::StoreWorldTransform(Matrix& local, const Matrix* parentWorld)
+{
+    local.m[3][0] = position.x;
+    local.m[3][1] = position.y;
+    local.m[3][2] = position.z;
+    if (parentWorld)
+        MatrixMultiply(worldMatrix, *parentWorld, local);
+    else
+        worldMatrix = local;
+    Matrix inverse = worldMatrix;
+    if (inverse.InvertAffine())
+        inverseWorldMatrix = inverse;
+}
+
 void Actor::UpdateTransform(const Matrix* parentWorld)
 {
     if (transformDirty & kDirtyScale) {
@@ -158,18 +172,7 @@ void Actor::UpdateTransform(const Matrix* parentWorld)
     }
     if (transformKind & kKindRelativeRotation)
         local.RotateXYZ(relativeRotation);
-    local.m[3][0] = position.x;
-    local.m[3][1] = position.y;
-    local.m[3][2] = position.z;
-
-    if (parentWorld)
-        MatrixMultiply(worldMatrix, *parentWorld, local);
-    else
-        worldMatrix = local;
-    Matrix inverse = worldMatrix;
-    if (inverse.InvertAffine())
-        inverseWorldMatrix = inverse;
-
+    StoreWorldTransform(local, parentWorld);
     transformDirty = 0;
     for (Actor* child = firstChild; child; child = child->siblingNext)
         child->UpdateTransform(&worldMatrix);

@@ -63,16 +63,7 @@ void Camera::UpdateTransform(const Matrix* parentWorld)
         if (e.x != 0.0f || e.y != 0.0f || e.z != 0.0f)
             local.RotateXYZ(e);
     }
-    local.m[3][0] = position.x;
-    local.m[3][1] = position.y;
-    local.m[3][2] = position.z;
-    if (parentWorld)
-        MatrixMultiply(worldMatrix, *parentWorld, local);
-    else
-        worldMatrix = local;
-    Matrix inverse = worldMatrix;
-    if (inverse.InvertAffine())
-        inverseWorldMatrix = inverse;
+    StoreWorldTransform(local, parentWorld);
     if (VisualServices* services = Visuals(); services && view)
         services->SetViewPosition(view, position);
     transformDirty = 0;
