@@ -117,6 +117,7 @@ public:
     MemorySurface* RenderTarget() const { return m_renderTarget; }
     MemorySurface* DepthStencil() const { return m_depthStencil; }
     MemorySurface* BackBuffer() const { return m_backBuffer; }
+    MemorySurface* AutoDepthStencil() const { return m_autoDepth; }
     DWORD RenderStateValue(D3DRENDERSTATETYPE state) const { return state < kD3DRenderStateCount ? m_renderStates[state] : 0; }
     DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const { return m_stageStates[stage][type]; }
     DWORD SamplerStateValue(DWORD sampler, D3DSAMPLERSTATETYPE type) const { return m_samplerStates[sampler][type]; }
