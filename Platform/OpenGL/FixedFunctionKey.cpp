@@ -102,7 +102,7 @@ FixedFunctionKey FixedFunctionKey::From(const ShadowDevice& device)
         }
         stage.texCoord = uint8_t(device.StageState(DWORD(s), D3DTSS_TEXCOORDINDEX) & 7);
         IDirect3DBaseTexture9* texture = device.Texture(DWORD(s));
-        stage.kind = !texture                                         ? TextureKind::None
+        stage.kind = !texture                                         ? TextureKind::Absent
                      : texture->GetType() == D3DRTYPE_VOLUMETEXTURE ? TextureKind::Volume
                                                                     : TextureKind::Flat;
         key.SetStage(s, stage);

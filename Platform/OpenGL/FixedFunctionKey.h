@@ -12,7 +12,7 @@ namespace Platform {
 
 class ShadowDevice;
 
-enum class TextureKind : uint8_t { None = 0, Flat = 1, Volume = 2 };
+enum class TextureKind : uint8_t { Absent = 0, Flat = 1, Volume = 2 };
 
 struct StageKey {
     uint8_t colourOp = 0; // 0 disable, 1 select 1, 2 select 2, 3 modulate, 4 modulate 2x, 5 blend current alpha
@@ -22,7 +22,7 @@ struct StageKey {
     uint8_t alphaArg1 = 0;
     uint8_t alphaArg2 = 0;
     uint8_t texCoord = 0; // 0-7
-    TextureKind kind = TextureKind::None;
+    TextureKind kind = TextureKind::Absent;
 };
 
 class FixedFunctionKey {
