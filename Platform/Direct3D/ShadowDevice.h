@@ -128,8 +128,10 @@ public:
 protected:
     // A scripted result for the call (headless), else D3D_OK.
     virtual HRESULT Scripted(const char* call);
-    // One line per call with its arguments (headless records them).
+    // One line per call with its arguments (headless records them); lines
+    // are made only for a device that keeps them.
     virtual void Record(const std::string& line);
+    virtual bool Recording() const { return false; }
     virtual HRESULT DoTestCooperativeLevel() { return D3D_OK; }
     virtual HRESULT DoReset(const D3DPRESENT_PARAMETERS&) { return D3D_OK; }
     virtual HRESULT DoPresent() { return D3D_OK; }

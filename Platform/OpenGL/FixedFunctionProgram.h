@@ -32,6 +32,9 @@ public:
     int halfPixel = -1;
     int textureFactor = -1;
     int alphaReference = -1;
+    // The values last given, so that unchanged uniforms are not set again.
+    float last[29] = {};
+    bool lastValid = false;
 
 private:
     unsigned m_program = 0;

@@ -265,9 +265,11 @@ unsigned GlDevice::Framebuffer(MemorySurface* colour, MemorySurface* depth)
                                   automatic ? m_backDepth : DepthBuffer(depth));
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         glDeleteFramebuffers(1, &name);
+        Forget();
         return 0;
     }
     m_framebuffers[{colourKey, depthKey}] = name;
+    Forget();
     return name;
 }
 
@@ -389,12 +391,26 @@ FixedFunctionProgram* GlDevice::Program()
 void GlDevice::BindTarget()
 {
     unsigned framebuffer = Framebuffer(RenderTarget(), DepthStencil());
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer ? framebuffer : m_backFramebuffer);
-    const D3DVIEWPORT9& vp = Viewport();
+    if (!framebuffer)
+        framebuffer = m_backFramebuffer;
+    if (m_applied.framebuffer != framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        m_applied.framebuffer = framebuffer;
+    }
     // With the upper-left origin the first row is the top: the viewport and
-    // the scissor take Direct3D's rectangles as they are.
-    glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
-    glDepthRange(vp.MinZ, vp.MaxZ);
+    // the scissor take Direct3D's rectangles as they are. Pre-transformed
+    // vertices carry their final depth.
+    D3DVIEWPORT9 vp = Viewport();
+    bool transformed = Layout() && Layout()->transformed;
+    if (std::memcmp(&vp, &m_applied.viewport, sizeof vp) != 0 || transformed != m_applied.transformed) {
+        glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+        if (transformed)
+            glDepthRange(0.0, 1.0);
+        else
+            glDepthRange(vp.MinZ, vp.MaxZ);
+        m_applied.viewport = vp;
+        m_applied.transformed = transformed;
+    }
 }
 
 bool GlDevice::Prepare()
@@ -406,60 +422,84 @@ bool GlDevice::Prepare()
     if (!program)
         return false;
     BindTarget();
-    // Pre-transformed vertices carry their final depth.
     bool transformed = Layout()->transformed;
-    if (transformed)
-        glDepthRange(0.0, 1.0);
-    glUseProgram(program->Program());
-    glDisable(GL_SCISSOR_TEST);
-
-    bool depth = DepthStencil() && RenderStateValue(D3DRS_ZENABLE);
-    if (depth) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(Compare(RenderStateValue(D3DRS_ZFUNC)));
-    } else {
-        glDisable(GL_DEPTH_TEST);
+    if (m_applied.program != program->Program()) {
+        glUseProgram(program->Program());
+        m_applied.program = program->Program();
     }
-    glDepthMask(RenderStateValue(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
-    if (DepthStencil() && RenderStateValue(D3DRS_STENCILENABLE)) {
+
+    DWORD depth = DepthStencil() && RenderStateValue(D3DRS_ZENABLE);
+    if (m_applied.depth != depth) {
+        if (depth)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        m_applied.depth = depth;
+    }
+    if (m_applied.depthFunc != RenderStateValue(D3DRS_ZFUNC)) {
+        m_applied.depthFunc = RenderStateValue(D3DRS_ZFUNC);
+        glDepthFunc(Compare(m_applied.depthFunc));
+    }
+    if (m_applied.depthWrite != RenderStateValue(D3DRS_ZWRITEENABLE)) {
+        m_applied.depthWrite = RenderStateValue(D3DRS_ZWRITEENABLE);
+        glDepthMask(m_applied.depthWrite ? GL_TRUE : GL_FALSE);
+    }
+    DWORD stencil = DepthStencil() && RenderStateValue(D3DRS_STENCILENABLE);
+    if (stencil) {
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(Compare(RenderStateValue(D3DRS_STENCILFUNC)), GLint(RenderStateValue(D3DRS_STENCILREF)),
                       RenderStateValue(D3DRS_STENCILMASK));
         glStencilOp(StencilOp(RenderStateValue(D3DRS_STENCILFAIL)), StencilOp(RenderStateValue(D3DRS_STENCILZFAIL)),
                     StencilOp(RenderStateValue(D3DRS_STENCILPASS)));
         glStencilMask(RenderStateValue(D3DRS_STENCILWRITEMASK));
-    } else {
+    } else if (m_applied.stencil != 0) {
         glDisable(GL_STENCIL_TEST);
     }
-    if (RenderStateValue(D3DRS_ALPHABLENDENABLE)) {
-        glEnable(GL_BLEND);
-        glBlendFunc(BlendFactor(RenderStateValue(D3DRS_SRCBLEND)), BlendFactor(RenderStateValue(D3DRS_DESTBLEND)));
-        glBlendEquation(GL_FUNC_ADD);
-    } else {
-        glDisable(GL_BLEND);
+    m_applied.stencil = stencil;
+    DWORD blend = RenderStateValue(D3DRS_ALPHABLENDENABLE);
+    if (m_applied.blend != blend) {
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        m_applied.blend = blend;
     }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (blend && (m_applied.source != RenderStateValue(D3DRS_SRCBLEND) ||
+                  m_applied.destination != RenderStateValue(D3DRS_DESTBLEND))) {
+        m_applied.source = RenderStateValue(D3DRS_SRCBLEND);
+        m_applied.destination = RenderStateValue(D3DRS_DESTBLEND);
+        glBlendFunc(BlendFactor(m_applied.source), BlendFactor(m_applied.destination));
+        glBlendEquation(GL_FUNC_ADD);
+    }
     // Direct3D culls by the winding on the screen (y down). GL names
     // windings with y up, which the upper-left origin turns over: GL's
     // clockwise is the screen's clockwise.
     DWORD cull = RenderStateValue(D3DRS_CULLMODE);
-    if (cull == D3DCULL_NONE) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
-        glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    if (m_applied.cull != cull) {
+        if (cull == D3DCULL_NONE) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+        }
+        m_applied.cull = cull;
     }
     DWORD fill = RenderStateValue(D3DRS_FILLMODE);
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    if (m_applied.fill != fill) {
+        glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                         : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                     : GL_FILL);
+        m_applied.fill = fill;
+    }
 
     for (DWORD s = 0; s < DWORD(FixedFunctionKey::kStages); ++s) {
         if (StageState(s, D3DTSS_COLOROP) == D3DTOP_DISABLE)
             break;
         GlTexture* texture = ShadowDevice::Texture(s) ? Texture(ShadowDevice::Texture(s)) : nullptr;
-        glActiveTexture(GL_TEXTURE0 + s);
         if (!texture)
             continue;
+        glActiveTexture(GL_TEXTURE0 + s);
         glBindTexture(texture->target, texture->name);
         GLuint sampler = m_samplers[s];
         glBindSampler(s, sampler);
@@ -484,35 +524,72 @@ bool GlDevice::Prepare()
         DWORD biasBits = SamplerStateValue(s, D3DSAMP_MIPMAPLODBIAS);
         std::memcpy(&bias, &biasBits, 4);
         glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bias);
+        glActiveTexture(GL_TEXTURE0);
     }
-    glActiveTexture(GL_TEXTURE0);
 
+    // The uniforms, set when they change.
     const D3DVIEWPORT9& vp = Viewport();
+    float values[29] = {};
+    float* v = values;
+    *v++ = float(vp.X);
+    *v++ = float(vp.Y);
+    *v++ = float(std::max(vp.Width, 1u));
+    *v++ = float(std::max(vp.Height, 1u));
+    *v++ = transformed ? 0.0f : vp.MinZ;
+    *v++ = transformed ? 1.0f : vp.MaxZ;
+    // Half a pixel (a 256th short, as for screen vertices) in clip units.
+    const float shift = 2.0f * 0.49609375f;
+    *v++ = shift / float(std::max(vp.Width, 1u));
+    *v++ = shift / float(std::max(vp.Height, 1u));
+    D3DCOLOR factor = RenderStateValue(D3DRS_TEXTUREFACTOR);
+    *v++ = float((factor >> 16) & 0xFF) / 255.0f;
+    *v++ = float((factor >> 8) & 0xFF) / 255.0f;
+    *v++ = float(factor & 0xFF) / 255.0f;
+    *v++ = float(factor >> 24) / 255.0f;
+    *v++ = float(RenderStateValue(D3DRS_ALPHAREF));
     if (program->worldViewProjection >= 0) {
         auto matrix = [this](D3DTRANSFORMSTATETYPE t) {
             const D3DMATRIX* m = TransformOf(t);
             return m ? *m : Identity();
         };
         D3DMATRIX wvp = Multiply(Multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
-        // Row vectors in rows are GL's columns: no transpose.
-        glUniformMatrix4fv(program->worldViewProjection, 1, GL_FALSE, &wvp.m[0][0]);
+        std::memcpy(v, &wvp.m[0][0], sizeof wvp.m);
     }
-    glUniform4f(program->viewport, float(vp.X), float(vp.Y), float(std::max(vp.Width, 1u)),
-                float(std::max(vp.Height, 1u)));
-    glUniform2f(program->depthRange, transformed ? 0.0f : vp.MinZ, transformed ? 1.0f : vp.MaxZ);
-    // Half a pixel (a 256th short, as for screen vertices) in clip units.
-    const float shift = 2.0f * 0.49609375f;
-    glUniform2f(program->halfPixel, shift / float(std::max(vp.Width, 1u)), shift / float(std::max(vp.Height, 1u)));
-    D3DCOLOR factor = RenderStateValue(D3DRS_TEXTUREFACTOR);
-    glUniform4f(program->textureFactor, float((factor >> 16) & 0xFF) / 255.0f, float((factor >> 8) & 0xFF) / 255.0f,
-                float(factor & 0xFF) / 255.0f, float(factor >> 24) / 255.0f);
-    glUniform1f(program->alphaReference, float(RenderStateValue(D3DRS_ALPHAREF)));
+    // Each group of uniforms is set when it differs from what the program holds.
+    auto changed = [&](int from, int count) {
+        bool differs = !program->lastValid || std::memcmp(values + from, program->last + from, sizeof(float) * size_t(count));
+        return differs;
+    };
+    const float* u = values;
+    if (changed(0, 4))
+        glUniform4f(program->viewport, u[0], u[1], u[2], u[3]);
+    if (changed(4, 2))
+        glUniform2f(program->depthRange, u[4], u[5]);
+    if (changed(6, 2))
+        glUniform2f(program->halfPixel, u[6], u[7]);
+    if (changed(8, 4))
+        glUniform4f(program->textureFactor, u[8], u[9], u[10], u[11]);
+    if (changed(12, 1))
+        glUniform1f(program->alphaReference, u[12]);
+    // Row vectors in rows are GL's columns: no transpose.
+    if (program->worldViewProjection >= 0 && changed(13, 16))
+        glUniformMatrix4fv(program->worldViewProjection, 1, GL_FALSE, u + 13);
+    std::memcpy(program->last, values, sizeof values);
+    program->lastValid = true;
     return true;
 }
 
-void GlDevice::Attributes(const VertexLayout& layout, size_t base, UINT stride)
+void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride)
 {
-    glBindVertexArray(m_vertexArray);
+    const void* declaration = VertexDeclaration();
+    if (m_applied.fvf == FVF() && m_applied.declaration == declaration && m_applied.stride == stride &&
+        m_applied.buffer == buffer && m_applied.base == base)
+        return;
+    m_applied.fvf = FVF();
+    m_applied.declaration = declaration;
+    m_applied.stride = stride;
+    m_applied.buffer = buffer;
+    m_applied.base = base;
     for (GLuint i = 0; i < 2 + FixedFunctionProgram::kTexCoordSets; ++i)
         glDisableVertexAttribArray(i);
     // Missing inputs: white diffuse, zero coordinates.
@@ -545,30 +622,27 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
         return;
     UINT n = PrimitiveVertices(type, count);
     size_t bytes = size_t(n) * stride;
-    glBindVertexArray(m_vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, m_stream);
-    if (bytes > kStreamBytes) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices, GL_STREAM_DRAW);
-        m_streamOffset = kStreamBytes; // the next draw starts a fresh store
-        Attributes(*Layout(), 0, stride);
-        glDrawArrays(Primitive(type), 0, GLsizei(n));
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
-        m_streamOffset = 0;
-        return;
+    // Vertices go on whole strides of the streaming buffer, so that the
+    // inputs stay set and each draw starts at its first vertex.
+    size_t at = (m_streamOffset + stride - 1) / stride * stride;
+    if (bytes > kStreamBytes || at + bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max(bytes, kStreamBytes)), nullptr, GL_STREAM_DRAW);
+        at = 0;
     }
-    if (m_streamOffset + bytes > kStreamBytes) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
-        m_streamOffset = 0;
-    }
-    void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(m_streamOffset), GLsizeiptr(bytes),
+    void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(bytes),
                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (!to)
         return;
     std::memcpy(to, vertices, bytes);
     glUnmapBuffer(GL_ARRAY_BUFFER);
-    Attributes(*Layout(), m_streamOffset, stride);
-    glDrawArrays(Primitive(type), 0, GLsizei(n));
-    m_streamOffset += (bytes + 63) & ~size_t(63);
+    Attributes(*Layout(), m_stream, 0, stride);
+    glDrawArrays(Primitive(type), GLint(at / stride), GLsizei(n));
+    m_streamOffset = at + bytes;
+    if (bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+        m_streamOffset = 0;
+    }
 }
 
 void GlDevice::DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT, UINT, UINT start, UINT count)
@@ -578,10 +652,9 @@ void GlDevice::DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT, UIN
     UINT offset = 0, stride = 0;
     auto* vertices = static_cast<MemoryVertexBuffer*>(StreamSource(&offset, &stride));
     auto* indices = static_cast<MemoryIndexBuffer*>(Indices());
-    glBindVertexArray(m_vertexArray);
-    Buffer(vertices->Entry().Serial(), vertices->Bytes().Generation(), vertices->Bytes().Data(),
-           vertices->Bytes().Length(), GL_ARRAY_BUFFER);
-    Attributes(*Layout(), offset, stride);
+    unsigned buffer = Buffer(vertices->Entry().Serial(), vertices->Bytes().Generation(), vertices->Bytes().Data(),
+                             vertices->Bytes().Length(), GL_ARRAY_BUFFER);
+    Attributes(*Layout(), buffer, offset, stride);
     Buffer(indices->Entry().Serial(), indices->Bytes().Generation(), indices->Bytes().Data(),
            indices->Bytes().Length(), GL_ELEMENT_ARRAY_BUFFER);
     UINT size = indices->IndexSize();
@@ -629,6 +702,7 @@ void GlDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR 
         glClear(mask);
     }
     glDisable(GL_SCISSOR_TEST);
+    Forget();
 }
 
 bool GlDevice::DoStretchRect(MemorySurface* source, const RECT& s, MemorySurface* dest, const RECT& d, DWORD filter)
@@ -646,6 +720,7 @@ bool GlDevice::DoStretchRect(MemorySurface* source, const RECT& s, MemorySurface
     glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
                       filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer);
+    Forget();
     return true;
 }
 
@@ -664,6 +739,7 @@ std::vector<uint32_t> GlDevice::ReadTarget(MemorySurface* target)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backFramebuffer);
+    Forget();
     if (target->Format() != D3DFMT_A8R8G8B8)
         for (uint32_t& p : pixels)
             p |= 0xFF000000u;
@@ -678,6 +754,7 @@ HRESULT GlDevice::DoPresent()
         m_presented = ReadBackBuffer();
     m_presenter->Present(m_backFramebuffer, int(Parameters().BackBufferWidth), int(Parameters().BackBufferHeight));
     glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer);
+    Forget();
     return D3D_OK;
 }
 
@@ -696,6 +773,7 @@ HRESULT GlDevice::DoReset(const D3DPRESENT_PARAMETERS& parameters)
         glDeleteRenderbuffers(1, &d);
     m_depthBuffers.clear();
     DestroyBackBuffer();
+    Forget();
     m_presenter->SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     return D3D_OK;
 }

@@ -84,9 +84,28 @@ private:
     // Sets everything but the vertex inputs for a draw; false when it cannot.
     bool Prepare();
     void BindTarget();
-    void Attributes(const VertexLayout& layout, size_t base, UINT stride);
+    void Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride);
+
+    // The GL state last set for a draw, so that a draw sets only what
+    // changed; anything else that touches GL forgets it.
+    struct Applied {
+        unsigned framebuffer = ~0u;
+        D3DVIEWPORT9 viewport{~0u, ~0u, ~0u, ~0u, -1.0f, -1.0f};
+        bool transformed = false;
+        unsigned program = ~0u;
+        DWORD depth = ~0u, depthFunc = ~0u, depthWrite = ~0u, stencil = ~0u;
+        DWORD blend = ~0u, source = ~0u, destination = ~0u, cull = ~0u, fill = ~0u;
+        // Vertex inputs: the layout's format or declaration, stride, buffer, start.
+        DWORD fvf = ~0u;
+        const void* declaration = nullptr;
+        UINT stride = 0;
+        unsigned buffer = ~0u;
+        size_t base = ~size_t(0);
+    };
+    void Forget() { m_applied = Applied{}; }
 
     std::unique_ptr<GlPresenter> m_presenter;
+    Applied m_applied;
     unsigned m_backFramebuffer = 0;
     unsigned m_backColour = 0;
     unsigned m_backDepth = 0;

@@ -340,27 +340,121 @@ TEST_F(GlProbe, RenderTargetsDepthAndCullingKeepDirect3DsConventions)
         depth->Release();
 }
 
-TEST_F(GlProbe, TheKeyIsAPureFunctionOfTheState)
+// The key needs no GL: the headless device's state gives it.
+TEST(FixedFunctionKeyTable, TheKeyIsAPureFunctionOfTheState)
 {
-    IDirect3DTexture9* t = MakeTexture(1, 1, {0xFFFFFFFFu});
-    m_device->SetFVF(kScreenFvf);
-    Stage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
-    Platform::FixedFunctionKey a = Platform::FixedFunctionKey::From(*m_device);
-    m_device->SetTexture(0, t);
-    Platform::FixedFunctionKey b = Platform::FixedFunctionKey::From(*m_device);
+    Platform::UseHeadless();
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 64;
+    p.BackBufferHeight = 64;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &device), D3D_OK);
+    auto* shadow = static_cast<Platform::ShadowDevice*>(device);
+    auto stage = [&](DWORD s, DWORD colourOp, DWORD alphaOp) {
+        device->SetTextureStageState(s, D3DTSS_COLOROP, colourOp);
+        device->SetTextureStageState(s, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(s, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        device->SetTextureStageState(s, D3DTSS_ALPHAOP, alphaOp);
+    };
+    IDirect3DTexture9* flat = nullptr;
+    IDirect3DVolumeTexture9* volume = nullptr;
+    device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &flat, nullptr);
+    device->CreateVolumeTexture(4, 4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &volume, nullptr);
+    device->SetFVF(kScreenFvf);
+    stage(0, D3DTOP_MODULATE, D3DTOP_DISABLE);
+    Platform::FixedFunctionKey a = Platform::FixedFunctionKey::From(*shadow);
+    EXPECT_TRUE(a.Transformed());
+    EXPECT_TRUE(a.Diffuse());
+    EXPECT_EQ(a.Stage(0).colourOp, 3);
+    EXPECT_EQ(a.Stage(0).alphaOp, 0);
+    EXPECT_EQ(a.Stage(0).kind, Platform::TextureKind::Absent);
+    device->SetTexture(0, flat);
+    Platform::FixedFunctionKey b = Platform::FixedFunctionKey::From(*shadow);
     EXPECT_FALSE(a == b) << "the kind of texture bound is part of the key";
     EXPECT_EQ(b.Stage(0).kind, Platform::TextureKind::Flat);
-    EXPECT_EQ(b.Stage(0).colourOp, 3);
-    EXPECT_EQ(b.Stage(0).alphaOp, 0);
-    EXPECT_TRUE(b.Transformed());
     // Stages after a disabled one do not count.
-    Stage(2, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT);
-    EXPECT_TRUE(Platform::FixedFunctionKey::From(*m_device) == b);
-    m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678u);
-    m_device->SetRenderState(D3DRS_ALPHAREF, 99);
-    EXPECT_TRUE(Platform::FixedFunctionKey::From(*m_device) == b) << "factor and reference are uniforms";
-    m_device->SetTexture(0, nullptr);
-    t->Release();
+    stage(2, D3DTOP_MODULATE2X, D3DTOP_MODULATE);
+    device->SetTexture(2, volume);
+    EXPECT_TRUE(Platform::FixedFunctionKey::From(*shadow) == b);
+    stage(1, D3DTOP_BLENDCURRENTALPHA, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 3);
+    Platform::FixedFunctionKey c = Platform::FixedFunctionKey::From(*shadow);
+    EXPECT_EQ(c.Stage(1).colourOp, 5);
+    EXPECT_EQ(c.Stage(1).texCoord, 3);
+    EXPECT_EQ(c.Stage(2).colourOp, 4);
+    EXPECT_EQ(c.Stage(2).alphaOp, 3);
+    EXPECT_EQ(c.Stage(2).kind, Platform::TextureKind::Volume);
+    // Factor, reference and matrices are uniforms; the alpha test and the
+    // layout are not.
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678u);
+    device->SetRenderState(D3DRS_ALPHAREF, 99);
+    EXPECT_TRUE(Platform::FixedFunctionKey::From(*shadow) == c);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    Platform::FixedFunctionKey d = Platform::FixedFunctionKey::From(*shadow);
+    EXPECT_TRUE(d.AlphaTest());
+    EXPECT_EQ(d.AlphaFunc(), D3DCMP_GREATER);
+    device->SetFVF(kWorldFvf);
+    Platform::FixedFunctionKey e = Platform::FixedFunctionKey::From(*shadow);
+    EXPECT_FALSE(e.Transformed());
+    EXPECT_TRUE(e.Lighting()) << "asked for (and drawn unlit)";
+    for (DWORD s = 0; s < 4; ++s)
+        device->SetTexture(s, nullptr);
+    flat->Release();
+    volume->Release();
+    device->Release();
+    d3d->Release();
+}
+
+// Volume textures on stage 3 (as the ambient volume binds them): DXT1 blocks
+// decoded on upload, A8R8G8B8 texels as they are, sampled by 3D coordinates.
+TEST_F(GlProbe, VolumeTexturesAreSampledInThreeDimensions)
+{
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_A8R8G8B8}) {
+        IDirect3DVolumeTexture9* volume = nullptr;
+        ASSERT_EQ(m_device->CreateVolumeTexture(4, 4, 2, 1, 0, format, D3DPOOL_MANAGED, &volume, nullptr), D3D_OK);
+        D3DLOCKED_BOX box{};
+        volume->LockBox(0, &box, nullptr, 0);
+        for (int z = 0; z < 2; ++z) {
+            auto* slice = static_cast<uint8_t*>(box.pBits) + z * box.SlicePitch;
+            if (format == D3DFMT_DXT1) {
+                uint16_t colour = z == 0 ? 0xF800 : 0x001F; // red, then blue; all indices 0
+                const uint8_t block[8] = {uint8_t(colour), uint8_t(colour >> 8), 0, 0, 0, 0, 0, 0};
+                std::copy(block, block + 8, slice);
+            } else {
+                for (int i = 0; i < 16; ++i)
+                    reinterpret_cast<uint32_t*>(slice)[i] = z == 0 ? 0xFFFF0000u : 0xFF0000FFu;
+            }
+        }
+        volume->UnlockBox(0);
+        m_device->SetTexture(3, volume);
+        for (DWORD s = 0; s < 3; ++s)
+            Stage(s, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT);
+        Stage(3, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT);
+        m_device->SetTextureStageState(3, D3DTSS_TEXCOORDINDEX, 0); // the stage's own set 3 is not in the layout
+        m_device->SetVertexDeclaration(declaration);
+        for (float w : {0.25f, 0.75f}) {
+            struct {
+                float x, y, z, u, v, w;
+            } quad[4] = {{-1, 1, 0.5f, 0, 0, w}, {1, 1, 0.5f, 1, 0, w}, {-1, -1, 0.5f, 0, 1, w}, {1, -1, 0.5f, 1, 1, w}};
+            ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
+            EXPECT_EQ(Pixel(20, 20), w < 0.5f ? 0xFFFF0000u : 0xFF0000FFu) << "format " << format << " w " << w;
+        }
+        m_device->SetTexture(3, nullptr);
+        volume->Release();
+    }
+    for (DWORD s = 0; s < 4; ++s)
+        Stage(s, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT);
+    declaration->Release();
 }
 
 // The golden picture of the device: quads in the probe states, a render
