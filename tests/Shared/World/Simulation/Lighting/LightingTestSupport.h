@@ -3,6 +3,7 @@
 // level behind the simulation seam's light and fog operations, and a fog
 // state that counts the moments it is told of.
 #include <cstdint>
+#include <vector>
 
 #include "Shared/System/FogState.h"
 #include "Shared/World/Core/Services/WorldServices.h"
@@ -93,6 +94,25 @@ public:
     int32_t ranges = 0;
 };
 
+// The render double that also records screen rectangles and text fades.
+class WorldActorRender : public WorldTest::FakeRender {
+public:
+    struct Rectangle {
+        Camera* camera;
+        uint32_t colour;
+    };
+    void DrawScreenRectangle(Camera* camera, uint32_t colour) override { rectangles.push_back({camera, colour}); }
+    void SetTextFade(Level* level, float factor) override
+    {
+        fadeLevel = level;
+        fadeFactor = factor;
+    }
+
+    std::vector<Rectangle> rectangles;
+    Level* fadeLevel = nullptr;
+    float fadeFactor = 1.0f;
+};
+
 // The doubles with the real lighting, installed for the life of a test.
 class LightingScope {
 public:
@@ -107,7 +127,7 @@ public:
     LightingScope& operator=(const LightingScope&) = delete;
 
     LightingSimulation simulation;
-    WorldTest::FakeRender render;
+    WorldActorRender render;
 };
 
 } // namespace LightingTest
