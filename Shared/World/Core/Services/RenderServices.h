@@ -56,6 +56,11 @@ public:
     // none and 1.0 when it ends.
     virtual void SetTextFade(Level*, float) {}
 
+    // The texture of the first material of the actor's visual gets the
+    // video texture flag (0x1000); false when the material manager or such a
+    // material is missing.
+    virtual bool FlagVideoTexture(Actor*) { return false; }
+
     // A flat rectangle over the camera's viewport (the whole screen without
     // one) in the colour (bytes red, green, blue, alpha), blended by its
     // alpha with the material manager's default material.
