@@ -1,7 +1,10 @@
 #include "Shared/World/Core/Game/Game.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "App/Sound/ActorSoundList.h"
 #include "App/GameSettings.h"
@@ -415,6 +418,16 @@ bool Game::ParseGameFile()
     TextPropertyReader reader;
     if (!reader.OpenFile(current.CStr()))
         return false;
+    // Each description file is followed once: "GoTo"s that lead back to a
+    // file already read would loop for ever.
+    std::vector<std::string> read;
+    auto folded = [](const String& path) {
+        std::string key(path.CStr());
+        for (char& c : key)
+            c = FoldForCompare(c);
+        return key;
+    };
+    read.push_back(folded(current));
     char resolved[kPathCapacity];
     while (reader.Next()) {
         const char* value = reader.GetValueText();
@@ -431,8 +444,15 @@ bool Game::ParseGameFile()
             if (!next.IsEmpty() && !IsSeparator(next.CStr()[next.Length() - 1]))
                 next.AppendChar('\\');
             next.Append(FileNameOf(current.CStr()));
+            std::string key = folded(next);
+            if (std::find(read.begin(), read.end(), key) != read.end()) {
+                LogPrintf("Game.txt: \"GoTo\" in '%s' leads back to '%s', which was already read; the chain ends there.\n",
+                          current.CStr(), next.CStr());
+                return true;
+            }
             if (!reader.OpenFile(next.CStr()))
                 return true;
+            read.push_back(key);
             current = next;
         } else if (reader.IsKey("DataPath")) {
             // Relative unless it has a drive letter (or, here, a leading '/').
@@ -896,15 +916,15 @@ bool Game::ResolvePath(const char* fileName, char* out) const
     size_t rootLength = size_t(dataPath.Length());
     const char* name = fileName;
 
-    // A name under the data root is kept whole (already resolved ones too):
-    // the root without a final "\." or '.', followed by a separator or the end.
+    // A name that begins with the data root is kept whole (already resolved
+    // ones too): the first characters of the root without a final "\." or
+    // '.', whatever follows them.
     size_t compared = rootLength;
     if (rootLength > 2 && root[rootLength - 2] == '\\' && root[rootLength - 1] == '.')
         compared = rootLength - 2;
     else if (rootLength > 1 && root[rootLength - 1] == '.' && root[rootLength - 2] != '.')
         compared = rootLength - 1;
-    bool keepWhole = rootLength > 0 && BeginsWith(name, root, compared) &&
-                     (IsSeparator(name[compared]) || name[compared] == 0 || IsSeparator(root[compared - 1]));
+    bool keepWhole = rootLength > 0 && BeginsWith(name, root, compared);
     if (!keepWhole && rootLength == 0 && name[0] == '/')
         keepWhole = true;  // an absolute name without a data root
     if (!keepWhole && HasDriveLetter(name))
