@@ -24,14 +24,14 @@
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/TextQueue.h"
-#include "Shared/World/Core/Widget.h"
+#include "Shared/World/Core/EngineActors/Widget.h"
 #include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Win32/Keyboard.h"
 #include "Platform/Win32/Win32.h"
-#include "Shared/World/Core/Actor.h"
-#include "Shared/World/Core/ActorTreeIterator.h"
-#include "Shared/World/Core/Level.h"
-#include "Shared/World/Core/WorldServices.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Actor/ActorTreeIterator.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // and the levels' 2D texts are real.
 #include "App/RenderManager.h"
 #include "Engine/Win32DX8/EngineParts.h"
-#include "Shared/World/Core/RenderServices.h"
+#include "Shared/World/Core/Services/RenderServices.h"
 
 class AppFramework_DX9;
 class Win32DX8_Engine;

@@ -8,8 +8,8 @@
 #include "Engine/Core/Resources/GeometryPool.h"
 #include "Engine/Core/Resources/GeometryServices.h"
 #include "Engine/Core/Text/TextCompare.h"
-#include "Shared/World/Core/Game.h"
-#include "Shared/World/Core/WorldServices.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "WorldTestSupport.h"
 
 namespace WorldTest {

@@ -13,8 +13,8 @@
 #include "Engine/Core/Math/Vec3.h"
 #include "Engine/Core/Resources/AnimationRequest.h"
 #include "Engine/Core/Resources/MeshInstanceInterface.h"
-#include "Shared/World/Core/ParticleServices.h"
-#include "Shared/World/Core/VisualServices.h"
+#include "Shared/World/Core/Services/ParticleServices.h"
+#include "Shared/World/Core/Services/VisualServices.h"
 #include "Support/TempDir.h"
 #include "tests/Engine/Core/ResourceTestDoubles.h"
 

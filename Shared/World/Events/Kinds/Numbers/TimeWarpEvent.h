@@ -1,0 +1,22 @@
+#pragma once
+// "TimeWarp": slows or speeds up the target's level for a time. Its keys are read; the action is not built
+// yet.
+#include <cstdint>
+
+#include "Shared/World/Events/Script/Event.h"
+
+class TimeWarpEvent : public Event {
+public:
+    struct Data {
+        float duration = 0.0f; // "D": negative: until changed; 0 ends
+        float actorFactor = 0.0f; // "C"
+        float clockFactor = 0.0f; // "O"
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+
+    const Data& GetKindData() const { return m_kind; }
+
+private:
+    Data m_kind;
+};
