@@ -31,6 +31,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
+#include "Shared/World/Events/Script/ScriptLog.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
@@ -188,6 +189,7 @@ void Game::DeleteLevel(Level* level)
 {
     if (currentLevel == level)
         currentLevel = nullptr;
+    ScriptLog::DumpLevel(level, "unload");
     delete level;
     if (typeCache)
         typeCache->PurgeUnused();
