@@ -109,10 +109,11 @@ public:
         return true;
     }
 
+    // The record's closing brace is where its values end, not a word.
     bool Word(String* out)
     {
         ++m_position;
-        return m_tokenizer.ReadString(*out);
+        return m_tokenizer.ReadString(*out) && std::strcmp(out->CStr(), "}") != 0;
     }
 
     // Four colour bytes as red, green, blue, alpha in memory order.
