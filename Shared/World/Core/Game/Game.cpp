@@ -31,6 +31,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
+#include "Shared/World/Events/Script/ScriptLog.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
@@ -161,6 +162,8 @@ Game::~Game()
     sound = nullptr;
     WorldDelete(memoryUnit);
     memoryUnit = nullptr;
+    if (fileSystem)
+        fileSystem->UnmountAll();
     WorldDelete(fileSystem);
     fileSystem = nullptr;
     WorldDelete(text);
@@ -184,10 +187,32 @@ Game::~Game()
         g_game = nullptr;
 }
 
+const char* Game::NextStartLevel() const
+{
+    for (uint32_t i = 1; levelList && i <= levelList->Count(); ++i) {
+        String name(levelList->Get(i));
+        ResolveRequestName(name);
+        bool failed = false;
+        for (size_t f = 0; f < m_failedLevels.Count() && !failed; ++f)
+            failed = m_failedLevels[f].Compare(name.CStr()) == 0;
+        if (!failed)
+            return levelList->Get(i);
+    }
+    return nullptr;
+}
+
 void Game::DeleteLevel(Level* level)
 {
+    if (level->LoadFailed()) {
+        bool known = false;
+        for (size_t f = 0; f < m_failedLevels.Count() && !known; ++f)
+            known = m_failedLevels[f].Compare(level->GetName()) == 0;
+        if (!known)
+            m_failedLevels.PushBack(String(level->GetName()));
+    }
     if (currentLevel == level)
         currentLevel = nullptr;
+    ScriptLog::DumpLevel(level, "unload");
     delete level;
     if (typeCache)
         typeCache->PurgeUnused();
@@ -416,8 +441,11 @@ bool Game::ParseGameFile()
     }
 
     TextPropertyReader reader;
-    if (!reader.OpenFile(current.CStr()))
+    if (!reader.OpenFile(current.CStr())) {
+        LogPrintf("Game description '%s' %s.\n", current.CStr(),
+                  g_fileHooks.Exists(current.CStr()) ? "could not be read" : "is missing");
         return false;
+    }
     // Each description file is followed once: "GoTo"s that lead back to a
     // file already read would loop for ever.
     std::vector<std::string> read;
@@ -469,6 +497,8 @@ bool Game::ParseGameFile()
             if (levelList)
                 levelList->Set(resolved, 0);
         } else {
+            LogPrintf("Game description '%s' could not be read: the key \"%s\"%s is not one it takes.\n",
+                      current.CStr(), reader.GetKey(), reader.GetDepth() > 0 ? " inside a block" : "");
             return false;
         }
     }
@@ -513,7 +543,10 @@ void Game::Tick()
     if (auto* video = dynamic_cast<VideoPlayer*>(g_videoPlayer))
         video->Update();
     if (levelStack.IsEmpty() && !pendingRequest.IsPending() && levelList && levelList->Count() > 0) {
-        String first(levelList->Get(1));
+        const char* next = NextStartLevel();
+        if (!next)
+            Fatal("There are no levels.\n");
+        String first(next);
         RequestLevel(first.CStr(), 0, 0, nullptr);
     }
     g_fileHooks.Service();

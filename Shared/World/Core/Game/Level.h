@@ -244,6 +244,8 @@ public:
 
     const char* GetName() const { return name.CStr(); }
     int32_t GetLoadState() const { return loadState; }
+    // Whether the last load found no level file to build the level from.
+    bool LoadFailed() const { return m_loadFailed; }
     const PtrVector<RecordedObject>& GetPaths() const { return paths; }
     RecordedObject* GetNavData() const { return navData; }
 
@@ -352,6 +354,8 @@ private:
     String m_instanceFile;
     int32_t m_placementDepth = 0;
     bool m_reportedDeepNesting = false;
+    bool m_loadFailed = false;
+    void ReportUnreadableLevelFile();
 
     float m_steps[3] = {0.0f, 0.0f, 0.0f};  // per time class, during an update
     int32_t m_issuing = 0;  // requests being issued: completion waits

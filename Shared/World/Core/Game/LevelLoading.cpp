@@ -70,7 +70,7 @@ bool ReadInstanceData(const char* fileName, const void* data, int32_t size, Read
     if (length >= BinaryPropertyReader::kSignatureSize && BinaryPropertyReader::HasSignature(bytes, length, 'i')) {
         BinaryPropertyReader binary;
         if (binary.Attach(static_cast<const uint8_t*>(bytes) + BinaryPropertyReader::kSignatureSize,
-                          length - BinaryPropertyReader::kSignatureSize))
+                          length - BinaryPropertyReader::kSignatureSize, fileName))
             read(binary);
         return true;
     }
@@ -95,11 +95,20 @@ void Level::LoadSync(const char* levelName)
             InitEffects();
             RunPrecacheList();
             LoadTypeInstances(type->GetName().CStr(), nullptr);
+        } else {
+            ReportUnreadableLevelFile();
         }
     }
     FinishLoad();
     loadState = kLoaded;
     LogPrintf("Level Load Took. %f\n", GetTimeSeconds() - start);
+}
+
+void Level::ReportUnreadableLevelFile()
+{
+    m_loadFailed = true;
+    LogPrintf("Level '%s' could not be loaded: its level file '%s' is missing or could not be read.\n", GetName(),
+              Resolved(GetName()).CStr());
 }
 
 ActorType* Level::LoadLevelFile(const char* fileName, bool async)
@@ -557,9 +566,11 @@ void Level::OnLevelFileRead(void* data, int32_t length, void* user)
         return;
     ++level->m_issuing;
     ActorTypeCache* cache = TypeCache();
-    ActorType* type = cache && data ? cache->LoadFromMemory(data, length) : nullptr;
+    ActorType* type = cache && data ? cache->LoadFromMemory(data, length, Resolved(level->GetName()).CStr()) : nullptr;
     if (type)
         level->CreateRootActor(type);
+    else
+        level->ReportUnreadableLevelFile();
     level->loadState = kLevelFileRead;
     if (type)
         level->RequestTypeInstances(type);
