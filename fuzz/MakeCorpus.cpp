@@ -20,6 +20,7 @@
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
+#include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/KeyValueTableWriter.h"
@@ -517,6 +518,13 @@ void WaveFiles(const std::filesystem::path& folder)
     Save(folder, "cut.wav", cut);
 }
 
+void Expressions(const std::filesystem::path& folder)
+{
+    int index = 0;
+    for (const Bytes& seed : Tools::ExpressionSeeds())
+        Save(folder, "expression" + std::to_string(index++) + ".txt", seed);
+}
+
 void LinkBlocks(const std::filesystem::path& folder)
 {
     using Tools::LinkKey;
@@ -777,5 +785,6 @@ int main(int argc, char** argv)
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
     PrecacheLists(root / "PrecacheList");
+    Expressions(root / "Expression");
     return 0;
 }
