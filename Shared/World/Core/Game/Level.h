@@ -19,6 +19,7 @@
 #include "Shared/World/Core/Math/ColorRGB.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
 #include "Shared/World/Core/Game/WorldSettings.h"
+#include "Shared/World/Simulation/Paths/PathList.h"
 
 class Actor;
 class ActorGrid;
@@ -240,7 +241,8 @@ public:
 
     const char* GetName() const { return name.CStr(); }
     int32_t GetLoadState() const { return loadState; }
-    const PtrVector<RecordedObject>& GetPaths() const { return paths; }
+    const PathList& GetPaths() const { return paths; }
+    PathList& GetPaths() { return paths; }
     RecordedObject* GetNavData() const { return navData; }
 
     // ---- Members, in the order of the record ----
@@ -254,7 +256,7 @@ public:
     String tag;
     ActorDirectory directory;
     PtrVector<Actor> idTable;
-    PtrVector<RecordedObject> paths;
+    PathList paths;
     PtrVector<Camera> cameras;
     PtrVector<Actor> listeners;
     PtrVector<Actor> deleteList;
