@@ -37,6 +37,8 @@
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "Shared/World/Core/Services/WorldActorSounds.h"
 #include "Shared/World/Simulation/Collision/SurfaceType.h"
+#include "Shared/World/Simulation/Paths/Path.h"
+#include "Shared/World/Simulation/Paths/PathNode.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Events/Causes/CauseArguments.h"
 #include "Shared/World/Events/Script/ScriptFactories.h"
@@ -314,12 +316,12 @@ PfCoBlock* Game::CreateModeProperties()
 
 Path* Game::CreatePath()
 {
-    return nullptr;
+    return new (std::nothrow) Path;
 }
 
 PathNode* Game::CreatePathNode()
 {
-    return nullptr;
+    return new (std::nothrow) PathNode;
 }
 
 NavNode* Game::CreateNavNode()

@@ -19,6 +19,7 @@
 #include "Shared/World/Core/Math/ColorRGB.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
 #include "Shared/World/Core/Game/WorldSettings.h"
+#include "Shared/World/Simulation/Paths/PathList.h"
 
 class Actor;
 class ActorGrid;
@@ -250,7 +251,8 @@ public:
     int32_t GetLoadState() const { return loadState; }
     // Whether the last load found no level file to build the level from.
     bool LoadFailed() const { return m_loadFailed; }
-    const PtrVector<RecordedObject>& GetPaths() const { return paths; }
+    const PathList& GetPaths() const { return paths; }
+    PathList& GetPaths() { return paths; }
     RecordedObject* GetNavData() const { return navData; }
 
     // ---- Members, in the order of the record ----
@@ -264,7 +266,7 @@ public:
     String tag;
     ActorDirectory directory;
     PtrVector<Actor> idTable;
-    PtrVector<RecordedObject> paths;
+    PathList paths;
     PtrVector<Camera> cameras;
     PtrVector<Actor> listeners;
     PtrVector<Actor> deleteList;

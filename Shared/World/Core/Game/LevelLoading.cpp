@@ -32,6 +32,7 @@
 #include "Shared/World/Events/Causes/CauseId.h"
 #include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "Shared/World/Simulation/Paths/ReadPath.h"
 
 namespace {
 
@@ -202,8 +203,7 @@ void Level::ReadLevelObjects(PropertyReader& reader, Actor* relativeTo)
         if (reader.IsKey("Actor")) {
             ReadInstanceActor(reader, nullptr, relativeTo);
         } else if (reader.IsKey("Path")) {
-            if (RecordedObject* path = RecordedObject::Read(reader))
-                paths.PushBack(path);
+            paths.Add(ReadPath(reader));
         } else if (reader.IsKey("NavData")) {
             RecordedObject* data = RecordedObject::Read(reader);
             ReleaseNavData();

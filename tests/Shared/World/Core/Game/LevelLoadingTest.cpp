@@ -8,10 +8,12 @@
 #include "Engine/Core/Files/FileHooks.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Core/Game/PendingActorList.h"
 #include "Shared/World/Core/Game/RecordedObject.h"
 #include "Shared/World/Events/Script/LinkList.h"
@@ -133,8 +135,7 @@ void ExpectStandardLevel(Level& level)
     EXPECT_EQ(crate1->GetType(), level.FindActorByName("crate2")->GetType());  // loaded once
     EXPECT_EQ(crate1->GetType()->GetInstanceCount(), 3);
     ASSERT_EQ(level.GetPaths().Count(), 1u);
-    EXPECT_STREQ(level.GetPaths()[0]->GetValue().CStr(), "route");
-    ASSERT_NE(level.GetPaths()[0]->Find("Id"), nullptr);
+    EXPECT_STREQ(level.GetPaths()[0]->GetName(), "route");
     ASSERT_NE(level.GetNavData(), nullptr);
     EXPECT_STREQ(level.GetNavData()->GetValue().CStr(), "second");
     EXPECT_EQ(level.GetLoadState(), Level::kLoaded);
