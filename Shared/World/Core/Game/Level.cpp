@@ -123,9 +123,7 @@ Level::~Level()
     splitRegions = nullptr;
     delete soundList;
     soundList = nullptr;
-    for (size_t i = paths.Count(); i-- > 0;)
-        WorldDelete(paths[i]);
-    paths.Erase(0, paths.Count());
+    paths.Clear();
     ReleaseNavData();
     earlyActors.Erase(0, earlyActors.Count());
     layeredActors.Erase(0, layeredActors.Count());
