@@ -61,8 +61,7 @@ public:
     // material is missing.
     virtual bool FlagVideoTexture(Actor*) { return false; }
 
-    // A flat rectangle over the camera's viewport (the whole screen without
-    // one) in the colour (bytes red, green, blue, alpha), blended by its
-    // alpha with the material manager's default material.
-    virtual void DrawScreenRectangle(Camera*, uint32_t) {}
+    // A flat screen rectangle in the colour (bytes red, green, blue, alpha),
+    // blended by its alpha, with the material manager's default material.
+    virtual void DrawScreenRectangle(int32_t, int32_t, int32_t, int32_t, uint32_t) {}
 };
