@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "App/AppFramework_DX9.h"
+#include "App/Game/GameSimulationServices.h"
 #include "App/Game/InterimRendering.h"
 #include "App/Game/MainCamera.h"
 #include "App/RenderManagerSet.h"
@@ -73,6 +74,7 @@ private:
     Win32DX8_Engine m_engine;
     RenderManagerSet m_renderManagers;
     GameRenderServices m_renderServices{m_engine};
+    GameSimulationServices m_simulationServices;
     uint32_t m_frameCounter = 0;
     MainCamera m_mainCamera;
     IDirect3DTexture9* m_cursorTexture = nullptr;
