@@ -376,6 +376,7 @@ void CreateActorLink(Actor* anchor, Actor* child, int32_t anchorHotPoint, int32_
     } else if (anchorHotPoint == -1 && childHotPoint == -1) {
         link->relativeRotation = Product(Conjugate(OrientationOf(anchor)), childTurn);
     }
+    QuatNormalize(link->relativeRotation);
 
     link->child.Set(child);
     link->anchor.Set(anchor);
