@@ -485,6 +485,12 @@ bool ParticleLoader::ParseEmitDef(ParticleLibrary& library, const char* text, in
     EmitterDefinition e;
     e.m_id = NameHash::Compute(name.CStr());
     LogPrintf("EmitDef %8x -- %s\n", e.m_id, name.CStr());
+    if (!EnterReading("EmitDef", e.m_id, name))
+        return false;
+    struct Leave {
+        ParticleLoader* loader;
+        ~Leave() { loader->LeaveReading(); }
+    } leave{this};
 
     RecordReader r(tokenizer);
     int32_t b = 0;
@@ -564,6 +570,12 @@ bool ParticleLoader::ParseEffect(ParticleLibrary& library, const char* text, int
     EffectDefinition effect;
     effect.m_id = NameHash::Compute(name.CStr());
     LogPrintf("Effect %8x -- %s\n", effect.m_id, name.CStr());
+    if (!EnterReading("Effect", effect.m_id, name))
+        return false;
+    struct Leave {
+        ParticleLoader* loader;
+        ~Leave() { loader->LeaveReading(); }
+    } leave{this};
 
     RecordReader r(tokenizer);
     int32_t count = 0;
@@ -618,6 +630,22 @@ bool ParticleLoader::ParseEffect(ParticleLibrary& library, const char* text, int
     }
     library.AddEffectDefinition(effect);
     return true;
+}
+
+bool ParticleLoader::EnterReading(const char* kind, uint32_t id, const String& name)
+{
+    for (const Reading& reading : m_reading)
+        if (reading.id == id && std::strcmp(reading.kind, kind) == 0) {
+            LogPrintf("%s %8x -- %s: leads back to itself\n", kind, id, name.CStr());
+            return false;
+        }
+    m_reading.PushBack({kind, id});
+    return true;
+}
+
+void ParticleLoader::LeaveReading()
+{
+    m_reading.Erase(m_reading.Count() - 1, 1);
 }
 
 bool ParticleLoader::LoadResources(ParticleDefinition& d)

@@ -523,3 +523,20 @@ TEST_F(ParticleLoaderTest, DestroyingTheLoaderReleasesItsTextures)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParticleLoaderTest, AnEffectThatLeadsBackToItselfFails)
+{
+    root.WriteTextures("spark", 1);
+    WriteParticle("spark", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
+    root.Write("\\data\\particle\\loop.eff", ParticleFileWriter::Effect({{"spark", "back"}}));
+    root.Write("\\data\\particle\\back.emi",
+               ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("loop", false)));
+    EXPECT_FALSE(LoadEffect("loop"));
+    EXPECT_EQ(root.Count("Effect " + Hex(NameHash::Compute("loop")) + " -- loop: leads back to itself\n"), 1);
+    EXPECT_EQ(library.FindEffectDefinition(NameHash::Compute("loop")), nullptr);
+    EXPECT_EQ(library.FindEmitterDefinition(NameHash::Compute("back")), nullptr);
+}
+
+} // namespace
