@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/Random.h"
+#include "Engine/Core/Memory/MemoryHooks.h"
 #include "Shared/System/AnimationControllerHolder.h"
 #include "Shared/System/AnimationFrameList.h"
 
@@ -267,6 +268,22 @@ TEST_F(AnimationFrameListTest, AFrameHeldByAListIsRefused)
     a.Clear();
     b.Clear();
     EXPECT_EQ(Destructions("frame"), 1);
+}
+
+TEST_F(AnimationFrameListTest, NoBlockForAListLeavesTheFrameTheCallers)
+{
+    MemoryHooks failing = CurrentMemoryHooks();
+    failing.Alloc = [](size_t) -> void* { return nullptr; };
+    MemoryHooks previous;
+    SetMemoryHooks(&previous, &failing);
+    AnimationControllerHolder holder;
+    NamedHolder frame("kept");
+    const int32_t count = holder.AddFrame(&frame);
+    MemoryHooks restored;
+    SetMemoryHooks(&restored, &previous);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(holder.frameList, nullptr);
+    EXPECT_FALSE(frame.IsHeldByList());
 }
 
 } // namespace
