@@ -42,7 +42,7 @@ int32_t ReadCount(Particle*)
     return 13;
 }
 
-const FormulaParticleAccess kAccess = {ReadT, ReadLife, ReadIndex, ReadRatio, ReadCount};
+const FormulaParticleAccess kAccess = { ReadT, ReadLife, ReadIndex, ReadRatio, ReadCount };
 
 void Install(BenchParticle& particle)
 {
@@ -52,7 +52,7 @@ void Install(BenchParticle& particle)
 
 bool Agree(BenchParticle& particle)
 {
-    for (float t : {0.0f, 0.3f, 1.7f, 3.5f}) {
+    for (float t : { 0.0f, 0.3f, 1.7f, 3.5f }) {
         particle.t = t;
         for (size_t i = 0; i < kFormulaTableRows; ++i) {
             const float a = ParticleFormula::Evaluate(g_formulaTable[i].text);

@@ -30,7 +30,7 @@ class CountingResources : public ParticleResources {
 public:
     int32_t FindEffectIndex(uint32_t, uint32_t, uint32_t) override { return 1; }
     int32_t LoadTextureByName(const char*, int32_t) override { return ++loaded; }
-    void ReleaseTexture(int32_t) override {}
+    void ReleaseTexture(int32_t) override { }
     int32_t loaded = 0;
 };
 
@@ -64,16 +64,18 @@ struct DataSet {
             std::ofstream(g_root + "/data/particle/" + name) << text;
             pack.Add(g_root + "/data/particle/" + name, text);
         };
-        const std::string partdef = Tools::ParticleFileWriter::PartDef(Tools::ParticleFileWriter::PartDefValues());
+        const std::string partdef
+            = Tools::ParticleFileWriter::PartDef(Tools::ParticleFileWriter::PartDefValues());
         for (int i = 0; i < kParticles; ++i)
             put(Name("p", i) + ".parx", partdef);
         for (int e = 0; e < kEffects; ++e) {
             std::vector<Tools::ParticleFileWriter::EffectItem> items;
             for (int k = 0; k < 5; ++k)
-                items.push_back({Name("p", e * 5 + k), k == 0 ? Name("m", e) : ""});
+                items.push_back({ Name("p", e * 5 + k), k == 0 ? Name("m", e) : "" });
             put(Name("e", e) + ".eff", Tools::ParticleFileWriter::Effect(items));
             put(Name("m", e) + ".emi",
-                Tools::ParticleFileWriter::EmitDef(Tools::ParticleFileWriter::EmitDefValues(Name("p", e * 5), true)));
+                Tools::ParticleFileWriter::EmitDef(
+                    Tools::ParticleFileWriter::EmitDefValues(Name("p", e * 5), true)));
         }
         bytes = pack.Build();
     }

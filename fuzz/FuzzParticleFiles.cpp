@@ -44,8 +44,8 @@ void Check(const ParticleLibrary& library, const ParticleLoader& loader, const c
     if (const ParticleDefinition* d = library.FindParticleDefinition(id)) {
         if (!d->m_frameTable || d->m_gridSide < 1 || d->m_gridSide > 16)
             std::abort();
-        if (d->IsUsable() && !d->HasFlag(PDF_NOT_DRAWN) && !d->HasFlag(PDF_MESH) &&
-            (d->m_firstTexture < 0 || size_t(d->m_firstTexture) >= loader.TextureCount()))
+        if (d->IsUsable() && !d->HasFlag(PDF_NOT_DRAWN) && !d->HasFlag(PDF_MESH)
+            && (d->m_firstTexture < 0 || size_t(d->m_firstTexture) >= loader.TextureCount()))
             std::abort();
     }
     if (const EffectDefinition* e = library.FindEffectDefinition(id))
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!FrameScratch::IsInitialised())
         FrameScratch::Init(1 << 20);
     g_existsCalls = 0;
-    Fuzz::DiskFile file = {nullptr, data, size};
+    Fuzz::DiskFile file = { nullptr, data, size };
     Fuzz::InstallMemoryDisk(&file, 1);
     g_fileHooks.Exists = &Exists;
     FuzzResources resources;
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ParticleLoader loader(&resources);
         loader.SetSwooshLibrary(&swooshes);
         TreeFile pack;
-        const char* names[] = {"a", "b", "c"};
+        const char* names[] = { "a", "b", "c" };
         if (pack.FromMemory(data, size)) {
             loader.SetPack(&pack);
             for (const char* name : names) {

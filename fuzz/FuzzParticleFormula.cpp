@@ -40,7 +40,7 @@ int32_t Count(Particle*)
     return 9;
 }
 
-const FormulaParticleAccess kAccess = {T, Life, Index, Ratio, Count};
+const FormulaParticleAccess kAccess = { T, Life, Index, Ratio, Count };
 
 } // namespace
 

@@ -52,8 +52,10 @@ public:
     bool LoadEffectFile(ParticleLibrary& library, const String& path, const String& name);
 
     // One record from a block in memory (not copied).
-    bool ReadParticleDefinition(ParticleLibrary& library, const char* text, int32_t length, const String& name);
-    bool ReadEmitterDefinition(ParticleLibrary& library, const char* text, int32_t length, const String& name);
+    bool ReadParticleDefinition(
+        ParticleLibrary& library, const char* text, int32_t length, const String& name);
+    bool ReadEmitterDefinition(
+        ParticleLibrary& library, const char* text, int32_t length, const String& name);
     bool ReadEffectDefinition(ParticleLibrary& library, const char* text, int32_t length, const String& name);
 
     // The file's text: a pack member in place, else a copy in frame scratch

@@ -44,7 +44,8 @@ TEST(ParticleLibraryTest, AddFindAndClear)
     EXPECT_EQ(effect->m_entries[0].m_transform.m[1][1], 1.0f);
     // A second one of the name leaves the first alone.
     EXPECT_FALSE(library.AddSimpleEffect("spark_1Part_", nullptr, nullptr));
-    EXPECT_EQ(library.FindEffectDefinition(NameHash::Compute("spark_1Part_"))->m_entries[0].m_particle, spark);
+    EXPECT_EQ(
+        library.FindEffectDefinition(NameHash::Compute("spark_1Part_"))->m_entries[0].m_particle, spark);
 
     // Stored pointers outlive later additions.
     for (int i = 0; i < 100; ++i) {

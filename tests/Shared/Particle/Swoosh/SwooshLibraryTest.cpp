@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "../ParticleTestSupport.h"
 #include "Shared/Particle/Swoosh/SwooshDefinition.h"
 #include "Shared/Particle/Swoosh/SwooshLibrary.h"
 #include "tools/SwooshFileWriter.h"
-#include "../ParticleTestSupport.h"
 
 using ParticleTest::DataRoot;
 using Tools::SwooshFileWriter;
@@ -12,7 +12,10 @@ namespace {
 
 class SwooshLibraryTest : public ::testing::Test {
 protected:
-    void Parse(const SwooshFileWriter& file) { library.Parse(file.Text().data(), int32_t(file.Text().size())); }
+    void Parse(const SwooshFileWriter& file)
+    {
+        library.Parse(file.Text().data(), int32_t(file.Text().size()));
+    }
 
     DataRoot root;
     SwooshLibrary library;
@@ -41,13 +44,13 @@ TEST_F(SwooshLibraryTest, ABlockWithOnlyItsNameHasEveryDefault)
 TEST_F(SwooshLibraryTest, KeysApplyToTheLatestBlockInFileOrder)
 {
     SwooshFileWriter file;
-    file.Int("VERTS", 7);  // before any block: skipped
+    file.Int("VERTS", 7); // before any block: skipped
     file.Swoosh("first").Int("VERTS", 4).Int("SHAPE", 1).Float("SAMPLE_FPS", 30.0f);
     file.Swoosh("second").Raw("* sample_fps = 30").Raw("* verts = 5").Raw("* TEX_FPS = 2.5");
     file.Raw("* VERTS = 6.0").Text("HOTPOINT_NAME", "Blade").Raw("* UNKNOWN_KEY = 3");
-    file.Words("SIDE_COLOR_START", {0xFF102030u, 0x01020304u, 0x7Fu}, 3);
-    file.Words("SIDE_COLOR_END", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-    file.Words("TEXTURE_BITSET", {5, 1, 9});
+    file.Words("SIDE_COLOR_START", { 0xFF102030u, 0x01020304u, 0x7Fu }, 3);
+    file.Words("SIDE_COLOR_END", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 });
+    file.Words("TEXTURE_BITSET", { 5, 1, 9 });
     Parse(file);
     ASSERT_EQ(library.Count(), 2);
     EXPECT_EQ(library.Get(0), library.Find("first"));
@@ -56,8 +59,8 @@ TEST_F(SwooshLibraryTest, KeysApplyToTheLatestBlockInFileOrder)
     EXPECT_EQ(first->shape, 1);
     EXPECT_EQ(first->sampleFps, 30.0f);
     const SwooshDefinition* second = library.Find("second");
-    EXPECT_EQ(second->sampleFps, 0.0f);  // an integer for a float key
-    EXPECT_EQ(second->verts, 0);         // a float for an integer key, given last
+    EXPECT_EQ(second->sampleFps, 0.0f); // an integer for a float key
+    EXPECT_EQ(second->verts, 0); // a float for an integer key, given last
     EXPECT_EQ(second->textureFps, 2.5f);
     EXPECT_STREQ(second->hotPointName.CStr(), "Blade");
     EXPECT_EQ(second->sideColourStart[0], 0xFF102030u);
@@ -80,8 +83,8 @@ TEST_F(SwooshLibraryTest, ShapesTheTrailsCannotDrawAreLoggedOnceAndKept)
         int32_t shape, verts;
         bool drawable;
     };
-    const Case cases[] = {{0, 3, true}, {0, 7, true}, {0, 2, false}, {0, 8, false}, {1, 2, true},
-                          {1, 8, true}, {1, 3, false}, {1, 10, false}, {2, 4, false}};
+    const Case cases[] = { { 0, 3, true }, { 0, 7, true }, { 0, 2, false }, { 0, 8, false }, { 1, 2, true },
+        { 1, 8, true }, { 1, 3, false }, { 1, 10, false }, { 2, 4, false } };
     for (const Case& c : cases) {
         SwooshLibrary local;
         SwooshFileWriter file;
@@ -91,7 +94,8 @@ TEST_F(SwooshLibraryTest, ShapesTheTrailsCannotDrawAreLoggedOnceAndKept)
         EXPECT_EQ(local.Find("s")->drawable, c.drawable) << c.shape << " " << c.verts;
         EXPECT_EQ(root.Log().size(), c.drawable ? 0u : 1u);
     }
-    EXPECT_EQ(root.Log().back(), "Swoosh [s]: SHAPE 2 with VERTS 4 cannot be drawn; its trails draw nothing\n");
+    EXPECT_EQ(
+        root.Log().back(), "Swoosh [s]: SHAPE 2 with VERTS 4 cannot be drawn; its trails draw nothing\n");
 }
 
 TEST_F(SwooshLibraryTest, LongNamesAreKeptWhole)
