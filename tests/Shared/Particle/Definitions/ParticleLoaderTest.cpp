@@ -546,3 +546,38 @@ TEST_F(ParticleLoaderTest, AnEffectThatLeadsBackToItselfFails)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParticleLoaderTest, NamesWithOneNameHashShareOneDefinition)
+{
+    ASSERT_EQ(NameHash::Compute("aaaac"), NameHash::Compute("qaaab"));
+    root.WriteTextures("spark", 1);
+    WriteParticle("aaaac", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
+    ASSERT_TRUE(LoadParticle("aaaac"));
+    root.ClearLog();
+    // No file of the second name exists: nothing is read.
+    EXPECT_TRUE(LoadParticle("qaaab"));
+    EXPECT_TRUE(root.Log().empty());
+    EXPECT_EQ(library.ParticleCount(), 1u);
+}
+
+TEST_F(ParticleLoaderTest, EveryOptionalPositionMayBeTheLastMissing)
+{
+    root.WriteTextures("spark", 1);
+    for (size_t p = 131; p <= 157; ++p) {
+        const std::string name = "opt" + std::to_string(p);
+        WriteParticle(name, ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues(), {}, p - 1));
+        EXPECT_TRUE(LoadParticle(name)) << p;
+        ParticleDefinition* d = Find(name);
+        ASSERT_NE(d, nullptr) << p;
+        // Positions read keep the record's values; the rest their defaults.
+        EXPECT_EQ(d->m_drawOrder, p > 135 ? int32_t(DRAWORDER_SORTED) : int32_t(DRAWORDER_MIDDLE)) << p;
+        EXPECT_EQ(d->m_extraInt[0], p > 144 ? 7 : 0) << p;
+        EXPECT_EQ(d->m_endScale.z, p > 147 ? 2.0f : -1.0f) << p;
+        EXPECT_EQ(d->m_gridSide, p > 154 ? 2 : 1) << p;
+        EXPECT_TRUE(d->HasFlag(PDF_DRAW_DISTANCE) == (p <= 156)) << p;
+    }
+}
+
+} // namespace
