@@ -20,6 +20,7 @@
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
+#include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/KeyValueTableWriter.h"
@@ -241,6 +242,18 @@ void DdsImages(const std::filesystem::path& folder)
     Save(folder, "dxt3.dds", Dxt(8, 4, '3', Bytes{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}));
     Save(folder, "dxt5.dds", Dxt(4, 8, '5', Bytes{200, 10, 0x88, 0x46, 0x21, 0xFA, 0x11, 0x07}));
     Save(folder, "dxt5-six-steps.dds", Dxt(4, 4, '5', Bytes{10, 200, 0xFF, 0xD1, 0x2C, 0x88, 0x46, 0x21}));
+    // Mip levels of the file's own, and opaque black for the colour key.
+    Bytes mips = Tools::MakeDdsArgb(4, 2, std::vector<uint32_t>(8, 0xFF000000u));
+    Tools::AppendDdsMipLevels(mips, 3, Bytes(2 * 1 * 4 + 1 * 1 * 4, 0xFF));
+    Save(folder, "argb-mips.dds", mips);
+    Bytes dxt1Mips = Tools::MakeDdsDxt1(8, 8, 0x0000, 0x001F, 1);
+    Tools::AppendDdsMipLevels(dxt1Mips, 4, Bytes(3 * 8, 0x00));
+    Save(folder, "dxt1-mips-keyed.dds", dxt1Mips);
+    Bytes dxt2 = Dxt(8, 8, '2', Bytes{0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0});
+    Save(folder, "dxt2.dds", dxt2);
+    Bytes shortMips = Tools::MakeDdsDxt1(8, 8, 0x001F, 0, 0);
+    Tools::AppendDdsMipLevels(shortMips, 4, Bytes(8, 0x00));
+    Save(folder, "mips-cut.dds", shortMips);
     // 24 and 16 bits a pixel: the 32-bit image's header with other masks.
     Bytes rgb24 = Tools::MakeDdsArgb(2, 2, {0, 0, 0, 0});
     rgb24.resize(128);
@@ -520,6 +533,13 @@ void WaveFiles(const std::filesystem::path& folder)
     Save(folder, "cut.wav", cut);
 }
 
+void Expressions(const std::filesystem::path& folder)
+{
+    int index = 0;
+    for (const Bytes& seed : Tools::ExpressionSeeds())
+        Save(folder, "expression" + std::to_string(index++) + ".txt", seed);
+}
+
 void LinkBlocks(const std::filesystem::path& folder)
 {
     using Tools::LinkKey;
@@ -549,6 +569,33 @@ void LinkBlocks(const std::filesystem::path& folder)
     Bytes cut = Tools::LinkBlocksBinary(blocks, 'r');
     cut.resize(cut.size() / 2);
     Save(folder, "links-cut.bin", cut);
+
+    // Every kind of the timer, counter, history and script-value events.
+    std::vector<Tools::LinkBlock> numbers(2);
+    numbers[0].cause = "Setup";
+    numbers[0].events = {{"Timer", {LinkKey::Int("A", 2), LinkKey::Float("T", 1.5f)}},
+                         {"Start timer", {LinkKey::Float("eD", 5.0f)}},
+                         {"Stop timer", {}},
+                         {"CounterE", {LinkKey::Int("A", 10), LinkKey::Int("N", 1), LinkKey::Int("V", 3)}},
+                         {"Hist", {LinkKey::Int("Fnc", 8), LinkKey::Text("HstF", "Score"), LinkKey::Int("Itm", 2),
+                                   LinkKey::Int("Val", -1)}},
+                         {"HistCopy", {LinkKey::Text("SF", "Score"), LinkKey::Int("S1", 3), LinkKey::Int("S2", 65535),
+                                       LinkKey::Text("TF", "Flags"), LinkKey::Int("T1", 10)}},
+                         {"Calc.", {LinkKey::Text("F", "M1 = max(M1, X) % 3, M2 = -(M1 + .5)"), LinkKey::Int("x", 2),
+                                    LinkKey::Int("co", 1), LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 1),
+                                    LinkKey::Int("ch", 4)}}};
+    numbers[1].cause = "Timer Expired";
+    numbers[1].events = {{"Calc.", {LinkKey::Text("F", "M1 = (1")}},
+                         {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("D", 2), LinkKey::Int("H", 25),
+                                   LinkKey::Int("M", -3), LinkKey::Float("S", 90.0f)}},
+                         {"TimeWarp", {LinkKey::Float("D", -1.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 2.0f)}},
+                         {"KeySeq.", {LinkKey::Int("A", 0x3F), LinkKey::Text("S", "up down")}},
+                         {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 2)}},
+                         {"MemU.", {LinkKey::Int("U", 1), LinkKey::Int("A", 5), LinkKey::Int("V", 1),
+                                    LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 2), LinkKey::Text("FNam", "save")}}};
+    std::string numbersText = Tools::LinkBlocksText(numbers);
+    Save(folder, "links-numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
+    Save(folder, "links-numbers.bin", Tools::LinkBlocksBinary(numbers, 'r'));
 }
 
 Tools::ActorTypeDescription CorpusType()
@@ -825,6 +872,7 @@ int main(int argc, char** argv)
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
     PrecacheLists(root / "PrecacheList");
+    Expressions(root / "Expression");
     ParticleFiles(root / "ParticleFiles");
     SwooshFiles(root / "SwooshFile");
     ParticleFormulas(root / "ParticleFormula");
