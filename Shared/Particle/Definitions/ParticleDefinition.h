@@ -91,10 +91,15 @@ public:
     void BindFormulas();
 
     // Whether it may be drawn: false for a definition whose texture set,
-    // mesh or swoosh failed to load (it is kept, never drawn with a texture
-    // index or mesh that was not set).
+    // mesh or swoosh failed to load. It is kept, marked PDF_NOT_DRAWN as
+    // well, so it is never drawn with a texture index or mesh that was not
+    // set.
     bool IsUsable() const { return m_usable; }
-    void MarkUnusable() { m_usable = false; }
+    void MarkUnusable()
+    {
+        m_usable = false;
+        m_flags |= PDF_NOT_DRAWN;
+    }
 
     uint32_t m_flags = 0x11;
     uint32_t m_id = 0;

@@ -296,6 +296,7 @@ TEST_F(ParticleLoaderTest, AFailedResourceFailsTheLoadAndMarksTheDefinitionNever
     EXPECT_EQ(root.Log().back(), "cant load texset [none.dds] for partdef [" + id + "]");
     ASSERT_NE(Find("bare"), nullptr);
     EXPECT_FALSE(Find("bare")->IsUsable());
+    EXPECT_TRUE(Find("bare")->HasFlag(PDF_NOT_DRAWN));
     EXPECT_TRUE(LoadParticle("bare"));
     EXPECT_FALSE(Find("bare")->IsUsable());
 
