@@ -477,9 +477,8 @@ bool ParticleLoader::ParsePartDef(
     if (more)
         d->SetFrameGrid(framesPerTexture);
     more = more && r.Float(&d->m_frameRateVariance);
-    if (!(more && r.Bool(&b)))
-        b = 1;
-    d->SetFlag(PDF_DRAW_DISTANCE, b);
+    more = more && r.Bool(&b);
+    d->SetFlag(PDF_DRAW_DISTANCE, more ? b : 1);
     more = more && r.Int(&d->m_firstFrame, 0);
     return true;
 }

@@ -165,6 +165,18 @@ TEST_F(ParticleLoaderTest, OptionalValuesStopAtTheFirstBadOne)
 // Each of positions 1-130 missing, and each ranged one out of range, fails
 // the record; the definition leaves the library so a later request reads
 // the file again.
+TEST_F(ParticleLoaderTest, ABadDrawDistanceFlagEndsTheOptionalValues)
+{
+    root.WriteTextures("spark", 1);
+    std::vector<std::string> values = ParticleFileWriter::PartDefValues();
+    values[155] = "MAYBE";
+    values[156] = "3";
+    WriteParticle("flag", ParticleFileWriter::PartDef(values));
+    ASSERT_TRUE(LoadParticle("flag"));
+    EXPECT_TRUE(Find("flag")->HasFlag(PDF_DRAW_DISTANCE));
+    EXPECT_EQ(Find("flag")->m_firstFrame, 0);
+}
+
 TEST_F(ParticleLoaderTest, EveryRequiredPositionMissingOrOutOfRangeFails)
 {
     root.WriteTextures("spark", 1);
