@@ -215,12 +215,20 @@ public:
     void LoadSync(const char* levelName);
     void StartAsyncLoad();
     ActorType* LoadLevelFile(const char* fileName, bool async);
+    // Placed actors nest at most this deep (real data nests a few levels);
+    // deeper ones are skipped, so that neither the reader nor the per-frame
+    // walk of the actor tree can exhaust the stack.
+    static constexpr int32_t kMaxActorNesting = 64;
     void LoadTypeInstances(const char* typeName, Actor* relativeTo);
     void LoadInstanceFile(const char* fileName, Actor* relativeTo);
     void ReadLevelObjects(PropertyReader& reader, Actor* relativeTo);
     void ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo);
     static Actor* CreateActorFromTypeFile(Level* level, const char* name, const char* typeFile);
     Actor* SpawnActor(Actor* owner, const char* name, const char* typeFile, const Vec3& position, Actor* parentActor);
+    // A screen flash placed at the point and added; only the viewer's view
+    // shows it when one is given. Null when it cannot be made.
+    Actor* CreateScreenFlash(float red, float green, float blue, float alpha, float holdTime, float fadeInTime,
+                             float fadeOutTime, float radius, const Vec3& point, Camera* viewer);
     void CreateRootActor(ActorType* levelType);
     int32_t CreateSplitRegion(Actor* actor, const char* regionName, const char* typeName, bool on);
     void SetCurrentSplitRegion(int32_t index);
@@ -241,6 +249,8 @@ public:
 
     const char* GetName() const { return name.CStr(); }
     int32_t GetLoadState() const { return loadState; }
+    // Whether the last load found no level file to build the level from.
+    bool LoadFailed() const { return m_loadFailed; }
     const PathList& GetPaths() const { return paths; }
     PathList& GetPaths() { return paths; }
     NavData* GetNavData() const { return navData; }
@@ -342,6 +352,16 @@ private:
     String m_lastResolved;
     ActorType* m_lastType = nullptr;
     bool m_memoTypes = false;  // only while a load builds actors
+
+    // Guards of the instance reading against crafted data: the types whose
+    // instance files are being read (a type placing itself would recurse for
+    // ever), the file being read, and how deep placed actors nest.
+    PtrVector<ActorType> m_expandingTypes;
+    String m_instanceFile;
+    int32_t m_placementDepth = 0;
+    bool m_reportedDeepNesting = false;
+    bool m_loadFailed = false;
+    void ReportUnreadableLevelFile();
 
     float m_steps[3] = {0.0f, 0.0f, 0.0f};  // per time class, during an update
     int32_t m_issuing = 0;  // requests being issued: completion waits
