@@ -154,9 +154,14 @@ void PropertyNode::WriteText(PropertyTextWriter& writer) const
     case Kind::kRawText:
         writer.Raw(m_text);
         break;
-    case Kind::kInts:
-        writer.IntList(m_key, m_ints, m_index);
+    case Kind::kInts: {
+        // As a string list: the count as the value, then the items.
+        std::string text = std::to_string(m_ints.size());
+        for (int32_t v : m_ints)
+            text.append(" ").append(std::to_string(v));
+        writer.Word(m_key, text, m_index);
         break;
+    }
     case Kind::kLinks:
         for (const LinkBlock& block : m_links)
             WriteLinkBlock(writer, block);

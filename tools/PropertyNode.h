@@ -26,7 +26,7 @@ public:
         kBlock,     // text: "value" { children }; binary: a (named) block
         kRawText,   // text only: written as given (malformed data for tests)
         kLinks,     // script "Link" blocks
-        kInts,      // text: "1, 2, 3"; binary: a 32-bit integer array
+        kInts,      // text: the count, then the numbers; binary: a 32-bit integer array
     };
 
     static PropertyNode Int(const std::string& key, int32_t value, int32_t index = 0);

@@ -42,7 +42,7 @@ class PerformanceLibrary;
 class PortalManager;
 class PrecacheList;
 class PropertyReader;
-class RecordedObject;
+class NavData;
 class StaticGeometry;
 class TimeOfDay;
 class WorldParticles;
@@ -253,7 +253,7 @@ public:
     bool LoadFailed() const { return m_loadFailed; }
     const PathList& GetPaths() const { return paths; }
     PathList& GetPaths() { return paths; }
-    RecordedObject* GetNavData() const { return navData; }
+    NavData* GetNavData() const { return navData; }
 
     // ---- Members, in the order of the record ----
     float slowMotionTime = 0.0f;
@@ -270,7 +270,7 @@ public:
     PtrVector<Camera> cameras;
     PtrVector<Actor> listeners;
     PtrVector<Actor> deleteList;
-    RecordedObject* navData = nullptr;
+    NavData* navData = nullptr;
     PtrVector<Actor> layeredActors;
     PtrVector<Actor> earlyActors;
     PtrVector<Actor> lateActors;
