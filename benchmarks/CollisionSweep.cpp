@@ -13,11 +13,11 @@
 
 #include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
-#include "Shared/World/Simulation/CollisionBox.h"
-#include "Shared/World/Simulation/CollisionStatistics.h"
-#include "Shared/World/Simulation/ContactRecord.h"
-#include "Shared/World/Simulation/StaticGeometry.h"
-#include "Shared/World/Simulation/SweepSphere.h"
+#include "Shared/World/Simulation/Collision/CollisionBox.h"
+#include "Shared/World/Simulation/Collision/CollisionStatistics.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "Shared/World/Simulation/Collision/StaticGeometry.h"
+#include "Shared/World/Simulation/Collision/SweepSphere.h"
 #include "tools/StaticGeometryWriter.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Platform/Headless/HeadlessBackend.h"
-#include "Shared/World/Core/Actor.h"
-#include "Shared/World/Core/ActorType.h"
-#include "Shared/World/Core/ActorTypeCache.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Platform/Headless/HeadlessBackend.h"
-#include "Shared/World/Core/Actor.h"
-#include "Shared/World/Core/Game.h"
-#include "Shared/World/Core/Level.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Game/Level.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

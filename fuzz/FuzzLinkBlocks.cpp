@@ -7,9 +7,9 @@
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
-#include "Shared/World/Events/CauseRetriggerList.h"
-#include "Shared/World/Events/EventTimerList.h"
-#include "Shared/World/Events/LinkList.h"
+#include "Shared/World/Events/Causes/CauseRetriggerList.h"
+#include "Shared/World/Events/Script/EventTimerList.h"
+#include "Shared/World/Events/Script/LinkList.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

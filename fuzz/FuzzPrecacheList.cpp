@@ -8,12 +8,12 @@
 #include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Text/String.h"
 #include "Platform/Headless/HeadlessBackend.h"
-#include "Shared/World/Core/Actor.h"
-#include "Shared/World/Core/Game.h"
-#include "Shared/World/Core/Level.h"
-#include "Shared/World/Core/ParticleServices.h"
-#include "Shared/World/Core/PrecacheList.h"
-#include "Shared/World/Core/WorldServices.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/ParticleServices.h"
+#include "Shared/World/Core/Game/PrecacheList.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

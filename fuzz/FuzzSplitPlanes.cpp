@@ -11,7 +11,7 @@
 
 #include "Engine/Core/Data/Iff.h"
 #include "Platform/Headless/HeadlessBackend.h"
-#include "Shared/World/Simulation/SplitPlanes.h"
+#include "Shared/World/Simulation/Collision/SplitPlanes.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -11,9 +11,9 @@
 
 #include "Engine/Core/Data/Iff.h"
 #include "Platform/Headless/HeadlessBackend.h"
-#include "Shared/World/Simulation/ContactRecord.h"
-#include "Shared/World/Simulation/StaticGeometry.h"
-#include "Shared/World/Simulation/SweepSphere.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "Shared/World/Simulation/Collision/StaticGeometry.h"
+#include "Shared/World/Simulation/Collision/SweepSphere.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

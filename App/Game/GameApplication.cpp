@@ -24,14 +24,14 @@
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/TextQueue.h"
-#include "Shared/World/Core/Widget.h"
+#include "Shared/World/Core/EngineActors/Widget.h"
 #include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Win32/Keyboard.h"
 #include "Platform/Win32/Win32.h"
-#include "Shared/World/Core/Actor.h"
-#include "Shared/World/Core/ActorTreeIterator.h"
-#include "Shared/World/Core/Level.h"
-#include "Shared/World/Core/WorldServices.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Actor/ActorTreeIterator.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -108,6 +108,7 @@ GameApplication::GameApplication(HINSTANCE instance)
     SetEngineServices(&g_engineServices);
     SetRenderManagerFactory(&m_renderManagerFactory);
     GetWorldServices().render = &m_renderServices;
+    GetWorldServices().simulation = &m_simulationServices;
     g_inputHost = new GameInputHost(this);
     SetInputHost(g_inputHost);
 }
@@ -119,6 +120,8 @@ GameApplication::~GameApplication()
     g_inputHost = nullptr;
     if (GetWorldServices().render == &m_renderServices)
         GetWorldServices().render = nullptr;
+    if (GetWorldServices().simulation == &m_simulationServices)
+        GetWorldServices().simulation = nullptr;
     SetRenderManagerFactory(nullptr);
     SetEngineServices(nullptr);
     SetEnginePartFactory(nullptr);

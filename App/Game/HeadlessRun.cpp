@@ -6,7 +6,7 @@
 #include "App/Game/GameApplication.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Win32/Win32.h"
-#include "Shared/World/Core/Game.h"
+#include "Shared/World/Core/Game/Game.h"
 
 HeadlessRun::HeadlessRun(Platform::HeadlessBackend& backend, uint32_t frames, std::vector<LevelRequest> requests)
     : m_backend(backend)

@@ -8,9 +8,9 @@
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Shell/Font.h"
 #include "Game/Shell/TextQueue.h"
-#include "Shared/World/Core/EngineActorKind.h"
-#include "Shared/World/Core/Level.h"
-#include "Shared/World/Core/WorldAlloc.h"
+#include "Shared/World/Core/EngineActors/EngineActorKind.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Game/WorldAlloc.h"
 
 namespace {
 

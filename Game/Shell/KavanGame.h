@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Engine/Core/Data/TableFont.h"
-#include "Shared/World/Core/Game.h"
+#include "Shared/World/Core/Game/Game.h"
 
 class Win32DX8_Engine;
 

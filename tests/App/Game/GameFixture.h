@@ -11,7 +11,7 @@
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Platform/Win32/RegistryStore.h"
-#include "Shared/World/Core/Game.h"
+#include "Shared/World/Core/Game/Game.h"
 #include "Support/TempDir.h"
 #include "tools/SampleDataWriter.h"
 #include "../TestApplication.h"

@@ -10,7 +10,7 @@
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Game/Shell/Font.h"
 #include "Game/Shell/TextQueue.h"
-#include "Shared/World/Core/Widget.h"
+#include "Shared/World/Core/EngineActors/Widget.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Support/TempDir.h"
 #include "tools/FontFileWriter.h"

@@ -1,12 +1,12 @@
 #include "MovementTestSupport.h"
 
 #include "Engine/Core/Data/Iff.h"
-#include "Shared/World/Core/FluidState.h"
-#include "Shared/World/Core/SweepQuery.h"
-#include "Shared/World/Simulation/CollisionShapeList.h"
-#include "Shared/World/Simulation/CollisionStaticGeometry.h"
-#include "Shared/World/Simulation/PhysicsBody.h"
-#include "Shared/World/Simulation/StaticGeometry.h"
+#include "Shared/World/Core/Movement/FluidState.h"
+#include "Shared/World/Core/Movement/SweepQuery.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
+#include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "Shared/World/Simulation/Collision/StaticGeometry.h"
 
 namespace MovementTest {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Engine/Core/Math/Vec3.h"
-#include "Shared/World/Core/Actor.h"
-#include "Shared/World/Core/DamageInfo.h"
-#include "Shared/World/Core/Level.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/World/Core/Game/Level.h"
 #include "WorldTestSupport.h"
 #include "tools/StaticGeometryWriter.h"
 

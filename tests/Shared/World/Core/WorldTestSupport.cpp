@@ -7,9 +7,9 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
-#include "Shared/World/Core/Camera.h"
-#include "Shared/World/Core/Level.h"
-#include "Shared/World/Core/WorldServices.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace WorldTest {
 

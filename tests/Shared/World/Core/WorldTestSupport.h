@@ -13,10 +13,10 @@
 
 #include "App/Input/ControllerState.h"
 #include "Engine/Core/Math/Vec3.h"
-#include "Shared/World/Core/Actor.h"
-#include "Shared/World/Core/Game.h"
-#include "Shared/World/Core/RenderServices.h"
-#include "Shared/World/Core/SimulationServices.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Services/RenderServices.h"
+#include "Shared/World/Core/Services/SimulationServices.h"
 #include "tools/PropertyNode.h"
 
 namespace WorldTest {

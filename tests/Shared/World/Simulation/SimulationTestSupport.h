@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "../Core/WorldTestSupport.h"
+#include "Shared/World/Core/WorldTestSupport.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Vec3.h"
-#include "Shared/World/Core/Actor.h"
-#include "Shared/World/Core/DamageInfo.h"
-#include "Shared/World/Simulation/SurfaceType.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/World/Simulation/Collision/SurfaceType.h"
 
 namespace SimulationTest {
 

@@ -1,9 +1,0 @@
-#pragma once
-// An object an actor's extras own and delete through its virtual destructor.
-#include "Shared/World/Core/WorldAlloc.h"
-
-class ActorOwnedObject {
-public:
-    WORLD_ALLOCATED_CLASS
-    virtual ~ActorOwnedObject() = default;
-};

@@ -1,0 +1,646 @@
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "Engine/Core/Data/BinaryPropertyReader.h"
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/GamePathResolver.h"
+#include "Engine/Core/Files/NormalizePath.h"
+#include "Engine/Core/Identity/Crc32.h"
+#include "Engine/Core/Text/TextCompare.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Actor/HotPointList.h"
+#include "Shared/World/Core/Services/WorldServices.h"
+#include "Shared/World/Events/Script/LinkList.h"
+#include "Shared/World/Events/Script/PfCoBlock.h"
+#include "Shared/World/Simulation/Collision/CollisionPart.h"
+#include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+
+namespace {
+
+const PropertyTableRow kTypeTable[] = {
+    {"Scale", PropertyReader::kVec3, 0, nullptr},  // the field is the scale itself
+    {nullptr, 0, 0, nullptr},
+};
+
+// The largest "UserModes" count taken from data.
+constexpr int32_t kMaxUserModes = 65535;
+
+// Moves past the current entry and everything nested deeper than it.
+void SkipBlock(PropertyReader& reader)
+{
+    int32_t depth = reader.GetDepth();
+    while (reader.Next() && reader.GetDepth() > depth) {
+    }
+}
+
+// Positions the reader on the first child of the current entry; false (and
+// the reader on the entry after it) when it has none.
+bool EnterChildren(PropertyReader& reader, int32_t* depth)
+{
+    *depth = reader.GetDepth();
+    return reader.Next() && reader.GetDepth() > *depth;
+}
+
+bool InBlock(PropertyReader& reader, int32_t depth)
+{
+    return !reader.AtEnd() && reader.GetDepth() > depth;
+}
+
+PfCoBlock* CreateModeBlock()
+{
+    if (g_game)
+        return g_game->CreateModeProperties();
+    return new (std::nothrow) PfCoBlock;
+}
+
+} // namespace
+
+ActorTypeMode::~ActorTypeMode()
+{
+    delete properties;
+}
+
+AnimationLinkList::AnimationLinkList() : links(new (std::nothrow) LinkList) {}
+
+AnimationLinkList::~AnimationLinkList()
+{
+    delete links;
+}
+
+ActorType::ActorType() = default;
+
+ActorType::~ActorType()
+{
+    delete m_links;
+    delete[] m_userModeTable;
+    for (size_t i = m_collisionParts.Count(); i-- > 0;)
+        WorldDelete(m_collisionParts[i]);
+    for (size_t i = m_transitionSets.Count(); i-- > 0;)
+        WorldDelete(m_transitionSets[i]);
+    for (size_t i = m_modes.Count(); i-- > 0;)
+        WorldDelete(m_modes[i]);
+    delete[] m_boneBindings;
+    WorldDelete(m_hotPoints);
+    if (m_animationLinkLists) {
+        for (size_t i = m_animationLinkLists->Count(); i-- > 0;)
+            WorldDelete((*m_animationLinkLists)[i]);
+        WorldDelete(m_animationLinkLists);
+    }
+}
+
+void ActorType::SetName(const char* resolvedName)
+{
+    m_name = HashedName(resolvedName);
+}
+
+// ---- Instances ----
+
+void ActorType::AcquireInstance()
+{
+    ++m_instanceCount;
+    m_lastUse = g_game ? g_game->GetUpdateCounter() : 0;
+}
+
+void ActorType::ReleaseInstance()
+{
+    --m_instanceCount;
+    m_lastUse = g_game ? g_game->GetUpdateCounter() : 0;
+}
+
+void ActorType::ApplyDefaults(Actor* actor)
+{
+    actor->SetType(this);
+    actor->groundOffset = m_groundOffset;
+    actor->MarkTransformDirty();
+
+    if (!m_defaultVariables.IsEmpty()) {
+        const char* data = m_defaultVariables.CStr();
+        int32_t size = m_defaultVariables.Length();
+        if (static_cast<uint8_t>(data[0]) == 0x01) {
+            BinaryPropertyReader reader;
+            if (size > 1 && reader.Attach(data + 1, size - 1)) {
+                while (reader.Next())
+                    if (!actor->ReadProperty(reader))
+                        reader.LogRejected("  Type default");
+            }
+        } else {
+            // One reader opened on each piece in turn.
+            TextPropertyReader reader;
+            int32_t start = 0;
+            while (start < size) {
+                int32_t length = int32_t(std::strlen(data + start));
+                if (length > 0 && reader.OpenMemory(data + start, length)) {
+                    if (!reader.Next() || !actor->ReadProperty(reader))
+                        reader.LogRejected("  Type default");
+                }
+                start += length + 1;
+            }
+        }
+    }
+
+    if (m_animationLinkLists && m_animationLinkLists->Count())
+        actor->SetTimeline(m_animationLinkLists);
+
+    if (m_collisionParts.Count()) {
+        actor->SetBoundingRadius(0.0f, false);
+        if (actor->collisionShapes) {
+            actor->collisionShapes->DeleteAll();
+            for (size_t i = 0; i < m_collisionParts.Count(); ++i) {
+                const CollisionPart* part = m_collisionParts[i];
+                if (part->flags & CollisionPart::kFlagStaticGeometry)
+                    continue;
+                if (CollisionPrimitive* primitive = part->CreatePrimitive())
+                    actor->collisionShapes->Add(primitive);
+            }
+        }
+    }
+}
+
+// ---- Hot points and parts ----
+
+const OwnerDataRange* ActorType::GetAnimationSet()
+{
+    if (m_animationFiles.IsEmpty())
+        return nullptr;
+    m_animationSet.begin = reinterpret_cast<const uint8_t*>(&m_animationFiles[0]);
+    m_animationSet.end = reinterpret_cast<const uint8_t*>(&m_animationFiles[0] + m_animationFiles.Count());
+    return &m_animationSet;
+}
+
+int32_t ActorType::FindHotPoint(const char* hotPointName) const
+{
+    return m_hotPoints ? m_hotPoints->Find(hotPointName) : -1;
+}
+
+HotPoint* ActorType::GetHotPoint(int32_t index) const
+{
+    return m_hotPoints ? m_hotPoints->Get(index) : nullptr;
+}
+
+int32_t ActorType::GetHotPointCount() const
+{
+    return m_hotPoints ? m_hotPoints->Count() : 0;
+}
+
+CollisionPart* ActorType::FindFlaggedCollisionPart() const
+{
+    for (size_t i = 0; i < m_collisionParts.Count(); ++i)
+        if (m_collisionParts[i]->flags & CollisionPart::kFlagStaticGeometry)
+            return m_collisionParts[i];
+    return nullptr;
+}
+
+void ActorType::BuildBoneBindings()
+{
+    int32_t boundParts = 0;
+    for (size_t i = 0; i < m_collisionParts.Count(); ++i)
+        if (m_collisionParts[i]->bone >= 0)
+            ++boundParts;
+    int32_t total = boundParts + GetHotPointCount();
+    if (total == 0)
+        return;
+    m_boneBindings = new (std::nothrow) BoneBinding[size_t(total)];
+    if (!m_boneBindings)
+        return;
+    m_boneBindingCount = total;
+    if (!m_hotPoints)
+        m_hotPoints = WorldNew<HotPointList>();
+    if (!m_hotPoints) {
+        m_boneBindingCount = 0;
+        return;
+    }
+    int32_t next = 0;
+    for (int32_t i = 0; i < m_hotPoints->Count(); ++i, ++next) {
+        m_boneBindings[next].bone = m_hotPoints->Get(i)->bone;
+        m_boneBindings[next].position = m_hotPoints->Get(i)->position;
+    }
+    m_hotPoints->Reserve(size_t(total));
+    for (size_t i = 0; i < m_collisionParts.Count(); ++i) {
+        CollisionPart* part = m_collisionParts[i];
+        int16_t bone = part->bone;
+        if (bone < 0)
+            continue;
+        HotPoint* hotPoint = WorldNew<HotPoint>(int32_t(bone), part->position);
+        if (!hotPoint)
+            continue;
+        part->resolvedBone = int16_t(m_hotPoints->Count());
+        m_hotPoints->Append(hotPoint);
+        m_boneBindings[next].bone = bone;
+        m_boneBindings[next].position = hotPoint->position;
+        ++next;
+    }
+    m_boneBindingCount = next;
+}
+
+// ---- Reading ----
+
+void ActorType::ReadBlock(PropertyReader& reader, int32_t depth, int32_t* variableBytes)
+{
+    while (InBlock(reader, depth)) {
+        if (reader.FindTableRow(kTypeTable)) {
+            reader.ReadVec3(&m_scale);
+            reader.Next();
+        } else if (reader.IsKey("Actor_Mesh")) {
+            m_meshFile = reader.GetValueText();
+            reader.Next();
+        } else if (reader.IsKey("SplitRegion")) {
+            m_splitRegion = reader.GetValueText();
+            reader.Next();
+        } else if (reader.IsKey("Actor_Code")) {
+            m_codeKey = reader.GetValueText();
+            reader.Next();
+        } else if (reader.IsKey("Grnd_Y")) {
+            reader.GetFloat(&m_groundOffset);
+            reader.Next();
+        } else if (reader.IsKey("ActorInstances")) {
+            m_instanceFiles.PushBackCopy(String(reader.GetValueText()));
+            reader.Next();
+        } else if (reader.IsKey("PreCacheFile")) {
+            m_precacheFiles.PushBackCopy(String(reader.GetValueText()));
+            reader.Next();
+        } else if (reader.IsKey("Actor_Variables")) {
+            ReadVariables(reader, variableBytes);
+        } else if (reader.IsKey("Cols")) {
+            ReadCollisionParts(reader);
+        } else if (reader.IsKey("Modes")) {
+            ReadModes(reader);
+        } else if (reader.IsKey("UserModes")) {
+            ReadUserModes(reader);
+        } else if (reader.IsKey("Deft")) {
+            ReadDefaultTransition(reader);
+        } else if (reader.IsKey("Trns")) {
+            ReadTransitions(reader);
+        } else if (reader.IsKey("Link_Lists")) {
+            ReadLinkLists(reader);
+        } else if (reader.IsKey("Links")) {
+            reader.Next();
+            ReadLinks(reader);
+        } else if (reader.IsKey("HotPs")) {
+            reader.Next();
+            ReadHotPoints(reader);
+        } else if (reader.IsKey("Actor_Mesh_Bounds")) {
+            ReadMeshBounds(reader);
+            reader.Next();
+        } else {
+            reader.Next();
+        }
+    }
+}
+
+void ActorType::ReadVariables(PropertyReader& reader, int32_t* variableBytes)
+{
+    if (reader.IsBinary()) {
+        const uint8_t* payload = static_cast<const uint8_t*>(reader.GetValueData());
+        int32_t size = reader.GetValueSize();
+        // A named block keeps its value text in front of its records.
+        if (static_cast<BinaryPropertyReader&>(reader).GetType() == 2 && payload && size > 0) {
+            int32_t skip = 1 + payload[0] + 1;
+            payload += skip < size ? skip : size;
+            size = skip < size ? size - skip : 0;
+        }
+        m_defaultVariables.Clear();
+        m_defaultVariables.AppendChar('\x01');
+        if (payload && size > 0)
+            m_defaultVariables.Append(reinterpret_cast<const char*>(payload), uint32_t(size));
+        SkipBlock(reader);
+    } else {
+        // Each entry of the block, nested ones too, as its own text with
+        // its terminator: * KEY = "value". The buffer grows as needed.
+        m_defaultVariables.Clear();
+        m_defaultVariables.Reserve(8192);
+        int32_t depth;
+        if (EnterChildren(reader, &depth)) {
+            while (InBlock(reader, depth)) {
+                m_defaultVariables.AppendChar('*');
+                m_defaultVariables.Append(reader.GetKey());
+                m_defaultVariables.Append(" = \"");
+                m_defaultVariables.Append(reader.GetValueText());
+                m_defaultVariables.AppendChar('"');
+                m_defaultVariables.AppendChar('\0');
+                reader.Next();
+            }
+        }
+    }
+    if (variableBytes)
+        *variableBytes += m_defaultVariables.Length();
+}
+
+void ActorType::ReadCollisionParts(PropertyReader& reader)
+{
+    int32_t count = reader.GetIndex();
+    if (count > 0 && count <= kMaxUserModes)
+        m_collisionParts.Reserve(size_t(count));
+    int32_t depth;
+    if (!EnterChildren(reader, &depth))
+        return;
+    while (InBlock(reader, depth)) {
+        if (!reader.IsKey("Coll")) {
+            reader.LogRejected("Collision parts");
+            reader.Next();
+            continue;
+        }
+        CollisionPart* part = WorldNew<CollisionPart>();
+        if (!part) {
+            SkipBlock(reader);
+            continue;
+        }
+        ReadCollisionPart(reader, part, reader.GetDepth());
+        m_collisionParts.PushBack(part);
+    }
+}
+
+void ActorType::ReadCollisionPart(PropertyReader& reader, CollisionPart* part, int32_t depth)
+{
+    reader.Next();
+    while (InBlock(reader, depth)) {
+        // "PRPS" only groups entries; its own children are read the same way.
+        if (!reader.IsKey("PRPS") && !part->ReadProperty(reader))
+            reader.LogRejected("Collision part property");
+        reader.Next();
+    }
+}
+
+void ActorType::ReadModes(PropertyReader& reader)
+{
+    int32_t count = reader.GetIndex();
+    if (count > 0 && count <= kMaxUserModes)
+        m_modes.Resize(size_t(count), nullptr);
+    size_t slot = 0;
+    int32_t animationCounter = 0;
+    int32_t depth;
+    if (!EnterChildren(reader, &depth))
+        return;
+    while (InBlock(reader, depth)) {
+        if (!reader.IsKey("MODE")) {
+            reader.Next();
+            continue;
+        }
+        if (slot >= m_modes.Count()) {
+            LogPrintf("Actor type '%s': MODE '%s' beyond the %i modes declared, skipped\n", m_name.Name().CStr(),
+                      reader.GetValueText(), int32_t(m_modes.Count()));
+            SkipBlock(reader);
+            continue;
+        }
+        ActorTypeMode*& mode = m_modes[slot++];
+        if (!mode)
+            mode = WorldNew<ActorTypeMode>();
+        if (!mode) {
+            SkipBlock(reader);
+            continue;
+        }
+        mode->name = reader.GetValueText();
+        ReadMode(reader, mode, &animationCounter);
+    }
+}
+
+void ActorType::ReadMode(PropertyReader& reader, ActorTypeMode* mode, int32_t* animationCounter)
+{
+    int32_t depth;
+    if (!EnterChildren(reader, &depth))
+        return;
+    while (InBlock(reader, depth)) {
+        if (reader.IsKey("ANIM"))
+            ReadModeAnimation(reader, mode, animationCounter);
+        else if (reader.IsKey("PROP"))
+            ReadModeProperties(reader, mode);
+        else
+            reader.Next();
+    }
+}
+
+void ActorType::ReadModeAnimation(PropertyReader& reader, ActorTypeMode* mode, int32_t* animationCounter)
+{
+    m_animationFiles.PushBack(AnimationFiles());
+    AnimationFiles& files = m_animationFiles.Back();
+    ModeAnimation animation;
+    animation.animationIndex = (*animationCounter)++;
+    int32_t depth;
+    if (EnterChildren(reader, &depth)) {
+        while (InBlock(reader, depth)) {
+            if (reader.IsKey("ANIM_FILE"))
+                files.animationFile = reader.GetValueText();
+            else if (reader.IsKey("MORPH_FILE"))
+                files.morphFile = reader.GetValueText();
+            else if (reader.IsKey("FREQ"))
+                reader.GetFloat(&animation.weight);
+            else if (reader.IsKey("PLAY"))
+                reader.GetInt(&animation.playMode);
+            else if (reader.IsKey("SCAL"))
+                reader.GetFloat(&animation.speedScale);
+            reader.Next();
+        }
+    }
+    mode->animations.PushBack(animation);
+}
+
+void ActorType::ReadModeProperties(PropertyReader& reader, ActorTypeMode* mode)
+{
+    if (!mode->properties)
+        mode->properties = CreateModeBlock();
+    int32_t depth;
+    if (!EnterChildren(reader, &depth))
+        return;
+    while (InBlock(reader, depth)) {
+        if (!mode->properties || !mode->properties->ReadProperty(reader))
+            reader.LogRejected("Mode property");
+        reader.Next();
+    }
+}
+
+void ActorType::ReadUserModes(PropertyReader& reader)
+{
+    int32_t count = reader.GetIndex();
+    if (count < 0)
+        count = 0;
+    if (count > kMaxUserModes) {
+        LogPrintf("Actor type '%s': %i user modes asked, %i read\n", m_name.Name().CStr(), count, kMaxUserModes);
+        count = kMaxUserModes;
+    }
+    delete[] m_userModeTable;
+    m_userModeNames.Clear();
+    m_userModeTable = new (std::nothrow) ModeTableRow[size_t(count) + 1]();
+    if (!m_userModeTable) {
+        reader.Next();
+        return;
+    }
+    // Rows are named in order; a name that cannot be read ends the table
+    // there (its row keeps id 0).
+    int32_t named = 0;
+    String text;
+    for (int32_t i = 1; i <= count; ++i) {
+        if (!reader.ReadString(text))
+            break;
+        m_userModeNames.Set(text.CStr(), 0);
+        m_userModeTable[i - 1].id = i;
+        ++named;
+    }
+    m_userModeNames.Compact(100, 30);
+    for (int32_t i = 1; i <= named; ++i)
+        m_userModeTable[i - 1].name = m_userModeNames.Get(uint32_t(i));
+    reader.Next();
+}
+
+void ActorType::ReadDefaultTransition(PropertyReader& reader)
+{
+    int32_t depth;
+    if (EnterChildren(reader, &depth)) {
+        while (InBlock(reader, depth)) {
+            if (reader.IsKey("BLND"))
+                reader.GetInt(&m_defaultBlend);
+            else if (reader.IsKey("TIME"))
+                reader.GetFloat(&m_defaultTime);
+            else if (reader.IsKey("FNSH"))
+                reader.GetInt(&m_defaultFinish);
+            reader.Next();
+        }
+    }
+    m_hasDefaultTransition = 1;
+}
+
+void ActorType::ReadTransitions(PropertyReader& reader)
+{
+    int32_t count = reader.GetIndex();
+    if (count > 0 && count <= kMaxUserModes)
+        m_transitionSets.Resize(size_t(count), nullptr);
+    size_t slot = 0;
+    int32_t depth;
+    if (!EnterChildren(reader, &depth))
+        return;
+    while (InBlock(reader, depth)) {
+        if (!reader.IsKey("TRAN")) {
+            reader.Next();
+            continue;
+        }
+        if (slot >= m_transitionSets.Count()) {
+            LogPrintf("Actor type '%s': TRAN '%s' beyond the %i transition sets declared, skipped\n",
+                      m_name.Name().CStr(), reader.GetValueText(), int32_t(m_transitionSets.Count()));
+            SkipBlock(reader);
+            continue;
+        }
+        ModeTransitionSet*& set = m_transitionSets[slot++];
+        if (!set)
+            set = WorldNew<ModeTransitionSet>();
+        if (!set) {
+            SkipBlock(reader);
+            continue;
+        }
+        set->fromName = reader.GetValueText();
+        int32_t targets = reader.GetIndex();
+        if (targets > 0 && targets <= kMaxUserModes)
+            set->targets.Resize(size_t(targets));
+        ReadTransition(reader, set);
+    }
+}
+
+void ActorType::ReadTransition(PropertyReader& reader, ModeTransitionSet* set)
+{
+    int32_t depth;
+    if (!EnterChildren(reader, &depth))
+        return;
+    while (InBlock(reader, depth)) {
+        if (!reader.IsKey("To")) {
+            reader.Next();
+            continue;
+        }
+        if (size_t(set->used) >= set->targets.Count()) {
+            LogPrintf("Actor type '%s': To '%s' beyond the %i transitions of '%s', skipped\n", m_name.Name().CStr(),
+                      reader.GetValueText(), int32_t(set->targets.Count()), set->fromName.CStr());
+            SkipBlock(reader);
+            continue;
+        }
+        ModeTransition& transition = set->targets[size_t(set->used++)];
+        transition.blend = m_hasDefaultTransition ? m_defaultBlend : 0;
+        transition.time = m_hasDefaultTransition ? m_defaultTime : 0.0f;
+        transition.finish = m_hasDefaultTransition ? m_defaultFinish : 0;
+        transition.animationFile = "";
+        transition.targetName = reader.GetValueText();
+        int32_t toDepth;
+        if (!EnterChildren(reader, &toDepth))
+            continue;
+        while (InBlock(reader, toDepth)) {
+            if (!reader.IsKey("Step")) {
+                reader.Next();
+                continue;
+            }
+            int32_t stepDepth;
+            if (!EnterChildren(reader, &stepDepth))
+                continue;
+            while (InBlock(reader, stepDepth)) {
+                if (reader.IsKey("BLND"))
+                    reader.GetInt(&transition.blend);
+                else if (reader.IsKey("TIME"))
+                    reader.GetFloat(&transition.time);
+                else if (reader.IsKey("ANIM"))
+                    transition.animationFile = reader.GetValueText();
+                else if (reader.IsKey("FNSH"))
+                    reader.GetInt(&transition.finish);
+                reader.Next();
+            }
+        }
+    }
+}
+
+void ActorType::ReadLinkLists(PropertyReader& reader)
+{
+    int32_t expected = reader.GetIndex();
+    int32_t depth;
+    if (!EnterChildren(reader, &depth))
+        return;
+    if (!m_animationLinkLists)
+        m_animationLinkLists = WorldNew<PtrVector<AnimationLinkList>>();
+    if (m_animationLinkLists && expected > 0 && expected <= kMaxUserModes)
+        m_animationLinkLists->Reserve(size_t(expected));
+    AnimationLinkList* last = nullptr;
+    while (InBlock(reader, depth)) {
+        if (reader.IsKey("LINKS") && m_animationLinkLists) {
+            AnimationLinkList* list = WorldNew<AnimationLinkList>();
+            if (list) {
+                // The resolved text is shared: normalised from a copy.
+                String resolved(ResolveGamePath(reader.GetValueText()));
+                char normal[kNormalizedNameCapacity];
+                NormalizePath(resolved.CStr(), normal, sizeof normal);
+                list->animationKey = Crc32(normal, std::strlen(normal));
+                m_animationLinkLists->PushBack(list);
+                last = list;
+            }
+            reader.Next();
+        } else if (reader.IsKey("ANIM_TIME") && last) {
+            reader.GetFloat(&last->time);
+            reader.Next();
+        } else if (reader.IsKey("LINK") && last && last->links) {
+            last->links->Read(reader, 1);
+        } else {
+            reader.Next();
+        }
+    }
+}
+
+void ActorType::ReadLinks(PropertyReader& reader)
+{
+    if (!m_links)
+        m_links = new (std::nothrow) LinkList;
+    if (m_links)
+        m_links->Read(reader, 1);
+}
+
+void ActorType::ReadHotPoints(PropertyReader& reader)
+{
+    if (!m_hotPoints)
+        m_hotPoints = WorldNew<HotPointList>();
+    if (m_hotPoints)
+        m_hotPoints->Read(reader);
+}
+
+void ActorType::ReadMeshBounds(PropertyReader& reader)
+{
+    for (int i = 0; i < 9; ++i)
+        if (!reader.ReadFloat(&m_meshBounds[i]))
+            break;
+}

@@ -1,0 +1,143 @@
+#include "Shared/World/Core/Game/ActorDirectory.h"
+
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/NamedActorIndex.h"
+#include "Shared/World/Core/Game/WorldAlloc.h"
+
+namespace {
+
+const char* NameOf(const Actor* actor)
+{
+    return actor->name.CStr();
+}
+
+const char* TypeKeyOf(const Actor* actor)
+{
+    return actor->GetTypeKey();
+}
+
+Actor*& ChainNext(Actor* actor, bool byName)
+{
+    return byName ? actor->nextSameName : actor->nextSameKey;
+}
+
+void InsertInto(NamedActorIndex* index, Actor* actor, bool byName)
+{
+    if (!index)
+        return;
+    int32_t existed = 0;
+    Actor** slot = index->Insert(index->KeyOf(actor), &existed);
+    if (!slot)
+        return;
+    ChainNext(actor, byName) = existed ? *slot : nullptr;
+    *slot = actor;
+}
+
+void RemoveFrom(NamedActorIndex* index, Actor* actor, bool byName)
+{
+    if (!index)
+        return;
+    const char* key = index->KeyOf(actor);
+    Actor** slot = index->Find(key);
+    if (slot) {
+        if (*slot == actor) {
+            Actor* next = ChainNext(actor, byName);
+            if (next)
+                *slot = next;
+            else
+                index->Remove(key);
+        } else {
+            for (Actor* a = *slot; a; a = ChainNext(a, byName)) {
+                if (ChainNext(a, byName) == actor) {
+                    ChainNext(a, byName) = ChainNext(actor, byName);
+                    break;
+                }
+            }
+        }
+    }
+    ChainNext(actor, byName) = nullptr;
+}
+
+} // namespace
+
+ActorDirectory::ActorDirectory()
+    : m_nameIndex(WorldNew<NamedActorIndex>(&NameOf)), m_typeIndex(WorldNew<NamedActorIndex>(&TypeKeyOf))
+{
+}
+
+ActorDirectory::~ActorDirectory()
+{
+    DeleteAll();
+    WorldDelete(m_nameIndex);
+    WorldDelete(m_typeIndex);
+}
+
+void ActorDirectory::DeleteAll()
+{
+    while (Actor* actor = m_tail) {
+        RemoveFromList(actor);
+        delete actor;
+    }
+}
+
+void ActorDirectory::AppendToList(Actor* actor)
+{
+    actor->siblingPrevious = m_tail;
+    actor->siblingNext = nullptr;
+    if (m_tail)
+        m_tail->siblingNext = actor;
+    else
+        m_head = actor;
+    m_tail = actor;
+    ++m_count;
+}
+
+bool ActorDirectory::IsListed(const Actor* actor) const
+{
+    return actor && !actor->parent && !actor->zoneOwner &&
+           (actor->siblingPrevious || actor->siblingNext || m_head == actor);
+}
+
+void ActorDirectory::RemoveFromList(Actor* actor)
+{
+    if (!IsListed(actor))
+        return;
+    if (actor->siblingPrevious)
+        actor->siblingPrevious->siblingNext = actor->siblingNext;
+    else
+        m_head = actor->siblingNext;
+    if (actor->siblingNext)
+        actor->siblingNext->siblingPrevious = actor->siblingPrevious;
+    else
+        m_tail = actor->siblingPrevious;
+    actor->siblingNext = actor->siblingPrevious = nullptr;
+    --m_count;
+}
+
+void ActorDirectory::Insert(Actor* actor)
+{
+    InsertInto(m_nameIndex, actor, true);
+    InsertInto(m_typeIndex, actor, false);
+}
+
+void ActorDirectory::Remove(Actor* actor)
+{
+    RemoveFrom(m_nameIndex, actor, true);
+    RemoveFrom(m_typeIndex, actor, false);
+}
+
+Actor* ActorDirectory::FindByName(const char* name) const
+{
+    if (!m_nameIndex || !name)
+        return nullptr;
+    Actor** slot = m_nameIndex->Find(name);
+    return slot ? *slot : nullptr;
+}
+
+Actor* ActorDirectory::FindByKey(const char* typeKey) const
+{
+    if (!m_typeIndex || !typeKey)
+        return nullptr;
+    Actor** slot = m_typeIndex->Find(typeKey);
+    return slot ? *slot : nullptr;
+}

@@ -1,0 +1,886 @@
+// Level: construction, the per-frame update with its early, late and
+// layered lists, rendering, the actor directory operations and the
+// level-wide notifications.
+#include "Shared/World/Core/Game/Level.h"
+
+#include <new>
+
+#include "App/Sound/ActorSoundList.h"
+#include "Engine/Core/Data/HistoryFile.h"
+#include "Engine/Core/Data/HistoryTable.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
+#include "Engine/Core/Resources/AsyncResourceHandle.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/EffectList.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Game/LevelTask.h"
+#include "Shared/World/Core/Game/NamedRequestList.h"
+#include "Shared/World/Core/Game/PendingActorList.h"
+#include "Shared/World/Core/Game/PrecacheList.h"
+#include "Shared/World/Core/Services/RenderServices.h"
+#include "Shared/World/Core/Services/SimulationServices.h"
+#include "Shared/World/Core/Game/TimeOfDay.h"
+#include "Shared/World/Core/Services/WorldServices.h"
+#include "Shared/World/Events/Causes/CauseArguments.h"
+#include "Shared/World/Events/Causes/CauseId.h"
+#include "Shared/World/Events/Script/ExpressionVariables.h"
+#include "Shared/World/Simulation/Collision/ActorGrid.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
+#include "Shared/World/Simulation/Collision/StaticGeometry.h"
+#include "Shared/World/Simulation/Navigation/NavData.h"
+#include "Shared/World/Simulation/WorldActors/ScreenFlash.h"
+
+namespace {
+
+// The largest script id an actor may carry.
+constexpr int32_t kMaxActorId = 65535;
+
+// Bounds the wait for the root actor's collision data.
+constexpr int32_t kMaxRootWaitServices = 100000;
+
+bool IsOverlayLayer(int8_t layer)
+{
+    return layer >= 112 && layer <= 118;
+}
+
+TimeOfDayReading ReadingOf(const TimeOfDay& clock)
+{
+    return TimeOfDayReading{clock.seconds, clock.minutes, clock.hours, clock.days};
+}
+
+void EraseFirst(PtrVector<Actor>& list, Actor* actor)
+{
+    for (size_t i = 0; i < list.Count(); ++i) {
+        if (list[i] == actor) {
+            list.Erase(i, 1);
+            return;
+        }
+    }
+}
+
+void EraseAll(PtrVector<Actor>& list, Actor* actor)
+{
+    for (size_t i = list.Count(); i-- > 0;)
+        if (list[i] == actor)
+            list.Erase(i, 1);
+}
+
+bool IsDescendantOf(const Actor* actor, const Actor* ancestor)
+{
+    for (const Actor* a = actor->parent ? actor->parent : actor->zoneOwner; a;
+         a = a->parent ? a->parent : a->zoneOwner)
+        if (a == ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- Construction and destruction ----
+
+Level::Level(const char* levelName)
+{
+    name = levelName ? levelName : "";
+    worldSettings.firstName = name;
+    timeOfDay = WorldNew<TimeOfDay>(60, 60, 24, 1.0f);
+    ClearExpressionVariables(expressionVariables);
+    splitRegions = WorldNew<PendingActorList>();
+    effectList = WorldNew<EffectList>();
+    soundList = new ActorSoundList;
+    precacheRunner = new (std::nothrow) PrecacheList(this);
+    actorGrid = new ActorGrid();
+    if (SimulationServices* sim = Simulation())
+        sim->AttachLevel(this);
+}
+
+Level::~Level()
+{
+    ProcessDeleteList();
+    lateActors.Erase(0, lateActors.Count());
+    for (size_t i = subLevels.Count(); i-- > 0;)
+        delete subLevels[i];
+    subLevels.Erase(0, subLevels.Count());
+    if (RenderServices* render = Rendering())
+        render->ForgetLevel(this);
+    for (size_t i = taskQueue.Count(); i-- > 0;)
+        if (taskQueue[i].owns)
+            delete taskQueue[i].task;
+    taskQueue.Erase(0, taskQueue.Count());
+    WorldDelete(namedRequests);
+    namedRequests = nullptr;
+    DeleteLoadTimeObjects();
+    WorldDelete(effectList);
+    effectList = nullptr;
+    if (RenderServices* render = Rendering())
+        render->ResetParticles(this);
+    delete precacheRunner;
+    precacheRunner = nullptr;
+    WorldDelete(splitRegions);
+    splitRegions = nullptr;
+    delete soundList;
+    soundList = nullptr;
+    paths.Clear();
+    ReleaseNavData();
+    earlyActors.Erase(0, earlyActors.Count());
+    layeredActors.Erase(0, layeredActors.Count());
+    directory.DeleteAll();
+    rootActor = nullptr;
+    WorldDelete(timeOfDay);
+    timeOfDay = nullptr;
+    delete actorGrid;
+    actorGrid = nullptr;
+    if (SimulationServices* sim = Simulation())
+        sim->DetachLevel(this);
+}
+
+void Level::ReleaseNavData()
+{
+    delete navData;
+    navData = nullptr;
+}
+
+bool Level::ReadProperty(PropertyReader&)
+{
+    return false;
+}
+
+void Level::Reserved8(uintptr_t, uintptr_t, uintptr_t) {}
+
+void Level::InitEffects()
+{
+    if (RenderServices* render = Rendering())
+        render->InitParticles(this);
+}
+
+// ---- Cameras, listeners, players ----
+
+void Level::AddCamera(Camera* camera)
+{
+    if (!camera)
+        return;
+    for (size_t i = 0; i < cameras.Count(); ++i)
+        if (cameras[i] == camera)
+            return;
+    cameras.PushBack(camera);
+}
+
+bool Level::RemoveCamera(Camera* camera)
+{
+    for (size_t i = 0; i < cameras.Count(); ++i) {
+        if (cameras[i] == camera) {
+            cameras.Erase(i, 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+Camera* Level::GetCamera(int32_t index) const
+{
+    return index >= 0 && size_t(index) < cameras.Count() ? cameras[size_t(index)] : nullptr;
+}
+
+void Level::AddListener(Actor* actor)
+{
+    if (!actor)
+        return;
+    for (size_t i = 0; i < listeners.Count(); ++i)
+        if (listeners[i] == actor)
+            return;
+    listeners.PushBack(actor);
+}
+
+void Level::SetOnlyListener(Actor* actor)
+{
+    listeners.Erase(0, listeners.Count());
+    AddListener(actor);
+}
+
+Actor* Level::GetListener(int32_t index) const
+{
+    return index >= 0 && size_t(index) < listeners.Count() ? listeners[size_t(index)] : nullptr;
+}
+
+Actor* Level::GetPlayer(int32_t index) const
+{
+    return index >= 0 && size_t(index) < players.Count() ? players[size_t(index)] : nullptr;
+}
+
+bool Level::GetCurrentCameraMatrix(Matrix& out) const
+{
+    if (!currentCamera)
+        return false;
+    currentCamera->GetCameraToWorld(out);
+    return true;
+}
+
+bool Level::GetStaticGeometryBounds(Vec3* lower, Vec3* upper) const
+{
+    if (!staticGeometry)
+        return false;
+    *lower = staticGeometry->GetBounds().min;
+    *upper = staticGeometry->GetBounds().max;
+    return true;
+}
+
+// ---- Time, focus and slots ----
+
+void Level::SetTimeScale(float duration, float newScaleB, float newScaleA)
+{
+    slowMotionTime = duration;
+    scaleB = newScaleB;
+    scaleA = newScaleA;
+}
+
+void Level::SetFocusInGroup(int32_t group, Actor* actor, bool fire)
+{
+    if (group < 0 || group >= 9)
+        return;
+    Actor* previous = focus[group].Get();
+    previousFocus[group].Set(previous);
+    focus[group].Set(actor);
+    if (!fire)
+        return;
+    if (previous) {
+        int32_t lost = 0;
+        previous->FireCause(CauseId::Focus, nullptr, &lost);
+    }
+    if (actor && focus[group].Get() == actor) {
+        int32_t gained = 1;
+        actor->FireCause(CauseId::Focus, nullptr, &gained);
+    }
+}
+
+Actor* Level::GetFocus(int32_t group) const
+{
+    return group >= 0 && group < 9 ? focus[group].Get() : nullptr;
+}
+
+Actor* Level::GetPreviousFocus(int32_t group) const
+{
+    return group >= 0 && group < 9 ? previousFocus[group].Get() : nullptr;
+}
+
+void Level::SetNamedSlot(int32_t index, Actor* actor)
+{
+    if (index >= 1 && index <= 5)
+        namedSlots[index - 1].Set(actor);
+}
+
+Actor* Level::GetNamedSlot(int32_t index) const
+{
+    return index >= 1 && index <= 5 ? namedSlots[index - 1].Get() : nullptr;
+}
+
+// ---- Notifications ----
+
+void Level::BroadcastHistoryChange(const HistoryCauseArgument& change)
+{
+    ForEachActor([&change](Actor* actor) { actor->FireCause(CauseId::History, nullptr, &change); });
+}
+
+void Level::BroadcastAllHistory()
+{
+    HistoryTable* history = g_game ? g_game->GetHistoryTable() : nullptr;
+    if (!history)
+        return;
+    for (int32_t file = 1; file <= history->GetFileCount(); ++file) {
+        HistoryFile* values = history->GetFile(file);
+        if (!values)
+            continue;
+        for (int32_t item = 1; item <= values->Count(); ++item) {
+            HistoryCauseArgument change{uint32_t(file) << 16 | uint32_t(item), values->GetValue(item), 1};
+            BroadcastHistoryChange(change);
+        }
+    }
+}
+
+void Level::FireTimeOfDayCauses(const TimeOfDay& previous)
+{
+    TimeOfDayReading reading = ReadingOf(previous);
+    ForEachActor([&reading](Actor* actor) {
+        actor->FireCause(CauseId::Tod, nullptr, &reading);
+        actor->FireCause(CauseId::Todr, nullptr, &reading);
+    });
+}
+
+void Level::BroadcastVideoStart()
+{
+    ForEachActor([](Actor* actor) { actor->FireCause(CauseId::VidStr, nullptr, nullptr); });
+}
+
+void Level::SuspendSounds()
+{
+    if (soundList)
+        soundList->Suspend();
+    ForEachActor([](Actor* actor) {
+        if (actor->sounds)
+            actor->sounds->Suspend();
+    });
+}
+
+void Level::ResumeSounds()
+{
+    if (soundList)
+        soundList->ClearSuspended();
+    ForEachActor([](Actor* actor) {
+        if (actor->sounds)
+            actor->sounds->ClearSuspended();
+    });
+}
+
+void Level::NotifyResolutionChanged()
+{
+    RenderServices* render = Rendering();
+    int32_t width = render ? render->GetScreenWidth() : 0;
+    int32_t height = render ? render->GetScreenHeight() : 0;
+    if (render)
+        for (size_t i = 0; i < cameras.Count(); ++i)
+            render->ResizeCameraView(cameras[i], width, height);
+    for (Actor* actor = directory.GetHead(); actor; actor = actor->siblingNext)
+        actor->OnResolutionChanged(width, height);
+    for (size_t i = 0; i < layeredActors.Count(); ++i)
+        layeredActors[i]->OnResolutionChanged(width, height);
+}
+
+// ---- The actor directory ----
+
+void Level::AddActor(Actor* actor, Actor* parentActor)
+{
+    if (!actor)
+        return;
+    actor->level = this;
+    PendingActor* region = nullptr;
+    if (!parentActor) {
+        region = currentSplitRegion;
+        if (!region && actor->splitRegionGroup != 0) {
+            String regionName;
+            regionName.Format("%i", int(actor->splitRegionGroup));
+            int32_t index = CreateSplitRegion(nullptr, regionName.CStr(), "", true);
+            region = splitRegions ? splitRegions->Get(index) : nullptr;
+        }
+        if (!region || !region->root)
+            directory.AppendToList(actor);
+    }
+    directory.Insert(actor);
+    if (actor->category & Actor::kCategoryPlayer)
+        players.PushBack(actor);
+    SimulationServices* sim = Simulation();
+    if ((actor->category & Actor::kCategoryLight) && sim)
+        sim->AddLight(this, actor);
+    RegisterActorId(actor);
+    if ((actor->category & Actor::kCategoryPortal) && sim)
+        sim->AddPortalActor(this, actor);
+    if (parentActor) {
+        parentActor->AttachChild(actor);
+    } else if (region && region->root) {
+        region->root->AttachAsMember(actor);
+        actor->behaviourFlags |= Actor::kBehaviourSplitRegion;
+    }
+    actor->OnAddedToLevel();
+    RegisterDescendants(actor);
+}
+
+void Level::RegisterDescendants(Actor* actor)
+{
+    for (Actor* child = actor->firstChild; child; child = child->siblingNext) {
+        child->level = this;
+        directory.Insert(child);
+        RegisterActorId(child);
+        RegisterDescendants(child);
+    }
+}
+
+Actor* Level::AddAndInitialiseActor(Level* level, Actor* actor, Actor* parentActor)
+{
+    if (!actor)
+        return nullptr;
+    if (level)
+        level->AddActor(actor, parentActor);
+    actor->Initialise();
+    if (!(actor->behaviourFlags & Actor::kBehaviourSetUp))
+        actor->Setup();
+    return actor;
+}
+
+void Level::RemoveActor(Actor* actor)
+{
+    if (!actor)
+        return;
+    actor->RemoveFromGrid();
+    if (actor->id > 0 && actor->id < int32_t(idTable.Count()) && idTable[size_t(actor->id)] == actor)
+        idTable[size_t(actor->id)] = nullptr;
+    for (Actor* child = actor->firstChild; child;) {
+        Actor* next = child->siblingNext;
+        RemoveActor(child);
+        child = next;
+    }
+    directory.Remove(actor);
+    if (actor->zoneOwner)
+        actor->zoneOwner->DetachChild(actor);
+    else if (!actor->parent)
+        directory.RemoveFromList(actor);
+    actor->level = nullptr;
+    EraseFirst(players, actor);
+    if (deity == actor)
+        deity = nullptr;
+    if (screenProxy == actor)
+        screenProxy = nullptr;
+    if ((actor->category & Actor::kCategoryLight) && Simulation())
+        Simulation()->RemoveLight(this, actor);
+    EraseAll(earlyActors, actor);
+    EraseAll(layeredActors, actor);
+    EraseAll(lateActors, actor);
+    if (rootActor == actor)
+        rootActor = nullptr;
+    // A camera or listener that goes leaves no pointer behind in the views.
+    for (size_t i = cameras.Count(); i-- > 0;)
+        if (static_cast<Actor*>(cameras[i]) == actor)
+            cameras.Erase(i, 1);
+    if (currentCamera && static_cast<Actor*>(currentCamera) == actor)
+        currentCamera = nullptr;
+    EraseAll(listeners, actor);
+}
+
+Actor* Level::GetActorByIndex(int32_t index) const
+{
+    if (index <= 0 || size_t(index) >= idTable.Count())
+        return nullptr;
+    return idTable[size_t(index)];
+}
+
+void Level::RegisterActorId(Actor* actor)
+{
+    if (!actor || actor->id == 0)
+        return;
+    if (actor->id < 0 || actor->id > kMaxActorId) {
+        LogPrintf("Actor '%s': Id %i outside 1 to %i, not registered\n", actor->GetName(), actor->id, kMaxActorId);
+        return;
+    }
+    size_t id = size_t(actor->id);
+    if (idTable.Count() <= id) {
+        idTable.Reserve(id + 1 > 1000 ? id + 1 : 1000);
+        idTable.Resize(id + 1, nullptr);
+    }
+    idTable[id] = actor;
+}
+
+void Level::InitialiseAllActors()
+{
+    if (rootActor) {
+        rootActor->Initialise();
+        // The root's collision data may still be loading: wait only while
+        // its mesh is.
+        for (int32_t waited = 0; !rootActor->collisionShapes && rootActor->visual &&
+                                 !rootActor->visual->IsComplete();
+             ++waited) {
+            if (waited == kMaxRootWaitServices) {
+                LogPrintf("Level '%s': the root's collision data did not arrive\n", GetName());
+                break;
+            }
+            g_fileHooks.Service();
+        }
+        staticGeometry = nullptr;
+        // The geometry of the root's first shape when that is static geometry.
+        CollisionPrimitive* first = rootActor->collisionShapes ? rootActor->collisionShapes->Get(0) : nullptr;
+        if (first && first->m_part.type == CollisionPart::kStaticGeometry)
+            staticGeometry = const_cast<StaticGeometry*>(static_cast<CollisionStaticGeometry*>(first)->GetGeometry());
+    } else {
+        staticGeometry = nullptr;
+    }
+    if (actorGrid) {
+        actorGrid->Rebuild(rootActor ? this : nullptr);
+        // A rebuild forgets every placement.
+        ForEachActor([](Actor* actor) { actor->RefreshSpatialHandle(); });
+    }
+    if (deity)
+        deity->Initialise();
+    for (size_t i = 0; i < players.Count(); ++i)
+        players[i]->Initialise();
+    ForEachActor([](Actor* actor) {
+        if (!(actor->behaviourFlags & Actor::kBehaviourInitialised))
+            actor->Initialise();
+        if (g_game)
+            g_game->OnLoadProgress();
+    });
+    if (deity)
+        deity->Setup();
+    ForEachActor([](Actor* actor) {
+        if (!(actor->behaviourFlags & Actor::kBehaviourSetUp))
+            actor->Setup();
+    });
+}
+
+void Level::ScheduleDelete(Actor* actor)
+{
+    if (!actor)
+        return;
+    for (size_t i = 0; i < deleteList.Count(); ++i)
+        if (deleteList[i] == actor)
+            return;
+    deleteList.PushBack(actor);
+}
+
+void Level::ProcessDeleteList()
+{
+    while (deleteList.Count()) {
+        Actor* actor = deleteList[0];
+        deleteList.Erase(0, 1);
+        // Its descendants go with it: none may be deleted again.
+        for (size_t i = deleteList.Count(); i-- > 0;)
+            if (IsDescendantOf(deleteList[i], actor))
+                deleteList.Erase(i, 1);
+        if (actor->level == this)
+            RemoveActor(actor);
+        if (actor->parent)
+            actor->parent->DetachChild(actor);
+        delete actor;
+    }
+}
+
+void Level::AddDeferredCreator(ActorCreator creator)
+{
+    if (creator)
+        deferredCreators.PushBack(creator);
+}
+
+void Level::QueueTask(LevelTask* task, Actor* actor, bool owns, bool needsActor)
+{
+    if (!task)
+        return;
+    Task entry{task, ActorRef(actor), owns, needsActor};
+    taskQueue.PushBack(entry);
+}
+
+void Level::StepTasks(float dt)
+{
+    if (taskQueue.IsEmpty())
+        return;
+    Task& first = taskQueue[0];
+    bool actorGone = first.needsActor && !first.actor.Get();
+    if (!actorGone && !first.task->IsDone()) {
+        first.task->Step(dt);
+        if (!taskQueue[0].task->IsDone())
+            return;
+    }
+    Task finished = taskQueue[0];
+    taskQueue.Erase(0, 1);
+    if (finished.owns)
+        delete finished.task;
+}
+
+// ---- The update ----
+
+float Level::StepForClass(const Actor* actor) const
+{
+    uint8_t timeClass = actor->timeClass < 3 ? actor->timeClass : 0;
+    return m_steps[timeClass];
+}
+
+void Level::InsertOrdered(PtrVector<Actor>& list, Actor* actor)
+{
+    if (!actor->alive)
+        return;
+    size_t at = 0;
+    while (at < list.Count() && list[at]->updateOrder <= actor->updateOrder)
+        ++at;
+    list.InsertRange(at, 1, &actor);
+}
+
+void Level::InsertLayered(Actor* actor)
+{
+    if (!actor->alive)
+        return;
+    size_t at = 0;
+    size_t count = layeredActors.Count();
+    while (at < count && layeredActors[at]->drawLayer < actor->drawLayer)
+        ++at;
+    if (IsOverlayLayer(actor->drawLayer)) {
+        // Within an overlay layer, by the depth of the position.
+        while (at < count && layeredActors[at]->drawLayer == actor->drawLayer &&
+               layeredActors[at]->position.z < actor->position.z)
+            ++at;
+    }
+    layeredActors.InsertRange(at, 1, &actor);
+}
+
+void Level::Update(float dt)
+{
+    if (loadState != kIdle && loadState != kLoaded) {
+        CompleteLoad();
+        return;
+    }
+
+    ProcessDeleteList();
+    lateActors.Erase(0, lateActors.Count());
+    if (splitRegions)
+        splitRegions->Update();
+    layeredActors.Erase(0, layeredActors.Count());
+
+    while (!HasActors() && !deferredCreators.IsEmpty()) {
+        ActorCreator creator = deferredCreators.Back();
+        deferredCreators.Erase(deferredCreators.Count() - 1, 1);
+        if (Actor* actor = creator(this)) {
+            AddActor(actor, nullptr);
+            actor->Initialise();
+            if (!(actor->behaviourFlags & Actor::kBehaviourSetUp))
+                actor->Setup();
+        }
+    }
+
+    float levelStep = dt;
+    m_steps[0] = m_steps[1] = m_steps[2] = dt;
+    if (slowMotionTime != 0.0f) {
+        levelStep = dt * scaleA;
+        if (slowMotionTime > 0.0f) {
+            slowMotionTime -= dt;
+            if (slowMotionTime < 0.0f)
+                slowMotionTime = 0.0f;
+        }
+        m_steps[0] = levelStep;
+        m_steps[1] = dt * scaleB;
+        m_steps[2] = dt;
+    }
+    time += levelStep;
+
+    if (timeOfDay) {
+        TimeOfDay before = *timeOfDay;
+        if (timeOfDay->Advance(m_steps[0] * timeOfDayRate) >= 2)
+            FireTimeOfDayCauses(before);
+    }
+
+    // Early actors, collected during the last update.
+    PtrVector<Actor> early;
+    early.CopyConstruct(earlyActors);
+    earlyActors.Erase(0, earlyActors.Count());
+    for (size_t i = 0; i < early.Count(); ++i)
+        if (early[i]->level == this)
+            early[i]->Tick(StepForClass(early[i]));
+
+    // The directory pass.
+    for (Actor* actor = directory.GetHead(); actor;) {
+        Actor* nextBefore = actor->siblingNext;
+        if (!actor->IsUpdateActive()) {
+            actor->Tick(StepForClass(actor));
+        } else if (actor->updateOrder == 0) {
+            actor->Tick(StepForClass(actor));
+            if (actor->drawLayer != 0)
+                InsertLayered(actor);
+            if (actor->updateOrder < 0)
+                InsertOrdered(earlyActors, actor);
+        } else if (actor->updateOrder < 0) {
+            InsertOrdered(earlyActors, actor);
+            if (actor->drawLayer != 0)
+                InsertLayered(actor);
+        } else {
+            InsertOrdered(lateActors, actor);
+        }
+        actor = actor->level == this && directory.IsListed(actor) ? actor->siblingNext : nextBefore;
+    }
+
+    PtrVector<Actor> late;
+    late.CopyConstruct(lateActors);
+    lateActors.Erase(0, lateActors.Count());
+    for (size_t i = 0; i < late.Count(); ++i) {
+        Actor* actor = late[i];
+        if (actor->level != this)
+            continue;
+        actor->Tick(StepForClass(actor));
+        if (actor->drawLayer != 0)
+            InsertLayered(actor);
+    }
+
+    RenderServices* render = Rendering();
+    if (render)
+        render->UpdatePerformances(this, levelStep);
+    StepTasks(levelStep);
+    if (render)
+        render->UpdateSwooshes(this);
+    if (navData)
+        navData->Update(dt, this);
+    if (SimulationServices* sim = Simulation())
+        sim->BlendFog(this, dt);
+    if (soundList)
+        soundList->UpdateForLevel(this);
+    ++frameCount;
+}
+
+// ---- Rendering ----
+
+void Level::DrawIfShown(Actor* actor, bool* drewAny)
+{
+    if ((actor->stateFlags & Actor::kStateVisible) && actor->alive) {
+        actor->Draw();
+        *drewAny = true;
+    }
+}
+
+void Level::Render()
+{
+    if (loadState != kIdle && loadState != kLoaded)
+        return;
+    RenderServices* render = Rendering();
+    ManagerRegistry* registry = GetManagerRegistry();
+    currentCamera = nullptr;
+    if (cameras.IsEmpty()) {
+        DrawScene(nullptr);
+        DrawOverlayLayers(nullptr);
+        return;
+    }
+    bool screenPasses = !(worldSettings.flags & 2);
+    Camera* mainCamera = cameras[0];
+    auto cameraAlive = [](Camera* camera) { return camera->alive != 0; };
+    auto setView = [render](Camera* camera) {
+        camera->PrepareView();
+        if (render)
+            render->SetViewFromCamera(camera);
+    };
+    auto resetOffset = [](Camera* camera) { camera->ResetOffset(); };
+
+    if (screenPasses) {
+        if (effectList)
+            effectList->EnableAll();
+        if (registry) {
+            registry->SetCurrentView(mainCamera, this);
+            registry->Update();
+            registry->EffectsSlot7();
+        }
+    }
+    for (size_t i = cameras.Count(); i-- > 0;) {
+        if (!cameraAlive(cameras[i]))
+            continue;
+        currentCamera = cameras[i];
+        setView(currentCamera);
+        DrawScene(currentCamera);
+        resetOffset(currentCamera);
+    }
+    if (screenPasses) {
+        setView(mainCamera);
+        if (registry) {
+            registry->RenderPassA();
+            registry->ClearCurrentView();
+            registry->EffectsSlot5();
+        }
+        resetOffset(mainCamera);
+    }
+    for (size_t i = cameras.Count(); i-- > 0;) {
+        if (!cameraAlive(cameras[i]))
+            continue;
+        currentCamera = cameras[i];
+        setView(currentCamera);
+        DrawOverlayLayers(currentCamera);
+        resetOffset(currentCamera);
+    }
+    for (size_t i = cameras.Count(); i-- > 0;) {
+        if (!cameraAlive(cameras[i]))
+            continue;
+        currentCamera = cameras[i];
+        setView(currentCamera);
+        if (render)
+            render->RenderParticles(this, 2);
+        resetOffset(currentCamera);
+    }
+    if (screenPasses) {
+        setView(mainCamera);
+        if (registry) {
+            registry->RenderPassB();
+            registry->ClearCurrentView();
+            registry->EffectsSlot6();
+        }
+        if (effectList)
+            effectList->DisableAll();
+        resetOffset(mainCamera);
+    }
+    currentCamera = nullptr;
+}
+
+void Level::DrawScene(Camera* camera)
+{
+    if (loadState != kIdle && loadState != kLoaded)
+        return;
+    RenderServices* render = Rendering();
+    SimulationServices* sim = Simulation();
+    if (render)
+        render->PushAmbientColour(this);
+    if (sim) {
+        sim->ApplyFog(this);
+        sim->DeactivatePortals(this, camera);
+    }
+    if (render) {
+        render->FogFrameStart();
+        render->ResetMaterialState();
+    }
+
+    bool drew = false;
+    size_t i = 0;
+    for (; i < layeredActors.Count() && layeredActors[i]->drawLayer < 0; ++i)
+        DrawIfShown(layeredActors[i], &drew);
+    if (drew && render) {
+        render->FlushDrawList();
+        render->ResetMaterialState();
+    }
+
+    drew = false;
+    for (Actor* actor = directory.GetHead(); actor; actor = actor->siblingNext)
+        if (actor->drawLayer == 0)
+            DrawIfShown(actor, &drew);
+    if (drew && render) {
+        render->FlushDrawList();
+        render->ResetMaterialState();
+    }
+
+    drew = false;
+    for (; i < layeredActors.Count(); ++i)
+        if (layeredActors[i]->drawLayer > 0 && !IsOverlayLayer(layeredActors[i]->drawLayer))
+            DrawIfShown(layeredActors[i], &drew);
+    if (render)
+        render->FlushDrawList();
+
+    if (camera && sim)
+        sim->UpdatePortals(this, camera);
+
+    if (render) {
+        render->ResetMaterialState();
+        render->RenderParticles(this, 1);
+        render->FlushDrawList();
+        render->DrawTranslucent(currentCamera);
+        render->FogFrameEnd();
+        if (!(worldSettings.flags & 2))
+            render->FogSceneEnd();
+    }
+}
+
+void Level::DrawOverlayLayers(Camera*)
+{
+    RenderServices* render = Rendering();
+    if (render)
+        render->FogFrameEnd();
+    for (size_t i = 0; i < layeredActors.Count(); ++i) {
+        Actor* actor = layeredActors[i];
+        if (!IsOverlayLayer(actor->drawLayer) || !(actor->stateFlags & Actor::kStateVisible) || !actor->alive)
+            continue;
+        if (render)
+            render->ResetMaterialState();
+        actor->Draw();
+        if (render)
+            render->FlushDrawList();
+    }
+}
+
+// ---- World actors the level makes ----
+
+Actor* Level::CreateScreenFlash(float red, float green, float blue, float alpha, float holdTime, float fadeInTime,
+                                float fadeOutTime, float radius, const Vec3& point, Camera* viewer)
+{
+    ScreenFlash* flash =
+        new (std::nothrow) ScreenFlash(red, green, blue, alpha, holdTime, fadeInTime, fadeOutTime, radius, viewer);
+    if (!flash)
+        return nullptr;
+    flash->SetPosition(point);
+    AddActor(flash, nullptr);
+    return flash;
+}

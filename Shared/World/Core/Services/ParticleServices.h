@@ -1,0 +1,75 @@
+#pragma once
+// What an actor asks of the level's particle service and of its particles,
+// until the particle subsystem is linked in. Particles are opaque here.
+#include <cstdint>
+
+#include "Engine/Core/Math/Matrix.h"
+#include "Engine/Core/Math/Vec3.h"
+
+class Actor;
+class Level;
+class Particle;
+class Swoosh;
+class TreeFile;
+
+// Particle flags the actor reads.
+enum ParticleFlag : uint32_t {
+    kParticleHiddenWithActor = 0x1,
+};
+
+// The request an actor hands the particle service with an effect's name.
+struct EffectSpawnRequest {
+    Matrix matrix;
+    Vec3 position{0.0f, 0.0f, 0.0f};
+    bool attached = false;
+    bool worldSpace = false;
+    int32_t hotPoint = -1;
+    Actor* owner = nullptr;    // the owner record of the spawning actor's extras
+    Actor* other = nullptr;
+    Actor* spawner = nullptr;  // the actor whose ring the particle joins
+};
+
+class ParticleServices {
+public:
+    virtual ~ParticleServices() = default;
+
+    // The level's particle service spawns an effect by file name; null when
+    // none was made.
+    virtual Particle* SpawnEffect(Level* level, const char* name, const EffectSpawnRequest& request) = 0;
+    virtual uint32_t GetFlags(Particle* particle) = 0;
+    // Kills the particle (its swoosh released, its death links fired).
+    virtual void Kill(Particle* particle) = 0;
+    // Hides or shows it with its children.
+    virtual void SetHidden(Particle* particle, bool hidden) = 0;
+    // Lets it live on by itself; with finishing, it first plays its end.
+    virtual void Release(Particle* particle, bool finishing) = 0;
+    virtual void StopMotion(Particle* particle) = 0;
+    // A free effect: its owner link cut and its release flags turned into
+    // those of a particle without an actor.
+    virtual void MakeFree(Particle* particle) = 0;
+    // Where the particle is now, and the actor that owns it (the source of
+    // the damage it deals; null when none).
+    virtual Vec3 GetPosition(Particle* particle) = 0;
+    virtual Actor* GetOwner(Particle* particle) = 0;
+
+    // A particle's swoosh trail (null when it has none). The lightning drives
+    // one by samples: timed points with a scale each, and marks it finished
+    // when the particle that drew it is killed.
+    virtual Swoosh* GetSwoosh(Particle*) { return nullptr; }
+    virtual void SetSwooshDrivenBySamples(Swoosh*) {}
+    virtual void AddSwooshSample(Swoosh*, float, const Vec3&, const Vec3&) {}
+    virtual void FinishSwoosh(Swoosh*) {}
+
+    // ---- The level's particle loader (the precache run) ----
+    // Definition kinds: 3 particle (".parx"), 4 emitter, 5 effect (".eff").
+    // ParticleLoader::LoadParticleFile, LoadEmitterFile or LoadEffectFile
+    // into the level's definitions library under the definition name
+    // (at once when it is there already); non-zero when loaded.
+    virtual int32_t LoadDefinitionFile(Level* level, int32_t kind, const char* fileName, const char* name) = 0;
+    // ParticleLoader::ReadParticleDefinition, ReadEmitterDefinition or
+    // ReadEffectDefinition: one definition parsed from a block in memory.
+    virtual int32_t ReadDefinition(Level* level, int32_t kind, const void* data, int32_t size, const char* name) = 0;
+    // The loader's current pack: while set, every file it reads is first
+    // looked up in that directory (null: none).
+    virtual void SetCurrentPack(Level* level, TreeFile* pack) = 0;
+};

@@ -1,0 +1,7 @@
+#include "Shared/World/Core/Services/WorldServices.h"
+
+WorldServices& GetWorldServices()
+{
+    static WorldServices services;
+    return services;
+}

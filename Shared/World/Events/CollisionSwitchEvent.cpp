@@ -1,8 +1,0 @@
-#include "Shared/World/Events/CollisionSwitchEvent.h"
-
-#include "Engine/Core/Data/PropertyReader.h"
-
-CollisionSwitchEvent::CollisionSwitchEvent(int32_t variant)
-{
-    m_kind.collides = variant;
-}

@@ -1,9 +1,0 @@
-#include "Shared/World/Events/ExpressionVariables.h"
-
-void ClearExpressionVariables(float* variables)
-{
-    if (!variables)
-        return;
-    for (int32_t i = 0; i < kExpressionVariableCount; ++i)
-        variables[i] = 0.0f;
-}

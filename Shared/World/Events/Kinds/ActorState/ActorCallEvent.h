@@ -1,0 +1,24 @@
+#pragma once
+// "Fall", "Hold" and "Release": one actor operation on the target. Its keys are read; the action is not
+// built yet.
+#include <cstdint>
+
+#include "Shared/World/Events/Script/Event.h"
+
+class ActorCallEvent : public Event {
+public:
+    struct Data {
+        int32_t call = 0; // which operation (Call)
+        float holdTime = 0.0f; // "P1F": seconds for "Hold"
+    };
+
+    explicit ActorCallEvent(int32_t variant);
+    int ReadProperty(PropertyReader& reader) override;
+
+    const Data& GetKindData() const { return m_kind; }
+
+    enum Call : int32_t { Fall = 0, Hold = 1, Release = 2 };
+
+private:
+    Data m_kind;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// "Name.": raises the cause "Name" on the target with a text. Its keys are read; the action is not built
+// yet.
+#include <cstdint>
+
+#include "Engine/Core/Text/String.h"
+#include "Shared/World/Events/Script/Event.h"
+
+class NameEvent : public Event {
+public:
+    struct Data {
+        String name; // "Name"
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+
+    const Data& GetKindData() const { return m_kind; }
+
+private:
+    Data m_kind;
+};

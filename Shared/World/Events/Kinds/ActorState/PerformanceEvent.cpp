@@ -1,0 +1,24 @@
+#include "Shared/World/Events/Kinds/ActorState/PerformanceEvent.h"
+
+#include <cstddef>
+
+#include "Engine/Core/Data/PropertyReader.h"
+
+namespace {
+
+#define FIELD(member) int32_t(offsetof(PerformanceEvent::Data, member))
+const PropertyTableRow kTable[] = {
+    {"Name", PropertyReader::kString, FIELD(name), nullptr},
+    {"A", PropertyReader::kInt, FIELD(action), nullptr},
+    {nullptr, 0, 0, nullptr},
+};
+#undef FIELD
+
+} // namespace
+
+int PerformanceEvent::ReadProperty(PropertyReader& reader)
+{
+    if (reader.ReadTableProperty(&m_kind, kTable))
+        return 1;
+    return Event::ReadProperty(reader);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// "PlayPG": starts or stops a performance set of the target's level. Its keys are read; the action is not
+// built yet.
+#include <cstdint>
+
+#include "Engine/Core/Text/String.h"
+#include "Shared/World/Events/Script/Event.h"
+
+class PerformanceEvent : public Event {
+public:
+    struct Data {
+        String name; // "Name"
+        int32_t action = 0; // "A": 0 start, 1 stop
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+
+    const Data& GetKindData() const { return m_kind; }
+
+private:
+    Data m_kind;
+};

@@ -1,0 +1,24 @@
+#include "Shared/World/Events/Kinds/ActorState/SetFlagsEvent.h"
+
+#include <cstddef>
+
+#include "Engine/Core/Data/PropertyReader.h"
+
+namespace {
+
+#define FIELD(member) int32_t(offsetof(SetFlagsEvent::Data, member))
+const PropertyTableRow kTable[] = {
+    {"on", PropertyReader::kInt, FIELD(setBits), nullptr},
+    {"off", PropertyReader::kInt, FIELD(clearBits), nullptr},
+    {nullptr, 0, 0, nullptr},
+};
+#undef FIELD
+
+} // namespace
+
+int SetFlagsEvent::ReadProperty(PropertyReader& reader)
+{
+    if (reader.ReadTableProperty(&m_kind, kTable))
+        return 1;
+    return Event::ReadProperty(reader);
+}

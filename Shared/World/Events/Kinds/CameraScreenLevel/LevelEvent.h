@@ -1,0 +1,26 @@
+#pragma once
+// "Level": requests, queues, unloads and preloads levels and sets level flags. Its keys are read; the
+// action is not built yet.
+#include <cstdint>
+
+#include "Engine/Core/Text/String.h"
+#include "Shared/World/Events/Script/Event.h"
+
+class LevelEvent : public Event {
+public:
+    struct Data {
+        int32_t actions = 0; // "Do"
+        String levelName; // "LN"
+        String entryName; // "EN"
+        int32_t flags = 0; // "F"
+        int32_t typeMask = 0; // "Ty"
+        int32_t subMask = 0; // "Su"
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+
+    const Data& GetKindData() const { return m_kind; }
+
+private:
+    Data m_kind;
+};

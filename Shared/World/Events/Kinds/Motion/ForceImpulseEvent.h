@@ -1,0 +1,29 @@
+#pragma once
+// "Force impulse": pushes the actors within a radius. Its keys are read; the action is not built yet.
+#include <cstdint>
+
+#include "Shared/World/Events/Script/Event.h"
+
+class ForceImpulseEvent : public Event {
+public:
+    struct Data {
+        float forceOut = 10.0f; // "FrcX"
+        float forceUp = 10.0f; // "FrcY"
+        float forceSide = 0.0f; // "FrcZ"
+        int32_t categories = 0; // "Types": 0 every category
+        float radius = 0.0f; // "Rad": 0 the whole level
+        int32_t forceMode = 0; // "Kind"
+        float centreScale = 1.0f; // "Cntr"
+        float edgeScale = 0.0f; // "Edge"
+        int32_t flat = 0; // "VDir"
+        int32_t nudgeKind = 0; // "NudK"
+        float nudgeValue = 0.0f; // "NudP"
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+
+    const Data& GetKindData() const { return m_kind; }
+
+private:
+    Data m_kind;
+};

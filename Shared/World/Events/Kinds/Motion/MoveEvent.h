@@ -1,0 +1,15 @@
+#pragma once
+// "Move": moves an actor to a point at once or over time. Its keys are read; the action is not built yet.
+#include <cstdint>
+
+#include "Shared/World/Events/Script/Event.h"
+#include "Shared/World/Events/Kinds/Motion/MoveData.h"
+
+class MoveEvent : public Event {
+public:
+    int ReadProperty(PropertyReader& reader) override;
+    const MoveData& GetMove() const { return m_move; }
+
+private:
+    MoveData m_move;
+};

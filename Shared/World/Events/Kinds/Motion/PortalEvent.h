@@ -1,0 +1,19 @@
+#pragma once
+// "Portal": registers portals and plane-side tracking. Its keys are read; the action is not built yet.
+#include <cstdint>
+
+#include "Shared/World/Events/Script/Event.h"
+
+class PortalEvent : public Event {
+public:
+    struct Data {
+        int32_t actions = 0; // "Do"
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+
+    const Data& GetKindData() const { return m_kind; }
+
+private:
+    Data m_kind;
+};

@@ -1,0 +1,23 @@
+#include "Shared/World/Events/Kinds/PostProcess/MotionBlurEvent.h"
+
+#include <cstddef>
+
+#include "Engine/Core/Data/PropertyReader.h"
+
+namespace {
+
+#define FIELD(member) int32_t(offsetof(MotionBlurEvent::Data, member))
+const PropertyTableRow kTable[] = {
+    {"al", PropertyReader::kFloat, FIELD(amount), nullptr},
+    {nullptr, 0, 0, nullptr},
+};
+#undef FIELD
+
+} // namespace
+
+int MotionBlurEvent::ReadProperty(PropertyReader& reader)
+{
+    if (reader.ReadTableProperty(&m_kind, kTable))
+        return 1;
+    return PostEffectEvent::ReadProperty(reader);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// "PostPEB": switches the full-screen effect "PrismEdgedBlurFullscreenEffect". Its keys are read; the
+// action is not built yet.
+#include <cstdint>
+
+#include "Shared/World/Events/Kinds/PostProcess/PostEffectEvent.h"
+
+class PrismEdgedBlurEvent : public PostEffectEvent {
+public:
+    struct Data {
+        uint32_t colour = 0; // "C": red, green, blue in the low bytes
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+
+    const Data& GetKindData() const { return m_kind; }
+    const char* GetEffectName() const override { return "PrismEdgedBlurFullscreenEffect"; }
+
+private:
+    Data m_kind;
+};

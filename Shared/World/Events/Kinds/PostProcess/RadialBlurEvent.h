@@ -1,0 +1,21 @@
+#pragma once
+// "PostRB": switches the full-screen effect "RadialBlurFullscreenEffect". Its keys are read; the action is
+// not built yet.
+#include <cstdint>
+
+#include "Shared/World/Events/Kinds/PostProcess/PostEffectEvent.h"
+
+class RadialBlurEvent : public PostEffectEvent {
+public:
+    struct Data {
+        uint32_t colour = 0; // "C": red, green, blue in the low bytes
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+
+    const Data& GetKindData() const { return m_kind; }
+    const char* GetEffectName() const override { return "RadialBlurFullscreenEffect"; }
+
+private:
+    Data m_kind;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// "SpawnParticle": spawns a particle effect. Angles are read in degrees and kept in radians. Its keys are
+// read; the action is not built yet.
+#include <cstdint>
+
+#include "Engine/Core/Text/String.h"
+#include "Shared/World/Events/Script/Event.h"
+
+class SpawnParticleEvent : public Event {
+public:
+    struct Data {
+        int32_t follow = 0; // "FollowActor"
+        int32_t useOffset = 0; // "UseOffset"
+        int32_t offsetRelative = 0; // "OffsetRelative"
+        int32_t mimicSource = 0; // "MimmicSource"
+        int32_t addSourceVelocity = 0; // "AddSourceVelocity"
+        float offsetX = 0.0f; // "OffsetX"
+        float offsetY = 0.0f; // "OffsetY"
+        float offsetZ = 0.0f; // "OffsetZ"
+        float offsetPitch = 0.0f; // "OffsetPitch"
+        float offsetYaw = 0.0f; // "OffsetYaw"
+        float offsetRoll = 0.0f; // "OffsetRoll"
+        String effect; // "Name"
+        String instanceName; // "NN"
+        String hotPoint; // "HPName"
+        int32_t killSource = 0; // "KillAfter"
+        int32_t flags = 0; // "F"
+        int32_t attachMode = 0; // "AR"
+    };
+
+    int ReadProperty(PropertyReader& reader) override;
+
+    const Data& GetKindData() const { return m_kind; }
+
+private:
+    Data m_kind;
+};

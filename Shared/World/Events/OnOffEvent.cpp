@@ -1,8 +1,0 @@
-#include "Shared/World/Events/OnOffEvent.h"
-
-#include "Engine/Core/Data/PropertyReader.h"
-
-OnOffEvent::OnOffEvent(int32_t variant)
-{
-    m_kind.on = variant;
-}

@@ -1,8 +1,0 @@
-#pragma once
-// A cause with no keys of its own: every raising counts.
-#include "Shared/World/Events/Cause.h"
-
-class PlainCause : public Cause {
-public:
-    bool Test(Actor*, Actor*, const void*) override { return true; }
-};

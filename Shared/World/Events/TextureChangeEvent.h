@@ -1,9 +1,0 @@
-#pragma once
-// "Texture change": reads the common keys and has no effect.
-#include <cstdint>
-
-#include "Shared/World/Events/Event.h"
-
-class TextureChangeEvent : public Event {
-public:
-};

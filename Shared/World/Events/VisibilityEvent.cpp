@@ -1,8 +1,0 @@
-#include "Shared/World/Events/VisibilityEvent.h"
-
-#include "Engine/Core/Data/PropertyReader.h"
-
-VisibilityEvent::VisibilityEvent(int32_t variant)
-{
-    m_kind.visible = variant;
-}

@@ -1,0 +1,15 @@
+#include "Shared/World/Simulation/Cameras/CameraAttractor.h"
+
+const ClassInfo CameraAttractor::s_classInfo = {&CameraAttractorBase::s_classInfo};
+
+CameraAttractor::CameraAttractor(const char* newName, const char* newTypeKey, const char* newMeshFile)
+    : CameraAttractorBase(newName, newTypeKey, newMeshFile)
+{
+}
+
+CameraAttractor::~CameraAttractor() = default;
+
+const ClassInfo* CameraAttractor::GetClassInfo() const
+{
+    return &s_classInfo;
+}

@@ -1,0 +1,164 @@
+#include "Shared/World/Simulation/Collision/PhysicsBody.h"
+
+#include <cstddef>
+#include <limits>
+
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Data/PropertyTableIndex.h"
+#include "Shared/World/Core/Game/Game.h"
+
+namespace {
+
+#define FIELD(member) int32_t(offsetof(PhysicsBody, member))
+const PropertyTableRow kBodyTable[] = {
+    {"Friction", PropertyReader::kFloat, FIELD(friction), nullptr},
+    {"Elasticity", PropertyReader::kFloat, FIELD(elasticity), nullptr},
+    {"Mass", PropertyReader::kFloat, FIELD(mass), nullptr},
+    {"Gravity", PropertyReader::kFloat, FIELD(gravity), nullptr},
+    {nullptr, 0, 0, nullptr},
+};
+#undef FIELD
+
+// The game's frame time (0 without a game).
+float FrameTime()
+{
+    return g_game ? g_game->GetFrameTime() : 0.0f;
+}
+
+bool SameVector(const Vec3& a, const Vec3& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Removes the tangential velocity and puts back what the friction `loss`
+// leaves of its length.
+void ApplyFriction(Vec3& velocity, const Vec3& tangential, float loss)
+{
+    float length = tangential.Length();
+    if (!(length > 0.0f))
+        return;
+    velocity -= tangential;
+    if (loss < length)
+        velocity += tangential * ((length - loss) / length);
+}
+
+// Between two bodies the normal force may point away from the contact; a
+// negative loss would then speed the body up, so it slows nothing.
+void ApplyContactFriction(Vec3& velocity, const Vec3& tangential, float loss)
+{
+    if (loss > 0.0f)
+        ApplyFriction(velocity, tangential, loss);
+}
+
+} // namespace
+
+void PhysicsBody::SetMass(float m)
+{
+    if (m >= kImmovableMass) {
+        mass = kImmovableMass;
+        inverseMass = 0.0f;
+    } else if (m <= 0.0f) {
+        mass = 0.0f;
+        inverseMass = kMasslessInverse;
+    } else {
+        mass = m;
+        inverseMass = 1.0f / m;
+    }
+}
+
+bool PhysicsBody::ReadProperty(PropertyReader& reader)
+{
+    if (!reader.ReadTableProperty(this, kBodyTable))
+        return false;
+    if (reader.IsKey("Mass"))
+        SetMass(mass == 0.0f ? kImmovableMass : mass < 0.0f ? 0.0f : mass);
+    return true;
+}
+
+const PropertyTableRow* PhysicsBody::Table()
+{
+    return kBodyTable;
+}
+
+bool PhysicsBody::IsProperty(PropertyReader& reader)
+{
+    static const PropertyTableIndex index(kBodyTable);
+    return reader.FindTableRow(index) != nullptr;
+}
+
+bool PhysicsBody::DiffersFromDefaults() const
+{
+    PhysicsBody fresh;
+    return mass != fresh.mass || inverseMass != fresh.inverseMass || gravity != fresh.gravity ||
+           maxSpeed != fresh.maxSpeed || friction != fresh.friction || elasticity != fresh.elasticity ||
+           !SameVector(velocity, fresh.velocity) || !SameVector(force, fresh.force) ||
+           !SameVector(lastForce, fresh.lastForce);
+}
+
+void PhysicsBody::Integrate(float dt)
+{
+    velocity += force * (dt * inverseMass);
+    lastForce = force;
+    force = Vec3{0.0f, 0.0f, 0.0f};
+}
+
+float PhysicsBody::RespondToSurface(const PhysicsBody* other, const Vec3& n, float frictionFactor,
+                                    float elasticityFactor)
+{
+    float vn = Dot(velocity, n);
+    Vec3 normalPart = n * vn;
+    float fn = Dot(lastForce, n);
+    float on = other ? Dot(other->velocity, n) : 0.0f;
+    // Friction only while the last force pressed the body into the surface.
+    if (fn < 0.0f && frictionFactor != 0.0f)
+        ApplyFriction(velocity, velocity - normalPart,
+                      -frictionFactor * fn * FrameTime() * inverseMass);
+    if (vn < 0.0f)
+        velocity -= normalPart * (1.0f + elasticityFactor);
+    velocity += n * (elasticityFactor * on);
+    return elasticityFactor;
+}
+
+float PhysicsBody::ResolveCollision(PhysicsBody& other, const Vec3& n, float frictionFactor, float elasticityFactor)
+{
+    if (mass <= 0.0f || other.inverseMass == 0.0f) {
+        if (inverseMass == 0.0f)
+            return 0.0f;
+        RespondToSurface(&other, n, frictionFactor, elasticityFactor);
+        return elasticityFactor;
+    }
+    if (inverseMass == 0.0f) {
+        other.RespondToSurface(this, Vec3{-n.x, -n.y, -n.z}, frictionFactor, 1.0f);
+        return 0.0f;
+    }
+    float e = Dot(velocity, n);
+    float f = Dot(other.velocity, n);
+    if (e >= 0.0f || f < e)
+        return 0.0f;
+    Vec3 tangential = velocity - n * e;
+    Vec3 otherTangential = other.velocity - n * f;
+    // A massless other makes the ratios infinite and zero: this body keeps
+    // its normal speed and the other rebounds from it.
+    const float infinity = std::numeric_limits<float>::infinity();
+    float ratioThis = other.mass > 0.0f ? mass / other.mass : infinity;
+    float ratioOther = other.mass / mass;
+    float eAfter = e + 2.0f * (f - e) / (ratioThis + 1.0f);
+    float fAfter = f - 2.0f * (f - e) / (ratioOther + 1.0f);
+    velocity = tangential + n * (elasticityFactor * eAfter);
+    other.velocity = otherTangential + n * fAfter;
+    float result = eAfter < 0.0f ? -1.0f : elasticityFactor;
+    if (frictionFactor != 0.0f) {
+        float dt = FrameTime();
+        ApplyContactFriction(velocity, tangential, -frictionFactor * Dot(lastForce, n) * dt * inverseMass);
+        ApplyContactFriction(other.velocity, otherTangential,
+                      -frictionFactor * Dot(other.lastForce, n) * dt * other.inverseMass);
+    }
+    return result;
+}
+
+void PhysicsBody::ClampSpeed()
+{
+    float squared = velocity.LengthSquared();
+    if (squared > maxSpeed * maxSpeed)
+        velocity *= maxSpeed / velocity.Length();
+}

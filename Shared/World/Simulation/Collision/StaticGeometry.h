@@ -1,0 +1,135 @@
+#pragma once
+// The collision form of a mesh that never deforms (level architecture,
+// props): vertices, one-sided triangle faces with their normals and
+// surface materials, and an octree of faces. Loaded from the "COLL" form of
+// a geometry file; answers a swept sphere, a ray and the signed distance of
+// a point, all in the geometry's own frame (the frame of its actor).
+#include <cstddef>
+#include <cstdint>
+
+#include "Engine/Core/Containers/PtrVector.h"
+#include "Engine/Core/Math/Vec3.h"
+#include "Shared/World/Simulation/Collision/Bounds.h"
+#include "Shared/World/Simulation/Collision/StaticGeometryFace.h"
+#include "Shared/World/Simulation/Collision/StaticGeometryNode.h"
+
+class ContactRecord;
+class Iff;
+class SurfaceType;
+struct SweepSphere;
+
+class StaticGeometry {
+public:
+    // Deeper trees are refused: the cubes would be far below float
+    // precision, and queries recurse once per level.
+    static constexpr int32_t kMaxTreeDepth = 64;
+
+    // The memory the loaded geometries take, program-wide.
+    struct Totals {
+        int64_t faceCount;
+        int64_t faceBytes;
+        int64_t faceListBytes;
+        int64_t nodeBytes;
+        int64_t surfaceTypeBytes;  // 44 per surface type
+        int64_t vertexCount;
+        int64_t vertexBytes;
+    };
+
+    StaticGeometry();
+    virtual ~StaticGeometry();
+    StaticGeometry(const StaticGeometry&) = delete;
+    StaticGeometry& operator=(const StaticGeometry&) = delete;
+
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block);
+
+    // Reads the contents of a "COLL" form (the file positioned inside it).
+    // Missing required chunks end in the chunk reader's fatal error; sizes
+    // and indices that do not fit refuse the geometry with a log line and
+    // leave it empty (false).
+    bool Load(Iff& file);
+    // A new geometry loaded from the form, or null when it was refused.
+    static StaticGeometry* LoadNew(Iff& file);
+    void Free();
+
+    // Earliest touch of the moving sphere with a face.
+    bool SweepQuery(ContactRecord& out, const SweepSphere& sweep) const;
+    // Earliest touch of a ray with a face.
+    bool RayQuery(ContactRecord& out, const Vec3& start, const Vec3& motion) const;
+    // Signed distance from p to the nearest face (negative behind it);
+    // 1e30 when no face is nearer.
+    float SphereDistance(const Vec3& p) const;
+    // The largest distance from the origin to a corner of the bounds.
+    float BoundingRadius() const;
+    // With a face whose material is in the surface type list: the
+    // contact's surface type and surface kind.
+    void ResolveFaceMaterial(ContactRecord& contact) const;
+
+    // One face against the moving sphere and against a ray (tolerance 0.01).
+    static bool SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& sweep);
+    static bool RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& start, const Vec3& motion);
+    static bool PointInFaceWithin(const Vec3& p, const StaticGeometryFace& face, float tolerance);
+    // P lies on the inner side of the edge from E0 to E1 (of a face with
+    // normal n), or within the tolerance of the segment.
+    static bool PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n,
+                                      float tolerance);
+    // The tree's box tests: the sphere's centre path meets the box grown by
+    // its radius; a ray meets the box grown by 0.01 (axes along which it
+    // does not move are not tried).
+    static bool SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds& box);
+    static bool RayHitsGrownBox(const Vec3& start, const Vec3& motion, const Bounds& box);
+
+    int32_t GetVertexCount() const { return m_vertexCount; }
+    int32_t GetFaceCount() const { return m_faceCount; }
+    int32_t GetNodeCount() const { return m_nodeCount; }
+    int32_t GetFaceListCount() const { return m_faceListCount; }
+    const Vec3* GetVertices() const { return m_vertices; }
+    const StaticGeometryFace* GetFaces() const { return m_faces; }
+    const StaticGeometryNode* GetNodes() const { return m_nodes; }
+    StaticGeometryFace* const* GetFaceList() const { return m_faceList; }
+    const StaticGeometryNode* GetRoot() const { return m_root; }
+    const Bounds& GetBounds() const { return m_bounds; }
+    const Bounds& GetCube() const { return m_cube; }
+    int32_t GetSurfaceTypeCount() const { return int32_t(m_surfaceTypes.Count()); }
+    SurfaceType* GetSurfaceType(int32_t index) const { return m_surfaceTypes[size_t(index)]; }
+
+    static const Totals& GetTotals();
+
+private:
+    bool LoadContents(Iff& file, const char** reason);
+    void ReadMaterials(Iff& file);
+    bool ReadVertices(Iff& file, const char** reason);
+    bool ReadFaces(Iff& file, const char** reason);
+    bool ReadFaceList(Iff& file, const char** reason);
+    bool ReadNodes(Iff& file, const char** reason);
+    bool ComputeNodeBounds(StaticGeometryNode* node, const Bounds& cube, int32_t depth);
+    void AddToTotals(int64_t sign) const;
+
+    // The face tests, told that only hits strictly before `limit` count:
+    // a face that cannot touch earlier is passed over without its edge
+    // tests. They answer what the full tests answer for every such hit.
+    static bool SweepFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& sweep, float limit);
+    static bool RayFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& start, const Vec3& motion,
+                        float limit);
+    // The walks keep the earliest hit in traversal order in `out`; `best`
+    // is its fraction (a later hit must be strictly earlier to replace it).
+    void SweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& sweep, const Bounds& box,
+                   float& best, bool& found) const;
+    void RayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start, const Vec3& motion,
+                 float& best, bool& found) const;
+    float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
+
+    int32_t m_vertexCount = 0;
+    int32_t m_faceCount = 0;
+    int32_t m_nodeCount = 0;
+    int32_t m_faceListCount = 0;
+    Vec3* m_vertices = nullptr;
+    StaticGeometryFace* m_faces = nullptr;
+    StaticGeometryNode* m_nodes = nullptr;
+    StaticGeometryFace** m_faceList = nullptr;
+    PtrVector<SurfaceType> m_surfaceTypes;
+    Bounds m_bounds{};
+    Bounds m_cube{};
+    StaticGeometryNode* m_root = nullptr;
+    bool m_counted = false;
+};

@@ -1,0 +1,286 @@
+// The level's queries over its actors (rays, sweeps, the touch pass,
+// candidates and query stamps, volumes at a point) and the area effects.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Shared/World/Core/MovementTestSupport.h"
+#include "Shared/World/Core/Actor/ControllerBinding.h"
+#include "Shared/World/Core/Movement/SweepQuery.h"
+#include "Shared/World/Core/Movement/SweepState.h"
+#include "Shared/World/Core/Game/WorldAlloc.h"
+#include "Shared/World/Simulation/Collision/ActorQueryResult.h"
+#include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
+#include "Shared/World/Simulation/Collision/CollisionProbe.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/CollisionStatistics.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "Shared/World/Simulation/Collision/PhysicsBody.h"
+
+using MovementTest::AddFloor;
+using MovementTest::Recorder;
+using MovementTest::TestLevel;
+using Tools::StaticGeometryWriter;
+
+namespace {
+
+StaticGeometryWriter Floor()
+{
+    StaticGeometryWriter w;
+    AddFloor(w, 0.0f, 50.0f);
+    return w;
+}
+
+class LevelQueries : public ::testing::Test {
+protected:
+    TestLevel world{Floor()};
+};
+
+} // namespace
+
+TEST_F(LevelQueries, CastRaySkipsTheIgnoredActorAndKeepsTheNearest)
+{
+    Recorder* near = world.AddBall({2, 2, 0}, 0.5f, 0.0f);
+    Recorder* far = world.AddBall({6, 2, 0}, 0.5f, 0.0f);
+    ContactRecord c;
+    ASSERT_TRUE(world.level.CastRay(&c, nullptr, 1, {0, 2, 0}, {10, 0, 0}, 0.0f));
+    EXPECT_EQ(c.m_other, near);
+    EXPECT_NEAR(c.m_hit.t, 0.15f, 0.002f);
+    EXPECT_NEAR(c.GetPoint().x, 2.0f, 0.01f);  // a sphere's contact point is its centre
+    ASSERT_TRUE(world.level.CastRay(&c, near, 1, {0, 2, 0}, {10, 0, 0}, 0.0f));
+    EXPECT_EQ(c.m_other, far);
+    // A sphere of radius 1 touches sooner.
+    ASSERT_TRUE(world.level.CastRay(&c, nullptr, 1, {0, 2, 0}, {10, 0, 0}, 1.0f));
+    EXPECT_NEAR(c.m_hit.t, 0.05f, 0.002f);
+    // Other categories, and an empty mask, find nothing.
+    EXPECT_FALSE(world.level.CastRay(&c, nullptr, 4, {0, 2, 0}, {10, 0, 0}, 0.0f));
+    uint32_t sweeps = CollisionStatistics::Get().sphereSweeps;
+    uint32_t stamp = world.level.queryCounter;
+    EXPECT_FALSE(world.level.CastRay(&c, nullptr, 0, {0, 2, 0}, {10, 0, 0}, 0.0f));
+    EXPECT_EQ(CollisionStatistics::Get().sphereSweeps, sweeps);
+    EXPECT_EQ(world.level.queryCounter, stamp);  // no query ran
+    // The level geometry answers rays of its category.
+    ASSERT_TRUE(world.level.CastRay(&c, nullptr, 2, {0, 5, 0}, {0, -10, 0}, 0.0f));
+    EXPECT_EQ(c.m_other, world.root);
+    EXPECT_NEAR(c.GetPoint().y, 0.0f, 0.02f);
+}
+
+TEST_F(LevelQueries, EachActorIsTestedOncePerQuery)
+{
+    Recorder* ball = world.AddBall({2, 2, 0}, 0.5f, 0.0f);
+    PtrVector<Actor> twice;
+    twice.PushBack(ball);
+    twice.PushBack(ball);
+    uint32_t sweeps = CollisionStatistics::Get().sphereSweeps;
+    ContactRecord c;
+    ASSERT_TRUE(world.level.FirstHitInList(c, twice, nullptr, 1, {0, 2, 0}, {10, 0, 0}, 0.0f));
+    EXPECT_EQ(CollisionStatistics::Get().sphereSweeps, sweeps + 1);
+    EXPECT_EQ(ball->queryStamp, world.level.queryCounter);
+    // A new query stamps again.
+    ASSERT_TRUE(world.level.FirstHitInList(c, twice, nullptr, 1, {0, 2, 0}, {10, 0, 0}, 0.0f));
+    EXPECT_EQ(CollisionStatistics::Get().sphereSweeps, sweeps + 2);
+}
+
+TEST_F(LevelQueries, PlayersBeforeTheRootAndTheNearestWins)
+{
+    Recorder* player = world.AddBall({0, 1, 0}, 0.5f, 0.0f, 8);
+    Actor* storage[8];
+    ActorQueryResult list(storage, 8);
+    EXPECT_EQ(world.level.GetCandidates(list, {-1, -1, -1}, {1, 3, 1}, 10), 2);
+    EXPECT_EQ(list[0], player);
+    EXPECT_EQ(list[1], world.root);
+    ContactRecord c;
+    ASSERT_TRUE(world.level.CastRay(&c, nullptr, 10, {0, 5, 0}, {0, -10, 0}, 0.0f));
+    EXPECT_EQ(c.m_other, player);
+    ASSERT_TRUE(world.level.CastRay(&c, nullptr, 10, {3, 5, 0}, {0, -10, 0}, 0.0f));
+    EXPECT_EQ(c.m_other, world.root);
+    // Mask 2: the root alone, wherever the box.
+    ActorQueryResult rootOnly(storage, 8);
+    EXPECT_EQ(world.level.GetCandidates(rootOnly, {100, 100, 100}, {101, 101, 101}, 2), 1);
+    EXPECT_EQ(rootOnly[0], world.root);
+}
+
+TEST_F(LevelQueries, SweepsSkipTheMoverAndTouchThePassedActors)
+{
+    Recorder* mover = world.AddBall({0, 2, 0}, 0.5f, 1.0f, 1, 2 | 4);
+    mover->touchMask = 0x40;
+    Recorder* wall = world.AddBall({4, 2, 0}, 0.5f, 0.0f, 4, 2);
+    Recorder* trigger = world.AddBall({2, 2, 0}, 0.5f, 0.0f, 0x40, 0);
+    trigger->touchMask = 1;
+    trigger->SetBoundingRadius(0.5f, true);  // collides: it has a touch mask
+
+    SweepQuery query;
+    query.SetBox({2, 2, 0}, 5.0f);
+    query.Run(&world.level, 0x7F);
+    ContactRecord c;
+    ASSERT_TRUE(world.level.SweepAgainstActors(c, mover, {6, 0, 0}, query.results));
+    EXPECT_EQ(c.m_self, mover);
+    EXPECT_EQ(c.m_other, wall);  // not itself, and the trigger only touches
+    EXPECT_NEAR(c.m_hit.t, 3.0f / 6.0f, 0.005f);
+
+    mover->SweepTest({6, 0, 0}, &c, nullptr, &query);
+    EXPECT_NEAR(mover->position.x, 3.0f, 0.01f);
+    ASSERT_EQ(trigger->touchedBy.size(), 1u);
+    EXPECT_EQ(trigger->touchedBy[0], mover);
+    // The wall's contact first, then the touch pass's (which does not count:
+    // the mover does not collide with the trigger).
+    ASSERT_EQ(mover->collidedWith.size(), 2u);
+    EXPECT_EQ(mover->collidedWith[0], wall);
+    EXPECT_EQ(mover->collidedWith[1], trigger);
+    EXPECT_TRUE(mover->contactFlags & 0x8);
+    EXPECT_TRUE(wall->touchedBy.empty());  // the wall does not collide with movers
+}
+
+TEST_F(LevelQueries, TheTouchPassDispatchesTheHitOfEveryPart)
+{
+    Recorder* mover = world.AddBall({0, 2, 0}, 0.5f, 1.0f, 1, 2);
+    mover->touchMask = 0x40;
+    mover->collisionShapes->DeleteAll();
+    mover->collisionShapes->AddSphereAt(0.5f, Vec3{0, 0, 0.6f});
+    mover->collisionShapes->AddSphereAt(0.5f, Vec3{0, 0, -0.6f});
+    mover->RecomputeShapes();
+    Recorder* trigger = world.AddBall({3, 2, 0}, 1.0f, 0.0f, 0x40, 0);
+    trigger->touchMask = 1;
+    trigger->SetBoundingRadius(1.0f, true);
+
+    SweepQuery query;
+    query.SetBox({3, 2, 0}, 6.0f);
+    query.Run(&world.level, 0x7F);
+    world.level.TouchActors(mover, {6, 0, 0}, query.results, nullptr);
+    EXPECT_EQ(trigger->touchedBy.size(), 2u);  // one per part that met it
+    // A part switched off meets nothing.
+    mover->collisionShapes->Get(1)->m_enabled = 0;
+    world.level.TouchActors(mover, {6, 0, 0}, query.results, nullptr);
+    EXPECT_EQ(trigger->touchedBy.size(), 3u);
+}
+
+TEST_F(LevelQueries, VolumesAtAPoint)
+{
+    Recorder* on = world.AddVolume({0, 0, 0}, {4, 4, 4}, 0.0f);
+    Recorder* off = world.AddVolume({0, 0, 0}, {6, 6, 6}, 0.0f);
+    off->TurnOff();
+    EXPECT_EQ(world.level.FindActorAt({1, 1, 1}), on);
+    EXPECT_EQ(world.level.FindActorAt({2.5f, 0, 0}), nullptr);
+    List<ActorRef> found;
+    EXPECT_EQ(world.level.CollectActorsAtPoint(found, {1, 1, 1}, nullptr, nullptr), 1);
+    EXPECT_EQ(world.level.CollectActorsAtPoint(found, {1, 1, 1}, nullptr, nullptr), 0);  // already held
+    EXPECT_EQ(world.level.CollectActorsAtPoint(found, {1, 1, 1}, nullptr, on), 0);        // ignored
+    EXPECT_EQ(found.Count(), 1u);
+}
+
+TEST_F(LevelQueries, RadiusDamageFallsOffWithTheSquaredDistance)
+{
+    Recorder* source = world.AddBall({0, 10, 0}, 0.5f, 0.0f);
+    struct Case {
+        float distance;
+        bool alive;
+        bool invulnerable;
+        std::vector<float> expect;
+    };
+    const Case cases[] = {
+        {5.0f, true, false, {75.0f}},  // half the radius: 100 + (0 - 100) / 4
+        {0.0f, true, false, {100.0f}},
+        {10.0f, true, false, {0.0f}},  // at the radius: the edge value
+        {10.5f, true, false, {}},
+        {5.0f, false, false, {}},
+        {5.0f, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        Recorder* target = world.AddBall({c.distance, 10, 0}, 0.5f, 0.0f);
+        target->alive = c.alive ? 1 : 0;
+        if (c.invulnerable)
+            target->stateFlags |= Actor::kStateInvulnerable;
+        world.level.ApplyRadiusDamage(source, 10.0f, 100.0f, 0.0f, 1, true, false, -1, 3, nullptr);
+        EXPECT_EQ(target->damage_, c.expect) << c.distance;
+        target->Destroy();
+        world.level.ProcessDeleteList();
+    }
+    EXPECT_TRUE(source->damage_.empty());  // hit source off
+    // Equal centre and edge values: the same everywhere inside.
+    Recorder* target = world.AddBall({7, 10, 0}, 0.5f, 0.0f);
+    EXPECT_TRUE(world.level.ApplyRadiusDamage(source, 10.0f, 30.0f, 30.0f, 0, false, true, -1, 3, nullptr));
+    ASSERT_EQ(source->damage_.size(), 1u);
+    EXPECT_EQ(source->damage_[0], 30.0f);
+    EXPECT_TRUE(target->damage_.empty());  // others off
+}
+
+TEST_F(LevelQueries, DamageAllSkipsTheInvulnerableButNotTheDead)
+{
+    Recorder* dead = world.AddBall({3, 1, 0}, 0.5f, 0.0f);
+    dead->alive = 0;
+    Recorder* invulnerable = world.AddBall({6, 1, 0}, 0.5f, 0.0f);
+    invulnerable->stateFlags |= Actor::kStateInvulnerable;
+    Recorder* other = world.AddBall({9, 1, 0}, 0.5f, 0.0f, 4);
+    EXPECT_TRUE(world.level.DamageAll(nullptr, 5.0f, 1, true, false, 2, nullptr));
+    EXPECT_EQ(dead->damage_, std::vector<float>{5.0f});
+    EXPECT_TRUE(invulnerable->damage_.empty());
+    EXPECT_TRUE(other->damage_.empty());  // not of the mask
+    EXPECT_TRUE(world.level.DamageAll(nullptr, 5.0f, 0, true, false, 2, dead));
+    EXPECT_EQ(other->damage_, std::vector<float>{5.0f});
+    EXPECT_EQ(dead->damage_.size(), 1u);  // ignored
+}
+
+TEST_F(LevelQueries, RumbleNearAPoint)
+{
+    Recorder* player = world.AddBall({0, 1, 0}, 0.5f, 0.0f, 8);
+    player->controller = WorldNew<ControllerBinding>();
+    struct Case {
+        float radius;
+        float edge;
+        float x;
+        const char* expect;  // the strength logged, or null for none
+    };
+    const Case cases[] = {
+        {0.0f, 0.5f, 100.0f, "0.8"},  // radius 0: the given strength anywhere
+        {10.0f, 1.0f, 5.0f, "0.8"},   // edge factor 1: the given strength
+        {10.0f, 0.5f, 5.0f, "0.875"}, // 0.5 + (100 - 25) / 100 x 0.5
+        {10.0f, 0.5f, 11.0f, nullptr},
+        {10.0f, 0.0f, 10.0f, nullptr},  // strength 0 at the edge
+    };
+    for (const Case& c : cases) {
+        WorldTest::LogLines log;
+        world.level.RumbleNear(0.8f, 2.0f, c.radius, c.edge, {c.x, 1, 0});
+        if (c.expect)
+            EXPECT_EQ(log.Count(std::string("rumble: ") + c.expect), 1) << c.radius << " " << c.x;
+        else
+            EXPECT_EQ(log.Count("rumble:"), 0) << c.radius << " " << c.x;
+    }
+    player->controller->active = 0;
+    WorldTest::LogLines log;
+    world.level.RumbleNear(0.8f, 2.0f, 0.0f, 1.0f, {0, 1, 0});
+    EXPECT_EQ(log.Count("rumble:"), 0);
+}
+
+TEST_F(LevelQueries, CollisionProbeStepsAlongItsBasis)
+{
+    Recorder* post = world.AddBall({0, 2, 5}, 0.5f, 0.0f);
+    CollisionProbe probe;
+    // u along z, v along y, w along -x.
+    probe.Init(&world.level, 0.5f, 1, Vec3{0, 0, 1}, Vec3{0, 1, 0}, Vec3{-1, 0, 0});
+    probe.m_position = Vec3{0, 2, 0};
+    EXPECT_TRUE(probe.TryMoveLocal(1, 0, 0));
+    EXPECT_NEAR(probe.m_position.z, 1.0f, 1e-5f);
+    EXPECT_FALSE(probe.TryMoveLocal(4, 0, 0));  // the post: the probe stays
+    EXPECT_NEAR(probe.m_position.z, 1.0f, 1e-5f);
+    EXPECT_EQ(probe.m_contact.m_other, post);
+    EXPECT_FALSE(probe.MoveLocalToContact(4, 0, 0));  // up to the post
+    EXPECT_NEAR(probe.m_position.z, 4.0f, 0.01f);
+    EXPECT_FALSE(probe.MoveLocalToContact(1, 0, 0));  // touching: t = 0, stays
+    EXPECT_NEAR(probe.m_position.z, 4.0f, 0.01f);
+    probe.MoveLocal(0, 0, 2);  // without collision
+    EXPECT_NEAR(probe.m_position.x, -2.0f, 1e-5f);
+    EXPECT_TRUE(probe.MoveLocalToContact(4, 0, 0));
+    EXPECT_NEAR(probe.m_position.z, 8.0f, 0.01f);
+}
+
+TEST_F(LevelQueries, TheLevelGeometryIsPlacedInTheRebuiltGrid)
+{
+    // The grid is built when the level's geometry is known; the root, placed
+    // before, is placed again and found by the grid's box query.
+    EXPECT_NE(world.root->spatialHandle, 0u);
+    Actor* storage[8];
+    ActorQueryResult out(storage, 8);
+    world.level.GetCandidates(out, Vec3{-1, -1, -1}, Vec3{1, 1, 1}, 3);
+    ASSERT_EQ(out.Count(), 1u);
+    EXPECT_EQ(out[0], world.root);
+}

@@ -1,0 +1,266 @@
+#include "Shared/World/Simulation/Collision/ActorGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "Engine/Core/Memory/EngineAllocator.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Collision/ActorGridLevel.h"
+#include "Shared/World/Simulation/Collision/ActorQueryResult.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/GridList.h"
+#include "Shared/World/Simulation/SimulationTestSupport.h"
+
+using SimulationTest::TestActor;
+using SimulationTest::TestHost;
+
+namespace {
+
+std::vector<float> CellSizes(const ActorGrid& grid)
+{
+    std::vector<float> sizes;
+    const GridList* grids = grid.GetGrids();
+    for (size_t i = 0; grids && i < grids->Count(); ++i)
+        sizes.push_back((*grids)[i]->m_cellSize);
+    return sizes;
+}
+
+// A colliding actor with shapes of the radius.
+void MakeCandidate(TestActor& a, const Vec3& at, float radius, uint32_t category = 1)
+{
+    a.category = category;
+    a.collisionShapes = new CollisionShapeList();
+    a.stateFlags |= Actor::kStateCollides;
+    a.SetPosition(at);
+    a.boundingRadius = radius;
+}
+
+} // namespace
+
+TEST(ActorGrid, GridsFromTheLevelExtent)
+{
+    ActorGrid grid;
+    grid.Build(Vec3{0, 0, 0}, Vec3{500, 10, 300});
+    EXPECT_EQ(CellSizes(grid), (std::vector<float>{10, 20, 40, 80, 500}));
+    EXPECT_EQ((*grid.GetGrids())[0]->m_number, 1);
+    EXPECT_EQ((*grid.GetGrids())[4]->m_number, 5);
+    EXPECT_EQ((*grid.GetGrids())[0]->m_columns, 50);
+    EXPECT_EQ((*grid.GetGrids())[0]->m_rows, 30);
+    grid.Build(Vec3{0, 0, 0}, Vec3{60, 0, 20});  // at most 100: as if 100 wide
+    EXPECT_EQ(CellSizes(grid), (std::vector<float>{10, 20, 100}));
+    grid.Build(Vec3{0, 0, 0}, Vec3{1500, 0, 10});  // 20 for an extent below 2000
+    EXPECT_EQ(CellSizes(grid).front(), 20.0f);
+    EXPECT_EQ(CellSizes(grid).back(), 1500.0f);
+}
+
+TEST(ActorGrid, PlacementByRadiusAndMovesWithinACell)
+{
+    TestHost host;
+    ActorGrid grid;
+    grid.Build(Vec3{0, 0, 0}, Vec3{100, 0, 100});
+    TestActor a, b, big, far;
+    MakeCandidate(a, {15, 0, 15}, 4.0f);
+    MakeCandidate(b, {16, 0, 14}, 6.0f);
+    MakeCandidate(big, {50, 0, 50}, 80.0f);
+    MakeCandidate(far, {-500, 0, 1e6f}, 1.0f);
+    uint32_t ka = 0, kb = 0, kbig = 0, kfar = 0;
+    grid.Place(&a, &ka);
+    grid.Place(&b, &kb);
+    grid.Place(&big, &kbig);
+    grid.Place(&far, &kfar);
+    EXPECT_EQ(ka, (1u << 24) | (1 * 10 + 1));  // cell size 10: half cell 5 holds 4
+    EXPECT_EQ(kb, (2u << 24) | (0 * 5 + 0));    // cell size 20
+    EXPECT_EQ(kbig >> 24, 3u);                  // beyond every half cell: the coarsest
+    EXPECT_EQ(kfar, (1u << 24) | (9 * 10 + 0)); // clamped into the border cell
+
+    // Within its cell the actor keeps its key and its place in the list.
+    TestActor c;
+    MakeCandidate(c, {12, 0, 12}, 1.0f);
+    uint32_t kc = 0;
+    grid.Place(&c, &kc);
+    EXPECT_EQ(kc, ka);
+    EXPECT_EQ(c.gridNext, &a);  // pushed at the head
+    a.SetPosition({18, 0, 18});
+    grid.Place(&a, &ka);
+    EXPECT_EQ(c.gridNext, &a);
+    a.SetPosition({25, 0, 18});
+    grid.Place(&a, &ka);
+    EXPECT_EQ(ka, (1u << 24) | (1 * 10 + 2));
+    EXPECT_EQ(c.gridNext, nullptr);
+
+    grid.Remove(&a, &ka);
+    EXPECT_EQ(ka, 0u);
+    grid.Remove(&a, &ka);  // a key of 0 does nothing
+    grid.Remove(&b, &kb);
+    grid.Remove(&big, &kbig);
+    grid.Remove(&far, &kfar);
+    grid.Remove(&c, &kc);
+}
+
+TEST(ActorGrid, DisabledGridPlacesNothing)
+{
+    TestHost host;
+    ActorGrid grid;
+    TestActor a;
+    MakeCandidate(a, {1, 0, 1}, 1.0f);
+    uint32_t key = 0;
+    grid.Place(&a, &key);
+    EXPECT_EQ(key, 0u);
+    key = 77;
+    grid.Remove(&a, &key);
+    EXPECT_EQ(key, 77u);
+    // A level without static geometry leaves it disabled.
+    Level level("empty");
+    grid.Rebuild(&level);
+    EXPECT_FALSE(grid.IsEnabled());
+}
+
+TEST(ActorGrid, QueriesFindEachCandidateOnce)
+{
+    TestHost host;
+    ActorGrid grid;
+    grid.Build(Vec3{0, 0, 0}, Vec3{100, 0, 100});
+    std::vector<TestActor> actors(40);
+    std::vector<uint32_t> keys(actors.size(), 0);
+    for (size_t i = 0; i < actors.size(); ++i) {
+        float x = float(i % 8) * 12.0f + 3.0f;
+        float z = float(i / 8) * 12.0f + 3.0f;
+        MakeCandidate(actors[i], {x, 0, z}, i % 8 == 7 ? 12.0f : 2.0f);
+        grid.Place(&actors[i], &keys[i]);
+    }
+    // Not candidates: another category, not colliding, a volume switched off.
+    actors[1].category = 4;
+    actors[2].stateFlags &= ~Actor::kStateCollides;
+    actors[3].stateFlags &= ~Actor::kStateCollides;
+    actors[3].category = Actor::kCategoryVolume | 1;
+    actors[4].stateFlags &= ~Actor::kStateCollides;
+    actors[4].category = Actor::kCategoryVolume | 1;
+    actors[4].on = 1;
+
+    Actor* storage[100];
+    ActorQueryResult all(storage, 100);
+    grid.QueryBox(all, Vec3{-10, -10, -10}, Vec3{110, 10, 110}, 1);
+    std::set<Actor*> unique(all.begin, all.write);
+    EXPECT_EQ(unique.size(), all.Count());
+    EXPECT_EQ(all.Count(), actors.size() - 3);
+    EXPECT_TRUE(unique.count(&actors[4]));
+
+    // The box test is strict on all three axes.
+    ActorQueryResult box(storage, 100);
+    grid.QueryBox(box, Vec3{13, -1, 13}, Vec3{14, 1, 14}, 1);
+    ASSERT_EQ(box.Count(), 1u);  // actors[9] at (15, 15), radius 2
+    EXPECT_EQ(box[0], &actors[9]);
+    ActorQueryResult above(storage, 100);
+    grid.QueryBox(above, Vec3{13, 2, 13}, Vec3{14, 3, 14}, 1);
+    EXPECT_EQ(above.Count(), 0u);
+
+    // The output stops at its end.
+    ActorQueryResult few(storage, 3);
+    grid.QueryBox(few, Vec3{-10, -10, -10}, Vec3{110, 10, 110}, 1);
+    EXPECT_EQ(few.Count(), 3u);
+
+    // A near query in a corner cell visits that cell and three neighbours
+    // of each grid.
+    ActorQueryResult near(storage, 100);
+    grid.QueryNear(near, Vec3{1, 0, 1}, 1);
+    std::set<Actor*> nearSet(near.begin, near.write);
+    EXPECT_TRUE(nearSet.count(&actors[0]));   // (3, 3)
+    EXPECT_TRUE(nearSet.count(&actors[9]));   // (15, 15): the diagonal neighbour
+    EXPECT_FALSE(nearSet.count(&actors[10])); // (27, 15): two cells away
+    for (size_t i = 0; i < actors.size(); ++i)
+        grid.Remove(&actors[i], &keys[i]);
+}
+
+TEST(ActorGrid, BoxQueryOrderByGridRowColumnAndLatestFirst)
+{
+    TestHost host;
+    ActorGrid grid;
+    grid.Build(Vec3{0, 0, 0}, Vec3{100, 0, 100});
+    TestActor a, b, c, big;
+    MakeCandidate(a, {15, 0, 5}, 1.0f);   // finest grid, row 0, column 1
+    MakeCandidate(b, {5, 0, 15}, 1.0f);   // finest grid, row 1, column 0
+    MakeCandidate(c, {16, 0, 6}, 1.0f);   // a's cell, placed later
+    MakeCandidate(big, {5, 0, 5}, 8.0f);  // the grid of cell size 20
+    grid.Place(&a, &a.spatialHandle);
+    grid.Place(&b, &b.spatialHandle);
+    grid.Place(&c, &c.spatialHandle);
+    grid.Place(&big, &big.spatialHandle);
+    Actor* storage[8];
+    ActorQueryResult out(storage, 8);
+    grid.QueryBox(out, Vec3{0, -5, 0}, Vec3{30, 5, 30}, 1);
+    EXPECT_EQ(std::vector<Actor*>(out.begin, out.write), (std::vector<Actor*>{&c, &a, &b, &big}));
+    for (TestActor* t : {&a, &b, &c, &big})
+        grid.Remove(t, &t->spatialHandle);
+}
+
+TEST(ActorGrid, NewGridsForgetEveryPlacement)
+{
+    TestHost host;
+    ActorGrid grid;
+    grid.Build(Vec3{0, 0, 0}, Vec3{100, 0, 100});
+    TestActor a, b;
+    MakeCandidate(a, {15, 0, 15}, 1.0f);
+    MakeCandidate(b, {16, 0, 16}, 1.0f);
+    grid.Place(&a, &a.spatialHandle);
+    grid.Place(&b, &b.spatialHandle);
+    ASSERT_EQ(b.gridNext, &a);
+    // The keys named cells of the grids that are gone: they are cleared,
+    // and placing again links into the new grids only.
+    grid.Build(Vec3{0, 0, 0}, Vec3{300, 0, 300});
+    EXPECT_EQ(a.spatialHandle, 0u);
+    EXPECT_EQ(b.spatialHandle, 0u);
+    EXPECT_EQ(b.gridNext, nullptr);
+    EXPECT_EQ(a.gridPrevious, nullptr);
+    grid.Place(&a, &a.spatialHandle);
+    EXPECT_EQ(a.spatialHandle, (1u << 24) | (1 * 30 + 1));
+    EXPECT_EQ(a.gridNext, nullptr);
+    grid.Clear();
+    EXPECT_FALSE(grid.IsEnabled());
+    EXPECT_EQ(a.spatialHandle, 0u);
+    grid.Place(&a, &a.spatialHandle);  // disabled: nothing
+    EXPECT_EQ(a.spatialHandle, 0u);
+}
+
+namespace {
+
+// Refuses the second grid object it is asked for; everything else goes to
+// the usual heap.
+class SecondGridRefused : public EngineAllocator {
+public:
+    void* AllocTagged(size_t size, const char*, uint32_t) override { return Alloc(size); }
+    void* Alloc(size_t size) override
+    {
+        if (size == sizeof(ActorGridLevel) && ++grids == 2)
+            return nullptr;
+        return std::malloc(size);
+    }
+    void Free(void* block) override { std::free(block); }
+    void Report() override {}
+    void ReleaseEmptyChunks() override {}
+    int grids = 0;
+};
+
+} // namespace
+
+TEST(ActorGrid, AGridThatCouldNotBeMadeLeavesTheOthersFoundByNumber)
+{
+    SecondGridRefused allocator;
+    EngineAllocator* previous = GetEngineAllocator();
+    SetEngineAllocator(&allocator);
+    {
+        GridList grids;
+        grids.Build(Vec3{0, 0, 0}, Vec3{100, 10, 100}, 4.0f);  // 4, 8 (refused), 16, then 100
+        ASSERT_EQ(grids.Count(), 3u);
+        EXPECT_EQ(grids.FindByNumber(2), nullptr);
+        for (uint32_t number : {1u, 3u, 4u}) {
+            ActorGridLevel* grid = grids.FindByNumber(number);
+            ASSERT_NE(grid, nullptr) << number;
+            EXPECT_EQ(grid->m_number, number);
+        }
+        EXPECT_EQ(grids.FindByNumber(5), nullptr);
+    }
+    SetEngineAllocator(previous);
+}

@@ -1,0 +1,576 @@
+#include "Shared/World/Simulation/Collision/StaticGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Data/Iff.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "Shared/World/Simulation/Collision/SurfaceType.h"
+#include "Shared/World/Simulation/Collision/SweepSphere.h"
+#include "Shared/World/Simulation/SimulationTestSupport.h"
+#include "tools/PropertyTextWriter.h"
+#include "tools/StaticGeometryWriter.h"
+
+namespace {
+
+using Tools::StaticGeometryWriter;
+using SimulationTest::LogCapture;
+
+constexpr float kEps = 1e-4f;
+
+struct Loaded {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<StaticGeometry> geometry;
+    bool ok = false;
+};
+
+// Opens the file image and loads its "COLL" form.
+Loaded Load(const StaticGeometryWriter& writer)
+{
+    Loaded loaded;
+    loaded.bytes = writer.BuildFile();
+    Iff file;
+    file.openMemory("floor.geo", loaded.bytes.data(), loaded.bytes.size());
+    file.seekForm("FILE");
+    file.seekForm("COLL");
+    loaded.geometry.reset(new StaticGeometry());
+    loaded.ok = loaded.geometry->Load(file);
+    return loaded;
+}
+
+// A 20 x 20 floor at y = 0 facing up: two triangles, the second with the
+// outer edge x = 10 as its edge 1 (vertex 1 to vertex 2).
+StaticGeometryWriter Floor(uint32_t secondFlags = 0)
+{
+    StaticGeometryWriter w;
+    w.AddTriangle({-10, 0, -10}, {-10, 0, 10}, {10, 0, 10});
+    w.AddTriangle({-10, 0, -10}, {10, 0, 10}, {10, 0, -10}, secondFlags);
+    return w;
+}
+
+void ExpectVec(const Vec3& got, const Vec3& want, const std::string& what)
+{
+    EXPECT_NEAR(got.x, want.x, kEps) << what;
+    EXPECT_NEAR(got.y, want.y, kEps) << what;
+    EXPECT_NEAR(got.z, want.z, kEps) << what;
+}
+
+TEST(StaticGeometry, LoadsFacesTreeAndBounds)
+{
+    StaticGeometryWriter w = Floor();
+    w.SetVerticesPerChunk(4);  // two "Vect" chunks
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometry& g = *loaded.geometry;
+    EXPECT_EQ(g.GetVertexCount(), 6);
+    EXPECT_EQ(g.GetFaceCount(), 2);
+    EXPECT_EQ(g.GetVertices()[5].z, -10.0f);
+    ExpectVec(g.GetFaces()[0].normal, {0, 1, 0}, "normal");
+    EXPECT_EQ(&g.GetFaces()[1].C(), &g.GetVertices()[5]);
+    ASSERT_NE(g.GetRoot(), nullptr);
+    EXPECT_EQ(g.GetRoot()->childCount, 0);
+    EXPECT_EQ(g.GetRoot()->faceCount, 2);
+    ExpectVec(g.GetRoot()->bounds.min, g.GetCube().min, "root cube");
+    ExpectVec(g.GetBounds().max, {10, 0, 10}, "bounds");
+    EXPECT_NEAR(g.BoundingRadius(), std::sqrt(200.0f), kEps);
+}
+
+TEST(StaticGeometry, ChildrenTakeTheOctantsOfTheirParent)
+{
+    StaticGeometryWriter w = Floor();
+    w.SetCube({{0, 0, 0}, {8, 8, 8}});
+    StaticGeometryWriter::Node root;
+    root.leaf = false;
+    root.children[3] = 1;
+    StaticGeometryWriter::Node inner;
+    inner.leaf = false;
+    inner.children[4] = 2;
+    StaticGeometryWriter::Node leaf;
+    leaf.faceCount = 2;
+    w.SetTree({0, 1}, {root, inner, leaf});
+    w.SetWideChildIndices(true);
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometryNode* nodes = loaded.geometry->GetNodes();
+    EXPECT_EQ(nodes[0].childCount, 1);
+    EXPECT_EQ(nodes[0].children[3], &nodes[1]);
+    ExpectVec(nodes[1].bounds.min, {4, 4, 0}, "octant 3");
+    ExpectVec(nodes[2].bounds.min, {4, 4, 2}, "octant 4 of octant 3");
+    ExpectVec(nodes[2].bounds.max, {6, 6, 4}, "its far corner");
+}
+
+TEST(StaticGeometry, ChildRecordsMayComeBeforeTheirParent)
+{
+    // Node 2 is the root's child and node 1 its leaf: a child listed before
+    // its parent is still one tree.
+    StaticGeometryWriter w = Floor();
+    w.SetCube({{-16, -16, -16}, {16, 16, 16}});
+    StaticGeometryWriter::Node root;
+    root.leaf = false;
+    root.children[0] = 2;
+    root.children[7] = 3;
+    StaticGeometryWriter::Node leaf;
+    leaf.faceCount = 2;
+    StaticGeometryWriter::Node inner;
+    inner.leaf = false;
+    inner.children[7] = 1;
+    StaticGeometryWriter::Node empty;
+    w.SetTree({0, 1}, {root, leaf, inner, empty});
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometryNode* nodes = loaded.geometry->GetNodes();
+    EXPECT_EQ(nodes[2].children[7], &nodes[1]);
+    ExpectVec(nodes[1].bounds.min, {-8, -8, -8}, "octant 7 of octant 0");
+    ContactRecord contact;
+    ASSERT_TRUE(loaded.geometry->SweepQuery(contact, SweepSphere{{-5, 5, -5}, 1, {0, -10, 0}}));
+    EXPECT_NEAR(contact.m_hit.t, 0.4f, kEps);
+}
+
+struct FaceSweepCase {
+    const char* name;
+    Vec3 start;
+    Vec3 motion;
+    float radius;
+    bool hit;
+    float t;
+    Vec3 point;
+    Vec3 normal;
+    int32_t edge;
+    int32_t vertex;
+};
+
+void RunSweeps(const StaticGeometry& g, const std::vector<FaceSweepCase>& cases)
+{
+    for (const FaceSweepCase& c : cases) {
+        ContactRecord contact;
+        ASSERT_EQ(g.SweepQuery(contact, SweepSphere{c.start, c.radius, c.motion}), c.hit) << c.name;
+        if (!c.hit)
+            continue;
+        EXPECT_NEAR(contact.m_hit.t, c.t, kEps) << c.name;
+        ExpectVec(contact.GetPoint(), c.point, std::string(c.name) + " point");
+        ExpectVec(contact.GetNormal(), c.normal, std::string(c.name) + " normal");
+        EXPECT_NE(contact.m_face, nullptr) << c.name;
+        EXPECT_EQ(contact.m_edge, c.edge) << c.name;
+        EXPECT_EQ(contact.m_vertex, c.vertex) << c.name;
+    }
+}
+
+TEST(StaticGeometry, SweepTable)
+{
+    Loaded loaded = Load(Floor());
+    ASSERT_TRUE(loaded.ok);
+    const float s = 0.6f;  // the corner case: 0.6 from both edges
+    const float h = std::sqrt(1.0f - 2 * s * s);
+    RunSweeps(*loaded.geometry,
+              {
+                  {"hit", {0, 5, 0}, {0, -10, 0}, 1, true, 0.4f, {0, 0, 0}, {0, 1, 0}, -1, -1},
+                  {"slanted hit", {-4, 5, 0}, {8, -10, 0}, 1, true, 0.4f, {-0.8f, 0, 0}, {0, 1, 0}, -1, -1},
+                  {"short", {0, 5, 0}, {0, -3, 0}, 1, false, 0, {}, {}, -1, -1},
+                  {"outside", {20, 5, 0}, {0, -10, 0}, 1, false, 0, {}, {}, -1, -1},
+                  {"touching at the start", {0, 0.5f, 0}, {0, -1, 0}, 1, true, 0, {0, 0, 0}, {0, 1, 0}, -1, -1},
+                  {"from behind", {0, -5, 0}, {0, 10, 0}, 1, false, 0, {}, {}, -1, -1},
+                  {"parallel, overlapping", {0, 0.5f, 0}, {5, 0, 0}, 1, false, 0, {}, {}, -1, -1},
+                  {"leaving", {0, 0.5f, 0}, {0, 1, 0}, 1, false, 0, {}, {}, -1, -1},
+                  {"edge", {10.5f, 5, 0}, {0, -10, 0}, 1, true, (5 - std::sqrt(0.75f)) / 10, {10, 0, 0},
+                   {0.5f, std::sqrt(0.75f), 0}, 1, -1},
+                  // Both faces meet the corner at the same fraction: the first stays.
+                  {"corner", {10 + s, 5, 10 + s}, {0, -10, 0}, 1, true, (5 - h) / 10, {10, 0, 10}, {s, h, s}, -1,
+                   2},
+              });
+}
+
+TEST(StaticGeometry, HiddenEdgeTestsItsVerticesInstead)
+{
+    const uint32_t hideEdge1 = StaticGeometryFace::HiddenEdgeBit(1);
+    const uint32_t hideVertices = StaticGeometryFace::HiddenVertexBit(1) | StaticGeometryFace::HiddenVertexBit(2);
+    Loaded hidden = Load(Floor(hideEdge1));
+    ASSERT_TRUE(hidden.ok);
+    ContactRecord contact;
+    // Along the middle of the hidden edge nothing is met.
+    EXPECT_FALSE(hidden.geometry->SweepQuery(contact, SweepSphere{{10.5f, 5, 0}, 1, {0, -10, 0}}));
+    // Near its end the vertex is (vertex 2 of the second face: (10, 0, -10)).
+    ASSERT_TRUE(hidden.geometry->SweepQuery(contact, SweepSphere{{10.5f, 5, -10}, 1, {0, -10, 0}}));
+    EXPECT_EQ(contact.m_vertex, 2);
+    ExpectVec(contact.GetPoint(), {10, 0, -10}, "vertex");
+
+    Loaded both = Load(Floor(hideEdge1 | hideVertices));
+    ASSERT_TRUE(both.ok);
+    EXPECT_FALSE(both.geometry->SweepQuery(contact, SweepSphere{{10.5f, 5, -10}, 1, {0, -10, 0}}));
+}
+
+TEST(StaticGeometry, RayTable)
+{
+    Loaded loaded = Load(Floor());
+    ASSERT_TRUE(loaded.ok);
+    const struct {
+        const char* name;
+        Vec3 start;
+        Vec3 motion;
+        bool hit;
+        float t;
+        Vec3 point;
+    } cases[] = {
+        {"from above", {0, 5, 0}, {0, -10, 0}, true, (0.01f - 5) / -10, {0, 0.01f, 0}},
+        {"starting 0.005 above", {1, 0.005f, 1}, {0, -1, 0}, true, 0, {1, 0.005f, 1}},
+        {"short", {0, 5, 0}, {0, -4.9f, 0}, false, 0, {}},
+        {"from below", {0, -5, 0}, {0, 10, 0}, false, 0, {}},
+        {"beside", {10.5f, 5, 0}, {0, -10, 0}, false, 0, {}},
+        {"parallel", {0, 0.005f, 0}, {5, 0, 0}, false, 0, {}},
+        // Beside the face where the ray comes near the plane: the crossing
+        // point decides (it lies on the edge x = 10).
+        {"crossing from above", {12, 1, 0}, {-4, -2, 0}, true, 0.5f, {10, 0, 0}},
+        {"crossing from near the plane", {10.5f, 0.005f, 0}, {-1, -0.01f, 0}, true, 0.5f, {10, 0, 0}},
+        {"crossing beside", {12.5f, 1, 0}, {-4, -2, 0}, false, 0, {}},
+    };
+    for (const auto& c : cases) {
+        ContactRecord contact;
+        ASSERT_EQ(loaded.geometry->RayQuery(contact, c.start, c.motion), c.hit) << c.name;
+        if (!c.hit)
+            continue;
+        EXPECT_NEAR(contact.m_hit.t, c.t, kEps) << c.name;
+        ExpectVec(contact.GetPoint(), c.point, c.name);
+        ExpectVec(contact.GetNormal(), {0, 1, 0}, c.name);
+    }
+}
+
+TEST(StaticGeometry, SignedDistance)
+{
+    StaticGeometryWriter w;
+    w.AddTriangle({-10, 0, -10}, {-10, 0, 10}, {10, 0, 10});
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometry& g = *loaded.geometry;
+    EXPECT_NEAR(g.SphereDistance({-3, 2, 3}), 2.0f, kEps);
+    EXPECT_NEAR(g.SphereDistance({-3, -2, 3}), -2.0f, kEps);
+    // Beyond the edge z = 10 by 3, 4 above the plane.
+    EXPECT_NEAR(g.SphereDistance({0, 4, 13}), 5.0f, kEps);
+    // Past a corner: the distance to the vertex.
+    EXPECT_NEAR(g.SphereDistance({-13, 0, 14}), 5.0f, kEps);
+
+    StaticGeometryWriter none;
+    Loaded empty = Load(none);
+    ASSERT_TRUE(empty.ok);
+    EXPECT_EQ(empty.geometry->SphereDistance({1, 2, 3}), 1e30f);
+    ContactRecord contact;
+    EXPECT_FALSE(empty.geometry->SweepQuery(contact, SweepSphere{{0, 5, 0}, 1, {0, -10, 0}}));
+}
+
+TEST(StaticGeometry, MaterialsResolveFaceSurfaces)
+{
+    Tools::PropertyTextWriter text;
+    text.BeginBlock("Material", "Stone");
+    text.Int("Types", 7);
+    text.EndBlock();
+    text.BeginBlock("Material", "Broken");
+    text.EndBlock();
+    text.BeginBlock("Material", "Ice");
+    text.Int("Types", 9);
+    text.Float("Friction", 0.05f);
+    text.EndBlock();
+    text.Int("Other", 1);
+    text.BeginBlock("Material", "Never");
+    text.EndBlock();
+
+    StaticGeometryWriter w;
+    w.SetMaterials(text.Str());
+    w.AddTriangle({-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, 2);
+    w.AddTriangle({-10, 0, -10}, {10, 0, 10}, {10, 0, -10}, 3);
+    w.AddTriangle({20, 0, -10}, {20, 0, 10}, {40, 0, 10}, 0);
+
+    // The second entry's surface type cannot be made: "Ice" moves up to 2.
+    SimulationTest::TestHost refusing;
+    refusing.game.refuse = "Broken";
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometry& g = *loaded.geometry;
+    ASSERT_EQ(g.GetSurfaceTypeCount(), 2);
+    EXPECT_STREQ(g.GetSurfaceType(1)->GetName().CStr(), "Ice");
+    EXPECT_EQ(refusing.game.created.size(), 3u);  // the list ends at "Other"
+
+    ContactRecord contact;
+    ASSERT_TRUE(g.SweepQuery(contact, SweepSphere{{-5, 5, 5}, 1, {0, -10, 0}}));
+    EXPECT_EQ(contact.m_surfaceType, g.GetSurfaceType(1));
+    EXPECT_EQ(contact.m_surface, 9);
+    // Material 3 with two surface types: the fields stay unset.
+    ASSERT_TRUE(g.SweepQuery(contact, SweepSphere{{5, 5, -5}, 1, {0, -10, 0}}));
+    EXPECT_EQ(contact.m_surfaceType, nullptr);
+    EXPECT_EQ(contact.m_surface, 0);
+    ASSERT_TRUE(g.RayQuery(contact, {25, 5, 5}, {0, -10, 0}));
+    EXPECT_EQ(contact.m_surfaceType, nullptr);
+}
+
+// Tiny triangles side by side, all in one leaf.
+StaticGeometryWriter ManyFaces(uint32_t count)
+{
+    StaticGeometryWriter w;
+    for (uint32_t i = 0; i < count; ++i) {
+        float x = float(i % 256);
+        float z = float(i / 256);
+        w.AddTriangle({x, 0, z}, {x, 0, z + 0.5f}, {x + 0.5f, 0, z});
+    }
+    w.SetMaxLeafFaces(count);
+    return w;
+}
+
+TEST(StaticGeometry, FaceListWidthFollowsTheFaceCount)
+{
+    for (uint32_t count : {65535u, 65536u}) {
+        Loaded loaded = Load(ManyFaces(count));
+        ASSERT_TRUE(loaded.ok) << count;
+        const StaticGeometry& g = *loaded.geometry;
+        ASSERT_EQ(g.GetFaceListCount(), int32_t(count));
+        // Entries past 65535 need the third byte; vertex indices too.
+        EXPECT_EQ(g.GetFaceList()[count - 1], &g.GetFaces()[count - 1]) << count;
+        EXPECT_EQ(&g.GetFaces()[count - 1].C(), &g.GetVertices()[3 * count - 1]) << count;
+        ContactRecord contact;
+        float x = float((count - 1) % 256) + 0.1f;
+        float z = float((count - 1) / 256) + 0.1f;
+        ASSERT_TRUE(g.SweepQuery(contact, SweepSphere{{x, 1, z}, 0.05f, {0, -2, 0}})) << count;
+        EXPECT_EQ(contact.m_face, &g.GetFaces()[count - 1]) << count;
+    }
+}
+
+TEST(StaticGeometry, BadFilesAreRefusedWithALogLine)
+{
+    using Node = StaticGeometryWriter::Node;
+    auto leaf = [](uint32_t first, uint32_t count) {
+        Node n;
+        n.firstEntry = first;
+        n.faceCount = count;
+        return n;
+    };
+    auto inner = [](std::initializer_list<std::pair<int, int32_t>> children) {
+        Node n;
+        n.leaf = false;
+        for (auto [octant, child] : children)
+            n.children[size_t(octant)] = child;
+        return n;
+    };
+    const struct {
+        const char* name;
+        std::function<void(StaticGeometryWriter&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"vertex index", [](StaticGeometryWriter& w) { w.AddFace(0, 1, 6); }, "face vertex index out of range"},
+        {"face list index", [&](StaticGeometryWriter& w) { w.SetTree({0, 2}, {leaf(0, 2)}); },
+         "face list index out of range"},
+        {"leaf past the list", [&](StaticGeometryWriter& w) { w.SetTree({0, 1}, {leaf(1, 2)}); },
+         "leaf faces outside the face list"},
+        {"child pointing up", [&](StaticGeometryWriter& w) {
+             w.SetTree({0, 1}, {inner({{0, 1}}), inner({{1, 0}})});
+         }, "child node index is the root, out of range or shared"},
+        {"child pointing at itself", [&](StaticGeometryWriter& w) { w.SetTree({0, 1}, {inner({{0, 0}})}); },
+         "child node index is the root, out of range or shared"},
+        {"shared child", [&](StaticGeometryWriter& w) {
+             w.SetTree({0, 1}, {inner({{0, 1}, {1, 1}}), leaf(0, 2)});
+         }, "child node index is the root, out of range or shared"},
+        {"child past the nodes", [&](StaticGeometryWriter& w) { w.SetTree({0, 1}, {inner({{0, 5}})}); },
+         "child node index is the root, out of range or shared"},
+        {"child count", [&](StaticGeometryWriter& w) {
+             Node n = inner({{0, 1}});
+             n.childCount = 2;
+             w.SetTree({0, 1}, {n, leaf(0, 2)});
+         }, "child count does not match the octant mask"},
+        {"node count", [](StaticGeometryWriter& w) { w.ReplaceChunk("OcNo", {2, 0, 0, 0, 0, 0, 0, 0}); },
+         "node count does not fit its chunk"},
+        {"cut node record", [](StaticGeometryWriter& w) { w.ReplaceChunk("OcNo", {1, 0, 0, 0, 2, 0, 0, 0}); },
+         "node record past the end of its chunk"},
+        {"face count", [](StaticGeometryWriter& w) { w.ReplaceChunk("Face", {3, 0, 0, 0, 1, 2, 3}); },
+         "face count does not fit its chunk"},
+        {"negative face count", [](StaticGeometryWriter& w) { w.ReplaceChunk("Face", {255, 255, 255, 255}); },
+         "face count does not fit its chunk"},
+        {"face list count", [](StaticGeometryWriter& w) { w.ReplaceChunk("FaLi", {9, 0, 0, 0, 0, 0}); },
+         "face list count does not fit its chunk"},
+        {"short bounds", [](StaticGeometryWriter& w) { w.ReplaceChunk("SBou", {0, 0, 0, 0}); },
+         "bounds chunk shorter than six floats"},
+        {"too deep", [&](StaticGeometryWriter& w) {
+             std::vector<Node> chain;
+             for (int32_t i = 0; i < 70; ++i)
+                 chain.push_back(inner({{0, i + 1}}));
+             chain.push_back(leaf(0, 2));
+             w.SetTree({0, 1}, chain);
+         }, "octree deeper than the limit"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        StaticGeometryWriter w = Floor();
+        c.spoil(w);
+        Loaded loaded = Load(w);
+        EXPECT_FALSE(loaded.ok) << c.name;
+        EXPECT_TRUE(log.Contains(std::string("StaticGeometry: 'floor.geo' refused: ") + c.reason)) << c.name;
+        EXPECT_EQ(loaded.geometry->GetFaceCount(), 0) << c.name;
+        EXPECT_EQ(loaded.geometry->GetRoot(), nullptr) << c.name;
+        ContactRecord contact;
+        EXPECT_FALSE(loaded.geometry->SweepQuery(contact, SweepSphere{{0, 5, 0}, 1, {0, -10, 0}})) << c.name;
+    }
+}
+
+TEST(StaticGeometry, MissingChunkIsFatal)
+{
+    Platform::HeadlessBackend& headless = Platform::UseHeadless();
+    StaticGeometryWriter w = Floor();
+    w.OmitChunk("FaLi");
+    std::string text = "<no fatal>";
+    try {
+        Load(w);
+    } catch (const Platform::HeadlessExit&) {
+        text = headless.MessageBoxes().back().text;
+    }
+    EXPECT_NE(text.find("FaLi"), std::string::npos) << text;
+}
+
+TEST(StaticGeometry, RefusedLoadLeavesNoSurfaceTypes)
+{
+    SimulationTest::TestHost host;
+    StaticGeometryWriter w = Floor();
+    w.SetMaterials("* Material = \"Stone\"\n");
+    w.AddFace(0, 1, 99);
+    LogCapture log;
+    StaticGeometry* geometry = nullptr;
+    std::vector<uint8_t> bytes = w.BuildFile();
+    Iff file;
+    file.openMemory("floor.geo", bytes.data(), bytes.size());
+    file.seekForm("FILE");
+    file.seekForm("COLL");
+    geometry = StaticGeometry::LoadNew(file);
+    EXPECT_EQ(geometry, nullptr);
+    EXPECT_EQ(host.game.created.size(), 1u);
+    // The reader is back in "COLL".
+    EXPECT_EQ(file.depth(), 2);
+}
+
+TEST(StaticGeometry, MemoryTotalsFollowLoadAndFree)
+{
+    StaticGeometry::Totals before = StaticGeometry::GetTotals();
+    {
+        Loaded loaded = Load(Floor());
+        ASSERT_TRUE(loaded.ok);
+        const StaticGeometry::Totals& now = StaticGeometry::GetTotals();
+        EXPECT_EQ(now.faceCount - before.faceCount, 2);
+        EXPECT_EQ(now.vertexCount - before.vertexCount, 6);
+        EXPECT_GT(now.nodeBytes, before.nodeBytes);
+    }
+    const StaticGeometry::Totals& after = StaticGeometry::GetTotals();
+    EXPECT_EQ(after.faceCount, before.faceCount);
+    EXPECT_EQ(after.faceBytes, before.faceBytes);
+    EXPECT_EQ(after.nodeBytes, before.nodeBytes);
+    EXPECT_EQ(after.vertexBytes, before.vertexBytes);
+}
+
+// Earliest hit over every face, for comparison with the tree.
+bool BruteForceSweep(const StaticGeometry& g, const SweepSphere& s, ContactRecord& best)
+{
+    bool found = false;
+    for (int32_t i = 0; i < g.GetFaceCount(); ++i) {
+        ContactRecord c;
+        if (StaticGeometry::SweepSphereVsFace(g.GetFaces()[i], c, s) && (!found || c.m_hit.t < best.m_hit.t)) {
+            best = c;
+            found = true;
+        }
+    }
+    return found;
+}
+
+TEST(StaticGeometry, TreeAgreesWithEveryFace)
+{
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> place(0.0f, 100.0f);
+    std::uniform_real_distribution<float> offset(-4.0f, 4.0f);
+    StaticGeometryWriter w;
+    for (int i = 0; i < 2000; ++i) {
+        StaticGeometryWriter::Vertex a{place(random), place(random), place(random)};
+        w.AddTriangle(a, {a.x + offset(random), a.y + offset(random), a.z + offset(random)},
+                      {a.x + offset(random), a.y + offset(random), a.z + offset(random)});
+    }
+    w.SetMaxLeafFaces(8);
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    ASSERT_GT(loaded.geometry->GetNodeCount(), 100);
+    int hits = 0;
+    std::uniform_real_distribution<float> motion(-20.0f, 20.0f);
+    for (int i = 0; i < 1000; ++i) {
+        SweepSphere s{{place(random), place(random), place(random)}, 0.5f + float(i % 3),
+                      {motion(random), motion(random), motion(random)}};
+        ContactRecord tree, brute;
+        bool treeHit = loaded.geometry->SweepQuery(tree, s);
+        ASSERT_EQ(treeHit, BruteForceSweep(*loaded.geometry, s, brute)) << i;
+        if (treeHit) {
+            ++hits;
+            EXPECT_EQ(tree.m_hit.t, brute.m_hit.t) << i;
+        }
+        ContactRecord ray;
+        bool rayHit = loaded.geometry->RayQuery(ray, s.start, s.motion);
+        bool bruteRay = false;
+        float bruteT = 0.0f;
+        for (int32_t f = 0; f < loaded.geometry->GetFaceCount(); ++f) {
+            ContactRecord c;
+            if (StaticGeometry::RayVsFace(loaded.geometry->GetFaces()[f], c, s.start, s.motion) &&
+                (!bruteRay || c.m_hit.t < bruteT)) {
+                bruteRay = true;
+                bruteT = c.m_hit.t;
+            }
+        }
+        ASSERT_EQ(rayHit, bruteRay) << i;
+        if (rayHit) {
+            EXPECT_EQ(ray.m_hit.t, bruteT) << i;
+        }
+    }
+    EXPECT_GT(hits, 100);
+}
+
+TEST(CollisionStaticGeometry, ForwardsToTheGeometry)
+{
+    Loaded loaded = Load(Floor());
+    ASSERT_TRUE(loaded.ok);
+    CollisionStaticGeometry primitive(loaded.geometry.get());
+    primitive.ComputeBoundingRadius();
+    EXPECT_NEAR(primitive.m_boundingRadius, std::sqrt(200.0f), kEps);
+    ContactRecord contact;
+    ASSERT_TRUE(primitive.SweepTest(contact, {0, 5, 0}, {0, -10, 0}, 1.0f));
+    EXPECT_NEAR(contact.m_hit.t, 0.4f, kEps);
+    // A radius of 0 asks the ray.
+    ASSERT_TRUE(primitive.SweepTest(contact, {0, 5, 0}, {0, -10, 0}, 0.0f));
+    EXPECT_NEAR(contact.m_hit.t, 0.499f, kEps);
+    EXPECT_NEAR(primitive.SignedDistance({0, 3, 0}), 3.0f, kEps);
+    EXPECT_TRUE(primitive.ContainsPoint({0, -1, 0}));
+    EXPECT_TRUE(primitive.IsWithinDistance({0, 3, 0}, 3.5f));
+    Vec3 closest;
+    EXPECT_TRUE(primitive.ClosestPointWithin(closest, {0, 0.5f, 0}, 2.0f));
+    EXPECT_EQ(closest.y, 0.5f);
+    EXPECT_FALSE(primitive.ClosestPointWithin(closest, {0, 1.5f, 0}, 2.0f));
+}
+
+TEST(StaticGeometry, TreeBoxTests)
+{
+    const Bounds box{{0, 0, 0}, {2, 2, 2}};
+    const struct {
+        const char* name;
+        SweepSphere sweep;
+        bool sweepHits;
+        bool rayHits;
+    } cases[] = {
+        {"start inside the grown box", {{-0.5f, 1, 1}, 1, {-10, 0, 0}}, true, false},
+        {"end inside", {{10, 1, 1}, 0, {-9, 0, 0}}, true, true},
+        {"crossing", {{-5, 1, 1}, 0, {10, 0, 0}}, true, true},
+        {"beside", {{-5, 5, 1}, 1, {10, 0, 0}}, false, false},
+        {"short", {{-5, 1, 1}, 1, {3, 0, 0}}, false, false},
+        {"past a corner", {{-3, 2.5f, 1}, 0, {3, 3, 0}}, false, false},
+        // A ray's box is grown by 0.01.
+        {"within 0.01 of a side", {{2.005f, 1, 5}, 0, {0, 0, -10}}, false, true},
+        {"beyond 0.01", {{2.02f, 1, 5}, 0, {0, 0, -10}}, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StaticGeometry::SegmentHitsGrownBox(c.sweep, box), c.sweepHits) << c.name;
+        EXPECT_EQ(StaticGeometry::RayHitsGrownBox(c.sweep.start, c.sweep.motion, box), c.rayHits) << c.name;
+    }
+}
+
+} // namespace
