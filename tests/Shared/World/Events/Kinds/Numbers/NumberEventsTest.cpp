@@ -479,10 +479,10 @@ TEST_P(MemoryUnitEvents, AnExistenceCheckEndsWithTheHookAndMemUOnEveryActor)
     EXPECT_EQ(game.existsDone, 1);
     EXPECT_EQ(M(1), 0.0f);
     EXPECT_EQ(M(2), 2.0f);  // no save in the empty folder, on both actors
-    // A job kind past 5 starts nothing.
+    // A job kind past 5 is prepared, and starts nothing.
     Named("asker")->FireCause(CauseId::Setup, nullptr, nullptr);
     EXPECT_FALSE(game.GetMemoryUnit()->Busy());
-    EXPECT_EQ(game.prepared, 2);
+    EXPECT_EQ(game.prepared, 3);
 }
 
 TEST_P(MemoryUnitEvents, NothingIsRaisedWhenTheLevelWentFirst)
