@@ -267,7 +267,7 @@ TEST_P(NumberEvents, HistoryFunctions)
     EXPECT_EQ(M(10), 0.0f);
     Fire("addMax");
     EXPECT_EQ(History(1, 2), INT_MAX);
-    EXPECT_EQ(M(10), float(Named("addMax") ? 8 : 0));  // one announcement on each of the eight actors
+    EXPECT_EQ(M(10), 8.0f);  // one announcement on each of the eight actors
     M(1) = 2.5f;
     M(5) = NAN;
     Fire("fromVariables");
