@@ -364,9 +364,11 @@ TEST_P(NumberEvents, TimeOfDaySetsOrAddsThenRaisesTheClockCausesEverywhere)
 
 TEST_P(NumberEvents, TimeWarpRunsTheLevelSlowerForRealSeconds)
 {
-    Load({Placed("warp", {Link("Died", {{"TimeWarp", {LinkKey::Float("D", 3.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 0.5f)}}})})});
+    Load({Placed("warp", {Link("Died", {{"TimeWarp", {LinkKey::Float("D", 3.0f), LinkKey::Float("C", 0.25f), LinkKey::Float("O", 0.5f)}}})})});
     Fire("warp");
     EXPECT_EQ(level->slowMotionTime, 3.0f);
+    EXPECT_EQ(level->scaleB, 0.25f);  // actors of time class 1
+    EXPECT_EQ(level->scaleA, 0.5f);   // the clock, the time of day and class 0
     // Quarter seconds add up exactly.
     const float start = level->time;
     for (int frame = 0; frame < 12; ++frame)
