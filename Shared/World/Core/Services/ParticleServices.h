@@ -50,6 +50,8 @@ public:
     // the damage it deals; null when none).
     virtual Vec3 GetPosition(Particle* particle) = 0;
     virtual Actor* GetOwner(Particle* particle) = 0;
+    // The level the particle lives in (null when unknown).
+    virtual Level* GetLevel(Particle* /*particle*/) { return nullptr; }
 
     // ---- The level's particle loader (the precache run) ----
     // Definition kinds: 3 particle (".parx"), 4 emitter, 5 effect (".eff").
