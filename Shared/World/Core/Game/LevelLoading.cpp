@@ -28,7 +28,6 @@
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "Shared/World/Core/EngineActors/Microphone.h"
-#include "Shared/World/Core/Services/VisualServices.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Events/Causes/CauseId.h"
 #include "Shared/World/Events/Script/LinkList.h"
@@ -503,12 +502,9 @@ Actor* Level::CreateDefaultCamera()
     if (screenProxy) {
         float width = screenProxy->scale.x;
         float distance = 10.0f * width;
-        if (VisualServices* visuals = Visuals(); visuals && camera->view) {
-            visuals->SetViewport(camera->view, 0, 0, g_game ? g_game->GetScreenWidth() : 0,
-                                 g_game ? g_game->GetScreenHeight() : 0);
-            visuals->SetClipPlanes(camera->view, 1.0f, distance + 30.0f);
-            visuals->SetFieldOfView(camera->view, 2.0f * ATan(width / distance * 0.5f));
-        }
+        camera->view.SetViewport(0, 0, g_game ? g_game->GetScreenWidth() : 0, g_game ? g_game->GetScreenHeight() : 0);
+        camera->view.SetClipPlanes(1.0f, distance + 30.0f);
+        camera->view.SetFieldOfView(2.0f * ATan(width / distance * 0.5f));
         Vec3 at;
         screenProxy->LocalToWorldPoint(at, Vec3{0.0f, 0.0f, distance});
         camera->Place(at, screenProxy->position);
