@@ -11,6 +11,7 @@
 
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
+#include "App/Save/SaveJob.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Game.h"
@@ -86,6 +87,15 @@ void Run(Level& level, const uint8_t* data, int32_t length)
         level.Update(0.25f);
 }
 
+// A save-device job a "MemU." event started ends (and frees its record)
+// only through the device's polls, which the game's update makes.
+void FinishSaveJob(Game& game)
+{
+    SaveJob* unit = game.GetMemoryUnit();
+    for (int poll = 0; unit && unit->Busy() && poll < 10000; ++poll)
+        unit->Poll();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -100,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Run(*level, block.data(), length);
     } catch (const Platform::HeadlessExit&) {
     }
+    FinishSaveJob(game);
     return 0;
 }
