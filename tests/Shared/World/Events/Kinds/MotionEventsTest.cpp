@@ -384,3 +384,23 @@ TEST_P(MotionEvents, SpringsRegionsAndPortalsGoThroughTheSimulation)
                              "ListPortal player", "UnlistPortal player"});
     EXPECT_EQ(yard.services.simulation.motionCalls, want);
 }
+
+TEST_P(MotionEvents, TheOffsetTurnsWithTheReferenceWithoutItsScaleFromItsStartPosition)
+{
+    yard.Load({OnDied({At("Move", "target", {LinkKey::Int("M", 0), LinkKey::Int("D", 2), LinkKey::Int("K", 1),
+                                             LinkKey::Int("ok", 1), LinkKey::Float("X", 2.0f)})})});
+    Actor* target = yard.Get("target");
+    target->SetPosition(Vec3{20.0f, 0.0f, 0.0f});
+    target->SetRotationEuler(Vec3{0.0f, kPi / 2.0f, 0.0f});
+    target->SetScale(2.0f, 2.0f, 2.0f);
+    Vec3 axis;
+    target->LocalToWorldDirection(axis, Vec3{1.0f, 0.0f, 0.0f});
+    axis.Normalize();
+    ASSERT_LT(std::fabs(axis.x), 0.01f);  // turned a quarter away from world x
+    yard.Fire();
+    // "K" 1: the start position (10, 0, 0); the offset keeps its length of 2
+    // (divided by the scale before the scaling world matrix turns it).
+    ExpectAt(yard.Get("self")->position, Vec3{10.0f, 0.0f, 0.0f} + axis * 2.0f, "turned offset", 1e-3f);
+    // And back: a world direction in the frame, times the scale.
+    ExpectAt(target->WorldDirectionToLocalScaled(axis), {1.0f, 0.0f, 0.0f}, "scaled back", 1e-3f);
+}
