@@ -59,6 +59,10 @@ public:
     virtual void SetViewPosition(CameraView* view, const Vec3& point) = 0;
     virtual void FaceTowards(CameraView* view, const Vec3& point) = 0;
     virtual void GetCameraToWorld(CameraView* view, Matrix* out) = 0;
+    // The horizontal field of view in radians.
+    virtual float GetFieldOfView(CameraView* view) = 0;
+    // Space 1 turns about the view's own axis (2: its viewing axis, the roll).
+    virtual void RotateView(CameraView* view, int32_t space, int32_t axis, float angle) = 0;
 
     // ---- The blob shadow ----
     // A textured quad with the game's shadow texture; corners in order.

@@ -166,6 +166,13 @@ void FakeVisual::FaceTowards(CameraView* view, const Vec3& point)
 {
     View(view)->facing = point;
     ++View(view)->faced;
+    View(view)->rotations.clear();
+}
+
+void FakeVisual::RotateView(CameraView* view, int32_t space, int32_t axis, float angle)
+{
+    View(view)->rotations.push_back(std::to_string(space) + " " + std::to_string(axis) + " " +
+                                    std::to_string(angle));
 }
 
 void FakeVisual::GetCameraToWorld(CameraView* view, Matrix* out)

@@ -83,6 +83,9 @@ struct FakeView {
     Vec3 position{0.0f, 0.0f, 0.0f};
     Vec3 facing{0.0f, 0.0f, 0.0f};
     int32_t faced = 0;
+    // Turns about the view's own axes since the last FaceTowards, each
+    // "<space> <axis> <angle>".
+    std::vector<std::string> rotations;
 };
 
 class FakeVisual : public VisualServices {
@@ -120,6 +123,8 @@ public:
     void SetViewPosition(CameraView* view, const Vec3& point) override { View(view)->position = point; }
     void FaceTowards(CameraView* view, const Vec3& point) override;
     void GetCameraToWorld(CameraView* view, Matrix* out) override;
+    float GetFieldOfView(CameraView* view) override { return View(view)->fieldOfView; }
+    void RotateView(CameraView* view, int32_t space, int32_t axis, float angle) override;
 
     void DrawShadowQuad(void* texture, const Vec3* corners) override;
     void DrawShadowTriangles(int32_t materialIndex, const Vec3* corners) override;
