@@ -238,6 +238,18 @@ void DdsImages(const std::filesystem::path& folder)
     Save(folder, "dxt3.dds", Dxt(8, 4, '3', Bytes{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}));
     Save(folder, "dxt5.dds", Dxt(4, 8, '5', Bytes{200, 10, 0x88, 0x46, 0x21, 0xFA, 0x11, 0x07}));
     Save(folder, "dxt5-six-steps.dds", Dxt(4, 4, '5', Bytes{10, 200, 0xFF, 0xD1, 0x2C, 0x88, 0x46, 0x21}));
+    // Mip levels of the file's own, and opaque black for the colour key.
+    Bytes mips = Tools::MakeDdsArgb(4, 2, std::vector<uint32_t>(8, 0xFF000000u));
+    Tools::AppendDdsMipLevels(mips, 3, Bytes(2 * 1 * 4 + 1 * 1 * 4, 0xFF));
+    Save(folder, "argb-mips.dds", mips);
+    Bytes dxt1Mips = Tools::MakeDdsDxt1(8, 8, 0x0000, 0x001F, 1);
+    Tools::AppendDdsMipLevels(dxt1Mips, 4, Bytes(3 * 8, 0x00));
+    Save(folder, "dxt1-mips-keyed.dds", dxt1Mips);
+    Bytes dxt2 = Dxt(8, 8, '2', Bytes{0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0});
+    Save(folder, "dxt2.dds", dxt2);
+    Bytes shortMips = Tools::MakeDdsDxt1(8, 8, 0x001F, 0, 0);
+    Tools::AppendDdsMipLevels(shortMips, 4, Bytes(8, 0x00));
+    Save(folder, "mips-cut.dds", shortMips);
     // 24 and 16 bits a pixel: the 32-bit image's header with other masks.
     Bytes rgb24 = Tools::MakeDdsArgb(2, 2, {0, 0, 0, 0});
     rgb24.resize(128);

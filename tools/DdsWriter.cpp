@@ -61,6 +61,14 @@ std::vector<uint8_t> MakeDdsDxt1(uint32_t width, uint32_t height, uint16_t colou
     return out;
 }
 
+void AppendDdsMipLevels(std::vector<uint8_t>& dds, uint32_t levels, const std::vector<uint8_t>& bytes)
+{
+    uint32_t flags = uint32_t(dds[8]) | (uint32_t(dds[9]) << 8) | (uint32_t(dds[10]) << 16) | (uint32_t(dds[11]) << 24);
+    Put32(dds, 8, flags | 0x20000); // mip map count
+    Put32(dds, 28, levels);
+    dds.insert(dds.end(), bytes.begin(), bytes.end());
+}
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");

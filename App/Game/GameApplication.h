@@ -8,9 +8,9 @@
 
 #include "App/AppFramework_DX9.h"
 #include "App/Game/InterimRendering.h"
-#include "App/Game/MainCamera.h"
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Shared/System/CameraView.h"
 
 class Actor;
 class Level;
@@ -62,7 +62,7 @@ public:
     uint32_t FrameCounter() const { return m_frameCounter; }
     Win32DX8_Engine& Engine() { return m_engine; }
     RenderManagerSet& RenderManagers() { return m_renderManagers; }
-    MainCamera& Camera() { return m_mainCamera; }
+    CameraView& Camera() { return m_mainCamera; }
     IDirect3DSurface9* CursorSurface() const { return m_cursorSurface; }
 
 private:
@@ -74,7 +74,7 @@ private:
     RenderManagerSet m_renderManagers;
     GameRenderServices m_renderServices{m_engine};
     uint32_t m_frameCounter = 0;
-    MainCamera m_mainCamera;
+    CameraView m_mainCamera;
     IDirect3DTexture9* m_cursorTexture = nullptr;
     IDirect3DSurface9* m_cursorSurface = nullptr;
 };

@@ -2,9 +2,12 @@
 
 #include <new>
 
+#include "App/Game/FogStateManager.h"
 #include "App/Video/VideoPlayer_DX9.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Shell/TextQueue.h"
+#include "Shared/System/FogState.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
 
@@ -83,9 +86,9 @@ RenderManager* GameRenderManagers::CreateAlphaManager(Win32DX8_Engine*, RenderMa
     return new (std::nothrow) RenderManager;
 }
 
-RenderManager* GameRenderManagers::CreateFogState(Win32DX8_Engine*)
+RenderManager* GameRenderManagers::CreateFogState(Win32DX8_Engine* engine)
 {
-    return new (std::nothrow) RenderManager;
+    return new (std::nothrow) FogStateManager(engine);
 }
 
 RenderManager* GameRenderManagers::CreateVideoPlayer(Win32DX8_Engine*)
@@ -116,4 +119,34 @@ int32_t GameRenderServices::GetScreenHeight()
 void GameRenderServices::FlushTextQueue(Level* level)
 {
     TextQueue::Flush(reinterpret_cast<uintptr_t>(level), false);
+}
+
+void GameRenderServices::FogFrameStart()
+{
+    if (FogState* fog = FogState::Current())
+        fog->Enable();
+}
+
+void GameRenderServices::FogFrameEnd()
+{
+    if (FogState* fog = FogState::Current())
+        fog->Disable();
+}
+
+void GameRenderServices::FogSceneEnd()
+{
+    if (FogState* fog = FogState::Current())
+        fog->EndScene();
+}
+
+void GameRenderServices::SetViewFromCamera(Camera* camera)
+{
+    if (camera)
+        m_engine.SetCamera(*camera->GetView());
+}
+
+void GameRenderServices::ResizeCameraView(Camera* camera, int32_t width, int32_t height)
+{
+    if (camera)
+        camera->view.SetViewport(0, 0, width, height);
 }

@@ -47,9 +47,10 @@ private:
 };
 
 // The game object's and the levels' calls into rendering. The engine clears
-// the depth between stacked levels, keeps the global alpha and gives the
-// screen size; a level's queued 2D texts are drawn after it. Materials,
-// fog, cameras and particles have nothing to do yet.
+// the depth between stacked levels, keeps the global alpha, gives the screen
+// size and takes each camera's view; the fog state hears the scene's moments;
+// a level's queued 2D texts are drawn after it. Materials and particles have
+// nothing to do yet.
 class GameRenderServices : public RenderServices {
 public:
     explicit GameRenderServices(Win32DX8_Engine& engine) : m_engine(engine) {}
@@ -66,15 +67,18 @@ public:
     int32_t GetScreenWidth() override;
     int32_t GetScreenHeight() override;
 
-    void FogFrameStart() override {}
-    void FogFrameEnd() override {}
-    void FogSceneEnd() override {}
+    // The current fog state's Enable, Disable and EndScene, when there is one.
+    void FogFrameStart() override;
+    void FogFrameEnd() override;
+    void FogSceneEnd() override;
     void PushAmbientColour(Level*) override {}
     void ForgetLevel(Level*) override {}
 
-    void SetViewFromCamera(Camera*) override {}
+    // The camera's view becomes the engine's current camera.
+    void SetViewFromCamera(Camera* camera) override;
     void DrawTranslucent(Camera*) override {}
-    void ResizeCameraView(Camera*, int32_t, int32_t) override {}
+    // The whole screen.
+    void ResizeCameraView(Camera* camera, int32_t width, int32_t height) override;
 
     void InitParticles(Level*) override {}
     void UpdateSwooshes(Level*) override {}

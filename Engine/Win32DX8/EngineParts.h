@@ -2,7 +2,7 @@
 // The engine's collaborators that other subsystems build, seen through the
 // few operations the engine calls. The rendering subsystem implements them:
 // EngineDrawing by Win32DX8_Draw, EngineVideoMemory by Win32DX8_VRAM,
-// EngineStateCache by Win32DX9_States, EngineCamera by CameraView; input
+// EngineStateCache by Win32DX9_States; input
 // (InitInput, ShutdownInput) and the save device (CreateSaveDevice,
 // DestroySaveDevice, SaveDevice::Tick) implement EngineServices.
 #include "Engine/Core/Math/Matrix.h"
@@ -57,17 +57,6 @@ public:
     virtual EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine& engine) = 0;
     virtual EngineDrawing* CreateDrawing(Win32DX8_Engine& engine) = 0;
     virtual EngineStateCache* CreateStateCache(Win32DX8_Engine& engine) = 0;
-};
-
-// What the engine reads of a camera view.
-class EngineCamera {
-public:
-    virtual ~EngineCamera() = default;
-    virtual void GetViewport(int* left, int* top, int* right, int* bottom) = 0;
-    virtual void GetClipPlanes(float* nearPlane, float* farPlane) = 0;
-    virtual void GetFieldOfView(float* horizontal) = 0;
-    virtual void GetVerticalFieldOfView(float* vertical) = 0;
-    virtual void GetWorldToCamera(Matrix* matrix) = 0;
 };
 
 class EngineServices {

@@ -44,7 +44,6 @@ Win32DX8_Engine::Win32DX8_Engine()
 {
     m_view.SetIdentity();
     m_viewProjection.SetIdentity();
-    m_camera.worldToCamera.SetIdentity();
     g_engine = this;
 }
 
@@ -268,26 +267,25 @@ void Win32DX8_Engine::EndFrame(bool present)
     m_frameHistoryWithoutPresent.Start();
 }
 
-void Win32DX8_Engine::SetCamera(EngineCamera& camera)
+void Win32DX8_Engine::SetCamera(const CameraView& camera)
 {
-    EngineCameraState& c = m_camera;
-    camera.GetViewport(&c.viewportLeft, &c.viewportTop, &c.viewportRight, &c.viewportBottom);
-    camera.GetClipPlanes(&c.nearPlane, &c.farPlane);
-    camera.GetFieldOfView(&c.horizontalFov);
-    camera.GetVerticalFieldOfView(&c.verticalFov);
-    camera.GetWorldToCamera(&c.worldToCamera);
-    m_view = c.worldToCamera;
+    m_camera = camera;
+    int32_t left, top, right, bottom;
+    float n, f, horizontalFov, verticalFov;
+    m_camera.GetViewport(&left, &top, &right, &bottom);
+    m_camera.GetClipPlanes(&n, &f);
+    m_camera.GetFieldOfView(&horizontalFov);
+    m_camera.GetVerticalFieldOfView(&verticalFov);
+    m_camera.GetWorldToCamera(&m_view);
 
-    m_viewport = D3DVIEWPORT9{DWORD(c.viewportLeft), DWORD(c.viewportTop), DWORD(c.viewportRight - c.viewportLeft),
-                              DWORD(c.viewportBottom - c.viewportTop), 0.01f, 1.0f};
+    m_viewport = D3DVIEWPORT9{DWORD(left), DWORD(top), DWORD(right - left), DWORD(bottom - top), 0.01f, 1.0f};
     if (m_device)
         CheckDXResult(m_device->SetViewport(&m_viewport), __FILE__, __LINE__);
 
-    const float n = c.nearPlane, f = c.farPlane;
     Matrix projection{};
     // The x axis is mirrored: the game's world is right-handed on screen.
-    projection.m[0][0] = -1.0f / Tan(c.horizontalFov * 0.5f);
-    projection.m[1][1] = 1.0f / Tan(c.verticalFov * 0.5f);
+    projection.m[0][0] = -1.0f / Tan(horizontalFov * 0.5f);
+    projection.m[1][1] = 1.0f / Tan(verticalFov * 0.5f);
     projection.m[2][2] = f / (f - n);
     projection.m[2][3] = 1.0f;
     projection.m[3][2] = -n * f / (f - n);
@@ -330,7 +328,7 @@ void Win32DX8_Engine::ClearDepth(int region, float depth)
     if (region == 1)
         rect = D3DRECT{m_clipRect.left, m_clipRect.top, m_clipRect.right, m_clipRect.bottom};
     else if (region == 2)
-        rect = D3DRECT{m_camera.viewportLeft, m_camera.viewportTop, m_camera.viewportRight, m_camera.viewportBottom};
+        m_camera.GetViewport(&rect.x1, &rect.y1, &rect.x2, &rect.y2);
     CheckDXResult(m_device->Clear(1, &rect, D3DCLEAR_ZBUFFER, 0, depth, 0), __FILE__, __LINE__);
 }
 

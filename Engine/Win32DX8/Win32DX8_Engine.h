@@ -9,19 +9,7 @@
 #include "Engine/Win32DX8/EngineParts.h"
 #include "Engine/Win32DX8/FrameTimeHistory.h"
 #include "Platform/Direct3D/D3D9.h"
-
-// The values the engine keeps of the camera it was given.
-struct EngineCameraState {
-    int viewportLeft = 0;
-    int viewportTop = 0;
-    int viewportRight = 0;
-    int viewportBottom = 0;
-    float nearPlane = 0.0f;
-    float farPlane = 0.0f;
-    float horizontalFov = 0.0f;
-    float verticalFov = 0.0f;
-    Matrix worldToCamera{};
-};
+#include "Shared/System/CameraView.h"
 
 class Win32DX8_Engine {
 public:
@@ -45,8 +33,9 @@ public:
     void EndFrameFlag();
     void EndFrame(bool present);
 
-    void SetCamera(EngineCamera& camera);
-    const EngineCameraState& GetCamera() const { return m_camera; }
+    // Copies the whole view: later culling reads the engine's current camera.
+    void SetCamera(const CameraView& camera);
+    CameraView& GetCamera() { return m_camera; }
     void GetViewMatrix(Matrix* out) const { *out = m_view; }
     void GetViewProjectionMatrix(Matrix* out) const { *out = m_viewProjection; }
     void SetScissorRect(int left, int top, int right, int bottom);
@@ -96,7 +85,7 @@ private:
     EngineStateCache* m_stateCache = nullptr;
     int m_screenWidth = 0;
     int m_screenHeight = 0;
-    EngineCameraState m_camera;
+    CameraView m_camera;
     RECT m_clipRect{};
     bool m_sceneBegun = false;
     bool m_frameOpen = false;

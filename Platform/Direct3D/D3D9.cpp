@@ -1,6 +1,7 @@
 #include "Platform/Direct3D/D3D9.h"
 
 #include "Platform/Backend.h"
+#include "Platform/Direct3D/VertexLayout.h"
 
 IUnknown::~IUnknown() = default;
 
@@ -106,4 +107,10 @@ UINT D3DFormatBitsPerPixel(D3DFORMAT format)
     default:
         return 0;
     }
+}
+
+UINT D3DFvfVertexSize(DWORD fvf)
+{
+    Platform::VertexLayout layout;
+    return Platform::VertexLayout::FromFvf(fvf, &layout) ? layout.size : 0;
 }

@@ -11,6 +11,7 @@ using ULONG = uint32_t;
 
 inline constexpr IID IID_IDirect3DSurface9 = KavanId(0x10);
 inline constexpr IID IID_IDirect3DTexture9 = KavanId(0x11);
+inline constexpr IID IID_IDirect3DVolumeTexture9 = KavanId(0x12);
 
 // Reference counting as COM objects have it: created with one reference,
 // destroyed when the last one is released. The count is interlocked, since
@@ -45,6 +46,8 @@ public:
 class IDirect3DBaseTexture9 : public IUnknown {
 public:
     virtual DWORD GetLevelCount() = 0;
+    // D3DRTYPE_TEXTURE or D3DRTYPE_VOLUMETEXTURE.
+    virtual D3DRESOURCETYPE GetType() = 0;
 };
 
 class IDirect3DTexture9 : public IDirect3DBaseTexture9 {
@@ -54,6 +57,38 @@ public:
     virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
     virtual HRESULT UnlockRect(UINT level) = 0;
 };
+
+class IDirect3DVolumeTexture9 : public IDirect3DBaseTexture9 {
+public:
+    virtual HRESULT GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) = 0;
+    // Rows of a block-compressed volume are rows of 4 x 4 blocks.
+    virtual HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) = 0;
+    virtual HRESULT UnlockBox(UINT level) = 0;
+};
+
+class IDirect3DVertexBuffer9 : public IUnknown {
+public:
+    // A size of 0 locks from the offset to the end.
+    virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
+    virtual HRESULT Unlock() = 0;
+    virtual HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) = 0;
+};
+
+class IDirect3DIndexBuffer9 : public IUnknown {
+public:
+    virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
+    virtual HRESULT Unlock() = 0;
+    virtual HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) = 0;
+};
+
+class IDirect3DVertexDeclaration9 : public IUnknown {
+public:
+    // The elements with the end marker; `count` counts the marker too.
+    virtual HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) = 0;
+};
+
+// Pixel shaders are only ever unset (null); no device creates one.
+class IDirect3DPixelShader9 : public IUnknown {};
 
 class IDirect3DDevice9 : public IUnknown {
 public:
@@ -105,6 +140,36 @@ public:
     virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) = 0;
     virtual HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                                   const POINT* destinationPoint) = 0;
+
+    // Vertex and index buffers, drawn through stream 0 and the bound indices.
+    virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                       IDirect3DVertexBuffer9** buffer, void* sharedHandle) = 0;
+    virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DIndexBuffer9** buffer, void* sharedHandle) = 0;
+    virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
+    virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
+    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex, UINT numVertices,
+                                         UINT startIndex, UINT primitiveCount) = 0;
+    // A declaration replaces the vertex format and the other way round.
+    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                            IDirect3DVertexDeclaration9** declaration) = 0;
+    virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
+    virtual HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) = 0;
+    virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
+
+    // Render targets (level 0 of render-target textures, or the back buffer)
+    // and depth-stencil surfaces; setting a target resets the viewport to it.
+    virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                              D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
+                                              IDirect3DSurface9** surface, void* sharedHandle) = 0;
+    virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
+    virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) = 0;
+    virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
+    virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
+
+    virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                        D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture,
+                                        void* sharedHandle) = 0;
 };
 
 class IDirect3D9 : public IUnknown {

@@ -107,7 +107,11 @@ enum D3DSWAPEFFECT : DWORD {
 
 enum D3DRESOURCETYPE : DWORD {
     D3DRTYPE_SURFACE = 1,
+    D3DRTYPE_VOLUME = 2,
     D3DRTYPE_TEXTURE = 3,
+    D3DRTYPE_VOLUMETEXTURE = 4,
+    D3DRTYPE_VERTEXBUFFER = 6,
+    D3DRTYPE_INDEXBUFFER = 7,
 };
 
 enum D3DPOOL : DWORD {
@@ -129,6 +133,16 @@ enum D3DTRANSFORMSTATETYPE : DWORD {
 };
 
 enum D3DRENDERSTATETYPE : DWORD {
+    D3DRS_ZENABLE = 7,
+    D3DRS_FILLMODE = 8,
+    D3DRS_ZWRITEENABLE = 14,
+    D3DRS_ALPHATESTENABLE = 15,
+    D3DRS_SRCBLEND = 19,
+    D3DRS_DESTBLEND = 20,
+    D3DRS_CULLMODE = 22,
+    D3DRS_ZFUNC = 23,
+    D3DRS_ALPHAREF = 24,
+    D3DRS_ALPHAFUNC = 25,
     D3DRS_ALPHABLENDENABLE = 27,
     D3DRS_STENCILENABLE = 52,
     D3DRS_STENCILFAIL = 53,
@@ -138,7 +152,11 @@ enum D3DRENDERSTATETYPE : DWORD {
     D3DRS_STENCILREF = 57,
     D3DRS_STENCILMASK = 58,
     D3DRS_STENCILWRITEMASK = 59,
+    D3DRS_TEXTUREFACTOR = 60,
+    D3DRS_WRAP0 = 128,
+    D3DRS_LIGHTING = 137,
     D3DRS_AMBIENT = 139,
+    D3DRS_BLENDOP = 171,
 };
 constexpr DWORD kD3DRenderStateCount = 256;
 
@@ -155,9 +173,15 @@ enum D3DTEXTURESTAGESTATETYPE : DWORD {
 constexpr DWORD kD3DTextureStageStateCount = 33;
 
 enum D3DSAMPLERSTATETYPE : DWORD {
+    D3DSAMP_ADDRESSU = 1,
+    D3DSAMP_ADDRESSV = 2,
+    D3DSAMP_ADDRESSW = 3,
     D3DSAMP_MAGFILTER = 5,
     D3DSAMP_MINFILTER = 6,
     D3DSAMP_MIPFILTER = 7,
+    D3DSAMP_MIPMAPLODBIAS = 8,
+    D3DSAMP_MAXMIPLEVEL = 9,
+    D3DSAMP_MAXANISOTROPY = 10,
 };
 constexpr DWORD kD3DSamplerStateCount = 14;
 constexpr DWORD kD3DStageCount = 8;
@@ -167,17 +191,53 @@ constexpr DWORD D3DTOP_DISABLE = 1;
 constexpr DWORD D3DTOP_SELECTARG1 = 2;
 constexpr DWORD D3DTOP_SELECTARG2 = 3;
 constexpr DWORD D3DTOP_MODULATE = 4;
+constexpr DWORD D3DTOP_MODULATE2X = 5;
+constexpr DWORD D3DTOP_BLENDCURRENTALPHA = 16;
 constexpr DWORD D3DTA_DIFFUSE = 0;
 constexpr DWORD D3DTA_CURRENT = 1;
 constexpr DWORD D3DTA_TEXTURE = 2;
+constexpr DWORD D3DTA_TFACTOR = 3;
 constexpr DWORD D3DTEXF_NONE = 0;
 constexpr DWORD D3DTEXF_POINT = 1;
 constexpr DWORD D3DTEXF_LINEAR = 2;
 constexpr DWORD D3DTEXF_ANISOTROPIC = 3;
 constexpr DWORD D3DTTFF_DISABLE = 0;
+constexpr DWORD D3DTADDRESS_WRAP = 1;
+constexpr DWORD D3DTADDRESS_MIRROR = 2;
+constexpr DWORD D3DTADDRESS_CLAMP = 3;
+
+// Depth, fill, cull, blending and comparisons.
+constexpr DWORD D3DZB_FALSE = 0;
+constexpr DWORD D3DZB_TRUE = 1;
+constexpr DWORD D3DFILL_POINT = 1;
+constexpr DWORD D3DFILL_WIREFRAME = 2;
+constexpr DWORD D3DFILL_SOLID = 3;
+constexpr DWORD D3DCULL_NONE = 1;
+constexpr DWORD D3DCULL_CW = 2;
+constexpr DWORD D3DCULL_CCW = 3;
+constexpr DWORD D3DBLEND_ZERO = 1;
+constexpr DWORD D3DBLEND_ONE = 2;
+constexpr DWORD D3DBLEND_SRCCOLOR = 3;
+constexpr DWORD D3DBLEND_INVSRCCOLOR = 4;
+constexpr DWORD D3DBLEND_SRCALPHA = 5;
+constexpr DWORD D3DBLEND_INVSRCALPHA = 6;
+constexpr DWORD D3DBLEND_DESTALPHA = 7;
+constexpr DWORD D3DBLEND_INVDESTALPHA = 8;
+constexpr DWORD D3DBLEND_DESTCOLOR = 9;
+constexpr DWORD D3DBLEND_INVDESTCOLOR = 10;
+constexpr DWORD D3DBLEND_SRCALPHASAT = 11;
+constexpr DWORD D3DBLENDOP_ADD = 1;
+constexpr DWORD D3DCMP_NEVER = 1;
+constexpr DWORD D3DCMP_LESS = 2;
+constexpr DWORD D3DCMP_EQUAL = 3;
+constexpr DWORD D3DCMP_LESSEQUAL = 4;
+constexpr DWORD D3DCMP_GREATER = 5;
+constexpr DWORD D3DCMP_NOTEQUAL = 6;
+constexpr DWORD D3DCMP_GREATEREQUAL = 7;
 
 // Stencil operations and comparisons.
 constexpr DWORD D3DSTENCILOP_KEEP = 1;
+constexpr DWORD D3DSTENCILOP_DECR = 8;
 constexpr DWORD D3DCMP_ALWAYS = 8;
 
 // Clear flags.
@@ -204,6 +264,12 @@ constexpr DWORD D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
 // Usage.
 constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1;
 constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x2;
+constexpr DWORD D3DUSAGE_WRITEONLY = 0x8;
+
+// Lock flags.
+constexpr DWORD D3DLOCK_READONLY = 0x10;
+constexpr DWORD D3DLOCK_NOOVERWRITE = 0x1000;
+constexpr DWORD D3DLOCK_DISCARD = 0x2000;
 
 // Capabilities.
 constexpr DWORD D3DCAPS2_FULLSCREENGAMMA = 0x00020000u;
@@ -216,12 +282,47 @@ constexpr DWORD D3DPTEXTURECAPS_POW2 = 0x00000002u;
 // Vertex formats and primitives of drawing from the caller's memory.
 constexpr DWORD D3DFVF_XYZ = 0x002;
 constexpr DWORD D3DFVF_XYZRHW = 0x004;
+constexpr DWORD D3DFVF_NORMAL = 0x010;
 constexpr DWORD D3DFVF_DIFFUSE = 0x040;
+constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
+constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
 constexpr DWORD D3DFVF_TEX1 = 0x100;
+constexpr DWORD D3DFVF_TEX2 = 0x200;
+constexpr DWORD D3DFVF_TEX3 = 0x300;
+constexpr DWORD D3DFVF_TEX4 = 0x400;
 enum D3DPRIMITIVETYPE : DWORD {
+    D3DPT_LINELIST = 2,
     D3DPT_TRIANGLELIST = 4,
     D3DPT_TRIANGLESTRIP = 5,
 };
+
+// Vertex declarations: one element per attribute of stream 0.
+enum D3DDECLTYPE : BYTE {
+    D3DDECLTYPE_FLOAT1 = 0,
+    D3DDECLTYPE_FLOAT2 = 1,
+    D3DDECLTYPE_FLOAT3 = 2,
+    D3DDECLTYPE_FLOAT4 = 3,
+    D3DDECLTYPE_D3DCOLOR = 4,
+    D3DDECLTYPE_UNUSED = 17,
+};
+constexpr BYTE D3DDECLMETHOD_DEFAULT = 0;
+enum D3DDECLUSAGE : BYTE {
+    D3DDECLUSAGE_POSITION = 0,
+    D3DDECLUSAGE_NORMAL = 3,
+    D3DDECLUSAGE_TEXCOORD = 5,
+    D3DDECLUSAGE_COLOR = 10,
+};
+struct D3DVERTEXELEMENT9 {
+    WORD Stream;
+    WORD Offset;
+    BYTE Type;
+    BYTE Method;
+    BYTE Usage;
+    BYTE UsageIndex;
+};
+constexpr D3DVERTEXELEMENT9 D3DDECL_END() { return D3DVERTEXELEMENT9{0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}; }
+// Longest declaration accepted, the end marker not counted.
+constexpr UINT kD3DMaxVertexElements = 16;
 constexpr DWORD D3DPTFILTERCAPS_MINFPOINT = 0x00000100u;
 constexpr DWORD D3DPTFILTERCAPS_MINFLINEAR = 0x00000200u;
 constexpr DWORD D3DPTFILTERCAPS_MINFANISOTROPIC = 0x00000400u;
@@ -336,6 +437,48 @@ struct D3DLOCKED_RECT {
     void* pBits;
 };
 
+struct D3DVERTEXBUFFER_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Size;
+    DWORD FVF;
+};
+
+struct D3DINDEXBUFFER_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Size;
+};
+
+struct D3DVOLUME_DESC {
+    D3DFORMAT Format;
+    D3DRESOURCETYPE Type;
+    DWORD Usage;
+    D3DPOOL Pool;
+    UINT Width;
+    UINT Height;
+    UINT Depth;
+};
+
+struct D3DLOCKED_BOX {
+    INT RowPitch;
+    INT SlicePitch;
+    void* pBits;
+};
+
+struct D3DBOX {
+    UINT Left;
+    UINT Top;
+    UINT Right;
+    UINT Bottom;
+    UINT Front;
+    UINT Back;
+};
+
 struct D3DRECT {
     LONG x1;
     LONG y1;
@@ -410,3 +553,7 @@ struct D3DGAMMARAMP {
 
 // Bits a pixel of the format takes (0 for block-compressed and unknown formats).
 UINT D3DFormatBitsPerPixel(D3DFORMAT format);
+// Bytes of one vertex of a flexible vertex format; 0 for a format the device
+// does not draw (positions with or without w, a normal with untransformed
+// positions, a colour, up to four 2D texture coordinate pairs).
+UINT D3DFvfVertexSize(DWORD fvf);

@@ -1,142 +1,17 @@
 #include "Platform/Direct3D/D3DX9.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "Platform/Direct3D/DdsImage.h"
+#include "Platform/Direct3D/ShadowDevice.h"
 #include "Platform/Files/PlatformFile.h"
 
-namespace {
-
-uint32_t Read32(const BYTE* d, size_t at)
-{
-    return uint32_t(d[at]) | (uint32_t(d[at + 1]) << 8) | (uint32_t(d[at + 2]) << 16) | (uint32_t(d[at + 3]) << 24);
-}
-
-// A channel through its mask, scaled to 8 bits.
-uint32_t Channel(uint32_t pixel, uint32_t mask)
-{
-    if (!mask)
-        return 0;
-    int shift = __builtin_ctz(mask);
-    uint32_t max = mask >> shift;
-    return ((pixel & mask) >> shift) * 255u / max;
-}
-
-uint32_t Expand565(uint16_t c)
-{
-    uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
-    return ((r * 255 / 31) << 16) | ((g * 255 / 63) << 8) | (b * 255 / 31);
-}
-
-uint32_t Mix(uint32_t a, uint32_t b, int wa, int wb, int total)
-{
-    uint32_t out = 0;
-    for (int s = 0; s < 24; s += 8) {
-        uint32_t ca = (a >> s) & 0xFF, cb = (b >> s) & 0xFF;
-        out |= ((ca * uint32_t(wa) + cb * uint32_t(wb)) / uint32_t(total)) << s;
-    }
-    return out;
-}
-
-// One 4 x 4 colour block into `out` (ARGB, alpha 0xFF unless transparent).
-void ColourBlock(const BYTE* block, bool allowTransparent, uint32_t out[16])
-{
-    uint16_t c0 = uint16_t(block[0] | (block[1] << 8)), c1 = uint16_t(block[2] | (block[3] << 8));
-    uint32_t colours[4];
-    colours[0] = Expand565(c0) | 0xFF000000u;
-    colours[1] = Expand565(c1) | 0xFF000000u;
-    if (c0 > c1 || !allowTransparent) {
-        colours[2] = Mix(colours[0], colours[1], 2, 1, 3) | 0xFF000000u;
-        colours[3] = Mix(colours[0], colours[1], 1, 2, 3) | 0xFF000000u;
-    } else {
-        colours[2] = Mix(colours[0], colours[1], 1, 1, 2) | 0xFF000000u;
-        colours[3] = 0;
-    }
-    uint32_t bits = uint32_t(block[4]) | (uint32_t(block[5]) << 8) | (uint32_t(block[6]) << 16) |
-                    (uint32_t(block[7]) << 24);
-    for (int i = 0; i < 16; ++i)
-        out[i] = colours[(bits >> (2 * i)) & 3];
-}
-
-// Decodes the top level of a DDS image to ARGB; false when unreadable. The
-// file must hold the whole image before room is made for its pixels.
-bool DecodeDds(const BYTE* d, size_t size, UINT& width, UINT& height, std::vector<uint32_t>& pixels)
-{
-    if (!d || size < 128 || std::memcmp(d, "DDS ", 4) != 0 || Read32(d, 4) != 124)
-        return false;
-    height = Read32(d, 12);
-    width = Read32(d, 16);
-    uint32_t pfFlags = Read32(d, 80), fourCC = Read32(d, 84), bits = Read32(d, 88);
-    uint32_t rMask = Read32(d, 92), gMask = Read32(d, 96), bMask = Read32(d, 100), aMask = Read32(d, 104);
-    if (width == 0 || height == 0 || width > 16384 || height > 16384)
-        return false;
-    const size_t data = 128;
-    if (pfFlags & 0x4) {
-        int kind = fourCC == MAKEFOURCC('D', 'X', 'T', '1') ? 1
-                   : fourCC == MAKEFOURCC('D', 'X', 'T', '3') ? 3
-                   : fourCC == MAKEFOURCC('D', 'X', 'T', '5') ? 5
-                                                               : 0;
-        if (!kind)
-            return false;
-        size_t blockBytes = kind == 1 ? 8 : 16;
-        UINT bw = (width + 3) / 4, bh = (height + 3) / 4;
-        if (size < data + size_t(bw) * bh * blockBytes)
-            return false;
-        pixels.assign(size_t(width) * height, 0);
-        for (UINT by = 0; by < bh; ++by) {
-            for (UINT bx = 0; bx < bw; ++bx) {
-                const BYTE* block = &d[data + (size_t(by) * bw + bx) * blockBytes];
-                uint32_t texels[16];
-                ColourBlock(kind == 1 ? block : block + 8, kind == 1, texels);
-                if (kind == 3) {
-                    for (int i = 0; i < 16; ++i) {
-                        uint32_t a = (block[i / 2] >> ((i & 1) * 4)) & 0xF;
-                        texels[i] = (texels[i] & 0xFFFFFFu) | ((a * 17) << 24);
-                    }
-                } else if (kind == 5) {
-                    uint32_t a[8];
-                    a[0] = block[0];
-                    a[1] = block[1];
-                    for (int i = 2; i < 8; ++i)
-                        a[i] = a[0] > a[1] ? ((8 - i) * a[0] + (i - 1) * a[1]) / 7
-                               : i < 6     ? ((6 - i) * a[0] + (i - 1) * a[1]) / 5
-                               : i == 6    ? 0
-                                           : 255;
-                    uint64_t indices = 0;
-                    for (int i = 0; i < 6; ++i)
-                        indices |= uint64_t(block[2 + i]) << (8 * i);
-                    for (int i = 0; i < 16; ++i)
-                        texels[i] = (texels[i] & 0xFFFFFFu) | (a[(indices >> (3 * i)) & 7] << 24);
-                }
-                for (int i = 0; i < 16; ++i) {
-                    UINT x = bx * 4 + UINT(i % 4), y = by * 4 + UINT(i / 4);
-                    if (x < width && y < height)
-                        pixels[size_t(y) * width + x] = texels[i];
-                }
-            }
-        }
-        return true;
-    }
-    if (!(pfFlags & 0x40) || (bits != 32 && bits != 24 && bits != 16))
-        return false;
-    size_t bytes = bits / 8;
-    if (size < data + size_t(width) * height * bytes)
-        return false;
-    pixels.assign(size_t(width) * height, 0);
-    bool hasAlpha = (pfFlags & 0x1) && aMask;
-    for (size_t i = 0; i < size_t(width) * height; ++i) {
-        uint32_t p = 0;
-        for (size_t b = 0; b < bytes; ++b)
-            p |= uint32_t(d[data + i * bytes + b]) << (8 * b);
-        uint32_t a = hasAlpha ? Channel(p, aMask) : 255;
-        pixels[i] = (a << 24) | (Channel(p, rMask) << 16) | (Channel(p, gMask) << 8) | Channel(p, bMask);
-    }
-    return true;
-}
-
-} // namespace
+using Platform::DdsImage;
+using Platform::DecodeDds;
 
 HRESULT D3DXLoadSurfaceFromFileA(IDirect3DSurface9* destSurface, const void* destPalette, const RECT* destRect,
                                  const char* srcFile, const RECT* srcRect, DWORD filter, D3DCOLOR colorKey,
@@ -157,10 +32,11 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destSurface, const vo
 {
     if (!destSurface)
         return D3DERR_INVALIDCALL;
-    UINT width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    if (!DecodeDds(static_cast<const BYTE*>(srcData), srcDataSize, width, height, pixels))
+    DdsImage image;
+    if (!DecodeDds(static_cast<const BYTE*>(srcData), srcDataSize, 1, image))
         return D3DXERR_INVALIDDATA;
+    UINT width = image.width, height = image.height;
+    const std::vector<uint32_t>& pixels = image.levels[0];
     D3DSURFACE_DESC desc{};
     destSurface->GetDesc(&desc);
     if (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8)
@@ -180,4 +56,192 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destSurface, const vo
     }
     destSurface->UnlockRect();
     return D3D_OK;
+}
+
+namespace {
+
+bool PowerOfTwo(UINT v)
+{
+    return v && !(v & (v - 1));
+}
+
+UINT NextPowerOfTwo(UINT v)
+{
+    UINT p = 1;
+    while (p < v)
+        p *= 2;
+    return p;
+}
+
+// Halves an image with a 2 x 2 box (a single column or row where a side is 1).
+std::vector<uint32_t> BoxHalf(const std::vector<uint32_t>& in, UINT w, UINT h)
+{
+    UINT ow = std::max(w / 2, 1u), oh = std::max(h / 2, 1u);
+    std::vector<uint32_t> out(size_t(ow) * oh);
+    for (UINT y = 0; y < oh; ++y) {
+        for (UINT x = 0; x < ow; ++x) {
+            UINT x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+            UINT y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+            uint32_t p[4] = {in[size_t(y0) * w + x0], in[size_t(y0) * w + x1], in[size_t(y1) * w + x0],
+                             in[size_t(y1) * w + x1]};
+            uint32_t v = 0;
+            for (int s = 0; s < 32; s += 8) {
+                uint32_t sum = 2;
+                for (uint32_t q : p)
+                    sum += (q >> s) & 0xFF;
+                v |= (sum / 4) << s;
+            }
+            out[size_t(y) * ow + x] = v;
+        }
+    }
+    return out;
+}
+
+std::vector<uint32_t> ScaleNearest(const std::vector<uint32_t>& in, UINT w, UINT h, UINT ow, UINT oh)
+{
+    std::vector<uint32_t> out(size_t(ow) * oh);
+    for (UINT y = 0; y < oh; ++y)
+        for (UINT x = 0; x < ow; ++x)
+            out[size_t(y) * ow + x] = in[size_t(uint64_t(y) * h / oh) * w + size_t(uint64_t(x) * w / ow)];
+    return out;
+}
+
+// The texture of a decoded image: keyed, scaled, its chain completed.
+HRESULT TextureFromImage(IDirect3DDevice9* device, DdsImage& image, UINT width, UINT height, UINT mipLevels,
+                         DWORD usage, D3DFORMAT format, D3DPOOL pool, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                         IDirect3DTexture9** texture)
+{
+    if (format == D3DFMT_UNKNOWN || format == D3DFORMAT(D3DX_DEFAULT))
+        format = D3DFMT_A8R8G8B8;
+    if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)
+        return D3DERR_INVALIDCALL;
+    D3DCAPS9 caps{};
+    device->GetDeviceCaps(&caps);
+    bool sized = width && width != D3DX_DEFAULT && width != D3DX_DEFAULT_NONPOW2;
+    UINT w = sized ? width : image.width;
+    sized = height && height != D3DX_DEFAULT && height != D3DX_DEFAULT_NONPOW2;
+    UINT h = sized ? height : image.height;
+    if ((caps.TextureCaps & D3DPTEXTURECAPS_POW2) && (!PowerOfTwo(w) || !PowerOfTwo(h))) {
+        w = NextPowerOfTwo(w);
+        h = NextPowerOfTwo(h);
+    }
+    if (w > 16384 || h > 16384)
+        return D3DERR_INVALIDCALL;
+    UINT chain = 1;
+    for (UINT s = std::max(w, h); s > 1; s /= 2)
+        ++chain;
+    UINT levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? chain : std::min(mipLevels, chain);
+    // The file's own levels serve only at the file's size.
+    if (w != image.width || h != image.height) {
+        image.levels.resize(1);
+        image.levels[0] = ScaleNearest(image.levels[0], image.width, image.height, w, h);
+    }
+    if (image.levels.size() > levels)
+        image.levels.resize(levels);
+    for (std::vector<uint32_t>& level : image.levels)
+        for (uint32_t& texel : level)
+            if (colorKey && texel == colorKey)
+                texel = 0;
+    while (image.levels.size() < levels) {
+        UINT i = UINT(image.levels.size()) - 1;
+        image.levels.push_back(BoxHalf(image.levels[i], std::max(w >> i, 1u), std::max(h >> i, 1u)));
+    }
+    IDirect3DTexture9* made = nullptr;
+    HRESULT hr = device->CreateTexture(w, h, levels, usage, format, pool, &made, nullptr);
+    if (FAILED(hr))
+        return hr;
+    for (UINT i = 0; i < levels; ++i) {
+        D3DLOCKED_RECT locked{};
+        if (FAILED(made->LockRect(i, &locked, nullptr, 0))) {
+            made->Release();
+            return D3DERR_INVALIDCALL;
+        }
+        UINT lw = std::max(w >> i, 1u), lh = std::max(h >> i, 1u);
+        for (UINT y = 0; y < lh; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(locked.pBits) + size_t(y) * size_t(locked.Pitch));
+            for (UINT x = 0; x < lw; ++x) {
+                uint32_t p = image.levels[i][size_t(y) * lw + x];
+                row[x] = format == D3DFMT_X8R8G8B8 ? (p | 0xFF000000u) : p;
+            }
+        }
+        made->UnlockRect(i);
+    }
+    if (srcInfo)
+        *srcInfo = D3DXIMAGE_INFO{image.width, image.height, 1, image.fileLevels, image.format, D3DRTYPE_TEXTURE,
+                                  D3DXIFF_DDS};
+    *texture = made;
+    return D3D_OK;
+}
+
+} // namespace
+
+namespace {
+
+HRESULT CreateTextureFromFile(IDirect3DDevice9* device, const char* srcFile, UINT width, UINT height,
+                              UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                              DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                              IDirect3DTexture9** texture)
+{
+    if (texture)
+        *texture = nullptr;
+    if (!device || !srcFile || !texture || palette)
+        return D3DERR_INVALIDCALL;
+    // A backend may stand in for the file (the headless one's table).
+    if (auto* shadow = dynamic_cast<Platform::ShadowDevice*>(device)) {
+        UINT w = 0, h = 0;
+        HRESULT hr = D3D_OK;
+        if (shadow->TextureFileStandIn(srcFile, &w, &h, &hr)) {
+            if (FAILED(hr))
+                return hr;
+            DdsImage image;
+            image.width = w;
+            image.height = h;
+            image.format = D3DFMT_A8R8G8B8;
+            image.levels.assign(1, std::vector<uint32_t>(size_t(w) * h, 0xFFFFFFFFu));
+            return TextureFromImage(device, image, width, height, mipLevels, usage, format, pool, colorKey, srcInfo,
+                                    texture);
+        }
+    }
+    std::ifstream in(Platform::MapDiskPath(srcFile), std::ios::binary);
+    if (!in)
+        return D3DXERR_INVALIDDATA;
+    std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return D3DXCreateTextureFromFileInMemoryEx(device, data.data(), UINT(data.size()), width, height, mipLevels,
+                                               usage, format, pool, filter, mipFilter, colorKey, srcInfo, palette,
+                                               texture);
+}
+
+} // namespace
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* srcData, UINT srcDataSize,
+                                            UINT width, UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
+                                            D3DPOOL pool, DWORD, DWORD, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                                            PALETTEENTRY* palette, IDirect3DTexture9** texture)
+{
+    if (texture)
+        *texture = nullptr;
+    if (!device || !srcData || !texture || palette)
+        return D3DERR_INVALIDCALL;
+    DdsImage image;
+    if (!DecodeDds(static_cast<const BYTE*>(srcData), srcDataSize, 16, image))
+        return D3DXERR_INVALIDDATA;
+    return TextureFromImage(device, image, width, height, mipLevels, usage, format, pool, colorKey, srcInfo, texture);
+}
+
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* srcFile, UINT width, UINT height,
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                                     PALETTEENTRY* palette, IDirect3DTexture9** texture)
+{
+    D3DXIMAGE_INFO info{};
+    HRESULT hr = CreateTextureFromFile(device, srcFile, width, height, mipLevels, usage, format, pool, filter,
+                                       mipFilter, colorKey, &info, palette, texture);
+    if (SUCCEEDED(hr) && srcInfo)
+        *srcInfo = info;
+    if (auto* shadow = dynamic_cast<Platform::ShadowDevice*>(device))
+        shadow->RecordCall(Platform::RecordLine("D3DX.CreateTextureFromFileEx(%s, %u, %u, %u, %u, %u, %u, %08x) = %08x, %ux%u",
+                                                srcFile ? srcFile : "null", width, height, mipLevels, usage,
+                                                unsigned(format), unsigned(pool), colorKey, unsigned(hr), info.Width,
+                                                info.Height));
+    return hr;
 }

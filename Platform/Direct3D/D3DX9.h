@@ -14,4 +14,54 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destSurface, const vo
                                         const void* srcData, UINT srcDataSize, const RECT* srcRect, DWORD filter,
                                         D3DCOLOR colorKey, void* srcInfo);
 
+enum D3DXIMAGE_FILEFORMAT : DWORD {
+    D3DXIFF_BMP = 0,
+    D3DXIFF_JPG = 1,
+    D3DXIFF_TGA = 2,
+    D3DXIFF_PNG = 3,
+    D3DXIFF_DDS = 4,
+};
+
+// What a texture file holds (its own size, levels and format).
+struct D3DXIMAGE_INFO {
+    UINT Width;
+    UINT Height;
+    UINT Depth;
+    UINT MipLevels;
+    D3DFORMAT Format;
+    D3DRESOURCETYPE ResourceType;
+    D3DXIMAGE_FILEFORMAT ImageFileFormat;
+};
+
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+constexpr DWORD D3DX_DEFAULT_NONPOW2 = 0xFFFFFFFEu;
+constexpr DWORD D3DX_FILTER_NONE = 1;
+constexpr DWORD D3DX_FILTER_POINT = 2;
+constexpr DWORD D3DX_FILTER_LINEAR = 3;
+constexpr DWORD D3DX_FILTER_BOX = 5;
+
+// Makes a texture from an image file (told by its contents: DDS). The
+// texels are decoded to A8R8G8B8 (or X8R8G8B8); texels equal to a non-zero
+// colour key become transparent black; the levels are the file's, or a
+// 2 x 2 box chain made from the keyed image, down to `mipLevels` (0 or
+// D3DX_DEFAULT: a full chain). Default sizes are the file's (rounded up to
+// powers of two on a device that needs them); `srcInfo` gets the file's own
+// size, levels and format. Palettes are not supported (pass null).
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* srcFile, UINT width, UINT height,
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                                     PALETTEENTRY* palette, IDirect3DTexture9** texture);
+// The same from a file's bytes in memory.
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* srcData, UINT srcDataSize,
+                                            UINT width, UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
+                                            D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                            D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                                            IDirect3DTexture9** texture);
+
 constexpr HRESULT D3DXERR_INVALIDDATA = HRESULT(0x88760B59u);

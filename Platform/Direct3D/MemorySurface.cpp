@@ -50,7 +50,7 @@ HRESULT MemorySurface::GetDesc(D3DSURFACE_DESC* desc)
 
 HRESULT MemorySurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD)
 {
-    if (!locked || m_locked || m_pixels.empty())
+    if (!locked || m_locked || m_pixels.empty() || !Lockable())
         return D3DERR_INVALIDCALL;
     size_t offset = 0;
     if (rect) {
@@ -70,6 +70,7 @@ HRESULT MemorySurface::UnlockRect()
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
+    Touch();
     return D3D_OK;
 }
 
@@ -83,6 +84,7 @@ DWORD MemorySurface::Pixel(UINT x, UINT y) const
 }
 
 MemoryTexture::MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : m_usage(usage)
 {
     if (levels == 0) {
         // A full chain down to 1 x 1.
@@ -93,6 +95,7 @@ MemoryTexture::MemoryTexture(UINT width, UINT height, UINT levels, DWORD usage, 
     for (UINT i = 0; i < levels; ++i) {
         m_levels.push_back(new MemorySurface(std::max(width >> i, 1u), std::max(height >> i, 1u), format, pool, usage));
         m_levels.back()->m_container = this;
+        m_levels.back()->m_level = i;
     }
 }
 

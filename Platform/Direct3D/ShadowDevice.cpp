@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/Direct3D/MemoryIndexBuffer.h"
+#include "Platform/Direct3D/MemoryVertexBuffer.h"
+#include "Platform/Direct3D/MemoryVertexDeclaration.h"
+#include "Platform/Direct3D/MemoryVolumeTexture.h"
+#include "Platform/Direct3D/StateRules.h"
 #include "Platform/Win32/Win32.h"
 
 namespace Platform {
@@ -97,15 +102,52 @@ ShadowDevice::ShadowDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWOR
 
 ShadowDevice::~ShadowDevice()
 {
-    for (IDirect3DBaseTexture9*& t : m_textures) {
-        if (t)
-            t->Release();
-        t = nullptr;
-    }
+    ReleaseBindings();
     if (m_backBuffer)
         m_backBuffer->Release();
+    if (m_autoDepth)
+        m_autoDepth->Release();
     if (m_cursorImage)
         m_cursorImage->Release();
+}
+
+template <class T> static void Drop(T*& p)
+{
+    if (p)
+        p->Release();
+    p = nullptr;
+}
+
+void ShadowDevice::ReleaseBindings()
+{
+    for (IDirect3DBaseTexture9*& t : m_textures)
+        Drop(t);
+    Drop(m_stream);
+    Drop(m_indices);
+    Drop(m_declaration);
+    Drop(m_renderTarget);
+    Drop(m_depthStencil);
+}
+
+void ShadowDevice::LogOnce(const std::string& key, const std::string& text)
+{
+    if (m_logged.insert(key).second)
+        OutputDebugStringA(text.c_str());
+}
+
+IDirect3DVertexBuffer9* ShadowDevice::StreamSource(UINT* offset, UINT* stride) const
+{
+    if (offset)
+        *offset = m_streamOffset;
+    if (stride)
+        *stride = m_streamStride;
+    return m_stream;
+}
+
+const D3DMATRIX* ShadowDevice::TransformOf(D3DTRANSFORMSTATETYPE state) const
+{
+    auto it = m_transforms.find(state);
+    return it == m_transforms.end() ? nullptr : &it->second;
 }
 
 HRESULT ShadowDevice::Scripted(const char*)
@@ -114,6 +156,11 @@ HRESULT ShadowDevice::Scripted(const char*)
 }
 
 void ShadowDevice::Record(const std::string&) {}
+
+bool ShadowDevice::TextureFileStandIn(const char*, UINT*, UINT*, HRESULT*)
+{
+    return false;
+}
 
 void ShadowDevice::ResetStates()
 {
@@ -125,6 +172,17 @@ void ShadowDevice::ResetStates()
     m_renderStates[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
     m_renderStates[D3DRS_STENCILMASK] = 0xFFFFFFFFu;
     m_renderStates[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+    m_renderStates[D3DRS_ZENABLE] = m_parameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    m_renderStates[D3DRS_FILLMODE] = D3DFILL_SOLID;
+    m_renderStates[D3DRS_ZWRITEENABLE] = TRUE;
+    m_renderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    m_renderStates[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    m_renderStates[D3DRS_CULLMODE] = D3DCULL_CCW;
+    m_renderStates[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    m_renderStates[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    m_renderStates[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+    m_renderStates[D3DRS_LIGHTING] = TRUE;
+    m_renderStates[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
     for (DWORD s = 0; s < kD3DStageCount; ++s) {
         std::memset(m_stageStates[s], 0, sizeof m_stageStates[s]);
         m_stageStates[s][D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
@@ -138,10 +196,14 @@ void ShadowDevice::ResetStates()
         m_samplerStates[s][D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
         m_samplerStates[s][D3DSAMP_MINFILTER] = D3DTEXF_POINT;
         m_samplerStates[s][D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
-        if (m_textures[s])
-            m_textures[s]->Release();
-        m_textures[s] = nullptr;
+        m_samplerStates[s][D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
+        m_samplerStates[s][D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+        m_samplerStates[s][D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+        m_samplerStates[s][D3DSAMP_MAXANISOTROPY] = 1;
     }
+    ReleaseBindings();
+    m_fvf = 0;
+    m_layoutValid = false;
     m_transforms.clear();
     m_material = D3DMATERIAL9{};
     m_lights.clear();
@@ -152,6 +214,16 @@ void ShadowDevice::ResetStates()
         m_backBuffer->Release();
     m_backBuffer = new MemorySurface(m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
                                      m_parameters.BackBufferFormat, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, false);
+    m_backBuffer->AddRef();
+    m_renderTarget = m_backBuffer;
+    Drop(m_autoDepth);
+    if (m_parameters.EnableAutoDepthStencil) {
+        m_autoDepth = new MemorySurface(m_parameters.BackBufferWidth, m_parameters.BackBufferHeight,
+                                        m_parameters.AutoDepthStencilFormat, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL,
+                                        false);
+        m_autoDepth->AddRef();
+        m_depthStencil = m_autoDepth;
+    }
 }
 
 HRESULT ShadowDevice::TestCooperativeLevel()
@@ -186,6 +258,10 @@ HRESULT ShadowDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
         return D3DERR_INVALIDCALL;
     FillWindowedSize(*parameters, m_window);
     HRESULT hr = Scripted("Reset");
+    if (hr == D3D_OK && m_ledger->LiveDefaultPool() > 0) {
+        LogOnce("Reset", "Direct3D: Reset refused while default-pool resources are alive\n");
+        hr = D3DERR_INVALIDCALL;
+    }
     if (hr == D3D_OK)
         hr = DoReset(*parameters);
     Record(RecordLine("Device.Reset(%ux%u, format %u, windowed %d) = %08x", parameters->BackBufferWidth,
@@ -251,6 +327,13 @@ HRESULT ShadowDevice::SetViewport(const D3DVIEWPORT9* viewport)
     HRESULT hr = Scripted("SetViewport");
     if (FAILED(hr))
         return hr;
+    // A viewport reaching past the target is refused; the old one stays.
+    const D3DVIEWPORT9& v = *viewport;
+    if (uint64_t(v.X) + v.Width > m_renderTarget->Width() || uint64_t(v.Y) + v.Height > m_renderTarget->Height() ||
+        !(v.MinZ >= 0.0f && v.MinZ <= v.MaxZ && v.MaxZ <= 1.0f)) {
+        LogOnce("SetViewport", "Direct3D: a viewport outside the render target is refused\n");
+        return D3DERR_INVALIDCALL;
+    }
     m_viewport = *viewport;
     DoViewport(m_viewport);
     return D3D_OK;
@@ -295,8 +378,11 @@ HRESULT ShadowDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     HRESULT hr = Scripted("SetRenderState");
     if (FAILED(hr))
         return hr;
-    if (state >= kD3DRenderStateCount)
+    if (!AcceptedRenderState(state, value)) {
+        LogOnce(RecordLine("rs%u", unsigned(state)),
+                RecordLine("Direct3D: render state %u refuses the value %u\n", unsigned(state), value));
         return D3DERR_INVALIDCALL;
+    }
     m_renderStates[state] = value;
     return D3D_OK;
 }
@@ -315,8 +401,11 @@ HRESULT ShadowDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE
     HRESULT hr = Scripted("SetTextureStageState");
     if (FAILED(hr))
         return hr;
-    if (stage >= kD3DStageCount || type >= kD3DTextureStageStateCount)
+    if (!AcceptedStageState(stage, type, value)) {
+        LogOnce(RecordLine("tss%u", unsigned(type)),
+                RecordLine("Direct3D: texture stage state %u refuses the value %u\n", unsigned(type), value));
         return D3DERR_INVALIDCALL;
+    }
     m_stageStates[stage][type] = value;
     return D3D_OK;
 }
@@ -335,8 +424,11 @@ HRESULT ShadowDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, D
     HRESULT hr = Scripted("SetSamplerState");
     if (FAILED(hr))
         return hr;
-    if (sampler >= kD3DStageCount || type >= kD3DSamplerStateCount)
+    if (!AcceptedSamplerState(sampler, type, value)) {
+        LogOnce(RecordLine("samp%u", unsigned(type)),
+                RecordLine("Direct3D: sampler state %u refuses the value %u\n", unsigned(type), value));
         return D3DERR_INVALIDCALL;
+    }
     m_samplerStates[sampler][type] = value;
     return D3D_OK;
 }
@@ -516,7 +608,17 @@ HRESULT ShadowDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD 
     HRESULT hr = Scripted("CreateTexture");
     if (FAILED(hr))
         return hr;
-    *texture = new MemoryTexture(width, height, levels, usage, format, pool);
+    // Render targets are one level in the default pool; the caps may ask
+    // for power-of-two sizes.
+    bool target = (usage & D3DUSAGE_RENDERTARGET) != 0;
+    bool pow2 = (m_caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0;
+    if ((usage & ~D3DUSAGE_RENDERTARGET) || width > 16384 || height > 16384 ||
+        (target && (pool != D3DPOOL_DEFAULT || levels > 1)) ||
+        (pow2 && ((width & (width - 1)) || (height & (height - 1)))))
+        return D3DERR_INVALIDCALL;
+    auto* made = new MemoryTexture(width, height, target ? 1 : levels, usage, format, pool);
+    made->Entry().Enter(m_ledger, pool);
+    *texture = made;
     return D3D_OK;
 }
 
@@ -531,7 +633,11 @@ HRESULT ShadowDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFO
     HRESULT hr = Scripted("CreateOffscreenPlainSurface");
     if (FAILED(hr))
         return hr;
-    *surface = new MemorySurface(width, height, format, pool);
+    if (width > 16384 || height > 16384)
+        return D3DERR_INVALIDCALL;
+    auto* made = new MemorySurface(width, height, format, pool);
+    made->Entry().Enter(m_ledger, pool);
+    *surface = made;
     return D3D_OK;
 }
 
@@ -545,7 +651,7 @@ HRESULT ShadowDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceR
         return hr;
     auto* from = dynamic_cast<MemorySurface*>(source);
     auto* to = dynamic_cast<MemorySurface*>(dest);
-    if (!from || !to || from == to || from->Pixels().empty() || to->Pixels().empty())
+    if (!from || !to || from == to)
         return D3DERR_INVALIDCALL;
     D3DSURFACE_DESC fromDesc{}, toDesc{};
     from->GetDesc(&fromDesc);
@@ -554,6 +660,13 @@ HRESULT ShadowDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceR
     RECT d = destRect ? *destRect : RECT{0, 0, LONG(toDesc.Width), LONG(toDesc.Height)};
     if (!InsideSurface(s, fromDesc) || !InsideSurface(d, toDesc) ||
         (toDesc.Format != D3DFMT_A8R8G8B8 && toDesc.Format != D3DFMT_X8R8G8B8))
+        return D3DERR_INVALIDCALL;
+    // From the back buffer or a render target: the picture lives with the
+    // backend (the headless one draws none, so there is nothing to copy).
+    bool drawnSource = from == m_backBuffer || (fromDesc.Usage & D3DUSAGE_RENDERTARGET);
+    if (drawnSource && (toDesc.Usage & D3DUSAGE_RENDERTARGET) && (DoStretchRect(from, s, to, d, filter) || from->Pixels().empty()))
+        return D3D_OK;
+    if (from->Pixels().empty() || to->Pixels().empty())
         return D3DERR_INVALIDCALL;
     DWORD probe = 0;
     if (!ReadArgb(from->Pixels().data(), 0, fromDesc.Format, &probe))
@@ -570,6 +683,7 @@ HRESULT ShadowDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceR
             std::memcpy(out + size_t(d.left + x) * 4, &argb, 4);
         }
     }
+    to->Touch();
     return D3D_OK;
 }
 
@@ -590,7 +704,15 @@ HRESULT ShadowDevice::SetFVF(DWORD fvf)
     HRESULT hr = Scripted("SetFVF");
     if (FAILED(hr))
         return hr;
+    VertexLayout layout;
+    if (!VertexLayout::FromFvf(fvf, &layout)) {
+        LogOnce(RecordLine("fvf%x", fvf), RecordLine("Direct3D: the vertex format %03x is not drawn\n", fvf));
+        return D3DERR_INVALIDCALL;
+    }
     m_fvf = fvf;
+    m_layout = std::move(layout);
+    m_layoutValid = true;
+    Drop(m_declaration);
     return D3D_OK;
 }
 
@@ -600,13 +722,11 @@ HRESULT ShadowDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount
     HRESULT hr = Scripted("DrawPrimitiveUP");
     if (FAILED(hr))
         return hr;
-    // Pre-transformed positions, an optional colour and one texture coordinate pair.
-    DWORD known = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-    UINT size = 16 + ((m_fvf & D3DFVF_DIFFUSE) ? 4 : 0) + ((m_fvf & D3DFVF_TEX1) ? 8 : 0);
-    if (!vertices || !primitiveCount || !(m_fvf & D3DFVF_XYZRHW) || (m_fvf & ~known) || stride < size ||
-        (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP) || !m_inScene)
+    if (!DrawableState(type, "DrawPrimitiveUP") || !vertices || stride != m_layout.size ||
+        uint64_t(primitiveCount) > 0x1000000u)
         return D3DERR_INVALIDCALL;
-    DoDrawPrimitiveUP(type, primitiveCount, vertices, stride);
+    if (primitiveCount)
+        DoDrawPrimitiveUP(type, primitiveCount, vertices, stride);
     return D3D_OK;
 }
 
@@ -634,6 +754,290 @@ HRESULT ShadowDevice::UpdateSurface(IDirect3DSurface9* source, const RECT* sourc
     for (UINT y = 0; y < std::min(from->Height(), to->Height()); ++y)
         std::memcpy(to->Pixels().data() + size_t(y) * to->Pitch(), from->Pixels().data() + size_t(y) * from->Pitch(),
                     rowBytes);
+    return D3D_OK;
+}
+
+} // namespace Platform
+
+namespace Platform {
+
+bool ShadowDevice::DrawableState(D3DPRIMITIVETYPE type, const char* call)
+{
+    if (!m_inScene || !m_layoutValid)
+        return false;
+    if (!AcceptedPrimitive(type)) {
+        LogOnce(RecordLine("pt%u", unsigned(type)),
+                RecordLine("Direct3D: %s refuses the primitive type %u\n", call, unsigned(type)));
+        return false;
+    }
+    if (m_renderStates[D3DRS_LIGHTING] && !m_layout.transformed)
+        LogOnce("lighting", "Direct3D: fixed-function lighting is not drawn; world-space vertices are drawn unlit\n");
+    return true;
+}
+
+HRESULT ShadowDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                         IDirect3DVertexBuffer9** buffer, void*)
+{
+    Record(RecordLine("Device.CreateVertexBuffer(%u, %u, %03x, %u)", length, usage, fvf, unsigned(pool)));
+    if (!buffer)
+        return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    HRESULT hr = Scripted("CreateVertexBuffer");
+    if (FAILED(hr))
+        return hr;
+    if (length == 0 || length > 0x10000000u || (usage & ~D3DUSAGE_WRITEONLY) || (fvf && !D3DFvfVertexSize(fvf)) ||
+        pool == D3DPOOL_SCRATCH)
+        return D3DERR_INVALIDCALL;
+    auto* made = new MemoryVertexBuffer(length, usage, fvf, pool);
+    made->Entry().Enter(m_ledger, pool);
+    *buffer = made;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DIndexBuffer9** buffer, void*)
+{
+    Record(RecordLine("Device.CreateIndexBuffer(%u, %u, %u, %u)", length, usage, unsigned(format), unsigned(pool)));
+    if (!buffer)
+        return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    HRESULT hr = Scripted("CreateIndexBuffer");
+    if (FAILED(hr))
+        return hr;
+    if (length == 0 || length > 0x10000000u || (usage & ~D3DUSAGE_WRITEONLY) ||
+        (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) || pool == D3DPOOL_SCRATCH)
+        return D3DERR_INVALIDCALL;
+    auto* made = new MemoryIndexBuffer(length, usage, format, pool);
+    made->Entry().Enter(m_ledger, pool);
+    *buffer = made;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+{
+    Record(RecordLine("Device.SetStreamSource(%u, %s, %u, %u)", stream, buffer ? "buffer" : "null", offset, stride));
+    HRESULT hr = Scripted("SetStreamSource");
+    if (FAILED(hr))
+        return hr;
+    auto* memory = dynamic_cast<MemoryVertexBuffer*>(buffer);
+    if (stream != 0 || (buffer && (!memory || offset >= memory->Bytes().Length())))
+        return D3DERR_INVALIDCALL;
+    if (buffer)
+        buffer->AddRef();
+    Drop(m_stream);
+    m_stream = buffer;
+    m_streamOffset = buffer ? offset : 0;
+    m_streamStride = buffer ? stride : 0;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetIndices(IDirect3DIndexBuffer9* buffer)
+{
+    Record(RecordLine("Device.SetIndices(%s)", buffer ? "buffer" : "null"));
+    HRESULT hr = Scripted("SetIndices");
+    if (FAILED(hr))
+        return hr;
+    if (buffer && !dynamic_cast<MemoryIndexBuffer*>(buffer))
+        return D3DERR_INVALIDCALL;
+    if (buffer)
+        buffer->AddRef();
+    Drop(m_indices);
+    m_indices = buffer;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex,
+                                           UINT numVertices, UINT startIndex, UINT primitiveCount)
+{
+    Record(RecordLine("Device.DrawIndexedPrimitive(%u, %d, %u, %u, %u, %u)", unsigned(type), baseVertexIndex,
+                      minIndex, numVertices, startIndex, primitiveCount));
+    HRESULT hr = Scripted("DrawIndexedPrimitive");
+    if (FAILED(hr))
+        return hr;
+    auto* vertices = static_cast<MemoryVertexBuffer*>(m_stream);
+    auto* indices = static_cast<MemoryIndexBuffer*>(m_indices);
+    if (!DrawableState(type, "DrawIndexedPrimitive") || !vertices || !indices || m_streamStride != m_layout.size ||
+        vertices->Bytes().Locked() || indices->Bytes().Locked())
+        return D3DERR_INVALIDCALL;
+    if (!primitiveCount)
+        return D3D_OK;
+    // Every index read, moved by the base, must name a vertex of the stream.
+    uint64_t count = PrimitiveVertices(type, primitiveCount);
+    if (uint64_t(startIndex) + count > indices->Count())
+        return D3DERR_INVALIDCALL;
+    uint64_t available = (vertices->Bytes().Length() - m_streamOffset) / m_streamStride;
+    for (uint64_t i = startIndex; i < startIndex + count; ++i) {
+        int64_t v = int64_t(indices->Index(UINT(i))) + baseVertexIndex;
+        if (v < 0 || uint64_t(v) >= available) {
+            LogOnce("indexrange", "Direct3D: DrawIndexedPrimitive refuses indices beyond the vertex buffer\n");
+            return D3DERR_INVALIDCALL;
+        }
+    }
+    (void)minIndex;
+    (void)numVertices;
+    DoDrawIndexedPrimitive(type, baseVertexIndex, minIndex, numVertices, startIndex, primitiveCount);
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                              IDirect3DVertexDeclaration9** declaration)
+{
+    std::string line = "Device.CreateVertexDeclaration(";
+    for (UINT i = 0; elements && i <= kD3DMaxVertexElements; ++i) {
+        const D3DVERTEXELEMENT9& e = elements[i];
+        if (e.Stream == 0xFF && e.Type == D3DDECLTYPE_UNUSED)
+            break;
+        line += RecordLine("%s%u:%u type %u usage %u.%u", i ? ", " : "", unsigned(e.Stream), unsigned(e.Offset),
+                           unsigned(e.Type), unsigned(e.Usage), unsigned(e.UsageIndex));
+    }
+    Record(line + ")");
+    if (!declaration)
+        return D3DERR_INVALIDCALL;
+    *declaration = nullptr;
+    HRESULT hr = Scripted("CreateVertexDeclaration");
+    if (FAILED(hr))
+        return hr;
+    VertexLayout layout;
+    if (!VertexLayout::FromElements(elements, &layout))
+        return D3DERR_INVALIDCALL;
+    *declaration = new MemoryVertexDeclaration(elements, std::move(layout));
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
+{
+    Record(RecordLine("Device.SetVertexDeclaration(%s)", declaration ? "declaration" : "null"));
+    HRESULT hr = Scripted("SetVertexDeclaration");
+    if (FAILED(hr))
+        return hr;
+    auto* memory = dynamic_cast<MemoryVertexDeclaration*>(declaration);
+    if (!memory)
+        return D3DERR_INVALIDCALL;
+    declaration->AddRef();
+    Drop(m_declaration);
+    m_declaration = declaration;
+    m_layout = memory->Layout();
+    m_layoutValid = true;
+    m_fvf = 0;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration)
+{
+    if (!declaration)
+        return D3DERR_INVALIDCALL;
+    *declaration = m_declaration;
+    if (m_declaration)
+        m_declaration->AddRef();
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetPixelShader(IDirect3DPixelShader9* shader)
+{
+    Record(RecordLine("Device.SetPixelShader(%s)", shader ? "shader" : "null"));
+    HRESULT hr = Scripted("SetPixelShader");
+    if (FAILED(hr))
+        return hr;
+    return shader ? D3DERR_INVALIDCALL : D3D_OK;
+}
+
+HRESULT ShadowDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                                D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
+                                                IDirect3DSurface9** surface, void*)
+{
+    Record(RecordLine("Device.CreateDepthStencilSurface(%u, %u, %u, %u, %u, %d)", width, height, unsigned(format),
+                      unsigned(multiSample), quality, discard));
+    if (!surface)
+        return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    HRESULT hr = Scripted("CreateDepthStencilSurface");
+    if (FAILED(hr))
+        return hr;
+    bool depthFormat = format == D3DFMT_D16 || format == D3DFMT_D24S8 || format == D3DFMT_D24X8 ||
+                       format == D3DFMT_D32 || format == D3DFMT_D16_LOCKABLE;
+    if (!width || !height || width > 16384 || height > 16384 || !depthFormat || multiSample != D3DMULTISAMPLE_NONE)
+        return D3DERR_INVALIDCALL;
+    auto* made = new MemorySurface(width, height, format, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, false);
+    made->Entry().Enter(m_ledger, D3DPOOL_DEFAULT);
+    *surface = made;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
+{
+    Record(RecordLine("Device.SetRenderTarget(%u, %s)", index,
+                      surface == m_backBuffer ? "back buffer" : surface ? "surface" : "null"));
+    HRESULT hr = Scripted("SetRenderTarget");
+    if (FAILED(hr))
+        return hr;
+    auto* memory = dynamic_cast<MemorySurface*>(surface);
+    if (index != 0 || !memory || !(memory->Usage() & D3DUSAGE_RENDERTARGET))
+        return D3DERR_INVALIDCALL;
+    memory->AddRef();
+    Drop(m_renderTarget);
+    m_renderTarget = memory;
+    m_viewport = D3DVIEWPORT9{0, 0, memory->Width(), memory->Height(), 0.0f, 1.0f};
+    DoRenderTarget();
+    DoViewport(m_viewport);
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
+{
+    if (!surface || index != 0)
+        return D3DERR_INVALIDCALL;
+    m_renderTarget->AddRef();
+    *surface = m_renderTarget;
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::SetDepthStencilSurface(IDirect3DSurface9* surface)
+{
+    Record(RecordLine("Device.SetDepthStencilSurface(%s)",
+                      surface && surface == m_autoDepth ? "automatic" : surface ? "surface" : "null"));
+    HRESULT hr = Scripted("SetDepthStencilSurface");
+    if (FAILED(hr))
+        return hr;
+    auto* memory = dynamic_cast<MemorySurface*>(surface);
+    if (surface && (!memory || !(memory->Usage() & D3DUSAGE_DEPTHSTENCIL)))
+        return D3DERR_INVALIDCALL;
+    if (memory)
+        memory->AddRef();
+    Drop(m_depthStencil);
+    m_depthStencil = memory;
+    DoRenderTarget();
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::GetDepthStencilSurface(IDirect3DSurface9** surface)
+{
+    if (!surface)
+        return D3DERR_INVALIDCALL;
+    *surface = m_depthStencil;
+    if (!m_depthStencil)
+        return D3DERR_NOTFOUND;
+    m_depthStencil->AddRef();
+    return D3D_OK;
+}
+
+HRESULT ShadowDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
+                                          D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture, void*)
+{
+    Record(RecordLine("Device.CreateVolumeTexture(%u, %u, %u, %u, %u, %u, %u)", width, height, depth, levels, usage,
+                      unsigned(format), unsigned(pool)));
+    if (!texture)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    HRESULT hr = Scripted("CreateVolumeTexture");
+    if (FAILED(hr))
+        return hr;
+    if (!width || !height || !depth || width > 2048 || height > 2048 || depth > 2048 || usage ||
+        uint64_t(width) * height * depth > (uint64_t(1) << 26) || !MemoryVolumeTexture::Supported(format) ||
+        pool == D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    auto* made = new MemoryVolumeTexture(width, height, depth, levels, usage, format, pool);
+    made->Entry().Enter(m_ledger, pool);
+    *texture = made;
     return D3D_OK;
 }
 

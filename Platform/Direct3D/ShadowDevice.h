@@ -5,10 +5,14 @@
 // and later drawing can use it, and it owns the back-buffer description.
 // Backends override the Do... hooks for what has an effect on their side.
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "Platform/Direct3D/D3D9.h"
 #include "Platform/Direct3D/MemorySurface.h"
+#include "Platform/Direct3D/ResourceLedger.h"
+#include "Platform/Direct3D/VertexLayout.h"
 
 namespace Platform {
 
@@ -59,6 +63,34 @@ public:
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
     HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                           const POINT* destinationPoint) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               void* sharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** buffer, void* sharedHandle) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex, UINT numVertices,
+                                 UINT startIndex, UINT primitiveCount) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                      DWORD quality, BOOL discard, IDirect3DSurface9** surface,
+                                      void* sharedHandle) override;
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+    HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, IDirect3DVolumeTexture9** texture, void* sharedHandle) override;
+
+    // A backend that stands in for texture files (the headless table, a
+    // scripted failure) answers true with the size or the failure.
+    virtual bool TextureFileStandIn(const char* name, UINT* width, UINT* height, HRESULT* result);
+    // Records a call of the utility library made on this device.
+    void RecordCall(const std::string& line) { Record(line); }
 
     // Read-back for drawing code and tests.
     const D3DPRESENT_PARAMETERS& Parameters() const { return m_parameters; }
@@ -75,6 +107,22 @@ public:
     const MemorySurface* CursorImage() const { return m_cursorImage; }
     IDirect3DBaseTexture9* Texture(DWORD stage) const { return stage < kD3DStageCount ? m_textures[stage] : nullptr; }
     DWORD FVF() const { return m_fvf; }
+    // The vertex layout of the format or declaration set last (valid() false
+    // before either).
+    const VertexLayout* Layout() const { return m_layoutValid ? &m_layout : nullptr; }
+    IDirect3DVertexDeclaration9* VertexDeclaration() const { return m_declaration; }
+    IDirect3DVertexBuffer9* StreamSource(UINT* offset = nullptr, UINT* stride = nullptr) const;
+    IDirect3DIndexBuffer9* Indices() const { return m_indices; }
+    // The surfaces drawn into (never null for the target).
+    MemorySurface* RenderTarget() const { return m_renderTarget; }
+    MemorySurface* DepthStencil() const { return m_depthStencil; }
+    MemorySurface* BackBuffer() const { return m_backBuffer; }
+    DWORD RenderStateValue(D3DRENDERSTATETYPE state) const { return state < kD3DRenderStateCount ? m_renderStates[state] : 0; }
+    DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const { return m_stageStates[stage][type]; }
+    DWORD SamplerStateValue(DWORD sampler, D3DSAMPLERSTATETYPE type) const { return m_samplerStates[sampler][type]; }
+    const D3DVIEWPORT9& Viewport() const { return m_viewport; }
+    const D3DMATRIX* TransformOf(D3DTRANSFORMSTATETYPE state) const;
+    const std::shared_ptr<ResourceLedger>& Ledger() const { return m_ledger; }
 
 protected:
     // A scripted result for the call (headless), else D3D_OK.
@@ -88,13 +136,26 @@ protected:
     virtual void DoViewport(const D3DVIEWPORT9&) {}
     virtual void DoGammaRamp(const D3DGAMMARAMP&) {}
     virtual void DoCursorChanged() {}
-    // Draws triangles of a checked vertex format with the stage-0 texture.
+    // Draws checked primitives from the caller's memory in Layout().
     virtual void DoDrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) {}
+    // Draws checked indexed primitives from the bound buffers.
+    virtual void DoDrawIndexedPrimitive(D3DPRIMITIVETYPE, INT, UINT, UINT, UINT, UINT) {}
+    // The target or depth-stencil surface changed (the viewport is reset too).
+    virtual void DoRenderTarget() {}
+    // A copy from a surface whose pixels live on the backend's side (the back
+    // buffer, a render target); true when the backend made it.
+    virtual bool DoStretchRect(MemorySurface*, const RECT&, MemorySurface*, const RECT&, DWORD) { return false; }
+    // A line for the debugger output, once per kind of refusal.
+    void LogOnce(const std::string& key, const std::string& text);
 
     void ResetStates();
     HWND FocusWindow() const { return m_window; }
 
 private:
+    // Checks shared by both draws; false refuses the draw.
+    bool DrawableState(D3DPRIMITIVETYPE type, const char* call);
+    void ReleaseBindings();
+
     UINT m_adapter;
     D3DDEVTYPE m_type;
     HWND m_window;
@@ -113,6 +174,18 @@ private:
     std::map<DWORD, BOOL> m_lightEnabled;
     IDirect3DBaseTexture9* m_textures[kD3DStageCount]{};
     DWORD m_fvf = 0;
+    VertexLayout m_layout;
+    bool m_layoutValid = false;
+    IDirect3DVertexDeclaration9* m_declaration = nullptr;
+    IDirect3DVertexBuffer9* m_stream = nullptr;
+    UINT m_streamOffset = 0;
+    UINT m_streamStride = 0;
+    IDirect3DIndexBuffer9* m_indices = nullptr;
+    MemorySurface* m_renderTarget = nullptr;
+    MemorySurface* m_depthStencil = nullptr;
+    MemorySurface* m_autoDepth = nullptr;
+    std::shared_ptr<ResourceLedger> m_ledger = std::make_shared<ResourceLedger>();
+    std::set<std::string> m_logged;
     D3DGAMMARAMP m_gamma{};
     DWORD m_gammaFlags = 0;
     MemorySurface* m_cursorImage = nullptr;

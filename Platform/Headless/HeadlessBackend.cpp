@@ -1,5 +1,6 @@
 #include "Platform/Headless/HeadlessBackend.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +41,7 @@ void HeadlessBackend::Reset()
     m_adapters = {DefaultAdapter()};
     m_direct3DAvailable = true;
     m_scripted.clear();
+    m_textureFiles.clear();
     m_device = nullptr;
     m_video = std::make_shared<HeadlessVideo>(*this);
     m_disk = std::make_shared<HeadlessDisk>();
@@ -260,6 +262,37 @@ HeadlessBackend& UseHeadless()
     backend.Reset();
     Install(&backend);
     return backend;
+}
+
+} // namespace Platform
+
+namespace Platform {
+
+namespace {
+
+std::string TextureKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+        c = c == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+} // namespace
+
+void HeadlessBackend::SetTextureFile(const std::string& name, UINT width, UINT height)
+{
+    m_textureFiles[TextureKey(name)] = {width, height};
+}
+
+bool HeadlessBackend::TextureFile(const std::string& name, UINT* width, UINT* height) const
+{
+    auto it = m_textureFiles.find(TextureKey(name));
+    if (it == m_textureFiles.end())
+        return false;
+    *width = it->second.first;
+    *height = it->second.second;
+    return true;
 }
 
 } // namespace Platform

@@ -109,6 +109,11 @@ public:
     HeadlessDevice* Device() const { return m_device; }
     void DeviceCreated(HeadlessDevice* device) { m_device = device; }
     void DeviceDestroyed(HeadlessDevice* device);
+    // Texture files that load without a file on disk, white at the given
+    // size (names compared in any case and with either separator); a size
+    // of 0 x 0 makes the file fail to load.
+    void SetTextureFile(const std::string& name, UINT width, UINT height);
+    bool TextureFile(const std::string& name, UINT* width, UINT* height) const;
 
     // Records.
     const std::vector<std::string>& DebugLines() const { return m_debugLines; }
@@ -160,6 +165,7 @@ private:
     bool m_direct3DAvailable = true;
     std::map<std::string, std::deque<HRESULT>> m_scripted;
     HeadlessDevice* m_device = nullptr;
+    std::map<std::string, std::pair<UINT, UINT>> m_textureFiles;
     std::shared_ptr<HeadlessVideo> m_video;
     std::shared_ptr<HeadlessDisk> m_disk;
     HeadlessDialogView m_dialogView{*this};

@@ -1,5 +1,6 @@
 #include "Platform/Headless/HeadlessDirect3D.h"
 
+#include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Headless/HeadlessBackend.h"
 
 namespace Platform {
@@ -25,6 +26,19 @@ HRESULT HeadlessDevice::Scripted(const char* call)
 void HeadlessDevice::Record(const std::string& line)
 {
     m_backend.Record(line);
+}
+
+bool HeadlessDevice::TextureFileStandIn(const char* name, UINT* width, UINT* height, HRESULT* result)
+{
+    HRESULT scripted = m_backend.TakeScripted("D3DXCreateTextureFromFileExA");
+    if (FAILED(scripted)) {
+        *result = scripted;
+        return true;
+    }
+    if (!m_backend.TextureFile(name, width, height))
+        return false;
+    *result = (*width && *height) ? D3D_OK : D3DXERR_INVALIDDATA;
+    return true;
 }
 
 HRESULT HeadlessDevice::DoPresent()

@@ -17,6 +17,7 @@ public:
     // The colour of the last full-target clear (what the screen would show).
     D3DCOLOR LastClearColour() const { return m_lastClear; }
     int Presents() const { return m_presents; }
+    bool TextureFileStandIn(const char* name, UINT* width, UINT* height, HRESULT* result) override;
 
 protected:
     HRESULT Scripted(const char* call) override;

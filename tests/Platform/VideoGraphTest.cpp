@@ -218,7 +218,7 @@ TEST(VideoGraph, DeviceCopiesBetweenSurfacesAndDrawsPreTransformedTriangles)
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, 8), D3DERR_INVALIDCALL) << "stride too short";
     device->SetFVF(D3DFVF_XYZ);
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(Vertex)), D3DERR_INVALIDCALL)
-        << "only pre-transformed vertices";
+        << "the stride must match the format";
     device->EndScene();
     device->Release();
     d3d->Release();

@@ -6,9 +6,11 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-        return 2;
+    // An option is never taken for a folder name ("--help" would become one).
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == 0) {
+        std::fprintf(argc == 2 && std::string(argv[1]) == "--help" ? stdout : stderr,
+                     "usage: %s <folder>\nWrites the game's sample data set into <folder>.\n", argv[0]);
+        return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     std::string error;
     if (!Tools::WriteSampleData(argv[1], &error)) {

@@ -74,13 +74,13 @@ void BinaryPropertyReader::ClearRecord()
     m_itemOffset = 0;
 }
 
-bool BinaryPropertyReader::Attach(const void* block, int32_t size)
+bool BinaryPropertyReader::Attach(const void* block, int32_t size, const char* sourceName)
 {
     MemFree(m_owned);
     m_owned = nullptr;
     m_data = static_cast<const uint8_t*>(block);
     m_size = block && size > 0 ? size : 0;
-    m_fileName = "";
+    m_fileName = sourceName ? sourceName : "";
     ClearRecord();
     m_started = false;
     m_failed = false;

@@ -20,8 +20,8 @@ public:
     BinaryPropertyReader(const BinaryPropertyReader&) = delete;
     BinaryPropertyReader& operator=(const BinaryPropertyReader&) = delete;
 
-    // Reads the caller's block (not copied).
-    bool Attach(const void* block, int32_t size);
+    // Reads the caller's block (not copied); `sourceName` names it in messages.
+    bool Attach(const void* block, int32_t size, const char* sourceName = nullptr);
     // Reads the file from `offset` to its end into an owned buffer.
     bool OpenFile(const char* name, int32_t offset);
 

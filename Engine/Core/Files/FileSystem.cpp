@@ -144,6 +144,14 @@ void FileSystem::Unmount(const char* name)
     }
 }
 
+void FileSystem::UnmountAll()
+{
+    while (List<TreeFile*>::Node* node = m_mounted.First()) {
+        String name(node->payload->m_name);
+        Unmount(name.CStr());
+    }
+}
+
 int FileSystem::ResolveInTreeFiles(const char** name, int32_t* size, int32_t* offset, bool nested)
 {
     const char* current = *name;

@@ -55,6 +55,8 @@ public:
     bool Mount(const char* name, int32_t readAheadSize);
     // Unmounts the archive mounted under exactly that name.
     void Unmount(const char* name);
+    // Unmounts every archive, the last mounted first.
+    void UnmountAll();
 
     // Looks the normalised name up in the mounted archives; on success the
     // name becomes the archive's, the member's offset is added to `offset`

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Engine/Core/Identity/Crc32.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
 
 namespace {
@@ -44,10 +45,20 @@ bool TreeFile::LoadDirectory(const char* name)
             m_directory.Resize(size_t(count), TreeFileEntry{});
             int32_t bytes = int32_t(16 * count);
             ok = g_fileHooks.Read(handle, m_directory.Begin(), bytes) == bytes;
-            if (ok)
+            if (ok) {
                 DecodeEntries(m_directory);
-            else
+                // A cut archive still mounts (its members are served cut
+                // short), but says so: its data is damaged.
+                size_t past = 0;
+                for (const TreeFileEntry& e : m_directory)
+                    past += int64_t(e.offset) + int64_t(e.size) > length;
+                if (past > 0)
+                    LogPrintf("Treefile %s: %u of its %u members end past the end of the file (%lld bytes): the "
+                              "archive is damaged.\n",
+                              name, unsigned(past), unsigned(m_directory.Count()), (long long)length);
+            } else {
                 m_directory.Erase(0, m_directory.Count());
+            }
         }
     }
     g_fileHooks.Close(handle);

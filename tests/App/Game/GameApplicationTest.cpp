@@ -137,7 +137,9 @@ TEST_F(GameFixture, EachFrameTicksRendersAndEndsTheFrame)
     EXPECT_GT(g_game->GetClock(), before) << "the game's clock runs with the frames";
     EXPECT_EQ(app->FrameCounter(), 13u);
     // The camera the engine holds for the next frame is the main camera.
-    EXPECT_EQ(app->Engine().GetCamera().nearPlane, 0.25f);
+    float engineNear = 0, engineFar = 0;
+    app->Engine().GetCamera().GetClipPlanes(&engineNear, &engineFar);
+    EXPECT_EQ(engineNear, 0.25f);
     EXPECT_EQ(app->Engine().Viewport().Width, 640u);
 }
 
@@ -632,15 +634,6 @@ TEST(GameEntry, ASecondCopyIsRefused)
     EXPECT_EQ(h.MessageBoxes()[0].type, MB_OK);
     CloseSingleInstanceMutex();
     CloseHandle(first);
-}
-
-TEST(MainCamera, TheVerticalFieldOfViewFollowsTheViewport)
-{
-    MainCamera camera;
-    camera.SetViewport(0, 0, 640, 480);
-    float vertical = 0;
-    camera.GetVerticalFieldOfView(&vertical);
-    EXPECT_NEAR(vertical, 2.0f * std::atan(std::tan(1.047f / 2) * 0.75f), 1e-6);
 }
 
 } // namespace

@@ -58,27 +58,18 @@ struct TestServices : EngineServices {
     void TickSaveDevice() override { g_log.push_back("save.tick"); }
 };
 
-struct TestCamera : EngineCamera {
-    void GetViewport(int* l, int* t, int* r, int* b) override
-    {
-        *l = 0;
-        *t = 0;
-        *r = 640;
-        *b = 480;
-    }
-    void GetClipPlanes(float* n, float* f) override
-    {
-        *n = 0.25f;
-        *f = 5000.0f;
-    }
-    void GetFieldOfView(float* h) override { *h = 1.5707964f; }
-    void GetVerticalFieldOfView(float* v) override { *v = 1.5707964f; }
-    void GetWorldToCamera(Matrix* m) override
-    {
-        m->SetIdentity();
-        m->m[3][2] = 10.0f; // the world moves 10 along the view axis
-    }
-};
+// 640 x 480, near 0.25, far 5000, both fields of view 90 degrees, the world
+// moved 10 along the view axis.
+CameraView MakeTestCamera()
+{
+    CameraView camera;
+    camera.SetViewport(0, 0, 640, 480);
+    camera.SetClipPlanes(0.25f, 5000.0f);
+    camera.SetFieldOfView(1.5707964f);
+    camera.SetAspect(640.0f / 480.0f);
+    camera.SetPosition(0, Vec3{0.0f, 0.0f, -10.0f});
+    return camera;
+}
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -235,8 +226,7 @@ TEST_F(EngineTest, CameraGivesTheViewportAndALeftHandedMirroredProjection)
     Win32DX8_Engine engine;
     ASSERT_TRUE(engine.Init(nullptr, d3d));
     engine.InitDeviceObjects(device);
-    TestCamera camera;
-    engine.SetCamera(camera);
+    engine.SetCamera(MakeTestCamera());
     D3DVIEWPORT9 vp{};
     device->GetViewport(&vp);
     EXPECT_EQ(vp.Width, 640u);
@@ -259,7 +249,9 @@ TEST_F(EngineTest, CameraGivesTheViewportAndALeftHandedMirroredProjection)
     engine.GetViewProjectionMatrix(&vpm);
     EXPECT_FLOAT_EQ(vpm.m[3][2], 10.0f * 5000.0f / 4999.75f - 1250.0f / 4999.75f);
     EXPECT_FLOAT_EQ(vpm.m[3][3], 10.0f);
-    EXPECT_EQ(engine.GetCamera().farPlane, 5000.0f);
+    float nearPlane, farPlane;
+    engine.GetCamera().GetClipPlanes(&nearPlane, &farPlane);
+    EXPECT_EQ(farPlane, 5000.0f) << "the engine keeps the whole view";
 
     engine.SetScreenSize(640, 480);
     engine.SetScissorRect(0, 0, 639, 479);

@@ -47,21 +47,21 @@ ActorType* ActorTypeCache::Load(const char* fileName)
     if (BinaryPropertyReader::HasSignature(data, size, 'r')) {
         BinaryPropertyReader binary;
         if (!binary.Attach(static_cast<const uint8_t*>(data) + BinaryPropertyReader::kSignatureSize,
-                           size - BinaryPropertyReader::kSignatureSize))
+                           size - BinaryPropertyReader::kSignatureSize, resolved.CStr()))
             return nullptr;
         return ParseTypes(binary);
     }
     return ParseTypes(text);
 }
 
-ActorType* ActorTypeCache::LoadFromMemory(const void* data, int32_t size)
+ActorType* ActorTypeCache::LoadFromMemory(const void* data, int32_t size, const char* sourceName)
 {
     if (!data || size <= 0)
         return nullptr;
     if (size > BinaryPropertyReader::kSignatureSize && BinaryPropertyReader::HasSignature(data, size, 'r')) {
         BinaryPropertyReader binary;
         if (!binary.Attach(static_cast<const uint8_t*>(data) + BinaryPropertyReader::kSignatureSize,
-                           size - BinaryPropertyReader::kSignatureSize))
+                           size - BinaryPropertyReader::kSignatureSize, sourceName))
             return nullptr;
         return ParseTypes(binary);
     }

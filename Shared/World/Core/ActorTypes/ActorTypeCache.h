@@ -23,7 +23,7 @@ public:
     // The first type the file defines, or null; every type of the file is
     // added to the cache.
     ActorType* Load(const char* fileName);
-    ActorType* LoadFromMemory(const void* data, int32_t size);
+    ActorType* LoadFromMemory(const void* data, int32_t size, const char* sourceName = nullptr);
     // Deletes every type without instances; the rest keep their order.
     void PurgeUnused();
     // Parses every "Actor" block from the reader's start; the first type.

@@ -1,7 +1,6 @@
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 #include "Shared/World/Core/Game/Game.h"
-#include "Shared/World/Core/Services/VisualServices.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 
 const ClassInfo Camera::s_classInfo = {&Actor::s_classInfo};
@@ -18,17 +17,10 @@ Camera::Camera() : Camera(nullptr, nullptr, nullptr) {}
 Camera::Camera(const char* newName, const char* newTypeKey, const char* newMeshFile)
     : Actor(newName, newTypeKey, newMeshFile)
 {
-    if (VisualServices* services = Visuals())
-        view = services->CreateCameraView();
     SetUp();
 }
 
-Camera::~Camera()
-{
-    if (view && Visuals())
-        Visuals()->DeleteCameraView(view);
-    view = nullptr;
-}
+Camera::~Camera() = default;
 
 const ClassInfo* Camera::GetClassInfo() const
 {
@@ -37,10 +29,8 @@ const ClassInfo* Camera::GetClassInfo() const
 
 void Camera::SetUp()
 {
-    if (VisualServices* services = Visuals(); services && view) {
-        services->SetClipPlanes(view, 0.1f, 2000.0f);
-        services->SetFieldOfView(view, (g_game ? g_game->fieldOfView : 75.0f) * kDegrees);
-    }
+    view.SetClipPlanes(0.1f, 2000.0f);
+    view.SetFieldOfView((g_game ? g_game->fieldOfView : 75.0f) * kDegrees);
     lookOffset = Vec3{0.0f, 0.0f, 0.0f};
     fadeFactor = 1.0f;
     fadeOff = 0;
@@ -64,8 +54,7 @@ void Camera::UpdateTransform(const Matrix* parentWorld)
             local.RotateXYZ(e);
     }
     StoreWorldTransform(local, parentWorld);
-    if (VisualServices* services = Visuals(); services && view)
-        services->SetViewPosition(view, position);
+    view.SetPosition(CameraView::kWorld, position);
     transformDirty = 0;
     for (Actor* child = firstChild; child; child = child->siblingNext)
         child->UpdateTransform(&worldMatrix);
@@ -83,16 +72,13 @@ void Camera::Reserved(uintptr_t, uintptr_t, uintptr_t) {}
 void Camera::Place(const Vec3& point, const Vec3& target)
 {
     SetPosition(point);
-    if (VisualServices* services = Visuals(); services && view) {
-        services->SetViewPosition(view, point);
-        services->FaceTowards(view, target);
-    }
+    view.SetPosition(CameraView::kWorld, point);
+    view.FaceTowards(CameraView::kWorld, target);
 }
 
 void Camera::FaceTowards(const Vec3& point)
 {
-    if (VisualServices* services = Visuals(); services && view)
-        services->FaceTowards(view, point + lookOffset);
+    view.FaceTowards(CameraView::kWorld, point + lookOffset);
 }
 
 void Camera::AddShake(float x, float y)
@@ -100,21 +86,18 @@ void Camera::AddShake(float x, float y)
     Vec3 shake;
     LocalToWorldDirectionUnscaled(shake, Vec3{x, y, 0.0f});
     lookOffset += shake;
-    if (VisualServices* services = Visuals(); services && view)
-        services->SetViewPosition(view, position);
+    view.SetPosition(CameraView::kWorld, position);
 }
 
 void Camera::GetCameraToWorld(Matrix& out)
 {
-    out.SetIdentity();
-    if (VisualServices* services = Visuals(); services && view)
-        services->GetCameraToWorld(view, &out);
+    view.GetCameraToWorld(&out);
 }
 
 CameraView* Camera::GetView()
 {
     UpdateWorldTransform();
-    return view;
+    return &view;
 }
 
 float Camera::GetFadeDistance() const

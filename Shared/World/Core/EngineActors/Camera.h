@@ -4,9 +4,8 @@
 // of one view pass), and scales the distance fade of the actors it sees.
 #include <cstdint>
 
+#include "Shared/System/CameraView.h"
 #include "Shared/World/Core/Actor/Actor.h"
-
-class CameraView;
 
 class Camera : public Actor {
 public:
@@ -46,7 +45,7 @@ public:
     static void SetFadeDistanceScale(float scale);
     static float GetFadeDistanceScale();
 
-    CameraView* view = nullptr;
+    CameraView view;
     Vec3 lookOffset{0.0f, 0.0f, 0.0f};
     float fadeFactor = 1.0f;
     int32_t fadeOff = 0;

@@ -1,7 +1,10 @@
 #include "Shared/World/Core/Game/Game.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "App/Sound/ActorSoundList.h"
 #include "App/GameSettings.h"
@@ -28,6 +31,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
+#include "Shared/World/Events/Script/ScriptLog.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
@@ -158,6 +162,8 @@ Game::~Game()
     sound = nullptr;
     WorldDelete(memoryUnit);
     memoryUnit = nullptr;
+    if (fileSystem)
+        fileSystem->UnmountAll();
     WorldDelete(fileSystem);
     fileSystem = nullptr;
     WorldDelete(text);
@@ -181,10 +187,32 @@ Game::~Game()
         g_game = nullptr;
 }
 
+const char* Game::NextStartLevel() const
+{
+    for (uint32_t i = 1; levelList && i <= levelList->Count(); ++i) {
+        String name(levelList->Get(i));
+        ResolveRequestName(name);
+        bool failed = false;
+        for (size_t f = 0; f < m_failedLevels.Count() && !failed; ++f)
+            failed = m_failedLevels[f].Compare(name.CStr()) == 0;
+        if (!failed)
+            return levelList->Get(i);
+    }
+    return nullptr;
+}
+
 void Game::DeleteLevel(Level* level)
 {
+    if (level->LoadFailed()) {
+        bool known = false;
+        for (size_t f = 0; f < m_failedLevels.Count() && !known; ++f)
+            known = m_failedLevels[f].Compare(level->GetName()) == 0;
+        if (!known)
+            m_failedLevels.PushBack(String(level->GetName()));
+    }
     if (currentLevel == level)
         currentLevel = nullptr;
+    ScriptLog::DumpLevel(level, "unload");
     delete level;
     if (typeCache)
         typeCache->PurgeUnused();
@@ -413,8 +441,21 @@ bool Game::ParseGameFile()
     }
 
     TextPropertyReader reader;
-    if (!reader.OpenFile(current.CStr()))
+    if (!reader.OpenFile(current.CStr())) {
+        LogPrintf("Game description '%s' %s.\n", current.CStr(),
+                  g_fileHooks.Exists(current.CStr()) ? "could not be read" : "is missing");
         return false;
+    }
+    // Each description file is followed once: "GoTo"s that lead back to a
+    // file already read would loop for ever.
+    std::vector<std::string> read;
+    auto folded = [](const String& path) {
+        std::string key(path.CStr());
+        for (char& c : key)
+            c = FoldForCompare(c);
+        return key;
+    };
+    read.push_back(folded(current));
     char resolved[kPathCapacity];
     while (reader.Next()) {
         const char* value = reader.GetValueText();
@@ -431,8 +472,15 @@ bool Game::ParseGameFile()
             if (!next.IsEmpty() && !IsSeparator(next.CStr()[next.Length() - 1]))
                 next.AppendChar('\\');
             next.Append(FileNameOf(current.CStr()));
+            std::string key = folded(next);
+            if (std::find(read.begin(), read.end(), key) != read.end()) {
+                LogPrintf("Game.txt: \"GoTo\" in '%s' leads back to '%s', which was already read; the chain ends there.\n",
+                          current.CStr(), next.CStr());
+                return true;
+            }
             if (!reader.OpenFile(next.CStr()))
                 return true;
+            read.push_back(key);
             current = next;
         } else if (reader.IsKey("DataPath")) {
             // Relative unless it has a drive letter (or, here, a leading '/').
@@ -449,6 +497,8 @@ bool Game::ParseGameFile()
             if (levelList)
                 levelList->Set(resolved, 0);
         } else {
+            LogPrintf("Game description '%s' could not be read: the key \"%s\"%s is not one it takes.\n",
+                      current.CStr(), reader.GetKey(), reader.GetDepth() > 0 ? " inside a block" : "");
             return false;
         }
     }
@@ -493,7 +543,10 @@ void Game::Tick()
     if (auto* video = dynamic_cast<VideoPlayer*>(g_videoPlayer))
         video->Update();
     if (levelStack.IsEmpty() && !pendingRequest.IsPending() && levelList && levelList->Count() > 0) {
-        String first(levelList->Get(1));
+        const char* next = NextStartLevel();
+        if (!next)
+            Fatal("There are no levels.\n");
+        String first(next);
         RequestLevel(first.CStr(), 0, 0, nullptr);
     }
     g_fileHooks.Service();
@@ -896,15 +949,15 @@ bool Game::ResolvePath(const char* fileName, char* out) const
     size_t rootLength = size_t(dataPath.Length());
     const char* name = fileName;
 
-    // A name under the data root is kept whole (already resolved ones too):
-    // the root without a final "\." or '.', followed by a separator or the end.
+    // A name that begins with the data root is kept whole (already resolved
+    // ones too): the first characters of the root without a final "\." or
+    // '.', whatever follows them.
     size_t compared = rootLength;
     if (rootLength > 2 && root[rootLength - 2] == '\\' && root[rootLength - 1] == '.')
         compared = rootLength - 2;
     else if (rootLength > 1 && root[rootLength - 1] == '.' && root[rootLength - 2] != '.')
         compared = rootLength - 1;
-    bool keepWhole = rootLength > 0 && BeginsWith(name, root, compared) &&
-                     (IsSeparator(name[compared]) || name[compared] == 0 || IsSeparator(root[compared - 1]));
+    bool keepWhole = rootLength > 0 && BeginsWith(name, root, compared);
     if (!keepWhole && rootLength == 0 && name[0] == '/')
         keepWhole = true;  // an absolute name without a data root
     if (!keepWhole && HasDriveLetter(name))

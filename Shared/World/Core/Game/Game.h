@@ -241,6 +241,10 @@ protected:
     void MountTreeFiles();
 
 private:
+    // Levels whose files could not be read: the start-up request passes them
+    // over instead of asking for them again every frame.
+    Vector<String> m_failedLevels;
+    const char* NextStartLevel() const;
     void DeleteLevel(Level* level);
     void ReleaseUnused();
     bool PassesMasks(const Level* level, uint32_t mask, uint32_t mask2) const;

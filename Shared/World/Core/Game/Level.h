@@ -214,6 +214,10 @@ public:
     void LoadSync(const char* levelName);
     void StartAsyncLoad();
     ActorType* LoadLevelFile(const char* fileName, bool async);
+    // Placed actors nest at most this deep (real data nests a few levels);
+    // deeper ones are skipped, so that neither the reader nor the per-frame
+    // walk of the actor tree can exhaust the stack.
+    static constexpr int32_t kMaxActorNesting = 64;
     void LoadTypeInstances(const char* typeName, Actor* relativeTo);
     void LoadInstanceFile(const char* fileName, Actor* relativeTo);
     void ReadLevelObjects(PropertyReader& reader, Actor* relativeTo);
@@ -244,6 +248,8 @@ public:
 
     const char* GetName() const { return name.CStr(); }
     int32_t GetLoadState() const { return loadState; }
+    // Whether the last load found no level file to build the level from.
+    bool LoadFailed() const { return m_loadFailed; }
     const PtrVector<RecordedObject>& GetPaths() const { return paths; }
     RecordedObject* GetNavData() const { return navData; }
 
@@ -344,6 +350,16 @@ private:
     String m_lastResolved;
     ActorType* m_lastType = nullptr;
     bool m_memoTypes = false;  // only while a load builds actors
+
+    // Guards of the instance reading against crafted data: the types whose
+    // instance files are being read (a type placing itself would recurse for
+    // ever), the file being read, and how deep placed actors nest.
+    PtrVector<ActorType> m_expandingTypes;
+    String m_instanceFile;
+    int32_t m_placementDepth = 0;
+    bool m_reportedDeepNesting = false;
+    bool m_loadFailed = false;
+    void ReportUnreadableLevelFile();
 
     float m_steps[3] = {0.0f, 0.0f, 0.0f};  // per time class, during an update
     int32_t m_issuing = 0;  // requests being issued: completion waits

@@ -28,7 +28,6 @@
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "Shared/World/Core/EngineActors/Microphone.h"
-#include "Shared/World/Core/Services/VisualServices.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Events/Causes/CauseId.h"
 #include "Shared/World/Events/Script/LinkList.h"
@@ -71,7 +70,7 @@ bool ReadInstanceData(const char* fileName, const void* data, int32_t size, Read
     if (length >= BinaryPropertyReader::kSignatureSize && BinaryPropertyReader::HasSignature(bytes, length, 'i')) {
         BinaryPropertyReader binary;
         if (binary.Attach(static_cast<const uint8_t*>(bytes) + BinaryPropertyReader::kSignatureSize,
-                          length - BinaryPropertyReader::kSignatureSize))
+                          length - BinaryPropertyReader::kSignatureSize, fileName))
             read(binary);
         return true;
     }
@@ -96,11 +95,20 @@ void Level::LoadSync(const char* levelName)
             InitEffects();
             RunPrecacheList();
             LoadTypeInstances(type->GetName().CStr(), nullptr);
+        } else {
+            ReportUnreadableLevelFile();
         }
     }
     FinishLoad();
     loadState = kLoaded;
     LogPrintf("Level Load Took. %f\n", GetTimeSeconds() - start);
+}
+
+void Level::ReportUnreadableLevelFile()
+{
+    m_loadFailed = true;
+    LogPrintf("Level '%s' could not be loaded: its level file '%s' is missing or could not be read.\n", GetName(),
+              Resolved(GetName()).CStr());
 }
 
 ActorType* Level::LoadLevelFile(const char* fileName, bool async)
@@ -149,8 +157,12 @@ void Level::LoadTypeInstances(const char* typeName, Actor* relativeTo)
     if (!type)
         return;
     const StringArray& files = type->GetInstanceFiles();
+    if (files.Count() == 0)
+        return;
+    m_expandingTypes.PushBack(type);
     for (size_t i = 0; i < files.Count(); ++i)
         LoadInstanceFile(files[i].CStr(), relativeTo);
+    m_expandingTypes.Erase(m_expandingTypes.Count() - 1, 1);
 }
 
 void Level::LoadInstanceFile(const char* fileName, Actor* relativeTo)
@@ -166,9 +178,12 @@ void Level::LoadInstanceFile(const char* fileName, Actor* relativeTo)
             size = int32_t(request->length);
         }
     }
+    String outerFile(m_instanceFile);
+    m_instanceFile = resolved;
     bool read = !resolved.IsEmpty() &&
                 ReadInstanceData(resolved.CStr(), data, size,
                                  [this, relativeTo](PropertyReader& reader) { ReadLevelObjects(reader, relativeTo); });
+    m_instanceFile = outerFile;
     if (read)
         return;
     if (namedRequests) {
@@ -205,11 +220,35 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
 {
     int32_t depth = reader.GetDepth();
     String typeFile(reader.GetValueText());
+    if (ActorType* known = FindTypeFile(typeFile.CStr(), nullptr)) {
+        for (size_t i = 0; i < m_expandingTypes.Count(); ++i) {
+            if (m_expandingTypes[i] != known)
+                continue;
+            LogPrintf("Level '%s': actor type '%s' is placed again by the instance file '%s' it is being read "
+                      "from; the repeated placement is skipped\n",
+                      GetName(), known->GetName().CStr(), m_instanceFile.CStr());
+            SkipEntry(reader);
+            return;
+        }
+    }
+    if (m_placementDepth >= kMaxActorNesting) {
+        if (!m_reportedDeepNesting)
+            LogPrintf("Level '%s': actors nested deeper than %d levels in '%s' are skipped\n", GetName(),
+                      int(kMaxActorNesting), m_instanceFile.CStr());
+        m_reportedDeepNesting = true;
+        SkipEntry(reader);
+        return;
+    }
     Actor* actor = CreateActorFromTypeFile(this, typeFile.CStr(), typeFile.CStr());
     if (!actor) {
         SkipEntry(reader);
         return;
     }
+    struct Nesting {
+        int32_t& depth;
+        explicit Nesting(int32_t& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(m_placementDepth);
     // Owned here until the level takes it: a fatal error in a nested read
     // leaves through this frame.
     struct Owned {
@@ -463,12 +502,9 @@ Actor* Level::CreateDefaultCamera()
     if (screenProxy) {
         float width = screenProxy->scale.x;
         float distance = 10.0f * width;
-        if (VisualServices* visuals = Visuals(); visuals && camera->view) {
-            visuals->SetViewport(camera->view, 0, 0, g_game ? g_game->GetScreenWidth() : 0,
-                                 g_game ? g_game->GetScreenHeight() : 0);
-            visuals->SetClipPlanes(camera->view, 1.0f, distance + 30.0f);
-            visuals->SetFieldOfView(camera->view, 2.0f * ATan(width / distance * 0.5f));
-        }
+        camera->view.SetViewport(0, 0, g_game ? g_game->GetScreenWidth() : 0, g_game ? g_game->GetScreenHeight() : 0);
+        camera->view.SetClipPlanes(1.0f, distance + 30.0f);
+        camera->view.SetFieldOfView(2.0f * ATan(width / distance * 0.5f));
         Vec3 at;
         screenProxy->LocalToWorldPoint(at, Vec3{0.0f, 0.0f, distance});
         camera->Place(at, screenProxy->position);
@@ -530,9 +566,11 @@ void Level::OnLevelFileRead(void* data, int32_t length, void* user)
         return;
     ++level->m_issuing;
     ActorTypeCache* cache = TypeCache();
-    ActorType* type = cache && data ? cache->LoadFromMemory(data, length) : nullptr;
+    ActorType* type = cache && data ? cache->LoadFromMemory(data, length, Resolved(level->GetName()).CStr()) : nullptr;
     if (type)
         level->CreateRootActor(type);
+    else
+        level->ReportUnreadableLevelFile();
     level->loadState = kLevelFileRead;
     if (type)
         level->RequestTypeInstances(type);

@@ -1,15 +1,13 @@
 #pragma once
 // What an actor asks of rendering about what it shows, until rendering's
 // classes are linked in: its mesh instance and the instance's animation
-// player, the camera views that camera actors own, and the blob shadow's
-// quad. Mesh instances are the visual's (AsyncResourceHandle) once built;
-// camera views are opaque here.
+// player, and the blob shadow's quad. Mesh instances are the visual's
+// (AsyncResourceHandle) once built. Camera actors embed their CameraView.
 #include <cstdint>
 
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Math/Vec3.h"
 
-class CameraView;
 class MeshInstanceInterface;
 struct OwnerDataRange;
 
@@ -48,21 +46,6 @@ public:
     virtual void SetChannelFrame(MeshInstanceInterface* mesh, int32_t channel, int32_t a, int32_t b) = 0;
     virtual void SetChannelTime(MeshInstanceInterface* mesh, int32_t channel, float time) = 0;
     virtual void SetChannelWeight(MeshInstanceInterface* mesh, int32_t channel, float weight) = 0;
-
-    // ---- Camera views ----
-    virtual CameraView* CreateCameraView() = 0;
-    virtual void DeleteCameraView(CameraView* view) = 0;
-    virtual void SetViewport(CameraView* view, int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
-    // Radians; at least one degree.
-    virtual void SetFieldOfView(CameraView* view, float radians) = 0;
-    virtual void SetClipPlanes(CameraView* view, float nearPlane, float farPlane) = 0;
-    virtual void SetViewPosition(CameraView* view, const Vec3& point) = 0;
-    virtual void FaceTowards(CameraView* view, const Vec3& point) = 0;
-    virtual void GetCameraToWorld(CameraView* view, Matrix* out) = 0;
-    // The horizontal field of view in radians.
-    virtual float GetFieldOfView(CameraView* view) = 0;
-    // Space 1 turns about the view's own axis (2: its viewing axis, the roll).
-    virtual void RotateView(CameraView* view, int32_t space, int32_t axis, float angle) = 0;
 
     // ---- The blob shadow ----
     // A textured quad with the game's shadow texture; corners in order.

@@ -9,6 +9,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Events/Script/ActorSelector.h"
+#include "Shared/World/Events/Script/ScriptLog.h"
 
 int32_t Event::s_live = 0;
 int32_t Event::s_highWater = 0;
@@ -109,6 +110,7 @@ void Event::ExecuteOn(Level* level, Actor* instigator, Actor* owner, Actor* targ
         : SelectEffector(m_data.effectorSelector, level, instigator, owner, target);
     if (!acting)
         return;
+    ScriptLog::EventFired(*this, owner, target);
     Execute(instigator, acting, target);
     acting->OnEventExecuted(m_data.kindId, target);
 }

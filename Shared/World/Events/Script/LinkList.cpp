@@ -11,6 +11,7 @@
 #include "Shared/World/Events/Script/Link.h"
 #include "Shared/World/Events/Conditions/LinkCondition.h"
 #include "Shared/World/Events/Script/ScriptFactory.h"
+#include "Shared/World/Events/Script/ScriptLog.h"
 #include "Shared/World/Events/Script/SplitAlternatives.h"
 
 namespace {
@@ -202,6 +203,7 @@ void LinkList::FireCause(int32_t id, Level* level, Actor* instigator, Actor* own
                 *retriggerSlot = new CauseRetriggerList;
             (*retriggerSlot)->Add(retrigger, cause);
         }
+        ScriptLog::CauseScope scope(id);
         link->GetEvents().Fire(level, instigator, owner, timerSlot);
     }
 }

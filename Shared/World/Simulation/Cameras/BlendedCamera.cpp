@@ -3,8 +3,6 @@
 #include "Engine/Core/Math/FloatMath.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
-#include "Shared/World/Core/Services/VisualServices.h"
-#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/Cameras/CameraEasing.h"
 
 const ClassInfo BlendedCamera::s_classInfo = {&Camera::s_classInfo};
@@ -110,8 +108,9 @@ void BlendedCamera::SetPosition(Vec3 point)
 
 float BlendedCamera::GetFieldOfView()
 {
-    VisualServices* services = Visuals();
-    return services && view ? services->GetFieldOfView(view) : 0.0f;
+    float fieldOfView = 0.0f;
+    view.GetFieldOfView(&fieldOfView);
+    return fieldOfView;
 }
 
 void BlendedCamera::AddPositionTarget(const Vec3& position, float weight, int32_t type, const char* name)
@@ -303,12 +302,10 @@ void BlendedCamera::Update(float dt)
 
     Camera::Update(dt);
 
-    VisualServices* services = Visuals();
     float fieldOfView = fieldOfViewEase.Update(dt);
-    if (services && view && services->GetFieldOfView(view) != fieldOfView)
-        services->SetFieldOfView(view, fieldOfView);
+    if (GetFieldOfView() != fieldOfView)
+        view.SetFieldOfView(fieldOfView);
     if (rollEase.HasTimeLeft())
         roll = WrapAngle2Pi(rollEase.Update(dt));
-    if (services && view)
-        services->RotateView(view, 1, 2, roll);
+    view.Rotate(CameraView::kCamera, 2, roll);
 }

@@ -69,7 +69,7 @@ public:
     // may be null.
     void ProjectPoint(const Vec3& point, float* outHorizontal, float* outVertical, float horizontalScale,
                       float verticalScale);
-    // The view's horizontal field of view (0 without a view).
+    // The view's horizontal field of view.
     float GetFieldOfView();
 
     size_t GetPositionTargetCount() const { return positionTargets.Count(); }

@@ -135,54 +135,6 @@ void FakeVisual::SetChannelWeight(MeshInstanceInterface* mesh, int32_t channel, 
     Mesh(mesh)->calls.push_back("Weight " + std::to_string(channel) + " " + std::to_string(weight));
 }
 
-CameraView* FakeVisual::CreateCameraView()
-{
-    ++liveViews;
-    return reinterpret_cast<CameraView*>(new FakeView);
-}
-
-void FakeVisual::DeleteCameraView(CameraView* view)
-{
-    --liveViews;
-    delete View(view);
-}
-
-void FakeVisual::SetViewport(CameraView* view, int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    FakeView* record = View(view);
-    record->viewport[0] = left;
-    record->viewport[1] = top;
-    record->viewport[2] = right;
-    record->viewport[3] = bottom;
-}
-
-void FakeVisual::SetClipPlanes(CameraView* view, float nearPlane, float farPlane)
-{
-    View(view)->nearPlane = nearPlane;
-    View(view)->farPlane = farPlane;
-}
-
-void FakeVisual::FaceTowards(CameraView* view, const Vec3& point)
-{
-    View(view)->facing = point;
-    ++View(view)->faced;
-    View(view)->rotations.clear();
-}
-
-void FakeVisual::RotateView(CameraView* view, int32_t space, int32_t axis, float angle)
-{
-    View(view)->rotations.push_back(std::to_string(space) + " " + std::to_string(axis) + " " +
-                                    std::to_string(angle));
-}
-
-void FakeVisual::GetCameraToWorld(CameraView* view, Matrix* out)
-{
-    out->SetIdentity();
-    out->m[3][0] = View(view)->position.x;
-    out->m[3][1] = View(view)->position.y;
-    out->m[3][2] = View(view)->position.z;
-}
-
 void FakeVisual::DrawShadowQuad(void*, const Vec3* corners)
 {
     shadows.push_back("quad");

@@ -75,24 +75,10 @@ public:
     std::vector<FakeAnimatedMesh*> animated;
 };
 
-struct FakeView {
-    int32_t viewport[4] = {0, 0, 0, 0};
-    float fieldOfView = 0.0f;
-    float nearPlane = 0.0f;
-    float farPlane = 0.0f;
-    Vec3 position{0.0f, 0.0f, 0.0f};
-    Vec3 facing{0.0f, 0.0f, 0.0f};
-    int32_t faced = 0;
-    // Turns about the view's own axes since the last FaceTowards, each
-    // "<space> <axis> <angle>".
-    std::vector<std::string> rotations;
-};
-
 class FakeVisual : public VisualServices {
 public:
     ~FakeVisual() override;
     static FakeAnimatedMesh* Mesh(MeshInstanceInterface* mesh) { return static_cast<FakeAnimatedMesh*>(mesh); }
-    static FakeView* View(CameraView* view) { return reinterpret_cast<FakeView*>(view); }
 
     void SetBounds(MeshInstanceInterface* mesh, const float* bounds) override;
     void BindAnimationSet(MeshInstanceInterface* mesh, const OwnerDataRange* set, int32_t count) override;
@@ -115,21 +101,9 @@ public:
     void SetChannelTime(MeshInstanceInterface* mesh, int32_t channel, float time) override;
     void SetChannelWeight(MeshInstanceInterface* mesh, int32_t channel, float weight) override;
 
-    CameraView* CreateCameraView() override;
-    void DeleteCameraView(CameraView* view) override;
-    void SetViewport(CameraView* view, int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    void SetFieldOfView(CameraView* view, float radians) override { View(view)->fieldOfView = radians; }
-    void SetClipPlanes(CameraView* view, float nearPlane, float farPlane) override;
-    void SetViewPosition(CameraView* view, const Vec3& point) override { View(view)->position = point; }
-    void FaceTowards(CameraView* view, const Vec3& point) override;
-    void GetCameraToWorld(CameraView* view, Matrix* out) override;
-    float GetFieldOfView(CameraView* view) override { return View(view)->fieldOfView; }
-    void RotateView(CameraView* view, int32_t space, int32_t axis, float angle) override;
-
     void DrawShadowQuad(void* texture, const Vec3* corners) override;
     void DrawShadowTriangles(int32_t materialIndex, const Vec3* corners) override;
 
-    int32_t liveViews = 0;
     // "quad" or "triangles <material>", then the corners drawn.
     std::vector<std::string> shadows;
     std::vector<Vec3> shadowCorners;

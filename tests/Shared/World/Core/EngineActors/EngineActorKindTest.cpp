@@ -258,11 +258,13 @@ TEST_F(EngineKinds, ALevelTakesItsDeitysSettingsWhenLoaded)
 TEST_F(EngineKinds, TheCameraActor)
 {
     Camera camera("eye", "Camera", "");
-    FakeView* view = FakeVisual::View(camera.view);
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->nearPlane, 0.1f);
-    EXPECT_EQ(view->farPlane, 2000.0f);
-    EXPECT_FLOAT_EQ(view->fieldOfView, 75.0f * 0.017453292f);
+    CameraView* view = &camera.view;
+    float nearPlane, farPlane, fov;
+    view->GetClipPlanes(&nearPlane, &farPlane);
+    view->GetFieldOfView(&fov);
+    EXPECT_EQ(nearPlane, 0.1f);
+    EXPECT_EQ(farPlane, 2000.0f);
+    EXPECT_FLOAT_EQ(fov, 75.0f * 0.017453292f);
     EXPECT_EQ(camera.category, Actor::kCategoryCamera);
     EXPECT_EQ(camera.timeClass, 1);
     EXPECT_TRUE(camera.stateFlags & Actor::kStateAlwaysUpdate);
@@ -277,24 +279,38 @@ TEST_F(EngineKinds, TheCameraActor)
     // The transform follows the orientation and position, without scale.
     camera.SetScale(3.0f, 3.0f, 3.0f);
     camera.SetPosition(Vec3{1.0f, 2.0f, 3.0f});
-    EXPECT_EQ(camera.GetView(), camera.view);
-    EXPECT_EQ(view->position.z, 3.0f);
+    EXPECT_EQ(camera.GetView(), view);
+    Vec3 at;
+    view->GetPosition(&at);
+    EXPECT_EQ(at.z, 3.0f);
     EXPECT_EQ(camera.worldMatrix.m[0][0], 1.0f);
     Matrix toWorld;
     camera.GetCameraToWorld(toWorld);
     EXPECT_EQ(toWorld.m[3][1], 2.0f);
 
     // A shake offsets the point faced during one pass.
+    auto facing = [&](const Vec3& target) {
+        view->GetPosition(&at);
+        Matrix axes;
+        view->GetOrientation(&axes);
+        Vec3 direction{axes.m[2][0], axes.m[2][1], axes.m[2][2]};
+        Vec3 expected = target - at;
+        expected.Normalize();
+        return std::fabs(direction.x - expected.x) + std::fabs(direction.y - expected.y) +
+                   std::fabs(direction.z - expected.z) <
+               1e-4f;
+    };
     camera.AddShake(0.5f, 0.0f);
     camera.FaceTowards(Vec3{0.0f, 0.0f, 10.0f});
-    EXPECT_EQ(view->facing.x, 0.5f);
+    EXPECT_TRUE(facing(Vec3{0.5f, 0.0f, 10.0f}));
     camera.ResetOffset();
     camera.FaceTowards(Vec3{0.0f, 0.0f, 10.0f});
-    EXPECT_EQ(view->facing.x, 0.0f);
-    camera.Place(Vec3{0.0f, 5.0f, 0.0f}, Vec3{0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(facing(Vec3{0.0f, 0.0f, 10.0f}));
+    camera.Place(Vec3{0.0f, 5.0f, 0.0f}, Vec3{0.0f, 0.0f, 1.0f});
     EXPECT_EQ(camera.position.y, 5.0f);
-    EXPECT_EQ(view->position.y, 5.0f);
-    EXPECT_EQ(view->facing.y, 0.0f);
+    view->GetPosition(&at);
+    EXPECT_EQ(at.y, 5.0f);
+    EXPECT_TRUE(facing(Vec3{0.0f, 0.0f, 1.0f}));
 
     // The shake is in the camera's frame: turned a quarter about Y, its x
     // offset lies along the world's z axis.
@@ -303,7 +319,8 @@ TEST_F(EngineKinds, TheCameraActor)
     camera.AddShake(1.0f, 0.0f);
     EXPECT_NEAR(camera.lookOffset.x, 0.0f, 1e-3f);
     EXPECT_NEAR(std::fabs(camera.lookOffset.z), 1.0f, 1e-3f);
-    EXPECT_EQ(view->position.y, 5.0f);
+    view->GetPosition(&at);
+    EXPECT_EQ(at.y, 5.0f);
 }
 
 TEST_F(EngineKinds, TheDefaultCameraAndListenerLookAtTheScreenProxy)
@@ -317,14 +334,21 @@ TEST_F(EngineKinds, TheDefaultCameraAndListenerLookAtTheScreenProxy)
     Camera* camera = static_cast<Camera*>(level.CreateDefaultCamera());
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(level.GetCameraCount(), 1);
-    FakeView* view = FakeVisual::View(camera->view);
-    EXPECT_EQ(view->farPlane, 50.0f);
-    EXPECT_EQ(view->nearPlane, 1.0f);
-    EXPECT_NEAR(view->fieldOfView, 2.0f * std::atan(0.05f), 1e-4f);
-    EXPECT_EQ(view->viewport[2], 640);
-    EXPECT_EQ(view->viewport[3], 480);
+    float nearPlane, farPlane, fov;
+    camera->view.GetClipPlanes(&nearPlane, &farPlane);
+    camera->view.GetFieldOfView(&fov);
+    EXPECT_EQ(farPlane, 50.0f);
+    EXPECT_EQ(nearPlane, 1.0f);
+    EXPECT_NEAR(fov, 2.0f * std::atan(0.05f), 1e-4f);
+    int32_t left, top, right, bottom;
+    camera->view.GetViewport(&left, &top, &right, &bottom);
+    EXPECT_EQ(right, 640);
+    EXPECT_EQ(bottom, 480);
     EXPECT_NEAR(camera->position.z, 20.0f, 1e-4f);  // 20 units in front of the proxy
-    EXPECT_EQ(view->facing.y, 1.0f);
+    float pitch, yaw;
+    camera->view.GetForwardAngles(&pitch, &yaw);
+    EXPECT_NEAR(pitch, 0.0f, 1e-4f) << "level with the proxy, looking back along z";
+    EXPECT_NEAR(std::fabs(yaw), 3.14159265f, 1e-3f);
     EXPECT_EQ(camera->fadeFactor, 10000.0f);
 
     Actor* listener = level.CreateListener();
@@ -334,6 +358,7 @@ TEST_F(EngineKinds, TheDefaultCameraAndListenerLookAtTheScreenProxy)
 
     Level bare("bare");
     Camera* plain = static_cast<Camera*>(bare.CreateDefaultCamera());
-    EXPECT_EQ(FakeVisual::View(plain->view)->farPlane, 2000.0f);
+    plain->view.GetClipPlanes(&nearPlane, &farPlane);
+    EXPECT_EQ(farPlane, 2000.0f);
     EXPECT_EQ(plain->fadeFactor, 10000.0f);
 }

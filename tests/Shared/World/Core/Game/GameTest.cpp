@@ -195,6 +195,31 @@ TEST_F(GameFixture, GoToContinuesInTheFolderNamed)
     EXPECT_EQ(log.Count("Failed to load game.txt."), 0);
 }
 
+TEST_F(GameFixture, GoToBackToAFileAlreadyReadEndsTheChain)
+{
+    // Two folders naming each other, and a folder naming itself.
+    Tools::GameDescriptionWriter first;
+    first.Level("$/first.atr");
+    first.GoTo(dir.Path() + "/other");
+    dir.Write("Game.txt", first.Str());
+    Tools::GameDescriptionWriter second;
+    second.Level("$/second.atr");
+    second.GoTo(dir.Path());
+    dir.Write("other/Game.txt", second.Str());
+    Tools::GameDescriptionWriter self;
+    self.GoTo(dir.Path() + "/self");
+    dir.Write("self/Game.txt", self.Str());
+    for (const char* start : {"", "/self"}) {
+        SCOPED_TRACE(start);
+        LogLines log;
+        TestGame game;
+        game.SetInstallFolder((dir.Path() + start).c_str());
+        game.LoadGame();
+        EXPECT_EQ(log.Count("which was already read; the chain ends there."), 1);
+        EXPECT_EQ(log.Count("Failed to load game.txt."), 0);
+    }
+}
+
 TEST_F(GameFixture, DataPathRules)
 {
     TestGame game;
@@ -253,6 +278,8 @@ TEST(GamePaths, ResolvePath)
         {"c:\\game", "$/Data/X.txt", "c:\\game\\data\\x.txt"},
         {"c:\\game", "C:\\Game\\Data\\Y.txt", "c:\\game\\data\\y.txt"},
         {"c:\\game", "d:\\other\\z.txt", "c:\\game\\other\\z.txt"},
+        // The root's characters decide, not the folder boundary after them.
+        {"c:\\game", "c:\\gamez\\q.txt", "c:\\gamez\\q.txt"},
         {"c:\\game", "\\top.txt", "c:\\game\\top.txt"},
         {"c:\\game", "$\\\\/deep.txt", "c:\\game\\deep.txt"},
         {"c:\\game\\.", "c:\\game\\in.txt", "c:\\game\\in.txt"},

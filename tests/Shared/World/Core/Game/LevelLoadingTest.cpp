@@ -315,6 +315,72 @@ TEST_P(LevelLoading, AMissingInstanceFileIsFatalOnlyWhenLoadingSynchronously)
     EXPECT_NE(async.rootActor, nullptr);
 }
 
+TEST_P(LevelLoading, ATypeWhoseInstanceFilePlacesItselfIsPlacedOnce)
+{
+    Tools::ActorTypeDescription level;
+    level.name = "$/levels/loop.atr";
+    level.instances = {"$/levels/loop.ati"};
+    data.Type("levels/loop.atr", level);
+    Tools::ActorTypeDescription tower;
+    tower.name = "$/types/tower.atr";
+    tower.instances = {"$/levels/tower.ati"};
+    data.Type("types/tower.atr", tower);
+    Tools::InstanceFileWriter top;
+    top.Actor(InstanceActor{"$/types/tower.atr", {PropertyNode::Text("Name", "tower")}, {}, {}, false, {}});
+    data.Instances("levels/loop.ati", top);
+    // The tower's own file places a tower (and the level type) again.
+    Tools::InstanceFileWriter again;
+    again.Actor(InstanceActor{"$/types/tower.atr", {PropertyNode::Text("Name", "tower")}, {}, {}, false, {}});
+    again.Actor(InstanceActor{"$/levels/loop.atr", {PropertyNode::Text("Name", "level")}, {}, {}, false, {}});
+    data.Instances("levels/tower.ati", again);
+
+    for (bool async : {false, true}) {
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        LogLines log;
+        Level loaded("$/levels/loop.atr");
+        if (async) {
+            loaded.StartAsyncLoad();
+            loaded.Update(0.1f);
+        } else {
+            loaded.LoadSync("$/levels/loop.atr");
+        }
+        EXPECT_EQ(loaded.GetLoadState(), Level::kLoaded);
+        int towers = 0;
+        loaded.ForEachActor([&towers](Actor* a) { towers += std::string(a->GetName()) == "tower"; });
+        EXPECT_EQ(towers, 1);
+        EXPECT_EQ(loaded.FindActorByName("level"), nullptr);
+        EXPECT_EQ(log.Count("the repeated placement is skipped"), 2);
+        EXPECT_EQ(log.Count("levels\\tower.ati"), 2);
+    }
+}
+
+TEST_P(LevelLoading, ActorsNestedTooDeepAreSkippedWithOneLine)
+{
+    Tools::ActorTypeDescription level;
+    level.name = "$/levels/deep.atr";
+    level.instances = {"$/levels/deep.ati"};
+    data.Type("levels/deep.atr", level);
+    const int kLevels = Level::kMaxActorNesting + 40;
+    InstanceActor chain{"$/types/none.atr", {PropertyNode::Text("Name", "n")}, {}, {}, false, {}};
+    for (int i = 1; i < kLevels; ++i) {
+        InstanceActor outer{"$/types/none.atr", {PropertyNode::Text("Name", "n")}, {}, {}, false, {}};
+        outer.nested = {chain};
+        chain = outer;
+    }
+    Tools::InstanceFileWriter writer;
+    writer.Actor(chain);
+    data.Instances("levels/deep.ati", writer);
+
+    LogLines log;
+    Level loaded("$/levels/deep.atr");
+    loaded.LoadSync("$/levels/deep.atr");
+    int count = 0;
+    loaded.ForEachActor([&count](Actor*) { ++count; });
+    EXPECT_EQ(count, Level::kMaxActorNesting + 1);  // and the level's root
+    EXPECT_EQ(log.Count("are skipped"), 1);
+    loaded.Update(0.1f);  // the tree walk of the frame stays shallow
+}
+
 TEST_P(LevelLoading, AMissingLevelFileGivesAnEmptyLoadedLevel)
 {
     Level level("$/levels/absent.atr");

@@ -201,7 +201,8 @@ TEST_F(BlendedCamera, LookAtFollowsHeightAtOnceAndLagsSideways)
     EXPECT_TRUE(Near(camera->lookAt, Vec3{-6, 1, 2}, 0.0f));
     EXPECT_TRUE(Near(camera->lookHistory[0], Vec3{0, 0, 0}, 0.0f));
     EXPECT_TRUE(Near(camera->lookHistory[1], Vec3{0, 0, 0}, 0.0f));
-    EXPECT_TRUE(Near(host.View(camera)->facing, Vec3{-6, 1, 2}));
+    Vec3 ahead = CameraHost::InView(camera, Vec3{-6, 1, 2});
+    EXPECT_TRUE(Near(ahead, Vec3{0, 0, (Vec3{-6, 1, 2} - camera->position).Length()}, 1e-2f));
 }
 
 TEST_F(BlendedCamera, LookAtTurnsTheActorSoThePointLiesAhead)
@@ -258,13 +259,13 @@ TEST_F(BlendedCamera, FieldOfViewChangesAndReturnsToItsDefault)
     float initial = camera->defaultFieldOfView;
     camera->StartFieldOfViewChange(30.0f, 0.0f);
     camera->Update(1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(host.View(camera)->fieldOfView, 30.0f * kDegrees);
+    EXPECT_FLOAT_EQ(CameraHost::ViewFieldOfView(camera), 30.0f * kDegrees);
 
     camera->StartFieldOfViewChange(-1.0f, 1.0f);
     camera->Update(0.5f);
-    EXPECT_NEAR(host.View(camera)->fieldOfView, (30.0f * kDegrees + initial) * 0.5f, 1e-4f);
+    EXPECT_NEAR(CameraHost::ViewFieldOfView(camera), (30.0f * kDegrees + initial) * 0.5f, 1e-4f);
     camera->Update(0.5f);
-    EXPECT_FLOAT_EQ(host.View(camera)->fieldOfView, initial);
+    EXPECT_FLOAT_EQ(CameraHost::ViewFieldOfView(camera), initial);
 }
 
 TEST_F(BlendedCamera, RollEasesAndWrapsAndTurnsTheView)
@@ -275,8 +276,10 @@ TEST_F(BlendedCamera, RollEasesAndWrapsAndTurnsTheView)
     EXPECT_NEAR(camera->GetViewAngle(), 2.0f * 3.14159265f - 0.5f, 1e-4f);
     camera->Update(0.25f);
     EXPECT_NEAR(camera->roll, 2.0f * 3.14159265f - 1.0f, 1e-4f);
-    ASSERT_FALSE(host.View(camera)->rotations.empty());
-    EXPECT_EQ(host.View(camera)->rotations.back(), "1 2 " + std::to_string(camera->roll));
+    // The view is turned about its viewing axis: its side axis tilts.
+    Matrix axes;
+    camera->view.GetOrientation(&axes);
+    EXPECT_NEAR(std::fabs(axes.m[0][1]), std::fabs(std::sin(camera->roll)), 1e-3f);
 
     camera->ChangeViewAngle(7.0f, 1, 0.0f);  // no time: at once, wrapped
     EXPECT_NEAR(camera->roll, WrapAngle2Pi(2.0f * 3.14159265f + 6.0f), 1e-4f);

@@ -1,6 +1,5 @@
 #pragma once
-// What the camera tests run on: the world core's doubles (the visual
-// double records the camera views' calls), a game with a 640 x 480 screen
+// What the camera tests run on: the world core's doubles, a game with a 640 x 480 screen
 // and a level, with helpers that add actors and cameras to it.
 #include <cstdint>
 
@@ -45,7 +44,19 @@ public:
         camera->positionBlendRate.Start(rate, rate, 0.0f);
         return camera;
     }
-    WorldTest::FakeView* View(Camera* camera) { return WorldTest::FakeVisual::View(camera->view); }
+    // The point in the camera's view space (+z ahead, +x left, +y up).
+    static Vec3 InView(Camera* camera, const Vec3& point)
+    {
+        Vec3 out;
+        camera->view.TransformPoint(CameraView::kCamera, &out, CameraView::kWorld, point);
+        return out;
+    }
+    static float ViewFieldOfView(Camera* camera)
+    {
+        float fieldOfView = 0.0f;
+        camera->view.GetFieldOfView(&fieldOfView);
+        return fieldOfView;
+    }
 
     WorldTest::ServicesScope services;
     WorldTest::BehaviourScope behaviour;

@@ -1,0 +1,145 @@
+#include "Shared/World/Events/Script/ScriptLog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Actor/ActorCounter.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
+#include "Shared/World/Core/Actor/ActorTimers.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Game/TimeOfDay.h"
+#include "Shared/World/Events/Script/Event.h"
+#include "Shared/World/Events/Script/EventFactory.h"
+
+namespace {
+
+// -1 unread, then 0 or 1.
+int g_on = -1;
+// No cause: the firing of a delayed event.
+constexpr int32_t kNoCause = -1;
+int32_t g_cause = kNoCause;
+
+const char* EventName(uint8_t id)
+{
+    int32_t count = 0;
+    const EventFactoryRow* rows = GetEventFactoryTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        if ((rows[i].id & 0xFF) == id)
+            return rows[i].name;
+    }
+    return "?";
+}
+
+uint32_t Frame(Level* level)
+{
+    if (g_game)
+        return g_game->GetUpdateCounter();
+    return level ? uint32_t(level->frameCount) : 0;
+}
+
+} // namespace
+
+bool ScriptLog::IsOn()
+{
+    if (g_on < 0) {
+        const char* text = std::getenv("KAVAN4_SCRIPT_LOG");
+        g_on = text && std::strcmp(text, "1") == 0 ? 1 : 0;
+    }
+    return g_on != 0;
+}
+
+void ScriptLog::SetOn(bool on)
+{
+    g_on = on ? 1 : 0;
+}
+
+ScriptLog::CauseScope::CauseScope(int32_t causeId) : m_previous(g_cause)
+{
+    g_cause = causeId;
+}
+
+ScriptLog::CauseScope::~CauseScope()
+{
+    g_cause = m_previous;
+}
+
+int32_t ScriptLog::CurrentCause()
+{
+    return g_cause;
+}
+
+const char* ScriptLog::NameOf(Actor* actor, char* buffer, int32_t size)
+{
+    if (!actor)
+        return "-";
+    if (!actor->name.IsEmpty())
+        return actor->name.CStr();
+    std::snprintf(buffer, size_t(size), "#%d", int(actor->id));
+    return buffer;
+}
+
+void ScriptLog::EventFired(const Event& event, Actor* owner, Actor* target)
+{
+    if (!IsOn())
+        return;
+    char ownerBuffer[16];
+    char targetBuffer[16];
+    char cause[16];
+    if (g_cause == kNoCause)
+        std::snprintf(cause, sizeof cause, "timer");
+    else
+        std::snprintf(cause, sizeof cause, "%d", int(g_cause));
+    Level* level = owner ? owner->level : (target ? target->level : nullptr);
+    LogPrintf("Script: frame %u event %s (%d) cause %s owner %s target %s\n", Frame(level),
+              EventName(event.GetKindId()), int(event.GetKindId()), cause,
+              NameOf(owner, ownerBuffer, sizeof ownerBuffer), NameOf(target, targetBuffer, sizeof targetBuffer));
+}
+
+void ScriptLog::DumpActor(Actor* actor)
+{
+    if (!IsOn() || !actor)
+        return;
+    char buffer[16];
+    std::string counters;
+    if (actor->extras && actor->extras->counters) {
+        for (const ActorCounter& counter : *actor->extras->counters) {
+            char one[24];
+            std::snprintf(one, sizeof one, "%s%d%s", counters.empty() ? "" : ",", int(counter.value),
+                          counter.locked ? "L" : "");
+            counters += one;
+        }
+    }
+    const float timer = actor->timers ? actor->timers->timer : 0.0f;
+    const float hidden = actor->timers ? actor->timers->inactiveTime : 0.0f;
+    LogPrintf("Script: actor %s on %d visible %d collidable %d alive %d hidden %g flags 0x%x mode '%s' "
+              "position %g %g %g counters [%s] timer %g\n",
+              NameOf(actor, buffer, sizeof buffer), int(actor->on), actor->IsVisible() ? 1 : 0,
+              (actor->stateFlags & Actor::kStateCollides) ? 1 : 0, int(actor->alive), double(hidden),
+              unsigned(actor->a_fl), actor->GetModeName(), double(actor->position.x), double(actor->position.y),
+              double(actor->position.z), counters.c_str(), double(timer));
+}
+
+void ScriptLog::DumpLevel(Level* level, const char* when)
+{
+    if (!IsOn() || !level)
+        return;
+    level->ForEachActor([](Actor* actor) { DumpActor(actor); });
+    std::string variables;
+    for (int32_t i = 1; i < kLevelExpressionVariables; ++i) {
+        char one[32];
+        std::snprintf(one, sizeof one, "%s%g", i > 1 ? "," : "", double(level->expressionVariables[i]));
+        variables += one;
+    }
+    char clock[64] = "none";
+    if (const TimeOfDay* day = level->timeOfDay)
+        std::snprintf(clock, sizeof clock, "day %d %02d:%02d:%05.2f", int(day->days), int(day->hours),
+                      int(day->minutes), double(day->seconds));
+    LogPrintf("Script: level %s %s M [%s] clock %s time %g warp %g actor-factor %g clock-factor %g\n", level->GetName(),
+              when, variables.c_str(), clock, double(level->time), double(level->slowMotionTime),
+              double(level->scaleB), double(level->scaleA));
+}

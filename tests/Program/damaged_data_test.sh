@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The game program on damaged copies of its sample data, headless: each
+# damage ends with a line that names the file and what is wrong, and with
+# the exit status a player would expect, never a silent loop.
+# Usage: damaged_data_test.sh <path of Kavan4> <path of kavan4_sample_data>
+set -uo pipefail
+program=$(realpath "$1")
+writer=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; echo "--- log ---"; cat "$work/run.log" 2>/dev/null; exit 1; }
+
+export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt
+unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS
+
+# A fresh data set with the program beside it; archives name their members
+# under the folder they were written for, so the set is written in place.
+fresh() {
+  rm -rf "$work/game"
+  "$writer" "$work/game" >/dev/null || fail "the sample data writer failed"
+  cp "$program" "$work/game/Kavan4"
+}
+run() {
+  KAVAN4_FRAMES=${FRAMES:-60} timeout 60 "$work/game/Kavan4" >"$work/run.log" 2>&1
+  status=$?
+}
+expect_line() { grep -qF -- "$1" "$work/run.log" || fail "$2: no line '$1'"; }
+
+# The writer takes no option for a folder.
+(cd "$work" && "$writer" --help >/dev/null) || fail "the writer's --help failed"
+[ -e "$work/--help" ] && fail "the writer wrote a folder named --help"
+
+# The intact set exits cleanly and leaves no archive mounted.
+fresh
+run
+[ "$status" -eq 0 ] || fail "intact data: exit status $status"
+grep -q 'still mounted on exit' "$work/run.log" && fail "archives left mounted at shutdown"
+
+# A level file that is not there: one line naming it, then no levels left.
+for game_txt in '* DataPath = "."\n* Level = "$/Data/Levels/Nowhere.atr"\n' '* DataPath = "."\n* Level = \n'; do
+  fresh
+  printf "$game_txt" >"$work/game/Game.txt"
+  run
+  [ "$status" -eq 102 ] || fail "missing level: exit status $status, not 102"
+  [ "$(grep -c 'could not be loaded: its level file' "$work/run.log")" -eq 1 ] || fail "missing level: not one line"
+  expect_line 'There are no levels.' "missing level"
+  [ "$(grep -c '^Level Load Took' "$work/run.log")" -le 1 ] || fail "the missing level was loaded again"
+done
+
+# A missing first level leaves the second to run.
+fresh
+printf '* DataPath = "."\n* Level = "$/Data/Levels/Nowhere.atr"\n* Level = "$/Data/Levels/Grotto/Grotto.atr"\n' \
+  >"$work/game/Game.txt"
+run
+[ "$status" -eq 0 ] || fail "missing first level: exit status $status"
+[ "$(grep -c '^Level Load Took' "$work/run.log")" -eq 2 ] || fail "missing first level: the second did not load"
+
+# Game.txt missing, or with a key it does not take.
+fresh
+rm "$work/game/Game.txt"
+run
+[ "$status" -eq 102 ] || fail "no Game.txt: exit status $status"
+expect_line "Game.txt' is missing." "no Game.txt"
+fresh
+printf '* Fullscreen = "yes"\n' >"$work/game/Game.txt"
+run
+[ "$status" -eq 102 ] || fail "garbage Game.txt: exit status $status"
+expect_line 'is not one it takes.' "garbage Game.txt"
+
+# A "GoTo" that leads back to the same file.
+fresh
+printf '* GoTo = "%s"\n* Level = "$/Data/Levels/Meadow/Meadow.atr"\n' "$work/game" >"$work/game/Game.txt"
+run
+expect_line 'which was already read; the chain ends there.' "GoTo cycle"
+
+# An archive cut in half mounts, and says it is damaged.
+fresh
+size=$(stat -c %s "$work/game/supertree1.tre")
+truncate -s $((size / 2)) "$work/game/supertree1.tre"
+run
+expect_line 'supertree1.tre: ' "cut archive"
+expect_line 'the archive is damaged.' "cut archive"
+echo "damaged data test passed"
