@@ -23,7 +23,7 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "camera_pull"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -111,10 +111,15 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     stone.name = "$/Data/Actors/Stone/Stone.atr";
     stone.code = "Bouncer";
 
+    ActorTypeDescription cameraPull;
+    cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
+    cameraPull.code = "CameraAttractor";
+
     return {{"Data/Actors/Gate/Gate.atr", gate},
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
-            {"Data/Actors/Stone/Stone.atr", stone}};
+            {"Data/Actors/Stone/Stone.atr", stone},
+            {"Data/Actors/CameraPull/CameraPull.atr", cameraPull}};
 }
 
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
@@ -151,6 +156,14 @@ std::vector<uint8_t> FirstLevelInstances()
     opens.events = {LinkEntry{"Change mode", {LinkKey::Int("eS", 21), Target("gate"), LinkKey::Text("M", "Open")}}};
     stone.links = {opens};
     writer.Actor(stone);
+
+    // A camera attractor over the gate, on from the start, that draws the
+    // level's blended camera up to it over half a second.
+    InstanceActor cameraPull = Placed("$/Data/Actors/CameraPull/CameraPull.atr", "camera_pull", {0, 4, 6}, 6);
+    cameraPull.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    cameraPull.properties.push_back(PropertyNode::Float("TimeToReachMaxStrength", 0.5f));
+    cameraPull.properties.push_back(PropertyNode::Float("TimeToTurnOff", 1.0f));
+    writer.Actor(cameraPull);
 
     PropertyNode path = PropertyNode::Block("Path", "lantern_walk");
     path.Add(PropertyNode::Int("Id", 1));

@@ -14,8 +14,8 @@ struct BlendTarget {
     Vec3 position;
     int32_t type;
     float weight;
-    float effectiveWeight;  // weight x the scale of its type, set by the update
-    char name[kNameSize];   // "UnSpec." when the caller gives none; cut to 11 characters
+    float effectiveWeight; // weight x the scale of its type, set by the update
+    char name[kNameSize]; // "UnSpec." when the caller gives none; cut to 11 characters
 
     void SetName(const char* label);
 };

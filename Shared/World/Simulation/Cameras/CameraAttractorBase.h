@@ -72,19 +72,19 @@ public:
     float TimeToReachMaxStrength = 1.0f;
     float TimeToTurnOff = 1.0f;
     TimedEase strengthRamp;
-    float strength = 1.0f;  // the ramp's value clamped to [0, 1]
+    float strength = 1.0f; // the ramp's value clamped to [0, 1]
     int32_t AffectsTarget = 0;
     int32_t lastUpdateFrame = 0;
     int32_t reservedWord = 0;
     float reservedValue = 0.0f;
-    Vec3 fixedPoint{0.0f, 0.0f, 0.0f};
+    Vec3 fixedPoint { 0.0f, 0.0f, 0.0f };
     uint32_t attractorFlags = 0;
-    float TurnBackOnCountdown = -1.0f;  // read and kept
+    float TurnBackOnCountdown = -1.0f; // read and kept
     // The camera steered, through its ring so it reads null once it is gone.
     ActorRef camera;
     float PlayerCameraHorzOffset = 5.0f;
     float PlayerCameraVertOffset = 5.0f;
-    int32_t PreventUserCameraControl = 0;  // read and kept
+    int32_t PreventUserCameraControl = 0; // read and kept
     int32_t CinematicPriority = 0;
 
 private:

@@ -11,8 +11,8 @@ class CameraCircle : public CameraAttractorBase {
 public:
     static const ClassInfo s_classInfo;
 
-    static constexpr float kAngularSpeed = 1.5707963f;  // radians a second
-    static constexpr float kSlowAngle = 0.2617994f;     // 15 degrees
+    static constexpr float kAngularSpeed = 1.5707963f; // radians a second
+    static constexpr float kSlowAngle = 0.2617994f; // 15 degrees
 
     CameraCircle(const char* name, const char* typeKey, const char* meshFile);
     ~CameraCircle() override;
@@ -34,8 +34,8 @@ public:
 
     int32_t CameraYLocked = 0;
     float PlayerVerticalDifference = 0.0f;
-    Vec3 goalPoint{0.0f, 0.0f, 0.0f};
-    Vec3 currentPoint{0.0f, 0.0f, 0.0f};
+    Vec3 goalPoint { 0.0f, 0.0f, 0.0f };
+    Vec3 currentPoint { 0.0f, 0.0f, 0.0f };
 
 private:
     // The target camera's target, else the camera's look-at point, else

@@ -25,21 +25,21 @@ float Walk(float& walk, float& rate, float& limit, float f)
 } // namespace
 
 CameraShake::CameraShake(float newDuration, int32_t newMode, uint32_t newAxes, float newStrength,
-                         float newFarStrength, float newRadius, float newSpeed, float, float)
-    : Actor("CameraShake", nullptr, nullptr),
-      mode(newMode),
-      axes(newAxes),
-      speed(newSpeed),
-      duration(newDuration),
-      strength(newStrength),
-      farStrength(newFarStrength),
-      radius(newRadius)
+    float newFarStrength, float newRadius, float newSpeed, float, float)
+    : Actor("CameraShake", nullptr, nullptr)
+    , mode(newMode)
+    , axes(newAxes)
+    , speed(newSpeed)
+    , duration(newDuration)
+    , strength(newStrength)
+    , farStrength(newFarStrength)
+    , radius(newRadius)
 {
     if (mode == kRandomWalk) {
         limitX = RandomFloat(0.0f, kWalkLimit);
         limitY = RandomFloat(0.0f, kWalkLimit);
     }
-    updateOrder = -128;  // first in the level's update order
+    updateOrder = -128; // first in the level's update order
     stateFlags |= kStateAlwaysUpdate;
 }
 

@@ -21,14 +21,14 @@ public:
     // The last two values have no effect (the shake event passes its fade
     // times there).
     CameraShake(float duration, int32_t mode, uint32_t axes, float strength, float farStrength, float radius,
-                float speed, float unusedA, float unusedB);
+        float speed, float unusedA, float unusedB);
     ~CameraShake() override;
 
     void Update(float dt) override;
 
     int32_t mode;
     uint32_t axes;
-    float speed;  // the walk's rate; the wobble turns 2 x speed times a second
+    float speed; // the walk's rate; the wobble turns 2 x speed times a second
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     float walkX = 0.0f;
@@ -41,5 +41,5 @@ public:
     float elapsed = 0.0f;
     float strength;
     float farStrength;
-    float radius;  // 0: every camera at full strength
+    float radius; // 0: every camera at full strength
 };

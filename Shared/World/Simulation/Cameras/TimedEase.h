@@ -7,8 +7,8 @@ struct TimedEase {
     float current = 0.0f;
     float from = 0.0f;
     float to = 0.0f;
-    float duration = 0.0f;  // seconds; never negative
-    float elapsed = 0.0f;   // never above duration
+    float duration = 0.0f; // seconds; never negative
+    float elapsed = 0.0f; // never above duration
 
     // A negative duration is refused (false, nothing changes); 0 sets the
     // end value at once.

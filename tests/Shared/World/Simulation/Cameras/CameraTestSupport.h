@@ -27,16 +27,14 @@ public:
     CameraHost() { game.frameTime = 1.0f / 60.0f; }
 
     // Added to the level and initialised.
-    template <class T>
-    T* Add(T* actor, const Vec3& at = Vec3{0.0f, 0.0f, 0.0f})
+    template <class T> T* Add(T* actor, const Vec3& at = Vec3 { 0.0f, 0.0f, 0.0f })
     {
         actor->SetPosition(at);
         Level::AddAndInitialiseActor(&level, actor, nullptr);
         return actor;
     }
     // Also one of the level's cameras; its blend rate fixed at `rate`.
-    template <class T>
-    T* AddCamera(T* camera, const Vec3& at, const Vec3& lookAt, float rate = 1.0f)
+    template <class T> T* AddCamera(T* camera, const Vec3& at, const Vec3& lookAt, float rate = 1.0f)
     {
         Add(camera, at);
         level.AddCamera(camera);
@@ -61,7 +59,7 @@ public:
     WorldTest::ServicesScope services;
     WorldTest::BehaviourScope behaviour;
     WorldTest::TestGame game;
-    Level level{"cameras"};
+    Level level { "cameras" };
 };
 
 // Within a float's rounding of the expected point.
