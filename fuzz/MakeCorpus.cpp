@@ -20,6 +20,7 @@
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
+#include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/KeyValueTableWriter.h"
@@ -33,7 +34,10 @@
 #include "tools/TreeFileBuilder.h"
 #include "tools/Video/AviWriter.h"
 #include "tools/SampleFileWriter.h"
+#include "Shared/Particle/Formula/FormulaTable.h"
+#include "tools/ParticleFileWriter.h"
 #include "tools/SoundBankWriter.h"
+#include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/WaveFileWriter.h"
 
@@ -529,6 +533,13 @@ void WaveFiles(const std::filesystem::path& folder)
     Save(folder, "cut.wav", cut);
 }
 
+void Expressions(const std::filesystem::path& folder)
+{
+    int index = 0;
+    for (const Bytes& seed : Tools::ExpressionSeeds())
+        Save(folder, "expression" + std::to_string(index++) + ".txt", seed);
+}
+
 void LinkBlocks(const std::filesystem::path& folder)
 {
     using Tools::LinkKey;
@@ -558,6 +569,33 @@ void LinkBlocks(const std::filesystem::path& folder)
     Bytes cut = Tools::LinkBlocksBinary(blocks, 'r');
     cut.resize(cut.size() / 2);
     Save(folder, "links-cut.bin", cut);
+
+    // Every kind of the timer, counter, history and script-value events.
+    std::vector<Tools::LinkBlock> numbers(2);
+    numbers[0].cause = "Setup";
+    numbers[0].events = {{"Timer", {LinkKey::Int("A", 2), LinkKey::Float("T", 1.5f)}},
+                         {"Start timer", {LinkKey::Float("eD", 5.0f)}},
+                         {"Stop timer", {}},
+                         {"CounterE", {LinkKey::Int("A", 10), LinkKey::Int("N", 1), LinkKey::Int("V", 3)}},
+                         {"Hist", {LinkKey::Int("Fnc", 8), LinkKey::Text("HstF", "Score"), LinkKey::Int("Itm", 2),
+                                   LinkKey::Int("Val", -1)}},
+                         {"HistCopy", {LinkKey::Text("SF", "Score"), LinkKey::Int("S1", 3), LinkKey::Int("S2", 65535),
+                                       LinkKey::Text("TF", "Flags"), LinkKey::Int("T1", 10)}},
+                         {"Calc.", {LinkKey::Text("F", "M1 = max(M1, X) % 3, M2 = -(M1 + .5)"), LinkKey::Int("x", 2),
+                                    LinkKey::Int("co", 1), LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 1),
+                                    LinkKey::Int("ch", 4)}}};
+    numbers[1].cause = "Timer Expired";
+    numbers[1].events = {{"Calc.", {LinkKey::Text("F", "M1 = (1")}},
+                         {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("D", 2), LinkKey::Int("H", 25),
+                                   LinkKey::Int("M", -3), LinkKey::Float("S", 90.0f)}},
+                         {"TimeWarp", {LinkKey::Float("D", -1.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 2.0f)}},
+                         {"KeySeq.", {LinkKey::Int("A", 0x3F), LinkKey::Text("S", "up down")}},
+                         {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 2)}},
+                         {"MemU.", {LinkKey::Int("U", 1), LinkKey::Int("A", 5), LinkKey::Int("V", 1),
+                                    LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 2), LinkKey::Text("FNam", "save")}}};
+    std::string numbersText = Tools::LinkBlocksText(numbers);
+    Save(folder, "links-numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
+    Save(folder, "links-numbers.bin", Tools::LinkBlocksBinary(numbers, 'r'));
 }
 
 Tools::ActorTypeDescription CorpusType()
@@ -794,6 +832,51 @@ void FontFiles(const std::filesystem::path& folder)
     Save(folder, "untextured.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").Without("Txtr").Build());
 }
 
+void ParticleFiles(const std::filesystem::path& folder)
+{
+    using Tools::ParticleFileWriter;
+    const std::vector<std::string> part = ParticleFileWriter::PartDefValues();
+    Tools::LinkBlock link;
+    link.cause = "Collided";
+    link.events.push_back({"Kill", {}});
+    Save(folder, "partdef.txt", Text(ParticleFileWriter::PartDef(part, {link})));
+    Save(folder, "partdef130.txt", Text(ParticleFileWriter::PartDef(part, {}, 130)));
+    Save(folder, "partdefcut.txt", Text(ParticleFileWriter::PartDef(part, {}, 60)));
+    std::vector<std::string> mesh = part;
+    mesh[0] = "TRUE";
+    Save(folder, "mesh.txt", Text(ParticleFileWriter::PartDef(mesh)));
+    Save(folder, "emitdef.txt", Text(ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("a", true))));
+    Save(folder, "effect.txt", Text(ParticleFileWriter::Effect({{"a", "b"}, {"a", ""}})));
+    Tools::TreeFileBuilder pack;
+    pack.Add("\\data\\particle\\a.parx", ParticleFileWriter::PartDef(part, {link}));
+    pack.Add("\\data\\particle\\b.emi", ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("c", false)));
+    pack.Add("\\data\\particle\\c.eff", ParticleFileWriter::Effect({{"a", ""}}));
+    pack.Add("\\data\\particle\\a.eff", ParticleFileWriter::Effect({{"a", "b"}}));
+    Save(folder, "pack.tre", pack.Build());
+}
+
+void SwooshFiles(const std::filesystem::path& folder)
+{
+    Tools::SwooshFileWriter file;
+    file.Swoosh("tube").Int("VERTS", 5).Float("SAMPLE_FPS", 30.0f).Words("SIDE_COLOR_START", {0xFF00FF00u, 255});
+    file.Swoosh("ribbon").Int("SHAPE", 1).Int("VERTS", 2).Words("TEXTURE_BITSET", {5, 0}).Text("HOTPOINT_NAME", "Tip");
+    Save(folder, "swooshes.swh", Text(file.Text()));
+    Tools::SwooshFileWriter odd;
+    odd.Int("VERTS", 3).Swoosh("odd").Raw("* SIDE_COLOR_END[12] = { 1 2 3").Int("SHAPE", 1);
+    Save(folder, "odd.swh", Text(odd.Text()));
+}
+
+void ParticleFormulas(const std::filesystem::path& folder)
+{
+    for (size_t i = 0; i < kFormulaTableRows; ++i)
+        Save(folder, "row" + std::to_string(i) + ".txt", Text(g_formulaTable[i].text));
+    const char* edges[] = {"2 ^ 3 ^ 2", "sin sqrt 900", "7.9 % 2.5", "rand(", "1.2.3", "2(3)", "(1", "1)", ".5",
+                           "tr + ttd * tmax - n / tsec", "!0.5 | 1 & 0 <= 3 >= 2 != 1 == 0", "round(-2.5) \\ 2"};
+    int n = 0;
+    for (const char* edge : edges)
+        Save(folder, "edge" + std::to_string(n++) + ".txt", Text(edge));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -823,5 +906,9 @@ int main(int argc, char** argv)
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
     PrecacheLists(root / "PrecacheList");
+    Expressions(root / "Expression");
+    ParticleFiles(root / "ParticleFiles");
+    SwooshFiles(root / "SwooshFile");
+    ParticleFormulas(root / "ParticleFormula");
     return 0;
 }

@@ -37,6 +37,11 @@
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "Shared/World/Core/Services/WorldActorSounds.h"
 #include "Shared/World/Simulation/Collision/SurfaceType.h"
+#include "Shared/World/Simulation/Navigation/NavData.h"
+#include "Shared/World/Simulation/Navigation/NavLink.h"
+#include "Shared/World/Simulation/Navigation/NavNode.h"
+#include "Shared/World/Simulation/Paths/Path.h"
+#include "Shared/World/Simulation/Paths/PathNode.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Events/Causes/CauseArguments.h"
 #include "Shared/World/Events/Script/ScriptFactories.h"
@@ -314,27 +319,27 @@ PfCoBlock* Game::CreateModeProperties()
 
 Path* Game::CreatePath()
 {
-    return nullptr;
+    return new (std::nothrow) Path;
 }
 
 PathNode* Game::CreatePathNode()
 {
-    return nullptr;
+    return new (std::nothrow) PathNode;
 }
 
 NavNode* Game::CreateNavNode()
 {
-    return nullptr;
+    return new (std::nothrow) NavNode;
 }
 
 NavLink* Game::CreateNavLink()
 {
-    return nullptr;
+    return new (std::nothrow) NavLink;
 }
 
 NavData* Game::CreateNavData()
 {
-    return nullptr;
+    return new (std::nothrow) NavData;
 }
 
 void Game::OnLevelActivated(Level*, int32_t) {}
@@ -1097,9 +1102,11 @@ void Game::AddHistoryValue(uint32_t valueId, int32_t amount)
 {
     if (!history || valueId == 0)
         return;
-    int32_t old = history->GetValue(valueId);
+    // The table saturates the sum; so does the announcement.
+    int64_t sum = int64_t(history->GetValue(valueId)) + amount;
+    sum = sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : sum);
     if (history->AddToValue(valueId, amount))
-        NotifyHistoryChanged(valueId, old + amount);
+        NotifyHistoryChanged(valueId, int32_t(sum));
 }
 
 void Game::NotifyHistoryChanged(uint32_t valueId, int32_t value)

@@ -19,6 +19,7 @@
 #include "Shared/World/Core/Math/ColorRGB.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
 #include "Shared/World/Core/Game/WorldSettings.h"
+#include "Shared/World/Simulation/Paths/PathList.h"
 
 class Actor;
 class ActorGrid;
@@ -41,7 +42,7 @@ class PerformanceLibrary;
 class PortalManager;
 class PrecacheList;
 class PropertyReader;
-class RecordedObject;
+class NavData;
 class StaticGeometry;
 class TimeOfDay;
 class WorldParticles;
@@ -224,6 +225,10 @@ public:
     void ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo);
     static Actor* CreateActorFromTypeFile(Level* level, const char* name, const char* typeFile);
     Actor* SpawnActor(Actor* owner, const char* name, const char* typeFile, const Vec3& position, Actor* parentActor);
+    // A screen flash placed at the point and added; only the viewer's view
+    // shows it when one is given. Null when it cannot be made.
+    Actor* CreateScreenFlash(float red, float green, float blue, float alpha, float holdTime, float fadeInTime,
+                             float fadeOutTime, float radius, const Vec3& point, Camera* viewer);
     void CreateRootActor(ActorType* levelType);
     int32_t CreateSplitRegion(Actor* actor, const char* regionName, const char* typeName, bool on);
     void SetCurrentSplitRegion(int32_t index);
@@ -250,8 +255,9 @@ public:
     int32_t GetLoadState() const { return loadState; }
     // Whether the last load found no level file to build the level from.
     bool LoadFailed() const { return m_loadFailed; }
-    const PtrVector<RecordedObject>& GetPaths() const { return paths; }
-    RecordedObject* GetNavData() const { return navData; }
+    const PathList& GetPaths() const { return paths; }
+    PathList& GetPaths() { return paths; }
+    NavData* GetNavData() const { return navData; }
 
     // ---- Members, in the order of the record ----
     float slowMotionTime = 0.0f;
@@ -264,11 +270,11 @@ public:
     String tag;
     ActorDirectory directory;
     PtrVector<Actor> idTable;
-    PtrVector<RecordedObject> paths;
+    PathList paths;
     PtrVector<Camera> cameras;
     PtrVector<Actor> listeners;
     PtrVector<Actor> deleteList;
-    RecordedObject* navData = nullptr;
+    NavData* navData = nullptr;
     PtrVector<Actor> layeredActors;
     PtrVector<Actor> earlyActors;
     PtrVector<Actor> lateActors;

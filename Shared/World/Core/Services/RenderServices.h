@@ -52,4 +52,16 @@ public:
 
     // The game shell's queued 2D text of a level (drawn, not removed).
     virtual void FlushTextQueue(Level* level) = 0;
+    // The texts of that level are faded by the factor (a screen flash runs);
+    // none and 1.0 when it ends.
+    virtual void SetTextFade(Level*, float) {}
+
+    // The texture of the first material of the actor's visual gets the
+    // video texture flag (0x1000); false when the material manager or such a
+    // material is missing.
+    virtual bool FlagVideoTexture(Actor*) { return false; }
+
+    // A flat screen rectangle in the colour (bytes red, green, blue, alpha),
+    // blended by its alpha, with the material manager's default material.
+    virtual void DrawScreenRectangle(int32_t, int32_t, int32_t, int32_t, uint32_t) {}
 };
