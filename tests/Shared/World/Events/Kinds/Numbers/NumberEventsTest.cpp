@@ -171,6 +171,9 @@ TEST_P(NumberEvents, TimerModesSetStopExtendShortenAndLimit)
         Fire(name.c_str());
         EXPECT_FLOAT_EQ(Named(name.c_str())->timers->timer, cases[i].expected) << "mode " << cases[i].mode;
     }
+    // The shortest time runs out in the next update.
+    Named("t1")->UpdateTimers(1.0f / 60.0f);
+    EXPECT_EQ(Named("t1")->timers->timer, 0.0f);
     // "Start timer" fires at once: its delay is the timer's time.
     Named("stop")->SetTimer(3.0f);
     for (const char* name : {"start5", "start", "stop"})
