@@ -157,6 +157,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     TypeMode open;
     open.name = "Open";
     gate.modes = {closed, open};
+    gate.hasUserModes = true;
+    gate.userModes = {"Closed", "Open"};
     gate.hotPoints = {TypeHotPoint{"Hinge", 0, {0.0f, 1.0f, 0.0f}}};
 
     ActorTypeDescription lantern;
@@ -168,11 +170,23 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     LinkBlock greet;
     greet.cause = "Turned on";
     greet.events = {LinkEntry{"Hey", {LinkKey::Int("eS", 21), Target("gate")}}};
-    lantern.links = {greet};
+    // Lanterns start out dark and light up a second later.
+    LinkBlock dark;
+    dark.cause = "Setup";
+    dark.events = {LinkEntry{"Turn off", {}}, LinkEntry{"Start timer", {LinkKey::Float("eD", 1.0f)}}};
+    LinkBlock light;
+    light.cause = "Timer Expired";
+    light.events = {LinkEntry{"Turn on", {}}};
+    lantern.links = {greet, dark, light};
 
     ActorTypeDescription flame;
     flame.name = "$/Data/Actors/Flame/Flame.atr";
     flame.code = "Actor";
+    // The flame is out for the first ten seconds.
+    LinkBlock out;
+    out.cause = "Setup";
+    out.events = {LinkEntry{"Hide", {LinkKey::Float("T", 10.0f)}}};
+    flame.links = {out};
 
     ActorTypeDescription stone;
     stone.name = "$/Data/Actors/Stone/Stone.atr";
@@ -208,7 +222,17 @@ std::vector<uint8_t> FirstLevelInstances()
     lightsOut.cause = "Died";
     lightsOut.events = {LinkEntry{"Turn invisible", {LinkKey::Int("eS", 21), Target("lantern_east")}},
                         LinkEntry{"Turn invisible", {LinkKey::Int("eS", 21), Target("lantern_west")}}};
-    gate.links = {lightsOut};
+    // At once the gate sets its flags, opens, knocks on the stone and, after
+    // 2.2 seconds, pushes what stands within 4.3 of it (the stone, by then).
+    LinkBlock wake;
+    wake.cause = "Setup";
+    wake.events = {LinkEntry{"Set", {LinkKey::Int("on", 5)}}, LinkEntry{"Change mode", {LinkKey::Text("New", "Open")}},
+                   LinkEntry{"Name.", {LinkKey::Int("eS", 21), Target("stone"), LinkKey::Text("Name", "knock")}},
+                   LinkEntry{"Start timer", {LinkKey::Float("eD", 2.2f)}}};
+    LinkBlock shove;
+    shove.cause = "Timer Expired";
+    shove.events = {LinkEntry{"Force impulse", {LinkKey::Float("Rad", 4.3f), LinkKey::Float("FrcY", 0.0f)}}};
+    gate.links = {lightsOut, wake, shove};
     writer.Actor(gate);
 
     InstanceActor east = Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_east", {4, 0, 8}, 2);
@@ -221,8 +245,23 @@ std::vector<uint8_t> FirstLevelInstances()
     // A stone that is taken opens the gate.
     LinkBlock opens;
     opens.cause = "Taken";
-    opens.events = {LinkEntry{"Change mode", {LinkKey::Int("eS", 21), Target("gate"), LinkKey::Text("M", "Open")}}};
-    stone.links = {opens};
+    opens.events = {LinkEntry{"Change mode", {LinkKey::Int("eS", 21), Target("gate"), LinkKey::Text("New", "Open")}}};
+    // The stone answers the gate's knock, rolls to (1, 0, 6) over two
+    // seconds while it turns to face west, and points the east lantern's
+    // finger at the gate.
+    LinkBlock answer;
+    answer.cause = "Name";
+    answer.causeKeys = {LinkKey::Text("Name", "knock")};
+    answer.events = {LinkEntry{"Set", {LinkKey::Int("on", 2)}}};
+    LinkBlock roll;
+    roll.cause = "Setup";
+    roll.events = {LinkEntry{"Move", {LinkKey::Int("M", 0), LinkKey::Float("T", 2.0f), LinkKey::Float("X", 1.0f),
+                                      LinkKey::Float("Z", 6.0f)}},
+                   LinkEntry{"Turn", {LinkKey::Int("M", 0), LinkKey::Float("T", 1.0f), LinkKey::Int("F", 1),
+                                      LinkKey::Float("X", -10.0f), LinkKey::Float("Z", 3.0f)}},
+                   LinkEntry{"Finger", {LinkKey::Int("eS", 21), Target("lantern_east"), LinkKey::Text("N", "gate"),
+                                        LinkKey::Text("L", SampleDataSet::kFirstLevel)}}};
+    stone.links = {opens, answer, roll};
     writer.Actor(stone);
 
     InstanceActor keeper = Placed("$/Data/Actors/Keeper/Keeper.atr", "keeper", {0, 0, 0}, 6);
