@@ -192,16 +192,18 @@ TEST_P(NumberEvents, CounterActionsAndTheirCauses)
           Placed("toggle", {Link("Died", {{"CounterE", {LinkKey::Int("A", 2)}}})}, 2),
           Placed("outside", {Link("Died", {{"CounterE", {LinkKey::Int("A", 0), LinkKey::Int("N", 4), LinkKey::Int("V", 1)}}})}, 3),
           Placed("none", {Link("Died", {{"CounterE", {LinkKey::Int("A", 0), LinkKey::Int("V", 1)}}})}),
+          Placed("huge", {Link("Died", {{"CounterE", {LinkKey::Int("A", 1), LinkKey::Int("N", INT_MAX), LinkKey::Int("V", 1)}}})}, 3),
           Placed("locked", {Link("Died", {{"CounterE", {LinkKey::Int("A", 3), LinkKey::Int("N", 1)}},
                                           {"CounterE", {LinkKey::Int("A", 0), LinkKey::Int("V", 8)}},
                                           {"CounterE", {LinkKey::Int("A", 4), LinkKey::Int("N", 0)}},
                                           {"CounterE", {LinkKey::Int("A", 1), LinkKey::Int("V", 1)}}})}, 2)});
-    for (const char* name : {"setAll", "noAction", "add2", "toggle", "outside", "none", "locked"})
+    for (const char* name : {"setAll", "noAction", "add2", "toggle", "outside", "none", "huge", "locked"})
         Fire(name);
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(CounterOf("setAll", n), 3);
         EXPECT_EQ(CounterOf("noAction", n), 0);
         EXPECT_EQ(CounterOf("outside", n), 0);
+        EXPECT_EQ(CounterOf("huge", n), 0);
     }
     EXPECT_EQ(CounterOf("add2", 1), 0);
     EXPECT_EQ(CounterOf("add2", 2), -4);
