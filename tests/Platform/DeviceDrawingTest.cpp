@@ -162,6 +162,72 @@ TEST_F(DeviceDrawing, IndexedDrawsReadOnlyInsideTheBoundBuffers)
     indices->Release();
 }
 
+// The seven declarations of the mesh formats make vertices of the strides
+// the mesh files use: 36, 72, 80, 44, 52, 60 and 32 bytes.
+TEST_F(DeviceDrawing, TheMeshDeclarationsHaveTheMeshStrides)
+{
+    using E = D3DVERTEXELEMENT9;
+    auto element = [](WORD offset, BYTE type, BYTE usage, BYTE index) {
+        return E{0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index};
+    };
+    std::vector<E> base = {element(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0),
+                           element(12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0),
+                           element(24, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0),
+                           element(28, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0)};
+    auto with = [&](std::vector<E> more) {
+        std::vector<E> all = base;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    std::vector<E> uv1 = with({element(36, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1)});
+    std::vector<E> uv2 = uv1;
+    uv2.push_back(element(44, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 2));
+    std::vector<E> uv3 = uv2;
+    uv3.push_back(element(52, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 3));
+    std::vector<std::pair<std::vector<E>, UINT>> table = {
+        {base, 36},
+        {with({element(36, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 1), element(48, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 2),
+               element(60, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 3)}),
+         72},
+        {with({element(36, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1), element(44, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 1),
+               element(56, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 2), element(68, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 3)}),
+         80},
+        {uv1, 44},
+        {uv2, 52},
+        {uv3, 60},
+        {{element(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0), element(12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0),
+          element(24, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0)},
+         32},
+    };
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(3 * 80, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->CreateIndexBuffer(3 * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_MANAGED, &indices, nullptr),
+              D3D_OK);
+    m_device->SetIndices(indices);
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->BeginScene();
+    for (auto& [elements, stride] : table) {
+        elements.push_back(D3DDECL_END());
+        IDirect3DVertexDeclaration9* declaration = nullptr;
+        ASSERT_EQ(m_device->CreateVertexDeclaration(elements.data(), &declaration), D3D_OK) << stride;
+        UINT count = 0;
+        declaration->GetDeclaration(nullptr, &count);
+        EXPECT_EQ(count, elements.size());
+        m_device->SetVertexDeclaration(declaration);
+        m_device->SetStreamSource(0, vertices, 0, stride);
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3D_OK) << stride;
+        m_device->SetStreamSource(0, vertices, 0, stride + 4);
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3DERR_INVALIDCALL) << stride;
+        declaration->Release();
+    }
+    m_device->EndScene();
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetIndices(nullptr);
+    vertices->Release();
+    indices->Release();
+}
+
 TEST_F(DeviceDrawing, DrawingFromUserMemoryChecksTheFormatAndStride)
 {
     struct WorldVertex {

@@ -219,6 +219,37 @@ TEST_F(GlProbe, AlphaTestAndBlendPresets)
     }
 }
 
+// An X8R8G8B8 target reads alpha as 1 (destination-alpha blending keeps the
+// source whole); a stage without a texture reads opaque white.
+TEST_F(GlProbe, TargetsWithoutAlphaAndStagesWithoutTextures)
+{
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                      nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    target->GetSurfaceLevel(0, &level);
+    m_device->GetRenderTarget(0, &back);
+    m_device->SetRenderTarget(0, level);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
+    Stage(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    Quad(0, 0, 16, 16, 0x80C08040u);
+    EXPECT_EQ(Pixel(8, 8, static_cast<Platform::MemorySurface*>(level)), 0xFFC08040u);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_device->SetRenderTarget(0, back);
+    // Texture colour, no texture bound: white, modulated by the diffuse.
+    Stage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    Quad(0, 0, 64, 64, 0x40336699u);
+    EXPECT_EQ(Pixel(8, 8), 0xFF336699u);
+    level->Release();
+    target->Release();
+    back->Release();
+}
+
 TEST_F(GlProbe, AddressModesAndTheHalfPixel)
 {
     IDirect3DTexture9* t = MakeTexture(2, 1, {0xFF000000u, 0xFFFFFFFFu});
