@@ -91,6 +91,9 @@ TEST_F(DeviceDrawing, IndexedDrawsReadOnlyInsideTheBoundBuffers)
     std::memcpy(data, quad, sizeof quad);
     ASSERT_EQ(indices->Unlock(), D3D_OK);
     EXPECT_EQ(indices->Unlock(), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(Recorded("VertexBuffer.Lock(100, 45, 0) = 8876086c"));
+    EXPECT_TRUE(Recorded("IndexBuffer.Lock(0, 0, 0) = 00000000"));
+    EXPECT_TRUE(Recorded("IndexBuffer.Unlock() = 00000000"));
 
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(m_device->CreateVertexDeclaration(kMeshElements, &declaration), D3D_OK);
@@ -415,6 +418,9 @@ TEST_F(DeviceDrawing, VolumeTexturesLockBoxesOfTexelsOrBlocks)
     ASSERT_EQ(volume->UnlockBox(0), D3D_OK);
     D3DBOX past{0, 0, 8, 4, 1, 3};
     EXPECT_EQ(volume->LockBox(0, &box, &past, 0), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(Recorded("VolumeTexture.LockBox(0, whole, 0) = 00000000"));
+    EXPECT_TRUE(Recorded("VolumeTexture.UnlockBox(0) = 00000000"));
+    EXPECT_TRUE(Recorded("VolumeTexture.LockBox(0, {0,0,1,8,4,3}, 0) = 8876086c"));
     volume->Release();
 
     ASSERT_EQ(m_device->CreateVolumeTexture(8, 8, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &volume, nullptr), D3D_OK);
