@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Platform/Direct3D/D3DX9.h"
@@ -217,6 +218,68 @@ TEST_F(GlProbe, AlphaTestAndBlendPresets)
         }
         EXPECT_TRUE(Near(Pixel(5, 5) & 0xFFFFFFu, want)) << "blend " << p.source << ", " << p.destination;
     }
+}
+
+// Indexed drawing from managed buffers through a mesh declaration: the base
+// vertex moves the indices, and a buffer written again is drawn anew.
+TEST_F(GlProbe, IndexedDrawsFromBuffersFollowTheirWrites)
+{
+    struct MeshVertex {
+        float x, y, z, nx, ny, nz;
+        D3DCOLOR colour;
+        float u, v;
+    };
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        {0, 24, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(8 * sizeof(MeshVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices,
+                                           nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+              D3D_OK);
+    // Four junk vertices, then the quad over the left half in green.
+    auto fill = [&](D3DCOLOR colour) {
+        void* data = nullptr;
+        ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+        auto* v = static_cast<MeshVertex*>(data);
+        for (int i = 0; i < 4; ++i)
+            v[i] = MeshVertex{5, 5, 5, 0, 0, 1, 0xFFFF00FFu, 0, 0};
+        v[4] = MeshVertex{-1, 1, 0.5f, 0, 0, 1, colour, 0, 0};
+        v[5] = MeshVertex{0, 1, 0.5f, 0, 0, 1, colour, 0, 0};
+        v[6] = MeshVertex{-1, -1, 0.5f, 0, 0, 1, colour, 0, 0};
+        v[7] = MeshVertex{0, -1, 0.5f, 0, 0, 1, colour, 0, 0};
+        vertices->Unlock();
+    };
+    fill(0xFF00FF00u);
+    void* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(data, quad, sizeof quad);
+    indices->Unlock();
+    Stage(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    m_device->SetVertexDeclaration(declaration);
+    m_device->SetStreamSource(0, vertices, 0, sizeof(MeshVertex));
+    m_device->SetIndices(indices);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(Pixel(10, 30), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(50, 30), 0xFF000000u);
+    fill(0xFF0000FFu);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(Pixel(10, 30), 0xFF0000FFu) << "the buffer's new contents";
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetIndices(nullptr);
+    m_device->SetFVF(kScreenFvf);
+    declaration->Release();
+    vertices->Release();
+    indices->Release();
 }
 
 // An X8R8G8B8 target reads alpha as 1 (destination-alpha blending keeps the
