@@ -120,7 +120,7 @@ GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVT
 GlDevice::~GlDevice()
 {
     if (!m_screenshot.empty() && !m_presented.empty())
-        WritePng(m_screenshot, Parameters().BackBufferWidth, Parameters().BackBufferHeight, m_presented);
+        WritePng(m_screenshot, m_presentedWidth, m_presentedHeight, m_presented);
     if (!Current())
         return;
     CollectDead();
@@ -750,8 +750,11 @@ HRESULT GlDevice::DoPresent()
 {
     if (!Current() || !EnsureBackBuffer())
         return D3DERR_INVALIDCALL;
-    if (!m_screenshot.empty())
+    if (!m_screenshot.empty()) {
         m_presented = ReadBackBuffer();
+        m_presentedWidth = Parameters().BackBufferWidth;
+        m_presentedHeight = Parameters().BackBufferHeight;
+    }
     m_presenter->Present(m_backFramebuffer, int(Parameters().BackBufferWidth), int(Parameters().BackBufferHeight));
     glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer);
     Forget();
