@@ -538,7 +538,7 @@ bool GlDevice::Prepare()
     *v++ = transformed ? 0.0f : vp.MinZ;
     *v++ = transformed ? 1.0f : vp.MaxZ;
     // Half a pixel (a 256th short, as for screen vertices) in clip units.
-    const float shift = 2.0f * 0.49609375f;
+    const float shift = 2.0f * kHalfPixel;
     *v++ = shift / float(std::max(vp.Width, 1u));
     *v++ = shift / float(std::max(vp.Height, 1u));
     D3DCOLOR factor = RenderStateValue(D3DRS_TEXTUREFACTOR);

@@ -491,6 +491,14 @@ TEST(FixedFunctionKeyTable, TheKeyIsAPureFunctionOfTheState)
     Platform::FixedFunctionKey d = Platform::FixedFunctionKey::From(*shadow);
     EXPECT_TRUE(d.AlphaTest());
     EXPECT_EQ(d.AlphaFunc(), D3DCMP_GREATER);
+    // Arguments a selecting operation does not read do not count.
+    stage(1, D3DTOP_SELECTARG1, D3DTOP_SELECTARG1);
+    Platform::FixedFunctionKey f = Platform::FixedFunctionKey::From(*shadow);
+    device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+    device->SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    EXPECT_TRUE(Platform::FixedFunctionKey::From(*shadow) == f);
+    device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    EXPECT_FALSE(Platform::FixedFunctionKey::From(*shadow) == f);
     device->SetFVF(kWorldFvf);
     Platform::FixedFunctionKey e = Platform::FixedFunctionKey::From(*shadow);
     EXPECT_FALSE(e.Transformed());
@@ -501,6 +509,46 @@ TEST(FixedFunctionKeyTable, TheKeyIsAPureFunctionOfTheState)
     volume->Release();
     device->Release();
     d3d->Release();
+}
+
+// Every field packed and unpacked again, on every stage.
+TEST(FixedFunctionKeyTable, PackingRoundTrips)
+{
+    for (int stage = 0; stage < Platform::FixedFunctionKey::kStages; ++stage) {
+        for (int variant = 0; variant < 3; ++variant) {
+            Platform::StageKey in;
+            in.colourOp = uint8_t((stage + variant) % 6);
+            in.colourArg1 = uint8_t(variant);
+            in.colourArg2 = uint8_t(3 - variant);
+            in.alphaOp = uint8_t(5 - variant);
+            in.alphaArg1 = uint8_t((variant + 1) % 4);
+            in.alphaArg2 = uint8_t((variant + 2) % 4);
+            in.texCoord = uint8_t(7 - stage - variant);
+            in.kind = Platform::TextureKind(variant);
+            Platform::FixedFunctionKey key;
+            key.SetLayout(variant == 1, variant != 1, variant == 2);
+            key.SetAlphaTest(true, D3DCMP_GREATEREQUAL);
+            key.SetStage(stage, in);
+            Platform::StageKey out = key.Stage(stage);
+            EXPECT_EQ(out.colourOp, in.colourOp) << stage << "/" << variant;
+            EXPECT_EQ(out.colourArg1, in.colourArg1) << stage << "/" << variant;
+            EXPECT_EQ(out.colourArg2, in.colourArg2) << stage << "/" << variant;
+            EXPECT_EQ(out.alphaOp, in.alphaOp) << stage << "/" << variant;
+            EXPECT_EQ(out.alphaArg1, in.alphaArg1) << stage << "/" << variant;
+            EXPECT_EQ(out.alphaArg2, in.alphaArg2) << stage << "/" << variant;
+            EXPECT_EQ(out.texCoord, in.texCoord) << stage << "/" << variant;
+            EXPECT_EQ(out.kind, in.kind) << stage << "/" << variant;
+            EXPECT_EQ(key.Transformed(), variant == 1);
+            EXPECT_EQ(key.Diffuse(), variant != 1);
+            EXPECT_EQ(key.Lighting(), variant == 2);
+            EXPECT_EQ(key.AlphaFunc(), D3DCMP_GREATEREQUAL);
+            for (int other = 0; other < Platform::FixedFunctionKey::kStages; ++other) {
+                if (other != stage) {
+                    EXPECT_EQ(key.Stage(other).colourOp, 0) << "stage " << other << " untouched";
+                }
+            }
+        }
+    }
 }
 
 // Volume textures on stage 3 (as the ambient volume binds them): DXT1 blocks
