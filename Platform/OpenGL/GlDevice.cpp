@@ -119,8 +119,9 @@ GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVT
 
 GlDevice::~GlDevice()
 {
-    if (!m_screenshot.empty() && !m_presented.empty())
-        WritePng(m_screenshot, m_presentedWidth, m_presentedHeight, m_presented);
+    if (!m_screenshot.empty() && !m_presented.empty() &&
+        !WritePng(m_screenshot, m_presentedWidth, m_presentedHeight, m_presented))
+        OutputDebugStringA(("GlDevice: the screenshot could not be written to " + m_screenshot + "\n").c_str());
     if (!Current())
         return;
     CollectDead();
