@@ -120,7 +120,7 @@ TEST_F(DeviceDrawing, IndexedDrawsReadOnlyInsideTheBoundBuffers)
         {"a base that moves index 3 past the vertices", D3DPT_TRIANGLELIST, 1, 0, 2, 36},
         {"a negative base", D3DPT_TRIANGLELIST, -1, 0, 2, 36},
         {"a stride other than the declaration's", D3DPT_TRIANGLELIST, 0, 0, 2, 32},
-        {"a primitive type no part draws", D3DPRIMITIVETYPE(6), 0, 0, 2, 36},
+        {"a primitive type the renderer never draws", D3DPRIMITIVETYPE(6), 0, 0, 2, 36},
     };
     for (const Case& c : refused) {
         m_device->SetStreamSource(0, vertices, 0, c.stride);
@@ -294,7 +294,7 @@ TEST_F(DeviceDrawing, RefusedStateValuesKeepTheOldOneAndAreLoggedOnce)
         {"a cull mode of 0", rs(D3DRS_CULLMODE), D3DCULL_CW, 0},
         {"a blend operation other than add", rs(D3DRS_BLENDOP), D3DBLENDOP_ADD, 2},
         {"the texture factor takes any colour", rs(D3DRS_TEXTUREFACTOR), 0x80FF0000u, 0x80FF0000u},
-        {"an operation no part uses (add)", tss(1, D3DTSS_COLOROP), D3DTOP_MODULATE2X, 7},
+        {"an operation the renderer never uses (add)", tss(1, D3DTSS_COLOROP), D3DTOP_MODULATE2X, 7},
         {"a complemented argument", tss(0, D3DTSS_ALPHAARG1), D3DTA_TFACTOR, D3DTA_TEXTURE | 0x10},
         {"a stage past the fourth blending", tss(4, D3DTSS_COLOROP), D3DTOP_DISABLE, D3DTOP_MODULATE},
         {"border addressing", samp(0, D3DSAMP_ADDRESSU), D3DTADDRESS_MIRROR, 4},
@@ -307,7 +307,7 @@ TEST_F(DeviceDrawing, RefusedStateValuesKeepTheOldOneAndAreLoggedOnce)
         }
         EXPECT_EQ(r.state.second(), r.good) << r.what;
     }
-    EXPECT_EQ(m_device->SetRenderState(D3DRENDERSTATETYPE(9), 2), D3DERR_INVALIDCALL) << "a state no part sets";
+    EXPECT_EQ(m_device->SetRenderState(D3DRENDERSTATETYPE(9), 2), D3DERR_INVALIDCALL) << "a state the renderer never sets";
     m_device->SetRenderState(D3DRS_ALPHAREF, 0x200);
     EXPECT_EQ(DebugLinesWith("render state 24 "), 1u);
     EXPECT_EQ(m_device->SetPixelShader(nullptr), D3D_OK);
