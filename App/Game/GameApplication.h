@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "App/AppFramework_DX9.h"
+#include "App/Game/GameEngineParts.h"
 #include "App/Game/InterimRendering.h"
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
@@ -66,8 +67,8 @@ public:
     IDirect3DSurface9* CursorSurface() const { return m_cursorSurface; }
 
 private:
-    // The rendering subsystem's parts for now; installed for the engine and the set.
-    InterimEngineParts m_engineParts;
+    // Installed for the engine and the set.
+    GameEngineParts m_engineParts;
     GameRenderManagers m_renderManagerFactory{this};
 
     Win32DX8_Engine m_engine;
