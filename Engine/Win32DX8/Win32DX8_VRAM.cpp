@@ -82,6 +82,11 @@ void Win32DX8_VRAM::RestoreDeviceObjects()
 
 void Win32DX8_VRAM::InvalidateDeviceObjects()
 {
+    // A target still bound would keep its surfaces alive through the reset.
+    if (m_device && m_backBuffer) {
+        Check(m_device->SetRenderTarget(0, m_backBuffer), __LINE__);
+        Check(m_device->SetDepthStencilSurface(m_depthSurface), __LINE__);
+    }
     for (auto it = m_nodes.Begin(); !it.IsEnd(); it.Next())
         it.GetValue()->Invalidate();
     Drop(m_depthSurface);
