@@ -19,6 +19,7 @@
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Engine/Core/Resources/AnimationPool.h"
 #include "Engine/Core/Resources/GeometryPool.h"
+#include "Engine/Core/Resources/TextureImageServices.h"
 #include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Shell/CreateGame.h"
@@ -108,6 +109,8 @@ GameApplication::GameApplication(HINSTANCE instance)
     SetEngineServices(&g_engineServices);
     SetRenderManagerFactory(&m_renderManagerFactory);
     GetWorldServices().render = &m_renderServices;
+    TextQueue::SetDrawing(&m_textDrawing);
+    TextureImageServices::Install(&m_textureImages);
     g_inputHost = new GameInputHost(this);
     SetInputHost(g_inputHost);
 }
@@ -119,6 +122,10 @@ GameApplication::~GameApplication()
     g_inputHost = nullptr;
     if (GetWorldServices().render == &m_renderServices)
         GetWorldServices().render = nullptr;
+    if (TextQueue::GetDrawing() == &m_textDrawing)
+        TextQueue::SetDrawing(nullptr);
+    if (TextureImageServices::Installed() == &m_textureImages)
+        TextureImageServices::Install(nullptr);
     SetRenderManagerFactory(nullptr);
     SetEngineServices(nullptr);
     SetEnginePartFactory(nullptr);
@@ -177,6 +184,8 @@ void GameApplication::ShutdownApp()
     m_cursorSurface = nullptr;
     m_cursorTexture = nullptr;
     m_renderManagers.Destroy();
+    m_textDrawing.ReleaseTextures();
+    m_textureImages.ReleaseRenderTargets();
     m_engine.Shutdown();
     DestroyGeometryPool();
     DestroyTexturePool();

@@ -8,6 +8,8 @@
 
 #include "App/AppFramework_DX9.h"
 #include "App/Game/GameEngineParts.h"
+#include "App/Game/GameTextDrawing.h"
+#include "App/Game/GameTextureImages.h"
 #include "App/Game/InterimRendering.h"
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
@@ -74,6 +76,8 @@ private:
     Win32DX8_Engine m_engine;
     RenderManagerSet m_renderManagers;
     GameRenderServices m_renderServices{m_engine};
+    GameTextDrawing m_textDrawing{m_engine};
+    GameTextureImages m_textureImages{m_engine};
     uint32_t m_frameCounter = 0;
     CameraView m_mainCamera;
     IDirect3DTexture9* m_cursorTexture = nullptr;

@@ -281,6 +281,28 @@ TEST_F(GameFixture, StackedLevelsAreDrawnWithTheDepthClearedBetweenThemAndTheirO
     EXPECT_EQ(TextQueue::GetCount(), 0) << "and emptied at the end of the frame";
 }
 
+TEST_F(GameFixture, TheGamesTextsAreDrawnAsScreenTrianglesWithTheFontsTexture)
+{
+    Start();
+    Frame(2);
+    TextDrawParams params;
+    params.x = 10;
+    params.y = 10;
+    params.length = 3;
+    const Font* font = static_cast<Font*>(g_game->GetFontTable()->GetFont(1));
+    ASSERT_NE(font, nullptr);
+    TextQueue::QueueText(font, "abc", params);
+    size_t from = h->Calls().size();
+    Frame();
+    int drawn = 0, textured = 0;
+    for (size_t i = from; i < h->Calls().size(); ++i) {
+        drawn += h->Calls()[i] == "Device.DrawPrimitiveUP(4, 6, 28)"; // three glyphs, two triangles each
+        textured += h->Calls()[i] == "Device.SetTexture(0, texture)";
+    }
+    EXPECT_EQ(drawn, 1);
+    EXPECT_GE(textured, 1) << "the font's texture from video memory: " << font->GetTextureName();
+}
+
 TEST_F(GameFixture, TheDeviceTestWantsAPureHardwareDeviceWithShaders)
 {
     struct Case {
