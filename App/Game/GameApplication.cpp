@@ -111,6 +111,7 @@ GameApplication::GameApplication(HINSTANCE instance)
     GetWorldServices().render = &m_renderServices;
     TextQueue::SetDrawing(&m_textDrawing);
     TextureImageServices::Install(&m_textureImages);
+    SetCollisionDebugDraw(&m_collisionLines);
     g_inputHost = new GameInputHost(this);
     SetInputHost(g_inputHost);
 }
@@ -126,6 +127,8 @@ GameApplication::~GameApplication()
         TextQueue::SetDrawing(nullptr);
     if (TextureImageServices::Installed() == &m_textureImages)
         TextureImageServices::Install(nullptr);
+    if (GetCollisionDebugDraw() == &m_collisionLines)
+        SetCollisionDebugDraw(nullptr);
     SetRenderManagerFactory(nullptr);
     SetEngineServices(nullptr);
     SetEnginePartFactory(nullptr);

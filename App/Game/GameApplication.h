@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "App/AppFramework_DX9.h"
+#include "App/Game/CollisionDebugLines.h"
 #include "App/Game/GameEngineParts.h"
 #include "App/Game/GameTextDrawing.h"
 #include "App/Game/GameTextureImages.h"
@@ -78,6 +79,7 @@ private:
     GameRenderServices m_renderServices{m_engine};
     GameTextDrawing m_textDrawing{m_engine};
     GameTextureImages m_textureImages{m_engine};
+    CollisionDebugLines m_collisionLines;
     uint32_t m_frameCounter = 0;
     CameraView m_mainCamera;
     IDirect3DTexture9* m_cursorTexture = nullptr;

@@ -25,6 +25,9 @@
 #include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Core/Text/StringPool.h"
 #include "Game/Shell/Font.h"
+#include "Engine/Core/Resources/TextureImageServices.h"
+#include "Shared/System/FogState.h"
+#include "Shared/World/Simulation/Collision/CollisionDebugDraw.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/TextQueue.h"
 #include "Shared/World/Core/EngineActors/Widget.h"
@@ -301,6 +304,10 @@ TEST_F(GameFixture, TheGamesTextsAreDrawnAsScreenTrianglesWithTheFontsTexture)
     }
     EXPECT_EQ(drawn, 1);
     EXPECT_GE(textured, 1) << "the font's texture from video memory: " << font->GetTextureName();
+    // Rendering's other services are in place while the application lives.
+    EXPECT_NE(GetCollisionDebugDraw(), nullptr);
+    EXPECT_NE(TextureImageServices::Installed(), nullptr);
+    EXPECT_NE(FogState::Current(), nullptr) << "the render-manager set's fog state";
 }
 
 TEST_F(GameFixture, TheDeviceTestWantsAPureHardwareDeviceWithShaders)
