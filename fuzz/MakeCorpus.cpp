@@ -20,6 +20,7 @@
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
+#include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/KeyValueTableWriter.h"
@@ -529,6 +530,13 @@ void WaveFiles(const std::filesystem::path& folder)
     Save(folder, "cut.wav", cut);
 }
 
+void Expressions(const std::filesystem::path& folder)
+{
+    int index = 0;
+    for (const Bytes& seed : Tools::ExpressionSeeds())
+        Save(folder, "expression" + std::to_string(index++) + ".txt", seed);
+}
+
 void LinkBlocks(const std::filesystem::path& folder)
 {
     using Tools::LinkKey;
@@ -558,6 +566,33 @@ void LinkBlocks(const std::filesystem::path& folder)
     Bytes cut = Tools::LinkBlocksBinary(blocks, 'r');
     cut.resize(cut.size() / 2);
     Save(folder, "links-cut.bin", cut);
+
+    // Every kind of the timer, counter, history and script-value events.
+    std::vector<Tools::LinkBlock> numbers(2);
+    numbers[0].cause = "Setup";
+    numbers[0].events = {{"Timer", {LinkKey::Int("A", 2), LinkKey::Float("T", 1.5f)}},
+                         {"Start timer", {LinkKey::Float("eD", 5.0f)}},
+                         {"Stop timer", {}},
+                         {"CounterE", {LinkKey::Int("A", 10), LinkKey::Int("N", 1), LinkKey::Int("V", 3)}},
+                         {"Hist", {LinkKey::Int("Fnc", 8), LinkKey::Text("HstF", "Score"), LinkKey::Int("Itm", 2),
+                                   LinkKey::Int("Val", -1)}},
+                         {"HistCopy", {LinkKey::Text("SF", "Score"), LinkKey::Int("S1", 3), LinkKey::Int("S2", 65535),
+                                       LinkKey::Text("TF", "Flags"), LinkKey::Int("T1", 10)}},
+                         {"Calc.", {LinkKey::Text("F", "M1 = max(M1, X) % 3, M2 = -(M1 + .5)"), LinkKey::Int("x", 2),
+                                    LinkKey::Int("co", 1), LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 1),
+                                    LinkKey::Int("ch", 4)}}};
+    numbers[1].cause = "Timer Expired";
+    numbers[1].events = {{"Calc.", {LinkKey::Text("F", "M1 = (1")}},
+                         {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("D", 2), LinkKey::Int("H", 25),
+                                   LinkKey::Int("M", -3), LinkKey::Float("S", 90.0f)}},
+                         {"TimeWarp", {LinkKey::Float("D", -1.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 2.0f)}},
+                         {"KeySeq.", {LinkKey::Int("A", 0x3F), LinkKey::Text("S", "up down")}},
+                         {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 2)}},
+                         {"MemU.", {LinkKey::Int("U", 1), LinkKey::Int("A", 5), LinkKey::Int("V", 1),
+                                    LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 2), LinkKey::Text("FNam", "save")}}};
+    std::string numbersText = Tools::LinkBlocksText(numbers);
+    Save(folder, "links-numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
+    Save(folder, "links-numbers.bin", Tools::LinkBlocksBinary(numbers, 'r'));
 }
 
 Tools::ActorTypeDescription CorpusType()
@@ -789,5 +824,6 @@ int main(int argc, char** argv)
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
     PrecacheLists(root / "PrecacheList");
+    Expressions(root / "Expression");
     return 0;
 }

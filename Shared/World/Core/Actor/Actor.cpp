@@ -928,7 +928,10 @@ void Actor::AddToCounter(int32_t index, int32_t delta)
     ActorCounter* counter = CounterAt(extras, index);
     if (!counter || counter->locked)
         return;
-    CounterCauseArgument record{index, counter->value, counter->value + delta};
+    // Saturates instead of overflowing.
+    int64_t sum = int64_t(counter->value) + delta;
+    sum = sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : sum);
+    CounterCauseArgument record{index, counter->value, int32_t(sum)};
     counter->value = record.newValue;
     FireCause(CauseId::Counter, nullptr, &record);
 }

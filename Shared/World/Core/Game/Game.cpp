@@ -1097,9 +1097,11 @@ void Game::AddHistoryValue(uint32_t valueId, int32_t amount)
 {
     if (!history || valueId == 0)
         return;
-    int32_t old = history->GetValue(valueId);
+    // The table saturates the sum; so does the announcement.
+    int64_t sum = int64_t(history->GetValue(valueId)) + amount;
+    sum = sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : sum);
     if (history->AddToValue(valueId, amount))
-        NotifyHistoryChanged(valueId, old + amount);
+        NotifyHistoryChanged(valueId, int32_t(sum));
 }
 
 void Game::NotifyHistoryChanged(uint32_t valueId, int32_t value)

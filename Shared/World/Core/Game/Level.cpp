@@ -32,6 +32,7 @@
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
+#include "Shared/World/Simulation/WorldActors/ScreenFlash.h"
 
 namespace {
 
@@ -868,4 +869,18 @@ void Level::DrawOverlayLayers(Camera*)
         if (render)
             render->FlushDrawList();
     }
+}
+
+// ---- World actors the level makes ----
+
+Actor* Level::CreateScreenFlash(float red, float green, float blue, float alpha, float holdTime, float fadeInTime,
+                                float fadeOutTime, float radius, const Vec3& point, Camera* viewer)
+{
+    ScreenFlash* flash =
+        new (std::nothrow) ScreenFlash(red, green, blue, alpha, holdTime, fadeInTime, fadeOutTime, radius, viewer);
+    if (!flash)
+        return nullptr;
+    flash->SetPosition(point);
+    AddActor(flash, nullptr);
+    return flash;
 }

@@ -224,6 +224,10 @@ public:
     void ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo);
     static Actor* CreateActorFromTypeFile(Level* level, const char* name, const char* typeFile);
     Actor* SpawnActor(Actor* owner, const char* name, const char* typeFile, const Vec3& position, Actor* parentActor);
+    // A screen flash placed at the point and added; only the viewer's view
+    // shows it when one is given. Null when it cannot be made.
+    Actor* CreateScreenFlash(float red, float green, float blue, float alpha, float holdTime, float fadeInTime,
+                             float fadeOutTime, float radius, const Vec3& point, Camera* viewer);
     void CreateRootActor(ActorType* levelType);
     int32_t CreateSplitRegion(Actor* actor, const char* regionName, const char* typeName, bool on);
     void SetCurrentSplitRegion(int32_t index);

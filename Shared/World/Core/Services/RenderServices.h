@@ -52,4 +52,12 @@ public:
 
     // The game shell's queued 2D text of a level (drawn, not removed).
     virtual void FlushTextQueue(Level* level) = 0;
+    // The texts of that level are faded by the factor (a screen flash runs);
+    // none and 1.0 when it ends.
+    virtual void SetTextFade(Level*, float) {}
+
+    // A flat rectangle over the camera's viewport (the whole screen without
+    // one) in the colour (bytes red, green, blue, alpha), blended by its
+    // alpha with the material manager's default material.
+    virtual void DrawScreenRectangle(Camera*, uint32_t) {}
 };

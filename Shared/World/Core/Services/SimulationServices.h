@@ -54,6 +54,28 @@ public:
     virtual bool ReadFogProperty(FogSettings* fog, PropertyReader& reader) = 0;
     virtual void CopyFogToLevel(Level* level, const FogSettings* fog) = 0;
 
+    // The level's light manager, asked by the renderers: up to four lights
+    // for a model by selection mode (records of four floats; the ambient
+    // colour is written when the selection decides one, and may be null),
+    // and one light blended around a point. Without lights: none, black.
+    using LightRecords = float[4][4];
+    virtual int32_t SelectLights(Level*, int32_t, const Vec3&, LightRecords positions, LightRecords colours,
+                                 LightRecords speculars, Vec3*)
+    {
+        for (int32_t s = 0; s < 4; ++s)
+            for (int32_t c = 0; c < 4; ++c)
+                positions[s][c] = colours[s][c] = speculars[s][c] = 0.0f;
+        return 0;
+    }
+    virtual int32_t ComputeLightingAtPoint(Level*, bool, const Vec3&, float, Vec3* position, Vec3* colour,
+                                           Vec3* specular)
+    {
+        *position = {0.0f, 100.0f, 0.0f};
+        *colour = {1.0f, 1.0f, 1.0f};
+        *specular = {0.0f, 0.0f, 0.0f};
+        return 0;
+    }
+
     // Path followers of actors (ActorPathFollower) and the level's paths.
     enum FollowerNode : int32_t { kCurrentNode, kNextNode, kArrivedNode, kDepartedNode };
     virtual ActorPathFollower* CreatePathFollower() = 0;

@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Events/Kinds/Numbers/ScriptNumbers.h"
+#include "Shared/World/Core/Actor/Actor.h"
 
 namespace {
 
@@ -25,4 +27,45 @@ int CounterEvent::ReadProperty(PropertyReader& reader)
         return 1;
     }
     return Event::ReadProperty(reader);
+}
+
+void CounterEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    const int32_t action = m_kind.action;
+    const int32_t n = m_kind.counter;
+    if (ScriptNumbers::CounterCount(target) == 0 || action < 1 || action > 15)
+        return;
+    if (action == 4 || action == 5) {
+        if (n == 0 || ScriptNumbers::Counter(target, n)) {
+            if (action == 4)
+                target->LockCounter(n);
+            else
+                target->UnlockCounter(n);
+        }
+        return;
+    }
+    if (action >= 6) {
+        // Counter N to and from a level variable.
+        float* variables = ScriptNumbers::LevelVariables(target);
+        const ActorCounter* counter = ScriptNumbers::Counter(target, n);
+        if (!variables || !counter)
+            return;
+        if (action <= 10)
+            variables[action - 5] = float(counter->value);
+        else
+            target->SetCounter(n, ScriptNumbers::RoundToInteger(variables[action - 10]));
+        return;
+    }
+    // A counter's cause may run events that change the list: its size is read each time.
+    const int32_t first = n == 0 ? 1 : n;
+    for (int32_t i = first; i <= (n == 0 ? ScriptNumbers::CounterCount(target) : n); ++i) {
+        if (!ScriptNumbers::Counter(target, i))
+            continue;
+        if (action == 1)
+            target->SetCounter(i, m_kind.value);
+        else if (action == 2)
+            target->AddCounter(i, m_kind.value);
+        else
+            target->ToggleCounter(i);
+    }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// "CounterE": changes the target's counters or moves counter values to and from level variables. Its keys
-// are read; the action is not built yet.
+// "CounterE": changes the target's counters (set, add, toggle, lock, unlock) or moves counter values to
+// and from the level's variables.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -13,6 +13,7 @@ public:
         int32_t value = 0; // "V"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

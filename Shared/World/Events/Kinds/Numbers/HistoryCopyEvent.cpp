@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Events/Kinds/Numbers/ScriptNumbers.h"
+#include "Shared/World/Core/Game/Game.h"
 
 namespace {
 
@@ -24,4 +26,20 @@ int HistoryCopyEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void HistoryCopyEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    const uint32_t source = ScriptNumbers::HistoryReference(m_kind.source, target);
+    const uint32_t destination = ScriptNumbers::HistoryReference(m_kind.destination, target);
+    if (!g_game || source == 0 || destination == 0)
+        return;
+    // Item numbers are 16 bits: the copy ends after item 65535 on either side.
+    constexpr int64_t kLastItem = 0xFFFF;
+    int64_t from = TableRef::ItemOf(source);
+    int64_t to = TableRef::ItemOf(destination);
+    const uint32_t fromFile = source & 0xFFFF0000u;
+    const uint32_t toFile = destination & 0xFFFF0000u;
+    for (; from <= m_kind.lastItem && from <= kLastItem && to <= kLastItem; ++from, ++to)
+        g_game->SetHistoryValue(toFile | uint32_t(to), g_game->GetHistoryValue(fromFile | uint32_t(from)), false);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// "HistCopy": copies a run of history values into another run. Its keys are read; the action is not built
-// yet.
+// "HistCopy": copies a run of history values into another run, item by item up to "S2" (and never past
+// the last item number a file can have).
 #include <cstdint>
 
 #include "Engine/Core/Data/TableRef.h"
@@ -14,6 +14,7 @@ public:
         TableRef destination = {}; // "TF", "T1"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -1,5 +1,6 @@
 #pragma once
-// "Hist": sets, adds to or reads a history value. Its keys are read; the action is not built yet.
+// "Hist": sets, adds to, resets or reads a history value, moves it to and from the level's variables, or
+// gives the target its own history reference.
 #include <cstdint>
 
 #include "Engine/Core/Data/TableRef.h"
@@ -13,6 +14,7 @@ public:
         int32_t value = 0; // "Val"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

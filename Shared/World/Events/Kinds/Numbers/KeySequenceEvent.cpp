@@ -3,6 +3,10 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Events/Causes/CauseId.h"
+#include "Shared/World/Core/Components/KeySequenceComponent.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
+#include "Shared/World/Core/Actor/Actor.h"
 
 namespace {
 
@@ -21,4 +25,28 @@ int KeySequenceEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void KeySequenceEvent::Execute(Actor* instigator, Actor*, Actor* target)
+{
+    KeySequenceComponent* keys = target->extras ? target->extras->keySequence : nullptr;
+    if (!keys)
+        return;
+    const int32_t actions = m_kind.actions;
+    const char* text = m_kind.sequence.CStr();
+    bool matched = false;
+    if (actions & 0x2)
+        keys->SetReceived(nullptr);
+    if (actions & 0x1)
+        matched = keys->AppendAndTest(text);
+    if (actions & 0x4)
+        keys->SetReceived(text);
+    if (actions & 0x10)
+        keys->AppendToSequence(nullptr);
+    if (actions & 0x8)
+        keys->SetSequence(text);
+    if (actions & 0x20)
+        keys->AppendToSequence(text);
+    if (matched)
+        target->FireCause(CauseId::KeySeq, instigator, nullptr);
 }

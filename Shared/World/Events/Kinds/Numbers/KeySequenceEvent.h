@@ -1,5 +1,6 @@
 #pragma once
-// "KeySeq.": drives the target's key-sequence component. Its keys are read; the action is not built yet.
+// "KeySeq.": drives the target's key-sequence component: clears or sets the received words, feeds words
+// and tests them (raising "KeySeq" on a new match), sets or extends the expected words.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -12,6 +13,7 @@ public:
         String sequence; // "S"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Game/Game.h"
 
 namespace {
 
@@ -21,4 +22,10 @@ int LanguageEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void LanguageEvent::Execute(Actor*, Actor*, Actor*)
+{
+    if ((m_kind.actions & 1) && m_kind.language != 0 && g_game)
+        g_game->SetLanguage(m_kind.language);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// "Language.": switches the text language. Its keys are read; the action is not built yet.
+// "Language.": switches the text database to another language.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -11,6 +11,7 @@ public:
         int32_t language = 0; // "L"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

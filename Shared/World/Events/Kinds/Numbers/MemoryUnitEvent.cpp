@@ -2,7 +2,15 @@
 
 #include <cstddef>
 
+#include "App/Save/SaveJob.h"
+#include "App/Save/SaveRequest.h"
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Events/Causes/CauseArguments.h"
+#include "Shared/World/Events/Causes/CauseId.h"
+#include "Shared/World/Events/Kinds/Numbers/ScriptNumbers.h"
 
 namespace {
 
@@ -16,6 +24,54 @@ const PropertyTableRow kTable[] = {
 };
 #undef FIELD
 
+// What the job's callback needs: the level the event ran in and the job kind ("A").
+struct Completion {
+    Level* level;
+    int32_t job;
+};
+
+// The level, when it is still one of the game's levels.
+bool IsGameLevel(const Level* level)
+{
+    if (!g_game)
+        return false;
+    for (int32_t i = 0; i < g_game->GetStackCount(); ++i)
+        if (g_game->GetStackLevel(i) == level)
+            return true;
+    for (int32_t i = 0; i < g_game->GetParkedCount(); ++i)
+        if (g_game->GetParkedLevel(i) == level)
+            return true;
+    return false;
+}
+
+void OnJobDone(SaveRequest* request, void* user)
+{
+    Completion* completion = static_cast<Completion*>(user);
+    const int32_t job = completion->job;
+    Level* level = completion->level;
+    delete completion;
+    if (!g_game)
+        return;
+    switch (job) {
+    case 0: g_game->OnMemoryUnitJobDone0(request); break;
+    case 1:
+        if (request->status == SAVE_OK)
+            g_game->OnMemoryUnitJobDone1(request);
+        break;
+    case 2: g_game->OnMemoryUnitJobDone2(request); break;
+    case 3: g_game->OnMemoryUnitJobDone3(request); break;
+    case 4: g_game->OnMemoryUnitJobDone4(request); break;
+    case 5: g_game->OnMemoryUnitJobDone5(request); break;
+    default: break;
+    }
+    // The level may have been unloaded while the job ran.
+    if (!IsGameLevel(level))
+        return;
+    const int32_t shift = request->status + 2;
+    MemUCauseArgument argument{1 << job, shift >= 0 && shift < 31 ? 1 << shift : 0};
+    level->ForEachActor([&argument](Actor* actor) { actor->FireCause(CauseId::MemU, nullptr, &argument); });
+}
+
 } // namespace
 
 int MemoryUnitEvent::ReadProperty(PropertyReader& reader)
@@ -25,4 +81,40 @@ int MemoryUnitEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void MemoryUnitEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    SaveJob* device = g_game ? g_game->GetMemoryUnit() : nullptr;
+    const int32_t job = m_kind.job;
+    if (!device || job < 0 || job > 5)
+        return;
+    int32_t value = 0;
+    if (m_kind.valueSource == 0) {
+        value = m_kind.value;
+    } else if (m_kind.valueSource == 1) {
+        const uint32_t reference = ScriptNumbers::HistoryReference(m_kind.reference, target);
+        value = reference != 0 ? g_game->GetHistoryValue(reference) : 0;
+    }
+    static const int32_t kJobCodes[] = {SAVEJOB_SAVE, SAVEJOB_LOAD, SAVEJOB_DELETE,
+                                        SAVEJOB_SPACE_CHECK, SAVEJOB_MOUNT_CHECK, SAVEJOB_EXISTS_CHECK};
+    SaveRequest request;
+    request.slot = value;
+    request.label = m_kind.fileName;
+    request.kind = kJobCodes[job];
+    g_game->PrepareMemoryUnitJob(&request);
+
+    Completion* completion = new Completion{target->level, job};
+    int started = 0;
+    switch (job) {
+    case 0: started = device->StartSave(request, &OnJobDone, completion); break;
+    case 1: started = device->StartLoad(request, &OnJobDone, completion); break;
+    case 2: started = device->StartDelete(request, &OnJobDone, completion); break;
+    case 3: started = device->StartSpaceCheck(request, &OnJobDone, completion); break;
+    case 4: started = device->StartMount(request, &OnJobDone, completion); break;
+    default: started = device->StartExistsCheck(request, &OnJobDone, completion); break;
+    }
+    // Refused while another job runs: no callback will come.
+    if (!started)
+        delete completion;
 }

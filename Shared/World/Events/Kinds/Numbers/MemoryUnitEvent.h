@@ -1,5 +1,7 @@
 #pragma once
-// "MemU.": starts a save-device job. Its keys are read; the action is not built yet.
+// "MemU.": starts a save-device job (save, load, delete, space, mount or existence check); when it ends,
+// the game's hook for the kind runs and "MemU" is raised on every actor of the level the job was started
+// from, if that level is still there.
 #include <cstdint>
 
 #include "Engine/Core/Data/TableRef.h"
@@ -16,6 +18,7 @@ public:
         String fileName; // "FNam"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -1,6 +1,7 @@
 #include "Shared/World/Events/Kinds/Numbers/SetTimerEvent.h"
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
 
 SetTimerEvent::SetTimerEvent(int32_t variant)
 {
@@ -19,4 +20,13 @@ int SetTimerEvent::ReadProperty(PropertyReader& reader)
         return 1;
     }
     return Event::ReadProperty(reader);
+}
+
+void SetTimerEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    if (!m_kind.start) {
+        target->SetTimer(0.0f);
+        return;
+    }
+    target->SetTimer(m_kind.time < 0.0001f ? 0.0001f : m_kind.time);
 }

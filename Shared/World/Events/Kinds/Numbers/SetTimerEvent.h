@@ -1,6 +1,6 @@
 #pragma once
 // "Start timer" and "Stop timer": start or stop the target's timer. A delay ("eD") read for this kind
-// becomes the timer's time, so the event fires at once. Its keys are read; the action is not built yet.
+// becomes the timer's time, so the event fires at once.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -13,6 +13,7 @@ public:
     };
 
     explicit SetTimerEvent(int32_t variant);
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

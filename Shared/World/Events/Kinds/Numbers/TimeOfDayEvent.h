@@ -1,5 +1,6 @@
 #pragma once
-// "tod.": sets or advances the level's time of day. Its keys are read; the action is not built yet.
+// "tod.": sets or advances the target level's time of day, then raises "Tod" and "Todr" on every actor of
+// the level with the reading before the change.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -14,6 +15,7 @@ public:
         float seconds = 0.0f; // "S"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

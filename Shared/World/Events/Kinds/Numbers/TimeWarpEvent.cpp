@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Actor/Actor.h"
 
 namespace {
 
@@ -22,4 +24,10 @@ int TimeWarpEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void TimeWarpEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    if (target->level)
+        target->level->SetTimeScale(m_kind.duration, m_kind.actorFactor, m_kind.clockFactor);
 }

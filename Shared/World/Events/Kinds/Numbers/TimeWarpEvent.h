@@ -1,6 +1,6 @@
 #pragma once
-// "TimeWarp": slows or speeds up the target's level for a time. Its keys are read; the action is not built
-// yet.
+// "TimeWarp": slows or speeds up the target's level for a time: the clock and actors of time class 0 by
+// one factor, those of class 1 by another.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -13,6 +13,7 @@ public:
         float clockFactor = 0.0f; // "O"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -1,6 +1,5 @@
 #pragma once
-// "Timer": sets, stops, extends or limits the target's timer. Its keys are read; the action is not built
-// yet.
+// "Timer": sets, stops, extends or limits the target's timer.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -12,6 +11,7 @@ public:
         float time = 0.0f; // "T": seconds
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

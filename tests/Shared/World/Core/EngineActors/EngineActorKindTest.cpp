@@ -128,7 +128,7 @@ TEST_F(EngineKinds, KindsOfLightsAndRegions)
     };
     for (const Case& c : lights) {
         std::unique_ptr<Actor> light = Make(c.key);
-        EXPECT_EQ(static_cast<Light*>(light.get())->kind, c.kind) << c.key;
+        EXPECT_EQ(static_cast<Light*>(light.get())->GetKind(), c.kind) << c.key;
     }
     EXPECT_EQ(static_cast<Region*>(Make("BoxRegion").get())->shape, Region::kBox);
     EXPECT_EQ(static_cast<Region*>(Make("CylinderRegion").get())->shape, Region::kCylinder);

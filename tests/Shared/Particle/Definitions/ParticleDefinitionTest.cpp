@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Identity/NameHash.h"
+#include "Shared/Particle/Definitions/EmitterDefinition.h"
+#include "Shared/Particle/Definitions/LocalTransform.h"
+#include "Shared/Particle/Definitions/ParticleDefinition.h"
+#include "Shared/Particle/Definitions/ParticleKeywords.h"
+#include "Shared/Particle/Formula/FormulaTable.h"
+#include "../ParticleTestSupport.h"
+
+using ParticleTest::DataRoot;
+
+namespace {
+
+TEST(ParticleDefinitionTest, DefaultsOfANewDefinition)
+{
+    ParticleDefinition d;
+    EXPECT_EQ(d.m_flags, 0x11u);
+    EXPECT_EQ(d.m_colours[0], 0xFFFFFFFFu);
+    EXPECT_EQ(d.m_liveLimit, -1);
+    EXPECT_EQ(d.m_maxAgeSeen, -1.0f);
+    EXPECT_EQ(d.m_maxDrawDistance, 99999.0f);
+    EXPECT_EQ(d.m_subParticleTexture, -1);
+    EXPECT_EQ(d.m_drawOrder, int32_t(DRAWORDER_MIDDLE));
+    EXPECT_EQ(d.m_gridSide, 1);
+    EXPECT_TRUE(d.IsUsable());
+}
+
+TEST(ParticleDefinitionTest, FinishDerivesFlagsAndFrameValues)
+{
+    DataRoot root;
+    {
+        // One frame: random kinds become plain, the frame rate 0.
+        ParticleDefinition d;
+        d.m_frameCount = 1;
+        d.m_frameRate = 12.0f;
+        d.m_frameAnimation = kFrameLoopRandom;
+        d.Finish();
+        EXPECT_EQ(d.m_frameAnimation, int32_t(kFrameLoop));
+        EXPECT_EQ(d.m_frameRate, 0.0f);
+    }
+    {
+        ParticleDefinition d;
+        d.m_frameCount = 4;
+        d.m_frameRate = 12.0f;
+        d.m_colourPeriod = 0.0f;
+        d.m_colourMiddle = 50.0f;
+        d.m_frameAnimation = kFrameRandom;
+        d.Finish();
+        EXPECT_EQ(d.m_colourPeriod, 3.0f);
+        EXPECT_FLOAT_EQ(d.m_colourMiddle, 0.5f);
+        EXPECT_EQ(d.m_frameAnimation, int32_t(kFrameRandom));
+        EXPECT_FALSE(d.HasFlag(PDF_SCALE_CHANGES));
+        EXPECT_FALSE(d.HasFlag(PDF_HAS_ANGULAR_ACCELERATION));
+    }
+    {
+        // No frames: the period stays 0 (never a division by zero).
+        ParticleDefinition d;
+        d.m_colourPeriod = 0.0f;
+        d.Finish();
+        EXPECT_EQ(d.m_colourPeriod, 0.0f);
+    }
+    {
+        ParticleDefinition d;
+        d.m_endScale = {-1.0f, 2.0f, -1.0f};
+        d.m_angularAcceleration = {0.0f, 0.0f, 0.5f};
+        d.SetFlag(PDF_MESH, 1);
+        d.m_frameCount = 8;
+        d.Finish();
+        EXPECT_TRUE(d.HasFlag(PDF_SCALE_CHANGES));
+        EXPECT_TRUE(d.HasFlag(PDF_HAS_ANGULAR_ACCELERATION));
+        EXPECT_EQ(d.m_frameCount, 0);
+    }
+    {
+        ParticleDefinition d;
+        d.SetFormula(kFormulaScaleY, "t*5");
+        d.Finish();
+        EXPECT_TRUE(d.HasFlag(PDF_SCALE_CHANGES));
+    }
+}
+
+TEST(ParticleDefinitionTest, FrameGridsAndTexturesNeeded)
+{
+    ParticleDefinition d;
+    d.SetFrameGrid(16);
+    EXPECT_EQ(d.m_gridSide, 4);
+    const FrameRect& frame = d.m_frameTable[5];
+    EXPECT_EQ(frame.uMin, 0.25f);
+    EXPECT_EQ(frame.vMin, 0.25f);
+    EXPECT_EQ(frame.uMax, 0.5f);
+    EXPECT_EQ(frame.vMax, 0.5f);
+    d.SetFrameGrid(8);  // not a grid: nothing changes
+    EXPECT_EQ(d.m_gridSide, 4);
+    d.SetFrameGrid(0);
+    EXPECT_EQ(d.m_gridSide, 1);
+
+    struct Case {
+        int32_t first, count, perTexture, needed;
+    };
+    const Case cases[] = {{3, 14, 4, 5}, {3, 14, 16, 2}, {2, 8, 4, 3}, {0, 0, 1, 0}, {0, 1, 256, 1}};
+    for (const Case& c : cases) {
+        d.m_firstFrame = c.first;
+        d.m_frameCount = c.count;
+        d.SetFrameGrid(c.perTexture);
+        EXPECT_EQ(d.TexturesNeeded(), c.needed) << c.first << " " << c.count << " " << c.perTexture;
+    }
+}
+
+TEST(ParticleDefinitionTest, BindingLogsTextsTheTableLacksOncePerBoundSlot)
+{
+    DataRoot root;
+    ParticleDefinition d;
+    d.SetFormula(kFormulaTime, "t*5");
+    d.SetFormula(kFormulaOffsetX, "t*7");
+    d.SetFormula(kFormulaScaleX, "t*7");
+    d.SetFormula(11, "t*7");  // stored only
+    d.BindFormulas();
+    EXPECT_NE(d.GetFormulaFunction(kFormulaTime), nullptr);
+    EXPECT_EQ(d.GetFormulaFunction(kFormulaOffsetX), nullptr);
+    EXPECT_EQ(root.Count("PARTICLE FORMULA [t*7] NOT FOUND IN EXPORTED FILE!!  RE-EXPORT THE FORMULA.\n"), 2);
+
+    // Kinematic particles bind no position or rotation formula.
+    root.ClearLog();
+    ParticleDefinition k;
+    k.SetFlag(PDF_KINEMATIC, 1);
+    k.SetFormula(kFormulaOffsetX, "t*7");
+    k.SetFormula(kFormulaRotationX, "t*5");
+    k.SetFormula(kFormulaFade, "1");
+    k.BindFormulas();
+    EXPECT_EQ(k.GetFormulaFunction(kFormulaRotationX), nullptr);
+    EXPECT_EQ(k.GetFormulaFunction(kFormulaFade), &FormulaConstantOne);
+    EXPECT_TRUE(root.Log().empty());
+}
+
+TEST(ParticleDefinitionTest, KeywordsAreExactAndDefaultToTheFirstValue)
+{
+    EXPECT_EQ(LookupBlend("ADD"), 1);
+    EXPECT_EQ(LookupBlend("add"), 0);
+    EXPECT_EQ(LookupShape("PYRAMID_EDGE"), 21);
+    EXPECT_EQ(LookupShape("UNDEFINED"), 0);
+    EXPECT_EQ(LookupAlignment("PARENTSALIGN"), 9);
+    EXPECT_EQ(LookupFrameAnimation("LIFE_RAND"), 10);
+    EXPECT_EQ(LookupAnchor("BOTTOMRIGHT"), 8);
+    EXPECT_EQ(LookupColourCount("FORMULA"), 5);
+    EXPECT_EQ(LookupColourInterpolation("DECEL"), 2);
+    EXPECT_EQ(LookupColourAnimation("RAND_HOLD"), 5);
+    EXPECT_EQ(LookupDrawOrder("DRAWORDER_2NDRENDER"), 4);
+    EXPECT_EQ(LookupDrawOrder(nullptr), 0);
+}
+
+TEST(ParticleDefinitionTest, LocalTransformScalesTheRotationRows)
+{
+    Matrix m;
+    MakeLocalTransform(m, {2.0f, 3.0f, 4.0f}, {0.0f, 0.0f, 0.0f}, {5.0f, 6.0f, 7.0f});
+    // The engine's cosine of 0 is its polynomial's, a little below 1.
+    EXPECT_NEAR(m.m[0][0], 2.0f, 1e-3f);
+    EXPECT_NEAR(m.m[1][1], 3.0f, 1e-3f);
+    EXPECT_NEAR(m.m[2][2], 4.0f, 1e-3f);
+    EXPECT_EQ(m.m[3][0], 5.0f);
+    EXPECT_EQ(m.m[3][2], 7.0f);
+    EXPECT_EQ(m.m[3][3], 1.0f);
+    Matrix r;
+    MakeLocalTransform(r, {2.0f, 1.0f, 1.0f}, {0.0f, 1.5707964f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    Matrix plain;
+    plain.SetRotationXYZ({0.0f, 1.5707964f, 0.0f});
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_FLOAT_EQ(r.m[0][c], 2.0f * plain.m[0][c]);
+        EXPECT_FLOAT_EQ(r.m[1][c], plain.m[1][c]);
+    }
+}
+
+TEST(EmitterDefinitionTest, DefaultsDistanceAndLiveLimit)
+{
+    EmitterDefinition e;
+    EXPECT_EQ(e.m_flags, 0xCu);
+    EXPECT_EQ(e.m_pointCount, 1);
+    EXPECT_EQ(e.m_emitChance, 1.0f);
+    e.FinishLoad();
+    EXPECT_EQ(e.m_maxDistanceSq, 30250000.0f);
+    e.m_maxDistanceSq = 100.0f;
+    e.FinishLoad();
+    EXPECT_EQ(e.m_maxDistanceSq, 100.0f);
+
+    struct Case {
+        int32_t total, live, max;
+    };
+    for (const Case& c : {Case{10, 0, 10}, Case{0, 4, 4}, Case{10, 4, 4}, Case{3, 4, 3}, Case{0, 0, 0}}) {
+        e.m_totalCount = c.total;
+        e.m_liveLimit = c.live;
+        EXPECT_EQ(e.MaxLive(), c.max) << c.total << " " << c.live;
+    }
+    e.SetEmittedName("spark");
+    EXPECT_EQ(e.m_emittedId, NameHash::Compute("spark"));
+    EXPECT_EQ(e.m_simpleEffectId, NameHash::Compute("spark_simpleadd"));
+}
+
+} // namespace
