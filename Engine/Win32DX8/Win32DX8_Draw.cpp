@@ -170,19 +170,54 @@ HRESULT Win32DX8_Draw::DrawLines(int32_t count, const Vec3* points, const uint32
     });
 }
 
+namespace {
+
+// The world vertex as the area holds it.
+struct WorldVertexLayout {
+    Vec3 position;
+    Vec3 normal;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(WorldVertexLayout) == Win32DX8_Draw::kWorldVertexBytes);
+
+} // namespace
+
 HRESULT Win32DX8_Draw::DrawTriangles(int32_t count, const Vec3* positions, const uint32_t* colours, const float* uvs,
                                      const Vec3* normals)
 {
-    return Draw(D3DPT_TRIANGLELIST, 3, count, true, [&](int32_t slot, int32_t source) {
-        uint8_t* v = WorldVertex(slot);
-        Put(v, &positions[source], 12);
-        if (normals)
-            Put(v + 12, &normals[source], 12);
-        uint32_t colour = colours ? ToArgb(colours[source]) : 0xFFFFFFFFu;
-        Put(v + 24, &colour, 4);
-        if (uvs)
-            Put(v + 28, &uvs[2 * source], 8);
-    });
+    if (!m_device || !m_vertexArea || count < 3)
+        return S_OK;
+    Check(m_device->SetFVF(kWorldFormat), __LINE__);
+    constexpr int32_t kChunk = kMaxVertices / 3 * 3;
+    const int32_t usable = count / 3 * 3;
+    auto* area = reinterpret_cast<WorldVertexLayout*>(WorldVertex(0));
+    HRESULT result = S_OK;
+    for (int32_t first = 0; first < usable; first += kChunk) {
+        int32_t n = usable - first < kChunk ? usable - first : kChunk;
+        const Vec3* p = positions + first;
+        const Vec3* nrm = normals ? normals + first : nullptr;
+        const uint32_t* c = colours ? colours + first : nullptr;
+        const float* t = uvs ? uvs + 2 * first : nullptr;
+        if (nrm && c && t) {
+            // The usual full call: one straight pass.
+            for (int32_t i = 0; i < n; ++i)
+                area[i] = WorldVertexLayout{p[i], nrm[i], ToArgb(c[i]), t[2 * i], t[2 * i + 1]};
+        } else {
+            for (int32_t i = 0; i < n; ++i) {
+                area[i].position = p[i];
+                if (nrm)
+                    area[i].normal = nrm[i];
+                area[i].colour = c ? ToArgb(c[i]) : 0xFFFFFFFFu;
+                if (t) {
+                    area[i].u = t[2 * i];
+                    area[i].v = t[2 * i + 1];
+                }
+            }
+        }
+        result = Check(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(n / 3), area, kWorldVertexBytes), __LINE__);
+    }
+    return result;
 }
 
 HRESULT Win32DX8_Draw::DrawScreenTriangles(int32_t count, const Vec3* points, const uint32_t* colours,
