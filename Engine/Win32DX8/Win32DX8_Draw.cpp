@@ -201,8 +201,14 @@ HRESULT Win32DX8_Draw::DrawTriangles(int32_t count, const Vec3* positions, const
         const float* t = uvs ? uvs + 2 * first : nullptr;
         if (nrm && c && t) {
             // The usual full call: one straight pass.
-            for (int32_t i = 0; i < n; ++i)
-                area[i] = WorldVertexLayout{p[i], nrm[i], ToArgb(c[i]), t[2 * i], t[2 * i + 1]};
+            auto* out = reinterpret_cast<uint8_t*>(area);
+            for (int32_t i = 0; i < n; ++i, out += kWorldVertexBytes) {
+                uint32_t argb = ToArgb(c[i]);
+                std::memcpy(out, &p[i], 12);
+                std::memcpy(out + 12, &nrm[i], 12);
+                std::memcpy(out + 24, &argb, 4);
+                std::memcpy(out + 28, t + 2 * i, 8);
+            }
         } else {
             for (int32_t i = 0; i < n; ++i) {
                 area[i].position = p[i];
