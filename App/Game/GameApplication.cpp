@@ -109,6 +109,7 @@ GameApplication::GameApplication(HINSTANCE instance)
     SetEngineServices(&g_engineServices);
     SetRenderManagerFactory(&m_renderManagerFactory);
     GetWorldServices().render = &m_renderServices;
+    GetWorldServices().simulation = &m_simulationServices;
     TextQueue::SetDrawing(&m_textDrawing);
     TextureImageServices::Install(&m_textureImages);
     SetCollisionDebugDraw(&m_collisionLines);
@@ -123,6 +124,8 @@ GameApplication::~GameApplication()
     g_inputHost = nullptr;
     if (GetWorldServices().render == &m_renderServices)
         GetWorldServices().render = nullptr;
+    if (GetWorldServices().simulation == &m_simulationServices)
+        GetWorldServices().simulation = nullptr;
     if (TextQueue::GetDrawing() == &m_textDrawing)
         TextQueue::SetDrawing(nullptr);
     if (TextureImageServices::Installed() == &m_textureImages)

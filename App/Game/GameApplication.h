@@ -9,6 +9,7 @@
 #include "App/AppFramework_DX9.h"
 #include "App/Game/CollisionDebugLines.h"
 #include "App/Game/GameEngineParts.h"
+#include "App/Game/GameSimulationServices.h"
 #include "App/Game/GameTextDrawing.h"
 #include "App/Game/GameTextureImages.h"
 #include "App/Game/InterimRendering.h"
@@ -80,6 +81,7 @@ private:
     GameTextDrawing m_textDrawing{m_engine};
     GameTextureImages m_textureImages{m_engine};
     CollisionDebugLines m_collisionLines;
+    GameSimulationServices m_simulationServices;
     uint32_t m_frameCounter = 0;
     CameraView m_mainCamera;
     IDirect3DTexture9* m_cursorTexture = nullptr;

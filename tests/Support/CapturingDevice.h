@@ -62,6 +62,7 @@ public:
 
 protected:
     void Record(const std::string& line) override { calls.push_back(line); }
+    bool Recording() const override { return true; }
     void DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) override
     {
         UINT perPrimitive = type == D3DPT_LINELIST ? 2 : 3;
