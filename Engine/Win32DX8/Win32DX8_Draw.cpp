@@ -290,9 +290,13 @@ HRESULT Win32DX8_Draw::DrawRectangle(float x, float y, float, float width, float
         uint32_t argb = ToArgb(colours[i]);
         Put(v + 16, &argb, 4);
     }
+    // The strip runs clockwise on the screen: like the screen triangles it is
+    // drawn without culling, which then returns to clockwise.
+    Check(d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), __LINE__);
     Check(d->SetFVF(kScreenFormat), __LINE__);
     HRESULT result =
         Check(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, ScreenVertex(0), kScreenVertexBytes), __LINE__);
+    Check(d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), __LINE__);
     SetTexture(m_currentTexture);
     return result;
 }

@@ -69,8 +69,8 @@ public:
     // leaves those states set. The depth argument is not used.
     void DrawTexturedRectangle(float x, float y, float depth, float width, float height, float leftU, float topV,
                                float rightU, float bottomV, uint32_t colour) override;
-    // Untextured, one colour per corner, under the current mode; the
-    // remembered texture is bound again afterwards.
+    // Untextured, one colour per corner, under the current mode and without
+    // culling (then clockwise); the remembered texture is bound again afterwards.
     HRESULT DrawRectangle(float x, float y, float depth, float width, float height, uint32_t topLeft,
                           uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight);
 

@@ -213,6 +213,8 @@ TEST_F(DrawTest, RectangleStripsAndTheBoundTexture)
     EXPECT_EQ(r.At<uint32_t>(3, 16), 0x80FFFFFFu);
     EXPECT_EQ(r.At<uint32_t>(0, 16), 0xFFFF0000u) << "red top left";
     EXPECT_EQ(device->Texture(0), bound) << "the remembered texture is bound again";
+    EXPECT_EQ(device->CallsStartingWith("Device.SetRenderState(22, 1)"), 1u) << "the clockwise strip is not culled";
+    EXPECT_EQ(RenderState(D3DRS_CULLMODE), D3DCULL_CW);
 
     draw->DrawTexturedRectangle(0, 0, 1.0f, 640, 480, 0, 0, 0.5f, 0.75f, 0xFFFFFFFFu);
     const CapturedDraw& t = device->draws[1];
