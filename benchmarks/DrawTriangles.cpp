@@ -1,19 +1,24 @@
-// Win32DX8_Draw::DrawTriangles of 32,766 vertices (10,922 triangles) with
-// positions, colours, texture coordinates and normals in the caller's arrays,
-// beside the device's own draw of the same vertices already interleaved in
-// memory. The device is the state-keeping device of the platform layer whose
-// draw from memory copies the vertices it is given into its own store, as a
-// device does with user-memory vertices; the drawing object's cost above it
-// is the interleaving and the colour conversion. Both agree on the bytes
-// drawn before timing.
+// Win32DX8_Draw::DrawTriangles of 32,766 vertices (10,922 small triangles
+// over a 256 x 256 target) with positions, colours, texture coordinates and
+// normals in the caller's arrays, beside the device's own draw of the same
+// vertices already interleaved in memory, on two devices: the GL device on
+// llvmpipe (EGL surfaceless), and the state-keeping device of the platform
+// layer whose draw only copies the vertices into a store of its own (the
+// floor: what is left is the interleaving and the colour conversion). The
+// drawing object and the interleaved copy agree on the bytes before timing.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Platform/Direct3D/AdapterDescription.h"
 #include "Platform/Direct3D/ShadowDevice.h"
+#include "Platform/Egl/EglBackend.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/OpenGL/GlApi.h"
+#include "Platform/OpenGL/GlDevice.h"
 
 namespace {
 
@@ -53,8 +58,11 @@ struct Scene {
 
     Scene()
     {
+        // Triangles of about two pixels on a 104 x 105 grid in clip space.
         for (int i = 0; i < kVertices; ++i) {
-            positions.push_back(Vec3{float(i % 181), float(i / 181), float(i % 7)});
+            int t = i / 3, corner = i % 3;
+            float x = -0.9f + 1.8f * float(t % 104) / 104.0f, y = -0.9f + 1.8f * float(t / 104) / 105.0f;
+            positions.push_back(Vec3{x + (corner == 1 ? 0.015f : 0.0f), y + (corner == 2 ? 0.015f : 0.0f), 0.5f});
             normals.push_back(Vec3{0.0f, 1.0f, 0.0f});
             colours.push_back(0x80000000u | uint32_t(i));
             uvs.push_back(float(i % 13) / 13.0f);
@@ -90,6 +98,63 @@ void DrawTriangles32766(benchmark::State& state)
     device->Release();
 }
 
+// The GL device with the fixed-function states the drawing object's world triangles use.
+Platform::GlDevice* MakeGlDevice(benchmark::State& state)
+{
+    Platform::UseHeadless();
+    D3DPRESENT_PARAMETERS p = CopyingDevice::Parameters();
+    p.BackBufferWidth = 256;
+    p.BackBufferHeight = 256;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    std::string error;
+    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    if (!device) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->BeginScene();
+    return device;
+}
+
+void GlDrawTriangles32766(benchmark::State& state)
+{
+    Scene scene;
+    Platform::GlDevice* device = MakeGlDevice(state);
+    if (!device)
+        return;
+    Win32DX8_Draw draw(nullptr);
+    draw.RefreshDevice(device);
+    for (auto _ : state) {
+        draw.DrawTriangles(kVertices, scene.positions.data(), scene.colours.data(), scene.uvs.data(),
+                           scene.normals.data());
+        glFinish();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kVertices);
+    draw.ReleaseDevice();
+    device->EndScene();
+    device->Release();
+}
+
+void GlDeviceDrawFromMemory(benchmark::State& state)
+{
+    Scene scene;
+    Platform::GlDevice* device = MakeGlDevice(state);
+    if (!device)
+        return;
+    device->SetFVF(Win32DX8_Draw::kWorldFormat);
+    for (auto _ : state) {
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, kVertices / 3, scene.interleaved.data(), 36);
+        glFinish();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kVertices);
+    device->EndScene();
+    device->Release();
+}
+
 void DeviceDrawFromMemory(benchmark::State& state)
 {
     Scene scene;
@@ -103,5 +168,7 @@ void DeviceDrawFromMemory(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(GlDrawTriangles32766)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(GlDeviceDrawFromMemory)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(DrawTriangles32766)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DeviceDrawFromMemory)->Unit(benchmark::kMicrosecond);
