@@ -166,7 +166,13 @@ std::vector<uint8_t> FirstLevelInstances()
     // The flame is placed in the east lantern's block.
     east.nested = {Placed("$/Data/Actors/Flame/Flame.atr", "flame", {0, 1, 0}, 3)};
     writer.Actor(east);
-    writer.Actor(Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_west", {-4, 0, 8}, 4));
+    InstanceActor west = Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_west", {-4, 0, 8}, 4);
+    // The west lantern walks the level's path (once paths are simulated).
+    LinkBlock walk;
+    walk.cause = "Setup";
+    walk.events = {LinkEntry{"Path", {LinkKey::Int("Do", 2), LinkKey::Text("New", "lantern_walk")}}};
+    west.links = {walk};
+    writer.Actor(west);
 
     InstanceActor stone = Placed("$/Data/Actors/Stone/Stone.atr", "stone", {1, 0, 3}, 5);
     // A stone that is taken opens the gate.
