@@ -122,8 +122,8 @@ LRESULT ConfigApplication::OnMouseMove(HWND, UINT, WPARAM, LPARAM)
 LRESULT ConfigApplication::OnCommand(HWND, UINT, WPARAM wParam, LPARAM)
 {
     if (wParam == MAKEWPARAM(IDOK, BN_CLICKED)) {
-        WriteSettings();
-        PostQuitMessage(0);
+        // The exit status tells a failed save from a saved one.
+        PostQuitMessage(WriteSettings() ? 0 : 1);
     } else if (wParam == MAKEWPARAM(IDCANCEL, BN_CLICKED)) {
         PostQuitMessage(0);
     }
@@ -248,35 +248,52 @@ bool ConfigApplication::SupportsAnisotropy()
     return (caps.TextureFilterCaps & (D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC)) != 0;
 }
 
-void ConfigApplication::WriteSettings()
+namespace {
+
+// The text of a registry call's own result (they set no last error).
+void ShowWriteError(LONG result)
+{
+    char message[256] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, DWORD(result), 0, message,
+                   sizeof message, nullptr);
+    MessageBoxA(nullptr, message, "Error", MB_OK | MB_ICONINFORMATION);
+}
+
+} // namespace
+
+bool ConfigApplication::WriteSettings()
 {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
         DWORD disposition = 0;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, "", REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                            &disposition) != ERROR_SUCCESS)
-            return;
+        LONG created = RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, "", REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                       nullptr, &key, &disposition);
+        if (created != ERROR_SUCCESS) {
+            // Nothing can be stored: said, not passed over in silence.
+            ShowWriteError(created);
+            return false;
+        }
     }
 
+    bool stored = true;
     char text[512];
     GetDlgItemTextA(m_window, IDC_ADAPTER_LIST, text, sizeof text);
     if (LONG result = WriteValue(key, "Adapter", text); result != ERROR_SUCCESS) {
-        // The text of the write's own result: the registry calls set no last error.
-        char message[256] = {};
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, DWORD(result), 0, message,
-                       sizeof message, nullptr);
-        MessageBoxA(nullptr, message, "Error", MB_OK | MB_ICONINFORMATION);
+        ShowWriteError(result);
+        stored = false;
     }
 
     GetDlgItemTextA(m_window, IDC_RESOLUTION_LIST, text, sizeof text);
-    WriteValue(key, "Resolution", text);
+    stored &= WriteValue(key, "Resolution", text) == ERROR_SUCCESS;
 
     GetDlgItemTextA(m_window, IDC_FILTER_LIST, text, sizeof text);
-    WriteValue(key, "AnisotropicFilter", std::strcmp(text, "Enabled") == 0 ? "TRUE" : "FALSE");
+    stored &= WriteValue(key, "AnisotropicFilter", std::strcmp(text, "Enabled") == 0 ? "TRUE" : "FALSE") ==
+              ERROR_SUCCESS;
 
     LRESULT position = SendDlgItemMessageA(m_window, IDC_GAMMA_TRACKBAR, TBM_GETPOS, 0, 0);
     std::snprintf(text, sizeof text, "%f", kGammaLow + double(position) * 0.001 * (kGammaHigh - kGammaLow));
-    WriteValue(key, "Gamma", text);
+    stored &= WriteValue(key, "Gamma", text) == ERROR_SUCCESS;
 
     RegCloseKey(key);
+    return stored;
 }

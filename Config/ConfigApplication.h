@@ -22,7 +22,8 @@ public:
     void FillControls();
     void FillResolutions(int adapter);
     bool SupportsAnisotropy();
-    void WriteSettings();
+    // False when anything could not be stored (the error box was shown).
+    bool WriteSettings();
 
     // Read-back.
     bool SettingsRead() const { return m_read; }

@@ -34,7 +34,10 @@
 #include "tools/TreeFileBuilder.h"
 #include "tools/Video/AviWriter.h"
 #include "tools/SampleFileWriter.h"
+#include "Shared/Particle/Formula/FormulaTable.h"
+#include "tools/ParticleFileWriter.h"
 #include "tools/SoundBankWriter.h"
+#include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/WaveFileWriter.h"
 
@@ -853,6 +856,51 @@ void FontFiles(const std::filesystem::path& folder)
     Save(folder, "untextured.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").Without("Txtr").Build());
 }
 
+void ParticleFiles(const std::filesystem::path& folder)
+{
+    using Tools::ParticleFileWriter;
+    const std::vector<std::string> part = ParticleFileWriter::PartDefValues();
+    Tools::LinkBlock link;
+    link.cause = "Collided";
+    link.events.push_back({"Kill", {}});
+    Save(folder, "partdef.txt", Text(ParticleFileWriter::PartDef(part, {link})));
+    Save(folder, "partdef130.txt", Text(ParticleFileWriter::PartDef(part, {}, 130)));
+    Save(folder, "partdefcut.txt", Text(ParticleFileWriter::PartDef(part, {}, 60)));
+    std::vector<std::string> mesh = part;
+    mesh[0] = "TRUE";
+    Save(folder, "mesh.txt", Text(ParticleFileWriter::PartDef(mesh)));
+    Save(folder, "emitdef.txt", Text(ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("a", true))));
+    Save(folder, "effect.txt", Text(ParticleFileWriter::Effect({{"a", "b"}, {"a", ""}})));
+    Tools::TreeFileBuilder pack;
+    pack.Add("\\data\\particle\\a.parx", ParticleFileWriter::PartDef(part, {link}));
+    pack.Add("\\data\\particle\\b.emi", ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("c", false)));
+    pack.Add("\\data\\particle\\c.eff", ParticleFileWriter::Effect({{"a", ""}}));
+    pack.Add("\\data\\particle\\a.eff", ParticleFileWriter::Effect({{"a", "b"}}));
+    Save(folder, "pack.tre", pack.Build());
+}
+
+void SwooshFiles(const std::filesystem::path& folder)
+{
+    Tools::SwooshFileWriter file;
+    file.Swoosh("tube").Int("VERTS", 5).Float("SAMPLE_FPS", 30.0f).Words("SIDE_COLOR_START", {0xFF00FF00u, 255});
+    file.Swoosh("ribbon").Int("SHAPE", 1).Int("VERTS", 2).Words("TEXTURE_BITSET", {5, 0}).Text("HOTPOINT_NAME", "Tip");
+    Save(folder, "swooshes.swh", Text(file.Text()));
+    Tools::SwooshFileWriter odd;
+    odd.Int("VERTS", 3).Swoosh("odd").Raw("* SIDE_COLOR_END[12] = { 1 2 3").Int("SHAPE", 1);
+    Save(folder, "odd.swh", Text(odd.Text()));
+}
+
+void ParticleFormulas(const std::filesystem::path& folder)
+{
+    for (size_t i = 0; i < kFormulaTableRows; ++i)
+        Save(folder, "row" + std::to_string(i) + ".txt", Text(g_formulaTable[i].text));
+    const char* edges[] = {"2 ^ 3 ^ 2", "sin sqrt 900", "7.9 % 2.5", "rand(", "1.2.3", "2(3)", "(1", "1)", ".5",
+                           "tr + ttd * tmax - n / tsec", "!0.5 | 1 & 0 <= 3 >= 2 != 1 == 0", "round(-2.5) \\ 2"};
+    int n = 0;
+    for (const char* edge : edges)
+        Save(folder, "edge" + std::to_string(n++) + ".txt", Text(edge));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -884,5 +932,8 @@ int main(int argc, char** argv)
     PrecacheLists(root / "PrecacheList");
     ScriptEvents(root / "ScriptEvents");
     Expressions(root / "Expression");
+    ParticleFiles(root / "ParticleFiles");
+    SwooshFiles(root / "SwooshFile");
+    ParticleFormulas(root / "ParticleFormula");
     return 0;
 }

@@ -27,19 +27,20 @@ public:
     // The record with its first `count` values (all by default). Position
     // 114, when left empty, is the links section of `links`; any other text
     // there is written as it stands.
-    static std::string PartDef(const std::vector<std::string>& values, const std::vector<LinkBlock>& links = {},
-                               size_t count = kPartDefValues);
+    static std::string PartDef(const std::vector<std::string>& values,
+        const std::vector<LinkBlock>& links = {}, size_t count = kPartDefValues);
     static std::string EmitDef(const std::vector<std::string>& values, size_t count = kEmitDefValues);
 
     struct EffectItem {
         std::string particle;
-        std::string emitter;  // empty: written as "" (no emitter)
+        std::string emitter; // empty: written as "" (no emitter)
         std::string hasTransform = "FALSE";
         std::string transform = "1.0 1.0 1.0 0.0 0.0 0.0 0.0 0.0 0.0";
     };
     // The record; `count` overrides the written entry count, and a cut
     // stops after that many values of the entries (0: none cut).
-    static std::string Effect(const std::vector<EffectItem>& items, int count = -1, size_t cutAfterValues = 0);
+    static std::string Effect(
+        const std::vector<EffectItem>& items, int count = -1, size_t cutAfterValues = 0);
 
     // "* LINKS[n] = {" with the blocks and "}".
     static std::string LinksSection(const std::vector<LinkBlock>& links);

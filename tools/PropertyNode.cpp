@@ -34,6 +34,16 @@ PropertyNode PropertyNode::Float(const std::string& key, float value, int32_t in
     return node;
 }
 
+PropertyNode PropertyNode::Ints(const std::string& key, const std::vector<int32_t>& values, int32_t index)
+{
+    PropertyNode node;
+    node.m_kind = Kind::kInts;
+    node.m_key = key;
+    node.m_ints = values;
+    node.m_index = index;
+    return node;
+}
+
 PropertyNode PropertyNode::Text(const std::string& key, const std::string& value, int32_t index)
 {
     PropertyNode node;
@@ -144,6 +154,14 @@ void PropertyNode::WriteText(PropertyTextWriter& writer) const
     case Kind::kRawText:
         writer.Raw(m_text);
         break;
+    case Kind::kInts: {
+        // As a string list: the count as the value, then the items.
+        std::string text = std::to_string(m_ints.size());
+        for (int32_t v : m_ints)
+            text.append(" ").append(std::to_string(v));
+        writer.Word(m_key, text, m_index);
+        break;
+    }
     case Kind::kLinks:
         for (const LinkBlock& block : m_links)
             WriteLinkBlock(writer, block);
@@ -180,6 +198,9 @@ void PropertyNode::WriteBinary(BinaryPropertyWriter& writer) const
         writer.EndBlock();
         break;
     case Kind::kRawText:
+        break;
+    case Kind::kInts:
+        writer.Int32s(m_key, m_ints, BinaryIndex(m_index));
         break;
     case Kind::kLinks:
         for (const LinkBlock& block : m_links)

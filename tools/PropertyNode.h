@@ -26,10 +26,12 @@ public:
         kBlock,     // text: "value" { children }; binary: a (named) block
         kRawText,   // text only: written as given (malformed data for tests)
         kLinks,     // script "Link" blocks
+        kInts,      // text: the count, then the numbers; binary: a 32-bit integer array
     };
 
     static PropertyNode Int(const std::string& key, int32_t value, int32_t index = 0);
     static PropertyNode Float(const std::string& key, float value, int32_t index = 0);
+    static PropertyNode Ints(const std::string& key, const std::vector<int32_t>& values, int32_t index = 0);
     static PropertyNode Text(const std::string& key, const std::string& value, int32_t index = 0);
     static PropertyNode Vector(const std::string& key, const std::vector<float>& values, int32_t index = 0);
     // "* Key = <value> f1 f2 ..." in text; a float array in binary.
@@ -62,6 +64,7 @@ private:
     float m_float = 0.0f;
     std::string m_text;
     std::vector<float> m_floats;
+    std::vector<int32_t> m_ints;
     std::vector<std::string> m_strings;
     std::vector<PropertyNode> m_children;
     std::vector<LinkBlock> m_links;

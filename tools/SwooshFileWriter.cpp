@@ -33,7 +33,8 @@ SwooshFileWriter& SwooshFileWriter::Raw(const std::string& line)
     return *this;
 }
 
-SwooshFileWriter& SwooshFileWriter::Words(const std::string& key, const std::vector<uint32_t>& values, int count)
+SwooshFileWriter& SwooshFileWriter::Words(
+    const std::string& key, const std::vector<uint32_t>& values, int count)
 {
     std::string line = "* " + key + "[" + std::to_string(count < 0 ? int(values.size()) : count) + "] = {";
     for (uint32_t value : values)

@@ -108,6 +108,7 @@ GameApplication::GameApplication(HINSTANCE instance)
     SetEngineServices(&g_engineServices);
     SetRenderManagerFactory(&m_renderManagerFactory);
     GetWorldServices().render = &m_renderServices;
+    GetWorldServices().simulation = &m_simulationServices;
     g_inputHost = new GameInputHost(this);
     SetInputHost(g_inputHost);
 }
@@ -119,6 +120,8 @@ GameApplication::~GameApplication()
     g_inputHost = nullptr;
     if (GetWorldServices().render == &m_renderServices)
         GetWorldServices().render = nullptr;
+    if (GetWorldServices().simulation == &m_simulationServices)
+        GetWorldServices().simulation = nullptr;
     SetRenderManagerFactory(nullptr);
     SetEngineServices(nullptr);
     SetEnginePartFactory(nullptr);

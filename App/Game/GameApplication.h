@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "App/AppFramework_DX9.h"
+#include "App/Game/GameSimulationServices.h"
 #include "App/Game/InterimRendering.h"
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
@@ -73,6 +74,7 @@ private:
     Win32DX8_Engine m_engine;
     RenderManagerSet m_renderManagers;
     GameRenderServices m_renderServices{m_engine};
+    GameSimulationServices m_simulationServices;
     uint32_t m_frameCounter = 0;
     CameraView m_mainCamera;
     IDirect3DTexture9* m_cursorTexture = nullptr;

@@ -17,8 +17,8 @@ enum FrameSelectMode : uint32_t {
 
 struct AnimationFrameList {
     enum : uint32_t {
-        Visiting = 1,  // on the path of a running walk
-        Cyclic = 2,    // reaches itself through its frames' lists
+        Visiting = 1, // on the path of a running walk
+        Cyclic = 2, // reaches itself through its frames' lists
         Releasing = 4, // destroying its frames: references to it are only dropped
     };
 

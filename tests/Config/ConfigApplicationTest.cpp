@@ -106,15 +106,17 @@ TEST_F(ConfigTest, WithoutDirect3DACompatibleDeviceOrAWindowTheEntryAnswers666)
     }
 }
 
-TEST_F(ConfigTest, ARegistryThatTakesNothingGetsNothingAndNoMessage)
+TEST_F(ConfigTest, ARegistryThatTakesNothingIsShownAndTheExitStatusSaysSo)
 {
     h->Registry().SetReadOnly(true);
     ConfigApplication app(nullptr);
     ASSERT_TRUE(app.CreateDialog(IDD_CONFIGURATION, kConfigClassName));
     HWND dialog = app.Window();
-    EXPECT_EQ(RunWith(app, [&] { h->DialogInput().PressButton(dialog, IDOK); }), 0);
+    EXPECT_EQ(RunWith(app, [&] { h->DialogInput().PressButton(dialog, IDOK); }), 1);
     EXPECT_FALSE(h->Registry().HasKey(HKEY_CURRENT_USER, kKavanKey));
-    EXPECT_TRUE(h->MessageBoxes().empty());
+    ASSERT_EQ(h->MessageBoxes().size(), 1u);
+    EXPECT_EQ(h->MessageBoxes()[0].caption, "Error");
+    EXPECT_EQ(h->MessageBoxes()[0].type, MB_OK | MB_ICONINFORMATION);
 }
 
 TEST_F(ConfigTest, AFailedAdapterWriteIsShownAndTheOtherValuesStillStored)
@@ -123,7 +125,7 @@ TEST_F(ConfigTest, AFailedAdapterWriteIsShownAndTheOtherValuesStillStored)
     ConfigApplication app(nullptr);
     ASSERT_TRUE(app.CreateDialog(IDD_CONFIGURATION, kConfigClassName));
     HWND dialog = app.Window();
-    EXPECT_EQ(RunWith(app, [&] { h->DialogInput().PressButton(dialog, IDOK); }), 0);
+    EXPECT_EQ(RunWith(app, [&] { h->DialogInput().PressButton(dialog, IDOK); }), 1);
     ASSERT_EQ(h->MessageBoxes().size(), 1u);
     EXPECT_EQ(h->MessageBoxes()[0].caption, "Error");
     EXPECT_EQ(h->MessageBoxes()[0].text, "Access is denied.\r\n");

@@ -2,7 +2,8 @@
 
 #include "Engine/Core/Identity/NameHash.h"
 
-EffectDefinition::EffectDefinition() : m_id(NameHash::Compute(""))
+EffectDefinition::EffectDefinition()
+    : m_id(NameHash::Compute(""))
 {
 }
 

@@ -24,7 +24,7 @@ public:
     // Spawns the effect into the manager (the particle runtime builds it);
     // the root particle or null.
     Particle* Spawn(ParticleManager* manager, float time, int32_t hasTransform, const Matrix* transform,
-                    Particle* parent, int32_t index, EffectHandle* handle);
+        Particle* parent, int32_t index, EffectHandle* handle);
 
     uint32_t m_id = 0;
     int32_t m_entryCount = 0;

@@ -26,9 +26,9 @@ void EmitterDefinition::Reset()
     m_emittedEffect = nullptr;
     for (float& size : m_shapeSize)
         size = 0.0f;
-    m_localScale = {0.0f, 0.0f, 0.0f};
-    m_localRotation = {0.0f, 0.0f, 0.0f};
-    m_localTranslation = {0.0f, 0.0f, 0.0f};
+    m_localScale = { 0.0f, 0.0f, 0.0f };
+    m_localRotation = { 0.0f, 0.0f, 0.0f };
+    m_localTranslation = { 0.0f, 0.0f, 0.0f };
     m_localTransform.SetIdentity();
     m_pointCount = 1;
     m_spread = 0.0f;

@@ -22,8 +22,8 @@ enum EmitterDefinitionFlag : uint32_t {
 
 class EmitterDefinition {
 public:
-    // The game's default fade-far distance, which gives emitters without a
-    // maximum distance theirs.
+    // The fade-far distance the game answers, for emitters read without a
+    // game object.
     static constexpr float kDefaultFadeFarDistance = 5000.0f;
 
     EmitterDefinition();
@@ -55,9 +55,9 @@ public:
     uint32_t m_simpleEffectId = 0;
     EffectDefinition* m_emittedEffect = nullptr;
     float m_shapeSize[4] = {};
-    Vec3 m_localScale{0.0f, 0.0f, 0.0f};
-    Vec3 m_localRotation{0.0f, 0.0f, 0.0f};
-    Vec3 m_localTranslation{0.0f, 0.0f, 0.0f};
+    Vec3 m_localScale { 0.0f, 0.0f, 0.0f };
+    Vec3 m_localRotation { 0.0f, 0.0f, 0.0f };
+    Vec3 m_localTranslation { 0.0f, 0.0f, 0.0f };
     Matrix m_localTransform;
     int32_t m_pointCount = 1;
     float m_spread = 0.0f;

@@ -24,7 +24,7 @@ struct FrameTables {
         for (int32_t k = 0; k < side * side; ++k) {
             const float u = float(k % side) / float(side);
             const float v = float(k / side) / float(side);
-            table[k] = {u, v, u + step, v + step};
+            table[k] = { u, v, u + step, v + step };
         }
     }
 };
@@ -40,11 +40,17 @@ const FrameTables& Tables()
 const FrameRect* GetFrameTable(int32_t side)
 {
     switch (side) {
-    case 1: return Tables().side1;
-    case 2: return Tables().side2;
-    case 4: return Tables().side4;
-    case 8: return Tables().side8;
-    case 16: return Tables().side16;
-    default: return nullptr;
+    case 1:
+        return Tables().side1;
+    case 2:
+        return Tables().side2;
+    case 4:
+        return Tables().side4;
+    case 8:
+        return Tables().side8;
+    case 16:
+        return Tables().side16;
+    default:
+        return nullptr;
     }
 }

@@ -3,7 +3,7 @@
 void MakeLocalTransform(Matrix& out, const Vec3& scale, const Vec3& rotation, const Vec3& translation)
 {
     out.SetRotationXYZ(rotation);
-    const float factors[3] = {scale.x, scale.y, scale.z};
+    const float factors[3] = { scale.x, scale.y, scale.z };
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
             out.m[row][column] *= factors[row];

@@ -54,12 +54,23 @@ void ParticleDefinition::SetFrameGrid(int32_t framesPerTexture)
     int32_t side;
     switch (framesPerTexture) {
     case 0:
-    case 1: side = 1; break;
-    case 4: side = 2; break;
-    case 16: side = 4; break;
-    case 64: side = 8; break;
-    case 256: side = 16; break;
-    default: return;
+    case 1:
+        side = 1;
+        break;
+    case 4:
+        side = 2;
+        break;
+    case 16:
+        side = 4;
+        break;
+    case 64:
+        side = 8;
+        break;
+    case 256:
+        side = 16;
+        break;
+    default:
+        return;
     }
     m_gridSide = side;
     m_frameTable = GetFrameTable(side);
@@ -83,12 +94,12 @@ void ParticleDefinition::RecordMaxAge(Particle* emitter, float age)
 
 void ParticleDefinition::Finish()
 {
-    const bool angular =
-        m_angularAcceleration.x != 0.0f || m_angularAcceleration.y != 0.0f || m_angularAcceleration.z != 0.0f;
+    const bool angular = m_angularAcceleration.x != 0.0f || m_angularAcceleration.y != 0.0f
+        || m_angularAcceleration.z != 0.0f;
     SetFlag(PDF_HAS_ANGULAR_ACCELERATION, angular);
-    const bool scaleChanges = !m_formulaText[kFormulaScaleX].IsEmpty() || !m_formulaText[kFormulaScaleY].IsEmpty() ||
-                              !m_formulaText[kFormulaScaleZ].IsEmpty() || m_endScale.x != -1.0f ||
-                              m_endScale.y != -1.0f || m_endScale.z != -1.0f;
+    const bool scaleChanges = !m_formulaText[kFormulaScaleX].IsEmpty()
+        || !m_formulaText[kFormulaScaleY].IsEmpty() || !m_formulaText[kFormulaScaleZ].IsEmpty()
+        || m_endScale.x != -1.0f || m_endScale.y != -1.0f || m_endScale.z != -1.0f;
     SetFlag(PDF_SCALE_CHANGES, scaleChanges);
     if (m_frameCount <= 1) {
         m_frameRate = 0.0f;
@@ -105,12 +116,23 @@ void ParticleDefinition::Finish()
     BindFormulas();
     if (m_frameCount == 1) {
         switch (m_frameAnimation) {
-        case kFrameLoopRandom: m_frameAnimation = kFrameLoop; break;
-        case kFrameOnceRandom: m_frameAnimation = kFrameOnce; break;
-        case kFrameToEndRandom: m_frameAnimation = kFrameToEnd; break;
-        case kFramePingPongRandom: m_frameAnimation = kFramePingPong; break;
-        case kFrameLifeRandom: m_frameAnimation = kFrameLife; break;
-        default: break;
+        case kFrameLoopRandom:
+            m_frameAnimation = kFrameLoop;
+            break;
+        case kFrameOnceRandom:
+            m_frameAnimation = kFrameOnce;
+            break;
+        case kFrameToEndRandom:
+            m_frameAnimation = kFrameToEnd;
+            break;
+        case kFramePingPongRandom:
+            m_frameAnimation = kFramePingPong;
+            break;
+        case kFrameLifeRandom:
+            m_frameAnimation = kFrameLife;
+            break;
+        default:
+            break;
         }
     }
 }

@@ -91,10 +91,15 @@ public:
     void BindFormulas();
 
     // Whether it may be drawn: false for a definition whose texture set,
-    // mesh or swoosh failed to load (it is kept, never drawn with a texture
-    // index or mesh that was not set).
+    // mesh or swoosh failed to load. It is kept, marked PDF_NOT_DRAWN as
+    // well, so it is never drawn with a texture index or mesh that was not
+    // set.
     bool IsUsable() const { return m_usable; }
-    void MarkUnusable() { m_usable = false; }
+    void MarkUnusable()
+    {
+        m_usable = false;
+        m_flags |= PDF_NOT_DRAWN;
+    }
 
     uint32_t m_flags = 0x11;
     uint32_t m_id = 0;
@@ -103,19 +108,19 @@ public:
     int32_t m_trailInterval = 0;
     float m_timeRate = 0.0f;
     Matrix m_localTransform;
-    Vec3 m_localScale{0.0f, 0.0f, 0.0f};
-    Vec3 m_localRotation{0.0f, 0.0f, 0.0f};
-    Vec3 m_localTranslation{0.0f, 0.0f, 0.0f};
+    Vec3 m_localScale { 0.0f, 0.0f, 0.0f };
+    Vec3 m_localRotation { 0.0f, 0.0f, 0.0f };
+    Vec3 m_localTranslation { 0.0f, 0.0f, 0.0f };
     float m_lifetime = 0.0f;
-    Vec3 m_velocity{0.0f, 0.0f, 0.0f};
-    Vec3 m_velocityVariance{0.0f, 0.0f, 0.0f};
+    Vec3 m_velocity { 0.0f, 0.0f, 0.0f };
+    Vec3 m_velocityVariance { 0.0f, 0.0f, 0.0f };
     float m_maxSpeed = 0.0f;
-    Vec3 m_acceleration{0.0f, 0.0f, 0.0f};
-    Vec3 m_rotation{0.0f, 0.0f, 0.0f};
-    Vec3 m_spin{0.0f, 0.0f, 0.0f};
-    Vec3 m_angularAcceleration{0.0f, 0.0f, 0.0f};
-    Vec3 m_rotationVariance{0.0f, 0.0f, 0.0f};
-    Vec3 m_spinVariance{0.0f, 0.0f, 0.0f};
+    Vec3 m_acceleration { 0.0f, 0.0f, 0.0f };
+    Vec3 m_rotation { 0.0f, 0.0f, 0.0f };
+    Vec3 m_spin { 0.0f, 0.0f, 0.0f };
+    Vec3 m_angularAcceleration { 0.0f, 0.0f, 0.0f };
+    Vec3 m_rotationVariance { 0.0f, 0.0f, 0.0f };
+    Vec3 m_spinVariance { 0.0f, 0.0f, 0.0f };
     float m_maxSpin = 0.0f;
     float m_maxAgeSeen = -1.0f;
     Particle* m_maxAgeEmitter = nullptr;
@@ -134,9 +139,9 @@ public:
     String m_textureName;
     int32_t m_firstFrame = 0;
     int32_t m_frameCount = 0;
-    Vec3 m_startScale{0.0f, 0.0f, 0.0f};
-    Vec3 m_endScale{-1.0f, -1.0f, -1.0f};
-    Vec3 m_startScaleVariance{0.0f, 0.0f, 0.0f};
+    Vec3 m_startScale { 0.0f, 0.0f, 0.0f };
+    Vec3 m_endScale { -1.0f, -1.0f, -1.0f };
+    Vec3 m_startScaleVariance { 0.0f, 0.0f, 0.0f };
     float m_frameRate = 1.0f;
     float m_frameRateVariance = 0.0f;
     float m_fadeOutTime = 0.0f;
@@ -149,7 +154,7 @@ public:
     int32_t m_colourInterpolation = 0;
     int32_t m_drawOrder = 1;
     float m_colourPeriod = 1.0f;
-    uint32_t m_colours[4] = {0xFFFFFFFFu, 0, 0, 0};
+    uint32_t m_colours[4] = { 0xFFFFFFFFu, 0, 0, 0 };
     float m_colourMiddle = 0.0f;
     float m_nearScale = 1.0f;
     float m_farDistance = -1.0f;
@@ -157,7 +162,7 @@ public:
     float m_farScale = 1.0f;
     float m_minDrawDistance = 0.0f;
     float m_maxDrawDistance = 99999.0f;
-    int32_t m_extraInt[2] = {0, 0};
+    int32_t m_extraInt[2] = { 0, 0 };
     int32_t m_subParticleTexture = -1;
     AsyncResourceHandle* m_mesh = nullptr;
     String m_formulaText[kFormulaSlots];
@@ -166,7 +171,7 @@ public:
     int32_t m_firstTexture = 0;
     const FrameRect* m_frameTable = nullptr;
     int32_t m_gridSide = 1;
-    Vec3 m_extraVector{0.0f, 0.0f, 0.0f};
+    Vec3 m_extraVector { 0.0f, 0.0f, 0.0f };
     float m_extraValue = 0.0f;
     float m_radius = 0.0f;
 

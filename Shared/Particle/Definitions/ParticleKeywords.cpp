@@ -4,8 +4,7 @@
 
 namespace {
 
-template <size_t N>
-int32_t Lookup(const char* const (&words)[N], const char* word)
+template <size_t N> int32_t Lookup(const char* const (&words)[N], const char* word)
 {
     if (word)
         for (size_t i = 0; i < N; ++i)
@@ -15,23 +14,42 @@ int32_t Lookup(const char* const (&words)[N], const char* word)
 }
 
 const char* const kShapes[] = {
-    "POINT",       "LINE",        "RECT",          "RECT_EDGE",   "TRI",       "TRI_EDGE",
-    "TRI_CENTER",  "CIRCLE",      "SPHERE",        "SPHERE_EDGE", "BOX",       "BOX_EDGE",
-    "CYLINDER",    "CYLINDER_EDGE", "CONE",        "CONE_EDGE",   "CONIC",     "CONIC_EDGE",
-    "ENAGON",      "ENAGON_EDGE", "PYRAMID",       "PYRAMID_EDGE",
+    "POINT",
+    "LINE",
+    "RECT",
+    "RECT_EDGE",
+    "TRI",
+    "TRI_EDGE",
+    "TRI_CENTER",
+    "CIRCLE",
+    "SPHERE",
+    "SPHERE_EDGE",
+    "BOX",
+    "BOX_EDGE",
+    "CYLINDER",
+    "CYLINDER_EDGE",
+    "CONE",
+    "CONE_EDGE",
+    "CONIC",
+    "CONIC_EDGE",
+    "ENAGON",
+    "ENAGON_EDGE",
+    "PYRAMID",
+    "PYRAMID_EDGE",
 };
-const char* const kAlignments[] = {"PARENT",    "SCREEN",      "SCREENEXACT", "COLLIDE",  "GLOBAL_Y",
-                                   "GLOBAL_UP", "GLOBAL_DOWN", "DIR",         "POSITION", "PARENTSALIGN"};
-const char* const kFrameAnimations[] = {"LOOP",     "LOOP_RAND",     "ONCE", "ONCE_RAND", "TOEND", "TOEND_RAND",
-                                        "PINGPONG", "PINGPONG_RAND", "RAND", "LIFE",      "LIFE_RAND"};
-const char* const kAnchors[] = {"TOPLEFT",    "TOPMID",    "TOPRIGHT",  "MIDLEFT",    "CENTER",
-                                "MIDRIGHT",   "BOTTOMLEFT", "BOTTOMMID", "BOTTOMRIGHT"};
-const char* const kBlends[] = {"NORMAL", "ADD", "SUBTRACT", "MULTIPLY", "SATURATEX2"};
-const char* const kColourCounts[] = {"NONE", "ONE", "TWO", "THREE", "FOUR", "FORMULA"};
-const char* const kInterpolations[] = {"LINEAR", "ACCEL", "DECEL"};
-const char* const kColourAnimations[] = {"NONE", "LOOP", "LOOP_RAND", "PINGPONG", "PINGPONG_RAND", "RAND_HOLD"};
-const char* const kDrawOrders[] = {"DRAWORDER_BEHIND", "DRAWORDER_MIDDLE", "DRAWORDER_SORTED", "DRAWORDER_FRONT",
-                                   "DRAWORDER_2NDRENDER"};
+const char* const kAlignments[] = { "PARENT", "SCREEN", "SCREENEXACT", "COLLIDE", "GLOBAL_Y", "GLOBAL_UP",
+    "GLOBAL_DOWN", "DIR", "POSITION", "PARENTSALIGN" };
+const char* const kFrameAnimations[] = { "LOOP", "LOOP_RAND", "ONCE", "ONCE_RAND", "TOEND", "TOEND_RAND",
+    "PINGPONG", "PINGPONG_RAND", "RAND", "LIFE", "LIFE_RAND" };
+const char* const kAnchors[] = { "TOPLEFT", "TOPMID", "TOPRIGHT", "MIDLEFT", "CENTER", "MIDRIGHT",
+    "BOTTOMLEFT", "BOTTOMMID", "BOTTOMRIGHT" };
+const char* const kBlends[] = { "NORMAL", "ADD", "SUBTRACT", "MULTIPLY", "SATURATEX2" };
+const char* const kColourCounts[] = { "NONE", "ONE", "TWO", "THREE", "FOUR", "FORMULA" };
+const char* const kInterpolations[] = { "LINEAR", "ACCEL", "DECEL" };
+const char* const kColourAnimations[]
+    = { "NONE", "LOOP", "LOOP_RAND", "PINGPONG", "PINGPONG_RAND", "RAND_HOLD" };
+const char* const kDrawOrders[] = { "DRAWORDER_BEHIND", "DRAWORDER_MIDDLE", "DRAWORDER_SORTED",
+    "DRAWORDER_FRONT", "DRAWORDER_2NDRENDER" };
 
 } // namespace
 

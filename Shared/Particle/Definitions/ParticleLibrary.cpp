@@ -59,9 +59,9 @@ bool ParticleLibrary::AddEffectDefinition(const EffectDefinition& definition)
     return m_effects.InsertUnique(definition.m_id, definition).inserted;
 }
 
-bool ParticleLibrary::AddSimpleEffect(const String& name, ParticleDefinition* particle, EmitterDefinition* emitter,
-                                      const Matrix* transform, const Vec3* scale, const Vec3* rotation,
-                                      const Vec3* translation)
+bool ParticleLibrary::AddSimpleEffect(const String& name, ParticleDefinition* particle,
+    EmitterDefinition* emitter, const Matrix* transform, const Vec3* scale, const Vec3* rotation,
+    const Vec3* translation)
 {
     const uint32_t id = NameHash::Compute(name.CStr());
     if (FindEffectDefinition(id))
@@ -72,10 +72,10 @@ bool ParticleLibrary::AddSimpleEffect(const String& name, ParticleDefinition* pa
     matrix.SetIdentity();
     if (transform)
         matrix = *transform;
-    const Vec3 s = scale ? *scale : Vec3{1.0f, 1.0f, 1.0f};
-    const Vec3 r = rotation ? *rotation : Vec3{0.0f, 0.0f, 0.0f};
-    const Vec3 t = translation ? *translation : Vec3{0.0f, 0.0f, 0.0f};
-    effect.AddEntry(EffectEntry(particle, emitter, transform ? 1 : 0, matrix, s.x, s.y, s.z, r.x, r.y, r.z, t.x,
-                                t.y, t.z));
+    const Vec3 s = scale ? *scale : Vec3 { 1.0f, 1.0f, 1.0f };
+    const Vec3 r = rotation ? *rotation : Vec3 { 0.0f, 0.0f, 0.0f };
+    const Vec3 t = translation ? *translation : Vec3 { 0.0f, 0.0f, 0.0f };
+    effect.AddEntry(EffectEntry(
+        particle, emitter, transform ? 1 : 0, matrix, s.x, s.y, s.z, r.x, r.y, r.z, t.x, t.y, t.z));
     return AddEffectDefinition(effect);
 }

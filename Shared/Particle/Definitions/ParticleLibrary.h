@@ -43,13 +43,13 @@ public:
     // A one-entry effect of the particle (and emitter) under the name's id;
     // false when that effect exists already.
     bool AddSimpleEffect(const String& name, ParticleDefinition* particle, EmitterDefinition* emitter,
-                         const Matrix* transform = nullptr, const Vec3* scale = nullptr,
-                         const Vec3* rotation = nullptr, const Vec3* translation = nullptr);
+        const Matrix* transform = nullptr, const Vec3* scale = nullptr, const Vec3* rotation = nullptr,
+        const Vec3* translation = nullptr);
 
     // Spawns the effect of the name through EffectDefinition::Spawn (built
     // with the particle runtime); null when no such effect was loaded.
     Particle* SpawnEffect(const String& name, ParticleManager* manager, float time, int32_t hasTransform,
-                          const Matrix* transform, Particle* parent, int32_t index, EffectHandle* handle);
+        const Matrix* transform, Particle* parent, int32_t index, EffectHandle* handle);
 
     size_t ParticleCount() const { return m_particles.Count(); }
     size_t EmitterCount() const { return m_emitters.Count(); }

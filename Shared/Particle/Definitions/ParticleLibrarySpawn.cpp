@@ -3,8 +3,7 @@
 #include "Shared/Particle/Definitions/ParticleLibrary.h"
 
 Particle* ParticleLibrary::SpawnEffect(const String& name, ParticleManager* manager, float time,
-                                       int32_t hasTransform, const Matrix* transform, Particle* parent,
-                                       int32_t index, EffectHandle* handle)
+    int32_t hasTransform, const Matrix* transform, Particle* parent, int32_t index, EffectHandle* handle)
 {
     EffectDefinition* effect = FindEffectDefinition(NameHash::Compute(name.CStr()));
     if (!effect)

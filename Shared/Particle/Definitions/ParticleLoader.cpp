@@ -24,6 +24,7 @@
 #include "Shared/Particle/Definitions/ParticleResources.h"
 #include "Shared/Particle/Swoosh/SwooshDefinition.h"
 #include "Shared/Particle/Swoosh/SwooshLibrary.h"
+#include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Events/Script/Link.h"
 
 namespace {
@@ -57,7 +58,10 @@ bool FileExists(const char* path)
 // them; each read moves on by one position.
 class RecordReader {
 public:
-    explicit RecordReader(Tokenizer& tokenizer) : m_tokenizer(tokenizer) {}
+    explicit RecordReader(Tokenizer& tokenizer)
+        : m_tokenizer(tokenizer)
+    {
+    }
 
     int32_t Position() const { return m_position; }
 
@@ -193,7 +197,8 @@ bool ReadLinksSection(Tokenizer& tokenizer, LinkList& links)
 
 } // namespace
 
-ParticleLoader::ParticleLoader(ParticleResources* resources) : m_resources(resources)
+ParticleLoader::ParticleLoader(ParticleResources* resources)
+    : m_resources(resources)
 {
     m_textures.Reserve(kTextureTableRoom);
 }
@@ -248,8 +253,8 @@ bool ParticleLoader::LoadEffectFile(ParticleLibrary& library, const String& path
     return result;
 }
 
-bool ParticleLoader::ReadParticleDefinition(ParticleLibrary& library, const char* text, int32_t length,
-                                            const String& name)
+bool ParticleLoader::ReadParticleDefinition(
+    ParticleLibrary& library, const char* text, int32_t length, const String& name)
 {
     const uint32_t id = NameHash::Compute(name.CStr());
     if (library.FindParticleDefinition(id))
@@ -267,8 +272,8 @@ bool ParticleLoader::ReadParticleDefinition(ParticleLibrary& library, const char
     return true;
 }
 
-bool ParticleLoader::ReadEmitterDefinition(ParticleLibrary& library, const char* text, int32_t length,
-                                           const String& name)
+bool ParticleLoader::ReadEmitterDefinition(
+    ParticleLibrary& library, const char* text, int32_t length, const String& name)
 {
     const uint32_t id = NameHash::Compute(name.CStr());
     if (library.FindEmitterDefinition(id))
@@ -276,12 +281,13 @@ bool ParticleLoader::ReadEmitterDefinition(ParticleLibrary& library, const char*
     if (!ParseEmitDef(library, text, length, name))
         return false;
     if (EmitterDefinition* stored = library.FindEmitterDefinition(id))
-        stored->FinishLoad();
+        stored->FinishLoad(
+            g_game ? g_game->GetDefaultFadeFarDistance() : EmitterDefinition::kDefaultFadeFarDistance);
     return true;
 }
 
-bool ParticleLoader::ReadEffectDefinition(ParticleLibrary& library, const char* text, int32_t length,
-                                          const String& name)
+bool ParticleLoader::ReadEffectDefinition(
+    ParticleLibrary& library, const char* text, int32_t length, const String& name)
 {
     if (library.FindEffectDefinition(NameHash::Compute(name.CStr())))
         return true;
@@ -316,7 +322,8 @@ int32_t ParticleLoader::FetchFileText(const String& path, const char** text)
     return size;
 }
 
-bool ParticleLoader::ParsePartDef(ParticleLibrary& library, const char* text, int32_t length, const String& name)
+bool ParticleLoader::ParsePartDef(
+    ParticleLibrary& library, const char* text, int32_t length, const String& name)
 {
     Tokenizer tokenizer;
     if (!text || length <= 0 || !tokenizer.OpenMemory(text, length) || !ReadHeader(tokenizer, "PARTDEF"))
@@ -354,10 +361,10 @@ bool ParticleLoader::ParsePartDef(ParticleLibrary& library, const char* text, in
     auto vec = [&](Vec3* out) { return r.Floats(out); };
     float unused = 0.0f;
 
-    bool ok = flag(PDF_MESH) && r.Int(&d->m_priority, 0, 4) && r.Colour(&d->m_colours[0]) &&
-              r.Float(&d->m_timeRate, 0.0f);
-    ok = ok && r.Float(&d->m_timeRateVariance, 0.0f, d->m_timeRate) && r.Int(&d->m_trailLength, 0) &&
-         r.Int(&d->m_trailInterval, 0);
+    bool ok = flag(PDF_MESH) && r.Int(&d->m_priority, 0, 4) && r.Colour(&d->m_colours[0])
+        && r.Float(&d->m_timeRate, 0.0f);
+    ok = ok && r.Float(&d->m_timeRateVariance, 0.0f, d->m_timeRate) && r.Int(&d->m_trailLength, 0)
+        && r.Int(&d->m_trailInterval, 0);
     float lifetime = 0.0f;
     ok = ok && r.Float(&lifetime, 0.0f);
     if (ok)
@@ -366,12 +373,12 @@ bool ParticleLoader::ParsePartDef(ParticleLibrary& library, const char* text, in
     ok = ok && r.Float(&lifetimeVariance, 0.0f, d->m_lifetime);
     if (ok)
         d->SetLifetimeVariance(lifetimeVariance);
-    ok = ok && flag(PDF_RELATIVE_TO_PARENT) && flag(PDF_LIFE_BY_FORMULA_TIME) && flag(PDF_LIMITED_LIFE) &&
-         flag(PDF_WAIT_FOR_CHILDREN) && flag(PDF_WAIT_FOR_FIRST_EMISSION) && flag(PDF_STORED_0x10) &&
-         flag(PDF_MANAGER_GRAVITY) && flag(PDF_STORED_0x80) && flag(PDF_STORED_0x100) && flag(PDF_STORED_0x200) &&
-         flag(PDF_NOT_DRAWN) && flag(PDF_COLOUR_OVER_LIFE);
-    ok = ok && r.Float(&d->m_weight) && r.Float(&d->m_weightVariance) && r.Float(&unused, 0.0f) &&
-         r.Int(&d->m_count, 0);
+    ok = ok && flag(PDF_RELATIVE_TO_PARENT) && flag(PDF_LIFE_BY_FORMULA_TIME) && flag(PDF_LIMITED_LIFE)
+        && flag(PDF_WAIT_FOR_CHILDREN) && flag(PDF_WAIT_FOR_FIRST_EMISSION) && flag(PDF_STORED_0x10)
+        && flag(PDF_MANAGER_GRAVITY) && flag(PDF_STORED_0x80) && flag(PDF_STORED_0x100)
+        && flag(PDF_STORED_0x200) && flag(PDF_NOT_DRAWN) && flag(PDF_COLOUR_OVER_LIFE);
+    ok = ok && r.Float(&d->m_weight) && r.Float(&d->m_weightVariance) && r.Float(&unused, 0.0f)
+        && r.Int(&d->m_count, 0);
     ok = ok && r.Word(&word);
     if (ok)
         d->m_alignment = LookupAlignment(word.CStr());
@@ -386,33 +393,33 @@ bool ParticleLoader::ParsePartDef(ParticleLibrary& library, const char* text, in
     ok = ok && r.Word(&word);
     if (ok)
         d->m_frameAnimation = LookupFrameAnimation(word.CStr());
-    ok = ok && r.Float(&d->m_frameRate) && flag(PDF_NO_FRAME_PHASE) && flag(PDF_SCALED_CLOCK) &&
-         vec(&d->m_startScale) && vec(&d->m_startScaleVariance) && flag(PDF_STORED_0x10000) &&
-         flag(PDF_STORED_0x80000) && flag(PDF_STORED_0x100000);
+    ok = ok && r.Float(&d->m_frameRate) && flag(PDF_NO_FRAME_PHASE) && flag(PDF_SCALED_CLOCK)
+        && vec(&d->m_startScale) && vec(&d->m_startScaleVariance) && flag(PDF_STORED_0x10000)
+        && flag(PDF_STORED_0x80000) && flag(PDF_STORED_0x100000);
     ok = ok && r.Word(&word);
     if (ok)
         d->m_anchor = LookupAnchor(word.CStr());
     ok = ok && r.Word(&word);
     if (ok)
         d->m_blend = LookupBlend(word.CStr());
-    ok = ok && flag(PDF_KINEMATIC) && vec(&d->m_velocity) && vec(&d->m_velocityVariance) &&
-         r.Float(&d->m_maxSpeed) && vec(&d->m_acceleration) && vec(&d->m_rotation) && vec(&d->m_rotationVariance) &&
-         vec(&d->m_spin) && vec(&d->m_spinVariance) && vec(&d->m_angularAcceleration) && r.Float(&d->m_maxSpin) &&
-         flag(PDF_INHERIT_VELOCITY);
+    ok = ok && flag(PDF_KINEMATIC) && vec(&d->m_velocity) && vec(&d->m_velocityVariance)
+        && r.Float(&d->m_maxSpeed) && vec(&d->m_acceleration) && vec(&d->m_rotation)
+        && vec(&d->m_rotationVariance) && vec(&d->m_spin) && vec(&d->m_spinVariance)
+        && vec(&d->m_angularAcceleration) && r.Float(&d->m_maxSpin) && flag(PDF_INHERIT_VELOCITY);
     for (int32_t slot = 0; slot < 10 && ok; ++slot)
         ok = formula(slot);
     ok = ok && formula(kFormulaFade) && flag(PDF_STORED_0x200000) && formula(10);
     for (int i = 0; i < 7 && ok; ++i)
         ok = r.Float(&unused);
-    ok = ok && flag(PDF_LOCAL_TRANSFORM) && vec(&d->m_localScale) && vec(&d->m_localRotation) &&
-         vec(&d->m_localTranslation);
+    ok = ok && flag(PDF_LOCAL_TRANSFORM) && vec(&d->m_localScale) && vec(&d->m_localRotation)
+        && vec(&d->m_localTranslation);
     if (ok)
         MakeLocalTransform(d->m_localTransform, d->m_localScale, d->m_localRotation, d->m_localTranslation);
     ok = ok && vec(&v) && r.Float(&d->m_extraValue);
     if (ok)
         d->m_extraVector = v;
-    ok = ok && r.Word(&d->m_swooshName) && r.Float(&d->m_fadeOutTime) && r.Float(&d->m_fadeInTime) &&
-         flag(PDF_PARENT_FADE) && r.Float(&d->m_gravityScale) && r.Float(&d->m_gravityScaleVariance);
+    ok = ok && r.Word(&d->m_swooshName) && r.Float(&d->m_fadeOutTime) && r.Float(&d->m_fadeInTime)
+        && flag(PDF_PARENT_FADE) && r.Float(&d->m_gravityScale) && r.Float(&d->m_gravityScaleVariance);
     if (ok) {
         r.SkipTo(114);
         ok = ReadLinksSection(tokenizer, d->m_links);
@@ -427,8 +434,8 @@ bool ParticleLoader::ParsePartDef(ParticleLibrary& library, const char* text, in
     ok = ok && r.Word(&word);
     if (ok)
         d->m_colourAnimation = LookupColourAnimation(word.CStr());
-    ok = ok && r.Float(&d->m_colourPeriod, 0.0f) && r.Float(&d->m_colourMiddle, 0.0f) &&
-         r.Colour(&d->m_colours[1]) && r.Colour(&d->m_colours[2]);
+    ok = ok && r.Float(&d->m_colourPeriod, 0.0f) && r.Float(&d->m_colourMiddle, 0.0f)
+        && r.Colour(&d->m_colours[1]) && r.Colour(&d->m_colours[2]);
     if (!ok) {
         LogPrintf("PartDef %8x -- %s: value %d is missing or out of range\n", id, name.CStr(), r.Position());
         library.RemoveParticleDefinition(id);
@@ -452,7 +459,7 @@ bool ParticleLoader::ParsePartDef(ParticleLibrary& library, const char* text, in
     if (more)
         d->m_maxDrawDistance = f == -1.0f ? 99999.0f : f;
     more = more && r.Float(&d->m_drag) && r.Float(&d->m_nearDistance) && r.Float(&d->m_farDistance);
-    int32_t extra[2] = {0, 0};
+    int32_t extra[2] = { 0, 0 };
     more = more && r.Int(&extra[0]) && r.Int(&extra[1]);
     if (more) {
         d->m_extraInt[0] = extra[0];
@@ -461,23 +468,23 @@ bool ParticleLoader::ParsePartDef(ParticleLibrary& library, const char* text, in
     more = more && vec(&v);
     if (more)
         d->m_endScale = v;
-    more = more && r.Float(&d->m_radius) && flag(PDF_SUB_PARTICLE) && flag(PDF_SECOND_SYSTEM) &&
-           flag(PDF_STORED_0x4000000) && flag(PDF_STORED_0x8000000) && r.Int(&d->m_frameCount, 0);
+    more = more && r.Float(&d->m_radius) && flag(PDF_SUB_PARTICLE) && flag(PDF_SECOND_SYSTEM)
+        && flag(PDF_STORED_0x4000000) && flag(PDF_STORED_0x8000000) && r.Int(&d->m_frameCount, 0);
     int32_t framesPerTexture = 1;
-    more = more && r.Int(&framesPerTexture) &&
-           (framesPerTexture == 1 || framesPerTexture == 4 || framesPerTexture == 16 || framesPerTexture == 64 ||
-            framesPerTexture == 256);
+    more = more && r.Int(&framesPerTexture)
+        && (framesPerTexture == 1 || framesPerTexture == 4 || framesPerTexture == 16 || framesPerTexture == 64
+            || framesPerTexture == 256);
     if (more)
         d->SetFrameGrid(framesPerTexture);
     more = more && r.Float(&d->m_frameRateVariance);
-    if (!(more && r.Bool(&b)))
-        b = 1;
-    d->SetFlag(PDF_DRAW_DISTANCE, b);
+    more = more && r.Bool(&b);
+    d->SetFlag(PDF_DRAW_DISTANCE, more ? b : 1);
     more = more && r.Int(&d->m_firstFrame, 0);
     return true;
 }
 
-bool ParticleLoader::ParseEmitDef(ParticleLibrary& library, const char* text, int32_t length, const String& name)
+bool ParticleLoader::ParseEmitDef(
+    ParticleLibrary& library, const char* text, int32_t length, const String& name)
 {
     Tokenizer tokenizer;
     if (!text || length <= 0 || !tokenizer.OpenMemory(text, length) || !ReadHeader(tokenizer, "EMITDEF"))
@@ -485,6 +492,12 @@ bool ParticleLoader::ParseEmitDef(ParticleLibrary& library, const char* text, in
     EmitterDefinition e;
     e.m_id = NameHash::Compute(name.CStr());
     LogPrintf("EmitDef %8x -- %s\n", e.m_id, name.CStr());
+    if (!EnterReading("EmitDef", e.m_id, name))
+        return false;
+    struct Leave {
+        ParticleLoader* loader;
+        ~Leave() { loader->LeaveReading(); }
+    } leave { this };
 
     RecordReader r(tokenizer);
     int32_t b = 0;
@@ -498,21 +511,22 @@ bool ParticleLoader::ParseEmitDef(ParticleLibrary& library, const char* text, in
     bool ok = r.Int(&e.m_totalCount, 0) && r.Word(&word);
     if (ok)
         e.m_shape = std::strcmp(word.CStr(), "UNDEFINED") == 0 ? 0 : LookupShape(word.CStr());
-    ok = ok && flag(EDF_ALIGN_TO_SHAPE) && flag(EDF_RANDOM_POINT) && r.Float(&e.m_interval, 0.0f) &&
-         r.Float(&e.m_firstDelay, 0.0f) && r.Float(&e.m_intervalVariance, -kNoLimit, e.m_interval) &&
-         flag(EDF_VARY_INTERVAL);
+    ok = ok && flag(EDF_ALIGN_TO_SHAPE) && flag(EDF_RANDOM_POINT) && r.Float(&e.m_interval, 0.0f)
+        && r.Float(&e.m_firstDelay, 0.0f) && r.Float(&e.m_intervalVariance, -kNoLimit, e.m_interval)
+        && flag(EDF_VARY_INTERVAL);
     for (float& size : e.m_shapeSize)
         ok = ok && r.Float(&size, 0.0f);
-    ok = ok && r.Float(&e.m_spread, 0.0f) && flag(EDF_LOCAL_OFFSET) && r.Floats(&e.m_localScale) &&
-         r.Floats(&e.m_localRotation) && r.Floats(&e.m_localTranslation);
+    ok = ok && r.Float(&e.m_spread, 0.0f) && flag(EDF_LOCAL_OFFSET) && r.Floats(&e.m_localScale)
+        && r.Floats(&e.m_localRotation) && r.Floats(&e.m_localTranslation);
     if (ok)
         MakeLocalTransform(e.m_localTransform, e.m_localScale, e.m_localRotation, e.m_localTranslation);
-    ok = ok && r.Float(&e.m_skipChance, 0.0f, 1.0f) && r.Float(&e.m_emitChance, 0.0f, 1.0f) &&
-         flag(EDF_EMITS_PARTICLE);
+    ok = ok && r.Float(&e.m_skipChance, 0.0f, 1.0f) && r.Float(&e.m_emitChance, 0.0f, 1.0f)
+        && flag(EDF_EMITS_PARTICLE);
     String emitted;
     ok = ok && r.Word(&emitted);
     if (!ok) {
-        LogPrintf("EmitDef %8x -- %s: value %d is missing or out of range\n", e.m_id, name.CStr(), r.Position());
+        LogPrintf(
+            "EmitDef %8x -- %s: value %d is missing or out of range\n", e.m_id, name.CStr(), r.Position());
         return false;
     }
 
@@ -556,7 +570,8 @@ bool ParticleLoader::ParseEmitDef(ParticleLibrary& library, const char* text, in
     return true;
 }
 
-bool ParticleLoader::ParseEffect(ParticleLibrary& library, const char* text, int32_t length, const String& name)
+bool ParticleLoader::ParseEffect(
+    ParticleLibrary& library, const char* text, int32_t length, const String& name)
 {
     Tokenizer tokenizer;
     if (!text || length <= 0 || !tokenizer.OpenMemory(text, length) || !ReadHeader(tokenizer, "EFFECT"))
@@ -564,6 +579,12 @@ bool ParticleLoader::ParseEffect(ParticleLibrary& library, const char* text, int
     EffectDefinition effect;
     effect.m_id = NameHash::Compute(name.CStr());
     LogPrintf("Effect %8x -- %s\n", effect.m_id, name.CStr());
+    if (!EnterReading("Effect", effect.m_id, name))
+        return false;
+    struct Leave {
+        ParticleLoader* loader;
+        ~Leave() { loader->LeaveReading(); }
+    } leave { this };
 
     RecordReader r(tokenizer);
     int32_t count = 0;
@@ -592,8 +613,8 @@ bool ParticleLoader::ParseEffect(ParticleLibrary& library, const char* text, int
         if (!emitterName.IsEmpty()) {
             const uint32_t emitterId = NameHash::Compute(emitterName.CStr());
             LogPrintf(" emitter: %8x", emitterId);
-            if (!library.FindEmitterDefinition(emitterId) &&
-                !LoadEmitterFile(library, BuiltPath(kParticleFolder, emitterName, ".emi"), emitterName)) {
+            if (!library.FindEmitterDefinition(emitterId)
+                && !LoadEmitterFile(library, BuiltPath(kParticleFolder, emitterName, ".emi"), emitterName)) {
                 LogPrintf("\n");
                 return false;
             }
@@ -607,17 +628,33 @@ bool ParticleLoader::ParseEffect(ParticleLibrary& library, const char* text, int
             break;
         Matrix transform;
         MakeLocalTransform(transform, scale, rotation, translation);
-        effect.AddEntry(EffectEntry(library.FindParticleDefinition(particleId), emitter, hasTransform, transform,
-                                    scale.x, scale.y, scale.z, rotation.x, rotation.y, rotation.z, translation.x,
-                                    translation.y, translation.z));
+        effect.AddEntry(EffectEntry(library.FindParticleDefinition(particleId), emitter, hasTransform,
+            transform, scale.x, scale.y, scale.z, rotation.x, rotation.y, rotation.z, translation.x,
+            translation.y, translation.z));
     }
     if (!ok) {
         LogPrintf("Effect %8x -- %s: value %d is missing or out of range\n", effect.m_id, name.CStr(),
-                  r.Position());
+            r.Position());
         return false;
     }
     library.AddEffectDefinition(effect);
     return true;
+}
+
+bool ParticleLoader::EnterReading(const char* kind, uint32_t id, const String& name)
+{
+    for (const Reading& reading : m_reading)
+        if (reading.id == id && std::strcmp(reading.kind, kind) == 0) {
+            LogPrintf("%s %8x -- %s: leads back to itself\n", kind, id, name.CStr());
+            return false;
+        }
+    m_reading.PushBack({ kind, id });
+    return true;
+}
+
+void ParticleLoader::LeaveReading()
+{
+    m_reading.Erase(m_reading.Count() - 1, 1);
 }
 
 bool ParticleLoader::LoadResources(ParticleDefinition& d)
@@ -642,16 +679,17 @@ bool ParticleLoader::LoadResources(ParticleDefinition& d)
             }
             const int32_t needed = d.TexturesNeeded();
             if (count < needed)
-                LogPrintf("PARTICLE/TEXTURE ERROR : Particle %d did not get the required number of textures. %d "
-                          "were loaded and it needs %d to be loaded.\n",
-                          int32_t(d.m_id), count, needed);
+                LogPrintf(
+                    "PARTICLE/TEXTURE ERROR : Particle %d did not get the required number of textures. %d "
+                    "were loaded and it needs %d to be loaded.\n",
+                    int32_t(d.m_id), count, needed);
         }
     }
     if (!d.m_swooshName.IsEmpty()) {
         SwooshDefinition* swoosh = m_swooshLibrary ? m_swooshLibrary->Find(d.m_swooshName.CStr()) : nullptr;
         if (!swoosh) {
-            LogPrintf("cant load swooshdef [%s] for partdef [%d], did u compile swooshes?", d.m_swooshName.CStr(),
-                      int32_t(d.m_id));
+            LogPrintf("cant load swooshdef [%s] for partdef [%d], did u compile swooshes?",
+                d.m_swooshName.CStr(), int32_t(d.m_id));
             return false;
         }
         if (swoosh->textureType == 2) {
@@ -660,8 +698,8 @@ bool ParticleLoader::LoadResources(ParticleDefinition& d)
             int32_t count = 0;
             if (!LoadSwooshTextureSet(swoosh->textureName, &count, *swoosh)) {
                 swoosh->textureCount = 0;
-                LogPrintf("cant load texset [%s] for swoosh [%s] for particle [%d]", swoosh->textureName.CStr(),
-                          swoosh->name.CStr(), int32_t(d.m_id));
+                LogPrintf("cant load texset [%s] for swoosh [%s] for particle [%d]",
+                    swoosh->textureName.CStr(), swoosh->name.CStr(), int32_t(d.m_id));
                 return false;
             }
             swoosh->textureCount = count;
@@ -792,8 +830,8 @@ bool ParticleLoader::LoadSwooshTextureSet(const String& name, int32_t* count, Sw
         if (!used)
             continue;
         int32_t index = 0;
-        if (!AddTexture(Numbered(resolved, f, extension).CStr(), Numbered(base, uint32_t(loaded + 1), extension),
-                        &index))
+        if (!AddTexture(Numbered(resolved, f, extension).CStr(),
+                Numbered(base, uint32_t(loaded + 1), extension), &index))
             break;
         if (loaded == 0)
             swoosh.firstTexture = index;

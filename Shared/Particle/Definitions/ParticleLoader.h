@@ -10,7 +10,8 @@
 // particle definition that fails after its header is taken out of the
 // library again, so a later request reads the file again. One whose texture
 // set, mesh or swoosh fails is logged, fails that load and stays in the
-// library marked unusable: it is never drawn.
+// library marked unusable: it is never drawn. Emitters and effects that
+// lead back to themselves fail with a log line.
 #include <cstdint>
 
 #include "Engine/Core/Containers/TreeMap.h"
@@ -51,8 +52,10 @@ public:
     bool LoadEffectFile(ParticleLibrary& library, const String& path, const String& name);
 
     // One record from a block in memory (not copied).
-    bool ReadParticleDefinition(ParticleLibrary& library, const char* text, int32_t length, const String& name);
-    bool ReadEmitterDefinition(ParticleLibrary& library, const char* text, int32_t length, const String& name);
+    bool ReadParticleDefinition(
+        ParticleLibrary& library, const char* text, int32_t length, const String& name);
+    bool ReadEmitterDefinition(
+        ParticleLibrary& library, const char* text, int32_t length, const String& name);
     bool ReadEffectDefinition(ParticleLibrary& library, const char* text, int32_t length, const String& name);
 
     // The file's text: a pack member in place, else a copy in frame scratch
@@ -78,6 +81,17 @@ private:
     bool LoadMesh(const String& name, AsyncResourceHandle** mesh);
     // Loads one numbered texture file and enters it under `mapName`.
     bool AddTexture(const char* file, const String& mapName, int32_t* index);
+    // Whether the record is being read already (logged), else notes it.
+    bool EnterReading(const char* kind, uint32_t id, const String& name);
+    void LeaveReading();
+
+    // The emitters and effects being read: an emitter whose emitted effect
+    // lists that emitter again would otherwise read for ever.
+    struct Reading {
+        const char* kind;
+        uint32_t id;
+    };
+    Vector<Reading> m_reading;
 
     SwooshLibrary* m_swooshLibrary = nullptr;
     TreeFile* m_pack = nullptr;

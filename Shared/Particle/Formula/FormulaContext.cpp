@@ -12,7 +12,7 @@ int32_t NoInt(Particle*)
     return 0;
 }
 
-const FormulaParticleAccess kNoAccess = {NoFloat, NoFloat, NoInt, NoFloat, NoInt};
+const FormulaParticleAccess kNoAccess = { NoFloat, NoFloat, NoInt, NoFloat, NoInt };
 
 } // namespace
 

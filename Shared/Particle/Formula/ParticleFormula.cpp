@@ -39,7 +39,7 @@ struct OperatorTable {
     constexpr void Set(const char* codes, OperatorKind kind, uint8_t level)
     {
         for (; *codes; ++codes)
-            info[uint8_t(*codes)] = {uint8_t(kind), level};
+            info[uint8_t(*codes)] = { uint8_t(kind), level };
     }
 };
 
@@ -51,9 +51,21 @@ struct NamedFunction {
 };
 
 constexpr NamedFunction kFunctions[] = {
-    {"sqrt", 'q'}, {"sqr", 'u'},  {"rad", 'd'},  {"sin", 's'},   {"cos", 'c'},
-    {"tan", 't'},  {"asin", 'S'}, {"acos", 'C'}, {"atan", 'T'},  {"log", 'l'},
-    {"ln", 'L'},   {"ceil", 'e'}, {"floor", 'f'}, {"round", 'r'}, {"abs", 'a'},
+    { "sqrt", 'q' },
+    { "sqr", 'u' },
+    { "rad", 'd' },
+    { "sin", 's' },
+    { "cos", 'c' },
+    { "tan", 't' },
+    { "asin", 'S' },
+    { "acos", 'C' },
+    { "atan", 'T' },
+    { "log", 'l' },
+    { "ln", 'L' },
+    { "ceil", 'e' },
+    { "floor", 'f' },
+    { "round", 'r' },
+    { "abs", 'a' },
 };
 
 struct StackEntry {
@@ -66,39 +78,72 @@ enum class Outcome { Value, Error, RandomCall };
 float Apply(char code, float l, float v)
 {
     switch (code) {
-    case '+': return l + v;
-    case '-': return l - v;
-    case '*': return l * v;
-    case '/': return FormulaDivide(l, v);
-    case '%': return FormulaModulo(l, v);
-    case '\\': return FormulaFMod(l, v);
-    case '^': return FormulaPow(l, v);
-    case '=': return l == v ? 1.0f : 0.0f;
-    case '#': return l != v ? 1.0f : 0.0f;
-    case '<': return l < v ? 1.0f : 0.0f;
-    case '{': return l <= v ? 1.0f : 0.0f;
-    case '>': return l > v ? 1.0f : 0.0f;
-    case '}': return l >= v ? 1.0f : 0.0f;
-    case '|': return FormulaOr(l, v);
-    case '&': return FormulaAnd(l, v);
-    case '~': return -v;
-    case '!': return FormulaNot(v);
-    case 'q': return FormulaSqrt(v);
-    case 'u': return FormulaSquare(v);
-    case 'd': return v;
-    case 's': return FormulaSin(v);
-    case 'c': return FormulaCos(v);
-    case 't': return FormulaTan(v);
-    case 'S': return FormulaASin(v);
-    case 'C': return FormulaACos(v);
-    case 'T': return FormulaATan(v);
-    case 'l': return FormulaLog(v);
-    case 'L': return FormulaLn(v);
-    case 'e': return std::ceil(v);
-    case 'f': return std::floor(v);
-    case 'r': return FormulaRound(v);
-    case 'a': return Fabs(v);
-    default: return v;
+    case '+':
+        return l + v;
+    case '-':
+        return l - v;
+    case '*':
+        return l * v;
+    case '/':
+        return FormulaDivide(l, v);
+    case '%':
+        return FormulaModulo(l, v);
+    case '\\':
+        return FormulaFMod(l, v);
+    case '^':
+        return FormulaPow(l, v);
+    case '=':
+        return l == v ? 1.0f : 0.0f;
+    case '#':
+        return l != v ? 1.0f : 0.0f;
+    case '<':
+        return l < v ? 1.0f : 0.0f;
+    case '{':
+        return l <= v ? 1.0f : 0.0f;
+    case '>':
+        return l > v ? 1.0f : 0.0f;
+    case '}':
+        return l >= v ? 1.0f : 0.0f;
+    case '|':
+        return FormulaOr(l, v);
+    case '&':
+        return FormulaAnd(l, v);
+    case '~':
+        return -v;
+    case '!':
+        return FormulaNot(v);
+    case 'q':
+        return FormulaSqrt(v);
+    case 'u':
+        return FormulaSquare(v);
+    case 'd':
+        return v;
+    case 's':
+        return FormulaSin(v);
+    case 'c':
+        return FormulaCos(v);
+    case 't':
+        return FormulaTan(v);
+    case 'S':
+        return FormulaASin(v);
+    case 'C':
+        return FormulaACos(v);
+    case 'T':
+        return FormulaATan(v);
+    case 'l':
+        return FormulaLog(v);
+    case 'L':
+        return FormulaLn(v);
+    case 'e':
+        return std::ceil(v);
+    case 'f':
+        return std::floor(v);
+    case 'r':
+        return FormulaRound(v);
+    case 'a':
+        return Fabs(v);
+    default:
+        return v;
     }
 }
 
@@ -144,7 +189,7 @@ bool Interpreter::Operator(char code)
     }
     if (code == ')' || m_depth >= ParticleFormula::kMaxStack)
         return false;
-    m_stack[m_depth++] = {code, m_value};
+    m_stack[m_depth++] = { code, m_value };
     m_value = 0.0f;
     m_pending = false;
     return true;

@@ -1,6 +1,7 @@
 #include "Shared/Particle/Swoosh/SwooshDefinition.h"
 
-SwooshDefinition::SwooshDefinition() : textureName("num.tga")
+SwooshDefinition::SwooshDefinition()
+    : textureName("num.tga")
 {
 }
 

@@ -31,8 +31,8 @@ struct SwooshDefinition {
     float timeFadeSegment = 0.7f;
     float textureWidth = 1.0f;
     float tiles = 1.0f;
-    uint32_t sideColourStart[kColours] = {255};
-    uint32_t sideColourEnd[kColours] = {255};
+    uint32_t sideColourStart[kColours] = { 255 };
+    uint32_t sideColourEnd[kColours] = { 255 };
     int32_t useRotate = 0;
     int32_t useScale = 0;
     int32_t useColour = 0;
@@ -48,7 +48,7 @@ struct SwooshDefinition {
     int32_t alignScreen = 1;
     int32_t swipeType = 0;
     String hotPointName;
-    uint32_t textureBitset[kBitsetWords] = {0, 0};
+    uint32_t textureBitset[kBitsetWords] = { 0, 0 };
 
     // Set by the particle loader.
     int32_t textureCount = 0;

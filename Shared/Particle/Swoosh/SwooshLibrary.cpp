@@ -21,34 +21,34 @@ struct FloatKey {
 };
 
 const IntKey kIntKeys[] = {
-    {"VERTS", &SwooshDefinition::verts},
-    {"FADE_ALL", &SwooshDefinition::fadeAll},
-    {"USE_ROTATE", &SwooshDefinition::useRotate},
-    {"USE_SCALE", &SwooshDefinition::useScale},
-    {"USE_COLOR", &SwooshDefinition::useColour},
-    {"USE_VERT_ALPHA", &SwooshDefinition::useVertexAlpha},
-    {"SHAPE", &SwooshDefinition::shape},
-    {"PLAY_TYPE", &SwooshDefinition::playType},
-    {"TYPE", &SwooshDefinition::type},
-    {"TEXTYPE", &SwooshDefinition::textureType},
-    {"TEXBLENDTYPE", &SwooshDefinition::textureBlendType},
-    {"USE_SPLINES", &SwooshDefinition::useSplines},
-    {"ALIGN_SCREEN", &SwooshDefinition::alignScreen},
-    {"SWIPE_TYPE", &SwooshDefinition::swipeType},
+    { "VERTS", &SwooshDefinition::verts },
+    { "FADE_ALL", &SwooshDefinition::fadeAll },
+    { "USE_ROTATE", &SwooshDefinition::useRotate },
+    { "USE_SCALE", &SwooshDefinition::useScale },
+    { "USE_COLOR", &SwooshDefinition::useColour },
+    { "USE_VERT_ALPHA", &SwooshDefinition::useVertexAlpha },
+    { "SHAPE", &SwooshDefinition::shape },
+    { "PLAY_TYPE", &SwooshDefinition::playType },
+    { "TYPE", &SwooshDefinition::type },
+    { "TEXTYPE", &SwooshDefinition::textureType },
+    { "TEXBLENDTYPE", &SwooshDefinition::textureBlendType },
+    { "USE_SPLINES", &SwooshDefinition::useSplines },
+    { "ALIGN_SCREEN", &SwooshDefinition::alignScreen },
+    { "SWIPE_TYPE", &SwooshDefinition::swipeType },
 };
 
 const FloatKey kFloatKeys[] = {
-    {"SIZE_START", &SwooshDefinition::sizeStart},
-    {"SIZE_END", &SwooshDefinition::sizeEnd},
-    {"START_ALPHA_ALL", &SwooshDefinition::startAlphaAll},
-    {"TIME_FADE_ALL", &SwooshDefinition::timeFadeAll},
-    {"TIME_END_ALL", &SwooshDefinition::timeEndAll},
-    {"TIME_END_SEG", &SwooshDefinition::timeEndSegment},
-    {"TIME_FADE_SEG", &SwooshDefinition::timeFadeSegment},
-    {"TEX_WIDTH", &SwooshDefinition::textureWidth},
-    {"TILES", &SwooshDefinition::tiles},
-    {"TEX_FPS", &SwooshDefinition::textureFps},
-    {"SAMPLE_FPS", &SwooshDefinition::sampleFps},
+    { "SIZE_START", &SwooshDefinition::sizeStart },
+    { "SIZE_END", &SwooshDefinition::sizeEnd },
+    { "START_ALPHA_ALL", &SwooshDefinition::startAlphaAll },
+    { "TIME_FADE_ALL", &SwooshDefinition::timeFadeAll },
+    { "TIME_END_ALL", &SwooshDefinition::timeEndAll },
+    { "TIME_END_SEG", &SwooshDefinition::timeEndSegment },
+    { "TIME_FADE_SEG", &SwooshDefinition::timeFadeSegment },
+    { "TEX_WIDTH", &SwooshDefinition::textureWidth },
+    { "TILES", &SwooshDefinition::tiles },
+    { "TEX_FPS", &SwooshDefinition::textureFps },
+    { "SAMPLE_FPS", &SwooshDefinition::sampleFps },
 };
 
 // A number token carries an integer only when written without a point, a
@@ -148,7 +148,7 @@ void SwooshLibrary::Parse(const void* text, int32_t size)
         definition->drawable = definition->HasDrawableShape();
         if (!definition->drawable)
             LogPrintf("Swoosh [%s]: SHAPE %d with VERTS %d cannot be drawn; its trails draw nothing\n",
-                      definition->name.CStr(), definition->shape, definition->verts);
+                definition->name.CStr(), definition->shape, definition->verts);
     }
 }
 

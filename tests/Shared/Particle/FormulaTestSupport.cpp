@@ -34,12 +34,13 @@ int32_t ReadCount(Particle* p)
     return Of(p)->count;
 }
 
-const FormulaParticleAccess kAccess = {ReadT, ReadLifeTime, ReadIndex, ReadIndexRatio, ReadCount};
+const FormulaParticleAccess kAccess = { ReadT, ReadLifeTime, ReadIndex, ReadIndexRatio, ReadCount };
 
 } // namespace
 
 FormulaParticleScope::FormulaParticleScope(FormulaParticle* particle, float age)
-    : m_previous(SetFormulaParticleAccess(&kAccess)), m_previousContext(g_formulaContext)
+    : m_previous(SetFormulaParticleAccess(&kAccess))
+    , m_previousContext(g_formulaContext)
 {
     g_formulaContext.particle = reinterpret_cast<Particle*>(particle);
     g_formulaContext.age = age;

@@ -35,7 +35,8 @@ const char* ResolveUnderRoot(const char* name)
         return g_resolved.c_str();
     }
     std::replace(path.begin(), path.end(), '\\', '/');
-    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(
+        path.begin(), path.end(), path.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     g_resolved = g_root + "/" + path;
     return g_resolved.c_str();
 }
@@ -44,8 +45,8 @@ const char* ResolveUnderRoot(const char* name)
 
 int32_t RecordingResources::FindEffectIndex(uint32_t keyLow, uint32_t keyHigh, uint32_t mask)
 {
-    calls.push_back("FindEffectIndex " + std::to_string(keyLow) + " " + std::to_string(keyHigh) + " " +
-                    std::to_string(mask));
+    calls.push_back("FindEffectIndex " + std::to_string(keyLow) + " " + std::to_string(keyHigh) + " "
+        + std::to_string(mask));
     return 7;
 }
 

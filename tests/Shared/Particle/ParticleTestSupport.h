@@ -19,7 +19,7 @@ public:
     AsyncResourceHandle* CreateMesh(const char* path) override;
 
     std::vector<std::string> calls;
-    std::vector<std::string> textures;  // the file names loaded, in order
+    std::vector<std::string> textures; // the file names loaded, in order
     bool failMeshes = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/Random.h"
+#include "Engine/Core/Memory/MemoryHooks.h"
 #include "Shared/System/AnimationControllerHolder.h"
 #include "Shared/System/AnimationFrameList.h"
 
@@ -19,8 +20,11 @@ std::vector<Destroyed> g_destroyed;
 
 class NamedHolder : public AnimationControllerHolder {
 public:
-    explicit NamedHolder(std::string name) : m_name(std::move(name)) {}
-    ~NamedHolder() override { g_destroyed.push_back({m_name, frameList != nullptr}); }
+    explicit NamedHolder(std::string name)
+        : m_name(std::move(name))
+    {
+    }
+    ~NamedHolder() override { g_destroyed.push_back({ m_name, frameList != nullptr }); }
 
 private:
     std::string m_name;
@@ -84,15 +88,15 @@ TEST_F(AnimationFrameListTest, FramesKeepTheirOrderAndAreCounted)
 TEST_F(AnimationFrameListTest, SelectionModes)
 {
     AnimationControllerHolder holder;
-    NamedHolder* f[3] = {new NamedHolder("0"), new NamedHolder("1"), new NamedHolder("2")};
+    NamedHolder* f[3] = { new NamedHolder("0"), new NamedHolder("1"), new NamedHolder("2") };
     for (NamedHolder* frame : f)
         holder.AddFrame(frame);
     AnimationFrameList* list = holder.frameList;
 
-    EXPECT_EQ(list->SelectFrame(), f[0]);  // current
+    EXPECT_EQ(list->SelectFrame(), f[0]); // current
 
     list->mode = SelectSequential;
-    const int expected[] = {0, 1, 2, 0, 1};
+    const int expected[] = { 0, 1, 2, 0, 1 };
     for (int index : expected)
         EXPECT_EQ(list->SelectFrame(), f[index]);
 
@@ -134,7 +138,7 @@ TEST_F(AnimationFrameListTest, OneFrameAndEmptyListsInEveryMode)
     AnimationControllerHolder holder;
     holder.AddFrame(nullptr);
     AnimationFrameList* list = holder.frameList;
-    for (uint32_t mode : {0u, 1u, 2u, 3u}) {
+    for (uint32_t mode : { 0u, 1u, 2u, 3u }) {
         list->mode = mode;
         EXPECT_EQ(list->SelectFrame(), nullptr) << mode;
         EXPECT_EQ(list->currentIndex, 0u);
@@ -164,7 +168,7 @@ TEST_F(AnimationFrameListTest, CycleFlag)
     EXPECT_FALSE(list->flags & AnimationFrameList::Cyclic);
 
     NamedHolder* self = new NamedHolder("self");
-    self->frameList = list;  // leads straight back
+    self->frameList = list; // leads straight back
     owner.AddFrame(self);
     EXPECT_TRUE(list->flags & AnimationFrameList::Cyclic);
     owner.Clear();
@@ -267,6 +271,22 @@ TEST_F(AnimationFrameListTest, AFrameHeldByAListIsRefused)
     a.Clear();
     b.Clear();
     EXPECT_EQ(Destructions("frame"), 1);
+}
+
+TEST_F(AnimationFrameListTest, NoBlockForAListLeavesTheFrameTheCallers)
+{
+    MemoryHooks failing = CurrentMemoryHooks();
+    failing.Alloc = [](size_t) -> void* { return nullptr; };
+    MemoryHooks previous;
+    SetMemoryHooks(&previous, &failing);
+    AnimationControllerHolder holder;
+    NamedHolder frame("kept");
+    const int32_t count = holder.AddFrame(&frame);
+    MemoryHooks restored;
+    SetMemoryHooks(&restored, &previous);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(holder.frameList, nullptr);
+    EXPECT_FALSE(frame.IsHeldByList());
 }
 
 } // namespace

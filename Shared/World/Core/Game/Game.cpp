@@ -37,6 +37,11 @@
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "Shared/World/Core/Services/WorldActorSounds.h"
 #include "Shared/World/Simulation/Collision/SurfaceType.h"
+#include "Shared/World/Simulation/Navigation/NavData.h"
+#include "Shared/World/Simulation/Navigation/NavLink.h"
+#include "Shared/World/Simulation/Navigation/NavNode.h"
+#include "Shared/World/Simulation/Paths/Path.h"
+#include "Shared/World/Simulation/Paths/PathNode.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Events/Causes/CauseArguments.h"
 #include "Shared/World/Events/Script/ScriptFactories.h"
@@ -314,27 +319,27 @@ PfCoBlock* Game::CreateModeProperties()
 
 Path* Game::CreatePath()
 {
-    return nullptr;
+    return new (std::nothrow) Path;
 }
 
 PathNode* Game::CreatePathNode()
 {
-    return nullptr;
+    return new (std::nothrow) PathNode;
 }
 
 NavNode* Game::CreateNavNode()
 {
-    return nullptr;
+    return new (std::nothrow) NavNode;
 }
 
 NavLink* Game::CreateNavLink()
 {
-    return nullptr;
+    return new (std::nothrow) NavLink;
 }
 
 NavData* Game::CreateNavData()
 {
-    return nullptr;
+    return new (std::nothrow) NavData;
 }
 
 void Game::OnLevelActivated(Level*, int32_t) {}

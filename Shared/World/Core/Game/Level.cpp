@@ -20,7 +20,6 @@
 #include "Shared/World/Core/Game/NamedRequestList.h"
 #include "Shared/World/Core/Game/PendingActorList.h"
 #include "Shared/World/Core/Game/PrecacheList.h"
-#include "Shared/World/Core/Game/RecordedObject.h"
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "Shared/World/Core/Game/TimeOfDay.h"
@@ -32,6 +31,7 @@
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
+#include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/WorldActors/ScreenFlash.h"
 
 namespace {
@@ -123,9 +123,7 @@ Level::~Level()
     splitRegions = nullptr;
     delete soundList;
     soundList = nullptr;
-    for (size_t i = paths.Count(); i-- > 0;)
-        WorldDelete(paths[i]);
-    paths.Erase(0, paths.Count());
+    paths.Clear();
     ReleaseNavData();
     earlyActors.Erase(0, earlyActors.Count());
     layeredActors.Erase(0, layeredActors.Count());
@@ -141,7 +139,7 @@ Level::~Level()
 
 void Level::ReleaseNavData()
 {
-    WorldDelete(navData);
+    delete navData;
     navData = nullptr;
 }
 
@@ -702,6 +700,8 @@ void Level::Update(float dt)
     StepTasks(levelStep);
     if (render)
         render->UpdateSwooshes(this);
+    if (navData)
+        navData->Update(dt, this);
     if (SimulationServices* sim = Simulation())
         sim->BlendFog(this, dt);
     if (soundList)

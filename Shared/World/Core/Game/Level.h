@@ -19,6 +19,7 @@
 #include "Shared/World/Core/Math/ColorRGB.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
 #include "Shared/World/Core/Game/WorldSettings.h"
+#include "Shared/World/Simulation/Paths/PathList.h"
 
 class Actor;
 class ActorGrid;
@@ -41,7 +42,7 @@ class PerformanceLibrary;
 class PortalManager;
 class PrecacheList;
 class PropertyReader;
-class RecordedObject;
+class NavData;
 class StaticGeometry;
 class TimeOfDay;
 class WorldParticles;
@@ -174,6 +175,8 @@ public:
     void StopPerformanceSet(const char* fileName) { StopPerformance(fileName); }
     Level* CreateSubLevel(const char* subLevelName) { return LoadSubLevel(subLevelName); }
     void RaiseTimeOfDayCauses(const TimeOfDay& previous) { FireTimeOfDayCauses(previous); }
+    // Time class 1 actors run at the actor factor; the clock, the time of day and class 0 at the clock factor.
+    void SetTimeWarp(float duration, float actorFactor, float clockFactor) { SetTimeScale(duration, actorFactor, clockFactor); }
     void BroadcastVideoEnd() { BroadcastVideoStart(); }
     int32_t GetExtentRecord(Vec3* lower, Vec3* upper) const { return GetStaticGeometryBounds(lower, upper) ? 1 : 0; }
 
@@ -250,8 +253,9 @@ public:
     int32_t GetLoadState() const { return loadState; }
     // Whether the last load found no level file to build the level from.
     bool LoadFailed() const { return m_loadFailed; }
-    const PtrVector<RecordedObject>& GetPaths() const { return paths; }
-    RecordedObject* GetNavData() const { return navData; }
+    const PathList& GetPaths() const { return paths; }
+    PathList& GetPaths() { return paths; }
+    NavData* GetNavData() const { return navData; }
 
     // ---- Members, in the order of the record ----
     float slowMotionTime = 0.0f;
@@ -264,11 +268,11 @@ public:
     String tag;
     ActorDirectory directory;
     PtrVector<Actor> idTable;
-    PtrVector<RecordedObject> paths;
+    PathList paths;
     PtrVector<Camera> cameras;
     PtrVector<Actor> listeners;
     PtrVector<Actor> deleteList;
-    RecordedObject* navData = nullptr;
+    NavData* navData = nullptr;
     PtrVector<Actor> layeredActors;
     PtrVector<Actor> earlyActors;
     PtrVector<Actor> lateActors;

@@ -24,7 +24,6 @@
 #include "Shared/World/Core/Game/NamedRequestList.h"
 #include "Shared/World/Core/Game/PendingActorList.h"
 #include "Shared/World/Core/Game/PrecacheList.h"
-#include "Shared/World/Core/Game/RecordedObject.h"
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "Shared/World/Core/EngineActors/Microphone.h"
@@ -32,6 +31,9 @@
 #include "Shared/World/Events/Causes/CauseId.h"
 #include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "Shared/World/Simulation/Navigation/NavData.h"
+#include "Shared/World/Simulation/Navigation/ReadNavData.h"
+#include "Shared/World/Simulation/Paths/ReadPath.h"
 
 namespace {
 
@@ -202,10 +204,9 @@ void Level::ReadLevelObjects(PropertyReader& reader, Actor* relativeTo)
         if (reader.IsKey("Actor")) {
             ReadInstanceActor(reader, nullptr, relativeTo);
         } else if (reader.IsKey("Path")) {
-            if (RecordedObject* path = RecordedObject::Read(reader))
-                paths.PushBack(path);
+            paths.Add(ReadPath(reader));
         } else if (reader.IsKey("NavData")) {
-            RecordedObject* data = RecordedObject::Read(reader);
+            NavData* data = ReadNavData(reader);
             ReleaseNavData();
             navData = data;
         } else {
@@ -447,6 +448,8 @@ void Level::FinishLoad()
         sim->FinishPortals(this);
     if (deity)
         CopyDeitySettings();
+    if (navData)
+        navData->PostLoad(this);
     OnLoaded();
     WorldDelete(namedRequests);
     namedRequests = nullptr;

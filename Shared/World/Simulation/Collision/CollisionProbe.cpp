@@ -41,3 +41,19 @@ bool CollisionProbe::MoveLocalToContact(float a, float b, float c)
         m_position += m_lastStep * m_contact.m_hit.t;
     return false;
 }
+
+bool CollisionProbe::MoveToPoint(const Vec3& point)
+{
+    Vec3 offset = point - m_position;
+    return MoveLocalToContact(offset.x, offset.y, offset.z);
+}
+
+void CollisionProbe::MoveScaled(const Vec3& offset, float s)
+{
+    MoveLocal(offset.x * s, offset.y * s, offset.z * s);
+}
+
+bool CollisionProbe::TryMoveScaled(const Vec3& offset, float s)
+{
+    return TryMoveLocal(offset.x * s, offset.y * s, offset.z * s);
+}

@@ -18,6 +18,14 @@ public:
     bool TryMoveLocal(float a, float b, float c);
     // As TryMoveLocal, but a hit at t > 0 moves the probe up to the contact.
     bool MoveLocalToContact(float a, float b, float c);
+    // The offset to the point taken as a local step of MoveLocalToContact:
+    // with a world-aligned basis, a sweep to the point or to the first
+    // contact on the way; true when nothing was hit.
+    bool MoveToPoint(const Vec3& point);
+    // The local offset scaled by s, without collision; and the same only
+    // when nothing is hit on the way (true then).
+    void MoveScaled(const Vec3& offset, float s);
+    bool TryMoveScaled(const Vec3& offset, float s);
 
     Level* m_level = nullptr;
     float m_radius = 0.0f;

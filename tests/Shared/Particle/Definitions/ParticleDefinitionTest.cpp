@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../ParticleTestSupport.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Identity/NameHash.h"
 #include "Shared/Particle/Definitions/EmitterDefinition.h"
@@ -9,7 +10,6 @@
 #include "Shared/Particle/Definitions/ParticleDefinition.h"
 #include "Shared/Particle/Definitions/ParticleKeywords.h"
 #include "Shared/Particle/Formula/FormulaTable.h"
-#include "../ParticleTestSupport.h"
 
 using ParticleTest::DataRoot;
 
@@ -65,8 +65,8 @@ TEST(ParticleDefinitionTest, FinishDerivesFlagsAndFrameValues)
     }
     {
         ParticleDefinition d;
-        d.m_endScale = {-1.0f, 2.0f, -1.0f};
-        d.m_angularAcceleration = {0.0f, 0.0f, 0.5f};
+        d.m_endScale = { -1.0f, 2.0f, -1.0f };
+        d.m_angularAcceleration = { 0.0f, 0.0f, 0.5f };
         d.SetFlag(PDF_MESH, 1);
         d.m_frameCount = 8;
         d.Finish();
@@ -92,7 +92,7 @@ TEST(ParticleDefinitionTest, FrameGridsAndTexturesNeeded)
     EXPECT_EQ(frame.vMin, 0.25f);
     EXPECT_EQ(frame.uMax, 0.5f);
     EXPECT_EQ(frame.vMax, 0.5f);
-    d.SetFrameGrid(8);  // not a grid: nothing changes
+    d.SetFrameGrid(8); // not a grid: nothing changes
     EXPECT_EQ(d.m_gridSide, 4);
     d.SetFrameGrid(0);
     EXPECT_EQ(d.m_gridSide, 1);
@@ -100,7 +100,8 @@ TEST(ParticleDefinitionTest, FrameGridsAndTexturesNeeded)
     struct Case {
         int32_t first, count, perTexture, needed;
     };
-    const Case cases[] = {{3, 14, 4, 5}, {3, 14, 16, 2}, {2, 8, 4, 3}, {0, 0, 1, 0}, {0, 1, 256, 1}};
+    const Case cases[]
+        = { { 3, 14, 4, 5 }, { 3, 14, 16, 2 }, { 2, 8, 4, 3 }, { 0, 0, 1, 0 }, { 0, 1, 256, 1 } };
     for (const Case& c : cases) {
         d.m_firstFrame = c.first;
         d.m_frameCount = c.count;
@@ -116,7 +117,7 @@ TEST(ParticleDefinitionTest, BindingLogsTextsTheTableLacksOncePerBoundSlot)
     d.SetFormula(kFormulaTime, "t*5");
     d.SetFormula(kFormulaOffsetX, "t*7");
     d.SetFormula(kFormulaScaleX, "t*7");
-    d.SetFormula(11, "t*7");  // stored only
+    d.SetFormula(11, "t*7"); // stored only
     d.BindFormulas();
     EXPECT_NE(d.GetFormulaFunction(kFormulaTime), nullptr);
     EXPECT_EQ(d.GetFormulaFunction(kFormulaOffsetX), nullptr);
@@ -154,7 +155,7 @@ TEST(ParticleDefinitionTest, KeywordsAreExactAndDefaultToTheFirstValue)
 TEST(ParticleDefinitionTest, LocalTransformScalesTheRotationRows)
 {
     Matrix m;
-    MakeLocalTransform(m, {2.0f, 3.0f, 4.0f}, {0.0f, 0.0f, 0.0f}, {5.0f, 6.0f, 7.0f});
+    MakeLocalTransform(m, { 2.0f, 3.0f, 4.0f }, { 0.0f, 0.0f, 0.0f }, { 5.0f, 6.0f, 7.0f });
     // The engine's cosine of 0 is its polynomial's, a little below 1.
     EXPECT_NEAR(m.m[0][0], 2.0f, 1e-3f);
     EXPECT_NEAR(m.m[1][1], 3.0f, 1e-3f);
@@ -163,9 +164,9 @@ TEST(ParticleDefinitionTest, LocalTransformScalesTheRotationRows)
     EXPECT_EQ(m.m[3][2], 7.0f);
     EXPECT_EQ(m.m[3][3], 1.0f);
     Matrix r;
-    MakeLocalTransform(r, {2.0f, 1.0f, 1.0f}, {0.0f, 1.5707964f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    MakeLocalTransform(r, { 2.0f, 1.0f, 1.0f }, { 0.0f, 1.5707964f, 0.0f }, { 0.0f, 0.0f, 0.0f });
     Matrix plain;
-    plain.SetRotationXYZ({0.0f, 1.5707964f, 0.0f});
+    plain.SetRotationXYZ({ 0.0f, 1.5707964f, 0.0f });
     for (int c = 0; c < 3; ++c) {
         EXPECT_FLOAT_EQ(r.m[0][c], 2.0f * plain.m[0][c]);
         EXPECT_FLOAT_EQ(r.m[1][c], plain.m[1][c]);
@@ -187,7 +188,8 @@ TEST(EmitterDefinitionTest, DefaultsDistanceAndLiveLimit)
     struct Case {
         int32_t total, live, max;
     };
-    for (const Case& c : {Case{10, 0, 10}, Case{0, 4, 4}, Case{10, 4, 4}, Case{3, 4, 3}, Case{0, 0, 0}}) {
+    for (const Case& c :
+        { Case { 10, 0, 10 }, Case { 0, 4, 4 }, Case { 10, 4, 4 }, Case { 3, 4, 3 }, Case { 0, 0, 0 } }) {
         e.m_totalCount = c.total;
         e.m_liveLimit = c.live;
         EXPECT_EQ(e.MaxLive(), c.max) << c.total << " " << c.live;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "../ParticleTestSupport.h"
 #include "Engine/Core/Files/NormalizePath.h"
 #include "Engine/Core/Files/TreeFile.h"
 #include "Engine/Core/Identity/NameHash.h"
@@ -15,7 +16,6 @@
 #include "tools/ParticleFileWriter.h"
 #include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
-#include "../ParticleTestSupport.h"
 
 using ParticleTest::DataRoot;
 using ParticleTest::RecordingResources;
@@ -61,7 +61,7 @@ protected:
     RecordingResources resources;
     SwooshLibrary swooshes;
     ParticleLibrary library;
-    ParticleLoader loader{&resources};
+    ParticleLoader loader { &resources };
 };
 
 TEST_F(ParticleLoaderTest, AWholeRecordIsReadIntoItsFields)
@@ -120,7 +120,7 @@ TEST_F(ParticleLoaderTest, ARecordEndingAfterPosition130TakesTheDefaults)
     EXPECT_EQ(d->m_colours[3], d->m_colours[2]);
     EXPECT_EQ(d->m_drawOrder, int32_t(DRAWORDER_MIDDLE));
     EXPECT_EQ(d->m_gridSide, 1);
-    EXPECT_EQ(d->m_frameCount, 1);  // filled in from the one texture
+    EXPECT_EQ(d->m_frameCount, 1); // filled in from the one texture
     EXPECT_TRUE(d->HasFlag(PDF_DRAW_DISTANCE));
     EXPECT_EQ(d->m_firstFrame, 0);
     EXPECT_EQ(d->m_endScale.y, -1.0f);
@@ -151,7 +151,7 @@ TEST_F(ParticleLoaderTest, OptionalValuesStopAtTheFirstBadOne)
         std::vector<std::string> values = ParticleFileWriter::PartDefValues();
         values[137] = "-1.0";
         values[138] = "-1.0";
-        values[143] = "x";  // the second extra integer: the group defaults
+        values[143] = "x"; // the second extra integer: the group defaults
         WriteParticle("minus", ParticleFileWriter::PartDef(values));
         ASSERT_TRUE(LoadParticle("minus"));
         ParticleDefinition* d = Find("minus");
@@ -165,6 +165,18 @@ TEST_F(ParticleLoaderTest, OptionalValuesStopAtTheFirstBadOne)
 // Each of positions 1-130 missing, and each ranged one out of range, fails
 // the record; the definition leaves the library so a later request reads
 // the file again.
+TEST_F(ParticleLoaderTest, ABadDrawDistanceFlagEndsTheOptionalValues)
+{
+    root.WriteTextures("spark", 1);
+    std::vector<std::string> values = ParticleFileWriter::PartDefValues();
+    values[155] = "MAYBE";
+    values[156] = "3";
+    WriteParticle("flag", ParticleFileWriter::PartDef(values));
+    ASSERT_TRUE(LoadParticle("flag"));
+    EXPECT_TRUE(Find("flag")->HasFlag(PDF_DRAW_DISTANCE));
+    EXPECT_EQ(Find("flag")->m_firstFrame, 0);
+}
+
 TEST_F(ParticleLoaderTest, EveryRequiredPositionMissingOrOutOfRangeFails)
 {
     root.WriteTextures("spark", 1);
@@ -175,12 +187,12 @@ TEST_F(ParticleLoaderTest, EveryRequiredPositionMissingOrOutOfRangeFails)
     std::vector<Bad> bad;
     for (size_t p = 1; p <= 130; ++p)
         if (p != 114)
-            bad.push_back({p, nullptr});
-    const Bad ranged[] = {{1, "YES"},  {2, "5"},    {2, "-1"},  {3, "256"}, {6, "-1"},  {7, "-0.5"},
-                          {8, "1.5"},  {9, "-1"},   {10, "-2"}, {11, "-1.0"}, {12, "3.0"}, {13, "true"},
-                          {24, "1"},   {27, "-1.0"}, {28, "-3"}, {46, "T"},  {121, "-1.0"}, {122, "-0.1"},
-                          {126, "300"}, {130, "-5"}, {114, "* WHATEVER[0] = 0"}, {114, "* LINKS[-1] = 0"},
-                          {114, "* LINKS[2] = {\n}"}};
+            bad.push_back({ p, nullptr });
+    const Bad ranged[] = { { 1, "YES" }, { 2, "5" }, { 2, "-1" }, { 3, "256" }, { 6, "-1" }, { 7, "-0.5" },
+        { 8, "1.5" }, { 9, "-1" }, { 10, "-2" }, { 11, "-1.0" }, { 12, "3.0" }, { 13, "true" }, { 24, "1" },
+        { 27, "-1.0" }, { 28, "-3" }, { 46, "T" }, { 121, "-1.0" }, { 122, "-0.1" }, { 126, "300" },
+        { 130, "-5" }, { 114, "* WHATEVER[0] = 0" }, { 114, "* LINKS[-1] = 0" },
+        { 114, "* LINKS[2] = {\n}" } };
     bad.insert(bad.end(), std::begin(ranged), std::end(ranged));
     for (const Bad& b : bad) {
         std::vector<std::string> values = ParticleFileWriter::PartDefValues();
@@ -195,8 +207,9 @@ TEST_F(ParticleLoaderTest, EveryRequiredPositionMissingOrOutOfRangeFails)
         EXPECT_EQ(Find("bad"), nullptr) << b.position;
         ASSERT_EQ(root.Log().size(), 2u) << b.position;
         if (b.position != 114) {
-            EXPECT_EQ(root.Log()[1], "PartDef " + Hex(NameHash::Compute("bad")) + " -- bad: value " +
-                                         std::to_string(b.position) + " is missing or out of range\n");
+            EXPECT_EQ(root.Log()[1],
+                "PartDef " + Hex(NameHash::Compute("bad")) + " -- bad: value " + std::to_string(b.position)
+                    + " is missing or out of range\n");
         }
     }
     // Read again, and fail again.
@@ -210,11 +223,12 @@ TEST_F(ParticleLoaderTest, LinksAreReadAndReadingGoesOnAfterThem)
     root.WriteTextures("spark", 1);
     Tools::LinkBlock collided;
     collided.cause = "Collided";
-    collided.events.push_back({"Kill", {}});
+    collided.events.push_back({ "Kill", {} });
     Tools::LinkBlock died;
     died.cause = "Died";
-    died.events.push_back({"Kill", {}});
-    WriteParticle("linked", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues(), {collided, died}));
+    died.events.push_back({ "Kill", {} });
+    WriteParticle(
+        "linked", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues(), { collided, died }));
     ASSERT_TRUE(LoadParticle("linked"));
     ParticleDefinition* d = Find("linked");
     EXPECT_EQ(d->m_links.Count(), 2u);
@@ -224,7 +238,7 @@ TEST_F(ParticleLoaderTest, LinksAreReadAndReadingGoesOnAfterThem)
 
     // More blocks counted than present fail like a missing value.
     std::vector<std::string> values = ParticleFileWriter::PartDefValues();
-    values[113] = "* LINKS[3] = {\n" + Tools::LinkBlocksText({collided}) + "}";
+    values[113] = "* LINKS[3] = {\n" + Tools::LinkBlocksText({ collided }) + "}";
     WriteParticle("short", ParticleFileWriter::PartDef(values));
     EXPECT_FALSE(LoadParticle("short"));
     EXPECT_EQ(Find("short"), nullptr);
@@ -274,14 +288,15 @@ TEST_F(ParticleLoaderTest, TooFewTexturesAreLoggedAndKept)
 {
     root.WriteTextures("spark", 2);
     std::vector<std::string> values = ParticleFileWriter::PartDefValues();
-    values[152] = "8";  // frame count
-    values[156] = "2";  // first frame
+    values[152] = "8"; // frame count
+    values[156] = "2"; // first frame
     WriteParticle("few", ParticleFileWriter::PartDef(values));
     EXPECT_TRUE(LoadParticle("few"));
     const std::string id = std::to_string(int32_t(NameHash::Compute("few")));
-    EXPECT_EQ(root.Count("PARTICLE/TEXTURE ERROR : Particle " + id +
-                         " did not get the required number of textures. 2 were loaded and it needs 3 to be loaded.\n"),
-              1);
+    EXPECT_EQ(
+        root.Count("PARTICLE/TEXTURE ERROR : Particle " + id
+            + " did not get the required number of textures. 2 were loaded and it needs 3 to be loaded.\n"),
+        1);
     EXPECT_TRUE(Find("few")->IsUsable());
 }
 
@@ -293,6 +308,7 @@ TEST_F(ParticleLoaderTest, AFailedResourceFailsTheLoadAndMarksTheDefinitionNever
     EXPECT_EQ(root.Log().back(), "cant load texset [none.dds] for partdef [" + id + "]");
     ASSERT_NE(Find("bare"), nullptr);
     EXPECT_FALSE(Find("bare")->IsUsable());
+    EXPECT_TRUE(Find("bare")->HasFlag(PDF_NOT_DRAWN));
     EXPECT_TRUE(LoadParticle("bare"));
     EXPECT_FALSE(Find("bare")->IsUsable());
 
@@ -312,7 +328,8 @@ TEST_F(ParticleLoaderTest, AFailedResourceFailsTheLoadAndMarksTheDefinitionNever
     WriteParticle("lost", ParticleFileWriter::PartDef(values));
     EXPECT_FALSE(LoadParticle("lost"));
     const std::string lostId = std::to_string(int32_t(NameHash::Compute("lost")));
-    EXPECT_EQ(root.Count("cannot load particle mesh - " + root.Resolve("\\data\\particle\\meshes\\lost.x")), 1);
+    EXPECT_EQ(
+        root.Count("cannot load particle mesh - " + root.Resolve("\\data\\particle\\meshes\\lost.x")), 1);
     EXPECT_EQ(root.Log().back(), "cant load mesh [lost.x] for partdef [" + lostId + "]");
     EXPECT_FALSE(Find("lost")->IsUsable());
     EXPECT_EQ(Find("lost")->m_mesh, nullptr);
@@ -328,7 +345,7 @@ TEST_F(ParticleLoaderTest, SwooshesOfParticles)
 {
     Tools::SwooshFileWriter file;
     file.Swoosh("flat").Int("TEXTYPE", 2);
-    file.Swoosh("trail").Text("TEXTURE_NAME", "glow.tga").Words("TEXTURE_BITSET", {5, 0});
+    file.Swoosh("trail").Text("TEXTURE_NAME", "glow.tga").Words("TEXTURE_BITSET", { 5, 0 });
     file.Swoosh("lost").Text("TEXTURE_NAME", "gone.tga");
     swooshes.Parse(file.Text().data(), int32_t(file.Text().size()));
     root.WriteTextures("spark", 1);
@@ -358,9 +375,9 @@ TEST_F(ParticleLoaderTest, SwooshesOfParticles)
     values[107] = "\"nothing\"";
     WriteParticle("nothing", ParticleFileWriter::PartDef(values));
     EXPECT_FALSE(LoadParticle("nothing"));
-    EXPECT_EQ(root.Log().back(), "cant load swooshdef [nothing] for partdef [" +
-                                     std::to_string(int32_t(NameHash::Compute("nothing"))) +
-                                     "], did u compile swooshes?");
+    EXPECT_EQ(root.Log().back(),
+        "cant load swooshdef [nothing] for partdef [" + std::to_string(int32_t(NameHash::Compute("nothing")))
+            + "], did u compile swooshes?");
 }
 
 TEST_F(ParticleLoaderTest, SwooshTexturesWithoutABitsetAreThoseWithAMarkerFile)
@@ -418,7 +435,8 @@ TEST_F(ParticleLoaderTest, EmittersAndTheirEmittedDefinitions)
     // A required value out of range adds nothing.
     values[24] = "1.5";
     root.Write("\\data\\particle\\bademit.emi", ParticleFileWriter::EmitDef(values));
-    EXPECT_FALSE(loader.LoadEmitterFile(library, root.Resolve("\\data\\particle\\bademit.emi").c_str(), "bademit"));
+    EXPECT_FALSE(
+        loader.LoadEmitterFile(library, root.Resolve("\\data\\particle\\bademit.emi").c_str(), "bademit"));
     EXPECT_EQ(library.FindEmitterDefinition(NameHash::Compute("bademit")), nullptr);
 }
 
@@ -426,12 +444,12 @@ TEST_F(ParticleLoaderTest, EffectsLoadWhatTheyList)
 {
     root.WriteTextures("spark", 1);
     WriteParticle("spark", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
-    root.Write("\\data\\particle\\burst.eff", ParticleFileWriter::Effect({{"spark", ""}}));
+    root.Write("\\data\\particle\\burst.eff", ParticleFileWriter::Effect({ { "spark", "" } }));
     root.Write("\\data\\particle\\sprayer.emi",
-               ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("burst", false)));
+        ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("burst", false)));
     root.Write("\\data\\particle\\fountain.eff",
-               ParticleFileWriter::Effect({{"spark", "sprayer", "TRUE", "2.0 2.0 2.0 0.0 0.0 0.0 1.0 2.0 3.0"},
-                                           {"spark", ""}}));
+        ParticleFileWriter::Effect(
+            { { "spark", "sprayer", "TRUE", "2.0 2.0 2.0 0.0 0.0 0.0 1.0 2.0 3.0" }, { "spark", "" } }));
     ASSERT_TRUE(LoadEffect("fountain"));
     EffectDefinition* fountain = library.FindEffectDefinition(NameHash::Compute("fountain"));
     ASSERT_NE(fountain, nullptr);
@@ -464,18 +482,18 @@ TEST_F(ParticleLoaderTest, EffectsLoadWhatTheyList)
     EXPECT_EQ(root.Log(), expected);
 
     // An empty particle name, a count of 0 and a cut entry fail.
-    root.Write("\\data\\particle\\noname.eff", ParticleFileWriter::Effect({{"", ""}}));
+    root.Write("\\data\\particle\\noname.eff", ParticleFileWriter::Effect({ { "", "" } }));
     EXPECT_FALSE(LoadEffect("noname"));
-    root.Write("\\data\\particle\\none.eff", ParticleFileWriter::Effect({{"spark", ""}}, 0));
+    root.Write("\\data\\particle\\none.eff", ParticleFileWriter::Effect({ { "spark", "" } }, 0));
     EXPECT_FALSE(LoadEffect("none"));
-    root.Write("\\data\\particle\\cut.eff", ParticleFileWriter::Effect({{"spark", ""}}, -1, 3));
+    root.Write("\\data\\particle\\cut.eff", ParticleFileWriter::Effect({ { "spark", "" } }, -1, 3));
     EXPECT_FALSE(LoadEffect("cut"));
     EXPECT_EQ(library.EffectCount(), 2u);
 }
 
 TEST_F(ParticleLoaderTest, AnEffectWhoseParticleIsMissingIsTriedAgain)
 {
-    root.Write("\\data\\particle\\later.eff", ParticleFileWriter::Effect({{"later", ""}}));
+    root.Write("\\data\\particle\\later.eff", ParticleFileWriter::Effect({ { "later", "" } }));
     EXPECT_FALSE(LoadEffect("later"));
     EXPECT_EQ(library.FindEffectDefinition(NameHash::Compute("later")), nullptr);
     root.WriteTextures("spark", 1);
@@ -489,7 +507,8 @@ TEST_F(ParticleLoaderTest, PackMembersAreReadInPlace)
     Tools::TreeFileBuilder builder;
     const std::string particlePath = root.Resolve("\\data\\particle\\packed.parx");
     builder.Add(particlePath, ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
-    builder.Add(root.Resolve("\\data\\particle\\packed.eff"), ParticleFileWriter::Effect({{"packed", ""}}));
+    builder.Add(
+        root.Resolve("\\data\\particle\\packed.eff"), ParticleFileWriter::Effect({ { "packed", "" } }));
     const std::vector<uint8_t> bytes = builder.Build();
     TreeFile pack;
     ASSERT_TRUE(pack.FromMemory(bytes.data(), bytes.size()));
@@ -503,7 +522,7 @@ TEST_F(ParticleLoaderTest, PackMembersAreReadInPlace)
     const int32_t index = pack.Find(normalized);
     ASSERT_GE(index, 0);
     EXPECT_TRUE(loader.ReadParticleDefinition(library, static_cast<const char*>(pack.MemberData(index)),
-                                              int32_t(pack.Entry(index).size), "direct"));
+        int32_t(pack.Entry(index).size), "direct"));
     EXPECT_NE(Find("direct"), nullptr);
 }
 
@@ -518,8 +537,60 @@ TEST_F(ParticleLoaderTest, DestroyingTheLoaderReleasesItsTextures)
         ASSERT_TRUE(local.LoadParticleFile(lib, path, "spark"));
         resources.calls.clear();
     }
-    const std::vector<std::string> expected = {"ReleaseTexture 101", "ReleaseTexture 102"};
+    const std::vector<std::string> expected = { "ReleaseTexture 101", "ReleaseTexture 102" };
     EXPECT_EQ(resources.calls, expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParticleLoaderTest, AnEffectThatLeadsBackToItselfFails)
+{
+    root.WriteTextures("spark", 1);
+    WriteParticle("spark", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
+    root.Write("\\data\\particle\\loop.eff", ParticleFileWriter::Effect({ { "spark", "back" } }));
+    root.Write("\\data\\particle\\back.emi",
+        ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("loop", false)));
+    EXPECT_FALSE(LoadEffect("loop"));
+    EXPECT_EQ(root.Count("Effect " + Hex(NameHash::Compute("loop")) + " -- loop: leads back to itself\n"), 1);
+    EXPECT_EQ(library.FindEffectDefinition(NameHash::Compute("loop")), nullptr);
+    EXPECT_EQ(library.FindEmitterDefinition(NameHash::Compute("back")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParticleLoaderTest, NamesWithOneNameHashShareOneDefinition)
+{
+    ASSERT_EQ(NameHash::Compute("aaaac"), NameHash::Compute("qaaab"));
+    root.WriteTextures("spark", 1);
+    WriteParticle("aaaac", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
+    ASSERT_TRUE(LoadParticle("aaaac"));
+    root.ClearLog();
+    // No file of the second name exists: nothing is read.
+    EXPECT_TRUE(LoadParticle("qaaab"));
+    EXPECT_TRUE(root.Log().empty());
+    EXPECT_EQ(library.ParticleCount(), 1u);
+}
+
+TEST_F(ParticleLoaderTest, EveryOptionalPositionMayBeTheLastMissing)
+{
+    root.WriteTextures("spark", 1);
+    for (size_t p = 131; p <= 157; ++p) {
+        const std::string name = "opt" + std::to_string(p);
+        WriteParticle(name, ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues(), {}, p - 1));
+        EXPECT_TRUE(LoadParticle(name)) << p;
+        ParticleDefinition* d = Find(name);
+        ASSERT_NE(d, nullptr) << p;
+        // Positions read keep the record's values; the rest their defaults.
+        EXPECT_EQ(d->m_drawOrder, p > 135 ? int32_t(DRAWORDER_SORTED) : int32_t(DRAWORDER_MIDDLE)) << p;
+        EXPECT_EQ(d->m_extraInt[0], p > 144 ? 7 : 0) << p;
+        EXPECT_EQ(d->m_endScale.z, p > 147 ? 2.0f : -1.0f) << p;
+        EXPECT_EQ(d->m_gridSide, p > 154 ? 2 : 1) << p;
+        EXPECT_TRUE(d->HasFlag(PDF_DRAW_DISTANCE) == (p <= 156)) << p;
+    }
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "../FormulaTestSupport.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Shared/Particle/Formula/FormulaTable.h"
 #include "Shared/Particle/Formula/ParticleFormula.h"
-#include "../FormulaTestSupport.h"
 
 using ParticleTest::FormulaParticle;
 using ParticleTest::FormulaParticleScope;
@@ -51,8 +51,8 @@ TEST_F(FormulaTableTest, TheTableHasItsRowsAndSharedFunctions)
     EXPECT_EQ(longest, 27u);
     EXPECT_EQ(ParticleFormula::Find("1"), &FormulaConstantOne);
     EXPECT_EQ(ParticleFormula::Find("0"), &FormulaConstantZero);
-    const char* pairs[][2] = {{"t*5", "5*t"}, {"30*t", "t*30"}, {"t*1000", "T*1000"},
-                              {"5*sin(t*90)", "sin(t*90)*5"}};
+    const char* pairs[][2]
+        = { { "t*5", "5*t" }, { "30*t", "t*30" }, { "t*1000", "T*1000" }, { "5*sin(t*90)", "sin(t*90)*5" } };
     for (auto& pair : pairs)
         EXPECT_EQ(ParticleFormula::Find(pair[0]), ParticleFormula::Find(pair[1])) << pair[0];
     EXPECT_TRUE(g_log.empty());
@@ -60,13 +60,13 @@ TEST_F(FormulaTableTest, TheTableHasItsRowsAndSharedFunctions)
 
 TEST_F(FormulaTableTest, EveryRowComputesItsText)
 {
-    const float ts[] = {0.0f, 0.25f, 1.0f, 2.5f, 3.0f, 7.3f};
-    const int32_t indices[] = {0, 1, 7, 33};
-    const float ratios[] = {0.0f, 0.4f, 1.0f};
+    const float ts[] = { 0.0f, 0.25f, 1.0f, 2.5f, 3.0f, 7.3f };
+    const int32_t indices[] = { 0, 1, 7, 33 };
+    const float ratios[] = { 0.0f, 0.4f, 1.0f };
     for (float t : ts)
         for (int32_t index : indices)
             for (float ratio : ratios) {
-                FormulaParticle particle{t, 5.0f, index, ratio, 10};
+                FormulaParticle particle { t, 5.0f, index, ratio, 10 };
                 FormulaParticleScope scope(&particle, t);
                 for (size_t i = 0; i < kFormulaTableRows; ++i) {
                     const FormulaTableRow& row = g_formulaTable[i];
@@ -82,7 +82,7 @@ TEST_F(FormulaTableTest, EveryRowComputesItsText)
 
 TEST_F(FormulaTableTest, TheTimeFormulaExample)
 {
-    FormulaParticle particle{0.0f, 1.0f, 0, 0.0f, 1};
+    FormulaParticle particle { 0.0f, 1.0f, 0, 0.0f, 1 };
     FormulaParticleScope scope(&particle);
     FormulaFunction f = ParticleFormula::Find("(t==0)*-1+(t!=0)*(t*-80)");
     ASSERT_NE(f, nullptr);
@@ -104,17 +104,18 @@ TEST_F(FormulaTableTest, FindIgnoresBlanksOnlyAndKeepsCase)
         const char* printed;
     };
     const Missing missing[] = {
-        {"t*\t5", "t*\t5"},           // a tab is not a blank
-        {"COS(t*60)", "COS(t*60)"},   // case matters
-        {"   ", ""},
-        {"FormulaTable END", "FormulaTableEND"},
+        { "t*\t5", "t*\t5" }, // a tab is not a blank
+        { "COS(t*60)", "COS(t*60)" }, // case matters
+        { "   ", "" },
+        { "FormulaTable END", "FormulaTableEND" },
     };
     for (const Missing& m : missing) {
         g_log.clear();
         EXPECT_EQ(ParticleFormula::Find(m.text), nullptr) << m.text;
         ASSERT_EQ(g_log.size(), 1u) << m.text;
-        EXPECT_EQ(g_log[0], std::string("PARTICLE FORMULA [") + m.printed +
-                                "] NOT FOUND IN EXPORTED FILE!!  RE-EXPORT THE FORMULA.\n");
+        EXPECT_EQ(g_log[0],
+            std::string("PARTICLE FORMULA [") + m.printed
+                + "] NOT FOUND IN EXPORTED FILE!!  RE-EXPORT THE FORMULA.\n");
     }
     g_log.clear();
     EXPECT_EQ(ParticleFormula::Find(""), nullptr);
@@ -122,7 +123,7 @@ TEST_F(FormulaTableTest, FindIgnoresBlanksOnlyAndKeepsCase)
     EXPECT_TRUE(g_log.empty());
 
     // The interpreter lower-cases names, so the text still has its value.
-    FormulaParticle particle{1.0f, 1.0f, 0, 0.0f, 1};
+    FormulaParticle particle { 1.0f, 1.0f, 0, 0.0f, 1 };
     FormulaParticleScope scope(&particle);
     EXPECT_NEAR(ParticleFormula::Evaluate("COS(t*60)"), 0.5f, 1e-5f);
 }

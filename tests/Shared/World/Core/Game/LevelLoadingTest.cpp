@@ -8,12 +8,14 @@
 #include "Engine/Core/Files/FileHooks.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Simulation/Navigation/NavData.h"
+#include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Core/Game/PendingActorList.h"
-#include "Shared/World/Core/Game/RecordedObject.h"
 #include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Simulation/Collision/ActorGrid.h"
 #include "Support/TempDir.h"
@@ -97,9 +99,12 @@ public:
         unknown.Add(PropertyNode::Text("Actor", "$/types/crate.atr"));
         writer.Object(unknown);
         PropertyNode nav = PropertyNode::Block("NavData", "first");
-        nav.Add(PropertyNode::Int("Nodes", 2));
+        nav.Add(PropertyNode::Block("NavNode"));
         writer.Object(nav);
-        writer.Object(PropertyNode::Block("NavData", "second"));
+        PropertyNode graph = PropertyNode::Block("NavData", "second");
+        graph.Add(PropertyNode::Block("NavNode"));
+        graph.Add(PropertyNode::Block("NavNode"));
+        writer.Object(graph);
         Instances("levels/test.ati", writer);
     }
 
@@ -133,10 +138,9 @@ void ExpectStandardLevel(Level& level)
     EXPECT_EQ(crate1->GetType(), level.FindActorByName("crate2")->GetType());  // loaded once
     EXPECT_EQ(crate1->GetType()->GetInstanceCount(), 3);
     ASSERT_EQ(level.GetPaths().Count(), 1u);
-    EXPECT_STREQ(level.GetPaths()[0]->GetValue().CStr(), "route");
-    ASSERT_NE(level.GetPaths()[0]->Find("Id"), nullptr);
+    EXPECT_STREQ(level.GetPaths()[0]->GetName(), "route");
     ASSERT_NE(level.GetNavData(), nullptr);
-    EXPECT_STREQ(level.GetNavData()->GetValue().CStr(), "second");
+    EXPECT_EQ(level.GetNavData()->GetNodeCount(), 2) << "the second graph replaces the first";
     EXPECT_EQ(level.GetLoadState(), Level::kLoaded);
     int count = 0;
     level.ForEachActor([&count](Actor*) { ++count; });

@@ -1,0 +1,160 @@
+#include "App/Game/GameSimulationServices.h"
+
+#include "Shared/World/Simulation/Paths/PathLinkServices.h"
+
+using P = PathLinkServices;
+
+// ---- Lights, portals and fog: not linked in yet ----
+
+void GameSimulationServices::AttachLevel(Level*) {}
+void GameSimulationServices::DetachLevel(Level*) {}
+void GameSimulationServices::AddLight(Level*, Actor*) {}
+void GameSimulationServices::RemoveLight(Level*, Actor*) {}
+void GameSimulationServices::AddPortalActor(Level*, Actor*) {}
+void GameSimulationServices::FinishPortals(Level*) {}
+void GameSimulationServices::DeactivatePortals(Level*, Camera*) {}
+void GameSimulationServices::UpdatePortals(Level*, Camera*) {}
+void GameSimulationServices::ApplyFog(Level*) {}
+void GameSimulationServices::BlendFog(Level*, float) {}
+
+uint32_t GameSimulationServices::SetFogFlags(Level*, uint32_t)
+{
+    return 0;
+}
+
+bool GameSimulationServices::GetFogValues(Level*, FogValues*)
+{
+    return false;
+}
+
+void GameSimulationServices::SetFogDensityNow(Level*, float) {}
+void GameSimulationServices::SetFogRangeNow(Level*, float, float) {}
+void GameSimulationServices::SetFogColour(Level*, int32_t, float) {}
+
+FogSettings* GameSimulationServices::CreateFogSettings()
+{
+    return nullptr;
+}
+
+void GameSimulationServices::DeleteFogSettings(FogSettings*) {}
+
+bool GameSimulationServices::ReadFogProperty(FogSettings*, PropertyReader&)
+{
+    return false;
+}
+
+void GameSimulationServices::CopyFogToLevel(Level*, const FogSettings*) {}
+
+// ---- Paths and followers ----
+
+ActorPathFollower* GameSimulationServices::CreatePathFollower()
+{
+    return P::CreatePathFollower();
+}
+
+void GameSimulationServices::DeletePathFollower(ActorPathFollower* follower)
+{
+    P::DeletePathFollower(follower);
+}
+
+bool GameSimulationServices::IsPathFollowerProperty(PropertyReader& reader)
+{
+    return P::IsPathFollowerProperty(reader);
+}
+
+bool GameSimulationServices::ReadPathFollowerProperty(ActorPathFollower* follower, PropertyReader& reader)
+{
+    return P::ReadPathFollowerProperty(follower, reader);
+}
+
+bool GameSimulationServices::IsNotSliding(const ActorPathFollower* follower)
+{
+    return P::IsNotSliding(follower);
+}
+
+void GameSimulationServices::SetFollowerPath(ActorPathFollower* follower, Path* path)
+{
+    P::SetFollowerPath(follower, path);
+}
+
+void GameSimulationServices::AttachFollower(ActorPathFollower* follower, Actor* actor)
+{
+    P::AttachFollower(follower, actor);
+}
+
+void GameSimulationServices::UpdateFollower(ActorPathFollower* follower, Actor* actor, float dt, const Vec3* offset)
+{
+    P::UpdateFollower(follower, actor, dt, offset);
+}
+
+void GameSimulationServices::PauseFollower(ActorPathFollower* follower)
+{
+    P::PauseFollower(follower);
+}
+
+void GameSimulationServices::ResumeFollower(ActorPathFollower* follower)
+{
+    P::ResumeFollower(follower);
+}
+
+int32_t GameSimulationServices::GetFollowerNode(const ActorPathFollower* follower, FollowerNode which)
+{
+    return P::GetFollowerNode(follower, which);
+}
+
+bool GameSimulationServices::FollowerNeedsAttaching(const ActorPathFollower* follower)
+{
+    return P::FollowerNeedsAttaching(follower);
+}
+
+void GameSimulationServices::SetFollowerNeedsAttaching(ActorPathFollower* follower, bool needs)
+{
+    P::SetFollowerNeedsAttaching(follower, needs);
+}
+
+void GameSimulationServices::SetFollowerTargetNode(ActorPathFollower* follower, int32_t node)
+{
+    P::SetFollowerTargetNode(follower, node);
+}
+
+int32_t GameSimulationServices::GetFollowerFirstNode(const ActorPathFollower* follower)
+{
+    return P::GetFollowerFirstNode(follower);
+}
+
+Path* GameSimulationServices::FindPathById(Level* level, int32_t pathId)
+{
+    return P::FindPathById(level, pathId);
+}
+
+const char* GameSimulationServices::GetPathName(const Path* path)
+{
+    return P::GetPathName(path);
+}
+
+int32_t GameSimulationServices::GetPathNodeCount(const Path* path)
+{
+    return P::GetPathNodeCount(path);
+}
+
+// ---- Actor links ----
+
+Actor* GameSimulationServices::GetActorLinkPartner(const ActorLink* link)
+{
+    return P::GetActorLinkPartner(link);
+}
+
+void GameSimulationServices::UpdateActorLink(ActorLink* link)
+{
+    P::UpdateActorLink(link);
+}
+
+void GameSimulationServices::UnlinkActorLink(ActorLink* link)
+{
+    P::UnlinkActorLink(link);
+}
+
+void GameSimulationServices::DeleteActorLink(ActorLink* link)
+{
+    P::DeleteActorLink(link);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// What the game program installs as world simulation's services. The path,
+// follower and actor-link calls are answered by the real classes; the
+// level's lights, portals and fog wait for their subsystems, and until then
+// these calls do what the world core does without the service: nothing.
+#include "Shared/World/Core/Services/SimulationServices.h"
+
+class GameSimulationServices : public SimulationServices {
+public:
+    void AttachLevel(Level* level) override;
+    void DetachLevel(Level* level) override;
+    void AddLight(Level* level, Actor* actor) override;
+    void RemoveLight(Level* level, Actor* actor) override;
+    void AddPortalActor(Level* level, Actor* actor) override;
+    void FinishPortals(Level* level) override;
+    void DeactivatePortals(Level* level, Camera* camera) override;
+    void UpdatePortals(Level* level, Camera* camera) override;
+    void ApplyFog(Level* level) override;
+    void BlendFog(Level* level, float dt) override;
+    uint32_t SetFogFlags(Level* level, uint32_t flags) override;
+    bool GetFogValues(Level* level, FogValues* out) override;
+    void SetFogDensityNow(Level* level, float density) override;
+    void SetFogRangeNow(Level* level, float begin, float end) override;
+    void SetFogColour(Level* level, int32_t component, float value) override;
+    FogSettings* CreateFogSettings() override;
+    void DeleteFogSettings(FogSettings* fog) override;
+    bool ReadFogProperty(FogSettings* fog, PropertyReader& reader) override;
+    void CopyFogToLevel(Level* level, const FogSettings* fog) override;
+
+    // Paths and followers.
+    ActorPathFollower* CreatePathFollower() override;
+    void DeletePathFollower(ActorPathFollower* follower) override;
+    bool IsPathFollowerProperty(PropertyReader& reader) override;
+    bool ReadPathFollowerProperty(ActorPathFollower* follower, PropertyReader& reader) override;
+    bool IsNotSliding(const ActorPathFollower* follower) override;
+    void SetFollowerPath(ActorPathFollower* follower, Path* path) override;
+    void AttachFollower(ActorPathFollower* follower, Actor* actor) override;
+    void UpdateFollower(ActorPathFollower* follower, Actor* actor, float dt, const Vec3* offset) override;
+    void PauseFollower(ActorPathFollower* follower) override;
+    void ResumeFollower(ActorPathFollower* follower) override;
+    int32_t GetFollowerNode(const ActorPathFollower* follower, FollowerNode which) override;
+    bool FollowerNeedsAttaching(const ActorPathFollower* follower) override;
+    void SetFollowerNeedsAttaching(ActorPathFollower* follower, bool needs) override;
+    void SetFollowerTargetNode(ActorPathFollower* follower, int32_t node) override;
+    int32_t GetFollowerFirstNode(const ActorPathFollower* follower) override;
+    Path* FindPathById(Level* level, int32_t pathId) override;
+    const char* GetPathName(const Path* path) override;
+    int32_t GetPathNodeCount(const Path* path) override;
+
+    // Actor links.
+    Actor* GetActorLinkPartner(const ActorLink* link) override;
+    void UpdateActorLink(ActorLink* link) override;
+    void UnlinkActorLink(ActorLink* link) override;
+    void DeleteActorLink(ActorLink* link) override;
+};

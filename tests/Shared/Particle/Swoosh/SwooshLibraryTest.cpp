@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "../ParticleTestSupport.h"
+#include "Shared/Particle/Swoosh/SwooshDefinition.h"
+#include "Shared/Particle/Swoosh/SwooshLibrary.h"
+#include "tools/SwooshFileWriter.h"
+
+using ParticleTest::DataRoot;
+using Tools::SwooshFileWriter;
+
+namespace {
+
+class SwooshLibraryTest : public ::testing::Test {
+protected:
+    void Parse(const SwooshFileWriter& file)
+    {
+        library.Parse(file.Text().data(), int32_t(file.Text().size()));
+    }
+
+    DataRoot root;
+    SwooshLibrary library;
+};
+
+TEST_F(SwooshLibraryTest, ABlockWithOnlyItsNameHasEveryDefault)
+{
+    SwooshFileWriter file;
+    file.Swoosh("plain");
+    Parse(file);
+    ASSERT_EQ(library.Count(), 1);
+    const SwooshDefinition* d = library.Find("plain");
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->textureName.CStr(), "num.tga");
+    EXPECT_EQ(d->sampleFps, 20.0f);
+    EXPECT_EQ(d->textureBlendType, 1);
+    EXPECT_EQ(d->verts, 3);
+    EXPECT_EQ(d->timeFadeSegment, 0.7f);
+    EXPECT_EQ(d->alignScreen, 1);
+    EXPECT_EQ(d->sideColourStart[0], 255u);
+    EXPECT_EQ(d->sideColourStart[1], 0u);
+    EXPECT_EQ(d->startChannels[0][0], 255.0f);
+    EXPECT_TRUE(d->drawable);
+}
+
+TEST_F(SwooshLibraryTest, KeysApplyToTheLatestBlockInFileOrder)
+{
+    SwooshFileWriter file;
+    file.Int("VERTS", 7); // before any block: skipped
+    file.Swoosh("first").Int("VERTS", 4).Int("SHAPE", 1).Float("SAMPLE_FPS", 30.0f);
+    file.Swoosh("second").Raw("* sample_fps = 30").Raw("* verts = 5").Raw("* TEX_FPS = 2.5");
+    file.Raw("* VERTS = 6.0").Text("HOTPOINT_NAME", "Blade").Raw("* UNKNOWN_KEY = 3");
+    file.Words("SIDE_COLOR_START", { 0xFF102030u, 0x01020304u, 0x7Fu }, 3);
+    file.Words("SIDE_COLOR_END", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 });
+    file.Words("TEXTURE_BITSET", { 5, 1, 9 });
+    Parse(file);
+    ASSERT_EQ(library.Count(), 2);
+    EXPECT_EQ(library.Get(0), library.Find("first"));
+    const SwooshDefinition* first = library.Find("first");
+    EXPECT_EQ(first->verts, 4);
+    EXPECT_EQ(first->shape, 1);
+    EXPECT_EQ(first->sampleFps, 30.0f);
+    const SwooshDefinition* second = library.Find("second");
+    EXPECT_EQ(second->sampleFps, 0.0f); // an integer for a float key
+    EXPECT_EQ(second->verts, 0); // a float for an integer key, given last
+    EXPECT_EQ(second->textureFps, 2.5f);
+    EXPECT_STREQ(second->hotPointName.CStr(), "Blade");
+    EXPECT_EQ(second->sideColourStart[0], 0xFF102030u);
+    EXPECT_EQ(second->sideColourStart[2], 0x7Fu);
+    EXPECT_EQ(second->sideColourStart[3], 0u);
+    EXPECT_EQ(second->sideColourEnd[7], 8u);
+    EXPECT_EQ(second->textureBitset[0], 5u);
+    EXPECT_EQ(second->textureBitset[1], 1u);
+    // Blue, green, red, alpha.
+    EXPECT_EQ(second->startChannels[0][0], 48.0f);
+    EXPECT_EQ(second->startChannels[0][1], 32.0f);
+    EXPECT_EQ(second->startChannels[0][2], 16.0f);
+    EXPECT_EQ(second->startChannels[0][3], 255.0f);
+    EXPECT_EQ(library.Find("Second"), nullptr);
+}
+
+TEST_F(SwooshLibraryTest, ShapesTheTrailsCannotDrawAreLoggedOnceAndKept)
+{
+    struct Case {
+        int32_t shape, verts;
+        bool drawable;
+    };
+    const Case cases[] = { { 0, 3, true }, { 0, 7, true }, { 0, 2, false }, { 0, 8, false }, { 1, 2, true },
+        { 1, 8, true }, { 1, 3, false }, { 1, 10, false }, { 2, 4, false } };
+    for (const Case& c : cases) {
+        SwooshLibrary local;
+        SwooshFileWriter file;
+        file.Swoosh("s").Int("SHAPE", c.shape).Int("VERTS", c.verts);
+        root.ClearLog();
+        local.Parse(file.Text().data(), int32_t(file.Text().size()));
+        EXPECT_EQ(local.Find("s")->drawable, c.drawable) << c.shape << " " << c.verts;
+        EXPECT_EQ(root.Log().size(), c.drawable ? 0u : 1u);
+    }
+    EXPECT_EQ(
+        root.Log().back(), "Swoosh [s]: SHAPE 2 with VERTS 4 cannot be drawn; its trails draw nothing\n");
+}
+
+TEST_F(SwooshLibraryTest, LongNamesAreKeptWhole)
+{
+    const std::string name(200, 'n');
+    SwooshFileWriter file;
+    file.Swoosh(name).Text("TEXTURE_NAME", std::string(300, 't') + ".tga");
+    Parse(file);
+    EXPECT_NE(library.Find(name.c_str()), nullptr);
+    EXPECT_EQ(library.Find(name.c_str())->textureName.Length(), 304);
+}
+
+TEST_F(SwooshLibraryTest, LoadingAFile)
+{
+    EXPECT_EQ(library.Load(root.Resolve("\\data\\swooshes\\swooshes.swh").c_str()), 0);
+    EXPECT_EQ(library.Count(), 0);
+    SwooshFileWriter file;
+    file.Swoosh("a").Swoosh("b");
+    root.Write("\\data\\swooshes\\swooshes.swh", file.Text());
+    EXPECT_EQ(library.Load(root.Resolve("\\data\\swooshes\\swooshes.swh").c_str()), 1);
+    EXPECT_EQ(library.Count(), 2);
+    library.Clear();
+    EXPECT_EQ(library.Find("a"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// Actor links: creation and the held child's refusal, the attach and drag
+// solvers, the chains' preconditions and their degenerate cases, and the
+// anchor's update dropping links whose child is gone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
+#include "Shared/World/Core/Channels/ActorLinkList.h"
+#include "Shared/World/Core/Math/OrientationMath.h"
+#include "Shared/World/Simulation/Links/ActorLink.h"
+#include "Shared/World/Simulation/RealPathsSimulation.h"
+#include "tools/ActorTypeWriter.h"
+
+using SimulationTest::RealPathsHost;
+
+namespace {
+
+class Piece : public Actor {
+public:
+    explicit Piece(const Vec3& at) : Actor("piece", "", "") { SetPosition(at); }
+};
+
+void ExpectNear(const Vec3& a, const Vec3& b, const char* what)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-3f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-3f) << what;
+}
+
+bool Finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+class ActorLinks : public ::testing::Test {
+protected:
+    // An arm: its joint at its origin and its tip 4 ahead, on no bone.
+    ActorType* ArmType()
+    {
+        Tools::ActorTypeDescription t;
+        t.name = "types\\arm.atr";
+        t.hotPoints = {{"Joint", -1, {0, 0, 0}}, {"Tip", -1, {0, 0, 4}}};
+        std::string text = Tools::ActorTypeText({t});
+        return host.game.GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
+    }
+    ActorLink* HeldLink(Actor* anchor) const
+    {
+        return anchor->actorLinks && anchor->actorLinks->links.Count() ? anchor->actorLinks->links[0] : nullptr;
+    }
+
+    RealPathsHost host;
+    ChannelModifier curves;
+};
+
+TEST_F(ActorLinks, AHeldChildRefusesASecondAnchorButNotAChannelLink)
+{
+    Piece a({0, 0, 0}), b({5, 0, 0}), child({1, 0, 0});
+    CreateActorLink(&a, &child, -1, -1, ActorLink::kAttach, curves);
+    EXPECT_EQ(child.GetLinkListOwner(), &a);
+    EXPECT_EQ(a.GetActorLinkCount(), 1);
+    EXPECT_EQ(a.GetLinkedActor(0), &child);
+    CreateActorLink(&b, &child, -1, -1, ActorLink::kDrag, curves);
+    EXPECT_EQ(b.GetActorLinkCount(), 0) << "held by another anchor";
+    EXPECT_EQ(child.GetLinkListOwner(), &a);
+    CreateActorLink(&b, &child, -1, -1, ActorLink::kChannel, curves);
+    EXPECT_EQ(b.CountChannelLinks(), 1) << "a channel link is made all the same";
+}
+
+TEST_F(ActorLinks, AttachCarriesTheChildWithTheAnchorsPlaceAndTurn)
+{
+    Piece anchor({0, 0, 0}), child({2, 0, 0});
+    CreateActorLink(&anchor, &child, -1, -1, ActorLink::kAttach, curves);
+    ActorLink* link = HeldLink(&anchor);
+    ASSERT_NE(link, nullptr);
+    ExpectNear(link->attachOffset, {0, 0, 0}, "both hot points -1: the child's own origin");
+    anchor.SetPosition(Vec3{5, 1, 0});
+    anchor.SetRotationEuler(Vec3{0, 0.7f, 0});
+    anchor.UpdateActorLinks(0.1f);
+    Vec3 expected;
+    anchor.LocalToWorldPoint(expected, Vec3{2, 0, 0});
+    ExpectNear(child.position, expected, "the offset in the anchor's frame");
+    Quaternion a, c;
+    anchor.ComputeOrientation(a);
+    child.ComputeOrientation(c);
+    QuatNormalize(a);
+    QuatNormalize(c);
+    EXPECT_NEAR(std::fabs(a.x * c.x + a.y * c.y + a.z * c.z + a.w * c.w), 1.0f, 1e-4f) << "turned with it";
+    ExpectNear(link->anchorPosition, {5, 1, 0}, "stored after the update");
+}
+
+TEST_F(ActorLinks, AttachToAHotPointPutsTheChildOnIt)
+{
+    ActorType* arm = ArmType();
+    ASSERT_NE(arm, nullptr);
+    Piece anchor({0, 0, 0}), child({0, 3, 0});
+    anchor.SetType(arm);
+    int32_t tip = arm->FindHotPoint("Tip");
+    CreateActorLink(&anchor, &child, tip, -1, ActorLink::kAttach, curves);
+    anchor.SetPosition(Vec3{1, 0, 0});
+    anchor.UpdateActorLinks(0.1f);
+    ExpectNear(child.position, {1, 0, 4}, "on the anchor's tip");
+}
+
+TEST_F(ActorLinks, DragMovesTheChildToItsOffset)
+{
+    Piece anchor({0, 0, 0}), child({0, 0, 3});
+    CreateActorLink(&anchor, &child, -1, -1, ActorLink::kDrag, curves);
+    anchor.SetPosition(Vec3{4, 0, 0});
+    anchor.UpdateActorLinks(0.1f);
+    ExpectNear(child.position, {4, 0, 3}, "dragged");
+}
+
+TEST_F(ActorLinks, ChainsNeedAJointLinkAndAReachableEnd)
+{
+    ActorType* arm = ArmType();
+    int32_t joint = arm->FindHotPoint("Joint");
+    int32_t tip = arm->FindHotPoint("Tip");
+    struct Case {
+        const char* what;
+        int32_t jointType;
+        int32_t chainType;
+        Vec3 end;
+    };
+    const Case cases[] = {
+        {"held by a drag link, not a chain joint", ActorLink::kDrag, ActorLink::kChain, {0, 0, 4}},
+        {"an end farther than the chain reaches", ActorLink::kChainJoint, ActorLink::kVerticalChain, {0, 0, 9}},
+        {"an end point on the end's own origin", ActorLink::kChainJoint, ActorLink::kChain, {0, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        Piece root({0, 0, 0}), middle({0, 0, 0}), end(c.end);
+        middle.SetType(arm);
+        CreateActorLink(&root, &middle, -1, joint, c.jointType, curves);
+        CreateActorLink(&middle, &end, tip, -1, c.chainType, curves);
+        root.SetPosition(Vec3{0, 0, -0.5f});
+        Vec3 before = end.position;
+        Vec3 angles;
+        middle.UpdateActorLinks(0.1f);
+        end.GetRotationEuler(angles);
+        EXPECT_TRUE(Finite(end.position)) << c.what;
+        EXPECT_TRUE(Finite(angles)) << c.what;
+        if (c.chainType == ActorLink::kVerticalChain || c.jointType != ActorLink::kChainJoint)
+            ExpectNear(end.position, before, c.what);
+    }
+}
+
+TEST_F(ActorLinks, TheAnchorDropsALinkWhoseChildIsGone)
+{
+    Piece anchor({0, 0, 0});
+    Piece* child = new Piece({1, 0, 0});
+    CreateActorLink(&anchor, child, -1, -1, ActorLink::kAttach, curves);
+    ActorLink* link = HeldLink(&anchor);
+    ASSERT_NE(link, nullptr);
+    delete child;
+    EXPECT_EQ(link->GetChild(), nullptr);
+    anchor.UpdateActorLinks(0.1f);
+    EXPECT_EQ(anchor.GetActorLinkCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// The navigation graph: reading "NavData" objects (text and binary from
+// tools/PathDataWriter), the checks after loading, the search with its
+// costs and ties, the route, the links' predicates and their re-tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/MovementTestSupport.h"
+#include "Shared/World/Core/WorldTestSupport.h"
+#include "Shared/World/Simulation/Navigation/GameNavLink.h"
+#include "Shared/World/Simulation/Navigation/NavData.h"
+#include "Shared/World/Simulation/Navigation/NavLink.h"
+#include "Shared/World/Simulation/Navigation/NavNode.h"
+#include "Shared/World/Simulation/Navigation/ReadNavData.h"
+#include "tools/PathDataWriter.h"
+
+using Tools::NavDataDescription;
+using Tools::NavLinkDescription;
+using Tools::PropertyNode;
+using WorldTest::EntryReader;
+using WorldTest::Form;
+
+namespace {
+
+// A traveller that may use every link, or none.
+class Walker : public Actor {
+public:
+    Walker() : Actor("walker", "", "") {}
+    bool CanUseNavLink(NavLink*, int32_t) override { return allowed; }
+    bool allowed = true;
+};
+
+// A door: lets travellers through only while open.
+class Door : public Actor {
+public:
+    Door() : Actor("door", "", "") { category = 4; }
+    bool AllowsNavLink(Actor* navigator, NavLink* link, int32_t from) override
+    {
+        return open && Actor::AllowsNavLink(navigator, link, from);
+    }
+    bool open = false;
+};
+
+// A graph built in code with the game's typed links.
+class Graph {
+public:
+    int32_t Node(float x, float y, float z)
+    {
+        NavNode* node = new NavNode;
+        node->position = Vec3{x, y, z};
+        return data.AddNode(node) - 1;
+    }
+    int32_t Link(int32_t a, int32_t b, int32_t type = 0)
+    {
+        GameNavLink* link = new GameNavLink;
+        link->startNode = a;
+        link->endNode = b;
+        link->linkType = type;
+        int32_t index = data.AddLink(link) - 1;
+        data.GetNode(a)->AddConnection(index);
+        if (b != a)
+            data.GetNode(b)->AddConnection(index);
+        return index;
+    }
+    bool Search(int32_t start, int32_t goal, Actor* who)
+    {
+        data.ResetSearch();
+        data.AddGoalNode(goal);
+        return data.FindPath(start, who);
+    }
+    std::vector<int32_t> Route(int32_t length = 4) const
+    {
+        std::vector<int32_t> buffer(size_t(length), 99);
+        data.BuildPath(buffer.data(), length);
+        return buffer;
+    }
+
+    NavData data;
+};
+
+class NavigationGraph : public ::testing::TestWithParam<Form> {
+protected:
+    WorldTest::ServicesScope services;
+    WorldTest::TestGame game;
+    Walker walker;
+};
+
+TEST_P(NavigationGraph, IsReadWithItsNodesLinksAndConnections)
+{
+    WorldTest::LogLines log;
+    NavDataDescription d = Tools::NavGraph({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}},
+                                           {NavLinkDescription{0, 1, 1, {}}, NavLinkDescription{1, 2, 9, {}}});
+    d.nodes[2].type = 3;
+    d.nodes[2].tolerance = 0.5f;
+    d.nodes[0].connections = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};  // two too many
+    d.nodes[1].extra = {PropertyNode::Int("Squeak", 1)};
+    d.links[1].extra = {PropertyNode::Int("Wobble", 1)};
+    d.extra = {PropertyNode::Int("Rattle", 1)};
+    EntryReader entry(GetParam(), Tools::NavDataObject(d));
+    std::unique_ptr<NavData> data(ReadNavData(entry.Reader()));
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetNodeCount(), 3);
+    ASSERT_EQ(data->GetLinkCount(), 2);
+    EXPECT_EQ(data->GetNode(1)->position.x, 10.0f);
+    EXPECT_EQ(data->GetNode(2)->nodeType, 3);
+    EXPECT_EQ(data->GetNode(2)->tolerance, 0.5f);
+    EXPECT_EQ(data->GetNode(1)->GetConnection(0), 0);
+    EXPECT_EQ(data->GetNode(1)->GetConnection(1), 1);
+    EXPECT_EQ(data->GetNode(1)->GetConnection(2), -1);
+    EXPECT_EQ(data->GetNode(0)->GetConnection(11), 11) << "twelve kept, the rest dropped";
+    EXPECT_EQ(data->GetLink(1)->startNode, 1);
+    EXPECT_EQ(data->GetLink(1)->endNode, 2);
+    EXPECT_EQ(data->GetLink(1)->linkType, 9);
+    EXPECT_EQ(log.Count("NavData property ** ERROR ** Rejected"), 1);
+    EXPECT_EQ(log.Count("NavNode property ** ERROR ** Rejected"), 1);
+    EXPECT_EQ(log.Count("NavLink property ** ERROR ** Rejected"), 1);
+}
+
+TEST_P(NavigationGraph, AfterLoadingLinksAndConnectionsThatNameNothingAreDropped)
+{
+    WorldTest::LogLines log;
+    NavDataDescription d = Tools::NavGraph(
+        {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}},
+        {NavLinkDescription{0, 7, 0, {}}, NavLinkDescription{0, 1, 0, {}}, NavLinkDescription{1, 2, 0, {}}});
+    d.nodes[2].connections.push_back(40);
+    EntryReader entry(GetParam(), Tools::NavDataObject(d));
+    std::unique_ptr<NavData> data(ReadNavData(entry.Reader()));
+    data->PostLoad(nullptr);
+    ASSERT_EQ(data->GetLinkCount(), 2);
+    EXPECT_EQ(data->GetNode(0)->GetConnection(0), 0) << "renumbered after the dropped link";
+    EXPECT_EQ(data->GetNode(0)->GetConnection(1), -1);
+    EXPECT_EQ(data->GetNode(2)->GetConnection(0), 1);
+    EXPECT_EQ(data->GetNode(2)->GetConnection(1), -1);
+    EXPECT_EQ(log.Count("NavData: link"), 1);
+    EXPECT_EQ(log.Count("names link 40"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, NavigationGraph, ::testing::Values(Form::Text, Form::Binary));
+
+class NavigationGraphSearch : public ::testing::Test {
+protected:
+    WorldTest::ServicesScope services;
+    WorldTest::TestGame game;
+    Walker walker;
+    Graph graph;
+};
+
+TEST_F(NavigationGraphSearch, AGoalAtTheStartIsFoundAtOnce)
+{
+    int32_t only = graph.Node(0, 0, 0);
+    EXPECT_TRUE(graph.Search(only, only, &walker));
+    EXPECT_EQ(graph.data.GetReachedNode(), only);
+    EXPECT_EQ(graph.Route(), (std::vector<int32_t>{0, -1, -1, -1}));
+}
+
+TEST_F(NavigationGraphSearch, ALongRouteKeepsTheStepsNearestTheStart)
+{
+    for (int i = 0; i < 7; ++i)
+        graph.Node(float(i) * 10.0f, 0, 0);
+    for (int i = 0; i < 6; ++i)
+        graph.Link(i, i + 1);
+    ASSERT_TRUE(graph.Search(0, 6, &walker));
+    EXPECT_EQ(graph.Route(4), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(graph.Route(8), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, -1, -1}));
+}
+
+TEST_F(NavigationGraphSearch, OneWayLinksAreUsableOnlyFromTheirStart)
+{
+    int32_t a = graph.Node(0, 0, 0);
+    int32_t b = graph.Node(10, 0, 0);
+    int32_t link = graph.Link(a, b, 1);
+    EXPECT_TRUE(graph.Search(a, b, &walker));
+    EXPECT_FALSE(graph.Search(b, a, &walker));
+    EXPECT_EQ(graph.data.FindLink(a, b), link);
+    EXPECT_EQ(graph.data.FindLink(b, a), -1);
+    graph.data.GetLink(link)->linkType = 6;
+    EXPECT_FALSE(graph.Search(a, b, &walker)) << "type 6 is never usable";
+    graph.data.GetLink(link)->linkType = 0;
+    walker.allowed = false;
+    EXPECT_FALSE(graph.Search(a, b, &walker)) << "the traveller decides";
+}
+
+TEST_F(NavigationGraphSearch, ADoorLinkAsksTheNearestDoorWhileItExists)
+{
+    int32_t a = graph.Node(0, 0, 0);
+    int32_t b = graph.Node(10, 0, 0);
+    graph.Link(a, b, 8);
+    Level level("doors");
+    Door* door = new Door;
+    door->SetPosition(Vec3{5, 0, 0});
+    Door* far = new Door;
+    far->SetPosition(Vec3{50, 0, 0});
+    far->open = true;
+    level.AddActor(far, nullptr);
+    level.AddActor(door, nullptr);
+    graph.data.PostLoad(&level);
+    EXPECT_EQ(graph.data.GetLink(0)->GetAttachedActor(), door);
+    EXPECT_FALSE(graph.Search(a, b, &walker)) << "closed";
+    door->open = true;
+    EXPECT_TRUE(graph.Search(a, b, &walker)) << "open";
+    door->open = false;
+    level.RemoveActor(door);
+    delete door;
+    EXPECT_EQ(graph.data.GetLink(0)->GetAttachedActor(), nullptr);
+    EXPECT_TRUE(graph.Search(a, b, &walker)) << "gone: the traveller answers";
+}
+
+TEST_F(NavigationGraphSearch, EqualCostsExpandTheLowerIndexFirst)
+{
+    // Two routes of equal cost from 0 to 3: over 1 or over 2.
+    int32_t start = graph.Node(0, 0, 0);
+    int32_t left = graph.Node(5, 0, 5);
+    int32_t right = graph.Node(5, 0, -5);
+    int32_t goal = graph.Node(10, 0, 0);
+    graph.Link(start, right);
+    graph.Link(start, left);
+    graph.Link(right, goal);
+    graph.Link(left, goal);
+    ASSERT_TRUE(graph.Search(start, goal, &walker));
+    EXPECT_EQ(graph.Route(2), (std::vector<int32_t>{left, goal}));
+}
+
+TEST_F(NavigationGraphSearch, AnUnreachableGoalGivesTheRouteToTheBestNodeSeen)
+{
+    int32_t a = graph.Node(0, 0, 0);
+    int32_t b = graph.Node(10, 0, 0);
+    int32_t c = graph.Node(20, 0, 0);
+    int32_t goal = graph.Node(30, 0, 0);
+    graph.Link(a, b);
+    graph.Link(b, c);
+    graph.Link(c, c);  // to itself: never taken
+    EXPECT_FALSE(graph.Search(a, goal, &walker));
+    EXPECT_EQ(graph.data.GetReachedNode(), -1);
+    EXPECT_EQ(graph.data.GetBestNode(), c);
+    EXPECT_EQ(graph.Route(), (std::vector<int32_t>{b, c, -1, -1}));
+}
+
+TEST_F(NavigationGraphSearch, NearestNodeIgnoresNodesFarAway)
+{
+    graph.Node(4000, 0, 0);
+    graph.Node(0, 0, 4000);
+    EXPECT_EQ(graph.data.FindNearestNode(Vec3{0, 0, 0}), -1);
+    int32_t near = graph.Node(3, 0, 0);
+    EXPECT_EQ(graph.data.FindNearestNode(Vec3{0, 0, 0}), near);
+    EXPECT_EQ(graph.data.GoalHeuristic(near), -2.25f) << "no goals";
+}
+
+TEST(NavigationGraphRecheck, EveryPassRetestsEachRetestedLinkOneAFrame)
+{
+    Tools::StaticGeometryWriter floor;
+    MovementTest::AddFloor(floor, 0.0f, 50.0f);
+    MovementTest::TestLevel world(floor);
+    Graph graph;
+    for (int i = 0; i < 3; ++i)
+        graph.Node(float(i) * 10.0f, 0, 0);
+    graph.Link(0, 1, 9);
+    graph.Link(1, 2, 9);
+    graph.Link(0, 2, 0);
+    graph.data.PostLoad(&world.level);
+    ASSERT_EQ(graph.data.recheckedLinks.Count(), 2u);
+    EXPECT_EQ(graph.data.GetLink(0)->blocked, 0) << "clear at the start";
+    MovementTest::Recorder* wall = world.AddBall({5, 0.75f, 0}, 1.0f, 0.0f, 4);
+    graph.data.Update(1.0f, &world.level);
+    EXPECT_EQ(graph.data.GetLink(0)->blocked, 0) << "no pass before 2 seconds";
+    graph.data.Update(1.5f, &world.level);
+    EXPECT_EQ(graph.data.GetLink(0)->blocked, 1) << "the first link this frame";
+    EXPECT_EQ(graph.data.GetLink(1)->blocked, 0);
+    graph.data.Update(0.1f, &world.level);
+    EXPECT_EQ(graph.data.GetLink(1)->blocked, 0) << "tested, and clear";
+    EXPECT_EQ(graph.data.recheckCursor, -1);
+    Walker walker;
+    graph.Search(0, 1, &walker);
+    EXPECT_EQ(graph.Route(2), (std::vector<int32_t>{2, 1})) << "around the blocked link";
+    wall->SetPosition(Vec3{15, 0.75f, 20});
+    graph.data.Update(2.5f, &world.level);
+    EXPECT_EQ(graph.data.GetLink(0)->blocked, 0) << "a blocked link is re-tested and clears";
+}
+
+} // namespace
