@@ -238,14 +238,13 @@ std::vector<uint8_t> FirstLevelInstances()
     InstanceActor east = Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_east", {4, 0, 8}, 2);
     // The flame is placed in the east lantern's block.
     east.nested = {Placed("$/Data/Actors/Flame/Flame.atr", "flame", {0, 1, 0}, 3)};
-    writer.Actor(east);
-    InstanceActor west = Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_west", {-4, 0, 8}, 4);
-    // The west lantern walks the level's path (once paths are simulated).
+    // The east lantern is given the level's path toward the west one.
     LinkBlock walk;
     walk.cause = "Setup";
     walk.events = {LinkEntry{"Path", {LinkKey::Int("Do", 2), LinkKey::Text("New", "lantern_walk")}}};
-    west.links = {walk};
-    writer.Actor(west);
+    east.links = {walk};
+    writer.Actor(east);
+    writer.Actor(Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_west", {-4, 0, 8}, 4));
 
     InstanceActor stone = Placed("$/Data/Actors/Stone/Stone.atr", "stone", {1, 0, 3}, 5);
     // A stone that is taken opens the gate.
