@@ -804,6 +804,40 @@ void InstanceFiles(const std::filesystem::path& folder)
     std::string kindsText = kinds.Text();
     Save(folder, "deity.ati", Bytes(kindsText.begin(), kindsText.end()));
     Save(folder, "deity-binary.ati", kinds.Binary());
+
+    // Camera attractors and shapes with every key, turned on by their data.
+    Tools::InstanceFileWriter cameras;
+    const char* const shapes[] = {"CameraAttractor", "CameraCircle", "CameraPath", "CameraVector"};
+    for (const char* code : shapes) {
+        Tools::InstanceActor shape;
+        shape.type = "fuzz.tre";
+        shape.properties = {PropertyNode::Text("Actor_Code", code),
+                            PropertyNode::Text("Name", code),
+                            PropertyNode::Int("TurnOn", 1),
+                            PropertyNode::Float("MaxStrength", 3.0f),
+                            PropertyNode::Float("TimeToReachMaxStrength", 0.0f),
+                            PropertyNode::Float("TimeToTurnOff", 0.5f),
+                            PropertyNode::Int("AffectsTarget", 1),
+                            PropertyNode::Float("PlayerCameraHorzOffset", 2.0f),
+                            PropertyNode::Float("PlayerCameraVertOffset", 1.0f),
+                            PropertyNode::Int("PreventUserCameraControl", 1),
+                            PropertyNode::Float("TurnBackOnCountdown", 2.0f),
+                            PropertyNode::Int("CinematicPriority", 1),
+                            PropertyNode::Float("PlayerVerticalDifference", 1.5f),
+                            PropertyNode::Int("CameraYLocked", 1),
+                            PropertyNode::Int("Behavior", 2),
+                            PropertyNode::Int("WorldRelative", 0),
+                            PropertyNode::Vector("Scale", {4, 1, 4})};
+        cameras.Actor(shape);
+    }
+    Tools::InstanceActor proxy;
+    proxy.type = "fuzz.tre";
+    proxy.properties = {PropertyNode::Text("Actor_Code", "Widget: Screen proxy"),
+                        PropertyNode::Vector("Scale", {2, 1, 1})};
+    cameras.Actor(proxy);
+    std::string camerasText = cameras.Text();
+    Save(folder, "cameras.ati", Bytes(camerasText.begin(), camerasText.end()));
+    Save(folder, "cameras-binary.ati", cameras.Binary());
 }
 
 } // namespace

@@ -23,7 +23,7 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -196,12 +196,16 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     keeper.name = "$/Data/Actors/Keeper/Keeper.atr";
     keeper.code = "Actor";
     keeper.links = KeeperTypeLinks();
+    ActorTypeDescription cameraPull;
+    cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
+    cameraPull.code = "CameraAttractor";
 
     return {{"Data/Actors/Gate/Gate.atr", gate},
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
             {"Data/Actors/Stone/Stone.atr", stone},
-            {"Data/Actors/Keeper/Keeper.atr", keeper}};
+            {"Data/Actors/Keeper/Keeper.atr", keeper},
+            {"Data/Actors/CameraPull/CameraPull.atr", cameraPull}};
 }
 
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
@@ -277,6 +281,13 @@ std::vector<uint8_t> FirstLevelInstances()
     keeper.properties.push_back(PropertyNode::Text("a_ks", "dawn dusk"));
     keeper.links = KeeperLinks();
     writer.Actor(keeper);
+    // A camera attractor over the gate, on from the start, that draws the
+    // level's blended camera up to it over half a second.
+    InstanceActor cameraPull = Placed("$/Data/Actors/CameraPull/CameraPull.atr", "camera_pull", {0, 4, 6}, 7);
+    cameraPull.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    cameraPull.properties.push_back(PropertyNode::Float("TimeToReachMaxStrength", 0.5f));
+    cameraPull.properties.push_back(PropertyNode::Float("TimeToTurnOff", 1.0f));
+    writer.Actor(cameraPull);
 
     PropertyNode path = PropertyNode::Block("Path", "lantern_walk");
     path.Add(PropertyNode::Int("Id", 1));
