@@ -77,7 +77,7 @@ public:
     int32_t lastUpdateFrame = 0;
     int32_t reservedWord = 0;
     float reservedValue = 0.0f;
-    Vec3 fixedPoint { 0.0f, 0.0f, 0.0f };
+    Vec3 fixedPoint{0.0f, 0.0f, 0.0f};
     uint32_t attractorFlags = 0;
     float TurnBackOnCountdown = -1.0f; // read and kept
     // The camera steered, through its ring so it reads null once it is gone.
