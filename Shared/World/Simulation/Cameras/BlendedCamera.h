@@ -50,8 +50,8 @@ public:
 
     void Init();
     // A null name stores "UnSpec.".
-    void AddPositionTarget(const Vec3& position, float weight, int32_t type, const char* name);
-    void AddLookAtTarget(const Vec3& position, float weight, int32_t type, const char* name);
+    void AddPositionTarget(const Vec3& position, float weight, int32_t type, const char* name = nullptr);
+    void AddLookAtTarget(const Vec3& position, float weight, int32_t type, const char* name = nullptr);
     void ClearPositionTargets();
     // Types 1 to 3: this frame's position scale becomes min(scale, value).
     void LimitPositionWeightScale(int32_t type, float value);

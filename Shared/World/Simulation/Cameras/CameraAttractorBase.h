@@ -50,7 +50,7 @@ public:
     // The camera when it is a target camera.
     TargetCamera* GetTargetCamera() const;
     // Weight = strength; with kHoldFixedPoint at fixedPoint instead.
-    void AddPositionTarget(const Vec3& point, int32_t type, const char* name);
+    void AddPositionTarget(const Vec3& point, int32_t type, const char* name = nullptr);
     // A point beyond the followed actor as seen from the attractor, raised
     // above the line; needs a target camera with a target.
     Vec3 GetOffsetTargetPoint();

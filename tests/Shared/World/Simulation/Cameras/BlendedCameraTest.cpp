@@ -76,6 +76,17 @@ TEST_F(BlendedCamera, EasingHelpers)
     EXPECT_NEAR(CosineEaseSqrt(0.0f, 2.0f, 0.25f, 1.0f), 1.0f, 1e-5f); // sqrt(0.25) is half way
     EXPECT_FLOAT_EQ(LinearRemap(0.0f, 0.003f, 4.0f, 0.05f, 2.0f), 0.0265f);
 
+    Vec3 halved{2, 4, -6};
+    DivideBy(halved, 2.0f);
+    EXPECT_TRUE(Near(halved, Vec3{1, 2, -3}, 0.0f));
+    float clamped = 0.5f;
+    SetClamped01(clamped, 1.5f);
+    EXPECT_EQ(clamped, 1.0f);
+    SetClamped01(clamped, -0.5f);
+    EXPECT_EQ(clamped, 0.0f);
+    SetClamped01(clamped, 0.25f);
+    EXPECT_EQ(clamped, 0.25f);
+
     EXPECT_EQ(CameraStepCount(0.034f), 2);
     EXPECT_EQ(CameraStepCount(0.01f), 0);
 }
