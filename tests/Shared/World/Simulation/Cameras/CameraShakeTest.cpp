@@ -93,6 +93,18 @@ TEST_F(CameraShake, TheRandomWalkStaysNearItsTurningPointsOnItsAxes)
     EXPECT_TRUE(turned);
 }
 
+TEST_F(CameraShake, ACameraIsNudgedAlongItsOwnAxes)
+{
+    // A blended camera looking along +x: its own x axis lies along world z.
+    ::BlendedCamera* camera = host.AddCamera(new ::BlendedCamera(), Vec3{0, 0, 0}, Vec3{10, 0, 0});
+    ::CameraShake* shake = host.Add(new ::CameraShake(-1.0f, 1, 1, 1.0f, 0.0f, 0.0f, 0.125f, 0.0f, 0.0f));
+    Step(shake, 1.0f);
+    Step(shake, 1.0f);  // elapsed 1: a quarter turn, all horizontal
+    EXPECT_NEAR(std::fabs(camera->lookOffset.z), 0.25f, 1e-3f);
+    EXPECT_NEAR(camera->lookOffset.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(camera->lookOffset.y, 0.0f, 1e-3f);
+}
+
 TEST_F(CameraShake, EachCameraGetsItsOwnFalloffAndThoseOutsideTheRadiusNone)
 {
     Camera* centre = AddPlainCamera(Vec3{0, 0, 0});
