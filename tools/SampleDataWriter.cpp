@@ -9,6 +9,7 @@
 #include "tools/GameDescriptionWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
+#include "tools/PathDataWriter.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -23,7 +24,7 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "wanderer"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -117,6 +118,15 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Stone/Stone.atr", stone}};
 }
 
+PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
+{
+    PathNodeDescription node;
+    node.position = std::move(position);
+    node.time = time;
+    node.stopTime = stop;
+    return node;
+}
+
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
 {
     InstanceActor actor;
@@ -152,11 +162,25 @@ std::vector<uint8_t> FirstLevelInstances()
     stone.links = {opens};
     writer.Actor(stone);
 
-    PropertyNode path = PropertyNode::Block("Path", "lantern_walk");
-    path.Add(PropertyNode::Int("Id", 1));
-    path.Add(PropertyNode::Vector("Node", {4, 0, 8}));
-    path.Add(PropertyNode::Vector("Node", {-4, 0, 8}));
-    writer.Object(path);
+    // A wanderer walks from the east lantern to the west one and on toward
+    // the gate, stopping a second at the west lantern.
+    InstanceActor wanderer = Placed("$/Data/Actors/Flame/Flame.atr", "wanderer", {4, 0, 8}, 6);
+    wanderer.properties.push_back(PropertyNode::Int("PathId", 1));
+    wanderer.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    writer.Actor(wanderer);
+    PathDescription path;
+    path.name = "lantern_walk";
+    path.id = 1;
+    path.type = "Open";
+    path.nodes = {PathAt({4, 0, 8}, 0.0f, 0.0f), PathAt({-4, 0, 8}, 2.0f, 1.0f), PathAt({0, 0, 10}, 1.0f, 0.0f)};
+    writer.Object(PathObject(path));
+
+    // The meadow's walkable places: round the gate from the east lantern to
+    // the west one, with a short cut across that only runs west.
+    std::vector<NavLinkDescription> links = {{0, 1, 0, {}}, {1, 2, 0, {}}, {2, 3, 0, {}}, {0, 3, 1, {}}};
+    NavDataDescription graph = NavGraph({{4, 0, 8}, {4, 0, 12}, {-4, 0, 12}, {-4, 0, 8}}, links);
+    graph.name = "meadow";
+    writer.Object(NavDataObject(graph));
     return writer.Binary();
 }
 
