@@ -47,7 +47,8 @@ public:
     int32_t AddLink(NavLink* link);
     void DeleteAll();
 
-    // The calling order of a route plan.
+    // The calling order of a route plan. The reset clears the search fields
+    // of the nodes the last search wrote (the others are clear already).
     void ResetSearch();
     void AddGoalNode(int32_t node);
     bool FindPath(int32_t start, Actor* traveller);
@@ -89,9 +90,22 @@ private:
         int32_t node;
     };
     void Push(int32_t node);
+    // Notes a node whose search fields the current search writes.
+    void Touch(int32_t node);
     void DropBadLinks();
     void DropBadConnections();
 
     // The open nodes by f, then index; stale entries are skipped.
     std::vector<OpenEntry> m_open;
+    std::vector<int32_t> m_touched;
+    std::vector<uint8_t> m_isTouched;
+    // Every node's neighbours as GetNeighbours gives them, gathered once:
+    // the graph's nodes and links do not change after loading.
+    struct Hop {
+        int32_t node;
+        int32_t link;
+    };
+    void GatherHops();
+    std::vector<Hop> m_hops;
+    std::vector<int32_t> m_firstHop;  // node count + 1 entries; empty: not gathered
 };
