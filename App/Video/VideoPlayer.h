@@ -46,6 +46,7 @@ public:
         m_callbackArgument = argument;
     }
 
+    void* CompletionArgument() const { return m_callbackArgument; }
     const char* PrimaryPath() const { return m_primaryPath; }
     const char* SecondaryPath() const { return m_secondaryPath; }
     float PlayValue() const { return m_playValue; }

@@ -175,6 +175,8 @@ public:
     void StopPerformanceSet(const char* fileName) { StopPerformance(fileName); }
     Level* CreateSubLevel(const char* subLevelName) { return LoadSubLevel(subLevelName); }
     void RaiseTimeOfDayCauses(const TimeOfDay& previous) { FireTimeOfDayCauses(previous); }
+    // Time class 1 actors run at the actor factor; the clock, the time of day and class 0 at the clock factor.
+    void SetTimeWarp(float duration, float actorFactor, float clockFactor) { SetTimeScale(duration, actorFactor, clockFactor); }
     void BroadcastVideoEnd() { BroadcastVideoStart(); }
     int32_t GetExtentRecord(Vec3* lower, Vec3* upper) const { return GetStaticGeometryBounds(lower, upper) ? 1 : 0; }
 

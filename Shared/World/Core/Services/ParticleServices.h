@@ -9,6 +9,7 @@
 class Actor;
 class Level;
 class Particle;
+class Swoosh;
 class TreeFile;
 
 // Particle flags the actor reads.
@@ -50,6 +51,16 @@ public:
     // the damage it deals; null when none).
     virtual Vec3 GetPosition(Particle* particle) = 0;
     virtual Actor* GetOwner(Particle* particle) = 0;
+    // The level the particle lives in (null when unknown).
+    virtual Level* GetLevel(Particle* /*particle*/) { return nullptr; }
+
+    // A particle's swoosh trail (null when it has none). The lightning drives
+    // one by samples: timed points with a scale each, and marks it finished
+    // when the particle that drew it is killed.
+    virtual Swoosh* GetSwoosh(Particle*) { return nullptr; }
+    virtual void SetSwooshDrivenBySamples(Swoosh*) {}
+    virtual void AddSwooshSample(Swoosh*, float, const Vec3&, const Vec3&) {}
+    virtual void FinishSwoosh(Swoosh*) {}
 
     // ---- The level's particle loader (the precache run) ----
     // Definition kinds: 3 particle (".parx"), 4 emitter, 5 effect (".eff").

@@ -56,8 +56,12 @@ public:
     // none and 1.0 when it ends.
     virtual void SetTextFade(Level*, float) {}
 
-    // A flat rectangle over the camera's viewport (the whole screen without
-    // one) in the colour (bytes red, green, blue, alpha), blended by its
-    // alpha with the material manager's default material.
-    virtual void DrawScreenRectangle(Camera*, uint32_t) {}
+    // The texture of the first material of the actor's visual gets the
+    // video texture flag (0x1000); false when the material manager or such a
+    // material is missing.
+    virtual bool FlagVideoTexture(Actor*) { return false; }
+
+    // A flat screen rectangle in the colour (bytes red, green, blue, alpha),
+    // blended by its alpha, with the material manager's default material.
+    virtual void DrawScreenRectangle(int32_t, int32_t, int32_t, int32_t, uint32_t) {}
 };

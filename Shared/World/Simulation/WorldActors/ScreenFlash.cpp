@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Shared/System/CameraView.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/RenderServices.h"
@@ -146,6 +147,20 @@ void ScreenFlash::Draw()
     float strength = 0.0f;
     if (!StrengthFor(camera, &strength))
         return;
-    if (RenderServices* render = Rendering())
-        render->DrawScreenRectangle(camera, ColourFor(strength));
+    RenderServices* render = Rendering();
+    if (!render)
+        return;
+    // The camera's viewport, else the whole screen.
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = render->GetScreenWidth();
+    int32_t height = render->GetScreenHeight();
+    if (camera) {
+        int32_t right = 0;
+        int32_t bottom = 0;
+        camera->view.GetViewport(&left, &top, &right, &bottom);
+        width = right - left;
+        height = bottom - top;
+    }
+    render->DrawScreenRectangle(left, top, width, height, ColourFor(strength));
 }

@@ -34,6 +34,9 @@ public:
     Path* FindPathById(Level* l, int32_t id) override { return P::FindPathById(l, id); }
     const char* GetPathName(const Path* p) override { return P::GetPathName(p); }
     int32_t GetPathNodeCount(const Path* p) override { return P::GetPathNodeCount(p); }
+    Path* FindPathByName(Level* l, const char* n) override { return P::FindPathByName(l, n); }
+    void CommandFollower(ActorPathFollower* f, int32_t c, int32_t n) override { P::CommandFollower(f, c, n); }
+    int32_t GetFollowerLastNode(const ActorPathFollower* f) override { return P::GetFollowerLastNode(f); }
     Actor* GetActorLinkPartner(const ActorLink* l) override { return P::GetActorLinkPartner(l); }
     void UpdateActorLink(ActorLink* l) override { P::UpdateActorLink(l); }
     void UnlinkActorLink(ActorLink* l) override { P::UnlinkActorLink(l); }

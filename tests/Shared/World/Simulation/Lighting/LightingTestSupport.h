@@ -98,10 +98,13 @@ public:
 class WorldActorRender : public WorldTest::FakeRender {
 public:
     struct Rectangle {
-        Camera* camera;
+        int32_t left, top, width, height;
         uint32_t colour;
     };
-    void DrawScreenRectangle(Camera* camera, uint32_t colour) override { rectangles.push_back({camera, colour}); }
+    void DrawScreenRectangle(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t colour) override
+    {
+        rectangles.push_back({left, top, width, height, colour});
+    }
     void SetTextFade(Level* level, float factor) override
     {
         fadeLevel = level;

@@ -8,6 +8,7 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Events/Causes/CauseId.h"
+#include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Paths/ActorPathFollower.h"
 #include "Shared/World/Simulation/Paths/Path.h"
@@ -272,6 +273,23 @@ TEST_F(PathFollowers, WarpingBackReturnsToTheAttachPointAfterABounce)
     ASSERT_TRUE(follower->IsAttachPending());
     rider.Frame(0.1f);
     EXPECT_NEAR(rider.position.x, 0.0f, 0.01f) << "back where it was attached";
+}
+
+TEST_F(PathFollowers, TheScriptsReachPathsAndFollowersThroughTheServices)
+{
+    Level level("paths");
+    std::unique_ptr<Path> path = MakePath("Open", {At(0, 0, 0), At(1, 0, 0, 1), At(2, 0, 0, 1)});
+    level.GetPaths().Add(path.release());
+    SimulationServices* sim = GetWorldServices().simulation;
+    Path* found = sim->FindPathByName(&level, "ROUTE");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(sim->FindPathByName(&level, "elsewhere"), nullptr);
+    rider.FollowPath(found);
+    sim->CommandFollower(rider.Follower(), PathFollower::kCommandGoTo, 2);
+    EXPECT_EQ(rider.Follower()->time, 2.0f);
+    EXPECT_EQ(sim->GetFollowerLastNode(rider.Follower()), 2);
+    rider.SetPath(nullptr);
+    EXPECT_EQ(sim->GetFollowerLastNode(rider.Follower()), -1);
 }
 
 TEST_F(PathFollowers, OnlySlidingFollowersAreKeptFromActorData)

@@ -109,14 +109,26 @@ TEST_F(ScreenFlashes, ARadiusFallsOffWithTheDrawingCamerasDistance)
     EXPECT_FLOAT_EQ(strength, 0.75f);
     EXPECT_FALSE(flash->StrengthFor(far, &strength));
 
+    near->view.SetViewport(320, 0, 640, 240);
     level.currentCamera = near;
     flash->Draw();
     level.currentCamera = far;
     flash->Draw();
     ASSERT_EQ(services.render.rectangles.size(), 1u);
-    EXPECT_EQ(services.render.rectangles[0].camera, near);
+    const LightingTest::WorldActorRender::Rectangle& drawn = services.render.rectangles[0];
+    EXPECT_EQ(drawn.left, 320);
+    EXPECT_EQ(drawn.top, 0);
+    EXPECT_EQ(drawn.width, 320);
+    EXPECT_EQ(drawn.height, 240);
     // Red 255, green 127, blue 0, alpha 0.75 x 255.
-    EXPECT_EQ(services.render.rectangles[0].colour, 0xBF007FFFu);
+    EXPECT_EQ(drawn.colour, 0xBF007FFFu);
+    // Without a camera: the whole screen at the full alpha.
+    level.currentCamera = nullptr;
+    flash->Draw();
+    ASSERT_EQ(services.render.rectangles.size(), 2u);
+    EXPECT_EQ(services.render.rectangles[1].width, 640);
+    EXPECT_EQ(services.render.rectangles[1].height, 480);
+    EXPECT_EQ(services.render.rectangles[1].colour >> 24, 255u);
 }
 
 TEST_F(ScreenFlashes, AViewersFlashShowsInItsViewOnly)

@@ -1,0 +1,192 @@
+#include "Shared/World/Simulation/WorldActors/Lightning.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "Engine/Core/Math/Random.h"
+#include "Shared/World/Core/BehaviourTestSupport.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Lighting/LightingTestSupport.h"
+
+namespace {
+
+// Particles whose swoosh trail is the particle itself, recording samples.
+class TrailParticles : public WorldTest::FakeParticles {
+public:
+    struct Sample {
+        float time;
+        Vec3 point;
+    };
+    Swoosh* GetSwoosh(Particle* particle) override { return reinterpret_cast<Swoosh*>(particle); }
+    void SetSwooshDrivenBySamples(Swoosh* trail) override { sampled[trail] = true; }
+    void AddSwooshSample(Swoosh* trail, float time, const Vec3& point, const Vec3& scale) override
+    {
+        EXPECT_EQ(scale.x, 1.0f);
+        samples[trail].push_back({time, point});
+    }
+    void FinishSwoosh(Swoosh* trail) override { finished[trail] = true; }
+
+    int32_t AliveCount() const
+    {
+        int32_t n = 0;
+        for (const auto& p : spawned)
+            n += p->alive;
+        return n;
+    }
+
+    std::map<Swoosh*, bool> sampled;
+    std::map<Swoosh*, bool> finished;
+    std::map<Swoosh*, std::vector<Sample>> samples;
+};
+
+class LightningBolts : public ::testing::Test {
+protected:
+    LightningBolts()
+    {
+        GetWorldServices().particles = &particles;
+        SeedRandom(1234);
+        start = Level::AddAndInitialiseActor(&level, new Actor("start", "", ""), nullptr);
+        end = Level::AddAndInitialiseActor(&level, new Actor("end", "", ""), nullptr);
+        start->SetPosition({0, 0, 0});
+        end->SetPosition({10, 0, 0});
+    }
+    ~LightningBolts() override { GetWorldServices().particles = nullptr; }
+
+    Lightning* Make(int32_t life, bool branches)
+    {
+        Lightning* bolt = new Lightning;
+        bolt->SetActors(start, end);
+        bolt->SetEffect("bolt.eff");
+        bolt->SetLife(life);
+        bolt->SetBranches(branches);
+        Level::AddAndInitialiseActor(&level, bolt, nullptr);
+        return bolt;
+    }
+
+    LightingTest::LightingScope services;
+    TrailParticles particles;
+    WorldTest::TestGame game;
+    Level level{"stormy"};
+    Actor* start = nullptr;
+    Actor* end = nullptr;
+};
+
+TEST_F(LightningBolts, OneBoltRunsFromStartToEndAsTimedSamples)
+{
+    Lightning* lightning = Make(-1, false);
+    lightning->SetArch(0.0f);
+    EXPECT_STREQ(lightning->GetName(), "LIGHTNING_INSTANCE");
+    level.time = 5.0f;
+    for (int update = 0; update < 20; ++update) {
+        lightning->Update(0.01f);
+        ASSERT_EQ(lightning->GetBoltCount(), 1);
+        const LightningBolt* bolt = lightning->GetBolt(0);
+        ASSERT_GE(bolt->count, 2);
+        ASSERT_LE(bolt->count, Lightning::kMainSegments);
+        EXPECT_EQ(bolt->segments[0].position.x, 0.0f);
+        EXPECT_EQ(bolt->segments[size_t(bolt->count) - 1].position.x, 10.0f);
+        // Each step is a segment length, 0.35 give or take 0.15.
+        for (int32_t i = 1; i + 1 < bolt->count; ++i) {
+            const Vec3 step = bolt->segments[size_t(i)].position - bolt->segments[size_t(i) - 1].position;
+            EXPECT_LE(step.Length(), 0.5f + 1e-4f) << i;
+            EXPECT_GE(step.Length(), 0.2f - 1e-4f) << i;
+        }
+        // One particle alive; its trail got count + 1 samples.
+        EXPECT_EQ(particles.AliveCount(), 1);
+        Swoosh* trail = bolt->trail;
+        ASSERT_NE(trail, nullptr);
+        EXPECT_TRUE(particles.sampled[trail]);
+        const std::vector<TrailParticles::Sample>& samples = particles.samples[trail];
+        ASSERT_EQ(samples.size(), size_t(bolt->count) + 1);
+        EXPECT_NEAR(samples[0].time, 5.01f, 1e-5f);
+        EXPECT_NEAR(samples.back().time - samples[samples.size() - 2].time, 0.01f, 1e-5f);
+        EXPECT_EQ(samples.back().point.x, samples[samples.size() - 2].point.x);
+    }
+    // Every earlier particle was killed and its trail finished.
+    for (size_t i = 0; i + 1 < particles.spawned.size(); ++i)
+        EXPECT_TRUE(particles.finished[reinterpret_cast<Swoosh*>(particles.spawned[i].get())]) << i;
+    EXPECT_EQ(particles.spawned[0]->name, "bolt.eff");
+}
+
+TEST_F(LightningBolts, TheArchRaisesTheMiddleOfTheMainBolt)
+{
+    Lightning* lightning = Make(-1, false);
+    lightning->SetArch(2.0f);
+    lightning->SetJitter(0.0f);
+    lightning->SetLengthVariation(0.0f);
+    lightning->Update(0.01f);
+    const LightningBolt* bolt = lightning->GetBolt(0);
+    const int32_t middle = bolt->count / 2;
+    EXPECT_NEAR(bolt->segments[size_t(middle)].position.y, 2.0f, 0.05f);
+    EXPECT_EQ(bolt->segments[0].position.y, 0.0f);
+}
+
+TEST_F(LightningBolts, ABoltOfLifeThreeIsGoneOnTheFifthUpdate)
+{
+    Lightning* lightning = Make(3, false);
+    for (int update = 1; update <= 3; ++update) {
+        lightning->Update(0.01f);
+        EXPECT_EQ(lightning->GetBoltCount(), 1) << update;
+        EXPECT_EQ(particles.spawned.size(), size_t(update));
+    }
+    lightning->Update(0.01f);
+    EXPECT_EQ(lightning->GetBoltCount(), 0);
+    EXPECT_EQ(particles.AliveCount(), 0);
+    EXPECT_FALSE(lightning->deletePending);
+    lightning->Update(0.01f);
+    EXPECT_TRUE(lightning->deletePending);
+    EXPECT_EQ(Lightning::GetLiveCount(), 1);
+    level.ProcessDeleteList();
+    EXPECT_EQ(Lightning::GetLiveCount(), 0);
+}
+
+TEST_F(LightningBolts, BranchesStayAtThreeWithinTheirRanges)
+{
+    Lightning* lightning = Make(-1, true);
+    lightning->SetBranchLifeRange(30, 10);       // put in order
+    lightning->SetBranchSegmentRange(-5, 300);  // kept within 1 to 200
+    bool sawThree = false;
+    for (int update = 0; update < 200; ++update) {
+        lightning->Update(0.01f);
+        ASSERT_LE(lightning->GetLiveBranches(), 3);
+        ASSERT_EQ(lightning->GetBoltCount(), lightning->GetLiveBranches() + 1);
+        sawThree = sawThree || lightning->GetLiveBranches() == 3;
+        for (int32_t b = 1; b < lightning->GetBoltCount(); ++b) {
+            const LightningBolt* branch = lightning->GetBolt(b);
+            ASSERT_GE(branch->segments.Count(), 1u);
+            ASSERT_LE(branch->segments.Count(), 200u);
+            ASSERT_LE(branch->life, 30);
+            ASSERT_LT(branch->origin, lightning->GetBolt(0)->count);
+            // A branch starts on the main bolt.
+            const Vec3 from = lightning->GetBolt(0)->segments[size_t(branch->origin)].position;
+            EXPECT_EQ(branch->segments[0].position.x, from.x);
+        }
+    }
+    EXPECT_TRUE(sawThree);
+    EXPECT_EQ(particles.AliveCount(), lightning->GetBoltCount());
+}
+
+TEST_F(LightningBolts, AGoneEndActorEndsTheLightning)
+{
+    Lightning* lightning = Make(-1, false);
+    lightning->Update(0.01f);
+    level.RemoveActor(end);
+    delete end;
+    end = nullptr;
+    lightning->Update(0.01f);
+    EXPECT_TRUE(lightning->deletePending);
+    EXPECT_EQ(particles.AliveCount(), 0);
+
+    // The event's "turnon" 0 ends the bolts that start at an actor.
+    end = Level::AddAndInitialiseActor(&level, new Actor("end", "", ""), nullptr);
+    Lightning* other = Make(-1, false);
+    other->Update(0.01f);
+    Lightning::EndBoltsFrom(end);
+    EXPECT_FALSE(other->deletePending);
+    Lightning::EndBoltsFrom(start);
+    EXPECT_TRUE(other->deletePending);
+}
+
+} // namespace
