@@ -193,6 +193,10 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     stone.name = "$/Data/Actors/Stone/Stone.atr";
     stone.code = "Bouncer";
 
+    ActorTypeDescription wanderer;
+    wanderer.name = "$/Data/Actors/Wanderer/Wanderer.atr";
+    wanderer.code = "Actor";
+
     ActorTypeDescription keeper;
     keeper.name = "$/Data/Actors/Keeper/Keeper.atr";
     keeper.code = "Actor";
@@ -202,7 +206,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
             {"Data/Actors/Stone/Stone.atr", stone},
-            {"Data/Actors/Keeper/Keeper.atr", keeper}};
+            {"Data/Actors/Keeper/Keeper.atr", keeper},
+            {"Data/Actors/Wanderer/Wanderer.atr", wanderer}};
 }
 
 PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
@@ -283,9 +288,9 @@ std::vector<uint8_t> FirstLevelInstances()
     keeper.links = KeeperLinks();
     writer.Actor(keeper);
 
-    // A wanderer walks from the east lantern to the west one and on toward
-    // the gate, stopping a second at the west lantern.
-    InstanceActor wanderer = Placed("$/Data/Actors/Flame/Flame.atr", "wanderer", {4, 0, 8}, 7);
+    // A wanderer walks across the meadow in front of the lanterns and on
+    // toward its corner, stopping a second on the way.
+    InstanceActor wanderer = Placed("$/Data/Actors/Wanderer/Wanderer.atr", "wanderer", {6, 0, 2}, 7);
     wanderer.properties.push_back(PropertyNode::Int("PathId", 1));
     wanderer.properties.push_back(PropertyNode::Int("TurnOn", 1));
     writer.Actor(wanderer);
@@ -293,7 +298,7 @@ std::vector<uint8_t> FirstLevelInstances()
     path.name = "lantern_walk";
     path.id = 1;
     path.type = "Open";
-    path.nodes = {PathAt({4, 0, 8}, 0.0f, 0.0f), PathAt({-4, 0, 8}, 2.0f, 1.0f), PathAt({0, 0, 10}, 1.0f, 0.0f)};
+    path.nodes = {PathAt({6, 0, 2}, 0.0f, 0.0f), PathAt({-6, 0, 2}, 2.0f, 1.0f), PathAt({-6, 0, -4}, 1.0f, 0.0f)};
     writer.Object(PathObject(path));
 
     // The meadow's walkable places: round the gate from the east lantern to

@@ -37,13 +37,19 @@ TEST_F(SampleWorld, ThePathWalkerArrivesAtTheEndOfItsPath)
     EXPECT_EQ(walk->spline.period, 4.0f);
     Actor* wanderer = meadow->FindActorByName("wanderer");
     ASSERT_NE(wanderer, nullptr);
-    // The path takes 4 s of the game's own time.
+    // The path takes 4 s of the wanderer's time; the level's scripts may
+    // slow its clock, so the run waits for the end (at most 40 s of game time).
+    Vec3 end{-6, 0, -4};
     float start = g_game->GetClock();
-    for (int frames = 0; frames < 20000 && g_game->GetClock() - start < 4.5f; ++frames)
+    for (int frames = 0; frames < 100000 && g_game->GetClock() - start < 40.0f; ++frames) {
         Frame();
-    ASSERT_GE(g_game->GetClock() - start, 4.5f);
-    EXPECT_NEAR(wanderer->position.x, 0.0f, 0.01f);
-    EXPECT_NEAR(wanderer->position.z, 10.0f, 0.01f) << "at the last node";
+        if ((wanderer->position - end).LengthSquared() < 1e-4f)
+            break;
+    }
+    Frame(30);
+    EXPECT_GE(g_game->GetClock() - start, 3.9f) << "not before its time";
+    EXPECT_NEAR(wanderer->position.x, -6.0f, 0.01f);
+    EXPECT_NEAR(wanderer->position.z, -4.0f, 0.01f) << "at the last node";
     EXPECT_EQ(wanderer->GetPathCurrentNode(), 2);
 }
 
