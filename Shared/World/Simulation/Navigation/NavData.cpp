@@ -384,12 +384,15 @@ bool NavData::FindPath(int32_t start, Actor* who)
         for (int32_t h = m_firstHop[size_t(current)]; h < m_firstHop[size_t(current) + 1]; ++h) {
             int32_t n = m_hops[size_t(h)].node;
             // A link back to the node itself would make it its own parent.
-            if (n == current || !CanTraverse(m_hops[size_t(h)].link, current, n))
+            if (n == current)
                 continue;
             NavNode* next = nodes[size_t(n)];
             float step = DistanceSquared(node->position, next->position) + next->entryCost * next->entryCost;
             float g = node->g + (step > 0.0f ? step : 0.0f);
+            // The cheap test first: a link is asked only when it would help.
             if (next->state != NavNode::kNotVisited && next->g <= g)
+                continue;
+            if (!CanTraverse(m_hops[size_t(h)].link, current, n))
                 continue;
             Touch(n);
             next->g = g;
