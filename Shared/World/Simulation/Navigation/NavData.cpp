@@ -346,8 +346,12 @@ void NavData::GatherHops()
     for (size_t i = 0; i < nodes.Count(); ++i) {
         m_firstHop[i] = int32_t(m_hops.size());
         int32_t count = GetNeighbours(int32_t(i), neighbours, via);
-        for (int32_t k = 0; k < count; ++k)
-            m_hops.push_back(Hop{neighbours[k], via[k]});
+        for (int32_t k = 0; k < count; ++k) {
+            NavLink* link = links[size_t(via[k])];
+            uint8_t traits = (link->IsEnabled() ? kHopEnabled : 0) | (link->IsTwoWay() ? kHopTwoWay : 0) |
+                             (link->IsRechecked() || link->UsesActor() ? kHopAsksMore : 0);
+            m_hops.push_back(Hop{neighbours[k], via[k], link->startNode, traits});
+        }
     }
     m_firstHop[nodes.Count()] = int32_t(m_hops.size());
 }
@@ -392,8 +396,16 @@ bool NavData::FindPath(int32_t start, Actor* who)
             // The cheap test first: a link is asked only when it would help.
             if (next->state != NavNode::kNotVisited && next->g <= g)
                 continue;
-            if (!CanTraverse(m_hops[size_t(h)].link, current, n))
+            // CanTraverse, with the link's predicates as gathered.
+            const Hop& hop = m_hops[size_t(h)];
+            if (!(hop.traits & kHopEnabled) || (!(hop.traits & kHopTwoWay) && hop.start != current))
                 continue;
+            if (hop.traits & kHopAsksMore) {
+                if (!CanTraverse(hop.link, current, n))
+                    continue;
+            } else if (!traveller || !traveller->CanUseNavLink(links[size_t(hop.link)], current)) {
+                continue;
+            }
             Touch(n);
             next->g = g;
             next->parent = current;

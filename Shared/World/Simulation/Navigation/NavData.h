@@ -39,6 +39,8 @@ public:
     NavData(const NavData&) = delete;
     NavData& operator=(const NavData&) = delete;
 
+    // Also forgets what the searches gathered of the links, so a change to
+    // a link's type counts from here.
     virtual void PostLoad(Level* level);
     virtual void Update(float dt, Level* level);
 
@@ -99,11 +101,15 @@ private:
     std::vector<OpenEntry> m_open;
     std::vector<int32_t> m_touched;
     std::vector<uint8_t> m_isTouched;
-    // Every node's neighbours as GetNeighbours gives them, gathered once:
-    // the graph's nodes and links do not change after loading.
+    // Every node's neighbours as GetNeighbours gives them, with the link's
+    // start and predicates, gathered at the first search after loading: a
+    // graph's nodes, links and link types do not change after that.
+    enum : uint8_t { kHopEnabled = 1, kHopTwoWay = 2, kHopAsksMore = 4 };
     struct Hop {
         int32_t node;
         int32_t link;
+        int32_t start;
+        uint8_t traits;
     };
     void GatherHops();
     std::vector<Hop> m_hops;
