@@ -24,7 +24,7 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "wanderer"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -201,12 +201,16 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     keeper.name = "$/Data/Actors/Keeper/Keeper.atr";
     keeper.code = "Actor";
     keeper.links = KeeperTypeLinks();
+    ActorTypeDescription cameraPull;
+    cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
+    cameraPull.code = "CameraAttractor";
 
     return {{"Data/Actors/Gate/Gate.atr", gate},
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
             {"Data/Actors/Stone/Stone.atr", stone},
             {"Data/Actors/Keeper/Keeper.atr", keeper},
+            {"Data/Actors/CameraPull/CameraPull.atr", cameraPull},
             {"Data/Actors/Wanderer/Wanderer.atr", wanderer}};
 }
 
@@ -287,10 +291,17 @@ std::vector<uint8_t> FirstLevelInstances()
     keeper.properties.push_back(PropertyNode::Text("a_ks", "dawn dusk"));
     keeper.links = KeeperLinks();
     writer.Actor(keeper);
+    // A camera attractor over the gate, on from the start, that draws the
+    // level's blended camera up to it over half a second.
+    InstanceActor cameraPull = Placed("$/Data/Actors/CameraPull/CameraPull.atr", "camera_pull", {0, 4, 6}, 7);
+    cameraPull.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    cameraPull.properties.push_back(PropertyNode::Float("TimeToReachMaxStrength", 0.5f));
+    cameraPull.properties.push_back(PropertyNode::Float("TimeToTurnOff", 1.0f));
+    writer.Actor(cameraPull);
 
     // A wanderer walks across the meadow in front of the lanterns and on
     // toward its corner, stopping a second on the way.
-    InstanceActor wanderer = Placed("$/Data/Actors/Wanderer/Wanderer.atr", "wanderer", {6, 0, 2}, 7);
+    InstanceActor wanderer = Placed("$/Data/Actors/Wanderer/Wanderer.atr", "wanderer", {6, 0, 2}, 8);
     wanderer.properties.push_back(PropertyNode::Int("PathId", 1));
     wanderer.properties.push_back(PropertyNode::Int("TurnOn", 1));
     writer.Actor(wanderer);
