@@ -9,9 +9,7 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Paths/Path.h"
-#include "GameFixture.h"
-
-class SampleWorld : public GameFixture {};
+#include "SampleWorld.h"
 
 namespace {
 
