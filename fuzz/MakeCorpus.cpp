@@ -26,6 +26,7 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/PathDataWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/PrecacheListWriter.h"
 #include "tools/PropertyTextWriter.h"
@@ -772,6 +773,75 @@ void ActorTypeFiles(const std::filesystem::path& folder)
     Save(folder, "magic.atr", Bytes{0x01, 'a', 't', 'r'});
 }
 
+// Paths of every type with stops, speeds, rotations and refused keys, and
+// graphs with typed, one-way, door, re-tested, dangling and self links.
+void PathDataFiles(const std::filesystem::path& folder)
+{
+    using Tools::PropertyNode;
+    Tools::InstanceFileWriter writer;
+    const char* types[] = {"Open", "Closed", "PingPong", "Loop"};
+    for (int i = 0; i < 4; ++i) {
+        Tools::PathDescription path;
+        path.name = types[i];
+        path.id = i;
+        path.type = types[i];
+        path.nodesCount = 3;
+        for (int k = 0; k < 4; ++k) {
+            Tools::PathNodeDescription node;
+            node.position = {float(k * 4), float(k % 2), float(k * k)};
+            node.time = float(k);
+            node.stopTime = k == 1 ? 1.0f : 0.0f;
+            node.extra = {PropertyNode::Float("Tension", 0.3f), PropertyNode::Vector("QRot", {0, 0.7071f, 0, 0.7071f}),
+                          PropertyNode::Vector("Scale", {1, 2, 1}), PropertyNode::Float("CrX", 2.0f)};
+            path.nodes.push_back(node);
+        }
+        path.keys = {PropertyNode::Int("UseRotation", 1), PropertyNode::Int("UseScale", 1),
+                     PropertyNode::Int("Normalize", i == 1), PropertyNode::Int("StartAtClosestNode", i == 2),
+                     PropertyNode::Int("Mystery", 5)};
+        writer.Object(Tools::PathObject(path));
+    }
+    Tools::PathDescription empty;
+    empty.name = "empty";
+    empty.nodesCount = 1000000;
+    writer.Object(Tools::PathObject(empty));
+    std::string text = writer.Text();
+    Save(folder, "paths.ati", Bytes(text.begin(), text.end()));
+    Bytes binary = writer.Binary();
+    Save(folder, "paths-binary.ati", binary);
+    binary.resize(binary.size() / 2);
+    Save(folder, "paths-cut.ati", binary);
+}
+
+void NavDataFiles(const std::filesystem::path& folder)
+{
+    using Tools::NavLinkDescription;
+    std::vector<std::vector<float>> positions;
+    std::vector<NavLinkDescription> links;
+    for (int i = 0; i < 9; ++i)
+        positions.push_back({float(i % 3) * 10.0f, 0.0f, float(i / 3) * 10.0f});
+    for (int i = 0; i < 9; ++i) {
+        if (i % 3 != 2)
+            links.push_back(NavLinkDescription{i, i + 1, i % 11, {}});
+        if (i < 6)
+            links.push_back(NavLinkDescription{i, i + 3, (i * 5) % 11, {}});
+    }
+    links.push_back(NavLinkDescription{4, 4, 0, {}});
+    links.push_back(NavLinkDescription{2, 40, 0, {}});
+    links.push_back(NavLinkDescription{-1, 3, 1, {}});
+    Tools::NavDataDescription graph = Tools::NavGraph(positions, links);
+    graph.nodes[0].connections.push_back(99);
+    graph.nodes[5].extra = {Tools::PropertyNode::Int("Mystery", 1)};
+    graph.extra = {Tools::PropertyNode::Int("Rattle", 2)};
+    Tools::InstanceFileWriter writer;
+    writer.Object(Tools::NavDataObject(graph));
+    std::string text = writer.Text();
+    Save(folder, "graph.ati", Bytes(text.begin(), text.end()));
+    Bytes binary = writer.Binary();
+    Save(folder, "graph-binary.ati", binary);
+    binary.resize(binary.size() * 3 / 4);
+    Save(folder, "graph-cut.ati", binary);
+}
+
 void InstanceFiles(const std::filesystem::path& folder)
 {
     using Tools::PropertyNode;
@@ -982,5 +1052,7 @@ int main(int argc, char** argv)
     ParticleFiles(root / "ParticleFiles");
     SwooshFiles(root / "SwooshFile");
     ParticleFormulas(root / "ParticleFormula");
+    PathDataFiles(root / "PathData");
+    NavDataFiles(root / "NavData");
     return 0;
 }

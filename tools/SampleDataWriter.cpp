@@ -9,6 +9,7 @@
 #include "tools/GameDescriptionWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
+#include "tools/PathDataWriter.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -23,7 +24,7 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -192,6 +193,10 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     stone.name = "$/Data/Actors/Stone/Stone.atr";
     stone.code = "Bouncer";
 
+    ActorTypeDescription wanderer;
+    wanderer.name = "$/Data/Actors/Wanderer/Wanderer.atr";
+    wanderer.code = "Actor";
+
     ActorTypeDescription keeper;
     keeper.name = "$/Data/Actors/Keeper/Keeper.atr";
     keeper.code = "Actor";
@@ -205,7 +210,17 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Flame/Flame.atr", flame},
             {"Data/Actors/Stone/Stone.atr", stone},
             {"Data/Actors/Keeper/Keeper.atr", keeper},
-            {"Data/Actors/CameraPull/CameraPull.atr", cameraPull}};
+            {"Data/Actors/CameraPull/CameraPull.atr", cameraPull},
+            {"Data/Actors/Wanderer/Wanderer.atr", wanderer}};
+}
+
+PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
+{
+    PathNodeDescription node;
+    node.position = std::move(position);
+    node.time = time;
+    node.stopTime = stop;
+    return node;
 }
 
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
@@ -289,11 +304,25 @@ std::vector<uint8_t> FirstLevelInstances()
     cameraPull.properties.push_back(PropertyNode::Float("TimeToTurnOff", 1.0f));
     writer.Actor(cameraPull);
 
-    PropertyNode path = PropertyNode::Block("Path", "lantern_walk");
-    path.Add(PropertyNode::Int("Id", 1));
-    path.Add(PropertyNode::Vector("Node", {4, 0, 8}));
-    path.Add(PropertyNode::Vector("Node", {-4, 0, 8}));
-    writer.Object(path);
+    // A wanderer walks across the meadow in front of the lanterns and on
+    // toward its corner, stopping a second on the way.
+    InstanceActor wanderer = Placed("$/Data/Actors/Wanderer/Wanderer.atr", "wanderer", {6, 0, 2}, 8);
+    wanderer.properties.push_back(PropertyNode::Int("PathId", 1));
+    wanderer.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    writer.Actor(wanderer);
+    PathDescription path;
+    path.name = "lantern_walk";
+    path.id = 1;
+    path.type = "Open";
+    path.nodes = {PathAt({6, 0, 2}, 0.0f, 0.0f), PathAt({-6, 0, 2}, 2.0f, 1.0f), PathAt({-6, 0, -4}, 1.0f, 0.0f)};
+    writer.Object(PathObject(path));
+
+    // The meadow's walkable places: round the gate from the east lantern to
+    // the west one, with a short cut across that only runs west.
+    std::vector<NavLinkDescription> links = {{0, 1, 0, {}}, {1, 2, 0, {}}, {2, 3, 0, {}}, {0, 3, 1, {}}};
+    NavDataDescription graph = NavGraph({{4, 0, 8}, {4, 0, 12}, {-4, 0, 12}, {-4, 0, 8}}, links);
+    graph.name = "meadow";
+    writer.Object(NavDataObject(graph));
     return writer.Binary();
 }
 

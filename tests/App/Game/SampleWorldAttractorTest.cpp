@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Identity/ClassInfo.h"
-#include "GameFixture.h"
+#include "SampleWorld.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Cameras/BlendedCamera.h"
 #include "Shared/World/Simulation/Cameras/CameraAttractor.h"
 
 namespace {
-
-class SampleWorld : public GameFixture {};
 
 TEST_F(SampleWorld, TheMeadowsAttractorPullsABlendedCamera)
 {
