@@ -23,7 +23,7 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "world", "lamp", "sun", "sky_light"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -111,10 +111,27 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     stone.name = "$/Data/Actors/Stone/Stone.atr";
     stone.code = "Bouncer";
 
+    // The engine's kinds of the world's settings and of its lights.
+    ActorTypeDescription world;
+    world.name = "$/Data/Actors/World/World.atr";
+    world.code = "Deity";
+    ActorTypeDescription point;
+    point.name = "$/Data/Actors/Lights/PointLight.atr";
+    point.code = "Static Light Point";
+    ActorTypeDescription sun;
+    sun.name = "$/Data/Actors/Lights/SunLight.atr";
+    sun.code = "Static Light Sun";
+    ActorTypeDescription ambient;
+    ambient.name = "$/Data/Actors/Lights/AmbientLight.atr";
+    ambient.code = "Static Light Ambient";
     return {{"Data/Actors/Gate/Gate.atr", gate},
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
-            {"Data/Actors/Stone/Stone.atr", stone}};
+            {"Data/Actors/Stone/Stone.atr", stone},
+            {"Data/Actors/World/World.atr", world},
+            {"Data/Actors/Lights/PointLight.atr", point},
+            {"Data/Actors/Lights/SunLight.atr", sun},
+            {"Data/Actors/Lights/AmbientLight.atr", ambient}};
 }
 
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
@@ -151,6 +168,36 @@ std::vector<uint8_t> FirstLevelInstances()
     opens.events = {LinkEntry{"Change mode", {LinkKey::Int("eS", 21), Target("gate"), LinkKey::Text("M", "Open")}}};
     stone.links = {opens};
     writer.Actor(stone);
+
+    // The world's settings: input from the devices (as without a Deity) and
+    // a light grey fog from 20 to 120 at density 0.8.
+    InstanceActor world = Placed("$/Data/Actors/World/World.atr", "world", {0, 0, 0}, 6);
+    world.properties.push_back(PropertyNode::Int("iTyp", 1));
+    world.properties.push_back(PropertyNode::Int("f_f", 1));
+    world.properties.push_back(PropertyNode::Float("f_t", 0.8f));
+    world.properties.push_back(PropertyNode::Float("f_bd", 20.0f));
+    world.properties.push_back(PropertyNode::Float("f_ed", 120.0f));
+    world.properties.push_back(PropertyNode::Int("f_c", 0xC0B0A0));
+    writer.Actor(world);
+
+    // A warm lamp by the east lantern reaching 8 units, a sun overhead and a
+    // dim ambient light (colours are packed, red in the low byte).
+    InstanceActor lamp = Placed("$/Data/Actors/Lights/PointLight.atr", "lamp", {4, 2, 8}, 7);
+    lamp.properties.push_back(PropertyNode::Vector("Scale", {16, 16, 16}));
+    lamp.properties.push_back(PropertyNode::Int("Status", 1));
+    lamp.properties.push_back(PropertyNode::Int("LightColor", 0x4080FF));
+    lamp.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
+    lamp.properties.push_back(PropertyNode::Int("SpecularColor", 0xFFFFFF));
+    writer.Actor(lamp);
+    InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "sun", {0.3f, 1, 0.2f}, 8);
+    sun.properties.push_back(PropertyNode::Int("Status", 1));
+    sun.properties.push_back(PropertyNode::Int("LightColor", 0xE0F0FF));
+    sun.properties.push_back(PropertyNode::Float("LightIntensity", 0.6f));
+    writer.Actor(sun);
+    InstanceActor sky = Placed("$/Data/Actors/Lights/AmbientLight.atr", "sky_light", {0, 10, 0}, 9);
+    sky.properties.push_back(PropertyNode::Int("LightColor", 0x403830));
+    sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
+    writer.Actor(sky);
 
     PropertyNode path = PropertyNode::Block("Path", "lantern_walk");
     path.Add(PropertyNode::Int("Id", 1));
