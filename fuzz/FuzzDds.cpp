@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         p.BackBufferFormat = D3DFMT_X8R8G8B8;
         IDirect3DDevice9* made = nullptr;
         d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &made);
+        d3d->Release();
         return made;
     }();
     if (!device)

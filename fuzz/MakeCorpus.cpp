@@ -6,7 +6,7 @@
 // <folder>/Iff, <folder>/AnimPack, <folder>/SoundBank, <folder>/SampleFile,
 // <folder>/WaveFile.
 // <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks, <folder>/ActorTypeFile,
-// <folder>/InstanceFile.
+// <folder>/InstanceFile, <folder>/ScriptEvents.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -598,6 +598,64 @@ void LinkBlocks(const std::filesystem::path& folder)
     Save(folder, "links-numbers.bin", Tools::LinkBlocksBinary(numbers, 'r'));
 }
 
+// Every engine event kind once, aimed at the other actors of the fuzz
+// target's level, with keys of their own where they have some.
+void ScriptEvents(const std::filesystem::path& folder)
+{
+    using Tools::LinkKey;
+    const char* const kinds[] = {
+        "Calc.", "Camera", "Change mode", "ChCh", "CoCh", "Controller", "CounterE", "Damage", "DiscCh",
+        "Display message", "Fall", "Finger", "Focus.", "Fog", "Force impulse", "Group.", "GTFr", "Hey", "Hide",
+        "Hist", "HistCopy", "Hold", "Hotpoint", "Intr", "KeySeq.", "Language.", "Level", "LtngTrig", "MachConn",
+        "Mat", "MemU.", "MergeRegion", "Mesh", "Move", "Name.", "ParticleB", "Path", "Play sound", "PlayAnim",
+        "PlayPG", "Portal", "PostGF", "PostMB", "PostPEB", "PostRB", "PostSH", "PostWW", "RegSrng", "Release",
+        "Remove", "Reset", "RmblAD", "Rumble", "Screen flash", "Screen shake", "Set", "Snd", "SpawnActor",
+        "SpawnParticle", "Start timer", "Stop timer", "Texture change", "Timer", "TimeWarp", "tod.", "Turn",
+        "Turn invisible", "Turn off", "Turn off collision", "Turn on", "Turn on collision", "Turn visible",
+        "Unhide", "Vel.", "VidStr.", "Wdgt.", "WidText."};
+    std::vector<Tools::LinkBlock> blocks;
+    Tools::LinkBlock all;
+    all.cause = "Died";
+    for (const char* kind : kinds)
+        all.events.push_back({kind, {LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
+    blocks.push_back(all);
+    Tools::LinkBlock motion;
+    motion.cause = "Setup";
+    motion.events = {
+        {"Move", {LinkKey::Int("M", 1), LinkKey::Int("D", 3), LinkKey::Int("K", 2), LinkKey::Float("T", 1.0f),
+                  LinkKey::Float("S", 2.0f), LinkKey::Int("ok", 1), LinkKey::Float("X", 1.0f), LinkKey::Int("F", 1)}},
+        {"Move", {LinkKey::Int("M", 5), LinkKey::Int("D", 6), LinkKey::Int("K", 1), LinkKey::Float("T", 0.5f)}},
+        {"Turn", {LinkKey::Int("M", 0), LinkKey::Int("D", 2), LinkKey::Float("T", 1.0f), LinkKey::Float("S", 90.0f),
+                  LinkKey::Int("F", 1)}},
+        {"Vel.", {LinkKey::Int("Ac", 1), LinkKey::Int("To", 6), LinkKey::Int("P", 2), LinkKey::Float("T", 1.0f),
+                  LinkKey::Int("ok", 1), LinkKey::Float("Z", 4.0f), LinkKey::Int("F", 1)}},
+        {"Force impulse", {LinkKey::Float("Rad", 10.0f), LinkKey::Int("Kind", 2), LinkKey::Float("Edge", 0.5f),
+                           LinkKey::Int("VDir", 1), LinkKey::Int("NudK", 2), LinkKey::Float("NudP", 1.0f),
+                           LinkKey::Int("Types", 8)}},
+        {"Path", {LinkKey::Int("Do", 14), LinkKey::Int("Node", -1), LinkKey::Text("New", "walk")}},
+        {"Change mode", {LinkKey::Int("SpTa", 2), LinkKey::Text("Old", "Idle"), LinkKey::Text("New", ""),
+                         LinkKey::Int("UseP", 1), LinkKey::Text("DefM", "Walk")}},
+        {"Finger", {LinkKey::Int("K", 3), LinkKey::Text("N", "player"), LinkKey::Text("L", "fuzz"), LinkKey::Int("F", 1)}},
+        {"Hide", {LinkKey::Float("T", 0.5f), LinkKey::Int("F", 1)}},
+        {"Name.", {LinkKey::Text("Name", "ring"), LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}},
+        {"Mat", {LinkKey::Text("MN", "walk"), LinkKey::Int("A", 3), LinkKey::Float("Al", 0.5f), LinkKey::Int("fn", 1)}},
+        {"Hold", {LinkKey::Float("P1F", 0.5f)}},
+        {"Set", {LinkKey::Int("on", 12), LinkKey::Int("off", 4)}},
+    };
+    blocks.push_back(motion);
+    Tools::LinkBlock again;
+    again.cause = "Was reset";
+    again.events = {{"Reset", {}}, {"Move", {LinkKey::Int("M", 0), LinkKey::Float("T", 0.2f)}}};
+    blocks.push_back(again);
+    std::string text = Tools::LinkBlocksText(blocks);
+    Save(folder, "events.txt", Bytes(text.begin(), text.end()));
+    Save(folder, "events-type.bin", Tools::LinkBlocksBinary(blocks, 'r'));
+    Save(folder, "events-instance.bin", Tools::LinkBlocksBinary(blocks, 'i'));
+    Bytes cut = Tools::LinkBlocksBinary(blocks, 'i');
+    cut.resize(cut.size() * 2 / 3);
+    Save(folder, "events-cut.bin", cut);
+}
+
 Tools::ActorTypeDescription CorpusType()
 {
     using Tools::PropertyNode;
@@ -746,6 +804,40 @@ void InstanceFiles(const std::filesystem::path& folder)
     std::string kindsText = kinds.Text();
     Save(folder, "deity.ati", Bytes(kindsText.begin(), kindsText.end()));
     Save(folder, "deity-binary.ati", kinds.Binary());
+
+    // Camera attractors and shapes with every key, turned on by their data.
+    Tools::InstanceFileWriter cameras;
+    const char* const shapes[] = {"CameraAttractor", "CameraCircle", "CameraPath", "CameraVector"};
+    for (const char* code : shapes) {
+        Tools::InstanceActor shape;
+        shape.type = "fuzz.tre";
+        shape.properties = {PropertyNode::Text("Actor_Code", code),
+                            PropertyNode::Text("Name", code),
+                            PropertyNode::Int("TurnOn", 1),
+                            PropertyNode::Float("MaxStrength", 3.0f),
+                            PropertyNode::Float("TimeToReachMaxStrength", 0.0f),
+                            PropertyNode::Float("TimeToTurnOff", 0.5f),
+                            PropertyNode::Int("AffectsTarget", 1),
+                            PropertyNode::Float("PlayerCameraHorzOffset", 2.0f),
+                            PropertyNode::Float("PlayerCameraVertOffset", 1.0f),
+                            PropertyNode::Int("PreventUserCameraControl", 1),
+                            PropertyNode::Float("TurnBackOnCountdown", 2.0f),
+                            PropertyNode::Int("CinematicPriority", 1),
+                            PropertyNode::Float("PlayerVerticalDifference", 1.5f),
+                            PropertyNode::Int("CameraYLocked", 1),
+                            PropertyNode::Int("Behavior", 2),
+                            PropertyNode::Int("WorldRelative", 0),
+                            PropertyNode::Vector("Scale", {4, 1, 4})};
+        cameras.Actor(shape);
+    }
+    Tools::InstanceActor proxy;
+    proxy.type = "fuzz.tre";
+    proxy.properties = {PropertyNode::Text("Actor_Code", "Widget: Screen proxy"),
+                        PropertyNode::Vector("Scale", {2, 1, 1})};
+    cameras.Actor(proxy);
+    std::string camerasText = cameras.Text();
+    Save(folder, "cameras.ati", Bytes(camerasText.begin(), camerasText.end()));
+    Save(folder, "cameras-binary.ati", cameras.Binary());
 }
 
 } // namespace
@@ -927,6 +1019,7 @@ int main(int argc, char** argv)
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
     PrecacheLists(root / "PrecacheList");
+    ScriptEvents(root / "ScriptEvents");
     Expressions(root / "Expression");
     ParticleFiles(root / "ParticleFiles");
     SwooshFiles(root / "SwooshFile");

@@ -23,7 +23,8 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "world", "lamp", "sun", "sky_light"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "world", "lamp",
+            "sun", "sky_light"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -76,8 +77,75 @@ LinkKey Target(const std::string& actorName)
     return LinkKey::Text("eA", actorName);
 }
 
+LinkBlock Block(const std::string& cause, std::vector<LinkKey> causeKeys, std::vector<LinkEntry> events)
+{
+    LinkBlock block;
+    block.cause = cause;
+    block.causeKeys = std::move(causeKeys);
+    block.events = std::move(events);
+    return block;
+}
+
+// The keeper's own script, started by the level's set-up: counters, level
+// variables, history, the clock, its key sequence and a save-device check.
+// What it ends with (run long enough, about seven seconds): counters 8, 1
+// and 0; M1 10, M2 25, M3 35, M4 2 (the clock causes of the "tod." and of
+// the level's end of loading), M5 1, M6 3 (the history item "Level"), M7 77
+// (the copy of "Health"); the clock at 06:30; the time warp over, with both
+// factors 0.5.
+std::vector<LinkBlock> KeeperLinks()
+{
+    return {
+        Block("Setup", {},
+              {{"Start timer", {LinkKey::Float("eD", 1.0f)}},
+               {"CounterE", {LinkKey::Int("A", 0), LinkKey::Int("N", 1), LinkKey::Int("V", 5)}},
+               {"Calc.", {LinkKey::Text("F", "M1 = 10, M2 = M1 * 2 + X"), LinkKey::Int("x", 2), LinkKey::Int("co", 1)}},
+               {"Hist", {LinkKey::Int("Fnc", 0), LinkKey::Text("HstF", "SaveFile"), LinkKey::Int("Itm", 2),
+                         LinkKey::Int("Val", 77)}},
+               {"HistCopy", {LinkKey::Text("SF", "SaveFile"), LinkKey::Int("S1", 2), LinkKey::Int("S2", 2),
+                             LinkKey::Text("TF", "Cheats"), LinkKey::Int("T1", 4)}},
+               {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("H", 6), LinkKey::Int("M", 30)}},
+               {"KeySeq.", {LinkKey::Int("A", 1), LinkKey::Text("S", "dawn")}},
+               {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 1)}},
+               {"MemU.", {LinkKey::Int("A", 5), LinkKey::Text("FNam", "keeper")}}}),
+        // Once a second while counter 1 is below 8.
+        Block("Timer Expired", {},
+              {{"lc_count", {LinkKey::Int("C", 2), LinkKey::Int("V1", 8), LinkKey::Int("N", 1)}},
+               {"CounterE", {LinkKey::Int("A", 1), LinkKey::Int("N", 1), LinkKey::Int("V", 1)}},
+               {"Timer", {LinkKey::Int("A", 0), LinkKey::Float("T", 1.0f)}}}),
+    };
+}
+
+// The keeper type's links: what its own script sets off.
+std::vector<LinkBlock> KeeperTypeLinks()
+{
+    return {
+        // Counter 1 reaching 8: half speed for two seconds, the rest of the key sequence, the history.
+        Block("Counter", {LinkKey::Int("N", 1), LinkKey::Int("C", 0), LinkKey::Int("V", 8)},
+              {{"TimeWarp", {LinkKey::Float("D", 2.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 0.5f)}},
+               {"KeySeq.", {LinkKey::Int("A", 1), LinkKey::Text("S", "dusk")}},
+               {"Hist", {LinkKey::Int("Fnc", 1), LinkKey::Text("HstF", "SaveFile"), LinkKey::Int("Itm", 1),
+                         LinkKey::Int("Val", 3)}},
+               {"Calc.", {LinkKey::Text("F", "M6 = X"), LinkKey::Int("x", 1), LinkKey::Text("hf", "SaveFile"),
+                          LinkKey::Int("hi", 1)}}}),
+        Block("KeySeq", {},
+              {{"CounterE", {LinkKey::Int("A", 2), LinkKey::Int("N", 2)}}, {"Calc.", {LinkKey::Text("F", "M3 = M1 + M2")}}}),
+        // The clock between six and seven, with "Health" set.
+        Block("Tod", {LinkKey::Int("D", -1), LinkKey::Int("H", -1), LinkKey::Int("M", -1)},
+              {{"lc_tod", {LinkKey::Int("C", 0), LinkKey::Text("T1", "6:00"), LinkKey::Text("T2", "7:00")}},
+               {"lc_hist", {LinkKey::Int("C", 0), LinkKey::Int("V1", 77), LinkKey::Text("H", "SaveFile"), LinkKey::Int("N", 2)}},
+               {"Calc.", {LinkKey::Text("F", "M4 = M4 + 1")}}}),
+        // The save device answered the existence check, whatever it found.
+        Block("MemU", {LinkKey::Int("C", 32), LinkKey::Int("S", 2)},
+              {{"lc_lang", {LinkKey::Int("C", 0), LinkKey::Int("L", 1)}},
+               {"Calc.", {LinkKey::Text("F", "M5 = 1, M7 = X"), LinkKey::Int("x", 1), LinkKey::Text("hf", "Cheats"),
+                          LinkKey::Int("hi", 4)}}}),
+    };
+}
+
 // The actor types of the sample: a gate that is a platform, lanterns, a
-// flame (placed in a lantern's block, a nested actor), and stones.
+// flame (placed in a lantern's block, a nested actor), stones and the
+// keeper of the script's numbers.
 std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patched)
 {
     ActorTypeDescription gate;
@@ -90,6 +158,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     TypeMode open;
     open.name = "Open";
     gate.modes = {closed, open};
+    gate.hasUserModes = true;
+    gate.userModes = {"Closed", "Open"};
     gate.hotPoints = {TypeHotPoint{"Hinge", 0, {0.0f, 1.0f, 0.0f}}};
 
     ActorTypeDescription lantern;
@@ -101,15 +171,35 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     LinkBlock greet;
     greet.cause = "Turned on";
     greet.events = {LinkEntry{"Hey", {LinkKey::Int("eS", 21), Target("gate")}}};
-    lantern.links = {greet};
+    // Lanterns start out dark and light up a second later.
+    LinkBlock dark;
+    dark.cause = "Setup";
+    dark.events = {LinkEntry{"Turn off", {}}, LinkEntry{"Start timer", {LinkKey::Float("eD", 1.0f)}}};
+    LinkBlock light;
+    light.cause = "Timer Expired";
+    light.events = {LinkEntry{"Turn on", {}}};
+    lantern.links = {greet, dark, light};
 
     ActorTypeDescription flame;
     flame.name = "$/Data/Actors/Flame/Flame.atr";
     flame.code = "Actor";
+    // The flame is out for the first ten seconds.
+    LinkBlock out;
+    out.cause = "Setup";
+    out.events = {LinkEntry{"Hide", {LinkKey::Float("T", 10.0f)}}};
+    flame.links = {out};
 
     ActorTypeDescription stone;
     stone.name = "$/Data/Actors/Stone/Stone.atr";
     stone.code = "Bouncer";
+
+    ActorTypeDescription keeper;
+    keeper.name = "$/Data/Actors/Keeper/Keeper.atr";
+    keeper.code = "Actor";
+    keeper.links = KeeperTypeLinks();
+    ActorTypeDescription cameraPull;
+    cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
+    cameraPull.code = "CameraAttractor";
 
     // The engine's kinds of the world's settings and of its lights.
     ActorTypeDescription world;
@@ -128,6 +218,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
             {"Data/Actors/Stone/Stone.atr", stone},
+            {"Data/Actors/Keeper/Keeper.atr", keeper},
+            {"Data/Actors/CameraPull/CameraPull.atr", cameraPull},
             {"Data/Actors/World/World.atr", world},
             {"Data/Actors/Lights/PointLight.atr", point},
             {"Data/Actors/Lights/SunLight.atr", sun},
@@ -152,7 +244,17 @@ std::vector<uint8_t> FirstLevelInstances()
     lightsOut.cause = "Died";
     lightsOut.events = {LinkEntry{"Turn invisible", {LinkKey::Int("eS", 21), Target("lantern_east")}},
                         LinkEntry{"Turn invisible", {LinkKey::Int("eS", 21), Target("lantern_west")}}};
-    gate.links = {lightsOut};
+    // At once the gate sets its flags, opens, knocks on the stone and, after
+    // 2.2 seconds, pushes what stands within 4.3 of it (the stone, by then).
+    LinkBlock wake;
+    wake.cause = "Setup";
+    wake.events = {LinkEntry{"Set", {LinkKey::Int("on", 5)}}, LinkEntry{"Change mode", {LinkKey::Text("New", "Open")}},
+                   LinkEntry{"Name.", {LinkKey::Int("eS", 21), Target("stone"), LinkKey::Text("Name", "knock")}},
+                   LinkEntry{"Start timer", {LinkKey::Float("eD", 2.2f)}}};
+    LinkBlock shove;
+    shove.cause = "Timer Expired";
+    shove.events = {LinkEntry{"Force impulse", {LinkKey::Float("Rad", 4.3f), LinkKey::Float("FrcY", 0.0f)}}};
+    gate.links = {lightsOut, wake, shove};
     writer.Actor(gate);
 
     InstanceActor east = Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_east", {4, 0, 8}, 2);
@@ -165,13 +267,44 @@ std::vector<uint8_t> FirstLevelInstances()
     // A stone that is taken opens the gate.
     LinkBlock opens;
     opens.cause = "Taken";
-    opens.events = {LinkEntry{"Change mode", {LinkKey::Int("eS", 21), Target("gate"), LinkKey::Text("M", "Open")}}};
-    stone.links = {opens};
+    opens.events = {LinkEntry{"Change mode", {LinkKey::Int("eS", 21), Target("gate"), LinkKey::Text("New", "Open")}}};
+    // The stone answers the gate's knock, rolls to (1, 0, 6) over two
+    // seconds while it turns to face west, and points the east lantern's
+    // finger at the gate.
+    LinkBlock answer;
+    answer.cause = "Name";
+    answer.causeKeys = {LinkKey::Text("Name", "knock")};
+    answer.events = {LinkEntry{"Set", {LinkKey::Int("on", 2)}}};
+    LinkBlock roll;
+    roll.cause = "Setup";
+    roll.events = {LinkEntry{"Move", {LinkKey::Int("M", 0), LinkKey::Float("T", 2.0f), LinkKey::Float("X", 1.0f),
+                                      LinkKey::Float("Z", 6.0f)}},
+                   LinkEntry{"Turn", {LinkKey::Int("M", 0), LinkKey::Float("T", 1.0f), LinkKey::Int("F", 1),
+                                      LinkKey::Float("X", -10.0f), LinkKey::Float("Z", 3.0f)}},
+                   LinkEntry{"Finger", {LinkKey::Int("eS", 21), Target("lantern_east"), LinkKey::Text("N", "gate"),
+                                        LinkKey::Text("L", SampleDataSet::kFirstLevel)}}};
+    stone.links = {opens, answer, roll};
     writer.Actor(stone);
+
+    InstanceActor keeper = Placed("$/Data/Actors/Keeper/Keeper.atr", "keeper", {0, 0, 0}, 6);
+    keeper.properties.push_back(PropertyNode::Int("Counters", 3));
+    // Switched on: an actor that is off keeps its counters locked.
+    keeper.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    keeper.properties.push_back(PropertyNode::Int("a_ksk", 1));
+    keeper.properties.push_back(PropertyNode::Text("a_ks", "dawn dusk"));
+    keeper.links = KeeperLinks();
+    writer.Actor(keeper);
+    // A camera attractor over the gate, on from the start, that draws the
+    // level's blended camera up to it over half a second.
+    InstanceActor cameraPull = Placed("$/Data/Actors/CameraPull/CameraPull.atr", "camera_pull", {0, 4, 6}, 7);
+    cameraPull.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    cameraPull.properties.push_back(PropertyNode::Float("TimeToReachMaxStrength", 0.5f));
+    cameraPull.properties.push_back(PropertyNode::Float("TimeToTurnOff", 1.0f));
+    writer.Actor(cameraPull);
 
     // The world's settings: input from the devices (as without a Deity) and
     // a light grey fog from 20 to 120 at density 0.8.
-    InstanceActor world = Placed("$/Data/Actors/World/World.atr", "world", {0, 0, 0}, 6);
+    InstanceActor world = Placed("$/Data/Actors/World/World.atr", "world", {0, 0, 0}, 8);
     world.properties.push_back(PropertyNode::Int("iTyp", 1));
     world.properties.push_back(PropertyNode::Int("f_f", 1));
     world.properties.push_back(PropertyNode::Float("f_t", 0.8f));
@@ -182,19 +315,19 @@ std::vector<uint8_t> FirstLevelInstances()
 
     // A warm lamp by the east lantern reaching 8 units, a sun overhead and a
     // dim ambient light (colours are packed, red in the low byte).
-    InstanceActor lamp = Placed("$/Data/Actors/Lights/PointLight.atr", "lamp", {4, 2, 8}, 7);
+    InstanceActor lamp = Placed("$/Data/Actors/Lights/PointLight.atr", "lamp", {4, 2, 8}, 9);
     lamp.properties.push_back(PropertyNode::Vector("Scale", {16, 16, 16}));
     lamp.properties.push_back(PropertyNode::Int("Status", 1));
     lamp.properties.push_back(PropertyNode::Int("LightColor", 0x4080FF));
     lamp.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
     lamp.properties.push_back(PropertyNode::Int("SpecularColor", 0xFFFFFF));
     writer.Actor(lamp);
-    InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "sun", {0.3f, 1, 0.2f}, 8);
+    InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "sun", {0.3f, 1, 0.2f}, 10);
     sun.properties.push_back(PropertyNode::Int("Status", 1));
     sun.properties.push_back(PropertyNode::Int("LightColor", 0xE0F0FF));
     sun.properties.push_back(PropertyNode::Float("LightIntensity", 0.6f));
     writer.Actor(sun);
-    InstanceActor sky = Placed("$/Data/Actors/Lights/AmbientLight.atr", "sky_light", {0, 10, 0}, 9);
+    InstanceActor sky = Placed("$/Data/Actors/Lights/AmbientLight.atr", "sky_light", {0, 10, 0}, 11);
     sky.properties.push_back(PropertyNode::Int("LightColor", 0x403830));
     sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
     writer.Actor(sky);

@@ -174,3 +174,12 @@ bool DecodeDds(const BYTE* d, size_t size, UINT maxLevels, DdsImage& image)
 }
 
 } // namespace Platform
+
+namespace Platform {
+
+void DecodeDxt1Block(const BYTE* block, uint32_t texels[16])
+{
+    ColourBlock(block, true, texels);
+}
+
+} // namespace Platform

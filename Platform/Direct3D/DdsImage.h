@@ -25,3 +25,10 @@ struct DdsImage {
 bool DecodeDds(const BYTE* data, size_t size, UINT maxLevels, DdsImage& image);
 
 } // namespace Platform
+
+namespace Platform {
+
+// One DXT1 block (8 bytes) to its 16 ARGB texels, rows of four.
+void DecodeDxt1Block(const BYTE* block, uint32_t texels[16]);
+
+} // namespace Platform

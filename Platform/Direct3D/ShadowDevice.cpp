@@ -231,7 +231,8 @@ HRESULT ShadowDevice::TestCooperativeLevel()
     HRESULT hr = Scripted("TestCooperativeLevel");
     if (hr == D3D_OK)
         hr = DoTestCooperativeLevel();
-    Record(RecordLine("Device.TestCooperativeLevel() = %08x", unsigned(hr)));
+    if (Recording())
+        Record(RecordLine("Device.TestCooperativeLevel() = %08x", unsigned(hr)));
     return hr;
 }
 
@@ -264,7 +265,8 @@ HRESULT ShadowDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     }
     if (hr == D3D_OK)
         hr = DoReset(*parameters);
-    Record(RecordLine("Device.Reset(%ux%u, format %u, windowed %d) = %08x", parameters->BackBufferWidth,
+    if (Recording())
+        Record(RecordLine("Device.Reset(%ux%u, format %u, windowed %d) = %08x", parameters->BackBufferWidth,
                       parameters->BackBufferHeight, unsigned(parameters->BackBufferFormat), parameters->Windowed,
                       unsigned(hr)));
     if (FAILED(hr))
@@ -279,7 +281,8 @@ HRESULT ShadowDevice::Present(const RECT*, const RECT*, HWND, const void*)
     HRESULT hr = Scripted("Present");
     if (hr == D3D_OK)
         hr = DoPresent();
-    Record(RecordLine("Device.Present() = %08x", unsigned(hr)));
+    if (Recording())
+        Record(RecordLine("Device.Present() = %08x", unsigned(hr)));
     return hr;
 }
 
@@ -300,15 +303,18 @@ HRESULT ShadowDevice::EndScene()
 
 HRESULT ShadowDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
 {
-    std::string line = RecordLine("Device.Clear(%u, ", count);
-    if (rects && count) {
-        for (DWORD i = 0; i < count; ++i)
-            line += RecordLine("%s{%d,%d,%d,%d}", i ? " " : "", rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
-    } else {
-        line += "null";
+    if (Recording()) {
+        std::string line = RecordLine("Device.Clear(%u, ", count);
+        if (rects && count) {
+            for (DWORD i = 0; i < count; ++i)
+                line += RecordLine("%s{%d,%d,%d,%d}", i ? " " : "", rects[i].x1, rects[i].y1, rects[i].x2,
+                                   rects[i].y2);
+        } else {
+            line += "null";
+        }
+        line += RecordLine(", %u, %08x, %g, %u)", flags, colour, double(z), stencil);
+        Record(line);
     }
-    line += RecordLine(", %u, %08x, %g, %u)", flags, colour, double(z), stencil);
-    Record(line);
     HRESULT hr = Scripted("Clear");
     if (FAILED(hr))
         return hr;
@@ -322,7 +328,8 @@ HRESULT ShadowDevice::SetViewport(const D3DVIEWPORT9* viewport)
 {
     if (!viewport)
         return D3DERR_INVALIDCALL;
-    Record(RecordLine("Device.SetViewport(%u, %u, %u, %u, %g, %g)", viewport->X, viewport->Y, viewport->Width,
+    if (Recording())
+        Record(RecordLine("Device.SetViewport(%u, %u, %u, %u, %g, %g)", viewport->X, viewport->Y, viewport->Width,
                       viewport->Height, double(viewport->MinZ), double(viewport->MaxZ)));
     HRESULT hr = Scripted("SetViewport");
     if (FAILED(hr))
@@ -351,11 +358,13 @@ HRESULT ShadowDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX*
 {
     if (!matrix)
         return D3DERR_INVALIDCALL;
-    std::string line = RecordLine("Device.SetTransform(%u,", unsigned(state));
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            line += RecordLine(" %g", double(matrix->m[r][c]));
-    Record(line + ")");
+    if (Recording()) {
+        std::string line = RecordLine("Device.SetTransform(%u,", unsigned(state));
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                line += RecordLine(" %g", double(matrix->m[r][c]));
+        Record(line + ")");
+    }
     HRESULT hr = Scripted("SetTransform");
     if (FAILED(hr))
         return hr;
@@ -374,7 +383,8 @@ HRESULT ShadowDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matri
 
 HRESULT ShadowDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    Record(RecordLine("Device.SetRenderState(%u, %u)", unsigned(state), value));
+    if (Recording())
+        Record(RecordLine("Device.SetRenderState(%u, %u)", unsigned(state), value));
     HRESULT hr = Scripted("SetRenderState");
     if (FAILED(hr))
         return hr;
@@ -397,7 +407,8 @@ HRESULT ShadowDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 
 HRESULT ShadowDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    Record(RecordLine("Device.SetTextureStageState(%u, %u, %u)", stage, unsigned(type), value));
+    if (Recording())
+        Record(RecordLine("Device.SetTextureStageState(%u, %u, %u)", stage, unsigned(type), value));
     HRESULT hr = Scripted("SetTextureStageState");
     if (FAILED(hr))
         return hr;
@@ -420,7 +431,8 @@ HRESULT ShadowDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE
 
 HRESULT ShadowDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
-    Record(RecordLine("Device.SetSamplerState(%u, %u, %u)", sampler, unsigned(type), value));
+    if (Recording())
+        Record(RecordLine("Device.SetSamplerState(%u, %u, %u)", sampler, unsigned(type), value));
     HRESULT hr = Scripted("SetSamplerState");
     if (FAILED(hr))
         return hr;
@@ -446,7 +458,8 @@ HRESULT ShadowDevice::SetMaterial(const D3DMATERIAL9* material)
     if (!material)
         return D3DERR_INVALIDCALL;
     const D3DMATERIAL9& m = *material;
-    Record(RecordLine("Device.SetMaterial(diffuse %g %g %g %g, ambient %g %g %g %g, specular %g %g %g %g, "
+    if (Recording())
+        Record(RecordLine("Device.SetMaterial(diffuse %g %g %g %g, ambient %g %g %g %g, specular %g %g %g %g, "
                       "emissive %g %g %g %g, power %g)",
                       double(m.Diffuse.r), double(m.Diffuse.g), double(m.Diffuse.b), double(m.Diffuse.a),
                       double(m.Ambient.r), double(m.Ambient.g), double(m.Ambient.b), double(m.Ambient.a),
@@ -473,7 +486,8 @@ HRESULT ShadowDevice::SetLight(DWORD index, const D3DLIGHT9* light)
     if (!light)
         return D3DERR_INVALIDCALL;
     const D3DLIGHT9& l = *light;
-    Record(RecordLine("Device.SetLight(%u, type %u, diffuse %g %g %g %g, position %g %g %g, direction %g %g %g, "
+    if (Recording())
+        Record(RecordLine("Device.SetLight(%u, type %u, diffuse %g %g %g %g, position %g %g %g, direction %g %g %g, "
                       "range %g)",
                       index, unsigned(l.Type), double(l.Diffuse.r), double(l.Diffuse.g), double(l.Diffuse.b),
                       double(l.Diffuse.a), double(l.Position.x), double(l.Position.y), double(l.Position.z),
@@ -496,7 +510,8 @@ HRESULT ShadowDevice::GetLight(DWORD index, D3DLIGHT9* light)
 
 HRESULT ShadowDevice::LightEnable(DWORD index, BOOL enable)
 {
-    Record(RecordLine("Device.LightEnable(%u, %d)", index, enable));
+    if (Recording())
+        Record(RecordLine("Device.LightEnable(%u, %d)", index, enable));
     HRESULT hr = Scripted("LightEnable");
     if (FAILED(hr))
         return hr;
@@ -523,7 +538,8 @@ HRESULT ShadowDevice::GetLightEnable(DWORD index, BOOL* enable)
 
 HRESULT ShadowDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
-    Record(RecordLine("Device.SetTexture(%u, %s)", stage, texture ? "texture" : "null"));
+    if (Recording())
+        Record(RecordLine("Device.SetTexture(%u, %s)", stage, texture ? "texture" : "null"));
     HRESULT hr = Scripted("SetTexture");
     if (FAILED(hr))
         return hr;
@@ -539,7 +555,8 @@ HRESULT ShadowDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 
 void ShadowDevice::SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp)
 {
-    Record(RecordLine("Device.SetGammaRamp(%u, %u, red[1] %u, red[255] %u)", swapChain, flags,
+    if (Recording())
+        Record(RecordLine("Device.SetGammaRamp(%u, %u, red[1] %u, red[255] %u)", swapChain, flags,
                       ramp ? ramp->red[1] : 0u, ramp ? ramp->red[255] : 0u));
     if (!ramp || swapChain != 0)
         return;
@@ -556,7 +573,8 @@ void ShadowDevice::GetGammaRamp(UINT, D3DGAMMARAMP* ramp)
 
 HRESULT ShadowDevice::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* image)
 {
-    Record(RecordLine("Device.SetCursorProperties(%u, %u, %s)", hotSpotX, hotSpotY, image ? "surface" : "null"));
+    if (Recording())
+        Record(RecordLine("Device.SetCursorProperties(%u, %u, %s)", hotSpotX, hotSpotY, image ? "surface" : "null"));
     HRESULT hr = Scripted("SetCursorProperties");
     if (FAILED(hr))
         return hr;
@@ -583,14 +601,16 @@ HRESULT ShadowDevice::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3
 
 void ShadowDevice::SetCursorPosition(int x, int y, DWORD flags)
 {
-    Record(RecordLine("Device.SetCursorPosition(%d, %d, %u)", x, y, flags));
+    if (Recording())
+        Record(RecordLine("Device.SetCursorPosition(%d, %d, %u)", x, y, flags));
     m_cursorPos = POINT{x, y};
     DoCursorChanged();
 }
 
 BOOL ShadowDevice::ShowCursor(BOOL show)
 {
-    Record(RecordLine("Device.ShowCursor(%d)", show));
+    if (Recording())
+        Record(RecordLine("Device.ShowCursor(%d)", show));
     BOOL was = m_cursorVisible ? TRUE : FALSE;
     m_cursorVisible = show != FALSE;
     DoCursorChanged();
@@ -600,7 +620,8 @@ BOOL ShadowDevice::ShowCursor(BOOL show)
 HRESULT ShadowDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                     IDirect3DTexture9** texture, void*)
 {
-    Record(RecordLine("Device.CreateTexture(%u, %u, %u, %u, %u, %u)", width, height, levels, usage, unsigned(format),
+    if (Recording())
+        Record(RecordLine("Device.CreateTexture(%u, %u, %u, %u, %u, %u)", width, height, levels, usage, unsigned(format),
                       unsigned(pool)));
     if (!texture || width == 0 || height == 0)
         return D3DERR_INVALIDCALL;
@@ -625,7 +646,8 @@ HRESULT ShadowDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD 
 HRESULT ShadowDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                   IDirect3DSurface9** surface, void*)
 {
-    Record(RecordLine("Device.CreateOffscreenPlainSurface(%u, %u, %u, %u)", width, height, unsigned(format),
+    if (Recording())
+        Record(RecordLine("Device.CreateOffscreenPlainSurface(%u, %u, %u, %u)", width, height, unsigned(format),
                       unsigned(pool)));
     if (!surface || width == 0 || height == 0)
         return D3DERR_INVALIDCALL;
@@ -644,7 +666,8 @@ HRESULT ShadowDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFO
 HRESULT ShadowDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
                                   const RECT* destRect, DWORD filter)
 {
-    Record(RecordLine("Device.StretchRect(%s, %s, %u)", sourceRect ? "rect" : "whole", destRect ? "rect" : "whole",
+    if (Recording())
+        Record(RecordLine("Device.StretchRect(%s, %s, %u)", sourceRect ? "rect" : "whole", destRect ? "rect" : "whole",
                       filter));
     HRESULT hr = Scripted("StretchRect");
     if (FAILED(hr))
@@ -700,7 +723,8 @@ HRESULT ShadowDevice::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode)
 
 HRESULT ShadowDevice::SetFVF(DWORD fvf)
 {
-    Record(RecordLine("Device.SetFVF(%03x)", fvf));
+    if (Recording())
+        Record(RecordLine("Device.SetFVF(%03x)", fvf));
     HRESULT hr = Scripted("SetFVF");
     if (FAILED(hr))
         return hr;
@@ -718,7 +742,8 @@ HRESULT ShadowDevice::SetFVF(DWORD fvf)
 
 HRESULT ShadowDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
 {
-    Record(RecordLine("Device.DrawPrimitiveUP(%u, %u, %u)", unsigned(type), primitiveCount, stride));
+    if (Recording())
+        Record(RecordLine("Device.DrawPrimitiveUP(%u, %u, %u)", unsigned(type), primitiveCount, stride));
     HRESULT hr = Scripted("DrawPrimitiveUP");
     if (FAILED(hr))
         return hr;
@@ -737,7 +762,8 @@ namespace Platform {
 HRESULT ShadowDevice::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                                     const POINT* destinationPoint)
 {
-    Record(RecordLine("Device.UpdateSurface(%s, %s)", sourceRect ? "rect" : "whole",
+    if (Recording())
+        Record(RecordLine("Device.UpdateSurface(%s, %s)", sourceRect ? "rect" : "whole",
                       destinationPoint ? "point" : "origin"));
     auto* from = dynamic_cast<MemorySurface*>(source);
     auto* to = dynamic_cast<MemorySurface*>(destination);
@@ -778,7 +804,8 @@ bool ShadowDevice::DrawableState(D3DPRIMITIVETYPE type, const char* call)
 HRESULT ShadowDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                          IDirect3DVertexBuffer9** buffer, void*)
 {
-    Record(RecordLine("Device.CreateVertexBuffer(%u, %u, %03x, %u)", length, usage, fvf, unsigned(pool)));
+    if (Recording())
+        Record(RecordLine("Device.CreateVertexBuffer(%u, %u, %03x, %u)", length, usage, fvf, unsigned(pool)));
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
@@ -797,7 +824,8 @@ HRESULT ShadowDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3
 HRESULT ShadowDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DIndexBuffer9** buffer, void*)
 {
-    Record(RecordLine("Device.CreateIndexBuffer(%u, %u, %u, %u)", length, usage, unsigned(format), unsigned(pool)));
+    if (Recording())
+        Record(RecordLine("Device.CreateIndexBuffer(%u, %u, %u, %u)", length, usage, unsigned(format), unsigned(pool)));
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
@@ -815,7 +843,8 @@ HRESULT ShadowDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT form
 
 HRESULT ShadowDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
-    Record(RecordLine("Device.SetStreamSource(%u, %s, %u, %u)", stream, buffer ? "buffer" : "null", offset, stride));
+    if (Recording())
+        Record(RecordLine("Device.SetStreamSource(%u, %s, %u, %u)", stream, buffer ? "buffer" : "null", offset, stride));
     HRESULT hr = Scripted("SetStreamSource");
     if (FAILED(hr))
         return hr;
@@ -833,7 +862,8 @@ HRESULT ShadowDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffe
 
 HRESULT ShadowDevice::SetIndices(IDirect3DIndexBuffer9* buffer)
 {
-    Record(RecordLine("Device.SetIndices(%s)", buffer ? "buffer" : "null"));
+    if (Recording())
+        Record(RecordLine("Device.SetIndices(%s)", buffer ? "buffer" : "null"));
     HRESULT hr = Scripted("SetIndices");
     if (FAILED(hr))
         return hr;
@@ -849,7 +879,8 @@ HRESULT ShadowDevice::SetIndices(IDirect3DIndexBuffer9* buffer)
 HRESULT ShadowDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex,
                                            UINT numVertices, UINT startIndex, UINT primitiveCount)
 {
-    Record(RecordLine("Device.DrawIndexedPrimitive(%u, %d, %u, %u, %u, %u)", unsigned(type), baseVertexIndex,
+    if (Recording())
+        Record(RecordLine("Device.DrawIndexedPrimitive(%u, %d, %u, %u, %u, %u)", unsigned(type), baseVertexIndex,
                       minIndex, numVertices, startIndex, primitiveCount));
     HRESULT hr = Scripted("DrawIndexedPrimitive");
     if (FAILED(hr))
@@ -906,7 +937,8 @@ HRESULT ShadowDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
 
 HRESULT ShadowDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
 {
-    Record(RecordLine("Device.SetVertexDeclaration(%s)", declaration ? "declaration" : "null"));
+    if (Recording())
+        Record(RecordLine("Device.SetVertexDeclaration(%s)", declaration ? "declaration" : "null"));
     HRESULT hr = Scripted("SetVertexDeclaration");
     if (FAILED(hr))
         return hr;
@@ -934,7 +966,8 @@ HRESULT ShadowDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** declara
 
 HRESULT ShadowDevice::SetPixelShader(IDirect3DPixelShader9* shader)
 {
-    Record(RecordLine("Device.SetPixelShader(%s)", shader ? "shader" : "null"));
+    if (Recording())
+        Record(RecordLine("Device.SetPixelShader(%s)", shader ? "shader" : "null"));
     HRESULT hr = Scripted("SetPixelShader");
     if (FAILED(hr))
         return hr;
@@ -945,7 +978,8 @@ HRESULT ShadowDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORM
                                                 D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
                                                 IDirect3DSurface9** surface, void*)
 {
-    Record(RecordLine("Device.CreateDepthStencilSurface(%u, %u, %u, %u, %u, %d)", width, height, unsigned(format),
+    if (Recording())
+        Record(RecordLine("Device.CreateDepthStencilSurface(%u, %u, %u, %u, %u, %d)", width, height, unsigned(format),
                       unsigned(multiSample), quality, discard));
     if (!surface)
         return D3DERR_INVALIDCALL;
@@ -965,7 +999,8 @@ HRESULT ShadowDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORM
 
 HRESULT ShadowDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
 {
-    Record(RecordLine("Device.SetRenderTarget(%u, %s)", index,
+    if (Recording())
+        Record(RecordLine("Device.SetRenderTarget(%u, %s)", index,
                       surface == m_backBuffer ? "back buffer" : surface ? "surface" : "null"));
     HRESULT hr = Scripted("SetRenderTarget");
     if (FAILED(hr))
@@ -993,7 +1028,8 @@ HRESULT ShadowDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
 
 HRESULT ShadowDevice::SetDepthStencilSurface(IDirect3DSurface9* surface)
 {
-    Record(RecordLine("Device.SetDepthStencilSurface(%s)",
+    if (Recording())
+        Record(RecordLine("Device.SetDepthStencilSurface(%s)",
                       surface && surface == m_autoDepth ? "automatic" : surface ? "surface" : "null"));
     HRESULT hr = Scripted("SetDepthStencilSurface");
     if (FAILED(hr))
@@ -1023,7 +1059,8 @@ HRESULT ShadowDevice::GetDepthStencilSurface(IDirect3DSurface9** surface)
 HRESULT ShadowDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                                           D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture, void*)
 {
-    Record(RecordLine("Device.CreateVolumeTexture(%u, %u, %u, %u, %u, %u, %u)", width, height, depth, levels, usage,
+    if (Recording())
+        Record(RecordLine("Device.CreateVolumeTexture(%u, %u, %u, %u, %u, %u, %u)", width, height, depth, levels, usage,
                       unsigned(format), unsigned(pool)));
     if (!texture)
         return D3DERR_INVALIDCALL;

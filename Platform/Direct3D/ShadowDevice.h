@@ -117,6 +117,7 @@ public:
     MemorySurface* RenderTarget() const { return m_renderTarget; }
     MemorySurface* DepthStencil() const { return m_depthStencil; }
     MemorySurface* BackBuffer() const { return m_backBuffer; }
+    MemorySurface* AutoDepthStencil() const { return m_autoDepth; }
     DWORD RenderStateValue(D3DRENDERSTATETYPE state) const { return state < kD3DRenderStateCount ? m_renderStates[state] : 0; }
     DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const { return m_stageStates[stage][type]; }
     DWORD SamplerStateValue(DWORD sampler, D3DSAMPLERSTATETYPE type) const { return m_samplerStates[sampler][type]; }
@@ -127,8 +128,10 @@ public:
 protected:
     // A scripted result for the call (headless), else D3D_OK.
     virtual HRESULT Scripted(const char* call);
-    // One line per call with its arguments (headless records them).
+    // One line per call with its arguments (headless records them); lines
+    // are made only for a device that keeps them.
     virtual void Record(const std::string& line);
+    virtual bool Recording() const { return false; }
     virtual HRESULT DoTestCooperativeLevel() { return D3D_OK; }
     virtual HRESULT DoReset(const D3DPRESENT_PARAMETERS&) { return D3D_OK; }
     virtual HRESULT DoPresent() { return D3D_OK; }

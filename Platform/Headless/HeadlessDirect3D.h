@@ -22,6 +22,7 @@ public:
 protected:
     HRESULT Scripted(const char* call) override;
     void Record(const std::string& line) override;
+    bool Recording() const override { return true; }
     HRESULT DoPresent() override;
     void DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
 

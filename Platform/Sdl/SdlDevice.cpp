@@ -1,19 +1,28 @@
 #include "Platform/Sdl/SdlDevice.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_opengl.h>
 #include <algorithm>
-#include <cstring>
 
+#include "Platform/OpenGL/GlApi.h"
 #include "Platform/Sdl/SdlBackend.h"
+#include "Platform/Sdl/SdlPresenter.h"
 
 namespace Platform {
 
 namespace {
 
-constexpr GLenum kLowerLeft = 0x8CA1;
-constexpr GLenum kZeroToOne = 0x935F;
-using ClipControlFunction = void (*)(GLenum, GLenum);
+// The presenter is made before the device (the device needs its context);
+// the pointer is kept for the window-side calls.
+SdlPresenter* g_making = nullptr;
+
+std::unique_ptr<GlPresenter> MakePresenter(SdlBackend& backend, HWND focusWindow,
+                                           const D3DPRESENT_PARAMETERS& parameters)
+{
+    HWND hwnd = parameters.hDeviceWindow ? parameters.hDeviceWindow : focusWindow;
+    auto presenter = std::make_unique<SdlPresenter>(backend.WindowOf(hwnd));
+    g_making = presenter.get();
+    return presenter;
+}
 
 } // namespace
 
@@ -26,12 +35,12 @@ public:
         , m_hold(device.m_glLock)
     {
         ++m_device.m_scopeDepth;
-        m_ok = m_device.MakeCurrent();
+        m_ok = m_device.m_presenter->MakeCurrent();
     }
     ~ContextScope()
     {
-        if (--m_device.m_scopeDepth == 0 && m_device.m_shared && m_device.m_context)
-            SDL_GL_MakeCurrent(m_device.m_window, nullptr);
+        if (--m_device.m_scopeDepth == 0 && m_device.m_shared)
+            m_device.m_presenter->Release();
     }
     bool Ok() const { return m_ok; }
 
@@ -43,31 +52,21 @@ private:
 
 SdlDevice::SdlDevice(SdlBackend& backend, UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
                      const D3DPRESENT_PARAMETERS& parameters, const D3DCAPS9& caps)
-    : ShadowDevice(adapter, type, focusWindow, behaviourFlags, parameters, caps)
+    : GlDevice(MakePresenter(backend, focusWindow, parameters), adapter, type, focusWindow, behaviourFlags, parameters,
+               caps)
     , m_backend(backend)
+    , m_presenter(g_making)
 {
+    g_making = nullptr;
     m_shared = (behaviourFlags & D3DCREATE_MULTITHREADED) != 0;
     m_hwnd = parameters.hDeviceWindow ? parameters.hDeviceWindow : focusWindow;
-    m_window = m_backend.WindowOf(m_hwnd);
-    if (!m_window)
+    m_window = m_presenter->Window();
+    if (!m_presenter->Context())
         return;
-    m_context = SDL_GL_CreateContext(m_window);
-    if (!m_context)
-        return;
-    MakeCurrent();
-    // Direct3D's depth runs from 0 to 1; OpenGL's from -1 to 1 unless told.
-    if (SDL_GL_ExtensionSupported("GL_ARB_clip_control")) {
-        if (auto clipControl = reinterpret_cast<ClipControlFunction>(SDL_GL_GetProcAddress("glClipControl"))) {
-            clipControl(kLowerLeft, kZeroToOne);
-            m_zeroToOneDepth = true;
-        }
-    }
-    if (!ApplyPresentation(Parameters())) {
-        SDL_GL_DeleteContext(m_context);
-        m_context = nullptr;
-    }
-    if (m_context && m_shared)
-        SDL_GL_MakeCurrent(m_window, nullptr);
+    if (!ApplyPresentation(Parameters()))
+        m_window = nullptr;
+    if (m_shared)
+        m_presenter->Release();
 }
 
 SdlDevice::~SdlDevice()
@@ -76,25 +75,9 @@ SdlDevice::~SdlDevice()
         m_backend.SetDeviceCursor(nullptr, false);
         SDL_FreeCursor(m_cursor);
     }
-    if (m_context && m_texture) {
-        ContextScope scope(*this);
-        if (scope.Ok())
-            glDeleteTextures(1, &m_texture);
-    }
-    if (m_context) {
-        if (m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN))
-            SDL_SetWindowFullscreen(m_window, 0);
-        SDL_GL_DeleteContext(m_context);
-    }
-}
-
-bool SdlDevice::MakeCurrent()
-{
-    if (!m_context)
-        return false;
-    if (SDL_GL_GetCurrentContext() != m_context)
-        return SDL_GL_MakeCurrent(m_window, m_context) == 0;
-    return true;
+    if (m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN))
+        SDL_SetWindowFullscreen(m_window, 0);
+    m_presenter->MakeCurrent();
 }
 
 bool SdlDevice::Minimised() const
@@ -104,6 +87,8 @@ bool SdlDevice::Minimised() const
 
 bool SdlDevice::ApplyPresentation(const D3DPRESENT_PARAMETERS& p)
 {
+    if (!m_window)
+        return false;
     if (!p.Windowed) {
         int display = SDL_GetWindowDisplayIndex(m_window);
         SDL_DisplayMode want{SDL_PIXELFORMAT_RGB888, int(p.BackBufferWidth), int(p.BackBufferHeight),
@@ -125,11 +110,6 @@ bool SdlDevice::ApplyPresentation(const D3DPRESENT_PARAMETERS& p)
     } else if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) {
         SDL_SetWindowFullscreen(m_window, 0);
     }
-    MakeCurrent();
-    SDL_GL_SetSwapInterval(p.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-    m_height = int(p.BackBufferHeight);
-    glViewport(0, 0, GLsizei(p.BackBufferWidth), GLsizei(p.BackBufferHeight));
-    glDepthRange(0.0, 1.0);
     return true;
 }
 
@@ -142,15 +122,17 @@ HRESULT SdlDevice::DoTestCooperativeLevel()
 
 HRESULT SdlDevice::DoReset(const D3DPRESENT_PARAMETERS& parameters)
 {
-    if (!m_context)
+    if (!m_window)
         return D3DERR_INVALIDCALL;
     if (m_lost && Minimised())
         return D3DERR_DEVICELOST;
     ContextScope scope(*this);
     if (!ApplyPresentation(parameters))
         return D3DERR_NOTAVAILABLE;
-    m_lost = false;
-    return D3D_OK;
+    HRESULT hr = GlDevice::DoReset(parameters);
+    if (SUCCEEDED(hr))
+        m_lost = false;
+    return hr;
 }
 
 HRESULT SdlDevice::DoPresent()
@@ -162,58 +144,33 @@ HRESULT SdlDevice::DoPresent()
         m_lost = true;
     if (m_lost)
         return D3DERR_DEVICELOST;
-    SDL_GL_SwapWindow(m_window);
-    return D3D_OK;
+    return GlDevice::DoPresent();
 }
 
 void SdlDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
 {
     ContextScope scope(*this);
-    if (!scope.Ok())
-        return;
-    GLbitfield mask = 0;
-    if (flags & D3DCLEAR_TARGET) {
-        glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
-                     ((colour >> 24) & 0xFF) / 255.0f);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (flags & D3DCLEAR_ZBUFFER) {
-        glClearDepth(z);
-        glDepthMask(GL_TRUE);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (flags & D3DCLEAR_STENCIL) {
-        glClearStencil(GLint(stencil));
-        glStencilMask(0xFFFFFFFFu);
-        mask |= GL_STENCIL_BUFFER_BIT;
-    }
-    if (!mask)
-        return;
-    // A clear never leaves the viewport; the origin is the top left.
-    D3DVIEWPORT9 vp{};
-    GetViewport(&vp);
-    D3DRECT whole{LONG(vp.X), LONG(vp.Y), LONG(vp.X + vp.Width), LONG(vp.Y + vp.Height)};
-    glEnable(GL_SCISSOR_TEST);
-    for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
-        D3DRECT r = count ? rects[i] : whole;
-        LONG x1 = std::max(r.x1, whole.x1), y1 = std::max(r.y1, whole.y1);
-        LONG x2 = std::min(r.x2, whole.x2), y2 = std::min(r.y2, whole.y2);
-        if (x2 <= x1 || y2 <= y1)
-            continue;
-        glScissor(x1, m_height - y2, x2 - x1, y2 - y1);
-        glClear(mask);
-    }
-    glDisable(GL_SCISSOR_TEST);
+    GlDevice::DoClear(count, rects, flags, colour, z, stencil);
 }
 
-void SdlDevice::DoViewport(const D3DVIEWPORT9& vp)
+void SdlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride)
 {
     ContextScope scope(*this);
-    if (!scope.Ok())
-        return;
-    glViewport(GLint(vp.X), GLint(m_height - int(vp.Y + vp.Height)), GLsizei(vp.Width), GLsizei(vp.Height));
-    glDepthRange(vp.MinZ, vp.MaxZ);
+    GlDevice::DoDrawPrimitiveUP(type, count, vertices, stride);
+}
+
+void SdlDevice::DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT minIndex, UINT vertices, UINT start,
+                                       UINT count)
+{
+    ContextScope scope(*this);
+    GlDevice::DoDrawIndexedPrimitive(type, base, minIndex, vertices, start, count);
+}
+
+bool SdlDevice::DoStretchRect(MemorySurface* source, const RECT& sourceRect, MemorySurface* dest,
+                              const RECT& destRect, DWORD filter)
+{
+    ContextScope scope(*this);
+    return GlDevice::DoStretchRect(source, sourceRect, dest, destRect, filter);
 }
 
 void SdlDevice::DoGammaRamp(const D3DGAMMARAMP& ramp)
@@ -251,109 +208,24 @@ bool SdlDevice::ReadPixel(int x, int y, bool front, DWORD* argb)
     ContextScope scope(*this);
     if (!argb || !scope.Ok())
         return false;
+    if (!front) {
+        std::vector<uint32_t> pixels = ReadBackBuffer();
+        UINT w = Parameters().BackBufferWidth, h = Parameters().BackBufferHeight;
+        if (pixels.empty() || x < 0 || y < 0 || UINT(x) >= w || UINT(y) >= h)
+            return false;
+        *argb = pixels[size_t(y) * w + size_t(x)];
+        return true;
+    }
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
     glFinish();
-    glReadBuffer(front ? GL_FRONT : GL_BACK);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_FRONT);
     GLubyte bgra[4] = {};
-    glReadPixels(x, m_height - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    glReadPixels(x, h - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    glReadBuffer(GL_BACK);
     *argb = DWORD(bgra[0]) | (DWORD(bgra[1]) << 8) | (DWORD(bgra[2]) << 16) | (DWORD(bgra[3]) << 24);
     return glGetError() == GL_NO_ERROR;
-}
-
-bool SdlDevice::UploadTexture(IDirect3DTexture9* texture)
-{
-    IDirect3DSurface9* level = nullptr;
-    if (!texture || FAILED(texture->GetSurfaceLevel(0, &level)))
-        return false;
-    auto* memory = dynamic_cast<MemorySurface*>(level);
-    bool ok = memory && !memory->Pixels().empty() &&
-              (memory->Format() == D3DFMT_A8R8G8B8 || memory->Format() == D3DFMT_X8R8G8B8);
-    if (ok) {
-        if (!m_texture)
-            glGenTextures(1, &m_texture);
-        glBindTexture(GL_TEXTURE_2D, m_texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(memory->Pitch() / 4));
-        // Without alpha the texture is opaque whatever its fourth bytes hold.
-        GLint inside = memory->Format() == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
-        glTexImage2D(GL_TEXTURE_2D, 0, inside, GLsizei(memory->Width()), GLsizei(memory->Height()), 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, memory->Pixels().data());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        DWORD mag = D3DTEXF_POINT, min = D3DTEXF_POINT;
-        GetSamplerState(0, D3DSAMP_MAGFILTER, &mag);
-        GetSamplerState(0, D3DSAMP_MINFILTER, &min);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    level->Release();
-    return ok;
-}
-
-void SdlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
-{
-    ContextScope scope(*this);
-    if (!scope.Ok())
-        return;
-    DWORD fvf = FVF();
-    bool coloured = (fvf & D3DFVF_DIFFUSE) != 0, textured = (fvf & D3DFVF_TEX1) != 0;
-    DWORD colourOp = D3DTOP_DISABLE, blend = 0;
-    GetTextureStageState(0, D3DTSS_COLOROP, &colourOp);
-    GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
-    auto* texture = dynamic_cast<IDirect3DTexture9*>(Texture(0));
-    bool useTexture = textured && colourOp != D3DTOP_DISABLE && UploadTexture(texture);
-
-    // Screen positions: the viewport's rectangle, top left first. These 2D
-    // triangles are drawn without the depth buffer.
-    D3DVIEWPORT9 vp{};
-    GetViewport(&vp);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(double(vp.X), double(vp.X + vp.Width), double(vp.Y + vp.Height), double(vp.Y), -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (blend) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glDisable(GL_BLEND);
-    }
-    if (useTexture) {
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-    UINT count = type == D3DPT_TRIANGLESTRIP ? primitiveCount + 2 : primitiveCount * 3;
-    const auto* bytes = static_cast<const uint8_t*>(vertices);
-    glBegin(type == D3DPT_TRIANGLESTRIP ? GL_TRIANGLE_STRIP : GL_TRIANGLES);
-    for (UINT i = 0; i < count; ++i) {
-        const uint8_t* v = bytes + size_t(i) * stride;
-        float position[4];
-        std::memcpy(position, v, sizeof position);
-        size_t at = sizeof position;
-        D3DCOLOR colour = 0xFFFFFFFFu;
-        if (coloured) {
-            std::memcpy(&colour, v + at, 4);
-            at += 4;
-        }
-        glColor4ub(GLubyte(colour >> 16), GLubyte(colour >> 8), GLubyte(colour), GLubyte(colour >> 24));
-        if (textured) {
-            float uv[2];
-            std::memcpy(uv, v + at, sizeof uv);
-            glTexCoord2f(uv[0], uv[1]);
-        }
-        glVertex2f(position[0], position[1]);
-    }
-    glEnd();
-    if (useTexture)
-        glDisable(GL_TEXTURE_2D);
-    glDepthMask(GL_TRUE);
 }
 
 } // namespace Platform

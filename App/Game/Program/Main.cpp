@@ -4,6 +4,8 @@
 //
 // Environment:
 //   KAVAN4_PLATFORM=headless     no window, no devices, a manual clock
+//   KAVAN4_PLATFORM=egl          as headless, but drawing for real with OpenGL without a display
+//   KAVAN4_SCREENSHOT=f.png      egl and sdl: the last presented frame written at exit
 //   KAVAN4_FRAMES=n              headless: close the game after n frames (600 when unset)
 //   KAVAN4_LEVEL_REQUESTS=f:l,.. headless: request level l once frame f was rendered
 //   KAVAN4_WINDOWED=1            start in a window instead of full screen
@@ -15,6 +17,7 @@
 #include "App/Game/AppResources.h"
 #include "App/Game/GameWinMain.h"
 #include "App/Game/HeadlessRun.h"
+#include "Platform/Egl/EglBackend.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Process.h"
 #include "Platform/Win32/RegistryStore.h"
@@ -46,11 +49,19 @@ int main()
 #else
     Platform::Backend real;
 #endif
-    Platform::InstallFromEnvironment(&real);
+    Platform::EglBackend egl;
+    const char* choice = std::getenv("KAVAN4_PLATFORM");
+    if (choice && std::strcmp(choice, "egl") == 0) {
+        egl.SetExitThrows(false);
+        egl.SetEchoStdout(true);
+        Platform::Install(&egl);
+    } else {
+        Platform::InstallFromEnvironment(&real);
+    }
     Platform::Backend& backend = Platform::Current();
     std::vector<HeadlessRun::LevelRequest> requests;
     HeadlessRun* headlessRun = nullptr;
-    if (std::strcmp(backend.Name(), "headless") == 0) {
+    if (std::strcmp(backend.Name(), "headless") == 0 || &backend == &egl) {
         auto& headless = static_cast<Platform::HeadlessBackend&>(backend);
         // As on a real backend, the game is installed in the program's folder.
         if (!headless.Registry().FindValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path"))

@@ -175,6 +175,8 @@ public:
     void StopPerformanceSet(const char* fileName) { StopPerformance(fileName); }
     Level* CreateSubLevel(const char* subLevelName) { return LoadSubLevel(subLevelName); }
     void RaiseTimeOfDayCauses(const TimeOfDay& previous) { FireTimeOfDayCauses(previous); }
+    // Time class 1 actors run at the actor factor; the clock, the time of day and class 0 at the clock factor.
+    void SetTimeWarp(float duration, float actorFactor, float clockFactor) { SetTimeScale(duration, actorFactor, clockFactor); }
     void BroadcastVideoEnd() { BroadcastVideoStart(); }
     int32_t GetExtentRecord(Vec3* lower, Vec3* upper) const { return GetStaticGeometryBounds(lower, upper) ? 1 : 0; }
 
@@ -236,6 +238,10 @@ public:
     void FinishLoad();
     Level* LoadSubLevel(const char* subLevelName);
     Actor* CreateDefaultCamera();
+    // A camera shake placed at the point and added (LevelCameraShake.cpp);
+    // the last two values are passed on and have no effect.
+    Actor* CreateCameraShake(float duration, int32_t mode, uint32_t axes, float strength, float farStrength,
+                             float radius, const Vec3& point, float speed, float unusedA, float unusedB);
     Actor* CreateListener();
     static void OnLevelFileRead(void* data, int32_t length, void* level);
     static void OnTypeFileRead(void* data, int32_t length, void* level);

@@ -14,6 +14,8 @@
 #include "Shared/World/Events/Script/ScriptLog.h"
 #include "Shared/World/Events/Script/SplitAlternatives.h"
 
+int32_t LinkList::s_firingDepth = 0;
+
 namespace {
 
 // The room a link block gives its causes.
@@ -159,6 +161,16 @@ void LinkList::Insert(Link* link)
     m_links.InsertCopies(at, 1, link);
 }
 
+bool LinkList::EnterFiring(int32_t id)
+{
+    if (s_firingDepth > kMaxNestedFirings) {
+        LogPrintf("Cause %d not fired: %d cause firings are already under way.\n", int(id), int(s_firingDepth));
+        return false;
+    }
+    ++s_firingDepth;
+    return true;
+}
+
 bool LinkList::ShouldWalk(int32_t id) const
 {
     if (id >= 32)
@@ -178,6 +190,8 @@ bool LinkList::HasCause(int32_t id) const
 void LinkList::FireCause(int32_t id, Level* level, Actor* instigator, Actor* owner, const void* argument,
                          EventTimerList** timerSlot, CauseRetriggerList** retriggerSlot)
 {
+    if (!EnterFiring(id))
+        return;
     // The lists are never changed after loading, so an event that changes
     // or destroys the owner does not disturb the walk.
     for (size_t i = 0; i < m_links.Count(); ++i) {
@@ -206,10 +220,13 @@ void LinkList::FireCause(int32_t id, Level* level, Actor* instigator, Actor* own
         ScriptLog::CauseScope scope(id);
         link->GetEvents().Fire(level, instigator, owner, timerSlot);
     }
+    LeaveFiring();
 }
 
 void LinkList::FireCauseAtPoint(int32_t id, Level* level, Particle* context, const void* argument)
 {
+    if (!EnterFiring(id))
+        return;
     for (size_t i = 0; i < m_links.Count(); ++i) {
         Link* link = m_links[i];
         const int32_t linkId = link->GetCauseId();
@@ -220,4 +237,5 @@ void LinkList::FireCauseAtPoint(int32_t id, Level* level, Particle* context, con
         if (link->GetCause()->TestAtPoint(context, argument))
             link->GetEvents().ExecuteAtPoint(level, context);
     }
+    LeaveFiring();
 }

@@ -48,7 +48,19 @@ public:
     // The firing by a non-actor source (a particle, a weapon's shot).
     void FireCauseAtPoint(int32_t id, Level* level, Particle* context, const void* argument);
 
+    // Scripts may raise causes from their own events ("Was reset" firing
+    // "Reset" on itself); a cause raised while more than this many firings
+    // are under way is dropped with a log line, so such a loop ends instead
+    // of running the stack out.
+    static constexpr int32_t kMaxNestedFirings = 64;
+    static int32_t GetFiringDepth() { return s_firingDepth; }
+
 private:
+    // False (with the log line) when the firing is one too deep.
+    static bool EnterFiring(int32_t id);
+    static void LeaveFiring() { --s_firingDepth; }
+
+    static int32_t s_firingDepth;
     uint32_t m_mask = 0;
     PtrVector<Link> m_links;
 };

@@ -20,6 +20,7 @@ public:
         int32_t flags = 0; // "F": bit 0: turn the yaw
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

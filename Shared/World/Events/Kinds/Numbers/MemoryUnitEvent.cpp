@@ -87,8 +87,9 @@ void MemoryUnitEvent::Execute(Actor*, Actor*, Actor* target)
 {
     SaveJob* device = g_game ? g_game->GetMemoryUnit() : nullptr;
     const int32_t job = m_kind.job;
-    if (!device || job < 0 || job > 5)
+    if (!device)
         return;
+    const bool known = job >= 0 && job <= 5;
     int32_t value = 0;
     if (m_kind.valueSource == 0) {
         value = m_kind.value;
@@ -101,8 +102,10 @@ void MemoryUnitEvent::Execute(Actor*, Actor*, Actor* target)
     SaveRequest request;
     request.slot = value;
     request.label = m_kind.fileName;
-    request.kind = kJobCodes[job];
+    request.kind = known ? kJobCodes[job] : SAVEJOB_NONE;
     g_game->PrepareMemoryUnitJob(&request);
+    if (!known)
+        return;
 
     Completion* completion = new Completion{target->level, job};
     int started = 0;

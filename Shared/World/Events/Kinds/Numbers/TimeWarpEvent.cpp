@@ -29,5 +29,5 @@ int TimeWarpEvent::ReadProperty(PropertyReader& reader)
 void TimeWarpEvent::Execute(Actor*, Actor*, Actor* target)
 {
     if (target->level)
-        target->level->SetTimeScale(m_kind.duration, m_kind.actorFactor, m_kind.clockFactor);
+        target->level->SetTimeWarp(m_kind.duration, m_kind.actorFactor, m_kind.clockFactor);
 }

@@ -267,7 +267,7 @@ TEST_P(NumberEvents, HistoryFunctions)
     EXPECT_EQ(M(10), 0.0f);
     Fire("addMax");
     EXPECT_EQ(History(1, 2), INT_MAX);
-    EXPECT_EQ(M(10), float(Named("addMax") ? 8 : 0));  // one announcement on each of the eight actors
+    EXPECT_EQ(M(10), 8.0f);  // one announcement on each of the eight actors
     M(1) = 2.5f;
     M(5) = NAN;
     Fire("fromVariables");
@@ -364,9 +364,11 @@ TEST_P(NumberEvents, TimeOfDaySetsOrAddsThenRaisesTheClockCausesEverywhere)
 
 TEST_P(NumberEvents, TimeWarpRunsTheLevelSlowerForRealSeconds)
 {
-    Load({Placed("warp", {Link("Died", {{"TimeWarp", {LinkKey::Float("D", 3.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 0.5f)}}})})});
+    Load({Placed("warp", {Link("Died", {{"TimeWarp", {LinkKey::Float("D", 3.0f), LinkKey::Float("C", 0.25f), LinkKey::Float("O", 0.5f)}}})})});
     Fire("warp");
     EXPECT_EQ(level->slowMotionTime, 3.0f);
+    EXPECT_EQ(level->scaleB, 0.25f);  // actors of time class 1
+    EXPECT_EQ(level->scaleA, 0.5f);   // the clock, the time of day and class 0
     // Quarter seconds add up exactly.
     const float start = level->time;
     for (int frame = 0; frame < 12; ++frame)
@@ -479,10 +481,10 @@ TEST_P(MemoryUnitEvents, AnExistenceCheckEndsWithTheHookAndMemUOnEveryActor)
     EXPECT_EQ(game.existsDone, 1);
     EXPECT_EQ(M(1), 0.0f);
     EXPECT_EQ(M(2), 2.0f);  // no save in the empty folder, on both actors
-    // A job kind past 5 starts nothing.
+    // A job kind past 5 is prepared, and starts nothing.
     Named("asker")->FireCause(CauseId::Setup, nullptr, nullptr);
     EXPECT_FALSE(game.GetMemoryUnit()->Busy());
-    EXPECT_EQ(game.prepared, 2);
+    EXPECT_EQ(game.prepared, 3);
 }
 
 TEST_P(MemoryUnitEvents, NothingIsRaisedWhenTheLevelWentFirst)

@@ -1,0 +1,214 @@
+#include "Platform/OpenGL/FixedFunctionProgram.h"
+
+#include "Platform/OpenGL/GlApi.h"
+
+namespace Platform {
+
+namespace {
+
+const char* Argument(uint8_t arg, bool alpha)
+{
+    // D3DTA_DIFFUSE, CURRENT, TEXTURE, TFACTOR.
+    static const char* const colour[] = {"diffuse.rgb", "current.rgb", "tex.rgb", "u_textureFactor.rgb"};
+    static const char* const alphas[] = {"diffuse.a", "current.a", "tex.a", "u_textureFactor.a"};
+    return alpha ? alphas[arg & 3] : colour[arg & 3];
+}
+
+std::string Operation(uint8_t op, uint8_t arg1, uint8_t arg2, bool alpha)
+{
+    std::string a = Argument(arg1, alpha), b = Argument(arg2, alpha);
+    switch (op) {
+    case 1:
+        return a;
+    case 2:
+        return b;
+    case 3:
+        return a + " * " + b;
+    case 4:
+        return "min(2.0 * " + a + " * " + b + ", 1.0)";
+    case 5:
+        return "mix(" + b + ", " + a + ", current.a)";
+    default:
+        return alpha ? "current.a" : "current.rgb";
+    }
+}
+
+const char* Compare(DWORD func)
+{
+    switch (func) {
+    case D3DCMP_NEVER:
+        return "false";
+    case D3DCMP_LESS:
+        return "a < r";
+    case D3DCMP_EQUAL:
+        return "a == r";
+    case D3DCMP_LESSEQUAL:
+        return "a <= r";
+    case D3DCMP_GREATER:
+        return "a > r";
+    case D3DCMP_NOTEQUAL:
+        return "a != r";
+    case D3DCMP_GREATEREQUAL:
+        return "a >= r";
+    default:
+        return "true";
+    }
+}
+
+unsigned Compile(GLenum type, const std::string& source, std::string* error)
+{
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error)
+            *error = log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key)
+{
+    std::string s = "#version 330 core\n"
+                    "layout(location = 0) in vec4 a_position;\n"
+                    "layout(location = 1) in vec4 a_colour;\n"
+                    "layout(location = 2) in vec4 a_tex0;\n"
+                    "layout(location = 3) in vec4 a_tex1;\n"
+                    "layout(location = 4) in vec4 a_tex2;\n"
+                    "layout(location = 5) in vec4 a_tex3;\n"
+                    "uniform mat4 u_worldViewProjection;\n"
+                    "uniform vec4 u_viewport;\n"
+                    "uniform vec2 u_depthRange;\n"
+                    "uniform vec2 u_halfPixel;\n"
+                    "out vec4 v_diffuse;\n"
+                    "out vec4 v_tex[4];\n"
+                    "void main() {\n"
+                    "    v_diffuse = a_colour;\n"
+                    "    v_tex[0] = a_tex0; v_tex[1] = a_tex1; v_tex[2] = a_tex2; v_tex[3] = a_tex3;\n";
+    if (key.Transformed()) {
+        // Pixels of the target, pixel centres on whole numbers, 1/w in the
+        // fourth place; z is already the final depth. The shift is a 256th
+        // short of half a pixel so that edges on pixel centres fall as
+        // Direct3D's top-left rule has them.
+        s += "    float w = a_position.w != 0.0 ? 1.0 / a_position.w : 1.0;\n"
+             "    vec2 ndc = vec2((a_position.x + 0.49609375 - u_viewport.x) * 2.0 / u_viewport.z - 1.0,\n"
+             "                    1.0 - (a_position.y + 0.49609375 - u_viewport.y) * 2.0 / u_viewport.w);\n"
+             "    float span = u_depthRange.y - u_depthRange.x;\n"
+             "    float z = span > 0.0 ? (a_position.z - u_depthRange.x) / span : 0.0;\n"
+             "    gl_Position = vec4(ndc * w, z * w, w);\n";
+    } else {
+        // Row vectors times world, view and projection; the half-pixel
+        // shift puts the viewport's corner on a pixel centre.
+        s += "    gl_Position = u_worldViewProjection * vec4(a_position.xyz, 1.0);\n"
+             "    gl_Position.xy += vec2(u_halfPixel.x, -u_halfPixel.y) * gl_Position.w;\n";
+    }
+    s += "}\n";
+    return s;
+}
+
+std::string FixedFunctionProgram::FragmentSource(const FixedFunctionKey& key)
+{
+    std::string s = "#version 330 core\n"
+                    "in vec4 v_diffuse;\n"
+                    "in vec4 v_tex[4];\n"
+                    "uniform vec4 u_textureFactor;\n"
+                    "uniform float u_alphaReference;\n";
+    for (int i = 0; i < FixedFunctionKey::kStages; ++i) {
+        StageKey st = key.Stage(i);
+        if (!st.colourOp)
+            break;
+        if (st.kind == TextureKind::Flat)
+            s += "uniform sampler2D u_sampler" + std::to_string(i) + ";\n";
+        else if (st.kind == TextureKind::Volume)
+            s += "uniform sampler3D u_sampler" + std::to_string(i) + ";\n";
+    }
+    s += "out vec4 o_colour;\n"
+         "void main() {\n"
+         "    vec4 diffuse = v_diffuse;\n"
+         "    vec4 current = diffuse;\n"
+         "    vec4 tex;\n";
+    for (int i = 0; i < FixedFunctionKey::kStages; ++i) {
+        StageKey st = key.Stage(i);
+        if (!st.colourOp)
+            break;
+        std::string set = st.texCoord < kTexCoordSets ? "v_tex[" + std::to_string(st.texCoord) + "]" : "vec4(0.0)";
+        std::string sampler = "u_sampler" + std::to_string(i);
+        if (st.kind == TextureKind::Flat)
+            s += "    tex = texture(" + sampler + ", " + set + ".xy);\n";
+        else if (st.kind == TextureKind::Volume)
+            s += "    tex = texture(" + sampler + ", " + set + ".xyz);\n";
+        else
+            s += "    tex = vec4(1.0);\n"; // nothing bound reads opaque white
+        // A disabled alpha operation beside a live colour one keeps the
+        // current alpha.
+        s += "    current = vec4(" + Operation(st.colourOp, st.colourArg1, st.colourArg2, false) + ", " +
+             Operation(st.alphaOp, st.alphaArg1, st.alphaArg2, true) + ");\n";
+    }
+    if (key.AlphaTest()) {
+        s += "    float a = floor(current.a * 255.0 + 0.5);\n"
+             "    float r = u_alphaReference;\n"
+             "    if (!(" +
+             std::string(Compare(key.AlphaFunc())) + ")) discard;\n";
+    }
+    s += "    o_colour = current;\n"
+         "}\n";
+    return s;
+}
+
+FixedFunctionProgram::FixedFunctionProgram(const FixedFunctionKey& key, std::string* error)
+{
+    unsigned vs = Compile(GL_VERTEX_SHADER, VertexSource(key), error);
+    unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, FragmentSource(key), error) : 0;
+    if (!vs || !fs) {
+        if (vs)
+            glDeleteShader(vs);
+        return;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindFragDataLocation(program, 0, "o_colour");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        if (error)
+            *error = log;
+        glDeleteProgram(program);
+        return;
+    }
+    m_program = program;
+    worldViewProjection = glGetUniformLocation(program, "u_worldViewProjection");
+    viewport = glGetUniformLocation(program, "u_viewport");
+    depthRange = glGetUniformLocation(program, "u_depthRange");
+    halfPixel = glGetUniformLocation(program, "u_halfPixel");
+    textureFactor = glGetUniformLocation(program, "u_textureFactor");
+    alphaReference = glGetUniformLocation(program, "u_alphaReference");
+    glUseProgram(program);
+    for (int i = 0; i < FixedFunctionKey::kStages; ++i) {
+        int at = glGetUniformLocation(program, ("u_sampler" + std::to_string(i)).c_str());
+        if (at >= 0)
+            glUniform1i(at, i);
+    }
+}
+
+FixedFunctionProgram::~FixedFunctionProgram()
+{
+    if (m_program)
+        glDeleteProgram(m_program);
+}
+
+} // namespace Platform

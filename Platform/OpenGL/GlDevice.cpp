@@ -1,0 +1,781 @@
+#include "Platform/OpenGL/GlDevice.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/Direct3D/DdsImage.h"
+#include "Platform/Direct3D/MemoryIndexBuffer.h"
+#include "Platform/Direct3D/MemoryVertexBuffer.h"
+#include "Platform/Direct3D/MemoryVolumeTexture.h"
+#include "Platform/Direct3D/StateRules.h"
+#include "Platform/OpenGL/GlApi.h"
+#include "Platform/OpenGL/PngWriter.h"
+#include "Platform/Win32/Win32.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr size_t kStreamBytes = 4u << 20;
+constexpr GLenum kMaxAnisotropy = 0x84FE;      // GL_TEXTURE_MAX_ANISOTROPY
+constexpr GLenum kMaxMaxAnisotropy = 0x84FF;   // GL_MAX_TEXTURE_MAX_ANISOTROPY
+
+GLenum Primitive(D3DPRIMITIVETYPE type)
+{
+    switch (type) {
+    case D3DPT_LINELIST:
+        return GL_LINES;
+    case D3DPT_TRIANGLESTRIP:
+        return GL_TRIANGLE_STRIP;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+GLenum Compare(DWORD func)
+{
+    static const GLenum table[] = {GL_NEVER, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL,
+                                   GL_ALWAYS};
+    return func <= 8 ? table[func] : GL_ALWAYS;
+}
+
+GLenum BlendFactor(DWORD blend)
+{
+    static const GLenum table[] = {GL_ONE,       GL_ZERO,          GL_ONE,
+                                   GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+                                   GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+                                   GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE};
+    return blend <= 11 ? table[blend] : GL_ONE;
+}
+
+GLenum StencilOp(DWORD op)
+{
+    static const GLenum table[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
+                                   GL_DECR_WRAP};
+    return op <= 8 ? table[op] : GL_KEEP;
+}
+
+GLint Address(DWORD address)
+{
+    return address == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT
+           : address == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE
+                                          : GL_REPEAT;
+}
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX out{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+    return out;
+}
+
+D3DMATRIX Identity()
+{
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+// GL wants the format's size; X8R8G8B8 stores no alpha, so it reads 1.
+GLenum InternalFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
+}
+
+} // namespace
+
+GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
+                   DWORD behaviourFlags, const D3DPRESENT_PARAMETERS& parameters, const D3DCAPS9& caps)
+    : ShadowDevice(adapter, type, focusWindow, behaviourFlags, parameters, caps)
+    , m_presenter(std::move(presenter))
+{
+    if (!Current())
+        return;
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glGenVertexArrays(1, &m_vertexArray);
+    glBindVertexArray(m_vertexArray);
+    glGenBuffers(1, &m_stream);
+    glBindBuffer(GL_ARRAY_BUFFER, m_stream);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+    glGenSamplers(FixedFunctionKey::kStages, m_samplers);
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i) {
+        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        if (name && (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 ||
+                     std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0))
+            glGetFloatv(kMaxMaxAnisotropy, &m_maxAnisotropy);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    CreateBackBuffer();
+    m_presenter->SetSwapInterval(Parameters().PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    if (const char* path = std::getenv("KAVAN4_SCREENSHOT"); path && *path)
+        m_screenshot = path;
+}
+
+GlDevice::~GlDevice()
+{
+    if (!m_screenshot.empty() && !m_presented.empty())
+        WritePng(m_screenshot, Parameters().BackBufferWidth, Parameters().BackBufferHeight, m_presented);
+    if (!Current())
+        return;
+    CollectDead();
+    m_programs.clear();
+    for (auto& [serial, t] : m_textures)
+        glDeleteTextures(1, &t.name);
+    for (auto& [serial, b] : m_buffers)
+        glDeleteBuffers(1, &b.name);
+    for (auto& [serial, d] : m_depthBuffers)
+        glDeleteRenderbuffers(1, &d);
+    for (auto& [key, f] : m_framebuffers)
+        glDeleteFramebuffers(1, &f);
+    DestroyBackBuffer();
+    glDeleteSamplers(FixedFunctionKey::kStages, m_samplers);
+    glDeleteBuffers(1, &m_stream);
+    glDeleteVertexArrays(1, &m_vertexArray);
+}
+
+bool GlDevice::Current()
+{
+    return m_presenter && m_presenter->MakeCurrent();
+}
+
+bool GlDevice::EnsureBackBuffer()
+{
+    if (!m_backFramebuffer)
+        CreateBackBuffer();
+    return m_backFramebuffer != 0;
+}
+
+std::string GlDevice::Renderer() const
+{
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
+void GlDevice::CreateBackBuffer()
+{
+    const D3DPRESENT_PARAMETERS& p = Parameters();
+    GLsizei w = GLsizei(std::max(p.BackBufferWidth, 1u)), h = GLsizei(std::max(p.BackBufferHeight, 1u));
+    glGenTextures(1, &m_backColour);
+    glBindTexture(GL_TEXTURE_2D, m_backColour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(InternalFormat(p.BackBufferFormat)), w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glGenRenderbuffers(1, &m_backDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_backDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &m_backFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_backColour, 0);
+    if (p.EnableAutoDepthStencil)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_backDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        DestroyBackBuffer();
+        return;
+    }
+    m_framebuffers[{0, p.EnableAutoDepthStencil ? 0 : ~0ull}] = m_backFramebuffer;
+    glViewport(0, 0, w, h);
+}
+
+void GlDevice::DestroyBackBuffer()
+{
+    for (auto it = m_framebuffers.begin(); it != m_framebuffers.end();) {
+        if (it->first.first == 0 || it->first.second == 0) {
+            if (it->second != m_backFramebuffer)
+                glDeleteFramebuffers(1, &it->second);
+            it = m_framebuffers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_backFramebuffer)
+        glDeleteFramebuffers(1, &m_backFramebuffer);
+    if (m_backColour)
+        glDeleteTextures(1, &m_backColour);
+    if (m_backDepth)
+        glDeleteRenderbuffers(1, &m_backDepth);
+    m_backFramebuffer = m_backColour = m_backDepth = 0;
+}
+
+void GlDevice::CollectDead()
+{
+    for (uint64_t serial : Ledger()->TakeDead()) {
+        if (auto t = m_textures.find(serial); t != m_textures.end()) {
+            glDeleteTextures(1, &t->second.name);
+            m_textures.erase(t);
+        }
+        if (auto b = m_buffers.find(serial); b != m_buffers.end()) {
+            glDeleteBuffers(1, &b->second.name);
+            m_buffers.erase(b);
+        }
+        if (auto d = m_depthBuffers.find(serial); d != m_depthBuffers.end()) {
+            glDeleteRenderbuffers(1, &d->second);
+            m_depthBuffers.erase(d);
+        }
+        for (auto it = m_framebuffers.begin(); it != m_framebuffers.end();) {
+            if (it->first.first == serial || it->first.second == serial) {
+                glDeleteFramebuffers(1, &it->second);
+                it = m_framebuffers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+unsigned GlDevice::DepthBuffer(MemorySurface* depth)
+{
+    uint64_t serial = depth->Entry().Serial();
+    auto it = m_depthBuffers.find(serial);
+    if (it != m_depthBuffers.end())
+        return it->second;
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(depth->Width()), GLsizei(depth->Height()));
+    m_depthBuffers[serial] = name;
+    return name;
+}
+
+// The framebuffer of a colour target and a depth surface (or none).
+unsigned GlDevice::Framebuffer(MemorySurface* colour, MemorySurface* depth)
+{
+    uint64_t colourKey = colour == BackBuffer() ? 0 : colour->Container() ? colour->Container()->Entry().Serial() : ~1ull;
+    // The automatic depth surface is the back buffer's own renderbuffer.
+    bool automatic = depth && depth == AutoDepthStencil();
+    uint64_t depthKey = !depth ? ~0ull : automatic ? 0 : depth->Entry().Serial();
+    auto it = m_framebuffers.find({colourKey, depthKey});
+    if (it != m_framebuffers.end())
+        return it->second;
+    GlTexture* texture = colourKey == 0 ? nullptr : Texture(colour->Container());
+    if (colourKey != 0 && !texture)
+        return 0;
+    GLuint name = 0;
+    glGenFramebuffers(1, &name);
+    glBindFramebuffer(GL_FRAMEBUFFER, name);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           colourKey == 0 ? m_backColour : texture->name, 0);
+    if (depth)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  automatic ? m_backDepth : DepthBuffer(depth));
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &name);
+        Forget();
+        return 0;
+    }
+    m_framebuffers[{colourKey, depthKey}] = name;
+    Forget();
+    return name;
+}
+
+GlDevice::GlTexture* GlDevice::Texture(IDirect3DBaseTexture9* texture)
+{
+    if (auto* flat = dynamic_cast<MemoryTexture*>(texture)) {
+        D3DFORMAT format = flat->Format();
+        if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)
+            return nullptr;
+        GlTexture& gl = m_textures[flat->Entry().Serial()];
+        if (!gl.name) {
+            glGenTextures(1, &gl.name);
+            gl.target = GL_TEXTURE_2D;
+            gl.generations.assign(flat->GetLevelCount(), 0);
+        }
+        UploadFlat(*flat, gl);
+        return &gl;
+    }
+    if (auto* volume = dynamic_cast<MemoryVolumeTexture*>(texture)) {
+        GlTexture& gl = m_textures[volume->Entry().Serial()];
+        if (!gl.name) {
+            glGenTextures(1, &gl.name);
+            gl.target = GL_TEXTURE_3D;
+            gl.generations.assign(volume->GetLevelCount(), 0);
+        }
+        UploadVolume(*volume, gl);
+        return &gl;
+    }
+    return nullptr;
+}
+
+void GlDevice::UploadFlat(MemoryTexture& texture, GlTexture& gl)
+{
+    bool bound = false;
+    for (UINT i = 0; i < texture.GetLevelCount(); ++i) {
+        MemorySurface* level = texture.Level(i);
+        if (gl.generations[i] == level->Generation())
+            continue;
+        if (!bound) {
+            glBindTexture(GL_TEXTURE_2D, gl.name);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(texture.GetLevelCount() - 1));
+            bound = true;
+        }
+        const void* pixels = level->Pixels().empty() ? nullptr : level->Pixels().data();
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(level->Pitch() / 4));
+        glTexImage2D(GL_TEXTURE_2D, GLint(i), GLint(InternalFormat(level->Format())), GLsizei(level->Width()),
+                     GLsizei(level->Height()), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        gl.generations[i] = level->Generation();
+    }
+}
+
+void GlDevice::UploadVolume(MemoryVolumeTexture& texture, GlTexture& gl)
+{
+    bool bound = false;
+    for (UINT i = 0; i < texture.GetLevelCount(); ++i) {
+        const MemoryVolumeTexture::Box& box = texture.Level(i);
+        if (gl.generations[i] == box.generation)
+            continue;
+        if (!bound) {
+            glBindTexture(GL_TEXTURE_3D, gl.name);
+            glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, GLint(texture.GetLevelCount() - 1));
+            bound = true;
+        }
+        std::vector<uint32_t> texels;
+        const void* data = box.bytes.data();
+        if (texture.Format() == D3DFMT_DXT1) {
+            // GL takes no compressed volumes: the blocks are decoded here.
+            texels.assign(size_t(box.width) * box.height * box.depth, 0);
+            for (UINT z = 0; z < box.depth; ++z)
+                for (UINT by = 0; by < (box.height + 3) / 4; ++by)
+                    for (UINT bx = 0; bx < (box.width + 3) / 4; ++bx) {
+                        uint32_t block[16];
+                        DecodeDxt1Block(&box.bytes[size_t(z) * box.slicePitch + size_t(by) * box.rowPitch + bx * 8],
+                                        block);
+                        for (UINT t = 0; t < 16; ++t) {
+                            UINT x = bx * 4 + t % 4, y = by * 4 + t / 4;
+                            if (x < box.width && y < box.height)
+                                texels[(size_t(z) * box.height + y) * box.width + x] = block[t];
+                        }
+                    }
+            data = texels.data();
+        }
+        glTexImage3D(GL_TEXTURE_3D, GLint(i), GL_RGBA8, GLsizei(box.width), GLsizei(box.height), GLsizei(box.depth), 0,
+                     GL_BGRA, GL_UNSIGNED_BYTE, data);
+        gl.generations[i] = box.generation;
+    }
+}
+
+unsigned GlDevice::Buffer(uint64_t serial, uint64_t generation, const void* bytes, size_t size, unsigned target)
+{
+    GlBuffer& gl = m_buffers[serial];
+    if (!gl.name)
+        glGenBuffers(1, &gl.name);
+    glBindBuffer(target, gl.name);
+    if (gl.generation != generation) {
+        glBufferData(target, GLsizeiptr(size), bytes, GL_STATIC_DRAW);
+        gl.generation = generation;
+    }
+    return gl.name;
+}
+
+FixedFunctionProgram* GlDevice::Program()
+{
+    FixedFunctionKey key = FixedFunctionKey::From(*this);
+    auto it = m_programs.find(key);
+    if (it == m_programs.end()) {
+        std::string error;
+        auto program = std::make_unique<FixedFunctionProgram>(key, &error);
+        if (!program->Valid() && !m_failedProgramLogged) {
+            m_failedProgramLogged = true;
+            OutputDebugStringA(("GlDevice: a fixed-function program did not build: " + error + "\n").c_str());
+        }
+        it = m_programs.emplace(key, std::move(program)).first;
+    }
+    return it->second->Valid() ? it->second.get() : nullptr;
+}
+
+void GlDevice::BindTarget()
+{
+    unsigned framebuffer = Framebuffer(RenderTarget(), DepthStencil());
+    if (!framebuffer)
+        framebuffer = m_backFramebuffer;
+    if (m_applied.framebuffer != framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        m_applied.framebuffer = framebuffer;
+    }
+    // With the upper-left origin the first row is the top: the viewport and
+    // the scissor take Direct3D's rectangles as they are. Pre-transformed
+    // vertices carry their final depth.
+    D3DVIEWPORT9 vp = Viewport();
+    bool transformed = Layout() && Layout()->transformed;
+    if (std::memcmp(&vp, &m_applied.viewport, sizeof vp) != 0 || transformed != m_applied.transformed) {
+        glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+        if (transformed)
+            glDepthRange(0.0, 1.0);
+        else
+            glDepthRange(vp.MinZ, vp.MaxZ);
+        m_applied.viewport = vp;
+        m_applied.transformed = transformed;
+    }
+}
+
+bool GlDevice::Prepare()
+{
+    if (!Current() || !EnsureBackBuffer())
+        return false;
+    CollectDead();
+    FixedFunctionProgram* program = Program();
+    if (!program)
+        return false;
+    BindTarget();
+    bool transformed = Layout()->transformed;
+    if (m_applied.program != program->Program()) {
+        glUseProgram(program->Program());
+        m_applied.program = program->Program();
+    }
+
+    DWORD depth = DepthStencil() && RenderStateValue(D3DRS_ZENABLE);
+    if (m_applied.depth != depth) {
+        if (depth)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        m_applied.depth = depth;
+    }
+    if (m_applied.depthFunc != RenderStateValue(D3DRS_ZFUNC)) {
+        m_applied.depthFunc = RenderStateValue(D3DRS_ZFUNC);
+        glDepthFunc(Compare(m_applied.depthFunc));
+    }
+    if (m_applied.depthWrite != RenderStateValue(D3DRS_ZWRITEENABLE)) {
+        m_applied.depthWrite = RenderStateValue(D3DRS_ZWRITEENABLE);
+        glDepthMask(m_applied.depthWrite ? GL_TRUE : GL_FALSE);
+    }
+    DWORD stencil = DepthStencil() && RenderStateValue(D3DRS_STENCILENABLE);
+    if (stencil) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(Compare(RenderStateValue(D3DRS_STENCILFUNC)), GLint(RenderStateValue(D3DRS_STENCILREF)),
+                      RenderStateValue(D3DRS_STENCILMASK));
+        glStencilOp(StencilOp(RenderStateValue(D3DRS_STENCILFAIL)), StencilOp(RenderStateValue(D3DRS_STENCILZFAIL)),
+                    StencilOp(RenderStateValue(D3DRS_STENCILPASS)));
+        glStencilMask(RenderStateValue(D3DRS_STENCILWRITEMASK));
+    } else if (m_applied.stencil != 0) {
+        glDisable(GL_STENCIL_TEST);
+    }
+    m_applied.stencil = stencil;
+    DWORD blend = RenderStateValue(D3DRS_ALPHABLENDENABLE);
+    if (m_applied.blend != blend) {
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        m_applied.blend = blend;
+    }
+    if (blend && (m_applied.source != RenderStateValue(D3DRS_SRCBLEND) ||
+                  m_applied.destination != RenderStateValue(D3DRS_DESTBLEND))) {
+        m_applied.source = RenderStateValue(D3DRS_SRCBLEND);
+        m_applied.destination = RenderStateValue(D3DRS_DESTBLEND);
+        glBlendFunc(BlendFactor(m_applied.source), BlendFactor(m_applied.destination));
+        glBlendEquation(GL_FUNC_ADD);
+    }
+    // Direct3D culls by the winding on the screen (y down). GL names
+    // windings with y up, which the upper-left origin turns over: GL's
+    // clockwise is the screen's clockwise.
+    DWORD cull = RenderStateValue(D3DRS_CULLMODE);
+    if (m_applied.cull != cull) {
+        if (cull == D3DCULL_NONE) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+        }
+        m_applied.cull = cull;
+    }
+    DWORD fill = RenderStateValue(D3DRS_FILLMODE);
+    if (m_applied.fill != fill) {
+        glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                         : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                     : GL_FILL);
+        m_applied.fill = fill;
+    }
+
+    for (DWORD s = 0; s < DWORD(FixedFunctionKey::kStages); ++s) {
+        if (StageState(s, D3DTSS_COLOROP) == D3DTOP_DISABLE)
+            break;
+        GlTexture* texture = ShadowDevice::Texture(s) ? Texture(ShadowDevice::Texture(s)) : nullptr;
+        if (!texture)
+            continue;
+        glActiveTexture(GL_TEXTURE0 + s);
+        glBindTexture(texture->target, texture->name);
+        GLuint sampler = m_samplers[s];
+        glBindSampler(s, sampler);
+        DWORD mag = SamplerStateValue(s, D3DSAMP_MAGFILTER), min = SamplerStateValue(s, D3DSAMP_MINFILTER);
+        DWORD mip = SamplerStateValue(s, D3DSAMP_MIPFILTER);
+        bool minLinear = min != D3DTEXF_POINT;
+        GLint minFilter = mip == D3DTEXF_NONE    ? (minLinear ? GL_LINEAR : GL_NEAREST)
+                          : mip == D3DTEXF_POINT ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+                                                 : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Address(SamplerStateValue(s, D3DSAMP_ADDRESSU)));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Address(SamplerStateValue(s, D3DSAMP_ADDRESSV)));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, Address(SamplerStateValue(s, D3DSAMP_ADDRESSW)));
+        if (m_maxAnisotropy > 1.0f) {
+            bool anisotropic = min == D3DTEXF_ANISOTROPIC || mag == D3DTEXF_ANISOTROPIC;
+            float amount = anisotropic ? std::min(float(SamplerStateValue(s, D3DSAMP_MAXANISOTROPY)), m_maxAnisotropy)
+                                       : 1.0f;
+            glSamplerParameterf(sampler, kMaxAnisotropy, std::max(amount, 1.0f));
+        }
+        float bias = 0.0f;
+        DWORD biasBits = SamplerStateValue(s, D3DSAMP_MIPMAPLODBIAS);
+        std::memcpy(&bias, &biasBits, 4);
+        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bias);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // The uniforms, set when they change.
+    const D3DVIEWPORT9& vp = Viewport();
+    float values[29] = {};
+    float* v = values;
+    *v++ = float(vp.X);
+    *v++ = float(vp.Y);
+    *v++ = float(std::max(vp.Width, 1u));
+    *v++ = float(std::max(vp.Height, 1u));
+    *v++ = transformed ? 0.0f : vp.MinZ;
+    *v++ = transformed ? 1.0f : vp.MaxZ;
+    // Half a pixel (a 256th short, as for screen vertices) in clip units.
+    const float shift = 2.0f * 0.49609375f;
+    *v++ = shift / float(std::max(vp.Width, 1u));
+    *v++ = shift / float(std::max(vp.Height, 1u));
+    D3DCOLOR factor = RenderStateValue(D3DRS_TEXTUREFACTOR);
+    *v++ = float((factor >> 16) & 0xFF) / 255.0f;
+    *v++ = float((factor >> 8) & 0xFF) / 255.0f;
+    *v++ = float(factor & 0xFF) / 255.0f;
+    *v++ = float(factor >> 24) / 255.0f;
+    *v++ = float(RenderStateValue(D3DRS_ALPHAREF));
+    if (program->worldViewProjection >= 0) {
+        auto matrix = [this](D3DTRANSFORMSTATETYPE t) {
+            const D3DMATRIX* m = TransformOf(t);
+            return m ? *m : Identity();
+        };
+        D3DMATRIX wvp = Multiply(Multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
+        std::memcpy(v, &wvp.m[0][0], sizeof wvp.m);
+    }
+    // Each group of uniforms is set when it differs from what the program holds.
+    auto changed = [&](int from, int count) {
+        bool differs = !program->lastValid || std::memcmp(values + from, program->last + from, sizeof(float) * size_t(count));
+        return differs;
+    };
+    const float* u = values;
+    if (changed(0, 4))
+        glUniform4f(program->viewport, u[0], u[1], u[2], u[3]);
+    if (changed(4, 2))
+        glUniform2f(program->depthRange, u[4], u[5]);
+    if (changed(6, 2))
+        glUniform2f(program->halfPixel, u[6], u[7]);
+    if (changed(8, 4))
+        glUniform4f(program->textureFactor, u[8], u[9], u[10], u[11]);
+    if (changed(12, 1))
+        glUniform1f(program->alphaReference, u[12]);
+    // Row vectors in rows are GL's columns: no transpose.
+    if (program->worldViewProjection >= 0 && changed(13, 16))
+        glUniformMatrix4fv(program->worldViewProjection, 1, GL_FALSE, u + 13);
+    std::memcpy(program->last, values, sizeof values);
+    program->lastValid = true;
+    return true;
+}
+
+void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride)
+{
+    const void* declaration = VertexDeclaration();
+    if (m_applied.fvf == FVF() && m_applied.declaration == declaration && m_applied.stride == stride &&
+        m_applied.buffer == buffer && m_applied.base == base)
+        return;
+    m_applied.fvf = FVF();
+    m_applied.declaration = declaration;
+    m_applied.stride = stride;
+    m_applied.buffer = buffer;
+    m_applied.base = base;
+    for (GLuint i = 0; i < 2 + FixedFunctionProgram::kTexCoordSets; ++i)
+        glDisableVertexAttribArray(i);
+    // Missing inputs: white diffuse, zero coordinates.
+    glVertexAttrib4f(FixedFunctionProgram::kColour, 1.0f, 1.0f, 1.0f, 1.0f);
+    for (int t = 0; t < FixedFunctionProgram::kTexCoordSets; ++t)
+        glVertexAttrib4f(FixedFunctionProgram::kTexCoord0 + GLuint(t), 0.0f, 0.0f, 0.0f, 1.0f);
+    for (const VertexAttribute& a : layout.attributes) {
+        GLuint location;
+        if (a.usage == D3DDECLUSAGE_POSITION)
+            location = FixedFunctionProgram::kPosition;
+        else if (a.usage == D3DDECLUSAGE_COLOR)
+            location = FixedFunctionProgram::kColour;
+        else if (a.usage == D3DDECLUSAGE_TEXCOORD && a.usageIndex < FixedFunctionProgram::kTexCoordSets)
+            location = FixedFunctionProgram::kTexCoord0 + a.usageIndex;
+        else
+            continue;
+        const void* at = reinterpret_cast<const void*>(base + a.offset);
+        glEnableVertexAttribArray(location);
+        if (a.type == D3DDECLTYPE_D3DCOLOR)
+            glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), at);
+        else
+            glVertexAttribPointer(location, GLint(a.type - D3DDECLTYPE_FLOAT1 + 1), GL_FLOAT, GL_FALSE,
+                                  GLsizei(stride), at);
+    }
+}
+
+void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride)
+{
+    if (!Prepare())
+        return;
+    UINT n = PrimitiveVertices(type, count);
+    size_t bytes = size_t(n) * stride;
+    glBindBuffer(GL_ARRAY_BUFFER, m_stream);
+    // Vertices go on whole strides of the streaming buffer, so that the
+    // inputs stay set and each draw starts at its first vertex.
+    size_t at = (m_streamOffset + stride - 1) / stride * stride;
+    if (bytes > kStreamBytes || at + bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max(bytes, kStreamBytes)), nullptr, GL_STREAM_DRAW);
+        at = 0;
+    }
+    void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(bytes),
+                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (!to)
+        return;
+    std::memcpy(to, vertices, bytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    Attributes(*Layout(), m_stream, 0, stride);
+    glDrawArrays(Primitive(type), GLint(at / stride), GLsizei(n));
+    m_streamOffset = at + bytes;
+    if (bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+        m_streamOffset = 0;
+    }
+}
+
+void GlDevice::DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT, UINT, UINT start, UINT count)
+{
+    if (!Prepare())
+        return;
+    UINT offset = 0, stride = 0;
+    auto* vertices = static_cast<MemoryVertexBuffer*>(StreamSource(&offset, &stride));
+    auto* indices = static_cast<MemoryIndexBuffer*>(Indices());
+    unsigned buffer = Buffer(vertices->Entry().Serial(), vertices->Bytes().Generation(), vertices->Bytes().Data(),
+                             vertices->Bytes().Length(), GL_ARRAY_BUFFER);
+    Attributes(*Layout(), buffer, offset, stride);
+    Buffer(indices->Entry().Serial(), indices->Bytes().Generation(), indices->Bytes().Data(),
+           indices->Bytes().Length(), GL_ELEMENT_ARRAY_BUFFER);
+    UINT size = indices->IndexSize();
+    glDrawElementsBaseVertex(Primitive(type), GLsizei(PrimitiveVertices(type, count)),
+                             size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(size_t(start) * size), base);
+}
+
+void GlDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
+{
+    if (!Current() || !EnsureBackBuffer())
+        return;
+    CollectDead();
+    BindTarget();
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET) {
+        glClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                     float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & D3DCLEAR_ZBUFFER) && DepthStencil()) {
+        glClearDepth(z);
+        glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if ((flags & D3DCLEAR_STENCIL) && DepthStencil()) {
+        glClearStencil(GLint(stencil));
+        glStencilMask(0xFFFFFFFFu);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (!mask)
+        return;
+    // A clear never leaves the viewport.
+    const D3DVIEWPORT9& vp = Viewport();
+    D3DRECT whole{LONG(vp.X), LONG(vp.Y), LONG(vp.X + vp.Width), LONG(vp.Y + vp.Height)};
+    glEnable(GL_SCISSOR_TEST);
+    for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
+        D3DRECT r = count ? rects[i] : whole;
+        LONG x1 = std::max(r.x1, whole.x1), y1 = std::max(r.y1, whole.y1);
+        LONG x2 = std::min(r.x2, whole.x2), y2 = std::min(r.y2, whole.y2);
+        if (x2 <= x1 || y2 <= y1)
+            continue;
+        glScissor(x1, y1, x2 - x1, y2 - y1);
+        glClear(mask);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    Forget();
+}
+
+bool GlDevice::DoStretchRect(MemorySurface* source, const RECT& s, MemorySurface* dest, const RECT& d, DWORD filter)
+{
+    if (!Current() || !EnsureBackBuffer())
+        return false;
+    // A render target filled from memory (a video frame) is uploaded first.
+    unsigned from = Framebuffer(source, nullptr);
+    unsigned to = Framebuffer(dest, nullptr);
+    if (!from || !to)
+        return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, GL_COLOR_BUFFER_BIT,
+                      filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer);
+    Forget();
+    return true;
+}
+
+std::vector<uint32_t> GlDevice::ReadTarget(MemorySurface* target)
+{
+    std::vector<uint32_t> pixels;
+    if (!Current() || !EnsureBackBuffer())
+        return pixels;
+    if (!target)
+        target = BackBuffer();
+    unsigned framebuffer = Framebuffer(target, nullptr);
+    if (!framebuffer)
+        return pixels;
+    GLsizei w = GLsizei(target->Width()), h = GLsizei(target->Height());
+    pixels.assign(size_t(w) * size_t(h), 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backFramebuffer);
+    Forget();
+    if (target->Format() != D3DFMT_A8R8G8B8)
+        for (uint32_t& p : pixels)
+            p |= 0xFF000000u;
+    return pixels;
+}
+
+HRESULT GlDevice::DoPresent()
+{
+    if (!Current() || !EnsureBackBuffer())
+        return D3DERR_INVALIDCALL;
+    if (!m_screenshot.empty())
+        m_presented = ReadBackBuffer();
+    m_presenter->Present(m_backFramebuffer, int(Parameters().BackBufferWidth), int(Parameters().BackBufferHeight));
+    glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer);
+    Forget();
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DoReset(const D3DPRESENT_PARAMETERS& parameters)
+{
+    if (!Current())
+        return D3DERR_INVALIDCALL;
+    // No default-pool resource lives at a reset: every depth surface and
+    // framebuffer goes with the back buffer.
+    CollectDead();
+    for (auto& [key, f] : m_framebuffers)
+        if (f != m_backFramebuffer)
+            glDeleteFramebuffers(1, &f);
+    m_framebuffers.clear();
+    for (auto& [serial, d] : m_depthBuffers)
+        glDeleteRenderbuffers(1, &d);
+    m_depthBuffers.clear();
+    DestroyBackBuffer();
+    Forget();
+    m_presenter->SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    return D3D_OK;
+}
+
+} // namespace Platform

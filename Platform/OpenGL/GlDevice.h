@@ -1,0 +1,129 @@
+#pragma once
+// The Direct3D 9 device on OpenGL 3.3 core (with ARB_clip_control), over the
+// state-keeping ShadowDevice. D3D9's conventions are kept here, in one place:
+// - the back buffer is a framebuffer of the device's own, drawn with the
+//   upper-left origin and zero-to-one depth (first row = top, as render
+//   targets are, so render-to-texture is the right way up), presented
+//   flipped by the presenter;
+// - pixel centres sit on whole coordinates (the half-pixel shift);
+// - MinZ/MaxZ through the depth range; cull modes by screen winding;
+// - sampler objects carry the sampler states; X8R8G8B8 surfaces read alpha 1;
+// - drawing from user memory goes through one streaming buffer.
+// Fixed-function drawing is one generated program per FixedFunctionKey.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/Direct3D/ShadowDevice.h"
+#include "Platform/OpenGL/FixedFunctionKey.h"
+#include "Platform/OpenGL/FixedFunctionProgram.h"
+#include "Platform/OpenGL/GlPresenter.h"
+
+namespace Platform {
+
+class MemoryTexture;
+class MemoryVolumeTexture;
+
+class GlDevice : public ShadowDevice {
+public:
+    // The presenter's context must be current; the device makes it current
+    // again for each call.
+    GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
+             DWORD behaviourFlags, const D3DPRESENT_PARAMETERS& parameters, const D3DCAPS9& caps);
+    ~GlDevice() override;
+
+    bool Valid() { return Current() && EnsureBackBuffer(); }
+    // The back buffer as rows of ARGB from the top; the last presented
+    // frame when asked for (kept while a screenshot is wanted).
+    std::vector<uint32_t> ReadBackBuffer() { return ReadTarget(nullptr); }
+    // A render target's pixels the same way (null: the back buffer).
+    std::vector<uint32_t> ReadTarget(MemorySurface* target);
+    const std::vector<uint32_t>& LastPresented() const { return m_presented; }
+    // Writes the last presented frame at destruction (KAVAN4_SCREENSHOT).
+    void SetScreenshotPath(const std::string& path) { m_screenshot = path; }
+    // The renderer's name (GL_RENDERER).
+    std::string Renderer() const;
+    size_t ProgramCount() const { return m_programs.size(); }
+
+protected:
+    HRESULT DoReset(const D3DPRESENT_PARAMETERS& parameters) override;
+    HRESULT DoPresent() override;
+    void DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
+    void DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) override;
+    void DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT minIndex, UINT vertices, UINT start,
+                                UINT count) override;
+    bool DoStretchRect(MemorySurface* source, const RECT& sourceRect, MemorySurface* dest, const RECT& destRect,
+                       DWORD filter) override;
+
+private:
+    struct GlTexture {
+        unsigned name = 0;
+        unsigned target = 0;
+        std::vector<uint64_t> generations; // per level, as uploaded
+    };
+    struct GlBuffer {
+        unsigned name = 0;
+        uint64_t generation = 0;
+    };
+
+    bool Current();
+    // The back buffer's framebuffer, made after creation and each reset.
+    bool EnsureBackBuffer();
+    void CreateBackBuffer();
+    void DestroyBackBuffer();
+    void CollectDead();
+    unsigned Framebuffer(MemorySurface* colour, MemorySurface* depth);
+    unsigned DepthBuffer(MemorySurface* depth);
+    GlTexture* Texture(IDirect3DBaseTexture9* texture);
+    void UploadFlat(MemoryTexture& texture, GlTexture& gl);
+    void UploadVolume(MemoryVolumeTexture& texture, GlTexture& gl);
+    unsigned Buffer(uint64_t serial, uint64_t generation, const void* bytes, size_t size, unsigned target);
+    FixedFunctionProgram* Program();
+    // Sets everything but the vertex inputs for a draw; false when it cannot.
+    bool Prepare();
+    void BindTarget();
+    void Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride);
+
+    // The GL state last set for a draw, so that a draw sets only what
+    // changed; anything else that touches GL forgets it.
+    struct Applied {
+        unsigned framebuffer = ~0u;
+        D3DVIEWPORT9 viewport{~0u, ~0u, ~0u, ~0u, -1.0f, -1.0f};
+        bool transformed = false;
+        unsigned program = ~0u;
+        DWORD depth = ~0u, depthFunc = ~0u, depthWrite = ~0u, stencil = ~0u;
+        DWORD blend = ~0u, source = ~0u, destination = ~0u, cull = ~0u, fill = ~0u;
+        // Vertex inputs: the layout's format or declaration, stride, buffer, start.
+        DWORD fvf = ~0u;
+        const void* declaration = nullptr;
+        UINT stride = 0;
+        unsigned buffer = ~0u;
+        size_t base = ~size_t(0);
+    };
+    void Forget() { m_applied = Applied{}; }
+
+    std::unique_ptr<GlPresenter> m_presenter;
+    Applied m_applied;
+    unsigned m_backFramebuffer = 0;
+    unsigned m_backColour = 0;
+    unsigned m_backDepth = 0;
+    unsigned m_vertexArray = 0;
+    unsigned m_stream = 0;
+    size_t m_streamOffset = 0;
+    unsigned m_samplers[FixedFunctionKey::kStages] = {};
+    float m_maxAnisotropy = 1.0f;
+    std::unordered_map<FixedFunctionKey, std::unique_ptr<FixedFunctionProgram>, FixedFunctionKeyHash> m_programs;
+    std::unordered_map<uint64_t, GlTexture> m_textures;
+    std::unordered_map<uint64_t, GlBuffer> m_buffers;
+    std::unordered_map<uint64_t, unsigned> m_depthBuffers;
+    // Framebuffers by (colour serial, depth serial); the back buffer and its
+    // automatic depth surface are 0.
+    std::map<std::pair<uint64_t, uint64_t>, unsigned> m_framebuffers;
+    std::vector<uint32_t> m_presented;
+    std::string m_screenshot;
+    bool m_failedProgramLogged = false;
+};
+
+} // namespace Platform
