@@ -14,21 +14,11 @@
 
 namespace {
 
-class SampleWorld : public GameFixture {
-protected:
-    Level* Meadow()
-    {
-        Start();
-        Frame(2);
-        Level* meadow = g_game->GetTopLevel();
-        EXPECT_NE(meadow, nullptr);
-        return meadow;
-    }
-};
-
 TEST_F(SampleWorld, TheMeadowsLightsAreSelectedAtAPoint)
 {
-    Level* meadow = Meadow();
+    Start();
+    Frame(2);
+    Level* meadow = g_game->GetTopLevel();
     ASSERT_NE(meadow, nullptr);
     ASSERT_NE(meadow->lightManager, nullptr);
     EXPECT_EQ(meadow->lightManager->GetLightCount(), 3);
@@ -62,7 +52,9 @@ TEST_F(SampleWorld, TheMeadowsLightsAreSelectedAtAPoint)
 
 TEST_F(SampleWorld, TheMeadowsFogComesFromItsDeityAndBlends)
 {
-    Level* meadow = Meadow();
+    Start();
+    Frame(2);
+    Level* meadow = g_game->GetTopLevel();
     ASSERT_NE(meadow, nullptr);
     ASSERT_NE(meadow->fog, nullptr);
     FogSettings& fog = *meadow->fog;
