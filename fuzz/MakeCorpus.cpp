@@ -1018,6 +1018,61 @@ void ParticleFormulas(const std::filesystem::path& folder)
         Save(folder, "edge" + std::to_string(n++) + ".txt", Text(edge));
 }
 
+void LightKeys(const std::filesystem::path& folder)
+{
+    // Every key of a light, as the level files write them.
+    Tools::PropertyTextWriter text;
+    text.Int("Status", 1);
+    text.Int("SunType", 1);
+    text.Float("LightIntensity", 0.75f);
+    text.Float("Distance", 6.0f);
+    text.Float("Radius", 2.5f);
+    text.Int("LightColor", 0x0080FF);
+    text.Int("SpecularColor", 0xFFFFFF);
+    text.Text("Name", "lamp");
+    Save(folder, "light.txt", Text(text.Str()));
+    Tools::PropertyTextWriter bad;
+    bad.Text("LightColor", "blue");
+    bad.Float("LightIntensity", -3.0f);
+    bad.Int("SunType", -7);
+    Save(folder, "light-refused.txt", Text(bad.Str()));
+    Tools::BinaryPropertyWriter binary;
+    binary.Signature('i');
+    binary.Int32s("Status", {0});
+    binary.Int32s("SunType", {5});
+    binary.Floats("LightIntensity", {2.0f});
+    binary.Int32s("LightColor", {0x204060});
+    binary.Floats("Distance", {-1.0f});
+    binary.Floats("Radius", {1e30f});
+    Save(folder, "light.bin", binary.Bytes());
+}
+
+void FogKeys(const std::filesystem::path& folder)
+{
+    // A Deity's settings block: world keys, then the fog's.
+    Tools::PropertyTextWriter text;
+    text.Float("fGY", -9.8f);
+    text.Int("f_f", 7);
+    text.Float("f_t", 0.5f);
+    text.Float("f_bd", 10.0f);
+    text.Float("f_ed", 110.0f);
+    text.Int("f_c", 0x00408020);
+    Save(folder, "fog.txt", Text(text.Str()));
+    Tools::PropertyTextWriter thin;
+    thin.Float("f_t", 0.005f);
+    thin.Int("f_c", -1);
+    thin.Float("f_ed", -50.0f);
+    Save(folder, "fog-thin.txt", Text(thin.Str()));
+    Tools::BinaryPropertyWriter binary;
+    binary.Signature('r');
+    binary.Int32s("f_f", {-1});
+    binary.Floats("f_t", {3.0f});
+    binary.Floats("f_bd", {200.0f});
+    binary.Floats("f_ed", {100.0f});
+    binary.Int32s("f_c", {0x7FFFFFFF});
+    Save(folder, "fog.bin", binary.Bytes());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1054,5 +1109,7 @@ int main(int argc, char** argv)
     ParticleFormulas(root / "ParticleFormula");
     PathDataFiles(root / "PathData");
     NavDataFiles(root / "NavData");
+    LightKeys(root / "Lights");
+    FogKeys(root / "FogSettings");
     return 0;
 }

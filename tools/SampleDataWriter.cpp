@@ -24,7 +24,8 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
+            "lamp", "sun", "sky_light"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -205,13 +206,30 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
     cameraPull.code = "CameraAttractor";
 
+    // The engine's kinds of the world's settings and of its lights.
+    ActorTypeDescription world;
+    world.name = "$/Data/Actors/World/World.atr";
+    world.code = "Deity";
+    ActorTypeDescription point;
+    point.name = "$/Data/Actors/Lights/PointLight.atr";
+    point.code = "Static Light Point";
+    ActorTypeDescription sun;
+    sun.name = "$/Data/Actors/Lights/SunLight.atr";
+    sun.code = "Static Light Sun";
+    ActorTypeDescription ambient;
+    ambient.name = "$/Data/Actors/Lights/AmbientLight.atr";
+    ambient.code = "Static Light Ambient";
     return {{"Data/Actors/Gate/Gate.atr", gate},
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
             {"Data/Actors/Stone/Stone.atr", stone},
             {"Data/Actors/Keeper/Keeper.atr", keeper},
             {"Data/Actors/CameraPull/CameraPull.atr", cameraPull},
-            {"Data/Actors/Wanderer/Wanderer.atr", wanderer}};
+            {"Data/Actors/Wanderer/Wanderer.atr", wanderer},
+            {"Data/Actors/World/World.atr", world},
+            {"Data/Actors/Lights/PointLight.atr", point},
+            {"Data/Actors/Lights/SunLight.atr", sun},
+            {"Data/Actors/Lights/AmbientLight.atr", ambient}};
 }
 
 PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
@@ -323,6 +341,36 @@ std::vector<uint8_t> FirstLevelInstances()
     NavDataDescription graph = NavGraph({{4, 0, 8}, {4, 0, 12}, {-4, 0, 12}, {-4, 0, 8}}, links);
     graph.name = "meadow";
     writer.Object(NavDataObject(graph));
+
+    // The world's settings: input from the devices (as without a Deity) and
+    // a light grey fog from 20 to 120 at density 0.8.
+    InstanceActor world = Placed("$/Data/Actors/World/World.atr", "world", {0, 0, 0}, 9);
+    world.properties.push_back(PropertyNode::Int("iTyp", 1));
+    world.properties.push_back(PropertyNode::Int("f_f", 1));
+    world.properties.push_back(PropertyNode::Float("f_t", 0.8f));
+    world.properties.push_back(PropertyNode::Float("f_bd", 20.0f));
+    world.properties.push_back(PropertyNode::Float("f_ed", 120.0f));
+    world.properties.push_back(PropertyNode::Int("f_c", 0xC0B0A0));
+    writer.Actor(world);
+
+    // A warm lamp by the east lantern reaching 8 units, a sun overhead and a
+    // dim ambient light (colours are packed, red in the low byte).
+    InstanceActor lamp = Placed("$/Data/Actors/Lights/PointLight.atr", "lamp", {4, 2, 8}, 10);
+    lamp.properties.push_back(PropertyNode::Vector("Scale", {16, 16, 16}));
+    lamp.properties.push_back(PropertyNode::Int("Status", 1));
+    lamp.properties.push_back(PropertyNode::Int("LightColor", 0x4080FF));
+    lamp.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
+    lamp.properties.push_back(PropertyNode::Int("SpecularColor", 0xFFFFFF));
+    writer.Actor(lamp);
+    InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "sun", {0.3f, 1, 0.2f}, 11);
+    sun.properties.push_back(PropertyNode::Int("Status", 1));
+    sun.properties.push_back(PropertyNode::Int("LightColor", 0xE0F0FF));
+    sun.properties.push_back(PropertyNode::Float("LightIntensity", 0.6f));
+    writer.Actor(sun);
+    InstanceActor sky = Placed("$/Data/Actors/Lights/AmbientLight.atr", "sky_light", {0, 10, 0}, 12);
+    sky.properties.push_back(PropertyNode::Int("LightColor", 0x403830));
+    sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
+    writer.Actor(sky);
     return writer.Binary();
 }
 

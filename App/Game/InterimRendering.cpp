@@ -54,6 +54,12 @@ void GameRenderServices::FlushTextQueue(Level* level)
     TextQueue::Flush(reinterpret_cast<uintptr_t>(level), false);
 }
 
+void GameRenderServices::SetTextFade(Level* level, float factor)
+{
+    TextQueue::FadeLayerKey = reinterpret_cast<uintptr_t>(level);
+    TextQueue::FadeFactor = factor;
+}
+
 void GameRenderServices::FogFrameStart()
 {
     if (FogState* fog = FogState::Current())

@@ -67,6 +67,8 @@ public:
 
     // The level's texts, keyed by the level, drawn and kept.
     void FlushTextQueue(Level* level) override;
+    // The texts of that level fade by the factor (a screen flash runs).
+    void SetTextFade(Level* level, float factor) override;
 
 private:
     Win32DX8_Engine& m_engine;

@@ -5,6 +5,7 @@
 
 #include "App/Game/FogStateManager.h"
 #include "App/Game/InterimRendering.h"
+#include "Game/Shell/TextQueue.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
@@ -65,4 +66,17 @@ TEST(GameRenderServices, ACamerasViewBecomesTheEnginesAndFollowsTheScreen)
     engine.GetViewMatrix(&view);
     EXPECT_FLOAT_EQ(view.m[3][2], 5.0f);
     EXPECT_EQ(engine.Viewport().Width, 800u);
+}
+
+TEST(GameRenderServices, AFlashFadesTheTextsOfItsLevel)
+{
+    Win32DX8_Engine engine;
+    GameRenderServices services(engine);
+    int key = 0;
+    services.SetTextFade(reinterpret_cast<Level*>(&key), 0.25f);
+    EXPECT_EQ(TextQueue::FadeLayerKey, reinterpret_cast<uintptr_t>(&key));
+    EXPECT_EQ(TextQueue::FadeFactor, 0.25f);
+    services.SetTextFade(nullptr, 1.0f);
+    EXPECT_EQ(TextQueue::FadeLayerKey, 0u);
+    EXPECT_EQ(TextQueue::FadeFactor, 1.0f);
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Identity/ClassInfo.h"
-#include "SampleWorld.h"
+#include "GameFixture.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Cameras/BlendedCamera.h"
 #include "Shared/World/Simulation/Cameras/CameraAttractor.h"

@@ -9,7 +9,7 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Paths/Path.h"
-#include "SampleWorld.h"
+#include "GameFixture.h"
 
 namespace {
 
