@@ -540,6 +540,35 @@ void Expressions(const std::filesystem::path& folder)
         Save(folder, "expression" + std::to_string(index++) + ".txt", seed);
 }
 
+// Every kind of the timer, counter, history and script-value events.
+std::vector<Tools::LinkBlock> NumberBlocks()
+{
+    using Tools::LinkKey;
+    std::vector<Tools::LinkBlock> numbers(2);
+    numbers[0].cause = "Setup";
+    numbers[0].events = {{"Timer", {LinkKey::Int("A", 2), LinkKey::Float("T", 1.5f)}},
+                         {"Start timer", {LinkKey::Float("eD", 5.0f)}},
+                         {"Stop timer", {}},
+                         {"CounterE", {LinkKey::Int("A", 10), LinkKey::Int("N", 1), LinkKey::Int("V", 3)}},
+                         {"Hist", {LinkKey::Int("Fnc", 8), LinkKey::Text("HstF", "Score"), LinkKey::Int("Itm", 2),
+                                   LinkKey::Int("Val", -1)}},
+                         {"HistCopy", {LinkKey::Text("SF", "Score"), LinkKey::Int("S1", 3), LinkKey::Int("S2", 65535),
+                                       LinkKey::Text("TF", "Flags"), LinkKey::Int("T1", 10)}},
+                         {"Calc.", {LinkKey::Text("F", "M1 = max(M1, X) % 3, M2 = -(M1 + .5)"), LinkKey::Int("x", 2),
+                                    LinkKey::Int("co", 1), LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 1),
+                                    LinkKey::Int("ch", 4)}}};
+    numbers[1].cause = "Timer Expired";
+    numbers[1].events = {{"Calc.", {LinkKey::Text("F", "M1 = (1")}},
+                         {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("D", 2), LinkKey::Int("H", 25),
+                                   LinkKey::Int("M", -3), LinkKey::Float("S", 90.0f)}},
+                         {"TimeWarp", {LinkKey::Float("D", -1.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 2.0f)}},
+                         {"KeySeq.", {LinkKey::Int("A", 0x3F), LinkKey::Text("S", "up down")}},
+                         {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 2)}},
+                         {"MemU.", {LinkKey::Int("U", 1), LinkKey::Int("A", 5), LinkKey::Int("V", 1),
+                                    LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 2), LinkKey::Text("FNam", "save")}}};
+    return numbers;
+}
+
 void LinkBlocks(const std::filesystem::path& folder)
 {
     using Tools::LinkKey;
@@ -570,29 +599,7 @@ void LinkBlocks(const std::filesystem::path& folder)
     cut.resize(cut.size() / 2);
     Save(folder, "links-cut.bin", cut);
 
-    // Every kind of the timer, counter, history and script-value events.
-    std::vector<Tools::LinkBlock> numbers(2);
-    numbers[0].cause = "Setup";
-    numbers[0].events = {{"Timer", {LinkKey::Int("A", 2), LinkKey::Float("T", 1.5f)}},
-                         {"Start timer", {LinkKey::Float("eD", 5.0f)}},
-                         {"Stop timer", {}},
-                         {"CounterE", {LinkKey::Int("A", 10), LinkKey::Int("N", 1), LinkKey::Int("V", 3)}},
-                         {"Hist", {LinkKey::Int("Fnc", 8), LinkKey::Text("HstF", "Score"), LinkKey::Int("Itm", 2),
-                                   LinkKey::Int("Val", -1)}},
-                         {"HistCopy", {LinkKey::Text("SF", "Score"), LinkKey::Int("S1", 3), LinkKey::Int("S2", 65535),
-                                       LinkKey::Text("TF", "Flags"), LinkKey::Int("T1", 10)}},
-                         {"Calc.", {LinkKey::Text("F", "M1 = max(M1, X) % 3, M2 = -(M1 + .5)"), LinkKey::Int("x", 2),
-                                    LinkKey::Int("co", 1), LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 1),
-                                    LinkKey::Int("ch", 4)}}};
-    numbers[1].cause = "Timer Expired";
-    numbers[1].events = {{"Calc.", {LinkKey::Text("F", "M1 = (1")}},
-                         {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("D", 2), LinkKey::Int("H", 25),
-                                   LinkKey::Int("M", -3), LinkKey::Float("S", 90.0f)}},
-                         {"TimeWarp", {LinkKey::Float("D", -1.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 2.0f)}},
-                         {"KeySeq.", {LinkKey::Int("A", 0x3F), LinkKey::Text("S", "up down")}},
-                         {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 2)}},
-                         {"MemU.", {LinkKey::Int("U", 1), LinkKey::Int("A", 5), LinkKey::Int("V", 1),
-                                    LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 2), LinkKey::Text("FNam", "save")}}};
+    std::vector<Tools::LinkBlock> numbers = NumberBlocks();
     std::string numbersText = Tools::LinkBlocksText(numbers);
     Save(folder, "links-numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
     Save(folder, "links-numbers.bin", Tools::LinkBlocksBinary(numbers, 'r'));
@@ -654,6 +661,12 @@ void ScriptEvents(const std::filesystem::path& folder)
     Bytes cut = Tools::LinkBlocksBinary(blocks, 'i');
     cut.resize(cut.size() * 2 / 3);
     Save(folder, "events-cut.bin", cut);
+    // The number kinds with their own keys, fired on the level's actors.
+    std::vector<Tools::LinkBlock> numbers = NumberBlocks();
+    numbers[0].cause = "Died";
+    std::string numbersText = Tools::LinkBlocksText(numbers);
+    Save(folder, "numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
+    Save(folder, "numbers-instance.bin", Tools::LinkBlocksBinary(numbers, 'i'));
 }
 
 Tools::ActorTypeDescription CorpusType()
