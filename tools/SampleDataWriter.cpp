@@ -242,6 +242,11 @@ std::vector<uint8_t> FirstLevelInstances()
     InstanceActor east = Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_east", {4, 0, 8}, 2);
     // The flame is placed in the east lantern's block.
     east.nested = {Placed("$/Data/Actors/Flame/Flame.atr", "flame", {0, 1, 0}, 3)};
+    // The east lantern is given the level's path toward the west one.
+    LinkBlock walk;
+    walk.cause = "Setup";
+    walk.events = {LinkEntry{"Path", {LinkKey::Int("Do", 2), LinkKey::Text("New", "lantern_walk")}}};
+    east.links = {walk};
     writer.Actor(east);
     writer.Actor(Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_west", {-4, 0, 8}, 4));
 
