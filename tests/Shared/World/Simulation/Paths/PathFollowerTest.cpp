@@ -265,6 +265,28 @@ TEST_F(PathFollowers, ReleaseAtTheEndOnlyWhenFastEnough)
     EXPECT_TRUE(rider.stateFlags & Actor::kStateVelocityMoves);
 }
 
+TEST_F(PathFollowers, SlidingLosesSpeedToFrictionAndGainsGroundFromThePush)
+{
+    Slide(-1.0f, 0.0f, false);
+    follower->keys.friction = 2.0f;
+    rider.GetPhysicsBody()->friction = 1.0f;
+    rider.physics->velocity = Vec3{4, 0, 0};
+    rider.Frame(0.25f);
+    rider.Frame(0.25f);
+    EXPECT_NEAR(rider.physics->velocity.x, 3.0f, 1e-3f) << "2 a second times the body's friction";
+
+    Slide(-1.0f, 0.0f, false);
+    follower->keys.push = 2.0f;
+    rider.GetPhysicsBody()->velocity = Vec3{0, 0, 0};
+    rider.Frame(0.5f);
+    rider.Frame(0.5f);
+    EXPECT_NEAR(follower->time, 2.0f, 1e-4f) << "a constant speed in path time";
+    Vec3 expected;
+    path->Evaluate(2.0f, expected);
+    EXPECT_NEAR(rider.position.x, expected.x, 1e-3f);
+    EXPECT_EQ(rider.physics->velocity.x, 0.0f) << "the push moves the time, not the body";
+}
+
 TEST_F(PathFollowers, WarpingBackReturnsToTheAttachPointAfterABounce)
 {
     Slide(-1.0f, 1.0f, true);
