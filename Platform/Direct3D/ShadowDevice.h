@@ -91,6 +91,8 @@ public:
     virtual bool TextureFileStandIn(const char* name, UINT* width, UINT* height, HRESULT* result);
     // Records a call of the utility library made on this device.
     void RecordCall(const std::string& line) { Record(line); }
+    // A scripted result for a call of the utility library (headless), else D3D_OK.
+    HRESULT UtilityScripted(const char* call) { return Scripted(call); }
 
     // Read-back for drawing code and tests.
     const D3DPRESENT_PARAMETERS& Parameters() const { return m_parameters; }
