@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
@@ -15,14 +14,13 @@
 #include "Shared/System/Win32DX8/Render/EffectManager_DX9.h"
 #include "Shared/System/Win32DX8/Render/Effect_DX9.h"
 #include "Support/TempDir.h"
+#include "tools/SampleEffects.h"
 
 namespace {
 
-// The sample effects, read from the source tree.
 std::string SampleEffect(const std::string& name)
 {
-    std::ifstream in(std::string(KAVAN_SAMPLE_EFFECTS) + "/" + name);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Tools::SampleEffect(name);
 }
 
 struct FixedLighting : EffectLighting {
