@@ -40,7 +40,15 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const char* srcFile, ID3DXEffect*
         error = std::string(srcFile) + ": " + why;
         return D3DXERR_INVALIDDATA;
     }
-    *effect = new Platform::MemoryEffect(device, std::move(source));
+    std::unique_ptr<Platform::EffectPrograms> programs;
+    if (auto* shadow = dynamic_cast<Platform::ShadowDevice*>(device)) {
+        std::string why;
+        if (!shadow->CompileEffect(source, &programs, &why)) {
+            error = std::string(srcFile) + ": " + why;
+            return D3DXERR_INVALIDDATA;
+        }
+    }
+    *effect = new Platform::MemoryEffect(device, std::move(source), std::move(programs));
     return D3D_OK;
 }
 

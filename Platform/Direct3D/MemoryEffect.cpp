@@ -6,9 +6,10 @@
 
 namespace Platform {
 
-MemoryEffect::MemoryEffect(IDirect3DDevice9* device, EffectSource source)
+MemoryEffect::MemoryEffect(IDirect3DDevice9* device, EffectSource source, std::unique_ptr<EffectPrograms> programs)
     : m_device(device)
     , m_source(std::move(source))
+    , m_programs(std::move(programs))
 {
     m_device->AddRef();
     for (const EffectParameter& p : m_source.parameters) {
@@ -21,6 +22,9 @@ MemoryEffect::MemoryEffect(IDirect3DDevice9* device, EffectSource source)
 
 MemoryEffect::~MemoryEffect()
 {
+    if (m_pass >= 0)
+        EndPass();
+    m_programs.reset();
     m_device->Release();
 }
 
@@ -154,6 +158,8 @@ HRESULT MemoryEffect::BeginPass(UINT pass)
     m_pass = int(pass);
     for (const EffectStateAssignment& a : m_technique->passes[pass].states)
         Apply(a.kind, a.index, a.state, a.value);
+    if (auto* shadow = dynamic_cast<ShadowDevice*>(m_device))
+        shadow->SetEffectPass(m_programs.get(), size_t(m_technique - m_source.techniques.data()), pass, &m_values);
     return D3D_OK;
 }
 
@@ -162,6 +168,8 @@ HRESULT MemoryEffect::EndPass()
     if (m_pass < 0)
         return D3DERR_INVALIDCALL;
     m_pass = -1;
+    if (auto* shadow = dynamic_cast<ShadowDevice*>(m_device))
+        shadow->SetEffectPass(nullptr, 0, 0, nullptr);
     return D3D_OK;
 }
 
@@ -169,6 +177,8 @@ HRESULT MemoryEffect::End()
 {
     if (!m_begun)
         return D3DERR_INVALIDCALL;
+    if (m_pass >= 0)
+        EndPass();
     for (const SavedState& s : m_saved)
         Apply(s.kind, s.index, s.state, s.value);
     m_saved.clear();

@@ -2,17 +2,19 @@
 // A compiled effect: the parsed effect layer, the parameters' values, and the
 // technique being drawn. Passes apply their states through the device; a
 // backend that draws shaders is handed the pass's bodies and the parameters.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/Direct3D/D3DX9.h"
+#include "Platform/Direct3D/EffectPrograms.h"
 #include "Platform/Direct3D/EffectSource.h"
 
 namespace Platform {
 
 class MemoryEffect : public ID3DXEffect {
 public:
-    MemoryEffect(IDirect3DDevice9* device, EffectSource source);
+    MemoryEffect(IDirect3DDevice9* device, EffectSource source, std::unique_ptr<EffectPrograms> programs);
     ~MemoryEffect() override;
 
     D3DXHANDLE GetTechniqueByName(const char* name) override;
@@ -54,6 +56,7 @@ private:
     bool m_begun = false;
     int m_pass = -1;
     std::vector<SavedState> m_saved;
+    std::unique_ptr<EffectPrograms> m_programs;
 };
 
 } // namespace Platform
