@@ -194,6 +194,21 @@ int32_t GameSimulationServices::GetPathNodeCount(const Path* path)
     return P::GetPathNodeCount(path);
 }
 
+Path* GameSimulationServices::FindPathByName(Level* level, const char* name)
+{
+    return P::FindPathByName(level, name);
+}
+
+void GameSimulationServices::CommandFollower(ActorPathFollower* follower, int32_t flags, int32_t node)
+{
+    P::CommandFollower(follower, flags, node);
+}
+
+int32_t GameSimulationServices::GetFollowerLastNode(const ActorPathFollower* follower)
+{
+    return P::GetFollowerLastNode(follower);
+}
+
 // ---- Actor links ----
 
 Actor* GameSimulationServices::GetActorLinkPartner(const ActorLink* link)

@@ -50,6 +50,9 @@ public:
     Path* FindPathById(Level* level, int32_t pathId) override;
     const char* GetPathName(const Path* path) override;
     int32_t GetPathNodeCount(const Path* path) override;
+    Path* FindPathByName(Level* level, const char* name) override;
+    void CommandFollower(ActorPathFollower* follower, int32_t flags, int32_t node) override;
+    int32_t GetFollowerLastNode(const ActorPathFollower* follower) override;
 
     // Actor links.
     Actor* GetActorLinkPartner(const ActorLink* link) override;

@@ -904,8 +904,6 @@ HRESULT ShadowDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex
             return D3DERR_INVALIDCALL;
         }
     }
-    (void)minIndex;
-    (void)numVertices;
     DoDrawIndexedPrimitive(type, baseVertexIndex, minIndex, numVertices, startIndex, primitiveCount);
     return D3D_OK;
 }

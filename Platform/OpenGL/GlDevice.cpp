@@ -119,8 +119,9 @@ GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVT
 
 GlDevice::~GlDevice()
 {
-    if (!m_screenshot.empty() && !m_presented.empty())
-        WritePng(m_screenshot, Parameters().BackBufferWidth, Parameters().BackBufferHeight, m_presented);
+    if (!m_screenshot.empty() && !m_presented.empty() &&
+        !WritePng(m_screenshot, m_presentedWidth, m_presentedHeight, m_presented))
+        OutputDebugStringA(("GlDevice: the screenshot could not be written to " + m_screenshot + "\n").c_str());
     if (!Current())
         return;
     CollectDead();
@@ -538,7 +539,7 @@ bool GlDevice::Prepare()
     *v++ = transformed ? 0.0f : vp.MinZ;
     *v++ = transformed ? 1.0f : vp.MaxZ;
     // Half a pixel (a 256th short, as for screen vertices) in clip units.
-    const float shift = 2.0f * 0.49609375f;
+    const float shift = 2.0f * kHalfPixel;
     *v++ = shift / float(std::max(vp.Width, 1u));
     *v++ = shift / float(std::max(vp.Height, 1u));
     D3DCOLOR factor = RenderStateValue(D3DRS_TEXTUREFACTOR);
@@ -750,8 +751,11 @@ HRESULT GlDevice::DoPresent()
 {
     if (!Current() || !EnsureBackBuffer())
         return D3DERR_INVALIDCALL;
-    if (!m_screenshot.empty())
+    if (!m_screenshot.empty()) {
         m_presented = ReadBackBuffer();
+        m_presentedWidth = Parameters().BackBufferWidth;
+        m_presentedHeight = Parameters().BackBufferHeight;
+    }
     m_presenter->Present(m_backFramebuffer, int(Parameters().BackBufferWidth), int(Parameters().BackBufferHeight));
     glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer);
     Forget();

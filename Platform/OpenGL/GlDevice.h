@@ -122,6 +122,8 @@ private:
     // automatic depth surface are 0.
     std::map<std::pair<uint64_t, uint64_t>, unsigned> m_framebuffers;
     std::vector<uint32_t> m_presented;
+    UINT m_presentedWidth = 0;
+    UINT m_presentedHeight = 0;
     std::string m_screenshot;
     bool m_failedProgramLogged = false;
 };
