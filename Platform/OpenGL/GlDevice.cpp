@@ -497,10 +497,11 @@ bool GlDevice::Prepare()
     for (DWORD s = 0; s < DWORD(FixedFunctionKey::kStages); ++s) {
         if (StageState(s, D3DTSS_COLOROP) == D3DTOP_DISABLE)
             break;
+        // An upload binds on the active unit: the stage's own.
+        glActiveTexture(GL_TEXTURE0 + s);
         GlTexture* texture = ShadowDevice::Texture(s) ? Texture(ShadowDevice::Texture(s)) : nullptr;
         if (!texture)
             continue;
-        glActiveTexture(GL_TEXTURE0 + s);
         glBindTexture(texture->target, texture->name);
         GLuint sampler = m_samplers[s];
         glBindSampler(s, sampler);
@@ -525,8 +526,8 @@ bool GlDevice::Prepare()
         DWORD biasBits = SamplerStateValue(s, D3DSAMP_MIPMAPLODBIAS);
         std::memcpy(&bias, &biasBits, 4);
         glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bias);
-        glActiveTexture(GL_TEXTURE0);
     }
+    glActiveTexture(GL_TEXTURE0);
 
     // The uniforms, set when they change.
     const D3DVIEWPORT9& vp = Viewport();

@@ -282,6 +282,24 @@ TEST_F(GlProbe, IndexedDrawsFromBuffersFollowTheirWrites)
     indices->Release();
 }
 
+// Textures uploaded for several stages in one draw stay on their own units.
+TEST_F(GlProbe, EachStageSamplesItsOwnTexture)
+{
+    IDirect3DTexture9* red = MakeTexture(1, 1, {0xFFFF0000u});
+    IDirect3DTexture9* green = MakeTexture(1, 1, {0xFF00FF00u});
+    m_device->SetTexture(0, red);
+    m_device->SetTexture(1, green);
+    Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    Stage(1, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT);
+    Quad(0, 0, 64, 64, 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(8, 8), 0xFFFF0000u);
+    Stage(1, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(1, nullptr);
+    red->Release();
+    green->Release();
+}
+
 // An X8R8G8B8 target reads alpha as 1 (destination-alpha blending keeps the
 // source whole); a stage without a texture reads opaque white.
 TEST_F(GlProbe, TargetsWithoutAlphaAndStagesWithoutTextures)
