@@ -583,12 +583,10 @@ bool GlDevice::Prepare()
 
 void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride)
 {
-    const void* declaration = VertexDeclaration();
-    if (m_applied.fvf == FVF() && m_applied.declaration == declaration && m_applied.stride == stride &&
-        m_applied.buffer == buffer && m_applied.base == base)
+    if (m_applied.layout == LayoutGeneration() && m_applied.stride == stride && m_applied.buffer == buffer &&
+        m_applied.base == base)
         return;
-    m_applied.fvf = FVF();
-    m_applied.declaration = declaration;
+    m_applied.layout = LayoutGeneration();
     m_applied.stride = stride;
     m_applied.buffer = buffer;
     m_applied.base = base;
