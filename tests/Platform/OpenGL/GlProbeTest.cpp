@@ -321,7 +321,19 @@ TEST_F(GlProbe, TargetsWithoutAlphaAndStagesWithoutTextures)
     Quad(0, 0, 16, 16, 0x80C08040u);
     EXPECT_EQ(Pixel(8, 8, static_cast<Platform::MemorySurface*>(level)), 0xFFC08040u);
     m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    // The 16-bit targets of 16-bit display modes draw too.
+    IDirect3DTexture9* sixteen = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &sixteen,
+                                      nullptr),
+              D3D_OK);
+    IDirect3DSurface9* sixteenLevel = nullptr;
+    sixteen->GetSurfaceLevel(0, &sixteenLevel);
+    m_device->SetRenderTarget(0, sixteenLevel);
+    Quad(0, 0, 16, 16, 0xFFFF0000u);
+    EXPECT_EQ(Pixel(8, 8, static_cast<Platform::MemorySurface*>(sixteenLevel)), 0xFFFF0000u);
     m_device->SetRenderTarget(0, back);
+    sixteenLevel->Release();
+    sixteen->Release();
     // Texture colour, no texture bound: white, modulated by the diffuse.
     Stage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
     Quad(0, 0, 64, 64, 0x40336699u);
