@@ -26,6 +26,7 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/PathDataWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/PrecacheListWriter.h"
 #include "tools/PropertyTextWriter.h"
@@ -540,6 +541,35 @@ void Expressions(const std::filesystem::path& folder)
         Save(folder, "expression" + std::to_string(index++) + ".txt", seed);
 }
 
+// Every kind of the timer, counter, history and script-value events.
+std::vector<Tools::LinkBlock> NumberBlocks()
+{
+    using Tools::LinkKey;
+    std::vector<Tools::LinkBlock> numbers(2);
+    numbers[0].cause = "Setup";
+    numbers[0].events = {{"Timer", {LinkKey::Int("A", 2), LinkKey::Float("T", 1.5f)}},
+                         {"Start timer", {LinkKey::Float("eD", 5.0f)}},
+                         {"Stop timer", {}},
+                         {"CounterE", {LinkKey::Int("A", 10), LinkKey::Int("N", 1), LinkKey::Int("V", 3)}},
+                         {"Hist", {LinkKey::Int("Fnc", 8), LinkKey::Text("HstF", "Score"), LinkKey::Int("Itm", 2),
+                                   LinkKey::Int("Val", -1)}},
+                         {"HistCopy", {LinkKey::Text("SF", "Score"), LinkKey::Int("S1", 3), LinkKey::Int("S2", 65535),
+                                       LinkKey::Text("TF", "Flags"), LinkKey::Int("T1", 10)}},
+                         {"Calc.", {LinkKey::Text("F", "M1 = max(M1, X) % 3, M2 = -(M1 + .5)"), LinkKey::Int("x", 2),
+                                    LinkKey::Int("co", 1), LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 1),
+                                    LinkKey::Int("ch", 4)}}};
+    numbers[1].cause = "Timer Expired";
+    numbers[1].events = {{"Calc.", {LinkKey::Text("F", "M1 = (1")}},
+                         {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("D", 2), LinkKey::Int("H", 25),
+                                   LinkKey::Int("M", -3), LinkKey::Float("S", 90.0f)}},
+                         {"TimeWarp", {LinkKey::Float("D", -1.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 2.0f)}},
+                         {"KeySeq.", {LinkKey::Int("A", 0x3F), LinkKey::Text("S", "up down")}},
+                         {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 2)}},
+                         {"MemU.", {LinkKey::Int("U", 1), LinkKey::Int("A", 5), LinkKey::Int("V", 1),
+                                    LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 2), LinkKey::Text("FNam", "save")}}};
+    return numbers;
+}
+
 void LinkBlocks(const std::filesystem::path& folder)
 {
     using Tools::LinkKey;
@@ -570,29 +600,7 @@ void LinkBlocks(const std::filesystem::path& folder)
     cut.resize(cut.size() / 2);
     Save(folder, "links-cut.bin", cut);
 
-    // Every kind of the timer, counter, history and script-value events.
-    std::vector<Tools::LinkBlock> numbers(2);
-    numbers[0].cause = "Setup";
-    numbers[0].events = {{"Timer", {LinkKey::Int("A", 2), LinkKey::Float("T", 1.5f)}},
-                         {"Start timer", {LinkKey::Float("eD", 5.0f)}},
-                         {"Stop timer", {}},
-                         {"CounterE", {LinkKey::Int("A", 10), LinkKey::Int("N", 1), LinkKey::Int("V", 3)}},
-                         {"Hist", {LinkKey::Int("Fnc", 8), LinkKey::Text("HstF", "Score"), LinkKey::Int("Itm", 2),
-                                   LinkKey::Int("Val", -1)}},
-                         {"HistCopy", {LinkKey::Text("SF", "Score"), LinkKey::Int("S1", 3), LinkKey::Int("S2", 65535),
-                                       LinkKey::Text("TF", "Flags"), LinkKey::Int("T1", 10)}},
-                         {"Calc.", {LinkKey::Text("F", "M1 = max(M1, X) % 3, M2 = -(M1 + .5)"), LinkKey::Int("x", 2),
-                                    LinkKey::Int("co", 1), LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 1),
-                                    LinkKey::Int("ch", 4)}}};
-    numbers[1].cause = "Timer Expired";
-    numbers[1].events = {{"Calc.", {LinkKey::Text("F", "M1 = (1")}},
-                         {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("D", 2), LinkKey::Int("H", 25),
-                                   LinkKey::Int("M", -3), LinkKey::Float("S", 90.0f)}},
-                         {"TimeWarp", {LinkKey::Float("D", -1.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 2.0f)}},
-                         {"KeySeq.", {LinkKey::Int("A", 0x3F), LinkKey::Text("S", "up down")}},
-                         {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 2)}},
-                         {"MemU.", {LinkKey::Int("U", 1), LinkKey::Int("A", 5), LinkKey::Int("V", 1),
-                                    LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 2), LinkKey::Text("FNam", "save")}}};
+    std::vector<Tools::LinkBlock> numbers = NumberBlocks();
     std::string numbersText = Tools::LinkBlocksText(numbers);
     Save(folder, "links-numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
     Save(folder, "links-numbers.bin", Tools::LinkBlocksBinary(numbers, 'r'));
@@ -654,6 +662,12 @@ void ScriptEvents(const std::filesystem::path& folder)
     Bytes cut = Tools::LinkBlocksBinary(blocks, 'i');
     cut.resize(cut.size() * 2 / 3);
     Save(folder, "events-cut.bin", cut);
+    // The number kinds with their own keys, fired on the level's actors.
+    std::vector<Tools::LinkBlock> numbers = NumberBlocks();
+    numbers[0].cause = "Died";
+    std::string numbersText = Tools::LinkBlocksText(numbers);
+    Save(folder, "numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
+    Save(folder, "numbers-instance.bin", Tools::LinkBlocksBinary(numbers, 'i'));
 }
 
 Tools::ActorTypeDescription CorpusType()
@@ -757,6 +771,75 @@ void ActorTypeFiles(const std::filesystem::path& folder)
     binary.resize(binary.size() * 2 / 3);
     Save(folder, "types-cut.atr", binary);
     Save(folder, "magic.atr", Bytes{0x01, 'a', 't', 'r'});
+}
+
+// Paths of every type with stops, speeds, rotations and refused keys, and
+// graphs with typed, one-way, door, re-tested, dangling and self links.
+void PathDataFiles(const std::filesystem::path& folder)
+{
+    using Tools::PropertyNode;
+    Tools::InstanceFileWriter writer;
+    const char* types[] = {"Open", "Closed", "PingPong", "Loop"};
+    for (int i = 0; i < 4; ++i) {
+        Tools::PathDescription path;
+        path.name = types[i];
+        path.id = i;
+        path.type = types[i];
+        path.nodesCount = 3;
+        for (int k = 0; k < 4; ++k) {
+            Tools::PathNodeDescription node;
+            node.position = {float(k * 4), float(k % 2), float(k * k)};
+            node.time = float(k);
+            node.stopTime = k == 1 ? 1.0f : 0.0f;
+            node.extra = {PropertyNode::Float("Tension", 0.3f), PropertyNode::Vector("QRot", {0, 0.7071f, 0, 0.7071f}),
+                          PropertyNode::Vector("Scale", {1, 2, 1}), PropertyNode::Float("CrX", 2.0f)};
+            path.nodes.push_back(node);
+        }
+        path.keys = {PropertyNode::Int("UseRotation", 1), PropertyNode::Int("UseScale", 1),
+                     PropertyNode::Int("Normalize", i == 1), PropertyNode::Int("StartAtClosestNode", i == 2),
+                     PropertyNode::Int("Mystery", 5)};
+        writer.Object(Tools::PathObject(path));
+    }
+    Tools::PathDescription empty;
+    empty.name = "empty";
+    empty.nodesCount = 1000000;
+    writer.Object(Tools::PathObject(empty));
+    std::string text = writer.Text();
+    Save(folder, "paths.ati", Bytes(text.begin(), text.end()));
+    Bytes binary = writer.Binary();
+    Save(folder, "paths-binary.ati", binary);
+    binary.resize(binary.size() / 2);
+    Save(folder, "paths-cut.ati", binary);
+}
+
+void NavDataFiles(const std::filesystem::path& folder)
+{
+    using Tools::NavLinkDescription;
+    std::vector<std::vector<float>> positions;
+    std::vector<NavLinkDescription> links;
+    for (int i = 0; i < 9; ++i)
+        positions.push_back({float(i % 3) * 10.0f, 0.0f, float(i / 3) * 10.0f});
+    for (int i = 0; i < 9; ++i) {
+        if (i % 3 != 2)
+            links.push_back(NavLinkDescription{i, i + 1, i % 11, {}});
+        if (i < 6)
+            links.push_back(NavLinkDescription{i, i + 3, (i * 5) % 11, {}});
+    }
+    links.push_back(NavLinkDescription{4, 4, 0, {}});
+    links.push_back(NavLinkDescription{2, 40, 0, {}});
+    links.push_back(NavLinkDescription{-1, 3, 1, {}});
+    Tools::NavDataDescription graph = Tools::NavGraph(positions, links);
+    graph.nodes[0].connections.push_back(99);
+    graph.nodes[5].extra = {Tools::PropertyNode::Int("Mystery", 1)};
+    graph.extra = {Tools::PropertyNode::Int("Rattle", 2)};
+    Tools::InstanceFileWriter writer;
+    writer.Object(Tools::NavDataObject(graph));
+    std::string text = writer.Text();
+    Save(folder, "graph.ati", Bytes(text.begin(), text.end()));
+    Bytes binary = writer.Binary();
+    Save(folder, "graph-binary.ati", binary);
+    binary.resize(binary.size() * 3 / 4);
+    Save(folder, "graph-cut.ati", binary);
 }
 
 void InstanceFiles(const std::filesystem::path& folder)
@@ -935,6 +1018,61 @@ void ParticleFormulas(const std::filesystem::path& folder)
         Save(folder, "edge" + std::to_string(n++) + ".txt", Text(edge));
 }
 
+void LightKeys(const std::filesystem::path& folder)
+{
+    // Every key of a light, as the level files write them.
+    Tools::PropertyTextWriter text;
+    text.Int("Status", 1);
+    text.Int("SunType", 1);
+    text.Float("LightIntensity", 0.75f);
+    text.Float("Distance", 6.0f);
+    text.Float("Radius", 2.5f);
+    text.Int("LightColor", 0x0080FF);
+    text.Int("SpecularColor", 0xFFFFFF);
+    text.Text("Name", "lamp");
+    Save(folder, "light.txt", Text(text.Str()));
+    Tools::PropertyTextWriter bad;
+    bad.Text("LightColor", "blue");
+    bad.Float("LightIntensity", -3.0f);
+    bad.Int("SunType", -7);
+    Save(folder, "light-refused.txt", Text(bad.Str()));
+    Tools::BinaryPropertyWriter binary;
+    binary.Signature('i');
+    binary.Int32s("Status", {0});
+    binary.Int32s("SunType", {5});
+    binary.Floats("LightIntensity", {2.0f});
+    binary.Int32s("LightColor", {0x204060});
+    binary.Floats("Distance", {-1.0f});
+    binary.Floats("Radius", {1e30f});
+    Save(folder, "light.bin", binary.Bytes());
+}
+
+void FogKeys(const std::filesystem::path& folder)
+{
+    // A Deity's settings block: world keys, then the fog's.
+    Tools::PropertyTextWriter text;
+    text.Float("fGY", -9.8f);
+    text.Int("f_f", 7);
+    text.Float("f_t", 0.5f);
+    text.Float("f_bd", 10.0f);
+    text.Float("f_ed", 110.0f);
+    text.Int("f_c", 0x00408020);
+    Save(folder, "fog.txt", Text(text.Str()));
+    Tools::PropertyTextWriter thin;
+    thin.Float("f_t", 0.005f);
+    thin.Int("f_c", -1);
+    thin.Float("f_ed", -50.0f);
+    Save(folder, "fog-thin.txt", Text(thin.Str()));
+    Tools::BinaryPropertyWriter binary;
+    binary.Signature('r');
+    binary.Int32s("f_f", {-1});
+    binary.Floats("f_t", {3.0f});
+    binary.Floats("f_bd", {200.0f});
+    binary.Floats("f_ed", {100.0f});
+    binary.Int32s("f_c", {0x7FFFFFFF});
+    Save(folder, "fog.bin", binary.Bytes());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -969,5 +1107,9 @@ int main(int argc, char** argv)
     ParticleFiles(root / "ParticleFiles");
     SwooshFiles(root / "SwooshFile");
     ParticleFormulas(root / "ParticleFormula");
+    PathDataFiles(root / "PathData");
+    NavDataFiles(root / "NavData");
+    LightKeys(root / "Lights");
+    FogKeys(root / "FogSettings");
     return 0;
 }

@@ -5,7 +5,8 @@
 # went off and came on again, the flame is hidden for ten seconds, the
 # gate set its flags, opened and knocked on the stone, which answered by
 # setting a flag, rolled to (1, 0, 6) while turning a quarter turn, pointed
-# the east lantern's finger at the gate and was then pushed by the gate.
+# the east lantern's finger at the gate and was then pushed by the gate;
+# the east lantern was given the level's path.
 # Usage: script_actors_test.sh <path of Kavan4>
 set -uo pipefail
 program=$1
@@ -43,6 +44,8 @@ fired 'Move \(36\)' 39 stone stone
 fired 'Turn \(69\)' 39 stone stone
 has stone ' yaw 1\.5708[0-9]* '
 fired 'Force impulse \(20\)' 14 gate gate
+# The east lantern is handed the level's path through the simulation services.
+fired 'Path \(39\)' 39 lantern_east lantern_east
 # Rolled to (1, 0, 6), then pushed away from the gate (+x, -z) and moving on.
 has stone ' position 1\.0[0-9]* 0 5\.[0-9]+ '
 has stone ' velocity [.0-9]+ 0 -[.0-9]+$'

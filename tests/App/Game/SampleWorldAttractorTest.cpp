@@ -12,8 +12,6 @@
 
 namespace {
 
-class SampleWorld : public GameFixture { };
-
 TEST_F(SampleWorld, TheMeadowsAttractorPullsABlendedCamera)
 {
     Start();
@@ -29,7 +27,7 @@ TEST_F(SampleWorld, TheMeadowsAttractorPullsABlendedCamera)
     EXPECT_EQ(attractor->GetCamera(), nullptr);
 
     BlendedCamera* camera = new BlendedCamera();
-    camera->SetPosition(Vec3 { 0.0f, 2.0f, -10.0f });
+    camera->SetPosition(Vec3{0.0f, 2.0f, -10.0f});
     Level::AddAndInitialiseActor(meadow, camera, nullptr);
     meadow->AddCamera(camera);
     attractor->TurnOn(); // as a script's "Turn on" would

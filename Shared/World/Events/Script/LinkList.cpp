@@ -161,14 +161,18 @@ void LinkList::Insert(Link* link)
     m_links.InsertCopies(at, 1, link);
 }
 
-bool LinkList::EnterFiring(int32_t id)
+LinkList::FiringScope::FiringScope(int32_t id) : m_refused(s_firingDepth > kMaxNestedFirings)
 {
-    if (s_firingDepth > kMaxNestedFirings) {
+    if (m_refused)
         LogPrintf("Cause %d not fired: %d cause firings are already under way.\n", int(id), int(s_firingDepth));
-        return false;
-    }
-    ++s_firingDepth;
-    return true;
+    else
+        ++s_firingDepth;
+}
+
+LinkList::FiringScope::~FiringScope()
+{
+    if (!m_refused)
+        --s_firingDepth;
 }
 
 bool LinkList::ShouldWalk(int32_t id) const
@@ -190,7 +194,8 @@ bool LinkList::HasCause(int32_t id) const
 void LinkList::FireCause(int32_t id, Level* level, Actor* instigator, Actor* owner, const void* argument,
                          EventTimerList** timerSlot, CauseRetriggerList** retriggerSlot)
 {
-    if (!EnterFiring(id))
+    FiringScope firing(id);
+    if (firing.IsRefused())
         return;
     // The lists are never changed after loading, so an event that changes
     // or destroys the owner does not disturb the walk.
@@ -220,12 +225,12 @@ void LinkList::FireCause(int32_t id, Level* level, Actor* instigator, Actor* own
         ScriptLog::CauseScope scope(id);
         link->GetEvents().Fire(level, instigator, owner, timerSlot);
     }
-    LeaveFiring();
 }
 
 void LinkList::FireCauseAtPoint(int32_t id, Level* level, Particle* context, const void* argument)
 {
-    if (!EnterFiring(id))
+    FiringScope firing(id);
+    if (firing.IsRefused())
         return;
     for (size_t i = 0; i < m_links.Count(); ++i) {
         Link* link = m_links[i];
@@ -237,5 +242,4 @@ void LinkList::FireCauseAtPoint(int32_t id, Level* level, Particle* context, con
         if (link->GetCause()->TestAtPoint(context, argument))
             link->GetEvents().ExecuteAtPoint(level, context);
     }
-    LeaveFiring();
 }

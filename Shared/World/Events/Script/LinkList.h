@@ -56,9 +56,19 @@ public:
     static int32_t GetFiringDepth() { return s_firingDepth; }
 
 private:
-    // False (with the log line) when the firing is one too deep.
-    static bool EnterFiring(int32_t id);
-    static void LeaveFiring() { --s_firingDepth; }
+    // Counts one firing under way for its scope (also when an exception
+    // leaves it); refused, with the log line, when it is one too deep.
+    class FiringScope {
+    public:
+        explicit FiringScope(int32_t id);
+        ~FiringScope();
+        FiringScope(const FiringScope&) = delete;
+        FiringScope& operator=(const FiringScope&) = delete;
+        bool IsRefused() const { return m_refused; }
+
+    private:
+        bool m_refused;
+    };
 
     static int32_t s_firingDepth;
     uint32_t m_mask = 0;

@@ -5,7 +5,7 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Cameras/CameraEasing.h"
 
-const ClassInfo BlendedCamera::s_classInfo = { &Camera::s_classInfo };
+const ClassInfo BlendedCamera::s_classInfo = {&Camera::s_classInfo};
 
 namespace {
 
@@ -28,8 +28,7 @@ float ScaleOfType(int32_t type, float scale1, float scale2, float scale3)
     }
 }
 
-void AppendTarget(
-    Vector<BlendTarget>& list, const Vec3& position, float weight, int32_t type, const char* name)
+void AppendTarget(Vector<BlendTarget>& list, const Vec3& position, float weight, int32_t type, const char* name)
 {
     BlendTarget target;
     target.position = position;
@@ -57,23 +56,23 @@ const ClassInfo* BlendedCamera::GetClassInfo() const
 
 void BlendedCamera::Init()
 {
-    Actor::SetPosition(Vec3 { 0.0f, 10.0f, -10.0f });
-    LookAt(Vec3 { 0.0f, 0.0f, 0.0f });
+    Actor::SetPosition(Vec3{0.0f, 10.0f, -10.0f});
+    LookAt(Vec3{0.0f, 0.0f, 0.0f});
     previousLookAt = lookAt;
-    lookAtMotion = Vec3 { 0.0f, 0.0f, 0.0f };
+    lookAtMotion = Vec3{0.0f, 0.0f, 0.0f};
     positionTargets.Reserve(kTargetReserve);
     lookAtTargets.Reserve(kTargetReserve);
     positionBlendRate.Start(kBlendRateStart, kBlendRateEnd, kBlendRateTime);
     positionScale1 = positionScale2 = positionScale3 = 1.0f;
     lookAtScale1 = lookAtScale2 = 1.0f;
-    lookAt = Vec3 { 0.0f, 0.0f, 0.0f };
+    lookAt = Vec3{0.0f, 0.0f, 0.0f};
     cameraFlags = 0;
     roll = 0.0f;
     rollEase.Start(0.0f, 0.0f, 0.0f);
     UpdateWorldTransform();
     defaultFieldOfView = GetFieldOfView();
     fieldOfViewEase.Start(defaultFieldOfView, defaultFieldOfView, 0.0f);
-    lookHistory[0] = lookHistory[1] = Vec3 { 0.0f, 0.0f, 0.0f };
+    lookHistory[0] = lookHistory[1] = Vec3{0.0f, 0.0f, 0.0f};
     lastLookTarget = lookAt;
 }
 
@@ -81,8 +80,7 @@ void BlendedCamera::Initialise()
 {
     Actor::Initialise();
     updateOrder = 127; // after every other actor of the level
-    stateFlags &= ~(
-        kStateGravity | kStateVelocityMoves | kStateIntegrateForces | kStateTrackVolumes | kStateMayRotate);
+    stateFlags &= ~(kStateGravity | kStateVelocityMoves | kStateIntegrateForces | kStateTrackVolumes | kStateMayRotate);
 }
 
 void BlendedCamera::UpdateTransform(const Matrix* parentWorld)
@@ -101,7 +99,7 @@ float BlendedCamera::GetViewAngle()
     return roll;
 }
 
-void BlendedCamera::Reserved2() { }
+void BlendedCamera::Reserved2() {}
 
 void BlendedCamera::SetPosition(Vec3 point)
 {
@@ -132,10 +130,7 @@ void BlendedCamera::ClearPositionTargets()
 
 void BlendedCamera::LimitPositionWeightScale(int32_t type, float value)
 {
-    float* scale = type == 1 ? &positionScale1
-        : type == 2          ? &positionScale2
-        : type == 3          ? &positionScale3
-                             : nullptr;
+    float* scale = type == 1 ? &positionScale1 : type == 2 ? &positionScale2 : type == 3 ? &positionScale3 : nullptr;
     if (scale && value < *scale)
         *scale = value;
 }
@@ -153,13 +148,13 @@ void BlendedCamera::LookAt(const Vec3& point)
     lookAt = point;
     Vec3 d = point - position;
     if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f)
-        d = Vec3 { 0.0f, 0.0f, -1.0f };
+        d = Vec3{0.0f, 0.0f, -1.0f};
     else
         d.Normalize();
     float zBack = -d.z;
     float pitch = ATan2(d.y, Sqrt(zBack * zBack + d.x * d.x));
     float yaw = -ATan2(d.x, zBack);
-    SetRotationEuler(Vec3 { pitch, yaw, 0.0f });
+    SetRotationEuler(Vec3{pitch, yaw, 0.0f});
     UpdateWorldTransform();
     LookTowards(point);
 }
@@ -208,13 +203,13 @@ void BlendedCamera::ProjectPoint(
     Vec3 local;
     WorldToLocalPointUnscaled(local, point);
     if (outHorizontal && (local.x != 0.0f || local.z != 0.0f)) {
-        Vec3 v { local.x, 0.0f, local.z };
+        Vec3 v{local.x, 0.0f, local.z};
         v.Normalize();
         float angle = ACos(-v.z);
         *outHorizontal = angle <= halfH ? angle / halfH : 1.0f;
     }
     if (outVertical && (local.y != 0.0f || local.z != 0.0f)) {
-        Vec3 v { 0.0f, local.y, local.z };
+        Vec3 v{0.0f, local.y, local.z};
         v.Normalize();
         float angle = ACos(-v.z);
         float value = angle <= halfV ? angle / halfV : 1.0f;
@@ -229,7 +224,7 @@ Vec3 BlendedCamera::WeightedCentre(const Vector<BlendTarget>& targets, const Vec
         return fallback;
     if (count == 1)
         return targets[0].position;
-    Vec3 mean { 0.0f, 0.0f, 0.0f };
+    Vec3 mean{0.0f, 0.0f, 0.0f};
     int32_t weighted = 0;
     for (const BlendTarget& target : targets) {
         if (target.effectiveWeight != 0.0f) {
@@ -259,12 +254,12 @@ Vec3 BlendedCamera::ComputeLookAtPoint(const Vec3& target, float dt)
     uint32_t parity = level ? uint32_t(level->frameCount) & 1u : 0u;
     lookHistory[parity] = m * k;
     lastLookTarget = target;
-    return Vec3 { lookAt.x + m.x * k, target.y, lookAt.z + m.z * k };
+    return Vec3{lookAt.x + m.x * k, target.y, lookAt.z + m.z * k};
 }
 
 void BlendedCamera::ResetFrameState()
 {
-    lookHistory[0] = lookHistory[1] = Vec3 { 0.0f, 0.0f, 0.0f };
+    lookHistory[0] = lookHistory[1] = Vec3{0.0f, 0.0f, 0.0f};
     lastLookTarget = lookAt;
 }
 

@@ -50,8 +50,8 @@ public:
 
     void Init();
     // A null name stores "UnSpec.".
-    void AddPositionTarget(const Vec3& position, float weight, int32_t type, const char* name);
-    void AddLookAtTarget(const Vec3& position, float weight, int32_t type, const char* name);
+    void AddPositionTarget(const Vec3& position, float weight, int32_t type, const char* name = nullptr);
+    void AddLookAtTarget(const Vec3& position, float weight, int32_t type, const char* name = nullptr);
     void ClearPositionTargets();
     // Types 1 to 3: this frame's position scale becomes min(scale, value).
     void LimitPositionWeightScale(int32_t type, float value);
@@ -67,8 +67,8 @@ public:
     // the field of view (times the scales): 0 on the axis, 1 at the edge or
     // beyond; the vertical one is negative below the axis. Either output
     // may be null.
-    void ProjectPoint(const Vec3& point, float* outHorizontal, float* outVertical, float horizontalScale,
-        float verticalScale);
+    void ProjectPoint(
+        const Vec3& point, float* outHorizontal, float* outVertical, float horizontalScale, float verticalScale);
     // The view's horizontal field of view.
     float GetFieldOfView();
 
@@ -77,10 +77,10 @@ public:
     const BlendTarget& GetPositionTarget(size_t i) const { return positionTargets[i]; }
     const BlendTarget& GetLookAtTarget(size_t i) const { return lookAtTargets[i]; }
 
-    Vec3 previousLookAt { 0.0f, 0.0f, 0.0f };
-    Vec3 lookAtMotion { 0.0f, 0.0f, 0.0f };
-    Vec3 lookHistory[2] {};
-    Vec3 lastLookTarget { 0.0f, 0.0f, 0.0f };
+    Vec3 previousLookAt{0.0f, 0.0f, 0.0f};
+    Vec3 lookAtMotion{0.0f, 0.0f, 0.0f};
+    Vec3 lookHistory[2]{};
+    Vec3 lastLookTarget{0.0f, 0.0f, 0.0f};
 
 protected:
     // The weighted centre of a list; `fallback` for an empty list or when
@@ -93,7 +93,7 @@ protected:
     Vector<BlendTarget> lookAtTargets;
 
 public:
-    Vec3 lookAt { 0.0f, 0.0f, 0.0f };
+    Vec3 lookAt{0.0f, 0.0f, 0.0f};
     TimedEase positionBlendRate;
     float positionScale1 = 1.0f;
     float positionScale2 = 1.0f;

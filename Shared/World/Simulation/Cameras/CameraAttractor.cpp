@@ -1,6 +1,6 @@
 #include "Shared/World/Simulation/Cameras/CameraAttractor.h"
 
-const ClassInfo CameraAttractor::s_classInfo = { &CameraAttractorBase::s_classInfo };
+const ClassInfo CameraAttractor::s_classInfo = {&CameraAttractorBase::s_classInfo};
 
 CameraAttractor::CameraAttractor(const char* newName, const char* newTypeKey, const char* newMeshFile)
     : CameraAttractorBase(newName, newTypeKey, newMeshFile)

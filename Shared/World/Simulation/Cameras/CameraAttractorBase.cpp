@@ -9,7 +9,7 @@
 #include "Shared/World/Simulation/Cameras/BlendedCamera.h"
 #include "Shared/World/Simulation/Cameras/TargetCamera.h"
 
-const ClassInfo CameraAttractorBase::s_classInfo = { &Actor::s_classInfo };
+const ClassInfo CameraAttractorBase::s_classInfo = {&Actor::s_classInfo};
 
 namespace {
 
@@ -17,16 +17,16 @@ namespace {
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #define FIELD(member) int32_t(offsetof(CameraAttractorBase, member))
 const PropertyTableRow kTable[] = {
-    { "MaxStrength", PropertyReader::kFloat, FIELD(MaxStrength), nullptr },
-    { "TimeToReachMaxStrength", PropertyReader::kFloat, FIELD(TimeToReachMaxStrength), nullptr },
-    { "TimeToTurnOff", PropertyReader::kFloat, FIELD(TimeToTurnOff), nullptr },
-    { "AffectsTarget", PropertyReader::kBool, FIELD(AffectsTarget), nullptr },
-    { "PlayerCameraHorzOffset", PropertyReader::kFloat, FIELD(PlayerCameraHorzOffset), nullptr },
-    { "PlayerCameraVertOffset", PropertyReader::kFloat, FIELD(PlayerCameraVertOffset), nullptr },
-    { "PreventUserCameraControl", PropertyReader::kBool, FIELD(PreventUserCameraControl), nullptr },
-    { "TurnBackOnCountdown", PropertyReader::kFloat, FIELD(TurnBackOnCountdown), nullptr },
-    { "CinematicPriority", PropertyReader::kBool, FIELD(CinematicPriority), nullptr },
-    { nullptr, 0, 0, nullptr },
+    {"MaxStrength", PropertyReader::kFloat, FIELD(MaxStrength), nullptr},
+    {"TimeToReachMaxStrength", PropertyReader::kFloat, FIELD(TimeToReachMaxStrength), nullptr},
+    {"TimeToTurnOff", PropertyReader::kFloat, FIELD(TimeToTurnOff), nullptr},
+    {"AffectsTarget", PropertyReader::kBool, FIELD(AffectsTarget), nullptr},
+    {"PlayerCameraHorzOffset", PropertyReader::kFloat, FIELD(PlayerCameraHorzOffset), nullptr},
+    {"PlayerCameraVertOffset", PropertyReader::kFloat, FIELD(PlayerCameraVertOffset), nullptr},
+    {"PreventUserCameraControl", PropertyReader::kBool, FIELD(PreventUserCameraControl), nullptr},
+    {"TurnBackOnCountdown", PropertyReader::kFloat, FIELD(TurnBackOnCountdown), nullptr},
+    {"CinematicPriority", PropertyReader::kBool, FIELD(CinematicPriority), nullptr},
+    {nullptr, 0, 0, nullptr},
 };
 #undef FIELD
 #pragma GCC diagnostic pop
@@ -174,8 +174,7 @@ bool CameraAttractorBase::IsOff()
 void CameraAttractorBase::AddPositionTarget(const Vec3& point, int32_t type, const char* name)
 {
     if (BlendedCamera* steered = GetCamera())
-        steered->AddPositionTarget(
-            (attractorFlags & kHoldFixedPoint) ? fixedPoint : point, strength, type, name);
+        steered->AddPositionTarget((attractorFlags & kHoldFixedPoint) ? fixedPoint : point, strength, type, name);
 }
 
 Vec3 CameraAttractorBase::GetOffsetTargetPoint()
@@ -188,7 +187,7 @@ Vec3 CameraAttractorBase::GetOffsetTargetPoint()
     d.SetLength(PlayerCameraHorzOffset); // a zero d stays zero
     Vec3 side;
     Vec3 u;
-    d.Cross(Vec3 { 0.0f, 1.0f, 0.0f }, side);
+    d.Cross(Vec3{0.0f, 1.0f, 0.0f}, side);
     side.Cross(d, u);
     u.SetLength(PlayerCameraVertOffset);
     return followed->position + d + u;
@@ -209,7 +208,7 @@ Vec3 CameraAttractorBase::RotateAboutY(const Vec3& point, const Vec3& centre, fl
     float s;
     float c;
     SinCos(angle, &s, &c);
-    Vec3 turned { p.x * c + p.z * s, p.y, p.z * c - p.x * s };
+    Vec3 turned{p.x * c + p.z * s, p.y, p.z * c - p.x * s};
     turned.SetLength(distance);
     return centre + turned;
 }

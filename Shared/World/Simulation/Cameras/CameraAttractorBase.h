@@ -50,7 +50,7 @@ public:
     // The camera when it is a target camera.
     TargetCamera* GetTargetCamera() const;
     // Weight = strength; with kHoldFixedPoint at fixedPoint instead.
-    void AddPositionTarget(const Vec3& point, int32_t type, const char* name);
+    void AddPositionTarget(const Vec3& point, int32_t type, const char* name = nullptr);
     // A point beyond the followed actor as seen from the attractor, raised
     // above the line; needs a target camera with a target.
     Vec3 GetOffsetTargetPoint();
@@ -77,7 +77,7 @@ public:
     int32_t lastUpdateFrame = 0;
     int32_t reservedWord = 0;
     float reservedValue = 0.0f;
-    Vec3 fixedPoint { 0.0f, 0.0f, 0.0f };
+    Vec3 fixedPoint{0.0f, 0.0f, 0.0f};
     uint32_t attractorFlags = 0;
     float TurnBackOnCountdown = -1.0f; // read and kept
     // The camera steered, through its ring so it reads null once it is gone.

@@ -8,7 +8,7 @@
 #include "Shared/World/Simulation/Cameras/CameraEasing.h"
 #include "Shared/World/Simulation/Cameras/TargetCamera.h"
 
-const ClassInfo CameraCircle::s_classInfo = { &CameraAttractorBase::s_classInfo };
+const ClassInfo CameraCircle::s_classInfo = {&CameraAttractorBase::s_classInfo};
 
 namespace {
 
@@ -16,9 +16,9 @@ namespace {
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #define FIELD(member) int32_t(offsetof(CameraCircle, member))
 const PropertyTableRow kTable[] = {
-    { "PlayerVerticalDifference", PropertyReader::kFloat, FIELD(PlayerVerticalDifference), nullptr },
-    { "CameraYLocked", PropertyReader::kBool, FIELD(CameraYLocked), nullptr },
-    { nullptr, 0, 0, nullptr },
+    {"PlayerVerticalDifference", PropertyReader::kFloat, FIELD(PlayerVerticalDifference), nullptr},
+    {"CameraYLocked", PropertyReader::kBool, FIELD(CameraYLocked), nullptr},
+    {nullptr, 0, 0, nullptr},
 };
 #undef FIELD
 #pragma GCC diagnostic pop
@@ -72,7 +72,7 @@ Vec3 CameraCircle::CirclePoint(float angle)
     float s;
     float c;
     SinCos(angle, &s, &c);
-    Vec3 point { position.x - radius * s, 0.0f, position.z - radius * c };
+    Vec3 point{position.x - radius * s, 0.0f, position.z - radius * c};
     point.y = CameraYLocked ? position.y : PlayerPosition().y + PlayerVerticalDifference;
     return point;
 }

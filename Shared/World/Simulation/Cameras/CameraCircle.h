@@ -34,8 +34,8 @@ public:
 
     int32_t CameraYLocked = 0;
     float PlayerVerticalDifference = 0.0f;
-    Vec3 goalPoint { 0.0f, 0.0f, 0.0f };
-    Vec3 currentPoint { 0.0f, 0.0f, 0.0f };
+    Vec3 goalPoint{0.0f, 0.0f, 0.0f};
+    Vec3 currentPoint{0.0f, 0.0f, 0.0f};
 
 private:
     // The target camera's target, else the camera's look-at point, else

@@ -60,3 +60,16 @@ void ApproachVector(Vec3* out, const Vec3& from, const Vec3& to, float rate, int
     }
     *out = from + (to - from) * s;
 }
+
+void DivideBy(Vec3& v, float s)
+{
+    float inverse = 1.0f / s;
+    v.x *= inverse;
+    v.y *= inverse;
+    v.z *= inverse;
+}
+
+void SetClamped01(float& member, float value)
+{
+    member = value <= 0.0f ? 0.0f : value >= 1.0f ? 1.0f : value;
+}

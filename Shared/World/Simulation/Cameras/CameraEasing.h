@@ -24,3 +24,7 @@ void ApproachFloat(float current, float target, float* out, float rate, int32_t 
 // n steps of p += (to - p) x rate in closed form; rate 0 gives from, rate 1
 // gives to exactly.
 void ApproachVector(Vec3* out, const Vec3& from, const Vec3& to, float rate, int32_t n);
+// Each component times 1 / s, in place.
+void DivideBy(Vec3& v, float s);
+// The value clamped to [0, 1] into the member (<= 0 gives 0, >= 1 gives 1).
+void SetClamped01(float& member, float value);

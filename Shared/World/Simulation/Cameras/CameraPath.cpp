@@ -10,15 +10,15 @@
 #include "Shared/World/Simulation/Paths/ActorPathFollower.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 
-const ClassInfo CameraPath::s_classInfo = { &CameraAttractorBase::s_classInfo };
+const ClassInfo CameraPath::s_classInfo = {&CameraAttractorBase::s_classInfo};
 
 namespace {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const PropertyTableRow kTable[] = {
-    { "Behavior", PropertyReader::kInt, int32_t(offsetof(CameraPath, Behavior)), nullptr },
-    { nullptr, 0, 0, nullptr },
+    {"Behavior", PropertyReader::kInt, int32_t(offsetof(CameraPath, Behavior)), nullptr},
+    {nullptr, 0, 0, nullptr},
 };
 #pragma GCC diagnostic pop
 
@@ -116,9 +116,9 @@ void CameraPath::Update(float dt)
             if (follower && follower->wrapped)
                 TurnOff();
         } else if (Behavior == kKeepDistance && steered) {
-            Vec3 toLook { steered->lookAt.x - position.x, 0.0f, steered->lookAt.z - position.z };
+            Vec3 toLook{steered->lookAt.x - position.x, 0.0f, steered->lookAt.z - position.z};
             float distance = toLook.Length();
-            Vec3 velocity { 0.0f, 0.0f, 0.0f };
+            Vec3 velocity{0.0f, 0.0f, 0.0f};
             if (toLook.SetLength(KeepDistanceSpeed(distance)))
                 velocity = toLook;
             SetVelocity(velocity);

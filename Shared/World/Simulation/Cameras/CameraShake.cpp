@@ -24,8 +24,8 @@ float Walk(float& walk, float& rate, float& limit, float f)
 
 } // namespace
 
-CameraShake::CameraShake(float newDuration, int32_t newMode, uint32_t newAxes, float newStrength,
-    float newFarStrength, float newRadius, float newSpeed, float, float)
+CameraShake::CameraShake(float newDuration, int32_t newMode, uint32_t newAxes, float newStrength, float newFarStrength,
+    float newRadius, float newSpeed, float, float)
     : Actor("CameraShake", nullptr, nullptr)
     , mode(newMode)
     , axes(newAxes)

@@ -7,15 +7,15 @@
 #include "Shared/World/Simulation/Cameras/BlendedCamera.h"
 #include "Shared/World/Simulation/Cameras/TargetCamera.h"
 
-const ClassInfo CameraVector::s_classInfo = { &CameraAttractorBase::s_classInfo };
+const ClassInfo CameraVector::s_classInfo = {&CameraAttractorBase::s_classInfo};
 
 namespace {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const PropertyTableRow kTable[] = {
-    { "WorldRelative", PropertyReader::kBool, int32_t(offsetof(CameraVector, WorldRelative)), nullptr },
-    { nullptr, 0, 0, nullptr },
+    {"WorldRelative", PropertyReader::kBool, int32_t(offsetof(CameraVector, WorldRelative)), nullptr},
+    {nullptr, 0, 0, nullptr},
 };
 #pragma GCC diagnostic pop
 
@@ -24,7 +24,7 @@ Vec3 TurnAboutY(const Vec3& v, float angle)
     float s;
     float c;
     SinCos(angle, &s, &c);
-    return Vec3 { v.x * c + v.z * s, v.y, v.z * c - v.x * s };
+    return Vec3{v.x * c + v.z * s, v.y, v.z * c - v.x * s};
 }
 
 } // namespace
@@ -53,7 +53,7 @@ void CameraVector::Initialise()
     CameraAttractorBase::Initialise();
     if (!AffectsTarget)
         attractorFlags |= kResetOnTurnOff;
-    LocalToWorldDirection(offset, Vec3 { 0.0f, 0.0f, -1.0f });
+    LocalToWorldDirection(offset, Vec3{0.0f, 0.0f, -1.0f});
 }
 
 void CameraVector::PlaceAtOffset()
@@ -68,7 +68,7 @@ void CameraVector::PlaceAtOffset()
         return;
     }
     Vec3 p = position - steered->lookAt;
-    Vec3 playerAngles { 0.0f, 0.0f, 0.0f };
+    Vec3 playerAngles{0.0f, 0.0f, 0.0f};
     if (player)
         player->GetRotationEuler(playerAngles);
     Vec3 wanted = TurnAboutY(offset, playerAngles.y);
@@ -79,7 +79,7 @@ void CameraVector::PlaceAtOffset()
     // A camera on the look-at point has no direction to keep: it stays.
     if (!p.SetLength(scale.z))
         return;
-    SetPosition(Vec3 { steered->lookAt.x + p.x, steered->lookAt.y + offset.y, steered->lookAt.z + p.z });
+    SetPosition(Vec3{steered->lookAt.x + p.x, steered->lookAt.y + offset.y, steered->lookAt.z + p.z});
 }
 
 void CameraVector::Update(float dt)

@@ -26,6 +26,6 @@ public:
     // Places the actor at the player plus the offset (see the class note).
     void PlaceAtOffset();
 
-    Vec3 offset { 0.0f, 0.0f, -5.0f }; // replaced at initialisation
+    Vec3 offset{0.0f, 0.0f, -5.0f}; // replaced at initialisation
     int32_t WorldRelative = 1;
 };

@@ -33,18 +33,18 @@ void DirectionFan::Build(const Vec3& newFrom, const Vec3& newTo)
     from = newFrom;
     to = newTo;
     Vec3 axis = from - to;
-    Vec3 u { 0.0f, 0.0f, 0.0f };
+    Vec3 u{0.0f, 0.0f, 0.0f};
     if (axis.TryNormalize() && axis.LengthSquared() > 0.5f) {
         if (axis.x == 0.0f && axis.z == 0.0f) {
-            Cross(u, Vec3 { 1.0f, 0.0f, 0.0f }, axis);
+            Cross(u, Vec3{1.0f, 0.0f, 0.0f}, axis);
         } else {
             Vec3 side;
-            Cross(side, axis, Vec3 { 0.0f, 1.0f, 0.0f });
+            Cross(side, axis, Vec3{0.0f, 1.0f, 0.0f});
             Cross(u, side, axis);
         }
         u.SetLength(radius);
     } else {
-        axis = Vec3 { 0.0f, 0.0f, 0.0f };
+        axis = Vec3{0.0f, 0.0f, 0.0f};
     }
     float step = count > 0 ? 2.0f * kPi / float(count) : 0.0f;
     if (!aligned)
@@ -66,7 +66,7 @@ void DirectionFan::Place()
 int32_t DirectionFan::Probe(Vec3* average)
 {
     int32_t open = 0;
-    Vec3 sum { 0.0f, 0.0f, 0.0f };
+    Vec3 sum{0.0f, 0.0f, 0.0f};
     for (int32_t i = 0; i < count; ++i) {
         ContactRecord contact;
         if (level && level->CastRay(&contact, nullptr, kProbeMask, from, points[i] - from, 0.0f))

@@ -31,13 +31,13 @@ public:
     // points averaged into `average`).
     int32_t Probe(Vec3* average);
 
-    Vec3 from { 0.0f, 0.0f, 0.0f };
-    Vec3 to { 0.0f, 0.0f, 0.0f };
+    Vec3 from{0.0f, 0.0f, 0.0f};
+    Vec3 to{0.0f, 0.0f, 0.0f};
     float radius = 0.0f;
     int32_t count = 0;
     int32_t aligned = 0;
     int32_t clip = 0;
     Level* level = nullptr;
-    Vec3 offsets[kMaxPoints] {};
-    Vec3 points[kMaxPoints] {};
+    Vec3 offsets[kMaxPoints]{};
+    Vec3 points[kMaxPoints]{};
 };

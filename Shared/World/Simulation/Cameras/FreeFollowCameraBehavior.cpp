@@ -9,7 +9,7 @@
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 
-const ClassInfo FreeFollowCameraBehavior::s_classInfo = { &CameraAttractorBase::s_classInfo };
+const ClassInfo FreeFollowCameraBehavior::s_classInfo = {&CameraAttractorBase::s_classInfo};
 
 namespace {
 
@@ -44,8 +44,7 @@ Vec3 MoveToward(const Vec3& from, const Vec3& to, float step)
 
 } // namespace
 
-FreeFollowCameraBehavior::FreeFollowCameraBehavior(
-    const char* newName, const char* newTypeKey, const char* newMeshFile)
+FreeFollowCameraBehavior::FreeFollowCameraBehavior(const char* newName, const char* newTypeKey, const char* newMeshFile)
     : CameraAttractorBase(newName, newTypeKey, newMeshFile)
 {
     trail.Reserve(100);
@@ -96,7 +95,7 @@ void FreeFollowCameraBehavior::SetTuningA(float h0, float h1)
 
 void FreeFollowCameraBehavior::SetTuningB(float d0, float d1, float d2, float d3)
 {
-    const float values[4] = { d0, d1, d2, d3 };
+    const float values[4] = {d0, d1, d2, d3};
     for (int32_t i = 0; i < 4; ++i)
         distanceGoals[i] = values[i] == -1.0f ? kDefaultDistances[i] : values[i];
 }
@@ -140,7 +139,7 @@ void FreeFollowCameraBehavior::ClearFramedActors()
 void FreeFollowCameraBehavior::ClearMotionHistory()
 {
     for (int32_t i = 0; i < kMotionSlots; ++i) {
-        motionHistory[i] = Vec3 { 0.0f, 0.0f, 0.0f };
+        motionHistory[i] = Vec3{0.0f, 0.0f, 0.0f};
         motionTimes[i] = 0.0f;
     }
 }
@@ -232,13 +231,11 @@ void FreeFollowCameraBehavior::UpdateVerticalRate(float dt)
     if (TargetSpeedSquared(dt) > 0.01f) {
         float delta = position.y - GetReferencePoint().y;
         if (delta > highThreshold)
-            goal = delta < 4.0f
-                ? LinearRemap(highThreshold, kRestingVerticalRate, 4.0f, kHighVerticalRate, delta)
-                : kHighVerticalRate;
+            goal = delta < 4.0f ? LinearRemap(highThreshold, kRestingVerticalRate, 4.0f, kHighVerticalRate, delta)
+                                : kHighVerticalRate;
         else if (delta < lowThreshold)
-            goal = delta > -3.0f
-                ? LinearRemap(lowThreshold, kRestingVerticalRate, -3.0f, kLowVerticalRate, delta)
-                : kLowVerticalRate;
+            goal = delta > -3.0f ? LinearRemap(lowThreshold, kRestingVerticalRate, -3.0f, kLowVerticalRate, delta)
+                                 : kLowVerticalRate;
     }
     verticalRateGoal = goal;
     ApproachFloat(verticalRate, verticalRateGoal, &verticalRate, 0.1f, 1);
@@ -248,7 +245,7 @@ void FreeFollowCameraBehavior::UpdateGroupPoint()
 {
     Actor* target = GetTarget();
     if (!target) {
-        Vec3 sum { 0.0f, 0.0f, 0.0f };
+        Vec3 sum{0.0f, 0.0f, 0.0f};
         for (FramedActor& framed : framedActors)
             sum += framed.actor.Get()->GetPosition();
         groupPoint = sum * (1.0f / float(framedActors.Count()));
@@ -283,7 +280,7 @@ void FreeFollowCameraBehavior::UpdateGroupPoint()
             sz += w * (p.z - m.z);
         }
         float n = float(weightedCount);
-        point = Vec3 { m.x + sx / n, m.y + sy / (2.0f * n), m.z + sz / n };
+        point = Vec3{m.x + sx / n, m.y + sy / (2.0f * n), m.z + sz / n};
     }
     groupPoint.x = point.x;
     groupPoint.z = point.z;
@@ -304,8 +301,7 @@ Vec3 FreeFollowCameraBehavior::SmoothMotion(const Vec3& step, float dt)
         Vec3 sum = step;
         int32_t added = 1;
         float time = 0.0f;
-        for (int32_t j = previous, i = 0; i < kMotionSlots - 1;
-             ++i, j = (j + kMotionSlots - 1) % kMotionSlots) {
+        for (int32_t j = previous, i = 0; i < kMotionSlots - 1; ++i, j = (j + kMotionSlots - 1) % kMotionSlots) {
             sum += motionHistory[j];
             ++added;
             time += motionTimes[j];
@@ -324,10 +320,10 @@ Vec3 FreeFollowCameraBehavior::SmoothMotion(const Vec3& step, float dt)
 Vec3 FreeFollowCameraBehavior::DesiredPosition(float dt)
 {
     Vec3 reference = GetReferencePoint();
-    Vec3 h { position.x - reference.x, 0.0f, position.z - reference.z };
+    Vec3 h{position.x - reference.x, 0.0f, position.z - reference.z};
     float d = h.Length();
     if (d == 0.0f)
-        return reference + Vec3 { 0.0f, 1.0f, 0.0f };
+        return reference + Vec3{0.0f, 1.0f, 0.0f};
     float nearDistance = GetNear();
     float farDistance = GetFar();
     float wanted = Clamp(d, nearDistance, farDistance);
@@ -367,16 +363,15 @@ Vec3 FreeFollowCameraBehavior::DesiredPosition(float dt)
 
     int32_t steps = CameraStepCount(dt);
     Vec3 horizontal;
-    ApproachVector(
-        &horizontal, Vec3 { position.x, 0.0f, position.z }, Vec3 { goal.x, 0.0f, goal.z }, rate, steps);
+    ApproachVector(&horizontal, Vec3{position.x, 0.0f, position.z}, Vec3{goal.x, 0.0f, goal.z}, rate, steps);
     float height = position.y;
     ApproachFloat(position.y, goalHeight, &height, verticalRate, steps);
-    return Vec3 { horizontal.x, height, horizontal.z };
+    return Vec3{horizontal.x, height, horizontal.z};
 }
 
 Vec3 FreeFollowCameraBehavior::ProbeCorrection(float dt)
 {
-    Vec3 none { 0.0f, 0.0f, 0.0f };
+    Vec3 none{0.0f, 0.0f, 0.0f};
     BlendedCamera* steered = GetCamera();
     float speed = Sqrt(TargetSpeedSquared(dt));
     float ratio = speed / 6.0f < 1.0f ? speed / 6.0f : 1.0f;
@@ -406,10 +401,10 @@ void FreeFollowCameraBehavior::Recover()
         return;
     float nearDistance = GetNear();
     const Vec3 local[4] = {
-        Vec3 { nearDistance + 0.25f, 0.0f, 0.0f },
-        Vec3 { 0.0f, 0.25f - nearDistance, 0.0f },
-        Vec3 { 0.0f, nearDistance + 0.25f, 0.0f },
-        Vec3 { 0.0f, 0.0f, 0.25f - nearDistance },
+        Vec3{nearDistance + 0.25f, 0.0f, 0.0f},
+        Vec3{0.0f, 0.25f - nearDistance, 0.0f},
+        Vec3{0.0f, nearDistance + 0.25f, 0.0f},
+        Vec3{0.0f, 0.0f, 0.25f - nearDistance},
     };
     Vec3 candidates[5];
     candidates[0] = position;
@@ -441,7 +436,7 @@ void FreeFollowCameraBehavior::RefreshReturnPoint()
     if ((returnPoint - targetPosition).LengthSquared() < 0.001f) {
         // The target was just lost: above or below the behaviour, at the
         // target's height.
-        Vec3 candidate { position.x, targetPosition.y, position.z };
+        Vec3 candidate{position.x, targetPosition.y, position.z};
         if (IsLineOpen(candidate, targetPosition, kWorldMask))
             returnPoint = candidate;
         return;
@@ -482,9 +477,7 @@ void FreeFollowCameraBehavior::FollowStep(float dt)
         } else if (target) {
             trail.PushBack(target->position);
             if (trailIndex < 0) {
-                returnSpeed = HorizontalDistanceSquared(target->position, returnPoint) <= 0.01f * 0.01f
-                    ? 7.0f
-                    : 11.0f;
+                returnSpeed = HorizontalDistanceSquared(target->position, returnPoint) <= 0.01f * 0.01f ? 7.0f : 11.0f;
                 RefreshReturnPoint();
                 desired = MoveToward(position, returnPoint, returnSpeed * dt);
                 if ((returnPoint - position).Length() < 0.05f)
@@ -503,7 +496,7 @@ void FreeFollowCameraBehavior::FollowStep(float dt)
         BlendedCamera* steered = GetCamera();
         if (steered && steered->IsCollidable() && steered->IsAlive() && target) {
             Vec3 c = ProbeCorrection(dt);
-            Vec3 sum { 0.0f, 0.0f, 0.0f };
+            Vec3 sum{0.0f, 0.0f, 0.0f};
             for (int32_t i = 0; i < kProbeSlots; ++i)
                 sum += probeHistory[i];
             Vec3 applied = (sum * (1.0f / float(kProbeSlots)) + c) * 0.5f;
@@ -565,9 +558,7 @@ void FreeFollowCameraBehavior::Update(float dt)
     }
 
     if (dt != 0.0f) {
-        blocked = (target && target->IsCollidable() && !IsLineOpen(position, target->position, kWorldMask))
-            ? 1
-            : 0;
+        blocked = (target && target->IsCollidable() && !IsLineOpen(position, target->position, kWorldMask)) ? 1 : 0;
         if (blocked)
             blockedTime += dt;
         else

@@ -20,8 +20,8 @@ public:
     static const ClassInfo s_classInfo;
 
     // The shared follow tuning.
-    static constexpr float kDefaultDistances[4] = { 2.5f, 4.0f, 4.0f, 6.0f }; // tooClose, near, far, tooFar
-    static constexpr float kDefaultHeights[2] = { 0.0f, 2.0f }; // at near, at far
+    static constexpr float kDefaultDistances[4] = {2.5f, 4.0f, 4.0f, 6.0f}; // tooClose, near, far, tooFar
+    static constexpr float kDefaultHeights[2] = {0.0f, 2.0f}; // at near, at far
     static constexpr float kDistanceRatePlateau = 0.5f;
     static constexpr float kRestingVerticalRate = 0.003f;
     static constexpr float kHighVerticalRate = 0.05f; // 4.0 and more above the reference
@@ -74,30 +74,30 @@ public:
     float GetFar();
 
     float prevDt = 0.0f;
-    Vec3 motionHistory[kMotionSlots] {};
-    float motionTimes[kMotionSlots] {};
+    Vec3 motionHistory[kMotionSlots]{};
+    float motionTimes[kMotionSlots]{};
     float lookRate = 0.05f;
     float lookRateGoal = 0.05f;
-    float distances[4] = { 2.5f, 4.0f, 4.0f, 6.0f };
-    float distanceGoals[4] = { 2.5f, 4.0f, 4.0f, 6.0f };
-    float heights[2] = { 0.0f, 2.0f };
-    float heightGoals[2] = { 0.0f, 2.0f };
+    float distances[4] = {2.5f, 4.0f, 4.0f, 6.0f};
+    float distanceGoals[4] = {2.5f, 4.0f, 4.0f, 6.0f};
+    float heights[2] = {0.0f, 2.0f};
+    float heightGoals[2] = {0.0f, 2.0f};
     float lowThreshold = -2.0f;
     float highThreshold = 0.0f;
     float verticalRate = kRestingVerticalRate;
     float verticalRateGoal = kRestingVerticalRate;
     DirectionFan fan;
-    Vec3 probeHistory[kProbeSlots] {};
+    Vec3 probeHistory[kProbeSlots]{};
     int32_t cameraMoved = 1;
     int32_t blocked = 0;
     int32_t wasBlocked = 0;
     float blockedTime = 0.0f;
-    Vec3 returnPoint { 0.0f, 0.0f, 0.0f };
+    Vec3 returnPoint{0.0f, 0.0f, 0.0f};
     float returnSpeed = 11.0f;
     Vector<Vec3> trail;
     int32_t trailIndex = -1;
     Vector<FramedActor> framedActors;
-    Vec3 groupPoint { 0.0f, 0.0f, 0.0f };
+    Vec3 groupPoint{0.0f, 0.0f, 0.0f};
     float groupExtraDistance = 0.0f;
     float groupFalloff = 10.0f;
     float groupWeight = 1.0f;

@@ -2,7 +2,7 @@
 
 #include "Shared/World/Core/Game/Level.h"
 
-const ClassInfo ScreenProxy::s_classInfo = { &Actor::s_classInfo };
+const ClassInfo ScreenProxy::s_classInfo = {&Actor::s_classInfo};
 
 ScreenProxy::ScreenProxy(const char* newName, const char* newTypeKey, const char* newMeshFile)
     : Actor(newName, newTypeKey, newMeshFile)

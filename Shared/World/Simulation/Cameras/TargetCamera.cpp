@@ -1,6 +1,6 @@
 #include "Shared/World/Simulation/Cameras/TargetCamera.h"
 
-const ClassInfo TargetCamera::s_classInfo = { &BlendedCamera::s_classInfo };
+const ClassInfo TargetCamera::s_classInfo = {&BlendedCamera::s_classInfo};
 
 TargetCamera::TargetCamera(const char* newName)
     : BlendedCamera(newName)
@@ -24,24 +24,24 @@ int32_t TargetCamera::RemoveFramedActor(Actor*)
     return 0;
 }
 
-void TargetCamera::ClearFramedActors() { }
+void TargetCamera::ClearFramedActors() {}
 
-void TargetCamera::SetFollowTuning(float, float, float, float) { }
+void TargetCamera::SetFollowTuning(float, float, float, float) {}
 
-void TargetCamera::SetHeightTuning(float, float) { }
+void TargetCamera::SetHeightTuning(float, float) {}
 
-void TargetCamera::SetFieldOfViewRange(float, float) { }
+void TargetCamera::SetFieldOfViewRange(float, float) {}
 
-void TargetCamera::ResetView() { }
+void TargetCamera::ResetView() {}
 
-void TargetCamera::SetSecondaryTarget(Actor*) { }
+void TargetCamera::SetSecondaryTarget(Actor*) {}
 
 void TargetCamera::SetTarget(Actor* actor, bool placeBehind)
 {
     target.Set(actor);
     if (placeBehind && actor) {
         Vec3 behind;
-        actor->WorldToLocalDirectionUnscaled(behind, Vec3 { 0.0f, 0.0f, 1.0f });
+        actor->WorldToLocalDirectionUnscaled(behind, Vec3{0.0f, 0.0f, 1.0f});
         BlendedCamera::SetPosition(actor->position + behind * kPlaceBehindDistance);
         ResetView();
         LookAt(actor->position);
@@ -68,7 +68,7 @@ void TargetCamera::MarkTargetPosition()
 Vec3 TargetCamera::GetTargetPosition() const
 {
     Actor* actor = target.Get();
-    return actor ? actor->position : Vec3 { 0.0f, 0.0f, 0.0f };
+    return actor ? actor->position : Vec3{0.0f, 0.0f, 0.0f};
 }
 
 Vec3 TargetCamera::GetTargetEyePosition()

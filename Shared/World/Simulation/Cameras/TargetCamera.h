@@ -58,9 +58,9 @@ public:
     // the target is destroyed.
     ActorRef target;
     float heightOffset = 0.0f;
-    Vec3 lastTargetPosition { 0.0f, 0.0f, 0.0f };
+    Vec3 lastTargetPosition{0.0f, 0.0f, 0.0f};
     uint32_t targetCameraFlags = 0;
-    Vec3 markedTargetPosition { 0.0f, 0.0f, 0.0f };
+    Vec3 markedTargetPosition{0.0f, 0.0f, 0.0f};
     // Kept for the script "Camera" event; the camera itself does not read it.
     ActorRef reserved;
 };

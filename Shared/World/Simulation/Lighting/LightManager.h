@@ -76,8 +76,10 @@ private:
     // they have grown.
     std::vector<Candidate> m_candidates;
     std::vector<uint8_t> m_merged;
-    std::vector<uint32_t> m_pairIndex;
-    std::vector<float> m_pairKey;
-    std::vector<uint32_t> m_pairOrder;
+    // The pair tree's walk: {inverted key order, pair number} words.
+    std::vector<uint64_t> m_pairs;
+    std::vector<uint32_t> m_order;
+    std::vector<float> m_ratio;
+    std::vector<float> m_inverseLength;
     bool m_reportedNoMerge = false;
 };

@@ -1,6 +1,5 @@
 #pragma once
-// "Vel.": gives an actor a velocity toward a point, or a ballistic launch. Its keys are read; the action
-// is not built yet.
+// "Vel.": gives an actor a velocity toward a point, or a ballistic launch.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"

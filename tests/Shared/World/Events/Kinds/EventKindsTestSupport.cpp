@@ -74,7 +74,7 @@ Tools::InstanceActor Placed(const char* name, std::vector<float> position, std::
 } // namespace
 
 void Yard::Load(std::vector<LinkBlock> selfLinks, std::vector<LinkBlock> typeLinks,
-                std::vector<Tools::InstanceActor> extraActors)
+                std::vector<Tools::InstanceActor> extraActors, std::vector<PropertyNode> objects)
 {
     Tools::ActorTypeDescription type;
     type.name = "$/types/thing.atr";
@@ -93,6 +93,8 @@ void Yard::Load(std::vector<LinkBlock> selfLinks, std::vector<LinkBlock> typeLin
     instances.Actor(player);
     for (const Tools::InstanceActor& extra : extraActors)
         instances.Actor(extra);
+    for (const PropertyNode& object : objects)
+        instances.Object(object);
 
     if (format == ScriptTest::Format::Text) {
         dir.Write("types/thing.atr", Tools::ActorTypeText({type}));

@@ -48,8 +48,9 @@ public:
     // Writes the files, loads the instances and initialises them; the actors' positions are
     // self (0, 0, 0), target (10, 0, 0), other (0, 0, 10), player (0, 0, -10).
     // typeLinks go into the type's "Links" block, which every actor shares.
+    // objects are further top-level entries of the instance file ("Path").
     void Load(std::vector<Tools::LinkBlock> selfLinks, std::vector<Tools::LinkBlock> typeLinks = {},
-              std::vector<Tools::InstanceActor> extraActors = {});
+              std::vector<Tools::InstanceActor> extraActors = {}, std::vector<Tools::PropertyNode> objects = {});
     Actor* Get(const char* name) const;
     NotingActor* Noting(const char* name) const { return static_cast<NotingActor*>(Get(name)); }
     // Raises "Died" on the actor.

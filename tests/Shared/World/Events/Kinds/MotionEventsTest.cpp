@@ -1,7 +1,8 @@
 // The motion events fired from link blocks on a level of real actors, with
 // the clock stepped by hand: "Move" with its mover task, "Turn" with its
 // controller, "Vel.", "Force impulse", and "Path", "RegSrng", "MergeRegion"
-// and "Portal" through the simulation double.
+// and "Portal" through the simulation double, "Path" also with the real
+// path classes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,8 @@
 #include "Shared/World/Events/Script/EventFactory.h"
 #include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "Shared/World/Simulation/Paths/PathList.h"
+#include "Shared/World/Simulation/RealPathsSimulation.h"
 
 using EventKindsTest::At;
 using EventKindsTest::OnDied;
@@ -403,4 +406,31 @@ TEST_P(MotionEvents, TheOffsetTurnsWithTheReferenceWithoutItsScaleFromItsStartPo
     ExpectAt(yard.Get("self")->position, Vec3{10.0f, 0.0f, 0.0f} + axis * 2.0f, "turned offset", 1e-3f);
     // And back: a world direction in the frame, times the scale.
     ExpectAt(target->WorldDirectionToLocalScaled(axis), {1.0f, 0.0f, 0.0f}, "scaled back", 1e-3f);
+}
+
+TEST_P(MotionEvents, PathWithTheRealFollowerTakesThePathByNameAndGoesToItsLastNode)
+{
+    SimulationTest::RealPathsSimulation real;
+    GetWorldServices().simulation = &real;
+    Tools::PropertyNode path = Tools::PropertyNode::Block("Path", "walk");
+    path.Add(Tools::PropertyNode::Int("Id", 7));
+    path.Add(Tools::PropertyNode::Vector("Node", {0, 0, 20}));
+    path.Add(Tools::PropertyNode::Vector("Node", {5, 0, 20}));
+    path.Add(Tools::PropertyNode::Vector("Node", {5, 0, 30}));
+    yard.Load({OnDied({At("Path", "target", {LinkKey::Int("Do", 2 | 0x800), LinkKey::Text("New", "WALK"),
+                                             LinkKey::Int("Node", -1)})})},
+              {}, {}, {path});
+    Actor* target = yard.Get("target");
+    yard.Fire();
+    ASSERT_NE(target->extras, nullptr);
+    ActorPathFollower* follower = target->extras->pathFollower;
+    ASSERT_NE(follower, nullptr);
+    EXPECT_EQ(target->extras->path, yard.level->GetPaths().FindByName("walk"));
+    EXPECT_EQ(real.GetFollowerLastNode(follower), 2);
+    // "Node" -1 is the path's last node: the follower jumped there.
+    EXPECT_EQ(real.GetFollowerNode(follower, SimulationServices::kCurrentNode), 2);
+    EXPECT_EQ(real.GetFollowerNode(follower, SimulationServices::kArrivedNode), 2);
+    // The followers go while the real classes still answer.
+    yard.level->ForEachActor([](Actor* actor) { actor->SetPathFollower(nullptr); });
+    GetWorldServices().simulation = &yard.services.simulation;
 }

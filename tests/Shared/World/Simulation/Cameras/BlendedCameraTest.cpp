@@ -23,8 +23,7 @@ protected:
     // At (0, 0, 10) looking at the origin, blend rate 0.5.
     ::BlendedCamera* MakeCamera(float rate = 0.5f)
     {
-        return host.AddCamera(
-            new ::BlendedCamera(), Vec3 { 0.0f, 0.0f, 10.0f }, Vec3 { 0.0f, 0.0f, 0.0f }, rate);
+        return host.AddCamera(new ::BlendedCamera(), Vec3{0.0f, 0.0f, 10.0f}, Vec3{0.0f, 0.0f, 0.0f}, rate);
     }
     CameraHost host;
 };
@@ -55,14 +54,14 @@ TEST_F(BlendedCamera, TimedEaseStartsAtOnceWithNoTimeAndRefusesANegativeOne)
 TEST_F(BlendedCamera, EasingHelpers)
 {
     Vec3 out;
-    ApproachVector(&out, Vec3 { 0, 0, 0 }, Vec3 { 10, 0, 0 }, 0.5f, 2);
+    ApproachVector(&out, Vec3{0, 0, 0}, Vec3{10, 0, 0}, 0.5f, 2);
     EXPECT_FLOAT_EQ(out.x, 7.5f);
-    ApproachVector(&out, Vec3 { 0, 0, 0 }, Vec3 { 10, 0, 0 }, 0.5f, 0); // raised to one step
+    ApproachVector(&out, Vec3{0, 0, 0}, Vec3{10, 0, 0}, 0.5f, 0); // raised to one step
     EXPECT_FLOAT_EQ(out.x, 5.0f);
-    ApproachVector(&out, Vec3 { 1, 2, 3 }, Vec3 { 10, 0, 0 }, 0.0f, 9);
-    EXPECT_TRUE(Near(out, Vec3 { 1, 2, 3 }, 0.0f));
-    ApproachVector(&out, Vec3 { 1, 2, 3 }, Vec3 { 10, 0, 0 }, 1.0f, 1);
-    EXPECT_TRUE(Near(out, Vec3 { 10, 0, 0 }, 0.0f));
+    ApproachVector(&out, Vec3{1, 2, 3}, Vec3{10, 0, 0}, 0.0f, 9);
+    EXPECT_TRUE(Near(out, Vec3{1, 2, 3}, 0.0f));
+    ApproachVector(&out, Vec3{1, 2, 3}, Vec3{10, 0, 0}, 1.0f, 1);
+    EXPECT_TRUE(Near(out, Vec3{10, 0, 0}, 0.0f));
 
     float value = 0.0f;
     ApproachFloat(0.0f, 10.0f, &value, 0.5f, 2);
@@ -77,6 +76,17 @@ TEST_F(BlendedCamera, EasingHelpers)
     EXPECT_NEAR(CosineEaseSqrt(0.0f, 2.0f, 0.25f, 1.0f), 1.0f, 1e-5f); // sqrt(0.25) is half way
     EXPECT_FLOAT_EQ(LinearRemap(0.0f, 0.003f, 4.0f, 0.05f, 2.0f), 0.0265f);
 
+    Vec3 halved{2, 4, -6};
+    DivideBy(halved, 2.0f);
+    EXPECT_TRUE(Near(halved, Vec3{1, 2, -3}, 0.0f));
+    float clamped = 0.5f;
+    SetClamped01(clamped, 1.5f);
+    EXPECT_EQ(clamped, 1.0f);
+    SetClamped01(clamped, -0.5f);
+    EXPECT_EQ(clamped, 0.0f);
+    SetClamped01(clamped, 0.25f);
+    EXPECT_EQ(clamped, 0.25f);
+
     EXPECT_EQ(CameraStepCount(0.034f), 2);
     EXPECT_EQ(CameraStepCount(0.01f), 0);
 }
@@ -86,7 +96,7 @@ TEST_F(BlendedCamera, InitialisationPlacesItAndUpdatesItLast)
     ::BlendedCamera* camera = host.Add(new ::BlendedCamera());
     EXPECT_EQ(camera->updateOrder, 127);
     EXPECT_EQ(camera->stateFlags & 0x803Cu, 0u);
-    EXPECT_TRUE(Near(camera->lookAt, Vec3 { 0, 0, 0 }, 0.0f));
+    EXPECT_TRUE(Near(camera->lookAt, Vec3{0, 0, 0}, 0.0f));
     EXPECT_EQ(camera->positionBlendRate.from, 0.01f);
     EXPECT_EQ(camera->positionBlendRate.duration, 2.0f);
     EXPECT_FLOAT_EQ(camera->defaultFieldOfView, 75.0f * kDegrees);
@@ -107,28 +117,21 @@ TEST_F(BlendedCamera, WeightedCentres)
         Vec3 expected; // with blend rate 1, the camera lands on it
     };
     const Case cases[] = {
-        { "no target stays", {}, 1.0f, Vec3 { 0, 0, 10 } },
-        { "a single weight-0 target still pulls", { { Vec3 { 4, 0, 0 }, 0.0f, 1 } }, 1.0f, Vec3 { 4, 0, 0 } },
-        { "weights 0 and 1: only the 1 counts",
-            { { Vec3 { 4, 0, 0 }, 0.0f, 1 }, { Vec3 { 0, 8, 0 }, 1.0f, 1 } }, 1.0f, Vec3 { 0, 8, 0 } },
-        { "two half weights: the centroid", { { Vec3 { 4, 0, 0 }, 0.5f, 1 }, { Vec3 { 0, 8, 0 }, 0.5f, 1 } },
-            1.0f, Vec3 { 2, 4, 0 } },
-        { "small weights stay near the mean",
-            { { Vec3 { 4, 0, 0 }, 0.25f, 1 }, { Vec3 { 0, 8, 0 }, 0.0f + 0.25f, 1 } }, 1.0f,
-            Vec3 { 2, 4, 0 } },
-        { "all weights 0: stays (no NaN)", { { Vec3 { 4, 0, 0 }, 0.0f, 1 }, { Vec3 { 0, 8, 0 }, 0.0f, 2 } },
-            1.0f, Vec3 { 0, 0, 10 } },
-        { "a damped type drops out", { { Vec3 { 4, 0, 0 }, 1.0f, 1 }, { Vec3 { 0, 8, 0 }, 1.0f, 3 } }, 0.0f,
-            Vec3 { 0, 8, 0 } },
-        { "damped to nothing: stays", { { Vec3 { 4, 0, 0 }, 1.0f, 1 }, { Vec3 { 0, 8, 0 }, 1.0f, 1 } }, 0.0f,
-            Vec3 { 0, 0, 10 } },
-        { "type 4 is never scaled", { { Vec3 { 4, 0, 0 }, 1.0f, 4 }, { Vec3 { 0, 8, 0 }, 1.0f, 1 } }, 0.0f,
-            Vec3 { 4, 0, 0 } },
+        {"no target stays", {}, 1.0f, Vec3{0, 0, 10}},
+        {"a single weight-0 target still pulls", {{Vec3{4, 0, 0}, 0.0f, 1}}, 1.0f, Vec3{4, 0, 0}},
+        {"weights 0 and 1: only the 1 counts", {{Vec3{4, 0, 0}, 0.0f, 1}, {Vec3{0, 8, 0}, 1.0f, 1}}, 1.0f,
+            Vec3{0, 8, 0}},
+        {"two half weights: the centroid", {{Vec3{4, 0, 0}, 0.5f, 1}, {Vec3{0, 8, 0}, 0.5f, 1}}, 1.0f, Vec3{2, 4, 0}},
+        {"small weights stay near the mean", {{Vec3{4, 0, 0}, 0.25f, 1}, {Vec3{0, 8, 0}, 0.0f + 0.25f, 1}}, 1.0f,
+            Vec3{2, 4, 0}},
+        {"all weights 0: stays (no NaN)", {{Vec3{4, 0, 0}, 0.0f, 1}, {Vec3{0, 8, 0}, 0.0f, 2}}, 1.0f, Vec3{0, 0, 10}},
+        {"a damped type drops out", {{Vec3{4, 0, 0}, 1.0f, 1}, {Vec3{0, 8, 0}, 1.0f, 3}}, 0.0f, Vec3{0, 8, 0}},
+        {"damped to nothing: stays", {{Vec3{4, 0, 0}, 1.0f, 1}, {Vec3{0, 8, 0}, 1.0f, 1}}, 0.0f, Vec3{0, 0, 10}},
+        {"type 4 is never scaled", {{Vec3{4, 0, 0}, 1.0f, 4}, {Vec3{0, 8, 0}, 1.0f, 1}}, 0.0f, Vec3{4, 0, 0}},
     };
     for (const Case& c : cases) {
         CameraHost host2;
-        ::BlendedCamera* camera
-            = host2.AddCamera(new ::BlendedCamera(), Vec3 { 0, 0, 10 }, Vec3 { 0, 0, 0 }, 1.0f);
+        ::BlendedCamera* camera = host2.AddCamera(new ::BlendedCamera(), Vec3{0, 0, 10}, Vec3{0, 0, 0}, 1.0f);
         for (const Target& t : c.targets)
             camera->AddPositionTarget(t.at, t.weight, t.type, "case");
         camera->LimitPositionWeightScale(1, c.limitType1);
@@ -161,17 +164,16 @@ TEST_F(BlendedCamera, ApproachStepsFollowTheFrameTime)
         float expectedX;
     };
     const Case cases[] = {
-        { 0.5f, 1.0f / 60.0f, 5.0f },
-        { 0.5f, 0.01f, 5.0f },
-        { 0.5f, 0.034f, 7.5f },
-        { 1.0f, 0.01f, 10.0f },
-        { 0.0f, 0.05f, 0.0f },
+        {0.5f, 1.0f / 60.0f, 5.0f},
+        {0.5f, 0.01f, 5.0f},
+        {0.5f, 0.034f, 7.5f},
+        {1.0f, 0.01f, 10.0f},
+        {0.0f, 0.05f, 0.0f},
     };
     for (const Case& c : cases) {
         CameraHost host2;
-        ::BlendedCamera* camera
-            = host2.AddCamera(new ::BlendedCamera(), Vec3 { 0, 0, 0 }, Vec3 { 0, 0, -5 }, c.rate);
-        camera->AddPositionTarget(Vec3 { 10, 0, 0 }, 1.0f, 1, nullptr);
+        ::BlendedCamera* camera = host2.AddCamera(new ::BlendedCamera(), Vec3{0, 0, 0}, Vec3{0, 0, -5}, c.rate);
+        camera->AddPositionTarget(Vec3{10, 0, 0}, 1.0f, 1, nullptr);
         camera->Update(c.dt);
         EXPECT_FLOAT_EQ(camera->position.x, c.expectedX) << c.rate << " " << c.dt;
     }
@@ -180,7 +182,7 @@ TEST_F(BlendedCamera, ApproachStepsFollowTheFrameTime)
 TEST_F(BlendedCamera, ASnapLandsExactlyForOneFrame)
 {
     ::BlendedCamera* camera = MakeCamera(0.1f);
-    camera->AddPositionTarget(Vec3 { 3.3f, 1.7f, -2.9f }, 0.2f, 1, "snap");
+    camera->AddPositionTarget(Vec3{3.3f, 1.7f, -2.9f}, 0.2f, 1, "snap");
     camera->cameraFlags |= ::BlendedCamera::kSnapPosition;
     camera->Update(1.0f / 60.0f);
     EXPECT_EQ(camera->position.x, 3.3f);
@@ -188,7 +190,7 @@ TEST_F(BlendedCamera, ASnapLandsExactlyForOneFrame)
     EXPECT_EQ(camera->position.z, -2.9f);
     EXPECT_EQ(camera->cameraFlags, 0u);
 
-    camera->AddPositionTarget(Vec3 { 13.3f, 1.7f, -2.9f }, 1.0f, 1, "blend");
+    camera->AddPositionTarget(Vec3{13.3f, 1.7f, -2.9f}, 1.0f, 1, "blend");
     camera->Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(camera->position.x, 4.3f);
 }
@@ -196,35 +198,46 @@ TEST_F(BlendedCamera, ASnapLandsExactlyForOneFrame)
 TEST_F(BlendedCamera, LookAtFollowsHeightAtOnceAndLagsSideways)
 {
     ::BlendedCamera* camera = MakeCamera();
-    camera->AddLookAtTarget(Vec3 { 4, 5, 0 }, 1.0f, 1, "rise");
+    camera->AddLookAtTarget(Vec3{4, 5, 0}, 1.0f, 1, "rise");
     camera->Update(1.0f / 60.0f);
     EXPECT_EQ(camera->lookAt.y, 5.0f);
     EXPECT_GT(camera->lookAt.x, 4.0f * 0.25f / 3.0f - 1e-5f);
     EXPECT_LT(camera->lookAt.x, 4.0f);
-    EXPECT_TRUE(Near(camera->lookAtMotion, camera->lookAt - Vec3 { 0, 0, 0 }));
+    EXPECT_TRUE(Near(camera->lookAtMotion, camera->lookAt - Vec3{0, 0, 0}));
 
     // A look-at snap faces the centroid at once and forgets the history.
-    camera->AddLookAtTarget(Vec3 { -6, 1, 2 }, 1.0f, 1, "snap");
+    camera->AddLookAtTarget(Vec3{-6, 1, 2}, 1.0f, 1, "snap");
     camera->cameraFlags |= ::BlendedCamera::kSnapLookAt;
     camera->Update(1.0f / 60.0f);
-    EXPECT_TRUE(Near(camera->lookAt, Vec3 { -6, 1, 2 }, 0.0f));
-    EXPECT_TRUE(Near(camera->lookHistory[0], Vec3 { 0, 0, 0 }, 0.0f));
-    EXPECT_TRUE(Near(camera->lookHistory[1], Vec3 { 0, 0, 0 }, 0.0f));
-    Vec3 ahead = CameraHost::InView(camera, Vec3 { -6, 1, 2 });
-    EXPECT_TRUE(Near(ahead, Vec3 { 0, 0, (Vec3 { -6, 1, 2 } - camera->position).Length() }, 1e-2f));
+    EXPECT_TRUE(Near(camera->lookAt, Vec3{-6, 1, 2}, 0.0f));
+    EXPECT_TRUE(Near(camera->lookHistory[0], Vec3{0, 0, 0}, 0.0f));
+    EXPECT_TRUE(Near(camera->lookHistory[1], Vec3{0, 0, 0}, 0.0f));
+    Vec3 ahead = CameraHost::InView(camera, Vec3{-6, 1, 2});
+    EXPECT_TRUE(Near(ahead, Vec3{0, 0, (Vec3{-6, 1, 2} - camera->position).Length()}, 1e-2f));
+}
+
+TEST_F(BlendedCamera, LookAtTargetsWithoutWeightLeaveTheLookAtPoint)
+{
+    ::BlendedCamera* camera = MakeCamera();
+    camera->AddLookAtTarget(Vec3{4, 5, 0}, 1.0f, 1, "a");
+    camera->AddLookAtTarget(Vec3{-4, 1, 2}, 1.0f, 2, "b");
+    camera->ScaleLookAtWeight(1, 0.0f);
+    camera->ScaleLookAtWeight(2, 0.0f);
+    camera->cameraFlags |= ::BlendedCamera::kSnapLookAt;
+    camera->Update(1.0f / 60.0f);
+    EXPECT_TRUE(Near(camera->lookAt, Vec3{0, 0, 0}, 0.0f));
 }
 
 TEST_F(BlendedCamera, LookAtTurnsTheActorSoThePointLiesAhead)
 {
     ::BlendedCamera* camera = MakeCamera();
-    const Vec3 points[]
-        = { Vec3 { 0, 0, 0 }, Vec3 { 10, 0, 10 }, Vec3 { -3, 4, 10 }, Vec3 { 2, -7, 3 }, Vec3 { 0, 0, 20 } };
+    const Vec3 points[] = {Vec3{0, 0, 0}, Vec3{10, 0, 10}, Vec3{-3, 4, 10}, Vec3{2, -7, 3}, Vec3{0, 0, 20}};
     for (const Vec3& p : points) {
         camera->LookAt(p);
         Vec3 local;
         camera->WorldToLocalPointUnscaled(local, p);
         float distance = (p - camera->position).Length();
-        EXPECT_TRUE(Near(local, Vec3 { 0, 0, -distance }, 1e-2f)) << p.x << " " << p.y << " " << p.z;
+        EXPECT_TRUE(Near(local, Vec3{0, 0, -distance}, 1e-2f)) << p.x << " " << p.y << " " << p.z;
     }
     camera->LookAt(camera->position); // no direction: faces -z, no NaN
     EXPECT_FALSE(std::isnan(camera->orientation.euler.x) || std::isnan(camera->orientation.euler.y));
@@ -241,13 +254,13 @@ TEST_F(BlendedCamera, ProjectPoint)
         float h, v;
     };
     const Case cases[] = {
-        { Vec3 { 0, 0, -5 }, 0.0f, 0.0f }, { Vec3 { 5 * std::tan(halfH * 0.5f), 0, -5 }, 0.5f, 0.0f },
-        { Vec3 { -5 * std::tan(halfH * 0.5f), 0, -5 }, 0.5f, 0.0f }, { Vec3 { 50, 0, -5 }, 1.0f, 0.0f },
-        { Vec3 { 0, 5 * std::tan(halfV * 0.5f), -5 }, 0.0f, 0.5f },
-        { Vec3 { 0, -5 * std::tan(halfV * 0.5f), -5 }, 0.0f, -0.5f },
-        { Vec3 { 0, 0, 5 }, 1.0f, 1.0f }, // behind
-        { Vec3 { 0, 4, 0 }, 0.0f, 1.0f }, // straight up: no horizontal part
-        { Vec3 { 0, 0, 0 }, 0.0f, 0.0f }, // the camera's own place: no NaN
+        {Vec3{0, 0, -5}, 0.0f, 0.0f}, {Vec3{5 * std::tan(halfH * 0.5f), 0, -5}, 0.5f, 0.0f},
+        {Vec3{-5 * std::tan(halfH * 0.5f), 0, -5}, 0.5f, 0.0f}, {Vec3{50, 0, -5}, 1.0f, 0.0f},
+        {Vec3{0, 5 * std::tan(halfV * 0.5f), -5}, 0.0f, 0.5f}, {Vec3{0, -5 * std::tan(halfV * 0.5f), -5}, 0.0f, -0.5f},
+        {Vec3{0, 0, 5}, 1.0f, 1.0f}, // behind
+        {Vec3{0, 4, 0}, 0.0f, 1.0f}, // straight up: no horizontal part
+        {Vec3{0, 0, 0}, 0.0f, 0.0f}, // the camera's own place: no NaN
+        {Vec3{5, 0, 0}, 1.0f, 0.0f},  // level and sideways: no vertical part
     };
     for (const Case& c : cases) {
         float h = -9.0f;
@@ -257,8 +270,7 @@ TEST_F(BlendedCamera, ProjectPoint)
         EXPECT_NEAR(v, c.v, 1e-3f) << c.offset.x << " " << c.offset.y << " " << c.offset.z;
     }
     float v = -9.0f;
-    camera->ProjectPoint(
-        camera->position + Vec3 { 0, 5 * std::tan(halfV * 0.5f), -5 }, nullptr, &v, 1.0f, 2.0f);
+    camera->ProjectPoint(camera->position + Vec3{0, 5 * std::tan(halfV * 0.5f), -5}, nullptr, &v, 1.0f, 2.0f);
     EXPECT_NEAR(v, 0.25f, 1e-3f);
 }
 
@@ -303,8 +315,8 @@ TEST_F(BlendedCamera, RollEasesAndWrapsAndTurnsTheView)
 TEST_F(BlendedCamera, TargetNamesAreCutAndDefaulted)
 {
     ::BlendedCamera* camera = MakeCamera();
-    camera->AddPositionTarget(Vec3 { 0, 0, 0 }, 1.0f, 1, nullptr);
-    camera->AddLookAtTarget(Vec3 { 0, 0, 0 }, 1.0f, 1, "AVeryLongTargetName");
+    camera->AddPositionTarget(Vec3{0, 0, 0}, 1.0f, 1, nullptr);
+    camera->AddLookAtTarget(Vec3{0, 0, 0}, 1.0f, 1, "AVeryLongTargetName");
     EXPECT_STREQ(camera->GetPositionTarget(0).name, "UnSpec.");
     EXPECT_STREQ(camera->GetLookAtTarget(0).name, "AVeryLongTa");
 }

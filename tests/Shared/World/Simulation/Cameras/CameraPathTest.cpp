@@ -29,7 +29,7 @@ namespace CameraTests {
 PathNodeDescription NodeAt(float x, float y, float z, float time)
 {
     PathNodeDescription node;
-    node.position = { x, y, z };
+    node.position = {x, y, z};
     node.time = time;
     return node;
 }
@@ -42,13 +42,13 @@ protected:
         PathDescription d;
         d.name = "ride";
         d.type = "Open";
-        d.nodes = { NodeAt(0, 2, 0, 0), NodeAt(10, 2, 0, 1), NodeAt(10, 2, 10, 2) }; // 3 s
+        d.nodes = {NodeAt(0, 2, 0, 0), NodeAt(10, 2, 0, 1), NodeAt(10, 2, 10, 2)}; // 3 s
         EntryReader entry(Form::Text, Tools::PathObject(d));
         path.reset(ReadPath(entry.Reader()));
-        camera = host.AddCamera(new CountingTargetCamera(), Vec3 { 0, 5, -20 }, Vec3 { 0, 0, 0 }, 1.0f);
+        camera = host.AddCamera(new CountingTargetCamera(), Vec3{0, 5, -20}, Vec3{0, 0, 0}, 1.0f);
     }
     // Placed at `at` when it takes the path (the follower keeps that offset).
-    CameraPath* MakePathCamera(int32_t behaviour, const Vec3& at = Vec3 { 50, 0, 50 })
+    CameraPath* MakePathCamera(int32_t behaviour, const Vec3& at = Vec3{50, 0, 50})
     {
         CameraPath* ride = new CameraPath("ride", "CameraPath", "");
         ride->Behavior = behaviour;
@@ -75,7 +75,7 @@ TEST_F(CameraPaths, HeldAtTheStartOfAPathTimedByArcLength)
     EXPECT_NEAR(path->GetSpline().period, 1.0f, 1e-4f);
     ride->TurnOn();
     ride->Update(1.0f / 60.0f);
-    EXPECT_TRUE(Near(ride->position, Vec3 { 0, 2, 0 }, 1e-4f));
+    EXPECT_TRUE(Near(ride->position, Vec3{0, 2, 0}, 1e-4f));
     ASSERT_EQ(camera->GetPositionTargetCount(), 1u);
     EXPECT_STREQ(camera->GetPositionTarget(0).name, "Path");
     EXPECT_EQ(camera->GetPositionTarget(0).type, 3);
@@ -83,7 +83,7 @@ TEST_F(CameraPaths, HeldAtTheStartOfAPathTimedByArcLength)
 
 TEST_F(CameraPaths, RunOnceTurnsItselfOffAtThePathsEnd)
 {
-    CameraPath* ride = MakePathCamera(CameraPath::kRunOnce, Vec3 { 0, 2, 0 });
+    CameraPath* ride = MakePathCamera(CameraPath::kRunOnce, Vec3{0, 2, 0});
     ActorPathFollower* follower = ride->extras->pathFollower;
     ASSERT_NE(follower, nullptr);
     EXPECT_EQ(follower->paused, 1);
@@ -100,7 +100,7 @@ TEST_F(CameraPaths, RunOnceTurnsItselfOffAtThePathsEnd)
         host.level.Update(1.0f / 60.0f);
     EXPECT_EQ(ride->on, 0);
     EXPECT_EQ(follower->paused, 1);
-    EXPECT_TRUE(Near(ride->position, Vec3 { 10, 2, 10 }, 0.05f));
+    EXPECT_TRUE(Near(ride->position, Vec3{10, 2, 10}, 0.05f));
 }
 
 TEST_F(CameraPaths, KeepingItsDistanceFromTheLookAtPoint)
@@ -109,31 +109,30 @@ TEST_F(CameraPaths, KeepingItsDistanceFromTheLookAtPoint)
         float distance;
         float speed;
     };
-    const Case cases[] = { { 0.0f, -7.5f }, { 3.9f, -7.5f }, { 4.0f, 0.0f }, { 5.0f, 5.0f }, { 6.0f, 10.0f },
-        { 30.0f, 10.0f } };
+    const Case cases[] = {{0.0f, -7.5f}, {3.9f, -7.5f}, {4.0f, 0.0f}, {5.0f, 5.0f}, {6.0f, 10.0f}, {30.0f, 10.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(CameraPath::KeepDistanceSpeed(c.distance), c.speed) << c.distance;
 
     // 2 from the look-at point (the origin), horizontally: it backs away.
-    CameraPath* near = MakePathCamera(CameraPath::kKeepDistance, Vec3 { 2, 7, 0 });
+    CameraPath* near = MakePathCamera(CameraPath::kKeepDistance, Vec3{2, 7, 0});
     near->TurnOn();
     near->Update(1.0f / 60.0f);
-    EXPECT_TRUE(Near(near->GetVelocity(), Vec3 { 7.5f, 0, 0 }, 0.1f));
+    EXPECT_TRUE(Near(near->GetVelocity(), Vec3{7.5f, 0, 0}, 0.1f));
     EXPECT_NEAR(near->GetVelocity().Length(), 7.5f, 1e-4f);
     // 5 away: it draws after the point at half speed.
-    CameraPath* far = MakePathCamera(CameraPath::kKeepDistance, Vec3 { 0, 0, 5 });
+    CameraPath* far = MakePathCamera(CameraPath::kKeepDistance, Vec3{0, 0, 5});
     far->TurnOn();
     far->Update(1.0f / 60.0f);
-    EXPECT_TRUE(Near(far->GetVelocity(), Vec3 { 0, 0, -5.0f }, 0.1f));
+    EXPECT_TRUE(Near(far->GetVelocity(), Vec3{0, 0, -5.0f}, 0.1f));
 }
 
-class PathKeys : public ::testing::TestWithParam<Form> { };
+class PathKeys : public ::testing::TestWithParam<Form> {};
 
 TEST_P(PathKeys, TheBehaviourKey)
 {
     CameraHost host;
     CameraPath ride("ride", "CameraPath", "");
-    EntryReader entries(GetParam(), { Tools::PropertyNode::Int("Behavior", 2) });
+    EntryReader entries(GetParam(), {Tools::PropertyNode::Int("Behavior", 2)});
     EXPECT_TRUE(ride.ReadProperty(entries.Reader()));
     EXPECT_EQ(ride.Behavior, 2);
 }

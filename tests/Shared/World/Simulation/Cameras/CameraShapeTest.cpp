@@ -27,8 +27,8 @@ class CameraShapes : public ::testing::Test {
 protected:
     CameraShapes()
     {
-        hero = host.Add(new Actor("hero", "", ""), Vec3 { 10, 1, 0 });
-        camera = host.AddCamera(new CountingTargetCamera(), Vec3 { 0, 5, 20 }, Vec3 { 0, 0, 0 }, 1.0f);
+        hero = host.Add(new Actor("hero", "", ""), Vec3{10, 1, 0});
+        camera = host.AddCamera(new CountingTargetCamera(), Vec3{0, 5, 20}, Vec3{0, 0, 0}, 1.0f);
         camera->SetTarget(hero, false);
     }
     // A circle of radius 5 around the origin.
@@ -37,7 +37,7 @@ protected:
         CameraCircle* circle = new CameraCircle("ring", "CameraCircle", "");
         circle->SetScale(10.0f, 1.0f, 1.0f);
         circle->TimeToReachMaxStrength = 0.0f;
-        return host.Add(circle, Vec3 { 0, 3, 0 });
+        return host.Add(circle, Vec3{0, 3, 0});
     }
     CameraHost host;
     Actor* hero = nullptr;
@@ -51,16 +51,16 @@ TEST_F(CameraShapes, ACircleTurnedOnStartsOnThePlayersSide)
     EXPECT_TRUE(circle->attractorFlags & CameraAttractorBase::kResetOnTurnOff);
     circle->PlayerVerticalDifference = 2.0f;
     circle->TurnOn();
-    EXPECT_TRUE(Near(circle->currentPoint, Vec3 { 5, 3, 0 }, 1e-3f)); // the player's height + 2
+    EXPECT_TRUE(Near(circle->currentPoint, Vec3{5, 3, 0}, 1e-3f)); // the player's height + 2
     circle->Update(1.0f / 60.0f);
     ASSERT_EQ(camera->GetPositionTargetCount(), 1u);
     EXPECT_EQ(camera->GetPositionTarget(0).type, 3);
     EXPECT_STREQ(camera->GetPositionTarget(0).name, "Circle");
     camera->Update(1.0f / 60.0f);
-    EXPECT_TRUE(Near(camera->position, Vec3 { 5, 3, 0 }, 1e-3f));
+    EXPECT_TRUE(Near(camera->position, Vec3{5, 3, 0}, 1e-3f));
 
     circle->CameraYLocked = 1;
-    hero->SetPosition(Vec3 { 10, 40, 0 });
+    hero->SetPosition(Vec3{10, 40, 0});
     EXPECT_EQ(circle->ComputeCirclePoint(0.0f).y, 3.0f);
 }
 
@@ -69,15 +69,14 @@ TEST_F(CameraShapes, TheCircleTravelsAQuarterTurnASecondAndSlowsNearThePlayer)
     CameraCircle* circle = MakeCircle();
     circle->TurnOn();
     float start = circle->AngleOf(circle->currentPoint);
-    hero->SetPosition(Vec3 { -10, 1, 0 }); // half a turn away
+    hero->SetPosition(Vec3{-10, 1, 0}); // half a turn away
     circle->ComputeCirclePoint(0.5f);
-    EXPECT_NEAR(
-        std::fabs(WrapAnglePi(circle->AngleOf(circle->currentPoint) - start)), kQuarterTurn * 0.5f, 1e-3f);
-    EXPECT_NEAR((circle->currentPoint - Vec3 { 0, 1, 0 }).Length(), 5.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(WrapAnglePi(circle->AngleOf(circle->currentPoint) - start)), kQuarterTurn * 0.5f, 1e-3f);
+    EXPECT_NEAR((circle->currentPoint - Vec3{0, 1, 0}).Length(), 5.0f, 1e-3f);
 
     // Within 15 degrees it eases: ten degrees away it moves slower than a
     // quarter turn a second, and it never passes the goal.
-    float goal = circle->AngleOf(Vec3 { -10, 1, 0 });
+    float goal = circle->AngleOf(Vec3{-10, 1, 0});
     float tenDegrees = 0.17453292f;
     circle->currentPoint = circle->CirclePoint(goal - tenDegrees);
     circle->ComputeCirclePoint(0.01f);
@@ -89,9 +88,9 @@ TEST_F(CameraShapes, TheCircleTravelsAQuarterTurnASecondAndSlowsNearThePlayer)
 
     // With cinematic priority it jumps and snaps the camera.
     circle->CinematicPriority = 1;
-    hero->SetPosition(Vec3 { 0, 1, 10 });
+    hero->SetPosition(Vec3{0, 1, 10});
     circle->ComputeCirclePoint(1.0f / 60.0f);
-    EXPECT_TRUE(Near(circle->currentPoint, Vec3 { 0, 1, 5 }, 1e-3f));
+    EXPECT_TRUE(Near(circle->currentPoint, Vec3{0, 1, 5}, 1e-3f));
     EXPECT_TRUE(camera->cameraFlags & ::BlendedCamera::kSnapPosition);
 }
 
@@ -111,11 +110,11 @@ TEST_F(CameraShapes, ALookAtCircleTurnsTheCamera)
 TEST_F(CameraShapes, AVectorHoldsTheCameraAtItsOffsetFromThePlayer)
 {
     CameraVector* vector = new CameraVector("arm", "CameraVector", "");
-    vector->SetRotationEuler(Vec3 { 0, kQuarterTurn, 0 });
+    vector->SetRotationEuler(Vec3{0, kQuarterTurn, 0});
     vector->TimeToReachMaxStrength = 0.0f;
-    host.Add(vector, Vec3 { 0, 0, 0 });
+    host.Add(vector, Vec3{0, 0, 0});
     Vec3 expected;
-    vector->LocalToWorldDirection(expected, Vec3 { 0, 0, -1 });
+    vector->LocalToWorldDirection(expected, Vec3{0, 0, -1});
     EXPECT_TRUE(Near(vector->offset, expected, 0.0f));
     EXPECT_GT(std::fabs(vector->offset.x), 0.99f);
     vector->TurnOn();
@@ -133,11 +132,11 @@ TEST_F(CameraShapes, AnOrbitingVectorTurnsSlowlyTowardThePlayersHeading)
     vector->WorldRelative = 0;
     vector->TimeToReachMaxStrength = 0.0f;
     vector->SetScale(1.0f, 1.0f, 6.0f);
-    host.Add(vector, Vec3 { 0, 0, 0 });
-    vector->offset = Vec3 { 0, 2, 6 };
+    host.Add(vector, Vec3{0, 0, 0});
+    vector->offset = Vec3{0, 2, 6};
     vector->TurnOn();
     // The look-at point is the origin; the actor sits 6 away along +x.
-    vector->SetPosition(Vec3 { 6, 0, 0 });
+    vector->SetPosition(Vec3{6, 0, 0});
     vector->Update(1.0f / 60.0f);
     Vec3 p = vector->position;
     float turned = ATan2(p.x, p.z);
@@ -146,12 +145,12 @@ TEST_F(CameraShapes, AnOrbitingVectorTurnsSlowlyTowardThePlayersHeading)
     EXPECT_EQ(p.y, 2.0f);
 
     // On the look-at point itself there is no direction: it stays, no NaN.
-    vector->SetPosition(Vec3 { 0, 0, 0 });
+    vector->SetPosition(Vec3{0, 0, 0});
     vector->Update(1.0f / 60.0f);
-    EXPECT_TRUE(Near(vector->position, Vec3 { 0, 0, 0 }, 0.0f));
+    EXPECT_TRUE(Near(vector->position, Vec3{0, 0, 0}, 0.0f));
 }
 
-class ShapeKeys : public ::testing::TestWithParam<Form> { };
+class ShapeKeys : public ::testing::TestWithParam<Form> {};
 
 TEST_P(ShapeKeys, TheShapesReadTheirKeysAndTheAttractors)
 {
@@ -172,7 +171,7 @@ TEST_P(ShapeKeys, TheShapesReadTheirKeysAndTheAttractors)
     EXPECT_EQ(circle.MaxStrength, 0.5f);
 
     CameraVector vector("arm", "CameraVector", "");
-    EntryReader vectorEntries(GetParam(), { PropertyNode::Int("WorldRelative", 0) });
+    EntryReader vectorEntries(GetParam(), {PropertyNode::Int("WorldRelative", 0)});
     EXPECT_TRUE(vector.ReadProperty(vectorEntries.Reader()));
     EXPECT_EQ(vector.WorldRelative, 0);
 }

@@ -27,7 +27,7 @@ public:
     CameraHost() { game.frameTime = 1.0f / 60.0f; }
 
     // Added to the level and initialised.
-    template <class T> T* Add(T* actor, const Vec3& at = Vec3 { 0.0f, 0.0f, 0.0f })
+    template <class T> T* Add(T* actor, const Vec3& at = Vec3{0.0f, 0.0f, 0.0f})
     {
         actor->SetPosition(at);
         Level::AddAndInitialiseActor(&level, actor, nullptr);
@@ -59,7 +59,7 @@ public:
     WorldTest::ServicesScope services;
     WorldTest::BehaviourScope behaviour;
     WorldTest::TestGame game;
-    Level level { "cameras" };
+    Level level{"cameras"};
 };
 
 // Within a float's rounding of the expected point.

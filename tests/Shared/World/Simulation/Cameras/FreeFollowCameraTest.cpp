@@ -39,7 +39,7 @@ public:
         Actor::Update(dt);
         SetPosition(position + velocity * dt);
     }
-    Vec3 velocity { 0.0f, 0.0f, 0.0f };
+    Vec3 velocity{0.0f, 0.0f, 0.0f};
 };
 
 StaticGeometryWriter Ground(bool wall)
@@ -61,7 +61,7 @@ public:
         : world(Ground(wall), kStep)
     {
         // The probes ask the actor grid, where the level's geometry sits too.
-        world.level.actorGrid->Build(Vec3 { -60, -60, -60 }, Vec3 { 60, 60, 60 });
+        world.level.actorGrid->Build(Vec3{-60, -60, -60}, Vec3{60, 60, 60});
         world.root->boundingRadius = 80.0f; // the floor's extent
         world.root->RefreshSpatialHandle();
     }
@@ -125,7 +125,7 @@ protected:
 
 TEST_F(FreeFollowCamera, ItIsASmallBodyUpdatedBeforeTheCameras)
 {
-    SetUpFollow(Vec3 { 0, 1, 0 }, Vec3 { 0, 3, 8 });
+    SetUpFollow(Vec3{0, 1, 0}, Vec3{0, 3, 8});
     EXPECT_EQ(behaviour->updateOrder, 126);
     EXPECT_EQ(behaviour->collideMask, 3u);
     ASSERT_NE(behaviour->physics, nullptr);
@@ -135,7 +135,7 @@ TEST_F(FreeFollowCamera, ItIsASmallBodyUpdatedBeforeTheCameras)
     EXPECT_FLOAT_EQ(behaviour->boundingRadius, 0.15f);
     EXPECT_EQ(behaviour->fan.count, 3);
     EXPECT_EQ(behaviour->fan.level, &world.level);
-    EXPECT_TRUE(Near(behaviour->position, Vec3 { 0, 3, 8 }, 0.0f)); // turned on at the camera
+    EXPECT_TRUE(Near(behaviour->position, Vec3{0, 3, 8}, 0.0f)); // turned on at the camera
     // Not collidable while its camera is not.
     world.level.Update(kStep);
     EXPECT_FALSE(behaviour->IsCollidable());
@@ -143,7 +143,7 @@ TEST_F(FreeFollowCamera, ItIsASmallBodyUpdatedBeforeTheCameras)
 
 TEST_F(FreeFollowCamera, AJumpInTheFrameTimeIsTakenGently)
 {
-    SetUpFollow(Vec3 { 0, 1, 0 }, Vec3 { 0, 3, 8 });
+    SetUpFollow(Vec3{0, 1, 0}, Vec3{0, 3, 8});
     behaviour->Update(0.016f);
     EXPECT_FLOAT_EQ(behaviour->prevDt, 0.016f);
     behaviour->Update(0.1f);
@@ -154,7 +154,7 @@ TEST_F(FreeFollowCamera, AJumpInTheFrameTimeIsTakenGently)
 
 TEST_F(FreeFollowCamera, WithTheTargetStillItSettlesMidBandAtTheSlowRate)
 {
-    SetUpFollow(Vec3 { 0, 1, 0 }, Vec3 { 0, 3, 8 });
+    SetUpFollow(Vec3{0, 1, 0}, Vec3{0, 3, 8});
     behaviour->SetTuningB(-1.0f, 3.0f, 5.0f, -1.0f);
     for (int i = 0; i < 60; ++i)
         world.level.Update(kStep);
@@ -164,7 +164,7 @@ TEST_F(FreeFollowCamera, WithTheTargetStillItSettlesMidBandAtTheSlowRate)
     EXPECT_NEAR(behaviour->GetFar(), 4.0f, 1e-2f);
 
     // One step: 0.006 of the way, averaged over the ten empty slots.
-    behaviour->SetPosition(Vec3 { 0, 3, 8 });
+    behaviour->SetPosition(Vec3{0, 3, 8});
     world.level.Update(kStep);
     EXPECT_NEAR(HorizontalDistance(), 8.0f - 4.0f * 0.006f / 10.0f, 1e-4f);
 
@@ -186,19 +186,19 @@ TEST_F(FreeFollowCamera, TheVerticalRateFollowsTheHeightAboveOrBelowAMovingTarge
         float goal;
     };
     const Case cases[] = {
-        { 2.0f, false, 0.003f },
-        { -5.0f, false, 0.003f },
-        { -1.0f, true, 0.003f },
-        { 2.0f, true, 0.0265f },
-        { 5.0f, true, 0.05f },
-        { -2.5f, true, 0.4015f },
-        { -5.0f, true, 0.8f },
+        {2.0f, false, 0.003f},
+        {-5.0f, false, 0.003f},
+        {-1.0f, true, 0.003f},
+        {2.0f, true, 0.0265f},
+        {5.0f, true, 0.05f},
+        {-2.5f, true, 0.4015f},
+        {-5.0f, true, 0.8f},
     };
     for (const Case& c : cases) {
         FollowRig fixture(false);
-        fixture.SetUpFollow(Vec3 { 0, 10, 0 }, Vec3 { 0, 10 + c.below, 8 });
+        fixture.SetUpFollow(Vec3{0, 10, 0}, Vec3{0, 10 + c.below, 8});
         if (c.moving)
-            fixture.target->velocity = Vec3 { 6, 0, 0 };
+            fixture.target->velocity = Vec3{6, 0, 0};
         fixture.world.level.Update(kStep);
         EXPECT_NEAR(fixture.behaviour->verticalRateGoal, c.goal, 2e-3f) << c.below << " " << c.moving;
         EXPECT_NEAR(fixture.behaviour->verticalRate, 0.003f + (c.goal - 0.003f) * 0.1f, 2e-3f) << c.below;
@@ -207,18 +207,18 @@ TEST_F(FreeFollowCamera, TheVerticalRateFollowsTheHeightAboveOrBelowAMovingTarge
 
 TEST_F(BlockedFollow, BlockedItHeadsBackAndAfterASecondAndAQuarterJumpsToAnOpenPlace)
 {
-    SetUpFollow(Vec3 { 0, 1, 0 }, Vec3 { 0, 1, 8 });
+    SetUpFollow(Vec3{0, 1, 0}, Vec3{0, 1, 8});
     world.level.Update(kStep);
     EXPECT_EQ(behaviour->blocked, 1);
     EXPECT_NEAR(behaviour->blockedTime, kStep, 1e-6f);
     EXPECT_LT(behaviour->position.z, 8.0f); // on its way back toward the target's side
     EXPECT_EQ(behaviour->trail.Count(), 1u);
 
-    behaviour->SetPosition(Vec3 { 0, 1, 8 });
+    behaviour->SetPosition(Vec3{0, 1, 8});
     behaviour->blockedTime = 1.25f;
     world.level.Update(kStep);
     // The first candidate open from the target: near + 0.25 along its x.
-    EXPECT_TRUE(Near(behaviour->position, Vec3 { 4.25f, 1, 0 }, 1e-3f));
+    EXPECT_TRUE(Near(behaviour->position, Vec3{4.25f, 1, 0}, 1e-3f));
     EXPECT_TRUE(Near(camera->position, behaviour->position, 1e-3f)); // the camera snapped
     EXPECT_EQ(camera->cameraFlags, 0u);
     world.level.Update(kStep);
@@ -230,17 +230,17 @@ TEST_F(BlockedFollow, BlockedItHeadsBackAndAfterASecondAndAQuarterJumpsToAnOpenP
 
 TEST_F(FreeFollowCamera, TheFramedGroup)
 {
-    SetUpFollow(Vec3 { 0, 1, 0 }, Vec3 { 0, 3, 8 });
+    SetUpFollow(Vec3{0, 1, 0}, Vec3{0, 3, 8});
     Actor* a = new Actor("a", "", "");
-    a->SetPosition(Vec3 { 4, 1, 0 });
+    a->SetPosition(Vec3{4, 1, 0});
     Level::AddAndInitialiseActor(&world.level, a, nullptr);
     Actor* b = new Actor("b", "", "");
-    b->SetPosition(Vec3 { 0, 5, 0 });
+    b->SetPosition(Vec3{0, 5, 0});
     Level::AddAndInitialiseActor(&world.level, b, nullptr);
 
-    camera->LookAt(Vec3 { 1, 2, 3 });
+    camera->LookAt(Vec3{1, 2, 3});
     EXPECT_EQ(behaviour->AddFramedActor(a, 0, 1.0f, 1.0f), 1);
-    EXPECT_TRUE(Near(behaviour->groupPoint, Vec3 { 1, 2, 3 }, 0.0f));
+    EXPECT_TRUE(Near(behaviour->groupPoint, Vec3{1, 2, 3}, 0.0f));
     EXPECT_EQ(behaviour->AddFramedActor(a, 0, 1.0f, 1.0f), 0);
     EXPECT_EQ(behaviour->AddFramedActor(nullptr, 0, 1.0f, 1.0f), 0);
     EXPECT_EQ(behaviour->RemoveFramedActor(b), 0);
@@ -252,8 +252,7 @@ TEST_F(FreeFollowCamera, TheFramedGroup)
     ASSERT_EQ(camera->GetLookAtTargetCount(), 1u);
     EXPECT_STREQ(camera->GetLookAtTarget(0).name, "FFollow(Ave"); // cut to 11 characters
     EXPECT_EQ(behaviour->ComputeHeight(0.0f, 4.0f), behaviour->groupPoint.y + 2.5f);
-    EXPECT_NEAR(
-        behaviour->groupExtraDistance, 2.0f * (behaviour->groupPoint - Vec3 { 0, 1, 0 }).Length(), 1e-4f);
+    EXPECT_NEAR(behaviour->groupExtraDistance, 2.0f * (behaviour->groupPoint - Vec3{0, 1, 0}).Length(), 1e-4f);
 
     // A weighted actor 4 away (falloff 10): weight 0.36, in y at half.
     camera->ClearPositionTargets();
@@ -261,7 +260,7 @@ TEST_F(FreeFollowCamera, TheFramedGroup)
     EXPECT_EQ(behaviour->AddFramedActor(b, 1, 1.0f, 1.0f), 1);
     behaviour->groupPoint.y = 1.0f + 0.36f * 4.0f * 0.5f;
     behaviour->Update(kStep);
-    EXPECT_TRUE(Near(behaviour->groupPoint, Vec3 { 0, 1.72f, 0 }, 1e-3f));
+    EXPECT_TRUE(Near(behaviour->groupPoint, Vec3{0, 1.72f, 0}, 1e-3f));
 
     // A framed actor that dies leaves the group.
     b->SetAlive(false);
@@ -273,7 +272,7 @@ TEST_F(FreeFollowCamera, TheFramedGroup)
 
 TEST_F(FreeFollowCamera, TuningGoalsAndTheirDefaults)
 {
-    SetUpFollow(Vec3 { 0, 1, 0 }, Vec3 { 0, 3, 8 });
+    SetUpFollow(Vec3{0, 1, 0}, Vec3{0, 3, 8});
     behaviour->SetTuningA(1.0f, -1.0f);
     behaviour->SetTuningB(2.0f, -1.0f, 5.0f, 9.0f);
     EXPECT_EQ(behaviour->heightGoals[0], 1.0f);
@@ -290,10 +289,10 @@ TEST_F(FreeFollowCamera, TheDirectionFanRingsTheEndOfALine)
 {
     DirectionFan fan;
     fan.SetUp(&world.level, 2.0f, 3, true, false);
-    fan.Build(Vec3 { 0, 1, -10 }, Vec3 { 0, 1, 0 });
+    fan.Build(Vec3{0, 1, -10}, Vec3{0, 1, 0});
     fan.Place();
     for (int32_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR((fan.points[i] - Vec3 { 0, 1, 0 }).Length(), 2.0f, 1e-3f) << i;
+        EXPECT_NEAR((fan.points[i] - Vec3{0, 1, 0}).Length(), 2.0f, 1e-3f) << i;
         EXPECT_NEAR(fan.points[i].z, 0.0f, 1e-3f) << i; // perpendicular to the line
     }
     EXPECT_GT(fan.points[0].y, 2.9f); // aligned: the first point straight up
@@ -302,16 +301,16 @@ TEST_F(FreeFollowCamera, TheDirectionFanRingsTheEndOfALine)
 
     // A vertical line rings horizontally; a line of no length leaves the
     // points on its end.
-    fan.Build(Vec3 { 0, 10, 0 }, Vec3 { 0, 1, 0 });
+    fan.Build(Vec3{0, 10, 0}, Vec3{0, 1, 0});
     fan.Place();
     EXPECT_NEAR(fan.points[0].y, 1.0f, 1e-3f);
-    fan.Build(Vec3 { 0, 1, 0 }, Vec3 { 0, 1, 0 });
+    fan.Build(Vec3{0, 1, 0}, Vec3{0, 1, 0});
     fan.Place();
     for (int32_t i = 0; i < 3; ++i)
-        EXPECT_TRUE(Near(fan.points[i], Vec3 { 0, 1, 0 }, 0.0f)) << i;
+        EXPECT_TRUE(Near(fan.points[i], Vec3{0, 1, 0}, 0.0f)) << i;
 
     // Under a floor none can see the point above it.
-    fan.Build(Vec3 { 0, 0, 0 }, Vec3 { 0, -12, 0 });
+    fan.Build(Vec3{0, 0, 0}, Vec3{0, -12, 0});
     fan.Place();
     EXPECT_EQ(fan.Probe(&average), DirectionFan::kNoneOpen);
 }
@@ -321,9 +320,9 @@ TEST_F(BlockedFollow, TheFanClipsAtTheLevelAndAveragesTheOpenPoints)
     DirectionFan fan;
     fan.SetUp(&world.level, 1.5f, 3, false, true);
     // Around a point just behind the wall's edge, seen from in front of it.
-    fan.Build(Vec3 { 1.2f, 1, 0 }, Vec3 { 1.2f, 1, 5 });
+    fan.Build(Vec3{1.2f, 1, 0}, Vec3{1.2f, 1, 5});
     fan.Place();
-    Vec3 average { 0, 0, 0 };
+    Vec3 average{0, 0, 0};
     int32_t result = fan.Probe(&average);
     EXPECT_EQ(result, DirectionFan::kSomeOpen);
     EXPECT_GT(average.x, 1.0f);

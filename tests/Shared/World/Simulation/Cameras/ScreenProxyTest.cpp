@@ -46,9 +46,9 @@ TEST_F(ScreenProxy, TwoProxiesLeaveTheOneInitialisedLast)
 
 TEST_F(ScreenProxy, EveryKeyIsTheActors)
 {
-    for (Form form : { Form::Text, Form::Binary }) {
+    for (Form form : {Form::Text, Form::Binary}) {
         ::ScreenProxy proxy("screen", "Widget: Screen proxy", "");
-        EntryReader entries(form, { PropertyNode::Vector("Scale", { 4.0f, 3.0f, 1.0f }) });
+        EntryReader entries(form, {PropertyNode::Vector("Scale", {4.0f, 3.0f, 1.0f})});
         EXPECT_TRUE(proxy.ReadProperty(entries.Reader()));
         EXPECT_EQ(proxy.scale.x, 4.0f);
     }
