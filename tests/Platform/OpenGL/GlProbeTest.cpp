@@ -282,6 +282,39 @@ TEST_F(GlProbe, IndexedDrawsFromBuffersFollowTheirWrites)
     indices->Release();
 }
 
+// A reset waits for the default-pool resources to go; managed ones survive
+// it and draw as before.
+TEST_F(GlProbe, ManagedTexturesSurviveAReset)
+{
+    IDirect3DTexture9* managed = MakeTexture(1, 1, {0xFF3060C0u});
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                      nullptr),
+              D3D_OK);
+    m_device->SetTexture(0, managed);
+    Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    Quad(0, 0, 64, 64, 0xFFFFFFFFu);
+    m_device->EndScene();
+    D3DPRESENT_PARAMETERS p = m_device->Parameters();
+    p.BackBufferWidth = 32;
+    EXPECT_EQ(m_device->Reset(&p), D3DERR_INVALIDCALL) << "the render target is alive";
+    target->Release();
+    ASSERT_EQ(m_device->Reset(&p), D3D_OK);
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_device->SetTexture(0, managed);
+    Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    Quad(0, 0, 32, 64, 0xFFFFFFFFu);
+    std::vector<uint32_t> pixels = m_device->ReadBackBuffer();
+    ASSERT_EQ(pixels.size(), size_t(32 * 64));
+    EXPECT_EQ(pixels[size_t(10) * 32 + 10], 0xFF3060C0u);
+    m_device->SetTexture(0, nullptr);
+    managed->Release();
+}
+
 // Textures uploaded for several stages in one draw stay on their own units.
 TEST_F(GlProbe, EachStageSamplesItsOwnTexture)
 {
