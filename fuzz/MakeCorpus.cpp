@@ -874,6 +874,8 @@ int main(int argc, char** argv)
     PrecacheLists(root / "PrecacheList");
     Expressions(root / "Expression");
     ParticleFiles(root / "ParticleFiles");
+    // The particle run loads what the particle files load.
+    ParticleFiles(root / "ParticleRun");
     SwooshFiles(root / "SwooshFile");
     ParticleFormulas(root / "ParticleFormula");
     return 0;
