@@ -211,3 +211,60 @@ TEST(EffectRecordingTest, MatchesTheStoredRecording)
 }
 
 } // namespace
+
+#include "Engine/Core/Resources/AsyncResourceHandle.h"
+#include "Shared/World/Core/Game/Game.h"
+
+namespace {
+
+class MeshGame : public Game {
+public:
+    MeshGame() : Game("ParticleTest") {}
+    const char* GetGameName() override { return "ParticleTest"; }
+    float GetDefaultFadeNearDistance() override { return 0.0f; }
+    float GetDefaultFadeFarDistance() override { return 0.0f; }
+    Actor* CreateActor(Level*, const char*, const char*, const char*) override { return nullptr; }
+};
+
+class RecordingMesh : public AsyncResourceHandle {
+public:
+    RecordingMesh() : AsyncResourceHandle("mesh", 0, 0, nullptr) {}
+    void Render(uintptr_t transform, uintptr_t) override
+    {
+        ++calls;
+        alpha = g_game->globalAlpha;
+        colour = g_game->globalColour;
+        y = reinterpret_cast<const Matrix*>(transform)->m[3][1];
+    }
+    int calls = 0;
+    float alpha = 0.0f;
+    uint32_t colour = 0;
+    float y = 0.0f;
+};
+
+// A mesh particle with alpha 127 draws with the global alpha scaled by
+// 127/255 and its colour, and puts both back.
+TEST(RenderListTest, MeshesDrawWithTheirAlphaAndColour)
+{
+    MeshGame game;
+    game.globalAlpha = 0.8f;
+    World world;
+    RecordingMesh mesh;
+    ParticleDefinition* rock = world.AddParticle("rock");
+    rock->m_flags |= PDF_MESH;
+    rock->m_mesh = &mesh;
+    rock->SetFormula(kFormulaFade, "0.5");
+    rock->m_colours[0] = 0x00FF8040u;
+    world.AddEffect("rock", { { "rock", nullptr } });
+    world.Spawn("rock", Vec3{0.0f, 3.0f, 0.0f});
+    world.Frame();
+    ASSERT_EQ(mesh.calls, 1);
+    EXPECT_NEAR(mesh.alpha, 0.8f * 127.0f / 255.0f, 1e-5f);
+    EXPECT_EQ(mesh.colour & 0x00FFFFFFu, 0x00FF8040u);
+    EXPECT_FLOAT_EQ(mesh.y, 3.0f);
+    EXPECT_FLOAT_EQ(game.globalAlpha, 0.8f);
+    EXPECT_EQ(game.globalColour, 0xFFFFFFFFu);
+    rock->m_mesh = nullptr;
+}
+
+} // namespace
