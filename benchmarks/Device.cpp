@@ -68,7 +68,7 @@ void DeviceDraws(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDraws);
     device->Release();
 }
-BENCHMARK(DeviceDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeviceDraws)->Name("TriangleDraws/Device")->Unit(benchmark::kMillisecond);
 
 unsigned Shader(GLenum type, const char* source)
 {
@@ -149,7 +149,7 @@ void BareGlDraws(benchmark::State& state)
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &colour);
 }
-BENCHMARK(BareGlDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareGlDraws)->Name("TriangleDraws/BareGl")->Unit(benchmark::kMillisecond);
 
 // The key of a device with two live stages, a texture and the alpha test.
 void StateToKey(benchmark::State& state)

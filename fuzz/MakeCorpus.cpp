@@ -6,7 +6,7 @@
 // <folder>/Iff, <folder>/AnimPack, <folder>/SoundBank, <folder>/SampleFile,
 // <folder>/WaveFile.
 // <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks, <folder>/ActorTypeFile,
-// <folder>/InstanceFile.
+// <folder>/InstanceFile, <folder>/ScriptEvents.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -22,10 +22,12 @@
 #include "tools/DdsWriter.h"
 #include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
+#include "tools/GameDescriptionWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/PathDataWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/PrecacheListWriter.h"
 #include "tools/PropertyTextWriter.h"
@@ -35,6 +37,9 @@
 #include "tools/Video/AviWriter.h"
 #include "tools/SampleFileWriter.h"
 #include "Shared/Particle/Formula/FormulaTable.h"
+#include "Shared/World/Events/Causes/CauseFactory.h"
+#include "Shared/World/Events/Conditions/LinkConditionFactory.h"
+#include "Shared/World/Events/Script/EventFactory.h"
 #include "tools/ParticleFileWriter.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/SwooshFileWriter.h"
@@ -540,6 +545,35 @@ void Expressions(const std::filesystem::path& folder)
         Save(folder, "expression" + std::to_string(index++) + ".txt", seed);
 }
 
+// Every kind of the timer, counter, history and script-value events.
+std::vector<Tools::LinkBlock> NumberBlocks()
+{
+    using Tools::LinkKey;
+    std::vector<Tools::LinkBlock> numbers(2);
+    numbers[0].cause = "Setup";
+    numbers[0].events = {{"Timer", {LinkKey::Int("A", 2), LinkKey::Float("T", 1.5f)}},
+                         {"Start timer", {LinkKey::Float("eD", 5.0f)}},
+                         {"Stop timer", {}},
+                         {"CounterE", {LinkKey::Int("A", 10), LinkKey::Int("N", 1), LinkKey::Int("V", 3)}},
+                         {"Hist", {LinkKey::Int("Fnc", 8), LinkKey::Text("HstF", "Score"), LinkKey::Int("Itm", 2),
+                                   LinkKey::Int("Val", -1)}},
+                         {"HistCopy", {LinkKey::Text("SF", "Score"), LinkKey::Int("S1", 3), LinkKey::Int("S2", 65535),
+                                       LinkKey::Text("TF", "Flags"), LinkKey::Int("T1", 10)}},
+                         {"Calc.", {LinkKey::Text("F", "M1 = max(M1, X) % 3, M2 = -(M1 + .5)"), LinkKey::Int("x", 2),
+                                    LinkKey::Int("co", 1), LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 1),
+                                    LinkKey::Int("ch", 4)}}};
+    numbers[1].cause = "Timer Expired";
+    numbers[1].events = {{"Calc.", {LinkKey::Text("F", "M1 = (1")}},
+                         {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("D", 2), LinkKey::Int("H", 25),
+                                   LinkKey::Int("M", -3), LinkKey::Float("S", 90.0f)}},
+                         {"TimeWarp", {LinkKey::Float("D", -1.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 2.0f)}},
+                         {"KeySeq.", {LinkKey::Int("A", 0x3F), LinkKey::Text("S", "up down")}},
+                         {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 2)}},
+                         {"MemU.", {LinkKey::Int("U", 1), LinkKey::Int("A", 5), LinkKey::Int("V", 1),
+                                    LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 2), LinkKey::Text("FNam", "save")}}};
+    return numbers;
+}
+
 void LinkBlocks(const std::filesystem::path& folder)
 {
     using Tools::LinkKey;
@@ -570,32 +604,105 @@ void LinkBlocks(const std::filesystem::path& folder)
     cut.resize(cut.size() / 2);
     Save(folder, "links-cut.bin", cut);
 
-    // Every kind of the timer, counter, history and script-value events.
-    std::vector<Tools::LinkBlock> numbers(2);
-    numbers[0].cause = "Setup";
-    numbers[0].events = {{"Timer", {LinkKey::Int("A", 2), LinkKey::Float("T", 1.5f)}},
-                         {"Start timer", {LinkKey::Float("eD", 5.0f)}},
-                         {"Stop timer", {}},
-                         {"CounterE", {LinkKey::Int("A", 10), LinkKey::Int("N", 1), LinkKey::Int("V", 3)}},
-                         {"Hist", {LinkKey::Int("Fnc", 8), LinkKey::Text("HstF", "Score"), LinkKey::Int("Itm", 2),
-                                   LinkKey::Int("Val", -1)}},
-                         {"HistCopy", {LinkKey::Text("SF", "Score"), LinkKey::Int("S1", 3), LinkKey::Int("S2", 65535),
-                                       LinkKey::Text("TF", "Flags"), LinkKey::Int("T1", 10)}},
-                         {"Calc.", {LinkKey::Text("F", "M1 = max(M1, X) % 3, M2 = -(M1 + .5)"), LinkKey::Int("x", 2),
-                                    LinkKey::Int("co", 1), LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 1),
-                                    LinkKey::Int("ch", 4)}}};
-    numbers[1].cause = "Timer Expired";
-    numbers[1].events = {{"Calc.", {LinkKey::Text("F", "M1 = (1")}},
-                         {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("D", 2), LinkKey::Int("H", 25),
-                                   LinkKey::Int("M", -3), LinkKey::Float("S", 90.0f)}},
-                         {"TimeWarp", {LinkKey::Float("D", -1.0f), LinkKey::Float("C", 0.5f), LinkKey::Float("O", 2.0f)}},
-                         {"KeySeq.", {LinkKey::Int("A", 0x3F), LinkKey::Text("S", "up down")}},
-                         {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 2)}},
-                         {"MemU.", {LinkKey::Int("U", 1), LinkKey::Int("A", 5), LinkKey::Int("V", 1),
-                                    LinkKey::Text("hf", "Score"), LinkKey::Int("hi", 2), LinkKey::Text("FNam", "save")}}};
+    // One seed of every event, cause and condition kind of the engine's
+    // tables, so that each kind's reader runs.
+    auto single = [&](const std::string& name, const Tools::LinkBlock& block) {
+        std::string blockText = Tools::LinkBlocksText({block});
+        Save(folder, name + ".txt", Bytes(blockText.begin(), blockText.end()));
+        Save(folder, name + ".bin", Tools::LinkBlocksBinary({block}, 'r'));
+    };
+    int32_t count = 0;
+    const EventFactoryRow* events = GetEventFactoryTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        Tools::LinkBlock block;
+        block.cause = "Setup";
+        block.events = {{events[i].name, {LinkKey::Float("eD", 0.5f), LinkKey::Int("eS", 20)}}};
+        single("event-" + std::to_string(i), block);
+    }
+    const CauseFactoryRow* causes = GetCauseFactoryTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        Tools::LinkBlock block;
+        block.cause = causes[i].name;
+        block.causeKeys = {LinkKey::Int("cC", 1)};
+        block.events = {{"Turn off", {}}};
+        single("cause-" + std::to_string(i), block);
+    }
+    const LinkConditionFactoryRow* conditions = GetLinkConditionFactoryTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        Tools::LinkBlock block;
+        block.cause = "Died";
+        block.events = {{conditions[i].name, {LinkKey::Int("C", 1)}}, {"Turn off", {}}};
+        single("condition-" + std::to_string(i), block);
+    }
+
+    std::vector<Tools::LinkBlock> numbers = NumberBlocks();
     std::string numbersText = Tools::LinkBlocksText(numbers);
     Save(folder, "links-numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
     Save(folder, "links-numbers.bin", Tools::LinkBlocksBinary(numbers, 'r'));
+}
+
+// Every engine event kind once, aimed at the other actors of the fuzz
+// target's level, with keys of their own where they have some.
+void ScriptEvents(const std::filesystem::path& folder)
+{
+    using Tools::LinkKey;
+    const char* const kinds[] = {
+        "Calc.", "Camera", "Change mode", "ChCh", "CoCh", "Controller", "CounterE", "Damage", "DiscCh",
+        "Display message", "Fall", "Finger", "Focus.", "Fog", "Force impulse", "Group.", "GTFr", "Hey", "Hide",
+        "Hist", "HistCopy", "Hold", "Hotpoint", "Intr", "KeySeq.", "Language.", "Level", "LtngTrig", "MachConn",
+        "Mat", "MemU.", "MergeRegion", "Mesh", "Move", "Name.", "ParticleB", "Path", "Play sound", "PlayAnim",
+        "PlayPG", "Portal", "PostGF", "PostMB", "PostPEB", "PostRB", "PostSH", "PostWW", "RegSrng", "Release",
+        "Remove", "Reset", "RmblAD", "Rumble", "Screen flash", "Screen shake", "Set", "Snd", "SpawnActor",
+        "SpawnParticle", "Start timer", "Stop timer", "Texture change", "Timer", "TimeWarp", "tod.", "Turn",
+        "Turn invisible", "Turn off", "Turn off collision", "Turn on", "Turn on collision", "Turn visible",
+        "Unhide", "Vel.", "VidStr.", "Wdgt.", "WidText."};
+    std::vector<Tools::LinkBlock> blocks;
+    Tools::LinkBlock all;
+    all.cause = "Died";
+    for (const char* kind : kinds)
+        all.events.push_back({kind, {LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
+    blocks.push_back(all);
+    Tools::LinkBlock motion;
+    motion.cause = "Setup";
+    motion.events = {
+        {"Move", {LinkKey::Int("M", 1), LinkKey::Int("D", 3), LinkKey::Int("K", 2), LinkKey::Float("T", 1.0f),
+                  LinkKey::Float("S", 2.0f), LinkKey::Int("ok", 1), LinkKey::Float("X", 1.0f), LinkKey::Int("F", 1)}},
+        {"Move", {LinkKey::Int("M", 5), LinkKey::Int("D", 6), LinkKey::Int("K", 1), LinkKey::Float("T", 0.5f)}},
+        {"Turn", {LinkKey::Int("M", 0), LinkKey::Int("D", 2), LinkKey::Float("T", 1.0f), LinkKey::Float("S", 90.0f),
+                  LinkKey::Int("F", 1)}},
+        {"Vel.", {LinkKey::Int("Ac", 1), LinkKey::Int("To", 6), LinkKey::Int("P", 2), LinkKey::Float("T", 1.0f),
+                  LinkKey::Int("ok", 1), LinkKey::Float("Z", 4.0f), LinkKey::Int("F", 1)}},
+        {"Force impulse", {LinkKey::Float("Rad", 10.0f), LinkKey::Int("Kind", 2), LinkKey::Float("Edge", 0.5f),
+                           LinkKey::Int("VDir", 1), LinkKey::Int("NudK", 2), LinkKey::Float("NudP", 1.0f),
+                           LinkKey::Int("Types", 8)}},
+        {"Path", {LinkKey::Int("Do", 14), LinkKey::Int("Node", -1), LinkKey::Text("New", "walk")}},
+        {"Change mode", {LinkKey::Int("SpTa", 2), LinkKey::Text("Old", "Idle"), LinkKey::Text("New", ""),
+                         LinkKey::Int("UseP", 1), LinkKey::Text("DefM", "Walk")}},
+        {"Finger", {LinkKey::Int("K", 3), LinkKey::Text("N", "player"), LinkKey::Text("L", "fuzz"), LinkKey::Int("F", 1)}},
+        {"Hide", {LinkKey::Float("T", 0.5f), LinkKey::Int("F", 1)}},
+        {"Name.", {LinkKey::Text("Name", "ring"), LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}},
+        {"Mat", {LinkKey::Text("MN", "walk"), LinkKey::Int("A", 3), LinkKey::Float("Al", 0.5f), LinkKey::Int("fn", 1)}},
+        {"Hold", {LinkKey::Float("P1F", 0.5f)}},
+        {"Set", {LinkKey::Int("on", 12), LinkKey::Int("off", 4)}},
+    };
+    blocks.push_back(motion);
+    Tools::LinkBlock again;
+    again.cause = "Was reset";
+    again.events = {{"Reset", {}}, {"Move", {LinkKey::Int("M", 0), LinkKey::Float("T", 0.2f)}}};
+    blocks.push_back(again);
+    std::string text = Tools::LinkBlocksText(blocks);
+    Save(folder, "events.txt", Bytes(text.begin(), text.end()));
+    Save(folder, "events-type.bin", Tools::LinkBlocksBinary(blocks, 'r'));
+    Save(folder, "events-instance.bin", Tools::LinkBlocksBinary(blocks, 'i'));
+    Bytes cut = Tools::LinkBlocksBinary(blocks, 'i');
+    cut.resize(cut.size() * 2 / 3);
+    Save(folder, "events-cut.bin", cut);
+    // The number kinds with their own keys, fired on the level's actors.
+    std::vector<Tools::LinkBlock> numbers = NumberBlocks();
+    numbers[0].cause = "Died";
+    std::string numbersText = Tools::LinkBlocksText(numbers);
+    Save(folder, "numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
+    Save(folder, "numbers-instance.bin", Tools::LinkBlocksBinary(numbers, 'i'));
 }
 
 Tools::ActorTypeDescription CorpusType()
@@ -630,6 +737,103 @@ Tools::ActorTypeDescription CorpusType()
     t.hotPoints = {{"Muzzle", 3, {0, 0.5f, 1}}, {"Hand", 0, {}}};
     t.meshBounds = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     return t;
+}
+
+// A game description, a NUL byte, then a tree archive of a whole level
+// (read from the disk folder "c:\fuzz"): the level, its types, instance
+// files and precache list; also the crafted data that once recursed for
+// ever, nested too deep or looped at start-up.
+void LevelArchives(const std::filesystem::path& folder)
+{
+    using Tools::PropertyNode;
+    const std::string root = "c:\\fuzz\\data\\";
+    auto seed = [&](const std::string& name, const std::string& description, const Tools::TreeFileBuilder& tree) {
+        Bytes bytes(description.begin(), description.end());
+        bytes.push_back(0);
+        Bytes archive = tree.Build();
+        bytes.insert(bytes.end(), archive.begin(), archive.end());
+        Save(folder, name, bytes);
+    };
+    Tools::GameDescriptionWriter game;
+    game.DataPath(".");
+    game.Level("$/Data/Levels/Fuzz.atr");
+
+    Tools::ActorTypeDescription level;
+    level.name = "$/Data/Levels/Fuzz.atr";
+    level.instances = {"$/Data/Levels/Fuzz.ati"};
+    Tools::ActorTypeDescription crate;
+    crate.name = "$/Data/Actors/Crate.atr";
+    crate.code = "Object";
+    crate.hasVariables = true;
+    crate.variables = {PropertyNode::Float("Health", 10.0f)};
+    Tools::InstanceFileWriter placed;
+    Tools::InstanceActor first{"$/Data/Actors/Crate.atr", {PropertyNode::Text("Name", "first"),
+                               PropertyNode::Vector("Pos", {1, 2, 3})}, {}, {}, false, {}};
+    first.nested = {Tools::InstanceActor{"$/Data/Actors/Crate.atr", {PropertyNode::Text("Name", "inner")}, {}, {},
+                                         false, {}}};
+    placed.Actor(first);
+    placed.Actor(Tools::InstanceActor{"$/Data/Actors/Crate.atr", {PropertyNode::Text("Name", "second")}, {}, {},
+                                      false, {}});
+    Tools::PrecacheListWriter precache;
+    precache.Header();
+    precache.File("$/Data/Actors/Crate.atr");
+    for (bool binary : {false, true}) {
+        Tools::TreeFileBuilder tree;
+        if (binary) {
+            tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeBinary({level}));
+            tree.Add(root + "actors\\crate.atr", Tools::ActorTypeBinary({crate}));
+            tree.Add(root + "levels\\fuzz.ati", placed.Binary());
+        } else {
+            tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
+            tree.Add(root + "actors\\crate.atr", Tools::ActorTypeText({crate}));
+            tree.Add(root + "levels\\fuzz.ati", placed.Text());
+        }
+        tree.Add(root + "levels\\fuzz.pcl", precache.Str());
+        seed(binary ? "level-binary" : "level-text", game.Str(), tree);
+    }
+
+    // A type whose instance file places an actor of that same type.
+    {
+        Tools::ActorTypeDescription tower = crate;
+        tower.instances = {"$/Data/Levels/Tower.ati"};
+        Tools::InstanceFileWriter again;
+        again.Actor(Tools::InstanceActor{"$/Data/Actors/Crate.atr", {PropertyNode::Text("Name", "tower")}, {}, {},
+                                         false, {}});
+        Tools::TreeFileBuilder tree;
+        tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
+        tree.Add(root + "actors\\crate.atr", Tools::ActorTypeText({tower}));
+        tree.Add(root + "levels\\fuzz.ati", again.Text());
+        tree.Add(root + "levels\\tower.ati", again.Text());
+        seed("type-places-itself", game.Str(), tree);
+    }
+
+    // Placed actors nested thousands of levels deep.
+    {
+        std::string deep;
+        const int kLevels = 3000;
+        for (int i = 0; i < kLevels; ++i)
+            deep += "* Actor = \"$/Data/Actors/Crate.atr\"\n{\n* Name = \"n\"\n";
+        for (int i = 0; i < kLevels; ++i)
+            deep += "}\n";
+        Tools::TreeFileBuilder tree;
+        tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
+        tree.Add(root + "actors\\crate.atr", Tools::ActorTypeText({crate}));
+        tree.Add(root + "levels\\fuzz.ati", deep);
+        seed("deep-nesting", game.Str(), tree);
+    }
+
+    // A "GoTo" back to the folder being read, and a description with no level.
+    {
+        Tools::TreeFileBuilder tree;
+        tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
+        Tools::GameDescriptionWriter loop;
+        loop.Level("$/Data/Levels/Fuzz.atr");
+        loop.GoTo("c:\\fuzz");
+        seed("goto-cycle", loop.Str(), tree);
+        Tools::GameDescriptionWriter none;
+        none.DataPath(".");
+        seed("no-level", none.Str(), tree);
+    }
 }
 
 // A list, a NUL byte, then the bytes of every other file (a particle pack).
@@ -701,6 +905,75 @@ void ActorTypeFiles(const std::filesystem::path& folder)
     Save(folder, "magic.atr", Bytes{0x01, 'a', 't', 'r'});
 }
 
+// Paths of every type with stops, speeds, rotations and refused keys, and
+// graphs with typed, one-way, door, re-tested, dangling and self links.
+void PathDataFiles(const std::filesystem::path& folder)
+{
+    using Tools::PropertyNode;
+    Tools::InstanceFileWriter writer;
+    const char* types[] = {"Open", "Closed", "PingPong", "Loop"};
+    for (int i = 0; i < 4; ++i) {
+        Tools::PathDescription path;
+        path.name = types[i];
+        path.id = i;
+        path.type = types[i];
+        path.nodesCount = 3;
+        for (int k = 0; k < 4; ++k) {
+            Tools::PathNodeDescription node;
+            node.position = {float(k * 4), float(k % 2), float(k * k)};
+            node.time = float(k);
+            node.stopTime = k == 1 ? 1.0f : 0.0f;
+            node.extra = {PropertyNode::Float("Tension", 0.3f), PropertyNode::Vector("QRot", {0, 0.7071f, 0, 0.7071f}),
+                          PropertyNode::Vector("Scale", {1, 2, 1}), PropertyNode::Float("CrX", 2.0f)};
+            path.nodes.push_back(node);
+        }
+        path.keys = {PropertyNode::Int("UseRotation", 1), PropertyNode::Int("UseScale", 1),
+                     PropertyNode::Int("Normalize", i == 1), PropertyNode::Int("StartAtClosestNode", i == 2),
+                     PropertyNode::Int("Mystery", 5)};
+        writer.Object(Tools::PathObject(path));
+    }
+    Tools::PathDescription empty;
+    empty.name = "empty";
+    empty.nodesCount = 1000000;
+    writer.Object(Tools::PathObject(empty));
+    std::string text = writer.Text();
+    Save(folder, "paths.ati", Bytes(text.begin(), text.end()));
+    Bytes binary = writer.Binary();
+    Save(folder, "paths-binary.ati", binary);
+    binary.resize(binary.size() / 2);
+    Save(folder, "paths-cut.ati", binary);
+}
+
+void NavDataFiles(const std::filesystem::path& folder)
+{
+    using Tools::NavLinkDescription;
+    std::vector<std::vector<float>> positions;
+    std::vector<NavLinkDescription> links;
+    for (int i = 0; i < 9; ++i)
+        positions.push_back({float(i % 3) * 10.0f, 0.0f, float(i / 3) * 10.0f});
+    for (int i = 0; i < 9; ++i) {
+        if (i % 3 != 2)
+            links.push_back(NavLinkDescription{i, i + 1, i % 11, {}});
+        if (i < 6)
+            links.push_back(NavLinkDescription{i, i + 3, (i * 5) % 11, {}});
+    }
+    links.push_back(NavLinkDescription{4, 4, 0, {}});
+    links.push_back(NavLinkDescription{2, 40, 0, {}});
+    links.push_back(NavLinkDescription{-1, 3, 1, {}});
+    Tools::NavDataDescription graph = Tools::NavGraph(positions, links);
+    graph.nodes[0].connections.push_back(99);
+    graph.nodes[5].extra = {Tools::PropertyNode::Int("Mystery", 1)};
+    graph.extra = {Tools::PropertyNode::Int("Rattle", 2)};
+    Tools::InstanceFileWriter writer;
+    writer.Object(Tools::NavDataObject(graph));
+    std::string text = writer.Text();
+    Save(folder, "graph.ati", Bytes(text.begin(), text.end()));
+    Bytes binary = writer.Binary();
+    Save(folder, "graph-binary.ati", binary);
+    binary.resize(binary.size() * 3 / 4);
+    Save(folder, "graph-cut.ati", binary);
+}
+
 void InstanceFiles(const std::filesystem::path& folder)
 {
     using Tools::PropertyNode;
@@ -746,6 +1019,40 @@ void InstanceFiles(const std::filesystem::path& folder)
     std::string kindsText = kinds.Text();
     Save(folder, "deity.ati", Bytes(kindsText.begin(), kindsText.end()));
     Save(folder, "deity-binary.ati", kinds.Binary());
+
+    // Camera attractors and shapes with every key, turned on by their data.
+    Tools::InstanceFileWriter cameras;
+    const char* const shapes[] = {"CameraAttractor", "CameraCircle", "CameraPath", "CameraVector"};
+    for (const char* code : shapes) {
+        Tools::InstanceActor shape;
+        shape.type = "fuzz.tre";
+        shape.properties = {PropertyNode::Text("Actor_Code", code),
+                            PropertyNode::Text("Name", code),
+                            PropertyNode::Int("TurnOn", 1),
+                            PropertyNode::Float("MaxStrength", 3.0f),
+                            PropertyNode::Float("TimeToReachMaxStrength", 0.0f),
+                            PropertyNode::Float("TimeToTurnOff", 0.5f),
+                            PropertyNode::Int("AffectsTarget", 1),
+                            PropertyNode::Float("PlayerCameraHorzOffset", 2.0f),
+                            PropertyNode::Float("PlayerCameraVertOffset", 1.0f),
+                            PropertyNode::Int("PreventUserCameraControl", 1),
+                            PropertyNode::Float("TurnBackOnCountdown", 2.0f),
+                            PropertyNode::Int("CinematicPriority", 1),
+                            PropertyNode::Float("PlayerVerticalDifference", 1.5f),
+                            PropertyNode::Int("CameraYLocked", 1),
+                            PropertyNode::Int("Behavior", 2),
+                            PropertyNode::Int("WorldRelative", 0),
+                            PropertyNode::Vector("Scale", {4, 1, 4})};
+        cameras.Actor(shape);
+    }
+    Tools::InstanceActor proxy;
+    proxy.type = "fuzz.tre";
+    proxy.properties = {PropertyNode::Text("Actor_Code", "Widget: Screen proxy"),
+                        PropertyNode::Vector("Scale", {2, 1, 1})};
+    cameras.Actor(proxy);
+    std::string camerasText = cameras.Text();
+    Save(folder, "cameras.ati", Bytes(camerasText.begin(), camerasText.end()));
+    Save(folder, "cameras-binary.ati", cameras.Binary());
 }
 
 } // namespace
@@ -843,6 +1150,61 @@ void ParticleFormulas(const std::filesystem::path& folder)
         Save(folder, "edge" + std::to_string(n++) + ".txt", Text(edge));
 }
 
+void LightKeys(const std::filesystem::path& folder)
+{
+    // Every key of a light, as the level files write them.
+    Tools::PropertyTextWriter text;
+    text.Int("Status", 1);
+    text.Int("SunType", 1);
+    text.Float("LightIntensity", 0.75f);
+    text.Float("Distance", 6.0f);
+    text.Float("Radius", 2.5f);
+    text.Int("LightColor", 0x0080FF);
+    text.Int("SpecularColor", 0xFFFFFF);
+    text.Text("Name", "lamp");
+    Save(folder, "light.txt", Text(text.Str()));
+    Tools::PropertyTextWriter bad;
+    bad.Text("LightColor", "blue");
+    bad.Float("LightIntensity", -3.0f);
+    bad.Int("SunType", -7);
+    Save(folder, "light-refused.txt", Text(bad.Str()));
+    Tools::BinaryPropertyWriter binary;
+    binary.Signature('i');
+    binary.Int32s("Status", {0});
+    binary.Int32s("SunType", {5});
+    binary.Floats("LightIntensity", {2.0f});
+    binary.Int32s("LightColor", {0x204060});
+    binary.Floats("Distance", {-1.0f});
+    binary.Floats("Radius", {1e30f});
+    Save(folder, "light.bin", binary.Bytes());
+}
+
+void FogKeys(const std::filesystem::path& folder)
+{
+    // A Deity's settings block: world keys, then the fog's.
+    Tools::PropertyTextWriter text;
+    text.Float("fGY", -9.8f);
+    text.Int("f_f", 7);
+    text.Float("f_t", 0.5f);
+    text.Float("f_bd", 10.0f);
+    text.Float("f_ed", 110.0f);
+    text.Int("f_c", 0x00408020);
+    Save(folder, "fog.txt", Text(text.Str()));
+    Tools::PropertyTextWriter thin;
+    thin.Float("f_t", 0.005f);
+    thin.Int("f_c", -1);
+    thin.Float("f_ed", -50.0f);
+    Save(folder, "fog-thin.txt", Text(thin.Str()));
+    Tools::BinaryPropertyWriter binary;
+    binary.Signature('r');
+    binary.Int32s("f_f", {-1});
+    binary.Floats("f_t", {3.0f});
+    binary.Floats("f_bd", {200.0f});
+    binary.Floats("f_ed", {100.0f});
+    binary.Int32s("f_c", {0x7FFFFFFF});
+    Save(folder, "fog.bin", binary.Bytes());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -872,11 +1234,17 @@ int main(int argc, char** argv)
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
     PrecacheLists(root / "PrecacheList");
+    LevelArchives(root / "LevelArchive");
+    ScriptEvents(root / "ScriptEvents");
     Expressions(root / "Expression");
     ParticleFiles(root / "ParticleFiles");
     // The particle run loads what the particle files load.
     ParticleFiles(root / "ParticleRun");
     SwooshFiles(root / "SwooshFile");
     ParticleFormulas(root / "ParticleFormula");
+    PathDataFiles(root / "PathData");
+    NavDataFiles(root / "NavData");
+    LightKeys(root / "Lights");
+    FogKeys(root / "FogSettings");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "tools/GameDescriptionWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
+#include "tools/PathDataWriter.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -23,7 +24,8 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
+            "lamp", "sun", "sky_light"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -157,6 +159,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     TypeMode open;
     open.name = "Open";
     gate.modes = {closed, open};
+    gate.hasUserModes = true;
+    gate.userModes = {"Closed", "Open"};
     gate.hotPoints = {TypeHotPoint{"Hinge", 0, {0.0f, 1.0f, 0.0f}}};
 
     ActorTypeDescription lantern;
@@ -168,26 +172,73 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     LinkBlock greet;
     greet.cause = "Turned on";
     greet.events = {LinkEntry{"Hey", {LinkKey::Int("eS", 21), Target("gate")}}};
-    lantern.links = {greet};
+    // Lanterns start out dark and light up a second later.
+    LinkBlock dark;
+    dark.cause = "Setup";
+    dark.events = {LinkEntry{"Turn off", {}}, LinkEntry{"Start timer", {LinkKey::Float("eD", 1.0f)}}};
+    LinkBlock light;
+    light.cause = "Timer Expired";
+    light.events = {LinkEntry{"Turn on", {}}};
+    lantern.links = {greet, dark, light};
 
     ActorTypeDescription flame;
     flame.name = "$/Data/Actors/Flame/Flame.atr";
     flame.code = "Actor";
+    // The flame is out for the first ten seconds.
+    LinkBlock out;
+    out.cause = "Setup";
+    out.events = {LinkEntry{"Hide", {LinkKey::Float("T", 10.0f)}}};
+    flame.links = {out};
 
     ActorTypeDescription stone;
     stone.name = "$/Data/Actors/Stone/Stone.atr";
     stone.code = "Bouncer";
 
+    ActorTypeDescription wanderer;
+    wanderer.name = "$/Data/Actors/Wanderer/Wanderer.atr";
+    wanderer.code = "Actor";
+
     ActorTypeDescription keeper;
     keeper.name = "$/Data/Actors/Keeper/Keeper.atr";
     keeper.code = "Actor";
     keeper.links = KeeperTypeLinks();
+    ActorTypeDescription cameraPull;
+    cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
+    cameraPull.code = "CameraAttractor";
 
+    // The engine's kinds of the world's settings and of its lights.
+    ActorTypeDescription world;
+    world.name = "$/Data/Actors/World/World.atr";
+    world.code = "Deity";
+    ActorTypeDescription point;
+    point.name = "$/Data/Actors/Lights/PointLight.atr";
+    point.code = "Static Light Point";
+    ActorTypeDescription sun;
+    sun.name = "$/Data/Actors/Lights/SunLight.atr";
+    sun.code = "Static Light Sun";
+    ActorTypeDescription ambient;
+    ambient.name = "$/Data/Actors/Lights/AmbientLight.atr";
+    ambient.code = "Static Light Ambient";
     return {{"Data/Actors/Gate/Gate.atr", gate},
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
             {"Data/Actors/Stone/Stone.atr", stone},
-            {"Data/Actors/Keeper/Keeper.atr", keeper}};
+            {"Data/Actors/Keeper/Keeper.atr", keeper},
+            {"Data/Actors/CameraPull/CameraPull.atr", cameraPull},
+            {"Data/Actors/Wanderer/Wanderer.atr", wanderer},
+            {"Data/Actors/World/World.atr", world},
+            {"Data/Actors/Lights/PointLight.atr", point},
+            {"Data/Actors/Lights/SunLight.atr", sun},
+            {"Data/Actors/Lights/AmbientLight.atr", ambient}};
+}
+
+PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
+{
+    PathNodeDescription node;
+    node.position = std::move(position);
+    node.time = time;
+    node.stopTime = stop;
+    return node;
 }
 
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
@@ -208,12 +259,27 @@ std::vector<uint8_t> FirstLevelInstances()
     lightsOut.cause = "Died";
     lightsOut.events = {LinkEntry{"Turn invisible", {LinkKey::Int("eS", 21), Target("lantern_east")}},
                         LinkEntry{"Turn invisible", {LinkKey::Int("eS", 21), Target("lantern_west")}}};
-    gate.links = {lightsOut};
+    // At once the gate sets its flags, opens, knocks on the stone and, after
+    // 2.2 seconds, pushes what stands within 4.3 of it (the stone, by then).
+    LinkBlock wake;
+    wake.cause = "Setup";
+    wake.events = {LinkEntry{"Set", {LinkKey::Int("on", 5)}}, LinkEntry{"Change mode", {LinkKey::Text("New", "Open")}},
+                   LinkEntry{"Name.", {LinkKey::Int("eS", 21), Target("stone"), LinkKey::Text("Name", "knock")}},
+                   LinkEntry{"Start timer", {LinkKey::Float("eD", 2.2f)}}};
+    LinkBlock shove;
+    shove.cause = "Timer Expired";
+    shove.events = {LinkEntry{"Force impulse", {LinkKey::Float("Rad", 4.3f), LinkKey::Float("FrcY", 0.0f)}}};
+    gate.links = {lightsOut, wake, shove};
     writer.Actor(gate);
 
     InstanceActor east = Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_east", {4, 0, 8}, 2);
     // The flame is placed in the east lantern's block.
     east.nested = {Placed("$/Data/Actors/Flame/Flame.atr", "flame", {0, 1, 0}, 3)};
+    // The east lantern is given the level's path toward the west one.
+    LinkBlock walk;
+    walk.cause = "Setup";
+    walk.events = {LinkEntry{"Path", {LinkKey::Int("Do", 2), LinkKey::Text("New", "lantern_walk")}}};
+    east.links = {walk};
     writer.Actor(east);
     writer.Actor(Placed("$/Data/Actors/Lantern/Lantern.atr", "lantern_west", {-4, 0, 8}, 4));
 
@@ -221,8 +287,23 @@ std::vector<uint8_t> FirstLevelInstances()
     // A stone that is taken opens the gate.
     LinkBlock opens;
     opens.cause = "Taken";
-    opens.events = {LinkEntry{"Change mode", {LinkKey::Int("eS", 21), Target("gate"), LinkKey::Text("M", "Open")}}};
-    stone.links = {opens};
+    opens.events = {LinkEntry{"Change mode", {LinkKey::Int("eS", 21), Target("gate"), LinkKey::Text("New", "Open")}}};
+    // The stone answers the gate's knock, rolls to (1, 0, 6) over two
+    // seconds while it turns to face west, and points the east lantern's
+    // finger at the gate.
+    LinkBlock answer;
+    answer.cause = "Name";
+    answer.causeKeys = {LinkKey::Text("Name", "knock")};
+    answer.events = {LinkEntry{"Set", {LinkKey::Int("on", 2)}}};
+    LinkBlock roll;
+    roll.cause = "Setup";
+    roll.events = {LinkEntry{"Move", {LinkKey::Int("M", 0), LinkKey::Float("T", 2.0f), LinkKey::Float("X", 1.0f),
+                                      LinkKey::Float("Z", 6.0f)}},
+                   LinkEntry{"Turn", {LinkKey::Int("M", 0), LinkKey::Float("T", 1.0f), LinkKey::Int("F", 1),
+                                      LinkKey::Float("X", -10.0f), LinkKey::Float("Z", 3.0f)}},
+                   LinkEntry{"Finger", {LinkKey::Int("eS", 21), Target("lantern_east"), LinkKey::Text("N", "gate"),
+                                        LinkKey::Text("L", SampleDataSet::kFirstLevel)}}};
+    stone.links = {opens, answer, roll};
     writer.Actor(stone);
 
     InstanceActor keeper = Placed("$/Data/Actors/Keeper/Keeper.atr", "keeper", {0, 0, 0}, 6);
@@ -233,12 +314,63 @@ std::vector<uint8_t> FirstLevelInstances()
     keeper.properties.push_back(PropertyNode::Text("a_ks", "dawn dusk"));
     keeper.links = KeeperLinks();
     writer.Actor(keeper);
+    // A camera attractor over the gate, on from the start, that draws the
+    // level's blended camera up to it over half a second.
+    InstanceActor cameraPull = Placed("$/Data/Actors/CameraPull/CameraPull.atr", "camera_pull", {0, 4, 6}, 7);
+    cameraPull.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    cameraPull.properties.push_back(PropertyNode::Float("TimeToReachMaxStrength", 0.5f));
+    cameraPull.properties.push_back(PropertyNode::Float("TimeToTurnOff", 1.0f));
+    writer.Actor(cameraPull);
 
-    PropertyNode path = PropertyNode::Block("Path", "lantern_walk");
-    path.Add(PropertyNode::Int("Id", 1));
-    path.Add(PropertyNode::Vector("Node", {4, 0, 8}));
-    path.Add(PropertyNode::Vector("Node", {-4, 0, 8}));
-    writer.Object(path);
+    // A wanderer walks across the meadow in front of the lanterns and on
+    // toward its corner, stopping a second on the way.
+    InstanceActor wanderer = Placed("$/Data/Actors/Wanderer/Wanderer.atr", "wanderer", {6, 0, 2}, 8);
+    wanderer.properties.push_back(PropertyNode::Int("PathId", 1));
+    wanderer.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    writer.Actor(wanderer);
+    PathDescription path;
+    path.name = "lantern_walk";
+    path.id = 1;
+    path.type = "Open";
+    path.nodes = {PathAt({6, 0, 2}, 0.0f, 0.0f), PathAt({-6, 0, 2}, 2.0f, 1.0f), PathAt({-6, 0, -4}, 1.0f, 0.0f)};
+    writer.Object(PathObject(path));
+
+    // The meadow's walkable places: round the gate from the east lantern to
+    // the west one, with a short cut across that only runs west.
+    std::vector<NavLinkDescription> links = {{0, 1, 0, {}}, {1, 2, 0, {}}, {2, 3, 0, {}}, {0, 3, 1, {}}};
+    NavDataDescription graph = NavGraph({{4, 0, 8}, {4, 0, 12}, {-4, 0, 12}, {-4, 0, 8}}, links);
+    graph.name = "meadow";
+    writer.Object(NavDataObject(graph));
+
+    // The world's settings: input from the devices (as without a Deity) and
+    // a light grey fog from 20 to 120 at density 0.8.
+    InstanceActor world = Placed("$/Data/Actors/World/World.atr", "world", {0, 0, 0}, 9);
+    world.properties.push_back(PropertyNode::Int("iTyp", 1));
+    world.properties.push_back(PropertyNode::Int("f_f", 1));
+    world.properties.push_back(PropertyNode::Float("f_t", 0.8f));
+    world.properties.push_back(PropertyNode::Float("f_bd", 20.0f));
+    world.properties.push_back(PropertyNode::Float("f_ed", 120.0f));
+    world.properties.push_back(PropertyNode::Int("f_c", 0xC0B0A0));
+    writer.Actor(world);
+
+    // A warm lamp by the east lantern reaching 8 units, a sun overhead and a
+    // dim ambient light (colours are packed, red in the low byte).
+    InstanceActor lamp = Placed("$/Data/Actors/Lights/PointLight.atr", "lamp", {4, 2, 8}, 10);
+    lamp.properties.push_back(PropertyNode::Vector("Scale", {16, 16, 16}));
+    lamp.properties.push_back(PropertyNode::Int("Status", 1));
+    lamp.properties.push_back(PropertyNode::Int("LightColor", 0x4080FF));
+    lamp.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
+    lamp.properties.push_back(PropertyNode::Int("SpecularColor", 0xFFFFFF));
+    writer.Actor(lamp);
+    InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "sun", {0.3f, 1, 0.2f}, 11);
+    sun.properties.push_back(PropertyNode::Int("Status", 1));
+    sun.properties.push_back(PropertyNode::Int("LightColor", 0xE0F0FF));
+    sun.properties.push_back(PropertyNode::Float("LightIntensity", 0.6f));
+    writer.Actor(sun);
+    InstanceActor sky = Placed("$/Data/Actors/Lights/AmbientLight.atr", "sky_light", {0, 10, 0}, 12);
+    sky.properties.push_back(PropertyNode::Int("LightColor", 0x403830));
+    sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
+    writer.Actor(sky);
     return writer.Binary();
 }
 

@@ -19,6 +19,7 @@
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Engine/Core/Resources/AnimationPool.h"
 #include "Engine/Core/Resources/GeometryPool.h"
+#include "Engine/Core/Resources/TextureImageServices.h"
 #include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Shell/CreateGame.h"
@@ -109,6 +110,9 @@ GameApplication::GameApplication(HINSTANCE instance)
     SetRenderManagerFactory(&m_renderManagerFactory);
     GetWorldServices().render = &m_renderServices;
     GetWorldServices().simulation = &m_simulationServices;
+    TextQueue::SetDrawing(&m_textDrawing);
+    TextureImageServices::Install(&m_textureImages);
+    SetCollisionDebugDraw(&m_collisionLines);
     g_inputHost = new GameInputHost(this);
     SetInputHost(g_inputHost);
 }
@@ -122,6 +126,12 @@ GameApplication::~GameApplication()
         GetWorldServices().render = nullptr;
     if (GetWorldServices().simulation == &m_simulationServices)
         GetWorldServices().simulation = nullptr;
+    if (TextQueue::GetDrawing() == &m_textDrawing)
+        TextQueue::SetDrawing(nullptr);
+    if (TextureImageServices::Installed() == &m_textureImages)
+        TextureImageServices::Install(nullptr);
+    if (GetCollisionDebugDraw() == &m_collisionLines)
+        SetCollisionDebugDraw(nullptr);
     SetRenderManagerFactory(nullptr);
     SetEngineServices(nullptr);
     SetEnginePartFactory(nullptr);
@@ -180,6 +190,8 @@ void GameApplication::ShutdownApp()
     m_cursorSurface = nullptr;
     m_cursorTexture = nullptr;
     m_renderManagers.Destroy();
+    m_textDrawing.ReleaseTextures();
+    m_textureImages.ReleaseRenderTargets();
     m_engine.Shutdown();
     DestroyGeometryPool();
     DestroyTexturePool();

@@ -7,7 +7,11 @@
 #include <cstdint>
 
 #include "App/AppFramework_DX9.h"
+#include "App/Game/CollisionDebugLines.h"
+#include "App/Game/GameEngineParts.h"
 #include "App/Game/GameSimulationServices.h"
+#include "App/Game/GameTextDrawing.h"
+#include "App/Game/GameTextureImages.h"
 #include "App/Game/InterimRendering.h"
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
@@ -67,13 +71,16 @@ public:
     IDirect3DSurface9* CursorSurface() const { return m_cursorSurface; }
 
 private:
-    // The rendering subsystem's parts for now; installed for the engine and the set.
-    InterimEngineParts m_engineParts;
+    // Installed for the engine and the set.
+    GameEngineParts m_engineParts;
     GameRenderManagers m_renderManagerFactory{this};
 
     Win32DX8_Engine m_engine;
     RenderManagerSet m_renderManagers;
     GameRenderServices m_renderServices{m_engine};
+    GameTextDrawing m_textDrawing{m_engine};
+    GameTextureImages m_textureImages{m_engine};
+    CollisionDebugLines m_collisionLines;
     GameSimulationServices m_simulationServices;
     uint32_t m_frameCounter = 0;
     CameraView m_mainCamera;

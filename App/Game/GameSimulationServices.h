@@ -1,7 +1,7 @@
 #pragma once
 // What the game program installs as world simulation's services. The path,
-// follower and actor-link calls are answered by the real classes; the
-// level's lights, portals and fog wait for their subsystems, and until then
+// follower, actor-link, light and fog calls are answered by the real
+// classes; the level's portals wait for their subsystem, and until then
 // these calls do what the world core does without the service: nothing.
 #include "Shared/World/Core/Services/SimulationServices.h"
 
@@ -26,6 +26,10 @@ public:
     void DeleteFogSettings(FogSettings* fog) override;
     bool ReadFogProperty(FogSettings* fog, PropertyReader& reader) override;
     void CopyFogToLevel(Level* level, const FogSettings* fog) override;
+    int32_t SelectLights(Level* level, int32_t mode, const Vec3& point, LightRecords positions, LightRecords colours,
+                         LightRecords speculars, Vec3* ambient) override;
+    int32_t ComputeLightingAtPoint(Level* level, bool dynamicOnly, const Vec3& point, float radius, Vec3* position,
+                                   Vec3* colour, Vec3* specular) override;
 
     // Paths and followers.
     ActorPathFollower* CreatePathFollower() override;
@@ -46,6 +50,9 @@ public:
     Path* FindPathById(Level* level, int32_t pathId) override;
     const char* GetPathName(const Path* path) override;
     int32_t GetPathNodeCount(const Path* path) override;
+    Path* FindPathByName(Level* level, const char* name) override;
+    void CommandFollower(ActorPathFollower* follower, int32_t flags, int32_t node) override;
+    int32_t GetFollowerLastNode(const ActorPathFollower* follower) override;
 
     // Actor links.
     Actor* GetActorLinkPartner(const ActorLink* link) override;

@@ -4,77 +4,11 @@
 
 #include "App/Game/FogStateManager.h"
 #include "App/Video/VideoPlayer_DX9.h"
+#include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Shell/TextQueue.h"
 #include "Shared/System/FogState.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
-
-namespace {
-
-// Keeps nothing in video memory: there are no textures of the game's yet.
-class EmptyVideoMemory : public EngineVideoMemory {
-public:
-    bool RestoreDevice(IDirect3DDevice9*) override { return true; }
-    void RestoreDeviceObjects() override {}
-    void InvalidateDeviceObjects() override {}
-    void DeleteDeviceObjects() override {}
-    TextureImage* CreateScreenTexture() override { return nullptr; }
-    void BindRenderTarget(TextureImage*) override {}
-    void ClearAll() override {}
-};
-
-// Caches no states: every state goes to the device as it is set.
-class PassThroughStates : public EngineStateCache {
-public:
-    bool RefreshDevice(IDirect3DDevice9*) override { return true; }
-    void ReleaseDevice() override {}
-};
-
-} // namespace
-
-bool ScreenRectangleDrawing::RefreshDevice(IDirect3DDevice9* device)
-{
-    m_device = device;
-    return true;
-}
-
-void ScreenRectangleDrawing::ReleaseDevice()
-{
-    m_device = nullptr;
-}
-
-void ScreenRectangleDrawing::DrawTexturedRectangle(float x, float y, float z, float width, float height,
-                                                   float leftU, float topV, float rightU, float bottomV,
-                                                   D3DCOLOR colour)
-{
-    if (!m_device)
-        return;
-    struct Vertex {
-        float x, y, z, rhw;
-        D3DCOLOR colour;
-        float u, v;
-    } strip[4] = {{x, y, z, 1.0f, colour, leftU, topV},
-                  {x + width, y, z, 1.0f, colour, rightU, topV},
-                  {x, y + height, z, 1.0f, colour, leftU, bottomV},
-                  {x + width, y + height, z, 1.0f, colour, rightU, bottomV}};
-    m_device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(Vertex));
-}
-
-EngineVideoMemory* InterimEngineParts::CreateVideoMemory(Win32DX8_Engine&)
-{
-    return new (std::nothrow) EmptyVideoMemory;
-}
-
-EngineDrawing* InterimEngineParts::CreateDrawing(Win32DX8_Engine&)
-{
-    return new (std::nothrow) ScreenRectangleDrawing;
-}
-
-EngineStateCache* InterimEngineParts::CreateStateCache(Win32DX8_Engine&)
-{
-    return new (std::nothrow) PassThroughStates;
-}
 
 RenderManager* GameRenderManagers::CreateMaterialManager(Win32DX8_Engine*, int)
 {
@@ -119,6 +53,27 @@ int32_t GameRenderServices::GetScreenHeight()
 void GameRenderServices::FlushTextQueue(Level* level)
 {
     TextQueue::Flush(reinterpret_cast<uintptr_t>(level), false);
+}
+
+void GameRenderServices::DrawScreenRectangle(int32_t left, int32_t top, int32_t width, int32_t height,
+                                             uint32_t colour)
+{
+    // Screen pixels, solid, untextured, blended, no depth test; then the
+    // engine's usual mode again.
+    constexpr uint32_t kFlashMode = 0x5553533;
+    constexpr uint32_t kRestoredMode = 0x5335335;
+    auto* draw = dynamic_cast<Win32DX8_Draw*>(m_engine.Drawing());
+    if (!draw)
+        return;
+    draw->SetMode(kFlashMode);
+    draw->DrawRectangle(float(left), float(top), 0.0f, float(width), float(height), colour, colour, colour, colour);
+    draw->SetMode(kRestoredMode);
+}
+
+void GameRenderServices::SetTextFade(Level* level, float factor)
+{
+    TextQueue::FadeLayerKey = reinterpret_cast<uintptr_t>(level);
+    TextQueue::FadeFactor = factor;
 }
 
 void GameRenderServices::FogFrameStart()

@@ -1,36 +1,14 @@
 #pragma once
-// What the game program runs on until the rendering subsystem lands: engine
-// parts that keep the device and draw one textured screen rectangle (the
-// video presenter's frames), render managers of which only the video player
-// is real (the material, alpha and fog-state managers have no work yet), and
-// the world's render services, of which the platform engine object's parts
-// and the levels' 2D texts are real.
+// What the game program runs on until the rest of rendering lands: render
+// managers of which the fog state and the video player are real (the
+// material and alpha managers have no work yet), and the world's render
+// services, of which the platform engine object's parts, the cameras, the fog
+// hooks and the levels' 2D texts are real.
 #include "App/RenderManager.h"
-#include "Engine/Win32DX8/EngineParts.h"
 #include "Shared/World/Core/Services/RenderServices.h"
 
 class AppFramework_DX9;
 class Win32DX8_Engine;
-
-class ScreenRectangleDrawing : public EngineDrawing {
-public:
-    bool RefreshDevice(IDirect3DDevice9* device) override;
-    HRESULT RestoreDeviceObjects() override { return S_OK; }
-    void ReleaseDevice() override;
-    // Pre-transformed, coloured and textured with stage 0's texture.
-    void DrawTexturedRectangle(float x, float y, float z, float width, float height, float leftU, float topV,
-                               float rightU, float bottomV, D3DCOLOR colour) override;
-
-private:
-    IDirect3DDevice9* m_device = nullptr;
-};
-
-class InterimEngineParts : public EnginePartFactory {
-public:
-    EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine& engine) override;
-    EngineDrawing* CreateDrawing(Win32DX8_Engine& engine) override;
-    EngineStateCache* CreateStateCache(Win32DX8_Engine& engine) override;
-};
 
 class GameRenderManagers : public RenderManagerFactory {
 public:
@@ -89,6 +67,11 @@ public:
 
     // The level's texts, keyed by the level, drawn and kept.
     void FlushTextQueue(Level* level) override;
+    // The texts of that level fade by the factor (a screen flash runs).
+    void SetTextFade(Level* level, float factor) override;
+    // Through the engine's immediate-mode drawing, alpha blended; the
+    // material manager's default material is not bound until it exists.
+    void DrawScreenRectangle(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t colour) override;
 
 private:
     Win32DX8_Engine& m_engine;

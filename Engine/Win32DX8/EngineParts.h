@@ -5,6 +5,8 @@
 // EngineStateCache by Win32DX9_States; input
 // (InitInput, ShutdownInput) and the save device (CreateSaveDevice,
 // DestroySaveDevice, SaveDevice::Tick) implement EngineServices.
+#include <cstdint>
+
 #include "Engine/Core/Math/Matrix.h"
 #include "Platform/Direct3D/D3D9.h"
 
@@ -19,12 +21,10 @@ public:
     virtual HRESULT RestoreDeviceObjects() = 0;
     virtual void ReleaseDevice() = 0;
     // One textured, alpha-blended screen rectangle (a two-triangle strip)
-    // with the texture set on stage 0; the video presenter draws its frames so.
-    virtual void DrawTexturedRectangle(float /*x*/, float /*y*/, float /*z*/, float /*width*/, float /*height*/,
-                                       float /*leftU*/, float /*topV*/, float /*rightU*/, float /*bottomV*/,
-                                       D3DCOLOR /*colour*/)
-    {
-    }
+    // with the texture set on stage 0; the video presenter draws its frames
+    // so. The colour is bytes red, green, blue, alpha.
+    virtual void DrawTexturedRectangle(float x, float y, float z, float width, float height, float leftU, float topV,
+                                       float rightU, float bottomV, uint32_t colour) = 0;
 };
 
 class EngineVideoMemory {
@@ -35,10 +35,13 @@ public:
     virtual void RestoreDeviceObjects() = 0;
     virtual void InvalidateDeviceObjects() = 0;
     virtual void DeleteDeviceObjects() = 0;
-    // A texture image the size of the back buffer (owned by the video memory).
-    virtual TextureImage* CreateScreenTexture() = 0;
+    // Describes the image as the back buffer and makes the screen's node.
+    virtual void CreateScreenTexture(TextureImage* image) = 0;
     // Level 0 of the image becomes render target 0, its depth surface the depth-stencil surface.
     virtual void BindRenderTarget(TextureImage* image) = 0;
+    // The image's texture on a stage (none when it has no device texture), or no texture.
+    virtual void BindImage(TextureImage* image, DWORD stage) = 0;
+    virtual void UnbindStage(DWORD stage) = 0;
     // Erases every node.
     virtual void ClearAll() = 0;
 };

@@ -135,9 +135,9 @@ HRESULT Win32DX8_Engine::RestoreDeviceObjects()
 {
     if (m_videoMemory) {
         m_videoMemory->RestoreDeviceObjects();
-        m_screenTexture = m_videoMemory->CreateScreenTexture();
+        m_videoMemory->CreateScreenTexture(&m_screenTexture);
     }
-    m_renderTarget = m_screenTexture;
+    m_renderTarget = &m_screenTexture;
     if (m_device) {
         CheckDXResult(m_device->SetRenderState(D3DRS_STENCILENABLE, 0), __FILE__, __LINE__);
         CheckDXResult(m_device->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP), __FILE__, __LINE__);

@@ -10,6 +10,7 @@
 #include "Engine/Win32DX8/FrameTimeHistory.h"
 #include "Platform/Direct3D/D3D9.h"
 #include "Shared/System/CameraView.h"
+#include "Shared/System/TextureImage.h"
 
 class Win32DX8_Engine {
 public:
@@ -45,6 +46,8 @@ public:
 
     void SetRenderTarget(TextureImage* image);
     TextureImage* GetRenderTarget() const { return m_renderTarget; }
+    // The image that stands for the back buffer, described at every restore.
+    TextureImage& ScreenTexture() { return m_screenTexture; }
 
     HRESULT SetAmbient(BYTE red, BYTE green, BYTE blue, BYTE alpha);
     void SetDefaultTextureStages();
@@ -101,5 +104,5 @@ private:
     Matrix m_view{};
     Matrix m_viewProjection{};
     TextureImage* m_renderTarget = nullptr;
-    TextureImage* m_screenTexture = nullptr;
+    TextureImage m_screenTexture;
 };

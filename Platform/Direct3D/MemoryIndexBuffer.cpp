@@ -1,5 +1,7 @@
 #include "Platform/Direct3D/MemoryIndexBuffer.h"
 
+#include "Platform/Direct3D/ShadowDevice.h"
+
 #include <cstring>
 
 namespace Platform {
@@ -10,14 +12,20 @@ MemoryIndexBuffer::MemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format,
 {
 }
 
-HRESULT MemoryIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD)
+HRESULT MemoryIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
-    return m_bytes.Lock(offset, size, data);
+    HRESULT hr = m_bytes.Lock(offset, size, data);
+    if (m_entry.Recording())
+        m_entry.Record(RecordLine("IndexBuffer.Lock(%u, %u, %u) = %08x", offset, size, flags, unsigned(hr)));
+    return hr;
 }
 
 HRESULT MemoryIndexBuffer::Unlock()
 {
-    return m_bytes.Unlock();
+    HRESULT hr = m_bytes.Unlock();
+    if (m_entry.Recording())
+        m_entry.Record(RecordLine("IndexBuffer.Unlock() = %08x", unsigned(hr)));
+    return hr;
 }
 
 HRESULT MemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)

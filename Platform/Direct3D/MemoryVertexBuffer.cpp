@@ -1,5 +1,7 @@
 #include "Platform/Direct3D/MemoryVertexBuffer.h"
 
+#include "Platform/Direct3D/ShadowDevice.h"
+
 namespace Platform {
 
 MemoryVertexBuffer::MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
@@ -8,14 +10,20 @@ MemoryVertexBuffer::MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DP
 {
 }
 
-HRESULT MemoryVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD)
+HRESULT MemoryVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
-    return m_bytes.Lock(offset, size, data);
+    HRESULT hr = m_bytes.Lock(offset, size, data);
+    if (m_entry.Recording())
+        m_entry.Record(RecordLine("VertexBuffer.Lock(%u, %u, %u) = %08x", offset, size, flags, unsigned(hr)));
+    return hr;
 }
 
 HRESULT MemoryVertexBuffer::Unlock()
 {
-    return m_bytes.Unlock();
+    HRESULT hr = m_bytes.Unlock();
+    if (m_entry.Recording())
+        m_entry.Record(RecordLine("VertexBuffer.Unlock() = %08x", unsigned(hr)));
+    return hr;
 }
 
 HRESULT MemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)

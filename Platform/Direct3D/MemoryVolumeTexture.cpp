@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Platform/Direct3D/ShadowDevice.h"
+
 namespace Platform {
 
 MemoryVolumeTexture::MemoryVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
@@ -49,7 +51,17 @@ HRESULT MemoryVolumeTexture::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc)
     return D3D_OK;
 }
 
-HRESULT MemoryVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD)
+HRESULT MemoryVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags)
+{
+    HRESULT hr = Lock(level, locked, box);
+    if (m_entry.Recording())
+        m_entry.Record(box ? RecordLine("VolumeTexture.LockBox(%u, {%u,%u,%u,%u,%u,%u}, %u) = %08x", level, box->Left,
+                                        box->Top, box->Front, box->Right, box->Bottom, box->Back, flags, unsigned(hr))
+                           : RecordLine("VolumeTexture.LockBox(%u, whole, %u) = %08x", level, flags, unsigned(hr)));
+    return hr;
+}
+
+HRESULT MemoryVolumeTexture::Lock(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box)
 {
     if (!locked || level >= m_levels.size() || m_levels[level].locked)
         return D3DERR_INVALIDCALL;
@@ -74,11 +86,15 @@ HRESULT MemoryVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3
 
 HRESULT MemoryVolumeTexture::UnlockBox(UINT level)
 {
-    if (level >= m_levels.size() || !m_levels[level].locked)
-        return D3DERR_INVALIDCALL;
-    m_levels[level].locked = false;
-    ++m_levels[level].generation;
-    return D3D_OK;
+    HRESULT hr = D3DERR_INVALIDCALL;
+    if (level < m_levels.size() && m_levels[level].locked) {
+        m_levels[level].locked = false;
+        ++m_levels[level].generation;
+        hr = D3D_OK;
+    }
+    if (m_entry.Recording())
+        m_entry.Record(RecordLine("VolumeTexture.UnlockBox(%u) = %08x", level, unsigned(hr)));
+    return hr;
 }
 
 } // namespace Platform

@@ -38,6 +38,8 @@ public:
     const Box& Level(UINT level) const { return m_levels[level]; }
 
 private:
+    HRESULT Lock(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box);
+
     LedgerEntry m_entry;
     D3DFORMAT m_format;
     DWORD m_usage;

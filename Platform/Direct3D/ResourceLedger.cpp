@@ -33,6 +33,29 @@ std::vector<uint64_t> ResourceLedger::TakeDead()
     return dead;
 }
 
+void ResourceLedger::SetRecorder(std::function<void(const std::string&)> recorder)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_recorder = std::move(recorder);
+}
+
+bool ResourceLedger::Recording() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return bool(m_recorder);
+}
+
+void ResourceLedger::Record(const std::string& line)
+{
+    std::function<void(const std::string&)> recorder;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        recorder = m_recorder;
+    }
+    if (recorder)
+        recorder(line);
+}
+
 LedgerEntry::LedgerEntry()
 {
     static std::atomic<uint64_t> next{1};

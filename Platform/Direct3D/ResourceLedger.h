@@ -4,8 +4,10 @@
 // it last looked (a real device frees their copies on its side). Resources
 // hold the ledger, so it outlives whichever of them and the device goes last.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Platform/Direct3D/D3D9Types.h"
@@ -19,9 +21,15 @@ public:
     UINT LiveDefaultPool() const;
     // The serials of resources gone since the last call.
     std::vector<uint64_t> TakeDead();
+    // Where the resources' own calls (locks) are recorded: the headless
+    // device's log while it lives, nowhere otherwise.
+    void SetRecorder(std::function<void(const std::string&)> recorder);
+    bool Recording() const;
+    void Record(const std::string& line);
 
 private:
     mutable std::mutex m_lock;
+    std::function<void(const std::string&)> m_recorder;
     UINT m_liveDefault = 0;
     std::vector<uint64_t> m_dead;
 };
@@ -40,6 +48,13 @@ public:
     uint64_t Serial() const { return m_serial; }
     uint64_t Generation() const { return m_generation; }
     void Touch() { ++m_generation; }
+    // Records a call on the resource where its device records.
+    bool Recording() const { return m_ledger && m_ledger->Recording(); }
+    void Record(const std::string& line) const
+    {
+        if (m_ledger)
+            m_ledger->Record(line);
+    }
 
 private:
     uint64_t m_serial;

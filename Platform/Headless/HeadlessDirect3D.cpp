@@ -11,10 +11,14 @@ HeadlessDevice::HeadlessDevice(HeadlessBackend& backend, UINT adapter, D3DDEVTYP
     , m_backend(backend)
 {
     m_backend.DeviceCreated(this);
+    // Resources record their locks while the device lives.
+    HeadlessBackend* log = &m_backend;
+    Ledger()->SetRecorder([log](const std::string& line) { log->Record(line); });
 }
 
 HeadlessDevice::~HeadlessDevice()
 {
+    Ledger()->SetRecorder(nullptr);
     m_backend.DeviceDestroyed(this);
 }
 

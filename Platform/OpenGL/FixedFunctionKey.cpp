@@ -100,6 +100,15 @@ FixedFunctionKey FixedFunctionKey::From(const ShadowDevice& device)
             stage.alphaArg1 = uint8_t(device.StageState(DWORD(s), D3DTSS_ALPHAARG1) & 3);
             stage.alphaArg2 = uint8_t(device.StageState(DWORD(s), D3DTSS_ALPHAARG2) & 3);
         }
+        // Arguments an operation does not read do not count.
+        auto drop = [](uint8_t op, uint8_t& arg1, uint8_t& arg2) {
+            if (op == 1)
+                arg2 = 0;
+            else if (op == 2)
+                arg1 = 0;
+        };
+        drop(stage.colourOp, stage.colourArg1, stage.colourArg2);
+        drop(stage.alphaOp, stage.alphaArg1, stage.alphaArg2);
         stage.texCoord = uint8_t(device.StageState(DWORD(s), D3DTSS_TEXCOORDINDEX) & 7);
         IDirect3DBaseTexture9* texture = device.Texture(DWORD(s));
         stage.kind = !texture                                         ? TextureKind::Absent

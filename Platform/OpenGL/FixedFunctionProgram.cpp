@@ -1,5 +1,7 @@
 #include "Platform/OpenGL/FixedFunctionProgram.h"
 
+#include <cstdio>
+
 #include "Platform/OpenGL/GlApi.h"
 
 namespace Platform {
@@ -78,30 +80,32 @@ unsigned Compile(GLenum type, const std::string& source, std::string* error)
 
 std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key)
 {
-    std::string s = "#version 330 core\n"
-                    "layout(location = 0) in vec4 a_position;\n"
-                    "layout(location = 1) in vec4 a_colour;\n"
-                    "layout(location = 2) in vec4 a_tex0;\n"
-                    "layout(location = 3) in vec4 a_tex1;\n"
-                    "layout(location = 4) in vec4 a_tex2;\n"
-                    "layout(location = 5) in vec4 a_tex3;\n"
-                    "uniform mat4 u_worldViewProjection;\n"
-                    "uniform vec4 u_viewport;\n"
-                    "uniform vec2 u_depthRange;\n"
-                    "uniform vec2 u_halfPixel;\n"
-                    "out vec4 v_diffuse;\n"
-                    "out vec4 v_tex[4];\n"
-                    "void main() {\n"
-                    "    v_diffuse = a_colour;\n"
-                    "    v_tex[0] = a_tex0; v_tex[1] = a_tex1; v_tex[2] = a_tex2; v_tex[3] = a_tex3;\n";
+    auto input = [](unsigned location, const std::string& name) {
+        return "layout(location = " + std::to_string(location) + ") in vec4 " + name + ";\n";
+    };
+    std::string s = "#version 330 core\n" + input(kPosition, "a_position") + input(kColour, "a_colour");
+    for (int t = 0; t < kTexCoordSets; ++t)
+        s += input(kTexCoord0 + unsigned(t), "a_tex" + std::to_string(t));
+    s += "uniform mat4 u_worldViewProjection;\n"
+         "uniform vec4 u_viewport;\n"
+         "uniform vec2 u_depthRange;\n"
+         "uniform vec2 u_halfPixel;\n"
+         "out vec4 v_diffuse;\n"
+         "out vec4 v_tex[" +
+         std::to_string(kTexCoordSets) +
+         "];\n"
+         "void main() {\n"
+         "    v_diffuse = a_colour;\n";
+    for (int t = 0; t < kTexCoordSets; ++t)
+        s += "    v_tex[" + std::to_string(t) + "] = a_tex" + std::to_string(t) + ";\n";
     if (key.Transformed()) {
         // Pixels of the target, pixel centres on whole numbers, 1/w in the
-        // fourth place; z is already the final depth. The shift is a 256th
-        // short of half a pixel so that edges on pixel centres fall as
-        // Direct3D's top-left rule has them.
+        // fourth place; z is already the final depth.
+        char half[32];
+        std::snprintf(half, sizeof half, "%.8f", double(kHalfPixel));
         s += "    float w = a_position.w != 0.0 ? 1.0 / a_position.w : 1.0;\n"
-             "    vec2 ndc = vec2((a_position.x + 0.49609375 - u_viewport.x) * 2.0 / u_viewport.z - 1.0,\n"
-             "                    1.0 - (a_position.y + 0.49609375 - u_viewport.y) * 2.0 / u_viewport.w);\n"
+             "    vec2 ndc = vec2((a_position.x + " + std::string(half) + " - u_viewport.x) * 2.0 / u_viewport.z - 1.0,\n"
+             "                    1.0 - (a_position.y + " + std::string(half) + " - u_viewport.y) * 2.0 / u_viewport.w);\n"
              "    float span = u_depthRange.y - u_depthRange.x;\n"
              "    float z = span > 0.0 ? (a_position.z - u_depthRange.x) / span : 0.0;\n"
              "    gl_Position = vec4(ndc * w, z * w, w);\n";
@@ -119,7 +123,9 @@ std::string FixedFunctionProgram::FragmentSource(const FixedFunctionKey& key)
 {
     std::string s = "#version 330 core\n"
                     "in vec4 v_diffuse;\n"
-                    "in vec4 v_tex[4];\n"
+                    "in vec4 v_tex[" +
+                    std::to_string(kTexCoordSets) +
+                    "];\n"
                     "uniform vec4 u_textureFactor;\n"
                     "uniform float u_alphaReference;\n";
     for (int i = 0; i < FixedFunctionKey::kStages; ++i) {

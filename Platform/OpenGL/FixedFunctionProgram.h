@@ -1,19 +1,20 @@
 #pragma once
 // The one generated GLSL pipeline of the fixed-function subset: a program
-// made from a FixedFunctionKey, and its uniforms. Vertex inputs sit at fixed
-// locations: position 0, colour 1, texture coordinate sets 0-3 at 2-5.
+// made from a FixedFunctionKey, and its uniforms. Vertex inputs sit at the
+// locations of GlConventions.h.
 #include <string>
 
 #include "Platform/OpenGL/FixedFunctionKey.h"
+#include "Platform/OpenGL/GlConventions.h"
 
 namespace Platform {
 
 class FixedFunctionProgram {
 public:
-    static constexpr unsigned kPosition = 0;
-    static constexpr unsigned kColour = 1;
-    static constexpr unsigned kTexCoord0 = 2;
-    static constexpr int kTexCoordSets = 4;
+    static constexpr unsigned kPosition = kPositionLocation;
+    static constexpr unsigned kColour = kColourLocation;
+    static constexpr unsigned kTexCoord0 = kTexCoordLocation0;
+    static constexpr int kTexCoordSets = Platform::kTexCoordSets;
 
     static std::string VertexSource(const FixedFunctionKey& key);
     static std::string FragmentSource(const FixedFunctionKey& key);

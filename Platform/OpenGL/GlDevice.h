@@ -95,9 +95,8 @@ private:
         unsigned program = ~0u;
         DWORD depth = ~0u, depthFunc = ~0u, depthWrite = ~0u, stencil = ~0u;
         DWORD blend = ~0u, source = ~0u, destination = ~0u, cull = ~0u, fill = ~0u;
-        // Vertex inputs: the layout's format or declaration, stride, buffer, start.
-        DWORD fvf = ~0u;
-        const void* declaration = nullptr;
+        // Vertex inputs: the layout's generation, stride, buffer, start.
+        uint64_t layout = 0;
         UINT stride = 0;
         unsigned buffer = ~0u;
         size_t base = ~size_t(0);
@@ -122,6 +121,8 @@ private:
     // automatic depth surface are 0.
     std::map<std::pair<uint64_t, uint64_t>, unsigned> m_framebuffers;
     std::vector<uint32_t> m_presented;
+    UINT m_presentedWidth = 0;
+    UINT m_presentedHeight = 0;
     std::string m_screenshot;
     bool m_failedProgramLogged = false;
 };

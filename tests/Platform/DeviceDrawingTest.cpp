@@ -91,6 +91,9 @@ TEST_F(DeviceDrawing, IndexedDrawsReadOnlyInsideTheBoundBuffers)
     std::memcpy(data, quad, sizeof quad);
     ASSERT_EQ(indices->Unlock(), D3D_OK);
     EXPECT_EQ(indices->Unlock(), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(Recorded("VertexBuffer.Lock(100, 45, 0) = 8876086c"));
+    EXPECT_TRUE(Recorded("IndexBuffer.Lock(0, 0, 0) = 00000000"));
+    EXPECT_TRUE(Recorded("IndexBuffer.Unlock() = 00000000"));
 
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(m_device->CreateVertexDeclaration(kMeshElements, &declaration), D3D_OK);
@@ -117,7 +120,7 @@ TEST_F(DeviceDrawing, IndexedDrawsReadOnlyInsideTheBoundBuffers)
         {"a base that moves index 3 past the vertices", D3DPT_TRIANGLELIST, 1, 0, 2, 36},
         {"a negative base", D3DPT_TRIANGLELIST, -1, 0, 2, 36},
         {"a stride other than the declaration's", D3DPT_TRIANGLELIST, 0, 0, 2, 32},
-        {"a primitive type no part draws", D3DPRIMITIVETYPE(6), 0, 0, 2, 36},
+        {"a primitive type the renderer never draws", D3DPRIMITIVETYPE(6), 0, 0, 2, 36},
     };
     for (const Case& c : refused) {
         m_device->SetStreamSource(0, vertices, 0, c.stride);
@@ -162,6 +165,72 @@ TEST_F(DeviceDrawing, IndexedDrawsReadOnlyInsideTheBoundBuffers)
     indices->Release();
 }
 
+// The seven declarations of the mesh formats make vertices of the strides
+// the mesh files use: 36, 72, 80, 44, 52, 60 and 32 bytes.
+TEST_F(DeviceDrawing, TheMeshDeclarationsHaveTheMeshStrides)
+{
+    using E = D3DVERTEXELEMENT9;
+    auto element = [](WORD offset, BYTE type, BYTE usage, BYTE index) {
+        return E{0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index};
+    };
+    std::vector<E> base = {element(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0),
+                           element(12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0),
+                           element(24, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0),
+                           element(28, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0)};
+    auto with = [&](std::vector<E> more) {
+        std::vector<E> all = base;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    std::vector<E> uv1 = with({element(36, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1)});
+    std::vector<E> uv2 = uv1;
+    uv2.push_back(element(44, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 2));
+    std::vector<E> uv3 = uv2;
+    uv3.push_back(element(52, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 3));
+    std::vector<std::pair<std::vector<E>, UINT>> table = {
+        {base, 36},
+        {with({element(36, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 1), element(48, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 2),
+               element(60, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 3)}),
+         72},
+        {with({element(36, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1), element(44, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 1),
+               element(56, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 2), element(68, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 3)}),
+         80},
+        {uv1, 44},
+        {uv2, 52},
+        {uv3, 60},
+        {{element(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0), element(12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0),
+          element(24, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0)},
+         32},
+    };
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(3 * 80, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->CreateIndexBuffer(3 * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_MANAGED, &indices, nullptr),
+              D3D_OK);
+    m_device->SetIndices(indices);
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->BeginScene();
+    for (auto& [elements, stride] : table) {
+        elements.push_back(D3DDECL_END());
+        IDirect3DVertexDeclaration9* declaration = nullptr;
+        ASSERT_EQ(m_device->CreateVertexDeclaration(elements.data(), &declaration), D3D_OK) << stride;
+        UINT count = 0;
+        declaration->GetDeclaration(nullptr, &count);
+        EXPECT_EQ(count, elements.size());
+        m_device->SetVertexDeclaration(declaration);
+        m_device->SetStreamSource(0, vertices, 0, stride);
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3D_OK) << stride;
+        m_device->SetStreamSource(0, vertices, 0, stride + 4);
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3DERR_INVALIDCALL) << stride;
+        declaration->Release();
+    }
+    m_device->EndScene();
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetIndices(nullptr);
+    vertices->Release();
+    indices->Release();
+}
+
 TEST_F(DeviceDrawing, DrawingFromUserMemoryChecksTheFormatAndStride)
 {
     struct WorldVertex {
@@ -180,8 +249,25 @@ TEST_F(DeviceDrawing, DrawingFromUserMemoryChecksTheFormatAndStride)
     m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
     EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, lines, sizeof(WorldVertex)), D3D_OK);
     EXPECT_EQ(m_device->SetFVF(0x1000), D3DERR_INVALIDCALL);
-    DWORD fvf = static_cast<Platform::ShadowDevice*>(m_device)->FVF();
-    EXPECT_EQ(fvf, 0x152u) << "a refused format keeps the old one";
+    auto* shadow = static_cast<Platform::ShadowDevice*>(m_device);
+    EXPECT_EQ(shadow->FVF(), 0x152u) << "a refused format keeps the old one";
+    // The layout's generation moves only when the layout set changes.
+    uint64_t generation = shadow->LayoutGeneration();
+    m_device->SetFVF(0x152);
+    EXPECT_EQ(shadow->LayoutGeneration(), generation);
+    m_device->SetFVF(0x144);
+    EXPECT_NE(shadow->LayoutGeneration(), generation);
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(kMeshElements, &declaration), D3D_OK);
+    generation = shadow->LayoutGeneration();
+    m_device->SetVertexDeclaration(declaration);
+    EXPECT_NE(shadow->LayoutGeneration(), generation);
+    generation = shadow->LayoutGeneration();
+    m_device->SetVertexDeclaration(declaration);
+    EXPECT_EQ(shadow->LayoutGeneration(), generation);
+    m_device->SetFVF(0x144);
+    EXPECT_NE(shadow->LayoutGeneration(), generation) << "the same format after a declaration";
+    declaration->Release();
     m_device->EndScene();
 }
 
@@ -225,7 +311,7 @@ TEST_F(DeviceDrawing, RefusedStateValuesKeepTheOldOneAndAreLoggedOnce)
         {"a cull mode of 0", rs(D3DRS_CULLMODE), D3DCULL_CW, 0},
         {"a blend operation other than add", rs(D3DRS_BLENDOP), D3DBLENDOP_ADD, 2},
         {"the texture factor takes any colour", rs(D3DRS_TEXTUREFACTOR), 0x80FF0000u, 0x80FF0000u},
-        {"an operation no part uses (add)", tss(1, D3DTSS_COLOROP), D3DTOP_MODULATE2X, 7},
+        {"an operation the renderer never uses (add)", tss(1, D3DTSS_COLOROP), D3DTOP_MODULATE2X, 7},
         {"a complemented argument", tss(0, D3DTSS_ALPHAARG1), D3DTA_TFACTOR, D3DTA_TEXTURE | 0x10},
         {"a stage past the fourth blending", tss(4, D3DTSS_COLOROP), D3DTOP_DISABLE, D3DTOP_MODULATE},
         {"border addressing", samp(0, D3DSAMP_ADDRESSU), D3DTADDRESS_MIRROR, 4},
@@ -238,7 +324,7 @@ TEST_F(DeviceDrawing, RefusedStateValuesKeepTheOldOneAndAreLoggedOnce)
         }
         EXPECT_EQ(r.state.second(), r.good) << r.what;
     }
-    EXPECT_EQ(m_device->SetRenderState(D3DRENDERSTATETYPE(9), 2), D3DERR_INVALIDCALL) << "a state no part sets";
+    EXPECT_EQ(m_device->SetRenderState(D3DRENDERSTATETYPE(9), 2), D3DERR_INVALIDCALL) << "a state the renderer never sets";
     m_device->SetRenderState(D3DRS_ALPHAREF, 0x200);
     EXPECT_EQ(DebugLinesWith("render state 24 "), 1u);
     EXPECT_EQ(m_device->SetPixelShader(nullptr), D3D_OK);
@@ -349,6 +435,9 @@ TEST_F(DeviceDrawing, VolumeTexturesLockBoxesOfTexelsOrBlocks)
     ASSERT_EQ(volume->UnlockBox(0), D3D_OK);
     D3DBOX past{0, 0, 8, 4, 1, 3};
     EXPECT_EQ(volume->LockBox(0, &box, &past, 0), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(Recorded("VolumeTexture.LockBox(0, whole, 0) = 00000000"));
+    EXPECT_TRUE(Recorded("VolumeTexture.UnlockBox(0) = 00000000"));
+    EXPECT_TRUE(Recorded("VolumeTexture.LockBox(0, {0,0,1,8,4,3}, 0) = 8876086c"));
     volume->Release();
 
     ASSERT_EQ(m_device->CreateVolumeTexture(8, 8, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &volume, nullptr), D3D_OK);

@@ -33,6 +33,6 @@ expect '^Script: frame [0-9]+ event TimeWarp \(68\) cause 18 owner keeper target
 expect '^Script: frame [0-9]+ event CounterE \(10\) cause 27 owner keeper target keeper$'
 [ "$(count 'event Calc\. \(3\) cause 3 owner keeper')" -eq 2 ] || fail "the clock condition did not hold twice"
 # What the scripts ended with.
-expect '^Script: actor keeper on 1 .* counters \[8,1,0\] timer 0$'
+expect '^Script: actor keeper on 1 .* counters \[8,1,0\] timer 0( |$)'
 expect '^Script: level .*meadow\.atr unload M \[10,25,35,2,1,3,77,0,0,0\] clock day 0 06:30:[0-9.]+ time [0-9.]+ warp 0 actor-factor 0\.5 clock-factor 0\.5$'
 echo "script numbers test passed"

@@ -22,6 +22,7 @@
 #include "Engine/Core/Memory/MemoryManager.h"
 #include "Engine/Core/Resources/AnimationPool.h"
 #include "Engine/Core/Resources/GeometryPool.h"
+#include "Engine/Core/Resources/TextureImageServices.h"
 #include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Core/Text/StringPool.h"
 #include "Game/Shell/Font.h"
@@ -33,7 +34,9 @@
 #include "Platform/Win32/NamedMutex.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
+#include "Shared/System/FogState.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Collision/CollisionDebugDraw.h"
 #include "Support/ScopedEnvironment.h"
 #include "GameFixture.h"
 
@@ -279,6 +282,32 @@ TEST_F(GameFixture, StackedLevelsAreDrawnWithTheDepthClearedBetweenThemAndTheirO
     EXPECT_EQ(drawing.viewport.right, 640) << "in the whole screen";
     EXPECT_EQ(drawing.viewport.bottom, 480);
     EXPECT_EQ(TextQueue::GetCount(), 0) << "and emptied at the end of the frame";
+}
+
+TEST_F(GameFixture, TheGamesTextsAreDrawnAsScreenTrianglesWithTheFontsTexture)
+{
+    Start();
+    Frame(2);
+    TextDrawParams params;
+    params.x = 10;
+    params.y = 10;
+    params.length = 3;
+    const Font* font = static_cast<Font*>(g_game->GetFontTable()->GetFont(1));
+    ASSERT_NE(font, nullptr);
+    TextQueue::QueueText(font, "abc", params);
+    size_t from = h->Calls().size();
+    Frame();
+    int drawn = 0, textured = 0;
+    for (size_t i = from; i < h->Calls().size(); ++i) {
+        drawn += h->Calls()[i] == "Device.DrawPrimitiveUP(4, 6, 28)"; // three glyphs, two triangles each
+        textured += h->Calls()[i] == "Device.SetTexture(0, texture)";
+    }
+    EXPECT_EQ(drawn, 1);
+    EXPECT_GE(textured, 1) << "the font's texture from video memory: " << font->GetTextureName();
+    // Rendering's other services are in place while the application lives.
+    EXPECT_NE(GetCollisionDebugDraw(), nullptr);
+    EXPECT_NE(TextureImageServices::Installed(), nullptr);
+    EXPECT_NE(FogState::Current(), nullptr) << "the render-manager set's fog state";
 }
 
 TEST_F(GameFixture, TheDeviceTestWantsAPureHardwareDeviceWithShaders)

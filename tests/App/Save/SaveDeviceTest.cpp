@@ -233,6 +233,9 @@ TEST_F(SaveDeviceTest, AFailedSpaceQueryKeepsTheLastFigures)
     MountNow();
     EXPECT_EQ(SaveDevice::Get()->TotalBlocks(), 64);
     EXPECT_EQ(SaveDevice::GetFreeBlocks(), 1) << "100 bytes free: the used blocks round down, the free block is what is left";
+    int blocks = 0;
+    EXPECT_EQ(SaveDevice::GetBlocksNeeded(0, &blocks, 0), 0) << "one free block is enough for one";
+    EXPECT_EQ(blocks, 1);
 }
 
 } // namespace

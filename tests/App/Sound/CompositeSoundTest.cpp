@@ -256,6 +256,20 @@ TEST_F(CompositeSoundTest, SwitchesChooseChildrenAndAChangeRestartsAnEndlessOne)
     UpdateUntilIdle(v);
 }
 
+TEST_F(CompositeSoundTest, AChildWhoseSwitchValueIsZeroMatchesAnyValue)
+{
+    int32_t a = Child(3000, 0);
+    int32_t any = Child(3200, 0);
+    int32_t composite = AddComposite(128, {{5, 1}}, {{a, 1}, {any, 0}}, kSampleLoadAtStart);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* v = Loaded(composite);
+    EXPECT_NE(v->m_composite->children[0], nullptr);
+    EXPECT_NE(v->m_composite->children[1], nullptr);
+    EXPECT_EQ(SoundApiSetVoiceSwitch(v, 5, 2), 0);
+    EXPECT_EQ(v->m_composite->children[0], nullptr);
+    EXPECT_NE(v->m_composite->children[1], nullptr) << "its 0 matches 2 as well";
+}
+
 TEST_F(CompositeSoundTest, StrictMatchingNeedsEverySwitchAndForgetsThemAfterAPlay)
 {
     int32_t a = Child(300);

@@ -127,6 +127,7 @@ TEST_F(SoundApiTest, ErrorCodesOfTheApi)
     EXPECT_EQ(SoundApiPlayVoice(v, 3), -201) << "already active and not polyphonic";
     EXPECT_EQ(SoundApiResumeVoice(v), -1) << "not paused";
     SoundVoice* other = Loaded(tone);
+    ASSERT_NE(other, nullptr);
     EXPECT_EQ(SoundApiPlayVoice(other, 3), -203);
     EXPECT_EQ(SoundApiPlayVoice(other, kAnyChannel), 0);
 
@@ -143,9 +144,11 @@ TEST_F(SoundApiTest, ErrorCodesOfTheApi)
     EXPECT_EQ(SoundApiSetVoice3D(failed, 0, &f), -5);
 
     SoundVoice* empty = Loaded(headerOnly);
+    ASSERT_NE(empty, nullptr);
     EXPECT_EQ(SoundApiPlayVoice(empty, kAnyChannel), -208) << "nothing to play";
 
     SoundVoice* d = Loaded(distance);
+    ASSERT_NE(d, nullptr);
     EXPECT_EQ(SoundApiSetVoiceParam(d, 2, 12.0f, 0.0f), 0);
     EXPECT_EQ(d->m_3d[1], 12.0f);
 

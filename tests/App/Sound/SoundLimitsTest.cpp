@@ -1,3 +1,4 @@
+#include "App/Sound/SoundDevice.h"
 #include "tests/App/Sound/SoundFixture.h"
 
 namespace {
@@ -27,6 +28,22 @@ TEST_F(SoundLimitsTest, TheInstanceLimitCapsTheVoicesSoundingAtOnce)
     EXPECT_EQ(SoundApiPlayVoice(third, kAnyChannel), 0) << "free again once the others finished";
     for (SoundVoice* v : {first, second, third})
         EXPECT_EQ(SoundApiReleaseVoice(v), 0);
+}
+
+TEST_F(SoundLimitsTest, TheBufferThatBringsTheCountToTheLimitStillPlays)
+{
+    Tools::SampleFileWriter limited(0);
+    limited.InstanceLimit(2);
+    int32_t id = AddStatic(2205, limited);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* voice = Loaded(id);
+    ASSERT_NE(voice, nullptr);
+    voice->m_header->m_liveCount = 2;  // this voice among them
+    EXPECT_NE(PlayBuffer(*voice, 0), -209);
+    voice->m_header->m_liveCount = 3;
+    EXPECT_EQ(PlayBuffer(*voice, 0), -209);
+    voice->m_header->m_liveCount = 0;
+    EXPECT_EQ(SoundApiReleaseVoice(voice), 0);
 }
 
 TEST_F(SoundLimitsTest, OneVoiceOfAStreamedSampleAtATime)

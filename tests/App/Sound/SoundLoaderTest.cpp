@@ -424,4 +424,21 @@ TEST_F(SoundBudgetTest, HeldBackSamplesLoadOnlyWhenABudgetLetsAPlayAskForThem)
     EXPECT_TRUE(Recorded("#1.Play(once)"));
 }
 
+TEST_F(SoundBudgetTest, AStaticSampleThatExactlyFillsTheBudgetIsHeldBack)
+{
+    int32_t id = AddStatic(2500);
+    ASSERT_EQ(Init(), 0);
+    SoundManager::Shutdown();
+    const int32_t size = int32_t(Wave(2500).size());
+    for (int32_t budget : {size, size + 1}) {
+        SCOPED_TRACE(budget);
+        ASSERT_EQ(SoundApiInit(bankPath.c_str(), 44100, 20.0f, budget, nullptr), 0);
+        SoundVoice* v = Loaded(id);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->m_header->m_loadState == kSampleHeldBack, budget == size);
+        EXPECT_EQ(SoundApiReleaseVoice(v), 0);
+        SoundManager::Shutdown();
+    }
+}
+
 } // namespace

@@ -246,6 +246,29 @@ TEST_F(VideoPow2Test, PowerOfTwoTexturesCoverThePartTheVideoUses)
     EXPECT_EQ(drawn[0].Texel(640, 0), 0u) << "outside the picture";
 }
 
+class VideoPow2SidesTest : public VideoFixture {
+protected:
+    void Customise() override
+    {
+        headless->Adapters()[0].deviceTypes[0].caps.TextureCaps |= D3DPTEXTURECAPS_POW2;
+        file.width = 512;
+        file.height = 256;
+        file.frames = {0xFF102030u};
+    }
+};
+
+TEST_F(VideoPow2SidesTest, SidesThatArePowersOfTwoAlreadyAreNotDoubled)
+{
+    player->Play("Intro.bik", 1.0f);
+    headless->Video().Step();
+    std::vector<DrawnRectangle> drawn = parts.drawing->Drawn();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].textureWidth, 512u);
+    EXPECT_EQ(drawn[0].textureHeight, 256u);
+    EXPECT_FLOAT_EQ(drawn[0].rightU, 1.0f);
+    EXPECT_FLOAT_EQ(drawn[0].bottomV, 1.0f);
+}
+
 class VideoYuvTest : public VideoFixture {
 protected:
     void Customise() override { file.frames = {0xFFC08040u, 0xFF20A0E0u}; }

@@ -31,7 +31,7 @@ public:
     void ReleaseDevice() override { m_device = nullptr; }
 
     void DrawTexturedRectangle(float x, float y, float z, float width, float height, float leftU, float topV,
-                               float rightU, float bottomV, D3DCOLOR colour) override
+                               float rightU, float bottomV, uint32_t colour) override
     {
         DrawnRectangle drawn{x, y, z, width, height, leftU, topV, rightU, bottomV, colour, 0, 0, {}};
         if (auto* shadow = dynamic_cast<Platform::ShadowDevice*>(m_device)) {
@@ -82,8 +82,10 @@ struct InertVideoMemory : EngineVideoMemory {
     void RestoreDeviceObjects() override {}
     void InvalidateDeviceObjects() override {}
     void DeleteDeviceObjects() override {}
-    TextureImage* CreateScreenTexture() override { return nullptr; }
+    void CreateScreenTexture(TextureImage*) override {}
     void BindRenderTarget(TextureImage*) override {}
+    void BindImage(TextureImage*, DWORD) override {}
+    void UnbindStage(DWORD) override {}
     void ClearAll() override {}
 };
 

@@ -18,6 +18,7 @@ struct TestDrawing : EngineDrawing {
     bool RefreshDevice(IDirect3DDevice9* device) override { return g_log.push_back("draw.refresh"), device != nullptr; }
     HRESULT RestoreDeviceObjects() override { return g_log.push_back("draw.restore"), S_OK; }
     void ReleaseDevice() override { g_log.push_back("draw.release"); }
+    void DrawTexturedRectangle(float, float, float, float, float, float, float, float, float, uint32_t) override {}
     ~TestDrawing() override { g_log.push_back("draw.delete"); }
 };
 
@@ -26,15 +27,12 @@ struct TestVideoMemory : EngineVideoMemory {
     void RestoreDeviceObjects() override { g_log.push_back("vram.restore"); }
     void InvalidateDeviceObjects() override { g_log.push_back("vram.invalidate"); }
     void DeleteDeviceObjects() override { g_log.push_back("vram.delete"); }
-    TextureImage* CreateScreenTexture() override
-    {
-        g_log.push_back("vram.screen");
-        return reinterpret_cast<TextureImage*>(&screen);
-    }
+    void CreateScreenTexture(TextureImage*) override { g_log.push_back("vram.screen"); }
     void BindRenderTarget(TextureImage*) override { g_log.push_back("vram.bind"); }
+    void BindImage(TextureImage*, DWORD) override { g_log.push_back("vram.bindImage"); }
+    void UnbindStage(DWORD) override { g_log.push_back("vram.unbind"); }
     void ClearAll() override { g_log.push_back("vram.clearAll"); }
     ~TestVideoMemory() override { g_log.push_back("vram.free"); }
-    int screen = 0;
 };
 
 struct TestStates : EngineStateCache {

@@ -358,4 +358,30 @@ TEST_F(FfmpegGraphTest, PacedPlaybackTakesTheVideosTimeAndStopsAtOnce)
     catcher->Release();
 }
 
+TEST_F(FfmpegGraphTest, AVideoWithoutSoundLastsItsLastFrameToo)
+{
+    // Nothing but the frames paces it: the last one is shown for its time.
+    Platform::FfmpegGraphFactory paced(&audio, true);
+    spec.frames = 5;
+    spec.framesPerSecond = 10;
+    spec.toneHz = {};
+    ASSERT_TRUE(Tools::WriteAvi(dir / "silent.avi", spec));
+    auto* catcher = new FrameCatcher;
+    IBaseFilter* renderer = nullptr;
+    IGraphBuilder* graph = NewGraph(catcher, &renderer, &paced);
+    ASSERT_EQ(graph->RenderFile(Wide(dir / "silent.avi").c_str(), nullptr), S_OK);
+    IMediaControl* control = nullptr;
+    graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(control->Run(), S_OK);
+    EXPECT_EQ(WaitEvent(graph), EC_COMPLETE);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 0.49);
+    control->Stop();
+    control->Release();
+    graph->Release();
+    renderer->Release();
+    catcher->Release();
+}
+
 } // namespace

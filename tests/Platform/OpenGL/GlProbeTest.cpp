@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Platform/Direct3D/D3DX9.h"
@@ -219,6 +220,162 @@ TEST_F(GlProbe, AlphaTestAndBlendPresets)
     }
 }
 
+// Indexed drawing from managed buffers through a mesh declaration: the base
+// vertex moves the indices, and a buffer written again is drawn anew.
+TEST_F(GlProbe, IndexedDrawsFromBuffersFollowTheirWrites)
+{
+    struct MeshVertex {
+        float x, y, z, nx, ny, nz;
+        D3DCOLOR colour;
+        float u, v;
+    };
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        {0, 24, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(8 * sizeof(MeshVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices,
+                                           nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_device->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+              D3D_OK);
+    // Four junk vertices, then the quad over the left half in green.
+    auto fill = [&](D3DCOLOR colour) {
+        void* data = nullptr;
+        ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+        auto* v = static_cast<MeshVertex*>(data);
+        for (int i = 0; i < 4; ++i)
+            v[i] = MeshVertex{5, 5, 5, 0, 0, 1, 0xFFFF00FFu, 0, 0};
+        v[4] = MeshVertex{-1, 1, 0.5f, 0, 0, 1, colour, 0, 0};
+        v[5] = MeshVertex{0, 1, 0.5f, 0, 0, 1, colour, 0, 0};
+        v[6] = MeshVertex{-1, -1, 0.5f, 0, 0, 1, colour, 0, 0};
+        v[7] = MeshVertex{0, -1, 0.5f, 0, 0, 1, colour, 0, 0};
+        vertices->Unlock();
+    };
+    fill(0xFF00FF00u);
+    void* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(data, quad, sizeof quad);
+    indices->Unlock();
+    Stage(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    m_device->SetVertexDeclaration(declaration);
+    m_device->SetStreamSource(0, vertices, 0, sizeof(MeshVertex));
+    m_device->SetIndices(indices);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(Pixel(10, 30), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(50, 30), 0xFF000000u);
+    fill(0xFF0000FFu);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(Pixel(10, 30), 0xFF0000FFu) << "the buffer's new contents";
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetIndices(nullptr);
+    m_device->SetFVF(kScreenFvf);
+    declaration->Release();
+    vertices->Release();
+    indices->Release();
+}
+
+// A reset waits for the default-pool resources to go; managed ones survive
+// it and draw as before.
+TEST_F(GlProbe, ManagedTexturesSurviveAReset)
+{
+    IDirect3DTexture9* managed = MakeTexture(1, 1, {0xFF3060C0u});
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                      nullptr),
+              D3D_OK);
+    m_device->SetTexture(0, managed);
+    Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    Quad(0, 0, 64, 64, 0xFFFFFFFFu);
+    m_device->EndScene();
+    D3DPRESENT_PARAMETERS p = m_device->Parameters();
+    p.BackBufferWidth = 32;
+    EXPECT_EQ(m_device->Reset(&p), D3DERR_INVALIDCALL) << "the render target is alive";
+    target->Release();
+    ASSERT_EQ(m_device->Reset(&p), D3D_OK);
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_device->SetTexture(0, managed);
+    Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    Quad(0, 0, 32, 64, 0xFFFFFFFFu);
+    std::vector<uint32_t> pixels = m_device->ReadBackBuffer();
+    ASSERT_EQ(pixels.size(), size_t(32 * 64));
+    EXPECT_EQ(pixels[size_t(10) * 32 + 10], 0xFF3060C0u);
+    m_device->SetTexture(0, nullptr);
+    managed->Release();
+}
+
+// Textures uploaded for several stages in one draw stay on their own units.
+TEST_F(GlProbe, EachStageSamplesItsOwnTexture)
+{
+    IDirect3DTexture9* red = MakeTexture(1, 1, {0xFFFF0000u});
+    IDirect3DTexture9* green = MakeTexture(1, 1, {0xFF00FF00u});
+    m_device->SetTexture(0, red);
+    m_device->SetTexture(1, green);
+    Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    Stage(1, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT);
+    Quad(0, 0, 64, 64, 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(8, 8), 0xFFFF0000u);
+    Stage(1, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(1, nullptr);
+    red->Release();
+    green->Release();
+}
+
+// An X8R8G8B8 target reads alpha as 1 (destination-alpha blending keeps the
+// source whole); a stage without a texture reads opaque white.
+TEST_F(GlProbe, TargetsWithoutAlphaAndStagesWithoutTextures)
+{
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                      nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    target->GetSurfaceLevel(0, &level);
+    m_device->GetRenderTarget(0, &back);
+    m_device->SetRenderTarget(0, level);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
+    Stage(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    Quad(0, 0, 16, 16, 0x80C08040u);
+    EXPECT_EQ(Pixel(8, 8, static_cast<Platform::MemorySurface*>(level)), 0xFFC08040u);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    // The 16-bit targets of 16-bit display modes draw too.
+    IDirect3DTexture9* sixteen = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &sixteen,
+                                      nullptr),
+              D3D_OK);
+    IDirect3DSurface9* sixteenLevel = nullptr;
+    sixteen->GetSurfaceLevel(0, &sixteenLevel);
+    m_device->SetRenderTarget(0, sixteenLevel);
+    Quad(0, 0, 16, 16, 0xFFFF0000u);
+    EXPECT_EQ(Pixel(8, 8, static_cast<Platform::MemorySurface*>(sixteenLevel)), 0xFFFF0000u);
+    m_device->SetRenderTarget(0, back);
+    sixteenLevel->Release();
+    sixteen->Release();
+    // Texture colour, no texture bound: white, modulated by the diffuse.
+    Stage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    Quad(0, 0, 64, 64, 0x40336699u);
+    EXPECT_EQ(Pixel(8, 8), 0xFF336699u);
+    level->Release();
+    target->Release();
+    back->Release();
+}
+
 TEST_F(GlProbe, AddressModesAndTheHalfPixel)
 {
     IDirect3DTexture9* t = MakeTexture(2, 1, {0xFF000000u, 0xFFFFFFFFu});
@@ -397,6 +554,14 @@ TEST(FixedFunctionKeyTable, TheKeyIsAPureFunctionOfTheState)
     Platform::FixedFunctionKey d = Platform::FixedFunctionKey::From(*shadow);
     EXPECT_TRUE(d.AlphaTest());
     EXPECT_EQ(d.AlphaFunc(), D3DCMP_GREATER);
+    // Arguments a selecting operation does not read do not count.
+    stage(1, D3DTOP_SELECTARG1, D3DTOP_SELECTARG1);
+    Platform::FixedFunctionKey f = Platform::FixedFunctionKey::From(*shadow);
+    device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+    device->SetTextureStageState(1, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    EXPECT_TRUE(Platform::FixedFunctionKey::From(*shadow) == f);
+    device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    EXPECT_FALSE(Platform::FixedFunctionKey::From(*shadow) == f);
     device->SetFVF(kWorldFvf);
     Platform::FixedFunctionKey e = Platform::FixedFunctionKey::From(*shadow);
     EXPECT_FALSE(e.Transformed());
@@ -407,6 +572,46 @@ TEST(FixedFunctionKeyTable, TheKeyIsAPureFunctionOfTheState)
     volume->Release();
     device->Release();
     d3d->Release();
+}
+
+// Every field packed and unpacked again, on every stage.
+TEST(FixedFunctionKeyTable, PackingRoundTrips)
+{
+    for (int stage = 0; stage < Platform::FixedFunctionKey::kStages; ++stage) {
+        for (int variant = 0; variant < 3; ++variant) {
+            Platform::StageKey in;
+            in.colourOp = uint8_t((stage + variant) % 6);
+            in.colourArg1 = uint8_t(variant);
+            in.colourArg2 = uint8_t(3 - variant);
+            in.alphaOp = uint8_t(5 - variant);
+            in.alphaArg1 = uint8_t((variant + 1) % 4);
+            in.alphaArg2 = uint8_t((variant + 2) % 4);
+            in.texCoord = uint8_t(7 - stage - variant);
+            in.kind = Platform::TextureKind(variant);
+            Platform::FixedFunctionKey key;
+            key.SetLayout(variant == 1, variant != 1, variant == 2);
+            key.SetAlphaTest(true, D3DCMP_GREATEREQUAL);
+            key.SetStage(stage, in);
+            Platform::StageKey out = key.Stage(stage);
+            EXPECT_EQ(out.colourOp, in.colourOp) << stage << "/" << variant;
+            EXPECT_EQ(out.colourArg1, in.colourArg1) << stage << "/" << variant;
+            EXPECT_EQ(out.colourArg2, in.colourArg2) << stage << "/" << variant;
+            EXPECT_EQ(out.alphaOp, in.alphaOp) << stage << "/" << variant;
+            EXPECT_EQ(out.alphaArg1, in.alphaArg1) << stage << "/" << variant;
+            EXPECT_EQ(out.alphaArg2, in.alphaArg2) << stage << "/" << variant;
+            EXPECT_EQ(out.texCoord, in.texCoord) << stage << "/" << variant;
+            EXPECT_EQ(out.kind, in.kind) << stage << "/" << variant;
+            EXPECT_EQ(key.Transformed(), variant == 1);
+            EXPECT_EQ(key.Diffuse(), variant != 1);
+            EXPECT_EQ(key.Lighting(), variant == 2);
+            EXPECT_EQ(key.AlphaFunc(), D3DCMP_GREATEREQUAL);
+            for (int other = 0; other < Platform::FixedFunctionKey::kStages; ++other) {
+                if (other != stage) {
+                    EXPECT_EQ(key.Stage(other).colourOp, 0) << "stage " << other << " untouched";
+                }
+            }
+        }
+    }
 }
 
 // Volume textures on stage 3 (as the ambient volume binds them): DXT1 blocks

@@ -23,6 +23,7 @@
 #include "Platform/Win32/RegistryStore.h"
 #include "Platform/Sdl/SdlDevice.h"
 #include "Platform/Win32/Win32.h"
+#include "Support/Golden.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TempDir.h"
 
@@ -167,6 +168,10 @@ DWORD ShownPixel(ClearApplication& app, SDL_Window* window, int x, int y, D3DCOL
 
 TEST_F(SdlWindow, ClearsPresentsAndResizesThroughTheLostResetCycle)
 {
+    // The last frame presented is kept as a screenshot when the device goes.
+    TestSupport::TempDir shots;
+    TestSupport::ScopedEnvironment environment;
+    environment.Set("KAVAN4_SCREENSHOT", (shots / "sdl.png").c_str());
     {
         ClearApplication app;
         ASSERT_TRUE(app.Create("KavanSdlTest", "Kavan SDL test", 640, 480));
@@ -216,6 +221,12 @@ TEST_F(SdlWindow, ClearsPresentsAndResizesThroughTheLostResetCycle)
         SendMessageA(app.Window(), WM_CLOSE, 0, 0);
         EXPECT_EQ(app.Window(), nullptr);
     }
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> shot;
+    ASSERT_TRUE(TestSupport::ReadPng(shots / "sdl.png", &w, &h, &shot));
+    EXPECT_EQ(w, 800u);
+    EXPECT_EQ(h, 600u);
+    ExpectColour(shot[size_t(300) * 800 + 400], D3DCOLOR_XRGB(0x20, 0xC0, 0x40));
 }
 
 TEST_F(SdlWindow, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)

@@ -377,6 +377,11 @@ public:
     Vec3& WorldToLocalDirection(Vec3& out, const Vec3& v);
     Vec3& WorldToLocalDirectionUnscaled(Vec3& out, const Vec3& v);
     Vec3& WorldToLocalVector(Vec3& out, const Vec3& v);
+    // A direction of the actor's frame into world space without the scale
+    // (divided by it when scaled), and a world direction into the frame,
+    // multiplied by the scale when scaled.
+    Vec3 LocalToWorldNormal(const Vec3& n);
+    Vec3 WorldDirectionToLocalScaled(const Vec3& v);
 
     Vec3 GetRightAxis();
     Vec3 GetUpAxis();

@@ -323,6 +323,18 @@ Vec3& Actor::WorldToLocalVector(Vec3& out, const Vec3& v)
     return WorldToLocalDirection(out, v);
 }
 
+Vec3 Actor::LocalToWorldNormal(const Vec3& n)
+{
+    Vec3 out;
+    return LocalToWorldDirectionUnscaled(out, n);
+}
+
+Vec3 Actor::WorldDirectionToLocalScaled(const Vec3& v)
+{
+    Vec3 out;
+    return WorldToLocalDirectionUnscaled(out, v);
+}
+
 // ---- Axes ----
 
 namespace {

@@ -238,6 +238,10 @@ public:
     void FinishLoad();
     Level* LoadSubLevel(const char* subLevelName);
     Actor* CreateDefaultCamera();
+    // A camera shake placed at the point and added (LevelCameraShake.cpp);
+    // the last two values are passed on and have no effect.
+    Actor* CreateCameraShake(float duration, int32_t mode, uint32_t axes, float strength, float farStrength,
+                             float radius, const Vec3& point, float speed, float unusedA, float unusedB);
     Actor* CreateListener();
     static void OnLevelFileRead(void* data, int32_t length, void* level);
     static void OnTypeFileRead(void* data, int32_t length, void* level);

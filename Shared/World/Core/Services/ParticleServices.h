@@ -51,6 +51,8 @@ public:
     // the damage it deals; null when none).
     virtual Vec3 GetPosition(Particle* particle) = 0;
     virtual Actor* GetOwner(Particle* particle) = 0;
+    // The level the particle lives in (null when unknown).
+    virtual Level* GetLevel(Particle* /*particle*/) { return nullptr; }
 
     // A particle's swoosh trail (null when it has none). The lightning drives
     // one by samples: timed points with a scale each, and marks it finished

@@ -103,6 +103,20 @@ public:
     virtual const char* GetPathName(const Path* path) = 0;
     virtual int32_t GetPathNodeCount(const Path* path) = 0;
 
+    // The script's motion events: a level's path by name (case-insensitive;
+    // null when none), a follower's commands (PathFollower::Command), a
+    // spring manager's registration (nothing unless the manager is one), a
+    // region's registered actors, and the listed portal actors of a level.
+    virtual Path* FindPathByName(Level* /*level*/, const char* /*name*/) { return nullptr; }
+    virtual void CommandFollower(ActorPathFollower* /*follower*/, int32_t /*flags*/, int32_t /*node*/) {}
+    // The last node index of the follower's path; -1 without a path.
+    virtual int32_t GetFollowerLastNode(const ActorPathFollower* /*follower*/) { return -1; }
+    virtual void AddSpringActor(Actor* /*manager*/, Actor* /*actor*/, int32_t /*chain*/, float /*damping*/,
+                                float /*mass*/) {}
+    virtual void RegisterRegionActor(Actor* /*region*/, Actor* /*actor*/, bool /*first*/) {}
+    virtual void AddListedPortalActor(Level* /*level*/, Actor* /*actor*/) {}
+    virtual void RemoveListedPortalActor(Level* /*level*/, Actor* /*actor*/) {}
+
     // Positional links between two actors (ActorLink): updated every frame,
     // unlinked from both actors before they are deleted.
     virtual Actor* GetActorLinkPartner(const ActorLink* link) = 0;

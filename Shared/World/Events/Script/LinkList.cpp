@@ -14,6 +14,8 @@
 #include "Shared/World/Events/Script/ScriptLog.h"
 #include "Shared/World/Events/Script/SplitAlternatives.h"
 
+int32_t LinkList::s_firingDepth = 0;
+
 namespace {
 
 // The room a link block gives its causes.
@@ -159,6 +161,20 @@ void LinkList::Insert(Link* link)
     m_links.InsertCopies(at, 1, link);
 }
 
+LinkList::FiringScope::FiringScope(int32_t id) : m_refused(s_firingDepth > kMaxNestedFirings)
+{
+    if (m_refused)
+        LogPrintf("Cause %d not fired: %d cause firings are already under way.\n", int(id), int(s_firingDepth));
+    else
+        ++s_firingDepth;
+}
+
+LinkList::FiringScope::~FiringScope()
+{
+    if (!m_refused)
+        --s_firingDepth;
+}
+
 bool LinkList::ShouldWalk(int32_t id) const
 {
     if (id >= 32)
@@ -178,6 +194,9 @@ bool LinkList::HasCause(int32_t id) const
 void LinkList::FireCause(int32_t id, Level* level, Actor* instigator, Actor* owner, const void* argument,
                          EventTimerList** timerSlot, CauseRetriggerList** retriggerSlot)
 {
+    FiringScope firing(id);
+    if (firing.IsRefused())
+        return;
     // The lists are never changed after loading, so an event that changes
     // or destroys the owner does not disturb the walk.
     for (size_t i = 0; i < m_links.Count(); ++i) {
@@ -210,6 +229,9 @@ void LinkList::FireCause(int32_t id, Level* level, Actor* instigator, Actor* own
 
 void LinkList::FireCauseAtPoint(int32_t id, Level* level, Particle* context, const void* argument)
 {
+    FiringScope firing(id);
+    if (firing.IsRefused())
+        return;
     for (size_t i = 0; i < m_links.Count(); ++i) {
         Link* link = m_links[i];
         const int32_t linkId = link->GetCauseId();

@@ -48,7 +48,29 @@ public:
     // The firing by a non-actor source (a particle, a weapon's shot).
     void FireCauseAtPoint(int32_t id, Level* level, Particle* context, const void* argument);
 
+    // Scripts may raise causes from their own events ("Was reset" firing
+    // "Reset" on itself); a cause raised while more than this many firings
+    // are under way is dropped with a log line, so such a loop ends instead
+    // of running the stack out.
+    static constexpr int32_t kMaxNestedFirings = 64;
+    static int32_t GetFiringDepth() { return s_firingDepth; }
+
 private:
+    // Counts one firing under way for its scope (also when an exception
+    // leaves it); refused, with the log line, when it is one too deep.
+    class FiringScope {
+    public:
+        explicit FiringScope(int32_t id);
+        ~FiringScope();
+        FiringScope(const FiringScope&) = delete;
+        FiringScope& operator=(const FiringScope&) = delete;
+        bool IsRefused() const { return m_refused; }
+
+    private:
+        bool m_refused;
+    };
+
+    static int32_t s_firingDepth;
     uint32_t m_mask = 0;
     PtrVector<Link> m_links;
 };

@@ -116,12 +116,18 @@ void ScriptLog::DumpActor(Actor* actor)
     }
     const float timer = actor->timers ? actor->timers->timer : 0.0f;
     const float hidden = actor->timers ? actor->timers->inactiveTime : 0.0f;
+    char fingerBuffer[16];
+    Vec3 angles;
+    actor->CopyEulerAngles(angles);
+    const Vec3& velocity = actor->GetVelocity();
     LogPrintf("Script: actor %s on %d visible %d collidable %d alive %d hidden %g flags 0x%x mode '%s' "
-              "position %g %g %g counters [%s] timer %g\n",
+              "position %g %g %g counters [%s] timer %g finger %s yaw %g velocity %g %g %g\n",
               NameOf(actor, buffer, sizeof buffer), int(actor->on), actor->IsVisible() ? 1 : 0,
               (actor->stateFlags & Actor::kStateCollides) ? 1 : 0, int(actor->alive), double(hidden),
               unsigned(actor->a_fl), actor->GetModeName(), double(actor->position.x), double(actor->position.y),
-              double(actor->position.z), counters.c_str(), double(timer));
+              double(actor->position.z), counters.c_str(), double(timer),
+              NameOf(actor->GetFinger(), fingerBuffer, sizeof fingerBuffer), double(angles.y), double(velocity.x),
+              double(velocity.y), double(velocity.z));
 }
 
 void ScriptLog::DumpLevel(Level* level, const char* when)

@@ -13,3 +13,21 @@ const ClassInfo* CameraAttractor::GetClassInfo() const
 {
     return &s_classInfo;
 }
+
+void CameraAttractor::Initialise()
+{
+    CameraAttractorBase::Initialise();
+    if (!AffectsTarget && TimeToTurnOff > 0.0f)
+        attractorFlags |= kResetOnTurnOff;
+}
+
+void CameraAttractor::TurnOn()
+{
+    CameraAttractorBase::TurnOn();
+}
+
+void CameraAttractor::Update(float dt)
+{
+    CameraAttractorBase::Update(dt);
+    FeedPointTargets(position, "Point");
+}

@@ -7,6 +7,7 @@ const ClassInfo ScreenProxy::s_classInfo = {&Actor::s_classInfo};
 ScreenProxy::ScreenProxy(const char* newName, const char* newTypeKey, const char* newMeshFile)
     : Actor(newName, newTypeKey, newMeshFile)
 {
+    stateFlags |= kStateAlwaysUpdate;
 }
 
 ScreenProxy::~ScreenProxy()
@@ -18,6 +19,12 @@ ScreenProxy::~ScreenProxy()
 const ClassInfo* ScreenProxy::GetClassInfo() const
 {
     return &s_classInfo;
+}
+
+bool ScreenProxy::ReadProperty(PropertyReader& reader)
+{
+    // No keys of its own: every key is the actor's.
+    return Actor::ReadProperty(reader);
 }
 
 void ScreenProxy::Initialise()

@@ -1,7 +1,8 @@
 #pragma once
 // The actor that stands for the screen in a level shown on a screen: it
 // becomes its level's screen proxy when initialised, and the level's
-// default camera and listener look at it.
+// default camera and listener look at it. It is updated always, from
+// construction; the last one initialised in a level wins.
 #include "Shared/World/Core/Actor/Actor.h"
 
 class ScreenProxy : public Actor {
@@ -12,5 +13,6 @@ public:
     ~ScreenProxy() override;
 
     const ClassInfo* GetClassInfo() const override;
+    bool ReadProperty(PropertyReader& reader) override;
     void Initialise() override;
 };

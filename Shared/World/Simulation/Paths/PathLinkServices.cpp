@@ -114,6 +114,22 @@ int32_t PathLinkServices::GetPathNodeCount(const Path* path)
     return path ? path->spline.GetNodeCount() : 0;
 }
 
+Path* PathLinkServices::FindPathByName(Level* level, const char* name)
+{
+    return level && name ? level->GetPaths().FindByName(name) : nullptr;
+}
+
+void PathLinkServices::CommandFollower(ActorPathFollower* follower, int32_t flags, int32_t node)
+{
+    if (follower)
+        follower->Command(uint32_t(flags), node);
+}
+
+int32_t PathLinkServices::GetFollowerLastNode(const ActorPathFollower* follower)
+{
+    return follower ? follower->GetLastNodeIndex() : -1;
+}
+
 Actor* PathLinkServices::GetActorLinkPartner(const ActorLink* link)
 {
     return link ? link->GetChild() : nullptr;

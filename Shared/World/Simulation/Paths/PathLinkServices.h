@@ -28,6 +28,10 @@ public:
     static Path* FindPathById(Level* level, int32_t pathId);
     static const char* GetPathName(const Path* path);
     static int32_t GetPathNodeCount(const Path* path);
+    // The "Path" event's calls.
+    static Path* FindPathByName(Level* level, const char* name);
+    static void CommandFollower(ActorPathFollower* follower, int32_t flags, int32_t node);
+    static int32_t GetFollowerLastNode(const ActorPathFollower* follower);
 
     static Actor* GetActorLinkPartner(const ActorLink* link);
     static void UpdateActorLink(ActorLink* link);

@@ -355,6 +355,56 @@ int32_t FakeSimulation::GetPathNodeCount(const Path* path)
     return found == pathInfo.end() ? 0 : found->second.nodeCount;
 }
 
+namespace {
+
+std::string NameOrNone(const Actor* actor)
+{
+    return actor ? actor->GetName() : "none";
+}
+
+} // namespace
+
+Path* FakeSimulation::FindPathByName(Level*, const char* name)
+{
+    for (const auto& [path, info] : pathInfo)
+        if (CompareNoCase(info.name.c_str(), name) == 0)
+            return const_cast<Path*>(path);
+    return nullptr;
+}
+
+void FakeSimulation::CommandFollower(ActorPathFollower*, int32_t flags, int32_t node)
+{
+    motionCalls.push_back("Command " + std::to_string(flags) + " " + std::to_string(node));
+}
+
+int32_t FakeSimulation::GetFollowerLastNode(const ActorPathFollower* follower)
+{
+    Path* path = Follower(follower)->path;
+    return path ? GetPathNodeCount(path) - 1 : -1;
+}
+
+void FakeSimulation::AddSpringActor(Actor* manager, Actor* actor, int32_t chain, float damping, float mass)
+{
+    if (springManagers.count(manager))
+        motionCalls.push_back("Spring " + NameOrNone(manager) + " " + NameOrNone(actor) + " " + std::to_string(chain) +
+                              " " + std::to_string(damping) + " " + std::to_string(mass));
+}
+
+void FakeSimulation::RegisterRegionActor(Actor* region, Actor* actor, bool first)
+{
+    motionCalls.push_back("Region " + NameOrNone(region) + " " + NameOrNone(actor) + " " + (first ? "1" : "0"));
+}
+
+void FakeSimulation::AddListedPortalActor(Level*, Actor* actor)
+{
+    motionCalls.push_back("ListPortal " + NameOrNone(actor));
+}
+
+void FakeSimulation::RemoveListedPortalActor(Level*, Actor* actor)
+{
+    motionCalls.push_back("UnlistPortal " + NameOrNone(actor));
+}
+
 Actor* FakeSimulation::GetActorLinkPartner(const ActorLink* link)
 {
     return reinterpret_cast<const FakeLink*>(link)->partner;

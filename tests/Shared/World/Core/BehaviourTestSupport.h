@@ -134,6 +134,8 @@ public:
     void MakeFree(Particle* particle) override { Of(particle)->free = true; }
     Vec3 GetPosition(Particle* particle) override { return Of(particle)->request.position; }
     Actor* GetOwner(Particle* particle) override { return Of(particle)->request.owner; }
+    Level* GetLevel(Particle*) override { return level; }
+    Level* level = nullptr;  // every particle's
     // The loader's calls, one line each: "Load <kind> <file> <name>", "Read <kind> <name> <bytes>"
     // (" in pack" while a pack is current), "Pack" and "NoPack".
     int32_t LoadDefinitionFile(Level*, int32_t kind, const char* file, const char* name) override

@@ -67,6 +67,18 @@ public:
     void UpdateActorLink(ActorLink* link) override;
     void UnlinkActorLink(ActorLink* link) override;
     void DeleteActorLink(ActorLink* link) override;
+    // The motion events' calls: "Command <flags> <node>", "Spring <manager> <actor> <chain> <damping> <mass>",
+    // "Region <region> <actor> <first>", "ListPortal <actor>", "UnlistPortal <actor>"; a spring is
+    // registered only with an actor of springManagers.
+    Path* FindPathByName(Level* level, const char* name) override;
+    void CommandFollower(ActorPathFollower* follower, int32_t flags, int32_t node) override;
+    int32_t GetFollowerLastNode(const ActorPathFollower* follower) override;
+    void AddSpringActor(Actor* manager, Actor* actor, int32_t chain, float damping, float mass) override;
+    void RegisterRegionActor(Actor* region, Actor* actor, bool first) override;
+    void AddListedPortalActor(Level* level, Actor* actor) override;
+    void RemoveListedPortalActor(Level* level, Actor* actor) override;
+    std::vector<std::string> motionCalls;
+    std::set<const Actor*> springManagers;
     int32_t liveFogs = 0;
     int32_t liveFollowers = 0;
     int32_t liveLinks = 0;

@@ -34,6 +34,12 @@ public:
     Path* FindPathById(Level* l, int32_t id) override { return P::FindPathById(l, id); }
     const char* GetPathName(const Path* p) override { return P::GetPathName(p); }
     int32_t GetPathNodeCount(const Path* p) override { return P::GetPathNodeCount(p); }
+    Path* FindPathByName(Level* l, const char* name) override { return P::FindPathByName(l, name); }
+    void CommandFollower(ActorPathFollower* f, int32_t flags, int32_t node) override
+    {
+        P::CommandFollower(f, flags, node);
+    }
+    int32_t GetFollowerLastNode(const ActorPathFollower* f) override { return P::GetFollowerLastNode(f); }
     Actor* GetActorLinkPartner(const ActorLink* l) override { return P::GetActorLinkPartner(l); }
     void UpdateActorLink(ActorLink* l) override { P::UpdateActorLink(l); }
     void UnlinkActorLink(ActorLink* l) override { P::UnlinkActorLink(l); }

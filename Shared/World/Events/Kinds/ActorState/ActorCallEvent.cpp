@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
 
 namespace {
 
@@ -25,4 +26,21 @@ int ActorCallEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void ActorCallEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    switch (m_kind.call) {
+    case Fall:
+        target->Fall();
+        break;
+    case Hold:
+        target->Hold(m_kind.holdTime);
+        break;
+    case Release:
+        target->Release();
+        break;
+    default:
+        break;
+    }
 }

@@ -1,6 +1,5 @@
 #pragma once
-// "Fall", "Hold" and "Release": one actor operation on the target. Its keys are read; the action is not
-// built yet.
+// "Fall", "Hold" and "Release": one actor operation on the target.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -13,6 +12,7 @@ public:
     };
 
     explicit ActorCallEvent(int32_t variant);
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -3,6 +3,10 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Engine/Core/Text/TextCompare.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
+#include "Shared/World/Core/Game/Level.h"
 
 namespace {
 
@@ -24,4 +28,30 @@ int ChangeModeEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void ChangeModeEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    Actor* actor = target;
+    if (m_kind.who == 2)
+        actor = target->GetLevel() ? target->GetLevel()->GetPlayer(0) : nullptr;
+    if (!actor)
+        return;
+    if (m_kind.useAnchorMode) {
+        Actor* anchor = actor->GetLinkListOwner();
+        if (!anchor)
+            return;
+        const char* mode = anchor->GetModeName();
+        if (!actor->FindMode(mode))
+            mode = m_kind.defaultMode.CStr();
+        if (mode[0])
+            actor->SetModeByName0(mode);
+        return;
+    }
+    if (!m_kind.oldMode.IsEmpty() && CompareNoCase(m_kind.oldMode.CStr(), actor->GetModeName()) != 0)
+        return;
+    if (!m_kind.newMode.IsEmpty())
+        actor->SetModeByName0(m_kind.newMode.CStr());
+    else if (actor->modeState && actor->modeState->row && actor->modeState->row->id != 0)
+        actor->ApplyModeAnimation();
 }

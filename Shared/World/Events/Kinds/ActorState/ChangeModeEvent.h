@@ -1,6 +1,5 @@
 #pragma once
-// "Change mode": puts the target (or the level's first player) into another mode. Its keys are read; the
-// action is not built yet.
+// "Change mode": puts the target (or the level's first player) into another mode.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -16,6 +15,7 @@ public:
         String defaultMode; // "DefM": for "UseP" when the anchor's mode is not the actor's
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

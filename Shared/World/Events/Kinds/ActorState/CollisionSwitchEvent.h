@@ -1,6 +1,5 @@
 #pragma once
-// "Turn on collision" and "Turn off collision": make the target collidable or not. Its keys are read; the
-// action is not built yet.
+// "Turn on collision" and "Turn off collision": make the target collidable or not.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -12,6 +11,7 @@ public:
     };
 
     explicit CollisionSwitchEvent(int32_t variant);
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
 
     const Data& GetKindData() const { return m_kind; }
 

@@ -1,6 +1,5 @@
 #pragma once
-// "Finger": joins two actors into one list, or stores an actor in a level slot. Its keys are read; the
-// action is not built yet.
+// "Finger": joins two actors into one list, or stores an actor in a level slot.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -15,6 +14,7 @@ public:
         String levelName; // "L": level to search
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

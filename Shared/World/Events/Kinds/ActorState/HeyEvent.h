@@ -1,5 +1,5 @@
 #pragma once
-// "Hey": calls the target's attention to an actor. Its keys are read; the action is not built yet.
+// "Hey": calls the target's attention to an actor.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -13,6 +13,7 @@ public:
         String message; // "M"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
 
 namespace {
 
@@ -26,4 +27,12 @@ int HideEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void HideEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    if (m_kind.unhide)
+        target->SetAlive(true);
+    else
+        target->SetInactiveFor(m_kind.time > 0.0f ? m_kind.time : -1.0f, (m_kind.flags & 1) != 0);
 }

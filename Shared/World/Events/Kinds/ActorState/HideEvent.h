@@ -1,6 +1,5 @@
 #pragma once
-// "Hide" and "Unhide": make the target inactive, for a time or until shown, or active again. Its keys are
-// read; the action is not built yet.
+// "Hide" and "Unhide": make the target inactive, for a time or until shown, or active again.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -14,6 +13,7 @@ public:
     };
 
     explicit HideEvent(int32_t variant);
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -1,6 +1,5 @@
 #pragma once
-// "Mat": sets a morph weight and an animation weight of the target. Its keys are read; the action is not
-// built yet.
+// "Mat": sets a morph weight and an animation weight of the target.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -15,6 +14,7 @@ public:
         int32_t animWeight = 0; // "fn"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

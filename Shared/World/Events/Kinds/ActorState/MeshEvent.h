@@ -1,5 +1,5 @@
 #pragma once
-// "Mesh": replaces the target's mesh. Its keys are read; the action is not built yet.
+// "Mesh": replaces the target's mesh.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -11,6 +11,7 @@ public:
         String file; // "Fi", read by hand
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

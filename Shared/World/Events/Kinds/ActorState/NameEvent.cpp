@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Events/Causes/CauseId.h"
 
 namespace {
 
@@ -20,4 +22,9 @@ int NameEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void NameEvent::Execute(Actor*, Actor* actor, Actor* target)
+{
+    target->FireCause(CauseId::Name, actor, m_kind.name.CStr());
 }

@@ -1,6 +1,5 @@
 #pragma once
-// "Name.": raises the cause "Name" on the target with a text. Its keys are read; the action is not built
-// yet.
+// "Name.": raises the cause "Name" on the target with a text.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -12,6 +11,7 @@ public:
         String name; // "Name"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -1,5 +1,5 @@
 #pragma once
-// "Turn on" and "Turn off": switch the target on or off. Its keys are read; the action is not built yet.
+// "Turn on" and "Turn off": switch the target on or off.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -11,6 +11,7 @@ public:
     };
 
     explicit OnOffEvent(int32_t variant);
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
 
     const Data& GetKindData() const { return m_kind; }
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Level.h"
 
 namespace {
 
@@ -21,4 +23,15 @@ int PerformanceEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void PerformanceEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    Level* level = target->GetLevel();
+    if (!level)
+        return;
+    if (m_kind.action == 0)
+        level->StartPerformanceSet(m_kind.name.CStr());
+    else if (m_kind.action == 1)
+        level->StopPerformanceSet(m_kind.name.CStr());
 }

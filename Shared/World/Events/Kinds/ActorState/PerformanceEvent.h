@@ -1,6 +1,5 @@
 #pragma once
-// "PlayPG": starts or stops a performance set of the target's level. Its keys are read; the action is not
-// built yet.
+// "PlayPG": starts or stops a performance set of the target's level.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -13,6 +12,7 @@ public:
         int32_t action = 0; // "A": 0 start, 1 stop
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -1,5 +1,5 @@
 #pragma once
-// "PlayAnim": plays an animation on the target. Its keys are read; the action is not built yet.
+// "PlayAnim": plays an animation on the target.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -10,6 +10,7 @@ public:
         int32_t animation = -1; // "Animation", read by hand
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

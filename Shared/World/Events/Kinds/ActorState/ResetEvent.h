@@ -1,9 +1,10 @@
 #pragma once
-// "Reset": resets the target. Its keys are read; the action is not built yet.
+// "Reset": resets the target.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
 
 class ResetEvent : public Event {
 public:
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
 };

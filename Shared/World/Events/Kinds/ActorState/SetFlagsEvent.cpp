@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
 
 namespace {
 
@@ -21,4 +22,10 @@ int SetFlagsEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void SetFlagsEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    // Set first, then clear: a bit in both ends cleared.
+    target->a_fl = (target->a_fl | uint32_t(m_kind.setBits)) & ~uint32_t(m_kind.clearBits);
 }

@@ -1,6 +1,5 @@
 #pragma once
-// "Set": sets and clears bits of the target's flag word (a bit in both is cleared). Its keys are read; the
-// action is not built yet.
+// "Set": sets and clears bits of the target's flag word (a bit in both is cleared).
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -12,6 +11,7 @@ public:
         int32_t clearBits = 0; // "off"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -1,6 +1,5 @@
 #pragma once
-// "Turn visible" and "Turn invisible": show or hide the target's visual. Its keys are read; the action is
-// not built yet.
+// "Turn visible" and "Turn invisible": show or hide the target's visual.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -12,6 +11,7 @@ public:
     };
 
     explicit VisibilityEvent(int32_t variant);
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
 
     const Data& GetKindData() const { return m_kind; }
 

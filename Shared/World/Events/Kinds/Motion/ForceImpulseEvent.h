@@ -1,7 +1,8 @@
 #pragma once
-// "Force impulse": pushes the actors within a radius. Its keys are read; the action is not built yet.
+// "Force impulse": pushes the actors within a radius.
 #include <cstdint>
 
+#include "Engine/Core/Math/Vec3.h"
 #include "Shared/World/Events/Script/Event.h"
 
 class ForceImpulseEvent : public Event {
@@ -20,10 +21,16 @@ public:
         float nudgeValue = 0.0f; // "NudP"
     };
 
+    void ExecuteAtPoint(Particle* context) override;
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }
 
 private:
+    // Every eligible actor of the level around the centre; the skipped
+    // actor (the pushing one) is left alone.
+    void Push(Level* level, const Vec3& centre, Actor* skipped);
+
     Data m_kind;
 };

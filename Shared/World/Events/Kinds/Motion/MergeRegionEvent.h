@@ -1,6 +1,5 @@
 #pragma once
-// "MergeRegion": adds the target to, or removes it from, the region self. Its keys are read; the action is
-// not built yet.
+// "MergeRegion": adds the target to, or removes it from, the region self.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -11,6 +10,7 @@ public:
         int32_t listChoice = 0; // "Type", read by hand
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Level.h"
 
 namespace {
 
@@ -47,4 +49,45 @@ int MoveData::ReadProperty(PropertyReader& reader, bool degrees)
     if (reader.IsKey("M"))
         ++m_data.moverRole;
     return 1;
+}
+
+Actor* MoveData::ResolveRole(int32_t role, Actor* instigator, Actor* self, Actor* target, Actor* playerLevelOf)
+{
+    switch (role) {
+    case 1:
+        return self;
+    case 2:
+        return target;
+    case 3:
+        return instigator;
+    case 4:
+        return self ? self->GetFinger() : nullptr;
+    case 5:
+        return target ? target->GetFinger() : nullptr;
+    case 6:
+        return playerLevelOf && playerLevelOf->GetLevel() ? playerLevelOf->GetLevel()->GetPlayer(0) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void MoveData::ResolveRoles(Actor* instigator, Actor* self, Actor* target, Actor** mover, Actor** reference) const
+{
+    *mover = ResolveRole(m_data.moverRole, instigator, self, target, self);
+    *reference = ResolveRole(m_data.referenceRole, instigator, self, target, self);
+}
+
+Vec3 MoveData::ComputeDestination(const Data& data, Actor* reference)
+{
+    Vec3 base{0.0f, 0.0f, 0.0f};
+    if (reference) {
+        if (data.base == 0 || data.base == 2)
+            base = reference->position;
+        else if (data.base == 1)
+            base = reference->startPosition;
+    }
+    Vec3 offset{data.offset[0], data.offset[1], data.offset[2]};
+    if (data.offsetKind == 1 && reference)
+        offset = reference->LocalToWorldNormal(offset);
+    return base + offset;
 }

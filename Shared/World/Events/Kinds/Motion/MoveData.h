@@ -4,6 +4,9 @@
 // and flags. "Turn" reads its speed in degrees and keeps radians.
 #include <cstdint>
 
+#include "Engine/Core/Math/Vec3.h"
+
+class Actor;
 class PropertyReader;
 
 class MoveData {
@@ -23,6 +26,17 @@ public:
     int ReadProperty(PropertyReader& reader, bool degrees);
 
     const Data& GetData() const { return m_data; }
+
+    // The actor a role names: 1 self, 2 target, 3 instigator, 4 self's
+    // finger, 5 the target's finger, 6 the first player of playerLevelOf's
+    // level; none for other roles.
+    static Actor* ResolveRole(int32_t role, Actor* instigator, Actor* self, Actor* target, Actor* playerLevelOf);
+    // The mover (stored "M") and the reference ("D") of a firing.
+    void ResolveRoles(Actor* instigator, Actor* self, Actor* target, Actor** mover, Actor** reference) const;
+    static Vec3 ComputeDestination(const Data& data, Actor* reference);
+    // The base point by "K" (the origin without a reference) plus the
+    // offset, turned by the reference when "ok" is 1.
+    Vec3 ComputeDestination(Actor* reference) const { return ComputeDestination(m_data, reference); }
 
 private:
     Data m_data;

@@ -1,5 +1,5 @@
 #pragma once
-// "Move": moves an actor to a point at once or over time. Its keys are read; the action is not built yet.
+// "Move": moves an actor to a point at once or over time.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -7,6 +7,7 @@
 
 class MoveEvent : public Event {
 public:
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
     const MoveData& GetMove() const { return m_move; }
 

@@ -1,6 +1,5 @@
 #pragma once
-// "Path": gives the target a path and commands its path follower. Its keys are read; the action is not
-// built yet.
+// "Path": gives the target a path and commands its path follower.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -14,6 +13,7 @@ public:
         String pathName; // "New"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

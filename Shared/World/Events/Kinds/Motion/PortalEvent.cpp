@@ -3,6 +3,10 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/SimulationServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -20,4 +24,18 @@ int PortalEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void PortalEvent::Execute(Actor* instigator, Actor*, Actor*)
+{
+    SimulationServices* sim = Simulation();
+    Level* level = instigator ? instigator->GetLevel() : nullptr;
+    if (!sim || !level)
+        return;
+    if (m_kind.actions & 0x1)
+        sim->AddListedPortalActor(level, instigator);
+    else if (m_kind.actions & 0x2)
+        sim->RemoveListedPortalActor(level, instigator);
+    // Bits 0x4 and 0x8 track or forget a plane side on a target of the
+    // ride-owner kind; no actor class of this game is of that kind.
 }

@@ -1,5 +1,5 @@
 #pragma once
-// "Portal": registers portals and plane-side tracking. Its keys are read; the action is not built yet.
+// "Portal": registers portals and plane-side tracking.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -10,6 +10,7 @@ public:
         int32_t actions = 0; // "Do"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Services/SimulationServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -22,4 +24,10 @@ int RegisterSpringEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void RegisterSpringEvent::Execute(Actor*, Actor* actor, Actor* target)
+{
+    if (SimulationServices* sim = Simulation())
+        sim->AddSpringActor(target, actor, m_kind.chain, m_kind.damping, m_kind.mass);
 }

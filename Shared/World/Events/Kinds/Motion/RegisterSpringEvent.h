@@ -1,5 +1,5 @@
 #pragma once
-// "RegSrng": registers self with a spring manager. Its keys are read; the action is not built yet.
+// "RegSrng": registers self with a spring manager.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -12,6 +12,7 @@ public:
         float damping = 0.4f; // "Damping"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

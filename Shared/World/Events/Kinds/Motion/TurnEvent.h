@@ -1,6 +1,5 @@
 #pragma once
-// "Turn": turns an actor toward a point at once or over time; its speed is read in degrees. Its keys are
-// read; the action is not built yet.
+// "Turn": turns an actor toward a point at once or over time; its speed is read in degrees.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -8,6 +7,7 @@
 
 class TurnEvent : public Event {
 public:
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
     const MoveData& GetMove() const { return m_move; }
 

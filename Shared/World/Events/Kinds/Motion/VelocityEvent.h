@@ -1,6 +1,5 @@
 #pragma once
-// "Vel.": gives an actor a velocity toward a point, or a ballistic launch. Its keys are read; the action
-// is not built yet.
+// "Vel.": gives an actor a velocity toward a point, or a ballistic launch.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -20,6 +19,7 @@ public:
         int32_t flags = 0; // "F": bit 0: turn the yaw
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -57,15 +57,16 @@ void CounterEvent::Execute(Actor*, Actor*, Actor* target)
         return;
     }
     // A counter's cause may run events that change the list: its size is read each time.
-    const int32_t first = n == 0 ? 1 : n;
-    for (int32_t i = first; i <= (n == 0 ? ScriptNumbers::CounterCount(target) : n); ++i) {
-        if (!ScriptNumbers::Counter(target, i))
-            continue;
-        if (action == 1)
-            target->SetCounter(i, m_kind.value);
-        else if (action == 2)
-            target->AddCounter(i, m_kind.value);
-        else
-            target->ToggleCounter(i);
+    for (int32_t i = n == 0 ? 1 : n; i <= (n == 0 ? ScriptNumbers::CounterCount(target) : n); ++i) {
+        if (ScriptNumbers::Counter(target, i)) {
+            if (action == 1)
+                target->SetCounter(i, m_kind.value);
+            else if (action == 2)
+                target->AddCounter(i, m_kind.value);
+            else
+                target->ToggleCounter(i);
+        }
+        if (n != 0)
+            break;
     }
 }

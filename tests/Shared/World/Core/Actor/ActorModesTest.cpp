@@ -187,6 +187,9 @@ TEST_F(ActorModes, ChangesRunHandlersAndCausesInOrder)
     // Priority: Crawl (0) may not replace Walk (5) when it is respected.
     EXPECT_FALSE(actor->SetMode(4, true));
     EXPECT_TRUE(actor->SetMode(4, false));
+    // An equal priority is enough: Idle (0) and Crawl (0) replace each other.
+    EXPECT_TRUE(actor->SetMode(1, true));
+    EXPECT_TRUE(actor->SetMode(4, true));
     // A lock refuses every change; an unknown id is refused by the table.
     actor->SetModeLock(true);
     EXPECT_FALSE(actor->SetMode0(1));

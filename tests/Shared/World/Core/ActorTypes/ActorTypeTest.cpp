@@ -371,3 +371,18 @@ TEST(ActorTypeFiles, AnEmptyTypeNameIsFatal)
     EXPECT_THROW(game.GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size())), Platform::HeadlessExit);
     EXPECT_NE(headless.Stdout().find("Actor type is missing name, expecting *Type = \"name\""), std::string::npos);
 }
+
+TEST_P(ActorTypes, ACollisionPartOnBoneZeroGetsAHotPoint)
+{
+    ActorTypeDescription t;
+    t.name = "Types\\Boned.atr";
+    t.collisionParts = {{PropertyNode::Vector("Pos", {1, 2, 3}), PropertyNode::Int("Bone", 0)},
+                        {PropertyNode::Vector("Pos", {4, 5, 6})}};
+    ActorType* type = Load({t});
+    ASSERT_NE(type, nullptr);
+    ASSERT_EQ(type->GetHotPointCount(), 1);
+    EXPECT_EQ(type->GetHotPoint(0)->bone, 0);
+    EXPECT_EQ(type->GetHotPoint(0)->position.x, 1.0f);
+    ASSERT_EQ(type->GetBoneBindingCount(), 1);
+    EXPECT_EQ(type->GetBoneBindings()[0].bone, 0);
+}

@@ -103,6 +103,7 @@ TEST_F(ActorHealth, DamageRules)
         SCOPED_TRACE(c.name);
         HealthActor actor("hurt", "", "");
         HealthInfo* health = actor.GetHealthRecord();
+        ASSERT_NE(health, nullptr);
         health->health = c.health;
         health->maxHealth = c.maxHealth;
         health->minDamage = c.minDamage;

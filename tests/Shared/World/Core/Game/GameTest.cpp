@@ -413,6 +413,24 @@ TEST_F(GameFixture, FrameStepFromTheClock)
 
     EXPECT_EQ(game.GetStackCount(), 0);  // the empty pushed level went again
 
+    // Deleting a level marked for unload also restarts the step at 0.
+    for (const char* name : {"below", "top"})
+        Pushed(game, name, 0, 1)->AddActor(new Actor(name, "", ""), nullptr);
+    headless.AdvanceClock(50000000);
+    game.Tick();
+    headless.AdvanceClock(50000000);
+    game.Tick();
+    EXPECT_NEAR(game.GetFrameTime(), 0.05f, 1e-6);
+    game.GetTopLevel()->unload = 1;
+    headless.AdvanceClock(50000000);
+    game.Tick();
+    EXPECT_EQ(game.GetStackCount(), 1);
+    headless.AdvanceClock(50000000);
+    game.Tick();
+    EXPECT_EQ(game.GetFrameTime(), 0.0f);
+    game.UnloadAllLevels();
+    game.Tick();
+
     // A pad that appears during the frame's update is reported after it.
     ResetPadState();
     UpdatePadState();

@@ -14,6 +14,8 @@
 #include "Shared/World/Events/Causes/CauseArguments.h"
 #include "Shared/World/Events/Causes/CauseId.h"
 #include "Shared/World/Core/WorldTestSupport.h"
+#include "Support/TempDir.h"
+#include "tools/KeyValueTableWriter.h"
 
 using namespace WorldTest;
 
@@ -414,6 +416,23 @@ TEST_F(LevelFixture, CamerasAndListenersLeaveWithTheirActors)
     services.render.log.clear();
     level.Render();  // drawn without a camera, nothing left pointing at the deleted ones
     EXPECT_EQ(std::count(services.render.log.begin(), services.render.log.end(), "Particles 1"), 1);
+}
+
+TEST_F(LevelFixture, OnLoadTheTimeOfDayCausesComeBeforeHistory)
+{
+    TestSupport::TempDir dir;
+    game.SetDataPath(dir.Path().c_str());
+    Tools::KeyValueTableWriter::History("Score", {"S1 <10>"}).WriteFile(dir.Write("Data/History/Score.hst", ""));
+    Tools::NameListWriter().Add("Data\\History\\Score.hst").WriteFile(dir.Write("Data/History/history.txt", ""));
+    game.LoadHistory();
+    Level level("loaded");
+    RecordingActor* a = Add(level, "a");
+    level.OnLoaded();
+    std::vector<int32_t> order;
+    for (int32_t id : a->causes)
+        if (id == CauseId::Tod || id == CauseId::Todr || id == CauseId::History)
+            order.push_back(id);
+    EXPECT_EQ(order, (std::vector<int32_t>{CauseId::Tod, CauseId::Todr, CauseId::History}));
 }
 
 TEST_F(LevelFixture, PerformancesByResolvedName)

@@ -11,6 +11,7 @@
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Math/ColorRGB.h"
+#include "Shared/World/Core/Game/ActorDirectory.h"
 #include "Shared/World/Core/Game/EffectList.h"
 #include "Shared/World/Core/Game/FrameCounters.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -424,4 +425,25 @@ TEST(TimedControllers, StartUpdateAndRemoval)
     }
     // The list deletes the rest from the last to the first.
     EXPECT_EQ(g_controllerLog, (std::vector<std::string>{"delete d", "delete paused", "delete a"}));
+}
+
+TEST(ActorDirectoryChains, RemovingTheMiddleOfThreeKeepsTheOtherTwo)
+{
+    ServicesScope services;
+    TestGame game;
+    ActorDirectory directory;
+    Actor first("same", "", "");
+    Actor middle("same", "", "");
+    Actor last("same", "", "");
+    for (Actor* a : {&first, &middle, &last})
+        directory.Insert(a);
+    directory.Remove(&middle);
+    std::vector<Actor*> chain;
+    for (Actor* a = directory.FindByName("same"); a && chain.size() < 4; a = a->nextSameName)
+        chain.push_back(a);
+    EXPECT_EQ(chain, (std::vector<Actor*>{&last, &first}));
+    EXPECT_EQ(middle.nextSameName, nullptr);
+    directory.Remove(&last);
+    directory.Remove(&first);
+    EXPECT_EQ(directory.FindByName("same"), nullptr);
 }

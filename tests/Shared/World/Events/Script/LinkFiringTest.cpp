@@ -694,6 +694,8 @@ TEST_F(LinkFiring, ChannelAndControllerConditions)
     };
     Links(actor, {died("RecChEqual", channel(0, 2.5f, 0.0f)), died("RecChBelow", channel(2, 2.5f, 0.0f)),
                   died("RecChInside", channel(6, 2.0f, 3.0f)), died("RecChOutside", channel(7, 2.0f, 3.0f)),
+                  // Both ends of the range hold.
+                  died("RecChLowEnd", channel(6, 2.5f, 3.0f)), died("RecChHighEnd", channel(6, 2.0f, 2.5f)),
                   died("RecChOther", channel(42, 0.0f, 0.0f)),
                   died("RecContAny1", controller(0, 0x6)), died("RecContAll1", controller(1, 0x6)),
                   died("RecContAny2", controller(2, 0x1)), died("RecContAll2", controller(3, 0x3)),
@@ -707,7 +709,7 @@ TEST_F(LinkFiring, ChannelAndControllerConditions)
     controllers->maskB = 0x1;
     controllers->maskC = 0x2;  // port 1 may not rumble, port 0 may
     actor->FireCause(CauseId::Died, nullptr, nullptr);
-    EXPECT_EQ(Tags(), (Strings{"RecChEqual", "RecChInside", "RecChOther", "RecContAny1", "RecContAny2", "RecContFree3", "RecContOther",
+    EXPECT_EQ(Tags(), (Strings{"RecChEqual", "RecChInside", "RecChLowEnd", "RecChHighEnd", "RecChOther", "RecContAny1", "RecContAny2", "RecContFree3", "RecContOther",
                                "RecOnePad", "RecNoneCounted"}));
 
     g_firings.clear();

@@ -171,6 +171,9 @@ TEST_P(NumberEvents, TimerModesSetStopExtendShortenAndLimit)
         Fire(name.c_str());
         EXPECT_FLOAT_EQ(Named(name.c_str())->timers->timer, cases[i].expected) << "mode " << cases[i].mode;
     }
+    // The shortest time runs out in the next update.
+    Named("t1")->UpdateTimers(1.0f / 60.0f);
+    EXPECT_EQ(Named("t1")->timers->timer, 0.0f);
     // "Start timer" fires at once: its delay is the timer's time.
     Named("stop")->SetTimer(3.0f);
     for (const char* name : {"start5", "start", "stop"})
@@ -189,16 +192,18 @@ TEST_P(NumberEvents, CounterActionsAndTheirCauses)
           Placed("toggle", {Link("Died", {{"CounterE", {LinkKey::Int("A", 2)}}})}, 2),
           Placed("outside", {Link("Died", {{"CounterE", {LinkKey::Int("A", 0), LinkKey::Int("N", 4), LinkKey::Int("V", 1)}}})}, 3),
           Placed("none", {Link("Died", {{"CounterE", {LinkKey::Int("A", 0), LinkKey::Int("V", 1)}}})}),
+          Placed("huge", {Link("Died", {{"CounterE", {LinkKey::Int("A", 1), LinkKey::Int("N", INT_MAX), LinkKey::Int("V", 1)}}})}, 3),
           Placed("locked", {Link("Died", {{"CounterE", {LinkKey::Int("A", 3), LinkKey::Int("N", 1)}},
                                           {"CounterE", {LinkKey::Int("A", 0), LinkKey::Int("V", 8)}},
                                           {"CounterE", {LinkKey::Int("A", 4), LinkKey::Int("N", 0)}},
                                           {"CounterE", {LinkKey::Int("A", 1), LinkKey::Int("V", 1)}}})}, 2)});
-    for (const char* name : {"setAll", "noAction", "add2", "toggle", "outside", "none", "locked"})
+    for (const char* name : {"setAll", "noAction", "add2", "toggle", "outside", "none", "huge", "locked"})
         Fire(name);
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(CounterOf("setAll", n), 3);
         EXPECT_EQ(CounterOf("noAction", n), 0);
         EXPECT_EQ(CounterOf("outside", n), 0);
+        EXPECT_EQ(CounterOf("huge", n), 0);
     }
     EXPECT_EQ(CounterOf("add2", 1), 0);
     EXPECT_EQ(CounterOf("add2", 2), -4);

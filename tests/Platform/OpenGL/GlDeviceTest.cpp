@@ -1,0 +1,82 @@
+// The GL device's side of presenting: the presentation interval reaches the
+// presenter at creation and reset, and the screenshot is the last frame
+// presented.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Platform/Egl/EglPresenter.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/OpenGL/GlDevice.h"
+#include "Support/Golden.h"
+#include "Support/TempDir.h"
+
+namespace {
+
+// A surfaceless context that notes what the device asks of it.
+class NotingPresenter : public Platform::GlPresenter {
+public:
+    NotingPresenter(std::unique_ptr<Platform::EglPresenter> inner, std::vector<std::string>& notes)
+        : m_inner(std::move(inner))
+        , m_notes(notes)
+    {
+    }
+    bool MakeCurrent() override { return m_inner->MakeCurrent(); }
+    void Present(unsigned, int width, int height) override
+    {
+        m_notes.push_back("present " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void SetSwapInterval(int interval) override { m_notes.push_back("interval " + std::to_string(interval)); }
+
+private:
+    std::unique_ptr<Platform::EglPresenter> m_inner;
+    std::vector<std::string>& m_notes;
+};
+
+D3DPRESENT_PARAMETERS Parameters(UINT interval)
+{
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 32;
+    p.BackBufferHeight = 16;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.PresentationInterval = interval;
+    return p;
+}
+
+TEST(GlDevice, PresentsAtTheIntervalOfItsSettingsAndKeepsTheLastFrame)
+{
+    Platform::UseHeadless();
+    std::string error;
+    std::unique_ptr<Platform::EglPresenter> context = Platform::EglPresenter::Create(&error);
+    ASSERT_NE(context, nullptr) << error;
+    std::vector<std::string> notes;
+    D3DPRESENT_PARAMETERS p = Parameters(D3DPRESENT_INTERVAL_ONE);
+    auto* device = new Platform::GlDevice(std::make_unique<NotingPresenter>(std::move(context), notes), 0,
+                                          D3DDEVTYPE_HAL, nullptr, 0, p, Platform::CapableHardwareCaps(0));
+    ASSERT_TRUE(device->Valid());
+    TestSupport::TempDir temp;
+    std::string shot = temp / "shot.png";
+    device->SetScreenshotPath(shot);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233u, 1.0f, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF445566u, 1.0f, 0); // drawn, never presented
+
+    D3DPRESENT_PARAMETERS immediate = Parameters(D3DPRESENT_INTERVAL_IMMEDIATE);
+    immediate.BackBufferWidth = 64;
+    ASSERT_EQ(device->Reset(&immediate), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF778899u, 1.0f, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(notes, (std::vector<std::string>{"interval 1", "present 32x16", "interval 0", "present 64x16"}));
+    device->Release();
+
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(TestSupport::ReadPng(shot, &w, &h, &pixels));
+    EXPECT_EQ(w, 64u);
+    EXPECT_EQ(h, 16u);
+    EXPECT_EQ(pixels[0], 0xFF778899u);
+}
+
+} // namespace
