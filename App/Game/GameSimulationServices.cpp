@@ -1,19 +1,17 @@
 #include "App/Game/GameSimulationServices.h"
 
 #include "Shared/World/Simulation/Paths/PathLinkServices.h"
+#include "Shared/World/Simulation/Regions/RegionPortalServices.h"
 
 using P = PathLinkServices;
+using R = RegionPortalServices;
 
-// ---- Lights, portals and fog: not linked in yet ----
+// ---- Lights and fog: not linked in yet ----
 
 void GameSimulationServices::AttachLevel(Level*) {}
 void GameSimulationServices::DetachLevel(Level*) {}
 void GameSimulationServices::AddLight(Level*, Actor*) {}
 void GameSimulationServices::RemoveLight(Level*, Actor*) {}
-void GameSimulationServices::AddPortalActor(Level*, Actor*) {}
-void GameSimulationServices::FinishPortals(Level*) {}
-void GameSimulationServices::DeactivatePortals(Level*, Camera*) {}
-void GameSimulationServices::UpdatePortals(Level*, Camera*) {}
 void GameSimulationServices::ApplyFog(Level*) {}
 void GameSimulationServices::BlendFog(Level*, float) {}
 
@@ -172,4 +170,46 @@ void GameSimulationServices::UnlinkActorLink(ActorLink* link)
 void GameSimulationServices::DeleteActorLink(ActorLink* link)
 {
     P::DeleteActorLink(link);
+}
+
+// ---- Portals, springs and regions ----
+
+void GameSimulationServices::AddPortalActor(Level* level, Actor* actor)
+{
+    R::AddPortalActor(level, actor);
+}
+
+void GameSimulationServices::FinishPortals(Level* level)
+{
+    R::FinishPortals(level);
+}
+
+void GameSimulationServices::DeactivatePortals(Level* level, Camera* camera)
+{
+    R::DeactivatePortals(level, camera);
+}
+
+void GameSimulationServices::UpdatePortals(Level* level, Camera* camera)
+{
+    R::UpdatePortals(level, camera);
+}
+
+void GameSimulationServices::AddSpringActor(Actor* manager, Actor* actor, int32_t chain, float damping, float mass)
+{
+    R::AddSpringActor(manager, actor, chain, damping, mass);
+}
+
+void GameSimulationServices::RegisterRegionActor(Actor* region, Actor* actor, bool first)
+{
+    R::RegisterRegionActor(region, actor, first);
+}
+
+void GameSimulationServices::AddListedPortalActor(Level* level, Actor* actor)
+{
+    R::AddListedPortalActor(level, actor);
+}
+
+void GameSimulationServices::RemoveListedPortalActor(Level* level, Actor* actor)
+{
+    R::RemoveListedPortalActor(level, actor);
 }
