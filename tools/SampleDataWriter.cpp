@@ -23,7 +23,7 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "low_gravity"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -199,13 +199,17 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ActorTypeDescription cameraPull;
     cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
     cameraPull.code = "CameraAttractor";
+    ActorTypeDescription lowGravity;
+    lowGravity.name = "$/Data/Actors/LowGravity/LowGravity.atr";
+    lowGravity.code = "BoxRegion";
 
     return {{"Data/Actors/Gate/Gate.atr", gate},
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
             {"Data/Actors/Stone/Stone.atr", stone},
             {"Data/Actors/Keeper/Keeper.atr", keeper},
-            {"Data/Actors/CameraPull/CameraPull.atr", cameraPull}};
+            {"Data/Actors/CameraPull/CameraPull.atr", cameraPull},
+            {"Data/Actors/LowGravity/LowGravity.atr", lowGravity}};
 }
 
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
@@ -288,6 +292,12 @@ std::vector<uint8_t> FirstLevelInstances()
     cameraPull.properties.push_back(PropertyNode::Float("TimeToReachMaxStrength", 0.5f));
     cameraPull.properties.push_back(PropertyNode::Float("TimeToTurnOff", 1.0f));
     writer.Actor(cameraPull);
+    // A box region over the stone's resting place that halves gravity.
+    InstanceActor lowGravity = Placed("$/Data/Actors/LowGravity/LowGravity.atr", "low_gravity", {1, 4, 6}, 8);
+    lowGravity.properties.push_back(PropertyNode::Vector("Scale", {4, 8, 4}));
+    lowGravity.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    lowGravity.properties.push_back(PropertyNode::Float("GravityFactorY", 0.5f));
+    writer.Actor(lowGravity);
 
     PropertyNode path = PropertyNode::Block("Path", "lantern_walk");
     path.Add(PropertyNode::Int("Id", 1));
