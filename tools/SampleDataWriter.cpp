@@ -9,6 +9,7 @@
 #include "tools/GameDescriptionWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
+#include "tools/PathDataWriter.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -23,7 +24,8 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
-    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "low_gravity"};
+    return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
+            "lamp", "sun", "sky_light", "low_gravity"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -192,6 +194,10 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     stone.name = "$/Data/Actors/Stone/Stone.atr";
     stone.code = "Bouncer";
 
+    ActorTypeDescription wanderer;
+    wanderer.name = "$/Data/Actors/Wanderer/Wanderer.atr";
+    wanderer.code = "Actor";
+
     ActorTypeDescription keeper;
     keeper.name = "$/Data/Actors/Keeper/Keeper.atr";
     keeper.code = "Actor";
@@ -203,13 +209,40 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     lowGravity.name = "$/Data/Actors/LowGravity/LowGravity.atr";
     lowGravity.code = "BoxRegion";
 
+    // The engine's kinds of the world's settings and of its lights.
+    ActorTypeDescription world;
+    world.name = "$/Data/Actors/World/World.atr";
+    world.code = "Deity";
+    ActorTypeDescription point;
+    point.name = "$/Data/Actors/Lights/PointLight.atr";
+    point.code = "Static Light Point";
+    ActorTypeDescription sun;
+    sun.name = "$/Data/Actors/Lights/SunLight.atr";
+    sun.code = "Static Light Sun";
+    ActorTypeDescription ambient;
+    ambient.name = "$/Data/Actors/Lights/AmbientLight.atr";
+    ambient.code = "Static Light Ambient";
     return {{"Data/Actors/Gate/Gate.atr", gate},
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
             {"Data/Actors/Stone/Stone.atr", stone},
             {"Data/Actors/Keeper/Keeper.atr", keeper},
             {"Data/Actors/CameraPull/CameraPull.atr", cameraPull},
+            {"Data/Actors/Wanderer/Wanderer.atr", wanderer},
+            {"Data/Actors/World/World.atr", world},
+            {"Data/Actors/Lights/PointLight.atr", point},
+            {"Data/Actors/Lights/SunLight.atr", sun},
+            {"Data/Actors/Lights/AmbientLight.atr", ambient},
             {"Data/Actors/LowGravity/LowGravity.atr", lowGravity}};
+}
+
+PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
+{
+    PathNodeDescription node;
+    node.position = std::move(position);
+    node.time = time;
+    node.stopTime = stop;
+    return node;
 }
 
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
@@ -293,17 +326,61 @@ std::vector<uint8_t> FirstLevelInstances()
     cameraPull.properties.push_back(PropertyNode::Float("TimeToTurnOff", 1.0f));
     writer.Actor(cameraPull);
     // A box region over the stone's resting place that halves gravity.
-    InstanceActor lowGravity = Placed("$/Data/Actors/LowGravity/LowGravity.atr", "low_gravity", {1, 4, 6}, 8);
+    InstanceActor lowGravity = Placed("$/Data/Actors/LowGravity/LowGravity.atr", "low_gravity", {1, 4, 6}, 13);
     lowGravity.properties.push_back(PropertyNode::Vector("Scale", {4, 8, 4}));
     lowGravity.properties.push_back(PropertyNode::Int("TurnOn", 1));
     lowGravity.properties.push_back(PropertyNode::Float("GravityFactorY", 0.5f));
     writer.Actor(lowGravity);
 
-    PropertyNode path = PropertyNode::Block("Path", "lantern_walk");
-    path.Add(PropertyNode::Int("Id", 1));
-    path.Add(PropertyNode::Vector("Node", {4, 0, 8}));
-    path.Add(PropertyNode::Vector("Node", {-4, 0, 8}));
-    writer.Object(path);
+    // A wanderer walks across the meadow in front of the lanterns and on
+    // toward its corner, stopping a second on the way.
+    InstanceActor wanderer = Placed("$/Data/Actors/Wanderer/Wanderer.atr", "wanderer", {6, 0, 2}, 8);
+    wanderer.properties.push_back(PropertyNode::Int("PathId", 1));
+    wanderer.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    writer.Actor(wanderer);
+    PathDescription path;
+    path.name = "lantern_walk";
+    path.id = 1;
+    path.type = "Open";
+    path.nodes = {PathAt({6, 0, 2}, 0.0f, 0.0f), PathAt({-6, 0, 2}, 2.0f, 1.0f), PathAt({-6, 0, -4}, 1.0f, 0.0f)};
+    writer.Object(PathObject(path));
+
+    // The meadow's walkable places: round the gate from the east lantern to
+    // the west one, with a short cut across that only runs west.
+    std::vector<NavLinkDescription> links = {{0, 1, 0, {}}, {1, 2, 0, {}}, {2, 3, 0, {}}, {0, 3, 1, {}}};
+    NavDataDescription graph = NavGraph({{4, 0, 8}, {4, 0, 12}, {-4, 0, 12}, {-4, 0, 8}}, links);
+    graph.name = "meadow";
+    writer.Object(NavDataObject(graph));
+
+    // The world's settings: input from the devices (as without a Deity) and
+    // a light grey fog from 20 to 120 at density 0.8.
+    InstanceActor world = Placed("$/Data/Actors/World/World.atr", "world", {0, 0, 0}, 9);
+    world.properties.push_back(PropertyNode::Int("iTyp", 1));
+    world.properties.push_back(PropertyNode::Int("f_f", 1));
+    world.properties.push_back(PropertyNode::Float("f_t", 0.8f));
+    world.properties.push_back(PropertyNode::Float("f_bd", 20.0f));
+    world.properties.push_back(PropertyNode::Float("f_ed", 120.0f));
+    world.properties.push_back(PropertyNode::Int("f_c", 0xC0B0A0));
+    writer.Actor(world);
+
+    // A warm lamp by the east lantern reaching 8 units, a sun overhead and a
+    // dim ambient light (colours are packed, red in the low byte).
+    InstanceActor lamp = Placed("$/Data/Actors/Lights/PointLight.atr", "lamp", {4, 2, 8}, 10);
+    lamp.properties.push_back(PropertyNode::Vector("Scale", {16, 16, 16}));
+    lamp.properties.push_back(PropertyNode::Int("Status", 1));
+    lamp.properties.push_back(PropertyNode::Int("LightColor", 0x4080FF));
+    lamp.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
+    lamp.properties.push_back(PropertyNode::Int("SpecularColor", 0xFFFFFF));
+    writer.Actor(lamp);
+    InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "sun", {0.3f, 1, 0.2f}, 11);
+    sun.properties.push_back(PropertyNode::Int("Status", 1));
+    sun.properties.push_back(PropertyNode::Int("LightColor", 0xE0F0FF));
+    sun.properties.push_back(PropertyNode::Float("LightIntensity", 0.6f));
+    writer.Actor(sun);
+    InstanceActor sky = Placed("$/Data/Actors/Lights/AmbientLight.atr", "sky_light", {0, 10, 0}, 12);
+    sky.properties.push_back(PropertyNode::Int("LightColor", 0x403830));
+    sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
+    writer.Actor(sky);
     return writer.Binary();
 }
 

@@ -1,47 +1,102 @@
 #include "App/Game/GameSimulationServices.h"
 
+#include "Shared/World/Simulation/Lighting/LevelLighting.h"
 #include "Shared/World/Simulation/Paths/PathLinkServices.h"
 #include "Shared/World/Simulation/Regions/RegionPortalServices.h"
 
 using P = PathLinkServices;
 using R = RegionPortalServices;
 
-// ---- Lights and fog: not linked in yet ----
+// ---- Lights and fog ----
 
-void GameSimulationServices::AttachLevel(Level*) {}
-void GameSimulationServices::DetachLevel(Level*) {}
-void GameSimulationServices::AddLight(Level*, Actor*) {}
-void GameSimulationServices::RemoveLight(Level*, Actor*) {}
-void GameSimulationServices::ApplyFog(Level*) {}
-void GameSimulationServices::BlendFog(Level*, float) {}
-
-uint32_t GameSimulationServices::SetFogFlags(Level*, uint32_t)
+void GameSimulationServices::AttachLevel(Level* level)
 {
-    return 0;
+    LevelLighting::AttachLevel(level);
 }
 
-bool GameSimulationServices::GetFogValues(Level*, FogValues*)
+void GameSimulationServices::DetachLevel(Level* level)
 {
-    return false;
+    LevelLighting::DetachLevel(level);
 }
 
-void GameSimulationServices::SetFogDensityNow(Level*, float) {}
-void GameSimulationServices::SetFogRangeNow(Level*, float, float) {}
-void GameSimulationServices::SetFogColour(Level*, int32_t, float) {}
+void GameSimulationServices::AddLight(Level* level, Actor* actor)
+{
+    LevelLighting::AddLight(level, actor);
+}
+
+void GameSimulationServices::RemoveLight(Level* level, Actor* actor)
+{
+    LevelLighting::RemoveLight(level, actor);
+}
+
+void GameSimulationServices::ApplyFog(Level* level)
+{
+    LevelLighting::ApplyFog(level);
+}
+
+// The fog drifts by one fraction per update, whatever the frame's time.
+void GameSimulationServices::BlendFog(Level* level, float)
+{
+    LevelLighting::BlendFog(level);
+}
+
+uint32_t GameSimulationServices::SetFogFlags(Level* level, uint32_t flags)
+{
+    return LevelLighting::SetFogFlags(level, flags);
+}
+
+bool GameSimulationServices::GetFogValues(Level* level, FogValues* out)
+{
+    return LevelLighting::GetFogValues(level, out);
+}
+
+void GameSimulationServices::SetFogDensityNow(Level* level, float density)
+{
+    LevelLighting::SetFogDensityNow(level, density);
+}
+
+void GameSimulationServices::SetFogRangeNow(Level* level, float begin, float end)
+{
+    LevelLighting::SetFogRangeNow(level, begin, end);
+}
+
+void GameSimulationServices::SetFogColour(Level* level, int32_t component, float value)
+{
+    LevelLighting::SetFogColour(level, component, value);
+}
 
 FogSettings* GameSimulationServices::CreateFogSettings()
 {
-    return nullptr;
+    return LevelLighting::CreateFogSettings();
 }
 
-void GameSimulationServices::DeleteFogSettings(FogSettings*) {}
-
-bool GameSimulationServices::ReadFogProperty(FogSettings*, PropertyReader&)
+void GameSimulationServices::DeleteFogSettings(FogSettings* fog)
 {
-    return false;
+    LevelLighting::DeleteFogSettings(fog);
 }
 
-void GameSimulationServices::CopyFogToLevel(Level*, const FogSettings*) {}
+bool GameSimulationServices::ReadFogProperty(FogSettings* fog, PropertyReader& reader)
+{
+    return LevelLighting::ReadFogProperty(fog, reader);
+}
+
+void GameSimulationServices::CopyFogToLevel(Level* level, const FogSettings* fog)
+{
+    LevelLighting::CopyFogToLevel(level, fog);
+}
+
+int32_t GameSimulationServices::SelectLights(Level* level, int32_t mode, const Vec3& point, LightRecords positions,
+                                             LightRecords colours, LightRecords speculars, Vec3* ambient)
+{
+    return LevelLighting::SelectLights(level, mode, point, positions, colours, speculars, ambient);
+}
+
+int32_t GameSimulationServices::ComputeLightingAtPoint(Level* level, bool dynamicOnly, const Vec3& point,
+                                                       float radius, Vec3* position, Vec3* colour, Vec3* specular)
+{
+    return LevelLighting::ComputeLightingAtPoint(level, dynamicOnly, point, radius, position, colour, specular);
+}
+
 
 // ---- Paths and followers ----
 

@@ -1,9 +1,7 @@
 #pragma once
 // What the game program installs as world simulation's services. The path,
-// follower, actor-link, portal, spring and region calls are answered by the
-// real classes; the level's lights and fog wait for their subsystems, and
-// until then these calls do what the world core does without the service:
-// nothing.
+// follower, actor-link, light, fog, portal, spring and region calls are
+// answered by the real classes.
 #include "Shared/World/Core/Services/SimulationServices.h"
 
 class GameSimulationServices : public SimulationServices {
@@ -27,6 +25,10 @@ public:
     void DeleteFogSettings(FogSettings* fog) override;
     bool ReadFogProperty(FogSettings* fog, PropertyReader& reader) override;
     void CopyFogToLevel(Level* level, const FogSettings* fog) override;
+    int32_t SelectLights(Level* level, int32_t mode, const Vec3& point, LightRecords positions, LightRecords colours,
+                         LightRecords speculars, Vec3* ambient) override;
+    int32_t ComputeLightingAtPoint(Level* level, bool dynamicOnly, const Vec3& point, float radius, Vec3* position,
+                                   Vec3* colour, Vec3* specular) override;
 
     // Paths and followers.
     ActorPathFollower* CreatePathFollower() override;

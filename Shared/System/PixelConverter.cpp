@@ -160,7 +160,9 @@ bool PixelConverter::SetupConversion(TextureImage* destination, const TextureIma
     m_destinationPalette = destinationPalette ? destinationPalette : destination ? destination->palette : nullptr;
     m_sourcePalette = sourcePalette ? sourcePalette : source ? source->palette : nullptr;
     m_level = level;
-    if ((destination && !m_destinationFormat) || (source && !m_sourceFormat)) {
+    auto empty = [](const TextureImage* image) { return image && (image->width < 1 || image->height < 1); };
+    if ((destination && !m_destinationFormat) || (source && !m_sourceFormat) || empty(destination) ||
+        empty(source)) {
         m_destination = nullptr;
         m_source = nullptr;
         return false;

@@ -14,7 +14,8 @@ class PixelConverter {
 public:
     // Chooses the reader of the source and the writer of the destination
     // (either may be null) for one level; the palettes default to the
-    // images' own. False when a format is outside the table.
+    // images' own. False (nothing is read or written) when a format is
+    // outside the table or a side is below 1.
     bool SetupConversion(TextureImage* destination, const TextureImage* source, uint8_t* destinationPalette,
                          const uint8_t* sourcePalette, int32_t level);
     // The pixel at a position of the set-up level (x + y x its width).

@@ -66,3 +66,6 @@ protected:
     TestSupport::TempDir dir;
     std::unique_ptr<GameApplication> app;
 };
+
+// The sample world's tests, whatever part they check, share one suite.
+class SampleWorld : public GameFixture {};

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "App/Game/FogStateManager.h"
+#include "App/Game/GameEngineParts.h"
+#include "App/Game/GameTextureImages.h"
 #include "App/Game/InterimRendering.h"
+#include "Game/Shell/TextQueue.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Engine/Win32DX8/Win32DX8_VRAM.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/System/TextureImage.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -65,4 +72,70 @@ TEST(GameRenderServices, ACamerasViewBecomesTheEnginesAndFollowsTheScreen)
     engine.GetViewMatrix(&view);
     EXPECT_FLOAT_EQ(view.m[3][2], 5.0f);
     EXPECT_EQ(engine.Viewport().Width, 800u);
+}
+
+TEST(GameRenderServices, AFlashFadesTheTextsOfItsLevel)
+{
+    Win32DX8_Engine engine;
+    GameRenderServices services(engine);
+    int key = 0;
+    services.SetTextFade(reinterpret_cast<Level*>(&key), 0.25f);
+    EXPECT_EQ(TextQueue::FadeLayerKey, reinterpret_cast<uintptr_t>(&key));
+    EXPECT_EQ(TextQueue::FadeFactor, 0.25f);
+    services.SetTextFade(nullptr, 1.0f);
+    EXPECT_EQ(TextQueue::FadeLayerKey, 0u);
+    EXPECT_EQ(TextQueue::FadeFactor, 1.0f);
+}
+
+TEST(GameTextureImages, PoolImagesAndRenderTargetsLiveInVideoMemory)
+{
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    GameEngineParts parts;
+    SetEnginePartFactory(&parts);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 320;
+    p.BackBufferHeight = 240;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x54, &p, &device), D3D_OK);
+    {
+        Win32DX8_Engine engine;
+        ASSERT_TRUE(engine.Init(nullptr, d3d));
+        ASSERT_TRUE(engine.InitDeviceObjects(device));
+        auto* memory = static_cast<Win32DX8_VRAM*>(engine.VideoMemory());
+        GameTextureImages images(engine);
+        h.SetTextureFile("stone.dds", 64, 32);
+
+        std::vector<uint8_t> record(images.ImageRecordSize());
+        std::string longName(400, 'x');
+        TextureImage* named = images.ConstructImage(record.data(), longName.c_str());
+        EXPECT_EQ(std::strlen(named->name), GameTextureImages::kNameBytes - 1) << "the copy is cut to fit";
+        named->~TextureImage();
+        TextureImage* image = images.ConstructImage(record.data(), "stone.dds");
+        images.RegisterImage(image);
+        ASSERT_GE(image->videoHandle, 0);
+        EXPECT_EQ(image->width, 64);
+        EXPECT_NE(memory->FindNode(image->videoHandle), nullptr);
+        int16_t handle = image->videoHandle;
+        images.ReleaseImage(image);
+        EXPECT_EQ(memory->FindNode(handle), nullptr);
+        images.FreeImage(image);
+
+        TextureImage* target = images.CreateRenderTarget(42, 512, 512);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->format, 42);
+        EXPECT_NE(memory->FindNode(target->videoHandle), nullptr) << "the shared effect target has its texture";
+        images.ReleaseRenderTargets();
+        EXPECT_EQ(memory->NodeCount(), 0u);
+        engine.InvalidateDeviceObjects();
+        engine.DeleteDeviceObjects();
+        engine.Shutdown();
+    }
+    SetEnginePartFactory(nullptr);
+    device->Release();
+    d3d->Release();
 }

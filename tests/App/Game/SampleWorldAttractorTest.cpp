@@ -12,8 +12,6 @@
 
 namespace {
 
-class SampleWorld : public GameFixture {};
-
 TEST_F(SampleWorld, TheMeadowsAttractorPullsABlendedCamera)
 {
     Start();

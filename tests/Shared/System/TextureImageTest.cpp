@@ -278,8 +278,8 @@ TEST(TextureImage, FormatsOutsideTheTableAndEmptySidesAreRefused)
         EXPECT_EQ(image.levelCount, 0) << c.format;
         EXPECT_EQ(image.data, bytes.data());
         PixelConverter converter;
-        EXPECT_EQ(converter.SetupConversion(nullptr, &image, nullptr, nullptr, 0), TextureFormats::Find(c.format) != nullptr);
-        EXPECT_EQ(converter.GetPixelAt(0, 0, 0), c.width > 0 && c.height > 0 && c.format < 55 ? Rgba(0xAB, 0xAB, 0xAB, 0xAB) : 0u);
+        EXPECT_FALSE(converter.SetupConversion(nullptr, &image, nullptr, nullptr, 0)) << c.format;
+        EXPECT_EQ(converter.GetPixelAt(0, 0, 0), 0u) << "nothing is read";
     }
 }
 

@@ -1,6 +1,5 @@
 #include "Shared/World/Simulation/Lighting/FogSettings.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -10,9 +9,17 @@ namespace {
 
 constexpr float kByteToUnit = 0.003921569f;
 
+// Not a number counts as 0.
 float Clamp01(float v)
 {
-    return std::clamp(v, 0.0f, 1.0f);
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+// Truncated; values outside the bytes (never met between two colours) are
+// held to them.
+uint32_t Truncated(float v)
+{
+    return v > 0.0f ? (v < 255.0f ? uint32_t(v) : 255u) : 0u;
 }
 
 uint8_t Channel(uint32_t packed, int index)
@@ -149,9 +156,9 @@ void FogSettings::Blend()
         return;
     }
     m_color = next;
-    // Packed as they are: the floats stay within the two colours.
-    m_packedColor = uint32_t(next.x * 255.99f) | (uint32_t(next.y * 255.99f) << 8) |
-                    (uint32_t(next.z * 255.99f) << 16) | 0xFF000000u;
+    // The floats stay between the two colours: no clamping is needed.
+    m_packedColor = Truncated(next.x * 255.99f) | (Truncated(next.y * 255.99f) << 8) |
+                    (Truncated(next.z * 255.99f) << 16) | 0xFF000000u;
 }
 
 void FogSettings::Apply() const

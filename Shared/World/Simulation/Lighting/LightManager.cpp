@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Shared/World/Simulation/Lighting/Light.h"
@@ -35,20 +36,6 @@ bool IsUsable(const Light* light)
 }
 
 } // namespace
-
-int32_t LightManager::ModeForRequest(int32_t request)
-{
-    switch (request) {
-    case 1:
-        return 2;
-    case 2:
-        return 3;
-    case 4:
-        return 1;
-    default:
-        return 0;
-    }
-}
 
 LightManager::LightManager() : m_select(&LightManager::SelectLightsGeneral) {}
 
@@ -237,7 +224,7 @@ int32_t LightManager::SelectLightsGeneral(int32_t mode, const Vec3& point, Recor
             LogPrintf("bad juju\n");
             m_reportedNoMerge = true;
         }
-        std::vector<uint32_t>& order = m_pairOrder;
+        std::vector<uint32_t>& order = m_order;
         order.clear();
         for (uint32_t i = 0; i < count; ++i)
             if (!m_merged[i])
@@ -255,51 +242,53 @@ int32_t LightManager::SelectLightsGeneral(int32_t mode, const Vec3& point, Recor
 // false when no pair is left to merge first.
 bool LightManager::MergeCandidates(size_t count)
 {
-    m_pairIndex.clear();
-    m_pairKey.clear();
-    m_pairIndex.reserve(count * count);
-    m_pairKey.reserve(count * count);
+    // Per candidate: how far into its range it is, and 1 / |position|
+    // (0 when too short, which makes the cosine 0).
+    m_ratio.resize(count);
+    m_inverseLength.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const float* p = m_candidates[i].position;
+        const float lengthSquared = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+        m_ratio[i] = p[3] / m_candidates[i].source[3];
+        m_inverseLength[i] = lengthSquared > 1e-7f ? 1.0f / std::sqrt(lengthSquared) : 0.0f;
+    }
+    // Each pair as one word: its key turned into an unsigned order and
+    // inverted (the largest first), then its number i x count + j, so that
+    // equal keys keep the order they were made in.
+    m_pairs.clear();
+    m_pairs.reserve(count * count);
     for (size_t i = 0; i < count; ++i) {
         const Candidate& a = m_candidates[i];
         for (size_t j = i + 1; j < count; ++j) {
             const Candidate& b = m_candidates[j];
             if ((a.source[3] < 0.0f) != (b.source[3] < 0.0f) || a.colour[3] != b.colour[3])
                 continue;
-            const float lengthA = a.position[0] * a.position[0] + a.position[1] * a.position[1] +
-                                  a.position[2] * a.position[2];
-            const float lengthB = b.position[0] * b.position[0] + b.position[1] * b.position[1] +
-                                  b.position[2] * b.position[2];
-            float cosine = 0.0f;
-            if (lengthA > 1e-7f && lengthB > 1e-7f)
-                cosine = (a.position[0] * b.position[0] + a.position[1] * b.position[1] +
-                          a.position[2] * b.position[2]) /
-                         std::sqrt(lengthA * lengthB);
-            float key = (a.position[3] / a.source[3]) * (b.position[3] / b.source[3]) * (1.0f + cosine);
+            const float cosine = (a.position[0] * b.position[0] + a.position[1] * b.position[1] +
+                                  a.position[2] * b.position[2]) *
+                                 m_inverseLength[i] * m_inverseLength[j];
+            float key = m_ratio[i] * m_ratio[j] * (1.0f + cosine);
             if (std::isnan(key))
-                key = -FLT_MAX;  // the sort needs an order; such a pair goes last
-            m_pairIndex.push_back(uint32_t(i * count + j));
-            m_pairKey.push_back(key);
+                key = -FLT_MAX;  // the walk needs an order; such a pair goes last
+            uint32_t bits;
+            std::memcpy(&bits, &key, sizeof bits);
+            const uint32_t ascending = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+            m_pairs.push_back((uint64_t(~ascending) << 32) | uint64_t(i * count + j));
         }
     }
-    // Descending by key; equal keys keep the order they were made in.
-    m_pairOrder.resize(m_pairKey.size());
-    for (uint32_t k = 0; k < m_pairOrder.size(); ++k)
-        m_pairOrder[k] = k;
-    std::stable_sort(m_pairOrder.begin(), m_pairOrder.end(),
-                     [this](uint32_t a, uint32_t b) { return m_pairKey[a] > m_pairKey[b]; });
+    std::sort(m_pairs.begin(), m_pairs.end());
 
     size_t left = count;
     size_t next = 0;
     while (left > 4) {
-        while (next < m_pairOrder.size()) {
-            const uint32_t pair = m_pairIndex[m_pairOrder[next]];
+        while (next < m_pairs.size()) {
+            const uint32_t pair = uint32_t(m_pairs[next]);
             if (!m_merged[pair / count] && !m_merged[pair % count])
                 break;
             ++next;
         }
-        if (next == m_pairOrder.size())
+        if (next == m_pairs.size())
             return false;
-        const uint32_t pair = m_pairIndex[m_pairOrder[next++]];
+        const uint32_t pair = uint32_t(m_pairs[next++]);
         size_t kept = pair / count;
         size_t other = pair % count;
         Candidate* k = &m_candidates[kept];

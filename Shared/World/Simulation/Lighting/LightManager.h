@@ -23,7 +23,10 @@ public:
 
     // The request kinds of the material manager as selection modes:
     // request 1 is mode 2, 2 is 3, 4 is 1 (dynamic lights only), any other 0.
-    static int32_t ModeForRequest(int32_t request);
+    static constexpr int32_t ModeForRequest(int32_t request)
+    {
+        return request == 1 ? 2 : request == 2 ? 3 : request == 4 ? 1 : 0;
+    }
 
     LightManager();
     ~LightManager();
@@ -76,8 +79,10 @@ private:
     // they have grown.
     std::vector<Candidate> m_candidates;
     std::vector<uint8_t> m_merged;
-    std::vector<uint32_t> m_pairIndex;
-    std::vector<float> m_pairKey;
-    std::vector<uint32_t> m_pairOrder;
+    // The pair tree's walk: {inverted key order, pair number} words.
+    std::vector<uint64_t> m_pairs;
+    std::vector<uint32_t> m_order;
+    std::vector<float> m_ratio;
+    std::vector<float> m_inverseLength;
     bool m_reportedNoMerge = false;
 };

@@ -269,15 +269,13 @@ void ActorLink::SolveChain()
     if (chainLength == 0.0f) {
         Vec3 segment = HotPointPosition(chain.middle, chain.lower->anchorHotPoint) -
                        HotPointPosition(chain.middle, chain.joint->childHotPoint);
-        Vec3 local;
-        end->WorldToLocalDirectionUnscaled(local, segment);
+        Vec3 local = end->WorldDirectionToLocalScaled(segment);
         chainLength = std::sqrt(local.x * local.x + local.z * local.z);
     }
     float lengthSquared = chainLength * chainLength;
     bool near = lengthSquared <= 0.01f;
     if (!near) {
-        Vec3 between;
-        end->WorldToLocalDirectionUnscaled(between, end->position - chain.root->position);
+        Vec3 between = end->WorldDirectionToLocalScaled(end->position - chain.root->position);
         near = IsInRange((between.x * between.x + between.z * between.z) / lengthSquared, 0.9801f, 1.0201f);
     }
     Vec3 q, r;
@@ -321,9 +319,7 @@ void ActorLink::SolveVerticalChain()
     if (chainLength == 0.0f) {
         Vec3 segment = HotPointPosition(chain.middle, chain.lower->anchorHotPoint) -
                        HotPointPosition(chain.middle, chain.joint->childHotPoint);
-        Vec3 local;
-        end->WorldToLocalDirectionUnscaled(local, segment);
-        chainLength = local.Length();
+        chainLength = end->WorldDirectionToLocalScaled(segment).Length();
     }
     Vec3 u, t;
     end->WorldToLocalPointUnscaled(u, rootPoint);

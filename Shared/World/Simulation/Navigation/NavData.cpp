@@ -35,6 +35,7 @@ NavData::~NavData()
 
 int32_t NavData::AddNode(NavNode* node)
 {
+    m_firstHop.clear();
     if (node)
         nodes.PushBack(node);
     return int32_t(nodes.Count());
@@ -42,6 +43,7 @@ int32_t NavData::AddNode(NavNode* node)
 
 int32_t NavData::AddLink(NavLink* link)
 {
+    m_firstHop.clear();
     if (link)
         links.PushBack(link);
     return int32_t(links.Count());
@@ -49,6 +51,7 @@ int32_t NavData::AddLink(NavLink* link)
 
 void NavData::DeleteAll()
 {
+    m_firstHop.clear();
     for (size_t i = nodes.Count(); i-- > 0;)
         delete nodes[i];
     nodes.Erase(0, nodes.Count());
@@ -117,6 +120,7 @@ void NavData::DropBadConnections()
 
 void NavData::PostLoad(Level* level)
 {
+    m_firstHop.clear();
     DropBadLinks();
     DropBadConnections();
     recheckedLinks.Erase(0, recheckedLinks.Count());
@@ -248,6 +252,10 @@ float NavData::GoalHeuristic(int32_t index) const
     NavNode* node = GetNode(index);
     if (!node || goals.Count() == 0)
         return -kHeuristicWeight;
+    if (goals.Count() == 1) {
+        NavNode* goal = GetNode(goals[0]);
+        return goal ? DistanceSquared(node->position, goal->position) * kHeuristicWeight : 0.0f;
+    }
     float best = 0.0f;
     for (size_t i = 0; i < goals.Count(); ++i) {
         NavNode* goal = GetNode(goals[i]);
@@ -262,10 +270,35 @@ float NavData::GoalHeuristic(int32_t index) const
 
 // ---- Search ----
 
+void NavData::Touch(int32_t index)
+{
+    if (m_isTouched.size() != nodes.Count()) {
+        // The node list changed since the last search: clear them all.
+        m_isTouched.assign(nodes.Count(), 1);
+        m_touched.clear();
+        for (size_t i = 0; i < nodes.Count(); ++i)
+            m_touched.push_back(int32_t(i));
+    }
+    if (!m_isTouched[size_t(index)]) {
+        m_isTouched[size_t(index)] = 1;
+        m_touched.push_back(index);
+    }
+}
+
 void NavData::ResetSearch()
 {
-    for (NavNode* node : nodes)
-        node->ResetSearch();
+    if (m_isTouched.size() != nodes.Count()) {
+        for (NavNode* node : nodes)
+            node->ResetSearch();
+        m_isTouched.assign(nodes.Count(), 0);
+        m_touched.clear();
+    } else {
+        for (int32_t index : m_touched) {
+            nodes[size_t(index)]->ResetSearch();
+            m_isTouched[size_t(index)] = 0;
+        }
+        m_touched.clear();
+    }
     goals.Erase(0, goals.Count());
     reachedNode = bestNode = -1;
     bestF = -1.0f;
@@ -277,6 +310,7 @@ void NavData::AddGoalNode(int32_t index)
     NavNode* node = GetNode(index);
     if (!node)
         return;
+    Touch(index);
     goals.PushBack(index);
     node->goal = 1;
 }
@@ -303,6 +337,25 @@ int32_t NavData::PopBestOpenNode()
     return -1;
 }
 
+void NavData::GatherHops()
+{
+    m_hops.clear();
+    m_firstHop.assign(nodes.Count() + 1, 0);
+    int32_t neighbours[2 * NavNode::kMaxConnections];
+    int32_t via[2 * NavNode::kMaxConnections];
+    for (size_t i = 0; i < nodes.Count(); ++i) {
+        m_firstHop[i] = int32_t(m_hops.size());
+        int32_t count = GetNeighbours(int32_t(i), neighbours, via);
+        for (int32_t k = 0; k < count; ++k) {
+            NavLink* link = links[size_t(via[k])];
+            uint8_t traits = (link->IsEnabled() ? kHopEnabled : 0) | (link->IsTwoWay() ? kHopTwoWay : 0) |
+                             (link->IsRechecked() || link->UsesActor() ? kHopAsksMore : 0);
+            m_hops.push_back(Hop{neighbours[k], via[k], link->startNode, traits});
+        }
+    }
+    m_firstHop[nodes.Count()] = int32_t(m_hops.size());
+}
+
 bool NavData::FindPath(int32_t start, Actor* who)
 {
     traveller = who;
@@ -310,14 +363,15 @@ bool NavData::FindPath(int32_t start, Actor* who)
     if (!first)
         return false;
     m_open.clear();
+    Touch(start);
     first->g = 0.0f;
     first->h = GoalHeuristic(start);
     first->f = first->h;
     first->parent = -1;
     first->state = NavNode::kOpen;
     Push(start);
-    int32_t neighbours[2 * NavNode::kMaxConnections];
-    int32_t via[2 * NavNode::kMaxConnections];
+    if (m_firstHop.size() != nodes.Count() + 1)
+        GatherHops();
     for (;;) {
         int32_t current = PopBestOpenNode();
         if (current < 0)
@@ -331,17 +385,28 @@ bool NavData::FindPath(int32_t start, Actor* who)
             reachedNode = current;
             return true;
         }
-        int32_t count = GetNeighbours(current, neighbours, via);
-        for (int32_t i = 0; i < count; ++i) {
-            int32_t n = neighbours[i];
+        for (int32_t h = m_firstHop[size_t(current)]; h < m_firstHop[size_t(current) + 1]; ++h) {
+            int32_t n = m_hops[size_t(h)].node;
             // A link back to the node itself would make it its own parent.
-            if (n == current || !CanTraverse(via[i], current, n))
+            if (n == current)
                 continue;
             NavNode* next = nodes[size_t(n)];
             float step = DistanceSquared(node->position, next->position) + next->entryCost * next->entryCost;
             float g = node->g + (step > 0.0f ? step : 0.0f);
+            // The cheap test first: a link is asked only when it would help.
             if (next->state != NavNode::kNotVisited && next->g <= g)
                 continue;
+            // CanTraverse, with the link's predicates as gathered.
+            const Hop& hop = m_hops[size_t(h)];
+            if (!(hop.traits & kHopEnabled) || (!(hop.traits & kHopTwoWay) && hop.start != current))
+                continue;
+            if (hop.traits & kHopAsksMore) {
+                if (!CanTraverse(hop.link, current, n))
+                    continue;
+            } else if (!traveller || !traveller->CanUseNavLink(links[size_t(hop.link)], current)) {
+                continue;
+            }
+            Touch(n);
             next->g = g;
             next->parent = current;
             next->h = GoalHeuristic(n);

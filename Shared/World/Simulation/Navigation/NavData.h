@@ -39,6 +39,8 @@ public:
     NavData(const NavData&) = delete;
     NavData& operator=(const NavData&) = delete;
 
+    // Also forgets what the searches gathered of the links, so a change to
+    // a link's type counts from here.
     virtual void PostLoad(Level* level);
     virtual void Update(float dt, Level* level);
 
@@ -47,7 +49,8 @@ public:
     int32_t AddLink(NavLink* link);
     void DeleteAll();
 
-    // The calling order of a route plan.
+    // The calling order of a route plan. The reset clears the search fields
+    // of the nodes the last search wrote (the others are clear already).
     void ResetSearch();
     void AddGoalNode(int32_t node);
     bool FindPath(int32_t start, Actor* traveller);
@@ -89,9 +92,26 @@ private:
         int32_t node;
     };
     void Push(int32_t node);
+    // Notes a node whose search fields the current search writes.
+    void Touch(int32_t node);
     void DropBadLinks();
     void DropBadConnections();
 
     // The open nodes by f, then index; stale entries are skipped.
     std::vector<OpenEntry> m_open;
+    std::vector<int32_t> m_touched;
+    std::vector<uint8_t> m_isTouched;
+    // Every node's neighbours as GetNeighbours gives them, with the link's
+    // start and predicates, gathered at the first search after loading: a
+    // graph's nodes, links and link types do not change after that.
+    enum : uint8_t { kHopEnabled = 1, kHopTwoWay = 2, kHopAsksMore = 4 };
+    struct Hop {
+        int32_t node;
+        int32_t link;
+        int32_t start;
+        uint8_t traits;
+    };
+    void GatherHops();
+    std::vector<Hop> m_hops;
+    std::vector<int32_t> m_firstHop;  // node count + 1 entries; empty: not gathered
 };

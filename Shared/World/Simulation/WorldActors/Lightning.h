@@ -8,33 +8,11 @@
 #include <cstdint>
 
 #include "Engine/Core/Containers/PtrVector.h"
-#include "Engine/Core/Containers/Vector.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Engine/Core/Text/String.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Actor/ActorRef.h"
-
-class Particle;
-class Swoosh;
-
-struct LightningSegment {
-    Vec3 position{0.0f, 0.0f, 0.0f};
-    Vec3 offset{0.0f, 0.0f, 0.0f};  // wander added to the bolt's direction
-    Vec3 step{0.0f, 0.0f, 0.0f};    // per update toward the wander target
-    float length = 0.0f;
-    float lengthStep = 0.0f;
-    int32_t stepsLeft = 0;  // 0 draws a new target
-};
-
-struct LightningBolt {
-    Vector<LightningSegment> segments;
-    Vec3 direction{0.0f, 0.0f, 0.0f};
-    Particle* particle = nullptr;
-    Swoosh* trail = nullptr;
-    int32_t count = 0;    // points in use after the last rebuild
-    int32_t life = -1;    // updates left; -1 for ever
-    int32_t origin = -1;  // -1 the main bolt, else its point a branch starts from
-};
+#include "Shared/World/Simulation/WorldActors/LightningBolt.h"
 
 class Lightning : public Actor {
 public:

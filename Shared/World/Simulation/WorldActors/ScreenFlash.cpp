@@ -18,9 +18,11 @@ float Bounded(float alpha, float peak)
     return std::max(0.0f, std::min(alpha, peak));
 }
 
+// Clamped to [0, 1] first; not a number counts as 0.
 uint32_t Byte(float unit)
 {
-    return uint32_t(std::clamp(unit, 0.0f, 1.0f) * 255.0f);
+    const float clamped = unit > 0.0f ? (unit < 1.0f ? unit : 1.0f) : 0.0f;
+    return uint32_t(clamped * 255.0f);
 }
 
 } // namespace

@@ -176,8 +176,10 @@ TEST_F(NavigationGraphSearch, OneWayLinksAreUsableOnlyFromTheirStart)
     EXPECT_EQ(graph.data.FindLink(a, b), link);
     EXPECT_EQ(graph.data.FindLink(b, a), -1);
     graph.data.GetLink(link)->linkType = 6;
+    graph.data.PostLoad(nullptr);
     EXPECT_FALSE(graph.Search(a, b, &walker)) << "type 6 is never usable";
     graph.data.GetLink(link)->linkType = 0;
+    graph.data.PostLoad(nullptr);
     walker.allowed = false;
     EXPECT_FALSE(graph.Search(a, b, &walker)) << "the traveller decides";
 }

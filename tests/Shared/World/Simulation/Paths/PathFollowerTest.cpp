@@ -2,12 +2,14 @@
 // run through an actor's path following with the real classes installed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Events/Causes/CauseId.h"
+#include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Paths/ActorPathFollower.h"
 #include "Shared/World/Simulation/Paths/Path.h"
@@ -263,6 +265,28 @@ TEST_F(PathFollowers, ReleaseAtTheEndOnlyWhenFastEnough)
     EXPECT_TRUE(rider.stateFlags & Actor::kStateVelocityMoves);
 }
 
+TEST_F(PathFollowers, SlidingLosesSpeedToFrictionAndGainsGroundFromThePush)
+{
+    Slide(-1.0f, 0.0f, false);
+    follower->keys.friction = 2.0f;
+    rider.GetPhysicsBody()->friction = 1.0f;
+    rider.physics->velocity = Vec3{4, 0, 0};
+    rider.Frame(0.25f);
+    rider.Frame(0.25f);
+    EXPECT_NEAR(rider.physics->velocity.x, 3.0f, 1e-3f) << "2 a second times the body's friction";
+
+    Slide(-1.0f, 0.0f, false);
+    follower->keys.push = 2.0f;
+    rider.GetPhysicsBody()->velocity = Vec3{0, 0, 0};
+    rider.Frame(0.5f);
+    rider.Frame(0.5f);
+    EXPECT_NEAR(follower->time, 2.0f, 1e-4f) << "a constant speed in path time";
+    Vec3 expected;
+    path->Evaluate(2.0f, expected);
+    EXPECT_NEAR(rider.position.x, expected.x, 1e-3f);
+    EXPECT_EQ(rider.physics->velocity.x, 0.0f) << "the push moves the time, not the body";
+}
+
 TEST_F(PathFollowers, WarpingBackReturnsToTheAttachPointAfterABounce)
 {
     Slide(-1.0f, 1.0f, true);
@@ -272,6 +296,47 @@ TEST_F(PathFollowers, WarpingBackReturnsToTheAttachPointAfterABounce)
     ASSERT_TRUE(follower->IsAttachPending());
     rider.Frame(0.1f);
     EXPECT_NEAR(rider.position.x, 0.0f, 0.01f) << "back where it was attached";
+}
+
+TEST_F(PathFollowers, TheScriptsReachPathsAndFollowersThroughTheServices)
+{
+    Level level("paths");
+    std::unique_ptr<Path> path = MakePath("Open", {At(0, 0, 0), At(1, 0, 0, 1), At(2, 0, 0, 1)});
+    level.GetPaths().Add(path.release());
+    SimulationServices* sim = GetWorldServices().simulation;
+    Path* found = sim->FindPathByName(&level, "ROUTE");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(sim->FindPathByName(&level, "elsewhere"), nullptr);
+    rider.FollowPath(found);
+    sim->CommandFollower(rider.Follower(), PathFollower::kCommandGoTo, 2);
+    EXPECT_EQ(rider.Follower()->time, 2.0f);
+    EXPECT_EQ(sim->GetFollowerLastNode(rider.Follower()), 2);
+    rider.SetPath(nullptr);
+    EXPECT_EQ(sim->GetFollowerLastNode(rider.Follower()), -1);
+}
+
+TEST_F(PathFollowers, APingPongPathRunsOutAndBackAndTurnsItsRider)
+{
+    std::unique_ptr<Path> path = MakePath("PingPong", {At(0, 0, 0), At(10, 0, 0, 1), At(10, 0, 10, 1)},
+                                          {PropertyNode::Int("UseRotation", 1)});
+    path->spline.GetNode(2)->SetEulerDegrees(0, 90, 0);
+    rider.FollowPath(path.get());
+    ActorPathFollower* f = rider.Follower();
+    std::vector<float> xs;
+    for (int i = 0; i < 8; ++i) {
+        rider.Frame(0.5f);
+        xs.push_back(rider.position.x);
+    }
+    EXPECT_NEAR(rider.position.x, 0.0f, 1e-3f) << "back at the start after a period of 4";
+    EXPECT_NEAR(xs[3], 10.0f, 1e-3f) << "at the far end after 2 s";
+    EXPECT_EQ(rider.arrivals, 4) << "nodes 1, 2, 1 and 0";
+    EXPECT_FALSE(f->wrapped) << "looping paths do not set the wrapped flag going forward";
+    Quaternion turned;
+    rider.Frame(1.0f);
+    rider.Frame(1.0f);
+    rider.ComputeOrientation(turned);
+    EXPECT_GT(std::fabs(turned.y), 0.5f) << "turned by the path's rotation near its end";
+    EXPECT_TRUE(f->SetPathByName("route", nullptr) == false);
 }
 
 TEST_F(PathFollowers, OnlySlidingFollowersAreKeptFromActorData)

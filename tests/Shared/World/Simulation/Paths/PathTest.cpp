@@ -60,7 +60,7 @@ TEST_P(Paths, AreReadWithTheirKeysAndNodesAndRefuseWhatTheyDoNotKnow)
     WorldTest::LogLines log;
     PathDescription d = Described("PingPong", {At(0, 0, 0), At(10, 0, 0, 2.0f, 1.0f)});
     d.id = 7;
-    d.nodesCount = 1000000;  // reserves no more than the data holds
+    d.nodesCount = 2000000000;  // reserves no more than the data holds
     d.keys = {PropertyNode::Int("UseRotation", 1), PropertyNode::Int("StartAtClosestNode", 1),
               PropertyNode::Vector("InstanceScale", {2, 3, 4}), PropertyNode::Int("Wobble", 3)};
     d.nodes[1].extra = {PropertyNode::Vector("QRot", {0, 0, 0, 1}), PropertyNode::Float("ArrivalRadius", 5.0f),
@@ -293,6 +293,13 @@ TEST(Paths, CrossValuesAreInterpolatedByTime)
     EXPECT_FLOAT_EQ(y, -1.0f);
     path->spline.GetCrossValues(9.0f, &x, &y);
     EXPECT_EQ(x, 0.0f);
+
+    // Two nodes reached at the same time: no span to interpolate over.
+    PathDescription same = Described("Open", {At(0, 0, 0), At(1, 0, 0)});
+    same.nodes[0].extra = {PropertyNode::Float("CrX", 3.0f)};
+    std::unique_ptr<Path> instant = Read(same);
+    instant->spline.GetCrossValues(0.0f, &x, &y);
+    EXPECT_EQ(x, 3.0f) << "the first node's values";
 }
 
 TEST(Paths, EulerDegreesRebuildTheRotation)

@@ -1,0 +1,13 @@
+#pragma once
+// What a render pass hands each filled draw-order list to: the particle
+// renderer draws the list's quad chains (and the sub-particle batches
+// through SubParticleEmitter::Render).
+#include <cstdint>
+
+class ParticleRenderList;
+
+class ParticleRenderer {
+public:
+    virtual ~ParticleRenderer() = default;
+    virtual void DrawQuads(ParticleRenderList& list, int32_t drawOrder) = 0;
+};

@@ -1,0 +1,82 @@
+// The sample data's first level in the running game: its lights reach the
+// light manager and are selected at a point, and its Deity's fog is the
+// level's, blended every update and handed to the fog state.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "Shared/System/FogState.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/SimulationServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
+#include "Shared/World/Simulation/Lighting/FogSettings.h"
+#include "Shared/World/Simulation/Lighting/Light.h"
+#include "Shared/World/Simulation/Lighting/LightManager.h"
+
+namespace {
+
+TEST_F(SampleWorld, TheMeadowsLightsAreSelectedAtAPoint)
+{
+    Start();
+    Frame(2);
+    Level* meadow = g_game->GetTopLevel();
+    ASSERT_NE(meadow, nullptr);
+    ASSERT_NE(meadow->lightManager, nullptr);
+    EXPECT_EQ(meadow->lightManager->GetLightCount(), 3);
+    auto* lamp = KindCast<Light>(meadow->FindActorByName("lamp"));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_FLOAT_EQ(lamp->GetRange(), 8.0f);
+    EXPECT_FLOAT_EQ(lamp->GetEffectiveColour().x, 1.0f);
+    EXPECT_NEAR(lamp->GetEffectiveColour().z, 64.0f / 255.0f, 1e-6f);
+
+    // By the east lantern: the lamp (first, the nearest) and the sun, with
+    // the sky light as the ambient colour.
+    float positions[4][4], colours[4][4], speculars[4][4];
+    Vec3 ambient{0.0f, 0.0f, 0.0f};
+    const int32_t lit =
+        Simulation()->SelectLights(meadow, 0, Vec3{4.0f, 0.0f, 8.0f}, positions, colours, speculars, &ambient);
+    ASSERT_EQ(lit, 2);
+    EXPECT_EQ(positions[0][0], 4.0f);
+    EXPECT_EQ(positions[0][1], 2.0f);
+    EXPECT_EQ(positions[0][3], 8.0f);
+    EXPECT_FLOAT_EQ(colours[0][0], 0.5f);
+    EXPECT_EQ(positions[1][3], -10000000.0f);  // the sun, far along its direction
+    EXPECT_NEAR(ambient.x, 0x30 / 255.0f, 1e-6f);
+    EXPECT_NEAR(ambient.z, 0x40 / 255.0f, 1e-6f);
+    // Far from the lamp the sun alone.
+    EXPECT_EQ(Simulation()->SelectLights(meadow, 0, Vec3{-40.0f, 0.0f, 0.0f}, positions, colours, speculars, &ambient),
+              1);
+    // Dynamic lights only: the meadow has none.
+    EXPECT_EQ(Simulation()->SelectLights(meadow, 1, Vec3{4.0f, 0.0f, 8.0f}, positions, colours, speculars, &ambient),
+              0);
+}
+
+TEST_F(SampleWorld, TheMeadowsFogComesFromItsDeityAndBlends)
+{
+    Start();
+    Frame(2);
+    Level* meadow = g_game->GetTopLevel();
+    ASSERT_NE(meadow, nullptr);
+    ASSERT_NE(meadow->fog, nullptr);
+    FogSettings& fog = *meadow->fog;
+    EXPECT_EQ(fog.GetBegin(), 20.0f);
+    EXPECT_EQ(fog.GetEnd(), 120.0f);
+    EXPECT_EQ(fog.GetDensity(), 0.8f);
+    EXPECT_EQ(fog.GetPackedColor() & 0x00FFFFFFu, 0xC0B0A0u);
+    EXPECT_EQ(meadow->worldSettings.flags, 1u);  // as without a Deity
+
+    // Drawn frames hand it to the program's fog state.
+    ASSERT_NE(FogState::Current(), nullptr);
+    Frame();
+    EXPECT_EQ(FogState::Current()->Start(), 20.0f);
+    EXPECT_FLOAT_EQ(FogState::Current()->End(), 20.0f + 100.0f / 0.8f);
+    EXPECT_EQ(FogState::Current()->m_flags[0], 1);
+
+    // A new end is approached by 6 % of the way each update.
+    fog.SetTargetRange(20.0f, 220.0f);
+    Frame();
+    EXPECT_NEAR(fog.GetEnd(), 126.0f, 1e-3f);
+    Frame(200);
+    EXPECT_EQ(fog.GetEnd(), 220.0f);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RuntimeTestSupport.h"
+#include "Shared/Particle/Definitions/ParticleKeywords.h"
+#include "Shared/Particle/Formula/FormulaContext.h"
+#include "Shared/Particle/Runtime/ParticleHistory.h"
+
+namespace {
+
+using RuntimeTest::World;
+
+class Life : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        holder = world.AddParticle("holder", 1000.0f);
+        holder->m_flags |= PDF_NOT_DRAWN;
+        spark = world.AddParticle("spark", 3.0f);
+        world.AddEffect("pair", { { "holder", nullptr }, { "spark", nullptr } });
+    }
+    Particle* Make(ParticleEmitter** root = nullptr)
+    {
+        auto* r = static_cast<ParticleEmitter*>(world.Spawn("pair"));
+        if (root)
+            *root = r;
+        return r ? r->GetFirstChild() : nullptr;
+    }
+    World world;
+    ParticleDefinition* holder = nullptr;
+    ParticleDefinition* spark = nullptr;
+};
+
+TEST_F(Life, EndingAndFinishing)
+{
+    spark->m_flags &= ~PDF_LIMITED_LIFE;
+    Particle* endless = Make();
+    EXPECT_FLOAT_EQ(endless->GetLifeTime(), Particle::kUnlimitedLife);
+    endless->Finish();
+    EXPECT_FALSE(endless->IsAlive());
+
+    // An emitter that waits for its children finishes, then dies with them.
+    holder->m_flags |= PDF_WAIT_FOR_CHILDREN;
+    ParticleEmitter* root = nullptr;
+    Particle* child = Make(&root);
+    root->Finish();
+    EXPECT_TRUE(root->IsAlive());
+    EXPECT_TRUE(root->HasFlag(PF_FINISHING));
+    child->SetAlive(false);
+    world.Frame();
+    world.Frame();
+    EXPECT_FALSE(root->IsAlive());
+    world.Frame();
+    EXPECT_EQ(world.manager.m_liveCount, 1);
+}
+
+TEST_F(Life, LimitedLifeEndsWithAge)
+{
+    spark->m_lifetime = 0.5f;
+    Particle* p = Make();
+    for (int i = 0; i < 29; ++i)
+        world.Frame();
+    EXPECT_TRUE(p->IsAlive());
+    world.Frame();
+    world.Frame();
+    EXPECT_FALSE(p->IsAlive());
+}
+
+TEST_F(Life, HiddenParticlesUpdateButAreNotDrawn)
+{
+    ParticleEmitter* root = nullptr;
+    Particle* p = Make(&root);
+    root->SetHidden(true);
+    EXPECT_TRUE(p->HasFlag(PF_HIDDEN));
+    world.Frame();
+    EXPECT_TRUE(p->HasFlag(PF_UPDATED));
+    EXPECT_TRUE(world.renderer.items.empty());
+    root->SetHidden(false);
+    world.Frame();
+    EXPECT_EQ(world.renderer.items.size(), 1u);
+}
+
+TEST_F(Life, CopiesAreDrawnWithTheirIndex)
+{
+    spark->m_count = 3;
+    spark->SetFormula(1, "ei*2");
+    spark->BindFormulas();
+    spark->m_trailLength = 2;
+    Make();
+    world.Frame();
+    world.Frame();
+    ASSERT_EQ(world.renderer.items.size(), 6u);
+    // The last frame's three copies, at x = 0, 2, 4; no ghost trail.
+    float xs[3];
+    for (int i = 0; i < 3; ++i)
+        xs[i] = world.renderer.items[3 + size_t(i)].position.x;
+    std::sort(xs, xs + 3);
+    EXPECT_FLOAT_EQ(xs[0], 0.0f);
+    EXPECT_FLOAT_EQ(xs[1], 2.0f);
+    EXPECT_FLOAT_EQ(xs[2], 4.0f);
+    EXPECT_EQ(world.manager.m_copyItemCount, 3);
+}
+
+// A copy whose formula time runs past the life does not end the particle
+// while the draw list is walked, and a full render list stops the copies.
+TEST_F(Life, CopiesEndNothingAndStopWhenTheListIsFull)
+{
+    spark->m_count = 100000;
+    spark->m_flags |= PDF_LIFE_BY_FORMULA_TIME;
+    spark->SetFormula(kFormulaTime, "t+ei");
+    spark->BindFormulas();
+    Particle* p = Make();
+    world.Frame();
+    EXPECT_TRUE(p->IsAlive());
+    EXPECT_EQ(world.manager.m_overflowCount, 1);
+    EXPECT_EQ(world.renderer.items.size(), size_t(1100 - 2));
+}
+
+// A trail interval of 0 records every update.
+TEST_F(Life, TrailIntervalZeroRecordsEveryUpdate)
+{
+    spark->m_trailLength = 3;
+    spark->m_trailInterval = 0;
+    Particle* p = Make();
+    for (int i = 0; i < 5; ++i)
+        world.Frame();
+    EXPECT_EQ(p->m_history->m_transforms.Count(), 3u);
+    world.renderer.items.clear();
+    world.Render();
+    EXPECT_EQ(world.renderer.items.size(), 4u);
+}
+
+// An emitter is marked as updating through its own particle update: an
+// eviction from inside it (a cause or a formula) never frees it.
+TEST_F(Life, AnEmitterIsNotEvictedDuringItsOwnUpdate)
+{
+    static World* s_world;
+    static bool s_evicting;
+    static int32_t s_flagged;
+    s_world = &world;
+    s_evicting = false;
+    s_flagged = 0;
+    ParticleDefinition* victim = world.AddParticle("victim", 100.0f);
+    victim->m_priority = 4;
+    victim->SetFormula(kFormulaTime, "t");
+    world.AddEmitter("idle", "nothing", 1.0f, 0);
+    world.AddEffect("victim", { { "holder", nullptr }, { "victim", "idle" } });
+    ParticleEmitter* root = static_cast<ParticleEmitter*>(world.Spawn("victim"));
+    ASSERT_NE(root->GetFirstChild(), nullptr);
+
+    FormulaParticleAccess access = g_formulaParticleAccess;
+    access.t = [](Particle* p) {
+        if (!s_evicting && p->GetDefinition()->m_id == NameHash::Compute("victim")) {
+            s_evicting = true;
+            s_flagged += p->HasFlag(PF_UPDATE_RUNNING) ? 1 : 0;
+            s_world->manager.Evict(0, 5);
+            s_evicting = false;
+        }
+        return p->GetAge();
+    };
+    const FormulaParticleAccess previous = SetFormulaParticleAccess(&access);
+    world.Frame();
+    SetFormulaParticleAccess(&previous);
+    EXPECT_GT(s_flagged, 0);
+    EXPECT_EQ(world.manager.m_evictedCount, 0);
+    EXPECT_NE(root->GetFirstChild(), nullptr);
+}
+
+// Roots freed without dying leave their actor's attached effects.
+TEST_F(Life, KillAllDetachesRootsFromTheirActor)
+{
+    EffectHandle handle;
+    handle.SetActor(world.owner);
+    world.Spawn("pair", Vec3{}, nullptr, &handle);
+    world.Spawn("pair", Vec3{}, nullptr, &handle);
+    EXPECT_EQ(world.owner->attachedEffects.Count(), 2u);
+    world.manager.KillAll();
+    EXPECT_EQ(world.owner->attachedEffects.Count(), 0u);
+    // Dying detaches as well.
+    Particle* root = world.Spawn("pair", Vec3{}, nullptr, &handle);
+    EXPECT_EQ(world.owner->attachedEffects.Count(), 1u);
+    root->SetAlive(false);
+    EXPECT_EQ(world.owner->attachedEffects.Count(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// Ledge following: which edges are ledges (flatness, a top to stand on, a
+// drop below the outside), moves along a held edge, and the surface
+// attachment that keeps the hold.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Shared/World/Core/MovementTestSupport.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "Shared/World/Simulation/Collision/StaticGeometryFace.h"
+#include "Shared/World/Simulation/Motion/LedgeEdge.h"
+#include "Shared/World/Simulation/Motion/SurfaceAttachment.h"
+
+using MovementTest::TestLevel;
+
+namespace {
+
+// A block 20 wide and 10 deep whose top is at y = 5, its front wall at
+// z = 0 facing -z; optionally a floor in front of it at y = 4.
+Tools::StaticGeometryWriter Block(bool floorInFront)
+{
+    Tools::StaticGeometryWriter w;
+    MovementTest::AddQuad(w, Vec3{-10, 5, 0}, Vec3{0, 0, 10}, Vec3{20, 0, 0});
+    MovementTest::AddWallZ(w, 0.0f, true, 5.0f, 10.0f);
+    if (floorInFront)
+        MovementTest::AddQuad(w, Vec3{-10, 4, -10}, Vec3{0, 0, 9.5f}, Vec3{20, 0, 0});
+    return w;
+}
+
+class LedgeFollowing : public ::testing::Test {
+protected:
+    // The hold on the block's front top edge, which runs from x = 10 to
+    // x = -10 so that its outside (edge x up) faces -z.
+    ContactRecord HoldAt(TestLevel& world, const Vec3& point)
+    {
+        ContactRecord hold;
+        hold.m_hitFlag = 1;
+        hold.m_face = &face;
+        hold.m_edge = 0;
+        hold.m_other = world.root;
+        hold.m_hit.point = point;
+        return hold;
+    }
+    LedgeParameters Parameters(TestLevel& world)
+    {
+        LedgeParameters p;
+        p.level = &world.level;
+        p.categoryMask = 2;
+        p.scale = 1.0f;
+        p.minimumFlatness = 0.5f;
+        p.minimumUpFacing = 0.5f;
+        return p;
+    }
+
+    Vec3 corners[3] = {{10, 5, 0}, {-10, 5, 0}, {-10, 5, 10}};
+    StaticGeometryFace face{{&corners[0], &corners[1], &corners[2]}, {0, 1, 0}, 0};
+};
+
+TEST_F(LedgeFollowing, AnEdgeIsALedgeOnlyWithADropBelowItsOutside)
+{
+    TestLevel open(Block(false));
+    Vec3 intoTheWall{0, 0, 1};
+    EXPECT_EQ(IsLedgeEdge(Parameters(open), HoldAt(open, {0, 5, 0}), &intoTheWall), 1);
+    EXPECT_EQ(IsLedgeEdge(Parameters(open), HoldAt(open, {0, 5, 0}), nullptr), 1);
+    TestLevel floored(Block(true));
+    EXPECT_EQ(IsLedgeEdge(Parameters(floored), HoldAt(floored, {0, 5, 0}), &intoTheWall), 0)
+        << "a floor within 2 below the outside point";
+}
+
+TEST_F(LedgeFollowing, AnEdgeSteeperThanTheMinimumFlatnessIsNoLedge)
+{
+    TestLevel open(Block(false));
+    corners[1] = Vec3{9, 15, 0};  // the edge climbs steeply
+    EXPECT_EQ(IsLedgeEdge(Parameters(open), HoldAt(open, {9.5f, 10, 0}), nullptr), 0);
+    LedgeParameters lenient = Parameters(open);
+    lenient.minimumFlatness = 0.0f;
+    lenient.level = nullptr;  // no rays can be cast: only flatness decides before them
+    EXPECT_EQ(IsLedgeEdge(lenient, HoldAt(open, {9.5f, 10, 0}), nullptr), 0);
+}
+
+TEST_F(LedgeFollowing, MovingAlongTheEdgeKeepsItAndPlacesTheHoldInProportion)
+{
+    TestLevel open(Block(false));
+    ContactRecord hold = HoldAt(open, {0, 5, 0});
+    ContactRecord out;
+    int32_t side = 0;
+    EXPECT_EQ(SolveLedgeEdgeMove(out, side, Parameters(open), hold, 0.0f, nullptr), 1);
+    EXPECT_EQ(out.m_hit.point.x, 0.0f) << "moving 0 changes nothing";
+    ASSERT_EQ(SolveLedgeEdgeMove(out, side, Parameters(open), hold, 3.0f, nullptr), 1);
+    EXPECT_EQ(out.m_edge, 0);
+    EXPECT_EQ(out.m_face, &face);
+    EXPECT_NEAR(out.m_hit.point.x, -3.0f, 1e-4f);
+    EXPECT_NEAR(out.m_hit.point.z, 0.0f, 1e-4f);
+    EXPECT_EQ(side, 0);
+    ASSERT_EQ(SolveLedgeEdgeMove(out, side, Parameters(open), hold, -4.0f, nullptr), 1);
+    EXPECT_NEAR(out.m_hit.point.x, 4.0f, 1e-4f) << "backward";
+}
+
+TEST_F(LedgeFollowing, AHeldEdgeOfNoLengthOrAVerticalOneHoldsStill)
+{
+    TestLevel open(Block(false));
+    for (Vec3 end : {Vec3{10, 5, 0}, Vec3{10, 9, 0}}) {
+        corners[1] = end;
+        ContactRecord out;
+        int32_t side = 0;
+        EXPECT_EQ(SolveLedgeEdgeMove(out, side, Parameters(open), HoldAt(open, {10, 5, 0}), 2.0f, nullptr), 1);
+        EXPECT_EQ(out.m_hit.point.x, 10.0f);
+        EXPECT_EQ(out.m_hit.point.y, 5.0f);
+    }
+}
+
+TEST_F(LedgeFollowing, TheAttachmentProbesOnlyWhileActiveAndFollowsItsActor)
+{
+    TestLevel open(Block(false));
+    SurfaceAttachment hand;
+    hand.level = &open.level;
+    hand.categoryMask = 2;
+    hand.minimumFlatness = 0.5f;
+    hand.minimumUpFacing = 0.5f;
+    hand.SetContact(HoldAt(open, {0, 5, 0}));
+    EXPECT_EQ(hand.GetHeldActor(), open.root);
+    EXPECT_EQ(hand.Probe(2.0f, nullptr), 0) << "inactive";
+    EXPECT_EQ(hand.hold.m_hit.point.x, 0.0f);
+    hand.active = 1;
+    EXPECT_EQ(hand.Probe(2.0f, nullptr), 1);
+    EXPECT_NEAR(hand.hold.m_hit.point.x, -2.0f, 1e-4f);
+    EXPECT_NEAR(hand.GetNormalizedEdgeDirection().x, -1.0f, 1e-5f);
+
+    SurfaceAttachment copy = hand;
+    EXPECT_EQ(copy.GetHeldActor(), open.root) << "the copy has a reference of its own";
+    open.root->SetPosition(Vec3{0, 1, 0});
+    EXPECT_NEAR(copy.GetWorldPoint().y, 6.0f, 1e-4f) << "the hold rides its actor";
+    hand.heldActor.Clear();
+    EXPECT_EQ(copy.GetHeldActor(), open.root);
+    EXPECT_NEAR(hand.GetWorldPoint().y, 5.0f, 1e-4f) << "without its actor: the stored point";
+}
+
+TEST_F(LedgeFollowing, PastTheEndOfItsEdgeTheHoldTurnsRoundTheCornerWithinItsTurnLimits)
+{
+    TestLevel open(Block(false));
+    ContactRecord hold = HoldAt(open, {0, 5, 0});
+    for (float limit : {1.0f, 0.0f, -0.5f}) {
+        LedgeParameters p = Parameters(open);
+        p.forwardTurnLimit = p.backwardTurnLimit = limit;
+        ContactRecord out;
+        int32_t side = 0;
+        int32_t moved = SolveLedgeEdgeMove(out, side, p, hold, 15.0f, nullptr);
+        if (limit < 0.0f) {
+            EXPECT_EQ(moved, 0) << "a quarter turn is more than the limit allows";
+            continue;
+        }
+        ASSERT_EQ(moved, 1) << limit;
+        EXPECT_NE(out.m_face, &face) << "onto the block's side edge";
+        EXPECT_NEAR(out.m_hit.point.x, -10.0f, 1e-3f);
+        EXPECT_GT(out.m_hit.point.z, 0.0f);
+        Vec3 edge;
+        ASSERT_TRUE(GetHeldEdge(out, nullptr, &edge));
+        EXPECT_NEAR(edge.x, 0.0f, 1e-4f) << "the side edge runs along z";
+    }
+}
+
+} // namespace
