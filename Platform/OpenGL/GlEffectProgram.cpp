@@ -132,6 +132,9 @@ GlEffectProgram::GlEffectProgram(const EffectSource& source, const std::string& 
     if (blockIndex != GL_INVALID_INDEX) {
         glUniformBlockBinding(program, blockIndex, 0);
         glGenBuffers(1, &m_buffer);
+        GLint alignment = 256;
+        glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+        m_alignment = size_t(std::max(alignment, 16));
     }
     m_block.assign(m_layout.size, 0);
 }
@@ -160,9 +163,22 @@ void GlEffectProgram::Upload(const std::vector<std::string>& names, const std::v
         for (size_t p = 0; p < names.size() && p < values.size(); ++p)
             if (names[p] == member.name)
                 PackEffectParameter(member, values[p].data(), values[p].size(), m_block.data(), m_block.size());
+    // Each draw's block goes to the next free slice of a ring, so that no
+    // draw waits for the one before it to let go of the buffer.
     glBindBuffer(GL_UNIFORM_BUFFER, m_buffer);
-    glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(m_block.size()), m_block.data(), GL_STREAM_DRAW);
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_buffer);
+    const size_t slice = (m_block.size() + m_alignment - 1) / m_alignment * m_alignment;
+    if (m_ringOffset + slice > kRingBytes || m_ringOffset == 0) {
+        glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(kRingBytes), nullptr, GL_STREAM_DRAW);
+        m_ringOffset = 0;
+    }
+    void* to = glMapBufferRange(GL_UNIFORM_BUFFER, GLintptr(m_ringOffset), GLsizeiptr(m_block.size()),
+                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (to) {
+        std::memcpy(to, m_block.data(), m_block.size());
+        glUnmapBuffer(GL_UNIFORM_BUFFER);
+    }
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, m_buffer, GLintptr(m_ringOffset), GLsizeiptr(m_block.size()));
+    m_ringOffset += slice;
 }
 
 } // namespace Platform

@@ -41,6 +41,10 @@ private:
     int m_alphaReference = -1;
     EffectBlockLayout m_layout;
     std::vector<uint8_t> m_block;
+    static constexpr size_t kRingBytes = 1u << 20;
+    size_t m_alignment = 256;
+    // The next free slice of the block's ring (0: the ring is yet to be made).
+    size_t m_ringOffset = 0;
 };
 
 // Packs one parameter's bytes (D3DX's order: matrices by HLSL rows) into a
