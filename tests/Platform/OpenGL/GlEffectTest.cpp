@@ -239,42 +239,45 @@ TEST_F(GlEffect, ARowVectorMatrixDrawsWhereTheFixedFunctionPathDraws)
 
 TEST_F(GlEffect, SampleTechniquesAtTheirAlphaBoundaries)
 {
-    ID3DXEffect* effect = Load("Diffuse.fx", Tools::SampleEffect("Diffuse.fx"));
-    ASSERT_NE(effect, nullptr);
-    IDirect3DTexture9* texture = Texture(0x80FFFFFFu); // white, alpha 128
+    IDirect3DTexture9* texture = Texture(0xFFFFFFFFu);
     m_device->SetTexture(0, texture);
+    m_device->SetTexture(1, texture);
     const uint32_t background = 0xFF0000FFu;
+    // Lit files see a white ambient and no lights: their colour is the texture's.
+    float lights[13][4] = {{1, 1, 1, 1}};
     struct Case {
         const char* technique;
-        D3DCOLOR colour;
         float alphaModifier;
-        uint32_t want;
+        uint32_t want; // colour only
     } cases[] = {
-        // Opaque draws whatever the alpha; no blending.
-        {"Teq_Opaque", 0xFFFF0000u, 1.0f, 0x80FF0000u},
-        // Punch-through keeps texels at 128 and over, cuts the rest.
-        {"Teq_PunchThru", 0xFFFF0000u, 1.0f, 0x80FF0000u},
-        {"Teq_PunchThru", 0xFEFF0000u, 1.0f, background},
-        // Transparent blends by the shader's alpha (texel x vertex x modifier).
-        {"Teq_Transparent", 0xFFFF0000u, 1.0f, 0xFF80007Fu},
-        {"Teq_Transparent", 0xFFFF0000u, 0.0f, background},
+        // Opaque draws whatever the alpha.
+        {"Teq_Opaque", 0.3f, 0xFFFFFF},
+        // Punch-through keeps 128 and over.
+        {"Teq_PunchThru", 0.49f, 0x0000FF},
+        {"Teq_PunchThru", 0.51f, 0xFFFFFF},
+        // Transparent blends by the alpha.
+        {"Teq_Transparent", 0.5f, 0x8080FF},
+        {"Teq_Transparent", 0.0f, 0x0000FF},
+        {"Teq_Transparent", 1.0f, 0xFFFFFF},
     };
-    for (const Case& c : cases) {
-        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
-        DrawWith(effect, c.technique, -1, -1, 1, 1, c.colour, c.alphaModifier);
-        uint32_t got = Pixel(32, 32);
-        // The blended alpha is the destination's own arithmetic; compare colour.
-        if (std::string(c.technique) == "Teq_Transparent")
-            EXPECT_TRUE(Near(got | 0xFF000000u, c.want | 0xFF000000u)) << c.technique << " " << c.alphaModifier;
-        else
-            EXPECT_TRUE(Near(got, c.want)) << c.technique << std::hex << " " << c.colour;
+    for (const char* file : {"Default.fx", "Diffuse.fx", "LitDiffuse.fx", "DiffuseDiffuse.fx", "LitDiffuseDiffuse.fx",
+                             "DynamicMesh.fx"}) {
+        ID3DXEffect* effect = Load(file, Tools::SampleEffect(file));
+        ASSERT_NE(effect, nullptr) << file;
+        effect->SetValue("gLights", lights, sizeof lights);
+        for (const Case& c : cases) {
+            m_device->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
+            DrawWith(effect, c.technique, -1, -1, 1, 1, 0xFFFFFFFFu, c.alphaModifier);
+            EXPECT_TRUE(Near(Pixel(32, 32) & 0xFFFFFFu, c.want)) << file << " " << c.technique << " " << c.alphaModifier;
+        }
+        effect->Release();
     }
     DWORD blend = 1;
     m_device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
     EXPECT_EQ(blend, 0u) << "End restored the states";
     m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(1, nullptr);
     texture->Release();
-    effect->Release();
 }
 
 TEST(RenderGolden, Effects)
