@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <regex>
 
 #include "Platform/OpenGL/EffectConventions.h"
 
@@ -59,33 +58,113 @@ int InputLocation(const std::string& semantic)
     return indexed("NORMAL", kNormalSets, kNormalLocation0);
 }
 
+bool WordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The next whole-word `word` at or after `from`, or npos.
+size_t FindWord(const std::string& s, const std::string& word, size_t from, size_t to)
+{
+    for (size_t at = s.find(word, from); at != std::string::npos && at + word.size() <= to;
+         at = s.find(word, at + 1)) {
+        bool before = at == 0 || !WordChar(s[at - 1]);
+        bool after = at + word.size() >= s.size() || !WordChar(s[at + word.size()]);
+        if (before && after)
+            return at;
+    }
+    return std::string::npos;
+}
+
+size_t SkipSpace(const std::string& s, size_t at)
+{
+    while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at])))
+        ++at;
+    return at;
+}
+
+// Rewrites ": POSITION" (or POSITION0, any case) to ": SV_Position" in [from, to).
+void PositionToSvPosition(std::string& s, size_t from, size_t to)
+{
+    for (size_t at = from; at < to && at < s.size(); ++at) {
+        if (s[at] != ':')
+            continue;
+        size_t word = SkipSpace(s, at + 1);
+        size_t end = word;
+        while (end < s.size() && WordChar(s[end]))
+            ++end;
+        std::string name = s.substr(word, end - word);
+        for (char& c : name)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (end <= to && (name == "POSITION" || name == "POSITION0")) {
+            s.replace(word, end - word, "SV_Position");
+            to += std::strlen("SV_Position") - (end - word);
+        }
+    }
+}
+
 // D3D9 bodies give the vertex position the semantic POSITION; the HLSL front
-// end wants SV_Position on the entry's output.
+// end wants SV_Position on the entry's output: in the structure it returns,
+// on its out parameters and on its own return semantic. Plain scanning, no
+// backtracking: the text is untrusted.
 std::string PositionRewritten(const std::string& body, const std::string& entry)
 {
     std::string out = body;
-    std::smatch m;
-    std::regex entryRe("\\b([A-Za-z_]\\w*)\\s+" + entry + "\\s*\\(");
-    if (!std::regex_search(body, m, entryRe))
-        return out;
-    std::string type = m[1].str();
-    std::regex positionRe(":\\s*POSITION0?\\b", std::regex::icase);
-    std::smatch s;
-    std::regex structRe("\\bstruct\\s+" + type + "\\s*\\{[^}]*\\}");
-    if (std::regex_search(out, s, structRe)) {
-        std::string rewritten = std::regex_replace(s.str(), positionRe, ": SV_Position");
-        out.replace(size_t(s.position()), size_t(s.length()), rewritten);
+    size_t name = std::string::npos;
+    for (size_t at = FindWord(out, entry, 0, out.size()); at != std::string::npos;
+         at = FindWord(out, entry, at + 1, out.size())) {
+        size_t open = SkipSpace(out, at + entry.size());
+        if (open < out.size() && out[open] == '(' && at > 0) {
+            name = at;
+            break;
+        }
     }
-    // out parameters and a return semantic of the entry itself.
-    std::regex signatureRe("\\b" + entry + "\\s*\\([^)]*\\)\\s*(:\\s*\\w+)?");
-    if (std::regex_search(out, s, signatureRe)) {
-        std::string sig = s.str();
-        std::string rewritten;
-        std::regex outParamRe("(\\bout\\s+\\w+\\s+\\w+\\s*):\\s*POSITION0?\\b", std::regex::icase);
-        rewritten = std::regex_replace(sig, outParamRe, "$1: SV_Position");
-        std::regex returnRe("\\)\\s*:\\s*POSITION0?\\b", std::regex::icase);
-        rewritten = std::regex_replace(rewritten, returnRe, ") : SV_Position");
-        out.replace(size_t(s.position()), size_t(s.length()), rewritten);
+    if (name == std::string::npos)
+        return out;
+    // The return type: the word before the entry's name.
+    size_t typeEnd = name;
+    while (typeEnd > 0 && std::isspace(static_cast<unsigned char>(out[typeEnd - 1])))
+        --typeEnd;
+    size_t typeStart = typeEnd;
+    while (typeStart > 0 && WordChar(out[typeStart - 1]))
+        --typeStart;
+    std::string type = out.substr(typeStart, typeEnd - typeStart);
+
+    // Parameters and return semantic first: the structure comes before them in the text.
+    size_t open = out.find('(', name);
+    size_t close = out.find(')', open);
+    if (close != std::string::npos) {
+        size_t param = open + 1;
+        while (param < close) {
+            size_t comma = out.find(',', param);
+            size_t end = comma == std::string::npos || comma > close ? close : comma;
+            size_t first = SkipSpace(out, param);
+            bool output = out.compare(first, 4, "out ") == 0 || out.compare(first, 6, "inout ") == 0;
+            if (output) {
+                size_t before = out.size();
+                PositionToSvPosition(out, first, end);
+                close += out.size() - before;
+                end += out.size() - before;
+            }
+            param = end + 1;
+        }
+        size_t after = SkipSpace(out, close + 1);
+        size_t bodyStart = out.find('{', after);
+        if (after < out.size() && out[after] == ':' && bodyStart != std::string::npos)
+            PositionToSvPosition(out, after, bodyStart);
+    }
+    if (!type.empty()) {
+        for (size_t at = FindWord(out, "struct", 0, typeStart); at != std::string::npos;
+             at = FindWord(out, "struct", at + 1, typeStart)) {
+            size_t n = SkipSpace(out, at + 6);
+            if (out.compare(n, type.size(), type) != 0 || (n + type.size() < out.size() && WordChar(out[n + type.size()])))
+                continue;
+            size_t brace = out.find('{', n);
+            size_t end = brace == std::string::npos ? brace : out.find('}', brace);
+            if (end != std::string::npos)
+                PositionToSvPosition(out, brace, end);
+            break;
+        }
     }
     return out;
 }

@@ -162,6 +162,29 @@ TEST_F(GlEffect, EverySampleEffectCompilesAndLinks)
     }
 }
 
+TEST_F(GlEffect, ThePositionOutputIsFoundInEachFormD3D9Writes)
+{
+    const char* const bodies[] = {
+        // A return semantic.
+        "float4 MainVS(float3 p : POSITION) : POSITION { return float4(p, 1); }\n",
+        // An out parameter beside an input of the same semantic.
+        "void MainVS(float3 p : POSITION, out float4 o : POSITION, out float4 c : COLOR0) { o = float4(p, 1); c = 1; }\n",
+        // A returned structure, declared after another that keeps POSITION as an input.
+        "struct In { float3 p : POSITION; };\nstruct Out { float4 p : position0; };\n"
+        "Out MainVS(In i) { Out o; o.p = float4(i.p, 1); return o; }\n",
+    };
+    for (const char* body : bodies) {
+        std::string errors;
+        ID3DXEffect* effect = Load("Forms.fx", std::string(body) + "float4 MainPS() : COLOR0 { return 1; }\n"
+                                                                   "technique T { pass P { VertexShader = compile vs_2_0 MainVS();"
+                                                                   " PixelShader = compile ps_2_0 MainPS(); } }\n",
+                                   &errors);
+        EXPECT_NE(effect, nullptr) << body << errors;
+        if (effect)
+            effect->Release();
+    }
+}
+
 TEST_F(GlEffect, BodiesTheGlPathCannotTakeAreCompileErrors)
 {
     struct Case {
