@@ -155,7 +155,26 @@ TEST_F(EffectFile, BeginSavesTheTechniquesStatesAndEndRestoresThem)
     EXPECT_EQ(RenderState(D3DRS_CULLMODE), D3DCULL_CCW);
     EXPECT_EQ(RenderState(D3DRS_ZWRITEENABLE), 1u);
 
+    // Stage and sampler states are saved and restored too.
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_device->SetSamplerState(1, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    ASSERT_EQ(effect->SetTechnique("Teq_Opaque"), D3D_OK);
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    effect->BeginPass(0);
+    DWORD op = 0, filter = 0;
+    m_device->GetTextureStageState(1, D3DTSS_COLOROP, &op);
+    m_device->GetSamplerState(1, D3DSAMP_MINFILTER, &filter);
+    EXPECT_EQ(op, D3DTOP_MODULATE);
+    EXPECT_EQ(filter, D3DTEXF_POINT);
+    EXPECT_EQ(effect->SetTechnique("Teq_Transparent"), D3DERR_INVALIDCALL) << "not between Begin and End";
+    effect->End();
+    m_device->GetTextureStageState(1, D3DTSS_COLOROP, &op);
+    m_device->GetSamplerState(1, D3DSAMP_MINFILTER, &filter);
+    EXPECT_EQ(op, D3DTOP_DISABLE);
+    EXPECT_EQ(filter, D3DTEXF_LINEAR);
+
     // Without saving, the pass's states stay.
+    ASSERT_EQ(effect->SetTechnique("Teq_Transparent"), D3D_OK);
     ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
     effect->BeginPass(0);
     effect->EndPass();
