@@ -22,6 +22,7 @@
 #include "tools/DdsWriter.h"
 #include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
+#include "tools/GameDescriptionWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
@@ -35,7 +36,11 @@
 #include "tools/TreeFileBuilder.h"
 #include "tools/Video/AviWriter.h"
 #include "tools/SampleFileWriter.h"
+#include "tools/SaveSlotWriter.h"
 #include "Shared/Particle/Formula/FormulaTable.h"
+#include "Shared/World/Events/Causes/CauseFactory.h"
+#include "Shared/World/Events/Conditions/LinkConditionFactory.h"
+#include "Shared/World/Events/Script/EventFactory.h"
 #include "tools/ParticleFileWriter.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/SwooshFileWriter.h"
@@ -363,6 +368,54 @@ void RegistryFiles(const std::filesystem::path& folder)
                                     "\"Adapter\"=\"unterminated\n[HKEY_CURRENT_USER\n"));
 }
 
+// The registry values the game reads: install paths, language and the
+// display choices, well formed, odd and too long.
+void GameSettingsFiles(const std::filesystem::path& folder)
+{
+    const std::string key = Platform::kKavanRegistryKey;
+    auto save = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& machine,
+                    const std::vector<std::pair<std::string, std::string>>& user) {
+        Platform::RegistryStore store;
+        store.AddKey(HKEY_LOCAL_MACHINE, key);
+        store.AddKey(HKEY_CURRENT_USER, key);
+        for (const auto& v : machine)
+            store.SetValue(HKEY_LOCAL_MACHINE, key, v.first, v.second);
+        for (const auto& v : user)
+            store.SetValue(HKEY_CURRENT_USER, key, v.first, v.second);
+        Save(folder, name, Text(store.Format()));
+    };
+    save("installed.reg", {{"Install Path", "c:\\games\\kavan4\\"}, {"Installed From", "d:\\"}, {"Language", "French"}},
+         {{"Adapter", "0: Kavan Virtual Display Adapter"}, {"Resolution", "1024 x 768"},
+          {"AnisotropicFilter", "TRUE"}, {"Gamma", "1.100000"}});
+    save("no-separator.reg", {{"Install Path", "/opt/kavan4"}, {"Language", "Klingon"}}, {{"Resolution", "x 600"}});
+    save("too-long.reg", {{"Install Path", std::string(300, 'p')}, {"Installed From", std::string(259, 'q')},
+                          {"Language", std::string(400, 'G')}},
+         {{"Adapter", std::string(600, 'a')}, {"Gamma", "-1e30"}});
+    save("empty.reg", {}, {});
+}
+
+// Slot files: a 32-bit length, the game slot, then the options slot.
+void SaveSlotFiles(const std::filesystem::path& folder)
+{
+    auto save = [&](const std::string& name, const Bytes& game, const Bytes& options) {
+        Bytes bytes(4);
+        Put32(bytes, 0, uint32_t(game.size()));
+        bytes.insert(bytes.end(), game.begin(), game.end());
+        bytes.insert(bytes.end(), options.begin(), options.end());
+        Save(folder, name, bytes);
+    };
+    Bytes payload(300);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = uint8_t(i * 7 + 3);
+    save("whole", Tools::SaveSlotFile(payload, Tools::kGameSaveSlotBytes),
+         Tools::SaveSlotFile(Bytes(40, 9), Tools::kOptionsSlotBytes));
+    save("bad-checksum", Tools::SaveSlotFile(payload, Tools::kGameSaveSlotBytes, 222, 0x12345678u),
+         Tools::SaveSlotFile(Bytes(40, 9), Tools::kOptionsSlotBytes, 0xFFFFFFFFu, 0));
+    Bytes cut = Tools::SaveSlotFile(payload, Tools::kGameSaveSlotBytes);
+    cut.resize(20);
+    save("cut", cut, Bytes(1000, 0xEE));
+}
+
 void InputBindings(const std::filesystem::path& folder)
 {
     Tools::InputBindingsWriter w;
@@ -600,6 +653,37 @@ void LinkBlocks(const std::filesystem::path& folder)
     cut.resize(cut.size() / 2);
     Save(folder, "links-cut.bin", cut);
 
+    // One seed of every event, cause and condition kind of the engine's
+    // tables, so that each kind's reader runs.
+    auto single = [&](const std::string& name, const Tools::LinkBlock& block) {
+        std::string blockText = Tools::LinkBlocksText({block});
+        Save(folder, name + ".txt", Bytes(blockText.begin(), blockText.end()));
+        Save(folder, name + ".bin", Tools::LinkBlocksBinary({block}, 'r'));
+    };
+    int32_t count = 0;
+    const EventFactoryRow* events = GetEventFactoryTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        Tools::LinkBlock block;
+        block.cause = "Setup";
+        block.events = {{events[i].name, {LinkKey::Float("eD", 0.5f), LinkKey::Int("eS", 20)}}};
+        single("event-" + std::to_string(i), block);
+    }
+    const CauseFactoryRow* causes = GetCauseFactoryTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        Tools::LinkBlock block;
+        block.cause = causes[i].name;
+        block.causeKeys = {LinkKey::Int("cC", 1)};
+        block.events = {{"Turn off", {}}};
+        single("cause-" + std::to_string(i), block);
+    }
+    const LinkConditionFactoryRow* conditions = GetLinkConditionFactoryTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        Tools::LinkBlock block;
+        block.cause = "Died";
+        block.events = {{conditions[i].name, {LinkKey::Int("C", 1)}}, {"Turn off", {}}};
+        single("condition-" + std::to_string(i), block);
+    }
+
     std::vector<Tools::LinkBlock> numbers = NumberBlocks();
     std::string numbersText = Tools::LinkBlocksText(numbers);
     Save(folder, "links-numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
@@ -702,6 +786,103 @@ Tools::ActorTypeDescription CorpusType()
     t.hotPoints = {{"Muzzle", 3, {0, 0.5f, 1}}, {"Hand", 0, {}}};
     t.meshBounds = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     return t;
+}
+
+// A game description, a NUL byte, then a tree archive of a whole level
+// (read from the disk folder "c:\fuzz"): the level, its types, instance
+// files and precache list; also the crafted data that once recursed for
+// ever, nested too deep or looped at start-up.
+void LevelArchives(const std::filesystem::path& folder)
+{
+    using Tools::PropertyNode;
+    const std::string root = "c:\\fuzz\\data\\";
+    auto seed = [&](const std::string& name, const std::string& description, const Tools::TreeFileBuilder& tree) {
+        Bytes bytes(description.begin(), description.end());
+        bytes.push_back(0);
+        Bytes archive = tree.Build();
+        bytes.insert(bytes.end(), archive.begin(), archive.end());
+        Save(folder, name, bytes);
+    };
+    Tools::GameDescriptionWriter game;
+    game.DataPath(".");
+    game.Level("$/Data/Levels/Fuzz.atr");
+
+    Tools::ActorTypeDescription level;
+    level.name = "$/Data/Levels/Fuzz.atr";
+    level.instances = {"$/Data/Levels/Fuzz.ati"};
+    Tools::ActorTypeDescription crate;
+    crate.name = "$/Data/Actors/Crate.atr";
+    crate.code = "Object";
+    crate.hasVariables = true;
+    crate.variables = {PropertyNode::Float("Health", 10.0f)};
+    Tools::InstanceFileWriter placed;
+    Tools::InstanceActor first{"$/Data/Actors/Crate.atr", {PropertyNode::Text("Name", "first"),
+                               PropertyNode::Vector("Pos", {1, 2, 3})}, {}, {}, false, {}};
+    first.nested = {Tools::InstanceActor{"$/Data/Actors/Crate.atr", {PropertyNode::Text("Name", "inner")}, {}, {},
+                                         false, {}}};
+    placed.Actor(first);
+    placed.Actor(Tools::InstanceActor{"$/Data/Actors/Crate.atr", {PropertyNode::Text("Name", "second")}, {}, {},
+                                      false, {}});
+    Tools::PrecacheListWriter precache;
+    precache.Header();
+    precache.File("$/Data/Actors/Crate.atr");
+    for (bool binary : {false, true}) {
+        Tools::TreeFileBuilder tree;
+        if (binary) {
+            tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeBinary({level}));
+            tree.Add(root + "actors\\crate.atr", Tools::ActorTypeBinary({crate}));
+            tree.Add(root + "levels\\fuzz.ati", placed.Binary());
+        } else {
+            tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
+            tree.Add(root + "actors\\crate.atr", Tools::ActorTypeText({crate}));
+            tree.Add(root + "levels\\fuzz.ati", placed.Text());
+        }
+        tree.Add(root + "levels\\fuzz.pcl", precache.Str());
+        seed(binary ? "level-binary" : "level-text", game.Str(), tree);
+    }
+
+    // A type whose instance file places an actor of that same type.
+    {
+        Tools::ActorTypeDescription tower = crate;
+        tower.instances = {"$/Data/Levels/Tower.ati"};
+        Tools::InstanceFileWriter again;
+        again.Actor(Tools::InstanceActor{"$/Data/Actors/Crate.atr", {PropertyNode::Text("Name", "tower")}, {}, {},
+                                         false, {}});
+        Tools::TreeFileBuilder tree;
+        tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
+        tree.Add(root + "actors\\crate.atr", Tools::ActorTypeText({tower}));
+        tree.Add(root + "levels\\fuzz.ati", again.Text());
+        tree.Add(root + "levels\\tower.ati", again.Text());
+        seed("type-places-itself", game.Str(), tree);
+    }
+
+    // Placed actors nested thousands of levels deep.
+    {
+        std::string deep;
+        const int kLevels = 3000;
+        for (int i = 0; i < kLevels; ++i)
+            deep += "* Actor = \"$/Data/Actors/Crate.atr\"\n{\n* Name = \"n\"\n";
+        for (int i = 0; i < kLevels; ++i)
+            deep += "}\n";
+        Tools::TreeFileBuilder tree;
+        tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
+        tree.Add(root + "actors\\crate.atr", Tools::ActorTypeText({crate}));
+        tree.Add(root + "levels\\fuzz.ati", deep);
+        seed("deep-nesting", game.Str(), tree);
+    }
+
+    // A "GoTo" back to the folder being read, and a description with no level.
+    {
+        Tools::TreeFileBuilder tree;
+        tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
+        Tools::GameDescriptionWriter loop;
+        loop.Level("$/Data/Levels/Fuzz.atr");
+        loop.GoTo("c:\\fuzz");
+        seed("goto-cycle", loop.Str(), tree);
+        Tools::GameDescriptionWriter none;
+        none.DataPath(".");
+        seed("no-level", none.Str(), tree);
+    }
 }
 
 // A list, a NUL byte, then the bytes of every other file (a particle pack).
@@ -973,6 +1154,27 @@ void FontFiles(const std::filesystem::path& folder)
     Save(folder, "untextured.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").Without("Txtr").Build());
 }
 
+// A font index (names, one per entry), a NUL byte, then the bytes every
+// named font is read from.
+void FontIndexes(const std::filesystem::path& folder)
+{
+    auto save = [&](const std::string& name, const std::vector<std::string>& fonts, const Bytes& font) {
+        Tools::NameListWriter list;
+        for (const std::string& f : fonts)
+            list.Add(f);
+        std::string text = list.Str();
+        Bytes bytes(text.begin(), text.end());
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), font.begin(), font.end());
+        Save(folder, name, bytes);
+    };
+    Bytes grid = Tools::FontFileWriter::Grid(128, 8.0f, 12.0f, "Data\\Fonts\\grid.dds").Build();
+    save("two-fonts", {"Data\\Fonts\\Big.fnt", "Data\\Fonts\\Small.fnt", "data/fonts/BIG.fnt"}, grid);
+    save("short-rectangles", {"Data\\Fonts\\Cut.fnt"},
+         Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").ShortRectangles(2).Build());
+    save("no-fonts", {}, grid);
+}
+
 void ParticleFiles(const std::filesystem::path& folder)
 {
     using Tools::ParticleFileWriter;
@@ -1101,7 +1303,11 @@ int main(int argc, char** argv)
     ActorTypeFiles(root / "ActorTypeFile");
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
+    FontIndexes(root / "FontIndex");
     PrecacheLists(root / "PrecacheList");
+    LevelArchives(root / "LevelArchive");
+    GameSettingsFiles(root / "GameSettings");
+    SaveSlotFiles(root / "SaveSlots");
     ScriptEvents(root / "ScriptEvents");
     Expressions(root / "Expression");
     ParticleFiles(root / "ParticleFiles");

@@ -4,6 +4,7 @@
 
 #include "App/Game/FogStateManager.h"
 #include "App/Video/VideoPlayer_DX9.h"
+#include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Shell/TextQueue.h"
 #include "Shared/System/FogState.h"
@@ -52,6 +53,21 @@ int32_t GameRenderServices::GetScreenHeight()
 void GameRenderServices::FlushTextQueue(Level* level)
 {
     TextQueue::Flush(reinterpret_cast<uintptr_t>(level), false);
+}
+
+void GameRenderServices::DrawScreenRectangle(int32_t left, int32_t top, int32_t width, int32_t height,
+                                             uint32_t colour)
+{
+    // Screen pixels, solid, untextured, blended, no depth test; then the
+    // engine's usual mode again.
+    constexpr uint32_t kFlashMode = 0x5553533;
+    constexpr uint32_t kRestoredMode = 0x5335335;
+    auto* draw = dynamic_cast<Win32DX8_Draw*>(m_engine.Drawing());
+    if (!draw)
+        return;
+    draw->SetMode(kFlashMode);
+    draw->DrawRectangle(float(left), float(top), 0.0f, float(width), float(height), colour, colour, colour, colour);
+    draw->SetMode(kRestoredMode);
 }
 
 void GameRenderServices::SetTextFade(Level* level, float factor)

@@ -69,6 +69,9 @@ public:
     void FlushTextQueue(Level* level) override;
     // The texts of that level fade by the factor (a screen flash runs).
     void SetTextFade(Level* level, float factor) override;
+    // Through the engine's immediate-mode drawing, alpha blended; the
+    // material manager's default material is not bound until it exists.
+    void DrawScreenRectangle(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t colour) override;
 
 private:
     Win32DX8_Engine& m_engine;

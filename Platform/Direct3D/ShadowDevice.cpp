@@ -204,6 +204,7 @@ void ShadowDevice::ResetStates()
     ReleaseBindings();
     m_fvf = 0;
     m_layoutValid = false;
+    ++m_layoutGeneration;
     m_transforms.clear();
     m_material = D3DMATERIAL9{};
     m_lights.clear();
@@ -733,6 +734,8 @@ HRESULT ShadowDevice::SetFVF(DWORD fvf)
         LogOnce(RecordLine("fvf%x", fvf), RecordLine("Direct3D: the vertex format %03x is not drawn\n", fvf));
         return D3DERR_INVALIDCALL;
     }
+    if (fvf != m_fvf || m_declaration || !m_layoutValid)
+        ++m_layoutGeneration;
     m_fvf = fvf;
     m_layout = std::move(layout);
     m_layoutValid = true;
@@ -943,6 +946,9 @@ HRESULT ShadowDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declarat
     auto* memory = dynamic_cast<MemoryVertexDeclaration*>(declaration);
     if (!memory)
         return D3DERR_INVALIDCALL;
+    // The device holds the declaration it has: the same pointer is the same one.
+    if (declaration != m_declaration)
+        ++m_layoutGeneration;
     declaration->AddRef();
     Drop(m_declaration);
     m_declaration = declaration;

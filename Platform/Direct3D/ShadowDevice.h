@@ -110,6 +110,9 @@ public:
     // The vertex layout of the format or declaration set last (valid() false
     // before either).
     const VertexLayout* Layout() const { return m_layoutValid ? &m_layout : nullptr; }
+    // Grows whenever the layout set changes (setting the same one again does
+    // not count), so that a backend can keep its vertex inputs until then.
+    uint64_t LayoutGeneration() const { return m_layoutGeneration; }
     IDirect3DVertexDeclaration9* VertexDeclaration() const { return m_declaration; }
     IDirect3DVertexBuffer9* StreamSource(UINT* offset = nullptr, UINT* stride = nullptr) const;
     IDirect3DIndexBuffer9* Indices() const { return m_indices; }
@@ -179,6 +182,7 @@ private:
     DWORD m_fvf = 0;
     VertexLayout m_layout;
     bool m_layoutValid = false;
+    uint64_t m_layoutGeneration = 1;
     IDirect3DVertexDeclaration9* m_declaration = nullptr;
     IDirect3DVertexBuffer9* m_stream = nullptr;
     UINT m_streamOffset = 0;

@@ -79,10 +79,37 @@ D3DMATRIX Identity()
     return m;
 }
 
-// GL wants the format's size; X8R8G8B8 stores no alpha, so it reads 1.
-GLenum InternalFormat(D3DFORMAT format)
+// How GL stores and takes the texel formats a texture or target may have
+// (the 32-bit ones, and the 16-bit ones of 16-bit display modes); false for
+// others. Formats without alpha store none, so that they read alpha 1.
+struct TexelFormat {
+    GLenum inside;
+    GLenum layout;
+    GLenum type;
+    UINT bytes;
+};
+
+bool TexelFormatOf(D3DFORMAT format, TexelFormat* out)
 {
-    return format == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+        *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
+        return true;
+    case D3DFMT_X8R8G8B8:
+        *out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
+        return true;
+    case D3DFMT_R5G6B5:
+        *out = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2};
+        return true;
+    case D3DFMT_X1R5G5B5:
+        *out = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, 2};
+        return true;
+    case D3DFMT_A1R5G5B5:
+        *out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, 2};
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -164,8 +191,10 @@ void GlDevice::CreateBackBuffer()
     GLsizei w = GLsizei(std::max(p.BackBufferWidth, 1u)), h = GLsizei(std::max(p.BackBufferHeight, 1u));
     glGenTextures(1, &m_backColour);
     glBindTexture(GL_TEXTURE_2D, m_backColour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(InternalFormat(p.BackBufferFormat)), w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    TexelFormat texel{};
+    if (!TexelFormatOf(p.BackBufferFormat, &texel))
+        TexelFormatOf(D3DFMT_X8R8G8B8, &texel);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(texel.inside), w, h, 0, texel.layout, texel.type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glGenRenderbuffers(1, &m_backDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, m_backDepth);
@@ -277,8 +306,8 @@ unsigned GlDevice::Framebuffer(MemorySurface* colour, MemorySurface* depth)
 GlDevice::GlTexture* GlDevice::Texture(IDirect3DBaseTexture9* texture)
 {
     if (auto* flat = dynamic_cast<MemoryTexture*>(texture)) {
-        D3DFORMAT format = flat->Format();
-        if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)
+        TexelFormat texel{};
+        if (!TexelFormatOf(flat->Format(), &texel))
             return nullptr;
         GlTexture& gl = m_textures[flat->Entry().Serial()];
         if (!gl.name) {
@@ -314,10 +343,12 @@ void GlDevice::UploadFlat(MemoryTexture& texture, GlTexture& gl)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(texture.GetLevelCount() - 1));
             bound = true;
         }
+        TexelFormat texel{};
+        TexelFormatOf(level->Format(), &texel);
         const void* pixels = level->Pixels().empty() ? nullptr : level->Pixels().data();
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(level->Pitch() / 4));
-        glTexImage2D(GL_TEXTURE_2D, GLint(i), GLint(InternalFormat(level->Format())), GLsizei(level->Width()),
-                     GLsizei(level->Height()), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(level->Pitch() / texel.bytes));
+        glTexImage2D(GL_TEXTURE_2D, GLint(i), GLint(texel.inside), GLsizei(level->Width()), GLsizei(level->Height()),
+                     0, texel.layout, texel.type, pixels);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         gl.generations[i] = level->Generation();
     }
@@ -497,10 +528,11 @@ bool GlDevice::Prepare()
     for (DWORD s = 0; s < DWORD(FixedFunctionKey::kStages); ++s) {
         if (StageState(s, D3DTSS_COLOROP) == D3DTOP_DISABLE)
             break;
+        // An upload binds on the active unit: the stage's own.
+        glActiveTexture(GL_TEXTURE0 + s);
         GlTexture* texture = ShadowDevice::Texture(s) ? Texture(ShadowDevice::Texture(s)) : nullptr;
         if (!texture)
             continue;
-        glActiveTexture(GL_TEXTURE0 + s);
         glBindTexture(texture->target, texture->name);
         GLuint sampler = m_samplers[s];
         glBindSampler(s, sampler);
@@ -525,8 +557,8 @@ bool GlDevice::Prepare()
         DWORD biasBits = SamplerStateValue(s, D3DSAMP_MIPMAPLODBIAS);
         std::memcpy(&bias, &biasBits, 4);
         glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bias);
-        glActiveTexture(GL_TEXTURE0);
     }
+    glActiveTexture(GL_TEXTURE0);
 
     // The uniforms, set when they change.
     const D3DVIEWPORT9& vp = Viewport();
@@ -582,12 +614,10 @@ bool GlDevice::Prepare()
 
 void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride)
 {
-    const void* declaration = VertexDeclaration();
-    if (m_applied.fvf == FVF() && m_applied.declaration == declaration && m_applied.stride == stride &&
-        m_applied.buffer == buffer && m_applied.base == base)
+    if (m_applied.layout == LayoutGeneration() && m_applied.stride == stride && m_applied.buffer == buffer &&
+        m_applied.base == base)
         return;
-    m_applied.fvf = FVF();
-    m_applied.declaration = declaration;
+    m_applied.layout = LayoutGeneration();
     m_applied.stride = stride;
     m_applied.buffer = buffer;
     m_applied.base = base;

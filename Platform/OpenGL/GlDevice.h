@@ -95,9 +95,8 @@ private:
         unsigned program = ~0u;
         DWORD depth = ~0u, depthFunc = ~0u, depthWrite = ~0u, stencil = ~0u;
         DWORD blend = ~0u, source = ~0u, destination = ~0u, cull = ~0u, fill = ~0u;
-        // Vertex inputs: the layout's format or declaration, stride, buffer, start.
-        DWORD fvf = ~0u;
-        const void* declaration = nullptr;
+        // Vertex inputs: the layout's generation, stride, buffer, start.
+        uint64_t layout = 0;
         UINT stride = 0;
         unsigned buffer = ~0u;
         size_t base = ~size_t(0);

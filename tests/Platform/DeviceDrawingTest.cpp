@@ -249,8 +249,25 @@ TEST_F(DeviceDrawing, DrawingFromUserMemoryChecksTheFormatAndStride)
     m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
     EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, lines, sizeof(WorldVertex)), D3D_OK);
     EXPECT_EQ(m_device->SetFVF(0x1000), D3DERR_INVALIDCALL);
-    DWORD fvf = static_cast<Platform::ShadowDevice*>(m_device)->FVF();
-    EXPECT_EQ(fvf, 0x152u) << "a refused format keeps the old one";
+    auto* shadow = static_cast<Platform::ShadowDevice*>(m_device);
+    EXPECT_EQ(shadow->FVF(), 0x152u) << "a refused format keeps the old one";
+    // The layout's generation moves only when the layout set changes.
+    uint64_t generation = shadow->LayoutGeneration();
+    m_device->SetFVF(0x152);
+    EXPECT_EQ(shadow->LayoutGeneration(), generation);
+    m_device->SetFVF(0x144);
+    EXPECT_NE(shadow->LayoutGeneration(), generation);
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(kMeshElements, &declaration), D3D_OK);
+    generation = shadow->LayoutGeneration();
+    m_device->SetVertexDeclaration(declaration);
+    EXPECT_NE(shadow->LayoutGeneration(), generation);
+    generation = shadow->LayoutGeneration();
+    m_device->SetVertexDeclaration(declaration);
+    EXPECT_EQ(shadow->LayoutGeneration(), generation);
+    m_device->SetFVF(0x144);
+    EXPECT_NE(shadow->LayoutGeneration(), generation) << "the same format after a declaration";
+    declaration->Release();
     m_device->EndScene();
 }
 

@@ -282,6 +282,57 @@ TEST_F(GlProbe, IndexedDrawsFromBuffersFollowTheirWrites)
     indices->Release();
 }
 
+// A reset waits for the default-pool resources to go; managed ones survive
+// it and draw as before.
+TEST_F(GlProbe, ManagedTexturesSurviveAReset)
+{
+    IDirect3DTexture9* managed = MakeTexture(1, 1, {0xFF3060C0u});
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                      nullptr),
+              D3D_OK);
+    m_device->SetTexture(0, managed);
+    Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    Quad(0, 0, 64, 64, 0xFFFFFFFFu);
+    m_device->EndScene();
+    D3DPRESENT_PARAMETERS p = m_device->Parameters();
+    p.BackBufferWidth = 32;
+    EXPECT_EQ(m_device->Reset(&p), D3DERR_INVALIDCALL) << "the render target is alive";
+    target->Release();
+    ASSERT_EQ(m_device->Reset(&p), D3D_OK);
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_device->SetTexture(0, managed);
+    Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    m_device->BeginScene();
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    Quad(0, 0, 32, 64, 0xFFFFFFFFu);
+    std::vector<uint32_t> pixels = m_device->ReadBackBuffer();
+    ASSERT_EQ(pixels.size(), size_t(32 * 64));
+    EXPECT_EQ(pixels[size_t(10) * 32 + 10], 0xFF3060C0u);
+    m_device->SetTexture(0, nullptr);
+    managed->Release();
+}
+
+// Textures uploaded for several stages in one draw stay on their own units.
+TEST_F(GlProbe, EachStageSamplesItsOwnTexture)
+{
+    IDirect3DTexture9* red = MakeTexture(1, 1, {0xFFFF0000u});
+    IDirect3DTexture9* green = MakeTexture(1, 1, {0xFF00FF00u});
+    m_device->SetTexture(0, red);
+    m_device->SetTexture(1, green);
+    Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    Stage(1, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT);
+    Quad(0, 0, 64, 64, 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(8, 8), 0xFFFF0000u);
+    Stage(1, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(1, nullptr);
+    red->Release();
+    green->Release();
+}
+
 // An X8R8G8B8 target reads alpha as 1 (destination-alpha blending keeps the
 // source whole); a stage without a texture reads opaque white.
 TEST_F(GlProbe, TargetsWithoutAlphaAndStagesWithoutTextures)
@@ -303,7 +354,19 @@ TEST_F(GlProbe, TargetsWithoutAlphaAndStagesWithoutTextures)
     Quad(0, 0, 16, 16, 0x80C08040u);
     EXPECT_EQ(Pixel(8, 8, static_cast<Platform::MemorySurface*>(level)), 0xFFC08040u);
     m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    // The 16-bit targets of 16-bit display modes draw too.
+    IDirect3DTexture9* sixteen = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, D3DPOOL_DEFAULT, &sixteen,
+                                      nullptr),
+              D3D_OK);
+    IDirect3DSurface9* sixteenLevel = nullptr;
+    sixteen->GetSurfaceLevel(0, &sixteenLevel);
+    m_device->SetRenderTarget(0, sixteenLevel);
+    Quad(0, 0, 16, 16, 0xFFFF0000u);
+    EXPECT_EQ(Pixel(8, 8, static_cast<Platform::MemorySurface*>(sixteenLevel)), 0xFFFF0000u);
     m_device->SetRenderTarget(0, back);
+    sixteenLevel->Release();
+    sixteen->Release();
     // Texture colour, no texture bound: white, modulated by the diffuse.
     Stage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
     Quad(0, 0, 64, 64, 0x40336699u);

@@ -37,20 +37,6 @@ bool IsUsable(const Light* light)
 
 } // namespace
 
-int32_t LightManager::ModeForRequest(int32_t request)
-{
-    switch (request) {
-    case 1:
-        return 2;
-    case 2:
-        return 3;
-    case 4:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 LightManager::LightManager() : m_select(&LightManager::SelectLightsGeneral) {}
 
 LightManager::~LightManager()

@@ -23,7 +23,10 @@ public:
 
     // The request kinds of the material manager as selection modes:
     // request 1 is mode 2, 2 is 3, 4 is 1 (dynamic lights only), any other 0.
-    static int32_t ModeForRequest(int32_t request);
+    static constexpr int32_t ModeForRequest(int32_t request)
+    {
+        return request == 1 ? 2 : request == 2 ? 3 : request == 4 ? 1 : 0;
+    }
 
     LightManager();
     ~LightManager();

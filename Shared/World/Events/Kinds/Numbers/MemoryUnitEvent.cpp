@@ -1,6 +1,9 @@
 #include "Shared/World/Events/Kinds/Numbers/MemoryUnitEvent.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "App/Save/SaveJob.h"
 #include "App/Save/SaveRequest.h"
@@ -30,6 +33,22 @@ struct Completion {
     int32_t job;
 };
 
+// The completions of jobs still running: a job the save device never ends
+// (the game shut down first) leaves its record here, freed at exit.
+std::vector<std::unique_ptr<Completion>>& Pending()
+{
+    static std::vector<std::unique_ptr<Completion>> pending;
+    return pending;
+}
+
+void ForgetCompletion(Completion* completion)
+{
+    auto& pending = Pending();
+    auto it = std::find_if(pending.begin(), pending.end(), [completion](const auto& p) { return p.get() == completion; });
+    if (it != pending.end())
+        pending.erase(it);
+}
+
 // The level, when it is still one of the game's levels.
 bool IsGameLevel(const Level* level)
 {
@@ -49,7 +68,7 @@ void OnJobDone(SaveRequest* request, void* user)
     Completion* completion = static_cast<Completion*>(user);
     const int32_t job = completion->job;
     Level* level = completion->level;
-    delete completion;
+    ForgetCompletion(completion);
     if (!g_game)
         return;
     switch (job) {
@@ -107,7 +126,8 @@ void MemoryUnitEvent::Execute(Actor*, Actor*, Actor* target)
     if (!known)
         return;
 
-    Completion* completion = new Completion{target->level, job};
+    Pending().push_back(std::make_unique<Completion>(Completion{target->level, job}));
+    Completion* completion = Pending().back().get();
     int started = 0;
     switch (job) {
     case 0: started = device->StartSave(request, &OnJobDone, completion); break;
@@ -119,5 +139,5 @@ void MemoryUnitEvent::Execute(Actor*, Actor*, Actor* target)
     }
     // Refused while another job runs: no callback will come.
     if (!started)
-        delete completion;
+        ForgetCompletion(completion);
 }

@@ -189,4 +189,19 @@ TEST_F(LightningBolts, AGoneEndActorEndsTheLightning)
     EXPECT_TRUE(other->deletePending);
 }
 
+TEST_F(LightningBolts, HotPointsGiveTheEndsOfTheBolt)
+{
+    Lightning* lightning = Make(-1, false);
+    lightning->SetArch(0.0f);
+    start->SetPosition({0, 0, 30});
+    // The start actor's type has no hot point 0: its matrix is the
+    // identity, so the bolt starts at the origin, not at the actor.
+    lightning->SetHotPoints(0, -1);
+    lightning->Update(0.01f);
+    const LightningBolt* bolt = lightning->GetBolt(0);
+    EXPECT_EQ(bolt->segments[0].position.z, 0.0f);
+    EXPECT_EQ(bolt->segments[size_t(bolt->count) - 1].position.x, 10.0f);
+    EXPECT_EQ(lightning->position.z, 30.0f);  // the actor itself stays with its start actor
+}
+
 } // namespace

@@ -160,4 +160,17 @@ TEST_F(ScreenFlashes, ColourBytesComeFromClampedValues)
     EXPECT_EQ(flash->ColourFor(-0.5f) >> 24, 0u);
 }
 
+TEST_F(ScreenFlashes, TheLevelUpdatesItAndDrawsItInTheOverlayPass)
+{
+    ScreenFlash* flash = Make(1.0f, 0.2f, 0.0f, 0.2f);
+    Camera* camera = MakeCamera({0, 0, 0});
+    level.Update(0.1f);
+    EXPECT_EQ(flash->GetState(), ScreenFlash::kHolding);
+    level.DrawOverlayLayers(camera);
+    EXPECT_EQ(services.render.rectangles.size(), 1u);
+    for (int i = 0; i < 8 && level.FindActorByName("ScreenFlash"); ++i)
+        level.Update(0.1f);
+    EXPECT_EQ(level.FindActorByName("ScreenFlash"), nullptr);  // removed and deleted
+}
+
 } // namespace
