@@ -3,8 +3,8 @@
 // drawn with an identity world matrix; kind 4 takes no ambient volume.
 #include <cstdint>
 
-struct IDirect3DIndexBuffer9;
-struct IDirect3DVertexBuffer9;
+class IDirect3DIndexBuffer9;
+class IDirect3DVertexBuffer9;
 
 struct DrawGeometry {
     int32_t kind = 1;

@@ -167,6 +167,11 @@ TextureRef* MaterialManager::CreateTextureRef(TextureLoadWait* wait)
     return new TextureRef(*this, wait);
 }
 
+TextureRef* MaterialManager::CreateRenderTextureRef()
+{
+    return new TextureRef(*this, nullptr);
+}
+
 void MaterialManager::AddTextureRef(int32_t slot)
 {
     if (TextureRef* texture = GetTexture(slot))
@@ -206,7 +211,7 @@ int32_t MaterialManager::NewTextureSlot()
     const int32_t slot = TakeEmptyTextureSlot();
     if (slot < 0)
         return -1;
-    TextureRef* texture = CreateTextureRef(nullptr);
+    TextureRef* texture = CreateRenderTextureRef();
     texture->name = "<rendertarget>";
     texture->word = TextureRef::kOneReference | 1u;
     texture->images = new TextureImage[1];

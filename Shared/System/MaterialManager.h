@@ -79,6 +79,8 @@ public:
     virtual int32_t NewTextureSlot();
     virtual int32_t AllocateMaterial() = 0;
     virtual TextureRef* CreateTextureRef(TextureLoadWait* wait);
+    // The reference class of render textures.
+    virtual TextureRef* CreateRenderTextureRef();
     virtual uint64_t GetWaterStateKey() { return 0; }
 
     // ---- Textures ----
