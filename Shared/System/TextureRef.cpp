@@ -62,13 +62,16 @@ bool TextureRef::RequestFrame(const char* mappedName)
     TexturePool* pool = GetTexturePool();
     if (!pool)
         return false;
-    ResourceRef ref = pool->Load(mappedName);
+    ResourceRef ref = pool->FindOrAddSlot(mappedName);
     if (!ref.IsValid())
         return false;
     frames.PushBack(ref);
     auto* pending = new Pending{this, int32_t(frames.Count()) - 1};
     m_pending.PushBack(pending);
+    // Wait first, then load: a load that fails at once still reaches the
+    // waiter, which puts the default texture in the frame's place.
     pool->CallWhenLoaded(ref, FrameLoaded, reinterpret_cast<uintptr_t>(pending));
+    pool->StartLoad(ref.GetIndex(), mappedName);
     return true;
 }
 

@@ -346,3 +346,19 @@ TEST_F(DrawListTest, BindingAPassUnbindsTheStagesTheLastOneUsed)
     manager->SetMaterialParams(123456, 0, 0.0f, nullptr);
     EXPECT_TRUE(manager->bindings.empty()) << "slots outside the table do nothing";
 }
+
+TEST_F(MaterialManagerTest, AFrameWhosePoolLoadFailsShowsTheDefaultTexture)
+{
+    Texture("Data/Textures/DefaultMaterialManagerTexture.dds");
+    manager->LoadDefaultTexture();
+    const TextureRef* defaults = manager->GetTexture(manager->GetDefaultTexture());
+    ASSERT_NE(defaults, nullptr);
+    TextureImageServices::Install(nullptr); // the pool cannot make images now
+    const int32_t slot = manager->LoadTextureSlot(Texture("broken.dds").c_str(), nullptr, 1);
+    TextureImageServices::Install(&images);
+    ASSERT_GE(slot, 0);
+    const TextureRef* texture = manager->GetTexture(slot);
+    ASSERT_NE(texture->Frame(0), nullptr);
+    EXPECT_EQ(*texture->Frame(0), *defaults->Frame(0));
+    EXPECT_TRUE(texture->IsLoaded());
+}
