@@ -339,3 +339,35 @@ TEST_F(MaterialReadingTest, TheLivoChunkLoadsTheAmbientVolume)
     EXPECT_EQ(volume.Sample(3, 4, 5), int32_t(0x80808080));
     manager->ambientVolume = nullptr;
 }
+
+TEST_F(MaterialReadingTest, CrossFadingAndFrameUpdatesBindTheFramesOfTheTime)
+{
+    Tools::AnimatedTextureWriter anim;
+    anim.rate = 4.0f;
+    for (int i = 0; i < 4; ++i)
+        anim.frames.push_back(Texture("f" + std::to_string(i) + ".dds"));
+    Write("flip.atlx", anim.Build());
+    MaterialSectionWriter w;
+    const int32_t flip = w.AddTexture(dir / "flip.atl");
+    const int32_t still = w.AddTexture(Texture("still.dds"));
+    MaterialSectionWriter::Stage s0, s1;
+    s0.texture = flip;
+    s1.texture = still;
+    MaterialSectionWriter::Pass pass;
+    pass.stages = {w.AddStage(s1), w.AddStage(s0)};
+    MaterialSectionWriter::Material m;
+    m.passes = {w.AddPass(pass)};
+    m.flags = Material::CrossFade;
+    w.AddMaterial(m);
+    Read(w);
+    const int32_t slot = list[0].material;
+
+    // Time 0.5 with the frame period 0.25 of the phase: frame 1, the next 0.
+    manager->SetMaterialParams(slot, 0, 0.5f, nullptr);
+    EXPECT_EQ(manager->bindings, (std::vector<std::string>{"0:" + (dir / "still.dds"), "1:" + (dir / "f1.dds"),
+                                                           "2:" + (dir / "f0.dds")}));
+    manager->bindings.clear();
+    manager->UpdateTextureFrames(slot, 0, 0.75f, nullptr);
+    EXPECT_EQ(manager->bindings, (std::vector<std::string>{"1:" + (dir / "f2.dds"), "2:" + (dir / "f1.dds")}))
+        << "only the flip-book stage is bound again";
+}

@@ -23,6 +23,8 @@
 #include "Support/CapturingDevice.h"
 #include "Support/TempDir.h"
 #include "tools/AmbientVolumeWriter.h"
+#include "tools/IffWriter.h"
+#include "Engine/Core/Data/Iff.h"
 
 using TestSupport::CapturingDevice;
 
@@ -428,4 +430,85 @@ TEST_F(MaterialManager_DX9Test, AmbientVolumesBindTheirTextureOrTheWhiteFallback
     volume->OnLevelDestroyed(level);
     EXPECT_EQ(volume->VolumeTexture(), nullptr);
     EXPECT_EQ(volume->kind, AmbientVolume::None);
+}
+
+namespace {
+
+Level* g_litLevel = nullptr;
+int32_t g_litMode = -1;
+void TwoLights(Level* level, const float point[3], int32_t mode, MaterialManager_DX9::LightSelection* out)
+{
+    g_litLevel = level;
+    g_litMode = mode;
+    out->count = 2;
+    out->positions[0][0] = point[0];
+    out->colours[0][0] = 1.0f;
+    out->colours[0][3] = 1.0f;
+}
+
+} // namespace
+
+TEST_F(MaterialManager_DX9Test, LightsComeFromTheRenderedLevelScaledOrNotAtAll)
+{
+    Start();
+    Matrix at;
+    at.SetIdentity();
+    at.m[3][0] = 12.0f;
+    EXPECT_EQ(manager->SelectLights(&at, 1), 0) << "no light manager: none";
+    EXPECT_EQ(manager->Lights().colours[0][0], 0.0f);
+    MaterialManager_DX9::SetLightQuery(TwoLights);
+    Level* level = reinterpret_cast<Level*>(uintptr_t(0x80));
+    EXPECT_EQ(manager->SelectLights(&at, 1), 0) << "no level being rendered";
+    manager->renderingLevel = level;
+    const struct {
+        int32_t kind, mode;
+    } kinds[] = {{1, 2}, {2, 3}, {4, 1}, {7, 0}};
+    for (const auto& k : kinds) {
+        EXPECT_EQ(manager->SelectLights(&at, k.kind), 2);
+        EXPECT_EQ(g_litMode, k.mode) << k.kind;
+    }
+    EXPECT_EQ(g_litLevel, level);
+    EXPECT_EQ(manager->LightCount(), 2);
+    EXPECT_FLOAT_EQ(manager->Lights().positions[0][0], 12.0f);
+    EXPECT_FLOAT_EQ(manager->Lights().colours[0][0], 0.3f) << "colours are scaled by 0.3";
+    EXPECT_FLOAT_EQ(manager->Lights().colours[0][3], 1.0f) << "but not their fourth value";
+    MaterialManager_DX9::SetLightQuery(nullptr);
+}
+
+TEST_F(MaterialManager_DX9Test, MeshFilesCreateTheirEffectsInBothVariants)
+{
+    Start();
+    Tools::IffWriter w;
+    w.BeginForm("MESH");
+    w.BeginChunk("VPSH");
+    w.U32(0x11);
+    w.U32(0x22);
+    w.I32(0);
+    w.I32(0);
+    w.EndChunk();
+    w.Chunk("VPSH", {1, 2, 3}); // too short for a key
+    w.EndForm();
+    const std::vector<uint8_t> bytes = w.Build();
+    Iff file;
+    ASSERT_EQ(file.openMemory("mesh", bytes.data(), bytes.size()), 1);
+    ASSERT_TRUE(file.seekForm("MESH", 0));
+    MaterialList list;
+    log.lines.clear();
+    manager->LoadMeshMaterials(file, &list, nullptr, nullptr, 1, nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Ensure 17 34 plain", "Ensure 17 34 lit"}));
+    EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST_F(MaterialManager_DX9Test, RebindRestoresTheVolumeTexture)
+{
+    Start();
+    AmbientVolumeManager_DX9* volume = manager->AmbientVolumes();
+    manager->renderingLevel = nullptr;
+    volume->Bind(nullptr, 0);
+    ASSERT_EQ(volume->BoundTexture(), volume->FallbackTexture());
+    volume->Rebind();
+    EXPECT_EQ(volume->BoundTexture(), volume->VolumeTexture()) << "no volume texture: stage 3 is emptied";
+    device->calls.clear();
+    volume->Rebind();
+    EXPECT_EQ(device->CallsStartingWith("Device.SetTexture"), 0u) << "already bound: nothing";
 }
