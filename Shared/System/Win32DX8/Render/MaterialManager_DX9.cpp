@@ -411,6 +411,10 @@ void MaterialManager_DX9::FlushDrawList()
             break;
         level = next;
     }
+    // Everything is drawn: an item submitted before the next reset starts
+    // the lists afresh instead of linking a material in twice.
+    m_opaqueList = nullptr;
+    m_translucentList = nullptr;
     if (m_states)
         m_states->SetFillMode(Win32DX9_States::kSolid);
     ResetStates();

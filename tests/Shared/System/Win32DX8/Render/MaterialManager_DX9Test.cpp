@@ -375,6 +375,7 @@ TEST_F(MaterialManager_DX9Test, TheCallSequenceOfAFlush)
     EXPECT_EQ(device->CallsStartingWith("Device.SetStreamSource"), 1u) << "one buffer: bound once";
     EXPECT_EQ(Win32DX9_States::Recorded(Win32DX9_States::kAlphaBlendEnable), 0) << "the flush ends with ResetStates";
     EXPECT_EQ(manager->GetMaterial(known)->opaqueItems, nullptr) << "chains are emptied";
+    EXPECT_EQ(manager->OpaqueList(), nullptr) << "and so are the lists";
     geometry.vertexBuffer = nullptr;
     buffer->Release();
 
