@@ -5,19 +5,7 @@
 // Effect_DX9 answer it; the manager owns whatever it is given.
 #include <cstdint>
 
-#include "Engine/Core/Math/Matrix.h"
-
-class MaterialEffect {
-public:
-    virtual ~MaterialEffect() = default;
-    virtual void SetMatrices(const Matrix& viewProjection, const Matrix& view) = 0;
-    virtual void SetVertexDeclarationIndex(int32_t index) = 0;
-    // The pass count (0 draws nothing).
-    virtual int32_t Begin(int32_t kind, const Matrix& world, const float uvBlock[4], const Matrix* normal,
-                          float alpha) = 0;
-    virtual void ApplyPass(int32_t pass) = 0;
-    virtual void End() = 0;
-};
+#include "Shared/System/Win32DX8/Render/MaterialEffect.h"
 
 class MaterialEffects {
 public:
