@@ -32,6 +32,9 @@
 #include "tools/PrecacheListWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/SplitPlanesWriter.h"
+#include "tools/AmbientVolumeWriter.h"
+#include "tools/AnimatedTextureWriter.h"
+#include "tools/MaterialSectionWriter.h"
 #include "tools/StaticGeometryWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/Video/AviWriter.h"
@@ -1344,6 +1347,79 @@ void EffectFiles(const std::filesystem::path& folder)
     Save(folder, "refused.fx", Text("#include \"other.fx\"\ntechnique T { pass { } }\n"));
 }
 
+void MaterialSections(const std::filesystem::path& folder)
+{
+    Tools::MaterialSectionWriter full;
+    full.AddTexturedMaterial("wall.tga", 0, 0, "wall");
+    full.AddTexturedMaterial("water.atl", 2, 0x100, "pool_diswater");
+    Tools::MaterialSectionWriter::Stage scroll;
+    scroll.texture = 7;
+    scroll.animKind = 1;
+    scroll.wave = 3;
+    scroll.periodU = -2.0f;
+    Tools::MaterialSectionWriter::Pass pass;
+    pass.stages = {full.AddStage(scroll), full.AddStage({}), -1};
+    pass.effectKey = 0xFAFAFAFAF0F0F0F0ull;
+    Tools::MaterialSectionWriter::Material two;
+    two.passes = {full.AddPass(pass), 0};
+    two.flags = 0x81;
+    full.AddMaterial(two, "two");
+    full.AddEffect(0x1234);
+    full.SetAmbientVolume("light.vol");
+    Save(folder, "full.msh", full.BuildFile());
+    Tools::MaterialSectionWriter wild;
+    Tools::MaterialSectionWriter::Pass wide;
+    wide.stages = {0, 1, 2, 3, 4, 5};
+    wide.count = 900;
+    wide.cut = 3;
+    Tools::MaterialSectionWriter::Material many;
+    many.passes = {0, 0, 0, 0, 0};
+    many.count = -2;
+    wild.AddPass(wide);
+    wild.AddMaterial(many, "m");
+    wild.AddTexture(std::string(300, 'n'));
+    Save(folder, "wild.msh", wild.BuildFile());
+    Bytes cut = full.BuildFile();
+    cut.resize(cut.size() - 9);
+    Save(folder, "cut.msh", cut);
+}
+
+void AnimatedTextures(const std::filesystem::path& folder)
+{
+    Tools::AnimatedTextureWriter fire;
+    fire.rate = 12.0f;
+    fire.name = "fire";
+    fire.frames = {"fire0.dds", "fire1.dds", "fire2.dds", "fire3.dds"};
+    Save(folder, "fire.atlx", fire.Build());
+    Tools::AnimatedTextureWriter lying = fire;
+    lying.count = 5000;
+    Save(folder, "lying.atlx", lying.Build());
+    Tools::AnimatedTextureWriter empty;
+    empty.omitChunk = true;
+    Save(folder, "empty.atlx", empty.Build());
+}
+
+void AmbientVolumes(const std::filesystem::path& folder)
+{
+    Tools::AmbientVolumeWriter raw;
+    raw.ambient = std::vector<float>{0.2f, 0.3f, 0.4f};
+    Save(folder, "raw.vol", raw.Build());
+    Tools::AmbientVolumeWriter block;
+    block.kind = 2;
+    block.n[0] = 8;
+    Save(folder, "block.vol", block.Build());
+    Tools::AmbientVolumeWriter tree;
+    tree.kind = 3;
+    tree.n[0] = tree.n[1] = tree.n[2] = 8;
+    Tools::AmbientVolumeWriter::OctreeNode root;
+    root.children.assign(8, Tools::AmbientVolumeWriter::OctreeNode{});
+    tree.octree = root;
+    Save(folder, "tree.vol", tree.Build());
+    Tools::AmbientVolumeWriter bad = raw;
+    bad.samples = Bytes(10, 1);
+    Save(folder, "short.vol", bad.Build());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1389,5 +1465,8 @@ int main(int argc, char** argv)
     LightKeys(root / "Lights");
     FogKeys(root / "FogSettings");
     EffectFiles(root / "EffectFile");
+    MaterialSections(root / "MaterialSection");
+    AnimatedTextures(root / "AnimatedTexture");
+    AmbientVolumes(root / "AmbientVolume");
     return 0;
 }

@@ -33,12 +33,13 @@ class GameRenderServices : public RenderServices {
 public:
     explicit GameRenderServices(Win32DX8_Engine& engine) : m_engine(engine) {}
 
-    void LoadDefaultTexture() override {}
-    void SetLoadingLevel(Level*) override {}
-    void SetRenderingLevel(Level*) override {}
-    void PurgeReleasedTextures(int32_t) override {}
-    void ResetMaterialState() override {}
-    void FlushDrawList() override {}
+    // The material manager's, when the render-manager set has made it.
+    void LoadDefaultTexture() override;
+    void SetLoadingLevel(Level* level) override;
+    void SetRenderingLevel(Level* level) override;
+    void PurgeReleasedTextures(int32_t grace) override;
+    void ResetMaterialState() override;
+    void FlushDrawList() override;
 
     void ClearDepth() override;
     void SetGlobalAlpha(float alpha) override;
@@ -49,8 +50,10 @@ public:
     void FogFrameStart() override;
     void FogFrameEnd() override;
     void FogSceneEnd() override;
-    void PushAmbientColour(Level*) override {}
-    void ForgetLevel(Level*) override {}
+    // The level's ambient colour goes to the ambient volume; a level going
+    // resets the volume it owns.
+    void PushAmbientColour(Level* level) override;
+    void ForgetLevel(Level* level) override;
 
     // The camera's view becomes the engine's current camera.
     void SetViewFromCamera(Camera* camera) override;
