@@ -97,6 +97,8 @@ TEST_F(ForceFieldRegions, AreInvisibleVolumesWithTheirShapesFromTheScale)
     EXPECT_EQ(box->scale.x, 1.0f);
     EXPECT_TRUE(box->ContainsPoint({4.9f, -4.9f, 4.9f}));
     EXPECT_FALSE(box->ContainsPoint({5.1f, 0, 0}));
+    box->Initialise();  // again: the shape stays
+    EXPECT_TRUE(box->ContainsPoint({4.9f, -4.9f, 4.9f}));
     box->TurnOff();
     EXPECT_FALSE(box->ContainsPoint({0, 0, 0}));
 
