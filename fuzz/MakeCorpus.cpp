@@ -1365,6 +1365,8 @@ int main(int argc, char** argv)
     ScriptEvents(root / "ScriptEvents");
     Expressions(root / "Expression");
     ParticleFiles(root / "ParticleFiles");
+    // The particle run loads what the particle files load.
+    ParticleFiles(root / "ParticleRun");
     SwooshFiles(root / "SwooshFile");
     ParticleFormulas(root / "ParticleFormula");
     PathDataFiles(root / "PathData");

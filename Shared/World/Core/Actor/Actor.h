@@ -339,6 +339,10 @@ public:
     int32_t GetAnimationLoopCount() const { return GetAnimationCycleCount(); }
     Actor* GetFinger() const;
     Actor* GetSpawner() const;
+    // The spawner link set with "Spawned" raised (SetSpawnedActor), and
+    // cleared without a cause when a spawn failed.
+    void SetSpawner(Actor* spawned) { SetSpawnedActor(spawned); }
+    void ClearSpawner();
     Actor* GetLinkListOwner() const;
     int32_t GetActorLinkCount() const;
     Actor* GetLinkedActor(int32_t index) const;
