@@ -332,7 +332,10 @@ void Particle::Update(float time)
     m_flags &= ~PF_SIZE_APPLIED;
 
     if (wasInitialised) {
-        // Collision with the world comes with the world's particle service.
+        const bool transformDriven = !d.HasFlag(PDF_KINEMATIC)
+            || ((m_flags & PF_FOLLOWS) && (m_flags & PF_START_FRAME_TAKEN));
+        if (transformDriven && TestTransformCollision())
+            return;
         if (d.m_alignment == kAlignDir && m_orientation) {
             m_orientation->m_sampledPosition = m_previousPosition;
             m_orientation->m_hasSample = 1;
