@@ -1,0 +1,195 @@
+#include "Shared/Particle/World/WorldParticleServices.h"
+
+#include "Engine/Core/Text/String.h"
+#include "Shared/Particle/Definitions/ParticleLoader.h"
+#include "Shared/Particle/Runtime/EffectHandle.h"
+#include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/Particle/Runtime/ParticleEmitter.h"
+#include "Shared/Particle/World/WorldParticles.h"
+#include "Shared/World/Core/Game/Level.h"
+
+namespace {
+
+constexpr int32_t kParticleKind = 3;
+constexpr int32_t kEmitterKind = 4;
+constexpr int32_t kEffectKind = 5;
+
+ParticleEmitter* RootEmitter(Particle* particle)
+{
+    Particle* root = particle;
+    while (root->m_parent)
+        root = root->m_parent;
+    return root->IsEmitter() ? static_cast<ParticleEmitter*>(root) : nullptr;
+}
+
+} // namespace
+
+void WorldParticleServices::SetBudgets(int32_t particles, int32_t swooshSamples)
+{
+    m_particleBudget = particles;
+    m_swooshBudget = swooshSamples;
+}
+
+WorldParticles* WorldParticleServices::Of(Level* level)
+{
+    if (!level)
+        return nullptr;
+    if (!level->particles) {
+        level->particles = new WorldParticles(level);
+        level->particles->SetBudgets(m_particleBudget, m_swooshBudget);
+        level->particles->SetRenderer(m_renderer);
+        level->particles->SetResources(m_resources);
+        level->particles->Init();
+    }
+    return level->particles;
+}
+
+void WorldParticleServices::InitLevel(Level* level)
+{
+    Of(level);
+}
+
+void WorldParticleServices::UpdateLevel(Level* level)
+{
+    if (level && level->particles)
+        level->particles->Update();
+}
+
+void WorldParticleServices::RenderLevel(Level* level, int32_t pass)
+{
+    if (level && level->particles)
+        level->particles->Render(pass);
+}
+
+void WorldParticleServices::ResetLevel(Level* level)
+{
+    if (!level)
+        return;
+    delete level->particles;
+    level->particles = nullptr;
+}
+
+Particle* WorldParticleServices::SpawnEffect(Level* level, const char* name, const EffectSpawnRequest& request)
+{
+    WorldParticles* particles = Of(level);
+    if (!particles)
+        return nullptr;
+    EffectHandle handle;
+    handle.m_attachMode = request.attached ? 1 : 0;
+    // Only an attached effect follows its actor.
+    handle.m_follow = request.attached ? 1 : 0;
+    handle.m_hotPoint = request.hotPoint;
+    handle.SetActor(request.spawner);
+    handle.m_owner = request.spawner;
+    handle.m_sourceActor = request.owner;
+    return particles->SpawnEffect(name, 1, &request.matrix, &handle);
+}
+
+uint32_t WorldParticleServices::GetFlags(Particle* particle)
+{
+    return particle ? particle->m_flags : 0;
+}
+
+void WorldParticleServices::Kill(Particle* particle)
+{
+    if (particle)
+        particle->SetAlive(false);
+}
+
+void WorldParticleServices::SetHidden(Particle* particle, bool hidden)
+{
+    if (particle)
+        particle->SetHidden(hidden);
+}
+
+void WorldParticleServices::Release(Particle* particle, bool finishing)
+{
+    if (!particle)
+        return;
+    if (ParticleEmitter* root = RootEmitter(particle))
+        root->m_attachment.SetActor(nullptr);
+    if (finishing)
+        particle->Finish();
+}
+
+void WorldParticleServices::StopMotion(Particle* particle)
+{
+    if (particle)
+        particle->StopMotion(false);
+}
+
+void WorldParticleServices::MakeFree(Particle* particle)
+{
+    if (!particle)
+        return;
+    if (ParticleEmitter* root = RootEmitter(particle)) {
+        root->m_attachment.SetActor(nullptr);
+        root->m_attachment.m_owner = nullptr;
+    }
+}
+
+Vec3 WorldParticleServices::GetPosition(Particle* particle)
+{
+    return particle ? particle->GetPosition() : Vec3{0.0f, 0.0f, 0.0f};
+}
+
+Actor* WorldParticleServices::GetOwner(Particle* particle)
+{
+    if (!particle)
+        return nullptr;
+    if (ParticleEmitter* root = RootEmitter(particle))
+        if (root->m_attachment.m_sourceActor)
+            return root->m_attachment.m_sourceActor;
+    return particle->GetRootOwner();
+}
+
+Level* WorldParticleServices::GetLevel(Particle* particle)
+{
+    return particle ? particle->GetWorld() : nullptr;
+}
+
+int32_t WorldParticleServices::LoadDefinitionFile(Level* level, int32_t kind, const char* fileName, const char* name)
+{
+    WorldParticles* particles = Of(level);
+    if (!particles || !fileName || !name)
+        return 0;
+    String path(fileName);
+    const String key(name);
+    ParticleLoader& loader = *particles->GetLoader();
+    switch (kind) {
+    case kParticleKind:
+        return loader.LoadParticleFile(*particles->GetLibrary(), path, key) ? 1 : 0;
+    case kEmitterKind:
+        return loader.LoadEmitterFile(*particles->GetLibrary(), path, key) ? 1 : 0;
+    case kEffectKind:
+        return loader.LoadEffectFile(*particles->GetLibrary(), path, key) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+int32_t WorldParticleServices::ReadDefinition(Level* level, int32_t kind, const void* data, int32_t size, const char* name)
+{
+    WorldParticles* particles = Of(level);
+    if (!particles || !data || size < 0 || !name)
+        return 0;
+    const char* text = static_cast<const char*>(data);
+    const String key(name);
+    ParticleLoader& loader = *particles->GetLoader();
+    switch (kind) {
+    case kParticleKind:
+        return loader.ReadParticleDefinition(*particles->GetLibrary(), text, size, key) ? 1 : 0;
+    case kEmitterKind:
+        return loader.ReadEmitterDefinition(*particles->GetLibrary(), text, size, key) ? 1 : 0;
+    case kEffectKind:
+        return loader.ReadEffectDefinition(*particles->GetLibrary(), text, size, key) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+void WorldParticleServices::SetCurrentPack(Level* level, TreeFile* pack)
+{
+    if (WorldParticles* particles = Of(level))
+        particles->GetLoader()->SetPack(pack);
+}
