@@ -1,5 +1,8 @@
 #include "Shared/Particle/World/WorldParticleServices.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "Engine/Core/Text/String.h"
 #include "Shared/Particle/Definitions/ParticleLoader.h"
 #include "Shared/Particle/Runtime/EffectHandle.h"
@@ -51,8 +54,20 @@ void WorldParticleServices::InitLevel(Level* level)
 
 void WorldParticleServices::UpdateLevel(Level* level)
 {
-    if (level && level->particles)
-        level->particles->Update();
+    if (!level || !level->particles)
+        return;
+    level->particles->Update();
+    if (IsLogOn())
+        level->particles->LogSecond();
+}
+
+bool WorldParticleServices::IsLogOn()
+{
+    if (m_log < 0) {
+        const char* text = std::getenv("KAVAN4_PARTICLE_LOG");
+        m_log = text && std::strcmp(text, "1") == 0 ? 1 : 0;
+    }
+    return m_log != 0;
 }
 
 void WorldParticleServices::RenderLevel(Level* level, int32_t pass)

@@ -41,7 +41,12 @@ public:
     // The budgets every new level's service gets (the game's level sets 1000).
     void SetBudgets(int32_t particles, int32_t swooshSamples);
 
+    // KAVAN4_PARTICLE_LOG=1: a line a second for each level.
+    bool IsLogOn();
+    void SetLogOn(bool on) { m_log = on ? 1 : 0; }
+
 private:
+    int32_t m_log = -1;
     ParticleRenderer* m_renderer = nullptr;
     ParticleResources* m_resources = nullptr;
     int32_t m_particleBudget = -1;

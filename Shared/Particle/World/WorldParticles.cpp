@@ -1,7 +1,9 @@
 #include "Shared/Particle/World/WorldParticles.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Identity/NameHash.h"
 #include "Engine/Core/Text/String.h"
@@ -203,4 +205,33 @@ Particle* WorldParticles::SpawnEffectAt(Actor* rootOwner, const char* name, cons
 FullscreenEffect* WorldParticles::GetShimmerEffect()
 {
     return m_shimmerEffect;
+}
+
+int32_t WorldParticles::CountEmitters() const
+{
+    if (!m_manager)
+        return 0;
+    int32_t n = 0;
+    for (int32_t k = 0; k < ParticleManager::kPriorities; ++k) {
+        const Particle* tail = m_manager->PriorityTail(k, true);
+        for (const Particle* p = m_manager->PriorityHead(k, true)->m_priorityNext; p && p != tail;
+             p = p->m_priorityNext)
+            ++n;
+    }
+    return n;
+}
+
+void WorldParticles::LogSecond()
+{
+    if (!m_manager)
+        return;
+    const float now = m_level->time;
+    if (!(now >= 0.0f) || now > 1.0e9f)
+        return;
+    const int32_t second = int32_t(std::floor(now));
+    if (second == m_lastLoggedSecond)
+        return;
+    m_lastLoggedSecond = second;
+    LogPrintf("Particles: level %s time %d particles %d emitters %d definitions %d\n", m_level->name.CStr(), second,
+        m_manager->m_liveCount, CountEmitters(), int32_t(m_library->ParticleCount()));
 }

@@ -61,6 +61,12 @@ public:
 
     static SwooshLibrary* GetSharedSwooshLibrary() { return s_swooshLibrary; }
     static int32_t GetSharedSwooshLibraryCount() { return s_swooshLibraryCount; }
+    // Counts of what runs now: live particles and, among them, emitters.
+    int32_t CountEmitters() const;
+    // "Particles: ..." once for each second of level time that began since
+    // the last line (with KAVAN4_PARTICLE_LOG=1 the game's service asks it
+    // every frame).
+    void LogSecond();
     // The name's effect key and whether it names a particle file: the part
     // after "data\particle\" (else the whole path), extension cut off.
     static bool MakeEffectKey(const char* path, char* key, int32_t size, bool* isParticle);
@@ -84,6 +90,7 @@ private:
     bool m_holdsSwooshLibrary = false;
     ParticleRenderer* m_renderer = nullptr;
     ParticleResources* m_resources = nullptr;
+    int32_t m_lastLoggedSecond = -1;
 
     static SwooshLibrary* s_swooshLibrary;
     static int32_t s_swooshLibraryCount;

@@ -252,6 +252,25 @@ TEST_F(WorldParticlesTest, GameServiceOverALevel)
     EXPECT_EQ(services.SpawnEffect(nullptr, "\\data\\particle\\spark.parx", request), nullptr);
 }
 
+// The particle log: one line for each second of level time, with what runs.
+TEST_F(WorldParticlesTest, ParticleLogWritesALineASecond)
+{
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    services.SetLogOn(true);
+    EffectSpawnRequest request;
+    request.matrix.SetIdentity();
+    ASSERT_NE(services.SpawnEffect(&level, "\\data\\particle\\fx\\burst.eff", request), nullptr);
+    RuntimeTest::LogCapture log;
+    for (float t : { 0.1f, 0.5f, 1.2f, 1.3f, 2.0f }) {
+        level.time = t;
+        services.UpdateLevel(&level);
+    }
+    ASSERT_EQ(log.Count("Particles: level particles time "), 3);
+    EXPECT_EQ(log.Count("Particles: level particles time 1 particles 2 emitters 1 definitions 1"), 1);
+    services.ResetLevel(&level);
+}
+
 TEST_F(WorldParticlesTest, PrecacheCallsReachTheLevelsLoader)
 {
     WorldParticleServices services;
