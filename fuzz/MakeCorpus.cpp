@@ -1115,6 +1115,60 @@ void InstanceFiles(const std::filesystem::path& folder)
     std::string camerasText = cameras.Text();
     Save(folder, "cameras.ati", Bytes(camerasText.begin(), camerasText.end()));
     Save(folder, "cameras-binary.ati", cameras.Binary());
+
+    // Force-field regions of each shape with every field key, water and a
+    // spring manager with their keys.
+    Tools::InstanceFileWriter forces;
+    const char* const regions[] = {"BoxRegion", "SphereRegion", "CylinderRegion", "SplitRegion"};
+    const char* const fieldKeys[] = {"PointField", "PointRamp", "LinearFieldX", "LinearFieldY", "LinearFieldZ",
+                                     "AxialFieldX", "AxialFieldY", "AxialFieldZ", "AxialRampX", "AxialRampY",
+                                     "AxialRampZ", "PlanarFieldX", "PlanarFieldY", "PlanarFieldZ", "PlanarRampX",
+                                     "PlanarRampY", "PlanarRampZ", "CircularFieldX", "CircularFieldY",
+                                     "CircularFieldZ", "CircularRampX", "CircularRampY", "CircularRampZ",
+                                     "PathField", "PathRamp", "PathInField", "PathInRamp", "GravityFactorX",
+                                     "GravityFactorY", "GravityFactorZ", "AddGravityX", "AddGravityY", "AddGravityZ",
+                                     "Drag", "r_np"};
+    const char* const modeKeys[] = {"LinearEffect", "PointEffect", "AxialEffect", "PlanarEffect", "CircularEffect",
+                                    "PathEffect", "LinearIsRelative", "AxialIsRelative", "PlanarIsRelative",
+                                    "CircularIsRelative"};
+    int32_t mode = 0;
+    for (const char* code : regions) {
+        Tools::InstanceActor region;
+        region.type = "fuzz.tre";
+        region.properties = {PropertyNode::Text("Actor_Code", code), PropertyNode::Text("Name", code),
+                             PropertyNode::Int("TurnOn", 1), PropertyNode::Vector("Scale", {2, 4, 2}),
+                             PropertyNode::Int("r_at", 0), PropertyNode::Int("r_tt", 0), PropertyNode::Int("r_nk", 2),
+                             PropertyNode::Int("PathInIsH", 1), PropertyNode::Float("Density", 2.0f),
+                             PropertyNode::Int("PathId", 3)};
+        for (const char* key : fieldKeys)
+            region.properties.push_back(PropertyNode::Float(key, 1.5f));
+        for (const char* key : modeKeys)
+            region.properties.push_back(PropertyNode::Int(key, ++mode % 6));
+        forces.Actor(region);
+    }
+    Tools::InstanceActor water;
+    water.type = "fuzz.tre";
+    water.properties = {PropertyNode::Text("Actor_Code", "Water"), PropertyNode::Float("Viscosity", 2.0f),
+                        PropertyNode::Float("Dampening", 0.5f), PropertyNode::Float("Perturbation", 0.25f),
+                        PropertyNode::Int("InitialRipple", 0), PropertyNode::Int("Tesselation", 32),
+                        PropertyNode::Vector("Scale", {8, 1, 4})};
+    forces.Actor(water);
+    Tools::InstanceActor springs;
+    springs.type = "fuzz.tre";
+    springs.properties = {PropertyNode::Text("Actor_Code", "Spring Manager"), PropertyNode::Float("Damping", 0.3f),
+                          PropertyNode::Float("GForce", 1.5f), PropertyNode::Float("DefDamp", 0.2f),
+                          PropertyNode::Float("DefMass", 2.0f), PropertyNode::Float("AnchorEnds", 1.0f),
+                          PropertyNode::Float("ScaleTime", 1.0f), PropertyNode::Float("SpringTension", 4.0f),
+                          PropertyNode::Float("ObjectMassScale", 2.0f)};
+    forces.Actor(springs);
+    PropertyNode route = PropertyNode::Block("Path", "stream");
+    route.Add(PropertyNode::Int("Id", 3));
+    route.Add(PropertyNode::Vector("Node", {0, 0, 0}));
+    route.Add(PropertyNode::Vector("Node", {10, 0, 0}));
+    forces.Object(route);
+    std::string forcesText = forces.Text();
+    Save(folder, "forces.ati", Bytes(forcesText.begin(), forcesText.end()));
+    Save(folder, "forces-binary.ati", forces.Binary());
 }
 
 } // namespace
