@@ -8,6 +8,7 @@
 #include "Shared/Particle/Runtime/EffectHandle.h"
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
+#include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/World/WorldParticles.h"
 #include "Shared/World/Core/Game/Level.h"
 
@@ -98,6 +99,115 @@ Particle* WorldParticleServices::SpawnEffect(Level* level, const char* name, con
     handle.m_owner = request.spawner;
     handle.m_sourceActor = request.owner;
     return particles->SpawnEffect(name, 1, &request.matrix, &handle);
+}
+
+Particle* WorldParticleServices::SpawnEffectWithTransform(Level* level, const char* name, const Matrix& transform,
+    const EffectSpawnRequest& request, Particle* firing)
+{
+    WorldParticles* particles = Of(level);
+    if (!particles)
+        return nullptr;
+    EffectHandle handle;
+    handle.m_attachMode = request.attached ? 1 : 0;
+    handle.m_follow = request.attached ? 1 : 0;
+    handle.m_hotPoint = request.hotPoint;
+    handle.SetActor(request.spawner);
+    handle.m_owner = request.owner;
+    // What the firing particle did is credited to whom it was credited.
+    Actor* source = firing ? GetOwner(firing) : nullptr;
+    handle.m_sourceActor = source ? source : request.owner;
+    return particles->SpawnEffect(name, 1, &transform, &handle);
+}
+
+Actor* WorldParticleServices::GetRootOwner(Particle* particle)
+{
+    return particle ? particle->GetRootOwner() : nullptr;
+}
+
+bool WorldParticleServices::GetDirection(Particle* particle, Vec3* out)
+{
+    return particle && out && particle->GetDirection(out);
+}
+
+Matrix WorldParticleServices::GetTransform(Particle* particle)
+{
+    if (particle)
+        return particle->GetTransform();
+    Matrix identity;
+    identity.SetIdentity();
+    return identity;
+}
+
+Vec3 WorldParticleServices::GetAngles(Particle* particle)
+{
+    return particle ? particle->m_rotation : Vec3{0.0f, 0.0f, 0.0f};
+}
+
+float WorldParticleServices::GetScale(Particle* particle)
+{
+    return particle ? particle->m_size.z : 1.0f;
+}
+
+Vec3 WorldParticleServices::GetVelocity(Particle* particle)
+{
+    return particle ? particle->m_velocity : Vec3{0.0f, 0.0f, 0.0f};
+}
+
+bool WorldParticleServices::IsChained(Particle* particle)
+{
+    return particle && (particle->m_flags & PF_EMITTER) != 0;
+}
+
+void WorldParticleServices::SetTransform(
+    Particle* particle, const Vec3& position, const Vec3& angles, float scale, bool chain)
+{
+    if (!particle)
+        return;
+    if (chain)
+        particle->SetTransformWithChildren(position, angles, scale);
+    else
+        particle->SetTransform(position, angles, scale);
+}
+
+void WorldParticleServices::Translate(Particle* particle, const Vec3& velocity, bool chain)
+{
+    if (!particle)
+        return;
+    if (chain)
+        particle->AddVelocityWithChildren(velocity);
+    else
+        particle->AddVelocity(velocity);
+}
+
+void WorldParticleServices::ApplyCollision(Particle* particle, ContactRecord* contact, float bounce, float friction)
+{
+    if (particle && contact)
+        particle->ApplyCollision(*contact, bounce, friction);
+}
+
+bool WorldParticleServices::GetStruckActor(Particle* particle, Actor** actor, Vec3* normal)
+{
+    ParticleManager* manager = particle ? particle->GetManager() : nullptr;
+    if (!manager || !manager->m_collisionActor)
+        return false;
+    if (actor)
+        *actor = manager->m_collisionActor;
+    if (normal)
+        *normal = manager->m_collisionNormal;
+    return true;
+}
+
+bool WorldParticleServices::CheckClearance(Particle* particle)
+{
+    return particle && particle->CheckClearance();
+}
+
+void WorldParticleServices::Detach(Particle* particle)
+{
+    // Cleared without SetAlive: no "Died" and no OnKilled for an effect that
+    // was never shown; the manager's reaping frees it.
+    if (particle)
+        particle->m_flags &= ~PF_ALIVE;
 }
 
 uint32_t WorldParticleServices::GetFlags(Particle* particle)

@@ -20,6 +20,23 @@ public:
     Vec3 GetPosition(Particle* particle) override;
     Actor* GetOwner(Particle* particle) override;
     Level* GetLevel(Particle* particle) override;
+    Actor* GetRootOwner(Particle* particle) override;
+    bool GetDirection(Particle* particle, Vec3* out) override;
+    Matrix GetTransform(Particle* particle) override;
+    Vec3 GetAngles(Particle* particle) override;
+    float GetScale(Particle* particle) override;
+    Vec3 GetVelocity(Particle* particle) override;
+    bool IsChained(Particle* particle) override;
+    void SetTransform(Particle* particle, const Vec3& position, const Vec3& angles, float scale, bool chain) override;
+    // Adds the velocity (with chain, to the emitter's children too).
+    void Translate(Particle* particle, const Vec3& velocity, bool chain) override;
+    void ApplyCollision(Particle* particle, ContactRecord* contact, float bounce, float friction) override;
+    bool GetStruckActor(Particle* particle, Actor** actor, Vec3* normal) override;
+    bool CheckClearance(Particle* particle) override;
+    // Ends it without its death: nothing of it runs or is drawn again.
+    void Detach(Particle* particle) override;
+    Particle* SpawnEffectWithTransform(Level* level, const char* name, const Matrix& transform,
+        const EffectSpawnRequest& request, Particle* firing) override;
     int32_t LoadDefinitionFile(Level* level, int32_t kind, const char* fileName, const char* name) override;
     int32_t ReadDefinition(Level* level, int32_t kind, const void* data, int32_t size, const char* name) override;
     void SetCurrentPack(Level* level, TreeFile* pack) override;

@@ -3,6 +3,7 @@
 // the passes, and the game's service over every level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "../ParticleTestSupport.h"
@@ -20,6 +21,8 @@
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/WorldServices.h"
+#include "Shared/World/Simulation/Collision/ActorGrid.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "tools/ParticleFileWriter.h"
 
 using ParticleTest::DataRoot;
@@ -268,6 +271,68 @@ TEST_F(WorldParticlesTest, ParticleLogWritesALineASecond)
     }
     ASSERT_EQ(log.Count("Particles: level particles time "), 3);
     EXPECT_EQ(log.Count("Particles: level particles time 1 particles 2 emitters 1 definitions 1"), 1);
+    services.ResetLevel(&level);
+}
+
+// A "Collided" link read from the particle's file bounces it off an actor
+// through the game's service ("ParticleB" with its normal and tangent
+// factors).
+TEST_F(WorldParticlesTest, CollidedLinksFromFilesBounce)
+{
+    Tools::LinkBlock link;
+    link.cause = "Collided";
+    link.events.push_back({"ParticleB", { Tools::LinkKey::Float("NormM", 0.5f), Tools::LinkKey::Float("TangM", 0.8f) }});
+    root.Write("\\data\\particle\\ball.parx",
+        ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues(), { link }));
+    root.WriteTextures("spark", 1);
+    level.actorGrid->Build(Vec3{-100.0f, -100.0f, -100.0f}, Vec3{100.0f, 100.0f, 100.0f});
+    auto* floor = new Actor("floor", "", "");
+    floor->category = 1;
+    floor->collideMask = 1;
+    floor->SetPosition(Vec3{0.0f, -1.0f, 0.0f});
+    Level::AddAndInitialiseActor(&level, floor, nullptr);
+    floor->SetBoundingRadius(0.0f, false);
+    floor->collisionShapes->AddBox(Vec3{100.0f, 2.0f, 100.0f});
+    floor->UpdateBoundingRadius();
+    floor->RefreshSpatialHandle();
+
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    GetWorldServices().particles = &services;
+    ASSERT_EQ(services.LoadDefinitionFile(&level, 3, root.Resolve("\\data\\particle\\ball.parx").c_str(), "ball"), 1);
+    ParticleDefinition* d = level.particles->GetLibrary()->FindParticleDefinition(NameHash::Compute("ball"));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->HasFlag(PDF_HAS_COLLISION_LINKS));
+    d->m_flags |= PDF_KINEMATIC;
+    d->m_flags &= ~PDF_LIMITED_LIFE;
+    d->m_velocity = Vec3{3.0f, -6.0f, 0.0f};
+    d->m_velocityVariance = Vec3{0.0f, 0.0f, 0.0f};
+    d->m_gravityScale = 0.0f;
+    d->m_gravityScaleVariance = 0.0f;
+    d->m_radius = 0.1f;
+    d->m_acceleration = Vec3{0.0f, 0.0f, 0.0f};
+    d->m_drag = 0.0f;
+    d->m_maxSpeed = -1.0f;
+    Particle* p = level.particles->SpawnEffectAt(nullptr, "\\data\\particle\\ball.parx", Vec3{0.0f, 1.0f, 0.0f});
+    ASSERT_NE(p, nullptr);
+    float lowest = 1.0f;
+    float rebound = 0.0f;
+    float slide = 0.0f;
+    for (int frame = 1; frame <= 30; ++frame) {
+        level.time = frame / 60.0f;
+        const float before = p->m_velocity.y;
+        services.UpdateLevel(&level);
+        services.RenderLevel(&level, 1);  // the pass gives the update its view
+        lowest = std::min(lowest, p->GetPosition().y);
+        if (before < 0.0f && p->m_velocity.y > 0.0f && rebound == 0.0f) {
+            rebound = p->m_velocity.y;
+            slide = p->m_velocity.x;
+        }
+    }
+    EXPECT_NEAR(rebound, 3.0f, 1e-3f);
+    EXPECT_NEAR(slide, 2.4f, 1e-3f);
+    EXPECT_GE(lowest, 0.09f);
+    GetWorldServices().particles = nullptr;
     services.ResetLevel(&level);
 }
 
