@@ -336,6 +336,43 @@ TEST_F(WorldParticlesTest, CollidedLinksFromFilesBounce)
     services.ResetLevel(&level);
 }
 
+// A level unloaded while its actors still carry effects: the service goes
+// first (as the level's end does), the actors' rings are emptied, nothing
+// dangles.
+TEST_F(WorldParticlesTest, LevelUnloadedWithEffectsOnLiveActors)
+{
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    GetWorldServices().particles = &services;
+    {
+        Level doomed("doomed");
+        auto* view = new Camera("view", "", "");
+        view->SetUp();
+        view->view.SetViewport(0, 0, 640, 480);
+        view->Place(Vec3{0.0f, 0.0f, -20.0f}, Vec3{0.0f, 0.0f, 0.0f});
+        doomed.AddActor(view, nullptr);
+        doomed.AddCamera(view);
+        doomed.currentCamera = view;
+        auto* carrier = new Actor("carrier", "", "");
+        doomed.AddActor(carrier, nullptr);
+        services.InitLevel(&doomed);
+        for (int32_t mode : { 0, 2 })
+            ASSERT_NE(carrier->SpawnEffect("\\data\\particle\\fx\\burst.eff", mode, true, false, false, false,
+                          Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 0.0f}, -1, nullptr),
+                nullptr);
+        EXPECT_EQ(carrier->attachedEffects.Count(), 2u);
+        for (int frame = 1; frame <= 5; ++frame) {
+            doomed.time = frame / 60.0f;
+            services.UpdateLevel(&doomed);
+            services.RenderLevel(&doomed, 1);
+        }
+        services.ResetLevel(&doomed);
+        EXPECT_EQ(doomed.particles, nullptr);
+        EXPECT_EQ(carrier->attachedEffects.Count(), 0u);
+    }
+    GetWorldServices().particles = nullptr;
+}
+
 TEST_F(WorldParticlesTest, PrecacheCallsReachTheLevelsLoader)
 {
     WorldParticleServices services;
