@@ -360,6 +360,11 @@ void Particle::Update(float time)
         UpdateDirection();
     if (!wasInitialised && d.m_links.Count() > 0)
         d.m_links.FireCauseAtPoint(kCauseSetup, GetWorld(), this, nullptr);
+    if (m_soundList) {
+        Level* world = GetWorld();
+        Actor* listener = world && world->GetListenerCount() > 0 ? world->GetListener(0) : nullptr;
+        m_soundList->UpdateForParticles(listener, GetPosition(), m_velocity);
+    }
 }
 
 bool Particle::CheckDeath()
