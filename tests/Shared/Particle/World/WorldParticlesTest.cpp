@@ -106,6 +106,23 @@ TEST_F(WorldParticlesTest, TwoLevelsShareOneSwooshLibrary)
     EXPECT_EQ(WorldParticles::GetSharedSwooshLibraryCount(), 0);
 }
 
+// Init again with particles alive: they go before the definitions they
+// point into, and the new parts spawn from the files again.
+TEST_F(WorldParticlesTest, SecondInitKillsTheOldParticlesFirst)
+{
+    WorldParticles& service = Service();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(service.SpawnEffect("\\data\\particle\\fx\\burst.eff", 0, nullptr, nullptr), nullptr);
+    level.time = 0.1f;
+    service.Update();
+    service.Init();
+    EXPECT_EQ(service.GetManager()->m_liveCount, 0);
+    EXPECT_EQ(service.GetLibrary()->EffectCount(), 0u);
+    EXPECT_EQ(WorldParticles::GetSharedSwooshLibraryCount(), 1);
+    ASSERT_NE(service.SpawnEffect("\\data\\particle\\fx\\burst.eff", 0, nullptr, nullptr), nullptr);
+    service.Update();
+}
+
 TEST_F(WorldParticlesTest, EffectKeysFromFileNames)
 {
     struct Case {
