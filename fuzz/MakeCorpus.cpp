@@ -937,6 +937,19 @@ void PrecacheLists(const std::filesystem::path& folder)
     Save(folder, "short-pack.pcl", withFiles(shortPack.Str(), packBytes));
 
     Save(folder, "empty.pcl", Bytes{});
+
+    // A pack of real definitions: a particle, an emitter of it and an effect.
+    Tools::TreeFileBuilder real;
+    real.Add("data\\particle\\fire.parx",
+        Text(Tools::ParticleFileWriter::PartDef(Tools::ParticleFileWriter::PartDefValues())));
+    real.Add("data\\particle\\spark.emi",
+        Text(Tools::ParticleFileWriter::EmitDef(Tools::ParticleFileWriter::EmitDefValues("fire", true))));
+    real.Add("data\\particle\\boom.eff", Text(Tools::ParticleFileWriter::Effect({ { "fire", "spark" } })));
+    Tools::PrecacheListWriter realList;
+    realList.Header();
+    realList.Pack("data\\particle\\pack.ppk",
+        {"data\\particle\\fire.parx", "data\\particle\\spark.emi", "data\\particle\\boom.eff"});
+    Save(folder, "real-pack.pcl", withFiles(realList.Str(), real.Build()));
 }
 
 void ActorTypeFiles(const std::filesystem::path& folder)

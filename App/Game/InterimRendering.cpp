@@ -1,5 +1,7 @@
 #include "App/Game/InterimRendering.h"
 
+#include "Shared/Particle/World/WorldParticleServices.h"
+
 #include <new>
 
 #include "App/Game/FogStateManager.h"
@@ -169,4 +171,28 @@ void GameRenderServices::ForgetLevel(Level* level)
         materials->renderingLevel = nullptr;
     if (materials->loadingLevel == level)
         materials->loadingLevel = nullptr;
+}
+
+void GameRenderServices::InitParticles(Level* level)
+{
+    if (m_particles)
+        m_particles->InitLevel(level);
+}
+
+void GameRenderServices::UpdateSwooshes(Level* level)
+{
+    if (m_particles)
+        m_particles->UpdateLevel(level);
+}
+
+void GameRenderServices::RenderParticles(Level* level, int32_t pass)
+{
+    if (m_particles)
+        m_particles->RenderLevel(level, pass);
+}
+
+void GameRenderServices::ResetParticles(Level* level)
+{
+    if (m_particles)
+        m_particles->ResetLevel(level);
 }

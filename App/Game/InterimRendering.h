@@ -9,6 +9,7 @@
 
 class AppFramework_DX9;
 class Win32DX8_Engine;
+class WorldParticleServices;
 
 class GameRenderManagers : public RenderManagerFactory {
 public:
@@ -61,10 +62,13 @@ public:
     // The whole screen.
     void ResizeCameraView(Camera* camera, int32_t width, int32_t height) override;
 
-    void InitParticles(Level*) override {}
-    void UpdateSwooshes(Level*) override {}
-    void RenderParticles(Level*, int32_t) override {}
-    void ResetParticles(Level*) override {}
+    // The level's particle service: made when the level sets up its
+    // effects, run each frame, drawn in both passes, freed with the level.
+    void SetParticles(WorldParticleServices* particles) { m_particles = particles; }
+    void InitParticles(Level* level) override;
+    void UpdateSwooshes(Level* level) override;
+    void RenderParticles(Level* level, int32_t pass) override;
+    void ResetParticles(Level* level) override;
     void LoadPerformances(Level*, const char*) override {}
     void UpdatePerformances(Level*, float) override {}
 
@@ -78,4 +82,5 @@ public:
 
 private:
     Win32DX8_Engine& m_engine;
+    WorldParticleServices* m_particles = nullptr;
 };
