@@ -8,7 +8,9 @@
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Shell/TextQueue.h"
 #include "Shared/System/FogState.h"
+#include "Shared/System/Performances/PerformanceLibrary.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/Level.h"
 
 RenderManager* GameRenderManagers::CreateMaterialManager(Win32DX8_Engine*, int)
 {
@@ -104,4 +106,46 @@ void GameRenderServices::ResizeCameraView(Camera* camera, int32_t width, int32_t
 {
     if (camera)
         camera->view.SetViewport(0, 0, width, height);
+}
+
+void GameRenderServices::ForgetLevel(Level* level)
+{
+    if (!level)
+        return;
+    delete level->performances;
+    level->performances = nullptr;
+}
+
+void GameRenderServices::LoadPerformances(Level* level, const char* fileName)
+{
+    if (!level)
+        return;
+    if (!level->performances)
+        level->performances = new (std::nothrow) PerformanceLibrary;
+    if (level->performances)
+        level->performances->LoadList(fileName);
+}
+
+void GameRenderServices::UpdatePerformances(Level* level, float dt)
+{
+    if (level && level->performances)
+        level->performances->Update(dt);
+}
+
+void GameRenderServices::StartPerformance(Level* level, const char* fileName)
+{
+    if (!level || !level->performances)
+        return;
+    int32_t index = level->performances->FindByName(fileName);
+    if (index >= 0)
+        level->performances->Start(index, level);
+}
+
+void GameRenderServices::StopPerformance(Level* level, const char* fileName)
+{
+    if (!level || !level->performances)
+        return;
+    int32_t index = level->performances->FindByName(fileName);
+    if (index >= 0)
+        level->performances->Stop(index);
 }

@@ -50,7 +50,8 @@ public:
     void FogFrameEnd() override;
     void FogSceneEnd() override;
     void PushAmbientColour(Level*) override {}
-    void ForgetLevel(Level*) override {}
+    // The level's performance library goes with it.
+    void ForgetLevel(Level* level) override;
 
     // The camera's view becomes the engine's current camera.
     void SetViewFromCamera(Camera* camera) override;
@@ -62,8 +63,11 @@ public:
     void UpdateSwooshes(Level*) override {}
     void RenderParticles(Level*, int32_t) override {}
     void ResetParticles(Level*) override {}
-    void LoadPerformances(Level*, const char*) override {}
-    void UpdatePerformances(Level*, float) override {}
+    // The level's performance library: made on the first list, then run.
+    void LoadPerformances(Level* level, const char* fileName) override;
+    void UpdatePerformances(Level* level, float dt) override;
+    void StartPerformance(Level* level, const char* fileName) override;
+    void StopPerformance(Level* level, const char* fileName) override;
 
     // The level's texts, keyed by the level, drawn and kept.
     void FlushTextQueue(Level* level) override;
