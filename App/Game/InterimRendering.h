@@ -77,6 +77,14 @@ public:
     // material manager's default material is not bound until it exists.
     void DrawScreenRectangle(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t colour) override;
 
+    // The full-screen effects of the rendering subsystem, by class name.
+    FullscreenEffect* CreateFullscreenEffect(const char* className, float number) override;
+    void SetEffectColour(FullscreenEffect* effect, float red, float green, float blue) override;
+    void SetMotionBlurAmount(FullscreenEffect* effect, float amount) override;
+    void SetWaterWarp(FullscreenEffect* effect, uint32_t tint, float phaseSpeedScale, float radiusSpeedScale) override;
+    void SetSuckHoleParameters(FullscreenEffect* effect, float centreX, float centreY, int32_t mode) override;
+    void SetSuckHoleSwitch(FullscreenEffect* effect, int32_t word) override;
+
 private:
     Win32DX8_Engine& m_engine;
 };
