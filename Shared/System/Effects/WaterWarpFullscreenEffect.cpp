@@ -42,7 +42,9 @@ void WaterWarpFullscreenEffect::UpdatePoints(float dt)
         w.radius += dt * w.ramp * w.radiusSpeed;
         if (w.ramp < 1.0f)
             w.ramp = std::fmin(w.ramp + dt, 1.0f);
-        if (std::fabs(w.radius) >= w.radiusLimit) {
+        // Only a point still heading outward turns: one held at its limit
+        // with the ramp at 0 would otherwise turn back and forth for good.
+        if (std::fabs(w.radius) >= w.radiusLimit && w.radius * w.radiusSpeed > 0.0f) {
             w.radiusSpeed = -w.radiusSpeed;
             w.ramp = 0.0f;
             w.radius = std::copysign(w.radiusLimit, w.radius);
