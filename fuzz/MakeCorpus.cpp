@@ -43,6 +43,7 @@
 #include "Shared/World/Events/Conditions/LinkConditionFactory.h"
 #include "Shared/World/Events/Script/EventFactory.h"
 #include "tools/ParticleFileWriter.h"
+#include "tools/SampleEffects.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -1352,6 +1353,20 @@ void PerformanceFiles(const std::filesystem::path& folder)
     Save(folder, "text.pg", Text("* Performance = \"actor\" {\n* Rate = 0.5\n* Size = 2000000000\n* Stream = \"@@\"\n* Bogus = 1\n}\n"));
 }
 
+void EffectFiles(const std::filesystem::path& folder)
+{
+    for (const auto& effect : Tools::SampleEffects())
+        Save(folder, effect.first, Text(effect.second));
+    // The parts of the effect layer the samples leave out.
+    Save(folder, "layer.fx",
+         Text("float4 gColour = {1, 0.5, -2, 1};\nstatic int kCount = 3;\n"
+              "sampler2D gMap : register(s2) = sampler_state { MinFilter = Linear; };\n"
+              "struct V { float4 p : POSITION; };\nV F(float3 p : POSITION) { V v; v.p = float4(p, 1); return v; }\n"
+              "technique T < string note = \"x\"; > { pass { CullMode = None; ColorOp[1] = Modulate; "
+              "MinFilter[0] = Point; AlphaRef = 0x80; VertexShader = compile vs_2_0 F(); PixelShader = NULL; } }\n"));
+    Save(folder, "refused.fx", Text("#include \"other.fx\"\ntechnique T { pass { } }\n"));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1397,5 +1412,6 @@ int main(int argc, char** argv)
     LightKeys(root / "Lights");
     FogKeys(root / "FogSettings");
     PerformanceFiles(root / "PerformanceFile");
+    EffectFiles(root / "EffectFile");
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
+#include "tools/SampleEffects.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -557,6 +558,9 @@ bool WriteSampleData(const std::string& folder, std::string* error)
 
     ok = ok && w.File("Data/memcard/memcard.mcf", std::string("; The memory unit: the save device reads nothing here.\n"));
     ok = ok && w.File("Data/Textures/cursor.dds", Image(32, 32, 0xFFE0C060u));
+    // The shader effects, written as text in the dialect the renderer compiles.
+    for (const auto& effect : SampleEffects())
+        ok = ok && w.File("Data/Effects/" + effect.first, effect.second);
     if (!ok)
         *error = w.Error();
     return ok;

@@ -30,3 +30,8 @@ TextureImage* GetSharedEffectTarget()
 {
     return g_sharedEffectTarget;
 }
+
+void ForgetSharedEffectTarget()
+{
+    g_sharedEffectTarget = nullptr;
+}

@@ -28,3 +28,6 @@ public:
 // services; nothing happens while none are installed.
 void CreateSharedEffectTarget();
 TextureImage* GetSharedEffectTarget();
+// The services that made the target are going (and take it with them): the
+// next effect makes a new one.
+void ForgetSharedEffectTarget();
