@@ -29,7 +29,7 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
-            "lamp", "sun", "sky_light", "low_gravity"};
+            "lamp", "sun", "sky_light", "low_gravity", "director"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -148,6 +148,34 @@ std::vector<LinkBlock> KeeperTypeLinks()
     };
 }
 
+// The director's script, started by the level's set-up alone: at 2.8 s a
+// red flash, a shake, the fog closing in, the camera's height, the radial
+// blur and the group "cellar"; at 3 s it damages the gate and spawns a stone
+// (named "<spawned>") at (-2, 0, 4); at 3.5 s the gate's second wound kills
+// it (its "Died" link turns the lanterns invisible); at 4 s the blur goes;
+// at 9 s it leaves the meadow for the Grotto.
+std::vector<LinkBlock> DirectorLinks()
+{
+    auto at = [](float seconds, std::vector<LinkKey> keys) {
+        keys.insert(keys.begin(), LinkKey::Float("eD", seconds));
+        return keys;
+    };
+    return {Block(
+        "Setup", {},
+        {{"Screen flash", at(2.8f, {LinkKey::Float("Red", 1.0f), LinkKey::Float("Alpha", 0.5f), LinkKey::Float("Time", 0.3f)})},
+         {"Screen shake", at(2.8f, {LinkKey::Float("Time", 0.5f), LinkKey::Float("Magnitude", 0.2f)})},
+         {"Fog", at(2.8f, {LinkKey::Int("A", 0x28), LinkKey::Float("f_bd", 10.0f), LinkKey::Float("f_t", 0.6f)})},
+         {"Camera", at(2.8f, {LinkKey::Int("Do", 0x200), LinkKey::Float("AYO", 1.0f)})},
+         {"PostRB", at(2.8f, {LinkKey::Int("C", 0x202020)})},
+         {"Group.", at(2.8f, {LinkKey::Int("A", 5), LinkKey::Text("G", "cellar")})},
+         {"Damage", at(3.0f, {LinkKey::Int("Who", 7), LinkKey::Float("Damage", 30.0f), LinkKey::Int("eS", 21), Target("gate")})},
+         {"SpawnActor", at(3.0f, {LinkKey::Text("Actor", "$/Data/Actors/Stone/Stone.atr"), LinkKey::Int("PKind", 2),
+                                  LinkKey::Float("OffsetX", -2.0f), LinkKey::Float("OffsetZ", 4.0f)})},
+         {"Damage", at(3.5f, {LinkKey::Int("Who", 7), LinkKey::Float("Damage", 30.0f), LinkKey::Int("eS", 21), Target("gate")})},
+         {"PostRB", at(4.0f, {LinkKey::Int("A", 2)})},
+         {"Level", at(9.0f, {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kSecondLevel)})}})};
+}
+
 // The actor types of the sample: a gate that is a platform, lanterns, a
 // flame (placed in a lantern's block, a nested actor), stones and the
 // keeper of the script's numbers.
@@ -206,6 +234,9 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     keeper.name = "$/Data/Actors/Keeper/Keeper.atr";
     keeper.code = "Actor";
     keeper.links = KeeperTypeLinks();
+    ActorTypeDescription director;
+    director.name = "$/Data/Actors/Director/Director.atr";
+    director.code = "Actor";
     ActorTypeDescription cameraPull;
     cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
     cameraPull.code = "CameraAttractor";
@@ -232,6 +263,7 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Stone/Stone.atr", stone},
             {"Data/Actors/Keeper/Keeper.atr", keeper},
             {"Data/Actors/CameraPull/CameraPull.atr", cameraPull},
+            {"Data/Actors/Director/Director.atr", director},
             {"Data/Actors/Wanderer/Wanderer.atr", wanderer},
             {"Data/Actors/World/World.atr", world},
             {"Data/Actors/Lights/PointLight.atr", point},
@@ -351,7 +383,7 @@ std::vector<uint8_t> FirstLevelInstances()
 
     // A dancer that plays the meadow's recorded performance after load: a
     // square walked once and back to its mode (see MeadowPerformance).
-    InstanceActor dancer = Placed("$/Data/Actors/Wanderer/Wanderer.atr", "dancer", {-2, 0, -2}, 13);
+    InstanceActor dancer = Placed("$/Data/Actors/Wanderer/Wanderer.atr", "dancer", {-2, 0, -2}, 15);
     dancer.properties.push_back(PropertyNode::Int("TurnOn", 1));
     LinkBlock dance;
     dance.cause = "Setup";
@@ -396,6 +428,10 @@ std::vector<uint8_t> FirstLevelInstances()
     sky.properties.push_back(PropertyNode::Int("LightColor", 0x403830));
     sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
     writer.Actor(sky);
+
+    InstanceActor director = Placed("$/Data/Actors/Director/Director.atr", "director", {0, 0, 0}, 14);
+    director.links = DirectorLinks();
+    writer.Actor(director);
     return writer.Binary();
 }
 
