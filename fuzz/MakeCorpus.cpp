@@ -35,6 +35,7 @@
 #include "tools/AmbientVolumeWriter.h"
 #include "tools/AnimatedTextureWriter.h"
 #include "tools/MaterialSectionWriter.h"
+#include "tools/PerformanceWriter.h"
 #include "tools/StaticGeometryWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/Video/AviWriter.h"
@@ -1346,6 +1347,28 @@ void FogKeys(const std::filesystem::path& folder)
     Save(folder, "fog.bin", binary.Bytes());
 }
 
+void PerformanceFiles(const std::filesystem::path& folder)
+{
+    using Tools::PerformanceFileWriter;
+    using Tools::PerformanceStreamWriter;
+    PerformanceStreamWriter::Fields all{true, true, true, true, true, true, true};
+    PerformanceStreamWriter::Fields x{true, false, false, false, false, false, false};
+    PerformanceStreamWriter stream;
+    stream.Absolute(all, 1, 2, 3, 0.1f, 0.2f, 0.3f, 4).Delta(all, 5, -5, 1, 10, -10, 90, 2).Delta(x, 100, 0, 0, 0, 0, 0);
+    PerformanceFileWriter file;
+    file.Add("actor", {PerformanceFileWriter::Float("Start", 0.5f), PerformanceFileWriter::Float("Rate", 2.0f),
+                       PerformanceFileWriter::Int("BeginWith", 1), PerformanceFileWriter::Int("EndWith", 1),
+                       PerformanceFileWriter::Text("EndMode", "Idle"), PerformanceFileWriter::Int("AbortWith", 2),
+                       PerformanceFileWriter::Float("Time", 0.3f)},
+             stream.Bytes());
+    file.Add("other", {PerformanceFileWriter::Float("Sample", 0.01f)}, PerformanceStreamWriter().Raw({0x21, 0x40, 0xFD, 9, 0x80}).Bytes());
+    file.Foreign("Other", "x");
+    Save(folder, "two.pg", file.Bytes());
+    Save(folder, "cut-record.pg", PerformanceFileWriter().Add("actor", {}, PerformanceStreamWriter().Raw({0x60, 0, 0}).Bytes()).Bytes());
+    Save(folder, "empty.pg", PerformanceFileWriter().Bytes());
+    Save(folder, "text.pg", Text("* Performance = \"actor\" {\n* Rate = 0.5\n* Size = 2000000000\n* Stream = \"@@\"\n* Bogus = 1\n}\n"));
+}
+
 void EffectFiles(const std::filesystem::path& folder)
 {
     for (const auto& effect : Tools::SampleEffects())
@@ -1477,6 +1500,7 @@ int main(int argc, char** argv)
     NavDataFiles(root / "NavData");
     LightKeys(root / "Lights");
     FogKeys(root / "FogSettings");
+    PerformanceFiles(root / "PerformanceFile");
     EffectFiles(root / "EffectFile");
     MaterialSections(root / "MaterialSection");
     AnimatedTextures(root / "AnimatedTexture");

@@ -12,6 +12,7 @@
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/PathDataWriter.h"
+#include "tools/PerformanceWriter.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SoundBankWriter.h"
@@ -348,6 +349,16 @@ std::vector<uint8_t> FirstLevelInstances()
     path.nodes = {PathAt({6, 0, 2}, 0.0f, 0.0f), PathAt({-6, 0, 2}, 2.0f, 1.0f), PathAt({-6, 0, -4}, 1.0f, 0.0f)};
     writer.Object(PathObject(path));
 
+    // A dancer that plays the meadow's recorded performance after load: a
+    // square walked once and back to its mode (see MeadowPerformance).
+    InstanceActor dancer = Placed("$/Data/Actors/Wanderer/Wanderer.atr", "dancer", {-2, 0, -2}, 13);
+    dancer.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    LinkBlock dance;
+    dance.cause = "Setup";
+    dance.events = {LinkEntry{"PlayPG", {LinkKey::Int("A", 0), LinkKey::Text("Name", "$/Data/Levels/Meadow/Dance.pg")}}};
+    dancer.links = {dance};
+    writer.Actor(dancer);
+
     // The meadow's walkable places: round the gate from the east lantern to
     // the west one, with a short cut across that only runs west.
     std::vector<NavLinkDescription> links = {{0, 1, 0, {}}, {1, 2, 0, {}}, {2, 3, 0, {}}, {0, 3, 1, {}}};
@@ -364,6 +375,7 @@ std::vector<uint8_t> FirstLevelInstances()
     world.properties.push_back(PropertyNode::Float("f_bd", 20.0f));
     world.properties.push_back(PropertyNode::Float("f_ed", 120.0f));
     world.properties.push_back(PropertyNode::Int("f_c", 0xC0B0A0));
+    world.properties.push_back(PropertyNode::Text("sPGF", "$/Data/Levels/Meadow/Meadow.pgl"));
     writer.Actor(world);
 
     // A warm lamp by the east lantern reaching 8 units, a sun overhead and a
@@ -385,6 +397,28 @@ std::vector<uint8_t> FirstLevelInstances()
     sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
     writer.Actor(sky);
     return writer.Binary();
+}
+
+// The meadow's performance: the dancer jumps to (-2, 0, -2), then walks a
+// 2-unit square (20 samples a side at 0.1 units, 30 a second), turning a
+// quarter at each corner, and ends in the mode it had.
+std::vector<uint8_t> MeadowPerformance()
+{
+    PerformanceStreamWriter stream;
+    PerformanceStreamWriter::Fields all{true, true, true, true, true, true, false};
+    stream.Absolute(all, -2.0f, 0.0f, -2.0f, 0.0f, 0.0f, 0.0f);
+    const int8_t steps[4][2] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}};
+    PerformanceStreamWriter::Fields xz{true, false, true, false, false, false, false};
+    PerformanceStreamWriter::Fields turn{false, false, false, false, true, false, false};
+    for (const auto& side : steps) {
+        for (int i = 0; i < 20; ++i)
+            stream.Delta(xz, side[0], 0, side[1], 0, 0, 0);
+        stream.Delta(turn, 0, 0, 0, 0, 90, 0);
+    }
+    PerformanceFileWriter file;
+    file.Add("dancer", {PerformanceFileWriter::Float("Start", 0.5f), PerformanceFileWriter::Int("EndWith", 0)},
+             stream.Bytes());
+    return file.Bytes();
 }
 
 std::string SecondLevelInstances()
@@ -474,6 +508,9 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     meadow.instances = {"$/Data/Levels/Meadow/Meadow.ati"};
     first.Add(w.Member(SampleDataSet::kFirstLevel), ActorTypeBinary({meadow}));
     first.Add(w.Member("$/Data/Levels/Meadow/Meadow.ati"), FirstLevelInstances());
+    first.Add(w.Member("$/Data/Levels/Meadow/Meadow.pgl"),
+              PerformanceListWriter().Add("dance", "$/Data/Levels/Meadow/Dance.pg").Str());
+    first.Add(w.Member("$/Data/Levels/Meadow/Dance.pg"), MeadowPerformance());
     for (const auto& type : ActorTypes(false))
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     ActorTypeDescription grotto;
