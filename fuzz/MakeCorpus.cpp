@@ -38,6 +38,7 @@
 #include "tools/TreeFileBuilder.h"
 #include "tools/Video/AviWriter.h"
 #include "tools/SampleFileWriter.h"
+#include "tools/SaveSlotWriter.h"
 #include "Shared/Particle/Formula/FormulaTable.h"
 #include "Shared/World/Events/Causes/CauseFactory.h"
 #include "Shared/World/Events/Conditions/LinkConditionFactory.h"
@@ -399,6 +400,54 @@ void RegistryFiles(const std::filesystem::path& folder)
                              {"Gamma", "0.7" + std::string(400, '5')}});
     Save(folder, "broken.reg", Text("[HKEY_CURRENT_USER\\SOFTWARE\\Orvanne\\Kavan4\\1.0]\n\"Gamma\"=\"1e39\"\n"
                                     "\"Adapter\"=\"unterminated\n[HKEY_CURRENT_USER\n"));
+}
+
+// The registry values the game reads: install paths, language and the
+// display choices, well formed, odd and too long.
+void GameSettingsFiles(const std::filesystem::path& folder)
+{
+    const std::string key = Platform::kKavanRegistryKey;
+    auto save = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& machine,
+                    const std::vector<std::pair<std::string, std::string>>& user) {
+        Platform::RegistryStore store;
+        store.AddKey(HKEY_LOCAL_MACHINE, key);
+        store.AddKey(HKEY_CURRENT_USER, key);
+        for (const auto& v : machine)
+            store.SetValue(HKEY_LOCAL_MACHINE, key, v.first, v.second);
+        for (const auto& v : user)
+            store.SetValue(HKEY_CURRENT_USER, key, v.first, v.second);
+        Save(folder, name, Text(store.Format()));
+    };
+    save("installed.reg", {{"Install Path", "c:\\games\\kavan4\\"}, {"Installed From", "d:\\"}, {"Language", "French"}},
+         {{"Adapter", "0: Kavan Virtual Display Adapter"}, {"Resolution", "1024 x 768"},
+          {"AnisotropicFilter", "TRUE"}, {"Gamma", "1.100000"}});
+    save("no-separator.reg", {{"Install Path", "/opt/kavan4"}, {"Language", "Klingon"}}, {{"Resolution", "x 600"}});
+    save("too-long.reg", {{"Install Path", std::string(300, 'p')}, {"Installed From", std::string(259, 'q')},
+                          {"Language", std::string(400, 'G')}},
+         {{"Adapter", std::string(600, 'a')}, {"Gamma", "-1e30"}});
+    save("empty.reg", {}, {});
+}
+
+// Slot files: a 32-bit length, the game slot, then the options slot.
+void SaveSlotFiles(const std::filesystem::path& folder)
+{
+    auto save = [&](const std::string& name, const Bytes& game, const Bytes& options) {
+        Bytes bytes(4);
+        Put32(bytes, 0, uint32_t(game.size()));
+        bytes.insert(bytes.end(), game.begin(), game.end());
+        bytes.insert(bytes.end(), options.begin(), options.end());
+        Save(folder, name, bytes);
+    };
+    Bytes payload(300);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = uint8_t(i * 7 + 3);
+    save("whole", Tools::SaveSlotFile(payload, Tools::kGameSaveSlotBytes),
+         Tools::SaveSlotFile(Bytes(40, 9), Tools::kOptionsSlotBytes));
+    save("bad-checksum", Tools::SaveSlotFile(payload, Tools::kGameSaveSlotBytes, 222, 0x12345678u),
+         Tools::SaveSlotFile(Bytes(40, 9), Tools::kOptionsSlotBytes, 0xFFFFFFFFu, 0));
+    Bytes cut = Tools::SaveSlotFile(payload, Tools::kGameSaveSlotBytes);
+    cut.resize(20);
+    save("cut", cut, Bytes(1000, 0xEE));
 }
 
 void InputBindings(const std::filesystem::path& folder)
@@ -1087,6 +1136,60 @@ void InstanceFiles(const std::filesystem::path& folder)
     std::string camerasText = cameras.Text();
     Save(folder, "cameras.ati", Bytes(camerasText.begin(), camerasText.end()));
     Save(folder, "cameras-binary.ati", cameras.Binary());
+
+    // Force-field regions of each shape with every field key, water and a
+    // spring manager with their keys.
+    Tools::InstanceFileWriter forces;
+    const char* const regions[] = {"BoxRegion", "SphereRegion", "CylinderRegion", "SplitRegion"};
+    const char* const fieldKeys[] = {"PointField", "PointRamp", "LinearFieldX", "LinearFieldY", "LinearFieldZ",
+                                     "AxialFieldX", "AxialFieldY", "AxialFieldZ", "AxialRampX", "AxialRampY",
+                                     "AxialRampZ", "PlanarFieldX", "PlanarFieldY", "PlanarFieldZ", "PlanarRampX",
+                                     "PlanarRampY", "PlanarRampZ", "CircularFieldX", "CircularFieldY",
+                                     "CircularFieldZ", "CircularRampX", "CircularRampY", "CircularRampZ",
+                                     "PathField", "PathRamp", "PathInField", "PathInRamp", "GravityFactorX",
+                                     "GravityFactorY", "GravityFactorZ", "AddGravityX", "AddGravityY", "AddGravityZ",
+                                     "Drag", "r_np"};
+    const char* const modeKeys[] = {"LinearEffect", "PointEffect", "AxialEffect", "PlanarEffect", "CircularEffect",
+                                    "PathEffect", "LinearIsRelative", "AxialIsRelative", "PlanarIsRelative",
+                                    "CircularIsRelative"};
+    int32_t mode = 0;
+    for (const char* code : regions) {
+        Tools::InstanceActor region;
+        region.type = "fuzz.tre";
+        region.properties = {PropertyNode::Text("Actor_Code", code), PropertyNode::Text("Name", code),
+                             PropertyNode::Int("TurnOn", 1), PropertyNode::Vector("Scale", {2, 4, 2}),
+                             PropertyNode::Int("r_at", 0), PropertyNode::Int("r_tt", 0), PropertyNode::Int("r_nk", 2),
+                             PropertyNode::Int("PathInIsH", 1), PropertyNode::Float("Density", 2.0f),
+                             PropertyNode::Int("PathId", 3)};
+        for (const char* key : fieldKeys)
+            region.properties.push_back(PropertyNode::Float(key, 1.5f));
+        for (const char* key : modeKeys)
+            region.properties.push_back(PropertyNode::Int(key, ++mode % 6));
+        forces.Actor(region);
+    }
+    Tools::InstanceActor water;
+    water.type = "fuzz.tre";
+    water.properties = {PropertyNode::Text("Actor_Code", "Water"), PropertyNode::Float("Viscosity", 2.0f),
+                        PropertyNode::Float("Dampening", 0.5f), PropertyNode::Float("Perturbation", 0.25f),
+                        PropertyNode::Int("InitialRipple", 0), PropertyNode::Int("Tesselation", 32),
+                        PropertyNode::Vector("Scale", {8, 1, 4})};
+    forces.Actor(water);
+    Tools::InstanceActor springs;
+    springs.type = "fuzz.tre";
+    springs.properties = {PropertyNode::Text("Actor_Code", "Spring Manager"), PropertyNode::Float("Damping", 0.3f),
+                          PropertyNode::Float("GForce", 1.5f), PropertyNode::Float("DefDamp", 0.2f),
+                          PropertyNode::Float("DefMass", 2.0f), PropertyNode::Float("AnchorEnds", 1.0f),
+                          PropertyNode::Float("ScaleTime", 1.0f), PropertyNode::Float("SpringTension", 4.0f),
+                          PropertyNode::Float("ObjectMassScale", 2.0f)};
+    forces.Actor(springs);
+    PropertyNode route = PropertyNode::Block("Path", "stream");
+    route.Add(PropertyNode::Int("Id", 3));
+    route.Add(PropertyNode::Vector("Node", {0, 0, 0}));
+    route.Add(PropertyNode::Vector("Node", {10, 0, 0}));
+    forces.Object(route);
+    std::string forcesText = forces.Text();
+    Save(folder, "forces.ati", Bytes(forcesText.begin(), forcesText.end()));
+    Save(folder, "forces-binary.ati", forces.Binary());
 }
 
 } // namespace
@@ -1137,6 +1240,27 @@ void FontFiles(const std::filesystem::path& folder)
     Save(folder, "empty.fnt", Tools::FontFileWriter().Texture("").Build());
     Save(folder, "short.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").ShortRectangles(2).Build());
     Save(folder, "untextured.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").Without("Txtr").Build());
+}
+
+// A font index (names, one per entry), a NUL byte, then the bytes every
+// named font is read from.
+void FontIndexes(const std::filesystem::path& folder)
+{
+    auto save = [&](const std::string& name, const std::vector<std::string>& fonts, const Bytes& font) {
+        Tools::NameListWriter list;
+        for (const std::string& f : fonts)
+            list.Add(f);
+        std::string text = list.Str();
+        Bytes bytes(text.begin(), text.end());
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), font.begin(), font.end());
+        Save(folder, name, bytes);
+    };
+    Bytes grid = Tools::FontFileWriter::Grid(128, 8.0f, 12.0f, "Data\\Fonts\\grid.dds").Build();
+    save("two-fonts", {"Data\\Fonts\\Big.fnt", "Data\\Fonts\\Small.fnt", "data/fonts/BIG.fnt"}, grid);
+    save("short-rectangles", {"Data\\Fonts\\Cut.fnt"},
+         Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").ShortRectangles(2).Build());
+    save("no-fonts", {}, grid);
 }
 
 void ParticleFiles(const std::filesystem::path& folder)
@@ -1268,11 +1392,16 @@ int main(int argc, char** argv)
     ActorTypeFiles(root / "ActorTypeFile");
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
+    FontIndexes(root / "FontIndex");
     PrecacheLists(root / "PrecacheList");
     LevelArchives(root / "LevelArchive");
+    GameSettingsFiles(root / "GameSettings");
+    SaveSlotFiles(root / "SaveSlots");
     ScriptEvents(root / "ScriptEvents");
     Expressions(root / "Expression");
     ParticleFiles(root / "ParticleFiles");
+    // The particle run loads what the particle files load.
+    ParticleFiles(root / "ParticleRun");
     SwooshFiles(root / "SwooshFile");
     ParticleFormulas(root / "ParticleFormula");
     PathDataFiles(root / "PathData");

@@ -25,7 +25,7 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
-            "lamp", "sun", "sky_light"};
+            "lamp", "sun", "sky_light", "low_gravity"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -205,6 +205,9 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ActorTypeDescription cameraPull;
     cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
     cameraPull.code = "CameraAttractor";
+    ActorTypeDescription lowGravity;
+    lowGravity.name = "$/Data/Actors/LowGravity/LowGravity.atr";
+    lowGravity.code = "BoxRegion";
 
     // The engine's kinds of the world's settings and of its lights.
     ActorTypeDescription world;
@@ -229,7 +232,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/World/World.atr", world},
             {"Data/Actors/Lights/PointLight.atr", point},
             {"Data/Actors/Lights/SunLight.atr", sun},
-            {"Data/Actors/Lights/AmbientLight.atr", ambient}};
+            {"Data/Actors/Lights/AmbientLight.atr", ambient},
+            {"Data/Actors/LowGravity/LowGravity.atr", lowGravity}};
 }
 
 PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
@@ -321,6 +325,12 @@ std::vector<uint8_t> FirstLevelInstances()
     cameraPull.properties.push_back(PropertyNode::Float("TimeToReachMaxStrength", 0.5f));
     cameraPull.properties.push_back(PropertyNode::Float("TimeToTurnOff", 1.0f));
     writer.Actor(cameraPull);
+    // A box region over the stone's resting place that halves gravity.
+    InstanceActor lowGravity = Placed("$/Data/Actors/LowGravity/LowGravity.atr", "low_gravity", {1, 4, 6}, 13);
+    lowGravity.properties.push_back(PropertyNode::Vector("Scale", {4, 8, 4}));
+    lowGravity.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    lowGravity.properties.push_back(PropertyNode::Float("GravityFactorY", 0.5f));
+    writer.Actor(lowGravity);
 
     // A wanderer walks across the meadow in front of the lanterns and on
     // toward its corner, stopping a second on the way.

@@ -2,8 +2,10 @@
 
 #include "Shared/World/Simulation/Lighting/LevelLighting.h"
 #include "Shared/World/Simulation/Paths/PathLinkServices.h"
+#include "Shared/World/Simulation/Regions/RegionPortalServices.h"
 
 using P = PathLinkServices;
+using R = RegionPortalServices;
 
 // ---- Lights and fog ----
 
@@ -95,12 +97,6 @@ int32_t GameSimulationServices::ComputeLightingAtPoint(Level* level, bool dynami
     return LevelLighting::ComputeLightingAtPoint(level, dynamicOnly, point, radius, position, colour, specular);
 }
 
-// ---- Portals: not linked in yet ----
-
-void GameSimulationServices::AddPortalActor(Level*, Actor*) {}
-void GameSimulationServices::FinishPortals(Level*) {}
-void GameSimulationServices::DeactivatePortals(Level*, Camera*) {}
-void GameSimulationServices::UpdatePortals(Level*, Camera*) {}
 
 // ---- Paths and followers ----
 
@@ -229,4 +225,46 @@ void GameSimulationServices::UnlinkActorLink(ActorLink* link)
 void GameSimulationServices::DeleteActorLink(ActorLink* link)
 {
     P::DeleteActorLink(link);
+}
+
+// ---- Portals, springs and regions ----
+
+void GameSimulationServices::AddPortalActor(Level* level, Actor* actor)
+{
+    R::AddPortalActor(level, actor);
+}
+
+void GameSimulationServices::FinishPortals(Level* level)
+{
+    R::FinishPortals(level);
+}
+
+void GameSimulationServices::DeactivatePortals(Level* level, Camera* camera)
+{
+    R::DeactivatePortals(level, camera);
+}
+
+void GameSimulationServices::UpdatePortals(Level* level, Camera* camera)
+{
+    R::UpdatePortals(level, camera);
+}
+
+void GameSimulationServices::AddSpringActor(Actor* manager, Actor* actor, int32_t chain, float damping, float mass)
+{
+    R::AddSpringActor(manager, actor, chain, damping, mass);
+}
+
+void GameSimulationServices::RegisterRegionActor(Actor* region, Actor* actor, bool first)
+{
+    R::RegisterRegionActor(region, actor, first);
+}
+
+void GameSimulationServices::AddListedPortalActor(Level* level, Actor* actor)
+{
+    R::AddListedPortalActor(level, actor);
+}
+
+void GameSimulationServices::RemoveListedPortalActor(Level* level, Actor* actor)
+{
+    R::RemoveListedPortalActor(level, actor);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // What the game program installs as world simulation's services. The path,
-// follower, actor-link, light and fog calls are answered by the real
-// classes; the level's portals wait for their subsystem, and until then
-// these calls do what the world core does without the service: nothing.
+// follower, actor-link, light, fog, portal, spring and region calls are
+// answered by the real classes.
 #include "Shared/World/Core/Services/SimulationServices.h"
 
 class GameSimulationServices : public SimulationServices {
@@ -53,6 +52,12 @@ public:
     Path* FindPathByName(Level* level, const char* name) override;
     void CommandFollower(ActorPathFollower* follower, int32_t flags, int32_t node) override;
     int32_t GetFollowerLastNode(const ActorPathFollower* follower) override;
+
+    // Portals, springs and regions.
+    void AddSpringActor(Actor* manager, Actor* actor, int32_t chain, float damping, float mass) override;
+    void RegisterRegionActor(Actor* region, Actor* actor, bool first) override;
+    void AddListedPortalActor(Level* level, Actor* actor) override;
+    void RemoveListedPortalActor(Level* level, Actor* actor) override;
 
     // Actor links.
     Actor* GetActorLinkPartner(const ActorLink* link) override;

@@ -1,5 +1,7 @@
 #include "Platform/Input/ActionMappedInput.h"
 
+#include "Platform/Input/InputControls.h"
+
 #include <cstring>
 
 #include "Platform/Direct3D/ShadowDevice.h"
@@ -49,6 +51,7 @@ HRESULT ActionMappedInput::EnumDevicesBySemantics(const char* userName, DIACTION
         return result;
     m_system.RefreshBindings();
     std::vector<InputDeviceDescription> devices = m_system.AttachedDevices();
+    ReportUnknownActions(*format, devices);
     for (size_t i = 0; i < devices.size(); ++i) {
         DIDEVICEINSTANCEA instance{};
         instance.dwSize = sizeof instance;
@@ -65,6 +68,27 @@ HRESULT ActionMappedInput::EnumDevicesBySemantics(const char* userName, DIACTION
             break;
     }
     return DI_OK;
+}
+
+void ActionMappedInput::ReportUnknownActions(const DIACTIONFORMATA& format,
+                                             const std::vector<InputDeviceDescription>& devices)
+{
+    // A device that is attached reports its own lines as it is mapped; the
+    // lines of kinds with no device would otherwise go unsaid.
+    for (const InputBinding& b : m_system.Bindings().ForMap(format.tszActionMap)) {
+        if (b.unbind)
+            continue;
+        bool attached = false;
+        for (const InputDeviceDescription& d : devices)
+            attached = attached || d.kind == b.kind;
+        bool known = false;
+        for (DWORD i = 0; i < format.dwNumActions && !known; ++i)
+            known = format.rgoAction[i].uAppData == b.action;
+        if (!attached && !known)
+            m_system.Report(RecordLine("input bindings, line %d: %s %s cannot do action %u\n", b.line,
+                                       DeviceKindName(b.kind), ControlName(b.kind, b.control).c_str(),
+                                       unsigned(b.action)));
+    }
 }
 
 } // namespace Platform

@@ -1,8 +1,12 @@
 #include "Platform/Sdl/SdlBackend.h"
 
 #include <SDL2/SDL.h>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Platform/Ffmpeg/FfmpegGraphFactory.h"
 #include "Platform/Sdl/SdlDialogView.h"
@@ -155,8 +159,52 @@ int SdlBackend::MessageBox(HWND owner, const char* text, const char* caption, UI
         flags = SDL_MESSAGEBOX_ERROR;
     else if ((type & 0xF0) == MB_ICONWARNING)
         flags = SDL_MESSAGEBOX_WARNING;
-    SDL_ShowSimpleMessageBox(flags, caption, text, WindowOf(owner));
+    if (!ShowBoxInChild(flags, caption, text))
+        SDL_ShowSimpleMessageBox(flags, caption, text, WindowOf(owner));
     return IDOK;
+}
+
+// SDL's box runs its own event loop (in a process of its own), deaf to
+// SIGINT and SIGTERM: shown from a child in a process group of its own, the
+// box is closed by those signals and the program goes on as after a click.
+bool SdlBackend::ShowBoxInChild(uint32_t flags, const char* caption, const char* text)
+{
+    sigset_t stop;
+    sigset_t previous;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, &previous);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        // The parent's window belongs to the parent's display connection.
+        SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
+        _exit(0);
+    }
+    if (child < 0) {
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        return false;
+    }
+    setpgid(child, child);
+    for (;;) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) != 0)
+            break;
+        timespec wait{0, 50 * 1000 * 1000};
+        int signal = sigtimedwait(&stop, nullptr, &wait);
+        if (signal == SIGINT || signal == SIGTERM) {
+            kill(-child, SIGKILL);  // SDL's own box process ignores SIGTERM
+            waitpid(child, &status, 0);
+            break;
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return true;
 }
 
 bool SdlBackend::NativeCreateWindow(HWND window, const RECT& rect, DWORD style, const char* title)

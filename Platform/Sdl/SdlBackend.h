@@ -2,6 +2,7 @@
 // The real backend: SDL2 windows and events turned into window messages,
 // displays as Direct3D adapters, an OpenGL device, SDL message boxes and
 // cursors, and the registry file of the user's configuration folder.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,9 @@ public:
     bool VideoAvailable();
 
 private:
+    // Shows the box from a child process that SIGINT and SIGTERM close; false
+    // when no child could be made.
+    bool ShowBoxInChild(uint32_t flags, const char* caption, const char* text);
     HWND HandleOf(uint32_t windowId) const;
     void ApplyCursor();
     void Translate(const ::SDL_Event& event);

@@ -306,6 +306,19 @@ TEST_F(InputDevices, ThePlayersBindingsChangeTheDefaults)
     EXPECT_EQ(f.rows[0].dwHow, DIAH_UNMAPPED) << "a mouse row";
 }
 
+TEST_F(InputDevices, LinesForAbsentDevicesWithUnknownActionsAreReported)
+{
+    In().SetBindings("[kavan]\n"
+                     "Joystick Button 0 = 99\n"  // no joystick, no such action
+                     "Joystick Button 1 = 2\n"   // no joystick, a known action: kept quietly
+                     "Keyboard F = 99\n");       // the keyboard reports its own
+    Enumerate();
+    EXPECT_EQ(h->DebugLines(), (std::vector<std::string>{
+                                   "input bindings, line 2: Joystick Button 0 cannot do action 99\n",
+                                   "input bindings, line 4: Keyboard F cannot do action 99\n",
+                               }));
+}
+
 TEST_F(InputDevices, TheConfigurationScreenChangesNothingAndDrawsThroughItsCallback)
 {
     void* out = nullptr;

@@ -314,6 +314,10 @@ void ParticleEmitter::PlaceByShape(Matrix& m)
                     st.m_counters[0] = 0;
                     st.m_angle = -s1 / 2;
                     st.m_radius -= st.m_cell;
+                    // A walk that is never restarted goes round again
+                    // rather than through the centre.
+                    if (st.m_radius <= 0.0f)
+                        st.m_radius = s0;
                 }
             } else {
                 st.m_height += st.m_step.y;

@@ -30,9 +30,10 @@ enum ColourAnimation : int32_t {
 enum Interpolation : int32_t { kLinear, kAccel, kDecel };
 
 
+// Not a number counts as 0.
 float Clamp01(float v)
 {
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+    return !(v > 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v;
 }
 
 // Float to int without undefined behaviour: saturates, not-a-number gives 0.

@@ -1002,6 +1002,12 @@ Actor* Actor::GetSpawner() const
     return relations ? relations->GetSpawned() : nullptr;
 }
 
+void Actor::ClearSpawner()
+{
+    if (relations)
+        relations->spawnedLink.Unlink();
+}
+
 // ---- Base behaviour of the virtual operations ----
 
 const ClassInfo* Actor::GetClassInfo() const

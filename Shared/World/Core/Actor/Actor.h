@@ -339,6 +339,10 @@ public:
     int32_t GetAnimationLoopCount() const { return GetAnimationCycleCount(); }
     Actor* GetFinger() const;
     Actor* GetSpawner() const;
+    // The spawner link set with "Spawned" raised (SetSpawnedActor), and
+    // cleared without a cause when a spawn failed.
+    void SetSpawner(Actor* spawned) { SetSpawnedActor(spawned); }
+    void ClearSpawner();
     Actor* GetLinkListOwner() const;
     int32_t GetActorLinkCount() const;
     Actor* GetLinkedActor(int32_t index) const;
@@ -382,6 +386,13 @@ public:
     // multiplied by the scale when scaled.
     Vec3 LocalToWorldNormal(const Vec3& n);
     Vec3 WorldDirectionToLocalScaled(const Vec3& v);
+    // Plane sides (ActorPlaneSides.cpp): 1 when p lies strictly in front of
+    // the plane through the position moved d along the forward axis, facing
+    // along it. Tracking and forgetting keep their entries only in an actor
+    // of the ride-owner kind; others add none and remove none.
+    int32_t PlaneSide(const Vec3& p, float d);
+    int32_t TrackPlaneSide(Actor* key, float d);
+    int32_t ForgetPlane(Actor* key);
 
     Vec3 GetRightAxis();
     Vec3 GetUpAxis();

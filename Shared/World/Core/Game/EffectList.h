@@ -1,14 +1,16 @@
 #pragma once
 // A level's full-screen effects; each is also registered with the manager
-// registry.
+// registry. Scripts find effects by name, so several levels' lists may hold
+// the same one: a list lets go of an effect (unregistered and deleted) only
+// when no other list holds it and it is not one the game keeps for the run.
 #include "Engine/Core/Containers/PtrVector.h"
 
 class FullscreenEffect;
 
 class EffectList {
 public:
-    EffectList() { m_effects.Reserve(10); }
-    ~EffectList() { DeleteAll(); }
+    EffectList();
+    ~EffectList();
     EffectList(const EffectList&) = delete;
     EffectList& operator=(const EffectList&) = delete;
 
@@ -16,11 +18,20 @@ public:
     void AddUnique(FullscreenEffect* effect);
     void EnableAll();
     void DisableAll();
-    // Leaves the list and the registry and is deleted; whether it was listed.
+    // Leaves the list, and the registry (deleted) unless held elsewhere;
+    // whether it was listed.
     bool Remove(FullscreenEffect* effect);
     void DeleteAll();
+    bool Contains(const FullscreenEffect* effect) const;
+
+    // Effects the game made at start-up: lists never delete them.
+    static void KeepForRun(FullscreenEffect* effect);
+    static void ForgetKept(FullscreenEffect* effect);
     size_t Count() const { return m_effects.Count(); }
 
 private:
+    // Unregistered and deleted unless another list holds it or it is kept.
+    void Release(FullscreenEffect* effect);
+
     PtrVector<FullscreenEffect> m_effects;
 };

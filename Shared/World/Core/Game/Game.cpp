@@ -40,6 +40,7 @@
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Navigation/NavLink.h"
 #include "Shared/World/Simulation/Navigation/NavNode.h"
+#include "Shared/World/Simulation/Portals/PortalManager.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Simulation/Paths/PathNode.h"
 #include "Shared/World/Core/Services/WorldServices.h"
@@ -380,6 +381,10 @@ Actor* Game::CreateEngineActor(Level*, const char* name, const char* typeKey, co
             return actor;
     // "Portal" goes to the top level's portal manager, which this program
     // makes without an implementation: it gives nothing.
+    if (CompareNoCase(typeKey, "Portal") == 0)
+        if (Level* top = GetTopLevel())
+            if (top->portalManager)
+                return top->portalManager->CreateActor(name, typeKey, meshFile);
     return nullptr;
 }
 

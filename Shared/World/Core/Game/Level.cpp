@@ -32,6 +32,7 @@
 #include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
+#include "Shared/World/Simulation/Portals/PortalManager.h"
 #include "Shared/World/Simulation/WorldActors/ScreenFlash.h"
 
 namespace {
@@ -93,6 +94,7 @@ Level::Level(const char* levelName)
     soundList = new ActorSoundList;
     precacheRunner = new (std::nothrow) PrecacheList(this);
     actorGrid = new ActorGrid();
+    portalManager = new (std::nothrow) PortalManager(this);
     if (SimulationServices* sim = Simulation())
         sim->AttachLevel(this);
 }
@@ -133,6 +135,8 @@ Level::~Level()
     timeOfDay = nullptr;
     delete actorGrid;
     actorGrid = nullptr;
+    delete portalManager;
+    portalManager = nullptr;
     if (SimulationServices* sim = Simulation())
         sim->DetachLevel(this);
 }

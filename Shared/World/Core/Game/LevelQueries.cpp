@@ -13,6 +13,7 @@
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "Shared/World/Simulation/Regions/Region.h"
 
 namespace {
 
@@ -324,7 +325,16 @@ void ForVolumesAt(Level* level, const Vec3& point, const PtrVector<Actor>* candi
         if (!a || !(a->category & Actor::kCategoryVolume) || !a->on || !a->alive || a == ignore ||
             !a->collisionShapes)
             continue;
-        if (a->IsPointInsideDeep(point) && !accept(a))
+        // A region registered in another is asked through its owner.
+        Region* region = KindCast<Region>(a);
+        if (region) {
+            region = region->GetTopRegion();
+            a = region;
+            if (!a->on || !a->alive || a == ignore)
+                continue;
+        }
+        bool inside = region ? region->ContainsPoint(point) != 0 : a->IsPointInsideDeep(point);
+        if (inside && !accept(a))
             return;
     }
 }

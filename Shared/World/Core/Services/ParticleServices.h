@@ -7,6 +7,7 @@
 #include "Engine/Core/Math/Vec3.h"
 
 class Actor;
+class ContactRecord;
 class Level;
 class Particle;
 class Swoosh;
@@ -61,6 +62,46 @@ public:
     virtual void SetSwooshDrivenBySamples(Swoosh*) {}
     virtual void AddSwooshSample(Swoosh*, float, const Vec3&, const Vec3&) {}
     virtual void FinishSwoosh(Swoosh*) {}
+
+    // ---- What the spawning and damage events ask of a firing particle ----
+    // The owner of the root of its parent chain (null when none).
+    virtual Actor* GetRootOwner(Particle*) { return nullptr; }
+    // Its normalised direction of motion; false when it has none.
+    virtual bool GetDirection(Particle*, Vec3*) { return false; }
+    // Its transform, orientation angles, scale and velocity.
+    virtual Matrix GetTransform(Particle*)
+    {
+        Matrix identity;
+        identity.SetIdentity();
+        return identity;
+    }
+    virtual Vec3 GetAngles(Particle*) { return Vec3{0.0f, 0.0f, 0.0f}; }
+    virtual float GetScale(Particle*) { return 1.0f; }
+    virtual Vec3 GetVelocity(Particle*) { return Vec3{0.0f, 0.0f, 0.0f}; }
+    // Whether its first flag byte has bit 0: the chain forms then act on
+    // every following sibling too.
+    virtual bool IsChained(Particle*) { return false; }
+    // Placed at a position with angles and a scale, or moved; with chain,
+    // also every particle chained behind it.
+    virtual void SetTransform(Particle*, const Vec3&, const Vec3&, float, bool) {}
+    virtual void Translate(Particle*, const Vec3&, bool) {}
+    // A bounce against the contact (normal and tangent factors).
+    virtual void ApplyCollision(Particle*, ContactRecord*, float, float) {}
+    // The actor its collision struck and the collision normal, while the
+    // particle manager processes that collision; false when none.
+    virtual bool GetStruckActor(Particle*, Actor**, Vec3*) { return false; }
+    // True when a flat particle placed at the contact overhangs its surface.
+    virtual bool CheckClearance(Particle*) { return false; }
+    // Taken out of its manager's lists: neither updated nor drawn.
+    virtual void Detach(Particle*) {}
+    // The level's particle service spawns by file name with a transform; the
+    // request carries the watched actor, following flag, hot point, owner
+    // and what the firing particle passes on (null when none was made).
+    virtual Particle* SpawnEffectWithTransform(Level*, const char*, const Matrix&, const EffectSpawnRequest&,
+                                               Particle*)
+    {
+        return nullptr;
+    }
 
     // ---- The level's particle loader (the precache run) ----
     // Definition kinds: 3 particle (".parx"), 4 emitter, 5 effect (".eff").

@@ -5,6 +5,7 @@
 
 class Actor;
 class Camera;
+class FullscreenEffect;
 class Level;
 
 class RenderServices {
@@ -64,4 +65,16 @@ public:
     // A flat screen rectangle in the colour (bytes red, green, blue, alpha),
     // blended by its alpha, with the material manager's default material.
     virtual void DrawScreenRectangle(int32_t, int32_t, int32_t, int32_t, uint32_t) {}
+
+    // The full-screen effects: one made by its class name (the suck hole
+    // with its number), not yet registered; null when it cannot be made.
+    virtual FullscreenEffect* CreateFullscreenEffect(const char*, float) { return nullptr; }
+    // Their parameters: the blurs' colour (0 to 1), the motion blur's amount,
+    // the water warp's tint bytes and two speed scales, the suck hole's
+    // centre in pixels and mode, and its switch word.
+    virtual void SetEffectColour(FullscreenEffect*, float, float, float) {}
+    virtual void SetMotionBlurAmount(FullscreenEffect*, float) {}
+    virtual void SetWaterWarp(FullscreenEffect*, uint32_t, float, float) {}
+    virtual void SetSuckHoleParameters(FullscreenEffect*, float, float, int32_t) {}
+    virtual void SetSuckHoleSwitch(FullscreenEffect*, int32_t) {}
 };

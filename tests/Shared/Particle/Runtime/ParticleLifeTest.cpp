@@ -49,7 +49,6 @@ TEST_F(Life, EndingAndFinishing)
     EXPECT_TRUE(root->HasFlag(PF_FINISHING));
     child->SetAlive(false);
     world.Frame();
-    world.Frame();
     EXPECT_FALSE(root->IsAlive());
     world.Frame();
     EXPECT_EQ(world.manager.m_liveCount, 1);
@@ -58,13 +57,17 @@ TEST_F(Life, EndingAndFinishing)
 TEST_F(Life, LimitedLifeEndsWithAge)
 {
     spark->m_lifetime = 0.5f;
-    Particle* p = Make();
+    ParticleEmitter* root = nullptr;
+    Particle* p = Make(&root);
     for (int i = 0; i < 29; ++i)
         world.Frame();
     EXPECT_TRUE(p->IsAlive());
+    EXPECT_EQ(root->GetLiveChildCount(), 1);
+    // Dead after its life, freed by the next reaping.
     world.Frame();
     world.Frame();
-    EXPECT_FALSE(p->IsAlive());
+    world.Frame();
+    EXPECT_EQ(root->GetLiveChildCount(), 0);
 }
 
 TEST_F(Life, HiddenParticlesUpdateButAreNotDrawn)

@@ -90,6 +90,14 @@ TEST_F(Properties, AlphaFades)
     }
 }
 
+TEST_F(Properties, BrokenFadeFormulasGiveNoAlpha)
+{
+    spark->SetFormula(kFormulaFade, "99999999*99999999*99999999*99999999*99999999-99999999*99999999*99999999*99999999*99999999");
+    Particle* p = Make();
+    p->UpdateAlpha();
+    EXPECT_EQ(p->m_colour[3], 0);
+}
+
 TEST_F(Properties, TextureFrames)
 {
     spark->m_frameCount = 8;

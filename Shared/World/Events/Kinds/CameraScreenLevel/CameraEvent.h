@@ -1,5 +1,6 @@
 #pragma once
-// "Camera": changes the level's main target camera. Its keys are read; the action is not built yet.
+// "Camera": changes the level's main camera when it is a target camera:
+// framing, targets, tuning, field of view, roll and height offset.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -25,6 +26,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
 
     const Data& GetKindData() const { return m_kind; }
 

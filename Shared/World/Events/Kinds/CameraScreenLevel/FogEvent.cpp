@@ -3,6 +3,9 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Lighting/FogSettings.h"
 
 namespace {
 
@@ -29,4 +32,28 @@ int FogEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void FogEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    Level* level = target ? target->GetLevel() : nullptr;
+    FogSettings* fog = level ? level->fog : nullptr;
+    if (!fog)
+        return;
+    const Data& k = m_kind;
+    const int32_t bits = k.actions;
+    if (bits & 0x1)
+        fog->SetFlags(uint32_t(k.fogFlags));
+    if (bits & 0x2)
+        fog->SetFlags(fog->GetFlags() | uint32_t(k.fogFlags));
+    if (bits & 0x4)
+        fog->SetFlags(fog->GetFlags() & ~uint32_t(k.fogFlags));
+    if (bits & 0x8)
+        fog->SetTargetRange(k.fogBegin, fog->GetEnd());
+    if (bits & 0x10)
+        fog->SetTargetRange(fog->GetBegin(), k.fogEnd);
+    if (bits & 0x20)
+        fog->SetTargetDensity(k.fogDensity);
+    if (bits & 0x40)
+        fog->SetTargetColor(k.fogColour);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// "Fog": changes the level's fog settings. The fog keys are kept here until the fog settings record is
-// built; the action is not built yet.
+// "Fog": changes the target's level's fog settings: its flags at once, its
+// range, density and colour through their targets, toward which the fog
+// drifts every level update.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -17,6 +18,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
 
     const Data& GetKindData() const { return m_kind; }
 

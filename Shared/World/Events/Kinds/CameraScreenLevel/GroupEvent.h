@@ -1,6 +1,6 @@
 #pragma once
-// "Group.": shows, hides, activates, loads or cancels a pending actor group. Its keys are read; the action
-// is not built yet.
+// "Group.": shows, hides, activates, loads or cancels a pending actor group
+// of the target's level, named by "G" or else by the target's name.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -14,6 +14,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
 
     const Data& GetKindData() const { return m_kind; }
 

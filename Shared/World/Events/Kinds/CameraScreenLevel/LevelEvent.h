@@ -1,6 +1,6 @@
 #pragma once
-// "Level": requests, queues, unloads and preloads levels and sets level flags. Its keys are read; the
-// action is not built yet.
+// "Level": drives the game's level requests: queues, requests, unloads and
+// preloads levels, makes sub-levels and sets the stack flags of a level.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -18,6 +18,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
 
     const Data& GetKindData() const { return m_kind; }
 

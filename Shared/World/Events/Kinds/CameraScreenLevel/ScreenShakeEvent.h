@@ -1,7 +1,9 @@
 #pragma once
-// "Screen shake": starts a camera shake actor. Its keys are read; the action is not built yet.
+// "Screen shake": starts a camera shake actor. at the acting actor, or at the
+// particle that fires it.
 #include <cstdint>
 
+#include "Engine/Core/Math/Vec3.h"
 #include "Shared/World/Events/Script/Event.h"
 
 class ScreenShakeEvent : public Event {
@@ -20,9 +22,13 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
+    void ExecuteAtPoint(Particle* context) override;
 
     const Data& GetKindData() const { return m_kind; }
 
 private:
+    void Start(Level* level, const Vec3& point);
+
     Data m_kind;
 };

@@ -3,6 +3,9 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/RenderServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -20,4 +23,14 @@ int MotionBlurEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return PostEffectEvent::ReadProperty(reader);
+}
+
+void MotionBlurEvent::Install(Level* level)
+{
+    FullscreenEffect* effect = FindOrCreate();
+    if (!effect)
+        return;
+    if (RenderServices* render = Rendering())
+        render->SetMotionBlurAmount(effect, m_kind.amount);
+    List(level, effect);
 }

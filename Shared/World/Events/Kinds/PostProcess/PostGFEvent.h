@@ -1,5 +1,6 @@
 #pragma once
-// "PostGF": switches the full-screen effect "Pobb". Its keys are read; the action is not built yet.
+// "PostGF": the registry entry "Pobb", which nothing makes: installing does
+// nothing; removing, enabling and disabling act on it when one exists.
 #include <cstdint>
 
 #include "Shared/World/Events/Kinds/PostProcess/PostEffectEvent.h"

@@ -1,6 +1,9 @@
 #include "Shared/World/Events/Kinds/PostProcess/PrismEdgedBlurEvent.h"
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/RenderServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 int PrismEdgedBlurEvent::ReadProperty(PropertyReader& reader)
 {
@@ -10,4 +13,17 @@ int PrismEdgedBlurEvent::ReadProperty(PropertyReader& reader)
         return 1;
     }
     return PostEffectEvent::ReadProperty(reader);
+}
+
+void PrismEdgedBlurEvent::Install(Level* level)
+{
+    FullscreenEffect* effect = FindOrCreate();
+    if (!effect)
+        return;
+    if (RenderServices* render = Rendering()) {
+        const uint32_t c = m_kind.colour;
+        render->SetEffectColour(effect, float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
+                                float((c >> 16) & 0xFF) / 255.0f);
+    }
+    List(level, effect);
 }

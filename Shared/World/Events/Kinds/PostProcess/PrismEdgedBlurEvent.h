@@ -1,6 +1,6 @@
 #pragma once
-// "PostPEB": switches the full-screen effect "PrismEdgedBlurFullscreenEffect". Its keys are read; the
-// action is not built yet.
+// "PostPEB": switches the full-screen effect "PrismEdgedBlurFullscreenEffect" on
+// the level: installs it with its parameters, removes it or sets its state.
 #include <cstdint>
 
 #include "Shared/World/Events/Kinds/PostProcess/PostEffectEvent.h"
@@ -12,6 +12,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Install(Level* level) override;
 
     const Data& GetKindData() const { return m_kind; }
     const char* GetEffectName() const override { return "PrismEdgedBlurFullscreenEffect"; }

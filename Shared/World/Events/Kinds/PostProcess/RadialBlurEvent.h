@@ -1,6 +1,6 @@
 #pragma once
-// "PostRB": switches the full-screen effect "RadialBlurFullscreenEffect". Its keys are read; the action is
-// not built yet.
+// "PostRB": switches the full-screen effect "RadialBlurFullscreenEffect" on
+// the level: installs it with its parameters, removes it or sets its state.
 #include <cstdint>
 
 #include "Shared/World/Events/Kinds/PostProcess/PostEffectEvent.h"
@@ -12,6 +12,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Install(Level* level) override;
 
     const Data& GetKindData() const { return m_kind; }
     const char* GetEffectName() const override { return "RadialBlurFullscreenEffect"; }

@@ -3,6 +3,9 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/RenderServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -23,4 +26,19 @@ int SuckHoleEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return PostEffectEvent::ReadProperty(reader);
+}
+
+void SuckHoleEvent::Install(Level* level)
+{
+    const SuckHoleEvent::Data& k = m_kind;
+    FullscreenEffect* effect = FindOrCreate(k.number > 0.01f ? k.number : 0.01f);
+    if (!effect)
+        return;
+    if (RenderServices* render = Rendering()) {
+        const float width = float(render->GetScreenWidth());
+        const float height = float(render->GetScreenHeight());
+        render->SetSuckHoleParameters(effect, width * k.centreX, height * k.centreY, k.mode == 0 ? 1 : 0);
+        render->SetSuckHoleSwitch(effect, 1);
+    }
+    List(level, effect);
 }

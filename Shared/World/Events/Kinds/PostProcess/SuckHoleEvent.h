@@ -1,6 +1,6 @@
 #pragma once
-// "PostSH": switches the full-screen effect "SuckHoleFullscreenEffect". Its keys are read; the action is
-// not built yet.
+// "PostSH": switches the full-screen effect "SuckHoleFullscreenEffect" on
+// the level: installs it with its parameters, removes it or sets its state.
 #include <cstdint>
 
 #include "Shared/World/Events/Kinds/PostProcess/PostEffectEvent.h"
@@ -15,6 +15,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Install(Level* level) override;
 
     const Data& GetKindData() const { return m_kind; }
     const char* GetEffectName() const override { return "SuckHoleFullscreenEffect"; }

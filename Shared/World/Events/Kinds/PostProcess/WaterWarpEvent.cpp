@@ -3,6 +3,9 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/RenderServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -26,4 +29,14 @@ int WaterWarpEvent::ReadProperty(PropertyReader& reader)
         return 1;
     }
     return PostEffectEvent::ReadProperty(reader);
+}
+
+void WaterWarpEvent::Install(Level* level)
+{
+    FullscreenEffect* effect = FindOrCreate();
+    if (!effect)
+        return;
+    if (RenderServices* render = Rendering())
+        render->SetWaterWarp(effect, m_kind.colour & 0xFFFFFFu, m_kind.phaseSpeedScale, m_kind.radiusSpeedScale);
+    List(level, effect);
 }

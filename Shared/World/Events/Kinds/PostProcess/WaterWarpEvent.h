@@ -1,6 +1,6 @@
 #pragma once
-// "PostWW": switches the full-screen effect "WaterWarpFullscreenEffect". Its keys are read; the action is
-// not built yet.
+// "PostWW": switches the full-screen effect "WaterWarpFullscreenEffect" on
+// the level: installs it with its parameters, removes it or sets its state.
 #include <cstdint>
 
 #include "Shared/World/Events/Kinds/PostProcess/PostEffectEvent.h"
@@ -14,6 +14,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Install(Level* level) override;
 
     const Data& GetKindData() const { return m_kind; }
     const char* GetEffectName() const override { return "WaterWarpFullscreenEffect"; }

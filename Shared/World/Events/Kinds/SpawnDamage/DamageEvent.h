@@ -1,10 +1,12 @@
 #pragma once
-// "Damage": damages one actor, every actor, or the actors within a radius. Its keys are read; the action
-// is not built yet.
+// "Damage": damages one actor, every actor, or the actors within a radius,
+// chosen by "Who"; invulnerable actors are skipped.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
 #include "Shared/World/Events/Script/Event.h"
+
+class ContactRecord;
 
 class DamageEvent : public Event {
 public:
@@ -19,9 +21,14 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
+    void ExecuteAtPoint(Particle* context) override;
 
     const Data& GetKindData() const { return m_kind; }
 
 private:
+    // Unless invulnerable; with a contact, the info carries it.
+    void DamageDirectly(Actor* victim, Actor* source, Particle* particle, ContactRecord* contact) const;
+
     Data m_kind;
 };

@@ -2,7 +2,14 @@
 
 #include <cstddef>
 
+#include <cmath>
+#include <new>
+
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/WorldActors/Lightning.h"
 
 namespace {
 
@@ -34,4 +41,43 @@ int LightningEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+namespace {
+
+int32_t FindHotPoint(Actor* actor, const String& name)
+{
+    if (!actor || name.IsEmpty() || !actor->GetType())
+        return -1;
+    return actor->GetType()->FindHotPoint(name.CStr());
+}
+
+} // namespace
+
+void LightningEvent::Execute(Actor*, Actor* self, Actor* target)
+{
+    const Data& k = m_kind;
+    if (!k.turnOn) {
+        Lightning::EndBoltsFrom(target);
+        return;
+    }
+    Level* level = self ? self->GetLevel() : nullptr;
+    if (!level || !target)
+        return;
+    Lightning* bolt = new (std::nothrow) Lightning;
+    if (!bolt)
+        return;
+    bolt->SetActors(self, target);
+    bolt->SetHotPoints(FindHotPoint(self, k.startHotPoint), FindHotPoint(target, k.endHotPoint));
+    bolt->SetEffect(k.effect.CStr());
+    bolt->SetArch(k.arch);
+    bolt->SetJitter(std::sin(k.jitterAngle * 0.017453292f));
+    bolt->SetSegmentLength(k.segmentLength);
+    bolt->SetLengthVariation(k.lengthVariation);
+    bolt->SetMinimumSteps(k.minimumSteps);
+    bolt->SetLife(k.life);
+    bolt->SetBranchLifeRange(k.branchLifeMin, k.branchLifeMax);
+    bolt->SetBranchSegmentRange(k.branchSegmentsMin, k.branchSegmentsMax);
+    bolt->SetBranches(k.branches != 0);
+    Level::AddAndInitialiseActor(level, bolt, nullptr);
 }

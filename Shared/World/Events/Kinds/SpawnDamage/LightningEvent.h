@@ -1,6 +1,6 @@
 #pragma once
-// "LtngTrig": starts a lightning bolt between self and target, or ends bolts. Its keys are read; the
-// action is not built yet.
+// "LtngTrig": starts a lightning bolt from self to the target, or ends the
+// bolts that start at the target. From a particle it does nothing.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -27,6 +27,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
 
     const Data& GetKindData() const { return m_kind; }
 

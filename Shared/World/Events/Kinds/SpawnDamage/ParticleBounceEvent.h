@@ -1,5 +1,6 @@
 #pragma once
-// "ParticleB": bounces the particle that fired it. Its keys are read; the action is not built yet.
+// "ParticleB": bounces the particle that fired it off its world's current
+// contact; fired by an actor it does nothing.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -12,6 +13,7 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void ExecuteAtPoint(Particle* context) override;
 
     const Data& GetKindData() const { return m_kind; }
 

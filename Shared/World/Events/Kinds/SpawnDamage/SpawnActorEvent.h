@@ -1,6 +1,8 @@
 #pragma once
-// "SpawnActor": creates an actor from a type file. Angles are read in degrees and kept in radians. Its
-// keys are read; the action is not built yet.
+// "SpawnActor": creates an actor from a type file at the target (or the
+// firing particle), turned and set moving by the event's kinds; the target
+// keeps a link to what it spawned. Angles are read in degrees and kept in
+// radians.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -27,9 +29,14 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
+    void ExecuteAtPoint(Particle* context) override;
 
     const Data& GetKindData() const { return m_kind; }
 
 private:
+    // Rotation and velocity of the new actor; self and target may be null.
+    void Orient(Actor* spawned, Actor* self, Actor* target);
+
     Data m_kind;
 };

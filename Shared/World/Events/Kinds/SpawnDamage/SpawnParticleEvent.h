@@ -1,6 +1,8 @@
 #pragma once
-// "SpawnParticle": spawns a particle effect. Angles are read in degrees and kept in radians. Its keys are
-// read; the action is not built yet.
+// "SpawnParticle": spawns a particle effect at the target (attached or
+// free, at a hot point or an offset), at the current contact, or where the
+// firing particle is, possibly stuck to the actor that particle struck.
+// Angles are read in degrees and kept in radians.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -29,6 +31,8 @@ public:
     };
 
     int ReadProperty(PropertyReader& reader) override;
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
+    void ExecuteAtPoint(Particle* context) override;
 
     const Data& GetKindData() const { return m_kind; }
 

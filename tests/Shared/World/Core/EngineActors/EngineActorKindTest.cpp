@@ -89,7 +89,7 @@ TEST_F(EngineKinds, TheTableIsSortedAndEveryRowMakesItsClass)
         {"Platform", &Actor::s_classInfo, 0},
         {"SphereRegion", &SphereRegion::s_classInfo, Actor::kCategoryVolume},
         {"SplitRegion", &SplitRegion::s_classInfo, Actor::kCategoryVolume},
-        {"Spring Manager", &SpringManager::s_classInfo, 0},
+        {"Spring Manager", &SpringManager::s_classInfo, 0x400},
         {"Static Light Accent", &Light::s_classInfo, Actor::kCategoryLight},
         {"Static Light Ambient", &Light::s_classInfo, Actor::kCategoryLight},
         {"Static Light Point", &Light::s_classInfo, Actor::kCategoryLight},

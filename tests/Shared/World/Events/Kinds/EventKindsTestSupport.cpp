@@ -34,6 +34,8 @@ int32_t NotingActor::OnImpulse(int32_t kind, float value)
 
 Actor* YardGame::CreateActor(Level*, const char* name, const char* typeKey, const char* meshFile)
 {
+    if (!refusedTypeKey.empty() && typeKey && std::string(typeKey).find(refusedTypeKey) != std::string::npos)
+        return nullptr;
     return new NotingActor(name, typeKey, meshFile);
 }
 

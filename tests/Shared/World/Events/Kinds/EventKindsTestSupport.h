@@ -29,6 +29,8 @@ public:
 class YardGame : public WorldTest::TestGame {
 public:
     Actor* CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile) override;
+    // Actors whose type key holds this text are refused (none made).
+    std::string refusedTypeKey;
 };
 
 // An event entry aimed at the actor of that name (selector 21).

@@ -1,0 +1,180 @@
+// Particle, emitter and effect records from any bytes, loaded as the
+// particle-file target loads them, then every loaded effect spawned a few
+// times and run 120 frames under a camera with both render passes: nothing
+// reads or writes outside its memory, integer conversions stay defined, the
+// live count never passes the pool and always equals the particles in the
+// priority lists, and killing everything leaves every list empty.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/TreeFile.h"
+#include "Engine/Core/Identity/NameHash.h"
+#include "Engine/Core/Math/Random.h"
+#include "Engine/Core/Memory/FrameScratch.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/Particle/Definitions/ParticleLibrary.h"
+#include "Shared/Particle/Definitions/ParticleLoader.h"
+#include "Shared/Particle/Definitions/ParticleResources.h"
+#include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/Runtime/ParticleRenderList.h"
+#include "Shared/Particle/Runtime/ParticleRenderer.h"
+#include "Shared/Particle/Runtime/SubParticleEmitter.h"
+#include "Shared/Particle/Swoosh/SwooshLibrary.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+class FuzzResources : public ParticleResources {
+public:
+    int32_t FindEffectIndex(uint32_t, uint32_t, uint32_t) override { return 1; }
+    int32_t LoadTextureByName(const char*, int32_t) override { return ++loaded; }
+    void ReleaseTexture(int32_t) override { --loaded; }
+    AsyncResourceHandle* CreateMesh(const char*) override { return nullptr; }
+    int32_t loaded = 0;
+};
+
+// Walks every chain and every sub-particle batch as the renderer would.
+class WalkingRenderer : public ParticleRenderer {
+public:
+    void DrawQuads(ParticleRenderList& list, int32_t) override
+    {
+        for (int32_t k = list.LowestChain(); k <= list.HighestChain(); ++k) {
+            for (const ParticleRenderItem* item = list.GetChain(k).first; item; item = item->m_next) {
+                ++items;
+                if (item->m_flags & kRenderItemSubParticles)
+                    static_cast<SubParticleEmitter*>(item->m_particle)->Render([&](const auto&) { ++squares; });
+            }
+        }
+    }
+    int64_t items = 0;
+    int64_t squares = 0;
+};
+
+int g_existsCalls = 0;
+int Exists(const char* name)
+{
+    return name && ++g_existsCalls % 2 ? 1 : 0;
+}
+
+void Load(ParticleLibrary& library, ParticleLoader& loader, const uint8_t* data, size_t size)
+{
+    TreeFile pack;
+    if (pack.FromMemory(data, size)) {
+        loader.SetPack(&pack);
+        for (const char* name : { "a", "b", "c" }) {
+            String base("\\data\\particle\\");
+            base.Append(name);
+            String particle(base);
+            particle.Append(".parx");
+            String emitter(base);
+            emitter.Append(".emi");
+            String effect(base);
+            effect.Append(".eff");
+            loader.LoadEffectFile(library, effect, name);
+            loader.LoadEmitterFile(library, emitter, name);
+            loader.LoadParticleFile(library, particle, name);
+        }
+        loader.SetPack(nullptr);
+    } else {
+        const char* text = reinterpret_cast<const char*>(data);
+        const int32_t length = int32_t(size > INT32_MAX ? INT32_MAX : size);
+        loader.ReadParticleDefinition(library, text, length, "a");
+        loader.ReadEmitterDefinition(library, text, length, "b");
+        loader.ReadEffectDefinition(library, text, length, "c");
+    }
+}
+
+int32_t CountPriorityLists(ParticleManager& manager)
+{
+    int32_t n = 0;
+    for (int32_t k = 0; k < ParticleManager::kPriorities; ++k) {
+        for (bool emitters : { true, false }) {
+            Particle* tail = manager.PriorityTail(k, emitters);
+            for (Particle* p = manager.PriorityHead(k, emitters)->m_priorityNext; p != tail; p = p->m_priorityNext)
+                ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Platform::UseHeadless();
+    Fuzz::QuietLog();
+    if (!FrameScratch::IsInitialised())
+        FrameScratch::Init(1 << 20);
+    g_existsCalls = 0;
+    Fuzz::DiskFile file = { nullptr, data, size };
+    Fuzz::InstallMemoryDisk(&file, 1);
+    g_fileHooks.Exists = &Exists;
+    FuzzResources resources;
+    SwooshLibrary swooshes;
+    swooshes.Parse(data, int32_t(size > INT32_MAX ? INT32_MAX : size));
+    {
+        ParticleLibrary library;
+        ParticleLoader loader(&resources);
+        loader.SetSwooshLibrary(&swooshes);
+        Load(library, loader, data, size);
+        // Single particle files are spawned as one-particle effects, with
+        // the emitter read (when there is one) and without.
+        EmitterDefinition* emitter = library.FindEmitterDefinition(NameHash::Compute("b"));
+        for (const char* name : { "a", "b", "c" }) {
+            if (ParticleDefinition* particle = library.FindParticleDefinition(NameHash::Compute(name))) {
+                String simple(name);
+                simple.Append("_1Part_");
+                library.AddSimpleEffect(simple, particle, emitter);
+                String plain(name);
+                plain.Append("_plain");
+                library.AddSimpleEffect(plain, particle, nullptr);
+            }
+        }
+
+        Level level("fuzz");
+        Camera* camera = new Camera("camera", "", "");
+        camera->SetUp();
+        camera->view.SetViewport(0, 0, 640, 480);
+        camera->Place(Vec3{0.0f, 2.0f, -30.0f}, Vec3{0.0f, 0.0f, 0.0f});
+        level.AddActor(camera, nullptr);
+        level.currentCamera = camera;
+        {
+            constexpr int32_t kPool = 200;
+            ParticleRenderList list;
+            WalkingRenderer renderer;
+            ParticleManager manager;
+            manager.Init(&library, nullptr, &loader, &list, &level, kPool);
+            list.Init(&manager, int32_t(1.1 * kPool));
+            manager.SetRenderer(&renderer);
+            SeedRandom(1);
+            Matrix view;
+            camera->view.GetCameraToWorld(&view);
+            const char* effects[] = { "a", "b", "c", "a_1Part_", "b_1Part_", "c_1Part_", "a_plain", "b_plain", "c_plain" };
+            float time = 0.0f;
+            for (int32_t frame = 0; frame < 120; ++frame) {
+                if (frame % 40 == 0) {
+                    for (const char* name : effects)
+                        library.SpawnEffect(name, &manager, manager.m_currentTime, 0, nullptr, nullptr, 0, nullptr);
+                }
+                time += frame % 7 == 0 ? 0.25f : 1.0f / 30.0f;
+                manager.SetLevelTime(time);
+                manager.Update();
+                manager.Render(view, 1);
+                manager.Render(view, 2);
+                if (manager.m_liveCount > kPool || manager.m_liveCount != CountPriorityLists(manager))
+                    std::abort();
+            }
+            manager.KillAll();
+            if (manager.m_liveCount != 0 || CountPriorityLists(manager) != 0 || manager.m_liveSubParticles != 0)
+                std::abort();
+        }
+    }
+    if (resources.loaded != 0)
+        std::abort();
+    Fuzz::RemoveMemoryDisk();
+    return 0;
+}

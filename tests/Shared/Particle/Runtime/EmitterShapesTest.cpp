@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Engine/Core/Math/FloatMath.h"
+#include "RuntimeTestSupport.h"
+
+namespace {
+
+using RuntimeTest::World;
+
+class Shapes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        world.AddParticle("holder", 1000.0f);
+        world.AddParticle("spark", 100.0f);
+        world.AddEffect("spark_1Part_", { { "spark", nullptr } });
+        e = world.AddEmitter("shape", "spark_1Part_", 1000.0f, 0);
+        e->m_firstDelay = 1000.0f;
+        world.AddEffect("shape", { { "holder", "shape" } });
+    }
+    // The emission points of n emissions.
+    std::vector<Vec3> Points(int32_t shape, int32_t pointCount, uint32_t flags, int32_t n)
+    {
+        e->m_shape = shape;
+        e->m_pointCount = pointCount;
+        e->m_flags = flags;
+        auto* root = static_cast<ParticleEmitter*>(world.Spawn("shape"));
+        std::vector<Vec3> out;
+        if (!root)
+            return out;
+        for (int32_t i = 0; i < n; ++i) {
+            Matrix m;
+            m.SetIdentity();
+            root->PlaceByShape(m);
+            ++root->m_emittedCount;
+            out.push_back(Vec3{m.m[3][0], m.m[3][1], m.m[3][2]});
+        }
+        return out;
+    }
+    World world;
+    EmitterDefinition* e = nullptr;
+};
+
+TEST_F(Shapes, LineAndRectWalks)
+{
+    e->m_shapeSize[0] = 10.0f;
+    const std::vector<Vec3> line = Points(kShapeLine, 3, 0, 5);
+    const float xs[] = { 0, 5, 10, 0, 5 };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(line[size_t(i)].x, xs[i]);
+
+    e->m_shapeSize[0] = 2.0f;
+    e->m_shapeSize[2] = 2.0f;
+    const std::vector<Vec3> rect = Points(kShapeRect, 4, 0, 5);
+    const float expected[][2] = { { -1, -1 }, { 1, -1 }, { -1, 1 }, { 1, 1 }, { -1, -1 } };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(rect[size_t(i)].x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(rect[size_t(i)].z, expected[i][1]) << i;
+    }
+}
+
+TEST_F(Shapes, CircleRadiiLeanToTheRim)
+{
+    e->m_shapeSize[0] = 10.0f;
+    e->m_shapeSize[1] = kTwoPi;
+    e->m_shapeSize[2] = 0.0f;
+    float sum = 0.0f;
+    for (const Vec3& p : Points(kShapeCircle, 0, 0, 400)) {
+        const float r = std::sqrt(p.x * p.x + p.z * p.z);
+        EXPECT_LE(r, 10.0f + 1e-3f);
+        sum += r;
+    }
+    EXPECT_GT(sum / 400.0f, 6.0f);
+}
+
+// Every shape, at random and on its lattice, walking or picking, aligned or
+// not, keeps its points inside its bounds.
+TEST_F(Shapes, EveryShapeStaysInsideItsBounds)
+{
+    const float s0 = 4.0f, s1 = kTwoPi, s2 = 3.0f, s3 = 2.0f;
+    e->m_shapeSize[0] = s0;
+    e->m_shapeSize[1] = s1;
+    e->m_shapeSize[2] = s2;
+    e->m_shapeSize[3] = s3;
+    const float eps = 1e-3f;
+    for (int32_t shape = 0; shape < kShapeCount; ++shape) {
+        for (int32_t n : { 0, 1, 7, 40 }) {
+            for (uint32_t flags : { 0u, uint32_t(EDF_RANDOM_POINT), uint32_t(EDF_ALIGN_TO_SHAPE) }) {
+                for (const Vec3& p : Points(shape, n, flags, 90)) {
+                    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << shape;
+                    const float horizontal = std::sqrt(p.x * p.x + p.z * p.z);
+                    const float radius = std::sqrt(horizontal * horizontal + p.y * p.y);
+                    switch (shape) {
+                    case kShapeLine:
+                        EXPECT_TRUE(p.x >= -eps && p.x <= s0 + eps && p.y == 0 && p.z == 0) << n;
+                        break;
+                    case kShapeRect:
+                    case kShapeRectEdge:
+                        EXPECT_TRUE(std::fabs(p.x) <= s0 / 2 + eps && std::fabs(p.z) <= s2 / 2 + eps) << shape << " " << n;
+                        if (shape == kShapeRectEdge) {
+                            EXPECT_TRUE(std::fabs(std::fabs(p.x) - s0 / 2) < eps || std::fabs(std::fabs(p.z) - s2 / 2) < eps);
+                        }
+                        break;
+                    case kShapeTri:
+                    case kShapeTriEdge:
+                    case kShapeTriCenter:
+                        EXPECT_TRUE(p.x >= -eps && p.x <= s1 + eps && p.z >= -eps && p.z <= s2 + eps) << shape;
+                        break;
+                    case kShapeCircle:
+                        EXPECT_LE(horizontal, s0 + eps) << n;
+                        EXPECT_NEAR(p.y, 0.0f, eps);
+                        break;
+                    case kShapeSphere:
+                        EXPECT_LE(radius, s0 + eps) << n << " " << flags;
+                        break;
+                    case kShapeSphereEdge:
+                        EXPECT_NEAR(radius, s0, 2e-3f) << n << " " << flags;
+                        break;
+                    case kShapeBox:
+                    case kShapeBoxEdge:
+                        EXPECT_TRUE(std::fabs(p.x) <= s0 / 2 + eps && std::fabs(p.y) <= s1 / 2 + eps
+                            && std::fabs(p.z) <= s2 / 2 + eps)
+                            << shape << " " << n << " " << flags << ": " << p.x << " " << p.y << " " << p.z;
+                        break;
+                    case kShapeCylinder:
+                    case kShapeCylinderEdge:
+                        EXPECT_LE(horizontal, s0 + eps);
+                        EXPECT_TRUE(p.y >= -eps && p.y <= s2 + eps) << shape << " " << n << " " << p.y;
+                        if (shape == kShapeCylinderEdge && n == 0) {
+                            EXPECT_NEAR(horizontal, s0, 2e-3f);
+                        }
+                        break;
+                    case kShapeCone:
+                    case kShapeConeEdge:
+                        EXPECT_TRUE(p.y >= -eps && p.y <= s2 + eps);
+                        EXPECT_LE(horizontal, (1.0f - p.y / s2) * s0 + 2e-3f) << shape << " " << n;
+                        break;
+                    case kShapeConic:
+                    case kShapeConicEdge:
+                        EXPECT_TRUE(p.y >= -eps && p.y <= s2 + eps);
+                        EXPECT_LE(horizontal, s0 + eps);
+                        break;
+                    default:
+                        EXPECT_TRUE(p.y >= -eps && p.y <= s2 + eps);
+                        EXPECT_LE(horizontal, s0 + eps) << shape;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Sizes smaller than a lattice cell, and polygons of fewer than one side,
+// count as one.
+TEST_F(Shapes, DegenerateLatticesCountAsOne)
+{
+    e->m_shapeSize[0] = 0.01f;
+    e->m_shapeSize[1] = 100.0f;
+    e->m_shapeSize[2] = 100.0f;
+    e->m_shapeSize[3] = 0.0f;
+    for (int32_t shape : { kShapeRect, kShapeBox, kShapeCircle, kShapeSphere, kShapeEnagon, kShapePyramidEdge }) {
+        for (const Vec3& p : Points(shape, 4, EDF_RANDOM_POINT, 20))
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z)) << shape;
+    }
+    e->m_shapeSize[1] = 0.0f;
+    for (int32_t shape : { kShapeSphereEdge, kShapeCone, kShapeCylinder })
+        for (const Vec3& p : Points(shape, 4, 0, 20))
+            EXPECT_FALSE(std::isnan(p.y)) << shape;
+}
+
+} // namespace
