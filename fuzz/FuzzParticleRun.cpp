@@ -23,7 +23,10 @@
 #include "Shared/Particle/Runtime/SubParticleEmitter.h"
 #include "Shared/Particle/Swoosh/SwooshLibrary.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Collision/ActorGrid.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -101,6 +104,22 @@ int32_t CountPriorityLists(ParticleManager& manager)
     return n;
 }
 
+// A collidable actor: a box of the size, or a ball of the radius.
+void AddCollider(Level& level, const Vec3& at, const Vec3& size, float radius)
+{
+    Actor* actor = new Actor("collider", "", "");
+    actor->category = 1;
+    actor->collideMask = 1;
+    actor->SetPosition(at);
+    Level::AddAndInitialiseActor(&level, actor, nullptr);
+    actor->SetBoundingRadius(radius, radius > 0.0f);
+    if (radius == 0.0f) {
+        actor->collisionShapes->AddBox(size);
+        actor->UpdateBoundingRadius();
+        actor->RefreshSpatialHandle();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -142,6 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         camera->Place(Vec3{0.0f, 2.0f, -30.0f}, Vec3{0.0f, 0.0f, 0.0f});
         level.AddActor(camera, nullptr);
         level.currentCamera = camera;
+        // Actors the particles with "Collided" links sweep against: a floor
+        // under the effects and a ball in their way.
+        level.actorGrid->Build(Vec3{-200.0f, -200.0f, -200.0f}, Vec3{200.0f, 200.0f, 200.0f});
+        AddCollider(level, Vec3{0.0f, -2.0f, 0.0f}, Vec3{100.0f, 2.0f, 100.0f}, 0.0f);
+        AddCollider(level, Vec3{0.0f, 1.0f, 2.0f}, Vec3{0.0f, 0.0f, 0.0f}, 1.0f);
         {
             constexpr int32_t kPool = 200;
             ParticleRenderList list;

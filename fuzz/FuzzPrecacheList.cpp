@@ -1,7 +1,11 @@
 // Precache lists (".pcl") run on a level from any bytes: the input is the
 // list's text, a NUL byte, then the bytes of every other file the list
-// names (its packs, its companion archive, the files it loads).
+// names (its packs, its companion archive, the files it loads). The
+// particle definitions it names are read by the game's particle service.
+#include <cctype>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 
 #include "Engine/Core/Files/FileHooks.h"
@@ -11,7 +15,8 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
-#include "Shared/World/Core/Services/ParticleServices.h"
+#include "Shared/Particle/Definitions/ParticleResources.h"
+#include "Shared/Particle/World/WorldParticleServices.h"
 #include "Shared/World/Core/Game/PrecacheList.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "fuzz/FuzzSupport.h"
@@ -32,39 +37,28 @@ public:
     }
 };
 
-// A particle loader that reads every byte it is handed.
-class FuzzParticles : public ParticleServices {
+// Textures and meshes as the renderer would give them: every texture loads.
+class FuzzParticleResources : public ParticleResources {
 public:
-    Particle* SpawnEffect(Level*, const char*, const EffectSpawnRequest&) override { return nullptr; }
-    uint32_t GetFlags(Particle*) override { return 0; }
-    void Kill(Particle*) override {}
-    void SetHidden(Particle*, bool) override {}
-    void Release(Particle*, bool) override {}
-    void StopMotion(Particle*) override {}
-    void MakeFree(Particle*) override {}
-    Vec3 GetPosition(Particle*) override { return Vec3{0.0f, 0.0f, 0.0f}; }
-    Actor* GetOwner(Particle*) override { return nullptr; }
-    int32_t LoadDefinitionFile(Level*, int32_t kind, const char* file, const char* name) override
-    {
-        return kind + (file && name ? 1 : 0);
-    }
-    int32_t ReadDefinition(Level*, int32_t, const void* data, int32_t size, const char*) override
-    {
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        for (int32_t i = 0; i < size; ++i)
-            sum += bytes[i];
-        return 1;
-    }
-    void SetCurrentPack(Level*, TreeFile* pack) override { current = pack; }
-
-    uint32_t sum = 0;
-    TreeFile* current = nullptr;
+    int32_t FindEffectIndex(uint32_t, uint32_t, uint32_t) override { return 0; }
+    int32_t LoadTextureByName(const char*, int32_t) override { return ++textures; }
+    void ReleaseTexture(int32_t) override {}
+    AsyncResourceHandle* CreateMesh(const char*) override { return nullptr; }
+    int32_t textures = 0;
 };
 
-// Every name is on the disk (the rest of the input stands for them all).
+// Every name is on the disk (the rest of the input stands for them all),
+// but of a numbered texture set only the first three frames: the loader
+// counts frames until one is missing.
 int Exists(const char* name)
 {
-    return name ? 1 : 0;
+    if (!name)
+        return 0;
+    const char* dot = std::strrchr(name, '.');
+    if (dot && dot - name >= 3 && std::isdigit(static_cast<unsigned char>(dot[-1]))
+        && std::isdigit(static_cast<unsigned char>(dot[-2])) && std::isdigit(static_cast<unsigned char>(dot[-3])))
+        return std::atoi(dot - 3) <= 3 ? 1 : 0;
+    return 1;
 }
 
 } // namespace
@@ -77,7 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::SplitAtNul(data, size, files[0], files[1]);
     Fuzz::InstallMemoryDisk(files, 2);
     g_fileHooks.Exists = &Exists;
-    FuzzParticles particles;
+    // The game's particle service: the level's loader reads the packs and
+    // files for real.
+    FuzzParticleResources resources;
+    WorldParticleServices particles;
+    particles.SetResources(&resources);
     GetWorldServices().particles = &particles;
     {
         FuzzGame game;
@@ -90,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 level.precacheRunner->Run(paths, 2);
         } catch (const Platform::HeadlessExit&) {
         }
+        particles.ResetLevel(&level);
         files[0].name = "list.pcl";
     }
     GetWorldServices().particles = nullptr;

@@ -34,6 +34,9 @@
 #include "tools/PrecacheListWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/SplitPlanesWriter.h"
+#include "tools/AmbientVolumeWriter.h"
+#include "tools/AnimatedTextureWriter.h"
+#include "tools/MaterialSectionWriter.h"
 #include "tools/StaticGeometryWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/Video/AviWriter.h"
@@ -44,6 +47,7 @@
 #include "Shared/World/Events/Conditions/LinkConditionFactory.h"
 #include "Shared/World/Events/Script/EventFactory.h"
 #include "tools/ParticleFileWriter.h"
+#include "tools/SampleEffects.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -967,6 +971,19 @@ void PrecacheLists(const std::filesystem::path& folder)
     Save(folder, "short-pack.pcl", withFiles(shortPack.Str(), packBytes));
 
     Save(folder, "empty.pcl", Bytes{});
+
+    // A pack of real definitions: a particle, an emitter of it and an effect.
+    Tools::TreeFileBuilder real;
+    real.Add("data\\particle\\fire.parx",
+        Text(Tools::ParticleFileWriter::PartDef(Tools::ParticleFileWriter::PartDefValues())));
+    real.Add("data\\particle\\spark.emi",
+        Text(Tools::ParticleFileWriter::EmitDef(Tools::ParticleFileWriter::EmitDefValues("fire", true))));
+    real.Add("data\\particle\\boom.eff", Text(Tools::ParticleFileWriter::Effect({ { "fire", "spark" } })));
+    Tools::PrecacheListWriter realList;
+    realList.Header();
+    realList.Pack("data\\particle\\pack.ppk",
+        {"data\\particle\\fire.parx", "data\\particle\\spark.emi", "data\\particle\\boom.eff"});
+    Save(folder, "real-pack.pcl", withFiles(realList.Str(), real.Build()));
 }
 
 void ActorTypeFiles(const std::filesystem::path& folder)
@@ -1363,6 +1380,93 @@ void FogKeys(const std::filesystem::path& folder)
     Save(folder, "fog.bin", binary.Bytes());
 }
 
+void EffectFiles(const std::filesystem::path& folder)
+{
+    for (const auto& effect : Tools::SampleEffects())
+        Save(folder, effect.first, Text(effect.second));
+    // The parts of the effect layer the samples leave out.
+    Save(folder, "layer.fx",
+         Text("float4 gColour = {1, 0.5, -2, 1};\nstatic int kCount = 3;\n"
+              "sampler2D gMap : register(s2) = sampler_state { MinFilter = Linear; };\n"
+              "struct V { float4 p : POSITION; };\nV F(float3 p : POSITION) { V v; v.p = float4(p, 1); return v; }\n"
+              "technique T < string note = \"x\"; > { pass { CullMode = None; ColorOp[1] = Modulate; "
+              "MinFilter[0] = Point; AlphaRef = 0x80; VertexShader = compile vs_2_0 F(); PixelShader = NULL; } }\n"));
+    Save(folder, "refused.fx", Text("#include \"other.fx\"\ntechnique T { pass { } }\n"));
+}
+
+void MaterialSections(const std::filesystem::path& folder)
+{
+    Tools::MaterialSectionWriter full;
+    full.AddTexturedMaterial("wall.tga", 0, 0, "wall");
+    full.AddTexturedMaterial("water.atl", 2, 0x100, "pool_diswater");
+    Tools::MaterialSectionWriter::Stage scroll;
+    scroll.texture = 7;
+    scroll.animKind = 1;
+    scroll.wave = 3;
+    scroll.periodU = -2.0f;
+    Tools::MaterialSectionWriter::Pass pass;
+    pass.stages = {full.AddStage(scroll), full.AddStage({}), -1};
+    pass.effectKey = 0xFAFAFAFAF0F0F0F0ull;
+    Tools::MaterialSectionWriter::Material two;
+    two.passes = {full.AddPass(pass), 0};
+    two.flags = 0x81;
+    full.AddMaterial(two, "two");
+    full.AddEffect(0x1234);
+    full.SetAmbientVolume("light.vol");
+    Save(folder, "full.msh", full.BuildFile());
+    Tools::MaterialSectionWriter wild;
+    Tools::MaterialSectionWriter::Pass wide;
+    wide.stages = {0, 1, 2, 3, 4, 5};
+    wide.count = 900;
+    wide.cut = 3;
+    Tools::MaterialSectionWriter::Material many;
+    many.passes = {0, 0, 0, 0, 0};
+    many.count = -2;
+    wild.AddPass(wide);
+    wild.AddMaterial(many, "m");
+    wild.AddTexture(std::string(300, 'n'));
+    Save(folder, "wild.msh", wild.BuildFile());
+    Bytes cut = full.BuildFile();
+    cut.resize(cut.size() - 9);
+    Save(folder, "cut.msh", cut);
+}
+
+void AnimatedTextures(const std::filesystem::path& folder)
+{
+    Tools::AnimatedTextureWriter fire;
+    fire.rate = 12.0f;
+    fire.name = "fire";
+    fire.frames = {"fire0.dds", "fire1.dds", "fire2.dds", "fire3.dds"};
+    Save(folder, "fire.atlx", fire.Build());
+    Tools::AnimatedTextureWriter lying = fire;
+    lying.count = 5000;
+    Save(folder, "lying.atlx", lying.Build());
+    Tools::AnimatedTextureWriter empty;
+    empty.omitChunk = true;
+    Save(folder, "empty.atlx", empty.Build());
+}
+
+void AmbientVolumes(const std::filesystem::path& folder)
+{
+    Tools::AmbientVolumeWriter raw;
+    raw.ambient = std::vector<float>{0.2f, 0.3f, 0.4f};
+    Save(folder, "raw.vol", raw.Build());
+    Tools::AmbientVolumeWriter block;
+    block.kind = 2;
+    block.n[0] = 8;
+    Save(folder, "block.vol", block.Build());
+    Tools::AmbientVolumeWriter tree;
+    tree.kind = 3;
+    tree.n[0] = tree.n[1] = tree.n[2] = 8;
+    Tools::AmbientVolumeWriter::OctreeNode root;
+    root.children.assign(8, Tools::AmbientVolumeWriter::OctreeNode{});
+    tree.octree = root;
+    Save(folder, "tree.vol", tree.Build());
+    Tools::AmbientVolumeWriter bad = raw;
+    bad.samples = Bytes(10, 1);
+    Save(folder, "short.vol", bad.Build());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1408,5 +1512,9 @@ int main(int argc, char** argv)
     NavDataFiles(root / "NavData");
     LightKeys(root / "Lights");
     FogKeys(root / "FogSettings");
+    EffectFiles(root / "EffectFile");
+    MaterialSections(root / "MaterialSection");
+    AnimatedTextures(root / "AnimatedTexture");
+    AmbientVolumes(root / "AmbientVolume");
     return 0;
 }

@@ -61,6 +61,28 @@ std::vector<uint8_t> MakeDdsDxt1(uint32_t width, uint32_t height, uint16_t colou
     return out;
 }
 
+std::vector<uint8_t> MakeDdsDxt5(uint32_t width, uint32_t height, uint16_t colour0, uint16_t colour1, uint8_t index,
+                                 uint8_t alpha)
+{
+    std::vector<uint8_t> out = Header(width, height);
+    Put32(out, 80, 0x4);
+    Put32(out, 84, uint32_t('D') | (uint32_t('X') << 8) | (uint32_t('T') << 16) | (uint32_t('5') << 24));
+    uint8_t bits = uint8_t(index * 0x55);
+    for (uint32_t b = 0; b < ((width + 3) / 4) * ((height + 3) / 4); ++b) {
+        out.push_back(alpha);
+        out.push_back(alpha);
+        for (int i = 0; i < 6; ++i)
+            out.push_back(0);
+        out.push_back(uint8_t(colour0));
+        out.push_back(uint8_t(colour0 >> 8));
+        out.push_back(uint8_t(colour1));
+        out.push_back(uint8_t(colour1 >> 8));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(bits);
+    }
+    return out;
+}
+
 void AppendDdsMipLevels(std::vector<uint8_t>& dds, uint32_t levels, const std::vector<uint8_t>& bytes)
 {
     uint32_t flags = uint32_t(dds[8]) | (uint32_t(dds[9]) << 8) | (uint32_t(dds[10]) << 16) | (uint32_t(dds[11]) << 24);

@@ -4,12 +4,15 @@
 #include <fstream>
 
 #include "tools/ActorTypeWriter.h"
+#include "tools/AmbientVolumeWriter.h"
+#include "tools/AnimatedTextureWriter.h"
 #include "tools/DdsWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/PathDataWriter.h"
+#include "tools/SampleEffects.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -403,6 +406,47 @@ std::vector<uint8_t> Image(uint32_t width, uint32_t height, uint32_t argb)
     return MakeDdsArgb(width, height, std::vector<uint32_t>(size_t(width) * height, argb));
 }
 
+// The material manager's textures: the default, one of each pixel format, a
+// colour-keyed one (black where transparent), a "_uv_" pair, a four-frame
+// animated texture, and an ambient light volume.
+bool MaterialSamples(Writer& w)
+{
+    std::vector<uint32_t> checker(64 * 64), keyed(32 * 32);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            checker[y * 64 + x] = ((x / 8 + y / 8) % 2) ? 0xFFFF00FFu : 0xFF202020u;
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x)
+            keyed[y * 32 + x] = (x / 4 + y / 4) % 2 ? 0xFF000000u : 0xFF40C040u;
+    AnimatedTextureWriter flames;
+    flames.rate = 8.0f;
+    flames.playMode = 2;
+    flames.name = "flames";
+    bool ok = w.File("Data/Textures/DefaultMaterialManagerTexture.dds", MakeDdsArgb(64, 64, checker));
+    const uint32_t frameColours[4] = {0xFFFF2000u, 0xFFFF8000u, 0xFFFFC000u, 0xFFFFFF40u};
+    for (int i = 0; i < 4; ++i) {
+        const std::string frame = "Data/Textures/flame" + std::to_string(i) + ".dds";
+        ok = ok && w.File(frame, Image(32, 32, frameColours[i]));
+        flames.frames.push_back("$/" + frame);
+    }
+    AmbientVolumeWriter volume;
+    volume.minimum[0] = volume.minimum[1] = volume.minimum[2] = -50.0f;
+    volume.maximum[0] = volume.maximum[1] = volume.maximum[2] = 50.0f;
+    volume.ambient = std::vector<float>{0.2f, 0.2f, 0.25f};
+    volume.fill = 0xC0;
+    return ok && w.File("Data/Textures/brick_argb.dds", Image(64, 64, 0xFFB05030u)) &&
+           w.File("Data/Textures/stone_dxt1.dds", MakeDdsDxt1(64, 64, 0x8410, 0x4208, 1)) &&
+           w.File("Data/Textures/glass_dxt5.dds", MakeDdsDxt5(64, 64, 0x867F, 0x001F, 0, 0x80)) &&
+           w.File("Data/Textures/fence_keyed.dds", MakeDdsArgb(32, 32, keyed)) &&
+           w.File("Data/Textures/rock_uv_base.dds", Image(64, 64, 0xFF806040u)) &&
+           w.File("Data/Textures/rock_uva_base.dds", Image(64, 64, 0x80FFFFFFu)) &&
+           // The name rules append "x" to every name without "dds": the
+           // companion's probe and the animated file carry it.
+           w.File("Data/Textures/rock_uva_base.ddsx", std::string("")) &&
+           w.File("Data/Textures/flames.atlx", flames.Build()) &&
+           w.File("Data/Lighting/sample.vol", volume.Build());
+}
+
 } // namespace
 
 bool WriteSampleData(const std::string& folder, std::string* error)
@@ -520,6 +564,10 @@ bool WriteSampleData(const std::string& folder, std::string* error)
 
     ok = ok && w.File("Data/memcard/memcard.mcf", std::string("; The memory unit: the save device reads nothing here.\n"));
     ok = ok && w.File("Data/Textures/cursor.dds", Image(32, 32, 0xFFE0C060u));
+    // The shader effects, written as text in the dialect the renderer compiles.
+    for (const auto& effect : SampleEffects())
+        ok = ok && w.File("Data/Effects/" + effect.first, effect.second);
+    ok = ok && MaterialSamples(w);
     if (!ok)
         *error = w.Error();
     return ok;

@@ -110,6 +110,10 @@ GameApplication::GameApplication(HINSTANCE instance)
     SetRenderManagerFactory(&m_renderManagerFactory);
     GetWorldServices().render = &m_renderServices;
     GetWorldServices().simulation = &m_simulationServices;
+    // The game's levels run 1000 particles and 1000 swoosh samples.
+    m_particleServices.SetBudgets(1000, 1000);
+    m_renderServices.SetParticles(&m_particleServices);
+    GetWorldServices().particles = &m_particleServices;
     TextQueue::SetDrawing(&m_textDrawing);
     TextureImageServices::Install(&m_textureImages);
     SetCollisionDebugDraw(&m_collisionLines);
@@ -126,6 +130,8 @@ GameApplication::~GameApplication()
         GetWorldServices().render = nullptr;
     if (GetWorldServices().simulation == &m_simulationServices)
         GetWorldServices().simulation = nullptr;
+    if (GetWorldServices().particles == &m_particleServices)
+        GetWorldServices().particles = nullptr;
     if (TextQueue::GetDrawing() == &m_textDrawing)
         TextQueue::SetDrawing(nullptr);
     if (TextureImageServices::Installed() == &m_textureImages)

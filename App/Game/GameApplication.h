@@ -15,6 +15,7 @@
 #include "App/Game/InterimRendering.h"
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Shared/Particle/World/WorldParticleServices.h"
 #include "Shared/System/CameraView.h"
 
 class Actor;
@@ -82,6 +83,7 @@ private:
     GameTextureImages m_textureImages{m_engine};
     CollisionDebugLines m_collisionLines;
     GameSimulationServices m_simulationServices;
+    WorldParticleServices m_particleServices;
     uint32_t m_frameCounter = 0;
     CameraView m_mainCamera;
     IDirect3DTexture9* m_cursorTexture = nullptr;

@@ -1,18 +1,24 @@
 #include "App/Game/InterimRendering.h"
 
+#include "Shared/Particle/World/WorldParticleServices.h"
+
 #include <new>
 
 #include "App/Game/FogStateManager.h"
+#include "App/Game/MaterialManagerHolder.h"
 #include "App/Video/VideoPlayer_DX9.h"
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Shell/TextQueue.h"
+#include "Shared/System/AmbientVolume.h"
 #include "Shared/System/FogState.h"
+#include "Shared/System/MaterialManager.h"
+#include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
-RenderManager* GameRenderManagers::CreateMaterialManager(Win32DX8_Engine*, int)
+RenderManager* GameRenderManagers::CreateMaterialManager(Win32DX8_Engine* engine, int option)
 {
-    return new (std::nothrow) RenderManager;
+    return new (std::nothrow) MaterialManagerHolder(engine, option != 0);
 }
 
 RenderManager* GameRenderManagers::CreateAlphaManager(Win32DX8_Engine*, RenderManager*)
@@ -104,4 +110,89 @@ void GameRenderServices::ResizeCameraView(Camera* camera, int32_t width, int32_t
 {
     if (camera)
         camera->view.SetViewport(0, 0, width, height);
+}
+
+// ---- The material manager (none before the render-manager set makes it) ----
+
+void GameRenderServices::LoadDefaultTexture()
+{
+    if (MaterialManager* materials = MaterialManager::Get())
+        materials->LoadDefaultTexture();
+}
+
+void GameRenderServices::SetLoadingLevel(Level* level)
+{
+    if (MaterialManager* materials = MaterialManager::Get())
+        materials->loadingLevel = level;
+}
+
+void GameRenderServices::SetRenderingLevel(Level* level)
+{
+    if (MaterialManager* materials = MaterialManager::Get())
+        materials->renderingLevel = level;
+}
+
+void GameRenderServices::PurgeReleasedTextures(int32_t grace)
+{
+    if (MaterialManager* materials = MaterialManager::Get())
+        materials->PurgeReleasedMaterials(grace);
+}
+
+void GameRenderServices::ResetMaterialState()
+{
+    if (MaterialManager* materials = MaterialManager::Get())
+        materials->ResetCurrentState();
+}
+
+void GameRenderServices::FlushDrawList()
+{
+    if (MaterialManager* materials = MaterialManager::Get())
+        materials->FlushDrawList();
+}
+
+void GameRenderServices::PushAmbientColour(Level* level)
+{
+    MaterialManager* materials = MaterialManager::Get();
+    if (!materials || !materials->ambientVolume || !level)
+        return;
+    materials->ambientVolume->ambient[0] = level->ambientColour.r;
+    materials->ambientVolume->ambient[1] = level->ambientColour.g;
+    materials->ambientVolume->ambient[2] = level->ambientColour.b;
+}
+
+void GameRenderServices::ForgetLevel(Level* level)
+{
+    MaterialManager* materials = MaterialManager::Get();
+    if (!materials)
+        return;
+    if (materials->ambientVolume)
+        materials->ambientVolume->OnLevelDestroyed(level);
+    if (materials->renderingLevel == level)
+        materials->renderingLevel = nullptr;
+    if (materials->loadingLevel == level)
+        materials->loadingLevel = nullptr;
+}
+
+void GameRenderServices::InitParticles(Level* level)
+{
+    if (m_particles)
+        m_particles->InitLevel(level);
+}
+
+void GameRenderServices::UpdateSwooshes(Level* level)
+{
+    if (m_particles)
+        m_particles->UpdateLevel(level);
+}
+
+void GameRenderServices::RenderParticles(Level* level, int32_t pass)
+{
+    if (m_particles)
+        m_particles->RenderLevel(level, pass);
+}
+
+void GameRenderServices::ResetParticles(Level* level)
+{
+    if (m_particles)
+        m_particles->ResetLevel(level);
 }

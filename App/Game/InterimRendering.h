@@ -9,6 +9,7 @@
 
 class AppFramework_DX9;
 class Win32DX8_Engine;
+class WorldParticleServices;
 
 class GameRenderManagers : public RenderManagerFactory {
 public:
@@ -33,12 +34,13 @@ class GameRenderServices : public RenderServices {
 public:
     explicit GameRenderServices(Win32DX8_Engine& engine) : m_engine(engine) {}
 
-    void LoadDefaultTexture() override {}
-    void SetLoadingLevel(Level*) override {}
-    void SetRenderingLevel(Level*) override {}
-    void PurgeReleasedTextures(int32_t) override {}
-    void ResetMaterialState() override {}
-    void FlushDrawList() override {}
+    // The material manager's, when the render-manager set has made it.
+    void LoadDefaultTexture() override;
+    void SetLoadingLevel(Level* level) override;
+    void SetRenderingLevel(Level* level) override;
+    void PurgeReleasedTextures(int32_t grace) override;
+    void ResetMaterialState() override;
+    void FlushDrawList() override;
 
     void ClearDepth() override;
     void SetGlobalAlpha(float alpha) override;
@@ -49,8 +51,10 @@ public:
     void FogFrameStart() override;
     void FogFrameEnd() override;
     void FogSceneEnd() override;
-    void PushAmbientColour(Level*) override {}
-    void ForgetLevel(Level*) override {}
+    // The level's ambient colour goes to the ambient volume; a level going
+    // resets the volume it owns.
+    void PushAmbientColour(Level* level) override;
+    void ForgetLevel(Level* level) override;
 
     // The camera's view becomes the engine's current camera.
     void SetViewFromCamera(Camera* camera) override;
@@ -58,10 +62,13 @@ public:
     // The whole screen.
     void ResizeCameraView(Camera* camera, int32_t width, int32_t height) override;
 
-    void InitParticles(Level*) override {}
-    void UpdateSwooshes(Level*) override {}
-    void RenderParticles(Level*, int32_t) override {}
-    void ResetParticles(Level*) override {}
+    // The level's particle service: made when the level sets up its
+    // effects, run each frame, drawn in both passes, freed with the level.
+    void SetParticles(WorldParticleServices* particles) { m_particles = particles; }
+    void InitParticles(Level* level) override;
+    void UpdateSwooshes(Level* level) override;
+    void RenderParticles(Level* level, int32_t pass) override;
+    void ResetParticles(Level* level) override;
     void LoadPerformances(Level*, const char*) override {}
     void UpdatePerformances(Level*, float) override {}
 
@@ -75,4 +82,5 @@ public:
 
 private:
     Win32DX8_Engine& m_engine;
+    WorldParticleServices* m_particles = nullptr;
 };

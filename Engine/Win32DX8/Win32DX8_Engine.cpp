@@ -339,6 +339,14 @@ void Win32DX8_Engine::SetRenderTarget(TextureImage* image)
         m_videoMemory->BindRenderTarget(image);
 }
 
+void Win32DX8_Engine::SetTintColour(BYTE red, BYTE green, BYTE blue, BYTE alpha)
+{
+    m_tintColour[0] = red;
+    m_tintColour[1] = green;
+    m_tintColour[2] = blue;
+    m_tintColour[3] = alpha;
+}
+
 void Win32DX8_Engine::SetClampedFactor(float value)
 {
     if (value >= 1.0f)

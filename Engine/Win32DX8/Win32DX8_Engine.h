@@ -53,6 +53,10 @@ public:
     void SetDefaultTextureStages();
     HRESULT SetDefaultLights();
     void SetClampedFactor(float value);
+    // The colour materials are tinted with: bytes red, green, blue, alpha;
+    // white means none.
+    void SetTintColour(BYTE red, BYTE green, BYTE blue, BYTE alpha);
+    const BYTE* TintColour() const { return m_tintColour; }
 
     // State read by the rest of the program.
     IDirect3DDevice9* Device() const { return m_device; }
@@ -97,7 +101,7 @@ private:
     FrameTimeHistory m_frameHistoryWithoutPresent;
     bool m_clearEnabled = true;
     BYTE m_clearColour[4] = {0, 0, 0, 255};
-    [[maybe_unused]] BYTE m_secondColour[4] = {255, 255, 255, 255};
+    BYTE m_tintColour[4] = {255, 255, 255, 255};
     uint32_t m_frameCount = 0;
     float m_globalAlpha = 1.0f;
     D3DVIEWPORT9 m_viewport{};

@@ -9,6 +9,7 @@
 #include "Game/Shell/Font.h"
 #include "Game/Shell/TextQueue.h"
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
+#include "Shared/World/Simulation/Navigation/GameNavLink.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
 
@@ -138,6 +139,11 @@ float KavanGame::FilterFrameTime(float dt)
         m_ringFull = true;
     }
     return result;
+}
+
+NavLink* KavanGame::CreateNavLink()
+{
+    return new (std::nothrow) GameNavLink();
 }
 
 TableFont* KavanGame::MakeFont(const char* name)

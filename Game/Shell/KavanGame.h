@@ -40,6 +40,8 @@ public:
     void LoadGame() override;
     Level* CreateLevel(const char* name) override;
     Actor* CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile) override;
+    // The game's navigation links: their predicates by link type.
+    NavLink* CreateNavLink() override;
     // Clamped to [0, 0.1] s, then the mean of the last eight samples without
     // their largest and smallest, at least 0.001 s once eight were taken.
     float FilterFrameTime(float dt) override;

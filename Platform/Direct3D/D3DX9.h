@@ -65,3 +65,39 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
                                             IDirect3DTexture9** texture);
 
 constexpr HRESULT D3DXERR_INVALIDDATA = HRESULT(0x88760B59u);
+
+// Effects: a handle names a technique or parameter (the name itself is taken too).
+using D3DXHANDLE = const char*;
+constexpr DWORD D3DXFX_DONOTSAVESTATE = 1;
+
+// A block of bytes the library hands back (the compiler's error text, NUL-terminated).
+class ID3DXBuffer : public IUnknown {
+public:
+    virtual void* GetBufferPointer() = 0;
+    virtual DWORD GetBufferSize() = 0;
+};
+
+class ID3DXEffect : public IUnknown {
+public:
+    // Null for a name the file lacks. Parameters are the file's globals (parent null).
+    virtual D3DXHANDLE GetTechniqueByName(const char* name) = 0;
+    virtual D3DXHANDLE GetParameterByName(D3DXHANDLE parent, const char* name) = 0;
+    // D3D_OK when the device can draw the technique.
+    virtual HRESULT ValidateTechnique(D3DXHANDLE technique) = 0;
+    // Copies `bytes` into the parameter: more than it holds writes nothing and
+    // fails; fewer fill its start.
+    virtual HRESULT SetValue(D3DXHANDLE parameter, const void* data, UINT bytes) = 0;
+    virtual HRESULT SetTechnique(D3DXHANDLE technique) = 0;
+    // Begins the technique set last, giving its pass count; flags 0 save every
+    // state it assigns, which End restores (D3DXFX_DONOTSAVESTATE saves none).
+    virtual HRESULT Begin(UINT* passes, DWORD flags) = 0;
+    // Applies one pass's states and shaders.
+    virtual HRESULT BeginPass(UINT pass) = 0;
+    virtual HRESULT EndPass() = 0;
+    virtual HRESULT End() = 0;
+};
+
+// Reads and compiles an effect file (no defines, include handler or pool:
+// pass null). On failure `errors` (when given) gets the compiler's text.
+HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, const char* srcFile, const void* defines, void* include,
+                                  DWORD flags, void* pool, ID3DXEffect** effect, ID3DXBuffer** errors);

@@ -8,8 +8,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Platform/Direct3D/D3D9.h"
+#include "Platform/Direct3D/EffectPrograms.h"
+#include "Platform/Direct3D/EffectSource.h"
 #include "Platform/Direct3D/MemorySurface.h"
 #include "Platform/Direct3D/ResourceLedger.h"
 #include "Platform/Direct3D/VertexLayout.h"
@@ -91,6 +94,21 @@ public:
     virtual bool TextureFileStandIn(const char* name, UINT* width, UINT* height, HRESULT* result);
     // Records a call of the utility library made on this device.
     void RecordCall(const std::string& line) { Record(line); }
+    // A scripted result for a call of the utility library (headless), else D3D_OK.
+    HRESULT UtilityScripted(const char* call) { return Scripted(call); }
+    // Effects: a backend that draws shaders compiles an effect's bodies
+    // (false with the compiler's text; null programs when it skips them), and
+    // draws with a pass's programs and the parameters' bytes while they are
+    // set (null: the fixed-function pipeline again).
+    virtual bool CompileEffect(const EffectSource&, std::unique_ptr<EffectPrograms>* programs, std::string*)
+    {
+        programs->reset();
+        return true;
+    }
+    virtual void SetEffectPass(const EffectPrograms*, size_t /*technique*/, size_t /*pass*/,
+                               const std::vector<std::vector<uint8_t>>* /*values*/)
+    {
+    }
 
     // Read-back for drawing code and tests.
     const D3DPRESENT_PARAMETERS& Parameters() const { return m_parameters; }

@@ -1,5 +1,7 @@
 #include "Platform/OpenGL/GlDevice.h"
 
+#include "Platform/OpenGL/EffectConventions.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "Platform/Direct3D/MemoryVertexBuffer.h"
 #include "Platform/Direct3D/MemoryVolumeTexture.h"
 #include "Platform/Direct3D/StateRules.h"
+#include "Platform/OpenGL/EffectConventions.h"
 #include "Platform/OpenGL/GlApi.h"
 #include "Platform/OpenGL/PngWriter.h"
 #include "Platform/Win32/Win32.h"
@@ -450,14 +453,17 @@ bool GlDevice::Prepare()
     if (!Current() || !EnsureBackBuffer())
         return false;
     CollectDead();
-    FixedFunctionProgram* program = Program();
-    if (!program)
+    // A transformed layout has no place in a vertex shader: such draws stay fixed-function.
+    GlEffectProgram* effect = Layout()->transformed ? nullptr : m_effectPass;
+    FixedFunctionProgram* program = effect ? nullptr : Program();
+    if (!program && !effect)
         return false;
     BindTarget();
     bool transformed = Layout()->transformed;
-    if (m_applied.program != program->Program()) {
-        glUseProgram(program->Program());
-        m_applied.program = program->Program();
+    unsigned programName = effect ? effect->Program() : program->Program();
+    if (m_applied.program != programName) {
+        glUseProgram(programName);
+        m_applied.program = programName;
     }
 
     DWORD depth = DepthStencil() && RenderStateValue(D3DRS_ZENABLE);
@@ -526,7 +532,8 @@ bool GlDevice::Prepare()
     }
 
     for (DWORD s = 0; s < DWORD(FixedFunctionKey::kStages); ++s) {
-        if (StageState(s, D3DTSS_COLOROP) == D3DTOP_DISABLE)
+        // A shader samples its units whatever the stages' operations say.
+        if (!effect && StageState(s, D3DTSS_COLOROP) == D3DTOP_DISABLE)
             break;
         // An upload binds on the active unit: the stage's own.
         glActiveTexture(GL_TEXTURE0 + s);
@@ -560,6 +567,15 @@ bool GlDevice::Prepare()
     }
     glActiveTexture(GL_TEXTURE0);
 
+    if (effect) {
+        const D3DVIEWPORT9& evp = Viewport();
+        const float shift = 2.0f * kHalfPixel;
+        effect->Upload(m_effect->Names(), *m_effectValues, shift / float(std::max(evp.Width, 1u)),
+                       shift / float(std::max(evp.Height, 1u)),
+                       RenderStateValue(D3DRS_ALPHATESTENABLE) ? RenderStateValue(D3DRS_ALPHAFUNC) : 0,
+                       float(RenderStateValue(D3DRS_ALPHAREF)));
+        return true;
+    }
     // The uniforms, set when they change.
     const D3DVIEWPORT9& vp = Viewport();
     float values[29] = {};
@@ -621,7 +637,7 @@ void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t ba
     m_applied.stride = stride;
     m_applied.buffer = buffer;
     m_applied.base = base;
-    for (GLuint i = 0; i < 2 + FixedFunctionProgram::kTexCoordSets; ++i)
+    for (GLuint i = 0; i < kEffectAttributeCount; ++i)
         glDisableVertexAttribArray(i);
     // Missing inputs: white diffuse, zero coordinates.
     glVertexAttrib4f(FixedFunctionProgram::kColour, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -635,6 +651,8 @@ void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t ba
             location = FixedFunctionProgram::kColour;
         else if (a.usage == D3DDECLUSAGE_TEXCOORD && a.usageIndex < FixedFunctionProgram::kTexCoordSets)
             location = FixedFunctionProgram::kTexCoord0 + a.usageIndex;
+        else if (a.usage == D3DDECLUSAGE_NORMAL && a.usageIndex < kNormalSets)
+            location = kNormalLocation0 + a.usageIndex; // read by effect programs only
         else
             continue;
         const void* at = reinterpret_cast<const void*>(base + a.offset);
@@ -810,6 +828,33 @@ HRESULT GlDevice::DoReset(const D3DPRESENT_PARAMETERS& parameters)
     Forget();
     m_presenter->SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     return D3D_OK;
+}
+
+} // namespace Platform
+
+namespace Platform {
+
+bool GlDevice::CompileEffect(const EffectSource& source, std::unique_ptr<EffectPrograms>* programs, std::string* error)
+{
+    programs->reset();
+    if (!Current())
+        return true;
+    auto built = std::make_unique<GlEffectPrograms>();
+    bool ok = built->Build(source, error);
+    // Building binds programs and buffers behind the applied state.
+    Forget();
+    if (!ok)
+        return false;
+    *programs = std::move(built);
+    return true;
+}
+
+void GlDevice::SetEffectPass(const EffectPrograms* programs, size_t technique, size_t pass,
+                             const std::vector<std::vector<uint8_t>>* values)
+{
+    m_effect = dynamic_cast<const GlEffectPrograms*>(programs);
+    m_effectPass = m_effect && values ? m_effect->Pass(technique, pass) : nullptr;
+    m_effectValues = values;
 }
 
 } // namespace Platform

@@ -19,6 +19,7 @@
 #include "Platform/Direct3D/ShadowDevice.h"
 #include "Platform/OpenGL/FixedFunctionKey.h"
 #include "Platform/OpenGL/FixedFunctionProgram.h"
+#include "Platform/OpenGL/GlEffectPrograms.h"
 #include "Platform/OpenGL/GlPresenter.h"
 
 namespace Platform {
@@ -46,6 +47,12 @@ public:
     // The renderer's name (GL_RENDERER).
     std::string Renderer() const;
     size_t ProgramCount() const { return m_programs.size(); }
+    // Effects: their bodies compiled to GL programs at creation; a pass with
+    // shaders draws through its program.
+    bool CompileEffect(const EffectSource& source, std::unique_ptr<EffectPrograms>* programs,
+                       std::string* error) override;
+    void SetEffectPass(const EffectPrograms* programs, size_t technique, size_t pass,
+                       const std::vector<std::vector<uint8_t>>* values) override;
 
 protected:
     HRESULT DoReset(const D3DPRESENT_PARAMETERS& parameters) override;
@@ -125,6 +132,10 @@ private:
     UINT m_presentedHeight = 0;
     std::string m_screenshot;
     bool m_failedProgramLogged = false;
+    // The effect pass being drawn (null: fixed function).
+    const GlEffectPrograms* m_effect = nullptr;
+    GlEffectProgram* m_effectPass = nullptr;
+    const std::vector<std::vector<uint8_t>>* m_effectValues = nullptr;
 };
 
 } // namespace Platform

@@ -332,7 +332,10 @@ void Particle::Update(float time)
     m_flags &= ~PF_SIZE_APPLIED;
 
     if (wasInitialised) {
-        // Collision with the world comes with the world's particle service.
+        const bool transformDriven = !d.HasFlag(PDF_KINEMATIC)
+            || ((m_flags & PF_FOLLOWS) && (m_flags & PF_START_FRAME_TAKEN));
+        if (transformDriven && TestTransformCollision())
+            return;
         if (d.m_alignment == kAlignDir && m_orientation) {
             m_orientation->m_sampledPosition = m_previousPosition;
             m_orientation->m_hasSample = 1;
@@ -357,6 +360,11 @@ void Particle::Update(float time)
         UpdateDirection();
     if (!wasInitialised && d.m_links.Count() > 0)
         d.m_links.FireCauseAtPoint(kCauseSetup, GetWorld(), this, nullptr);
+    if (m_soundList) {
+        Level* world = GetWorld();
+        Actor* listener = world && world->GetListenerCount() > 0 ? world->GetListener(0) : nullptr;
+        m_soundList->UpdateForParticles(listener, GetPosition(), m_velocity);
+    }
 }
 
 bool Particle::CheckDeath()

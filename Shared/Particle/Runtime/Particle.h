@@ -14,6 +14,7 @@
 
 class Actor;
 class ActorSoundList;
+class ContactRecord;
 class Level;
 class ParticleDefinition;
 class ParticleManager;
@@ -160,12 +161,24 @@ public:
     void ComposeOnAttachment(bool* valid);
     void ApplyFormulaGravity(float t, bool* valid);
     void Integrate(float t, const Matrix* attachTransform, const Vec3* attachPosition);
-    void TestCollision(float dt);
     void SetTransform(const Vec3& position, const Vec3& angles, float scale);
     void SetTransformWithChildren(const Vec3& position, const Vec3& angles, float scale);
     void UpdateDirection();
     void InitParentsAlign();
     void StopMotion(bool withSpin);
+
+    // ---- Collision (Collision/ParticleCollision.cpp) ----
+    // Moves by the displacement, sweeping when the definition answers
+    // "Collided"; true on a contact or when a cause ended the particle.
+    bool TestCollision(float dt);
+    // Sweeps a transform-driven particle's motion since the last frame;
+    // true when a cause ended the particle.
+    bool TestTransformCollision();
+    // The response a collision event asks for inside "Collided".
+    void ApplyCollision(const ContactRecord& contact, float bounce, float friction);
+    void ResolveContact(const ContactRecord& contact, float bounce, float friction, float timeLeft);
+    // True when the current contact's surface does not carry the particle.
+    bool CheckClearance();
 
     // ---- Fields, in order ----
     float m_textureStartOffset = 0.0f;

@@ -348,12 +348,6 @@ void Particle::Integrate(float t, const Matrix* attachTransform, const Vec3* att
     m_flags |= PF_START_FRAME_TAKEN;
 }
 
-void Particle::TestCollision(float)
-{
-    // Without collision links the particle only moves.
-    m_position += m_displacement;
-}
-
 void Particle::SetTransform(const Vec3& position, const Vec3& angles, float scale)
 {
     const ParticleDefinition& d = *m_definition;

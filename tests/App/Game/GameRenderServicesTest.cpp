@@ -8,6 +8,9 @@
 #include "App/Game/GameEngineParts.h"
 #include "App/Game/GameTextureImages.h"
 #include "App/Game/InterimRendering.h"
+#include "App/Game/MaterialManagerHolder.h"
+#include "Shared/System/AmbientVolume.h"
+#include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "Game/Shell/TextQueue.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
@@ -138,4 +141,37 @@ TEST(GameTextureImages, PoolImagesAndRenderTargetsLiveInVideoMemory)
     SetEnginePartFactory(nullptr);
     device->Release();
     d3d->Release();
+}
+
+TEST(GameRenderServices, MaterialHooksReachTheMaterialManagerOnceItExists)
+{
+    Win32DX8_Engine engine;
+    GameRenderServices services(engine);
+    Level* level = reinterpret_cast<Level*>(uintptr_t(0x100));
+    services.SetRenderingLevel(level); // no manager yet: nothing happens
+    services.FlushDrawList();
+    {
+        MaterialManagerHolder holder(&engine, true);
+        MaterialManager_DX9& manager = holder.Manager();
+        ASSERT_EQ(MaterialManager::Get(), &manager);
+        services.SetRenderingLevel(level);
+        services.SetLoadingLevel(level);
+        EXPECT_EQ(manager.renderingLevel, level);
+        EXPECT_EQ(manager.loadingLevel, level);
+        manager.ambientVolume->ambient[0] = 0.7f;
+        services.ForgetLevel(level);
+        EXPECT_FLOAT_EQ(manager.ambientVolume->ambient[0], 0.1f) << "a level going leaves 0.1 grey";
+        EXPECT_EQ(manager.renderingLevel, nullptr);
+        EXPECT_EQ(manager.loadingLevel, nullptr);
+        const int32_t m = manager.AllocateMaterial();
+        manager.ReleaseMaterial(m);
+        services.PurgeReleasedTextures(2);
+        EXPECT_EQ(manager.GetMaterial(m), nullptr);
+        services.ResetMaterialState();
+        services.FlushDrawList();
+        float seconds = -1.0f;
+        EXPECT_FALSE(MaterialManager::RenderingLevelTime(&seconds)) << "no level being rendered";
+    }
+    EXPECT_EQ(MaterialManager::Get(), nullptr);
+    services.ForgetLevel(level); // the manager is gone: nothing happens
 }

@@ -69,13 +69,17 @@ TEST_F(SampleWorld, TheNavGraphFindsARouteRoundTheGate)
     int32_t route[4];
     graph->BuildPath(route, 4);
     EXPECT_EQ(std::vector<int32_t>(route, route + 4), (std::vector<int32_t>{3, -1, -1, -1})) << "the short cut west";
-    // The engine's links run from their start node only.
     graph->ResetSearch();
     graph->AddGoalNode(2);
     ASSERT_TRUE(graph->FindPath(from, &scout));
     graph->BuildPath(route, 4);
-    EXPECT_EQ(std::vector<int32_t>(route, route + 4), (std::vector<int32_t>{1, 2, -1, -1})) << "round the gate";
+    EXPECT_EQ(std::vector<int32_t>(route, route + 4), (std::vector<int32_t>{3, 2, -1, -1}))
+        << "by the short cut, then back along the two-way link";
+    // The game's links of type 0 run both ways, the short cut (type 1) only
+    // west: the way back east goes round the gate.
     graph->ResetSearch();
     graph->AddGoalNode(from);
-    EXPECT_FALSE(graph->FindPath(to, &scout)) << "no way back east";
+    ASSERT_TRUE(graph->FindPath(to, &scout));
+    graph->BuildPath(route, 4);
+    EXPECT_EQ(std::vector<int32_t>(route, route + 4), (std::vector<int32_t>{2, 1, 0, -1})) << "back east";
 }

@@ -1,26 +1,31 @@
 #include "Shared/World/Core/Game/EffectList.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Engine/Core/Managers/FullscreenEffect.h"
 #include "Engine/Core/Managers/ManagerRegistry.h"
 
 namespace {
 
-// Every live list, and the effects kept for the run.
-PtrVector<EffectList>& LiveLists()
+// Every live list, and the effects kept for the run. On the system heap:
+// these outlive the engine's heap, which is gone when statics are destroyed.
+std::vector<EffectList*>& LiveLists()
 {
-    static PtrVector<EffectList> lists;
+    static std::vector<EffectList*> lists;
     return lists;
 }
 
-PtrVector<FullscreenEffect>& KeptEffects()
+std::vector<FullscreenEffect*>& KeptEffects()
 {
-    static PtrVector<FullscreenEffect> kept;
+    static std::vector<FullscreenEffect*> kept;
     return kept;
 }
 
-bool Holds(const PtrVector<FullscreenEffect>& list, const FullscreenEffect* effect)
+template <class List>
+bool Holds(const List& list, const FullscreenEffect* effect)
 {
-    for (size_t i = 0; i < list.Count(); ++i)
+    for (size_t i = 0; i < list.size(); ++i)
         if (list[i] == effect)
             return true;
     return false;
@@ -31,49 +36,43 @@ bool Holds(const PtrVector<FullscreenEffect>& list, const FullscreenEffect* effe
 EffectList::EffectList()
 {
     m_effects.Reserve(10);
-    LiveLists().PushBack(this);
+    LiveLists().push_back(this);
 }
 
 EffectList::~EffectList()
 {
-    PtrVector<EffectList>& lists = LiveLists();
-    for (size_t i = 0; i < lists.Count(); ++i) {
-        if (lists[i] == this) {
-            lists.Erase(i, 1);
-            break;
-        }
-    }
+    std::vector<EffectList*>& lists = LiveLists();
+    lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
     DeleteAll();
 }
 
 bool EffectList::Contains(const FullscreenEffect* effect) const
 {
-    return Holds(m_effects, effect);
+    for (size_t i = 0; i < m_effects.Count(); ++i)
+        if (m_effects[i] == effect)
+            return true;
+    return false;
 }
 
 void EffectList::KeepForRun(FullscreenEffect* effect)
 {
-    KeptEffects().AddUnique(effect);
+    std::vector<FullscreenEffect*>& kept = KeptEffects();
+    if (effect && !Holds(kept, effect))
+        kept.push_back(effect);
 }
 
 void EffectList::ForgetKept(FullscreenEffect* effect)
 {
-    PtrVector<FullscreenEffect>& kept = KeptEffects();
-    for (size_t i = 0; i < kept.Count(); ++i) {
-        if (kept[i] == effect) {
-            kept.Erase(i, 1);
-            return;
-        }
-    }
+    std::vector<FullscreenEffect*>& kept = KeptEffects();
+    kept.erase(std::remove(kept.begin(), kept.end(), effect), kept.end());
 }
 
 void EffectList::Release(FullscreenEffect* effect)
 {
     if (Holds(KeptEffects(), effect))
         return;
-    const PtrVector<EffectList>& lists = LiveLists();
-    for (size_t i = 0; i < lists.Count(); ++i)
-        if (lists[i] != this && lists[i]->Contains(effect))
+    for (const EffectList* list : LiveLists())
+        if (list != this && list->Contains(effect))
             return;
     if (ManagerRegistry* registry = GetManagerRegistry())
         registry->RemoveEffect(effect);

@@ -135,7 +135,11 @@ bool Region::ReadProperty(PropertyReader& reader)
 
 void Region::Initialise()
 {
+    // The shape is made once: afterwards the scale is 1.
+    const bool shaped = (behaviourFlags & kBehaviourInitialised) != 0;
     Actor::Initialise();
+    if (shaped)
+        return;
     CommonSetup();
     collideMask = 0;
     touchMask = 0;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Portals/PortalImplementation.h"
 #include "Shared/World/Simulation/Portals/RideOwner.h"
 #include "Shared/World/Simulation/Regions/RegionPortalServices.h"
 #include "Shared/World/Simulation/SimulationTestSupport.h"
@@ -81,6 +84,50 @@ TEST_F(PortalManagers, WithoutAPlatformManagerTheOtherCallsGiveNothing)
     host.game.levelStack.PushBack(&level);
     EXPECT_EQ(host.game.CreateEngineActor(&level, "p", "portal", ""), nullptr);
     host.game.levelStack.Erase(0, host.game.levelStack.Count());
+}
+
+// A platform portal system, as the manager would use one.
+class SeeingPortals : public PortalImplementation {
+public:
+    explicit SeeingPortals(int32_t* deleted) : m_deleted(deleted) {}
+    ~SeeingPortals() override { ++*m_deleted; }
+    int32_t CheckVisibility(Camera*) override { return answer; }
+    Actor* CreateActor(const char*, const char*, const char*) override { return nullptr; }
+    bool AddActor(Actor* actor) override
+    {
+        for (Actor* a : own)
+            if (a == actor)
+                return false;
+        own.push_back(actor);
+        return true;
+    }
+    int32_t answer = 1;
+    std::vector<Actor*> own;
+
+private:
+    int32_t* m_deleted;
+};
+
+TEST_F(PortalManagers, APlatformManagerWouldShowTheListedActors)
+{
+    int32_t deleted = 0;
+    PortalManager& portals = *level.portalManager;
+    auto* seeing = new SeeingPortals(&deleted);
+    portals.SetImplementation(seeing);
+    Actor* door = Make("door");
+    portals.AddListedActor(door);
+    portals.DeactivateAll(nullptr);
+    EXPECT_FALSE(door->IsVisible());
+    seeing->answer = 0;
+    EXPECT_EQ(portals.Update(nullptr), 0);
+    EXPECT_FALSE(door->IsVisible());
+    seeing->answer = 1;
+    EXPECT_EQ(portals.Update(nullptr), 1);
+    EXPECT_TRUE(door->IsVisible());
+    EXPECT_EQ(portals.AddActor(door), 1);
+    EXPECT_EQ(portals.AddActor(door), 0);  // once
+    portals.SetImplementation(nullptr);
+    EXPECT_EQ(deleted, 1);
 }
 
 TEST_F(PortalManagers, PlaneSidesOfARideOwner)

@@ -19,6 +19,7 @@
 #include "Shared/World/Simulation/Paths/ReadPath.h"
 #include "Shared/World/Simulation/Regions/BoxRegion.h"
 #include "Shared/World/Simulation/Regions/CylinderRegion.h"
+#include "Shared/World/Simulation/Regions/RegionPortalServices.h"
 #include "Shared/World/Simulation/Regions/SphereRegion.h"
 #include "Shared/World/Simulation/SimulationTestSupport.h"
 #include "tools/PathDataWriter.h"
@@ -97,6 +98,8 @@ TEST_F(ForceFieldRegions, AreInvisibleVolumesWithTheirShapesFromTheScale)
     EXPECT_EQ(box->scale.x, 1.0f);
     EXPECT_TRUE(box->ContainsPoint({4.9f, -4.9f, 4.9f}));
     EXPECT_FALSE(box->ContainsPoint({5.1f, 0, 0}));
+    box->Initialise();  // again: the shape stays
+    EXPECT_TRUE(box->ContainsPoint({4.9f, -4.9f, 4.9f}));
     box->TurnOff();
     EXPECT_FALSE(box->ContainsPoint({0, 0, 0}));
 
@@ -317,7 +320,11 @@ TEST_F(ForceFieldRegions, SubRegionsWidenTheirOwnerAndNeverCloseACircle)
     Body* plain = MakeBody(1.0f, {0, 0, 0});
     EXPECT_EQ(owner->RegisterActor(plain, 1), 0);  // not a region
     EXPECT_EQ(owner->RegisterActor(owner, 1), 0);
-    EXPECT_EQ(owner->RegisterActor(sub, 1), 1);
+    // "MergeRegion" through the program's service: only a region registers.
+    RegionPortalServices::RegisterRegionActor(plain, sub, true);
+    EXPECT_EQ(sub->GetOwnerRegion(), nullptr);
+    RegionPortalServices::RegisterRegionActor(owner, sub, true);
+    EXPECT_EQ(sub->GetOwnerRegion(), owner);
     EXPECT_EQ(sub->RegisterActor(subSub, 0), 1);
     EXPECT_EQ(subSub->RegisterActor(owner, 1), 0);  // would close a circle
     EXPECT_EQ(sub->RegisterActor(owner, 0), 0);

@@ -1,0 +1,411 @@
+// The level's particle service: budgets, the shared swoosh library, effect
+// keys from file names, spawning particle and effect files, the frame and
+// the passes, and the game's service over every level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "../ParticleTestSupport.h"
+#include "../Runtime/RuntimeTestSupport.h"
+#include "Engine/Core/Identity/NameHash.h"
+#include "Shared/Particle/Definitions/ParticleDefinition.h"
+#include "Shared/Particle/Definitions/ParticleLibrary.h"
+#include "Shared/Particle/Definitions/ParticleLoader.h"
+#include "Shared/Particle/Runtime/ParticleEmitter.h"
+#include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/Runtime/ParticleRenderList.h"
+#include "Shared/Particle/World/WorldParticleServices.h"
+#include "Shared/Particle/World/WorldParticles.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/WorldServices.h"
+#include "Shared/World/Simulation/Collision/ActorGrid.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "tools/ParticleFileWriter.h"
+
+using ParticleTest::DataRoot;
+using Tools::ParticleFileWriter;
+
+namespace {
+
+class WorldParticlesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        camera = new Camera("camera", "", "");
+        camera->SetUp();
+        camera->view.SetViewport(0, 0, 640, 480);
+        camera->Place(Vec3{0.0f, 0.0f, -20.0f}, Vec3{0.0f, 0.0f, 0.0f});
+        level.AddActor(camera, nullptr);
+        level.AddCamera(camera);
+        level.currentCamera = camera;
+        root.WriteTextures("spark", 1);
+        root.Write("\\data\\particle\\spark.parx", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
+        root.Write("\\data\\particle\\fx\\burst.eff", ParticleFileWriter::Effect({ { "spark", "" }, { "spark", "" } }));
+    }
+    void TearDown() override
+    {
+        delete level.particles;
+        level.particles = nullptr;
+    }
+    WorldParticles& Service()
+    {
+        if (!level.particles) {
+            level.particles = new WorldParticles(&level);
+            level.particles->SetResources(&resources);
+            level.particles->Init();
+        }
+        return *level.particles;
+    }
+    DataRoot root;
+    ParticleTest::RecordingResources resources;
+    Level level{"particles"};
+    Camera* camera = nullptr;
+};
+
+TEST_F(WorldParticlesTest, BudgetsBelowTheMinimumGetTheMinimum)
+{
+    struct Case {
+        int32_t particles, swooshes, pool, samples, listItems;
+    } cases[] = {
+        { -1, -1, 1000, 200, 1100 },
+        { 500, 150, 1000, 200, 1100 },
+        { 4000, 400, 4000, 400, 4400 },
+    };
+    for (const Case& c : cases) {
+        WorldParticles service(&level);
+        service.SetBudgets(c.particles, c.swooshes);
+        service.Init();
+        EXPECT_EQ(service.GetPoolSize(), c.pool);
+        EXPECT_EQ(service.GetManager()->m_poolSize, c.pool);
+        EXPECT_EQ(service.GetSwooshSampleBudget(), c.samples);
+        EXPECT_EQ(service.GetRenderList()->FreeItems(), c.listItems);
+        EXPECT_EQ(service.GetManager()->m_renderList, service.GetRenderList());
+    }
+}
+
+TEST_F(WorldParticlesTest, TwoLevelsShareOneSwooshLibrary)
+{
+    EXPECT_EQ(WorldParticles::GetSharedSwooshLibrary(), nullptr);
+    auto* first = new WorldParticles(&level);
+    auto* second = new WorldParticles(&level);
+    WorldParticles unbuilt(&level);
+    first->Init();
+    second->Init();
+    // A second Init replaces the parts and counts the service once.
+    second->Init();
+    EXPECT_EQ(WorldParticles::GetSharedSwooshLibraryCount(), 2);
+    SwooshLibrary* shared = WorldParticles::GetSharedSwooshLibrary();
+    ASSERT_NE(shared, nullptr);
+    delete first;
+    EXPECT_EQ(WorldParticles::GetSharedSwooshLibrary(), shared);
+    delete second;
+    EXPECT_EQ(WorldParticles::GetSharedSwooshLibrary(), nullptr);
+    EXPECT_EQ(WorldParticles::GetSharedSwooshLibraryCount(), 0);
+}
+
+// Init again with particles alive: they go before the definitions they
+// point into, and the new parts spawn from the files again.
+TEST_F(WorldParticlesTest, SecondInitKillsTheOldParticlesFirst)
+{
+    WorldParticles& service = Service();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(service.SpawnEffect("\\data\\particle\\fx\\burst.eff", 0, nullptr, nullptr), nullptr);
+    level.time = 0.1f;
+    service.Update();
+    service.Init();
+    EXPECT_EQ(service.GetManager()->m_liveCount, 0);
+    EXPECT_EQ(service.GetLibrary()->EffectCount(), 0u);
+    EXPECT_EQ(WorldParticles::GetSharedSwooshLibraryCount(), 1);
+    ASSERT_NE(service.SpawnEffect("\\data\\particle\\fx\\burst.eff", 0, nullptr, nullptr), nullptr);
+    service.Update();
+}
+
+TEST_F(WorldParticlesTest, EffectKeysFromFileNames)
+{
+    struct Case {
+        const char* path;
+        const char* key;
+        bool particle;
+    } cases[] = {
+        { "c:\\game\\data\\particle\\fx\\spark.parx", "fx\\spark", true },
+        { "c:\\game\\data\\particle\\spark.par", "spark", true },
+        { "c:\\game\\data\\particle\\burst.eff", "burst", false },
+        { "c:\\game\\data\\particle\\burst.fx", "burst", false },
+        { "c:\\game\\data\\particle\\burst", "burst", false },
+        { "c:\\game\\data\\particle\\.parx", ".parx", false },  // a dot at the start is no extension
+        { "c:\\other\\thing.pa", "c:\\other\\thing", true },
+    };
+    for (const Case& c : cases) {
+        char key[64];
+        bool particle = false;
+        ASSERT_TRUE(WorldParticles::MakeEffectKey(c.path, key, sizeof key, &particle)) << c.path;
+        EXPECT_STREQ(key, c.key) << c.path;
+        EXPECT_EQ(particle, c.particle) << c.path;
+    }
+    char tiny[4];
+    bool particle = false;
+    EXPECT_FALSE(WorldParticles::MakeEffectKey("c:\\data\\particle\\longname.eff", tiny, sizeof tiny, &particle));
+}
+
+// Every form of one particle file's name spawns the same one-particle
+// effect; the file is read once.
+TEST_F(WorldParticlesTest, ParticleFilesSpawnTheirOneParticleEffect)
+{
+    WorldParticles& service = Service();
+    const char* names[] = { "$\\Data\\Particle\\spark.par", "/data/particle/spark.parx", "\\data\\particle\\SPARK.parx" };
+    for (const char* name : names) {
+        Particle* p = service.SpawnEffect(name, 0, nullptr, nullptr);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_EQ(p->GetDefinition()->m_id, NameHash::Compute("spark")) << name;
+    }
+    EXPECT_EQ(service.GetLibrary()->ParticleCount(), 1u);
+    EXPECT_NE(service.GetLibrary()->FindEffectDefinition(NameHash::Compute("spark_1Part_")), nullptr);
+    EXPECT_EQ(service.GetManager()->m_liveCount, 3);
+}
+
+TEST_F(WorldParticlesTest, EffectFilesAndFailures)
+{
+    WorldParticles& service = Service();
+    Particle* root = service.SpawnEffect("$\\data\\particle\\fx\\burst.eff", 0, nullptr, nullptr);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(service.GetLibrary()->FindEffectDefinition(NameHash::Compute("fx\\burst")), nullptr);
+    EXPECT_EQ(service.SpawnEffect("", 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(service.SpawnEffect(nullptr, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(service.SpawnEffect("\\data\\particle\\missing.parx", 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(service.SpawnEffect("\\data\\particle\\missing.eff", 0, nullptr, nullptr), nullptr);
+    // The loaded definitions stay.
+    EXPECT_EQ(service.GetLibrary()->ParticleCount(), 1u);
+
+    // A second-system particle has no system to run in without a shimmer effect.
+    service.GetLibrary()->FindParticleDefinition(NameHash::Compute("spark"))->m_flags |= PDF_SECOND_SYSTEM;
+    EXPECT_EQ(service.SpawnEffect("\\data\\particle\\spark.parx", 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(service.GetShimmerEffect(), nullptr);
+}
+
+TEST_F(WorldParticlesTest, SpawnAtAPlaceWithItsOwner)
+{
+    WorldParticles& service = Service();
+    auto* owner = new Actor("owner", "", "");
+    level.AddActor(owner, nullptr);
+    Particle* p = service.SpawnEffectAt(owner, "\\data\\particle\\spark.parx", Vec3{1.0f, 2.0f, 3.0f});
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetRootOwner(), owner);
+    EXPECT_EQ(p->GetAttachedObject(), nullptr);
+    level.time = 0.1f;
+    service.Update();
+    EXPECT_NEAR(p->GetPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(p->GetPosition().z, 3.0f, 1e-4f);
+}
+
+// The frame carries the level's time to the manager; the passes draw only
+// with a camera and live particles, and nothing happens before Init.
+TEST_F(WorldParticlesTest, FrameAndPasses)
+{
+    WorldParticles unbuilt(&level);
+    unbuilt.Update();
+    unbuilt.Render(1);
+
+    RuntimeTest::RecordingRenderer renderer;
+    WorldParticles& service = Service();
+    service.SetRenderer(&renderer);
+    service.Render(1);
+    EXPECT_TRUE(renderer.lists.empty());  // no live particle
+    ASSERT_NE(service.SpawnEffect("\\data\\particle\\spark.parx", 0, nullptr, nullptr), nullptr);
+    level.time = 0.5f;
+    service.Update();
+    EXPECT_EQ(service.GetManager()->m_levelTime, 0.5f);
+    EXPECT_EQ(service.GetManager()->m_currentTime, 0.5f);
+    service.Render(1);
+    EXPECT_FALSE(renderer.lists.empty());
+    const size_t drawn = renderer.lists.size();
+    level.currentCamera = nullptr;
+    service.Render(1);
+    EXPECT_EQ(renderer.lists.size(), drawn);
+    level.currentCamera = camera;
+}
+
+// The game's service: a level's particles are made on first need, spawns
+// carry the actor and owner, and the level's end frees everything, also
+// with effects still on live actors.
+TEST_F(WorldParticlesTest, GameServiceOverALevel)
+{
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    auto* actor = new Actor("actor", "", "");
+    auto* owner = new Actor("owner", "", "");
+    level.AddActor(actor, nullptr);
+    level.AddActor(owner, nullptr);
+    EffectSpawnRequest request;
+    request.position = Vec3{0.0f, 1.0f, 0.0f};
+    request.matrix.SetIdentity();
+    request.matrix.m[3][1] = 1.0f;
+    request.attached = true;
+    request.spawner = actor;
+    request.owner = owner;
+    services.InitLevel(&level);
+    ASSERT_NE(level.particles, nullptr);
+    Particle* p = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetAttachedObject(), actor);
+    EXPECT_EQ(services.GetOwner(p), owner);
+    EXPECT_EQ(services.GetLevel(p), &level);
+    EXPECT_NEAR(services.GetPosition(p).y, 1.0f, 1e-5f);
+    EXPECT_TRUE(services.GetFlags(p) & kParticleHiddenWithActor);  // a root emitter
+    services.SetHidden(p, true);
+    EXPECT_TRUE(p->HasFlag(PF_HIDDEN));
+    services.Release(p, false);
+    EXPECT_EQ(p->GetAttachedObject(), nullptr);
+    EXPECT_TRUE(p->IsAlive());
+    Particle* q = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
+    services.Kill(q);
+    EXPECT_FALSE(q->IsAlive());
+    ASSERT_NE(services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request), nullptr);
+    level.time = 0.1f;
+    services.UpdateLevel(&level);
+    services.RenderLevel(&level, 1);
+    services.RenderLevel(&level, 2);
+    services.ResetLevel(&level);
+    EXPECT_EQ(level.particles, nullptr);
+    EXPECT_EQ(services.SpawnEffect(nullptr, "\\data\\particle\\spark.parx", request), nullptr);
+}
+
+// The particle log: one line for each second of level time, with what runs.
+TEST_F(WorldParticlesTest, ParticleLogWritesALineASecond)
+{
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    services.SetLogOn(true);
+    EffectSpawnRequest request;
+    request.matrix.SetIdentity();
+    ASSERT_NE(services.SpawnEffect(&level, "\\data\\particle\\fx\\burst.eff", request), nullptr);
+    RuntimeTest::LogCapture log;
+    for (float t : { 0.1f, 0.5f, 1.2f, 1.3f, 2.0f }) {
+        level.time = t;
+        services.UpdateLevel(&level);
+    }
+    ASSERT_EQ(log.Count("Particles: level particles time "), 3);
+    EXPECT_EQ(log.Count("Particles: level particles time 1 particles 2 emitters 1 definitions 1"), 1);
+    services.ResetLevel(&level);
+}
+
+// A "Collided" link read from the particle's file bounces it off an actor
+// through the game's service ("ParticleB" with its normal and tangent
+// factors).
+TEST_F(WorldParticlesTest, CollidedLinksFromFilesBounce)
+{
+    Tools::LinkBlock link;
+    link.cause = "Collided";
+    link.events.push_back({"ParticleB", { Tools::LinkKey::Float("NormM", 0.5f), Tools::LinkKey::Float("TangM", 0.8f) }});
+    root.Write("\\data\\particle\\ball.parx",
+        ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues(), { link }));
+    root.WriteTextures("spark", 1);
+    level.actorGrid->Build(Vec3{-100.0f, -100.0f, -100.0f}, Vec3{100.0f, 100.0f, 100.0f});
+    auto* floor = new Actor("floor", "", "");
+    floor->category = 1;
+    floor->collideMask = 1;
+    floor->SetPosition(Vec3{0.0f, -1.0f, 0.0f});
+    Level::AddAndInitialiseActor(&level, floor, nullptr);
+    floor->SetBoundingRadius(0.0f, false);
+    floor->collisionShapes->AddBox(Vec3{100.0f, 2.0f, 100.0f});
+    floor->UpdateBoundingRadius();
+    floor->RefreshSpatialHandle();
+
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    GetWorldServices().particles = &services;
+    ASSERT_EQ(services.LoadDefinitionFile(&level, 3, root.Resolve("\\data\\particle\\ball.parx").c_str(), "ball"), 1);
+    ParticleDefinition* d = level.particles->GetLibrary()->FindParticleDefinition(NameHash::Compute("ball"));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->HasFlag(PDF_HAS_COLLISION_LINKS));
+    d->m_flags |= PDF_KINEMATIC;
+    d->m_flags &= ~PDF_LIMITED_LIFE;
+    d->m_velocity = Vec3{3.0f, -6.0f, 0.0f};
+    d->m_velocityVariance = Vec3{0.0f, 0.0f, 0.0f};
+    d->m_gravityScale = 0.0f;
+    d->m_gravityScaleVariance = 0.0f;
+    d->m_radius = 0.1f;
+    d->m_acceleration = Vec3{0.0f, 0.0f, 0.0f};
+    d->m_drag = 0.0f;
+    d->m_maxSpeed = -1.0f;
+    Particle* p = level.particles->SpawnEffectAt(nullptr, "\\data\\particle\\ball.parx", Vec3{0.0f, 1.0f, 0.0f});
+    ASSERT_NE(p, nullptr);
+    float lowest = 1.0f;
+    float rebound = 0.0f;
+    float slide = 0.0f;
+    for (int frame = 1; frame <= 30; ++frame) {
+        level.time = frame / 60.0f;
+        const float before = p->m_velocity.y;
+        services.UpdateLevel(&level);
+        services.RenderLevel(&level, 1);  // the pass gives the update its view
+        lowest = std::min(lowest, p->GetPosition().y);
+        if (before < 0.0f && p->m_velocity.y > 0.0f && rebound == 0.0f) {
+            rebound = p->m_velocity.y;
+            slide = p->m_velocity.x;
+        }
+    }
+    EXPECT_NEAR(rebound, 3.0f, 1e-3f);
+    EXPECT_NEAR(slide, 2.4f, 1e-3f);
+    EXPECT_GE(lowest, 0.09f);
+    GetWorldServices().particles = nullptr;
+    services.ResetLevel(&level);
+}
+
+// A level unloaded while its actors still carry effects: the service goes
+// first (as the level's end does), the actors' rings are emptied, nothing
+// dangles.
+TEST_F(WorldParticlesTest, LevelUnloadedWithEffectsOnLiveActors)
+{
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    GetWorldServices().particles = &services;
+    {
+        Level doomed("doomed");
+        auto* view = new Camera("view", "", "");
+        view->SetUp();
+        view->view.SetViewport(0, 0, 640, 480);
+        view->Place(Vec3{0.0f, 0.0f, -20.0f}, Vec3{0.0f, 0.0f, 0.0f});
+        doomed.AddActor(view, nullptr);
+        doomed.AddCamera(view);
+        doomed.currentCamera = view;
+        auto* carrier = new Actor("carrier", "", "");
+        doomed.AddActor(carrier, nullptr);
+        services.InitLevel(&doomed);
+        for (int32_t mode : { 0, 2 })
+            ASSERT_NE(carrier->SpawnEffect("\\data\\particle\\fx\\burst.eff", mode, true, false, false, false,
+                          Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 0.0f}, -1, nullptr),
+                nullptr);
+        EXPECT_EQ(carrier->attachedEffects.Count(), 2u);
+        for (int frame = 1; frame <= 5; ++frame) {
+            doomed.time = frame / 60.0f;
+            services.UpdateLevel(&doomed);
+            services.RenderLevel(&doomed, 1);
+        }
+        services.ResetLevel(&doomed);
+        EXPECT_EQ(doomed.particles, nullptr);
+        EXPECT_EQ(carrier->attachedEffects.Count(), 0u);
+    }
+    GetWorldServices().particles = nullptr;
+}
+
+TEST_F(WorldParticlesTest, PrecacheCallsReachTheLevelsLoader)
+{
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    EXPECT_EQ(services.LoadDefinitionFile(&level, 3, root.Resolve("\\data\\particle\\spark.parx").c_str(), "spark"), 1);
+    EXPECT_EQ(services.LoadDefinitionFile(&level, 5, root.Resolve("\\data\\particle\\nothing.eff").c_str(), "nothing"), 0);
+    EXPECT_EQ(services.LoadDefinitionFile(&level, 9, "x", "x"), 0);
+    const std::string text = ParticleFileWriter::Effect({ { "spark", "" } });
+    EXPECT_EQ(services.ReadDefinition(&level, 5, text.data(), int32_t(text.size()), "one"), 1);
+    EXPECT_EQ(services.ReadDefinition(&level, 5, "garbage", 7, "bad"), 0);
+    ASSERT_NE(level.particles, nullptr);
+    EXPECT_NE(level.particles->GetLibrary()->FindEffectDefinition(NameHash::Compute("one")), nullptr);
+    // Found under its key without a file.
+    EXPECT_NE(level.particles->SpawnEffect("\\data\\particle\\one.eff", 0, nullptr, nullptr), nullptr);
+    services.SetCurrentPack(&level, nullptr);
+    EXPECT_EQ(level.particles->GetLoader()->GetPack(), nullptr);
+}
+
+} // namespace
