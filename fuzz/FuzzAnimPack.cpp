@@ -1,6 +1,7 @@
-// The animation pack reader over untrusted bytes: a pack either loads with
-// every member's header read and data inside the file, or is logged and
-// freed without adding anything. It never takes the fatal path.
+// The animation pack reader over untrusted bytes, with the real skeleton
+// streams: a pack either loads with every member's header read and its
+// samples inside the pack's data, or is logged and freed without adding
+// anything. It never takes the fatal path. Every member is sampled.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,66 +12,40 @@
 #include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Memory/MainHeapMemoryManager.h"
 #include "Engine/Core/Resources/SkeletonStreamServices.h"
+#include "Engine/Core/Memory/FrameScratch.h"
+#include "Shared/World/Anim/SkeletonStream.h"
+#include "Shared/World/Anim/SkeletonStreamLoader.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "fuzz/FuzzSupport.h"
 
-namespace {
 
-struct Stream {
-    int32_t length;
-    const uint8_t* data;
-};
-
-// Headers as the seed corpus writes them: ANIM { HEAD id length }.
-class Streams : public SkeletonStreamServices {
-public:
-    size_t StreamRecordSize() const override { return sizeof(Stream); }
-    SkeletonStream* ConstructStream(void* memory) override
-    {
-        return reinterpret_cast<SkeletonStream*>(new (memory) Stream{0, nullptr});
-    }
-    bool Load(SkeletonStream* stream, Iff& file) override { return ReadHeader(stream, file); }
-    bool ReadHeader(SkeletonStream* stream, Iff& file) override
-    {
-        if (!file.seekForm("ANIM", 0) || !file.seekChunk("HEAD", 0) || file.chunkLength() < 8)
-            return false;
-        int32_t head[2];
-        file.readInts(head, 2);
-        if (head[1] < 0)
-            return false;
-        reinterpret_cast<Stream*>(stream)->length = head[1];
-        return true;
-    }
-    int32_t AttachPacked(SkeletonStream* stream, const uint8_t* data, int32_t available) override
-    {
-        Stream* s = reinterpret_cast<Stream*>(stream);
-        if (s->length > available)
-            return -1;
-        s->data = data;
-        return s->length;
-    }
-    void FreeStream(SkeletonStream*) override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Platform::UseHeadless();
     Fuzz::QuietLog();
     Fuzz::InstallMemoryDisk(data, size);
-    Streams streams;
+    if (!FrameScratch::IsInitialised())
+        FrameScratch::Init(1 << 20);
+    MainHeapMemoryManager manager(nullptr, 0);
+    SkeletonStreamLoader streams(&manager);
     SkeletonStreamServices::Install(&streams);
     try {
-        MainHeapMemoryManager manager(nullptr, 0);
         AnimationPool pool(&manager, nullptr, 4);
         if (AnimPack* pack = pool.AcquirePack("fuzz.tre", 0)) {
-            // Every member's data must lie inside the pack's buffer.
-            volatile uint8_t sum = 0;
-            for (size_t i = 0; i < pool.SlotCount(); ++i) {
-                auto* s = static_cast<Stream*>(pool.GetData(int32_t(i)));
-                for (int32_t b = 0; s && b < s->length; ++b)
-                    sum = uint8_t(sum + s->data[b]);
+            // Every member's samples lie inside the pack's buffer.
+            for (int32_t i = 0; i < pack->GetStreamCount(); ++i) {
+                SkeletonStream* s = pack->GetStream(i);
+                int32_t frames = s->GetFrameCount() < 32 ? s->GetFrameCount() : 32;
+                int32_t bones = s->GetBoneCount() < 32 ? s->GetBoneCount() : 32;
+                for (int32_t f = 0; f < frames; ++f) {
+                    for (int32_t b = 0; b < bones; ++b) {
+                        Quaternion q;
+                        Vec3 t;
+                        s->GetRotation(b, f, q);
+                        s->GetTranslation(b, f, t);
+                    }
+                }
             }
             pool.ReleasePack(pack);
         }

@@ -7,6 +7,7 @@
 // <folder>/WaveFile.
 // <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks, <folder>/ActorTypeFile,
 // <folder>/InstanceFile, <folder>/ScriptEvents.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "Platform/Win32/RegistryStore.h"
 #include "tools/ActorTypeWriter.h"
+#include "tools/AnimationFileWriter.h"
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
@@ -194,30 +196,62 @@ void ChunkedFiles(const std::filesystem::path& folder)
     Save(folder, "loop.iff", Tools::IffWriter::Encode({{0x41424344, -1, 0, -1, 28, 0}}, {}, false));
 }
 
-Bytes AnimationHeader(int32_t id, int32_t length)
+// A walk of `bones` bones over `frames` frames, the first bone translated.
+Tools::AnimationFileWriter Walk(int32_t bones, int32_t frames)
 {
-    Tools::IffWriter w;
-    w.BeginForm("ANIM");
-    w.BeginChunk("HEAD");
-    w.I32(id);
-    w.I32(length);
-    w.EndChunk();
-    w.EndForm();
-    return w.Build();
+    Tools::AnimationFileWriter w(bones, 24);
+    w.SetTranslated(0, true);
+    for (int32_t f = 0; f < frames; ++f) {
+        Tools::AnimationFileWriter::Frame frame = w.EmptyFrame();
+        for (int32_t b = 0; b < bones; ++b) {
+            float angle = 0.2f * float(f) * float(b + 1);
+            frame.rotations[size_t(b)] = {std::sin(angle), 0.0f, 0.0f, std::cos(angle)};
+            frame.translations[size_t(b)] = {0.1f * float(f), 1.0f, -0.05f * float(f * f)};
+        }
+        w.AddFrame(frame);
+    }
+    return w;
+}
+
+void AnimationFiles(const std::filesystem::path& folder)
+{
+    Tools::AnimationFileWriter walk = Walk(4, 10);
+    Save(folder, "plain.ani", walk.Build(0));
+    walk.SetCed({4, 1, 0.0f, 0.0f, {}, {}});
+    Save(folder, "ced.ani", walk.Build(1));
+    walk.SetCed({3, 1, 0.0f, 0.0f, {2, false}, {true, false, true, true}});
+    Save(folder, "ced-runs.ani", walk.Build(1));
+    walk.SetCed({16, 1, 0.0f, 0.0f, {0, true}, {}});
+    Save(folder, "ced-fixed.ani", walk.Build(1));
+    Save(folder, "one-frame.ani", Walk(2, 1).Build(1));
+    Bytes cut = walk.Build(1);
+    cut.resize(cut.size() - 5);
+    Save(folder, "cut.ani", cut);
+    Tools::AnimationFileWriter flagless = walk;
+    flagless.SetCed({4, 0, 0.0f, 0.0f, {}, {}});
+    Save(folder, "flag-0.ani", flagless.Build(1));
+    Tools::AnimationFileWriter offsets = walk;
+    offsets.ReplaceChunk("BKBY", Bytes{3, 0, 0, 0, 0, 0, 0, 0, 200, 0, 0, 0, 4, 0, 0, 0});
+    Save(folder, "bad-offsets.ani", offsets.Build(1));
+    Tools::AnimationFileWriter noStream = walk;
+    noStream.OmitChunk("STRM");
+    Save(folder, "no-stream.ani", noStream.Build(0));
 }
 
 void AnimPacks(const std::filesystem::path& folder)
 {
+    Tools::AnimationFileWriter walk = Walk(3, 6);
+    walk.SetCed({4, 1, 0.0f, 0.0f, {}, {}});
     Tools::AnimPackWriter two;
-    two.Add("anims\\walk.ani", AnimationHeader(1, 6), Bytes(6, 0x11));
-    two.Add("anims\\run.ani", AnimationHeader(2, 3), Bytes(3, 0x22));
+    two.Add("anims\\walk.ani", walk.HeaderImage(0), walk.StreamData(0));
+    two.Add("anims\\run.ani", walk.HeaderImage(1), walk.StreamData(1));
     Save(folder, "two.pak", two.Build());
     Save(folder, "none.pak", Tools::AnimPackWriter().Build());
     Bytes cut = two.Build();
     cut.pop_back();
     Save(folder, "cut.pak", cut);
     Tools::AnimPackWriter odd;
-    odd.AddKeyed(7, AnimationHeader(3, 0), {});
+    odd.AddKeyed(7, Walk(1, 1).HeaderImage(0), Walk(1, 1).StreamData(0));
     odd.AddKeyed(7, ChunkedSample(true), Bytes{9});
     Save(folder, "odd.pak", odd.Build());
 }
@@ -1507,6 +1541,7 @@ int main(int argc, char** argv)
     Texts(root / "TextProperties");
     ChunkedFiles(root / "Iff");
     AnimPacks(root / "AnimPack");
+    AnimationFiles(root / "AnimationFile");
     DdsImages(root / "Dds");
     KeyValueTables(root / "KeyValueTable");
     HistoryTables(root / "HistoryTable");

@@ -13,6 +13,8 @@ public:
     void ToMatrix(Matrix& out) const;
     // Shortest-arc interpolation from a (t = 0) to b (t = 1).
     static void Slerp(Quaternion& out, const Quaternion& a, const Quaternion& b, float t);
+    // The rotation of a matrix's 3 x 3 part, w >= 0, normalised.
+    void SetFromMatrix(const Matrix& m);
 };
 
 void RotateVectorByQuaternion(Vec3& out, const Quaternion& q, const Vec3& v);

@@ -1,0 +1,91 @@
+#include "tools/SkeletonWriter.h"
+
+#include <cstring>
+
+namespace Tools {
+
+namespace {
+
+void PutI32(std::vector<uint8_t>& out, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+}
+
+void PutF32(std::vector<uint8_t>& out, float v)
+{
+    uint32_t word;
+    std::memcpy(&word, &v, 4);
+    PutI32(out, int32_t(word));
+}
+
+void PutI16(std::vector<uint8_t>& out, int16_t v)
+{
+    out.push_back(uint8_t(uint16_t(v)));
+    out.push_back(uint8_t(uint16_t(v) >> 8));
+}
+
+} // namespace
+
+void SkeletonWriter::AddJoint(int16_t parent, float x, float y, float z, int32_t flags)
+{
+    Bone bone;
+    bone.flags = flags;
+    bone.parent = parent;
+    bone.localTranslation[0] = x;
+    bone.localTranslation[1] = y;
+    bone.localTranslation[2] = z;
+    float place[3] = {x, y, z};
+    if (parent >= 0 && size_t(parent) < m_bones.size()) {
+        for (int k = 0; k < 3; ++k)
+            place[k] -= m_bones[size_t(parent)].inverseBindTranslation[k];
+    }
+    for (int k = 0; k < 3; ++k)
+        bone.inverseBindTranslation[k] = -place[k];
+    m_bones.push_back(bone);
+}
+
+void SkeletonWriter::Chunk(IffWriter& w, const std::string& tag, const std::vector<uint8_t>& bytes) const
+{
+    if (m_omitted.count(tag))
+        return;
+    auto replaced = m_replaced.find(tag);
+    w.Chunk(tag, replaced != m_replaced.end() ? replaced->second : bytes);
+}
+
+void SkeletonWriter::Write(IffWriter& w) const
+{
+    w.BeginForm("SKEL");
+    std::vector<uint8_t> bytes;
+    PutI32(bytes, 0);
+    Chunk(w, "TYPE", bytes);
+    Chunk(w, "VERS", bytes);
+    Chunk(w, "DATE", {'2', '0', '0', '2', 0});
+    bytes.clear();
+    PutI32(bytes, int32_t(m_bones.size()));
+    Chunk(w, "HDR", bytes);
+    bytes.clear();
+    for (const Bone& b : m_bones) {
+        PutI32(bytes, b.flags);
+        for (float v : b.inverseBindTranslation)
+            PutF32(bytes, v);
+        for (float v : b.localTranslation)
+            PutF32(bytes, v);
+        for (float v : b.inverseBindRotation)
+            PutF32(bytes, v);
+        PutI16(bytes, b.parent);
+        for (int16_t v : b.extra)
+            PutI16(bytes, v);
+    }
+    Chunk(w, "BONE", bytes);
+    w.EndForm();
+}
+
+std::vector<uint8_t> SkeletonWriter::Build() const
+{
+    IffWriter w;
+    Write(w);
+    return w.Build();
+}
+
+} // namespace Tools
