@@ -729,6 +729,60 @@ void LinkBlocks(const std::filesystem::path& folder)
     Save(folder, "links-numbers.bin", Tools::LinkBlocksBinary(numbers, 'r'));
 }
 
+// The channel and link events, the sound, video and controller events and
+// the text and widget events with their keys, aimed at the level's actors.
+std::vector<Tools::LinkBlock> MediaBlocks()
+{
+    using Tools::LinkKey;
+    auto at = [](const char* kind, std::vector<LinkKey> keys) {
+        keys.push_back(LinkKey::Int("eS", 21));
+        keys.push_back(LinkKey::Text("eA", "target"));
+        return Tools::LinkEntry{kind, keys};
+    };
+    Tools::LinkBlock block;
+    block.cause = "Died";
+    block.events = {
+        at("ChCh", {LinkKey::Int("App", 1), LinkKey::Int("TaCh", 1), LinkKey::Float("V", 10.0f),
+                    LinkKey::Float("Time", 2.0f), LinkKey::Int("C", 4), LinkKey::Float("RV", 1.0f), LinkKey::Int("M", 3)}),
+        at("ChCh", {LinkKey::Int("App", 2), LinkKey::Int("TaCh", 7), LinkKey::Float("V", 2.0f), LinkKey::Int("T", 1),
+                    LinkKey::Float("Min", -1.0f), LinkKey::Float("Max", 5.0f), LinkKey::Int("M", 99)}),
+        at("ChCh", {LinkKey::Int("TaCh", 7), LinkKey::Float("V", 350.0f), LinkKey::Float("Time", 1.0f), LinkKey::Int("C", 1)}),
+        at("CoCh", {LinkKey::Int("ChA", 2), LinkKey::Float("A", 1.0f), LinkKey::Int("TaCh", 1), LinkKey::Int("App", 1),
+                    LinkKey::Float("T", 2.0f), LinkKey::Int("E1", 1), LinkKey::Float("E1M", 1.0f)}),
+        at("MachConn", {LinkKey::Int("Type", 0), LinkKey::Text("Shp", "Muzzle"), LinkKey::Text("Thp", "Hand"),
+                        LinkKey::Int("F", 1)}),
+        at("MachConn", {LinkKey::Int("A", 4), LinkKey::Int("Type", 3)}),
+        at("MachConn", {LinkKey::Int("A", 1)}),
+        at("DiscCh", {LinkKey::Int("Co", 15), LinkKey::Int("Ch", 2)}),
+        at("DiscCh", {LinkKey::Int("Ch", 3)}),
+        at("Play sound", {LinkKey::Text("SoundFile", "S=1 V=2,3"), LinkKey::Int("SC", 5), LinkKey::Int("LG", 1),
+                          LinkKey::Int("F", 11), LinkKey::Int("A", 0x1E1), LinkKey::Float("VV", 0.5f),
+                          LinkKey::Int("VT", 1), LinkKey::Float("PiP", 100.0f), LinkKey::Float("PaP", -0.5f),
+                          LinkKey::Text("HPN", "Muzzle"), LinkKey::Float("OX", 1.0f), LinkKey::Int("DV", 0),
+                          LinkKey::Float("FO", 0.0f)}),
+        at("Play sound", {LinkKey::Text("SoundFile", "S=2"), LinkKey::Int("A", 0x412), LinkKey::Int("LG", 2),
+                          LinkKey::Int("DV", -4)}),
+        at("Snd", {LinkKey::Int("C", 15), LinkKey::Int("Fnc", 3), LinkKey::Float("V", 0.5f)}),
+        at("VidStr.", {LinkKey::Text("VN", "intro"), LinkKey::Int("Fnc", 9)}),
+        at("VidStr.", {LinkKey::Int("A", 1)}),
+        at("Rumble", {LinkKey::Float("Ints", 0.5f), LinkKey::Float("Rad", 20.0f), LinkKey::Float("EMlt", 0.25f),
+                      LinkKey::Int("Who", 1), LinkKey::Float("Time", 0.5f)}),
+        at("RmblAD", {LinkKey::Int("Actn", 2)}),
+        at("Controller", {LinkKey::Int("TAct", 8), LinkKey::Int("PAct", 3), LinkKey::Int("CNum", 12)}),
+        at("Display message", {LinkKey::Text("Text", "Hello"), LinkKey::Float("Time", 0.5f), LinkKey::Text("Font", "small"),
+                               LinkKey::Float("ScrX", 0.5f), LinkKey::Int("Horz", 2), LinkKey::Int("Vert", 1)}),
+        at("Hotpoint", {LinkKey::Int("State", 1), LinkKey::Text("Name", "Gate")}),
+        at("Wdgt.", {LinkKey::Text("w_t", "A\\nB"), LinkKey::Float("w_fsx", 2.0f), LinkKey::Float("w_ba", 1e30f),
+                     LinkKey::Int("w_bc", 0x123456), LinkKey::Int("w_fc", 0xFF), LinkKey::Text("w_bm", "None"),
+                     LinkKey::Text("w_fon", "big"), LinkKey::Text("w_tmf", "Menu"), LinkKey::Int("w_tmn", 2)}),
+        at("WidText.", {LinkKey::Int("A", 3), LinkKey::Int("w_sub", 1), LinkKey::Text("w_subm", "line"),
+                        LinkKey::Text("w_suhf", "Sub"), LinkKey::Int("w_suhi", 2)}),
+        at("Focus.", {LinkKey::Int("A", 4), LinkKey::Int("F", 7), LinkKey::Float("mt", 100.0f), LinkKey::Int("CN", 2)}),
+        at("Focus.", {LinkKey::Int("A", 6)}),
+    };
+    return {block};
+}
+
 // Every engine event kind once, aimed at the other actors of the fuzz
 // target's level, with keys of their own where they have some.
 void ScriptEvents(const std::filesystem::path& folder)
@@ -830,6 +884,12 @@ void ScriptEvents(const std::filesystem::path& folder)
     std::string worldText = Tools::LinkBlocksText({world});
     Save(folder, "world.txt", Bytes(worldText.begin(), worldText.end()));
     Save(folder, "world-instance.bin", Tools::LinkBlocksBinary({world}, 'i'));
+    // The channel, link, sound, video, controller, text and widget kinds with their own keys.
+    std::vector<Tools::LinkBlock> media = MediaBlocks();
+    std::string mediaText = Tools::LinkBlocksText(media);
+    Save(folder, "media.txt", Bytes(mediaText.begin(), mediaText.end()));
+    Save(folder, "media-type.bin", Tools::LinkBlocksBinary(media, 'r'));
+    Save(folder, "media-instance.bin", Tools::LinkBlocksBinary(media, 'i'));
 }
 
 Tools::ActorTypeDescription CorpusType()

@@ -29,7 +29,8 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
-            "lamp", "sun", "sky_light", "low_gravity", "director"};
+            "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
+            "panel_quit"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -240,6 +241,12 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ActorTypeDescription cameraPull;
     cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
     cameraPull.code = "CameraAttractor";
+    ActorTypeDescription beacon;
+    beacon.name = "$/Data/Actors/Beacon/Beacon.atr";
+    beacon.code = "Actor";
+    ActorTypeDescription panel;
+    panel.name = "$/Data/Actors/Panel/Panel.atr";
+    panel.code = "Widget";
     ActorTypeDescription lowGravity;
     lowGravity.name = "$/Data/Actors/LowGravity/LowGravity.atr";
     lowGravity.code = "BoxRegion";
@@ -269,7 +276,9 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Lights/PointLight.atr", point},
             {"Data/Actors/Lights/SunLight.atr", sun},
             {"Data/Actors/Lights/AmbientLight.atr", ambient},
-            {"Data/Actors/LowGravity/LowGravity.atr", lowGravity}};
+            {"Data/Actors/LowGravity/LowGravity.atr", lowGravity},
+            {"Data/Actors/Beacon/Beacon.atr", beacon},
+            {"Data/Actors/Panel/Panel.atr", panel}};
 }
 
 PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
@@ -432,6 +441,51 @@ std::vector<uint8_t> FirstLevelInstances()
     InstanceActor director = Placed("$/Data/Actors/Director/Director.atr", "director", {0, 0, 0}, 14);
     director.links = DirectorLinks();
     writer.Actor(director);
+    // The beacon plays the bank's two tones (the second by key 7, stopped
+    // after 1.5 seconds), rises to y = 3 over a second on a cosine ease
+    // while its channel link carries the rise over to its mate's x, lets
+    // every pad rumble, binds itself to the first pad, rumbles it and lets
+    // the second pad take part in the first mask.
+    InstanceActor beacon = Placed("$/Data/Actors/Beacon/Beacon.atr", "beacon", {6, 0, -8}, 16);
+    LinkBlock signal;
+    signal.cause = "Setup";
+    signal.events = {
+        LinkEntry{"Play sound", {LinkKey::Text("SoundFile", "S=0")}},
+        LinkEntry{"Play sound", {LinkKey::Text("SoundFile", "S=1"), LinkKey::Int("SC", 7)}},
+        LinkEntry{"ChCh", {LinkKey::Int("TaCh", 1), LinkKey::Float("V", 3.0f), LinkKey::Float("Time", 1.0f),
+                           LinkKey::Int("C", 1)}},
+        LinkEntry{"CoCh", {LinkKey::Int("eS", 21), Target("beacon_mate"), LinkKey::Int("ChA", 3), LinkKey::Float("A", 1.0f),
+                           LinkKey::Int("TaCh", 0), LinkKey::Int("App", 1)}},
+        LinkEntry{"RmblAD", {LinkKey::Int("Actn", 0)}},
+        LinkEntry{"Controller", {LinkKey::Int("TAct", 1), LinkKey::Int("CNum", 1)}},
+        LinkEntry{"Rumble", {LinkKey::Int("Who", 1), LinkKey::Float("Ints", 0.5f), LinkKey::Float("Time", 0.75f)}},
+        LinkEntry{"Controller", {LinkKey::Int("TAct", 7), LinkKey::Int("CNum", 2)}},
+        LinkEntry{"Start timer", {LinkKey::Float("eD", 1.5f)}}};
+    LinkBlock hush;
+    hush.cause = "Timer Expired";
+    hush.events = {LinkEntry{"Play sound", {LinkKey::Text("SoundFile", "S=1"), LinkKey::Int("SC", 7), LinkKey::Int("A", 16)}}};
+    beacon.links = {signal, hush};
+    writer.Actor(beacon);
+    InstanceActor mate = Placed("$/Data/Actors/Beacon/Beacon.atr", "beacon_mate", {8, 0, -8}, 17);
+    writer.Actor(mate);
+    // A small widget screen: the start panel takes its text, an item, the
+    // focusable bit and then the focus; the quit panel its text and a
+    // "Hotpoint" notice.
+    InstanceActor start = Placed("$/Data/Actors/Panel/Panel.atr", "panel_start", {0, 0, 0}, 18);
+    LinkBlock startUp;
+    startUp.cause = "Setup";
+    startUp.events = {LinkEntry{"Wdgt.", {LinkKey::Text("w_t", "Start"), LinkKey::Int("w_fc", 0x40C0FF)}},
+                      LinkEntry{"WidText.", {LinkKey::Int("A", 1), LinkKey::Text("w_subm", "Go")}},
+                      LinkEntry{"Focus.", {LinkKey::Int("A", 6)}}, LinkEntry{"Focus.", {}}};
+    start.links = {startUp};
+    writer.Actor(start);
+    InstanceActor quit = Placed("$/Data/Actors/Panel/Panel.atr", "panel_quit", {0, 0, 0}, 19);
+    LinkBlock quitUp;
+    quitUp.cause = "Setup";
+    quitUp.events = {LinkEntry{"Wdgt.", {LinkKey::Text("w_t", "Quit")}},
+                     LinkEntry{"Hotpoint", {LinkKey::Int("State", 1), LinkKey::Text("Name", "Gate")}}};
+    quit.links = {quitUp};
+    writer.Actor(quit);
     return writer.Binary();
 }
 

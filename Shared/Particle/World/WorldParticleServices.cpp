@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Text/String.h"
 #include "Shared/Particle/Definitions/ParticleLoader.h"
 #include "Shared/Particle/Runtime/EffectHandle.h"
@@ -267,6 +269,13 @@ Actor* WorldParticleServices::GetOwner(Particle* particle)
         if (root->m_attachment.m_sourceActor)
             return root->m_attachment.m_sourceActor;
     return particle->GetRootOwner();
+}
+
+ActorSoundList* WorldParticleServices::GetSoundList(Particle* particle)
+{
+    if (particle && !particle->m_soundList)
+        particle->m_soundList = new (std::nothrow) ActorSoundList();
+    return particle ? particle->m_soundList : nullptr;
 }
 
 Level* WorldParticleServices::GetLevel(Particle* particle)

@@ -4,6 +4,7 @@
 // precache reach their level's particles through it.
 #include "Shared/World/Core/Services/ParticleServices.h"
 
+class ActorSoundList;
 class ParticleRenderer;
 class ParticleResources;
 class WorldParticles;
@@ -20,6 +21,7 @@ public:
     Vec3 GetPosition(Particle* particle) override;
     Actor* GetOwner(Particle* particle) override;
     Level* GetLevel(Particle* particle) override;
+    ActorSoundList* GetSoundList(Particle* particle) override;
     Actor* GetRootOwner(Particle* particle) override;
     bool GetDirection(Particle* particle, Vec3* out) override;
     Matrix GetTransform(Particle* particle) override;

@@ -5,7 +5,9 @@
 
 #include <new>
 
+#include "App/RenderManager.h"
 #include "App/Sound/ActorSoundList.h"
+#include "App/Video/VideoPlayer.h"
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Data/HistoryTable.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
@@ -108,6 +110,10 @@ Level::~Level()
     subLevels.Erase(0, subLevels.Count());
     if (RenderServices* render = Rendering())
         render->ForgetLevel(this);
+    // A video started for this level must not call back into it once it is gone.
+    if (VideoPlayer* player = dynamic_cast<VideoPlayer*>(g_videoPlayer))
+        if (player->CompletionArgument() == this)
+            player->SetCompletion(nullptr, nullptr);
     for (size_t i = taskQueue.Count(); i-- > 0;)
         if (taskQueue[i].owns)
             delete taskQueue[i].task;

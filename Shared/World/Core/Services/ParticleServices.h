@@ -9,6 +9,7 @@
 class Actor;
 class ContactRecord;
 class Level;
+class ActorSoundList;
 class Particle;
 class Swoosh;
 class TreeFile;
@@ -54,6 +55,8 @@ public:
     virtual Actor* GetOwner(Particle* particle) = 0;
     // The level the particle lives in (null when unknown).
     virtual Level* GetLevel(Particle* /*particle*/) { return nullptr; }
+    // The particle's own sound list, made on first use (null when it cannot be).
+    virtual ActorSoundList* GetSoundList(Particle*) { return nullptr; }
 
     // A particle's swoosh trail (null when it has none). The lightning drives
     // one by samples: timed points with a scale each, and marks it finished

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Actor/ActorCounter.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorTimers.h"
+#include "Shared/World/Core/EngineActors/Widget.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Game/TimeOfDay.h"
@@ -128,6 +130,24 @@ void ScriptLog::DumpActor(Actor* actor)
               double(actor->position.z), counters.c_str(), double(timer),
               NameOf(actor->GetFinger(), fingerBuffer, sizeof fingerBuffer), double(angles.y), double(velocity.x),
               double(velocity.y), double(velocity.z));
+    // Sound entries as sound/key/state, and what a widget shows.
+    if (actor->sounds && !actor->sounds->IsEmpty()) {
+        std::string entries;
+        for (size_t i = 0; i < actor->sounds->Count(); ++i) {
+            const ActorSoundEntry& entry = actor->sounds->EntryAt(i);
+            char one[40];
+            std::snprintf(one, sizeof one, "%s%d/%d/%d", entries.empty() ? "" : ",", int(entry.reference.soundId),
+                          int(entry.key), int(entry.state));
+            entries += one;
+        }
+        LogPrintf("Script: sounds %s [%s]\n", NameOf(actor, buffer, sizeof buffer), entries.c_str());
+    }
+    if (Widget* widget = AsWidget(actor)) {
+        Level* level = actor->GetLevel();
+        LogPrintf("Script: widget %s text '%s' items %d focusable %d focus %d\n", NameOf(actor, buffer, sizeof buffer),
+                  widget->GetText(), int(widget->GetTextItemCount()), widget->IsFocusable() ? 1 : 0,
+                  level && level->GetFocus(0) == actor ? 1 : 0);
+    }
 }
 
 void ScriptLog::DumpLevel(Level* level, const char* when)

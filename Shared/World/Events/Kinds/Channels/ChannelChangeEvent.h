@@ -1,6 +1,6 @@
 #pragma once
-// "ChCh": sets, adds to or scales an actor channel, at once or eased over time. Its keys are read; the
-// action is not built yet.
+// "ChCh": sets, adds to or scales an actor channel, at once or eased over time by a
+// ChannelChangeController.
 #include <cstdint>
 
 #include "Shared/World/Events/Kinds/Channels/ChannelChangeData.h"
@@ -13,6 +13,7 @@ public:
         int32_t variable = 0; // "M": 1 to 10: scale by the level variable
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

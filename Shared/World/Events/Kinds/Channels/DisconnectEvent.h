@@ -1,5 +1,6 @@
 #pragma once
-// "DiscCh": removes actor links between self and target. Its keys are read; the action is not built yet.
+// "DiscCh": removes actor links between self and target, or all of the target's, optionally only those
+// that drive one channel.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -11,7 +12,12 @@ public:
         int32_t channel = 0; // "Ch": 0 any
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
+
+    // The holder's links to the partner (any partner when null), positional and channel, of the
+    // channel when it is not 0.
+    static void RemoveLinks(Actor* holder, Actor* partner, int32_t channel);
 
     const Data& GetKindData() const { return m_kind; }
 

@@ -1,6 +1,6 @@
 #pragma once
-// "CoCh": links self and target by an actor link with channel curves. The curve keys are read into the
-// event's channel modifier; the action is not built yet.
+// "CoCh": links self and target by a channel link: self's channels drive the target's through the
+// event's curves every frame.
 #include <cstdint>
 
 #include "Shared/World/Core/Channels/ChannelModifier.h"
@@ -8,6 +8,7 @@
 
 class LinkChannelEvent : public Event {
 public:
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const ChannelModifier& GetModifier() const { return m_modifier; }

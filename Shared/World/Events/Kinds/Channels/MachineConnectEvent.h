@@ -1,6 +1,6 @@
 #pragma once
-// "MachConn": links two actors at named hot points, or unlinks the target. Its keys are read; the action
-// is not built yet.
+// "MachConn": links two actors at named hot points (self to target, or target to self), or unlinks the
+// target from its anchor.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -16,6 +16,7 @@ public:
         int32_t action = 0; // "A": 0 self to target, 4 target to self, 1 unlink
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

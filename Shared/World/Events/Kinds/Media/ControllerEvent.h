@@ -1,6 +1,6 @@
 #pragma once
-// "Controller": binds, releases or reactivates controller ports and switches pad mask bits. Its keys are
-// read; the action is not built yet.
+// "Controller": binds, releases and reactivates the controllers of the target and the level's first
+// player, and sets or clears bits of the controller state's first two masks.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -13,6 +13,7 @@ public:
         int32_t controller = 0; // "CNum": above 8 becomes -1
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

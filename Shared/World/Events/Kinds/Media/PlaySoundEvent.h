@@ -1,10 +1,14 @@
 #pragma once
-// "Play sound": plays and controls sounds on an actor's, the level's or the global sound list. The sound
-// reference text is kept until sound references are built; the action is not built yet.
+// "Play sound": plays and controls sounds on an actor's (or particle's), the level's or the global sound
+// list: entries by key or by sound reference, placed at contacts, hot points or offsets; and whole lists.
 #include <cstdint>
 
+#include "App/Sound/SoundRef.h"
 #include "Engine/Core/Text/String.h"
 #include "Shared/World/Events/Script/Event.h"
+
+class ActorSoundList;
+class SoundVoice;
 
 class PlaySoundEvent : public Event {
 public:
@@ -29,10 +33,21 @@ public:
         String sound; // "SoundFile": sound reference text
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
+    void ExecuteAtPoint(Particle* context) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }
+    const SoundRef& GetSound() const { return m_sound; }
 
 private:
+    // The entry operations of "A" bits 0 to 7 on the list, by key or by reference.
+    void OperateEntry(ActorSoundList* list) const;
+    // Radius and restart flag of the entry just played.
+    void SetRange(ActorSoundList* list) const;
+    // "F" bits 0 and 1 from the level's current contact; false when they need one and there is none.
+    bool PlaceAtContact(ActorSoundList* list, SoundVoice* voice, Level* level, const Vec3& ownerPosition) const;
+
     Data m_kind;
+    SoundRef m_sound;
 };

@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "App/Input/ControllerState.h"
+#include "Shared/World/Core/Game/Game.h"
 
 namespace {
 
@@ -20,4 +22,18 @@ int RumbleControlEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void RumbleControlEvent::Execute(Actor*, Actor*, Actor*)
+{
+    ControllerState* state = g_game ? g_game->GetControllers() : nullptr;
+    if (!state)
+        return;
+    // The third mask names the pads that may not rumble.
+    if (m_kind.action == 0)
+        state->maskC = 0;
+    else if (m_kind.action == 1)
+        state->maskC = 0x7fffffffu;
+    else if (m_kind.action == 2)
+        state->StopRumble();
 }

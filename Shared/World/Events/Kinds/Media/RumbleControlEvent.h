@@ -1,5 +1,5 @@
 #pragma once
-// "RmblAD": enables, disables or stops controller rumble. Its keys are read; the action is not built yet.
+// "RmblAD": lets every pad rumble, none, or stops pad 0's rumble.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -10,6 +10,7 @@ public:
         int32_t action = 0; // "Actn"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -1,6 +1,6 @@
 #pragma once
-// "Rumble": rumbles a controller or every player's controller near a point. Its keys are read; the action
-// is not built yet.
+// "Rumble": rumbles the pads of the players near self (or near a particle), or self's own pad (or that
+// of the actor a particle struck).
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -15,6 +15,8 @@ public:
         int32_t who = 0; // "Who": 0 players near self, 1 self's controller
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
+    void ExecuteAtPoint(Particle* context) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

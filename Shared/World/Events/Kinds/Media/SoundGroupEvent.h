@@ -1,5 +1,5 @@
 #pragma once
-// "Snd": sets parameters of a sound group. Its keys are read; the action is not built yet.
+// "Snd": sets parameters of the level's sound group, from its value or a level variable.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -12,6 +12,7 @@ public:
         int32_t source = 0; // "Fnc": 0 "V", 1 to 5 M1..M5
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

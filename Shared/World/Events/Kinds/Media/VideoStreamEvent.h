@@ -1,5 +1,6 @@
 #pragma once
-// "VidStr.": plays a video or polls its end. Its keys are read; the action is not built yet.
+// "VidStr.": plays a video by name (its end raises "VidStr" on every actor of the target's level), or
+// stops the one playing and runs its completion.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -14,6 +15,10 @@ public:
         int32_t source = 0; // "Fnc": 0 "V", 1 to 5 M1..M5
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
+
+    // The player's completion: cause 46 on every actor of the level.
+    static void OnVideoEnd(void* level);
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

@@ -3,6 +3,13 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Data/FontTable.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/EngineActors/MessageWidget.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/ParticleServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -28,4 +35,40 @@ int DisplayMessageEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+namespace {
+
+// The font of that name in the game's font table, made when it is new; 0 for none.
+int32_t FontNumber(const String& name)
+{
+    FontTable* fonts = g_game ? g_game->GetFontTable() : nullptr;
+    if (!fonts || name.IsEmpty())
+        return 0;
+    const int32_t found = fonts->Find(name.CStr());
+    return found ? found : fonts->Load(name.CStr());
+}
+
+} // namespace
+
+void DisplayMessageEvent::Show(Level* level)
+{
+    if (!level)
+        return;
+    MessageWidget* message = new MessageWidget(m_kind.text.CStr(), m_kind.time, m_kind.scale, FontNumber(m_kind.font),
+                                               m_kind.screenX, m_kind.screenY, m_kind.horizontal, m_kind.vertical);
+    Level::AddAndInitialiseActor(level, message, nullptr);
+}
+
+void DisplayMessageEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    if (target)
+        Show(target->GetLevel());
+}
+
+void DisplayMessageEvent::ExecuteAtPoint(Particle* context)
+{
+    ParticleServices* particles = Particles();
+    if (context && particles)
+        Show(particles->GetLevel(context));
 }

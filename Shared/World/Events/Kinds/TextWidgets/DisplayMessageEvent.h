@@ -1,6 +1,6 @@
 #pragma once
-// "Display message": shows a timed text message. The font is kept by name until the game's font table is
-// reached; the action is not built yet.
+// "Display message": shows a timed text message (a MessageWidget) in the target's level, or in the
+// particle's world. The font is kept by name and found in the game's font table when it fires.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -19,10 +19,14 @@ public:
         int32_t vertical = 0; // "Vert": 1 top, 2 bottom, other centre
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
+    void ExecuteAtPoint(Particle* context) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }
 
 private:
+    void Show(Level* level);
+
     Data m_kind;
 };

@@ -3,6 +3,10 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Actor/ControllerBinding.h"
+#include "Shared/World/Core/EngineActors/Widget.h"
+#include "Shared/World/Core/Game/Level.h"
 
 namespace {
 
@@ -23,4 +27,82 @@ int FocusEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void FocusEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    const int32_t kind = m_kind.kind;
+    if (kind == 6 || kind == 7) {
+        if (Widget* widget = AsWidget(target)) {
+            if (kind == 6)
+                widget->widgetFlags |= Widget::kFocusable;
+            else
+                widget->widgetFlags &= uint8_t(~Widget::kFocusable);
+        }
+        return;
+    }
+    if (kind > 7 || kind < 0 || !target)
+        return;
+    Level* level = target->GetLevel();
+    if (!level)
+        return;
+    const bool own = (m_kind.flags & 4) == 0;
+    Actor* current = level->GetFocus(0);
+    Actor* p = nullptr;
+    Actor* o = nullptr;
+    if (kind == 0) {
+        p = target;
+        o = current;
+    } else if (kind == 1) {
+        if (own) {
+            o = current;
+        } else {
+            if (m_kind.port == 0)
+                return;
+            o = level->GetFocus(m_kind.port);
+        }
+    } else {
+        Widget* widget = AsWidget(target);
+        if (!widget)
+            return;
+        ControllerBinding* binding = target->controller;
+        const int32_t c = binding && target->IsControllerActive() ? binding->port + 1 : 0;
+        o = current;
+        if (!own && binding)
+            o = level->GetFocus(binding->port + 1);
+        const float distance = m_kind.searchDistance;
+        const bool aligned = (m_kind.flags & 2) != 0;
+        Widget* found = kind == 2   ? widget->FindNeighbourDown(distance, aligned, c)
+                        : kind == 3 ? widget->FindNeighbourUp(distance, aligned, c)
+                        : kind == 4 ? widget->FindNeighbourRight(distance, aligned, c)
+                                    : widget->FindNeighbourLeft(distance, aligned, c);
+        p = found ? found : current;
+    }
+    if (p == o)
+        return;
+
+    int32_t n = m_kind.port;
+    if (!(m_kind.flags & 1) && o) {
+        if (o->controller) {
+            if (n == 0 && o->IsControllerActive())
+                n = o->controller->port + 1;
+            else if (n == 0 && o->IsControllerSuspended())
+                n = -1;
+            else if (n == 0 && o->HasLostController())
+                n = -2;
+        }
+        o->ReleaseController();
+    }
+    if (p) {
+        if (n > 0)
+            p->SetControllerPort(n);
+        else if (n == -1)
+            p->BindControllerToLevel();
+        else if (n == -2)
+            p->GetControllerBinding();
+    }
+    if (own || m_kind.port == 0)
+        level->SetFocusActor(p, true);
+    else
+        level->SetPortFocusActor(m_kind.port, p, true);
 }

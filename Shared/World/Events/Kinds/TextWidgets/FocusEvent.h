@@ -1,5 +1,6 @@
 #pragma once
-// "Focus.": moves the controller focus between widgets. Its keys are read; the action is not built yet.
+// "Focus.": moves the focus between widgets (to the target, or to the nearest focusable widget in a
+// direction), hands the controller from the old focus to the new, and switches widgets' focusable bit.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"
@@ -13,6 +14,7 @@ public:
         int32_t port = 0; // "CN"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

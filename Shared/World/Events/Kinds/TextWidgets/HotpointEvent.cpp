@@ -1,8 +1,12 @@
 #include "Shared/World/Events/Kinds/TextWidgets/HotpointEvent.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Events/Kinds/TextWidgets/HotpointMessage.h"
 
 namespace {
 
@@ -21,4 +25,14 @@ int HotpointEvent::ReadProperty(PropertyReader& reader)
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
     return Event::ReadProperty(reader);
+}
+
+void HotpointEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    Level* level = target ? target->GetLevel() : nullptr;
+    if (!level)
+        return;
+    char message[256];
+    std::snprintf(message, sizeof message, "Hotpoint %s turned %s", m_kind.name.CStr(), m_kind.state ? "ON" : "OFF");
+    Level::AddAndInitialiseActor(level, new HotpointMessage(message, 2.0f), nullptr);
 }

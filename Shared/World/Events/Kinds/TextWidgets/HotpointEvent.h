@@ -1,5 +1,5 @@
 #pragma once
-// "Hotpoint": shows the notice "Hotpoint %s turned %s". Its keys are read; the action is not built yet.
+// "Hotpoint": shows the notice "Hotpoint %s turned %s" for two seconds (a HotpointMessage).
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -12,6 +12,7 @@ public:
         String name; // "Name"
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

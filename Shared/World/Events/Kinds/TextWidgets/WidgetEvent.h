@@ -1,6 +1,6 @@
 #pragma once
-// "Wdgt.": changes a text widget's text, font, sizes, colours and sprite. The font is kept by name until
-// the game's font table is reached. Its keys are read; the action is not built yet.
+// "Wdgt.": changes a text widget's text, font, sizes, colours and sprite. The font is kept by name and
+// found in the game's font table when it fires.
 #include <cstdint>
 
 #include "Engine/Core/Data/TableRef.h"
@@ -21,6 +21,7 @@ public:
         String sprite; // "w_bm": "None" removes the sprite
     };
 
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;
 
     const Data& GetKindData() const { return m_kind; }

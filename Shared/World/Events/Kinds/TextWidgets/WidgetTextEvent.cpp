@@ -9,10 +9,6 @@ namespace {
 #define FIELD(member) int32_t(offsetof(WidgetTextEvent::Data, member))
 const PropertyTableRow kTable[] = {
     {"A", PropertyReader::kInt, FIELD(actions), nullptr},
-    {"w_sub", PropertyReader::kInt, FIELD(itemNumber), nullptr},
-    {"w_subm", PropertyReader::kString, FIELD(itemText), nullptr},
-    {"w_suhf", PropertyReader::kString, FIELD(itemFile), nullptr},
-    {"w_suhi", PropertyReader::kInt, FIELD(itemIndex), nullptr},
     {nullptr, 0, 0, nullptr},
 };
 #undef FIELD
@@ -23,5 +19,18 @@ int WidgetTextEvent::ReadProperty(PropertyReader& reader)
 {
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
+    if (ReadSubtitleProperties(reader, m_kind.item))
+        return 1;
     return Event::ReadProperty(reader);
+}
+
+void WidgetTextEvent::Execute(Actor*, Actor*, Actor* target)
+{
+    Widget* widget = AsWidget(target);
+    if (!widget)
+        return;
+    if (m_kind.actions & 2)
+        widget->ClearTextItems();
+    if (m_kind.actions & 1)
+        widget->AddTextItem(m_kind.item);
 }

@@ -32,10 +32,14 @@ int32_t NotingActor::OnImpulse(int32_t kind, float value)
     return 0;
 }
 
-Actor* YardGame::CreateActor(Level*, const char* name, const char* typeKey, const char* meshFile)
+Actor* YardGame::CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile)
 {
     if (!refusedTypeKey.empty() && typeKey && std::string(typeKey).find(refusedTypeKey) != std::string::npos)
         return nullptr;
+    // Types with an engine kind's code ("Widget") make that kind.
+    if (typeKey && *typeKey)
+        if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))
+            return actor;
     return new NotingActor(name, typeKey, meshFile);
 }
 
@@ -85,7 +89,9 @@ void Yard::Load(std::vector<LinkBlock> selfLinks, std::vector<LinkBlock> typeLin
     type.modes = {Tools::TypeMode{"Idle", {{"anims\\idle.an", "", 1.0f, 1, 1.0f}}, {}},
                   Tools::TypeMode{"Walk", {{"anims\\walk.an", "", 1.0f, 0, 1.0f}}, {}}};
     type.links = std::move(typeLinks);
-    type.hotPoints = {Tools::TypeHotPoint{"tip", 0, {0.0f, 2.0f, 0.0f}}};
+    // The hot points a test asks for, then the "tip" every yard has.
+    type.hotPoints = hotPoints;
+    type.hotPoints.push_back(Tools::TypeHotPoint{"tip", 0, {0.0f, 2.0f, 0.0f}});
 
     Tools::InstanceFileWriter instances;
     instances.Actor(Placed("self", {0, 0, 0}, std::move(selfLinks)));

@@ -12,6 +12,7 @@
 #include "Shared/World/Events/ScriptTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Support/TempDir.h"
+#include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
 
@@ -63,6 +64,8 @@ public:
     void Step(float dt);
 
     ScriptTest::Format format;
+    // Hot points of the shared type, set before Load.
+    std::vector<Tools::TypeHotPoint> hotPoints;
     TestSupport::TempDir dir;
     WorldTest::ServicesScope services;
     WorldTest::BehaviourScope behaviour;
