@@ -3,11 +3,13 @@
 // alpha presets with the engine's fade and tint, fixed-function stages,
 // sampler filtering) and the frame's draw items are drawn through the shader
 // effects, opaque by material, then translucent in ascending sort key across
-// materials. Owns the effects and the ambient volume manager.
+// materials. Owns the effects and the ambient volume manager, and gives the
+// lit effects the ambient colour and the lights it selects.
 #include <cstdint>
 
 #include "Engine/Core/Math/Matrix.h"
 #include "Shared/System/MaterialManager.h"
+#include "Shared/System/Win32DX8/Render/EffectLighting.h"
 
 class AmbientVolumeManager_DX9;
 class IDirect3DDevice9;
@@ -16,7 +18,7 @@ class MaterialEffects;
 class Win32DX8_Engine;
 class Win32DX9_States;
 
-class MaterialManager_DX9 : public MaterialManager {
+class MaterialManager_DX9 : public MaterialManager, public EffectLighting {
 public:
     // Bits of the game's render flags that switch lighting off for a frame.
     static constexpr uint32_t kUnlitFlags = 0x30000000u;
@@ -46,7 +48,8 @@ public:
     MaterialManager_DX9(Win32DX8_Engine* engine, bool litAllowed);
     ~MaterialManager_DX9() override;
 
-    // The shader effects (owned from here on; null draws nothing).
+    // The shader effects: the effect manager made at construction, or
+    // another set given here (owned from here on; null draws nothing).
     void SetEffects(MaterialEffects* effects);
     MaterialEffects* Effects() const { return m_effects; }
 
@@ -67,6 +70,11 @@ public:
     void SetupMaterialForDrawing(int32_t material, float alpha) override;
     int32_t SelectLights(const Matrix* matrix, int32_t kind) override;
     void ApplyAmbient(int32_t material) override;
+
+    // ---- The lit effects' lighting ----
+    void AmbientColour(float out[3]) override;
+    void SelectedLights(const Matrix& world, int32_t kind, Vec3 positions[4], float second[4][4],
+                        float colours[4][4]) override;
     int32_t AllocateMaterial() override;
     TextureRef* CreateTextureRef(TextureLoadWait* wait) override;
     TextureRef* CreateRenderTextureRef() override;
