@@ -58,7 +58,7 @@ MaterialManager_DX9::MaterialManager_DX9(Win32DX8_Engine* engine, bool litAllowe
     for (Vector<StateKeyRecord>& registry : m_registries)
         registry.Reserve(kRegistryReserve);
     auto* effects = new EffectManager_DX9(engine, litAllowed);
-    effects->SetLighting(this);
+    effects->SetLighting(&m_lighting);
     m_effects = effects;
     m_ambient = new AmbientVolumeManager_DX9(engine, *this);
     ambientVolume = m_ambient;
@@ -349,7 +349,7 @@ void MaterialManager_DX9::ApplyAmbient(int32_t material)
         m_ambient->ApplyVertexKind(m->vertexKind);
 }
 
-void MaterialManager_DX9::AmbientColour(float out[3])
+void MaterialManager_DX9::AmbientColour(float out[3]) const
 {
     for (int c = 0; c < 3; ++c)
         out[c] = m_ambient->ambient[c];

@@ -18,7 +18,7 @@ class MaterialEffects;
 class Win32DX8_Engine;
 class Win32DX9_States;
 
-class MaterialManager_DX9 : public MaterialManager, public EffectLighting {
+class MaterialManager_DX9 : public MaterialManager {
 public:
     // Bits of the game's render flags that switch lighting off for a frame.
     static constexpr uint32_t kUnlitFlags = 0x30000000u;
@@ -72,9 +72,11 @@ public:
     void ApplyAmbient(int32_t material) override;
 
     // ---- The lit effects' lighting ----
-    void AmbientColour(float out[3]) override;
+    // The ambient volume's colour.
+    void AmbientColour(float out[3]) const;
+    // SelectLights for the world matrix and kind, as the effects take them.
     void SelectedLights(const Matrix& world, int32_t kind, Vec3 positions[4], float second[4][4],
-                        float colours[4][4]) override;
+                        float colours[4][4]);
     int32_t AllocateMaterial() override;
     TextureRef* CreateTextureRef(TextureLoadWait* wait) override;
     TextureRef* CreateRenderTextureRef() override;
@@ -100,6 +102,24 @@ public:
     uint32_t MagFilter() const { return m_magFilter; }
 
 private:
+    // What the effect manager asks of the scene's lighting, answered here.
+    class Lighting : public EffectLighting {
+    public:
+        explicit Lighting(MaterialManager_DX9& owner)
+            : m_owner(owner)
+        {
+        }
+        void AmbientColour(float out[3]) override { m_owner.AmbientColour(out); }
+        void SelectedLights(const Matrix& world, int32_t kind, Vec3 positions[4], float second[4][4],
+                            float colours[4][4]) override
+        {
+            m_owner.SelectedLights(world, kind, positions, second, colours);
+        }
+
+    private:
+        MaterialManager_DX9& m_owner;
+    };
+
     void SetOpaqueStatesOfMode(int32_t mode);
     void SetTextureFactor(int32_t fadeAlpha, bool fading);
 
@@ -114,6 +134,7 @@ private:
     int32_t m_lightCount = 0;
     LightSelection m_lights;
     AmbientVolumeManager_DX9* m_ambient = nullptr;
+    Lighting m_lighting{*this};
     // Per-flush caches.
     int32_t m_lastMatrix = -1;
     int32_t m_lastDepth = -1;
