@@ -62,12 +62,12 @@ struct NullEffect : MaterialEffect {
 };
 
 struct NullEffects : MaterialEffects {
-    MaterialEffect* Find(uint32_t, uint32_t, bool) override { return &effect; }
+    MaterialEffect* Find(uint32_t, uint32_t, bool) const override { return &effect; }
     bool Ensure(uint32_t, uint32_t, bool) override { return true; }
     void InitDeviceObjects() override {}
     void RestoreDeviceObjects() override {}
     void InvalidateDeviceObjects() override {}
-    NullEffect effect;
+    mutable NullEffect effect;
 };
 
 struct Parts : EnginePartFactory {

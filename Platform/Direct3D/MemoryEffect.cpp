@@ -156,6 +156,7 @@ HRESULT MemoryEffect::BeginPass(UINT pass)
     if (!m_begun || m_pass >= 0 || pass >= m_technique->passes.size())
         return D3DERR_INVALIDCALL;
     m_pass = int(pass);
+    Record(RecordLine("D3DX.Effect.BeginPass(%u)", pass));
     for (const EffectStateAssignment& a : m_technique->passes[pass].states)
         Apply(a.kind, a.index, a.state, a.value);
     if (auto* shadow = dynamic_cast<ShadowDevice*>(m_device))
@@ -168,6 +169,7 @@ HRESULT MemoryEffect::EndPass()
     if (m_pass < 0)
         return D3DERR_INVALIDCALL;
     m_pass = -1;
+    Record("D3DX.Effect.EndPass()");
     if (auto* shadow = dynamic_cast<ShadowDevice*>(m_device))
         shadow->SetEffectPass(nullptr, 0, 0, nullptr);
     return D3D_OK;

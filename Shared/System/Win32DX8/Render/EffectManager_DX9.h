@@ -8,16 +8,15 @@
 #include <map>
 
 #include "Platform/Direct3D/D3D9.h"
+#include "Shared/System/Win32DX8/Render/Effect_DX9.h"
+#include "Shared/System/Win32DX8/Render/MaterialEffects.h"
 #include "Shared/System/Win32DX8/Render/VertexDeclarationSet.h"
 
-class Effect_DX9;
 class EffectLighting;
 class Win32DX8_Engine;
 
-class EffectManager_DX9 {
+class EffectManager_DX9 : public MaterialEffects {
 public:
-    static constexpr uint32_t kDefaultKeyLow = 0xF0F0F0F0u;
-    static constexpr uint32_t kDefaultKeyHigh = 0xFAFAFAFAu;
     // The stage kinds of both descriptors of a key word.
     static constexpr uint32_t kKindMask = 0x001F001Fu;
     static constexpr int kTableRows = 37;
@@ -25,18 +24,18 @@ public:
     static constexpr size_t kPathSize = 600;
 
     EffectManager_DX9(Win32DX8_Engine* engine, bool litAllowed);
-    ~EffectManager_DX9();
+    ~EffectManager_DX9() override;
     EffectManager_DX9(const EffectManager_DX9&) = delete;
     EffectManager_DX9& operator=(const EffectManager_DX9&) = delete;
 
     Effect_DX9* FindOrCreate(uint32_t keyLow, uint32_t keyHigh, bool lit);
     Effect_DX9* CreateInstance(uint32_t keyLow, uint32_t keyHigh, bool lit);
-    bool Ensure(uint32_t keyLow, uint32_t keyHigh, bool lit);
-    Effect_DX9* Find(uint32_t keyLow, uint32_t keyHigh, bool lit) const;
+    bool Ensure(uint32_t keyLow, uint32_t keyHigh, bool lit) override;
+    Effect_DX9* Find(uint32_t keyLow, uint32_t keyHigh, bool lit) const override;
 
-    void InitDeviceObjects();
-    void RestoreDeviceObjects();
-    void InvalidateDeviceObjects();
+    void InitDeviceObjects() override;
+    void RestoreDeviceObjects() override;
+    void InvalidateDeviceObjects() override;
 
     // The install path + "Data\Effects\" + the row's file in `out` (kPathSize
     // bytes), or null for a key without a row.

@@ -226,7 +226,7 @@ int32_t Effect_DX9::Begin(int32_t kind, const Matrix& world, const float uvBlock
         float colours[4][4] = {};
         if (EffectLighting* lighting = m_manager->Lighting()) {
             lighting->AmbientColour(ambient);
-            lighting->SelectedLights(kind, positions, second, colours);
+            lighting->SelectedLights(world, kind, positions, second, colours);
         }
         lights[0][0] = ambient[0];
         lights[0][1] = ambient[1];

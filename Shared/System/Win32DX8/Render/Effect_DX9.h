@@ -8,12 +8,13 @@
 
 #include "Engine/Core/Math/Matrix.h"
 #include "Platform/Direct3D/D3DX9.h"
+#include "Shared/System/Win32DX8/Render/MaterialEffect.h"
 
 class EffectManager_DX9;
 class Win32DX8_Engine;
 class VertexDeclarationSet;
 
-class Effect_DX9 {
+class Effect_DX9 : public MaterialEffect {
 public:
     static constexpr int kParameterCount = 7;
     static constexpr int kTechniqueCount = 3;
@@ -31,7 +32,7 @@ public:
     Effect_DX9(EffectManager_DX9* manager, uint32_t keyLow, uint32_t keyHigh, const char* path, bool lit);
     // An instance of `base` with the full key.
     Effect_DX9(EffectManager_DX9* manager, uint32_t keyLow, uint32_t keyHigh, Effect_DX9* base, bool lit);
-    ~Effect_DX9();
+    ~Effect_DX9() override;
     Effect_DX9(const Effect_DX9&) = delete;
     Effect_DX9& operator=(const Effect_DX9&) = delete;
 
@@ -43,13 +44,14 @@ public:
     void Invalidate();
 
     // The flush's combined view-projection and view matrices.
-    void SetMatrices(const Matrix& viewProjection, const Matrix& view);
-    void SetVertexDeclarationIndex(int32_t index) { m_declarationIndex = index; }
+    void SetMatrices(const Matrix& viewProjection, const Matrix& view) override;
+    void SetVertexDeclarationIndex(int32_t index) override { m_declarationIndex = index; }
     // Sets the draw's parameters and the technique, begins the effect and
     // gives its pass count (0 without a usable compiled effect).
-    int32_t Begin(int32_t kind, const Matrix& world, const float uvBlock[4], const Matrix* normal, float alpha);
-    void ApplyPass(int32_t pass);
-    void End();
+    int32_t Begin(int32_t kind, const Matrix& world, const float uvBlock[4], const Matrix* normal,
+                  float alpha) override;
+    void ApplyPass(int32_t pass) override;
+    void End() override;
 
     uint32_t KeyLow() const { return m_keyLow; }
     uint32_t KeyHigh() const { return m_keyHigh; }

@@ -14,7 +14,7 @@ public:
     static constexpr uint32_t kDefaultKeyHigh = 0xFAFAFAFAu;
 
     virtual ~MaterialEffects() = default;
-    virtual MaterialEffect* Find(uint32_t keyLow, uint32_t keyHigh, bool lit) = 0;
+    virtual MaterialEffect* Find(uint32_t keyLow, uint32_t keyHigh, bool lit) const = 0;
     virtual bool Ensure(uint32_t keyLow, uint32_t keyHigh, bool lit) = 0;
     virtual void InitDeviceObjects() = 0;
     virtual void RestoreDeviceObjects() = 0;

@@ -15,6 +15,7 @@
 #include "Shared/System/TextureAnimation.h"
 #include "Shared/System/TextureRef.h"
 #include "Shared/System/Win32DX8/Render/AmbientVolumeManager_DX9.h"
+#include "Shared/System/Win32DX8/Render/EffectManager_DX9.h"
 #include "Shared/System/Win32DX8/Render/MaterialEffects.h"
 #include "Shared/System/Win32DX8/Render/Material_DX9.h"
 #include "Shared/System/Win32DX8/Render/RenderPass_DX9.h"
@@ -56,6 +57,9 @@ MaterialManager_DX9::MaterialManager_DX9(Win32DX8_Engine* engine, bool litAllowe
         m_states = dynamic_cast<Win32DX9_States*>(engine->StateCache());
     for (Vector<StateKeyRecord>& registry : m_registries)
         registry.Reserve(kRegistryReserve);
+    auto* effects = new EffectManager_DX9(engine, litAllowed);
+    effects->SetLighting(&m_lighting);
+    m_effects = effects;
     m_ambient = new AmbientVolumeManager_DX9(engine, *this);
     ambientVolume = m_ambient;
 }
@@ -343,6 +347,25 @@ void MaterialManager_DX9::ApplyAmbient(int32_t material)
 {
     if (const Material* m = GetMaterial(material))
         m_ambient->ApplyVertexKind(m->vertexKind);
+}
+
+void MaterialManager_DX9::AmbientColour(float out[3]) const
+{
+    for (int c = 0; c < 3; ++c)
+        out[c] = m_ambient->ambient[c];
+}
+
+void MaterialManager_DX9::SelectedLights(const Matrix& world, int32_t kind, Vec3 positions[4], float second[4][4],
+                                         float colours[4][4])
+{
+    SelectLights(&world, kind);
+    for (int i = 0; i < 4; ++i) {
+        positions[i] = Vec3{m_lights.positions[i][0], m_lights.positions[i][1], m_lights.positions[i][2]};
+        for (int c = 0; c < 4; ++c) {
+            second[i][c] = m_lights.second[i][c];
+            colours[i][c] = m_lights.colours[i][c];
+        }
+    }
 }
 
 // ---- Drawing ----

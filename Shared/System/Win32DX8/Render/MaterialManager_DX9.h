@@ -3,11 +3,13 @@
 // alpha presets with the engine's fade and tint, fixed-function stages,
 // sampler filtering) and the frame's draw items are drawn through the shader
 // effects, opaque by material, then translucent in ascending sort key across
-// materials. Owns the effects and the ambient volume manager.
+// materials. Owns the effects and the ambient volume manager, and gives the
+// lit effects the ambient colour and the lights it selects.
 #include <cstdint>
 
 #include "Engine/Core/Math/Matrix.h"
 #include "Shared/System/MaterialManager.h"
+#include "Shared/System/Win32DX8/Render/EffectLighting.h"
 
 class AmbientVolumeManager_DX9;
 class IDirect3DDevice9;
@@ -46,7 +48,8 @@ public:
     MaterialManager_DX9(Win32DX8_Engine* engine, bool litAllowed);
     ~MaterialManager_DX9() override;
 
-    // The shader effects (owned from here on; null draws nothing).
+    // The shader effects: the effect manager made at construction, or
+    // another set given here (owned from here on; null draws nothing).
     void SetEffects(MaterialEffects* effects);
     MaterialEffects* Effects() const { return m_effects; }
 
@@ -67,6 +70,13 @@ public:
     void SetupMaterialForDrawing(int32_t material, float alpha) override;
     int32_t SelectLights(const Matrix* matrix, int32_t kind) override;
     void ApplyAmbient(int32_t material) override;
+
+    // ---- The lit effects' lighting ----
+    // The ambient volume's colour.
+    void AmbientColour(float out[3]) const;
+    // SelectLights for the world matrix and kind, as the effects take them.
+    void SelectedLights(const Matrix& world, int32_t kind, Vec3 positions[4], float second[4][4],
+                        float colours[4][4]);
     int32_t AllocateMaterial() override;
     TextureRef* CreateTextureRef(TextureLoadWait* wait) override;
     TextureRef* CreateRenderTextureRef() override;
@@ -92,6 +102,24 @@ public:
     uint32_t MagFilter() const { return m_magFilter; }
 
 private:
+    // What the effect manager asks of the scene's lighting, answered here.
+    class Lighting : public EffectLighting {
+    public:
+        explicit Lighting(MaterialManager_DX9& owner)
+            : m_owner(owner)
+        {
+        }
+        void AmbientColour(float out[3]) override { m_owner.AmbientColour(out); }
+        void SelectedLights(const Matrix& world, int32_t kind, Vec3 positions[4], float second[4][4],
+                            float colours[4][4]) override
+        {
+            m_owner.SelectedLights(world, kind, positions, second, colours);
+        }
+
+    private:
+        MaterialManager_DX9& m_owner;
+    };
+
     void SetOpaqueStatesOfMode(int32_t mode);
     void SetTextureFactor(int32_t fadeAlpha, bool fading);
 
@@ -106,6 +134,7 @@ private:
     int32_t m_lightCount = 0;
     LightSelection m_lights;
     AmbientVolumeManager_DX9* m_ambient = nullptr;
+    Lighting m_lighting{*this};
     // Per-flush caches.
     int32_t m_lastMatrix = -1;
     int32_t m_lastDepth = -1;

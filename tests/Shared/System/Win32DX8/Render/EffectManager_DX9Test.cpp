@@ -30,7 +30,7 @@ struct FixedLighting : EffectLighting {
         out[1] = 0.5f;
         out[2] = 0.75f;
     }
-    void SelectedLights(int32_t kind, Vec3 positions[4], float second[4][4], float colours[4][4]) override
+    void SelectedLights(const Matrix&, int32_t kind, Vec3 positions[4], float second[4][4], float colours[4][4]) override
     {
         lastKind = kind;
         for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -22,7 +23,10 @@
 #include "Shared/System/Win32DX8/Render/RenderPass_DX9.h"
 #include "Support/CapturingDevice.h"
 #include "Support/TempDir.h"
+#include "Platform/Direct3D/MemoryEffect.h"
+#include "Shared/System/Win32DX8/Render/EffectManager_DX9.h"
 #include "tools/AmbientVolumeWriter.h"
+#include "tools/SampleEffects.h"
 #include "tools/IffWriter.h"
 #include "Engine/Core/Data/Iff.h"
 
@@ -73,7 +77,7 @@ struct RecordingEffects : MaterialEffects {
         , fallback(log, "default")
     {
     }
-    MaterialEffect* Find(uint32_t low, uint32_t high, bool lit) override
+    MaterialEffect* Find(uint32_t low, uint32_t high, bool lit) const override
     {
         if (low == kDefaultKeyLow && high == kDefaultKeyHigh && !lit)
             return hasDefault ? &fallback : nullptr;
@@ -88,8 +92,8 @@ struct RecordingEffects : MaterialEffects {
     void RestoreDeviceObjects() override { log.lines.push_back("effects.restore"); }
     void InvalidateDeviceObjects() override { log.lines.push_back("effects.invalidate"); }
     Log& log;
-    RecordingEffect plain;
-    RecordingEffect fallback;
+    mutable RecordingEffect plain;
+    mutable RecordingEffect fallback;
     bool hasDefault = true;
 };
 
@@ -101,16 +105,26 @@ bool Anisotropic()
 
 class MaterialManager_DX9Test : public ::testing::Test {
 protected:
-    void Start(const D3DCAPS9& caps = Platform::CapableHardwareCaps(0))
+    // With `realEffects` the manager keeps its own effect manager, reading
+    // the sample effects from a scratch install folder.
+    void Start(const D3DCAPS9& caps = Platform::CapableHardwareCaps(0), bool realEffects = false)
     {
-        Platform::UseHeadless();
+        Platform::HeadlessBackend& headless = Platform::UseHeadless();
+        if (realEffects) {
+            headless.Registry().SetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvanne\\Kavan4\\1.0", "Install Path",
+                                         install.Path() + "\\");
+            for (const char* name : {"Default.fx", "Diffuse.fx", "LitDiffuse.fx"})
+                install.Write(std::string("Data/Effects/") + name, Tools::SampleEffect(name));
+        }
         SetEnginePartFactory(&parts);
         device = new CapturingDevice(caps);
         ASSERT_TRUE(engine.Init(nullptr, nullptr));
         ASSERT_TRUE(engine.InitDeviceObjects(device));
         manager = std::make_unique<MaterialManager_DX9>(&engine, true);
-        effects = new RecordingEffects(log);
-        manager->SetEffects(effects);
+        if (!realEffects) {
+            effects = new RecordingEffects(log);
+            manager->SetEffects(effects);
+        }
         manager->InitDeviceObjects();
         manager->RestoreDeviceObjects();
         states = static_cast<Win32DX9_States*>(engine.StateCache());
@@ -155,6 +169,7 @@ protected:
         return v;
     }
 
+    TestSupport::TempDir install;
     RenderParts parts;
     Win32DX8_Engine engine;
     CapturingDevice* device = nullptr;
@@ -512,4 +527,74 @@ TEST_F(MaterialManager_DX9Test, RebindRestoresTheVolumeTexture)
     device->calls.clear();
     volume->Rebind();
     EXPECT_EQ(device->CallsStartingWith("Device.SetTexture"), 0u) << "already bound: nothing";
+}
+
+TEST_F(MaterialManager_DX9Test, AFlushDrawsThroughTheEffectManagerWithTheLevelsLights)
+{
+    Start(Platform::CapableHardwareCaps(0), true);
+    auto* effects = dynamic_cast<EffectManager_DX9*>(manager->Effects());
+    ASSERT_NE(effects, nullptr) << "the manager makes its own effects";
+    MaterialManager_DX9::SetLightQuery(TwoLights);
+    manager->renderingLevel = reinterpret_cast<Level*>(uintptr_t(0x80));
+    manager->AmbientVolumes()->ambient[0] = 0.25f;
+    manager->AmbientVolumes()->ambient[1] = 0.5f;
+    manager->AmbientVolumes()->ambient[2] = 0.75f;
+
+    const int32_t diffuse = NewMaterial(0, 0x1);
+    const int32_t unknown = NewMaterial(0, 0x21);
+    effects->Ensure(1, 0, true);
+    DrawGeometry geometry;
+    geometry.vertexCount = 3;
+    geometry.primitiveCount = 1;
+    geometry.declaration = 0;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(72, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    geometry.vertexBuffer = buffer;
+    manager->ResetCurrentState();
+    const int32_t matrix = manager->AllocMatrices(1);
+    manager->GetMatrix(matrix)->SetIdentity();
+    manager->GetMatrix(matrix)->m[3][0] = 5.0f;
+    manager->BeginDrawItem(&geometry, diffuse);
+    manager->CurrentItem()->matrix = int16_t(matrix);
+    manager->CurrentItem()->litSelector = 0;
+    manager->SubmitDrawItem();
+    manager->BeginDrawItem(&geometry, unknown);
+    manager->CurrentItem()->matrix = int16_t(matrix);
+    manager->CurrentItem()->alpha = 0.5f;
+    manager->SubmitDrawItem();
+    device->calls.clear();
+    manager->FlushDrawList();
+
+    std::vector<std::string> drawn;
+    for (const std::string& call : device->calls)
+        if (call.rfind("D3DX.Effect.", 0) == 0 || call.rfind("Device.DrawIndexedPrimitive", 0) == 0)
+            drawn.push_back(call);
+    EXPECT_EQ(drawn, (std::vector<std::string>{
+                         "D3DX.Effect.SetTechnique(Teq_Opaque)", "D3DX.Effect.Begin(Teq_Opaque, 0) = 1",
+                         "D3DX.Effect.BeginPass(0)", "Device.DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)",
+                         "D3DX.Effect.EndPass()", "D3DX.Effect.End(Teq_Opaque)",
+                         // The key without a row falls back to the default effect.
+                         "D3DX.Effect.SetTechnique(Teq_Transparent)", "D3DX.Effect.Begin(Teq_Transparent, 0) = 1",
+                         "D3DX.Effect.BeginPass(0)", "Device.DrawIndexedPrimitive(4, 0, 0, 3, 0, 1)",
+                         "D3DX.Effect.EndPass()", "D3DX.Effect.End(Teq_Transparent)"}));
+
+    // The lit effect read the ambient colour and the lights chosen for the
+    // item's position, in object space and scaled.
+    Effect_DX9* lit = effects->Find(1, 0, true);
+    auto* compiled = dynamic_cast<Platform::MemoryEffect*>(lit ? lit->Compiled() : nullptr);
+    ASSERT_NE(compiled, nullptr);
+    const std::vector<uint8_t>* bytes = compiled->Value("gLights");
+    ASSERT_TRUE(bytes && bytes->size() >= 208);
+    float lights[13][4];
+    std::memcpy(lights, bytes->data(), sizeof lights);
+    EXPECT_EQ(std::vector<float>(lights[0], lights[0] + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(g_litMode, 2) << "geometry kind 1 asks with code 2";
+    EXPECT_FLOAT_EQ(lights[1][0], 0.0f) << "the light at the item's position sits at its origin";
+    EXPECT_FLOAT_EQ(lights[9][0], 0.3f);
+    EXPECT_EQ(manager->LightCount(), 2);
+
+    geometry.vertexBuffer = nullptr;
+    buffer->Release();
+    manager->renderingLevel = nullptr;
+    MaterialManager_DX9::SetLightQuery(nullptr);
 }
