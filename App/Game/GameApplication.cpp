@@ -18,6 +18,8 @@
 #include "Engine/Core/Memory/ResourcePurgeCache.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Engine/Core/Resources/AnimationPool.h"
+#include "Engine/Core/Memory/MemoryManager.h"
+#include "Engine/Core/Resources/SkeletonStreamServices.h"
 #include "Engine/Core/Resources/GeometryPool.h"
 #include "Engine/Core/Resources/TextureImageServices.h"
 #include "Engine/Core/Resources/TexturePool.h"
@@ -167,6 +169,9 @@ HRESULT GameApplication::InitApp()
     TextQueue::Init();
     CreateMemoryManagerAndPurgeCache(0, 0);
     CreateAnimationPool();
+    // Animation files become real skeleton streams.
+    m_skeletonStreams = std::make_unique<SkeletonStreamLoader>(GetMemoryManager());
+    SkeletonStreamServices::Install(m_skeletonStreams.get());
     CreateTexturePool();
     CreateGeometryPool();
     g_defaultHooks = new (std::nothrow) DefaultHooks;
@@ -203,6 +208,9 @@ void GameApplication::ShutdownApp()
     DestroyGeometryPool();
     DestroyTexturePool();
     DestroyAnimationPool();
+    if (SkeletonStreamServices::Installed() == m_skeletonStreams.get())
+        SkeletonStreamServices::Install(nullptr);
+    m_skeletonStreams.reset();
     DestroyMemoryManagerAndPurgeCache();
 }
 

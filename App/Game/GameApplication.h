@@ -5,6 +5,7 @@
 // frame), shuts everything down in order, forwards the device hooks, and
 // handles the front end's keys and mouse.
 #include <cstdint>
+#include <memory>
 
 #include "App/AppFramework_DX9.h"
 #include "App/Game/CollisionDebugLines.h"
@@ -16,6 +17,7 @@
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Shared/Particle/World/WorldParticleServices.h"
+#include "Shared/World/Anim/SkeletonStreamLoader.h"
 #include "Shared/System/CameraView.h"
 
 class Actor;
@@ -80,6 +82,7 @@ private:
     RenderManagerSet m_renderManagers;
     GameRenderServices m_renderServices{m_engine};
     GameTextDrawing m_textDrawing{m_engine};
+    std::unique_ptr<SkeletonStreamLoader> m_skeletonStreams;
     GameTextureImages m_textureImages{m_engine};
     CollisionDebugLines m_collisionLines;
     GameSimulationServices m_simulationServices;
