@@ -35,6 +35,7 @@
 #include "tools/AmbientVolumeWriter.h"
 #include "tools/AnimatedTextureWriter.h"
 #include "tools/MaterialSectionWriter.h"
+#include "tools/PerformanceWriter.h"
 #include "tools/StaticGeometryWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/Video/AviWriter.h"
@@ -756,6 +757,45 @@ void ScriptEvents(const std::filesystem::path& folder)
     std::string numbersText = Tools::LinkBlocksText(numbers);
     Save(folder, "numbers.txt", Bytes(numbersText.begin(), numbersText.end()));
     Save(folder, "numbers-instance.bin", Tools::LinkBlocksBinary(numbers, 'i'));
+    // The camera, screen, level, post-process, spawning and damage kinds with their own keys.
+    Tools::LinkBlock world;
+    world.cause = "Died";
+    world.events = {
+        {"Camera", {LinkKey::Int("Do", 0x3FFF), LinkKey::Float("FR1", 1), LinkKey::Float("FR2", 2), LinkKey::Float("FR3", 3),
+                    LinkKey::Float("FR4", 4), LinkKey::Float("TFV", 60), LinkKey::Float("RDT", 30), LinkKey::Int("RDR", 1),
+                    LinkKey::Float("RTM", 0.5f), LinkKey::Float("AYO", 1)}},
+        {"Screen shake", {LinkKey::Float("Time", -1), LinkKey::Int("ShakeType", 1), LinkKey::Int("ShakeDirections", 3),
+                          LinkKey::Float("Radius", 5), LinkKey::Float("Freq", 3)}},
+        {"Screen flash", {LinkKey::Float("Red", 1), LinkKey::Float("Alpha", 0.5f), LinkKey::Float("Radius", 4)}},
+        {"Fog", {LinkKey::Int("A", 0x7F), LinkKey::Int("f_f", 3), LinkKey::Float("f_t", 0.5f), LinkKey::Float("f_bd", 5),
+                 LinkKey::Float("f_ed", 50), LinkKey::Int("f_c", 0x405060)}},
+        {"Group.", {LinkKey::Int("A", 0xFF), LinkKey::Text("G", "zone")}},
+        {"Level", {LinkKey::Int("Do", 0x1FF), LinkKey::Text("LN", "$/levels/none.atr"), LinkKey::Text("EN", "door"),
+                   LinkKey::Int("F", 0x1FF), LinkKey::Int("Ty", 1), LinkKey::Int("Su", 2)}},
+        {"Level", {LinkKey::Int("Do", 0x60F), LinkKey::Text("LN", "menus\\controlsetup.atr")}},
+        {"PostRB", {LinkKey::Int("C", 0x102030)}},
+        {"PostPEB", {LinkKey::Int("A", 2)}},
+        {"PostMB", {LinkKey::Int("A", 4), LinkKey::Float("al", 0.5f)}},
+        {"PostWW", {LinkKey::Int("A", 8), LinkKey::Int("C", 0xFFFFFF), LinkKey::Float("rs", 1), LinkKey::Float("ws", 2)}},
+        {"PostSH", {LinkKey::Float("hx", 0.2f), LinkKey::Float("hy", 0.8f), LinkKey::Int("di", 1), LinkKey::Float("T", 3)}},
+        {"PostGF", {LinkKey::Int("A", 3), LinkKey::Int("wd", 32), LinkKey::Int("ht", 16)}},
+        {"SpawnActor", {LinkKey::Text("Actor", "$/types/corpus.atr"), LinkKey::Int("PKind", 1), LinkKey::Float("OffsetZ", 2),
+                        LinkKey::Int("RKind", 3), LinkKey::Float("RotY", 90), LinkKey::Int("VKind", 4),
+                        LinkKey::Float("VX", 1), LinkKey::Int("F", 3), LinkKey::Int("HPX", 0)}},
+        {"SpawnParticle", {LinkKey::Text("Name", "spark.eff"), LinkKey::Int("FollowActor", 1), LinkKey::Int("UseOffset", 1),
+                           LinkKey::Int("MimmicSource", 1), LinkKey::Int("AddSourceVelocity", 1),
+                           LinkKey::Text("HPName", "tip"), LinkKey::Text("NN", "shot"), LinkKey::Int("KillAfter", 1),
+                           LinkKey::Int("F", 7), LinkKey::Int("AR", 1)}},
+        {"ParticleB", {LinkKey::Float("NormM", 0.5f), LinkKey::Float("TangM", 0.5f)}},
+        {"Damage", {LinkKey::Float("Damage", 5), LinkKey::Float("Radius", 10), LinkKey::Float("EdgeDamage", 1),
+                    LinkKey::Int("Who", 4), LinkKey::Text("HPN", "tip")}},
+        {"Damage", {LinkKey::Int("Who", 7), LinkKey::Int("Types", 8), LinkKey::Int("Kind", 2)}},
+        {"LtngTrig", {LinkKey::Text("pfn", "bolt.eff"), LinkKey::Int("sb", 1), LinkKey::Int("lt", 4)}},
+        {"LtngTrig", {LinkKey::Int("turnon", 0)}},
+    };
+    std::string worldText = Tools::LinkBlocksText({world});
+    Save(folder, "world.txt", Bytes(worldText.begin(), worldText.end()));
+    Save(folder, "world-instance.bin", Tools::LinkBlocksBinary({world}, 'i'));
 }
 
 Tools::ActorTypeDescription CorpusType()
@@ -1346,6 +1386,28 @@ void FogKeys(const std::filesystem::path& folder)
     Save(folder, "fog.bin", binary.Bytes());
 }
 
+void PerformanceFiles(const std::filesystem::path& folder)
+{
+    using Tools::PerformanceFileWriter;
+    using Tools::PerformanceStreamWriter;
+    PerformanceStreamWriter::Fields all{true, true, true, true, true, true, true};
+    PerformanceStreamWriter::Fields x{true, false, false, false, false, false, false};
+    PerformanceStreamWriter stream;
+    stream.Absolute(all, 1, 2, 3, 0.1f, 0.2f, 0.3f, 4).Delta(all, 5, -5, 1, 10, -10, 90, 2).Delta(x, 100, 0, 0, 0, 0, 0);
+    PerformanceFileWriter file;
+    file.Add("actor", {PerformanceFileWriter::Float("Start", 0.5f), PerformanceFileWriter::Float("Rate", 2.0f),
+                       PerformanceFileWriter::Int("BeginWith", 1), PerformanceFileWriter::Int("EndWith", 1),
+                       PerformanceFileWriter::Text("EndMode", "Idle"), PerformanceFileWriter::Int("AbortWith", 2),
+                       PerformanceFileWriter::Float("Time", 0.3f)},
+             stream.Bytes());
+    file.Add("other", {PerformanceFileWriter::Float("Sample", 0.01f)}, PerformanceStreamWriter().Raw({0x21, 0x40, 0xFD, 9, 0x80}).Bytes());
+    file.Foreign("Other", "x");
+    Save(folder, "two.pg", file.Bytes());
+    Save(folder, "cut-record.pg", PerformanceFileWriter().Add("actor", {}, PerformanceStreamWriter().Raw({0x60, 0, 0}).Bytes()).Bytes());
+    Save(folder, "empty.pg", PerformanceFileWriter().Bytes());
+    Save(folder, "text.pg", Text("* Performance = \"actor\" {\n* Rate = 0.5\n* Size = 2000000000\n* Stream = \"@@\"\n* Bogus = 1\n}\n"));
+}
+
 void EffectFiles(const std::filesystem::path& folder)
 {
     for (const auto& effect : Tools::SampleEffects())
@@ -1477,6 +1539,7 @@ int main(int argc, char** argv)
     NavDataFiles(root / "NavData");
     LightKeys(root / "Lights");
     FogKeys(root / "FogSettings");
+    PerformanceFiles(root / "PerformanceFile");
     EffectFiles(root / "EffectFile");
     MaterialSections(root / "MaterialSection");
     AnimatedTextures(root / "AnimatedTexture");

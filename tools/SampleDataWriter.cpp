@@ -12,6 +12,7 @@
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/PathDataWriter.h"
+#include "tools/PerformanceWriter.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SoundBankWriter.h"
@@ -28,7 +29,7 @@ const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
-            "lamp", "sun", "sky_light", "low_gravity"};
+            "lamp", "sun", "sky_light", "low_gravity", "director"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -147,6 +148,34 @@ std::vector<LinkBlock> KeeperTypeLinks()
     };
 }
 
+// The director's script, started by the level's set-up alone: at 2.8 s a
+// red flash, a shake, the fog closing in, the camera's height, the radial
+// blur and the group "cellar"; at 3 s it damages the gate and spawns a stone
+// (named "<spawned>") at (-2, 0, 4); at 3.5 s the gate's second wound kills
+// it (its "Died" link turns the lanterns invisible); at 4 s the blur goes;
+// at 9 s it leaves the meadow for the Grotto.
+std::vector<LinkBlock> DirectorLinks()
+{
+    auto at = [](float seconds, std::vector<LinkKey> keys) {
+        keys.insert(keys.begin(), LinkKey::Float("eD", seconds));
+        return keys;
+    };
+    return {Block(
+        "Setup", {},
+        {{"Screen flash", at(2.8f, {LinkKey::Float("Red", 1.0f), LinkKey::Float("Alpha", 0.5f), LinkKey::Float("Time", 0.3f)})},
+         {"Screen shake", at(2.8f, {LinkKey::Float("Time", 0.5f), LinkKey::Float("Magnitude", 0.2f)})},
+         {"Fog", at(2.8f, {LinkKey::Int("A", 0x28), LinkKey::Float("f_bd", 10.0f), LinkKey::Float("f_t", 0.6f)})},
+         {"Camera", at(2.8f, {LinkKey::Int("Do", 0x200), LinkKey::Float("AYO", 1.0f)})},
+         {"PostRB", at(2.8f, {LinkKey::Int("C", 0x202020)})},
+         {"Group.", at(2.8f, {LinkKey::Int("A", 5), LinkKey::Text("G", "cellar")})},
+         {"Damage", at(3.0f, {LinkKey::Int("Who", 7), LinkKey::Float("Damage", 30.0f), LinkKey::Int("eS", 21), Target("gate")})},
+         {"SpawnActor", at(3.0f, {LinkKey::Text("Actor", "$/Data/Actors/Stone/Stone.atr"), LinkKey::Int("PKind", 2),
+                                  LinkKey::Float("OffsetX", -2.0f), LinkKey::Float("OffsetZ", 4.0f)})},
+         {"Damage", at(3.5f, {LinkKey::Int("Who", 7), LinkKey::Float("Damage", 30.0f), LinkKey::Int("eS", 21), Target("gate")})},
+         {"PostRB", at(4.0f, {LinkKey::Int("A", 2)})},
+         {"Level", at(9.0f, {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kSecondLevel)})}})};
+}
+
 // The actor types of the sample: a gate that is a platform, lanterns, a
 // flame (placed in a lantern's block, a nested actor), stones and the
 // keeper of the script's numbers.
@@ -205,6 +234,9 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     keeper.name = "$/Data/Actors/Keeper/Keeper.atr";
     keeper.code = "Actor";
     keeper.links = KeeperTypeLinks();
+    ActorTypeDescription director;
+    director.name = "$/Data/Actors/Director/Director.atr";
+    director.code = "Actor";
     ActorTypeDescription cameraPull;
     cameraPull.name = "$/Data/Actors/CameraPull/CameraPull.atr";
     cameraPull.code = "CameraAttractor";
@@ -231,6 +263,7 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Stone/Stone.atr", stone},
             {"Data/Actors/Keeper/Keeper.atr", keeper},
             {"Data/Actors/CameraPull/CameraPull.atr", cameraPull},
+            {"Data/Actors/Director/Director.atr", director},
             {"Data/Actors/Wanderer/Wanderer.atr", wanderer},
             {"Data/Actors/World/World.atr", world},
             {"Data/Actors/Lights/PointLight.atr", point},
@@ -348,6 +381,16 @@ std::vector<uint8_t> FirstLevelInstances()
     path.nodes = {PathAt({6, 0, 2}, 0.0f, 0.0f), PathAt({-6, 0, 2}, 2.0f, 1.0f), PathAt({-6, 0, -4}, 1.0f, 0.0f)};
     writer.Object(PathObject(path));
 
+    // A dancer that plays the meadow's recorded performance after load: a
+    // square walked once and back to its mode (see MeadowPerformance).
+    InstanceActor dancer = Placed("$/Data/Actors/Wanderer/Wanderer.atr", "dancer", {-2, 0, -2}, 15);
+    dancer.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    LinkBlock dance;
+    dance.cause = "Setup";
+    dance.events = {LinkEntry{"PlayPG", {LinkKey::Int("A", 0), LinkKey::Text("Name", "$/Data/Levels/Meadow/Dance.pg")}}};
+    dancer.links = {dance};
+    writer.Actor(dancer);
+
     // The meadow's walkable places: round the gate from the east lantern to
     // the west one, with a short cut across that only runs west.
     std::vector<NavLinkDescription> links = {{0, 1, 0, {}}, {1, 2, 0, {}}, {2, 3, 0, {}}, {0, 3, 1, {}}};
@@ -364,6 +407,7 @@ std::vector<uint8_t> FirstLevelInstances()
     world.properties.push_back(PropertyNode::Float("f_bd", 20.0f));
     world.properties.push_back(PropertyNode::Float("f_ed", 120.0f));
     world.properties.push_back(PropertyNode::Int("f_c", 0xC0B0A0));
+    world.properties.push_back(PropertyNode::Text("sPGF", "$/Data/Levels/Meadow/Meadow.pgl"));
     writer.Actor(world);
 
     // A warm lamp by the east lantern reaching 8 units, a sun overhead and a
@@ -384,7 +428,33 @@ std::vector<uint8_t> FirstLevelInstances()
     sky.properties.push_back(PropertyNode::Int("LightColor", 0x403830));
     sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
     writer.Actor(sky);
+
+    InstanceActor director = Placed("$/Data/Actors/Director/Director.atr", "director", {0, 0, 0}, 14);
+    director.links = DirectorLinks();
+    writer.Actor(director);
     return writer.Binary();
+}
+
+// The meadow's performance: the dancer jumps to (-2, 0, -2), then walks a
+// 2-unit square (20 samples a side at 0.1 units, 30 a second), turning a
+// quarter at each corner, and ends in the mode it had.
+std::vector<uint8_t> MeadowPerformance()
+{
+    PerformanceStreamWriter stream;
+    PerformanceStreamWriter::Fields all{true, true, true, true, true, true, false};
+    stream.Absolute(all, -2.0f, 0.0f, -2.0f, 0.0f, 0.0f, 0.0f);
+    const int8_t steps[4][2] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}};
+    PerformanceStreamWriter::Fields xz{true, false, true, false, false, false, false};
+    PerformanceStreamWriter::Fields turn{false, false, false, false, true, false, false};
+    for (const auto& side : steps) {
+        for (int i = 0; i < 20; ++i)
+            stream.Delta(xz, side[0], 0, side[1], 0, 0, 0);
+        stream.Delta(turn, 0, 0, 0, 0, 90, 0);
+    }
+    PerformanceFileWriter file;
+    file.Add("dancer", {PerformanceFileWriter::Float("Start", 0.5f), PerformanceFileWriter::Int("EndWith", 0)},
+             stream.Bytes());
+    return file.Bytes();
 }
 
 std::string SecondLevelInstances()
@@ -474,6 +544,9 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     meadow.instances = {"$/Data/Levels/Meadow/Meadow.ati"};
     first.Add(w.Member(SampleDataSet::kFirstLevel), ActorTypeBinary({meadow}));
     first.Add(w.Member("$/Data/Levels/Meadow/Meadow.ati"), FirstLevelInstances());
+    first.Add(w.Member("$/Data/Levels/Meadow/Meadow.pgl"),
+              PerformanceListWriter().Add("dance", "$/Data/Levels/Meadow/Dance.pg").Str());
+    first.Add(w.Member("$/Data/Levels/Meadow/Dance.pg"), MeadowPerformance());
     for (const auto& type : ActorTypes(false))
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     ActorTypeDescription grotto;

@@ -197,6 +197,7 @@ void GameApplication::ShutdownApp()
     m_cursorTexture = nullptr;
     m_renderManagers.Destroy();
     m_textDrawing.ReleaseTextures();
+    ForgetSharedEffectTarget();
     m_textureImages.ReleaseRenderTargets();
     m_engine.Shutdown();
     DestroyGeometryPool();

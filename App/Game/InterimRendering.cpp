@@ -14,7 +14,16 @@
 #include "Shared/System/FogState.h"
 #include "Shared/System/MaterialManager.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/System/Effects/CreateFullscreenEffect.h"
+#include "Shared/System/Effects/MotionBlurFullscreenEffect.h"
+#include "Shared/System/Effects/PrismEdgedBlurFullscreenEffect.h"
+#include "Shared/System/Effects/RadialBlurFullscreenEffect.h"
+#include "Shared/System/Effects/SuckHoleFullscreenEffect.h"
+#include "Shared/System/Effects/WaterWarpFullscreenEffect.h"
+#include "Shared/System/FogState.h"
+#include "Shared/System/Performances/PerformanceLibrary.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/Level.h"
 
 RenderManager* GameRenderManagers::CreateMaterialManager(Win32DX8_Engine* engine, int option)
 {
@@ -162,6 +171,10 @@ void GameRenderServices::PushAmbientColour(Level* level)
 
 void GameRenderServices::ForgetLevel(Level* level)
 {
+    if (level) {
+        delete level->performances;
+        level->performances = nullptr;
+    }
     MaterialManager* materials = MaterialManager::Get();
     if (!materials)
         return;
@@ -195,4 +208,86 @@ void GameRenderServices::ResetParticles(Level* level)
 {
     if (m_particles)
         m_particles->ResetLevel(level);
+}
+
+void GameRenderServices::LoadPerformances(Level* level, const char* fileName)
+{
+    if (!level)
+        return;
+    if (!level->performances)
+        level->performances = new (std::nothrow) PerformanceLibrary;
+    if (level->performances)
+        level->performances->LoadList(fileName);
+}
+
+void GameRenderServices::UpdatePerformances(Level* level, float dt)
+{
+    if (level && level->performances)
+        level->performances->Update(dt);
+}
+
+void GameRenderServices::StartPerformance(Level* level, const char* fileName)
+{
+    if (!level || !level->performances)
+        return;
+    int32_t index = level->performances->FindByName(fileName);
+    if (index >= 0)
+        level->performances->Start(index, level);
+}
+
+void GameRenderServices::StopPerformance(Level* level, const char* fileName)
+{
+    if (!level || !level->performances)
+        return;
+    int32_t index = level->performances->FindByName(fileName);
+    if (index >= 0)
+        level->performances->Stop(index);
+}
+
+FullscreenEffect* GameRenderServices::CreateFullscreenEffect(const char* className, float number)
+{
+    return ::CreateFullscreenEffect(className, number);
+}
+
+void GameRenderServices::SetEffectColour(FullscreenEffect* effect, float red, float green, float blue)
+{
+    if (auto* radial = dynamic_cast<RadialBlurFullscreenEffect*>(effect)) {
+        radial->m_red = red;
+        radial->m_green = green;
+        radial->m_blue = blue;
+    } else if (auto* prism = dynamic_cast<PrismEdgedBlurFullscreenEffect*>(effect)) {
+        prism->m_red = red;
+        prism->m_green = green;
+        prism->m_blue = blue;
+    }
+}
+
+void GameRenderServices::SetMotionBlurAmount(FullscreenEffect* effect, float amount)
+{
+    if (auto* motion = dynamic_cast<MotionBlurFullscreenEffect*>(effect))
+        motion->m_amount = amount;
+}
+
+void GameRenderServices::SetWaterWarp(FullscreenEffect* effect, uint32_t tint, float phaseSpeedScale,
+                                      float radiusSpeedScale)
+{
+    auto* warp = dynamic_cast<WaterWarpFullscreenEffect*>(effect);
+    if (!warp)
+        return;
+    for (int i = 0; i < 3; ++i)
+        warp->m_tint[i] = uint8_t(tint >> (8 * i));
+    warp->m_phaseSpeedScale = phaseSpeedScale;
+    warp->m_radiusSpeedScale = radiusSpeedScale;
+}
+
+void GameRenderServices::SetSuckHoleParameters(FullscreenEffect* effect, float centreX, float centreY, int32_t mode)
+{
+    if (auto* hole = dynamic_cast<SuckHoleFullscreenEffect*>(effect))
+        hole->SetParameters(centreX, centreY, mode);
+}
+
+void GameRenderServices::SetSuckHoleSwitch(FullscreenEffect* effect, int32_t word)
+{
+    if (auto* hole = dynamic_cast<SuckHoleFullscreenEffect*>(effect))
+        hole->SetState(word);
 }

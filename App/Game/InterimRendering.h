@@ -54,6 +54,8 @@ public:
     // The level's ambient colour goes to the ambient volume; a level going
     // resets the volume it owns.
     void PushAmbientColour(Level* level) override;
+    // A level going: its performance library goes with it, the material
+    // manager forgets it.
     void ForgetLevel(Level* level) override;
 
     // The camera's view becomes the engine's current camera.
@@ -69,8 +71,11 @@ public:
     void UpdateSwooshes(Level* level) override;
     void RenderParticles(Level* level, int32_t pass) override;
     void ResetParticles(Level* level) override;
-    void LoadPerformances(Level*, const char*) override {}
-    void UpdatePerformances(Level*, float) override {}
+    // The level's performance library: made on the first list, then run.
+    void LoadPerformances(Level* level, const char* fileName) override;
+    void UpdatePerformances(Level* level, float dt) override;
+    void StartPerformance(Level* level, const char* fileName) override;
+    void StopPerformance(Level* level, const char* fileName) override;
 
     // The level's texts, keyed by the level, drawn and kept.
     void FlushTextQueue(Level* level) override;
@@ -79,6 +84,14 @@ public:
     // Through the engine's immediate-mode drawing, alpha blended; the
     // material manager's default material is not bound until it exists.
     void DrawScreenRectangle(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t colour) override;
+
+    // The full-screen effects of the rendering subsystem, by class name.
+    FullscreenEffect* CreateFullscreenEffect(const char* className, float number) override;
+    void SetEffectColour(FullscreenEffect* effect, float red, float green, float blue) override;
+    void SetMotionBlurAmount(FullscreenEffect* effect, float amount) override;
+    void SetWaterWarp(FullscreenEffect* effect, uint32_t tint, float phaseSpeedScale, float radiusSpeedScale) override;
+    void SetSuckHoleParameters(FullscreenEffect* effect, float centreX, float centreY, int32_t mode) override;
+    void SetSuckHoleSwitch(FullscreenEffect* effect, int32_t word) override;
 
 private:
     Win32DX8_Engine& m_engine;

@@ -3,13 +3,19 @@
 #include <new>
 
 #include "Engine/Core/Data/FontTable.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Engine/Core/Memory/EngineHeap.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Shell/Font.h"
 #include "Game/Shell/TextQueue.h"
+#include "Shared/System/Effects/PrismEdgedBlurFullscreenEffect.h"
+#include "Shared/System/Effects/RadialBlurFullscreenEffect.h"
+#include "Shared/System/Effects/WaterWarpFullscreenEffect.h"
+#include "Shared/System/Effects/WaterWarpFullscreenEffect_DX9.h"
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
 #include "Shared/World/Simulation/Navigation/GameNavLink.h"
+#include "Shared/World/Core/Game/EffectList.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
 
@@ -30,10 +36,12 @@ KavanGame::KavanGame(Win32DX8_Engine* engine)
     ReplaceRecord(fontTable, WorldNew<FontTable>(static_cast<FontFactory&>(*this)));
     EngineHeap::CreateBlockPool(32, 3072);
     g_kavanGame = this;
+    CreateFullscreenEffects();
 }
 
 KavanGame::~KavanGame()
 {
+    DeleteFullscreenEffects();
     if (g_kavanGame == this)
         g_kavanGame = nullptr;
 }
@@ -41,6 +49,38 @@ KavanGame::~KavanGame()
 KavanGame* KavanGame::Get()
 {
     return g_kavanGame;
+}
+
+// ---- Full-screen effects ----
+
+void KavanGame::CreateFullscreenEffects()
+{
+    WaterWarpFullscreenEffect* warp = CreateWaterWarpFullscreenEffect();
+    if (warp)
+        warp->m_tint[0] = warp->m_tint[1] = warp->m_tint[2] = 191;
+    m_startupEffects[0] = CreateRadialBlurFullscreenEffect();
+    m_startupEffects[1] = CreatePrismEdgedBlurFullscreenEffect();
+    m_startupEffects[2] = warp;
+    ManagerRegistry* registry = GetManagerRegistry();
+    for (FullscreenEffect* effect : m_startupEffects) {
+        if (!effect)
+            continue;
+        // A script's switch-off takes it out of a level's list but keeps it.
+        EffectList::KeepForRun(effect);
+        if (registry)
+            registry->AddEffect(effect);
+    }
+}
+
+void KavanGame::DeleteFullscreenEffects()
+{
+    for (FullscreenEffect*& effect : m_startupEffects) {
+        if (!effect)
+            continue;
+        EffectList::ForgetKept(effect);
+        delete effect;  // leaves the registry itself
+        effect = nullptr;
+    }
 }
 
 // ---- Loading screen ----

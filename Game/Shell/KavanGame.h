@@ -9,6 +9,8 @@
 #include "Engine/Core/Data/TableFont.h"
 #include "Shared/World/Core/Game/Game.h"
 
+class FullscreenEffect;
+
 class Win32DX8_Engine;
 
 class KavanGame : public Game, public FontFactory {
@@ -58,7 +60,13 @@ public:
     int32_t LoadingRedraws() const { return m_redraws; }
 
 private:
+    // Start-up's radial blur, prism-edged blur and water warp (tint 191, 191,
+    // 191): registered and kept for the run, deleted with the game.
+    void CreateFullscreenEffects();
+    void DeleteFullscreenEffects();
+
     Win32DX8_Engine* m_engine;
+    FullscreenEffect* m_startupEffects[3] = {};
     // The loading screen's redraw timer.
     double m_redrawTimer = 0.0;
     double m_lastClock = 0.0;

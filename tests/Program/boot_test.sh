@@ -19,9 +19,10 @@ fail() { echo "FAIL: $*"; echo "--- log ---"; cat "$work/run.log" 2>/dev/null; e
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt
 unset KAVAN4_WINDOWED
 
-# One run: 300 frames, a switch to the second level at frame 150.
-KAVAN4_FRAMES=300 KAVAN4_LEVEL_REQUESTS='150:$/Data/Levels/Grotto/Grotto.atr' \
-  "$program" >"$work/run.log" 2>&1
+# One run: 660 frames; the sample's own script switches to the second level
+# at 9 seconds (frame 540).
+unset KAVAN4_LEVEL_REQUESTS
+KAVAN4_FRAMES=660 "$program" >"$work/run.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 grep -q '^Kavan4: starting on the headless platform$' "$work/run.log" || fail "no start-up line"

@@ -11,9 +11,12 @@ FullscreenEffect::FullscreenEffect(const char* name) : NamedManager(name)
     CreateSharedEffectTarget();
 }
 
-void FullscreenEffect::AfterScene() {}
-void FullscreenEffect::AfterOverlays() {}
-void FullscreenEffect::BeforeScene() {}
+void FullscreenEffect::BeginCapture() {}
+void FullscreenEffect::EndCapture() {}
+void FullscreenEffect::AfterParticles() {}
+void FullscreenEffect::Render() {}
+void FullscreenEffect::RenderLate() {}
+void FullscreenEffect::AfterBeginCapture() {}
 
 void CreateSharedEffectTarget()
 {
@@ -26,4 +29,9 @@ void CreateSharedEffectTarget()
 TextureImage* GetSharedEffectTarget()
 {
     return g_sharedEffectTarget;
+}
+
+void ForgetSharedEffectTarget()
+{
+    g_sharedEffectTarget = nullptr;
 }

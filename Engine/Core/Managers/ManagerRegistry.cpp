@@ -1,6 +1,8 @@
 #include "Engine/Core/Managers/ManagerRegistry.h"
 
 #include <cstring>
+
+#include "Engine/Core/Text/TextCompare.h"
 #include <new>
 
 #include "Engine/Core/Memory/MemoryHooks.h"
@@ -13,7 +15,7 @@ template <class T>
 T* FindIn(const PtrVector<T>& list, const char* name, int32_t typeNumber)
 {
     for (T* entry : list) {
-        if (entry && std::strcmp(entry->GetName(), name) == 0 &&
+        if (entry && CompareNoCase(entry->GetName(), name) == 0 &&
             (typeNumber == -1 || entry->GetTypeNumber() == typeNumber))
             return entry;
     }
@@ -160,36 +162,36 @@ void ManagerRegistry::AppendPending(PtrVector<T>& active, PtrVector<T>& pending)
 void ManagerRegistry::Update()
 {
     AppendPending(m_activeEffects, m_pendingEffects);
-    Walk(m_activeEffects, [](FullscreenEffect* e) { e->Update(); });
+    Walk(m_activeEffects, [](FullscreenEffect* e) { e->BeginCapture(); });
     AppendPending(m_activeManagers, m_pendingManagers);
     Walk(m_activeManagers, [](NamedManager* m) { m->Update(); });
 }
 
-void ManagerRegistry::RenderPassA()
+void ManagerRegistry::AfterBeginCapture()
+{
+    Walk(m_activeEffects, [](FullscreenEffect* e) { e->AfterBeginCapture(); });
+}
+
+void ManagerRegistry::EndCapture()
 {
     Walk(m_activeManagers, [](NamedManager* m) { m->RenderA(); });
-    Walk(m_activeEffects, [](FullscreenEffect* e) { e->RenderA(); });
+    Walk(m_activeEffects, [](FullscreenEffect* e) { e->EndCapture(); });
 }
 
-void ManagerRegistry::RenderPassB()
+void ManagerRegistry::Render()
+{
+    Walk(m_activeEffects, [](FullscreenEffect* e) { e->Render(); });
+}
+
+void ManagerRegistry::AfterParticles()
 {
     Walk(m_activeManagers, [](NamedManager* m) { m->RenderB(); });
-    Walk(m_activeEffects, [](FullscreenEffect* e) { e->RenderB(); });
+    Walk(m_activeEffects, [](FullscreenEffect* e) { e->AfterParticles(); });
 }
 
-void ManagerRegistry::EffectsSlot5()
+void ManagerRegistry::RenderLate()
 {
-    Walk(m_activeEffects, [](FullscreenEffect* e) { e->AfterScene(); });
-}
-
-void ManagerRegistry::EffectsSlot6()
-{
-    Walk(m_activeEffects, [](FullscreenEffect* e) { e->AfterOverlays(); });
-}
-
-void ManagerRegistry::EffectsSlot7()
-{
-    Walk(m_activeEffects, [](FullscreenEffect* e) { e->BeforeScene(); });
+    Walk(m_activeEffects, [](FullscreenEffect* e) { e->RenderLate(); });
 }
 
 void ManagerRegistry::SetCurrentView(Camera* camera, Level* level)

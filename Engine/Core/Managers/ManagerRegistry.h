@@ -29,17 +29,22 @@ public:
     // Every occurrence in every list (an entry being destroyed).
     void Forget(NamedManager* entry);
 
-    // The first active, then pending, entry of that exact name and type
-    // number (-1 matches any); null when none.
+    // The first active, then pending, entry of that name (ignoring case) and
+    // type number (-1 matches any); null when none.
     FullscreenEffect* FindEffect(const char* name, int32_t typeNumber) const;
     NamedManager* FindManager(const char* name, int32_t typeNumber) const;
 
+    // The moments of a level's render, in its order. Update: pending entries
+    // join, then the effects' BeginCapture and the managers' Update.
     void Update();
-    void RenderPassA();
-    void RenderPassB();
-    void EffectsSlot5();  // AfterScene
-    void EffectsSlot6();  // AfterOverlays
-    void EffectsSlot7();  // BeforeScene
+    void AfterBeginCapture();
+    // After the scene of every camera: the managers' RenderA, then the
+    // effects' EndCapture.
+    void EndCapture();
+    void Render();
+    // After the particles: the managers' RenderB, then the effects' AfterParticles.
+    void AfterParticles();
+    void RenderLate();
 
     // The view the level renders; read by managers and effects while they run.
     void SetCurrentView(Camera* camera, Level* level);

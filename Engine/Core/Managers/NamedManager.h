@@ -19,13 +19,14 @@ public:
     virtual void Update();
     virtual void RenderA();
     virtual void RenderB();
-    // Full-screen effects use 1 for off and 2 for on.
+    // 0 off; 1 and 2 both mean on.
     virtual void SetState(int32_t state);
 
     // Numbered from 0 in construction order: it tells instances apart.
     int32_t GetTypeNumber() const { return m_typeNumber; }
     const char* GetName() const { return m_name.CStr(); }
     int32_t GetState() const { return m_state; }
+    bool IsOn() const { return m_state == 1 || m_state == 2; }
 
     void AddObject(void* object);
     // Every occurrence.

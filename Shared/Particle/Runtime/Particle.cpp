@@ -12,6 +12,7 @@
 #include "Shared/Particle/Runtime/ParticleRenderList.h"
 #include "Shared/Particle/Runtime/ParticleSpawnRecord.h"
 #include "Shared/Particle/Runtime/SubParticleEmitter.h"
+#include "Shared/Particle/Swoosh/SwooshManager.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
 
@@ -41,7 +42,7 @@ Particle::~Particle()
 
 void Particle::ReleaseRecords()
 {
-    m_swoosh = nullptr;
+    ReleaseSwoosh();
     delete m_savedTransform;
     m_savedTransform = nullptr;
     delete m_orientation;
@@ -52,6 +53,14 @@ void Particle::ReleaseRecords()
     m_sizeOffset = nullptr;
     delete m_soundList;
     m_soundList = nullptr;
+}
+
+void Particle::ReleaseSwoosh()
+{
+    // The trail keeps its segments until they age out.
+    if (m_swoosh && m_manager && m_manager->m_swooshManager)
+        m_manager->m_swooshManager->Detach(m_swoosh);
+    m_swoosh = nullptr;
 }
 
 void Particle::SetSourceActor(Actor* actor)
@@ -355,6 +364,9 @@ void Particle::Update(float time)
         ComputeT();
     m_previousT = m_t;
     m_previousPosition = GetPosition();
+    if (!d.m_swooshName.IsEmpty() && !m_swoosh && m_manager->m_swooshManager)
+        m_swoosh = m_manager->m_swooshManager->CreateSwoosh(
+            d.m_swooshName.CStr(), &m_previousPosition, &m_roll, &m_size, time, GetOwnerActor());
 
     if (d.m_alignment == kAlignDir && m_orientation)
         UpdateDirection();
@@ -396,7 +408,7 @@ void Particle::SetAlive(bool alive)
     }
     if (!IsAlive())
         return;
-    m_swoosh = nullptr;
+    ReleaseSwoosh();
     m_flags &= ~PF_ALIVE;
     if (m_definition && m_definition->m_links.Count() > 0)
         m_definition->m_links.FireCauseAtPoint(kCauseDied, GetWorld(), this, nullptr);

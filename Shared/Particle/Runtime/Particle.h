@@ -236,4 +236,6 @@ public:
 
 protected:
     void ReleaseRecords();
+    // Detaches the trail through the swoosh manager and forgets it.
+    void ReleaseSwoosh();
 };

@@ -9,6 +9,7 @@
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/Swoosh/Swoosh.h"
 #include "Shared/Particle/World/WorldParticles.h"
 #include "Shared/World/Core/Game/Level.h"
 
@@ -317,4 +318,27 @@ void WorldParticleServices::SetCurrentPack(Level* level, TreeFile* pack)
 {
     if (WorldParticles* particles = Of(level))
         particles->GetLoader()->SetPack(pack);
+}
+
+Swoosh* WorldParticleServices::GetSwoosh(Particle* particle)
+{
+    return particle && Swoosh::IsLive(particle->m_swoosh) ? particle->m_swoosh : nullptr;
+}
+
+void WorldParticleServices::SetSwooshDrivenBySamples(Swoosh* trail)
+{
+    if (Swoosh::IsLive(trail))
+        trail->m_manual = 1;
+}
+
+void WorldParticleServices::AddSwooshSample(Swoosh* trail, float time, const Vec3& point, const Vec3& scale)
+{
+    if (Swoosh::IsLive(trail))
+        trail->AddSample(time, point, 0.0f, scale);
+}
+
+void WorldParticleServices::FinishSwoosh(Swoosh* trail)
+{
+    if (Swoosh::IsLive(trail))
+        trail->m_dead = 1;
 }

@@ -14,6 +14,7 @@
 #include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/Runtime/ParticleRenderList.h"
 #include "Shared/Particle/Swoosh/SwooshLibrary.h"
+#include "Shared/Particle/Swoosh/SwooshManager.h"
 #include "Shared/World/Core/Game/Level.h"
 
 SwooshLibrary* WorldParticles::s_swooshLibrary = nullptr;
@@ -57,8 +58,13 @@ WorldParticles::~WorldParticles()
 
 void WorldParticles::DestroyParts()
 {
-    if (m_manager)
+    if (m_manager) {
         m_manager->KillAll();
+        // Particles freed with the manager must not reach the trails' manager.
+        m_manager->m_swooshManager = nullptr;
+    }
+    delete m_swooshManager;
+    m_swooshManager = nullptr;
     if (m_holdsSwooshLibrary) {
         m_holdsSwooshLibrary = false;
         if (--s_swooshLibraryCount == 0) {
@@ -111,6 +117,7 @@ void WorldParticles::Init()
     m_holdsSwooshLibrary = true;
     m_loader = new ParticleLoader(m_resources);
     m_loader->SetSwooshLibrary(s_swooshLibrary);
+    m_swooshManager = new SwooshManager(m_swooshSamples, s_swooshLibrary, m_loader);
     m_manager = new ParticleManager();
     m_manager->Init(m_library, m_swooshManager, m_loader, m_renderList, m_level, m_poolSize);
     m_renderList->Init(m_manager, int32_t(double(m_poolSize) * 1.1));
@@ -123,6 +130,7 @@ void WorldParticles::Update()
         return;
     m_manager->SetLevelTime(m_level->time);
     m_manager->Update();
+    m_swooshManager->Update(m_level->time);
 }
 
 void WorldParticles::Render(int32_t pass)
@@ -132,6 +140,8 @@ void WorldParticles::Render(int32_t pass)
     Matrix cameraToWorld;
     if (!m_level->GetCurrentCameraMatrix(cameraToWorld))
         return;
+    if (pass == 1)
+        m_swooshManager->Render(cameraToWorld);
     if (m_manager->m_liveCount > 0)
         m_manager->Render(cameraToWorld, pass);
 }
@@ -232,6 +242,7 @@ void WorldParticles::LogSecond()
     if (second == m_lastLoggedSecond)
         return;
     m_lastLoggedSecond = second;
-    LogPrintf("Particles: level %s time %d particles %d emitters %d definitions %d\n", m_level->name.CStr(), second,
-        m_manager->m_liveCount, CountEmitters(), int32_t(m_library->ParticleCount()));
+    LogPrintf("Particles: level %s time %d particles %d emitters %d definitions %d trails %d samples %d\n",
+        m_level->name.CStr(), second, m_manager->m_liveCount, CountEmitters(), int32_t(m_library->ParticleCount()),
+        m_swooshManager->CountTrails(), m_swooshManager->CountSamples());
 }

@@ -56,6 +56,7 @@ public:
     ParticleLibrary* GetLibrary() const { return m_library; }
     ParticleLoader* GetLoader() const { return m_loader; }
     ParticleRenderList* GetRenderList() const { return m_renderList; }
+    SwooshManager* GetSwooshManager() const { return m_swooshManager; }
     int32_t GetPoolSize() const { return m_poolSize; }
     int32_t GetSwooshSampleBudget() const { return m_swooshSamples; }
 

@@ -17,6 +17,7 @@
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/System/TextureImage.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/Level.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ TEST(GameRenderServices, MaterialHooksReachTheMaterialManagerOnceItExists)
 {
     Win32DX8_Engine engine;
     GameRenderServices services(engine);
-    Level* level = reinterpret_cast<Level*>(uintptr_t(0x100));
+    Level real("forgotten");
+    Level* level = &real;
     services.SetRenderingLevel(level); // no manager yet: nothing happens
     services.FlushDrawList();
     {

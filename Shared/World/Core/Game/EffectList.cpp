@@ -65,6 +65,13 @@ void EffectList::ForgetKept(FullscreenEffect* effect)
 {
     std::vector<FullscreenEffect*>& kept = KeptEffects();
     kept.erase(std::remove(kept.begin(), kept.end(), effect), kept.end());
+    // Its owner deletes it next: no level may still hold it.
+    for (EffectList* list : LiveLists()) {
+        PtrVector<FullscreenEffect>& effects = list->m_effects;
+        for (size_t i = effects.Count(); i-- > 0;)
+            if (effects[i] == effect)
+                effects.Erase(i, 1);
+    }
 }
 
 void EffectList::Release(FullscreenEffect* effect)

@@ -24,7 +24,9 @@ public:
     void DeleteAll();
     bool Contains(const FullscreenEffect* effect) const;
 
-    // Effects the game made at start-up: lists never delete them.
+    // Effects the game made at start-up: lists never delete them. Before
+    // the game deletes one it is forgotten, which also takes it out of
+    // every list.
     static void KeepForRun(FullscreenEffect* effect);
     static void ForgetKept(FullscreenEffect* effect);
     size_t Count() const { return m_effects.Count(); }

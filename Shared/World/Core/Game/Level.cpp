@@ -751,7 +751,7 @@ void Level::Render()
         if (registry) {
             registry->SetCurrentView(mainCamera, this);
             registry->Update();
-            registry->EffectsSlot7();
+            registry->AfterBeginCapture();
         }
     }
     for (size_t i = cameras.Count(); i-- > 0;) {
@@ -765,9 +765,9 @@ void Level::Render()
     if (screenPasses) {
         setView(mainCamera);
         if (registry) {
-            registry->RenderPassA();
+            registry->EndCapture();
             registry->ClearCurrentView();
-            registry->EffectsSlot5();
+            registry->Render();
         }
         resetOffset(mainCamera);
     }
@@ -791,9 +791,9 @@ void Level::Render()
     if (screenPasses) {
         setView(mainCamera);
         if (registry) {
-            registry->RenderPassB();
+            registry->AfterParticles();
             registry->ClearCurrentView();
-            registry->EffectsSlot6();
+            registry->RenderLate();
         }
         if (effectList)
             effectList->DisableAll();

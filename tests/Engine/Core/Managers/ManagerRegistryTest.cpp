@@ -29,12 +29,12 @@ private:
 class LoggingEffect : public FullscreenEffect {
 public:
     explicit LoggingEffect(const char* name) : FullscreenEffect(name) {}
-    void Update() override { Note("update"); }
-    void RenderA() override { Note("A"); }
-    void RenderB() override { Note("B"); }
-    void AfterScene() override { Note("5"); }
-    void AfterOverlays() override { Note("6"); }
-    void BeforeScene() override { Note("7"); }
+    void BeginCapture() override { Note("update"); }
+    void EndCapture() override { Note("A"); }
+    void AfterParticles() override { Note("B"); }
+    void Render() override { Note("5"); }
+    void RenderLate() override { Note("6"); }
+    void AfterBeginCapture() override { Note("7"); }
 
 private:
     void Note(const char* what) { g_log.push_back(std::string(GetName()) + "." + what); }
@@ -60,21 +60,21 @@ TEST_F(ManagerRegistryTest, FrameRunsPassesInTheLevelsOrder)
     registry->AddManager(&m);
     registry->AddEffect(&e);
     // Pending entries take no part before the update.
-    registry->RenderPassA();
-    registry->EffectsSlot5();
+    registry->EndCapture();
+    registry->Render();
     EXPECT_TRUE(g_log.empty());
 
     int camera = 0;
     int level = 0;
     registry->SetCurrentView(reinterpret_cast<Camera*>(&camera), reinterpret_cast<Level*>(&level));
     registry->Update();
-    registry->EffectsSlot7();
-    registry->RenderPassA();
+    registry->AfterBeginCapture();
+    registry->EndCapture();
     registry->ClearCurrentView();
-    registry->EffectsSlot5();
-    registry->RenderPassB();
+    registry->Render();
+    registry->AfterParticles();
     registry->ClearCurrentView();
-    registry->EffectsSlot6();
+    registry->RenderLate();
     const std::vector<std::string> expected = {"e.update", "m.update", "e.7", "m.A", "e.A", "e.5", "m.B", "e.B", "e.6"};
     EXPECT_EQ(g_log, expected);
     EXPECT_EQ(registry->GetCurrentCamera(), nullptr);
@@ -87,7 +87,7 @@ TEST_F(ManagerRegistryTest, EffectAddedAndRemovedBeforeTheUpdateNeverRuns)
     registry->AddEffect(&e);
     registry->RemoveEffect(&e);
     registry->Update();
-    registry->EffectsSlot7();
+    registry->AfterBeginCapture();
     EXPECT_TRUE(g_log.empty());
     EXPECT_EQ(registry->ActiveEffectCount(), 0u);
 }
@@ -102,7 +102,7 @@ TEST_F(ManagerRegistryTest, SameNamesAreToldApartByTypeNumber)
     registry->AddManager(&pendingOne);
     EXPECT_EQ(registry->FindManager("twin", -1), &activeOne);
     EXPECT_EQ(registry->FindManager("twin", pendingOne.GetTypeNumber()), &pendingOne);
-    EXPECT_EQ(registry->FindManager("TWIN", -1), nullptr);  // case matters
+    EXPECT_EQ(registry->FindManager("TWIN", -1), &activeOne);  // in any letter case
     EXPECT_EQ(registry->FindManager("twin", 100000), nullptr);
 
     LoggingEffect effect("glow");
@@ -143,7 +143,7 @@ TEST_F(ManagerRegistryTest, ManagerRemovedOrDeletedDuringTheWalkIsNotCalledAgain
     EXPECT_EQ(g_log, expected);
     EXPECT_EQ(registry->ActiveManagerCount(), 1u);
     g_log.clear();
-    registry->RenderPassA();
+    registry->EndCapture();
     EXPECT_EQ(g_log, std::vector<std::string>{"last.A"});
 }
 
@@ -160,7 +160,7 @@ TEST_F(ManagerRegistryTest, DestroyedEntriesLeaveEveryList)
     EXPECT_EQ(registry->FindManager("active", -1), nullptr);
     EXPECT_EQ(registry->FindEffect("pending", -1), nullptr);
     registry->Update();
-    registry->RenderPassB();
+    registry->AfterParticles();
     EXPECT_TRUE(g_log.empty());
 }
 
@@ -229,3 +229,16 @@ TEST(FullscreenEffect, SharedTargetIsMadeOnceFor512By512Format42)
 }
 
 } // namespace
+
+TEST_F(ManagerRegistryTest, NamesAreFoundInAnyLetterCase)
+{
+    LoggingEffect effect("RadialBlurFullscreenEffect");
+    LoggingManager manager("ShimmerEffect");
+    registry->AddEffect(&effect);
+    registry->AddManager(&manager);
+    EXPECT_EQ(registry->FindEffect("radialblurFULLSCREENeffect", -1), &effect);
+    EXPECT_EQ(registry->FindManager("SHIMMEREFFECT", manager.GetTypeNumber()), &manager);
+    EXPECT_EQ(registry->FindEffect("RadialBlur", -1), nullptr);
+    registry->Update();
+    EXPECT_EQ(registry->FindEffect("RADIALBLURFULLSCREENEFFECT", -1), &effect);
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../ParticleTestSupport.h"
 #include "../Runtime/RuntimeTestSupport.h"
@@ -15,6 +16,8 @@
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/Runtime/ParticleRenderList.h"
+#include "Shared/Particle/Swoosh/Swoosh.h"
+#include "Shared/Particle/Swoosh/SwooshManager.h"
 #include "Shared/Particle/World/WorldParticleServices.h"
 #include "Shared/Particle/World/WorldParticles.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -24,6 +27,7 @@
 #include "Shared/World/Simulation/Collision/ActorGrid.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "tools/ParticleFileWriter.h"
+#include "tools/SwooshFileWriter.h"
 
 using ParticleTest::DataRoot;
 using Tools::ParticleFileWriter;
@@ -406,6 +410,60 @@ TEST_F(WorldParticlesTest, PrecacheCallsReachTheLevelsLoader)
     EXPECT_NE(level.particles->SpawnEffect("\\data\\particle\\one.eff", 0, nullptr, nullptr), nullptr);
     services.SetCurrentPack(&level, nullptr);
     EXPECT_EQ(level.particles->GetLoader()->GetPack(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A particle that names a swoosh leaves a trail from its first update; the
+// trail outlives it until its segments age out, and the lightning's calls
+// on a trail the manager has deleted since are ignored.
+TEST_F(WorldParticlesTest, ParticlesLeaveTrailsThatOutliveThem)
+{
+    Tools::SwooshFileWriter swooshes;
+    swooshes.Swoosh("streak").Int("TEXTYPE", 2).Float("TIME_END_SEG", 0.5f);
+    root.Write("\\data\\swooshes\\swooshes.swh", swooshes.Text());
+    std::vector<std::string> values = ParticleFileWriter::PartDefValues();
+    values[107] = "\"streak\"";
+    root.Write("\\data\\particle\\streaker.parx", ParticleFileWriter::PartDef(values));
+
+    WorldParticleServices services;
+    WorldParticles& service = Service();
+    SwooshManager* trails = service.GetSwooshManager();
+    ASSERT_NE(trails, nullptr);
+    Particle* particle = service.SpawnEffect("\\data\\particle\\streaker.par", 0, nullptr, nullptr);
+    ASSERT_NE(particle, nullptr);
+    Swoosh* trail = services.GetSwoosh(particle);
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trails->CountTrails(), 1);
+    for (int frame = 1; frame <= 6; ++frame) {
+        level.time = float(frame) * 0.05f;
+        service.Update();
+        service.Render(1);
+    }
+    EXPECT_GE(trail->SampleCount(), 5);
+    EXPECT_FALSE(trail->IsDetached());
+
+    services.Kill(particle);
+    EXPECT_TRUE(trail->IsDetached());
+    const int32_t samples = trail->SampleCount();
+    level.time += 0.1f;
+    service.Update();
+    EXPECT_EQ(trails->CountTrails(), 1);
+    EXPECT_LE(trail->SampleCount(), samples);
+    for (int frame = 0; frame < 20 && trails->CountTrails() > 0; ++frame) {
+        level.time += 0.05f;
+        service.Update();
+    }
+    EXPECT_EQ(trails->CountTrails(), 0);
+    services.SetSwooshDrivenBySamples(trail);
+    services.AddSwooshSample(trail, level.time, Vec3{0.0f, 0.0f, 0.0f}, Vec3{1.0f, 1.0f, 1.0f});
+    services.FinishSwoosh(trail);
+
+    // A level unloaded with a live trail frees it with the particles.
+    ASSERT_NE(service.SpawnEffect("\\data\\particle\\streaker.par", 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(trails->CountTrails(), 1);
 }
 
 } // namespace

@@ -52,6 +52,6 @@ void ScreenFlashEvent::Start(Level* level, const Vec3& point)
     if (!level)
         return;
     const Data& k = m_kind;
-    level->CreateScreenFlash(k.red, k.green, k.blue, k.alpha, k.time, k.fadeInTime, k.fadeOutTime, k.radius, point,
-                             nullptr);
+    level->CreateScreenFlash(k.red, k.green, k.blue, k.alpha, k.time, k.fadeInTime, k.fadeOutTime, k.radius,
+                             point, nullptr);
 }

@@ -53,6 +53,6 @@ void ScreenShakeEvent::Start(Level* level, const Vec3& point)
     if (!level)
         return;
     const Data& k = m_kind;
-    level->CreateCameraShake(k.time, k.type, uint32_t(k.directions), k.magnitude, k.edgeMagnitude, k.radius, point,
-                             k.frequency, k.fadeInTime, k.fadeOutTime);
+    level->CreateCameraShake(k.time, k.type, uint32_t(k.directions), k.magnitude, k.edgeMagnitude, k.radius,
+                             point, k.frequency, k.fadeInTime, k.fadeOutTime);
 }

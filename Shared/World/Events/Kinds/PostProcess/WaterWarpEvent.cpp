@@ -37,6 +37,7 @@ void WaterWarpEvent::Install(Level* level)
     if (!effect)
         return;
     if (RenderServices* render = Rendering())
-        render->SetWaterWarp(effect, m_kind.colour & 0xFFFFFFu, m_kind.phaseSpeedScale, m_kind.radiusSpeedScale);
+        render->SetWaterWarp(effect, m_kind.colour & 0xFFFFFFu, m_kind.phaseSpeedScale,
+                             m_kind.radiusSpeedScale);
     List(level, effect);
 }

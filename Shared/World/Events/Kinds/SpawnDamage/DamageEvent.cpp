@@ -35,7 +35,8 @@ int DamageEvent::ReadProperty(PropertyReader& reader)
     return Event::ReadProperty(reader);
 }
 
-void DamageEvent::DamageDirectly(Actor* victim, Actor* source, Particle* particle, ContactRecord* contact) const
+void DamageEvent::DamageDirectly(Actor* victim, Actor* source, Particle* particle,
+                                 ContactRecord* contact) const
 {
     if (!victim || (victim->stateFlags & Actor::kStateInvulnerable))
         return;
@@ -116,8 +117,8 @@ void DamageEvent::ExecuteAtPoint(Particle* context)
     if (who == 0 && !excluded)
         excluded = source;
     if (k.radius > 0.0f) {
-        level->ApplyRadiusDamageFromParticle(context, k.radius, k.damage, k.edgeDamage, uint32_t(k.categories), k.kind,
-                                             excluded);
+        level->ApplyRadiusDamageFromParticle(context, k.radius, k.damage, k.edgeDamage, uint32_t(k.categories),
+                                             k.kind, excluded);
         return;
     }
     level->DamageAll(source, k.damage, uint32_t(k.categories), who != 1, who != 0, k.kind, excluded);

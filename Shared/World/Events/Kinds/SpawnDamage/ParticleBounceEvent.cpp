@@ -32,5 +32,6 @@ void ParticleBounceEvent::ExecuteAtPoint(Particle* context)
     ParticleServices* particles = Particles();
     Level* level = particles && context ? particles->GetLevel(context) : nullptr;
     if (level && level->GetCurrentContact())
-        particles->ApplyCollision(context, level->GetCurrentContact(), m_kind.normalFactor, m_kind.tangentFactor);
+        particles->ApplyCollision(context, level->GetCurrentContact(), m_kind.normalFactor,
+                                  m_kind.tangentFactor);
 }

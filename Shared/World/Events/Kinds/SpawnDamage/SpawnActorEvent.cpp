@@ -116,7 +116,8 @@ void SpawnActorEvent::ExecuteAtPoint(Particle* context)
     else if (k.positionKind == 2)
         at = offset;
     const char* name = k.name.IsEmpty() ? kSpawnedName : k.name.CStr();
-    Actor* spawned = level->SpawnActor(particles->GetRootOwner(context), name, k.typeFile.CStr(), at, nullptr);
+    Actor* owner = particles->GetRootOwner(context);
+    Actor* spawned = level->SpawnActor(owner, name, k.typeFile.CStr(), at, nullptr);
     if (!spawned)
         return;
     Orient(spawned, nullptr, nullptr);

@@ -140,7 +140,8 @@ void SpawnParticleEvent::ExecuteAtPoint(Particle* context)
         const Vec3 angles{pitch, yaw, 0.0f};
         if (struck == level->rootActor) {
             effect = struck->SpawnEffect(k.effect.CStr(), k.attachMode, false, (k.flags & 0x2) != 0, true,
-                                         k.offsetRelative != 0, relative, angles, m_data.hotPointIndex, nullptr);
+                                         k.offsetRelative != 0, relative, angles, m_data.hotPointIndex,
+                                         nullptr);
         } else {
             request.spawner = struck;
             request.attached = true;
@@ -164,7 +165,8 @@ void SpawnParticleEvent::ExecuteAtPoint(Particle* context)
     if (effect) {
         const bool chain = particles->IsChained(effect);
         if (k.mimicSource)
-            particles->SetTransform(effect, at, particles->GetAngles(context), particles->GetScale(context), chain);
+            particles->SetTransform(effect, at, particles->GetAngles(context), particles->GetScale(context),
+                                    chain);
         if (k.addSourceVelocity)
             particles->Translate(effect, particles->GetVelocity(context), chain);
     }

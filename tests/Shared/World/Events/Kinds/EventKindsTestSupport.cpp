@@ -85,6 +85,7 @@ void Yard::Load(std::vector<LinkBlock> selfLinks, std::vector<LinkBlock> typeLin
     type.modes = {Tools::TypeMode{"Idle", {{"anims\\idle.an", "", 1.0f, 1, 1.0f}}, {}},
                   Tools::TypeMode{"Walk", {{"anims\\walk.an", "", 1.0f, 0, 1.0f}}, {}}};
     type.links = std::move(typeLinks);
+    type.hotPoints = {Tools::TypeHotPoint{"tip", 0, {0.0f, 2.0f, 0.0f}}};
 
     Tools::InstanceFileWriter instances;
     instances.Actor(Placed("self", {0, 0, 0}, std::move(selfLinks)));

@@ -3,7 +3,7 @@
 // actor type file and an instance file written as text or binary: "self"
 // owns the links under test, "target" and "other" are plain actors and
 // "player" is the level's first player. Their type ("thing") has the test
-// mesh and the modes Idle and Walk with animations.
+// mesh, the modes Idle and Walk with animations and the hot point "tip".
 #include <string>
 #include <vector>
 

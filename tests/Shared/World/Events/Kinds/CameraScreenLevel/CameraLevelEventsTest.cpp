@@ -4,11 +4,14 @@
 // fog's bits, "Level" on a game with a stack of levels, and "Group.".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "App/Input/ActionMapper.h"
+#include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/PendingActor.h"
@@ -384,6 +387,33 @@ TEST_P(CameraLevelEvents, LevelDrivesTheGamesRequests)
         fresh.Fire();
         EXPECT_EQ(Describe(fresh.game), c.after);
     }
+}
+
+TEST_P(CameraLevelEvents, LevelShowsTheInputScreenForTheControlSetup)
+{
+    Platform::HeadlessBackend& headless = Platform::UseHeadless();
+    Yard& yard = Fresh();
+    yard.Load({OnDied({LinkEntry{"Level", {LinkKey::Int("Do", 0x1), LinkKey::Text("LN", "$/Menus/ControlSetup.atr")}}}),
+               [] {
+                   Tools::LinkBlock other;
+                   other.cause = "Turned on";
+                   other.events = {LinkEntry{"Level", {LinkKey::Int("Do", 0x1), LinkKey::Text("LN", "setup.atr")}}};
+                   return other;
+               }()});
+    InitInput(reinterpret_cast<HWND>(uintptr_t(0x100)));
+    GetActionState();
+    auto screens = [&headless] {
+        return std::count_if(headless.Calls().begin(), headless.Calls().end(),
+                             [](const std::string& line) { return line.rfind("ConfigureDevices(", 0) == 0; });
+    };
+    yard.game.QueueLevelRequest("old", 0, 0);
+    yard.Fire();
+    EXPECT_EQ(screens(), 1);
+    EXPECT_STREQ(yard.game.GetPendingRequest().name.CStr(), "old");  // then the queue
+    yard.Get("self")->TurnOn();
+    EXPECT_EQ(screens(), 1);  // any other name is requested
+    EXPECT_STREQ(yard.game.GetPendingRequest().name.CStr(), "setup.atr");
+    ShutdownInput();
 }
 
 TEST_P(CameraLevelEvents, LevelPreloadsAndUnloadsPreloadedLevels)

@@ -205,9 +205,11 @@ TEST_P(PostEffectEvents, EffectsTheGameKeepsOutliveEveryList)
         list.AddUnique(kept);
         EXPECT_TRUE(list.Remove(kept));
     }
-    yard.level->effectList->DeleteAll();
+    yard.level->effectList->AddUnique(kept);
     EXPECT_EQ(deleted, 0);
+    // The game deletes its own at shutdown, before its levels go.
     EffectList::ForgetKept(kept);
+    EXPECT_EQ(yard.level->effectList->Count(), 0u);
     Registry().RemoveEffect(kept);
     delete kept;
 }

@@ -445,3 +445,22 @@ TEST_P(SpawnDamageEvents, SpawnParticleFromAnActor)
     EXPECT_EQ(points.spawned[2]->name, "hit.eff");
     EXPECT_TRUE(Near(points.spawned[2]->request.position, Vec3{3, 3, 3}));
 }
+
+TEST_P(SpawnDamageEvents, SpawnParticleLooksItsHotPointUpOnce)
+{
+    // Aimed at the instigator: first the target (type "thing", whose hot
+    // point "tip" is index 0), then an actor without a type.
+    Yard& yard = Y();
+    yard.Load({OnDied({LinkEntry{"SpawnParticle", {LinkKey::Int("eS", 1), LinkKey::Text("Name", "spark.eff"),
+                                                   LinkKey::Text("HPName", "tip")}}})});
+    points.level = yard.level;
+    GetWorldServices().particles = &points;
+    auto* bare = new Actor("bare", "", "");
+    yard.level->AddActor(bare, nullptr);
+    yard.Fire("self", yard.Get("target"));
+    yard.Fire("self", bare);
+    ASSERT_EQ(points.spawned.size(), 2u);
+    EXPECT_EQ(points.spawned[0]->request.hotPoint, 0);
+    EXPECT_EQ(points.spawned[1]->request.hotPoint, 0);  // the index found on the first firing
+    EXPECT_EQ(points.spawned[1]->request.spawner, bare);
+}

@@ -1,0 +1,113 @@
+// The golden picture of the full-screen effects on the GL device: one fixed
+// scene (screen triangles and a rectangle) under the radial blur, the
+// prism-edged blur and the water warp (its random points seeded from the
+// manual clock), the three frames stacked top to bottom.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "App/Game/GameEngineParts.h"
+#include "App/Game/GameTextureImages.h"
+#include "Engine/Core/Managers/FullscreenEffect.h"
+#include "Engine/Win32DX8/Win32DX8_Draw.h"
+#include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Platform/Egl/EglBackend.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/OpenGL/GlDevice.h"
+#include "Shared/System/Effects/PrismEdgedBlurFullscreenEffect.h"
+#include "Shared/System/Effects/RadialBlurFullscreenEffect.h"
+#include "Shared/System/Effects/WaterWarpFullscreenEffect_DX9.h"
+#include "Support/Golden.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 256;
+constexpr uint32_t kHeight = 192;
+
+constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255)
+{
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+void DrawScene(Win32DX8_Draw& draw)
+{
+    draw.SetTexture(nullptr);
+    draw.SetMode(0x5555533);
+    const Vec3 triangle[3] = {{20, 170, 0}, {120, 170, 0}, {70, 30, 0}};
+    const uint32_t corners[3] = {Rgba(255, 40, 40), Rgba(40, 255, 40), Rgba(40, 40, 255)};
+    draw.DrawScreenTriangles(3, triangle, corners, nullptr);
+    draw.DrawRectangle(140, 40, 0.0f, 90, 110, Rgba(255, 255, 255), Rgba(255, 200, 0), Rgba(0, 200, 255),
+                       Rgba(120, 0, 160));
+}
+
+} // namespace
+
+TEST(RenderGolden, FullscreenEffects)
+{
+    Platform::HeadlessBackend& headless = Platform::UseHeadless();
+    headless.AdvanceClock(int64_t(1000) * 1000000000);
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = kWidth;
+    p.BackBufferHeight = kHeight;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    std::string error;
+    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    ASSERT_NE(device, nullptr) << error;
+
+    GameEngineParts parts;
+    SetEnginePartFactory(&parts);
+    {
+        Win32DX8_Engine engine;
+        ASSERT_TRUE(engine.Init(nullptr, nullptr));
+        engine.SetScreenSize(int(kWidth), int(kHeight));
+        ASSERT_TRUE(engine.InitDeviceObjects(device));
+        engine.RestoreDeviceObjects();
+        auto* draw = static_cast<Win32DX8_Draw*>(engine.Drawing());
+        engine.SetClearColour(24, 32, 48, 255);
+        GameTextureImages images(engine);
+        TextureImageServices::Install(&images);
+        ForgetSharedEffectTarget();
+
+        std::vector<uint32_t> stacked;
+        {
+            RadialBlurFullscreenEffect radial;
+            radial.m_blue = 0.5f;
+            PrismEdgedBlurFullscreenEffect prism;
+            WaterWarpFullscreenEffect* warp = CreateWaterWarpFullscreenEffect();
+            ASSERT_NE(warp, nullptr);
+            warp->m_tint[0] = warp->m_tint[1] = warp->m_tint[2] = 191;
+            ASSERT_NE(GetSharedEffectTarget(), nullptr);
+            for (FullscreenEffect* effect : std::vector<FullscreenEffect*>{&radial, &prism, warp}) {
+                engine.BeginFrame();
+                effect->SetState(1);
+                effect->BeginCapture();
+                effect->AfterBeginCapture();
+                DrawScene(*draw);
+                effect->EndCapture();
+                effect->Render();
+                effect->AfterParticles();
+                effect->RenderLate();
+                effect->SetState(0);
+                engine.EndFrame(true);
+                std::vector<uint32_t> pixels = device->ReadBackBuffer();
+                stacked.insert(stacked.end(), pixels.begin(), pixels.end());
+            }
+            delete warp;
+        }
+        ASSERT_EQ(stacked.size(), size_t(kWidth) * kHeight * 3);
+        EXPECT_GOLDEN("RenderGolden.FullscreenEffects", kWidth, kHeight * 3, stacked, device->Renderer());
+
+        ForgetSharedEffectTarget();
+        images.ReleaseRenderTargets();
+        TextureImageServices::Install(nullptr);
+        engine.InvalidateDeviceObjects();
+        engine.DeleteDeviceObjects();
+        engine.Shutdown();
+    }
+    SetEnginePartFactory(nullptr);
+    device->Release();
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The sample's world scripts, headless with the script log: started by
+# "Setup" alone, the director flashes, shakes, fogs, sets the camera, the
+# radial blur and the group "cellar" at 2.8 s; it wounds the gate twice
+# (the second time it dies, and its "Died" link turns both lanterns
+# invisible) and spawns a stone named "<spawned>" at (-2, 0, 4); at 9 s its
+# "Level" event leaves the meadow for the Grotto, which is dumped at
+# shutdown.
+# Usage: script_world_test.sh <path of Kavan4>
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; echo "--- script log ---"; grep -E 'Script:|Level Load' "$work/run.log"; exit 1; }
+
+export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt KAVAN4_SCRIPT_LOG=1
+unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS
+KAVAN4_FRAMES=660 "$program" >"$work/run.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status, not 0"
+if grep -v '^Script: ' "$work/run.log" | grep -inE 'error|fatal|fail|cannot|not found|did not|skipped|rejected'; then
+  fail "error lines in the log"
+fi
+
+fired() { grep -qE "^Script: frame [0-9]+ event $1 cause $2 owner $3 target $4\$" "$work/run.log" || fail "no firing of $1 by $3 on $4"; }
+count() { grep -cE "^Script: frame [0-9]+ event $1 cause $2 owner $3 target $4\$" "$work/run.log"; }
+actor() { grep -E "^Script: actor $1 " "$work/run.log" | head -1; }
+has() { actor "$1" | grep -qE -- "$2" || fail "$1 is not '$2': $(actor "$1")"; }
+
+for kind in 'Screen flash \(57\)' 'Screen shake \(58\)' 'Fog \(19\)' 'Camera \(4\)' 'Group\. \(22\)'; do
+  fired "$kind" timer director director
+done
+[ "$(count 'PostRB \(44\)' timer director director)" -eq 2 ] || fail "the blur was not installed and removed"
+[ "$(count 'Damage \(12\)' timer director gate)" -eq 2 ] || fail "the gate was not damaged twice"
+# The gate died of its second wound: its "Died" link hid both lanterns.
+for lantern in lantern_east lantern_west; do
+  fired 'Turn invisible \(70\)' 22 gate "$lantern"
+  has "$lantern" ' visible 0 '
+done
+fired 'SpawnActor \(60\)' timer director director
+has '<spawned>' ' position -2 0 4 '
+# The "Level" event, not a request from outside, switched to the Grotto.
+fired 'Level \(30\)' timer director director
+[ "$(grep -c '^Level Load Took\. ' "$work/run.log")" -eq 2 ] || fail "not two level loads"
+grep -q '^Script: level .*meadow\.atr unload ' "$work/run.log" || fail "the meadow was not unloaded"
+grep -q '^Script: actor pool_lantern ' "$work/run.log" || fail "the Grotto's actors were not dumped"
+grep -q '^Script: level .*grotto\.atr ' "$work/run.log" || fail "the Grotto was not dumped"
+echo "script world test passed"
