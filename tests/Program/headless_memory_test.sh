@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game program headless over a long run keeps a flat memory line: its
 # peak resident size after 60,000 frames stays within 1 MB of a 600-frame
-# run's. Sanitizer builds hold freed memory back, so there it only checks
-# that both runs end with 0 and reports the sizes.
+# run's. Sanitizer builds keep their own bookkeeping, so there (with no
+# quarantine of freed blocks) it only checks that both runs end with 0 and
+# reports the sizes.
 # Usage: headless_memory_test.sh <path of Kavan4> <normal|sanitize>
 set -uo pipefail
 program=$1
@@ -13,6 +14,7 @@ fail() { echo "FAIL: $*"; tail -20 "$work/run.log" 2>/dev/null; exit 1; }
 
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt
 unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS KAVAN4_SCRIPT_LOG KAVAN4_PARTICLE_LOG
+[ "$build" = sanitize ] && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
 
 # Prints the run's peak resident size in KB.
 peak_kb() {
