@@ -24,6 +24,7 @@ void HeadlessBackend::Reset()
     m_exits.clear();
     m_calls.clear();
     m_stdout.clear();
+    SetRecording(true);
     m_exitThrows = true;
     m_echoStdout = false;
     m_messageBoxResult = IDOK;
@@ -52,6 +53,8 @@ void HeadlessBackend::DebugOutput(const char* text)
 {
     if (m_echoStdout)
         std::fputs(text, stderr);
+    if (!m_recording)
+        return;
     m_debugLines.emplace_back(text);
     m_calls.push_back(std::string("OutputDebugStringA(") + text + ")");
 }
@@ -60,15 +63,19 @@ int HeadlessBackend::MessageBox(HWND owner, const char* text, const char* captio
 {
     if (m_echoStdout)
         std::fprintf(stderr, "[%s] %s\n", caption, text);
-    m_messageBoxes.push_back({owner, text, caption, type});
-    m_calls.push_back(std::string("MessageBoxA(") + caption + ", " + text + ")");
+    if (m_recording) {
+        m_messageBoxes.push_back({owner, text, caption, type});
+        m_calls.push_back(std::string("MessageBoxA(") + caption + ", " + text + ")");
+    }
     return m_messageBoxResult;
 }
 
 void HeadlessBackend::Exit(int status)
 {
-    m_exits.push_back(status);
-    m_calls.push_back("exit(" + std::to_string(status) + ")");
+    if (m_recording) {
+        m_exits.push_back(status);
+        m_calls.push_back("exit(" + std::to_string(status) + ")");
+    }
     if (m_exitThrows)
         throw HeadlessExit{status};
     std::fflush(stdout);
@@ -77,7 +84,8 @@ void HeadlessBackend::Exit(int status)
 
 void HeadlessBackend::WriteStdout(const char* text, size_t length)
 {
-    m_stdout.append(text, length);
+    if (m_recording)
+        m_stdout.append(text, length);
     if (m_echoStdout) {
         // Whole lines at once: a run's log stays complete however it ends.
         std::fwrite(text, 1, length, stdout);
@@ -127,13 +135,15 @@ uint64_t HeadlessBackend::TimeStampCounter()
 
 void HeadlessBackend::Sleep(DWORD milliseconds)
 {
-    m_calls.push_back("Sleep(" + std::to_string(milliseconds) + ")");
+    if (m_recording)
+        m_calls.push_back("Sleep(" + std::to_string(milliseconds) + ")");
     m_nowNs += int64_t(milliseconds) * 1000000;
 }
 
 bool HeadlessBackend::NativeCreateWindow(HWND, const RECT& rect, DWORD style, const char* title)
 {
-    m_calls.push_back(RecordLine("CreateWindow(%s, %d, %d, %d, %d, %08x)%s", title, rect.left, rect.top,
+    if (m_recording)
+        m_calls.push_back(RecordLine("CreateWindow(%s, %d, %d, %d, %d, %08x)%s", title, rect.left, rect.top,
                                  rect.right - rect.left, rect.bottom - rect.top, style,
                                  m_windowCreationFails ? " failed" : ""));
     return !m_windowCreationFails;
@@ -141,33 +151,39 @@ bool HeadlessBackend::NativeCreateWindow(HWND, const RECT& rect, DWORD style, co
 
 void HeadlessBackend::NativeDestroyWindow(HWND)
 {
-    m_calls.push_back("DestroyWindow()");
+    Record("DestroyWindow()");
 }
 
 void HeadlessBackend::NativeShowWindow(HWND, int command)
 {
-    m_calls.push_back(RecordLine("ShowWindow(%d)", command));
+    if (m_recording)
+        m_calls.push_back(RecordLine("ShowWindow(%d)", command));
 }
 
 void HeadlessBackend::NativeMoveWindow(HWND, const RECT& rect)
 {
-    m_calls.push_back(RecordLine("MoveWindow(%d, %d, %d, %d)", rect.left, rect.top, rect.right - rect.left,
+    if (m_recording)
+        m_calls.push_back(RecordLine("MoveWindow(%d, %d, %d, %d)", rect.left, rect.top, rect.right - rect.left,
                                  rect.bottom - rect.top));
 }
 
 void HeadlessBackend::NativeSetWindowStyle(HWND, DWORD style)
 {
-    m_calls.push_back(RecordLine("SetWindowStyle(%08x)", style));
+    if (m_recording)
+        m_calls.push_back(RecordLine("SetWindowStyle(%08x)", style));
 }
 
 void HeadlessBackend::NativeSetCursor(HCURSOR cursor, bool visible)
 {
-    m_calls.push_back(RecordLine("SetCursor(%u, %s)", unsigned(reinterpret_cast<uintptr_t>(cursor)),
+    if (m_recording)
+        m_calls.push_back(RecordLine("SetCursor(%u, %s)", unsigned(reinterpret_cast<uintptr_t>(cursor)),
                                  visible ? "shown" : "hidden"));
 }
 
 void HeadlessBackend::NativeClipCursor(const RECT* rect)
 {
+    if (!m_recording)
+        return;
     if (rect)
         m_calls.push_back(RecordLine("ClipCursor(%d, %d, %d, %d)", rect->left, rect->top, rect->right, rect->bottom));
     else
@@ -211,7 +227,7 @@ bool HeadlessBackend::WaitEvents()
 
 IDirect3D9* HeadlessBackend::CreateDirect3D(UINT)
 {
-    m_calls.push_back(m_direct3DAvailable ? "Direct3DCreate9()" : "Direct3DCreate9() failed");
+    Record(m_direct3DAvailable ? "Direct3DCreate9()" : "Direct3DCreate9() failed");
     if (!m_direct3DAvailable)
         return nullptr;
     return new HeadlessDirect3D(*this);
@@ -220,7 +236,8 @@ IDirect3D9* HeadlessBackend::CreateDirect3D(UINT)
 HRESULT HeadlessBackend::CreateDirectSound(IDirectSound8** directSound)
 {
     HRESULT result = TakeScripted("DirectSoundCreate8");
-    m_calls.push_back(SUCCEEDED(result) ? "DirectSoundCreate8()" : RecordLine("DirectSoundCreate8() = %08x", unsigned(result)));
+    if (m_recording)
+        m_calls.push_back(SUCCEEDED(result) ? "DirectSoundCreate8()" : RecordLine("DirectSoundCreate8() = %08x", unsigned(result)));
     if (FAILED(result))
         return result;
     *directSound = new HeadlessDirectSound({[this] { return m_nowNs; }, [this](const std::string& line) { Record(line); },
@@ -248,6 +265,13 @@ HRESULT HeadlessBackend::TakeScripted(const std::string& call)
     HRESULT r = it->second.front();
     it->second.pop_front();
     return r;
+}
+
+void HeadlessBackend::SetRecording(bool recording)
+{
+    m_recording = recording;
+    if (m_device)
+        m_device->RecordingChanged();
 }
 
 void HeadlessBackend::DeviceDestroyed(HeadlessDevice* device)

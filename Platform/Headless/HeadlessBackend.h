@@ -123,7 +123,16 @@ public:
     void ClearStdout() { m_stdout.clear(); }
     // Every platform call in order, one readable line each.
     const std::vector<std::string>& Calls() const { return m_calls; }
-    void Record(std::string call) { m_calls.push_back(std::move(call)); }
+    void Record(std::string call)
+    {
+        if (m_recording)
+            m_calls.push_back(std::move(call));
+    }
+    // Records are kept (and call lines formatted) only while recording: on
+    // after Reset, for tests; a long run turns it off so its memory stays flat.
+    // Echoes and scripts work either way.
+    void SetRecording(bool recording);
+    bool Recording() const { return m_recording; }
 
     // Scripts.
     void SetExitThrows(bool throws) { m_exitThrows = throws; }
@@ -148,6 +157,7 @@ private:
     std::vector<int> m_exits;
     std::vector<std::string> m_calls;
     std::string m_stdout;
+    bool m_recording = true;
     bool m_exitThrows = true;
     bool m_echoStdout = false;
     int m_messageBoxResult = IDOK;

@@ -11,9 +11,22 @@ HeadlessDevice::HeadlessDevice(HeadlessBackend& backend, UINT adapter, D3DDEVTYP
     , m_backend(backend)
 {
     m_backend.DeviceCreated(this);
-    // Resources record their locks while the device lives.
+    RecordingChanged();
+}
+
+void HeadlessDevice::RecordingChanged()
+{
+    // Resources record their locks while the device lives and the backend records.
     HeadlessBackend* log = &m_backend;
-    Ledger()->SetRecorder([log](const std::string& line) { log->Record(line); });
+    if (m_backend.Recording())
+        Ledger()->SetRecorder([log](const std::string& line) { log->Record(line); });
+    else
+        Ledger()->SetRecorder(nullptr);
+}
+
+bool HeadlessDevice::Recording() const
+{
+    return m_backend.Recording();
 }
 
 HeadlessDevice::~HeadlessDevice()

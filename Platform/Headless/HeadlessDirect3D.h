@@ -18,11 +18,13 @@ public:
     D3DCOLOR LastClearColour() const { return m_lastClear; }
     int Presents() const { return m_presents; }
     bool TextureFileStandIn(const char* name, UINT* width, UINT* height, HRESULT* result) override;
+    // Follows the backend's recording switch (resource locks included).
+    void RecordingChanged();
 
 protected:
     HRESULT Scripted(const char* call) override;
     void Record(const std::string& line) override;
-    bool Recording() const override { return true; }
+    bool Recording() const override;
     HRESULT DoPresent() override;
     void DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
 

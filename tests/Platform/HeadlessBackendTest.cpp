@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Direct3D/D3D9.h"
 #include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/Headless/HeadlessDirect3D.h"
 #include "Platform/Process.h"
 #include "Platform/Win32/Win32.h"
 
@@ -50,6 +52,72 @@ TEST(HeadlessBackend, ChunkSourceIsInjectable)
     h.SetChunkSource([](size_t) -> void* { return nullptr; }, [](void*) {});
     EXPECT_EQ(Platform::AllocChunk(64), nullptr);
     EXPECT_EQ(h.ChunkRequests(), 1u);
+}
+
+// A long run turns recording off: nothing is kept (device calls and
+// resource locks included), while the device, echo and clock go on working;
+// turning it back on records again, and Reset turns it on.
+TEST(HeadlessBackend, KeepsRecordsOnlyWhileRecording)
+{
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    EXPECT_TRUE(h.Recording());
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 64;
+    p.BackBufferHeight = 64;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x44, &p, &device), D3D_OK);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    auto drawAndLock = [&](D3DCOLOR colour) {
+        OutputDebugStringA("line");
+        Platform::WriteStdout("out");
+        Sleep(1);
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        void* data = nullptr;
+        EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        EXPECT_NE(data, nullptr);
+        EXPECT_EQ(buffer->Unlock(), D3D_OK);
+    };
+
+    const size_t calls = h.Calls().size();
+    h.SetRecording(false);
+    drawAndLock(0xFF102030u);
+    EXPECT_EQ(h.Calls().size(), calls);
+    EXPECT_TRUE(h.DebugLines().empty());
+    EXPECT_TRUE(h.Stdout().empty());
+    EXPECT_EQ(h.Device()->LastClearColour(), 0xFF102030u);
+    EXPECT_EQ(h.Device()->Presents(), 1);
+    EXPECT_EQ(timeGetTime(), 1u);
+
+    h.SetRecording(true);
+    drawAndLock(0xFF405060u);
+    std::vector<std::string> lines(h.Calls().begin() + long(calls), h.Calls().end());
+    auto has = [&](const std::string& start) {
+        for (const std::string& line : lines)
+            if (line.rfind(start, 0) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("OutputDebugStringA(line)"));
+    EXPECT_TRUE(has("Sleep(1)"));
+    EXPECT_TRUE(has("Device.Clear("));
+    EXPECT_TRUE(has("Device.Present()"));
+    EXPECT_GT(lines.size(), 5u) << "the lock and unlock are recorded too";
+    EXPECT_EQ(h.DebugLines(), std::vector<std::string>{"line"});
+    EXPECT_EQ(h.Stdout(), "out");
+
+    h.SetRecording(false);
+    buffer->Release();
+    device->Release();
+    d3d->Release();
+    Platform::UseHeadless();
+    EXPECT_TRUE(h.Recording());
 }
 
 } // namespace

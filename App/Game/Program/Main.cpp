@@ -63,6 +63,8 @@ int main()
     HeadlessRun* headlessRun = nullptr;
     if (std::strcmp(backend.Name(), "headless") == 0 || &backend == &egl) {
         auto& headless = static_cast<Platform::HeadlessBackend&>(backend);
+        // Nothing reads the records of a run: keeping them would grow without end.
+        headless.SetRecording(false);
         // As on a real backend, the game is installed in the program's folder.
         if (!headless.Registry().FindValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path"))
             headless.Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path",
