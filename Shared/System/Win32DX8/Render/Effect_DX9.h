@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Math/Matrix.h"
 #include "Platform/Direct3D/D3DX9.h"
+#include "Shared/System/TextureAnimation.h"
 #include "Shared/System/Win32DX8/Render/MaterialEffect.h"
 
 class EffectManager_DX9;
@@ -99,6 +100,8 @@ private:
     int32_t m_declarationIndex = kNoDeclaration;
     D3DXHANDLE m_parameters[kParameterCount] = {};
     D3DXHANDLE m_techniques[kTechniqueCount] = {};
+    // The record's texture animation: made with its defaults, read by nothing.
+    TextureAnimation m_textureAnimation;
     // The techniques all validated at the last compile.
     bool m_usable = false;
     bool m_inPass = false;
