@@ -757,19 +757,25 @@ bool ParticleLoader::AddTexture(const char* file, const String& mapName, int32_t
     return true;
 }
 
+bool ParticleLoader::FindKnownSet(const String& name, const String& base, const String& extension,
+                                  int32_t* count, int32_t* first)
+{
+    auto known = m_setCounts.Find(NameHash::Compute(name.CStr()));
+    if (known.IsEnd())
+        return false;
+    *first = GetTextureIndex(Numbered(base, 1, extension).CStr());
+    *count = *first < 0 ? 0 : known.GetValue();
+    return true;
+}
+
 bool ParticleLoader::LoadTextureSet(const String& name, int32_t* count, ParticleDefinition& d)
 {
     String base, extension;
     SplitExtension(name, &base, &extension);
     const uint32_t setId = NameHash::Compute(name.CStr());
-    auto known = m_setCounts.Find(setId);
-    if (!known.IsEnd()) {
-        *count = known.GetValue();
-        const int32_t first = GetTextureIndex(Numbered(base, 1, extension).CStr());
-        if (first < 0) {
-            *count = 0;
+    if (int32_t first = -1; FindKnownSet(name, base, extension, count, &first)) {
+        if (first < 0)
             return false;
-        }
         d.m_firstTexture = first;
         return true;
     }
@@ -802,14 +808,9 @@ bool ParticleLoader::LoadSwooshTextureSet(const String& name, int32_t* count, Sw
     String base, extension;
     SplitExtension(name, &base, &extension);
     const uint32_t setId = NameHash::Compute(name.CStr());
-    auto known = m_setCounts.Find(setId);
-    if (!known.IsEnd()) {
-        *count = known.GetValue();
-        const int32_t first = GetTextureIndex(Numbered(base, 1, extension).CStr());
-        if (first < 0) {
-            *count = 0;
+    if (int32_t first = -1; FindKnownSet(name, base, extension, count, &first)) {
+        if (first < 0)
             return false;
-        }
         swoosh.firstTexture = first;
         return true;
     }

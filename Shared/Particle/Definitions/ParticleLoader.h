@@ -81,6 +81,10 @@ private:
     bool LoadMesh(const String& name, AsyncResourceHandle** mesh);
     // Loads one numbered texture file and enters it under `mapName`.
     bool AddTexture(const char* file, const String& mapName, int32_t* index);
+    // A set read before: its count and the index of its first frame. False
+    // when the set is new; a known set whose first frame is gone gives count 0.
+    bool FindKnownSet(const String& name, const String& base, const String& extension, int32_t* count,
+                      int32_t* first);
     // Whether the record is being read already (logged), else notes it.
     bool EnterReading(const char* kind, uint32_t id, const String& name);
     void LeaveReading();
