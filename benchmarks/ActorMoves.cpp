@@ -4,6 +4,8 @@
 // actor grid. The figure is the cost of a frame's update per actor.
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/BenchSupport.h"
+
 #include <memory>
 #include <random>
 #include <vector>
@@ -28,29 +30,7 @@ constexpr int kActors = 1000;
 constexpr float kHalf = 200.0f;
 constexpr float kFrame = 1.0f / 60.0f;
 
-void StartRunTime()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    EngineRuntimeInit();
-    InstallSmallBlockAllocator();
-}
-
 void DropLine(const char*) {}
-
-class BenchGame : public Game {
-public:
-    BenchGame() : Game("Bench") { frameTime = kFrame; }
-    const char* GetGameName() override { return "Bench"; }
-    float GetDefaultFadeNearDistance() override { return 0.0f; }
-    float GetDefaultFadeFarDistance() override { return 0.0f; }
-    Actor* CreateActor(Level*, const char* name, const char* typeKey, const char* meshFile) override
-    {
-        return new Actor(name, typeKey, meshFile);
-    }
-};
 
 void Quad(Tools::StaticGeometryWriter& w, const Vec3& c, const Vec3& u, const Vec3& v)
 {
@@ -83,7 +63,7 @@ void ActorMovesPerFrame(benchmark::State& state)
 {
     StartRunTime();
     SetTextOutput(DropLine, nullptr);
-    BenchGame game;
+    BenchGame game(kFrame);
     std::vector<uint8_t> bytes = Arena();
     Iff file;
     file.openMemory("arena", bytes.data(), bytes.size());

@@ -4,6 +4,8 @@
 // The controllers are made again, untimed, before they run out.
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/BenchSupport.h"
+
 #include <new>
 #include <vector>
 
@@ -21,28 +23,6 @@ constexpr int kActors = 2000;
 constexpr float kFrame = 1.0f / 60.0f;
 // Updates before the ten-second changes would finish.
 constexpr int kUpdatesPerTask = 500;
-
-void StartRunTime()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    EngineRuntimeInit();
-    InstallSmallBlockAllocator();
-}
-
-class BenchGame : public Game {
-public:
-    BenchGame() : Game("Bench") {}
-    const char* GetGameName() override { return "Bench"; }
-    float GetDefaultFadeNearDistance() override { return 0.0f; }
-    float GetDefaultFadeFarDistance() override { return 0.0f; }
-    Actor* CreateActor(Level*, const char* name, const char* typeKey, const char* meshFile) override
-    {
-        return new Actor(name, typeKey, meshFile);
-    }
-};
 
 std::vector<Actor*> Populate(Level& level)
 {

@@ -6,6 +6,8 @@
 // cost of PerformanceLibrary::Update per performance.
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/BenchSupport.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,29 +31,7 @@ namespace {
 constexpr int kPerformances = 100;
 constexpr float kFrame = 1.0f / 60.0f;
 
-void StartRunTime()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    EngineRuntimeInit();
-    InstallSmallBlockAllocator();
-}
-
 void DropLine(const char*) {}
-
-class BenchGame : public Game {
-public:
-    BenchGame() : Game("Bench") { frameTime = kFrame; }
-    const char* GetGameName() override { return "Bench"; }
-    float GetDefaultFadeNearDistance() override { return 0.0f; }
-    float GetDefaultFadeFarDistance() override { return 0.0f; }
-    Actor* CreateActor(Level*, const char* name, const char* typeKey, const char* meshFile) override
-    {
-        return new Actor(name, typeKey, meshFile);
-    }
-};
 
 std::vector<uint8_t> Walk()
 {
@@ -84,7 +64,7 @@ void Playing(benchmark::State& state)
     SetTextOutput(DropLine, nullptr);
     GameSimulationServices services;
     GetWorldServices().simulation = &services;
-    BenchGame game;
+    BenchGame game(kFrame);
     std::string folder = WriteFiles();
     {
         Level level("bench");

@@ -5,6 +5,8 @@
 // "Todr" at each firing, so every actor's counter changes each time.
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/BenchSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -25,28 +27,6 @@
 #include "tools/ActorTypeWriter.h"
 
 namespace {
-
-void StartRunTime()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    EngineRuntimeInit();
-    InstallSmallBlockAllocator();
-}
-
-class BenchGame : public Game {
-public:
-    BenchGame() : Game("Bench") {}
-    const char* GetGameName() override { return "Bench"; }
-    float GetDefaultFadeNearDistance() override { return 0.0f; }
-    float GetDefaultFadeFarDistance() override { return 0.0f; }
-    Actor* CreateActor(Level*, const char* name, const char* typeKey, const char* meshFile) override
-    {
-        return new Actor(name, typeKey, meshFile);
-    }
-};
 
 void EvaluateExpressionBench(benchmark::State& state)
 {

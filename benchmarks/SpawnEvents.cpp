@@ -4,6 +4,8 @@
 // then the 1,000 actors removed and deleted again; microseconds per spawn.
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/BenchSupport.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,28 +24,6 @@
 #include "tools/ActorTypeWriter.h"
 
 namespace {
-
-void StartRunTime()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    EngineRuntimeInit();
-    InstallSmallBlockAllocator();
-}
-
-class BenchGame : public Game {
-public:
-    BenchGame() : Game("Bench") {}
-    const char* GetGameName() override { return "Bench"; }
-    float GetDefaultFadeNearDistance() override { return 0.0f; }
-    float GetDefaultFadeFarDistance() override { return 0.0f; }
-    Actor* CreateActor(Level*, const char* name, const char* typeKey, const char* meshFile) override
-    {
-        return new Actor(name, typeKey, meshFile);
-    }
-};
 
 Event* MakeSpawn()
 {
