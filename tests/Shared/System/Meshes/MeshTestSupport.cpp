@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Memory/FrameScratch.h"
 #include "Engine/Core/Memory/MemoryManager.h"
 #include "Engine/Core/Memory/ResourcePurgeCache.h"
@@ -43,6 +44,38 @@ std::vector<AnimationFiles> Fixture::Set(const std::vector<std::string>& paths)
 AsyncResourceHandle* Fixture::Handle()
 {
     return new AsyncResourceHandle("none.msh", 0, 0, nullptr);
+}
+
+void PlayingMesh::Update(float dt, float* before, float* after)
+{
+    UpdateAnimation(dt);
+    Matrix identity;
+    identity.SetIdentity();
+    EvaluateBones(GetBoneMatrices(), identity);
+    if (before)
+        *before = GetTimeBeforeA();
+    if (after)
+        *after = GetTimeAfterA();
+}
+
+std::unique_ptr<Skeleton> Fixture::ReadSkeleton(const Tools::SkeletonWriter& writer)
+{
+    std::vector<uint8_t> bytes = writer.Build();
+    auto skeleton = std::make_unique<Skeleton>(GetMemoryManager());
+    Iff iff;
+    iff.openMemory("hero.msh", bytes.data(), bytes.size());
+    if (skeleton->Read(iff) != 1)
+        skeleton.reset();
+    return skeleton;
+}
+
+std::unique_ptr<Skeleton> Fixture::Chain(int32_t bones)
+{
+    Tools::SkeletonWriter writer;
+    writer.AddJoint(-1, 0.0f, 0.0f, 0.0f);
+    for (int32_t i = 1; i < bones; ++i)
+        writer.AddJoint(int16_t(i - 1), 0.0f, 1.0f, 0.0f);
+    return ReadSkeleton(writer);
 }
 
 Tools::AnimationFileWriter Walk(int32_t bones, int32_t frames, int32_t rate, float rootStep)

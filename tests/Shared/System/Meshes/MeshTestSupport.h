@@ -2,16 +2,20 @@
 // Mesh instances over a real animation pool: animation files from the
 // tools' writer in a temporary folder, loaded by name as an actor type names
 // them, with the headless log.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
 #include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/System/Meshes/AnimatedMesh.h"
 #include "Shared/System/Meshes/MeshInstance.h"
+#include "Shared/World/Anim/Skeleton.h"
 #include "Shared/World/Anim/SkeletonStreamLoader.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeMode.h"
 #include "Support/TempDir.h"
 #include "tools/AnimationFileWriter.h"
+#include "tools/SkeletonWriter.h"
 
 namespace MeshTest {
 
@@ -24,6 +28,19 @@ public:
     }
     void Render(const Matrix&, uint32_t) override { ++renders; }
     int renders = 0;
+};
+
+// An animated mesh that updates as the dynamic mesh does (the step, then
+// the bones under an identity root) and draws nothing.
+class PlayingMesh : public AnimatedMesh {
+public:
+    PlayingMesh(const Skeleton* skeleton, TextureNameTable* textures = nullptr)
+        : AnimatedMesh(kDynamicMesh, {}, skeleton, textures)
+    {
+    }
+    void Render(const Matrix&, uint32_t) override {}
+    void Update(float dt, float* before, float* after) override;
+    using AnimatedMesh::Update;
 };
 
 class Fixture {
@@ -40,6 +57,10 @@ public:
     // A handle with no geometry behind it, to watch Finish.
     static AsyncResourceHandle* Handle();
     std::string Log() const { return headless->Stdout(); }
+    // A skeleton read from the writer's form (null when refused).
+    std::unique_ptr<Skeleton> ReadSkeleton(const Tools::SkeletonWriter& writer);
+    // A root and a chain of joints one unit apart up y.
+    std::unique_ptr<Skeleton> Chain(int32_t bones);
 
     Platform::HeadlessBackend* headless;
     TestSupport::TempDir dir;
