@@ -13,7 +13,8 @@
 #include "App/Game/GameSimulationServices.h"
 #include "App/Game/GameTextDrawing.h"
 #include "App/Game/GameTextureImages.h"
-#include "App/Game/InterimRendering.h"
+#include "App/Game/GameRenderManagerFactory.h"
+#include "App/Game/GameRenderServices.h"
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Shared/Particle/World/WorldParticleServices.h"
@@ -76,7 +77,7 @@ public:
 private:
     // Installed for the engine and the set.
     GameEngineParts m_engineParts;
-    GameRenderManagers m_renderManagerFactory{this};
+    GameRenderManagerFactory m_renderManagerFactory{this};
 
     Win32DX8_Engine m_engine;
     RenderManagerSet m_renderManagers;
