@@ -41,7 +41,10 @@ void MeshRsrc::ReadMaterials(Iff& file, int32_t textureMode)
         return;
     if (MaterialManager* manager = MaterialManager::Get()) {
         const size_t first = materials.Count();
-        manager->LoadMeshMaterials(file, &materials, nullptr, &wait, textureMode, &controllers);
+        Vector<AnimationController*> read;
+        manager->LoadMeshMaterials(file, &materials, nullptr, &wait, textureMode, &read);
+        for (AnimationController* c : read)
+            controllers.PushBack(c);
         textures.Reserve(materials.Count());
         for (size_t i = first; i < materials.Count(); ++i)
             textures.Add(materials[i].name.CStr(), materials[i].material);

@@ -6,7 +6,7 @@
 // copies. A resource is read once by MeshLoader and shared by its meshes.
 #include <cstdint>
 
-#include "Engine/Core/Containers/Vector.h"
+#include "Engine/Core/Containers/PtrVector.h"
 #include "Engine/Core/Data/TextureNameTable.h"
 #include "Engine/Core/Resources/TextureLoadWait.h"
 #include "Engine/Core/Text/String.h"
@@ -36,7 +36,8 @@ public:
     TextureLoadWait wait;
     TextureNameTable textures;
     int32_t type = 0;
-    Vector<AnimationController*> controllers;
+    // One per material (null for a material without one), owned here.
+    PtrVector<AnimationController> controllers;
     // The materials read from "MTRL": what the wait checks.
     MaterialList materials;
     String name = "Unknown!";
