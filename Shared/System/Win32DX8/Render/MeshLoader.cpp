@@ -4,6 +4,7 @@
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Memory/MemoryManager.h"
 #include "Shared/System/Win32DX8/Render/DynamicMeshRsrc.h"
+#include "Shared/System/Win32DX8/Render/StaticMesh.h"
 #include "Shared/System/Win32DX8/Render/StaticMeshRsrc.h"
 
 MeshRsrc* MeshLoader::Load(Iff& file, int32_t flag, int32_t layer, int32_t* size)
@@ -53,8 +54,9 @@ MeshInstanceInterface* MeshLoader::CreateFromResource(MeshRsrc* resource)
         return nullptr;
     switch (resource->type) {
     case MeshRsrc::kStatic:
+        return new StaticMesh(static_cast<StaticMeshRsrc*>(resource));
     case MeshRsrc::kDynamic:
-        // The mesh instances over these resources are not built yet.
+        // The skinned mesh over this resource is not built yet.
         LogPrintf("No mesh instance for mesh '%s' of type %d yet.\n", resource->name.CStr(), resource->type);
         return nullptr;
     case MeshRsrc::kNoMesh:

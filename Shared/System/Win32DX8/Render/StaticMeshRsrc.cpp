@@ -8,7 +8,13 @@
 #include "Shared/System/Meshes/MeshBytes.h"
 #include "Engine/Win32DX8/CheckDXResult.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Shared/System/AlphaManager.h"
+#include "Shared/System/CameraView.h"
+#include "Shared/System/DrawItem.h"
 #include "Shared/System/MaterialManager.h"
+#include "Shared/System/Win32DX8/Render/StaticMesh.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Simulation/Motion/ExpandBoundsByTransform.h"
 
 namespace {
 
@@ -316,19 +322,131 @@ bool StaticMeshRsrc::ReadSet(Iff& file, TranslucentSet& set, float version)
     return true;
 }
 
+int32_t StaticMeshRsrc::SlotOfEntry(int32_t entry) const
+{
+    if (entry < 0)
+        return -1;
+    if (size_t(entry) < textures.Count())
+        return textures[size_t(entry)].texture;
+    MaterialManager* materials = MaterialManager::Get();
+    return materials ? materials->GetDefaultMaterial() : -1;
+}
+
 void StaticMeshRsrc::AssignTextureSlots(int32_t layer)
 {
-    MaterialManager* materials = MaterialManager::Get();
-    const int32_t fallback = materials ? materials->GetDefaultMaterial() : -1;
-    const int32_t count = int32_t(textures.Count());
     const uint8_t drawLayer = uint8_t(m_textureMode == 4 ? layer - 1 : layer);
     ForEachChunk([&](StaticChunk& chunk) {
-        if (chunk.textureEntry < 0)
-            chunk.textureSlot = -1;
-        else if (chunk.textureEntry < count)
-            chunk.textureSlot = textures[size_t(chunk.textureEntry)].texture;
-        else
-            chunk.textureSlot = fallback;
+        chunk.textureSlot = SlotOfEntry(chunk.textureEntry);
         chunk.drawLayer = drawLayer;
     });
+}
+
+// ---- Drawing ----
+
+bool StaticMeshRsrc::IsVisible(const StaticNode& node, const Matrix& world) const
+{
+    if (!m_engine)
+        return true;
+    Vec3 lower = node.minimum;
+    Vec3 upper = node.maximum;
+    ExpandBoundsByTransform(world, lower, upper);
+    return m_engine->GetCamera().IsBoxVisible(lower, upper);
+}
+
+void StaticMeshRsrc::CollectChunks(StaticNode& node, const Matrix& world)
+{
+    if (!IsVisible(node, world))
+        return;
+    for (const PoolBlock& child : node.children) {
+        if (auto* c = static_cast<StaticNode*>(child.Lock(m_manager)))
+            CollectChunks(*c, world);
+    }
+    auto* chunks = static_cast<StaticChunk*>(node.chunks.Lock(m_manager));
+    const int32_t count = int32_t(textures.Count());
+    for (int32_t i = 0; chunks && i < node.chunkCount; ++i) {
+        StaticChunk& chunk = chunks[i];
+        if (chunk.textureEntry >= 0 && chunk.textureEntry < count && chunk.visibility >= 0)
+            drawLists[size_t(chunk.textureEntry)].PushBack(&chunk);
+    }
+}
+
+void StaticMeshRsrc::QueueSets(StaticNode& node, const Matrix& world, float alpha, bool& registered)
+{
+    if (!IsVisible(node, world))
+        return;
+    for (const PoolBlock& child : node.children) {
+        if (auto* c = static_cast<StaticNode*>(child.Lock(m_manager)))
+            QueueSets(*c, world, alpha, registered);
+    }
+    AlphaManager* sorter = AlphaManager::Get();
+    auto* sets = static_cast<TranslucentSet*>(node.sets.Lock(m_manager));
+    for (int32_t i = 0; sorter && sets && i < node.setCount; ++i) {
+        const TranslucentSet& set = sets[i];
+        if (set.visibility < 0 || set.triangleCount <= 0)
+            continue;
+        // One matrix for the whole draw; a full table gives -1, and the
+        // sorter drops those calls with its warning.
+        if (!registered) {
+            batch = sorter->AddMatrix(world);
+            registered = true;
+        }
+        sorter->AddTriangles(set.triangles.Lock(m_manager), batch, set.triangleCount, SlotOfEntry(set.textureEntry),
+                             alpha);
+    }
+}
+
+void StaticMeshRsrc::Draw(const Matrix& world, uint32_t flags, const PtrVector<AnimationController>& controllers)
+{
+    batch = -1;
+    for (PtrVector<StaticChunk>& list : drawLists)
+        list.Erase(0, list.Count());
+    StaticNode* root = Root();
+    if (!root)
+        return;
+    CollectChunks(*root, world);
+    const uint32_t renderFlags = g_game ? g_game->renderFlags : 0;
+    const float globalAlpha = g_game ? g_game->globalAlpha : 1.0f;
+    const bool depth = (renderFlags & StaticMesh::kDepthFlags) == StaticMesh::kDepthFlags;
+    const bool blend = (renderFlags & StaticMesh::kBlendFlags) == StaticMesh::kBlendFlags || globalAlpha < 1.0f;
+    const uint32_t mode = blend ? (depth ? 6u : 2u) : (depth ? 4u : 0u);
+    if (MaterialManager* materials = MaterialManager::Get()) {
+        int32_t matrix = -1;
+        for (size_t entry = 0; entry < textures.Count(); ++entry) {
+            const int32_t slot = textures[entry].texture;
+            // The material manager draws a material's passes itself: one
+            // item a chunk, none for a missing material.
+            if (slot >= 0 && !materials->GetMaterial(slot))
+                continue;
+            const float alpha = globalAlpha * textures[entry].value;
+            if (!(alpha >= MaterialManager::kMinAlpha))
+                continue;
+            AnimationController* controller = entry < controllers.Count() ? controllers[entry] : nullptr;
+            for (StaticChunk* chunk : drawLists[entry]) {
+                // A chunk whose vertices were never read is not drawn.
+                if (!chunk->Drawable())
+                    continue;
+                const Matrix* block = drawer ? drawer->TakeLightingBlock() : nullptr;
+                if (matrix < 0) {
+                    matrix = materials->AllocMatrices(1);
+                    *materials->GetMatrix(matrix) = world;
+                }
+                materials->BeginDrawItem(&chunk->draw, chunk->textureSlot);
+                DrawItem* item = materials->CurrentItem();
+                item->word = flags;
+                item->controller = controller;
+                item->flags = mode;
+                item->alpha = alpha;
+                item->user = reinterpret_cast<uintptr_t>(drawer);
+                item->matrix = int16_t(matrix);
+                item->matrixCount = 1;
+                item->sortKey = chunk->drawLayer;
+                item->litSelector = block ? 0 : -1;
+                for (int k = 0; k < 3; ++k)
+                    item->extraMatrices[k] = block ? &block[k] : nullptr;
+                materials->SubmitDrawItem();
+            }
+        }
+    }
+    bool registered = false;
+    QueueSets(*root, world, globalAlpha, registered);
 }
