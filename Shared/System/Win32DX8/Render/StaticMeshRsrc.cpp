@@ -12,6 +12,7 @@
 #include "Shared/System/CameraView.h"
 #include "Shared/System/DrawItem.h"
 #include "Shared/System/MaterialManager.h"
+#include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "Shared/System/Win32DX8/Render/StaticMesh.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Simulation/Motion/ExpandBoundsByTransform.h"
@@ -56,6 +57,20 @@ int64_t IndicesNeeded(int32_t type, int64_t count)
     case 6: return count + 2;
     default: return -1;
     }
+}
+
+// The flush binds textures and blend states only where an item asks: each
+// chunk sets up its own material.
+void SetUpMaterial(uintptr_t material, uintptr_t alphaBits)
+{
+    auto* materials = dynamic_cast<MaterialManager_DX9*>(MaterialManager::Get());
+    if (!materials)
+        return;
+    float alpha;
+    const uint32_t bits = uint32_t(alphaBits);
+    std::memcpy(&alpha, &bits, sizeof alpha);
+    materials->SetupMaterialForDrawing(int32_t(material), alpha);
+    materials->BindPassTextures(int32_t(material), 0, 0.0f, nullptr);
 }
 
 } // namespace
@@ -436,7 +451,12 @@ void StaticMeshRsrc::Draw(const Matrix& world, uint32_t flags, const PtrVector<A
                 item->controller = controller;
                 item->flags = mode;
                 item->alpha = alpha;
-                item->user = reinterpret_cast<uintptr_t>(drawer);
+                uint32_t alphaBits;
+                std::memcpy(&alphaBits, &alpha, sizeof alphaBits);
+                item->callback = SetUpMaterial;
+                item->user = uintptr_t(uint32_t(chunk->textureSlot < 0 ? materials->GetDefaultMaterial()
+                                                                       : chunk->textureSlot));
+                item->argument = alphaBits;
                 item->matrix = int16_t(matrix);
                 item->matrixCount = 1;
                 item->sortKey = chunk->drawLayer;
