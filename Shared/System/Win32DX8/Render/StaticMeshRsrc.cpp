@@ -1,5 +1,6 @@
 #include "Shared/System/Win32DX8/Render/StaticMeshRsrc.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -57,6 +58,44 @@ int64_t IndicesNeeded(int32_t type, int64_t count)
     case 6: return count + 2;
     default: return -1;
     }
+}
+
+// The largest of `count` little-endian indices (0 for none).
+template <typename T>
+T IndexAt(const uint8_t* at, int32_t i)
+{
+    const uint8_t* bytes = at + size_t(i) * sizeof(T);
+    T value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, bytes, sizeof(T));
+    } else {
+        for (size_t b = 0; b < sizeof(T); ++b)
+            value = T(value | T(bytes[b]) << (8 * b));
+    }
+    return value;
+}
+
+template <typename T>
+uint32_t LargestIndex(const void* data, int32_t count)
+{
+    const auto* at = static_cast<const uint8_t*>(data);
+    // Four running maxima: the loop is bound by its compare chain.
+    T largest[4] = {0, 0, 0, 0};
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (int32_t k = 0; k < 4; ++k) {
+            const T value = IndexAt<T>(at, i + k);
+            largest[k] = value > largest[k] ? value : largest[k];
+        }
+    }
+    for (; i < count; ++i) {
+        const T value = IndexAt<T>(at, i);
+        largest[0] = value > largest[0] ? value : largest[0];
+    }
+    T result = largest[0];
+    for (int32_t k = 1; k < 4; ++k)
+        result = largest[k] > result ? largest[k] : result;
+    return result;
 }
 
 // The flush binds textures and blend states only where an item asks: each
@@ -271,26 +310,33 @@ bool StaticMeshRsrc::ReadChunk(Iff& file, StaticChunk& chunk)
         file.exitChunk();
         return Refuse("an index count longer than its \"INDX\"");
     }
-    std::vector<uint8_t> indices(static_cast<size_t>(bytes));
-    if (bytes > 0)
-        file.readBytes(indices.data(), int32_t(bytes));
-    file.exitChunk();
-    for (int32_t i = 0; i < chunk.indexCount; ++i) {
-        const uint32_t index = wide ? LoadU32LE(&indices[size_t(i) * 4]) : MeshBytes::U16(&indices[size_t(i) * 2]);
-        if (index >= uint32_t(chunk.vertexCount))
-            return Refuse("an index beyond its vertices");
-    }
+    // Read straight into the buffer and checked there: a refused mesh
+    // releases it with the rest.
     if (bytes > 0) {
         CheckDXResult(m_device->CreateIndexBuffer(UINT(bytes), 0, wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
                                                   D3DPOOL_MANAGED, &chunk.indexBuffer, nullptr),
                       __FILE__, __LINE__);
         void* data = nullptr;
-        if (chunk.indexBuffer
-            && SUCCEEDED(CheckDXResult(chunk.indexBuffer->Lock(0, UINT(bytes), &data, 0), __FILE__, __LINE__))) {
-            std::memcpy(data, indices.data(), size_t(bytes));
-            CheckDXResult(chunk.indexBuffer->Unlock(), __FILE__, __LINE__);
+        // A failure is reported there; the chunk stays without indices and
+        // is not drawn.
+        if (!chunk.indexBuffer
+            || FAILED(CheckDXResult(chunk.indexBuffer->Lock(0, UINT(bytes), &data, 0), __FILE__, __LINE__))) {
+            if (chunk.indexBuffer)
+                chunk.indexBuffer->Release();
+            chunk.indexBuffer = nullptr;
+            file.exitChunk();
+            return true;
+        }
+        file.readBytes(data, int32_t(bytes));
+        const bool inside = wide ? LargestIndex<uint32_t>(data, chunk.indexCount) < uint32_t(chunk.vertexCount)
+                                 : LargestIndex<uint16_t>(data, chunk.indexCount) < uint32_t(chunk.vertexCount);
+        CheckDXResult(chunk.indexBuffer->Unlock(), __FILE__, __LINE__);
+        if (!inside) {
+            file.exitChunk();
+            return Refuse("an index beyond its vertices");
         }
     }
+    file.exitChunk();
     DrawGeometry& draw = chunk.draw;
     draw.kind = 1;
     draw.declaration = strideMatches ? chunk.vertexType : 0;

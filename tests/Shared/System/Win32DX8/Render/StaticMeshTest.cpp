@@ -17,6 +17,13 @@ protected:
         camera.LookAt(Vec3{0, 5, -10}, Vec3{0, 0, 0}, Vec3{0, 1, 0}, 1);
         world.SetIdentity();
     }
+    // Meshes go before the resource they draw.
+    void TearDown() override
+    {
+        mesh.reset();
+        sorter.reset();
+        MeshFixture::TearDown();
+    }
     // Entries "grass" (0), "glass" (1) and "grass" again (2); a near leaf
     // with chunks of groups 5 and 6 and a set of group 6, and a leaf far
     // behind the camera.
