@@ -1,6 +1,6 @@
 // A static mesh file of about 100,000 triangles: its bytes read through the
 // file layer, against the file read and built into a mesh resource (vertex
-// and index buffers on the state-keeping device).
+// and index buffers on the state-keeping device; freeing it is not timed).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -132,6 +132,10 @@ void BM_LoadStaticMesh(benchmark::State& state)
         std::unique_ptr<MeshRsrc> mesh(MeshLoader::Load(file, 0, 0, &size));
         if (!mesh)
             std::abort();
+        // Only the loading is timed.
+        state.PauseTiming();
+        mesh.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * data.size);
 }

@@ -79,22 +79,25 @@ template <typename T>
 uint32_t LargestIndex(const void* data, int32_t count)
 {
     const auto* at = static_cast<const uint8_t*>(data);
-    // Four running maxima: the loop is bound by its compare chain.
-    T largest[4] = {0, 0, 0, 0};
+    // Sixteen running maxima taken element by element, which the compiler
+    // turns into vector maxima.
+    constexpr int32_t kLanes = 16;
+    T largest[kLanes] = {};
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        for (int32_t k = 0; k < 4; ++k) {
-            const T value = IndexAt<T>(at, i + k);
-            largest[k] = value > largest[k] ? value : largest[k];
-        }
+    for (; i + kLanes <= count; i += kLanes) {
+        T block[kLanes];
+        for (int32_t k = 0; k < kLanes; ++k)
+            block[k] = IndexAt<T>(at, i + k);
+        for (int32_t k = 0; k < kLanes; ++k)
+            largest[k] = block[k] > largest[k] ? block[k] : largest[k];
     }
     for (; i < count; ++i) {
         const T value = IndexAt<T>(at, i);
         largest[0] = value > largest[0] ? value : largest[0];
     }
-    T result = largest[0];
-    for (int32_t k = 1; k < 4; ++k)
-        result = largest[k] > result ? largest[k] : result;
+    T result = 0;
+    for (T value : largest)
+        result = value > result ? value : result;
     return result;
 }
 
