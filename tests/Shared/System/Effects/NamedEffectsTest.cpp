@@ -9,6 +9,7 @@
 #include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/World/WorldParticles.h"
 #include "Shared/System/Effects/ChameleonEffect.h"
+#include "Shared/System/Effects/EffectCanvas.h"
 #include "Shared/System/Effects/EngineEffectCanvas.h"
 #include "Shared/System/Effects/ShimmerEffect.h"
 #include "Shared/System/MaterialManager.h"
@@ -32,6 +33,28 @@ public:
         AnimationController* controller;
     };
     std::vector<Params> params;
+};
+
+// Counts every call: the named effects must make none.
+class CountingCanvas : public EffectCanvas {
+public:
+    TextureImage* GetRenderTarget() override { return ++calls, nullptr; }
+    void SetRenderTarget(TextureImage*) override { ++calls; }
+    void ClearTarget() override { ++calls; }
+    void CopyBackBuffer(TextureImage*) override { ++calls; }
+    void UseDefaultMaterial(uint32_t) override { ++calls; }
+    void SetDrawMode(uint32_t) override { ++calls; }
+    void DisableFog() override { ++calls; }
+    void SetTexture(TextureImage*) override { ++calls; }
+    void SetAlphaBlend(bool, int32_t) override { ++calls; }
+    void SetDepthTest(bool) override { ++calls; }
+    void ModulateStageZero() override { ++calls; }
+    void DrawScreenTriangles(int32_t, const Vec3*, const uint32_t*, const float*) override { ++calls; }
+    void DrawTexturedRectangle(float, float, float, float, float, float, float, float, float, uint32_t) override
+    {
+        ++calls;
+    }
+    int calls = 0;
 };
 
 Actor* FakeActor(uintptr_t n)
@@ -129,4 +152,37 @@ TEST(NamedEffects, TheEnginesCanvasBindsTheDefaultMaterialAtTimeZero)
     EXPECT_EQ(materials.params[0].pass, 0);
     EXPECT_EQ(materials.params[0].time, 0.0f);
     EXPECT_EQ(materials.params[0].controller, nullptr);
+}
+
+TEST(NamedEffects, SwitchedOnTheirFramesDrawAndMoveNothing)
+{
+    CountingCanvas canvas;
+    EffectCanvas::Install(&canvas);
+    Level level("shimmer");
+    WorldParticles service(&level);
+    service.Init();
+    level.particles = &service;
+    {
+        ShimmerEffect shimmer(&level, nullptr);
+        ChameleonEffect cloak(nullptr);
+        cloak.AddActor(FakeActor(1));
+        ManagerRegistry registry;
+        registry.AddManager(&shimmer);
+        registry.AddManager(&cloak);
+        shimmer.SetState(1);
+        cloak.SetState(2);
+        for (int frame = 0; frame < 3; ++frame) {
+            registry.Update();
+            registry.AfterBeginCapture();
+            registry.EndCapture();
+            registry.Render();
+            registry.AfterParticles();
+            registry.RenderLate();
+        }
+        EXPECT_EQ(canvas.calls, 0);
+        registry.Forget(&shimmer);
+        registry.Forget(&cloak);
+    }
+    level.particles = nullptr;
+    EffectCanvas::Install(nullptr);
 }
