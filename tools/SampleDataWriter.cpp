@@ -11,6 +11,7 @@
 #include "tools/GameDescriptionWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
+#include "tools/MeshFileWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
 #include "tools/SampleEffects.h"
@@ -250,6 +251,12 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ActorTypeDescription lowGravity;
     lowGravity.name = "$/Data/Actors/LowGravity/LowGravity.atr";
     lowGravity.code = "BoxRegion";
+    // The meadow's ground: a static mesh (see MeadowGround).
+    ActorTypeDescription ground;
+    ground.name = "$/Data/Actors/Ground/Ground.atr";
+    ground.code = "Actor";
+    ground.mesh = "$/Data/Meshes/MeadowGround.geo";
+    ground.meshBounds = {0.0f, 0.0f, 10.0f, 20.0f, 2.0f, 20.0f, 0.0f, 0.0f, 0.0f};
 
     // The engine's kinds of the world's settings and of its lights.
     ActorTypeDescription world;
@@ -278,7 +285,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Lights/AmbientLight.atr", ambient},
             {"Data/Actors/LowGravity/LowGravity.atr", lowGravity},
             {"Data/Actors/Beacon/Beacon.atr", beacon},
-            {"Data/Actors/Panel/Panel.atr", panel}};
+            {"Data/Actors/Panel/Panel.atr", panel},
+            {"Data/Actors/Ground/Ground.atr", ground}};
 }
 
 PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
@@ -302,6 +310,7 @@ InstanceActor Placed(const std::string& type, const std::string& name, std::vect
 std::vector<uint8_t> FirstLevelInstances()
 {
     InstanceFileWriter writer;
+    writer.Actor(Placed("$/Data/Actors/Ground/Ground.atr", "ground", {0, 0, 0}, 20));
     InstanceActor gate = Placed("$/Data/Actors/Gate/Gate.atr", "gate", {0, 0, 10}, 1);
     // When the gate dies, both lanterns go out.
     LinkBlock lightsOut;
@@ -530,6 +539,56 @@ std::vector<uint8_t> Image(uint32_t width, uint32_t height, uint32_t argb)
     return MakeDdsArgb(width, height, std::vector<uint32_t>(size_t(width) * height, argb));
 }
 
+// The meadow's ground as a static mesh: a root over two leaves of stone
+// (x from -20 to 0 and from 0 to 20, z from -10 to 30) and, in the east
+// leaf, a translucent glass pane of two triangles beside the stone.
+std::vector<uint8_t> MeadowGround()
+{
+    MeshFileWriter mesh;
+    MaterialSectionWriter& materials = mesh.Materials();
+    const struct {
+        const char* name;
+        const char* texture;
+        int32_t blendMode;
+    } kinds[] = {{"stone", "$/Data/Textures/stone_dxt1.dds", 0}, {"glass", "$/Data/Textures/glass_dxt5.dds", 2}};
+    for (const auto& kind : kinds) {
+        MaterialSectionWriter::Stage stage;
+        stage.texture = materials.AddTexture(kind.texture);
+        MaterialSectionWriter::Pass pass;
+        pass.stages.push_back(materials.AddStage(stage));
+        pass.effectKey = 1; // Diffuse.fx
+        MaterialSectionWriter::Material material;
+        material.passes.push_back(materials.AddPass(pass));
+        material.blendMode = kind.blendMode;
+        materials.AddMaterial(material, kind.name);
+    }
+    materials.AddEffect(1);
+    mesh.Root().min[0] = -20;
+    mesh.Root().min[2] = -10;
+    mesh.Root().max[0] = 20;
+    mesh.Root().max[2] = 30;
+    for (float x0 : {-20.0f, 0.0f}) {
+        const float x1 = x0 + 20.0f;
+        const std::vector<MeshFileWriter::Vertex> corners{
+            {{x0, 0, -10}, {0, 0}}, {{x1, 0, -10}, {5, 0}}, {{x1, 0, 30}, {5, 10}}, {{x0, 0, 30}, {0, 10}}};
+        const float lo[3] = {x0, 0, -10}, hi[3] = {x1, 2, 30};
+        std::vector<MeshFileWriter::Ageo> sets;
+        if (x0 == 0.0f) {
+            MeshFileWriter::Ageo pane;
+            pane.texture = 1;
+            pane.group = 1;
+            const uint8_t tint[4] = {120, 180, 255, 140};
+            const float a[3] = {0, 0, 4}, b[3] = {0, 2, 4}, c[3] = {2, 0, 4}, d[3] = {2, 2, 4};
+            MeshFileWriter::AddTriangle(pane, a, b, c, tint);
+            MeshFileWriter::AddTriangle(pane, c, b, d, tint);
+            sets.push_back(pane);
+        }
+        mesh.Root().children.push_back(
+            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, {0, 1, 2, 0, 2, 3})}, sets));
+    }
+    return mesh.Build();
+}
+
 // The material manager's textures: the default, one of each pixel format, a
 // colour-keyed one (black where transparent), a "_uv_" pair, a four-frame
 // animated texture, and an ambient light volume.
@@ -695,6 +754,7 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& effect : SampleEffects())
         ok = ok && w.File("Data/Effects/" + effect.first, effect.second);
     ok = ok && MaterialSamples(w);
+    ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());
     if (!ok)
         *error = w.Error();
     return ok;
