@@ -5,6 +5,7 @@
 #include "Engine/Core/Memory/FrameScratch.h"
 #include "Shared/System/Material.h"
 #include "Shared/System/MaterialManager.h"
+#include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "Shared/System/Win32DX8/Render/StaticMeshRsrc.h"
 #include "Shared/World/Core/Game/Game.h"
 
@@ -56,6 +57,25 @@ void StaticMesh::Render(const Matrix& world, uint32_t flags)
     m_lightingTaken = resource->TextureMode() == 4 || (renderFlags & kUnlitFlags) == kUnlitFlags;
     resource->drawer = this;
     resource->Draw(world, flags, GetControllers());
+}
+
+int32_t StaticMesh::PrepareEntry(int32_t part)
+{
+    auto* materials = dynamic_cast<MaterialManager_DX9*>(MaterialManager::Get());
+    if (!materials)
+        return 0;
+    const int32_t slot = GetPartMaterial(part);
+    if (part < 0 || slot < 0) {
+        materials->BindPassTextures(materials->GetDefaultMaterial(), 0, 0.0f, nullptr);
+        return 1;
+    }
+    const Material* material = materials->GetMaterial(slot);
+    if (!material || !(material->flags & kShown))
+        return 0;
+    const PtrVector<AnimationController>& controllers = GetControllers();
+    AnimationController* controller = size_t(part) < controllers.Count() ? controllers[size_t(part)] : nullptr;
+    materials->BindPassTextures(slot, 0, 0.0f, controller);
+    return 1;
 }
 
 int32_t StaticMesh::GetPartMaterial(int32_t part)

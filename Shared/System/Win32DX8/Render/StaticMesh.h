@@ -40,6 +40,10 @@ public:
     void SetMaterialOverride(int32_t material) override;
 
     StaticMeshRsrc* GetResource() const;
+    // 0 when the part's material is missing or not shown; else binds its
+    // textures with the part's controller: 1. A negative part or slot binds
+    // the default material: 1.
+    int32_t PrepareEntry(int32_t part);
 
     // The lighting block of this frame: three matrices from the frame
     // scratch, taken by the first chunk drawn. Null when none was taken.

@@ -81,6 +81,19 @@ TEST_F(StaticMeshTest, DrawsTheVisibleChunksByEntryAndQueuesTheVisibleSets)
     EXPECT_EQ(mesh->GetResource()->batch, 0);
 }
 
+TEST_F(StaticMeshTest, AChunkLeftUnfilledIsNotDrawn)
+{
+    MeshFileWriter w;
+    w.Materials().AddMaterial({}, "grass");
+    MeshFileWriter::Geom odd = SquareChunk(0);
+    odd.vertexType = 1;
+    w.Root().geoms = {odd, SquareChunk(0)};
+    auto* resource = dynamic_cast<StaticMeshRsrc*>(Load(w.Build()));
+    ASSERT_NE(resource, nullptr);
+    mesh = std::make_unique<StaticMesh>(resource);
+    EXPECT_EQ(Draw(), (std::vector<int>{1}));
+}
+
 TEST_F(StaticMeshTest, PartsShownHiddenAndFaded)
 {
     Build();
@@ -94,6 +107,9 @@ TEST_F(StaticMeshTest, PartsShownHiddenAndFaded)
     // Hiding "grass" hides both of its entries.
     mesh->SetPartAlpha(0, 0.0f);
     EXPECT_EQ(Draw(), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(mesh->PrepareEntry(2), 0);
+    EXPECT_EQ(mesh->PrepareEntry(1), 1);
+    EXPECT_EQ(mesh->PrepareEntry(-1), 1);
     mesh->SetPartAlpha(0, 1.0f);
     // A part alpha below 1/256 draws nothing of that entry.
     mesh->SetPartAlpha(1, 0.003f);
