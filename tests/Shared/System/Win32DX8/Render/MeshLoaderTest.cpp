@@ -204,6 +204,11 @@ TEST_F(MeshLoaderTest, DynamicMismatchesMakeNoResource)
         {"mapped bone beyond the skeleton", [](MeshFileWriter& w) { w.AddChunk({{Sub(0, {0, 1, 3}, {}, {0, 1, 0})}}); }},
         {"index beyond the vertices", [](MeshFileWriter& w) { w.AddChunk({{Sub(0, {0, 1, 2}, {}, {0, 1, 4})}}); }},
         {"more indices than counted", [](MeshFileWriter& w) { w.SetChunkIndexCount(5); }},
+        // Counts that would size buffers beyond the file.
+        {"fewer indices than counted", [](MeshFileWriter& w) { w.SetChunkIndexCount(1 << 30); }},
+        {"more chunks than forms", [](MeshFileWriter& w) {
+             w.ReplaceChunk("HDR", {0x40, 0x42, 0x0F, 0x00, 6, 0, 0, 0});
+         }},
         {"vertex count longer", [](MeshFileWriter& w) { w.SetVertexCount(5); }},
         {"short strip", [](MeshFileWriter& w) { w.AddChunk({{Sub(0, {0, 1, 2}, {0, 1}, {})}}); }},
         {"map longer than its chunk", [](MeshFileWriter& w) {
