@@ -19,9 +19,13 @@ MeshRsrc* MeshLoader::Load(Iff& file, int32_t flag, int32_t layer, int32_t* size
     }
     if (type == MeshRsrc::kNoMesh)
         return nullptr;
-    MemoryManager* manager = GetMemoryManager();
-    if (!manager || (type != MeshRsrc::kStatic && type != MeshRsrc::kDynamic)) {
+    if (type != MeshRsrc::kStatic && type != MeshRsrc::kDynamic) {
         LogPrintf("Invalid type: '%d' for mesh '%s'\n", type, file.fileName());
+        return nullptr;
+    }
+    MemoryManager* manager = GetMemoryManager();
+    if (!manager) {
+        LogPrintf("No geometry memory for mesh '%s'.\n", file.fileName());
         return nullptr;
     }
     const int32_t depth = file.depth();
