@@ -37,7 +37,6 @@ public:
         kUv1 = 76,
         kNormals = 100,
         kSortPoint = 136,
-        kMatrixIndex = 152,
     };
 
     // One record's fields, read byte-exact from the record.
