@@ -19,6 +19,7 @@
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Shared/Particle/World/WorldParticleServices.h"
 #include "Shared/World/Anim/SkeletonStreamLoader.h"
+#include "Shared/System/Win32DX8/Render/MeshGeometryServices.h"
 #include "Shared/System/CameraView.h"
 
 class Actor;
@@ -83,6 +84,8 @@ private:
     RenderManagerSet m_renderManagers;
     GameRenderServices m_renderServices{m_engine};
     GameTextDrawing m_textDrawing{m_engine};
+    // Geometry files become mesh resources, static geometry and splitting planes.
+    MeshGeometryServices m_geometryServices;
     std::unique_ptr<SkeletonStreamLoader> m_skeletonStreams;
     GameTextureImages m_textureImages{m_engine};
     CollisionDebugLines m_collisionLines;
