@@ -39,9 +39,9 @@ Vec3 MulPerAxis(const Vec3& a, const Vec3& b)
 
 } // namespace
 
-AnimatedMesh::AnimatedMesh(int32_t meshType, const PtrVector<AnimationController>& controllers,
+AnimatedMesh::AnimatedMesh(int32_t meshType, AnimationController* const* controllers, size_t controllerCount,
                            const Skeleton* skeleton, TextureNameTable* textures)
-    : MeshInstance(meshType, controllers), m_skeleton(skeleton), m_textures(textures)
+    : MeshInstance(meshType, controllers, controllerCount), m_skeleton(skeleton), m_textures(textures)
 {
     m_rootMatrix.SetIdentity();
     m_boneCount = skeleton ? skeleton->GetBoneCount() : 0;

@@ -34,8 +34,8 @@ public:
 
     // The skeleton and the texture table stay the resource's. Pose buffers
     // and bone matrices are made for the skeleton's bones.
-    AnimatedMesh(int32_t meshType, const PtrVector<AnimationController>& controllers, const Skeleton* skeleton,
-                 TextureNameTable* textures);
+    AnimatedMesh(int32_t meshType, AnimationController* const* controllers, size_t controllerCount,
+                 const Skeleton* skeleton, TextureNameTable* textures);
     ~AnimatedMesh() override;
 
     using MeshInstance::GetRootMotion;

@@ -35,7 +35,7 @@ public:
     static constexpr int32_t kBoundsFloats = 9;
 
     // A copy of every controller of the resource (null entries kept).
-    MeshInstance(int32_t meshType, const PtrVector<AnimationController>& controllers);
+    MeshInstance(int32_t meshType, AnimationController* const* controllers, size_t controllerCount);
     ~MeshInstance() override;
     MeshInstance(const MeshInstance&) = delete;
     MeshInstance& operator=(const MeshInstance&) = delete;
