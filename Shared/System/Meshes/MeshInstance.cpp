@@ -175,9 +175,12 @@ bool MeshInstance::AreAnimationsSettled() const
 
 void MeshInstance::SetLoadHandle(AsyncResourceHandle* handle)
 {
+    // A handle is finished once; then the mesh no longer keeps it.
     m_loadHandle = handle;
-    if (handle && AreAnimationsSettled())
+    if (handle && AreAnimationsSettled()) {
+        m_loadHandle = nullptr;
         handle->Finish();
+    }
 }
 
 void MeshInstance::OnAnimationLoaded(uintptr_t mesh)
