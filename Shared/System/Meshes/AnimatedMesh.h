@@ -123,6 +123,8 @@ private:
     bool HasAnimations() const;
     float LengthOf(int32_t animation) const;
     void AdvanceQueue();
+    // Starts queue A's waiting entry as the first thing played.
+    void StartFirst();
     // The state takes the entry: animation, time, mode, masks, speed.
     void StartState(AnimState& state, const AnimRequest& entry, float time);
     // The old time at the same phase of the new animation.

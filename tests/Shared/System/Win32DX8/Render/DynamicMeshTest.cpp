@@ -14,6 +14,8 @@
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
 #include "Engine/Win32DX9_States.h"
 #include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/System/Material.h"
+#include "Shared/System/Meshes/DynamicSubChunk.h"
 #include "Shared/System/Meshes/SkinVertex.h"
 #include "Shared/System/Win32DX8/Render/DynamicMesh.h"
 #include "Shared/System/Win32DX8/Render/DynamicMeshChunk.h"
@@ -248,6 +250,42 @@ TEST_F(DynamicMeshTest, RenderSkinsTheVertexBufferIntoTheWorld)
     figure->GetVertexBuffer()->Unlock();
     // Positions are in world space already: the effect gets an identity world.
     EXPECT_EQ(effects->effect.lastWorld.m[3][0], 0.0f);
+}
+
+TEST_F(DynamicMeshTest, APartAtAlphaZeroHidesEveryEntryOfItsNameAndItsSubChunks)
+{
+    DynamicMesh* figure = Load(Figure());
+    ASSERT_NE(figure, nullptr);
+    DynamicMeshRsrc* rsrc = figure->GetResource();
+    int32_t slots[3] = {materials->AllocateMaterial(), materials->AllocateMaterial(), materials->AllocateMaterial()};
+    rsrc->textures.Add("skin", slots[0]);
+    rsrc->textures.Add("eye", slots[1]);
+    rsrc->textures.Add("skin", slots[2]);
+    // The base chunk's part is the second "skin".
+    auto* chunks = static_cast<DynamicMeshChunk*>(rsrc->chunks.Lock(rsrc->Manager()));
+    static_cast<DynamicSubChunk*>(chunks[0].subChunks.Lock(rsrc->Manager()))[0].textureEntry = 2;
+    Matrix world;
+    world.SetIdentity();
+
+    figure->Render(world, 0);
+    EXPECT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(figure->FindNode("eye"), 1);
+    figure->SetPartAlpha(figure->FindNode("skin"), 0.0f);
+    EXPECT_FALSE(materials->GetMaterial(slots[0])->flags & Material::Ready);
+    EXPECT_TRUE(materials->GetMaterial(slots[1])->flags & Material::Ready);
+    EXPECT_FALSE(materials->GetMaterial(slots[2])->flags & Material::Ready);
+    device->calls.clear();
+    figure->Render(world, 0);
+    EXPECT_TRUE(Draws().empty());
+    figure->SetPartAlpha(0, 1.0f);
+    figure->Render(world, 0);
+    EXPECT_EQ(Draws().size(), 1u);
+    // A part whose material does not exist is not drawn.
+    static_cast<DynamicSubChunk*>(chunks[0].subChunks.Lock(rsrc->Manager()))[0].textureEntry =
+        rsrc->textures.Add("gone", 5000);
+    device->calls.clear();
+    figure->Render(world, 0);
+    EXPECT_TRUE(Draws().empty());
 }
 
 } // namespace
