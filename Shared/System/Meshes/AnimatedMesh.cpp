@@ -403,9 +403,14 @@ void AnimatedMesh::UpdateAnimation(float dt)
     Vec3 startLock = m_stateA.animation >= 0 ? m_stateA.extractMask : Vec3{0.0f, 0.0f, 0.0f};
     bool started = false;
     if (!m_hold && m_queueA.index >= 0) {
-        if (m_blendState == kNotStarted)
+        // Nothing played yet (a request made before the animations arrived,
+        // or a first queue): the entry starts without a blend.
+        if (m_blendState == kNotStarted) {
             m_blendFactor = 1.0f;
-        AdvanceQueue();
+            StartFirst();
+        } else {
+            AdvanceQueue();
+        }
         started = true;
     }
     SkeletonStream* streamA = GetAnimationStream(m_stateA.animation);

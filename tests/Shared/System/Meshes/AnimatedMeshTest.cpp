@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Engine/Core/Resources/AnimationPool.h"
 #include "Engine/Core/Resources/AnimationRequest.h"
 #include "Shared/System/CameraView.h"
 #include "Shared/World/Anim/SkeletonStream.h"
@@ -250,6 +251,27 @@ TEST_F(AnimatedMeshTest, NothingPlayedShowsTheBindPoseThenStartsAnimationZero)
     EXPECT_EQ(bare.GetAnimationLength(), -1.0f);
     EXPECT_EQ(bare.GetAnimationTime(), 0.0f);
     EXPECT_EQ(bare.IsFinished(), 0);
+}
+
+TEST_F(AnimatedMeshTest, ARequestMadeBeforeTheAnimationsArriveStartsWhenTheyDo)
+{
+    std::string late = dir / "late.ani";
+    std::vector<AnimationFiles> lateSet = Set({set[0].animationFile.CStr(), late});
+    PlayingMesh mesh(skeleton.get());
+    EXPECT_EQ(mesh.SetAnimationSet(lateSet.data(), 2), 0);
+    mesh.Play(Request(1, 0, 2, 0.5f));
+    Step(mesh, 0.125f);
+    EXPECT_EQ(mesh.GetStateA().animation, -1);
+    EXPECT_EQ(mesh.GetBlendState(), AnimatedMesh::kNotStarted);
+
+    // The file appears and is asked for again: the pool tells the mesh.
+    WriteAnimation("late.ani", Walk(3, 9, 8, 2.0f));
+    ResourceRef again = GetAnimationPool()->Load(late.c_str());
+    EXPECT_EQ(mesh.GetAnimationsLoadedFlag(), 1);
+    Step(mesh, 0.125f);
+    EXPECT_EQ(mesh.GetStateA().animation, 1);  // not animation 0
+    EXPECT_EQ(mesh.GetBlendState(), AnimatedMesh::kPlaying);
+    EXPECT_EQ(mesh.GetBlendFactor(), 1.0f);
 }
 
 TEST_F(AnimatedMeshTest, SampledBoneMatricesLeaveThePlaybackAlone)
