@@ -116,6 +116,8 @@ GameApplication::GameApplication(HINSTANCE instance)
     GetWorldServices().visual = &m_visualServices;
     // The game's levels run 1000 particles and 1000 swoosh samples.
     m_particleServices.SetBudgets(1000, 1000);
+    m_particleServices.SetResources(&m_particleResources);
+    m_particleServices.SetRenderer(&m_particleRender);
     m_renderServices.SetParticles(&m_particleServices);
     GetWorldServices().particles = &m_particleServices;
     TextQueue::SetDrawing(&m_textDrawing);

@@ -19,6 +19,8 @@
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Shared/Particle/World/WorldParticleServices.h"
+#include "Shared/Particle/Definitions/ParticleResources.h"
+#include "Shared/Particle/Render/PCParticleRender.h"
 #include "Shared/World/Anim/SkeletonStreamLoader.h"
 #include "Shared/System/Win32DX8/Render/MeshGeometryServices.h"
 #include "Shared/System/CameraView.h"
@@ -93,6 +95,11 @@ private:
     GameTextureImages m_textureImages{m_engine};
     CollisionDebugLines m_collisionLines;
     GameSimulationServices m_simulationServices;
+    // Particle textures are material manager slots; particles and trails
+    // are drawn through the engine's drawing. Made before the particle
+    // service, which uses them until it goes.
+    ParticleResources m_particleResources;
+    PCParticleRender m_particleRender{&m_engine};
     WorldParticleServices m_particleServices;
     uint32_t m_frameCounter = 0;
     CameraView m_mainCamera;
