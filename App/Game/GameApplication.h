@@ -13,6 +13,7 @@
 #include "App/Game/GameSimulationServices.h"
 #include "App/Game/GameTextDrawing.h"
 #include "App/Game/GameTextureImages.h"
+#include "App/Game/GameVisualServices.h"
 #include "App/Game/GameRenderManagerFactory.h"
 #include "App/Game/GameRenderServices.h"
 #include "App/RenderManagerSet.h"
@@ -85,6 +86,8 @@ private:
     Win32DX8_Engine m_engine;
     RenderManagerSet m_renderManagers;
     GameRenderServices m_renderServices{m_engine};
+    // Actors' meshes and their animation players, and the blob shadow.
+    GameVisualServices m_visualServices{m_engine};
     GameTextDrawing m_textDrawing{m_engine};
     // Geometry files become mesh resources, static geometry and splitting planes.
     MeshGeometryServices m_geometryServices;
