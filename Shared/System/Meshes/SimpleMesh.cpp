@@ -4,18 +4,9 @@
 #include "Shared/System/MaterialManager.h"
 #include "Shared/System/Meshes/MeshRsrc.h"
 
-namespace {
-
-const PtrVector<AnimationController>& ControllersOf(const MeshRsrc* resource)
-{
-    static const PtrVector<AnimationController> none;
-    return resource ? resource->controllers : none;
-}
-
-} // namespace
-
 SimpleMesh::SimpleMesh(MeshRsrc* resource, int32_t meshType)
-    : MeshInstance(meshType, ControllersOf(resource))
+    : MeshInstance(meshType, resource ? resource->controllers.Begin() : nullptr,
+                   resource ? resource->controllers.Count() : 0)
     , m_resource(resource)
 {
 }

@@ -3,6 +3,7 @@
 #include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Memory/MemoryManager.h"
+#include "Shared/System/Win32DX8/Render/DynamicMesh.h"
 #include "Shared/System/Win32DX8/Render/DynamicMeshRsrc.h"
 #include "Shared/System/Win32DX8/Render/StaticMesh.h"
 #include "Shared/System/Win32DX8/Render/StaticMeshRsrc.h"
@@ -60,9 +61,7 @@ MeshInstanceInterface* MeshLoader::CreateFromResource(MeshRsrc* resource)
     case MeshRsrc::kStatic:
         return new StaticMesh(static_cast<StaticMeshRsrc*>(resource));
     case MeshRsrc::kDynamic:
-        // The skinned mesh over this resource is not built yet.
-        LogPrintf("No mesh instance for mesh '%s' of type %d yet.\n", resource->name.CStr(), resource->type);
-        return nullptr;
+        return new DynamicMesh(static_cast<DynamicMeshRsrc*>(resource));
     case MeshRsrc::kNoMesh:
         return nullptr;
     default:
