@@ -141,8 +141,8 @@ public:
     void EnableBoneOverride(int32_t bone) final { EnableBoneHook(bone); }
     // Meshes without a flags word ignore it.
     void SetFlags(uint32_t) override {}
-    // Kept until it is finished: at once when nothing of the set is still
-    // loading, else when the last file arrives.
+    // Kept until nothing of the set is still loading (at once, or when the
+    // last file arrives): then finished when every file loaded, else aborted.
     void SetLoadHandle(AsyncResourceHandle* handle) final;
 
 private:
@@ -150,6 +150,8 @@ private:
     // The animation pool's waiting-list callback.
     static void OnAnimationLoaded(uintptr_t mesh);
     void AnimationLoaded();
+    // Finishes or aborts the kept handle once the set has settled.
+    void CompleteLoadHandle();
     // No slot of the set is still loading (a failed file never arrives).
     bool AreAnimationsSettled() const;
 
