@@ -155,8 +155,9 @@ int32_t MeshInstance::GetAnimationCount() const
 
 bool MeshInstance::AreAnimationsLoaded() const
 {
+    // Without a set there is nothing to wait for.
     if (!m_animationSet)
-        return false;
+        return true;
     for (const ResourceRef& ref : *m_animationSet)
         if (!ref.IsValid() || !ref.GetPool()->GetSlot(ref.GetIndex()).IsLoaded())
             return false;

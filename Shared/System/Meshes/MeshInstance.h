@@ -100,7 +100,8 @@ public:
     // -1.0 without a set or stream.
     float GetAnimationLengthOf(int32_t index) const;
     int32_t GetAnimationCount() const;
-    // Every reference of the set holds data (an empty set counts as loaded).
+    // Every reference of the set holds data (an empty or missing set counts
+    // as loaded).
     bool AreAnimationsLoaded() const;
     bool HasAnimationSet() const { return m_animationSet != nullptr; }
 

@@ -116,12 +116,21 @@ TEST_F(MeshInstanceTest, AnimationSetsLoadByNameOnceEach)
     std::string walk = WriteAnimation("anims/walk.ani", Walk(2, 5, 10));
     std::string run = WriteAnimation("anims/run.ani", Walk(2, 9, 10));
 
-    // An empty set is a loaded one.
+    // A mesh without a set waits for nothing, but keeps a handle until it
+    // has a set; an empty set is a loaded one.
     PlainMesh empty(MeshInstance::kDynamicMesh);
+    EXPECT_TRUE(empty.AreAnimationsLoaded());
+    EXPECT_EQ(empty.GetAnimationsLoadedFlag(), 1);
+    AsyncResourceHandle* early = Handle();
+    empty.SetLoadHandle(early);
+    EXPECT_FALSE(early->IsComplete());
+    EXPECT_EQ(empty.GetLoadHandle(), early);
     EXPECT_EQ(empty.SetAnimationSet(nullptr, 0), 1);
     EXPECT_TRUE(empty.AreAnimationsLoaded());
     EXPECT_EQ(empty.GetAnimationCount(), 0);
     EXPECT_EQ(empty.GetAnimationLengthOf(0), -1.0f);
+    empty.SetLoadHandle(nullptr);
+    delete early;
 
     // Two names of one file share its slot.
     PlainMesh mesh(MeshInstance::kDynamicMesh);
