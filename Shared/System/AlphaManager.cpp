@@ -145,8 +145,9 @@ void AlphaManager::ComputeKeys(const Matrix& view)
     if (marked)
         FrameScratch::PushMark();
     const int32_t matrices = m_matrixCount - firstMatrix;
-    auto* toView = matrices > 0 && marked ? static_cast<Matrix*>(FrameScratch::Alloc(sizeof(Matrix) * size_t(matrices)))
-                                          : nullptr;
+    Matrix* toView = nullptr;
+    if (matrices > 0 && marked)
+        toView = static_cast<Matrix*>(FrameScratch::Alloc(sizeof(Matrix) * size_t(matrices)));
     if (toView)
         for (int32_t i = 0; i < matrices; ++i)
             MatrixConcat(toView[i], view, m_matrices[firstMatrix + i]);

@@ -27,7 +27,8 @@ public:
     static constexpr int32_t kMaxKey = (1 << 24) - 1;
     static constexpr float kKeyScale = 10000.0f;
     static constexpr int32_t kKeyBias = 10000000;
-    static constexpr const char* kDroppedWarning = "WARNING: TOO MANY ALPHA TRIANGLES IN THIS SCENE. SOME WILL BE DROPPED\n";
+    static constexpr const char* kDroppedWarning =
+        "WARNING: TOO MANY ALPHA TRIANGLES IN THIS SCENE. SOME WILL BE DROPPED\n";
 
     // Offsets of the fields read from a triangle record.
     enum RecordOffset : int32_t {
@@ -37,7 +38,6 @@ public:
         kUv1 = 76,
         kNormals = 100,
         kSortPoint = 136,
-        kMatrixIndex = 152,
     };
 
     // One record's fields, read byte-exact from the record.

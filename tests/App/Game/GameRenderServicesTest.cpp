@@ -115,6 +115,10 @@ TEST(GameRenderServices, TheTranslucentFrameIsSeenFromTheCameraAndTheSorterDraws
     services.DrawTranslucent(nullptr); // the engine's current view
     EXPECT_EQ(sorter.depths, (std::vector<float>{5.0f, 2.0f}));
     EXPECT_EQ(sorter.Count(), 0);
+    services.PushTranslucentFrame();
+    EXPECT_EQ(sorter.FrameDepth(), 1);
+    services.PopTranslucentFrame();
+    EXPECT_EQ(sorter.FrameDepth(), 0);
 }
 
 TEST(GameRenderServices, AFlashFadesTheTextsOfItsLevel)

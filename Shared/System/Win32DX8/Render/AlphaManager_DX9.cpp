@@ -81,7 +81,10 @@ void AlphaManager_DX9::Draw(const Matrix&)
 
     const size_t freeBytes = FrameScratch::IsInitialised() ? FrameScratch::PushMark() : 0;
     const bool marked = FrameScratch::IsInitialised();
-    const int32_t capacity = int32_t((freeBytes < kMaxBatchBytes ? freeBytes : kMaxBatchBytes) / kTriangleBytes);
+    int32_t capacity = int32_t((freeBytes < kMaxBatchBytes ? freeBytes : kMaxBatchBytes) / kTriangleBytes);
+    // Scratch blocks are taken in steps of 8 bytes.
+    while (capacity > 0 && ((size_t(capacity) * kTriangleBytes + 7) & ~size_t(7)) > freeBytes)
+        --capacity;
     auto* vertices = capacity > 0 ? static_cast<uint8_t*>(FrameScratch::Alloc(size_t(capacity) * kTriangleBytes))
                                   : nullptr;
     if (!vertices) {
