@@ -1,5 +1,8 @@
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -97,9 +100,41 @@ T* AllocArray(int64_t count)
     return static_cast<T*>(block);
 }
 
-float At(const Vec3& v, int axis)
+template <int Axis>
+float Get(const Vec3& v)
 {
-    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+    if constexpr (Axis == 0)
+        return v.x;
+    else if constexpr (Axis == 1)
+        return v.y;
+    else
+        return v.z;
+}
+
+// One axis of the segment test: 1 for a hit, 0 for a miss, -1 to go on.
+template <int Axis>
+int SegmentAxis(const Vec3& start, const Vec3& motion, const Vec3& end, const Bounds& box, bool skipStill)
+{
+    constexpr int u = (Axis + 1) % 3;
+    constexpr int v = (Axis + 2) % 3;
+    if (skipStill && Get<Axis>(motion) == 0.0f)
+        return -1;
+    float s = Get<Axis>(start);
+    float e = Get<Axis>(end);
+    for (int side = 0; side < 2; ++side) {
+        float plane = side == 0 ? Get<Axis>(box.min) : Get<Axis>(box.max);
+        if ((s < plane && e > plane) || (s > plane && e < plane)) {
+            float f = (plane - s) / (e - s);
+            float pu = Get<u>(start) + Get<u>(motion) * f;
+            float pv = Get<v>(start) + Get<v>(motion) * f;
+            if (pu >= Get<u>(box.min) && pu <= Get<u>(box.max) && pv >= Get<v>(box.min) && pv <= Get<v>(box.max))
+                return 1;
+        }
+        bool beyond = side == 0 ? (s < plane && e < plane) : (s > plane && e > plane);
+        if (beyond)
+            return 0;
+    }
+    return -1;
 }
 
 // Whether the segment from start to end meets the box. Planes are tried in
@@ -110,34 +145,354 @@ bool SegmentHitsBox(const Vec3& start, const Vec3& motion, const Bounds& box, bo
     Vec3 end = start + motion;
     if (box.Contains(start) || box.Contains(end))
         return true;
-    static const int kAxes[3] = {0, 2, 1};
-    for (int axis : kAxes) {
-        if (skipStill && At(motion, axis) == 0.0f)
-            continue;
-        int u = (axis + 1) % 3;
-        int v = (axis + 2) % 3;
-        float s = At(start, axis);
-        float e = At(end, axis);
-        for (int side = 0; side < 2; ++side) {
-            float plane = side == 0 ? At(box.min, axis) : At(box.max, axis);
-            if ((s < plane && e > plane) || (s > plane && e < plane)) {
-                float f = (plane - s) / (e - s);
-                float pu = At(start, u) + At(motion, u) * f;
-                float pv = At(start, v) + At(motion, v) * f;
-                if (pu >= At(box.min, u) && pu <= At(box.max, u) && pv >= At(box.min, v) && pv <= At(box.max, v))
-                    return true;
-            }
-            bool beyond = side == 0 ? (s < plane && e < plane) : (s > plane && e > plane);
-            if (beyond)
-                return false;
-        }
-    }
-    return false;
+    int answer = SegmentAxis<0>(start, motion, end, box, skipStill);
+    if (answer < 0)
+        answer = SegmentAxis<2>(start, motion, end, box, skipStill);
+    if (answer < 0)
+        answer = SegmentAxis<1>(start, motion, end, box, skipStill);
+    return answer > 0;
 }
 
 Vec3 CrossOf(const Vec3& a, const Vec3& b)
 {
     return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+
+} // namespace
+
+// One node of the walks' copy of the tree, a cache line long. An inner node
+// holds the boxes its children's faces can be touched in, so that a ray
+// orders and passes over its children without reading them.
+struct StaticGeometryWalkNode {
+    // Per octant: the box of the child's reach in 255ths of this node's
+    // reference box (low x, y, z, then high x, y, z; low x above high x
+    // for a child without faces). A child's reference box is its box
+    // here, read back.
+    uint8_t box[6][8];
+    // A leaf: its first entry in the walk list. An inner node: its first
+    // child, the others following in octant order.
+    uint32_t first;
+    // A leaf's face count.
+    uint32_t count;
+    // A leaf's place among the leaves in walk order.
+    uint32_t rank;
+    // The octants of an inner node's children; 0 for a leaf.
+    uint8_t octants;
+    // A leaf whose entries' boxes are set (its own slice of the list).
+    uint8_t boxed;
+    // Children (by octant) never passed over: faces too thin to bound
+    // below them, or no box.
+    uint8_t loose;
+    // Children (by octant) without a box.
+    uint8_t unboxed;
+};
+static_assert(sizeof(StaticGeometryWalkNode) == 64, "one cache line");
+
+// One face of a leaf: the copy's index, and the box of the face's reach in
+// 255ths of the leaf's reach on each axis, rounded outwards (low x, y, z,
+// then high x, y, z).
+struct StaticGeometryWalkEntry {
+    uint32_t face;
+    uint8_t box[6];
+};
+
+// The walks' copy of a face: its corners in place of pointers to them, and
+// the index of the face it copies.
+struct StaticGeometryWalkFace {
+    Vec3 corners[3];
+    Vec3 normal;
+    uint32_t flags;
+    uint32_t face;
+
+    const Vec3& A() const { return corners[0]; }
+    const Vec3& B() const { return corners[1]; }
+    const Vec3& C() const { return corners[2]; }
+};
+
+namespace {
+
+const Vec3& Corner(const StaticGeometryFace& face, int k)
+{
+    return *face.vertices[k];
+}
+
+const Vec3& Corner(const StaticGeometryWalkFace& face, int k)
+{
+    return face.corners[k];
+}
+
+template <class Face>
+bool InFaceWithin(const Vec3& p, const Face& face, float tolerance)
+{
+    return StaticGeometry::PointInsideEdgeWithin(p, face.A(), face.B(), face.normal, tolerance) &&
+           StaticGeometry::PointInsideEdgeWithin(p, face.B(), face.C(), face.normal, tolerance) &&
+           StaticGeometry::PointInsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
+}
+
+constexpr Bounds kNowhere{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
+constexpr float kNoEntry = FLT_MAX;
+
+void Include(Bounds& box, const Bounds& other)
+{
+    box.min = Vec3{std::fmin(box.min.x, other.min.x), std::fmin(box.min.y, other.min.y),
+                   std::fmin(box.min.z, other.min.z)};
+    box.max = Vec3{std::fmax(box.max.x, other.max.x), std::fmax(box.max.y, other.max.y),
+                   std::fmax(box.max.z, other.max.z)};
+}
+
+// Where a ray can touch the face: within the tolerance of the triangle
+// that its inside tests, made of rounded edges and a rounded normal, draw.
+// Rounding moves those edges by about the coordinates' rounding over the
+// square of the triangle's shape (twice its area over its longest edge
+// squared); a triangle so thin that it turns them by a tenth of its
+// smallest angle, or one without a unit normal, has no box (false).
+bool FaceReach(const StaticGeometryWalkFace& face, Bounds& out)
+{
+    double corner[3][3];
+    double largest = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        corner[k][0] = face.corners[k].x;
+        corner[k][1] = face.corners[k].y;
+        corner[k][2] = face.corners[k].z;
+        for (double c : corner[k])
+            largest = std::fmax(largest, std::fabs(c));
+    }
+    double longest = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double* a = corner[k];
+        const double* b = corner[(k + 1) % 3];
+        double squared = (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]);
+        longest = std::fmax(longest, squared);
+    }
+    double u[3], v[3];
+    for (int i = 0; i < 3; ++i) {
+        u[i] = corner[1][i] - corner[0][i];
+        v[i] = corner[2][i] - corner[0][i];
+    }
+    double area2 = std::sqrt((u[1] * v[2] - u[2] * v[1]) * (u[1] * v[2] - u[2] * v[1]) +
+                             (u[2] * v[0] - u[0] * v[2]) * (u[2] * v[0] - u[0] * v[2]) +
+                             (u[0] * v[1] - u[1] * v[0]) * (u[0] * v[1] - u[1] * v[0]));
+    double normalSquared = double(face.normal.LengthSquared());
+    double shape = area2 / longest;
+    double rounding = 2.5e-7 * largest;
+    if (!(largest < 1e30) || !(normalSquared > 0.999 && normalSquared < 1.001) || !(shape > 0.0) ||
+        7.0 * rounding / (shape * std::sqrt(longest)) > 0.1 * shape)
+        return false;
+    float margin = float(0.05 + 20.0 * rounding / (shape * shape) + 1e-4 * largest);
+    Bounds box{face.A(), face.A()};
+    for (int k = 1; k < 3; ++k)
+        Include(box, Bounds{face.corners[k], face.corners[k]});
+    out = box.Grown(margin);
+    return true;
+}
+
+// The next float above a fraction (0 or more).
+float Above(float t)
+{
+    if (!(t > 0.0f))
+        return FLT_TRUE_MIN;
+    uint32_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    ++bits;
+    std::memcpy(&t, &bits, sizeof bits);
+    return t;
+}
+
+float AxisOf(const Vec3& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+bool IsEmpty(const Bounds& box)
+{
+    return !(box.min.x <= box.max.x);
+}
+
+// A box stored in 255ths of a reference box, read back as the walk reads it.
+Bounds Unpack(const Bounds& reference, const uint8_t low[3], const uint8_t high[3])
+{
+    Vec3 step = (reference.max - reference.min) * (1.0f / 255.0f);
+    return Bounds{{reference.min.x + float(low[0]) * step.x, reference.min.y + float(low[1]) * step.y,
+                   reference.min.z + float(low[2]) * step.z},
+                  {reference.min.x + float(high[0]) * step.x, reference.min.y + float(high[1]) * step.y,
+                   reference.min.z + float(high[2]) * step.z}};
+}
+
+// The 255ths of the reference whose box, read back, holds `exact`; false
+// when there are none (a reference not finite or too flat, or `exact`
+// outside it).
+bool Pack(const Bounds& exact, const Bounds& reference, uint8_t low[3], uint8_t high[3])
+{
+    Vec3 step = (reference.max - reference.min) * (1.0f / 255.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        double from = AxisOf(reference.min, axis);
+        double size = AxisOf(step, axis);
+        if (!(size > 0.0 && size < FLT_MAX && from > -FLT_MAX && from < FLT_MAX))
+            return false;
+        double a = std::floor((AxisOf(exact.min, axis) - from) / size);
+        double b = std::ceil((AxisOf(exact.max, axis) - from) / size);
+        low[axis] = uint8_t(std::fmin(std::fmax(a, 0.0), 255.0));
+        high[axis] = uint8_t(std::fmin(std::fmax(b, 0.0), 255.0));
+    }
+    // Rounding of the read-back is settled by trying it.
+    for (int axis = 0; axis < 3; ++axis) {
+        while (AxisOf(Unpack(reference, low, high).min, axis) > AxisOf(exact.min, axis)) {
+            if (low[axis] == 0)
+                return false;
+            --low[axis];
+        }
+        while (AxisOf(Unpack(reference, low, high).max, axis) < AxisOf(exact.max, axis)) {
+            if (high[axis] == 255)
+                return false;
+            ++high[axis];
+        }
+    }
+    return true;
+}
+
+// The face tests, told that only hits strictly before `limit` count: a face
+// that cannot touch earlier is passed over without its edge tests. They
+// answer what the full tests answer for every such hit. `source` is the
+// face the contact names.
+template <class Face>
+bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
+               float limit)
+{
+    ++CollisionStatistics::Get().faceSweeps;
+    const Vec3& n = face.normal;
+    float r = s.radius;
+    float g = Dot(s.start - face.A(), n);
+    if (g < 0.0f)
+        return false;
+    float l = Dot(n, s.motion);
+    if (l >= 0.0f || l + g >= r)
+        return false;
+    HitInfo hit;
+    if (g <= r) {
+        hit.t = 0.0f;
+        hit.point = s.start - n * g;
+    } else {
+        hit.t = (r - g) / l;
+        hit.point = s.start + s.motion * hit.t - n * r;
+    }
+    // Nothing on the face is touched before its plane.
+    if (hit.t >= limit)
+        return false;
+    if (InFaceWithin(hit.point, face, kFaceTolerance)) {
+        hit.normal = n;
+        out.Set(&hit, source);
+        return true;
+    }
+
+    // Every edge or vertex touch lies on the triangle, so the centre's path
+    // must come within the radius of its box; the rest are spared the edge
+    // tests (with some room for rounding).
+    Bounds box{face.A(), face.A()};
+    for (int k = 1; k < 3; ++k) {
+        const Vec3& v = Corner(face, k);
+        box.min = Vec3{v.x < box.min.x ? v.x : box.min.x, v.y < box.min.y ? v.y : box.min.y,
+                       v.z < box.min.z ? v.z : box.min.z};
+        box.max = Vec3{v.x > box.max.x ? v.x : box.max.x, v.y > box.max.y ? v.y : box.max.y,
+                       v.z > box.max.z ? v.z : box.max.z};
+    }
+    if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
+        return false;
+
+    bool candidate[3] = {false, false, false};
+    EdgeHitInfo bestEdge{};
+    int bestEdgeIndex = -1;
+    for (int i = 0; i < 3; ++i) {
+        int next = (i + 1) % 3;
+        if (face.flags & StaticGeometryFace::HiddenEdgeBit(i)) {
+            candidate[i] = candidate[next] = true;
+            continue;
+        }
+        EdgeHitInfo edge;
+        if (!SweepSphereVsEdge(edge, s.start, s.motion, r, Corner(face, i), Corner(face, next)))
+            continue;
+        if (edge.parameter < 0.0f) {
+            if (edge.withinReach)
+                candidate[i] = true;
+        } else if (edge.parameter > 1.0f) {
+            if (edge.withinReach)
+                candidate[next] = true;
+        } else if (bestEdgeIndex < 0 || edge.hit.t < bestEdge.hit.t) {
+            bestEdge = edge;
+            bestEdgeIndex = i;
+        }
+    }
+    if (bestEdgeIndex >= 0) {
+        out.Set(&bestEdge.hit, source);
+        out.m_edge = bestEdgeIndex;
+        return true;
+    }
+
+    HitInfo bestVertex{};
+    int bestVertexIndex = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (!candidate[i] || (face.flags & StaticGeometryFace::HiddenVertexBit(i)))
+            continue;
+        HitInfo vertex;
+        if (SweepSphereVsPoint(vertex, s.start, s.motion, r, Corner(face, i)) &&
+            (bestVertexIndex < 0 || vertex.t < bestVertex.t)) {
+            bestVertex = vertex;
+            bestVertexIndex = i;
+        }
+    }
+    if (bestVertexIndex < 0)
+        return false;
+    out.Set(&bestVertex, source);
+    out.m_vertex = bestVertexIndex;
+    return true;
+}
+
+template <class Face>
+bool RayFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const Vec3& s, const Vec3& m,
+             float limit)
+{
+    ++CollisionStatistics::Get().faceRays;
+    const Vec3& n = face.normal;
+    float g = Dot(s - face.A(), n);
+    float l = Dot(n, m);
+    if (l >= 0.0f || l + g >= kFaceTolerance || g < -kFaceTolerance)
+        return false;
+    // The earliest the ray can answer is where it comes within reach of the plane.
+    if ((g < kFaceTolerance ? 0.0f : (kFaceTolerance - g) / l) >= limit)
+        return false;
+    HitInfo hit;
+    hit.normal = n;
+    bool inside = false;
+    if (g < kFaceTolerance) {
+        // Within reach of the plane at the start.
+        if (InFaceWithin(s - n * g, face, kFaceTolerance)) {
+            hit.t = 0.0f;
+            hit.point = s;
+            inside = true;
+        }
+    } else {
+        // Where the ray comes within reach of the plane.
+        float t = (kFaceTolerance - g) / l;
+        Vec3 near = s + m * t;
+        if (InFaceWithin(near - n * Dot(near - face.A(), n), face, kFaceTolerance)) {
+            hit.t = t;
+            hit.point = near;
+            inside = true;
+        }
+    }
+    if (!inside && g >= 0.0f && g + l < 0.0f) {
+        float t = -g / l;
+        Vec3 crossing = s + m * t;
+        if (InFaceWithin(crossing, face, kFaceTolerance)) {
+            hit.t = t;
+            hit.point = crossing;
+            inside = true;
+        }
+    }
+    if (!inside)
+        return false;
+    out.Set(&hit, source);
+    return true;
 }
 
 } // namespace
@@ -198,6 +553,9 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     g_totals.surfaceTypeBytes += sign * surfaceTypes * kSurfaceTypeBytes;
     g_totals.vertexCount += sign * m_vertexCount;
     g_totals.vertexBytes += sign * int64_t(m_vertexCount) * int64_t(sizeof(Vec3));
+    g_totals.walkBytes += sign * (int64_t(m_walkNodeCount) * int64_t(sizeof(StaticGeometryWalkNode)) +
+                                  int64_t(m_walkFaceCount) * int64_t(sizeof(StaticGeometryWalkFace)) +
+                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEntry)));
 }
 
 void StaticGeometry::Free()
@@ -209,6 +567,9 @@ void StaticGeometry::Free()
     MemFree(m_faces);
     MemFree(m_faceList);
     MemFree(m_nodes);
+    MemFree(m_walkNodeBlock);
+    MemFree(m_walkFaces);
+    MemFree(m_walkList);
     for (SurfaceType* surface : m_surfaceTypes)
         delete surface;
     m_surfaceTypes.Erase(0, m_surfaceTypes.Count());
@@ -216,6 +577,11 @@ void StaticGeometry::Free()
     m_faces = nullptr;
     m_faceList = nullptr;
     m_nodes = nullptr;
+    m_walkNodeBlock = nullptr;
+    m_walkNodes = nullptr;
+    m_walkFaces = nullptr;
+    m_walkList = nullptr;
+    m_walkNodeCount = m_walkFaceCount = 0;
     m_root = nullptr;
     m_vertexCount = m_faceCount = m_nodeCount = m_faceListCount = 0;
     m_bounds = Bounds{};
@@ -265,6 +631,8 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
             *reason = "octree deeper than the limit";
             return false;
         }
+        if (!BuildWalkTree())
+            return false;
     }
     file.exitForm();
     return true;
@@ -501,6 +869,159 @@ bool StaticGeometry::ComputeNodeBounds(StaticGeometryNode* node, const Bounds& c
     return true;
 }
 
+bool StaticGeometry::BuildWalkTree()
+{
+    // Nodes start on a cache line.
+    m_walkNodeBlock = MemAlloc(size_t(m_nodeCount + 1) * sizeof(StaticGeometryWalkNode));
+    m_walkFaces = AllocArray<StaticGeometryWalkFace>(m_faceCount);
+    m_walkList = AllocArray<StaticGeometryWalkEntry>(m_faceListCount);
+    uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
+    uint32_t* copyOf = AllocArray<uint32_t>(m_faceCount);
+    // Per node: the box of its bounded faces' reach, the box it is read
+    // against, and whether it has faces, faces without a box, a reference.
+    struct Reach {
+        Bounds exact;
+        Bounds reference;
+        bool faces;
+        bool loose;
+        bool referenced;
+    };
+    Reach* reach = AllocArray<Reach>(m_nodeCount);
+    if (!m_walkNodeBlock || !m_walkFaces || !m_walkList || !copyOf || !claimed || !reach) {
+        MemFree(copyOf);
+        MemFree(claimed);
+        MemFree(reach);
+        return false;
+    }
+    m_walkNodes = reinterpret_cast<StaticGeometryWalkNode*>((reinterpret_cast<uintptr_t>(m_walkNodeBlock) + 63) &
+                                                            ~uintptr_t(63));
+    std::memset(m_walkNodes, 0, size_t(m_nodeCount) * sizeof(StaticGeometryWalkNode));
+    for (int32_t i = 0; i < m_faceCount; ++i)
+        copyOf[i] = UINT32_MAX;
+    // Depth first, children in octant order: the order of the walks. The
+    // file's tree was checked to have no shared nodes and a bounded depth.
+    struct Step {
+        const StaticGeometryNode* node;
+        uint32_t index;
+    };
+    Step stack[8 * (kMaxTreeDepth + 2)];
+    uint32_t leaves = 0;
+    int32_t depth = 0;
+    stack[depth++] = Step{m_root, 0};
+    m_walkNodeCount = 1;
+    while (depth > 0) {
+        Step step = stack[--depth];
+        StaticGeometryWalkNode& walk = m_walkNodes[step.index];
+        const StaticGeometryNode* node = step.node;
+        if (node->childCount == 0) {
+            walk.first = uint32_t(node->faces - m_faceList);
+            walk.count = uint32_t(node->faceCount);
+            walk.rank = leaves++;
+            walk.boxed = 1;
+            for (int32_t i = 0; i < node->faceCount; ++i) {
+                const StaticGeometryFace& face = *node->faces[i];
+                uint32_t source = uint32_t(&face - m_faces);
+                if (copyOf[source] == UINT32_MAX) {
+                    copyOf[source] = uint32_t(m_walkFaceCount++);
+                    StaticGeometryWalkFace& copy = m_walkFaces[copyOf[source]];
+                    copy = StaticGeometryWalkFace{{face.A(), face.B(), face.C()}, face.normal, face.flags, source};
+                }
+                // A slice the file shares between leaves gets no boxes.
+                if (claimed[walk.first + uint32_t(i)])
+                    walk.boxed = 0;
+                claimed[walk.first + uint32_t(i)] = 1;
+                m_walkList[walk.first + uint32_t(i)].face = copyOf[source];
+            }
+            continue;
+        }
+        for (int octant = 0; octant < 8; ++octant)
+            walk.octants |= uint8_t(node->children[octant] ? 1u << octant : 0u);
+        walk.first = uint32_t(m_walkNodeCount);
+        m_walkNodeCount += node->childCount;
+        // Pushed last to first, so that the first octant is copied first.
+        uint32_t child = walk.first + uint32_t(node->childCount);
+        for (int octant = 7; octant >= 0; --octant) {
+            if (node->children[octant])
+                stack[depth++] = Step{node->children[octant], --child};
+        }
+    }
+    MemFree(copyOf);
+    MemFree(claimed);
+
+    // Children follow their parents: a backward pass gathers the reach
+    // from the leaves up, a forward pass packs it from the root down.
+    for (int32_t i = m_walkNodeCount - 1; i >= 0; --i) {
+        const StaticGeometryWalkNode& walk = m_walkNodes[i];
+        Reach& r = reach[i];
+        r = Reach{kNowhere, kNowhere, false, false, false};
+        if (walk.octants == 0) {
+            for (uint32_t k = 0; k < walk.count; ++k) {
+                Bounds face;
+                if (FaceReach(m_walkFaces[m_walkList[walk.first + k].face], face))
+                    Include(r.exact, face);
+                else
+                    r.loose = true;
+            }
+            r.faces = walk.count > 0;
+            continue;
+        }
+        for (int k = 0; k < __builtin_popcount(walk.octants); ++k) {
+            const Reach& c = reach[walk.first + uint32_t(k)];
+            if (!IsEmpty(c.exact))
+                Include(r.exact, c.exact);
+            r.faces = r.faces || c.faces;
+            r.loose = r.loose || c.loose;
+        }
+    }
+    m_walkReach = reach[0].exact;
+    reach[0].reference = reach[0].exact;
+    reach[0].referenced = !IsEmpty(reach[0].exact);
+    for (int32_t i = 0; i < m_walkNodeCount; ++i) {
+        StaticGeometryWalkNode& walk = m_walkNodes[i];
+        const Reach& r = reach[i];
+        if (walk.octants == 0) {
+            for (uint32_t k = 0; k < walk.count && walk.boxed; ++k) {
+                StaticGeometryWalkEntry& entry = m_walkList[walk.first + k];
+                Bounds face;
+                if (!FaceReach(m_walkFaces[entry.face], face)) {
+                    // Always tried.
+                    entry.box[0] = 255;
+                    entry.box[3] = 0;
+                } else if (!r.referenced || !Pack(face, r.reference, entry.box, entry.box + 3)) {
+                    walk.boxed = 0;
+                }
+            }
+            continue;
+        }
+        uint32_t index = walk.first;
+        for (int octant = 0; octant < 8; ++octant) {
+            if (!(walk.octants & (1u << octant)))
+                continue;
+            Reach& c = reach[index++];
+            uint8_t low[3] = {0, 0, 0};
+            uint8_t high[3] = {255, 255, 255};
+            if (!c.faces) {
+                low[0] = 255;
+                high[0] = 0;
+            } else if (IsEmpty(c.exact) || !r.referenced || !Pack(c.exact, r.reference, low, high)) {
+                walk.loose |= uint8_t(1u << octant);
+                walk.unboxed |= uint8_t(1u << octant);
+            } else {
+                c.reference = Unpack(r.reference, low, high);
+                c.referenced = true;
+                if (c.loose)
+                    walk.loose |= uint8_t(1u << octant);
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                walk.box[axis][octant] = low[axis];
+                walk.box[3 + axis][octant] = high[axis];
+            }
+        }
+    }
+    MemFree(reach);
+    return true;
+}
+
 float StaticGeometry::BoundingRadius() const
 {
     float largest = 0.0f;
@@ -527,168 +1048,32 @@ void StaticGeometry::ResolveFaceMaterial(ContactRecord& contact) const
 
 bool StaticGeometry::PointInFaceWithin(const Vec3& p, const StaticGeometryFace& face, float tolerance)
 {
-    return PointInsideEdgeWithin(p, face.A(), face.B(), face.normal, tolerance) &&
-           PointInsideEdgeWithin(p, face.B(), face.C(), face.normal, tolerance) &&
-           PointInsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
+    return InFaceWithin(p, face, tolerance);
 }
 
 bool StaticGeometry::SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& s)
 {
-    return SweepFace(face, out, s, kNoLimit);
-}
-
-bool StaticGeometry::SweepFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& s, float limit)
-{
-    ++CollisionStatistics::Get().faceSweeps;
-    const Vec3& n = face.normal;
-    float r = s.radius;
-    float g = Dot(s.start - face.A(), n);
-    if (g < 0.0f)
-        return false;
-    float l = Dot(n, s.motion);
-    if (l >= 0.0f || l + g >= r)
-        return false;
-    HitInfo hit;
-    if (g <= r) {
-        hit.t = 0.0f;
-        hit.point = s.start - n * g;
-    } else {
-        hit.t = (r - g) / l;
-        hit.point = s.start + s.motion * hit.t - n * r;
-    }
-    // Nothing on the face is touched before its plane.
-    if (hit.t >= limit)
-        return false;
-    if (PointInFaceWithin(hit.point, face, kFaceTolerance)) {
-        hit.normal = n;
-        out.Set(&hit, &face);
-        return true;
-    }
-
-    // Every edge or vertex touch lies on the triangle, so the centre's path
-    // must come within the radius of its box; the rest are spared the edge
-    // tests (with some room for rounding).
-    Bounds box{face.A(), face.A()};
-    for (int k = 1; k < 3; ++k) {
-        const Vec3& v = *face.vertices[k];
-        box.min = Vec3{v.x < box.min.x ? v.x : box.min.x, v.y < box.min.y ? v.y : box.min.y,
-                       v.z < box.min.z ? v.z : box.min.z};
-        box.max = Vec3{v.x > box.max.x ? v.x : box.max.x, v.y > box.max.y ? v.y : box.max.y,
-                       v.z > box.max.z ? v.z : box.max.z};
-    }
-    if (!SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
-        return false;
-
-    bool candidate[3] = {false, false, false};
-    EdgeHitInfo bestEdge{};
-    int bestEdgeIndex = -1;
-    for (int i = 0; i < 3; ++i) {
-        int next = (i + 1) % 3;
-        if (face.flags & StaticGeometryFace::HiddenEdgeBit(i)) {
-            candidate[i] = candidate[next] = true;
-            continue;
-        }
-        EdgeHitInfo edge;
-        if (!SweepSphereVsEdge(edge, s.start, s.motion, r, *face.vertices[i], *face.vertices[next]))
-            continue;
-        if (edge.parameter < 0.0f) {
-            if (edge.withinReach)
-                candidate[i] = true;
-        } else if (edge.parameter > 1.0f) {
-            if (edge.withinReach)
-                candidate[next] = true;
-        } else if (bestEdgeIndex < 0 || edge.hit.t < bestEdge.hit.t) {
-            bestEdge = edge;
-            bestEdgeIndex = i;
-        }
-    }
-    if (bestEdgeIndex >= 0) {
-        out.Set(&bestEdge.hit, &face);
-        out.m_edge = bestEdgeIndex;
-        return true;
-    }
-
-    HitInfo bestVertex{};
-    int bestVertexIndex = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (!candidate[i] || (face.flags & StaticGeometryFace::HiddenVertexBit(i)))
-            continue;
-        HitInfo vertex;
-        if (SweepSphereVsPoint(vertex, s.start, s.motion, r, *face.vertices[i]) &&
-            (bestVertexIndex < 0 || vertex.t < bestVertex.t)) {
-            bestVertex = vertex;
-            bestVertexIndex = i;
-        }
-    }
-    if (bestVertexIndex < 0)
-        return false;
-    out.Set(&bestVertex, &face);
-    out.m_vertex = bestVertexIndex;
-    return true;
+    return SweepFace(face, &face, out, s, kNoLimit);
 }
 
 bool StaticGeometry::RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& s, const Vec3& m)
 {
-    return RayFace(face, out, s, m, kNoLimit);
+    return RayFace(face, &face, out, s, m, kNoLimit);
 }
 
-bool StaticGeometry::RayFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& s, const Vec3& m,
-                             float limit)
-{
-    ++CollisionStatistics::Get().faceRays;
-    const Vec3& n = face.normal;
-    float g = Dot(s - face.A(), n);
-    float l = Dot(n, m);
-    if (l >= 0.0f || l + g >= kFaceTolerance || g < -kFaceTolerance)
-        return false;
-    // The earliest the ray can answer is where it comes within reach of the plane.
-    if ((g < kFaceTolerance ? 0.0f : (kFaceTolerance - g) / l) >= limit)
-        return false;
-    HitInfo hit;
-    hit.normal = n;
-    bool inside = false;
-    if (g < kFaceTolerance) {
-        // Within reach of the plane at the start.
-        if (PointInFaceWithin(s - n * g, face, kFaceTolerance)) {
-            hit.t = 0.0f;
-            hit.point = s;
-            inside = true;
-        }
-    } else {
-        // Where the ray comes within reach of the plane.
-        float t = (kFaceTolerance - g) / l;
-        Vec3 near = s + m * t;
-        if (PointInFaceWithin(near - n * Dot(near - face.A(), n), face, kFaceTolerance)) {
-            hit.t = t;
-            hit.point = near;
-            inside = true;
-        }
-    }
-    if (!inside && g >= 0.0f && g + l < 0.0f) {
-        float t = -g / l;
-        Vec3 crossing = s + m * t;
-        if (PointInFaceWithin(crossing, face, kFaceTolerance)) {
-            hit.t = t;
-            hit.point = crossing;
-            inside = true;
-        }
-    }
-    if (!inside)
-        return false;
-    out.Set(&hit, &face);
-    return true;
-}
-
-void StaticGeometry::SweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& s,
+void StaticGeometry::SweepNode(uint32_t index, const Bounds& cube, ContactRecord& out, const SweepSphere& s,
                                const Bounds& box, float& best, bool& found) const
 {
     ++CollisionStatistics::Get().nodesVisited;
-    if (!node->bounds.Overlaps(box) || !SegmentHitsGrownBox(s, node->bounds))
+    if (!cube.Overlaps(box) || !SegmentHitsGrownBox(s, cube))
         return;
+    const StaticGeometryWalkNode& node = m_walkNodes[index];
     ContactRecord contact;
-    if (node->childCount == 0) {
-        for (int32_t i = 0; i < node->faceCount; ++i) {
-            if (!SweepFace(*node->faces[i], contact, s, best) || !(contact.m_hit.t < best))
+    if (node.octants == 0) {
+        const StaticGeometryWalkEntry* list = m_walkList + node.first;
+        for (uint32_t i = 0; i < node.count; ++i) {
+            const StaticGeometryWalkFace& face = m_walkFaces[list[i].face];
+            if (!SweepFace(face, &m_faces[face.face], contact, s, best) || !(contact.m_hit.t < best))
                 continue;
             out = contact;
             best = contact.m_hit.t;
@@ -699,9 +1084,11 @@ void StaticGeometry::SweepNode(const StaticGeometryNode* node, ContactRecord& ou
         }
         return;
     }
-    for (const StaticGeometryNode* child : node->children) {
-        if (child)
-            SweepNode(child, out, s, box, best, found);
+    uint32_t child = node.first;
+    for (int octant = 0; octant < 8; ++octant) {
+        if (!(node.octants & (1u << octant)))
+            continue;
+        SweepNode(child++, cube.Octant(octant), out, s, box, best, found);
         if (best <= 0.0f)
             return;
     }
@@ -713,32 +1100,169 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     float best = kNoHit;
     bool found = false;
     if (m_root)
-        SweepNode(m_root, out, sweep, Bounds::FromSweep(sweep), best, found);
+        SweepNode(0, m_cube, out, sweep, Bounds::FromSweep(sweep), best, found);
     if (found)
         ResolveFaceMaterial(out);
     return found;
 }
 
-void StaticGeometry::RayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start,
-                             const Vec3& motion, float& best, bool& found) const
+// The walk visits children nearest first and passes over those that cannot
+// touch before the best hit so far; equal fractions keep the hit the walk
+// in octant order meets first (the smaller key), so the answer is that of
+// the walk in octant order.
+struct StaticGeometry::RayState {
+    Vec3 start;
+    Vec3 motion;
+    ContactRecord* out;
+    float best;
+    uint64_t bestKey;
+    bool found;
+    // Room for the rounding of points along the ray; negative when the ray
+    // is not finite and nothing is passed over.
+    float pad;
+    Vec3 inverse;
+
+    // The earliest fraction at which the ray can touch a face in the box,
+    // kNoEntry when it cannot. A still axis divides by zero: the start is
+    // then within the slab or the slab is empty, and a 0 x infinity
+    // narrows nothing.
+    float Entry(const Bounds& box) const
+    {
+        if (pad < 0.0f)
+            return 0.0f;
+        if (box.min.x > box.max.x)
+            return kNoEntry;
+        float enter = 0.0f;
+        float exit = 2.0f;
+        Slab(start.x, inverse.x, box.min.x, box.max.x, enter, exit);
+        Slab(start.y, inverse.y, box.min.y, box.max.y, enter, exit);
+        Slab(start.z, inverse.z, box.min.z, box.max.z, enter, exit);
+        return enter <= exit ? enter : kNoEntry;
+    }
+    void Slab(float s, float inv, float low, float high, float& enter, float& exit) const
+    {
+        float t0 = (low - pad - s) * inv;
+        float t1 = (high + pad - s) * inv;
+        if (t0 > t1) {
+            float swap = t0;
+            t0 = t1;
+            t1 = swap;
+        }
+        enter = t0 > enter ? t0 : enter;
+        exit = t1 < exit ? t1 : exit;
+    }
+};
+
+void StaticGeometry::RayNode(uint32_t index, const Bounds& cube, const Bounds* reference, RayState& state) const
 {
     ++CollisionStatistics::Get().nodesVisited;
-    if (!RayHitsGrownBox(start, motion, node->bounds))
+    if (!RayHitsGrownBox(state.start, state.motion, cube))
         return;
-    ContactRecord contact;
-    if (node->childCount == 0) {
-        for (int32_t i = 0; i < node->faceCount; ++i) {
-            if (RayFace(*node->faces[i], contact, start, motion, best) && contact.m_hit.t < best) {
-                out = contact;
-                best = contact.m_hit.t;
-                found = true;
+    const StaticGeometryWalkNode& node = m_walkNodes[index];
+    if (node.octants == 0) {
+        ContactRecord contact;
+        const StaticGeometryWalkEntry* list = m_walkList + node.first;
+        bool boxed = node.boxed && reference;
+        // The faces the ray may touch, fetched together before they are tested.
+        uint32_t candidates[64];
+        uint32_t from = 0;
+        while (from < node.count) {
+            uint32_t found = 0;
+            for (; from < node.count && found < 64; ++from) {
+                const uint8_t* q = list[from].box;
+                if (boxed && q[0] <= q[3] && state.Entry(Unpack(*reference, q, q + 3)) > state.best)
+                    continue;
+                __builtin_prefetch(m_walkFaces + list[from].face);
+                candidates[found++] = from;
+            }
+            for (uint32_t k = 0; k < found; ++k) {
+                uint32_t i = candidates[k];
+                const StaticGeometryWalkFace& face = m_walkFaces[list[i].face];
+                // Hits at the best fraction itself are answered in full too.
+                if (!RayFace(face, &m_faces[face.face], contact, state.start, state.motion, Above(state.best)))
+                    continue;
+                float t = contact.m_hit.t;
+                uint64_t key = uint64_t(node.rank) << 32 | i;
+                if (t < state.best || (t == state.best && key < state.bestKey)) {
+                    *state.out = contact;
+                    state.best = t;
+                    state.bestKey = key;
+                    state.found = true;
+                }
             }
         }
         return;
     }
-    for (const StaticGeometryNode* child : node->children) {
-        if (child)
-            RayNode(child, out, start, motion, best, found);
+    // The entries of all eight octants at once, each as Entry would find it.
+    float enter[8];
+    float exit[8];
+    Bounds boxes[8];
+    bool prune = reference && state.pad >= 0.0f;
+    for (int lane = 0; lane < 8; ++lane) {
+        enter[lane] = 0.0f;
+        exit[lane] = 2.0f;
+    }
+    if (reference) {
+        Vec3 step = (reference->max - reference->min) * (1.0f / 255.0f);
+        const float base[3] = {reference->min.x, reference->min.y, reference->min.z};
+        const float size[3] = {step.x, step.y, step.z};
+        const float from[3] = {state.start.x, state.start.y, state.start.z};
+        const float inverse[3] = {state.inverse.x, state.inverse.y, state.inverse.z};
+        float low[3][8];
+        float high[3][8];
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int lane = 0; lane < 8; ++lane) {
+                float l = base[axis] + float(node.box[axis][lane]) * size[axis];
+                float h = base[axis] + float(node.box[3 + axis][lane]) * size[axis];
+                low[axis][lane] = l;
+                high[axis][lane] = h;
+                float t0 = (l - state.pad - from[axis]) * inverse[axis];
+                float t1 = (h + state.pad - from[axis]) * inverse[axis];
+                float nearer = t0 > t1 ? t1 : t0;
+                float farther = t0 > t1 ? t0 : t1;
+                enter[lane] = nearer > enter[lane] ? nearer : enter[lane];
+                exit[lane] = farther < exit[lane] ? farther : exit[lane];
+            }
+        }
+        for (int lane = 0; lane < 8; ++lane)
+            boxes[lane] = Bounds{{low[0][lane], low[1][lane], low[2][lane]}, {high[0][lane], high[1][lane], high[2][lane]}};
+    }
+    int order[8];
+    float entries[8];
+    uint32_t indices[8];
+    int count = 0;
+    uint32_t child = node.first;
+    for (int octant = 0; octant < 8; ++octant) {
+        uint32_t bit = 1u << octant;
+        if (!(node.octants & bit))
+            continue;
+        indices[octant] = child++;
+        if (node.box[0][octant] > node.box[3][octant])
+            continue;
+        // Without a reference every child is unboxed and loose.
+        float entry = 0.0f;
+        if (prune && !(node.loose & bit)) {
+            if (!(enter[octant] <= exit[octant]))
+                continue;
+            entry = enter[octant];
+        }
+        // Nearest first; equal entries keep octant order.
+        int place = count++;
+        while (place > 0 && entries[place - 1] > entry) {
+            entries[place] = entries[place - 1];
+            order[place] = order[place - 1];
+            --place;
+        }
+        entries[place] = entry;
+        order[place] = octant;
+    }
+    // What the children read next is fetched while the first of them runs.
+    for (int i = 0; i < count; ++i)
+        __builtin_prefetch(m_walkNodes + indices[order[i]]);
+    for (int i = 0; i < count && !(entries[i] > state.best); ++i) {
+        int octant = order[i];
+        const Bounds* box = node.unboxed & (1u << octant) ? nullptr : &boxes[octant];
+        RayNode(indices[octant], cube.Octant(octant), box, state);
     }
 }
 
@@ -746,13 +1270,16 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
 {
     ++CollisionStatistics::Get().geometryRays;
     // The first hit always becomes the best.
-    float best = kNoLimit;
-    bool found = false;
+    float extent = std::fmax(std::fmax(std::fabs(start.x), std::fabs(start.y)), std::fabs(start.z)) +
+                   std::fmax(std::fmax(std::fabs(motion.x), std::fabs(motion.y)), std::fabs(motion.z));
+    float pad = extent <= FLT_MAX ? 1e-5f * extent : -1.0f;
+    Vec3 inverse{1.0f / motion.x, 1.0f / motion.y, 1.0f / motion.z};
+    RayState state{start, motion, &out, kNoLimit, UINT64_MAX, false, pad, inverse};
     if (m_root)
-        RayNode(m_root, out, start, motion, best, found);
-    if (found)
+        RayNode(0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
+    if (state.found)
         ResolveFaceMaterial(out);
-    return found;
+    return state.found;
 }
 
 float StaticGeometry::DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const

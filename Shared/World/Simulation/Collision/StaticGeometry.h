@@ -17,6 +17,9 @@ class ContactRecord;
 class Iff;
 class SurfaceType;
 struct SweepSphere;
+struct StaticGeometryWalkEntry;
+struct StaticGeometryWalkFace;
+struct StaticGeometryWalkNode;
 
 class StaticGeometry {
 public:
@@ -33,6 +36,7 @@ public:
         int64_t surfaceTypeBytes;  // 44 per surface type
         int64_t vertexCount;
         int64_t vertexBytes;
+        int64_t walkBytes;  // the walks' copy of the tree
     };
 
     StaticGeometry();
@@ -105,18 +109,18 @@ private:
     bool ComputeNodeBounds(StaticGeometryNode* node, const Bounds& cube, int32_t depth);
     void AddToTotals(int64_t sign) const;
 
-    // The face tests, told that only hits strictly before `limit` count:
-    // a face that cannot touch earlier is passed over without its edge
-    // tests. They answer what the full tests answer for every such hit.
-    static bool SweepFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& sweep, float limit);
-    static bool RayFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& start, const Vec3& motion,
-                        float limit);
-    // The walks keep the earliest hit in traversal order in `out`; `best`
-    // is its fraction (a later hit must be strictly earlier to replace it).
-    void SweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& sweep, const Bounds& box,
-                   float& best, bool& found) const;
-    void RayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start, const Vec3& motion,
-                 float& best, bool& found) const;
+    // The walks' copy of the tree, made once at load. Nodes list their
+    // children side by side; faces are copied with their vertices in the
+    // order the walk first meets them, and each leaf lists its faces by
+    // index into that copy, each with a coarse box that lets a ray pass
+    // over the faces it cannot touch. Reading it costs no pointer hops and mostly
+    // runs forward through memory.
+    struct RayState;
+    bool BuildWalkTree();
+    void SweepNode(uint32_t index, const Bounds& cube, ContactRecord& out, const SweepSphere& sweep,
+                   const Bounds& box, float& best, bool& found) const;
+    // `reference` is the node's box of reach, null when it has none.
+    void RayNode(uint32_t index, const Bounds& cube, const Bounds* reference, RayState& state) const;
     float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
 
     int32_t m_vertexCount = 0;
@@ -131,5 +135,13 @@ private:
     Bounds m_bounds{};
     Bounds m_cube{};
     StaticGeometryNode* m_root = nullptr;
+    void* m_walkNodeBlock = nullptr;
+    StaticGeometryWalkNode* m_walkNodes = nullptr;
+    StaticGeometryWalkFace* m_walkFaces = nullptr;
+    StaticGeometryWalkEntry* m_walkList = nullptr;
+    int32_t m_walkNodeCount = 0;
+    int32_t m_walkFaceCount = 0;
+    // The root's box of reach (empty when it has none).
+    Bounds m_walkReach{};
     bool m_counted = false;
 };
