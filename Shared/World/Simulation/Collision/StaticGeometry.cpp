@@ -7,6 +7,10 @@
 #include <memory>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
@@ -161,33 +165,41 @@ Vec3 CrossOf(const Vec3& a, const Vec3& b)
 
 } // namespace
 
-// One node of the walks' copy of the tree, a cache line long. An inner node
-// holds the boxes its children's faces can be touched in, so that a ray
-// orders and passes over its children without reading them.
+// An inner node of the walks' copy of the tree, a cache line long. It holds
+// the boxes its children's faces can be touched in, so that a query orders
+// and passes over its children without reading them.
 struct StaticGeometryWalkNode {
     // Per octant: the box of the child's reach in 255ths of this node's
     // reference box (low x, y, z, then high x, y, z; low x above high x
     // for a child without faces). A child's reference box is its box
     // here, read back.
     uint8_t box[6][8];
-    // A leaf: its first entry in the walk list. An inner node: its first
-    // child, the others following in octant order.
-    uint32_t first;
-    // A leaf's face count.
-    uint32_t count;
-    // A leaf's place among the leaves in walk order.
-    uint32_t rank;
-    // The octants of an inner node's children; 0 for a leaf.
+    // The first inner child and the first leaf child; each kind follows in
+    // octant order.
+    uint32_t firstNode;
+    uint32_t firstLeaf;
+    // The octants of the children, and of those that are leaves.
     uint8_t octants;
-    // A leaf whose entries' boxes are set (its own slice of the list).
-    uint8_t boxed;
+    uint8_t leaves;
     // Children (by octant) never passed over: faces too thin to bound
     // below them, or no box.
     uint8_t loose;
     // Children (by octant) without a box.
     uint8_t unboxed;
+    uint32_t spare;
 };
 static_assert(sizeof(StaticGeometryWalkNode) == 64, "one cache line");
+
+// A leaf of the walks' copy of the tree.
+struct StaticGeometryWalkLeaf {
+    // Its first entry in the walk list, and their count.
+    uint32_t first;
+    uint32_t count;
+    // Its place among the leaves in walk order.
+    uint32_t rank;
+    // Its entries' boxes are set (its own slice of the list).
+    uint32_t boxed;
+};
 
 // One face of a leaf: the copy's index, and the box of the face's reach in
 // 255ths of the leaf's reach on each axis, rounded outwards (low x, y, z,
@@ -553,7 +565,8 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     g_totals.surfaceTypeBytes += sign * surfaceTypes * kSurfaceTypeBytes;
     g_totals.vertexCount += sign * m_vertexCount;
     g_totals.vertexBytes += sign * int64_t(m_vertexCount) * int64_t(sizeof(Vec3));
-    g_totals.walkBytes += sign * (int64_t(m_walkNodeCount) * int64_t(sizeof(StaticGeometryWalkNode)) +
+    g_totals.walkBytes += sign * (int64_t(m_walkNodeCount + 1) * int64_t(sizeof(StaticGeometryWalkNode)) +
+                                  int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
                                   int64_t(m_walkFaceCount) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEntry)));
 }
@@ -568,6 +581,7 @@ void StaticGeometry::Free()
     MemFree(m_faceList);
     MemFree(m_nodes);
     MemFree(m_walkNodeBlock);
+    MemFree(m_walkLeaves);
     MemFree(m_walkFaces);
     MemFree(m_walkList);
     for (SurfaceType* surface : m_surfaceTypes)
@@ -579,9 +593,10 @@ void StaticGeometry::Free()
     m_nodes = nullptr;
     m_walkNodeBlock = nullptr;
     m_walkNodes = nullptr;
+    m_walkLeaves = nullptr;
     m_walkFaces = nullptr;
     m_walkList = nullptr;
-    m_walkNodeCount = m_walkFaceCount = 0;
+    m_walkNodeCount = m_walkLeafCount = m_walkFaceCount = 0;
     m_root = nullptr;
     m_vertexCount = m_faceCount = m_nodeCount = m_faceListCount = 0;
     m_bounds = Bounds{};
@@ -871,8 +886,13 @@ bool StaticGeometry::ComputeNodeBounds(StaticGeometryNode* node, const Bounds& c
 
 bool StaticGeometry::BuildWalkTree()
 {
-    // Nodes start on a cache line.
-    m_walkNodeBlock = MemAlloc(size_t(m_nodeCount + 1) * sizeof(StaticGeometryWalkNode));
+    int32_t innerCount = 0;
+    for (int32_t i = 0; i < m_nodeCount; ++i)
+        innerCount += m_nodes[i].childCount > 0;
+    int32_t leafCount = m_nodeCount - innerCount;
+    // Inner nodes start on a cache line.
+    m_walkNodeBlock = MemAlloc(size_t(innerCount + 1) * sizeof(StaticGeometryWalkNode));
+    m_walkLeaves = AllocArray<StaticGeometryWalkLeaf>(leafCount);
     m_walkFaces = AllocArray<StaticGeometryWalkFace>(m_faceCount);
     m_walkList = AllocArray<StaticGeometryWalkEntry>(m_faceListCount);
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
@@ -886,16 +906,19 @@ bool StaticGeometry::BuildWalkTree()
         bool loose;
         bool referenced;
     };
-    Reach* reach = AllocArray<Reach>(m_nodeCount);
-    if (!m_walkNodeBlock || !m_walkFaces || !m_walkList || !copyOf || !claimed || !reach) {
+    Reach* nodeReach = AllocArray<Reach>(innerCount);
+    Reach* leafReach = AllocArray<Reach>(leafCount);
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaces || !m_walkList || !copyOf || !claimed || !nodeReach ||
+        !leafReach) {
         MemFree(copyOf);
         MemFree(claimed);
-        MemFree(reach);
+        MemFree(nodeReach);
+        MemFree(leafReach);
         return false;
     }
     m_walkNodes = reinterpret_cast<StaticGeometryWalkNode*>((reinterpret_cast<uintptr_t>(m_walkNodeBlock) + 63) &
                                                             ~uintptr_t(63));
-    std::memset(m_walkNodes, 0, size_t(m_nodeCount) * sizeof(StaticGeometryWalkNode));
+    std::memset(m_walkNodes, 0, size_t(innerCount) * sizeof(StaticGeometryWalkNode));
     for (int32_t i = 0; i < m_faceCount; ++i)
         copyOf[i] = UINT32_MAX;
     // Depth first, children in octant order: the order of the walks. The
@@ -905,19 +928,17 @@ bool StaticGeometry::BuildWalkTree()
         uint32_t index;
     };
     Step stack[8 * (kMaxTreeDepth + 2)];
-    uint32_t leaves = 0;
+    uint32_t rank = 0;
     int32_t depth = 0;
+    bool rootLeaf = m_root->childCount == 0;
     stack[depth++] = Step{m_root, 0};
-    m_walkNodeCount = 1;
+    (rootLeaf ? m_walkLeafCount : m_walkNodeCount) = 1;
     while (depth > 0) {
         Step step = stack[--depth];
-        StaticGeometryWalkNode& walk = m_walkNodes[step.index];
         const StaticGeometryNode* node = step.node;
         if (node->childCount == 0) {
-            walk.first = uint32_t(node->faces - m_faceList);
-            walk.count = uint32_t(node->faceCount);
-            walk.rank = leaves++;
-            walk.boxed = 1;
+            StaticGeometryWalkLeaf& leaf = m_walkLeaves[step.index];
+            leaf = StaticGeometryWalkLeaf{uint32_t(node->faces - m_faceList), uint32_t(node->faceCount), rank++, 1};
             for (int32_t i = 0; i < node->faceCount; ++i) {
                 const StaticGeometryFace& face = *node->faces[i];
                 uint32_t source = uint32_t(&face - m_faces);
@@ -927,90 +948,94 @@ bool StaticGeometry::BuildWalkTree()
                     copy = StaticGeometryWalkFace{{face.A(), face.B(), face.C()}, face.normal, face.flags, source};
                 }
                 // A slice the file shares between leaves gets no boxes.
-                if (claimed[walk.first + uint32_t(i)])
-                    walk.boxed = 0;
-                claimed[walk.first + uint32_t(i)] = 1;
-                m_walkList[walk.first + uint32_t(i)].face = copyOf[source];
+                if (claimed[leaf.first + uint32_t(i)])
+                    leaf.boxed = 0;
+                claimed[leaf.first + uint32_t(i)] = 1;
+                m_walkList[leaf.first + uint32_t(i)].face = copyOf[source];
             }
             continue;
         }
-        for (int octant = 0; octant < 8; ++octant)
-            walk.octants |= uint8_t(node->children[octant] ? 1u << octant : 0u);
-        walk.first = uint32_t(m_walkNodeCount);
-        m_walkNodeCount += node->childCount;
+        StaticGeometryWalkNode& walk = m_walkNodes[step.index];
+        for (int octant = 0; octant < 8; ++octant) {
+            const StaticGeometryNode* child = node->children[octant];
+            walk.octants |= uint8_t(child ? 1u << octant : 0u);
+            walk.leaves |= uint8_t(child && child->childCount == 0 ? 1u << octant : 0u);
+        }
+        int leaves = __builtin_popcount(walk.leaves);
+        walk.firstNode = uint32_t(m_walkNodeCount);
+        walk.firstLeaf = uint32_t(m_walkLeafCount);
+        m_walkNodeCount += node->childCount - leaves;
+        m_walkLeafCount += leaves;
         // Pushed last to first, so that the first octant is copied first.
-        uint32_t child = walk.first + uint32_t(node->childCount);
+        uint32_t nextNode = uint32_t(m_walkNodeCount);
+        uint32_t nextLeaf = uint32_t(m_walkLeafCount);
         for (int octant = 7; octant >= 0; --octant) {
-            if (node->children[octant])
-                stack[depth++] = Step{node->children[octant], --child};
+            const StaticGeometryNode* child = node->children[octant];
+            if (child)
+                stack[depth++] = Step{child, child->childCount == 0 ? --nextLeaf : --nextNode};
         }
     }
     MemFree(copyOf);
     MemFree(claimed);
 
-    // Children follow their parents: a backward pass gathers the reach
-    // from the leaves up, a forward pass packs it from the root down.
+    // The reach is gathered from the leaves up (children follow their
+    // parents) and packed from the root down.
+    for (int32_t i = 0; i < m_walkLeafCount; ++i) {
+        const StaticGeometryWalkLeaf& leaf = m_walkLeaves[i];
+        Reach& r = leafReach[i];
+        r = Reach{kNowhere, kNowhere, leaf.count > 0, false, false};
+        for (uint32_t k = 0; k < leaf.count; ++k) {
+            Bounds face;
+            if (FaceReach(m_walkFaces[m_walkList[leaf.first + k].face], face))
+                Include(r.exact, face);
+            else
+                r.loose = true;
+        }
+    }
     for (int32_t i = m_walkNodeCount - 1; i >= 0; --i) {
         const StaticGeometryWalkNode& walk = m_walkNodes[i];
-        Reach& r = reach[i];
+        Reach& r = nodeReach[i];
         r = Reach{kNowhere, kNowhere, false, false, false};
-        if (walk.octants == 0) {
-            for (uint32_t k = 0; k < walk.count; ++k) {
-                Bounds face;
-                if (FaceReach(m_walkFaces[m_walkList[walk.first + k].face], face))
-                    Include(r.exact, face);
-                else
-                    r.loose = true;
-            }
-            r.faces = walk.count > 0;
-            continue;
-        }
-        for (int k = 0; k < __builtin_popcount(walk.octants); ++k) {
-            const Reach& c = reach[walk.first + uint32_t(k)];
+        uint32_t nextNode = walk.firstNode;
+        uint32_t nextLeaf = walk.firstLeaf;
+        for (int octant = 0; octant < 8; ++octant) {
+            uint32_t bit = 1u << octant;
+            if (!(walk.octants & bit))
+                continue;
+            const Reach& c = walk.leaves & bit ? leafReach[nextLeaf++] : nodeReach[nextNode++];
             if (!IsEmpty(c.exact))
                 Include(r.exact, c.exact);
             r.faces = r.faces || c.faces;
             r.loose = r.loose || c.loose;
         }
     }
-    m_walkReach = reach[0].exact;
-    reach[0].reference = reach[0].exact;
-    reach[0].referenced = !IsEmpty(reach[0].exact);
+    Reach& root = rootLeaf ? leafReach[0] : nodeReach[0];
+    m_walkReach = root.exact;
+    root.reference = root.exact;
+    root.referenced = !IsEmpty(root.exact);
     for (int32_t i = 0; i < m_walkNodeCount; ++i) {
         StaticGeometryWalkNode& walk = m_walkNodes[i];
-        const Reach& r = reach[i];
-        if (walk.octants == 0) {
-            for (uint32_t k = 0; k < walk.count && walk.boxed; ++k) {
-                StaticGeometryWalkEntry& entry = m_walkList[walk.first + k];
-                Bounds face;
-                if (!FaceReach(m_walkFaces[entry.face], face)) {
-                    // Always tried.
-                    entry.box[0] = 255;
-                    entry.box[3] = 0;
-                } else if (!r.referenced || !Pack(face, r.reference, entry.box, entry.box + 3)) {
-                    walk.boxed = 0;
-                }
-            }
-            continue;
-        }
-        uint32_t index = walk.first;
+        const Reach& r = nodeReach[i];
+        uint32_t nextNode = walk.firstNode;
+        uint32_t nextLeaf = walk.firstLeaf;
         for (int octant = 0; octant < 8; ++octant) {
-            if (!(walk.octants & (1u << octant)))
+            uint32_t bit = 1u << octant;
+            if (!(walk.octants & bit))
                 continue;
-            Reach& c = reach[index++];
+            Reach& c = walk.leaves & bit ? leafReach[nextLeaf++] : nodeReach[nextNode++];
             uint8_t low[3] = {0, 0, 0};
             uint8_t high[3] = {255, 255, 255};
             if (!c.faces) {
                 low[0] = 255;
                 high[0] = 0;
             } else if (IsEmpty(c.exact) || !r.referenced || !Pack(c.exact, r.reference, low, high)) {
-                walk.loose |= uint8_t(1u << octant);
-                walk.unboxed |= uint8_t(1u << octant);
+                walk.loose |= uint8_t(bit);
+                walk.unboxed |= uint8_t(bit);
             } else {
                 c.reference = Unpack(r.reference, low, high);
                 c.referenced = true;
                 if (c.loose)
-                    walk.loose |= uint8_t(1u << octant);
+                    walk.loose |= uint8_t(bit);
             }
             for (int axis = 0; axis < 3; ++axis) {
                 walk.box[axis][octant] = low[axis];
@@ -1018,7 +1043,23 @@ bool StaticGeometry::BuildWalkTree()
             }
         }
     }
-    MemFree(reach);
+    for (int32_t i = 0; i < m_walkLeafCount; ++i) {
+        StaticGeometryWalkLeaf& leaf = m_walkLeaves[i];
+        const Reach& r = leafReach[i];
+        for (uint32_t k = 0; k < leaf.count && leaf.boxed; ++k) {
+            StaticGeometryWalkEntry& entry = m_walkList[leaf.first + k];
+            Bounds face;
+            if (!FaceReach(m_walkFaces[entry.face], face)) {
+                // Always tried.
+                entry.box[0] = 255;
+                entry.box[3] = 0;
+            } else if (!r.referenced || !Pack(face, r.reference, entry.box, entry.box + 3)) {
+                leaf.boxed = 0;
+            }
+        }
+    }
+    MemFree(nodeReach);
+    MemFree(leafReach);
     return true;
 }
 
@@ -1037,9 +1078,12 @@ float StaticGeometry::BoundingRadius() const
 
 void StaticGeometry::ResolveFaceMaterial(ContactRecord& contact) const
 {
-    if (!contact.m_face)
-        return;
-    uint32_t material = contact.m_face->Material();
+    if (contact.m_face)
+        ResolveMaterial(contact, contact.m_face->Material());
+}
+
+void StaticGeometry::ResolveMaterial(ContactRecord& contact, uint32_t material) const
+{
     if (material == 0 || material > m_surfaceTypes.Count())
         return;
     contact.m_surfaceType = m_surfaceTypes[material - 1];
@@ -1061,35 +1105,232 @@ bool StaticGeometry::RayVsFace(const StaticGeometryFace& face, ContactRecord& ou
     return RayFace(face, &face, out, s, m, kNoLimit);
 }
 
-void StaticGeometry::SweepNode(uint32_t index, const Bounds& cube, ContactRecord& out, const SweepSphere& s,
-                               const Bounds& box, float& best, bool& found) const
+// A segment against the boxes of reach: from its start over its motion,
+// with the room for rounding of points along it, the boxes grown by `grow`
+// (a sweep's radius).
+struct StaticGeometry::Probe {
+    float start[3];
+    float inverse[3];
+    // Negative when the segment is not finite: nothing is passed over.
+    float pad;
+
+    Probe(const Vec3& from, const Vec3& motion, float grow)
+        : start{from.x, from.y, from.z}, inverse{1.0f / motion.x, 1.0f / motion.y, 1.0f / motion.z}
+    {
+        float extent = std::fmax(std::fmax(std::fabs(from.x), std::fabs(from.y)), std::fabs(from.z)) +
+                       std::fmax(std::fmax(std::fabs(motion.x), std::fabs(motion.y)), std::fabs(motion.z));
+        pad = extent <= FLT_MAX && grow <= FLT_MAX ? 1e-5f * extent + grow * 1.0001f : -1.0f;
+    }
+
+    // The earliest fraction at which the segment can touch a face in the
+    // box stored in 255ths of the reference (as Unpack reads it back),
+    // kNoEntry when it cannot. A still axis divides by zero: the start is
+    // then within the slab or the slab is empty, and 0 x infinity narrows
+    // nothing.
+    float Entry(const Bounds& reference, const uint8_t* low, const uint8_t* high) const
+    {
+        if (pad < 0.0f)
+            return 0.0f;
+#ifdef __SSE2__
+        __m128 base = _mm_setr_ps(reference.min.x, reference.min.y, reference.min.z, 0.0f);
+        __m128 size = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(reference.max.x, reference.max.y, reference.max.z, 0.0f), base),
+                                 _mm_set1_ps(1.0f / 255.0f));
+        __m128 l = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(low[0], low[1], low[2], 0)), size));
+        __m128 h = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(high[0], high[1], high[2], 0)), size));
+        __m128 room = _mm_set1_ps(pad);
+        __m128 from = _mm_setr_ps(start[0], start[1], start[2], 0.0f);
+        __m128 inv = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0.0f);
+        __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from), inv);
+        __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from), inv);
+        // The fourth lane narrows nothing.
+        __m128 nearer = _mm_and_ps(_mm_min_ps(t1, t0), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+        __m128 farther = _mm_max_ps(t0, t1);
+        alignas(16) float n[4];
+        alignas(16) float f[4];
+        _mm_store_ps(n, nearer);
+        _mm_store_ps(f, farther);
+        float enter = 0.0f;
+        float exit = 2.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            enter = n[axis] > enter ? n[axis] : enter;
+            exit = f[axis] < exit ? f[axis] : exit;
+        }
+        return enter <= exit ? enter : kNoEntry;
+#else
+        Bounds box = Unpack(reference, low, high);
+        float enter = 0.0f;
+        float exit = 2.0f;
+        Slab(0, box.min.x, box.max.x, enter, exit);
+        Slab(1, box.min.y, box.max.y, enter, exit);
+        Slab(2, box.min.z, box.max.z, enter, exit);
+        return enter <= exit ? enter : kNoEntry;
+#endif
+    }
+    void Slab(int axis, float low, float high, float& enter, float& exit) const
+    {
+        float t0 = (low - pad - start[axis]) * inverse[axis];
+        float t1 = (high + pad - start[axis]) * inverse[axis];
+        float nearer = t0 > t1 ? t1 : t0;
+        float farther = t0 > t1 ? t0 : t1;
+        enter = nearer > enter ? nearer : enter;
+        exit = farther < exit ? farther : exit;
+    }
+
+    // The children of an inner node in walk order, with their entries;
+    // children that cannot be touched are left out. `nearest` orders them
+    // by entry (equal entries in octant order), else they stay in octant
+    // order.
+    struct Children {
+        int count;
+        int octant[8];
+        float entry[8];
+        uint32_t index[8];
+        // The children's boxes read back, per axis and octant.
+        alignas(16) float low[3][8];
+        alignas(16) float high[3][8];
+
+        Bounds Box(int octant) const
+        {
+            return Bounds{{low[0][octant], low[1][octant], low[2][octant]},
+                          {high[0][octant], high[1][octant], high[2][octant]}};
+        }
+    };
+    void Order(const StaticGeometryWalkNode& node, const Bounds* reference, bool nearest, Children& out) const
+    {
+        alignas(16) float enter[8];
+        alignas(16) float exit[8];
+        for (int lane = 0; lane < 8; ++lane) {
+            enter[lane] = 0.0f;
+            exit[lane] = 2.0f;
+        }
+        if (reference) {
+            Vec3 step = (reference->max - reference->min) * (1.0f / 255.0f);
+            const float base[3] = {reference->min.x, reference->min.y, reference->min.z};
+            const float size[3] = {step.x, step.y, step.z};
+            // Each box read back as Unpack does, each entry as Slab finds it.
+#ifdef __SSE2__
+            __m128 enters[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
+            __m128 exits[2] = {_mm_set1_ps(2.0f), _mm_set1_ps(2.0f)};
+            __m128 room = _mm_set1_ps(pad);
+            __m128i zero = _mm_setzero_si128();
+            for (int axis = 0; axis < 3; ++axis) {
+                __m128 b = _mm_set1_ps(base[axis]);
+                __m128 z = _mm_set1_ps(size[axis]);
+                __m128 from = _mm_set1_ps(start[axis]);
+                __m128 inv = _mm_set1_ps(inverse[axis]);
+                __m128i lows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[axis])), zero);
+                __m128i highs =
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[3 + axis])), zero);
+                for (int half = 0; half < 2; ++half) {
+                    __m128i lq = half ? _mm_unpackhi_epi16(lows, zero) : _mm_unpacklo_epi16(lows, zero);
+                    __m128i hq = half ? _mm_unpackhi_epi16(highs, zero) : _mm_unpacklo_epi16(highs, zero);
+                    __m128 l = _mm_add_ps(b, _mm_mul_ps(_mm_cvtepi32_ps(lq), z));
+                    __m128 h = _mm_add_ps(b, _mm_mul_ps(_mm_cvtepi32_ps(hq), z));
+                    _mm_store_ps(out.low[axis] + 4 * half, l);
+                    _mm_store_ps(out.high[axis] + 4 * half, h);
+                    __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from), inv);
+                    __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from), inv);
+                    enters[half] = _mm_max_ps(_mm_min_ps(t1, t0), enters[half]);
+                    exits[half] = _mm_min_ps(_mm_max_ps(t0, t1), exits[half]);
+                }
+            }
+            _mm_store_ps(enter, enters[0]);
+            _mm_store_ps(enter + 4, enters[1]);
+            _mm_store_ps(exit, exits[0]);
+            _mm_store_ps(exit + 4, exits[1]);
+#else
+            for (int axis = 0; axis < 3; ++axis) {
+                for (int lane = 0; lane < 8; ++lane) {
+                    out.low[axis][lane] = base[axis] + float(node.box[axis][lane]) * size[axis];
+                    out.high[axis][lane] = base[axis] + float(node.box[3 + axis][lane]) * size[axis];
+                }
+            }
+            for (int lane = 0; lane < 8; ++lane) {
+                for (int axis = 0; axis < 3; ++axis)
+                    Slab(axis, out.low[axis][lane], out.high[axis][lane], enter[lane], exit[lane]);
+            }
+#endif
+        }
+        // Without a reference every child is unboxed and loose.
+        bool prune = reference && pad >= 0.0f;
+        uint32_t nextNode = node.firstNode;
+        uint32_t nextLeaf = node.firstLeaf;
+        out.count = 0;
+        for (int octant = 0; octant < 8; ++octant) {
+            uint32_t bit = 1u << octant;
+            if (!(node.octants & bit))
+                continue;
+            uint32_t index = node.leaves & bit ? nextLeaf++ : nextNode++;
+            if (node.box[0][octant] > node.box[3][octant])
+                continue;
+            float entry = 0.0f;
+            if (prune && !(node.loose & bit)) {
+                if (!(enter[octant] <= exit[octant]))
+                    continue;
+                entry = enter[octant];
+            }
+            int place = out.count++;
+            while (nearest && place > 0 && out.entry[place - 1] > entry) {
+                out.entry[place] = out.entry[place - 1];
+                out.octant[place] = out.octant[place - 1];
+                --place;
+            }
+            out.entry[place] = entry;
+            out.octant[place] = octant;
+            out.index[octant] = index;
+        }
+    }
+};
+
+// The sweep walks in octant order; a touch at the start ends it. Children
+// and faces the centre's path cannot come within the radius of are passed
+// over (a touch is never further from the face than that).
+struct StaticGeometry::SweepState {
+    const SweepSphere& sweep;
+    Bounds box;
+    ContactRecord& out;
+    float best;
+    bool found;
+    Probe probe;
+};
+
+void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
+                               SweepState& state) const
 {
     ++CollisionStatistics::Get().nodesVisited;
-    if (!cube.Overlaps(box) || !SegmentHitsGrownBox(s, cube))
+    if (!cube.Overlaps(state.box) || !SegmentHitsGrownBox(state.sweep, cube))
         return;
-    const StaticGeometryWalkNode& node = m_walkNodes[index];
-    ContactRecord contact;
-    if (node.octants == 0) {
+    if (leaf) {
+        const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
         const StaticGeometryWalkEntry* list = m_walkList + node.first;
+        bool boxed = node.boxed && reference;
+        ContactRecord contact;
         for (uint32_t i = 0; i < node.count; ++i) {
-            const StaticGeometryWalkFace& face = m_walkFaces[list[i].face];
-            if (!SweepFace(face, &m_faces[face.face], contact, s, best) || !(contact.m_hit.t < best))
+            const uint8_t* q = list[i].box;
+            if (boxed && q[0] <= q[3] && state.probe.Entry(*reference, q, q + 3) == kNoEntry)
                 continue;
-            out = contact;
-            best = contact.m_hit.t;
-            found = true;
-            // A touch at the start ends the search.
-            if (best <= 0.0f)
+            const StaticGeometryWalkFace& face = m_walkFaces[list[i].face];
+            if (!SweepFace(face, &m_faces[face.face], contact, state.sweep, state.best) ||
+                !(contact.m_hit.t < state.best))
+                continue;
+            state.out = contact;
+            state.best = contact.m_hit.t;
+            state.found = true;
+            if (state.best <= 0.0f)
                 return;
         }
         return;
     }
-    uint32_t child = node.first;
-    for (int octant = 0; octant < 8; ++octant) {
-        if (!(node.octants & (1u << octant)))
-            continue;
-        SweepNode(child++, cube.Octant(octant), out, s, box, best, found);
-        if (best <= 0.0f)
+    const StaticGeometryWalkNode& node = m_walkNodes[index];
+    Probe::Children children;
+    state.probe.Order(node, reference, false, children);
+    for (int i = 0; i < children.count; ++i) {
+        int octant = children.octant[i];
+        uint32_t bit = 1u << octant;
+        Bounds box = children.Box(octant);
+        SweepNode(children.index[octant], node.leaves & bit, cube.Octant(octant), node.unboxed & bit ? nullptr : &box,
+                  state);
+        if (state.best <= 0.0f)
             return;
     }
 }
@@ -1097,72 +1338,41 @@ void StaticGeometry::SweepNode(uint32_t index, const Bounds& cube, ContactRecord
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const
 {
     ++CollisionStatistics::Get().geometrySweeps;
-    float best = kNoHit;
-    bool found = false;
+    SweepState state{sweep, Bounds::FromSweep(sweep), out, kNoHit, false,
+                     Probe(sweep.start, sweep.motion, sweep.radius)};
     if (m_root)
-        SweepNode(0, m_cube, out, sweep, Bounds::FromSweep(sweep), best, found);
-    if (found)
+        SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
+    if (state.found)
         ResolveFaceMaterial(out);
-    return found;
+    return state.found;
 }
 
-// The walk visits children nearest first and passes over those that cannot
-// touch before the best hit so far; equal fractions keep the hit the walk
-// in octant order meets first (the smaller key), so the answer is that of
-// the walk in octant order.
+// The ray walk visits children nearest first and passes over those that
+// cannot touch before the best hit so far; equal fractions keep the hit the
+// walk in octant order meets first (the smaller key), so the answer is
+// that of the walk in octant order.
 struct StaticGeometry::RayState {
-    Vec3 start;
-    Vec3 motion;
-    ContactRecord* out;
+    const Vec3& start;
+    const Vec3& motion;
+    ContactRecord& out;
     float best;
     uint64_t bestKey;
     bool found;
-    // Room for the rounding of points along the ray; negative when the ray
-    // is not finite and nothing is passed over.
-    float pad;
-    Vec3 inverse;
-
-    // The earliest fraction at which the ray can touch a face in the box,
-    // kNoEntry when it cannot. A still axis divides by zero: the start is
-    // then within the slab or the slab is empty, and a 0 x infinity
-    // narrows nothing.
-    float Entry(const Bounds& box) const
-    {
-        if (pad < 0.0f)
-            return 0.0f;
-        if (box.min.x > box.max.x)
-            return kNoEntry;
-        float enter = 0.0f;
-        float exit = 2.0f;
-        Slab(start.x, inverse.x, box.min.x, box.max.x, enter, exit);
-        Slab(start.y, inverse.y, box.min.y, box.max.y, enter, exit);
-        Slab(start.z, inverse.z, box.min.z, box.max.z, enter, exit);
-        return enter <= exit ? enter : kNoEntry;
-    }
-    void Slab(float s, float inv, float low, float high, float& enter, float& exit) const
-    {
-        float t0 = (low - pad - s) * inv;
-        float t1 = (high + pad - s) * inv;
-        if (t0 > t1) {
-            float swap = t0;
-            t0 = t1;
-            t1 = swap;
-        }
-        enter = t0 > enter ? t0 : enter;
-        exit = t1 < exit ? t1 : exit;
-    }
+    uint32_t material;
+    Probe probe;
 };
 
-void StaticGeometry::RayNode(uint32_t index, const Bounds& cube, const Bounds* reference, RayState& state) const
+void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
+                             RayState& state) const
 {
     ++CollisionStatistics::Get().nodesVisited;
     if (!RayHitsGrownBox(state.start, state.motion, cube))
         return;
-    const StaticGeometryWalkNode& node = m_walkNodes[index];
-    if (node.octants == 0) {
-        ContactRecord contact;
+    if (leaf) {
+        const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
         const StaticGeometryWalkEntry* list = m_walkList + node.first;
         bool boxed = node.boxed && reference;
+        ContactRecord contact;
         // The faces the ray may touch, fetched together before they are tested.
         uint32_t candidates[64];
         uint32_t from = 0;
@@ -1170,7 +1380,7 @@ void StaticGeometry::RayNode(uint32_t index, const Bounds& cube, const Bounds* r
             uint32_t found = 0;
             for (; from < node.count && found < 64; ++from) {
                 const uint8_t* q = list[from].box;
-                if (boxed && q[0] <= q[3] && state.Entry(Unpack(*reference, q, q + 3)) > state.best)
+                if (boxed && q[0] <= q[3] && state.probe.Entry(*reference, q, q + 3) > state.best)
                     continue;
                 __builtin_prefetch(m_walkFaces + list[from].face);
                 candidates[found++] = from;
@@ -1184,85 +1394,33 @@ void StaticGeometry::RayNode(uint32_t index, const Bounds& cube, const Bounds* r
                 float t = contact.m_hit.t;
                 uint64_t key = uint64_t(node.rank) << 32 | i;
                 if (t < state.best || (t == state.best && key < state.bestKey)) {
-                    *state.out = contact;
+                    state.out = contact;
                     state.best = t;
                     state.bestKey = key;
                     state.found = true;
+                    state.material = face.flags & StaticGeometryFace::kMaterialMask;
                 }
             }
         }
         return;
     }
-    // The entries of all eight octants at once, each as Entry would find it.
-    float enter[8];
-    float exit[8];
-    Bounds boxes[8];
-    bool prune = reference && state.pad >= 0.0f;
-    for (int lane = 0; lane < 8; ++lane) {
-        enter[lane] = 0.0f;
-        exit[lane] = 2.0f;
-    }
-    if (reference) {
-        Vec3 step = (reference->max - reference->min) * (1.0f / 255.0f);
-        const float base[3] = {reference->min.x, reference->min.y, reference->min.z};
-        const float size[3] = {step.x, step.y, step.z};
-        const float from[3] = {state.start.x, state.start.y, state.start.z};
-        const float inverse[3] = {state.inverse.x, state.inverse.y, state.inverse.z};
-        float low[3][8];
-        float high[3][8];
-        for (int axis = 0; axis < 3; ++axis) {
-            for (int lane = 0; lane < 8; ++lane) {
-                float l = base[axis] + float(node.box[axis][lane]) * size[axis];
-                float h = base[axis] + float(node.box[3 + axis][lane]) * size[axis];
-                low[axis][lane] = l;
-                high[axis][lane] = h;
-                float t0 = (l - state.pad - from[axis]) * inverse[axis];
-                float t1 = (h + state.pad - from[axis]) * inverse[axis];
-                float nearer = t0 > t1 ? t1 : t0;
-                float farther = t0 > t1 ? t0 : t1;
-                enter[lane] = nearer > enter[lane] ? nearer : enter[lane];
-                exit[lane] = farther < exit[lane] ? farther : exit[lane];
-            }
-        }
-        for (int lane = 0; lane < 8; ++lane)
-            boxes[lane] = Bounds{{low[0][lane], low[1][lane], low[2][lane]}, {high[0][lane], high[1][lane], high[2][lane]}};
-    }
-    int order[8];
-    float entries[8];
-    uint32_t indices[8];
-    int count = 0;
-    uint32_t child = node.first;
-    for (int octant = 0; octant < 8; ++octant) {
-        uint32_t bit = 1u << octant;
-        if (!(node.octants & bit))
-            continue;
-        indices[octant] = child++;
-        if (node.box[0][octant] > node.box[3][octant])
-            continue;
-        // Without a reference every child is unboxed and loose.
-        float entry = 0.0f;
-        if (prune && !(node.loose & bit)) {
-            if (!(enter[octant] <= exit[octant]))
-                continue;
-            entry = enter[octant];
-        }
-        // Nearest first; equal entries keep octant order.
-        int place = count++;
-        while (place > 0 && entries[place - 1] > entry) {
-            entries[place] = entries[place - 1];
-            order[place] = order[place - 1];
-            --place;
-        }
-        entries[place] = entry;
-        order[place] = octant;
-    }
+    const StaticGeometryWalkNode& node = m_walkNodes[index];
+    Probe::Children children;
+    state.probe.Order(node, reference, true, children);
     // What the children read next is fetched while the first of them runs.
-    for (int i = 0; i < count; ++i)
-        __builtin_prefetch(m_walkNodes + indices[order[i]]);
-    for (int i = 0; i < count && !(entries[i] > state.best); ++i) {
-        int octant = order[i];
-        const Bounds* box = node.unboxed & (1u << octant) ? nullptr : &boxes[octant];
-        RayNode(indices[octant], cube.Octant(octant), box, state);
+    for (int i = 0; i < children.count; ++i) {
+        int octant = children.octant[i];
+        if (node.leaves & (1u << octant))
+            __builtin_prefetch(m_walkLeaves + children.index[octant]);
+        else
+            __builtin_prefetch(m_walkNodes + children.index[octant]);
+    }
+    for (int i = 0; i < children.count && !(children.entry[i] > state.best); ++i) {
+        int octant = children.octant[i];
+        uint32_t bit = 1u << octant;
+        Bounds box = children.Box(octant);
+        RayNode(children.index[octant], node.leaves & bit, cube.Octant(octant), node.unboxed & bit ? nullptr : &box,
+                state);
     }
 }
 
@@ -1270,15 +1428,11 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
 {
     ++CollisionStatistics::Get().geometryRays;
     // The first hit always becomes the best.
-    float extent = std::fmax(std::fmax(std::fabs(start.x), std::fabs(start.y)), std::fabs(start.z)) +
-                   std::fmax(std::fmax(std::fabs(motion.x), std::fabs(motion.y)), std::fabs(motion.z));
-    float pad = extent <= FLT_MAX ? 1e-5f * extent : -1.0f;
-    Vec3 inverse{1.0f / motion.x, 1.0f / motion.y, 1.0f / motion.z};
-    RayState state{start, motion, &out, kNoLimit, UINT64_MAX, false, pad, inverse};
+    RayState state{start, motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f)};
     if (m_root)
-        RayNode(0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
+        RayNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
     if (state.found)
-        ResolveFaceMaterial(out);
+        ResolveMaterial(out, state.material);
     return state.found;
 }
 

@@ -19,6 +19,7 @@ class SurfaceType;
 struct SweepSphere;
 struct StaticGeometryWalkEntry;
 struct StaticGeometryWalkFace;
+struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
 
 class StaticGeometry {
@@ -108,6 +109,8 @@ private:
     bool ReadNodes(Iff& file, const char** reason);
     bool ComputeNodeBounds(StaticGeometryNode* node, const Bounds& cube, int32_t depth);
     void AddToTotals(int64_t sign) const;
+    // The contact's surface type and kind from a face's material.
+    void ResolveMaterial(ContactRecord& contact, uint32_t material) const;
 
     // The walks' copy of the tree, made once at load. Nodes list their
     // children side by side; faces are copied with their vertices in the
@@ -115,12 +118,14 @@ private:
     // index into that copy, each with a coarse box that lets a ray pass
     // over the faces it cannot touch. Reading it costs no pointer hops and mostly
     // runs forward through memory.
+    struct Probe;
     struct RayState;
+    struct SweepState;
     bool BuildWalkTree();
-    void SweepNode(uint32_t index, const Bounds& cube, ContactRecord& out, const SweepSphere& sweep,
-                   const Bounds& box, float& best, bool& found) const;
-    // `reference` is the node's box of reach, null when it has none.
-    void RayNode(uint32_t index, const Bounds& cube, const Bounds* reference, RayState& state) const;
+    // A node of the copy is an inner node or a leaf by `leaf`; `reference`
+    // is its box of reach, null when it has none.
+    void SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepState& state) const;
+    void RayNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, RayState& state) const;
     float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
 
     int32_t m_vertexCount = 0;
@@ -137,9 +142,11 @@ private:
     StaticGeometryNode* m_root = nullptr;
     void* m_walkNodeBlock = nullptr;
     StaticGeometryWalkNode* m_walkNodes = nullptr;
+    StaticGeometryWalkLeaf* m_walkLeaves = nullptr;
     StaticGeometryWalkFace* m_walkFaces = nullptr;
     StaticGeometryWalkEntry* m_walkList = nullptr;
     int32_t m_walkNodeCount = 0;
+    int32_t m_walkLeafCount = 0;
     int32_t m_walkFaceCount = 0;
     // The root's box of reach (empty when it has none).
     Bounds m_walkReach{};
