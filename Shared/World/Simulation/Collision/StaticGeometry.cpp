@@ -192,34 +192,34 @@ static_assert(sizeof(StaticGeometryWalkNode) == 64, "one cache line");
 
 // A leaf of the walks' copy of the tree.
 struct StaticGeometryWalkLeaf {
-    // Its first entry in the walk list, and their count.
+    // Its slice of the face list (and of the walk's copy of it).
     uint32_t first;
     uint32_t count;
     // Its place among the leaves in walk order.
     uint32_t rank;
-    // Its entries' boxes are set (its own slice of the list).
+    // Its faces' boxes are set (a slice of its own).
     uint32_t boxed;
 };
 
-// One face of a leaf: the copy's index, and the box of the face's reach in
-// 255ths of the leaf's reach on each axis, rounded outwards (low x, y, z,
-// then high x, y, z).
-struct StaticGeometryWalkEntry {
-    uint32_t face;
-    uint8_t box[6];
-};
-
-// The walks' copy of a face: its corners in place of pointers to them, and
-// the index of the face it copies.
+// The walks' copy of one entry of the face list, a cache line long: the
+// face's corners in place of pointers to them, its normal, flags and index.
 struct StaticGeometryWalkFace {
     Vec3 corners[3];
     Vec3 normal;
     uint32_t flags;
     uint32_t face;
+    uint32_t spare[2];
 
     const Vec3& A() const { return corners[0]; }
     const Vec3& B() const { return corners[1]; }
     const Vec3& C() const { return corners[2]; }
+};
+static_assert(sizeof(StaticGeometryWalkFace) == 64, "one cache line");
+
+// The box of a face's reach in 255ths of its leaf's reference box (low x,
+// y, z, then high x, y, z; low x above high x for a face without one).
+struct StaticGeometryWalkBox {
+    uint8_t box[6];
 };
 
 namespace {
@@ -567,8 +567,8 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     g_totals.vertexBytes += sign * int64_t(m_vertexCount) * int64_t(sizeof(Vec3));
     g_totals.walkBytes += sign * (int64_t(m_walkNodeCount + 1) * int64_t(sizeof(StaticGeometryWalkNode)) +
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
-                                  int64_t(m_walkFaceCount) * int64_t(sizeof(StaticGeometryWalkFace)) +
-                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEntry)));
+                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
+                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkBox)));
 }
 
 void StaticGeometry::Free()
@@ -582,8 +582,8 @@ void StaticGeometry::Free()
     MemFree(m_nodes);
     MemFree(m_walkNodeBlock);
     MemFree(m_walkLeaves);
-    MemFree(m_walkFaces);
-    MemFree(m_walkList);
+    MemFree(m_walkFaceBlock);
+    MemFree(m_walkBoxes);
     for (SurfaceType* surface : m_surfaceTypes)
         delete surface;
     m_surfaceTypes.Erase(0, m_surfaceTypes.Count());
@@ -594,9 +594,10 @@ void StaticGeometry::Free()
     m_walkNodeBlock = nullptr;
     m_walkNodes = nullptr;
     m_walkLeaves = nullptr;
+    m_walkFaceBlock = nullptr;
     m_walkFaces = nullptr;
-    m_walkList = nullptr;
-    m_walkNodeCount = m_walkLeafCount = m_walkFaceCount = 0;
+    m_walkBoxes = nullptr;
+    m_walkNodeCount = m_walkLeafCount = 0;
     m_root = nullptr;
     m_vertexCount = m_faceCount = m_nodeCount = m_faceListCount = 0;
     m_bounds = Bounds{};
@@ -893,10 +894,9 @@ bool StaticGeometry::BuildWalkTree()
     // Inner nodes start on a cache line.
     m_walkNodeBlock = MemAlloc(size_t(innerCount + 1) * sizeof(StaticGeometryWalkNode));
     m_walkLeaves = AllocArray<StaticGeometryWalkLeaf>(leafCount);
-    m_walkFaces = AllocArray<StaticGeometryWalkFace>(m_faceCount);
-    m_walkList = AllocArray<StaticGeometryWalkEntry>(m_faceListCount);
+    m_walkFaceBlock = MemAlloc(size_t(m_faceListCount + 1) * sizeof(StaticGeometryWalkFace));
+    m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount);
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
-    uint32_t* copyOf = AllocArray<uint32_t>(m_faceCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
     struct Reach {
@@ -908,9 +908,8 @@ bool StaticGeometry::BuildWalkTree()
     };
     Reach* nodeReach = AllocArray<Reach>(innerCount);
     Reach* leafReach = AllocArray<Reach>(leafCount);
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaces || !m_walkList || !copyOf || !claimed || !nodeReach ||
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !claimed || !nodeReach ||
         !leafReach) {
-        MemFree(copyOf);
         MemFree(claimed);
         MemFree(nodeReach);
         MemFree(leafReach);
@@ -919,8 +918,15 @@ bool StaticGeometry::BuildWalkTree()
     m_walkNodes = reinterpret_cast<StaticGeometryWalkNode*>((reinterpret_cast<uintptr_t>(m_walkNodeBlock) + 63) &
                                                             ~uintptr_t(63));
     std::memset(m_walkNodes, 0, size_t(innerCount) * sizeof(StaticGeometryWalkNode));
-    for (int32_t i = 0; i < m_faceCount; ++i)
-        copyOf[i] = UINT32_MAX;
+    m_walkFaces = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_walkFaceBlock) + 63) &
+                                                            ~uintptr_t(63));
+    for (int32_t i = 0; i < m_faceListCount; ++i) {
+        const StaticGeometryFace& face = *m_faceList[i];
+        m_walkFaces[i] = StaticGeometryWalkFace{
+            {face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(&face - m_faces), {0, 0}};
+        // Without a box the face is always tried.
+        m_walkBoxes[i] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
+    }
     // Depth first, children in octant order: the order of the walks. The
     // file's tree was checked to have no shared nodes and a bounded depth.
     struct Step {
@@ -939,19 +945,11 @@ bool StaticGeometry::BuildWalkTree()
         if (node->childCount == 0) {
             StaticGeometryWalkLeaf& leaf = m_walkLeaves[step.index];
             leaf = StaticGeometryWalkLeaf{uint32_t(node->faces - m_faceList), uint32_t(node->faceCount), rank++, 1};
+            // A slice the file shares between leaves gets no boxes.
             for (int32_t i = 0; i < node->faceCount; ++i) {
-                const StaticGeometryFace& face = *node->faces[i];
-                uint32_t source = uint32_t(&face - m_faces);
-                if (copyOf[source] == UINT32_MAX) {
-                    copyOf[source] = uint32_t(m_walkFaceCount++);
-                    StaticGeometryWalkFace& copy = m_walkFaces[copyOf[source]];
-                    copy = StaticGeometryWalkFace{{face.A(), face.B(), face.C()}, face.normal, face.flags, source};
-                }
-                // A slice the file shares between leaves gets no boxes.
                 if (claimed[leaf.first + uint32_t(i)])
                     leaf.boxed = 0;
                 claimed[leaf.first + uint32_t(i)] = 1;
-                m_walkList[leaf.first + uint32_t(i)].face = copyOf[source];
             }
             continue;
         }
@@ -975,7 +973,6 @@ bool StaticGeometry::BuildWalkTree()
                 stack[depth++] = Step{child, child->childCount == 0 ? --nextLeaf : --nextNode};
         }
     }
-    MemFree(copyOf);
     MemFree(claimed);
 
     // The reach is gathered from the leaves up (children follow their
@@ -986,7 +983,7 @@ bool StaticGeometry::BuildWalkTree()
         r = Reach{kNowhere, kNowhere, leaf.count > 0, false, false};
         for (uint32_t k = 0; k < leaf.count; ++k) {
             Bounds face;
-            if (FaceReach(m_walkFaces[m_walkList[leaf.first + k].face], face))
+            if (FaceReach(m_walkFaces[leaf.first + k], face))
                 Include(r.exact, face);
             else
                 r.loose = true;
@@ -1047,15 +1044,10 @@ bool StaticGeometry::BuildWalkTree()
         StaticGeometryWalkLeaf& leaf = m_walkLeaves[i];
         const Reach& r = leafReach[i];
         for (uint32_t k = 0; k < leaf.count && leaf.boxed; ++k) {
-            StaticGeometryWalkEntry& entry = m_walkList[leaf.first + k];
+            uint8_t* box = m_walkBoxes[leaf.first + k].box;
             Bounds face;
-            if (!FaceReach(m_walkFaces[entry.face], face)) {
-                // Always tried.
-                entry.box[0] = 255;
-                entry.box[3] = 0;
-            } else if (!r.referenced || !Pack(face, r.reference, entry.box, entry.box + 3)) {
+            if (FaceReach(m_walkFaces[leaf.first + k], face) && (!r.referenced || !Pack(face, r.reference, box, box + 3)))
                 leaf.boxed = 0;
-            }
         }
     }
     MemFree(nodeReach);
@@ -1302,14 +1294,15 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         return;
     if (leaf) {
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-        const StaticGeometryWalkEntry* list = m_walkList + node.first;
+        const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
+        const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
         bool boxed = node.boxed && reference;
         ContactRecord contact;
         for (uint32_t i = 0; i < node.count; ++i) {
-            const uint8_t* q = list[i].box;
+            const uint8_t* q = boxes[i].box;
             if (boxed && q[0] <= q[3] && state.probe.Entry(*reference, q, q + 3) == kNoEntry)
                 continue;
-            const StaticGeometryWalkFace& face = m_walkFaces[list[i].face];
+            const StaticGeometryWalkFace& face = faces[i];
             if (!SweepFace(face, &m_faces[face.face], contact, state.sweep, state.best) ||
                 !(contact.m_hit.t < state.best))
                 continue;
@@ -1370,7 +1363,8 @@ void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, cons
         return;
     if (leaf) {
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-        const StaticGeometryWalkEntry* list = m_walkList + node.first;
+        const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
+        const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
         bool boxed = node.boxed && reference;
         ContactRecord contact;
         // The faces the ray may touch, fetched together before they are tested.
@@ -1379,15 +1373,15 @@ void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, cons
         while (from < node.count) {
             uint32_t found = 0;
             for (; from < node.count && found < 64; ++from) {
-                const uint8_t* q = list[from].box;
+                const uint8_t* q = boxes[from].box;
                 if (boxed && q[0] <= q[3] && state.probe.Entry(*reference, q, q + 3) > state.best)
                     continue;
-                __builtin_prefetch(m_walkFaces + list[from].face);
+                __builtin_prefetch(faces + from);
                 candidates[found++] = from;
             }
             for (uint32_t k = 0; k < found; ++k) {
                 uint32_t i = candidates[k];
-                const StaticGeometryWalkFace& face = m_walkFaces[list[i].face];
+                const StaticGeometryWalkFace& face = faces[i];
                 // Hits at the best fraction itself are answered in full too.
                 if (!RayFace(face, &m_faces[face.face], contact, state.start, state.motion, Above(state.best)))
                     continue;

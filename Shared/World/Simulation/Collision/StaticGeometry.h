@@ -17,7 +17,7 @@ class ContactRecord;
 class Iff;
 class SurfaceType;
 struct SweepSphere;
-struct StaticGeometryWalkEntry;
+struct StaticGeometryWalkBox;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
@@ -112,12 +112,11 @@ private:
     // The contact's surface type and kind from a face's material.
     void ResolveMaterial(ContactRecord& contact, uint32_t material) const;
 
-    // The walks' copy of the tree, made once at load. Nodes list their
-    // children side by side; faces are copied with their vertices in the
-    // order the walk first meets them, and each leaf lists its faces by
-    // index into that copy, each with a coarse box that lets a ray pass
-    // over the faces it cannot touch. Reading it costs no pointer hops and mostly
-    // runs forward through memory.
+    // The walks' copy of the tree, made once at load. Inner nodes list their
+    // children side by side with boxes of where their faces can be touched;
+    // the face list is copied with each face's corners and a box of its
+    // own. Reading it costs no pointer hops, and queries pass over what
+    // they cannot touch without reading it.
     struct Probe;
     struct RayState;
     struct SweepState;
@@ -143,11 +142,11 @@ private:
     void* m_walkNodeBlock = nullptr;
     StaticGeometryWalkNode* m_walkNodes = nullptr;
     StaticGeometryWalkLeaf* m_walkLeaves = nullptr;
+    void* m_walkFaceBlock = nullptr;
     StaticGeometryWalkFace* m_walkFaces = nullptr;
-    StaticGeometryWalkEntry* m_walkList = nullptr;
+    StaticGeometryWalkBox* m_walkBoxes = nullptr;
     int32_t m_walkNodeCount = 0;
     int32_t m_walkLeafCount = 0;
-    int32_t m_walkFaceCount = 0;
     // The root's box of reach (empty when it has none).
     Bounds m_walkReach{};
     bool m_counted = false;
