@@ -568,7 +568,7 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     g_totals.walkBytes += sign * (int64_t(m_walkNodeCount + 1) * int64_t(sizeof(StaticGeometryWalkNode)) +
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
-                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkBox)));
+                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)));
 }
 
 void StaticGeometry::Free()
@@ -895,7 +895,8 @@ bool StaticGeometry::BuildWalkTree()
     m_walkNodeBlock = MemAlloc(size_t(innerCount + 1) * sizeof(StaticGeometryWalkNode));
     m_walkLeaves = AllocArray<StaticGeometryWalkLeaf>(leafCount);
     m_walkFaceBlock = MemAlloc(size_t(m_faceListCount + 1) * sizeof(StaticGeometryWalkFace));
-    m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount);
+    // One spare box: the last is read eight bytes at a time.
+    m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
@@ -1284,6 +1285,49 @@ struct StaticGeometry::SweepState {
     float best;
     bool found;
     Probe probe;
+    // A short sweep's box already keeps the walk to a few cubes: reading
+    // the boxes of reach would cost more than it spares.
+    bool prune;
+
+    // Whether the centre's path comes within the radius of a box packed
+    // against the reference: the sweep's box first, which is cheap and
+    // enough for short sweeps, then the path itself.
+    struct Packed {
+        Vec3 base;
+        Vec3 size;
+    };
+    static Packed Reference(const Bounds& reference)
+    {
+        return Packed{reference.min, (reference.max - reference.min) * (1.0f / 255.0f)};
+    }
+    bool Reaches(const Bounds& reference, const Packed& packed, const uint8_t* q) const
+    {
+        if (probe.pad < 0.0f)
+            return true;
+#ifdef __SSE2__
+        // Eight bytes from the six: the two after them are left out.
+        __m128i zero = _mm_setzero_si128();
+        __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
+        __m128 base = _mm_setr_ps(packed.base.x, packed.base.y, packed.base.z, 0.0f);
+        __m128 size = _mm_setr_ps(packed.size.x, packed.size.y, packed.size.z, 0.0f);
+        __m128 low = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)), size));
+        __m128 high =
+            _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(bytes, 6), zero)), size));
+        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(low, _mm_setr_ps(box.max.x + probe.pad, box.max.y + probe.pad,
+                                                               box.max.z + probe.pad, 0.0f)),
+                                 _mm_cmplt_ps(high, _mm_setr_ps(box.min.x - probe.pad, box.min.y - probe.pad,
+                                                                box.min.z - probe.pad, 0.0f)));
+        if (_mm_movemask_ps(apart) & 7)
+            return false;
+#else
+        Bounds reach = Unpack(reference, q, q + 3);
+        if (reach.min.x > box.max.x + probe.pad || reach.max.x < box.min.x - probe.pad ||
+            reach.min.y > box.max.y + probe.pad || reach.max.y < box.min.y - probe.pad ||
+            reach.min.z > box.max.z + probe.pad || reach.max.z < box.min.z - probe.pad)
+            return false;
+#endif
+        return probe.Entry(reference, q, q + 3) != kNoEntry;
+    }
 };
 
 void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
@@ -1296,11 +1340,12 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
         const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
         const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
-        bool boxed = node.boxed && reference;
+        bool boxed = node.boxed && reference && state.prune;
+        SweepState::Packed packed = boxed ? SweepState::Reference(*reference) : SweepState::Packed{};
         ContactRecord contact;
         for (uint32_t i = 0; i < node.count; ++i) {
             const uint8_t* q = boxes[i].box;
-            if (boxed && q[0] <= q[3] && state.probe.Entry(*reference, q, q + 3) == kNoEntry)
+            if (boxed && q[0] <= q[3] && !state.Reaches(*reference, packed, q))
                 continue;
             const StaticGeometryWalkFace& face = faces[i];
             if (!SweepFace(face, &m_faces[face.face], contact, state.sweep, state.best) ||
@@ -1314,15 +1359,33 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         }
         return;
     }
+    // Children one by one: a touch at the start often ends the walk early.
     const StaticGeometryWalkNode& node = m_walkNodes[index];
-    Probe::Children children;
-    state.probe.Order(node, reference, false, children);
-    for (int i = 0; i < children.count; ++i) {
-        int octant = children.octant[i];
+    // Without a reference every child is unboxed and loose.
+    bool prune = reference && state.prune;
+    SweepState::Packed packed = prune ? SweepState::Reference(*reference) : SweepState::Packed{};
+    uint32_t nextNode = node.firstNode;
+    uint32_t nextLeaf = node.firstLeaf;
+    for (int octant = 0; octant < 8; ++octant) {
         uint32_t bit = 1u << octant;
-        Bounds box = children.Box(octant);
-        SweepNode(children.index[octant], node.leaves & bit, cube.Octant(octant), node.unboxed & bit ? nullptr : &box,
-                  state);
+        if (!(node.octants & bit))
+            continue;
+        bool leafChild = node.leaves & bit;
+        uint32_t child = leafChild ? nextLeaf++ : nextNode++;
+        uint8_t q[8] = {node.box[0][octant], node.box[1][octant], node.box[2][octant],
+                        node.box[3][octant], node.box[4][octant], node.box[5][octant]};
+        if (q[0] > q[3])
+            continue;
+        Bounds childCube = cube.Octant(octant);
+        if (!childCube.Overlaps(state.box))
+            continue;
+        bool boxed = prune && !(node.unboxed & bit);
+        if (boxed && !(node.loose & bit) && !state.Reaches(*reference, packed, q))
+            continue;
+        Bounds box;
+        if (boxed)
+            box = Unpack(*reference, q, q + 3);
+        SweepNode(child, leafChild, childCube, boxed ? &box : nullptr, state);
         if (state.best <= 0.0f)
             return;
     }
@@ -1331,8 +1394,9 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const
 {
     ++CollisionStatistics::Get().geometrySweeps;
+    float reach = 4.0f * (sweep.radius + 1.0f);
     SweepState state{sweep, Bounds::FromSweep(sweep), out, kNoHit, false,
-                     Probe(sweep.start, sweep.motion, sweep.radius)};
+                     Probe(sweep.start, sweep.motion, sweep.radius), sweep.motion.LengthSquared() > reach * reach};
     if (m_root)
         SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
     if (state.found)
