@@ -247,9 +247,12 @@ struct BulletSweepHit : btTriangleConvexcastCallback {
         : btTriangleConvexcastCallback(shape, from, to, btTransform::getIdentity(), 0.0f)
     {
     }
+    // Called only for hits earlier than the best so far; the cast keeps no
+    // fraction of its own.
     btScalar reportHit(const btVector3&, const btVector3&, btScalar fraction, int, int) override
     {
         hit = true;
+        m_hitFraction = fraction;
         return fraction;
     }
     bool hit = false;
@@ -303,17 +306,25 @@ void BM_SphereSweepBullet(benchmark::State& state)
         hits += hit.hit;
         benchmark::DoNotOptimize(hit.m_hitFraction);
     }
+    // Bullet's cast advances in steps that stop short of the touch: the
+    // fractions are compared within 0.05 as well as within 0.01.
     int same = 0;
+    int close = 0;
+    int near = 0;
     for (SweepSphere s : terrain.sweeps) {
         BulletSweepHit hit = cast(s);
         s.radius = 0.5f;
         ContactRecord contact;
         bool ours = terrain.geometry->SweepQuery(contact, s);
-        same += ours == hit.hit && (!ours || std::fabs(contact.m_hit.t - hit.m_hitFraction) < 0.01f);
+        same += ours == hit.hit;
+        near += ours == hit.hit && (!ours || std::fabs(contact.m_hit.t - hit.m_hitFraction) < 0.05f);
+        close += ours == hit.hit && (!ours || std::fabs(contact.m_hit.t - hit.m_hitFraction) < 0.01f);
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["hit_share"] = double(hits) / double(state.iterations());
-    state.counters["same_answers"] = double(same) / double(terrain.sweeps.size());
+    state.counters["same_hits"] = double(same) / double(terrain.sweeps.size());
+    state.counters["same_answers"] = double(near) / double(terrain.sweeps.size());
+    state.counters["same_within_0.01"] = double(close) / double(terrain.sweeps.size());
 }
 BENCHMARK(BM_SphereSweepBullet);
 

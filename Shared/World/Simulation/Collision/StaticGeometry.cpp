@@ -1394,7 +1394,7 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const
 {
     ++CollisionStatistics::Get().geometrySweeps;
-    float reach = 4.0f * (sweep.radius + 1.0f);
+    float reach = sweep.radius + 1.0f;
     SweepState state{sweep, Bounds::FromSweep(sweep), out, kNoHit, false,
                      Probe(sweep.start, sweep.motion, sweep.radius), sweep.motion.LengthSquared() > reach * reach};
     if (m_root)
