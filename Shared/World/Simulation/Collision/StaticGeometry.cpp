@@ -186,7 +186,9 @@ struct StaticGeometryWalkNode {
     uint8_t loose;
     // Children (by octant) without a box.
     uint8_t unboxed;
-    uint32_t spare;
+    // Where the leaf children's faces start in the walk's copy, when their
+    // slices lie side by side there; UINT32_MAX else.
+    uint32_t firstFace;
 };
 static_assert(sizeof(StaticGeometryWalkNode) == 64, "one cache line");
 
@@ -921,13 +923,6 @@ bool StaticGeometry::BuildWalkTree()
     std::memset(m_walkNodes, 0, size_t(innerCount) * sizeof(StaticGeometryWalkNode));
     m_walkFaces = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_walkFaceBlock) + 63) &
                                                             ~uintptr_t(63));
-    for (int32_t i = 0; i < m_faceListCount; ++i) {
-        const StaticGeometryFace& face = *m_faceList[i];
-        m_walkFaces[i] = StaticGeometryWalkFace{
-            {face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(&face - m_faces), {0, 0}};
-        // Without a box the face is always tried.
-        m_walkBoxes[i] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
-    }
     // Depth first, children in octant order: the order of the walks. The
     // file's tree was checked to have no shared nodes and a bounded depth.
     struct Step {
@@ -975,6 +970,38 @@ bool StaticGeometry::BuildWalkTree()
         }
     }
     MemFree(claimed);
+
+    // The faces are copied leaf by leaf, so that a node's leaf children
+    // read one run of memory, unless the file's leaves share slices.
+    int64_t total = 0;
+    for (int32_t i = 0; i < m_walkLeafCount; ++i)
+        total += m_walkLeaves[i].count;
+    bool byLeaf = total <= m_faceListCount;
+    auto copy = [this](uint32_t to, uint32_t from) {
+        const StaticGeometryFace& face = *m_faceList[from];
+        m_walkFaces[to] = StaticGeometryWalkFace{
+            {face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(&face - m_faces), {0, 0}};
+        // Without a box the face is always tried.
+        m_walkBoxes[to] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
+    };
+    if (byLeaf) {
+        uint32_t at = 0;
+        for (int32_t i = 0; i < m_walkLeafCount; ++i) {
+            StaticGeometryWalkLeaf& leaf = m_walkLeaves[i];
+            for (uint32_t k = 0; k < leaf.count; ++k)
+                copy(at + k, leaf.first + k);
+            leaf.first = at;
+            leaf.boxed = 1;
+            at += leaf.count;
+        }
+    } else {
+        for (int32_t i = 0; i < m_faceListCount; ++i)
+            copy(uint32_t(i), uint32_t(i));
+    }
+    for (int32_t i = 0; i < m_walkNodeCount; ++i) {
+        StaticGeometryWalkNode& walk = m_walkNodes[i];
+        walk.firstFace = byLeaf && walk.leaves ? m_walkLeaves[walk.firstLeaf].first : UINT32_MAX;
+    }
 
     // The reach is gathered from the leaves up (children follow their
     // parents) and packed from the root down.
@@ -1465,13 +1492,19 @@ void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, cons
     const StaticGeometryWalkNode& node = m_walkNodes[index];
     Probe::Children children;
     state.probe.Order(node, reference, true, children);
-    // What the children read next is fetched while the first of them runs.
+    // What the children read next is fetched while the first of them runs:
+    // the leaves' faces' boxes too, when they lie side by side.
     for (int i = 0; i < children.count; ++i) {
         int octant = children.octant[i];
         if (node.leaves & (1u << octant))
             __builtin_prefetch(m_walkLeaves + children.index[octant]);
         else
             __builtin_prefetch(m_walkNodes + children.index[octant]);
+    }
+    if (node.firstFace != UINT32_MAX) {
+        const char* boxes = reinterpret_cast<const char*>(m_walkBoxes + node.firstFace);
+        for (int line = 0; line < 4; ++line)
+            __builtin_prefetch(boxes + 64 * line);
     }
     for (int i = 0; i < children.count && !(children.entry[i] > state.best); ++i) {
         int octant = children.octant[i];

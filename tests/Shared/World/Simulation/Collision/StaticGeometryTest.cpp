@@ -749,4 +749,37 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
     for (int i = 0; i < 60; ++i)
         soupTable.push_back({{around(0, 60), around(0, 60), -5}, 0.5f, {0, 0, 70}});
     ExpectOldAnswers(*soupLoaded.geometry, soupTable, "soup");
+
+    // A hand-made tree whose eight leaves all list the same faces, which
+    // reach far out of each leaf's cube.
+    StaticGeometryWriter shared;
+    for (int i = 0; i < 12; ++i) {
+        StaticGeometryWriter::Vertex a{around(-16, 16), around(-16, 16), around(-16, 16)};
+        shared.AddTriangle(a, {a.x + around(-12, 12), a.y + around(-12, 12), a.z + around(-12, 12)},
+                           {a.x + around(-12, 12), a.y + around(-12, 12), a.z + around(-12, 12)});
+    }
+    shared.SetCube({{-16, -16, -16}, {16, 16, 16}});
+    StaticGeometryWriter::Node root;
+    root.leaf = false;
+    std::vector<StaticGeometryWriter::Node> nodes{root};
+    for (int octant = 0; octant < 8; ++octant) {
+        nodes[0].children[size_t(octant)] = int32_t(nodes.size());
+        StaticGeometryWriter::Node leaf;
+        leaf.firstEntry = uint32_t(octant % 3);
+        leaf.faceCount = uint32_t(12 - octant % 3);
+        nodes.push_back(leaf);
+    }
+    std::vector<uint32_t> list;
+    for (uint32_t i = 0; i < 12; ++i)
+        list.push_back(i);
+    shared.SetTree(list, nodes);
+    Loaded sharedLoaded = Load(shared);
+    ASSERT_TRUE(sharedLoaded.ok);
+    std::vector<SweepSphere> sharedTable;
+    for (int i = 0; i < 600; ++i) {
+        float radius = i % 3 == 0 ? 0.0f : around(0.2f, 2.0f);
+        sharedTable.push_back({{around(-20, 20), around(-20, 20), around(-20, 20)}, radius,
+                               {around(-30, 30), around(-30, 30), around(-30, 30)}});
+    }
+    ExpectOldAnswers(*sharedLoaded.geometry, sharedTable, "shared slices");
 }
