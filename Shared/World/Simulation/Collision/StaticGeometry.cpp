@@ -1134,6 +1134,8 @@ struct StaticGeometry::Probe {
     // Negative when the segment is not finite: nothing is passed over.
     float pad;
 
+    // Passes over nothing.
+    Probe() : start{0.0f, 0.0f, 0.0f}, inverse{0.0f, 0.0f, 0.0f}, pad(-1.0f) {}
     Probe(const Vec3& from, const Vec3& motion, float grow)
         : start{from.x, from.y, from.z}, inverse{1.0f / motion.x, 1.0f / motion.y, 1.0f / motion.z}
     {
@@ -1422,8 +1424,9 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
 {
     ++CollisionStatistics::Get().geometrySweeps;
     float reach = sweep.radius + 1.0f;
+    bool prune = sweep.motion.LengthSquared() > reach * reach;
     SweepState state{sweep, Bounds::FromSweep(sweep), out, kNoHit, false,
-                     Probe(sweep.start, sweep.motion, sweep.radius), sweep.motion.LengthSquared() > reach * reach};
+                     prune ? Probe(sweep.start, sweep.motion, sweep.radius) : Probe(), prune};
     if (m_root)
         SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
     if (state.found)
