@@ -1401,20 +1401,24 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
             continue;
         bool leafChild = node.leaves & bit;
         uint32_t child = leafChild ? nextLeaf++ : nextNode++;
-        uint8_t q[8] = {node.box[0][octant], node.box[1][octant], node.box[2][octant],
-                        node.box[3][octant], node.box[4][octant], node.box[5][octant]};
-        if (q[0] > q[3])
+        if (node.box[0][octant] > node.box[3][octant])
             continue;
-        Bounds childCube = cube.Octant(octant);
-        if (!childCube.Overlaps(state.box))
-            continue;
-        bool boxed = prune && !(node.unboxed & bit);
-        if (boxed && !(node.loose & bit) && !state.Reaches(*reference, packed, q))
-            continue;
-        Bounds box;
-        if (boxed)
-            box = Unpack(*reference, q, q + 3);
-        SweepNode(child, leafChild, childCube, boxed ? &box : nullptr, state);
+        if (!prune) {
+            SweepNode(child, leafChild, cube.Octant(octant), nullptr, state);
+        } else {
+            uint8_t q[8] = {node.box[0][octant], node.box[1][octant], node.box[2][octant],
+                            node.box[3][octant], node.box[4][octant], node.box[5][octant]};
+            Bounds childCube = cube.Octant(octant);
+            if (!childCube.Overlaps(state.box))
+                continue;
+            bool boxed = !(node.unboxed & bit);
+            if (boxed && !(node.loose & bit) && !state.Reaches(*reference, packed, q))
+                continue;
+            Bounds box;
+            if (boxed)
+                box = Unpack(*reference, q, q + 3);
+            SweepNode(child, leafChild, childCube, boxed ? &box : nullptr, state);
+        }
         if (state.best <= 0.0f)
             return;
     }
