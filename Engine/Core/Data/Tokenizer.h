@@ -92,6 +92,10 @@ private:
     char m_punctuation = ' ';
     char m_text[kTextCapacity] = {};
     char m_upperText[kTextCapacity] = {};
+    // The lengths of the two texts of the last token, so that copying them
+    // needs no search for their ends.
+    int32_t m_textLength = 0;
+    int32_t m_upperLength = 0;
     float m_floatValue = 0.0f;
     int32_t m_intValue = 0;
     int32_t m_numberKind = 1;
