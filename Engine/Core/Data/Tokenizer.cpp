@@ -86,50 +86,13 @@ void CopyText(char* destination, size_t capacity, const char* source, int32_t le
     destination[n] = 0;
 }
 
-// A field the size of a double's exact digits: [sign] digits [. digits], at
-// least one digit, at most 15 of them, and nothing else.
-bool IsPlainDecimal(const char* text)
-{
-    const char* t = text;
-    if (*t == '+' || *t == '-')
-        ++t;
-    int digits = 0;
-    while (IsDigit(*t))
-        ++t, ++digits;
-    if (*t == '.') {
-        ++t;
-        while (IsDigit(*t))
-            ++t, ++digits;
-    }
-    return *t == 0 && digits > 0 && digits <= 15;
-}
-
-// atof, with the common plain decimals worked out directly: an integer
-// below 2^53 divided by an exact power of ten is the correctly rounded
-// value, as strtod gives it.
+// atof, with the common plain decimals worked out directly.
 double FieldToDouble(const char* text)
 {
-    if (!IsPlainDecimal(text))
-        return std::atof(text);
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* t = text;
-    bool negative = *t == '-';
-    if (*t == '+' || *t == '-')
-        ++t;
-    uint64_t mantissa = 0;
-    int fraction = 0;
-    bool point = false;
-    for (; *t; ++t) {
-        if (*t == '.') {
-            point = true;
-            continue;
-        }
-        mantissa = mantissa * 10u + uint64_t(*t - '0');
-        fraction += point;
-    }
-    double value = double(mantissa) / kPowers[fraction];
-    return negative ? -value : value;
+    double value;
+    if (ParsePlainDecimal(text, text + std::strlen(text), &value))
+        return value;
+    return std::atof(text);
 }
 
 } // namespace
@@ -137,6 +100,37 @@ double FieldToDouble(const char* text)
 bool Token::Is(const char* name) const
 {
     return name && CompareNoCase(key, name) == 0;
+}
+
+bool ParsePlainDecimal(const char* begin, const char* end, double* out)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* t = begin;
+    bool negative = t < end && *t == '-';
+    if (t < end && (*t == '+' || *t == '-'))
+        ++t;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; t < end; ++t) {
+        if (*t == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!IsDigit(*t) || ++digits > 15)
+            return false;
+        mantissa = mantissa * 10u + uint64_t(*t - '0');
+        fraction += point;
+    }
+    if (digits == 0)
+        return false;
+    // An integer below 2^53 over an exact power of ten: one correctly
+    // rounded division, so the value strtod gives.
+    double value = double(mantissa) / kPowers[fraction];
+    *out = negative ? -value : value;
+    return true;
 }
 
 float ParseFloatText(const char* text)

@@ -11,6 +11,9 @@ class String;
 
 // The number at the start of `text` (sign, digits, fraction, exponent).
 float ParseFloatText(const char* text);
+// The value of [sign] digits [. digits] filling [begin, end) when it has 1
+// to 15 digits, exactly as strtod reads it; false for anything else.
+bool ParsePlainDecimal(const char* begin, const char* end, double* out);
 
 class Tokenizer {
 public:

@@ -218,6 +218,15 @@ TEST(Tokenizer, DecimalFieldsReadAsAtofReadsThem)
         ASSERT_TRUE(again.t.ReadFloat(&single)) << field;
         EXPECT_EQ(std::memcmp(&single, &expectedSingle, sizeof single), 0) << field;
     }
+    // Only plain decimals of up to 15 digits are taken; the rest is atof's.
+    for (const char* other : {"", "+", ".", "1e5", "1.2.3", "1234567890123456", "0.0000000000000001", "1-2", " 1"}) {
+        double value = 0.0;
+        EXPECT_FALSE(ParsePlainDecimal(other, other + std::strlen(other), &value)) << other;
+    }
+    const char text[] = "12.75 ";
+    double value = 0.0;
+    ASSERT_TRUE(ParsePlainDecimal(text, text + 5, &value));
+    EXPECT_EQ(value, 12.75);
 }
 
 TEST(Tokenizer, ReadWordAndFieldLimits)
