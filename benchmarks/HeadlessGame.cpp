@@ -22,7 +22,7 @@ extern char** environ;
 namespace {
 
 constexpr int kShortFrames = 600;
-constexpr int kLongFrames = 6600;
+constexpr int kLongFrames = 60600;
 
 // The CPU seconds (user and system) of one headless run of `frames`
 // frames, or a negative number when it did not end with 0.
