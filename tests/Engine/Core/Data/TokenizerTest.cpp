@@ -211,7 +211,8 @@ TEST(Tokenizer, DecimalFieldsReadAsAtofReadsThem)
         double value = 1234.0;
         Over over(field);
         ASSERT_TRUE(over.t.ReadDouble(&value)) << field;
-        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << field << ": " << value << " vs " << expected;
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << field << ": " << value << " vs "
+                                                                   << expected;
         float single = 0.0f;
         float expectedSingle = float(expected);
         Over again(field);
@@ -219,7 +220,8 @@ TEST(Tokenizer, DecimalFieldsReadAsAtofReadsThem)
         EXPECT_EQ(std::memcmp(&single, &expectedSingle, sizeof single), 0) << field;
     }
     // Only plain decimals of up to 15 digits are taken; the rest is atof's.
-    for (const char* other : {"", "+", ".", "1e5", "1.2.3", "1234567890123456", "0.0000000000000001", "1-2", " 1"}) {
+    for (const char* other :
+         {"", "+", ".", "1e5", "1.2.3", "1234567890123456", "0.0000000000000001", "1-2", " 1"}) {
         double value = 0.0;
         EXPECT_FALSE(ParsePlainDecimal(other, other + std::strlen(other), &value)) << other;
     }

@@ -311,9 +311,10 @@ TEST_P(ActorTypes, EveryActorOfATypeReadsTheSameDefaults)
     ActorTypeDescription t;
     t.name = "types\\same.atr";
     t.hasVariables = true;
-    t.variables = {PropertyNode::Float("Health", 12.5f), PropertyNode::Int("Type", 3), PropertyNode::Text("Name", "same"),
-                   PropertyNode::Vector("Pos", {1.5f, -2.0f, 3.25f}), PropertyNode::Vector("Rot", {0.0f, 90.0f, 0.0f}),
-                   PropertyNode::Int("Bogus", 1), PropertyNode::Int("Id", 9)};
+    t.variables = {PropertyNode::Float("Health", 12.5f), PropertyNode::Int("Type", 3),
+                   PropertyNode::Text("Name", "same"), PropertyNode::Vector("Pos", {1.5f, -2.0f, 3.25f}),
+                   PropertyNode::Vector("Rot", {0.0f, 90.0f, 0.0f}), PropertyNode::Int("Bogus", 1),
+                   PropertyNode::Int("Id", 9)};
     ActorType* type = Load({t});
     ASSERT_NE(type, nullptr);
     struct Read {
@@ -332,8 +333,8 @@ TEST_P(ActorTypes, EveryActorOfATypeReadsTheSameDefaults)
         type->ApplyDefaults(&actor);
         Vec3 rotation;
         actor.GetRotationEuler(rotation);
-        reads.push_back({actor.health ? actor.health->health : -1.0f, actor.category, actor.GetName(), actor.position,
-                         rotation, actor.id, log.Count("Type default")});
+        reads.push_back({actor.health ? actor.health->health : -1.0f, actor.category, actor.GetName(),
+                         actor.position, rotation, actor.id, log.Count("Type default")});
     }
     EXPECT_EQ(reads[0].health, 12.5f);
     EXPECT_EQ(reads[0].id, 9);
