@@ -1,17 +1,20 @@
 // The particle runtime. Items are particles (or emissions):
-// - UpdateAndRender: 10,000 live formula-driven particles (compiled
+// - UpdateAndRender/<heap>: 10,000 live formula-driven particles (compiled
 //   formulas, culling on) under 100 emitters, one update and one first
 //   render pass per iteration.
-// - SpawnAndReap: effects spawned into the manager's block and reaped when
-//   they die.
+// - SpawnAndReap/<heap>: effects spawned into the manager's block and reaped
+//   when they die.
+//   Both after a churn of spawns and deaths, the particles in the
+//   allocator's block (heap 0) or each from new/delete (heap 1).
 // - AllocatorTakeAndFree against NewAndDelete: the same objects from the
 //   allocator's block and from new/delete, each after a churn.
-// - EmitShape/<shape>/<N>: 1,000 emission points a frame on each shape,
+// - EmitShape/<shape>/<N>: 1,000 emission points a frame on each of the 22 shapes,
 //   placed at random (N = 0) and on a lattice of 40 points.
 // - EmitEffects: 1,000 emissions a frame of a one-particle effect.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -100,6 +103,46 @@ struct Scene {
         return library.FindEffectDefinition(NameHash::Compute(name))
             ->Spawn(&manager, manager.m_currentTime, 1, &m, nullptr, 0, nullptr);
     }
+    // Particles from the block or from new/delete; then spawns and deaths
+    // of emitters and children of three lifetimes, interleaved with other
+    // allocations of the heap, until every one of them has died.
+    void Churn(bool heap)
+    {
+        manager.GetAllocator().UseHeap(heap);
+        const char* kinds[3] = {"churn_a", "churn_b", "churn_c"};
+        for (int32_t k = 0; k < 3; ++k) {
+            char child[16];
+            std::snprintf(child, sizeof child, "mote_%d", k);
+            char emitter[16];
+            std::snprintf(emitter, sizeof emitter, "burst_%d", k);
+            char effect[24];
+            std::snprintf(effect, sizeof effect, "%s_1Part_", child);
+            ParticleDefinition* mote = Particle(child, 0.02f * float(k + 1));
+            mote->m_priority = 0;
+            ParticleDefinition* root = Particle(kinds[k], 0.03f * float(k + 1));
+            root->m_flags |= PDF_NOT_DRAWN;
+            root->m_priority = 0;
+            Emitter(emitter, effect, 0.0f, 20 + 15 * k);
+            Effect(effect, child, nullptr);
+            Effect(kinds[k], kinds[k], emitter);
+        }
+        std::vector<std::unique_ptr<char[]>> other;
+        // Within the pool: some 35 children to a root, alive for about four frames.
+        const int32_t roots = manager.m_poolSize / 200;
+        for (int32_t wave = 0; wave < 30; ++wave) {
+            for (int32_t i = 0; i < roots; ++i) {
+                Spawn(kinds[(wave + i) % 3], Vec3{0.0f, 0.0f, 0.0f});
+                other.emplace_back(new char[size_t(64 + (wave * roots + i) * 37 % 700)]);
+            }
+            Frame(0.01f, false);
+        }
+        for (size_t i = 0; i < other.size(); i += 2)
+            other[i].reset();
+        while (manager.m_liveCount > 0)
+            Frame(0.01f, false);
+        m_other = std::move(other);
+    }
+
     void Frame(float dt, bool render)
     {
         time += dt;
@@ -117,11 +160,14 @@ struct Scene {
     ParticleManager manager;
     Matrix view;
     float time = 0.0f;
+    // The churn's other allocations, half of them kept for the run.
+    std::vector<std::unique_ptr<char[]>> m_other;
 };
 
 void UpdateAndRender(benchmark::State& state)
 {
     Scene scene(12000);
+    scene.Churn(state.range(0) != 0);
     // Priority Always: the budget's random refusals stay out of the count.
     ParticleDefinition* holder = scene.Particle("holder", 1.0e6f);
     holder->m_flags |= PDF_NOT_DRAWN;
@@ -150,13 +196,14 @@ void UpdateAndRender(benchmark::State& state)
     state.counters["ns/particle"] = benchmark::Counter(double(state.iterations()) * 10000.0,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(UpdateAndRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateAndRender)->ArgName("heap")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Effects of one emitter and one particle that die at once: each iteration
 // spawns 1,000 and reaps the previous 1,000.
 void SpawnAndReap(benchmark::State& state)
 {
     Scene scene(4000);
+    scene.Churn(state.range(0) != 0);
     scene.Particle("holder", 0.0001f)->m_flags |= PDF_NOT_DRAWN;
     scene.Effect("brief", "holder", nullptr);
     for (auto _ : state) {
@@ -167,7 +214,7 @@ void SpawnAndReap(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(SpawnAndReap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpawnAndReap)->ArgName("heap")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The allocator alone: 1,000 emitter and 1,000 particle slots taken and
 // given back, after a churn that left every other slot taken.
@@ -255,7 +302,7 @@ void EmitShape(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(EmitShape)->ArgsProduct({ benchmark::CreateDenseRange(1, 21, 1), { 0, 40 } });
+BENCHMARK(EmitShape)->ArgsProduct({ benchmark::CreateDenseRange(0, 21, 1), { 0, 40 } });
 
 void EmitEffects(benchmark::State& state)
 {

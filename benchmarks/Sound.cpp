@@ -1,9 +1,14 @@
 // The sound stack: 64 voices (48 static, 16 streamed) mixed by OpenAL Soft's
-// loopback device at 44.1 kHz, as a multiple of real time; and the cost of
-// one sound update with all 256 channels busy (headless device).
+// loopback device at 44.1 kHz, as a multiple of real time, beside OpenAL Soft
+// alone mixing 64 plain sources of the same tones; and the cost of one sound
+// update with all 256 channels busy (headless device).
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -133,6 +138,59 @@ void BM_LoopbackMix64Voices(benchmark::State& state)
 // Arguments: the samples' rate (22050 Hz is resampled, 44100 Hz is not) and
 // the frames mixed a call.
 BENCHMARK(BM_LoopbackMix64Voices)
+    ->ArgsProduct({{22050, 44100}, {1024, 2048, 2205}})
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: OpenAL Soft's loopback device with the same output, mixing 64
+// looping mono 16-bit sources of the same tones and rates, straight ahead, and
+// nothing else; the same seconds and calls.
+void BM_OpenALAlone64Sources(benchmark::State& state)
+{
+    const int rate = int(state.range(0));
+    auto open =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    ALCdevice* device = open ? open(nullptr) : nullptr;
+    if (!device || !render) {
+        state.SkipWithError("no loopback device");
+        return;
+    }
+    const ALCint attributes[] = {ALC_MONO_SOURCES, 512, ALC_STEREO_SOURCES, 512, ALC_MAX_AUXILIARY_SENDS, 0,
+                                 ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY, kRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    alcMakeContextCurrent(context);
+    std::vector<ALuint> buffers(kStatic + kStreams), sources(kStatic + kStreams);
+    alGenBuffers(ALsizei(buffers.size()), buffers.data());
+    alGenSources(ALsizei(sources.size()), sources.data());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        std::vector<int16_t> tone =
+            Tools::WaveFileWriter::Tone(200 + 37 * double(i), uint32_t(rate), uint32_t(2 * rate), 600);
+        alBufferData(buffers[i], AL_FORMAT_MONO16, tone.data(), ALsizei(tone.size() * 2), rate);
+        alSourcei(sources[i], AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcef(sources[i], AL_ROLLOFF_FACTOR, 0);
+        alSourcei(sources[i], AL_LOOPING, AL_TRUE);
+        alSourcei(sources[i], AL_BUFFER, ALint(buffers[i]));
+    }
+    alSourcePlayv(ALsizei(sources.size()), sources.data());
+    const int chunk = int(state.range(1));
+    std::vector<int16_t> out(size_t(chunk) * 2);
+    for (auto _ : state) {
+        for (int done = 0; done < kRate; done += chunk) {
+            const int frames = std::min(chunk, kRate - done);
+            render(device, out.data(), frames);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    alDeleteSources(ALsizei(sources.size()), sources.data());
+    alDeleteBuffers(ALsizei(buffers.size()), buffers.data());
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+}
+BENCHMARK(BM_OpenALAlone64Sources)
     ->ArgsProduct({{22050, 44100}, {1024, 2048, 2205}})
     ->Unit(benchmark::kMillisecond);
 

@@ -8,35 +8,15 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Engine/Core/Files/FileHooks.h"
-#include "Engine/Core/Files/TreeFile.h"
 #include "Engine/Core/Identity/NameHash.h"
-#include "Engine/Core/Memory/FrameScratch.h"
-#include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/Particle/Definitions/ParticleDefinition.h"
 #include "Shared/Particle/Definitions/ParticleLibrary.h"
 #include "Shared/Particle/Definitions/ParticleLoader.h"
-#include "Shared/Particle/Definitions/ParticleResources.h"
 #include "Shared/Particle/Swoosh/SwooshLibrary.h"
+#include "fuzz/FuzzParticleSupport.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
-
-class FuzzResources : public ParticleResources {
-public:
-    int32_t FindEffectIndex(uint32_t, uint32_t, uint32_t) override { return 1; }
-    int32_t LoadTextureByName(const char*, int32_t) override { return ++loaded; }
-    void ReleaseTexture(int32_t) override { --loaded; }
-    AsyncResourceHandle* CreateMesh(const char*) override { return nullptr; }
-    int32_t loaded = 0;
-};
-
-// Every other name exists, so each texture set stops after one texture.
-int g_existsCalls = 0;
-int Exists(const char* name)
-{
-    return name && ++g_existsCalls % 2 ? 1 : 0;
-}
 
 void Check(const ParticleLibrary& library, const ParticleLoader& loader, const char* name)
 {
@@ -57,47 +37,16 @@ void Check(const ParticleLibrary& library, const ParticleLoader& loader, const c
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Platform::UseHeadless();
-    Fuzz::QuietLog();
-    if (!FrameScratch::IsInitialised())
-        FrameScratch::Init(1 << 20);
-    g_existsCalls = 0;
-    Fuzz::DiskFile file = { nullptr, data, size };
-    Fuzz::InstallMemoryDisk(&file, 1);
-    g_fileHooks.Exists = &Exists;
-    FuzzResources resources;
+    Fuzz::InstallParticleInput(data, size);
+    Fuzz::FuzzParticleResources resources;
     SwooshLibrary swooshes;
     swooshes.Parse(data, int32_t(size > INT32_MAX ? INT32_MAX : size));
     {
         ParticleLibrary library;
         ParticleLoader loader(&resources);
         loader.SetSwooshLibrary(&swooshes);
-        TreeFile pack;
-        const char* names[] = { "a", "b", "c" };
-        if (pack.FromMemory(data, size)) {
-            loader.SetPack(&pack);
-            for (const char* name : names) {
-                String base("\\data\\particle\\");
-                base.Append(name);
-                String particle(base);
-                particle.Append(".parx");
-                String emitter(base);
-                emitter.Append(".emi");
-                String effect(base);
-                effect.Append(".eff");
-                loader.LoadEffectFile(library, effect, name);
-                loader.LoadEmitterFile(library, emitter, name);
-                loader.LoadParticleFile(library, particle, name);
-            }
-            loader.SetPack(nullptr);
-        } else {
-            const char* text = reinterpret_cast<const char*>(data);
-            const int32_t length = int32_t(size > INT32_MAX ? INT32_MAX : size);
-            loader.ReadParticleDefinition(library, text, length, "a");
-            loader.ReadEmitterDefinition(library, text, length, "b");
-            loader.ReadEffectDefinition(library, text, length, "c");
-        }
-        for (const char* name : names)
+        Fuzz::LoadParticleInput(library, loader, data, size);
+        for (const char* name : { "a", "b", "c" })
             Check(library, loader, name);
     }
     if (resources.loaded != 0)

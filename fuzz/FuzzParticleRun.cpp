@@ -8,15 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Engine/Core/Files/FileHooks.h"
-#include "Engine/Core/Files/TreeFile.h"
 #include "Engine/Core/Identity/NameHash.h"
 #include "Engine/Core/Math/Random.h"
-#include "Engine/Core/Memory/FrameScratch.h"
-#include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/Particle/Definitions/ParticleLibrary.h"
 #include "Shared/Particle/Definitions/ParticleLoader.h"
-#include "Shared/Particle/Definitions/ParticleResources.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/Runtime/ParticleRenderList.h"
 #include "Shared/Particle/Runtime/ParticleRenderer.h"
@@ -27,18 +22,10 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/ActorGrid.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "fuzz/FuzzParticleSupport.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
-
-class FuzzResources : public ParticleResources {
-public:
-    int32_t FindEffectIndex(uint32_t, uint32_t, uint32_t) override { return 1; }
-    int32_t LoadTextureByName(const char*, int32_t) override { return ++loaded; }
-    void ReleaseTexture(int32_t) override { --loaded; }
-    AsyncResourceHandle* CreateMesh(const char*) override { return nullptr; }
-    int32_t loaded = 0;
-};
 
 // Walks every chain and every sub-particle batch as the renderer would.
 class WalkingRenderer : public ParticleRenderer {
@@ -56,40 +43,6 @@ public:
     int64_t items = 0;
     int64_t squares = 0;
 };
-
-int g_existsCalls = 0;
-int Exists(const char* name)
-{
-    return name && ++g_existsCalls % 2 ? 1 : 0;
-}
-
-void Load(ParticleLibrary& library, ParticleLoader& loader, const uint8_t* data, size_t size)
-{
-    TreeFile pack;
-    if (pack.FromMemory(data, size)) {
-        loader.SetPack(&pack);
-        for (const char* name : { "a", "b", "c" }) {
-            String base("\\data\\particle\\");
-            base.Append(name);
-            String particle(base);
-            particle.Append(".parx");
-            String emitter(base);
-            emitter.Append(".emi");
-            String effect(base);
-            effect.Append(".eff");
-            loader.LoadEffectFile(library, effect, name);
-            loader.LoadEmitterFile(library, emitter, name);
-            loader.LoadParticleFile(library, particle, name);
-        }
-        loader.SetPack(nullptr);
-    } else {
-        const char* text = reinterpret_cast<const char*>(data);
-        const int32_t length = int32_t(size > INT32_MAX ? INT32_MAX : size);
-        loader.ReadParticleDefinition(library, text, length, "a");
-        loader.ReadEmitterDefinition(library, text, length, "b");
-        loader.ReadEffectDefinition(library, text, length, "c");
-    }
-}
 
 int32_t CountPriorityLists(ParticleManager& manager)
 {
@@ -124,22 +77,15 @@ void AddCollider(Level& level, const Vec3& at, const Vec3& size, float radius)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Platform::UseHeadless();
-    Fuzz::QuietLog();
-    if (!FrameScratch::IsInitialised())
-        FrameScratch::Init(1 << 20);
-    g_existsCalls = 0;
-    Fuzz::DiskFile file = { nullptr, data, size };
-    Fuzz::InstallMemoryDisk(&file, 1);
-    g_fileHooks.Exists = &Exists;
-    FuzzResources resources;
+    Fuzz::InstallParticleInput(data, size);
+    Fuzz::FuzzParticleResources resources;
     SwooshLibrary swooshes;
     swooshes.Parse(data, int32_t(size > INT32_MAX ? INT32_MAX : size));
     {
         ParticleLibrary library;
         ParticleLoader loader(&resources);
         loader.SetSwooshLibrary(&swooshes);
-        Load(library, loader, data, size);
+        Fuzz::LoadParticleInput(library, loader, data, size);
         // Single particle files are spawned as one-particle effects, with
         // the emitter read (when there is one) and without.
         EmitterDefinition* emitter = library.FindEmitterDefinition(NameHash::Compute("b"));

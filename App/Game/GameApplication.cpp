@@ -17,6 +17,7 @@
 #include "Engine/Core/Managers/RecordList.h"
 #include "Engine/Core/Memory/ResourcePurgeCache.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
+#include "Engine/Core/Resources/GeometryServices.h"
 #include "Engine/Core/Resources/AnimationPool.h"
 #include "Engine/Core/Memory/MemoryManager.h"
 #include "Engine/Core/Resources/SkeletonStreamServices.h"
@@ -112,6 +113,7 @@ GameApplication::GameApplication(HINSTANCE instance)
     SetRenderManagerFactory(&m_renderManagerFactory);
     GetWorldServices().render = &m_renderServices;
     GetWorldServices().simulation = &m_simulationServices;
+    GetWorldServices().visual = &m_visualServices;
     // The game's levels run 1000 particles and 1000 swoosh samples.
     m_particleServices.SetBudgets(1000, 1000);
     m_particleServices.SetResources(&m_particleResources);
@@ -134,6 +136,8 @@ GameApplication::~GameApplication()
         GetWorldServices().render = nullptr;
     if (GetWorldServices().simulation == &m_simulationServices)
         GetWorldServices().simulation = nullptr;
+    if (GetWorldServices().visual == &m_visualServices)
+        GetWorldServices().visual = nullptr;
     if (GetWorldServices().particles == &m_particleServices)
         GetWorldServices().particles = nullptr;
     if (TextQueue::GetDrawing() == &m_textDrawing)
@@ -175,6 +179,7 @@ HRESULT GameApplication::InitApp()
     m_skeletonStreams = std::make_unique<SkeletonStreamLoader>(GetMemoryManager());
     SkeletonStreamServices::Install(m_skeletonStreams.get());
     CreateTexturePool();
+    GeometryServices::Install(&m_geometryServices);
     CreateGeometryPool();
     g_defaultHooks = new (std::nothrow) DefaultHooks;
     if (!g_defaultHooks)
@@ -208,6 +213,8 @@ void GameApplication::ShutdownApp()
     m_textureImages.ReleaseRenderTargets();
     m_engine.Shutdown();
     DestroyGeometryPool();
+    if (GeometryServices::Installed() == &m_geometryServices)
+        GeometryServices::Install(nullptr);
     DestroyTexturePool();
     DestroyAnimationPool();
     if (SkeletonStreamServices::Installed() == m_skeletonStreams.get())

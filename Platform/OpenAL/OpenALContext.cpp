@@ -66,23 +66,24 @@ std::shared_ptr<OpenALContext> OpenALContext::Shared()
     if (std::shared_ptr<OpenALContext> existing = g_shared.lock())
         return existing;
     std::shared_ptr<OpenALContext> context(new OpenALContext);
-    if (!context->Open(false, 0, true))
+    if (!context->Open(false, 0, true, true))
         return nullptr;
     g_shared = context;
     return context;
 }
 
-std::shared_ptr<OpenALContext> OpenALContext::Loopback(int rate, bool mapping)
+std::shared_ptr<OpenALContext> OpenALContext::Loopback(int rate, bool mapping, bool cheapFormats)
 {
     std::shared_ptr<OpenALContext> context(new OpenALContext);
-    if (!context->Open(true, rate, mapping))
+    if (!context->Open(true, rate, mapping, cheapFormats))
         return nullptr;
     return context;
 }
 
-bool OpenALContext::Open(bool loopback, int rate, bool mapping)
+bool OpenALContext::Open(bool loopback, int rate, bool mapping, bool cheapFormats)
 {
     m_loopback = loopback;
+    m_cheapFormats = cheapFormats;
     // No effect sends: DirectSound's buffers have none, and each costs mixing.
     std::vector<ALCint> attributes = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources,
                                       ALC_MAX_AUXILIARY_SENDS, 0};
@@ -106,6 +107,8 @@ bool OpenALContext::Open(bool loopback, int rate, bool mapping)
         attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                                              ALC_SHORT_SOFT, ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE,
                                              ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+        if (cheapFormats)
+            m_centreGain = MeasureCentreGain(rate, attributes);
     } else {
         // OpenAL Soft's own error lines would repeat the one the caller prints.
         setenv("ALSOFT_LOGLEVEL", "0", 0);
@@ -139,9 +142,68 @@ bool OpenALContext::Open(bool loopback, int rate, bool mapping)
         if (m.storage && m.map && m.unmap)
             m_mapping = m;
     }
+    if (alIsExtensionPresent("AL_SOFT_source_latency") == AL_TRUE) {
+        m_getOffset = reinterpret_cast<LPALGETSOURCEI64VSOFT>(alGetProcAddress("alGetSourcei64vSOFT"));
+        m_setOffset = reinterpret_cast<LPALSOURCEDSOFT>(alGetProcAddress("alSourcedSOFT"));
+    }
     if (!loopback)
         m_thread = std::thread([this] { ServiceLoop(); });
     return true;
+}
+
+float OpenALContext::MeasureCentreGain(int rate, const std::vector<ALCint>& attributes)
+{
+    // A float twin of the loopback output, so that the gain is read to the
+    // float's precision: a mono source of 1.0 straight ahead, one sample mixed.
+    auto open =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!render)
+        return 0.0f;
+    ALCdevice* device = open(nullptr);
+    if (!device)
+        return 0.0f;
+    float gain = 0.0f;
+    std::vector<ALCint> floatAttributes = attributes;
+    for (size_t i = 0; i + 1 < floatAttributes.size(); i += 2)
+        if (floatAttributes[i] == ALC_FORMAT_TYPE_SOFT)
+            floatAttributes[i + 1] = ALC_FLOAT_SOFT;
+    floatAttributes.push_back(0);
+    ALCcontext* context = supported(device, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)
+                              ? alcCreateContext(device, floatAttributes.data())
+                              : nullptr;
+    if (context) {
+        if (SetThreadContext())
+            SetThreadContext()(context);
+        else
+            alcMakeContextCurrent(context);
+        const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        ALuint buffer = 0, source = 0;
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, one, sizeof one, rate);
+        alGenSources(1, &source);
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, 0, 0, 0);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0);
+        alSourcei(source, AL_BUFFER, ALint(buffer));
+        alSourcePlay(source);
+        float out[2] = {0, 0};
+        render(device, out, 1);
+        // Both sides alike, or the output is not the plain stereo pair assumed.
+        if (alGetError() == AL_NO_ERROR && out[0] > 0.0f && out[0] == out[1])
+            gain = out[0];
+        alDeleteSources(1, &source);
+        alDeleteBuffers(1, &buffer);
+        if (SetThreadContext())
+            SetThreadContext()(nullptr);
+        else
+            alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+    }
+    alcCloseDevice(device);
+    return gain;
 }
 
 OpenALContext::~OpenALContext()
@@ -171,6 +233,27 @@ void OpenALContext::Use()
         SetThreadContext()(m_context);
     else if (alcGetCurrentContext() != m_context)
         alcMakeContextCurrent(m_context);
+}
+
+double OpenALContext::ExactOffset(ALuint source) const
+{
+    if (m_getOffset && m_setOffset) {
+        // 32.32 fixed point, then the latency.
+        ALint64SOFT values[2] = {0, 0};
+        m_getOffset(source, AL_SAMPLE_OFFSET_LATENCY_SOFT, values);
+        return double(values[0]) / 4294967296.0;
+    }
+    ALint frames = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &frames);
+    return double(frames);
+}
+
+void OpenALContext::SetExactOffset(ALuint source, double frames, int rate) const
+{
+    if (m_getOffset && m_setOffset)
+        m_setOffset(source, AL_SEC_OFFSET, frames / double(rate));
+    else
+        alSourcei(source, AL_SAMPLE_OFFSET, ALint(frames));
 }
 
 void OpenALContext::Add(OpenALSoundBuffer* buffer)

@@ -44,8 +44,10 @@ public:
     static std::shared_ptr<OpenALContext> Shared();
     // A loopback device mixing stereo 16-bit frames at `rate`; null when the
     // loopback extension is missing. `mapping` false keeps buffers on queues
-    // of short pieces, as without persistent mapping.
-    static std::shared_ptr<OpenALContext> Loopback(int rate, bool mapping = true);
+    // of short pieces, as without persistent mapping. `cheapFormats` false
+    // hands every buffer to OpenAL as floats (stereo without 3D), the way the
+    // cheaper formats are checked against.
+    static std::shared_ptr<OpenALContext> Loopback(int rate, bool mapping = true, bool cheapFormats = true);
 
     ~OpenALContext();
     OpenALContext(const OpenALContext&) = delete;
@@ -62,6 +64,18 @@ public:
     bool HasFloat() const { return m_float; }
     // Buffers written in place while they play (null functions when not).
     const OpenALMapping* Mapping() const { return m_mapping.map ? &m_mapping : nullptr; }
+    // What each side of a plain stereo output gets of a mono source straight
+    // ahead at gain 1; 0 where the output's layout is not known (an audio
+    // device may have more speakers or headphone filters).
+    float CentreGain() const { return m_centreGain; }
+    // A playing source's offset in frames, with the resampler's fraction
+    // (AL_SOFT_source_latency), or the whole frames without it.
+    double ExactOffset(ALuint source) const;
+    // Moves a playing source there, fraction included where it can.
+    void SetExactOffset(ALuint source, double frames, int rate) const;
+    // Buffers may be handed over as their own bytes, and mono without 3D as a
+    // centred mono source (where CentreGain is known).
+    bool CheapFormats() const { return m_cheapFormats; }
 
     void Add(OpenALSoundBuffer* buffer);
     void Remove(OpenALSoundBuffer* buffer);
@@ -77,7 +91,8 @@ public:
 
 private:
     OpenALContext() = default;
-    bool Open(bool loopback, int rate, bool mapping);
+    bool Open(bool loopback, int rate, bool mapping, bool cheapFormats);
+    static float MeasureCentreGain(int rate, const std::vector<ALCint>& attributes);
     void ServiceLoop();
 
     std::recursive_mutex m_mutex;
@@ -89,6 +104,10 @@ private:
     bool m_float = false;
     OpenALMapping m_mapping;
     float m_rolloff = 1.0f;
+    float m_centreGain = 0.0f;
+    LPALGETSOURCEI64VSOFT m_getOffset = nullptr;
+    LPALSOURCEDSOFT m_setOffset = nullptr;
+    bool m_cheapFormats = true;
     std::vector<OpenALSoundBuffer*> m_buffers;
     std::thread m_thread;
     std::mutex m_stopMutex;

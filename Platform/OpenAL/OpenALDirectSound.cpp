@@ -53,9 +53,9 @@ HRESULT CreateOpenALDirectSound(IDirectSound8** directSound)
     return DS_OK;
 }
 
-HRESULT CreateOpenALLoopback(int rate, IDirectSound8** directSound, bool mapping)
+HRESULT CreateOpenALLoopback(int rate, IDirectSound8** directSound, bool mapping, bool cheapFormats)
 {
-    std::shared_ptr<OpenALContext> context = OpenALContext::Loopback(rate, mapping);
+    std::shared_ptr<OpenALContext> context = OpenALContext::Loopback(rate, mapping, cheapFormats);
     if (!context)
         return DSERR_NODRIVER;
     *directSound = new OpenALDirectSound(std::move(context));

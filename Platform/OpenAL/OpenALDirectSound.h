@@ -16,7 +16,9 @@ HRESULT CreateOpenALDirectSound(IDirectSound8** directSound);
 // 16-bit, `rate` frames a second); DSERR_NODRIVER without OpenAL Soft's
 // loopback extension. `mapping` false plays every buffer from a queue of
 // short pieces, as on an OpenAL Soft that cannot map its buffers.
-HRESULT CreateOpenALLoopback(int rate, IDirectSound8** directSound, bool mapping = true);
+// `cheapFormats` false hands every buffer to OpenAL as floats, stereo
+// without 3D: the mix the cheaper formats must match.
+HRESULT CreateOpenALLoopback(int rate, IDirectSound8** directSound, bool mapping = true, bool cheapFormats = true);
 // Mixes the next `frames` frames of a loopback device's output (left, right).
 void RenderOpenALLoopback(IDirectSound8* directSound, int16_t* out, int frames);
 

@@ -46,10 +46,7 @@ OpenALSoundBuffer::~OpenALSoundBuffer()
     ReleaseSource();
     if (!m_spare.empty())
         alDeleteBuffers(ALsizei(m_spare.size()), m_spare.data());
-    if (m_whole) {
-        m_context->Mapping()->unmap(m_whole);
-        alDeleteBuffers(1, &m_whole);
-    }
+    FreeWhole();
     m_context->Remove(this);
 }
 
@@ -116,6 +113,24 @@ DWORD OpenALSoundBuffer::LeadFrames() const
     return std::max<DWORD>(2 * m_pieceFrames, DWORD(seconds * float(Format().nSamplesPerSec)));
 }
 
+OpenALSoundBuffer::Layout OpenALSoundBuffer::WantedLayout() const
+{
+    if (!m_context->CheapFormats())
+        return Layout::Floats;
+    if (Is3D())
+        return Layout::OwnBytes;
+    if (Pan() != 0)
+        return Layout::Floats;
+    // Stereo data goes to the two sides as it is; mono data only where the
+    // centred source's level can be made up exactly.
+    return Format().nChannels == 2 || m_context->CentreGain() > 0.0f ? Layout::OwnBytes : Layout::Floats;
+}
+
+bool OpenALSoundBuffer::Centred() const
+{
+    return m_whole && m_layout == Layout::OwnBytes && !Is3D() && Format().nChannels == 1;
+}
+
 bool OpenALSoundBuffer::MakeWhole()
 {
     if (m_whole)
@@ -123,30 +138,79 @@ bool OpenALSoundBuffer::MakeWhole()
     const OpenALMapping* mapping = m_context->Mapping();
     if (!mapping || Frames() == 0)
         return false;
-    const ALsizei bytes = ALsizei(size_t(Frames()) * OutChannels() * sizeof(float));
+    const WAVEFORMATEX& f = Format();
+    const Layout layout = WantedLayout();
+    ALsizei bytes = 0;
+    ALenum format = 0;
+    if (layout == Layout::OwnBytes) {
+        bytes = ALsizei(size_t(Frames()) * f.nBlockAlign);
+        const bool wide = f.wBitsPerSample == 16;
+        if (f.nChannels == 1)
+            format = wide ? AL_FORMAT_MONO16 : AL_FORMAT_MONO8;
+        else
+            format = wide ? AL_FORMAT_STEREO16 : AL_FORMAT_STEREO8;
+    } else {
+        bytes = ALsizei(size_t(Frames()) * OutChannels() * sizeof(float));
+        format = Is3D() ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
+    }
     const ALbitfieldSOFT access = AL_MAP_WRITE_BIT_SOFT | AL_MAP_PERSISTENT_BIT_SOFT;
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR)
         return false;
-    mapping->storage(buffer, Is3D() ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32, nullptr, bytes,
-                     ALsizei(Format().nSamplesPerSec), access);
+    mapping->storage(buffer, format, nullptr, bytes, ALsizei(f.nSamplesPerSec), access);
     void* mapped = alGetError() == AL_NO_ERROR ? mapping->map(buffer, 0, bytes, access) : nullptr;
     if (!mapped) {
         alDeleteBuffers(1, &buffer);
         return false;
     }
     m_whole = buffer;
-    m_mapped = static_cast<float*>(mapped);
+    m_mapped = mapped;
+    m_layout = layout;
     ConvertWhole(0, Frames());
     return true;
+}
+
+void OpenALSoundBuffer::FreeWhole()
+{
+    if (!m_whole)
+        return;
+    if (m_source) {
+        alSourceStop(m_source);
+        alSourcei(m_source, AL_BUFFER, 0);
+    }
+    m_context->Mapping()->unmap(m_whole);
+    alDeleteBuffers(1, &m_whole);
+    m_whole = 0;
+    m_mapped = nullptr;
+}
+
+void OpenALSoundBuffer::Relayout()
+{
+    const double offset = m_context->ExactOffset(m_source);
+    FreeWhole();
+    if (!MakeWhole()) {
+        StartSource(DWORD(offset) * Format().nBlockAlign); // from a queue of pieces
+        return;
+    }
+    alSourcei(m_source, AL_BUFFER, ALint(m_whole));
+    alSourcei(m_source, AL_LOOPING, IsLooping() ? AL_TRUE : AL_FALSE);
+    ApplyGainAndPitch();
+    // The offset given before playing would fade the source in; given after, it goes on seamlessly.
+    alSourcePlay(m_source);
+    m_context->SetExactOffset(m_source, offset, int(Format().nSamplesPerSec));
 }
 
 void OpenALSoundBuffer::ConvertWhole(DWORD first, DWORD frames)
 {
     m_mappedPan = Pan();
-    Convert(first, frames, m_mapped + size_t(first) * OutChannels());
+    if (m_layout == Layout::OwnBytes) {
+        const size_t align = Format().nBlockAlign;
+        std::memcpy(static_cast<uint8_t*>(m_mapped) + first * align, Bytes().data() + first * align, frames * align);
+        return;
+    }
+    Convert(first, frames, static_cast<float*>(m_mapped) + size_t(first) * OutChannels());
 }
 
 bool OpenALSoundBuffer::StartSource(DWORD position)
@@ -169,12 +233,16 @@ bool OpenALSoundBuffer::StartSource(DWORD position)
             alSourcef(m_source, AL_ROLLOFF_FACTOR, 0);
             if (m_context->HasDirectChannels())
                 alSourcei(m_source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+            // A centred mono source is raised above gain 1 (AL_MAX_GAIN's default).
+            if (m_context->CentreGain() > 0.0f)
+                alSourcef(m_source, AL_MAX_GAIN, std::max(1.0f, 1.0f / m_context->CentreGain()));
         }
     }
-    ApplyGainAndPitch();
     DropQueue();
+    if (m_whole && WantedLayout() != m_layout)
+        FreeWhole();
     if (MakeWhole()) {
-        if (!Is3D() && m_mappedPan != Pan())
+        if (m_layout == Layout::Floats && !Is3D() && m_mappedPan != Pan())
             ConvertWhole(0, Frames());
         alSourcei(m_source, AL_BUFFER, ALint(m_whole));
         alSourcei(m_source, AL_LOOPING, IsLooping() ? AL_TRUE : AL_FALSE);
@@ -184,13 +252,17 @@ bool OpenALSoundBuffer::StartSource(DWORD position)
         m_feeding = true;
         QueueAhead();
     }
+    ApplyGainAndPitch();
     alSourcePlay(m_source);
     return true;
 }
 
 void OpenALSoundBuffer::ApplyGainAndPitch()
 {
-    alSourcef(m_source, AL_GAIN, Gain(Volume()));
+    float gain = Gain(Volume());
+    if (Centred())
+        gain /= m_context->CentreGain();
+    alSourcef(m_source, AL_GAIN, gain);
     alSourcef(m_source, AL_PITCH, float(Frequency()) / float(Format().nSamplesPerSec));
 }
 
@@ -417,8 +489,21 @@ void OpenALSoundBuffer::OnWrite(DWORD offset, DWORD bytes)
 
 void OpenALSoundBuffer::OnParameters()
 {
-    if (m_whole && !Is3D() && m_mappedPan != Pan())
-        ConvertWhole(0, Frames());
+    if (m_whole && !Is3D()) {
+        if (WantedLayout() != m_layout) {
+            // Into or out of the centre: the AL buffer changes form, the play goes on
+            // from where it is (unless it has just ended). A stopped one changes at its next play.
+            if (!m_source)
+                return;
+            m_context->Use();
+            Service();
+            if (IsPlaying() && m_source)
+                Relayout();
+            return;
+        }
+        if (m_layout == Layout::Floats && m_mappedPan != Pan())
+            ConvertWhole(0, Frames());
+    }
     if (m_source) {
         m_context->Use();
         ApplyGainAndPitch();

@@ -2,9 +2,14 @@
 // A DirectSound buffer played by OpenAL Soft. Its bytes stay a ring of our
 // own, which OpenAL plays in one of two ways:
 // - mapped (where OpenAL Soft maps buffers persistently): one AL buffer holds
-//   the whole ring, converted once and rewritten in place where the ring is
-//   written or the pan changes; the source loops it or plays it once, and
-//   the play cursor is OpenAL's offset in it. Nothing is queued while it plays.
+//   the whole ring, rewritten in place where the ring is written or the pan
+//   changes; the source loops it or plays it once, and the play cursor is
+//   OpenAL's offset in it. Nothing is queued while it plays. The AL buffer
+//   is the cheapest that sounds the same: the ring's own bytes for a 3D
+//   buffer and an unpanned one (mono data then plays as a mono source straight
+//   ahead, its gain raised by what OpenAL's panning takes, where the context
+//   knows that), floats with the pan applied otherwise. OpenAL mixes a mono
+//   source in half the time of a stereo one.
 // - queued: while it plays, one AL source plays a queue of short AL buffers
 //   cut from the ring ahead of the play cursor (about a tenth of a second),
 //   so that what is written behind the cursor is heard on the next pass. The
@@ -52,6 +57,10 @@ protected:
     void On3D() override;
 
 private:
+    // How the mapped AL buffer holds the ring: its bytes as they are, or
+    // floats as Convert makes them.
+    enum class Layout { OwnBytes, Floats };
+
     struct Piece {
         ALuint buffer;
         DWORD offset; // in the ring
@@ -65,7 +74,13 @@ private:
     DWORD OutChannels() const { return Is3D() ? 1 : 2; }
     // How far ahead of the play cursor the queue reaches, in frames.
     DWORD LeadFrames() const;
+    Layout WantedLayout() const;
+    // Mono data played as a mono source without 3D: its gain makes up OpenAL's panning.
+    bool Centred() const;
     bool MakeWhole();
+    void FreeWhole();
+    // A playing mapped buffer's AL buffer made again in the layout it now needs.
+    void Relayout();
     void ConvertWhole(DWORD first, DWORD frames);
     bool StartSource(DWORD position);
     void DropQueue();
@@ -82,9 +97,11 @@ private:
     std::vector<ALuint> m_spare;
     std::vector<int16_t> m_scratch;
     std::vector<float> m_float;
-    // Mapped: the AL buffer holding the whole ring, its storage, and the pan it was converted with.
+    // Mapped: the AL buffer holding the whole ring, its storage, its layout
+    // and the pan it was converted with.
     ALuint m_whole = 0;
-    float* m_mapped = nullptr;
+    void* m_mapped = nullptr;
+    Layout m_layout = Layout::Floats;
     LONG m_mappedPan = 0;
     DWORD m_position = 0;  // the cursor while stopped
     DWORD m_next = 0;      // the ring offset queued next

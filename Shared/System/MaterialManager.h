@@ -22,6 +22,7 @@ class Iff;
 class Level;
 class Material;
 class RenderPass;
+class ShadowManager;
 class TextureImage;
 class TextureLoadWait;
 class TextureRef;
@@ -91,6 +92,9 @@ public:
     int32_t LoadTextureSlot(const char* name, TextureLoadWait* wait, int32_t mode);
     void AddTextureRef(int32_t slot);
     void ReleaseTextureRef(int32_t slot);
+    // A slot naming an image owned elsewhere (a render target), with one
+    // reference for the caller to release; -1 when the table is full.
+    int32_t RegisterImageTexture(TextureImage* image);
     // The game's name for dropping a material (mesh "texture" entries are
     // material slots).
     void ReleaseTexture(int32_t material) override { ReleaseMaterial(material); }
@@ -154,7 +158,8 @@ public:
     Vector<StateKeyRecord>& StateKeys(int32_t registry) { return m_registries[registry]; }
 
     AmbientVolume* ambientVolume = nullptr;
-    void* shadowManager = nullptr;
+    // The platform class makes and owns it.
+    ShadowManager* shadowManager = nullptr;
     Level* renderingLevel = nullptr;
     Level* loadingLevel = nullptr;
     // Textures bound to stages 0 to 3 by the ambient volume and shadow code.

@@ -494,10 +494,7 @@ bool ParticleLoader::ParseEmitDef(
     LogPrintf("EmitDef %8x -- %s\n", e.m_id, name.CStr());
     if (!EnterReading("EmitDef", e.m_id, name))
         return false;
-    struct Leave {
-        ParticleLoader* loader;
-        ~Leave() { loader->LeaveReading(); }
-    } leave { this };
+    const ReadingScope leave { this };
 
     RecordReader r(tokenizer);
     int32_t b = 0;
@@ -581,10 +578,7 @@ bool ParticleLoader::ParseEffect(
     LogPrintf("Effect %8x -- %s\n", effect.m_id, name.CStr());
     if (!EnterReading("Effect", effect.m_id, name))
         return false;
-    struct Leave {
-        ParticleLoader* loader;
-        ~Leave() { loader->LeaveReading(); }
-    } leave { this };
+    const ReadingScope leave { this };
 
     RecordReader r(tokenizer);
     int32_t count = 0;

@@ -88,6 +88,11 @@ private:
     // Whether the record is being read already (logged), else notes it.
     bool EnterReading(const char* kind, uint32_t id, const String& name);
     void LeaveReading();
+    // Leaves the record entered when the reading ends, however it ends.
+    struct ReadingScope {
+        ParticleLoader* loader;
+        ~ReadingScope() { loader->LeaveReading(); }
+    };
 
     // The emitters and effects being read: an emitter whose emitted effect
     // lists that emitter again would otherwise read for ever.

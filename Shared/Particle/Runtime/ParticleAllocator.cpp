@@ -109,6 +109,8 @@ Particle* ParticleAllocator::AllocParticle(bool mayBorrow)
 {
     if (!m_block || !m_roomForParticles)
         return nullptr;
+    if (m_heap)
+        return new (::operator new(ParticleSlotSize())) Particle();
     const int32_t i = m_particleBits.FindFree();
     // Bits beyond the area in the last word count as taken.
     if (i == -1) {
@@ -157,6 +159,8 @@ ParticleEmitter* ParticleAllocator::AllocEmitter()
 {
     if (!m_block || !m_roomForEmitters)
         return nullptr;
+    if (m_heap)
+        return new (::operator new(EmitterSlotSize())) ParticleEmitter();
     void* slot = TakeTopSlot();
     if (!slot) {
         m_roomForEmitters = 0;
@@ -169,6 +173,8 @@ SubParticleEmitter* ParticleAllocator::AllocSubEmitter()
 {
     if (!m_block || !m_roomForEmitters)
         return nullptr;
+    if (m_heap)
+        return new (::operator new(EmitterSlotSize())) SubParticleEmitter();
     void* slot = TakeTopSlot();
     if (!slot) {
         m_roomForEmitters = 0;
@@ -185,6 +191,8 @@ void* ParticleAllocator::AllocBytes(uint32_t bytes)
     const uint64_t n64 = (uint64_t(bytes) + p - 1) / p;
     if (n64 == 0 || n64 > uint64_t(m_particleSlots))
         return nullptr;
+    if (m_heap)
+        return ::operator new(bytes);
     const int32_t n = int32_t(n64);
     const int32_t i = n == 1 ? m_particleBits.FindFree() : n == 2 ? m_particleBits.FindFreePair()
                                                                     : m_particleBits.FindFreeRun(n);
@@ -218,6 +226,10 @@ void ParticleAllocator::FreeParticle(Particle* particle)
     m_roomForParticles = 1;
     m_roomForEmitters = 1;
     particle->~Particle();
+    if (m_heap) {
+        ::operator delete(particle);
+        return;
+    }
     const char* at = reinterpret_cast<const char*>(particle);
     const int32_t i = int32_t((at - m_base) / ptrdiff_t(ParticleSlotSize()));
     if (i > m_particleBits.m_highest)
@@ -231,6 +243,10 @@ void ParticleAllocator::FreeEmitter(ParticleEmitter* emitter)
     m_roomForParticles = 1;
     m_roomForEmitters = 1;
     emitter->~ParticleEmitter();
+    if (m_heap) {
+        ::operator delete(emitter);
+        return;
+    }
     m_emitterBits.ClearRun(EmitterIndex(emitter), 1);
 }
 
@@ -238,6 +254,10 @@ void ParticleAllocator::FreeSubEmitter(SubParticleEmitter* emitter)
 {
     m_roomForEmitters = 1;
     emitter->~SubParticleEmitter();
+    if (m_heap) {
+        ::operator delete(emitter);
+        return;
+    }
     m_emitterBits.ClearRun(EmitterIndex(emitter), 1);
 }
 
@@ -251,6 +271,10 @@ void ParticleAllocator::FreeSubParticles(SubParticle* records, int32_t count)
 void ParticleAllocator::FreeBytes(void* pointer, uint32_t bytes)
 {
     m_roomForParticles = 1;
+    if (m_heap) {
+        ::operator delete(pointer);
+        return;
+    }
     const size_t p = ParticleSlotSize();
     const int32_t i = int32_t((static_cast<char*>(pointer) - m_base) / ptrdiff_t(p));
     m_particleBits.ClearRun(i, int32_t((uint64_t(bytes) + p - 1) / p));

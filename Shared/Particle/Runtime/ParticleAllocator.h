@@ -46,6 +46,11 @@ public:
     void FreeSubParticles(SubParticle* records, int32_t count);
     void FreeBytes(void* pointer, uint32_t bytes);
 
+    // Every slot and array from operator new and back to delete in place of
+    // the block (which must still be there): what the block is measured
+    // against. Switched only while nothing is allocated.
+    void UseHeap(bool heap) { m_heap = heap; }
+
     void* GetBlock() const { return m_block; }
     // Forgets the block (the manager frees it).
     void Release();
@@ -71,4 +76,5 @@ private:
 
     int32_t m_particleSlots = 0;
     int32_t m_emitterSlots = 0;
+    bool m_heap = false;
 };

@@ -280,6 +280,117 @@ TEST_P(OpenALRingTest, WritesWhilePlayingAreHeardWithPanVolumeAndCursor)
     ds->Release();
 }
 
+// The same scene mixed by a device handing OpenAL the cheaper formats (a
+// buffer's own bytes, unpanned mono as a centred mono source) and by one
+// handing it floats, stereo without 3D: the two mixes agree within one step.
+TEST_F(OpenALLoopbackTest, TheCheaperFormatsMixTheSameSceneAsFloats)
+{
+    auto scene = [](bool cheap) {
+        IDirectSound8* ds = nullptr;
+        EXPECT_EQ(Platform::CreateOpenALLoopback(kRate, &ds, true, cheap), DS_OK);
+        auto make = [&](WORD channels, DWORD rate, WORD bits, DWORD extraFlags, const std::vector<uint8_t>& data) {
+            WAVEFORMATEX f{WAVE_FORMAT_PCM, channels, rate, rate * channels * bits / 8, WORD(channels * bits / 8),
+                           bits, 0};
+            DSBUFFERDESC d{};
+            d.dwSize = sizeof d;
+            d.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLFREQUENCY | extraFlags;
+            d.dwBufferBytes = DWORD(data.size());
+            d.lpwfxFormat = &f;
+            IDirectSoundBuffer* b = nullptr;
+            EXPECT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+            void* p1 = nullptr;
+            void* p2 = nullptr;
+            DWORD n1 = 0, n2 = 0;
+            EXPECT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+            std::memcpy(p1, data.data(), n1);
+            b->Unlock(p1, n1, p2, n2);
+            return b;
+        };
+        auto bytes16 = [](const std::vector<int16_t>& v) {
+            std::vector<uint8_t> out(v.size() * 2);
+            std::memcpy(out.data(), v.data(), out.size());
+            return out;
+        };
+        using Tools::WaveFileWriter;
+        // Mono 16-bit, resampled, its pan moved off the centre and back, its pitch changed.
+        IDirectSoundBuffer* mono =
+            make(1, 22050, 16, DSBCAPS_CTRLPAN, bytes16(WaveFileWriter::Tone(440, 22050, 22050, 4000)));
+        // Mono 8-bit.
+        std::vector<uint8_t> eight(kRate / 2);
+        for (size_t i = 0; i < eight.size(); ++i)
+            eight[i] = uint8_t(128 + std::lround(30 * std::sin(2 * 3.14159265358979 * 700 * double(i) / kRate)));
+        IDirectSoundBuffer* mono8 = make(1, kRate, 8, DSBCAPS_CTRLPAN, eight);
+        // Stereo 16-bit, different tones on each side, panned later.
+        std::vector<int16_t> left = WaveFileWriter::Tone(300, kRate, kRate / 2, 3000);
+        std::vector<int16_t> right = WaveFileWriter::Tone(900, kRate, kRate / 2, 3000);
+        std::vector<int16_t> both(left.size() * 2);
+        for (size_t i = 0; i < left.size(); ++i) {
+            both[2 * i] = left[i];
+            both[2 * i + 1] = right[i];
+        }
+        IDirectSoundBuffer* stereo = make(2, kRate, 16, DSBCAPS_CTRLPAN, bytes16(both));
+        // 3D, off to one side.
+        IDirectSoundBuffer* placed =
+            make(1, 22050, 16, DSBCAPS_CTRL3D, bytes16(WaveFileWriter::Tone(523, 22050, 11025, 4000)));
+        IDirectSound3DBuffer* placed3D = nullptr;
+        EXPECT_EQ(placed->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&placed3D)), S_OK);
+        placed3D->SetPosition(3, 0, 4, DS3D_IMMEDIATE);
+        // A ring of silence written while it plays, and a sound played once to its end.
+        IDirectSoundBuffer* ring = make(1, 22050, 16, DSBCAPS_CTRLPAN, std::vector<uint8_t>(22050, 0));
+        IDirectSoundBuffer* once =
+            make(1, kRate, 16, DSBCAPS_CTRLPAN, bytes16(WaveFileWriter::Tone(250, kRate, kRate / 4, 4000)));
+        mono->SetVolume(-300);
+        for (IDirectSoundBuffer* b : {mono, mono8, stereo, placed, ring})
+            b->Play(0, 0, DSBPLAY_LOOPING);
+        std::vector<int16_t> out(size_t(kRate) * 2 * 2);
+        const int slice = kRate / 20;
+        for (int s = 0; s < 40; ++s) {
+            switch (s) {
+            case 3: once->Play(0, 0, 0); break;
+            case 5: {
+                std::vector<uint8_t> tone = bytes16(WaveFileWriter::Tone(800, 22050, 11025, 4000));
+                void* p1 = nullptr;
+                void* p2 = nullptr;
+                DWORD n1 = 0, n2 = 0;
+                ring->Lock(1000, 12000, &p1, &n1, &p2, &n2, 0);
+                std::memcpy(p1, tone.data(), n1);
+                ring->Unlock(p1, n1, p2, n2);
+                break;
+            }
+            case 10: mono->SetPan(-2000); break;
+            case 15: stereo->SetPan(1500); break;
+            case 20: mono->SetPan(0); break;
+            case 25: mono->SetFrequency(30000); break;
+            case 30: once->SetPan(500); break;
+            case 32: mono8->SetVolume(-1000); break;
+            case 35: stereo->SetPan(0); break;
+            }
+            Platform::RenderOpenALLoopback(ds, out.data() + size_t(2 * s * slice), slice);
+        }
+        placed3D->Release();
+        for (IDirectSoundBuffer* b : {mono, mono8, stereo, placed, ring, once})
+            b->Release();
+        ds->Release();
+        return out;
+    };
+    std::vector<int16_t> cheap = scene(true);
+    std::vector<int16_t> floats = scene(false);
+    ASSERT_EQ(cheap.size(), floats.size());
+    int worst = 0;
+    size_t where = 0;
+    double energy = 0;
+    for (size_t i = 0; i < cheap.size(); ++i) {
+        energy += double(floats[i]) * floats[i];
+        int d = std::abs(int(cheap[i]) - int(floats[i]));
+        if (d > worst) {
+            worst = d;
+            where = i;
+        }
+    }
+    EXPECT_GT(std::sqrt(energy / double(floats.size())), 2000.0) << "the scene is heard";
+    EXPECT_LE(worst, 1) << "at frame " << where / 2 << (where % 2 ? " right" : " left");
+}
+
 INSTANTIATE_TEST_SUITE_P(Feeding, OpenALRingTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mapped" : "Queued"; });
 

@@ -850,8 +850,13 @@ void Level::DrawScene(Camera* camera)
     if (render)
         render->FlushDrawList();
 
-    if (camera && sim)
+    if (camera && sim) {
+        if (render)
+            render->PushTranslucentFrame();
         sim->UpdatePortals(this, camera);
+        if (render)
+            render->PopTranslucentFrame();
+    }
 
     if (render) {
         render->ResetMaterialState();

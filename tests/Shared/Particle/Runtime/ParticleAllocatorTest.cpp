@@ -186,6 +186,33 @@ TEST_F(Allocator, SubParticleArrays)
     EXPECT_EQ(allocator.AllocSubParticles(INT32_MAX), nullptr);
 }
 
+// The heap mode takes nothing from the block, and more than it holds.
+TEST_F(Allocator, HeapModeLeavesTheBlockAlone)
+{
+    Make(0, 2);
+    allocator.UseHeap(true);
+    std::vector<Particle*> particles;
+    for (int32_t i = 0; i < 40; ++i)
+        particles.push_back(allocator.AllocParticle(false));
+    ParticleEmitter* e[3] = {allocator.AllocEmitter(), allocator.AllocEmitter(), allocator.AllocEmitter()};
+    SubParticleEmitter* sub = allocator.AllocSubEmitter();
+    SubParticle* records = allocator.AllocSubParticles(5);
+    for (Particle* p : particles)
+        ASSERT_NE(p, nullptr);
+    ASSERT_NE(e[2], nullptr);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(allocator.m_particleBits.m_highest, -1);
+    EXPECT_EQ(allocator.m_emitterBits.m_highest, -1);
+    EXPECT_EQ(allocator.AllocSubParticles(INT32_MAX), nullptr);
+    for (Particle* p : particles)
+        allocator.FreeParticle(p);
+    for (ParticleEmitter* x : e)
+        allocator.FreeEmitter(x);
+    allocator.FreeSubEmitter(sub);
+    allocator.FreeSubParticles(records, 5);
+}
+
 TEST(AllocatorWithoutBlock, AnswersNull)
 {
     ParticleAllocator allocator;

@@ -475,6 +475,14 @@ TEST_F(LevelFixture, ScreenPassesOncePerFrameAroundTheMainCamera)
     // overlays per camera, particles per camera, registry pass B.
     EXPECT_EQ(views, (std::vector<std::string>{"second", "main", "main", "second", "main", "second", "main", "main"}));
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "draw overlay"), 2);
+    // Each camera's portals update in an inner translucent frame, before
+    // its translucent triangles are drawn.
+    std::vector<std::string> translucent;
+    for (const std::string& line : services.render.log)
+        if (line.find("Translucent") != std::string::npos)
+            translucent.push_back(line);
+    EXPECT_EQ(translucent, (std::vector<std::string>{"PushTranslucent", "PopTranslucent", "Translucent",
+                                                     "PushTranslucent", "PopTranslucent", "Translucent"}));
 
     level.worldSettings.flags = 2;  // no registry passes
     services.render.log.clear();
