@@ -12,11 +12,14 @@
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/MeshFileWriter.h"
+#include "tools/ParticleFileWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
+#include "tools/PrecacheListWriter.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SoundBankWriter.h"
+#include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/WaveFileWriter.h"
 
@@ -175,7 +178,10 @@ std::vector<LinkBlock> DirectorLinks()
                                   LinkKey::Float("OffsetX", -2.0f), LinkKey::Float("OffsetZ", 4.0f)})},
          {"Damage", at(3.5f, {LinkKey::Int("Who", 7), LinkKey::Float("Damage", 30.0f), LinkKey::Int("eS", 21), Target("gate")})},
          {"PostRB", at(4.0f, {LinkKey::Int("A", 2)})},
-         {"Level", at(9.0f, {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kSecondLevel)})}})};
+         {"Level", at(9.0f, {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kSecondLevel)})},
+         // The meadow's fountain of sparks with trails and glowing sub-particles.
+         {"SpawnParticle", at(0.5f, {LinkKey::Text("Name", "data\\particle\\meadow_fountain.eff"),
+                                     LinkKey::Int("FollowActor", 1)})}})};
 }
 
 // The actor types of the sample: a gate that is a platform, lanterns, a
@@ -630,6 +636,71 @@ bool MaterialSamples(Writer& w)
            w.File("Data/Lighting/sample.vol", volume.Build());
 }
 
+// The meadow's particle library, read by its precache list from a pack: a
+// fountain effect whose holder emits sparks (two numbered textures of four
+// frames, each with a textured tube trail) and glows drawn as sub-particles,
+// beside a spark with a camera-facing ribbon trail. Table formulas only.
+bool ParticleSamples(Writer& w)
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> spark = P::PartDefValues("spark.dds");
+    spark[107] = "\"meadow_tube\"";
+    std::vector<std::string> ribbon = P::PartDefValues("spark.dds");
+    ribbon[44] = "NORMAL";
+    ribbon[107] = "\"meadow_ribbon\"";
+    std::vector<std::string> glow = P::PartDefValues("glow.dds");
+    glow[148] = "TRUE";  // sub-particle
+    glow[153] = "1";
+    std::vector<std::string> holder = P::PartDefValues("glow.dds");
+    holder[14] = "FALSE";  // lives until it is killed
+    holder[22] = "TRUE";   // not drawn
+    // Updated (and so emitting) wherever the camera looks.
+    holder[155] = "TRUE";
+    std::vector<std::string> sparks = P::EmitDefValues("meadow_spark", true);
+    sparks[0] = "0";
+    sparks[28] = "-1.0";  // at any distance from the camera
+    sparks[29] = "12";
+    sparks[31] = "TRUE";  // emits out of view too
+    std::vector<std::string> glows = P::EmitDefValues("meadow_glow", true);
+    glows[0] = "0";
+    glows[28] = "-1.0";
+    glows[29] = "20";
+    glows[31] = "TRUE";
+    TreeFileBuilder pack;
+    auto member = [&](const std::string& name, const std::string& text) {
+        pack.Add(w.Member("$/data/particle/" + name), std::vector<uint8_t>(text.begin(), text.end()));
+    };
+    member("meadow_spark.parx", P::PartDef(spark));
+    member("meadow_ribbon.parx", P::PartDef(ribbon));
+    member("meadow_glow.parx", P::PartDef(glow));
+    member("meadow_holder.parx", P::PartDef(holder));
+    member("meadow_sparks.emi", P::EmitDef(sparks));
+    member("meadow_glows.emi", P::EmitDef(glows));
+    member("meadow_fountain.eff",
+           P::Effect({{"meadow_holder", "meadow_sparks"}, {"meadow_holder", "meadow_glows"}, {"meadow_ribbon", ""}}));
+    PrecacheListWriter list;
+    list.Header();
+    list.Pack("data\\particle\\meadow.ppk",
+              {"data\\particle\\meadow_spark.parx", "data\\particle\\meadow_ribbon.parx",
+               "data\\particle\\meadow_glow.parx", "data\\particle\\meadow_holder.parx",
+               "data\\particle\\meadow_sparks.emi", "data\\particle\\meadow_glows.emi",
+               "data\\particle\\meadow_fountain.eff"});
+    SwooshFileWriter swooshes;
+    swooshes.Swoosh("meadow_tube").Int("SHAPE", 0).Int("VERTS", 5).Int("TEXTYPE", 0).Int("TEXBLENDTYPE", 1)
+        .Text("TEXTURE_NAME", "streak.dds").Words("TEXTURE_BITSET", {1, 0}).Float("SIZE_START", 0.1f)
+        .Float("SIZE_END", 0.02f).Float("TIME_END_SEG", 0.5f).Float("TIME_FADE_SEG", 0.3f).Float("TILES", 2.0f);
+    swooshes.Swoosh("meadow_ribbon").Int("SHAPE", 1).Int("VERTS", 2).Int("ALIGN_SCREEN", 1).Int("TEXTYPE", 2)
+        .Int("TEXBLENDTYPE", 0).Int("USE_COLOR", 1).Int("USE_VERT_ALPHA", 1)
+        .Words("SIDE_COLOR_START", {0xFFFFE080u, 0xFFFFE080u}).Words("SIDE_COLOR_END", {0x00FF4000u, 0x00FF4000u})
+        .Float("SIZE_START", 0.15f).Float("SIZE_END", 0.05f).Float("TIME_END_SEG", 0.6f);
+    return w.File("Data/Textures/Particle/spark001.dds", Image(32, 32, 0xFFFFD040u)) &&
+           w.File("Data/Textures/Particle/spark002.dds", Image(32, 32, 0xC0FF8020u)) &&
+           w.File("Data/Textures/Particle/glow001.dds", Image(16, 16, 0x8040C0FFu)) &&
+           w.File("Data/Textures/Particle/streak001.dds", Image(32, 8, 0xFFFFFFFFu)) &&
+           w.File("Data/Swooshes/Swooshes.swh", swooshes.Text()) && w.File("Data/particle/meadow.ppk", pack.Build()) &&
+           w.File("Data/precachelists/autolists/Meadow.pcl", list.Str());
+}
+
 } // namespace
 
 bool WriteSampleData(const std::string& folder, std::string* error)
@@ -755,6 +826,7 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         ok = ok && w.File("Data/Effects/" + effect.first, effect.second);
     ok = ok && MaterialSamples(w);
     ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());
+    ok = ok && ParticleSamples(w);
     if (!ok)
         *error = w.Error();
     return ok;
