@@ -79,6 +79,12 @@ int32_t DynamicMesh::SelectLevel() const
     return level;
 }
 
+namespace {
+
+constexpr uint32_t kPlainDrawingMode = 0x5535535;
+
+} // namespace
+
 void DynamicMesh::Render(const Matrix& world, uint32_t flags)
 {
     if (!IsVisible(world, nullptr))
@@ -87,8 +93,10 @@ void DynamicMesh::Render(const Matrix& world, uint32_t flags)
     IDirect3DDevice9* device = engine ? engine->Device() : nullptr;
     if (!device)
         return;
+    // The drawing's plain state: filled, depth tested, unblended, unlit
+    // (a mode of 0 would turn every field off, the fill mode to wireframe).
     if (auto* drawing = dynamic_cast<Win32DX8_Draw*>(engine->Drawing()))
-        drawing->SetMode(0);
+        drawing->SetMode(kPlainDrawingMode);
     if (auto* states = dynamic_cast<Win32DX9_States*>(engine->StateCache())) {
         states->SetCullMode(Win32DX9_States::kCullClockwise);
         states->SetZEnable(1);
