@@ -79,12 +79,6 @@ int32_t DynamicMesh::SelectLevel() const
     return level;
 }
 
-namespace {
-
-constexpr uint32_t kPlainDrawingMode = 0x5535535;
-
-} // namespace
-
 void DynamicMesh::Render(const Matrix& world, uint32_t flags)
 {
     if (!IsVisible(world, nullptr))
@@ -93,10 +87,10 @@ void DynamicMesh::Render(const Matrix& world, uint32_t flags)
     IDirect3DDevice9* device = engine ? engine->Device() : nullptr;
     if (!device)
         return;
-    // The drawing's plain state: filled, depth tested, unblended, unlit
-    // (a mode of 0 would turn every field off, the fill mode to wireframe).
+    // The skinned positions are in world space: the world transform goes
+    // back to identity (a mode word would change fill and lighting too).
     if (auto* drawing = dynamic_cast<Win32DX8_Draw*>(engine->Drawing()))
-        drawing->SetMode(kPlainDrawingMode);
+        drawing->SetMatrices(nullptr);
     if (auto* states = dynamic_cast<Win32DX9_States*>(engine->StateCache())) {
         states->SetCullMode(Win32DX9_States::kCullClockwise);
         states->SetZEnable(1);
