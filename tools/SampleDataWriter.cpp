@@ -338,7 +338,6 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Figure/Figure.atr", Figure()},
             {"Data/Actors/Wall/Wall.atr", wall},
             {"Data/Actors/GrottoFloor/GrottoFloor.atr", grottoFloor},
-
             {"Data/Actors/Ground/Ground.atr", ground}};
 }
 

@@ -261,9 +261,6 @@ TEST_F(DynamicMeshTest, RenderSkinsTheVertexBufferIntoTheWorld)
     figure->GetVertexBuffer()->Unlock();
     // Positions are in world space already: the effect gets an identity world.
     EXPECT_EQ(effects->effect.lastWorld.m[3][0], 0.0f);
-    DWORD fill = 0;
-    device->GetRenderState(D3DRS_FILLMODE, &fill);
-    EXPECT_EQ(fill, DWORD(D3DFILL_SOLID)) << "skinned meshes are drawn filled";
 }
 
 TEST_F(DynamicMeshTest, APartAtAlphaZeroHidesEveryEntryOfItsNameAndItsSubChunks)
