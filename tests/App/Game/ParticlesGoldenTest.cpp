@@ -320,6 +320,9 @@ TEST(RenderGolden, Particles)
             engine.EndFrame(true);
             EXPECT_GT(particles.GetSwooshRenderList()->Count(), 10) << "both trails drew their segments";
             std::vector<uint32_t> pixels = device->ReadBackBuffer();
+            // The mesh particle covers its place (x 3, y -2.2) with its checks.
+            const uint32_t crate = pixels[size_t(67) * kWidth + 36] & 0xFFFFFFu;
+            EXPECT_NE(crate, 0x283040u) << std::hex << crate << ": the clear colour shows through";
             EXPECT_GOLDEN("RenderGolden.Particles", kWidth, kHeight, pixels, device->Renderer());
 
             }

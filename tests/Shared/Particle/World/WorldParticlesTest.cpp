@@ -220,13 +220,26 @@ public:
 int TestShimmer::made = 0;
 int TestShimmer::deleted = 0;
 
+// The registry and the maker for one test, gone however it ends.
+struct ShimmerScope {
+    ShimmerScope()
+    {
+        CreateManagerRegistry();
+        WorldParticles::SetShimmerMaker(TestShimmer::Make);
+        TestShimmer::made = TestShimmer::deleted = 0;
+    }
+    ~ShimmerScope()
+    {
+        WorldParticles::SetShimmerMaker(nullptr);
+        DestroyManagerRegistry();
+    }
+};
+
 // Second-system particles go to the shimmer effect's manager, made on the
 // first demand and registered on; the service's end removes and deletes it.
 TEST_F(WorldParticlesTest, SecondSystemParticlesRunInTheShimmerEffect)
 {
-    CreateManagerRegistry();
-    WorldParticles::SetShimmerMaker(TestShimmer::Make);
-    TestShimmer::made = TestShimmer::deleted = 0;
+    ShimmerScope scope;
     WorldParticles& service = Service();
     ASSERT_NE(service.SpawnEffect("\\data\\particle\\spark.parx", 0, nullptr, nullptr), nullptr);
     EXPECT_EQ(TestShimmer::made, 0) << "only second-system particles want it";
@@ -250,8 +263,6 @@ TEST_F(WorldParticlesTest, SecondSystemParticlesRunInTheShimmerEffect)
     level.particles = nullptr;
     EXPECT_EQ(TestShimmer::deleted, 2);
     EXPECT_EQ(GetManagerRegistry()->FindManager("ShimmerEffect", -1), nullptr);
-    WorldParticles::SetShimmerMaker(nullptr);
-    DestroyManagerRegistry();
 }
 
 TEST_F(WorldParticlesTest, SpawnAtAPlaceWithItsOwner)
