@@ -37,6 +37,7 @@
 #include "tools/AmbientVolumeWriter.h"
 #include "tools/AnimatedTextureWriter.h"
 #include "tools/MaterialSectionWriter.h"
+#include "tools/MeshFileWriter.h"
 #include "tools/PerformanceWriter.h"
 #include "tools/StaticGeometryWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -1589,6 +1590,106 @@ void AmbientVolumes(const std::filesystem::path& folder)
     Save(folder, "short.vol", bad.Build());
 }
 
+// A static mesh: a root over two leaves, one with 16- and 32-bit chunks and
+// a translucent set, one with a chunk whose stride does not match its type.
+Tools::MeshFileWriter StaticMeshSeed()
+{
+    Tools::MeshFileWriter w;
+    w.SetTime(5);
+    w.Materials().AddMaterial({}, "grass");
+    const std::vector<Tools::MeshFileWriter::Vertex> square{
+        {{0, 0, 0}, {0, 0}}, {{1, 0, 0}, {1, 0}}, {{1, 0, 1}, {1, 1}}, {{0, 0, 1}, {0, 1}}};
+    const float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
+    Tools::MeshFileWriter::Geom odd = Tools::MeshFileWriter::TriangleList(1, 2, square, {0, 1, 2});
+    odd.vertexType = 2;
+    w.Root().children.push_back(Tools::MeshFileWriter::Leaf(
+        lo, hi,
+        {Tools::MeshFileWriter::TriangleList(0, 1, square, {0, 1, 2, 0, 2, 3}),
+         Tools::MeshFileWriter::TriangleList(-1, 1, square, {0, 2, 3}, true)},
+        {Tools::MeshFileWriter::Triangles(0, 3, 2)}));
+    w.Root().children.push_back(Tools::MeshFileWriter::Leaf(lo, hi, {odd}));
+    return w;
+}
+
+Tools::MeshFileWriter::SubChunk SubChunkSeed(std::vector<int16_t> map, std::vector<uint16_t> strip,
+                                             std::vector<uint16_t> list)
+{
+    Tools::MeshFileWriter::SubChunk s;
+    s.boneMap = std::move(map);
+    s.strip = std::move(strip);
+    s.list = std::move(list);
+    return s;
+}
+
+// A dynamic mesh of three bones and four vertices with two levels of detail.
+Tools::MeshFileWriter DynamicMeshSeed()
+{
+    Tools::MeshFileWriter w;
+    w.SetType(2);
+    w.Skeleton().AddJoint(-1, 0, 0, 0);
+    w.Skeleton().AddJoint(0, 0, 1, 0);
+    w.Skeleton().AddJoint(1, 0, 1, 0);
+    for (int i = 0; i < 4; ++i) {
+        Tools::MeshFileWriter::SkinnedVertex v;
+        v.position[0] = float(i);
+        v.bones[1] = 7;
+        v.bones[2] = 14;
+        v.weights[1] = i % 2 ? 0.5f : 0.0f;
+        v.weights[2] = i == 3 ? 0.25f : 0.0f;
+        w.AddVertex(v);
+    }
+    w.AddChunk({{SubChunkSeed({2, 0, 1}, {0, 1, 2, 3}, {3, 2, 1})}});
+    w.AddLod({4.0f, 3, {{{SubChunkSeed({0, 1, 2}, {}, {0, 1, 2})}}}, std::nullopt});
+    w.AddLod({9.0f, 3, {{{SubChunkSeed({0, 1, 2}, {1, 2, 3}, {})}}}, std::nullopt});
+    w.SetMorph(true);
+    return w;
+}
+
+void MeshFiles(const std::filesystem::path& folder)
+{
+    Save(folder, "static.geo", StaticMeshSeed().Build());
+    Tools::MeshFileWriter old = StaticMeshSeed();
+    old.SetVersion(2.5f);
+    Save(folder, "static-old.geo", old.Build());
+    Save(folder, "dynamic.geo", DynamicMeshSeed().Build());
+    Tools::MeshFileWriter none;
+    none.SetType(3);
+    Save(folder, "none.geo", none.Build());
+    Tools::MeshFileWriter bad = StaticMeshSeed();
+    bad.Root().children[0].geoms[0].indices[1] = 9;
+    Save(folder, "bad-index.geo", bad.Build());
+    Tools::MeshFileWriter unmapped = DynamicMeshSeed();
+    unmapped.AddChunk({{SubChunkSeed({0}, {}, {0, 1, 2})}});
+    Save(folder, "unmapped.geo", unmapped.Build());
+    Bytes cut = DynamicMeshSeed().Build();
+    cut.resize(cut.size() - 9);
+    Save(folder, "cut.geo", cut);
+}
+
+// Geometry files with every part, and animation files: one pool parses
+// each, the other refuses it.
+void ResourcePoolFiles(const std::filesystem::path& folder)
+{
+    for (const auto& [name, mesh] :
+         {std::pair<const char*, Tools::MeshFileWriter>{"static-all.geo", StaticMeshSeed()},
+          std::pair<const char*, Tools::MeshFileWriter>{"dynamic-all.geo", DynamicMeshSeed()}}) {
+        Tools::IffWriter w;
+        w.BeginForm("FILE");
+        mesh.Write(w);
+        Floor().Write(w);
+        Tools::SplitPlanesWriter planes;
+        planes.Add({"door", {0, 1, 0, -2.5f}, {1, 2}, {7, 8, 9}, {}, {}, {}});
+        planes.Write(w);
+        w.EndForm();
+        Save(folder, name, w.Build());
+    }
+    Save(folder, "mesh-only.geo", StaticMeshSeed().Build());
+    Tools::AnimationFileWriter walk = Walk(3, 6);
+    Save(folder, "plain.ani", walk.Build(0));
+    walk.SetCed({4, 1, 0.0f, 0.0f, {}, {}});
+    Save(folder, "ced.ani", walk.Build(1));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1639,5 +1740,7 @@ int main(int argc, char** argv)
     MaterialSections(root / "MaterialSection");
     AnimatedTextures(root / "AnimatedTexture");
     AmbientVolumes(root / "AmbientVolume");
+    MeshFiles(root / "MeshFile");
+    ResourcePoolFiles(root / "ResourcePools");
     return 0;
 }

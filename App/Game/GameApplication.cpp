@@ -17,6 +17,7 @@
 #include "Engine/Core/Managers/RecordList.h"
 #include "Engine/Core/Memory/ResourcePurgeCache.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
+#include "Engine/Core/Resources/GeometryServices.h"
 #include "Engine/Core/Resources/AnimationPool.h"
 #include "Engine/Core/Memory/MemoryManager.h"
 #include "Engine/Core/Resources/SkeletonStreamServices.h"
@@ -173,6 +174,7 @@ HRESULT GameApplication::InitApp()
     m_skeletonStreams = std::make_unique<SkeletonStreamLoader>(GetMemoryManager());
     SkeletonStreamServices::Install(m_skeletonStreams.get());
     CreateTexturePool();
+    GeometryServices::Install(&m_geometryServices);
     CreateGeometryPool();
     g_defaultHooks = new (std::nothrow) DefaultHooks;
     if (!g_defaultHooks)
@@ -206,6 +208,8 @@ void GameApplication::ShutdownApp()
     m_textureImages.ReleaseRenderTargets();
     m_engine.Shutdown();
     DestroyGeometryPool();
+    if (GeometryServices::Installed() == &m_geometryServices)
+        GeometryServices::Install(nullptr);
     DestroyTexturePool();
     DestroyAnimationPool();
     if (SkeletonStreamServices::Installed() == m_skeletonStreams.get())

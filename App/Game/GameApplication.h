@@ -13,11 +13,13 @@
 #include "App/Game/GameSimulationServices.h"
 #include "App/Game/GameTextDrawing.h"
 #include "App/Game/GameTextureImages.h"
-#include "App/Game/InterimRendering.h"
+#include "App/Game/GameRenderManagerFactory.h"
+#include "App/Game/GameRenderServices.h"
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Shared/Particle/World/WorldParticleServices.h"
 #include "Shared/World/Anim/SkeletonStreamLoader.h"
+#include "Shared/System/Win32DX8/Render/MeshGeometryServices.h"
 #include "Shared/System/CameraView.h"
 
 class Actor;
@@ -76,12 +78,14 @@ public:
 private:
     // Installed for the engine and the set.
     GameEngineParts m_engineParts;
-    GameRenderManagers m_renderManagerFactory{this};
+    GameRenderManagerFactory m_renderManagerFactory{this};
 
     Win32DX8_Engine m_engine;
     RenderManagerSet m_renderManagers;
     GameRenderServices m_renderServices{m_engine};
     GameTextDrawing m_textDrawing{m_engine};
+    // Geometry files become mesh resources, static geometry and splitting planes.
+    MeshGeometryServices m_geometryServices;
     std::unique_ptr<SkeletonStreamLoader> m_skeletonStreams;
     GameTextureImages m_textureImages{m_engine};
     CollisionDebugLines m_collisionLines;

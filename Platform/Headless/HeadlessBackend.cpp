@@ -241,7 +241,8 @@ HRESULT HeadlessBackend::CreateDirectSound(IDirectSound8** directSound)
     if (FAILED(result))
         return result;
     *directSound = new HeadlessDirectSound({[this] { return m_nowNs; }, [this](const std::string& line) { Record(line); },
-                                            [this](const char* call) { return TakeScripted(call); }});
+                                            [this](const char* call) { return TakeScripted(call); },
+                                            [this] { return m_recording; }});
     return DS_OK;
 }
 

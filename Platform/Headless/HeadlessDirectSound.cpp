@@ -33,7 +33,8 @@ DWORD HeadlessSoundBuffer::PlayCursor()
         // Played through once: stopped, and the next play starts at the beginning.
         Ended();
         m_position = 0;
-        Record(Name() + ".Ended()");
+        if (Device().Recording())
+            Record(Name() + ".Ended()");
         return 0;
     }
     m_lastCursor = DWORD(position);
@@ -70,6 +71,11 @@ void HeadlessDirectSound::Record(const std::string& line)
 {
     if (m_hooks.record)
         m_hooks.record(line);
+}
+
+bool HeadlessDirectSound::Recording() const
+{
+    return m_hooks.record && (!m_hooks.recording || m_hooks.recording());
 }
 
 HRESULT HeadlessDirectSound::Scripted(const char* call)

@@ -16,6 +16,7 @@ struct HeadlessSoundHooks {
     std::function<int64_t()> clockNanoseconds; // required
     std::function<void(const std::string&)> record; // may be empty
     std::function<HRESULT(const char*)> scripted;  // may be empty
+    std::function<bool()> recording; // may be empty: lines are made whenever `record` is set
 };
 
 class HeadlessSoundBuffer : public ShadowSoundBuffer {
@@ -45,6 +46,7 @@ public:
     explicit HeadlessDirectSound(HeadlessSoundHooks hooks);
 
     void Record(const std::string& line) override;
+    bool Recording() const override;
     HRESULT Scripted(const char* call) override;
 
 protected:

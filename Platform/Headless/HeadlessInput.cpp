@@ -150,6 +150,11 @@ void HeadlessInput::Record(const std::string& line)
     m_backend.Record(line);
 }
 
+bool HeadlessInput::Recording() const
+{
+    return m_backend.Recording();
+}
+
 void HeadlessInput::Report(const std::string& text)
 {
     m_backend.DebugOutput(text.c_str());

@@ -63,6 +63,7 @@ public:
                                     DWORD flags, void* ref) override;
     HRESULT Scripted(const std::string& call) override;
     void Record(const std::string& line) override;
+    bool Recording() const override;
     void Report(const std::string& text) override;
     DWORD Milliseconds() override;
     void DevicePolled(ActionMappedDevice& device) override;

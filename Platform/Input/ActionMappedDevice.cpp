@@ -57,8 +57,9 @@ ActionMappedDevice::~ActionMappedDevice()
 
 HRESULT ActionMappedDevice::Done(const char* call, HRESULT result, const std::string& details)
 {
-    m_system.Record(RecordLine("%s.%s(%s) = %08x", m_description.name.c_str(), call, details.c_str(),
-                               unsigned(result)));
+    if (m_system.Recording())
+        m_system.Record(RecordLine("%s.%s(%s) = %08x", m_description.name.c_str(), call, details.c_str(),
+                                   unsigned(result)));
     return result;
 }
 
@@ -171,7 +172,7 @@ HRESULT ActionMappedDevice::GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* 
     *count = n;
     HRESULT result = m_overflow ? DI_BUFFEROVERFLOW : DI_OK;
     m_overflow = false;
-    return Done("GetDeviceData", result, asked + " -> " + std::to_string(n));
+    return Done("GetDeviceData", result, m_system.Recording() ? asked + " -> " + std::to_string(n) : asked);
 }
 
 bool ActionMappedDevice::HasControl(DWORD control) const

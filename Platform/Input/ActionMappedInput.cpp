@@ -46,7 +46,8 @@ HRESULT ActionMappedInput::EnumDevicesBySemantics(const char* userName, DIACTION
     HRESULT result = m_system.Scripted("EnumDevicesBySemantics");
     if (SUCCEEDED(result) && (!IsValidActionFormat(format) || !callback))
         result = DIERR_INVALIDPARAM;
-    m_system.Record(RecordLine("EnumDevicesBySemantics(%s) = %08x", details.c_str(), unsigned(result)));
+    if (m_system.Recording())
+        m_system.Record(RecordLine("EnumDevicesBySemantics(%s) = %08x", details.c_str(), unsigned(result)));
     if (FAILED(result))
         return result;
     m_system.RefreshBindings();

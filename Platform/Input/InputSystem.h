@@ -45,6 +45,8 @@ public:
     virtual HRESULT Scripted(const std::string& call);
     // One line per call with its arguments (headless records them).
     virtual void Record(const std::string& line);
+    // Whether those lines are wanted: none is made when not.
+    virtual bool Recording() const { return false; }
     // Problems with the player's bindings (debugger output by default).
     virtual void Report(const std::string& text);
     // The time stamps of records.

@@ -519,7 +519,7 @@ HRESULT SdlBackend::CreateDirectSound(IDirectSound8** directSound)
     if (SUCCEEDED(CreateOpenALDirectSound(directSound)))
         return DS_OK;
     std::fprintf(stderr, "Sound: no audio device; playing silently\n");
-    *directSound = new HeadlessDirectSound({[this] { return PerformanceCounter() * 100; }, {}, {}});
+    *directSound = new HeadlessDirectSound({[this] { return PerformanceCounter() * 100; }, {}, {}, {}});
     return DS_OK;
 }
 

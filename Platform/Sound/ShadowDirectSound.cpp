@@ -78,7 +78,8 @@ Shadow3DBuffer::~Shadow3DBuffer()
 
 HRESULT Shadow3DBuffer::Changed(DWORD apply, const std::string& line)
 {
-    m_owner.Record(m_owner.Name() + ".3D." + line);
+    if (m_owner.Device().Recording())
+        m_owner.Record(m_owner.Name() + ".3D." + line);
     if (apply == DS3D_IMMEDIATE)
         Commit();
     else
@@ -98,7 +99,7 @@ HRESULT Shadow3DBuffer::SetPosition(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.position, x, y, z);
-    return Changed(apply, Vector3("SetPosition", x, y, z, apply));
+    return Changed(apply, m_owner.Device().Recording() ? Vector3("SetPosition", x, y, z, apply) : std::string());
 }
 
 HRESULT Shadow3DBuffer::SetVelocity(float x, float y, float z, DWORD apply)
@@ -107,7 +108,7 @@ HRESULT Shadow3DBuffer::SetVelocity(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.velocity, x, y, z);
-    return Changed(apply, Vector3("SetVelocity", x, y, z, apply));
+    return Changed(apply, m_owner.Device().Recording() ? Vector3("SetVelocity", x, y, z, apply) : std::string());
 }
 
 HRESULT Shadow3DBuffer::SetMinDistance(float distance, DWORD apply)
@@ -116,7 +117,7 @@ HRESULT Shadow3DBuffer::SetMinDistance(float distance, DWORD apply)
     if (!ValidApply(apply) || !(distance > 0.0f))
         return DSERR_INVALIDPARAM;
     m_pending.minDistance = distance;
-    return Changed(apply, Scalar("SetMinDistance", SoundNumber(distance), apply));
+    return Changed(apply, m_owner.Device().Recording() ? Scalar("SetMinDistance", SoundNumber(distance), apply) : std::string());
 }
 
 HRESULT Shadow3DBuffer::SetMaxDistance(float distance, DWORD apply)
@@ -125,7 +126,7 @@ HRESULT Shadow3DBuffer::SetMaxDistance(float distance, DWORD apply)
     if (!ValidApply(apply) || !(distance > 0.0f))
         return DSERR_INVALIDPARAM;
     m_pending.maxDistance = distance;
-    return Changed(apply, Scalar("SetMaxDistance", SoundNumber(distance), apply));
+    return Changed(apply, m_owner.Device().Recording() ? Scalar("SetMaxDistance", SoundNumber(distance), apply) : std::string());
 }
 
 HRESULT Shadow3DBuffer::SetConeAngles(DWORD insideDegrees, DWORD outsideDegrees, DWORD apply)
@@ -136,8 +137,8 @@ HRESULT Shadow3DBuffer::SetConeAngles(DWORD insideDegrees, DWORD outsideDegrees,
         return DSERR_INVALIDPARAM;
     m_pending.insideConeAngle = insideDegrees;
     m_pending.outsideConeAngle = outsideDegrees;
-    return Changed(apply, Scalar("SetConeAngles", std::to_string(insideDegrees) + ", " + std::to_string(outsideDegrees),
-                                 apply));
+    return Changed(apply, m_owner.Device().Recording() ? Scalar("SetConeAngles", std::to_string(insideDegrees) + ", " + std::to_string(outsideDegrees),
+                                 apply) : std::string());
 }
 
 HRESULT Shadow3DBuffer::SetConeOrientation(float x, float y, float z, DWORD apply)
@@ -146,7 +147,7 @@ HRESULT Shadow3DBuffer::SetConeOrientation(float x, float y, float z, DWORD appl
     if (!ValidApply(apply) || (x == 0.0f && y == 0.0f && z == 0.0f))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.coneOrientation, x, y, z);
-    return Changed(apply, Vector3("SetConeOrientation", x, y, z, apply));
+    return Changed(apply, m_owner.Device().Recording() ? Vector3("SetConeOrientation", x, y, z, apply) : std::string());
 }
 
 HRESULT Shadow3DBuffer::SetConeOutsideVolume(LONG volume, DWORD apply)
@@ -155,7 +156,7 @@ HRESULT Shadow3DBuffer::SetConeOutsideVolume(LONG volume, DWORD apply)
     if (!ValidApply(apply) || volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
         return DSERR_INVALIDPARAM;
     m_pending.coneOutsideVolume = volume;
-    return Changed(apply, Scalar("SetConeOutsideVolume", std::to_string(volume), apply));
+    return Changed(apply, m_owner.Device().Recording() ? Scalar("SetConeOutsideVolume", std::to_string(volume), apply) : std::string());
 }
 
 // ---------------------------------------------------------------------------
@@ -177,7 +178,8 @@ ShadowListener::~ShadowListener()
 
 HRESULT ShadowListener::Changed(DWORD apply, const std::string& line)
 {
-    m_device.Record("Listener." + line);
+    if (m_device.Recording())
+        m_device.Record("Listener." + line);
     if (apply == DS3D_IMMEDIATE)
         Commit();
     else
@@ -198,7 +200,7 @@ HRESULT ShadowListener::SetPosition(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.position, x, y, z);
-    return Changed(apply, Vector3("SetPosition", x, y, z, apply));
+    return Changed(apply, m_device.Recording() ? Vector3("SetPosition", x, y, z, apply) : std::string());
 }
 
 HRESULT ShadowListener::SetVelocity(float x, float y, float z, DWORD apply)
@@ -207,7 +209,7 @@ HRESULT ShadowListener::SetVelocity(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.velocity, x, y, z);
-    return Changed(apply, Vector3("SetVelocity", x, y, z, apply));
+    return Changed(apply, m_device.Recording() ? Vector3("SetVelocity", x, y, z, apply) : std::string());
 }
 
 HRESULT ShadowListener::SetOrientation(float frontX, float frontY, float frontZ, float topX, float topY, float topZ,
@@ -218,9 +220,9 @@ HRESULT ShadowListener::SetOrientation(float frontX, float frontY, float frontZ,
         return DSERR_INVALIDPARAM;
     Set3(m_pending.front, frontX, frontY, frontZ);
     Set3(m_pending.top, topX, topY, topZ);
-    return Changed(apply, "SetOrientation(" + SoundNumber(frontX) + ", " + SoundNumber(frontY) + ", " +
+    return Changed(apply, m_device.Recording() ? "SetOrientation(" + SoundNumber(frontX) + ", " + SoundNumber(frontY) + ", " +
                               SoundNumber(frontZ) + ", " + SoundNumber(topX) + ", " + SoundNumber(topY) + ", " +
-                              SoundNumber(topZ) + ", " + Mode(apply) + ")");
+                              SoundNumber(topZ) + ", " + Mode(apply) + ")" : std::string());
 }
 
 HRESULT ShadowListener::SetDistanceFactor(float factor, DWORD apply)
@@ -229,7 +231,7 @@ HRESULT ShadowListener::SetDistanceFactor(float factor, DWORD apply)
     if (!ValidApply(apply) || !(factor > 0.0f))
         return DSERR_INVALIDPARAM;
     m_pending.distanceFactor = factor;
-    return Changed(apply, Scalar("SetDistanceFactor", SoundNumber(factor), apply));
+    return Changed(apply, m_device.Recording() ? Scalar("SetDistanceFactor", SoundNumber(factor), apply) : std::string());
 }
 
 HRESULT ShadowListener::SetRolloffFactor(float factor, DWORD apply)
@@ -238,7 +240,7 @@ HRESULT ShadowListener::SetRolloffFactor(float factor, DWORD apply)
     if (!ValidApply(apply) || !(factor >= 0.0f && factor <= 10.0f))
         return DSERR_INVALIDPARAM;
     m_pending.rolloffFactor = factor;
-    return Changed(apply, Scalar("SetRolloffFactor", SoundNumber(factor), apply));
+    return Changed(apply, m_device.Recording() ? Scalar("SetRolloffFactor", SoundNumber(factor), apply) : std::string());
 }
 
 HRESULT ShadowListener::SetDopplerFactor(float factor, DWORD apply)
@@ -247,7 +249,7 @@ HRESULT ShadowListener::SetDopplerFactor(float factor, DWORD apply)
     if (!ValidApply(apply) || !(factor >= 0.0f && factor <= 10.0f))
         return DSERR_INVALIDPARAM;
     m_pending.dopplerFactor = factor;
-    return Changed(apply, Scalar("SetDopplerFactor", SoundNumber(factor), apply));
+    return Changed(apply, m_device.Recording() ? Scalar("SetDopplerFactor", SoundNumber(factor), apply) : std::string());
 }
 
 HRESULT ShadowListener::CommitDeferredSettings()
@@ -282,7 +284,8 @@ ShadowSoundBuffer::~ShadowSoundBuffer()
     ShadowDirectSound& device = m_device;
     {
         Guard guard(device.Mutex());
-        device.Record(Name() + ".Release()");
+        if (device.Recording())
+            device.Record(Name() + ".Release()");
         device.Removed(this);
     }
     device.Release();
@@ -417,12 +420,14 @@ HRESULT ShadowSoundBuffer::Unlock(void* region1, DWORD bytes1, void* region2, DW
         return scripted;
     if (bytes1) {
         std::memcpy(m_bytes.data() + m_lockOffset, m_lockArea.data(), bytes1);
-        Record(Name() + ".Write(" + std::to_string(m_lockOffset) + ", " + std::to_string(bytes1) + ")");
+        if (m_device.Recording())
+            Record(Name() + ".Write(" + std::to_string(m_lockOffset) + ", " + std::to_string(bytes1) + ")");
         OnWrite(m_lockOffset, bytes1);
     }
     if (bytes2) {
         std::memcpy(m_bytes.data(), m_lockArea.data() + m_lockBytes1, bytes2);
-        Record(Name() + ".Write(0, " + std::to_string(bytes2) + ")");
+        if (m_device.Recording())
+            Record(Name() + ".Write(0, " + std::to_string(bytes2) + ")");
         OnWrite(0, bytes2);
     }
     return DS_OK;
@@ -437,7 +442,8 @@ HRESULT ShadowSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags)
     if (FAILED(scripted))
         return scripted;
     bool looping = (flags & DSBPLAY_LOOPING) != 0;
-    Record(Name() + ".Play(" + (looping ? "looping" : "once") + ")");
+    if (m_device.Recording())
+        Record(Name() + ".Play(" + (looping ? "looping" : "once") + ")");
     if (IsPrimary())
         return DS_OK;
     bool was = m_playing;
@@ -458,7 +464,8 @@ HRESULT ShadowSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags)
 HRESULT ShadowSoundBuffer::Stop()
 {
     Guard guard(m_device.Mutex());
-    Record(Name() + ".Stop()");
+    if (m_device.Recording())
+        Record(Name() + ".Stop()");
     if (IsPrimary())
         return DS_OK;
     if (m_playing) {
@@ -478,7 +485,8 @@ HRESULT ShadowSoundBuffer::SetCurrentPosition(DWORD position)
     if (position >= Size())
         return DSERR_INVALIDPARAM;
     position -= position % m_format.nBlockAlign;
-    Record(Name() + ".SetCurrentPosition(" + std::to_string(position) + ")");
+    if (m_device.Recording())
+        Record(Name() + ".SetCurrentPosition(" + std::to_string(position) + ")");
     if (m_playing)
         PlayCursor();
     OnSetPosition(position);
@@ -492,7 +500,8 @@ HRESULT ShadowSoundBuffer::SetVolume(LONG volume)
         return DSERR_CONTROLUNAVAIL;
     if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
         return DSERR_INVALIDPARAM;
-    Record(Name() + ".SetVolume(" + std::to_string(volume) + ")");
+    if (m_device.Recording())
+        Record(Name() + ".SetVolume(" + std::to_string(volume) + ")");
     m_volume = volume;
     OnParameters();
     return DS_OK;
@@ -505,7 +514,8 @@ HRESULT ShadowSoundBuffer::SetPan(LONG pan)
         return DSERR_CONTROLUNAVAIL;
     if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT)
         return DSERR_INVALIDPARAM;
-    Record(Name() + ".SetPan(" + std::to_string(pan) + ")");
+    if (m_device.Recording())
+        Record(Name() + ".SetPan(" + std::to_string(pan) + ")");
     m_pan = pan;
     OnParameters();
     return DS_OK;
@@ -518,7 +528,8 @@ HRESULT ShadowSoundBuffer::SetFrequency(DWORD frequency)
         return DSERR_CONTROLUNAVAIL;
     if (frequency != DSBFREQUENCY_ORIGINAL && (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX))
         return DSERR_INVALIDPARAM;
-    Record(Name() + ".SetFrequency(" + std::to_string(frequency) + ")");
+    if (m_device.Recording())
+        Record(Name() + ".SetFrequency(" + std::to_string(frequency) + ")");
     if (m_playing)
         PlayCursor(); // the cursor so far ran at the old rate
     m_frequency = frequency;
@@ -537,7 +548,8 @@ HRESULT ShadowDirectSound::SetCooperativeLevel(HWND, DWORD level)
     Guard guard(Mutex());
     if (level < DSSCL_NORMAL || level > 4)
         return DSERR_INVALIDPARAM;
-    Record("DirectSound.SetCooperativeLevel(" + std::to_string(level) + ")");
+    if (Recording())
+        Record("DirectSound.SetCooperativeLevel(" + std::to_string(level) + ")");
     m_level = level;
     return DS_OK;
 }

@@ -199,6 +199,8 @@ public:
 
     virtual std::recursive_mutex& Mutex() { return m_mutex; }
     virtual void Record(const std::string& line) { (void)line; }
+    // Whether record lines are wanted: none is made when not.
+    virtual bool Recording() const { return false; }
     // A scripted result for a call by name (DS_OK when none).
     virtual HRESULT Scripted(const char* call)
     {

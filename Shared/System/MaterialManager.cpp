@@ -178,6 +178,22 @@ void MaterialManager::AddTextureRef(int32_t slot)
         texture->word += TextureRef::kOneReference;
 }
 
+int32_t MaterialManager::RegisterImageTexture(TextureImage* image)
+{
+    if (!image)
+        return -1;
+    const int32_t slot = TakeEmptyTextureSlot();
+    if (slot < 0)
+        return -1;
+    TextureRef* texture = CreateTextureRef(nullptr);
+    texture->name = "<unowned>";
+    texture->word = TextureRef::kNotOwned | 1u;
+    texture->images = image;
+    StoreTexture(slot, texture);
+    AddTextureRef(slot);
+    return slot;
+}
+
 void MaterialManager::ReleaseTextureRef(int32_t slot)
 {
     TextureRef* texture = GetTexture(slot);

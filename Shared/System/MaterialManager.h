@@ -91,6 +91,9 @@ public:
     int32_t LoadTextureSlot(const char* name, TextureLoadWait* wait, int32_t mode);
     void AddTextureRef(int32_t slot);
     void ReleaseTextureRef(int32_t slot);
+    // A slot naming an image owned elsewhere (a render target), with one
+    // reference for the caller to release; -1 when the table is full.
+    int32_t RegisterImageTexture(TextureImage* image);
     // The game's name for dropping a material (mesh "texture" entries are
     // material slots).
     void ReleaseTexture(int32_t material) override { ReleaseMaterial(material); }

@@ -125,6 +125,48 @@ const char* TextPropertyReader::GetSourceName()
     return m_tokenizer ? m_tokenizer->GetFileName() : "";
 }
 
+namespace {
+
+void CopyText(char* destination, const String& text)
+{
+    // Kept from a token's field, so it fits.
+    std::memcpy(destination, text.CStr(), size_t(text.Length()) + 1);
+}
+
+} // namespace
+
+void TextPropertyReader::KeepEntry(KeptEntry& kept) const
+{
+    kept.kind = m_entry.kind;
+    kept.floatValue = m_entry.floatValue;
+    kept.intValue = m_entry.intValue;
+    kept.numberKind = m_entry.numberKind;
+    kept.depth = m_entry.depth;
+    kept.index = m_entry.index;
+    kept.key = m_entry.key;
+    kept.rawKey = m_entry.rawKey;
+    kept.value = m_entry.value;
+    kept.position = m_tokenizer ? m_tokenizer->GetPosition() : 0;
+    kept.streamDepth = m_tokenizer ? m_tokenizer->GetDepth() : 0;
+}
+
+void TextPropertyReader::RestoreEntry(const KeptEntry& kept)
+{
+    m_entry.kind = kept.kind;
+    m_entry.floatValue = kept.floatValue;
+    m_entry.intValue = kept.intValue;
+    m_entry.numberKind = kept.numberKind;
+    m_entry.depth = kept.depth;
+    m_entry.index = kept.index;
+    CopyText(m_entry.key, kept.key);
+    CopyText(m_entry.rawKey, kept.rawKey);
+    CopyText(m_entry.value, kept.value);
+    if (m_tokenizer) {
+        m_tokenizer->SetPosition(kept.position);
+        m_tokenizer->SetDepth(kept.streamDepth);
+    }
+}
+
 int TextPropertyReader::AtEnd()
 {
     return !m_tokenizer || m_entry.kind == Tokenizer::kEnd;
@@ -132,6 +174,7 @@ int TextPropertyReader::AtEnd()
 
 int TextPropertyReader::Next()
 {
+    ++m_entriesRead;
     if (!m_tokenizer) {
         m_entry.kind = Tokenizer::kEnd;
         return 0;

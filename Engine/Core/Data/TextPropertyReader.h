@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Text/String.h"
 #include "Engine/Core/Data/Token.h"
 #include "Engine/Core/Data/Tokenizer.h"
 
@@ -17,6 +18,28 @@ public:
     bool AttachTokenizer(Tokenizer* tokenizer);
     Tokenizer* GetTokenizer() { return m_tokenizer; }
     const Token& GetEntry() const { return m_entry; }
+
+    // The entry just read and where the scan stood after it, kept so that
+    // the same text opened again can be put back there without scanning
+    // (a type's defaults are read into every actor of the type).
+    struct KeptEntry {
+        int32_t kind = 0;
+        float floatValue = 0.0f;
+        int32_t intValue = 0;
+        int32_t numberKind = 0;
+        int32_t depth = 0;
+        int32_t index = 0;
+        String key;
+        String rawKey;
+        String value;
+        int32_t position = 0;
+        int32_t streamDepth = 0;
+    };
+    void KeepEntry(KeptEntry& kept) const;
+    // With the text the entry was kept from open again.
+    void RestoreEntry(const KeptEntry& kept);
+    // Counts the entries read, so that a caller sees whether its kept one was left.
+    uint32_t EntriesRead() const { return m_entriesRead; }
 
     const char* GetSourceName() override;
     int IsBinary() override { return 0; }
@@ -71,4 +94,5 @@ private:
     Token m_entry;
     int32_t m_savedPosition = 0;
     int32_t m_savedDepth = 0;
+    uint32_t m_entriesRead = 0;
 };

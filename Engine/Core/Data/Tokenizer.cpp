@@ -33,9 +33,24 @@ char ToUpper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
+// Classes of bytes, looked up rather than searched for in a string per byte.
+enum : uint8_t { kNumberByte = 1, kPunctuationByte = 2 };
+
+struct ByteClasses {
+    uint8_t of[256] = {};
+    constexpr ByteClasses()
+    {
+        for (const char* p = "0123456789+-.#AEBFINQe"; *p; ++p)
+            of[static_cast<unsigned char>(*p)] |= kNumberByte;
+        for (const char* p = ",[](){}*"; *p; ++p)
+            of[static_cast<unsigned char>(*p)] |= kPunctuationByte;
+    }
+};
+constexpr ByteClasses kByteClasses;
+
 bool IsNumberByte(char c)
 {
-    return IsDigit(c) || (c != 0 && std::strchr("+-.#AEBFINQe", c) != nullptr);
+    return kByteClasses.of[static_cast<unsigned char>(c)] & kNumberByte;
 }
 
 bool IsFieldSeparator(int c)
@@ -115,7 +130,8 @@ float ParseFloatText(const char* text)
 
 bool Tokenizer::IsPunctuation(int c)
 {
-    return c != 0 && std::strchr(",[](){}*", c) != nullptr;
+    // As strchr would take it: as a char.
+    return kByteClasses.of[static_cast<unsigned char>(c)] & kPunctuationByte;
 }
 
 Tokenizer::Tokenizer()
@@ -242,12 +258,15 @@ int32_t Tokenizer::Scan(bool raw)
 
         int length = 0;
         if (IsDigit(c) || c == '+' || c == '-') {
-            while (m_position < m_size && length < kTextCapacity - 1 && IsNumberByte(m_data[m_position]))
+            bool point = false;
+            while (m_position < m_size && length < kTextCapacity - 1 && IsNumberByte(m_data[m_position])) {
+                point |= m_data[m_position] == '.';
                 m_upperText[length++] = m_data[m_position++];
+            }
             m_upperText[length] = 0;
             m_floatValue = ParseFloatText(m_upperText);
             m_intValue = TextToInt(m_upperText);
-            m_numberKind = std::strchr(m_upperText, '.') ? 1 : 2;
+            m_numberKind = point ? 1 : 2;
             return m_kind = kNumber;
         }
 

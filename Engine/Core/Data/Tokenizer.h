@@ -42,6 +42,8 @@ public:
     const char* GetData() const { return m_data; }
     // Moves by n unless that leaves [0, size).
     bool Skip(int32_t n);
+    // Puts the scan back where it stood, the end included.
+    void SetPosition(int32_t position) { m_position = position < 0 ? 0 : position > m_size ? m_size : position; }
 
     int32_t Scan(bool raw);
     bool NextToken(Token& token, bool raw);

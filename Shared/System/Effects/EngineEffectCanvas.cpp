@@ -5,6 +5,7 @@
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
 #include "Engine/Win32DX9_States.h"
 #include "Shared/System/FogState.h"
+#include "Shared/System/MaterialManager.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ void EngineEffectCanvas::CopyBackBuffer(TextureImage* image)
 
 void EngineEffectCanvas::UseDefaultMaterial(uint32_t mode)
 {
+    if (MaterialManager* materials = MaterialManager::Get())
+        materials->SetMaterialParams(materials->GetDefaultMaterial(), 0, 0.0f, nullptr);
     if (mode != 0)
         SetDrawMode(mode);
 }

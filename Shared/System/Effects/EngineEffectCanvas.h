@@ -1,8 +1,8 @@
 #pragma once
 // The effects' canvas of the running program: the platform engine object
 // with its immediate-mode drawing, video memory and render-state cache, and
-// the current fog state. The material manager is not reached yet, so the
-// default material only sets the drawing mode it comes with.
+// the current fog state; the default material is the material manager's,
+// bound with its first pass at time 0 (nothing while there is no manager).
 #include "Shared/System/Effects/EffectCanvas.h"
 
 class EngineEffectCanvas : public EffectCanvas {

@@ -5,6 +5,7 @@
 
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
+#include "Shared/System/MaterialManager.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
@@ -233,4 +234,7 @@ void ShadowManager::BindShadowTexture(uint32_t stage)
         return;
     if (Win32DX8_VRAM* vram = VideoMemory())
         vram->BindImage(m_shadowImage, DWORD(stage));
+    // The material manager's record of what each stage holds.
+    if (MaterialManager* materials = MaterialManager::Get(); materials && stage < 4)
+        materials->stageTextures[stage] = kBoundShadowTexture;
 }

@@ -27,6 +27,8 @@ public:
     static constexpr float kKavanFarMargin = 4000.0f;
     // What `End` takes back from the light view's far distance.
     static constexpr float kEndFarReduction = 390.0f;
+    // What the material manager's per-stage record holds for the shadow map.
+    static constexpr int32_t kBoundShadowTexture = -2;
 
     ShadowManager();
     virtual ~ShadowManager();
@@ -49,7 +51,8 @@ public:
     virtual void BeginScene();
 
     int32_t IsActive() const { return m_active; }
-    // The shadow texture on the stage (0 to 255) through video memory.
+    // The shadow texture on the stage (0 to 255) through video memory,
+    // recorded in the material manager's table of stages 0 to 3.
     void BindShadowTexture(uint32_t stage);
 
     bool IsDisabled() const { return m_disabled != 0; }

@@ -1,7 +1,9 @@
 // The golden picture of the full-screen effects on the GL device: one fixed
 // scene (screen triangles and a rectangle) under the radial blur, the
 // prism-edged blur and the water warp (its random points seeded from the
-// manual clock), the three frames stacked top to bottom.
+// manual clock), each drawing with the material manager's default material
+// bound, then under the chameleon and shimmer effects, which leave it as it
+// is; the four frames stacked top to bottom.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,15 +11,25 @@
 
 #include "App/Game/GameEngineParts.h"
 #include "App/Game/GameTextureImages.h"
+#include "Engine/Core/Files/GamePathResolver.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
+#include "Engine/Core/Memory/ResourcePurgeCache.h"
+#include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Core/Managers/FullscreenEffect.h"
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Platform/Egl/EglBackend.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/OpenGL/GlDevice.h"
+#include "Shared/System/Effects/ChameleonEffect.h"
 #include "Shared/System/Effects/PrismEdgedBlurFullscreenEffect.h"
 #include "Shared/System/Effects/RadialBlurFullscreenEffect.h"
+#include "Shared/System/Effects/ShimmerEffect.h"
 #include "Shared/System/Effects/WaterWarpFullscreenEffect_DX9.h"
+#include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
+#include "Support/TempDir.h"
+#include "tools/DdsWriter.h"
+#include "tools/SampleEffects.h"
 #include "Support/Golden.h"
 
 namespace {
@@ -41,12 +53,32 @@ void DrawScene(Win32DX8_Draw& draw)
                        Rgba(120, 0, 160));
 }
 
+std::string g_dataPath;
+std::string g_resolved;
+
+// "$/" names the scratch install folder.
+const char* Resolve(const char* name)
+{
+    if (name[0] == '$' && name[1] == '/') {
+        g_resolved = g_dataPath + "/" + (name + 2);
+        return g_resolved.c_str();
+    }
+    return name;
+}
+
 } // namespace
 
 TEST(RenderGolden, FullscreenEffects)
 {
     Platform::HeadlessBackend& headless = Platform::UseHeadless();
     headless.AdvanceClock(int64_t(1000) * 1000000000);
+    TestSupport::TempDir dir;
+    headless.Registry().SetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvanne\\Kavan4\\1.0", "Install Path",
+                                 dir.Path() + "\\");
+    dir.Write("Data/Effects/Default.fx", Tools::SampleEffect("Default.fx"));
+    // A default texture that would show if an effect drew it instead of the effect target.
+    dir.Write("Data/Textures/DefaultMaterialManagerTexture.dds",
+              Tools::MakeDdsArgb(2, 2, std::vector<uint32_t>(4, 0xFFFF00FFu)));
     D3DPRESENT_PARAMETERS p{};
     p.Windowed = TRUE;
     p.BackBufferWidth = kWidth;
@@ -71,6 +103,15 @@ TEST(RenderGolden, FullscreenEffects)
         GameTextureImages images(engine);
         TextureImageServices::Install(&images);
         ForgetSharedEffectTarget();
+        CreateMemoryManagerAndPurgeCache(0, 0);
+        CreateTexturePool();
+        g_dataPath = dir.Path();
+        SetGamePathResolver(Resolve);
+        auto* materials = new MaterialManager_DX9(&engine, false);
+        materials->InitDeviceObjects();
+        materials->RestoreDeviceObjects();
+        materials->LoadDefaultTexture();
+        ASSERT_GE(materials->GetDefaultMaterial(), 0);
 
         std::vector<uint32_t> stacked;
         {
@@ -97,10 +138,39 @@ TEST(RenderGolden, FullscreenEffects)
                 stacked.insert(stacked.end(), pixels.begin(), pixels.end());
             }
             delete warp;
-        }
-        ASSERT_EQ(stacked.size(), size_t(kWidth) * kHeight * 3);
-        EXPECT_GOLDEN("RenderGolden.FullscreenEffects", kWidth, kHeight * 3, stacked, device->Renderer());
 
+            // The named effects, switched on through a level's render.
+            ShimmerEffect* shimmer = CreateShimmerEffect(nullptr, nullptr);
+            ChameleonEffect* cloak = CreateChameleonEffect(nullptr);
+            ASSERT_NE(shimmer, nullptr);
+            ASSERT_NE(cloak, nullptr);
+            ManagerRegistry registry;
+            registry.AddManager(shimmer);
+            registry.AddManager(cloak);
+            shimmer->SetState(1);
+            cloak->SetState(1);
+            engine.BeginFrame();
+            registry.Update();
+            registry.AfterBeginCapture();
+            DrawScene(*draw);
+            registry.EndCapture();
+            registry.Render();
+            registry.AfterParticles();
+            registry.RenderLate();
+            engine.EndFrame(true);
+            std::vector<uint32_t> pixels = device->ReadBackBuffer();
+            stacked.insert(stacked.end(), pixels.begin(), pixels.end());
+            delete cloak;
+            delete shimmer;
+        }
+        ASSERT_EQ(stacked.size(), size_t(kWidth) * kHeight * 4);
+        EXPECT_GOLDEN("RenderGolden.FullscreenEffects", kWidth, kHeight * 4, stacked, device->Renderer());
+
+        materials->InvalidateDeviceObjects();
+        delete materials;
+        SetGamePathResolver(nullptr);
+        DestroyTexturePool();
+        DestroyMemoryManagerAndPurgeCache();
         ForgetSharedEffectTarget();
         images.ReleaseRenderTargets();
         TextureImageServices::Install(nullptr);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "App/Game/AlphaManagerHolder.h"
 #include "App/Game/FogStateManager.h"
 #include "App/Game/GameEngineParts.h"
 #include "App/Game/GameTextureImages.h"
-#include "App/Game/InterimRendering.h"
+#include "App/Game/GameRenderManagerFactory.h"
+#include "App/Game/GameRenderServices.h"
 #include "App/Game/MaterialManagerHolder.h"
 #include "Shared/System/AmbientVolume.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
@@ -76,6 +79,42 @@ TEST(GameRenderServices, ACamerasViewBecomesTheEnginesAndFollowsTheScreen)
     engine.GetViewMatrix(&view);
     EXPECT_FLOAT_EQ(view.m[3][2], 5.0f);
     EXPECT_EQ(engine.Viewport().Width, 800u);
+}
+
+TEST(GameRenderServices, TheTranslucentFrameIsSeenFromTheCameraAndTheSorterDrawsThroughTheMaterials)
+{
+    Win32DX8_Engine engine;
+    GameRenderServices services(engine);
+    services.DrawTranslucent(nullptr); // no sorter: nothing happens
+    GameRenderManagerFactory factory(nullptr);
+    MaterialManagerHolder materials(&engine, true);
+    {
+        std::unique_ptr<RenderManager> none(factory.CreateAlphaManager(&engine, nullptr));
+        EXPECT_EQ(none, nullptr) << "the sorter draws through the material manager";
+        std::unique_ptr<RenderManager> made(factory.CreateAlphaManager(&engine, &materials));
+        auto* holder = dynamic_cast<AlphaManagerHolder*>(made.get());
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(AlphaManager::Get(), &holder->Manager());
+    }
+    EXPECT_EQ(AlphaManager::Get(), nullptr);
+
+    struct ViewNoting : AlphaManager {
+        void Draw(const Matrix& view) override { depths.push_back(view.m[3][2]); }
+        std::vector<float> depths;
+    } sorter;
+    Camera camera("eye", "Camera", "");
+    camera.SetPosition(Vec3{0.0f, 0.0f, -5.0f});
+    Camera other("other", "Camera", "");
+    other.SetPosition(Vec3{0.0f, 0.0f, -2.0f});
+    services.SetViewFromCamera(&other);
+    Matrix identity;
+    identity.SetIdentity();
+    const std::vector<uint8_t> record(AlphaManager::kRecordBytes, 0);
+    sorter.AddTriangles(record.data(), sorter.AddMatrix(identity), 1, -1, 1.0f);
+    services.DrawTranslucent(&camera);
+    services.DrawTranslucent(nullptr); // the engine's current view
+    EXPECT_EQ(sorter.depths, (std::vector<float>{5.0f, 2.0f}));
+    EXPECT_EQ(sorter.Count(), 0);
 }
 
 TEST(GameRenderServices, AFlashFadesTheTextsOfItsLevel)

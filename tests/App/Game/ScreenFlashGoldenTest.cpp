@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "App/Game/GameEngineParts.h"
-#include "App/Game/InterimRendering.h"
+#include "App/Game/GameRenderServices.h"
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Platform/Egl/EglBackend.h"

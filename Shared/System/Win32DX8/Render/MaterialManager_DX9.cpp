@@ -20,6 +20,7 @@
 #include "Shared/System/Win32DX8/Render/Material_DX9.h"
 #include "Shared/System/Win32DX8/Render/RenderPass_DX9.h"
 #include "Shared/System/Win32DX8/Render/RenderTargetRef_DX9.h"
+#include "Shared/System/Win32DX8/Render/ShadowManager_DX9.h"
 #include "Shared/System/Win32DX8/Render/TextureRef_DX9.h"
 
 namespace {
@@ -62,6 +63,8 @@ MaterialManager_DX9::MaterialManager_DX9(Win32DX8_Engine* engine, bool litAllowe
     m_effects = effects;
     m_ambient = new AmbientVolumeManager_DX9(engine, *this);
     ambientVolume = m_ambient;
+    m_shadows = new ShadowManager_DX9(engine);
+    shadowManager = m_shadows;
 }
 
 MaterialManager_DX9::~MaterialManager_DX9()
@@ -69,6 +72,9 @@ MaterialManager_DX9::~MaterialManager_DX9()
     ambientVolume = nullptr;
     delete m_ambient;
     m_ambient = nullptr;
+    shadowManager = nullptr;
+    delete m_shadows;
+    m_shadows = nullptr;
     delete m_effects;
     m_effects = nullptr;
     if (m_device)
@@ -103,6 +109,7 @@ int32_t MaterialManager_DX9::InitDeviceObjects()
     if (m_effects)
         m_effects->InitDeviceObjects();
     m_ambient->InitDeviceObjects();
+    m_shadows->InitDeviceObjects();
     return 1;
 }
 
@@ -110,6 +117,7 @@ int32_t MaterialManager_DX9::RestoreDeviceObjects()
 {
     if (m_effects)
         m_effects->RestoreDeviceObjects();
+    m_shadows->RestoreDeviceObjects();
     m_minFilter = D3DTEXF_LINEAR;
     m_magFilter = D3DTEXF_LINEAR;
     if (!m_device)
@@ -134,6 +142,7 @@ int32_t MaterialManager_DX9::RestoreDeviceObjects()
 
 int32_t MaterialManager_DX9::InvalidateDeviceObjects()
 {
+    m_shadows->InvalidateDeviceObjects();
     if (m_effects)
         m_effects->InvalidateDeviceObjects();
     return 1;
@@ -287,7 +296,8 @@ void MaterialManager_DX9::SetupMaterialForDrawing(int32_t material, float alpha)
     if (!m || !m_states)
         return;
     const int32_t mode = m->blendMode;
-    if (mode == 0 && alpha >= kOpaqueAlpha) {
+    // A shadow pass draws every material opaque.
+    if ((mode == 0 && alpha >= kOpaqueAlpha) || m_shadows->IsActive()) {
         m_states->SetAlphaBlendEnable(0);
         m_states->SetAlphaTestEnable(0);
         m_states->SetZWriteEnable(1);

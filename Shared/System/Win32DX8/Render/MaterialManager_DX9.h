@@ -3,8 +3,9 @@
 // alpha presets with the engine's fade and tint, fixed-function stages,
 // sampler filtering) and the frame's draw items are drawn through the shader
 // effects, opaque by material, then translucent in ascending sort key across
-// materials. Owns the effects and the ambient volume manager, and gives the
-// lit effects the ambient colour and the lights it selects.
+// materials. Owns the effects, the ambient volume manager and the shadow
+// manager (which stays disabled), and gives the lit effects the ambient
+// colour and the lights it selects.
 #include <cstdint>
 
 #include "Engine/Core/Math/Matrix.h"
@@ -15,6 +16,7 @@ class AmbientVolumeManager_DX9;
 class IDirect3DDevice9;
 class IDirect3DVertexBuffer9;
 class MaterialEffects;
+class ShadowManager_DX9;
 class Win32DX8_Engine;
 class Win32DX9_States;
 
@@ -95,6 +97,7 @@ public:
     Win32DX9_States* States() const { return m_states; }
     IDirect3DDevice9* Device() const { return m_device; }
     AmbientVolumeManager_DX9* AmbientVolumes() const { return m_ambient; }
+    ShadowManager_DX9* Shadows() const { return m_shadows; }
     int32_t LightCount() const { return m_lightCount; }
     const LightSelection& Lights() const { return m_lights; }
     // Sampler filters set at the last restore.
@@ -134,6 +137,7 @@ private:
     int32_t m_lightCount = 0;
     LightSelection m_lights;
     AmbientVolumeManager_DX9* m_ambient = nullptr;
+    ShadowManager_DX9* m_shadows = nullptr;
     Lighting m_lighting{*this};
     // Per-flush caches.
     int32_t m_lastMatrix = -1;

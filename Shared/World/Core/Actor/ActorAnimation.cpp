@@ -303,9 +303,9 @@ int32_t HotPointMatrix(Actor* actor, int32_t index, Matrix& out, bool world)
         Matrix bone;
         bone.SetIdentity();
         if (world)
-            visual->GetBoneMatrix(bindings[index].bone, &bone);
+            visual->GetBoneMatrix(index, &bone);
         else
-            visual->GetBoneMatrixCombined(bindings[index].bone, &bone);
+            visual->GetBoneMatrixCombined(index, &bone);
         MatrixMultiply(out, actorMatrix, bone);
         float raise = actor->groundOffset;
         out.m[3][0] += raise * actorMatrix.m[1][0];

@@ -25,6 +25,8 @@ void Actor::SetMesh(AsyncResourceHandle* handle)
     VisualServices* services = Visuals();
     if (mesh && type && services)
         services->SetBounds(mesh, type->GetMeshBounds());
+    if (mesh && type && services && type->GetBoneBindings())
+        services->BindHotPoints(mesh, type->GetBoneBindings(), type->GetBoneBindingCount());
     AddMeshCollision();
     if (HasOnlyCentredSpheres())
         behaviourFlags |= kBehaviourFreeRotation;

@@ -53,6 +53,14 @@ bool InBlock(PropertyReader& reader, int32_t depth)
     return !reader.AtEnd() && reader.GetDepth() > depth;
 }
 
+// One piece of the text defaults: where it lies and its entry once read.
+struct DefaultPiece {
+    int32_t start;
+    int32_t length;
+    bool read;
+    TextPropertyReader::KeptEntry entry;
+};
+
 PfCoBlock* CreateModeBlock()
 {
     if (g_game)
@@ -61,6 +69,14 @@ PfCoBlock* CreateModeBlock()
 }
 
 } // namespace
+
+// Kept by the type for its text defaults: the pieces and the one reader
+// they are read through (busy while an actor reads from it).
+struct TypeDefaults {
+    Vector<DefaultPiece> pieces;
+    TextPropertyReader reader;
+    bool busy = false;
+};
 
 ActorTypeMode::~ActorTypeMode()
 {
@@ -78,6 +94,7 @@ ActorType::ActorType() = default;
 
 ActorType::~ActorType()
 {
+    delete m_textDefaults;
     delete m_links;
     delete[] m_userModeTable;
     for (size_t i = m_collisionParts.Count(); i-- > 0;)
@@ -131,17 +148,7 @@ void ActorType::ApplyDefaults(Actor* actor)
                         reader.LogRejected("  Type default");
             }
         } else {
-            // One reader opened on each piece in turn.
-            TextPropertyReader reader;
-            int32_t start = 0;
-            while (start < size) {
-                int32_t length = int32_t(std::strlen(data + start));
-                if (length > 0 && reader.OpenMemory(data + start, length)) {
-                    if (!reader.Next() || !actor->ReadProperty(reader))
-                        reader.LogRejected("  Type default");
-                }
-                start += length + 1;
-            }
+            ApplyTextDefaults(actor);
         }
     }
 
@@ -160,6 +167,69 @@ void ActorType::ApplyDefaults(Actor* actor)
                     actor->collisionShapes->Add(primitive);
             }
         }
+    }
+}
+
+void ActorType::ApplyTextDefaults(Actor* actor)
+{
+    const char* data = m_defaultVariables.CStr();
+    int32_t size = m_defaultVariables.Length();
+    if (!m_textDefaults) {
+        // Each piece scanned once as the first actor's reader would.
+        m_textDefaults = new TypeDefaults;
+        TextPropertyReader& reader = m_textDefaults->reader;
+        int32_t start = 0;
+        while (start < size) {
+            int32_t length = int32_t(std::strlen(data + start));
+            if (length > 0) {
+                DefaultPiece piece{start, length, false, {}};
+                reader.OpenMemory(data + start, length);
+                piece.read = reader.Next() != 0;
+                reader.KeepEntry(piece.entry);
+                m_textDefaults->pieces.PushBack(piece);
+            }
+            start += length + 1;
+        }
+    }
+    if (m_textDefaults->busy) {
+        // An actor made while another reads the defaults gets its own reader.
+        TextPropertyReader reader;
+        ApplyTextDefaultsFrom(actor, reader, 0);
+        return;
+    }
+    m_textDefaults->busy = true;
+    TextPropertyReader& reader = m_textDefaults->reader;
+    const Vector<DefaultPiece>& pieces = m_textDefaults->pieces;
+    for (size_t i = 0; i < pieces.Count(); ++i) {
+        const DefaultPiece& piece = pieces[i];
+        reader.OpenMemory(data + piece.start, piece.length);
+        reader.RestoreEntry(piece.entry);
+        uint32_t entries = reader.EntriesRead();
+        if (!piece.read || !actor->ReadProperty(reader))
+            reader.LogRejected("  Type default");
+        // A property that read on past its entry leaves the scan elsewhere
+        // than the kept entries assume: the rest is scanned as it comes.
+        if (reader.EntriesRead() != entries || reader.GetTokenizer()->GetDepth() != piece.entry.streamDepth) {
+            if (i + 1 < pieces.Count())
+                ApplyTextDefaultsFrom(actor, reader, pieces[i + 1].start);
+            break;
+        }
+    }
+    m_textDefaults->busy = false;
+}
+
+void ActorType::ApplyTextDefaultsFrom(Actor* actor, TextPropertyReader& reader, int32_t start)
+{
+    // One reader opened on each piece in turn.
+    const char* data = m_defaultVariables.CStr();
+    int32_t size = m_defaultVariables.Length();
+    while (start < size) {
+        int32_t length = int32_t(std::strlen(data + start));
+        if (length > 0 && reader.OpenMemory(data + start, length)) {
+            if (!reader.Next() || !actor->ReadProperty(reader))
+                reader.LogRejected("  Type default");
+        }
+        start += length + 1;
     }
 }
 
@@ -296,6 +366,8 @@ void ActorType::ReadBlock(PropertyReader& reader, int32_t depth, int32_t* variab
 
 void ActorType::ReadVariables(PropertyReader& reader, int32_t* variableBytes)
 {
+    delete m_textDefaults;
+    m_textDefaults = nullptr;
     if (reader.IsBinary()) {
         const uint8_t* payload = static_cast<const uint8_t*>(reader.GetValueData());
         int32_t size = reader.GetValueSize();

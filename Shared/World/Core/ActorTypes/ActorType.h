@@ -26,7 +26,9 @@ struct CollisionPart;
 class HotPointList;
 class LinkList;
 class PropertyReader;
+class TextPropertyReader;
 struct HotPoint;
+struct TypeDefaults;
 
 class ActorType {
 public:
@@ -109,6 +111,8 @@ private:
     void ReadLinks(PropertyReader& reader);
     void ReadHotPoints(PropertyReader& reader);
     void ReadMeshBounds(PropertyReader& reader);
+    void ApplyTextDefaults(Actor* actor);
+    void ApplyTextDefaultsFrom(Actor* actor, TextPropertyReader& reader, int32_t start);
 
     HashedName m_name;
     String m_meshFile;
@@ -116,6 +120,8 @@ private:
     StringArray m_instanceFiles;
     StringArray m_precacheFiles;
     String m_defaultVariables;
+    // The text defaults scanned once, put back for every actor; made on first use.
+    TypeDefaults* m_textDefaults = nullptr;
     PtrVector<AnimationLinkList>* m_animationLinkLists = nullptr;
     HotPointList* m_hotPoints = nullptr;
     BoneBinding* m_boneBindings = nullptr;

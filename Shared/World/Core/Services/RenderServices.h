@@ -1,6 +1,6 @@
 #pragma once
 // What the world core asks of rendering, particles and the game shell's
-// 2D layer around its levels, until those subsystems exist.
+// 2D layer around its levels.
 #include <cstdint>
 
 class Actor;

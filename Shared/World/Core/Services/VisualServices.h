@@ -9,6 +9,7 @@
 #include "Engine/Core/Math/Vec3.h"
 
 class MeshInstanceInterface;
+struct BoneBinding;
 struct OwnerDataRange;
 
 class VisualServices {
@@ -21,6 +22,9 @@ public:
     // The type's animation files, with their number.
     virtual void BindAnimationSet(MeshInstanceInterface* mesh, const OwnerDataRange* set, int32_t count) = 0;
     virtual int32_t GetAnimationSetId(MeshInstanceInterface* mesh) = 0;
+    // The type's hot point records {bone, offset}, one per hot point: the
+    // visual's bone matrices are then asked by hot point index.
+    virtual void BindHotPoints(MeshInstanceInterface*, const BoneBinding*, int32_t) {}
     virtual void SetMorphWeight(MeshInstanceInterface* mesh, int32_t morphId, float weight) = 0;
     // The distance to the camera, for the level of detail.
     virtual void SetViewDistance(MeshInstanceInterface* mesh, float distance) = 0;

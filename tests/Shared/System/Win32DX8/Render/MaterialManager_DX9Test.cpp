@@ -21,6 +21,7 @@
 #include "Shared/System/Win32DX8/Render/MaterialEffects.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "Shared/System/Win32DX8/Render/RenderPass_DX9.h"
+#include "Shared/System/Win32DX8/Render/ShadowManager_DX9.h"
 #include "Support/CapturingDevice.h"
 #include "Support/TempDir.h"
 #include "Platform/Direct3D/MemoryEffect.h"
@@ -417,6 +418,32 @@ TEST_F(MaterialManager_DX9Test, DeviceHooksReachTheEffects)
     manager->RestoreDeviceObjects();
     manager->InitDeviceObjects();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"effects.invalidate", "effects.restore", "effects.init"}));
+}
+
+TEST_F(MaterialManager_DX9Test, ItOwnsADisabledShadowManagerThatFollowsTheDeviceObjects)
+{
+    Start();
+    ShadowManager_DX9* shadows = manager->Shadows();
+    ASSERT_NE(shadows, nullptr);
+    EXPECT_EQ(manager->shadowManager, shadows);
+    EXPECT_TRUE(shadows->IsDisabled());
+    ASSERT_NE(shadows->ShadowImage(), nullptr) << "made on restore";
+    EXPECT_EQ(shadows->ShadowImage()->format, ShadowManager::kShadowFormat);
+    manager->InvalidateDeviceObjects();
+    EXPECT_EQ(shadows->ShadowImage(), nullptr) << "released on loss";
+    manager->RestoreDeviceObjects();
+    EXPECT_NE(shadows->ShadowImage(), nullptr);
+
+    // While a shadow pass runs every material is prepared opaque.
+    const int32_t m = NewMaterial(1);
+    shadows->ShadowManager::Begin();
+    manager->SetupMaterialForDrawing(m, 0.5f);
+    EXPECT_EQ(Win32DX9_States::Recorded(Win32DX9_States::kAlphaBlendEnable), 0);
+    EXPECT_EQ(Win32DX9_States::Recorded(Win32DX9_States::kAlphaTestEnable), 0);
+    EXPECT_EQ(Win32DX9_States::Recorded(Win32DX9_States::kZWriteEnable), 1);
+    shadows->ShadowManager::End();
+    manager->SetupMaterialForDrawing(m, 0.5f);
+    EXPECT_EQ(Win32DX9_States::Recorded(Win32DX9_States::kAlphaBlendEnable), 1);
 }
 
 TEST_F(MaterialManager_DX9Test, AmbientVolumesBindTheirTextureOrTheWhiteFallback)

@@ -1,35 +1,17 @@
 #pragma once
-// What the game program runs on until the rest of rendering lands: render
-// managers of which the fog state and the video player are real (the
-// material and alpha managers have no work yet), and the world's render
-// services, of which the platform engine object's parts, the cameras, the fog
-// hooks and the levels' 2D texts are real.
-#include "App/RenderManager.h"
+// The world's render services in the game program: the platform engine
+// object's parts, the material manager, the translucent sorter, the cameras,
+// the fog hooks, the particles and performances of the levels, their 2D
+// texts and the full-screen effects.
 #include "Shared/World/Core/Services/RenderServices.h"
 
-class AppFramework_DX9;
 class Win32DX8_Engine;
 class WorldParticleServices;
-
-class GameRenderManagers : public RenderManagerFactory {
-public:
-    explicit GameRenderManagers(AppFramework_DX9* application) : m_application(application) {}
-
-    RenderManager* CreateMaterialManager(Win32DX8_Engine* engine, int option) override;
-    RenderManager* CreateAlphaManager(Win32DX8_Engine* engine, RenderManager* materialManager) override;
-    RenderManager* CreateFogState(Win32DX8_Engine* engine) override;
-    // VideoPlayer_DX9 for the application's window.
-    RenderManager* CreateVideoPlayer(Win32DX8_Engine* engine) override;
-
-private:
-    AppFramework_DX9* m_application;
-};
 
 // The game object's and the levels' calls into rendering. The engine clears
 // the depth between stacked levels, keeps the global alpha, gives the screen
 // size and takes each camera's view; the fog state hears the scene's moments;
-// a level's queued 2D texts are drawn after it. Materials and particles have
-// nothing to do yet.
+// a level's queued 2D texts are drawn after it.
 class GameRenderServices : public RenderServices {
 public:
     explicit GameRenderServices(Win32DX8_Engine& engine) : m_engine(engine) {}
@@ -60,7 +42,9 @@ public:
 
     // The camera's view becomes the engine's current camera.
     void SetViewFromCamera(Camera* camera) override;
-    void DrawTranslucent(Camera*) override {}
+    // The sorter's frame, seen from the camera (the engine's current view
+    // without one).
+    void DrawTranslucent(Camera* camera) override;
     // The whole screen.
     void ResizeCameraView(Camera* camera, int32_t width, int32_t height) override;
 
@@ -82,8 +66,7 @@ public:
     void QueueWidgetText(Level* level, Widget* widget) override;
     // The texts of that level fade by the factor (a screen flash runs).
     void SetTextFade(Level* level, float factor) override;
-    // Through the engine's immediate-mode drawing, alpha blended; the
-    // material manager's default material is not bound until it exists.
+    // Through the engine's immediate-mode drawing, alpha blended.
     void DrawScreenRectangle(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t colour) override;
 
     // The full-screen effects of the rendering subsystem, by class name.

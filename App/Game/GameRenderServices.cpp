@@ -1,12 +1,9 @@
-#include "App/Game/InterimRendering.h"
+#include "App/Game/GameRenderServices.h"
 
 #include "Shared/Particle/World/WorldParticleServices.h"
 
 #include <new>
 
-#include "App/Game/FogStateManager.h"
-#include "App/Game/MaterialManagerHolder.h"
-#include "App/Video/VideoPlayer_DX9.h"
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Core/Data/FontTable.h"
@@ -14,6 +11,7 @@
 #include "Game/Shell/TextQueue.h"
 #include "Shared/World/Core/EngineActors/Widget.h"
 #include "Shared/World/Core/Game/Game.h"
+#include "Shared/System/AlphaManager.h"
 #include "Shared/System/AmbientVolume.h"
 #include "Shared/System/FogState.h"
 #include "Shared/System/MaterialManager.h"
@@ -28,26 +26,6 @@
 #include "Shared/System/Performances/PerformanceLibrary.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
-
-RenderManager* GameRenderManagers::CreateMaterialManager(Win32DX8_Engine* engine, int option)
-{
-    return new (std::nothrow) MaterialManagerHolder(engine, option != 0);
-}
-
-RenderManager* GameRenderManagers::CreateAlphaManager(Win32DX8_Engine*, RenderManager*)
-{
-    return new (std::nothrow) RenderManager;
-}
-
-RenderManager* GameRenderManagers::CreateFogState(Win32DX8_Engine* engine)
-{
-    return new (std::nothrow) FogStateManager(engine);
-}
-
-RenderManager* GameRenderManagers::CreateVideoPlayer(Win32DX8_Engine*)
-{
-    return new (std::nothrow) VideoPlayer_DX9(m_application);
-}
 
 void GameRenderServices::ClearDepth()
 {
@@ -142,13 +120,26 @@ void GameRenderServices::SetViewFromCamera(Camera* camera)
         m_engine.SetCamera(*camera->GetView());
 }
 
+void GameRenderServices::DrawTranslucent(Camera* camera)
+{
+    AlphaManager* alpha = AlphaManager::Get();
+    if (!alpha)
+        return;
+    Matrix view;
+    if (camera)
+        camera->GetView()->GetWorldToCamera(&view);
+    else
+        m_engine.GetViewMatrix(&view);
+    alpha->BeginFrame(view);
+}
+
 void GameRenderServices::ResizeCameraView(Camera* camera, int32_t width, int32_t height)
 {
     if (camera)
         camera->view.SetViewport(0, 0, width, height);
 }
 
-// ---- The material manager (none before the render-manager set makes it) ----
+// ---- The material manager (none outside the render-manager set's life) ----
 
 void GameRenderServices::LoadDefaultTexture()
 {

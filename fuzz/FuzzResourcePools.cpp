@@ -1,0 +1,104 @@
+// The parse functions of the geometry and animation pools over untrusted
+// bytes, as a pool runs them on a file it has read: the geometry pool
+// builds the mesh (through the mesh reader), static geometry and splitting
+// planes of a "FILE" form, the animation pool a skeleton stream. Either
+// the slot loads and is released again, or it fails with a log line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "Engine/Core/Memory/MemoryManager.h"
+#include "Engine/Core/Memory/ResourcePurgeCache.h"
+#include "Engine/Core/Resources/AnimationPool.h"
+#include "Engine/Core/Resources/GeometryPool.h"
+#include "Engine/Core/Resources/GeometryServices.h"
+#include "Engine/Core/Resources/ResourceRef.h"
+#include "Engine/Core/Resources/SkeletonStreamServices.h"
+#include "Engine/Win32DX8/Win32DX8_Draw.h"
+#include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Engine/Win32DX8/Win32DX8_VRAM.h"
+#include "Engine/Win32DX9_States.h"
+#include "Platform/Direct3D/AdapterDescription.h"
+#include "Platform/Direct3D/ShadowDevice.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
+#include "Shared/System/Win32DX8/Render/MeshGeometryServices.h"
+#include "Shared/World/Anim/SkeletonStreamLoader.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+struct Parts : EnginePartFactory {
+    EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine& engine) override { return new Win32DX8_VRAM(&engine); }
+    EngineDrawing* CreateDrawing(Win32DX8_Engine& engine) override { return new Win32DX8_Draw(&engine); }
+    EngineStateCache* CreateStateCache(Win32DX8_Engine& engine) override { return new Win32DX9_States(&engine); }
+};
+
+// The pools with the game's builders behind them, made once.
+void Start()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    Platform::UseHeadless();
+    CreateMemoryManagerAndPurgeCache(0, 0);
+    static Parts parts;
+    SetEnginePartFactory(&parts);
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 64;
+    p.BackBufferHeight = 64;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    static auto* device = new Platform::ShadowDevice(0, D3DDEVTYPE_HAL, nullptr, 0, p, Platform::CapableHardwareCaps(0));
+    static auto* engine = new Win32DX8_Engine();
+    engine->Init(nullptr, nullptr);
+    engine->InitDeviceObjects(device);
+    static auto* materials = new MaterialManager_DX9(engine, false);
+    (void)materials;
+    static MeshGeometryServices geometry;
+    GeometryServices::Install(&geometry);
+    static SkeletonStreamLoader streams(GetMemoryManager());
+    SkeletonStreamServices::Install(&streams);
+    CreateAnimationPool();
+    CreateGeometryPool();
+}
+
+// Loads the disk's file through the pool and lets it go again.
+void LoadAndRelease(ResourcePool* pool, ResourceRef ref)
+{
+    if (!ref.IsValid())
+        return;
+    const ResourceSlot& slot = pool->GetSlot(ref.GetIndex());
+    // A mesh may still wait for its textures.
+    if (!slot.IsLoading() && pool->GetData(ref.GetIndex()))
+        Require(slot.size > 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Start();
+    Fuzz::QuietLog();
+    Fuzz::InstallMemoryDisk(data, size);
+    try {
+        for (int32_t async = 0; async < 2; ++async) {
+            GeometryPool* geometry = GetGeometryPool();
+            LoadAndRelease(geometry, geometry->Request("fuzz.tre", async, uint8_t(async + 1)));
+        }
+        AnimationPool* animations = GetAnimationPool();
+        LoadAndRelease(animations, animations->Load("fuzz.tre"));
+    } catch (const Platform::HeadlessExit&) {
+        // A broken table ends in the chunk reader's fatal path.
+    }
+    Fuzz::RemoveMemoryDisk();
+    return 0;
+}

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "Engine/Core/Resources/AnimationRequest.h"
+#include "Shared/System/Meshes/MeshTestSupport.h"
+#include "Shared/World/Core/ActorTypes/BoneBinding.h"
+
+using namespace MeshTest;
+
+namespace {
+
+// Three animations at 8 frames a second: walk (0.5 s), run (1 s), turn (0.5 s).
+class AnimatedMeshTest : public ::testing::Test, public Fixture {
+protected:
+    void SetUp() override
+    {
+        skeleton = Chain(3);
+        ASSERT_TRUE(skeleton) << Log();
+        set = Set({WriteAnimation("walk.ani", Walk(3, 5, 8)), WriteAnimation("run.ani", Walk(3, 9, 8, 2.0f)),
+                   WriteAnimation("turn.ani", Walk(3, 5, 8, 0.0f), 1)});
+    }
+    std::unique_ptr<PlayingMesh> Mesh()
+    {
+        auto mesh = std::make_unique<PlayingMesh>(skeleton.get());
+        EXPECT_EQ(mesh->SetAnimationSet(set.data(), int32_t(set.size())), 1) << Log();
+        return mesh;
+    }
+    static AnimRequest Request(int32_t animation, int32_t mode, int32_t easing = 0, float blend = 0.0f,
+                               int32_t flags = 0, int32_t axes = 0)
+    {
+        AnimRequest r;
+        r.animation = animation;
+        r.playMode = mode;
+        r.easing = easing;
+        r.blendTime = blend;
+        r.flags = flags;
+        r.rootAxisFlags = axes;
+        return r;
+    }
+    static void Step(PlayingMesh& mesh, float dt, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            mesh.Update(dt, nullptr, nullptr);
+    }
+    static void ExpectSameMatrices(PlayingMesh& a, PlayingMesh& b, float tolerance, const char* what)
+    {
+        for (int32_t bone = 0; bone < a.GetBoneCount(); ++bone)
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_NEAR(a.GetBoneMatrices()[bone].m[r][c], b.GetBoneMatrices()[bone].m[r][c], tolerance)
+                        << what << " bone " << bone << " [" << r << "][" << c << "]";
+    }
+
+    std::unique_ptr<Skeleton> skeleton;
+    std::vector<AnimationFiles> set;
+};
+
+TEST_F(AnimatedMeshTest, AQueueOfThreePlaysTheFirstTwoOnceAndKeepsTheLast)
+{
+    auto mesh = Mesh();
+    // Every entry asks for a blend: the very first starts without one.
+    AnimRequest queue[3] = {Request(0, 0, 2, 0.25f), Request(1, 2, 2, 0.25f), Request(2, 0, 2, 0.25f)};
+    mesh->PlayQueue(queue, 3);
+    EXPECT_EQ(mesh->GetPlayMode(), 1);
+    Step(*mesh, 0.125f);
+    EXPECT_EQ(mesh->GetStateA().animation, 0);
+    EXPECT_EQ(mesh->GetBlendState(), AnimatedMesh::kPlaying);
+    // Walk ends at its last frame (0.375 s); run and turn still wait.
+    Step(*mesh, 0.125f, 2);
+    EXPECT_FLOAT_EQ(mesh->GetStateA().time, 0.375f);
+    EXPECT_EQ(mesh->IsFinished(), 0);
+    EXPECT_EQ(mesh->GetCurrentAnimation(), 1);
+    Step(*mesh, 0.125f);
+    EXPECT_EQ(mesh->GetStateA().animation, 1);
+    EXPECT_EQ(mesh->GetStateA().playMode, 3);  // loop backward became once backward
+    EXPECT_EQ(mesh->GetStateA().direction, -1);
+    EXPECT_EQ(mesh->GetBlendState(), AnimatedMesh::kBlendingIn);
+    // Run goes back from its start (0) at once; the hold ends and turn follows.
+    Step(*mesh, 0.125f);
+    EXPECT_EQ(mesh->GetStateA().animation, 2);
+    EXPECT_EQ(mesh->GetCurrentAnimation(), 2);
+    EXPECT_EQ(mesh->GetPlayMode(), 0);
+    Step(*mesh, 0.125f, 12);
+    EXPECT_EQ(mesh->GetStateA().animation, 2);
+    EXPECT_EQ(mesh->IsFinished(), 0);
+    EXPECT_GE(mesh->GetLoopCount(), 2);
+}
+
+TEST_F(AnimatedMeshTest, BackwardModesStartAtTheLastFrame)
+{
+    auto mesh = Mesh();
+    // Through the visual's request: the loop word is the play mode.
+    MeshInstanceInterface& visual = *mesh;
+    visual.PlayAnimation(AnimationRequest{0, 1.0f, 2, 0, 0, 0, {0, 0}});
+    EXPECT_FLOAT_EQ(mesh->GetAnimationTime(), 0.375f);
+    EXPECT_EQ(mesh->GetPlayMode(), 2);
+    Step(*mesh, 0.125f, 3);
+    EXPECT_FLOAT_EQ(mesh->GetAnimationTime(), 0.0f);
+    EXPECT_EQ(mesh->HasLooped(), 0);
+    Step(*mesh, 0.125f);
+    EXPECT_FLOAT_EQ(mesh->GetAnimationTime(), 0.375f);
+    EXPECT_EQ(mesh->HasLooped(), 1);
+
+    // Once backward ends at 0 and is finished.
+    mesh->Play(Request(1, 3));
+    Step(*mesh, 0.5f, 2);
+    EXPECT_EQ(mesh->IsFinished(), 1);
+}
+
+TEST_F(AnimatedMeshTest, SamePhaseCarriesTheCycleIntoTheNewAnimation)
+{
+    auto mesh = Mesh();
+    mesh->Play(Request(0, 0));
+    Step(*mesh, 0.2f);  // 40% of the walk
+    mesh->Play(Request(1, 0, 0, 0.0f, AnimRequest::kSamePhase));
+    Step(*mesh, 0.0f);
+    EXPECT_EQ(mesh->GetStateA().animation, 1);
+    EXPECT_NEAR(mesh->GetStateA().time, 0.4f, 1e-6f);  // 40% of the run
+}
+
+TEST_F(AnimatedMeshTest, CrossFadedCyclesStayAlignedAndParameterZeroShowsA)
+{
+    auto fading = Mesh();
+    fading->PlayCrossFade(Request(0, 0), Request(1, 0));
+    fading->SetCrossFade(0.0f);
+    Step(*fading, 0.125f);
+    EXPECT_TRUE(fading->IsCrossFading());
+    // Parameter 0: walk at its own rate, run at twice its own.
+    EXPECT_FLOAT_EQ(fading->GetStateA().time / 0.5f, 0.25f);
+    EXPECT_FLOAT_EQ(fading->GetStateB().time / 1.0f, 0.25f);
+
+    auto walking = Mesh();
+    walking->Play(Request(0, 0));
+    Step(*walking, 0.125f);
+    ExpectSameMatrices(*fading, *walking, 3e-3f, "parameter 0");
+
+    // Parameter 1: run at its own rate, walk at half its own.
+    fading->SetCrossFade(1.0f);
+    Step(*fading, 0.125f);
+    EXPECT_FLOAT_EQ(fading->GetStateA().time / 0.5f, 0.375f);
+    EXPECT_FLOAT_EQ(fading->GetStateB().time / 1.0f, 0.375f);
+}
+
+TEST_F(AnimatedMeshTest, ExtractedRootMotionIsPinnedAndCountsAcrossAWrap)
+{
+    auto mesh = Mesh();
+    // Walk's root moves one unit along x a frame and 2 - frame along y.
+    mesh->Play(Request(0, 0, 0, 0.0f, 0, 0x8 | 0x20));
+    Vec3 motion;
+    for (int update = 1; update <= 4; ++update) {
+        Step(*mesh, 0.125f);
+        mesh->GetRootMotion(motion);
+        EXPECT_FLOAT_EQ(motion.x, 1.0f) << update;  // the wrap adds Tn - P and R - T0
+        EXPECT_EQ(motion.y, 0.0f) << update;
+        EXPECT_EQ(mesh->GetRootOffset().x, 0.0f) << update;
+    }
+    EXPECT_EQ(mesh->HasLooped(), 1);
+    EXPECT_FLOAT_EQ(mesh->GetRootOffset().y, 2.0f);  // y is kept, not extracted
+    // The visual's words: the root motion is the second.
+    Vec3 translation{9, 9, 9};
+    motion = Vec3{9, 9, 9};
+    MeshInstanceInterface& visual = *mesh;
+    visual.GetRootMotion(reinterpret_cast<uintptr_t>(&translation), reinterpret_cast<uintptr_t>(&motion), 0, 0);
+    EXPECT_FLOAT_EQ(motion.x, 1.0f);
+    EXPECT_FLOAT_EQ(translation.y, 2.0f);
+}
+
+TEST_F(AnimatedMeshTest, BlendsRunFromThePreviousPoseByTheirEasing)
+{
+    struct Case {
+        int32_t easing;
+        float blend;
+        int32_t state;   // after a first update of 0.25 s
+        float factor;
+    } cases[] = {
+        {2, 0.0f, AnimatedMesh::kPlaying, 1.0f},  // no time: no blend
+        {0, 0.5f, AnimatedMesh::kPlaying, 1.0f},  // easing 0: no blend
+        {2, 0.5f, AnimatedMesh::kBlendingIn, 1.0f - std::cos(std::numbers::pi_v<float> / 4.0f)},
+        {3, 0.5f, AnimatedMesh::kBlendingIn, std::sin(std::numbers::pi_v<float> / 4.0f)},
+        {4, 0.5f, AnimatedMesh::kBlendingIn, 0.5f},
+        {1, 0.5f, AnimatedMesh::kBlendingIn, 0.5f},
+        {1, 0.25f, AnimatedMesh::kPlaying, 1.0f},  // reaches its end
+    };
+    for (const Case& c : cases) {
+        auto mesh = Mesh();
+        mesh->Play(Request(0, 0));
+        Step(*mesh, 0.125f);
+        mesh->Play(Request(1, 0, c.easing, c.blend));
+        Step(*mesh, 0.25f);
+        EXPECT_EQ(mesh->GetBlendState(), c.state) << c.easing << " " << c.blend;
+        EXPECT_NEAR(mesh->GetBlendFactor(), c.factor, 1e-6f) << c.easing << " " << c.blend;
+    }
+
+    // Blend 0 shows the previous pose.
+    auto held = Mesh();
+    held->Play(Request(0, 0));
+    Step(*held, 0.125f, 2);
+    auto still = Mesh();
+    still->Play(Request(0, 0));
+    Step(*still, 0.125f, 2);
+    held->Play(Request(2, 0, 1, 1.0f));
+    Step(*held, 0.0f);
+    EXPECT_EQ(held->GetBlendFactor(), 0.0f);
+    ExpectSameMatrices(*held, *still, 3e-3f, "blend 0");
+}
+
+TEST_F(AnimatedMeshTest, EasingCurves)
+{
+    struct Case {
+        int32_t easing;
+        float at0, atHalf, at1;
+    } cases[] = {
+        {0, 0.0f, 0.5f, 1.0f},
+        {2, 0.0f, 1.0f - std::sqrt(0.5f), 1.0f},
+        {3, 0.0f, std::sqrt(0.5f), 1.0f},
+        {4, 0.0f, 0.5f, 1.0f},
+        {7, 0.0f, 0.5f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        AnimatedMesh::Easing f = AnimatedMesh::EasingFor(c.easing);
+        EXPECT_NEAR(f(0.0f), c.at0, 1e-6f) << c.easing;
+        EXPECT_NEAR(f(0.5f), c.atHalf, 1e-6f) << c.easing;
+        EXPECT_NEAR(f(1.0f), c.at1, 1e-6f) << c.easing;
+    }
+}
+
+TEST_F(AnimatedMeshTest, NothingPlayedShowsTheBindPoseThenStartsAnimationZero)
+{
+    auto mesh = Mesh();
+    Matrix root;
+    root.SetIdentity();
+    mesh->EvaluateBones(mesh->GetBoneMatrices(), root);
+    for (int32_t bone = 0; bone < mesh->GetBoneCount(); ++bone)
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(mesh->GetBoneMatrices()[bone].m[r][c], r == c ? 1.0f : 0.0f, 1e-6f) << bone;
+    EXPECT_EQ(mesh->GetStateA().animation, 0);
+    EXPECT_EQ(mesh->GetBlendState(), AnimatedMesh::kPlaying);
+
+    // Without animations every query answers its default.
+    PlayingMesh bare(skeleton.get());
+    bare.Play(Request(1, 0));
+    Step(bare, 0.125f);
+    EXPECT_EQ(bare.GetCurrentAnimation(), -1);
+    EXPECT_EQ(bare.GetAnimationLength(), -1.0f);
+    EXPECT_EQ(bare.GetAnimationTime(), 0.0f);
+    EXPECT_EQ(bare.IsFinished(), 0);
+}
+
+int32_t g_hookCalls = 0;
+Matrix CountingHook(const Matrix&, const Matrix& local, const Vec3&, int32_t, int32_t user)
+{
+    g_hookCalls += user;
+    return local;
+}
+
+TEST_F(AnimatedMeshTest, HotPointsFollowTheirBonesAndHooksAreCalledWhileEnabled)
+{
+    auto mesh = Mesh();
+    BoneBinding points[2];
+    points[0].bone = 1;
+    points[0].position = Vec3{0.0f, 0.0f, 0.5f};
+    points[1].bone = -1;
+    points[1].position = Vec3{1.0f, 0.0f, 0.0f};
+    mesh->BindHotPoints(points, 2);
+    Matrix root;
+    root.SetIdentity();
+    mesh->EvaluateBones(mesh->GetBoneMatrices(), root);  // the bind pose
+    Matrix out;
+    MeshInstanceInterface& visual = *mesh;
+    visual.GetBoneMatrix(0, &out);
+    EXPECT_NEAR(out.m[3][1], 1.0f, 1e-6f);
+    EXPECT_NEAR(out.m[3][2], 0.5f, 1e-6f);
+    visual.GetBoneMatrixCombined(0, &out);
+    EXPECT_NEAR(out.m[3][1], 1.0f, 1e-6f);
+    EXPECT_NEAR(out.m[3][2], 0.5f, 1e-6f);
+    mesh->GetHotPointMatrix(1, out);
+    EXPECT_EQ(out.m[3][0], 0.0f);  // no bone: its own matrix
+
+    EXPECT_EQ(mesh->IsBoneHookEnabled(1), 0);
+    visual.SetBoneOverride(1, reinterpret_cast<uintptr_t>(&CountingHook), 1, 1);
+    EXPECT_EQ(mesh->IsBoneHookEnabled(1), 1);
+    EXPECT_EQ(mesh->IsBoneHookEnabled(2), 0);
+    g_hookCalls = 0;
+    Step(*mesh, 0.125f);
+    EXPECT_EQ(g_hookCalls, 1);
+    visual.DisableBoneOverride(1);
+    Step(*mesh, 0.125f);
+    EXPECT_EQ(g_hookCalls, 1);
+}
+
+} // namespace
