@@ -75,7 +75,7 @@ public:
 
     // Declared first: the level's actors go before their geometry.
     std::unique_ptr<StaticGeometry> geometry;
-    Level level{"bench"};
+    Level level { "bench" };
     Actor* root = nullptr;
 
 private:
@@ -84,8 +84,8 @@ private:
         Vec3 b = c + u;
         Vec3 d = c + u + v;
         Vec3 e = c + v;
-        w.AddTriangle({c.x, c.y, c.z}, {b.x, b.y, b.z}, {d.x, d.y, d.z});
-        w.AddTriangle({c.x, c.y, c.z}, {d.x, d.y, d.z}, {e.x, e.y, e.z});
+        w.AddTriangle({ c.x, c.y, c.z }, { b.x, b.y, b.z }, { d.x, d.y, d.z });
+        w.AddTriangle({ c.x, c.y, c.z }, { d.x, d.y, d.z }, { e.x, e.y, e.z });
     }
 
     static std::vector<uint8_t> Arena()
@@ -95,14 +95,14 @@ private:
         float step = 2.0f * kHalf / float(tiles);
         for (int i = 0; i < tiles; ++i)
             for (int k = 0; k < tiles; ++k)
-                Quad(w, Vec3{-kHalf + float(i) * step, 0, -kHalf + float(k) * step}, Vec3{0, 0, step},
-                     Vec3{step, 0, 0});
+                Quad(w, Vec3 { -kHalf + float(i) * step, 0, -kHalf + float(k) * step }, Vec3 { 0, 0, step },
+                    Vec3 { step, 0, 0 });
         float h = 10.0f;
         float s = 2.0f * kHalf;
-        Quad(w, Vec3{kHalf, 0, -kHalf}, Vec3{0, 0, s}, Vec3{0, h, 0});  // x = +half, facing -x
-        Quad(w, Vec3{-kHalf, 0, -kHalf}, Vec3{0, h, 0}, Vec3{0, 0, s}); // x = -half, facing +x
-        Quad(w, Vec3{-kHalf, 0, kHalf}, Vec3{0, h, 0}, Vec3{s, 0, 0});  // z = +half, facing -z
-        Quad(w, Vec3{-kHalf, 0, -kHalf}, Vec3{s, 0, 0}, Vec3{0, h, 0}); // z = -half, facing +z
+        Quad(w, Vec3 { kHalf, 0, -kHalf }, Vec3 { 0, 0, s }, Vec3 { 0, h, 0 }); // x = +half, facing -x
+        Quad(w, Vec3 { -kHalf, 0, -kHalf }, Vec3 { 0, h, 0 }, Vec3 { 0, 0, s }); // x = -half, facing +x
+        Quad(w, Vec3 { -kHalf, 0, kHalf }, Vec3 { 0, h, 0 }, Vec3 { s, 0, 0 }); // z = +half, facing -z
+        Quad(w, Vec3 { -kHalf, 0, -kHalf }, Vec3 { s, 0, 0 }, Vec3 { 0, h, 0 }); // z = -half, facing +z
         return w.BuildFile();
     }
 };
