@@ -113,8 +113,11 @@ GameApplication::GameApplication(HINSTANCE instance)
     SetRenderManagerFactory(&m_renderManagerFactory);
     GetWorldServices().render = &m_renderServices;
     GetWorldServices().simulation = &m_simulationServices;
+    GetWorldServices().visual = &m_visualServices;
     // The game's levels run 1000 particles and 1000 swoosh samples.
     m_particleServices.SetBudgets(1000, 1000);
+    m_particleServices.SetResources(&m_particleResources);
+    m_particleServices.SetRenderer(&m_particleRender);
     m_renderServices.SetParticles(&m_particleServices);
     GetWorldServices().particles = &m_particleServices;
     TextQueue::SetDrawing(&m_textDrawing);
@@ -133,6 +136,8 @@ GameApplication::~GameApplication()
         GetWorldServices().render = nullptr;
     if (GetWorldServices().simulation == &m_simulationServices)
         GetWorldServices().simulation = nullptr;
+    if (GetWorldServices().visual == &m_visualServices)
+        GetWorldServices().visual = nullptr;
     if (GetWorldServices().particles == &m_particleServices)
         GetWorldServices().particles = nullptr;
     if (TextQueue::GetDrawing() == &m_textDrawing)

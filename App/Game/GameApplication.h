@@ -13,11 +13,14 @@
 #include "App/Game/GameSimulationServices.h"
 #include "App/Game/GameTextDrawing.h"
 #include "App/Game/GameTextureImages.h"
+#include "App/Game/GameVisualServices.h"
 #include "App/Game/GameRenderManagerFactory.h"
 #include "App/Game/GameRenderServices.h"
 #include "App/RenderManagerSet.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Shared/Particle/World/WorldParticleServices.h"
+#include "Shared/Particle/Definitions/ParticleResources.h"
+#include "Shared/Particle/Render/PCParticleRender.h"
 #include "Shared/World/Anim/SkeletonStreamLoader.h"
 #include "Shared/System/Win32DX8/Render/MeshGeometryServices.h"
 #include "Shared/System/CameraView.h"
@@ -83,6 +86,8 @@ private:
     Win32DX8_Engine m_engine;
     RenderManagerSet m_renderManagers;
     GameRenderServices m_renderServices{m_engine};
+    // Actors' meshes and their animation players, and the blob shadow.
+    GameVisualServices m_visualServices{m_engine};
     GameTextDrawing m_textDrawing{m_engine};
     // Geometry files become mesh resources, static geometry and splitting planes.
     MeshGeometryServices m_geometryServices;
@@ -90,6 +95,11 @@ private:
     GameTextureImages m_textureImages{m_engine};
     CollisionDebugLines m_collisionLines;
     GameSimulationServices m_simulationServices;
+    // Particle textures are material manager slots; particles and trails
+    // are drawn through the engine's drawing. Made before the particle
+    // service, which uses them until it goes.
+    ParticleResources m_particleResources;
+    PCParticleRender m_particleRender{&m_engine};
     WorldParticleServices m_particleServices;
     uint32_t m_frameCounter = 0;
     CameraView m_mainCamera;

@@ -17,7 +17,7 @@ bool InRange(DWORD v, DWORD low, DWORD high)
 bool Operation(DWORD op)
 {
     return op == D3DTOP_DISABLE || op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 || op == D3DTOP_MODULATE ||
-           op == D3DTOP_MODULATE2X || op == D3DTOP_BLENDCURRENTALPHA;
+           op == D3DTOP_MODULATE2X || op == D3DTOP_SUBTRACT || op == D3DTOP_BLENDCURRENTALPHA;
 }
 
 bool Argument(DWORD arg)

@@ -51,6 +51,8 @@ uint8_t OperationIndex(DWORD op)
         return 4;
     case D3DTOP_BLENDCURRENTALPHA:
         return 5;
+    case D3DTOP_SUBTRACT:
+        return 6;
     default:
         return 0;
     }

@@ -30,6 +30,8 @@ std::string Operation(uint8_t op, uint8_t arg1, uint8_t arg2, bool alpha)
         return "min(2.0 * " + a + " * " + b + ", 1.0)";
     case 5:
         return "mix(" + b + ", " + a + ", current.a)";
+    case 6:
+        return "max(" + a + " - " + b + ", 0.0)";
     default:
         return alpha ? "current.a" : "current.rgb";
     }

@@ -22,6 +22,7 @@ class Iff;
 class Level;
 class Material;
 class RenderPass;
+class ShadowManager;
 class TextureImage;
 class TextureLoadWait;
 class TextureRef;
@@ -157,7 +158,8 @@ public:
     Vector<StateKeyRecord>& StateKeys(int32_t registry) { return m_registries[registry]; }
 
     AmbientVolume* ambientVolume = nullptr;
-    void* shadowManager = nullptr;
+    // The platform class makes and owns it.
+    ShadowManager* shadowManager = nullptr;
     Level* renderingLevel = nullptr;
     Level* loadingLevel = nullptr;
     // Textures bound to stages 0 to 3 by the ambient volume and shadow code.

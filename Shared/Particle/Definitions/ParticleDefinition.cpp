@@ -49,6 +49,17 @@ void ParticleDefinition::SetLifetimeVariance(float variance)
     m_lifetimeVariance = std::fabs(variance);
 }
 
+FrameRect ParticleDefinition::GetFrameRect(int32_t frame) const
+{
+    if (!m_frameTable || m_gridSide < 1)
+        return FrameRect{0.0f, 0.0f, 1.0f, 1.0f};
+    const int32_t n = m_gridSide * m_gridSide;
+    int32_t k = frame % n;
+    if (k < 0)
+        k += n;
+    return m_frameTable[k];
+}
+
 void ParticleDefinition::SetFrameGrid(int32_t framesPerTexture)
 {
     int32_t side;

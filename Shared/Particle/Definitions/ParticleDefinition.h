@@ -84,6 +84,9 @@ public:
     // 1 (or 0), 4, 16, 64 or 256 frames per texture; others change nothing.
     void SetFrameGrid(int32_t framesPerTexture);
     int32_t TexturesNeeded() const;
+    // The rectangle of frame mod (side x side) of the grid; the whole
+    // texture without a table.
+    FrameRect GetFrameRect(int32_t frame) const;
     void RecordMaxAge(Particle* emitter, float age);
 
     // Completes the definition after it was read and its resources loaded.

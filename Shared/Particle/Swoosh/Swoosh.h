@@ -16,6 +16,7 @@
 class Actor;
 class SwooshManager;
 struct SwooshDefinition;
+struct SwooshRenderItem;
 
 class Swoosh : public ListLinkOwner {
 public:
@@ -47,6 +48,21 @@ public:
     // Whole-number steps of elapsed time x rate, bounded to [0, limit]
     // (non-finite or negative: 0).
     static int32_t SaturatedSteps(double value, int32_t limit);
+
+    // ---- Drawing (SwooshRender.cpp) ----
+    // Appends an item for each complete segment but the newest to the
+    // manager's render list, while the list has room.
+    void BuildRenderItems();
+    // Camera-facing ribbons: the two offsets of every sample but the newest
+    // become world positions across the view.
+    void AlignToScreen();
+    void EmitSegment(bool first, SwooshSample& p, SwooshSample& q, float start, int32_t segment);
+    void EmitEdge(SwooshRenderItem* item, const SwooshSample& p, const SwooshSample& q, int32_t k,
+        bool stripStart) const;
+    void ComputeTextureU(bool first, SwooshSample& p, SwooshSample& q, float start, float length,
+        int32_t segment) const;
+    // The colour of cross-section point m at a sample, ARGB.
+    uint32_t VertexColour(const SwooshSample& sample, int32_t m) const;
 
     // Whether a trail of that address is alive now, for callers that were
     // handed a plain pointer through the particle services.

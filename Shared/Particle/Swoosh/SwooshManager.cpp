@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "Shared/Particle/Swoosh/Swoosh.h"
+#include "Shared/Particle/Runtime/ParticleRenderer.h"
 #include "Shared/Particle/Swoosh/SwooshLibrary.h"
+#include "Shared/Particle/Swoosh/SwooshRenderList.h"
 
 namespace {
 
@@ -128,4 +130,13 @@ void SwooshManager::Update(float time)
 void SwooshManager::Render(const Matrix& camera)
 {
     m_camera = camera;
+    if (!m_renderList)
+        return;
+    m_renderList->Reset();
+    for (Swoosh* trail : m_trails) {
+        if (trail->m_started)
+            trail->BuildRenderItems();
+    }
+    if (m_renderer)
+        m_renderer->DrawSwooshes(*m_renderList);
 }

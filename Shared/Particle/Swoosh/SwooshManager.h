@@ -11,6 +11,7 @@
 
 class Actor;
 class ParticleLoader;
+class ParticleRenderer;
 class Swoosh;
 class SwooshLibrary;
 class SwooshRenderList;
@@ -29,6 +30,8 @@ public:
     SwooshManager& operator=(const SwooshManager&) = delete;
 
     void SetRenderList(SwooshRenderList* list) { m_renderList = list; }
+    // Where the trails are drawn (null: their items are built, not drawn).
+    void SetRenderer(ParticleRenderer* renderer) { m_renderer = renderer; }
     // Null when the library has no definition of that name: no trail.
     Swoosh* CreateSwoosh(const char* name, const Vec3* position, const float* rotation, const Vec3* scale,
         float time, Actor* actor);
@@ -36,7 +39,8 @@ public:
     // left alone.
     void Detach(Swoosh* trail);
     void Update(float time);
-    // Keeps the camera of the current render for the trail renderer.
+    // Keeps the camera (its translation row is the camera position), builds
+    // the render list from every started trail in list order and draws it.
     void Render(const Matrix& camera);
     void Clear();
 
@@ -54,6 +58,7 @@ public:
     SwooshLibrary* m_library;
     ParticleLoader* m_loader;
     SwooshRenderList* m_renderList = nullptr;
+    ParticleRenderer* m_renderer = nullptr;
     Matrix m_camera;
 
 private:

@@ -329,25 +329,25 @@ void WorldParticleServices::SetCurrentPack(Level* level, TreeFile* pack)
         particles->GetLoader()->SetPack(pack);
 }
 
-Swoosh* WorldParticleServices::GetSwoosh(Particle* particle)
+SwooshRef WorldParticleServices::GetSwoosh(Particle* particle)
 {
-    return particle && Swoosh::IsLive(particle->m_swoosh) ? particle->m_swoosh : nullptr;
+    return SwooshRef(particle && Swoosh::IsLive(particle->m_swoosh) ? particle->m_swoosh : nullptr);
 }
 
-void WorldParticleServices::SetSwooshDrivenBySamples(Swoosh* trail)
+void WorldParticleServices::SetSwooshDrivenBySamples(const SwooshRef& trail)
 {
-    if (Swoosh::IsLive(trail))
-        trail->m_manual = 1;
+    if (Swoosh* t = trail.Get())
+        t->m_manual = 1;
 }
 
-void WorldParticleServices::AddSwooshSample(Swoosh* trail, float time, const Vec3& point, const Vec3& scale)
+void WorldParticleServices::AddSwooshSample(const SwooshRef& trail, float time, const Vec3& point, const Vec3& scale)
 {
-    if (Swoosh::IsLive(trail))
-        trail->AddSample(time, point, 0.0f, scale);
+    if (Swoosh* t = trail.Get())
+        t->AddSample(time, point, 0.0f, scale);
 }
 
-void WorldParticleServices::FinishSwoosh(Swoosh* trail)
+void WorldParticleServices::FinishSwoosh(const SwooshRef& trail)
 {
-    if (Swoosh::IsLive(trail))
-        trail->m_dead = 1;
+    if (Swoosh* t = trail.Get())
+        t->m_dead = 1;
 }

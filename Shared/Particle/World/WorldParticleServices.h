@@ -37,10 +37,10 @@ public:
     bool CheckClearance(Particle* particle) override;
     // The particle's trail; the lightning feeds it samples and ends it. A
     // trail the manager has deleted since is left alone.
-    Swoosh* GetSwoosh(Particle* particle) override;
-    void SetSwooshDrivenBySamples(Swoosh* trail) override;
-    void AddSwooshSample(Swoosh* trail, float time, const Vec3& point, const Vec3& scale) override;
-    void FinishSwoosh(Swoosh* trail) override;
+    SwooshRef GetSwoosh(Particle* particle) override;
+    void SetSwooshDrivenBySamples(const SwooshRef& trail) override;
+    void AddSwooshSample(const SwooshRef& trail, float time, const Vec3& point, const Vec3& scale) override;
+    void FinishSwoosh(const SwooshRef& trail) override;
     // Ends it without its death: nothing of it runs or is drawn again.
     void Detach(Particle* particle) override;
     Particle* SpawnEffectWithTransform(Level* level, const char* name, const Matrix& transform,

@@ -15,6 +15,7 @@
 #include "Shared/Particle/Runtime/ParticleRenderList.h"
 #include "Shared/Particle/Swoosh/SwooshLibrary.h"
 #include "Shared/Particle/Swoosh/SwooshManager.h"
+#include "Shared/Particle/Swoosh/SwooshRenderList.h"
 #include "Shared/World/Core/Game/Level.h"
 
 SwooshLibrary* WorldParticles::s_swooshLibrary = nullptr;
@@ -72,6 +73,8 @@ void WorldParticles::DestroyParts()
             s_swooshLibrary = nullptr;
         }
     }
+    delete m_swooshRenderList;
+    m_swooshRenderList = nullptr;
     delete m_renderList;
     m_renderList = nullptr;
     delete m_loader;
@@ -93,6 +96,8 @@ void WorldParticles::SetRenderer(ParticleRenderer* renderer)
     m_renderer = renderer;
     if (m_manager)
         m_manager->SetRenderer(renderer);
+    if (m_swooshManager)
+        m_swooshManager->SetRenderer(renderer);
 }
 
 void WorldParticles::Init()
@@ -118,6 +123,10 @@ void WorldParticles::Init()
     m_loader = new ParticleLoader(m_resources);
     m_loader->SetSwooshLibrary(s_swooshLibrary);
     m_swooshManager = new SwooshManager(m_swooshSamples, s_swooshLibrary, m_loader);
+    m_swooshRenderList = new SwooshRenderList();
+    m_swooshRenderList->Init(m_swooshSamples);
+    m_swooshManager->SetRenderList(m_swooshRenderList);
+    m_swooshManager->SetRenderer(m_renderer);
     m_manager = new ParticleManager();
     m_manager->Init(m_library, m_swooshManager, m_loader, m_renderList, m_level, m_poolSize);
     m_renderList->Init(m_manager, int32_t(double(m_poolSize) * 1.1));

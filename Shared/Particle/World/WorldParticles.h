@@ -57,6 +57,7 @@ public:
     ParticleLoader* GetLoader() const { return m_loader; }
     ParticleRenderList* GetRenderList() const { return m_renderList; }
     SwooshManager* GetSwooshManager() const { return m_swooshManager; }
+    SwooshRenderList* GetSwooshRenderList() const { return m_swooshRenderList; }
     int32_t GetPoolSize() const { return m_poolSize; }
     int32_t GetSwooshSampleBudget() const { return m_swooshSamples; }
 

@@ -39,9 +39,9 @@ Vec3 MulPerAxis(const Vec3& a, const Vec3& b)
 
 } // namespace
 
-AnimatedMesh::AnimatedMesh(int32_t meshType, const PtrVector<AnimationController>& controllers,
+AnimatedMesh::AnimatedMesh(int32_t meshType, AnimationController* const* controllers, size_t controllerCount,
                            const Skeleton* skeleton, TextureNameTable* textures)
-    : MeshInstance(meshType, controllers), m_skeleton(skeleton), m_textures(textures)
+    : MeshInstance(meshType, controllers, controllerCount), m_skeleton(skeleton), m_textures(textures)
 {
     m_rootMatrix.SetIdentity();
     m_boneCount = skeleton ? skeleton->GetBoneCount() : 0;
@@ -191,23 +191,29 @@ void AnimatedMesh::Play(const AnimRequest& request)
     }
     m_queueB.index = -1;
     m_queueB.count = 0;
-    if (m_blendState == kNotStarted && HasAnimations()) {
-        // The very first play starts at once from its own frame 0.
-        m_queueA.entries[0].easing = 0;
-        m_queueB.entries[0].easing = 0;
-        Vec3 root = RootTranslationAt(request.animation, 0);
-        Quaternion rotation = RootRotationAt(request.animation, 0);
-        for (BonePose* pose : m_poses) {
-            pose[0].translation = root;
-            pose[0].rotation = rotation;
-        }
-        m_rootTranslation = root;
-        m_previousRootTranslation = root;
-        m_rootRotation = rotation;
-        m_blendState = kPlaying;
-        AdvanceQueue();
-    }
+    if (m_blendState == kNotStarted && HasAnimations())
+        StartFirst();
     MeshInstance::Play(request);
+}
+
+void AnimatedMesh::StartFirst()
+{
+    // The very first entry starts at once, without a blend, from its own
+    // frame 0.
+    const int32_t animation = m_queueA.entries[m_queueA.index].animation;
+    m_queueA.entries[m_queueA.index].easing = 0;
+    m_queueB.entries[0].easing = 0;
+    Vec3 root = RootTranslationAt(animation, 0);
+    Quaternion rotation = RootRotationAt(animation, 0);
+    for (BonePose* pose : m_poses) {
+        pose[0].translation = root;
+        pose[0].rotation = rotation;
+    }
+    m_rootTranslation = root;
+    m_previousRootTranslation = root;
+    m_rootRotation = rotation;
+    m_blendState = kPlaying;
+    AdvanceQueue();
 }
 
 void AnimatedMesh::PlayCrossFade(const AnimRequest& a, const AnimRequest& b)
@@ -397,9 +403,14 @@ void AnimatedMesh::UpdateAnimation(float dt)
     Vec3 startLock = m_stateA.animation >= 0 ? m_stateA.extractMask : Vec3{0.0f, 0.0f, 0.0f};
     bool started = false;
     if (!m_hold && m_queueA.index >= 0) {
-        if (m_blendState == kNotStarted)
+        // Nothing played yet (a request made before the animations arrived,
+        // or a first queue): the entry starts without a blend.
+        if (m_blendState == kNotStarted) {
             m_blendFactor = 1.0f;
-        AdvanceQueue();
+            StartFirst();
+        } else {
+            AdvanceQueue();
+        }
         started = true;
     }
     SkeletonStream* streamA = GetAnimationStream(m_stateA.animation);
@@ -487,8 +498,11 @@ void AnimatedMesh::EvaluateBones(Matrix* boneMatrices, const Matrix& root)
     if (HasAnimations()) {
         if (m_blendState == kNotStarted) {
             m_skeleton->EvaluateBindPose(boneMatrices, m_rootMatrix);
-            AnimRequest first;
-            Play(first);
+            // A request made before the animations arrived starts instead.
+            if (m_queueA.index >= 0)
+                StartFirst();
+            else
+                Play(AnimRequest{});
         } else {
             AnimLayer layers[2];
             int32_t layerCount = BuildLayers(layers);

@@ -34,8 +34,8 @@ public:
 
     // The skeleton and the texture table stay the resource's. Pose buffers
     // and bone matrices are made for the skeleton's bones.
-    AnimatedMesh(int32_t meshType, const PtrVector<AnimationController>& controllers, const Skeleton* skeleton,
-                 TextureNameTable* textures);
+    AnimatedMesh(int32_t meshType, AnimationController* const* controllers, size_t controllerCount,
+                 const Skeleton* skeleton, TextureNameTable* textures);
     ~AnimatedMesh() override;
 
     using MeshInstance::GetRootMotion;
@@ -123,6 +123,8 @@ private:
     bool HasAnimations() const;
     float LengthOf(int32_t animation) const;
     void AdvanceQueue();
+    // Starts queue A's waiting entry as the first thing played.
+    void StartFirst();
     // The state takes the entry: animation, time, mode, masks, speed.
     void StartState(AnimState& state, const AnimRequest& entry, float time);
     // The old time at the same phase of the new animation.

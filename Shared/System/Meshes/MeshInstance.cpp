@@ -14,11 +14,11 @@
 #include "Shared/World/Anim/SkeletonStream.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeMode.h"
 
-MeshInstance::MeshInstance(int32_t meshType, const PtrVector<AnimationController>& controllers)
+MeshInstance::MeshInstance(int32_t meshType, AnimationController* const* controllers, size_t controllerCount)
     : m_meshType(meshType)
 {
-    m_controllers.Reserve(controllers.Count());
-    for (size_t i = 0; i < controllers.Count(); ++i)
+    m_controllers.Reserve(controllerCount);
+    for (size_t i = 0; controllers && i < controllerCount; ++i)
         m_controllers.PushBack(controllers[i] ? new AnimationController(*controllers[i]) : nullptr);
 }
 
@@ -175,9 +175,12 @@ bool MeshInstance::AreAnimationsSettled() const
 
 void MeshInstance::SetLoadHandle(AsyncResourceHandle* handle)
 {
+    // A handle is finished once; then the mesh no longer keeps it.
     m_loadHandle = handle;
-    if (handle && AreAnimationsSettled())
+    if (handle && AreAnimationsSettled()) {
+        m_loadHandle = nullptr;
         handle->Finish();
+    }
 }
 
 void MeshInstance::OnAnimationLoaded(uintptr_t mesh)

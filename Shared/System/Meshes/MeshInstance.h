@@ -35,7 +35,7 @@ public:
     static constexpr int32_t kBoundsFloats = 9;
 
     // A copy of every controller of the resource (null entries kept).
-    MeshInstance(int32_t meshType, const PtrVector<AnimationController>& controllers);
+    MeshInstance(int32_t meshType, AnimationController* const* controllers, size_t controllerCount);
     ~MeshInstance() override;
     MeshInstance(const MeshInstance&) = delete;
     MeshInstance& operator=(const MeshInstance&) = delete;
@@ -141,7 +141,8 @@ public:
     void EnableBoneOverride(int32_t bone) final { EnableBoneHook(bone); }
     // Meshes without a flags word ignore it.
     void SetFlags(uint32_t) override {}
-    // Kept; finished at once when the set exists and is loaded.
+    // Kept until it is finished: at once when nothing of the set is still
+    // loading, else when the last file arrives.
     void SetLoadHandle(AsyncResourceHandle* handle) final;
 
 private:

@@ -3,6 +3,7 @@
 #include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Memory/MemoryManager.h"
+#include "Shared/System/Win32DX8/Render/DynamicMesh.h"
 #include "Shared/System/Win32DX8/Render/DynamicMeshRsrc.h"
 #include "Shared/System/Win32DX8/Render/StaticMeshRsrc.h"
 
@@ -52,8 +53,9 @@ MeshInstanceInterface* MeshLoader::CreateFromResource(MeshRsrc* resource)
     if (!resource)
         return nullptr;
     switch (resource->type) {
-    case MeshRsrc::kStatic:
     case MeshRsrc::kDynamic:
+        return new DynamicMesh(static_cast<DynamicMeshRsrc*>(resource));
+    case MeshRsrc::kStatic:
         // The mesh instances over these resources are not built yet.
         LogPrintf("No mesh instance for mesh '%s' of type %d yet.\n", resource->name.CStr(), resource->type);
         return nullptr;

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Math/Vec3.h"
+#include "Shared/World/Core/Services/SwooshRef.h"
 
 class Actor;
 class ContactRecord;
@@ -58,13 +59,14 @@ public:
     // The particle's own sound list, made on first use (null when it cannot be).
     virtual ActorSoundList* GetSoundList(Particle*) { return nullptr; }
 
-    // A particle's swoosh trail (null when it has none). The lightning drives
-    // one by samples: timed points with a scale each, and marks it finished
-    // when the particle that drew it is killed.
-    virtual Swoosh* GetSwoosh(Particle*) { return nullptr; }
-    virtual void SetSwooshDrivenBySamples(Swoosh*) {}
-    virtual void AddSwooshSample(Swoosh*, float, const Vec3&, const Vec3&) {}
-    virtual void FinishSwoosh(Swoosh*) {}
+    // A weak reference to a particle's swoosh trail (not live when it has
+    // none). The lightning drives one by samples: timed points with a scale
+    // each, and marks it finished when the particle that drew it is killed.
+    // A trail deleted since is left alone.
+    virtual SwooshRef GetSwoosh(Particle*) { return SwooshRef(); }
+    virtual void SetSwooshDrivenBySamples(const SwooshRef&) {}
+    virtual void AddSwooshSample(const SwooshRef&, float, const Vec3&, const Vec3&) {}
+    virtual void FinishSwoosh(const SwooshRef&) {}
 
     // ---- What the spawning and damage events ask of a firing particle ----
     // The owner of the root of its parent chain (null when none).

@@ -126,11 +126,11 @@ void Lightning::DropParticle(LightningBolt& bolt)
     ParticleServices* particles = Particles();
     if (bolt.particle && particles) {
         particles->Kill(bolt.particle);
-        if (bolt.trail)
+        if (bolt.trail.IsLive())
             particles->FinishSwoosh(bolt.trail);
     }
     bolt.particle = nullptr;
-    bolt.trail = nullptr;
+    bolt.trail.Set(nullptr);
 }
 
 void Lightning::Destroy()
@@ -257,7 +257,7 @@ void Lightning::Emit(float dt, LightningBolt& bolt)
     if (!bolt.particle || !particles)
         return;
     bolt.trail = particles->GetSwoosh(bolt.particle);
-    if (!bolt.trail)
+    if (!bolt.trail.IsLive())
         return;
     particles->SetSwooshDrivenBySamples(bolt.trail);
     const bool arched = &bolt == m_bolts[0] && m_arch != 0.0f;
@@ -272,8 +272,9 @@ void Lightning::Emit(float dt, LightningBolt& bolt)
             angle += archStep;
         }
         t += dt;
-        particles->AddSwooshSample(bolt.trail, t, point, unit);
+        if (bolt.trail.IsLive())
+            particles->AddSwooshSample(bolt.trail, t, point, unit);
     }
-    if (bolt.count > 0)
+    if (bolt.count > 0 && bolt.trail.IsLive())
         particles->AddSwooshSample(bolt.trail, t + dt, bolt.segments[size_t(bolt.count) - 1].position, unit);
 }

@@ -12,7 +12,7 @@
 #include "Shared/Particle/Swoosh/SwooshDefinition.h"
 #include "Shared/Particle/Swoosh/SwooshLibrary.h"
 #include "Shared/Particle/Swoosh/SwooshManager.h"
-#include "Shared/Particle/Swoosh/SwooshRef.h"
+#include "Shared/World/Core/Services/SwooshRef.h"
 #include "Shared/World/Core/Actor/Actor.h"
 
 namespace {

@@ -434,7 +434,8 @@ TEST_F(WorldParticlesTest, ParticlesLeaveTrailsThatOutliveThem)
     ASSERT_NE(trails, nullptr);
     Particle* particle = service.SpawnEffect("\\data\\particle\\streaker.par", 0, nullptr, nullptr);
     ASSERT_NE(particle, nullptr);
-    Swoosh* trail = services.GetSwoosh(particle);
+    SwooshRef ref = services.GetSwoosh(particle);
+    Swoosh* trail = ref.Get();
     ASSERT_NE(trail, nullptr);
     EXPECT_EQ(trails->CountTrails(), 1);
     for (int frame = 1; frame <= 6; ++frame) {
@@ -457,9 +458,11 @@ TEST_F(WorldParticlesTest, ParticlesLeaveTrailsThatOutliveThem)
         service.Update();
     }
     EXPECT_EQ(trails->CountTrails(), 0);
-    services.SetSwooshDrivenBySamples(trail);
-    services.AddSwooshSample(trail, level.time, Vec3{0.0f, 0.0f, 0.0f}, Vec3{1.0f, 1.0f, 1.0f});
-    services.FinishSwoosh(trail);
+    // The holder's reference reads null: the calls leave the trail alone.
+    EXPECT_FALSE(ref.IsLive());
+    services.SetSwooshDrivenBySamples(ref);
+    services.AddSwooshSample(ref, level.time, Vec3{0.0f, 0.0f, 0.0f}, Vec3{1.0f, 1.0f, 1.0f});
+    services.FinishSwoosh(ref);
 
     // A level unloaded with a live trail frees it with the particles.
     ASSERT_NE(service.SpawnEffect("\\data\\particle\\streaker.par", 0, nullptr, nullptr), nullptr);

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "Engine/Core/Resources/AnimationPool.h"
 #include "Engine/Core/Resources/AnimationRequest.h"
+#include "Shared/System/CameraView.h"
+#include "Shared/World/Anim/SkeletonStream.h"
 #include "Shared/System/Meshes/MeshTestSupport.h"
 #include "Shared/World/Core/ActorTypes/BoneBinding.h"
 
@@ -248,6 +251,78 @@ TEST_F(AnimatedMeshTest, NothingPlayedShowsTheBindPoseThenStartsAnimationZero)
     EXPECT_EQ(bare.GetAnimationLength(), -1.0f);
     EXPECT_EQ(bare.GetAnimationTime(), 0.0f);
     EXPECT_EQ(bare.IsFinished(), 0);
+}
+
+TEST_F(AnimatedMeshTest, ARequestMadeBeforeTheAnimationsArriveStartsWhenTheyDo)
+{
+    std::string late = dir / "late.ani";
+    std::vector<AnimationFiles> lateSet = Set({set[0].animationFile.CStr(), late});
+    PlayingMesh mesh(skeleton.get());
+    EXPECT_EQ(mesh.SetAnimationSet(lateSet.data(), 2), 0);
+    mesh.Play(Request(1, 0, 2, 0.5f));
+    Step(mesh, 0.125f);
+    EXPECT_EQ(mesh.GetStateA().animation, -1);
+    EXPECT_EQ(mesh.GetBlendState(), AnimatedMesh::kNotStarted);
+
+    // The file appears and is asked for again: the pool tells the mesh.
+    WriteAnimation("late.ani", Walk(3, 9, 8, 2.0f));
+    ResourceRef again = GetAnimationPool()->Load(late.c_str());
+    EXPECT_EQ(mesh.GetAnimationsLoadedFlag(), 1);
+    Step(mesh, 0.125f);
+    EXPECT_EQ(mesh.GetStateA().animation, 1);  // not animation 0
+    EXPECT_EQ(mesh.GetBlendState(), AnimatedMesh::kPlaying);
+    EXPECT_EQ(mesh.GetBlendFactor(), 1.0f);
+}
+
+TEST_F(AnimatedMeshTest, SampledBoneMatricesLeaveThePlaybackAlone)
+{
+    auto mesh = Mesh();
+    mesh->Play(Request(1, 0));
+    Step(*mesh, 0.25f);
+    Quaternion root;
+    mesh->GetAnimationStream(0)->GetRotation(0, 0, root);
+    Vec3 up;
+    RotateVectorByQuaternion(up, root, Vec3{0.0f, 1.0f, 0.0f});
+    // Bone 1 sits one unit up bone 0, which walk's frame 0 turns and lifts
+    // to (0, 2, 0); a time of one whole length is frame 0 again.
+    for (float time : {0.0f, 0.5f}) {
+        Matrix m;
+        m.SetIdentity();
+        mesh->SampleBoneMatrix(m, 1, time, 0);
+        EXPECT_NEAR(m.m[3][0], up.x, 2e-3f) << time;
+        EXPECT_NEAR(m.m[3][1], 2.0f + up.y, 2e-3f) << time;
+        EXPECT_NEAR(m.m[3][2], up.z, 2e-3f) << time;
+    }
+    EXPECT_EQ(mesh->GetStateA().animation, 1);
+    EXPECT_FLOAT_EQ(mesh->GetStateA().time, 0.25f);
+}
+
+TEST_F(AnimatedMeshTest, TheBoundingSphereDecidesVisibility)
+{
+    CameraView view;  // at the origin looking along +z, near 10
+    view.SetViewport(0, 0, 640, 480);
+    view.SetFieldOfView(std::numbers::pi_v<float> / 2.0f);
+    PlayingMesh mesh(skeleton.get());
+    Matrix ahead, behind;
+    ahead.SetIdentity();
+    ahead.m[3][2] = 100.0f;
+    behind.SetIdentity();
+    behind.m[3][2] = -100.0f;
+    // No bounds yet: a radius of 0 is always drawn.
+    EXPECT_NE(mesh.IsVisible(behind, &view), 0);
+    const float bounds[9] = {0, 0, 0, 2, 2, 2, 0, 0, 0};
+    mesh.SetBounds(bounds);
+    EXPECT_NE(mesh.IsVisible(ahead, &view), 0);
+    EXPECT_EQ(mesh.IsVisible(behind, &view), 0);
+    // Half the extent's length (1.73) reaches across the near plane from 8.5.
+    Matrix near;
+    near.SetIdentity();
+    near.m[3][2] = 8.5f;
+    EXPECT_NE(mesh.IsVisible(near, &view), 0);
+    near.m[3][2] = 8.0f;
+    EXPECT_EQ(mesh.IsVisible(near, &view), 0);
+    mesh.SetAlwaysVisible(true);
+    EXPECT_NE(mesh.IsVisible(behind, &view), 0);
 }
 
 int32_t g_hookCalls = 0;

@@ -145,6 +145,7 @@ TEST_F(MeshInstanceTest, AFileNamedTwiceWaitsWithOneCallback)
     AsyncResourceHandle* handle = Handle();
     mesh.SetLoadHandle(handle);
     EXPECT_TRUE(handle->IsComplete());
+    EXPECT_EQ(mesh.GetLoadHandle(), nullptr);  // finished once, not kept
     delete handle;
     // A new set drops the old one's waiter.
     std::vector<AnimationFiles> good = Set({walk});

@@ -23,7 +23,7 @@ namespace MeshTest {
 class PlainMesh : public MeshInstance {
 public:
     explicit PlainMesh(int32_t type = kStaticMesh, const PtrVector<AnimationController>& controllers = {})
-        : MeshInstance(type, controllers)
+        : MeshInstance(type, controllers.Begin(), controllers.Count())
     {
     }
     void Render(const Matrix&, uint32_t) override { ++renders; }
@@ -35,7 +35,7 @@ public:
 class PlayingMesh : public AnimatedMesh {
 public:
     PlayingMesh(const Skeleton* skeleton, TextureNameTable* textures = nullptr)
-        : AnimatedMesh(kDynamicMesh, {}, skeleton, textures)
+        : AnimatedMesh(kDynamicMesh, nullptr, 0, skeleton, textures)
     {
     }
     void Render(const Matrix&, uint32_t) override {}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Engine/Core/Math/Random.h"
@@ -12,21 +13,33 @@
 
 namespace {
 
-// Particles whose swoosh trail is the particle itself, recording samples.
+// Particles with a trail each, recording samples by particle.
 class TrailParticles : public WorldTest::FakeParticles {
 public:
     struct Sample {
         float time;
         Vec3 point;
     };
-    Swoosh* GetSwoosh(Particle* particle) override { return reinterpret_cast<Swoosh*>(particle); }
-    void SetSwooshDrivenBySamples(Swoosh* trail) override { sampled[trail] = true; }
-    void AddSwooshSample(Swoosh* trail, float time, const Vec3& point, const Vec3& scale) override
+    struct Trail : ListLinkOwner {
+        Particle* particle = nullptr;
+    };
+    SwooshRef GetSwoosh(Particle* particle) override
+    {
+        std::unique_ptr<Trail>& trail = trails[particle];
+        if (!trail) {
+            trail = std::make_unique<Trail>();
+            trail->particle = particle;
+        }
+        return SwooshRef(trail.get());
+    }
+    static Particle* Of(const SwooshRef& ref) { return ref.Get<Trail>()->particle; }
+    void SetSwooshDrivenBySamples(const SwooshRef& trail) override { sampled[Of(trail)] = true; }
+    void AddSwooshSample(const SwooshRef& trail, float time, const Vec3& point, const Vec3& scale) override
     {
         EXPECT_EQ(scale.x, 1.0f);
-        samples[trail].push_back({time, point});
+        samples[Of(trail)].push_back({time, point});
     }
-    void FinishSwoosh(Swoosh* trail) override { finished[trail] = true; }
+    void FinishSwoosh(const SwooshRef& trail) override { finished[Of(trail)] = true; }
 
     int32_t AliveCount() const
     {
@@ -36,9 +49,10 @@ public:
         return n;
     }
 
-    std::map<Swoosh*, bool> sampled;
-    std::map<Swoosh*, bool> finished;
-    std::map<Swoosh*, std::vector<Sample>> samples;
+    std::map<Particle*, std::unique_ptr<Trail>> trails;
+    std::map<Particle*, bool> sampled;
+    std::map<Particle*, bool> finished;
+    std::map<Particle*, std::vector<Sample>> samples;
 };
 
 class LightningBolts : public ::testing::Test {
@@ -95,8 +109,8 @@ TEST_F(LightningBolts, OneBoltRunsFromStartToEndAsTimedSamples)
         }
         // One particle alive; its trail got count + 1 samples.
         EXPECT_EQ(particles.AliveCount(), 1);
-        Swoosh* trail = bolt->trail;
-        ASSERT_NE(trail, nullptr);
+        ASSERT_TRUE(bolt->trail.IsLive());
+        Particle* trail = TrailParticles::Of(bolt->trail);
         EXPECT_TRUE(particles.sampled[trail]);
         const std::vector<TrailParticles::Sample>& samples = particles.samples[trail];
         ASSERT_EQ(samples.size(), size_t(bolt->count) + 1);
@@ -106,7 +120,7 @@ TEST_F(LightningBolts, OneBoltRunsFromStartToEndAsTimedSamples)
     }
     // Every earlier particle was killed and its trail finished.
     for (size_t i = 0; i + 1 < particles.spawned.size(); ++i)
-        EXPECT_TRUE(particles.finished[reinterpret_cast<Swoosh*>(particles.spawned[i].get())]) << i;
+        EXPECT_TRUE(particles.finished[reinterpret_cast<Particle*>(particles.spawned[i].get())]) << i;
     EXPECT_EQ(particles.spawned[0]->name, "bolt.eff");
 }
 
@@ -202,6 +216,27 @@ TEST_F(LightningBolts, HotPointsGiveTheEndsOfTheBolt)
     EXPECT_EQ(bolt->segments[0].position.z, 0.0f);
     EXPECT_EQ(bolt->segments[size_t(bolt->count) - 1].position.x, 10.0f);
     EXPECT_EQ(lightning->position.z, 30.0f);  // the actor itself stays with its start actor
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LightningBolts, ATrailDeletedByTheParticlesIsLeftAlone)
+{
+    Lightning* lightning = Make(-1, false);
+    level.time = 5.0f;
+    lightning->Update(0.01f);
+    const LightningBolt* bolt = lightning->GetBolt(0);
+    ASSERT_TRUE(bolt->trail.IsLive());
+    Particle* first = TrailParticles::Of(bolt->trail);
+    // The particles delete the trail (it aged out): the bolt's reference
+    // reads null and its next emission does not finish it.
+    particles.trails.erase(first);
+    EXPECT_FALSE(bolt->trail.IsLive());
+    lightning->Update(0.01f);
+    EXPECT_FALSE(particles.finished[first]);
+    EXPECT_TRUE(bolt->trail.IsLive()) << "the new particle's trail";
 }
 
 } // namespace
