@@ -3,7 +3,9 @@
 // 0.5, and a box of 2 x 2 x 2 swept as the sphere of its bounding radius
 // (the full diagonal, 3.46), which is how an actor's box part meets level
 // geometry. Each is timed through the octree and by testing every face;
-// sweeps per second are the items per second.
+// sweeps per second are the items per second. Where Bullet is installed,
+// its BVH ray test and sphere convex cast run on the same triangles and
+// the same sweeps (Bullet is linked into this benchmark alone).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +21,11 @@
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
 #include "Shared/World/Simulation/Collision/SweepSphere.h"
 #include "tools/StaticGeometryWriter.h"
+
+#ifdef KAVAN_HAVE_BULLET
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#endif
 
 namespace {
 
@@ -37,6 +44,8 @@ struct Terrain {
     std::vector<uint8_t> bytes;
     std::unique_ptr<StaticGeometry> geometry;
     std::vector<SweepSphere> sweeps;
+    std::vector<float> corners;
+    std::vector<int> triangles;
 
     Terrain()
     {
@@ -48,6 +57,7 @@ struct Terrain {
                 float x = float(i) * step;
                 float z = float(k) * step;
                 w.AddVertex(x, Height(x, z), z);
+                corners.insert(corners.end(), {x, Height(x, z), z});
             }
         }
         auto at = [](int i, int k) { return uint32_t(i * (kCells + 1) + k); };
@@ -56,6 +66,8 @@ struct Terrain {
                 // Both triangles face up.
                 w.AddFace(at(i, k), at(i, k + 1), at(i + 1, k + 1));
                 w.AddFace(at(i, k), at(i + 1, k + 1), at(i + 1, k));
+                for (uint32_t v : {at(i, k), at(i, k + 1), at(i + 1, k + 1), at(i, k), at(i + 1, k + 1), at(i + 1, k)})
+                    triangles.push_back(int(v));
             }
         }
         w.SetMaxLeafFaces(16);
@@ -173,13 +185,149 @@ void BM_RayTree(benchmark::State& state)
 {
     Terrain& terrain = Terrain::Get();
     size_t next = 0;
+    int64_t hits = 0;
+    CollisionStatistics::Reset();
     for (auto _ : state) {
         const SweepSphere& s = terrain.sweeps[next++ % terrain.sweeps.size()];
         ContactRecord contact;
-        benchmark::DoNotOptimize(terrain.geometry->RayQuery(contact, s.start, s.motion));
+        hits += terrain.geometry->RayQuery(contact, s.start, s.motion);
+        benchmark::DoNotOptimize(contact);
     }
+    const CollisionStatistics& counts = CollisionStatistics::Get();
     state.SetItemsProcessed(state.iterations());
+    state.counters["hit_share"] = double(hits) / double(state.iterations());
+    state.counters["face_tests"] = double(counts.faceRays) / double(counts.geometryRays);
+    state.counters["nodes"] = double(counts.nodesVisited) / double(counts.geometryRays);
 }
 BENCHMARK(BM_RayTree);
+
+#ifdef KAVAN_HAVE_BULLET
+
+// The same triangles in Bullet's BVH mesh shape (one-sided like ours).
+struct BulletTerrain {
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+
+    BulletTerrain()
+    {
+        Terrain& t = Terrain::Get();
+        mesh = std::make_unique<btTriangleIndexVertexArray>(int(t.triangles.size() / 3), t.triangles.data(),
+                                                            int(3 * sizeof(int)), int(t.corners.size() / 3),
+                                                            t.corners.data(), int(3 * sizeof(float)));
+        shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+    }
+
+    static BulletTerrain& Get()
+    {
+        static BulletTerrain terrain;
+        return terrain;
+    }
+};
+
+btVector3 ToBullet(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+
+struct BulletRayHit : btTriangleRaycastCallback {
+    BulletRayHit(const btVector3& from, const btVector3& to)
+        : btTriangleRaycastCallback(from, to, kF_FilterBackfaces)
+    {
+    }
+    btScalar reportHit(const btVector3&, btScalar fraction, int, int) override
+    {
+        hit = true;
+        return fraction;
+    }
+    bool hit = false;
+};
+
+struct BulletSweepHit : btTriangleConvexcastCallback {
+    BulletSweepHit(const btConvexShape* shape, const btTransform& from, const btTransform& to)
+        : btTriangleConvexcastCallback(shape, from, to, btTransform::getIdentity(), 0.0f)
+    {
+    }
+    // Called only for hits earlier than the best so far; the cast keeps no
+    // fraction of its own.
+    btScalar reportHit(const btVector3&, const btVector3&, btScalar fraction, int, int) override
+    {
+        hit = true;
+        m_hitFraction = fraction;
+        return fraction;
+    }
+    bool hit = false;
+};
+
+// Closest-hit ray through the BVH; the share of rays whose hit or miss and
+// fraction (within 0.01) agree with the octree's is a counter.
+void BM_RayBullet(benchmark::State& state)
+{
+    Terrain& terrain = Terrain::Get();
+    BulletTerrain& bullet = BulletTerrain::Get();
+    size_t next = 0;
+    for (auto _ : state) {
+        const SweepSphere& s = terrain.sweeps[next++ % terrain.sweeps.size()];
+        BulletRayHit hit(ToBullet(s.start), ToBullet(s.start + s.motion));
+        bullet.shape->performRaycast(&hit, hit.m_from, hit.m_to);
+        benchmark::DoNotOptimize(hit.m_hitFraction);
+    }
+    int same = 0;
+    for (const SweepSphere& s : terrain.sweeps) {
+        BulletRayHit hit(ToBullet(s.start), ToBullet(s.start + s.motion));
+        bullet.shape->performRaycast(&hit, hit.m_from, hit.m_to);
+        ContactRecord contact;
+        bool ours = terrain.geometry->RayQuery(contact, s.start, s.motion);
+        same += ours == hit.hit && (!ours || std::fabs(contact.m_hit.t - hit.m_hitFraction) < 0.01f);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["same_answers"] = double(same) / double(terrain.sweeps.size());
+}
+BENCHMARK(BM_RayBullet);
+
+// Closest-hit sphere of radius 0.5 cast through the BVH.
+void BM_SphereSweepBullet(benchmark::State& state)
+{
+    Terrain& terrain = Terrain::Get();
+    BulletTerrain& bullet = BulletTerrain::Get();
+    btSphereShape sphere(0.5f);
+    btVector3 low(-0.5f, -0.5f, -0.5f);
+    btVector3 high(0.5f, 0.5f, 0.5f);
+    auto cast = [&](const SweepSphere& s) {
+        btTransform from(btQuaternion::getIdentity(), ToBullet(s.start));
+        btTransform to(btQuaternion::getIdentity(), ToBullet(s.start + s.motion));
+        BulletSweepHit hit(&sphere, from, to);
+        bullet.shape->performConvexcast(&hit, from.getOrigin(), to.getOrigin(), low, high);
+        return hit;
+    };
+    size_t next = 0;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        BulletSweepHit hit = cast(terrain.sweeps[next++ % terrain.sweeps.size()]);
+        hits += hit.hit;
+        benchmark::DoNotOptimize(hit.m_hitFraction);
+    }
+    // Bullet's cast advances in steps that stop short of the touch: the
+    // fractions are compared within 0.05 as well as within 0.01.
+    int same = 0;
+    int close = 0;
+    int near = 0;
+    for (SweepSphere s : terrain.sweeps) {
+        BulletSweepHit hit = cast(s);
+        s.radius = 0.5f;
+        ContactRecord contact;
+        bool ours = terrain.geometry->SweepQuery(contact, s);
+        same += ours == hit.hit;
+        near += ours == hit.hit && (!ours || std::fabs(contact.m_hit.t - hit.m_hitFraction) < 0.05f);
+        close += ours == hit.hit && (!ours || std::fabs(contact.m_hit.t - hit.m_hitFraction) < 0.01f);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_share"] = double(hits) / double(state.iterations());
+    state.counters["same_hits"] = double(same) / double(terrain.sweeps.size());
+    state.counters["same_answers"] = double(near) / double(terrain.sweeps.size());
+    state.counters["same_within_0.01"] = double(close) / double(terrain.sweeps.size());
+}
+BENCHMARK(BM_SphereSweepBullet);
+
+#endif
 
 } // namespace

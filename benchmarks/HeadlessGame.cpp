@@ -22,14 +22,15 @@ extern char** environ;
 namespace {
 
 constexpr int kShortFrames = 600;
-constexpr int kLongFrames = 6600;
+constexpr int kLongFrames = 60600;
 
 // The CPU seconds (user and system) of one headless run of `frames`
 // frames, or a negative number when it did not end with 0.
 double RunSeconds(int frames, const std::string& work)
 {
-    std::vector<std::string> settings = {"KAVAN4_PLATFORM=headless", "KAVAN4_FRAMES=" + std::to_string(frames),
-                                         "XDG_RUNTIME_DIR=" + work, "KAVAN4_REGISTRY=" + work + "/registry.txt"};
+    std::vector<std::string> settings = {"KAVAN4_PLATFORM=headless",
+                                         "KAVAN4_FRAMES=" + std::to_string(frames), "XDG_RUNTIME_DIR=" + work,
+                                         "KAVAN4_REGISTRY=" + work + "/registry.txt"};
     std::vector<char*> environment;
     for (std::string& s : settings)
         environment.push_back(s.data());

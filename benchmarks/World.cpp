@@ -2,14 +2,17 @@
 // instance files (binary and text) and the level update of plain actors.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
+#include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -112,6 +115,13 @@ void ActorFromCachedType(benchmark::State& state)
 }
 BENCHMARK(ActorFromCachedType)->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
 void LevelLoad(benchmark::State& state, bool binary)
 {
     StartRunTime();
@@ -153,17 +163,70 @@ void LevelLoad(benchmark::State& state, bool binary)
         folder.Write("levels/bench.ati", writer.Text());
     BenchGame game;
     game.SetDataPath(folder.Path().c_str());
+    // The floor: the same three files read whole through the file layer,
+    // timed in the same rounds, alternating with the loads.
+    const char* files[] = {"$/levels/bench.atr", "$/types/crate.atr", "$/levels/bench.ati"};
+    std::vector<std::string> resolved;
+    for (const char* file : files)
+        resolved.emplace_back(Game::ResolvePathStatic(file));
+    // One buffer large enough for any of them, so the floor pays for no
+    // allocation: the strictest floor.
+    std::vector<char> bytes(size_t(8) << 20);
+    auto readFiles = [&]() {
+        size_t total = 0;
+        for (const std::string& name : resolved) {
+            FileHandleRef handle = g_fileHooks.Open(name.c_str(), "rb");
+            if (!handle)
+                return size_t(0);
+            int32_t length = g_fileHooks.Length(handle);
+            if (length > int32_t(bytes.size()))
+                length = 0;
+            if (length > 0 && FileReadItems(bytes.data(), length, 1, handle) != 1)
+                length = 0;
+            g_fileHooks.Close(handle);
+            total += size_t(length > 0 ? length : 0);
+        }
+        return total;
+    };
+    // The thread's CPU time (user and system): on a shared machine the wall
+    // clock also counts the time other programs hold the core.
+    auto now = []() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    std::vector<double> loads;
+    std::vector<double> reads;
+    std::vector<double> ratios;
     for (auto _ : state) {
+        double start = now();
         Level* loaded = new Level("$/levels/bench.atr");
         loaded->LoadSync("$/levels/bench.atr");
+        double load = now() - start;
         if (!loaded->FindActorByName("crate9999"))
             state.SkipWithError("the level did not load");
-        state.PauseTiming();
         delete loaded;
-        state.ResumeTiming();
+        start = now();
+        size_t read = readFiles();
+        double floor = now() - start;
+        if (read == 0)
+            state.SkipWithError("the level's files could not be read");
+        benchmark::DoNotOptimize(bytes.data());
+        state.SetIterationTime(load);
+        loads.push_back(load);
+        reads.push_back(floor);
+        ratios.push_back(load / floor);
     }
     state.counters["actors/s"] =
         benchmark::Counter(double(state.iterations()) * count, benchmark::Counter::kIsRate);
+    if (loads.empty())
+        return;
+    state.counters["load ms"] = Median(loads) * 1e3;
+    state.counters["read us"] = Median(reads) * 1e6;
+    state.counters["x read"] = Median(ratios);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x read q1"] = ratios[ratios.size() / 4];
+    state.counters["x read q3"] = ratios[ratios.size() * 3 / 4];
 }
 
 void LevelLoadBinary(benchmark::State& state)
@@ -174,8 +237,8 @@ void LevelLoadText(benchmark::State& state)
 {
     LevelLoad(state, false);
 }
-BENCHMARK(LevelLoadBinary)->Unit(benchmark::kMillisecond);
-BENCHMARK(LevelLoadText)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelLoadBinary)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(LevelLoadText)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void LevelUpdate(benchmark::State& state)
 {

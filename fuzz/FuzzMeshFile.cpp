@@ -28,6 +28,8 @@
 
 namespace {
 
+MaterialManager_DX9* g_materials = nullptr;
+
 void Require(bool condition)
 {
     if (!condition)
@@ -60,8 +62,7 @@ void Start()
     static auto* engine = new Win32DX8_Engine();
     engine->Init(nullptr, nullptr);
     engine->InitDeviceObjects(device);
-    static auto* materials = new MaterialManager_DX9(engine, false);
-    (void)materials;
+    g_materials = new MaterialManager_DX9(engine, false);
 }
 
 template <typename T>
@@ -155,5 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Platform::HeadlessExit&) {
         // A broken table ends in the chunk reader's fatal path.
     }
+    // Released materials go at once: no frame passes here.
+    g_materials->PurgeReleasedMaterials(1);
     return 0;
 }

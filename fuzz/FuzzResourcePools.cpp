@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/Memory/MemoryManager.h"
@@ -28,6 +29,8 @@
 #include "fuzz/FuzzSupport.h"
 
 namespace {
+
+MaterialManager_DX9* g_materials = nullptr;
 
 void Require(bool condition)
 {
@@ -61,8 +64,7 @@ void Start()
     static auto* engine = new Win32DX8_Engine();
     engine->Init(nullptr, nullptr);
     engine->InitDeviceObjects(device);
-    static auto* materials = new MaterialManager_DX9(engine, false);
-    (void)materials;
+    g_materials = new MaterialManager_DX9(engine, false);
     static MeshGeometryServices geometry;
     GeometryServices::Install(&geometry);
     static SkeletonStreamLoader streams(GetMemoryManager());
@@ -88,17 +90,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Start();
     Fuzz::QuietLog();
-    Fuzz::InstallMemoryDisk(data, size);
+    // Every name is the input: a name of its own per load, so that a mesh
+    // still waiting for its textures keeps its slot without holding back
+    // the next input.
+    const Fuzz::DiskFile file{nullptr, data, size};
+    Fuzz::InstallMemoryDisk(&file, 1);
+    static uint64_t serial = 0;
+    auto name = [](const char* extension) { return "fuzz" + std::to_string(++serial) + extension; };
     try {
         for (int32_t async = 0; async < 2; ++async) {
             GeometryPool* geometry = GetGeometryPool();
-            LoadAndRelease(geometry, geometry->Request("fuzz.tre", async, uint8_t(async + 1)));
+            LoadAndRelease(geometry, geometry->Request(name(".geo").c_str(), async, uint8_t(async + 1)));
         }
         AnimationPool* animations = GetAnimationPool();
-        LoadAndRelease(animations, animations->Load("fuzz.tre"));
+        LoadAndRelease(animations, animations->Load(name(".ani").c_str()));
     } catch (const Platform::HeadlessExit&) {
         // A broken table ends in the chunk reader's fatal path.
     }
     Fuzz::RemoveMemoryDisk();
+    // Released materials go at once: no frame passes here.
+    g_materials->PurgeReleasedMaterials(1);
     return 0;
 }

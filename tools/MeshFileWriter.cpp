@@ -74,6 +74,30 @@ MeshFileWriter::Ageo MeshFileWriter::Triangles(int32_t texture, int32_t group, i
     return a;
 }
 
+void MeshFileWriter::AddTriangle(Ageo& set, const float a[3], const float b[3], const float c[3], const uint8_t rgba[4])
+{
+    // Byte offsets of the record's fields.
+    constexpr size_t kPositions = 4, kColours = 40, kUv0 = 52, kUv1 = 76, kNormals = 100, kSortPoint = 136;
+    uint8_t r[kTriangleBytes] = {};
+    const float* corners[3] = {a, b, c};
+    for (int v = 0; v < 3; ++v) {
+        std::memcpy(r + kPositions + 12 * v, corners[v], 12);
+        std::memcpy(r + kColours + 4 * v, rgba, 4);
+        const float normal[3] = {0, 0, -1};
+        std::memcpy(r + kNormals + 12 * v, normal, 12);
+    }
+    const float uv[6] = {0, 0, 1, 0, 0, 1};
+    std::memcpy(r + kUv0, uv, sizeof uv);
+    std::memcpy(r + kUv1, uv, sizeof uv);
+    const float centroid[3] = {(a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3, (a[2] + b[2] + c[2]) / 3};
+    std::memcpy(r + kSortPoint, centroid, sizeof centroid);
+    for (size_t k = 0; k < sizeof r; k += 4) {
+        uint32_t word = uint32_t(r[k]) | uint32_t(r[k + 1]) << 8 | uint32_t(r[k + 2]) << 16 | uint32_t(r[k + 3]) << 24;
+        set.words.push_back(word);
+    }
+    ++set.count;
+}
+
 MeshFileWriter::Node MeshFileWriter::Leaf(const float min[3], const float max[3], std::vector<Geom> geoms,
                                           std::vector<Ageo> sets)
 {

@@ -70,6 +70,10 @@ public:
                              const std::vector<uint32_t>& indices, bool index32 = false);
     // `count` triangles whose words are the triangle's number and word index.
     static Ageo Triangles(int32_t texture, int32_t group, int32_t count);
+    // Appends a triangle as the translucent sorter reads it: corners, one
+    // colour (bytes red, green, blue, alpha), texture coordinates (0, 0),
+    // (1, 0), (0, 1), a normal facing -z and the centroid as its sort point.
+    static void AddTriangle(Ageo& set, const float a[3], const float b[3], const float c[3], const uint8_t rgba[4]);
     // A node whose box holds its children's or chunks' vertices is up to
     // the caller.
     static Node Leaf(const float min[3], const float max[3], std::vector<Geom> geoms, std::vector<Ageo> sets = {});

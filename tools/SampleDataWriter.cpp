@@ -11,11 +11,16 @@
 #include "tools/GameDescriptionWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
+#include "tools/MeshFileWriter.h"
+#include "tools/ParticleFileWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
+#include "tools/PrecacheListWriter.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFileWriter.h"
+#include "tools/SampleMeshes.h"
 #include "tools/SoundBankWriter.h"
+#include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/WaveFileWriter.h"
 
@@ -30,12 +35,12 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit"};
+            "panel_quit", "figure", "far_wall"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
 {
-    return {"pool_lantern", "pool_stone"};
+    return {"pool_lantern", "pool_stone", "grotto_floor", "grotto_figure"};
 }
 
 namespace {
@@ -174,7 +179,38 @@ std::vector<LinkBlock> DirectorLinks()
                                   LinkKey::Float("OffsetX", -2.0f), LinkKey::Float("OffsetZ", 4.0f)})},
          {"Damage", at(3.5f, {LinkKey::Int("Who", 7), LinkKey::Float("Damage", 30.0f), LinkKey::Int("eS", 21), Target("gate")})},
          {"PostRB", at(4.0f, {LinkKey::Int("A", 2)})},
-         {"Level", at(9.0f, {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kSecondLevel)})}})};
+         {"Level", at(9.0f, {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kSecondLevel)})},
+         // The meadow's fountain of sparks with trails and glowing sub-particles.
+         {"SpawnParticle", at(0.5f, {LinkKey::Text("Name", "data\\particle\\meadow_fountain.eff"),
+                                     LinkKey::Int("FollowActor", 1)})}})};
+}
+
+// The skinned figure: it sways its hips (a plain animation) for two
+// seconds, then nods (a CED one); both loop.
+ActorTypeDescription Figure()
+{
+    ActorTypeDescription figure;
+    figure.name = "$/Data/Actors/Figure/Figure.atr";
+    figure.code = "Object";
+    figure.mesh = "$/Data/Meshes/Figure.geo";
+    figure.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    TypeMode sway;
+    sway.name = "Sway";
+    sway.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
+    TypeMode nod;
+    nod.name = "Nod";
+    nod.animations.push_back(TypeAnimation{"$/Data/Animations/FigureNod.anm", "", 1.0f, 1, 1.0f});
+    figure.modes = {sway, nod};
+    figure.hasUserModes = true;
+    figure.userModes = {"Sway", "Nod"};
+    LinkBlock wait;
+    wait.cause = "Setup";
+    wait.events = {LinkEntry{"Start timer", {LinkKey::Float("eD", 2.0f)}}};
+    LinkBlock turn;
+    turn.cause = "Timer Expired";
+    turn.events = {LinkEntry{"Change mode", {LinkKey::Text("New", "Nod")}}};
+    figure.links = {wait, turn};
+    return figure;
 }
 
 // The actor types of the sample: a gate that is a platform, lanterns, a
@@ -199,6 +235,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ActorTypeDescription lantern;
     lantern.name = "$/Data/Actors/Lantern/Lantern.atr";
     lantern.code = "Object";
+    lantern.mesh = "$/Data/Meshes/Lantern.geo";
+    lantern.meshBounds = {0.0f, -0.3f, 0.0f, 0.3f, 1.2f, 0.3f, 0.0f, 0.0f, 0.0f};
     lantern.hasVariables = true;
     lantern.variables = {PropertyNode::Float("Health", patched ? 20.0f : 10.0f)};
     // A lantern that is switched on greets the gate.
@@ -250,6 +288,24 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ActorTypeDescription lowGravity;
     lowGravity.name = "$/Data/Actors/LowGravity/LowGravity.atr";
     lowGravity.code = "BoxRegion";
+    // The meadow's ground: a static mesh (see MeadowGround).
+    ActorTypeDescription ground;
+    ground.name = "$/Data/Actors/Ground/Ground.atr";
+    ground.code = "Actor";
+    ground.mesh = "$/Data/Meshes/MeadowGround.geo";
+    ground.meshBounds = {0.0f, 0.0f, 10.0f, 20.0f, 2.0f, 20.0f, 0.0f, 0.0f, 0.0f};
+
+    // The Meadow's far wall and the Grotto's floor: static meshes.
+    ActorTypeDescription wall;
+    wall.name = "$/Data/Actors/Wall/Wall.atr";
+    wall.code = "Object";
+    wall.mesh = "$/Data/Meshes/MeadowWall.geo";
+    wall.meshBounds = {0.0f, 2.25f, 0.0f, 20.0f, 3.75f, 0.7f, 0.0f, 0.0f, 0.0f};
+    ActorTypeDescription grottoFloor;
+    grottoFloor.name = "$/Data/Actors/GrottoFloor/GrottoFloor.atr";
+    grottoFloor.code = "Object";
+    grottoFloor.mesh = "$/Data/Meshes/GrottoFloor.geo";
+    grottoFloor.meshBounds = {0.0f, 0.0f, 8.0f, 12.0f, 1.0f, 12.0f, 0.0f, 0.0f, 0.0f};
 
     // The engine's kinds of the world's settings and of its lights.
     ActorTypeDescription world;
@@ -278,7 +334,11 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Lights/AmbientLight.atr", ambient},
             {"Data/Actors/LowGravity/LowGravity.atr", lowGravity},
             {"Data/Actors/Beacon/Beacon.atr", beacon},
-            {"Data/Actors/Panel/Panel.atr", panel}};
+            {"Data/Actors/Panel/Panel.atr", panel},
+            {"Data/Actors/Figure/Figure.atr", Figure()},
+            {"Data/Actors/Wall/Wall.atr", wall},
+            {"Data/Actors/GrottoFloor/GrottoFloor.atr", grottoFloor},
+            {"Data/Actors/Ground/Ground.atr", ground}};
 }
 
 PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
@@ -302,6 +362,7 @@ InstanceActor Placed(const std::string& type, const std::string& name, std::vect
 std::vector<uint8_t> FirstLevelInstances()
 {
     InstanceFileWriter writer;
+    writer.Actor(Placed("$/Data/Actors/Ground/Ground.atr", "ground", {0, 0, 0}, 20));
     InstanceActor gate = Placed("$/Data/Actors/Gate/Gate.atr", "gate", {0, 0, 10}, 1);
     // When the gate dies, both lanterns go out.
     LinkBlock lightsOut;
@@ -486,6 +547,11 @@ std::vector<uint8_t> FirstLevelInstances()
                      LinkEntry{"Hotpoint", {LinkKey::Int("State", 1), LinkKey::Text("Name", "Gate")}}};
     quit.links = {quitUp};
     writer.Actor(quit);
+    // What the program's view (from the origin along +z, the eye 1.5 above
+    // the meadow's floor) shows: the skinned figure before the lanterns and
+    // the far wall behind them.
+    writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "figure", {-1.5f, -1.5f, 5}, 21));
+    writer.Actor(Placed("$/Data/Actors/Wall/Wall.atr", "far_wall", {0, 0, 16}, 22));
     return writer.Binary();
 }
 
@@ -516,6 +582,8 @@ std::string SecondLevelInstances()
     InstanceFileWriter writer;
     writer.Actor(Placed("$/Data/Actors/Lantern/Lantern.atr", "pool_lantern", {0, 0, 5}, 1));
     writer.Actor(Placed("$/Data/Actors/Stone/Stone.atr", "pool_stone", {2, 0, 5}, 2));
+    writer.Actor(Placed("$/Data/Actors/GrottoFloor/GrottoFloor.atr", "grotto_floor", {0, -1.5f, 0}, 3));
+    writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "grotto_figure", {-2, -1.5f, 6}, 4));
     return writer.Text();
 }
 
@@ -528,6 +596,56 @@ std::vector<uint8_t> Tone(double frequency, uint32_t frames)
 std::vector<uint8_t> Image(uint32_t width, uint32_t height, uint32_t argb)
 {
     return MakeDdsArgb(width, height, std::vector<uint32_t>(size_t(width) * height, argb));
+}
+
+// The meadow's ground as a static mesh: a root over two leaves of stone
+// (x from -20 to 0 and from 0 to 20, z from -10 to 30) and, in the east
+// leaf, a translucent glass pane of two triangles beside the stone.
+std::vector<uint8_t> MeadowGround()
+{
+    MeshFileWriter mesh;
+    MaterialSectionWriter& materials = mesh.Materials();
+    const struct {
+        const char* name;
+        const char* texture;
+        int32_t blendMode;
+    } kinds[] = {{"stone", "$/Data/Textures/stone_dxt1.dds", 0}, {"glass", "$/Data/Textures/glass_dxt5.dds", 2}};
+    for (const auto& kind : kinds) {
+        MaterialSectionWriter::Stage stage;
+        stage.texture = materials.AddTexture(kind.texture);
+        MaterialSectionWriter::Pass pass;
+        pass.stages.push_back(materials.AddStage(stage));
+        pass.effectKey = 1; // Diffuse.fx
+        MaterialSectionWriter::Material material;
+        material.passes.push_back(materials.AddPass(pass));
+        material.blendMode = kind.blendMode;
+        materials.AddMaterial(material, kind.name);
+    }
+    materials.AddEffect(1);
+    mesh.Root().min[0] = -20;
+    mesh.Root().min[2] = -10;
+    mesh.Root().max[0] = 20;
+    mesh.Root().max[2] = 30;
+    for (float x0 : {-20.0f, 0.0f}) {
+        const float x1 = x0 + 20.0f;
+        const std::vector<MeshFileWriter::Vertex> corners{
+            {{x0, 0, -10}, {0, 0}}, {{x1, 0, -10}, {5, 0}}, {{x1, 0, 30}, {5, 10}}, {{x0, 0, 30}, {0, 10}}};
+        const float lo[3] = {x0, 0, -10}, hi[3] = {x1, 2, 30};
+        std::vector<MeshFileWriter::Ageo> sets;
+        if (x0 == 0.0f) {
+            MeshFileWriter::Ageo pane;
+            pane.texture = 1;
+            pane.group = 1;
+            const uint8_t tint[4] = {120, 180, 255, 140};
+            const float a[3] = {0, 0, 4}, b[3] = {0, 2, 4}, c[3] = {2, 0, 4}, d[3] = {2, 2, 4};
+            MeshFileWriter::AddTriangle(pane, a, b, c, tint);
+            MeshFileWriter::AddTriangle(pane, c, b, d, tint);
+            sets.push_back(pane);
+        }
+        mesh.Root().children.push_back(
+            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, {0, 1, 2, 0, 2, 3})}, sets));
+    }
+    return mesh.Build();
 }
 
 // The material manager's textures: the default, one of each pixel format, a
@@ -569,6 +687,71 @@ bool MaterialSamples(Writer& w)
            w.File("Data/Textures/rock_uva_base.ddsx", std::string("")) &&
            w.File("Data/Textures/flames.atlx", flames.Build()) &&
            w.File("Data/Lighting/sample.vol", volume.Build());
+}
+
+// The meadow's particle library, read by its precache list from a pack: a
+// fountain effect whose holder emits sparks (two numbered textures of four
+// frames, each with a textured tube trail) and glows drawn as sub-particles,
+// beside a spark with a camera-facing ribbon trail. Table formulas only.
+bool ParticleSamples(Writer& w)
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> spark = P::PartDefValues("spark.dds");
+    spark[107] = "\"meadow_tube\"";
+    std::vector<std::string> ribbon = P::PartDefValues("spark.dds");
+    ribbon[44] = "NORMAL";
+    ribbon[107] = "\"meadow_ribbon\"";
+    std::vector<std::string> glow = P::PartDefValues("glow.dds");
+    glow[148] = "TRUE";  // sub-particle
+    glow[153] = "1";
+    std::vector<std::string> holder = P::PartDefValues("glow.dds");
+    holder[14] = "FALSE";  // lives until it is killed
+    holder[22] = "TRUE";   // not drawn
+    // Updated (and so emitting) wherever the camera looks.
+    holder[155] = "TRUE";
+    std::vector<std::string> sparks = P::EmitDefValues("meadow_spark", true);
+    sparks[0] = "0";
+    sparks[28] = "-1.0";  // at any distance from the camera
+    sparks[29] = "12";
+    sparks[31] = "TRUE";  // emits out of view too
+    std::vector<std::string> glows = P::EmitDefValues("meadow_glow", true);
+    glows[0] = "0";
+    glows[28] = "-1.0";
+    glows[29] = "20";
+    glows[31] = "TRUE";
+    TreeFileBuilder pack;
+    auto member = [&](const std::string& name, const std::string& text) {
+        pack.Add(w.Member("$/data/particle/" + name), std::vector<uint8_t>(text.begin(), text.end()));
+    };
+    member("meadow_spark.parx", P::PartDef(spark));
+    member("meadow_ribbon.parx", P::PartDef(ribbon));
+    member("meadow_glow.parx", P::PartDef(glow));
+    member("meadow_holder.parx", P::PartDef(holder));
+    member("meadow_sparks.emi", P::EmitDef(sparks));
+    member("meadow_glows.emi", P::EmitDef(glows));
+    member("meadow_fountain.eff",
+           P::Effect({{"meadow_holder", "meadow_sparks"}, {"meadow_holder", "meadow_glows"}, {"meadow_ribbon", ""}}));
+    PrecacheListWriter list;
+    list.Header();
+    list.Pack("data\\particle\\meadow.ppk",
+              {"data\\particle\\meadow_spark.parx", "data\\particle\\meadow_ribbon.parx",
+               "data\\particle\\meadow_glow.parx", "data\\particle\\meadow_holder.parx",
+               "data\\particle\\meadow_sparks.emi", "data\\particle\\meadow_glows.emi",
+               "data\\particle\\meadow_fountain.eff"});
+    SwooshFileWriter swooshes;
+    swooshes.Swoosh("meadow_tube").Int("SHAPE", 0).Int("VERTS", 5).Int("TEXTYPE", 0).Int("TEXBLENDTYPE", 1)
+        .Text("TEXTURE_NAME", "streak.dds").Words("TEXTURE_BITSET", {1, 0}).Float("SIZE_START", 0.1f)
+        .Float("SIZE_END", 0.02f).Float("TIME_END_SEG", 0.5f).Float("TIME_FADE_SEG", 0.3f).Float("TILES", 2.0f);
+    swooshes.Swoosh("meadow_ribbon").Int("SHAPE", 1).Int("VERTS", 2).Int("ALIGN_SCREEN", 1).Int("TEXTYPE", 2)
+        .Int("TEXBLENDTYPE", 0).Int("USE_COLOR", 1).Int("USE_VERT_ALPHA", 1)
+        .Words("SIDE_COLOR_START", {0xFFFFE080u, 0xFFFFE080u}).Words("SIDE_COLOR_END", {0x00FF4000u, 0x00FF4000u})
+        .Float("SIZE_START", 0.15f).Float("SIZE_END", 0.05f).Float("TIME_END_SEG", 0.6f);
+    return w.File("Data/Textures/Particle/spark001.dds", Image(32, 32, 0xFFFFD040u)) &&
+           w.File("Data/Textures/Particle/spark002.dds", Image(32, 32, 0xC0FF8020u)) &&
+           w.File("Data/Textures/Particle/glow001.dds", Image(16, 16, 0x8040C0FFu)) &&
+           w.File("Data/Textures/Particle/streak001.dds", Image(32, 8, 0xFFFFFFFFu)) &&
+           w.File("Data/Swooshes/Swooshes.swh", swooshes.Text()) && w.File("Data/particle/meadow.ppk", pack.Build()) &&
+           w.File("Data/precachelists/autolists/Meadow.pcl", list.Str());
 }
 
 } // namespace
@@ -695,6 +878,14 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& effect : SampleEffects())
         ok = ok && w.File("Data/Effects/" + effect.first, effect.second);
     ok = ok && MaterialSamples(w);
+    ok = ok && w.File("Data/Meshes/Lantern.geo", SampleLanternMesh()) &&
+         w.File("Data/Meshes/Figure.geo", SampleFigureMesh()) &&
+         w.File("Data/Meshes/MeadowWall.geo", SampleMeadowWall()) &&
+         w.File("Data/Meshes/GrottoFloor.geo", SampleGrottoFloor()) &&
+         w.File("Data/Animations/FigureSway.anm", SampleFigureSway()) &&
+         w.File("Data/Animations/FigureNod.anm", SampleFigureNod());
+    ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());
+    ok = ok && ParticleSamples(w);
     if (!ok)
         *error = w.Error();
     return ok;

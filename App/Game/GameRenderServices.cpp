@@ -133,6 +133,18 @@ void GameRenderServices::DrawTranslucent(Camera* camera)
     alpha->BeginFrame(view);
 }
 
+void GameRenderServices::PushTranslucentFrame()
+{
+    if (AlphaManager* alpha = AlphaManager::Get())
+        alpha->PushFrame();
+}
+
+void GameRenderServices::PopTranslucentFrame()
+{
+    if (AlphaManager* alpha = AlphaManager::Get())
+        alpha->PopFrame();
+}
+
 void GameRenderServices::ResizeCameraView(Camera* camera, int32_t width, int32_t height)
 {
     if (camera)

@@ -45,6 +45,8 @@ public:
     // The sorter's frame, seen from the camera (the engine's current view
     // without one).
     void DrawTranslucent(Camera* camera) override;
+    void PushTranslucentFrame() override;
+    void PopTranslucentFrame() override;
     // The whole screen.
     void ResizeCameraView(Camera* camera, int32_t width, int32_t height) override;
 

@@ -31,6 +31,13 @@ std::string Scalar(const char* call, const std::string& value, DWORD apply)
     return std::string(call) + "(" + value + ", " + Mode(apply) + ")";
 }
 
+// A call's record line, made only while somebody records.
+template <class Make>
+std::string LineIf(const ShadowDirectSound& device, Make make)
+{
+    return device.Recording() ? make() : std::string();
+}
+
 void Set3(float* out, float x, float y, float z)
 {
     out[0] = x;
@@ -99,7 +106,7 @@ HRESULT Shadow3DBuffer::SetPosition(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.position, x, y, z);
-    return Changed(apply, m_owner.Device().Recording() ? Vector3("SetPosition", x, y, z, apply) : std::string());
+    return Changed(apply, LineIf(m_owner.Device(), [&] { return Vector3("SetPosition", x, y, z, apply); }));
 }
 
 HRESULT Shadow3DBuffer::SetVelocity(float x, float y, float z, DWORD apply)
@@ -108,7 +115,7 @@ HRESULT Shadow3DBuffer::SetVelocity(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.velocity, x, y, z);
-    return Changed(apply, m_owner.Device().Recording() ? Vector3("SetVelocity", x, y, z, apply) : std::string());
+    return Changed(apply, LineIf(m_owner.Device(), [&] { return Vector3("SetVelocity", x, y, z, apply); }));
 }
 
 HRESULT Shadow3DBuffer::SetMinDistance(float distance, DWORD apply)
@@ -117,7 +124,9 @@ HRESULT Shadow3DBuffer::SetMinDistance(float distance, DWORD apply)
     if (!ValidApply(apply) || !(distance > 0.0f))
         return DSERR_INVALIDPARAM;
     m_pending.minDistance = distance;
-    return Changed(apply, m_owner.Device().Recording() ? Scalar("SetMinDistance", SoundNumber(distance), apply) : std::string());
+    return Changed(apply, LineIf(m_owner.Device(), [&] {
+        return Scalar("SetMinDistance", SoundNumber(distance), apply);
+    }));
 }
 
 HRESULT Shadow3DBuffer::SetMaxDistance(float distance, DWORD apply)
@@ -126,7 +135,9 @@ HRESULT Shadow3DBuffer::SetMaxDistance(float distance, DWORD apply)
     if (!ValidApply(apply) || !(distance > 0.0f))
         return DSERR_INVALIDPARAM;
     m_pending.maxDistance = distance;
-    return Changed(apply, m_owner.Device().Recording() ? Scalar("SetMaxDistance", SoundNumber(distance), apply) : std::string());
+    return Changed(apply, LineIf(m_owner.Device(), [&] {
+        return Scalar("SetMaxDistance", SoundNumber(distance), apply);
+    }));
 }
 
 HRESULT Shadow3DBuffer::SetConeAngles(DWORD insideDegrees, DWORD outsideDegrees, DWORD apply)
@@ -137,8 +148,10 @@ HRESULT Shadow3DBuffer::SetConeAngles(DWORD insideDegrees, DWORD outsideDegrees,
         return DSERR_INVALIDPARAM;
     m_pending.insideConeAngle = insideDegrees;
     m_pending.outsideConeAngle = outsideDegrees;
-    return Changed(apply, m_owner.Device().Recording() ? Scalar("SetConeAngles", std::to_string(insideDegrees) + ", " + std::to_string(outsideDegrees),
-                                 apply) : std::string());
+    return Changed(apply, LineIf(m_owner.Device(), [&] {
+        return Scalar("SetConeAngles", std::to_string(insideDegrees) + ", " + std::to_string(outsideDegrees),
+                      apply);
+    }));
 }
 
 HRESULT Shadow3DBuffer::SetConeOrientation(float x, float y, float z, DWORD apply)
@@ -147,7 +160,9 @@ HRESULT Shadow3DBuffer::SetConeOrientation(float x, float y, float z, DWORD appl
     if (!ValidApply(apply) || (x == 0.0f && y == 0.0f && z == 0.0f))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.coneOrientation, x, y, z);
-    return Changed(apply, m_owner.Device().Recording() ? Vector3("SetConeOrientation", x, y, z, apply) : std::string());
+    return Changed(apply, LineIf(m_owner.Device(), [&] {
+        return Vector3("SetConeOrientation", x, y, z, apply);
+    }));
 }
 
 HRESULT Shadow3DBuffer::SetConeOutsideVolume(LONG volume, DWORD apply)
@@ -156,7 +171,9 @@ HRESULT Shadow3DBuffer::SetConeOutsideVolume(LONG volume, DWORD apply)
     if (!ValidApply(apply) || volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
         return DSERR_INVALIDPARAM;
     m_pending.coneOutsideVolume = volume;
-    return Changed(apply, m_owner.Device().Recording() ? Scalar("SetConeOutsideVolume", std::to_string(volume), apply) : std::string());
+    return Changed(apply, LineIf(m_owner.Device(), [&] {
+        return Scalar("SetConeOutsideVolume", std::to_string(volume), apply);
+    }));
 }
 
 // ---------------------------------------------------------------------------
@@ -200,7 +217,7 @@ HRESULT ShadowListener::SetPosition(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.position, x, y, z);
-    return Changed(apply, m_device.Recording() ? Vector3("SetPosition", x, y, z, apply) : std::string());
+    return Changed(apply, LineIf(m_device, [&] { return Vector3("SetPosition", x, y, z, apply); }));
 }
 
 HRESULT ShadowListener::SetVelocity(float x, float y, float z, DWORD apply)
@@ -209,7 +226,7 @@ HRESULT ShadowListener::SetVelocity(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.velocity, x, y, z);
-    return Changed(apply, m_device.Recording() ? Vector3("SetVelocity", x, y, z, apply) : std::string());
+    return Changed(apply, LineIf(m_device, [&] { return Vector3("SetVelocity", x, y, z, apply); }));
 }
 
 HRESULT ShadowListener::SetOrientation(float frontX, float frontY, float frontZ, float topX, float topY, float topZ,
@@ -220,9 +237,11 @@ HRESULT ShadowListener::SetOrientation(float frontX, float frontY, float frontZ,
         return DSERR_INVALIDPARAM;
     Set3(m_pending.front, frontX, frontY, frontZ);
     Set3(m_pending.top, topX, topY, topZ);
-    return Changed(apply, m_device.Recording() ? "SetOrientation(" + SoundNumber(frontX) + ", " + SoundNumber(frontY) + ", " +
-                              SoundNumber(frontZ) + ", " + SoundNumber(topX) + ", " + SoundNumber(topY) + ", " +
-                              SoundNumber(topZ) + ", " + Mode(apply) + ")" : std::string());
+    return Changed(apply, LineIf(m_device, [&] {
+        return "SetOrientation(" + SoundNumber(frontX) + ", " + SoundNumber(frontY) + ", " +
+               SoundNumber(frontZ) + ", " + SoundNumber(topX) + ", " + SoundNumber(topY) + ", " +
+               SoundNumber(topZ) + ", " + Mode(apply) + ")";
+    }));
 }
 
 HRESULT ShadowListener::SetDistanceFactor(float factor, DWORD apply)
@@ -231,7 +250,9 @@ HRESULT ShadowListener::SetDistanceFactor(float factor, DWORD apply)
     if (!ValidApply(apply) || !(factor > 0.0f))
         return DSERR_INVALIDPARAM;
     m_pending.distanceFactor = factor;
-    return Changed(apply, m_device.Recording() ? Scalar("SetDistanceFactor", SoundNumber(factor), apply) : std::string());
+    return Changed(apply, LineIf(m_device, [&] {
+        return Scalar("SetDistanceFactor", SoundNumber(factor), apply);
+    }));
 }
 
 HRESULT ShadowListener::SetRolloffFactor(float factor, DWORD apply)
@@ -240,7 +261,9 @@ HRESULT ShadowListener::SetRolloffFactor(float factor, DWORD apply)
     if (!ValidApply(apply) || !(factor >= 0.0f && factor <= 10.0f))
         return DSERR_INVALIDPARAM;
     m_pending.rolloffFactor = factor;
-    return Changed(apply, m_device.Recording() ? Scalar("SetRolloffFactor", SoundNumber(factor), apply) : std::string());
+    return Changed(apply, LineIf(m_device, [&] {
+        return Scalar("SetRolloffFactor", SoundNumber(factor), apply);
+    }));
 }
 
 HRESULT ShadowListener::SetDopplerFactor(float factor, DWORD apply)
@@ -249,7 +272,9 @@ HRESULT ShadowListener::SetDopplerFactor(float factor, DWORD apply)
     if (!ValidApply(apply) || !(factor >= 0.0f && factor <= 10.0f))
         return DSERR_INVALIDPARAM;
     m_pending.dopplerFactor = factor;
-    return Changed(apply, m_device.Recording() ? Scalar("SetDopplerFactor", SoundNumber(factor), apply) : std::string());
+    return Changed(apply, LineIf(m_device, [&] {
+        return Scalar("SetDopplerFactor", SoundNumber(factor), apply);
+    }));
 }
 
 HRESULT ShadowListener::CommitDeferredSettings()

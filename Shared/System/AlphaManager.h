@@ -27,7 +27,8 @@ public:
     static constexpr int32_t kMaxKey = (1 << 24) - 1;
     static constexpr float kKeyScale = 10000.0f;
     static constexpr int32_t kKeyBias = 10000000;
-    static constexpr const char* kDroppedWarning = "WARNING: TOO MANY ALPHA TRIANGLES IN THIS SCENE. SOME WILL BE DROPPED\n";
+    static constexpr const char* kDroppedWarning =
+        "WARNING: TOO MANY ALPHA TRIANGLES IN THIS SCENE. SOME WILL BE DROPPED\n";
 
     // Offsets of the fields read from a triangle record.
     enum RecordOffset : int32_t {
@@ -73,8 +74,8 @@ public:
     // The matrix's index in this frame's table, or -1 when the table is full.
     int32_t AddMatrix(const Matrix& matrix);
     // Queues `count` records (kRecordBytes apart) with one matrix, material
-    // and alpha. A call that would reach kMaxEntries, or names a matrix not
-    // in the table, is dropped whole with the warning.
+    // and alpha. A call that would reach kMaxEntries, or names a slot outside
+    // the table (a refused matrix's -1), is dropped whole with the warning.
     void AddTriangles(const void* records, int32_t matrixIndex, int32_t count, int32_t material, float alpha);
 
     void PushFrame();
@@ -83,7 +84,9 @@ public:
     // world-to-view matrix, then drops it; returns the level.
     int32_t BeginFrame(const Matrix& view);
 
-    // Draws the sorted entries through the immediate-mode drawing object.
+    // Draws the sorted entries through the immediate-mode drawing object,
+    // each under the matrix its record names (the queued one when the record
+    // names a slot outside the table).
     virtual void Draw(const Matrix& view);
 
     // The 24-bit sort key of a view depth, clamped.

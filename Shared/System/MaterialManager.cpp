@@ -322,6 +322,12 @@ int32_t MaterialManager::FindFreeMaterialSlot()
     return -1;
 }
 
+void MaterialManager::SetTextureFlags(int32_t slot, uint32_t bits)
+{
+    if (Material* m = GetMaterial(slot))
+        m->flags |= bits;
+}
+
 void MaterialManager::ReleaseMaterial(int32_t slot)
 {
     Material* m = GetMaterial(slot);

@@ -101,6 +101,9 @@ public:
 
     // ---- Materials ----
     void ReleaseMaterial(int32_t slot);
+    // ORs bits into a material's flags (a mesh's "texture" entries are
+    // material slots); a negative slot or an empty one is ignored.
+    void SetTextureFlags(int32_t slot, uint32_t bits);
     void PurgeReleasedMaterials(int32_t grace);
     void SetStageTexture(int32_t material, int32_t pass, int32_t stage, int32_t texture);
     static void ResizeStages(RenderPass* pass, int32_t n);

@@ -47,6 +47,10 @@ void NameIndex::DeleteTree(Node* node)
 int NameIndex::Compare(const char* name, void* object) const
 {
     const char* key = m_key(object, m_user);
+    // An object looked up by its own key (a removal) is found without
+    // comparing the text.
+    if (key == name)
+        return 0;
     return CompareNoCase(name, key ? key : "");
 }
 

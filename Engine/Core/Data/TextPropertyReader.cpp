@@ -68,11 +68,13 @@ bool ParseStrictFloat(const char* text, float* out)
         while (IsDigit(*t))
             ++t;
     }
+    const char* end = t;
     while (IsBlankText(*t))
         ++t;
     if (*t)
         return false;
-    *out = float(std::atof(start));
+    double value;
+    *out = float(ParsePlainDecimal(start, end, &value) ? value : std::atof(start));
     return true;
 }
 

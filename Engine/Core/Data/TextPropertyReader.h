@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "Engine/Core/Data/PropertyReader.h"
-#include "Engine/Core/Text/String.h"
 #include "Engine/Core/Data/Token.h"
 #include "Engine/Core/Data/Tokenizer.h"
+#include "Engine/Core/Text/String.h"
 
 class TextPropertyReader : public PropertyReader {
 public:

@@ -76,11 +76,61 @@ void CopyBounded(char* destination, size_t capacity, const char* source)
     destination[n] = 0;
 }
 
+// A text of known length into a token's field of the same capacity.
+void CopyText(char* destination, size_t capacity, const char* source, int32_t length)
+{
+    size_t n = size_t(length);
+    if (n >= capacity)
+        n = capacity - 1;
+    std::memcpy(destination, source, n);
+    destination[n] = 0;
+}
+
+// atof, with the common plain decimals worked out directly.
+double FieldToDouble(const char* text)
+{
+    double value;
+    if (ParsePlainDecimal(text, text + std::strlen(text), &value))
+        return value;
+    return std::atof(text);
+}
+
 } // namespace
 
 bool Token::Is(const char* name) const
 {
     return name && CompareNoCase(key, name) == 0;
+}
+
+bool ParsePlainDecimal(const char* begin, const char* end, double* out)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* t = begin;
+    bool negative = t < end && *t == '-';
+    if (t < end && (*t == '+' || *t == '-'))
+        ++t;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; t < end; ++t) {
+        if (*t == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!IsDigit(*t) || ++digits > 15)
+            return false;
+        mantissa = mantissa * 10u + uint64_t(*t - '0');
+        fraction += point;
+    }
+    if (digits == 0)
+        return false;
+    // An integer below 2^53 over an exact power of ten: one correctly
+    // rounded division, so the value strtod gives.
+    double value = double(mantissa) / kPowers[fraction];
+    *out = negative ? -value : value;
+    return true;
 }
 
 float ParseFloatText(const char* text)
@@ -223,6 +273,7 @@ int32_t Tokenizer::Scan(bool raw)
     for (;;) {
         m_text[0] = 0;
         m_upperText[0] = 0;
+        m_textLength = m_upperLength = 0;
         m_kind = 0;
         m_floatValue = 0.0f;
         m_intValue = 0;
@@ -240,6 +291,7 @@ int32_t Tokenizer::Scan(bool raw)
             m_punctuation = c;
             m_text[0] = m_upperText[0] = c;
             m_text[1] = m_upperText[1] = 0;
+            m_textLength = m_upperLength = 1;
             if (c == '{')
                 ++m_depth;
             else if (c == '}')
@@ -264,6 +316,7 @@ int32_t Tokenizer::Scan(bool raw)
                 m_upperText[length++] = m_data[m_position++];
             }
             m_upperText[length] = 0;
+            m_upperLength = length;
             m_floatValue = ParseFloatText(m_upperText);
             m_intValue = TextToInt(m_upperText);
             m_numberKind = point ? 1 : 2;
@@ -283,6 +336,7 @@ int32_t Tokenizer::Scan(bool raw)
             if (m_position < m_size)
                 ++m_position;
             m_text[length] = m_upperText[length] = 0;
+            m_textLength = m_upperLength = length;
             return m_kind = kQuoted;
         }
 
@@ -298,6 +352,7 @@ int32_t Tokenizer::Scan(bool raw)
             ++m_position;
         }
         m_text[length] = m_upperText[length] = 0;
+        m_textLength = m_upperLength = length;
         return m_kind = kWord;
     }
 }
@@ -314,12 +369,12 @@ bool Tokenizer::NextToken(Token& token, bool raw)
     if (raw) {
         token.kind = Scan(true);
         if (m_kind == kWord) {
-            CopyBounded(token.key, sizeof token.key, m_upperText);
-            CopyBounded(token.rawKey, sizeof token.rawKey, m_text);
+            CopyText(token.key, sizeof token.key, m_upperText, m_upperLength);
+            CopyText(token.rawKey, sizeof token.rawKey, m_text, m_textLength);
         } else if (m_kind == kQuoted) {
-            CopyBounded(token.value, sizeof token.value, m_text);
+            CopyText(token.value, sizeof token.value, m_text, m_textLength);
         } else if (m_kind == kNumber) {
-            CopyBounded(token.value, sizeof token.value, m_upperText);
+            CopyText(token.value, sizeof token.value, m_upperText, m_upperLength);
             token.numberKind = m_numberKind;
             if (m_numberKind == 1)
                 token.floatValue = m_floatValue;
@@ -343,9 +398,9 @@ bool Tokenizer::NextToken(Token& token, bool raw)
 
     token.kind = Scan(false);
     if (m_kind == kQuoted) {
-        CopyBounded(token.value, sizeof token.value, m_text);
+        CopyText(token.value, sizeof token.value, m_text, m_textLength);
     } else if (m_kind == kNumber) {
-        CopyBounded(token.value, sizeof token.value, m_upperText);
+        CopyText(token.value, sizeof token.value, m_upperText, m_upperLength);
         token.numberKind = m_numberKind;
         if (m_numberKind == 1)
             token.floatValue = m_floatValue;
@@ -365,8 +420,8 @@ bool Tokenizer::ScanKeyAndIndex(Token& token)
         token.kind = m_kind;
         return false;
     }
-    CopyBounded(token.key, sizeof token.key, m_upperText);
-    CopyBounded(token.rawKey, sizeof token.rawKey, m_text);
+    CopyText(token.key, sizeof token.key, m_upperText, m_upperLength);
+    CopyText(token.rawKey, sizeof token.rawKey, m_text, m_textLength);
 
     if (Scan(false) == kEnd)
         return token.kind = kEnd, false;
@@ -407,7 +462,7 @@ bool Tokenizer::NextStarEntry(Token& token)
     if (m_kind == kEnd)
         return false;
     if (m_kind == kQuoted) {
-        CopyBounded(token.value, sizeof token.value, m_text);
+        CopyText(token.value, sizeof token.value, m_text, m_textLength);
     } else if (m_kind == kNumber) {
         token.numberKind = m_numberKind;
         if (m_numberKind == 1)
@@ -525,7 +580,7 @@ int Tokenizer::Scanf(const char* format, ...)
             }
             if (result == 0)
                 break;
-            double value = std::atof(m_field);
+            double value = FieldToDouble(m_field);
             if (isLong)
                 *static_cast<double*>(destination) = value;
             else

@@ -11,6 +11,9 @@ class String;
 
 // The number at the start of `text` (sign, digits, fraction, exponent).
 float ParseFloatText(const char* text);
+// The value of [sign] digits [. digits] filling [begin, end) when it has 1
+// to 15 digits, exactly as strtod reads it; false for anything else.
+bool ParsePlainDecimal(const char* begin, const char* end, double* out);
 
 class Tokenizer {
 public:
@@ -43,7 +46,10 @@ public:
     // Moves by n unless that leaves [0, size).
     bool Skip(int32_t n);
     // Puts the scan back where it stood, the end included.
-    void SetPosition(int32_t position) { m_position = position < 0 ? 0 : position > m_size ? m_size : position; }
+    void SetPosition(int32_t position)
+    {
+        m_position = position < 0 ? 0 : position > m_size ? m_size : position;
+    }
 
     int32_t Scan(bool raw);
     bool NextToken(Token& token, bool raw);
@@ -92,6 +98,10 @@ private:
     char m_punctuation = ' ';
     char m_text[kTextCapacity] = {};
     char m_upperText[kTextCapacity] = {};
+    // The lengths of the two texts of the last token, so that copying them
+    // needs no search for their ends.
+    int32_t m_textLength = 0;
+    int32_t m_upperLength = 0;
     float m_floatValue = 0.0f;
     int32_t m_intValue = 0;
     int32_t m_numberKind = 1;

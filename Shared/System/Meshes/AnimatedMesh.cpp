@@ -235,8 +235,6 @@ void AnimatedMesh::PlayCrossFade(const AnimRequest& a, const AnimRequest& b)
 
 int32_t AnimatedMesh::GetCurrentAnimation()
 {
-    if (!HasAnimationSet() || GetAnimationCount() == 0)
-        return -1;
     return m_queueA.index >= 0 ? m_queueA.entries[m_queueA.index].animation : m_stateA.animation;
 }
 
@@ -249,8 +247,6 @@ float AnimatedMesh::GetAnimationLength()
 
 int32_t AnimatedMesh::GetPlayMode()
 {
-    if (!HasAnimationSet() || GetAnimationCount() == 0)
-        return 0;
     return m_queueA.index >= 0 ? m_queueA.entries[m_queueA.index].playMode : m_stateA.playMode;
 }
 
@@ -662,7 +658,14 @@ void AnimatedMesh::SetAlwaysVisible(bool always)
 
 int32_t AnimatedMesh::IsVisible(const Matrix& world, const CameraView* camera)
 {
-    if ((m_flags & kAlwaysVisible) || GetRadius() == 0.0f)
+    if (m_flags & kAlwaysVisible)
+        return 1;
+    const float* bounds = GetBoundsRecord();
+    Vec3 extent;
+    world.TransformVector(extent, Vec3{bounds[3], bounds[4], bounds[5]});
+    const float radius = extent.Length() / 2.0f;
+    // A mesh without extent has no sphere to test.
+    if (radius == 0.0f)
         return 1;
     CameraView* view = const_cast<CameraView*>(camera);
     if (!view) {
@@ -671,10 +674,7 @@ int32_t AnimatedMesh::IsVisible(const Matrix& world, const CameraView* camera)
             return 1;
         view = &engine->GetCamera();
     }
-    const float* bounds = GetBoundsRecord();
     Vec3 centre;
     world.TransformPoint(centre, Vec3{bounds[0], bounds[1], bounds[2]});
-    Vec3 extent;
-    world.TransformVector(extent, Vec3{bounds[3], bounds[4], bounds[5]});
-    return view->IsSphereVisible(CameraView::kWorld, centre, extent.Length() / 2.0f) ? 1 : 0;
+    return view->IsSphereVisible(CameraView::kWorld, centre, radius) ? 1 : 0;
 }

@@ -8,8 +8,9 @@
 // delta), hot points bound to bones, and per-bone hooks through which game
 // code replaces bone transforms.
 //
-// Every operation on animation data does nothing (or answers 0, -1, -1.0)
-// while the animation set is missing, empty or still loading.
+// Playback does nothing while the animation set is missing, empty or still
+// loading; a request made meanwhile waits in the queue (and is what the
+// current animation and play mode report) until the streams arrive.
 #include <cstdint>
 
 #include "Shared/System/Meshes/MeshInstance.h"

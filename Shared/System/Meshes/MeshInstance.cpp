@@ -155,8 +155,9 @@ int32_t MeshInstance::GetAnimationCount() const
 
 bool MeshInstance::AreAnimationsLoaded() const
 {
+    // Without a set there is nothing to wait for.
     if (!m_animationSet)
-        return false;
+        return true;
     for (const ResourceRef& ref : *m_animationSet)
         if (!ref.IsValid() || !ref.GetPool()->GetSlot(ref.GetIndex()).IsLoaded())
             return false;
@@ -175,12 +176,23 @@ bool MeshInstance::AreAnimationsSettled() const
 
 void MeshInstance::SetLoadHandle(AsyncResourceHandle* handle)
 {
-    // A handle is finished once; then the mesh no longer keeps it.
     m_loadHandle = handle;
-    if (handle && AreAnimationsSettled()) {
-        m_loadHandle = nullptr;
+    CompleteLoadHandle();
+}
+
+void MeshInstance::CompleteLoadHandle()
+{
+    // A handle is told once; then the mesh no longer keeps it. A file that
+    // failed (logged by the pool) never arrives: the load cannot complete,
+    // and waiting would hold the actor for ever.
+    if (!m_loadHandle || !AreAnimationsSettled())
+        return;
+    AsyncResourceHandle* handle = m_loadHandle;
+    m_loadHandle = nullptr;
+    if (AreAnimationsLoaded())
         handle->Finish();
-    }
+    else
+        handle->Abort();
 }
 
 void MeshInstance::OnAnimationLoaded(uintptr_t mesh)
@@ -192,13 +204,7 @@ void MeshInstance::AnimationLoaded()
 {
     if (AreAnimationsLoaded())
         m_animationsLoaded = 1;
-    // A file that failed is logged by the pool; the handle still finishes,
-    // or the actor would wait for it for ever.
-    if (m_loadHandle && AreAnimationsSettled()) {
-        AsyncResourceHandle* handle = m_loadHandle;
-        m_loadHandle = nullptr;
-        handle->Finish();
-    }
+    CompleteLoadHandle();
 }
 
 // ---- The asynchronous handle's operations ----

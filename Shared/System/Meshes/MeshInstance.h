@@ -100,7 +100,8 @@ public:
     // -1.0 without a set or stream.
     float GetAnimationLengthOf(int32_t index) const;
     int32_t GetAnimationCount() const;
-    // Every reference of the set holds data (an empty set counts as loaded).
+    // Every reference of the set holds data (an empty or missing set counts
+    // as loaded).
     bool AreAnimationsLoaded() const;
     bool HasAnimationSet() const { return m_animationSet != nullptr; }
 
@@ -141,8 +142,8 @@ public:
     void EnableBoneOverride(int32_t bone) final { EnableBoneHook(bone); }
     // Meshes without a flags word ignore it.
     void SetFlags(uint32_t) override {}
-    // Kept until it is finished: at once when nothing of the set is still
-    // loading, else when the last file arrives.
+    // Kept until nothing of the set is still loading (at once, or when the
+    // last file arrives): then finished when every file loaded, else aborted.
     void SetLoadHandle(AsyncResourceHandle* handle) final;
 
 private:
@@ -150,6 +151,8 @@ private:
     // The animation pool's waiting-list callback.
     static void OnAnimationLoaded(uintptr_t mesh);
     void AnimationLoaded();
+    // Finishes or aborts the kept handle once the set has settled.
+    void CompleteLoadHandle();
     // No slot of the set is still loading (a failed file never arrives).
     bool AreAnimationsSettled() const;
 

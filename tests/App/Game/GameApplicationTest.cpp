@@ -152,8 +152,9 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
     Frame(2);  // the first level is loaded
     size_t from = h->Calls().size();
     Frame();
-    // Input polled, the scene begun and cleared, the main camera given to
-    // the engine for the next frame, the scene ended, one present.
+    // Input polled, the scene begun and cleared, the level's camera given to
+    // the engine again by the translucent pass (the ground's glass pane), the
+    // main camera given for the next frame, the scene ended, one present.
     const std::pair<const char*, const char*> tags[] = {
         {"Keyboard.Poll(", "poll"},
         {"Device.BeginScene(", "begin"},
@@ -170,7 +171,7 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
             if (h->Calls()[i].rfind(tag.first, 0) == 0)
                 seen.push_back(tag.second);
     EXPECT_EQ(seen, (std::vector<std::string>{"poll", "begin", "clear", "camera viewport", "view", "projection",
-                                              "end", "present"}));
+                                              "camera viewport", "view", "projection", "end", "present"}));
 }
 
 TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)

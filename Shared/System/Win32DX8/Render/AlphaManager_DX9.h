@@ -22,7 +22,8 @@ public:
     static constexpr uint32_t kTriangleBytes = 3 * kVertexBytes;
     static constexpr int32_t kDeclaration = 3;
     static constexpr size_t kMaxBatchBytes = 8448;
-    static constexpr const char* kNoScratchMessage = "AlphaManager_DX9: no scratch for a batch: translucent triangles not drawn this frame\n";
+    static constexpr const char* kNoScratchMessage =
+        "AlphaManager_DX9: no scratch for a batch: translucent triangles not drawn this frame\n";
 
     AlphaManager_DX9(Win32DX8_Engine* engine, MaterialManager_DX9* materials);
     ~AlphaManager_DX9() override;

@@ -87,8 +87,10 @@ void DynamicMesh::Render(const Matrix& world, uint32_t flags)
     IDirect3DDevice9* device = engine ? engine->Device() : nullptr;
     if (!device)
         return;
+    // The skinned positions are in world space: the world transform goes
+    // back to identity (a mode word would change fill and lighting too).
     if (auto* drawing = dynamic_cast<Win32DX8_Draw*>(engine->Drawing()))
-        drawing->SetMode(0);
+        drawing->SetMatrices(nullptr);
     if (auto* states = dynamic_cast<Win32DX9_States*>(engine->StateCache())) {
         states->SetCullMode(Win32DX9_States::kCullClockwise);
         states->SetZEnable(1);

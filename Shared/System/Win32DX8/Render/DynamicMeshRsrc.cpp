@@ -59,6 +59,30 @@ private:
     size_t m_at = 0;
 };
 
+int32_t CountForms(Iff& file, const char* tag)
+{
+    int32_t n = 0;
+    if (file.seekFirstForm(tag, 0)) {
+        do {
+            ++n;
+            file.exitForm();
+        } while (file.seekNextForm(tag, 0));
+    }
+    return n;
+}
+
+int32_t CountChunks(Iff& file, const char* tag)
+{
+    int32_t n = 0;
+    if (file.seekFirstChunk(tag, 0)) {
+        do {
+            ++n;
+            file.exitChunk();
+        } while (file.seekNextChunk(tag, 0));
+    }
+    return n;
+}
+
 } // namespace
 
 DynamicMeshRsrc::DynamicMeshRsrc(MemoryManager* manager)
@@ -217,6 +241,8 @@ bool DynamicMeshRsrc::ReadChunks(Iff& file, int32_t count, int32_t indexCount, P
 {
     if (count < 0 || indexCount < 0)
         return Refuse("a negative chunk or index count");
+    if (CountForms(file, "CHNK") < count)
+        return Refuse("fewer \"CHNK\" forms than its \"HDR\" counts");
     if (count > 0 && !out.Alloc(m_manager, count, sizeof(DynamicMeshChunk), "DynamicMeshChunk"))
         return Refuse("out of memory");
     auto* list = static_cast<DynamicMeshChunk*>(out.Lock(m_manager));
@@ -227,7 +253,6 @@ bool DynamicMeshRsrc::ReadChunks(Iff& file, int32_t count, int32_t indexCount, P
     // The indices are gathered here and copied into the buffer once they
     // all hold: a refused mesh makes no buffer.
     std::vector<uint16_t> indices;
-    indices.reserve(size_t(indexCount));
     auto* skins = static_cast<SkinVertex*>(skinVertices.Lock(m_manager));
     auto appendPart = [&](const uint8_t* at, int32_t n, DynamicSubChunk::Part& part) {
         if (n == 0)
@@ -277,6 +302,8 @@ bool DynamicMeshRsrc::ReadChunks(Iff& file, int32_t count, int32_t indexCount, P
         }
         if (subCount < 0)
             return Refuse("a \"CHNK\" without a whole \"HDR\"");
+        if (CountChunks(file, "SUBC") < subCount)
+            return Refuse("fewer \"SUBC\" chunks than its \"HDR\" counts");
         DynamicMeshChunk& chunk = list[c];
         if (subCount > 0 && !chunk.subChunks.Alloc(m_manager, subCount, sizeof(DynamicSubChunk), "DynamicSubChunk"))
             return Refuse("out of memory");
@@ -318,6 +345,9 @@ bool DynamicMeshRsrc::ReadChunks(Iff& file, int32_t count, int32_t indexCount, P
         }
         file.exitForm();
     }
+    // The count must be the indices the chunks hold: it sizes the buffer.
+    if (int64_t(indices.size()) != indexCount)
+        return Refuse("fewer indices than its \"HDR\" counts");
     if (indexCount > 0) {
         const UINT bytes = UINT(indexCount) * 2;
         CheckDXResult(m_device->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, buffer,
@@ -325,7 +355,6 @@ bool DynamicMeshRsrc::ReadChunks(Iff& file, int32_t count, int32_t indexCount, P
                       __FILE__, __LINE__);
         void* data = nullptr;
         if (*buffer && SUCCEEDED(CheckDXResult((*buffer)->Lock(0, bytes, &data, 0), __FILE__, __LINE__))) {
-            std::fill_n(static_cast<uint16_t*>(data), size_t(indexCount), uint16_t(0));
             std::copy(indices.begin(), indices.end(), static_cast<uint16_t*>(data));
             CheckDXResult((*buffer)->Unlock(), __FILE__, __LINE__);
         }

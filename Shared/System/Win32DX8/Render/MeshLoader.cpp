@@ -5,6 +5,7 @@
 #include "Engine/Core/Memory/MemoryManager.h"
 #include "Shared/System/Win32DX8/Render/DynamicMesh.h"
 #include "Shared/System/Win32DX8/Render/DynamicMeshRsrc.h"
+#include "Shared/System/Win32DX8/Render/StaticMesh.h"
 #include "Shared/System/Win32DX8/Render/StaticMeshRsrc.h"
 
 MeshRsrc* MeshLoader::Load(Iff& file, int32_t flag, int32_t layer, int32_t* size)
@@ -19,9 +20,13 @@ MeshRsrc* MeshLoader::Load(Iff& file, int32_t flag, int32_t layer, int32_t* size
     }
     if (type == MeshRsrc::kNoMesh)
         return nullptr;
-    MemoryManager* manager = GetMemoryManager();
-    if (!manager || (type != MeshRsrc::kStatic && type != MeshRsrc::kDynamic)) {
+    if (type != MeshRsrc::kStatic && type != MeshRsrc::kDynamic) {
         LogPrintf("Invalid type: '%d' for mesh '%s'\n", type, file.fileName());
+        return nullptr;
+    }
+    MemoryManager* manager = GetMemoryManager();
+    if (!manager) {
+        LogPrintf("No geometry memory for mesh '%s'.\n", file.fileName());
         return nullptr;
     }
     const int32_t depth = file.depth();
@@ -53,12 +58,10 @@ MeshInstanceInterface* MeshLoader::CreateFromResource(MeshRsrc* resource)
     if (!resource)
         return nullptr;
     switch (resource->type) {
+    case MeshRsrc::kStatic:
+        return new StaticMesh(static_cast<StaticMeshRsrc*>(resource));
     case MeshRsrc::kDynamic:
         return new DynamicMesh(static_cast<DynamicMeshRsrc*>(resource));
-    case MeshRsrc::kStatic:
-        // The mesh instances over these resources are not built yet.
-        LogPrintf("No mesh instance for mesh '%s' of type %d yet.\n", resource->name.CStr(), resource->type);
-        return nullptr;
     case MeshRsrc::kNoMesh:
         return nullptr;
     default:

@@ -1,5 +1,6 @@
 #include "Shared/System/Win32DX8/Render/StaticMeshRsrc.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -8,7 +9,14 @@
 #include "Shared/System/Meshes/MeshBytes.h"
 #include "Engine/Win32DX8/CheckDXResult.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Shared/System/AlphaManager.h"
+#include "Shared/System/CameraView.h"
+#include "Shared/System/DrawItem.h"
 #include "Shared/System/MaterialManager.h"
+#include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
+#include "Shared/System/Win32DX8/Render/StaticMesh.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Simulation/Motion/ExpandBoundsByTransform.h"
 
 namespace {
 
@@ -50,6 +58,61 @@ int64_t IndicesNeeded(int32_t type, int64_t count)
     case 6: return count + 2;
     default: return -1;
     }
+}
+
+// The largest of `count` little-endian indices (0 for none).
+template <typename T>
+T IndexAt(const uint8_t* at, int32_t i)
+{
+    const uint8_t* bytes = at + size_t(i) * sizeof(T);
+    T value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, bytes, sizeof(T));
+    } else {
+        for (size_t b = 0; b < sizeof(T); ++b)
+            value = T(value | T(bytes[b]) << (8 * b));
+    }
+    return value;
+}
+
+template <typename T>
+uint32_t LargestIndex(const void* data, int32_t count)
+{
+    const auto* at = static_cast<const uint8_t*>(data);
+    // Sixteen running maxima taken element by element, which the compiler
+    // turns into vector maxima.
+    constexpr int32_t kLanes = 16;
+    T largest[kLanes] = {};
+    int32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        T block[kLanes];
+        for (int32_t k = 0; k < kLanes; ++k)
+            block[k] = IndexAt<T>(at, i + k);
+        for (int32_t k = 0; k < kLanes; ++k)
+            largest[k] = block[k] > largest[k] ? block[k] : largest[k];
+    }
+    for (; i < count; ++i) {
+        const T value = IndexAt<T>(at, i);
+        largest[0] = value > largest[0] ? value : largest[0];
+    }
+    T result = 0;
+    for (T value : largest)
+        result = value > result ? value : result;
+    return result;
+}
+
+// The flush binds textures and blend states only where an item asks: each
+// chunk sets up its own material.
+void SetUpMaterial(uintptr_t material, uintptr_t alphaBits)
+{
+    auto* materials = dynamic_cast<MaterialManager_DX9*>(MaterialManager::Get());
+    if (!materials)
+        return;
+    float alpha;
+    const uint32_t bits = uint32_t(alphaBits);
+    std::memcpy(&alpha, &bits, sizeof alpha);
+    materials->SetupMaterialForDrawing(int32_t(material), alpha);
+    materials->BindPassTextures(int32_t(material), 0, 0.0f, nullptr);
 }
 
 } // namespace
@@ -250,26 +313,33 @@ bool StaticMeshRsrc::ReadChunk(Iff& file, StaticChunk& chunk)
         file.exitChunk();
         return Refuse("an index count longer than its \"INDX\"");
     }
-    std::vector<uint8_t> indices(static_cast<size_t>(bytes));
-    if (bytes > 0)
-        file.readBytes(indices.data(), int32_t(bytes));
-    file.exitChunk();
-    for (int32_t i = 0; i < chunk.indexCount; ++i) {
-        const uint32_t index = wide ? LoadU32LE(&indices[size_t(i) * 4]) : MeshBytes::U16(&indices[size_t(i) * 2]);
-        if (index >= uint32_t(chunk.vertexCount))
-            return Refuse("an index beyond its vertices");
-    }
+    // Read straight into the buffer and checked there: a refused mesh
+    // releases it with the rest.
     if (bytes > 0) {
         CheckDXResult(m_device->CreateIndexBuffer(UINT(bytes), 0, wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
                                                   D3DPOOL_MANAGED, &chunk.indexBuffer, nullptr),
                       __FILE__, __LINE__);
         void* data = nullptr;
-        if (chunk.indexBuffer
-            && SUCCEEDED(CheckDXResult(chunk.indexBuffer->Lock(0, UINT(bytes), &data, 0), __FILE__, __LINE__))) {
-            std::memcpy(data, indices.data(), size_t(bytes));
-            CheckDXResult(chunk.indexBuffer->Unlock(), __FILE__, __LINE__);
+        // A failure is reported there; the chunk stays without indices and
+        // is not drawn.
+        if (!chunk.indexBuffer
+            || FAILED(CheckDXResult(chunk.indexBuffer->Lock(0, UINT(bytes), &data, 0), __FILE__, __LINE__))) {
+            if (chunk.indexBuffer)
+                chunk.indexBuffer->Release();
+            chunk.indexBuffer = nullptr;
+            file.exitChunk();
+            return true;
+        }
+        file.readBytes(data, int32_t(bytes));
+        const bool inside = wide ? LargestIndex<uint32_t>(data, chunk.indexCount) < uint32_t(chunk.vertexCount)
+                                 : LargestIndex<uint16_t>(data, chunk.indexCount) < uint32_t(chunk.vertexCount);
+        CheckDXResult(chunk.indexBuffer->Unlock(), __FILE__, __LINE__);
+        if (!inside) {
+            file.exitChunk();
+            return Refuse("an index beyond its vertices");
         }
     }
+    file.exitChunk();
     DrawGeometry& draw = chunk.draw;
     draw.kind = 1;
     draw.declaration = strideMatches ? chunk.vertexType : 0;
@@ -316,19 +386,136 @@ bool StaticMeshRsrc::ReadSet(Iff& file, TranslucentSet& set, float version)
     return true;
 }
 
+int32_t StaticMeshRsrc::SlotOfEntry(int32_t entry) const
+{
+    if (entry < 0)
+        return -1;
+    if (size_t(entry) < textures.Count())
+        return textures[size_t(entry)].texture;
+    MaterialManager* materials = MaterialManager::Get();
+    return materials ? materials->GetDefaultMaterial() : -1;
+}
+
 void StaticMeshRsrc::AssignTextureSlots(int32_t layer)
 {
-    MaterialManager* materials = MaterialManager::Get();
-    const int32_t fallback = materials ? materials->GetDefaultMaterial() : -1;
-    const int32_t count = int32_t(textures.Count());
     const uint8_t drawLayer = uint8_t(m_textureMode == 4 ? layer - 1 : layer);
     ForEachChunk([&](StaticChunk& chunk) {
-        if (chunk.textureEntry < 0)
-            chunk.textureSlot = -1;
-        else if (chunk.textureEntry < count)
-            chunk.textureSlot = textures[size_t(chunk.textureEntry)].texture;
-        else
-            chunk.textureSlot = fallback;
+        chunk.textureSlot = SlotOfEntry(chunk.textureEntry);
         chunk.drawLayer = drawLayer;
     });
+}
+
+// ---- Drawing ----
+
+bool StaticMeshRsrc::IsVisible(const StaticNode& node, const Matrix& world) const
+{
+    if (!m_engine)
+        return true;
+    Vec3 lower = node.minimum;
+    Vec3 upper = node.maximum;
+    ExpandBoundsByTransform(world, lower, upper);
+    return m_engine->GetCamera().IsBoxVisible(lower, upper);
+}
+
+void StaticMeshRsrc::CollectChunks(StaticNode& node, const Matrix& world)
+{
+    if (!IsVisible(node, world))
+        return;
+    for (const PoolBlock& child : node.children) {
+        if (auto* c = static_cast<StaticNode*>(child.Lock(m_manager)))
+            CollectChunks(*c, world);
+    }
+    auto* chunks = static_cast<StaticChunk*>(node.chunks.Lock(m_manager));
+    const int32_t count = int32_t(textures.Count());
+    for (int32_t i = 0; chunks && i < node.chunkCount; ++i) {
+        StaticChunk& chunk = chunks[i];
+        if (chunk.textureEntry >= 0 && chunk.textureEntry < count && chunk.visibility >= 0)
+            drawLists[size_t(chunk.textureEntry)].PushBack(&chunk);
+    }
+}
+
+void StaticMeshRsrc::QueueSets(StaticNode& node, const Matrix& world, float alpha, bool& registered)
+{
+    if (!IsVisible(node, world))
+        return;
+    for (const PoolBlock& child : node.children) {
+        if (auto* c = static_cast<StaticNode*>(child.Lock(m_manager)))
+            QueueSets(*c, world, alpha, registered);
+    }
+    AlphaManager* sorter = AlphaManager::Get();
+    auto* sets = static_cast<TranslucentSet*>(node.sets.Lock(m_manager));
+    for (int32_t i = 0; sorter && sets && i < node.setCount; ++i) {
+        const TranslucentSet& set = sets[i];
+        if (set.visibility < 0 || set.triangleCount <= 0)
+            continue;
+        // One matrix for the whole draw; a full table gives -1, and the
+        // sorter drops those calls with its warning.
+        if (!registered) {
+            batch = sorter->AddMatrix(world);
+            registered = true;
+        }
+        sorter->AddTriangles(set.triangles.Lock(m_manager), batch, set.triangleCount, SlotOfEntry(set.textureEntry),
+                             alpha);
+    }
+}
+
+void StaticMeshRsrc::Draw(const Matrix& world, uint32_t flags, const PtrVector<AnimationController>& controllers)
+{
+    batch = -1;
+    for (PtrVector<StaticChunk>& list : drawLists)
+        list.Erase(0, list.Count());
+    StaticNode* root = Root();
+    if (!root)
+        return;
+    CollectChunks(*root, world);
+    const uint32_t renderFlags = g_game ? g_game->renderFlags : 0;
+    const float globalAlpha = g_game ? g_game->globalAlpha : 1.0f;
+    const bool depth = (renderFlags & StaticMesh::kDepthFlags) == StaticMesh::kDepthFlags;
+    const bool blend = (renderFlags & StaticMesh::kBlendFlags) == StaticMesh::kBlendFlags || globalAlpha < 1.0f;
+    const uint32_t mode = blend ? (depth ? 6u : 2u) : (depth ? 4u : 0u);
+    if (MaterialManager* materials = MaterialManager::Get()) {
+        int32_t matrix = -1;
+        for (size_t entry = 0; entry < textures.Count(); ++entry) {
+            const int32_t slot = textures[entry].texture;
+            // The material manager draws a material's passes itself: one
+            // item a chunk, none for a missing material.
+            if (slot >= 0 && !materials->GetMaterial(slot))
+                continue;
+            const float alpha = globalAlpha * textures[entry].value;
+            if (!(alpha >= MaterialManager::kMinAlpha))
+                continue;
+            AnimationController* controller = entry < controllers.Count() ? controllers[entry] : nullptr;
+            for (StaticChunk* chunk : drawLists[entry]) {
+                // A chunk whose vertices were never read is not drawn.
+                if (!chunk->Drawable())
+                    continue;
+                const Matrix* block = drawer ? drawer->TakeLightingBlock() : nullptr;
+                if (matrix < 0) {
+                    matrix = materials->AllocMatrices(1);
+                    *materials->GetMatrix(matrix) = world;
+                }
+                materials->BeginDrawItem(&chunk->draw, chunk->textureSlot);
+                DrawItem* item = materials->CurrentItem();
+                item->word = flags;
+                item->controller = controller;
+                item->flags = mode;
+                item->alpha = alpha;
+                uint32_t alphaBits;
+                std::memcpy(&alphaBits, &alpha, sizeof alphaBits);
+                item->callback = SetUpMaterial;
+                item->user = uintptr_t(uint32_t(chunk->textureSlot < 0 ? materials->GetDefaultMaterial()
+                                                                       : chunk->textureSlot));
+                item->argument = alphaBits;
+                item->matrix = int16_t(matrix);
+                item->matrixCount = 1;
+                item->sortKey = chunk->drawLayer;
+                item->litSelector = block ? 0 : -1;
+                for (int k = 0; k < 3; ++k)
+                    item->extraMatrices[k] = block ? &block[k] : nullptr;
+                materials->SubmitDrawItem();
+            }
+        }
+    }
+    bool registered = false;
+    QueueSets(*root, world, globalAlpha, registered);
 }

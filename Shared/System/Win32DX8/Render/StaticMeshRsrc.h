@@ -11,7 +11,9 @@
 #include "Shared/System/Meshes/MeshRsrc.h"
 #include "Shared/World/Anim/PoolBlock.h"
 
+class AnimationController;
 class IDirect3DDevice9;
+class Matrix;
 class StaticMesh;
 class Win32DX8_Engine;
 struct StaticChunk;
@@ -32,6 +34,11 @@ public:
 
     // Null before loading.
     StaticNode* Root() const;
+    // Hands the visible chunks to the material manager by texture entry and
+    // queues the visible translucent sets; `drawer` is this frame's mesh.
+    void Draw(const Matrix& world, uint32_t flags, const PtrVector<AnimationController>& controllers);
+    // The material a set or chunk of that entry draws with.
+    int32_t SlotOfEntry(int32_t entry) const;
     // Every chunk and set of the tree, in file order.
     template <typename Visit>
     void ForEachChunk(Visit visit) const;
@@ -54,6 +61,9 @@ private:
     bool ReadSet(Iff& file, TranslucentSet& set, float version);
     void AssignTextureSlots(int32_t layer);
     void FreeNode(StaticNode& node);
+    void CollectChunks(StaticNode& node, const Matrix& world);
+    void QueueSets(StaticNode& node, const Matrix& world, float alpha, bool& registered);
+    bool IsVisible(const StaticNode& node, const Matrix& world) const;
     template <typename Visit>
     static void Walk(MemoryManager* manager, StaticNode& node, Visit& visit);
 

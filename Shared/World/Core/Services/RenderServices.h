@@ -40,6 +40,9 @@ public:
     virtual void SetViewFromCamera(Camera* camera) = 0;
     virtual void DrawTranslucent(Camera* camera) = 0;
     virtual void ResizeCameraView(Camera* camera, int32_t width, int32_t height) = 0;
+    // The translucent sorter's inner frame, around the portals' update.
+    virtual void PushTranslucentFrame() {}
+    virtual void PopTranslucentFrame() {}
 
     // The level's particles and performances.
     virtual void InitParticles(Level* level) = 0;

@@ -33,10 +33,3 @@ Bounds Bounds::FromSweep(const SweepSphere& sweep)
 {
     return FromSweptSphere(sweep.start, sweep.radius, sweep.motion);
 }
-
-Bounds Bounds::Octant(int i) const
-{
-    float half = (max.x - min.x) * 0.5f;
-    Vec3 low{min.x + ((i & 1) ? half : 0.0f), min.y + ((i & 2) ? half : 0.0f), min.z + ((i & 4) ? half : 0.0f)};
-    return Bounds{low, {low.x + half, low.y + half, low.z + half}};
-}

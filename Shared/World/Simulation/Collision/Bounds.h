@@ -28,7 +28,12 @@ struct Bounds {
     }
     // Octant i of a cube (bit 0 upper x, bit 1 upper y, bit 2 upper z), its
     // half size taken from the x extent for all three axes.
-    Bounds Octant(int i) const;
+    Bounds Octant(int i) const
+    {
+        float half = (max.x - min.x) * 0.5f;
+        Vec3 low{min.x + ((i & 1) ? half : 0.0f), min.y + ((i & 2) ? half : 0.0f), min.z + ((i & 4) ? half : 0.0f)};
+        return Bounds{low, {low.x + half, low.y + half, low.z + half}};
+    }
     // Inclusive.
     bool Contains(const Vec3& p) const
     {

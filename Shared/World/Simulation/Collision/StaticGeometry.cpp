@@ -1,8 +1,15 @@
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
@@ -97,9 +104,41 @@ T* AllocArray(int64_t count)
     return static_cast<T*>(block);
 }
 
-float At(const Vec3& v, int axis)
+template <int Axis>
+float Get(const Vec3& v)
 {
-    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+    if constexpr (Axis == 0)
+        return v.x;
+    else if constexpr (Axis == 1)
+        return v.y;
+    else
+        return v.z;
+}
+
+// One axis of the segment test: 1 for a hit, 0 for a miss, -1 to go on.
+template <int Axis>
+int SegmentAxis(const Vec3& start, const Vec3& motion, const Vec3& end, const Bounds& box, bool skipStill)
+{
+    constexpr int u = (Axis + 1) % 3;
+    constexpr int v = (Axis + 2) % 3;
+    if (skipStill && Get<Axis>(motion) == 0.0f)
+        return -1;
+    float s = Get<Axis>(start);
+    float e = Get<Axis>(end);
+    for (int side = 0; side < 2; ++side) {
+        float plane = side == 0 ? Get<Axis>(box.min) : Get<Axis>(box.max);
+        if ((s < plane && e > plane) || (s > plane && e < plane)) {
+            float f = (plane - s) / (e - s);
+            float pu = Get<u>(start) + Get<u>(motion) * f;
+            float pv = Get<v>(start) + Get<v>(motion) * f;
+            if (pu >= Get<u>(box.min) && pu <= Get<u>(box.max) && pv >= Get<v>(box.min) && pv <= Get<v>(box.max))
+                return 1;
+        }
+        bool beyond = side == 0 ? (s < plane && e < plane) : (s > plane && e > plane);
+        if (beyond)
+            return 0;
+    }
+    return -1;
 }
 
 // Whether the segment from start to end meets the box. Planes are tried in
@@ -110,34 +149,364 @@ bool SegmentHitsBox(const Vec3& start, const Vec3& motion, const Bounds& box, bo
     Vec3 end = start + motion;
     if (box.Contains(start) || box.Contains(end))
         return true;
-    static const int kAxes[3] = {0, 2, 1};
-    for (int axis : kAxes) {
-        if (skipStill && At(motion, axis) == 0.0f)
-            continue;
-        int u = (axis + 1) % 3;
-        int v = (axis + 2) % 3;
-        float s = At(start, axis);
-        float e = At(end, axis);
-        for (int side = 0; side < 2; ++side) {
-            float plane = side == 0 ? At(box.min, axis) : At(box.max, axis);
-            if ((s < plane && e > plane) || (s > plane && e < plane)) {
-                float f = (plane - s) / (e - s);
-                float pu = At(start, u) + At(motion, u) * f;
-                float pv = At(start, v) + At(motion, v) * f;
-                if (pu >= At(box.min, u) && pu <= At(box.max, u) && pv >= At(box.min, v) && pv <= At(box.max, v))
-                    return true;
-            }
-            bool beyond = side == 0 ? (s < plane && e < plane) : (s > plane && e > plane);
-            if (beyond)
-                return false;
-        }
-    }
-    return false;
+    int answer = SegmentAxis<0>(start, motion, end, box, skipStill);
+    if (answer < 0)
+        answer = SegmentAxis<2>(start, motion, end, box, skipStill);
+    if (answer < 0)
+        answer = SegmentAxis<1>(start, motion, end, box, skipStill);
+    return answer > 0;
 }
 
 Vec3 CrossOf(const Vec3& a, const Vec3& b)
 {
     return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+
+} // namespace
+
+// An inner node of the walks' copy of the tree, a cache line long. It holds
+// the boxes its children's faces can be touched in, so that a query orders
+// and passes over its children without reading them.
+struct StaticGeometryWalkNode {
+    // Per octant: the box of the child's reach in 255ths of this node's
+    // reference box (low x, y, z, then high x, y, z; low x above high x
+    // for a child without faces). A child's reference box is its box
+    // here, read back.
+    uint8_t box[6][8];
+    // The first inner child and the first leaf child; each kind follows in
+    // octant order.
+    uint32_t firstNode;
+    uint32_t firstLeaf;
+    // The octants of the children, and of those that are leaves.
+    uint8_t octants;
+    uint8_t leaves;
+    // Children (by octant) never passed over: faces too thin to bound
+    // below them, or no box.
+    uint8_t loose;
+    // Children (by octant) without a box.
+    uint8_t unboxed;
+    // Where the leaf children's faces start in the walk's copy, when their
+    // slices lie side by side there; UINT32_MAX else.
+    uint32_t firstFace;
+};
+static_assert(sizeof(StaticGeometryWalkNode) == 64, "one cache line");
+
+// A leaf of the walks' copy of the tree.
+struct StaticGeometryWalkLeaf {
+    // Its slice of the face list (and of the walk's copy of it).
+    uint32_t first;
+    uint32_t count;
+    // Its place among the leaves in walk order.
+    uint32_t rank;
+    // Its faces' boxes are set (a slice of its own).
+    uint32_t boxed;
+};
+
+// The walks' copy of one entry of the face list, a cache line long: the
+// face's corners in place of pointers to them, its normal, flags and index.
+struct StaticGeometryWalkFace {
+    Vec3 corners[3];
+    Vec3 normal;
+    uint32_t flags;
+    uint32_t face;
+    uint32_t spare[2];
+
+    const Vec3& A() const { return corners[0]; }
+    const Vec3& B() const { return corners[1]; }
+    const Vec3& C() const { return corners[2]; }
+};
+static_assert(sizeof(StaticGeometryWalkFace) == 64, "one cache line");
+
+// The box of a face's reach in 255ths of its leaf's reference box (low x,
+// y, z, then high x, y, z; low x above high x for a face without one).
+struct StaticGeometryWalkBox {
+    uint8_t box[6];
+};
+
+namespace {
+
+const Vec3& Corner(const StaticGeometryFace& face, int k)
+{
+    return *face.vertices[k];
+}
+
+const Vec3& Corner(const StaticGeometryWalkFace& face, int k)
+{
+    return face.corners[k];
+}
+
+template <class Face>
+bool InFaceWithin(const Vec3& p, const Face& face, float tolerance)
+{
+    return StaticGeometry::PointInsideEdgeWithin(p, face.A(), face.B(), face.normal, tolerance) &&
+           StaticGeometry::PointInsideEdgeWithin(p, face.B(), face.C(), face.normal, tolerance) &&
+           StaticGeometry::PointInsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
+}
+
+constexpr Bounds kNowhere{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
+constexpr float kNoEntry = FLT_MAX;
+
+void Include(Bounds& box, const Bounds& other)
+{
+    box.min = Vec3{std::fmin(box.min.x, other.min.x), std::fmin(box.min.y, other.min.y),
+                   std::fmin(box.min.z, other.min.z)};
+    box.max = Vec3{std::fmax(box.max.x, other.max.x), std::fmax(box.max.y, other.max.y),
+                   std::fmax(box.max.z, other.max.z)};
+}
+
+// Where a ray can touch the face: within the tolerance of the triangle
+// that its inside tests, made of rounded edges and a rounded normal, draw.
+// Rounding moves those edges by about the coordinates' rounding over the
+// square of the triangle's shape (twice its area over its longest edge
+// squared); a triangle so thin that it turns them by a tenth of its
+// smallest angle, or one without a unit normal, has no box (false).
+bool FaceReach(const StaticGeometryWalkFace& face, Bounds& out)
+{
+    double corner[3][3];
+    double largest = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        corner[k][0] = face.corners[k].x;
+        corner[k][1] = face.corners[k].y;
+        corner[k][2] = face.corners[k].z;
+        for (double c : corner[k])
+            largest = std::fmax(largest, std::fabs(c));
+    }
+    double longest = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double* a = corner[k];
+        const double* b = corner[(k + 1) % 3];
+        double squared = (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]);
+        longest = std::fmax(longest, squared);
+    }
+    double u[3], v[3];
+    for (int i = 0; i < 3; ++i) {
+        u[i] = corner[1][i] - corner[0][i];
+        v[i] = corner[2][i] - corner[0][i];
+    }
+    double area2 = std::sqrt((u[1] * v[2] - u[2] * v[1]) * (u[1] * v[2] - u[2] * v[1]) +
+                             (u[2] * v[0] - u[0] * v[2]) * (u[2] * v[0] - u[0] * v[2]) +
+                             (u[0] * v[1] - u[1] * v[0]) * (u[0] * v[1] - u[1] * v[0]));
+    double normalSquared = double(face.normal.LengthSquared());
+    double shape = area2 / longest;
+    double rounding = 2.5e-7 * largest;
+    if (!(largest < 1e30) || !(normalSquared > 0.999 && normalSquared < 1.001) || !(shape > 0.0) ||
+        7.0 * rounding / (shape * std::sqrt(longest)) > 0.1 * shape)
+        return false;
+    float margin = float(0.05 + 20.0 * rounding / (shape * shape) + 1e-4 * largest);
+    Bounds box{face.A(), face.A()};
+    for (int k = 1; k < 3; ++k)
+        Include(box, Bounds{face.corners[k], face.corners[k]});
+    out = box.Grown(margin);
+    return true;
+}
+
+// The next float above a fraction (0 or more).
+float Above(float t)
+{
+    if (!(t > 0.0f))
+        return FLT_TRUE_MIN;
+    uint32_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    ++bits;
+    std::memcpy(&t, &bits, sizeof bits);
+    return t;
+}
+
+float AxisOf(const Vec3& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+bool IsEmpty(const Bounds& box)
+{
+    return !(box.min.x <= box.max.x);
+}
+
+// A box stored in 255ths of a reference box, read back as the walk reads it.
+Bounds Unpack(const Bounds& reference, const uint8_t low[3], const uint8_t high[3])
+{
+    Vec3 step = (reference.max - reference.min) * (1.0f / 255.0f);
+    return Bounds{{reference.min.x + float(low[0]) * step.x, reference.min.y + float(low[1]) * step.y,
+                   reference.min.z + float(low[2]) * step.z},
+                  {reference.min.x + float(high[0]) * step.x, reference.min.y + float(high[1]) * step.y,
+                   reference.min.z + float(high[2]) * step.z}};
+}
+
+// The 255ths of the reference whose box, read back, holds `exact`; false
+// when there are none (a reference not finite or too flat, or `exact`
+// outside it).
+bool Pack(const Bounds& exact, const Bounds& reference, uint8_t low[3], uint8_t high[3])
+{
+    Vec3 step = (reference.max - reference.min) * (1.0f / 255.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        double from = AxisOf(reference.min, axis);
+        double size = AxisOf(step, axis);
+        if (!(size > 0.0 && size < FLT_MAX && from > -FLT_MAX && from < FLT_MAX))
+            return false;
+        double a = std::floor((AxisOf(exact.min, axis) - from) / size);
+        double b = std::ceil((AxisOf(exact.max, axis) - from) / size);
+        low[axis] = uint8_t(std::fmin(std::fmax(a, 0.0), 255.0));
+        high[axis] = uint8_t(std::fmin(std::fmax(b, 0.0), 255.0));
+    }
+    // Rounding of the read-back is settled by trying it.
+    for (int axis = 0; axis < 3; ++axis) {
+        while (AxisOf(Unpack(reference, low, high).min, axis) > AxisOf(exact.min, axis)) {
+            if (low[axis] == 0)
+                return false;
+            --low[axis];
+        }
+        while (AxisOf(Unpack(reference, low, high).max, axis) < AxisOf(exact.max, axis)) {
+            if (high[axis] == 255)
+                return false;
+            ++high[axis];
+        }
+    }
+    return true;
+}
+
+// The face tests, told that only hits strictly before `limit` count: a face
+// that cannot touch earlier is passed over without its edge tests. They
+// answer what the full tests answer for every such hit. `source` is the
+// face the contact names.
+template <class Face>
+bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
+               float limit)
+{
+    ++CollisionStatistics::Get().faceSweeps;
+    const Vec3& n = face.normal;
+    float r = s.radius;
+    float g = Dot(s.start - face.A(), n);
+    if (g < 0.0f)
+        return false;
+    float l = Dot(n, s.motion);
+    if (l >= 0.0f || l + g >= r)
+        return false;
+    HitInfo hit;
+    if (g <= r) {
+        hit.t = 0.0f;
+        hit.point = s.start - n * g;
+    } else {
+        hit.t = (r - g) / l;
+        hit.point = s.start + s.motion * hit.t - n * r;
+    }
+    // Nothing on the face is touched before its plane.
+    if (hit.t >= limit)
+        return false;
+    if (InFaceWithin(hit.point, face, kFaceTolerance)) {
+        hit.normal = n;
+        out.Set(&hit, source);
+        return true;
+    }
+
+    // Every edge or vertex touch lies on the triangle, so the centre's path
+    // must come within the radius of its box; the rest are spared the edge
+    // tests (with some room for rounding).
+    Bounds box{face.A(), face.A()};
+    for (int k = 1; k < 3; ++k) {
+        const Vec3& v = Corner(face, k);
+        box.min = Vec3{v.x < box.min.x ? v.x : box.min.x, v.y < box.min.y ? v.y : box.min.y,
+                       v.z < box.min.z ? v.z : box.min.z};
+        box.max = Vec3{v.x > box.max.x ? v.x : box.max.x, v.y > box.max.y ? v.y : box.max.y,
+                       v.z > box.max.z ? v.z : box.max.z};
+    }
+    if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
+        return false;
+
+    bool candidate[3] = {false, false, false};
+    EdgeHitInfo bestEdge{};
+    int bestEdgeIndex = -1;
+    for (int i = 0; i < 3; ++i) {
+        int next = (i + 1) % 3;
+        if (face.flags & StaticGeometryFace::HiddenEdgeBit(i)) {
+            candidate[i] = candidate[next] = true;
+            continue;
+        }
+        EdgeHitInfo edge;
+        if (!SweepSphereVsEdge(edge, s.start, s.motion, r, Corner(face, i), Corner(face, next)))
+            continue;
+        if (edge.parameter < 0.0f) {
+            if (edge.withinReach)
+                candidate[i] = true;
+        } else if (edge.parameter > 1.0f) {
+            if (edge.withinReach)
+                candidate[next] = true;
+        } else if (bestEdgeIndex < 0 || edge.hit.t < bestEdge.hit.t) {
+            bestEdge = edge;
+            bestEdgeIndex = i;
+        }
+    }
+    if (bestEdgeIndex >= 0) {
+        out.Set(&bestEdge.hit, source);
+        out.m_edge = bestEdgeIndex;
+        return true;
+    }
+
+    HitInfo bestVertex{};
+    int bestVertexIndex = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (!candidate[i] || (face.flags & StaticGeometryFace::HiddenVertexBit(i)))
+            continue;
+        HitInfo vertex;
+        if (SweepSphereVsPoint(vertex, s.start, s.motion, r, Corner(face, i)) &&
+            (bestVertexIndex < 0 || vertex.t < bestVertex.t)) {
+            bestVertex = vertex;
+            bestVertexIndex = i;
+        }
+    }
+    if (bestVertexIndex < 0)
+        return false;
+    out.Set(&bestVertex, source);
+    out.m_vertex = bestVertexIndex;
+    return true;
+}
+
+template <class Face>
+bool RayFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const Vec3& s, const Vec3& m,
+             float limit)
+{
+    ++CollisionStatistics::Get().faceRays;
+    const Vec3& n = face.normal;
+    float g = Dot(s - face.A(), n);
+    float l = Dot(n, m);
+    if (l >= 0.0f || l + g >= kFaceTolerance || g < -kFaceTolerance)
+        return false;
+    // The earliest the ray can answer is where it comes within reach of the plane.
+    if ((g < kFaceTolerance ? 0.0f : (kFaceTolerance - g) / l) >= limit)
+        return false;
+    HitInfo hit;
+    hit.normal = n;
+    bool inside = false;
+    if (g < kFaceTolerance) {
+        // Within reach of the plane at the start.
+        if (InFaceWithin(s - n * g, face, kFaceTolerance)) {
+            hit.t = 0.0f;
+            hit.point = s;
+            inside = true;
+        }
+    } else {
+        // Where the ray comes within reach of the plane.
+        float t = (kFaceTolerance - g) / l;
+        Vec3 near = s + m * t;
+        if (InFaceWithin(near - n * Dot(near - face.A(), n), face, kFaceTolerance)) {
+            hit.t = t;
+            hit.point = near;
+            inside = true;
+        }
+    }
+    if (!inside && g >= 0.0f && g + l < 0.0f) {
+        float t = -g / l;
+        Vec3 crossing = s + m * t;
+        if (InFaceWithin(crossing, face, kFaceTolerance)) {
+            hit.t = t;
+            hit.point = crossing;
+            inside = true;
+        }
+    }
+    if (!inside)
+        return false;
+    out.Set(&hit, source);
+    return true;
 }
 
 } // namespace
@@ -198,6 +567,10 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     g_totals.surfaceTypeBytes += sign * surfaceTypes * kSurfaceTypeBytes;
     g_totals.vertexCount += sign * m_vertexCount;
     g_totals.vertexBytes += sign * int64_t(m_vertexCount) * int64_t(sizeof(Vec3));
+    g_totals.walkBytes += sign * (int64_t(m_walkNodeCount + 1) * int64_t(sizeof(StaticGeometryWalkNode)) +
+                                  int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
+                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
+                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)));
 }
 
 void StaticGeometry::Free()
@@ -209,6 +582,10 @@ void StaticGeometry::Free()
     MemFree(m_faces);
     MemFree(m_faceList);
     MemFree(m_nodes);
+    MemFree(m_walkNodeBlock);
+    MemFree(m_walkLeaves);
+    MemFree(m_walkFaceBlock);
+    MemFree(m_walkBoxes);
     for (SurfaceType* surface : m_surfaceTypes)
         delete surface;
     m_surfaceTypes.Erase(0, m_surfaceTypes.Count());
@@ -216,6 +593,13 @@ void StaticGeometry::Free()
     m_faces = nullptr;
     m_faceList = nullptr;
     m_nodes = nullptr;
+    m_walkNodeBlock = nullptr;
+    m_walkNodes = nullptr;
+    m_walkLeaves = nullptr;
+    m_walkFaceBlock = nullptr;
+    m_walkFaces = nullptr;
+    m_walkBoxes = nullptr;
+    m_walkNodeCount = m_walkLeafCount = 0;
     m_root = nullptr;
     m_vertexCount = m_faceCount = m_nodeCount = m_faceListCount = 0;
     m_bounds = Bounds{};
@@ -265,6 +649,8 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
             *reason = "octree deeper than the limit";
             return false;
         }
+        if (!BuildWalkTree())
+            return false;
     }
     file.exitForm();
     return true;
@@ -501,6 +887,202 @@ bool StaticGeometry::ComputeNodeBounds(StaticGeometryNode* node, const Bounds& c
     return true;
 }
 
+bool StaticGeometry::BuildWalkTree()
+{
+    int32_t innerCount = 0;
+    for (int32_t i = 0; i < m_nodeCount; ++i)
+        innerCount += m_nodes[i].childCount > 0;
+    int32_t leafCount = m_nodeCount - innerCount;
+    // Inner nodes start on a cache line.
+    m_walkNodeBlock = MemAlloc(size_t(innerCount + 1) * sizeof(StaticGeometryWalkNode));
+    m_walkLeaves = AllocArray<StaticGeometryWalkLeaf>(leafCount);
+    m_walkFaceBlock = MemAlloc(size_t(m_faceListCount + 1) * sizeof(StaticGeometryWalkFace));
+    // One spare box: the last is read eight bytes at a time.
+    m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
+    uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
+    // Per node: the box of its bounded faces' reach, the box it is read
+    // against, and whether it has faces, faces without a box, a reference.
+    struct Reach {
+        Bounds exact;
+        Bounds reference;
+        bool faces;
+        bool loose;
+        bool referenced;
+    };
+    Reach* nodeReach = AllocArray<Reach>(innerCount);
+    Reach* leafReach = AllocArray<Reach>(leafCount);
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !claimed || !nodeReach ||
+        !leafReach) {
+        MemFree(claimed);
+        MemFree(nodeReach);
+        MemFree(leafReach);
+        return false;
+    }
+    m_walkNodes = reinterpret_cast<StaticGeometryWalkNode*>((reinterpret_cast<uintptr_t>(m_walkNodeBlock) + 63) &
+                                                            ~uintptr_t(63));
+    std::memset(m_walkNodes, 0, size_t(innerCount) * sizeof(StaticGeometryWalkNode));
+    m_walkFaces = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_walkFaceBlock) + 63) &
+                                                            ~uintptr_t(63));
+    // Depth first, children in octant order: the order of the walks. The
+    // file's tree was checked to have no shared nodes and a bounded depth.
+    struct Step {
+        const StaticGeometryNode* node;
+        uint32_t index;
+    };
+    Step stack[8 * (kMaxTreeDepth + 2)];
+    uint32_t rank = 0;
+    int32_t depth = 0;
+    bool rootLeaf = m_root->childCount == 0;
+    stack[depth++] = Step{m_root, 0};
+    (rootLeaf ? m_walkLeafCount : m_walkNodeCount) = 1;
+    while (depth > 0) {
+        Step step = stack[--depth];
+        const StaticGeometryNode* node = step.node;
+        if (node->childCount == 0) {
+            StaticGeometryWalkLeaf& leaf = m_walkLeaves[step.index];
+            leaf = StaticGeometryWalkLeaf{uint32_t(node->faces - m_faceList), uint32_t(node->faceCount), rank++, 1};
+            // A slice the file shares between leaves gets no boxes.
+            for (int32_t i = 0; i < node->faceCount; ++i) {
+                if (claimed[leaf.first + uint32_t(i)])
+                    leaf.boxed = 0;
+                claimed[leaf.first + uint32_t(i)] = 1;
+            }
+            continue;
+        }
+        StaticGeometryWalkNode& walk = m_walkNodes[step.index];
+        for (int octant = 0; octant < 8; ++octant) {
+            const StaticGeometryNode* child = node->children[octant];
+            walk.octants |= uint8_t(child ? 1u << octant : 0u);
+            walk.leaves |= uint8_t(child && child->childCount == 0 ? 1u << octant : 0u);
+        }
+        int leaves = __builtin_popcount(walk.leaves);
+        walk.firstNode = uint32_t(m_walkNodeCount);
+        walk.firstLeaf = uint32_t(m_walkLeafCount);
+        m_walkNodeCount += node->childCount - leaves;
+        m_walkLeafCount += leaves;
+        // Pushed last to first, so that the first octant is copied first.
+        uint32_t nextNode = uint32_t(m_walkNodeCount);
+        uint32_t nextLeaf = uint32_t(m_walkLeafCount);
+        for (int octant = 7; octant >= 0; --octant) {
+            const StaticGeometryNode* child = node->children[octant];
+            if (child)
+                stack[depth++] = Step{child, child->childCount == 0 ? --nextLeaf : --nextNode};
+        }
+    }
+    MemFree(claimed);
+
+    // The faces are copied leaf by leaf, so that a node's leaf children
+    // read one run of memory, unless the file's leaves share slices.
+    int64_t total = 0;
+    for (int32_t i = 0; i < m_walkLeafCount; ++i)
+        total += m_walkLeaves[i].count;
+    bool byLeaf = total <= m_faceListCount;
+    auto copy = [this](uint32_t to, uint32_t from) {
+        const StaticGeometryFace& face = *m_faceList[from];
+        m_walkFaces[to] = StaticGeometryWalkFace{
+            {face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(&face - m_faces), {0, 0}};
+        // Without a box the face is always tried.
+        m_walkBoxes[to] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
+    };
+    if (byLeaf) {
+        uint32_t at = 0;
+        for (int32_t i = 0; i < m_walkLeafCount; ++i) {
+            StaticGeometryWalkLeaf& leaf = m_walkLeaves[i];
+            for (uint32_t k = 0; k < leaf.count; ++k)
+                copy(at + k, leaf.first + k);
+            leaf.first = at;
+            leaf.boxed = 1;
+            at += leaf.count;
+        }
+    } else {
+        for (int32_t i = 0; i < m_faceListCount; ++i)
+            copy(uint32_t(i), uint32_t(i));
+    }
+    for (int32_t i = 0; i < m_walkNodeCount; ++i) {
+        StaticGeometryWalkNode& walk = m_walkNodes[i];
+        walk.firstFace = byLeaf && walk.leaves ? m_walkLeaves[walk.firstLeaf].first : UINT32_MAX;
+    }
+
+    // The reach is gathered from the leaves up (children follow their
+    // parents) and packed from the root down.
+    for (int32_t i = 0; i < m_walkLeafCount; ++i) {
+        const StaticGeometryWalkLeaf& leaf = m_walkLeaves[i];
+        Reach& r = leafReach[i];
+        r = Reach{kNowhere, kNowhere, leaf.count > 0, false, false};
+        for (uint32_t k = 0; k < leaf.count; ++k) {
+            Bounds face;
+            if (FaceReach(m_walkFaces[leaf.first + k], face))
+                Include(r.exact, face);
+            else
+                r.loose = true;
+        }
+    }
+    for (int32_t i = m_walkNodeCount - 1; i >= 0; --i) {
+        const StaticGeometryWalkNode& walk = m_walkNodes[i];
+        Reach& r = nodeReach[i];
+        r = Reach{kNowhere, kNowhere, false, false, false};
+        uint32_t nextNode = walk.firstNode;
+        uint32_t nextLeaf = walk.firstLeaf;
+        for (int octant = 0; octant < 8; ++octant) {
+            uint32_t bit = 1u << octant;
+            if (!(walk.octants & bit))
+                continue;
+            const Reach& c = walk.leaves & bit ? leafReach[nextLeaf++] : nodeReach[nextNode++];
+            if (!IsEmpty(c.exact))
+                Include(r.exact, c.exact);
+            r.faces = r.faces || c.faces;
+            r.loose = r.loose || c.loose;
+        }
+    }
+    Reach& root = rootLeaf ? leafReach[0] : nodeReach[0];
+    m_walkReach = root.exact;
+    root.reference = root.exact;
+    root.referenced = !IsEmpty(root.exact);
+    for (int32_t i = 0; i < m_walkNodeCount; ++i) {
+        StaticGeometryWalkNode& walk = m_walkNodes[i];
+        const Reach& r = nodeReach[i];
+        uint32_t nextNode = walk.firstNode;
+        uint32_t nextLeaf = walk.firstLeaf;
+        for (int octant = 0; octant < 8; ++octant) {
+            uint32_t bit = 1u << octant;
+            if (!(walk.octants & bit))
+                continue;
+            Reach& c = walk.leaves & bit ? leafReach[nextLeaf++] : nodeReach[nextNode++];
+            uint8_t low[3] = {0, 0, 0};
+            uint8_t high[3] = {255, 255, 255};
+            if (!c.faces) {
+                low[0] = 255;
+                high[0] = 0;
+            } else if (IsEmpty(c.exact) || !r.referenced || !Pack(c.exact, r.reference, low, high)) {
+                walk.loose |= uint8_t(bit);
+                walk.unboxed |= uint8_t(bit);
+            } else {
+                c.reference = Unpack(r.reference, low, high);
+                c.referenced = true;
+                if (c.loose)
+                    walk.loose |= uint8_t(bit);
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                walk.box[axis][octant] = low[axis];
+                walk.box[3 + axis][octant] = high[axis];
+            }
+        }
+    }
+    for (int32_t i = 0; i < m_walkLeafCount; ++i) {
+        StaticGeometryWalkLeaf& leaf = m_walkLeaves[i];
+        const Reach& r = leafReach[i];
+        for (uint32_t k = 0; k < leaf.count && leaf.boxed; ++k) {
+            uint8_t* box = m_walkBoxes[leaf.first + k].box;
+            Bounds face;
+            if (FaceReach(m_walkFaces[leaf.first + k], face) && (!r.referenced || !Pack(face, r.reference, box, box + 3)))
+                leaf.boxed = 0;
+        }
+    }
+    MemFree(nodeReach);
+    MemFree(leafReach);
+    return true;
+}
+
 float StaticGeometry::BoundingRadius() const
 {
     float largest = 0.0f;
@@ -516,9 +1098,12 @@ float StaticGeometry::BoundingRadius() const
 
 void StaticGeometry::ResolveFaceMaterial(ContactRecord& contact) const
 {
-    if (!contact.m_face)
-        return;
-    uint32_t material = contact.m_face->Material();
+    if (contact.m_face)
+        ResolveMaterial(contact, contact.m_face->Material());
+}
+
+void StaticGeometry::ResolveMaterial(ContactRecord& contact, uint32_t material) const
+{
     if (material == 0 || material > m_surfaceTypes.Count())
         return;
     contact.m_surfaceType = m_surfaceTypes[material - 1];
@@ -527,182 +1112,314 @@ void StaticGeometry::ResolveFaceMaterial(ContactRecord& contact) const
 
 bool StaticGeometry::PointInFaceWithin(const Vec3& p, const StaticGeometryFace& face, float tolerance)
 {
-    return PointInsideEdgeWithin(p, face.A(), face.B(), face.normal, tolerance) &&
-           PointInsideEdgeWithin(p, face.B(), face.C(), face.normal, tolerance) &&
-           PointInsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
+    return InFaceWithin(p, face, tolerance);
 }
 
 bool StaticGeometry::SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& s)
 {
-    return SweepFace(face, out, s, kNoLimit);
-}
-
-bool StaticGeometry::SweepFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& s, float limit)
-{
-    ++CollisionStatistics::Get().faceSweeps;
-    const Vec3& n = face.normal;
-    float r = s.radius;
-    float g = Dot(s.start - face.A(), n);
-    if (g < 0.0f)
-        return false;
-    float l = Dot(n, s.motion);
-    if (l >= 0.0f || l + g >= r)
-        return false;
-    HitInfo hit;
-    if (g <= r) {
-        hit.t = 0.0f;
-        hit.point = s.start - n * g;
-    } else {
-        hit.t = (r - g) / l;
-        hit.point = s.start + s.motion * hit.t - n * r;
-    }
-    // Nothing on the face is touched before its plane.
-    if (hit.t >= limit)
-        return false;
-    if (PointInFaceWithin(hit.point, face, kFaceTolerance)) {
-        hit.normal = n;
-        out.Set(&hit, &face);
-        return true;
-    }
-
-    // Every edge or vertex touch lies on the triangle, so the centre's path
-    // must come within the radius of its box; the rest are spared the edge
-    // tests (with some room for rounding).
-    Bounds box{face.A(), face.A()};
-    for (int k = 1; k < 3; ++k) {
-        const Vec3& v = *face.vertices[k];
-        box.min = Vec3{v.x < box.min.x ? v.x : box.min.x, v.y < box.min.y ? v.y : box.min.y,
-                       v.z < box.min.z ? v.z : box.min.z};
-        box.max = Vec3{v.x > box.max.x ? v.x : box.max.x, v.y > box.max.y ? v.y : box.max.y,
-                       v.z > box.max.z ? v.z : box.max.z};
-    }
-    if (!SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
-        return false;
-
-    bool candidate[3] = {false, false, false};
-    EdgeHitInfo bestEdge{};
-    int bestEdgeIndex = -1;
-    for (int i = 0; i < 3; ++i) {
-        int next = (i + 1) % 3;
-        if (face.flags & StaticGeometryFace::HiddenEdgeBit(i)) {
-            candidate[i] = candidate[next] = true;
-            continue;
-        }
-        EdgeHitInfo edge;
-        if (!SweepSphereVsEdge(edge, s.start, s.motion, r, *face.vertices[i], *face.vertices[next]))
-            continue;
-        if (edge.parameter < 0.0f) {
-            if (edge.withinReach)
-                candidate[i] = true;
-        } else if (edge.parameter > 1.0f) {
-            if (edge.withinReach)
-                candidate[next] = true;
-        } else if (bestEdgeIndex < 0 || edge.hit.t < bestEdge.hit.t) {
-            bestEdge = edge;
-            bestEdgeIndex = i;
-        }
-    }
-    if (bestEdgeIndex >= 0) {
-        out.Set(&bestEdge.hit, &face);
-        out.m_edge = bestEdgeIndex;
-        return true;
-    }
-
-    HitInfo bestVertex{};
-    int bestVertexIndex = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (!candidate[i] || (face.flags & StaticGeometryFace::HiddenVertexBit(i)))
-            continue;
-        HitInfo vertex;
-        if (SweepSphereVsPoint(vertex, s.start, s.motion, r, *face.vertices[i]) &&
-            (bestVertexIndex < 0 || vertex.t < bestVertex.t)) {
-            bestVertex = vertex;
-            bestVertexIndex = i;
-        }
-    }
-    if (bestVertexIndex < 0)
-        return false;
-    out.Set(&bestVertex, &face);
-    out.m_vertex = bestVertexIndex;
-    return true;
+    return SweepFace(face, &face, out, s, kNoLimit);
 }
 
 bool StaticGeometry::RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& s, const Vec3& m)
 {
-    return RayFace(face, out, s, m, kNoLimit);
+    return RayFace(face, &face, out, s, m, kNoLimit);
 }
 
-bool StaticGeometry::RayFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& s, const Vec3& m,
-                             float limit)
-{
-    ++CollisionStatistics::Get().faceRays;
-    const Vec3& n = face.normal;
-    float g = Dot(s - face.A(), n);
-    float l = Dot(n, m);
-    if (l >= 0.0f || l + g >= kFaceTolerance || g < -kFaceTolerance)
-        return false;
-    // The earliest the ray can answer is where it comes within reach of the plane.
-    if ((g < kFaceTolerance ? 0.0f : (kFaceTolerance - g) / l) >= limit)
-        return false;
-    HitInfo hit;
-    hit.normal = n;
-    bool inside = false;
-    if (g < kFaceTolerance) {
-        // Within reach of the plane at the start.
-        if (PointInFaceWithin(s - n * g, face, kFaceTolerance)) {
-            hit.t = 0.0f;
-            hit.point = s;
-            inside = true;
-        }
-    } else {
-        // Where the ray comes within reach of the plane.
-        float t = (kFaceTolerance - g) / l;
-        Vec3 near = s + m * t;
-        if (PointInFaceWithin(near - n * Dot(near - face.A(), n), face, kFaceTolerance)) {
-            hit.t = t;
-            hit.point = near;
-            inside = true;
-        }
-    }
-    if (!inside && g >= 0.0f && g + l < 0.0f) {
-        float t = -g / l;
-        Vec3 crossing = s + m * t;
-        if (PointInFaceWithin(crossing, face, kFaceTolerance)) {
-            hit.t = t;
-            hit.point = crossing;
-            inside = true;
-        }
-    }
-    if (!inside)
-        return false;
-    out.Set(&hit, &face);
-    return true;
-}
+// A segment against the boxes of reach: from its start over its motion,
+// with the room for rounding of points along it, the boxes grown by `grow`
+// (a sweep's radius).
+struct StaticGeometry::Probe {
+    float start[3];
+    float inverse[3];
+    // Negative when the segment is not finite: nothing is passed over.
+    float pad;
 
-void StaticGeometry::SweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& s,
-                               const Bounds& box, float& best, bool& found) const
+    // Passes over nothing.
+    Probe() : start{0.0f, 0.0f, 0.0f}, inverse{0.0f, 0.0f, 0.0f}, pad(-1.0f) {}
+    Probe(const Vec3& from, const Vec3& motion, float grow)
+        : start{from.x, from.y, from.z}, inverse{1.0f / motion.x, 1.0f / motion.y, 1.0f / motion.z}
+    {
+        float extent = std::fmax(std::fmax(std::fabs(from.x), std::fabs(from.y)), std::fabs(from.z)) +
+                       std::fmax(std::fmax(std::fabs(motion.x), std::fabs(motion.y)), std::fabs(motion.z));
+        pad = extent <= FLT_MAX && grow <= FLT_MAX ? 1e-5f * extent + grow * 1.0001f : -1.0f;
+    }
+
+    // The earliest fraction at which the segment can touch a face in the
+    // box stored in 255ths of the reference (as Unpack reads it back),
+    // kNoEntry when it cannot. A still axis divides by zero: the start is
+    // then within the slab or the slab is empty, and 0 x infinity narrows
+    // nothing.
+    float Entry(const Bounds& reference, const uint8_t* low, const uint8_t* high) const
+    {
+        if (pad < 0.0f)
+            return 0.0f;
+#ifdef __SSE2__
+        __m128 base = _mm_setr_ps(reference.min.x, reference.min.y, reference.min.z, 0.0f);
+        __m128 size = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(reference.max.x, reference.max.y, reference.max.z, 0.0f), base),
+                                 _mm_set1_ps(1.0f / 255.0f));
+        __m128 l = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(low[0], low[1], low[2], 0)), size));
+        __m128 h = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(high[0], high[1], high[2], 0)), size));
+        __m128 room = _mm_set1_ps(pad);
+        __m128 from = _mm_setr_ps(start[0], start[1], start[2], 0.0f);
+        __m128 inv = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0.0f);
+        __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from), inv);
+        __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from), inv);
+        // The fourth lane narrows nothing.
+        __m128 nearer = _mm_and_ps(_mm_min_ps(t1, t0), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+        __m128 farther = _mm_max_ps(t0, t1);
+        alignas(16) float n[4];
+        alignas(16) float f[4];
+        _mm_store_ps(n, nearer);
+        _mm_store_ps(f, farther);
+        float enter = 0.0f;
+        float exit = 2.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            enter = n[axis] > enter ? n[axis] : enter;
+            exit = f[axis] < exit ? f[axis] : exit;
+        }
+        return enter <= exit ? enter : kNoEntry;
+#else
+        Bounds box = Unpack(reference, low, high);
+        float enter = 0.0f;
+        float exit = 2.0f;
+        Slab(0, box.min.x, box.max.x, enter, exit);
+        Slab(1, box.min.y, box.max.y, enter, exit);
+        Slab(2, box.min.z, box.max.z, enter, exit);
+        return enter <= exit ? enter : kNoEntry;
+#endif
+    }
+    void Slab(int axis, float low, float high, float& enter, float& exit) const
+    {
+        float t0 = (low - pad - start[axis]) * inverse[axis];
+        float t1 = (high + pad - start[axis]) * inverse[axis];
+        float nearer = t0 > t1 ? t1 : t0;
+        float farther = t0 > t1 ? t0 : t1;
+        enter = nearer > enter ? nearer : enter;
+        exit = farther < exit ? farther : exit;
+    }
+
+    // The children of an inner node in walk order, with their entries;
+    // children that cannot be touched are left out. `nearest` orders them
+    // by entry (equal entries in octant order), else they stay in octant
+    // order.
+    struct Children {
+        int count;
+        int octant[8];
+        float entry[8];
+        uint32_t index[8];
+        // The children's boxes read back, per axis and octant.
+        alignas(16) float low[3][8];
+        alignas(16) float high[3][8];
+
+        Bounds Box(int octant) const
+        {
+            return Bounds{{low[0][octant], low[1][octant], low[2][octant]},
+                          {high[0][octant], high[1][octant], high[2][octant]}};
+        }
+    };
+    void Order(const StaticGeometryWalkNode& node, const Bounds* reference, bool nearest, Children& out) const
+    {
+        alignas(16) float enter[8];
+        alignas(16) float exit[8];
+        for (int lane = 0; lane < 8; ++lane) {
+            enter[lane] = 0.0f;
+            exit[lane] = 2.0f;
+        }
+        if (reference) {
+            Vec3 step = (reference->max - reference->min) * (1.0f / 255.0f);
+            const float base[3] = {reference->min.x, reference->min.y, reference->min.z};
+            const float size[3] = {step.x, step.y, step.z};
+            // Each box read back as Unpack does, each entry as Slab finds it.
+#ifdef __SSE2__
+            __m128 enters[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
+            __m128 exits[2] = {_mm_set1_ps(2.0f), _mm_set1_ps(2.0f)};
+            __m128 room = _mm_set1_ps(pad);
+            __m128i zero = _mm_setzero_si128();
+            for (int axis = 0; axis < 3; ++axis) {
+                __m128 b = _mm_set1_ps(base[axis]);
+                __m128 z = _mm_set1_ps(size[axis]);
+                __m128 from = _mm_set1_ps(start[axis]);
+                __m128 inv = _mm_set1_ps(inverse[axis]);
+                __m128i lows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[axis])), zero);
+                __m128i highs =
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[3 + axis])), zero);
+                for (int half = 0; half < 2; ++half) {
+                    __m128i lq = half ? _mm_unpackhi_epi16(lows, zero) : _mm_unpacklo_epi16(lows, zero);
+                    __m128i hq = half ? _mm_unpackhi_epi16(highs, zero) : _mm_unpacklo_epi16(highs, zero);
+                    __m128 l = _mm_add_ps(b, _mm_mul_ps(_mm_cvtepi32_ps(lq), z));
+                    __m128 h = _mm_add_ps(b, _mm_mul_ps(_mm_cvtepi32_ps(hq), z));
+                    _mm_store_ps(out.low[axis] + 4 * half, l);
+                    _mm_store_ps(out.high[axis] + 4 * half, h);
+                    __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from), inv);
+                    __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from), inv);
+                    enters[half] = _mm_max_ps(_mm_min_ps(t1, t0), enters[half]);
+                    exits[half] = _mm_min_ps(_mm_max_ps(t0, t1), exits[half]);
+                }
+            }
+            _mm_store_ps(enter, enters[0]);
+            _mm_store_ps(enter + 4, enters[1]);
+            _mm_store_ps(exit, exits[0]);
+            _mm_store_ps(exit + 4, exits[1]);
+#else
+            for (int axis = 0; axis < 3; ++axis) {
+                for (int lane = 0; lane < 8; ++lane) {
+                    out.low[axis][lane] = base[axis] + float(node.box[axis][lane]) * size[axis];
+                    out.high[axis][lane] = base[axis] + float(node.box[3 + axis][lane]) * size[axis];
+                }
+            }
+            for (int lane = 0; lane < 8; ++lane) {
+                for (int axis = 0; axis < 3; ++axis)
+                    Slab(axis, out.low[axis][lane], out.high[axis][lane], enter[lane], exit[lane]);
+            }
+#endif
+        }
+        // Without a reference every child is unboxed and loose.
+        bool prune = reference && pad >= 0.0f;
+        uint32_t nextNode = node.firstNode;
+        uint32_t nextLeaf = node.firstLeaf;
+        out.count = 0;
+        for (int octant = 0; octant < 8; ++octant) {
+            uint32_t bit = 1u << octant;
+            if (!(node.octants & bit))
+                continue;
+            uint32_t index = node.leaves & bit ? nextLeaf++ : nextNode++;
+            if (node.box[0][octant] > node.box[3][octant])
+                continue;
+            float entry = 0.0f;
+            if (prune && !(node.loose & bit)) {
+                if (!(enter[octant] <= exit[octant]))
+                    continue;
+                entry = enter[octant];
+            }
+            int place = out.count++;
+            while (nearest && place > 0 && out.entry[place - 1] > entry) {
+                out.entry[place] = out.entry[place - 1];
+                out.octant[place] = out.octant[place - 1];
+                --place;
+            }
+            out.entry[place] = entry;
+            out.octant[place] = octant;
+            out.index[octant] = index;
+        }
+    }
+};
+
+// The sweep walks in octant order; a touch at the start ends it. Children
+// and faces the centre's path cannot come within the radius of are passed
+// over (a touch is never further from the face than that).
+struct StaticGeometry::SweepState {
+    const SweepSphere& sweep;
+    Bounds box;
+    ContactRecord& out;
+    float best;
+    bool found;
+    Probe probe;
+    // A short sweep's box already keeps the walk to a few cubes: reading
+    // the boxes of reach would cost more than it spares.
+    bool prune;
+
+    // Whether the centre's path comes within the radius of a box packed
+    // against the reference: the sweep's box first, which is cheap and
+    // enough for short sweeps, then the path itself.
+    struct Packed {
+        Vec3 base;
+        Vec3 size;
+    };
+    static Packed Reference(const Bounds& reference)
+    {
+        return Packed{reference.min, (reference.max - reference.min) * (1.0f / 255.0f)};
+    }
+    bool Reaches(const Bounds& reference, const Packed& packed, const uint8_t* q) const
+    {
+        if (probe.pad < 0.0f)
+            return true;
+#ifdef __SSE2__
+        // Eight bytes from the six: the two after them are left out.
+        __m128i zero = _mm_setzero_si128();
+        __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
+        __m128 base = _mm_setr_ps(packed.base.x, packed.base.y, packed.base.z, 0.0f);
+        __m128 size = _mm_setr_ps(packed.size.x, packed.size.y, packed.size.z, 0.0f);
+        __m128 low = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)), size));
+        __m128 high =
+            _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(bytes, 6), zero)), size));
+        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(low, _mm_setr_ps(box.max.x + probe.pad, box.max.y + probe.pad,
+                                                               box.max.z + probe.pad, 0.0f)),
+                                 _mm_cmplt_ps(high, _mm_setr_ps(box.min.x - probe.pad, box.min.y - probe.pad,
+                                                                box.min.z - probe.pad, 0.0f)));
+        if (_mm_movemask_ps(apart) & 7)
+            return false;
+#else
+        Bounds reach = Unpack(reference, q, q + 3);
+        if (reach.min.x > box.max.x + probe.pad || reach.max.x < box.min.x - probe.pad ||
+            reach.min.y > box.max.y + probe.pad || reach.max.y < box.min.y - probe.pad ||
+            reach.min.z > box.max.z + probe.pad || reach.max.z < box.min.z - probe.pad)
+            return false;
+#endif
+        return probe.Entry(reference, q, q + 3) != kNoEntry;
+    }
+};
+
+void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
+                               SweepState& state) const
 {
     ++CollisionStatistics::Get().nodesVisited;
-    if (!node->bounds.Overlaps(box) || !SegmentHitsGrownBox(s, node->bounds))
+    if (!cube.Overlaps(state.box) || !SegmentHitsGrownBox(state.sweep, cube))
         return;
-    ContactRecord contact;
-    if (node->childCount == 0) {
-        for (int32_t i = 0; i < node->faceCount; ++i) {
-            if (!SweepFace(*node->faces[i], contact, s, best) || !(contact.m_hit.t < best))
+    if (leaf) {
+        const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
+        const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
+        const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
+        bool boxed = node.boxed && reference && state.prune;
+        SweepState::Packed packed = boxed ? SweepState::Reference(*reference) : SweepState::Packed{};
+        ContactRecord contact;
+        for (uint32_t i = 0; i < node.count; ++i) {
+            const uint8_t* q = boxes[i].box;
+            if (boxed && q[0] <= q[3] && !state.Reaches(*reference, packed, q))
                 continue;
-            out = contact;
-            best = contact.m_hit.t;
-            found = true;
-            // A touch at the start ends the search.
-            if (best <= 0.0f)
+            const StaticGeometryWalkFace& face = faces[i];
+            if (!SweepFace(face, &m_faces[face.face], contact, state.sweep, state.best) ||
+                !(contact.m_hit.t < state.best))
+                continue;
+            state.out = contact;
+            state.best = contact.m_hit.t;
+            state.found = true;
+            if (state.best <= 0.0f)
                 return;
         }
         return;
     }
-    for (const StaticGeometryNode* child : node->children) {
-        if (child)
-            SweepNode(child, out, s, box, best, found);
-        if (best <= 0.0f)
+    // Children one by one: a touch at the start often ends the walk early.
+    const StaticGeometryWalkNode& node = m_walkNodes[index];
+    // Without a reference every child is unboxed and loose.
+    bool prune = reference && state.prune;
+    SweepState::Packed packed = prune ? SweepState::Reference(*reference) : SweepState::Packed{};
+    uint32_t nextNode = node.firstNode;
+    uint32_t nextLeaf = node.firstLeaf;
+    for (int octant = 0; octant < 8; ++octant) {
+        uint32_t bit = 1u << octant;
+        if (!(node.octants & bit))
+            continue;
+        bool leafChild = node.leaves & bit;
+        uint32_t child = leafChild ? nextLeaf++ : nextNode++;
+        if (node.box[0][octant] > node.box[3][octant])
+            continue;
+        if (!prune) {
+            SweepNode(child, leafChild, cube.Octant(octant), nullptr, state);
+        } else {
+            uint8_t q[8] = {node.box[0][octant], node.box[1][octant], node.box[2][octant],
+                            node.box[3][octant], node.box[4][octant], node.box[5][octant]};
+            Bounds childCube = cube.Octant(octant);
+            if (!childCube.Overlaps(state.box))
+                continue;
+            bool boxed = !(node.unboxed & bit);
+            if (boxed && !(node.loose & bit) && !state.Reaches(*reference, packed, q))
+                continue;
+            Bounds box;
+            if (boxed)
+                box = Unpack(*reference, q, q + 3);
+            SweepNode(child, leafChild, childCube, boxed ? &box : nullptr, state);
+        }
+        if (state.best <= 0.0f)
             return;
     }
 }
@@ -710,35 +1427,98 @@ void StaticGeometry::SweepNode(const StaticGeometryNode* node, ContactRecord& ou
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const
 {
     ++CollisionStatistics::Get().geometrySweeps;
-    float best = kNoHit;
-    bool found = false;
+    float reach = sweep.radius + 1.0f;
+    bool prune = sweep.motion.LengthSquared() > reach * reach;
+    SweepState state{sweep, Bounds::FromSweep(sweep), out, kNoHit, false,
+                     prune ? Probe(sweep.start, sweep.motion, sweep.radius) : Probe(), prune};
     if (m_root)
-        SweepNode(m_root, out, sweep, Bounds::FromSweep(sweep), best, found);
-    if (found)
+        SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
+    if (state.found)
         ResolveFaceMaterial(out);
-    return found;
+    return state.found;
 }
 
-void StaticGeometry::RayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start,
-                             const Vec3& motion, float& best, bool& found) const
+// The ray walk visits children nearest first and passes over those that
+// cannot touch before the best hit so far; equal fractions keep the hit the
+// walk in octant order meets first (the smaller key), so the answer is
+// that of the walk in octant order.
+struct StaticGeometry::RayState {
+    const Vec3& start;
+    const Vec3& motion;
+    ContactRecord& out;
+    float best;
+    uint64_t bestKey;
+    bool found;
+    uint32_t material;
+    Probe probe;
+};
+
+void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
+                             RayState& state) const
 {
     ++CollisionStatistics::Get().nodesVisited;
-    if (!RayHitsGrownBox(start, motion, node->bounds))
+    if (!RayHitsGrownBox(state.start, state.motion, cube))
         return;
-    ContactRecord contact;
-    if (node->childCount == 0) {
-        for (int32_t i = 0; i < node->faceCount; ++i) {
-            if (RayFace(*node->faces[i], contact, start, motion, best) && contact.m_hit.t < best) {
-                out = contact;
-                best = contact.m_hit.t;
-                found = true;
+    if (leaf) {
+        const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
+        const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
+        const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
+        bool boxed = node.boxed && reference;
+        ContactRecord contact;
+        // The faces the ray may touch, fetched together before they are tested.
+        uint32_t candidates[64];
+        uint32_t from = 0;
+        while (from < node.count) {
+            uint32_t found = 0;
+            for (; from < node.count && found < 64; ++from) {
+                const uint8_t* q = boxes[from].box;
+                if (boxed && q[0] <= q[3] && state.probe.Entry(*reference, q, q + 3) > state.best)
+                    continue;
+                __builtin_prefetch(faces + from);
+                candidates[found++] = from;
+            }
+            for (uint32_t k = 0; k < found; ++k) {
+                uint32_t i = candidates[k];
+                const StaticGeometryWalkFace& face = faces[i];
+                // Hits at the best fraction itself are answered in full too.
+                if (!RayFace(face, &m_faces[face.face], contact, state.start, state.motion, Above(state.best)))
+                    continue;
+                float t = contact.m_hit.t;
+                uint64_t key = uint64_t(node.rank) << 32 | i;
+                if (t < state.best || (t == state.best && key < state.bestKey)) {
+                    state.out = contact;
+                    state.best = t;
+                    state.bestKey = key;
+                    state.found = true;
+                    state.material = face.flags & StaticGeometryFace::kMaterialMask;
+                }
             }
         }
         return;
     }
-    for (const StaticGeometryNode* child : node->children) {
-        if (child)
-            RayNode(child, out, start, motion, best, found);
+    const StaticGeometryWalkNode& node = m_walkNodes[index];
+    Probe::Children children;
+    state.probe.Order(node, reference, true, children);
+    // What the children read next is fetched while the first of them runs:
+    // the leaves' faces' boxes too, when they lie side by side.
+    for (int i = 0; i < children.count; ++i) {
+        int octant = children.octant[i];
+        if (node.leaves & (1u << octant))
+            __builtin_prefetch(m_walkLeaves + children.index[octant]);
+        else
+            __builtin_prefetch(m_walkNodes + children.index[octant]);
+    }
+    if (node.firstFace != UINT32_MAX) {
+        const char* boxes = reinterpret_cast<const char*>(m_walkBoxes + node.firstFace);
+        for (int line = 0; line < 4; ++line)
+            __builtin_prefetch(boxes + 64 * line);
+    }
+    for (int i = 0; i < children.count && !(children.entry[i] > state.best); ++i) {
+        int octant = children.octant[i];
+        uint32_t bit = 1u << octant;
+        Bounds box = children.Box(octant);
+        RayNode(children.index[octant], node.leaves & bit, cube.Octant(octant), node.unboxed & bit ? nullptr : &box,
+                state);
     }
 }
 
@@ -746,13 +1526,12 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
 {
     ++CollisionStatistics::Get().geometryRays;
     // The first hit always becomes the best.
-    float best = kNoLimit;
-    bool found = false;
+    RayState state{start, motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f)};
     if (m_root)
-        RayNode(m_root, out, start, motion, best, found);
-    if (found)
-        ResolveFaceMaterial(out);
-    return found;
+        RayNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
+    if (state.found)
+        ResolveMaterial(out, state.material);
+    return state.found;
 }
 
 float StaticGeometry::DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const

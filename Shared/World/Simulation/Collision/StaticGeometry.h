@@ -17,6 +17,10 @@ class ContactRecord;
 class Iff;
 class SurfaceType;
 struct SweepSphere;
+struct StaticGeometryWalkBox;
+struct StaticGeometryWalkFace;
+struct StaticGeometryWalkLeaf;
+struct StaticGeometryWalkNode;
 
 class StaticGeometry {
 public:
@@ -33,6 +37,7 @@ public:
         int64_t surfaceTypeBytes;  // 44 per surface type
         int64_t vertexCount;
         int64_t vertexBytes;
+        int64_t walkBytes;  // the walks' copy of the tree
     };
 
     StaticGeometry();
@@ -104,19 +109,22 @@ private:
     bool ReadNodes(Iff& file, const char** reason);
     bool ComputeNodeBounds(StaticGeometryNode* node, const Bounds& cube, int32_t depth);
     void AddToTotals(int64_t sign) const;
+    // The contact's surface type and kind from a face's material.
+    void ResolveMaterial(ContactRecord& contact, uint32_t material) const;
 
-    // The face tests, told that only hits strictly before `limit` count:
-    // a face that cannot touch earlier is passed over without its edge
-    // tests. They answer what the full tests answer for every such hit.
-    static bool SweepFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& sweep, float limit);
-    static bool RayFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& start, const Vec3& motion,
-                        float limit);
-    // The walks keep the earliest hit in traversal order in `out`; `best`
-    // is its fraction (a later hit must be strictly earlier to replace it).
-    void SweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& sweep, const Bounds& box,
-                   float& best, bool& found) const;
-    void RayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start, const Vec3& motion,
-                 float& best, bool& found) const;
+    // The walks' copy of the tree, made once at load. Inner nodes list their
+    // children side by side with boxes of where their faces can be touched;
+    // the face list is copied with each face's corners and a box of its
+    // own. Reading it costs no pointer hops, and queries pass over what
+    // they cannot touch without reading it.
+    struct Probe;
+    struct RayState;
+    struct SweepState;
+    bool BuildWalkTree();
+    // A node of the copy is an inner node or a leaf by `leaf`; `reference`
+    // is its box of reach, null when it has none.
+    void SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepState& state) const;
+    void RayNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, RayState& state) const;
     float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
 
     int32_t m_vertexCount = 0;
@@ -131,5 +139,15 @@ private:
     Bounds m_bounds{};
     Bounds m_cube{};
     StaticGeometryNode* m_root = nullptr;
+    void* m_walkNodeBlock = nullptr;
+    StaticGeometryWalkNode* m_walkNodes = nullptr;
+    StaticGeometryWalkLeaf* m_walkLeaves = nullptr;
+    void* m_walkFaceBlock = nullptr;
+    StaticGeometryWalkFace* m_walkFaces = nullptr;
+    StaticGeometryWalkBox* m_walkBoxes = nullptr;
+    int32_t m_walkNodeCount = 0;
+    int32_t m_walkLeafCount = 0;
+    // The root's box of reach (empty when it has none).
+    Bounds m_walkReach{};
     bool m_counted = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Engine/Core/Files/FileHooks.h"
@@ -194,6 +196,39 @@ TEST(Tokenizer, ScanfReaders)
     // The end while a float is wanted makes the whole result 0.
     Over g("1.0 2.0");
     EXPECT_EQ(g.t.Scanf("%f %f %f", &w[0], &w[1], &w[2]), 0);
+}
+
+// Decimal fields are worked out without atof where that is exact: every
+// value must still be atof's to the bit, at the limits of that path too.
+TEST(Tokenizer, DecimalFieldsReadAsAtofReadsThem)
+{
+    const char* fields[] = {"0", "-0", "+0.0", "7", "-12.5", "0.1", "0.3", "123456.789", ".5", "5.", "-.25",
+                            "3.14159265358979", "999999999999999", "9999999999999999", "0.000000000000001",
+                            "0.0000000000000001", "1.7976931348623157", "00000000000000012.5", "1-2", "+-1",
+                            "16777217", "0.30000001192092896"};
+    for (const char* field : fields) {
+        double expected = std::atof(field);
+        double value = 1234.0;
+        Over over(field);
+        ASSERT_TRUE(over.t.ReadDouble(&value)) << field;
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << field << ": " << value << " vs "
+                                                                   << expected;
+        float single = 0.0f;
+        float expectedSingle = float(expected);
+        Over again(field);
+        ASSERT_TRUE(again.t.ReadFloat(&single)) << field;
+        EXPECT_EQ(std::memcmp(&single, &expectedSingle, sizeof single), 0) << field;
+    }
+    // Only plain decimals of up to 15 digits are taken; the rest is atof's.
+    for (const char* other :
+         {"", "+", ".", "1e5", "1.2.3", "1234567890123456", "0.0000000000000001", "1-2", " 1"}) {
+        double value = 0.0;
+        EXPECT_FALSE(ParsePlainDecimal(other, other + std::strlen(other), &value)) << other;
+    }
+    const char text[] = "12.75 ";
+    double value = 0.0;
+    ASSERT_TRUE(ParsePlainDecimal(text, text + 5, &value));
+    EXPECT_EQ(value, 12.75);
 }
 
 TEST(Tokenizer, ReadWordAndFieldLimits)

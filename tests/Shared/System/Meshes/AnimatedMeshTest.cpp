@@ -243,11 +243,15 @@ TEST_F(AnimatedMeshTest, NothingPlayedShowsTheBindPoseThenStartsAnimationZero)
     EXPECT_EQ(mesh->GetStateA().animation, 0);
     EXPECT_EQ(mesh->GetBlendState(), AnimatedMesh::kPlaying);
 
-    // Without animations every query answers its default.
+    // Without animations nothing plays: the request waits in the queue, and
+    // the queries of length and time answer their defaults.
     PlayingMesh bare(skeleton.get());
-    bare.Play(Request(1, 0));
-    Step(bare, 0.125f);
     EXPECT_EQ(bare.GetCurrentAnimation(), -1);
+    EXPECT_EQ(bare.GetPlayMode(), 0);
+    bare.Play(Request(1, 3));
+    Step(bare, 0.125f);
+    EXPECT_EQ(bare.GetCurrentAnimation(), 1);
+    EXPECT_EQ(bare.GetPlayMode(), 3);
     EXPECT_EQ(bare.GetAnimationLength(), -1.0f);
     EXPECT_EQ(bare.GetAnimationTime(), 0.0f);
     EXPECT_EQ(bare.IsFinished(), 0);
@@ -321,6 +325,26 @@ TEST_F(AnimatedMeshTest, TheBoundingSphereDecidesVisibility)
     EXPECT_NE(mesh.IsVisible(near, &view), 0);
     near.m[3][2] = 8.0f;
     EXPECT_EQ(mesh.IsVisible(near, &view), 0);
+    // The sphere's radius is the world extent's: without one there is
+    // nothing to test, wherever the centre lies.
+    struct Case {
+        float bounds[6];
+        float scale;
+        int32_t visible;
+    } cases[] = {
+        {{0, 0, 5, 0, 0, 0}, 1.0f, 1},
+        {{0, 0, 5, 2, 2, 2}, 0.0f, 1},
+        {{0, 0, 5, 2, 2, 2}, 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        PlayingMesh placed(skeleton.get());
+        const float record[9] = {c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3], c.bounds[4], c.bounds[5], 0, 0, 0};
+        placed.SetBounds(record);
+        Matrix world = behind;
+        for (int i = 0; i < 3; ++i)
+            world.m[i][i] = c.scale;
+        EXPECT_EQ(placed.IsVisible(world, &view) != 0, c.visible != 0) << c.bounds[3] << " " << c.scale;
+    }
     mesh.SetAlwaysVisible(true);
     EXPECT_NE(mesh.IsVisible(behind, &view), 0);
 }

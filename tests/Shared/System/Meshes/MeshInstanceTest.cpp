@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Resources/AnimationPool.h"
 #include "Engine/Core/Resources/AnimationRequest.h"
+#include "Engine/Core/Resources/AsyncResourceOwner.h"
 #include "Shared/System/AnimationController.h"
 #include "Shared/System/Meshes/MeshTestSupport.h"
 #include "Shared/System/Meshes/MeshVisualServices.h"
@@ -17,6 +18,18 @@ class Services : public MeshVisualServices {
 public:
     void DrawShadowQuad(void*, const Vec3*) override {}
     void DrawShadowTriangles(int32_t, const Vec3*) override {}
+};
+
+// Counts how the handle tells its actor.
+class Owner : public AsyncResourceOwner {
+public:
+    void SetMesh(AsyncResourceHandle*) override {}
+    void SetVisual(AsyncResourceHandle*) override { ++aborted; }
+    void SetVisualAndBounds(AsyncResourceHandle*) override { ++finished; }
+    uint32_t GetFlagsWord() const override { return 0; }
+    uint8_t GetMeshOption() const override { return 0; }
+    int aborted = 0;
+    int finished = 0;
 };
 
 TEST_F(MeshInstanceTest, RadiusIsTheLargestCentreComponentPlusTheLargestExtent)
@@ -103,12 +116,21 @@ TEST_F(MeshInstanceTest, AnimationSetsLoadByNameOnceEach)
     std::string walk = WriteAnimation("anims/walk.ani", Walk(2, 5, 10));
     std::string run = WriteAnimation("anims/run.ani", Walk(2, 9, 10));
 
-    // An empty set is a loaded one.
+    // A mesh without a set waits for nothing, but keeps a handle until it
+    // has a set; an empty set is a loaded one.
     PlainMesh empty(MeshInstance::kDynamicMesh);
+    EXPECT_TRUE(empty.AreAnimationsLoaded());
+    EXPECT_EQ(empty.GetAnimationsLoadedFlag(), 1);
+    AsyncResourceHandle* early = Handle();
+    empty.SetLoadHandle(early);
+    EXPECT_FALSE(early->IsComplete());
+    EXPECT_EQ(empty.GetLoadHandle(), early);
     EXPECT_EQ(empty.SetAnimationSet(nullptr, 0), 1);
     EXPECT_TRUE(empty.AreAnimationsLoaded());
     EXPECT_EQ(empty.GetAnimationCount(), 0);
     EXPECT_EQ(empty.GetAnimationLengthOf(0), -1.0f);
+    empty.SetLoadHandle(nullptr);
+    delete early;
 
     // Two names of one file share its slot.
     PlainMesh mesh(MeshInstance::kDynamicMesh);
@@ -119,9 +141,13 @@ TEST_F(MeshInstanceTest, AnimationSetsLoadByNameOnceEach)
     EXPECT_FLOAT_EQ(mesh.GetAnimationLengthOf(1), 0.8f);
     EXPECT_EQ(mesh.GetAnimationStream(3), nullptr);
     EXPECT_EQ(mesh.GetAnimationStream(-1), nullptr);
-    AsyncResourceHandle* handle = Handle();
+    Owner owner;
+    auto* handle = new AsyncResourceHandle(&owner, "none.msh", nullptr);
+    owner = Owner{};
     mesh.SetLoadHandle(handle);
     EXPECT_TRUE(handle->IsComplete());
+    EXPECT_EQ(owner.finished, 1);
+    EXPECT_EQ(owner.aborted, 0);
     delete handle;
 
     // The base Play records the animation's resource key.
@@ -141,11 +167,16 @@ TEST_F(MeshInstanceTest, AFileNamedTwiceWaitsWithOneCallback)
     EXPECT_EQ(mesh.SetAnimationSet(set.data(), 3), 0);
     EXPECT_EQ(mesh.GetAnimationsLoadedFlag(), 0);
     EXPECT_EQ(GetAnimationPool()->WaiterCount(), 1u);
-    // Nothing is still loading: the handle finishes rather than wait for ever.
-    AsyncResourceHandle* handle = Handle();
+    // Nothing is still loading and a file failed: the load cannot complete,
+    // so the handle is aborted (which finishes it) rather than wait for ever.
+    Owner owner;
+    auto* handle = new AsyncResourceHandle(&owner, "none.msh", nullptr);
+    owner = Owner{};
     mesh.SetLoadHandle(handle);
     EXPECT_TRUE(handle->IsComplete());
-    EXPECT_EQ(mesh.GetLoadHandle(), nullptr);  // finished once, not kept
+    EXPECT_EQ(owner.aborted, 1);
+    EXPECT_EQ(owner.finished, 1);
+    EXPECT_EQ(mesh.GetLoadHandle(), nullptr);  // told once, not kept
     delete handle;
     // A new set drops the old one's waiter.
     std::vector<AnimationFiles> good = Set({walk});

@@ -117,6 +117,8 @@ public:
     void ForgetLevel(Level*) override {}
     void SetViewFromCamera(Camera* camera) override;
     void DrawTranslucent(Camera*) override { Log("Translucent"); }
+    void PushTranslucentFrame() override { Log("PushTranslucent"); }
+    void PopTranslucentFrame() override { Log("PopTranslucent"); }
     void ResizeCameraView(Camera*, int32_t, int32_t) override { Log("Resize"); }
     void InitParticles(Level*) override { Log("InitParticles"); }
     void UpdateSwooshes(Level*) override {}

@@ -238,7 +238,18 @@ TEST_F(DynamicMeshTest, RenderSkinsTheVertexBufferIntoTheWorld)
     world.SetIdentity();
     world.m[3][0] = 5.0f;
     world.m[3][2] = -2.0f;
+    // What the immediate drawing left behind: a world transform and solid fill.
+    auto* drawing = dynamic_cast<Win32DX8_Draw*>(Win32DX8_Engine::Get()->Drawing());
+    ASSERT_NE(drawing, nullptr);
+    drawing->SetMatrices(&world);
+    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
     figure->Render(world, 0);
+    // The drawing state is reset to an identity world, and the mesh is not
+    // drawn as wireframe.
+    EXPECT_EQ(drawing->World().m[3][0], 0.0f);
+    DWORD fill = 0;
+    device->GetRenderState(D3DRS_FILLMODE, &fill);
+    EXPECT_EQ(fill, DWORD(D3DFILL_SOLID));
     void* data = nullptr;
     ASSERT_EQ(figure->GetVertexBuffer()->Lock(0, 0, &data, 0), D3D_OK);
     const auto* vertices = static_cast<const float*>(data);

@@ -304,6 +304,53 @@ TEST_P(ActorTypes, ManyDefaultVariablesAllReadBack)
     EXPECT_EQ(std::string(actor.GetName()), "name number 399" + std::string(30, 'x'));
 }
 
+// The defaults are scanned once per type: every later actor of the type
+// must read exactly what the first one read, rejections included.
+TEST_P(ActorTypes, EveryActorOfATypeReadsTheSameDefaults)
+{
+    ActorTypeDescription t;
+    t.name = "types\\same.atr";
+    t.hasVariables = true;
+    t.variables = {PropertyNode::Float("Health", 12.5f), PropertyNode::Int("Type", 3),
+                   PropertyNode::Text("Name", "same"), PropertyNode::Vector("Pos", {1.5f, -2.0f, 3.25f}),
+                   PropertyNode::Vector("Rot", {0.0f, 90.0f, 0.0f}), PropertyNode::Int("Bogus", 1),
+                   PropertyNode::Int("Id", 9)};
+    ActorType* type = Load({t});
+    ASSERT_NE(type, nullptr);
+    struct Read {
+        float health;
+        uint32_t category;
+        std::string name;
+        Vec3 position;
+        Vec3 rotation;
+        int32_t id;
+        int rejected;
+    };
+    std::vector<Read> reads;
+    for (int i = 0; i < 3; ++i) {
+        LogLines log;
+        Actor actor;
+        type->ApplyDefaults(&actor);
+        Vec3 rotation;
+        actor.GetRotationEuler(rotation);
+        reads.push_back({actor.health ? actor.health->health : -1.0f, actor.category, actor.GetName(),
+                         actor.position, rotation, actor.id, log.Count("Type default")});
+    }
+    EXPECT_EQ(reads[0].health, 12.5f);
+    EXPECT_EQ(reads[0].id, 9);
+    EXPECT_EQ(reads[0].name, "same");
+    EXPECT_GE(reads[0].rejected, 1);  // "Bogus" (and, as text, the vectors)
+    for (size_t i = 1; i < reads.size(); ++i) {
+        EXPECT_EQ(reads[i].health, reads[0].health);
+        EXPECT_EQ(reads[i].category, reads[0].category);
+        EXPECT_EQ(reads[i].name, reads[0].name);
+        EXPECT_EQ(std::memcmp(&reads[i].position, &reads[0].position, sizeof(Vec3)), 0);
+        EXPECT_EQ(std::memcmp(&reads[i].rotation, &reads[0].rotation, sizeof(Vec3)), 0);
+        EXPECT_EQ(reads[i].id, reads[0].id);
+        EXPECT_EQ(reads[i].rejected, reads[0].rejected);
+    }
+}
+
 TEST_P(ActorTypes, PurgeDeletesTypesWithoutInstances)
 {
     ActorTypeCache& cache = *game.GetTypeCache();

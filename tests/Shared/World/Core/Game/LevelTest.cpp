@@ -8,6 +8,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Core/Game/LevelTask.h"
 #include "Shared/World/Core/Game/PendingActorList.h"
 #include "Shared/World/Core/Game/TimeOfDay.h"
@@ -475,6 +476,14 @@ TEST_F(LevelFixture, ScreenPassesOncePerFrameAroundTheMainCamera)
     // overlays per camera, particles per camera, registry pass B.
     EXPECT_EQ(views, (std::vector<std::string>{"second", "main", "main", "second", "main", "second", "main", "main"}));
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "draw overlay"), 2);
+    // Each camera's portals update in an inner translucent frame, before
+    // its translucent triangles are drawn.
+    std::vector<std::string> translucent;
+    for (const std::string& line : services.render.log)
+        if (line.find("Translucent") != std::string::npos)
+            translucent.push_back(line);
+    EXPECT_EQ(translucent, (std::vector<std::string>{"PushTranslucent", "PopTranslucent", "Translucent",
+                                                     "PushTranslucent", "PopTranslucent", "Translucent"}));
 
     level.worldSettings.flags = 2;  // no registry passes
     services.render.log.clear();
@@ -485,6 +494,23 @@ TEST_F(LevelFixture, ScreenPassesOncePerFrameAroundTheMainCamera)
             views.push_back(line.substr(5));
     EXPECT_EQ(views.size(), 6u);
     DestroyManagerRegistry();
+}
+
+TEST_F(LevelFixture, TheInnerTranslucentFrameBracketsTheCamerasPortalsEvenWithoutSimulation)
+{
+    Level level("frames");
+    Camera* camera = new Camera("eye", "", "");
+    level.AddActor(camera, nullptr);
+    GetWorldServices().simulation = nullptr;
+    services.render.log.clear();
+    level.DrawScene(camera);
+    level.DrawScene(nullptr); // no camera: no inner frame
+    GetWorldServices().simulation = &services.simulation;
+    std::vector<std::string> translucent;
+    for (const std::string& line : services.render.log)
+        if (line.find("Translucent") != std::string::npos)
+            translucent.push_back(line);
+    EXPECT_EQ(translucent, (std::vector<std::string>{"PushTranslucent", "PopTranslucent", "Translucent", "Translucent"}));
 }
 
 TEST_F(LevelFixture, FocusHistoryAndTimeOfDayNotifications)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Core/Data/Iff.h"
@@ -574,3 +575,211 @@ TEST(StaticGeometry, TreeBoxTests)
 }
 
 } // namespace
+
+// The walks as they ran over the loaded tree itself, in octant order, kept
+// to hold the walks' copy of the tree to the same answers.
+void OldSweepNode(const StaticGeometryNode* node, ContactRecord& out, const SweepSphere& s, const Bounds& box,
+                  float& best, bool& found)
+{
+    if (!node->bounds.Overlaps(box) || !StaticGeometry::SegmentHitsGrownBox(s, node->bounds))
+        return;
+    if (node->childCount == 0) {
+        for (int32_t i = 0; i < node->faceCount; ++i) {
+            ContactRecord contact;
+            if (!StaticGeometry::SweepSphereVsFace(*node->faces[i], contact, s) || !(contact.m_hit.t < best))
+                continue;
+            out = contact;
+            best = contact.m_hit.t;
+            found = true;
+            if (best <= 0.0f)
+                return;
+        }
+        return;
+    }
+    for (const StaticGeometryNode* child : node->children) {
+        if (child)
+            OldSweepNode(child, out, s, box, best, found);
+        if (best <= 0.0f)
+            return;
+    }
+}
+
+void OldRayNode(const StaticGeometryNode* node, ContactRecord& out, const Vec3& start, const Vec3& motion, float& best,
+                bool& found)
+{
+    if (!StaticGeometry::RayHitsGrownBox(start, motion, node->bounds))
+        return;
+    for (int32_t i = 0; i < node->faceCount && node->childCount == 0; ++i) {
+        ContactRecord contact;
+        if (StaticGeometry::RayVsFace(*node->faces[i], contact, start, motion) && contact.m_hit.t < best) {
+            out = contact;
+            best = contact.m_hit.t;
+            found = true;
+        }
+    }
+    for (const StaticGeometryNode* child : node->children) {
+        if (child)
+            OldRayNode(child, out, start, motion, best, found);
+    }
+}
+
+void ExpectSameContact(bool found, const ContactRecord& got, bool oldFound, const ContactRecord& want,
+                       const std::string& what)
+{
+    ASSERT_EQ(found, oldFound) << what;
+    if (!found)
+        return;
+    EXPECT_EQ(got.m_hit.t, want.m_hit.t) << what;
+    for (const auto& [a, b] : {std::pair{got.m_hit.point, want.m_hit.point}, std::pair{got.m_hit.normal, want.m_hit.normal}}) {
+        EXPECT_EQ(a.x, b.x) << what;
+        EXPECT_EQ(a.y, b.y) << what;
+        EXPECT_EQ(a.z, b.z) << what;
+    }
+    EXPECT_EQ(got.m_face, want.m_face) << what;
+    EXPECT_EQ(got.m_edge, want.m_edge) << what;
+    EXPECT_EQ(got.m_vertex, want.m_vertex) << what;
+    EXPECT_EQ(got.m_surfaceType, want.m_surfaceType) << what;
+    EXPECT_EQ(got.m_surface, want.m_surface) << what;
+}
+
+// Every query of the table against the old walks: same hit, fraction,
+// point, normal, face, edge, vertex and surface, bit for bit.
+void ExpectOldAnswers(const StaticGeometry& g, const std::vector<SweepSphere>& table, const char* scene)
+{
+    for (size_t i = 0; i < table.size(); ++i) {
+        const SweepSphere& s = table[i];
+        std::string what = std::string(scene) + " query " + std::to_string(i);
+        ContactRecord got, want;
+        float best = 1e30f;
+        bool oldFound = false;
+        OldRayNode(g.GetRoot(), want, s.start, s.motion, best, oldFound);
+        if (oldFound)
+            g.ResolveFaceMaterial(want);
+        ExpectSameContact(g.RayQuery(got, s.start, s.motion), got, oldFound, want, what + " (ray)");
+        if (s.radius <= 0.0f)
+            continue;
+        ContactRecord sweepGot, sweepWant;
+        best = 100000.0f;
+        oldFound = false;
+        OldSweepNode(g.GetRoot(), sweepWant, s, Bounds::FromSweep(s), best, oldFound);
+        if (oldFound)
+            g.ResolveFaceMaterial(sweepWant);
+        ExpectSameContact(g.SweepQuery(sweepGot, s), sweepGot, oldFound, sweepWant, what + " (sweep)");
+    }
+}
+
+TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
+{
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+
+    // A grid of unit quads in gentle waves, four surface types: rays down
+    // onto its vertices and edges meet several faces at one fraction.
+    SimulationTest::TestHost host;
+    Tools::PropertyTextWriter text;
+    for (const char* name : {"Stone", "Ice", "Mud", "Wood"}) {
+        text.BeginBlock("Material", name);
+        text.EndBlock();
+    }
+    StaticGeometryWriter grid;
+    grid.SetMaterials(text.Str());
+    const int n = 24;
+    auto height = [](int i, int k) { return (i + k) % 5 == 0 ? 0.25f : 0.0f; };
+    for (int i = 0; i <= n; ++i)
+        for (int k = 0; k <= n; ++k)
+            grid.AddVertex(float(i), height(i, k), float(k));
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < n; ++k) {
+            uint32_t a = uint32_t(i * (n + 1) + k);
+            uint32_t material = uint32_t(1 + (i + k) % 4);
+            grid.AddFace(a, a + 1, a + uint32_t(n) + 2, material);
+            grid.AddFace(a, a + uint32_t(n) + 2, a + uint32_t(n) + 1, material | StaticGeometryFace::HiddenEdgeBit(2));
+        }
+    }
+    grid.SetMaxLeafFaces(4);
+    Loaded gridLoaded = Load(grid);
+    ASSERT_TRUE(gridLoaded.ok);
+    ASSERT_EQ(gridLoaded.geometry->GetSurfaceTypeCount(), 4);
+    std::vector<SweepSphere> gridTable;
+    for (int i = 0; i < 300; ++i) {
+        // On a vertex, on an edge's middle, or anywhere.
+        float x = float(int(around(1, float(n - 1))));
+        float z = float(int(around(1, float(n - 1))));
+        if (i % 3 == 1)
+            x += 0.5f;
+        if (i % 3 == 2) {
+            x = around(0, float(n));
+            z = around(0, float(n));
+        }
+        float radius = i % 4 == 0 ? 0.0f : around(0.1f, 2.0f);
+        gridTable.push_back({{x, around(0.005f, 3.0f), z}, radius, {around(-1, 1), -around(0, 4), around(-1, 1)}});
+        // Straight down, grazing along the surface within its tolerance,
+        // starting on it, from below, and across the whole grid.
+        gridTable.push_back({{x, 2, z}, radius, {0, -4, 0}});
+        gridTable.push_back({{x, 0.005f, z}, radius, {around(-8, 8), 0, around(-8, 8)}});
+        gridTable.push_back({{x, height(int(x), int(z)), z}, radius, {0, -1, 0}});
+        gridTable.push_back({{x, -1, z}, radius, {0, 2, 0}});
+        gridTable.push_back({{-2, around(0, 1), around(-2, float(n + 2))}, radius, {float(n + 4), -around(0, 1), around(-4, 4)}});
+    }
+    ExpectOldAnswers(*gridLoaded.geometry, gridTable, "grid");
+
+    // A soup of triangles of every shape, slivers and points among them.
+    StaticGeometryWriter soup;
+    for (int i = 0; i < 1500; ++i) {
+        StaticGeometryWriter::Vertex a{around(0, 60), around(0, 60), around(0, 60)};
+        StaticGeometryWriter::Vertex b{a.x + around(-5, 5), a.y + around(-5, 5), a.z + around(-5, 5)};
+        StaticGeometryWriter::Vertex c{a.x + around(-5, 5), a.y + around(-5, 5), a.z + around(-5, 5)};
+        if (i % 50 == 0)
+            c = StaticGeometryWriter::Vertex{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f + 1e-6f};
+        if (i % 75 == 0)
+            b = c = a;
+        soup.AddTriangle(a, b, c, uint32_t(i % 3));
+    }
+    soup.SetMaxLeafFaces(6);
+    Loaded soupLoaded = Load(soup);
+    ASSERT_TRUE(soupLoaded.ok);
+    std::vector<SweepSphere> soupTable;
+    for (int i = 0; i < 1500; ++i) {
+        float radius = i % 4 == 0 ? 0.0f : around(0.2f, 3.0f);
+        soupTable.push_back({{around(-5, 65), around(-5, 65), around(-5, 65)}, radius,
+                             {around(-30, 30), around(-30, 30), around(-30, 30)}});
+    }
+    // Along the axes too, where the motion is 0 on two of them.
+    for (int i = 0; i < 60; ++i)
+        soupTable.push_back({{around(0, 60), around(0, 60), -5}, 0.5f, {0, 0, 70}});
+    ExpectOldAnswers(*soupLoaded.geometry, soupTable, "soup");
+
+    // A hand-made tree whose eight leaves all list the same faces, which
+    // reach far out of each leaf's cube.
+    StaticGeometryWriter shared;
+    for (int i = 0; i < 12; ++i) {
+        StaticGeometryWriter::Vertex a{around(-16, 16), around(-16, 16), around(-16, 16)};
+        shared.AddTriangle(a, {a.x + around(-12, 12), a.y + around(-12, 12), a.z + around(-12, 12)},
+                           {a.x + around(-12, 12), a.y + around(-12, 12), a.z + around(-12, 12)});
+    }
+    shared.SetCube({{-16, -16, -16}, {16, 16, 16}});
+    StaticGeometryWriter::Node root;
+    root.leaf = false;
+    std::vector<StaticGeometryWriter::Node> nodes{root};
+    for (int octant = 0; octant < 8; ++octant) {
+        nodes[0].children[size_t(octant)] = int32_t(nodes.size());
+        StaticGeometryWriter::Node leaf;
+        leaf.firstEntry = uint32_t(octant % 3);
+        leaf.faceCount = uint32_t(12 - octant % 3);
+        nodes.push_back(leaf);
+    }
+    std::vector<uint32_t> list;
+    for (uint32_t i = 0; i < 12; ++i)
+        list.push_back(i);
+    shared.SetTree(list, nodes);
+    Loaded sharedLoaded = Load(shared);
+    ASSERT_TRUE(sharedLoaded.ok);
+    std::vector<SweepSphere> sharedTable;
+    for (int i = 0; i < 600; ++i) {
+        float radius = i % 3 == 0 ? 0.0f : around(0.2f, 2.0f);
+        sharedTable.push_back({{around(-20, 20), around(-20, 20), around(-20, 20)}, radius,
+                               {around(-30, 30), around(-30, 30), around(-30, 30)}});
+    }
+    ExpectOldAnswers(*sharedLoaded.geometry, sharedTable, "shared slices");
+}

@@ -1,0 +1,144 @@
+#include "Shared/System/AlphaManager.h"
+#include "Shared/System/Material.h"
+#include "Shared/System/Win32DX8/Render/MeshFixture.h"
+#include "Shared/System/Win32DX8/Render/StaticMesh.h"
+
+using namespace MeshTest;
+
+namespace {
+
+class StaticMeshTest : public MeshFixture {
+protected:
+    void SetUp() override
+    {
+        MeshFixture::SetUp();
+        CameraView& camera = engine.GetCamera();
+        camera.SetViewport(0, 0, 640, 480);
+        camera.LookAt(Vec3{0, 5, -10}, Vec3{0, 0, 0}, Vec3{0, 1, 0}, 1);
+        world.SetIdentity();
+    }
+    // Meshes go before the resource they draw.
+    void TearDown() override
+    {
+        mesh.reset();
+        sorter.reset();
+        MeshFixture::TearDown();
+    }
+    // Entries "grass" (0), "glass" (1) and "grass" again (2); a near leaf
+    // with chunks of groups 5 and 6 and a set of group 6, and a leaf far
+    // behind the camera.
+    StaticMesh* Build()
+    {
+        MeshFileWriter w;
+        for (const char* name : {"grass", "glass", "grass"})
+            w.Materials().AddMaterial({}, name);
+        const float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
+        const float farLo[3] = {0, 0, -900}, farHi[3] = {1, 1, -899};
+        MeshFileWriter::Geom other = SquareChunk(1);
+        other.group = 6;
+        w.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, {SquareChunk(0), other, SquareChunk(2)},
+                                                         {MeshFileWriter::Triangles(1, 6, 3)}));
+        w.Root().children.push_back(
+            MeshFileWriter::Leaf(farLo, farHi, {SquareChunk(0)}, {MeshFileWriter::Triangles(1, 7, 2)}));
+        auto* resource = dynamic_cast<StaticMeshRsrc*>(Load(w.Build()));
+        EXPECT_NE(resource, nullptr);
+        mesh = std::make_unique<StaticMesh>(resource);
+        return mesh.get();
+    }
+    // Draws once; the items drawn per entry.
+    std::vector<int> Draw()
+    {
+        materials->ResetCurrentState();
+        const int before = materials->DrawItemsUsed();
+        sorter = std::make_unique<AlphaManager>();
+        mesh->Render(world, 0);
+        std::vector<int> perEntry(mesh->GetPartCount(), 0);
+        for (int e = 0; e < mesh->GetPartCount(); ++e) {
+            for (Material* m = materials->OpaqueList(); m; m = m->nextOpaque)
+                for (DrawItem* item = m->opaqueItems; item; item = item->next)
+                    perEntry[size_t(e)] += m->slot == mesh->GetPartMaterial(e);
+        }
+        drawn = materials->DrawItemsUsed() - before;
+        return perEntry;
+    }
+
+    Matrix world;
+    std::unique_ptr<StaticMesh> mesh;
+    std::unique_ptr<AlphaManager> sorter;
+    int drawn = 0;
+};
+
+TEST_F(StaticMeshTest, DrawsTheVisibleChunksByEntryAndQueuesTheVisibleSets)
+{
+    Build();
+    EXPECT_EQ(Draw(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(drawn, 3);
+    // Only the near leaf's set: one matrix, three triangles.
+    EXPECT_EQ(sorter->MatrixCount(), 1);
+    ASSERT_EQ(sorter->Count(), 3);
+    EXPECT_EQ(sorter->EntryAt(0).material, mesh->GetPartMaterial(1));
+    EXPECT_EQ(mesh->GetResource()->drawer, mesh.get());
+    EXPECT_EQ(mesh->GetResource()->batch, 0);
+}
+
+TEST_F(StaticMeshTest, AChunkLeftUnfilledIsNotDrawn)
+{
+    MeshFileWriter w;
+    w.Materials().AddMaterial({}, "grass");
+    MeshFileWriter::Geom odd = SquareChunk(0);
+    odd.vertexType = 1;
+    w.Root().geoms = {odd, SquareChunk(0)};
+    auto* resource = dynamic_cast<StaticMeshRsrc*>(Load(w.Build()));
+    ASSERT_NE(resource, nullptr);
+    mesh = std::make_unique<StaticMesh>(resource);
+    EXPECT_EQ(Draw(), (std::vector<int>{1}));
+}
+
+TEST_F(StaticMeshTest, PartsShownHiddenAndFaded)
+{
+    Build();
+    const int32_t group6 = 6;
+    mesh->HideParts(1, &group6);
+    mesh->HideParts(1, &group6);
+    mesh->ShowParts(1, &group6);
+    EXPECT_EQ(Draw(), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(sorter->Count(), 0);
+    mesh->ShowParts(1, &group6);
+    // Hiding "grass" hides both of its entries.
+    mesh->SetPartAlpha(0, 0.0f);
+    EXPECT_EQ(Draw(), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(mesh->PrepareEntry(2), 0);
+    EXPECT_EQ(mesh->PrepareEntry(1), 1);
+    EXPECT_EQ(mesh->PrepareEntry(-1), 1);
+    mesh->SetPartAlpha(0, 1.0f);
+    // A part alpha below 1/256 draws nothing of that entry.
+    mesh->SetPartAlpha(1, 0.003f);
+    EXPECT_EQ(Draw(), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(sorter->Count(), 3);
+}
+
+TEST_F(StaticMeshTest, MarkedPartsNamesAndOverrides)
+{
+    Build();
+    std::unique_ptr<MeshInstanceInterface> made(MeshLoader::CreateFromResource(mesh->GetResource()));
+    EXPECT_NE(dynamic_cast<StaticMesh*>(made.get()), nullptr);
+    EXPECT_EQ(mesh->GetPartCount(), 3);
+    EXPECT_EQ(mesh->FindNode("glass"), 1);
+    EXPECT_EQ(mesh->FindNode("sand"), -1);
+    EXPECT_EQ(mesh->GetPartMaterial(-1), -1);
+    EXPECT_EQ(mesh->GetMarkedPartCount(), 0);
+    mesh->MarkPart(1, 42);
+    EXPECT_EQ(mesh->GetMarkedPartCount(), 1);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(mesh->GetMarkedPart(0)), 42);
+    EXPECT_EQ(mesh->GetMarkedPart(1), nullptr);
+    // A negative slot or an empty one is ignored.
+    materials->SetTextureFlags(-1, 0x20);
+    materials->SetTextureFlags(MaterialManager::kMaterialSlots - 1, 0x20);
+    const int32_t glass = mesh->GetPartMaterial(1);
+    mesh->SetMaterialOverride(glass);
+    EXPECT_EQ(Draw(), (std::vector<int>{0, 3, 0}));
+    mesh->SetMaterialOverride(-1);
+    EXPECT_EQ(Draw(), (std::vector<int>{1, 1, 1}));
+}
+
+} // namespace
