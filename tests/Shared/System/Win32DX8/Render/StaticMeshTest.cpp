@@ -1,3 +1,4 @@
+#include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Shared/System/AlphaManager.h"
 #include "Shared/System/Material.h"
 #include "Shared/System/Win32DX8/Render/MeshFixture.h"
@@ -127,10 +128,16 @@ TEST_F(StaticMeshTest, MarkedPartsNamesAndOverrides)
     EXPECT_EQ(mesh->FindNode("sand"), -1);
     EXPECT_EQ(mesh->GetPartMaterial(-1), -1);
     EXPECT_EQ(mesh->GetMarkedPartCount(), 0);
-    mesh->MarkPart(1, 42);
+    int mark = 42;
+    mesh->MarkPart(1, &mark);
     EXPECT_EQ(mesh->GetMarkedPartCount(), 1);
-    EXPECT_EQ(reinterpret_cast<intptr_t>(mesh->GetMarkedPart(0)), 42);
+    EXPECT_EQ(mesh->GetMarkedPart(0), &mark);
     EXPECT_EQ(mesh->GetMarkedPart(1), nullptr);
+    // The mark is the material's: every mesh drawing with it sees it.
+    StaticMesh other(mesh->GetResource());
+    EXPECT_EQ(other.GetMarkedPart(0), &mark);
+    EXPECT_EQ(materials->GetMarkedValue(mesh->GetPartMaterial(1)), &mark);
+    EXPECT_EQ(materials->GetMarkedValue(-1), nullptr);
     // A negative slot or an empty one is ignored.
     materials->SetTextureFlags(-1, 0x20);
     materials->SetTextureFlags(MaterialManager::kMaterialSlots - 1, 0x20);
@@ -139,6 +146,23 @@ TEST_F(StaticMeshTest, MarkedPartsNamesAndOverrides)
     EXPECT_EQ(Draw(), (std::vector<int>{0, 3, 0}));
     mesh->SetMaterialOverride(-1);
     EXPECT_EQ(Draw(), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(StaticMeshTest, ADrawGivesTheWorldToImmediateDrawingAndTakesTheLightingBlockForFadedChunks)
+{
+    Build();
+    world.SetIdentity();
+    world.m[3][0] = 0.5f;
+    // Every entry faded below 1/256: nothing drawn, yet the first listed
+    // chunk takes the frame's lighting block.
+    for (int32_t e = 0; e < mesh->GetPartCount(); ++e)
+        mesh->SetPartAlpha(e, 0.002f);
+    Draw();
+    EXPECT_EQ(drawn, 0);
+    EXPECT_TRUE(mesh->LightingBlockTaken());
+    auto* drawing = dynamic_cast<Win32DX8_Draw*>(engine.Drawing());
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->World().m[3][0], 0.5f);
 }
 
 } // namespace
