@@ -165,4 +165,19 @@ TEST_F(StaticMeshTest, ADrawGivesTheWorldToImmediateDrawingAndTakesTheLightingBl
     EXPECT_EQ(drawing->World().m[3][0], 0.5f);
 }
 
+TEST_F(StaticMeshTest, TheFirstVisibleSetRegistersTheMatrixEvenWithoutTriangles)
+{
+    MeshFileWriter w;
+    w.Materials().AddMaterial({}, "glass");
+    w.Root().geoms = {SquareChunk(0)};
+    w.Root().sets = {MeshFileWriter::Triangles(0, 1, 0)};
+    auto* resource = dynamic_cast<StaticMeshRsrc*>(Load(w.Build()));
+    ASSERT_NE(resource, nullptr);
+    mesh = std::make_unique<StaticMesh>(resource);
+    Draw();
+    EXPECT_EQ(sorter->MatrixCount(), 1);
+    EXPECT_EQ(resource->batch, 0);
+    EXPECT_EQ(sorter->Count(), 0);
+}
+
 } // namespace
