@@ -39,8 +39,10 @@ const Matrix* StaticMesh::TakeLightingBlock()
     if (m_lightingTaken)
         return m_lightingBlock;
     m_lightingTaken = true;
-    m_lightingBlock = static_cast<Matrix*>(FrameScratch::IsInitialised() ? FrameScratch::Alloc(3 * sizeof(Matrix))
-                                                                        : nullptr);
+    // From the top, clear of the marks the bottom's users push and pop.
+    m_lightingBlock = static_cast<Matrix*>(FrameScratch::IsInitialised()
+                                               ? FrameScratch::AllocFromTop(3 * sizeof(Matrix))
+                                               : nullptr);
     m_lightingWord = -1;
     if (m_lightingBlock) {
         for (int i = 0; i < 3; ++i) {

@@ -1,3 +1,4 @@
+#include "Engine/Core/Memory/FrameScratch.h"
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Shared/System/AlphaManager.h"
 #include "Shared/System/Material.h"
@@ -178,6 +179,21 @@ TEST_F(StaticMeshTest, TheFirstVisibleSetRegistersTheMatrixEvenWithoutTriangles)
     EXPECT_EQ(sorter->MatrixCount(), 1);
     EXPECT_EQ(resource->batch, 0);
     EXPECT_EQ(sorter->Count(), 0);
+}
+
+TEST_F(StaticMeshTest, TheLightingBlockComesFromTheTopOfTheFrameScratch)
+{
+    const bool own = !FrameScratch::IsInitialised();
+    if (own)
+        FrameScratch::Init(64 * 1024);
+    Build();
+    Draw();
+    const Matrix* block = mesh->TakeLightingBlock();
+    ASSERT_NE(block, nullptr);
+    const auto* base = static_cast<const char*>(FrameScratch::CurrentBuffer());
+    EXPECT_GE(reinterpret_cast<const char*>(block), base + FrameScratch::BufferSize() / 2);
+    if (own)
+        FrameScratch::Shutdown();
 }
 
 } // namespace
