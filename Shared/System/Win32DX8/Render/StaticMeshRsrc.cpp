@@ -101,19 +101,6 @@ uint32_t LargestIndex(const void* data, int32_t count)
     return result;
 }
 
-// The flush binds a material's textures but leaves its blend and alpha-test
-// states to the drawer: each chunk sets them for its alpha.
-void SetUpMaterial(uintptr_t material, uintptr_t alphaBits)
-{
-    MaterialManager* materials = MaterialManager::Get();
-    if (!materials)
-        return;
-    float alpha;
-    const uint32_t bits = uint32_t(alphaBits);
-    std::memcpy(&alpha, &bits, sizeof alpha);
-    materials->SetupMaterialForDrawing(int32_t(material), alpha);
-}
-
 } // namespace
 
 StaticMeshRsrc::StaticMeshRsrc(MemoryManager* manager)
@@ -504,12 +491,6 @@ void StaticMeshRsrc::Draw(const Matrix& world, uint32_t flags, const PtrVector<A
                 item->controller = controller;
                 item->flags = mode;
                 item->alpha = alpha;
-                uint32_t alphaBits;
-                std::memcpy(&alphaBits, &alpha, sizeof alphaBits);
-                item->callback = SetUpMaterial;
-                item->user = uintptr_t(uint32_t(chunk->textureSlot < 0 ? materials->GetDefaultMaterial()
-                                                                       : chunk->textureSlot));
-                item->argument = alphaBits;
                 item->matrix = int16_t(matrix);
                 item->matrixCount = 1;
                 item->sortKey = chunk->drawLayer;

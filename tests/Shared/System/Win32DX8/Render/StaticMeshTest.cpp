@@ -75,6 +75,11 @@ TEST_F(StaticMeshTest, DrawsTheVisibleChunksByEntryAndQueuesTheVisibleSets)
     Build();
     EXPECT_EQ(Draw(), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(drawn, 3);
+    // The flush binds each material and its effect sets the blend states:
+    // an item needs no callback of its own.
+    for (Material* m = materials->OpaqueList(); m; m = m->nextOpaque)
+        for (DrawItem* item = m->opaqueItems; item; item = item->next)
+            EXPECT_EQ(item->callback, nullptr);
     // Only the near leaf's set: one matrix, three triangles.
     EXPECT_EQ(sorter->MatrixCount(), 1);
     ASSERT_EQ(sorter->Count(), 3);
