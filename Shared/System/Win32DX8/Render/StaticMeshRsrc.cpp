@@ -101,6 +101,10 @@ uint32_t LargestIndex(const void* data, int32_t count)
     return result;
 }
 
+// A chunk fainter than this is not handed over; the material manager's own
+// threshold (1/255) drops a few more.
+constexpr float kMinChunkAlpha = 1.0f / 256.0f;
+
 } // namespace
 
 StaticMeshRsrc::StaticMeshRsrc(MemoryManager* manager)
@@ -476,7 +480,7 @@ void StaticMeshRsrc::Draw(const Matrix& world, uint32_t flags, const PtrVector<A
             for (StaticChunk* chunk : drawLists[entry]) {
                 // Taken by the first listed chunk, drawn or not.
                 const Matrix* block = drawer ? drawer->TakeLightingBlock() : nullptr;
-                if (!(alpha >= MaterialManager::kMinAlpha))
+                if (!(alpha >= kMinChunkAlpha))
                     continue;
                 // A chunk whose vertices were never read is not drawn.
                 if (!chunk->Drawable())

@@ -186,6 +186,27 @@ TEST_F(StaticMeshTest, TheFirstVisibleSetRegistersTheMatrixEvenWithoutTriangles)
     EXPECT_EQ(sorter->Count(), 0);
 }
 
+TEST_F(StaticMeshTest, ChunksFromAnAlphaOfOne256th)
+{
+    // Below 1/256 the mesh hands nothing over; from 1/256 it does, and the
+    // material manager drops what is below its 1/255.
+    const struct {
+        float alpha;
+        int matrices;
+        int drawn;
+    } cases[] = {{0.0039f, 0, 0}, {0.00391f, 1, 0}, {0.5f, 1, 3}};
+    Build();
+    for (const auto& c : cases) {
+        for (int32_t e = 0; e < mesh->GetPartCount(); ++e)
+            mesh->SetPartAlpha(e, c.alpha);
+        materials->ResetCurrentState();
+        const int32_t before = materials->MatricesUsed();
+        Draw();
+        EXPECT_EQ(materials->MatricesUsed() - before, c.matrices) << c.alpha;
+        EXPECT_EQ(drawn, c.drawn) << c.alpha;
+    }
+}
+
 TEST_F(StaticMeshTest, TheLightingBlockComesFromTheTopOfTheFrameScratch)
 {
     const bool own = !FrameScratch::IsInitialised();
