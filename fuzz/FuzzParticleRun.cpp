@@ -1,13 +1,20 @@
 // Particle, emitter and effect records from any bytes, loaded as the
 // particle-file target loads them, then every loaded effect spawned a few
-// times and run 120 frames under a camera with both render passes: nothing
+// times and run 120 frames under a camera with both render passes, their
+// particles sweeping against collidable actors and drawing trails beside
+// trails of their own (the swoosh file a pack holds, else the input read as
+// one) that follow moving points: nothing
 // reads or writes outside its memory, integer conversions stay defined, the
 // live count never passes the pool and always equals the particles in the
-// priority lists, and killing everything leaves every list empty.
+// priority lists, trails stay in their sample budget, and killing everything
+// leaves every list empty.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "Engine/Core/Files/NormalizePath.h"
+#include "Engine/Core/Files/TreeFile.h"
 #include "Engine/Core/Identity/NameHash.h"
 #include "Engine/Core/Math/Random.h"
 #include "Shared/Particle/Definitions/ParticleLibrary.h"
@@ -16,7 +23,10 @@
 #include "Shared/Particle/Runtime/ParticleRenderList.h"
 #include "Shared/Particle/Runtime/ParticleRenderer.h"
 #include "Shared/Particle/Runtime/SubParticleEmitter.h"
+#include "Shared/Particle/Swoosh/SwooshDefinition.h"
 #include "Shared/Particle/Swoosh/SwooshLibrary.h"
+#include "Shared/Particle/Swoosh/SwooshManager.h"
+#include "Shared/Particle/Swoosh/SwooshRenderList.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -40,9 +50,36 @@ public:
             }
         }
     }
+    void DrawSwooshes(const SwooshRenderList& list) override
+    {
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            const SwooshRenderItem& item = list.Item(i);
+            if (item.edgeCount < 0 || item.edgeCount > SwooshRenderItem::kMaxEdges || !item.trail)
+                std::abort();
+            edges += item.edgeCount;
+        }
+    }
     int64_t items = 0;
     int64_t squares = 0;
+    int64_t edges = 0;
 };
+
+// The swooshes a pack holds, else the whole input as a swoosh file.
+void ParseSwooshes(SwooshLibrary& swooshes, const uint8_t* data, size_t size)
+{
+    TreeFile pack;
+    if (pack.FromMemory(data, size)) {
+        char name[kNormalizedNameCapacity];
+        if (NormalizePath("\\data\\swooshes\\swooshes.swh", name, sizeof name)) {
+            const int32_t index = pack.Find(name);
+            const void* member = index >= 0 ? pack.MemberData(index) : nullptr;
+            if (member)
+                swooshes.Parse(member, int32_t(pack.Entry(index).size));
+        }
+        return;
+    }
+    ParseSwooshes(swooshes, data, size);
+}
 
 int32_t CountPriorityLists(ParticleManager& manager)
 {
@@ -114,10 +151,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         AddCollider(level, Vec3{0.0f, 1.0f, 2.0f}, Vec3{0.0f, 0.0f, 0.0f}, 1.0f);
         {
             constexpr int32_t kPool = 200;
+            constexpr int32_t kSamples = 200;
+            // Points the manual trails follow; they outlive the trails.
+            Vec3 points[4] = {};
             ParticleRenderList list;
             WalkingRenderer renderer;
+            SwooshRenderList trailList;
+            trailList.Init(kSamples);
+            SwooshManager trails(kSamples, &swooshes, &loader);
+            trails.SetRenderList(&trailList);
+            trails.SetRenderer(&renderer);
             ParticleManager manager;
-            manager.Init(&library, nullptr, &loader, &list, &level, kPool);
+            manager.Init(&library, &trails, &loader, &list, &level, kPool);
             list.Init(&manager, int32_t(1.1 * kPool));
             manager.SetRenderer(&renderer);
             SeedRandom(1);
@@ -129,16 +174,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (frame % 40 == 0) {
                     for (const char* name : effects)
                         library.SpawnEffect(name, &manager, manager.m_currentTime, 0, nullptr, nullptr, 0, nullptr);
+                    for (int32_t k = 0; k < 4 && k < swooshes.Count(); ++k)
+                        trails.CreateSwoosh(swooshes.Get(k)->name.CStr(), &points[k], nullptr, nullptr, time, nullptr);
                 }
                 time += frame % 7 == 0 ? 0.25f : 1.0f / 30.0f;
+                for (int32_t k = 0; k < 4; ++k)
+                    points[k] = Vec3{float(k) + std::sin(time * 3.0f), std::cos(time * 2.0f), float(frame % 11)};
                 manager.SetLevelTime(time);
                 manager.Update();
+                trails.Update(time);
+                trails.Render(view);
                 manager.Render(view, 1);
                 manager.Render(view, 2);
                 if (manager.m_liveCount > kPool || manager.m_liveCount != CountPriorityLists(manager))
                     std::abort();
+                if (trails.CountSamples() > kSamples || trailList.Count() > trailList.Size())
+                    std::abort();
             }
             manager.KillAll();
+            trails.Clear();
             if (manager.m_liveCount != 0 || CountPriorityLists(manager) != 0 || manager.m_liveSubParticles != 0)
                 std::abort();
         }

@@ -1404,6 +1404,27 @@ void ParticleFiles(const std::filesystem::path& folder)
     Save(folder, "pack.tre", pack.Build());
 }
 
+// A pack whose particle draws a trail its swoosh file defines, beside an
+// effect that emits it from an emitter.
+void ParticleTrails(const std::filesystem::path& folder)
+{
+    using Tools::ParticleFileWriter;
+    std::vector<std::string> part = ParticleFileWriter::PartDefValues();
+    part[107] = "\"tube\"";
+    Tools::LinkBlock link;
+    link.cause = "Collided";
+    link.events.push_back({"Kill", {}});
+    Tools::SwooshFileWriter swooshes;
+    swooshes.Swoosh("tube").Int("VERTS", 4).Float("SAMPLE_FPS", 30.0f).Float("TIME_END_SEG", 0.5f);
+    swooshes.Swoosh("ribbon").Int("SHAPE", 1).Int("VERTS", 2).Int("ALIGN_SCREEN", 1).Float("SAMPLE_FPS", 20.0f);
+    Tools::TreeFileBuilder pack;
+    pack.Add("\\data\\particle\\a.parx", ParticleFileWriter::PartDef(part, {link}));
+    pack.Add("\\data\\particle\\b.emi", ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("a", true)));
+    pack.Add("\\data\\particle\\c.eff", ParticleFileWriter::Effect({{"a", "b"}}));
+    pack.Add("\\data\\swooshes\\swooshes.swh", swooshes.Text());
+    Save(folder, "trails.tre", pack.Build());
+}
+
 void SwooshFiles(const std::filesystem::path& folder)
 {
     Tools::SwooshFileWriter file;
@@ -1729,6 +1750,7 @@ int main(int argc, char** argv)
     ParticleFiles(root / "ParticleFiles");
     // The particle run loads what the particle files load.
     ParticleFiles(root / "ParticleRun");
+    ParticleTrails(root / "ParticleRun");
     SwooshFiles(root / "SwooshFile");
     ParticleFormulas(root / "ParticleFormula");
     PathDataFiles(root / "PathData");

@@ -601,6 +601,31 @@ std::vector<uint8_t> Image(uint32_t width, uint32_t height, uint32_t argb)
 // The meadow's ground as a static mesh: a root over two leaves of stone
 // (x from -20 to 0 and from 0 to 20, z from -10 to 30) and, in the east
 // leaf, a translucent glass pane of two triangles beside the stone.
+// The mesh particle's pebble: a small stone square.
+std::vector<uint8_t> ParticlePebble()
+{
+    MeshFileWriter mesh;
+    MaterialSectionWriter& materials = mesh.Materials();
+    MaterialSectionWriter::Stage stage;
+    stage.texture = materials.AddTexture("$/Data/Textures/stone_dxt1.dds");
+    MaterialSectionWriter::Pass pass;
+    pass.stages.push_back(materials.AddStage(stage));
+    pass.effectKey = 1; // Diffuse.fx
+    MaterialSectionWriter::Material material;
+    material.passes.push_back(materials.AddPass(pass));
+    materials.AddMaterial(material, "pebble");
+    materials.AddEffect(1);
+    const float h = 0.1f;
+    const std::vector<MeshFileWriter::Vertex> corners{
+        {{h, h, 0}, {0, 0}}, {{-h, h, 0}, {1, 0}}, {{-h, -h, 0}, {1, 1}}, {{h, -h, 0}, {0, 1}}};
+    const float lo[3] = {-h, -h, 0}, hi[3] = {h, h, 0};
+    mesh.Root().min[0] = -h;
+    mesh.Root().max[0] = h;
+    mesh.Root().children.push_back(
+        MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, {0, 1, 2, 0, 2, 3})}));
+    return mesh.Build();
+}
+
 std::vector<uint8_t> MeadowGround()
 {
     MeshFileWriter mesh;
@@ -727,6 +752,11 @@ bool ParticleSamples(Writer& w)
     member("meadow_ribbon.parx", P::PartDef(ribbon));
     member("meadow_glow.parx", P::PartDef(glow));
     member("meadow_holder.parx", P::PartDef(holder));
+    // A mesh particle: its mesh is read through the geometry pool when the
+    // precache list loads it; no effect of the sample spawns it.
+    std::vector<std::string> pebble = P::PartDefValues("meadow_pebble.geo");
+    pebble[0] = "TRUE";
+    member("meadow_pebble.parx", P::PartDef(pebble));
     member("meadow_sparks.emi", P::EmitDef(sparks));
     member("meadow_glows.emi", P::EmitDef(glows));
     member("meadow_fountain.eff",
@@ -736,6 +766,7 @@ bool ParticleSamples(Writer& w)
     list.Pack("data\\particle\\meadow.ppk",
               {"data\\particle\\meadow_spark.parx", "data\\particle\\meadow_ribbon.parx",
                "data\\particle\\meadow_glow.parx", "data\\particle\\meadow_holder.parx",
+               "data\\particle\\meadow_pebble.parx",
                "data\\particle\\meadow_sparks.emi", "data\\particle\\meadow_glows.emi",
                "data\\particle\\meadow_fountain.eff"});
     SwooshFileWriter swooshes;
@@ -751,6 +782,7 @@ bool ParticleSamples(Writer& w)
            w.File("Data/Textures/Particle/glow001.dds", Image(16, 16, 0x8040C0FFu)) &&
            w.File("Data/Textures/Particle/streak001.dds", Image(32, 8, 0xFFFFFFFFu)) &&
            w.File("Data/Swooshes/Swooshes.swh", swooshes.Text()) && w.File("Data/particle/meadow.ppk", pack.Build()) &&
+           w.File("Data/particle/meshes/meadow_pebble.geo", ParticlePebble()) &&
            w.File("Data/precachelists/autolists/Meadow.pcl", list.Str());
 }
 

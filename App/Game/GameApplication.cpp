@@ -36,6 +36,8 @@
 #include "Shared/World/Core/Actor/ActorTreeIterator.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/WorldServices.h"
+#include "Shared/Particle/World/WorldParticles.h"
+#include "Shared/System/Effects/ShimmerEffect.h"
 
 namespace {
 
@@ -172,6 +174,7 @@ HRESULT GameApplication::InitApp()
     ResetPadState();
     CreateRecordList();
     CreateManagerRegistry();
+    WorldParticles::SetShimmerMaker(MakeLevelShimmerEffect);
     TextQueue::Init();
     CreateMemoryManagerAndPurgeCache(0, 0);
     CreateAnimationPool();
@@ -195,6 +198,7 @@ void GameApplication::ShutdownApp()
     DestroyRecordList();
     ResetPadState();
     DestroyManagerRegistry();
+    WorldParticles::SetShimmerMaker(nullptr);
     TextQueue::Shutdown();
     delete g_game;
     g_game = nullptr;

@@ -31,12 +31,12 @@ grep -E '^Particles: level .*meadow\.atr time [2-8] ' "$work/run.log" | while re
   trails=${BASH_REMATCH[6]} samples=${BASH_REMATCH[7]}
   [ "$particles" -gt 4 ] || fail "only $particles particles: $text"
   [ "$emitters" -eq 2 ] || fail "$emitters emitters, not 2: $text"
-  [ "$definitions" -eq 4 ] || fail "$definitions definitions, not the pack's 4: $text"
+  [ "$definitions" -eq 5 ] || fail "$definitions definitions, not the pack's 5: $text"
   [ "$trails" -ge 2 ] || fail "$trails trails: $text"
   [ "$samples" -gt "$trails" ] || fail "$samples samples for $trails trails: $text"
 done || exit 1
 # Read before anything spawned: the library is there at time 0, the meadow empty.
-grep -qE '^Particles: level .*meadow\.atr time 0 particles 0 emitters 0 definitions 4 trails 0 samples 0$' \
+grep -qE '^Particles: level .*meadow\.atr time 0 particles 0 emitters 0 definitions 5 trails 0 samples 0$' \
   "$work/run.log" || fail "the precache list did not read the pack at load"
 # The Grotto has none.
 grotto=$(grep -cE '^Particles: level .*grotto\.atr time ' "$work/run.log")

@@ -839,6 +839,12 @@ bool ParticleLoader::LoadSwooshTextureSet(const String& name, int32_t* count, Sw
     return true;
 }
 
+AsyncResourceHandle* ParticleLoader::FindMesh(uint32_t nameHash) const
+{
+    auto it = m_meshes.Find(nameHash);
+    return it.IsEnd() ? nullptr : it.GetValue();
+}
+
 bool ParticleLoader::LoadMesh(const String& name, AsyncResourceHandle** mesh)
 {
     const uint32_t id = NameHash::Compute(name.CStr());

@@ -70,6 +70,8 @@ public:
     size_t TextureCount() const { return m_textures.Count(); }
     int32_t GetTexture(size_t index) const { return m_textures[index]; }
     size_t MeshCount() const { return m_meshes.Count(); }
+    // The mesh loaded under the name's hash, null when none.
+    AsyncResourceHandle* FindMesh(uint32_t nameHash) const;
 
 private:
     bool ParsePartDef(ParticleLibrary& library, const char* text, int32_t length, const String& name);

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Containers/QuickSort.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Identity/NameHash.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
 #include "Shared/Particle/Definitions/ParticleDefinition.h"
@@ -172,9 +173,22 @@ void ParticleRenderList::RenderMeshes()
         const ParticleRenderItem& item = m_items[size_t(m_meshItems[i])];
         if (!item.m_particle || !item.m_particle->GetDefinition())
             continue;
-        if (AsyncResourceHandle* mesh = item.m_particle->GetDefinition()->m_mesh)
+        ParticleDefinition* definition = item.m_particle->GetDefinition();
+        AsyncResourceHandle* mesh = definition->m_mesh ? definition->m_mesh : FindMesh(definition);
+        if (mesh)
             DrawMesh(item, mesh);
     }
+}
+
+AsyncResourceHandle* ParticleRenderList::FindMesh(ParticleDefinition* definition) const
+{
+    const ParticleLoader* loader = m_manager ? m_manager->m_loader : nullptr;
+    if (!loader)
+        return nullptr;
+    AsyncResourceHandle* mesh = loader->FindMesh(NameHash::Compute(definition->m_textureName.CStr()));
+    if (mesh)
+        definition->m_mesh = mesh;
+    return mesh;
 }
 
 void ParticleRenderList::DrawMesh(const ParticleRenderItem& item, AsyncResourceHandle* mesh)

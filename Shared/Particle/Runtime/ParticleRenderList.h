@@ -50,6 +50,9 @@ public:
 
     void SortByDistance(const Vec3& camera);
     void RenderMeshes();
+    // The definition's mesh from the loader's table by its texture name,
+    // kept in the definition; null when the loader has none.
+    AsyncResourceHandle* FindMesh(ParticleDefinition* definition) const;
     void DrawMesh(const ParticleRenderItem& item, AsyncResourceHandle* mesh);
     void EmptySortBuffer() { m_sortEnd = m_sortBuffer; }
 

@@ -6,6 +6,8 @@
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Identity/NameHash.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
+#include "Engine/Core/Managers/NamedManager.h"
 #include "Engine/Core/Text/String.h"
 #include "Shared/Particle/Definitions/ParticleDefinition.h"
 #include "Shared/Particle/Definitions/ParticleLibrary.h"
@@ -20,6 +22,7 @@
 
 SwooshLibrary* WorldParticles::s_swooshLibrary = nullptr;
 int32_t WorldParticles::s_swooshLibraryCount = 0;
+WorldParticles::ShimmerMaker WorldParticles::s_shimmerMaker = nullptr;
 
 namespace {
 
@@ -53,7 +56,6 @@ WorldParticles::WorldParticles(Level* level) : m_level(level) {}
 
 WorldParticles::~WorldParticles()
 {
-    // No shimmer effect is ever made (the game has none to give).
     DestroyParts();
 }
 
@@ -63,6 +65,15 @@ void WorldParticles::DestroyParts()
         m_manager->KillAll();
         // Particles freed with the manager must not reach the trails' manager.
         m_manager->m_swooshManager = nullptr;
+    }
+    // The shimmer effect's particles point into the parts replaced here; a
+    // later demand makes it anew.
+    if (m_shimmerEffect) {
+        if (ManagerRegistry* registry = GetManagerRegistry())
+            registry->RemoveManager(m_shimmerEffect);
+        delete m_shimmerEffect;
+        m_shimmerEffect = nullptr;
+        m_shimmerParticles = nullptr;
     }
     delete m_swooshManager;
     m_swooshManager = nullptr;
@@ -199,9 +210,7 @@ Particle* WorldParticles::SpawnEffect(
     ParticleDefinition* particle = m_library->FindParticleDefinition(NameHash::Compute(keyText));
     if (particle && particle->HasFlag(PDF_SECOND_SYSTEM)) {
         // Drawn only by the shimmer effect's own system: without one, nothing.
-        target = nullptr;
-        if (!GetShimmerEffect())
-            return nullptr;
+        target = GetShimmerEffect() ? m_shimmerParticles : nullptr;
     }
     if (!target)
         return nullptr;
@@ -221,8 +230,18 @@ Particle* WorldParticles::SpawnEffectAt(Actor* rootOwner, const char* name, cons
     return SpawnEffect(name, 1, &transform, &handle);
 }
 
-FullscreenEffect* WorldParticles::GetShimmerEffect()
+NamedManager* WorldParticles::GetShimmerEffect()
 {
+    if (m_shimmerEffect || !s_shimmerMaker)
+        return m_shimmerEffect;
+    ParticleManager* particles = nullptr;
+    m_shimmerEffect = s_shimmerMaker(m_level, &particles);
+    if (!m_shimmerEffect)
+        return nullptr;
+    m_shimmerParticles = particles;
+    if (ManagerRegistry* registry = GetManagerRegistry())
+        registry->AddManager(m_shimmerEffect);
+    m_shimmerEffect->SetState(1);
     return m_shimmerEffect;
 }
 

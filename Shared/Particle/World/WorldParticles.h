@@ -10,7 +10,7 @@
 
 class Actor;
 class EffectHandle;
-class FullscreenEffect;
+class NamedManager;
 class Level;
 class Particle;
 class ParticleLibrary;
@@ -41,8 +41,18 @@ public:
     // The root of the spawned effect, or null.
     Particle* SpawnEffect(const char* name, int32_t hasTransform, const Matrix* transform, EffectHandle* handle);
     Particle* SpawnEffectAt(Actor* rootOwner, const char* name, const Vec3& position);
-    // The level's shimmer effect; null while the game has none to give.
-    FullscreenEffect* GetShimmerEffect();
+    // The game's maker of a level's shimmer effect: the effect (a manager
+    // the registry runs) and, through `particles`, the particle manager it
+    // keeps; null when it cannot be made.
+    using ShimmerMaker = NamedManager* (*)(Level* level, ParticleManager** particles);
+    static void SetShimmerMaker(ShimmerMaker maker) { s_shimmerMaker = maker; }
+    static ShimmerMaker GetShimmerMaker() { return s_shimmerMaker; }
+
+    // The level's shimmer effect, made and registered on first demand; null
+    // when the game gives none.
+    NamedManager* GetShimmerEffect();
+    // Its particle manager (null without the effect).
+    ParticleManager* GetShimmerParticles() const { return m_shimmerParticles; }
 
     // The level's two budgets, read by Init (-1: the minimum).
     void SetBudgets(int32_t particles, int32_t swooshSamples);
@@ -83,7 +93,8 @@ private:
     ParticleRenderList* m_renderList = nullptr;
     SwooshRenderList* m_swooshRenderList = nullptr;
     SwooshManager* m_swooshManager = nullptr;
-    FullscreenEffect* m_shimmerEffect = nullptr;
+    NamedManager* m_shimmerEffect = nullptr;
+    ParticleManager* m_shimmerParticles = nullptr;
     int32_t m_particleBudget = -1;
     int32_t m_swooshBudget = -1;
     int32_t m_poolSize = 0;
@@ -96,4 +107,5 @@ private:
 
     static SwooshLibrary* s_swooshLibrary;
     static int32_t s_swooshLibraryCount;
+    static ShimmerMaker s_shimmerMaker;
 };

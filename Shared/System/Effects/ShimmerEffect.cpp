@@ -39,3 +39,11 @@ ShimmerEffect* CreateShimmerEffect(Level* world, TextureImage* texture)
 {
     return new (std::nothrow) ShimmerEffect(world, texture);
 }
+
+NamedManager* MakeLevelShimmerEffect(Level* world, ParticleManager** particles)
+{
+    ShimmerEffect* effect = CreateShimmerEffect(world, nullptr);
+    if (particles)
+        *particles = effect ? effect->GetParticleManager() : nullptr;
+    return effect;
+}

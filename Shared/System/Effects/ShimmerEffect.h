@@ -37,3 +37,6 @@ private:
 
 // Null when allocation fails; not registered.
 ShimmerEffect* CreateShimmerEffect(Level* world, TextureImage* texture);
+// The level particle service's maker (WorldParticles::SetShimmerMaker): the
+// level's effect without a texture, and its particle manager.
+NamedManager* MakeLevelShimmerEffect(Level* world, ParticleManager** particles);

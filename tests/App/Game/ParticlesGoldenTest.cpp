@@ -1,8 +1,9 @@
 // The golden picture of particles and trails on the GL device, drawn by the
 // particle renderer through the engine's drawing from particle files read
 // by the level's particle service: a quad in each of the five blend modes,
-// a sorted list of overlapping quads, a batch of sub-particles, and a
-// textured tube and a camera-facing ribbon trail, at a fixed frame.
+// a sorted list of overlapping quads, a batch of sub-particles, a mesh
+// particle (a textured square read from a geometry file), and a textured
+// tube and a camera-facing ribbon trail, at a fixed frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "Engine/Core/Math/Random.h"
 #include "Engine/Core/Memory/FrameScratch.h"
 #include "Engine/Core/Memory/ResourcePurgeCache.h"
+#include "Engine/Core/Resources/GeometryPool.h"
+#include "Engine/Core/Resources/GeometryServices.h"
 #include "Engine/Core/Resources/TextureImageServices.h"
 #include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
@@ -28,11 +31,13 @@
 #include "Shared/Particle/Swoosh/SwooshRenderList.h"
 #include "Shared/Particle/World/WorldParticles.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
+#include "Shared/System/Win32DX8/Render/MeshGeometryServices.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Support/Golden.h"
 #include "Support/TempDir.h"
 #include "tools/DdsWriter.h"
+#include "tools/MeshFileWriter.h"
 #include "tools/ParticleFileWriter.h"
 #include "tools/SampleEffects.h"
 #include "tools/SwooshFileWriter.h"
@@ -84,9 +89,11 @@ std::vector<uint32_t> Dot(int side, uint32_t rgb)
 // A still particle of the texture that lives long, in a blend mode and draw
 // order, coloured by its one colour.
 std::string StillParticle(const std::string& texture, const char* blend, const char* drawOrder,
-                          const std::string& swoosh = "", const char* fade = "\"1\"")
+                          const std::string& swoosh = "", const char* fade = "\"1\"", bool mesh = false)
 {
     std::vector<std::string> v = Tools::ParticleFileWriter::PartDefValues(texture);
+    if (mesh)
+        v[0] = "TRUE";
     v[10] = "100.0";  // lifetime
     v[11] = "0.0";
     v[24] = "0.0";  // no weight: gravity leaves it be
@@ -167,6 +174,39 @@ TEST(RenderGolden, Particles)
     dir.Write("data/particle/trails.parx", StillParticle("dot.dds", "NORMAL", "DRAWORDER_MIDDLE", "tube"));
     dir.Write("data/particle/ribbons.parx", StillParticle("dot.dds", "NORMAL", "DRAWORDER_MIDDLE", "ribbon"));
     dir.Write("data/particle/trails.eff", Tools::ParticleFileWriter::Effect({{"trails", ""}, {"ribbons", ""}}));
+    // A mesh particle: a checked square facing the camera.
+    {
+        const std::string checker = dir.Write("data/textures/crate.dds", Tools::MakeDdsArgb(4, 4, [] {
+            std::vector<uint32_t> t(16);
+            for (int i = 0; i < 16; ++i)
+                t[size_t(i)] = ((i + i / 4) & 1) ? 0xFFE0E0E0u : 0xFF8040C0u;
+            return t;
+        }()));
+        Tools::MeshFileWriter file;
+        Tools::MaterialSectionWriter& section = file.Materials();
+        Tools::MaterialSectionWriter::Stage stage;
+        stage.texture = section.AddTexture(checker);
+        Tools::MaterialSectionWriter::Pass pass;
+        pass.stages.push_back(section.AddStage(stage));
+        pass.effectKey = 1; // Diffuse.fx
+        Tools::MaterialSectionWriter::Material material;
+        material.passes.push_back(section.AddPass(pass));
+        section.AddMaterial(material, "crate");
+        section.AddEffect(1);
+        // Clockwise as the camera sees it (world +x is the screen's left).
+        const float h = 0.6f;
+        const std::vector<Tools::MeshFileWriter::Vertex> corners{
+            {{h, h, 0}, {0, 0}}, {{-h, h, 0}, {1, 0}}, {{-h, -h, 0}, {1, 1}}, {{h, -h, 0}, {0, 1}}};
+        const float lo[3] = {-h, -h, -0.1f}, hi[3] = {h, h, 0.1f};
+        file.Root().min[0] = lo[0];
+        file.Root().max[0] = hi[0];
+        file.Root().children.push_back(Tools::MeshFileWriter::Leaf(
+            lo, hi, {Tools::MeshFileWriter::TriangleList(0, 1, corners, {0, 1, 2, 0, 2, 3})}));
+        const std::vector<uint8_t> bytes = file.Build();
+        dir.Write("data/particle/meshes/crate.geo", std::string(bytes.begin(), bytes.end()));
+        dir.Write("data/particle/crate.parx", StillParticle("crate.geo", "NORMAL", "DRAWORDER_MIDDLE", "", "\"1\"", true));
+        dir.Write("data/particle/crate.eff", Tools::ParticleFileWriter::Effect({{"crate", ""}}));
+    }
     Tools::SwooshFileWriter swooshes;
     swooshes.Swoosh("tube").Int("SHAPE", 0).Int("VERTS", 4).Int("TEXTYPE", 0).Int("TEXBLENDTYPE", 0)
         .Text("TEXTURE_NAME", "streak.dds").Words("TEXTURE_BITSET", {1, 0}).Float("SIZE_START", 0.35f)
@@ -209,6 +249,10 @@ TEST(RenderGolden, Particles)
             manager.InitDeviceObjects();
             manager.RestoreDeviceObjects();
             manager.LoadDefaultTexture();
+            MeshGeometryServices geometry;
+            GeometryServices::Install(&geometry);
+            CreateGeometryPool();
+            {
 
             Level level{"particles"};
             Camera* camera = new Camera("camera", "", "");
@@ -248,6 +292,7 @@ TEST(RenderGolden, Particles)
                           nullptr);
             ASSERT_NE(spawn("\\data\\particle\\glows.eff", 0.0f, -0.5f, 0.0f), nullptr);
             ASSERT_NE(spawn("\\data\\particle\\trails.eff", 0.0f, -10.0f, 0.0f), nullptr);
+            ASSERT_NE(spawn("\\data\\particle\\crate.eff", 3.0f, -2.2f, 0.0f), nullptr);
 
             SwooshManager* trails = particles.GetSwooshManager();
             Vec3 tube{-1.5f, -1.0f, 0.0f};
@@ -265,13 +310,25 @@ TEST(RenderGolden, Particles)
             engine.SetCamera(camera->view);
             engine.SetClearColour(40, 48, 64, 255);
             engine.BeginFrame();
+            // As the level draws them: meshes go through the material
+            // manager's list, flushed after each pass.
+            manager.ResetCurrentState();
             particles.Render(1);
+            manager.FlushDrawList();
             particles.Render(2);
+            manager.FlushDrawList();
             engine.EndFrame(true);
             EXPECT_GT(particles.GetSwooshRenderList()->Count(), 10) << "both trails drew their segments";
             std::vector<uint32_t> pixels = device->ReadBackBuffer();
+            // The mesh particle covers its place (x 3, y -2.2) with its checks.
+            const uint32_t crate = pixels[size_t(67) * kWidth + 36] & 0xFFFFFFu;
+            EXPECT_NE(crate, 0x283040u) << std::hex << crate << ": the clear colour shows through";
             EXPECT_GOLDEN("RenderGolden.Particles", kWidth, kHeight, pixels, device->Renderer());
 
+            }
+            // The particle meshes went with the level's loader.
+            DestroyGeometryPool();
+            GeometryServices::Install(nullptr);
             manager.InvalidateDeviceObjects();
         }
         SetGamePathResolver(nullptr);

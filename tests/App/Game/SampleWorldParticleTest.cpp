@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "Engine/Core/Identity/NameHash.h"
+#include "Engine/Core/Resources/AsyncResourceHandle.h"
+#include "Shared/Particle/Definitions/ParticleLoader.h"
 #include "Shared/Particle/Definitions/ParticleLibrary.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
@@ -26,7 +29,11 @@ TEST_F(SampleWorld, TheMeadowsParticleFountainLivesWithItsTrails)
     ASSERT_NE(meadow->particles, nullptr);
     WorldParticles& particles = *meadow->particles;
     // Read by the precache list from the pack before anything spawned.
-    EXPECT_EQ(particles.GetLibrary()->ParticleCount(), 4u);
+    EXPECT_EQ(particles.GetLibrary()->ParticleCount(), 5u);
+    // The mesh particle's mesh, built from its geometry file.
+    AsyncResourceHandle* pebble = particles.GetLoader()->FindMesh(NameHash::Compute("meadow_pebble.geo"));
+    ASSERT_NE(pebble, nullptr);
+    EXPECT_NE(pebble->GetMeshInstance(), nullptr);
     EXPECT_EQ(particles.GetManager()->m_liveCount, 0);
 
     // 120 frames, then on to a second of the fountain (spawned at half a

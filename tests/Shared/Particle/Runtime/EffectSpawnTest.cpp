@@ -212,8 +212,12 @@ TEST(EffectRecordingTest, MatchesTheStoredRecording)
 
 } // namespace
 
+#include "../ParticleTestSupport.h"
+#include "Engine/Core/Identity/NameHash.h"
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
+#include "Shared/Particle/Definitions/ParticleLoader.h"
 #include "Shared/World/Core/Game/Game.h"
+#include "tools/ParticleFileWriter.h"
 
 namespace {
 
@@ -265,6 +269,47 @@ TEST(RenderListTest, MeshesDrawWithTheirAlphaAndColour)
     EXPECT_FLOAT_EQ(game.globalAlpha, 0.8f);
     EXPECT_EQ(game.globalColour, 0xFFFFFFFFu);
     rock->m_mesh = nullptr;
+}
+
+class MeshResources : public ParticleResources {
+public:
+    AsyncResourceHandle* CreateMesh(const char*) override { return new RecordingMesh; }
+};
+
+// A mesh particle whose definition lacks its mesh draws the one the loader
+// holds under its mesh name, and keeps it; one the loader lacks draws nothing.
+TEST(RenderListTest, AMeshParticleWithoutItsMeshFindsItInTheLoadersTable)
+{
+    ParticleTest::DataRoot root;
+    MeshResources resources;
+    ParticleLoader loader{&resources};
+    MeshGame game;
+    World world;
+    world.manager.m_loader = &loader;
+    std::vector<std::string> values = Tools::ParticleFileWriter::PartDefValues("rock.x");
+    values[0] = "TRUE";
+    root.Write("\\data\\particle\\rock.parx", Tools::ParticleFileWriter::PartDef(values));
+    String path(root.Resolve("\\data\\particle\\rock.parx").c_str());
+    ASSERT_TRUE(loader.LoadParticleFile(world.library, path, String("rock")));
+    auto* mesh = static_cast<RecordingMesh*>(world.library.FindParticleDefinition(NameHash::Compute("rock"))->m_mesh);
+    ASSERT_NE(mesh, nullptr);
+
+    ParticleDefinition* pebble = world.AddParticle("pebble");
+    pebble->m_flags |= PDF_MESH;
+    pebble->m_textureName = String("rock.x");
+    ParticleDefinition* ghost = world.AddParticle("ghost");
+    ghost->m_flags |= PDF_MESH;
+    ghost->m_textureName = String("ghost.x");
+    world.AddEffect("both", { { "pebble", nullptr }, { "ghost", nullptr } });
+    world.Spawn("both", Vec3{0.0f, 2.0f, 0.0f});
+    world.Frame();
+    EXPECT_EQ(mesh->calls, 1);
+    EXPECT_EQ(pebble->m_mesh, mesh);
+    EXPECT_EQ(ghost->m_mesh, nullptr);
+    world.Frame();
+    EXPECT_EQ(mesh->calls, 2);
+    world.manager.KillAll();
+    world.manager.m_loader = nullptr;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "../ParticleTestSupport.h"
 #include "../Runtime/RuntimeTestSupport.h"
 #include "Engine/Core/Identity/NameHash.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Shared/Particle/Definitions/ParticleDefinition.h"
 #include "Shared/Particle/Definitions/ParticleLibrary.h"
 #include "Shared/Particle/Definitions/ParticleLoader.h"
@@ -187,6 +188,81 @@ TEST_F(WorldParticlesTest, EffectFilesAndFailures)
     service.GetLibrary()->FindParticleDefinition(NameHash::Compute("spark"))->m_flags |= PDF_SECOND_SYSTEM;
     EXPECT_EQ(service.SpawnEffect("\\data\\particle\\spark.parx", 0, nullptr, nullptr), nullptr);
     EXPECT_EQ(service.GetShimmerEffect(), nullptr);
+}
+
+// The game's shimmer effect as the effects library makes it: a manager over
+// a particle manager of its own on the level's parts.
+class TestShimmer : public NamedManager {
+public:
+    explicit TestShimmer(Level* level) : NamedManager("ShimmerEffect")
+    {
+        WorldParticles* service = level->particles;
+        particles.Init(service->GetLibrary(), service->GetSwooshManager(), service->GetLoader(),
+                       service->GetRenderList(), level, 64);
+        service->GetRenderList()->SetManager(service->GetManager());
+        ++made;
+    }
+    ~TestShimmer() override
+    {
+        particles.KillAll();
+        ++deleted;
+    }
+    static NamedManager* Make(Level* level, ParticleManager** out)
+    {
+        auto* effect = new TestShimmer(level);
+        *out = &effect->particles;
+        return effect;
+    }
+    ParticleManager particles;
+    static int made;
+    static int deleted;
+};
+int TestShimmer::made = 0;
+int TestShimmer::deleted = 0;
+
+// The registry and the maker for one test, gone however it ends.
+struct ShimmerScope {
+    ShimmerScope()
+    {
+        CreateManagerRegistry();
+        WorldParticles::SetShimmerMaker(TestShimmer::Make);
+        TestShimmer::made = TestShimmer::deleted = 0;
+    }
+    ~ShimmerScope()
+    {
+        WorldParticles::SetShimmerMaker(nullptr);
+        DestroyManagerRegistry();
+    }
+};
+
+// Second-system particles go to the shimmer effect's manager, made on the
+// first demand and registered on; the service's end removes and deletes it.
+TEST_F(WorldParticlesTest, SecondSystemParticlesRunInTheShimmerEffect)
+{
+    ShimmerScope scope;
+    WorldParticles& service = Service();
+    ASSERT_NE(service.SpawnEffect("\\data\\particle\\spark.parx", 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(TestShimmer::made, 0) << "only second-system particles want it";
+    service.GetLibrary()->FindParticleDefinition(NameHash::Compute("spark"))->m_flags |= PDF_SECOND_SYSTEM;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NE(service.SpawnEffect("\\data\\particle\\spark.parx", 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(TestShimmer::made, 1);
+    NamedManager* shimmer = service.GetShimmerEffect();
+    ASSERT_NE(shimmer, nullptr);
+    EXPECT_EQ(shimmer->GetState(), 1);
+    EXPECT_EQ(service.GetShimmerParticles()->m_liveCount, 2);
+    EXPECT_EQ(service.GetManager()->m_liveCount, 1);
+    EXPECT_EQ(GetManagerRegistry()->FindManager("ShimmerEffect", -1), shimmer);
+
+    // Init again replaces the parts its particles point into: it goes too.
+    service.Init();
+    EXPECT_EQ(TestShimmer::deleted, 1);
+    EXPECT_NE(service.GetShimmerEffect(), nullptr);
+    EXPECT_EQ(TestShimmer::made, 2);
+    delete level.particles;
+    level.particles = nullptr;
+    EXPECT_EQ(TestShimmer::deleted, 2);
+    EXPECT_EQ(GetManagerRegistry()->FindManager("ShimmerEffect", -1), nullptr);
 }
 
 TEST_F(WorldParticlesTest, SpawnAtAPlaceWithItsOwner)

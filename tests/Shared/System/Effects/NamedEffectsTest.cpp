@@ -138,6 +138,15 @@ TEST(NamedEffects, TheShimmerRunsItsOwnParticleManagerOverTheLevelsService)
         EXPECT_EQ(particles->m_culling, 0);
         EXPECT_EQ(particles->m_emitterVisibility, 0);
     }
+    // The service's maker: the level's effect with its own target, made on
+    // demand and handed back by the service.
+    WorldParticles::SetShimmerMaker(MakeLevelShimmerEffect);
+    auto* made = dynamic_cast<ShimmerEffect*>(service.GetShimmerEffect());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetTexture()->format, ShimmerEffect::kTargetFormat);
+    EXPECT_EQ(service.GetShimmerParticles(), made->GetParticleManager());
+    EXPECT_EQ(made->GetState(), 1);
+    WorldParticles::SetShimmerMaker(nullptr);
     level.particles = nullptr;
 }
 
