@@ -18,13 +18,6 @@ int32_t CellsAcross(float extent, float cellSize)
     return int32_t(cells);
 }
 
-// The lines a box query reads of a candidate: its sphere and its link.
-void Prefetch(const Actor* actor)
-{
-    __builtin_prefetch(&actor->position);
-    __builtin_prefetch(&actor->gridNext);
-}
-
 int32_t ClampCell(float value, int32_t count)
 {
     if (!(value > 0.0f))
@@ -90,17 +83,9 @@ void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Ve
         return;
     GridCell from = CellOf(lower.x - m_cellSize, lower.z - m_cellSize);
     GridCell to = CellOf(upper.x + m_cellSize, upper.z + m_cellSize);
-    // The lists are walked through actors far apart in memory: ask for the
-    // cells' first actors together rather than one by one.
-    for (int32_t row = from.row; row <= to.row; ++row)
-        for (int32_t column = from.column; column <= to.column; ++column)
-            if (const Actor* head = m_cells[row * m_columns + column])
-                Prefetch(head);
     for (int32_t row = from.row; row <= to.row; ++row) {
         for (int32_t column = from.column; column <= to.column; ++column) {
             for (Actor* a = m_cells[row * m_columns + column]; a; a = a->gridNext) {
-                if (a->gridNext)
-                    Prefetch(a->gridNext);
                 if (out.IsFull())
                     return;
                 // The sphere first: most candidates miss the box, and their

@@ -1317,8 +1317,6 @@ struct StaticGeometry::SweepState {
     // A short sweep's box already keeps the walk to a few cubes: reading
     // the boxes of reach would cost more than it spares.
     bool prune;
-    // As the ray's.
-    ContactRecord contact;
 
     // Whether the centre's path comes within the radius of a box packed
     // against the reference: the sweep's box first, which is cheap and
@@ -1373,7 +1371,7 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
         bool boxed = node.boxed && reference && state.prune;
         SweepState::Packed packed = boxed ? SweepState::Reference(*reference) : SweepState::Packed{};
-        ContactRecord& contact = state.contact;
+        ContactRecord contact;
         for (uint32_t i = 0; i < node.count; ++i) {
             const uint8_t* q = boxes[i].box;
             if (boxed && q[0] <= q[3] && !state.Reaches(*reference, packed, q))
@@ -1432,7 +1430,7 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     float reach = sweep.radius + 1.0f;
     bool prune = sweep.motion.LengthSquared() > reach * reach;
     SweepState state{sweep, Bounds::FromSweep(sweep), out, kNoHit, false,
-                     prune ? Probe(sweep.start, sweep.motion, sweep.radius) : Probe(), prune, ContactRecord()};
+                     prune ? Probe(sweep.start, sweep.motion, sweep.radius) : Probe(), prune};
     if (m_root)
         SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
     if (state.found)
@@ -1453,9 +1451,6 @@ struct StaticGeometry::RayState {
     bool found;
     uint32_t material;
     Probe probe;
-    // The face tests' record, made once a query: a touch sets every field
-    // they fill, so nothing of an earlier face shows through.
-    ContactRecord contact;
 };
 
 void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
@@ -1469,7 +1464,7 @@ void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, cons
         const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
         const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
         bool boxed = node.boxed && reference;
-        ContactRecord& contact = state.contact;
+        ContactRecord contact;
         // The faces the ray may touch, fetched together before they are tested.
         uint32_t candidates[64];
         uint32_t from = 0;
@@ -1531,7 +1526,7 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
 {
     ++CollisionStatistics::Get().geometryRays;
     // The first hit always becomes the best.
-    RayState state{start, motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f), ContactRecord()};
+    RayState state{start, motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f)};
     if (m_root)
         RayNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
     if (state.found)
