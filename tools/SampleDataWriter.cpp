@@ -18,6 +18,7 @@
 #include "tools/PrecacheListWriter.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFileWriter.h"
+#include "tools/SampleMeshes.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -34,12 +35,12 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit"};
+            "panel_quit", "figure", "far_wall"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
 {
-    return {"pool_lantern", "pool_stone"};
+    return {"pool_lantern", "pool_stone", "grotto_floor", "grotto_figure"};
 }
 
 namespace {
@@ -184,6 +185,34 @@ std::vector<LinkBlock> DirectorLinks()
                                      LinkKey::Int("FollowActor", 1)})}})};
 }
 
+// The skinned figure: it sways its hips (a plain animation) for two
+// seconds, then nods (a CED one); both loop.
+ActorTypeDescription Figure()
+{
+    ActorTypeDescription figure;
+    figure.name = "$/Data/Actors/Figure/Figure.atr";
+    figure.code = "Object";
+    figure.mesh = "$/Data/Meshes/Figure.geo";
+    figure.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    TypeMode sway;
+    sway.name = "Sway";
+    sway.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
+    TypeMode nod;
+    nod.name = "Nod";
+    nod.animations.push_back(TypeAnimation{"$/Data/Animations/FigureNod.anm", "", 1.0f, 1, 1.0f});
+    figure.modes = {sway, nod};
+    figure.hasUserModes = true;
+    figure.userModes = {"Sway", "Nod"};
+    LinkBlock wait;
+    wait.cause = "Setup";
+    wait.events = {LinkEntry{"Start timer", {LinkKey::Float("eD", 2.0f)}}};
+    LinkBlock turn;
+    turn.cause = "Timer Expired";
+    turn.events = {LinkEntry{"Change mode", {LinkKey::Text("New", "Nod")}}};
+    figure.links = {wait, turn};
+    return figure;
+}
+
 // The actor types of the sample: a gate that is a platform, lanterns, a
 // flame (placed in a lantern's block, a nested actor), stones and the
 // keeper of the script's numbers.
@@ -206,6 +235,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ActorTypeDescription lantern;
     lantern.name = "$/Data/Actors/Lantern/Lantern.atr";
     lantern.code = "Object";
+    lantern.mesh = "$/Data/Meshes/Lantern.geo";
+    lantern.meshBounds = {0.0f, -0.3f, 0.0f, 0.3f, 1.2f, 0.3f, 0.0f, 0.0f, 0.0f};
     lantern.hasVariables = true;
     lantern.variables = {PropertyNode::Float("Health", patched ? 20.0f : 10.0f)};
     // A lantern that is switched on greets the gate.
@@ -264,6 +295,18 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ground.mesh = "$/Data/Meshes/MeadowGround.geo";
     ground.meshBounds = {0.0f, 0.0f, 10.0f, 20.0f, 2.0f, 20.0f, 0.0f, 0.0f, 0.0f};
 
+    // The Meadow's far wall and the Grotto's floor: static meshes.
+    ActorTypeDescription wall;
+    wall.name = "$/Data/Actors/Wall/Wall.atr";
+    wall.code = "Object";
+    wall.mesh = "$/Data/Meshes/MeadowWall.geo";
+    wall.meshBounds = {0.0f, 2.25f, 0.0f, 20.0f, 3.75f, 0.7f, 0.0f, 0.0f, 0.0f};
+    ActorTypeDescription grottoFloor;
+    grottoFloor.name = "$/Data/Actors/GrottoFloor/GrottoFloor.atr";
+    grottoFloor.code = "Object";
+    grottoFloor.mesh = "$/Data/Meshes/GrottoFloor.geo";
+    grottoFloor.meshBounds = {0.0f, 0.0f, 8.0f, 12.0f, 1.0f, 12.0f, 0.0f, 0.0f, 0.0f};
+
     // The engine's kinds of the world's settings and of its lights.
     ActorTypeDescription world;
     world.name = "$/Data/Actors/World/World.atr";
@@ -292,6 +335,9 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/LowGravity/LowGravity.atr", lowGravity},
             {"Data/Actors/Beacon/Beacon.atr", beacon},
             {"Data/Actors/Panel/Panel.atr", panel},
+            {"Data/Actors/Figure/Figure.atr", Figure()},
+            {"Data/Actors/Wall/Wall.atr", wall},
+            {"Data/Actors/GrottoFloor/GrottoFloor.atr", grottoFloor},
             {"Data/Actors/Ground/Ground.atr", ground}};
 }
 
@@ -501,6 +547,11 @@ std::vector<uint8_t> FirstLevelInstances()
                      LinkEntry{"Hotpoint", {LinkKey::Int("State", 1), LinkKey::Text("Name", "Gate")}}};
     quit.links = {quitUp};
     writer.Actor(quit);
+    // What the program's view (from the origin along +z, the eye 1.5 above
+    // the meadow's floor) shows: the skinned figure before the lanterns and
+    // the far wall behind them.
+    writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "figure", {-1.5f, -1.5f, 5}, 21));
+    writer.Actor(Placed("$/Data/Actors/Wall/Wall.atr", "far_wall", {0, 0, 16}, 22));
     return writer.Binary();
 }
 
@@ -531,6 +582,8 @@ std::string SecondLevelInstances()
     InstanceFileWriter writer;
     writer.Actor(Placed("$/Data/Actors/Lantern/Lantern.atr", "pool_lantern", {0, 0, 5}, 1));
     writer.Actor(Placed("$/Data/Actors/Stone/Stone.atr", "pool_stone", {2, 0, 5}, 2));
+    writer.Actor(Placed("$/Data/Actors/GrottoFloor/GrottoFloor.atr", "grotto_floor", {0, -1.5f, 0}, 3));
+    writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "grotto_figure", {-2, -1.5f, 6}, 4));
     return writer.Text();
 }
 
@@ -825,6 +878,12 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& effect : SampleEffects())
         ok = ok && w.File("Data/Effects/" + effect.first, effect.second);
     ok = ok && MaterialSamples(w);
+    ok = ok && w.File("Data/Meshes/Lantern.geo", SampleLanternMesh()) &&
+         w.File("Data/Meshes/Figure.geo", SampleFigureMesh()) &&
+         w.File("Data/Meshes/MeadowWall.geo", SampleMeadowWall()) &&
+         w.File("Data/Meshes/GrottoFloor.geo", SampleGrottoFloor()) &&
+         w.File("Data/Animations/FigureSway.anm", SampleFigureSway()) &&
+         w.File("Data/Animations/FigureNod.anm", SampleFigureNod());
     ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());
     ok = ok && ParticleSamples(w);
     if (!ok)

@@ -76,13 +76,15 @@ int32_t AlphaManager::AddMatrix(const Matrix& matrix)
 void AlphaManager::AddTriangles(const void* records, int32_t matrixIndex, int32_t count, int32_t material,
                                 float alpha)
 {
-    if (!records || count <= 0)
+    if (count <= 0)
         return;
     // A matrix the table refused (-1) drops its triangles as a full queue does.
-    if (m_count + int64_t(count) >= kMaxEntries || matrixIndex < 0 || matrixIndex >= m_matrixCount) {
+    if (m_count + int64_t(count) >= kMaxEntries || matrixIndex < 0 || matrixIndex >= kMaxMatrices) {
         LogPrintf("%s", kDroppedWarning);
         return;
     }
+    if (!records)
+        return;
     const auto* record = static_cast<const uint8_t*>(records);
     for (int32_t i = 0; i < count; ++i, record += kRecordBytes)
         m_entries[m_count++] = Entry{record, matrixIndex, material, alpha};
@@ -106,7 +108,9 @@ void AlphaManager::PopFrame()
 
 int32_t AlphaManager::DepthKey(float viewZ)
 {
-    const double key = std::trunc(double(viewZ) * kKeyScale) + kKeyBias;
+    // The depth is scaled in single precision, as it is stored.
+    const float scaled = viewZ * kKeyScale;
+    const double key = std::trunc(double(scaled)) + kKeyBias;
     // NaN and depths beyond either end of the 24 bits go to that end.
     if (!(key > 0.0))
         return 0;
@@ -157,7 +161,7 @@ void AlphaManager::ComputeKeys(const Matrix& view)
         const Entry& entry = m_entries[e];
         const Vec3 point = ReadVec3(entry.record + kSortPoint);
         float z;
-        if (toView && entry.matrix >= firstMatrix) {
+        if (toView && entry.matrix >= firstMatrix && entry.matrix < m_matrixCount) {
             z = ViewZ(toView[entry.matrix - firstMatrix], point);
         } else {
             Matrix localToView;
@@ -187,14 +191,20 @@ void AlphaManager::Draw(const Matrix&)
 {
     Win32DX8_Engine* engine = Win32DX8_Engine::Get();
     auto* draw = engine ? dynamic_cast<Win32DX8_Draw*>(engine->Drawing()) : nullptr;
-    if (!draw || m_sortedCount == 0)
+    if (!draw)
         return;
     int32_t lastMatrix = -1;
     for (int32_t i = 0; i < m_sortedCount; ++i) {
         const Entry& entry = SortedEntry(i);
-        if (entry.matrix != lastMatrix) {
-            draw->SetMatrices(&m_matrices[entry.matrix]);
-            lastMatrix = entry.matrix;
+        // The record's own index comes from file data: one outside the table
+        // falls back to the index it was queued with.
+        int32_t matrix;
+        std::memcpy(&matrix, entry.record + kMatrixIndex, sizeof matrix);
+        if (matrix < 0 || matrix >= kMaxMatrices)
+            matrix = entry.matrix;
+        if (matrix != lastMatrix) {
+            draw->SetMatrices(&m_matrices[matrix]);
+            lastMatrix = matrix;
         }
         Triangle t;
         ReadRecord(entry.record, &t);

@@ -38,6 +38,7 @@ public:
         kUv1 = 76,
         kNormals = 100,
         kSortPoint = 136,
+        kMatrixIndex = 152,
     };
 
     // One record's fields, read byte-exact from the record.
@@ -73,8 +74,8 @@ public:
     // The matrix's index in this frame's table, or -1 when the table is full.
     int32_t AddMatrix(const Matrix& matrix);
     // Queues `count` records (kRecordBytes apart) with one matrix, material
-    // and alpha. A call that would reach kMaxEntries, or names a matrix not
-    // in the table, is dropped whole with the warning.
+    // and alpha. A call that would reach kMaxEntries, or names a slot outside
+    // the table (a refused matrix's -1), is dropped whole with the warning.
     void AddTriangles(const void* records, int32_t matrixIndex, int32_t count, int32_t material, float alpha);
 
     void PushFrame();
@@ -83,7 +84,9 @@ public:
     // world-to-view matrix, then drops it; returns the level.
     int32_t BeginFrame(const Matrix& view);
 
-    // Draws the sorted entries through the immediate-mode drawing object.
+    // Draws the sorted entries through the immediate-mode drawing object,
+    // each under the matrix its record names (the queued one when the record
+    // names a slot outside the table).
     virtual void Draw(const Matrix& view);
 
     // The 24-bit sort key of a view depth, clamped.

@@ -20,7 +20,9 @@
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/System/TextureImage.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/FrameCounters.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -119,6 +121,42 @@ TEST(GameRenderServices, TheTranslucentFrameIsSeenFromTheCameraAndTheSorterDraws
     EXPECT_EQ(sorter.FrameDepth(), 1);
     services.PopTranslucentFrame();
     EXPECT_EQ(sorter.FrameDepth(), 0);
+}
+
+TEST(GameRenderServices, FrameCountersSaveTheSortersCountsForTwoLevels)
+{
+    Win32DX8_Engine engine;
+    GameRenderServices services(engine);
+    GetWorldServices().render = &services;
+    struct Counting : AlphaManager {
+        void Draw(const Matrix&) override { drawn = SortedCount(); }
+        int32_t drawn = -1;
+    } sorter;
+    Matrix identity;
+    identity.SetIdentity();
+    const std::vector<uint8_t> records(2 * AlphaManager::kRecordBytes, 0);
+    const int32_t outer = sorter.AddMatrix(identity);
+    sorter.AddTriangles(records.data(), outer, 1, -1, 1.0f);
+    FrameCounters::Push(); // level 1 saves 1 triangle, 1 matrix
+    EXPECT_EQ(sorter.FrameLevel(), 1);
+    sorter.AddTriangles(records.data(), sorter.AddMatrix(identity), 1, -1, 1.0f);
+    FrameCounters::Push(); // still level 1: its counts become 2 and 2
+    EXPECT_EQ(sorter.FrameDepth(), 2);
+    sorter.AddTriangles(records.data(), outer, 2, -1, 1.0f);
+    FrameCounters::Pop();
+    EXPECT_EQ(sorter.FrameLevel(), 1);
+    EXPECT_EQ(sorter.BeginFrame(identity), 1);
+    EXPECT_EQ(sorter.drawn, 2) << "only what came after the second push";
+    EXPECT_EQ(sorter.Count(), 2);
+    EXPECT_EQ(sorter.MatrixCount(), 2);
+    FrameCounters::Pop();
+    FrameCounters::Pop(); // at depth 0 nothing happens
+    EXPECT_EQ(sorter.FrameDepth(), 0);
+    EXPECT_EQ(sorter.FrameLevel(), 0);
+    EXPECT_EQ(sorter.BeginFrame(identity), 0);
+    EXPECT_EQ(sorter.drawn, 2);
+    EXPECT_EQ(sorter.Count(), 0);
+    GetWorldServices().render = nullptr;
 }
 
 TEST(GameRenderServices, AFlashFadesTheTextsOfItsLevel)

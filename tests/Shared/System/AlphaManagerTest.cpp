@@ -116,6 +116,23 @@ TEST_F(AlphaManagerTest, FullQueuesDropWholeCallsWithOneWarning)
     EXPECT_EQ(Warnings(), 3u);
 }
 
+TEST_F(AlphaManagerTest, ASlotOfTheTableNotYetFilledThisFrameIsStillQueued)
+{
+    // The queue takes any slot of the table; only one outside it (or a full
+    // queue) drops the call.
+    const std::vector<uint8_t> records = Records({{0, 0, 2}, {0, 0, 1}});
+    alpha.AddTriangles(records.data(), 0, 1, -1, 1.0f);
+    alpha.AddTriangles(records.data() + AlphaManager::kRecordBytes, 7, 1, -1, 1.0f);
+    EXPECT_EQ(alpha.Count(), 2);
+    EXPECT_EQ(alpha.EntryAt(1).matrix, 7);
+    EXPECT_EQ(Warnings(), 0u);
+    alpha.BeginFrame(Identity());
+    EXPECT_EQ(alpha.drawn, (std::vector<const uint8_t*>{records.data(), records.data() + AlphaManager::kRecordBytes}));
+    // A full queue warns even for a call without records.
+    alpha.AddTriangles(nullptr, 0, AlphaManager::kMaxEntries, -1, 1.0f);
+    EXPECT_EQ(Warnings(), 1u);
+}
+
 TEST_F(AlphaManagerTest, TrianglesAreDrawnFarToNearAndEqualDepthsInQueueOrder)
 {
     struct Case {
@@ -152,6 +169,9 @@ TEST_F(AlphaManagerTest, TrianglesAreDrawnFarToNearAndEqualDepthsInQueueOrder)
     }
     EXPECT_EQ(AlphaManager::DepthKey(0.0f), 10000000);
     EXPECT_EQ(AlphaManager::DepthKey(-0.00015f), 9999999);
+    // Scaled in single precision: 0.0001f * 10000 rounds up to 1.0f.
+    EXPECT_EQ(AlphaManager::DepthKey(0.0001f), 10000001);
+    EXPECT_EQ(AlphaManager::DepthKey(0.0009f), 10000009);
     EXPECT_EQ(AlphaManager::DepthKey(1e30f), AlphaManager::kMaxKey);
     EXPECT_EQ(AlphaManager::DepthKey(-1e30f), 0);
 }

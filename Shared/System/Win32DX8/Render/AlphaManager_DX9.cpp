@@ -64,13 +64,11 @@ void AlphaManager_DX9::WriteRun(int32_t first, int32_t count, uint8_t* out) cons
 
 void AlphaManager_DX9::Draw(const Matrix&)
 {
-    m_draws = 0;
-    const int32_t n = SortedCount();
-    if (n == 0)
-        return;
     if (m_engine)
         if (auto* states = dynamic_cast<Win32DX9_States*>(m_engine->StateCache()))
             states->SetZEnable(1);
+    m_draws = 0;
+    const int32_t n = SortedCount();
     Matrix viewProjection, view;
     viewProjection.SetIdentity();
     view.SetIdentity();
@@ -87,11 +85,13 @@ void AlphaManager_DX9::Draw(const Matrix&)
         --capacity;
     auto* vertices = capacity > 0 ? static_cast<uint8_t*>(FrameScratch::Alloc(size_t(capacity) * kTriangleBytes))
                                   : nullptr;
-    if (!vertices) {
+    if (!vertices && n > 0) {
         // Runs of no triangles would never end the walk.
         LogPrintf("%s", kNoScratchMessage);
         if (marked)
             FrameScratch::PopMark();
+        if (m_materials)
+            m_materials->ResetStates();
         return;
     }
 

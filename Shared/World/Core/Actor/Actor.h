@@ -644,6 +644,8 @@ public:
     bool IsVisualReady() const;
     const float* GetTypeBounds() const;
     MeshInstanceInterface* GetAnimator() const;
+    // loop is the mesh's play mode (0 loop, 1 once, 2 loop backward, 3 once
+    // backward); a is the blend-in easing, b the blend time's float bits.
     bool PlayAnimation(int32_t index, int32_t unused = -1, float rate = 1.0f, int32_t loop = 0, int32_t a = 0,
                        int32_t b = 0, int32_t unused2 = 0, int32_t unused3 = 0);
     int32_t FindAnimation(const char* animationName);

@@ -53,6 +53,18 @@ uint32_t RequestFlags(const ActorModeState* state)
     return flags;
 }
 
+// The loop word is the mesh's play mode: the odd modes play once, and
+// modes 2, 3, 6 and 7 run backward.
+bool PlaysOnce(int32_t playMode)
+{
+    return (playMode & 1) != 0;
+}
+
+bool RunsBackward(int32_t playMode)
+{
+    return playMode == 2 || playMode == 3 || playMode == 6 || playMode == 7;
+}
+
 // The key under which the type's link lists name an animation: the CRC-32
 // of its resolved, normalised file name.
 uint32_t AnimationKey(const ActorType* type, int32_t index)
@@ -87,7 +99,7 @@ bool Actor::PlayAnimation(int32_t index, int32_t, float rate, int32_t loop, int3
     AnimationRequest request{index, rate, loop, RequestFlags(modeState), a, b, {0, 0}};
     visual->PlayAnimation(request);
     animationEnded = 0;
-    animationCycleCount = loop ? 0 : 1;
+    animationCycleCount = PlaysOnce(loop) ? 1 : 0;
     return true;
 }
 
@@ -172,12 +184,14 @@ void Actor::UpdateAnimation(float dt)
     float previous = 0.0f;
     float current = 0.0f;
     visual->Update(dt, reinterpret_cast<uintptr_t>(&previous), reinterpret_cast<uintptr_t>(&current));
-    if (current < previous)
-        ++animationCycleCount;
     MeshInstanceInterface* mesh = PlayerOf(visual);
+    VisualServices* services = Visuals();
+    // A backward animation wraps when its time jumps up.
+    bool backward = mesh && RunsBackward(services->GetCurrentLoop(mesh));
+    if (backward ? current > previous : current < previous)
+        ++animationCycleCount;
     if (!mesh)
         return;
-    VisualServices* services = Visuals();
     if (!animationEnded && services->IsAnimationFinished(mesh)) {
         animationEnded = 1;
         OnAnimationEnd();

@@ -1,17 +1,16 @@
 #include "Shared/World/Core/Game/FrameCounters.h"
 
-void FrameCounters::Push(const Counts& alphaCounts)
+#include "Shared/World/Core/Services/RenderServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
+
+void FrameCounters::Push()
 {
-    if (m_depth < 0x7FFFFFFF)
-        ++m_depth;
-    m_current = m_depth > 1 ? 1 : m_depth;
-    m_saved[m_current] = alphaCounts;
+    if (RenderServices* render = Rendering())
+        render->PushTranslucentFrame();
 }
 
 void FrameCounters::Pop()
 {
-    if (m_depth <= 0)
-        return;
-    --m_depth;
-    m_current = m_depth > 1 ? 1 : m_depth;
+    if (RenderServices* render = Rendering())
+        render->PopTranslucentFrame();
 }

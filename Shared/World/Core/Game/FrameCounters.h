@@ -1,28 +1,11 @@
 #pragma once
-// The alpha manager's two-level counter stack used around portal drawing:
-// a push saves the manager's triangle and vertex counts for the level it
-// enters (the deeper of the two at most), a pop goes back one level.
-#include <cstdint>
-
+// The translucent sorter's frame levels as the world drives them around the
+// portals' drawing: a push makes the sorter save its triangle and matrix
+// counts for the level it enters (the deeper of the two at most), a pop goes
+// back one level. The sorter belongs to rendering, so both go through the
+// render services (nothing happens without them).
 class FrameCounters {
 public:
-    struct Counts {
-        int32_t triangles = 0;
-        int32_t vertices = 0;
-    };
-
-    // Depth + 1; the current level is the depth, at most 1; the counts
-    // given (the alpha manager's now) are saved for that level.
-    void Push(const Counts& alphaCounts);
-    // Depth - 1 when above 0; the current level is the new depth, at most 1.
-    void Pop();
-
-    int32_t Depth() const { return m_depth; }
-    int32_t CurrentLevel() const { return m_current; }
-    const Counts& Saved(int32_t level) const { return m_saved[level > 0 ? 1 : 0]; }
-
-private:
-    int32_t m_depth = 0;
-    int32_t m_current = 0;
-    Counts m_saved[2];
+    static void Push();
+    static void Pop();
 };

@@ -17,6 +17,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/EffectList.h"
+#include "Shared/World/Core/Game/FrameCounters.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/LevelTask.h"
 #include "Shared/World/Core/Game/NamedRequestList.h"
@@ -850,12 +851,11 @@ void Level::DrawScene(Camera* camera)
     if (render)
         render->FlushDrawList();
 
-    if (camera && sim) {
-        if (render)
-            render->PushTranslucentFrame();
-        sim->UpdatePortals(this, camera);
-        if (render)
-            render->PopTranslucentFrame();
+    if (camera) {
+        FrameCounters::Push();
+        if (sim)
+            sim->UpdatePortals(this, camera);
+        FrameCounters::Pop();
     }
 
     if (render) {

@@ -21,7 +21,8 @@ void FakeAnimatedMesh::Update(float dt, uintptr_t a, uintptr_t b)
     float previous = time;
     if (current >= 0 && !finished) {
         time += dt;
-        if (loop) {
+        // The loop word is the play mode: the odd modes play once.
+        if ((loop & 1) == 0) {
             while (time >= length)
                 time -= length;
         } else if (time >= length) {

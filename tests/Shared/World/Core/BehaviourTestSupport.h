@@ -24,7 +24,8 @@ class Path;
 namespace WorldTest {
 
 // A mesh instance with an animation player: every animation lasts
-// `length` seconds; a looping one wraps, another stops and finishes.
+// `length` seconds; a looping one (an even play mode) wraps, another stops
+// and finishes.
 class FakeAnimatedMesh : public MeshInstanceInterface {
 public:
     void Update(float time, uintptr_t a, uintptr_t b) override;

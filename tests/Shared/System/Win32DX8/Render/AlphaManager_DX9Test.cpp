@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -237,4 +238,65 @@ TEST_F(AlphaManager_DX9Test, ThePlatformNeutralDrawGivesEveryTriangleToTheDrawin
     EXPECT_EQ(device->draws[3].At<float>(0, 4), 2.0f) << "equal depths in queue order";
     auto* draw = static_cast<Win32DX8_Draw*>(engine.Drawing());
     EXPECT_EQ(draw->World().m[3][0], 0.0f) << "the world transform is reset at the end";
+}
+
+TEST_F(AlphaManager_DX9Test, ThePlatformNeutralDrawTakesTheMatrixIndexItsRecordHolds)
+{
+    AlphaManager plain;
+    const int32_t three = plain.AddMatrix(Moved(3));
+    const int32_t seven = plain.AddMatrix(Moved(7));
+    struct Case {
+        float z;
+        int32_t queued;   // the index given to AddTriangles
+        int32_t recorded; // the index the record holds
+        float drawnAt;    // the world transform's x when it is drawn
+    } cases[] = {
+        {9.0f, three, seven, 7.0f},
+        {5.0f, seven, -5, 7.0f}, // outside the table: the queued one
+        {4.0f, seven, three, 3.0f},
+        {2.0f, three, AlphaManager::kMaxMatrices, 3.0f},
+    };
+    std::vector<std::vector<uint8_t>> records;
+    for (const Case& c : cases) {
+        records.push_back(Records(1, c.z));
+        std::memcpy(records.back().data() + AlphaManager::kMatrixIndex, &c.recorded, 4);
+        plain.AddTriangles(records.back().data(), c.queued, 1, -1, 1.0f);
+    }
+    device->calls.clear();
+    plain.BeginFrame(Moved(0));
+
+    // The world transform's x at each draw.
+    std::vector<float> at;
+    std::vector<float> transformsSet;
+    float x = 0.0f;
+    for (const std::string& call : device->calls) {
+        if (call.rfind("Device.SetTransform(256,", 0) == 0) {
+            std::istringstream values(call.substr(24));
+            float m[16];
+            for (float& v : m)
+                values >> v;
+            x = m[12];
+            transformsSet.push_back(x);
+        } else if (call.rfind("Device.DrawPrimitiveUP", 0) == 0) {
+            at.push_back(x);
+        }
+    }
+    std::vector<float> expected;
+    for (const Case& c : cases)
+        expected.push_back(c.drawnAt);
+    EXPECT_EQ(at, expected);
+    EXPECT_EQ(transformsSet, (std::vector<float>{7.0f, 3.0f, 0.0f})) << "set again only when the index changes";
+}
+
+TEST_F(AlphaManager_DX9Test, AnEmptyFrameStillTurnsDepthTestingOnAndResetsTheMaterialStates)
+{
+    auto* states = static_cast<Win32DX9_States*>(engine.StateCache());
+    states->SetZEnable(0);
+    states->SetAlphaBlendEnable(1);
+    alpha->BeginFrame(Moved(0));
+    EXPECT_TRUE(device->draws.empty());
+    EXPECT_EQ(alpha->DrawsLastFrame(), 0);
+    EXPECT_EQ(Win32DX9_States::Recorded(Win32DX9_States::kZEnable), 1);
+    EXPECT_EQ(Win32DX9_States::Recorded(Win32DX9_States::kAlphaBlendEnable), 0);
+    EXPECT_TRUE(g_lines.empty()) << "nothing to say without triangles";
 }

@@ -225,7 +225,7 @@ TEST_F(ActorVisual, PlayingAnimations)
     FakeAnimatedMesh* mesh = Mesh(actor.get());
     EXPECT_FALSE(actor->PlayAnimation(-1));
     EXPECT_FALSE(actor->PlayAnimation(4));  // beyond the player's four
-    EXPECT_TRUE(actor->PlayAnimation(1, -1, 2.0f, 1, 5, 6));
+    EXPECT_TRUE(actor->PlayAnimation(1, -1, 2.0f, 0, 5, 6));
     ASSERT_EQ(mesh->played.size(), 1u);
     const AnimationRequest& request = mesh->played[0];
     EXPECT_EQ(request.rate, 2.0f);
@@ -233,8 +233,8 @@ TEST_F(ActorVisual, PlayingAnimations)
     EXPECT_EQ(request.b, 6);
     EXPECT_EQ(request.flags, 0x20u);  // no mode: bit 5
     EXPECT_EQ(actor->GetAnimationCycleCount(), 0);
-    EXPECT_FALSE(actor->PlayAnimation(1, -1, 1.0f, 1));  // already looping
-    EXPECT_TRUE(actor->PlayAnimation(1, -1, 1.0f, 0));   // as non-looping it restarts
+    EXPECT_FALSE(actor->PlayAnimation(1, -1, 1.0f, 0));  // already looping (play mode 0)
+    EXPECT_TRUE(actor->PlayAnimation(1, -1, 1.0f, 1));   // once (mode 1) restarts it
     EXPECT_EQ(actor->GetAnimationCycleCount(), 1);
     EXPECT_EQ(mesh->played.size(), 2u);
 
@@ -259,14 +259,14 @@ TEST_F(ActorVisual, TheUpdateCountsCyclesEndsAnimationsAndMovesByRootMotion)
 {
     std::unique_ptr<VisualActor> actor(Hero());
     FakeAnimatedMesh* mesh = Mesh(actor.get());
-    actor->PlayAnimation(0, -1, 1.0f, 1);
+    actor->PlayAnimation(0, -1, 1.0f, 0);
     actor->fired.clear();
     for (int i = 0; i < 5; ++i)
         actor->UpdateAnimation(0.5f);
     EXPECT_EQ(actor->GetAnimationCycleCount(), 2);  // wrapped twice in 2.5 s
     EXPECT_TRUE(actor->fired.empty());
 
-    actor->PlayAnimation(2, -1, 1.0f, 0);
+    actor->PlayAnimation(2, -1, 1.0f, 1);
     actor->fired.clear();
     actor->UpdateAnimation(0.6f);
     actor->UpdateAnimation(0.6f);
@@ -321,7 +321,7 @@ TEST_F(ActorVisual, TheTimelineTakesTheListOfTheAnimationPlayingOnly)
     EXPECT_EQ(actor->timeline->animationLinks, nullptr);
     EXPECT_FALSE(actor->IsTimelineAnimationDriven());
     // The first animation of the type plays: its list is fired.
-    ASSERT_TRUE(actor->PlayAnimation(0, -1, 1.0f, 1));
+    ASSERT_TRUE(actor->PlayAnimation(0, -1, 1.0f, 0));
     actor->UpdateAnimation(0.1f);
     EXPECT_NE(actor->timeline->animationLinks, nullptr);
     EXPECT_TRUE(actor->IsTimelineAnimationDriven());

@@ -8,6 +8,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Core/Game/LevelTask.h"
 #include "Shared/World/Core/Game/PendingActorList.h"
 #include "Shared/World/Core/Game/TimeOfDay.h"
@@ -493,6 +494,23 @@ TEST_F(LevelFixture, ScreenPassesOncePerFrameAroundTheMainCamera)
             views.push_back(line.substr(5));
     EXPECT_EQ(views.size(), 6u);
     DestroyManagerRegistry();
+}
+
+TEST_F(LevelFixture, TheInnerTranslucentFrameBracketsTheCamerasPortalsEvenWithoutSimulation)
+{
+    Level level("frames");
+    Camera* camera = new Camera("eye", "", "");
+    level.AddActor(camera, nullptr);
+    GetWorldServices().simulation = nullptr;
+    services.render.log.clear();
+    level.DrawScene(camera);
+    level.DrawScene(nullptr); // no camera: no inner frame
+    GetWorldServices().simulation = &services.simulation;
+    std::vector<std::string> translucent;
+    for (const std::string& line : services.render.log)
+        if (line.find("Translucent") != std::string::npos)
+            translucent.push_back(line);
+    EXPECT_EQ(translucent, (std::vector<std::string>{"PushTranslucent", "PopTranslucent", "Translucent", "Translucent"}));
 }
 
 TEST_F(LevelFixture, FocusHistoryAndTimeOfDayNotifications)

@@ -140,22 +140,17 @@ TEST_F(Clock, FractionBorrowsBackward)
     EXPECT_EQ(level.timeOfDay->hours, 12);
 }
 
-TEST(FrameCounterStack, TwoLevels)
+TEST(FrameCounterStack, PushesAndPopsReachTheTranslucentSorterThroughRendering)
 {
-    FrameCounters counters;
-    counters.Push({10, 30});
-    EXPECT_EQ(counters.CurrentLevel(), 1);
-    counters.Push({20, 60});
-    counters.Push({40, 120});  // deeper than two: still level 1, its counts overwritten
-    EXPECT_EQ(counters.Depth(), 3);
-    counters.Pop();
-    EXPECT_EQ(counters.CurrentLevel(), 1);
-    EXPECT_EQ(counters.Saved(1).triangles, 40);
-    counters.Pop();
-    counters.Pop();
-    EXPECT_EQ(counters.CurrentLevel(), 0);
-    counters.Pop();
-    EXPECT_EQ(counters.Depth(), 0);
+    // The two saved levels are the sorter's (see the game's render services'
+    // tests); here only the road to it.
+    FrameCounters::Push(); // no services: nothing happens
+    FrameCounters::Pop();
+    ServicesScope services;
+    FrameCounters::Push();
+    FrameCounters::Push();
+    FrameCounters::Pop();
+    EXPECT_EQ(services.render.log, (std::vector<std::string>{"PushTranslucent", "PushTranslucent", "PopTranslucent"}));
 }
 
 TEST_F(Clock, AmbientColourIsWhiteAtCreation)

@@ -1,0 +1,58 @@
+// The golden picture of the sample level as the game program draws it on
+// the egl platform at frame 100 (a scripted clock, so the same frame every
+// run): the meshes through the material manager, the translucent triangles
+// through the sorter, and the skinned figure halfway through its sway.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/Egl/EglBackend.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/OpenGL/GlDevice.h"
+#include "Support/Golden.h"
+#include "Support/TempDir.h"
+
+namespace {
+
+std::string RendererName()
+{
+    Platform::UseHeadless();
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 16;
+    p.BackBufferHeight = 16;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    std::string error;
+    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    if (!device)
+        return "";
+    std::string name = device->Renderer();
+    device->Release();
+    return name;
+}
+
+} // namespace
+
+TEST(RenderGolden, Meshes)
+{
+    TestSupport::TempDir dir;
+    const std::string shot = dir.Path() + "/meshes.png";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=100 "
+                                "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() +
+                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM "' >'" +
+                                dir.Path() + "/run.log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(TestSupport::ReadPng(shot, &width, &height, &pixels));
+    ASSERT_EQ(width, 640u);
+    ASSERT_EQ(height, 480u);
+    // The figure's chest (the flame texture, lit) stands right of the middle.
+    size_t orange = 0;
+    for (uint32_t argb : pixels)
+        orange += (argb >> 16 & 0xFF) > 200 && (argb >> 8 & 0xFF) > 90 && (argb >> 8 & 0xFF) < 160 && (argb & 0xFF) < 40;
+    EXPECT_GT(orange, 2000u);
+    EXPECT_GOLDEN("RenderGolden.Meshes", width, height, pixels, RendererName());
+}

@@ -1,0 +1,264 @@
+#include "tools/SampleMeshes.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "tools/AnimationFileWriter.h"
+#include "tools/MeshFileWriter.h"
+
+namespace Tools {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// 0xAARRGGBB between two colours.
+uint32_t Blend(uint32_t from, uint32_t to, float t)
+{
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float a = float(from >> shift & 0xFF), b = float(to >> shift & 0xFF);
+        out |= uint32_t(std::lround(a + (b - a) * t)) << shift;
+    }
+    return out;
+}
+
+// A box's six faces, each drawn from both sides (the sample's materials
+// cull), its colour running from `low` at min y to `high` at max y.
+MeshFileWriter::Geom Box(int32_t texture, const float lo[3], const float hi[3], uint32_t low, uint32_t high)
+{
+    std::vector<MeshFileWriter::Vertex> vertices;
+    std::vector<uint32_t> indices;
+    // Each face: the axis it faces along and the side.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const uint32_t first = uint32_t(vertices.size());
+            for (int corner = 0; corner < 4; ++corner) {
+                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
+                MeshFileWriter::Vertex vertex{};
+                vertex.position[axis] = side ? hi[axis] : lo[axis];
+                vertex.position[u] = cu ? hi[u] : lo[u];
+                vertex.position[v] = cv ? hi[v] : lo[v];
+                vertex.uv[0] = cu ? 1.0f : 0.0f;
+                vertex.uv[1] = cv ? 1.0f : 0.0f;
+                const float t = (vertex.position[1] - lo[1]) / (hi[1] - lo[1]);
+                vertex.colour = Blend(low, high, t);
+                vertices.push_back(vertex);
+            }
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
+                indices.push_back(first + i);
+        }
+    }
+    return MeshFileWriter::TriangleList(texture, texture, vertices, indices);
+}
+
+void AddMaterials(MeshFileWriter& mesh, std::initializer_list<std::pair<const char*, int32_t>> textures)
+{
+    MaterialSectionWriter& materials = mesh.Materials();
+    for (const auto& entry : textures) {
+        MaterialSectionWriter::Stage stage;
+        stage.texture = materials.AddTexture(entry.first);
+        MaterialSectionWriter::Pass pass;
+        pass.stages.push_back(materials.AddStage(stage));
+        pass.effectKey = 1;  // Diffuse.fx
+        MaterialSectionWriter::Material material;
+        material.passes.push_back(materials.AddPass(pass));
+        material.blendMode = entry.second;
+        materials.AddMaterial(material);
+    }
+    materials.AddEffect(1);
+}
+
+// A box of the skinned figure, every corner bound wholly to one bone;
+// `count` is the number of vertices written so far.
+void SkinnedBox(MeshFileWriter& mesh, std::vector<uint16_t>& list, uint16_t& count, const float lo[3],
+                const float hi[3], uint16_t bone)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const uint16_t first = count;
+            for (int corner = 0; corner < 4; ++corner) {
+                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
+                MeshFileWriter::SkinnedVertex vertex;
+                vertex.position[axis] = side ? hi[axis] : lo[axis];
+                vertex.position[u] = cu ? hi[u] : lo[u];
+                vertex.position[v] = cv ? hi[v] : lo[v];
+                vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0.0f;
+                vertex.normal[axis] = side ? 1.0f : -1.0f;
+                vertex.uv[0] = cu ? 1.0f : 0.0f;
+                vertex.uv[1] = cv ? 1.0f : 0.0f;
+                vertex.bones[0] = bone;
+                mesh.AddVertex(vertex);
+                ++count;
+            }
+            for (uint16_t i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
+                list.push_back(uint16_t(first + i));
+        }
+    }
+}
+
+// A translucent triangle as the sorter reads it (39 words): its corners,
+// one colour (bytes red, green, blue, alpha), texture coordinates (0, 0),
+// (1, 0), (0, 1), normals facing up and its centroid as the sort point.
+void AddTranslucent(MeshFileWriter::Ageo& set, const float a[3], const float b[3], const float c[3],
+                    const uint8_t rgba[4])
+{
+    constexpr size_t kPositions = 4, kColours = 40, kUv0 = 52, kUv1 = 76, kNormals = 100, kSortPoint = 136;
+    uint8_t r[MeshFileWriter::kTriangleBytes] = {};
+    const float* corners[3] = {a, b, c};
+    const float normal[3] = {0, 1, 0};
+    for (int v = 0; v < 3; ++v) {
+        std::memcpy(r + kPositions + 12 * v, corners[v], 12);
+        std::memcpy(r + kColours + 4 * v, rgba, 4);
+        std::memcpy(r + kNormals + 12 * v, normal, 12);
+    }
+    const float uv[6] = {0, 0, 1, 0, 0, 1};
+    std::memcpy(r + kUv0, uv, sizeof uv);
+    std::memcpy(r + kUv1, uv, sizeof uv);
+    const float centroid[3] = {(a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3, (a[2] + b[2] + c[2]) / 3};
+    std::memcpy(r + kSortPoint, centroid, sizeof centroid);
+    for (size_t k = 0; k < sizeof r; k += 4)
+        set.words.push_back(uint32_t(r[k]) | uint32_t(r[k + 1]) << 8 | uint32_t(r[k + 2]) << 16 |
+                            uint32_t(r[k + 3]) << 24);
+    ++set.count;
+}
+
+// A turn of `angle` radians about one axis.
+AnimationFileWriter::Quat Turn(int axis, float angle)
+{
+    AnimationFileWriter::Quat q{0.0f, 0.0f, 0.0f, std::cos(angle * 0.5f)};
+    const float s = std::sin(angle * 0.5f);
+    (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = s;
+    return q;
+}
+
+// One second of frames: `bone` swings about `axis` by up to `amplitude`,
+// the other bone stays in its bind pose.
+AnimationFileWriter Swing(int32_t bone, int axis, float amplitude)
+{
+    AnimationFileWriter writer(2, 30);
+    // The chest keeps its place a unit above the hips.
+    writer.SetTranslated(1, true);
+    for (int frame = 0; frame <= 30; ++frame) {
+        AnimationFileWriter::Frame f = writer.EmptyFrame();
+        f.rotations[size_t(bone)] = Turn(axis, amplitude * std::sin(2.0f * kPi * float(frame) / 30.0f));
+        f.translations[1] = {0.0f, 1.0f, 0.0f};
+        writer.AddFrame(f);
+    }
+    return writer;
+}
+
+} // namespace
+
+std::vector<uint8_t> SampleLanternMesh()
+{
+    MeshFileWriter mesh;
+    AddMaterials(mesh, {{"$/Data/Textures/brick_argb.dds", 0}, {"$/Data/Textures/flame2.dds", 0}});
+    const float postLo[3] = {-0.12f, -1.5f, -0.12f}, postHi[3] = {0.12f, 0.3f, 0.12f};
+    const float lampLo[3] = {-0.3f, 0.3f, -0.3f}, lampHi[3] = {0.3f, 0.9f, 0.3f};
+    mesh.Root().min[0] = mesh.Root().min[2] = -0.3f;
+    mesh.Root().max[0] = mesh.Root().max[2] = 0.3f;
+    mesh.Root().min[1] = -1.5f;
+    mesh.Root().max[1] = 0.9f;
+    mesh.Root().geoms = {Box(0, postLo, postHi, 0xFF301810u, 0xFFC08060u),
+                         Box(1, lampLo, lampHi, 0xFFFF6020u, 0xFFFFF0A0u)};
+    return mesh.Build();
+}
+
+std::vector<uint8_t> SampleFigureMesh()
+{
+    MeshFileWriter mesh;
+    mesh.SetType(2);
+    MaterialSectionWriter& materials = mesh.Materials();
+    materials.AddTexturedMaterial("$/Data/Textures/rock_uv_base.dds");
+    materials.AddTexturedMaterial("$/Data/Textures/flame1.dds");
+    mesh.Skeleton().AddJoint(-1, 0, 0, 0);
+    mesh.Skeleton().AddJoint(0, 0, 1, 0);
+    std::vector<uint16_t> legs, upper;
+    uint16_t count = 0;
+    const float legsLo[3] = {-0.3f, 0.0f, -0.15f}, legsHi[3] = {0.3f, 1.0f, 0.15f};
+    const float bodyLo[3] = {-0.4f, 1.0f, -0.2f}, bodyHi[3] = {0.4f, 1.7f, 0.2f};
+    const float headLo[3] = {-0.18f, 1.7f, -0.18f}, headHi[3] = {0.18f, 2.05f, 0.18f};
+    SkinnedBox(mesh, legs, count, legsLo, legsHi, 0);
+    SkinnedBox(mesh, upper, count, bodyLo, bodyHi, 1);
+    SkinnedBox(mesh, legs, count, headLo, headHi, 1);
+    MeshFileWriter::SubChunk rock, glow;
+    rock.texture = 0;
+    rock.boneMap = {0, 1};
+    rock.list = legs;
+    glow.texture = 1;
+    glow.boneMap = {0, 1};
+    glow.list = upper;
+    mesh.AddChunk({{rock, glow}});
+    return mesh.Build();
+}
+
+std::vector<uint8_t> SampleFigureSway()
+{
+    return Swing(0, 2, 0.35f).Build(0);
+}
+
+std::vector<uint8_t> SampleFigureNod()
+{
+    AnimationFileWriter writer = Swing(1, 0, 0.6f);
+    writer.SetCed({});
+    return writer.Build(1);
+}
+
+std::vector<uint8_t> SampleMeadowWall()
+{
+    MeshFileWriter mesh;
+    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
+    mesh.Root().min[0] = -20;
+    mesh.Root().max[0] = 20;
+    mesh.Root().min[1] = -1.5f;
+    mesh.Root().max[1] = 6.0f;
+    mesh.Root().min[2] = -1;
+    mesh.Root().max[2] = 1;
+    // Three courses of stone under a capping of rock, darker at the foot.
+    for (int course = 0; course < 3; ++course) {
+        const float lo[3] = {-20.0f + float(course), -1.5f + 2.0f * float(course), -0.5f};
+        const float hi[3] = {20.0f - float(course), 0.5f + 2.0f * float(course), 0.5f};
+        mesh.Root().geoms.push_back(Box(0, lo, hi, Blend(0xFF404040u, 0xFFFFFFFFu, float(course) / 3.0f),
+                                        Blend(0xFF404040u, 0xFFFFFFFFu, float(course + 1) / 3.0f)));
+    }
+    const float capLo[3] = {-17.5f, 4.5f, -0.7f}, capHi[3] = {17.5f, 6.0f, 0.7f};
+    mesh.Root().geoms.push_back(Box(1, capLo, capHi, 0xFF805030u, 0xFFFFD8A0u));
+    return mesh.Build();
+}
+
+std::vector<uint8_t> SampleGrottoFloor()
+{
+    MeshFileWriter mesh;
+    AddMaterials(mesh, {{"$/Data/Textures/rock_uv_base.dds", 0}, {"$/Data/Textures/glass_dxt5.dds", 2}});
+    mesh.Root().min[0] = -12;
+    mesh.Root().min[2] = -4;
+    mesh.Root().max[0] = 12;
+    mesh.Root().max[2] = 20;
+    mesh.Root().min[1] = -0.1f;
+    mesh.Root().max[1] = 1.0f;
+    for (float x0 : {-12.0f, 0.0f}) {
+        const float x1 = x0 + 12.0f;
+        const float lo[3] = {x0, -0.1f, -4}, hi[3] = {x1, 1, 20};
+        const float slabHi[3] = {x1, 0.0f, 20};
+        std::vector<MeshFileWriter::Ageo> sets;
+        if (x0 == 0.0f) {
+            // The pool: a sheet of water a little above the rock.
+            MeshFileWriter::Ageo pool;
+            pool.texture = 1;
+            pool.group = 1;
+            const uint8_t tint[4] = {60, 140, 220, 150};
+            const float a[3] = {1, 0.05f, 3}, b[3] = {1, 0.05f, 9}, c[3] = {7, 0.05f, 3}, d[3] = {7, 0.05f, 9};
+            AddTranslucent(pool, a, b, c, tint);
+            AddTranslucent(pool, c, b, d, tint);
+            sets.push_back(pool);
+        }
+        mesh.Root().children.push_back(
+            MeshFileWriter::Leaf(lo, hi, {Box(0, lo, slabHi, 0xFF404858u, 0xFFA0A8C0u)}, sets));
+    }
+    return mesh.Build();
+}
+
+} // namespace Tools
