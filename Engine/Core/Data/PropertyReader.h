@@ -128,6 +128,22 @@ public:
     // Stores the current value into the row's field by its type code.
     int StoreTyped(void* object, const PropertyTableRow& row);
 
+    // A lookup of the current key kept with a saved entry that is read
+    // again and again: the dispatcher owning `owner` fills it the first
+    // time and takes it after. Offered only for the entry it was made for;
+    // moving to another entry withdraws it.
+    struct KeyLookup {
+        const void* owner = nullptr;
+        const void* found = nullptr;
+        const void* row = nullptr;
+        int32_t count = 0;
+    };
+    void OfferKeyLookup(KeyLookup* lookup) { m_keyLookup = lookup; }
+    KeyLookup* GetKeyLookup() const { return m_keyLookup; }
+
+protected:
+    KeyLookup* m_keyLookup = nullptr;
+
 private:
     void Log(const char* format, const char* context);
 };

@@ -96,6 +96,7 @@ void TextPropertyReader::Release()
     if (m_tokenizer == &m_own)
         m_own.Close();
     m_tokenizer = nullptr;
+    m_keyLookup = nullptr;
     m_entry.kind = 0;
     m_valueFloatKnown = false;
 }
@@ -181,6 +182,7 @@ int TextPropertyReader::AtEnd()
 
 int TextPropertyReader::Next()
 {
+    m_keyLookup = nullptr;
     ++m_entriesRead;
     m_valueFloatKnown = false;
     if (!m_tokenizer) {

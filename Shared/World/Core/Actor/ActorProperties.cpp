@@ -360,7 +360,18 @@ bool Actor::ReadPropertySteps(PropertyReader& reader, bool everyStep, int32_t* d
     const PropertyStepIndex& index = StepIndex();
     int count = kStepCount;
     const PropertyTableRow* actorRow = nullptr;
-    const uint8_t* steps = everyStep ? index.Every() : index.Find(reader.GetKey(), &count, &actorRow);
+    const uint8_t* steps;
+    if (everyStep) {
+        steps = index.Every();
+    } else if (PropertyReader::KeyLookup* lookup = reader.GetKeyLookup(); lookup && lookup->owner == &index) {
+        steps = static_cast<const uint8_t*>(lookup->found);
+        count = lookup->count;
+        actorRow = static_cast<const PropertyTableRow*>(lookup->row);
+    } else {
+        steps = index.Find(reader.GetKey(), &count, &actorRow);
+        if (lookup && !lookup->owner)
+            *lookup = PropertyReader::KeyLookup{&index, steps, actorRow, count};
+    }
     // A step reading one key is listed only under that key.
     auto Keyed = [&reader, everyStep](const char* key) { return !everyStep || reader.IsKey(key); };
     for (int i = 0; i < count; ++i) {

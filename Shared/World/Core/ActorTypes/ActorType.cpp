@@ -59,6 +59,7 @@ struct DefaultPiece {
     int32_t length;
     bool read;
     TextPropertyReader::KeptEntry entry;
+    PropertyReader::KeyLookup lookup;
 };
 
 PfCoBlock* CreateModeBlock()
@@ -182,7 +183,7 @@ void ActorType::ApplyTextDefaults(Actor* actor)
         while (start < size) {
             int32_t length = int32_t(std::strlen(data + start));
             if (length > 0) {
-                DefaultPiece piece{start, length, false, {}};
+                DefaultPiece piece{start, length, false, {}, {}};
                 reader.OpenMemory(data + start, length);
                 piece.read = reader.Next() != 0;
                 reader.KeepEntry(piece.entry);
@@ -199,13 +200,16 @@ void ActorType::ApplyTextDefaults(Actor* actor)
     }
     m_textDefaults->busy = true;
     TextPropertyReader& reader = m_textDefaults->reader;
-    const Vector<DefaultPiece>& pieces = m_textDefaults->pieces;
+    Vector<DefaultPiece>& pieces = m_textDefaults->pieces;
     for (size_t i = 0; i < pieces.Count(); ++i) {
-        const DefaultPiece& piece = pieces[i];
+        DefaultPiece& piece = pieces[i];
         reader.OpenMemory(data + piece.start, piece.length);
         reader.RestoreEntry(piece.entry);
         uint32_t entries = reader.EntriesRead();
-        if (!piece.read || !actor->ReadProperty(reader))
+        reader.OfferKeyLookup(&piece.lookup);
+        bool taken = piece.read && actor->ReadProperty(reader);
+        reader.OfferKeyLookup(nullptr);
+        if (!taken)
             reader.LogRejected("  Type default");
         // A property that read on past its entry leaves the scan elsewhere
         // than the kept entries assume: the rest is scanned as it comes.

@@ -1,5 +1,6 @@
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
 
+#include <cstring>
 #include <new>
 
 #include "Engine/Core/Text/TextCompare.h"
@@ -73,13 +74,18 @@ const EngineActorKindRow* FindEngineActorKind(const char* key, const EngineActor
 {
     if (!key || !table)
         return nullptr;
+    // Actors come in runs of one type: a key spelt exactly as the last row
+    // found is that row, without the search.
+    static thread_local const EngineActorKindRow* last = nullptr;
+    if (last && last >= table && last < table + count && std::strcmp(key, last->name) == 0)
+        return last;
     int32_t low = 0;
     int32_t high = count - 1;
     while (low <= high) {
         int32_t middle = (low + high) / 2;
         int order = CompareNoCase(key, table[middle].name);
         if (order == 0)
-            return &table[middle];
+            return last = &table[middle];
         if (order < 0)
             high = middle - 1;
         else
