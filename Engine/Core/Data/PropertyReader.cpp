@@ -193,7 +193,14 @@ const PropertyTableRow* PropertyReader::FindTableRow(const PropertyTableIndex& i
 {
     if (!index.Table() || AtEnd())
         return nullptr;
-    return index.Find(GetKey());
+    if (m_keyLookup && m_keyLookup->table == &index)
+        return m_keyLookup->tableRow;
+    const PropertyTableRow* row = index.Find(GetKey());
+    if (m_keyLookup && !m_keyLookup->table) {
+        m_keyLookup->table = &index;
+        m_keyLookup->tableRow = row;
+    }
+    return row;
 }
 
 int PropertyReader::ReadTableProperty(void* object, const PropertyTable table)

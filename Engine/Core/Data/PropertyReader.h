@@ -129,14 +129,17 @@ public:
     int StoreTyped(void* object, const PropertyTableRow& row);
 
     // A lookup of the current key kept with a saved entry that is read
-    // again and again: the dispatcher owning `owner` fills it the first
-    // time and takes it after. Offered only for the entry it was made for;
+    // again and again: the dispatcher owning `owner` (and FindTableRow for
+    // the index `table`) fills it the first time and takes it after. Offered only for the entry it was made for;
     // moving to another entry withdraws it.
     struct KeyLookup {
         const void* owner = nullptr;
         const void* found = nullptr;
         const void* row = nullptr;
         int32_t count = 0;
+        // The first table index asked for the key, and its row there.
+        const void* table = nullptr;
+        const PropertyTableRow* tableRow = nullptr;
     };
     void OfferKeyLookup(KeyLookup* lookup) { m_keyLookup = lookup; }
     KeyLookup* GetKeyLookup() const { return m_keyLookup; }

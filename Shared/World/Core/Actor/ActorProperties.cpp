@@ -369,8 +369,12 @@ bool Actor::ReadPropertySteps(PropertyReader& reader, bool everyStep, int32_t* d
         actorRow = static_cast<const PropertyTableRow*>(lookup->row);
     } else {
         steps = index.Find(reader.GetKey(), &count, &actorRow);
-        if (lookup && !lookup->owner)
-            *lookup = PropertyReader::KeyLookup{&index, steps, actorRow, count};
+        if (lookup && !lookup->owner) {
+            lookup->owner = &index;
+            lookup->found = steps;
+            lookup->row = actorRow;
+            lookup->count = count;
+        }
     }
     // A step reading one key is listed only under that key.
     auto Keyed = [&reader, everyStep](const char* key) { return !everyStep || reader.IsKey(key); };
