@@ -1241,17 +1241,45 @@ struct StaticGeometry::Probe {
     // nothing.
     float Entry(const Bounds& reference, const uint8_t* low, const uint8_t* high) const
     {
-        if (pad < 0.0f)
-            return 0.0f;
+        return Entry(FrameOf(reference), low, high);
+    }
+    // What Entry needs of the reference and the segment, made once for the
+    // boxes of a whole leaf.
+    struct Frame {
+#ifdef __SSE2__
+        __m128 base;
+        __m128 size;
+        __m128 room;
+        __m128 from;
+        __m128 inv;
+#else
+        const Bounds* reference;
+#endif
+    };
+    Frame FrameOf(const Bounds& reference) const
+    {
 #ifdef __SSE2__
         __m128 base = _mm_setr_ps(reference.min.x, reference.min.y, reference.min.z, 0.0f);
         __m128 size = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(reference.max.x, reference.max.y, reference.max.z, 0.0f), base),
                                  _mm_set1_ps(1.0f / 255.0f));
+        return Frame{base, size, _mm_set1_ps(pad), _mm_setr_ps(start[0], start[1], start[2], 0.0f),
+                     _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0.0f)};
+#else
+        return Frame{&reference};
+#endif
+    }
+    float Entry(const Frame& frame, const uint8_t* low, const uint8_t* high) const
+    {
+        if (pad < 0.0f)
+            return 0.0f;
+#ifdef __SSE2__
+        __m128 base = frame.base;
+        __m128 size = frame.size;
         __m128 l = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(low[0], low[1], low[2], 0)), size));
         __m128 h = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(high[0], high[1], high[2], 0)), size));
-        __m128 room = _mm_set1_ps(pad);
-        __m128 from = _mm_setr_ps(start[0], start[1], start[2], 0.0f);
-        __m128 inv = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0.0f);
+        __m128 room = frame.room;
+        __m128 from = frame.from;
+        __m128 inv = frame.inv;
         __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from), inv);
         __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from), inv);
         // The fourth lane narrows nothing.
@@ -1269,7 +1297,7 @@ struct StaticGeometry::Probe {
         }
         return enter <= exit ? enter : kNoEntry;
 #else
-        Bounds box = Unpack(reference, low, high);
+        Bounds box = Unpack(*frame.reference, low, high);
         float enter = 0.0f;
         float exit = 2.0f;
         Slab(0, box.min.x, box.max.x, enter, exit);
@@ -1554,6 +1582,7 @@ void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, cons
         const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
         const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
         bool boxed = node.boxed && reference;
+        Probe::Frame frame = state.probe.FrameOf(boxed ? *reference : m_walkReach);
         ContactRecord contact;
         // The faces the ray may touch, fetched together before they are tested.
         uint32_t candidates[64];
@@ -1562,7 +1591,7 @@ void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, cons
             uint32_t found = 0;
             for (; from < node.count && found < 64; ++from) {
                 const uint8_t* q = boxes[from].box;
-                if (boxed && q[0] <= q[3] && state.probe.Entry(*reference, q, q + 3) > state.best)
+                if (boxed && q[0] <= q[3] && state.probe.Entry(frame, q, q + 3) > state.best)
                     continue;
                 __builtin_prefetch(faces + from);
                 candidates[found++] = from;
