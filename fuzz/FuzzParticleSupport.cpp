@@ -29,7 +29,7 @@ void InstallParticleInput(const uint8_t* data, size_t size)
     if (!FrameScratch::IsInitialised())
         FrameScratch::Init(1 << 20);
     g_existsCalls = 0;
-    g_file = DiskFile{nullptr, data, size};
+    g_file = DiskFile { nullptr, data, size };
     InstallMemoryDisk(&g_file, 1);
     g_fileHooks.Exists = &Exists;
 }
@@ -39,7 +39,7 @@ void LoadParticleInput(ParticleLibrary& library, ParticleLoader& loader, const u
     TreeFile pack;
     if (pack.FromMemory(data, size)) {
         loader.SetPack(&pack);
-        for (const char* name : {"a", "b", "c"}) {
+        for (const char* name : { "a", "b", "c" }) {
             String base("\\data\\particle\\");
             base.Append(name);
             String particle(base);

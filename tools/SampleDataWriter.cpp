@@ -320,6 +320,10 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ActorTypeDescription ambient;
     ambient.name = "$/Data/Actors/Lights/AmbientLight.atr";
     ambient.code = "Static Light Ambient";
+    // What a level's default camera looks at.
+    ActorTypeDescription proxy;
+    proxy.name = "$/Data/Actors/ScreenProxy/ScreenProxy.atr";
+    proxy.code = "Widget: Screen proxy";
     return {{"Data/Actors/Gate/Gate.atr", gate},
             {"Data/Actors/Lantern/Lantern.atr", lantern},
             {"Data/Actors/Flame/Flame.atr", flame},
@@ -338,7 +342,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Figure/Figure.atr", Figure()},
             {"Data/Actors/Wall/Wall.atr", wall},
             {"Data/Actors/GrottoFloor/GrottoFloor.atr", grottoFloor},
-            {"Data/Actors/Ground/Ground.atr", ground}};
+            {"Data/Actors/Ground/Ground.atr", ground},
+            {"Data/Actors/ScreenProxy/ScreenProxy.atr", proxy}};
 }
 
 PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
@@ -359,10 +364,22 @@ InstanceActor Placed(const std::string& type, const std::string& name, std::vect
     return actor;
 }
 
+// The screen proxy of a level's default camera: the camera stands 10 widths
+// in front of it (turned to face -z and tilted down) and sees `width` units
+// across at it.
+InstanceActor ScreenProxy(std::vector<float> position, float width, int32_t id)
+{
+    InstanceActor proxy = Placed("$/Data/Actors/ScreenProxy/ScreenProxy.atr", "screen_proxy", std::move(position), id);
+    proxy.properties.push_back(PropertyNode::Vector("Scale", {width, 1, 1}));
+    proxy.properties.push_back(PropertyNode::Vector("Rot", {-12, 180, 0}));
+    return proxy;
+}
+
 std::vector<uint8_t> FirstLevelInstances()
 {
     InstanceFileWriter writer;
-    writer.Actor(Placed("$/Data/Actors/Ground/Ground.atr", "ground", {0, 0, 0}, 20));
+    // The ground lies at the figure's feet, below the eye.
+    writer.Actor(Placed("$/Data/Actors/Ground/Ground.atr", "ground", {0, -1.5f, 0}, 20));
     InstanceActor gate = Placed("$/Data/Actors/Gate/Gate.atr", "gate", {0, 0, 10}, 1);
     // When the gate dies, both lanterns go out.
     LinkBlock lightsOut;
@@ -468,10 +485,11 @@ std::vector<uint8_t> FirstLevelInstances()
     graph.name = "meadow";
     writer.Object(NavDataObject(graph));
 
-    // The world's settings: input from the devices (as without a Deity) and
-    // a light grey fog from 20 to 120 at density 0.8.
+    // The world's settings: input from the devices (as without a Deity), a
+    // default camera on the screen proxy, and a light grey fog from 20 to
+    // 120 at density 0.8.
     InstanceActor world = Placed("$/Data/Actors/World/World.atr", "world", {0, 0, 0}, 9);
-    world.properties.push_back(PropertyNode::Int("iTyp", 1));
+    world.properties.push_back(PropertyNode::Int("iTyp", 3));
     world.properties.push_back(PropertyNode::Int("f_f", 1));
     world.properties.push_back(PropertyNode::Float("f_t", 0.8f));
     world.properties.push_back(PropertyNode::Float("f_bd", 20.0f));
@@ -552,6 +570,7 @@ std::vector<uint8_t> FirstLevelInstances()
     // the far wall behind them.
     writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "figure", {-1.5f, -1.5f, 5}, 21));
     writer.Actor(Placed("$/Data/Actors/Wall/Wall.atr", "far_wall", {0, 0, 16}, 22));
+    writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
     return writer.Binary();
 }
 
@@ -584,6 +603,12 @@ std::string SecondLevelInstances()
     writer.Actor(Placed("$/Data/Actors/Stone/Stone.atr", "pool_stone", {2, 0, 5}, 2));
     writer.Actor(Placed("$/Data/Actors/GrottoFloor/GrottoFloor.atr", "grotto_floor", {0, -1.5f, 0}, 3));
     writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "grotto_figure", {-2, -1.5f, 6}, 4));
+    // The Grotto's settings: input from the devices and a default camera on
+    // the screen proxy.
+    InstanceActor world = Placed("$/Data/Actors/World/World.atr", "grotto_world", {0, 0, 0}, 5);
+    world.properties.push_back(PropertyNode::Int("iTyp", 3));
+    writer.Actor(world);
+    writer.Actor(ScreenProxy({0, -0.5f, 6}, 12, 6));
     return writer.Text();
 }
 
@@ -640,13 +665,15 @@ std::vector<uint8_t> MeadowGround()
         stage.texture = materials.AddTexture(kind.texture);
         MaterialSectionWriter::Pass pass;
         pass.stages.push_back(materials.AddStage(stage));
-        pass.effectKey = 1; // Diffuse.fx
+        // Diffuse.fx; the glass's stage 0 asks for the transparent technique
+        // (option 2 in bits 9-10), else alpha 1 draws it opaque.
+        pass.effectKey = kind.blendMode == 2 ? 0x401 : 1;
         MaterialSectionWriter::Material material;
         material.passes.push_back(materials.AddPass(pass));
         material.blendMode = kind.blendMode;
         materials.AddMaterial(material, kind.name);
+        materials.AddEffect(pass.effectKey);
     }
-    materials.AddEffect(1);
     mesh.Root().min[0] = -20;
     mesh.Root().min[2] = -10;
     mesh.Root().max[0] = 20;
@@ -668,7 +695,8 @@ std::vector<uint8_t> MeadowGround()
             sets.push_back(pane);
         }
         mesh.Root().children.push_back(
-            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, {0, 1, 2, 0, 2, 3})}, sets));
+            // Wound to face up, the side the camera sees.
+            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, {0, 2, 1, 0, 3, 2})}, sets));
     }
     return mesh.Build();
 }

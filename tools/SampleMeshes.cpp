@@ -61,13 +61,15 @@ void AddMaterials(MeshFileWriter& mesh, std::initializer_list<std::pair<const ch
         stage.texture = materials.AddTexture(entry.first);
         MaterialSectionWriter::Pass pass;
         pass.stages.push_back(materials.AddStage(stage));
-        pass.effectKey = 1;  // Diffuse.fx
+        // Diffuse.fx; a blended material's stage 0 asks for the transparent
+        // technique (option 2 in bits 9-10), else alpha 1 draws it opaque.
+        pass.effectKey = entry.second == 2 ? 0x401 : 1;
         MaterialSectionWriter::Material material;
         material.passes.push_back(materials.AddPass(pass));
         material.blendMode = entry.second;
         materials.AddMaterial(material);
+        materials.AddEffect(pass.effectKey);
     }
-    materials.AddEffect(1);
 }
 
 // A box of the skinned figure, every corner bound wholly to one bone;

@@ -121,6 +121,10 @@ OpenALSoundBuffer::Layout OpenALSoundBuffer::WantedLayout() const
         return Layout::OwnBytes;
     if (Pan() != 0)
         return Layout::Floats;
+    // A pan moving a playing buffer out of its own bytes rebuilds its AL
+    // buffer, seamless only where the mix waits for the caller (a loopback).
+    if ((Flags() & DSBCAPS_CTRLPAN) && !m_context->IsLoopback())
+        return Layout::Floats;
     // Stereo data goes to the two sides as it is; mono data only where the
     // centred source's level can be made up exactly.
     return Format().nChannels == 2 || m_context->CentreGain() > 0.0f ? Layout::OwnBytes : Layout::Floats;

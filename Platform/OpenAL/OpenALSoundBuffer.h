@@ -8,7 +8,8 @@
 //   is the cheapest that sounds the same: the ring's own bytes for a 3D
 //   buffer and an unpanned one (mono data then plays as a mono source straight
 //   ahead, its gain raised by what OpenAL's panning takes, where the context
-//   knows that), floats with the pan applied otherwise. OpenAL mixes a mono
+//   knows that; on an audio device only where the pan cannot change), floats
+//   with the pan applied otherwise. OpenAL mixes a mono
 //   source in half the time of a stereo one.
 // - queued: while it plays, one AL source plays a queue of short AL buffers
 //   cut from the ring ahead of the play cursor (about a tenth of a second),

@@ -55,6 +55,8 @@ public:
     DrawItem* opaqueItems = nullptr;
     Material* nextTranslucent = nullptr;
     DrawItem* translucentItems = nullptr;
+    // What a mesh marked on this material (MarkPart); null when unmarked.
+    void* markedValue = nullptr;
 
 protected:
     MaterialManager& m_manager;

@@ -328,6 +328,18 @@ void MaterialManager::SetTextureFlags(int32_t slot, uint32_t bits)
         m->flags |= bits;
 }
 
+void MaterialManager::SetMarkedValue(int32_t slot, void* value)
+{
+    if (Material* m = GetMaterial(slot))
+        m->markedValue = value;
+}
+
+void* MaterialManager::GetMarkedValue(int32_t slot) const
+{
+    const Material* m = GetMaterial(slot);
+    return m ? m->markedValue : nullptr;
+}
+
 void MaterialManager::ReleaseMaterial(int32_t slot)
 {
     Material* m = GetMaterial(slot);

@@ -104,6 +104,10 @@ public:
     // ORs bits into a material's flags (a mesh's "texture" entries are
     // material slots); a negative slot or an empty one is ignored.
     void SetTextureFlags(int32_t slot, uint32_t bits);
+    // The value a mesh marks a material with, kept per material; a negative
+    // slot or an empty one keeps nothing and gives null.
+    void SetMarkedValue(int32_t slot, void* value);
+    void* GetMarkedValue(int32_t slot) const;
     void PurgeReleasedMaterials(int32_t grace);
     void SetStageTexture(int32_t material, int32_t pass, int32_t stage, int32_t texture);
     static void ResizeStages(RenderPass* pass, int32_t n);

@@ -118,22 +118,29 @@ NameIndex::SearchResult NameIndex::Search(const char* name)
         Node* node = *link;
         if (node->last < 0)
             return {link, 0, false};
-        if (Compare(name, node->entries[0]) < 0) {
+        int first = Compare(name, node->entries[0]);
+        if (first < 0) {
             if (!node->left)
                 return {link, 0, false};
             upper = node;
             link = &node->left;
             continue;
         }
-        if (Compare(name, node->entries[node->last]) > 0) {
+        // Names are unique: a name equal to a bound is found there.
+        if (first == 0)
+            return {link, 0, true};
+        int last = Compare(name, node->entries[node->last]);
+        if (last > 0) {
             if (!node->right)
                 return {link, node->last + 1, false};
             lower = node;
             link = &node->right;
             continue;
         }
-        int32_t low = 0;
-        int32_t high = node->last;
+        if (last == 0)
+            return {link, node->last, true};
+        int32_t low = 1;
+        int32_t high = node->last - 1;
         while (low <= high) {
             int32_t mid = (low + high) / 2;
             int c = Compare(name, node->entries[mid]);

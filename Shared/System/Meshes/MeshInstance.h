@@ -55,7 +55,7 @@ public:
     virtual int32_t FindNode(const char*) { return -1; }
     virtual int32_t GetMarkedPartCount() { return 0; }
     virtual void* GetMarkedPart(int32_t) { return nullptr; }
-    virtual void MarkPart(int32_t, int32_t) {}
+    virtual void MarkPart(int32_t, void*) {}
     // True at the first part whose material exists and is translucent.
     virtual bool HasTranslucentMaterial();
     virtual void PlayQueue(const AnimRequest*, int32_t) {}

@@ -152,9 +152,10 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
     Frame(2);  // the first level is loaded
     size_t from = h->Calls().size();
     Frame();
-    // Input polled, the scene begun and cleared, the level's camera given to
-    // the engine again by the translucent pass (the ground's glass pane), the
-    // main camera given for the next frame, the scene ended, one present.
+    // Input polled, the scene begun and cleared; the level's default camera
+    // given to the engine for its scene pass, again by the translucent pass
+    // (the ground's glass pane), for the overlay pass and the particle pass;
+    // the main camera given for the next frame; the scene ended, one present.
     const std::pair<const char*, const char*> tags[] = {
         {"Keyboard.Poll(", "poll"},
         {"Device.BeginScene(", "begin"},
@@ -170,8 +171,11 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
         for (const auto& tag : tags)
             if (h->Calls()[i].rfind(tag.first, 0) == 0)
                 seen.push_back(tag.second);
-    EXPECT_EQ(seen, (std::vector<std::string>{"poll", "begin", "clear", "camera viewport", "view", "projection",
-                                              "camera viewport", "view", "projection", "end", "present"}));
+    std::vector<std::string> expected{"poll", "begin", "clear"};
+    for (int view = 0; view < 5; ++view)
+        expected.insert(expected.end(), {"camera viewport", "view", "projection"});
+    expected.insert(expected.end(), {"end", "present"});
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)

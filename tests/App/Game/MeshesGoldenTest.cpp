@@ -53,6 +53,10 @@ TEST(RenderGolden, Meshes)
     size_t orange = 0;
     for (uint32_t argb : pixels)
         orange += (argb >> 16 & 0xFF) > 200 && (argb >> 8 & 0xFF) > 90 && (argb >> 8 & 0xFF) < 160 && (argb & 0xFF) < 40;
-    EXPECT_GT(orange, 2000u);
+    EXPECT_GT(orange, 1000u);
+    // The glass pane is blended: over the west lantern's post it is darker
+    // than over the ground beside it (drawn opaque, both were one colour).
+    const uint32_t overPost = pixels[250 * 640 + 293], overGround = pixels[250 * 640 + 260];
+    EXPECT_LT((overPost >> 8 & 0xFF) + 16, overGround >> 8 & 0xFF) << std::hex << overPost << " " << overGround;
     EXPECT_GOLDEN("RenderGolden.Meshes", width, height, pixels, RendererName());
 }

@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "Shared/System/FogState.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "Shared/World/Core/Services/WorldServices.h"
@@ -50,6 +51,25 @@ TEST_F(SampleWorld, TheMeadowsLightsAreSelectedAtAPoint)
               0);
 }
 
+// The default camera of the Deity's "iTyp" bit 1 looks at the screen proxy
+// from 10 widths away and from above the ground, so the level's own passes
+// (translucent sorting, particles) draw with it.
+TEST_F(SampleWorld, TheMeadowsDefaultCameraLooksAtItsProxyFromAboveTheGround)
+{
+    Start();
+    Frame(2);
+    Level* meadow = g_game->GetTopLevel();
+    ASSERT_NE(meadow, nullptr);
+    ASSERT_NE(meadow->screenProxy, nullptr);
+    Camera* camera = meadow->GetCamera(0);
+    ASSERT_NE(camera, nullptr);
+    const Vec3 proxy = meadow->screenProxy->position;
+    const Vec3 eye = camera->position;
+    EXPECT_NEAR((eye - proxy).Length(), 10.0f * meadow->screenProxy->scale.x, 0.05f);
+    EXPECT_GT(eye.y, -1.5f);  // the ground's height
+    EXPECT_LT(eye.z, proxy.z);  // in front of the scene, the far wall behind it
+}
+
 TEST_F(SampleWorld, TheMeadowsFogComesFromItsDeityAndBlends)
 {
     Start();
@@ -62,7 +82,7 @@ TEST_F(SampleWorld, TheMeadowsFogComesFromItsDeityAndBlends)
     EXPECT_EQ(fog.GetEnd(), 120.0f);
     EXPECT_EQ(fog.GetDensity(), 0.8f);
     EXPECT_EQ(fog.GetPackedColor() & 0x00FFFFFFu, 0xC0B0A0u);
-    EXPECT_EQ(meadow->worldSettings.flags, 1u);  // as without a Deity
+    EXPECT_EQ(meadow->worldSettings.flags, 3u);  // device input and a default camera
 
     // Drawn frames hand it to the program's fog state.
     ASSERT_NE(FogState::Current(), nullptr);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "App/GameSettings.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Shared/System/Win32DX8/Render/Effect_DX9.h"
 
@@ -99,7 +100,12 @@ const char* EffectManager_DX9::EffectPath(uint32_t keyLow, uint32_t keyHigh, boo
         return nullptr;
     char install[kPathSize] = {};
     GameSettings::GetInstallPath(install);
-    std::snprintf(out, kPathSize, "%sData\\Effects\\%s", install, file);
+    // A cut path would name another file: refuse it.
+    int length = std::snprintf(out, kPathSize, "%sData\\Effects\\%s", install, file);
+    if (length < 0 || size_t(length) >= kPathSize) {
+        LogPrintf("Effect path too long: '%s' under '%s'\n", file, install);
+        return nullptr;
+    }
     return out;
 }
 

@@ -422,7 +422,6 @@ void MaterialManager_DX9::FlushDrawList()
     m_lastVertexBuffer = nullptr;
     m_lastController = nullptr;
     m_lastTime = 0.0f;
-    m_firstItem = true;
 
     for (Material* m = m_opaqueList; m; m = m->nextOpaque) {
         DrawMaterialChain(m, projection, view, 0, false);
@@ -469,6 +468,8 @@ int32_t MaterialManager_DX9::DrawMaterialChain(Material* material, const Matrix&
     const uint32_t keyLow = pass ? pass->effectKey[0] : 0;
     const uint32_t keyHigh = pass ? pass->effectKey[1] : 0;
     auto* drawing = m_engine ? dynamic_cast<Win32DX8_Draw*>(m_engine->Drawing()) : nullptr;
+    // Each chain binds its own material's textures on its first item.
+    bool first = true;
     for (DrawItem* item = translucent ? material->translucentItems : material->opaqueItems; item; item = item->next) {
         bool lit = item->litSelector >= 0;
         if (g_renderFlagsQuery && (g_renderFlagsQuery() & kUnlitFlags) == kUnlitFlags) {
@@ -489,7 +490,7 @@ int32_t MaterialManager_DX9::DrawMaterialChain(Material* material, const Matrix&
         }
         m_lastDepth = depth;
         const int32_t rebind = (item->flags & DrawItem::Rebind) ? 1 : 0;
-        if (rebind != m_lastRebind || m_firstItem) {
+        if (rebind != m_lastRebind || first) {
             m_lastTime = item->time;
             m_lastController = item->controller;
             BindPassTextures(material->slot, 0, item->time, item->controller);
@@ -500,7 +501,7 @@ int32_t MaterialManager_DX9::DrawMaterialChain(Material* material, const Matrix&
                 UpdateTextureFrames(material->slot, 0, item->time, item->controller);
         }
         m_lastRebind = rebind;
-        m_firstItem = false;
+        first = false;
         const DrawGeometry* geometry = item->geometry;
         const int32_t kind = geometry ? geometry->kind : 1;
         if (kind != 4)

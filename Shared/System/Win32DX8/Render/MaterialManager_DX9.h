@@ -146,5 +146,4 @@ private:
     IDirect3DVertexBuffer9* m_lastVertexBuffer = nullptr;
     AnimationController* m_lastController = nullptr;
     float m_lastTime = 0.0f;
-    bool m_firstItem = true;
 };

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Engine/Core/Memory/FrameScratch.h"
+#include "Platform/Direct3D/D3D9.h"
 #include "Shared/System/Material.h"
 #include "Shared/System/MaterialManager.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
@@ -12,11 +13,17 @@
 StaticMesh::StaticMesh(StaticMeshRsrc* resource)
     : SimpleMesh(resource, kStaticMesh)
 {
-    m_marks.Resize(resource ? resource->textures.Count() : 0, 0);
+    m_spareIndices.Reserve(32);
+    m_spareList.Reserve(32);
 }
 
 StaticMesh::~StaticMesh()
 {
+    for (IUnknown*& object : m_deviceObjects) {
+        if (object)
+            object->Release();
+        object = nullptr;
+    }
     StaticMeshRsrc* resource = GetResource();
     if (resource && resource->drawer == this)
         resource->drawer = nullptr;
@@ -32,8 +39,10 @@ const Matrix* StaticMesh::TakeLightingBlock()
     if (m_lightingTaken)
         return m_lightingBlock;
     m_lightingTaken = true;
-    m_lightingBlock = static_cast<Matrix*>(FrameScratch::IsInitialised() ? FrameScratch::Alloc(3 * sizeof(Matrix))
-                                                                        : nullptr);
+    // From the top, clear of the marks the bottom's users push and pop.
+    m_lightingBlock = static_cast<Matrix*>(FrameScratch::IsInitialised()
+                                               ? FrameScratch::AllocFromTop(3 * sizeof(Matrix))
+                                               : nullptr);
     m_lightingWord = -1;
     if (m_lightingBlock) {
         for (int i = 0; i < 3; ++i) {
@@ -151,18 +160,19 @@ void* StaticMesh::GetMarkedPart(int32_t n)
     for (size_t i = 0; i < m_resource->textures.Count(); ++i) {
         const Material* m = materials->GetMaterial(m_resource->textures[i].texture);
         if (m && (m->flags & kMarked) && n-- == 0)
-            return reinterpret_cast<void*>(intptr_t(i < m_marks.Count() ? m_marks[i] : 0));
+            return materials->GetMarkedValue(m_resource->textures[i].texture);
     }
     return nullptr;
 }
 
-void StaticMesh::MarkPart(int32_t part, int32_t value)
+void StaticMesh::MarkPart(int32_t part, void* value)
 {
     MaterialManager* materials = MaterialManager::Get();
-    if (!materials || part < 0 || size_t(part) >= m_marks.Count())
+    if (!materials)
         return;
-    m_marks[size_t(part)] = value;
-    materials->SetTextureFlags(GetPartMaterial(part), kMarked);
+    const int32_t slot = GetPartMaterial(part);
+    materials->SetMarkedValue(slot, value);
+    materials->SetTextureFlags(slot, kMarked);
 }
 
 void StaticMesh::SetMaterialOverride(int32_t material)

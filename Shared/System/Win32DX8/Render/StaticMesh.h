@@ -10,6 +10,7 @@
 #include "Engine/Core/Containers/Vector.h"
 #include "Shared/System/Meshes/SimpleMesh.h"
 
+class IUnknown;
 class StaticMeshRsrc;
 
 class StaticMesh : public SimpleMesh {
@@ -33,9 +34,10 @@ public:
     // Keeps the value as the entry's alpha, then shows or hides the chain.
     void SetPartAlpha(int32_t part, float value) override;
     int32_t GetMarkedPartCount() override;
-    // The value marked on the n-th marked entry; null when there are fewer.
+    // The value marked on the n-th marked entry's material; null when there
+    // are fewer.
     void* GetMarkedPart(int32_t n) override;
-    void MarkPart(int32_t part, int32_t value) override;
+    void MarkPart(int32_t part, void* value) override;
     // Every chunk draws with that material, or its own entry's with -1.
     void SetMaterialOverride(int32_t material) override;
 
@@ -53,9 +55,12 @@ public:
 private:
     void AddToGroups(int32_t count, const int32_t* groups, int32_t step);
 
+    // Held for the record's layout; no drawing uses them yet.
+    float m_spareValues[3] = {-1.0f, -1.0f, -1.0f};
+    Vector<int16_t> m_spareIndices;
+    Vector<int32_t> m_spareList;
+    IUnknown* m_deviceObjects[2] = {nullptr, nullptr};
     Matrix* m_lightingBlock = nullptr;
     int16_t m_lightingWord = -1;
     bool m_lightingTaken = false;
-    // MarkPart's value per entry.
-    Vector<int32_t> m_marks;
 };

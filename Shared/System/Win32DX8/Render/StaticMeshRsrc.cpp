@@ -8,12 +8,12 @@
 #include "Engine/Core/Data/Iff.h"
 #include "Shared/System/Meshes/MeshBytes.h"
 #include "Engine/Win32DX8/CheckDXResult.h"
+#include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Shared/System/AlphaManager.h"
 #include "Shared/System/CameraView.h"
 #include "Shared/System/DrawItem.h"
 #include "Shared/System/MaterialManager.h"
-#include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "Shared/System/Win32DX8/Render/StaticMesh.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Simulation/Motion/ExpandBoundsByTransform.h"
@@ -101,19 +101,9 @@ uint32_t LargestIndex(const void* data, int32_t count)
     return result;
 }
 
-// The flush binds textures and blend states only where an item asks: each
-// chunk sets up its own material.
-void SetUpMaterial(uintptr_t material, uintptr_t alphaBits)
-{
-    auto* materials = dynamic_cast<MaterialManager_DX9*>(MaterialManager::Get());
-    if (!materials)
-        return;
-    float alpha;
-    const uint32_t bits = uint32_t(alphaBits);
-    std::memcpy(&alpha, &bits, sizeof alpha);
-    materials->SetupMaterialForDrawing(int32_t(material), alpha);
-    materials->BindPassTextures(int32_t(material), 0, 0.0f, nullptr);
-}
+// A chunk fainter than this is not handed over; the material manager's own
+// threshold (1/255) drops a few more.
+constexpr float kMinChunkAlpha = 1.0f / 256.0f;
 
 } // namespace
 
@@ -446,7 +436,7 @@ void StaticMeshRsrc::QueueSets(StaticNode& node, const Matrix& world, float alph
     auto* sets = static_cast<TranslucentSet*>(node.sets.Lock(m_manager));
     for (int32_t i = 0; sorter && sets && i < node.setCount; ++i) {
         const TranslucentSet& set = sets[i];
-        if (set.visibility < 0 || set.triangleCount <= 0)
+        if (set.visibility < 0)
             continue;
         // One matrix for the whole draw; a full table gives -1, and the
         // sorter drops those calls with its warning.
@@ -462,6 +452,10 @@ void StaticMeshRsrc::QueueSets(StaticNode& node, const Matrix& world, float alph
 void StaticMeshRsrc::Draw(const Matrix& world, uint32_t flags, const PtrVector<AnimationController>& controllers)
 {
     batch = -1;
+    if (m_engine) {
+        if (auto* drawing = dynamic_cast<Win32DX8_Draw*>(m_engine->Drawing()))
+            drawing->SetMatrices(&world);
+    }
     for (PtrVector<StaticChunk>& list : drawLists)
         list.Erase(0, list.Count());
     StaticNode* root = Root();
@@ -482,14 +476,15 @@ void StaticMeshRsrc::Draw(const Matrix& world, uint32_t flags, const PtrVector<A
             if (slot >= 0 && !materials->GetMaterial(slot))
                 continue;
             const float alpha = globalAlpha * textures[entry].value;
-            if (!(alpha >= MaterialManager::kMinAlpha))
-                continue;
             AnimationController* controller = entry < controllers.Count() ? controllers[entry] : nullptr;
             for (StaticChunk* chunk : drawLists[entry]) {
+                // Taken by the first listed chunk, drawn or not.
+                const Matrix* block = drawer ? drawer->TakeLightingBlock() : nullptr;
+                if (!(alpha >= kMinChunkAlpha))
+                    continue;
                 // A chunk whose vertices were never read is not drawn.
                 if (!chunk->Drawable())
                     continue;
-                const Matrix* block = drawer ? drawer->TakeLightingBlock() : nullptr;
                 if (matrix < 0) {
                     matrix = materials->AllocMatrices(1);
                     *materials->GetMatrix(matrix) = world;
@@ -500,12 +495,6 @@ void StaticMeshRsrc::Draw(const Matrix& world, uint32_t flags, const PtrVector<A
                 item->controller = controller;
                 item->flags = mode;
                 item->alpha = alpha;
-                uint32_t alphaBits;
-                std::memcpy(&alphaBits, &alpha, sizeof alphaBits);
-                item->callback = SetUpMaterial;
-                item->user = uintptr_t(uint32_t(chunk->textureSlot < 0 ? materials->GetDefaultMaterial()
-                                                                       : chunk->textureSlot));
-                item->argument = alphaBits;
                 item->matrix = int16_t(matrix);
                 item->matrixCount = 1;
                 item->sortKey = chunk->drawLayer;

@@ -52,6 +52,12 @@ public:
 
     // Per entry plus one; rebuilt every draw.
     Vector<PtrVector<StaticChunk>> drawLists;
+
+private:
+    // The fields keep the resource's layout order.
+    PoolBlock m_root;
+
+public:
     int32_t batch = -1;
     StaticMesh* drawer = nullptr;
 
@@ -67,7 +73,6 @@ private:
     template <typename Visit>
     static void Walk(MemoryManager* manager, StaticNode& node, Visit& visit);
 
-    PoolBlock m_root;
     int32_t m_textureMode = 1;
     int32_t m_timeStamp = 0;
     Win32DX8_Engine* m_engine = nullptr;

@@ -82,6 +82,24 @@ bool ReadOptional(Record*& slot, PropertyReader& reader, ReadFunction read, Crea
     return true;
 }
 
+// ReadOptional for a record read through its own table alone: the row
+// found for the key is stored at once rather than looked up again.
+template <class Record, class CreateRule>
+bool ReadOptionalTable(Record*& slot, PropertyReader& reader, CreateRule shouldCreate)
+{
+    const PropertyTableIndex& index = TableIndexOf<Record>();
+    if (slot)
+        return reader.ReadTableProperty(slot, index) != 0;
+    const PropertyTableRow* row = reader.FindTableRow(index);
+    if (!row)
+        return false;
+    Record candidate;
+    reader.StoreTyped(&candidate, *row);
+    if (shouldCreate(candidate))
+        slot = WorldNew<Record>(candidate);
+    return true;
+}
+
 } // namespace
 
 bool Actor::ReadProperty(PropertyReader& reader)
@@ -543,12 +561,7 @@ Actor::ComponentRead Actor::ReadComponentProperty(PropertyReader& reader, int32_
             return kTaken;
         break;
     case kStepMoveSpeeds:
-        if (ReadOptional(
-                moveSpeeds, reader,
-                [](MoveSpeeds& r, PropertyReader& in) {
-                    return in.ReadTableProperty(&r, TableIndexOf<MoveSpeeds>()) != 0;
-                },
-                [this](const MoveSpeeds& r) { return r.ShouldCreate(category); }))
+        if (ReadOptionalTable(moveSpeeds, reader, [this](const MoveSpeeds& r) { return r.ShouldCreate(category); }))
             return kTaken;
         break;
     case kStepAngularSpin:
@@ -594,21 +607,11 @@ Actor::ComponentRead Actor::ReadComponentProperty(PropertyReader& reader, int32_
         }
         break;
     case kStepHealth:
-        if (ReadOptional(
-                health, reader,
-                [](HealthInfo& r, PropertyReader& in) {
-                    return in.ReadTableProperty(&r, TableIndexOf<HealthInfo>()) != 0;
-                },
-                [](const HealthInfo& r) { return r.ShouldCreate(); }))
+        if (ReadOptionalTable(health, reader, [](const HealthInfo& r) { return r.ShouldCreate(); }))
             return kTaken;
         break;
     case kStepTimers:
-        if (ReadOptional(
-                timers, reader,
-                [](ActorTimers& r, PropertyReader& in) {
-                    return in.ReadTableProperty(&r, TableIndexOf<ActorTimers>()) != 0;
-                },
-                [](const ActorTimers& r) { return r.ShouldCreate(); })) {
+        if (ReadOptionalTable(timers, reader, [](const ActorTimers& r) { return r.ShouldCreate(); })) {
             // A timers record made here also runs its countdowns.
             if (timers)
                 AddUpdateCallback(-10, &Actor::TimersCallback, 0);

@@ -16,9 +16,15 @@ Actor* ActorTreeIterator::Next(Actor* actor)
 {
     if (!actor)
         return nullptr;
-    if (actor->firstChild)
-        return actor->firstChild;
-    return NextSkippingChildren(actor);
+    Actor* next = actor->firstChild ? actor->firstChild : NextSkippingChildren(actor);
+    // The step after this one reads these, usually after a visit of the
+    // actor: the actors lie far apart in memory, and a walk over all of
+    // them would otherwise wait on each.
+    if (next) {
+        __builtin_prefetch(&next->firstChild);
+        __builtin_prefetch(&next->siblingNext);
+    }
+    return next;
 }
 
 Actor* ActorTreeIterator::Next()

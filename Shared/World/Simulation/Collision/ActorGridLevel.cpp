@@ -88,12 +88,12 @@ void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Ve
             for (Actor* a = m_cells[row * m_columns + column]; a; a = a->gridNext) {
                 if (out.IsFull())
                     return;
-                if (!IsCandidate(a, mask))
-                    continue;
+                // The sphere first: most candidates miss the box, and their
+                // flags and shapes lie on other cache lines.
                 const Vec3& p = a->position;
                 float r = a->boundingRadius;
                 if (p.x - r < upper.x && p.x + r > lower.x && p.z - r < upper.z && p.z + r > lower.z &&
-                    p.y - r < upper.y && p.y + r > lower.y)
+                    p.y - r < upper.y && p.y + r > lower.y && IsCandidate(a, mask))
                     out.Add(a);
             }
         }

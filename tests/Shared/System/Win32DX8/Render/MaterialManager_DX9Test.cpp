@@ -358,6 +358,25 @@ TEST_F(MaterialManager_DX9Test, TranslucentItemsAreDrawnInKeyOrderAcrossMaterial
     EXPECT_EQ(device->CallsStartingWith("Device.DrawIndexedPrimitive"), 3u);
 }
 
+TEST_F(MaterialManager_DX9Test, EveryMaterialChainBindsItsTexturesOnItsFirstItem)
+{
+    Start();
+    const int32_t a = NewMaterial();
+    const int32_t b = NewMaterial();
+    DrawGeometry geometry;
+    geometry.vertexCount = 3;
+    geometry.primitiveCount = 1;
+    // Two items of a, one of b, none asking for a rebind: one bind a chain.
+    manager->ResetCurrentState();
+    for (int32_t m : {a, a, b}) {
+        manager->BeginDrawItem(&geometry, m);
+        manager->SubmitDrawItem();
+    }
+    device->calls.clear();
+    manager->FlushDrawList();
+    EXPECT_EQ(device->CallsStartingWith("Device.SetTextureStageState(0, 11,"), 2u);
+}
+
 TEST_F(MaterialManager_DX9Test, TheCallSequenceOfAFlush)
 {
     Start();

@@ -1,3 +1,5 @@
+#include "Engine/Core/Memory/FrameScratch.h"
+#include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Shared/System/AlphaManager.h"
 #include "Shared/System/Material.h"
 #include "Shared/System/Win32DX8/Render/MeshFixture.h"
@@ -73,6 +75,11 @@ TEST_F(StaticMeshTest, DrawsTheVisibleChunksByEntryAndQueuesTheVisibleSets)
     Build();
     EXPECT_EQ(Draw(), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(drawn, 3);
+    // The flush binds each material and its effect sets the blend states:
+    // an item needs no callback of its own.
+    for (Material* m = materials->OpaqueList(); m; m = m->nextOpaque)
+        for (DrawItem* item = m->opaqueItems; item; item = item->next)
+            EXPECT_EQ(item->callback, nullptr);
     // Only the near leaf's set: one matrix, three triangles.
     EXPECT_EQ(sorter->MatrixCount(), 1);
     ASSERT_EQ(sorter->Count(), 3);
@@ -127,10 +134,16 @@ TEST_F(StaticMeshTest, MarkedPartsNamesAndOverrides)
     EXPECT_EQ(mesh->FindNode("sand"), -1);
     EXPECT_EQ(mesh->GetPartMaterial(-1), -1);
     EXPECT_EQ(mesh->GetMarkedPartCount(), 0);
-    mesh->MarkPart(1, 42);
+    int mark = 42;
+    mesh->MarkPart(1, &mark);
     EXPECT_EQ(mesh->GetMarkedPartCount(), 1);
-    EXPECT_EQ(reinterpret_cast<intptr_t>(mesh->GetMarkedPart(0)), 42);
+    EXPECT_EQ(mesh->GetMarkedPart(0), &mark);
     EXPECT_EQ(mesh->GetMarkedPart(1), nullptr);
+    // The mark is the material's: every mesh drawing with it sees it.
+    StaticMesh other(mesh->GetResource());
+    EXPECT_EQ(other.GetMarkedPart(0), &mark);
+    EXPECT_EQ(materials->GetMarkedValue(mesh->GetPartMaterial(1)), &mark);
+    EXPECT_EQ(materials->GetMarkedValue(-1), nullptr);
     // A negative slot or an empty one is ignored.
     materials->SetTextureFlags(-1, 0x20);
     materials->SetTextureFlags(MaterialManager::kMaterialSlots - 1, 0x20);
@@ -139,6 +152,74 @@ TEST_F(StaticMeshTest, MarkedPartsNamesAndOverrides)
     EXPECT_EQ(Draw(), (std::vector<int>{0, 3, 0}));
     mesh->SetMaterialOverride(-1);
     EXPECT_EQ(Draw(), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(StaticMeshTest, ADrawGivesTheWorldToImmediateDrawingAndTakesTheLightingBlockForFadedChunks)
+{
+    Build();
+    world.SetIdentity();
+    world.m[3][0] = 0.5f;
+    // Every entry faded below 1/256: nothing drawn, yet the first listed
+    // chunk takes the frame's lighting block.
+    for (int32_t e = 0; e < mesh->GetPartCount(); ++e)
+        mesh->SetPartAlpha(e, 0.002f);
+    Draw();
+    EXPECT_EQ(drawn, 0);
+    EXPECT_TRUE(mesh->LightingBlockTaken());
+    auto* drawing = dynamic_cast<Win32DX8_Draw*>(engine.Drawing());
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->World().m[3][0], 0.5f);
+}
+
+TEST_F(StaticMeshTest, TheFirstVisibleSetRegistersTheMatrixEvenWithoutTriangles)
+{
+    MeshFileWriter w;
+    w.Materials().AddMaterial({}, "glass");
+    w.Root().geoms = {SquareChunk(0)};
+    w.Root().sets = {MeshFileWriter::Triangles(0, 1, 0)};
+    auto* resource = dynamic_cast<StaticMeshRsrc*>(Load(w.Build()));
+    ASSERT_NE(resource, nullptr);
+    mesh = std::make_unique<StaticMesh>(resource);
+    Draw();
+    EXPECT_EQ(sorter->MatrixCount(), 1);
+    EXPECT_EQ(resource->batch, 0);
+    EXPECT_EQ(sorter->Count(), 0);
+}
+
+TEST_F(StaticMeshTest, ChunksFromAnAlphaOfOne256th)
+{
+    // Below 1/256 the mesh hands nothing over; from 1/256 it does, and the
+    // material manager drops what is below its 1/255.
+    const struct {
+        float alpha;
+        int matrices;
+        int drawn;
+    } cases[] = {{0.0039f, 0, 0}, {0.00391f, 1, 0}, {0.5f, 1, 3}};
+    Build();
+    for (const auto& c : cases) {
+        for (int32_t e = 0; e < mesh->GetPartCount(); ++e)
+            mesh->SetPartAlpha(e, c.alpha);
+        materials->ResetCurrentState();
+        const int32_t before = materials->MatricesUsed();
+        Draw();
+        EXPECT_EQ(materials->MatricesUsed() - before, c.matrices) << c.alpha;
+        EXPECT_EQ(drawn, c.drawn) << c.alpha;
+    }
+}
+
+TEST_F(StaticMeshTest, TheLightingBlockComesFromTheTopOfTheFrameScratch)
+{
+    const bool own = !FrameScratch::IsInitialised();
+    if (own)
+        FrameScratch::Init(64 * 1024);
+    Build();
+    Draw();
+    const Matrix* block = mesh->TakeLightingBlock();
+    ASSERT_NE(block, nullptr);
+    const auto* base = static_cast<const char*>(FrameScratch::CurrentBuffer());
+    EXPECT_GE(reinterpret_cast<const char*>(block), base + FrameScratch::BufferSize() / 2);
+    if (own)
+        FrameScratch::Shutdown();
 }
 
 } // namespace
