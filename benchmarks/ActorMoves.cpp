@@ -5,12 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/BenchSupport.h"
+#include "benchmarks/WalledLevel.h"
 
-#include <memory>
 #include <random>
 #include <vector>
 
-#include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
@@ -18,72 +17,23 @@
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/ActorGrid.h"
-#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
-#include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
-#include "Shared/World/Simulation/Collision/StaticGeometry.h"
-#include "tools/StaticGeometryWriter.h"
 
 namespace {
 
 constexpr int kActors = 1000;
-constexpr float kHalf = 200.0f;
+constexpr float kHalf = WalledLevel::kHalf;
 constexpr float kFrame = 1.0f / 60.0f;
 
 void DropLine(const char*) {}
-
-void Quad(Tools::StaticGeometryWriter& w, const Vec3& c, const Vec3& u, const Vec3& v)
-{
-    Vec3 b = c + u;
-    Vec3 d = c + u + v;
-    Vec3 e = c + v;
-    w.AddTriangle({c.x, c.y, c.z}, {b.x, b.y, b.z}, {d.x, d.y, d.z});
-    w.AddTriangle({c.x, c.y, c.z}, {d.x, d.y, d.z}, {e.x, e.y, e.z});
-}
-
-// The floor in 16 x 16 tiles, and four walls facing in.
-std::vector<uint8_t> Arena()
-{
-    Tools::StaticGeometryWriter w;
-    const int tiles = 16;
-    float step = 2.0f * kHalf / float(tiles);
-    for (int i = 0; i < tiles; ++i)
-        for (int k = 0; k < tiles; ++k)
-            Quad(w, Vec3{-kHalf + float(i) * step, 0, -kHalf + float(k) * step}, Vec3{0, 0, step}, Vec3{step, 0, 0});
-    float h = 10.0f;
-    float s = 2.0f * kHalf;
-    Quad(w, Vec3{kHalf, 0, -kHalf}, Vec3{0, 0, s}, Vec3{0, h, 0});   // x = +half, facing -x
-    Quad(w, Vec3{-kHalf, 0, -kHalf}, Vec3{0, h, 0}, Vec3{0, 0, s});  // x = -half, facing +x
-    Quad(w, Vec3{-kHalf, 0, kHalf}, Vec3{0, h, 0}, Vec3{s, 0, 0});   // z = +half, facing -z
-    Quad(w, Vec3{-kHalf, 0, -kHalf}, Vec3{s, 0, 0}, Vec3{0, h, 0});  // z = -half, facing +z
-    return w.BuildFile();
-}
 
 void ActorMovesPerFrame(benchmark::State& state)
 {
     StartRunTime();
     SetTextOutput(DropLine, nullptr);
     BenchGame game(kFrame);
-    std::vector<uint8_t> bytes = Arena();
-    Iff file;
-    file.openMemory("arena", bytes.data(), bytes.size());
-    file.seekForm("FILE");
-    file.seekForm("COLL");
-    std::unique_ptr<StaticGeometry> geometry(StaticGeometry::LoadNew(file));
-
-    Level level("bench");
-    Actor* root = new Actor("[Level]", "", "");
-    root->collisionShapes = new CollisionShapeList();
-    auto* primitive = new CollisionStaticGeometry(geometry.get());
-    primitive->ComputeBoundingRadius();
-    root->collisionShapes->Add(primitive);
-    root->category = 2;
-    root->collideMask = 1;
-    root->stateFlags |= Actor::kStateRideable | Actor::kStateCollides;
-    root->GetPhysicsBody()->SetMass(1e30f);
-    level.AddActor(root, nullptr);
-    level.rootActor = root;
-    level.InitialiseAllActors();
+    WalledLevel arena;
+    Level& level = arena.level;
 
     std::mt19937 random(11);
     std::uniform_real_distribution<float> place(-kHalf + 2.0f, kHalf - 2.0f);
@@ -107,30 +57,17 @@ void ActorMovesPerFrame(benchmark::State& state)
         state.SkipWithError("the level's actor grid is not built");
         return;
     }
-    std::vector<Vec3> before;
-    for (Actor* a = level.directory.GetHead(); a; a = a->siblingNext)
-        if (a != root)
-            before.push_back(a->position);
+    const std::vector<Vec3> before = arena.Positions();
 
     for (auto _ : state)
         level.Update(kFrame);
     // The share of the actors that moved while measured (the figure is of
     // moving actors, not of actors at rest).
-    size_t moved = 0;
-    size_t i = 0;
-    for (Actor* a = level.directory.GetHead(); a; a = a->siblingNext) {
-        if (a == root)
-            continue;
-        if (i < before.size() && (a->position - before[i]).LengthSquared() > 1e-6f)
-            ++moved;
-        ++i;
-    }
-    state.counters["moved"] = double(moved) / double(before.size());
+    state.counters["moved"] = arena.MovedShare(before);
     // A rate of actors per nanosecond, inverted: nanoseconds per actor.
     state.counters["ns/actor"] = benchmark::Counter(double(state.iterations()) * kActors * 1e-9,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    level.directory.DeleteAll();
-    level.rootActor = nullptr;
+    arena.Clear();
     ResetTextOutput();
 }
 BENCHMARK(ActorMovesPerFrame)->Unit(benchmark::kMillisecond);

@@ -24,45 +24,17 @@
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "Shared/System/Win32DX8/Render/MeshLoader.h"
 #include "Shared/System/Win32DX8/Render/StaticMeshRsrc.h"
+#include "fuzz/FuzzEngineSupport.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
 MaterialManager_DX9* g_materials = nullptr;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-struct Parts : EnginePartFactory {
-    EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine& engine) override { return new Win32DX8_VRAM(&engine); }
-    EngineDrawing* CreateDrawing(Win32DX8_Engine& engine) override { return new Win32DX8_Draw(&engine); }
-    EngineStateCache* CreateStateCache(Win32DX8_Engine& engine) override { return new Win32DX9_States(&engine); }
-};
-
 // The engine, its device and the material manager, made once.
 void Start()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    Platform::UseHeadless();
-    CreateMemoryManagerAndPurgeCache(0, 0);
-    static Parts parts;
-    SetEnginePartFactory(&parts);
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 64;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    static auto* device = new Platform::ShadowDevice(0, D3DDEVTYPE_HAL, nullptr, 0, p, Platform::CapableHardwareCaps(0));
-    static auto* engine = new Win32DX8_Engine();
-    engine->Init(nullptr, nullptr);
-    engine->InitDeviceObjects(device);
-    g_materials = new MaterialManager_DX9(engine, false);
+    g_materials = Fuzz::StartEngine();
 }
 
 template <typename T>
@@ -71,7 +43,7 @@ std::vector<T> Contents(IDirect3DIndexBuffer9* buffer)
     D3DINDEXBUFFER_DESC desc{};
     buffer->GetDesc(&desc);
     void* data = nullptr;
-    Require(SUCCEEDED(buffer->Lock(0, 0, &data, 0)));
+    Fuzz::Require(SUCCEEDED(buffer->Lock(0, 0, &data, 0)));
     std::vector<T> out(static_cast<T*>(data), static_cast<T*>(data) + desc.Size / sizeof(T));
     buffer->Unlock();
     return out;
@@ -84,18 +56,18 @@ void CheckStatic(const StaticMeshRsrc& mesh)
             return;
         if (chunk.indexFormat == StaticChunk::kIndex16) {
             for (uint16_t i : Contents<uint16_t>(chunk.indexBuffer))
-                Require(i < chunk.vertexCount);
+                Fuzz::Require(i < chunk.vertexCount);
         } else {
             for (uint32_t i : Contents<uint32_t>(chunk.indexBuffer))
-                Require(i < uint32_t(chunk.vertexCount));
+                Fuzz::Require(i < uint32_t(chunk.vertexCount));
         }
         if (chunk.vertexBuffer) {
             D3DVERTEXBUFFER_DESC desc{};
             chunk.vertexBuffer->GetDesc(&desc);
-            Require(int64_t(desc.Size) == int64_t(chunk.vertexCount) * chunk.stride);
+            Fuzz::Require(int64_t(desc.Size) == int64_t(chunk.vertexCount) * chunk.stride);
         }
     });
-    mesh.ForEachSet([&](TranslucentSet& set) { Require(set.triangles.count == set.triangleCount); });
+    mesh.ForEachSet([&](TranslucentSet& set) { Fuzz::Require(set.triangles.count == set.triangleCount); });
 }
 
 void CheckChunks(const DynamicMeshRsrc& mesh, const PoolBlock& block, int32_t count, IDirect3DIndexBuffer9* buffer)
@@ -106,10 +78,10 @@ void CheckChunks(const DynamicMeshRsrc& mesh, const PoolBlock& block, int32_t co
         auto* subs = static_cast<DynamicSubChunk*>(chunks[c].subChunks.Lock(mesh.Manager()));
         for (int32_t s = 0; s < chunks[c].subChunkCount; ++s) {
             for (const DynamicSubChunk::Part* part : {&subs[s].strip, &subs[s].list}) {
-                Require(int64_t(part->startIndex) + part->indexCount <= int64_t(indices.size()));
-                Require(part->indexCount == 0 || part->minimumIndex + part->vertexRange <= mesh.vertexCount);
+                Fuzz::Require(int64_t(part->startIndex) + part->indexCount <= int64_t(indices.size()));
+                Fuzz::Require(part->indexCount == 0 || part->minimumIndex + part->vertexRange <= mesh.vertexCount);
                 for (int32_t i = 0; i < part->indexCount; ++i)
-                    Require(indices[size_t(part->startIndex + i)] < mesh.vertexCount);
+                    Fuzz::Require(indices[size_t(part->startIndex + i)] < mesh.vertexCount);
             }
         }
     }
@@ -119,15 +91,15 @@ void CheckDynamic(const DynamicMeshRsrc& mesh)
 {
     auto* skins = static_cast<SkinVertex*>(mesh.skinVertices.Lock(mesh.Manager()));
     for (int32_t v = 0; v < mesh.vertexCount; ++v) {
-        Require(skins[v].weightCount >= 1 && skins[v].weightCount <= 3);
+        Fuzz::Require(skins[v].weightCount >= 1 && skins[v].weightCount <= 3);
         for (int32_t b : skins[v].bones)
-            Require(b >= 0 && b < mesh.skeleton.GetBoneCount());
+            Fuzz::Require(b >= 0 && b < mesh.skeleton.GetBoneCount());
     }
     CheckChunks(mesh, mesh.chunks, mesh.chunkCount, mesh.indexBuffer);
-    Require(mesh.lodCount >= 0 && mesh.lodCount <= DynamicMeshRsrc::kMaxLods);
+    Fuzz::Require(mesh.lodCount >= 0 && mesh.lodCount <= DynamicMeshRsrc::kMaxLods);
     float previous = 0.0f;
     for (int32_t i = 0; i < mesh.lodCount; ++i) {
-        Require(mesh.lods[i].switchDistance >= previous);
+        Fuzz::Require(mesh.lods[i].switchDistance >= previous);
         previous = mesh.lods[i].switchDistance;
         CheckChunks(mesh, mesh.lods[i].chunks, mesh.lods[i].chunkCount, mesh.lods[i].indexBuffer);
     }
@@ -151,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 CheckStatic(*s);
             if (auto* d = dynamic_cast<DynamicMeshRsrc*>(mesh.get()))
                 CheckDynamic(*d);
-            Require(mesh || bytes == 0);
+            Fuzz::Require(mesh || bytes == 0);
         }
     } catch (const Platform::HeadlessExit&) {
         // A broken table ends in the chunk reader's fatal path.

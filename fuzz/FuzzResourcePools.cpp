@@ -26,23 +26,12 @@
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "Shared/System/Win32DX8/Render/MeshGeometryServices.h"
 #include "Shared/World/Anim/SkeletonStreamLoader.h"
+#include "fuzz/FuzzEngineSupport.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
 MaterialManager_DX9* g_materials = nullptr;
-
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-struct Parts : EnginePartFactory {
-    EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine& engine) override { return new Win32DX8_VRAM(&engine); }
-    EngineDrawing* CreateDrawing(Win32DX8_Engine& engine) override { return new Win32DX8_Draw(&engine); }
-    EngineStateCache* CreateStateCache(Win32DX8_Engine& engine) override { return new Win32DX9_States(&engine); }
-};
 
 // The pools with the game's builders behind them, made once.
 void Start()
@@ -51,20 +40,7 @@ void Start()
     if (started)
         return;
     started = true;
-    Platform::UseHeadless();
-    CreateMemoryManagerAndPurgeCache(0, 0);
-    static Parts parts;
-    SetEnginePartFactory(&parts);
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 64;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    static auto* device = new Platform::ShadowDevice(0, D3DDEVTYPE_HAL, nullptr, 0, p, Platform::CapableHardwareCaps(0));
-    static auto* engine = new Win32DX8_Engine();
-    engine->Init(nullptr, nullptr);
-    engine->InitDeviceObjects(device);
-    g_materials = new MaterialManager_DX9(engine, false);
+    g_materials = Fuzz::StartEngine();
     static MeshGeometryServices geometry;
     GeometryServices::Install(&geometry);
     static SkeletonStreamLoader streams(GetMemoryManager());
@@ -81,7 +57,7 @@ void LoadAndRelease(ResourcePool* pool, ResourceRef ref)
     const ResourceSlot& slot = pool->GetSlot(ref.GetIndex());
     // A mesh may still wait for its textures.
     if (!slot.IsLoading() && pool->GetData(ref.GetIndex()))
-        Require(slot.size > 0);
+        Fuzz::Require(slot.size > 0);
 }
 
 } // namespace

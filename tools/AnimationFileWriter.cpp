@@ -4,34 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/LittleEndian.h"
+
 namespace Tools {
 
 namespace {
-
-void Put(std::vector<uint8_t>& out, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), bytes, bytes + size);
-}
-
-void PutI16(std::vector<uint8_t>& out, int16_t v)
-{
-    out.push_back(uint8_t(uint16_t(v)));
-    out.push_back(uint8_t(uint16_t(v) >> 8));
-}
-
-void PutI32(std::vector<uint8_t>& out, int32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-}
-
-void PutF32(std::vector<uint8_t>& out, float v)
-{
-    uint32_t word;
-    std::memcpy(&word, &v, 4);
-    PutI32(out, int32_t(word));
-}
 
 int16_t Quantise(float value, float scale)
 {
@@ -218,7 +195,7 @@ void AnimationFileWriter::EncodeBlocks(std::vector<uint8_t>& data, std::vector<i
                     EncodeCedChannel(w, channel, m_ced.channels);
             }
         }
-        Put(data, w.Bytes().data(), w.Bytes().size());
+        PutBytes(data, w.Bytes().data(), w.Bytes().size());
     }
     offsets.push_back(int32_t(data.size()));
 }
@@ -254,7 +231,7 @@ std::vector<uint8_t> AnimationFileWriter::StreamData(int32_t type) const
     PutF32(out, m_ced.rotationScale > 0.0f ? m_ced.rotationScale : RotationScale());
     PutF32(out, m_ced.translationScale > 0.0f ? m_ced.translationScale : TranslationScale());
     PutI32(out, int32_t(data.size()));
-    Put(out, data.data(), data.size());
+    PutBytes(out, data.data(), data.size());
     return out;
 }
 

@@ -3,28 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/LittleEndian.h"
+
 namespace Tools {
 
 namespace {
-
-void PutI32(std::vector<uint8_t>& out, int32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-}
-
-void PutF32(std::vector<uint8_t>& out, float v)
-{
-    uint32_t word;
-    std::memcpy(&word, &v, 4);
-    PutI32(out, int32_t(word));
-}
-
-void PutU16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
 
 std::vector<uint8_t> I32Bytes(std::initializer_list<int32_t> values)
 {

@@ -2,30 +2,9 @@
 
 #include <cstring>
 
+#include "tools/LittleEndian.h"
+
 namespace Tools {
-
-namespace {
-
-void PutI32(std::vector<uint8_t>& out, int32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-}
-
-void PutF32(std::vector<uint8_t>& out, float v)
-{
-    uint32_t word;
-    std::memcpy(&word, &v, 4);
-    PutI32(out, int32_t(word));
-}
-
-void PutI16(std::vector<uint8_t>& out, int16_t v)
-{
-    out.push_back(uint8_t(uint16_t(v)));
-    out.push_back(uint8_t(uint16_t(v) >> 8));
-}
-
-} // namespace
 
 void SkeletonWriter::AddJoint(int16_t parent, float x, float y, float z, int32_t flags)
 {

@@ -97,6 +97,7 @@ void TextPropertyReader::Release()
         m_own.Close();
     m_tokenizer = nullptr;
     m_entry.kind = 0;
+    m_valueFloatKnown = false;
 }
 
 bool TextPropertyReader::OpenFile(const char* name)
@@ -150,6 +151,7 @@ void TextPropertyReader::KeepEntry(KeptEntry& kept) const
     kept.value = m_entry.value;
     kept.position = m_tokenizer ? m_tokenizer->GetPosition() : 0;
     kept.streamDepth = m_tokenizer ? m_tokenizer->GetDepth() : 0;
+    kept.valueIsFloat = ParseStrictFloat(m_entry.value, &kept.valueFloat);
 }
 
 void TextPropertyReader::RestoreEntry(const KeptEntry& kept)
@@ -163,6 +165,9 @@ void TextPropertyReader::RestoreEntry(const KeptEntry& kept)
     CopyText(m_entry.key, kept.key);
     CopyText(m_entry.rawKey, kept.rawKey);
     CopyText(m_entry.value, kept.value);
+    m_valueFloatKnown = true;
+    m_valueIsFloat = kept.valueIsFloat;
+    m_valueFloat = kept.valueFloat;
     if (m_tokenizer) {
         m_tokenizer->SetPosition(kept.position);
         m_tokenizer->SetDepth(kept.streamDepth);
@@ -177,6 +182,7 @@ int TextPropertyReader::AtEnd()
 int TextPropertyReader::Next()
 {
     ++m_entriesRead;
+    m_valueFloatKnown = false;
     if (!m_tokenizer) {
         m_entry.kind = Tokenizer::kEnd;
         return 0;
@@ -331,6 +337,11 @@ int TextPropertyReader::GetFloat(float* out)
     if (m_entry.kind == Tokenizer::kNumber && m_entry.numberKind == 1) {
         *out = m_entry.floatValue;
         return 1;
+    }
+    if (m_valueFloatKnown) {
+        if (m_valueIsFloat)
+            *out = m_valueFloat;
+        return m_valueIsFloat;
     }
     return ParseStrictFloat(m_entry.value, out);
 }

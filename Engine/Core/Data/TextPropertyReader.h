@@ -34,6 +34,9 @@ public:
         String value;
         int32_t position = 0;
         int32_t streamDepth = 0;
+        // The value as GetFloat reads it, worked out once.
+        bool valueIsFloat = false;
+        float valueFloat = 0.0f;
     };
     void KeepEntry(KeptEntry& kept) const;
     // With the text the entry was kept from open again.
@@ -95,4 +98,8 @@ private:
     int32_t m_savedPosition = 0;
     int32_t m_savedDepth = 0;
     uint32_t m_entriesRead = 0;
+    // Set from a kept entry until the entry changes.
+    bool m_valueFloatKnown = false;
+    bool m_valueIsFloat = false;
+    float m_valueFloat = 0.0f;
 };

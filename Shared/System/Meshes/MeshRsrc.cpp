@@ -57,3 +57,15 @@ bool MeshRsrc::Refuse(const char* what) const
     LogPrintf("Mesh '%s': %s: no mesh.\n", name.CStr(), what);
     return false;
 }
+
+int32_t MeshRsrc::CountForms(Iff& file, const char* tag)
+{
+    int32_t n = 0;
+    if (file.seekFirstForm(tag, 0)) {
+        do {
+            ++n;
+            file.exitForm();
+        } while (file.seekNextForm(tag, 0));
+    }
+    return n;
+}

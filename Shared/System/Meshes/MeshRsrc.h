@@ -47,6 +47,8 @@ protected:
     void ReadMaterials(Iff& file, int32_t textureMode);
     // One line naming the file; always false.
     bool Refuse(const char* what) const;
+    // How many forms of that tag stand among the current siblings.
+    static int32_t CountForms(Iff& file, const char* tag);
 
     MemoryManager* m_manager;
 };

@@ -31,6 +31,7 @@
 #include "tools/DdsWriter.h"
 #include "tools/SampleEffects.h"
 #include "Support/Golden.h"
+#include "Support/GoldenDevice.h"
 
 namespace {
 
@@ -79,15 +80,8 @@ TEST(RenderGolden, FullscreenEffects)
     // A default texture that would show if an effect drew it instead of the effect target.
     dir.Write("Data/Textures/DefaultMaterialManagerTexture.dds",
               Tools::MakeDdsArgb(2, 2, std::vector<uint32_t>(4, 0xFFFF00FFu)));
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
     std::string error;
-    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    Platform::GlDevice* device = TestSupport::CreateGoldenDevice(kWidth, kHeight, &error);
     ASSERT_NE(device, nullptr) << error;
 
     GameEngineParts parts;

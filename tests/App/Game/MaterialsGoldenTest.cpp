@@ -33,6 +33,7 @@
 #include "Shared/System/Win32DX8/Render/MaterialEffects.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "Support/Golden.h"
+#include "Support/GoldenDevice.h"
 #include "Support/TempDir.h"
 #include "tools/AnimatedTextureWriter.h"
 #include "tools/DdsWriter.h"
@@ -172,15 +173,8 @@ TEST(RenderGolden, Materials)
     dir.Write("flip.atlx", flip.Build());
     const std::string flipName = dir.Path() + "/flip.atl";
 
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
     std::string error;
-    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    Platform::GlDevice* device = TestSupport::CreateGoldenDevice(kWidth, kHeight, &error);
     ASSERT_NE(device, nullptr) << error;
 
     GameEngineParts parts;

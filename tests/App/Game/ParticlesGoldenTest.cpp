@@ -35,6 +35,7 @@
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Support/Golden.h"
+#include "Support/GoldenDevice.h"
 #include "Support/TempDir.h"
 #include "tools/DdsWriter.h"
 #include "tools/MeshFileWriter.h"
@@ -217,15 +218,8 @@ TEST(RenderGolden, Particles)
         .Float("SIZE_START", 0.3f).Float("SIZE_END", 0.3f).Float("TIME_END_SEG", 10.0f).Float("SAMPLE_FPS", 10.0f);
     dir.Write("Data/Swooshes/Swooshes.swh", swooshes.Text());
 
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
     std::string error;
-    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    Platform::GlDevice* device = TestSupport::CreateGoldenDevice(kWidth, kHeight, &error);
     ASSERT_NE(device, nullptr) << error;
 
     GameEngineParts parts;

@@ -24,6 +24,7 @@
 #include "Shared/System/DebugLines.h"
 #include "Shared/System/TextureImage.h"
 #include "Support/Golden.h"
+#include "Support/GoldenDevice.h"
 #include "Support/TempDir.h"
 #include "tools/DdsWriter.h"
 #include "tools/FontFileWriter.h"
@@ -62,15 +63,8 @@ std::vector<uint32_t> FontTexels()
 TEST(RenderGolden, DrawingBase)
 {
     Platform::UseHeadless();
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
     std::string error;
-    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    Platform::GlDevice* device = TestSupport::CreateGoldenDevice(kWidth, kHeight, &error);
     ASSERT_NE(device, nullptr) << error;
 
     TestSupport::TempDir dir;

@@ -19,6 +19,7 @@
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/WorldActors/ScreenFlash.h"
 #include "Support/Golden.h"
+#include "Support/GoldenDevice.h"
 
 namespace {
 
@@ -41,15 +42,8 @@ bool Near(uint32_t argb, uint32_t r, uint32_t g, uint32_t b)
 TEST(RenderGolden, ScreenFlash)
 {
     Platform::UseHeadless();
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
     std::string error;
-    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    Platform::GlDevice* device = TestSupport::CreateGoldenDevice(kWidth, kHeight, &error);
     ASSERT_NE(device, nullptr) << error;
 
     GameEngineParts parts;

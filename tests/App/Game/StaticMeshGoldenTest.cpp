@@ -27,6 +27,7 @@
 #include "Shared/System/Win32DX8/Render/StaticMesh.h"
 #include "Shared/System/Win32DX8/Render/StaticMeshRsrc.h"
 #include "Support/Golden.h"
+#include "Support/GoldenDevice.h"
 #include "Support/TempDir.h"
 #include "tools/DdsWriter.h"
 #include "tools/MeshFileWriter.h"
@@ -119,15 +120,8 @@ TEST(RenderGolden, StaticMesh)
     file.Root().children.push_back(Tools::MeshFileWriter::Leaf(rightLo, rightHi, {Ground(0, 4)}, {glass}));
     std::vector<uint8_t> bytes = file.Build();
 
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
     std::string error;
-    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    Platform::GlDevice* device = TestSupport::CreateGoldenDevice(kWidth, kHeight, &error);
     ASSERT_NE(device, nullptr) << error;
 
     GameEngineParts parts;

@@ -23,6 +23,7 @@
 #include "Shared/System/Win32DX8/Render/MaterialEffects.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "Support/Golden.h"
+#include "Support/GoldenDevice.h"
 #include "Support/TempDir.h"
 #include "tools/DdsWriter.h"
 #include "tools/SampleEffects.h"
@@ -73,15 +74,8 @@ TEST(RenderGolden, Translucency)
         dir.Write(std::string("Data/Effects/") + name, Tools::SampleEffect(name));
     const std::string white = dir.Write("white.dds", Tools::MakeDdsArgb(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu)));
 
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = kWidth;
-    p.BackBufferHeight = kHeight;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
     std::string error;
-    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    Platform::GlDevice* device = TestSupport::CreateGoldenDevice(kWidth, kHeight, &error);
     ASSERT_NE(device, nullptr) << error;
 
     GameEngineParts parts;

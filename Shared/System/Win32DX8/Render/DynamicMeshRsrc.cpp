@@ -59,18 +59,6 @@ private:
     size_t m_at = 0;
 };
 
-int32_t CountForms(Iff& file, const char* tag)
-{
-    int32_t n = 0;
-    if (file.seekFirstForm(tag, 0)) {
-        do {
-            ++n;
-            file.exitForm();
-        } while (file.seekNextForm(tag, 0));
-    }
-    return n;
-}
-
 int32_t CountChunks(Iff& file, const char* tag)
 {
     int32_t n = 0;

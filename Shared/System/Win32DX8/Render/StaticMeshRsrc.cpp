@@ -33,18 +33,6 @@ bool ReadWhole(Iff& file, const char* tag, void* out, int32_t bytes)
     return fits;
 }
 
-int32_t CountForms(Iff& file, const char* tag)
-{
-    int32_t n = 0;
-    if (file.seekFirstForm(tag, 0)) {
-        do {
-            ++n;
-            file.exitForm();
-        } while (file.seekNextForm(tag, 0));
-    }
-    return n;
-}
-
 // Indices a primitive list of `count` primitives of that type takes; -1
 // for an unknown type.
 int64_t IndicesNeeded(int32_t type, int64_t count)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Engine/Core/Files/FileHooks.h"
@@ -168,6 +169,32 @@ TEST(TextPropertyReader, SourcesAndNames)
     EXPECT_EQ(attached.IsBinary(), 0);
     ASSERT_TRUE(attached.Next());
     EXPECT_EQ(shared.GetPosition(), 7);
+}
+
+// A kept entry put back reads its value as the scan did, and the entry
+// read after it is read afresh.
+TEST(TextPropertyReader, KeptEntriesReadTheirValuesAgain)
+{
+    const char* values[] = {"5", "-0", "2.5", "\" 7.25 \"", "\"1e3\"", "\"17x\"", "\"\"", "99999999999"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        std::string text = std::string("* V = ") + value + " * W = 3";
+        Reader first(text);
+        ASSERT_TRUE(first.r.Next());
+        float expected = -1;
+        int ok = first.r.GetFloat(&expected);
+        TextPropertyReader::KeptEntry kept;
+        first.r.KeepEntry(kept);
+
+        Reader again(text);
+        again.r.RestoreEntry(kept);
+        float f = -1;
+        EXPECT_EQ(again.r.GetFloat(&f), ok);
+        EXPECT_EQ(std::memcmp(&f, &expected, sizeof f), 0);
+        ASSERT_TRUE(again.r.Next());
+        EXPECT_TRUE(again.r.GetFloat(&f));
+        EXPECT_EQ(f, 3.0f);
+    }
 }
 
 } // namespace
