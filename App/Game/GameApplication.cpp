@@ -120,7 +120,6 @@ GameApplication::GameApplication(HINSTANCE instance)
     m_particleServices.SetBudgets(1000, 1000);
     m_particleServices.SetResources(&m_particleResources);
     m_particleServices.SetRenderer(&m_particleRender);
-    m_renderServices.SetParticles(&m_particleServices);
     GetWorldServices().particles = &m_particleServices;
     TextQueue::SetDrawing(&m_textDrawing);
     TextureImageServices::Install(&m_textureImages);

@@ -1,7 +1,5 @@
 #include "App/Game/GameRenderServices.h"
 
-#include "Shared/Particle/World/WorldParticleServices.h"
-
 #include <new>
 
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
@@ -214,30 +212,6 @@ void GameRenderServices::ForgetLevel(Level* level)
         materials->renderingLevel = nullptr;
     if (materials->loadingLevel == level)
         materials->loadingLevel = nullptr;
-}
-
-void GameRenderServices::InitParticles(Level* level)
-{
-    if (m_particles)
-        m_particles->InitLevel(level);
-}
-
-void GameRenderServices::UpdateSwooshes(Level* level)
-{
-    if (m_particles)
-        m_particles->UpdateLevel(level);
-}
-
-void GameRenderServices::RenderParticles(Level* level, int32_t pass)
-{
-    if (m_particles)
-        m_particles->RenderLevel(level, pass);
-}
-
-void GameRenderServices::ResetParticles(Level* level)
-{
-    if (m_particles)
-        m_particles->ResetLevel(level);
 }
 
 void GameRenderServices::LoadPerformances(Level* level, const char* fileName)

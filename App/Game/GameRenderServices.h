@@ -1,12 +1,11 @@
 #pragma once
 // The world's render services in the game program: the platform engine
 // object's parts, the material manager, the translucent sorter, the cameras,
-// the fog hooks, the particles and performances of the levels, their 2D
-// texts and the full-screen effects.
+// the fog hooks, the performances of the levels, their 2D texts and the
+// full-screen effects.
 #include "Shared/World/Core/Services/RenderServices.h"
 
 class Win32DX8_Engine;
-class WorldParticleServices;
 
 // The game object's and the levels' calls into rendering. The engine clears
 // the depth between stacked levels, keeps the global alpha, gives the screen
@@ -50,13 +49,6 @@ public:
     // The whole screen.
     void ResizeCameraView(Camera* camera, int32_t width, int32_t height) override;
 
-    // The level's particle service: made when the level sets up its
-    // effects, run each frame, drawn in both passes, freed with the level.
-    void SetParticles(WorldParticleServices* particles) { m_particles = particles; }
-    void InitParticles(Level* level) override;
-    void UpdateSwooshes(Level* level) override;
-    void RenderParticles(Level* level, int32_t pass) override;
-    void ResetParticles(Level* level) override;
     // The level's performance library: made on the first list, then run.
     void LoadPerformances(Level* level, const char* fileName) override;
     void UpdatePerformances(Level* level, float dt) override;
@@ -81,5 +73,4 @@ public:
 
 private:
     Win32DX8_Engine& m_engine;
-    WorldParticleServices* m_particles = nullptr;
 };

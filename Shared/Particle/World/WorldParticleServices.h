@@ -51,10 +51,10 @@ public:
 
     // The level's life: its effects set up (the service made and built once),
     // its frame, its two passes, and its end.
-    void InitLevel(Level* level);
-    void UpdateLevel(Level* level);
-    void RenderLevel(Level* level, int32_t pass);
-    void ResetLevel(Level* level);
+    void InitLevel(Level* level) override;
+    void UpdateLevel(Level* level) override;
+    void RenderLevel(Level* level, int32_t pass) override;
+    void ResetLevel(Level* level) override;
 
     // The level's service, made and built on first need (the precache may
     // read definitions before the effects are set up).

@@ -23,6 +23,7 @@
 #include "Shared/World/Core/Game/NamedRequestList.h"
 #include "Shared/World/Core/Game/PendingActorList.h"
 #include "Shared/World/Core/Game/PrecacheList.h"
+#include "Shared/World/Core/Services/ParticleServices.h"
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "Shared/World/Core/Game/TimeOfDay.h"
@@ -124,8 +125,8 @@ Level::~Level()
     DeleteLoadTimeObjects();
     WorldDelete(effectList);
     effectList = nullptr;
-    if (RenderServices* render = Rendering())
-        render->ResetParticles(this);
+    if (ParticleServices* particleServices = Particles())
+        particleServices->ResetLevel(this);
     delete precacheRunner;
     precacheRunner = nullptr;
     WorldDelete(splitRegions);
@@ -163,8 +164,8 @@ void Level::Reserved8(uintptr_t, uintptr_t, uintptr_t) {}
 
 void Level::InitEffects()
 {
-    if (RenderServices* render = Rendering())
-        render->InitParticles(this);
+    if (ParticleServices* particleServices = Particles())
+        particleServices->InitLevel(this);
 }
 
 // ---- Cameras, listeners, players ----
@@ -709,8 +710,8 @@ void Level::Update(float dt)
     if (render)
         render->UpdatePerformances(this, levelStep);
     StepTasks(levelStep);
-    if (render)
-        render->UpdateSwooshes(this);
+    if (ParticleServices* particleServices = Particles())
+        particleServices->UpdateLevel(this);
     if (navData)
         navData->Update(dt, this);
     if (SimulationServices* sim = Simulation())
@@ -735,6 +736,7 @@ void Level::Render()
     if (loadState != kIdle && loadState != kLoaded)
         return;
     RenderServices* render = Rendering();
+    ParticleServices* particleServices = Particles();
     ManagerRegistry* registry = GetManagerRegistry();
     currentCamera = nullptr;
     if (cameras.IsEmpty()) {
@@ -791,8 +793,8 @@ void Level::Render()
             continue;
         currentCamera = cameras[i];
         setView(currentCamera);
-        if (render)
-            render->RenderParticles(this, 2);
+        if (render && particleServices)
+            particleServices->RenderLevel(this, 2);
         resetOffset(currentCamera);
     }
     if (screenPasses) {
@@ -860,7 +862,8 @@ void Level::DrawScene(Camera* camera)
 
     if (render) {
         render->ResetMaterialState();
-        render->RenderParticles(this, 1);
+        if (ParticleServices* particleServices = Particles())
+            particleServices->RenderLevel(this, 1);
         render->FlushDrawList();
         render->DrawTranslucent(currentCamera);
         render->FogFrameEnd();

@@ -120,4 +120,13 @@ public:
     // The loader's current pack: while set, every file it reads is first
     // looked up in that directory (null: none).
     virtual void SetCurrentPack(Level* level, TreeFile* pack) = 0;
+
+    // ---- The level's particles through its life ----
+    // Set up with its effects at load, stepped with the level, drawn in two
+    // passes (1: each camera's scene, 2: each camera after every scene) and
+    // dropped at unload.
+    virtual void InitLevel(Level* level) = 0;
+    virtual void UpdateLevel(Level* level) = 0;
+    virtual void RenderLevel(Level* level, int32_t pass) = 0;
+    virtual void ResetLevel(Level* level) = 0;
 };

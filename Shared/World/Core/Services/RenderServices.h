@@ -1,5 +1,5 @@
 #pragma once
-// What the world core asks of rendering, particles and the game shell's
+// What the world core asks of rendering, performances and the game shell's
 // 2D layer around its levels.
 #include <cstdint>
 
@@ -44,11 +44,7 @@ public:
     virtual void PushTranslucentFrame() {}
     virtual void PopTranslucentFrame() {}
 
-    // The level's particles and performances.
-    virtual void InitParticles(Level* level) = 0;
-    virtual void UpdateSwooshes(Level* level) = 0;
-    virtual void RenderParticles(Level* level, int32_t pass) = 0;
-    virtual void ResetParticles(Level* level) = 0;
+    // The level's performances.
     virtual void LoadPerformances(Level* level, const char* fileName) = 0;
     virtual void UpdatePerformances(Level* level, float dt) = 0;
     // The performance of that (resolved) name in the level's library.

@@ -157,6 +157,96 @@ bool SegmentHitsBox(const Vec3& start, const Vec3& motion, const Bounds& box, bo
     return answer > 0;
 }
 
+#ifdef __SSE2__
+// One axis of the octants' segment test, for four octants at once: lanes
+// it decides leave `undecided`, the hits among them join `hits`.
+template <int Axis>
+void SegmentAxisLanes(const __m128 start[3], const __m128 motion[3], const __m128 end[3], const __m128 low[3],
+                      const __m128 high[3], __m128& undecided, __m128& hits)
+{
+    constexpr int u = (Axis + 1) % 3;
+    constexpr int v = (Axis + 2) % 3;
+    __m128 s = start[Axis];
+    __m128 e = end[Axis];
+    for (int side = 0; side < 2; ++side) {
+        __m128 plane = side == 0 ? low[Axis] : high[Axis];
+        __m128 cross = _mm_or_ps(_mm_and_ps(_mm_cmplt_ps(s, plane), _mm_cmpgt_ps(e, plane)),
+                                 _mm_and_ps(_mm_cmpgt_ps(s, plane), _mm_cmplt_ps(e, plane)));
+        __m128 f = _mm_div_ps(_mm_sub_ps(plane, s), _mm_sub_ps(e, s));
+        __m128 pu = _mm_add_ps(start[u], _mm_mul_ps(motion[u], f));
+        __m128 pv = _mm_add_ps(start[v], _mm_mul_ps(motion[v], f));
+        __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(pu, low[u]), _mm_cmple_ps(pu, high[u])),
+                                   _mm_and_ps(_mm_cmpge_ps(pv, low[v]), _mm_cmple_ps(pv, high[v])));
+        __m128 hit = _mm_and_ps(_mm_and_ps(cross, inside), undecided);
+        hits = _mm_or_ps(hits, hit);
+        undecided = _mm_andnot_ps(hit, undecided);
+        __m128 beyond = side == 0 ? _mm_and_ps(_mm_cmplt_ps(s, plane), _mm_cmplt_ps(e, plane))
+                                  : _mm_and_ps(_mm_cmpgt_ps(s, plane), _mm_cmpgt_ps(e, plane));
+        undecided = _mm_andnot_ps(beyond, undecided);
+    }
+}
+#endif
+
+// The octants of the cube whose cubes grown by `grow` the segment meets
+// (bit per octant), each answered as SegmentHitsBox answers it with the
+// axes it does not move along left out.
+uint32_t SegmentHitsOctants(const Vec3& start, const Vec3& motion, const Bounds& cube, float grow)
+{
+#ifdef __SSE2__
+    // Each octant's cube as Bounds::Octant and Bounds::Grown make it.
+    float half = (cube.max.x - cube.min.x) * 0.5f;
+    __m128 halves = _mm_set1_ps(half);
+    __m128 by = _mm_set1_ps(grow);
+    const float mins[3] = {cube.min.x, cube.min.y, cube.min.z};
+    const float starts[3] = {start.x, start.y, start.z};
+    const float motions[3] = {motion.x, motion.y, motion.z};
+    __m128 s[3];
+    __m128 m[3];
+    __m128 e[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        s[axis] = _mm_set1_ps(starts[axis]);
+        m[axis] = _mm_set1_ps(motions[axis]);
+        e[axis] = _mm_set1_ps(starts[axis] + motions[axis]);
+    }
+    uint32_t mask = 0;
+    for (int group = 0; group < 2; ++group) {
+        // Lanes are octants 4 * group + 0..3: bit 0 upper x, bit 1 upper y,
+        // bit 2 (the group) upper z.
+        const __m128 upper[3] = {_mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1)),
+                                 _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1)),
+                                 _mm_castsi128_ps(_mm_set1_epi32(group ? -1 : 0))};
+        __m128 low[3];
+        __m128 high[3];
+        __m128 inStart = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        __m128 inEnd = inStart;
+        for (int axis = 0; axis < 3; ++axis) {
+            __m128 corner = _mm_add_ps(_mm_set1_ps(mins[axis]), _mm_and_ps(halves, upper[axis]));
+            low[axis] = _mm_sub_ps(corner, by);
+            high[axis] = _mm_add_ps(_mm_add_ps(corner, halves), by);
+            inStart = _mm_and_ps(inStart, _mm_and_ps(_mm_cmpge_ps(s[axis], low[axis]), _mm_cmple_ps(s[axis], high[axis])));
+            inEnd = _mm_and_ps(inEnd, _mm_and_ps(_mm_cmpge_ps(e[axis], low[axis]), _mm_cmple_ps(e[axis], high[axis])));
+        }
+        __m128 hits = _mm_or_ps(inStart, inEnd);
+        __m128 undecided = _mm_andnot_ps(hits, _mm_castsi128_ps(_mm_set1_epi32(-1)));
+        if (motion.x != 0.0f)
+            SegmentAxisLanes<0>(s, m, e, low, high, undecided, hits);
+        if (motion.z != 0.0f)
+            SegmentAxisLanes<2>(s, m, e, low, high, undecided, hits);
+        if (motion.y != 0.0f)
+            SegmentAxisLanes<1>(s, m, e, low, high, undecided, hits);
+        mask |= uint32_t(_mm_movemask_ps(hits)) << (4 * group);
+    }
+    return mask;
+#else
+    uint32_t mask = 0;
+    for (int octant = 0; octant < 8; ++octant) {
+        if (SegmentHitsBox(start, motion, cube.Octant(octant).Grown(grow), true))
+            mask |= 1u << octant;
+    }
+    return mask;
+#endif
+}
+
 Vec3 CrossOf(const Vec3& a, const Vec3& b)
 {
     return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -1151,17 +1241,45 @@ struct StaticGeometry::Probe {
     // nothing.
     float Entry(const Bounds& reference, const uint8_t* low, const uint8_t* high) const
     {
-        if (pad < 0.0f)
-            return 0.0f;
+        return Entry(FrameOf(reference), low, high);
+    }
+    // What Entry needs of the reference and the segment, made once for the
+    // boxes of a whole leaf.
+    struct Frame {
+#ifdef __SSE2__
+        __m128 base;
+        __m128 size;
+        __m128 room;
+        __m128 from;
+        __m128 inv;
+#else
+        const Bounds* reference;
+#endif
+    };
+    Frame FrameOf(const Bounds& reference) const
+    {
 #ifdef __SSE2__
         __m128 base = _mm_setr_ps(reference.min.x, reference.min.y, reference.min.z, 0.0f);
         __m128 size = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(reference.max.x, reference.max.y, reference.max.z, 0.0f), base),
                                  _mm_set1_ps(1.0f / 255.0f));
+        return Frame{base, size, _mm_set1_ps(pad), _mm_setr_ps(start[0], start[1], start[2], 0.0f),
+                     _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0.0f)};
+#else
+        return Frame{&reference};
+#endif
+    }
+    float Entry(const Frame& frame, const uint8_t* low, const uint8_t* high) const
+    {
+        if (pad < 0.0f)
+            return 0.0f;
+#ifdef __SSE2__
+        __m128 base = frame.base;
+        __m128 size = frame.size;
         __m128 l = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(low[0], low[1], low[2], 0)), size));
         __m128 h = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(high[0], high[1], high[2], 0)), size));
-        __m128 room = _mm_set1_ps(pad);
-        __m128 from = _mm_setr_ps(start[0], start[1], start[2], 0.0f);
-        __m128 inv = _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0.0f);
+        __m128 room = frame.room;
+        __m128 from = frame.from;
+        __m128 inv = frame.inv;
         __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from), inv);
         __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from), inv);
         // The fourth lane narrows nothing.
@@ -1179,7 +1297,7 @@ struct StaticGeometry::Probe {
         }
         return enter <= exit ? enter : kNoEntry;
 #else
-        Bounds box = Unpack(reference, low, high);
+        Bounds box = Unpack(*frame.reference, low, high);
         float enter = 0.0f;
         float exit = 2.0f;
         Slab(0, box.min.x, box.max.x, enter, exit);
@@ -1201,7 +1319,7 @@ struct StaticGeometry::Probe {
     // The children of an inner node in walk order, with their entries;
     // children that cannot be touched are left out. `nearest` orders them
     // by entry (equal entries in octant order), else they stay in octant
-    // order.
+    // order. Octants outside `octants` are left out too.
     struct Children {
         int count;
         int octant[8];
@@ -1217,7 +1335,8 @@ struct StaticGeometry::Probe {
                           {high[0][octant], high[1][octant], high[2][octant]}};
         }
     };
-    void Order(const StaticGeometryWalkNode& node, const Bounds* reference, bool nearest, Children& out) const
+    void Order(const StaticGeometryWalkNode& node, const Bounds* reference, bool nearest, uint32_t octants,
+               Children& out) const
     {
         alignas(16) float enter[8];
         alignas(16) float exit[8];
@@ -1283,7 +1402,7 @@ struct StaticGeometry::Probe {
             if (!(node.octants & bit))
                 continue;
             uint32_t index = node.leaves & bit ? nextLeaf++ : nextNode++;
-            if (node.box[0][octant] > node.box[3][octant])
+            if (!(octants & bit) || node.box[0][octant] > node.box[3][octant])
                 continue;
             float entry = 0.0f;
             if (prune && !(node.loose & bit)) {
@@ -1456,14 +1575,14 @@ struct StaticGeometry::RayState {
 void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
                              RayState& state) const
 {
+    // The ray meets the cube grown by the tolerance: the parent found so.
     ++CollisionStatistics::Get().nodesVisited;
-    if (!RayHitsGrownBox(state.start, state.motion, cube))
-        return;
     if (leaf) {
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
         const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
         const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
         bool boxed = node.boxed && reference;
+        Probe::Frame frame = state.probe.FrameOf(boxed ? *reference : m_walkReach);
         ContactRecord contact;
         // The faces the ray may touch, fetched together before they are tested.
         uint32_t candidates[64];
@@ -1472,7 +1591,7 @@ void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, cons
             uint32_t found = 0;
             for (; from < node.count && found < 64; ++from) {
                 const uint8_t* q = boxes[from].box;
-                if (boxed && q[0] <= q[3] && state.probe.Entry(*reference, q, q + 3) > state.best)
+                if (boxed && q[0] <= q[3] && state.probe.Entry(frame, q, q + 3) > state.best)
                     continue;
                 __builtin_prefetch(faces + from);
                 candidates[found++] = from;
@@ -1497,8 +1616,10 @@ void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, cons
         return;
     }
     const StaticGeometryWalkNode& node = m_walkNodes[index];
+    // The children's cubes the ray meets, all eight at once.
+    uint32_t octants = SegmentHitsOctants(state.start, state.motion, cube, kFaceTolerance);
     Probe::Children children;
-    state.probe.Order(node, reference, true, children);
+    state.probe.Order(node, reference, true, octants, children);
     // What the children read next is fetched while the first of them runs:
     // the leaves' faces' boxes too, when they lie side by side.
     for (int i = 0; i < children.count; ++i) {
@@ -1527,7 +1648,7 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
     ++CollisionStatistics::Get().geometryRays;
     // The first hit always becomes the best.
     RayState state{start, motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f)};
-    if (m_root)
+    if (m_root && RayHitsGrownBox(start, motion, m_cube))
         RayNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
     if (state.found)
         ResolveMaterial(out, state.material);

@@ -157,6 +157,18 @@ public:
     }
     std::vector<std::string> loader;
     TreeFile* currentPack = nullptr;
+    // The level's own calls: "InitParticles" and "Particles <pass>" go to the
+    // log when one is given (a render log, to see them among the scene's steps).
+    void InitLevel(Level*) override { Log("InitParticles"); }
+    void UpdateLevel(Level*) override {}
+    void RenderLevel(Level*, int32_t pass) override { Log("Particles " + std::to_string(pass)); }
+    void ResetLevel(Level*) override {}
+    void Log(const std::string& line)
+    {
+        if (log)
+            log->push_back(line);
+    }
+    std::vector<std::string>* log = nullptr;
 
     uint32_t nextFlags = 0;   // the flags of the next particle spawned
     bool refuse = false;      // spawn nothing

@@ -120,10 +120,6 @@ public:
     void PushTranslucentFrame() override { Log("PushTranslucent"); }
     void PopTranslucentFrame() override { Log("PopTranslucent"); }
     void ResizeCameraView(Camera*, int32_t, int32_t) override { Log("Resize"); }
-    void InitParticles(Level*) override { Log("InitParticles"); }
-    void UpdateSwooshes(Level*) override {}
-    void RenderParticles(Level*, int32_t pass) override { Log("Particles " + std::to_string(pass)); }
-    void ResetParticles(Level*) override {}
     void LoadPerformances(Level*, const char* file) override { Log(std::string("Performances ") + file); }
     void UpdatePerformances(Level*, float) override {}
     void StartPerformance(Level*, const char* name) override { Log(std::string("Start ") + name); }

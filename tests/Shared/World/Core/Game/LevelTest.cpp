@@ -14,6 +14,7 @@
 #include "Shared/World/Core/Game/TimeOfDay.h"
 #include "Shared/World/Events/Causes/CauseArguments.h"
 #include "Shared/World/Events/Causes/CauseId.h"
+#include "Shared/World/Core/BehaviourTestSupport.h"
 #include "Shared/World/Core/WorldTestSupport.h"
 #include "Support/TempDir.h"
 #include "tools/KeyValueTableWriter.h"
@@ -70,7 +71,12 @@ std::vector<std::string> Ticks()
 
 class LevelFixture : public ::testing::Test {
 protected:
-    void SetUp() override { g_events.clear(); }
+    void SetUp() override
+    {
+        g_events.clear();
+        particles.log = &services.render.log;
+        GetWorldServices().particles = &particles;
+    }
     RecordingActor* Add(Level& level, const char* name, Actor* parent = nullptr)
     {
         RecordingActor* actor = new RecordingActor(name);
@@ -79,6 +85,7 @@ protected:
     }
 
     ServicesScope services;
+    FakeParticles particles;
     TestGame game;
 };
 
