@@ -12,12 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "App/Game/GameEngineParts.h"
-#include "App/Game/GameTextureImages.h"
+#include "App/Game/GoldenEngine.h"
 #include "Engine/Core/Files/GamePathResolver.h"
-#include "Engine/Core/Memory/ResourcePurgeCache.h"
-#include "Engine/Core/Resources/TextureImageServices.h"
-#include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Win32DX9_States.h"
 #include "Platform/Egl/EglBackend.h"
@@ -177,18 +173,10 @@ TEST(RenderGolden, Materials)
     Platform::GlDevice* device = TestSupport::CreateGoldenDevice(kWidth, kHeight, &error);
     ASSERT_NE(device, nullptr) << error;
 
-    GameEngineParts parts;
-    SetEnginePartFactory(&parts);
     {
-        Win32DX8_Engine engine;
-        ASSERT_TRUE(engine.Init(nullptr, nullptr));
-        engine.SetScreenSize(int(kWidth), int(kHeight));
-        ASSERT_TRUE(engine.InitDeviceObjects(device));
-        engine.RestoreDeviceObjects();
-        GameTextureImages textureImages{engine};
-        TextureImageServices::Install(&textureImages);
-        CreateMemoryManagerAndPurgeCache(0, 0);
-        CreateTexturePool();
+        GoldenEngine golden(device, kWidth, kHeight);
+        ASSERT_TRUE(golden.Ready());
+        Win32DX8_Engine& engine = golden.Engine();
         g_dataPath = dir.Path();
         SetGamePathResolver(Resolve);
         g_engine = &engine;
@@ -350,13 +338,6 @@ TEST(RenderGolden, Materials)
         }
         g_engine = nullptr;
         SetGamePathResolver(nullptr);
-        DestroyTexturePool();
-        DestroyMemoryManagerAndPurgeCache();
-        TextureImageServices::Install(nullptr);
-        engine.InvalidateDeviceObjects();
-        engine.DeleteDeviceObjects();
-        engine.Shutdown();
     }
-    SetEnginePartFactory(nullptr);
     device->Release();
 }

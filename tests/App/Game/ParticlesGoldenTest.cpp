@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "App/Game/GameEngineParts.h"
-#include "App/Game/GameTextureImages.h"
+#include "App/Game/GoldenEngine.h"
 #include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Math/Random.h"
 #include "Engine/Core/Memory/FrameScratch.h"
-#include "Engine/Core/Memory/ResourcePurgeCache.h"
 #include "Engine/Core/Resources/GeometryPool.h"
 #include "Engine/Core/Resources/GeometryServices.h"
-#include "Engine/Core/Resources/TextureImageServices.h"
-#include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Platform/Egl/EglBackend.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -222,18 +218,10 @@ TEST(RenderGolden, Particles)
     Platform::GlDevice* device = TestSupport::CreateGoldenDevice(kWidth, kHeight, &error);
     ASSERT_NE(device, nullptr) << error;
 
-    GameEngineParts parts;
-    SetEnginePartFactory(&parts);
     {
-        Win32DX8_Engine engine;
-        ASSERT_TRUE(engine.Init(nullptr, nullptr));
-        engine.SetScreenSize(int(kWidth), int(kHeight));
-        ASSERT_TRUE(engine.InitDeviceObjects(device));
-        engine.RestoreDeviceObjects();
-        GameTextureImages textureImages{engine};
-        TextureImageServices::Install(&textureImages);
-        CreateMemoryManagerAndPurgeCache(0, 0);
-        CreateTexturePool();
+        GoldenEngine golden(device, kWidth, kHeight);
+        ASSERT_TRUE(golden.Ready());
+        Win32DX8_Engine& engine = golden.Engine();
         FrameScratch::Init(1 << 20);
         g_dataPath = dir.Path();
         SetGamePathResolver(Resolve);
@@ -327,13 +315,6 @@ TEST(RenderGolden, Particles)
         }
         SetGamePathResolver(nullptr);
         FrameScratch::Shutdown();
-        DestroyTexturePool();
-        DestroyMemoryManagerAndPurgeCache();
-        TextureImageServices::Install(nullptr);
-        engine.InvalidateDeviceObjects();
-        engine.DeleteDeviceObjects();
-        engine.Shutdown();
     }
-    SetEnginePartFactory(nullptr);
     device->Release();
 }
