@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "ProbeDevice.h"
 #include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Direct3D/MemoryEffect.h"
 #include "Platform/Egl/EglBackend.h"
@@ -48,29 +49,11 @@ protected:
     void SetUp() override
     {
         Platform::UseHeadless();
-        D3DPRESENT_PARAMETERS p{};
-        p.Windowed = TRUE;
-        p.BackBufferWidth = 64;
-        p.BackBufferHeight = 64;
-        p.BackBufferFormat = D3DFMT_A8R8G8B8;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D24S8;
-        p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
         std::string error;
-        m_device = Platform::CreateSurfacelessDevice(p, &error);
+        m_device = OpenProbeDevice(&error);
         ASSERT_NE(m_device, nullptr) << error;
-        m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
-        m_device->BeginScene();
     }
-    void TearDown() override
-    {
-        if (m_device) {
-            m_device->EndScene();
-            m_device->Release();
-        }
-    }
+    void TearDown() override { CloseProbeDevice(m_device); }
     ID3DXEffect* Load(const std::string& name, const std::string& text, std::string* errors = nullptr)
     {
         std::string path = m_dir.Write(name, text);
