@@ -87,55 +87,14 @@ Actor::Actor(const char* newName, const char* newTypeKey, const char* newMeshFil
     wake.radius = g_game ? g_game->GetDefaultWakeRadius() : 0.0f;
     wake.flags = 0;
     wake.a_au = 0.0f;
-    ResetMembers();
+    // The members start from their initialisers; the matrices have none.
+    worldMatrix.SetIdentity();
+    inverseWorldMatrix.SetIdentity();
     name = newName ? newName : "";
     typeKey = newTypeKey ? newTypeKey : "";
     meshFile = newMeshFile ? newMeshFile : "";
     if (++g_liveActors > g_peakActors)
         g_peakActors = g_liveActors;
-}
-
-void Actor::ResetMembers()
-{
-    deletePending = 0;
-    on = 0;
-    timeAlive = 0.0f;
-    id = 0;
-    alive = 1;
-    tickable = 1;
-    motionRequest = kZero;
-    push = kZero;
-    collideMask = touchMask = ignoreMask = 0;
-    startPosition = startRotation = kZero;
-    transformKind |= kKindConstructed;
-    groundOffset = 0.0f;
-    level = nullptr;
-    physics = nullptr;
-    type = nullptr;
-    splitRegionGroup = animationEnded = impulseThisFrame = impulseLastFrame = 0;
-    drawn = updated = resetThisFrame = effectsPaused = relRot = timeClass = 0;
-    controller = nullptr;
-    animationCycleCount = 0;
-    spatialHandle = 0;
-    transformDirty = kDirtyAll;
-    contactFlags = contactFlagsPrevious = 0;
-    eventTimers = nullptr;
-    retriggerList = nullptr;
-    if (modeState)
-        modeState->Clear();
-    visual = nullptr;
-    position = kZero;
-    boundingRadius = 0.0f;
-    previousPosition = previousVelocity = rotationBeforeUpdate = relativeRotation = kZero;
-    worldMatrix.SetIdentity();
-    inverseWorldMatrix.SetIdentity();
-    parent = zoneOwner = nullptr;
-    scale = Vec3{1.0f, 1.0f, 1.0f};
-    boundingRadius = 0.0f;
-    category = 0;
-    a_fl = 0;
-    behaviourFlags = 0;
-    stateFlags = kInitialStateFlags;
 }
 
 Actor::~Actor()
