@@ -279,19 +279,49 @@ void Actor::RemoveUpdateCallback(ActorUpdateFunction function, int32_t offset)
 
 void Actor::RegisterStandardCallbacks()
 {
-    AddUpdateCallback(-9, &Actor::HoldStillCallback, 0);
-    AddUpdateCallback(-7, &Actor::PhysicsStepCallback, 0);
+    static constexpr ActorUpdateCallback kHoldStill{-9, &Actor::HoldStillCallback, 0};
+    static constexpr ActorUpdateCallback kPhysicsStep{-7, &Actor::PhysicsStepCallback, 0};
+    static constexpr ActorUpdateCallback kHitShield{-10, &Actor::HitShieldCallback, 0};
+    static constexpr ActorUpdateCallback kPlatform{-10, &Actor::PlatformCallback, 0};
+    static constexpr ActorUpdateCallback kPlatformHeight{-8, &Actor::PlatformHeightCallback, 0};
+    static constexpr ActorUpdateCallback kBounce{-10, &Actor::BounceCountdownCallback, 0};
+    static constexpr ActorUpdateCallback kDamage{-10, &Actor::DamageCountdownCallback, 0};
+    const ActorUpdateCallback* added[7];
+    size_t count = 0;
+    added[count++] = &kHoldStill;
+    added[count++] = &kPhysicsStep;
     if (health)
-        AddUpdateCallback(-10, &Actor::HitShieldCallback, 0);
+        added[count++] = &kHitShield;
     if (extras && extras->platform) {
-        AddUpdateCallback(-10, &Actor::PlatformCallback, 0);
+        added[count++] = &kPlatform;
         if (extras->platform->HasSag())
-            AddUpdateCallback(-8, &Actor::PlatformHeightCallback, 0);
+            added[count++] = &kPlatformHeight;
     }
     if (extras && extras->bounce)
-        AddUpdateCallback(-10, &Actor::BounceCountdownCallback, 0);
+        added[count++] = &kBounce;
     if (extras && extras->damage)
-        AddUpdateCallback(-10, &Actor::DamageCountdownCallback, 0);
+        added[count++] = &kDamage;
+    // Into an empty list (as usual) in one step, ordered as one add after
+    // another leaves them: by priority, each before those it ties with. More
+    // than the first storage holds are added one by one, so that the list
+    // grows as it always has.
+    if (updateCallbacks.Count() == 0 && count <= VectorMinCapacity<ActorUpdateCallback>::Value) {
+        const ActorUpdateCallback* ordered[7];
+        for (size_t i = 0; i < count; ++i) {
+            size_t at = 0;
+            while (at < i && ordered[at]->priority < added[i]->priority)
+                ++at;
+            for (size_t j = i; j > at; --j)
+                ordered[j] = ordered[j - 1];
+            ordered[at] = added[i];
+        }
+        updateCallbacks.Reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            updateCallbacks.PushBack(*ordered[i]);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        AddUpdateCallback(added[i]->priority, added[i]->function, added[i]->offset);
 }
 
 void Actor::HoldStillCallback(void* object, float)
