@@ -83,6 +83,7 @@ uint32_t Actor::GetUpdateCounter()
 Actor::Actor() : Actor(nullptr, nullptr, nullptr) {}
 
 Actor::Actor(const char* newName, const char* newTypeKey, const char* newMeshFile)
+    : name(newName), typeKey(newTypeKey), meshFile(newMeshFile)
 {
     wake.radius = g_game ? g_game->GetDefaultWakeRadius() : 0.0f;
     wake.flags = 0;
@@ -90,9 +91,6 @@ Actor::Actor(const char* newName, const char* newTypeKey, const char* newMeshFil
     // The members start from their initialisers; the matrices have none.
     worldMatrix.SetIdentity();
     inverseWorldMatrix.SetIdentity();
-    name = newName ? newName : "";
-    typeKey = newTypeKey ? newTypeKey : "";
-    meshFile = newMeshFile ? newMeshFile : "";
     if (++g_liveActors > g_peakActors)
         g_peakActors = g_liveActors;
 }
