@@ -49,6 +49,9 @@ struct HeapState {
     Node used;
     uint32_t classCount[kClasses];
     uint32_t binCount[kClasses][kBins];
+    // Bit c: class c has free blocks; bit b of binMask[c]: its bin b has.
+    uint32_t classMask;
+    uint16_t binMask[kClasses];
     Block* first;
     void* chunks[EngineHeap::MaxChunks];
     size_t chunkSizes[EngineHeap::MaxChunks];
@@ -203,9 +206,12 @@ int Bin(size_t size, int sizeClass)
 void FileFree(Block* b)
 {
     int c = EngineHeap::SizeClass(b->regionSize);
+    int bin = Bin(b->regionSize, c);
     PushFront(g_heap.freeLists[c], b);
     ++g_heap.classCount[c];
-    ++g_heap.binCount[c][Bin(b->regionSize, c)];
+    ++g_heap.binCount[c][bin];
+    g_heap.classMask |= 1u << c;
+    g_heap.binMask[c] = uint16_t(g_heap.binMask[c] | (1u << bin));
 }
 
 // Takes a free block off its list; before its size changes.
@@ -213,17 +219,17 @@ void UnfileFree(Block* b)
 {
     Unlink(b);
     int c = EngineHeap::SizeClass(b->regionSize);
-    --g_heap.classCount[c];
-    --g_heap.binCount[c][Bin(b->regionSize, c)];
+    int bin = Bin(b->regionSize, c);
+    if (--g_heap.binCount[c][bin] == 0)
+        g_heap.binMask[c] = uint16_t(g_heap.binMask[c] & ~(1u << bin));
+    if (--g_heap.classCount[c] == 0)
+        g_heap.classMask &= ~(1u << c);
 }
 
 // False only when no block of the class covers `need` bytes.
 bool ClassMayFit(int c, size_t need)
 {
-    for (int bin = Bin(need, c); bin < kBins; ++bin)
-        if (g_heap.binCount[c][bin])
-            return true;
-    return false;
+    return (g_heap.binMask[c] >> Bin(need, c)) != 0;
 }
 
 void ResetLists()
@@ -235,7 +241,9 @@ void ResetLists()
         g_heap.classCount[c] = 0;
         for (uint32_t& count : g_heap.binCount[c])
             count = 0;
+        g_heap.binMask[c] = 0;
     }
+    g_heap.classMask = 0;
     g_heap.first = nullptr;
 }
 
@@ -343,9 +351,9 @@ Block* SearchFirstFit(size_t a)
 {
     size_t examined = 0;
     const int start = EngineHeap::SizeClass(a + kHeader);
-    for (int c = start; c < kClasses; ++c) {
-        if (g_heap.classCount[c] == 0)
-            continue;
+    // Empty classes are passed over without a look.
+    for (uint32_t classes = g_heap.classMask & ~((1u << start) - 1); classes; classes &= classes - 1) {
+        const int c = __builtin_ctz(classes);
         // Above the start class every block fits. In it, a walk that would
         // find nothing is skipped: the same result without the cache misses
         // (the skipped blocks still count as searched).
