@@ -30,6 +30,9 @@ struct Block : Node {
     size_t requestedSize;
     int16_t free;
     int16_t reserved;
+    // While free: when it was filed. A class list runs from the latest
+    // filed to the earliest, so the numbers give its order across the bins.
+    uint32_t filed;
 };
 static_assert(sizeof(Block) <= EngineHeap::HeaderSize);
 
@@ -40,18 +43,24 @@ constexpr size_t kMinRegion = 1024;
 // A chunk holds the request, two headers and room to align.
 constexpr size_t kChunkExtra = 2 * kHeader + 64;
 constexpr size_t kSearchReport = 10000;
-// Each class is split into 16 equal ranges of sizes, counted, so a search can
-// tell when no block of a class is big enough without walking its list.
+// Each class list is kept as 16 lists, one per equal range of sizes (a bin),
+// each in the class list's order. Every block of a bin above the one a
+// request falls in fits it, so a search walks one bin at most, and only as
+// far as the latest filed block of the bins above.
 constexpr int kBins = 16;
+// Filing numbers are renumbered from 1 before they run out.
+constexpr uint32_t kLastFiling = UINT32_MAX;
 
 struct HeapState {
-    Node freeLists[kClasses];
+    Node freeLists[kClasses][kBins];
     Node used;
     uint32_t classCount[kClasses];
-    uint32_t binCount[kClasses][kBins];
+    // The filing number of each bin's first block.
+    uint32_t binFront[kClasses][kBins];
     // Bit c: class c has free blocks; bit b of binMask[c]: its bin b has.
     uint32_t classMask;
     uint16_t binMask[kClasses];
+    uint32_t nextFiling;
     Block* first;
     void* chunks[EngineHeap::MaxChunks];
     size_t chunkSizes[EngineHeap::MaxChunks];
@@ -91,7 +100,8 @@ int g_depth = 0;
 
 bool IsHeadNode(const Node* n)
 {
-    return (n >= g_heap.freeLists && n < g_heap.freeLists + kClasses) || n == &g_heap.used;
+    return (n >= &g_heap.freeLists[0][0] && n < &g_heap.freeLists[0][0] + kClasses * kBins) ||
+           n == &g_heap.used;
 }
 
 bool IsOpen(const Node* n)
@@ -203,13 +213,19 @@ int Bin(size_t size, int sizeClass)
     return bin < kBins ? int(bin) : kBins - 1;
 }
 
+void Renumber();
+
 void FileFree(Block* b)
 {
     int c = EngineHeap::SizeClass(b->regionSize);
     int bin = Bin(b->regionSize, c);
-    PushFront(g_heap.freeLists[c], b);
+    if (g_heap.nextFiling == kLastFiling)
+        Renumber();
+    uint32_t filed = g_heap.nextFiling++;
+    PushFront(g_heap.freeLists[c][bin], b);
+    b->filed = filed;
+    g_heap.binFront[c][bin] = filed;
     ++g_heap.classCount[c];
-    ++g_heap.binCount[c][bin];
     g_heap.classMask |= 1u << c;
     g_heap.binMask[c] = uint16_t(g_heap.binMask[c] | (1u << bin));
 }
@@ -217,33 +233,82 @@ void FileFree(Block* b)
 // Takes a free block off its list; before its size changes.
 void UnfileFree(Block* b)
 {
-    Unlink(b);
     int c = EngineHeap::SizeClass(b->regionSize);
     int bin = Bin(b->regionSize, c);
-    if (--g_heap.binCount[c][bin] == 0)
+    Node& head = g_heap.freeLists[c][bin];
+    Unlink(b);
+    if (head.next == &head)
         g_heap.binMask[c] = uint16_t(g_heap.binMask[c] & ~(1u << bin));
+    else if (b->prev == &head)
+        g_heap.binFront[c][bin] = static_cast<Block*>(head.next)->filed;
     if (--g_heap.classCount[c] == 0)
         g_heap.classMask &= ~(1u << c);
 }
 
-// False only when no block of the class covers `need` bytes.
-bool ClassMayFit(int c, size_t need)
+// The bin among `bins` whose first block was filed last; -1 when none.
+int LatestBin(int c, uint32_t bins)
 {
-    return (g_heap.binMask[c] >> Bin(need, c)) != 0;
+    int latest = -1;
+    for (; bins; bins &= bins - 1) {
+        int bin = __builtin_ctz(bins);
+        if (latest < 0 || g_heap.binFront[c][bin] > g_heap.binFront[c][latest])
+            latest = bin;
+    }
+    return latest;
+}
+
+// Gives the free blocks new filing numbers from 1 on, each class in its
+// order, and goes on after the last.
+void Renumber()
+{
+    uint32_t filing = 1;
+    for (int c = 0; c < kClasses; ++c) {
+        // Merge the bins from their ends (earliest filed) forwards.
+        Node* cursor[kBins];
+        for (int bin = 0; bin < kBins; ++bin)
+            cursor[bin] = g_heap.freeLists[c][bin].prev;
+        for (;;) {
+            int earliest = -1;
+            uint32_t earliestFiled = 0;
+            for (int bin = 0; bin < kBins; ++bin) {
+                Node* n = cursor[bin];
+                if (n == &g_heap.freeLists[c][bin])
+                    continue;
+                bool peeked = Peek(n);
+                uint32_t filed = static_cast<Block*>(n)->filed;
+                Unpeek(n, peeked);
+                if (earliest < 0 || filed < earliestFiled) {
+                    earliest = bin;
+                    earliestFiled = filed;
+                }
+            }
+            if (earliest < 0)
+                break;
+            Block* b = static_cast<Block*>(cursor[earliest]);
+            bool peeked = Peek(b);
+            b->filed = filing;
+            cursor[earliest] = b->prev;
+            Unpeek(b, peeked);
+            if (cursor[earliest] == &g_heap.freeLists[c][earliest])
+                g_heap.binFront[c][earliest] = filing;
+            ++filing;
+        }
+    }
+    g_heap.nextFiling = filing;
 }
 
 void ResetLists()
 {
-    for (Node& list : g_heap.freeLists)
-        ListReset(list);
+    for (auto& lists : g_heap.freeLists)
+        for (Node& list : lists)
+            ListReset(list);
     ListReset(g_heap.used);
     for (int c = 0; c < kClasses; ++c) {
         g_heap.classCount[c] = 0;
-        for (uint32_t& count : g_heap.binCount[c])
-            count = 0;
         g_heap.binMask[c] = 0;
     }
     g_heap.classMask = 0;
+    g_heap.nextFiling = 1;
     g_heap.first = nullptr;
 }
 
@@ -347,62 +412,98 @@ bool FitsFirst(const Block* b, size_t a)
     return u + a <= reinterpret_cast<uintptr_t>(RegionEnd(b));
 }
 
+// Free headers are 16-byte aligned (chunk starts are rounded up, and every
+// split falls on a user pointer or its rounded end), so a block fits a request
+// of a bytes when its region holds a + the header, and every block of a bin
+// above the request's fits it.
 Block* SearchFirstFit(size_t a)
 {
-    size_t examined = 0;
-    const int start = EngineHeap::SizeClass(a + kHeader);
-    // Empty classes are passed over without a look.
-    for (uint32_t classes = g_heap.classMask & ~((1u << start) - 1); classes; classes &= classes - 1) {
-        const int c = __builtin_ctz(classes);
-        // Above the start class every block fits. In it, a walk that would
-        // find nothing is skipped: the same result without the cache misses
-        // (the skipped blocks still count as searched).
-        if (c == start && !ClassMayFit(c, a + kHeader)) {
-            examined += g_heap.classCount[c];
-            continue;
-        }
-        Node& head = g_heap.freeLists[c];
-        for (Node* n = head.next; n != &head;) {
-            Block* b = static_cast<Block*>(n);
-            bool peeked = Peek(b);
-            ++examined;
-            if (FitsFirst(b, a)) {
-                Keep(b, peeked);
-                return b;
+    const size_t need = a + kHeader;
+    const int start = EngineHeap::SizeClass(need);
+    if (g_heap.classMask & (1u << start)) {
+        const int c = start;
+        const int needBin = Bin(need, c);
+        const uint32_t above = g_heap.binMask[c] & ~((2u << needBin) - 1);
+        const int latest = LatestBin(c, above);
+        const uint32_t latestFiled = latest >= 0 ? g_heap.binFront[c][latest] : 0;
+        // The request's own bin, as far as blocks filed after the latest
+        // block above it.
+        if (g_heap.binMask[c] & (1u << needBin)) {
+            Node& head = g_heap.freeLists[c][needBin];
+            for (Node* n = head.next; n != &head;) {
+                Block* b = static_cast<Block*>(n);
+                bool peeked = Peek(b);
+                if (b->filed < latestFiled) {
+                    Unpeek(b, peeked);
+                    break;
+                }
+                if (FitsFirst(b, a)) {
+                    Keep(b, peeked);
+                    return b;
+                }
+                n = b->next;
+                Unpeek(b, peeked);
             }
-            n = b->next;
-            Unpeek(b, peeked);
+        }
+        if (latest >= 0) {
+            Block* b = static_cast<Block*>(g_heap.freeLists[c][latest].next);
+            Open(b);
+            return b;
         }
     }
-    if (examined > kSearchReport)
-        LogPrintf("Searched %d blocks\n", int(examined));
+    // Every block of a higher class fits: the first of the lowest there is.
+    const uint32_t higher = g_heap.classMask & ~((2u << start) - 1);
+    if (higher) {
+        const int c = __builtin_ctz(higher);
+        Block* b = static_cast<Block*>(g_heap.freeLists[c][LatestBin(c, g_heap.binMask[c])].next);
+        Open(b);
+        return b;
+    }
+    // A walk would have looked at every block of the start class.
+    if (g_heap.classCount[start] > kSearchReport)
+        LogPrintf("Searched %d blocks\n", int(g_heap.classCount[start]));
     return nullptr;
 }
 
+// The smallest block that holds a bytes; of equal ones the earliest filed.
 Block* SearchBestFit(size_t a)
 {
-    Block* best = nullptr;
-    bool bestPeeked = false;
-    for (int c = kClasses - 1; c >= 0; --c) {
-        Node& head = g_heap.freeLists[c];
-        for (Node* n = head.prev; n != &head;) {
-            Block* b = static_cast<Block*>(n);
-            bool peeked = Peek(b);
-            Node* prev = b->prev;
-            if (b->regionSize - kHeader >= a && (!best || b->regionSize < best->regionSize)) {
-                if (best)
-                    Unpeek(best, bestPeeked);
-                best = b;
-                bestPeeked = peeked;
-            } else {
-                Unpeek(b, peeked);
+    const size_t need = a + kHeader;
+    const int start = EngineHeap::SizeClass(need);
+    for (uint32_t classes = g_heap.classMask & ~((1u << start) - 1); classes; classes &= classes - 1) {
+        const int c = __builtin_ctz(classes);
+        uint32_t bins = g_heap.binMask[c];
+        if (c == start)
+            bins &= ~((1u << Bin(need, c)) - 1);
+        // Bins hold ever larger blocks: the first with a block that holds
+        // the request holds the smallest.
+        for (; bins; bins &= bins - 1) {
+            Node& head = g_heap.freeLists[c][__builtin_ctz(bins)];
+            Block* best = nullptr;
+            bool bestPeeked = false;
+            for (Node* n = head.next; n != &head;) {
+                Block* b = static_cast<Block*>(n);
+                bool peeked = Peek(b);
+                Node* next = b->next;
+                if (b->regionSize - kHeader >= a &&
+                    (!best || b->regionSize < best->regionSize ||
+                     (b->regionSize == best->regionSize && b->filed < best->filed))) {
+                    if (best)
+                        Unpeek(best, bestPeeked);
+                    best = b;
+                    bestPeeked = peeked;
+                } else {
+                    Unpeek(b, peeked);
+                }
+                n = next;
             }
-            n = prev;
+            if (best) {
+                Keep(best, bestPeeked);
+                return best;
+            }
         }
     }
-    if (best)
-        Keep(best, bestPeeked);
-    return best;
+    return nullptr;
 }
 
 // Turns part of a free block into a used block whose user pointer is u.
@@ -672,13 +773,14 @@ size_t EngineHeap::FreeListLength(int sizeClass)
     if (sizeClass < 0 || sizeClass >= kClasses || !g_heap.initialised)
         return 0;
     size_t count = 0;
-    Node& head = g_heap.freeLists[sizeClass];
-    for (Node* n = head.next; n != &head;) {
-        bool peeked = Peek(n);
-        ++count;
-        Node* next = n->next;
-        Unpeek(n, peeked);
-        n = next;
+    for (Node& head : g_heap.freeLists[sizeClass]) {
+        for (Node* n = head.next; n != &head;) {
+            bool peeked = Peek(n);
+            ++count;
+            Node* next = n->next;
+            Unpeek(n, peeked);
+            n = next;
+        }
     }
     return count;
 }
@@ -702,4 +804,10 @@ void EngineHeap::VisitBlocks(void (*visit)(const EngineHeapBlock&, void*), void*
         visit(info, context);
         b = next;
     }
+}
+
+void EngineHeap::RaiseNextFilingNumber(uint32_t next)
+{
+    if (next > g_heap.nextFiling)
+        g_heap.nextFiling = next;
 }
