@@ -205,22 +205,25 @@ void Unlink(Block* b)
     b->next->prev = b->prev;
 }
 
-int Bin(size_t size, int sizeClass)
+// The class and bin of a free block's size, in one step.
+struct Slot {
+    int sizeClass;
+    int bin;
+};
+
+Slot SlotOf(size_t size)
 {
-    if (sizeClass < 4 || size < (size_t(1) << sizeClass))
-        return 0;
-    size_t bin = (size - (size_t(1) << sizeClass)) >> (sizeClass - 4);
-    return bin < kBins ? int(bin) : kBins - 1;
+    int log = 63 - __builtin_clzll(size | 1);
+    if (log >= kClasses)
+        return {kClasses - 1, kBins - 1};
+    return {log, log < 4 ? 0 : int((size >> (log - 4)) & (kBins - 1))};
 }
 
-void Renumber();
+[[gnu::noinline, gnu::cold]] void Renumber();
 
 void FileFree(Block* b)
 {
-    int c = EngineHeap::SizeClass(b->regionSize);
-    int bin = Bin(b->regionSize, c);
-    if (g_heap.nextFiling == kLastFiling)
-        Renumber();
+    auto [c, bin] = SlotOf(b->regionSize);
     uint32_t filed = g_heap.nextFiling++;
     PushFront(g_heap.freeLists[c][bin], b);
     b->filed = filed;
@@ -228,13 +231,14 @@ void FileFree(Block* b)
     ++g_heap.classCount[c];
     g_heap.classMask |= 1u << c;
     g_heap.binMask[c] = uint16_t(g_heap.binMask[c] | (1u << bin));
+    if (g_heap.nextFiling == kLastFiling) [[unlikely]]
+        Renumber();
 }
 
 // Takes a free block off its list; before its size changes.
 void UnfileFree(Block* b)
 {
-    int c = EngineHeap::SizeClass(b->regionSize);
-    int bin = Bin(b->regionSize, c);
+    auto [c, bin] = SlotOf(b->regionSize);
     Node& head = g_heap.freeLists[c][bin];
     Unlink(b);
     if (head.next == &head)
@@ -419,10 +423,9 @@ bool FitsFirst(const Block* b, size_t a)
 Block* SearchFirstFit(size_t a)
 {
     const size_t need = a + kHeader;
-    const int start = EngineHeap::SizeClass(need);
+    const auto [start, needBin] = SlotOf(need);
     if (g_heap.classMask & (1u << start)) {
         const int c = start;
-        const int needBin = Bin(need, c);
         const uint32_t above = g_heap.binMask[c] & ~((2u << needBin) - 1);
         const int latest = LatestBin(c, above);
         const uint32_t latestFiled = latest >= 0 ? g_heap.binFront[c][latest] : 0;
@@ -469,12 +472,12 @@ Block* SearchFirstFit(size_t a)
 Block* SearchBestFit(size_t a)
 {
     const size_t need = a + kHeader;
-    const int start = EngineHeap::SizeClass(need);
+    const auto [start, needBin] = SlotOf(need);
     for (uint32_t classes = g_heap.classMask & ~((1u << start) - 1); classes; classes &= classes - 1) {
         const int c = __builtin_ctz(classes);
         uint32_t bins = g_heap.binMask[c];
         if (c == start)
-            bins &= ~((1u << Bin(need, c)) - 1);
+            bins &= ~((1u << needBin) - 1);
         // Bins hold ever larger blocks: the first with a block that holds
         // the request holds the smallest.
         for (; bins; bins &= bins - 1) {
