@@ -235,18 +235,78 @@ void FileFree(Block* b)
         Renumber();
 }
 
-// Takes a free block off its list; before its size changes.
-void UnfileFree(Block* b)
+// After a block left the list `head` of class c, bin `bin`.
+void TakenOff(int c, int bin, Node& head, bool wasFirst)
 {
-    auto [c, bin] = SlotOf(b->regionSize);
-    Node& head = g_heap.freeLists[c][bin];
-    Unlink(b);
     if (head.next == &head)
         g_heap.binMask[c] = uint16_t(g_heap.binMask[c] & ~(1u << bin));
-    else if (b->prev == &head)
+    else if (wasFirst)
         g_heap.binFront[c][bin] = static_cast<Block*>(head.next)->filed;
     if (--g_heap.classCount[c] == 0)
         g_heap.classMask &= ~(1u << c);
+}
+
+// A free block that is leaving the front of its list while the operation
+// files others: the first of them filed into the same list takes its place,
+// which is the same as taking it off and pushing that one on the front, but
+// leaves the counts and masks alone. Only the last block taken off before
+// the filing may wait so: nothing else changes its list meanwhile.
+struct Vacancy {
+    Slot slot{};
+    Node* next = nullptr;
+    bool open = false;
+};
+
+// Takes b off its list now, or leaves a vacancy when it is its list's first.
+void Vacate(Block* b, Vacancy& vacancy)
+{
+    Slot slot = SlotOf(b->regionSize);
+    Node& head = g_heap.freeLists[slot.sizeClass][slot.bin];
+    Open(b);
+    if (b->prev != &head) {
+        Unlink(b);
+        TakenOff(slot.sizeClass, slot.bin, head, false);
+        return;
+    }
+    vacancy = {slot, b->next, true};
+}
+
+void FileFree(Block* b, Vacancy& vacancy)
+{
+    if (vacancy.open) {
+        Slot slot = SlotOf(b->regionSize);
+        if (slot.sizeClass == vacancy.slot.sizeClass && slot.bin == vacancy.slot.bin) {
+            vacancy.open = false;
+            Node& head = g_heap.freeLists[slot.sizeClass][slot.bin];
+            Open(b);
+            Open(vacancy.next);
+            b->next = vacancy.next;
+            b->prev = &head;
+            head.next = b;
+            vacancy.next->prev = b;
+            uint32_t filed = g_heap.nextFiling++;
+            b->filed = filed;
+            g_heap.binFront[slot.sizeClass][slot.bin] = filed;
+            if (g_heap.nextFiling == kLastFiling) [[unlikely]]
+                Renumber();
+            return;
+        }
+    }
+    FileFree(b);
+}
+
+// Takes the vacant block off for good when nothing took its place.
+void Close(Vacancy& vacancy)
+{
+    if (!vacancy.open)
+        return;
+    vacancy.open = false;
+    auto [c, bin] = vacancy.slot;
+    Node& head = g_heap.freeLists[c][bin];
+    Open(vacancy.next);
+    head.next = vacancy.next;
+    vacancy.next->prev = &head;
+    TakenOff(c, bin, head, true);
 }
 
 // The bin among `bins` whose first block was filed last; -1 when none.
@@ -351,13 +411,14 @@ void LinkAddressNeighbours(Block* b)
 
 // Merges a free block (on no list) with free address neighbours that touch
 // it; returns the merged block.
-Block* Coalesce(Block* b)
+void CoalesceAndFile(Block* b)
 {
+    Vacancy vacancy;
     Block* prev = b->addressPrev;
     if (prev) {
         Open(prev);
         if (prev->free && RegionEnd(prev) == b->regionStart) {
-            UnfileFree(prev);
+            Vacate(prev, vacancy);
             prev->regionSize += b->regionSize;
             prev->addressNext = b->addressNext;
             if (b->addressNext) {
@@ -372,7 +433,9 @@ Block* Coalesce(Block* b)
     if (next) {
         Open(next);
         if (next->free && RegionEnd(b) == next->regionStart) {
-            UnfileFree(next);
+            // Only the last block taken off may leave a vacancy.
+            Close(vacancy);
+            Vacate(next, vacancy);
             b->regionSize += next->regionSize;
             b->addressNext = next->addressNext;
             if (next->addressNext) {
@@ -382,7 +445,8 @@ Block* Coalesce(Block* b)
             Forget(next);
         }
     }
-    return b;
+    FileFree(b, vacancy);
+    Close(vacancy);
 }
 
 void AddRegion(void* start, size_t size)
@@ -405,7 +469,7 @@ void AddRegion(void* start, size_t size)
     }
     WriteFreeHeader(b, e - s, prev, cur);
     LinkAddressNeighbours(b);
-    FileFree(Coalesce(b));
+    CoalesceAndFile(b);
 }
 
 bool FitsFirst(const Block* b, size_t a)
@@ -516,7 +580,8 @@ void* Carve(Block* fb, char* u, size_t n, size_t a)
     char* regionEnd = RegionEnd(fb);
     Block* addressPrev = fb->addressPrev;
     Block* addressNext = fb->addressNext;
-    UnfileFree(fb);
+    Vacancy vacancy;
+    Vacate(fb, vacancy);
 
     // The header may overlap the old one: everything needed was read above.
     Block* b = reinterpret_cast<Block*>(u - kHeader);
@@ -531,7 +596,7 @@ void* Carve(Block* fb, char* u, size_t n, size_t a)
         Block* f = reinterpret_cast<Block*>(regionStart);
         WriteFreeHeader(f, front, addressPrev, b);
         LinkAddressNeighbours(f);
-        FileFree(f);
+        FileFree(f, vacancy);
         b->addressPrev = f;
         regionStart = reinterpret_cast<char*>(b);
     }
@@ -545,9 +610,10 @@ void* Carve(Block* fb, char* u, size_t n, size_t a)
             Open(addressNext);
             addressNext->addressPrev = t;
         }
-        FileFree(t);
+        FileFree(t, vacancy);
         regionEnd = userEnd;
     }
+    Close(vacancy);
     LinkAddressNeighbours(b);
 
     b->regionStart = regionStart;
@@ -620,7 +686,7 @@ void Release(void* user)
     WriteFreeHeader(f, regionSize, addressPrev, addressNext);
     if (f != b)
         LinkAddressNeighbours(f);
-    FileFree(Coalesce(f));
+    CoalesceAndFile(f);
 }
 
 EngineHeapBlock Describe(const Block* b)
