@@ -52,11 +52,12 @@ constexpr int kBins = 16;
 constexpr uint32_t kLastFiling = UINT32_MAX;
 
 struct HeapState {
-    Node freeLists[kClasses][kBins];
+    // Class c's bin b is list c * kBins + b.
+    Node freeLists[kClasses * kBins];
     Node used;
     uint32_t classCount[kClasses];
     // The filing number of each bin's first block.
-    uint32_t binFront[kClasses][kBins];
+    uint32_t binFront[kClasses * kBins];
     // Bit c: class c has free blocks; bit b of binMask[c]: its bin b has.
     uint32_t classMask;
     uint16_t binMask[kClasses];
@@ -100,7 +101,7 @@ int g_depth = 0;
 
 bool IsHeadNode(const Node* n)
 {
-    return (n >= &g_heap.freeLists[0][0] && n < &g_heap.freeLists[0][0] + kClasses * kBins) ||
+    return (n >= g_heap.freeLists && n < g_heap.freeLists + kClasses * kBins) ||
            n == &g_heap.used;
 }
 
@@ -205,43 +206,43 @@ void Unlink(Block* b)
     b->next->prev = b->prev;
 }
 
-// The class and bin of a free block's size, in one step.
-struct Slot {
-    int sizeClass;
-    int bin;
-};
-
-Slot SlotOf(size_t size)
+// The list of a free block's size: class and bin in one step.
+[[gnu::always_inline]] inline int ListOf(size_t size)
 {
     int log = 63 - __builtin_clzll(size | 1);
     if (log >= kClasses)
-        return {kClasses - 1, kBins - 1};
-    return {log, log < 4 ? 0 : int((size >> (log - 4)) & (kBins - 1))};
+        return kClasses * kBins - 1;
+    if (log < 4) [[unlikely]]
+        return log * kBins;
+    return log * kBins + int((size >> (log - 4)) & (kBins - 1));
 }
 
 [[gnu::noinline, gnu::cold]] void Renumber();
 
-void FileFree(Block* b)
+[[gnu::always_inline]] inline void FileFree(Block* b)
 {
-    auto [c, bin] = SlotOf(b->regionSize);
+    const int list = ListOf(b->regionSize);
+    const int c = list / kBins;
     uint32_t filed = g_heap.nextFiling++;
-    PushFront(g_heap.freeLists[c][bin], b);
+    PushFront(g_heap.freeLists[list], b);
     b->filed = filed;
-    g_heap.binFront[c][bin] = filed;
+    g_heap.binFront[list] = filed;
     ++g_heap.classCount[c];
     g_heap.classMask |= 1u << c;
-    g_heap.binMask[c] = uint16_t(g_heap.binMask[c] | (1u << bin));
+    g_heap.binMask[c] = uint16_t(g_heap.binMask[c] | (1u << (list % kBins)));
     if (g_heap.nextFiling == kLastFiling) [[unlikely]]
         Renumber();
 }
 
-// After a block left the list `head` of class c, bin `bin`.
-void TakenOff(int c, int bin, Node& head, bool wasFirst)
+// After a block left `list`.
+[[gnu::always_inline]] inline void TakenOff(int list, bool wasFirst)
 {
+    const int c = list / kBins;
+    Node& head = g_heap.freeLists[list];
     if (head.next == &head)
-        g_heap.binMask[c] = uint16_t(g_heap.binMask[c] & ~(1u << bin));
+        g_heap.binMask[c] = uint16_t(g_heap.binMask[c] & ~(1u << (list % kBins)));
     else if (wasFirst)
-        g_heap.binFront[c][bin] = static_cast<Block*>(head.next)->filed;
+        g_heap.binFront[list] = static_cast<Block*>(head.next)->filed;
     if (--g_heap.classCount[c] == 0)
         g_heap.classMask &= ~(1u << c);
 }
@@ -252,32 +253,30 @@ void TakenOff(int c, int bin, Node& head, bool wasFirst)
 // leaves the counts and masks alone. Only the last block taken off before
 // the filing may wait so: nothing else changes its list meanwhile.
 struct Vacancy {
-    Slot slot{};
+    int list = -1;  // -1: none
     Node* next = nullptr;
-    bool open = false;
 };
 
 // Takes b off its list now, or leaves a vacancy when it is its list's first.
-void Vacate(Block* b, Vacancy& vacancy)
+[[gnu::always_inline]] inline void Vacate(Block* b, Vacancy& vacancy)
 {
-    Slot slot = SlotOf(b->regionSize);
-    Node& head = g_heap.freeLists[slot.sizeClass][slot.bin];
+    const int list = ListOf(b->regionSize);
     Open(b);
-    if (b->prev != &head) {
+    if (b->prev != &g_heap.freeLists[list]) {
         Unlink(b);
-        TakenOff(slot.sizeClass, slot.bin, head, false);
+        TakenOff(list, false);
         return;
     }
-    vacancy = {slot, b->next, true};
+    vacancy = {list, b->next};
 }
 
-void FileFree(Block* b, Vacancy& vacancy)
+[[gnu::always_inline]] inline void FileFree(Block* b, Vacancy& vacancy)
 {
-    if (vacancy.open) {
-        Slot slot = SlotOf(b->regionSize);
-        if (slot.sizeClass == vacancy.slot.sizeClass && slot.bin == vacancy.slot.bin) {
-            vacancy.open = false;
-            Node& head = g_heap.freeLists[slot.sizeClass][slot.bin];
+    if (vacancy.list >= 0) {
+        const int list = ListOf(b->regionSize);
+        if (list == vacancy.list) {
+            vacancy.list = -1;
+            Node& head = g_heap.freeLists[list];
             Open(b);
             Open(vacancy.next);
             b->next = vacancy.next;
@@ -286,7 +285,7 @@ void FileFree(Block* b, Vacancy& vacancy)
             vacancy.next->prev = b;
             uint32_t filed = g_heap.nextFiling++;
             b->filed = filed;
-            g_heap.binFront[slot.sizeClass][slot.bin] = filed;
+            g_heap.binFront[list] = filed;
             if (g_heap.nextFiling == kLastFiling) [[unlikely]]
                 Renumber();
             return;
@@ -296,17 +295,16 @@ void FileFree(Block* b, Vacancy& vacancy)
 }
 
 // Takes the vacant block off for good when nothing took its place.
-void Close(Vacancy& vacancy)
+[[gnu::always_inline]] inline void Close(Vacancy& vacancy)
 {
-    if (!vacancy.open)
+    if (vacancy.list < 0)
         return;
-    vacancy.open = false;
-    auto [c, bin] = vacancy.slot;
-    Node& head = g_heap.freeLists[c][bin];
+    Node& head = g_heap.freeLists[vacancy.list];
     Open(vacancy.next);
     head.next = vacancy.next;
     vacancy.next->prev = &head;
-    TakenOff(c, bin, head, true);
+    TakenOff(vacancy.list, true);
+    vacancy.list = -1;
 }
 
 // The bin among `bins` whose first block was filed last; -1 when none.
@@ -315,7 +313,7 @@ int LatestBin(int c, uint32_t bins)
     int latest = -1;
     for (; bins; bins &= bins - 1) {
         int bin = __builtin_ctz(bins);
-        if (latest < 0 || g_heap.binFront[c][bin] > g_heap.binFront[c][latest])
+        if (latest < 0 || g_heap.binFront[c * kBins + bin] > g_heap.binFront[c * kBins + latest])
             latest = bin;
     }
     return latest;
@@ -330,13 +328,13 @@ void Renumber()
         // Merge the bins from their ends (earliest filed) forwards.
         Node* cursor[kBins];
         for (int bin = 0; bin < kBins; ++bin)
-            cursor[bin] = g_heap.freeLists[c][bin].prev;
+            cursor[bin] = g_heap.freeLists[c * kBins + bin].prev;
         for (;;) {
             int earliest = -1;
             uint32_t earliestFiled = 0;
             for (int bin = 0; bin < kBins; ++bin) {
                 Node* n = cursor[bin];
-                if (n == &g_heap.freeLists[c][bin])
+                if (n == &g_heap.freeLists[c * kBins + bin])
                     continue;
                 bool peeked = Peek(n);
                 uint32_t filed = static_cast<Block*>(n)->filed;
@@ -353,8 +351,8 @@ void Renumber()
             b->filed = filing;
             cursor[earliest] = b->prev;
             Unpeek(b, peeked);
-            if (cursor[earliest] == &g_heap.freeLists[c][earliest])
-                g_heap.binFront[c][earliest] = filing;
+            if (cursor[earliest] == &g_heap.freeLists[c * kBins + earliest])
+                g_heap.binFront[c * kBins + earliest] = filing;
             ++filing;
         }
     }
@@ -363,9 +361,8 @@ void Renumber()
 
 void ResetLists()
 {
-    for (auto& lists : g_heap.freeLists)
-        for (Node& list : lists)
-            ListReset(list);
+    for (Node& list : g_heap.freeLists)
+        ListReset(list);
     ListReset(g_heap.used);
     for (int c = 0; c < kClasses; ++c) {
         g_heap.classCount[c] = 0;
@@ -487,16 +484,18 @@ bool FitsFirst(const Block* b, size_t a)
 Block* SearchFirstFit(size_t a)
 {
     const size_t need = a + kHeader;
-    const auto [start, needBin] = SlotOf(need);
+    const int needList = ListOf(need);
+    const int start = needList / kBins;
+    const int needBin = needList % kBins;
     if (g_heap.classMask & (1u << start)) {
         const int c = start;
         const uint32_t above = g_heap.binMask[c] & ~((2u << needBin) - 1);
         const int latest = LatestBin(c, above);
-        const uint32_t latestFiled = latest >= 0 ? g_heap.binFront[c][latest] : 0;
+        const uint32_t latestFiled = latest >= 0 ? g_heap.binFront[c * kBins + latest] : 0;
         // The request's own bin, as far as blocks filed after the latest
         // block above it.
         if (g_heap.binMask[c] & (1u << needBin)) {
-            Node& head = g_heap.freeLists[c][needBin];
+            Node& head = g_heap.freeLists[needList];
             for (Node* n = head.next; n != &head;) {
                 Block* b = static_cast<Block*>(n);
                 bool peeked = Peek(b);
@@ -513,7 +512,7 @@ Block* SearchFirstFit(size_t a)
             }
         }
         if (latest >= 0) {
-            Block* b = static_cast<Block*>(g_heap.freeLists[c][latest].next);
+            Block* b = static_cast<Block*>(g_heap.freeLists[c * kBins + latest].next);
             Open(b);
             return b;
         }
@@ -522,7 +521,7 @@ Block* SearchFirstFit(size_t a)
     const uint32_t higher = g_heap.classMask & ~((2u << start) - 1);
     if (higher) {
         const int c = __builtin_ctz(higher);
-        Block* b = static_cast<Block*>(g_heap.freeLists[c][LatestBin(c, g_heap.binMask[c])].next);
+        Block* b = static_cast<Block*>(g_heap.freeLists[c * kBins + LatestBin(c, g_heap.binMask[c])].next);
         Open(b);
         return b;
     }
@@ -536,7 +535,9 @@ Block* SearchFirstFit(size_t a)
 Block* SearchBestFit(size_t a)
 {
     const size_t need = a + kHeader;
-    const auto [start, needBin] = SlotOf(need);
+    const int needList = ListOf(need);
+    const int start = needList / kBins;
+    const int needBin = needList % kBins;
     for (uint32_t classes = g_heap.classMask & ~((1u << start) - 1); classes; classes &= classes - 1) {
         const int c = __builtin_ctz(classes);
         uint32_t bins = g_heap.binMask[c];
@@ -545,7 +546,7 @@ Block* SearchBestFit(size_t a)
         // Bins hold ever larger blocks: the first with a block that holds
         // the request holds the smallest.
         for (; bins; bins &= bins - 1) {
-            Node& head = g_heap.freeLists[c][__builtin_ctz(bins)];
+            Node& head = g_heap.freeLists[c * kBins + __builtin_ctz(bins)];
             Block* best = nullptr;
             bool bestPeeked = false;
             for (Node* n = head.next; n != &head;) {
@@ -842,7 +843,8 @@ size_t EngineHeap::FreeListLength(int sizeClass)
     if (sizeClass < 0 || sizeClass >= kClasses || !g_heap.initialised)
         return 0;
     size_t count = 0;
-    for (Node& head : g_heap.freeLists[sizeClass]) {
+    for (int bin = 0; bin < kBins; ++bin) {
+        Node& head = g_heap.freeLists[sizeClass * kBins + bin];
         for (Node* n = head.next; n != &head;) {
             bool peeked = Peek(n);
             ++count;
