@@ -219,9 +219,9 @@ void Unlink(Block* b)
 
 [[gnu::noinline, gnu::cold]] void Renumber();
 
-[[gnu::always_inline]] inline void FileFree(Block* b)
+// Pushes a free block on the front of `list`, its size's.
+[[gnu::always_inline]] inline void FileFree(Block* b, int list)
 {
-    const int list = ListOf(b->regionSize);
     const int c = list / kBins;
     uint32_t filed = g_heap.nextFiling++;
     PushFront(g_heap.freeLists[list], b);
@@ -272,8 +272,8 @@ struct Vacancy {
 
 [[gnu::always_inline]] inline void FileFree(Block* b, Vacancy& vacancy)
 {
+    const int list = ListOf(b->regionSize);
     if (vacancy.list >= 0) {
-        const int list = ListOf(b->regionSize);
         if (list == vacancy.list) {
             vacancy.list = -1;
             Node& head = g_heap.freeLists[list];
@@ -291,7 +291,7 @@ struct Vacancy {
             return;
         }
     }
-    FileFree(b);
+    FileFree(b, list);
 }
 
 // Takes the vacant block off for good when nothing took its place.
