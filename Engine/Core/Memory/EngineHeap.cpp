@@ -234,17 +234,21 @@ void Unlink(Block* b)
         Renumber();
 }
 
-// After a block left `list`.
-[[gnu::always_inline]] inline void TakenOff(int list, bool wasFirst)
+// Stands in for the first block of an empty list: filed 0.
+Block g_noBlock;
+
+// After a block left `list`. Without branches: whether a list or a class
+// just emptied follows no pattern a predictor could learn.
+[[gnu::always_inline]] inline void TakenOff(int list)
 {
     const int c = list / kBins;
-    Node& head = g_heap.freeLists[list];
-    if (head.next == &head)
-        g_heap.binMask[c] = uint16_t(g_heap.binMask[c] & ~(1u << (list % kBins)));
-    else if (wasFirst)
-        g_heap.binFront[list] = static_cast<Block*>(head.next)->filed;
-    if (--g_heap.classCount[c] == 0)
-        g_heap.classMask &= ~(1u << c);
+    Node* first = g_heap.freeLists[list].next;
+    const bool empty = first == &g_heap.freeLists[list];
+    g_heap.binMask[c] = uint16_t(g_heap.binMask[c] & ~(uint32_t(empty) << (list % kBins)));
+    Open(first);
+    g_heap.binFront[list] = (empty ? &g_noBlock : static_cast<Block*>(first))->filed;
+    const uint32_t left = --g_heap.classCount[c];
+    g_heap.classMask &= ~(uint32_t(left == 0) << c);
 }
 
 // A free block that is leaving the front of its list while the operation
@@ -264,7 +268,7 @@ struct Vacancy {
     Open(b);
     if (b->prev != &g_heap.freeLists[list]) {
         Unlink(b);
-        TakenOff(list, false);
+        TakenOff(list);
         return;
     }
     vacancy = {list, b->next};
@@ -303,7 +307,7 @@ struct Vacancy {
     Open(vacancy.next);
     head.next = vacancy.next;
     vacancy.next->prev = &head;
-    TakenOff(vacancy.list, true);
+    TakenOff(vacancy.list);
     vacancy.list = -1;
 }
 
