@@ -1,8 +1,9 @@
 #pragma once
 // The engine's own heap over large chunks from the C library: 16-byte
-// aligned blocks behind a header, 21 power-of-two free lists, an address-
-// ordered list of all blocks with coalescing, and an optional pool of small
-// fixed blocks in front of it. Game thread only.
+// aligned blocks behind a header, 21 power-of-two free lists (each kept as
+// 16 lists by size, so a search need not walk the blocks too small for it),
+// an address-ordered list of all blocks with coalescing, and an optional pool
+// of small fixed blocks in front of it. Game thread only.
 #include <cstddef>
 #include <cstdint>
 
