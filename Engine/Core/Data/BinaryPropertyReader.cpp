@@ -209,6 +209,7 @@ bool BinaryPropertyReader::Decode(int64_t start)
 
 int BinaryPropertyReader::Next()
 {
+    m_keyLookup = nullptr;
     if (AtEnd())
         return 0;
     int64_t start = 0;
@@ -238,6 +239,7 @@ void BinaryPropertyReader::RestorePosition()
 {
     if (m_savedStart < 0 || !m_data)
         return;
+    m_keyLookup = nullptr;
     if (Decode(m_savedStart))
         m_failed = false;
 }

@@ -507,13 +507,13 @@ void Level::InitialiseAllActors()
     if (actorGrid) {
         actorGrid->Rebuild(rootActor ? this : nullptr);
         // A rebuild forgets every placement.
-        ForEachActor([](Actor* actor) { actor->RefreshSpatialHandle(); });
+        ForEachActorReadingAhead([](Actor* actor) { actor->RefreshSpatialHandle(); });
     }
     if (deity)
         deity->Initialise();
     for (size_t i = 0; i < players.Count(); ++i)
         players[i]->Initialise();
-    ForEachActor([](Actor* actor) {
+    ForEachActorReadingAhead([](Actor* actor) {
         if (!(actor->behaviourFlags & Actor::kBehaviourInitialised))
             actor->Initialise();
         if (g_game)
@@ -521,10 +521,19 @@ void Level::InitialiseAllActors()
     });
     if (deity)
         deity->Setup();
-    ForEachActor([](Actor* actor) {
+    ForEachActorReadingAhead([](Actor* actor) {
         if (!(actor->behaviourFlags & Actor::kBehaviourSetUp))
             actor->Setup();
     });
+    // A load walks once more before it ends.
+    if (!m_memoTypes)
+        ForgetWalkOrder();
+}
+
+void Level::ForgetWalkOrder()
+{
+    m_walkOrder.Erase(0, m_walkOrder.Count());
+    m_walkOrder.ShrinkToFit();
 }
 
 void Level::ScheduleDelete(Actor* actor)

@@ -42,6 +42,7 @@ class PerformanceLibrary;
 class PortalManager;
 class PrecacheList;
 class PropertyReader;
+class KeyLookupCache;
 class NavData;
 class StaticGeometry;
 class TimeOfDay;
@@ -365,6 +366,15 @@ private:
     PtrVector<ActorType> m_expandingTypes;
     String m_instanceFile;
     int32_t m_placementDepth = 0;
+    // The placed actors' key lookups while instance files are read.
+    KeyLookupCache* m_keyLookups = nullptr;
+    // ForEachActor for the walks that end a load: each walk keeps the order
+    // it visited the actors in, and the next walk reads ahead from it (the
+    // order only guides what is read ahead; the walk itself is unchanged).
+    template <class Visit>
+    void ForEachActorReadingAhead(Visit visit);
+    Vector<Actor*> m_walkOrder;
+    void ForgetWalkOrder();
     bool m_reportedDeepNesting = false;
     bool m_loadFailed = false;
     void ReportUnreadableLevelFile();
@@ -388,4 +398,27 @@ void Level::ForEachActor(Visit visit)
         visit(actor);
         actor = next;
     }
+}
+
+template <class Visit>
+void Level::ForEachActorReadingAhead(Visit visit)
+{
+    // A walk over every actor waits on each actor's memory in turn; the
+    // actors a few steps ahead are fetched meanwhile.
+    constexpr size_t kAhead = 8;
+    Vector<Actor*>& order = m_walkOrder;
+    size_t i = 0;
+    for (Actor* actor = directory.GetHead(); actor; ++i) {
+        if (i + kAhead < order.Count())
+            ActorTreeIterator::Prefetch(order[i + kAhead]);
+        Actor* next = ActorTreeIterator::Next(actor);
+        if (i < order.Count())
+            order[i] = actor;
+        else
+            order.PushBack(actor);
+        visit(actor);
+        actor = next;
+    }
+    if (i < order.Count())
+        order.Erase(i, order.Count() - i);
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Engine/Core/Data/BinaryPropertyReader.h"
+#include "Engine/Core/Data/KeyLookupCache.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
@@ -200,6 +201,19 @@ void Level::ReadLevelObjects(PropertyReader& reader, Actor* relativeTo)
 {
     if (!reader.Next())
         return;
+    // The outermost file's lookups serve the files it places too.
+    struct KeyLookupScope {
+        KeyLookupCache*& current;
+        KeyLookupCache* outer;
+        ~KeyLookupScope() { current = outer; }
+    } scope{m_keyLookups, m_keyLookups};
+    KeyLookupCache* lookups = nullptr;
+    if (!m_keyLookups)
+        m_keyLookups = lookups = WorldNew<KeyLookupCache>();
+    struct Owned {
+        KeyLookupCache* lookups;
+        ~Owned() { WorldDelete(lookups); }
+    } owned{lookups};
     while (!reader.AtEnd()) {
         if (reader.IsKey("Actor")) {
             ReadInstanceActor(reader, nullptr, relativeTo);
@@ -258,9 +272,23 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
     } owned{actor};
     reader.Next();
     while (!reader.AtEnd() && reader.GetDepth() > depth) {
-        if (reader.IsKey("Actor_Variables")) {
+        // Whether the key is "Actor_Variables" is kept with its lookup.
+        KeyLookupCache::Entry* keyed = m_keyLookups ? m_keyLookups->For(reader.GetKey()) : nullptr;
+        int variables = keyed ? keyed->kind : -1;
+        if (variables < 0) {
+            variables = reader.IsKey("Actor_Variables");
+            if (keyed)
+                keyed->kind = variables;
+        }
+        bool taken = false;
+        if (!variables) {
+            reader.OfferKeyLookup(keyed ? &keyed->lookup : nullptr);
+            taken = actor->ReadProperty(reader);
+            reader.OfferKeyLookup(nullptr);
+        }
+        if (variables) {
             SkipEntry(reader);
-        } else if (actor->ReadProperty(reader)) {
+        } else if (taken) {
             reader.LogAccepted("");
             reader.Next();
         } else if (reader.IsKey("Actor")) {
@@ -294,6 +322,9 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
     Actor* parentActor = parentName ? FindActorByName(parentName) : nullptr;
     owned.actor = nullptr;
     AddActor(actor, parentActor);
+    // A load's last walks visit its actors in about this order.
+    if (m_memoTypes)
+        m_walkOrder.PushBack(actor);
 
     int32_t previousRegion = currentSplitRegionIndex;
     ActorType* type = actor->GetType();
@@ -360,6 +391,8 @@ void Level::CreateRootActor(ActorType* levelType)
         return;
     root->stateFlags |= Actor::kStateRideable;
     AddActor(root, nullptr);
+    if (m_memoTypes)
+        m_walkOrder.PushBack(root);
     rootActor = root;
     if (PhysicsBody* body = root->GetPhysicsBody())
         body->SetMass(1e30f);
@@ -457,6 +490,7 @@ void Level::FinishLoad()
     DeleteLoadTimeObjects();
     m_lastType = nullptr;
     m_memoTypes = false;
+    ForgetWalkOrder();
 }
 
 void Level::DeleteLoadTimeObjects()
@@ -488,7 +522,7 @@ void Level::OnLoaded()
 
 void Level::FireTimeOfDayCausesWithoutTime()
 {
-    ForEachActor([](Actor* actor) {
+    ForEachActorReadingAhead([](Actor* actor) {
         actor->FireCause(CauseId::Tod, nullptr, nullptr);
         actor->FireCause(CauseId::Todr, nullptr, nullptr);
     });
