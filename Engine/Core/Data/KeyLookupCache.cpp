@@ -1,6 +1,9 @@
 #include "Engine/Core/Data/KeyLookupCache.h"
 
 #include <cstring>
+#include <new>
+
+#include "Engine/Core/Memory/MemoryHooks.h"
 
 namespace {
 
@@ -15,24 +18,33 @@ bool SameText(const char* a, const char* b)
 
 } // namespace
 
+KeyLookupCache::~KeyLookupCache()
+{
+    for (Entry* block : m_blocks)
+        MemFree(block);
+}
+
 KeyLookupCache::Entry* KeyLookupCache::For(const char* key)
 {
-    size_t count = m_entries.Count();
-    if (m_expected < count && SameText(m_entries[m_expected].key, key))
-        return &m_entries[m_expected++];
-    for (size_t i = 0; i < count; ++i) {
-        if (SameText(m_entries[i].key, key)) {
+    if (m_expected < m_count && SameText(At(m_expected).key, key))
+        return &At(m_expected++);
+    for (size_t i = 0; i < m_count; ++i) {
+        if (SameText(At(i).key, key)) {
             m_expected = i + 1;
-            return &m_entries[i];
+            return &At(i);
         }
     }
     size_t length = std::strlen(key);
-    if (count == kMaxKeys || length > size_t(kMaxKeyChars))
+    if (m_count == kMaxKeys || length > size_t(kMaxKeyChars))
         return nullptr;
-    Entry entry{};
-    entry.kind = -1;
-    std::memcpy(entry.key, key, length + 1);
-    m_entries.PushBack(entry);
-    m_expected = count + 1;
-    return &m_entries[count];
+    Entry*& block = m_blocks[m_count / kBlockEntries];
+    if (!block) {
+        block = static_cast<Entry*>(MemAlloc(sizeof(Entry) * kBlockEntries));
+        if (!block)
+            return nullptr;
+    }
+    Entry* entry = new (&block[m_count % kBlockEntries]) Entry{PropertyReader::KeyLookup{}, -1, {}};
+    std::memcpy(entry->key, key, length + 1);
+    m_expected = ++m_count;
+    return entry;
 }

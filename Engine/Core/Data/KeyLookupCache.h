@@ -3,9 +3,9 @@
 // with the same keys in the same order (the placed actors of an instance
 // file, the defaults of a type): each key's dispatch is looked up once, not
 // once per entry. A lookup depends on the key's text alone.
+#include <cstddef>
 #include <cstdint>
 
-#include "Engine/Core/Containers/Vector.h"
 #include "Engine/Core/Data/PropertyReader.h"
 
 class KeyLookupCache {
@@ -22,13 +22,23 @@ public:
         char key[kMaxKeyChars + 1];
     };
 
+    KeyLookupCache() = default;
+    ~KeyLookupCache();
+    KeyLookupCache(const KeyLookupCache&) = delete;
+    KeyLookupCache& operator=(const KeyLookupCache&) = delete;
+
     // The entry kept for exactly this text (made empty when new); null when
-    // the key is too long or the cache is full. The entry stays valid until
-    // the next call. The next key is expected to be the one that followed
-    // this one before.
+    // the key is too long, the cache is full or memory ran out. Entries stay
+    // where they are for the cache's life. The next key is expected to be
+    // the one that followed this one before.
     Entry* For(const char* key);
 
 private:
-    Vector<Entry> m_entries;
+    // Entries come in blocks, so that offered lookups never move.
+    static constexpr size_t kBlockEntries = 8;
+    Entry& At(size_t i) { return m_blocks[i / kBlockEntries][i % kBlockEntries]; }
+
+    Entry* m_blocks[kMaxKeys / kBlockEntries] = {};
+    size_t m_count = 0;
     size_t m_expected = 0;
 };

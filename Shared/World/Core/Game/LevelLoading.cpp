@@ -234,8 +234,20 @@ void Level::ReadLevelObjects(PropertyReader& reader, Actor* relativeTo)
 void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo)
 {
     int32_t depth = reader.GetDepth();
-    String typeFile(reader.GetValueText());
-    if (ActorType* known = FindTypeFile(typeFile.CStr(), nullptr)) {
+    // The type file's name outlives the entry it was read from; most fit
+    // the buffer.
+    char typeBuffer[128];
+    String typeLong;
+    const char* typeFile = reader.GetValueText();
+    size_t typeLength = std::strlen(typeFile);
+    if (typeLength < sizeof typeBuffer) {
+        std::memcpy(typeBuffer, typeFile, typeLength + 1);
+        typeFile = typeBuffer;
+    } else {
+        typeLong = typeFile;
+        typeFile = typeLong.CStr();
+    }
+    if (ActorType* known = FindTypeFile(typeFile, nullptr)) {
         for (size_t i = 0; i < m_expandingTypes.Count(); ++i) {
             if (m_expandingTypes[i] != known)
                 continue;
@@ -254,7 +266,7 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         SkipEntry(reader);
         return;
     }
-    Actor* actor = CreateActorFromTypeFile(this, typeFile.CStr(), typeFile.CStr());
+    Actor* actor = CreateActorFromTypeFile(this, typeFile, typeFile);
     if (!actor) {
         SkipEntry(reader);
         return;
@@ -333,7 +345,7 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         SetCurrentSplitRegion(
             CreateSplitRegion(actor, type->GetSplitRegion().CStr(), typeName.CStr(), false));
     }
-    LoadTypeInstances(typeFile.CStr(), actor);
+    LoadTypeInstances(typeFile, actor);
     SetCurrentSplitRegion(previousRegion);
 }
 
