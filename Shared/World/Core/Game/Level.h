@@ -345,6 +345,8 @@ private:
     void RequestActorMesh(Actor* actor);
     void CheckAsyncComplete();
     void ScanInstanceStream(PropertyReader& reader);
+    template <class Reader>
+    void ReadActorEntries(Reader& reader, Actor* actor, int32_t depth, Actor* relativeTo);
     void InsertOrdered(PtrVector<Actor>& list, Actor* actor);
     void InsertLayered(Actor* actor);
     void StepTasks(float dt);

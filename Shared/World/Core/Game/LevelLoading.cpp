@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/KeyLookupCache.h"
@@ -231,6 +232,45 @@ void Level::ReadLevelObjects(PropertyReader& reader, Actor* relativeTo)
     }
 }
 
+// The entries of a placed actor, up to the next entry no deeper than `depth`.
+template <class Reader>
+void Level::ReadActorEntries(Reader& reader, Actor* actor, int32_t depth, Actor* relativeTo)
+{
+    while (!reader.AtEnd() && reader.GetDepth() > depth) {
+        // Whether the key is "Actor_Variables" is kept with its lookup.
+        KeyLookupCache::Entry* keyed = m_keyLookups ? m_keyLookups->For(reader.GetKey()) : nullptr;
+        int variables = keyed ? keyed->kind : -1;
+        if (variables < 0) {
+            variables = reader.IsKey("Actor_Variables");
+            if (keyed)
+                keyed->kind = variables;
+        }
+        bool taken = false;
+        if (!variables) {
+            reader.OfferKeyLookup(keyed ? &keyed->lookup : nullptr);
+            taken = actor->ReadProperty(reader);
+            reader.OfferKeyLookup(nullptr);
+        }
+        if (variables) {
+            SkipEntry(reader);
+        } else if (taken) {
+            reader.LogAccepted("");
+            reader.Next();
+        } else if (reader.IsKey("Actor")) {
+            String outerName(actor->GetName());
+            ReadInstanceActor(reader, outerName.CStr(), relativeTo);
+        } else if (reader.IsKey("Link")) {
+            if (LinkList* list = actor->GetLinkList())
+                list->Read(reader, 0);
+            else
+                SkipEntry(reader);
+        } else {
+            reader.LogRejected("Actor property");
+            SkipEntry(reader);
+        }
+    }
+}
+
 void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo)
 {
     int32_t depth = reader.GetDepth();
@@ -239,9 +279,10 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
     char typeBuffer[128];
     String typeLong;
     const char* typeFile = reader.GetValueText();
-    size_t typeLength = std::strlen(typeFile);
-    if (typeLength < sizeof typeBuffer) {
-        std::memcpy(typeBuffer, typeFile, typeLength + 1);
+    size_t copied = 0;
+    while (copied < sizeof typeBuffer && (typeBuffer[copied] = typeFile[copied]) != 0)
+        ++copied;
+    if (copied < sizeof typeBuffer) {
         typeFile = typeBuffer;
     } else {
         typeLong = typeFile;
@@ -283,39 +324,11 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         ~Owned() { delete actor; }
     } owned{actor};
     reader.Next();
-    while (!reader.AtEnd() && reader.GetDepth() > depth) {
-        // Whether the key is "Actor_Variables" is kept with its lookup.
-        KeyLookupCache::Entry* keyed = m_keyLookups ? m_keyLookups->For(reader.GetKey()) : nullptr;
-        int variables = keyed ? keyed->kind : -1;
-        if (variables < 0) {
-            variables = reader.IsKey("Actor_Variables");
-            if (keyed)
-                keyed->kind = variables;
-        }
-        bool taken = false;
-        if (!variables) {
-            reader.OfferKeyLookup(keyed ? &keyed->lookup : nullptr);
-            taken = actor->ReadProperty(reader);
-            reader.OfferKeyLookup(nullptr);
-        }
-        if (variables) {
-            SkipEntry(reader);
-        } else if (taken) {
-            reader.LogAccepted("");
-            reader.Next();
-        } else if (reader.IsKey("Actor")) {
-            String outerName(actor->GetName());
-            ReadInstanceActor(reader, outerName.CStr(), relativeTo);
-        } else if (reader.IsKey("Link")) {
-            if (LinkList* list = actor->GetLinkList())
-                list->Read(reader, 0);
-            else
-                SkipEntry(reader);
-        } else {
-            reader.LogRejected("Actor property");
-            SkipEntry(reader);
-        }
-    }
+    // The binary reader's own calls are direct.
+    if (typeid(reader) == typeid(BinaryPropertyReader))
+        ReadActorEntries(static_cast<BinaryPropertyReader&>(reader), actor, depth, relativeTo);
+    else
+        ReadActorEntries(reader, actor, depth, relativeTo);
 
     if (relativeTo) {
         Vec3 world;
