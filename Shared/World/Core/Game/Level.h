@@ -347,6 +347,9 @@ private:
     void ScanInstanceStream(PropertyReader& reader);
     template <class Reader>
     void ReadActorEntries(Reader& reader, Actor* actor, int32_t depth, Actor* relativeTo);
+    // LoadTypeInstances and CreateActorFromTypeFile once the type is found.
+    void ExpandTypeInstances(ActorType* type, Actor* relativeTo);
+    static Actor* CreateActorOfType(Level* level, const char* actorName, ActorType* type);
     void InsertOrdered(PtrVector<Actor>& list, Actor* actor);
     void InsertLayered(Actor* actor);
     void StepTasks(float dt);

@@ -157,7 +157,11 @@ void Level::LoadTypeInstances(const char* typeName, Actor* relativeTo)
     if (!typeName)
         return;
     // Names as written are resolved before they are looked up.
-    ActorType* type = FindTypeFile(typeName, nullptr);
+    ExpandTypeInstances(FindTypeFile(typeName, nullptr), relativeTo);
+}
+
+void Level::ExpandTypeInstances(ActorType* type, Actor* relativeTo)
+{
     if (!type)
         return;
     const StringArray& files = type->GetInstanceFiles();
@@ -288,7 +292,9 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         typeLong = typeFile;
         typeFile = typeLong.CStr();
     }
-    if (ActorType* known = FindTypeFile(typeFile, nullptr)) {
+    // The type found here is the one each later lookup of the name finds.
+    ActorType* known = FindTypeFile(typeFile, nullptr);
+    if (known) {
         for (size_t i = 0; i < m_expandingTypes.Count(); ++i) {
             if (m_expandingTypes[i] != known)
                 continue;
@@ -307,7 +313,7 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         SkipEntry(reader);
         return;
     }
-    Actor* actor = CreateActorFromTypeFile(this, typeFile, typeFile);
+    Actor* actor = known ? CreateActorOfType(this, typeFile, known) : CreateActorFromTypeFile(this, typeFile, typeFile);
     if (!actor) {
         SkipEntry(reader);
         return;
@@ -358,7 +364,10 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         SetCurrentSplitRegion(
             CreateSplitRegion(actor, type->GetSplitRegion().CStr(), typeName.CStr(), false));
     }
-    LoadTypeInstances(typeFile, actor);
+    if (known)
+        ExpandTypeInstances(known, actor);
+    else
+        LoadTypeInstances(typeFile, actor);
     SetCurrentSplitRegion(previousRegion);
 }
 
@@ -382,6 +391,13 @@ Actor* Level::CreateActorFromTypeFile(Level* level, const char* actorName, const
     }
     if (!type)
         return g_game->CreateActor(level, actorName, resolved.CStr(), nullptr);
+    return CreateActorOfType(level, actorName, type);
+}
+
+Actor* Level::CreateActorOfType(Level* level, const char* actorName, ActorType* type)
+{
+    if (!g_game)
+        return nullptr;
     Actor* actor = g_game->CreateActor(level, actorName, type->GetCodeKey().CStr(), type->GetMeshFile().CStr());
     if (actor)
         type->ApplyDefaults(actor);
