@@ -1,7 +1,5 @@
 #include "Shared/World/Core/Actor/ActorTreeIterator.h"
 
-#include <cstddef>
-
 #include "Shared/World/Core/Actor/Actor.h"
 
 Actor* ActorTreeIterator::NextSkippingChildren(Actor* actor)
@@ -33,15 +31,4 @@ Actor* ActorTreeIterator::Next()
 {
     m_current = Next(m_current);
     return m_current;
-}
-
-void ActorTreeIterator::Prefetch(const Actor* actor)
-{
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    const char* at = reinterpret_cast<const char*>(actor);
-    __builtin_prefetch(at + offsetof(Actor, siblingNext));
-    __builtin_prefetch(at + offsetof(Actor, behaviourFlags));
-    __builtin_prefetch(at + offsetof(Actor, firstChild));
-#pragma GCC diagnostic pop
 }

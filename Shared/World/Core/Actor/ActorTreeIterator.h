@@ -13,9 +13,6 @@ public:
     // The next actor after `actor` without descending into its children.
     static Actor* NextSkippingChildren(Actor* actor);
     static Actor* Next(Actor* actor);
-    // Starts fetching what a step from the actor reads (its links and
-    // flags); the actor may be gone already: nothing is read through it.
-    static void Prefetch(const Actor* actor);
 
 private:
     Actor* m_current;

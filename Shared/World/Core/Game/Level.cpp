@@ -3,6 +3,7 @@
 // level-wide notifications.
 #include "Shared/World/Core/Game/Level.h"
 
+#include <cstddef>
 #include <new>
 
 #include "App/RenderManager.h"
@@ -528,6 +529,45 @@ void Level::InitialiseAllActors()
     // A load walks once more before it ends.
     if (!m_memoTypes)
         ForgetWalkOrder();
+}
+
+namespace {
+
+// Starts fetching what a step of a walk reads of the actor (its links and
+// flags). The actor may be gone already: nothing is read through it.
+void PrefetchWalkStep(const Actor* actor)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    const char* at = reinterpret_cast<const char*>(actor);
+    __builtin_prefetch(at + offsetof(Actor, siblingNext));
+    __builtin_prefetch(at + offsetof(Actor, behaviourFlags));
+    __builtin_prefetch(at + offsetof(Actor, firstChild));
+#pragma GCC diagnostic pop
+}
+
+} // namespace
+
+void Level::ForEachActorReadingAhead(void (*visit)(Actor* actor))
+{
+    // A walk over every actor waits on each actor's memory in turn; the
+    // actors a few steps ahead are fetched meanwhile.
+    constexpr size_t kAhead = 8;
+    Vector<Actor*>& order = m_walkOrder;
+    size_t i = 0;
+    for (Actor* actor = directory.GetHead(); actor; ++i) {
+        if (i + kAhead < order.Count())
+            PrefetchWalkStep(order[i + kAhead]);
+        Actor* next = ActorTreeIterator::Next(actor);
+        if (i < order.Count())
+            order[i] = actor;
+        else
+            order.PushBack(actor);
+        visit(actor);
+        actor = next;
+    }
+    if (i < order.Count())
+        order.Erase(i, order.Count() - i);
 }
 
 void Level::ForgetWalkOrder()

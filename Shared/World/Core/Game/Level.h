@@ -376,8 +376,7 @@ private:
     // ForEachActor for the walks that end a load: each walk keeps the order
     // it visited the actors in, and the next walk reads ahead from it (the
     // order only guides what is read ahead; the walk itself is unchanged).
-    template <class Visit>
-    void ForEachActorReadingAhead(Visit visit);
+    void ForEachActorReadingAhead(void (*visit)(Actor* actor));
     Vector<Actor*> m_walkOrder;
     void ForgetWalkOrder();
     bool m_reportedDeepNesting = false;
@@ -403,27 +402,4 @@ void Level::ForEachActor(Visit visit)
         visit(actor);
         actor = next;
     }
-}
-
-template <class Visit>
-void Level::ForEachActorReadingAhead(Visit visit)
-{
-    // A walk over every actor waits on each actor's memory in turn; the
-    // actors a few steps ahead are fetched meanwhile.
-    constexpr size_t kAhead = 8;
-    Vector<Actor*>& order = m_walkOrder;
-    size_t i = 0;
-    for (Actor* actor = directory.GetHead(); actor; ++i) {
-        if (i + kAhead < order.Count())
-            ActorTreeIterator::Prefetch(order[i + kAhead]);
-        Actor* next = ActorTreeIterator::Next(actor);
-        if (i < order.Count())
-            order[i] = actor;
-        else
-            order.PushBack(actor);
-        visit(actor);
-        actor = next;
-    }
-    if (i < order.Count())
-        order.Erase(i, order.Count() - i);
 }
