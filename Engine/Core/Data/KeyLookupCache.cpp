@@ -5,35 +5,37 @@
 
 #include "Engine/Core/Memory/MemoryHooks.h"
 
-namespace {
-
-// The keys are a few characters long: a loop beats a call.
-bool SameText(const char* a, const char* b)
-{
-    for (; *a == *b; ++a, ++b)
-        if (!*a)
-            return true;
-    return false;
-}
-
-} // namespace
-
 KeyLookupCache::~KeyLookupCache()
 {
     for (Entry* block : m_blocks)
         MemFree(block);
 }
 
-KeyLookupCache::Entry* KeyLookupCache::For(const char* key)
+KeyLookupCache::Entry* KeyLookupCache::Find(const char* key)
 {
-    if (m_expected < m_count && SameText(At(m_expected).key, key))
-        return &At(m_expected++);
-    for (size_t i = 0; i < m_count; ++i) {
-        if (SameText(At(i).key, key)) {
-            m_expected = i + 1;
-            return &At(i);
+    Entry* found = nullptr;
+    size_t index = 0;
+    for (; index < m_count; ++index) {
+        if (SameText(At(index).key, key)) {
+            found = &At(index);
+            break;
         }
     }
+    if (!found)
+        found = Add(key);
+    if (!found) {
+        m_previous = m_expected = -1;
+        return nullptr;
+    }
+    if (m_previous >= 0)
+        At(size_t(m_previous)).next = int32_t(index);
+    m_previous = int32_t(index);
+    m_expected = found->next;
+    return found;
+}
+
+KeyLookupCache::Entry* KeyLookupCache::Add(const char* key)
+{
     size_t length = std::strlen(key);
     if (m_count == kMaxKeys || length > size_t(kMaxKeyChars))
         return nullptr;
@@ -43,8 +45,8 @@ KeyLookupCache::Entry* KeyLookupCache::For(const char* key)
         if (!block)
             return nullptr;
     }
-    Entry* entry = new (&block[m_count % kBlockEntries]) Entry{PropertyReader::KeyLookup{}, -1, {}};
+    Entry* entry = new (&block[m_count % kBlockEntries]) Entry{PropertyReader::KeyLookup{}, -1, -1, {}};
     std::memcpy(entry->key, key, length + 1);
-    m_expected = ++m_count;
+    ++m_count;
     return entry;
 }

@@ -19,6 +19,8 @@ public:
         PropertyReader::KeyLookup lookup;
         // The user's own class of the key, -1 until the user sets it.
         int32_t kind;
+        // The entry asked for after this one last time, -1 until known.
+        int32_t next;
         char key[kMaxKeyChars + 1];
     };
 
@@ -29,16 +31,40 @@ public:
 
     // The entry kept for exactly this text (made empty when new); null when
     // the key is too long, the cache is full or memory ran out. Entries stay
-    // where they are for the cache's life. The next key is expected to be
-    // the one that followed this one before.
-    Entry* For(const char* key);
+    // where they are for the cache's life. The key asked for first is the
+    // one that followed the previous key the last time.
+    Entry* For(const char* key)
+    {
+        if (m_expected >= 0) {
+            Entry& expected = At(size_t(m_expected));
+            if (SameText(expected.key, key)) {
+                m_previous = m_expected;
+                m_expected = expected.next;
+                return &expected;
+            }
+        }
+        return Find(key);
+    }
 
 private:
+    // The keys are a few characters long: a loop beats a call.
+    static bool SameText(const char* a, const char* b)
+    {
+        for (; *a == *b; ++a, ++b)
+            if (!*a)
+                return true;
+        return false;
+    }
+    // For when the key is not the one expected.
+    Entry* Find(const char* key);
+    Entry* Add(const char* key);
+
     // Entries come in blocks, so that offered lookups never move.
     static constexpr size_t kBlockEntries = 8;
     Entry& At(size_t i) { return m_blocks[i / kBlockEntries][i % kBlockEntries]; }
 
     Entry* m_blocks[kMaxKeys / kBlockEntries] = {};
     size_t m_count = 0;
-    size_t m_expected = 0;
+    int32_t m_expected = -1;  // the entry expected next, -1: none
+    int32_t m_previous = -1;  // the entry returned last, -1: none
 };
