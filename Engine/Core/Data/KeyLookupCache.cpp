@@ -14,22 +14,18 @@ KeyLookupCache::~KeyLookupCache()
 KeyLookupCache::Entry* KeyLookupCache::Find(const char* key)
 {
     Entry* found = nullptr;
-    size_t index = 0;
-    for (; index < m_count; ++index) {
-        if (SameText(At(index).key, key)) {
-            found = &At(index);
-            break;
-        }
-    }
+    for (size_t i = 0; i < m_count && !found; ++i)
+        if (SameText(At(i).key, key))
+            found = &At(i);
     if (!found)
         found = Add(key);
     if (!found) {
-        m_previous = m_expected = -1;
+        m_previous = m_expected = nullptr;
         return nullptr;
     }
-    if (m_previous >= 0)
-        At(size_t(m_previous)).next = int32_t(index);
-    m_previous = int32_t(index);
+    if (m_previous)
+        m_previous->next = found;
+    m_previous = found;
     m_expected = found->next;
     return found;
 }
@@ -45,7 +41,7 @@ KeyLookupCache::Entry* KeyLookupCache::Add(const char* key)
         if (!block)
             return nullptr;
     }
-    Entry* entry = new (&block[m_count % kBlockEntries]) Entry{PropertyReader::KeyLookup{}, -1, -1, {}};
+    Entry* entry = new (&block[m_count % kBlockEntries]) Entry{PropertyReader::KeyLookup{}, -1, nullptr, {}};
     std::memcpy(entry->key, key, length + 1);
     ++m_count;
     return entry;

@@ -19,8 +19,8 @@ public:
         PropertyReader::KeyLookup lookup;
         // The user's own class of the key, -1 until the user sets it.
         int32_t kind;
-        // The entry asked for after this one last time, -1 until known.
-        int32_t next;
+        // The entry asked for after this one last time, null until known.
+        Entry* next;
         char key[kMaxKeyChars + 1];
     };
 
@@ -35,13 +35,10 @@ public:
     // one that followed the previous key the last time.
     Entry* For(const char* key)
     {
-        if (m_expected >= 0) {
-            Entry& expected = At(size_t(m_expected));
-            if (SameText(expected.key, key)) {
-                m_previous = m_expected;
-                m_expected = expected.next;
-                return &expected;
-            }
+        if (Entry* expected = m_expected; expected && SameText(expected->key, key)) {
+            m_previous = expected;
+            m_expected = expected->next;
+            return expected;
         }
         return Find(key);
     }
@@ -65,6 +62,6 @@ private:
 
     Entry* m_blocks[kMaxKeys / kBlockEntries] = {};
     size_t m_count = 0;
-    int32_t m_expected = -1;  // the entry expected next, -1: none
-    int32_t m_previous = -1;  // the entry returned last, -1: none
+    Entry* m_expected = nullptr;  // the entry expected next
+    Entry* m_previous = nullptr;  // the entry returned last
 };
