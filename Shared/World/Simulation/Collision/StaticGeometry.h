@@ -17,6 +17,8 @@ class ContactRecord;
 class Iff;
 class SurfaceType;
 struct SweepSphere;
+struct StaticGeometryRayEntry;
+struct StaticGeometryRayNode;
 struct StaticGeometryWalkBox;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
@@ -124,7 +126,25 @@ private:
     // A node of the copy is an inner node or a leaf by `leaf`; `reference`
     // is its box of reach, null when it has none.
     void SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepState& state) const;
-    void RayNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, RayState& state) const;
+
+    // The rays' tree, made once at load: every face the octree lists, once,
+    // in a tree of boxes of where it can be touched, four children a node.
+    // Each face keeps the leaves that list it in walk order; a hit counts
+    // only when the ray meets the cubes from the root down to one of them,
+    // and ties go to the leaf the octree walk meets first.
+    static constexpr int32_t kMaxRayTreeDepth = 40;
+    bool BuildRayTree();
+    // The node over the faces order[first, first + count), their boxes by
+    // face; -1 when the tree grows deeper than kMaxRayTreeDepth.
+    int32_t BuildRayNodes(uint32_t* order, const Bounds* boxes, uint32_t first, uint32_t count, int32_t depth,
+                          Bounds& box);
+    void RayTree(RayState& state) const;
+    void RayFaceOf(uint32_t index, RayState& state) const;
+    // The octree walk itself, for files whose leaves share their slices of
+    // the face list.
+    void RayOctree(const StaticGeometryNode* node, RayState& state) const;
+    // Whether the ray meets the cube of the file's node and of each node above it.
+    bool Reaches(uint32_t node, RayState& state) const;
     float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
 
     int32_t m_vertexCount = 0;
@@ -149,5 +169,17 @@ private:
     int32_t m_walkLeafCount = 0;
     // The root's box of reach (empty when it has none).
     Bounds m_walkReach{};
+    void* m_rayNodeBlock = nullptr;
+    StaticGeometryRayNode* m_rayNodes = nullptr;
+    void* m_rayFaceBlock = nullptr;
+    // The faces in the tree's order, then those without a box of reach.
+    StaticGeometryWalkFace* m_rayFaces = nullptr;
+    StaticGeometryRayEntry* m_rayEntries = nullptr;
+    // Per node of the file: its parent, -1 for the root.
+    int32_t* m_parents = nullptr;
+    int32_t m_rayNodeCount = 0;
+    int32_t m_rayBoxedCount = 0;
+    int32_t m_rayFaceCount = 0;
+    int32_t m_rayEntryCount = 0;
     bool m_counted = false;
 };
