@@ -239,16 +239,20 @@ struct StaticGeometryRayNode {
 };
 static_assert(sizeof(StaticGeometryRayNode) == 128, "two cache lines");
 
-// One leaf of the octree that lists a face: the leaf's place among the
-// leaves in walk order and the face's place in its slice order the entries
-// as the octree walk meets them.
-struct StaticGeometryRayEntry {
-    uint32_t leaf;  // among the file's nodes
-    uint32_t rank;
-    uint32_t index;
+// A leaf of the octree as the rays read it: the octants from the root down
+// to it, three bits a level and 21 levels a word, the first in the low bits.
+struct StaticGeometryRayLeaf {
+    static constexpr int kLevelsPerWord = 21;
+    uint64_t path[4];
+    int32_t depth;
+    uint32_t spare;
 
-    uint64_t Key() const { return uint64_t(rank) << 32 | index; }
+    int Octant(int32_t level) const
+    {
+        return int(path[(level - 1) / kLevelsPerWord] >> (3 * ((level - 1) % kLevelsPerWord)) & 7u);
+    }
 };
+static_assert(4 * StaticGeometryRayLeaf::kLevelsPerWord >= StaticGeometry::kMaxTreeDepth, "every level has room");
 
 namespace {
 
@@ -599,8 +603,8 @@ void StaticGeometry::AddToTotals(int64_t sign) const
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
                                   int64_t(m_rayFaceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
-                                  int64_t(m_rayEntryCount) * int64_t(sizeof(StaticGeometryRayEntry)) +
-                                  int64_t(m_parents ? m_nodeCount : 0) * int64_t(sizeof(int32_t)));
+                                  int64_t(m_rayEntryCount) * int64_t(sizeof(uint64_t)) +
+                                  int64_t(m_rayLeafCount) * int64_t(sizeof(StaticGeometryRayLeaf)));
 }
 
 void StaticGeometry::Free()
@@ -619,7 +623,7 @@ void StaticGeometry::Free()
     MemFree(m_rayNodeBlock);
     MemFree(m_rayFaceBlock);
     MemFree(m_rayEntries);
-    MemFree(m_parents);
+    MemFree(m_rayLeaves);
     for (SurfaceType* surface : m_surfaceTypes)
         delete surface;
     m_surfaceTypes.Erase(0, m_surfaceTypes.Count());
@@ -639,8 +643,8 @@ void StaticGeometry::Free()
     m_rayFaceBlock = nullptr;
     m_rayFaces = nullptr;
     m_rayEntries = nullptr;
-    m_parents = nullptr;
-    m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = 0;
+    m_rayLeaves = nullptr;
+    m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = 0;
     m_root = nullptr;
     m_vertexCount = m_faceCount = m_nodeCount = m_faceListCount = 0;
     m_bounds = Bounds{};
@@ -1212,8 +1216,15 @@ int32_t StaticGeometry::BuildRayNodes(uint32_t* order, const Bounds* boxes, uint
 
 bool StaticGeometry::BuildRayTree()
 {
-    m_parents = AllocArray<int32_t>(m_nodeCount);
-    uint32_t* leaves = AllocArray<uint32_t>(m_nodeCount);
+    // The leaves depth first, children in octant order: the octree walk's
+    // order. The file's tree was checked to have no shared nodes and a
+    // bounded depth.
+    uint32_t leafCount = 0;
+    int64_t entryCount = 0;
+    for (int32_t i = 0; i < m_nodeCount; ++i)
+        leafCount += m_nodes[i].childCount == 0;
+    m_rayLeaves = AllocArray<StaticGeometryRayLeaf>(leafCount);
+    uint32_t* leaves = AllocArray<uint32_t>(leafCount);
     uint32_t* starts = AllocArray<uint32_t>(int64_t(m_faceCount) + 1);
     uint32_t* next = AllocArray<uint32_t>(m_faceCount);
     uint32_t* order = AllocArray<uint32_t>(m_faceCount);
@@ -1226,40 +1237,49 @@ bool StaticGeometry::BuildRayTree()
         MemFree(boxes);
         return ok;
     };
-    if (!m_parents || !leaves || !starts || !next || !order || !boxes)
+    if (!m_rayLeaves || !leaves || !starts || !next || !order || !boxes)
         return done(false);
-    for (int32_t i = 0; i < m_nodeCount; ++i)
-        m_parents[i] = -1;
-    // The leaves depth first, children in octant order: the octree walk's
-    // order. The file's tree was checked to have no shared nodes and a
-    // bounded depth.
-    const StaticGeometryNode* stack[8 * (kMaxTreeDepth + 2)];
+    struct Step {
+        const StaticGeometryNode* node;
+        StaticGeometryRayLeaf path;
+    };
+    Step* stack = AllocArray<Step>(8 * (kMaxTreeDepth + 2));
+    if (!stack)
+        return done(false);
     int32_t depth = 0;
-    uint32_t leafCount = 0;
-    int64_t entryCount = 0;
-    stack[depth++] = m_root;
+    uint32_t rank = 0;
+    stack[depth++] = Step{m_root, StaticGeometryRayLeaf{}};
     while (depth > 0) {
-        const StaticGeometryNode* node = stack[--depth];
-        uint32_t index = uint32_t(node - m_nodes);
+        Step step = stack[--depth];
+        const StaticGeometryNode* node = step.node;
         if (node->childCount == 0) {
-            leaves[leafCount++] = index;
+            leaves[rank] = uint32_t(node - m_nodes);
+            m_rayLeaves[rank++] = step.path;
             for (int32_t i = 0; i < node->faceCount; ++i)
                 ++starts[node->faces[i] - m_faces];
             entryCount += node->faceCount;
             continue;
         }
+        int32_t level = step.path.depth + 1;
         for (int octant = 7; octant >= 0; --octant) {
             if (const StaticGeometryNode* child = node->children[octant]) {
-                m_parents[child - m_nodes] = int32_t(index);
-                stack[depth++] = child;
+                Step below = step;
+                below.node = child;
+                below.path.depth = level;
+                below.path.path[(level - 1) / StaticGeometryRayLeaf::kLevelsPerWord] |=
+                    uint64_t(octant) << (3 * ((level - 1) % StaticGeometryRayLeaf::kLevelsPerWord));
+                stack[depth++] = below;
             }
         }
     }
+    MemFree(stack);
+    m_rayLeafCount = int32_t(rank);
     // Leaves that share slices of the face list could list a face more
     // often than the file holds entries: those files keep the octree walk.
     if (entryCount > m_faceListCount) {
-        MemFree(m_parents);
-        m_parents = nullptr;
+        MemFree(m_rayLeaves);
+        m_rayLeaves = nullptr;
+        m_rayLeafCount = 0;
         return done(true);
     }
     uint32_t at = 0;
@@ -1269,14 +1289,14 @@ bool StaticGeometry::BuildRayTree()
         at += count;
     }
     starts[m_faceCount] = at;
-    m_rayEntries = AllocArray<StaticGeometryRayEntry>(entryCount);
+    m_rayEntries = AllocArray<uint64_t>(entryCount);
     if (!m_rayEntries)
         return done(false);
     m_rayEntryCount = int32_t(entryCount);
-    for (uint32_t rank = 0; rank < leafCount; ++rank) {
-        const StaticGeometryNode& node = m_nodes[leaves[rank]];
+    for (uint32_t leaf = 0; leaf < rank; ++leaf) {
+        const StaticGeometryNode& node = m_nodes[leaves[leaf]];
         for (int32_t i = 0; i < node.faceCount; ++i)
-            m_rayEntries[next[node.faces[i] - m_faces]++] = StaticGeometryRayEntry{leaves[rank], rank, uint32_t(i)};
+            m_rayEntries[next[node.faces[i] - m_faces]++] = uint64_t(leaf) << 32 | uint32_t(i);
     }
 
     // Every face some leaf lists, those with a box of reach in the tree,
@@ -1616,24 +1636,43 @@ struct StaticGeometry::RayState {
     uint32_t material;
     Probe probe;
     ContactRecord contact;
-    // The file's nodes whose cubes were tried, by index modulo kKnown:
-    // the node + 1 (0 for none), and the answer.
-    static constexpr uint32_t kKnown = 64;
-    uint32_t known[kKnown];
-    bool reached[kKnown];
+    // The leaf whose cubes were tried last: its path, the cubes down to it
+    // (the root's first), how many levels below the root it reaches and
+    // the level it misses at (0 for none).
+    StaticGeometryRayLeaf last;
+    Bounds* cubes;
+    int32_t reached;
+    int32_t missed;
 };
 
-bool StaticGeometry::Reaches(uint32_t node, RayState& state) const
+bool StaticGeometry::Reaches(const StaticGeometryRayLeaf& leaf, RayState& state)
 {
-    uint32_t slot = node % RayState::kKnown;
-    if (state.known[slot] == node + 1)
-        return state.reached[slot];
-    int32_t parent = m_parents[node];
-    bool reached = (parent < 0 || Reaches(uint32_t(parent), state)) &&
-                   RayHitsGrownBox(state.start, state.motion, m_nodes[node].bounds);
-    state.known[slot] = node + 1;
-    state.reached[slot] = reached;
-    return reached;
+    // The levels the leaf shares with the last one.
+    int32_t shared = leaf.depth < state.last.depth ? leaf.depth : state.last.depth;
+    for (int word = 0; word < 4; ++word) {
+        uint64_t differ = leaf.path[word] ^ state.last.path[word];
+        if (differ) {
+            int32_t same = word * StaticGeometryRayLeaf::kLevelsPerWord + __builtin_ctzll(differ) / 3;
+            shared = same < shared ? same : shared;
+            break;
+        }
+    }
+    if (state.missed > 0 && state.missed <= shared)
+        return false;
+    int32_t level = shared < state.reached ? shared : state.reached;
+    state.last = leaf;
+    state.missed = 0;
+    for (++level; level <= leaf.depth; ++level) {
+        Bounds& cube = state.cubes[level];
+        cube = state.cubes[level - 1].Octant(leaf.Octant(level));
+        if (!RayHitsGrownBox(state.start, state.motion, cube)) {
+            state.reached = level - 1;
+            state.missed = level;
+            return false;
+        }
+    }
+    state.reached = leaf.depth;
+    return true;
 }
 
 void StaticGeometry::RayFaceOf(uint32_t index, RayState& state) const
@@ -1645,13 +1684,13 @@ void StaticGeometry::RayFaceOf(uint32_t index, RayState& state) const
     float t = state.contact.m_hit.t;
     if (!(t <= state.best))
         return;
-    const StaticGeometryRayEntry* entry = m_rayEntries + face.firstEntry;
-    const StaticGeometryRayEntry* end = entry + face.entryCount;
+    const uint64_t* entry = m_rayEntries + face.firstEntry;
+    const uint64_t* end = entry + face.entryCount;
     for (; entry < end; ++entry) {
-        uint64_t key = entry->Key();
+        uint64_t key = *entry;
         if (t == state.best && key >= state.bestKey)
             return;
-        if (!Reaches(entry->leaf, state))
+        if (!Reaches(m_rayLeaves[key >> 32], state))
             continue;
         state.out = state.contact;
         state.best = t;
@@ -1766,7 +1805,9 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
 {
     ++CollisionStatistics::Get().geometryRays;
     // The first hit always becomes the best.
-    RayState state{start, motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f), {}, {}, {}};
+    Bounds cubes[kMaxTreeDepth + 1];
+    cubes[0] = m_cube;
+    RayState state{start, motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f), {}, {}, cubes, 0, 0};
     if (m_root && RayHitsGrownBox(start, motion, m_cube)) {
         if (m_rayFaces)
             RayTree(state);

@@ -17,7 +17,7 @@ class ContactRecord;
 class Iff;
 class SurfaceType;
 struct SweepSphere;
-struct StaticGeometryRayEntry;
+struct StaticGeometryRayLeaf;
 struct StaticGeometryRayNode;
 struct StaticGeometryWalkBox;
 struct StaticGeometryWalkFace;
@@ -143,8 +143,8 @@ private:
     // The octree walk itself, for files whose leaves share their slices of
     // the face list.
     void RayOctree(const StaticGeometryNode* node, RayState& state) const;
-    // Whether the ray meets the cube of the file's node and of each node above it.
-    bool Reaches(uint32_t node, RayState& state) const;
+    // Whether the ray meets the cubes from the root down to the leaf.
+    static bool Reaches(const StaticGeometryRayLeaf& leaf, RayState& state);
     float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
 
     int32_t m_vertexCount = 0;
@@ -174,12 +174,15 @@ private:
     void* m_rayFaceBlock = nullptr;
     // The faces in the tree's order, then those without a box of reach.
     StaticGeometryWalkFace* m_rayFaces = nullptr;
-    StaticGeometryRayEntry* m_rayEntries = nullptr;
-    // Per node of the file: its parent, -1 for the root.
-    int32_t* m_parents = nullptr;
+    // Per face, the leaves that list it as keys: the leaf's place among
+    // the leaves in walk order, then the face's place in its slice.
+    uint64_t* m_rayEntries = nullptr;
+    // The leaves in walk order.
+    StaticGeometryRayLeaf* m_rayLeaves = nullptr;
     int32_t m_rayNodeCount = 0;
     int32_t m_rayBoxedCount = 0;
     int32_t m_rayFaceCount = 0;
     int32_t m_rayEntryCount = 0;
+    int32_t m_rayLeafCount = 0;
     bool m_counted = false;
 };
