@@ -225,19 +225,18 @@ struct StaticGeometryWalkBox {
     uint8_t box[6];
 };
 
-// A node of the rays' tree, two cache lines long: up to four children side
-// by side with the boxes their faces can be touched in.
+// A node of the rays' tree, a cache line long: up to four children side by
+// side with the boxes their faces can be touched in, in steps of the
+// tree's frame (low x, y, z, then high x, y, z).
 struct StaticGeometryRayNode {
     // A child that is a face of the rays' copy, not a node.
     static constexpr uint32_t kFace = 0x80000000u;
-    // Per axis, per child.
-    float low[3][4];
-    float high[3][4];
+    // No child.
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint16_t box[6][4];
     uint32_t child[4];
-    uint32_t count;
-    uint32_t spare[3];
 };
-static_assert(sizeof(StaticGeometryRayNode) == 128, "two cache lines");
+static_assert(sizeof(StaticGeometryRayNode) == 64, "one cache line");
 
 // A leaf of the octree as the rays read it: the octants from the root down
 // to it, three bits a level and 21 levels a word, the first in the low bits.
@@ -1126,6 +1125,10 @@ bool StaticGeometry::BuildWalkTree()
 
 namespace {
 
+// Deeper than this the rays' tree is not built; it halves its faces twice a
+// level, so that it never is.
+constexpr int32_t kMaxRayTreeDepth = 40;
+
 // The sizes of the four children of a node of the rays' tree over `count`
 // faces (more than four): halves, then halves of each.
 void RayGroups(uint32_t count, uint32_t size[4])
@@ -1172,12 +1175,72 @@ void SplitAtMiddle(uint32_t* order, const Bounds* boxes, uint32_t first, uint32_
                      [boxes, axis](uint32_t a, uint32_t b) { return Centre(boxes[a], axis) < Centre(boxes[b], axis); });
 }
 
-} // namespace
+// The rays' tree stores boxes in steps of a frame around all of them, with
+// room beyond each side.
+constexpr float kFrameSteps = 65000.0f;
 
-int32_t StaticGeometry::BuildRayNodes(uint32_t* order, const Bounds* boxes, uint32_t first, uint32_t count,
-                                      int32_t depth, Bounds& box)
+struct RayFrame {
+    float base[3];
+    float step[3];
+};
+
+bool FrameOf(const Bounds& all, RayFrame& frame)
 {
-    int32_t index = m_rayNodeCount++;
+    for (int axis = 0; axis < 3; ++axis) {
+        float low = AxisOf(all.min, axis);
+        float step = (AxisOf(all.max, axis) - low) / kFrameSteps;
+        frame.base[axis] = low - 200.0f * step;
+        frame.step[axis] = step;
+        if (!(step > 0.0f && step < FLT_MAX && frame.base[axis] > -FLT_MAX && frame.base[axis] < FLT_MAX))
+            return false;
+    }
+    return true;
+}
+
+// A step number read back as the walk reads it.
+float Unstep(const RayFrame& frame, int axis, uint16_t q)
+{
+    return frame.base[axis] + float(q) * frame.step[axis];
+}
+
+// The steps whose box, read back, holds `exact` with a step to spare on
+// every side (so that a read back rounded otherwise still holds it).
+bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], uint16_t high[3])
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        double a = std::floor((double(AxisOf(exact.min, axis)) - frame.base[axis]) / frame.step[axis]) - 1.0;
+        double b = std::ceil((double(AxisOf(exact.max, axis)) - frame.base[axis]) / frame.step[axis]) + 1.0;
+        if (!(a >= 0.0 && b <= 65535.0))
+            return false;
+        int32_t l = int32_t(a);
+        int32_t h = int32_t(b);
+        while (l > 0 && !(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)))
+            --l;
+        while (h < 65535 && !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
+            ++h;
+        if (!(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)) ||
+            !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
+            return false;
+        low[axis] = uint16_t(l);
+        high[axis] = uint16_t(h);
+    }
+    return true;
+}
+
+// A node of the rays' tree while it is built: its children's boxes as they are.
+struct ExactRayNode {
+    Bounds box[4];
+    uint32_t child[4];
+    uint32_t count;
+};
+
+// Builds the node over the faces order[first, first + count), their boxes
+// by face, into nodes[next++] and on; -1 when it grows deeper than
+// kMaxRayTreeDepth.
+int32_t BuildRayNodes(ExactRayNode* nodes, int32_t& next, uint32_t* order, const Bounds* boxes, uint32_t first,
+                      uint32_t count, int32_t depth, Bounds& box)
+{
+    int32_t index = next++;
     uint32_t size[4] = {1, 1, 1, 1};
     uint32_t groups = count;
     if (count > 4) {
@@ -1187,32 +1250,29 @@ int32_t StaticGeometry::BuildRayNodes(uint32_t* order, const Bounds* boxes, uint
         SplitAtMiddle(order, boxes, first, size[0] + size[1]);
         SplitAtMiddle(order, boxes, first + size[0] + size[1], size[2] + size[3]);
     }
-    StaticGeometryRayNode node{};
+    ExactRayNode node{};
     node.count = groups;
     box = kNowhere;
     uint32_t at = first;
     for (uint32_t k = 0; k < groups; ++k) {
-        Bounds child;
         if (size[k] == 1) {
             // The face keeps its place in `order` from here on.
-            child = boxes[order[at]];
+            node.box[k] = boxes[order[at]];
             node.child[k] = StaticGeometryRayNode::kFace | at;
         } else {
-            int32_t below = BuildRayNodes(order, boxes, at, size[k], depth + 1, child);
+            int32_t below = BuildRayNodes(nodes, next, order, boxes, at, size[k], depth + 1, node.box[k]);
             if (below < 0)
                 return -1;
             node.child[k] = uint32_t(below);
         }
         at += size[k];
-        Include(box, child);
-        for (int axis = 0; axis < 3; ++axis) {
-            node.low[axis][k] = AxisOf(child.min, axis);
-            node.high[axis][k] = AxisOf(child.max, axis);
-        }
+        Include(box, node.box[k]);
     }
-    m_rayNodes[index] = node;
+    nodes[index] = node;
     return depth > kMaxRayTreeDepth ? -1 : index;
 }
+
+} // namespace
 
 bool StaticGeometry::BuildRayTree()
 {
@@ -1328,14 +1388,52 @@ bool StaticGeometry::BuildRayTree()
     m_rayFaceCount = listed;
     if (boxed > 0) {
         int64_t nodes = RayNodeCount(boxed);
+        ExactRayNode* exact = AllocArray<ExactRayNode>(nodes);
         m_rayNodeBlock = MemAlloc(size_t(nodes + 1) * sizeof(StaticGeometryRayNode));
-        if (!m_rayNodeBlock)
-            return done(false);
-        m_rayNodes = reinterpret_cast<StaticGeometryRayNode*>((reinterpret_cast<uintptr_t>(m_rayNodeBlock) + 63) &
-                                                              ~uintptr_t(63));
+        int32_t built = 0;
+        bool allocated = exact && m_rayNodeBlock;
         Bounds all;
-        if (BuildRayNodes(order, boxes, 0, boxed, 0, all) < 0)
-            return done(false);
+        RayFrame frame{};
+        bool packed = allocated && BuildRayNodes(exact, built, order, boxes, 0, boxed, 0, all) >= 0 &&
+                      FrameOf(all, frame);
+        m_rayBase = Vec3{frame.base[0], frame.base[1], frame.base[2]};
+        m_rayStep = Vec3{frame.step[0], frame.step[1], frame.step[2]};
+        if (packed) {
+            m_rayNodes = reinterpret_cast<StaticGeometryRayNode*>(
+                (reinterpret_cast<uintptr_t>(m_rayNodeBlock) + 63) & ~uintptr_t(63));
+            m_rayNodeCount = built;
+            for (int32_t i = 0; i < built && packed; ++i) {
+                const ExactRayNode& from = exact[i];
+                StaticGeometryRayNode& to = m_rayNodes[i];
+                for (uint32_t k = 0; k < 4; ++k) {
+                    to.child[k] = k < from.count ? from.child[k] : StaticGeometryRayNode::kNone;
+                    uint16_t low[3] = {0, 0, 0};
+                    uint16_t high[3] = {0, 0, 0};
+                    if (k < from.count)
+                        packed = packed && PackInFrame(from.box[k], frame, low, high);
+                    for (int axis = 0; axis < 3; ++axis) {
+                        to.box[axis][k] = low[axis];
+                        to.box[3 + axis][k] = high[axis];
+                    }
+                }
+            }
+        }
+        MemFree(exact);
+        // Boxes too large or too flat to store: the octree walk stays.
+        if (!packed) {
+            bool ok = allocated;
+            MemFree(m_rayNodeBlock);
+            MemFree(m_rayFaceBlock);
+            MemFree(m_rayEntries);
+            MemFree(m_rayLeaves);
+            m_rayNodeBlock = m_rayFaceBlock = nullptr;
+            m_rayNodes = nullptr;
+            m_rayFaces = nullptr;
+            m_rayEntries = nullptr;
+            m_rayLeaves = nullptr;
+            m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = 0;
+            return done(ok);
+        }
         for (uint32_t i = 0; i < boxed; ++i)
             m_rayFaces[i] = copy(order[i]);
     }
@@ -1718,14 +1816,21 @@ void StaticGeometry::RayTree(RayState& state) const
     const Probe& probe = state.probe;
     // A segment that is not finite passes over nothing.
     bool prune = probe.pad >= 0.0f;
+    const float base[3] = {m_rayBase.x, m_rayBase.y, m_rayBase.z};
+    const float size[3] = {m_rayStep.x, m_rayStep.y, m_rayStep.z};
 #ifdef __SSE2__
     __m128 from[3];
     __m128 inv[3];
+    __m128 bases[3];
+    __m128 sizes[3];
     for (int axis = 0; axis < 3; ++axis) {
         from[axis] = _mm_set1_ps(probe.start[axis]);
         inv[axis] = _mm_set1_ps(probe.inverse[axis]);
+        bases[axis] = _mm_set1_ps(base[axis]);
+        sizes[axis] = _mm_set1_ps(size[axis]);
     }
     __m128 room = _mm_set1_ps(probe.pad);
+    __m128i zero = _mm_setzero_si128();
 #endif
     while (top > 0) {
         Pending pending = stack[--top];
@@ -1737,32 +1842,43 @@ void StaticGeometry::RayTree(RayState& state) const
         }
         const StaticGeometryRayNode& node = m_rayNodes[pending.child];
         ++CollisionStatistics::Get().nodesVisited;
-        uint32_t lanes = (1u << node.count) - 1u;
         alignas(16) float enter[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        if (prune) {
-            // Each entry as Probe::Slab finds it.
 #ifdef __SSE2__
+        __m128i children = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.child));
+        uint32_t lanes = ~uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(children, _mm_set1_epi32(-1))))) & 15u;
+        if (prune) {
+            // Each box read back as Unstep reads it, each entry as Probe::Slab finds it.
             __m128 enters = _mm_setzero_ps();
             __m128 exits = _mm_set1_ps(2.0f);
             for (int axis = 0; axis < 3; ++axis) {
-                __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(_mm_load_ps(node.low[axis]), room), from[axis]), inv[axis]);
-                __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(_mm_load_ps(node.high[axis]), room), from[axis]), inv[axis]);
+                __m128i lq = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[axis])), zero);
+                __m128i hq = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[3 + axis])), zero);
+                __m128 l = _mm_add_ps(bases[axis], _mm_mul_ps(_mm_cvtepi32_ps(lq), sizes[axis]));
+                __m128 h = _mm_add_ps(bases[axis], _mm_mul_ps(_mm_cvtepi32_ps(hq), sizes[axis]));
+                __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from[axis]), inv[axis]);
+                __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from[axis]), inv[axis]);
                 enters = _mm_max_ps(_mm_min_ps(t1, t0), enters);
                 exits = _mm_min_ps(_mm_max_ps(t0, t1), exits);
             }
             lanes &= uint32_t(_mm_movemask_ps(_mm_cmple_ps(enters, exits)));
             lanes &= ~uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(enters, _mm_set1_ps(state.best))));
             _mm_store_ps(enter, enters);
-#else
-            for (uint32_t lane = 0; lane < node.count; ++lane) {
-                float exit = 2.0f;
-                for (int axis = 0; axis < 3; ++axis)
-                    probe.Slab(axis, node.low[axis][lane], node.high[axis][lane], enter[lane], exit);
-                if (!(enter[lane] <= exit) || enter[lane] > state.best)
-                    lanes &= ~(1u << lane);
-            }
-#endif
         }
+#else
+        uint32_t lanes = 0;
+        for (uint32_t lane = 0; lane < 4; ++lane) {
+            if (node.child[lane] == StaticGeometryRayNode::kNone)
+                continue;
+            float exit = 2.0f;
+            for (int axis = 0; axis < 3 && prune; ++axis) {
+                float low = base[axis] + float(node.box[axis][lane]) * size[axis];
+                float high = base[axis] + float(node.box[3 + axis][lane]) * size[axis];
+                probe.Slab(axis, low, high, enter[lane], exit);
+            }
+            if (!prune || (enter[lane] <= exit && !(enter[lane] > state.best)))
+                lanes |= 1u << lane;
+        }
+#endif
         // Farthest first onto the stack, so that the nearest is taken next.
         int order[4];
         int count = 0;
@@ -1775,8 +1891,15 @@ void StaticGeometry::RayTree(RayState& state) const
             }
             order[place] = lane;
         }
-        for (int i = 0; i < count; ++i)
-            stack[top++] = Pending{node.child[order[i]], enter[order[i]]};
+        // What the children read is fetched while the nearest of them runs.
+        for (int i = 0; i < count; ++i) {
+            uint32_t child = node.child[order[i]];
+            if (child & StaticGeometryRayNode::kFace)
+                __builtin_prefetch(m_rayFaces + (child & ~StaticGeometryRayNode::kFace));
+            else
+                __builtin_prefetch(m_rayNodes + child);
+            stack[top++] = Pending{child, enter[order[i]]};
+        }
     }
 }
 

@@ -132,12 +132,7 @@ private:
     // Each face keeps the leaves that list it in walk order; a hit counts
     // only when the ray meets the cubes from the root down to one of them,
     // and ties go to the leaf the octree walk meets first.
-    static constexpr int32_t kMaxRayTreeDepth = 40;
     bool BuildRayTree();
-    // The node over the faces order[first, first + count), their boxes by
-    // face; -1 when the tree grows deeper than kMaxRayTreeDepth.
-    int32_t BuildRayNodes(uint32_t* order, const Bounds* boxes, uint32_t first, uint32_t count, int32_t depth,
-                          Bounds& box);
     void RayTree(RayState& state) const;
     void RayFaceOf(uint32_t index, RayState& state) const;
     // The octree walk itself, for files whose leaves share their slices of
@@ -184,5 +179,8 @@ private:
     int32_t m_rayFaceCount = 0;
     int32_t m_rayEntryCount = 0;
     int32_t m_rayLeafCount = 0;
+    // The tree's boxes are stored in steps of this size from this base.
+    Vec3 m_rayBase{};
+    Vec3 m_rayStep{};
     bool m_counted = false;
 };
