@@ -253,6 +253,27 @@ struct StaticGeometryRayLeaf {
 };
 static_assert(4 * StaticGeometryRayLeaf::kLevelsPerWord >= StaticGeometry::kMaxTreeDepth, "every level has room");
 
+// One leaf that lists a face: its key (the leaf's place among the leaves in
+// walk order, then the face's place in its slice) and, for a leaf at most
+// kShallow levels deep, its path (the depth in the top bits, the octants
+// as in the leaf's first word below); kDeep for deeper leaves.
+struct StaticGeometryRayEntry {
+    static constexpr int32_t kShallow = 19;
+    static constexpr int kDepthShift = 3 * kShallow;
+    static constexpr uint64_t kDeep = UINT64_MAX;
+    uint64_t key;
+    uint64_t path;
+
+    uint32_t Rank() const { return uint32_t(key >> 32); }
+    StaticGeometryRayLeaf Leaf() const
+    {
+        StaticGeometryRayLeaf leaf{};
+        leaf.path[0] = path & ((uint64_t(1) << kDepthShift) - 1);
+        leaf.depth = int32_t(path >> kDepthShift);
+        return leaf;
+    }
+};
+
 namespace {
 
 const Vec3& Corner(const StaticGeometryFace& face, int k)
@@ -602,7 +623,7 @@ void StaticGeometry::AddToTotals(int64_t sign) const
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
                                   int64_t(m_rayFaceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
-                                  int64_t(m_rayEntryCount) * int64_t(sizeof(uint64_t)) +
+                                  int64_t(m_rayEntryCount) * int64_t(sizeof(StaticGeometryRayEntry)) +
                                   int64_t(m_rayLeafCount) * int64_t(sizeof(StaticGeometryRayLeaf)));
 }
 
@@ -1349,14 +1370,27 @@ bool StaticGeometry::BuildRayTree()
         at += count;
     }
     starts[m_faceCount] = at;
-    m_rayEntries = AllocArray<uint64_t>(entryCount);
+    m_rayEntries = AllocArray<StaticGeometryRayEntry>(entryCount);
     if (!m_rayEntries)
         return done(false);
     m_rayEntryCount = int32_t(entryCount);
+    bool deep = false;
     for (uint32_t leaf = 0; leaf < rank; ++leaf) {
         const StaticGeometryNode& node = m_nodes[leaves[leaf]];
-        for (int32_t i = 0; i < node.faceCount; ++i)
-            m_rayEntries[next[node.faces[i] - m_faces]++] = uint64_t(leaf) << 32 | uint32_t(i);
+        const StaticGeometryRayLeaf& record = m_rayLeaves[leaf];
+        uint64_t path = StaticGeometryRayEntry::kDeep;
+        if (record.depth <= StaticGeometryRayEntry::kShallow)
+            path = uint64_t(record.depth) << StaticGeometryRayEntry::kDepthShift | record.path[0];
+        deep = deep || record.depth > StaticGeometryRayEntry::kShallow;
+        for (int32_t i = 0; i < node.faceCount; ++i) {
+            m_rayEntries[next[node.faces[i] - m_faces]++] =
+                StaticGeometryRayEntry{uint64_t(leaf) << 32 | uint32_t(i), path};
+        }
+    }
+    if (!deep) {
+        MemFree(m_rayLeaves);
+        m_rayLeaves = nullptr;
+        m_rayLeafCount = 0;
     }
 
     // Every face some leaf lists, those with a box of reach in the tree,
@@ -1776,19 +1810,22 @@ bool StaticGeometry::Reaches(const StaticGeometryRayLeaf& leaf, RayState& state)
 void StaticGeometry::RayFaceOf(uint32_t index, RayState& state) const
 {
     const StaticGeometryWalkFace& face = m_rayFaces[index];
+    // The leaves that list it are fetched while it is tried.
+    __builtin_prefetch(m_rayEntries + face.firstEntry);
     // Hits at the best fraction itself are answered in full too.
     if (!RayFace(face, &m_faces[face.face], state.contact, state.start, state.motion, Above(state.best)))
         return;
     float t = state.contact.m_hit.t;
     if (!(t <= state.best))
         return;
-    const uint64_t* entry = m_rayEntries + face.firstEntry;
-    const uint64_t* end = entry + face.entryCount;
+    const StaticGeometryRayEntry* entry = m_rayEntries + face.firstEntry;
+    const StaticGeometryRayEntry* end = entry + face.entryCount;
     for (; entry < end; ++entry) {
-        uint64_t key = *entry;
+        uint64_t key = entry->key;
         if (t == state.best && key >= state.bestKey)
             return;
-        if (!Reaches(m_rayLeaves[key >> 32], state))
+        if (!(entry->path == StaticGeometryRayEntry::kDeep ? Reaches(m_rayLeaves[entry->Rank()], state)
+                                                           : Reaches(entry->Leaf(), state)))
             continue;
         state.out = state.contact;
         state.best = t;

@@ -17,6 +17,7 @@ class ContactRecord;
 class Iff;
 class SurfaceType;
 struct SweepSphere;
+struct StaticGeometryRayEntry;
 struct StaticGeometryRayLeaf;
 struct StaticGeometryRayNode;
 struct StaticGeometryWalkBox;
@@ -169,10 +170,10 @@ private:
     void* m_rayFaceBlock = nullptr;
     // The faces in the tree's order, then those without a box of reach.
     StaticGeometryWalkFace* m_rayFaces = nullptr;
-    // Per face, the leaves that list it as keys: the leaf's place among
-    // the leaves in walk order, then the face's place in its slice.
-    uint64_t* m_rayEntries = nullptr;
-    // The leaves in walk order.
+    // Per face, the leaves that list it, in walk order.
+    StaticGeometryRayEntry* m_rayEntries = nullptr;
+    // The leaves in walk order, when some are too deep for their entries
+    // to hold their paths.
     StaticGeometryRayLeaf* m_rayLeaves = nullptr;
     int32_t m_rayNodeCount = 0;
     int32_t m_rayBoxedCount = 0;
