@@ -1879,6 +1879,16 @@ void StaticGeometry::RayTree(RayState& state) const
         }
         const StaticGeometryRayNode& node = m_rayNodes[pending.child];
         ++CollisionStatistics::Get().nodesVisited;
+        // Every child is fetched while the node's boxes are tried: the
+        // nearest of those touched is read next.
+        for (uint32_t child : node.child) {
+            if (child == StaticGeometryRayNode::kNone)
+                break;
+            if (child & StaticGeometryRayNode::kFace)
+                __builtin_prefetch(m_rayFaces + (child & ~StaticGeometryRayNode::kFace));
+            else
+                __builtin_prefetch(m_rayNodes + child);
+        }
         alignas(16) float enter[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 #ifdef __SSE2__
         __m128i children = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.child));
@@ -1928,15 +1938,8 @@ void StaticGeometry::RayTree(RayState& state) const
             }
             order[place] = lane;
         }
-        // What the children read is fetched while the nearest of them runs.
-        for (int i = 0; i < count; ++i) {
-            uint32_t child = node.child[order[i]];
-            if (child & StaticGeometryRayNode::kFace)
-                __builtin_prefetch(m_rayFaces + (child & ~StaticGeometryRayNode::kFace));
-            else
-                __builtin_prefetch(m_rayNodes + child);
-            stack[top++] = Pending{child, enter[order[i]]};
-        }
+        for (int i = 0; i < count; ++i)
+            stack[top++] = Pending{node.child[order[i]], enter[order[i]]};
     }
 }
 
