@@ -1761,6 +1761,8 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
 struct StaticGeometry::RayState {
     const Vec3& start;
     const Vec3& motion;
+    // The end as the box test finds it.
+    Vec3 end;
     ContactRecord& out;
     float best;
     uint64_t bestKey;
@@ -1797,6 +1799,10 @@ bool StaticGeometry::Reaches(const StaticGeometryRayLeaf& leaf, RayState& state)
     for (++level; level <= leaf.depth; ++level) {
         Bounds& cube = state.cubes[level];
         cube = state.cubes[level - 1].Octant(leaf.Octant(level));
+        // The box test's own first step, without the call.
+        Bounds grown = cube.Grown(kFaceTolerance);
+        if (grown.Contains(state.start) || grown.Contains(state.end))
+            continue;
         if (!RayHitsGrownBox(state.start, state.motion, cube)) {
             state.reached = level - 1;
             state.missed = level;
@@ -1850,6 +1856,7 @@ void StaticGeometry::RayTree(RayState& state) const
     Pending stack[3 * kMaxRayTreeDepth + 4];
     int top = 0;
     stack[top++] = Pending{0, 0.0f};
+    uint32_t visited = 0;
     const Probe& probe = state.probe;
     // A segment that is not finite passes over nothing.
     bool prune = probe.pad >= 0.0f;
@@ -1878,7 +1885,7 @@ void StaticGeometry::RayTree(RayState& state) const
             continue;
         }
         const StaticGeometryRayNode& node = m_rayNodes[pending.child];
-        ++CollisionStatistics::Get().nodesVisited;
+        ++visited;
         // Every child is fetched while the node's boxes are tried: the
         // nearest of those touched is read next.
         for (uint32_t child : node.child) {
@@ -1941,6 +1948,7 @@ void StaticGeometry::RayTree(RayState& state) const
         for (int i = 0; i < count; ++i)
             stack[top++] = Pending{node.child[order[i]], enter[order[i]]};
     }
+    CollisionStatistics::Get().nodesVisited += visited;
 }
 
 void StaticGeometry::RayOctree(const StaticGeometryNode* node, RayState& state) const
@@ -1970,7 +1978,8 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
     // The first hit always becomes the best.
     Bounds cubes[kMaxTreeDepth + 1];
     cubes[0] = m_cube;
-    RayState state{start, motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f), {}, {}, cubes, 0, 0};
+    RayState state{start, motion, start + motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f),
+                   {}, {}, cubes, 0, 0};
     if (m_root && RayHitsGrownBox(start, motion, m_cube)) {
         if (m_rayFaces)
             RayTree(state);
