@@ -1796,13 +1796,45 @@ bool StaticGeometry::Reaches(const StaticGeometryRayLeaf& leaf, RayState& state)
     int32_t level = shared < state.reached ? shared : state.reached;
     state.last = leaf;
     state.missed = 0;
+#ifdef __SSE2__
+    // Per octant, the axes on which it takes the upper half.
+    static const __m128 kUpper[8] = {
+        _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, 0)),   _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0)),
+        _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0)),  _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0)),
+        _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0)),  _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, 0)),
+        _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, 0)), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))};
+    __m128 start = _mm_setr_ps(state.start.x, state.start.y, state.start.z, 0.0f);
+    __m128 end = _mm_setr_ps(state.end.x, state.end.y, state.end.z, 0.0f);
+    __m128 tolerance = _mm_set1_ps(kFaceTolerance);
+    const Bounds& above = state.cubes[level];
+    __m128 low = _mm_setr_ps(above.min.x, above.min.y, above.min.z, 0.0f);
+    __m128 high = _mm_setr_ps(above.max.x, above.max.y, above.max.z, 0.0f);
+#endif
     for (++level; level <= leaf.depth; ++level) {
         Bounds& cube = state.cubes[level];
+#ifdef __SSE2__
+        // Bounds::Octant, then Bounds::Grown and Bounds::Contains: the box
+        // test's own first step, without the call.
+        __m128 half = _mm_set1_ps((_mm_cvtss_f32(high) - _mm_cvtss_f32(low)) * 0.5f);
+        low = _mm_add_ps(low, _mm_and_ps(half, kUpper[leaf.Octant(level)]));
+        high = _mm_add_ps(low, half);
+        alignas(16) float corners[2][4];
+        _mm_store_ps(corners[0], low);
+        _mm_store_ps(corners[1], high);
+        cube = Bounds{{corners[0][0], corners[0][1], corners[0][2]}, {corners[1][0], corners[1][1], corners[1][2]}};
+        __m128 grownLow = _mm_sub_ps(low, tolerance);
+        __m128 grownHigh = _mm_add_ps(high, tolerance);
+        int holdsStart = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(start, grownLow), _mm_cmple_ps(start, grownHigh)));
+        int holdsEnd = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(end, grownLow), _mm_cmple_ps(end, grownHigh)));
+        if ((holdsStart & 7) == 7 || (holdsEnd & 7) == 7)
+            continue;
+#else
         cube = state.cubes[level - 1].Octant(leaf.Octant(level));
         // The box test's own first step, without the call.
         Bounds grown = cube.Grown(kFaceTolerance);
         if (grown.Contains(state.start) || grown.Contains(state.end))
             continue;
+#endif
         if (!RayHitsGrownBox(state.start, state.motion, cube)) {
             state.reached = level - 1;
             state.missed = level;
