@@ -1355,8 +1355,8 @@ bool StaticGeometry::BuildRayTree()
     }
     MemFree(stack);
     m_rayLeafCount = int32_t(rank);
-    // Leaves that share slices of the face list could list a face more
-    // often than the file holds entries: those files keep the octree walk.
+    // Leaves that share slices of the face list could make more entries
+    // than the file holds, without bound: those files keep the octree walk.
     if (entryCount > m_faceListCount) {
         MemFree(m_rayLeaves);
         m_rayLeaves = nullptr;

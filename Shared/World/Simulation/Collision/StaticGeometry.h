@@ -40,7 +40,7 @@ public:
         int64_t surfaceTypeBytes;  // 44 per surface type
         int64_t vertexCount;
         int64_t vertexBytes;
-        int64_t walkBytes;  // the walks' copy of the tree
+        int64_t walkBytes;  // the walks' copies of the tree, sweeps' and rays'
     };
 
     StaticGeometry();
@@ -137,7 +137,7 @@ private:
     void RayTree(RayState& state) const;
     void RayFaceOf(uint32_t index, RayState& state) const;
     // The octree walk itself, for files whose leaves share their slices of
-    // the face list.
+    // the face list and trees whose boxes cannot be stored in steps.
     void RayOctree(const StaticGeometryNode* node, RayState& state) const;
     // Whether the ray meets the cubes from the root down to the leaf.
     static bool Reaches(const StaticGeometryRayLeaf& leaf, RayState& state);
