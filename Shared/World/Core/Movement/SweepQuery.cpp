@@ -22,3 +22,23 @@ int32_t SweepQuery::Run(Level* level, uint32_t mask)
         }
     }
 }
+
+SweepQueryLease::SweepQueryLease(Level* level) : m_level(level), m_query(&m_own)
+{
+    if (!level)
+        return;
+    if (level->sweepQueriesLent == level->sweepQueries.Count())
+        level->sweepQueries.PushBack(new SweepQuery());
+    m_query = level->sweepQueries[level->sweepQueriesLent++];
+}
+
+SweepQueryLease::~SweepQueryLease()
+{
+    if (m_query == &m_own)
+        return;
+    // As a new one: no box, no candidates (the room stays).
+    m_query->results.Erase(0, m_query->results.Count());
+    m_query->minimum = Vec3{0.0f, 0.0f, 0.0f};
+    m_query->maximum = Vec3{0.0f, 0.0f, 0.0f};
+    --m_level->sweepQueriesLent;
+}
