@@ -139,8 +139,11 @@ void ActorGrid::QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& u
 {
     if (!m_grids)
         return;
-    for (size_t i = 0; i < m_grids->Count(); ++i)
-        (*m_grids)[i]->QueryBox(out, lower, upper, mask);
+    for (size_t i = 0; i < m_grids->Count(); ++i) {
+        const ActorGridLevel* grid = (*m_grids)[i];
+        if (!grid->HasEntries() || grid->m_entryCount != 0)
+            grid->QueryBox(out, lower, upper, mask);
+    }
 }
 
 void ActorGrid::QueryNear(ActorQueryResult& out, const Vec3& point, uint32_t mask) const

@@ -44,6 +44,7 @@ ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellS
       m_cells(nullptr),
       m_entries(nullptr),
       m_entryBlock(nullptr),
+      m_occupied(nullptr),
       m_entryCount(0),
       m_loose(false),
       m_cellSize(cellSize),
@@ -55,14 +56,21 @@ ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellS
     if (m_cells)
         for (size_t i = 0; i < count; ++i)
             m_cells[i] = nullptr;
+    // The cells on cache lines of their own, then a bit a cell for those
+    // holding any.
+    size_t words = (count + 63) / 64;
     if (m_cells)
-        m_entryBlock = EngineAlloc(count * sizeof(GridCellEntries) + alignof(GridCellEntries));
+        m_entryBlock =
+            EngineAlloc(count * sizeof(GridCellEntries) + alignof(GridCellEntries) + words * sizeof(uint64_t));
     if (m_entryBlock) {
         uintptr_t at = reinterpret_cast<uintptr_t>(m_entryBlock);
         at = (at + alignof(GridCellEntries) - 1) & ~uintptr_t(alignof(GridCellEntries) - 1);
         m_entries = reinterpret_cast<GridCellEntries*>(at);
         for (size_t i = 0; i < count; ++i)
             new (m_entries + i) GridCellEntries{};
+        m_occupied = reinterpret_cast<uint64_t*>(m_entries + count);
+        for (size_t i = 0; i < words; ++i)
+            m_occupied[i] = 0;
     }
 }
 
@@ -105,6 +113,7 @@ void ActorGridLevel::DropEntries()
     EngineFree(m_entryBlock);
     m_entryBlock = nullptr;
     m_entries = nullptr;
+    m_occupied = nullptr;
     m_entryCount = 0;
     m_loose = false;
 }
@@ -115,6 +124,8 @@ void ActorGridLevel::ClearEntries()
         return;
     for (uint32_t i = 0; i < CellCount(); ++i)
         m_entries[i].count = 0;
+    for (uint32_t i = 0; i < (CellCount() + 63) / 64; ++i)
+        m_occupied[i] = 0;
     m_entryCount = 0;
     m_loose = false;
 }
@@ -146,6 +157,7 @@ void ActorGridLevel::AddEntry(uint32_t index, const Actor* actor)
     GridEntry& e = cell.Entries()[cell.count++];
     e = GridEntry{actor->position, actor->boundingRadius, const_cast<Actor*>(actor)};
     ++m_entryCount;
+    m_occupied[index >> 6] |= uint64_t(1) << (index & 63);
     // Placed by its position: only its radius may not fit.
     if (!(e.radius <= m_halfCell))
         m_loose = true;
@@ -160,7 +172,8 @@ void ActorGridLevel::RemoveEntry(uint32_t index, const Actor* actor)
     for (uint32_t i = cell.count; i-- > 0;) {
         if (entries[i].actor == actor) {
             std::memmove(entries + i, entries + i + 1, (cell.count - i - 1) * sizeof(GridEntry));
-            --cell.count;
+            if (--cell.count == 0)
+                m_occupied[index >> 6] &= ~(uint64_t(1) << (index & 63));
             if (--m_entryCount == 0)
                 m_loose = false;
             return;
@@ -207,7 +220,11 @@ void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Ve
         // The newest first, as the lists have them.
         for (int32_t row = from.row; row <= to.row; ++row) {
             for (int32_t column = from.column; column <= to.column; ++column) {
-                const GridCellEntries& cell = m_entries[row * m_columns + column];
+                uint32_t index = uint32_t(row * m_columns + column);
+                // Most cells are empty: their lines are not read.
+                if (!(m_occupied[index >> 6] >> (index & 63) & 1))
+                    continue;
+                const GridCellEntries& cell = m_entries[index];
                 const GridEntry* entries = cell.Entries();
                 for (uint32_t i = cell.count; i-- > 0;) {
                     if (out.IsFull())

@@ -83,6 +83,7 @@ public:
     Actor** m_cells;  // null when the allocation failed
     GridCellEntries* m_entries;  // null without room for them
     void* m_entryBlock;          // m_entries' allocation
+    uint64_t* m_occupied;        // a bit a cell: it has entries
     uint32_t m_entryCount;       // of all cells
     // An entry was outside its cell or wider than half a cell since the
     // grid was last empty.
