@@ -193,12 +193,21 @@ const PropertyTableRow* PropertyReader::FindTableRow(const PropertyTableIndex& i
 {
     if (!index.Table() || AtEnd())
         return nullptr;
-    if (m_keyLookup && m_keyLookup->table == &index)
-        return m_keyLookup->tableRow;
+    if (m_keyLookup) {
+        if (m_keyLookup->table == &index)
+            return m_keyLookup->tableRow;
+        if (m_keyLookup->table2 == &index)
+            return m_keyLookup->tableRow2;
+    }
     const PropertyTableRow* row = index.Find(GetKey());
-    if (m_keyLookup && !m_keyLookup->table) {
-        m_keyLookup->table = &index;
-        m_keyLookup->tableRow = row;
+    if (m_keyLookup) {
+        if (!m_keyLookup->table) {
+            m_keyLookup->table = &index;
+            m_keyLookup->tableRow = row;
+        } else if (!m_keyLookup->table2) {
+            m_keyLookup->table2 = &index;
+            m_keyLookup->tableRow2 = row;
+        }
     }
     return row;
 }

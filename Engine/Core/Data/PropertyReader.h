@@ -140,6 +140,9 @@ public:
         // The first table index asked for the key, and its row there.
         const void* table = nullptr;
         const PropertyTableRow* tableRow = nullptr;
+        // The second one (a key is often passed over by one table first).
+        const void* table2 = nullptr;
+        const PropertyTableRow* tableRow2 = nullptr;
     };
     void OfferKeyLookup(KeyLookup* lookup) { m_keyLookup = lookup; }
     KeyLookup* GetKeyLookup() const { return m_keyLookup; }

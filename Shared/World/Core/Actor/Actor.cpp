@@ -83,59 +83,16 @@ uint32_t Actor::GetUpdateCounter()
 Actor::Actor() : Actor(nullptr, nullptr, nullptr) {}
 
 Actor::Actor(const char* newName, const char* newTypeKey, const char* newMeshFile)
+    : name(newName), typeKey(newTypeKey), meshFile(newMeshFile)
 {
     wake.radius = g_game ? g_game->GetDefaultWakeRadius() : 0.0f;
     wake.flags = 0;
     wake.a_au = 0.0f;
-    ResetMembers();
-    name = newName ? newName : "";
-    typeKey = newTypeKey ? newTypeKey : "";
-    meshFile = newMeshFile ? newMeshFile : "";
-    if (++g_liveActors > g_peakActors)
-        g_peakActors = g_liveActors;
-}
-
-void Actor::ResetMembers()
-{
-    deletePending = 0;
-    on = 0;
-    timeAlive = 0.0f;
-    id = 0;
-    alive = 1;
-    tickable = 1;
-    motionRequest = kZero;
-    push = kZero;
-    collideMask = touchMask = ignoreMask = 0;
-    startPosition = startRotation = kZero;
-    transformKind |= kKindConstructed;
-    groundOffset = 0.0f;
-    level = nullptr;
-    physics = nullptr;
-    type = nullptr;
-    splitRegionGroup = animationEnded = impulseThisFrame = impulseLastFrame = 0;
-    drawn = updated = resetThisFrame = effectsPaused = relRot = timeClass = 0;
-    controller = nullptr;
-    animationCycleCount = 0;
-    spatialHandle = 0;
-    transformDirty = kDirtyAll;
-    contactFlags = contactFlagsPrevious = 0;
-    eventTimers = nullptr;
-    retriggerList = nullptr;
-    if (modeState)
-        modeState->Clear();
-    visual = nullptr;
-    position = kZero;
-    boundingRadius = 0.0f;
-    previousPosition = previousVelocity = rotationBeforeUpdate = relativeRotation = kZero;
+    // The members start from their initialisers; the matrices have none.
     worldMatrix.SetIdentity();
     inverseWorldMatrix.SetIdentity();
-    parent = zoneOwner = nullptr;
-    scale = Vec3{1.0f, 1.0f, 1.0f};
-    boundingRadius = 0.0f;
-    category = 0;
-    a_fl = 0;
-    behaviourFlags = 0;
-    stateFlags = kInitialStateFlags;
+    if (++g_liveActors > g_peakActors)
+        g_peakActors = g_liveActors;
 }
 
 Actor::~Actor()
@@ -320,19 +277,49 @@ void Actor::RemoveUpdateCallback(ActorUpdateFunction function, int32_t offset)
 
 void Actor::RegisterStandardCallbacks()
 {
-    AddUpdateCallback(-9, &Actor::HoldStillCallback, 0);
-    AddUpdateCallback(-7, &Actor::PhysicsStepCallback, 0);
+    static constexpr ActorUpdateCallback kHoldStill{-9, &Actor::HoldStillCallback, 0};
+    static constexpr ActorUpdateCallback kPhysicsStep{-7, &Actor::PhysicsStepCallback, 0};
+    static constexpr ActorUpdateCallback kHitShield{-10, &Actor::HitShieldCallback, 0};
+    static constexpr ActorUpdateCallback kPlatform{-10, &Actor::PlatformCallback, 0};
+    static constexpr ActorUpdateCallback kPlatformHeight{-8, &Actor::PlatformHeightCallback, 0};
+    static constexpr ActorUpdateCallback kBounce{-10, &Actor::BounceCountdownCallback, 0};
+    static constexpr ActorUpdateCallback kDamage{-10, &Actor::DamageCountdownCallback, 0};
+    const ActorUpdateCallback* added[7];
+    size_t count = 0;
+    added[count++] = &kHoldStill;
+    added[count++] = &kPhysicsStep;
     if (health)
-        AddUpdateCallback(-10, &Actor::HitShieldCallback, 0);
+        added[count++] = &kHitShield;
     if (extras && extras->platform) {
-        AddUpdateCallback(-10, &Actor::PlatformCallback, 0);
+        added[count++] = &kPlatform;
         if (extras->platform->HasSag())
-            AddUpdateCallback(-8, &Actor::PlatformHeightCallback, 0);
+            added[count++] = &kPlatformHeight;
     }
     if (extras && extras->bounce)
-        AddUpdateCallback(-10, &Actor::BounceCountdownCallback, 0);
+        added[count++] = &kBounce;
     if (extras && extras->damage)
-        AddUpdateCallback(-10, &Actor::DamageCountdownCallback, 0);
+        added[count++] = &kDamage;
+    // Into an empty list (as usual) in one step, ordered as one add after
+    // another leaves them: by priority, each before those it ties with. More
+    // than the first storage holds are added one by one, so that the list
+    // grows as it always has.
+    if (updateCallbacks.Count() == 0 && count <= VectorMinCapacity<ActorUpdateCallback>::Value) {
+        const ActorUpdateCallback* ordered[7];
+        for (size_t i = 0; i < count; ++i) {
+            size_t at = 0;
+            while (at < i && ordered[at]->priority < added[i]->priority)
+                ++at;
+            for (size_t j = i; j > at; --j)
+                ordered[j] = ordered[j - 1];
+            ordered[at] = added[i];
+        }
+        updateCallbacks.Reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            updateCallbacks.PushBack(*ordered[i]);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        AddUpdateCallback(added[i]->priority, added[i]->function, added[i]->offset);
 }
 
 void Actor::HoldStillCallback(void* object, float)

@@ -785,7 +785,6 @@ public:
     static const char* PropertyKey(int32_t i);
 
 private:
-    void ResetMembers();
     // What an optional component's step made of a key: passed it on, took
     // it, or ended the dispatch without taking it.
     enum ComponentRead { kComponentPassed, kComponentTaken, kComponentRefused };

@@ -15,6 +15,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Actor/HotPointList.h"
+#include "Shared/World/Core/ActorTypes/TypeDefaultReader.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Events/Script/PfCoBlock.h"
@@ -59,6 +60,7 @@ struct DefaultPiece {
     int32_t length;
     bool read;
     TextPropertyReader::KeptEntry entry;
+    TypeDefaultReader::Answers answers;
     PropertyReader::KeyLookup lookup;
 };
 
@@ -183,10 +185,12 @@ void ActorType::ApplyTextDefaults(Actor* actor)
         while (start < size) {
             int32_t length = int32_t(std::strlen(data + start));
             if (length > 0) {
-                DefaultPiece piece{start, length, false, {}, {}};
+                DefaultPiece piece{start, length, false, {}, {}, {}};
                 reader.OpenMemory(data + start, length);
                 piece.read = reader.Next() != 0;
                 reader.KeepEntry(piece.entry);
+                if (piece.read)
+                    TypeDefaultReader::Work(reader, piece.answers);
                 m_textDefaults->pieces.PushBack(piece);
             }
             start += length + 1;
@@ -203,17 +207,24 @@ void ActorType::ApplyTextDefaults(Actor* actor)
     Vector<DefaultPiece>& pieces = m_textDefaults->pieces;
     for (size_t i = 0; i < pieces.Count(); ++i) {
         DefaultPiece& piece = pieces[i];
-        reader.OpenMemory(data + piece.start, piece.length);
-        reader.RestoreEntry(piece.entry);
-        uint32_t entries = reader.EntriesRead();
-        reader.OfferKeyLookup(&piece.lookup);
-        bool taken = piece.read && actor->ReadProperty(reader);
-        reader.OfferKeyLookup(nullptr);
-        if (!taken)
+        if (!piece.read) {
+            // Nothing to take: rejected as a reader on the empty piece.
+            reader.OpenMemory(data + piece.start, piece.length);
+            reader.RestoreEntry(piece.entry);
             reader.LogRejected("  Type default");
+            continue;
+        }
+        // The kept entry and its answers; the text is opened only when the
+        // actor reads more than the entry.
+        TypeDefaultReader entry(piece.entry, piece.answers, data + piece.start, piece.length, reader);
+        entry.OfferKeyLookup(&piece.lookup);
+        bool taken = actor->ReadProperty(entry);
+        entry.OfferKeyLookup(nullptr);
+        if (!taken)
+            entry.LogRejected("  Type default");
         // A property that read on past its entry leaves the scan elsewhere
         // than the kept entries assume: the rest is scanned as it comes.
-        if (reader.EntriesRead() != entries || reader.GetTokenizer()->GetDepth() != piece.entry.streamDepth) {
+        if (entry.ReadOnPast()) {
             if (i + 1 < pieces.Count())
                 ApplyTextDefaultsFrom(actor, reader, pieces[i + 1].start);
             break;

@@ -13,6 +13,11 @@
 #include "Shared/World/Core/Actor/ActorTimers.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/WorldAlloc.h"
+#include "Shared/World/Core/Components/PlatformComponent.h"
+#include "Shared/World/Core/Components/HealthInfo.h"
+#include "Shared/World/Core/Components/DamageComponent.h"
+#include "Shared/World/Core/Components/BounceComponent.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/Movement/GroundMovement.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -128,6 +133,50 @@ TEST_F(ActorFixture, UpdateCallbacksRunByPriorityLatestFirstAmongEquals)
     actor.Update(0.5f);
     EXPECT_EQ(g_calls.front(), "C");
     EXPECT_EQ(g_calls.size(), 5u);
+}
+
+// The standard callbacks stand as one AddUpdateCallback after another
+// leaves them, whichever records the actor has and whatever it held before.
+TEST_F(ActorFixture, StandardCallbacksStandAsAddedOneByOne)
+{
+    auto Give = [](Actor& actor, int records) {
+        if (records & 1)
+            actor.health = WorldNew<HealthInfo>();
+        ActorExtras* extras = actor.GetExtras();
+        if (records & 2) {
+            extras->platform = WorldNew<PlatformComponent>();
+            if (records & 4)
+                extras->platform->sag.type = 1;
+        }
+        if (records & 8)
+            extras->bounce = new BounceComponent;
+        if (records & 16)
+            extras->damage = WorldNew<DamageComponent>();
+    };
+    auto List = [](const Actor& actor) {
+        std::vector<std::pair<int32_t, ActorUpdateFunction>> list;
+        for (size_t i = 0; i < actor.updateCallbacks.Count(); ++i)
+            list.emplace_back(actor.updateCallbacks[i].priority, actor.updateCallbacks[i].function);
+        return list;
+    };
+    for (int records = 0; records < 32; ++records) {
+        SCOPED_TRACE(records);
+        Actor fresh;
+        Give(fresh, records);
+        fresh.RegisterStandardCallbacks();
+        // A callback after all others makes each standard one go in alone.
+        Actor held;
+        Give(held, records);
+        held.AddUpdateCallback(100, CallbackA, 0);
+        held.RegisterStandardCallbacks();
+        held.RemoveUpdateCallback(CallbackA, 0);
+        EXPECT_EQ(List(fresh), List(held));
+        EXPECT_GE(fresh.updateCallbacks.Count(), 2u);
+        // Registered again: nothing twice.
+        size_t count = fresh.updateCallbacks.Count();
+        fresh.RegisterStandardCallbacks();
+        EXPECT_EQ(fresh.updateCallbacks.Count(), count);
+    }
 }
 
 TEST_F(ActorFixture, TickDecidesWhetherUpdateRuns)
