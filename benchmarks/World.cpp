@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Memory/BlockPool.h"
+#include "Engine/Core/Memory/EngineHeap.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -86,10 +88,12 @@ Tools::ActorTypeDescription CrateType()
     return crate;
 }
 
-void ActorFromCachedType(benchmark::State& state)
+void CreateActors(benchmark::State& state, bool frontPool)
 {
-    StartRunTime();
     BenchGame game;
+    // As the game's constructor does after its base's.
+    if (frontPool)
+        EngineHeap::CreateBlockPool(32, 3072);
     std::string text = Tools::ActorTypeText({CrateType()});
     ActorType* type = game.GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
     Level level("bench");
@@ -113,7 +117,24 @@ void ActorFromCachedType(benchmark::State& state)
     state.counters["ns/actor"] = benchmark::Counter(double(state.iterations()) * count * 1e-9,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(ActorFromCachedType)->Unit(benchmark::kMillisecond);
+
+// With frontPool 1 the heap is set up as the game sets it up: a pool of 3072
+// blocks of 32 bytes in front of it, which serves the health records while
+// it has blocks.
+void ActorFromCachedType(benchmark::State& state)
+{
+    StartRunTime();
+    const bool frontPool = state.range(0) != 0;
+    CreateActors(state, frontPool);
+    // Everything the pool served is back; the later benchmarks run without it.
+    if (frontPool) {
+        if (EngineHeap::FrontPool()->InUse() != 0)
+            state.SkipWithError("front pool blocks still in use");
+        else
+            EngineHeap::DestroyBlockPool();
+    }
+}
+BENCHMARK(ActorFromCachedType)->ArgName("frontPool")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> values)
 {

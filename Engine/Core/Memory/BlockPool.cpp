@@ -24,6 +24,8 @@ BlockPool::BlockPool(void* storage, size_t totalBytes, size_t blockSize)
     : m_storage(static_cast<char*>(storage)), m_totalBytes(totalBytes), m_blockSize(blockSize)
 {
     size_t count = BlockCount();
+    m_first = count ? reinterpret_cast<uintptr_t>(m_storage) : UINTPTR_MAX;
+    m_last = count ? m_first + (count - 1) * m_blockSize : 0;
     // Chain from the last block down so the list runs in address order.
     for (size_t i = count; i > 0; --i) {
         char* block = m_storage + (i - 1) * m_blockSize;
@@ -55,9 +57,9 @@ void* BlockPool::Alloc(size_t size)
 
 bool BlockPool::Free(void* block)
 {
-    size_t count = BlockCount();
     char* p = static_cast<char*>(block);
-    if (count == 0 || p < m_storage || p > m_storage + (count - 1) * m_blockSize)
+    uintptr_t address = reinterpret_cast<uintptr_t>(p);
+    if (address < m_first || address > m_last)
         return false;
     KAVAN_TOUCH(p);
     KAVAN_UNPOISON(p, sizeof(void*));

@@ -3,6 +3,7 @@
 // blocks form a singly linked list through their first word, in address
 // order when the pool is made.
 #include <cstddef>
+#include <cstdint>
 
 class BlockPool {
 public:
@@ -28,6 +29,10 @@ private:
     char* m_storage;
     size_t m_totalBytes;
     size_t m_blockSize;
+    // The range of block starts (empty when there is none): the pool's
+    // share of every heap release is one range check.
+    uintptr_t m_first;
+    uintptr_t m_last;
     void* m_freeHead = nullptr;
     size_t m_inUse = 0;
 };

@@ -54,4 +54,7 @@ public:
     static EngineHeapBlock DescribeBlock(const void* block);
     // Every block, free and used, in address order.
     static void VisitBlocks(void (*visit)(const EngineHeapBlock& block, void* context), void* context);
+    // Free blocks are numbered as they are filed, and renumbered before the
+    // numbers run out; tests move the next number (upwards only) near the end.
+    static void RaiseNextFilingNumber(uint32_t next);
 };

@@ -24,6 +24,7 @@
 #include "Shared/World/Core/Game/NamedRequestList.h"
 #include "Shared/World/Core/Game/PendingActorList.h"
 #include "Shared/World/Core/Game/PrecacheList.h"
+#include "Shared/World/Core/Movement/SweepQuery.h"
 #include "Shared/World/Core/Services/ParticleServices.h"
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
@@ -144,6 +145,9 @@ Level::~Level()
     timeOfDay = nullptr;
     delete actorGrid;
     actorGrid = nullptr;
+    for (size_t i = 0; i < sweepQueries.Count(); ++i)
+        delete sweepQueries[i];
+    sweepQueries.Erase(0, sweepQueries.Count());
     delete portalManager;
     portalManager = nullptr;
     if (SimulationServices* sim = Simulation())

@@ -31,6 +31,7 @@ class ContactRecord;
 class Particle;
 class Quaternion;
 struct ActorQueryResult;
+struct SweepQuery;
 struct SweepState;
 class EffectList;
 class FogSettings;
@@ -337,6 +338,10 @@ public:
     FogSettings* fog = nullptr;
     // The stamp of the last query (LevelQueries.cpp).
     uint32_t queryCounter = 0;
+    // The sweep queries lent to actors' updates, one for each update in
+    // progress (they nest), kept with their room (SweepQuery.cpp).
+    PtrVector<SweepQuery> sweepQueries;
+    size_t sweepQueriesLent = 0;
 
 private:
     void RegisterDescendants(Actor* actor);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -622,6 +624,226 @@ TEST_F(EngineHeapTest, RandomMixesKeepEveryBlockIntact)
     EngineHeap::DestroyBlockPool();
     ASSERT_NO_FATAL_FAILURE(CheckInvariants());
     EXPECT_LE(FreeBlockCount(), EngineHeap::ChunkCount());  // one per chunk, or fewer
+}
+
+// The heap's rules written plainly over addresses: every block in a map by
+// header address, each class list a std::list walked from the front, each
+// search a walk over them. The heap must hand out what this hands out.
+class ReferenceHeap {
+public:
+    struct Block {
+        uintptr_t regionStart;
+        size_t regionSize;
+        size_t requested;
+        bool free;
+    };
+
+    void AddRegion(uintptr_t start, size_t size)
+    {
+        uintptr_t s = Up(start);
+        uintptr_t e = (start + size) & ~uintptr_t(15);
+        if (e <= s || e - s < 1024)
+            return;
+        blocks[s] = {s, e - s, 0, true};
+        File(Coalesce(s));
+    }
+
+    // 0 when nothing fits.
+    uintptr_t FirstFit(size_t a) const
+    {
+        for (int c = EngineHeap::SizeClass(a + H); c < EngineHeap::SizeClassCount; ++c)
+            for (uintptr_t h : lists[c]) {
+                const Block& b = blocks.at(h);
+                if (b.regionSize - H >= a && Up(h + H) + a <= h + b.regionSize)
+                    return h;
+            }
+        return 0;
+    }
+
+    uintptr_t BestFit(size_t a) const
+    {
+        uintptr_t best = 0;
+        for (int c = EngineHeap::SizeClassCount - 1; c >= 0; --c)
+            for (auto it = lists[c].rbegin(); it != lists[c].rend(); ++it) {
+                const Block& b = blocks.at(*it);
+                if (b.regionSize - H >= a && (!best || b.regionSize < blocks.at(best).regionSize))
+                    best = *it;
+            }
+        return best;
+    }
+
+    uintptr_t Carve(uintptr_t h, uintptr_t u, size_t n, size_t a)
+    {
+        uintptr_t regionStart = h;
+        uintptr_t regionEnd = h + blocks.at(h).regionSize;
+        Unfile(h);
+        blocks.erase(h);
+        uintptr_t b = u - H;
+        if (b - regionStart >= EngineHeap::MinimumSplit) {
+            blocks[regionStart] = {regionStart, b - regionStart, 0, true};
+            File(regionStart);
+            regionStart = b;
+        }
+        if (regionEnd - (u + a) >= EngineHeap::MinimumSplit) {
+            blocks[u + a] = {u + a, regionEnd - (u + a), 0, true};
+            File(u + a);
+            regionEnd = u + a;
+        }
+        blocks[b] = {regionStart, regionEnd - regionStart, n, false};
+        ++allocations;
+        return u;
+    }
+
+    void Free(uintptr_t u)
+    {
+        Block used = blocks.at(u - H);
+        blocks.erase(u - H);
+        blocks[used.regionStart] = {used.regionStart, used.regionSize, 0, true};
+        File(Coalesce(used.regionStart));
+    }
+
+    size_t FreeBytes() const
+    {
+        size_t sum = 0;
+        for (const auto& [h, b] : blocks)
+            sum += b.free ? b.regionSize : 0;
+        return sum;
+    }
+
+    static uintptr_t Up(uintptr_t v) { return (v + 15) & ~uintptr_t(15); }
+
+    std::map<uintptr_t, Block> blocks;
+    std::list<uintptr_t> lists[EngineHeap::SizeClassCount];
+    uint32_t allocations = 0;
+
+private:
+    uintptr_t Coalesce(uintptr_t h)
+    {
+        auto it = blocks.find(h);
+        if (it != blocks.begin()) {
+            auto prev = std::prev(it);
+            if (prev->second.free && prev->first + prev->second.regionSize == h) {
+                Unfile(prev->first);
+                prev->second.regionSize += it->second.regionSize;
+                blocks.erase(it);
+                it = prev;
+            }
+        }
+        auto next = std::next(it);
+        if (next != blocks.end() && next->second.free && it->first + it->second.regionSize == next->first) {
+            Unfile(next->first);
+            it->second.regionSize += next->second.regionSize;
+            blocks.erase(next);
+        }
+        return it->first;
+    }
+
+    void File(uintptr_t h)
+    {
+        auto& list = lists[EngineHeap::SizeClass(blocks.at(h).regionSize)];
+        list.push_front(h);
+        where[h] = list.begin();
+    }
+
+    void Unfile(uintptr_t h)
+    {
+        lists[EngineHeap::SizeClass(blocks.at(h).regionSize)].erase(where.at(h));
+        where.erase(h);
+    }
+
+    std::map<uintptr_t, std::list<uintptr_t>::iterator> where;
+};
+
+TEST_F(EngineHeapTest, ALongRandomRunHandsOutWhatThePlainWalkDoes)
+{
+    RecordChunks();
+    ReferenceHeap model;
+    size_t chunksSeen = 0;
+    auto checkFigures = [&] {
+        ASSERT_EQ(EngineHeap::SumFreeBytes(), model.FreeBytes());
+        for (int c = 0; c < EngineHeap::SizeClassCount; ++c)
+            ASSERT_EQ(EngineHeap::FreeListLength(c), model.lists[c].size()) << "class " << c;
+    };
+    auto checkBlocks = [&] {
+        std::vector<EngineHeapBlock> blocks = Blocks();
+        ASSERT_EQ(blocks.size(), model.blocks.size());
+        auto it = model.blocks.begin();
+        for (const EngineHeapBlock& b : blocks) {
+            ASSERT_EQ(Address(b.header), it->first);
+            ASSERT_EQ(Address(b.regionStart), it->second.regionStart);
+            ASSERT_EQ(b.regionSize, it->second.regionSize);
+            ASSERT_EQ(b.requestedSize, it->second.requested);
+            ASSERT_EQ(b.free, it->second.free);
+            ++it;
+        }
+    };
+
+    std::vector<uintptr_t> live;
+    uint64_t seed = 2718281828;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(seed >> 33);
+    };
+    for (int step = 0; step < 60000; ++step) {
+        // Phases of growth and of shrinking, so the free lists grow long.
+        bool growing = (step / 5000) % 2 == 0;
+        // Now and then the filing numbers run out and start over.
+        if (step % 7000 == 3500)
+            EngineHeap::RaiseNextFilingNumber(UINT32_MAX - 300);
+        if (live.empty() || next() % 100 < (growing ? 65u : 35u)) {
+            uint32_t r = next() % 1000;
+            size_t n;
+            if (r < 700)
+                n = 1 + next() % 400;
+            else if (r < 930)
+                n = 400 + next() % 4600;
+            else if (r < 995)
+                n = 5000 + next() % 65000;
+            else if (r < 999)
+                n = 100000 + next() % 3000000;
+            else
+                n = next() % 2 ? 0 : kChunk + next() % 100000;  // the sentinel, or a chunk of its own
+            bool best = next() % 20 == 0;
+            uintptr_t p = Address(best ? EngineHeap::AllocBestFit(n) : EngineHeap::Alloc(n));
+            if (n == 0) {
+                ASSERT_EQ(p, Address(EngineHeap::ZeroSizeBlock));
+                continue;
+            }
+            size_t a = ReferenceHeap::Up(n);
+            uintptr_t h = best ? model.BestFit(a) : model.FirstFit(a);
+            if (!h) {
+                ASSERT_EQ(chunks.size(), chunksSeen + 1) << "step " << step;
+                model.AddRegion(Address(chunks.back()), chunkSizes.back());
+                ++chunksSeen;
+                h = best ? model.BestFit(a) : model.FirstFit(a);
+                ASSERT_NE(h, 0u);
+            }
+            ASSERT_EQ(chunks.size(), chunksSeen) << "step " << step;
+            uintptr_t u = best ? h + model.blocks.at(h).regionSize - a : ReferenceHeap::Up(h + H);
+            ASSERT_EQ(p, model.Carve(h, u, n, a)) << "step " << step << " size " << n;
+            live.push_back(p);
+        } else {
+            size_t i = next() % live.size();
+            EngineHeap::Free(reinterpret_cast<void*>(live[i]));
+            model.Free(live[i]);
+            live[i] = live.back();
+            live.pop_back();
+        }
+        ASSERT_EQ(EngineHeap::GetAllocationCount(), model.allocations);
+        if (step % 97 == 0) {
+            ASSERT_NO_FATAL_FAILURE(checkFigures()) << "step " << step;
+        }
+        if (step % 2000 == 0) {
+            ASSERT_NO_FATAL_FAILURE(checkBlocks()) << "step " << step;
+        }
+    }
+    ASSERT_GE(chunksSeen, 3u);
+    for (uintptr_t p : live) {
+        EngineHeap::Free(reinterpret_cast<void*>(p));
+        model.Free(p);
+    }
+    ASSERT_NO_FATAL_FAILURE(checkFigures());
+    ASSERT_NO_FATAL_FAILURE(checkBlocks());
 }
 
 #if defined(KAVAN_SANITIZE)
