@@ -198,6 +198,8 @@ void BM_RayTree(benchmark::State& state)
     state.counters["hit_share"] = double(hits) / double(state.iterations());
     state.counters["face_tests"] = double(counts.faceRays) / double(counts.geometryRays);
     state.counters["nodes"] = double(counts.nodesVisited) / double(counts.geometryRays);
+    // The walks' copies of the tree, sweeps' and rays' together.
+    state.counters["walk_MB"] = double(StaticGeometry::GetTotals().walkBytes) / 1e6;
 }
 BENCHMARK(BM_RayTree);
 

@@ -1,7 +1,8 @@
 // The sound stack: 64 voices (48 static, 16 streamed) mixed by OpenAL Soft's
 // loopback device at 44.1 kHz, as a multiple of real time, beside OpenAL Soft
-// alone mixing 64 plain sources of the same tones; and the cost of one sound
-// update with all 256 channels busy (headless device).
+// alone mixing 64 plain sources of the same tones, apart and side by side in
+// one process; and the cost of one sound update with all 256 channels busy
+// (headless device).
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,6 +102,126 @@ struct SoundData {
     }
 };
 
+// The stack: the voices of `data` (all playing) on the loopback device,
+// mixed `chunk` frames a call with a sound update after every 50 ms of mix.
+class VoicesMix {
+public:
+    VoicesMix(Platform::HeadlessBackend& backend, int chunk) : m_backend(backend), m_chunk(chunk), m_out(size_t(chunk) * 2) {}
+
+    static bool AllPlay()
+    {
+        int playing = 0;
+        for (Platform::ShadowSoundBuffer* b :
+             static_cast<Platform::ShadowDirectSound*>(SoundDeviceObject())->Buffers())
+            playing += b->IsPlaying() ? 1 : 0;
+        return playing == kStatic + kStreams;
+    }
+
+    void Second()
+    {
+        for (int done = 0; done < kRate; done += m_chunk) {
+            const int frames = std::min(m_chunk, kRate - done);
+            Platform::RenderOpenALLoopback(SoundDeviceObject(), m_out.data(), frames);
+            for (m_sinceUpdate += frames; m_sinceUpdate >= kRate / 20; m_sinceUpdate -= kRate / 20) {
+                m_backend.AdvanceClock(50000000);
+                SoundApiUpdate();
+            }
+        }
+        benchmark::DoNotOptimize(m_out.data());
+    }
+
+private:
+    Platform::HeadlessBackend& m_backend;
+    int m_chunk;
+    std::vector<int16_t> m_out;
+    int m_sinceUpdate = 0;
+};
+
+// The floor: OpenAL Soft's loopback device with the same output, mixing 64
+// looping mono 16-bit sources of the same tones and rates, straight ahead, and
+// nothing else; the same seconds and calls. Its context is made current for
+// this thread only while it is set up, where OpenAL allows that.
+class AloneMix {
+public:
+    AloneMix(int rate, int chunk) : m_chunk(chunk), m_out(size_t(chunk) * 2)
+    {
+        auto open =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        m_render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        m_device = open ? open(nullptr) : nullptr;
+        if (!m_device || !m_render)
+            return;
+        const ALCint attributes[] = {ALC_MONO_SOURCES, 512, ALC_STEREO_SOURCES, 512, ALC_MAX_AUXILIARY_SENDS, 0,
+                                     ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY, kRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT,
+                                     ALC_FALSE, 0};
+        m_context = alcCreateContext(m_device, attributes);
+        MakeCurrent(m_context);
+        m_buffers.resize(kStatic + kStreams);
+        m_sources.resize(kStatic + kStreams);
+        alGenBuffers(ALsizei(m_buffers.size()), m_buffers.data());
+        alGenSources(ALsizei(m_sources.size()), m_sources.data());
+        for (size_t i = 0; i < m_sources.size(); ++i) {
+            std::vector<int16_t> tone =
+                Tools::WaveFileWriter::Tone(200 + 37 * double(i), uint32_t(rate), uint32_t(2 * rate), 600);
+            alBufferData(m_buffers[i], AL_FORMAT_MONO16, tone.data(), ALsizei(tone.size() * 2), rate);
+            alSourcei(m_sources[i], AL_SOURCE_RELATIVE, AL_TRUE);
+            alSourcef(m_sources[i], AL_ROLLOFF_FACTOR, 0);
+            alSourcei(m_sources[i], AL_LOOPING, AL_TRUE);
+            alSourcei(m_sources[i], AL_BUFFER, ALint(m_buffers[i]));
+        }
+        alSourcePlayv(ALsizei(m_sources.size()), m_sources.data());
+        MakeCurrent(nullptr);
+    }
+
+    ~AloneMix()
+    {
+        if (!m_context) {
+            if (m_device)
+                alcCloseDevice(m_device);
+            return;
+        }
+        MakeCurrent(m_context);
+        alDeleteSources(ALsizei(m_sources.size()), m_sources.data());
+        alDeleteBuffers(ALsizei(m_buffers.size()), m_buffers.data());
+        MakeCurrent(nullptr);
+        alcDestroyContext(m_context);
+        alcCloseDevice(m_device);
+    }
+
+    bool Ready() const { return m_context != nullptr; }
+
+    void Second()
+    {
+        for (int done = 0; done < kRate; done += m_chunk) {
+            const int frames = std::min(m_chunk, kRate - done);
+            m_render(m_device, m_out.data(), frames);
+        }
+        benchmark::DoNotOptimize(m_out.data());
+    }
+
+private:
+    static void MakeCurrent(ALCcontext* context)
+    {
+        static auto threadContext = alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context")
+                                        ? reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
+                                              alcGetProcAddress(nullptr, "alcSetThreadContext"))
+                                        : nullptr;
+        if (threadContext)
+            threadContext(context);
+        else
+            alcMakeContextCurrent(context);
+    }
+
+    int m_chunk;
+    std::vector<int16_t> m_out;
+    LPALCRENDERSAMPLESSOFT m_render = nullptr;
+    ALCdevice* m_device = nullptr;
+    ALCcontext* m_context = nullptr;
+    std::vector<ALuint> m_buffers;
+    std::vector<ALuint> m_sources;
+};
+
 void BM_LoopbackMix64Voices(benchmark::State& state)
 {
     LoopbackBackend backend;
@@ -107,30 +229,14 @@ void BM_LoopbackMix64Voices(benchmark::State& state)
     {
         SoundData data(kStatic, kStreams, uint32_t(state.range(0)));
         data.PlayAll(kStatic + kStreams);
-        int playing = 0;
-        for (Platform::ShadowSoundBuffer* b :
-             static_cast<Platform::ShadowDirectSound*>(SoundDeviceObject())->Buffers())
-            playing += b->IsPlaying() ? 1 : 0;
-        if (playing != kStatic + kStreams) {
+        if (!VoicesMix::AllPlay()) {
             state.SkipWithError("not every voice plays");
             return;
         }
-        // One second a round, mixed `chunk` frames a call, with a sound update
-        // after every 50 ms of mix.
-        const int chunk = int(state.range(1));
-        std::vector<int16_t> out(size_t(chunk) * 2);
-        int sinceUpdate = 0;
-        for (auto _ : state) {
-            for (int done = 0; done < kRate; done += chunk) {
-                const int frames = std::min(chunk, kRate - done);
-                Platform::RenderOpenALLoopback(SoundDeviceObject(), out.data(), frames);
-                for (sinceUpdate += frames; sinceUpdate >= kRate / 20; sinceUpdate -= kRate / 20) {
-                    backend.AdvanceClock(50000000);
-                    SoundApiUpdate();
-                }
-            }
-            benchmark::DoNotOptimize(out.data());
-        }
+        // One second a round.
+        VoicesMix voices(backend, int(state.range(1)));
+        for (auto _ : state)
+            voices.Second();
         state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     }
     Platform::Install(nullptr);
@@ -141,56 +247,80 @@ BENCHMARK(BM_LoopbackMix64Voices)
     ->ArgsProduct({{22050, 44100}, {1024, 2048, 2205}})
     ->Unit(benchmark::kMillisecond);
 
-// The floor: OpenAL Soft's loopback device with the same output, mixing 64
-// looping mono 16-bit sources of the same tones and rates, straight ahead, and
-// nothing else; the same seconds and calls.
 void BM_OpenALAlone64Sources(benchmark::State& state)
 {
-    const int rate = int(state.range(0));
-    auto open =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    ALCdevice* device = open ? open(nullptr) : nullptr;
-    if (!device || !render) {
+    AloneMix alone(int(state.range(0)), int(state.range(1)));
+    if (!alone.Ready()) {
         state.SkipWithError("no loopback device");
         return;
     }
-    const ALCint attributes[] = {ALC_MONO_SOURCES, 512, ALC_STEREO_SOURCES, 512, ALC_MAX_AUXILIARY_SENDS, 0,
-                                 ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, kRate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
-                                 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    alcMakeContextCurrent(context);
-    std::vector<ALuint> buffers(kStatic + kStreams), sources(kStatic + kStreams);
-    alGenBuffers(ALsizei(buffers.size()), buffers.data());
-    alGenSources(ALsizei(sources.size()), sources.data());
-    for (size_t i = 0; i < sources.size(); ++i) {
-        std::vector<int16_t> tone =
-            Tools::WaveFileWriter::Tone(200 + 37 * double(i), uint32_t(rate), uint32_t(2 * rate), 600);
-        alBufferData(buffers[i], AL_FORMAT_MONO16, tone.data(), ALsizei(tone.size() * 2), rate);
-        alSourcei(sources[i], AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(sources[i], AL_ROLLOFF_FACTOR, 0);
-        alSourcei(sources[i], AL_LOOPING, AL_TRUE);
-        alSourcei(sources[i], AL_BUFFER, ALint(buffers[i]));
-    }
-    alSourcePlayv(ALsizei(sources.size()), sources.data());
-    const int chunk = int(state.range(1));
-    std::vector<int16_t> out(size_t(chunk) * 2);
-    for (auto _ : state) {
-        for (int done = 0; done < kRate; done += chunk) {
-            const int frames = std::min(chunk, kRate - done);
-            render(device, out.data(), frames);
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
+    for (auto _ : state)
+        alone.Second();
     state.counters["x_realtime"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    alDeleteSources(ALsizei(sources.size()), sources.data());
-    alDeleteBuffers(ALsizei(buffers.size()), buffers.data());
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
 }
 BENCHMARK(BM_OpenALAlone64Sources)
+    ->ArgsProduct({{22050, 44100}, {1024, 2048, 2205}})
+    ->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// The two side by side in one process: each round mixes a second of the
+// voices and a second of OpenAL alone (which goes first alternates), each
+// timed by the thread's CPU clock, so that both meet the same load of the
+// shared machine. Reports the median of the rounds' ratios (voices' time over
+// alone's) with its quartiles, and each side's median multiple of real time.
+void BM_LoopbackVsAlone(benchmark::State& state)
+{
+    LoopbackBackend backend;
+    Platform::Install(&backend);
+    {
+        SoundData data(kStatic, kStreams, uint32_t(state.range(0)));
+        data.PlayAll(kStatic + kStreams);
+        AloneMix alone(int(state.range(0)), int(state.range(1)));
+        if (!VoicesMix::AllPlay() || !alone.Ready()) {
+            state.SkipWithError(alone.Ready() ? "not every voice plays" : "no loopback device");
+            return;
+        }
+        VoicesMix voices(backend, int(state.range(1)));
+        auto now = []() {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+        };
+        std::vector<double> voiceTimes, aloneTimes, ratios;
+        for (auto _ : state) {
+            const bool voicesFirst = ratios.size() % 2 == 0;
+            double voiceTime = 0, aloneTime = 0;
+            for (int side = 0; side < 2; ++side) {
+                const bool mixVoices = (side == 0) == voicesFirst;
+                const double start = now();
+                if (mixVoices)
+                    voices.Second();
+                else
+                    alone.Second();
+                (mixVoices ? voiceTime : aloneTime) = now() - start;
+            }
+            voiceTimes.push_back(voiceTime);
+            aloneTimes.push_back(aloneTime);
+            ratios.push_back(voiceTime / aloneTime);
+        }
+        if (!ratios.empty()) {
+            state.counters["voices x rt"] = 1.0 / Median(voiceTimes);
+            state.counters["alone x rt"] = 1.0 / Median(aloneTimes);
+            state.counters["x alone"] = Median(ratios);
+            std::sort(ratios.begin(), ratios.end());
+            state.counters["q1"] = ratios[ratios.size() / 4];
+            state.counters["q3"] = ratios[ratios.size() * 3 / 4];
+        }
+    }
+    Platform::Install(nullptr);
+}
+BENCHMARK(BM_LoopbackVsAlone)
     ->ArgsProduct({{22050, 44100}, {1024, 2048, 2205}})
     ->Unit(benchmark::kMillisecond);
 

@@ -275,9 +275,15 @@ void OpenALContext::SetRolloff(float rolloff)
 
 void OpenALContext::Service()
 {
-    Use();
-    for (OpenALSoundBuffer* buffer : m_buffers)
+    bool used = false;
+    for (OpenALSoundBuffer* buffer : m_buffers) {
+        if (!buffer->NeedsService())
+            continue;
+        if (!used)
+            Use();
+        used = true;
         buffer->Service();
+    }
 }
 
 void OpenALContext::Render(int16_t* out, int frames)

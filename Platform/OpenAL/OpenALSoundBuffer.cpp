@@ -351,7 +351,9 @@ void OpenALSoundBuffer::QueueNext()
 
 void OpenALSoundBuffer::QueueAhead()
 {
-    if (!m_feeding)
+    // A buffer that stopped being mapped while a caller writes its ring in
+    // place waits for the Unlock before the service thread reads the ring.
+    if (!m_feeding || (LockedInPlace() && !m_context->IsLoopback()))
         return;
     const DWORD target = LeadFrames();
     ALint played = 0;
@@ -369,7 +371,7 @@ void OpenALSoundBuffer::QueueAhead()
 
 void OpenALSoundBuffer::Service()
 {
-    if (!IsPlaying() || !m_source)
+    if (!NeedsService())
         return;
     if (m_whole) {
         // The buffer itself plays; only the end of a play once needs noticing.
@@ -429,6 +431,22 @@ DWORD OpenALSoundBuffer::PlayCursor()
     if (!IsPlaying())
         return m_position;
     return QueuedPosition();
+}
+
+void OpenALSoundBuffer::NoticeEnd()
+{
+    if (!NeedsService())
+        return;
+    m_context->Use();
+    Service();
+}
+
+bool OpenALSoundBuffer::LocksInPlace() const
+{
+    // Nothing reads the ring behind the caller's back: a loopback mixes only
+    // in the caller's Render, and a mapped buffer is read from its AL copy.
+    // Else the service thread converts queued pieces from it.
+    return m_context->IsLoopback() || m_whole;
 }
 
 DWORD OpenALSoundBuffer::WriteCursor()

@@ -42,6 +42,9 @@ public:
 
     // Unqueues what was played and queues what comes next (hold the mutex).
     void Service();
+    // Whether Service has anything to do: a mapped buffer that loops plays on
+    // by itself, so OpenAL is not asked about it.
+    bool NeedsService() const { return IsPlaying() && m_source && !(m_whole && IsLooping()); }
     // The listener's rolloff changed.
     void ApplyRolloff();
 
@@ -49,6 +52,8 @@ protected:
     ~OpenALSoundBuffer() override;
 
     DWORD PlayCursor() override;
+    void NoticeEnd() override;
+    bool LocksInPlace() const override;
     DWORD WriteCursor() override;
     HRESULT OnPlay(bool wasPlaying) override;
     void OnStop() override;

@@ -389,7 +389,7 @@ HRESULT ShadowSoundBuffer::GetStatus(DWORD* status)
     if (!status)
         return DSERR_INVALIDPARAM;
     if (!IsPrimary())
-        PlayCursor(); // a play that ran out ends here
+        NoticeEnd(); // a play that ran out ends here
     *status = m_playing ? DSBSTATUS_PLAYING | (m_looping ? DSBSTATUS_LOOPING : 0) : 0;
     return DS_OK;
 }
@@ -416,18 +416,25 @@ HRESULT ShadowSoundBuffer::Lock(DWORD offset, DWORD bytes, void** region1, DWORD
     DWORD second = bytes - first;
     if (second && (!region2 || !bytes2))
         return DSERR_INVALIDPARAM;
-    // The caller writes into a copy: the ring itself changes at Unlock, so a
-    // backend thread reading it never sees a half-written region.
-    m_lockArea.assign(m_bytes.begin() + offset, m_bytes.begin() + offset + first);
-    m_lockArea.insert(m_lockArea.end(), m_bytes.begin(), m_bytes.begin() + second);
+    m_lockInPlace = LocksInPlace();
+    uint8_t* area = m_bytes.data() + offset;
+    uint8_t* wrapped = m_bytes.data();
+    if (!m_lockInPlace) {
+        // The caller writes into a copy: the ring itself changes at Unlock, so a
+        // backend thread reading it never sees a half-written region.
+        m_lockArea.assign(m_bytes.begin() + offset, m_bytes.begin() + offset + first);
+        m_lockArea.insert(m_lockArea.end(), m_bytes.begin(), m_bytes.begin() + second);
+        area = m_lockArea.data();
+        wrapped = area + first;
+    }
     m_locked = true;
     m_lockOffset = offset;
     m_lockBytes1 = first;
     m_lockBytes2 = second;
-    *region1 = m_lockArea.data();
+    *region1 = area;
     *bytes1 = first;
     if (region2)
-        *region2 = second ? m_lockArea.data() + first : nullptr;
+        *region2 = second ? wrapped : nullptr;
     if (bytes2)
         *bytes2 = second;
     return DS_OK;
@@ -436,11 +443,29 @@ HRESULT ShadowSoundBuffer::Lock(DWORD offset, DWORD bytes, void** region1, DWORD
 HRESULT ShadowSoundBuffer::Unlock(void* region1, DWORD bytes1, void* region2, DWORD bytes2)
 {
     Guard guard(m_device.Mutex());
-    if (!m_locked || region1 != m_lockArea.data() || bytes1 > m_lockBytes1 ||
-        (bytes2 && region2 != m_lockArea.data() + m_lockBytes1) || bytes2 > m_lockBytes2)
+    const uint8_t* area = m_lockInPlace ? m_bytes.data() + m_lockOffset : m_lockArea.data();
+    const uint8_t* wrapped = m_lockInPlace ? m_bytes.data() : m_lockArea.data() + m_lockBytes1;
+    if (!m_locked || region1 != area || bytes1 > m_lockBytes1 || (bytes2 && region2 != wrapped) ||
+        bytes2 > m_lockBytes2)
         return DSERR_INVALIDPARAM;
     m_locked = false;
     HRESULT scripted = m_device.Scripted("Unlock");
+    if (m_lockInPlace) {
+        // The caller wrote the ring itself, maybe beyond the bytes it names:
+        // the backend takes all it could have written, whatever Unlock says.
+        OnWrite(m_lockOffset, m_lockBytes1);
+        if (m_lockBytes2)
+            OnWrite(0, m_lockBytes2);
+        if (FAILED(scripted))
+            return scripted;
+        if (m_device.Recording()) {
+            if (bytes1)
+                Record(Name() + ".Write(" + std::to_string(m_lockOffset) + ", " + std::to_string(bytes1) + ")");
+            if (bytes2)
+                Record(Name() + ".Write(0, " + std::to_string(bytes2) + ")");
+        }
+        return DS_OK;
+    }
     if (FAILED(scripted))
         return scripted;
     if (bytes1) {

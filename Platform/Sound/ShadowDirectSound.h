@@ -144,6 +144,12 @@ protected:
     virtual DWORD PlayCursor() = 0;
     // Where it is safe to write (the play cursor unless the backend is ahead).
     virtual DWORD WriteCursor() { return PlayCursor(); }
+    // Ends a play that has run out (for GetStatus, which needs no cursor).
+    virtual void NoticeEnd() { PlayCursor(); }
+    // Whether Lock may hand out the ring itself: only where no other thread
+    // reads it while the caller writes. Otherwise the caller writes a copy,
+    // which Unlock puts in place.
+    virtual bool LocksInPlace() const { return false; }
     // Playing state changed: Play (also on a playing buffer, whose looping
     // flag may change; a failure leaves the buffer as it was), Stop.
     virtual HRESULT OnPlay(bool wasPlaying) = 0;
@@ -161,6 +167,8 @@ protected:
     // A play that reached the end of a buffer played once: stopped, cursor 0.
     void Ended();
     std::vector<uint8_t>& MutableBytes() { return m_bytes; }
+    // A lock handed out the ring itself and is not unlocked yet.
+    bool LockedInPlace() const { return m_locked && m_lockInPlace; }
     void Record(const std::string& line);
     std::string Name() const;
 
@@ -178,6 +186,7 @@ private:
     Shadow3DBuffer* m_3d = nullptr;
     // The one outstanding lock: where its regions go, and their copies.
     bool m_locked = false;
+    bool m_lockInPlace = false;
     DWORD m_lockOffset = 0;
     DWORD m_lockBytes1 = 0;
     DWORD m_lockBytes2 = 0;

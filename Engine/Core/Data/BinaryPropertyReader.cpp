@@ -11,12 +11,14 @@
 
 namespace {
 
-uint32_t LoadLE(const uint8_t* p, int bytes)
+uint32_t LoadLE16(const uint8_t* p)
 {
-    uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value |= uint32_t(p[i]) << (8 * i);
-    return value;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+
+uint32_t LoadLE32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // Bytes per element of the array types, 0 for the others.
@@ -129,13 +131,26 @@ bool BinaryPropertyReader::Decode(int64_t start)
     int width = widthCode == 3 ? 4 : widthCode;
     if (p + width > end)
         return false;
-    int64_t size = LoadLE(m_data + p, width);
+    int64_t size = 0;
+    switch (widthCode) {
+    case 1:
+        size = m_data[p];
+        break;
+    case 2:
+        size = LoadLE16(m_data + p);
+        break;
+    case 3:
+        size = LoadLE32(m_data + p);
+        break;
+    default:
+        break;
+    }
     p += width;
     int32_t index = 0;
     if (header & 0x20) {
         if (p + 2 > end)
             return false;
-        index = int32_t(LoadLE(m_data + p, 2));
+        index = int32_t(LoadLE16(m_data + p));
         p += 2;
     }
     if (p + 1 > end)
@@ -171,7 +186,7 @@ bool BinaryPropertyReader::Decode(int64_t start)
         if (type == 11 && (size == 0 || !std::memchr(m_data + p, 0, size_t(size))))
             return false;
         if (int32_t elementSize = ElementSize(type))
-            index = int32_t(size / elementSize);
+            index = int32_t(size >> (elementSize / 2));
     }
 
     Record& r = m_record;
@@ -209,6 +224,7 @@ bool BinaryPropertyReader::Decode(int64_t start)
 
 int BinaryPropertyReader::Next()
 {
+    m_keyLookup = nullptr;
     if (AtEnd())
         return 0;
     int64_t start = 0;
@@ -238,14 +254,16 @@ void BinaryPropertyReader::RestorePosition()
 {
     if (m_savedStart < 0 || !m_data)
         return;
+    m_keyLookup = nullptr;
     if (Decode(m_savedStart))
         m_failed = false;
 }
 
 bool BinaryPropertyReader::ElementAs32(int32_t i, int32_t* out) const
 {
+    // Sizes of 1, 2 and 4: element i fits when i + 1 elements do.
     int32_t elementSize = ElementSize(m_record.type);
-    if (!elementSize || i < 0 || i >= m_record.size / elementSize)
+    if (!elementSize || i < 0 || (int64_t(i) + 1) * elementSize > m_record.size)
         return false;
     const uint8_t* e = m_record.payload + int64_t(i) * elementSize;
     switch (m_record.type) {
@@ -253,16 +271,16 @@ bool BinaryPropertyReader::ElementAs32(int32_t i, int32_t* out) const
         *out = int8_t(e[0]);
         return true;
     case 6:
-        *out = int16_t(LoadLE(e, 2));
+        *out = int16_t(LoadLE16(e));
         return true;
     case 7:
-        *out = int32_t(LoadLE(e, 4));
+        *out = int32_t(LoadLE32(e));
         return true;
     case 8:
         *out = e[0];
         return true;
     case 9:
-        *out = int32_t(LoadLE(e, 2));
+        *out = int32_t(LoadLE16(e));
         return true;
     default:
         return false;
@@ -291,7 +309,7 @@ bool BinaryPropertyReader::ElementAsFloat(int32_t i, float* out) const
 {
     if (m_record.type != 10 || i < 0 || i >= m_record.size / 4)
         return false;
-    uint32_t bits = LoadLE(m_record.payload + int64_t(i) * 4, 4);
+    uint32_t bits = LoadLE32(m_record.payload + int64_t(i) * 4);
     std::memcpy(out, &bits, sizeof bits);
     return true;
 }
@@ -303,7 +321,7 @@ int BinaryPropertyReader::ReadString(String& out)
     int64_t at = m_itemOffset;
     if (at + 2 > m_record.size)
         return 0;
-    int32_t length = int32_t(LoadLE(m_record.payload + at, 2));
+    int32_t length = int32_t(LoadLE16(m_record.payload + at));
     if (at + 2 + length + 1 > m_record.size)
         return 0;
     out.Assign(reinterpret_cast<const char*>(m_record.payload + at + 2), uint32_t(length));

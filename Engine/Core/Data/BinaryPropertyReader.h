@@ -8,7 +8,7 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Text/String.h"
 
-class BinaryPropertyReader : public PropertyReader {
+class BinaryPropertyReader final : public PropertyReader {
 public:
     // Files holding a stream begin with 0x01 'a' 't' and the kind letter:
     // 'i' for actor instance files, 'r' for actor type files.

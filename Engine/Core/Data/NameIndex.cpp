@@ -155,11 +155,40 @@ NameIndex::SearchResult NameIndex::Search(const char* name)
     }
 }
 
+// True when the name is the entry of the last insertion or lies between
+// it and the next entry of its node: no other node can hold such a name,
+// so it is where a search would arrive.
+bool NameIndex::NearLastInsert(const char* name, SearchResult* at) const
+{
+    if (!m_lastLink)
+        return false;
+    const Node* node = *m_lastLink;
+    int32_t index = m_lastIndex;
+    if (!node || index > node->last)
+        return false;
+    int c = Compare(name, node->entries[index]);
+    if (c == 0) {
+        *at = {m_lastLink, index, true};
+        return true;
+    }
+    if (c < 0 || index == node->last)
+        return false;
+    c = Compare(name, node->entries[index + 1]);
+    if (c > 0)
+        return false;
+    *at = {m_lastLink, index + 1, c == 0};
+    return true;
+}
+
 void** NameIndex::Insert(const char* name, int32_t* existed)
 {
     if (!name)
         name = "";
-    SearchResult at = Search(name);
+    SearchResult at;
+    if (!NearLastInsert(name, &at))
+        at = Search(name);
+    m_lastLink = at.link;
+    m_lastIndex = at.index;
     if (at.found) {
         if (existed)
             *existed = 1;
@@ -187,13 +216,16 @@ void** NameIndex::Insert(const char* name, int32_t* existed)
         node->left = left;
         node->right = right;
         if (index <= 10) {
+            m_lastLink = &node->left;
             node = left;
         } else if (index <= 20) {
             index -= 10;
         } else {
+            m_lastLink = &node->right;
             node = right;
             index -= 20;
         }
+        m_lastIndex = index;
     }
     for (int32_t i = node->last; i >= index; --i)
         node->entries[i + 1] = node->entries[i];
@@ -219,6 +251,7 @@ void* NameIndex::Remove(const char* name)
         return nullptr;
     // Taking entries out moves others between nodes and deletes nodes.
     m_pathLength = 0;
+    m_lastLink = nullptr;
     return TakeAt(at.link, at.index);
 }
 

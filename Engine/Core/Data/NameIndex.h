@@ -49,6 +49,7 @@ private:
     };
 
     SearchResult Search(const char* name);
+    bool NearLastInsert(const char* name, SearchResult* at) const;
     bool Reaches(const char* name, const PathStep& step) const;
     bool RecordStep(int32_t at, Node** link, Node* lower, Node* upper);
     int Compare(const char* name, void* object) const;
@@ -68,4 +69,8 @@ private:
     PathStep* m_path = nullptr;
     int32_t m_pathLength = 0;
     int32_t m_pathCapacity = 0;
+    // The slot of the last insertion while no entry has been removed: names
+    // are often inserted in order, each just after the one before.
+    Node** m_lastLink = nullptr;
+    int32_t m_lastIndex = 0;
 };

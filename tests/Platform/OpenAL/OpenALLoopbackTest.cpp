@@ -391,6 +391,52 @@ TEST_F(OpenALLoopbackTest, TheCheaperFormatsMixTheSameSceneAsFloats)
     EXPECT_LE(worst, 1) << "at frame " << where / 2 << (where % 2 ? " right" : " left");
 }
 
+// A loopback hands out the ring itself to Lock, as DirectSound does: what is
+// written there is what plays, also past the bytes Unlock names, before and
+// after a pan change has OpenAL's copy made again from the ring.
+TEST_F(OpenALLoopbackTest, ARingWrittenInPlacePlaysWhatItHolds)
+{
+    auto scene = [](DWORD named) {
+        IDirectSound8* ds = nullptr;
+        EXPECT_EQ(Platform::CreateOpenALLoopback(kRate, &ds), DS_OK);
+        WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 22050, 22050 * 2, 2, 16, 0};
+        DSBUFFERDESC d{};
+        d.dwSize = sizeof d;
+        d.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN;
+        d.dwBufferBytes = 22050;
+        d.lpwfxFormat = &f;
+        IDirectSoundBuffer* b = nullptr;
+        EXPECT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+        b->Play(0, 0, DSBPLAY_LOOPING);
+        std::vector<int16_t> out(size_t(kRate) * 2);
+        const int slice = kRate / 10;
+        for (int s = 0; s < 10; ++s) {
+            if (s == 2) {
+                std::vector<int16_t> tone = Tools::WaveFileWriter::Tone(600, 22050, 22050 / 2, 4000);
+                void* p1 = nullptr;
+                void* p2 = nullptr;
+                DWORD n1 = 0, n2 = 0;
+                EXPECT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+                std::memcpy(p1, tone.data(), n1);
+                EXPECT_EQ(b->Unlock(p1, std::min(named, n1), p2, 0), DS_OK);
+            }
+            if (s == 6)
+                b->SetPan(-1000);
+            Platform::RenderOpenALLoopback(ds, out.data() + size_t(2 * s * slice), slice);
+        }
+        b->Release();
+        ds->Release();
+        return out;
+    };
+    std::vector<int16_t> whole = scene(22050);
+    std::vector<int16_t> half = scene(22050 / 2);
+    double energy = 0;
+    for (int16_t v : whole)
+        energy += double(v) * v;
+    EXPECT_GT(std::sqrt(energy / double(whole.size())), 1000.0) << "the tone is heard";
+    EXPECT_EQ(half, whole);
+}
+
 INSTANTIATE_TEST_SUITE_P(Feeding, OpenALRingTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mapped" : "Queued"; });
 

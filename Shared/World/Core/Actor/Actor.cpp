@@ -616,7 +616,8 @@ void Actor::Update(float dt)
     }
 
     // 7. The move; its candidates serve the volumes of step 19 as well.
-    SweepQuery query;
+    SweepQueryLease lease(level);
+    SweepQuery& query = lease.Query();
     Move(&query);
 
     bool mayTurn = !IsHeld() && (stateFlags & kStateMayRotate);

@@ -18,6 +18,7 @@
 #include "Shared/World/Core/Components/DamageComponent.h"
 #include "Shared/World/Core/Movement/FluidState.h"
 #include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/Components/KeySequenceComponent.h"
 #include "Shared/World/Core/Movement/MoveSpeeds.h"
@@ -26,6 +27,7 @@
 #include "Shared/World/Core/Components/SpinComponent.h"
 #include "Shared/World/Core/Components/SpinInertiaComponent.h"
 #include "Shared/World/Core/Services/WorldServices.h"
+#include "Shared/World/Simulation/Collision/ActorGrid.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 
 namespace {
@@ -406,8 +408,13 @@ bool Actor::ReadPropertySteps(PropertyReader& reader, bool everyStep, int32_t* d
             }
             break;
         case kStepPos: // a value that cannot be read is not taken
-            if (Keyed(key))
-                return reader.ReadVec3(&position) != 0;
+            if (Keyed(key)) {
+                bool read = reader.ReadVec3(&position) != 0;
+                // The actor keeps its cell; the grid's copy of its position follows.
+                if (spatialHandle && level && level->actorGrid)
+                    level->actorGrid->Refresh(this, spatialHandle);
+                return read;
+            }
             break;
         case kStepGroup:
             if (Keyed(key) && reader.GetInt(&number)) {

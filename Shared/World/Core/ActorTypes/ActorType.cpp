@@ -146,9 +146,14 @@ void ActorType::ApplyDefaults(Actor* actor)
         if (static_cast<uint8_t>(data[0]) == 0x01) {
             BinaryPropertyReader reader;
             if (size > 1 && reader.Attach(data + 1, size - 1)) {
-                while (reader.Next())
-                    if (!actor->ReadProperty(reader))
+                while (reader.Next()) {
+                    KeyLookupCache::Entry* keyed = m_binaryDefaultLookups.For(reader.GetKey());
+                    reader.OfferKeyLookup(keyed ? &keyed->lookup : nullptr);
+                    bool taken = actor->ReadProperty(reader);
+                    reader.OfferKeyLookup(nullptr);
+                    if (!taken)
                         reader.LogRejected("  Type default");
+                }
             }
         } else {
             ApplyTextDefaults(actor);

@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Containers/PtrVector.h"
 #include "Engine/Core/Containers/Vector.h"
+#include "Engine/Core/Data/KeyLookupCache.h"
 #include "Engine/Core/Identity/HashedName.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Engine/Core/Resources/MeshInstanceInterface.h"
@@ -122,6 +123,8 @@ private:
     String m_defaultVariables;
     // The text defaults scanned once, put back for every actor; made on first use.
     TypeDefaults* m_textDefaults = nullptr;
+    // The key lookups of the binary defaults, the same for every actor.
+    KeyLookupCache m_binaryDefaultLookups;
     PtrVector<AnimationLinkList>* m_animationLinkLists = nullptr;
     HotPointList* m_hotPoints = nullptr;
     BoneBinding* m_boneBindings = nullptr;

@@ -3,6 +3,7 @@
 // level-wide notifications.
 #include "Shared/World/Core/Game/Level.h"
 
+#include <cstddef>
 #include <new>
 
 #include "App/RenderManager.h"
@@ -23,6 +24,7 @@
 #include "Shared/World/Core/Game/NamedRequestList.h"
 #include "Shared/World/Core/Game/PendingActorList.h"
 #include "Shared/World/Core/Game/PrecacheList.h"
+#include "Shared/World/Core/Movement/SweepQuery.h"
 #include "Shared/World/Core/Services/ParticleServices.h"
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
@@ -143,6 +145,9 @@ Level::~Level()
     timeOfDay = nullptr;
     delete actorGrid;
     actorGrid = nullptr;
+    for (size_t i = 0; i < sweepQueries.Count(); ++i)
+        delete sweepQueries[i];
+    sweepQueries.Erase(0, sweepQueries.Count());
     delete portalManager;
     portalManager = nullptr;
     if (SimulationServices* sim = Simulation())
@@ -507,13 +512,13 @@ void Level::InitialiseAllActors()
     if (actorGrid) {
         actorGrid->Rebuild(rootActor ? this : nullptr);
         // A rebuild forgets every placement.
-        ForEachActor([](Actor* actor) { actor->RefreshSpatialHandle(); });
+        ForEachActorReadingAhead([](Actor* actor) { actor->RefreshSpatialHandle(); });
     }
     if (deity)
         deity->Initialise();
     for (size_t i = 0; i < players.Count(); ++i)
         players[i]->Initialise();
-    ForEachActor([](Actor* actor) {
+    ForEachActorReadingAhead([](Actor* actor) {
         if (!(actor->behaviourFlags & Actor::kBehaviourInitialised))
             actor->Initialise();
         if (g_game)
@@ -521,10 +526,58 @@ void Level::InitialiseAllActors()
     });
     if (deity)
         deity->Setup();
-    ForEachActor([](Actor* actor) {
+    ForEachActorReadingAhead([](Actor* actor) {
         if (!(actor->behaviourFlags & Actor::kBehaviourSetUp))
             actor->Setup();
     });
+    // A load walks once more before it ends.
+    if (!m_memoTypes)
+        ForgetWalkOrder();
+}
+
+namespace {
+
+// Starts fetching what a step of a walk reads of the actor (its links and
+// flags). The actor may be gone already: nothing is read through it.
+void PrefetchWalkStep(const Actor* actor)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    const char* at = reinterpret_cast<const char*>(actor);
+    __builtin_prefetch(at + offsetof(Actor, siblingNext));
+    __builtin_prefetch(at + offsetof(Actor, behaviourFlags));
+    __builtin_prefetch(at + offsetof(Actor, firstChild));
+#pragma GCC diagnostic pop
+}
+
+} // namespace
+
+void Level::ForEachActorReadingAhead(void (*visit)(Actor* actor))
+{
+    // A walk over every actor waits on each actor's memory in turn; the
+    // actors a few steps ahead are fetched meanwhile.
+    constexpr size_t kAhead = 8;
+    Vector<Actor*>& order = m_walkOrder;
+    size_t i = 0;
+    for (Actor* actor = directory.GetHead(); actor; ++i) {
+        if (i + kAhead < order.Count())
+            PrefetchWalkStep(order[i + kAhead]);
+        Actor* next = ActorTreeIterator::Next(actor);
+        if (i < order.Count())
+            order[i] = actor;
+        else
+            order.PushBack(actor);
+        visit(actor);
+        actor = next;
+    }
+    if (i < order.Count())
+        order.Erase(i, order.Count() - i);
+}
+
+void Level::ForgetWalkOrder()
+{
+    m_walkOrder.Erase(0, m_walkOrder.Count());
+    m_walkOrder.ShrinkToFit();
 }
 
 void Level::ScheduleDelete(Actor* actor)

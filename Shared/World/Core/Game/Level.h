@@ -31,6 +31,7 @@ class ContactRecord;
 class Particle;
 class Quaternion;
 struct ActorQueryResult;
+struct SweepQuery;
 struct SweepState;
 class EffectList;
 class FogSettings;
@@ -42,6 +43,7 @@ class PerformanceLibrary;
 class PortalManager;
 class PrecacheList;
 class PropertyReader;
+class KeyLookupCache;
 class NavData;
 class StaticGeometry;
 class TimeOfDay;
@@ -336,6 +338,10 @@ public:
     FogSettings* fog = nullptr;
     // The stamp of the last query (LevelQueries.cpp).
     uint32_t queryCounter = 0;
+    // The sweep queries lent to actors' updates, one for each update in
+    // progress (they nest), kept with their room (SweepQuery.cpp).
+    PtrVector<SweepQuery> sweepQueries;
+    size_t sweepQueriesLent = 0;
 
 private:
     void RegisterDescendants(Actor* actor);
@@ -344,6 +350,11 @@ private:
     void RequestActorMesh(Actor* actor);
     void CheckAsyncComplete();
     void ScanInstanceStream(PropertyReader& reader);
+    template <class Reader>
+    void ReadActorEntries(Reader& reader, Actor* actor, int32_t depth, Actor* relativeTo);
+    // LoadTypeInstances and CreateActorFromTypeFile once the type is found.
+    void ExpandTypeInstances(ActorType* type, Actor* relativeTo);
+    static Actor* CreateActorOfType(Level* level, const char* actorName, ActorType* type);
     void InsertOrdered(PtrVector<Actor>& list, Actor* actor);
     void InsertLayered(Actor* actor);
     void StepTasks(float dt);
@@ -365,6 +376,14 @@ private:
     PtrVector<ActorType> m_expandingTypes;
     String m_instanceFile;
     int32_t m_placementDepth = 0;
+    // The placed actors' key lookups while instance files are read.
+    KeyLookupCache* m_keyLookups = nullptr;
+    // ForEachActor for the walks that end a load: each walk keeps the order
+    // it visited the actors in, and the next walk reads ahead from it (the
+    // order only guides what is read ahead; the walk itself is unchanged).
+    void ForEachActorReadingAhead(void (*visit)(Actor* actor));
+    Vector<Actor*> m_walkOrder;
+    void ForgetWalkOrder();
     bool m_reportedDeepNesting = false;
     bool m_loadFailed = false;
     void ReportUnreadableLevelFile();

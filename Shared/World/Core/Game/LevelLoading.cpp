@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "Engine/Core/Data/BinaryPropertyReader.h"
+#include "Engine/Core/Data/KeyLookupCache.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
@@ -155,7 +157,11 @@ void Level::LoadTypeInstances(const char* typeName, Actor* relativeTo)
     if (!typeName)
         return;
     // Names as written are resolved before they are looked up.
-    ActorType* type = FindTypeFile(typeName, nullptr);
+    ExpandTypeInstances(FindTypeFile(typeName, nullptr), relativeTo);
+}
+
+void Level::ExpandTypeInstances(ActorType* type, Actor* relativeTo)
+{
     if (!type)
         return;
     const StringArray& files = type->GetInstanceFiles();
@@ -200,6 +206,19 @@ void Level::ReadLevelObjects(PropertyReader& reader, Actor* relativeTo)
 {
     if (!reader.Next())
         return;
+    // The outermost file's lookups serve the files it places too.
+    struct KeyLookupScope {
+        KeyLookupCache*& current;
+        KeyLookupCache* outer;
+        ~KeyLookupScope() { current = outer; }
+    } scope{m_keyLookups, m_keyLookups};
+    KeyLookupCache* lookups = nullptr;
+    if (!m_keyLookups)
+        m_keyLookups = lookups = WorldNew<KeyLookupCache>();
+    struct Owned {
+        KeyLookupCache* lookups;
+        ~Owned() { WorldDelete(lookups); }
+    } owned{lookups};
     while (!reader.AtEnd()) {
         if (reader.IsKey("Actor")) {
             ReadInstanceActor(reader, nullptr, relativeTo);
@@ -217,11 +236,65 @@ void Level::ReadLevelObjects(PropertyReader& reader, Actor* relativeTo)
     }
 }
 
+// The entries of a placed actor, up to the next entry no deeper than `depth`.
+template <class Reader>
+void Level::ReadActorEntries(Reader& reader, Actor* actor, int32_t depth, Actor* relativeTo)
+{
+    while (!reader.AtEnd() && reader.GetDepth() > depth) {
+        // Whether the key is "Actor_Variables" is kept with its lookup.
+        KeyLookupCache::Entry* keyed = m_keyLookups ? m_keyLookups->For(reader.GetKey()) : nullptr;
+        int variables = keyed ? keyed->kind : -1;
+        if (variables < 0) {
+            variables = reader.IsKey("Actor_Variables");
+            if (keyed)
+                keyed->kind = variables;
+        }
+        bool taken = false;
+        if (!variables) {
+            reader.OfferKeyLookup(keyed ? &keyed->lookup : nullptr);
+            taken = actor->ReadProperty(reader);
+            reader.OfferKeyLookup(nullptr);
+        }
+        if (variables) {
+            SkipEntry(reader);
+        } else if (taken) {
+            reader.LogAccepted("");
+            reader.Next();
+        } else if (reader.IsKey("Actor")) {
+            String outerName(actor->GetName());
+            ReadInstanceActor(reader, outerName.CStr(), relativeTo);
+        } else if (reader.IsKey("Link")) {
+            if (LinkList* list = actor->GetLinkList())
+                list->Read(reader, 0);
+            else
+                SkipEntry(reader);
+        } else {
+            reader.LogRejected("Actor property");
+            SkipEntry(reader);
+        }
+    }
+}
+
 void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo)
 {
     int32_t depth = reader.GetDepth();
-    String typeFile(reader.GetValueText());
-    if (ActorType* known = FindTypeFile(typeFile.CStr(), nullptr)) {
+    // The type file's name outlives the entry it was read from; most fit
+    // the buffer.
+    char typeBuffer[128];
+    String typeLong;
+    const char* typeFile = reader.GetValueText();
+    size_t copied = 0;
+    while (copied < sizeof typeBuffer && (typeBuffer[copied] = typeFile[copied]) != 0)
+        ++copied;
+    if (copied < sizeof typeBuffer) {
+        typeFile = typeBuffer;
+    } else {
+        typeLong = typeFile;
+        typeFile = typeLong.CStr();
+    }
+    // The type found here is the one each later lookup of the name finds.
+    ActorType* known = FindTypeFile(typeFile, nullptr);
+    if (known) {
         for (size_t i = 0; i < m_expandingTypes.Count(); ++i) {
             if (m_expandingTypes[i] != known)
                 continue;
@@ -240,7 +313,7 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         SkipEntry(reader);
         return;
     }
-    Actor* actor = CreateActorFromTypeFile(this, typeFile.CStr(), typeFile.CStr());
+    Actor* actor = known ? CreateActorOfType(this, typeFile, known) : CreateActorFromTypeFile(this, typeFile, typeFile);
     if (!actor) {
         SkipEntry(reader);
         return;
@@ -257,25 +330,11 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         ~Owned() { delete actor; }
     } owned{actor};
     reader.Next();
-    while (!reader.AtEnd() && reader.GetDepth() > depth) {
-        if (reader.IsKey("Actor_Variables")) {
-            SkipEntry(reader);
-        } else if (actor->ReadProperty(reader)) {
-            reader.LogAccepted("");
-            reader.Next();
-        } else if (reader.IsKey("Actor")) {
-            String outerName(actor->GetName());
-            ReadInstanceActor(reader, outerName.CStr(), relativeTo);
-        } else if (reader.IsKey("Link")) {
-            if (LinkList* list = actor->GetLinkList())
-                list->Read(reader, 0);
-            else
-                SkipEntry(reader);
-        } else {
-            reader.LogRejected("Actor property");
-            SkipEntry(reader);
-        }
-    }
+    // The binary reader's own calls are direct.
+    if (typeid(reader) == typeid(BinaryPropertyReader))
+        ReadActorEntries(static_cast<BinaryPropertyReader&>(reader), actor, depth, relativeTo);
+    else
+        ReadActorEntries(reader, actor, depth, relativeTo);
 
     if (relativeTo) {
         Vec3 world;
@@ -294,6 +353,9 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
     Actor* parentActor = parentName ? FindActorByName(parentName) : nullptr;
     owned.actor = nullptr;
     AddActor(actor, parentActor);
+    // A load's last walks visit its actors in about this order.
+    if (m_memoTypes)
+        m_walkOrder.PushBack(actor);
 
     int32_t previousRegion = currentSplitRegionIndex;
     ActorType* type = actor->GetType();
@@ -302,7 +364,10 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         SetCurrentSplitRegion(
             CreateSplitRegion(actor, type->GetSplitRegion().CStr(), typeName.CStr(), false));
     }
-    LoadTypeInstances(typeFile.CStr(), actor);
+    if (known)
+        ExpandTypeInstances(known, actor);
+    else
+        LoadTypeInstances(typeFile, actor);
     SetCurrentSplitRegion(previousRegion);
 }
 
@@ -326,6 +391,13 @@ Actor* Level::CreateActorFromTypeFile(Level* level, const char* actorName, const
     }
     if (!type)
         return g_game->CreateActor(level, actorName, resolved.CStr(), nullptr);
+    return CreateActorOfType(level, actorName, type);
+}
+
+Actor* Level::CreateActorOfType(Level* level, const char* actorName, ActorType* type)
+{
+    if (!g_game)
+        return nullptr;
     Actor* actor = g_game->CreateActor(level, actorName, type->GetCodeKey().CStr(), type->GetMeshFile().CStr());
     if (actor)
         type->ApplyDefaults(actor);
@@ -360,6 +432,8 @@ void Level::CreateRootActor(ActorType* levelType)
         return;
     root->stateFlags |= Actor::kStateRideable;
     AddActor(root, nullptr);
+    if (m_memoTypes)
+        m_walkOrder.PushBack(root);
     rootActor = root;
     if (PhysicsBody* body = root->GetPhysicsBody())
         body->SetMass(1e30f);
@@ -457,6 +531,7 @@ void Level::FinishLoad()
     DeleteLoadTimeObjects();
     m_lastType = nullptr;
     m_memoTypes = false;
+    ForgetWalkOrder();
 }
 
 void Level::DeleteLoadTimeObjects()
@@ -488,7 +563,7 @@ void Level::OnLoaded()
 
 void Level::FireTimeOfDayCausesWithoutTime()
 {
-    ForEachActor([](Actor* actor) {
+    ForEachActorReadingAhead([](Actor* actor) {
         actor->FireCause(CauseId::Tod, nullptr, nullptr);
         actor->FireCause(CauseId::Todr, nullptr, nullptr);
     });

@@ -28,3 +28,21 @@ struct SweepQuery {
                p.z <= maximum.z;
     }
 };
+
+// The sweep query of one actor's update, lent by the level and given back
+// empty, so that the update finds room for its candidates without asking
+// the heap; one of its own without a level.
+class SweepQueryLease {
+public:
+    explicit SweepQueryLease(Level* level);
+    ~SweepQueryLease();
+    SweepQueryLease(const SweepQueryLease&) = delete;
+    SweepQueryLease& operator=(const SweepQueryLease&) = delete;
+
+    SweepQuery& Query() { return *m_query; }
+
+private:
+    Level* m_level;
+    SweepQuery* m_query;
+    SweepQuery m_own;
+};

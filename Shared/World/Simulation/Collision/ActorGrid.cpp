@@ -35,6 +35,7 @@ void ActorGrid::ForgetActors()
             }
             grid->m_cells[i] = nullptr;
         }
+        grid->ClearEntries();
     }
 }
 
@@ -71,12 +72,20 @@ void ActorGrid::Build(const Vec3& lower, const Vec3& upper)
         m_grids->Build(lower, upper, minimumCell);
 }
 
-void ActorGrid::Unlink(Actor* actor, uint32_t key)
+ActorGridLevel* ActorGrid::GridOfKey(uint32_t key, uint32_t* index) const
 {
     ActorGridLevel* grid = m_grids->FindByNumber(key >> 24);
-    uint32_t index = key & 0xFFFFFFu;
-    if (grid && grid->m_cells && index < grid->CellCount())
+    *index = key & 0xFFFFFFu;
+    return grid && grid->m_cells && *index < grid->CellCount() ? grid : nullptr;
+}
+
+void ActorGrid::Unlink(Actor* actor, uint32_t key)
+{
+    uint32_t index;
+    if (ActorGridLevel* grid = GridOfKey(key, &index)) {
         UnlinkGridEntry(grid->m_cells[index], actor);
+        grid->RemoveEntry(index, actor);
+    }
 }
 
 void ActorGrid::Place(Actor* actor, uint32_t* key)
@@ -84,12 +93,20 @@ void ActorGrid::Place(Actor* actor, uint32_t* key)
     if (!m_grids)
         return;
     ActorGridLevel* grid = m_grids->FindForRadius(actor->boundingRadius);
-    if (!grid || !grid->m_cells)
+    uint32_t index;
+    if (!grid || !grid->m_cells) {
+        // It stays where it is: its copy follows it there.
+        if (*key != 0)
+            if (ActorGridLevel* old = GridOfKey(*key, &index))
+                old->RefreshEntry(index, actor, false);
         return;
-    uint32_t index = grid->IndexOf(grid->CellOfPosition(actor->position));
+    }
+    index = grid->IndexOf(grid->CellOfPosition(actor->position));
     uint32_t newKey = uint32_t(grid->m_number) << 24 | index;
-    if (newKey == *key)
+    if (newKey == *key) {
+        grid->RefreshEntry(index, actor, true);
         return;
+    }
     if (*key != 0)
         Unlink(actor, *key);
     Actor*& head = grid->m_cells[index];
@@ -98,7 +115,16 @@ void ActorGrid::Place(Actor* actor, uint32_t* key)
     if (head)
         head->gridPrevious = actor;
     head = actor;
+    grid->AddEntry(index, actor);
     *key = newKey;
+}
+
+void ActorGrid::Refresh(const Actor* actor, uint32_t key)
+{
+    uint32_t index;
+    if (key != 0 && m_grids)
+        if (ActorGridLevel* grid = GridOfKey(key, &index))
+            grid->RefreshEntry(index, actor, false);
 }
 
 void ActorGrid::Remove(Actor* actor, uint32_t* key)
@@ -113,8 +139,11 @@ void ActorGrid::QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& u
 {
     if (!m_grids)
         return;
-    for (size_t i = 0; i < m_grids->Count(); ++i)
-        (*m_grids)[i]->QueryBox(out, lower, upper, mask);
+    for (size_t i = 0; i < m_grids->Count(); ++i) {
+        const ActorGridLevel* grid = (*m_grids)[i];
+        if (!grid->HasEntries() || grid->m_entryCount != 0)
+            grid->QueryBox(out, lower, upper, mask);
+    }
 }
 
 void ActorGrid::QueryNear(ActorQueryResult& out, const Vec3& point, uint32_t mask) const

@@ -11,6 +11,7 @@
 #include "Engine/Core/Math/Vec3.h"
 
 class Actor;
+class ActorGridLevel;
 class GridList;
 class Level;
 struct ActorQueryResult;
@@ -34,9 +35,13 @@ public:
     void Clear();
     bool IsEnabled() const { return m_grids != nullptr; }
 
-    // Places or moves the actor by its position and bounding radius.
+    // Places or moves the actor by its position and bounding radius. The
+    // grid keeps a copy of both for its box query: whatever writes them
+    // places the actor again, or refreshes the copy.
     void Place(Actor* actor, uint32_t* key);
     void Remove(Actor* actor, uint32_t* key);
+    // The copy of the actor's position and radius, where it stays.
+    void Refresh(const Actor* actor, uint32_t key);
 
     void QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask) const;
     void QueryNear(ActorQueryResult& out, const Vec3& point, uint32_t mask) const;
@@ -47,6 +52,8 @@ public:
 
 private:
     void Unlink(Actor* actor, uint32_t key);
+    // The grid and cell of a key; null for a key of no cell.
+    ActorGridLevel* GridOfKey(uint32_t key, uint32_t* index) const;
 
     // Zeroes the key and links of every placed actor (before the grids go).
     void ForgetActors();

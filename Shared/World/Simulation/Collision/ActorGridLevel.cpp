@@ -1,5 +1,10 @@
 #include "Shared/World/Simulation/Collision/ActorGridLevel.h"
 
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Simulation/Collision/ActorQueryResult.h"
@@ -37,6 +42,11 @@ ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellS
       m_minZ(lower.z),
       m_maxZ(upper.z),
       m_cells(nullptr),
+      m_entries(nullptr),
+      m_entryBlock(nullptr),
+      m_occupied(nullptr),
+      m_entryCount(0),
+      m_loose(false),
       m_cellSize(cellSize),
       m_halfCell(cellSize * 0.5f),
       m_number(number)
@@ -46,10 +56,27 @@ ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellS
     if (m_cells)
         for (size_t i = 0; i < count; ++i)
             m_cells[i] = nullptr;
+    // The cells on cache lines of their own, then a bit a cell for those
+    // holding any.
+    size_t words = (count + 63) / 64;
+    if (m_cells)
+        m_entryBlock =
+            EngineAlloc(count * sizeof(GridCellEntries) + alignof(GridCellEntries) + words * sizeof(uint64_t));
+    if (m_entryBlock) {
+        uintptr_t at = reinterpret_cast<uintptr_t>(m_entryBlock);
+        at = (at + alignof(GridCellEntries) - 1) & ~uintptr_t(alignof(GridCellEntries) - 1);
+        m_entries = reinterpret_cast<GridCellEntries*>(at);
+        for (size_t i = 0; i < count; ++i)
+            new (m_entries + i) GridCellEntries{};
+        m_occupied = reinterpret_cast<uint64_t*>(m_entries + count);
+        for (size_t i = 0; i < words; ++i)
+            m_occupied[i] = 0;
+    }
 }
 
 ActorGridLevel::~ActorGridLevel()
 {
+    DropEntries();
     EngineFree(m_cells);
 }
 
@@ -77,10 +104,142 @@ bool ActorGridLevel::IsCandidate(const Actor* actor, uint32_t mask)
     return (actor->category & Actor::kCategoryVolume) && actor->on;
 }
 
+void ActorGridLevel::DropEntries()
+{
+    if (!m_entries)
+        return;
+    for (uint32_t i = 0; i < CellCount(); ++i)
+        EngineFree(m_entries[i].more);
+    EngineFree(m_entryBlock);
+    m_entryBlock = nullptr;
+    m_entries = nullptr;
+    m_occupied = nullptr;
+    m_entryCount = 0;
+    m_loose = false;
+}
+
+void ActorGridLevel::ClearEntries()
+{
+    if (!m_entries)
+        return;
+    for (uint32_t i = 0; i < CellCount(); ++i)
+        m_entries[i].count = 0;
+    for (uint32_t i = 0; i < (CellCount() + 63) / 64; ++i)
+        m_occupied[i] = 0;
+    m_entryCount = 0;
+    m_loose = false;
+}
+
+bool ActorGridLevel::Fits(uint32_t index, const GridEntry& e) const
+{
+    return e.radius <= m_halfCell && IndexOf(CellOfPosition(e.position)) == index;
+}
+
+void ActorGridLevel::AddEntry(uint32_t index, const Actor* actor)
+{
+    if (!m_entries)
+        return;
+    GridCellEntries& cell = m_entries[index];
+    uint32_t room = cell.capacity ? cell.capacity : uint32_t(std::size(cell.own));
+    if (cell.count == room) {
+        uint32_t capacity = room * 2;
+        auto* grown = static_cast<GridEntry*>(EngineAlloc(capacity * sizeof(GridEntry)));
+        if (!grown) {
+            // The lists still hold every actor: the queries read them.
+            DropEntries();
+            return;
+        }
+        std::memcpy(grown, cell.Entries(), cell.count * sizeof(GridEntry));
+        EngineFree(cell.more);
+        cell.more = grown;
+        cell.capacity = capacity;
+    }
+    GridEntry& e = cell.Entries()[cell.count++];
+    e = GridEntry{actor->position, actor->boundingRadius, const_cast<Actor*>(actor)};
+    ++m_entryCount;
+    m_occupied[index >> 6] |= uint64_t(1) << (index & 63);
+    // Placed by its position: only its radius may not fit.
+    if (!(e.radius <= m_halfCell))
+        m_loose = true;
+}
+
+void ActorGridLevel::RemoveEntry(uint32_t index, const Actor* actor)
+{
+    if (!m_entries)
+        return;
+    GridCellEntries& cell = m_entries[index];
+    GridEntry* entries = cell.Entries();
+    for (uint32_t i = cell.count; i-- > 0;) {
+        if (entries[i].actor == actor) {
+            std::memmove(entries + i, entries + i + 1, (cell.count - i - 1) * sizeof(GridEntry));
+            if (--cell.count == 0)
+                m_occupied[index >> 6] &= ~(uint64_t(1) << (index & 63));
+            if (--m_entryCount == 0)
+                m_loose = false;
+            return;
+        }
+    }
+}
+
+void ActorGridLevel::RefreshEntry(uint32_t index, const Actor* actor, bool inItsCell)
+{
+    if (!m_entries)
+        return;
+    GridCellEntries& cell = m_entries[index];
+    GridEntry* entries = cell.Entries();
+    for (uint32_t i = cell.count; i-- > 0;) {
+        if (entries[i].actor == actor) {
+            GridEntry& e = entries[i];
+            e.position = actor->position;
+            e.radius = actor->boundingRadius;
+            if (inItsCell ? !(e.radius <= m_halfCell) : !Fits(index, e))
+                m_loose = true;
+            return;
+        }
+    }
+}
+
 void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask) const
 {
     if (!m_cells)
         return;
+    if (m_entries) {
+        if (m_entryCount == 0)
+            return;
+        // While every entry's centre lies in its cell and its radius within
+        // half a cell, a sphere that meets the box has its centre within
+        // half a cell of it; a sixteenth of a cell more covers the rounding
+        // of the box's coordinates up to 2^16 cells from the origin.
+        float grow = m_cellSize;
+        float limit = m_cellSize * 65536.0f;
+        if (!m_loose && Fabs(lower.x) <= limit && Fabs(upper.x) <= limit && Fabs(lower.z) <= limit &&
+            Fabs(upper.z) <= limit)
+            grow = m_halfCell + m_cellSize * 0.0625f;
+        GridCell from = CellOf(lower.x - grow, lower.z - grow);
+        GridCell to = CellOf(upper.x + grow, upper.z + grow);
+        // The newest first, as the lists have them.
+        for (int32_t row = from.row; row <= to.row; ++row) {
+            for (int32_t column = from.column; column <= to.column; ++column) {
+                uint32_t index = uint32_t(row * m_columns + column);
+                // Most cells are empty: their lines are not read.
+                if (!(m_occupied[index >> 6] >> (index & 63) & 1))
+                    continue;
+                const GridCellEntries& cell = m_entries[index];
+                const GridEntry* entries = cell.Entries();
+                for (uint32_t i = cell.count; i-- > 0;) {
+                    if (out.IsFull())
+                        return;
+                    const GridEntry& e = entries[i];
+                    const Vec3& p = e.position;
+                    float r = e.radius;
+                    if (p.x - r < upper.x && p.x + r > lower.x && p.z - r < upper.z && p.z + r > lower.z &&
+                        p.y - r < upper.y && p.y + r > lower.y && IsCandidate(e.actor, mask))
+                        out.Add(e.actor);
+                }
+            }
+        }
+        return;
+    }
     GridCell from = CellOf(lower.x - m_cellSize, lower.z - m_cellSize);
     GridCell to = CellOf(upper.x + m_cellSize, upper.z + m_cellSize);
     for (int32_t row = from.row; row <= to.row; ++row) {

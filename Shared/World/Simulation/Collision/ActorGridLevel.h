@@ -1,7 +1,9 @@
 #pragma once
 // One uniform grid of square cells over a level's horizontal extent (x
 // and z). Each cell heads an intrusive list of the actors placed in it,
-// linked through the actors' own grid links.
+// linked through the actors' own grid links, and keeps beside it a copy of
+// their positions and radii in the list's order: the box query tests those
+// without reading the actors it rejects.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +15,25 @@ struct ActorQueryResult;
 struct GridCell {
     int32_t column;
     int32_t row;
+};
+
+// An actor of a cell as the box query sees it first.
+struct GridEntry {
+    Vec3 position;
+    float radius;
+    Actor* actor;
+};
+
+// A cell's entries, oldest first (the reverse of its list): the first two
+// within the cell's own cache line, more in a block of their own.
+struct alignas(64) GridCellEntries {
+    uint32_t count;
+    uint32_t capacity;  // of `more`; 0 while the cell's own room serves
+    GridEntry* more;
+    GridEntry own[2];
+
+    GridEntry* Entries() { return capacity ? more : own; }
+    const GridEntry* Entries() const { return capacity ? more : own; }
 };
 
 class ActorGridLevel {
@@ -41,6 +62,18 @@ public:
     // a volume that is on.
     static bool IsCandidate(const Actor* actor, uint32_t mask);
 
+    // The cell's copy of the actor, kept with every link and unlink and
+    // every placing of the actor (an actor whose position or radius is
+    // written is placed again). Without room for a copy the grid drops
+    // its copies and its queries read the lists. The actor added was just
+    // placed by its position.
+    void AddEntry(uint32_t index, const Actor* actor);
+    void RemoveEntry(uint32_t index, const Actor* actor);
+    // `inItsCell`: the actor's position was just found in the cell.
+    void RefreshEntry(uint32_t index, const Actor* actor, bool inItsCell);
+    void ClearEntries();
+    bool HasEntries() const { return m_entries != nullptr; }
+
     int32_t m_columns;
     float m_minX;
     float m_maxX;
@@ -48,9 +81,21 @@ public:
     float m_minZ;
     float m_maxZ;
     Actor** m_cells;  // null when the allocation failed
+    GridCellEntries* m_entries;  // null without room for them
+    void* m_entryBlock;          // m_entries' allocation
+    uint64_t* m_occupied;        // a bit a cell: it has entries
+    uint32_t m_entryCount;       // of all cells
+    // An entry was outside its cell or wider than half a cell since the
+    // grid was last empty.
+    bool m_loose;
     float m_cellSize;
     float m_halfCell;
     uint8_t m_number;
+
+private:
+    void DropEntries();
+    // The entry's centre lies in the cell and its radius within half a cell.
+    bool Fits(uint32_t index, const GridEntry& e) const;
 };
 
 // Takes the actor out of the list the cell heads.

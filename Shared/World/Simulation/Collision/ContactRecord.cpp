@@ -9,24 +9,6 @@
 #include "Shared/World/Simulation/Collision/SurfaceType.h"
 #include "Shared/World/Simulation/Collision/SweepTests.h"
 
-ContactRecord::ContactRecord()
-    : m_face(nullptr),
-      m_hitFlag(0),
-      m_hit{0.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
-      m_self(nullptr),
-      m_other(nullptr),
-      m_start{0.0f, 0.0f, 0.0f},
-      m_motion{0.0f, 0.0f, 0.0f},
-      m_surfaceType(nullptr),
-      m_surface(0),
-      m_vertex(-1),
-      m_edge(-1),
-      m_ownPrimitive(-1),
-      m_otherPrimitive(-1),
-      m_velocity{0.0f, 0.0f, 0.0f}
-{
-}
-
 void ContactRecord::Set(const HitInfo* hit, const StaticGeometryFace* face)
 {
     if (hit) {

@@ -15,7 +15,24 @@ struct StaticGeometryFace;
 
 class ContactRecord {
 public:
-    ContactRecord();
+    // Inline: sweeps make several a test.
+    ContactRecord()
+        : m_face(nullptr),
+          m_hitFlag(0),
+          m_hit{0.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+          m_self(nullptr),
+          m_other(nullptr),
+          m_start{0.0f, 0.0f, 0.0f},
+          m_motion{0.0f, 0.0f, 0.0f},
+          m_surfaceType(nullptr),
+          m_surface(0),
+          m_vertex(-1),
+          m_edge(-1),
+          m_ownPrimitive(-1),
+          m_otherPrimitive(-1),
+          m_velocity{0.0f, 0.0f, 0.0f}
+    {
+    }
 
     // Copies the hit (or clears t, point and normal; with a face the normal
     // is then the face's), stores the face, and resets the actors, the

@@ -1,5 +1,6 @@
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -157,96 +158,6 @@ bool SegmentHitsBox(const Vec3& start, const Vec3& motion, const Bounds& box, bo
     return answer > 0;
 }
 
-#ifdef __SSE2__
-// One axis of the octants' segment test, for four octants at once: lanes
-// it decides leave `undecided`, the hits among them join `hits`.
-template <int Axis>
-void SegmentAxisLanes(const __m128 start[3], const __m128 motion[3], const __m128 end[3], const __m128 low[3],
-                      const __m128 high[3], __m128& undecided, __m128& hits)
-{
-    constexpr int u = (Axis + 1) % 3;
-    constexpr int v = (Axis + 2) % 3;
-    __m128 s = start[Axis];
-    __m128 e = end[Axis];
-    for (int side = 0; side < 2; ++side) {
-        __m128 plane = side == 0 ? low[Axis] : high[Axis];
-        __m128 cross = _mm_or_ps(_mm_and_ps(_mm_cmplt_ps(s, plane), _mm_cmpgt_ps(e, plane)),
-                                 _mm_and_ps(_mm_cmpgt_ps(s, plane), _mm_cmplt_ps(e, plane)));
-        __m128 f = _mm_div_ps(_mm_sub_ps(plane, s), _mm_sub_ps(e, s));
-        __m128 pu = _mm_add_ps(start[u], _mm_mul_ps(motion[u], f));
-        __m128 pv = _mm_add_ps(start[v], _mm_mul_ps(motion[v], f));
-        __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(pu, low[u]), _mm_cmple_ps(pu, high[u])),
-                                   _mm_and_ps(_mm_cmpge_ps(pv, low[v]), _mm_cmple_ps(pv, high[v])));
-        __m128 hit = _mm_and_ps(_mm_and_ps(cross, inside), undecided);
-        hits = _mm_or_ps(hits, hit);
-        undecided = _mm_andnot_ps(hit, undecided);
-        __m128 beyond = side == 0 ? _mm_and_ps(_mm_cmplt_ps(s, plane), _mm_cmplt_ps(e, plane))
-                                  : _mm_and_ps(_mm_cmpgt_ps(s, plane), _mm_cmpgt_ps(e, plane));
-        undecided = _mm_andnot_ps(beyond, undecided);
-    }
-}
-#endif
-
-// The octants of the cube whose cubes grown by `grow` the segment meets
-// (bit per octant), each answered as SegmentHitsBox answers it with the
-// axes it does not move along left out.
-uint32_t SegmentHitsOctants(const Vec3& start, const Vec3& motion, const Bounds& cube, float grow)
-{
-#ifdef __SSE2__
-    // Each octant's cube as Bounds::Octant and Bounds::Grown make it.
-    float half = (cube.max.x - cube.min.x) * 0.5f;
-    __m128 halves = _mm_set1_ps(half);
-    __m128 by = _mm_set1_ps(grow);
-    const float mins[3] = {cube.min.x, cube.min.y, cube.min.z};
-    const float starts[3] = {start.x, start.y, start.z};
-    const float motions[3] = {motion.x, motion.y, motion.z};
-    __m128 s[3];
-    __m128 m[3];
-    __m128 e[3];
-    for (int axis = 0; axis < 3; ++axis) {
-        s[axis] = _mm_set1_ps(starts[axis]);
-        m[axis] = _mm_set1_ps(motions[axis]);
-        e[axis] = _mm_set1_ps(starts[axis] + motions[axis]);
-    }
-    uint32_t mask = 0;
-    for (int group = 0; group < 2; ++group) {
-        // Lanes are octants 4 * group + 0..3: bit 0 upper x, bit 1 upper y,
-        // bit 2 (the group) upper z.
-        const __m128 upper[3] = {_mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1)),
-                                 _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1)),
-                                 _mm_castsi128_ps(_mm_set1_epi32(group ? -1 : 0))};
-        __m128 low[3];
-        __m128 high[3];
-        __m128 inStart = _mm_castsi128_ps(_mm_set1_epi32(-1));
-        __m128 inEnd = inStart;
-        for (int axis = 0; axis < 3; ++axis) {
-            __m128 corner = _mm_add_ps(_mm_set1_ps(mins[axis]), _mm_and_ps(halves, upper[axis]));
-            low[axis] = _mm_sub_ps(corner, by);
-            high[axis] = _mm_add_ps(_mm_add_ps(corner, halves), by);
-            inStart = _mm_and_ps(inStart, _mm_and_ps(_mm_cmpge_ps(s[axis], low[axis]), _mm_cmple_ps(s[axis], high[axis])));
-            inEnd = _mm_and_ps(inEnd, _mm_and_ps(_mm_cmpge_ps(e[axis], low[axis]), _mm_cmple_ps(e[axis], high[axis])));
-        }
-        __m128 hits = _mm_or_ps(inStart, inEnd);
-        __m128 undecided = _mm_andnot_ps(hits, _mm_castsi128_ps(_mm_set1_epi32(-1)));
-        if (motion.x != 0.0f)
-            SegmentAxisLanes<0>(s, m, e, low, high, undecided, hits);
-        if (motion.z != 0.0f)
-            SegmentAxisLanes<2>(s, m, e, low, high, undecided, hits);
-        if (motion.y != 0.0f)
-            SegmentAxisLanes<1>(s, m, e, low, high, undecided, hits);
-        mask |= uint32_t(_mm_movemask_ps(hits)) << (4 * group);
-    }
-    return mask;
-#else
-    uint32_t mask = 0;
-    for (int octant = 0; octant < 8; ++octant) {
-        if (SegmentHitsBox(start, motion, cube.Octant(octant).Grown(grow), true))
-            mask |= 1u << octant;
-    }
-    return mask;
-#endif
-}
-
 Vec3 CrossOf(const Vec3& a, const Vec3& b)
 {
     return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -276,9 +187,7 @@ struct StaticGeometryWalkNode {
     uint8_t loose;
     // Children (by octant) without a box.
     uint8_t unboxed;
-    // Where the leaf children's faces start in the walk's copy, when their
-    // slices lie side by side there; UINT32_MAX else.
-    uint32_t firstFace;
+    uint32_t spare;
 };
 static_assert(sizeof(StaticGeometryWalkNode) == 64, "one cache line");
 
@@ -300,7 +209,9 @@ struct StaticGeometryWalkFace {
     Vec3 normal;
     uint32_t flags;
     uint32_t face;
-    uint32_t spare[2];
+    // In the rays' copy: where its entries start, and how many there are.
+    uint32_t firstEntry;
+    uint32_t entryCount;
 
     const Vec3& A() const { return corners[0]; }
     const Vec3& B() const { return corners[1]; }
@@ -312,6 +223,55 @@ static_assert(sizeof(StaticGeometryWalkFace) == 64, "one cache line");
 // y, z, then high x, y, z; low x above high x for a face without one).
 struct StaticGeometryWalkBox {
     uint8_t box[6];
+};
+
+// A node of the rays' tree, a cache line long: up to four children side by
+// side with the boxes their faces can be touched in, in steps of the
+// tree's frame (low x, y, z, then high x, y, z).
+struct StaticGeometryRayNode {
+    // A child that is a face of the rays' copy, not a node.
+    static constexpr uint32_t kFace = 0x80000000u;
+    // No child.
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint16_t box[6][4];
+    uint32_t child[4];
+};
+static_assert(sizeof(StaticGeometryRayNode) == 64, "one cache line");
+
+// A leaf of the octree as the rays read it: the octants from the root down
+// to it, three bits a level and 21 levels a word, the first in the low bits.
+struct StaticGeometryRayLeaf {
+    static constexpr int kLevelsPerWord = 21;
+    uint64_t path[4];
+    int32_t depth;
+    uint32_t spare;
+
+    int Octant(int32_t level) const
+    {
+        return int(path[(level - 1) / kLevelsPerWord] >> (3 * ((level - 1) % kLevelsPerWord)) & 7u);
+    }
+};
+static_assert(4 * StaticGeometryRayLeaf::kLevelsPerWord >= StaticGeometry::kMaxTreeDepth, "every level has room");
+
+// One leaf that lists a face: its key (the leaf's place among the leaves in
+// walk order, then the face's place in its slice) and, for a leaf at most
+// kShallow levels deep, its path (the depth in the top bits, the octants
+// as in the leaf's first word below); kDeep for deeper leaves.
+struct StaticGeometryRayEntry {
+    static constexpr int32_t kShallow = 19;
+    static constexpr int kDepthShift = 3 * kShallow;
+    static constexpr uint64_t kDeep = UINT64_MAX;
+    uint64_t key;
+    uint64_t path;
+
+    uint32_t Rank() const { return uint32_t(key >> 32); }
+    StaticGeometryRayLeaf Leaf() const
+    {
+        StaticGeometryRayLeaf leaf{};
+        leaf.path[0] = path & ((uint64_t(1) << kDepthShift) - 1);
+        leaf.depth = int32_t(path >> kDepthShift);
+        return leaf;
+    }
 };
 
 namespace {
@@ -660,7 +620,11 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     g_totals.walkBytes += sign * (int64_t(m_walkNodeCount + 1) * int64_t(sizeof(StaticGeometryWalkNode)) +
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
-                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)));
+                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
+                                  int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
+                                  int64_t(m_rayFaceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
+                                  int64_t(m_rayEntryCount) * int64_t(sizeof(StaticGeometryRayEntry)) +
+                                  int64_t(m_rayLeafCount) * int64_t(sizeof(StaticGeometryRayLeaf)));
 }
 
 void StaticGeometry::Free()
@@ -676,6 +640,10 @@ void StaticGeometry::Free()
     MemFree(m_walkLeaves);
     MemFree(m_walkFaceBlock);
     MemFree(m_walkBoxes);
+    MemFree(m_rayNodeBlock);
+    MemFree(m_rayFaceBlock);
+    MemFree(m_rayEntries);
+    MemFree(m_rayLeaves);
     for (SurfaceType* surface : m_surfaceTypes)
         delete surface;
     m_surfaceTypes.Erase(0, m_surfaceTypes.Count());
@@ -690,6 +658,13 @@ void StaticGeometry::Free()
     m_walkFaces = nullptr;
     m_walkBoxes = nullptr;
     m_walkNodeCount = m_walkLeafCount = 0;
+    m_rayNodeBlock = nullptr;
+    m_rayNodes = nullptr;
+    m_rayFaceBlock = nullptr;
+    m_rayFaces = nullptr;
+    m_rayEntries = nullptr;
+    m_rayLeaves = nullptr;
+    m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = 0;
     m_root = nullptr;
     m_vertexCount = m_faceCount = m_nodeCount = m_faceListCount = 0;
     m_bounds = Bounds{};
@@ -739,7 +714,7 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
             *reason = "octree deeper than the limit";
             return false;
         }
-        if (!BuildWalkTree())
+        if (!BuildWalkTree() || !BuildRayTree())
             return false;
     }
     file.exitForm();
@@ -1070,7 +1045,7 @@ bool StaticGeometry::BuildWalkTree()
     auto copy = [this](uint32_t to, uint32_t from) {
         const StaticGeometryFace& face = *m_faceList[from];
         m_walkFaces[to] = StaticGeometryWalkFace{
-            {face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(&face - m_faces), {0, 0}};
+            {face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(&face - m_faces), 0, 0};
         // Without a box the face is always tried.
         m_walkBoxes[to] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
     };
@@ -1087,10 +1062,6 @@ bool StaticGeometry::BuildWalkTree()
     } else {
         for (int32_t i = 0; i < m_faceListCount; ++i)
             copy(uint32_t(i), uint32_t(i));
-    }
-    for (int32_t i = 0; i < m_walkNodeCount; ++i) {
-        StaticGeometryWalkNode& walk = m_walkNodes[i];
-        walk.firstFace = byLeaf && walk.leaves ? m_walkLeaves[walk.firstLeaf].first : UINT32_MAX;
     }
 
     // The reach is gathered from the leaves up (children follow their
@@ -1171,6 +1142,336 @@ bool StaticGeometry::BuildWalkTree()
     MemFree(nodeReach);
     MemFree(leafReach);
     return true;
+}
+
+namespace {
+
+// Deeper than this the rays' tree is not built; it halves its faces twice a
+// level, so that it never is.
+constexpr int32_t kMaxRayTreeDepth = 40;
+
+// The sizes of the four children of a node of the rays' tree over `count`
+// faces (more than four): halves, then halves of each.
+void RayGroups(uint32_t count, uint32_t size[4])
+{
+    uint32_t low = count / 2;
+    uint32_t high = count - low;
+    size[0] = low / 2;
+    size[1] = low - size[0];
+    size[2] = high / 2;
+    size[3] = high - size[2];
+}
+
+// The nodes of the rays' tree over `count` faces.
+int64_t RayNodeCount(uint32_t count)
+{
+    if (count <= 4)
+        return 1;
+    uint32_t size[4];
+    RayGroups(count, size);
+    int64_t nodes = 1;
+    for (uint32_t part : size)
+        nodes += part > 1 ? RayNodeCount(part) : 0;
+    return nodes;
+}
+
+float Centre(const Bounds& box, int axis)
+{
+    return (AxisOf(box.min, axis) + AxisOf(box.max, axis)) * 0.5f;
+}
+
+// Puts the faces of the range whose boxes' centres lie lower along the
+// range's longest axis before the middle, the rest after it.
+void SplitAtMiddle(uint32_t* order, const Bounds* boxes, uint32_t first, uint32_t count)
+{
+    Bounds centres = kNowhere;
+    for (uint32_t i = first; i < first + count; ++i) {
+        const Bounds& box = boxes[order[i]];
+        Vec3 c{Centre(box, 0), Centre(box, 1), Centre(box, 2)};
+        Include(centres, Bounds{c, c});
+    }
+    Vec3 extent = centres.max - centres.min;
+    int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
+    std::nth_element(order + first, order + first + count / 2, order + first + count,
+                     [boxes, axis](uint32_t a, uint32_t b) { return Centre(boxes[a], axis) < Centre(boxes[b], axis); });
+}
+
+// The rays' tree stores boxes in steps of a frame around all of them, with
+// room beyond each side.
+constexpr float kFrameSteps = 65000.0f;
+
+struct RayFrame {
+    float base[3];
+    float step[3];
+};
+
+bool FrameOf(const Bounds& all, RayFrame& frame)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        float low = AxisOf(all.min, axis);
+        float step = (AxisOf(all.max, axis) - low) / kFrameSteps;
+        frame.base[axis] = low - 200.0f * step;
+        frame.step[axis] = step;
+        if (!(step > 0.0f && step < FLT_MAX && frame.base[axis] > -FLT_MAX && frame.base[axis] < FLT_MAX))
+            return false;
+    }
+    return true;
+}
+
+// A step number read back as the walk reads it.
+float Unstep(const RayFrame& frame, int axis, uint16_t q)
+{
+    return frame.base[axis] + float(q) * frame.step[axis];
+}
+
+// The steps whose box, read back, holds `exact` with a step to spare on
+// every side (so that a read back rounded otherwise still holds it).
+bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], uint16_t high[3])
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        double a = std::floor((double(AxisOf(exact.min, axis)) - frame.base[axis]) / frame.step[axis]) - 1.0;
+        double b = std::ceil((double(AxisOf(exact.max, axis)) - frame.base[axis]) / frame.step[axis]) + 1.0;
+        if (!(a >= 0.0 && b <= 65535.0))
+            return false;
+        int32_t l = int32_t(a);
+        int32_t h = int32_t(b);
+        while (l > 0 && !(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)))
+            --l;
+        while (h < 65535 && !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
+            ++h;
+        if (!(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)) ||
+            !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
+            return false;
+        low[axis] = uint16_t(l);
+        high[axis] = uint16_t(h);
+    }
+    return true;
+}
+
+// A node of the rays' tree while it is built: its children's boxes as they are.
+struct ExactRayNode {
+    Bounds box[4];
+    uint32_t child[4];
+    uint32_t count;
+};
+
+// Builds the node over the faces order[first, first + count), their boxes
+// by face, into nodes[next++] and on; -1 when it grows deeper than
+// kMaxRayTreeDepth.
+int32_t BuildRayNodes(ExactRayNode* nodes, int32_t& next, uint32_t* order, const Bounds* boxes, uint32_t first,
+                      uint32_t count, int32_t depth, Bounds& box)
+{
+    int32_t index = next++;
+    uint32_t size[4] = {1, 1, 1, 1};
+    uint32_t groups = count;
+    if (count > 4) {
+        groups = 4;
+        RayGroups(count, size);
+        SplitAtMiddle(order, boxes, first, count);
+        SplitAtMiddle(order, boxes, first, size[0] + size[1]);
+        SplitAtMiddle(order, boxes, first + size[0] + size[1], size[2] + size[3]);
+    }
+    ExactRayNode node{};
+    node.count = groups;
+    box = kNowhere;
+    uint32_t at = first;
+    for (uint32_t k = 0; k < groups; ++k) {
+        if (size[k] == 1) {
+            // The face keeps its place in `order` from here on.
+            node.box[k] = boxes[order[at]];
+            node.child[k] = StaticGeometryRayNode::kFace | at;
+        } else {
+            int32_t below = BuildRayNodes(nodes, next, order, boxes, at, size[k], depth + 1, node.box[k]);
+            if (below < 0)
+                return -1;
+            node.child[k] = uint32_t(below);
+        }
+        at += size[k];
+        Include(box, node.box[k]);
+    }
+    nodes[index] = node;
+    return depth > kMaxRayTreeDepth ? -1 : index;
+}
+
+} // namespace
+
+bool StaticGeometry::BuildRayTree()
+{
+    // The leaves depth first, children in octant order: the octree walk's
+    // order. The file's tree was checked to have no shared nodes and a
+    // bounded depth.
+    uint32_t leafCount = 0;
+    int64_t entryCount = 0;
+    for (int32_t i = 0; i < m_nodeCount; ++i)
+        leafCount += m_nodes[i].childCount == 0;
+    m_rayLeaves = AllocArray<StaticGeometryRayLeaf>(leafCount);
+    uint32_t* leaves = AllocArray<uint32_t>(leafCount);
+    uint32_t* starts = AllocArray<uint32_t>(int64_t(m_faceCount) + 1);
+    uint32_t* next = AllocArray<uint32_t>(m_faceCount);
+    uint32_t* order = AllocArray<uint32_t>(m_faceCount);
+    Bounds* boxes = AllocArray<Bounds>(m_faceCount);
+    auto done = [&](bool ok) {
+        MemFree(leaves);
+        MemFree(starts);
+        MemFree(next);
+        MemFree(order);
+        MemFree(boxes);
+        return ok;
+    };
+    if (!m_rayLeaves || !leaves || !starts || !next || !order || !boxes)
+        return done(false);
+    struct Step {
+        const StaticGeometryNode* node;
+        StaticGeometryRayLeaf path;
+    };
+    Step* stack = AllocArray<Step>(8 * (kMaxTreeDepth + 2));
+    if (!stack)
+        return done(false);
+    int32_t depth = 0;
+    uint32_t rank = 0;
+    stack[depth++] = Step{m_root, StaticGeometryRayLeaf{}};
+    while (depth > 0) {
+        Step step = stack[--depth];
+        const StaticGeometryNode* node = step.node;
+        if (node->childCount == 0) {
+            leaves[rank] = uint32_t(node - m_nodes);
+            m_rayLeaves[rank++] = step.path;
+            for (int32_t i = 0; i < node->faceCount; ++i)
+                ++starts[node->faces[i] - m_faces];
+            entryCount += node->faceCount;
+            continue;
+        }
+        int32_t level = step.path.depth + 1;
+        for (int octant = 7; octant >= 0; --octant) {
+            if (const StaticGeometryNode* child = node->children[octant]) {
+                Step below = step;
+                below.node = child;
+                below.path.depth = level;
+                below.path.path[(level - 1) / StaticGeometryRayLeaf::kLevelsPerWord] |=
+                    uint64_t(octant) << (3 * ((level - 1) % StaticGeometryRayLeaf::kLevelsPerWord));
+                stack[depth++] = below;
+            }
+        }
+    }
+    MemFree(stack);
+    m_rayLeafCount = int32_t(rank);
+    // Leaves that share slices of the face list could make more entries
+    // than the file holds, without bound: those files keep the octree walk.
+    if (entryCount > m_faceListCount) {
+        MemFree(m_rayLeaves);
+        m_rayLeaves = nullptr;
+        m_rayLeafCount = 0;
+        return done(true);
+    }
+    uint32_t at = 0;
+    for (int32_t f = 0; f < m_faceCount; ++f) {
+        uint32_t count = starts[f];
+        starts[f] = next[f] = at;
+        at += count;
+    }
+    starts[m_faceCount] = at;
+    m_rayEntries = AllocArray<StaticGeometryRayEntry>(entryCount);
+    if (!m_rayEntries)
+        return done(false);
+    m_rayEntryCount = int32_t(entryCount);
+    bool deep = false;
+    for (uint32_t leaf = 0; leaf < rank; ++leaf) {
+        const StaticGeometryNode& node = m_nodes[leaves[leaf]];
+        const StaticGeometryRayLeaf& record = m_rayLeaves[leaf];
+        uint64_t path = StaticGeometryRayEntry::kDeep;
+        if (record.depth <= StaticGeometryRayEntry::kShallow)
+            path = uint64_t(record.depth) << StaticGeometryRayEntry::kDepthShift | record.path[0];
+        deep = deep || record.depth > StaticGeometryRayEntry::kShallow;
+        for (int32_t i = 0; i < node.faceCount; ++i) {
+            m_rayEntries[next[node.faces[i] - m_faces]++] =
+                StaticGeometryRayEntry{uint64_t(leaf) << 32 | uint32_t(i), path};
+        }
+    }
+    if (!deep) {
+        MemFree(m_rayLeaves);
+        m_rayLeaves = nullptr;
+        m_rayLeafCount = 0;
+    }
+
+    // Every face some leaf lists, those with a box of reach in the tree,
+    // the rest after them.
+    int32_t listed = 0;
+    for (int32_t f = 0; f < m_faceCount; ++f)
+        listed += starts[f + 1] > starts[f];
+    m_rayFaceBlock = MemAlloc(size_t(listed + 1) * sizeof(StaticGeometryWalkFace));
+    if (!m_rayFaceBlock)
+        return done(false);
+    m_rayFaces = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_rayFaceBlock) + 63) &
+                                                           ~uintptr_t(63));
+    auto copy = [this, starts](uint32_t f) {
+        const StaticGeometryFace& face = m_faces[f];
+        return StaticGeometryWalkFace{{face.A(), face.B(), face.C()}, face.normal, face.flags, f, starts[f],
+                                      starts[f + 1] - starts[f]};
+    };
+    uint32_t boxed = 0;
+    int32_t loose = listed;
+    for (int32_t f = 0; f < m_faceCount; ++f) {
+        if (starts[f + 1] == starts[f])
+            continue;
+        if (FaceReach(copy(uint32_t(f)), boxes[f]))
+            order[boxed++] = uint32_t(f);
+        else
+            m_rayFaces[--loose] = copy(uint32_t(f));
+    }
+    m_rayBoxedCount = int32_t(boxed);
+    m_rayFaceCount = listed;
+    if (boxed > 0) {
+        int64_t nodes = RayNodeCount(boxed);
+        ExactRayNode* exact = AllocArray<ExactRayNode>(nodes);
+        m_rayNodeBlock = MemAlloc(size_t(nodes + 1) * sizeof(StaticGeometryRayNode));
+        int32_t built = 0;
+        bool allocated = exact && m_rayNodeBlock;
+        Bounds all;
+        RayFrame frame{};
+        bool packed = allocated && BuildRayNodes(exact, built, order, boxes, 0, boxed, 0, all) >= 0 &&
+                      FrameOf(all, frame);
+        m_rayBase = Vec3{frame.base[0], frame.base[1], frame.base[2]};
+        m_rayStep = Vec3{frame.step[0], frame.step[1], frame.step[2]};
+        if (packed) {
+            m_rayNodes = reinterpret_cast<StaticGeometryRayNode*>(
+                (reinterpret_cast<uintptr_t>(m_rayNodeBlock) + 63) & ~uintptr_t(63));
+            m_rayNodeCount = built;
+            for (int32_t i = 0; i < built && packed; ++i) {
+                const ExactRayNode& from = exact[i];
+                StaticGeometryRayNode& to = m_rayNodes[i];
+                for (uint32_t k = 0; k < 4; ++k) {
+                    to.child[k] = k < from.count ? from.child[k] : StaticGeometryRayNode::kNone;
+                    uint16_t low[3] = {0, 0, 0};
+                    uint16_t high[3] = {0, 0, 0};
+                    if (k < from.count)
+                        packed = packed && PackInFrame(from.box[k], frame, low, high);
+                    for (int axis = 0; axis < 3; ++axis) {
+                        to.box[axis][k] = low[axis];
+                        to.box[3 + axis][k] = high[axis];
+                    }
+                }
+            }
+        }
+        MemFree(exact);
+        // Boxes too large or too flat to store: the octree walk stays.
+        if (!packed) {
+            bool ok = allocated;
+            MemFree(m_rayNodeBlock);
+            MemFree(m_rayFaceBlock);
+            MemFree(m_rayEntries);
+            MemFree(m_rayLeaves);
+            m_rayNodeBlock = m_rayFaceBlock = nullptr;
+            m_rayNodes = nullptr;
+            m_rayFaces = nullptr;
+            m_rayEntries = nullptr;
+            m_rayLeaves = nullptr;
+            m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = 0;
+            return done(ok);
+        }
+        for (uint32_t i = 0; i < boxed; ++i)
+            m_rayFaces[i] = copy(order[i]);
+    }
+    return done(true);
 }
 
 float StaticGeometry::BoundingRadius() const
@@ -1316,111 +1617,6 @@ struct StaticGeometry::Probe {
         exit = farther < exit ? farther : exit;
     }
 
-    // The children of an inner node in walk order, with their entries;
-    // children that cannot be touched are left out. `nearest` orders them
-    // by entry (equal entries in octant order), else they stay in octant
-    // order. Octants outside `octants` are left out too.
-    struct Children {
-        int count;
-        int octant[8];
-        float entry[8];
-        uint32_t index[8];
-        // The children's boxes read back, per axis and octant.
-        alignas(16) float low[3][8];
-        alignas(16) float high[3][8];
-
-        Bounds Box(int octant) const
-        {
-            return Bounds{{low[0][octant], low[1][octant], low[2][octant]},
-                          {high[0][octant], high[1][octant], high[2][octant]}};
-        }
-    };
-    void Order(const StaticGeometryWalkNode& node, const Bounds* reference, bool nearest, uint32_t octants,
-               Children& out) const
-    {
-        alignas(16) float enter[8];
-        alignas(16) float exit[8];
-        for (int lane = 0; lane < 8; ++lane) {
-            enter[lane] = 0.0f;
-            exit[lane] = 2.0f;
-        }
-        if (reference) {
-            Vec3 step = (reference->max - reference->min) * (1.0f / 255.0f);
-            const float base[3] = {reference->min.x, reference->min.y, reference->min.z};
-            const float size[3] = {step.x, step.y, step.z};
-            // Each box read back as Unpack does, each entry as Slab finds it.
-#ifdef __SSE2__
-            __m128 enters[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
-            __m128 exits[2] = {_mm_set1_ps(2.0f), _mm_set1_ps(2.0f)};
-            __m128 room = _mm_set1_ps(pad);
-            __m128i zero = _mm_setzero_si128();
-            for (int axis = 0; axis < 3; ++axis) {
-                __m128 b = _mm_set1_ps(base[axis]);
-                __m128 z = _mm_set1_ps(size[axis]);
-                __m128 from = _mm_set1_ps(start[axis]);
-                __m128 inv = _mm_set1_ps(inverse[axis]);
-                __m128i lows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[axis])), zero);
-                __m128i highs =
-                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[3 + axis])), zero);
-                for (int half = 0; half < 2; ++half) {
-                    __m128i lq = half ? _mm_unpackhi_epi16(lows, zero) : _mm_unpacklo_epi16(lows, zero);
-                    __m128i hq = half ? _mm_unpackhi_epi16(highs, zero) : _mm_unpacklo_epi16(highs, zero);
-                    __m128 l = _mm_add_ps(b, _mm_mul_ps(_mm_cvtepi32_ps(lq), z));
-                    __m128 h = _mm_add_ps(b, _mm_mul_ps(_mm_cvtepi32_ps(hq), z));
-                    _mm_store_ps(out.low[axis] + 4 * half, l);
-                    _mm_store_ps(out.high[axis] + 4 * half, h);
-                    __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from), inv);
-                    __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from), inv);
-                    enters[half] = _mm_max_ps(_mm_min_ps(t1, t0), enters[half]);
-                    exits[half] = _mm_min_ps(_mm_max_ps(t0, t1), exits[half]);
-                }
-            }
-            _mm_store_ps(enter, enters[0]);
-            _mm_store_ps(enter + 4, enters[1]);
-            _mm_store_ps(exit, exits[0]);
-            _mm_store_ps(exit + 4, exits[1]);
-#else
-            for (int axis = 0; axis < 3; ++axis) {
-                for (int lane = 0; lane < 8; ++lane) {
-                    out.low[axis][lane] = base[axis] + float(node.box[axis][lane]) * size[axis];
-                    out.high[axis][lane] = base[axis] + float(node.box[3 + axis][lane]) * size[axis];
-                }
-            }
-            for (int lane = 0; lane < 8; ++lane) {
-                for (int axis = 0; axis < 3; ++axis)
-                    Slab(axis, out.low[axis][lane], out.high[axis][lane], enter[lane], exit[lane]);
-            }
-#endif
-        }
-        // Without a reference every child is unboxed and loose.
-        bool prune = reference && pad >= 0.0f;
-        uint32_t nextNode = node.firstNode;
-        uint32_t nextLeaf = node.firstLeaf;
-        out.count = 0;
-        for (int octant = 0; octant < 8; ++octant) {
-            uint32_t bit = 1u << octant;
-            if (!(node.octants & bit))
-                continue;
-            uint32_t index = node.leaves & bit ? nextLeaf++ : nextNode++;
-            if (!(octants & bit) || node.box[0][octant] > node.box[3][octant])
-                continue;
-            float entry = 0.0f;
-            if (prune && !(node.loose & bit)) {
-                if (!(enter[octant] <= exit[octant]))
-                    continue;
-                entry = enter[octant];
-            }
-            int place = out.count++;
-            while (nearest && place > 0 && out.entry[place - 1] > entry) {
-                out.entry[place] = out.entry[place - 1];
-                out.octant[place] = out.octant[place - 1];
-                --place;
-            }
-            out.entry[place] = entry;
-            out.octant[place] = octant;
-            out.index[octant] = index;
-        }
-    }
 };
 
 // The sweep walks in octant order; a touch at the start ends it. Children
@@ -1557,89 +1753,254 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     return state.found;
 }
 
-// The ray walk visits children nearest first and passes over those that
-// cannot touch before the best hit so far; equal fractions keep the hit the
-// walk in octant order meets first (the smaller key), so the answer is
-// that of the walk in octant order.
+// The ray takes the nearer of the tree's children first and passes over
+// what cannot be touched before the best hit so far. A hit counts from the
+// first of its face's leaves (in walk order) whose cubes, from the root
+// down, the ray meets; at equal fractions the hit of the leaf met first in
+// walk order stays (the smaller key), so the answer is the octree walk's.
 struct StaticGeometry::RayState {
     const Vec3& start;
     const Vec3& motion;
+    // The end as the box test finds it.
+    Vec3 end;
     ContactRecord& out;
     float best;
     uint64_t bestKey;
     bool found;
     uint32_t material;
     Probe probe;
+    ContactRecord contact;
+    // The leaf whose cubes were tried last: its path, the cubes down to it
+    // (the root's first), how many levels below the root it reaches and
+    // the level it misses at (0 for none).
+    StaticGeometryRayLeaf last;
+    Bounds* cubes;
+    int32_t reached;
+    int32_t missed;
 };
 
-void StaticGeometry::RayNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
-                             RayState& state) const
+bool StaticGeometry::Reaches(const StaticGeometryRayLeaf& leaf, RayState& state)
 {
-    // The ray meets the cube grown by the tolerance: the parent found so.
-    ++CollisionStatistics::Get().nodesVisited;
-    if (leaf) {
-        const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-        const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
-        const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
-        bool boxed = node.boxed && reference;
-        Probe::Frame frame = state.probe.FrameOf(boxed ? *reference : m_walkReach);
-        ContactRecord contact;
-        // The faces the ray may touch, fetched together before they are tested.
-        uint32_t candidates[64];
-        uint32_t from = 0;
-        while (from < node.count) {
-            uint32_t found = 0;
-            for (; from < node.count && found < 64; ++from) {
-                const uint8_t* q = boxes[from].box;
-                if (boxed && q[0] <= q[3] && state.probe.Entry(frame, q, q + 3) > state.best)
-                    continue;
-                __builtin_prefetch(faces + from);
-                candidates[found++] = from;
-            }
-            for (uint32_t k = 0; k < found; ++k) {
-                uint32_t i = candidates[k];
-                const StaticGeometryWalkFace& face = faces[i];
-                // Hits at the best fraction itself are answered in full too.
-                if (!RayFace(face, &m_faces[face.face], contact, state.start, state.motion, Above(state.best)))
-                    continue;
-                float t = contact.m_hit.t;
-                uint64_t key = uint64_t(node.rank) << 32 | i;
-                if (t < state.best || (t == state.best && key < state.bestKey)) {
-                    state.out = contact;
-                    state.best = t;
-                    state.bestKey = key;
-                    state.found = true;
-                    state.material = face.flags & StaticGeometryFace::kMaterialMask;
-                }
-            }
+    // The levels the leaf shares with the last one.
+    int32_t shared = leaf.depth < state.last.depth ? leaf.depth : state.last.depth;
+    for (int word = 0; word < 4; ++word) {
+        uint64_t differ = leaf.path[word] ^ state.last.path[word];
+        if (differ) {
+            int32_t same = word * StaticGeometryRayLeaf::kLevelsPerWord + __builtin_ctzll(differ) / 3;
+            shared = same < shared ? same : shared;
+            break;
         }
+    }
+    if (state.missed > 0 && state.missed <= shared)
+        return false;
+    int32_t level = shared < state.reached ? shared : state.reached;
+    state.last = leaf;
+    state.missed = 0;
+#ifdef __SSE2__
+    // Per octant, the axes on which it takes the upper half.
+    static const __m128 kUpper[8] = {
+        _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, 0)),   _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0)),
+        _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0)),  _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0)),
+        _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0)),  _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, 0)),
+        _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, 0)), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0))};
+    __m128 start = _mm_setr_ps(state.start.x, state.start.y, state.start.z, 0.0f);
+    __m128 end = _mm_setr_ps(state.end.x, state.end.y, state.end.z, 0.0f);
+    __m128 tolerance = _mm_set1_ps(kFaceTolerance);
+    const Bounds& above = state.cubes[level];
+    __m128 low = _mm_setr_ps(above.min.x, above.min.y, above.min.z, 0.0f);
+    __m128 high = _mm_setr_ps(above.max.x, above.max.y, above.max.z, 0.0f);
+#endif
+    for (++level; level <= leaf.depth; ++level) {
+        Bounds& cube = state.cubes[level];
+#ifdef __SSE2__
+        // Bounds::Octant, then Bounds::Grown and Bounds::Contains: the box
+        // test's own first step, without the call.
+        __m128 half = _mm_set1_ps((_mm_cvtss_f32(high) - _mm_cvtss_f32(low)) * 0.5f);
+        low = _mm_add_ps(low, _mm_and_ps(half, kUpper[leaf.Octant(level)]));
+        high = _mm_add_ps(low, half);
+        alignas(16) float corners[2][4];
+        _mm_store_ps(corners[0], low);
+        _mm_store_ps(corners[1], high);
+        cube = Bounds{{corners[0][0], corners[0][1], corners[0][2]}, {corners[1][0], corners[1][1], corners[1][2]}};
+        __m128 grownLow = _mm_sub_ps(low, tolerance);
+        __m128 grownHigh = _mm_add_ps(high, tolerance);
+        int holdsStart = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(start, grownLow), _mm_cmple_ps(start, grownHigh)));
+        int holdsEnd = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(end, grownLow), _mm_cmple_ps(end, grownHigh)));
+        if ((holdsStart & 7) == 7 || (holdsEnd & 7) == 7)
+            continue;
+#else
+        cube = state.cubes[level - 1].Octant(leaf.Octant(level));
+        // The box test's own first step, without the call.
+        Bounds grown = cube.Grown(kFaceTolerance);
+        if (grown.Contains(state.start) || grown.Contains(state.end))
+            continue;
+#endif
+        if (!RayHitsGrownBox(state.start, state.motion, cube)) {
+            state.reached = level - 1;
+            state.missed = level;
+            return false;
+        }
+    }
+    state.reached = leaf.depth;
+    return true;
+}
+
+void StaticGeometry::RayFaceOf(uint32_t index, RayState& state) const
+{
+    const StaticGeometryWalkFace& face = m_rayFaces[index];
+    // The leaves that list it are fetched while it is tried.
+    __builtin_prefetch(m_rayEntries + face.firstEntry);
+    // Hits at the best fraction itself are answered in full too.
+    if (!RayFace(face, &m_faces[face.face], state.contact, state.start, state.motion, Above(state.best)))
+        return;
+    float t = state.contact.m_hit.t;
+    if (!(t <= state.best))
+        return;
+    const StaticGeometryRayEntry* entry = m_rayEntries + face.firstEntry;
+    const StaticGeometryRayEntry* end = entry + face.entryCount;
+    for (; entry < end; ++entry) {
+        uint64_t key = entry->key;
+        if (t == state.best && key >= state.bestKey)
+            return;
+        if (!(entry->path == StaticGeometryRayEntry::kDeep ? Reaches(m_rayLeaves[entry->Rank()], state)
+                                                           : Reaches(entry->Leaf(), state)))
+            continue;
+        state.out = state.contact;
+        state.best = t;
+        state.bestKey = key;
+        state.found = true;
+        state.material = face.flags & StaticGeometryFace::kMaterialMask;
         return;
     }
-    const StaticGeometryWalkNode& node = m_walkNodes[index];
-    // The children's cubes the ray meets, all eight at once.
-    uint32_t octants = SegmentHitsOctants(state.start, state.motion, cube, kFaceTolerance);
-    Probe::Children children;
-    state.probe.Order(node, reference, true, octants, children);
-    // What the children read next is fetched while the first of them runs:
-    // the leaves' faces' boxes too, when they lie side by side.
-    for (int i = 0; i < children.count; ++i) {
-        int octant = children.octant[i];
-        if (node.leaves & (1u << octant))
-            __builtin_prefetch(m_walkLeaves + children.index[octant]);
-        else
-            __builtin_prefetch(m_walkNodes + children.index[octant]);
+}
+
+void StaticGeometry::RayTree(RayState& state) const
+{
+    for (int32_t i = m_rayBoxedCount; i < m_rayFaceCount; ++i)
+        RayFaceOf(uint32_t(i), state);
+    if (m_rayNodeCount == 0)
+        return;
+    struct Pending {
+        uint32_t child;
+        float entry;
+    };
+    // Each node taken leaves at most three more than it found.
+    Pending stack[3 * kMaxRayTreeDepth + 4];
+    int top = 0;
+    stack[top++] = Pending{0, 0.0f};
+    uint32_t visited = 0;
+    const Probe& probe = state.probe;
+    // A segment that is not finite passes over nothing.
+    bool prune = probe.pad >= 0.0f;
+    const float base[3] = {m_rayBase.x, m_rayBase.y, m_rayBase.z};
+    const float size[3] = {m_rayStep.x, m_rayStep.y, m_rayStep.z};
+#ifdef __SSE2__
+    __m128 from[3];
+    __m128 inv[3];
+    __m128 bases[3];
+    __m128 sizes[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        from[axis] = _mm_set1_ps(probe.start[axis]);
+        inv[axis] = _mm_set1_ps(probe.inverse[axis]);
+        bases[axis] = _mm_set1_ps(base[axis]);
+        sizes[axis] = _mm_set1_ps(size[axis]);
     }
-    if (node.firstFace != UINT32_MAX) {
-        const char* boxes = reinterpret_cast<const char*>(m_walkBoxes + node.firstFace);
-        for (int line = 0; line < 4; ++line)
-            __builtin_prefetch(boxes + 64 * line);
+    __m128 room = _mm_set1_ps(probe.pad);
+    __m128i zero = _mm_setzero_si128();
+#endif
+    while (top > 0) {
+        Pending pending = stack[--top];
+        if (pending.entry > state.best)
+            continue;
+        if (pending.child & StaticGeometryRayNode::kFace) {
+            RayFaceOf(pending.child & ~StaticGeometryRayNode::kFace, state);
+            continue;
+        }
+        const StaticGeometryRayNode& node = m_rayNodes[pending.child];
+        ++visited;
+        // Every child is fetched while the node's boxes are tried: the
+        // nearest of those touched is read next.
+        for (uint32_t child : node.child) {
+            if (child == StaticGeometryRayNode::kNone)
+                break;
+            if (child & StaticGeometryRayNode::kFace)
+                __builtin_prefetch(m_rayFaces + (child & ~StaticGeometryRayNode::kFace));
+            else
+                __builtin_prefetch(m_rayNodes + child);
+        }
+        alignas(16) float enter[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+#ifdef __SSE2__
+        __m128i children = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.child));
+        uint32_t lanes = ~uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(children, _mm_set1_epi32(-1))))) & 15u;
+        if (prune) {
+            // Each box read back as Unstep reads it, each entry as Probe::Slab finds it.
+            __m128 enters = _mm_setzero_ps();
+            __m128 exits = _mm_set1_ps(2.0f);
+            for (int axis = 0; axis < 3; ++axis) {
+                __m128i lq = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[axis])), zero);
+                __m128i hq = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[3 + axis])), zero);
+                __m128 l = _mm_add_ps(bases[axis], _mm_mul_ps(_mm_cvtepi32_ps(lq), sizes[axis]));
+                __m128 h = _mm_add_ps(bases[axis], _mm_mul_ps(_mm_cvtepi32_ps(hq), sizes[axis]));
+                __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from[axis]), inv[axis]);
+                __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from[axis]), inv[axis]);
+                enters = _mm_max_ps(_mm_min_ps(t1, t0), enters);
+                exits = _mm_min_ps(_mm_max_ps(t0, t1), exits);
+            }
+            lanes &= uint32_t(_mm_movemask_ps(_mm_cmple_ps(enters, exits)));
+            lanes &= ~uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(enters, _mm_set1_ps(state.best))));
+            _mm_store_ps(enter, enters);
+        }
+#else
+        uint32_t lanes = 0;
+        for (uint32_t lane = 0; lane < 4; ++lane) {
+            if (node.child[lane] == StaticGeometryRayNode::kNone)
+                continue;
+            float exit = 2.0f;
+            for (int axis = 0; axis < 3 && prune; ++axis) {
+                float low = base[axis] + float(node.box[axis][lane]) * size[axis];
+                float high = base[axis] + float(node.box[3 + axis][lane]) * size[axis];
+                probe.Slab(axis, low, high, enter[lane], exit);
+            }
+            if (!prune || (enter[lane] <= exit && !(enter[lane] > state.best)))
+                lanes |= 1u << lane;
+        }
+#endif
+        // Farthest first onto the stack, so that the nearest is taken next.
+        int order[4];
+        int count = 0;
+        for (; lanes; lanes &= lanes - 1) {
+            int lane = __builtin_ctz(lanes);
+            int place = count++;
+            while (place > 0 && enter[order[place - 1]] < enter[lane]) {
+                order[place] = order[place - 1];
+                --place;
+            }
+            order[place] = lane;
+        }
+        for (int i = 0; i < count; ++i)
+            stack[top++] = Pending{node.child[order[i]], enter[order[i]]};
     }
-    for (int i = 0; i < children.count && !(children.entry[i] > state.best); ++i) {
-        int octant = children.octant[i];
-        uint32_t bit = 1u << octant;
-        Bounds box = children.Box(octant);
-        RayNode(children.index[octant], node.leaves & bit, cube.Octant(octant), node.unboxed & bit ? nullptr : &box,
-                state);
+    CollisionStatistics::Get().nodesVisited += visited;
+}
+
+void StaticGeometry::RayOctree(const StaticGeometryNode* node, RayState& state) const
+{
+    ++CollisionStatistics::Get().nodesVisited;
+    if (!RayHitsGrownBox(state.start, state.motion, node->bounds))
+        return;
+    for (int32_t i = 0; i < node->faceCount && node->childCount == 0; ++i) {
+        const StaticGeometryFace& face = *node->faces[i];
+        if (RayFace(face, &face, state.contact, state.start, state.motion, state.best) &&
+            state.contact.m_hit.t < state.best) {
+            state.out = state.contact;
+            state.best = state.contact.m_hit.t;
+            state.found = true;
+            state.material = face.Material();
+        }
+    }
+    for (const StaticGeometryNode* child : node->children) {
+        if (child)
+            RayOctree(child, state);
     }
 }
 
@@ -1647,9 +2008,16 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
 {
     ++CollisionStatistics::Get().geometryRays;
     // The first hit always becomes the best.
-    RayState state{start, motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f)};
-    if (m_root && RayHitsGrownBox(start, motion, m_cube))
-        RayNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
+    Bounds cubes[kMaxTreeDepth + 1];
+    cubes[0] = m_cube;
+    RayState state{start, motion, start + motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f),
+                   {}, {}, cubes, 0, 0};
+    if (m_root && RayHitsGrownBox(start, motion, m_cube)) {
+        if (m_rayFaces)
+            RayTree(state);
+        else
+            RayOctree(m_root, state);
+    }
     if (state.found)
         ResolveMaterial(out, state.material);
     return state.found;

@@ -17,6 +17,9 @@ class ContactRecord;
 class Iff;
 class SurfaceType;
 struct SweepSphere;
+struct StaticGeometryRayEntry;
+struct StaticGeometryRayLeaf;
+struct StaticGeometryRayNode;
 struct StaticGeometryWalkBox;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
@@ -37,7 +40,7 @@ public:
         int64_t surfaceTypeBytes;  // 44 per surface type
         int64_t vertexCount;
         int64_t vertexBytes;
-        int64_t walkBytes;  // the walks' copy of the tree
+        int64_t walkBytes;  // the walks' copies of the tree, sweeps' and rays'
     };
 
     StaticGeometry();
@@ -124,7 +127,20 @@ private:
     // A node of the copy is an inner node or a leaf by `leaf`; `reference`
     // is its box of reach, null when it has none.
     void SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepState& state) const;
-    void RayNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, RayState& state) const;
+
+    // The rays' tree, made once at load: every face the octree lists, once,
+    // in a tree of boxes of where it can be touched, four children a node.
+    // Each face keeps the leaves that list it in walk order; a hit counts
+    // only when the ray meets the cubes from the root down to one of them,
+    // and ties go to the leaf the octree walk meets first.
+    bool BuildRayTree();
+    void RayTree(RayState& state) const;
+    void RayFaceOf(uint32_t index, RayState& state) const;
+    // The octree walk itself, for files whose leaves share their slices of
+    // the face list and trees whose boxes cannot be stored in steps.
+    void RayOctree(const StaticGeometryNode* node, RayState& state) const;
+    // Whether the ray meets the cubes from the root down to the leaf.
+    static bool Reaches(const StaticGeometryRayLeaf& leaf, RayState& state);
     float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
 
     int32_t m_vertexCount = 0;
@@ -149,5 +165,23 @@ private:
     int32_t m_walkLeafCount = 0;
     // The root's box of reach (empty when it has none).
     Bounds m_walkReach{};
+    void* m_rayNodeBlock = nullptr;
+    StaticGeometryRayNode* m_rayNodes = nullptr;
+    void* m_rayFaceBlock = nullptr;
+    // The faces in the tree's order, then those without a box of reach.
+    StaticGeometryWalkFace* m_rayFaces = nullptr;
+    // Per face, the leaves that list it, in walk order.
+    StaticGeometryRayEntry* m_rayEntries = nullptr;
+    // The leaves in walk order, when some are too deep for their entries
+    // to hold their paths.
+    StaticGeometryRayLeaf* m_rayLeaves = nullptr;
+    int32_t m_rayNodeCount = 0;
+    int32_t m_rayBoxedCount = 0;
+    int32_t m_rayFaceCount = 0;
+    int32_t m_rayEntryCount = 0;
+    int32_t m_rayLeafCount = 0;
+    // The tree's boxes are stored in steps of this size from this base.
+    Vec3 m_rayBase{};
+    Vec3 m_rayStep{};
     bool m_counted = false;
 };

@@ -284,3 +284,31 @@ TEST_F(LevelQueries, TheLevelGeometryIsPlacedInTheRebuiltGrid)
     ASSERT_EQ(out.Count(), 1u);
     EXPECT_EQ(out[0], world.root);
 }
+
+TEST_F(LevelQueries, UpdatesBorrowTheLevelsSweepQueriesAndGiveThemBackEmpty)
+{
+    // Nested updates get queries of their own; one given back is empty and
+    // boxless, as a new one, and is lent again with its room.
+    world.AddBall({2, 2, 0}, 0.5f, 0.0f);
+    SweepQuery* first;
+    {
+        SweepQueryLease outer(&world.level);
+        first = &outer.Query();
+        first->SetBox({2, 2, 0}, 5.0f);
+        ASSERT_GT(first->Run(&world.level, 0x7F), 0);
+        {
+            SweepQueryLease inner(&world.level);
+            EXPECT_NE(&inner.Query(), first);
+            EXPECT_TRUE(inner.Query().results.IsEmpty());
+        }
+        EXPECT_EQ(world.level.sweepQueriesLent, 1u);
+    }
+    EXPECT_EQ(world.level.sweepQueriesLent, 0u);
+    SweepQueryLease again(&world.level);
+    EXPECT_EQ(&again.Query(), first);
+    EXPECT_TRUE(again.Query().results.IsEmpty());
+    EXPECT_FALSE(again.Query().Contains({1, 1, 1}));
+    EXPECT_TRUE(again.Query().Contains({0, 0, 0}));
+    SweepQueryLease alone(nullptr);
+    EXPECT_TRUE(alone.Query().results.IsEmpty());
+}

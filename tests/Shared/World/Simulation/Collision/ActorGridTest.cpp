@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/GridList.h"
 #include "Shared/World/Simulation/SimulationTestSupport.h"
+#include "Shared/World/Core/WorldTestSupport.h"
 
 using SimulationTest::TestActor;
 using SimulationTest::TestHost;
@@ -263,4 +267,226 @@ TEST(ActorGrid, AGridThatCouldNotBeMadeLeavesTheOthersFoundByNumber)
         EXPECT_EQ(grids.FindByNumber(5), nullptr);
     }
     SetEngineAllocator(previous);
+}
+
+namespace {
+
+// The box query read from the cells' lists and the actors themselves, each
+// grid's box grown by a whole cell: what the cells' copies must answer.
+std::vector<Actor*> ListedQuery(const ActorGrid& grid, const Vec3& lower, const Vec3& upper, uint32_t mask,
+                                size_t capacity)
+{
+    std::vector<Actor*> found;
+    const GridList* grids = grid.GetGrids();
+    for (size_t g = 0; grids && g < grids->Count(); ++g) {
+        const ActorGridLevel* level = (*grids)[g];
+        float s = level->m_cellSize;
+        GridCell from = level->CellOf(lower.x - s, lower.z - s);
+        GridCell to = level->CellOf(upper.x + s, upper.z + s);
+        for (int32_t row = from.row; row <= to.row; ++row)
+            for (int32_t column = from.column; column <= to.column; ++column)
+                for (Actor* a = level->m_cells[level->IndexOf(GridCell{column, row})]; a; a = a->gridNext) {
+                    if (found.size() == capacity)
+                        return found;
+                    const Vec3& p = a->position;
+                    float r = a->boundingRadius;
+                    if (p.x - r < upper.x && p.x + r > lower.x && p.z - r < upper.z && p.z + r > lower.z &&
+                        p.y - r < upper.y && p.y + r > lower.y && ActorGridLevel::IsCandidate(a, mask))
+                        found.push_back(a);
+                }
+    }
+    return found;
+}
+
+std::vector<Actor*> GridQuery(const ActorGrid& grid, const Vec3& lower, const Vec3& upper, uint32_t mask,
+                              size_t capacity)
+{
+    std::vector<Actor*> storage(capacity);
+    ActorQueryResult out(storage.data(), capacity);
+    grid.QueryBox(out, lower, upper, mask);
+    return std::vector<Actor*>(out.begin, out.write);
+}
+
+// Boxes of every size about the grid and beyond it, and a few that no
+// sphere meets in arithmetic of their own.
+void ExpectQueriesAsListed(const ActorGrid& grid, std::mt19937& random, const char* when)
+{
+    std::uniform_real_distribution<float> at(-90.0f, 190.0f);
+    std::uniform_real_distribution<float> size(0.0f, 30.0f);
+    std::vector<std::pair<Vec3, Vec3>> boxes;
+    for (int i = 0; i < 60; ++i) {
+        Vec3 lower{at(random), -5.0f, at(random)};
+        float w = i % 10 == 0 ? 150.0f : size(random);
+        boxes.push_back({lower, lower + Vec3{w, 10.0f, size(random)}});
+    }
+    const float huge = 1e8f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    boxes.push_back({Vec3{-huge, -huge, -huge}, Vec3{huge, huge, huge}});
+    boxes.push_back({Vec3{huge, 0, huge}, Vec3{huge * 2, 1, huge * 2}});
+    boxes.push_back({Vec3{nan, 0, 10}, Vec3{20, 1, 20}});
+    boxes.push_back({Vec3{10, 0, 10}, Vec3{10, 0, 10}});
+    for (const auto& [lower, upper] : boxes)
+        for (size_t capacity : {size_t(200), size_t(3)})
+            ASSERT_EQ(GridQuery(grid, lower, upper, 1, capacity), ListedQuery(grid, lower, upper, 1, capacity))
+                << when << ": box " << lower.x << " " << lower.z << " .. " << upper.x << " " << upper.z
+                << ", room " << capacity;
+}
+
+// Refuses the blocks of more than two entries of a cell while asked to;
+// everything else goes to the usual heap.
+class EntryBlocksRefused : public EngineAllocator {
+public:
+    void* AllocTagged(size_t size, const char*, uint32_t) override { return Alloc(size); }
+    void* Alloc(size_t size) override
+    {
+        if (refuse && size == 4 * sizeof(GridEntry))
+            return nullptr;
+        return std::malloc(size);
+    }
+    void Free(void* block) override { std::free(block); }
+    void Report() override {}
+    void ReleaseEmptyChunks() override {}
+    bool refuse = false;
+};
+
+} // namespace
+
+TEST(ActorGrid, BoxQueriesFromTheCellsCopiesAnswerAsTheListsDo)
+{
+    // Actors of every grid (the largest wider than any half cell), inside
+    // and outside the grids, placed, moved, grown, switched and removed in
+    // turn; after each round every query answers as the lists do, in
+    // their order, and stops where the room ends.
+    TestHost host;
+    ActorGrid grid;
+    grid.Build(Vec3{-50, -10, -50}, Vec3{150, 10, 150});
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> at(-80.0f, 180.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto radius = [&]() {
+        float u = unit(random);
+        return u < 0.6f ? 0.2f + 4.0f * unit(random) : u < 0.9f ? 5.0f + 15.0f * unit(random) : 30.0f + 100.0f * unit(random);
+    };
+    std::vector<TestActor> actors(120);
+    for (TestActor& a : actors) {
+        MakeCandidate(a, {at(random), 4.0f * unit(random) - 2.0f, at(random)}, radius());
+        grid.Place(&a, &a.spatialHandle);
+    }
+    ExpectQueriesAsListed(grid, random, "placed");
+    for (int round = 0; round < 6; ++round) {
+        for (TestActor& a : actors) {
+            float u = unit(random);
+            if (u < 0.4f) {
+                // A step, mostly within the cell.
+                a.SetPosition(a.position + Vec3{6.0f * unit(random) - 3.0f, 0.0f, 6.0f * unit(random) - 3.0f});
+            } else if (u < 0.55f) {
+                a.SetPosition({at(random), 0.0f, at(random)});
+            } else if (u < 0.7f) {
+                a.boundingRadius = radius();
+            } else if (u < 0.8f) {
+                a.category = a.category == 1 ? 4 : 1;
+            } else if (u < 0.9f) {
+                grid.Remove(&a, &a.spatialHandle);
+                continue;
+            }
+            grid.Place(&a, &a.spatialHandle);
+        }
+        ExpectQueriesAsListed(grid, random, "moved");
+    }
+    for (TestActor& a : actors)
+        grid.Remove(&a, &a.spatialHandle);
+    ExpectQueriesAsListed(grid, random, "emptied");
+
+    // Spheres of almost half a cell just inside a cell's edge, and boxes
+    // just beyond their reach or within it across the edge.
+    std::vector<TestActor> edge(40);
+    std::uniform_int_distribution<int> cell(-4, 14);
+    for (TestActor& a : edge) {
+        float x = 10.0f * float(cell(random)) + (unit(random) < 0.5f ? 0.05f : -0.05f) * unit(random);
+        MakeCandidate(a, {x, 0.0f, 10.0f * float(cell(random)) + 5.0f}, 5.0f - 0.02f * unit(random));
+        grid.Place(&a, &a.spatialHandle);
+    }
+    for (const TestActor& a : edge)
+        for (float side : {-1.0f, 1.0f})
+            for (float gap : {-0.01f, 0.01f}) {
+                float x = a.position.x + side * (a.boundingRadius + gap);
+                Vec3 lower{side > 0 ? x : x - 0.5f, -1, a.position.z - 1};
+                Vec3 upper{side > 0 ? x + 0.5f : x, 1, a.position.z + 1};
+                ASSERT_EQ(GridQuery(grid, lower, upper, 1, 50), ListedQuery(grid, lower, upper, 1, 50))
+                    << "edge box at " << x;
+            }
+    for (TestActor& a : edge)
+        grid.Remove(&a, &a.spatialHandle);
+}
+
+TEST(ActorGrid, WithoutRoomForTheCopiesTheQueriesReadTheLists)
+{
+    EntryBlocksRefused allocator;
+    EngineAllocator* previous = GetEngineAllocator();
+    SetEngineAllocator(&allocator);
+    {
+        TestHost host;
+        ActorGrid grid;
+        grid.Build(Vec3{0, 0, 0}, Vec3{100, 0, 100});
+        TestActor a, b, c, d;
+        MakeCandidate(a, {11, 0, 11}, 1.0f);
+        MakeCandidate(b, {12, 0, 12}, 1.0f);
+        MakeCandidate(c, {13, 0, 13}, 1.0f);
+        MakeCandidate(d, {45, 0, 45}, 1.0f);
+        grid.Place(&a, &a.spatialHandle);
+        grid.Place(&b, &b.spatialHandle);
+        allocator.refuse = true;
+        grid.Place(&c, &c.spatialHandle);  // a third in the cell finds no room
+        allocator.refuse = false;
+        grid.Place(&d, &d.spatialHandle);
+        EXPECT_FALSE((*grid.GetGrids())[0]->HasEntries());
+        Actor* storage[8];
+        ActorQueryResult out(storage, 8);
+        grid.QueryBox(out, Vec3{0, -5, 0}, Vec3{50, 5, 50}, 1);
+        EXPECT_EQ(std::vector<Actor*>(out.begin, out.write), (std::vector<Actor*>{&c, &b, &a, &d}));
+        c.SetPosition({14, 0, 30});
+        grid.Place(&c, &c.spatialHandle);
+        ActorQueryResult moved(storage, 8);
+        grid.QueryBox(moved, Vec3{13, -5, 29}, Vec3{15, 5, 31}, 1);
+        EXPECT_EQ(std::vector<Actor*>(moved.begin, moved.write), (std::vector<Actor*>{&c}));
+        for (TestActor* t : {&a, &b, &c, &d})
+            grid.Remove(t, &t->spatialHandle);
+    }
+    SetEngineAllocator(previous);
+}
+
+TEST(ActorGrid, APositionReadFromPropertiesKeepsTheCellsCopy)
+{
+    // The actor keeps its cell; the box query sees where it now is.
+    TestHost host;
+    Level level("grid");
+    level.actorGrid->Build(Vec3{0, -10, 0}, Vec3{100, 10, 100});
+    auto* a = new TestActor();
+    level.AddActor(a, nullptr);
+    a->collideMask = 1;
+    a->category = 1;
+    a->SetBoundingRadius(1.0f, true);
+    a->SetPosition({15, 0, 15});
+    uint32_t key = a->spatialHandle;
+    ASSERT_NE(key, 0u);
+    WorldTest::EntryReader pos(WorldTest::Form::Text, Tools::PropertyNode::Vector("Pos", {15, 0, 18}));
+    ASSERT_TRUE(a->ReadPropertySteps(pos.Reader()));
+    EXPECT_EQ(a->spatialHandle, key);
+    Actor* storage[4];
+    ActorQueryResult there(storage, 4);
+    level.actorGrid->QueryBox(there, Vec3{14, -1, 17.5f}, Vec3{16, 1, 18.5f}, 1);
+    EXPECT_EQ(std::vector<Actor*>(there.begin, there.write), (std::vector<Actor*>{a}));
+    ActorQueryResult before(storage, 4);
+    level.actorGrid->QueryBox(before, Vec3{14, -1, 14.5f}, Vec3{16, 1, 15.5f}, 1);
+    EXPECT_EQ(before.Count(), 0u);
+
+    // Out of its cell, and still found from the cells next to it.
+    a->SetBoundingRadius(4.0f, true);
+    WorldTest::EntryReader out(WorldTest::Form::Text, Tools::PropertyNode::Vector("Pos", {27, 0, 15}));
+    ASSERT_TRUE(a->ReadPropertySteps(out.Reader()));
+    ActorQueryResult beside(storage, 4);
+    level.actorGrid->QueryBox(beside, Vec3{26, -1, 14}, Vec3{26.5f, 1, 16}, 1);
+    EXPECT_EQ(std::vector<Actor*>(beside.begin, beside.write), (std::vector<Actor*>{a}));
+    level.RemoveActor(a);
+    delete a;
 }

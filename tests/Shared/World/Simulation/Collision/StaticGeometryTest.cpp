@@ -783,3 +783,57 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
     }
     ExpectOldAnswers(*sharedLoaded.geometry, sharedTable, "shared slices");
 }
+
+// A leaf 25 levels down in the corner of the root's cube, and a leaf of the
+// root listing most of its faces again: leaves too deep for their entries
+// to carry their paths, faces whose first leaf the ray misses, and faces
+// that only the corner's leaf lists.
+TEST(StaticGeometry, DeepLeavesGiveTheOldTreesAnswers)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    const float corner = -16.0f;
+    StaticGeometryWriter deep;
+    for (int i = 0; i < 18; ++i) {
+        StaticGeometryWriter::Vertex a{i % 2 ? around(-4, 4) : corner + around(-3, 3), corner + around(-3, 3),
+                                       corner + around(-3, 3)};
+        deep.AddTriangle(a, {a.x + around(-4, 4), a.y + around(-4, 4), a.z + around(-4, 4)},
+                         {a.x + around(-4, 4), a.y + around(-4, 4), a.z + around(-4, 4)});
+    }
+    deep.SetCube({{corner, corner, corner}, {16, 16, 16}});
+    std::vector<StaticGeometryWriter::Node> nodes(1);
+    nodes[0].leaf = false;
+    size_t parent = 0;
+    for (int level = 1; level < 25; ++level) {
+        nodes[parent].children[0] = int32_t(nodes.size());
+        parent = nodes.size();
+        nodes.emplace_back();
+        nodes.back().leaf = false;
+    }
+    nodes[parent].children[0] = int32_t(nodes.size());
+    nodes.emplace_back();
+    nodes.back().faceCount = 18;
+    nodes[0].children[1] = int32_t(nodes.size());
+    nodes.emplace_back();
+    nodes.back().firstEntry = 18;
+    nodes.back().faceCount = 12;
+    std::vector<uint32_t> list;
+    for (uint32_t i = 0; i < 18; ++i)
+        list.push_back(i);
+    for (uint32_t i = 0; i < 12; ++i)
+        list.push_back(i);
+    deep.SetTree(list, nodes);
+    Loaded loaded = Load(deep);
+    ASSERT_TRUE(loaded.ok);
+    std::vector<SweepSphere> table;
+    for (int i = 0; i < 400; ++i) {
+        float radius = i % 4 == 0 ? 0.0f : around(0.1f, 1.0f);
+        // Through the corner, where the deep leaf's cubes are met.
+        Vec3 d{around(-1, 1), around(-1, 1), around(-1, 1)};
+        table.push_back({Vec3{corner, corner, corner} + d * 5.0f, radius, d * -10.0f});
+        table.push_back({{around(-8, 8), around(-22, -10), around(-22, -10)}, radius,
+                         {around(-8, 8), around(-8, 8), around(-8, 8)}});
+    }
+    ExpectOldAnswers(*loaded.geometry, table, "deep leaves");
+}
