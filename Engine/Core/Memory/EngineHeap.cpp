@@ -30,9 +30,6 @@ struct Block : Node {
     size_t requestedSize;
     int16_t free;
     int16_t reserved;
-    // While free: when it was filed. A class list runs from the latest
-    // filed to the earliest, so the numbers give its order across the bins.
-    uint32_t filed;
 };
 static_assert(sizeof(Block) <= EngineHeap::HeaderSize);
 
@@ -43,25 +40,18 @@ constexpr size_t kMinRegion = 1024;
 // A chunk holds the request, two headers and room to align.
 constexpr size_t kChunkExtra = 2 * kHeader + 64;
 constexpr size_t kSearchReport = 10000;
-// Each class list is kept as 16 lists, one per equal range of sizes (a bin),
-// each in the class list's order. Every block of a bin above the one a
-// request falls in fits it, so a search walks one bin at most, and only as
-// far as the latest filed block of the bins above.
+// Each class is split into 16 equal ranges of sizes, counted, so a search can
+// tell when no block of a class is big enough without walking its list.
 constexpr int kBins = 16;
-// Filing numbers are renumbered from 1 before they run out.
-constexpr uint32_t kLastFiling = UINT32_MAX;
 
 struct HeapState {
-    // Class c's bin b is list c * kBins + b.
-    Node freeLists[kClasses * kBins];
+    Node freeLists[kClasses];
     Node used;
     uint32_t classCount[kClasses];
-    // The filing number of each bin's first block.
-    uint32_t binFront[kClasses * kBins];
+    uint32_t binCount[kClasses][kBins];
     // Bit c: class c has free blocks; bit b of binMask[c]: its bin b has.
     uint32_t classMask;
     uint16_t binMask[kClasses];
-    uint32_t nextFiling;
     Block* first;
     void* chunks[EngineHeap::MaxChunks];
     size_t chunkSizes[EngineHeap::MaxChunks];
@@ -101,8 +91,7 @@ int g_depth = 0;
 
 bool IsHeadNode(const Node* n)
 {
-    return (n >= g_heap.freeLists && n < g_heap.freeLists + kClasses * kBins) ||
-           n == &g_heap.used;
+    return (n >= g_heap.freeLists && n < g_heap.freeLists + kClasses) || n == &g_heap.used;
 }
 
 bool IsOpen(const Node* n)
@@ -206,161 +195,41 @@ void Unlink(Block* b)
     b->next->prev = b->prev;
 }
 
-// The list of a free block's size: class and bin in one step.
-[[gnu::always_inline]] inline int ListOf(size_t size)
+int Bin(size_t size, int sizeClass)
 {
-    int log = 63 - __builtin_clzll(size | 1);
-    if (log >= kClasses)
-        return kClasses * kBins - 1;
-    if (log < 4) [[unlikely]]
-        return log * kBins;
-    return log * kBins + int((size >> (log - 4)) & (kBins - 1));
+    if (sizeClass < 4 || size < (size_t(1) << sizeClass))
+        return 0;
+    size_t bin = (size - (size_t(1) << sizeClass)) >> (sizeClass - 4);
+    return bin < kBins ? int(bin) : kBins - 1;
 }
 
-[[gnu::noinline, gnu::cold]] void Renumber();
-
-// Pushes a free block on the front of `list`, its size's.
-[[gnu::always_inline]] inline void FileFree(Block* b, int list)
+void FileFree(Block* b)
 {
-    const int c = list / kBins;
-    uint32_t filed = g_heap.nextFiling++;
-    PushFront(g_heap.freeLists[list], b);
-    b->filed = filed;
-    g_heap.binFront[list] = filed;
+    int c = EngineHeap::SizeClass(b->regionSize);
+    int bin = Bin(b->regionSize, c);
+    PushFront(g_heap.freeLists[c], b);
     ++g_heap.classCount[c];
+    ++g_heap.binCount[c][bin];
     g_heap.classMask |= 1u << c;
-    g_heap.binMask[c] = uint16_t(g_heap.binMask[c] | (1u << (list % kBins)));
-    if (g_heap.nextFiling == kLastFiling) [[unlikely]]
-        Renumber();
+    g_heap.binMask[c] = uint16_t(g_heap.binMask[c] | (1u << bin));
 }
 
-// Stands in for the first block of an empty list: filed 0.
-Block g_noBlock;
-
-// After a block left `list`. Without branches: whether a list or a class
-// just emptied follows no pattern a predictor could learn.
-[[gnu::always_inline]] inline void TakenOff(int list)
+// Takes a free block off its list; before its size changes.
+void UnfileFree(Block* b)
 {
-    const int c = list / kBins;
-    Node* first = g_heap.freeLists[list].next;
-    const bool empty = first == &g_heap.freeLists[list];
-    g_heap.binMask[c] = uint16_t(g_heap.binMask[c] & ~(uint32_t(empty) << (list % kBins)));
-    Open(first);
-    g_heap.binFront[list] = (empty ? &g_noBlock : static_cast<Block*>(first))->filed;
-    const uint32_t left = --g_heap.classCount[c];
-    g_heap.classMask &= ~(uint32_t(left == 0) << c);
+    Unlink(b);
+    int c = EngineHeap::SizeClass(b->regionSize);
+    int bin = Bin(b->regionSize, c);
+    if (--g_heap.binCount[c][bin] == 0)
+        g_heap.binMask[c] = uint16_t(g_heap.binMask[c] & ~(1u << bin));
+    if (--g_heap.classCount[c] == 0)
+        g_heap.classMask &= ~(1u << c);
 }
 
-// A free block that is leaving the front of its list while the operation
-// files others: the first of them filed into the same list takes its place,
-// which is the same as taking it off and pushing that one on the front, but
-// leaves the counts and masks alone. Only the last block taken off before
-// the filing may wait so: nothing else changes its list meanwhile.
-struct Vacancy {
-    int list = -1;  // -1: none
-    Node* next = nullptr;
-};
-
-// Takes b off its list now, or leaves a vacancy when it is its list's first.
-[[gnu::always_inline]] inline void Vacate(Block* b, Vacancy& vacancy)
+// False only when no block of the class covers `need` bytes.
+bool ClassMayFit(int c, size_t need)
 {
-    const int list = ListOf(b->regionSize);
-    Open(b);
-    if (b->prev != &g_heap.freeLists[list]) {
-        Unlink(b);
-        TakenOff(list);
-        return;
-    }
-    vacancy = {list, b->next};
-}
-
-[[gnu::always_inline]] inline void FileFree(Block* b, Vacancy& vacancy)
-{
-    const int list = ListOf(b->regionSize);
-    if (vacancy.list >= 0) {
-        if (list == vacancy.list) {
-            vacancy.list = -1;
-            Node& head = g_heap.freeLists[list];
-            Open(b);
-            Open(vacancy.next);
-            b->next = vacancy.next;
-            b->prev = &head;
-            head.next = b;
-            vacancy.next->prev = b;
-            uint32_t filed = g_heap.nextFiling++;
-            b->filed = filed;
-            g_heap.binFront[list] = filed;
-            if (g_heap.nextFiling == kLastFiling) [[unlikely]]
-                Renumber();
-            return;
-        }
-    }
-    FileFree(b, list);
-}
-
-// Takes the vacant block off for good when nothing took its place.
-[[gnu::always_inline]] inline void Close(Vacancy& vacancy)
-{
-    if (vacancy.list < 0)
-        return;
-    Node& head = g_heap.freeLists[vacancy.list];
-    Open(vacancy.next);
-    head.next = vacancy.next;
-    vacancy.next->prev = &head;
-    TakenOff(vacancy.list);
-    vacancy.list = -1;
-}
-
-// The bin among `bins` whose first block was filed last; -1 when none.
-int LatestBin(int c, uint32_t bins)
-{
-    int latest = -1;
-    for (; bins; bins &= bins - 1) {
-        int bin = __builtin_ctz(bins);
-        if (latest < 0 || g_heap.binFront[c * kBins + bin] > g_heap.binFront[c * kBins + latest])
-            latest = bin;
-    }
-    return latest;
-}
-
-// Gives the free blocks new filing numbers from 1 on, each class in its
-// order, and goes on after the last.
-void Renumber()
-{
-    uint32_t filing = 1;
-    for (int c = 0; c < kClasses; ++c) {
-        // Merge the bins from their ends (earliest filed) forwards.
-        Node* cursor[kBins];
-        for (int bin = 0; bin < kBins; ++bin)
-            cursor[bin] = g_heap.freeLists[c * kBins + bin].prev;
-        for (;;) {
-            int earliest = -1;
-            uint32_t earliestFiled = 0;
-            for (int bin = 0; bin < kBins; ++bin) {
-                Node* n = cursor[bin];
-                if (n == &g_heap.freeLists[c * kBins + bin])
-                    continue;
-                bool peeked = Peek(n);
-                uint32_t filed = static_cast<Block*>(n)->filed;
-                Unpeek(n, peeked);
-                if (earliest < 0 || filed < earliestFiled) {
-                    earliest = bin;
-                    earliestFiled = filed;
-                }
-            }
-            if (earliest < 0)
-                break;
-            Block* b = static_cast<Block*>(cursor[earliest]);
-            bool peeked = Peek(b);
-            b->filed = filing;
-            cursor[earliest] = b->prev;
-            Unpeek(b, peeked);
-            if (cursor[earliest] == &g_heap.freeLists[c * kBins + earliest])
-                g_heap.binFront[c * kBins + earliest] = filing;
-            ++filing;
-        }
-    }
-    g_heap.nextFiling = filing;
+    return (g_heap.binMask[c] >> Bin(need, c)) != 0;
 }
 
 void ResetLists()
@@ -370,10 +239,11 @@ void ResetLists()
     ListReset(g_heap.used);
     for (int c = 0; c < kClasses; ++c) {
         g_heap.classCount[c] = 0;
+        for (uint32_t& count : g_heap.binCount[c])
+            count = 0;
         g_heap.binMask[c] = 0;
     }
     g_heap.classMask = 0;
-    g_heap.nextFiling = 1;
     g_heap.first = nullptr;
 }
 
@@ -412,14 +282,13 @@ void LinkAddressNeighbours(Block* b)
 
 // Merges a free block (on no list) with free address neighbours that touch
 // it; returns the merged block.
-void CoalesceAndFile(Block* b)
+Block* Coalesce(Block* b)
 {
-    Vacancy vacancy;
     Block* prev = b->addressPrev;
     if (prev) {
         Open(prev);
         if (prev->free && RegionEnd(prev) == b->regionStart) {
-            Vacate(prev, vacancy);
+            UnfileFree(prev);
             prev->regionSize += b->regionSize;
             prev->addressNext = b->addressNext;
             if (b->addressNext) {
@@ -434,9 +303,7 @@ void CoalesceAndFile(Block* b)
     if (next) {
         Open(next);
         if (next->free && RegionEnd(b) == next->regionStart) {
-            // Only the last block taken off may leave a vacancy.
-            Close(vacancy);
-            Vacate(next, vacancy);
+            UnfileFree(next);
             b->regionSize += next->regionSize;
             b->addressNext = next->addressNext;
             if (next->addressNext) {
@@ -446,8 +313,7 @@ void CoalesceAndFile(Block* b)
             Forget(next);
         }
     }
-    FileFree(b, vacancy);
-    Close(vacancy);
+    return b;
 }
 
 void AddRegion(void* start, size_t size)
@@ -470,7 +336,7 @@ void AddRegion(void* start, size_t size)
     }
     WriteFreeHeader(b, e - s, prev, cur);
     LinkAddressNeighbours(b);
-    CoalesceAndFile(b);
+    FileFree(Coalesce(b));
 }
 
 bool FitsFirst(const Block* b, size_t a)
@@ -481,101 +347,62 @@ bool FitsFirst(const Block* b, size_t a)
     return u + a <= reinterpret_cast<uintptr_t>(RegionEnd(b));
 }
 
-// Free headers are 16-byte aligned (chunk starts are rounded up, and every
-// split falls on a user pointer or its rounded end), so a block fits a request
-// of a bytes when its region holds a + the header, and every block of a bin
-// above the request's fits it.
 Block* SearchFirstFit(size_t a)
 {
-    const size_t need = a + kHeader;
-    const int needList = ListOf(need);
-    const int start = needList / kBins;
-    const int needBin = needList % kBins;
-    if (g_heap.classMask & (1u << start)) {
-        const int c = start;
-        const uint32_t above = g_heap.binMask[c] & ~((2u << needBin) - 1);
-        const int latest = LatestBin(c, above);
-        const uint32_t latestFiled = latest >= 0 ? g_heap.binFront[c * kBins + latest] : 0;
-        // The request's own bin, as far as blocks filed after the latest
-        // block above it.
-        if (g_heap.binMask[c] & (1u << needBin)) {
-            Node& head = g_heap.freeLists[needList];
-            for (Node* n = head.next; n != &head;) {
-                Block* b = static_cast<Block*>(n);
-                bool peeked = Peek(b);
-                if (b->filed < latestFiled) {
-                    Unpeek(b, peeked);
-                    break;
-                }
-                if (FitsFirst(b, a)) {
-                    Keep(b, peeked);
-                    return b;
-                }
-                n = b->next;
-                Unpeek(b, peeked);
+    size_t examined = 0;
+    const int start = EngineHeap::SizeClass(a + kHeader);
+    // Empty classes are passed over without a look.
+    for (uint32_t classes = g_heap.classMask & ~((1u << start) - 1); classes; classes &= classes - 1) {
+        const int c = __builtin_ctz(classes);
+        // Above the start class every block fits. In it, a walk that would
+        // find nothing is skipped: the same result without the cache misses
+        // (the skipped blocks still count as searched).
+        if (c == start && !ClassMayFit(c, a + kHeader)) {
+            examined += g_heap.classCount[c];
+            continue;
+        }
+        Node& head = g_heap.freeLists[c];
+        for (Node* n = head.next; n != &head;) {
+            Block* b = static_cast<Block*>(n);
+            bool peeked = Peek(b);
+            ++examined;
+            if (FitsFirst(b, a)) {
+                Keep(b, peeked);
+                return b;
             }
-        }
-        if (latest >= 0) {
-            Block* b = static_cast<Block*>(g_heap.freeLists[c * kBins + latest].next);
-            Open(b);
-            return b;
+            n = b->next;
+            Unpeek(b, peeked);
         }
     }
-    // Every block of a higher class fits: the first of the lowest there is.
-    const uint32_t higher = g_heap.classMask & ~((2u << start) - 1);
-    if (higher) {
-        const int c = __builtin_ctz(higher);
-        Block* b = static_cast<Block*>(g_heap.freeLists[c * kBins + LatestBin(c, g_heap.binMask[c])].next);
-        Open(b);
-        return b;
-    }
-    // A walk would have looked at every block of the start class.
-    if (g_heap.classCount[start] > kSearchReport)
-        LogPrintf("Searched %d blocks\n", int(g_heap.classCount[start]));
+    if (examined > kSearchReport)
+        LogPrintf("Searched %d blocks\n", int(examined));
     return nullptr;
 }
 
-// The smallest block that holds a bytes; of equal ones the earliest filed.
 Block* SearchBestFit(size_t a)
 {
-    const size_t need = a + kHeader;
-    const int needList = ListOf(need);
-    const int start = needList / kBins;
-    const int needBin = needList % kBins;
-    for (uint32_t classes = g_heap.classMask & ~((1u << start) - 1); classes; classes &= classes - 1) {
-        const int c = __builtin_ctz(classes);
-        uint32_t bins = g_heap.binMask[c];
-        if (c == start)
-            bins &= ~((1u << needBin) - 1);
-        // Bins hold ever larger blocks: the first with a block that holds
-        // the request holds the smallest.
-        for (; bins; bins &= bins - 1) {
-            Node& head = g_heap.freeLists[c * kBins + __builtin_ctz(bins)];
-            Block* best = nullptr;
-            bool bestPeeked = false;
-            for (Node* n = head.next; n != &head;) {
-                Block* b = static_cast<Block*>(n);
-                bool peeked = Peek(b);
-                Node* next = b->next;
-                if (b->regionSize - kHeader >= a &&
-                    (!best || b->regionSize < best->regionSize ||
-                     (b->regionSize == best->regionSize && b->filed < best->filed))) {
-                    if (best)
-                        Unpeek(best, bestPeeked);
-                    best = b;
-                    bestPeeked = peeked;
-                } else {
-                    Unpeek(b, peeked);
-                }
-                n = next;
+    Block* best = nullptr;
+    bool bestPeeked = false;
+    for (int c = kClasses - 1; c >= 0; --c) {
+        Node& head = g_heap.freeLists[c];
+        for (Node* n = head.prev; n != &head;) {
+            Block* b = static_cast<Block*>(n);
+            bool peeked = Peek(b);
+            Node* prev = b->prev;
+            if (b->regionSize - kHeader >= a && (!best || b->regionSize < best->regionSize)) {
+                if (best)
+                    Unpeek(best, bestPeeked);
+                best = b;
+                bestPeeked = peeked;
+            } else {
+                Unpeek(b, peeked);
             }
-            if (best) {
-                Keep(best, bestPeeked);
-                return best;
-            }
+            n = prev;
         }
     }
-    return nullptr;
+    if (best)
+        Keep(best, bestPeeked);
+    return best;
 }
 
 // Turns part of a free block into a used block whose user pointer is u.
@@ -585,8 +412,7 @@ void* Carve(Block* fb, char* u, size_t n, size_t a)
     char* regionEnd = RegionEnd(fb);
     Block* addressPrev = fb->addressPrev;
     Block* addressNext = fb->addressNext;
-    Vacancy vacancy;
-    Vacate(fb, vacancy);
+    UnfileFree(fb);
 
     // The header may overlap the old one: everything needed was read above.
     Block* b = reinterpret_cast<Block*>(u - kHeader);
@@ -601,7 +427,7 @@ void* Carve(Block* fb, char* u, size_t n, size_t a)
         Block* f = reinterpret_cast<Block*>(regionStart);
         WriteFreeHeader(f, front, addressPrev, b);
         LinkAddressNeighbours(f);
-        FileFree(f, vacancy);
+        FileFree(f);
         b->addressPrev = f;
         regionStart = reinterpret_cast<char*>(b);
     }
@@ -615,10 +441,9 @@ void* Carve(Block* fb, char* u, size_t n, size_t a)
             Open(addressNext);
             addressNext->addressPrev = t;
         }
-        FileFree(t, vacancy);
+        FileFree(t);
         regionEnd = userEnd;
     }
-    Close(vacancy);
     LinkAddressNeighbours(b);
 
     b->regionStart = regionStart;
@@ -691,7 +516,7 @@ void Release(void* user)
     WriteFreeHeader(f, regionSize, addressPrev, addressNext);
     if (f != b)
         LinkAddressNeighbours(f);
-    CoalesceAndFile(f);
+    FileFree(Coalesce(f));
 }
 
 EngineHeapBlock Describe(const Block* b)
@@ -847,15 +672,13 @@ size_t EngineHeap::FreeListLength(int sizeClass)
     if (sizeClass < 0 || sizeClass >= kClasses || !g_heap.initialised)
         return 0;
     size_t count = 0;
-    for (int bin = 0; bin < kBins; ++bin) {
-        Node& head = g_heap.freeLists[sizeClass * kBins + bin];
-        for (Node* n = head.next; n != &head;) {
-            bool peeked = Peek(n);
-            ++count;
-            Node* next = n->next;
-            Unpeek(n, peeked);
-            n = next;
-        }
+    Node& head = g_heap.freeLists[sizeClass];
+    for (Node* n = head.next; n != &head;) {
+        bool peeked = Peek(n);
+        ++count;
+        Node* next = n->next;
+        Unpeek(n, peeked);
+        n = next;
     }
     return count;
 }
@@ -879,10 +702,4 @@ void EngineHeap::VisitBlocks(void (*visit)(const EngineHeapBlock&, void*), void*
         visit(info, context);
         b = next;
     }
-}
-
-void EngineHeap::RaiseNextFilingNumber(uint32_t next)
-{
-    if (next > g_heap.nextFiling)
-        g_heap.nextFiling = next;
 }

@@ -1,9 +1,8 @@
 #pragma once
 // The engine's own heap over large chunks from the C library: 16-byte
-// aligned blocks behind a header, 21 power-of-two free lists (each kept as
-// 16 lists by size, so a search need not walk the blocks too small for it),
-// an address-ordered list of all blocks with coalescing, and an optional pool
-// of small fixed blocks in front of it. Game thread only.
+// aligned blocks behind a header, 21 power-of-two free lists, an address-
+// ordered list of all blocks with coalescing, and an optional pool of small
+// fixed blocks in front of it. Game thread only.
 #include <cstddef>
 #include <cstdint>
 
@@ -55,7 +54,4 @@ public:
     static EngineHeapBlock DescribeBlock(const void* block);
     // Every block, free and used, in address order.
     static void VisitBlocks(void (*visit)(const EngineHeapBlock& block, void* context), void* context);
-    // Free blocks are numbered as they are filed, and renumbered before the
-    // numbers run out; tests move the next number (upwards only) near the end.
-    static void RaiseNextFilingNumber(uint32_t next);
 };

@@ -787,9 +787,6 @@ TEST_F(EngineHeapTest, ALongRandomRunHandsOutWhatThePlainWalkDoes)
     for (int step = 0; step < 60000; ++step) {
         // Phases of growth and of shrinking, so the free lists grow long.
         bool growing = (step / 5000) % 2 == 0;
-        // Now and then the filing numbers run out and start over.
-        if (step % 7000 == 3500)
-            EngineHeap::RaiseNextFilingNumber(UINT32_MAX - 300);
         if (live.empty() || next() % 100 < (growing ? 65u : 35u)) {
             uint32_t r = next() % 1000;
             size_t n;
