@@ -163,40 +163,43 @@ void ActorGridLevel::AddEntry(uint32_t index, const Actor* actor)
         m_loose = true;
 }
 
+// Searched from the end: the entry added last is the one most often moved.
+GridEntry* ActorGridLevel::FindEntry(GridCellEntries& cell, const Actor* actor)
+{
+    GridEntry* entries = cell.Entries();
+    for (uint32_t i = cell.count; i-- > 0;)
+        if (entries[i].actor == actor)
+            return entries + i;
+    return nullptr;
+}
+
 void ActorGridLevel::RemoveEntry(uint32_t index, const Actor* actor)
 {
     if (!m_entries)
         return;
     GridCellEntries& cell = m_entries[index];
     GridEntry* entries = cell.Entries();
-    for (uint32_t i = cell.count; i-- > 0;) {
-        if (entries[i].actor == actor) {
-            std::memmove(entries + i, entries + i + 1, (cell.count - i - 1) * sizeof(GridEntry));
-            if (--cell.count == 0)
-                m_occupied[index >> 6] &= ~(uint64_t(1) << (index & 63));
-            if (--m_entryCount == 0)
-                m_loose = false;
-            return;
-        }
-    }
+    GridEntry* e = FindEntry(cell, actor);
+    if (!e)
+        return;
+    std::memmove(e, e + 1, (entries + cell.count - e - 1) * sizeof(GridEntry));
+    if (--cell.count == 0)
+        m_occupied[index >> 6] &= ~(uint64_t(1) << (index & 63));
+    if (--m_entryCount == 0)
+        m_loose = false;
 }
 
 void ActorGridLevel::RefreshEntry(uint32_t index, const Actor* actor, bool inItsCell)
 {
     if (!m_entries)
         return;
-    GridCellEntries& cell = m_entries[index];
-    GridEntry* entries = cell.Entries();
-    for (uint32_t i = cell.count; i-- > 0;) {
-        if (entries[i].actor == actor) {
-            GridEntry& e = entries[i];
-            e.position = actor->position;
-            e.radius = actor->boundingRadius;
-            if (inItsCell ? !(e.radius <= m_halfCell) : !Fits(index, e))
-                m_loose = true;
-            return;
-        }
-    }
+    GridEntry* e = FindEntry(m_entries[index], actor);
+    if (!e)
+        return;
+    e->position = actor->position;
+    e->radius = actor->boundingRadius;
+    if (inItsCell ? !(e->radius <= m_halfCell) : !Fits(index, *e))
+        m_loose = true;
 }
 
 void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask) const

@@ -68,6 +68,7 @@ public:
     // its copies and its queries read the lists. The actor added was just
     // placed by its position.
     void AddEntry(uint32_t index, const Actor* actor);
+    static GridEntry* FindEntry(GridCellEntries& cell, const Actor* actor);
     void RemoveEntry(uint32_t index, const Actor* actor);
     // `inItsCell`: the actor's position was just found in the cell.
     void RefreshEntry(uint32_t index, const Actor* actor, bool inItsCell);
