@@ -1,6 +1,7 @@
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -223,6 +224,13 @@ static_assert(sizeof(StaticGeometryWalkFace) == 64, "one cache line");
 // y, z, then high x, y, z; low x above high x for a face without one).
 struct StaticGeometryWalkBox {
     uint8_t box[6];
+};
+
+// The box of a face's reach as floats, x, y, z and a fourth lane that
+// rejects nothing, for the short sweeps' test of each face.
+struct StaticGeometryWalkReach {
+    float low[4];
+    float high[4];
 };
 
 // A node of the rays' tree, a cache line long: up to four children side by
@@ -621,6 +629,7 @@ void StaticGeometry::AddToTotals(int64_t sign) const
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
+                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
                                   int64_t(m_rayFaceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_rayEntryCount) * int64_t(sizeof(StaticGeometryRayEntry)) +
@@ -640,6 +649,7 @@ void StaticGeometry::Free()
     MemFree(m_walkLeaves);
     MemFree(m_walkFaceBlock);
     MemFree(m_walkBoxes);
+    MemFree(m_walkReaches);
     MemFree(m_rayNodeBlock);
     MemFree(m_rayFaceBlock);
     MemFree(m_rayEntries);
@@ -657,6 +667,7 @@ void StaticGeometry::Free()
     m_walkFaceBlock = nullptr;
     m_walkFaces = nullptr;
     m_walkBoxes = nullptr;
+    m_walkReaches = nullptr;
     m_walkNodeCount = m_walkLeafCount = 0;
     m_rayNodeBlock = nullptr;
     m_rayNodes = nullptr;
@@ -964,6 +975,7 @@ bool StaticGeometry::BuildWalkTree()
     m_walkFaceBlock = MemAlloc(size_t(m_faceListCount + 1) * sizeof(StaticGeometryWalkFace));
     // One spare box: the last is read eight bytes at a time.
     m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
+    m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceListCount);
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
@@ -976,8 +988,8 @@ bool StaticGeometry::BuildWalkTree()
     };
     Reach* nodeReach = AllocArray<Reach>(innerCount);
     Reach* leafReach = AllocArray<Reach>(leafCount);
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !claimed || !nodeReach ||
-        !leafReach) {
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !m_walkReaches || !claimed ||
+        !nodeReach || !leafReach) {
         MemFree(claimed);
         MemFree(nodeReach);
         MemFree(leafReach);
@@ -1048,6 +1060,11 @@ bool StaticGeometry::BuildWalkTree()
             {face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(&face - m_faces), 0, 0};
         // Without a box the face is always tried.
         m_walkBoxes[to] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
+        Bounds reach;
+        if (!FaceReach(m_walkFaces[to], reach))
+            reach = Bounds{{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
+        m_walkReaches[to] = StaticGeometryWalkReach{{reach.min.x, reach.min.y, reach.min.z, 0.0f},
+                                                    {reach.max.x, reach.max.y, reach.max.z, 0.0f}};
     };
     if (byLeaf) {
         uint32_t at = 0;
@@ -1528,11 +1545,15 @@ struct StaticGeometry::Probe {
     // Passes over nothing.
     Probe() : start{0.0f, 0.0f, 0.0f}, inverse{0.0f, 0.0f, 0.0f}, pad(-1.0f) {}
     Probe(const Vec3& from, const Vec3& motion, float grow)
-        : start{from.x, from.y, from.z}, inverse{1.0f / motion.x, 1.0f / motion.y, 1.0f / motion.z}
+        : start{from.x, from.y, from.z}, inverse{1.0f / motion.x, 1.0f / motion.y, 1.0f / motion.z},
+          pad(PadOf(from, motion, grow))
+    {
+    }
+    static float PadOf(const Vec3& from, const Vec3& motion, float grow)
     {
         float extent = std::fmax(std::fmax(std::fabs(from.x), std::fabs(from.y)), std::fabs(from.z)) +
                        std::fmax(std::fmax(std::fabs(motion.x), std::fabs(motion.y)), std::fabs(motion.z));
-        pad = extent <= FLT_MAX && grow <= FLT_MAX ? 1e-5f * extent + grow * 1.0001f : -1.0f;
+        return extent <= FLT_MAX && grow <= FLT_MAX ? 1e-5f * extent + grow * 1.0001f : -1.0f;
     }
 
     // The earliest fraction at which the segment can touch a face in the
@@ -1632,6 +1653,54 @@ struct StaticGeometry::SweepState {
     // A short sweep's box already keeps the walk to a few cubes: reading
     // the boxes of reach would cost more than it spares.
     bool prune;
+    // A short sweep's box grown by the probe's pad; a face whose box of
+    // reach lies outside it is passed over (when `nearFaces`).
+    float nearLow[4] = {0.0f, 0.0f, 0.0f, -1.0f};
+    float nearHigh[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    bool nearFaces = false;
+    uint32_t visited = 0;
+
+    void SetNear(float pad)
+    {
+        nearFaces = pad >= 0.0f;
+        if (!nearFaces)
+            return;
+        nearLow[0] = box.min.x - pad;
+        nearLow[1] = box.min.y - pad;
+        nearLow[2] = box.min.z - pad;
+        nearHigh[0] = box.max.x + pad;
+        nearHigh[1] = box.max.y + pad;
+        nearHigh[2] = box.max.z + pad;
+    }
+    // The start lies in the cube grown by the radius, where the segment
+    // test answers yes at once (the same sums and comparisons).
+    bool StartsWithin(const Bounds& cube) const
+    {
+#ifdef __SSE2__
+        __m128 r = _mm_set1_ps(sweep.radius);
+        __m128 p = _mm_setr_ps(sweep.start.x, sweep.start.y, sweep.start.z, 0.0f);
+        __m128 low = _mm_sub_ps(_mm_setr_ps(cube.min.x, cube.min.y, cube.min.z, 0.0f), r);
+        __m128 high = _mm_add_ps(_mm_setr_ps(cube.max.x, cube.max.y, cube.max.z, 0.0f), r);
+        __m128 in = _mm_and_ps(_mm_cmpge_ps(p, low), _mm_cmple_ps(p, high));
+        return (_mm_movemask_ps(in) & 7) == 7;
+#else
+        return cube.Grown(sweep.radius).Contains(sweep.start);
+#endif
+    }
+    // The test Reaches starts with, on a face's box of reach as floats.
+    bool Near(const StaticGeometryWalkReach& reach) const
+    {
+#ifdef __SSE2__
+        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(reach.low), _mm_loadu_ps(nearHigh)),
+                                 _mm_cmplt_ps(_mm_loadu_ps(reach.high), _mm_loadu_ps(nearLow)));
+        return _mm_movemask_ps(apart) == 0;
+#else
+        for (int axis = 0; axis < 3; ++axis)
+            if (reach.low[axis] > nearHigh[axis] || reach.high[axis] < nearLow[axis])
+                return false;
+        return true;
+#endif
+    }
 
     // Whether the centre's path comes within the radius of a box packed
     // against the reference: the sweep's box first, which is cheap and
@@ -1739,6 +1808,72 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
     }
 }
 
+namespace {
+
+// The set bits of each byte (no popcount instruction is assumed).
+constexpr std::array<uint8_t, 256> kBitCounts = [] {
+    std::array<uint8_t, 256> counts{};
+    for (int i = 1; i < 256; ++i)
+        counts[size_t(i)] = uint8_t(counts[size_t(i / 2)] + (i & 1));
+    return counts;
+}();
+
+} // namespace
+
+// The caller has found the cube overlapping the sweep's box.
+void StaticGeometry::SweepShort(uint32_t index, bool leaf, const Bounds& cube, SweepState& state) const
+{
+    ++state.visited;
+    if (!state.StartsWithin(cube) && !SegmentHitsGrownBox(state.sweep, cube))
+        return;
+    if (leaf) {
+        const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
+        const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
+        const StaticGeometryWalkReach* reaches = m_walkReaches + node.first;
+        ContactRecord contact;
+        for (uint32_t i = 0; i < node.count; ++i) {
+            if (state.nearFaces && !state.Near(reaches[i]))
+                continue;
+            const StaticGeometryWalkFace& face = faces[i];
+            if (!SweepFace(face, &m_faces[face.face], contact, state.sweep, state.best) ||
+                !(contact.m_hit.t < state.best))
+                continue;
+            state.out = contact;
+            state.best = contact.m_hit.t;
+            state.found = true;
+            if (state.best <= 0.0f)
+                return;
+        }
+        return;
+    }
+    // Only the children whose cubes overlap the sweep's box, worked out on
+    // the cubes Octant makes, in octant order.
+    const StaticGeometryWalkNode& node = m_walkNodes[index];
+    const Bounds& box = state.box;
+    float half = (cube.max.x - cube.min.x) * 0.5f;
+    auto sides = [&](float low, float boxLow, float boxHigh, uint32_t lower, uint32_t upper) {
+        float middle = low + half;
+        return (low < boxHigh && middle > boxLow ? lower : 0u) |
+               (middle < boxHigh && middle + half > boxLow ? upper : 0u);
+    };
+    uint32_t within = sides(cube.min.x, box.min.x, box.max.x, 0x55u, 0xAAu) &
+                      sides(cube.min.y, box.min.y, box.max.y, 0x33u, 0xCCu) &
+                      sides(cube.min.z, box.min.z, box.max.z, 0x0Fu, 0xF0u) & node.octants;
+    while (within) {
+        int octant = __builtin_ctz(within);
+        within &= within - 1;
+        uint32_t bit = 1u << octant;
+        if (node.box[0][octant] > node.box[3][octant])
+            continue;
+        bool leafChild = node.leaves & bit;
+        uint32_t child = leafChild ? node.firstLeaf + kBitCounts[node.leaves & (bit - 1)]
+                                   : node.firstNode + kBitCounts[node.octants & ~node.leaves & (bit - 1)];
+        SweepShort(child, leafChild, cube.Octant(octant), state);
+        if (state.best <= 0.0f)
+            return;
+    }
+}
+
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const
 {
     ++CollisionStatistics::Get().geometrySweeps;
@@ -1746,8 +1881,16 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     bool prune = sweep.motion.LengthSquared() > reach * reach;
     SweepState state{sweep, Bounds::FromSweep(sweep), out, kNoHit, false,
                      prune ? Probe(sweep.start, sweep.motion, sweep.radius) : Probe(), prune};
-    if (m_root)
+    if (m_root && prune) {
         SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
+    } else if (m_root) {
+        state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius));
+        if (m_cube.Overlaps(state.box))
+            SweepShort(0, m_walkNodeCount == 0, m_cube, state);
+        else
+            state.visited = 1;
+        CollisionStatistics::Get().nodesVisited += state.visited;
+    }
     if (state.found)
         ResolveFaceMaterial(out);
     return state.found;

@@ -24,6 +24,7 @@ struct StaticGeometryWalkBox;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
+struct StaticGeometryWalkReach;
 
 class StaticGeometry {
 public:
@@ -127,6 +128,9 @@ private:
     // A node of the copy is an inner node or a leaf by `leaf`; `reference`
     // is its box of reach, null when it has none.
     void SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepState& state) const;
+    // The same walk for a short sweep, which reads no boxes of reach but
+    // its faces': it enters only the children its box overlaps.
+    void SweepShort(uint32_t index, bool leaf, const Bounds& cube, SweepState& state) const;
 
     // The rays' tree, made once at load: every face the octree lists, once,
     // in a tree of boxes of where it can be touched, four children a node.
@@ -161,6 +165,9 @@ private:
     void* m_walkFaceBlock = nullptr;
     StaticGeometryWalkFace* m_walkFaces = nullptr;
     StaticGeometryWalkBox* m_walkBoxes = nullptr;
+    // Per face of the walks' copy, its box of reach unpacked (everywhere
+    // for a face without one).
+    StaticGeometryWalkReach* m_walkReaches = nullptr;
     int32_t m_walkNodeCount = 0;
     int32_t m_walkLeafCount = 0;
     // The root's box of reach (empty when it has none).
