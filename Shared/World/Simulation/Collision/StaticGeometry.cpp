@@ -188,7 +188,10 @@ struct StaticGeometryWalkNode {
     uint8_t loose;
     // Children (by octant) without a box.
     uint8_t unboxed;
-    uint32_t spare;
+    // Children (by octant) with faces: their boxes' low x is not above
+    // their high x.
+    uint8_t filled;
+    uint8_t spare[3];
 };
 static_assert(sizeof(StaticGeometryWalkNode) == 64, "one cache line");
 
@@ -1144,6 +1147,8 @@ bool StaticGeometry::BuildWalkTree()
                 walk.box[axis][octant] = low[axis];
                 walk.box[3 + axis][octant] = high[axis];
             }
+            if (walk.box[0][octant] <= walk.box[3][octant])
+                walk.filled |= uint8_t(bit);
         }
     }
     for (int32_t i = 0; i < m_walkLeafCount; ++i) {
@@ -1820,55 +1825,73 @@ constexpr std::array<uint8_t, 256> kBitCounts = [] {
 
 } // namespace
 
-// The caller has found the cube overlapping the sweep's box.
-void StaticGeometry::SweepShort(uint32_t index, bool leaf, const Bounds& cube, SweepState& state) const
+// The caller has found the cube overlapping the sweep's box. A node with
+// one such child goes on to it in the loop, as a call would.
+void StaticGeometry::SweepShort(uint32_t index, bool leaf, const Bounds& from, SweepState& state) const
 {
-    ++state.visited;
-    if (!state.StartsWithin(cube) && !SegmentHitsGrownBox(state.sweep, cube))
-        return;
-    if (leaf) {
-        const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-        const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
-        const StaticGeometryWalkReach* reaches = m_walkReaches + node.first;
-        ContactRecord contact;
-        for (uint32_t i = 0; i < node.count; ++i) {
-            if (state.nearFaces && !state.Near(reaches[i]))
-                continue;
-            const StaticGeometryWalkFace& face = faces[i];
-            if (!SweepFace(face, &m_faces[face.face], contact, state.sweep, state.best) ||
-                !(contact.m_hit.t < state.best))
-                continue;
-            state.out = contact;
-            state.best = contact.m_hit.t;
-            state.found = true;
+    Bounds cube = from;
+    for (;;) {
+        ++state.visited;
+        if (!state.StartsWithin(cube) && !SegmentHitsGrownBox(state.sweep, cube))
+            return;
+        if (leaf) {
+            SweepLeaf(index, state);
+            return;
+        }
+        // Only the children whose cubes overlap the sweep's box, worked out
+        // on the cubes Octant makes, in octant order.
+        const StaticGeometryWalkNode& node = m_walkNodes[index];
+        const Bounds& box = state.box;
+        float half = (cube.max.x - cube.min.x) * 0.5f;
+        auto sides = [half](float low, float boxLow, float boxHigh, uint32_t lower, uint32_t upper) {
+            float middle = low + half;
+            return (low < boxHigh && middle > boxLow ? lower : 0u) |
+                   (middle < boxHigh && middle + half > boxLow ? upper : 0u);
+        };
+        uint32_t within = sides(cube.min.x, box.min.x, box.max.x, 0x55u, 0xAAu) &
+                          sides(cube.min.y, box.min.y, box.max.y, 0x33u, 0xCCu) &
+                          sides(cube.min.z, box.min.z, box.max.z, 0x0Fu, 0xF0u) & node.filled;
+        auto childOf = [&node](uint32_t bit) {
+            return node.leaves & bit ? node.firstLeaf + kBitCounts[node.leaves & (bit - 1)]
+                                     : node.firstNode + kBitCounts[node.octants & ~node.leaves & (bit - 1)];
+        };
+        if (within == 0)
+            return;
+        if ((within & (within - 1)) == 0) {
+            int octant = __builtin_ctz(within);
+            uint32_t bit = 1u << octant;
+            leaf = node.leaves & bit;
+            index = childOf(bit);
+            cube = cube.Octant(octant);
+            continue;
+        }
+        while (within) {
+            int octant = __builtin_ctz(within);
+            within &= within - 1;
+            uint32_t bit = 1u << octant;
+            SweepShort(childOf(bit), node.leaves & bit, cube.Octant(octant), state);
             if (state.best <= 0.0f)
                 return;
         }
         return;
     }
-    // Only the children whose cubes overlap the sweep's box, worked out on
-    // the cubes Octant makes, in octant order.
-    const StaticGeometryWalkNode& node = m_walkNodes[index];
-    const Bounds& box = state.box;
-    float half = (cube.max.x - cube.min.x) * 0.5f;
-    auto sides = [&](float low, float boxLow, float boxHigh, uint32_t lower, uint32_t upper) {
-        float middle = low + half;
-        return (low < boxHigh && middle > boxLow ? lower : 0u) |
-               (middle < boxHigh && middle + half > boxLow ? upper : 0u);
-    };
-    uint32_t within = sides(cube.min.x, box.min.x, box.max.x, 0x55u, 0xAAu) &
-                      sides(cube.min.y, box.min.y, box.max.y, 0x33u, 0xCCu) &
-                      sides(cube.min.z, box.min.z, box.max.z, 0x0Fu, 0xF0u) & node.octants;
-    while (within) {
-        int octant = __builtin_ctz(within);
-        within &= within - 1;
-        uint32_t bit = 1u << octant;
-        if (node.box[0][octant] > node.box[3][octant])
+}
+
+void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
+{
+    const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
+    const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
+    const StaticGeometryWalkReach* reaches = m_walkReaches + node.first;
+    ContactRecord contact;
+    for (uint32_t i = 0; i < node.count; ++i) {
+        if (state.nearFaces && !state.Near(reaches[i]))
             continue;
-        bool leafChild = node.leaves & bit;
-        uint32_t child = leafChild ? node.firstLeaf + kBitCounts[node.leaves & (bit - 1)]
-                                   : node.firstNode + kBitCounts[node.octants & ~node.leaves & (bit - 1)];
-        SweepShort(child, leafChild, cube.Octant(octant), state);
+        const StaticGeometryWalkFace& face = faces[i];
+        if (!SweepFace(face, &m_faces[face.face], contact, state.sweep, state.best) || !(contact.m_hit.t < state.best))
+            continue;
+        state.out = contact;
+        state.best = contact.m_hit.t;
+        state.found = true;
         if (state.best <= 0.0f)
             return;
     }

@@ -131,6 +131,8 @@ private:
     // The same walk for a short sweep, which reads no boxes of reach but
     // its faces': it enters only the children its box overlaps.
     void SweepShort(uint32_t index, bool leaf, const Bounds& cube, SweepState& state) const;
+    // A short sweep against the faces of a leaf.
+    void SweepLeaf(uint32_t index, SweepState& state) const;
 
     // The rays' tree, made once at load: every face the octree lists, once,
     // in a tree of boxes of where it can be touched, four children a node.
