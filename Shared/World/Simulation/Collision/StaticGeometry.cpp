@@ -1645,6 +1645,33 @@ struct StaticGeometry::Probe {
 
 };
 
+namespace {
+
+// The set bits of each byte (no popcount instruction is assumed).
+constexpr std::array<uint8_t, 256> kBitCounts = [] {
+    std::array<uint8_t, 256> counts{};
+    for (int i = 1; i < 256; ++i)
+        counts[size_t(i)] = uint8_t(counts[size_t(i / 2)] + (i & 1));
+    return counts;
+}();
+
+// By the axes along which the lower (bits 0-2) and the upper (bits 3-5)
+// halves of a cube overlap a box: the octants that overlap it.
+constexpr std::array<uint8_t, 64> kOctantsWithin = [] {
+    std::array<uint8_t, 64> within{};
+    const uint32_t lower[3] = {0x55u, 0x33u, 0x0Fu};
+    const uint32_t upper[3] = {0xAAu, 0xCCu, 0xF0u};
+    for (uint32_t i = 0; i < 64; ++i) {
+        uint32_t octants = 0xFFu;
+        for (int axis = 0; axis < 3; ++axis)
+            octants &= ((i >> axis) & 1u ? lower[axis] : 0u) | ((i >> (3 + axis)) & 1u ? upper[axis] : 0u);
+        within[i] = uint8_t(octants);
+    }
+    return within;
+}();
+
+} // namespace
+
 // The sweep walks in octant order; a touch at the start ends it. Children
 // and faces the centre's path cannot come within the radius of are passed
 // over (a touch is never further from the face than that).
@@ -1690,6 +1717,31 @@ struct StaticGeometry::SweepState {
         return (_mm_movemask_ps(in) & 7) == 7;
 #else
         return cube.Grown(sweep.radius).Contains(sweep.start);
+#endif
+    }
+    // The octants of the cube (as Octant makes them) that overlap the box.
+    uint32_t Within(const Bounds& cube) const
+    {
+        float half = (cube.max.x - cube.min.x) * 0.5f;
+#ifdef __SSE2__
+        __m128 low = _mm_setr_ps(cube.min.x, cube.min.y, cube.min.z, 0.0f);
+        __m128 step = _mm_set1_ps(half);
+        __m128 middle = _mm_add_ps(low, step);
+        __m128 top = _mm_add_ps(middle, step);
+        __m128 boxLow = _mm_setr_ps(box.min.x, box.min.y, box.min.z, 0.0f);
+        __m128 boxHigh = _mm_setr_ps(box.max.x, box.max.y, box.max.z, 0.0f);
+        int lower = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(low, boxHigh), _mm_cmpgt_ps(middle, boxLow))) & 7;
+        int upper = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(middle, boxHigh), _mm_cmpgt_ps(top, boxLow))) & 7;
+        return kOctantsWithin[size_t(lower | upper << 3)];
+#else
+        auto sides = [half](float low, float boxLow, float boxHigh, uint32_t lower, uint32_t upper) {
+            float middle = low + half;
+            return (low < boxHigh && middle > boxLow ? lower : 0u) |
+                   (middle < boxHigh && middle + half > boxLow ? upper : 0u);
+        };
+        return sides(cube.min.x, box.min.x, box.max.x, 0x55u, 0xAAu) &
+               sides(cube.min.y, box.min.y, box.max.y, 0x33u, 0xCCu) &
+               sides(cube.min.z, box.min.z, box.max.z, 0x0Fu, 0xF0u);
 #endif
     }
     // The test Reaches starts with, on a face's box of reach as floats.
@@ -1813,18 +1865,6 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
     }
 }
 
-namespace {
-
-// The set bits of each byte (no popcount instruction is assumed).
-constexpr std::array<uint8_t, 256> kBitCounts = [] {
-    std::array<uint8_t, 256> counts{};
-    for (int i = 1; i < 256; ++i)
-        counts[size_t(i)] = uint8_t(counts[size_t(i / 2)] + (i & 1));
-    return counts;
-}();
-
-} // namespace
-
 // The caller has found the cube overlapping the sweep's box. A node with
 // one such child goes on to it in the loop, as a call would.
 void StaticGeometry::SweepShort(uint32_t index, bool leaf, const Bounds& from, SweepState& state) const
@@ -1841,16 +1881,7 @@ void StaticGeometry::SweepShort(uint32_t index, bool leaf, const Bounds& from, S
         // Only the children whose cubes overlap the sweep's box, worked out
         // on the cubes Octant makes, in octant order.
         const StaticGeometryWalkNode& node = m_walkNodes[index];
-        const Bounds& box = state.box;
-        float half = (cube.max.x - cube.min.x) * 0.5f;
-        auto sides = [half](float low, float boxLow, float boxHigh, uint32_t lower, uint32_t upper) {
-            float middle = low + half;
-            return (low < boxHigh && middle > boxLow ? lower : 0u) |
-                   (middle < boxHigh && middle + half > boxLow ? upper : 0u);
-        };
-        uint32_t within = sides(cube.min.x, box.min.x, box.max.x, 0x55u, 0xAAu) &
-                          sides(cube.min.y, box.min.y, box.max.y, 0x33u, 0xCCu) &
-                          sides(cube.min.z, box.min.z, box.max.z, 0x0Fu, 0xF0u) & node.filled;
+        uint32_t within = state.Within(cube) & node.filled;
         auto childOf = [&node](uint32_t bit) {
             return node.leaves & bit ? node.firstLeaf + kBitCounts[node.leaves & (bit - 1)]
                                      : node.firstNode + kBitCounts[node.octants & ~node.leaves & (bit - 1)];
