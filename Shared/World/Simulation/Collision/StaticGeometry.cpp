@@ -229,6 +229,15 @@ struct StaticGeometryWalkBox {
     uint8_t box[6];
 };
 
+// A node a short sweep can start from, with its cube.
+struct StaticGeometrySweepStart {
+    Bounds cube;
+    uint32_t index;
+    // Bit 0: a leaf. Bits 1-3: along x, y, z its cube's low side is the
+    // root's (no sibling lies below it at any level); bits 4-6: its high side.
+    uint32_t flags;
+};
+
 // The box of a face's reach as floats, x, y, z and a fourth lane that
 // rejects nothing, for the short sweeps' test of each face.
 struct StaticGeometryWalkReach {
@@ -633,6 +642,8 @@ void StaticGeometry::AddToTotals(int64_t sign) const
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
                                   int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
+                                  int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
+                                  (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
                                   int64_t(m_rayFaceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_rayEntryCount) * int64_t(sizeof(StaticGeometryRayEntry)) +
@@ -653,6 +664,8 @@ void StaticGeometry::Free()
     MemFree(m_walkFaceBlock);
     MemFree(m_walkBoxes);
     MemFree(m_walkReaches);
+    MemFree(m_sweepStarts);
+    MemFree(m_sweepGrid);
     MemFree(m_rayNodeBlock);
     MemFree(m_rayFaceBlock);
     MemFree(m_rayEntries);
@@ -671,6 +684,10 @@ void StaticGeometry::Free()
     m_walkFaces = nullptr;
     m_walkBoxes = nullptr;
     m_walkReaches = nullptr;
+    m_sweepStarts = nullptr;
+    m_sweepGrid = nullptr;
+    m_sweepStartCount = m_sweepGridLevels = 0;
+    m_sweepGridScale = 0.0f;
     m_walkNodeCount = m_walkLeafCount = 0;
     m_rayNodeBlock = nullptr;
     m_rayNodes = nullptr;
@@ -730,6 +747,7 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
         }
         if (!BuildWalkTree() || !BuildRayTree())
             return false;
+        BuildSweepGrid();
     }
     file.exitForm();
     return true;
@@ -1865,6 +1883,83 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
     }
 }
 
+void StaticGeometry::BuildSweepGrid()
+{
+    // As many levels as the tree has inner ones, four at most (16 KB).
+    int32_t levels = 0;
+    uint32_t index = 0;
+    bool leaf = m_walkNodeCount == 0;
+    // Inner nodes follow their parents.
+    uint8_t* level = AllocArray<uint8_t>(m_walkNodeCount);
+    if (!level)
+        return;
+    for (int32_t i = 0; i < m_walkNodeCount && levels < 4; ++i) {
+        const StaticGeometryWalkNode& node = m_walkNodes[i];
+        uint32_t children = kBitCounts[node.octants & ~node.leaves];
+        for (uint32_t k = 0; k < children; ++k)
+            level[node.firstNode + k] = uint8_t(std::min(level[i] + 1, 4));
+        levels = std::max(levels, level[i] + 1);
+    }
+    MemFree(level);
+    levels = std::min(levels, 4);
+    float size = m_cube.max.x - m_cube.min.x;
+    if (levels == 0 || leaf || !(size > 0.0f && size < FLT_MAX))
+        return;
+    int64_t starts = 0;
+    for (int32_t k = 0; k <= levels; ++k)
+        starts += int64_t(1) << (3 * k);
+    starts = std::min<int64_t>(starts, int64_t(m_walkNodeCount) + m_walkLeafCount);
+    m_sweepStarts = AllocArray<StaticGeometrySweepStart>(starts);
+    m_sweepGrid = AllocArray<uint32_t>(int64_t(1) << (3 * levels));
+    if (!m_sweepStarts || !m_sweepGrid) {
+        MemFree(m_sweepStarts);
+        MemFree(m_sweepGrid);
+        m_sweepStarts = nullptr;
+        m_sweepGrid = nullptr;
+        return;
+    }
+    m_sweepGridLevels = levels;
+    m_sweepGridScale = float(1u << levels) / size;
+    const uint32_t origin[3] = {0, 0, 0};
+    FillSweepGrid(index, leaf, m_cube, 0, origin, 0x7Eu);
+}
+
+void StaticGeometry::FillSweepGrid(uint32_t index, bool leaf, const Bounds& cube, int32_t level, const uint32_t cell[3],
+                                   uint32_t edges)
+{
+    uint32_t start = uint32_t(m_sweepStartCount++);
+    m_sweepStarts[start] = StaticGeometrySweepStart{cube, index, edges | (leaf ? 1u : 0u)};
+    uint32_t span = 1u << (m_sweepGridLevels - level);
+    uint32_t side = 1u << m_sweepGridLevels;
+    for (uint32_t z = cell[2]; z < cell[2] + span; ++z)
+        for (uint32_t y = cell[1]; y < cell[1] + span; ++y)
+            for (uint32_t x = cell[0]; x < cell[0] + span; ++x)
+                m_sweepGrid[(z * side + y) * side + x] = start;
+    if (leaf || level == m_sweepGridLevels)
+        return;
+    const StaticGeometryWalkNode& node = m_walkNodes[index];
+    for (int octant = 0; octant < 8; ++octant) {
+        uint32_t bit = 1u << octant;
+        Bounds child = cube.Octant(octant);
+        // A child without faces ends the walk here; one whose cube rounds
+        // outside this one is left to the walk from the root.
+        if (!(node.filled & bit) || child.min.x < cube.min.x || child.min.y < cube.min.y ||
+            child.min.z < cube.min.z || child.max.x > cube.max.x || child.max.y > cube.max.y ||
+            child.max.z > cube.max.z)
+            continue;
+        uint32_t half = span / 2;
+        const uint32_t inner[3] = {cell[0] + (octant & 1 ? half : 0u), cell[1] + (octant & 2 ? half : 0u),
+                                   cell[2] + (octant & 4 ? half : 0u)};
+        bool leafChild = node.leaves & bit;
+        // An upper half has a sibling below it, a lower half one above.
+        uint32_t upper = uint32_t(octant) & 7u;
+        uint32_t childEdges = edges & ~(upper << 1) & ~((~upper & 7u) << 4);
+        FillSweepGrid(leafChild ? node.firstLeaf + kBitCounts[node.leaves & (bit - 1)]
+                                : node.firstNode + kBitCounts[node.octants & ~node.leaves & (bit - 1)],
+                      leafChild, child, level + 1, inner, childEdges);
+    }
+}
+
 // The caller has found the cube overlapping the sweep's box. A node with
 // one such child goes on to it in the loop, as a call would.
 void StaticGeometry::SweepShort(uint32_t index, bool leaf, const Bounds& from, SweepState& state) const
@@ -1908,6 +2003,35 @@ void StaticGeometry::SweepShort(uint32_t index, bool leaf, const Bounds& from, S
     }
 }
 
+// The walk from the root comes straight down to the node of the start's
+// cell when the start lies in its cube (and so in every cube above it,
+// whose segment tests pass at once), the box overlaps its cube, and the
+// box reaches no sibling of it or of a cube above it: on each side with
+// siblings beyond, the box stays within the cube.
+const StaticGeometrySweepStart* StaticGeometry::SweepStartOf(const SweepSphere& sweep, const Bounds& box) const
+{
+    if (!m_sweepGrid || !(sweep.radius >= 0.0f))
+        return nullptr;
+    float side = float(1u << m_sweepGridLevels);
+    const float at[3] = {(sweep.start.x - m_cube.min.x) * m_sweepGridScale,
+                         (sweep.start.y - m_cube.min.y) * m_sweepGridScale,
+                         (sweep.start.z - m_cube.min.z) * m_sweepGridScale};
+    if (!(at[0] >= 0.0f && at[0] < side && at[1] >= 0.0f && at[1] < side && at[2] >= 0.0f && at[2] < side))
+        return nullptr;
+    uint32_t cells = 1u << m_sweepGridLevels;
+    const StaticGeometrySweepStart& start =
+        m_sweepStarts[m_sweepGrid[(uint32_t(at[2]) * cells + uint32_t(at[1])) * cells + uint32_t(at[0])]];
+    const Bounds& cube = start.cube;
+    if (!cube.Contains(sweep.start) || !cube.Overlaps(box))
+        return nullptr;
+    uint32_t edges = start.flags;
+    if ((!(edges & 2u) && box.min.x < cube.min.x) || (!(edges & 4u) && box.min.y < cube.min.y) ||
+        (!(edges & 8u) && box.min.z < cube.min.z) || (!(edges & 16u) && box.max.x > cube.max.x) ||
+        (!(edges & 32u) && box.max.y > cube.max.y) || (!(edges & 64u) && box.max.z > cube.max.z))
+        return nullptr;
+    return &start;
+}
+
 void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
 {
     const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
@@ -1939,7 +2063,10 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
         SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
     } else if (m_root) {
         state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius));
-        if (m_cube.Overlaps(state.box))
+        const StaticGeometrySweepStart* start = SweepStartOf(sweep, state.box);
+        if (start)
+            SweepShort(start->index, (start->flags & 1u) != 0, start->cube, state);
+        else if (m_cube.Overlaps(state.box))
             SweepShort(0, m_walkNodeCount == 0, m_cube, state);
         else
             state.visited = 1;
