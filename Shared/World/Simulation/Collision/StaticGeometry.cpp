@@ -245,6 +245,20 @@ struct StaticGeometryWalkReach {
     float high[4];
 };
 
+namespace {
+
+// The face's box of reach as FaceReach made it; false for a face without
+// one (stored as everywhere).
+bool ReachOf(const StaticGeometryWalkReach& reach, Bounds& out)
+{
+    if (reach.low[0] == -FLT_MAX)
+        return false;
+    out = Bounds{{reach.low[0], reach.low[1], reach.low[2]}, {reach.high[0], reach.high[1], reach.high[2]}};
+    return true;
+}
+
+} // namespace
+
 // A node of the rays' tree, a cache line long: up to four children side by
 // side with the boxes their faces can be touched in, in steps of the
 // tree's frame (low x, y, z, then high x, y, z).
@@ -1110,7 +1124,7 @@ bool StaticGeometry::BuildWalkTree()
         r = Reach{kNowhere, kNowhere, leaf.count > 0, false, false};
         for (uint32_t k = 0; k < leaf.count; ++k) {
             Bounds face;
-            if (FaceReach(m_walkFaces[leaf.first + k], face))
+            if (ReachOf(m_walkReaches[leaf.first + k], face))
                 Include(r.exact, face);
             else
                 r.loose = true;
@@ -1175,7 +1189,7 @@ bool StaticGeometry::BuildWalkTree()
         for (uint32_t k = 0; k < leaf.count && leaf.boxed; ++k) {
             uint8_t* box = m_walkBoxes[leaf.first + k].box;
             Bounds face;
-            if (FaceReach(m_walkFaces[leaf.first + k], face) && (!r.referenced || !Pack(face, r.reference, box, box + 3)))
+            if (ReachOf(m_walkReaches[leaf.first + k], face) && (!r.referenced || !Pack(face, r.reference, box, box + 3)))
                 leaf.boxed = 0;
         }
     }
