@@ -134,11 +134,12 @@ private:
     void SweepShort(uint32_t index, bool leaf, const Bounds& cube, SweepState& state) const;
     // A short sweep against the faces of a leaf.
     void SweepLeaf(uint32_t index, SweepState& state) const;
-    // Where a short sweep whose box lies in one cell of a grid over the
-    // cube can start: the deepest node (a few levels down at most) whose
-    // cube holds the cell and lies inside its parents' cubes. A sweep whose
-    // box lies inside that cube would walk straight down to it. Without
-    // the memory there is no grid, and every sweep starts at the root.
+    // Where a short sweep can start: per cell of a grid over the cube (16
+    // KB at most), the deepest node four levels down at most whose cube
+    // holds the cell and lies inside its parents' cubes. A sweep starting
+    // in the cell begins there when the walk from the root would come
+    // straight down to it. Without the memory there is no grid, and every
+    // sweep starts at the root.
     void BuildSweepGrid();
     void FillSweepGrid(uint32_t index, bool leaf, const Bounds& cube, int32_t level, const uint32_t cell[3],
                        uint32_t edges);
