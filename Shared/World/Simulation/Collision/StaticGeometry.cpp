@@ -1,6 +1,7 @@
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -187,7 +188,10 @@ struct StaticGeometryWalkNode {
     uint8_t loose;
     // Children (by octant) without a box.
     uint8_t unboxed;
-    uint32_t spare;
+    // Children (by octant) with faces: their boxes' low x is not above
+    // their high x.
+    uint8_t filled;
+    uint8_t spare[3];
 };
 static_assert(sizeof(StaticGeometryWalkNode) == 64, "one cache line");
 
@@ -224,6 +228,36 @@ static_assert(sizeof(StaticGeometryWalkFace) == 64, "one cache line");
 struct StaticGeometryWalkBox {
     uint8_t box[6];
 };
+
+// A node a short sweep can start from, with its cube.
+struct StaticGeometrySweepStart {
+    Bounds cube;
+    uint32_t index;
+    // Bit 0: a leaf. Bits 1-3: along x, y, z its cube's low side is the
+    // root's (no sibling lies below it at any level); bits 4-6: its high side.
+    uint32_t flags;
+};
+
+// The box of a face's reach as floats, x, y, z and a fourth lane that
+// rejects nothing, for the short sweeps' test of each face.
+struct StaticGeometryWalkReach {
+    float low[4];
+    float high[4];
+};
+
+namespace {
+
+// The face's box of reach as FaceReach made it; false for a face without
+// one (stored as everywhere).
+bool ReachOf(const StaticGeometryWalkReach& reach, Bounds& out)
+{
+    if (reach.low[0] == -FLT_MAX)
+        return false;
+    out = Bounds{{reach.low[0], reach.low[1], reach.low[2]}, {reach.high[0], reach.high[1], reach.high[2]}};
+    return true;
+}
+
+} // namespace
 
 // A node of the rays' tree, a cache line long: up to four children side by
 // side with the boxes their faces can be touched in, in steps of the
@@ -621,6 +655,9 @@ void StaticGeometry::AddToTotals(int64_t sign) const
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
+                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
+                                  int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
+                                  (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
                                   int64_t(m_rayFaceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_rayEntryCount) * int64_t(sizeof(StaticGeometryRayEntry)) +
@@ -640,6 +677,9 @@ void StaticGeometry::Free()
     MemFree(m_walkLeaves);
     MemFree(m_walkFaceBlock);
     MemFree(m_walkBoxes);
+    MemFree(m_walkReaches);
+    MemFree(m_sweepStarts);
+    MemFree(m_sweepGrid);
     MemFree(m_rayNodeBlock);
     MemFree(m_rayFaceBlock);
     MemFree(m_rayEntries);
@@ -657,6 +697,11 @@ void StaticGeometry::Free()
     m_walkFaceBlock = nullptr;
     m_walkFaces = nullptr;
     m_walkBoxes = nullptr;
+    m_walkReaches = nullptr;
+    m_sweepStarts = nullptr;
+    m_sweepGrid = nullptr;
+    m_sweepStartCount = m_sweepGridLevels = 0;
+    m_sweepGridScale = 0.0f;
     m_walkNodeCount = m_walkLeafCount = 0;
     m_rayNodeBlock = nullptr;
     m_rayNodes = nullptr;
@@ -716,6 +761,7 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
         }
         if (!BuildWalkTree() || !BuildRayTree())
             return false;
+        BuildSweepGrid();
     }
     file.exitForm();
     return true;
@@ -964,6 +1010,7 @@ bool StaticGeometry::BuildWalkTree()
     m_walkFaceBlock = MemAlloc(size_t(m_faceListCount + 1) * sizeof(StaticGeometryWalkFace));
     // One spare box: the last is read eight bytes at a time.
     m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
+    m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceListCount);
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
@@ -976,8 +1023,8 @@ bool StaticGeometry::BuildWalkTree()
     };
     Reach* nodeReach = AllocArray<Reach>(innerCount);
     Reach* leafReach = AllocArray<Reach>(leafCount);
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !claimed || !nodeReach ||
-        !leafReach) {
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !m_walkReaches || !claimed ||
+        !nodeReach || !leafReach) {
         MemFree(claimed);
         MemFree(nodeReach);
         MemFree(leafReach);
@@ -1048,6 +1095,11 @@ bool StaticGeometry::BuildWalkTree()
             {face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(&face - m_faces), 0, 0};
         // Without a box the face is always tried.
         m_walkBoxes[to] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
+        Bounds reach;
+        if (!FaceReach(m_walkFaces[to], reach))
+            reach = Bounds{{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
+        m_walkReaches[to] = StaticGeometryWalkReach{{reach.min.x, reach.min.y, reach.min.z, 0.0f},
+                                                    {reach.max.x, reach.max.y, reach.max.z, 0.0f}};
     };
     if (byLeaf) {
         uint32_t at = 0;
@@ -1072,7 +1124,7 @@ bool StaticGeometry::BuildWalkTree()
         r = Reach{kNowhere, kNowhere, leaf.count > 0, false, false};
         for (uint32_t k = 0; k < leaf.count; ++k) {
             Bounds face;
-            if (FaceReach(m_walkFaces[leaf.first + k], face))
+            if (ReachOf(m_walkReaches[leaf.first + k], face))
                 Include(r.exact, face);
             else
                 r.loose = true;
@@ -1127,6 +1179,8 @@ bool StaticGeometry::BuildWalkTree()
                 walk.box[axis][octant] = low[axis];
                 walk.box[3 + axis][octant] = high[axis];
             }
+            if (walk.box[0][octant] <= walk.box[3][octant])
+                walk.filled |= uint8_t(bit);
         }
     }
     for (int32_t i = 0; i < m_walkLeafCount; ++i) {
@@ -1135,7 +1189,7 @@ bool StaticGeometry::BuildWalkTree()
         for (uint32_t k = 0; k < leaf.count && leaf.boxed; ++k) {
             uint8_t* box = m_walkBoxes[leaf.first + k].box;
             Bounds face;
-            if (FaceReach(m_walkFaces[leaf.first + k], face) && (!r.referenced || !Pack(face, r.reference, box, box + 3)))
+            if (ReachOf(m_walkReaches[leaf.first + k], face) && (!r.referenced || !Pack(face, r.reference, box, box + 3)))
                 leaf.boxed = 0;
         }
     }
@@ -1528,11 +1582,15 @@ struct StaticGeometry::Probe {
     // Passes over nothing.
     Probe() : start{0.0f, 0.0f, 0.0f}, inverse{0.0f, 0.0f, 0.0f}, pad(-1.0f) {}
     Probe(const Vec3& from, const Vec3& motion, float grow)
-        : start{from.x, from.y, from.z}, inverse{1.0f / motion.x, 1.0f / motion.y, 1.0f / motion.z}
+        : start{from.x, from.y, from.z}, inverse{1.0f / motion.x, 1.0f / motion.y, 1.0f / motion.z},
+          pad(PadOf(from, motion, grow))
+    {
+    }
+    static float PadOf(const Vec3& from, const Vec3& motion, float grow)
     {
         float extent = std::fmax(std::fmax(std::fabs(from.x), std::fabs(from.y)), std::fabs(from.z)) +
                        std::fmax(std::fmax(std::fabs(motion.x), std::fabs(motion.y)), std::fabs(motion.z));
-        pad = extent <= FLT_MAX && grow <= FLT_MAX ? 1e-5f * extent + grow * 1.0001f : -1.0f;
+        return extent <= FLT_MAX && grow <= FLT_MAX ? 1e-5f * extent + grow * 1.0001f : -1.0f;
     }
 
     // The earliest fraction at which the segment can touch a face in the
@@ -1619,6 +1677,33 @@ struct StaticGeometry::Probe {
 
 };
 
+namespace {
+
+// The set bits of each byte (no popcount instruction is assumed).
+constexpr std::array<uint8_t, 256> kBitCounts = [] {
+    std::array<uint8_t, 256> counts{};
+    for (int i = 1; i < 256; ++i)
+        counts[size_t(i)] = uint8_t(counts[size_t(i / 2)] + (i & 1));
+    return counts;
+}();
+
+// By the axes along which the lower (bits 0-2) and the upper (bits 3-5)
+// halves of a cube overlap a box: the octants that overlap it.
+constexpr std::array<uint8_t, 64> kOctantsWithin = [] {
+    std::array<uint8_t, 64> within{};
+    const uint32_t lower[3] = {0x55u, 0x33u, 0x0Fu};
+    const uint32_t upper[3] = {0xAAu, 0xCCu, 0xF0u};
+    for (uint32_t i = 0; i < 64; ++i) {
+        uint32_t octants = 0xFFu;
+        for (int axis = 0; axis < 3; ++axis)
+            octants &= ((i >> axis) & 1u ? lower[axis] : 0u) | ((i >> (3 + axis)) & 1u ? upper[axis] : 0u);
+        within[i] = uint8_t(octants);
+    }
+    return within;
+}();
+
+} // namespace
+
 // The sweep walks in octant order; a touch at the start ends it. Children
 // and faces the centre's path cannot come within the radius of are passed
 // over (a touch is never further from the face than that).
@@ -1632,6 +1717,79 @@ struct StaticGeometry::SweepState {
     // A short sweep's box already keeps the walk to a few cubes: reading
     // the boxes of reach would cost more than it spares.
     bool prune;
+    // A short sweep's box grown by the probe's pad; a face whose box of
+    // reach lies outside it is passed over (when `nearFaces`).
+    float nearLow[4] = {0.0f, 0.0f, 0.0f, -1.0f};
+    float nearHigh[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    bool nearFaces = false;
+    uint32_t visited = 0;
+
+    void SetNear(float pad)
+    {
+        nearFaces = pad >= 0.0f;
+        if (!nearFaces)
+            return;
+        nearLow[0] = box.min.x - pad;
+        nearLow[1] = box.min.y - pad;
+        nearLow[2] = box.min.z - pad;
+        nearHigh[0] = box.max.x + pad;
+        nearHigh[1] = box.max.y + pad;
+        nearHigh[2] = box.max.z + pad;
+    }
+    // The start lies in the cube grown by the radius, where the segment
+    // test answers yes at once (the same sums and comparisons).
+    bool StartsWithin(const Bounds& cube) const
+    {
+#ifdef __SSE2__
+        __m128 r = _mm_set1_ps(sweep.radius);
+        __m128 p = _mm_setr_ps(sweep.start.x, sweep.start.y, sweep.start.z, 0.0f);
+        __m128 low = _mm_sub_ps(_mm_setr_ps(cube.min.x, cube.min.y, cube.min.z, 0.0f), r);
+        __m128 high = _mm_add_ps(_mm_setr_ps(cube.max.x, cube.max.y, cube.max.z, 0.0f), r);
+        __m128 in = _mm_and_ps(_mm_cmpge_ps(p, low), _mm_cmple_ps(p, high));
+        return (_mm_movemask_ps(in) & 7) == 7;
+#else
+        return cube.Grown(sweep.radius).Contains(sweep.start);
+#endif
+    }
+    // The octants of the cube (as Octant makes them) that overlap the box.
+    uint32_t Within(const Bounds& cube) const
+    {
+        float half = (cube.max.x - cube.min.x) * 0.5f;
+#ifdef __SSE2__
+        __m128 low = _mm_setr_ps(cube.min.x, cube.min.y, cube.min.z, 0.0f);
+        __m128 step = _mm_set1_ps(half);
+        __m128 middle = _mm_add_ps(low, step);
+        __m128 top = _mm_add_ps(middle, step);
+        __m128 boxLow = _mm_setr_ps(box.min.x, box.min.y, box.min.z, 0.0f);
+        __m128 boxHigh = _mm_setr_ps(box.max.x, box.max.y, box.max.z, 0.0f);
+        int lower = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(low, boxHigh), _mm_cmpgt_ps(middle, boxLow))) & 7;
+        int upper = _mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(middle, boxHigh), _mm_cmpgt_ps(top, boxLow))) & 7;
+        return kOctantsWithin[size_t(lower | upper << 3)];
+#else
+        auto sides = [half](float low, float boxLow, float boxHigh, uint32_t lower, uint32_t upper) {
+            float middle = low + half;
+            return (low < boxHigh && middle > boxLow ? lower : 0u) |
+                   (middle < boxHigh && middle + half > boxLow ? upper : 0u);
+        };
+        return sides(cube.min.x, box.min.x, box.max.x, 0x55u, 0xAAu) &
+               sides(cube.min.y, box.min.y, box.max.y, 0x33u, 0xCCu) &
+               sides(cube.min.z, box.min.z, box.max.z, 0x0Fu, 0xF0u);
+#endif
+    }
+    // The test Reaches starts with, on a face's box of reach as floats.
+    bool Near(const StaticGeometryWalkReach& reach) const
+    {
+#ifdef __SSE2__
+        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(reach.low), _mm_loadu_ps(nearHigh)),
+                                 _mm_cmplt_ps(_mm_loadu_ps(reach.high), _mm_loadu_ps(nearLow)));
+        return _mm_movemask_ps(apart) == 0;
+#else
+        for (int axis = 0; axis < 3; ++axis)
+            if (reach.low[axis] > nearHigh[axis] || reach.high[axis] < nearLow[axis])
+                return false;
+        return true;
+#endif
+    }
 
     // Whether the centre's path comes within the radius of a box packed
     // against the reference: the sweep's box first, which is cheap and
@@ -1739,6 +1897,175 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
     }
 }
 
+void StaticGeometry::BuildSweepGrid()
+{
+    // As many levels as the tree has inner ones, four at most (16 KB).
+    int32_t levels = 0;
+    uint32_t index = 0;
+    bool leaf = m_walkNodeCount == 0;
+    // Inner nodes follow their parents.
+    uint8_t* level = AllocArray<uint8_t>(m_walkNodeCount);
+    if (!level)
+        return;
+    for (int32_t i = 0; i < m_walkNodeCount && levels < 4; ++i) {
+        const StaticGeometryWalkNode& node = m_walkNodes[i];
+        uint32_t children = kBitCounts[node.octants & ~node.leaves];
+        for (uint32_t k = 0; k < children; ++k)
+            level[node.firstNode + k] = uint8_t(std::min(level[i] + 1, 4));
+        levels = std::max(levels, level[i] + 1);
+    }
+    MemFree(level);
+    levels = std::min(levels, 4);
+    float size = m_cube.max.x - m_cube.min.x;
+    if (levels == 0 || leaf || !(size > 0.0f && size < FLT_MAX))
+        return;
+    int64_t starts = 0;
+    for (int32_t k = 0; k <= levels; ++k)
+        starts += int64_t(1) << (3 * k);
+    starts = std::min<int64_t>(starts, int64_t(m_walkNodeCount) + m_walkLeafCount);
+    m_sweepStarts = AllocArray<StaticGeometrySweepStart>(starts);
+    m_sweepGrid = AllocArray<uint32_t>(int64_t(1) << (3 * levels));
+    if (!m_sweepStarts || !m_sweepGrid) {
+        MemFree(m_sweepStarts);
+        MemFree(m_sweepGrid);
+        m_sweepStarts = nullptr;
+        m_sweepGrid = nullptr;
+        return;
+    }
+    m_sweepGridLevels = levels;
+    m_sweepGridScale = float(1u << levels) / size;
+    const uint32_t origin[3] = {0, 0, 0};
+    FillSweepGrid(index, leaf, m_cube, 0, origin, 0x7Eu);
+}
+
+void StaticGeometry::FillSweepGrid(uint32_t index, bool leaf, const Bounds& cube, int32_t level, const uint32_t cell[3],
+                                   uint32_t edges)
+{
+    uint32_t start = uint32_t(m_sweepStartCount++);
+    m_sweepStarts[start] = StaticGeometrySweepStart{cube, index, edges | (leaf ? 1u : 0u)};
+    uint32_t span = 1u << (m_sweepGridLevels - level);
+    uint32_t side = 1u << m_sweepGridLevels;
+    for (uint32_t z = cell[2]; z < cell[2] + span; ++z)
+        for (uint32_t y = cell[1]; y < cell[1] + span; ++y)
+            for (uint32_t x = cell[0]; x < cell[0] + span; ++x)
+                m_sweepGrid[(z * side + y) * side + x] = start;
+    if (leaf || level == m_sweepGridLevels)
+        return;
+    const StaticGeometryWalkNode& node = m_walkNodes[index];
+    for (int octant = 0; octant < 8; ++octant) {
+        uint32_t bit = 1u << octant;
+        Bounds child = cube.Octant(octant);
+        // A child without faces ends the walk here; one whose cube rounds
+        // outside this one is left to the walk from the root.
+        if (!(node.filled & bit) || child.min.x < cube.min.x || child.min.y < cube.min.y ||
+            child.min.z < cube.min.z || child.max.x > cube.max.x || child.max.y > cube.max.y ||
+            child.max.z > cube.max.z)
+            continue;
+        uint32_t half = span / 2;
+        const uint32_t inner[3] = {cell[0] + (octant & 1 ? half : 0u), cell[1] + (octant & 2 ? half : 0u),
+                                   cell[2] + (octant & 4 ? half : 0u)};
+        bool leafChild = node.leaves & bit;
+        // An upper half has a sibling below it, a lower half one above.
+        uint32_t upper = uint32_t(octant) & 7u;
+        uint32_t childEdges = edges & ~(upper << 1) & ~((~upper & 7u) << 4);
+        FillSweepGrid(leafChild ? node.firstLeaf + kBitCounts[node.leaves & (bit - 1)]
+                                : node.firstNode + kBitCounts[node.octants & ~node.leaves & (bit - 1)],
+                      leafChild, child, level + 1, inner, childEdges);
+    }
+}
+
+// The caller has found the cube overlapping the sweep's box. A node with
+// one such child goes on to it in the loop, as a call would.
+void StaticGeometry::SweepShort(uint32_t index, bool leaf, const Bounds& from, SweepState& state) const
+{
+    Bounds cube = from;
+    for (;;) {
+        ++state.visited;
+        if (!state.StartsWithin(cube) && !SegmentHitsGrownBox(state.sweep, cube))
+            return;
+        if (leaf) {
+            SweepLeaf(index, state);
+            return;
+        }
+        // Only the children whose cubes overlap the sweep's box, worked out
+        // on the cubes Octant makes, in octant order.
+        const StaticGeometryWalkNode& node = m_walkNodes[index];
+        uint32_t within = state.Within(cube) & node.filled;
+        auto childOf = [&node](uint32_t bit) {
+            return node.leaves & bit ? node.firstLeaf + kBitCounts[node.leaves & (bit - 1)]
+                                     : node.firstNode + kBitCounts[node.octants & ~node.leaves & (bit - 1)];
+        };
+        if (within == 0)
+            return;
+        if ((within & (within - 1)) == 0) {
+            int octant = __builtin_ctz(within);
+            uint32_t bit = 1u << octant;
+            leaf = node.leaves & bit;
+            index = childOf(bit);
+            cube = cube.Octant(octant);
+            continue;
+        }
+        while (within) {
+            int octant = __builtin_ctz(within);
+            within &= within - 1;
+            uint32_t bit = 1u << octant;
+            SweepShort(childOf(bit), node.leaves & bit, cube.Octant(octant), state);
+            if (state.best <= 0.0f)
+                return;
+        }
+        return;
+    }
+}
+
+// The walk from the root comes straight down to the node of the start's
+// cell when the start lies in its cube (and so in every cube above it,
+// whose segment tests pass at once), the box overlaps its cube, and the
+// box reaches no sibling of it or of a cube above it: on each side with
+// siblings beyond, the box stays within the cube.
+const StaticGeometrySweepStart* StaticGeometry::SweepStartOf(const SweepSphere& sweep, const Bounds& box) const
+{
+    if (!m_sweepGrid || !(sweep.radius >= 0.0f))
+        return nullptr;
+    float side = float(1u << m_sweepGridLevels);
+    const float at[3] = {(sweep.start.x - m_cube.min.x) * m_sweepGridScale,
+                         (sweep.start.y - m_cube.min.y) * m_sweepGridScale,
+                         (sweep.start.z - m_cube.min.z) * m_sweepGridScale};
+    if (!(at[0] >= 0.0f && at[0] < side && at[1] >= 0.0f && at[1] < side && at[2] >= 0.0f && at[2] < side))
+        return nullptr;
+    uint32_t cells = 1u << m_sweepGridLevels;
+    const StaticGeometrySweepStart& start =
+        m_sweepStarts[m_sweepGrid[(uint32_t(at[2]) * cells + uint32_t(at[1])) * cells + uint32_t(at[0])]];
+    const Bounds& cube = start.cube;
+    if (!cube.Contains(sweep.start) || !cube.Overlaps(box))
+        return nullptr;
+    uint32_t edges = start.flags;
+    if ((!(edges & 2u) && box.min.x < cube.min.x) || (!(edges & 4u) && box.min.y < cube.min.y) ||
+        (!(edges & 8u) && box.min.z < cube.min.z) || (!(edges & 16u) && box.max.x > cube.max.x) ||
+        (!(edges & 32u) && box.max.y > cube.max.y) || (!(edges & 64u) && box.max.z > cube.max.z))
+        return nullptr;
+    return &start;
+}
+
+void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
+{
+    const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
+    const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
+    const StaticGeometryWalkReach* reaches = m_walkReaches + node.first;
+    ContactRecord contact;
+    for (uint32_t i = 0; i < node.count; ++i) {
+        if (state.nearFaces && !state.Near(reaches[i]))
+            continue;
+        const StaticGeometryWalkFace& face = faces[i];
+        if (!SweepFace(face, &m_faces[face.face], contact, state.sweep, state.best) || !(contact.m_hit.t < state.best))
+            continue;
+        state.out = contact;
+        state.best = contact.m_hit.t;
+        state.found = true;
+        if (state.best <= 0.0f)
+            return;
+    }
+}
+
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const
 {
     ++CollisionStatistics::Get().geometrySweeps;
@@ -1746,8 +2073,19 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     bool prune = sweep.motion.LengthSquared() > reach * reach;
     SweepState state{sweep, Bounds::FromSweep(sweep), out, kNoHit, false,
                      prune ? Probe(sweep.start, sweep.motion, sweep.radius) : Probe(), prune};
-    if (m_root)
+    if (m_root && prune) {
         SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
+    } else if (m_root) {
+        state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius));
+        const StaticGeometrySweepStart* start = SweepStartOf(sweep, state.box);
+        if (start)
+            SweepShort(start->index, (start->flags & 1u) != 0, start->cube, state);
+        else if (m_cube.Overlaps(state.box))
+            SweepShort(0, m_walkNodeCount == 0, m_cube, state);
+        else
+            state.visited = 1;
+        CollisionStatistics::Get().nodesVisited += state.visited;
+    }
     if (state.found)
         ResolveFaceMaterial(out);
     return state.found;

@@ -24,6 +24,8 @@ struct StaticGeometryWalkBox;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
+struct StaticGeometryWalkReach;
+struct StaticGeometrySweepStart;
 
 class StaticGeometry {
 public:
@@ -127,6 +129,22 @@ private:
     // A node of the copy is an inner node or a leaf by `leaf`; `reference`
     // is its box of reach, null when it has none.
     void SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepState& state) const;
+    // The same walk for a short sweep, which reads no boxes of reach but
+    // its faces': it enters only the children its box overlaps.
+    void SweepShort(uint32_t index, bool leaf, const Bounds& cube, SweepState& state) const;
+    // A short sweep against the faces of a leaf.
+    void SweepLeaf(uint32_t index, SweepState& state) const;
+    // Where a short sweep can start: per cell of a grid over the cube (16
+    // KB at most), the deepest node four levels down at most whose cube
+    // holds the cell and lies inside its parents' cubes. A sweep starting
+    // in the cell begins there when the walk from the root would come
+    // straight down to it. Without the memory there is no grid, and every
+    // sweep starts at the root.
+    void BuildSweepGrid();
+    void FillSweepGrid(uint32_t index, bool leaf, const Bounds& cube, int32_t level, const uint32_t cell[3],
+                       uint32_t edges);
+    // Where the sweep (of that box) starts, null for the root.
+    const StaticGeometrySweepStart* SweepStartOf(const SweepSphere& sweep, const Bounds& box) const;
 
     // The rays' tree, made once at load: every face the octree lists, once,
     // in a tree of boxes of where it can be touched, four children a node.
@@ -161,6 +179,16 @@ private:
     void* m_walkFaceBlock = nullptr;
     StaticGeometryWalkFace* m_walkFaces = nullptr;
     StaticGeometryWalkBox* m_walkBoxes = nullptr;
+    // Per face of the walks' copy, its box of reach unpacked (everywhere
+    // for a face without one).
+    StaticGeometryWalkReach* m_walkReaches = nullptr;
+    StaticGeometrySweepStart* m_sweepStarts = nullptr;
+    uint32_t* m_sweepGrid = nullptr;
+    int32_t m_sweepStartCount = 0;
+    // The grid has 2 to this power cells along each axis (0: no grid).
+    int32_t m_sweepGridLevels = 0;
+    // Cells per unit.
+    float m_sweepGridScale = 0.0f;
     int32_t m_walkNodeCount = 0;
     int32_t m_walkLeafCount = 0;
     // The root's box of reach (empty when it has none).

@@ -784,6 +784,83 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
     ExpectOldAnswers(*sharedLoaded.geometry, sharedTable, "shared slices");
 }
 
+// Short sweeps (no longer than the radius and 1) start from the node their
+// box lies under, not from the root: spheres resting on floors and walls,
+// on and beside the cubes' sides, poking out of the root's cube, in a level
+// whose cubes are not powers of two and in a soup of every shape.
+TEST(StaticGeometry, ShortSweepsGiveTheOldTreesAnswers)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    SimulationTest::TestHost host;
+
+    // A walled floor of 8 x 8 tiles, 5.3 units each, in a cube of odd size.
+    const float half = 21.2f;
+    const float step = 2.0f * half / 8.0f;
+    StaticGeometryWriter walled;
+    auto quad = [&](StaticGeometryWriter::Vertex c, StaticGeometryWriter::Vertex u, StaticGeometryWriter::Vertex v) {
+        StaticGeometryWriter::Vertex b{c.x + u.x, c.y + u.y, c.z + u.z};
+        StaticGeometryWriter::Vertex d{b.x + v.x, b.y + v.y, b.z + v.z};
+        StaticGeometryWriter::Vertex e{c.x + v.x, c.y + v.y, c.z + v.z};
+        walled.AddTriangle(c, b, d);
+        walled.AddTriangle(c, d, e);
+    };
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 8; ++k)
+            quad({-half + float(i) * step, 0, -half + float(k) * step}, {0, 0, step}, {step, 0, 0});
+    quad({half, 0, -half}, {0, 0, 2 * half}, {0, 4, 0});
+    quad({-half, 0, -half}, {0, 4, 0}, {0, 0, 2 * half});
+    quad({-half, 0, half}, {0, 4, 0}, {2 * half, 0, 0});
+    quad({-half, 0, -half}, {2 * half, 0, 0}, {0, 4, 0});
+    walled.SetMaxLeafFaces(4);
+    Loaded walledLoaded = Load(walled);
+    ASSERT_TRUE(walledLoaded.ok);
+    const Bounds& cube = walledLoaded.geometry->GetCube();
+    float side = cube.max.x - cube.min.x;
+    std::vector<SweepSphere> walledTable;
+    for (int i = 0; i < 1500; ++i) {
+        float radius = around(0.05f, 1.0f);
+        // Anywhere, on a side of a cube a few levels down, or on a tile's edge.
+        float x = around(-half - 1, half + 1);
+        float z = around(-half - 1, half + 1);
+        if (i % 3 == 1) {
+            float cell = side / float(1 << (1 + i % 4));
+            x = cube.min.x + cell * std::round((x - cube.min.x) / cell) + (i % 2 ? 0.0f : around(-0.01f, 0.01f));
+        }
+        if (i % 3 == 2)
+            z = -half + step * std::round((z + half) / step);
+        float y = i % 5 == 0 ? around(-0.5f, 3.0f) : radius;
+        float reach = radius + 1.0f;
+        Vec3 motion{around(-1, 1), i % 4 == 0 ? 0.0f : -around(0, 0.01f), around(-1, 1)};
+        motion = motion * (around(0.0f, 0.99f) * reach / std::sqrt(motion.LengthSquared() + 1e-12f));
+        walledTable.push_back({{x, y, z}, radius, motion});
+        // Straight down onto it, and along the wall beside it.
+        walledTable.push_back({{x, radius + around(0, 0.5f), z}, radius, {0, -around(0, 0.9f), 0}});
+        walledTable.push_back({{half - radius, radius, z}, radius, {around(0, 0.5f), 0, around(-0.5f, 0.5f)}});
+    }
+    ExpectOldAnswers(*walledLoaded.geometry, walledTable, "walled");
+
+    // A soup of triangles, the sweeps short among them.
+    StaticGeometryWriter soup;
+    for (int i = 0; i < 800; ++i) {
+        StaticGeometryWriter::Vertex a{around(0, 30), around(0, 30), around(0, 30)};
+        soup.AddTriangle(a, {a.x + around(-3, 3), a.y + around(-3, 3), a.z + around(-3, 3)},
+                         {a.x + around(-3, 3), a.y + around(-3, 3), a.z + around(-3, 3)});
+    }
+    soup.SetMaxLeafFaces(5);
+    Loaded soupLoaded = Load(soup);
+    ASSERT_TRUE(soupLoaded.ok);
+    std::vector<SweepSphere> soupTable;
+    for (int i = 0; i < 3000; ++i) {
+        float radius = around(0.05f, 1.5f);
+        Vec3 motion{around(-1, 1), around(-1, 1), around(-1, 1)};
+        motion = motion * (around(0.0f, 0.99f) * (radius + 1.0f) / std::sqrt(motion.LengthSquared() + 1e-12f));
+        soupTable.push_back({{around(-1, 31), around(-1, 31), around(-1, 31)}, radius, motion});
+    }
+    ExpectOldAnswers(*soupLoaded.geometry, soupTable, "short soup");
+}
+
 // A leaf 25 levels down in the corner of the root's cube, and a leaf of the
 // root listing most of its faces again: leaves too deep for their entries
 // to carry their paths, faces whose first leaf the ray misses, and faces
