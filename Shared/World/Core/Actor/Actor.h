@@ -363,6 +363,8 @@ public:
     // The local matrix with the position put in, placed under the parent's
     // world (none: the world itself), and its inverse when it has one.
     void StoreWorldTransform(Matrix& local, const Matrix* parentWorld);
+    // The same for an unparented actor neither scaled nor rotated.
+    void StoreTranslationTransform();
 
     void UpdateWorldTransform();
     const Matrix& UpdateWorldTransformIfDirty();

@@ -168,6 +168,12 @@ uint8_t Actor::ClassifyContact(Actor* other, const ContactRecord& contact) const
     return 0;
 }
 
+// Here beside the collision tests that ask it most, which can then inline it.
+bool Actor::IsCollidable() const
+{
+    return (stateFlags & kStateCollides) && alive && collisionShapes;
+}
+
 bool Actor::CanCollideWith(Actor* other)
 {
     if (!other || !IsCollidable() || !other->IsCollidable())

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The identity's entries, multiplied at run time as the inverse multiplies them.
+constexpr float kOne = 1.0f;
+constexpr float kZero = 0.0f;
+
 bool IsPositionOnly(uint8_t kind)
 {
     return kind == Actor::kKindConstructed;
@@ -124,6 +128,23 @@ void Actor::StoreWorldTransform(Matrix& local, const Matrix* parentWorld)
         inverseWorldMatrix = inverse;
 }
 
+// The world matrix and its inverse of an unparented actor that is neither
+// scaled nor rotated: the same numbers StoreWorldTransform gives for an
+// identity local matrix, without the general inverse. The translation keeps
+// the inverse's products by the identity's ones and zeros so that signed
+// zeros, infinities and NaNs come out as they did.
+void Actor::StoreTranslationTransform()
+{
+    worldMatrix.SetIdentity();
+    worldMatrix.m[3][0] = position.x;
+    worldMatrix.m[3][1] = position.y;
+    worldMatrix.m[3][2] = position.z;
+    inverseWorldMatrix.SetIdentity();
+    inverseWorldMatrix.m[3][0] = -(position.x * kOne + position.y * kZero + position.z * kZero);
+    inverseWorldMatrix.m[3][1] = -(position.x * kZero + position.y * kOne + position.z * kZero);
+    inverseWorldMatrix.m[3][2] = -(position.x * kZero + position.y * kZero + position.z * kOne);
+}
+
 void Actor::UpdateTransform(const Matrix* parentWorld)
 {
     if (transformDirty & kDirtyScale) {
@@ -156,23 +177,28 @@ void Actor::UpdateTransform(const Matrix* parentWorld)
             transformKind &= uint8_t(~kKindRelativeRotation);
     }
 
-    Matrix local;
-    local.SetIdentity();
-    local.m[0][0] = scale.x;
-    local.m[1][1] = scale.y;
-    local.m[2][2] = scale.z;
-    if (transformKind & kKindRotated) {
-        if (orientation.quaternionValid) {
-            Matrix rotation;
-            orientation.rotation.ToMatrix(rotation);
-            local.PreMultiply(rotation);
-        } else {
-            local.RotateXYZ(orientation.euler);
+    if (!parentWorld && !(transformKind & (kKindRotated | kKindRelativeRotation)) && scale.x == 1.0f &&
+        scale.y == 1.0f && scale.z == 1.0f) {
+        StoreTranslationTransform();
+    } else {
+        Matrix local;
+        local.SetIdentity();
+        local.m[0][0] = scale.x;
+        local.m[1][1] = scale.y;
+        local.m[2][2] = scale.z;
+        if (transformKind & kKindRotated) {
+            if (orientation.quaternionValid) {
+                Matrix rotation;
+                orientation.rotation.ToMatrix(rotation);
+                local.PreMultiply(rotation);
+            } else {
+                local.RotateXYZ(orientation.euler);
+            }
         }
+        if (transformKind & kKindRelativeRotation)
+            local.RotateXYZ(relativeRotation);
+        StoreWorldTransform(local, parentWorld);
     }
-    if (transformKind & kKindRelativeRotation)
-        local.RotateXYZ(relativeRotation);
-    StoreWorldTransform(local, parentWorld);
     transformDirty = 0;
     for (Actor* child = firstChild; child; child = child->siblingNext)
         child->UpdateTransform(&worldMatrix);
@@ -454,11 +480,6 @@ void Actor::SetBoundingRadius(float radius, bool addSphere)
         RefreshSpatialHandle();
     }
     UpdateBoundingRadius();
-}
-
-bool Actor::IsCollidable() const
-{
-    return (stateFlags & kStateCollides) && alive && collisionShapes;
 }
 
 void Actor::SetCollidable(bool collidable)

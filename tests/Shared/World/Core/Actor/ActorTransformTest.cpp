@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Matrix.h"
@@ -126,6 +128,35 @@ TEST_F(TransformFixture, LocalToWorldToLocalRoundTrip)
     Vec3 expected;
     parent.LocalToWorldPoint(expected, Vec3{1, 2, 3});
     ExpectNear(origin, expected, 1e-3f);
+}
+
+// An unparented actor neither scaled nor rotated takes a shorter way to its
+// matrices; they must be bit for bit what the general inverse gives.
+TEST_F(TransformFixture, UnrotatedActorsMatricesAreTheGeneralInversesBits)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vec3 positions[] = {
+        {0, 0, 0}, {-0.0f, 0, 0}, {-0.0f, -0.0f, -0.0f}, {0, -0.0f, 0}, {-0.0f, 5, -3},
+        {12.5f, 0.5f, -199.75f}, {1e-40f, -1e-38f, 3e38f}, {-0.0f, -2, 7}, {inf, 0, -0.0f},
+        {-0.0f, inf, 1}, {nan, 1, 2}, {1, 2, nan}, {-inf, -0.0f, 0},
+    };
+    for (const Vec3& p : positions) {
+        SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+        Matrix world;
+        world.SetIdentity();
+        world.m[3][0] = p.x;
+        world.m[3][1] = p.y;
+        world.m[3][2] = p.z;
+        Matrix inverse = world;
+        ASSERT_TRUE(inverse.InvertAffine());
+
+        Actor actor("plain", "", "");
+        actor.SetPosition(p);
+        actor.UpdateWorldTransform();
+        EXPECT_EQ(0, std::memcmp(&actor.worldMatrix, &world, sizeof world));
+        EXPECT_EQ(0, std::memcmp(&actor.inverseWorldMatrix, &inverse, sizeof inverse));
+    }
 }
 
 TEST_F(TransformFixture, PositionOnlyActorsAddTheirPositionEvenUnderARotatedParent)
