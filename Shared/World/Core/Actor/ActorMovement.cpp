@@ -236,6 +236,9 @@ bool Actor::SweepTest(const Vec3& motion, ContactRecord* contact, SweepState* st
     const PtrVector<Actor>& candidates = query->results;
     ActorUpdateScratch& scratch = GetActorUpdateScratch();
     Vec3 start = position;
+    // Set when the last thing done to this actor was the SetPosition below,
+    // which has already placed it in the level's grid as it ends.
+    bool placed = false;
     bool hit = level->SweepAgainstActors(*contact, this, m, candidates);
     if (hit) {
         if (scratch.insideUpdate && physics) {
@@ -246,18 +249,24 @@ bool Actor::SweepTest(const Vec3& motion, ContactRecord* contact, SweepState* st
         level->ResolveContact(this, contact->m_other, *contact, *state);
         if (contact->m_hit.t >= 0.001f || (behaviourFlags & kBehaviourTouchAll))
             level->TouchActors(this, m, candidates, contact->m_other);
-        if (!resetThisFrame && !(position != start))
+        if (!resetThisFrame && !(position != start)) {
             SetPosition(contact->GetPosition());
+            placed = true;
+        }
     } else {
         if (physics)
             physics->force = kZero;
         level->TouchActors(this, m, candidates, nullptr);
-        if (!resetThisFrame && !(position != start))
+        if (!resetThisFrame && !(position != start)) {
             SetPosition(start + m);
+            placed = true;
+        }
     }
     scratch.gravityVelocity = kZero;
-    if (stateFlags & kStateTrackVolumes)
+    if (stateFlags & kStateTrackVolumes) {
         KeepAtFluidSurface(start, candidates);
+        placed = false;
+    }
 
     // The riders come along, the partners get their flags back.
     Vec3 displacement = position - start;
@@ -270,7 +279,8 @@ bool Actor::SweepTest(const Vec3& motion, ContactRecord* contact, SweepState* st
             CarryRider(a, displacement);
     }
     stateFlags |= collides;
-    RefreshSpatialHandle();
+    if (!placed || aside.count != 0)
+        RefreshSpatialHandle();
     --g_sweeps;
     return !hit;
 }
