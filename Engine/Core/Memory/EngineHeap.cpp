@@ -40,6 +40,8 @@ constexpr size_t kMinRegion = 1024;
 // A chunk holds the request, two headers and room to align.
 constexpr size_t kChunkExtra = 2 * kHeader + 64;
 constexpr size_t kSearchReport = 10000;
+// Bytes past a carved block fetched ahead for the next carve.
+constexpr size_t kCarveAhead = 1024;
 // Each class is split into 16 equal ranges of sizes, counted, so a search can
 // tell when no block of a class is big enough without walking its list.
 constexpr int kBins = 16;
@@ -443,6 +445,11 @@ void* Carve(Block* fb, char* u, size_t n, size_t a)
         }
         FileFree(t);
         regionEnd = userEnd;
+        // The next first-fit request of these sizes is carved here and
+        // written at once; its lines are fetched ahead.
+        size_t ahead = tail < kCarveAhead ? tail : kCarveAhead;
+        for (size_t i = 64; i < ahead; i += 64)
+            __builtin_prefetch(userEnd + i, 1);
     }
     LinkAddressNeighbours(b);
 
