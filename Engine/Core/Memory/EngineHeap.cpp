@@ -446,9 +446,13 @@ void* Carve(Block* fb, char* u, size_t n, size_t a)
         FileFree(t);
         regionEnd = userEnd;
         // The next first-fit request of these sizes is carved here and
-        // written at once; its lines are fetched ahead.
+        // written at once; its lines are fetched ahead. Carves in a row
+        // move the front by header and block: the lines nearer than that
+        // were fetched by the carve before.
         size_t ahead = tail < kCarveAhead ? tail : kCarveAhead;
-        for (size_t i = 64; i < ahead; i += 64)
+        size_t moved = a + kHeader;
+        size_t from = ahead > moved + 64 ? (ahead - moved) & ~size_t(63) : 64;
+        for (size_t i = from; i < ahead; i += 64)
             __builtin_prefetch(userEnd + i, 1);
     }
     LinkAddressNeighbours(b);
