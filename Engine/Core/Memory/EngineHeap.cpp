@@ -40,6 +40,8 @@ constexpr size_t kMinRegion = 1024;
 // A chunk holds the request, two headers and room to align.
 constexpr size_t kChunkExtra = 2 * kHeader + 64;
 constexpr size_t kSearchReport = 10000;
+// Bytes past a carved block fetched ahead for the next carve.
+constexpr size_t kCarveAhead = 1024;
 // Each class is split into 16 equal ranges of sizes, counted, so a search can
 // tell when no block of a class is big enough without walking its list.
 constexpr int kBins = 16;
@@ -443,6 +445,15 @@ void* Carve(Block* fb, char* u, size_t n, size_t a)
         }
         FileFree(t);
         regionEnd = userEnd;
+        // The next first-fit request of these sizes is carved here and
+        // written at once; its lines are fetched ahead. Carves in a row
+        // move the front by header and block: the lines nearer than that
+        // were fetched by the carve before.
+        size_t ahead = tail < kCarveAhead ? tail : kCarveAhead;
+        size_t moved = a + kHeader;
+        size_t from = ahead > moved + 64 ? (ahead - moved) & ~size_t(63) : 64;
+        for (size_t i = from; i < ahead; i += 64)
+            __builtin_prefetch(userEnd + i, 1);
     }
     LinkAddressNeighbours(b);
 

@@ -27,7 +27,10 @@ public:
             chunk = TakeChunk();
         void* data = chunk->freeHead;
         if (data) {
-            chunk->freeHead = MemoryChunk::NextFree(data);
+            void* next = MemoryChunk::NextFree(data);
+            chunk->freeHead = next;
+            // The next Alloc reads the link in the new head, freed long ago.
+            __builtin_prefetch(next, 1);
         } else {
             char* item = chunk->untouched;
             SMALL_BLOCK_UNPOISON(item, MemoryChunk::ChunkPointerSize + sizeof(void*));

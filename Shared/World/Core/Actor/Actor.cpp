@@ -5,6 +5,7 @@
 
 #include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Math/FloatMath.h"
+#include "Engine/Core/Memory/EngineHeap.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
 #include "Shared/World/Core/Actor/ActorCounter.h"
@@ -52,6 +53,16 @@ ActorUpdateScratch g_scratch = {false, {0, 0, 0}, {0, 0, 0}, 0.0f, {0, 0, 0}};
 
 const Vec3 kZero{0.0f, 0.0f, 0.0f};
 
+// Freeing reads the allocator's header just before a block (up to
+// `header` bytes) and writes its first words.
+void PrefetchBlock(const void* block, size_t header)
+{
+    const char* p = static_cast<const char*>(block);
+    __builtin_prefetch(p - header, 1);
+    __builtin_prefetch(p - 16, 1);
+    __builtin_prefetch(p, 1);
+}
+
 // Callback slots are copied before they run, so that a callback may add
 // or remove callbacks of its actor.
 constexpr size_t kCallbackSnapshot = 16;
@@ -97,6 +108,15 @@ Actor::Actor(const char* newName, const char* newTypeKey, const char* newMeshFil
 
 Actor::~Actor()
 {
+    // The blocks released last (the callback list, the health record and the
+    // strings) were last touched long ago; their lines are fetched while the
+    // rest is torn down.
+    if (const ActorUpdateCallback* callbacks = updateCallbacks.begin())
+        PrefetchBlock(callbacks, 16);
+    if (health)
+        PrefetchBlock(health, EngineHeap::HeaderSize);
+    PrefetchBlock(name.CStr(), 32);
+    PrefetchBlock(typeKey.CStr(), 32);
     if (type) {
         type->ReleaseInstance();
         type = nullptr;
