@@ -47,6 +47,7 @@ ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellS
       m_occupied(nullptr),
       m_entryCount(0),
       m_loose(false),
+      m_widest(0.0f),
       m_cellSize(cellSize),
       m_halfCell(cellSize * 0.5f),
       m_number(number)
@@ -116,6 +117,7 @@ void ActorGridLevel::DropEntries()
     m_occupied = nullptr;
     m_entryCount = 0;
     m_loose = false;
+    m_widest = 0.0f;
 }
 
 void ActorGridLevel::ClearEntries()
@@ -128,6 +130,7 @@ void ActorGridLevel::ClearEntries()
         m_occupied[i] = 0;
     m_entryCount = 0;
     m_loose = false;
+    m_widest = 0.0f;
 }
 
 bool ActorGridLevel::Fits(uint32_t index, const GridEntry& e) const
@@ -161,6 +164,8 @@ void ActorGridLevel::AddEntry(uint32_t index, const Actor* actor)
     // Placed by its position: only its radius may not fit.
     if (!(e.radius <= m_halfCell))
         m_loose = true;
+    if (e.radius > m_widest)
+        m_widest = e.radius;
 }
 
 // Searched from the end: the entry added last is the one most often moved.
@@ -185,8 +190,10 @@ void ActorGridLevel::RemoveEntry(uint32_t index, const Actor* actor)
     std::memmove(e, e + 1, (entries + cell.count - e - 1) * sizeof(GridEntry));
     if (--cell.count == 0)
         m_occupied[index >> 6] &= ~(uint64_t(1) << (index & 63));
-    if (--m_entryCount == 0)
+    if (--m_entryCount == 0) {
         m_loose = false;
+        m_widest = 0.0f;
+    }
 }
 
 void ActorGridLevel::RefreshEntry(uint32_t index, const Actor* actor, bool inItsCell)
@@ -200,6 +207,8 @@ void ActorGridLevel::RefreshEntry(uint32_t index, const Actor* actor, bool inIts
     e->radius = actor->boundingRadius;
     if (inItsCell ? !(e->radius <= m_halfCell) : !Fits(index, *e))
         m_loose = true;
+    if (e->radius > m_widest)
+        m_widest = e->radius;
 }
 
 void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask) const
@@ -211,13 +220,14 @@ void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Ve
             return;
         // While every entry's centre lies in its cell and its radius within
         // half a cell, a sphere that meets the box has its centre within
-        // half a cell of it; a sixteenth of a cell more covers the rounding
-        // of the box's coordinates up to 2^16 cells from the origin.
+        // the widest radius (at most half a cell) of it; a sixteenth of a
+        // cell more covers the rounding of the box's coordinates up to
+        // 2^16 cells from the origin.
         float grow = m_cellSize;
         float limit = m_cellSize * 65536.0f;
         if (!m_loose && Fabs(lower.x) <= limit && Fabs(upper.x) <= limit && Fabs(lower.z) <= limit &&
             Fabs(upper.z) <= limit)
-            grow = m_halfCell + m_cellSize * 0.0625f;
+            grow = m_widest + m_cellSize * 0.0625f;
         GridCell from = CellOf(lower.x - grow, lower.z - grow);
         GridCell to = CellOf(upper.x + grow, upper.z + grow);
         // The newest first, as the lists have them.

@@ -89,6 +89,9 @@ public:
     // An entry was outside its cell or wider than half a cell since the
     // grid was last empty.
     bool m_loose;
+    // The widest entry's radius since the grid was last empty (NaN never
+    // counts: such an entry makes the grid loose).
+    float m_widest;
     float m_cellSize;
     float m_halfCell;
     uint8_t m_number;

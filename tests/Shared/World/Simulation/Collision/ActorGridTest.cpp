@@ -419,6 +419,60 @@ TEST(ActorGrid, BoxQueriesFromTheCellsCopiesAnswerAsTheListsDo)
         grid.Remove(&a, &a.spatialHandle);
 }
 
+TEST(ActorGrid, BoxQueriesReachAsFarAsTheWidestSphereInTheGrid)
+{
+    // Only narrow spheres: the query looks no further than the widest of
+    // them, which grows as one is widened and stays until the grid empties.
+    TestHost host;
+    ActorGrid grid;
+    grid.Build(Vec3{-50, -10, -50}, Vec3{150, 10, 150});
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> cell(-4, 14);
+    std::vector<TestActor> actors(60);
+    auto edgeBoxes = [&](const char* when) {
+        for (const TestActor& a : actors) {
+            if (!a.spatialHandle)
+                continue;
+            for (float side : {-1.0f, 1.0f})
+                for (float gap : {-0.01f, 0.01f, 0.3f}) {
+                    float x = a.position.x + side * (a.boundingRadius + gap);
+                    float z = a.position.z + side * (a.boundingRadius + gap);
+                    Vec3 lower{side > 0 ? x : x - 0.2f, -1, side > 0 ? z : z - 0.2f};
+                    Vec3 upper{side > 0 ? x + 0.2f : x, 1, side > 0 ? z + 0.2f : z};
+                    ASSERT_EQ(GridQuery(grid, lower, upper, 1, 50), ListedQuery(grid, lower, upper, 1, 50))
+                        << when << ": box at " << x << " " << z;
+                }
+        }
+        ExpectQueriesAsListed(grid, random, when);
+    };
+    for (TestActor& a : actors) {
+        // Centres just either side of a cell's edge in both directions.
+        float x = 10.0f * float(cell(random)) + (unit(random) - 0.5f) * 0.1f;
+        float z = 10.0f * float(cell(random)) + (unit(random) - 0.5f) * 0.1f;
+        MakeCandidate(a, {x, 0.0f, z}, 0.2f + 0.4f * unit(random));
+        grid.Place(&a, &a.spatialHandle);
+    }
+    edgeBoxes("narrow");
+    // Widened in place (the copy refreshed), then the widest removed.
+    actors[5].boundingRadius = 4.5f;
+    grid.Place(&actors[5], &actors[5].spatialHandle);
+    actors[9].boundingRadius = 2.0f;
+    grid.Refresh(&actors[9], actors[9].spatialHandle);
+    edgeBoxes("widened");
+    grid.Remove(&actors[5], &actors[5].spatialHandle);
+    edgeBoxes("widest removed");
+    for (TestActor& a : actors)
+        grid.Remove(&a, &a.spatialHandle);
+    TestActor late;
+    MakeCandidate(late, {19.99f, 0.0f, 20.01f}, 0.3f);
+    grid.Place(&late, &late.spatialHandle);
+    Vec3 lower{20.28f, -1, 20.0f};
+    Vec3 upper{20.5f, 1, 20.2f};
+    EXPECT_EQ(GridQuery(grid, lower, upper, 1, 4), (std::vector<Actor*>{&late}));
+    grid.Remove(&late, &late.spatialHandle);
+}
+
 TEST(ActorGrid, WithoutRoomForTheCopiesTheQueriesReadTheLists)
 {
     EntryBlocksRefused allocator;
