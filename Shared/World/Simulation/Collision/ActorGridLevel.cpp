@@ -218,16 +218,12 @@ void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Ve
     if (m_entries) {
         if (m_entryCount == 0)
             return;
-        // While every entry's centre lies in its cell and its radius within
-        // half a cell, a sphere that meets the box has its centre within
-        // the widest radius (at most half a cell) of it; a sixteenth of a
-        // cell more covers the rounding of the box's coordinates up to
-        // 2^16 cells from the origin.
-        float grow = m_cellSize;
-        float limit = m_cellSize * 65536.0f;
-        if (!m_loose && Fabs(lower.x) <= limit && Fabs(upper.x) <= limit && Fabs(lower.z) <= limit &&
-            Fabs(upper.z) <= limit)
-            grow = m_widest + m_cellSize * 0.0625f;
+        // While every entry's centre lies in its cell, a sphere that meets
+        // the box has its centre less than the widest radius beyond it: the
+        // float tests below pass only where the exact ones do, and rounding
+        // the grown box's edges keeps them on the far side of every centre
+        // that can pass, so the cells found hold all of them.
+        float grow = m_loose ? m_cellSize : m_widest;
         GridCell from = CellOf(lower.x - grow, lower.z - grow);
         GridCell to = CellOf(upper.x + grow, upper.z + grow);
         // The newest first, as the lists have them.

@@ -443,6 +443,24 @@ TEST(ActorGrid, BoxQueriesReachAsFarAsTheWidestSphereInTheGrid)
                     ASSERT_EQ(GridQuery(grid, lower, upper, 1, 50), ListedQuery(grid, lower, upper, 1, 50))
                         << when << ": box at " << x << " " << z;
                 }
+            // Boxes whose edge is the float next to the sphere's reach, on
+            // either side of it.
+            for (int step = -2; step <= 2; ++step) {
+                float right = a.position.x + a.boundingRadius;
+                float left = a.position.x - a.boundingRadius;
+                for (int i = 0; i < std::abs(step); ++i) {
+                    right = std::nextafter(right, step > 0 ? 1e30f : -1e30f);
+                    left = std::nextafter(left, step > 0 ? -1e30f : 1e30f);
+                }
+                Vec3 beyondRight{right, -1, a.position.z - 0.1f};
+                Vec3 beyondLeft{left, 1, a.position.z + 0.1f};
+                ASSERT_EQ(GridQuery(grid, beyondRight, beyondRight + Vec3{0.3f, 2, 0.2f}, 1, 50),
+                          ListedQuery(grid, beyondRight, beyondRight + Vec3{0.3f, 2, 0.2f}, 1, 50))
+                    << when << ": box from " << right;
+                ASSERT_EQ(GridQuery(grid, beyondLeft - Vec3{0.3f, 2, 0.2f}, beyondLeft, 1, 50),
+                          ListedQuery(grid, beyondLeft - Vec3{0.3f, 2, 0.2f}, beyondLeft, 1, 50))
+                    << when << ": box to " << left;
+            }
         }
         ExpectQueriesAsListed(grid, random, when);
     };
