@@ -177,14 +177,14 @@ bool EdgeSweepOutOfReach(const Vec3& s, const Vec3& m, float r, const Vec3& p0, 
     constexpr float kRoom = 1e-10f;
     Vec3 fromEdge = s - p0;
     float d = Dot(fromEdge, x);
-    float lines = 1.2f * r * r * xSquared;
-    if (d * d >= lines + 12.0f * kRoom * fromEdge.LengthSquared() * motionSquared * edgeSquared)
+    float lines = 1.02f * r * r * xSquared;
+    if (d * d >= lines + 102.0f * kRoom * fromEdge.LengthSquared() * motionSquared * edgeSquared)
         return true;
     // The end still lies a radius short of the line, on the side it comes from.
     Vec3 y = CrossOf(x, e);
     Vec3 fromEnd = fromEdge + m;
     float q = Dot(y, fromEnd);
-    return q > 0.0f && q * q >= lines * edgeSquared + 24.0f * kRoom * (fromEnd.LengthSquared() + r * r) *
+    return q > 0.0f && q * q >= lines * edgeSquared + 204.0f * kRoom * (fromEnd.LengthSquared() + r * r) *
                                                           motionSquared * edgeSquared * edgeSquared;
 }
 
