@@ -159,7 +159,45 @@ bool TouchSphereVsEdge(EdgeHitInfo& out, const Vec3& s, float r, const Vec3& p0,
     return true;
 }
 
+bool EdgeSweepOutOfReach(const Vec3& s, const Vec3& m, float r, const Vec3& p0, const Vec3& p1)
+{
+    float motionSquared = m.LengthSquared();
+    Vec3 e = p1 - p0;
+    float edgeSquared = e.LengthSquared();
+    if (motionSquared <= kTinySquared || edgeSquared <= kTinySquared)
+        return false;
+    // x = m x e and y = x x e, unscaled: no roots, no divisions. Nearly
+    // parallel motions are left to the full test.
+    Vec3 x = CrossOf(m, e);
+    float xSquared = x.LengthSquared();
+    if (!(xSquared > 4.0f * kAlongLineSquared * edgeSquared))
+        return false;
+    // Each bound carries the full test's rounding (and its own) several
+    // times over, so that it only turns away what the full test turns away.
+    constexpr float kRoom = 1e-10f;
+    Vec3 fromEdge = s - p0;
+    float d = Dot(fromEdge, x);
+    float lines = 1.02f * r * r * xSquared;
+    if (d * d >= lines + 102.0f * kRoom * fromEdge.LengthSquared() * motionSquared * edgeSquared)
+        return true;
+    // The end still lies a radius short of the line, on the side it comes from.
+    Vec3 y = CrossOf(x, e);
+    Vec3 fromEnd = fromEdge + m;
+    float q = Dot(y, fromEnd);
+    return q > 0.0f && q * q >= lines * edgeSquared + 204.0f * kRoom * (fromEnd.LengthSquared() + r * r) *
+                                                          motionSquared * edgeSquared * edgeSquared;
+}
+
 bool SweepSphereVsEdge(EdgeHitInfo& out, const Vec3& s, const Vec3& m, float r, const Vec3& p0, const Vec3& p1)
+{
+    if (EdgeSweepOutOfReach(s, m, r, p0, p1)) {
+        ++CollisionStatistics::Get().edgeSweeps;
+        return false;
+    }
+    return SweepSphereVsEdgeLine(out, s, m, r, p0, p1);
+}
+
+bool SweepSphereVsEdgeLine(EdgeHitInfo& out, const Vec3& s, const Vec3& m, float r, const Vec3& p0, const Vec3& p1)
 {
     ++CollisionStatistics::Get().edgeSweeps;
     if (m.LengthSquared() <= kTinySquared)

@@ -27,6 +27,13 @@ bool TouchSphereVsEdge(EdgeHitInfo& out, const Vec3& start, float radius, const 
 // try the corner when the touch lies beyond an end of the edge.
 bool SweepSphereVsEdge(EdgeHitInfo& out, const Vec3& start, const Vec3& motion, float radius, const Vec3& p0,
                        const Vec3& p1);
+// The same test without the cheap rejection that spares most misses the
+// roots and divisions; both give the same answers.
+bool SweepSphereVsEdgeLine(EdgeHitInfo& out, const Vec3& start, const Vec3& motion, float radius, const Vec3& p0,
+                           const Vec3& p1);
+// True only where the full edge test misses: the motion's line stays a
+// radius away from the edge's line, or the end stays short of it.
+bool EdgeSweepOutOfReach(const Vec3& start, const Vec3& motion, float radius, const Vec3& p0, const Vec3& p1);
 // Against a sphere of centre Q; R is the sum of both radii.
 bool SweepSphereVsSphere(HitInfo& out, const Vec3& start, const Vec3& motion, const Vec3& centre, float radius);
 // An axis-aligned edge of a box with its two corners; `unitMotion` and

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,75 @@ TEST(SweepTests, SphereAgainstEdge)
             EXPECT_EQ(hit.withinReach, c.withinReach) << c.name;
         }
     }
+}
+
+Vec3 CrossOf(const Vec3& a, const Vec3& b)
+{
+    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBits(const Vec3& a, const Vec3& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+// The cheap rejection in front of the edge test must never change an
+// answer: random sweeps, most of them grazing the edge's cylinder or
+// passing near its ends, far from the origin too, against the full test.
+TEST(SweepTests, EdgeRejectionKeepsEveryAnswer)
+{
+    std::mt19937 random(28);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto direction = [&] {
+        Vec3 v{unit(random), unit(random), unit(random)};
+        return v.LengthSquared() > 1e-4f ? v / v.Length() : Vec3{1.0f, 0.0f, 0.0f};
+    };
+    int rejected = 0;
+    int hits = 0;
+    for (int i = 0; i < 400000; ++i) {
+        float scale = i % 4 == 0 ? 1000.0f : i % 4 == 1 ? 50.0f : 1.0f;
+        Vec3 origin = Vec3{unit(random), unit(random), unit(random)} * scale;
+        Vec3 along = direction();
+        float edgeLength = (i % 7 == 0 ? 0.01f : 1.0f) + 20.0f * (unit(random) + 1.0f);
+        Vec3 p0 = origin;
+        Vec3 p1 = origin + along * edgeLength;
+        float r = 0.05f + (unit(random) + 1.0f);
+        // A point the sphere's path passes: near the edge, at about a radius
+        // from it (inside and outside by a hair), or near one of its ends.
+        float parameter = i % 3 == 0 ? (unit(random) > 0.0f ? 1.0f : 0.0f) : 0.5f + 0.75f * unit(random);
+        Vec3 side = CrossOf(along, direction());
+        if (side.LengthSquared() < 1e-6f)
+            continue;
+        side = side / side.Length();
+        float hair = i % 2 == 0 ? 1e-6f * unit(random) : 0.3f * unit(random);
+        Vec3 passing = p0 + (p1 - p0) * parameter + side * (r * (1.0f + hair));
+        Vec3 heading = i % 5 == 0 ? CrossOf(side, along) + along * (1e-3f * unit(random)) : direction();
+        float span = i % 11 == 0 ? 1e-3f : 0.05f + 10.0f * (unit(random) + 1.0f);
+        Vec3 m = heading * span;
+        Vec3 s = passing - m * (0.5f + 0.8f * unit(random));
+
+        EdgeHitInfo fast{};
+        EdgeHitInfo full{};
+        fast.hit.t = full.hit.t = -7.0f;
+        bool a = SweepSphereVsEdge(fast, s, m, r, p0, p1);
+        bool b = SweepSphereVsEdgeLine(full, s, m, r, p0, p1);
+        rejected += EdgeSweepOutOfReach(s, m, r, p0, p1) ? 1 : 0;
+        hits += b ? 1 : 0;
+        ASSERT_EQ(a, b) << i;
+        ASSERT_TRUE(SameBits(fast.hit.t, full.hit.t)) << i;
+        ASSERT_TRUE(SameBits(fast.hit.point, full.hit.point)) << i;
+        ASSERT_TRUE(SameBits(fast.hit.normal, full.hit.normal)) << i;
+        ASSERT_TRUE(SameBits(fast.parameter, full.parameter)) << i;
+        ASSERT_EQ(fast.withinReach, full.withinReach) << i;
+    }
+    // Enough of both kinds for the comparison to mean something.
+    EXPECT_GT(rejected, 40000);
+    EXPECT_GT(hits, 50000);
 }
 
 TEST(SweepTests, EdgeOfNoLengthIsAPoint)
