@@ -1724,6 +1724,17 @@ struct StaticGeometry::SweepState {
     bool nearFaces = false;
     uint32_t visited = 0;
 
+    // Tries one face; true once a touch at the start ends the walk.
+    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryFace* source, ContactRecord& contact)
+    {
+        if (!SweepFace(face, source, contact, sweep, best) || !(contact.m_hit.t < best))
+            return false;
+        out = contact;
+        best = contact.m_hit.t;
+        found = true;
+        return best <= 0.0f;
+    }
+
     void SetNear(float pad)
     {
         nearFaces = pad >= 0.0f;
@@ -1849,14 +1860,7 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
             const uint8_t* q = boxes[i].box;
             if (boxed && q[0] <= q[3] && !state.Reaches(*reference, packed, q))
                 continue;
-            const StaticGeometryWalkFace& face = faces[i];
-            if (!SweepFace(face, &m_faces[face.face], contact, state.sweep, state.best) ||
-                !(contact.m_hit.t < state.best))
-                continue;
-            state.out = contact;
-            state.best = contact.m_hit.t;
-            state.found = true;
-            if (state.best <= 0.0f)
+            if (state.TryFace(faces[i], &m_faces[faces[i].face], contact))
                 return;
         }
         return;
@@ -2055,13 +2059,7 @@ void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
     for (uint32_t i = 0; i < node.count; ++i) {
         if (state.nearFaces && !state.Near(reaches[i]))
             continue;
-        const StaticGeometryWalkFace& face = faces[i];
-        if (!SweepFace(face, &m_faces[face.face], contact, state.sweep, state.best) || !(contact.m_hit.t < state.best))
-            continue;
-        state.out = contact;
-        state.best = contact.m_hit.t;
-        state.found = true;
-        if (state.best <= 0.0f)
+        if (state.TryFace(faces[i], &m_faces[faces[i].face], contact))
             return;
     }
 }
