@@ -245,6 +245,15 @@ struct StaticGeometryWalkReach {
     float high[4];
 };
 
+// What the sweeps' face test works out from a face's corners, made once:
+// per edge (corner i to corner i + 1, E) its outward E x N and E . E, and
+// the box of the corners.
+struct StaticGeometryWalkEdges {
+    Vec3 outward[3];
+    float edgeSquared[3];
+    Bounds box;
+};
+
 namespace {
 
 // The face's box of reach as FaceReach made it; false for a face without
@@ -326,6 +335,56 @@ bool InFaceWithin(const Vec3& p, const Face& face, float tolerance)
     return StaticGeometry::PointInsideEdgeWithin(p, face.A(), face.B(), face.normal, tolerance) &&
            StaticGeometry::PointInsideEdgeWithin(p, face.B(), face.C(), face.normal, tolerance) &&
            StaticGeometry::PointInsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
+}
+
+// PointInsideEdgeWithin on the edge's outward and squared length made
+// beforehand: the same sums in the same order.
+bool InsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& outward, float edgeSquared,
+                      float tolerance)
+{
+    Vec3 w = p - e0;
+    float c = Dot(outward, w);
+    if (c <= 0.0f)
+        return true;
+    Vec3 e = e1 - e0;
+    if (c * c > tolerance * tolerance * edgeSquared || Dot(e, w) < 0.0f)
+        return false;
+    return Dot(e, p - e1) <= 0.0f || (p - e1).LengthSquared() <= tolerance * tolerance;
+}
+
+template <class Face>
+bool InFaceWithin(const Vec3& p, const Face& face, const StaticGeometryWalkEdges& edges, float tolerance)
+{
+    return InsideEdgeWithin(p, face.A(), face.B(), edges.outward[0], edges.edgeSquared[0], tolerance) &&
+           InsideEdgeWithin(p, face.B(), face.C(), edges.outward[1], edges.edgeSquared[1], tolerance) &&
+           InsideEdgeWithin(p, face.C(), face.A(), edges.outward[2], edges.edgeSquared[2], tolerance);
+}
+
+// The box of the face's corners.
+template <class Face>
+Bounds CornerBox(const Face& face)
+{
+    Bounds box{face.A(), face.A()};
+    for (int k = 1; k < 3; ++k) {
+        const Vec3& v = Corner(face, k);
+        box.min = Vec3{v.x < box.min.x ? v.x : box.min.x, v.y < box.min.y ? v.y : box.min.y,
+                       v.z < box.min.z ? v.z : box.min.z};
+        box.max = Vec3{v.x > box.max.x ? v.x : box.max.x, v.y > box.max.y ? v.y : box.max.y,
+                       v.z > box.max.z ? v.z : box.max.z};
+    }
+    return box;
+}
+
+StaticGeometryWalkEdges EdgesOf(const StaticGeometryWalkFace& face)
+{
+    StaticGeometryWalkEdges edges{};
+    for (int i = 0; i < 3; ++i) {
+        Vec3 e = face.corners[(i + 1) % 3] - face.corners[i];
+        edges.outward[i] = CrossOf(e, face.normal);
+        edges.edgeSquared[i] = e.LengthSquared();
+    }
+    edges.box = CornerBox(face);
+    return edges;
 }
 
 constexpr Bounds kNowhere{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
@@ -452,10 +511,10 @@ bool Pack(const Bounds& exact, const Bounds& reference, uint8_t low[3], uint8_t 
 // The face tests, told that only hits strictly before `limit` count: a face
 // that cannot touch earlier is passed over without its edge tests. They
 // answer what the full tests answer for every such hit. `source` is the
-// face the contact names.
+// face the contact names; `edges`, when given, is the face's made before.
 template <class Face>
 bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
-               float limit)
+               float limit, const StaticGeometryWalkEdges* edges)
 {
     ++CollisionStatistics::Get().faceSweeps;
     const Vec3& n = face.normal;
@@ -477,7 +536,8 @@ bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord
     // Nothing on the face is touched before its plane.
     if (hit.t >= limit)
         return false;
-    if (InFaceWithin(hit.point, face, kFaceTolerance)) {
+    if (edges ? InFaceWithin(hit.point, face, *edges, kFaceTolerance)
+              : InFaceWithin(hit.point, face, kFaceTolerance)) {
         hit.normal = n;
         out.Set(&hit, source);
         return true;
@@ -486,14 +546,7 @@ bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord
     // Every edge or vertex touch lies on the triangle, so the centre's path
     // must come within the radius of its box; the rest are spared the edge
     // tests (with some room for rounding).
-    Bounds box{face.A(), face.A()};
-    for (int k = 1; k < 3; ++k) {
-        const Vec3& v = Corner(face, k);
-        box.min = Vec3{v.x < box.min.x ? v.x : box.min.x, v.y < box.min.y ? v.y : box.min.y,
-                       v.z < box.min.z ? v.z : box.min.z};
-        box.max = Vec3{v.x > box.max.x ? v.x : box.max.x, v.y > box.max.y ? v.y : box.max.y,
-                       v.z > box.max.z ? v.z : box.max.z};
-    }
+    Bounds box = edges ? edges->box : CornerBox(face);
     if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
         return false;
 
@@ -656,6 +709,7 @@ void StaticGeometry::AddToTotals(int64_t sign) const
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
                                   int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
+                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEdges)) +
                                   int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
                                   (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
@@ -678,6 +732,7 @@ void StaticGeometry::Free()
     MemFree(m_walkFaceBlock);
     MemFree(m_walkBoxes);
     MemFree(m_walkReaches);
+    MemFree(m_walkEdges);
     MemFree(m_sweepStarts);
     MemFree(m_sweepGrid);
     MemFree(m_rayNodeBlock);
@@ -698,6 +753,7 @@ void StaticGeometry::Free()
     m_walkFaces = nullptr;
     m_walkBoxes = nullptr;
     m_walkReaches = nullptr;
+    m_walkEdges = nullptr;
     m_sweepStarts = nullptr;
     m_sweepGrid = nullptr;
     m_sweepStartCount = m_sweepGridLevels = 0;
@@ -1011,6 +1067,7 @@ bool StaticGeometry::BuildWalkTree()
     // One spare box: the last is read eight bytes at a time.
     m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
     m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceListCount);
+    m_walkEdges = AllocArray<StaticGeometryWalkEdges>(m_faceListCount);
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
@@ -1023,7 +1080,7 @@ bool StaticGeometry::BuildWalkTree()
     };
     Reach* nodeReach = AllocArray<Reach>(innerCount);
     Reach* leafReach = AllocArray<Reach>(leafCount);
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !m_walkReaches || !claimed ||
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !m_walkReaches || !m_walkEdges || !claimed ||
         !nodeReach || !leafReach) {
         MemFree(claimed);
         MemFree(nodeReach);
@@ -1100,6 +1157,7 @@ bool StaticGeometry::BuildWalkTree()
             reach = Bounds{{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
         m_walkReaches[to] = StaticGeometryWalkReach{{reach.min.x, reach.min.y, reach.min.z, 0.0f},
                                                     {reach.max.x, reach.max.y, reach.max.z, 0.0f}};
+        m_walkEdges[to] = EdgesOf(m_walkFaces[to]);
     };
     if (byLeaf) {
         uint32_t at = 0;
@@ -1562,7 +1620,7 @@ bool StaticGeometry::PointInFaceWithin(const Vec3& p, const StaticGeometryFace& 
 
 bool StaticGeometry::SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& s)
 {
-    return SweepFace(face, &face, out, s, kNoLimit);
+    return SweepFace(face, &face, out, s, kNoLimit, nullptr);
 }
 
 bool StaticGeometry::RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& s, const Vec3& m)
@@ -1725,9 +1783,10 @@ struct StaticGeometry::SweepState {
     uint32_t visited = 0;
 
     // Tries one face; true once a touch at the start ends the walk.
-    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryFace* source, ContactRecord& contact)
+    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryWalkEdges& edges,
+                 const StaticGeometryFace* source, ContactRecord& contact)
     {
-        if (!SweepFace(face, source, contact, sweep, best) || !(contact.m_hit.t < best))
+        if (!SweepFace(face, source, contact, sweep, best, &edges) || !(contact.m_hit.t < best))
             return false;
         out = contact;
         best = contact.m_hit.t;
@@ -1853,6 +1912,7 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
         const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
         const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
+        const StaticGeometryWalkEdges* edges = m_walkEdges + node.first;
         bool boxed = node.boxed && reference && state.prune;
         SweepState::Packed packed = boxed ? SweepState::Reference(*reference) : SweepState::Packed{};
         ContactRecord contact;
@@ -1860,7 +1920,7 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
             const uint8_t* q = boxes[i].box;
             if (boxed && q[0] <= q[3] && !state.Reaches(*reference, packed, q))
                 continue;
-            if (state.TryFace(faces[i], &m_faces[faces[i].face], contact))
+            if (state.TryFace(faces[i], edges[i], &m_faces[faces[i].face], contact))
                 return;
         }
         return;
@@ -2055,11 +2115,12 @@ void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
     const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
     const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
     const StaticGeometryWalkReach* reaches = m_walkReaches + node.first;
+    const StaticGeometryWalkEdges* edges = m_walkEdges + node.first;
     ContactRecord contact;
     for (uint32_t i = 0; i < node.count; ++i) {
         if (state.nearFaces && !state.Near(reaches[i]))
             continue;
-        if (state.TryFace(faces[i], &m_faces[faces[i].face], contact))
+        if (state.TryFace(faces[i], edges[i], &m_faces[faces[i].face], contact))
             return;
     }
 }

@@ -21,6 +21,7 @@ struct StaticGeometryRayEntry;
 struct StaticGeometryRayLeaf;
 struct StaticGeometryRayNode;
 struct StaticGeometryWalkBox;
+struct StaticGeometryWalkEdges;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
@@ -182,6 +183,9 @@ private:
     // Per face of the walks' copy, its box of reach unpacked (everywhere
     // for a face without one).
     StaticGeometryWalkReach* m_walkReaches = nullptr;
+    // Per face of the walks' copy, what its sweep test works out from its
+    // corners.
+    StaticGeometryWalkEdges* m_walkEdges = nullptr;
     StaticGeometrySweepStart* m_sweepStarts = nullptr;
     uint32_t* m_sweepGrid = nullptr;
     int32_t m_sweepStartCount = 0;
