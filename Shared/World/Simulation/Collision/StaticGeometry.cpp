@@ -247,11 +247,15 @@ struct StaticGeometryWalkReach {
 
 // What the sweeps' face test works out from a face's corners, made once:
 // per edge (corner i to corner i + 1, E) its outward E x N and E . E, and
-// the box of the corners.
+// the box of the corners. `away` holds, per edge, the unit normal of the
+// plane through it that the triangle lies behind (0 for a sliver or a
+// point); `extent` is the box's longest side.
 struct StaticGeometryWalkEdges {
     Vec3 outward[3];
     float edgeSquared[3];
     Bounds box;
+    Vec3 away[3];
+    float extent;
 };
 
 namespace {
@@ -384,7 +388,63 @@ StaticGeometryWalkEdges EdgesOf(const StaticGeometryWalkFace& face)
         edges.edgeSquared[i] = e.LengthSquared();
     }
     edges.box = CornerBox(face);
+    edges.extent = std::fmax(std::fmax(edges.box.max.x - edges.box.min.x, edges.box.max.y - edges.box.min.y),
+                             edges.box.max.z - edges.box.min.z);
+    // The triangle's own plane, from its corners (the stored normal is
+    // not trusted here): in double, and only for a triangle wide enough
+    // that its edges' planes are well defined.
+    double corner[3][3];
+    for (int k = 0; k < 3; ++k) {
+        corner[k][0] = face.corners[k].x;
+        corner[k][1] = face.corners[k].y;
+        corner[k][2] = face.corners[k].z;
+    }
+    double edge[3][3];
+    double longest = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        for (int a = 0; a < 3; ++a)
+            edge[i][a] = corner[(i + 1) % 3][a] - corner[i][a];
+        longest = std::fmax(longest, edge[i][0] * edge[i][0] + edge[i][1] * edge[i][1] + edge[i][2] * edge[i][2]);
+    }
+    auto cross = [](const double* a, const double* b, double* out) {
+        out[0] = a[1] * b[2] - a[2] * b[1];
+        out[1] = a[2] * b[0] - a[0] * b[2];
+        out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    double normal[3];
+    cross(edge[0], edge[1], normal);
+    double area2 = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (!(area2 > 1e-6 * longest) || !(longest < 1e30))
+        return edges;
+    for (int i = 0; i < 3; ++i) {
+        double away[3];
+        cross(edge[i], normal, away);
+        double length = std::sqrt(away[0] * away[0] + away[1] * away[1] + away[2] * away[2]);
+        edges.away[i] = Vec3{float(away[0] / length), float(away[1] / length), float(away[2] / length)};
+    }
     return edges;
+}
+
+// False when the centre's path stays, from start to end, beyond the plane
+// through some edge that the triangle lies behind, by more than the radius
+// and the room: then no edge or vertex of the face is touched. The room
+// (on top of 2 tolerances, as for the box) covers the edge and vertex
+// tests' rounding, which grows with the distances they work on: after the
+// box test those are within the face's extent, the radius and the motion.
+template <class Face>
+bool MayTouchEdges(const SweepSphere& s, float r, const Face& face, const StaticGeometryWalkEdges& edges)
+{
+    if (!(r >= 0.0f))
+        return true;
+    float motion = std::fmax(std::fmax(std::fabs(s.motion.x), std::fabs(s.motion.y)), std::fabs(s.motion.z));
+    float reach = r + 2.0f * kFaceTolerance + 4e-3f * (edges.extent + r + motion + 2.0f * kFaceTolerance);
+    for (int i = 0; i < 3; ++i) {
+        float from = Dot(edges.away[i], s.start - Corner(face, i));
+        float to = from + Dot(edges.away[i], s.motion);
+        if (from > reach && to > reach)
+            return false;
+    }
+    return true;
 }
 
 constexpr Bounds kNowhere{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
@@ -547,7 +607,8 @@ bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord
     // must come within the radius of its box; the rest are spared the edge
     // tests (with some room for rounding).
     Bounds box = edges ? edges->box : CornerBox(face);
-    if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
+    if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box) ||
+        (edges && !MayTouchEdges(s, r, face, *edges)))
         return false;
 
     bool candidate[3] = {false, false, false};
