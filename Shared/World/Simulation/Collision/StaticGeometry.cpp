@@ -572,11 +572,12 @@ bool Pack(const Bounds& exact, const Bounds& reference, uint8_t low[3], uint8_t 
 // that cannot touch earlier is passed over without its edge tests. They
 // answer what the full tests answer for every such hit. `source` is the
 // face the contact names; `edges`, when given, is the face's made before.
+// The plane part comes first, on its own so that walks can keep it in
+// their loops: where the sphere first touches the face's plane, false when
+// it does not (or not before the limit).
 template <class Face>
-bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
-               float limit, const StaticGeometryWalkEdges* edges)
+bool PlaneHit(const Face& face, const SweepSphere& s, float limit, HitInfo& hit)
 {
-    ++CollisionStatistics::Get().faceSweeps;
     const Vec3& n = face.normal;
     float r = s.radius;
     float g = Dot(s.start - face.A(), n);
@@ -585,7 +586,6 @@ bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord
     float l = Dot(n, s.motion);
     if (l >= 0.0f || l + g >= r)
         return false;
-    HitInfo hit;
     if (g <= r) {
         hit.t = 0.0f;
         hit.point = s.start - n * g;
@@ -594,8 +594,16 @@ bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord
         hit.point = s.start + s.motion * hit.t - n * r;
     }
     // Nothing on the face is touched before its plane.
-    if (hit.t >= limit)
-        return false;
+    return !(hit.t >= limit);
+}
+
+// The rest, from the plane's touch: inside the face, or its edges and corners.
+template <class Face>
+bool SweepFaceFromPlane(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
+                        HitInfo& hit, const StaticGeometryWalkEdges* edges)
+{
+    const Vec3& n = face.normal;
+    float r = s.radius;
     if (edges ? InFaceWithin(hit.point, face, *edges, kFaceTolerance)
               : InFaceWithin(hit.point, face, kFaceTolerance)) {
         hit.normal = n;
@@ -657,6 +665,15 @@ bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord
     out.Set(&bestVertex, source);
     out.m_vertex = bestVertexIndex;
     return true;
+}
+
+template <class Face>
+bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
+               float limit, const StaticGeometryWalkEdges* edges)
+{
+    ++CollisionStatistics::Get().faceSweeps;
+    HitInfo hit;
+    return PlaneHit(face, s, limit, hit) && SweepFaceFromPlane(face, source, out, s, hit, edges);
 }
 
 template <class Face>
@@ -1843,11 +1860,14 @@ struct StaticGeometry::SweepState {
     bool nearFaces = false;
     uint32_t visited = 0;
 
-    // Tries one face; true once a touch at the start ends the walk.
+    // Tries one face (callers count it); true once a touch at the start
+    // ends the walk.
     bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryWalkEdges& edges,
                  const StaticGeometryFace* source, ContactRecord& contact)
     {
-        if (!SweepFace(face, source, contact, sweep, best, &edges) || !(contact.m_hit.t < best))
+        HitInfo hit;
+        if (!PlaneHit(face, sweep, best, hit) || !SweepFaceFromPlane(face, source, contact, sweep, hit, &edges) ||
+            !(contact.m_hit.t < best))
             return false;
         out = contact;
         best = contact.m_hit.t;
@@ -1907,21 +1927,46 @@ struct StaticGeometry::SweepState {
                sides(cube.min.z, box.min.z, box.max.z, 0x0Fu, 0xF0u);
 #endif
     }
-    // The test Reaches starts with, on a face's box of reach as floats.
-    bool Near(const StaticGeometryWalkReach& reach) const
-    {
+    // The test Reaches starts with, on a face's box of reach as floats,
+    // against the near box held where a loop keeps it (everywhere without
+    // `nearFaces`).
+    struct NearBox {
 #ifdef __SSE2__
-        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(reach.low), _mm_loadu_ps(nearHigh)),
-                                 _mm_cmplt_ps(_mm_loadu_ps(reach.high), _mm_loadu_ps(nearLow)));
-        return _mm_movemask_ps(apart) == 0;
+        __m128 low;
+        __m128 high;
+        bool Holds(const StaticGeometryWalkReach& reach) const
+        {
+            __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(reach.low), high),
+                                     _mm_cmplt_ps(_mm_loadu_ps(reach.high), low));
+            return _mm_movemask_ps(apart) == 0;
+        }
 #else
-        for (int axis = 0; axis < 3; ++axis)
-            if (reach.low[axis] > nearHigh[axis] || reach.high[axis] < nearLow[axis])
-                return false;
-        return true;
+        float low[4];
+        float high[4];
+        bool Holds(const StaticGeometryWalkReach& reach) const
+        {
+            for (int axis = 0; axis < 3; ++axis)
+                if (reach.low[axis] > high[axis] || reach.high[axis] < low[axis])
+                    return false;
+            return true;
+        }
+#endif
+    };
+    NearBox NearBoxOf() const
+    {
+        if (!nearFaces) {
+#ifdef __SSE2__
+            return NearBox{_mm_set1_ps(-INFINITY), _mm_set1_ps(INFINITY)};
+#else
+            return NearBox{{-INFINITY, -INFINITY, -INFINITY, -INFINITY}, {INFINITY, INFINITY, INFINITY, INFINITY}};
+#endif
+        }
+#ifdef __SSE2__
+        return NearBox{_mm_loadu_ps(nearLow), _mm_loadu_ps(nearHigh)};
+#else
+        return NearBox{{nearLow[0], nearLow[1], nearLow[2], nearLow[3]}, {nearHigh[0], nearHigh[1], nearHigh[2], nearHigh[3]}};
 #endif
     }
-
     // Whether the centre's path comes within the radius of a box packed
     // against the reference: the sweep's box first, which is cheap and
     // enough for short sweeps, then the path itself.
@@ -1977,13 +2022,16 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         bool boxed = node.boxed && reference && state.prune;
         SweepState::Packed packed = boxed ? SweepState::Reference(*reference) : SweepState::Packed{};
         ContactRecord contact;
+        uint32_t tried = 0;
         for (uint32_t i = 0; i < node.count; ++i) {
             const uint8_t* q = boxes[i].box;
             if (boxed && q[0] <= q[3] && !state.Reaches(*reference, packed, q))
                 continue;
+            ++tried;
             if (state.TryFace(faces[i], edges[i], &m_faces[faces[i].face], contact))
-                return;
+                break;
         }
+        CollisionStatistics::Get().faceSweeps += tried;
         return;
     }
     // Children one by one: a touch at the start often ends the walk early.
@@ -2174,16 +2222,18 @@ const StaticGeometrySweepStart* StaticGeometry::SweepStartOf(const SweepSphere& 
 void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
 {
     const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-    const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
-    const StaticGeometryWalkReach* reaches = m_walkReaches + node.first;
-    const StaticGeometryWalkEdges* edges = m_walkEdges + node.first;
+    const uint32_t end = node.first + node.count;
+    const SweepState::NearBox near = state.NearBoxOf();
     ContactRecord contact;
-    for (uint32_t i = 0; i < node.count; ++i) {
-        if (state.nearFaces && !state.Near(reaches[i]))
+    uint32_t tried = 0;
+    for (uint32_t i = node.first; i < end; ++i) {
+        if (!near.Holds(m_walkReaches[i]))
             continue;
-        if (state.TryFace(faces[i], edges[i], &m_faces[faces[i].face], contact))
-            return;
+        ++tried;
+        if (state.TryFace(m_walkFaces[i], m_walkEdges[i], &m_faces[m_walkFaces[i].face], contact))
+            break;
     }
+    CollisionStatistics::Get().faceSweeps += tried;
 }
 
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const
