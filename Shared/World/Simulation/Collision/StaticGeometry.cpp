@@ -341,27 +341,30 @@ bool InFaceWithin(const Vec3& p, const Face& face, float tolerance)
            StaticGeometry::PointInsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
 }
 
-// PointInsideEdgeWithin on the edge's outward and squared length made
-// beforehand: the same sums in the same order.
-bool InsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& outward, float edgeSquared,
-                      float tolerance)
+// PointInsideEdgeWithin past its first test, for a point with
+// c = (E x N) . (P - E0) above 0 (or not a number).
+bool OutsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, float c, float edgeSquared, float tolerance)
 {
-    Vec3 w = p - e0;
-    float c = Dot(outward, w);
-    if (c <= 0.0f)
-        return true;
     Vec3 e = e1 - e0;
-    if (c * c > tolerance * tolerance * edgeSquared || Dot(e, w) < 0.0f)
+    if (c * c > tolerance * tolerance * edgeSquared || Dot(e, p - e0) < 0.0f)
         return false;
     return Dot(e, p - e1) <= 0.0f || (p - e1).LengthSquared() <= tolerance * tolerance;
 }
 
+// InFaceWithin on the edges' outwards and squared lengths made beforehand:
+// the same sums in the same order, all three edges' first tests first.
 template <class Face>
 bool InFaceWithin(const Vec3& p, const Face& face, const StaticGeometryWalkEdges& edges, float tolerance)
 {
-    return InsideEdgeWithin(p, face.A(), face.B(), edges.outward[0], edges.edgeSquared[0], tolerance) &&
-           InsideEdgeWithin(p, face.B(), face.C(), edges.outward[1], edges.edgeSquared[1], tolerance) &&
-           InsideEdgeWithin(p, face.C(), face.A(), edges.outward[2], edges.edgeSquared[2], tolerance);
+    float c[3];
+    for (int i = 0; i < 3; ++i)
+        c[i] = Dot(edges.outward[i], p - Corner(face, i));
+    for (int i = 0; i < 3; ++i) {
+        if (!(c[i] <= 0.0f) &&
+            !OutsideEdgeWithin(p, Corner(face, i), Corner(face, (i + 1) % 3), c[i], edges.edgeSquared[i], tolerance))
+            return false;
+    }
+    return true;
 }
 
 // The box of the face's corners.
