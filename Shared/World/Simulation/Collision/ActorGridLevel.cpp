@@ -223,9 +223,14 @@ void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Ve
         // float tests below pass only where the exact ones do, and rounding
         // the grown box's edges keeps them on the far side of every centre
         // that can pass, so the cells found hold all of them.
-        float grow = m_loose ? m_cellSize : m_widest;
-        GridCell from = CellOf(lower.x - grow, lower.z - grow);
-        GridCell to = CellOf(upper.x + grow, upper.z + grow);
+        // The grid of one cell (the coarsest's, as a rule) needs no division.
+        GridCell from{0, 0};
+        GridCell to{0, 0};
+        if (m_columns != 1 || m_rows != 1) {
+            float grow = m_loose ? m_cellSize : m_widest;
+            from = CellOf(lower.x - grow, lower.z - grow);
+            to = CellOf(upper.x + grow, upper.z + grow);
+        }
         // The newest first, as the lists have them.
         for (int32_t row = from.row; row <= to.row; ++row) {
             for (int32_t column = from.column; column <= to.column; ++column) {
