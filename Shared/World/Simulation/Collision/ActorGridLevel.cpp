@@ -23,15 +23,6 @@ int32_t CellsAcross(float extent, float cellSize)
     return int32_t(cells);
 }
 
-int32_t ClampCell(float value, int32_t count)
-{
-    if (!(value > 0.0f))
-        return 0;
-    if (value >= float(count - 1))
-        return count - 1;
-    return int32_t(value);
-}
-
 } // namespace
 
 ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellSize, uint8_t number)
@@ -89,11 +80,6 @@ void* ActorGridLevel::operator new(size_t size) noexcept
 void ActorGridLevel::operator delete(void* block)
 {
     EngineFree(block);
-}
-
-GridCell ActorGridLevel::CellOf(float x, float z) const
-{
-    return GridCell{ClampCell((x - m_minX) / m_cellSize, m_columns), ClampCell((z - m_minZ) / m_cellSize, m_rows)};
 }
 
 bool ActorGridLevel::IsCandidate(const Actor* actor, uint32_t mask)
@@ -246,8 +232,9 @@ void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Ve
                     const GridEntry& e = entries[i];
                     const Vec3& p = e.position;
                     float r = e.radius;
-                    if (p.x - r < upper.x && p.x + r > lower.x && p.z - r < upper.z && p.z + r > lower.z &&
-                        p.y - r < upper.y && p.y + r > lower.y && IsCandidate(e.actor, mask))
+                    bool overlaps = (p.x - r < upper.x) & (p.x + r > lower.x) & (p.z - r < upper.z) &
+                                    (p.z + r > lower.z) & (p.y - r < upper.y) & (p.y + r > lower.y);
+                    if (overlaps && IsCandidate(e.actor, mask))
                         out.Add(e.actor);
                 }
             }
