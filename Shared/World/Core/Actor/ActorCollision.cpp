@@ -285,19 +285,19 @@ bool Actor::TestPartsAgainst(ContactRecord& contact, Actor* other, const Vec3& m
 {
     if (!IsCollidable() || !other || !other->IsCollidable())
         return false;
+    // A part's test may leave its record half written when it misses, so
+    // each goes into c; contact takes a copy of each earlier hit and is
+    // left as it was when nothing hits.
     bool found = false;
-    ContactRecord best;
     ContactRecord c;
     for (int32_t i = 0; i < collisionShapes->Count(); ++i) {
         if (!collisionShapes->Get(i)->m_enabled)
             continue;
-        if (TestPartAgainst(c, i, 1, false, other, motion) && (!found || c.IsEarlierThan(best))) {
-            best = c;
+        if (TestPartAgainst(c, i, 1, false, other, motion) && (!found || c.IsEarlierThan(contact))) {
+            contact = c;
             found = true;
         }
     }
-    if (found)
-        contact = best;
     return found;
 }
 

@@ -73,6 +73,15 @@ public:
     PtrVector<CollisionPrimitive> m_primitives;
 
 private:
+    // The start and motion in the owner's frame, worked out once a sweep.
+    struct LocalSweep {
+        bool ready = false;
+        Vec3 start{0.0f, 0.0f, 0.0f};
+        Vec3 motion{0.0f, 0.0f, 0.0f};
+    };
+    static bool Takes(const CollisionPrimitive* p, bool masked, uint32_t mask);
+    static bool SweepPrimitive(ContactRecord& c, CollisionPrimitive* p, Actor* owner, const Vec3& start,
+                               const Vec3& motion, float radius, LocalSweep& local);
     bool Sweep(ContactRecord& c, Actor* owner, const Vec3& start, const Vec3& motion, float radius, bool masked,
                uint32_t mask);
 };
