@@ -9,6 +9,7 @@
 
 #include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Core/Actor/ControllerBinding.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Movement/SweepQuery.h"
 #include "Shared/World/Core/Movement/SweepState.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
@@ -522,4 +523,54 @@ TEST_F(LevelQueries, SweepsAgainstActorsKeepEveryAnswer)
     EXPECT_GT(hits, 600);
     EXPECT_LT(hits, 2700);
     EXPECT_GT(listHits, 3000);
+}
+
+// A moved actor neither turned nor scaled sweeps its parts from the centres
+// the brought-up-to-date transform gives, bit for bit; a camera, a parent
+// and a child still bring their transforms up to date as they sweep.
+TEST_F(LevelQueries, PartsOfMovedActorsSweepFromTheCentresOfTheirTransforms)
+{
+    Actor plain("plain", "", "");
+    Actor turned("turned", "", "");
+    turned.SetRotationEuler(Vec3{0.3f, 1.1f, -0.2f});
+    Actor scaled("scaled", "", "");
+    scaled.SetScale(2.0f, 2.0f, 2.0f);
+    Actor parent("parent", "", "");
+    parent.SetRotationEuler(Vec3{0, 0.7f, 0});
+    Actor* child = new Actor("child", "", "");
+    parent.AttachChild(child);
+    Camera camera("camera", "", "");
+    Actor* const actors[] = {&plain, &turned, &scaled, &parent, child, &camera};
+    for (Actor* a : actors) {
+        a->collisionShapes = new CollisionShapeList();
+        a->collisionShapes->AddSphereAt(0.25f, Vec3{0.4f, -0.3f, -0.0f});
+        a->collisionShapes->AddSphereAt(0.25f, Vec3{-0.0f, 0.0f, 0.0f});
+    }
+    const Vec3 places[] = {{1.5f, 0.9f, -2.0f}, {-0.0f, 0.6f, 3.25f}, {7.0f, 0.2f, -0.0f}};
+    const Vec3 motions[] = {{0, -2, 0}, {0.5f, -0.1f, 0.25f}, {0, 1, 0}};
+    int hits = 0;
+    for (Actor* a : actors) {
+        for (const Vec3& at : places) {
+            for (const Vec3& motion : motions) {
+                for (int32_t part = 0; part < 2; ++part) {
+                    SCOPED_TRACE(testing::Message() << a->GetName() << " " << at.x << " " << motion.y << " " << part);
+                    a->SetPosition(at);
+                    ContactRecord moved;
+                    bool hitMoved = a->TestPartAgainst(moved, part, 1, false, world.root, motion);
+                    bool keptUp = a->transformDirty == 0;
+                    a->SetPosition(at);
+                    a->UpdateWorldTransform();
+                    ContactRecord updated;
+                    bool hitUpdated = a->TestPartAgainst(updated, part, 1, false, world.root, motion);
+                    ASSERT_EQ(hitMoved, hitUpdated);
+                    EXPECT_TRUE(SameRecord(moved, updated));
+                    hits += hitMoved ? 1 : 0;
+                    if (a != &plain) {
+                        EXPECT_TRUE(keptUp);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 12);
 }
