@@ -1733,8 +1733,9 @@ struct StaticGeometry::Probe {
     }
     static float PadOf(const Vec3& from, const Vec3& motion, float grow)
     {
-        float extent = std::fmax(std::fmax(std::fabs(from.x), std::fabs(from.y)), std::fabs(from.z)) +
-                       std::fmax(std::fmax(std::fabs(motion.x), std::fabs(motion.y)), std::fabs(motion.z));
+        float extent =
+            LargerMagnitude(LargerMagnitude(std::fabs(from.x), std::fabs(from.y)), std::fabs(from.z)) +
+            LargerMagnitude(LargerMagnitude(std::fabs(motion.x), std::fabs(motion.y)), std::fabs(motion.z));
         return extent <= FLT_MAX && grow <= FLT_MAX ? 1e-5f * extent + grow * 1.0001f : -1.0f;
     }
 

@@ -89,6 +89,9 @@ public:
     // does not move are not tried).
     static bool SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds& box);
     static bool RayHitsGrownBox(const Vec3& start, const Vec3& motion, const Bounds& box);
+    // std::fmax of two magnitudes (a NaN loses to a number) without the
+    // library call: the sweeps' room for rounding takes four a sweep.
+    static float LargerMagnitude(float a, float b) { return a > b || b != b ? a : b; }
 
     int32_t GetVertexCount() const { return m_vertexCount; }
     int32_t GetFaceCount() const { return m_faceCount; }

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -548,6 +551,32 @@ TEST(CollisionStaticGeometry, ForwardsToTheGeometry)
     EXPECT_TRUE(primitive.ClosestPointWithin(closest, {0, 0.5f, 0}, 2.0f));
     EXPECT_EQ(closest.y, 0.5f);
     EXPECT_FALSE(primitive.ClosestPointWithin(closest, {0, 1.5f, 0}, 2.0f));
+}
+
+// The sweeps' room for rounding takes the larger magnitudes as std::fmax
+// does: a NaN loses to a number, two NaNs give a NaN.
+TEST(StaticGeometry, LargerMagnitudeIsFmaxOfMagnitudes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1e-45f, 1e-38f, 0.5f, 1.0f, 3e38f, inf, -inf, nan, -nan, -2.5f};
+    for (float x : values) {
+        for (float y : values) {
+            float a = std::fabs(x);
+            float b = std::fabs(y);
+            float expected = std::fmax(a, b);
+            float actual = StaticGeometry::LargerMagnitude(a, b);
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(actual)) << x << " " << y;
+            } else {
+                uint32_t e;
+                uint32_t g;
+                std::memcpy(&e, &expected, 4);
+                std::memcpy(&g, &actual, 4);
+                EXPECT_EQ(g, e) << x << " " << y;
+            }
+        }
+    }
 }
 
 TEST(StaticGeometry, TreeBoxTests)
