@@ -2158,6 +2158,23 @@ void StaticGeometry::FillSweepGrid(uint32_t index, bool leaf, const Bounds& cube
     }
 }
 
+inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
+{
+    const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
+    const uint32_t end = node.first + node.count;
+    const SweepState::NearBox near = state.NearBoxOf();
+    ContactRecord contact;
+    uint32_t tried = 0;
+    for (uint32_t i = node.first; i < end; ++i) {
+        if (!near.Holds(m_walkReaches[i]))
+            continue;
+        ++tried;
+        if (state.TryFace(m_walkFaces[i], &m_walkEdges[i], &m_faces[m_walkFaces[i].face], contact))
+            break;
+    }
+    CollisionStatistics::Get().faceSweeps += tried;
+}
+
 // The caller has found the cube overlapping the sweep's box. A node with
 // one such child goes on to it in the loop, as a call would.
 void StaticGeometry::SweepShort(uint32_t index, bool leaf, const Bounds& from, SweepState& state) const
@@ -2228,23 +2245,6 @@ const StaticGeometrySweepStart* StaticGeometry::SweepStartOf(const SweepSphere& 
         (!(edges & 32u) && box.max.y > cube.max.y) || (!(edges & 64u) && box.max.z > cube.max.z))
         return nullptr;
     return &start;
-}
-
-void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
-{
-    const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-    const uint32_t end = node.first + node.count;
-    const SweepState::NearBox near = state.NearBoxOf();
-    ContactRecord contact;
-    uint32_t tried = 0;
-    for (uint32_t i = node.first; i < end; ++i) {
-        if (!near.Holds(m_walkReaches[i]))
-            continue;
-        ++tried;
-        if (state.TryFace(m_walkFaces[i], &m_walkEdges[i], &m_faces[m_walkFaces[i].face], contact))
-            break;
-    }
-    CollisionStatistics::Get().faceSweeps += tried;
 }
 
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const
