@@ -618,11 +618,13 @@ bool SweepFaceFromPlane(const Face& face, const StaticGeometryFace* source, Cont
     }
 
     // Every edge or vertex touch lies on the triangle, so the centre's path
-    // must come within the radius of its box; the rest are spared the edge
-    // tests (with some room for rounding).
+    // must come within the radius of its box and of each edge's plane; the
+    // rest are spared the edge tests (with some room for rounding). The
+    // planes go first: beside a face in the same plane the box test passes.
+    if (edges && !MayTouchEdges(s, r, face, *edges))
+        return false;
     Bounds box = edges ? edges->box : CornerBox(face);
-    if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box) ||
-        (edges && !MayTouchEdges(s, r, face, *edges)))
+    if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
         return false;
 
     bool candidate[3] = {false, false, false};
