@@ -238,6 +238,14 @@ void** NameIndex::Find(const char* name)
 {
     if (!name)
         name = "";
+    // An object looked up by its own key text while it holds the slot of
+    // the last insertion (the head of a chain of namesakes, most often) is
+    // there: names are unique, so a search would arrive at that slot.
+    if (m_lastLink) {
+        Node* node = *m_lastLink;
+        if (node && m_lastIndex <= node->last && m_key(node->entries[m_lastIndex], m_user) == name)
+            return &node->entries[m_lastIndex];
+    }
     SearchResult at = Search(name);
     return at.found ? &(*at.link)->entries[at.index] : nullptr;
 }

@@ -395,4 +395,44 @@ TEST_F(NameIndexTest, EverySearchEndsWhereAWalkFromTheRootEnds)
     }
 }
 
+TEST_F(NameIndexTest, LookupsByAnObjectsOwnKeyTextEndWhereAWalkEnds)
+{
+    // A lookup with the very text an object gives as its key (as a removal
+    // from a chain of namesakes does) may be answered from the last
+    // insertion: it must be the walk's slot, after inserts of new and
+    // existing names, splits and removals alike.
+    NameIndex index(ItemName, 77);
+    std::mt19937 random(21);
+    std::vector<Item*> present;
+    for (int step = 0; step < 3000; ++step) {
+        uint32_t roll = random() % 8;
+        std::string name = Name(int(random() % 400));
+        auto known = std::find_if(present.begin(), present.end(), [&](Item* item) { return item->name == name; });
+        if (roll < 5) {
+            int32_t existed = -1;
+            void** slot = index.Insert(name.c_str(), &existed);
+            ASSERT_EQ(existed, known != present.end() ? 1 : 0);
+            if (!existed) {
+                items.push_back(std::make_unique<Item>(Item{name}));
+                *slot = items.back().get();
+                present.push_back(items.back().get());
+            }
+        } else if (roll == 5 && known != present.end()) {
+            ASSERT_EQ(index.Remove((*known)->name.c_str()), *known);
+            present.erase(known);
+        }
+        if (present.empty())
+            continue;
+        // The latest insertion's own text, another object's, and a copy.
+        for (Item* item : {present.back(), present[random() % present.size()]}) {
+            WalkEnd walk = WalkFromRoot(index, item->name);
+            ASSERT_TRUE(walk.found) << item->name;
+            void** expected = &const_cast<NameIndex::Node*>(walk.node)->entries[walk.index];
+            EXPECT_EQ(index.Find(item->name.c_str()), expected) << item->name;
+            EXPECT_EQ(index.Find(std::string(item->name).c_str()), expected) << item->name;
+        }
+    }
+    EXPECT_EQ(Contents(index).size(), present.size());
+}
+
 } // namespace
