@@ -499,7 +499,8 @@ TEST(ActorGrid, TheOneCellGridsScanAnswersAsTheListsDo)
     TestHost host;
     ActorGrid grid;
     grid.Build(Vec3{0, -10, 0}, Vec3{100, 10, 100});
-    const ActorGridLevel* coarsest = grid.GetGrids()->operator[](grid.GetGrids()->Count() - 1);
+    const GridList& grids = *grid.GetGrids();
+    const ActorGridLevel* coarsest = grids[grids.Count() - 1];
     ASSERT_EQ(coarsest->m_columns, 1);
     ASSERT_EQ(coarsest->m_rows, 1);
     std::mt19937 random(29);
@@ -517,7 +518,8 @@ TEST(ActorGrid, TheOneCellGridsScanAnswersAsTheListsDo)
         for (size_t capacity : {size_t(1), size_t(2)}) {
             Vec3 lower = a.position - Vec3{a.boundingRadius, 1.0f, 0.5f};
             Vec3 upper = a.position + Vec3{0.01f, 1.0f, 0.5f};
-            ASSERT_EQ(GridQuery(grid, lower, upper, 1 | 4, capacity), ListedQuery(grid, lower, upper, 1 | 4, capacity))
+            ASSERT_EQ(GridQuery(grid, lower, upper, 1 | 4, capacity),
+                      ListedQuery(grid, lower, upper, 1 | 4, capacity))
                 << "box at " << a.position.x << " " << a.position.z << ", room " << capacity;
         }
     for (TestActor& a : wide)
