@@ -385,11 +385,12 @@ Bounds CornerBox(const Face& face)
     return box;
 }
 
-StaticGeometryWalkEdges EdgesOf(const StaticGeometryWalkFace& face)
+template <class Face>
+StaticGeometryWalkEdges EdgesOf(const Face& face)
 {
     StaticGeometryWalkEdges edges{};
     for (int i = 0; i < 3; ++i) {
-        Vec3 e = face.corners[(i + 1) % 3] - face.corners[i];
+        Vec3 e = Corner(face, (i + 1) % 3) - Corner(face, i);
         edges.outward[i] = CrossOf(e, face.normal);
         edges.edgeSquared[i] = e.LengthSquared();
     }
@@ -401,9 +402,9 @@ StaticGeometryWalkEdges EdgesOf(const StaticGeometryWalkFace& face)
     // that its edges' planes are well defined.
     double corner[3][3];
     for (int k = 0; k < 3; ++k) {
-        corner[k][0] = face.corners[k].x;
-        corner[k][1] = face.corners[k].y;
-        corner[k][2] = face.corners[k].z;
+        corner[k][0] = Corner(face, k).x;
+        corner[k][1] = Corner(face, k).y;
+        corner[k][2] = Corner(face, k).z;
     }
     double edge[3][3];
     double longest = 0.0;
@@ -795,7 +796,7 @@ void StaticGeometry::AddToTotals(int64_t sign) const
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
                                   int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
-                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkEdges)) +
+                                  int64_t(m_faceCount + 1) * int64_t(sizeof(StaticGeometryWalkEdges)) +
                                   int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
                                   (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
@@ -1154,7 +1155,7 @@ bool StaticGeometry::BuildWalkTree()
     // One spare box: the last is read eight bytes at a time.
     m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
     m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceListCount);
-    m_walkEdgeBlock = MemAlloc(size_t(m_faceListCount + 1) * sizeof(StaticGeometryWalkEdges));
+    m_walkEdgeBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkEdges));
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
@@ -1181,6 +1182,8 @@ bool StaticGeometry::BuildWalkTree()
                                                             ~uintptr_t(63));
     m_walkEdges = reinterpret_cast<StaticGeometryWalkEdges*>((reinterpret_cast<uintptr_t>(m_walkEdgeBlock) + 63) &
                                                              ~uintptr_t(63));
+    for (int32_t f = 0; f < m_faceCount; ++f)
+        m_walkEdges[f] = EdgesOf(m_faces[f]);
     // Depth first, children in octant order: the order of the walks. The
     // file's tree was checked to have no shared nodes and a bounded depth.
     struct Step {
@@ -1246,7 +1249,6 @@ bool StaticGeometry::BuildWalkTree()
             reach = Bounds{{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
         m_walkReaches[to] = StaticGeometryWalkReach{{reach.min.x, reach.min.y, reach.min.z, 0.0f},
                                                     {reach.max.x, reach.max.y, reach.max.z, 0.0f}};
-        m_walkEdges[to] = EdgesOf(m_walkFaces[to]);
     };
     if (byLeaf) {
         uint32_t at = 0;
@@ -2171,7 +2173,8 @@ inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
         if (!near.Holds(m_walkReaches[i]))
             continue;
         ++tried;
-        if (state.TryFace(m_walkFaces[i], &m_walkEdges[i], &m_faces[m_walkFaces[i].face], contact))
+        const StaticGeometryWalkFace& face = m_walkFaces[i];
+        if (state.TryFace(face, &m_walkEdges[face.face], &m_faces[face.face], contact))
             break;
     }
     CollisionStatistics::Get().faceSweeps += tried;

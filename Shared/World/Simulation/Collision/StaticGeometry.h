@@ -186,8 +186,9 @@ private:
     // Per face of the walks' copy, its box of reach unpacked (everywhere
     // for a face without one).
     StaticGeometryWalkReach* m_walkReaches = nullptr;
-    // Per face of the walks' copy, what its sweep test works out from its
-    // corners (starting on a cache line in the block).
+    // Per face of the file (a face is listed in several leaves), what its
+    // sweep test works out from its corners (starting on a cache line in
+    // the block).
     void* m_walkEdgeBlock = nullptr;
     StaticGeometryWalkEdges* m_walkEdges = nullptr;
     StaticGeometrySweepStart* m_sweepStarts = nullptr;
