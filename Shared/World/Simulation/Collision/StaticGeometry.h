@@ -192,7 +192,8 @@ private:
     // for a face without one).
     StaticGeometryWalkReach* m_walkReaches = nullptr;
     // Per face of the walks' copy, what its sweep test works out from its
-    // corners.
+    // corners (starting on a cache line in the block).
+    void* m_walkEdgeBlock = nullptr;
     StaticGeometryWalkEdges* m_walkEdges = nullptr;
     StaticGeometrySweepStart* m_sweepStarts = nullptr;
     uint32_t* m_sweepGrid = nullptr;
