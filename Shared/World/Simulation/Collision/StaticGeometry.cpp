@@ -2241,15 +2241,36 @@ const StaticGeometrySweepStart* StaticGeometry::SweepStartOf(const SweepSphere& 
     uint32_t cells = 1u << m_sweepGridLevels;
     const StaticGeometrySweepStart& start =
         m_sweepStarts[m_sweepGrid[(uint32_t(at[2]) * cells + uint32_t(at[1])) * cells + uint32_t(at[0])]];
-    const Bounds& cube = start.cube;
+    return SweepFitsCube(sweep, box, start.cube, start.flags) ? &start : nullptr;
+}
+
+bool StaticGeometry::SweepFitsCube(const SweepSphere& sweep, const Bounds& box, const Bounds& cube, uint32_t flags)
+{
+#ifdef __SSE2__
+    // The scalar tests below, three lanes at a time; the fourth lane of
+    // each load (another field of the same record) is masked off.
+    __m128 from = _mm_loadu_ps(&sweep.start.x);
+    __m128 cubeLow = _mm_loadu_ps(&cube.min.x);
+    // min.z, max.x, max.y, max.z turned to max.x, max.y, max.z, min.z.
+    __m128 cubeHigh = _mm_loadu_ps(&cube.min.z);
+    cubeHigh = _mm_shuffle_ps(cubeHigh, cubeHigh, _MM_SHUFFLE(0, 3, 2, 1));
+    __m128 boxLow = _mm_loadu_ps(&box.min.x);
+    __m128 boxHigh = _mm_loadu_ps(&box.min.z);
+    boxHigh = _mm_shuffle_ps(boxHigh, boxHigh, _MM_SHUFFLE(0, 3, 2, 1));
+    __m128 contains = _mm_and_ps(_mm_cmpge_ps(from, cubeLow), _mm_cmple_ps(from, cubeHigh));
+    __m128 overlaps = _mm_and_ps(_mm_cmplt_ps(cubeLow, boxHigh), _mm_cmpgt_ps(cubeHigh, boxLow));
+    if ((_mm_movemask_ps(_mm_and_ps(contains, overlaps)) & 7) != 7)
+        return false;
+    uint32_t below = uint32_t(_mm_movemask_ps(_mm_cmplt_ps(boxLow, cubeLow))) & ~(flags >> 1);
+    uint32_t above = uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(boxHigh, cubeHigh))) & ~(flags >> 4);
+    return ((below | above) & 7u) == 0;
+#else
     if (!cube.Contains(sweep.start) || !cube.Overlaps(box))
-        return nullptr;
-    uint32_t edges = start.flags;
-    if ((!(edges & 2u) && box.min.x < cube.min.x) || (!(edges & 4u) && box.min.y < cube.min.y) ||
-        (!(edges & 8u) && box.min.z < cube.min.z) || (!(edges & 16u) && box.max.x > cube.max.x) ||
-        (!(edges & 32u) && box.max.y > cube.max.y) || (!(edges & 64u) && box.max.z > cube.max.z))
-        return nullptr;
-    return &start;
+        return false;
+    return !((!(flags & 2u) && box.min.x < cube.min.x) || (!(flags & 4u) && box.min.y < cube.min.y) ||
+             (!(flags & 8u) && box.min.z < cube.min.z) || (!(flags & 16u) && box.max.x > cube.max.x) ||
+             (!(flags & 32u) && box.max.y > cube.max.y) || (!(flags & 64u) && box.max.z > cube.max.z));
+#endif
 }
 
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const
