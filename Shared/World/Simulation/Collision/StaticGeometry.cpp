@@ -275,18 +275,20 @@ bool ReachOf(const StaticGeometryWalkReach& reach, Bounds& out)
 
 } // namespace
 
-// A node of the rays' tree, a cache line long: up to four children side by
-// side with the boxes their faces can be touched in, in steps of the
-// tree's frame (low x, y, z, then high x, y, z).
+// A node of the rays' tree, two cache lines long: up to eight children side
+// by side with the boxes their faces can be touched in, in steps of the
+// tree's frame (low x, y, z, then high x, y, z). Eight a node keep the tree
+// shallow: a ray waits for memory about once a level.
 struct StaticGeometryRayNode {
+    static constexpr int kWidth = 8;
     // A child that is a face of the rays' copy, not a node.
     static constexpr uint32_t kFace = 0x80000000u;
     // No child.
     static constexpr uint32_t kNone = UINT32_MAX;
-    uint16_t box[6][4];
-    uint32_t child[4];
+    uint16_t box[6][kWidth];
+    uint32_t child[kWidth];
 };
-static_assert(sizeof(StaticGeometryRayNode) == 64, "one cache line");
+static_assert(sizeof(StaticGeometryRayNode) == 128, "two cache lines");
 
 // A leaf of the octree as the rays read it: the octants from the root down
 // to it, three bits a level and 21 levels a word, the first in the low bits.
@@ -1349,28 +1351,32 @@ bool StaticGeometry::BuildWalkTree()
 
 namespace {
 
-// Deeper than this the rays' tree is not built; it halves its faces twice a
-// level, so that it never is.
+// Deeper than this the rays' tree is not built; it parts its faces in
+// eighths a level, so that it never is.
 constexpr int32_t kMaxRayTreeDepth = 40;
 
-// The sizes of the four children of a node of the rays' tree over `count`
-// faces (more than four): halves, then halves of each.
-void RayGroups(uint32_t count, uint32_t size[4])
+// The sizes of the children of a node of the rays' tree over `count` faces
+// (more than a node holds): near an eighth each, all but the last of 7k + 1
+// faces, which fill their subtrees' nodes (every node but the last child's
+// holds eight), so that the tree has few nodes and levels to read.
+void RayGroups(uint32_t count, uint32_t size[StaticGeometryRayNode::kWidth])
 {
-    uint32_t low = count / 2;
-    uint32_t high = count - low;
-    size[0] = low / 2;
-    size[1] = low - size[0];
-    size[2] = high / 2;
-    size[3] = high - size[2];
+    constexpr uint32_t kWidth = StaticGeometryRayNode::kWidth;
+    uint32_t share = count / kWidth;
+    uint32_t part = 1 + (kWidth - 1) * ((2 * share + kWidth - 3) / (2 * (kWidth - 1)));
+    if ((kWidth - 1) * part >= count)
+        part = (count - 1) / (kWidth - 1);
+    for (uint32_t k = 0; k + 1 < kWidth; ++k)
+        size[k] = part;
+    size[kWidth - 1] = count - (kWidth - 1) * part;
 }
 
 // The nodes of the rays' tree over `count` faces.
 int64_t RayNodeCount(uint32_t count)
 {
-    if (count <= 4)
+    if (count <= uint32_t(StaticGeometryRayNode::kWidth))
         return 1;
-    uint32_t size[4];
+    uint32_t size[StaticGeometryRayNode::kWidth];
     RayGroups(count, size);
     int64_t nodes = 1;
     for (uint32_t part : size)
@@ -1383,9 +1389,9 @@ float Centre(const Bounds& box, int axis)
     return (AxisOf(box.min, axis) + AxisOf(box.max, axis)) * 0.5f;
 }
 
-// Puts the faces of the range whose boxes' centres lie lower along the
-// range's longest axis before the middle, the rest after it.
-void SplitAtMiddle(uint32_t* order, const Bounds* boxes, uint32_t first, uint32_t count)
+// Puts the `before` faces of the range whose boxes' centres lie lowest
+// along the range's longest axis first, the rest after them.
+void SplitAt(uint32_t* order, const Bounds* boxes, uint32_t first, uint32_t count, uint32_t before)
 {
     Bounds centres = kNowhere;
     for (uint32_t i = first; i < first + count; ++i) {
@@ -1395,8 +1401,24 @@ void SplitAtMiddle(uint32_t* order, const Bounds* boxes, uint32_t first, uint32_
     }
     Vec3 extent = centres.max - centres.min;
     int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
-    std::nth_element(order + first, order + first + count / 2, order + first + count,
+    std::nth_element(order + first, order + first + before, order + first + count,
                      [boxes, axis](uint32_t a, uint32_t b) { return Centre(boxes[a], axis) < Centre(boxes[b], axis); });
+}
+
+// Parts the range into the groups size[from, to) in halves of the groups,
+// each along its own longest axis.
+void SplitGroups(uint32_t* order, const Bounds* boxes, uint32_t first, const uint32_t* size, int from, int to)
+{
+    if (to - from < 2)
+        return;
+    int middle = (from + to) / 2;
+    uint32_t before = 0;
+    uint32_t after = 0;
+    for (int k = from; k < to; ++k)
+        (k < middle ? before : after) += size[k];
+    SplitAt(order, boxes, first, before + after, before);
+    SplitGroups(order, boxes, first, size, from, middle);
+    SplitGroups(order, boxes, first + before, size, middle, to);
 }
 
 // The rays' tree stores boxes in steps of a frame around all of them, with
@@ -1453,8 +1475,8 @@ bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], ui
 
 // A node of the rays' tree while it is built: its children's boxes as they are.
 struct ExactRayNode {
-    Bounds box[4];
-    uint32_t child[4];
+    Bounds box[StaticGeometryRayNode::kWidth];
+    uint32_t child[StaticGeometryRayNode::kWidth];
     uint32_t count;
 };
 
@@ -1465,14 +1487,15 @@ int32_t BuildRayNodes(ExactRayNode* nodes, int32_t& next, uint32_t* order, const
                       uint32_t count, int32_t depth, Bounds& box)
 {
     int32_t index = next++;
-    uint32_t size[4] = {1, 1, 1, 1};
+    constexpr uint32_t kWidth = StaticGeometryRayNode::kWidth;
+    uint32_t size[kWidth];
+    for (uint32_t& part : size)
+        part = 1;
     uint32_t groups = count;
-    if (count > 4) {
-        groups = 4;
+    if (count > kWidth) {
+        groups = kWidth;
         RayGroups(count, size);
-        SplitAtMiddle(order, boxes, first, count);
-        SplitAtMiddle(order, boxes, first, size[0] + size[1]);
-        SplitAtMiddle(order, boxes, first + size[0] + size[1], size[2] + size[3]);
+        SplitGroups(order, boxes, first, size, 0, int(kWidth));
     }
     ExactRayNode node{};
     node.count = groups;
@@ -1637,12 +1660,12 @@ bool StaticGeometry::BuildRayTree()
         m_rayStep = Vec3{frame.step[0], frame.step[1], frame.step[2]};
         if (packed) {
             m_rayNodes = reinterpret_cast<StaticGeometryRayNode*>(
-                (reinterpret_cast<uintptr_t>(m_rayNodeBlock) + 63) & ~uintptr_t(63));
+                (reinterpret_cast<uintptr_t>(m_rayNodeBlock) + 127) & ~uintptr_t(127));
             m_rayNodeCount = built;
             for (int32_t i = 0; i < built && packed; ++i) {
                 const ExactRayNode& from = exact[i];
                 StaticGeometryRayNode& to = m_rayNodes[i];
-                for (uint32_t k = 0; k < 4; ++k) {
+                for (uint32_t k = 0; k < uint32_t(StaticGeometryRayNode::kWidth); ++k) {
                     to.child[k] = k < from.count ? from.child[k] : StaticGeometryRayNode::kNone;
                     uint16_t low[3] = {0, 0, 0};
                     uint16_t high[3] = {0, 0, 0};
@@ -2429,8 +2452,9 @@ void StaticGeometry::RayTree(RayState& state) const
         uint32_t child;
         float entry;
     };
-    // Each node taken leaves at most three more than it found.
-    Pending stack[3 * kMaxRayTreeDepth + 4];
+    constexpr int kWidth = StaticGeometryRayNode::kWidth;
+    // Each node taken leaves at most kWidth - 1 more than it found.
+    Pending stack[(kWidth - 1) * kMaxRayTreeDepth + kWidth];
     int top = 0;
     stack[top++] = Pending{0, 0.0f};
     uint32_t visited = 0;
@@ -2468,36 +2492,46 @@ void StaticGeometry::RayTree(RayState& state) const
         for (uint32_t child : node.child) {
             if (child == StaticGeometryRayNode::kNone)
                 break;
-            if (child & StaticGeometryRayNode::kFace)
+            if (child & StaticGeometryRayNode::kFace) {
                 __builtin_prefetch(m_rayFaces + (child & ~StaticGeometryRayNode::kFace));
-            else
+            } else {
                 __builtin_prefetch(m_rayNodes + child);
-        }
-        alignas(16) float enter[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-#ifdef __SSE2__
-        __m128i children = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.child));
-        uint32_t lanes = ~uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(children, _mm_set1_epi32(-1))))) & 15u;
-        if (prune) {
-            // Each box read back as Unstep reads it, each entry as Probe::Slab finds it.
-            __m128 enters = _mm_setzero_ps();
-            __m128 exits = _mm_set1_ps(2.0f);
-            for (int axis = 0; axis < 3; ++axis) {
-                __m128i lq = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[axis])), zero);
-                __m128i hq = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[3 + axis])), zero);
-                __m128 l = _mm_add_ps(bases[axis], _mm_mul_ps(_mm_cvtepi32_ps(lq), sizes[axis]));
-                __m128 h = _mm_add_ps(bases[axis], _mm_mul_ps(_mm_cvtepi32_ps(hq), sizes[axis]));
-                __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from[axis]), inv[axis]);
-                __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from[axis]), inv[axis]);
-                enters = _mm_max_ps(_mm_min_ps(t1, t0), enters);
-                exits = _mm_min_ps(_mm_max_ps(t0, t1), exits);
+                __builtin_prefetch(reinterpret_cast<const char*>(m_rayNodes + child) + 64);
             }
-            lanes &= uint32_t(_mm_movemask_ps(_mm_cmple_ps(enters, exits)));
-            lanes &= ~uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(enters, _mm_set1_ps(state.best))));
-            _mm_store_ps(enter, enters);
+        }
+        alignas(16) float enter[kWidth] = {};
+        uint32_t lanes = 0;
+#ifdef __SSE2__
+        for (int half = 0; half < kWidth; half += 4) {
+            __m128i children = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.child + half));
+            uint32_t some =
+                ~uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(children, _mm_set1_epi32(-1))))) & 15u;
+            if (some == 0)
+                break;
+            if (prune) {
+                // Each box read back as Unstep reads it, each entry as Probe::Slab finds it.
+                __m128 enters = _mm_setzero_ps();
+                __m128 exits = _mm_set1_ps(2.0f);
+                for (int axis = 0; axis < 3; ++axis) {
+                    __m128i lq = _mm_unpacklo_epi16(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[axis] + half)), zero);
+                    __m128i hq = _mm_unpacklo_epi16(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(node.box[3 + axis] + half)), zero);
+                    __m128 l = _mm_add_ps(bases[axis], _mm_mul_ps(_mm_cvtepi32_ps(lq), sizes[axis]));
+                    __m128 h = _mm_add_ps(bases[axis], _mm_mul_ps(_mm_cvtepi32_ps(hq), sizes[axis]));
+                    __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from[axis]), inv[axis]);
+                    __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from[axis]), inv[axis]);
+                    enters = _mm_max_ps(_mm_min_ps(t1, t0), enters);
+                    exits = _mm_min_ps(_mm_max_ps(t0, t1), exits);
+                }
+                some &= uint32_t(_mm_movemask_ps(_mm_cmple_ps(enters, exits)));
+                some &= ~uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(enters, _mm_set1_ps(state.best))));
+                _mm_store_ps(enter + half, enters);
+            }
+            lanes |= some << half;
         }
 #else
-        uint32_t lanes = 0;
-        for (uint32_t lane = 0; lane < 4; ++lane) {
+        for (uint32_t lane = 0; lane < uint32_t(kWidth); ++lane) {
             if (node.child[lane] == StaticGeometryRayNode::kNone)
                 continue;
             float exit = 2.0f;
@@ -2511,7 +2545,7 @@ void StaticGeometry::RayTree(RayState& state) const
         }
 #endif
         // Farthest first onto the stack, so that the nearest is taken next.
-        int order[4];
+        int order[kWidth];
         int count = 0;
         for (; lanes; lanes &= lanes - 1) {
             int lane = __builtin_ctz(lanes);

@@ -156,7 +156,7 @@ private:
     const StaticGeometrySweepStart* SweepStartOf(const SweepSphere& sweep, const Bounds& box) const;
 
     // The rays' tree, made once at load: every face the octree lists, once,
-    // in a tree of boxes of where it can be touched, four children a node.
+    // in a tree of boxes of where it can be touched, eight children a node.
     // Each face keeps the leaves that list it in walk order; a hit counts
     // only when the ray meets the cubes from the root down to one of them,
     // and ties go to the leaf the octree walk meets first.

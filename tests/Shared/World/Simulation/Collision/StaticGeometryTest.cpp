@@ -1006,6 +1006,38 @@ TEST(StaticGeometry, DeepLeavesGiveTheOldTreesAnswers)
 // grazing edges and corners at about a radius (inside and outside by a
 // hair, and by up to the room it leaves), along edges, barely moving and
 // moving far, on triangles from slivers to walls and far from the origin.
+// The rays' tree parts its faces into eighths of 7k + 1 faces and a rest:
+// counts on either side of a full node, and of a full two levels, give the
+// old walk's answers.
+TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOldTreesAnswers)
+{
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<float> place(0.0f, 20.0f);
+    std::uniform_real_distribution<float> offset(-3.0f, 3.0f);
+    for (int count : {1, 2, 7, 8, 9, 15, 16, 17, 57, 63, 64, 65, 71, 72, 73, 500}) {
+        StaticGeometryWriter w;
+        std::vector<Vec3> corners;
+        for (int i = 0; i < count; ++i) {
+            StaticGeometryWriter::Vertex a{place(random), place(random), place(random)};
+            w.AddTriangle(a, {a.x + offset(random), a.y + offset(random), a.z + offset(random)},
+                          {a.x + offset(random), a.y + offset(random), a.z + offset(random)});
+            corners.push_back(Vec3{a.x, a.y, a.z});
+        }
+        w.SetMaxLeafFaces(8);
+        Loaded loaded = Load(w);
+        ASSERT_TRUE(loaded.ok) << count;
+        // Half the rays aimed at a corner (both sides of each face), half anywhere.
+        std::vector<SweepSphere> table;
+        for (int i = 0; i < 80; ++i) {
+            Vec3 start{place(random), place(random), place(random)};
+            Vec3 target = i % 2 ? corners[size_t(i) % corners.size()]
+                                : Vec3{place(random), place(random), place(random)};
+            table.push_back(SweepSphere{start, 0.0f, (target - start) * 1.5f});
+        }
+        ExpectOldAnswers(*loaded.geometry, table, ("faces " + std::to_string(count)).c_str());
+    }
+}
+
 TEST(StaticGeometry, FaceDataMadeAtLoadKeepsEveryAnswer)
 {
     std::mt19937 random(28);
