@@ -589,9 +589,14 @@ void Actor::Update(float dt)
     // 2. The update callbacks by priority.
     size_t count = updateCallbacks.Count();
     if (count <= kCallbackSnapshot) {
-        ActorUpdateCallback snapshot[kCallbackSnapshot];
+        // Only what a call needs: a copy of whole slots became a block
+        // copy whose start-up cost more than the two calls it served.
+        struct Call {
+            ActorUpdateFunction function;
+            int32_t offset;
+        } snapshot[kCallbackSnapshot];
         for (size_t i = 0; i < count; ++i)
-            snapshot[i] = updateCallbacks[i];
+            snapshot[i] = Call{updateCallbacks[i].function, updateCallbacks[i].offset};
         for (size_t i = 0; i < count; ++i)
             snapshot[i].function(reinterpret_cast<char*>(this) + snapshot[i].offset, dt);
     } else {

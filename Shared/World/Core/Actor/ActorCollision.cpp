@@ -7,6 +7,7 @@
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Components/BounceComponent.h"
 #include "Shared/World/Core/Components/DamageComponent.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Movement/GroundMovement.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -202,6 +203,18 @@ float LocalRadius(Actor* a, float radius)
     return (a->transformKind & Actor::kKindScaled) ? radius / a->scale.x : radius;
 }
 
+// True when the actor is neither turned nor scaled and only its position
+// has changed since its transform was last brought up to date: the update
+// would find it so again and turn no offset, and is left to whoever asks
+// for its matrices next. An actor with a parent or children updates them
+// with it, and a camera moves its view as it updates: those update here as
+// before.
+bool OffsetsStayAsTheyAre(Actor* a)
+{
+    return a->transformKind == Actor::kKindConstructed && (a->transformDirty & ~Actor::kDirtyPosition) == 0 &&
+           !a->parent && !a->firstChild && !KindCast<Camera>(a);
+}
+
 // The centre of a primitive in world space.
 Vec3 PrimitiveCentre(Actor* a, const CollisionPrimitive* p)
 {
@@ -210,6 +223,8 @@ Vec3 PrimitiveCentre(Actor* a, const CollisionPrimitive* p)
         a->GetHotPointMatrix(p->m_part.resolvedBone, m);
         return Vec3{m.m[3][0], m.m[3][1], m.m[3][2]};
     }
+    if (OffsetsStayAsTheyAre(a))
+        return a->position + p->m_part.position;
     Vec3 offset;
     a->LocalToWorldDirection(offset, p->m_part.position);
     return a->position + offset;
@@ -285,19 +300,19 @@ bool Actor::TestPartsAgainst(ContactRecord& contact, Actor* other, const Vec3& m
 {
     if (!IsCollidable() || !other || !other->IsCollidable())
         return false;
+    // A part's test may leave its record half written when it misses, so
+    // each goes into c; contact takes a copy of each earlier hit and is
+    // left as it was when nothing hits.
     bool found = false;
-    ContactRecord best;
     ContactRecord c;
     for (int32_t i = 0; i < collisionShapes->Count(); ++i) {
         if (!collisionShapes->Get(i)->m_enabled)
             continue;
-        if (TestPartAgainst(c, i, 1, false, other, motion) && (!found || c.IsEarlierThan(best))) {
-            best = c;
+        if (TestPartAgainst(c, i, 1, false, other, motion) && (!found || c.IsEarlierThan(contact))) {
+            contact = c;
             found = true;
         }
     }
-    if (found)
-        contact = best;
     return found;
 }
 

@@ -3,6 +3,8 @@
 // and rotation requests.
 #include "Shared/World/Core/Actor/Actor.h"
 
+#include <optional>
+
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
@@ -198,12 +200,16 @@ bool Actor::SweepTestSimple(const Vec3& motion, SweepQuery* query, int32_t mode)
 
 bool Actor::SweepTest(const Vec3& motion, ContactRecord* contact, SweepState* state, SweepQuery* query)
 {
-    SweepState fresh;
-    if (!state)
-        state = &fresh;
-    ContactRecord own;
-    if (!contact)
-        contact = &own;
+    // What the caller leaves out is made here, and only then: most sweeps
+    // bring all of it.
+    if (!state) {
+        SweepState fresh;
+        return SweepTest(motion, contact, &fresh, query);
+    }
+    if (!contact) {
+        ContactRecord own;
+        return SweepTest(motion, &own, state, query);
+    }
     if (g_sweeps > kMaxNested) {
         state->keepGoing = 0;
         return true;
@@ -228,10 +234,10 @@ bool Actor::SweepTest(const Vec3& motion, ContactRecord* contact, SweepState* st
     aside.CollectRiders(this);
     aside.CollectPartners(this);
 
-    SweepQuery gathered;
+    std::optional<SweepQuery> gathered;
     if (!query) {
-        GatherSwept(this, gathered, m);
-        query = &gathered;
+        GatherSwept(this, gathered.emplace(), m);
+        query = &*gathered;
     }
     const PtrVector<Actor>& candidates = query->results;
     ActorUpdateScratch& scratch = GetActorUpdateScratch();
@@ -287,8 +293,8 @@ bool Actor::SweepTest(const Vec3& motion, ContactRecord* contact, SweepState* st
 
 void Actor::MoveSwept(SweepQuery* query)
 {
-    SweepQuery own;
-    SweepQuery& q = query ? *query : own;
+    std::optional<SweepQuery> own;
+    SweepQuery& q = query ? *query : own.emplace();
     if (q.results.IsEmpty() && level) {
         q.SetBox(position, motionRequest.Length() + boundingRadius + 0.2f);
         q.Run(level, CandidateMask(this));

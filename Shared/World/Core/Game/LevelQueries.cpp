@@ -197,24 +197,27 @@ bool Level::SweepAgainstActors(ContactRecord& out, Actor* mover, const Vec3& mot
     Vec3 upper;
     SweptBox(mover->position, motion, mover->boundingRadius, lower, upper);
     uint32_t stamp = NextQueryStamp();
+    // A parts test writes its record whole when it hits and leaves it alone
+    // when it misses: the first hit goes straight into out, a later one
+    // through a scratch record only when it is strictly earlier.
     bool found = false;
-    ContactRecord best;
-    ContactRecord c;
     for (size_t i = 0; i < candidates.Count(); ++i) {
         Actor* a = candidates[i];
         if (!a || a->queryStamp == stamp || a == mover || !mover->CanCollideWith(a) ||
             !SphereInBox(a->position, a->boundingRadius, lower, upper))
             continue;
         a->queryStamp = stamp;
-        if (mover->TestPartsAgainst(c, a, motion) && (!found || c.IsEarlierThan(best))) {
-            best = c;
-            found = true;
+        if (!found) {
+            found = mover->TestPartsAgainst(out, a, motion);
+        } else {
+            ContactRecord c;
+            if (mover->TestPartsAgainst(c, a, motion) && c.IsEarlierThan(out))
+                out = c;
         }
     }
     if (!found)
         return false;
-    best.SetActors(mover, best.m_other, mover->position, motion);
-    out = best;
+    out.SetActors(mover, out.m_other, mover->position, motion);
     return true;
 }
 

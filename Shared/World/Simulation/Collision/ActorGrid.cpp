@@ -139,7 +139,9 @@ void ActorGrid::QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& u
 {
     if (!m_grids)
         return;
-    for (size_t i = 0; i < m_grids->Count(); ++i) {
+    // Queries do not change the grids: their count is read once.
+    size_t count = m_grids->Count();
+    for (size_t i = 0; i < count; ++i) {
         const ActorGridLevel* grid = (*m_grids)[i];
         if (!grid->HasEntries() || grid->m_entryCount != 0)
             grid->QueryBox(out, lower, upper, mask);

@@ -23,15 +23,6 @@ int32_t CellsAcross(float extent, float cellSize)
     return int32_t(cells);
 }
 
-int32_t ClampCell(float value, int32_t count)
-{
-    if (!(value > 0.0f))
-        return 0;
-    if (value >= float(count - 1))
-        return count - 1;
-    return int32_t(value);
-}
-
 } // namespace
 
 ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellSize, uint8_t number)
@@ -89,11 +80,6 @@ void* ActorGridLevel::operator new(size_t size) noexcept
 void ActorGridLevel::operator delete(void* block)
 {
     EngineFree(block);
-}
-
-GridCell ActorGridLevel::CellOf(float x, float z) const
-{
-    return GridCell{ClampCell((x - m_minX) / m_cellSize, m_columns), ClampCell((z - m_minZ) / m_cellSize, m_rows)};
 }
 
 bool ActorGridLevel::IsCandidate(const Actor* actor, uint32_t mask)
@@ -218,33 +204,45 @@ void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Ve
     if (m_entries) {
         if (m_entryCount == 0)
             return;
+        // A cell's candidates, the newest first as the lists have them;
+        // false once the room is full.
+        auto scanCell = [&](uint32_t index) {
+            const GridCellEntries& cell = m_entries[index];
+            const GridEntry* entries = cell.Entries();
+            for (uint32_t i = cell.count; i-- > 0;) {
+                if (out.IsFull())
+                    return false;
+                const GridEntry& e = entries[i];
+                const Vec3& p = e.position;
+                float r = e.radius;
+                bool overlaps = (p.x - r < upper.x) & (p.x + r > lower.x) & (p.z - r < upper.z) &
+                                (p.z + r > lower.z) & (p.y - r < upper.y) & (p.y + r > lower.y);
+                if (overlaps && IsCandidate(e.actor, mask))
+                    out.Add(e.actor);
+            }
+            return true;
+        };
+        // A grid of one cell (the coarsest's, as a rule) needs no division,
+        // and its own copy of the scan keeps the branches of its one cell
+        // apart from those of the finer grids' varying cells.
+        if (m_columns == 1 && m_rows == 1) {
+            scanCell(0);
+            return;
+        }
         // While every entry's centre lies in its cell, a sphere that meets
         // the box has its centre less than the widest radius beyond it: the
-        // float tests below pass only where the exact ones do, and rounding
-        // the grown box's edges keeps them on the far side of every centre
-        // that can pass, so the cells found hold all of them.
+        // float tests pass only where the exact ones do, and rounding the
+        // grown box's edges keeps them on the far side of every centre that
+        // can pass, so the cells found hold all of them.
         float grow = m_loose ? m_cellSize : m_widest;
         GridCell from = CellOf(lower.x - grow, lower.z - grow);
         GridCell to = CellOf(upper.x + grow, upper.z + grow);
-        // The newest first, as the lists have them.
         for (int32_t row = from.row; row <= to.row; ++row) {
             for (int32_t column = from.column; column <= to.column; ++column) {
                 uint32_t index = uint32_t(row * m_columns + column);
                 // Most cells are empty: their lines are not read.
-                if (!(m_occupied[index >> 6] >> (index & 63) & 1))
-                    continue;
-                const GridCellEntries& cell = m_entries[index];
-                const GridEntry* entries = cell.Entries();
-                for (uint32_t i = cell.count; i-- > 0;) {
-                    if (out.IsFull())
-                        return;
-                    const GridEntry& e = entries[i];
-                    const Vec3& p = e.position;
-                    float r = e.radius;
-                    if (p.x - r < upper.x && p.x + r > lower.x && p.z - r < upper.z && p.z + r > lower.z &&
-                        p.y - r < upper.y && p.y + r > lower.y && IsCandidate(e.actor, mask))
-                        out.Add(e.actor);
-                }
+                if ((m_occupied[index >> 6] >> (index & 63) & 1) && !scanCell(index))
+                    return;
             }
         }
         return;

@@ -46,8 +46,11 @@ public:
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* block);
 
-    // Clamped to the grid.
-    GridCell CellOf(float x, float z) const;
+    // Clamped to the grid. Inline: every placing of an actor asks.
+    GridCell CellOf(float x, float z) const
+    {
+        return GridCell{ClampCell((x - m_minX) / m_cellSize, m_columns), ClampCell((z - m_minZ) / m_cellSize, m_rows)};
+    }
     GridCell CellOfPosition(const Vec3& position) const { return CellOf(position.x, position.z); }
     uint32_t IndexOf(GridCell cell) const { return uint32_t(cell.row * m_columns + cell.column); }
     uint32_t CellCount() const { return uint32_t(m_columns) * uint32_t(m_rows); }
@@ -97,6 +100,14 @@ public:
     uint8_t m_number;
 
 private:
+    static int32_t ClampCell(float value, int32_t count)
+    {
+        if (!(value > 0.0f))
+            return 0;
+        if (value >= float(count - 1))
+            return count - 1;
+        return int32_t(value);
+    }
     void DropEntries();
     // The entry's centre lies in the cell and its radius within half a cell.
     bool Fits(uint32_t index, const GridEntry& e) const;

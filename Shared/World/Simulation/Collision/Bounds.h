@@ -2,8 +2,7 @@
 // An axis-aligned box {min, max}: the cubes of the static geometry's octree
 // and the boxes that cover a moving sphere.
 #include "Engine/Core/Math/Vec3.h"
-
-struct SweepSphere;
+#include "Shared/World/Simulation/Collision/SweepSphere.h"
 
 struct Bounds {
     // A sphere as one record.
@@ -15,10 +14,20 @@ struct Bounds {
     Vec3 min;
     Vec3 max;
 
-    // Covers the sphere over its whole motion.
-    static Bounds FromSweptSphere(const Vec3& centre, float radius, const Vec3& motion);
+    // Covers the sphere over its whole motion. Inline: every sweep of the
+    // static geometry starts with it.
+    static Bounds FromSweptSphere(const Vec3& centre, float radius, const Vec3& motion)
+    {
+        return Bounds{{Lower(centre.x, radius, motion.x), Lower(centre.y, radius, motion.y),
+                       Lower(centre.z, radius, motion.z)},
+                      {Upper(centre.x, radius, motion.x), Upper(centre.y, radius, motion.y),
+                       Upper(centre.z, radius, motion.z)}};
+    }
     static Bounds FromSweptSphereRecord(const Sphere& sphere, const Vec3& motion);
-    static Bounds FromSweep(const SweepSphere& sweep);
+    static Bounds FromSweep(const SweepSphere& sweep)
+    {
+        return FromSweptSphere(sweep.start, sweep.radius, sweep.motion);
+    }
 
     // Strict: min < other max and max > other min on every axis.
     bool Overlaps(const Bounds& o) const
@@ -42,5 +51,15 @@ struct Bounds {
     Bounds Grown(float by) const
     {
         return Bounds{{min.x - by, min.y - by, min.z - by}, {max.x + by, max.y + by, max.z + by}};
+    }
+
+private:
+    static float Lower(float centre, float radius, float motion)
+    {
+        return centre - radius + (motion < 0.0f ? motion : 0.0f);
+    }
+    static float Upper(float centre, float radius, float motion)
+    {
+        return centre + radius + (motion > 0.0f ? motion : 0.0f);
     }
 };

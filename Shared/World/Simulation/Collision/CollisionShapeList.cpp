@@ -1,5 +1,9 @@
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 
+#ifdef __SSE2__
+#include <xmmintrin.h>
+#endif
+
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -166,68 +170,109 @@ bool CollisionShapeList::SweepTestMasked(ContactRecord& c, Actor* owner, const V
     return Sweep(c, owner, start, motion, radius, true, mask);
 }
 
+void CollisionShapeList::ToFrame(const Matrix& m, const Vec3& start, const Vec3& motion, Vec3& startOut,
+                                 Vec3& motionOut)
+{
+#ifdef __SSE2__
+    // Each lane a column: the products and sums of the scalar code in its
+    // order, the fourth lane unused.
+    __m128 r0 = _mm_loadu_ps(m.m[0]);
+    __m128 r1 = _mm_loadu_ps(m.m[1]);
+    __m128 r2 = _mm_loadu_ps(m.m[2]);
+    __m128 r3 = _mm_loadu_ps(m.m[3]);
+    __m128 point = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(start.x), r0), _mm_mul_ps(_mm_set1_ps(start.y), r1));
+    point = _mm_add_ps(_mm_add_ps(point, _mm_mul_ps(_mm_set1_ps(start.z), r2)), r3);
+    __m128 vector = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(motion.x), r0), _mm_mul_ps(_mm_set1_ps(motion.y), r1));
+    vector = _mm_add_ps(vector, _mm_mul_ps(_mm_set1_ps(motion.z), r2));
+    alignas(16) float p[4];
+    alignas(16) float v[4];
+    _mm_store_ps(p, point);
+    _mm_store_ps(v, vector);
+    startOut = Vec3{p[0], p[1], p[2]};
+    motionOut = Vec3{v[0], v[1], v[2]};
+#else
+    m.TransformPoint(startOut, start);
+    m.TransformVector(motionOut, motion);
+#endif
+}
+
+// One primitive's test into c; the world start and motion are carried into
+// the owner's frame on the first primitive that needs them.
+bool CollisionShapeList::SweepPrimitive(ContactRecord& c, CollisionPrimitive* p, Actor* owner, const Vec3& start,
+                                        const Vec3& motion, float radius, LocalSweep& local)
+{
+    int16_t bone = p->m_part.resolvedBone;
+    if (bone < 0) {
+        if (!local.ready) {
+            ToFrame(owner->UpdateWorldTransformIfDirty(), start, motion, local.start, local.motion);
+            local.ready = true;
+        }
+        if (!p->SweepTest(c, local.start - p->m_part.position, local.motion, radius))
+            return false;
+        // The primitive answers around its centre; the contact point
+        // belongs in the actor's frame.
+        c.GetPoint() += p->m_part.position;
+        return true;
+    }
+    Matrix hotPoint;
+    owner->GetHotPointMatrix(bone, hotPoint);
+    Matrix inverse = hotPoint;
+    inverse.InvertAffine();  // a singular matrix is used as it stands
+    Vec3 boneStart;
+    Vec3 boneMotion;
+    ToFrame(inverse, start, motion, boneStart, boneMotion);
+    if (!p->SweepTest(c, boneStart, boneMotion, radius))
+        return false;
+    const Matrix& toLocal = owner->UpdateWorldTransformIfDirty();
+    Vec3 n;
+    hotPoint.TransformVector(n, c.GetNormal());
+    toLocal.TransformVector(c.GetNormal(), n);
+    NormalizeChecked(c.GetNormal());
+    Vec3 point;
+    hotPoint.TransformPoint(point, c.GetPoint());
+    toLocal.TransformPoint(c.GetPoint(), point);
+    return true;
+}
+
+bool CollisionShapeList::Takes(const CollisionPrimitive* p, bool masked, uint32_t mask)
+{
+    if (!p->m_enabled || !p->m_solid)
+        return false;
+    return masked ? (mask == 0 || (p->m_part.flags & (mask & 0xFF)) != 0)
+                  : (p->m_part.flags & CollisionPart::kFlagShorthandPlayers) == 0;
+}
+
+// The first hit is tested straight into c and stays there unless a later
+// primitive hits strictly earlier. The later ones are tested on a copy of
+// c, so each test starts from the record the one before it left, as when
+// every test wrote into c and the best was copied back at the end.
 bool CollisionShapeList::Sweep(ContactRecord& c, Actor* owner, const Vec3& start, const Vec3& motion, float radius,
                                bool masked, uint32_t mask)
 {
     if (m_primitives.IsEmpty() || !owner)
         return false;
-    bool localReady = false;
-    Vec3 localStart{0.0f, 0.0f, 0.0f};
-    Vec3 localMotion{0.0f, 0.0f, 0.0f};
-    bool found = false;
-    int32_t bestIndex = -1;
-    ContactRecord best;
-    for (size_t i = 0; i < m_primitives.Count(); ++i) {
+    LocalSweep local;
+    size_t count = m_primitives.Count();
+    size_t i = 0;
+    for (; i < count; ++i) {
         CollisionPrimitive* p = m_primitives[i];
-        if (!p->m_enabled || !p->m_solid)
-            continue;
-        if (masked ? (mask != 0 && (p->m_part.flags & (mask & 0xFF)) == 0)
-                   : (p->m_part.flags & CollisionPart::kFlagShorthandPlayers) != 0)
-            continue;
-        bool hit;
-        int16_t bone = p->m_part.resolvedBone;
-        if (bone < 0) {
-            if (!localReady) {
-                const Matrix& toLocal = owner->UpdateWorldTransformIfDirty();
-                toLocal.TransformPoint(localStart, start);
-                toLocal.TransformVector(localMotion, motion);
-                localReady = true;
+        if (Takes(p, masked, mask) && SweepPrimitive(c, p, owner, start, motion, radius, local))
+            break;
+    }
+    if (i == count)
+        return false;
+    int32_t bestIndex = int32_t(i);
+    if (i + 1 < count) {
+        ContactRecord trial = c;
+        for (++i; i < count; ++i) {
+            CollisionPrimitive* p = m_primitives[i];
+            if (Takes(p, masked, mask) && SweepPrimitive(trial, p, owner, start, motion, radius, local) &&
+                trial.m_hit.t < c.m_hit.t) {
+                c = trial;
+                bestIndex = int32_t(i);
             }
-            hit = p->SweepTest(c, localStart - p->m_part.position, localMotion, radius);
-            // The primitive answers around its centre; the contact point
-            // belongs in the actor's frame.
-            if (hit)
-                c.GetPoint() += p->m_part.position;
-        } else {
-            Matrix hotPoint;
-            owner->GetHotPointMatrix(bone, hotPoint);
-            Matrix inverse = hotPoint;
-            inverse.InvertAffine();  // a singular matrix is used as it stands
-            Vec3 boneStart;
-            Vec3 boneMotion;
-            inverse.TransformPoint(boneStart, start);
-            inverse.TransformVector(boneMotion, motion);
-            hit = p->SweepTest(c, boneStart, boneMotion, radius);
-            if (hit) {
-                const Matrix& toLocal = owner->UpdateWorldTransformIfDirty();
-                Vec3 n;
-                hotPoint.TransformVector(n, c.GetNormal());
-                toLocal.TransformVector(c.GetNormal(), n);
-                NormalizeChecked(c.GetNormal());
-                Vec3 point;
-                hotPoint.TransformPoint(point, c.GetPoint());
-                toLocal.TransformPoint(c.GetPoint(), point);
-            }
-        }
-        if (hit && (!found || c.m_hit.t < best.m_hit.t)) {
-            best = c;
-            bestIndex = int32_t(i);
-            found = true;
         }
     }
-    if (!found)
-        return false;
-    c = best;
     c.m_otherPrimitive = bestIndex;
     return true;
 }

@@ -15,6 +15,7 @@ class CollisionCylinder;
 class CollisionPrimitive;
 class CollisionSphere;
 class ContactRecord;
+class Matrix;
 
 class CollisionShapeList {
 public:
@@ -61,6 +62,11 @@ public:
     bool SweepTestMasked(ContactRecord& c, Actor* owner, const Vec3& start, const Vec3& motion, float radius,
                          uint32_t mask);
 
+    // A sweep's start and motion carried into a frame: the numbers
+    // Matrix::TransformPoint and TransformVector give, bit for bit, worked
+    // out together.
+    static void ToFrame(const Matrix& m, const Vec3& start, const Vec3& motion, Vec3& startOut, Vec3& motionOut);
+
     int32_t Count() const { return int32_t(m_primitives.Count()); }
     bool IsEmpty() const { return m_primitives.IsEmpty(); }
     // Null out of range.
@@ -73,6 +79,15 @@ public:
     PtrVector<CollisionPrimitive> m_primitives;
 
 private:
+    // The start and motion in the owner's frame, worked out once a sweep.
+    struct LocalSweep {
+        bool ready = false;
+        Vec3 start{0.0f, 0.0f, 0.0f};
+        Vec3 motion{0.0f, 0.0f, 0.0f};
+    };
+    static bool Takes(const CollisionPrimitive* p, bool masked, uint32_t mask);
+    static bool SweepPrimitive(ContactRecord& c, CollisionPrimitive* p, Actor* owner, const Vec3& start,
+                               const Vec3& motion, float radius, LocalSweep& local);
     bool Sweep(ContactRecord& c, Actor* owner, const Vec3& start, const Vec3& motion, float radius, bool masked,
                uint32_t mask);
 };

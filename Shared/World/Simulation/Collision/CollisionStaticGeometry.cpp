@@ -19,8 +19,10 @@ bool CollisionStaticGeometry::SweepTest(ContactRecord& out, const Vec3& start, c
 {
     if (!m_geometry)
         return false;
-    bool hit = radius != 0.0f ? m_geometry->SweepQuery(out, SweepSphere{start, radius, motion})
-                              : m_geometry->RayQuery(out, start, motion);
+    // The sweep query resolves its face's material itself.
+    if (radius != 0.0f)
+        return m_geometry->SweepQuery(out, SweepSphere{start, radius, motion});
+    bool hit = m_geometry->RayQuery(out, start, motion);
     if (hit)
         m_geometry->ResolveFaceMaterial(out);
     return hit;

@@ -27,14 +27,6 @@ void GridList::DeleteAll()
     m_grids.Erase(0, m_grids.Count());
 }
 
-ActorGridLevel* GridList::FindForRadius(float radius) const
-{
-    for (size_t i = 0; i < m_grids.Count(); ++i)
-        if (m_grids[i]->m_halfCell >= radius)
-            return m_grids[i];
-    return m_grids.IsEmpty() ? nullptr : m_grids[m_grids.Count() - 1];
-}
-
 ActorGridLevel* GridList::FindByNumber(uint32_t number) const
 {
     // Grids are numbered from 1 in their order, so the slot is the grid;

@@ -245,6 +245,19 @@ struct StaticGeometryWalkReach {
     float high[4];
 };
 
+// What the sweeps' face test works out from a face's corners, made once:
+// per edge (corner i to corner i + 1, E) its outward E x N and E . E, and
+// the box of the corners. `away` holds, per edge, the unit normal of the
+// plane through it that the triangle lies behind (0 for a sliver or a
+// point); `extent` is the box's longest side.
+struct StaticGeometryWalkEdges {
+    Vec3 outward[3];
+    float edgeSquared[3];
+    Bounds box;
+    Vec3 away[3];
+    float extent;
+};
+
 namespace {
 
 // The face's box of reach as FaceReach made it; false for a face without
@@ -326,6 +339,115 @@ bool InFaceWithin(const Vec3& p, const Face& face, float tolerance)
     return StaticGeometry::PointInsideEdgeWithin(p, face.A(), face.B(), face.normal, tolerance) &&
            StaticGeometry::PointInsideEdgeWithin(p, face.B(), face.C(), face.normal, tolerance) &&
            StaticGeometry::PointInsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
+}
+
+// PointInsideEdgeWithin past its first test, for a point with
+// c = (E x N) . (P - E0) above 0 (or not a number).
+bool OutsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, float c, float edgeSquared, float tolerance)
+{
+    Vec3 e = e1 - e0;
+    if (c * c > tolerance * tolerance * edgeSquared || Dot(e, p - e0) < 0.0f)
+        return false;
+    return Dot(e, p - e1) <= 0.0f || (p - e1).LengthSquared() <= tolerance * tolerance;
+}
+
+// InFaceWithin on the edges' outwards and squared lengths made beforehand:
+// the same sums in the same order, all three edges' first tests first.
+template <class Face>
+bool InFaceWithin(const Vec3& p, const Face& face, const StaticGeometryWalkEdges& edges, float tolerance)
+{
+    float c[3];
+    for (int i = 0; i < 3; ++i)
+        c[i] = Dot(edges.outward[i], p - Corner(face, i));
+    for (int i = 0; i < 3; ++i) {
+        if (!(c[i] <= 0.0f) &&
+            !OutsideEdgeWithin(p, Corner(face, i), Corner(face, (i + 1) % 3), c[i], edges.edgeSquared[i], tolerance))
+            return false;
+    }
+    return true;
+}
+
+// The box of the face's corners.
+template <class Face>
+Bounds CornerBox(const Face& face)
+{
+    Bounds box{face.A(), face.A()};
+    for (int k = 1; k < 3; ++k) {
+        const Vec3& v = Corner(face, k);
+        box.min = Vec3{v.x < box.min.x ? v.x : box.min.x, v.y < box.min.y ? v.y : box.min.y,
+                       v.z < box.min.z ? v.z : box.min.z};
+        box.max = Vec3{v.x > box.max.x ? v.x : box.max.x, v.y > box.max.y ? v.y : box.max.y,
+                       v.z > box.max.z ? v.z : box.max.z};
+    }
+    return box;
+}
+
+StaticGeometryWalkEdges EdgesOf(const StaticGeometryWalkFace& face)
+{
+    StaticGeometryWalkEdges edges{};
+    for (int i = 0; i < 3; ++i) {
+        Vec3 e = face.corners[(i + 1) % 3] - face.corners[i];
+        edges.outward[i] = CrossOf(e, face.normal);
+        edges.edgeSquared[i] = e.LengthSquared();
+    }
+    edges.box = CornerBox(face);
+    edges.extent = std::fmax(std::fmax(edges.box.max.x - edges.box.min.x, edges.box.max.y - edges.box.min.y),
+                             edges.box.max.z - edges.box.min.z);
+    // The triangle's own plane, from its corners (the stored normal is
+    // not trusted here): in double, and only for a triangle wide enough
+    // that its edges' planes are well defined.
+    double corner[3][3];
+    for (int k = 0; k < 3; ++k) {
+        corner[k][0] = face.corners[k].x;
+        corner[k][1] = face.corners[k].y;
+        corner[k][2] = face.corners[k].z;
+    }
+    double edge[3][3];
+    double longest = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        for (int a = 0; a < 3; ++a)
+            edge[i][a] = corner[(i + 1) % 3][a] - corner[i][a];
+        longest = std::fmax(longest, edge[i][0] * edge[i][0] + edge[i][1] * edge[i][1] + edge[i][2] * edge[i][2]);
+    }
+    auto cross = [](const double* a, const double* b, double* out) {
+        out[0] = a[1] * b[2] - a[2] * b[1];
+        out[1] = a[2] * b[0] - a[0] * b[2];
+        out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    double normal[3];
+    cross(edge[0], edge[1], normal);
+    double area2 = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (!(area2 > 1e-6 * longest) || !(longest < 1e30))
+        return edges;
+    for (int i = 0; i < 3; ++i) {
+        double away[3];
+        cross(edge[i], normal, away);
+        double length = std::sqrt(away[0] * away[0] + away[1] * away[1] + away[2] * away[2]);
+        edges.away[i] = Vec3{float(away[0] / length), float(away[1] / length), float(away[2] / length)};
+    }
+    return edges;
+}
+
+// False when the centre's path stays, from start to end, beyond the plane
+// through some edge that the triangle lies behind, by more than the radius
+// and the room: then no edge or vertex of the face is touched. The room
+// (on top of 2 tolerances, as for the box) covers the edge and vertex
+// tests' rounding, which grows with the distances they work on: after the
+// box test those are within the face's extent, the radius and the motion.
+template <class Face>
+bool MayTouchEdges(const SweepSphere& s, float r, const Face& face, const StaticGeometryWalkEdges& edges)
+{
+    if (!(r >= 0.0f))
+        return true;
+    float motion = std::fmax(std::fmax(std::fabs(s.motion.x), std::fabs(s.motion.y)), std::fabs(s.motion.z));
+    float reach = r + 2.0f * kFaceTolerance + 4e-3f * (edges.extent + r + motion + 2.0f * kFaceTolerance);
+    for (int i = 0; i < 3; ++i) {
+        float from = Dot(edges.away[i], s.start - Corner(face, i));
+        float to = from + Dot(edges.away[i], s.motion);
+        if (from > reach && to > reach)
+            return false;
+    }
+    return true;
 }
 
 constexpr Bounds kNowhere{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
@@ -452,12 +574,13 @@ bool Pack(const Bounds& exact, const Bounds& reference, uint8_t low[3], uint8_t 
 // The face tests, told that only hits strictly before `limit` count: a face
 // that cannot touch earlier is passed over without its edge tests. They
 // answer what the full tests answer for every such hit. `source` is the
-// face the contact names.
+// face the contact names; `edges`, when given, is the face's made before.
+// The plane part comes first, on its own so that walks can keep it in
+// their loops: where the sphere first touches the face's plane, false when
+// it does not (or not before the limit).
 template <class Face>
-bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
-               float limit)
+bool PlaneHit(const Face& face, const SweepSphere& s, float limit, HitInfo& hit)
 {
-    ++CollisionStatistics::Get().faceSweeps;
     const Vec3& n = face.normal;
     float r = s.radius;
     float g = Dot(s.start - face.A(), n);
@@ -466,7 +589,6 @@ bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord
     float l = Dot(n, s.motion);
     if (l >= 0.0f || l + g >= r)
         return false;
-    HitInfo hit;
     if (g <= r) {
         hit.t = 0.0f;
         hit.point = s.start - n * g;
@@ -475,9 +597,18 @@ bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord
         hit.point = s.start + s.motion * hit.t - n * r;
     }
     // Nothing on the face is touched before its plane.
-    if (hit.t >= limit)
-        return false;
-    if (InFaceWithin(hit.point, face, kFaceTolerance)) {
+    return !(hit.t >= limit);
+}
+
+// The rest, from the plane's touch: inside the face, or its edges and corners.
+template <class Face>
+bool SweepFaceFromPlane(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
+                        HitInfo& hit, const StaticGeometryWalkEdges* edges)
+{
+    const Vec3& n = face.normal;
+    float r = s.radius;
+    if (edges ? InFaceWithin(hit.point, face, *edges, kFaceTolerance)
+              : InFaceWithin(hit.point, face, kFaceTolerance)) {
         hit.normal = n;
         out.Set(&hit, source);
         return true;
@@ -486,15 +617,9 @@ bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord
     // Every edge or vertex touch lies on the triangle, so the centre's path
     // must come within the radius of its box; the rest are spared the edge
     // tests (with some room for rounding).
-    Bounds box{face.A(), face.A()};
-    for (int k = 1; k < 3; ++k) {
-        const Vec3& v = Corner(face, k);
-        box.min = Vec3{v.x < box.min.x ? v.x : box.min.x, v.y < box.min.y ? v.y : box.min.y,
-                       v.z < box.min.z ? v.z : box.min.z};
-        box.max = Vec3{v.x > box.max.x ? v.x : box.max.x, v.y > box.max.y ? v.y : box.max.y,
-                       v.z > box.max.z ? v.z : box.max.z};
-    }
-    if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
+    Bounds box = edges ? edges->box : CornerBox(face);
+    if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box) ||
+        (edges && !MayTouchEdges(s, r, face, *edges)))
         return false;
 
     bool candidate[3] = {false, false, false};
@@ -543,6 +668,15 @@ bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord
     out.Set(&bestVertex, source);
     out.m_vertex = bestVertexIndex;
     return true;
+}
+
+template <class Face>
+bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
+               float limit, const StaticGeometryWalkEdges* edges)
+{
+    ++CollisionStatistics::Get().faceSweeps;
+    HitInfo hit;
+    return PlaneHit(face, s, limit, hit) && SweepFaceFromPlane(face, source, out, s, hit, edges);
 }
 
 template <class Face>
@@ -656,6 +790,7 @@ void StaticGeometry::AddToTotals(int64_t sign) const
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
                                   int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
+                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEdges)) +
                                   int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
                                   (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
@@ -678,6 +813,7 @@ void StaticGeometry::Free()
     MemFree(m_walkFaceBlock);
     MemFree(m_walkBoxes);
     MemFree(m_walkReaches);
+    MemFree(m_walkEdges);
     MemFree(m_sweepStarts);
     MemFree(m_sweepGrid);
     MemFree(m_rayNodeBlock);
@@ -698,6 +834,7 @@ void StaticGeometry::Free()
     m_walkFaces = nullptr;
     m_walkBoxes = nullptr;
     m_walkReaches = nullptr;
+    m_walkEdges = nullptr;
     m_sweepStarts = nullptr;
     m_sweepGrid = nullptr;
     m_sweepStartCount = m_sweepGridLevels = 0;
@@ -1011,6 +1148,7 @@ bool StaticGeometry::BuildWalkTree()
     // One spare box: the last is read eight bytes at a time.
     m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
     m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceListCount);
+    m_walkEdges = AllocArray<StaticGeometryWalkEdges>(m_faceListCount);
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
@@ -1023,7 +1161,7 @@ bool StaticGeometry::BuildWalkTree()
     };
     Reach* nodeReach = AllocArray<Reach>(innerCount);
     Reach* leafReach = AllocArray<Reach>(leafCount);
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !m_walkReaches || !claimed ||
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !m_walkReaches || !m_walkEdges || !claimed ||
         !nodeReach || !leafReach) {
         MemFree(claimed);
         MemFree(nodeReach);
@@ -1100,6 +1238,7 @@ bool StaticGeometry::BuildWalkTree()
             reach = Bounds{{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
         m_walkReaches[to] = StaticGeometryWalkReach{{reach.min.x, reach.min.y, reach.min.z, 0.0f},
                                                     {reach.max.x, reach.max.y, reach.max.z, 0.0f}};
+        m_walkEdges[to] = EdgesOf(m_walkFaces[to]);
     };
     if (byLeaf) {
         uint32_t at = 0;
@@ -1562,7 +1701,7 @@ bool StaticGeometry::PointInFaceWithin(const Vec3& p, const StaticGeometryFace& 
 
 bool StaticGeometry::SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& s)
 {
-    return SweepFace(face, &face, out, s, kNoLimit);
+    return SweepFace(face, &face, out, s, kNoLimit, nullptr);
 }
 
 bool StaticGeometry::RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& s, const Vec3& m)
@@ -1588,8 +1727,9 @@ struct StaticGeometry::Probe {
     }
     static float PadOf(const Vec3& from, const Vec3& motion, float grow)
     {
-        float extent = std::fmax(std::fmax(std::fabs(from.x), std::fabs(from.y)), std::fabs(from.z)) +
-                       std::fmax(std::fmax(std::fabs(motion.x), std::fabs(motion.y)), std::fabs(motion.z));
+        float extent =
+            LargerMagnitude(LargerMagnitude(std::fabs(from.x), std::fabs(from.y)), std::fabs(from.z)) +
+            LargerMagnitude(LargerMagnitude(std::fabs(motion.x), std::fabs(motion.y)), std::fabs(motion.z));
         return extent <= FLT_MAX && grow <= FLT_MAX ? 1e-5f * extent + grow * 1.0001f : -1.0f;
     }
 
@@ -1724,10 +1864,14 @@ struct StaticGeometry::SweepState {
     bool nearFaces = false;
     uint32_t visited = 0;
 
-    // Tries one face; true once a touch at the start ends the walk.
-    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryFace* source, ContactRecord& contact)
+    // Tries one face (callers count it); true once a touch at the start
+    // ends the walk.
+    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryWalkEdges& edges,
+                 const StaticGeometryFace* source, ContactRecord& contact)
     {
-        if (!SweepFace(face, source, contact, sweep, best) || !(contact.m_hit.t < best))
+        HitInfo hit;
+        if (!PlaneHit(face, sweep, best, hit) || !SweepFaceFromPlane(face, source, contact, sweep, hit, &edges) ||
+            !(contact.m_hit.t < best))
             return false;
         out = contact;
         best = contact.m_hit.t;
@@ -1787,21 +1931,46 @@ struct StaticGeometry::SweepState {
                sides(cube.min.z, box.min.z, box.max.z, 0x0Fu, 0xF0u);
 #endif
     }
-    // The test Reaches starts with, on a face's box of reach as floats.
-    bool Near(const StaticGeometryWalkReach& reach) const
-    {
+    // The test Reaches starts with, on a face's box of reach as floats,
+    // against the near box held where a loop keeps it (everywhere without
+    // `nearFaces`).
+    struct NearBox {
 #ifdef __SSE2__
-        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(reach.low), _mm_loadu_ps(nearHigh)),
-                                 _mm_cmplt_ps(_mm_loadu_ps(reach.high), _mm_loadu_ps(nearLow)));
-        return _mm_movemask_ps(apart) == 0;
+        __m128 low;
+        __m128 high;
+        bool Holds(const StaticGeometryWalkReach& reach) const
+        {
+            __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(reach.low), high),
+                                     _mm_cmplt_ps(_mm_loadu_ps(reach.high), low));
+            return _mm_movemask_ps(apart) == 0;
+        }
 #else
-        for (int axis = 0; axis < 3; ++axis)
-            if (reach.low[axis] > nearHigh[axis] || reach.high[axis] < nearLow[axis])
-                return false;
-        return true;
+        float low[4];
+        float high[4];
+        bool Holds(const StaticGeometryWalkReach& reach) const
+        {
+            for (int axis = 0; axis < 3; ++axis)
+                if (reach.low[axis] > high[axis] || reach.high[axis] < low[axis])
+                    return false;
+            return true;
+        }
+#endif
+    };
+    NearBox NearBoxOf() const
+    {
+        if (!nearFaces) {
+#ifdef __SSE2__
+            return NearBox{_mm_set1_ps(-INFINITY), _mm_set1_ps(INFINITY)};
+#else
+            return NearBox{{-INFINITY, -INFINITY, -INFINITY, -INFINITY}, {INFINITY, INFINITY, INFINITY, INFINITY}};
+#endif
+        }
+#ifdef __SSE2__
+        return NearBox{_mm_loadu_ps(nearLow), _mm_loadu_ps(nearHigh)};
+#else
+        return NearBox{{nearLow[0], nearLow[1], nearLow[2], nearLow[3]}, {nearHigh[0], nearHigh[1], nearHigh[2], nearHigh[3]}};
 #endif
     }
-
     // Whether the centre's path comes within the radius of a box packed
     // against the reference: the sweep's box first, which is cheap and
     // enough for short sweeps, then the path itself.
@@ -1853,16 +2022,20 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
         const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
         const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
+        const StaticGeometryWalkEdges* edges = m_walkEdges + node.first;
         bool boxed = node.boxed && reference && state.prune;
         SweepState::Packed packed = boxed ? SweepState::Reference(*reference) : SweepState::Packed{};
         ContactRecord contact;
+        uint32_t tried = 0;
         for (uint32_t i = 0; i < node.count; ++i) {
             const uint8_t* q = boxes[i].box;
             if (boxed && q[0] <= q[3] && !state.Reaches(*reference, packed, q))
                 continue;
-            if (state.TryFace(faces[i], &m_faces[faces[i].face], contact))
-                return;
+            ++tried;
+            if (state.TryFace(faces[i], edges[i], &m_faces[faces[i].face], contact))
+                break;
         }
+        CollisionStatistics::Get().faceSweeps += tried;
         return;
     }
     // Children one by one: a touch at the start often ends the walk early.
@@ -2053,15 +2226,18 @@ const StaticGeometrySweepStart* StaticGeometry::SweepStartOf(const SweepSphere& 
 void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
 {
     const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-    const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
-    const StaticGeometryWalkReach* reaches = m_walkReaches + node.first;
+    const uint32_t end = node.first + node.count;
+    const SweepState::NearBox near = state.NearBoxOf();
     ContactRecord contact;
-    for (uint32_t i = 0; i < node.count; ++i) {
-        if (state.nearFaces && !state.Near(reaches[i]))
+    uint32_t tried = 0;
+    for (uint32_t i = node.first; i < end; ++i) {
+        if (!near.Holds(m_walkReaches[i]))
             continue;
-        if (state.TryFace(faces[i], &m_faces[faces[i].face], contact))
-            return;
+        ++tried;
+        if (state.TryFace(m_walkFaces[i], m_walkEdges[i], &m_faces[m_walkFaces[i].face], contact))
+            break;
     }
+    CollisionStatistics::Get().faceSweeps += tried;
 }
 
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const

@@ -21,6 +21,7 @@ struct StaticGeometryRayEntry;
 struct StaticGeometryRayLeaf;
 struct StaticGeometryRayNode;
 struct StaticGeometryWalkBox;
+struct StaticGeometryWalkEdges;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
@@ -88,6 +89,9 @@ public:
     // does not move are not tried).
     static bool SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds& box);
     static bool RayHitsGrownBox(const Vec3& start, const Vec3& motion, const Bounds& box);
+    // std::fmax of two magnitudes (a NaN loses to a number) without the
+    // library call: the sweeps' room for rounding takes four a sweep.
+    static float LargerMagnitude(float a, float b) { return a > b || b != b ? a : b; }
 
     int32_t GetVertexCount() const { return m_vertexCount; }
     int32_t GetFaceCount() const { return m_faceCount; }
@@ -182,6 +186,9 @@ private:
     // Per face of the walks' copy, its box of reach unpacked (everywhere
     // for a face without one).
     StaticGeometryWalkReach* m_walkReaches = nullptr;
+    // Per face of the walks' copy, what its sweep test works out from its
+    // corners.
+    StaticGeometryWalkEdges* m_walkEdges = nullptr;
     StaticGeometrySweepStart* m_sweepStarts = nullptr;
     uint32_t* m_sweepGrid = nullptr;
     int32_t m_sweepStartCount = 0;

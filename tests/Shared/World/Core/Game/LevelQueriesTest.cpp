@@ -2,17 +2,23 @@
 // candidates and query stamps, volumes at a point) and the area effects.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Core/Actor/ControllerBinding.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Movement/SweepQuery.h"
 #include "Shared/World/Core/Movement/SweepState.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
 #include "Shared/World/Simulation/Collision/ActorQueryResult.h"
+#include "Engine/Core/Math/Matrix.h"
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionProbe.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/CollisionSphere.h"
 #include "Shared/World/Simulation/Collision/CollisionStatistics.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
@@ -35,6 +41,132 @@ class LevelQueries : public ::testing::Test {
 protected:
     TestLevel world{Floor()};
 };
+
+// The sweeps of actors as they were before they wrote their first hit
+// straight into the caller's record: every layer kept its best in a record
+// of its own and copied it out at the end.
+bool OldShapeListSweep(CollisionShapeList& list, ContactRecord& c, Actor* owner, const Vec3& start, const Vec3& motion,
+                       float radius, bool masked, uint32_t mask)
+{
+    if (list.m_primitives.IsEmpty() || !owner)
+        return false;
+    bool localReady = false;
+    Vec3 localStart{0.0f, 0.0f, 0.0f};
+    Vec3 localMotion{0.0f, 0.0f, 0.0f};
+    bool found = false;
+    int32_t bestIndex = -1;
+    ContactRecord best;
+    for (size_t i = 0; i < list.m_primitives.Count(); ++i) {
+        CollisionPrimitive* p = list.m_primitives[i];
+        if (!p->m_enabled || !p->m_solid)
+            continue;
+        if (masked ? (mask != 0 && (p->m_part.flags & (mask & 0xFF)) == 0)
+                   : (p->m_part.flags & CollisionPart::kFlagShorthandPlayers) != 0)
+            continue;
+        EXPECT_LT(p->m_part.resolvedBone, 0);  // the run has no hot points
+        if (!localReady) {
+            const Matrix& toLocal = owner->UpdateWorldTransformIfDirty();
+            toLocal.TransformPoint(localStart, start);
+            toLocal.TransformVector(localMotion, motion);
+            localReady = true;
+        }
+        bool hit = p->SweepTest(c, localStart - p->m_part.position, localMotion, radius);
+        if (hit)
+            c.GetPoint() += p->m_part.position;
+        if (hit && (!found || c.m_hit.t < best.m_hit.t)) {
+            best = c;
+            bestIndex = int32_t(i);
+            found = true;
+        }
+    }
+    if (!found)
+        return false;
+    c = best;
+    c.m_otherPrimitive = bestIndex;
+    return true;
+}
+
+bool OldTestPartsAgainst(Actor* self, ContactRecord& contact, Actor* other, const Vec3& motion)
+{
+    if (!self->IsCollidable() || !other || !other->IsCollidable())
+        return false;
+    bool found = false;
+    ContactRecord best;
+    ContactRecord c;
+    for (int32_t i = 0; i < self->collisionShapes->Count(); ++i) {
+        if (!self->collisionShapes->Get(i)->m_enabled)
+            continue;
+        if (self->TestPartAgainst(c, i, 1, false, other, motion) && (!found || c.IsEarlierThan(best))) {
+            best = c;
+            found = true;
+        }
+    }
+    if (found)
+        contact = best;
+    return found;
+}
+
+bool OldSweepAgainstActors(Level& level, ContactRecord& out, Actor* mover, const Vec3& motion,
+                           const PtrVector<Actor>& candidates)
+{
+    if (!mover->IsCollidable() || mover->collideMask == 0)
+        return false;
+    const Vec3& s = mover->position;
+    float r = mover->boundingRadius;
+    Vec3 lower{s.x + (motion.x < 0.0f ? motion.x : 0.0f) - r, s.y + (motion.y < 0.0f ? motion.y : 0.0f) - r,
+               s.z + (motion.z < 0.0f ? motion.z : 0.0f) - r};
+    Vec3 upper{s.x + (motion.x > 0.0f ? motion.x : 0.0f) + r, s.y + (motion.y > 0.0f ? motion.y : 0.0f) + r,
+               s.z + (motion.z > 0.0f ? motion.z : 0.0f) + r};
+    uint32_t stamp = level.NextQueryStamp();
+    bool found = false;
+    ContactRecord best;
+    ContactRecord c;
+    for (size_t i = 0; i < candidates.Count(); ++i) {
+        Actor* a = candidates[i];
+        if (!a || a->queryStamp == stamp || a == mover || !mover->CanCollideWith(a))
+            continue;
+        const Vec3& p = a->position;
+        float ar = a->boundingRadius;
+        if (!(p.x - ar < upper.x && p.x + ar > lower.x && p.y - ar < upper.y && p.y + ar > lower.y &&
+              p.z - ar < upper.z && p.z + ar > lower.z))
+            continue;
+        a->queryStamp = stamp;
+        if (OldTestPartsAgainst(mover, c, a, motion) && (!found || c.IsEarlierThan(best))) {
+            best = c;
+            found = true;
+        }
+    }
+    if (!found)
+        return false;
+    best.SetActors(mover, best.m_other, mover->position, motion);
+    out = best;
+    return true;
+}
+
+// A record of arbitrary numbers, as a caller may hand in one used before.
+ContactRecord Scribbled(std::mt19937& random)
+{
+    std::uniform_real_distribution<float> any(-100.0f, 100.0f);
+    ContactRecord c;
+    c.m_hitFlag = 7;
+    c.m_hit.t = any(random);
+    c.m_hit.point = Vec3{any(random), any(random), any(random)};
+    c.m_hit.normal = Vec3{any(random), any(random), any(random)};
+    c.m_start = Vec3{any(random), any(random), any(random)};
+    c.m_motion = Vec3{any(random), any(random), any(random)};
+    c.m_velocity = Vec3{any(random), any(random), any(random)};
+    c.m_surface = 5;
+    c.m_vertex = 2;
+    c.m_edge = 1;
+    c.m_ownPrimitive = 3;
+    c.m_otherPrimitive = 4;
+    return c;
+}
+
+bool SameRecord(const ContactRecord& a, const ContactRecord& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 } // namespace
 
@@ -311,4 +443,134 @@ TEST_F(LevelQueries, UpdatesBorrowTheLevelsSweepQueriesAndGiveThemBackEmpty)
     EXPECT_TRUE(again.Query().Contains({0, 0, 0}));
     SweepQueryLease alone(nullptr);
     EXPECT_TRUE(alone.Query().results.IsEmpty());
+}
+
+// Writing the first hit straight into the caller's record changes no
+// answer, nor what a record holds after a miss: random sweeps of balls of
+// several parts (turned, offset, switched off, of equal places and so of
+// equal fractions) against each other and the floor, from records that
+// were used before.
+TEST_F(LevelQueries, SweepsAgainstActorsKeepEveryAnswer)
+{
+    std::mt19937 random(28);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<Actor*> balls;
+    for (int i = 0; i < 14; ++i) {
+        Vec3 at{4.0f * unit(random), 1.5f + 1.2f * unit(random), 4.0f * unit(random)};
+        if (i % 7 == 6)
+            at = balls.back()->position;  // a twin: equal fractions
+        Actor* ball = world.AddBall(at, 0.4f + 0.3f * (unit(random) + 1.0f), 0.0f, i % 3 == 0 ? 4 : 1, 1 | 2 | 4);
+        CollisionShapeList* list = ball->collisionShapes;
+        uint8_t flags = list->Get(0)->m_part.flags;
+        if (i % 2 == 0) {
+            Vec3 offset{0.6f * unit(random), 0.6f * unit(random), 0.6f * unit(random)};
+            list->AddSphereAt(0.3f, offset);
+            if (i % 4 == 0)
+                list->AddSphereAt(0.3f, offset);  // a twin part
+        }
+        if (i % 3 == 1)
+            list->AddBox(Vec3{0.8f, 0.5f, 0.6f});
+        if (i % 4 == 1)
+            list->AddSphereAt(0.2f, Vec3{0.5f, 0, 0})->m_enabled = 0;
+        if (i % 5 == 2)
+            list->AddSphereAt(0.25f, Vec3{0, 0.5f, 0})->m_part.flags = CollisionPart::kFlagShorthandPlayers;
+        for (int32_t k = 1; k < list->Count(); ++k)
+            if (list->Get(k)->m_part.flags != CollisionPart::kFlagShorthandPlayers)
+                list->Get(k)->m_part.flags = flags;
+        ball->UpdateBoundingRadius();
+        if (i % 3 == 2)
+            ball->SetRotationEuler(Vec3{unit(random), 2.0f * unit(random), unit(random)});
+        balls.push_back(ball);
+    }
+    int hits = 0;
+    int listHits = 0;
+    for (int n = 0; n < 3000; ++n) {
+        Actor* mover = balls[size_t(random() % balls.size())];
+        float length = n % 5 == 0 ? 0.05f : 6.0f;
+        Vec3 motion{length * unit(random), length * unit(random), length * unit(random)};
+        SweepQuery query;
+        query.SetBox(mover->position, motion.Length() + mover->boundingRadius + 0.2f);
+        query.Run(&world.level, 0x7F);
+
+        ContactRecord before = Scribbled(random);
+        ContactRecord expected = before;
+        ContactRecord actual = before;
+        bool old = OldSweepAgainstActors(world.level, expected, mover, motion, query.results);
+        ASSERT_EQ(world.level.SweepAgainstActors(actual, mover, motion, query.results), old) << n;
+        ASSERT_TRUE(SameRecord(actual, expected)) << n;
+        hits += old ? 1 : 0;
+
+        // Each candidate's shape list, plain and masked, from the mover's
+        // centre.
+        for (size_t k = 0; k < query.results.Count(); ++k) {
+            Actor* a = query.results[k];
+            for (uint32_t mask : {0u, 0x10u, 0x2u, 0x100u}) {
+                bool masked = mask != 0x100u;
+                ContactRecord oldList = before;
+                ContactRecord newList = before;
+                bool was = OldShapeListSweep(*a->collisionShapes, oldList, a, mover->position, motion, 0.3f, masked,
+                                             mask);
+                bool is = masked ? a->collisionShapes->SweepTestMasked(newList, a, mover->position, motion, 0.3f,
+                                                                       mask)
+                                 : a->collisionShapes->SweepTest(newList, a, mover->position, motion, 0.3f);
+                ASSERT_EQ(is, was) << n << " " << k << " " << mask;
+                ASSERT_TRUE(SameRecord(newList, oldList)) << n << " " << k << " " << mask;
+                listHits += was ? 1 : 0;
+            }
+        }
+    }
+    // Both kinds of answer were asked often.
+    EXPECT_GT(hits, 600);
+    EXPECT_LT(hits, 2700);
+    EXPECT_GT(listHits, 3000);
+}
+
+// A moved actor neither turned nor scaled sweeps its parts from the centres
+// the brought-up-to-date transform gives, bit for bit; a camera, a parent
+// and a child still bring their transforms up to date as they sweep.
+TEST_F(LevelQueries, PartsOfMovedActorsSweepFromTheCentresOfTheirTransforms)
+{
+    Actor plain("plain", "", "");
+    Actor turned("turned", "", "");
+    turned.SetRotationEuler(Vec3{0.3f, 1.1f, -0.2f});
+    Actor scaled("scaled", "", "");
+    scaled.SetScale(2.0f, 2.0f, 2.0f);
+    Actor parent("parent", "", "");
+    parent.SetRotationEuler(Vec3{0, 0.7f, 0});
+    Actor* child = new Actor("child", "", "");
+    parent.AttachChild(child);
+    Camera camera("camera", "", "");
+    Actor* const actors[] = {&plain, &turned, &scaled, &parent, child, &camera};
+    for (Actor* a : actors) {
+        a->collisionShapes = new CollisionShapeList();
+        a->collisionShapes->AddSphereAt(0.25f, Vec3{0.4f, -0.3f, -0.0f});
+        a->collisionShapes->AddSphereAt(0.25f, Vec3{-0.0f, 0.0f, 0.0f});
+    }
+    const Vec3 places[] = {{1.5f, 0.9f, -2.0f}, {-0.0f, 0.6f, 3.25f}, {7.0f, 0.2f, -0.0f}};
+    const Vec3 motions[] = {{0, -2, 0}, {0.5f, -0.1f, 0.25f}, {0, 1, 0}};
+    int hits = 0;
+    for (Actor* a : actors) {
+        for (const Vec3& at : places) {
+            for (const Vec3& motion : motions) {
+                for (int32_t part = 0; part < 2; ++part) {
+                    SCOPED_TRACE(testing::Message() << a->GetName() << " " << at.x << " " << motion.y << " " << part);
+                    a->SetPosition(at);
+                    ContactRecord moved;
+                    bool hitMoved = a->TestPartAgainst(moved, part, 1, false, world.root, motion);
+                    bool keptUp = a->transformDirty == 0;
+                    a->SetPosition(at);
+                    a->UpdateWorldTransform();
+                    ContactRecord updated;
+                    bool hitUpdated = a->TestPartAgainst(updated, part, 1, false, world.root, motion);
+                    ASSERT_EQ(hitMoved, hitUpdated);
+                    EXPECT_TRUE(SameRecord(moved, updated));
+                    hits += hitMoved ? 1 : 0;
+                    if (a != &plain) {
+                        EXPECT_TRUE(keptUp);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 12);
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -549,6 +553,32 @@ TEST(CollisionStaticGeometry, ForwardsToTheGeometry)
     EXPECT_FALSE(primitive.ClosestPointWithin(closest, {0, 1.5f, 0}, 2.0f));
 }
 
+// The sweeps' room for rounding takes the larger magnitudes as std::fmax
+// does: a NaN loses to a number, two NaNs give a NaN.
+TEST(StaticGeometry, LargerMagnitudeIsFmaxOfMagnitudes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, 1e-45f, 1e-38f, 0.5f, 1.0f, 3e38f, inf, -inf, nan, -nan, -2.5f};
+    for (float x : values) {
+        for (float y : values) {
+            float a = std::fabs(x);
+            float b = std::fabs(y);
+            float expected = std::fmax(a, b);
+            float actual = StaticGeometry::LargerMagnitude(a, b);
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(actual)) << x << " " << y;
+            } else {
+                uint32_t e;
+                uint32_t g;
+                std::memcpy(&e, &expected, 4);
+                std::memcpy(&g, &actual, 4);
+                EXPECT_EQ(g, e) << x << " " << y;
+            }
+        }
+    }
+}
+
 TEST(StaticGeometry, TreeBoxTests)
 {
     const Bounds box{{0, 0, 0}, {2, 2, 2}};
@@ -913,4 +943,76 @@ TEST(StaticGeometry, DeepLeavesGiveTheOldTreesAnswers)
                          {around(-8, 8), around(-8, 8), around(-8, 8)}});
     }
     ExpectOldAnswers(*loaded.geometry, table, "deep leaves");
+}
+
+// The sweeps' face test reads what it works out from the corners at load,
+// and passes over faces whose edges' planes the path stays beyond: spheres
+// grazing edges and corners at about a radius (inside and outside by a
+// hair, and by up to the room it leaves), along edges, barely moving and
+// moving far, on triangles from slivers to walls and far from the origin.
+TEST(StaticGeometry, FaceDataMadeAtLoadKeepsEveryAnswer)
+{
+    std::mt19937 random(28);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    auto direction = [&] {
+        Vec3 v{around(-1, 1), around(-1, 1), around(-1, 1)};
+        return v.LengthSquared() > 1e-4f ? v / v.Length() : Vec3{1.0f, 0.0f, 0.0f};
+    };
+    auto cross = [](const Vec3& a, const Vec3& b) {
+        Vec3 out;
+        Cross(out, a, b);
+        return out;
+    };
+    SimulationTest::TestHost host;
+    int edgeOrVertex = 0;
+    for (float offset : {0.0f, 900.0f}) {
+        StaticGeometryWriter soup;
+        std::vector<std::array<Vec3, 3>> triangles;
+        for (int i = 0; i < 80; ++i) {
+            float size = i % 8 == 0 ? 400.0f : i % 4 == 1 ? 25.0f : i % 4 == 2 ? 2.0f : 0.05f;
+            Vec3 a{offset + around(-300, 300), offset + around(-300, 300), offset + around(-300, 300)};
+            Vec3 b = a + direction() * size;
+            Vec3 c = a + direction() * (size * around(0.2f, 1.0f));
+            if (i % 10 == 0)
+                c = (a + b) * 0.5f + direction() * (size * 1e-4f);
+            triangles.push_back({a, b, c});
+            soup.AddTriangle({a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}, i % 6 == 0 ? 0x60000000u : 0u);
+        }
+        soup.SetMaxLeafFaces(16);
+        Loaded loaded = Load(soup);
+        ASSERT_TRUE(loaded.ok);
+        std::vector<SweepSphere> table;
+        for (int i = 0; i < 6000; ++i) {
+            const std::array<Vec3, 3>& t = triangles[size_t(i) % triangles.size()];
+            int k = i % 3;
+            const Vec3& p0 = t[size_t(k)];
+            const Vec3& p1 = t[size_t(k + 1) % 3];
+            float r = i % 5 == 0 ? around(0.01f, 0.1f) : around(0.1f, 2.0f);
+            // A point on the edge or a corner, and one at about a radius
+            // from it, out of the triangle's plane or in it.
+            Vec3 on = i % 4 == 0 ? p0 : p0 + (p1 - p0) * around(-0.05f, 1.05f);
+            Vec3 normal = cross(t[1] - t[0], t[2] - t[0]);
+            Vec3 away = cross(p1 - p0, normal);
+            if (away.LengthSquared() < 1e-12f || i % 7 == 0)
+                away = direction();
+            away = away / away.Length();
+            float gap = i % 3 == 0 ? r * (1.0f + 1e-6f * around(-1, 1)) : r + around(-0.05f, 0.6f);
+            Vec3 passing = on + away * gap;
+            Vec3 heading = i % 6 == 0 ? (p1 - p0) / (p1 - p0).Length() : i % 6 == 1 ? away * -1.0f : direction();
+            float span = i % 8 == 0 ? 1e-4f : i % 8 == 1 ? around(20.0f, 300.0f) : around(0.01f, r + 1.0f);
+            Vec3 m = heading * span;
+            Vec3 start = passing - m * around(-0.2f, 1.0f);
+            table.push_back({start, r, m});
+            table.push_back({passing, r, m * -1.0f});
+        }
+        ExpectOldAnswers(*loaded.geometry, table, offset > 0.0f ? "far soup" : "soup");
+        for (const SweepSphere& s : table) {
+            ContactRecord contact;
+            if (loaded.geometry->SweepQuery(contact, s) && (contact.m_edge >= 0 || contact.m_vertex >= 0))
+                ++edgeOrVertex;
+        }
+    }
+    // Enough edge and corner answers for the comparison to mean something.
+    EXPECT_GT(edgeOrVertex, 2000);
 }
