@@ -112,10 +112,13 @@ void ActorDirectory::RemoveFromList(Actor* actor)
     if (!IsListed(actor))
         return;
     if (Actor* before = actor->siblingPrevious) {
-        // A level empties from its end: the actor before this one is taken
-        // out and destroyed next, long after its lines were last touched.
-        // They are fetched while this one goes.
-        FetchAhead(before);
+        // A level empties from its end: the actors before this one are
+        // taken out and destroyed next, long after their lines were last
+        // touched. The one before that is fetched now; the blocks of the
+        // one before (whose lines the removal before fetched) as well.
+        before->FetchOwnedBlocks();
+        if (const Actor* earlier = before->siblingPrevious)
+            FetchAhead(earlier);
         before->siblingNext = actor->siblingNext;
     } else {
         m_head = actor->siblingNext;
