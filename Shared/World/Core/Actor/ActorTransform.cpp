@@ -23,6 +23,13 @@ namespace {
 constexpr float kOne = 1.0f;
 constexpr float kZero = 0.0f;
 
+// The identity as a whole, copied where a matrix starts from it (the same
+// entries as Matrix::SetIdentity writes, without a call per matrix).
+constexpr Matrix kIdentity{{{1.0f, 0.0f, 0.0f, 0.0f},
+                            {0.0f, 1.0f, 0.0f, 0.0f},
+                            {0.0f, 0.0f, 1.0f, 0.0f},
+                            {0.0f, 0.0f, 0.0f, 1.0f}}};
+
 bool IsPositionOnly(uint8_t kind)
 {
     return kind == Actor::kKindConstructed;
@@ -135,11 +142,11 @@ void Actor::StoreWorldTransform(Matrix& local, const Matrix* parentWorld)
 // zeros, infinities and NaNs come out as they did.
 void Actor::StoreTranslationTransform()
 {
-    worldMatrix.SetIdentity();
+    worldMatrix = kIdentity;
     worldMatrix.m[3][0] = position.x;
     worldMatrix.m[3][1] = position.y;
     worldMatrix.m[3][2] = position.z;
-    inverseWorldMatrix.SetIdentity();
+    inverseWorldMatrix = kIdentity;
     inverseWorldMatrix.m[3][0] = -(position.x * kOne + position.y * kZero + position.z * kZero);
     inverseWorldMatrix.m[3][1] = -(position.x * kZero + position.y * kOne + position.z * kZero);
     inverseWorldMatrix.m[3][2] = -(position.x * kZero + position.y * kZero + position.z * kOne);

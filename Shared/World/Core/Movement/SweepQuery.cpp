@@ -34,10 +34,12 @@ int32_t SweepQuery::Run(Level* level, uint32_t mask)
     }
 }
 
-SweepQueryLease::SweepQueryLease(Level* level) : m_level(level), m_query(&m_own)
+SweepQueryLease::SweepQueryLease(Level* level) : m_level(level), m_query(nullptr)
 {
-    if (!level)
+    if (!level) {
+        m_query = &m_own.emplace();
         return;
+    }
     if (level->sweepQueriesLent == level->sweepQueries.Count())
         level->sweepQueries.PushBack(new SweepQuery());
     m_query = level->sweepQueries[level->sweepQueriesLent++];
@@ -45,7 +47,7 @@ SweepQueryLease::SweepQueryLease(Level* level) : m_level(level), m_query(&m_own)
 
 SweepQueryLease::~SweepQueryLease()
 {
-    if (m_query == &m_own)
+    if (!m_level)
         return;
     // As a new one: no box, no candidates (the room stays).
     m_query->results.Erase(0, m_query->results.Count());

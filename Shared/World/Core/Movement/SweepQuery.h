@@ -2,6 +2,7 @@
 // A box and the candidate actors a level found in it. An actor's update
 // gathers them once and every sweep of that update reuses them.
 #include <cstdint>
+#include <optional>
 
 #include "Engine/Core/Containers/PtrVector.h"
 #include "Engine/Core/Math/Vec3.h"
@@ -44,5 +45,6 @@ public:
 private:
     Level* m_level;
     SweepQuery* m_query;
-    SweepQuery m_own;
+    // Made only without a level: a lease from the level needs none.
+    std::optional<SweepQuery> m_own;
 };

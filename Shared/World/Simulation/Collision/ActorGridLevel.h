@@ -49,7 +49,8 @@ public:
     // Clamped to the grid. Inline: every placing of an actor asks.
     GridCell CellOf(float x, float z) const
     {
-        return GridCell{ClampCell((x - m_minX) / m_cellSize, m_columns), ClampCell((z - m_minZ) / m_cellSize, m_rows)};
+        return GridCell{ClampCell((x - m_minX) / m_cellSize, m_columns),
+                        ClampCell((z - m_minZ) / m_cellSize, m_rows)};
     }
     GridCell CellOfPosition(const Vec3& position) const { return CellOf(position.x, position.z); }
     uint32_t IndexOf(GridCell cell) const { return uint32_t(cell.row * m_columns + cell.column); }

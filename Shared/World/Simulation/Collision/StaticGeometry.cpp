@@ -245,18 +245,21 @@ struct StaticGeometryWalkReach {
     float high[4];
 };
 
-// What the sweeps' face test works out from a face's corners, made once:
-// per edge (corner i to corner i + 1, E) its outward E x N and E . E, and
-// the box of the corners. `away` holds, per edge, the unit normal of the
-// plane through it that the triangle lies behind (0 for a sliver or a
-// point); `extent` is the box's longest side.
+// What the sweeps' face test works out from a face's corners, made once,
+// two cache lines long: per edge (corner i to corner i + 1, E) its outward
+// E x N and E . E, which the inside test reads; then, for the edge tests,
+// the box of the corners, per edge the unit normal of the plane through it
+// that the triangle lies behind (0 for a sliver or a point) and the box's
+// longest side.
 struct StaticGeometryWalkEdges {
     Vec3 outward[3];
     float edgeSquared[3];
+    float spare[4];
     Bounds box;
     Vec3 away[3];
     float extent;
 };
+static_assert(sizeof(StaticGeometryWalkEdges) == 128, "two cache lines");
 
 namespace {
 
@@ -615,11 +618,13 @@ bool SweepFaceFromPlane(const Face& face, const StaticGeometryFace* source, Cont
     }
 
     // Every edge or vertex touch lies on the triangle, so the centre's path
-    // must come within the radius of its box; the rest are spared the edge
-    // tests (with some room for rounding).
+    // must come within the radius of its box and of each edge's plane; the
+    // rest are spared the edge tests (with some room for rounding). The
+    // planes go first: beside a face in the same plane the box test passes.
+    if (edges && !MayTouchEdges(s, r, face, *edges))
+        return false;
     Bounds box = edges ? edges->box : CornerBox(face);
-    if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box) ||
-        (edges && !MayTouchEdges(s, r, face, *edges)))
+    if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
         return false;
 
     bool candidate[3] = {false, false, false};
@@ -790,7 +795,7 @@ void StaticGeometry::AddToTotals(int64_t sign) const
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
                                   int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
-                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEdges)) +
+                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkEdges)) +
                                   int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
                                   (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
@@ -813,7 +818,7 @@ void StaticGeometry::Free()
     MemFree(m_walkFaceBlock);
     MemFree(m_walkBoxes);
     MemFree(m_walkReaches);
-    MemFree(m_walkEdges);
+    MemFree(m_walkEdgeBlock);
     MemFree(m_sweepStarts);
     MemFree(m_sweepGrid);
     MemFree(m_rayNodeBlock);
@@ -834,6 +839,7 @@ void StaticGeometry::Free()
     m_walkFaces = nullptr;
     m_walkBoxes = nullptr;
     m_walkReaches = nullptr;
+    m_walkEdgeBlock = nullptr;
     m_walkEdges = nullptr;
     m_sweepStarts = nullptr;
     m_sweepGrid = nullptr;
@@ -1148,7 +1154,7 @@ bool StaticGeometry::BuildWalkTree()
     // One spare box: the last is read eight bytes at a time.
     m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
     m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceListCount);
-    m_walkEdges = AllocArray<StaticGeometryWalkEdges>(m_faceListCount);
+    m_walkEdgeBlock = MemAlloc(size_t(m_faceListCount + 1) * sizeof(StaticGeometryWalkEdges));
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
@@ -1161,7 +1167,7 @@ bool StaticGeometry::BuildWalkTree()
     };
     Reach* nodeReach = AllocArray<Reach>(innerCount);
     Reach* leafReach = AllocArray<Reach>(leafCount);
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !m_walkReaches || !m_walkEdges || !claimed ||
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !m_walkReaches || !m_walkEdgeBlock || !claimed ||
         !nodeReach || !leafReach) {
         MemFree(claimed);
         MemFree(nodeReach);
@@ -1173,6 +1179,8 @@ bool StaticGeometry::BuildWalkTree()
     std::memset(m_walkNodes, 0, size_t(innerCount) * sizeof(StaticGeometryWalkNode));
     m_walkFaces = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_walkFaceBlock) + 63) &
                                                             ~uintptr_t(63));
+    m_walkEdges = reinterpret_cast<StaticGeometryWalkEdges*>((reinterpret_cast<uintptr_t>(m_walkEdgeBlock) + 63) &
+                                                             ~uintptr_t(63));
     // Depth first, children in octant order: the order of the walks. The
     // file's tree was checked to have no shared nodes and a bounded depth.
     struct Step {
@@ -1865,12 +1873,12 @@ struct StaticGeometry::SweepState {
     uint32_t visited = 0;
 
     // Tries one face (callers count it); true once a touch at the start
-    // ends the walk.
-    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryWalkEdges& edges,
+    // ends the walk. Without `edges` the face test works them out.
+    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryWalkEdges* edges,
                  const StaticGeometryFace* source, ContactRecord& contact)
     {
         HitInfo hit;
-        if (!PlaneHit(face, sweep, best, hit) || !SweepFaceFromPlane(face, source, contact, sweep, hit, &edges) ||
+        if (!PlaneHit(face, sweep, best, hit) || !SweepFaceFromPlane(face, source, contact, sweep, hit, edges) ||
             !(contact.m_hit.t < best))
             return false;
         out = contact;
@@ -2022,7 +2030,6 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
         const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
         const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
-        const StaticGeometryWalkEdges* edges = m_walkEdges + node.first;
         bool boxed = node.boxed && reference && state.prune;
         SweepState::Packed packed = boxed ? SweepState::Reference(*reference) : SweepState::Packed{};
         ContactRecord contact;
@@ -2032,7 +2039,9 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
             if (boxed && q[0] <= q[3] && !state.Reaches(*reference, packed, q))
                 continue;
             ++tried;
-            if (state.TryFace(faces[i], edges[i], &m_faces[faces[i].face], contact))
+            // Long sweeps meet faces far apart: reading their edges' data
+            // would cost more than working it out.
+            if (state.TryFace(faces[i], nullptr, &m_faces[faces[i].face], contact))
                 break;
         }
         CollisionStatistics::Get().faceSweeps += tried;
@@ -2151,6 +2160,23 @@ void StaticGeometry::FillSweepGrid(uint32_t index, bool leaf, const Bounds& cube
     }
 }
 
+inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
+{
+    const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
+    const uint32_t end = node.first + node.count;
+    const SweepState::NearBox near = state.NearBoxOf();
+    ContactRecord contact;
+    uint32_t tried = 0;
+    for (uint32_t i = node.first; i < end; ++i) {
+        if (!near.Holds(m_walkReaches[i]))
+            continue;
+        ++tried;
+        if (state.TryFace(m_walkFaces[i], &m_walkEdges[i], &m_faces[m_walkFaces[i].face], contact))
+            break;
+    }
+    CollisionStatistics::Get().faceSweeps += tried;
+}
+
 // The caller has found the cube overlapping the sweep's box. A node with
 // one such child goes on to it in the loop, as a call would.
 void StaticGeometry::SweepShort(uint32_t index, bool leaf, const Bounds& from, SweepState& state) const
@@ -2212,32 +2238,36 @@ const StaticGeometrySweepStart* StaticGeometry::SweepStartOf(const SweepSphere& 
     uint32_t cells = 1u << m_sweepGridLevels;
     const StaticGeometrySweepStart& start =
         m_sweepStarts[m_sweepGrid[(uint32_t(at[2]) * cells + uint32_t(at[1])) * cells + uint32_t(at[0])]];
-    const Bounds& cube = start.cube;
-    if (!cube.Contains(sweep.start) || !cube.Overlaps(box))
-        return nullptr;
-    uint32_t edges = start.flags;
-    if ((!(edges & 2u) && box.min.x < cube.min.x) || (!(edges & 4u) && box.min.y < cube.min.y) ||
-        (!(edges & 8u) && box.min.z < cube.min.z) || (!(edges & 16u) && box.max.x > cube.max.x) ||
-        (!(edges & 32u) && box.max.y > cube.max.y) || (!(edges & 64u) && box.max.z > cube.max.z))
-        return nullptr;
-    return &start;
+    return SweepFitsCube(sweep, box, start.cube, start.flags) ? &start : nullptr;
 }
 
-void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
+bool StaticGeometry::SweepFitsCube(const SweepSphere& sweep, const Bounds& box, const Bounds& cube, uint32_t flags)
 {
-    const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-    const uint32_t end = node.first + node.count;
-    const SweepState::NearBox near = state.NearBoxOf();
-    ContactRecord contact;
-    uint32_t tried = 0;
-    for (uint32_t i = node.first; i < end; ++i) {
-        if (!near.Holds(m_walkReaches[i]))
-            continue;
-        ++tried;
-        if (state.TryFace(m_walkFaces[i], m_walkEdges[i], &m_faces[m_walkFaces[i].face], contact))
-            break;
-    }
-    CollisionStatistics::Get().faceSweeps += tried;
+#ifdef __SSE2__
+    // The scalar tests below, three lanes at a time; the fourth lane of
+    // each load (another field of the same record) is masked off.
+    __m128 from = _mm_loadu_ps(&sweep.start.x);
+    __m128 cubeLow = _mm_loadu_ps(&cube.min.x);
+    // min.z, max.x, max.y, max.z turned to max.x, max.y, max.z, min.z.
+    __m128 cubeHigh = _mm_loadu_ps(&cube.min.z);
+    cubeHigh = _mm_shuffle_ps(cubeHigh, cubeHigh, _MM_SHUFFLE(0, 3, 2, 1));
+    __m128 boxLow = _mm_loadu_ps(&box.min.x);
+    __m128 boxHigh = _mm_loadu_ps(&box.min.z);
+    boxHigh = _mm_shuffle_ps(boxHigh, boxHigh, _MM_SHUFFLE(0, 3, 2, 1));
+    __m128 contains = _mm_and_ps(_mm_cmpge_ps(from, cubeLow), _mm_cmple_ps(from, cubeHigh));
+    __m128 overlaps = _mm_and_ps(_mm_cmplt_ps(cubeLow, boxHigh), _mm_cmpgt_ps(cubeHigh, boxLow));
+    if ((_mm_movemask_ps(_mm_and_ps(contains, overlaps)) & 7) != 7)
+        return false;
+    uint32_t below = uint32_t(_mm_movemask_ps(_mm_cmplt_ps(boxLow, cubeLow))) & ~(flags >> 1);
+    uint32_t above = uint32_t(_mm_movemask_ps(_mm_cmpgt_ps(boxHigh, cubeHigh))) & ~(flags >> 4);
+    return ((below | above) & 7u) == 0;
+#else
+    if (!cube.Contains(sweep.start) || !cube.Overlaps(box))
+        return false;
+    return !((!(flags & 2u) && box.min.x < cube.min.x) || (!(flags & 4u) && box.min.y < cube.min.y) ||
+             (!(flags & 8u) && box.min.z < cube.min.z) || (!(flags & 16u) && box.max.x > cube.max.x) ||
+             (!(flags & 32u) && box.max.y > cube.max.y) || (!(flags & 64u) && box.max.z > cube.max.z));
+#endif
 }
 
 bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) const

@@ -89,6 +89,11 @@ public:
     // does not move are not tried).
     static bool SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds& box);
     static bool RayHitsGrownBox(const Vec3& start, const Vec3& motion, const Bounds& box);
+    // A short sweep may start from a cube of the sweep grid when its start
+    // lies in the cube, its box overlaps the cube, and on each side not
+    // marked free of siblings (flag bits 1-3: the low x, y, z sides; 4-6:
+    // the high ones) the box stays within the cube.
+    static bool SweepFitsCube(const SweepSphere& sweep, const Bounds& box, const Bounds& cube, uint32_t flags);
     // std::fmax of two magnitudes (a NaN loses to a number) without the
     // library call: the sweeps' room for rounding takes four a sweep.
     static float LargerMagnitude(float a, float b) { return a > b || b != b ? a : b; }
@@ -187,7 +192,8 @@ private:
     // for a face without one).
     StaticGeometryWalkReach* m_walkReaches = nullptr;
     // Per face of the walks' copy, what its sweep test works out from its
-    // corners.
+    // corners (starting on a cache line in the block).
+    void* m_walkEdgeBlock = nullptr;
     StaticGeometryWalkEdges* m_walkEdges = nullptr;
     StaticGeometrySweepStart* m_sweepStarts = nullptr;
     uint32_t* m_sweepGrid = nullptr;

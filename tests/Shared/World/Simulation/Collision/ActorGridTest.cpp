@@ -491,6 +491,41 @@ TEST(ActorGrid, BoxQueriesReachAsFarAsTheWidestSphereInTheGrid)
     grid.Remove(&late, &late.spatialHandle);
 }
 
+TEST(ActorGrid, TheOneCellGridsScanAnswersAsTheListsDo)
+{
+    // The coarsest grid of a small level is one cell, found without a
+    // division: wide spheres inside it, astride its edges and far outside,
+    // met by boxes of every kind with room for all, three or one.
+    TestHost host;
+    ActorGrid grid;
+    grid.Build(Vec3{0, -10, 0}, Vec3{100, 10, 100});
+    const GridList& grids = *grid.GetGrids();
+    const ActorGridLevel* coarsest = grids[grids.Count() - 1];
+    ASSERT_EQ(coarsest->m_columns, 1);
+    ASSERT_EQ(coarsest->m_rows, 1);
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> at(-150.0f, 250.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<TestActor> wide(24);
+    for (TestActor& a : wide) {
+        MakeCandidate(a, {at(random), 6.0f * unit(random) - 3.0f, at(random)}, 11.0f + 60.0f * unit(random),
+                      unit(random) < 0.8f ? 1u : 4u);
+        grid.Place(&a, &a.spatialHandle);
+        ASSERT_EQ(a.spatialHandle >> 24, uint32_t(coarsest->m_number));
+    }
+    ExpectQueriesAsListed(grid, random, "wide");
+    for (const TestActor& a : wide)
+        for (size_t capacity : {size_t(1), size_t(2)}) {
+            Vec3 lower = a.position - Vec3{a.boundingRadius, 1.0f, 0.5f};
+            Vec3 upper = a.position + Vec3{0.01f, 1.0f, 0.5f};
+            ASSERT_EQ(GridQuery(grid, lower, upper, 1 | 4, capacity),
+                      ListedQuery(grid, lower, upper, 1 | 4, capacity))
+                << "box at " << a.position.x << " " << a.position.z << ", room " << capacity;
+        }
+    for (TestActor& a : wide)
+        grid.Remove(&a, &a.spatialHandle);
+}
+
 TEST(ActorGrid, WithoutRoomForTheCopiesTheQueriesReadTheLists)
 {
     EntryBlocksRefused allocator;

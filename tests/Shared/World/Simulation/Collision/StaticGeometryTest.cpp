@@ -579,6 +579,62 @@ TEST(StaticGeometry, LargerMagnitudeIsFmaxOfMagnitudes)
     }
 }
 
+// Whether a short sweep may start from a grid cube, four lanes at a time,
+// against the scalar tests it replaced: boxes and starts on the cube's
+// sides, a hair inside and outside them, every flag combination, and
+// infinities and NaNs.
+TEST(StaticGeometry, SweepFitsCubeAsThePlainTests)
+{
+    auto plain = [](const SweepSphere& sweep, const Bounds& box, const Bounds& cube, uint32_t flags) {
+        if (!cube.Contains(sweep.start) || !cube.Overlaps(box))
+            return false;
+        return !((!(flags & 2u) && box.min.x < cube.min.x) || (!(flags & 4u) && box.min.y < cube.min.y) ||
+                 (!(flags & 8u) && box.min.z < cube.min.z) || (!(flags & 16u) && box.max.x > cube.max.x) ||
+                 (!(flags & 32u) && box.max.y > cube.max.y) || (!(flags & 64u) && box.max.z > cube.max.z));
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Bounds cube{{-2.0f, 0.0f, 5.0f}, {2.0f, 4.0f, 9.0f}};
+    // Coordinates on each axis: the sides, a hair either way of them, the
+    // middle, far away, and the special values.
+    auto near = [&](int axis, std::mt19937& random) {
+        const float low[3] = {cube.min.x, cube.min.y, cube.min.z};
+        const float high[3] = {cube.max.x, cube.max.y, cube.max.z};
+        const float choices[] = {low[axis],
+                                 high[axis],
+                                 std::nextafter(low[axis], -inf),
+                                 std::nextafter(low[axis], inf),
+                                 std::nextafter(high[axis], -inf),
+                                 std::nextafter(high[axis], inf),
+                                 0.5f * (low[axis] + high[axis]),
+                                 low[axis] - 3.0f,
+                                 high[axis] + 3.0f,
+                                 inf,
+                                 -inf,
+                                 nan};
+        return choices[random() % 12];
+    };
+    std::mt19937 random(28);
+    int fits = 0;
+    for (int i = 0; i < 200000; ++i) {
+        Vec3 start{near(0, random), near(1, random), near(2, random)};
+        if (i % 2 == 0)
+            start = Vec3{0.5f, 1.5f, 7.0f};
+        Bounds box{{near(0, random), near(1, random), near(2, random)},
+                   {near(0, random), near(1, random), near(2, random)}};
+        if (i % 3 == 0) {
+            box.min = Vec3{std::fmin(box.min.x, start.x), std::fmin(box.min.y, start.y), std::fmin(box.min.z, start.z)};
+            box.max = Vec3{std::fmax(box.max.x, start.x), std::fmax(box.max.y, start.y), std::fmax(box.max.z, start.z)};
+        }
+        uint32_t flags = uint32_t(random()) & 0x7Fu;
+        SweepSphere sweep{start, 0.5f, {0.0f, 0.0f, 0.0f}};
+        bool expected = plain(sweep, box, cube, flags);
+        ASSERT_EQ(StaticGeometry::SweepFitsCube(sweep, box, cube, flags), expected) << i;
+        fits += expected ? 1 : 0;
+    }
+    EXPECT_GT(fits, 1000);
+}
+
 TEST(StaticGeometry, TreeBoxTests)
 {
     const Bounds box{{0, 0, 0}, {2, 2, 2}};
