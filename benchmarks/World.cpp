@@ -36,7 +36,6 @@ void StartRunTime()
     if (started)
         return;
     started = true;
-    StartRunTime();
     EngineRuntimeInit();
     InstallSmallBlockAllocator();
 }

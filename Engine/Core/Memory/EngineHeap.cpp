@@ -197,41 +197,57 @@ void Unlink(Block* b)
     b->next->prev = b->prev;
 }
 
-int Bin(size_t size, int sizeClass)
+// A size's class (as SizeClass gives it) and bin from one bit scan: a size
+// of class c below the last lies in [2^c, 2^(c+1)), so its bin is bits
+// c-1..c-4; the last class puts its sizes of 2^21 and more in its last bin.
+struct ListPlace {
+    int sizeClass;
+    int bin;
+};
+
+// The bin of a size of class c.
+[[gnu::always_inline]] inline int BinOf(size_t size, int c)
 {
-    if (sizeClass < 4 || size < (size_t(1) << sizeClass))
+    if (c < 4)
         return 0;
-    size_t bin = (size - (size_t(1) << sizeClass)) >> (sizeClass - 4);
-    return bin < kBins ? int(bin) : kBins - 1;
+    if (c == kClasses - 1 && (size >> kClasses) != 0)
+        return kBins - 1;
+    return int(size >> (c - 4)) & (kBins - 1);
+}
+
+[[gnu::always_inline]] inline ListPlace PlaceOf(size_t size)
+{
+    const int log = 63 - __builtin_clzll(size | 1);
+    const int c = log < kClasses - 1 ? log : kClasses - 1;
+    return {c, BinOf(size, c)};
 }
 
 void FileFree(Block* b)
 {
-    int c = EngineHeap::SizeClass(b->regionSize);
-    int bin = Bin(b->regionSize, c);
-    PushFront(g_heap.freeLists[c], b);
-    ++g_heap.classCount[c];
-    ++g_heap.binCount[c][bin];
-    g_heap.classMask |= 1u << c;
-    g_heap.binMask[c] = uint16_t(g_heap.binMask[c] | (1u << bin));
+    const ListPlace place = PlaceOf(b->regionSize);
+    PushFront(g_heap.freeLists[place.sizeClass], b);
+    ++g_heap.classCount[place.sizeClass];
+    ++g_heap.binCount[place.sizeClass][place.bin];
+    g_heap.classMask |= 1u << place.sizeClass;
+    g_heap.binMask[place.sizeClass] = uint16_t(g_heap.binMask[place.sizeClass] | (1u << place.bin));
 }
 
 // Takes a free block off its list; before its size changes.
 void UnfileFree(Block* b)
 {
     Unlink(b);
-    int c = EngineHeap::SizeClass(b->regionSize);
-    int bin = Bin(b->regionSize, c);
-    if (--g_heap.binCount[c][bin] == 0)
-        g_heap.binMask[c] = uint16_t(g_heap.binMask[c] & ~(1u << bin));
-    if (--g_heap.classCount[c] == 0)
-        g_heap.classMask &= ~(1u << c);
+    const ListPlace place = PlaceOf(b->regionSize);
+    if (--g_heap.binCount[place.sizeClass][place.bin] == 0)
+        g_heap.binMask[place.sizeClass] = uint16_t(g_heap.binMask[place.sizeClass] & ~(1u << place.bin));
+    if (--g_heap.classCount[place.sizeClass] == 0)
+        g_heap.classMask &= ~(1u << place.sizeClass);
 }
 
-// False only when no block of the class covers `need` bytes.
+// False only when no block of class c covers `need` bytes (of that class):
+// bins grow with sizes.
 bool ClassMayFit(int c, size_t need)
 {
-    return (g_heap.binMask[c] >> Bin(need, c)) != 0;
+    return (g_heap.binMask[c] >> BinOf(need, c)) != 0;
 }
 
 void ResetLists()

@@ -38,6 +38,8 @@ public:
             data = item + MemoryChunk::ChunkPointerSize;
             item += MemoryChunk::ItemStride(m_itemSize);
             chunk->untouched = item < chunk->End() ? item : nullptr;
+            // Untouched items are written in address order.
+            __builtin_prefetch(item + 256, 1);
         }
         if (++chunk->used == chunk->itemCount)
             ChunkFilled(chunk);

@@ -106,17 +106,20 @@ Actor::Actor(const char* newName, const char* newTypeKey, const char* newMeshFil
         g_peakActors = g_liveActors;
 }
 
-Actor::~Actor()
+void Actor::FetchOwnedBlocks() const
 {
-    // The blocks released last (the callback list, the health record and the
-    // strings) were last touched long ago; their lines are fetched while the
-    // rest is torn down.
     if (const ActorUpdateCallback* callbacks = updateCallbacks.begin())
         PrefetchBlock(callbacks, 16);
     if (health)
         PrefetchBlock(health, EngineHeap::HeaderSize);
     PrefetchBlock(name.CStr(), 32);
     PrefetchBlock(typeKey.CStr(), 32);
+}
+
+Actor::~Actor()
+{
+    // The blocks released last are fetched while the rest is torn down.
+    FetchOwnedBlocks();
     if (type) {
         type->ReleaseInstance();
         type = nullptr;

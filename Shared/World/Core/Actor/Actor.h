@@ -173,6 +173,9 @@ public:
     Actor(const char* name, const char* typeKey, const char* meshFile);
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
+    // Fetches the blocks the destructor frees last (the callback list, the
+    // health record and the strings), last touched long ago.
+    void FetchOwnedBlocks() const;
 
     // ---- Virtual operations, in slot order ----
     virtual const ClassInfo* GetClassInfo() const;                      // 0

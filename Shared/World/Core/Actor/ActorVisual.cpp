@@ -93,13 +93,17 @@ void Actor::SetType(ActorType* newType)
     if (!type)
         return;
     type->AcquireInstance();
+    // Emptied when the type holds the same text; one already empty (a type
+    // without a mesh, most often) is left as it is.
     if (CompareNoCase(typeKey.CStr(), type->GetName().CStr()) == 0) {
         behaviourFlags |= kBehaviourTypeKeyIsTypeName;
-        typeKey = "";
+        if (!typeKey.IsEmpty())
+            typeKey = "";
     }
     if (CompareNoCase(meshFile.CStr(), type->GetMeshFile().CStr()) == 0) {
         behaviourFlags |= kBehaviourMeshIsTypeMesh;
-        meshFile = "";
+        if (!meshFile.IsEmpty())
+            meshFile = "";
     }
 }
 

@@ -210,6 +210,7 @@ void ActorType::ApplyTextDefaults(Actor* actor)
     m_textDefaults->busy = true;
     TextPropertyReader& reader = m_textDefaults->reader;
     Vector<DefaultPiece>& pieces = m_textDefaults->pieces;
+    TypeDefaultReader entry(reader);
     for (size_t i = 0; i < pieces.Count(); ++i) {
         DefaultPiece& piece = pieces[i];
         if (!piece.read) {
@@ -221,7 +222,7 @@ void ActorType::ApplyTextDefaults(Actor* actor)
         }
         // The kept entry and its answers; the text is opened only when the
         // actor reads more than the entry.
-        TypeDefaultReader entry(piece.entry, piece.answers, data + piece.start, piece.length, reader);
+        entry.Show(piece.entry, piece.answers, data + piece.start, piece.length);
         entry.OfferKeyLookup(&piece.lookup);
         bool taken = actor->ReadProperty(entry);
         entry.OfferKeyLookup(nullptr);

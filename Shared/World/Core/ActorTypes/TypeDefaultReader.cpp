@@ -9,16 +9,10 @@ void TypeDefaultReader::Work(TextPropertyReader& text, Answers& answers)
     answers.boolRead = text.GetBool(&answers.boolValue);
 }
 
-TypeDefaultReader::TypeDefaultReader(const TextPropertyReader::KeptEntry& entry, const Answers& answers,
-                                     const char* piece, int32_t length, TextPropertyReader& text)
-    : m_entry(entry), m_answers(answers), m_piece(piece), m_length(length), m_text(text)
-{
-}
-
 TextPropertyReader& TypeDefaultReader::Open()
 {
     m_text.OpenMemory(m_piece, m_length);
-    m_text.RestoreEntry(m_entry);
+    m_text.RestoreEntry(*m_entry);
     m_opened = &m_text;
     m_entriesAtOpen = m_text.EntriesRead();
     return m_text;
@@ -27,7 +21,7 @@ TextPropertyReader& TypeDefaultReader::Open()
 bool TypeDefaultReader::ReadOnPast() const
 {
     return m_opened && (m_opened->EntriesRead() != m_entriesAtOpen ||
-                        m_opened->GetTokenizer()->GetDepth() != m_entry.streamDepth);
+                        m_opened->GetTokenizer()->GetDepth() != m_entry->streamDepth);
 }
 
 int TypeDefaultReader::Next()
@@ -43,7 +37,7 @@ int TypeDefaultReader::GetString(String& out)
 {
     if (m_opened)
         return m_opened->GetString(out);
-    out = m_entry.value;
+    out = m_entry->value;
     return 1;
 }
 
@@ -51,61 +45,61 @@ int TypeDefaultReader::GetInt(int32_t* out)
 {
     if (m_opened)
         return m_opened->GetInt(out);
-    if (m_answers.intRead)
-        *out = m_answers.intValue;
-    return m_answers.intRead;
+    if (m_answers->intRead)
+        *out = m_answers->intValue;
+    return m_answers->intRead;
 }
 
 int TypeDefaultReader::GetByte(uint8_t* out)
 {
     if (m_opened)
         return m_opened->GetByte(out);
-    if (m_answers.intRead)
-        *out = uint8_t(m_answers.intValue);
-    return m_answers.intRead;
+    if (m_answers->intRead)
+        *out = uint8_t(m_answers->intValue);
+    return m_answers->intRead;
 }
 
 int TypeDefaultReader::GetShort(int16_t* out)
 {
     if (m_opened)
         return m_opened->GetShort(out);
-    if (m_answers.intRead)
-        *out = int16_t(m_answers.intValue);
-    return m_answers.intRead;
+    if (m_answers->intRead)
+        *out = int16_t(m_answers->intValue);
+    return m_answers->intRead;
 }
 
 int TypeDefaultReader::GetFloat(float* out)
 {
     if (m_opened)
         return m_opened->GetFloat(out);
-    if (m_answers.floatRead)
-        *out = m_answers.floatValue;
-    return m_answers.floatRead;
+    if (m_answers->floatRead)
+        *out = m_answers->floatValue;
+    return m_answers->floatRead;
 }
 
 int TypeDefaultReader::GetDouble(double* out)
 {
     if (m_opened)
         return m_opened->GetDouble(out);
-    if (m_answers.floatRead)
-        *out = m_answers.floatValue;
-    return m_answers.floatRead;
+    if (m_answers->floatRead)
+        *out = m_answers->floatValue;
+    return m_answers->floatRead;
 }
 
 int TypeDefaultReader::GetBool(int32_t* out)
 {
     if (m_opened)
         return m_opened->GetBool(out);
-    if (m_answers.boolRead)
-        *out = m_answers.boolValue;
-    return m_answers.boolRead;
+    if (m_answers->boolRead)
+        *out = m_answers->boolValue;
+    return m_answers->boolRead;
 }
 
 int TypeDefaultReader::GetBoolByte(uint8_t* out)
 {
     if (m_opened)
         return m_opened->GetBoolByte(out);
-    if (m_answers.boolRead)
-        *out = uint8_t(m_answers.boolValue);
-    return m_answers.boolRead;
+    if (m_answers->boolRead)
+        *out = uint8_t(m_answers->boolValue);
+    return m_answers->boolRead;
 }

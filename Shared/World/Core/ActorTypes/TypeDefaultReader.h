@@ -1,11 +1,12 @@
 #pragma once
-// One of a type's text defaults, read into an actor from what was kept when
-// the defaults were first scanned: the entry and the answers its value gives
-// (as int, float and bool). Nothing is opened while the actor only asks for
-// the entry; the first request that needs the text itself (reading past the
-// value, moving on, the raw data) opens the type's text reader on the piece,
-// puts its kept entry back and from then on hands every request to it, so
-// that the actor reads exactly what a reader opened on the text would give.
+// A type's text defaults, one at a time, read into an actor from what was
+// kept when the defaults were first scanned: the entry and the answers its
+// value gives (as int, float and bool). Nothing is opened while the actor
+// only asks for the entry; the first request that needs the text itself
+// (reading past the value, moving on, the raw data) opens the type's text
+// reader on the piece, puts its kept entry back and from then on hands every
+// request to it, so that the actor reads exactly what a reader opened on the
+// text would give.
 #include <cstdint>
 
 #include "Engine/Core/Data/TextPropertyReader.h"
@@ -24,9 +25,20 @@ public:
     // With `text` on the entry just read.
     static void Work(TextPropertyReader& text, Answers& answers);
 
-    // `piece` and `length`: the piece's text, which `text` opens when asked.
-    TypeDefaultReader(const TextPropertyReader::KeptEntry& entry, const Answers& answers, const char* piece,
-                      int32_t length, TextPropertyReader& text);
+    // `text` is opened on a piece's text when asked.
+    explicit TypeDefaultReader(TextPropertyReader& text) : m_text(text) {}
+
+    // Stands on the next default: `piece` and `length` are its text.
+    void Show(const TextPropertyReader::KeptEntry& entry, const Answers& answers, const char* piece, int32_t length)
+    {
+        m_entry = &entry;
+        m_answers = &answers;
+        m_piece = piece;
+        m_length = length;
+        m_opened = nullptr;
+        m_entriesAtOpen = 0;
+        m_keyLookup = nullptr;
+    }
 
     // Whether the text was opened and left on another entry or at another
     // brace depth than the kept entry's.
@@ -48,11 +60,11 @@ public:
     int ReadVec3(Vec3* out) override { return Text().ReadVec3(out); }
     int ReadVec2(float* out) override { return Text().ReadVec2(out); }
     int Next() override;
-    int32_t GetDepth() override { return m_opened ? m_opened->GetDepth() : m_entry.depth; }
+    int32_t GetDepth() override { return m_opened ? m_opened->GetDepth() : m_entry->depth; }
     int32_t GetStreamDepth() override { return Text().GetStreamDepth(); }
-    const char* GetKey() override { return m_opened ? m_opened->GetKey() : m_entry.key.CStr(); }
-    int32_t GetIndex() override { return m_opened ? m_opened->GetIndex() : m_entry.index; }
-    const char* GetValueText() override { return m_opened ? m_opened->GetValueText() : m_entry.value.CStr(); }
+    const char* GetKey() override { return m_opened ? m_opened->GetKey() : m_entry->key.CStr(); }
+    int32_t GetIndex() override { return m_opened ? m_opened->GetIndex() : m_entry->index; }
+    const char* GetValueText() override { return m_opened ? m_opened->GetValueText() : m_entry->value.CStr(); }
     const void* GetRawData() override { return Text().GetRawData(); }
     int32_t GetRawSize() override { return Text().GetRawSize(); }
     const void* GetValueData() override { return nullptr; }
@@ -77,10 +89,10 @@ private:
     TextPropertyReader& Text() { return m_opened ? *m_opened : Open(); }
     TextPropertyReader& Open();
 
-    const TextPropertyReader::KeptEntry& m_entry;
-    const Answers& m_answers;
-    const char* m_piece;
-    int32_t m_length;
+    const TextPropertyReader::KeptEntry* m_entry = nullptr;
+    const Answers* m_answers = nullptr;
+    const char* m_piece = nullptr;
+    int32_t m_length = 0;
     TextPropertyReader& m_text;
     TextPropertyReader* m_opened = nullptr;
     uint32_t m_entriesAtOpen = 0;

@@ -1,5 +1,6 @@
 #include "Shared/World/Core/Game/ActorDirectory.h"
 
+#include "Engine/Core/Memory/EngineHeap.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/NamedActorIndex.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
@@ -14,6 +15,14 @@ const char* NameOf(const Actor* actor)
 const char* TypeKeyOf(const Actor* actor)
 {
     return actor->GetTypeKey();
+}
+
+// The actor's lines and the allocator's header before it, for writing.
+void FetchAhead(const Actor* actor)
+{
+    const char* start = reinterpret_cast<const char*>(actor) - EngineHeap::HeaderSize;
+    for (size_t offset = 0; offset < EngineHeap::HeaderSize + sizeof(Actor); offset += 64)
+        __builtin_prefetch(start + offset, 1);
 }
 
 Actor*& ChainNext(Actor* actor, bool byName)
@@ -102,10 +111,18 @@ void ActorDirectory::RemoveFromList(Actor* actor)
 {
     if (!IsListed(actor))
         return;
-    if (actor->siblingPrevious)
-        actor->siblingPrevious->siblingNext = actor->siblingNext;
-    else
+    if (Actor* before = actor->siblingPrevious) {
+        // A level empties from its end: the actors before this one are
+        // taken out and destroyed next, long after their lines were last
+        // touched. The one before that is fetched now; the blocks of the
+        // one before (whose lines the removal before fetched) as well.
+        before->FetchOwnedBlocks();
+        if (const Actor* earlier = before->siblingPrevious)
+            FetchAhead(earlier);
+        before->siblingNext = actor->siblingNext;
+    } else {
         m_head = actor->siblingNext;
+    }
     if (actor->siblingNext)
         actor->siblingNext->siblingPrevious = actor->siblingPrevious;
     else

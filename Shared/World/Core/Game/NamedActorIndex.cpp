@@ -3,14 +3,14 @@
 #include "Shared/World/Core/Actor/Actor.h"
 
 NamedActorIndex::NamedActorIndex(ActorKeyFunction key)
-    : m_index(&NamedActorIndex::Adaptor, reinterpret_cast<uintptr_t>(this)), m_key(key)
+    : m_index(&NamedActorIndex::Adaptor, reinterpret_cast<uintptr_t>(key)), m_key(key)
 {
 }
 
+// The index's user word is the key function itself.
 const char* NamedActorIndex::Adaptor(void* object, uintptr_t user)
 {
-    const NamedActorIndex* self = reinterpret_cast<const NamedActorIndex*>(user);
-    return self->m_key(static_cast<const Actor*>(object));
+    return reinterpret_cast<ActorKeyFunction>(user)(static_cast<const Actor*>(object));
 }
 
 Actor** NamedActorIndex::Insert(const char* name, int32_t* existed)
