@@ -1,5 +1,9 @@
 #include "Engine/Core/Math/Matrix.h"
 
+#ifdef __SSE2__
+#include <xmmintrin.h>
+#endif
+
 #include "Engine/Core/Math/FloatMath.h"
 
 void Matrix::SetIdentity()
@@ -168,6 +172,31 @@ void Matrix::TransformVector(Vec3& out, const Vec3& v) const
                 v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
                 v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2]};
     out = result;
+}
+
+void Matrix::TransformPointAndVector(Vec3& pointOut, const Vec3& p, Vec3& vectorOut, const Vec3& v) const
+{
+#ifdef __SSE2__
+    // Each lane a column: the products and sums of the scalar code in its
+    // order, the fourth lane unused.
+    __m128 r0 = _mm_loadu_ps(m[0]);
+    __m128 r1 = _mm_loadu_ps(m[1]);
+    __m128 r2 = _mm_loadu_ps(m[2]);
+    __m128 r3 = _mm_loadu_ps(m[3]);
+    __m128 point = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(p.x), r0), _mm_mul_ps(_mm_set1_ps(p.y), r1));
+    point = _mm_add_ps(_mm_add_ps(point, _mm_mul_ps(_mm_set1_ps(p.z), r2)), r3);
+    __m128 vector = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(v.x), r0), _mm_mul_ps(_mm_set1_ps(v.y), r1));
+    vector = _mm_add_ps(vector, _mm_mul_ps(_mm_set1_ps(v.z), r2));
+    alignas(16) float pointLanes[4];
+    alignas(16) float vectorLanes[4];
+    _mm_store_ps(pointLanes, point);
+    _mm_store_ps(vectorLanes, vector);
+    pointOut = Vec3{pointLanes[0], pointLanes[1], pointLanes[2]};
+    vectorOut = Vec3{vectorLanes[0], vectorLanes[1], vectorLanes[2]};
+#else
+    TransformPoint(pointOut, p);
+    TransformVector(vectorOut, v);
+#endif
 }
 
 void Matrix::PostScale(const Vec3& s)

@@ -33,6 +33,9 @@ public:
 
     void TransformPoint(Vec3& out, const Vec3& p) const;
     void TransformVector(Vec3& out, const Vec3& v) const;
+    // Both at once (a sweep's start and motion): the same numbers, bit for
+    // bit, as TransformPoint and TransformVector give.
+    void TransformPointAndVector(Vec3& pointOut, const Vec3& p, Vec3& vectorOut, const Vec3& v) const;
 
     // this x S: columns 0-2 of every row scaled.
     void PostScale(const Vec3& s);

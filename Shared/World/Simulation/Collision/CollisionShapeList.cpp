@@ -1,9 +1,5 @@
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 
-#ifdef __SSE2__
-#include <xmmintrin.h>
-#endif
-
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -170,32 +166,6 @@ bool CollisionShapeList::SweepTestMasked(ContactRecord& c, Actor* owner, const V
     return Sweep(c, owner, start, motion, radius, true, mask);
 }
 
-void CollisionShapeList::ToFrame(const Matrix& m, const Vec3& start, const Vec3& motion, Vec3& startOut,
-                                 Vec3& motionOut)
-{
-#ifdef __SSE2__
-    // Each lane a column: the products and sums of the scalar code in its
-    // order, the fourth lane unused.
-    __m128 r0 = _mm_loadu_ps(m.m[0]);
-    __m128 r1 = _mm_loadu_ps(m.m[1]);
-    __m128 r2 = _mm_loadu_ps(m.m[2]);
-    __m128 r3 = _mm_loadu_ps(m.m[3]);
-    __m128 point = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(start.x), r0), _mm_mul_ps(_mm_set1_ps(start.y), r1));
-    point = _mm_add_ps(_mm_add_ps(point, _mm_mul_ps(_mm_set1_ps(start.z), r2)), r3);
-    __m128 vector = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(motion.x), r0), _mm_mul_ps(_mm_set1_ps(motion.y), r1));
-    vector = _mm_add_ps(vector, _mm_mul_ps(_mm_set1_ps(motion.z), r2));
-    alignas(16) float p[4];
-    alignas(16) float v[4];
-    _mm_store_ps(p, point);
-    _mm_store_ps(v, vector);
-    startOut = Vec3{p[0], p[1], p[2]};
-    motionOut = Vec3{v[0], v[1], v[2]};
-#else
-    m.TransformPoint(startOut, start);
-    m.TransformVector(motionOut, motion);
-#endif
-}
-
 // One primitive's test into c; the world start and motion are carried into
 // the owner's frame on the first primitive that needs them.
 bool CollisionShapeList::SweepPrimitive(ContactRecord& c, CollisionPrimitive* p, Actor* owner, const Vec3& start,
@@ -204,7 +174,7 @@ bool CollisionShapeList::SweepPrimitive(ContactRecord& c, CollisionPrimitive* p,
     int16_t bone = p->m_part.resolvedBone;
     if (bone < 0) {
         if (!local.ready) {
-            ToFrame(owner->UpdateWorldTransformIfDirty(), start, motion, local.start, local.motion);
+            owner->UpdateWorldTransformIfDirty().TransformPointAndVector(local.start, start, local.motion, motion);
             local.ready = true;
         }
         if (!p->SweepTest(c, local.start - p->m_part.position, local.motion, radius))
@@ -220,7 +190,7 @@ bool CollisionShapeList::SweepPrimitive(ContactRecord& c, CollisionPrimitive* p,
     inverse.InvertAffine();  // a singular matrix is used as it stands
     Vec3 boneStart;
     Vec3 boneMotion;
-    ToFrame(inverse, start, motion, boneStart, boneMotion);
+    inverse.TransformPointAndVector(boneStart, start, boneMotion, motion);
     if (!p->SweepTest(c, boneStart, boneMotion, radius))
         return false;
     const Matrix& toLocal = owner->UpdateWorldTransformIfDirty();

@@ -15,7 +15,6 @@ class CollisionCylinder;
 class CollisionPrimitive;
 class CollisionSphere;
 class ContactRecord;
-class Matrix;
 
 class CollisionShapeList {
 public:
@@ -61,11 +60,6 @@ public:
     // bit with the low byte of mask (every one for a mask of 0).
     bool SweepTestMasked(ContactRecord& c, Actor* owner, const Vec3& start, const Vec3& motion, float radius,
                          uint32_t mask);
-
-    // A sweep's start and motion carried into a frame: the numbers
-    // Matrix::TransformPoint and TransformVector give, bit for bit, worked
-    // out together.
-    static void ToFrame(const Matrix& m, const Vec3& start, const Vec3& motion, Vec3& startOut, Vec3& motionOut);
 
     int32_t Count() const { return int32_t(m_primitives.Count()); }
     bool IsEmpty() const { return m_primitives.IsEmpty(); }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Matrix.h"
@@ -201,6 +205,60 @@ TEST(Matrix, Inverses)
     EXPECT_EQ(std::memcmp(&singular, &copy, sizeof copy), 0);
     EXPECT_FALSE(singular.InvertGeneral());
     EXPECT_EQ(std::memcmp(&singular, &copy, sizeof copy), 0);
+}
+
+// A point and a vector carried together (a sweep entering a primitive's
+// frame) get the numbers the single products give, bit for bit: turned,
+// scaled and translated matrices, and signed zeros, infinities, NaNs and
+// denormals in the matrices and the sweeps.
+TEST(Matrix, PointAndVectorTogetherGiveTheSingleProductsBits)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, inf, -inf, nan, 1e-40f, -3e38f, 0.5f};
+    std::mt19937 random(28);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto any = [&](int odds) {
+        return random() % 8 < unsigned(odds) ? special[random() % 10] : 50.0f * unit(random);
+    };
+    // Where two NaNs meet, which one a sum passes on is the compiler's
+    // choice of operand order, even in the scalar code: a NaN counts as
+    // any NaN.
+    auto bits = [](const Vec3& v) {
+        const float f[3] = {v.x, v.y, v.z};
+        std::vector<uint32_t> out(3);
+        for (size_t k = 0; k < 3; ++k) {
+            std::memcpy(&out[k], &f[k], sizeof out[k]);
+            if (std::isnan(f[k]))
+                out[k] = 0x7FC00000u;
+        }
+        return out;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        int odds = i % 4;  // from no special value to three in eight
+        Matrix m;
+        if (i % 3 == 0) {
+            m.SetIdentity();
+            m.m[3][0] = any(odds);
+            m.m[3][1] = any(odds);
+            m.m[3][2] = any(odds);
+        } else {
+            for (auto& row : m.m)
+                for (float& f : row)
+                    f = any(odds);
+        }
+        Vec3 start{any(odds), any(odds), any(odds)};
+        Vec3 motion{any(odds), any(odds), any(odds)};
+        Vec3 point;
+        Vec3 vector;
+        m.TransformPoint(point, start);
+        m.TransformVector(vector, motion);
+        Vec3 startOut;
+        Vec3 motionOut;
+        m.TransformPointAndVector(startOut, start, motionOut, motion);
+        ASSERT_EQ(bits(startOut), bits(point)) << i;
+        ASSERT_EQ(bits(motionOut), bits(vector)) << i;
+    }
 }
 
 } // namespace
