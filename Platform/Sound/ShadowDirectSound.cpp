@@ -440,6 +440,12 @@ HRESULT ShadowSoundBuffer::Lock(DWORD offset, DWORD bytes, void** region1, DWORD
     return DS_OK;
 }
 
+void ShadowSoundBuffer::RecordWrite(DWORD offset, DWORD bytes)
+{
+    if (m_device.Recording())
+        Record(Name() + ".Write(" + std::to_string(offset) + ", " + std::to_string(bytes) + ")");
+}
+
 HRESULT ShadowSoundBuffer::Unlock(void* region1, DWORD bytes1, void* region2, DWORD bytes2)
 {
     Guard guard(m_device.Mutex());
@@ -458,26 +464,22 @@ HRESULT ShadowSoundBuffer::Unlock(void* region1, DWORD bytes1, void* region2, DW
             OnWrite(0, m_lockBytes2);
         if (FAILED(scripted))
             return scripted;
-        if (m_device.Recording()) {
-            if (bytes1)
-                Record(Name() + ".Write(" + std::to_string(m_lockOffset) + ", " + std::to_string(bytes1) + ")");
-            if (bytes2)
-                Record(Name() + ".Write(0, " + std::to_string(bytes2) + ")");
-        }
+        if (bytes1)
+            RecordWrite(m_lockOffset, bytes1);
+        if (bytes2)
+            RecordWrite(0, bytes2);
         return DS_OK;
     }
     if (FAILED(scripted))
         return scripted;
     if (bytes1) {
         std::memcpy(m_bytes.data() + m_lockOffset, m_lockArea.data(), bytes1);
-        if (m_device.Recording())
-            Record(Name() + ".Write(" + std::to_string(m_lockOffset) + ", " + std::to_string(bytes1) + ")");
+        RecordWrite(m_lockOffset, bytes1);
         OnWrite(m_lockOffset, bytes1);
     }
     if (bytes2) {
         std::memcpy(m_bytes.data(), m_lockArea.data() + m_lockBytes1, bytes2);
-        if (m_device.Recording())
-            Record(Name() + ".Write(0, " + std::to_string(bytes2) + ")");
+        RecordWrite(0, bytes2);
         OnWrite(0, bytes2);
     }
     return DS_OK;

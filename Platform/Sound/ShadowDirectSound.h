@@ -170,6 +170,8 @@ protected:
     // A lock handed out the ring itself and is not unlocked yet.
     bool LockedInPlace() const { return m_locked && m_lockInPlace; }
     void Record(const std::string& line);
+    // An Unlock's write of the ring, while records are kept.
+    void RecordWrite(DWORD offset, DWORD bytes);
     std::string Name() const;
 
 private:
