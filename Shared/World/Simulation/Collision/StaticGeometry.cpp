@@ -445,7 +445,8 @@ bool MayTouchEdges(const SweepSphere& s, float r, const Face& face, const Static
 {
     if (!(r >= 0.0f))
         return true;
-    float motion = std::fmax(std::fmax(std::fabs(s.motion.x), std::fabs(s.motion.y)), std::fabs(s.motion.z));
+    float motion = StaticGeometry::LargerMagnitude(
+        StaticGeometry::LargerMagnitude(std::fabs(s.motion.x), std::fabs(s.motion.y)), std::fabs(s.motion.z));
     float reach = r + 2.0f * kFaceTolerance + 4e-3f * (edges.extent + r + motion + 2.0f * kFaceTolerance);
     for (int i = 0; i < 3; ++i) {
         float from = Dot(edges.away[i], s.start - Corner(face, i));
