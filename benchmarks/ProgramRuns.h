@@ -4,6 +4,8 @@
 // round, whose difference leaves start-up, loading and shut-down out.
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/BenchFigures.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -54,13 +56,6 @@ inline bool EndedWithZero(pid_t child, rusage* usage)
 {
     int status = 0;
     return wait4(child, &status, 0, usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-inline double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 // A round is a run of `shortFrames` and one of `longFrames` in a scratch

@@ -8,11 +8,12 @@
 #include <AL/alext.h>
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/BenchFigures.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -262,13 +263,6 @@ BENCHMARK(BM_OpenALAlone64Sources)
     ->ArgsProduct({{22050, 44100}, {1024, 2048, 2205}})
     ->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 // The two side by side in one process: each round mixes a second of the
 // voices and a second of OpenAL alone (which goes first alternates), each
 // timed by the thread's CPU clock, so that both meet the same load of the
@@ -287,23 +281,18 @@ void BM_LoopbackVsAlone(benchmark::State& state)
             return;
         }
         VoicesMix voices(backend, int(state.range(1)));
-        auto now = []() {
-            timespec t{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-            return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-        };
         std::vector<double> voiceTimes, aloneTimes, ratios;
         for (auto _ : state) {
             const bool voicesFirst = ratios.size() % 2 == 0;
             double voiceTime = 0, aloneTime = 0;
             for (int side = 0; side < 2; ++side) {
                 const bool mixVoices = (side == 0) == voicesFirst;
-                const double start = now();
+                const double start = ThreadSeconds();
                 if (mixVoices)
                     voices.Second();
                 else
                     alone.Second();
-                (mixVoices ? voiceTime : aloneTime) = now() - start;
+                (mixVoices ? voiceTime : aloneTime) = ThreadSeconds() - start;
             }
             voiceTimes.push_back(voiceTime);
             aloneTimes.push_back(aloneTime);

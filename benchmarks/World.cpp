@@ -2,6 +2,8 @@
 // instance files (binary and text) and the level update of plain actors.
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/BenchFigures.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <time.h>
 #include <unistd.h>
 
 #include "Engine/Core/Files/FileHooks.h"
@@ -135,13 +136,6 @@ void ActorFromCachedType(benchmark::State& state)
 }
 BENCHMARK(ActorFromCachedType)->ArgName("frontPool")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 void LevelLoad(benchmark::State& state, bool binary)
 {
     StartRunTime();
@@ -208,27 +202,20 @@ void LevelLoad(benchmark::State& state, bool binary)
         }
         return total;
     };
-    // The thread's CPU time (user and system): on a shared machine the wall
-    // clock also counts the time other programs hold the core.
-    auto now = []() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    };
     std::vector<double> loads;
     std::vector<double> reads;
     std::vector<double> ratios;
     for (auto _ : state) {
-        double start = now();
+        double start = ThreadSeconds();
         Level* loaded = new Level("$/levels/bench.atr");
         loaded->LoadSync("$/levels/bench.atr");
-        double load = now() - start;
+        double load = ThreadSeconds() - start;
         if (!loaded->FindActorByName("crate9999"))
             state.SkipWithError("the level did not load");
         delete loaded;
-        start = now();
+        start = ThreadSeconds();
         size_t read = readFiles();
-        double floor = now() - start;
+        double floor = ThreadSeconds() - start;
         if (read == 0)
             state.SkipWithError("the level's files could not be read");
         benchmark::DoNotOptimize(bytes.data());
