@@ -1,0 +1,3 @@
+#include "Game/AI/Devices/AlarmBox.h"
+
+const ClassInfo AlarmBox::s_classInfo = {&DeviceAI::s_classInfo};

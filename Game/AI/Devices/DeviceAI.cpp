@@ -1,0 +1,3 @@
+#include "Game/AI/Devices/DeviceAI.h"
+
+const ClassInfo DeviceAI::s_classInfo = {&GameActor::s_classInfo};
