@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Input/PadScript.h"
 #include "Platform/Win32/RegistryStore.h"
 #include "tools/ActorTypeWriter.h"
 #include "tools/AnimationFileWriter.h"
@@ -29,6 +30,7 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/PrecacheListWriter.h"
@@ -470,6 +472,25 @@ void InputBindings(const std::filesystem::path& folder)
     bad.Raw("Keyboard W = 5").Raw("[").Raw("[Kavan]").Raw("Trackball Button 0 = 2").Raw("Keyboard Nokey = 2");
     bad.Raw("Keyboard W = 5 = 6").Raw("Mouse Button 99 = 2").Raw("Joystick Axis 1 = 12345").Raw("Keyboard W");
     Save(folder, "bad-lines.txt", Text(bad.Str()));
+}
+
+void PadScripts(const std::filesystem::path& folder)
+{
+    Tools::PadScriptWriter walk;
+    walk.Note("the front end passed, then a walk in the Meadow").Span(0, 200, {"kPadKeyConfirm"});
+    walk.After("Meadow").Span(0, 59, {}).Span(60, 119, {"kPadMoveForward"}, 0.5f);
+    walk.Span(120, 121, {"kPadJump", "kPadMoveForward"}, 0.0f, -0.25f).Frame(130, {"kPadDuck"});
+    walk.After("$/Data/Levels/Grotto/Grotto.atr").Span(0, 10, {"kPadMoveLeft", "kPadMoveRight"}, -1.0f, 1.0f);
+    Save(folder, "walk.txt", Text(walk.Str()));
+    Tools::PadScriptWriter every;
+    for (int i = 0; i < PadScript::ButtonNameCount(); ++i)
+        every.Frame(unsigned(i) * 2, {PadScript::ButtonName(i)}, 2.0f, -3.0f);
+    Save(folder, "every-button.txt", Text(every.Str()));
+    Tools::PadScriptWriter overlap;
+    overlap.Span(0, 10, {"kPadJump"}).Span(5, 20, {"kPadDuck"});
+    Save(folder, "overlap.txt", Text(overlap.Str()));
+    Save(folder, "unknown.txt", Text("0-4 kPadJump+kPadFly # no such button\n"));
+    Save(folder, "big.txt", Text("4294967295 - 1e30 -1e-30\nafter \t x \n0-4294967295 kPadPause\n"));
 }
 
 Tools::StaticGeometryWriter Floor()
@@ -1730,6 +1751,7 @@ int main(int argc, char** argv)
     TextTables(root / "TextTables");
     RegistryFiles(root / "ConfigSettings");
     InputBindings(root / "InputBindings");
+    PadScripts(root / "PadScript");
     StaticGeometries(root / "StaticGeometry");
     SplitPlaneFiles(root / "SplitPlanes");
     Videos(root / "VideoGraph");
