@@ -1,17 +1,18 @@
 #include "tools/PadScriptWriter.h"
 
-#include <cstdio>
+#include <charconv>
 #include <fstream>
 
 namespace Tools {
 
 namespace {
 
+// The shortest text that reads back as the same float.
 std::string Number(float value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", double(value));
-    return text;
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 } // namespace

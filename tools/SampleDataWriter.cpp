@@ -1,5 +1,6 @@
 #include "tools/SampleDataWriter.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/MeshFileWriter.h"
 #include "tools/ParticleFileWriter.h"
+#include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
 #include "tools/PrecacheListWriter.h"
@@ -20,6 +22,7 @@
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SoundBankWriter.h"
+#include "tools/StaticGeometryWriter.h"
 #include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/WaveFileWriter.h"
@@ -30,12 +33,13 @@ namespace fs = std::filesystem;
 
 const char* const SampleDataSet::kFirstLevel = "$/Data/Levels/Meadow/Meadow.atr";
 const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr";
+const char* const SampleDataSet::kMeadowWalk = "$/Data/PadScripts/MeadowWalk.txt";
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit", "figure", "far_wall"};
+            "panel_quit", "figure", "far_wall", "collision_floor", "player"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -375,6 +379,99 @@ InstanceActor ScreenProxy(std::vector<float> position, float width, int32_t id)
     return proxy;
 }
 
+// ---- The player in the Meadow ----
+
+// The player's type: on foot, its eye 1.3 above its base point (its feet
+// sphere rests 0.2 above the floor, so the eye is 1.5 above the meadow's
+// floor), the movement and fall values, full health, and the bank's two
+// tones for footsteps and jumps. The front marker it spawns, and the
+// collision floor of the Meadow (static geometry only, drawn by nothing).
+std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
+{
+    ActorTypeDescription player;
+    player.name = "$/Data/Actors/Player/Player.atr";
+    player.code = "Player";
+    player.hasVariables = true;
+    player.variables = {PropertyNode::Int("PLAYERTYPE", 0),
+                        PropertyNode::Float("EYEHEIGHT", 1.3f),
+                        PropertyNode::Float("CROUCHEYEHEIGHT", 0.7f),
+                        PropertyNode::Float("RAPTOR_EYEHEIGHT", 2.5f),
+                        PropertyNode::Float("MAXRUNSPEED", 6.0f),
+                        PropertyNode::Float("MAXSTRAFESPEED", 5.0f),
+                        PropertyNode::Float("MAXCROUCHRUNSPEED", 2.5f),
+                        PropertyNode::Float("MAXCROUCHSTRAFESPEED", 2.0f),
+                        PropertyNode::Float("JUMPVELOCITY", 11.8f),
+                        PropertyNode::Float("TURNSPEED", 180.0f),
+                        PropertyNode::Float("FALLDAMAGEMINSPEED", 15.0f),
+                        PropertyNode::Float("FALLDAMAGEMAXSPEED", 30.0f),
+                        PropertyNode::Float("SWIMSPEED", 5.0f),
+                        PropertyNode::Float("Health", 100.0f),
+                        PropertyNode::Float("MaxHealth", 100.0f),
+                        PropertyNode::Int("Collides", 2),
+                        PropertyNode::Text("FootSnd", "S=0"),
+                        PropertyNode::Text("JmpSnd", "S=1")};
+    ActorTypeDescription marker;
+    marker.name = "$/Data/Actors/AIObjects/FrontMarker/FrontMarker.atr";
+    marker.code = "AIMarker";
+    marker.hasVariables = true;
+    marker.variables = {PropertyNode::Int("MARKER_TYPE", 3)};
+    ActorTypeDescription floor;
+    floor.name = "$/Data/Actors/CollisionFloor/CollisionFloor.atr";
+    floor.code = "Actor";
+    floor.mesh = "$/Data/Meshes/MeadowFloor.geo";
+    floor.hasVariables = true;
+    floor.variables = {PropertyNode::Int("Type", 2)};
+    return {{"Data/Actors/Player/Player.atr", player},
+            {"Data/Actors/AIObjects/FrontMarker/FrontMarker.atr", marker},
+            {"Data/Actors/CollisionFloor/CollisionFloor.atr", floor}};
+}
+
+// The Meadow's collision floor, in its actor's frame (placed at the
+// ground's height): the meadow's ground, and east of it two ramps rising
+// along +x, of 44 degrees (z from 0 to 4) and 46 degrees (z from 8 to 12).
+std::vector<uint8_t> MeadowFloor()
+{
+    StaticGeometryWriter w;
+    auto quad = [&w](StaticGeometryWriter::Vertex a, StaticGeometryWriter::Vertex b, StaticGeometryWriter::Vertex c,
+                     StaticGeometryWriter::Vertex d) {
+        // Wound to face up.
+        w.AddTriangle(a, c, b);
+        w.AddTriangle(a, d, c);
+    };
+    quad({-30, 0, -20}, {34, 0, -20}, {34, 0, 40}, {-30, 0, 40});
+    for (const MeadowRamp& ramp : kMeadowRamps) {
+        const float rise = 4.0f * std::tan(ramp.degrees * 3.14159265f / 180.0f);
+        quad({ramp.x, 0, ramp.z}, {ramp.x + 4, rise, ramp.z}, {ramp.x + 4, rise, ramp.z + 4}, {ramp.x, 0, ramp.z + 4});
+    }
+    return w.BuildFile();
+}
+
+// The player's start: south of the figure, facing north to the lanterns.
+void MeadowPlayer(InstanceFileWriter& writer)
+{
+    writer.Actor(Placed("$/Data/Actors/CollisionFloor/CollisionFloor.atr", "collision_floor", {0, -1.5f, 0}, 24));
+    InstanceActor player = Placed("$/Data/Actors/Player/Player.atr", "player", {0, -1.5f, 0}, 25);
+    player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
+    writer.Actor(player);
+}
+
+// After the Meadow's first frame: stand, walk north, turn right, jump,
+// crouch, stand.
+std::string MeadowWalkScript()
+{
+    PadScriptWriter script;
+    script.Note("The Meadow walk: stand, walk, turn right, jump, crouch, stand.");
+    script.After("Meadow");
+    script.Span(0, 59, {});
+    script.Span(60, 179, {"kPadMoveForward"});
+    script.Span(180, 239, {}, 0.8f);
+    script.Span(240, 245, {"kPadJump"});
+    script.Span(246, 299, {});
+    script.Span(300, 359, {"kPadDuck"});
+    script.Span(360, 419, {});
+    return script.Str();
+}
+
 std::vector<uint8_t> FirstLevelInstances()
 {
     InstanceFileWriter writer;
@@ -571,6 +668,7 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "figure", {-1.5f, -1.5f, 5}, 21));
     writer.Actor(Placed("$/Data/Actors/Wall/Wall.atr", "far_wall", {0, 0, 16}, 22));
     writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
+    MeadowPlayer(writer);
     return writer.Binary();
 }
 
@@ -846,6 +944,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     first.Add(w.Member("$/Data/Levels/Meadow/Dance.pg"), MeadowPerformance());
     for (const auto& type : ActorTypes(false))
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
+    for (const auto& type : PlayerTypes())
+        first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
     grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
@@ -945,6 +1045,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/Animations/FigureSway.anm", SampleFigureSway()) &&
          w.File("Data/Animations/FigureNod.anm", SampleFigureNod());
     ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());
+    ok = ok && w.File("Data/Meshes/MeadowFloor.geo", MeadowFloor()) &&
+         w.File("Data/PadScripts/MeadowWalk.txt", MeadowWalkScript());
     ok = ok && ParticleSamples(w);
     if (!ok)
         *error = w.Error();
