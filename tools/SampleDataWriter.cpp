@@ -10,6 +10,7 @@
 #include "tools/DdsWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
+#include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/MeshFileWriter.h"
@@ -39,7 +40,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit", "figure", "far_wall", "collision_floor", "player"};
+            "panel_quit", "figure", "far_wall", "player"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -383,9 +384,9 @@ InstanceActor ScreenProxy(std::vector<float> position, float width, int32_t id)
 
 // The player's type: on foot, its eye 1.3 above its base point (its feet
 // sphere rests 0.2 above the floor, so the eye is 1.5 above the meadow's
-// floor), the movement and fall values, full health, and the bank's two
-// tones for footsteps and jumps. The front marker it spawns, and the
-// collision floor of the Meadow (static geometry only, drawn by nothing).
+// floor), the movement and fall values, full health, colliding with the
+// level's geometry, and the bank's two tones for footsteps and jumps; and
+// the front marker it spawns.
 std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
 {
     ActorTypeDescription player;
@@ -415,42 +416,76 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
     marker.code = "AIMarker";
     marker.hasVariables = true;
     marker.variables = {PropertyNode::Int("MARKER_TYPE", 3)};
-    ActorTypeDescription floor;
-    floor.name = "$/Data/Actors/CollisionFloor/CollisionFloor.atr";
-    floor.code = "Actor";
-    floor.mesh = "$/Data/Meshes/MeadowFloor.geo";
-    floor.hasVariables = true;
-    floor.variables = {PropertyNode::Int("Type", 2)};
     return {{"Data/Actors/Player/Player.atr", player},
-            {"Data/Actors/AIObjects/FrontMarker/FrontMarker.atr", marker},
-            {"Data/Actors/CollisionFloor/CollisionFloor.atr", floor}};
+            {"Data/Actors/AIObjects/FrontMarker/FrontMarker.atr", marker}};
 }
 
-// The Meadow's collision floor, in its actor's frame (placed at the
-// ground's height): the meadow's ground, and east of it two ramps rising
-// along +x, of 44 degrees (z from 0 to 4) and 46 degrees (z from 8 to 12).
+// The Meadow's level geometry (its root actor's mesh): a collision floor
+// under the drawn ground, and east of it two ramps rising along +x, of 44
+// degrees (z from 0 to 4) and 46 degrees (z from 8 to 12), drawn in stone.
 std::vector<uint8_t> MeadowFloor()
 {
-    StaticGeometryWriter w;
-    auto quad = [&w](StaticGeometryWriter::Vertex a, StaticGeometryWriter::Vertex b, StaticGeometryWriter::Vertex c,
-                     StaticGeometryWriter::Vertex d) {
+    StaticGeometryWriter collision;
+    auto quad = [&collision](StaticGeometryWriter::Vertex a, StaticGeometryWriter::Vertex b,
+                             StaticGeometryWriter::Vertex c, StaticGeometryWriter::Vertex d) {
         // Wound to face up.
-        w.AddTriangle(a, c, b);
-        w.AddTriangle(a, d, c);
+        collision.AddTriangle(a, c, b);
+        collision.AddTriangle(a, d, c);
     };
-    quad({-30, 0, -20}, {34, 0, -20}, {34, 0, 40}, {-30, 0, 40});
+    const float y = kMeadowFloorHeight;
+    quad({-30, y, -20}, {34, y, -20}, {34, y, 40}, {-30, y, 40});
+    MeshFileWriter mesh;
+    MaterialSectionWriter& materials = mesh.Materials();
+    MaterialSectionWriter::Stage stage;
+    stage.texture = materials.AddTexture("$/Data/Textures/stone_dxt1.dds");
+    MaterialSectionWriter::Pass pass;
+    pass.stages.push_back(materials.AddStage(stage));
+    pass.effectKey = 1; // Diffuse.fx
+    MaterialSectionWriter::Material material;
+    material.passes.push_back(materials.AddPass(pass));
+    materials.AddMaterial(material, "ramp");
+    materials.AddEffect(1);
+    std::vector<MeshFileWriter::Vertex> corners;
+    std::vector<uint32_t> indices;
     for (const MeadowRamp& ramp : kMeadowRamps) {
         const float rise = 4.0f * std::tan(ramp.degrees * 3.14159265f / 180.0f);
-        quad({ramp.x, 0, ramp.z}, {ramp.x + 4, rise, ramp.z}, {ramp.x + 4, rise, ramp.z + 4}, {ramp.x, 0, ramp.z + 4});
+        const float top = y + rise;
+        quad({ramp.x, y, ramp.z}, {ramp.x + 4, top, ramp.z}, {ramp.x + 4, top, ramp.z + 4}, {ramp.x, y, ramp.z + 4});
+        const uint32_t first = uint32_t(corners.size());
+        corners.push_back({{ramp.x, y, ramp.z}, {0, 0}});
+        corners.push_back({{ramp.x + 4, top, ramp.z}, {1, 0}});
+        corners.push_back({{ramp.x + 4, top, ramp.z + 4}, {1, 1}});
+        corners.push_back({{ramp.x, y, ramp.z + 4}, {0, 1}});
+        for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
+            indices.push_back(first + i);
     }
-    return w.BuildFile();
+    const float lo[3] = {kMeadowRamps[0].x, y, kMeadowRamps[0].z};
+    const float hi[3] = {kMeadowRamps[1].x + 4, y + 5, kMeadowRamps[1].z + 4};
+    for (int i = 0; i < 3; ++i) {
+        mesh.Root().min[i] = lo[i];
+        mesh.Root().max[i] = hi[i];
+    }
+    mesh.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, indices)}));
+    IffWriter file;
+    file.BeginForm("FILE");
+    mesh.Write(file);
+    collision.Write(file);
+    file.EndForm();
+    return file.Build();
+}
+
+// The Meadow's root actor: the level geometry as its mesh, colliding.
+void MeadowLevelGeometry(ActorTypeDescription& meadow)
+{
+    meadow.mesh = "$/Data/Meshes/MeadowFloor.geo";
+    meadow.hasVariables = true;
+    meadow.variables.push_back(PropertyNode::Int("a_son", 0x80));
 }
 
 // The player's start: south of the figure, facing north to the lanterns.
 void MeadowPlayer(InstanceFileWriter& writer)
 {
-    writer.Actor(Placed("$/Data/Actors/CollisionFloor/CollisionFloor.atr", "collision_floor", {0, -1.5f, 0}, 24));
-    InstanceActor player = Placed("$/Data/Actors/Player/Player.atr", "player", {0, -1.5f, 0}, 25);
+    InstanceActor player = Placed("$/Data/Actors/Player/Player.atr", "player", {0, kMeadowFloorHeight, -4}, 25);
     player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
     writer.Actor(player);
 }
@@ -937,6 +972,7 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ActorTypeDescription meadow;
     meadow.name = SampleDataSet::kFirstLevel;
     meadow.instances = {"$/Data/Levels/Meadow/Meadow.ati"};
+    MeadowLevelGeometry(meadow);
     first.Add(w.Member(SampleDataSet::kFirstLevel), ActorTypeBinary({meadow}));
     first.Add(w.Member("$/Data/Levels/Meadow/Meadow.ati"), FirstLevelInstances());
     first.Add(w.Member("$/Data/Levels/Meadow/Meadow.pgl"),

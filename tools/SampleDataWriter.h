@@ -31,9 +31,9 @@ struct SampleDataSet {
     static const char* const kMeadowWalk;
 };
 
-// The ramps of the Meadow's collision floor: each 4 wide (z) and 4 long
-// (x), rising along +x from its foot at (x, z), the floor's height being
-// the ground's (-1.5).
+// The ramps of the Meadow's level geometry: each 4 wide (z) and 4 long (x),
+// rising along +x from its foot at (x, z) on the floor, whose height is the
+// drawn ground's.
 struct MeadowRamp {
     float degrees;
     float x;

@@ -68,12 +68,12 @@ Player::~Player()
     // The three program-wide effects are switched off and forget the
     // player's camera; the compy player clears its camera first, so that the
     // camera it borrowed stays registered.
-    for (FullscreenEffect*& effect : s_effectSlots) {
-        if (effect) {
+    for (int slot = 0; slot < kEffectSlotCount; ++slot) {
+        if (FullscreenEffect* effect = GetEffect(EffectSlot(slot))) {
             effect->SetState(0);
             effect->RemoveObject(m_camera);
         }
-        effect = nullptr;
+        s_effectSlots[slot] = nullptr;
     }
     PlayerGame::SetFlightGame(false);
     if (m_lockOnDisplay) {
@@ -95,6 +95,15 @@ Player::~Player()
     m_actionRows = nullptr;
     FreeReplacedControls();
     RemoveFromPlayerList(this);
+}
+
+FullscreenEffect* Player::GetEffect(EffectSlot slot)
+{
+    FullscreenEffect* effect = s_effectSlots[slot];
+    ManagerRegistry* registry = GetManagerRegistry();
+    if (effect && (!registry || registry->FindEffect(kEffectNames[slot], -1) != effect))
+        s_effectSlots[slot] = effect = nullptr;
+    return effect;
 }
 
 const ClassInfo* Player::GetClassInfo() const

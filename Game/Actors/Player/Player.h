@@ -141,9 +141,11 @@ public:
     static float s_leapAngle;
 
     // The program-wide slots of the three full-screen effects the player's
-    // states switch: radial blur, prism-edged blur, water warp.
+    // states switch: radial blur, prism-edged blur, water warp. The game
+    // owns the effects; a slot reads null once its effect has left the
+    // manager registry (it is gone, or going).
     enum EffectSlot { kRadialBlurSlot, kPrismEdgedBlurSlot, kWaterWarpSlot, kEffectSlotCount };
-    static FullscreenEffect* s_effectSlots[kEffectSlotCount];
+    static FullscreenEffect* GetEffect(EffectSlot slot);
     // The program-wide cheat flags of "Cheats.hst" values 2, 3 and 5.
     static int32_t s_invulnerabilityCheat;
     static int32_t s_aiCheat;
@@ -570,6 +572,7 @@ private:
     void FreeReplacedControls();
 
     static Player* s_first;
+    static FullscreenEffect* s_effectSlots[kEffectSlotCount];
     static const ModeTableRow s_modeTable[];
     static const ModeTableChain s_modeChain;
 

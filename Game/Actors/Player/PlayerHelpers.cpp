@@ -358,7 +358,7 @@ void Player::ClearUnderwaterView()
     if (Actor* flash = m_screenFlash.Get())
         static_cast<ScreenFlash*>(flash)->StartFadeOut(0.0f);
     m_screenFlash.Clear();
-    if (FullscreenEffect* warp = s_effectSlots[kWaterWarpSlot])
+    if (FullscreenEffect* warp = GetEffect(kWaterWarpSlot))
         warp->SetState(0);
 }
 
