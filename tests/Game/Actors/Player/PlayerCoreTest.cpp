@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "App/Input/PadState.h"
+#include "Engine/Core/Managers/FullscreenEffect.h"
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Game/Actors/Player/ControlBindings.h"
 #include "Game/Actors/Player/PlayerGame.h"
@@ -103,6 +105,39 @@ TEST(PlayerCoreConstruction, The49StatesStandInTheirOrder)
     EXPECT_TRUE(player.GetModeAnimation(1, 3, &blend, &time, &finish, &fourth));
     EXPECT_EQ(blend, 1);
     EXPECT_EQ(time, 0.2666667f);
+}
+
+// A full-screen effect that notes being switched.
+class NotedEffect : public FullscreenEffect {
+public:
+    explicit NotedEffect(const char* name) : FullscreenEffect(name) {}
+    void SetState(int32_t state) override
+    {
+        switches.push_back(state);
+        FullscreenEffect::SetState(state);
+    }
+    std::vector<int32_t> switches;
+};
+
+TEST(PlayerCoreConstruction, TheEffectSlotsForgetEffectsThatHaveGone)
+{
+    CreateManagerRegistry();
+    auto* blur = new NotedEffect("RadialBlurFullscreenEffect");
+    auto* warp = new NotedEffect("WaterWarpFullscreenEffect");
+    GetManagerRegistry()->AddEffect(blur);
+    GetManagerRegistry()->AddEffect(warp);
+    auto* player = new Player("player", "Player", nullptr);
+    EXPECT_EQ(Player::GetEffect(Player::kRadialBlurSlot), blur);
+    EXPECT_EQ(Player::GetEffect(Player::kPrismEdgedBlurSlot), nullptr);
+    // The game deletes its effects before its levels: the player's end
+    // switches off only those still there.
+    delete blur;
+    EXPECT_EQ(Player::GetEffect(Player::kRadialBlurSlot), nullptr);
+    delete player;
+    EXPECT_EQ(warp->switches, (std::vector<int32_t>{0}));
+    EXPECT_EQ(Player::GetEffect(Player::kWaterWarpSlot), nullptr);
+    delete warp;
+    DestroyManagerRegistry();
 }
 
 TEST_F(PlayerCore, LevelStartSetsThePlayerUp)
