@@ -13,6 +13,8 @@
 #include "Game/Actors/Player/ControlBindings.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Weapons/Base/Weapon.h"
+#include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Actor/ControllerBinding.h"
@@ -302,6 +304,29 @@ TEST_F(PlayerCore, ShovesImpulsesAndTheStandingStillTest)
     player->SetMode0(Player::kFall); // a state with the moving flag
     EXPECT_FALSE(player->IsStandingStill());
     EXPECT_EQ(player->GetAimAtHeight(), player->GetEyeHeight() * 0.6f);
+}
+
+TEST_F(PlayerCore, ItsOwnParticlesAndItsClubsPassThroughIt)
+{
+    Start();
+    Weapon club("club", nullptr, nullptr);
+    club.m_type = 1;
+    club.SetOwner(player);
+    Weapon bow("bow", nullptr, nullptr);
+    bow.m_type = 2;
+    bow.SetOwner(player);
+    Weapon othersClub("club", nullptr, nullptr);
+    othersClub.m_type = 1;
+    const struct {
+        Actor* owner;
+        bool collides;
+    } cases[] = {{player, false}, {&club, false}, {&bow, true}, {&othersClub, true}, {nullptr, true}};
+    for (const auto& c : cases) {
+        ParticleEmitter particle;
+        particle.m_attachment.m_owner = c.owner;
+        ContactRecord contact;
+        EXPECT_EQ(player->OnParticleCollision(&particle, &contact), c.collides) << (c.owner ? c.owner->GetName() : "-");
+    }
 }
 
 TEST_F(PlayerCore, APadAssignedNamesTheMapTheOwnerAndTheController)
