@@ -9,6 +9,7 @@
 #include "benchmarks/WalledLevel.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "App/Input/PadState.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
@@ -54,8 +55,12 @@ struct Scene {
         player->Setup();
         player->BuildActionMap(new ControlBindings());
         peer = new Actor("peer", "", "");
+        peer->category = 1;
         peer->collideMask = 2;
-        peer->collisionShapes = new CollisionShapeList();
+        Level::AddAndInitialiseActor(&arena->level, peer, nullptr);
+        peer->SetBoundingRadius(0.5f, false);
+        if (!peer->collisionShapes)
+            peer->collisionShapes = new CollisionShapeList();
         const float radii[4] = {0.45f, 0.5f, 0.5f, 0.3f};
         const Vec3 places[4] = {{0, 0.25f, 0}, {0, 0.8f, 0}, {0, 1.4f, 0}, {0, 1.9f, -0.35f}};
         for (int i = 0; i < 4; ++i)
@@ -63,13 +68,11 @@ struct Scene {
         peer->collisionShapes->Get(3)->m_enabled = 0;
         peer->collisionShapes->Get(3)->m_solid = 0;
         peer->collisionShapes->RecomputeBoundingRadius();
+        peer->SetCollidable(true);
         PhysicsBody* body = peer->GetPhysicsBody();
         body->SetMass(90.0f);
         body->gravity = 3.3f;
         body->friction = 0.0f;
-        Level::AddAndInitialiseActor(&arena->level, peer, nullptr);
-        peer->SetBoundingRadius(0.5f, false);
-        peer->SetCollidable(true);
         peer->SetPosition(Vec3{-3.0f, 0.2f, 1.0f});
         ResetPadState();
         // Both come to rest on the floor first.
@@ -101,7 +104,11 @@ void Measure(benchmark::State& state, bool isPlayer)
 {
     Scene scene;
     if (!scene.Standing()) {
-        state.SkipWithError("the player and its peer do not stand on the floor alike");
+        char why[160];
+        std::snprintf(why, sizeof why, "the player (%.3f, %d rows) and its peer (%.3f) do not stand on the floor",
+                      double(scene.player->position.y), scene.player->GetActionMap().Count(),
+                      double(scene.peer->position.y));
+        state.SkipWithError(why);
         return;
     }
     Actor* actor = isPlayer ? static_cast<Actor*>(scene.player) : scene.peer;
