@@ -16,7 +16,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
-#include "Shared/World/Simulation/Navigation/GameNavLink.h"
+#include "Game/Shell/World/GameNavLink.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Navigation/NavLink.h"
 #include "Shared/World/Simulation/Navigation/NavNode.h"

@@ -9,6 +9,7 @@
 #include "tools/DdsWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
+#include "tools/GameHistoryWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/MeshFileWriter.h"
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 
 const char* const SampleDataSet::kFirstLevel = "$/Data/Levels/Meadow/Meadow.atr";
 const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr";
+const char* const SampleDataSet::kFrontEndScreen = "$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr";
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
@@ -814,6 +816,33 @@ bool ParticleSamples(Writer& w)
            w.File("Data/precachelists/autolists/Meadow.pcl", list.Str());
 }
 
+// ---- The game object's samples ----
+
+// The first front-end screen the game asks for: for now a stub whose set-up
+// goes on to the Meadow.
+bool FrontEndSamples(Writer& w)
+{
+    ActorTypeDescription begin;
+    begin.name = SampleDataSet::kFrontEndScreen;
+    begin.instances = {"$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati"};
+    InstanceActor start = Placed("$/Data/Actors/Director/Director.atr", "begin", {0, 0, 0}, 1);
+    start.links = {Block("Setup", {}, {{"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kFirstLevel)}}})};
+    InstanceFileWriter instances;
+    instances.Actor(start);
+    return w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr", ActorTypeText({begin})) &&
+           w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati", instances.Text());
+}
+
+// The history files, of the item counts the game's packers and readers expect.
+bool GameHistorySamples(Writer& w)
+{
+    std::vector<GameHistoryFile> files = GameHistoryWriter::Files();
+    bool ok = w.File("Data/History/history.txt", GameHistoryWriter::List(files).Str());
+    for (const GameHistoryFile& file : files)
+        ok = ok && w.File("Data/History/" + file.fileName, GameHistoryWriter::Table(file).Str());
+    return ok;
+}
+
 } // namespace
 
 bool WriteSampleData(const std::string& folder, std::string* error)
@@ -867,28 +896,7 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/Fonts/Proportional.dds", Image(64, 64, 0xFFFFFFFFu)) &&
          w.File("Data/Fonts/Debug.dds", Image(64, 64, 0xFFFFFFFFu));
 
-    // History.
-    NameListWriter history;
-    history.Add("$/Data/History/Options.hst")
-        .Add("$/Data/History/FrontEnd.hst")
-        .Add("$/Data/History/SaveFile.hst")
-        .Add("$/Data/History/Cheats.hst");
-    ok = ok && w.File("Data/History/history.txt", history.Str()) &&
-         w.File("Data/History/Options.hst",
-                KeyValueTableWriter::History("Options", {"Crosshair <1>", "Hud <1>", "Subtitles <1>", "Gore <0>",
-                                                         "Vibration <1>", "Language <0>"})
-                    .Str()) &&
-         w.File("Data/History/FrontEnd.hst",
-                KeyValueTableWriter::History("FrontEnd", {"Screen <0>", "Player (save <0>", "Difficulty (save <1>",
-                                                          "Level <0>", "Slot <0>", "Mode <0>", "Controller <0>",
-                                                          "Music <1>", "Language <1>"})
-                    .Str()) &&
-         w.File("Data/History/SaveFile.hst",
-                KeyValueTableWriter::History("SaveFile", {"Level (save <0>", "Health (save <100>"}).Str()) &&
-         w.File("Data/History/Cheats.hst",
-                KeyValueTableWriter::History("Cheats", {"All modes <0>", "All weapons <0>", "Blind AI <0>",
-                                                        "Unused <0>", "Big heads <0>", "Unused <0>", "Gallery <0>"})
-                    .Str());
+    ok = ok && GameHistorySamples(w) && FrontEndSamples(w);
 
     // Texts, English and four translations.
     NameListWriter texts;

@@ -158,6 +158,12 @@ int SaveDevice::PollResult(int* failed, int* result, int* error)
     return 1;
 }
 
+bool SaveDevice::HasArea(int area)
+{
+    SaveDevice* d = g_device;
+    return d && area >= 0 && area < d->m_areaCount;
+}
+
 int SaveDevice::GetSlotSize(int area)
 {
     SaveDevice* d = g_device;

@@ -47,6 +47,7 @@ public:
     static int PollResult(int* failed, int* result, int* error);
 
     // Answers at once.
+    static bool HasArea(int area);
     static int GetSlotSize(int area);
     static int GetFreeBlocks();
     // 4096 less the entries of the last scan.
