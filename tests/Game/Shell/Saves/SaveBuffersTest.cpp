@@ -11,6 +11,7 @@
 #include "App/Save/SaveRequest.h"
 #include "Game/Shell/Saves/SaveBuffer.h"
 #include "Shared/World/Core/WorldTestSupport.h"
+#include "tools/SaveBufferWriter.h"
 #include "../KavanGameFixture.h"
 
 namespace {
@@ -31,6 +32,12 @@ protected:
         request.command = command;
         request.kind = kind;
         return request;
+    }
+
+    // The bytes a load left in the buffer.
+    static void Loaded(const std::vector<uint8_t>& bytes)
+    {
+        std::memcpy(SaveBuffer::Data(), bytes.data(), SaveBuffer::kSize);
     }
 
     static std::vector<uint8_t> Bytes(int32_t from, int32_t count)
@@ -189,12 +196,10 @@ TEST_F(SaveBuffers, ALoadedGameSaveRestoresTheItemsClampedAndThePendingLevel)
     KavanGame& game = Started();
     HistoryFile& save = History(game, "SaveFile.hst");
     save.GetItem(3).maximum = 10;
-    std::vector<uint8_t> items(86, 5);
+    std::vector<int32_t> items(86, 5);
     items[2] = 200;
     items[84] = 77;
-    SaveBuffer::Clear();
-    ASSERT_TRUE(SaveBuffer::PackGameSave("levels\\cave.atr", save, SaveBuffer::kGameSaveLimit));
-    std::memcpy(SaveBuffer::Data() + 2 + std::strlen("levels\\cave.atr"), items.data(), items.size());
+    Loaded(Tools::SaveBufferWriter::GameSave("levels\\cave.atr", items));
     SaveRequest request = Job("game1", SAVEJOB_LOAD);
     game.OnMemoryUnitJobDone1(&request);
     EXPECT_STREQ(game.GetPendingLevelName(), "levels\\cave.atr");
@@ -207,9 +212,7 @@ TEST_F(SaveBuffers, LoadingContinueRestoresNothing)
 {
     KavanGame& game = Started();
     HistoryFile& save = History(game, "SaveFile.hst");
-    SaveBuffer::Clear();
-    ASSERT_TRUE(SaveBuffer::PackGameSave("levels\\cave.atr", save, SaveBuffer::kGameSaveLimit));
-    SaveBuffer::Data()[2 + std::strlen("levels\\cave.atr")] = 99;
+    Loaded(Tools::SaveBufferWriter::GameSave("levels\\cave.atr", std::vector<int32_t>(86, 99)));
     SaveRequest request = Job("continue", SAVEJOB_LOAD);
     game.OnMemoryUnitJobDone1(&request);
     EXPECT_EQ(save.GetValue(1), 0);
@@ -222,10 +225,7 @@ TEST_F(SaveBuffers, ALoadedOptionsSaveRestoresBothFilesClamped)
     HistoryFile& options = History(game, "Options.hst");
     HistoryFile& controls = History(game, "ControlSetup.hst");
     options.GetItem(2).maximum = 1;
-    SaveBuffer::Clear();
-    SaveBuffer::Data()[0] = 0;
-    SaveBuffer::Data()[1] = 9;
-    SaveBuffer::Data()[8] = 4;
+    Loaded(Tools::SaveBufferWriter::Options({0, 9, 1, 1, 1, 1, 8, 8}, {4}));
     SaveRequest request = Job("options", SAVEJOB_LOAD);
     game.OnMemoryUnitJobDone1(&request);
     EXPECT_EQ(options.GetValue(1), 0);
