@@ -23,6 +23,7 @@
 #include "Engine/Core/Math/Vec3.h"
 #include "Engine/Core/Text/String.h"
 #include "Game/Actors/Base/GameActor.h"
+#include "Game/Events/Causes/GameCauseId.h"
 #include "Game/Actors/Player/PlayerProperties.h"
 #include "Game/Actors/Player/PlayerSettings.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
@@ -134,7 +135,7 @@ public:
         = "$/Data/Levels/U_Zentrafold/Screens/InGamePause/InGamePause.atr";
     static constexpr const char* kRaptorFile = "y:\\Data\\Actors\\Players\\Raptor\\Raptor.atr";
     // The cause "KavanGoesUnderwater", raised on the water the head enters.
-    static constexpr int32_t kCauseGoesUnderwater = 52;
+    static constexpr int32_t kCauseGoesUnderwater = GameCauseId::KavanGoesUnderwater;
     // The multiplayer player's state after a cinema while a device is out.
     static constexpr int32_t kMultiplayerHoldState = 157;
     // The program-wide leap angle of the water's edge (radians).

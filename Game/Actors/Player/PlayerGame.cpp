@@ -1,120 +1,126 @@
 #include "Game/Actors/Player/PlayerGame.h"
 
-#include <cstring>
-#include <strings.h>
-
 #include "Engine/Core/Data/HistoryFile.h"
-#include "Engine/Core/Data/HistoryTable.h"
-#include "Shared/World/Core/Actor/ActorRef.h"
-#include "Shared/World/Core/Game/Game.h"
+#include "Game/Shell/KavanGame.h"
 
 namespace PlayerGame {
 
 namespace {
 
-struct Flags {
-    bool cinemaRunning = false;
-    bool cinemaEnded = false;
-    bool flightGame = false;
-    bool pauseAllowed = true;
-    int32_t controlLayout = 0;
-    int32_t springLook = 0;
-    ActorRef currentPlayer;
-};
-
-Flags& TheFlags()
+KavanGame* TheGame()
 {
-    static Flags flags;
-    return flags;
+    return KavanGame::Get();
 }
+
+// The game's two words the player writes: its control layout and its
+// spring-look flag.
+constexpr int kLayoutWord = 0;
+constexpr int kSpringLookWord = 1;
 
 } // namespace
 
 bool CinemaRunning()
 {
-    return TheFlags().cinemaRunning;
+    KavanGame* game = TheGame();
+    return game && game->cinemaRunning != 0;
 }
+
 void SetCinemaRunning(bool running)
 {
-    TheFlags().cinemaRunning = running;
+    if (KavanGame* game = TheGame())
+        game->cinemaRunning = running ? 1 : 0;
 }
+
 bool CinemaEnded()
 {
-    return TheFlags().cinemaEnded;
+    KavanGame* game = TheGame();
+    return game && game->cinemaEnded != 0;
 }
+
 void SetCinemaEnded(bool ended)
 {
-    TheFlags().cinemaEnded = ended;
+    if (KavanGame* game = TheGame())
+        game->cinemaEnded = ended ? 1 : 0;
 }
+
 bool FlightGame()
 {
-    return TheFlags().flightGame;
+    KavanGame* game = TheGame();
+    return game && game->flightMode != 0;
 }
+
 void SetFlightGame(bool flying)
 {
-    TheFlags().flightGame = flying;
+    if (KavanGame* game = TheGame())
+        game->flightMode = flying ? 1 : 0;
 }
+
 bool PauseAllowed()
 {
-    return TheFlags().pauseAllowed;
+    KavanGame* game = TheGame();
+    return game && game->IsPauseAllowed() != 0;
 }
+
 void SetPauseAllowed(bool allowed)
 {
-    TheFlags().pauseAllowed = allowed;
+    if (KavanGame* game = TheGame())
+        game->SetPauseAllowed(allowed ? 1 : 0);
 }
+
 int32_t ControlLayout()
 {
-    return TheFlags().controlLayout;
+    KavanGame* game = TheGame();
+    return game ? game->playerWords[kLayoutWord] : 0;
 }
+
 void SetControlLayout(int32_t layout)
 {
-    TheFlags().controlLayout = layout;
+    if (KavanGame* game = TheGame())
+        game->playerWords[kLayoutWord] = layout;
 }
+
 int32_t SpringLook()
 {
-    return TheFlags().springLook;
+    KavanGame* game = TheGame();
+    return game ? game->playerWords[kSpringLookWord] : 0;
 }
+
 void SetSpringLook(int32_t springLook)
 {
-    TheFlags().springLook = springLook;
+    if (KavanGame* game = TheGame())
+        game->playerWords[kSpringLookWord] = springLook;
 }
+
 Actor* CurrentPlayer()
 {
-    return TheFlags().currentPlayer.Get();
+    KavanGame* game = TheGame();
+    return game ? game->GetCurrentPlayer() : nullptr;
 }
+
 void SetCurrentPlayer(Actor* player)
 {
-    TheFlags().currentPlayer.Set(player);
+    if (KavanGame* game = TheGame())
+        game->SetCurrentPlayer(player);
 }
 
 float SavedPlayerHealth()
 {
-    HistoryFile* file = FindHistory("SaveFile.hst");
-    return file ? float(HistoryValue(file, 84)) : 100.0f;
+    KavanGame* game = TheGame();
+    return game ? game->GetSavedPlayerHealth() : 100.0f;
 }
 
 HistoryFile* FindHistory(const char* fileName)
 {
-    HistoryTable* table = g_game ? g_game->GetHistoryTable() : nullptr;
-    if (!table || !fileName)
-        return nullptr;
-    const size_t length = std::strlen(fileName);
-    for (int32_t i = 1; i <= table->GetFileCount(); ++i) {
-        HistoryFile* file = table->GetFile(i);
-        const char* path = file ? file->GetPath().CStr() : "";
-        const size_t pathLength = std::strlen(path);
-        // The file name ends the path, after a separator or alone.
-        if (pathLength >= length && strcasecmp(path + pathLength - length, fileName) == 0
-            && (pathLength == length || path[pathLength - length - 1] == '/'
-                || path[pathLength - length - 1] == '\\'))
-            return file;
-    }
-    return nullptr;
+    KavanGame* game = TheGame();
+    return game ? game->FindHistoryFile(fileName) : nullptr;
 }
 
 HistoryFile* FrontEndHistory()
 {
-    return FindHistory("FrontEnd.hst");
+    // The game opens it when it starts; before that it is looked up.
+    KavanGame* game = TheGame();
+    HistoryFile* file = game ? game->GetFrontEndHistory() : nullptr;
+    return file ? file : FindHistory("FrontEnd.hst");
 }
 
 int32_t HistoryValue(HistoryFile* file, int32_t value)
@@ -130,7 +136,8 @@ void SetHistoryValue(HistoryFile* file, int32_t value, int32_t number)
 
 ControllerState* Controllers()
 {
-    return g_game ? g_game->GetControllers() : nullptr;
+    KavanGame* game = TheGame();
+    return game ? game->GetControllers() : nullptr;
 }
 
 } // namespace PlayerGame

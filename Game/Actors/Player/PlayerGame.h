@@ -1,9 +1,9 @@
 #pragma once
-// What the player reads and writes of the game object: the cinema and
-// flight flags, pausing, the copies of its control options, the remembered
-// player, the saved health and the history files it uses. Without a game
-// (or with a game that is not this game's) every flag reads 0, every file
-// is missing and the saved health is 100.
+// What the player reads and writes of the game object (KavanGame): the
+// cinema and flight flags, pausing, the copies of its control options, the
+// remembered player, the saved health and the history files it uses.
+// Without this game's game object every flag reads 0, pausing is not
+// allowed, every file is missing and the saved health is 100.
 #include <cstdint>
 
 class Actor;
@@ -31,7 +31,8 @@ void SetSpringLook(int32_t springLook);
 // The single-player character whose state is carried between levels (weak).
 Actor* CurrentPlayer();
 void SetCurrentPlayer(Actor* player);
-// "SaveFile.hst" item 84 (counted from 0) as a float; 100 without the file.
+// "SaveFile.hst" value 84 (counted from 0) as a float; 100 without the file
+// (and once after a full-health request).
 float SavedPlayerHealth();
 
 // A history file of the game by its file name ("ControlSetup.hst"); null

@@ -48,8 +48,8 @@ TEST_F(SampleWorld, ThePlayerStartsAtItsStart)
     Frame(10);
     EXPECT_STREQ(player->GetName(), "player");
     // At its start, on the floor (its feet sphere rests 0.2 above it), facing north.
-    EXPECT_NEAR(player->position.x, 0.0f, 0.01f);
-    EXPECT_NEAR(player->position.z, 0.0f, 0.01f);
+    EXPECT_NEAR(player->position.x, Tools::kMeadowPlayerStartX, 0.01f);
+    EXPECT_NEAR(player->position.z, Tools::kMeadowPlayerStartZ, 0.01f);
     EXPECT_NEAR(player->position.y, Tools::kMeadowFloorHeight + 0.2f, 0.05f);
     EXPECT_TRUE(player->GetMovementFlags() & Player::kOnGround);
     EXPECT_NEAR(std::fabs(player->GetEulerAngles().y), 3.14159265f, 1e-3f);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "App/Input/PadState.h"
@@ -12,6 +13,7 @@
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Game/Actors/Player/ControlBindings.h"
 #include "Game/Actors/Player/PlayerGame.h"
+#include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
@@ -61,7 +63,6 @@ TEST(PlayerCoreConstruction, ANewPlayerStandsIdleAndJoinsTheListOfPlayers)
     EXPECT_EQ(first->m_swimTuning[2], 12.0f);
     EXPECT_EQ(first->m_frontDirection.z, 1.0f);
     EXPECT_EQ(first->GetInventory().GetOwner(), first);
-    EXPECT_TRUE(PlayerGame::PauseAllowed());
     delete second;
     EXPECT_EQ(Player::GetFirst(), first);
     Player::RemoveFromPlayerList(second); // not in the list: nothing
@@ -142,12 +143,23 @@ TEST(PlayerCoreConstruction, TheEffectSlotsForgetEffectsThatHaveGone)
     DestroyManagerRegistry();
 }
 
+TEST_F(PlayerCore, TheGameMakesAPlayerForItsKey)
+{
+    std::unique_ptr<Actor> made(world.game->CreateActor(world.level, "hero", "PLAYER", nullptr));
+    Player* hero = ToPlayer(made.get());
+    ASSERT_NE(hero, nullptr);
+    EXPECT_STREQ(hero->GetName(), "hero");
+    EXPECT_EQ(hero->m_remote, 1);
+}
+
 TEST_F(PlayerCore, LevelStartSetsThePlayerUp)
 {
     world.SetHistory({{"ControlSetup.hst", ControlSetup(0, 0, 0, 0, 0, 5, 5)},
         {"SaveFile.hst", std::vector<int32_t>(86, 0)}, {"FrontEnd.hst", {0, 0, 0, 0, 0, 1}},
         {"Cheats.hst", {1, 1, 0, 1, 0, 1, 0}}});
+    PlayerGame::SetPauseAllowed(false);
     Start([](PlayerProperties& p) { p.jumpVelocity = 30.0f; });
+    EXPECT_TRUE(PlayerGame::PauseAllowed());  // made so by its making
     EXPECT_TRUE(player->category & Actor::kCategoryPlayer);
     EXPECT_EQ(world.level->GetPlayer(0), player);
     EXPECT_FALSE(player->IsVisible());

@@ -106,9 +106,11 @@ TEST_P(PlayerProperties, SoundKeysParseTheirReferences)
         ASSERT_EQ(Read(GetParam(), PropertyNode::Text(key, "S=12 V=1,2"), properties, sounds), 1) << key;
         EXPECT_EQ(sounds[i].soundId, 12) << key;
         EXPECT_EQ(sounds[i].pairCount, 1) << key;
-        for (int j = 0; j < kPlayerSoundCount; ++j)
-            if (j != i)
+        for (int j = 0; j < kPlayerSoundCount; ++j) {
+            if (j != i) {
                 EXPECT_EQ(sounds[j].soundId, -1);
+            }
+        }
     }
     ::PlayerProperties properties;
     SoundRef sounds[kPlayerSoundCount];
