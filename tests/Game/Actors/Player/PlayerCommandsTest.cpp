@@ -342,6 +342,16 @@ TEST_F(PlayerCommandsPause, ThePauseMenuOpensOnlyWhenItMay)
     EXPECT_FALSE(Requested());
 }
 
+TEST_F(PlayerCommandsPause, WithoutControlSetupThePauseWritesNoPad)
+{
+    world.dir.Write("Data/Levels/U_Zentrafold/Screens/InGamePause/InGamePause.atr", "");
+    world.SetHistory({{"FrontEnd.hst", {3, 3, 3, 3, 3, 0}}});
+    player = world.AddPlayer({0, 0, 0});
+    player->OpenPauseMenu(0);
+    EXPECT_TRUE(Requested());
+    EXPECT_EQ(world.HistoryValue("FrontEnd.hst", 4), 0);
+}
+
 TEST_F(PlayerCommandsPause, WithoutThePauseScreenNothingHappensButALogLine)
 {
     Start(false);

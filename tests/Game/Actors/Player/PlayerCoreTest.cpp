@@ -281,6 +281,22 @@ TEST_F(PlayerCore, TheListenerTakesTheEyeAndTheView)
     EXPECT_NEAR(listener->GetEulerAngles().x, 20.0f * Player::kDegreesToRadians, 1e-5f);
 }
 
+TEST_F(PlayerCore, WithoutACameraTheMarkerAndTheListenerStay)
+{
+    auto* listener = new Microphone("mic", nullptr, nullptr);
+    Level::AddAndInitialiseActor(world.level, listener, nullptr);
+    world.level->AddListener(listener);
+    listener->SetPosition(Vec3{9, 9, 9});
+    // Added, not started: no camera yet.
+    player = new Player("player", "Player", nullptr);
+    world.level->AddActor(player, nullptr);
+    player->SetPosition(Vec3{0, 0.2f, 0});
+    EXPECT_EQ(player->GetCamera(), nullptr);
+    world.Step();
+    EXPECT_EQ(listener->position.x, 9.0f);
+    EXPECT_NE(player->GetView(), nullptr);
+}
+
 TEST_F(PlayerCore, CinemasHideTheHudAndItComesBackAfter)
 {
     Start();

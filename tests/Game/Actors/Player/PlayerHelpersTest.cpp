@@ -161,6 +161,32 @@ TEST_F(PlayerHelpersWorld, TheGroundProbeReadsFloorsAndRamps)
     EXPECT_EQ(player->GetLastGroundContact().m_other, world.root);
 }
 
+// A multiplayer player that does not ride probes the floor below it too.
+class GroundedMultiplayerPlayer : public Player {
+public:
+    using Player::Player;
+    bool IsMultiplayer() override { return true; }
+};
+
+TEST_F(PlayerHelpersWorld, AMultiplayerPlayersProbePointsDown)
+{
+    auto* player = world.AddPlayer<GroundedMultiplayerPlayer>({-5, 0.1f, 0});
+    player->SetGravity(0.0f);
+    player->SetVelocity(Vec3{0, 0, 0});
+    world.Step();
+    EXPECT_TRUE(player->GetMovementFlags() & Player::kOnGround);
+}
+
+TEST(PlayerHelpers, FillWordsSetsEveryWordOfItsRange)
+{
+    uint32_t words[5] = {1, 2, 3, 4, 5};
+    FillWords(words + 1, words + 4, 0);
+    EXPECT_EQ(words[0], 1u);
+    EXPECT_EQ(words[1], 0u);
+    EXPECT_EQ(words[3], 0u);
+    EXPECT_EQ(words[4], 5u);
+}
+
 class PlayerHelpersCollisions : public ::testing::Test {
 protected:
     void SetUp() override
