@@ -50,7 +50,8 @@ struct Scene {
         player->Properties().eyeHeight = 1.3f;
         player->collideMask = 2;
         arena->level.AddActor(player, nullptr);
-        player->SetPosition(Vec3{1.0f, 0.2f, 1.0f});
+        // The two stand mirrored about x = 0, off the floor tiles' diagonals.
+        player->SetPosition(Vec3{3.0f, 0.2f, 1.0f});
         player->Initialise();
         player->Setup();
         player->BuildActionMap(new ControlBindings());
