@@ -29,7 +29,7 @@
 
 const ClassInfo Player::s_classInfo = {&GameActor::s_classInfo};
 
-Player* Player::s_first = nullptr;
+Player* Player::s_firstPlayer = nullptr;
 FullscreenEffect* Player::s_effectSlots[Player::kEffectSlotCount] = {};
 int32_t Player::s_invulnerabilityCheat = 0;
 int32_t Player::s_aiCheat = 0;
@@ -45,6 +45,12 @@ constexpr const char* kEffectNames[Player::kEffectSlotCount] = {
 
 constexpr float kPi = 3.14159265f;
 
+// The pickup type of a game pickup; 0 for anything else.
+int32_t PickupTypeOf(Actor*)
+{
+    return 0;
+}
+
 } // namespace
 
 // ---- Construction, destruction and the list of players ----
@@ -52,8 +58,8 @@ constexpr float kPi = 3.14159265f;
 Player::Player(const char* name, const char* typeKey, const char* meshFile, int32_t, int32_t remote)
     : GameActor(name, typeKey, meshFile)
 {
-    m_nextPlayer = s_first;
-    s_first = this;
+    m_nextPlayer = s_firstPlayer;
+    s_firstPlayer = this;
     m_remote = remote == 0 ? 1 : 0;
     ResetState();
     SetPositionXYZ(0.0f, 100.0f, 0.0f);
@@ -114,8 +120,8 @@ const ClassInfo* Player::GetClassInfo() const
 Player* Player::FindFirstInLevel(Level* level)
 {
     if (!level)
-        return s_first;
-    for (Player* player = s_first; player; player = player->m_nextPlayer)
+        return s_firstPlayer;
+    for (Player* player = s_firstPlayer; player; player = player->m_nextPlayer)
         if (player->GetLevel() == level)
             return player;
     return nullptr;
@@ -123,7 +129,7 @@ Player* Player::FindFirstInLevel(Level* level)
 
 void Player::RemoveFromPlayerList(Player* player)
 {
-    for (Player** link = &s_first; *link; link = &(*link)->m_nextPlayer) {
+    for (Player** link = &s_firstPlayer; *link; link = &(*link)->m_nextPlayer) {
         if (*link == player) {
             *link = player->m_nextPlayer;
             player->m_nextPlayer = nullptr;
@@ -138,7 +144,7 @@ void Player::ResetState()
     for (int i = 0; i < kEffectSlotCount; ++i)
         s_effectSlots[i] = registry ? registry->FindEffect(kEffectNames[i], -1) : nullptr;
     m_camera = nullptr;
-    m_frontMarker.Clear();
+    m_frontDirectionMarker.Clear();
     m_frontDirection = Vec3 {0.0f, 0.0f, 1.0f};
     m_inventory.SetOwner(this);
     m_invulnerable = 0;
@@ -241,7 +247,7 @@ void Player::Update(float dt)
             m_hud->SetDisplayFlags(PlayerGame::FlightGame() ? 3 : 14);
             PlayerGame::SetCinemaEnded(false);
         }
-        if (m_frontMarker.Get())
+        if (m_frontDirectionMarker.Get())
             UpdateFrontMarker();
     }
     if (level && level->GetNavData())
@@ -259,7 +265,7 @@ void Player::Update(float dt)
 
 void Player::UpdateFrontMarker()
 {
-    Actor* marker = m_frontMarker.Get();
+    Actor* marker = m_frontDirectionMarker.Get();
     if (!marker || !m_camera)
         return;
     Vec3 moved = position - previousPosition;
@@ -373,7 +379,7 @@ void Player::Initialise()
     CreateFlightHud();
     if (Actor* marker = SpawnActorAtOffset("FrontDirection", kFrontMarkerFile, nullptr, nullptr)) {
         marker->SetScale(0.05f, 0.05f, 0.05f);
-        m_frontMarker.Set(marker);
+        m_frontDirectionMarker.Set(marker);
     }
     if (PhysicsBody* body = GetPhysicsBody()) {
         body->SetMass(GetPlayerType() == kFlying ? 1000.0f : 90.0f);
@@ -547,7 +553,7 @@ float Player::GetAimAtHeight()
 
 Actor* Player::GetFrontMarker()
 {
-    return m_frontMarker.Get();
+    return m_frontDirectionMarker.Get();
 }
 
 bool Player::IsOnGround()
@@ -735,11 +741,23 @@ void Player::RefreshHud()
         m_hud->SetDisplayFlags(m_hud->GetDisplayFlags());
 }
 
-void Player::AddAmmoForType(int32_t type, int32_t amount, Actor*)
+void Player::AddAmmoForType(int32_t type, int32_t amount, Actor* pickup)
 {
-    // The pickups carry no ammunition mode of their own: mode 0.
     if (m_inventory.FindEntry(type, 0) >= 0)
-        m_inventory.AddAmmo(amount, type, 0);
+        m_inventory.AddAmmo(amount, type, AmmoModeOfPickupType(PickupTypeOf(pickup)));
+}
+
+int32_t Player::AmmoModeOfPickupType(int32_t pickupType)
+{
+    switch (pickupType) {
+    case 4:
+    case 16:
+        return 1;
+    case 11:
+        return 2;
+    default:
+        return 0;
+    }
 }
 
 void Player::ClearMoveInput()

@@ -292,8 +292,8 @@ public:
     virtual float GetBaseJumpVelocity(); // 98
 
     // ---- The list of players ----
-    static Player* GetFirst() { return s_first; }
-    Player* GetNext() const { return m_nextPlayer; }
+    static Player* GetFirstPlayer() { return s_firstPlayer; }
+    Player* GetNextPlayer() const { return m_nextPlayer; }
     // The first player of the list in the level; the list's head for null.
     static Player* FindFirstInLevel(Level* level);
     // Takes the player out of the list; nothing when it is not in it.
@@ -328,7 +328,11 @@ public:
     // The pad that controls the player, its action map, owner value and controller.
     void AssignPad(const int32_t* pad);
     void RefreshHud();
+    // Ammunition to an owned weapon of the type, in the pickup's mode.
     void AddAmmoForType(int32_t type, int32_t amount, Actor* pickup);
+    // The ammunition mode of a pickup type: 1 for types 4 and 16, 2 for
+    // type 11, else 0.
+    static int32_t AmmoModeOfPickupType(int32_t pickupType);
     // Clears the four move input values.
     void ClearMoveInput();
 
@@ -427,7 +431,7 @@ public:
     Hud* GetHud() const { return m_hud; }
     Camera* GetCamera() const { return m_camera; }
     PlayerViewCamera* GetViewCamera() const;
-    Actor* GetFrontMarkerActor() const { return m_frontMarker.Get(); }
+    Actor* GetFrontMarkerActor() const { return m_frontDirectionMarker.Get(); }
     RidingRaptorAI* GetRidingRaptor() const { return m_ridingRaptor; }
     WeaponInventory& GetInventory() { return m_inventory; }
     const PlayerProperties& GetProperties() const { return m_properties; }
@@ -525,7 +529,7 @@ public:
     // Weak: a flash removes itself when it has faded out.
     ActorRef m_screenFlash;
     ActorRef m_fadingFlash; // the flash whose fade-out has started
-    ActorRef m_frontMarker;
+    ActorRef m_frontDirectionMarker;
     Vec3 m_frontDirection {0.0f, 0.0f, 1.0f};
     int32_t m_fallScream = 0;
     float m_jumpDuration = 0.0f;
@@ -572,7 +576,7 @@ private:
     // Frees the rows and bindings an evaluation replaced, once it is over.
     void FreeReplacedControls();
 
-    static Player* s_first;
+    static Player* s_firstPlayer;
     static FullscreenEffect* s_effectSlots[kEffectSlotCount];
     static const ModeTableRow s_modeTable[];
     static const ModeTableChain s_modeChain;

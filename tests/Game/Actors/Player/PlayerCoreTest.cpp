@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "App/Input/PadState.h"
@@ -45,8 +46,8 @@ TEST(PlayerCoreConstruction, ANewPlayerStandsIdleAndJoinsTheListOfPlayers)
 {
     Player* first = new Player("first", "Player", nullptr);
     Player* second = new Player("second", "Player", nullptr, 0, 5);
-    EXPECT_EQ(Player::GetFirst(), second);
-    EXPECT_EQ(second->GetNext(), first);
+    EXPECT_EQ(Player::GetFirstPlayer(), second);
+    EXPECT_EQ(second->GetNextPlayer(), first);
     EXPECT_EQ(ToPlayer(second), second);
     EXPECT_EQ(Player::FindFirstInLevel(nullptr), second);
     // The remote argument 0 gives remote 1; any other 0.
@@ -64,10 +65,10 @@ TEST(PlayerCoreConstruction, ANewPlayerStandsIdleAndJoinsTheListOfPlayers)
     EXPECT_EQ(first->m_frontDirection.z, 1.0f);
     EXPECT_EQ(first->GetInventory().GetOwner(), first);
     delete second;
-    EXPECT_EQ(Player::GetFirst(), first);
+    EXPECT_EQ(Player::GetFirstPlayer(), first);
     Player::RemoveFromPlayerList(second); // not in the list: nothing
     delete first;
-    EXPECT_EQ(Player::GetFirst(), nullptr);
+    EXPECT_EQ(Player::GetFirstPlayer(), nullptr);
 }
 
 TEST(PlayerCoreConstruction, The49StatesStandInTheirOrder)
@@ -141,6 +142,13 @@ TEST(PlayerCoreConstruction, TheEffectSlotsForgetEffectsThatHaveGone)
     EXPECT_EQ(Player::GetEffect(Player::kWaterWarpSlot), nullptr);
     delete warp;
     DestroyManagerRegistry();
+}
+
+TEST(PlayerCoreConstruction, PickupTypesNameTheirAmmunitionMode)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{4, 1}, {16, 1}, {11, 2}, {0, 0}, {1, 0}, {5, 0}, {12, 0}, {15, 0}};
+    for (const auto& [type, mode] : cases)
+        EXPECT_EQ(Player::AmmoModeOfPickupType(type), mode) << "pickup type " << type;
 }
 
 TEST_F(PlayerCore, TheGameMakesAPlayerForItsKey)
