@@ -321,7 +321,7 @@ void Player::OnMoveBackButton(float t, float v)
     }
     m_moveInput[kMoveBack] = v;
     if (GetPlayerType() == kFlying) {
-        m_flightSpeed = MoveToward(m_flightSpeed, m_properties.ptFrsdmin, m_properties.ptFrsdmax, t);
+        m_flightSpeed = ::MoveToward(m_flightSpeed, m_properties.ptFrsdmin, m_properties.ptFrsdmax, t);
         return;
     }
     if (v < 0.001f)
