@@ -436,6 +436,9 @@ bool NavData::FindPath(int32_t start, Actor* who)
             next->f = next->h + g;
             next->state = NavNode::kOpen;
             Push(next->f, n);
+            // Its neighbours are read when it is expanded, often soon.
+            for (int32_t k = firstHop[n], end = firstHop[n + 1]; k < end; ++k)
+                __builtin_prefetch(&nodeAt[hops[k].node]->entryCost, 1);
         }
         node->state = NavNode::kClosed;
     }
