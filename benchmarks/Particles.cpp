@@ -367,12 +367,14 @@ BENCHMARK(KinematicManager)->Name("KinematicUpdate/Manager")->Unit(benchmark::kM
 
 // What a kinematic particle's update computes, on a plain array: its age and
 // life, its formula time, the step under gravity with the speed limit, the
-// move, and its transform.
+// move, and its transform on its emitter's.
 struct PlainMote {
     Matrix transform;
     Vec3 position, velocity, acceleration, previousPosition;
     float spawnTime, lifeTime, timeRate, previousT, gravity;
     bool alive;
+    // The emitter's transform, which the particle follows.
+    const Matrix* parent;
 };
 
 void KinematicPlainArray(benchmark::State& state)
@@ -384,7 +386,7 @@ void KinematicPlainArray(benchmark::State& state)
         for (const ::Particle* p = static_cast<const ParticleEmitter*>(root)->GetFirstChild(); p; p = p->m_nextSibling)
             motes.push_back(PlainMote{p->m_transform, p->m_position, p->m_velocity, p->m_acceleration,
                 p->m_previousPosition, p->m_spawnTime, p->m_lifeTime, p->m_timeRate, p->m_previousT, p->m_gravity,
-                true});
+                true, &root->m_transform});
     if (motes.size() != 10000)
         state.SkipWithError("the scene did not fill");
     float time = scene.time;
@@ -410,10 +412,20 @@ void KinematicPlainArray(benchmark::State& state)
             if (d->m_maxSpeed >= 0.0f && m.velocity.Length() > d->m_maxSpeed)
                 m.velocity.SetLength(d->m_maxSpeed);
             m.position += displacement;
-            m.transform.SetIdentity();
-            m.transform.m[3][0] = m.position.x;
-            m.transform.m[3][1] = m.position.y;
-            m.transform.m[3][2] = m.position.z;
+            // The local transform (no turn: the identity, then the
+            // position) on the emitter's, an affine product.
+            Matrix local;
+            local.SetIdentity();
+            local.m[3][0] = m.position.x;
+            local.m[3][1] = m.position.y;
+            local.m[3][2] = m.position.z;
+            const Matrix& e = *m.parent;
+            for (int row = 0; row < 4; ++row) {
+                for (int col = 0; col < 3; ++col)
+                    m.transform.m[row][col] = local.m[row][0] * e.m[0][col] + local.m[row][1] * e.m[1][col]
+                        + local.m[row][2] * e.m[2][col] + (row == 3 ? e.m[3][col] : 0.0f);
+                m.transform.m[row][3] = row == 3 ? 1.0f : 0.0f;
+            }
             m.previousT = t;
             m.previousPosition = m.position;
         }
