@@ -12,6 +12,9 @@ public:
     ~EnemyAI() override = default;
 
     const ClassInfo* GetClassInfo() const override { return &s_classInfo; }
+
+    // A spiked mine was stuck into it; the soldier reacts.
+    virtual void OnMineStuck() {}
 };
 
 inline EnemyAI* AsEnemyAI(Actor* actor) { return KindCast<EnemyAI>(actor); }
