@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Attached/StickyMesh.h"
@@ -441,14 +442,24 @@ void GameActor::CarryOutStuckMeshRemoval(bool dropPickups)
 
 void GameActor::SpawnAccessories()
 {
+    // An accessory whose class carries accessories of its own is set up
+    // inside this call: data that names such types in a ring would nest
+    // for ever.
+    static int32_t s_nesting = 0;
     m_accessoriesPresent = 0;
     for (AccessorySlot& slot : m_accessories) {
         slot.actor = nullptr;
         slot.attached = 0;
         if (slot.name.IsEmpty() || !level)
             continue;
+        if (s_nesting >= kMaxAccessoryNesting) {
+            LogPrintf("GameActor '%s': accessory '%s' nested too deep, not spawned\n", GetName(), slot.name.CStr());
+            continue;
+        }
         Actor* spawner = extras ? extras->owner : nullptr;
+        ++s_nesting;
         Actor* made = level->SpawnActor(spawner, "accessory", slot.name.CStr(), position, nullptr);
+        --s_nesting;
         EnemyAccessory* accessory = KindCast<EnemyAccessory>(made);
         if (!accessory)
             continue;

@@ -68,6 +68,8 @@ public:
     static constexpr float kChainJumpDelay = 0.5f;
     static constexpr float kChainRange = 20.0f;
     static constexpr float kAvoidSeconds = 0.5f;
+    // Accessories that carry accessories: deeper ones are not spawned.
+    static constexpr int32_t kMaxAccessoryNesting = 4;
     // Draw modes of the debug marker and circle.
     static constexpr uint32_t kMarkerDrawMode = 0x05535533;
     static constexpr uint32_t kCircleDrawMode = 0x05535553;
