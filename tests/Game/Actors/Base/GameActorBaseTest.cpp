@@ -363,6 +363,22 @@ TEST(GameActorBase, AccessoriesAreSpawnedAtTheirHotPointsWhenSetUp)
     EXPECT_EQ(actor->m_accessories[0].actor, nullptr);
 }
 
+TEST(GameActorBase, AccessoriesThatCarryThemselvesStopNestingAfterFour)
+{
+    World world;
+    WorldTest::LogLines log;
+    const std::string ring =
+        world.WriteType("types/ring.atr", "EnemyAI", {Tools::PropertyNode::Text("AccessoryName1", "$/types/ring.atr")});
+    auto* actor = new GameActor("carrier", "Thing", "");
+    actor->m_accessories[0].name = ring.c_str();
+    world.Add(actor, Vec3{0, 0, 0});
+    int nested = 0;
+    for (const std::string& key : world.game.made)
+        nested += key == "EnemyAI";
+    EXPECT_EQ(nested, GameActor::kMaxAccessoryNesting);
+    EXPECT_EQ(log.Count("nested too deep"), 1);
+}
+
 TEST(GameActorBase, PaceKeepingStepsThePathFollowerTowardTheLeadDistance)
 {
     World world;
