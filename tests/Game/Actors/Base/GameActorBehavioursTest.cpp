@@ -252,8 +252,7 @@ TEST_F(Behaviours, OnlyALivingActorThatIsOnAndInAnActionStateThinks)
         {"without an action state", [](Probe* p) { p->EnterModeRow(nullptr); }},
     };
     for (const Case& c : cases) {
-        World world2;
-        auto* probe = world2.Add(new Probe, Vec3{0, 0, 0});
+        auto* probe = world.Add(new Probe, Vec3{0, 0, 0});
         World::GiveHealth(probe, 10.0f);
         World::EnterActionState(probe);
         probe->on = 1;
