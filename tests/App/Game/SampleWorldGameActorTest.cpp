@@ -16,6 +16,7 @@
 #include "Shared/World/Simulation/Lighting/LightManager.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Navigation/NavNode.h"
+#include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "GameFixture.h"
 
 namespace {
@@ -97,14 +98,15 @@ TEST_F(SampleWorld, ThePlainActorsAreGameActors)
     Actor* post = meadow->FindActorByName("post");
     EXPECT_EQ(post->GetCategory() & GamePlainActor::kCategoryDestroyOnDeath, GamePlainActor::kCategoryDestroyOnDeath);
     EXPECT_EQ(post->a_fl & GamePlainActor::kHitMark, 0u);
-    // The director hits it at 3.5 s and kills it at 4 s (the level's scripts
-    // may slow its clock: at most 20 s of game time).
-    const float start = g_game->GetClock();
-    while (post->GetHealth() == 20.0f && g_game->GetClock() - start < 20.0f)
+    // The director hits it at 3.5 s and kills it at 4 s of the level's time
+    // (which its scripts slow down; it leaves the meadow at 9 s).
+    for (int frame = 0; frame < 100000 && meadow->time < 3.75f; ++frame)
         Frame();
+    post = meadow->FindActorByName("post");
+    ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->GetHealth(), 10.0f);
     EXPECT_EQ(post->a_fl & GamePlainActor::kHitMark, GamePlainActor::kHitMark) << "marked by its first hit";
-    while (meadow->FindActorByName("post") && g_game->GetClock() - start < 20.0f)
+    for (int frame = 0; frame < 100000 && meadow->time < 4.25f; ++frame)
         Frame();
     EXPECT_EQ(meadow->FindActorByName("post"), nullptr) << "it left the level when it died";
 }
@@ -123,7 +125,8 @@ TEST_F(SampleWorld, AGameActorWalksItsRouteRoundTheGate)
     const int32_t goalNode = graph->FindNearestNode(goal);
     EXPECT_EQ(walker->m_goalNavNode, goalNode);
     const float tolerance = graph->GetNode(goalNode)->tolerance;
-    for (int frame = 0; frame < 60 * 20; ++frame) {
+    // The director leaves the meadow at 9 s of the level's time.
+    for (int frame = 0; frame < 100000 && meadow->time < 8.5f; ++frame) {
         Frame();
         const Vec3 d = walker->position - graph->GetNode(goalNode)->position;
         if (walker->m_navNode == goalNode && d.x * d.x + d.z * d.z < tolerance * tolerance)
@@ -159,21 +162,23 @@ TEST_F(SampleWorld, ALightFollowsTheWalker)
     light->SetPosition(walker->position);
     Level::AddAndInitialiseActor(meadow, light, nullptr);
     EXPECT_EQ(meadow->lightManager->GetLightCount(), lights + 1);
-    const float start = g_game->GetClock();
+    const float start = meadow->time;
     int chosen = 0, dark = 0;
-    while (g_game->GetClock() - start < 10.0f) {
+    for (int frame = 0; frame < 100000 && meadow->time - start < 5.0f; ++frame) {
         Frame();
         // Listed while it lives; once it is not, it is deleted.
         if (meadow->lightManager->GetLightCount() == lights)
             break;
-        EXPECT_NEAR(light->position.x, walker->position.x, 1e-4f);
-        const bool on = light->scale.x > 0.0f;
+        // The light may update before the walker: a frame behind at most.
+        EXPECT_NEAR(light->position.x, walker->position.x, 0.05f);
+        // Destroyed lights wait in the delete list, still listed, unchosen.
+        const bool on = light->IsAlive() && light->scale.x > 0.0f;
         EXPECT_EQ(DynamicLightsAt(meadow, walker->position), on ? 1 : 0);
         (on ? chosen : dark)++;
     }
     EXPECT_GT(chosen, 60);
     EXPECT_GT(dark, 0) << "it blinked";
     EXPECT_EQ(meadow->lightManager->GetLightCount(), lights) << "gone from the light manager";
-    EXPECT_NEAR(g_game->GetClock() - start, 3.0f, 0.1f) << "after its 3 s";
+    EXPECT_NEAR(meadow->time - start, 3.0f, 0.1f) << "after its 3 s";
     EXPECT_EQ(DynamicLightsAt(meadow, walker->position), 0);
 }
