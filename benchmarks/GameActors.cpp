@@ -38,7 +38,7 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/ActorGrid.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
-#include "Shared/World/Simulation/Navigation/GameNavLink.h"
+#include "Game/Shell/World/GameNavLink.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Navigation/NavNode.h"
 #include "Shared/World/Simulation/Paths/ActorPathFollower.h"

@@ -2,6 +2,7 @@
 // The base of every creature and soldier. Declared here with its class record; the creatures' AI
 // fills it in.
 #include "Game/Actors/Base/GameActor.h"
+#include "Shared/World/Core/Actor/ActorRef.h"
 
 class EnemyAI : public GameActor {
 public:
@@ -15,6 +16,18 @@ public:
 
     // A spiked mine was stuck into it; the soldier reacts.
     virtual void OnMineStuck() {}
+
+    // What the game's causes read: the alert level (0 calm to 3 hostile) and
+    // the one before its last change, the marker or goto object it last
+    // arrived at; the actor it fights is the game actor's target.
+    int32_t GetAlertLevel() const { return m_alertLevel; }
+    int32_t GetPreviousAlertLevel() const { return m_previousAlertLevel; }
+    Actor* GetArrivedMarker() const { return m_arrivedMarker; }
+
+protected:
+    int32_t m_alertLevel = 0;
+    int32_t m_previousAlertLevel = 0;
+    Actor* m_arrivedMarker = nullptr;
 };
 
 inline EnemyAI* AsEnemyAI(Actor* actor) { return KindCast<EnemyAI>(actor); }

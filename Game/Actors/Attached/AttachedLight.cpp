@@ -7,6 +7,7 @@ const ClassInfo AttachedLight::s_classInfo = {&Light::s_classInfo};
 
 AttachedLight::AttachedLight()
 {
+    m_countdown.listener = &m_timerCallback;
     SetKind(kKind);
     // The engine keeps light-category actors in its special list.
     category |= kCategoryLight;
@@ -64,9 +65,9 @@ void AttachedLight::AttachToParticle(Particle* particle)
 
 void AttachedLight::Initialise()
 {
-    m_elapsed = 0.0f;
-    m_duration = lifetime > 0.0f ? lifetime : -1.0f;
-    m_running = 1;
+    m_countdown.elapsed = 0.0f;
+    m_countdown.duration = lifetime > 0.0f ? lifetime : Countdown::kNoDuration;
+    m_countdown.Start();
     if (attached) {
         Actor* actor = m_followedActor.Get();
         ActorType* actorType = actor ? actor->GetType() : nullptr;
@@ -76,20 +77,9 @@ void AttachedLight::Initialise()
     Light::Initialise();
 }
 
-void AttachedLight::AdvanceCountdown(float dt)
-{
-    if (!m_running)
-        return;
-    m_elapsed += dt;
-    if (m_duration >= 0.0f && m_elapsed >= m_duration) {
-        m_running = 0;
-        Destroy();
-    }
-}
-
 void AttachedLight::Update(float dt)
 {
-    AdvanceCountdown(dt);
+    m_countdown.Advance(dt);
     if (attached) {
         if (Actor* actor = m_followedActor.Get()) {
             if (actor->deletePending) {
@@ -115,7 +105,7 @@ void AttachedLight::Update(float dt)
     }
     // One toggle a frame at most, each a tenth sooner than the last; an
     // even number of them leaves the light on.
-    if (m_blinkToggles < 2 * blinkCount && float(m_blinkToggles + 1) * blinkInterval < m_elapsed) {
+    if (m_blinkToggles < 2 * blinkCount && float(m_blinkToggles + 1) * blinkInterval < m_countdown.elapsed) {
         // Written directly: the scale setter keeps every axis at least 0.01.
         scale.x = scale.x > 0.0f ? 0.0f : m_radius;
         transformDirty |= kDirtyScale;

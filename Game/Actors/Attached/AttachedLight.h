@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
+#include "Game/Shell/Countdown.h"
+#include "Game/Shell/CountdownListener.h"
 #include "Shared/Particle/Runtime/ParticleRef.h"
 #include "Shared/World/Core/Actor/ActorRef.h"
 #include "Shared/World/Simulation/Lighting/Light.h"
@@ -55,8 +57,7 @@ public:
     String hotPointName;
 
     // The countdown of the light's age.
-    float GetAge() const { return m_elapsed; }
-    bool IsCountingDown() const { return m_running != 0; }
+    const Countdown& GetCountdown() const { return m_countdown; }
     int32_t GetBlinkToggles() const { return m_blinkToggles; }
     int32_t GetHotPoint() const { return m_hotPoint; }
     float GetRadiusSetting() const { return m_radius; }
@@ -66,11 +67,18 @@ public:
     const Vec3& GetSpecularColourValue() const { return m_specularColour; }
 
 private:
-    void AdvanceCountdown(float dt);
+    // What the countdown calls when the lifetime runs out: the light goes.
+    class TimerCallback : public CountdownListener {
+    public:
+        explicit TimerCallback(AttachedLight* light) : m_light(light) {}
+        void OnCountdownExpired(Countdown&) override { m_light->Destroy(); }
 
-    float m_elapsed = 0.0f;
-    float m_duration = -1.0f;  // negative: none
-    int32_t m_running = 0;
+    private:
+        AttachedLight* m_light;
+    };
+
+    TimerCallback m_timerCallback{this};
+    Countdown m_countdown;
     ActorRef m_followedActor;
     // Weak: a freed particle's slot, taken again, is never followed.
     ParticleRef m_followedParticle;

@@ -10,6 +10,8 @@
 #include "Game/Actors/Attached/StickyMesh.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/AI/Human/HumanAI.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Rules/GameRules.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/AI/Level/AIMarker.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
@@ -110,15 +112,17 @@ AITypeIndex& TypeIndex()
     return index;
 }
 
-// The game shell's answers that the base asks.
+// The game shell's answers that the base asks (none without the game).
 bool IsOption4On()
 {
-    return false;
+    KavanGame* game = KavanGame::Get();
+    return game && game->IsOption4On();
 }
 
 bool RulesAreMultiplayer()
 {
-    return false;
+    KavanGame* game = KavanGame::Get();
+    return game && game->GetRules() && game->GetRules()->IsMultiplayer();
 }
 
 bool AliveWithHealth(const Actor* actor)

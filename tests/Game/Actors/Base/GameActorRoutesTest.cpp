@@ -11,7 +11,7 @@
 
 #include "Engine/Core/Math/Random.h"
 #include "Game/Actors/Base/GameActor.h"
-#include "Shared/World/Simulation/Navigation/GameNavLink.h"
+#include "Game/Shell/World/GameNavLink.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Navigation/NavNode.h"
 #include "../GameActorTestSupport.h"
