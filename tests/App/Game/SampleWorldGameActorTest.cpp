@@ -98,6 +98,7 @@ TEST_F(SampleWorld, ThePlainActorsAreGameActors)
     Actor* post = meadow->FindActorByName("post");
     EXPECT_EQ(post->GetCategory() & GamePlainActor::kCategoryDestroyOnDeath, GamePlainActor::kCategoryDestroyOnDeath);
     EXPECT_EQ(post->a_fl & GamePlainActor::kHitMark, 0u);
+    EXPECT_FALSE(post->ShouldUpdate()) << "far from the camera, not updated";
     // The director hits it at 3.5 s and kills it at 4 s of the level's time
     // (which its scripts slow down; it leaves the meadow at 9 s).
     for (int frame = 0; frame < 100000 && meadow->time < 3.75f; ++frame)
@@ -106,6 +107,7 @@ TEST_F(SampleWorld, ThePlainActorsAreGameActors)
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->GetHealth(), 10.0f);
     EXPECT_EQ(post->a_fl & GamePlainActor::kHitMark, GamePlainActor::kHitMark) << "marked by its first hit";
+    EXPECT_TRUE(post->ShouldUpdate()) << "and updated from then on";
     for (int frame = 0; frame < 100000 && meadow->time < 4.25f; ++frame)
         Frame();
     EXPECT_EQ(meadow->FindActorByName("post"), nullptr) << "it left the level when it died";
