@@ -3,9 +3,9 @@
 #include <new>
 
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
-#include "Shared/World/Core/EngineActors/EngineActorKind.h"
 
 namespace {
 
@@ -19,9 +19,14 @@ Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
     return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
 }
 
+Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) GamePlainActor(name, typeKey, meshFile);
+}
+
 // Each issue that builds one of these classes puts its maker into its row.
 const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
-    {"Actor", nullptr},  // the plain game actor, made below as the last resort
+    {"Actor", &MakePlainActor},  // never the engine's plain actor
     {"Camera", &MakeCamera},
     {"SpawnPoint", nullptr},
     {"FlagSpawnPoint", nullptr},  // the same class as "SpawnPoint"
@@ -158,7 +163,5 @@ const GameActorFactoryRow* GameActorFactory::Find(const char* typeKey)
 
 Actor* GameActorFactory::CreatePlainActor(const char* name, const char* typeKey, const char* meshFile)
 {
-    // The game's plain actor comes with the game actor base; until then the
-    // engine's plain actor stands in for it.
-    return EngineActorKind::CreateActor(name, typeKey, meshFile);
+    return MakePlainActor(name, typeKey, meshFile);
 }

@@ -250,7 +250,7 @@ void Player::Update(float dt)
         if (m_frontDirectionMarker.Get())
             UpdateFrontMarker();
     }
-    if (level && level->GetNavData())
+    if (GetNavData())
         UpdateNavNode();
     CheckLevelExits();
     const int32_t now = GetCurrentStateIdOrZero();

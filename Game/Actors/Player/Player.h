@@ -43,6 +43,7 @@ class Level;
 class PlayerViewCamera;
 class RidingRaptorAI;
 class ScreenFlash;
+class TurretObject;
 struct ActionRow;
 struct DamageInfo;
 
@@ -138,6 +139,8 @@ public:
     static constexpr int32_t kCauseGoesUnderwater = GameCauseId::KavanGoesUnderwater;
     // The multiplayer player's state after a cinema while a device is out.
     static constexpr int32_t kMultiplayerHoldState = 157;
+    // The multiplayer player's "Celebrate": no turret is entered in it.
+    static constexpr int32_t kMultiplayerCelebrateState = 152;
     // The program-wide leap angle of the water's edge (radians).
     static float s_leapAngle;
 
@@ -186,13 +189,13 @@ public:
         int32_t* fourth) override;
 
     // ---- Game actor operations it overrides ----
-    virtual float GetAimAtHeight();
-    virtual Actor* GetFrontMarker();
-    virtual bool IsOnGround();
-    virtual bool IsUnderwater();
-    virtual bool IsOnWaterSurface();
-    virtual bool IsInWater();
-    virtual void UpdateNavNode();
+    float GetAimAtHeight() override;
+    Actor* GetFrontMarker() override;
+    bool IsOnGround() override;
+    bool IsUnderwater() override;
+    bool IsOnWaterSurface() override;
+    bool IsInWater() override;
+    void UpdateNavNode() override;
 
     // ---- The player's own virtual operations, in their order ----
     // (Where the order names one operation twice, it is one slot here.)
@@ -433,6 +436,8 @@ public:
     PlayerViewCamera* GetViewCamera() const;
     Actor* GetFrontMarkerActor() const { return m_frontDirectionMarker.Get(); }
     RidingRaptorAI* GetRidingRaptor() const { return m_ridingRaptor; }
+    // The turret it steers; none while it uses none.
+    TurretObject* GetTurretInUse() const;
     WeaponInventory& GetInventory() { return m_inventory; }
     const PlayerProperties& GetProperties() const { return m_properties; }
     PlayerProperties& Properties() { return m_properties; }

@@ -8,6 +8,7 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Actors/Player/RidingRaptorAI.h"
+#include "Game/AI/Devices/TurretObject.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Devices/GuidedDeviceObject.h"
@@ -507,9 +508,21 @@ void Player::LocalPointToWorld(float x, float y, float z, Vec3& out)
 // ---- The navigation node: the game actor's tracking, and every 2 s a scan
 // of 25 nodes a frame for the nearest within 5 in height ----
 
+void Player::TrackNavNode()
+{
+    GameActor::UpdateNavNode();
+}
+
+void Player::SetScannedNavNode(int32_t node)
+{
+    if (node != m_navNode)
+        m_previousNavNode = m_navNode;
+    SetCurrentNavNode(node);
+}
+
 void Player::UpdateNavNode()
 {
-    NavData* nav = level ? level->GetNavData() : nullptr;
+    NavData* nav = GetNavData();
     m_navScanTime += g_game ? g_game->GetFrameTime() : 0.0f;
     if (m_navScanCursor == -1 && m_navScanTime <= kNavScanInterval) {
         TrackNavNode();
@@ -646,4 +659,25 @@ void Player::PteranadonSetupEnter(Actor* actor)
 void Player::PteranadonStateUpdate(Actor* actor, float dt)
 {
     static_cast<Player*>(actor)->UpdateFlight(dt);
+}
+
+// ---- Turrets ----
+
+TurretObject* Player::GetTurretInUse() const
+{
+    return KindCast<TurretObject>(m_turret.Get());
+}
+
+bool Player::TouchTurret(Actor* other)
+{
+    TurretObject* turret = KindCast<TurretObject>(other);
+    if (!turret)
+        return false;
+    m_turret.Set(turret);
+    if (!turret->IsPlayerTurret() || GetCurrentStateIdOrZero() == kMultiplayerCelebrateState)
+        return false;
+    SetMode0(kUsingTurret);
+    if (m_hud)
+        m_hud->SetDisplayFlags(m_hud->GetDisplayFlags() & ~0x4u);
+    return true;
 }

@@ -1,17 +1,7 @@
-// Placeholders until the game actor base, the turret and the screen sprites
-// land in this branch.
+// Placeholders until the turret and the screen sprites land in this branch.
 #include "Game/Actors/Player/Player.h"
 
-void Player::TrackNavNode() { }
-
-void Player::SetScannedNavNode(int32_t) { }
-
 void Player::TryFireTurret() { }
-
-bool Player::TouchTurret(Actor*)
-{
-    return false;
-}
 
 void Player::CreateFlightHud() { }
 

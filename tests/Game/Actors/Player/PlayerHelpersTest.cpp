@@ -6,8 +6,10 @@
 
 #include <cmath>
 
+#include "Game/AI/Devices/TurretObject.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Actors/Player/StickCurves.h"
+#include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/KavanGame.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
@@ -433,13 +435,50 @@ TEST_F(PlayerHelpersCollisions, TheNavigationScanRunsEveryTwoSecondsOver25NodesA
     player->SetPosition(Vec3 {10.2f, 1, 0});
     world.game->frameTime = 1.0f;
     const int32_t cursors[] = {-1, -1, 25, 50, 75, -1, -1};
-    for (int32_t cursor : cursors) {
+    for (int32_t frame = 0; frame < 7; ++frame) {
+        // Between scans the game actor's tracking keeps the node it has.
+        if (frame == 5)
+            player->m_navNode = 5;
         player->UpdateNavNode();
-        EXPECT_EQ(player->m_navScanCursor, cursor);
+        EXPECT_EQ(player->m_navScanCursor, cursors[frame]);
     }
     EXPECT_EQ(player->m_navScanBest, 61); // node 60 is nearer but 8 higher
+    EXPECT_EQ(player->m_navNode, 61);
+    EXPECT_EQ(player->m_previousNavNode, 5);
     world.level->navData = nullptr;
     delete nav;
+}
+
+TEST_F(PlayerHelpersCollisions, TheMiddleSphereClimbsIntoAPlayersTurretOnly)
+{
+    ASSERT_NE(player->GetHud(), nullptr);
+    const struct {
+        int32_t turretType;
+        int32_t state;
+        int sphere;
+        int32_t response;
+        int32_t stateAfter;
+    } cases[] = {
+        {TurretObject::kPlayerTurret, Player::kIdle, 2, 0, Player::kUsingTurret},
+        {0, Player::kIdle, 2, 1, Player::kIdle}, // linked, not entered
+        {TurretObject::kPlayerTurret, Player::kIdle, 3, 1, Player::kIdle}, // the head sphere
+    };
+    for (const auto& c : cases) {
+        TurretObject turret("turret", "TurretObject", nullptr);
+        turret.turretType = c.turretType;
+        player->m_turret.Clear();
+        player->SetMode0(c.state);
+        player->GetHud()->SetDisplayFlags(0x7);
+        ContactRecord contact = Contact(c.sphere, 0.0f, 1.0f, Vec3 {1, 0, 0});
+        contact.m_other = &turret;
+        SweepState state;
+        state.keepGoing = 0;
+        EXPECT_EQ(player->OnCollision(&turret, &contact, &state), c.response) << c.turretType << " " << c.state;
+        EXPECT_EQ(player->GetCurrentStateIdOrZero(), c.stateAfter);
+        EXPECT_EQ(player->GetTurretInUse(), c.sphere == 2 ? &turret : nullptr);
+        EXPECT_EQ(player->GetHud()->GetDisplayFlags(), c.response == 0 ? 0x3u : 0x7u);
+        player->m_turret.Clear();
+    }
 }
 
 } // namespace
