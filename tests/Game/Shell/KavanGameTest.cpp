@@ -10,7 +10,7 @@
 #include "Engine/Core/Files/FileSystem.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Shell/CreateGame.h"
-#include "Game/Shell/Font.h"
+#include "Game/Shell/Screen/Font.h"
 #include "Game/Shell/KavanGame.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"

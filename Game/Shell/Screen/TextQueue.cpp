@@ -1,15 +1,19 @@
-#include "Game/Shell/TextQueue.h"
+#include "Game/Shell/Screen/TextQueue.h"
 
 #include <cstring>
+#include <new>
 
 #include "Engine/Core/Containers/Vector.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Text/String.h"
-#include "Game/Shell/Font.h"
+#include "Game/Shell/Screen/Font.h"
+#include "Game/Shell/Screen/ScreenDraw.h"
+#include "Shared/System/FogState.h"
+#include "Shared/System/MaterialManager.h"
 
 uintptr_t TextQueue::FadeLayerKey = 0;
 float TextQueue::FadeFactor = 1.0f;
-TextViewport TextQueue::ScreenView{0, 0, 0, 0};
+CameraView TextQueue::ScreenView;
 
 namespace {
 
@@ -66,18 +70,26 @@ void TextQueue::QueueText(const Font* font, const char* text, const TextDrawPara
                            params.scaleX, params.scaleY,  params.clipTop,   params.clipBottom, params.clipLeft,
                            params.clipRight, params.layerKey};
     if ((params.flags & kTextInView) && params.view) {
-        entry.x += float(params.view->left);
-        entry.y += float(params.view->top);
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        params.view->GetViewport(&left, &top, &right, &bottom);
+        entry.x += float(left);
+        entry.y += float(top);
     }
     ++q.used;
-    // Exactly `length` characters: a length past the text's end is the caller's.
+    // Never past the text's end: the characters after it are not the caller's.
     int32_t length = params.length;
-    size_t available = std::strlen(text);
-    if (size_t(length) > available)
-        length = int32_t(available);
+    const void* end = std::memchr(text, 0, size_t(length));
+    if (end)
+        length = int32_t(static_cast<const char*>(end) - text);
     q.text.Append(text, uint32_t(length));
     q.textLength += length;
     q.entries[size_t(q.used)].textOffset = q.textLength;
+}
+
+void TextQueue::GetScreenSize(int32_t* width, int32_t* height)
+{
+    *width = ScreenDraw::ScreenWidth();
+    *height = ScreenDraw::ScreenHeight();
 }
 
 void TextQueue::Flush(uintptr_t layerKey, bool clear)
@@ -85,10 +97,25 @@ void TextQueue::Flush(uintptr_t layerKey, bool clear)
     if (!g_queue)
         return;
     QueueState& q = *g_queue;
-    for (int32_t i = 0; i < q.used; ++i) {
-        const TextQueueEntry& entry = q.entries[size_t(i)];
-        if (entry.font && entry.layerKey == layerKey)
+    if (q.used >= 1) {
+        if (FogState* fog = FogState::Current())
+            fog->SuspendForScreen();
+        ScreenDraw::SetCamera(ScreenView);
+        ScreenDraw::SetMode(kQueueMode);
+        MaterialManager* materials = MaterialManager::Get();
+        for (int32_t i = 0; i < q.used; ++i) {
+            const TextQueueEntry& entry = q.entries[size_t(i)];
+            if (!entry.font || entry.layerKey != layerKey)
+                continue;
+            if (entry.font->GetTexture() != -1 && materials)
+                materials->ApplyMaterial(entry.font->GetTexture(), 0, 0.0f, 0);
             entry.font->DrawEntry(entry, q.entries[size_t(i) + 1].textOffset - entry.textOffset);
+        }
+        ScreenDraw::SetMode(kRestoredMode);
+        int32_t width = 0, height = 0;
+        GetScreenSize(&width, &height);
+        ScreenView.SetViewport(0, 0, width, height);
+        ScreenDraw::SetCamera(ScreenView);
     }
     if (clear) {
         q.text.Clear();
