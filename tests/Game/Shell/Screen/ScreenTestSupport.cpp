@@ -85,8 +85,11 @@ Rig::Rig(int32_t width, int32_t height, bool withGame) : m_parts(std::make_uniqu
     TextQueue::Init();
     TextQueue::SetDrawing(&textDrawing);
     TextQueue::ScreenView.SetViewport(0, 0, width, height);
-    if (withGame)
+    if (withGame) {
         game = static_cast<KavanGame*>(CreateGame(nullptr));
+        // "$/" names are files of the test's folder.
+        game->SetDataPath(dir.Path().c_str());
+    }
     device->draws.clear();
     device->drawn.clear();
     device->calls.clear();
@@ -114,8 +117,9 @@ Rig::~Rig()
 
 int32_t Rig::LoadFont(const std::string& name, int32_t glyphs, float w, float h)
 {
-    const std::string path = dir.Write(name, Tools::FontFileWriter::Grid(glyphs, w, h, dir.Write(name + ".dds", std::string("DDS "))).Build());
-    return game && game->GetFontTable() ? game->GetFontTable()->Load(path.c_str()) : 0;
+    dir.Write(name + ".dds", std::string("DDS "));
+    dir.Write(name, Tools::FontFileWriter::Grid(glyphs, w, h, "$/" + name + ".dds").Build());
+    return game && game->GetFontTable() ? game->GetFontTable()->Load(("$/" + name).c_str()) : 0;
 }
 
 std::unique_ptr<Font> Rig::MakeFont(const std::string& name, int32_t glyphs, float w, float h)
