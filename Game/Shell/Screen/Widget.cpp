@@ -139,7 +139,9 @@ bool Widget::ReadProperty(PropertyReader& reader)
         return true;
     if (reader.IsKey("w_sub")) {
         const char* value = reader.GetValueText();
-        if (value && std::strcmp(value, "0") != 0) {
+        int32_t number = 0;
+        const bool other = value && *value ? std::strcmp(value, "0") != 0 : reader.GetInt(&number) && number != 0;
+        if (other) {
             TextSubstitution* added = new (std::nothrow) TextSubstitution;
             if (added) {
                 substitutions.PushBack(added);
@@ -154,10 +156,8 @@ bool Widget::ReadProperty(PropertyReader& reader)
         return true;
     }
     if (reader.IsKey("w_fon")) {
-        String name;
-        reader.GetString(name);
         FontTable* fonts = g_game ? g_game->GetFontTable() : nullptr;
-        font = fonts ? fonts->Load(name.CStr()) : 0;
+        font = fonts ? fonts->Load(reader.GetValueText()) : 0;
         return true;
     }
     int32_t value = 0;

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/FontTable.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Engine/Core/Memory/ResourcePurgeCache.h"
@@ -14,6 +16,7 @@
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/Font.h"
 #include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/FontFileWriter.h"
 
@@ -63,6 +66,29 @@ void ForwardingTextDrawing::DrawScreenTriangles(int32_t vertices, const Vec3* po
     ++batches;
     if (m_draw)
         m_draw->DrawScreenTriangles(vertices, points, colours, uvs);
+}
+
+std::vector<std::string> ReadProperties(Actor* actor, Form form, const std::vector<Tools::PropertyNode>& nodes)
+{
+    std::vector<std::string> refused;
+    std::string text;
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<PropertyReader> reader;
+    if (form == Form::Text) {
+        text = Tools::PropertyNode::DocumentText(nodes);
+        auto* textReader = new TextPropertyReader;
+        textReader->OpenMemory(text.data(), int32_t(text.size()));
+        reader.reset(textReader);
+    } else {
+        bytes = Tools::PropertyNode::DocumentBinary(nodes, 0);
+        auto* binaryReader = new BinaryPropertyReader;
+        binaryReader->Attach(bytes.data(), int32_t(bytes.size()));
+        reader.reset(binaryReader);
+    }
+    for (size_t i = 0; i < nodes.size() && reader->Next(); ++i)
+        if (!actor->ReadProperty(*reader))
+            refused.push_back(reader->GetKey());
+    return refused;
 }
 
 Rig::Rig(int32_t width, int32_t height, bool withGame) : m_parts(std::make_unique<Parts>())

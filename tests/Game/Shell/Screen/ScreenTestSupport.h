@@ -16,7 +16,9 @@
 #include "Shared/System/MaterialTestSupport.h"
 #include "Support/CapturingDevice.h"
 #include "Support/TempDir.h"
+#include "tools/PropertyNode.h"
 
+class Actor;
 class Font;
 class KavanGame;
 class Level;
@@ -59,6 +61,11 @@ public:
 private:
     Win32DX8_Draw*& m_draw;
 };
+
+// Property entries written as text or binary and offered one by one to the
+// actor's reader: the keys it refused.
+enum class Form { Text, Binary };
+std::vector<std::string> ReadProperties(Actor* actor, Form form, const std::vector<Tools::PropertyNode>& nodes);
 
 class Rig {
 public:
