@@ -33,7 +33,14 @@ void GridLayout::SetRowCount(int32_t count)
     if (size_t(count) == rows.Count())
         return;
     while (rows.Count() > size_t(count)) {
-        delete rows[rows.Count() - 1];
+        // The cells of a row that goes leave the level with what is inside them.
+        Row* row = rows[rows.Count() - 1];
+        for (size_t c = 0; c < row->Count(); ++c)
+            if (Widget* cell = (*row)[c]) {
+                RemoveChild(cell);
+                delete cell;
+            }
+        delete row;
         rows.Erase(rows.Count() - 1, 1);
     }
     while (rows.Count() < size_t(count)) {

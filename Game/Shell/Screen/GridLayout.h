@@ -22,7 +22,9 @@ public:
 
     void Update(float dt) override;
 
-    // Rows keep their cells; new rows are empty until Relayout makes them.
+    // Rows that stay keep their cells, the cells of rows that go leave the
+    // level with what is inside them; new rows are empty until Relayout
+    // makes them.
     void SetRowCount(int32_t count);
     // Cells of the columns that go are taken from the level and destroyed
     // with what is inside them.
