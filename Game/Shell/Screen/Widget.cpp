@@ -399,12 +399,17 @@ Widget* Widget::FindPrevSiblingForLayout() const
 
 void Widget::InheritFromParent()
 {
+    InheritFrom(GetParentWidget());
+}
+
+void Widget::InheritFrom(const Widget* owner)
+{
     computedScaleX = scaleX;
     computedScaleY = scaleY;
     computedFont = font;
     computedAlpha = GetAlpha();
     computedColour = textColour;
-    if (Widget* owner = GetParentWidget()) {
+    if (owner) {
         if (computedFont == 0)
             computedFont = owner->computedFont;
         computedAlpha *= owner->computedAlpha;
@@ -437,142 +442,154 @@ void Widget::ApplyScreenProxy()
     anchorY = -0.5f;
 }
 
+namespace {
+
+// The screen of the pass.
+float g_screenWidth = 0.0f, g_screenHeight = 0.0f;
+
+} // namespace
+
+// The axis's place and size, its relative size, position, anchor and scales,
+// and the flags that mean the same on it.
+struct Widget::Axis {
+    float Widget::*position;
+    float Widget::*size;
+    float Widget::*relative;
+    float Widget::*place;
+    float Widget::*anchor;
+    float Widget::*scale;
+    float Widget::*computedScale;
+    uint32_t sizeFromPrevious, placeFromPrevious, explicitPlace, afterPrevious;
+    const float* screen;
+};
+
+const Widget::Axis Widget::kAxisX{&Widget::x, &Widget::width, &Widget::relativeWidth, &Widget::positionX, &Widget::anchorX,
+                  &Widget::scaleX, &Widget::computedScaleX, Widget::kPreviousSizeX, Widget::kPreviousRefX,
+                  Widget::kExplicitX, Widget::kAfterPreviousX, &g_screenWidth};
+const Widget::Axis Widget::kAxisY{&Widget::y, &Widget::height, &Widget::relativeHeight, &Widget::positionY, &Widget::anchorY,
+                  &Widget::scaleY, &Widget::computedScaleY, Widget::kPreviousSizeY, Widget::kPreviousRefY,
+                  Widget::kExplicitY, Widget::kAfterPreviousY, &g_screenHeight};
+
 void Widget::LayoutX()
 {
     ApplyScreenProxy();
-    width = 0.0f;
-    Widget* owner = GetParentWidget();
-    Widget* previous = FindPrevSiblingForLayout();
-    Widget* sizeReference = (flags & kPreviousSizeX) ? previous : owner;
-    Widget* positionReference = (flags & kPreviousRefX) ? previous : owner;
-    const bool explicitX = (flags & kExplicitX) != 0;
-    float base = positionReference ? positionReference->x : 0.0f;
-    if (explicitX) {
-        x = positionX;
-    } else if ((flags & kPreviousRefX) && !previous && owner) {
-        float ownerWidth = 0.0f, ownerHeight = 0.0f;
-        owner->TextExtent(&ownerWidth, &ownerHeight);
-        base = owner->x + owner->computedScaleX * ownerWidth;
-    } else if ((flags & kAfterPreviousX) && previous) {
-        base = previous->x + previous->width;
-    }
-    const float referenceWidth =
-        positionReference ? positionReference->width : (owner ? 0.0f : float(ScreenDraw::ScreenWidth()));
-    if (!explicitX)
-        x = base + referenceWidth * positionX;
-    if (relativeWidth != 0.0f) {
-        const float sizeWidth = sizeReference ? sizeReference->width : float(ScreenDraw::ScreenWidth());
-        width = sizeWidth * scaleX * relativeWidth;
-    } else {
-        float textWidth = 0.0f, textHeight = 0.0f;
-        TextExtent(&textWidth, &textHeight);
-        float right = x + textWidth;
-        for (Actor* child = firstChild; child; child = child->siblingNext) {
-            Widget* widget = AsWidget(child);
-            if (!widget || !widget->IsAlive() || (widget->flags & kSkipped))
-                continue;
-            widget->MeasureX();
-            right = Max(right, widget->width + ((flags & kChildrenFromOwnX) ? x : widget->x));
-        }
-        width = right - x;
-        if (!(flags & kUnscaledAutoWidth))
-            width *= computedScaleX;
-    }
-    if (!explicitX)
-        x = base + referenceWidth * positionX + anchorX * width;
+    LayoutAxis(kAxisX, true);
 }
 
 void Widget::LayoutY()
 {
-    height = 0.0f;
-    Widget* owner = GetParentWidget();
-    Widget* previous = FindPrevSiblingForLayout();
-    Widget* sizeReference = (flags & kPreviousSizeY) ? previous : owner;
-    Widget* positionReference = (flags & kPreviousRefY) ? previous : owner;
-    const bool explicitY = (flags & kExplicitY) != 0;
-    float base = positionReference ? positionReference->y : 0.0f;
-    if (explicitY) {
-        y = positionY;
-    } else if ((flags & kPreviousRefY) && !previous && owner) {
+    LayoutAxis(kAxisY, false);
+}
+
+// Both axes alike: the position reference's place (its right or bottom edge
+// after 0x4 or 0x8, past the parent's text with 0x10 or 0x20 and no previous
+// sibling, the pixels themselves when explicit), plus the reference's size
+// times the position, plus the anchor times the own size; the size from the
+// reference (relative) or from the text and the children's extents.
+void Widget::LayoutAxis(const Axis& axis, bool horizontal)
+{
+    float& place = this->*axis.position;
+    float& size = this->*axis.size;
+    size = 0.0f;
+    Widget* owner = m_parentWidget;
+    Widget* previous = m_previousLayout;
+    Widget* sizeReference = (flags & axis.sizeFromPrevious) ? previous : owner;
+    Widget* positionReference = (flags & axis.placeFromPrevious) ? previous : owner;
+    const bool explicitPlace = (flags & axis.explicitPlace) != 0;
+    const float position = this->*axis.place;
+    float base = positionReference ? positionReference->*axis.position : 0.0f;
+    if (explicitPlace) {
+        place = position;
+    } else if ((flags & axis.placeFromPrevious) && !previous && owner) {
         float ownerWidth = 0.0f, ownerHeight = 0.0f;
         owner->TextExtent(&ownerWidth, &ownerHeight);
-        base = owner->y + owner->computedScaleY * ownerHeight;
-    } else if ((flags & kAfterPreviousY) && previous) {
-        base = previous->y + previous->height;
+        base = owner->*axis.position + owner->*axis.computedScale * (horizontal ? ownerWidth : ownerHeight);
+    } else if ((flags & axis.afterPrevious) && previous) {
+        base = previous->*axis.position + previous->*axis.size;
     }
-    const float referenceHeight =
-        positionReference ? positionReference->height : (owner ? 0.0f : float(ScreenDraw::ScreenHeight()));
-    if (!explicitY)
-        y = base + referenceHeight * positionY;
-    if (relativeHeight != 0.0f) {
-        const float sizeHeight = sizeReference ? sizeReference->height : float(ScreenDraw::ScreenHeight());
-        height = sizeHeight * scaleY * relativeHeight;
+    const float referenceSize = positionReference ? positionReference->*axis.size : (owner ? 0.0f : *axis.screen);
+    if (!explicitPlace)
+        place = base + referenceSize * position;
+    const float relative = this->*axis.relative;
+    if (relative != 0.0f) {
+        const float sizeOfReference = sizeReference ? sizeReference->*axis.size : *axis.screen;
+        size = sizeOfReference * (this->*axis.scale) * relative;
     } else {
         float textWidth = 0.0f, textHeight = 0.0f;
         TextExtent(&textWidth, &textHeight);
-        float bottom = y + textHeight;
-        for (Actor* child = firstChild; child; child = child->siblingNext) {
-            Widget* widget = AsWidget(child);
-            if (!widget || !widget->IsAlive() || (widget->flags & kSkipped))
+        float far = place + (horizontal ? textWidth : textHeight);
+        const bool fromOwn = (flags & kChildrenFromOwnX) != 0;
+        for (Widget* child = m_firstChildWidget; child; child = child->m_nextWidget) {
+            if (!child->IsAlive() || (child->flags & kSkipped))
                 continue;
-            widget->MeasureY();
-            bottom = Max(bottom, widget->height + ((flags & kChildrenFromOwnX) ? y : widget->y));
+            child->Measure(axis, horizontal);
+            far = Max(far, child->*axis.size + (fromOwn ? place : child->*axis.position));
         }
-        height = bottom - y;
+        size = far - place;
         if (!(flags & kUnscaledAutoWidth))
-            height *= computedScaleY;
+            size *= this->*axis.computedScale;
     }
-    if (!explicitY)
-        y = base + referenceHeight * positionY + anchorY * height;
+    if (!explicitPlace)
+        place = base + referenceSize * position + (this->*axis.anchor) * size;
 }
 
 void Widget::MeasureX()
 {
-    Widget* owner = GetParentWidget();
-    const bool keep = owner && !owner->m_explicitXBelow && m_pass == g_layoutPass;
-    if (keep && m_measuredX) {
-        x = owner->x + m_measureX;
-        width = m_measureWidth;
-        return;
-    }
-    InheritFromParent();
-    LayoutX();
-    if (keep) {
-        m_measureX = x - owner->x;
-        m_measureWidth = width;
-        m_measuredX = true;
-    }
+    Measure(kAxisX, true);
 }
 
 void Widget::MeasureY()
 {
-    Widget* owner = GetParentWidget();
-    const bool keep = owner && !owner->m_explicitYBelow && m_pass == g_layoutPass;
-    if (keep && m_measuredY) {
-        y = owner->y + m_measureY;
-        height = m_measureHeight;
+    Measure(kAxisY, false);
+}
+
+void Widget::Measure(const Axis& axis, bool horizontal)
+{
+    Widget* owner = m_parentWidget;
+    const bool keep = owner && m_pass == g_layoutPass &&
+                      !(horizontal ? owner->m_explicitXBelow : owner->m_explicitYBelow);
+    float& measured = horizontal ? m_measureX : m_measureY;
+    float& measuredSize = horizontal ? m_measureWidth : m_measureHeight;
+    bool& done = horizontal ? m_measuredX : m_measuredY;
+    if (keep && done) {
+        this->*axis.position = owner->*axis.position + measured;
+        this->*axis.size = measuredSize;
         return;
     }
-    InheritFromParent();
     ApplyScreenProxy();
-    LayoutY();
+    LayoutAxis(axis, horizontal);
     if (keep) {
-        m_measureY = y - owner->y;
-        m_measureHeight = height;
-        m_measuredY = true;
+        measured = this->*axis.position - owner->*axis.position;
+        measuredSize = this->*axis.size;
+        done = true;
     }
 }
 
-void Widget::PreparePass(uint32_t pass)
+void Widget::PreparePass(uint32_t pass, Widget* owner, Widget* previous)
 {
     m_pass = pass;
+    m_parentWidget = owner;
+    m_previousLayout = previous;
     m_textMeasured = m_measuredX = m_measuredY = false;
     m_explicitXBelow = m_explicitYBelow = false;
+    m_firstChildWidget = nullptr;
+    // Parents first: the children inherit what this one computes.
+    InheritFrom(owner);
+    Widget* last = nullptr;
+    Widget* previousChild = nullptr;
     for (Actor* child = firstChild; child; child = child->siblingNext) {
         Widget* widget = AsWidget(child);
         if (!widget)
             continue;
-        widget->PreparePass(pass);
+        widget->m_nextWidget = nullptr;
+        if (last)
+            last->m_nextWidget = widget;
+        else
+            m_firstChildWidget = widget;
+        last = widget;
+        widget->PreparePass(pass, this, previousChild);
+        if (widget->IsAlive() && !(widget->flags & kSkipped))
+            previousChild = widget;
         m_explicitXBelow |= widget->m_explicitXBelow || (widget->flags & kExplicitX);
         m_explicitYBelow |= widget->m_explicitYBelow || (widget->flags & kExplicitY);
     }
@@ -582,7 +599,9 @@ void Widget::UpdateLayout()
 {
     if (!IsAlive())
         return;
-    PreparePass(++g_layoutPass);
+    g_screenWidth = float(ScreenDraw::ScreenWidth());
+    g_screenHeight = float(ScreenDraw::ScreenHeight());
+    PreparePass(++g_layoutPass, GetParentWidget(), FindPrevSiblingForLayout());
     LayoutTree();
 }
 
@@ -590,13 +609,11 @@ void Widget::LayoutTree()
 {
     if (!IsAlive())
         return;
-    InheritFromParent();
     LayoutX();
     LayoutY();
     laidOut = 1;
-    for (Actor* child = firstChild; child; child = child->siblingNext)
-        if (Widget* widget = AsWidget(child))
-            widget->LayoutTree();
+    for (Widget* child = m_firstChildWidget; child; child = child->m_nextWidget)
+        child->LayoutTree();
 }
 
 // ---- Input and focus ----

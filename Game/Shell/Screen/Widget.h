@@ -193,9 +193,8 @@ public:
     String picturePath;           // "w_bm"
 
     // ---- Layout steps ----
+    // The computed values from the widget's own and its parent's.
     void InheritFromParent();
-    void LayoutX();
-    void LayoutY();
 
 protected:
     // The text drawn in the colour, offset by (dx, dy) scaled glyph units.
@@ -212,13 +211,23 @@ private:
     // 1e-6; a smaller one is reported once).
     Actor* UsableScreenProxy();
     void ApplyScreenProxy();
-    // The layout of a whole tree: the root's pass starts here.
+    void InheritFrom(const Widget* owner);
+    // One axis of the layout (x with the width, or y with the height).
+    struct Axis;
+    static const Axis kAxisX;
+    static const Axis kAxisY;
+    // A pass: the links of the tree, the computed values and the caches are
+    // made fresh from the top down, then every widget is laid out.
+    void PreparePass(uint32_t pass, Widget* owner, Widget* previous);
     void LayoutTree();
-    void PreparePass(uint32_t pass);
+    void LayoutX();
+    void LayoutY();
+    void LayoutAxis(const Axis& axis, bool horizontal);
     // A child's size and place as its parent's automatic size measures it
     // (parent at its reference position, 0 in size): kept for the pass.
     void MeasureX();
     void MeasureY();
+    void Measure(const Axis& axis, bool horizontal);
     void TextExtent(float* w, float* h);
     Widget* FindNeighbour(int32_t axis, bool forward, float factor, bool wrap, int32_t group);
 
@@ -232,6 +241,11 @@ private:
     bool m_measuredX = false, m_measuredY = false;
     float m_measureX = 0.0f, m_measureWidth = 0.0f;  // x relative to the parent's reference position
     float m_measureY = 0.0f, m_measureHeight = 0.0f;
+    // The tree's links as the pass found them.
+    Widget* m_parentWidget = nullptr;
+    Widget* m_previousLayout = nullptr;  // the previous sibling for the layout
+    Widget* m_firstChildWidget = nullptr;
+    Widget* m_nextWidget = nullptr;
 };
 
 // The actor as a widget, or null.
