@@ -155,7 +155,10 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
     // Input polled, the scene begun and cleared; the level's default camera
     // given to the engine for its scene pass, again by the translucent pass
     // (the ground's glass pane), for the overlay pass and the particle pass;
-    // the main camera given for the next frame; the scene ended, one present.
+    // the screen view of the level's texts (before them, for each of its
+    // three widgets' texts, after them) and of the frame's last flush
+    // (before and after); the main camera given for the next frame; the
+    // scene ended, one present.
     const std::pair<const char*, const char*> tags[] = {
         {"Keyboard.Poll(", "poll"},
         {"Device.BeginScene(", "begin"},
@@ -172,7 +175,7 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
             if (h->Calls()[i].rfind(tag.first, 0) == 0)
                 seen.push_back(tag.second);
     std::vector<std::string> expected{"poll", "begin", "clear"};
-    for (int view = 0; view < 5; ++view)
+    for (int view = 0; view < 4 + 5 + 2 + 1; ++view)
         expected.insert(expected.end(), {"camera viewport", "view", "projection"});
     expected.insert(expected.end(), {"end", "present"});
     EXPECT_EQ(seen, expected);
@@ -269,6 +272,10 @@ TEST_F(GameFixture, StackedLevelsAreDrawnWithTheDepthClearedBetweenThemAndTheirO
     over->AddActor(new Actor("thing", "Actor", nullptr), nullptr);
     CountingTextDrawing drawing;
     TextQueue::SetDrawing(&drawing);
+    // The glyphs of the meadow's own widgets in a frame.
+    Frame();
+    const int32_t own = drawing.glyphs;
+    drawing.glyphs = 0;
     TextDrawParams params;
     params.x = 10;
     params.y = 10;
@@ -282,7 +289,7 @@ TEST_F(GameFixture, StackedLevelsAreDrawnWithTheDepthClearedBetweenThemAndTheirO
     for (size_t i = from; i < h->Calls().size(); ++i)
         depthClears += h->Calls()[i] == "Device.Clear(1, {0,0,640,480}, 2, 00000000, 1, 0)";
     EXPECT_EQ(depthClears, 1) << "once, before the second level; never before the first";
-    EXPECT_EQ(drawing.glyphs, 2) << "the level's texts are drawn after it";
+    EXPECT_EQ(drawing.glyphs, own + 2) << "the level's texts are drawn after it";
     EXPECT_EQ(drawing.viewport.Width, 640u) << "in the whole screen";
     EXPECT_EQ(drawing.viewport.Height, 480u);
     EXPECT_EQ(TextQueue::GetCount(), 0) << "and emptied at the end of the frame";
