@@ -49,6 +49,8 @@ void LoadingScreen::CreateRotatingSprite()
 
 MessageWidget* LoadingScreen::MakeText(Level* level, const char* text, float x, float y, int32_t alignment)
 {
+    if (!level)
+        return nullptr;
     // No lifetime: the texts live until the screen is hidden.
     MessageWidget* widget = new (std::nothrow) MessageWidget(text, 0.0f, 1.0f, 0, x, y, alignment, alignment);
     if (!widget)

@@ -6,6 +6,8 @@
 #include "Engine/Core/Data/TableHost.h"
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Engine/Core/Data/TextTable.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Rules/GameRules.h"
 #include "Game/Shell/Screen/GridLayout.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -190,9 +192,13 @@ int32_t ScoreboardScreen::Quit()
 {
     if (age < kContinueDelay || !IsAlive())
         return 1;
-    if (g_game) {
-        g_game->UnloadAllLevels();
-        g_game->RequestLevel(kFrontEnd, 0, 0, nullptr);
+    if (KavanGame* game = KavanGame::Get()) {
+        if (GameRules* rules = game->GetRules())
+            rules->End();
+        game->UnloadAllLevels();
+        std::snprintf(game->loadingBackground, sizeof game->loadingBackground, "%s", kLoadingPicture);
+        game->loadingTitle[0] = game->loadingLine1[0] = game->loadingLine2[0] = 0;
+        game->RequestLevel(kFrontEnd, 0, 0, nullptr);
     }
     Destroy();
     return 1;

@@ -2,6 +2,7 @@
 // cadence, frame-time smoothing and fonts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,7 @@ TEST_F(KavanGameTest, TheLoadingScreenRedrawsAtMostEveryFifthOfASecond)
     backend->SetTimeStampFrequency(1000000000u);
     CalibrateTimeStampClock();
     KavanGame& game = Make();
+    std::snprintf(game.loadingBackground, sizeof game.loadingBackground, "%s", "loading.tga");
     game.BeginLevelLoad();
     EXPECT_TRUE(game.IsLoading());
     std::vector<int> redrawn;

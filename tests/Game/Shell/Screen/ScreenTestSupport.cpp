@@ -112,7 +112,7 @@ Rig::Rig(int32_t width, int32_t height, bool withGame) : m_parts(std::make_uniqu
     TextQueue::SetDrawing(&textDrawing);
     TextQueue::ScreenView.SetViewport(0, 0, width, height);
     if (withGame) {
-        game = static_cast<KavanGame*>(CreateGame(nullptr));
+        game = static_cast<KavanGame*>(CreateGame(engine.get()));
         // "$/" names are files of the test's folder.
         game->SetDataPath(dir.Path().c_str());
     }
