@@ -1,7 +1,5 @@
 #include "Game/Shell/GameActorFactory.h"
 
-#include <algorithm>
-#include <array>
 #include <new>
 
 #include "Engine/Core/Text/TextCompare.h"
@@ -95,24 +93,41 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"MPGeneratorObject", nullptr},
 };
 
-// The rows by key under CompareNoCase, so that a key costs a few comparisons
-// rather than up to 76.
-struct SortedRows {
-    std::array<const GameActorFactoryRow*, GameActorFactory::kRowCount> rows;
-    SortedRows()
+// The rows hashed by their key folded to lower case, so that a key costs
+// one pass over its letters and, mostly, one comparison rather than up to
+// 76 (or 7 of a binary search). Each slot holds a row index plus one, 0
+// when empty; collisions go to the next slot.
+constexpr uint32_t kSlots = 256;
+
+uint32_t FoldedHash(const char* key)
+{
+    uint32_t hash = 2166136261u;
+    for (const char* p = key; *p; ++p) {
+        char c = *p;
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    }
+    return hash;
+}
+
+struct HashedRows {
+    uint8_t slots[kSlots] = {};
+    HashedRows()
     {
-        for (int32_t i = 0; i < GameActorFactory::kRowCount; ++i)
-            rows[size_t(i)] = &kRows[i];
-        std::sort(rows.begin(), rows.end(), [](const GameActorFactoryRow* a, const GameActorFactoryRow* b) {
-            return CompareNoCase(a->key, b->key) < 0;
-        });
+        for (int32_t i = 0; i < GameActorFactory::kRowCount; ++i) {
+            uint32_t at = FoldedHash(kRows[i].key) & (kSlots - 1);
+            while (slots[at])
+                at = (at + 1) & (kSlots - 1);
+            slots[at] = uint8_t(i + 1);
+        }
     }
 };
 
-const SortedRows& Sorted()
+const HashedRows& Hashed()
 {
-    static const SortedRows sorted;
-    return sorted;
+    static const HashedRows hashed;
+    return hashed;
 }
 
 } // namespace
@@ -126,18 +141,11 @@ const GameActorFactoryRow* GameActorFactory::Find(const char* typeKey)
 {
     if (!typeKey)
         return nullptr;
-    const auto& rows = Sorted().rows;
-    int32_t low = 0;
-    int32_t high = kRowCount - 1;
-    while (low <= high) {
-        int32_t middle = (low + high) / 2;
-        int order = CompareNoCase(typeKey, rows[size_t(middle)]->key);
-        if (order == 0)
-            return rows[size_t(middle)];
-        if (order < 0)
-            high = middle - 1;
-        else
-            low = middle + 1;
+    const HashedRows& hashed = Hashed();
+    for (uint32_t at = FoldedHash(typeKey) & (kSlots - 1); hashed.slots[at]; at = (at + 1) & (kSlots - 1)) {
+        const GameActorFactoryRow& row = kRows[hashed.slots[at] - 1];
+        if (CompareNoCase(typeKey, row.key) == 0)
+            return &row;
     }
     return nullptr;
 }

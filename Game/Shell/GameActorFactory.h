@@ -20,7 +20,7 @@ public:
     // The rows in comparison order.
     static const GameActorFactoryRow* Table();
     // The row of the key, ignoring case; null for a null or unknown key.
-    // (A sorted index: the answer is the first match in table order, as no
+    // (A hashed index: the answer is the first match in table order, as no
     // two keys are equal ignoring case.)
     static const GameActorFactoryRow* Find(const char* typeKey);
     // The factory's last resort for any key: the plain game actor.

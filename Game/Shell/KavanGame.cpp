@@ -526,9 +526,13 @@ Level* KavanGame::CreateLevel(const char* name)
 
 Actor* KavanGame::CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile)
 {
-    if (const GameActorFactoryRow* row = GameActorFactory::Find(typeKey))
-        if (row->create)
-            return row->create(name, typeKey, meshFile);  // null when the allocation failed
+    const GameActorFactoryRow* row = GameActorFactory::Find(typeKey);
+    if (row && row->create)
+        return row->create(name, typeKey, meshFile);  // null when the allocation failed
+    // A row not built yet goes on as an unknown key; of the game's keys the
+    // engine knows only "Actor", whose kind is the plain actor too.
+    if (row)
+        return GameActorFactory::CreatePlainActor(name, typeKey, meshFile);
     if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))
         return actor;
     return GameActorFactory::CreatePlainActor(name, typeKey, meshFile);

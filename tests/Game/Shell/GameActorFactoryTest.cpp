@@ -18,6 +18,7 @@
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/EngineActors/EngineActorKind.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 
@@ -62,6 +63,13 @@ TEST(GameActorFactory, HoldsTheGamesKeysInTheirOrder)
     for (const std::string& key : kKeys)
         folded.insert(Cased(key, false));
     EXPECT_EQ(folded.size(), kKeys.size()) << "no two keys are equal ignoring case";
+    // A row not built yet makes the plain actor at once: that is what the
+    // engine would make of it too.
+    for (const std::string& key : kKeys) {
+        const EngineActorKindRow* engine =
+            FindEngineActorKind(key.c_str(), EngineActorKind::Table(), EngineActorKind::kRowCount);
+        EXPECT_TRUE(!engine || key == "Actor") << key << " is an engine kind too";
+    }
 }
 
 TEST(GameActorFactory, FindsEveryKeyInAnyCase)
