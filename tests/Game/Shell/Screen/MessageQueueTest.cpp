@@ -36,6 +36,18 @@ protected:
         return text ? text : "(none)";
     }
 
+    // Whether a live widget of the level shows the text.
+    bool HasText(const std::string& wanted)
+    {
+        bool found = false;
+        level->ForEachActor([&](Actor* actor) {
+            Widget* widget = AsWidget(actor);
+            const char* text = widget && actor->IsAlive() ? widget->GetText() : nullptr;
+            found = found || (text && wanted == text);
+        });
+        return found;
+    }
+
     ScreenTest::Rig rig;
     Level* level = nullptr;
     MessageQueue queue;
@@ -70,7 +82,7 @@ TEST_F(MessageQueueTest, MessagesShowOneAfterAnotherForTheirTimes)
     EXPECT_EQ(first->GetAlpha(), 1.0f);
     Run(0.2f);
     EXPECT_EQ(Shown(), "second") << "2 s later";
-    EXPECT_FALSE(first->IsAlive());
+    EXPECT_FALSE(HasText("first")) << "the shown text goes (the level frees it)";
     queue.Add(level, "fourth", 1.0f);
     Run(2.0f);
     EXPECT_EQ(Shown(), "third") << "4 s after the first";
