@@ -36,6 +36,8 @@
 #include "tools/SplitPlanesWriter.h"
 #include "tools/AmbientVolumeWriter.h"
 #include "tools/AnimatedTextureWriter.h"
+#include "tools/BitmapWriter.h"
+#include "tools/ScreenWriter.h"
 #include "tools/MaterialSectionWriter.h"
 #include "tools/MeshFileWriter.h"
 #include "tools/PerformanceWriter.h"
@@ -1446,6 +1448,103 @@ void FontFiles(const std::filesystem::path& folder)
     Save(folder, "empty.fnt", Tools::FontFileWriter().Texture("").Build());
     Save(folder, "short.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").ShortRectangles(2).Build());
     Save(folder, "untextured.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").Without("Txtr").Build());
+    // Fonts without '?' (60 glyphs) and without 'A' (64): unknown codes and
+    // line feeds are nothing, the line height 0.
+    Save(folder, "sixty.fnt", Tools::FontFileWriter::Grid(60, 6.0f, 9.0f, "x.dds").Build());
+    Save(folder, "sixty-four.fnt", Tools::FontFileWriter::Grid(64, 6.0f, 9.0f, "x.dds").Build());
+    Save(folder, "unterminated-texture.fnt", Tools::FontFileWriter::Grid(70, 6.0f, 9.0f, "").RawTexture("x.dds").Build());
+    Save(folder, "long-texture.fnt",
+         Tools::FontFileWriter::Grid(70, 6.0f, 9.0f, "").RawTexture(std::string(600, 'x') + std::string(1, '\0')).Build());
+}
+
+// Widget trees of every key: a menu of focusable items in a navigable list,
+// texts by reference with history offsets and substitutions, pictures,
+// pixel-placed and stacked widgets, skipped ones, and a screen proxy.
+void WidgetScreens(const std::filesystem::path& folder)
+{
+    using Tools::PropertyNode;
+    using Tools::ScreenWidget;
+    Tools::ScreenWriter screen("widget.atr");
+    ScreenWidget menu{"menu",
+                      {PropertyNode::Int("w_sp", 1), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 3),
+                       PropertyNode::Int("w_bc", 0x203040), PropertyNode::Float("w_ba", 0.75f),
+                       PropertyNode::Text("w_bm", "back.tga"), PropertyNode::Text("w_fon", "font.fnt")},
+                      {},
+                      {}};
+    for (int i = 0; i < 3; ++i) {
+        ScreenWidget item{"item" + std::to_string(i),
+                          {PropertyNode::Text("w_t", "Item\\n" + std::to_string(i)), PropertyNode::Int("w_sp", 1),
+                           PropertyNode::Int("w_wc", 1 << i), PropertyNode::Float("w_fsx", 1.5f),
+                           PropertyNode::Float("w_dsx", 1.0f), PropertyNode::Float("w_dsy", 1.0f),
+                           PropertyNode::Int("w_dsc", 0x101010), PropertyNode::Int("w_fc", 0xC0FFEE)},
+                          {},
+                          {}};
+        menu.children.push_back(item);
+    }
+    ScreenWidget texts{"texts",
+                       {PropertyNode::Text("w_tmf", "Menu.txm"), PropertyNode::Int("w_tmn", 2),
+                        PropertyNode::Text("w_thf", "Sub"), PropertyNode::Int("w_thi", 1), PropertyNode::Int("w_sub", 1),
+                        PropertyNode::Text("w_subm", "#"), PropertyNode::Text("w_suhf", "Sub"), PropertyNode::Int("w_suhi", 2),
+                        PropertyNode::Int("w_sub", 1), PropertyNode::Text("w_t", "%d %5i %% %s %")},
+                       {},
+                       {}};
+    menu.children.push_back(texts);
+    ScreenWidget placed{"placed", {PropertyNode::Vector("Pos", {3, -2, 0}), PropertyNode::Vector("Scale", {2, 1, 1})}, {}, {}};
+    placed.children.push_back(ScreenWidget{"deep", {PropertyNode::Text("w_t", "deep"), PropertyNode::Int("w_xlay", 3)}, {}, {}});
+    placed.children.push_back(ScreenWidget{"under", {PropertyNode::Text("w_t", "under")}, {}, {}});
+    screen.Widget(menu).Widget(placed);
+    Tools::InstanceActor proxy;
+    proxy.type = "fuzz.tre";
+    proxy.properties = {PropertyNode::Text("Actor_Code", "Widget: Screen proxy"), PropertyNode::Vector("Scale", {16, 12, 1})};
+    screen.Actor(proxy);
+    std::string text = screen.Text();
+    Save(folder, "menu.ati", Bytes(text.begin(), text.end()));
+    Save(folder, "menu-binary.ati", screen.Binary());
+
+    // A tree four deep without the proxy, and a proxy scaled to nothing.
+    Tools::ScreenWriter deep("widget.atr");
+    ScreenWidget root{"root", {PropertyNode::Int("w_sp", 1)}, {}, {}};
+    ScreenWidget* at = &root;
+    for (int depth = 0; depth < 4; ++depth) {
+        at->children.push_back(ScreenWidget{"a" + std::to_string(depth), {PropertyNode::Text("w_t", "ab"), PropertyNode::Int("w_sp", 1)}, {}, {}});
+        at->children.push_back(ScreenWidget{"b" + std::to_string(depth), {PropertyNode::Text("w_t", "cd")}, {}, {}});
+        at = &at->children.front();
+    }
+    deep.Widget(root);
+    Tools::InstanceActor tiny = proxy;
+    tiny.properties = {PropertyNode::Text("Actor_Code", "Widget: Screen proxy"), PropertyNode::Vector("Scale", {0, 0, 1})};
+    deep.Actor(tiny);
+    text = deep.Text();
+    Save(folder, "deep.ati", Bytes(text.begin(), text.end()));
+    Save(folder, "deep-binary.ati", deep.Binary());
+}
+
+// Windows bitmaps and Targa pictures of each kind, and broken ones.
+void ImageFiles(const std::filesystem::path& folder)
+{
+    std::vector<uint32_t> texels;
+    for (uint32_t i = 0; i < 15; ++i)
+        texels.push_back(0xFF000000u | (i * 0x111111u));
+    texels[3] = 0x80FF0000u;
+    for (int bits : {8, 24, 32}) {
+        for (bool topDown : {false, true}) {
+            Tools::BitmapOptions options;
+            options.bits = bits;
+            options.topDown = topDown;
+            const std::string name = std::to_string(bits) + (topDown ? "-top" : "-bottom");
+            Save(folder, name + ".bmp", Tools::MakeBmp(5, 3, texels, options));
+            if (bits != 8)
+                Save(folder, name + ".tga", Tools::MakeTga(5, 3, texels, options));
+        }
+    }
+    Tools::BitmapOptions tall;
+    tall.extraRows = 2;
+    Save(folder, "short-rows.bmp", Tools::MakeBmp(5, 3, texels, tall));
+    Save(folder, "short-rows.tga", Tools::MakeTga(5, 3, texels, tall));
+    Bytes rle = Tools::MakeTga(5, 3, texels);
+    rle[2] = 10;  // run-length coded: refused
+    Save(folder, "rle.tga", rle);
+    Save(folder, "header.bmp", Bytes{'B', 'M', 0, 0});
 }
 
 // A font index (names, one per entry), a NUL byte, then the bytes every
@@ -1870,6 +1969,8 @@ int main(int argc, char** argv)
     ActorTypeFiles(root / "ActorTypeFile");
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
+    WidgetScreens(root / "WidgetScreen");
+    ImageFiles(root / "ImageFiles");
     FontIndexes(root / "FontIndex");
     PrecacheLists(root / "PrecacheList");
     LevelArchives(root / "LevelArchive");

@@ -1,5 +1,6 @@
 #include "tools/SampleDataWriter.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -923,18 +924,39 @@ bool ParticleSamples(Writer& w)
 
 // ---- The game object's samples ----
 
+// What the loading screen of the Meadow shows: its picture, the title and two
+// lines of "Levels.txm".
+std::vector<LinkKey> MeadowLoadingScreen()
+{
+    return {LinkKey::Text("BackgroundFilename", "$/Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.bmp"),
+            LinkKey::Text("lscr_txt_file", "$/Data/Text/Levels.txm"), LinkKey::Int("lscr_txt_title", 1),
+            LinkKey::Int("lscr_txt_1", 3), LinkKey::Int("lscr_txt_2", 4),
+            LinkKey::Float("lscr_txt_title_xpos", 0.5f), LinkKey::Float("lscr_txt_title_ypos", 0.2f),
+            LinkKey::Float("lscr_txt_line1_xpos", 0.14f), LinkKey::Float("lscr_txt_line1_ypos", 0.7f),
+            LinkKey::Float("lscr_txt_line2_xpos", 0.14f), LinkKey::Float("lscr_txt_line2_ypos", 0.75f)};
+}
+
 // The first front-end screen the game asks for: for now a stub whose set-up
-// goes on to the Meadow.
+// prepares the loading screen and goes on to the Meadow.
 bool FrontEndSamples(Writer& w)
 {
     ActorTypeDescription begin;
     begin.name = SampleDataSet::kFrontEndScreen;
     begin.instances = {"$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati"};
     InstanceActor start = Placed("$/Data/Actors/Director/Director.atr", "begin", {0, 0, 0}, 1);
-    start.links = {Block("Setup", {}, {{"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kFirstLevel)}}})};
+    start.links = {Block("Setup", {},
+                         {{"LoadingScreen", MeadowLoadingScreen()},
+                          {"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kFirstLevel)}}})};
     InstanceFileWriter instances;
     instances.Actor(start);
-    return w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr", ActorTypeText({begin})) &&
+    // The loading screen's picture and the eight frames of its turning club.
+    bool ok = w.File("Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.dds", Image(64, 64, 0xFF305020u));
+    for (int frame = 1; frame <= 8; ++frame) {
+        char path[96];
+        std::snprintf(path, sizeof path, "Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_rotateclub%02d.dds", frame);
+        ok = ok && w.File(path, Image(16, 16, 0xFF000000u | uint32_t(frame * 30) << 16 | 0xA0u << 8));
+    }
+    return ok && w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr", ActorTypeText({begin})) &&
            w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati", instances.Text());
 }
 
@@ -1005,7 +1027,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
 
     // Texts, English and four translations.
     NameListWriter texts;
-    texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm");
+    texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$/Data/Text/MultiplayerMap.txm");
+    texts.Add("$/Data/Text/MultiScoreboard.txm").Add("$/Data/Text/Cheats.txm");
     ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
     struct Language {
         const char* folder;
@@ -1013,19 +1036,41 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         const char* quit;
         const char* meadow;
         const char* grotto;
+        const char* loading;
+        const char* hint;
+        const char* wait;
     };
     const Language languages[] = {
-        {"", "Start", "Quit", "The Meadow", "The Grotto"},
-        {"French/", "Commencer", "Quitter", "La Prairie", "La Grotte"},
-        {"German/", "Starten", "Beenden", "Die Wiese", "Die Grotte"},
-        {"Spanish/", "Empezar", "Salir", "La Pradera", "La Gruta"},
-        {"Italian/", "Inizia", "Esci", "Il Prato", "La Grotta"},
+        {"", "Start", "Quit", "The Meadow", "The Grotto", "Loading", "Follow the lanterns to the gate", "Please wait"},
+        {"French/", "Commencer", "Quitter", "La Prairie", "La Grotte", "Chargement",
+         "Suivez les lanternes jusqu'au portail", "Veuillez patienter"},
+        {"German/", "Starten", "Beenden", "Die Wiese", "Die Grotte", "Laden", "Folge den Laternen zum Tor",
+         "Bitte warten"},
+        {"Spanish/", "Empezar", "Salir", "La Pradera", "La Gruta", "Cargando", "Sigue los faroles hasta la puerta",
+         "Espera, por favor"},
+        {"Italian/", "Inizia", "Esci", "Il Prato", "La Grotta", "Caricamento", "Segui le lanterne fino al cancello",
+         "Attendere prego"},
     };
     for (const Language& l : languages) {
         ok = ok && w.File(std::string("Data/Text/") + l.folder + "FrontEnd.txm",
                           KeyValueTableWriter().Pair(1, l.start).Pair(2, l.quit).Str());
         ok = ok && w.File(std::string("Data/Text/") + l.folder + "Levels.txm",
-                          KeyValueTableWriter().Pair(1, l.meadow).Pair(2, l.grotto).Str());
+                          KeyValueTableWriter().Pair(1, l.meadow).Pair(2, l.grotto).Pair(3, l.loading)
+                              .Pair(4, l.hint).Str());
+        // The loading screen's map line is item 14.
+        KeyValueTableWriter maps;
+        maps.Pair(1, l.meadow).Pair(2, l.grotto).Pair(14, l.wait);
+        ok = ok && w.File(std::string("Data/Text/") + l.folder + "MultiplayerMap.txm", maps.Str());
+        // The scoreboards' headings, prompt, title and team names; the nine cheat codes.
+        KeyValueTableWriter scores;
+        scores.Pair(1, "Name").Pair(2, "Kills").Pair(3, "Score").Pair(4, "Continue").Pair(5, "Scores")
+            .Pair(6, "Red").Pair(7, "Blue");
+        KeyValueTableWriter cheats;
+        const char* codes[] = {"LANTERN", "MEADOW", "GROTTO", "GATE", "CLUB", "SPINNER", "BEACON", "KEEPER", "DAWN"};
+        for (int i = 0; i < 9; ++i)
+            cheats.Pair(20 + i, codes[i]);
+        ok = ok && w.File(std::string("Data/Text/") + l.folder + "MultiScoreboard.txm", scores.Str()) &&
+             w.File(std::string("Data/Text/") + l.folder + "Cheats.txm", cheats.Str());
     }
 
     // Sound: a bank of two static tones in the first sound archive; the

@@ -11,7 +11,8 @@
 #include "Shared/World/Core/Actor/ActorCounter.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorTimers.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
+#include "Shared/World/Core/Services/ScreenServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Game/TimeOfDay.h"
@@ -142,11 +143,12 @@ void ScriptLog::DumpActor(Actor* actor)
         }
         LogPrintf("Script: sounds %s [%s]\n", NameOf(actor, buffer, sizeof buffer), entries.c_str());
     }
-    if (Widget* widget = AsWidget(actor)) {
+    ScreenServices* screen = Screen();
+    if (screen && screen->IsWidget(actor)) {
         Level* level = actor->GetLevel();
         LogPrintf("Script: widget %s text '%s' items %d focusable %d focus %d\n", NameOf(actor, buffer, sizeof buffer),
-                  widget->GetText(), int(widget->GetTextItemCount()), widget->IsFocusable() ? 1 : 0,
-                  level && level->GetFocus(0) == actor ? 1 : 0);
+                  screen->GetWidgetText(actor), int(screen->GetWidgetTextItemCount(actor)),
+                  screen->IsWidgetFocusable(actor) ? 1 : 0, level && level->GetFocus(0) == actor ? 1 : 0);
     }
 }
 
