@@ -40,7 +40,6 @@ function(kavan_folder_tests name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} TestSupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} REUSE_FROM TestSupport)
   # Names without printed parameter values: those may hold addresses that
   # change from run to run, and a name must match the program's own.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES

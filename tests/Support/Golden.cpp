@@ -86,11 +86,7 @@ GoldenResult CompareGolden(const std::string& name, uint32_t width, uint32_t hei
                            const std::vector<uint32_t>& argb, const std::string& renderer)
 {
     GoldenResult result;
-    // Appended, not chained with +: g++ 12 takes the chain for an overflow (-Warray-bounds).
-    std::string base = Folder();
-    base += '/';
-    base += name;
-    std::string png = base + ".png", made = base + ".renderer";
+    std::string png = Folder() + "/" + name + ".png", made = Folder() + "/" + name + ".renderer";
     const char* update = std::getenv("KAVAN4_UPDATE_GOLDENS");
     if (update && std::strcmp(update, "1") == 0) {
         bool ok = Platform::WritePng(png, width, height, argb);
