@@ -150,6 +150,7 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
 {
     Start();
     Frame(2);  // the first level is loaded
+    WatchCalls();
     size_t from = h->Calls().size();
     Frame();
     // Input polled, the scene begun and cleared; the level's default camera
@@ -282,6 +283,7 @@ TEST_F(GameFixture, StackedLevelsAreDrawnWithTheDepthClearedBetweenThemAndTheirO
     params.length = 2;
     params.layerKey = reinterpret_cast<uintptr_t>(over);
     TextQueue::QueueText(static_cast<Font*>(g_game->GetFontTable()->GetFont(1)), "hi", params);
+    WatchCalls();
     size_t from = h->Calls().size();
     Frame();
     TextQueue::SetDrawing(nullptr);
@@ -306,6 +308,7 @@ TEST_F(GameFixture, TheGamesTextsAreDrawnAsScreenTrianglesWithTheFontsTexture)
     const Font* font = static_cast<Font*>(g_game->GetFontTable()->GetFont(1));
     ASSERT_NE(font, nullptr);
     TextQueue::QueueText(font, "abc", params);
+    WatchCalls();
     size_t from = h->Calls().size();
     Frame();
     int drawn = 0, textured = 0;
