@@ -238,12 +238,15 @@ struct StaticGeometrySweepStart {
     uint32_t flags;
 };
 
-// The box of a face's reach as floats, x, y, z and a fourth lane that
-// rejects nothing, for the short sweeps' test of each face.
-struct StaticGeometryWalkReach {
-    float low[4];
-    float high[4];
+// An entry of the face list as the walks read it: the box of its face's
+// reach in steps of the geometry's reach frame (low x, y, z, then high x,
+// y, z; 0 to 65535 on every axis for a face without one), read before the
+// face, and the face's copy.
+struct StaticGeometryWalkEntry {
+    uint16_t box[6];
+    uint32_t face;
 };
+static_assert(sizeof(StaticGeometryWalkEntry) == 16, "four a cache line");
 
 // What the sweeps' face test works out from a face's corners, made once,
 // two cache lines long: per edge (corner i to corner i + 1, E) its outward
@@ -260,20 +263,6 @@ struct StaticGeometryWalkEdges {
     float extent;
 };
 static_assert(sizeof(StaticGeometryWalkEdges) == 128, "two cache lines");
-
-namespace {
-
-// The face's box of reach as FaceReach made it; false for a face without
-// one (stored as everywhere).
-bool ReachOf(const StaticGeometryWalkReach& reach, Bounds& out)
-{
-    if (reach.low[0] == -FLT_MAX)
-        return false;
-    out = Bounds{{reach.low[0], reach.low[1], reach.low[2]}, {reach.high[0], reach.high[1], reach.high[2]}};
-    return true;
-}
-
-} // namespace
 
 // A node of the rays' tree, two cache lines long: up to eight children side
 // by side with the boxes their faces can be touched in, in steps of the
@@ -736,6 +725,99 @@ bool RayFace(const Face& face, const StaticGeometryFace* source, ContactRecord& 
     return true;
 }
 
+// The rays' tree stores boxes in steps of a frame around all of them, with
+// room beyond each side.
+constexpr float kFrameSteps = 65000.0f;
+
+struct RayFrame {
+    float base[3];
+    float step[3];
+};
+
+bool FrameOf(const Bounds& all, RayFrame& frame)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        float low = AxisOf(all.min, axis);
+        float step = (AxisOf(all.max, axis) - low) / kFrameSteps;
+        frame.base[axis] = low - 200.0f * step;
+        frame.step[axis] = step;
+        if (!(step > 0.0f && step < FLT_MAX && frame.base[axis] > -FLT_MAX && frame.base[axis] < FLT_MAX))
+            return false;
+    }
+    return true;
+}
+
+// A step number read back as the walk reads it.
+float Unstep(const RayFrame& frame, int axis, uint16_t q)
+{
+    return frame.base[axis] + float(q) * frame.step[axis];
+}
+
+// The steps whose box, read back, holds `exact` with a step to spare on
+// every side (so that a read back rounded otherwise still holds it).
+bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], uint16_t high[3])
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        double a = std::floor((double(AxisOf(exact.min, axis)) - frame.base[axis]) / frame.step[axis]) - 1.0;
+        double b = std::ceil((double(AxisOf(exact.max, axis)) - frame.base[axis]) / frame.step[axis]) + 1.0;
+        if (!(a >= 0.0 && b <= 65535.0))
+            return false;
+        int32_t l = int32_t(a);
+        int32_t h = int32_t(b);
+        while (l > 0 && !(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)))
+            --l;
+        while (h < 65535 && !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
+            ++h;
+        if (!(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)) ||
+            !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
+            return false;
+        low[axis] = uint16_t(l);
+        high[axis] = uint16_t(h);
+    }
+    return true;
+}
+
+// The largest step whose read-back lies at or below `value`, 0 when none
+// does (boxes everywhere start there), 65535 when that is not settled in a
+// few tries: a bound that every box holding a point at or below the value
+// starts at or below.
+uint16_t LastStepAtOrBelow(float value, float base, float step)
+{
+    if (!(value == value))
+        return 65535;
+    double estimate = std::floor((double(value) - base) / step);
+    if (!(estimate < 65535.0))
+        return 65535;
+    int32_t q = estimate < -1.0 ? -1 : int32_t(estimate);
+    for (int tries = 0; q < 65535 && base + float(q + 1) * step <= value; ++tries, ++q) {
+        if (tries == 8)
+            return 65535;
+    }
+    // Stopping early leaves the bound higher, which passes over less.
+    for (int tries = 0; tries < 8 && q >= 0 && base + float(q) * step > value; ++tries)
+        --q;
+    return uint16_t(q < 0 ? 0 : q);
+}
+
+// The smallest step whose read-back lies at or above `value`, the mirror
+// of the above (65535 when none does, 0 when not settled).
+uint16_t FirstStepAtOrAbove(float value, float base, float step)
+{
+    if (!(value == value))
+        return 0;
+    double estimate = std::ceil((double(value) - base) / step);
+    if (!(estimate > 0.0))
+        return 0;
+    int32_t q = estimate > 65536.0 ? 65536 : int32_t(estimate);
+    for (int tries = 0; q > 0 && base + float(q - 1) * step >= value; ++tries, --q) {
+        if (tries == 8)
+            return 0;
+    }
+    for (int tries = 0; tries < 8 && q <= 65535 && base + float(q) * step < value; ++tries)
+        ++q;
+    return uint16_t(q > 65535 ? 65535 : q);
+}
+
 } // namespace
 
 // With e = E1 - E0 and w = P - E0.
@@ -796,14 +878,13 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     g_totals.vertexBytes += sign * int64_t(m_vertexCount) * int64_t(sizeof(Vec3));
     g_totals.walkBytes += sign * (int64_t(m_walkNodeCount + 1) * int64_t(sizeof(StaticGeometryWalkNode)) +
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
-                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
+                                  int64_t(m_faceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
+                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEntry)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
-                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
                                   int64_t(m_faceCount + 1) * int64_t(sizeof(StaticGeometryWalkEdges)) +
                                   int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
                                   (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
-                                  int64_t(m_rayFaceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_rayEntryCount) * int64_t(sizeof(StaticGeometryRayEntry)) +
                                   int64_t(m_rayLeafCount) * int64_t(sizeof(StaticGeometryRayLeaf)));
 }
@@ -819,14 +900,13 @@ void StaticGeometry::Free()
     MemFree(m_nodes);
     MemFree(m_walkNodeBlock);
     MemFree(m_walkLeaves);
-    MemFree(m_walkFaceBlock);
+    MemFree(m_faceCopyBlock);
+    MemFree(m_walkEntries);
     MemFree(m_walkBoxes);
-    MemFree(m_walkReaches);
     MemFree(m_walkEdgeBlock);
     MemFree(m_sweepStarts);
     MemFree(m_sweepGrid);
     MemFree(m_rayNodeBlock);
-    MemFree(m_rayFaceBlock);
     MemFree(m_rayEntries);
     MemFree(m_rayLeaves);
     for (SurfaceType* surface : m_surfaceTypes)
@@ -839,10 +919,11 @@ void StaticGeometry::Free()
     m_walkNodeBlock = nullptr;
     m_walkNodes = nullptr;
     m_walkLeaves = nullptr;
-    m_walkFaceBlock = nullptr;
-    m_walkFaces = nullptr;
+    m_faceCopyBlock = nullptr;
+    m_faceCopies = nullptr;
+    m_walkEntries = nullptr;
     m_walkBoxes = nullptr;
-    m_walkReaches = nullptr;
+    m_reachBase = m_reachStep = Vec3{};
     m_walkEdgeBlock = nullptr;
     m_walkEdges = nullptr;
     m_sweepStarts = nullptr;
@@ -852,7 +933,6 @@ void StaticGeometry::Free()
     m_walkNodeCount = m_walkLeafCount = 0;
     m_rayNodeBlock = nullptr;
     m_rayNodes = nullptr;
-    m_rayFaceBlock = nullptr;
     m_rayFaces = nullptr;
     m_rayEntries = nullptr;
     m_rayLeaves = nullptr;
@@ -906,7 +986,7 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
             *reason = "octree deeper than the limit";
             return false;
         }
-        if (!BuildWalkTree() || !BuildRayTree())
+        if (!BuildRayTree() || !BuildFaceCopies() || !BuildWalkTree())
             return false;
         BuildSweepGrid();
     }
@@ -1154,12 +1234,15 @@ bool StaticGeometry::BuildWalkTree()
     // Inner nodes start on a cache line.
     m_walkNodeBlock = MemAlloc(size_t(innerCount + 1) * sizeof(StaticGeometryWalkNode));
     m_walkLeaves = AllocArray<StaticGeometryWalkLeaf>(leafCount);
-    m_walkFaceBlock = MemAlloc(size_t(m_faceListCount + 1) * sizeof(StaticGeometryWalkFace));
+    m_walkEntries = AllocArray<StaticGeometryWalkEntry>(m_faceListCount);
     // One spare box: the last is read eight bytes at a time.
     m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
-    m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceListCount);
-    m_walkEdgeBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkEdges));
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
+    // Per face copy: its box of reach as FaceReach makes it, whether it has
+    // one; and per face, its copy.
+    Bounds* reaches = AllocArray<Bounds>(m_faceCount);
+    uint8_t* reached = AllocArray<uint8_t>(m_faceCount);
+    uint32_t* place = AllocArray<uint32_t>(m_faceCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
     struct Reach {
@@ -1171,22 +1254,34 @@ bool StaticGeometry::BuildWalkTree()
     };
     Reach* nodeReach = AllocArray<Reach>(innerCount);
     Reach* leafReach = AllocArray<Reach>(leafCount);
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !m_walkReaches || !m_walkEdgeBlock || !claimed ||
-        !nodeReach || !leafReach) {
+    auto done = [&](bool ok) {
         MemFree(claimed);
         MemFree(nodeReach);
         MemFree(leafReach);
-        return false;
-    }
+        MemFree(reaches);
+        MemFree(reached);
+        MemFree(place);
+        return ok;
+    };
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkEntries || !m_walkBoxes || !claimed || !nodeReach ||
+        !leafReach || !reaches || !reached || !place)
+        return done(false);
     m_walkNodes = reinterpret_cast<StaticGeometryWalkNode*>((reinterpret_cast<uintptr_t>(m_walkNodeBlock) + 63) &
                                                             ~uintptr_t(63));
     std::memset(m_walkNodes, 0, size_t(innerCount) * sizeof(StaticGeometryWalkNode));
-    m_walkFaces = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_walkFaceBlock) + 63) &
-                                                            ~uintptr_t(63));
-    m_walkEdges = reinterpret_cast<StaticGeometryWalkEdges*>((reinterpret_cast<uintptr_t>(m_walkEdgeBlock) + 63) &
-                                                             ~uintptr_t(63));
-    for (int32_t f = 0; f < m_faceCount; ++f)
-        m_walkEdges[f] = EdgesOf(m_faces[f]);
+    // The entries' boxes in steps of a frame around every face's reach.
+    Bounds all = kNowhere;
+    for (int32_t k = 0; k < m_faceCount; ++k) {
+        place[m_faceCopies[k].face] = uint32_t(k);
+        reached[k] = FaceReach(m_faceCopies[k], reaches[k]);
+        if (reached[k])
+            Include(all, reaches[k]);
+    }
+    RayFrame frame{};
+    if (!IsEmpty(all) && FrameOf(all, frame)) {
+        m_reachBase = Vec3{frame.base[0], frame.base[1], frame.base[2]};
+        m_reachStep = Vec3{frame.step[0], frame.step[1], frame.step[2]};
+    }
     // Depth first, children in octant order: the order of the walks. The
     // file's tree was checked to have no shared nodes and a bounded depth.
     struct Step {
@@ -1233,7 +1328,6 @@ bool StaticGeometry::BuildWalkTree()
                 stack[depth++] = Step{child, child->childCount == 0 ? --nextLeaf : --nextNode};
         }
     }
-    MemFree(claimed);
 
     // The faces are copied leaf by leaf, so that a node's leaf children
     // read one run of memory, unless the file's leaves share slices.
@@ -1241,17 +1335,21 @@ bool StaticGeometry::BuildWalkTree()
     for (int32_t i = 0; i < m_walkLeafCount; ++i)
         total += m_walkLeaves[i].count;
     bool byLeaf = total <= m_faceListCount;
-    auto copy = [this](uint32_t to, uint32_t from) {
-        const StaticGeometryFace& face = *m_faceList[from];
-        m_walkFaces[to] = StaticGeometryWalkFace{
-            {face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(&face - m_faces), 0, 0};
+    bool framed = m_reachStep.x > 0.0f;
+    auto copy = [&](uint32_t to, uint32_t from) {
+        uint32_t k = place[m_faceList[from] - m_faces];
         // Without a box the face is always tried.
         m_walkBoxes[to] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
-        Bounds reach;
-        if (!FaceReach(m_walkFaces[to], reach))
-            reach = Bounds{{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
-        m_walkReaches[to] = StaticGeometryWalkReach{{reach.min.x, reach.min.y, reach.min.z, 0.0f},
-                                                    {reach.max.x, reach.max.y, reach.max.z, 0.0f}};
+        StaticGeometryWalkEntry& entry = m_walkEntries[to];
+        entry = StaticGeometryWalkEntry{{0, 0, 0, 65535, 65535, 65535}, k};
+        uint16_t low[3];
+        uint16_t high[3];
+        if (reached[k] && framed && PackInFrame(reaches[k], frame, low, high)) {
+            for (int axis = 0; axis < 3; ++axis) {
+                entry.box[axis] = low[axis];
+                entry.box[3 + axis] = high[axis];
+            }
+        }
     };
     if (byLeaf) {
         uint32_t at = 0;
@@ -1275,9 +1373,9 @@ bool StaticGeometry::BuildWalkTree()
         Reach& r = leafReach[i];
         r = Reach{kNowhere, kNowhere, leaf.count > 0, false, false};
         for (uint32_t k = 0; k < leaf.count; ++k) {
-            Bounds face;
-            if (ReachOf(m_walkReaches[leaf.first + k], face))
-                Include(r.exact, face);
+            uint32_t face = m_walkEntries[leaf.first + k].face;
+            if (reached[face])
+                Include(r.exact, reaches[face]);
             else
                 r.loose = true;
         }
@@ -1340,14 +1438,12 @@ bool StaticGeometry::BuildWalkTree()
         const Reach& r = leafReach[i];
         for (uint32_t k = 0; k < leaf.count && leaf.boxed; ++k) {
             uint8_t* box = m_walkBoxes[leaf.first + k].box;
-            Bounds face;
-            if (ReachOf(m_walkReaches[leaf.first + k], face) && (!r.referenced || !Pack(face, r.reference, box, box + 3)))
+            uint32_t face = m_walkEntries[leaf.first + k].face;
+            if (reached[face] && (!r.referenced || !Pack(reaches[face], r.reference, box, box + 3)))
                 leaf.boxed = 0;
         }
     }
-    MemFree(nodeReach);
-    MemFree(leafReach);
-    return true;
+    return done(true);
 }
 
 namespace {
@@ -1420,58 +1516,6 @@ void SplitGroups(uint32_t* order, const Bounds* boxes, uint32_t first, const uin
     SplitAt(order, boxes, first, before + after, before);
     SplitGroups(order, boxes, first, size, from, middle);
     SplitGroups(order, boxes, first + before, size, middle, to);
-}
-
-// The rays' tree stores boxes in steps of a frame around all of them, with
-// room beyond each side.
-constexpr float kFrameSteps = 65000.0f;
-
-struct RayFrame {
-    float base[3];
-    float step[3];
-};
-
-bool FrameOf(const Bounds& all, RayFrame& frame)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        float low = AxisOf(all.min, axis);
-        float step = (AxisOf(all.max, axis) - low) / kFrameSteps;
-        frame.base[axis] = low - 200.0f * step;
-        frame.step[axis] = step;
-        if (!(step > 0.0f && step < FLT_MAX && frame.base[axis] > -FLT_MAX && frame.base[axis] < FLT_MAX))
-            return false;
-    }
-    return true;
-}
-
-// A step number read back as the walk reads it.
-float Unstep(const RayFrame& frame, int axis, uint16_t q)
-{
-    return frame.base[axis] + float(q) * frame.step[axis];
-}
-
-// The steps whose box, read back, holds `exact` with a step to spare on
-// every side (so that a read back rounded otherwise still holds it).
-bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], uint16_t high[3])
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        double a = std::floor((double(AxisOf(exact.min, axis)) - frame.base[axis]) / frame.step[axis]) - 1.0;
-        double b = std::ceil((double(AxisOf(exact.max, axis)) - frame.base[axis]) / frame.step[axis]) + 1.0;
-        if (!(a >= 0.0 && b <= 65535.0))
-            return false;
-        int32_t l = int32_t(a);
-        int32_t h = int32_t(b);
-        while (l > 0 && !(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)))
-            --l;
-        while (h < 65535 && !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
-            ++h;
-        if (!(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)) ||
-            !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
-            return false;
-        low[axis] = uint16_t(l);
-        high[axis] = uint16_t(h);
-    }
-    return true;
 }
 
 // A node of the rays' tree while it is built: its children's boxes as they are.
@@ -1625,11 +1669,13 @@ bool StaticGeometry::BuildRayTree()
     int32_t listed = 0;
     for (int32_t f = 0; f < m_faceCount; ++f)
         listed += starts[f + 1] > starts[f];
-    m_rayFaceBlock = MemAlloc(size_t(listed + 1) * sizeof(StaticGeometryWalkFace));
-    if (!m_rayFaceBlock)
+    // The rays' faces are the first of the face copies; the rest follow them.
+    m_faceCopyBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkFace));
+    if (!m_faceCopyBlock)
         return done(false);
-    m_rayFaces = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_rayFaceBlock) + 63) &
-                                                           ~uintptr_t(63));
+    m_faceCopies = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_faceCopyBlock) + 63) &
+                                                             ~uintptr_t(63));
+    m_rayFaces = m_faceCopies;
     auto copy = [this, starts](uint32_t f) {
         const StaticGeometryFace& face = m_faces[f];
         return StaticGeometryWalkFace{{face.A(), face.B(), face.C()}, face.normal, face.flags, f, starts[f],
@@ -1684,10 +1730,9 @@ bool StaticGeometry::BuildRayTree()
         if (!packed) {
             bool ok = allocated;
             MemFree(m_rayNodeBlock);
-            MemFree(m_rayFaceBlock);
             MemFree(m_rayEntries);
             MemFree(m_rayLeaves);
-            m_rayNodeBlock = m_rayFaceBlock = nullptr;
+            m_rayNodeBlock = nullptr;
             m_rayNodes = nullptr;
             m_rayFaces = nullptr;
             m_rayEntries = nullptr;
@@ -1699,6 +1744,39 @@ bool StaticGeometry::BuildRayTree()
             m_rayFaces[i] = copy(order[i]);
     }
     return done(true);
+}
+
+bool StaticGeometry::BuildFaceCopies()
+{
+    if (!m_faceCopyBlock) {
+        m_faceCopyBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkFace));
+        if (!m_faceCopyBlock)
+            return false;
+        m_faceCopies = reinterpret_cast<StaticGeometryWalkFace*>(
+            (reinterpret_cast<uintptr_t>(m_faceCopyBlock) + 63) & ~uintptr_t(63));
+    }
+    m_walkEdgeBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkEdges));
+    uint8_t* placed = AllocArray<uint8_t>(m_faceCount);
+    if (!m_walkEdgeBlock || !placed) {
+        MemFree(placed);
+        return false;
+    }
+    m_walkEdges = reinterpret_cast<StaticGeometryWalkEdges*>((reinterpret_cast<uintptr_t>(m_walkEdgeBlock) + 63) &
+                                                             ~uintptr_t(63));
+    int32_t at = m_rayFaces ? m_rayFaceCount : 0;
+    for (int32_t k = 0; k < at; ++k)
+        placed[m_faceCopies[k].face] = 1;
+    for (int32_t f = 0; f < m_faceCount; ++f) {
+        if (placed[f])
+            continue;
+        const StaticGeometryFace& face = m_faces[f];
+        m_faceCopies[at++] =
+            StaticGeometryWalkFace{{face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(f), 0, 0};
+    }
+    MemFree(placed);
+    for (int32_t k = 0; k < m_faceCount; ++k)
+        m_walkEdges[k] = EdgesOf(m_faces[m_faceCopies[k].face]);
+    return true;
 }
 
 float StaticGeometry::BoundingRadius() const
@@ -1891,10 +1969,13 @@ struct StaticGeometry::SweepState {
     // A short sweep's box already keeps the walk to a few cubes: reading
     // the boxes of reach would cost more than it spares.
     bool prune;
-    // A short sweep's box grown by the probe's pad; a face whose box of
-    // reach lies outside it is passed over (when `nearFaces`).
-    float nearLow[4] = {0.0f, 0.0f, 0.0f, -1.0f};
-    float nearHigh[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // A short sweep's box grown by the probe's pad, in steps of the reach
+    // frame: an entry whose box starts above `nearBelow` or ends below
+    // `nearAbove` on some axis is passed over. Lanes 0-2 of the first and
+    // 3-5 of the second bound the entries' low and high sides; the others,
+    // and every lane without `nearFaces`, pass over nothing.
+    uint16_t nearBelow[8] = {65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535};
+    uint16_t nearAbove[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     bool nearFaces = false;
     uint32_t visited = 0;
 
@@ -1913,17 +1994,19 @@ struct StaticGeometry::SweepState {
         return best <= 0.0f;
     }
 
-    void SetNear(float pad)
+    // The steps are rounded outwards: every entry whose face's box of
+    // reach meets the grown box is kept.
+    void SetNear(float pad, const Vec3& base, const Vec3& step)
     {
-        nearFaces = pad >= 0.0f;
+        nearFaces = pad >= 0.0f && step.x > 0.0f;
         if (!nearFaces)
             return;
-        nearLow[0] = box.min.x - pad;
-        nearLow[1] = box.min.y - pad;
-        nearLow[2] = box.min.z - pad;
-        nearHigh[0] = box.max.x + pad;
-        nearHigh[1] = box.max.y + pad;
-        nearHigh[2] = box.max.z + pad;
+        const float low[3] = {box.min.x - pad, box.min.y - pad, box.min.z - pad};
+        const float high[3] = {box.max.x + pad, box.max.y + pad, box.max.z + pad};
+        for (int axis = 0; axis < 3; ++axis) {
+            nearBelow[axis] = LastStepAtOrBelow(high[axis], AxisOf(base, axis), AxisOf(step, axis));
+            nearAbove[3 + axis] = FirstStepAtOrAbove(low[axis], AxisOf(base, axis), AxisOf(step, axis));
+        }
     }
     // The start lies in the cube grown by the radius, where the segment
     // test answers yes at once (the same sums and comparisons).
@@ -1965,26 +2048,28 @@ struct StaticGeometry::SweepState {
                sides(cube.min.z, box.min.z, box.max.z, 0x0Fu, 0xF0u);
 #endif
     }
-    // The test Reaches starts with, on a face's box of reach as floats,
-    // against the near box held where a loop keeps it (everywhere without
-    // `nearFaces`).
+    // The test Reaches starts with, on an entry's box of reach in steps,
+    // against the near box held where a loop keeps it.
     struct NearBox {
 #ifdef __SSE2__
-        __m128 low;
-        __m128 high;
-        bool Holds(const StaticGeometryWalkReach& reach) const
+        // Both bounds with their top bits flipped, so that signed
+        // comparisons order the steps.
+        __m128i below;
+        __m128i above;
+        bool Holds(const StaticGeometryWalkEntry& entry) const
         {
-            __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(reach.low), high),
-                                     _mm_cmplt_ps(_mm_loadu_ps(reach.high), low));
-            return _mm_movemask_ps(apart) == 0;
+            __m128i steps = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&entry)),
+                                          _mm_set1_epi16(int16_t(0x8000)));
+            __m128i apart = _mm_or_si128(_mm_cmpgt_epi16(steps, below), _mm_cmpgt_epi16(above, steps));
+            return _mm_movemask_epi8(apart) == 0;
         }
 #else
-        float low[4];
-        float high[4];
-        bool Holds(const StaticGeometryWalkReach& reach) const
+        uint16_t below[3];
+        uint16_t above[3];
+        bool Holds(const StaticGeometryWalkEntry& entry) const
         {
             for (int axis = 0; axis < 3; ++axis)
-                if (reach.low[axis] > high[axis] || reach.high[axis] < low[axis])
+                if (entry.box[axis] > below[axis] || entry.box[3 + axis] < above[axis])
                     return false;
             return true;
         }
@@ -1992,17 +2077,12 @@ struct StaticGeometry::SweepState {
     };
     NearBox NearBoxOf() const
     {
-        if (!nearFaces) {
 #ifdef __SSE2__
-            return NearBox{_mm_set1_ps(-INFINITY), _mm_set1_ps(INFINITY)};
+        __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+        return NearBox{_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearBelow)), flip),
+                       _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearAbove)), flip)};
 #else
-            return NearBox{{-INFINITY, -INFINITY, -INFINITY, -INFINITY}, {INFINITY, INFINITY, INFINITY, INFINITY}};
-#endif
-        }
-#ifdef __SSE2__
-        return NearBox{_mm_loadu_ps(nearLow), _mm_loadu_ps(nearHigh)};
-#else
-        return NearBox{{nearLow[0], nearLow[1], nearLow[2], nearLow[3]}, {nearHigh[0], nearHigh[1], nearHigh[2], nearHigh[3]}};
+        return NearBox{{nearBelow[0], nearBelow[1], nearBelow[2]}, {nearAbove[3], nearAbove[4], nearAbove[5]}};
 #endif
     }
     // Whether the centre's path comes within the radius of a box packed
@@ -2054,7 +2134,7 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         return;
     if (leaf) {
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-        const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
+        const StaticGeometryWalkEntry* entries = m_walkEntries + node.first;
         const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
         bool boxed = node.boxed && reference && state.prune;
         SweepState::Packed packed = boxed ? SweepState::Reference(*reference) : SweepState::Packed{};
@@ -2067,7 +2147,8 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
             ++tried;
             // Long sweeps meet faces far apart: reading their edges' data
             // would cost more than working it out.
-            if (state.TryFace(faces[i], nullptr, &m_faces[faces[i].face], contact))
+            const StaticGeometryWalkFace& face = m_faceCopies[entries[i].face];
+            if (state.TryFace(face, nullptr, &m_faces[face.face], contact))
                 break;
         }
         CollisionStatistics::Get().faceSweeps += tried;
@@ -2194,11 +2275,12 @@ inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
     ContactRecord contact;
     uint32_t tried = 0;
     for (uint32_t i = node.first; i < end; ++i) {
-        if (!near.Holds(m_walkReaches[i]))
+        const StaticGeometryWalkEntry& entry = m_walkEntries[i];
+        if (!near.Holds(entry))
             continue;
         ++tried;
-        const StaticGeometryWalkFace& face = m_walkFaces[i];
-        if (state.TryFace(face, &m_walkEdges[face.face], &m_faces[face.face], contact))
+        const StaticGeometryWalkFace& face = m_faceCopies[entry.face];
+        if (state.TryFace(face, &m_walkEdges[entry.face], &m_faces[face.face], contact))
             break;
     }
     CollisionStatistics::Get().faceSweeps += tried;
@@ -2307,7 +2389,7 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     if (m_root && prune) {
         SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
     } else if (m_root) {
-        state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius));
+        state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius), m_reachBase, m_reachStep);
         const StaticGeometrySweepStart* start = SweepStartOf(sweep, state.box);
         if (start)
             SweepShort(start->index, (start->flags & 1u) != 0, start->cube, state);
