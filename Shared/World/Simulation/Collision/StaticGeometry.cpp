@@ -777,18 +777,19 @@ bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], ui
     return true;
 }
 
+#ifndef __SSE2__
 // The largest step whose read-back lies at or below `value`, 0 when none
 // does (boxes everywhere start there), 65535 when that is not settled in a
 // few tries: a bound that every box holding a point at or below the value
 // starts at or below.
-uint16_t LastStepAtOrBelow(float value, float base, float step)
+uint16_t LastStepAtOrBelow(float value, float base, float step, float inverse)
 {
-    if (!(value == value))
+    // An estimate, settled on the read-backs themselves (not a number
+    // holds every box, as the float test does).
+    float estimate = (value - base) * inverse;
+    if (!(estimate < 65535.0f))
         return 65535;
-    double estimate = std::floor((double(value) - base) / step);
-    if (!(estimate < 65535.0))
-        return 65535;
-    int32_t q = estimate < -1.0 ? -1 : int32_t(estimate);
+    int32_t q = estimate < -1.0f ? -1 : int32_t(estimate);
     for (int tries = 0; q < 65535 && base + float(q + 1) * step <= value; ++tries, ++q) {
         if (tries == 8)
             return 65535;
@@ -801,14 +802,12 @@ uint16_t LastStepAtOrBelow(float value, float base, float step)
 
 // The smallest step whose read-back lies at or above `value`, the mirror
 // of the above (65535 when none does, 0 when not settled).
-uint16_t FirstStepAtOrAbove(float value, float base, float step)
+uint16_t FirstStepAtOrAbove(float value, float base, float step, float inverse)
 {
-    if (!(value == value))
+    float estimate = (value - base) * inverse;
+    if (!(estimate > 0.0f))
         return 0;
-    double estimate = std::ceil((double(value) - base) / step);
-    if (!(estimate > 0.0))
-        return 0;
-    int32_t q = estimate > 65536.0 ? 65536 : int32_t(estimate);
+    int32_t q = estimate > 65535.0f ? 65536 : int32_t(estimate) + 1;
     for (int tries = 0; q > 0 && base + float(q - 1) * step >= value; ++tries, --q) {
         if (tries == 8)
             return 0;
@@ -817,6 +816,7 @@ uint16_t FirstStepAtOrAbove(float value, float base, float step)
         ++q;
     return uint16_t(q > 65535 ? 65535 : q);
 }
+#endif
 
 } // namespace
 
@@ -923,7 +923,7 @@ void StaticGeometry::Free()
     m_faceCopies = nullptr;
     m_walkEntries = nullptr;
     m_walkBoxes = nullptr;
-    m_reachBase = m_reachStep = Vec3{};
+    m_reachBase = m_reachStep = m_reachInverse = Vec3{};
     m_walkEdgeBlock = nullptr;
     m_walkEdges = nullptr;
     m_sweepStarts = nullptr;
@@ -1281,6 +1281,7 @@ bool StaticGeometry::BuildWalkTree()
     if (!IsEmpty(all) && FrameOf(all, frame)) {
         m_reachBase = Vec3{frame.base[0], frame.base[1], frame.base[2]};
         m_reachStep = Vec3{frame.step[0], frame.step[1], frame.step[2]};
+        m_reachInverse = Vec3{1.0f / frame.step[0], 1.0f / frame.step[1], 1.0f / frame.step[2]};
     }
     // Depth first, children in octant order: the order of the walks. The
     // file's tree was checked to have no shared nodes and a bounded depth.
@@ -1996,17 +1997,53 @@ struct StaticGeometry::SweepState {
 
     // The steps are rounded outwards: every entry whose face's box of
     // reach meets the grown box is kept.
-    void SetNear(float pad, const Vec3& base, const Vec3& step)
+    void SetNear(float pad, const Vec3& base, const Vec3& step, const Vec3& inverse)
     {
         nearFaces = pad >= 0.0f && step.x > 0.0f;
         if (!nearFaces)
             return;
         const float low[3] = {box.min.x - pad, box.min.y - pad, box.min.z - pad};
         const float high[3] = {box.max.x + pad, box.max.y + pad, box.max.z + pad};
+#ifdef __SSE2__
+        // The scalar bounds below, three axes at a time with one try each
+        // way: where the estimate is off by more, the read-backs say so and
+        // the axis passes over nothing.
+        __m128 from = _mm_setr_ps(base.x, base.y, base.z, 0.0f);
+        __m128 size = _mm_setr_ps(step.x, step.y, step.z, 0.0f);
+        __m128 scale = _mm_setr_ps(inverse.x, inverse.y, inverse.z, 0.0f);
+        __m128i one = _mm_set1_epi32(1);
+        auto readBack = [&](__m128i q) { return _mm_add_ps(from, _mm_mul_ps(_mm_cvtepi32_ps(q), size)); };
+        auto estimate = [&](__m128 v) {
+            __m128 e = _mm_mul_ps(_mm_sub_ps(v, from), scale);
+            return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(e, _mm_set1_ps(-2.0f)), _mm_set1_ps(65536.0f)));
+        };
+        __m128 top = _mm_setr_ps(high[0], high[1], high[2], 0.0f);
+        __m128i below = _mm_add_epi32(estimate(top), one);
+        below = _mm_add_epi32(below, _mm_castps_si128(_mm_cmpgt_ps(readBack(below), top)));
+        // Settled when the next step reads back above (not a number fails).
+        int belowSettled = _mm_movemask_ps(_mm_cmpgt_ps(readBack(_mm_add_epi32(below, one)), top));
+        __m128 bottom = _mm_setr_ps(low[0], low[1], low[2], 0.0f);
+        __m128i above = estimate(bottom);
+        above = _mm_sub_epi32(above, _mm_castps_si128(_mm_cmplt_ps(readBack(above), bottom)));
+        int aboveSettled = _mm_movemask_ps(_mm_cmplt_ps(readBack(_mm_sub_epi32(above, one)), bottom));
+        alignas(16) int32_t belowSteps[4];
+        alignas(16) int32_t aboveSteps[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(belowSteps), below);
+        _mm_store_si128(reinterpret_cast<__m128i*>(aboveSteps), above);
         for (int axis = 0; axis < 3; ++axis) {
-            nearBelow[axis] = LastStepAtOrBelow(high[axis], AxisOf(base, axis), AxisOf(step, axis));
-            nearAbove[3 + axis] = FirstStepAtOrAbove(low[axis], AxisOf(base, axis), AxisOf(step, axis));
+            int32_t b = belowSteps[axis];
+            int32_t a = aboveSteps[axis];
+            nearBelow[axis] = uint16_t(!(belowSettled >> axis & 1) || b > 65535 ? 65535 : b < 0 ? 0 : b);
+            nearAbove[3 + axis] = uint16_t(!(aboveSettled >> axis & 1) || a < 0 ? 0 : a > 65535 ? 65535 : a);
         }
+#else
+        for (int axis = 0; axis < 3; ++axis) {
+            nearBelow[axis] =
+                LastStepAtOrBelow(high[axis], AxisOf(base, axis), AxisOf(step, axis), AxisOf(inverse, axis));
+            nearAbove[3 + axis] =
+                FirstStepAtOrAbove(low[axis], AxisOf(base, axis), AxisOf(step, axis), AxisOf(inverse, axis));
+        }
+#endif
     }
     // The start lies in the cube grown by the radius, where the segment
     // test answers yes at once (the same sums and comparisons).
@@ -2389,7 +2426,8 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     if (m_root && prune) {
         SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
     } else if (m_root) {
-        state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius), m_reachBase, m_reachStep);
+        state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius), m_reachBase, m_reachStep,
+                      m_reachInverse);
         const StaticGeometrySweepStart* start = SweepStartOf(sweep, state.box);
         if (start)
             SweepShort(start->index, (start->flags & 1u) != 0, start->cube, state);

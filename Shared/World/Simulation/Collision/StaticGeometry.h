@@ -201,6 +201,7 @@ private:
     // (a zero step: every box is everywhere).
     Vec3 m_reachBase{};
     Vec3 m_reachStep{};
+    Vec3 m_reachInverse{};
     // Per face copy (a face is listed in several leaves), what its sweep
     // test works out from its corners (starting on a cache line in the
     // block).
