@@ -238,15 +238,18 @@ struct StaticGeometrySweepStart {
     uint32_t flags;
 };
 
-// An entry of the face list as the walks read it: the box of its face's
-// reach in steps of the geometry's reach frame (low x, y, z, then high x,
-// y, z; 0 to 65535 on every axis for a face without one), read before the
-// face, and the face's copy.
+// An entry of the face list as the walks read it: its face's copy.
 struct StaticGeometryWalkEntry {
-    uint16_t box[6];
     uint32_t face;
 };
-static_assert(sizeof(StaticGeometryWalkEntry) == 16, "four a cache line");
+
+// The box of a face's reach as floats, x, y, z and a fourth lane that
+// rejects nothing, for the short sweeps' test of each face (everywhere for
+// a face without one).
+struct StaticGeometryWalkReach {
+    float low[4];
+    float high[4];
+};
 
 // What the sweeps' face test works out from a face's corners, made once,
 // two cache lines long: per edge (corner i to corner i + 1, E) its outward
@@ -777,46 +780,6 @@ bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], ui
     return true;
 }
 
-#ifndef __SSE2__
-// The largest step whose read-back lies at or below `value`, 0 when none
-// does (boxes everywhere start there), 65535 when that is not settled in a
-// few tries: a bound that every box holding a point at or below the value
-// starts at or below.
-uint16_t LastStepAtOrBelow(float value, float base, float step, float inverse)
-{
-    // An estimate, settled on the read-backs themselves (not a number
-    // holds every box, as the float test does).
-    float estimate = (value - base) * inverse;
-    if (!(estimate < 65535.0f))
-        return 65535;
-    int32_t q = estimate < -1.0f ? -1 : int32_t(estimate);
-    for (int tries = 0; q < 65535 && base + float(q + 1) * step <= value; ++tries, ++q) {
-        if (tries == 8)
-            return 65535;
-    }
-    // Stopping early leaves the bound higher, which passes over less.
-    for (int tries = 0; tries < 8 && q >= 0 && base + float(q) * step > value; ++tries)
-        --q;
-    return uint16_t(q < 0 ? 0 : q);
-}
-
-// The smallest step whose read-back lies at or above `value`, the mirror
-// of the above (65535 when none does, 0 when not settled).
-uint16_t FirstStepAtOrAbove(float value, float base, float step, float inverse)
-{
-    float estimate = (value - base) * inverse;
-    if (!(estimate > 0.0f))
-        return 0;
-    int32_t q = estimate > 65535.0f ? 65536 : int32_t(estimate) + 1;
-    for (int tries = 0; q > 0 && base + float(q - 1) * step >= value; ++tries, --q) {
-        if (tries == 8)
-            return 0;
-    }
-    for (int tries = 0; tries < 8 && q <= 65535 && base + float(q) * step < value; ++tries)
-        ++q;
-    return uint16_t(q > 65535 ? 65535 : q);
-}
-#endif
 
 } // namespace
 
@@ -880,6 +843,7 @@ void StaticGeometry::AddToTotals(int64_t sign) const
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
                                   int64_t(m_faceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEntry)) +
+                                  int64_t(m_faceCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
                                   int64_t(m_faceCount + 1) * int64_t(sizeof(StaticGeometryWalkEdges)) +
                                   int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
@@ -902,6 +866,7 @@ void StaticGeometry::Free()
     MemFree(m_walkLeaves);
     MemFree(m_faceCopyBlock);
     MemFree(m_walkEntries);
+    MemFree(m_walkReaches);
     MemFree(m_walkBoxes);
     MemFree(m_walkEdgeBlock);
     MemFree(m_sweepStarts);
@@ -922,8 +887,8 @@ void StaticGeometry::Free()
     m_faceCopyBlock = nullptr;
     m_faceCopies = nullptr;
     m_walkEntries = nullptr;
+    m_walkReaches = nullptr;
     m_walkBoxes = nullptr;
-    m_reachBase = m_reachStep = m_reachInverse = Vec3{};
     m_walkEdgeBlock = nullptr;
     m_walkEdges = nullptr;
     m_sweepStarts = nullptr;
@@ -1235,6 +1200,7 @@ bool StaticGeometry::BuildWalkTree()
     m_walkNodeBlock = MemAlloc(size_t(innerCount + 1) * sizeof(StaticGeometryWalkNode));
     m_walkLeaves = AllocArray<StaticGeometryWalkLeaf>(leafCount);
     m_walkEntries = AllocArray<StaticGeometryWalkEntry>(m_faceListCount);
+    m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceCount);
     // One spare box: the last is read eight bytes at a time.
     m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
@@ -1263,25 +1229,18 @@ bool StaticGeometry::BuildWalkTree()
         MemFree(place);
         return ok;
     };
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkEntries || !m_walkBoxes || !claimed || !nodeReach ||
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkEntries || !m_walkReaches || !m_walkBoxes || !claimed || !nodeReach ||
         !leafReach || !reaches || !reached || !place)
         return done(false);
     m_walkNodes = reinterpret_cast<StaticGeometryWalkNode*>((reinterpret_cast<uintptr_t>(m_walkNodeBlock) + 63) &
                                                             ~uintptr_t(63));
     std::memset(m_walkNodes, 0, size_t(innerCount) * sizeof(StaticGeometryWalkNode));
-    // The entries' boxes in steps of a frame around every face's reach.
-    Bounds all = kNowhere;
     for (int32_t k = 0; k < m_faceCount; ++k) {
         place[m_faceCopies[k].face] = uint32_t(k);
         reached[k] = FaceReach(m_faceCopies[k], reaches[k]);
-        if (reached[k])
-            Include(all, reaches[k]);
-    }
-    RayFrame frame{};
-    if (!IsEmpty(all) && FrameOf(all, frame)) {
-        m_reachBase = Vec3{frame.base[0], frame.base[1], frame.base[2]};
-        m_reachStep = Vec3{frame.step[0], frame.step[1], frame.step[2]};
-        m_reachInverse = Vec3{1.0f / frame.step[0], 1.0f / frame.step[1], 1.0f / frame.step[2]};
+        Bounds reach = reached[k] ? reaches[k] : Bounds{{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
+        m_walkReaches[k] = StaticGeometryWalkReach{{reach.min.x, reach.min.y, reach.min.z, 0.0f},
+                                                   {reach.max.x, reach.max.y, reach.max.z, 0.0f}};
     }
     // Depth first, children in octant order: the order of the walks. The
     // file's tree was checked to have no shared nodes and a bounded depth.
@@ -1336,21 +1295,10 @@ bool StaticGeometry::BuildWalkTree()
     for (int32_t i = 0; i < m_walkLeafCount; ++i)
         total += m_walkLeaves[i].count;
     bool byLeaf = total <= m_faceListCount;
-    bool framed = m_reachStep.x > 0.0f;
     auto copy = [&](uint32_t to, uint32_t from) {
-        uint32_t k = place[m_faceList[from] - m_faces];
+        m_walkEntries[to] = StaticGeometryWalkEntry{place[m_faceList[from] - m_faces]};
         // Without a box the face is always tried.
         m_walkBoxes[to] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
-        StaticGeometryWalkEntry& entry = m_walkEntries[to];
-        entry = StaticGeometryWalkEntry{{0, 0, 0, 65535, 65535, 65535}, k};
-        uint16_t low[3];
-        uint16_t high[3];
-        if (reached[k] && framed && PackInFrame(reaches[k], frame, low, high)) {
-            for (int axis = 0; axis < 3; ++axis) {
-                entry.box[axis] = low[axis];
-                entry.box[3 + axis] = high[axis];
-            }
-        }
     };
     if (byLeaf) {
         uint32_t at = 0;
@@ -1970,13 +1918,10 @@ struct StaticGeometry::SweepState {
     // A short sweep's box already keeps the walk to a few cubes: reading
     // the boxes of reach would cost more than it spares.
     bool prune;
-    // A short sweep's box grown by the probe's pad, in steps of the reach
-    // frame: an entry whose box starts above `nearBelow` or ends below
-    // `nearAbove` on some axis is passed over. Lanes 0-2 of the first and
-    // 3-5 of the second bound the entries' low and high sides; the others,
-    // and every lane without `nearFaces`, pass over nothing.
-    uint16_t nearBelow[8] = {65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535};
-    uint16_t nearAbove[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    // A short sweep's box grown by the probe's pad; a face whose box of
+    // reach lies outside it is passed over (when `nearFaces`).
+    float nearLow[4] = {0.0f, 0.0f, 0.0f, -1.0f};
+    float nearHigh[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     bool nearFaces = false;
     uint32_t visited = 0;
 
@@ -1995,55 +1940,17 @@ struct StaticGeometry::SweepState {
         return best <= 0.0f;
     }
 
-    // The steps are rounded outwards: every entry whose face's box of
-    // reach meets the grown box is kept.
-    void SetNear(float pad, const Vec3& base, const Vec3& step, const Vec3& inverse)
+    void SetNear(float pad)
     {
-        nearFaces = pad >= 0.0f && step.x > 0.0f;
+        nearFaces = pad >= 0.0f;
         if (!nearFaces)
             return;
-        const float low[3] = {box.min.x - pad, box.min.y - pad, box.min.z - pad};
-        const float high[3] = {box.max.x + pad, box.max.y + pad, box.max.z + pad};
-#ifdef __SSE2__
-        // The scalar bounds below, three axes at a time with one try each
-        // way: where the estimate is off by more, the read-backs say so and
-        // the axis passes over nothing.
-        __m128 from = _mm_setr_ps(base.x, base.y, base.z, 0.0f);
-        __m128 size = _mm_setr_ps(step.x, step.y, step.z, 0.0f);
-        __m128 scale = _mm_setr_ps(inverse.x, inverse.y, inverse.z, 0.0f);
-        __m128i one = _mm_set1_epi32(1);
-        auto readBack = [&](__m128i q) { return _mm_add_ps(from, _mm_mul_ps(_mm_cvtepi32_ps(q), size)); };
-        auto estimate = [&](__m128 v) {
-            __m128 e = _mm_mul_ps(_mm_sub_ps(v, from), scale);
-            return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(e, _mm_set1_ps(-2.0f)), _mm_set1_ps(65536.0f)));
-        };
-        __m128 top = _mm_setr_ps(high[0], high[1], high[2], 0.0f);
-        __m128i below = _mm_add_epi32(estimate(top), one);
-        below = _mm_add_epi32(below, _mm_castps_si128(_mm_cmpgt_ps(readBack(below), top)));
-        // Settled when the next step reads back above (not a number fails).
-        int belowSettled = _mm_movemask_ps(_mm_cmpgt_ps(readBack(_mm_add_epi32(below, one)), top));
-        __m128 bottom = _mm_setr_ps(low[0], low[1], low[2], 0.0f);
-        __m128i above = estimate(bottom);
-        above = _mm_sub_epi32(above, _mm_castps_si128(_mm_cmplt_ps(readBack(above), bottom)));
-        int aboveSettled = _mm_movemask_ps(_mm_cmplt_ps(readBack(_mm_sub_epi32(above, one)), bottom));
-        alignas(16) int32_t belowSteps[4];
-        alignas(16) int32_t aboveSteps[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(belowSteps), below);
-        _mm_store_si128(reinterpret_cast<__m128i*>(aboveSteps), above);
-        for (int axis = 0; axis < 3; ++axis) {
-            int32_t b = belowSteps[axis];
-            int32_t a = aboveSteps[axis];
-            nearBelow[axis] = uint16_t(!(belowSettled >> axis & 1) || b > 65535 ? 65535 : b < 0 ? 0 : b);
-            nearAbove[3 + axis] = uint16_t(!(aboveSettled >> axis & 1) || a < 0 ? 0 : a > 65535 ? 65535 : a);
-        }
-#else
-        for (int axis = 0; axis < 3; ++axis) {
-            nearBelow[axis] =
-                LastStepAtOrBelow(high[axis], AxisOf(base, axis), AxisOf(step, axis), AxisOf(inverse, axis));
-            nearAbove[3 + axis] =
-                FirstStepAtOrAbove(low[axis], AxisOf(base, axis), AxisOf(step, axis), AxisOf(inverse, axis));
-        }
-#endif
+        nearLow[0] = box.min.x - pad;
+        nearLow[1] = box.min.y - pad;
+        nearLow[2] = box.min.z - pad;
+        nearHigh[0] = box.max.x + pad;
+        nearHigh[1] = box.max.y + pad;
+        nearHigh[2] = box.max.z + pad;
     }
     // The start lies in the cube grown by the radius, where the segment
     // test answers yes at once (the same sums and comparisons).
@@ -2085,28 +1992,26 @@ struct StaticGeometry::SweepState {
                sides(cube.min.z, box.min.z, box.max.z, 0x0Fu, 0xF0u);
 #endif
     }
-    // The test Reaches starts with, on an entry's box of reach in steps,
-    // against the near box held where a loop keeps it.
+    // The test Reaches starts with, on a face's box of reach as floats,
+    // against the near box held where a loop keeps it (everywhere without
+    // `nearFaces`).
     struct NearBox {
 #ifdef __SSE2__
-        // Both bounds with their top bits flipped, so that signed
-        // comparisons order the steps.
-        __m128i below;
-        __m128i above;
-        bool Holds(const StaticGeometryWalkEntry& entry) const
+        __m128 low;
+        __m128 high;
+        bool Holds(const StaticGeometryWalkReach& reach) const
         {
-            __m128i steps = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&entry)),
-                                          _mm_set1_epi16(int16_t(0x8000)));
-            __m128i apart = _mm_or_si128(_mm_cmpgt_epi16(steps, below), _mm_cmpgt_epi16(above, steps));
-            return _mm_movemask_epi8(apart) == 0;
+            __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(reach.low), high),
+                                     _mm_cmplt_ps(_mm_loadu_ps(reach.high), low));
+            return _mm_movemask_ps(apart) == 0;
         }
 #else
-        uint16_t below[3];
-        uint16_t above[3];
-        bool Holds(const StaticGeometryWalkEntry& entry) const
+        float low[4];
+        float high[4];
+        bool Holds(const StaticGeometryWalkReach& reach) const
         {
             for (int axis = 0; axis < 3; ++axis)
-                if (entry.box[axis] > below[axis] || entry.box[3 + axis] < above[axis])
+                if (reach.low[axis] > high[axis] || reach.high[axis] < low[axis])
                     return false;
             return true;
         }
@@ -2114,12 +2019,17 @@ struct StaticGeometry::SweepState {
     };
     NearBox NearBoxOf() const
     {
+        if (!nearFaces) {
 #ifdef __SSE2__
-        __m128i flip = _mm_set1_epi16(int16_t(0x8000));
-        return NearBox{_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearBelow)), flip),
-                       _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearAbove)), flip)};
+            return NearBox{_mm_set1_ps(-INFINITY), _mm_set1_ps(INFINITY)};
 #else
-        return NearBox{{nearBelow[0], nearBelow[1], nearBelow[2]}, {nearAbove[3], nearAbove[4], nearAbove[5]}};
+            return NearBox{{-INFINITY, -INFINITY, -INFINITY, -INFINITY}, {INFINITY, INFINITY, INFINITY, INFINITY}};
+#endif
+        }
+#ifdef __SSE2__
+        return NearBox{_mm_loadu_ps(nearLow), _mm_loadu_ps(nearHigh)};
+#else
+        return NearBox{{nearLow[0], nearLow[1], nearLow[2], nearLow[3]}, {nearHigh[0], nearHigh[1], nearHigh[2], nearHigh[3]}};
 #endif
     }
     // Whether the centre's path comes within the radius of a box packed
@@ -2313,7 +2223,7 @@ inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
     uint32_t tried = 0;
     for (uint32_t i = node.first; i < end; ++i) {
         const StaticGeometryWalkEntry& entry = m_walkEntries[i];
-        if (!near.Holds(entry))
+        if (!near.Holds(m_walkReaches[entry.face]))
             continue;
         ++tried;
         const StaticGeometryWalkFace& face = m_faceCopies[entry.face];
@@ -2426,8 +2336,7 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     if (m_root && prune) {
         SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
     } else if (m_root) {
-        state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius), m_reachBase, m_reachStep,
-                      m_reachInverse);
+        state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius));
         const StaticGeometrySweepStart* start = SweepStartOf(sweep, state.box);
         if (start)
             SweepShort(start->index, (start->flags & 1u) != 0, start->cube, state);

@@ -26,6 +26,7 @@ struct StaticGeometryWalkEntry;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
+struct StaticGeometryWalkReach;
 struct StaticGeometrySweepStart;
 
 class StaticGeometry {
@@ -128,10 +129,10 @@ private:
 
     // The walks' copy of the tree, made once at load. Inner nodes list their
     // children side by side with boxes of where their faces can be touched;
-    // each entry of the face list keeps a box of its face's reach and the
-    // face's place among the copies of the faces (corners in place of
-    // pointers), which the sweeps and the rays share. Queries pass over
-    // what they cannot touch without reading it.
+    // each entry of the face list keeps its face's place among the copies
+    // of the faces (corners in place of pointers, with a box of the face's
+    // reach beside them), which the sweeps and the rays share. Queries pass
+    // over what they cannot touch without reading it.
     struct Probe;
     struct RayState;
     struct SweepState;
@@ -193,15 +194,12 @@ private:
     // Per face, its copy (starting on a cache line in the block).
     void* m_faceCopyBlock = nullptr;
     StaticGeometryWalkFace* m_faceCopies = nullptr;
-    // Per entry of the face list: its box of reach in steps of the reach
-    // frame below, and its face's copy.
+    // Per entry of the face list, its face's copy.
     StaticGeometryWalkEntry* m_walkEntries = nullptr;
     StaticGeometryWalkBox* m_walkBoxes = nullptr;
-    // The entries' boxes are stored in steps of this size from this base
-    // (a zero step: every box is everywhere).
-    Vec3 m_reachBase{};
-    Vec3 m_reachStep{};
-    Vec3 m_reachInverse{};
+    // Per face copy, its box of reach as floats (everywhere for a face
+    // without one).
+    StaticGeometryWalkReach* m_walkReaches = nullptr;
     // Per face copy (a face is listed in several leaves), what its sweep
     // test works out from its corners (starting on a cache line in the
     // block).

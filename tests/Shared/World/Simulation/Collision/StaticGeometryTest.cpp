@@ -1106,9 +1106,9 @@ TEST(StaticGeometry, FaceDataMadeAtLoadKeepsEveryAnswer)
     EXPECT_GT(edgeOrVertex, 2000);
 }
 
-// The entries keep their faces' boxes of reach in steps of a frame around
-// the geometry; far from the origin a float's spacing spans several steps,
-// and the steps of a short sweep's box are rounded outwards from there.
+// Far from the origin the faces' boxes of reach are wide and many faces
+// have none; soups there, near the origin and in between, against the old
+// walk.
 TEST(StaticGeometry, ShortSweepsFarFromTheOriginGiveTheOldTreesAnswers)
 {
     std::mt19937 random(31);
@@ -1121,8 +1121,8 @@ TEST(StaticGeometry, ShortSweepsFarFromTheOriginGiveTheOldTreesAnswers)
         float spread;
     } scenes[] = {
         {"near the origin", {0, 0, 0}, 30.0f},
-        {"a float's spacing of about a step", {4096.5f, -20000.0f, 50000.0f}, 30.0f},
-        {"a float's spacing of many steps", {1e5f, 3e5f, -2e5f}, 200.0f},
+        {"5e4 units out", {4096.5f, -20000.0f, 50000.0f}, 30.0f},
+        {"3e5 units out", {1e5f, 3e5f, -2e5f}, 200.0f},
     };
     for (const auto& scene : scenes) {
         StaticGeometryWriter soup;
