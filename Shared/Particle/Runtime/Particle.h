@@ -54,6 +54,7 @@ enum ParticleStateFlag : uint32_t {
     PF_FADED_OUT = 0x800000,
     // Something in the particle's subtree has died since the last reaping.
     PF_DEATH_BELOW = 0x1000000,
+    PF_WATCHED = 0x20000000,  // weak references (ParticleRef) point to it
     PF_ALIVE = 0x40000000,
 };
 
