@@ -314,6 +314,7 @@ TEST_F(Collision, ResolvingAContactBacksOffSpinsAndSettles)
     } cases[] = {
         {"bouncing: short of the contact", 0.5f, 1.0f, Vec3{3.0f, -6.0f, 0.0f}, 4.501f, 1.0f, false},
         {"not bouncing: past it", -0.5f, 1.0f, Vec3{3.0f, -6.0f, 0.0f}, 4.499f, 1.0f, false},
+        {"a bounce of 0: past it too", 0.0f, 1.0f, Vec3{3.0f, -6.0f, 0.0f}, 4.499f, 0.0f, false},
         {"slow, friction only", 1.0f, 0.5f, Vec3{0.2f, -0.3f, 0.1f}, 4.501f, 0.0f, true},
         {"slow, bounce only", 0.5f, 1.0f, Vec3{0.2f, -0.3f, 0.1f}, 4.501f, 0.0f, true},
         {"slow, neither", 1.0f, 1.0f, Vec3{0.2f, -0.3f, 0.1f}, 4.501f, 2.0f, false},

@@ -195,7 +195,7 @@ TEST_F(Allocator, LivePiecesNeverOverlap)
     const size_t p = ParticleAllocator::ParticleSlotSize();
     const size_t e = ParticleAllocator::EmitterSlotSize();
     enum Kind { kParticle, kEmitter, kSubEmitter, kSubParticles, kBytes };
-    static const char* const kNames[] = {"particle", "emitter", "sub-emitter", "sub-particles", "bytes"};
+    static const char* const kNames[] = {"particle", "emitter", "sub-emitter", "sub-particle array", "byte run"};
     struct Piece {
         Kind kind;
         char* begin;
@@ -250,11 +250,11 @@ TEST_F(Allocator, LivePiecesNeverOverlap)
         if (!piece.begin)
             continue;
         ASSERT_TRUE(piece.begin >= blockBegin && piece.begin + piece.size <= blockEnd)
-            << "step " << step << ": a " << kNames[piece.kind] << " outside the block";
+            << "step " << step << ": the " << kNames[piece.kind] << " lies outside the block";
         for (const Piece& other : live)
             ASSERT_FALSE(piece.begin < other.begin + other.size && other.begin < piece.begin + piece.size)
-                << "step " << step << ": a " << kNames[piece.kind] << " at offset " << (piece.begin - blockBegin)
-                << " (" << piece.size << " bytes) overlaps a " << kNames[other.kind] << " at offset "
+                << "step " << step << ": the " << kNames[piece.kind] << " at offset " << (piece.begin - blockBegin)
+                << " (" << piece.size << " bytes) overlaps the " << kNames[other.kind] << " at offset "
                 << (other.begin - blockBegin) << " (" << other.size << " bytes)";
         live.push_back(piece);
     }
