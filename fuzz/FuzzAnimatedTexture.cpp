@@ -13,6 +13,23 @@
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "fuzz/FuzzSupport.h"
 
+namespace {
+
+// Made once: a new manager clears its tables of 819,200 material slots, which
+// took most of the time of an input. An input's texture is released after
+// it; a manager left holding anything is made anew.
+MaterialManager_DX9* Manager()
+{
+    static std::unique_ptr<MaterialManager_DX9> manager;
+    if (!manager || manager->MaterialCount() != 0 || manager->TextureCount() != 0) {
+        manager.reset();
+        manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
+    }
+    return manager.get();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Platform::UseHeadless();
@@ -21,9 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Fuzz::DiskFile files[] = {{"fuzz.atlx", data, size}};
     Fuzz::InstallMemoryDisk(files, 1);
     {
-        auto manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
+        MaterialManager_DX9* manager = Manager();
+        int32_t slot = -1;
         try {
-            const int32_t slot = manager->LoadTextureSlot("fuzz.atl", nullptr, 1);
+            slot = manager->LoadTextureSlot("fuzz.atl", nullptr, 1);
             if (slot >= 0) {
                 const TextureRef* texture = manager->GetTexture(slot);
                 if (!texture || !texture->animation || texture->FrameCount() > TextureRef::kMaxFrames ||
@@ -36,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         } catch (const Platform::HeadlessExit&) {
         }
+        if (slot >= 0)
+            manager->ReleaseTextureRef(slot);
     }
     Fuzz::RemoveMemoryDisk();
     return 0;

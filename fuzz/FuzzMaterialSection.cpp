@@ -16,16 +16,33 @@
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "fuzz/FuzzSupport.h"
 
+namespace {
+
+// Made once: a new manager clears its tables of 819,200 material slots, which
+// took most of the time of an input. An input's materials are released and
+// purged after it; a manager left holding anything is made anew.
+MaterialManager_DX9* Manager()
+{
+    static std::unique_ptr<MaterialManager_DX9> manager;
+    if (!manager || manager->MaterialCount() != 0 || manager->TextureCount() != 0) {
+        manager.reset();
+        manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
+    }
+    return manager.get();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Platform::UseHeadless();
     Fuzz::QuietLog();
     std::vector<uint8_t> block(data, data + size);
-    auto manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
+    MaterialManager_DX9* manager = Manager();
+    MaterialList list;
     try {
         Iff file;
         if (file.openMemory("fuzz", block.data(), block.size()) && file.seekForm("MESH", 0)) {
-            MaterialList list;
             Vector<AnimationController*> animations;
             manager->LoadMeshMaterials(file, &list, nullptr, nullptr, 1, &animations);
             if (animations.Count() != list.Count())
@@ -52,5 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const Platform::HeadlessExit&) {
     }
+    for (const MaterialRecord& record : list)
+        manager->ReleaseMaterial(record.material);
+    // No frame passes here: a grace of two purges what was released now.
+    manager->PurgeReleasedMaterials(2);
     return 0;
 }

@@ -914,6 +914,21 @@ void ScriptEvents(const std::filesystem::path& folder)
     std::string worldText = Tools::LinkBlocksText({world});
     Save(folder, "world.txt", Bytes(worldText.begin(), worldText.end()));
     Save(folder, "world-instance.bin", Tools::LinkBlocksBinary({world}, 'i'));
+    // Ordinary data that once ran for ever (two resets on "Was reset") and
+    // read a freed bolt (branches outliving their main bolt).
+    Tools::LinkBlock twice;
+    twice.cause = "Was reset";
+    twice.events = {{"Reset", {}}, {"Reset", {}}};
+    std::string twiceText = Tools::LinkBlocksText({twice});
+    Save(folder, "resets-twice.txt", Bytes(twiceText.begin(), twiceText.end()));
+    Tools::LinkBlock storm;
+    storm.cause = "Died";
+    for (int life = 1; life <= 3; ++life)
+        storm.events.push_back({"LtngTrig", {LinkKey::Text("pfn", "bolt.eff"), LinkKey::Int("sb", 1),
+                                             LinkKey::Int("lt", life), LinkKey::Int("minsbl", 30),
+                                             LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
+    std::string stormText = Tools::LinkBlocksText({storm});
+    Save(folder, "lightning-branches.txt", Bytes(stormText.begin(), stormText.end()));
     // The channel, link, sound, video, controller, text and widget kinds with their own keys.
     std::vector<Tools::LinkBlock> media = MediaBlocks();
     std::string mediaText = Tools::LinkBlocksText(media);
@@ -1398,6 +1413,22 @@ void InstanceFiles(const std::filesystem::path& folder)
     std::string forcesText = forces.Text();
     Save(folder, "forces.ati", Bytes(forcesText.begin(), forcesText.end()));
     Save(folder, "forces-binary.ati", forces.Binary());
+
+    // Blocks two deep whose outer names the nested actor of the block before
+    // took: attached by name, they once built one tree 12,000 deep.
+    Tools::InstanceFileWriter namesakes;
+    for (int k = 0; k < 12000; ++k) {
+        Tools::InstanceActor outer;
+        outer.type = "a";
+        outer.properties = {PropertyNode::Text("Name", "n" + std::to_string(k))};
+        Tools::InstanceActor nested;
+        nested.type = "a";
+        nested.properties = {PropertyNode::Text("Name", "n" + std::to_string(k + 1))};
+        outer.nested = {nested};
+        namesakes.Actor(outer);
+    }
+    std::string names = namesakes.Text();
+    Save(folder, "namesakes.ati", Bytes(names.begin(), names.end()));
 }
 
 } // namespace
@@ -1765,6 +1796,27 @@ void EffectFiles(const std::filesystem::path& folder)
               "technique T < string note = \"x\"; > { pass { CullMode = None; ColorOp[1] = Modulate; "
               "MinFilter[0] = Point; AlphaRef = 0x80; VertexShader = compile vs_2_0 F(); PixelShader = NULL; } }\n"));
     Save(folder, "refused.fx", Text("#include \"other.fx\"\ntechnique T { pass { } }\n"));
+    // Bodies that once ran the compiler's stack out or kept a driver busy
+    // for minutes: deep brackets, a long sum, a long else-if chain and a
+    // huge local array.
+    auto effect = [](const std::string& body) {
+        return Text("struct V { float4 p : POSITION; };\nV VS(float3 p : POSITION) { V v; v.p = float4(p, 1); return v; }\n"
+                    "float4 PS(float b : TEXCOORD0) : COLOR0 {\n" + body +
+                    "\n}\ntechnique T { pass { VertexShader = compile vs_2_0 VS(); "
+                    "PixelShader = compile ps_2_0 PS(); } }\n");
+    };
+    Save(folder, "deep-brackets.fx", effect("return float4(1, 1, 1, " + std::string(5000, '(') + "b" +
+                                            std::string(5000, ')') + ");"));
+    std::string sum = "float a = b";
+    for (int i = 0; i < 20000; ++i)
+        sum += " + b";
+    Save(folder, "long-sum.fx", effect(sum + ";\nreturn float4(a, a, a, a);"));
+    std::string chain = "float a = 0;\nif (b < 0) a = 1;";
+    for (int i = 0; i < 3000; ++i)
+        chain += "\nelse if (b < " + std::to_string(i) + ") a = 2;";
+    Save(folder, "else-if-chain.fx", effect(chain + "\nreturn float4(a, a, a, a);"));
+    Save(folder, "prefixes.fx", effect("return float4(1, 1, 1, " + std::string(5000, '-') + "b);"));
+    Save(folder, "huge-array.fx", effect("float4 a[100000000];\na[int(b)] = b;\nreturn a[int(b * 2)];"));
 }
 
 void MaterialSections(const std::filesystem::path& folder)
@@ -1838,6 +1890,10 @@ void AmbientVolumes(const std::filesystem::path& folder)
     Tools::AmbientVolumeWriter bad = raw;
     bad.samples = Bytes(10, 1);
     Save(folder, "short.vol", bad.Build());
+    // Its chunk table cut: the reader once stopped the game here.
+    Bytes cut = raw.Build();
+    cut.resize(16);
+    Save(folder, "cut-table.vol", cut);
 }
 
 // A static mesh: a root over two leaves, one with 16- and 32-bit chunks and

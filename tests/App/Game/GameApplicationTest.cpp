@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "App/Game/GameWinMain.h"
 #include "App/Game/HeadlessRun.h"
 #include "App/Input/PadState.h"
@@ -669,6 +671,27 @@ TEST(HeadlessRunRequests, Parsing)
     EXPECT_TRUE(requests.empty());
     for (const char* bad : {"x:a.atr", ":a.atr", "5:", "5", "5a:b", "1:a,,2:b", "99999999999:a"})
         EXPECT_FALSE(HeadlessRun::ParseRequests(bad, &requests)) << bad;
+}
+
+TEST(GameEntry, ACopyOfTheGameTheUserRunsDoesNotStopTheTests)
+{
+    FreshRun();
+    // The locks a copy started from the user's session holds: in the
+    // session's runtime folder, or the fallback folder without one.
+    std::vector<HANDLE> held;
+    const std::string session = "/run/user/" + std::to_string(unsigned(getuid()));
+    for (const char* folder : {static_cast<const char*>(nullptr), session.c_str()}) {
+        if (folder && !std::filesystem::is_directory(folder))
+            continue;
+        TestSupport::ScopedEnvironment user;
+        user.Set("XDG_RUNTIME_DIR", folder);
+        held.push_back(CreateMutexA(nullptr, FALSE, "Kavan:Dravimore"));
+    }
+    CreateSingleInstanceMutex();
+    EXPECT_FALSE(AnotherInstanceRuns()) << Platform::MutexLockPath("Kavan:Dravimore");
+    CloseSingleInstanceMutex();
+    for (HANDLE handle : held)
+        CloseHandle(handle);
 }
 
 TEST(GameEntry, ASecondCopyIsRefused)

@@ -31,6 +31,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
+#include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Events/Script/ScriptLog.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/RenderServices.h"
@@ -120,6 +121,7 @@ const char* FileNameOf(const char* path)
 
 Game::Game(const char* name)
 {
+    LinkList::StartFrame();
     settings = WorldNew<GameSettings>();
     controllers = WorldNew<ControllerState>();
     text = WorldNew<TextDatabase>();
@@ -566,6 +568,7 @@ void Game::Tick()
 
 void Game::Update(float dt)
 {
+    LinkList::StartFrame();
     RenderServices* render = Rendering();
 
     for (size_t i = levelStack.Count(); i-- > 0;) {
