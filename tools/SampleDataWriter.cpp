@@ -186,7 +186,8 @@ std::vector<LinkBlock> DirectorLinks()
 }
 
 // The skinned figure: it sways its hips (a plain animation) for two
-// seconds, then nods (a CED one); both loop.
+// seconds, then nods (a CED one); both loop (play mode 0: mode 1 plays once
+// and holds the last frame).
 ActorTypeDescription Figure()
 {
     ActorTypeDescription figure;
@@ -196,10 +197,10 @@ ActorTypeDescription Figure()
     figure.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
     TypeMode sway;
     sway.name = "Sway";
-    sway.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
+    sway.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 0, 1.0f});
     TypeMode nod;
     nod.name = "Nod";
-    nod.animations.push_back(TypeAnimation{"$/Data/Animations/FigureNod.anm", "", 1.0f, 1, 1.0f});
+    nod.animations.push_back(TypeAnimation{"$/Data/Animations/FigureNod.anm", "", 1.0f, 0, 1.0f});
     figure.modes = {sway, nod};
     figure.hasUserModes = true;
     figure.userModes = {"Sway", "Nod"};
@@ -749,25 +750,58 @@ bool MaterialSamples(Writer& w)
 bool ParticleSamples(Writer& w)
 {
     using P = ParticleFileWriter;
+    // Sparks thrown up from the holder that fall back under gravity. The
+    // default camera stands some 155 units away: beyond a particle's largest
+    // drawing distance it is neither updated nor aged, so every particle
+    // takes the largest (-1 reads as 99999, squared: 316 units).
+    auto thrown = [](std::vector<std::string>& v, const char* up) {
+        v[10] = "1.2";  // life, +-0.2: back down before the ground
+        v[11] = "0.2";
+        v[45] = "TRUE";  // kinematic
+        v[46] = "0.0", v[47] = up, v[48] = "0.0";  // velocity
+        v[49] = "0.2", v[50] = "0.5", v[51] = "0.2";  // its variance
+        v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";  // gravity alone pulls
+        v[138] = "-1";
+        v[34] = v[35] = v[36] = "0.25";  // small, shrinking as they age
+        v[144] = v[145] = v[146] = "0.1";
+        v[80] = "\"\"";
+        v[122] = "255", v[123] = "160", v[124] = "48", v[125] = "255";  // yellow to orange
+        v[3] = "240", v[4] = "96";
+    };
     std::vector<std::string> spark = P::PartDefValues("spark.dds");
+    thrown(spark, "6.5");
     spark[107] = "\"meadow_tube\"";
     std::vector<std::string> ribbon = P::PartDefValues("spark.dds");
+    thrown(ribbon, "7.0");
     ribbon[44] = "NORMAL";
     ribbon[107] = "\"meadow_ribbon\"";
     std::vector<std::string> glow = P::PartDefValues("glow.dds");
+    glow[10] = "0.8";  // gone before it falls through the ground
+    glow[138] = "-1";
     glow[148] = "TRUE";  // sub-particle
     glow[153] = "1";
     std::vector<std::string> holder = P::PartDefValues("glow.dds");
     holder[14] = "FALSE";  // lives until it is killed
     holder[22] = "TRUE";   // not drawn
+    holder[111] = "0.0";   // stays where it was spawned
     // Updated (and so emitting) wherever the camera looks.
     holder[155] = "TRUE";
+    // Both emitters place their points on a disc of radius 0.3 and keep the
+    // emitted velocity upright, tilted by at most 0.12 radians: the fountain
+    // stays clear of the figure beside it.
+    auto disc = [](std::vector<std::string>& e) {
+        e[2] = "FALSE";
+        e[8] = "0.3", e[9] = "6.2832";
+        e[12] = "0.12";
+    };
     std::vector<std::string> sparks = P::EmitDefValues("meadow_spark", true);
+    disc(sparks);
     sparks[0] = "0";
     sparks[28] = "-1.0";  // at any distance from the camera
     sparks[29] = "12";
     sparks[31] = "TRUE";  // emits out of view too
     std::vector<std::string> glows = P::EmitDefValues("meadow_glow", true);
+    disc(glows);
     glows[0] = "0";
     glows[28] = "-1.0";
     glows[29] = "20";

@@ -91,7 +91,7 @@ void SkinnedBox(MeshFileWriter& mesh, std::vector<uint16_t>& list, uint16_t& cou
                 vertex.normal[axis] = side ? 1.0f : -1.0f;
                 vertex.uv[0] = cu ? 1.0f : 0.0f;
                 vertex.uv[1] = cv ? 1.0f : 0.0f;
-                vertex.bones[0] = bone;
+                vertex.bones[0] = uint16_t(bone * 7);
                 mesh.AddVertex(vertex);
                 ++count;
             }
@@ -137,16 +137,15 @@ AnimationFileWriter::Quat Turn(int axis, float angle)
 }
 
 // One second of frames: `bone` swings about `axis` by up to `amplitude`,
-// the other bone stays in its bind pose.
+// the other bone stays in its bind pose. The chest has no translation
+// channel: the skeleton keeps it a unit above the hips, and a channel's
+// translation would come on top of that.
 AnimationFileWriter Swing(int32_t bone, int axis, float amplitude)
 {
     AnimationFileWriter writer(2, 30);
-    // The chest keeps its place a unit above the hips.
-    writer.SetTranslated(1, true);
     for (int frame = 0; frame <= 30; ++frame) {
         AnimationFileWriter::Frame f = writer.EmptyFrame();
         f.rotations[size_t(bone)] = Turn(axis, amplitude * std::sin(2.0f * kPi * float(frame) / 30.0f));
-        f.translations[1] = {0.0f, 1.0f, 0.0f};
         writer.AddFrame(f);
     }
     return writer;
