@@ -19,6 +19,7 @@
 #include "tools/SampleEffects.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
+#include "tools/SampleTextures.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -624,9 +625,6 @@ std::vector<uint8_t> Image(uint32_t width, uint32_t height, uint32_t argb)
     return MakeDdsArgb(width, height, std::vector<uint32_t>(size_t(width) * height, argb));
 }
 
-// The meadow's ground as a static mesh: a root over two leaves of stone
-// (x from -20 to 0 and from 0 to 20, z from -10 to 30) and, in the east
-// leaf, a translucent glass pane of two triangles beside the stone.
 // The mesh particle's pebble: a small stone square.
 std::vector<uint8_t> ParticlePebble()
 {
@@ -652,6 +650,9 @@ std::vector<uint8_t> ParticlePebble()
     return mesh.Build();
 }
 
+// The meadow's ground as a static mesh: a root over two leaves, grass
+// (x from -20 to 0) and stone paving (x from 0 to 20), z from -30 to 30,
+// and, in the east leaf, a translucent glass pane of two triangles.
 std::vector<uint8_t> MeadowGround()
 {
     MeshFileWriter mesh;
@@ -660,7 +661,9 @@ std::vector<uint8_t> MeadowGround()
         const char* name;
         const char* texture;
         int32_t blendMode;
-    } kinds[] = {{"stone", "$/Data/Textures/stone_dxt1.dds", 0}, {"glass", "$/Data/Textures/glass_dxt5.dds", 2}};
+    } kinds[] = {{"grass", "$/Data/Textures/grass_dxt1.dds", 0},
+                 {"stone", "$/Data/Textures/stone_dxt1.dds", 0},
+                 {"glass", "$/Data/Textures/glass_dxt5.dds", 2}};
     for (const auto& kind : kinds) {
         MaterialSectionWriter::Stage stage;
         stage.texture = materials.AddTexture(kind.texture);
@@ -676,18 +679,22 @@ std::vector<uint8_t> MeadowGround()
         materials.AddEffect(pass.effectKey);
     }
     mesh.Root().min[0] = -20;
-    mesh.Root().min[2] = -10;
+    mesh.Root().min[2] = -30;
     mesh.Root().max[0] = 20;
     mesh.Root().max[2] = 30;
     for (float x0 : {-20.0f, 0.0f}) {
         const float x1 = x0 + 20.0f;
+        // The texture repeats every 4 units; the near edge lies below the
+        // bottom of the default camera's view.
         const std::vector<MeshFileWriter::Vertex> corners{
-            {{x0, 0, -10}, {0, 0}}, {{x1, 0, -10}, {5, 0}}, {{x1, 0, 30}, {5, 10}}, {{x0, 0, 30}, {0, 10}}};
-        const float lo[3] = {x0, 0, -10}, hi[3] = {x1, 2, 30};
+            {{x0, 0, -30}, {0, 0}}, {{x1, 0, -30}, {5, 0}}, {{x1, 0, 30}, {5, 15}}, {{x0, 0, 30}, {0, 15}}};
+        // Grass to the west, paving to the east.
+        const int32_t texture = x0 < 0.0f ? 0 : 1;
+        const float lo[3] = {x0, 0, -30}, hi[3] = {x1, 2, 30};
         std::vector<MeshFileWriter::Ageo> sets;
         if (x0 == 0.0f) {
             MeshFileWriter::Ageo pane;
-            pane.texture = 1;
+            pane.texture = 2;
             pane.group = 1;
             const uint8_t tint[4] = {120, 180, 255, 140};
             const float a[3] = {0, 0, 4}, b[3] = {0, 2, 4}, c[3] = {2, 0, 4}, d[3] = {2, 2, 4};
@@ -697,14 +704,17 @@ std::vector<uint8_t> MeadowGround()
         }
         mesh.Root().children.push_back(
             // Wound to face up, the side the camera sees.
-            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, {0, 2, 1, 0, 3, 2})}, sets));
+            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(texture, texture, corners, {0, 2, 1, 0, 3, 2})},
+                                 sets));
     }
     return mesh.Build();
 }
 
 // The material manager's textures: the default, one of each pixel format, a
 // colour-keyed one (black where transparent), a "_uv_" pair, a four-frame
-// animated texture, and an ambient light volume.
+// animated texture, and an ambient light volume; the places' own textures
+// with detail and every mip level (stone, grass and bark in DXT1, water and
+// glass in DXT5).
 bool MaterialSamples(Writer& w)
 {
     std::vector<uint32_t> checker(64 * 64), keyed(32 * 32);
@@ -731,8 +741,11 @@ bool MaterialSamples(Writer& w)
     volume.ambient = std::vector<float>{0.2f, 0.2f, 0.25f};
     volume.fill = 0xC0;
     return ok && w.File("Data/Textures/brick_argb.dds", Image(64, 64, 0xFFB05030u)) &&
-           w.File("Data/Textures/stone_dxt1.dds", MakeDdsDxt1(64, 64, 0x8410, 0x4208, 1)) &&
-           w.File("Data/Textures/glass_dxt5.dds", MakeDdsDxt5(64, 64, 0x867F, 0x001F, 0, 0x80)) &&
+           w.File("Data/Textures/stone_dxt1.dds", SampleStoneTexture()) &&
+           w.File("Data/Textures/grass_dxt1.dds", SampleGrassTexture()) &&
+           w.File("Data/Textures/bark_dxt1.dds", SampleBarkTexture()) &&
+           w.File("Data/Textures/water_dxt5.dds", SampleWaterTexture()) &&
+           w.File("Data/Textures/glass_dxt5.dds", SampleGlassTexture()) &&
            w.File("Data/Textures/fence_keyed.dds", MakeDdsArgb(32, 32, keyed)) &&
            w.File("Data/Textures/rock_uv_base.dds", Image(64, 64, 0xFF806040u)) &&
            w.File("Data/Textures/rock_uva_base.dds", Image(64, 64, 0x80FFFFFFu)) &&
