@@ -17,7 +17,7 @@
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Shared/World/Core/Actor/Actor.h"
-#include "Shared/World/Simulation/Navigation/GameNavLink.h"
+#include "Game/Shell/World/GameNavLink.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Navigation/NavNode.h"
 

@@ -1,5 +1,10 @@
 // The world core: actors made from a cached type, levels loaded from
-// instance files (binary and text) and the level update of plain actors.
+// instance files (binary and text) and the level update of plain actors;
+// beside them the game object's part: the update of 2,000 plain actors of
+// category 0x10, all within the update range of camera 0, under the game's
+// culling and under the engine's game object in the same run, and an actor
+// made, initialised and destroyed by the game's factory for its 76th key,
+// for a key nobody knows and for "Actor".
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/BenchFigures.h"
@@ -8,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +24,14 @@
 #include "Engine/Core/Memory/EngineHeap.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Game/Shell/CreateGame.h"
+#include "Game/Shell/KavanGame.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
@@ -266,5 +275,80 @@ void LevelUpdate(benchmark::State& state)
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(LevelUpdate)->Unit(benchmark::kMicrosecond);
+
+// 2,000 actors of category 0x10 in a 40 x 40 square before camera 0, all
+// within the 60 units of the game's update range.
+void CulledUpdate(benchmark::State& state, Game& game)
+{
+    Level level("culled");
+    Camera camera("view", "Camera", nullptr);
+    level.AddCamera(&camera);
+    const int count = 2000;
+    for (int i = 0; i < count; ++i) {
+        Actor* actor = new Actor("plain", "Actor", "");
+        actor->category = 0x10;
+        actor->position = Vec3{float(i % 40) - 20.0f, 0.0f, float(i / 40 % 40) + 5.0f};
+        level.AddActor(actor, nullptr);
+        actor->Initialise();
+        actor->Setup();
+    }
+    if (game.ShouldUpdateActor(&level, level.GetDirectory().GetHead()) != 1)
+        state.SkipWithError("an actor within range is not updated");
+    for (auto _ : state)
+        level.Update(1.0f / 60.0f);
+    level.RemoveCamera(&camera);
+    state.counters["ns/actor"] = benchmark::Counter(double(state.iterations()) * count * 1e-9,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void LevelUpdateCulled_EngineGame(benchmark::State& state)
+{
+    StartRunTime();
+    BenchGame game;
+    CulledUpdate(state, game);
+}
+BENCHMARK(LevelUpdateCulled_EngineGame)->Name("LevelUpdateCulled/EngineGame")->Unit(benchmark::kMicrosecond);
+
+void LevelUpdateCulled_KavanGame(benchmark::State& state)
+{
+    StartRunTime();
+    std::unique_ptr<Game> game(CreateGame(nullptr));
+    CulledUpdate(state, *game);
+}
+BENCHMARK(LevelUpdateCulled_KavanGame)->Name("LevelUpdateCulled/KavanGame")->Unit(benchmark::kMicrosecond);
+
+// Made by the game's factory, added, initialised, set up, removed and
+// deleted, 10,000 at a time: "MPGeneratorObject" (the last of the game's
+// keys), "NoSuchKey" (no table knows it) and "Actor".
+void GameFactoryCreate(benchmark::State& state, const char* key)
+{
+    StartRunTime();
+    std::unique_ptr<Game> game(CreateGame(nullptr));
+    Level level("made");
+    const int count = 10000;
+    std::vector<Actor*> actors(count);
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            Actor* actor = game->CreateActor(&level, "made", key, nullptr);
+            level.AddActor(actor, nullptr);
+            actor->Initialise();
+            actor->Setup();
+            actors[size_t(i)] = actor;
+        }
+        for (int i = count; i-- > 0;) {
+            level.RemoveActor(actors[size_t(i)]);
+            delete actors[size_t(i)];
+        }
+    }
+    state.counters["ns/actor"] = benchmark::Counter(double(state.iterations()) * count * 1e-9,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void GameFactory_Actor(benchmark::State& state) { GameFactoryCreate(state, "Actor"); }
+void GameFactory_LastKey(benchmark::State& state) { GameFactoryCreate(state, "MPGeneratorObject"); }
+void GameFactory_UnknownKey(benchmark::State& state) { GameFactoryCreate(state, "NoSuchKey"); }
+BENCHMARK(GameFactory_Actor)->Name("GameFactoryCreate/Actor")->Unit(benchmark::kMillisecond);
+BENCHMARK(GameFactory_LastKey)->Name("GameFactoryCreate/MPGeneratorObject")->Unit(benchmark::kMillisecond);
+BENCHMARK(GameFactory_UnknownKey)->Name("GameFactoryCreate/NoSuchKey")->Unit(benchmark::kMillisecond);
 
 } // namespace

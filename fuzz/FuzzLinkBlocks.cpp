@@ -1,18 +1,33 @@
 // Script "Link" blocks read into a link list from any bytes, text or binary
 // (a stream that starts with the four-byte signature of type or instance
-// files), then every cause id raised through the list without actors.
+// files), their causes and events made by the game's factories (the
+// engine's and the game's kinds), then every cause id raised through the
+// list without actors.
 #include <cstddef>
 #include <cstdint>
 
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
+#include "Game/Shell/CreateGame.h"
+#include "Game/Shell/KavanGame.h"
+#include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Events/Causes/CauseRetriggerList.h"
 #include "Shared/World/Events/Script/EventTimerList.h"
 #include "Shared/World/Events/Script/LinkList.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
+
+// The game whose factories make the link's causes and events, made once.
+void MakeGame()
+{
+    static KavanGame* game = nullptr;
+    if (game)
+        return;
+    Platform::UseHeadless();
+    game = static_cast<KavanGame*>(CreateGame(nullptr));
+}
 
 void ReadAndFire(PropertyReader& reader)
 {
@@ -48,6 +63,7 @@ void ReadAndFire(PropertyReader& reader)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    MakeGame();
     Fuzz::QuietLog();
     const int32_t length = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
     if (BinaryPropertyReader::HasSignature(data, length, 'r') || BinaryPropertyReader::HasSignature(data, length, 'i')) {

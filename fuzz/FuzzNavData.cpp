@@ -1,5 +1,6 @@
 // "NavData" objects of an instance file (text, or binary after 0x01 'a' 't'
-// 'i') read from any bytes into the navigation graph, checked after loading
+// 'i') read from any bytes into the navigation graph, every record made by
+// the game's factories (checked: the game's data, nodes and typed links), checked after loading
 // against a level with a door, searched from several nodes toward several
 // goals and re-tested for some frames. Checked: every link left after
 // loading names two nodes and every connection a link; every search ends;
@@ -14,9 +15,12 @@
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
-#include "Shared/World/Core/Game/Game.h"
+#include "Game/Shell/CreateGame.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/World/GameNavData.h"
+#include "Game/Shell/World/GameNavNode.h"
 #include "Shared/World/Core/Game/Level.h"
-#include "Shared/World/Simulation/Navigation/GameNavLink.h"
+#include "Game/Shell/World/GameNavLink.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Navigation/NavLink.h"
 #include "Shared/World/Simulation/Navigation/NavNode.h"
@@ -31,20 +35,7 @@ void Check(bool condition)
         std::abort();
 }
 
-// The game's typed links, and a traveller that may use them all.
-class FuzzGame : public Game {
-public:
-    FuzzGame() : Game("Fuzz") {}
-    const char* GetGameName() override { return "Fuzz"; }
-    float GetDefaultFadeNearDistance() override { return 0.0f; }
-    float GetDefaultFadeFarDistance() override { return 0.0f; }
-    Actor* CreateActor(Level*, const char* name, const char* typeKey, const char* meshFile) override
-    {
-        return new Actor(name, typeKey, meshFile);
-    }
-    NavLink* CreateNavLink() override { return new GameNavLink; }
-};
-
+// A traveller that may use every link.
 class Walker : public Actor {
 public:
     Walker() : Actor("walker", "", "") {}
@@ -55,6 +46,11 @@ void Exercise(NavData& data, Level& level)
 {
     data.PostLoad(&level);
     int32_t n = data.GetNodeCount();
+    Check(dynamic_cast<GameNavData*>(&data) != nullptr);
+    for (int32_t i = 0; i < n; ++i)
+        Check(dynamic_cast<GameNavNode*>(data.GetNode(i)) != nullptr);
+    for (int32_t i = 0; i < data.GetLinkCount(); ++i)
+        Check(dynamic_cast<GameNavLink*>(data.GetLink(i)) != nullptr);
     for (int32_t i = 0; i < data.GetLinkCount(); ++i) {
         Check(data.GetNode(data.GetLink(i)->startNode) != nullptr);
         Check(data.GetNode(data.GetLink(i)->endNode) != nullptr);
@@ -107,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::QuietLog();
     std::vector<uint8_t> block(data, data + size);
     const int32_t length = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
-    FuzzGame game;
+    std::unique_ptr<KavanGame> game(static_cast<KavanGame*>(CreateGame(nullptr)));
     Level level("fuzz");
     Actor* door = new Actor("door", "", "");
     door->category = 4;

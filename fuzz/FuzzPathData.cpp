@@ -1,5 +1,7 @@
 // "Path" objects of an instance file (text, or binary after 0x01 'a' 't'
-// 'i') read from any bytes. Checked: reading ends; every path evaluates,
+// 'i') read from any bytes, made by the game's factories (the game's paths
+// and nodes with their own keys). Checked: reading ends; every path is the
+// game's and answers its node switches at any time with 0 or 1; every path evaluates,
 // turns and measures itself at times inside and outside its period with an
 // index of one of its nodes (-1 only without nodes); and an actor that
 // follows each path by time or by sliding ends every update with a path
@@ -15,7 +17,9 @@
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
-#include "Shared/World/Core/Game/Game.h"
+#include "Game/Shell/CreateGame.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/World/GamePath.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/Paths/ActorPathFollower.h"
 #include "Shared/World/Simulation/Paths/Path.h"
@@ -40,7 +44,12 @@ void Exercise(Path& path)
 {
     const PathSpline& spline = path.spline;
     const float times[] = {-1.0f, 0.0f, 0.5f, spline.period * 0.5f, spline.period, spline.period + 3.0f, 1e9f};
+    const auto* game = dynamic_cast<const GamePath*>(&path);
+    Check(game != nullptr);
     for (float t : times) {
+        const int32_t turn = game->GetPtp180At(t);
+        const int32_t splined = game->GetPtSplnAt(t);
+        Check((turn == 0 || turn == 1) && (splined == 0 || splined == 1));
         Vec3 position;
         Quaternion rotation;
         Vec3 scale;
@@ -103,18 +112,6 @@ void ReadAll(Reader& reader)
     }
 }
 
-class FuzzGame : public Game {
-public:
-    FuzzGame() : Game("Fuzz") {}
-    const char* GetGameName() override { return "Fuzz"; }
-    float GetDefaultFadeNearDistance() override { return 0.0f; }
-    float GetDefaultFadeFarDistance() override { return 0.0f; }
-    Actor* CreateActor(Level*, const char* name, const char* typeKey, const char* meshFile) override
-    {
-        return new Actor(name, typeKey, meshFile);
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -123,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::QuietLog();
     std::vector<uint8_t> block(data, data + size);
     const int32_t length = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
-    FuzzGame game;
+    KavanGame* game = static_cast<KavanGame*>(CreateGame(nullptr));
     try {
         if (BinaryPropertyReader::HasSignature(block.data(), length, 'i')) {
             BinaryPropertyReader reader;
@@ -136,5 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const Platform::HeadlessExit&) {
     }
+    delete game;
     return 0;
 }

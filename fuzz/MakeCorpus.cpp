@@ -44,6 +44,11 @@
 #include "tools/Video/AviWriter.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SaveSlotWriter.h"
+#include "tools/GameHistoryWriter.h"
+#include "tools/SaveBufferWriter.h"
+#include "tools/WeaponTypeWriter.h"
+#include "Game/Events/GameCauseFactory.h"
+#include "Game/Events/GameEventFactory.h"
 #include "Shared/Particle/Formula/FormulaTable.h"
 #include "Shared/World/Events/Causes/CauseFactory.h"
 #include "Shared/World/Events/Conditions/LinkConditionFactory.h"
@@ -716,6 +721,28 @@ void LinkBlocks(const std::filesystem::path& folder)
         block.events = {{"Turn off", {}}};
         single("cause-" + std::to_string(i), block);
     }
+    // The game's kinds: its causes with their keys, its events by name.
+    for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i) {
+        Tools::LinkBlock block;
+        block.cause = "Setup";
+        block.events = {{GameEventFactory::Table()[i].name, {LinkKey::Float("eD", 0.5f), LinkKey::Int("eS", 20)}}};
+        single("game-event-" + std::to_string(i), block);
+    }
+    const std::vector<std::vector<LinkKey>> gameCauseKeys = {
+        {LinkKey::Int("OldAlert", 4), LinkKey::Int("NewAlert", 2)},
+        {LinkKey::Text("ObjectName", "post")},
+        {LinkKey::Int("ABStatus", 1)},
+        {LinkKey::Text("Old", "Idle"), LinkKey::Text("New", "Patrol")},
+        {LinkKey::Int("Types", 8), LinkKey::Text("S", "$/actors/raptor.atr"), LinkKey::Text("N", "rex")},
+        {LinkKey::Float("cR", 5.0f), LinkKey::Int("Anything", 1)},
+    };
+    for (int32_t i = 0; i < GameCauseFactory::kRowCount; ++i) {
+        Tools::LinkBlock block;
+        block.cause = GameCauseFactory::Table()[i].name;
+        block.causeKeys = gameCauseKeys[size_t(i)];
+        block.events = {{"Turn off", {}}};
+        single("game-cause-" + std::to_string(i), block);
+    }
     const LinkConditionFactoryRow* conditions = GetLinkConditionFactoryTable(&count);
     for (int32_t i = 0; i < count; ++i) {
         Tools::LinkBlock block;
@@ -1125,12 +1152,17 @@ void PathDataFiles(const std::filesystem::path& folder)
             node.time = float(k);
             node.stopTime = k == 1 ? 1.0f : 0.0f;
             node.extra = {PropertyNode::Float("Tension", 0.3f), PropertyNode::Vector("QRot", {0, 0.7071f, 0, 0.7071f}),
-                          PropertyNode::Vector("Scale", {1, 2, 1}), PropertyNode::Float("CrX", 2.0f)};
+                          PropertyNode::Vector("Scale", {1, 2, 1}), PropertyNode::Float("CrX", 2.0f),
+                          // The game's node keys.
+                          PropertyNode::Int("Ptp180", k % 2), PropertyNode::Int("PtSpln", k == 2),
+                          PropertyNode::Int("ShotsToFire", k), PropertyNode::Text("LookAt", "gate"),
+                          PropertyNode::Text("StopMode", "Wait"), PropertyNode::Text("ForwardMode", "Walk"),
+                          PropertyNode::Text("ReverseMode", "Back")};
             path.nodes.push_back(node);
         }
         path.keys = {PropertyNode::Int("UseRotation", 1), PropertyNode::Int("UseScale", 1),
                      PropertyNode::Int("Normalize", i == 1), PropertyNode::Int("StartAtClosestNode", i == 2),
-                     PropertyNode::Int("Mystery", 5)};
+                     PropertyNode::Int("Mystery", 5), PropertyNode::Int("PteranPath", i == 3)};
         writer.Object(Tools::PathObject(path));
     }
     Tools::PathDescription empty;
@@ -1173,6 +1205,62 @@ void NavDataFiles(const std::filesystem::path& folder)
     Save(folder, "graph-binary.ati", binary);
     binary.resize(binary.size() * 3 / 4);
     Save(folder, "graph-cut.ati", binary);
+}
+
+// The save buffers: a first byte choosing the command (see
+// FuzzSaveBuffer.cpp: 0 "game0", 1 "game3new", 2 "continue", 3 "options",
+// 4 "multiplayer"; with 0x80 a space check), then the buffer.
+void SaveBuffers(const std::filesystem::path& folder)
+{
+    auto seed = [&](const std::string& name, uint8_t command, const Bytes& buffer) {
+        Bytes bytes{command};
+        bytes.insert(bytes.end(), buffer.begin(), buffer.end());
+        Save(folder, name, bytes);
+    };
+    auto counted = [](const std::string& file, int32_t value) {
+        return std::vector<int32_t>(Tools::GameHistoryWriter::File(file).items.size(), value);
+    };
+    std::vector<int32_t> items = counted("SaveFile.hst", 3);
+    items[84] = 90;
+    seed("game.bin", 0, Tools::SaveBufferWriter::GameSave("levels\\river.atr", items));
+    seed("game-long.bin", 0, Tools::SaveBufferWriter::GameSave(std::string(170, 'x'), items));
+    Bytes unterminated = Tools::SaveBufferWriter::GameSave(std::string(300, 'y'), {});
+    seed("game-unterminated.bin", 0, unterminated);
+    Bytes notGame = Tools::SaveBufferWriter::GameSave("levels\\river.atr", items);
+    notGame[0] = 2;
+    seed("game-first-byte.bin", 0, notGame);
+    seed("continue.bin", 2, Tools::SaveBufferWriter::GameSave("levels\\river.atr", items));
+    seed("options.bin", 3, Tools::SaveBufferWriter::Options(counted("Options.hst", 1), counted("ControlSetup.hst", 200)));
+    seed("multiplayer.bin", 4,
+         Tools::SaveBufferWriter::MultiplayerOptions(counted("MultiAdvancedOptions.hst", 255), counted("MultiArsenal.hst", 1)));
+    Bytes space(256, 0);
+    const uint8_t table[] = {0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+    space.insert(space.end(), std::begin(table), std::end(table));
+    seed("space-game.bin", 0x80, space);
+    seed("space-options.bin", 0x83, space);
+    seed("short.bin", 0, Bytes{1, 'a'});
+}
+
+// Weapon actor files with the keys of their type records, text and binary,
+// with a weapon number out of range and an overlong name beside them.
+void WeaponTypeFiles(const std::filesystem::path& folder)
+{
+    for (int32_t type : {1, 5, 12}) {
+        Tools::WeaponTypeDescription weapon = Tools::WeaponTypeWriter::Sample(type, "$/weapons/w" + std::to_string(type) + ".atr");
+        std::string text = Tools::WeaponTypeWriter::Text(weapon);
+        Save(folder, "weapon-" + std::to_string(type) + ".atr", Bytes(text.begin(), text.end()));
+        Save(folder, "weapon-" + std::to_string(type) + "-binary.atr", Tools::WeaponTypeWriter::Binary(weapon));
+    }
+    Tools::WeaponTypeDescription odd = Tools::WeaponTypeWriter::Sample(3, "$/weapons/odd.atr");
+    odd.weapon = 99;
+    odd.sections[1].name = std::string(90, 'n');
+    odd.extra = {Tools::PropertyNode::Int("Weapon", -5), Tools::PropertyNode::Text("ScaleBase", "big")};
+    std::string text = Tools::WeaponTypeWriter::Text(odd);
+    Save(folder, "weapon-odd.atr", Bytes(text.begin(), text.end()));
+    Bytes binary = Tools::WeaponTypeWriter::Binary(odd);
+    Save(folder, "weapon-odd-binary.atr", binary);
+    binary.resize(binary.size() / 2);
+    Save(folder, "weapon-cut-binary.atr", binary);
 }
 
 void InstanceFiles(const std::filesystem::path& folder)
@@ -1764,5 +1852,7 @@ int main(int argc, char** argv)
     AmbientVolumes(root / "AmbientVolume");
     MeshFiles(root / "MeshFile");
     ResourcePoolFiles(root / "ResourcePools");
+    SaveBuffers(root / "SaveBuffer");
+    WeaponTypeFiles(root / "WeaponTypes");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "tools/DdsWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
+#include "tools/GameHistoryWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/MeshFileWriter.h"
@@ -31,12 +32,13 @@ namespace fs = std::filesystem;
 
 const char* const SampleDataSet::kFirstLevel = "$/Data/Levels/Meadow/Meadow.atr";
 const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr";
+const char* const SampleDataSet::kFrontEndScreen = "$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr";
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit", "figure", "far_wall"};
+            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -377,6 +379,62 @@ InstanceActor ScreenProxy(std::vector<float> position, float width, int32_t id)
     return proxy;
 }
 
+// ---- The game object's Meadow actors ----
+
+// What the game object adds to the Meadow: two spinners of category 0x10
+// that turn a quarter over four seconds, one near camera 0 (which stands
+// some 160 units before the scene) and one at the scene, which the game's
+// culling stops; a path whose nodes carry the game's keys; and an archivist
+// that, once the keeper's existence check is answered, saves the options
+// through the memory unit, changes the crosshair option and loads them back.
+void GameObjectMeadowActors(InstanceFileWriter& writer)
+{
+    auto spinner = [](const std::string& name, std::vector<float> position, int32_t id) {
+        InstanceActor actor = Placed("$/Data/Actors/Spinner/Spinner.atr", name, std::move(position), id);
+        actor.links = {Block("Setup", {}, {{"ChCh", {LinkKey::Int("TaCh", 7), LinkKey::Float("V", 90.0f),
+                                                     LinkKey::Float("Time", 4.0f)}}})};
+        return actor;
+    };
+    writer.Actor(spinner("spinner_near", {0, 20, -120}, 40));
+    writer.Actor(spinner("spinner_far", {3, 0, 6}, 41));
+
+    PathDescription path;
+    path.name = "patrol";
+    path.id = 40;
+    path.type = "Open";
+    path.nodes = {PathAt({-8, 0, 0}, 0.0f, 0.0f), PathAt({-8, 0, 8}, 2.0f, 0.0f), PathAt({-4, 0, 12}, 2.0f, 0.0f)};
+    path.nodes[0].extra = {PropertyNode::Int("Ptp180", 1), PropertyNode::Int("ShotsToFire", 3),
+                           PropertyNode::Text("LookAt", "gate")};
+    path.nodes[1].extra = {PropertyNode::Int("PtSpln", 1), PropertyNode::Text("LookAt", "stone")};
+    path.keys = {PropertyNode::Int("PteranPath", 1)};
+    writer.Object(PathObject(path));
+
+    InstanceActor archivist = Placed("$/Data/Actors/Director/Director.atr", "archivist", {0, 0, 0}, 42);
+    archivist.links = {
+        // After the keeper's existence check (kind bit 32), whatever it
+        // found: the device runs one job at a time.
+        Block("MemU", {LinkKey::Int("C", 32), LinkKey::Int("S", 2)},
+              {{"MemU.", {LinkKey::Int("A", 0), LinkKey::Text("FNam", "options")}}}),
+        // The options saved (kind bit 1, result bit 4: done): the crosshair
+        // option off, then the options loaded back.
+        Block("MemU", {LinkKey::Int("C", 1), LinkKey::Int("S", 4)},
+              {{"Hist", {LinkKey::Int("Fnc", 0), LinkKey::Text("HstF", "Options"), LinkKey::Int("Itm", 1),
+                         LinkKey::Int("Val", 0)}},
+               {"MemU.", {LinkKey::Int("A", 1), LinkKey::Text("FNam", "options")}}})};
+    writer.Actor(archivist);
+}
+
+// The spinner's type: a plain actor of category 0x10.
+bool GameObjectTypes(Writer& w)
+{
+    ActorTypeDescription spinner;
+    spinner.name = "$/Data/Actors/Spinner/Spinner.atr";
+    spinner.code = "Actor";
+    spinner.hasVariables = true;
+    spinner.variables = {PropertyNode::Int("Type", 0x10)};
+    return w.File("Data/Actors/Spinner/Spinner.atr", ActorTypeText({spinner}));
+}
+
 std::vector<uint8_t> FirstLevelInstances()
 {
     InstanceFileWriter writer;
@@ -573,6 +631,7 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "figure", {-1.5f, -1.5f, 5}, 21));
     writer.Actor(Placed("$/Data/Actors/Wall/Wall.atr", "far_wall", {0, 0, 16}, 22));
     writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
+    GameObjectMeadowActors(writer);
     return writer.Binary();
 }
 
@@ -861,6 +920,33 @@ bool ParticleSamples(Writer& w)
            w.File("Data/precachelists/autolists/Meadow.pcl", list.Str());
 }
 
+// ---- The game object's samples ----
+
+// The first front-end screen the game asks for: for now a stub whose set-up
+// goes on to the Meadow.
+bool FrontEndSamples(Writer& w)
+{
+    ActorTypeDescription begin;
+    begin.name = SampleDataSet::kFrontEndScreen;
+    begin.instances = {"$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati"};
+    InstanceActor start = Placed("$/Data/Actors/Director/Director.atr", "begin", {0, 0, 0}, 1);
+    start.links = {Block("Setup", {}, {{"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kFirstLevel)}}})};
+    InstanceFileWriter instances;
+    instances.Actor(start);
+    return w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr", ActorTypeText({begin})) &&
+           w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati", instances.Text());
+}
+
+// The history files, of the item counts the game's packers and readers expect.
+bool GameHistorySamples(Writer& w)
+{
+    std::vector<GameHistoryFile> files = GameHistoryWriter::Files();
+    bool ok = w.File("Data/History/history.txt", GameHistoryWriter::List(files).Str());
+    for (const GameHistoryFile& file : files)
+        ok = ok && w.File("Data/History/" + file.fileName, GameHistoryWriter::Table(file).Str());
+    return ok;
+}
+
 } // namespace
 
 bool WriteSampleData(const std::string& folder, std::string* error)
@@ -914,28 +1000,7 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/Fonts/Proportional.dds", Image(64, 64, 0xFFFFFFFFu)) &&
          w.File("Data/Fonts/Debug.dds", Image(64, 64, 0xFFFFFFFFu));
 
-    // History.
-    NameListWriter history;
-    history.Add("$/Data/History/Options.hst")
-        .Add("$/Data/History/FrontEnd.hst")
-        .Add("$/Data/History/SaveFile.hst")
-        .Add("$/Data/History/Cheats.hst");
-    ok = ok && w.File("Data/History/history.txt", history.Str()) &&
-         w.File("Data/History/Options.hst",
-                KeyValueTableWriter::History("Options", {"Crosshair <1>", "Hud <1>", "Subtitles <1>", "Gore <0>",
-                                                         "Vibration <1>", "Language <0>"})
-                    .Str()) &&
-         w.File("Data/History/FrontEnd.hst",
-                KeyValueTableWriter::History("FrontEnd", {"Screen <0>", "Player (save <0>", "Difficulty (save <1>",
-                                                          "Level <0>", "Slot <0>", "Mode <0>", "Controller <0>",
-                                                          "Music <1>", "Language <1>"})
-                    .Str()) &&
-         w.File("Data/History/SaveFile.hst",
-                KeyValueTableWriter::History("SaveFile", {"Level (save <0>", "Health (save <100>"}).Str()) &&
-         w.File("Data/History/Cheats.hst",
-                KeyValueTableWriter::History("Cheats", {"All modes <0>", "All weapons <0>", "Blind AI <0>",
-                                                        "Unused <0>", "Big heads <0>", "Unused <0>", "Gallery <0>"})
-                    .Str());
+    ok = ok && GameHistorySamples(w) && FrontEndSamples(w) && GameObjectTypes(w);
 
     // Texts, English and four translations.
     NameListWriter texts;

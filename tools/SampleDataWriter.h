@@ -7,7 +7,8 @@
 //   supertree0.tre, supertree1.tre     the levels, their instance files and actor types
 //   patch0.tre                         a newer lantern type, overriding supertree0's
 //   Data/Fonts/FontIndex.txt, *.fnt, *.dds       two bitmap fonts
-//   Data/History/history.txt, *.hst    the game's option, front-end, save and cheat values
+//   Data/History/history.txt, *.hst    the game's options, front end, saves, cheats, memory unit and multiplayer values
+//   Data/Levels/U_Zentrafold/...       the first front-end screen (a stub that goes on to the Meadow)
 //   Data/Text/TextIndex.txt, *.txm     the texts, with French, German, Spanish and Italian copies
 //   Data/sound/sound.ad6, sound0-7.tre the sound bank; two samples in the first archive
 //   Data/memcard/memcard.mcf           the memory-unit description
@@ -23,6 +24,8 @@ struct SampleDataSet {
     // The levels of Game.txt, as the game names them ("$/...").
     static const char* const kFirstLevel;
     static const char* const kSecondLevel;
+    // The first front-end screen the game requests at its start.
+    static const char* const kFrontEndScreen;
     // The actors of the first level's instance file, by name.
     static std::vector<std::string> FirstLevelActors();
     static std::vector<std::string> SecondLevelActors();

@@ -117,8 +117,6 @@ GameApplication::GameApplication(HINSTANCE instance)
     GetWorldServices().render = &m_renderServices;
     GetWorldServices().simulation = &m_simulationServices;
     GetWorldServices().visual = &m_visualServices;
-    // The game's levels run 1000 particles and 1000 swoosh samples.
-    m_particleServices.SetBudgets(1000, 1000);
     m_particleServices.SetResources(&m_particleResources);
     m_particleServices.SetRenderer(&m_particleRender);
     GetWorldServices().particles = &m_particleServices;

@@ -140,6 +140,14 @@ int SaveDevice::RequestDelete(int area, int slot)
     return d ? d->StartRequest(REQUEST_DELETE, area, slot, nullptr, &SaveDevice::StepDelete) : 1;
 }
 
+void SaveDevice::CancelRequest()
+{
+    SaveDevice* d = g_device;
+    if (!d || d->m_request == REQUEST_NONE || d->m_finished)
+        return;
+    d->Finish(0, d->m_request == REQUEST_READ ? 20 : 19);
+}
+
 int SaveDevice::PollResult(int* failed, int* result, int* error)
 {
     SaveDevice* d = g_device;
@@ -156,6 +164,12 @@ int SaveDevice::PollResult(int* failed, int* result, int* error)
     d->m_step = nullptr;
     d->m_request = REQUEST_NONE;
     return 1;
+}
+
+bool SaveDevice::HasArea(int area)
+{
+    SaveDevice* d = g_device;
+    return d && area >= 0 && area < d->m_areaCount;
 }
 
 int SaveDevice::GetSlotSize(int area)

@@ -42,11 +42,15 @@ public:
     static int RequestWrite(int area, int slot, const void* data, const char* label);
     static int RequestRead(int area, int slot, void* data);
     static int RequestDelete(int area, int slot);
+    // Ends the running request as failed (its file closed): the files it
+    // opened belong to the file layer of the game that goes.
+    static void CancelRequest();
     // 1 with a finished request's result (1 success, 0 failure) and error
     // (0, 19 or 20), `failed` set when the error is not 0; else 0.
     static int PollResult(int* failed, int* result, int* error);
 
     // Answers at once.
+    static bool HasArea(int area);
     static int GetSlotSize(int area);
     static int GetFreeBlocks();
     // 4096 less the entries of the last scan.

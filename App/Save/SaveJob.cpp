@@ -72,6 +72,11 @@ int SaveJob::Start(int32_t kind, const SaveRequest& request, SaveJobCallback cal
     m_request = request;
     m_callback = callback;
     m_user = user;
+    // A job for an area the device does not have touches no other area.
+    if (SaveDevice::Get() && !SaveDevice::HasArea(request.area)) {
+        End(kind == SAVEJOB_SAVE ? SAVE_WRITE_FAILED : SAVE_READ_FAILED);
+        return 1;
+    }
     if (kind == SAVEJOB_SAVE || kind == SAVEJOB_LOAD) {
         m_bufferSize = SaveDevice::GetSlotSize(request.area) + kBufferExtra;
         m_buffer = static_cast<uint8_t*>(MemAlloc(size_t(m_bufferSize)));

@@ -2,22 +2,44 @@
 
 #include <new>
 
+#include "App/GameSettings.h"
+#include "App/Input/ControllerState.h"
 #include "Engine/Core/Data/FontTable.h"
+#include "Engine/Core/Data/HistoryFile.h"
+#include "Engine/Core/Data/HistoryTable.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Managers/ManagerRegistry.h"
+#include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Memory/EngineHeap.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Engine/Core/Text/TextCompare.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Game/Events/GameCauseFactory.h"
+#include "Game/Events/GameEventFactory.h"
 #include "Game/Shell/Font.h"
+#include "Game/Shell/GameActorFactory.h"
+#include "Game/Shell/Rules/DefaultRules.h"
 #include "Game/Shell/TextQueue.h"
+#include "Game/Shell/World/GameNavData.h"
+#include "Game/Shell/World/GameNavLink.h"
+#include "Game/Shell/World/GameNavNode.h"
+#include "Game/Shell/World/GamePath.h"
+#include "Game/Shell/World/GamePathNode.h"
+#include "Game/Shell/World/GameSurfaceType.h"
+#include "Game/Shell/World/GameWorld.h"
+#include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/System/Effects/PrismEdgedBlurFullscreenEffect.h"
 #include "Shared/System/Effects/RadialBlurFullscreenEffect.h"
 #include "Shared/System/Effects/WaterWarpFullscreenEffect.h"
 #include "Shared/System/Effects/WaterWarpFullscreenEffect_DX9.h"
-#include "Shared/World/Core/EngineActors/EngineActorKind.h"
-#include "Shared/World/Simulation/Navigation/GameNavLink.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/EngineActors/Widget.h"
 #include "Shared/World/Core/Game/EffectList.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
+#include "Shared/World/Simulation/Lighting/FogSettings.h"
 
 namespace {
 
@@ -25,6 +47,26 @@ KavanGame* g_kavanGame = nullptr;
 
 // The loading screen is redrawn at most this often.
 constexpr double kRedrawSeconds = 0.2;
+
+// The text language and the front end's language value (item 6 of
+// "Options.hst") of each installer language: 0 English (or none), 1 French,
+// 2 German, 3 any other, 4 Spanish. English keeps the base texts.
+struct LanguageChoice {
+    int32_t textLanguage;
+    int32_t frontEndValue;
+};
+constexpr LanguageChoice kLanguageChoices[5] = {{0, 0}, {3, 1}, {4, 2}, {7, 4}, {6, 3}};
+constexpr int32_t kInstallerGerman = 2;
+
+// The part of a path after its last separator.
+const char* FileNameOf(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    return name;
+}
 
 } // namespace
 
@@ -34,13 +76,17 @@ KavanGame::KavanGame(Win32DX8_Engine* engine)
 {
     fieldOfView = 90.0f;
     ReplaceRecord(fontTable, WorldNew<FontTable>(static_cast<FontFactory&>(*this)));
+    m_rules = new (std::nothrow) DefaultRules;
     EngineHeap::CreateBlockPool(32, 3072);
     g_kavanGame = this;
-    CreateFullscreenEffects();
 }
 
 KavanGame::~KavanGame()
 {
+    m_pendingLevelName.Clear();
+    m_currentPlayer.Clear();
+    delete m_rules;
+    m_rules = nullptr;
     DeleteFullscreenEffects();
     if (g_kavanGame == this)
         g_kavanGame = nullptr;
@@ -129,7 +175,45 @@ void KavanGame::EndLevelLoad()
     Game::EndLevelLoad();
 }
 
-// ---- Start-up and factories ----
+// ---- Start-up and frame ----
+
+void KavanGame::Init()
+{
+    gallerySpriteHolder = nullptr;
+    const int installer = GameSettings::GetLanguage();
+    const LanguageChoice choice = installer >= 0 && installer < 5 ? kLanguageChoices[installer] : LanguageChoice{0, 0};
+    if (choice.textLanguage != 0)
+        SetLanguage(choice.textLanguage);
+    Game::Init();
+    CreateFullscreenEffects();
+    // Direct writes: each clamped to the item's maximum, nobody told.
+    m_optionsHistory = FindHistoryFile("Options.hst");
+    if (m_optionsHistory)
+        m_optionsHistory->SetValue(kOptionLanguageItem, choice.frontEndValue);
+    m_frontEndHistory = FindHistoryFile("FrontEnd.hst");
+    if (m_frontEndHistory)
+        m_frontEndHistory->SetValue(kFrontEndLanguageItem, installer == kInstallerGerman ? 2 : 1);
+    // The loading screen's rotating sprite is made here with the screen layer.
+    RequestLevel(kFirstScreen, 0, 0, nullptr);
+}
+
+void KavanGame::Update(float dt)
+{
+    // The shooting gallery steps here first, with the screen layer.
+    Game::Update(dt);
+    if (m_rules && m_rules->IsFinished())
+        InstallRules(new (std::nothrow) DefaultRules);
+    if (m_rules && !m_rules->IsPaused())
+        m_rules->Update(dt);
+}
+
+void KavanGame::InstallRules(GameRules* rules)
+{
+    if (rules == m_rules)
+        return;
+    delete m_rules;
+    m_rules = rules;
+}
 
 void KavanGame::LoadGame()
 {
@@ -137,19 +221,244 @@ void KavanGame::LoadGame()
     MountTreeFiles();
 }
 
+HistoryFile* KavanGame::FindHistoryFile(const char* fileName) const
+{
+    if (!history || !fileName)
+        return nullptr;
+    for (int32_t i = 1; i <= history->GetFileCount(); ++i) {
+        HistoryFile* file = history->GetFile(i);
+        if (file && CompareNoCase(FileNameOf(file->GetPath().CStr()), fileName) == 0)
+            return file;
+    }
+    return nullptr;
+}
+
+// ---- Options ----
+
+bool KavanGame::IsOption1On() const
+{
+    return !m_optionsHistory || m_optionsHistory->GetValue(1) == 1;
+}
+
+bool KavanGame::IsOption2On() const
+{
+    return !m_optionsHistory || m_optionsHistory->GetValue(2) == 1;
+}
+
+bool KavanGame::IsOption3On() const
+{
+    return !m_optionsHistory || m_optionsHistory->GetValue(3) == 1;
+}
+
+bool KavanGame::IsOption4On() const
+{
+    return m_optionsHistory && m_optionsHistory->GetValue(4) == 1;
+}
+
+uint32_t KavanGame::FilterEffectFlags(uint32_t flags)
+{
+    if (IsOption4On())
+        return flags;
+    if (flags & 0x4u)
+        flags = (flags & ~0x4u) | 0x4000u;
+    if (flags & 0x1000u)
+        flags = (flags & ~0x1000u) | 0x4000u;
+    return flags;
+}
+
+// ---- Update culling ----
+
+bool KavanGame::IsInFrontOfCamera(Camera* camera, Actor* actor)
+{
+    Matrix orientation;
+    camera->view.GetOrientation(&orientation);
+    // The yaw of the view's Euler angles; only the horizontal direction counts.
+    float yaw = ATan2(orientation.m[2][0], orientation.m[2][2]);
+    Vec3 forward{Sin(yaw), 0.0f, Cos(yaw)};
+    forward.Normalize();
+    return Dot(forward, actor->position) - Dot(forward, camera->position) > -0.00001f;
+}
+
+int32_t KavanGame::ShouldUpdateActor(Level* level, Actor* actor)
+{
+    if ((m_rules && m_rules->IsMultiplayer()) || !level)
+        return 1;
+    Camera* camera = level->GetCamera(0);
+    if (!camera)
+        return 1;
+    const uint32_t category = actor->category;
+    if ((actor->a_fl & 0x2u) || category == 0 || (category & (0x8u | 0x4000000u | 0x1000u | 0x2000u | 0x80u | 0x2u)))
+        return 1;
+    if (AsWidget(actor) || actor == level->GetDeity())
+        return 1;
+    if (actor->type && !actor->type->GetSplitRegion().IsEmpty())
+        return 1;
+
+    float range = kUpdateRange;
+    if (level->fog && (level->fog->GetFlags() & 1u) && level->fog->GetDensity() > 0.99f &&
+        level->fog->GetEnd() < kUpdateRange)
+        range = level->fog->GetEnd();
+    const bool watched = (category & 0x20u) || (actor->a_fl & 0x4u);
+    Vec3 offset = actor->position - camera->position;
+    if (Dot(offset, offset) <= range * range)
+        return 1;
+    // Beyond the range only AI and corpses in front of the camera go on.
+    return watched && IsInFrontOfCamera(camera, actor) ? 1 : 0;
+}
+
+// ---- Level activation and controllers ----
+
+void KavanGame::OnLevelActivated(Level* level, int32_t first)
+{
+    if (first && !weaponsPreloaded)
+        PreloadWeaponTypes(level);
+    // A multiplayer mode whose start waits starts here, with the multiplayer rules.
+    if (HistoryFile* cheats = FindHistoryFile("Cheats.hst"))
+        galleryCheat = cheats->GetValue(kGalleryCheatItem);
+    // A "background" level with the cheat starts the shooting gallery, with the screen layer.
+}
+
+void KavanGame::PreloadWeaponTypes(Level* level)
+{
+    WeaponTypeRecord::SetRecordsLoaded(false);
+    int32_t skipped = 0;
+    const char* firstSkipped = nullptr;
+    for (int32_t type = 0; type < WeaponTypeRecord::kCount; ++type) {
+        const char* file = WeaponTypeRecord::Get(type).actorFile;
+        String resolved(ResolvePathStatic(file));
+        Actor* actor = nullptr;
+        // A missing file would make a plain actor of its name: it is passed over.
+        if (!resolved.IsEmpty() && g_fileHooks.Exists(resolved.CStr()))
+            actor = Level::CreateActorFromTypeFile(level, "FPSWeapons", file);
+        if (!actor) {
+            if (!firstSkipped)
+                firstSkipped = file;
+            ++skipped;
+            continue;
+        }
+        delete actor;
+    }
+    if (skipped)
+        LogPrintf("Weapon types: %d of %d weapon files are missing or make no actor (the first: %s).\n", skipped,
+                  WeaponTypeRecord::kCount, firstSkipped);
+    WeaponTypeRecord::SetRecordsLoaded(true);
+    weaponsPreloaded = 1;
+}
+
+void KavanGame::OnControllersChanged(uint32_t previous, uint32_t current)
+{
+    if (cinemaRunning || !m_frontEndHistory || m_frontEndHistory->GetValue(kFrontEndControlsItem) != 3)
+        return;
+    for (int pad = 0; pad < 4; ++pad) {
+        const uint32_t bit = 1u << pad;
+        const bool known = controllers && (controllers->maskA & bit);
+        if (!((previous ^ current) & bit) || !known || (current & bit))
+            continue;
+        if (Level* top = GetTopLevel()) {
+            String name(top->GetName());
+            QueueLevelRequest(name.CStr(), 1, 0);
+            top->unload = 1;
+        }
+        RequestLevel(kReconnectScreen, 1, 0, nullptr);
+        return;
+    }
+}
+
+// ---- The carried player ----
+
+float KavanGame::GetSavedPlayerHealth()
+{
+    if (m_fullHealthRequest) {
+        m_fullHealthRequest = 0;
+        return kFullHealth;
+    }
+    HistoryFile* save = FindHistoryFile("SaveFile.hst");
+    return save ? float(save->GetValue(kSavedHealthItem)) : kFullHealth;
+}
+
+void KavanGame::SavePlayerState()
+{
+    Actor* player = m_currentPlayer.Get();
+    HistoryFile* save = FindHistoryFile("SaveFile.hst");
+    if (!player || !save)
+        return;
+    // The weapon inventory writes its carry-over state here first, with the weapons.
+    int32_t health = int32_t(player->GetHealth());
+    save->SetValue(kSavedHealthItem, health < 1 ? 1 : health);
+}
+
+void KavanGame::ReleaseSavedPlayer()
+{
+    m_fullHealthRequest = 0;
+    m_currentPlayer.Clear();
+}
+
+void KavanGame::LoadPendingLevel()
+{
+    UnloadAllLevels();
+    String name(m_pendingLevelName);
+    RequestLevel(name.CStr(), 0, 0, nullptr);
+    m_pendingLevelName.Clear();
+}
+
+// ---- Factories ----
+
 Level* KavanGame::CreateLevel(const char* name)
 {
-    // The game's own level class comes with the game world; the engine's serves.
-    return Game::CreateLevel(name);
+    return new (std::nothrow) GameWorld(name);
 }
 
 Actor* KavanGame::CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile)
 {
-    // No actor class of the game's own exists yet: the engine's kinds, else
-    // the engine's plain actor in place of the game's plain actor.
+    const GameActorFactoryRow* row = GameActorFactory::Find(typeKey);
+    if (row && row->create)
+        return row->create(name, typeKey, meshFile);  // null when the allocation failed
+    // A row not built yet goes on as an unknown key; of the game's keys the
+    // engine knows only "Actor", whose kind is the plain actor too.
+    if (row)
+        return GameActorFactory::CreatePlainActor(name, typeKey, meshFile);
     if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))
         return actor;
-    return EngineActorKind::CreateActor(name, typeKey, meshFile);
+    return GameActorFactory::CreatePlainActor(name, typeKey, meshFile);
+}
+
+Cause* KavanGame::CreateCause(const char* name)
+{
+    if (Cause* cause = Game::CreateCause(name))
+        return cause;
+    return GameCauseFactory::Create(name);
+}
+
+Event* KavanGame::CreateEvent(const char* name)
+{
+    if (Event* event = GameEventFactory::Create(name))
+        return event;
+    return Game::CreateEvent(name);
+}
+
+SurfaceType* KavanGame::CreateSurfaceType(const char* name)
+{
+    return new GameSurfaceType(name);
+}
+
+Path* KavanGame::CreatePath()
+{
+    return new GamePath;
+}
+
+PathNode* KavanGame::CreatePathNode()
+{
+    return new GamePathNode;
+}
+
+NavNode* KavanGame::CreateNavNode()
+{
+    return new GameNavNode;
+}
+
+NavData* KavanGame::CreateNavData()
+{
+    return new (std::nothrow) GameNavData;
 }
 
 float KavanGame::FilterFrameTime(float dt)
@@ -183,7 +492,7 @@ float KavanGame::FilterFrameTime(float dt)
 
 NavLink* KavanGame::CreateNavLink()
 {
-    return new (std::nothrow) GameNavLink();
+    return new GameNavLink;
 }
 
 TableFont* KavanGame::MakeFont(const char* name)

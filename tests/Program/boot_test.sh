@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game program on its sample data, headless: it starts, runs a few
-# hundred frames, loads its first level and switches to the second, and
+# hundred frames, passes through the first front-end screen (a stub that
+# goes on to the first level), switches to the second level, and
 # exits with 0, its log free of errors; on the real platform without a
 # display it ends with -666 (102); a second copy started while the first
 # runs is refused with the single-instance message and -1 (255).
@@ -31,7 +32,7 @@ for archive in supertree0.tre supertree1.tre patch0.tre 'data\\sound\\sound0.tre
   grep -q "MOUNT: Using Treefile .*${archive}\.$" "$work/run.log" || fail "$archive not mounted"
 done
 loads=$(grep -c '^Level Load Took\. ' "$work/run.log")
-[ "$loads" -eq 2 ] || fail "$loads level loads, not 2"
+[ "$loads" -eq 3 ] || fail "$loads level loads, not 3 (the front-end stub, the Meadow, the Grotto)"
 grep -q '^Kavan4: shut down, exit code 0$' "$work/run.log" || fail "no shutdown line"
 if grep -inE 'error|fatal|fail|cannot|not found|did not|skipped|rejected|already in use' "$work/run.log"; then
   fail "error lines in the log"

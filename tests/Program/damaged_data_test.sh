@@ -37,23 +37,28 @@ run
 grep -q 'still mounted on exit' "$work/run.log" && fail "archives left mounted at shutdown"
 
 # A level file that is not there: one line naming it, then no levels left.
+# Without the first front-end screen (which goes on to the Meadow) the
+# game falls back on the levels of Game.txt: one line for the screen, one
+# for a level that is missing.
 for game_txt in '* DataPath = "."\n* Level = "$/Data/Levels/Nowhere.atr"\n' '* DataPath = "."\n* Level = \n'; do
   fresh
+  rm -rf "$work/game/Data/Levels/U_Zentrafold"
   printf "$game_txt" >"$work/game/Game.txt"
   run
   [ "$status" -eq 102 ] || fail "missing level: exit status $status, not 102"
-  [ "$(grep -c 'could not be loaded: its level file' "$work/run.log")" -eq 1 ] || fail "missing level: not one line"
+  [ "$(grep -c 'could not be loaded: its level file' "$work/run.log")" -eq 2 ] || fail "missing level: not two lines"
   expect_line 'There are no levels.' "missing level"
-  [ "$(grep -c '^Level Load Took' "$work/run.log")" -le 1 ] || fail "the missing level was loaded again"
+  [ "$(grep -c '^Level Load Took' "$work/run.log")" -le 2 ] || fail "the missing level was loaded again"
 done
 
 # A missing first level leaves the second to run.
 fresh
+rm -rf "$work/game/Data/Levels/U_Zentrafold"
 printf '* DataPath = "."\n* Level = "$/Data/Levels/Nowhere.atr"\n* Level = "$/Data/Levels/Grotto/Grotto.atr"\n' \
   >"$work/game/Game.txt"
 run
 [ "$status" -eq 0 ] || fail "missing first level: exit status $status"
-[ "$(grep -c '^Level Load Took' "$work/run.log")" -eq 2 ] || fail "missing first level: the second did not load"
+[ "$(grep -c '^Level Load Took' "$work/run.log")" -eq 3 ] || fail "missing first level: the second did not load (after the stub and the missing one)"
 
 # Game.txt missing, or with a key it does not take.
 fresh

@@ -43,7 +43,7 @@ fired 'SpawnActor \(60\)' timer director director
 has '<spawned>' ' position -2 0 4 '
 # The "Level" event, not a request from outside, switched to the Grotto.
 fired 'Level \(30\)' timer director director
-[ "$(grep -c '^Level Load Took\. ' "$work/run.log")" -eq 2 ] || fail "not two level loads"
+[ "$(grep -c '^Level Load Took\. ' "$work/run.log")" -eq 3 ] || fail "not three level loads (the front-end stub, the Meadow, the Grotto)"
 grep -q '^Script: level .*meadow\.atr unload ' "$work/run.log" || fail "the meadow was not unloaded"
 grep -q '^Script: actor pool_lantern ' "$work/run.log" || fail "the Grotto's actors were not dumped"
 grep -q '^Script: level .*grotto\.atr ' "$work/run.log" || fail "the Grotto was not dumped"

@@ -43,7 +43,8 @@ WorldParticles* WorldParticleServices::Of(Level* level)
         return nullptr;
     if (!level->particles) {
         level->particles = new WorldParticles(level);
-        level->particles->SetBudgets(m_particleBudget, m_swooshBudget);
+        level->particles->SetBudgets(level->particlePoolSize != -1 ? level->particlePoolSize : m_particleBudget,
+                                     level->swooshPoolSize != -1 ? level->swooshPoolSize : m_swooshBudget);
         level->particles->SetRenderer(m_renderer);
         level->particles->SetResources(m_resources);
         level->particles->Init();

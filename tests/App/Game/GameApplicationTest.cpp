@@ -104,8 +104,8 @@ TEST_F(GameFixture, EachFrameTicksRendersAndEndsTheFrame)
     Start();
     uint32_t engineFrames = app->Engine().FrameCount();
     Frame();
-    EXPECT_EQ(g_game->GetStackCount(), 0);
-    EXPECT_TRUE(g_game->GetPendingRequest().IsPending()) << "the first frame asks for the first listed level";
+    EXPECT_EQ(g_game->GetStackCount(), 1) << "the first front-end screen";
+    EXPECT_TRUE(g_game->GetPendingRequest().IsPending()) << "the screen asks for the Meadow";
     Frame();
     ASSERT_EQ(g_game->GetStackCount(), 1);
     Level* meadow = g_game->GetTopLevel();
@@ -639,7 +639,7 @@ TEST_F(GameFixture, AHeadlessRunStartsSwitchesLevelsAndEnds)
             end = out.size();
         lines.push_back(out.substr(at, end - at));
     }
-    EXPECT_EQ(Count(lines, "Level Load Took."), 2) << out;
+    EXPECT_EQ(Count(lines, "Level Load Took."), 3) << "the front-end stub, the Meadow, the Grotto\n" << out;
     EXPECT_EQ(Count(lines, "Cannot"), 0) << out;
     EXPECT_EQ(g_game, nullptr);
 }

@@ -192,6 +192,26 @@ TEST_F(SaveDeviceTest, FileErrorsFinishWithTheirCodes)
     EXPECT_EQ(error, 19);
 }
 
+// A game that goes while a write runs takes its file layer with it: the
+// request ends at once as failed, its file closed, and nothing is left to
+// close later.
+TEST_F(SaveDeviceTest, ACancelledWriteEndsFailedWithItsFileClosed)
+{
+    MountNow();
+    Bytes buffer(288, 7);
+    ASSERT_EQ(SaveDevice::RequestWrite(0, 1, buffer.data(), "label"), 0);
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    ASSERT_FALSE(SaveDevice::Get()->Idle());
+    SaveDevice::CancelRequest();
+    int failed = 0, result = -1, error = 0;
+    ASSERT_EQ(SaveDevice::PollResult(&failed, &result, &error), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(error, 19);
+    SaveDevice::CancelRequest();  // nothing runs: nothing happens
+    EXPECT_EQ(SaveDevice::PollResult(&failed, &result, &error), 0);
+}
+
 TEST_F(SaveDeviceTest, DeleteRemovesTheFileAfterThreeSeconds)
 {
     Put("Save Game 1", Tools::SaveSlotFile(Bytes(250, 7), 250));

@@ -96,6 +96,35 @@ TEST_F(SaveJobTest, AnEmptyFolder)
     EXPECT_FALSE(std::filesystem::exists(SaveFolder()));
 }
 
+// The game names area 2 for the multiplayer options, which the device does
+// not have: every kind of job for it fails at once and leaves the other
+// areas' files alone.
+TEST_F(SaveJobTest, AJobForAnAreaTheDeviceLacksFailsAndTouchesNoOtherArea)
+{
+    Bytes kept = Game(5);
+    ASSERT_EQ(job.StartSave(Request(0, 0, kept.data()), &Done, this), 1);
+    RunJob();
+    ASSERT_EQ(done.request.status, SAVE_OK);
+    const Bytes before = TestSupport::ReadWholeFile(SlotPath("Save Game 1"));
+    Bytes data(256, 0x33);
+    struct Case {
+        int (SaveJob::*start)(const SaveRequest&, SaveJobCallback, void*);
+        int32_t status;
+    };
+    const Case cases[] = {{&SaveJob::StartSave, SAVE_WRITE_FAILED},  {&SaveJob::StartLoad, SAVE_READ_FAILED},
+                          {&SaveJob::StartDelete, SAVE_READ_FAILED}, {&SaveJob::StartSpaceCheck, SAVE_READ_FAILED},
+                          {&SaveJob::StartMount, SAVE_READ_FAILED},  {&SaveJob::StartExistsCheck, SAVE_READ_FAILED}};
+    for (const Case& c : cases) {
+        int calls = done.calls;
+        ASSERT_EQ((job.*c.start)(Request(2, 0, data.data()), &Done, this), 1);
+        EXPECT_EQ(done.calls, calls + 1) << "completed at once";
+        EXPECT_EQ(done.request.status, c.status);
+    }
+    EXPECT_EQ(data, Bytes(256, 0x33)) << "a load of it reads nothing";
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(SaveFolder()), std::filesystem::directory_iterator()), 1);
+}
+
 TEST_F(SaveJobTest, SaveWritesTheSlotFileByteExactAndLoadGivesTheDataBack)
 {
     Bytes data = Game(3);

@@ -7,6 +7,9 @@ Microphone::Microphone(const char* name, const char* typeKey, const char* meshFi
 {
     category |= kCategoryListener;
     updateOrder = kUpdateOrder;
+    // The listener follows the view wherever the game's update culling
+    // would leave it.
+    stateFlags |= kStateAlwaysUpdate;
 }
 
 Microphone::~Microphone() = default;

@@ -2,7 +2,8 @@
 // The actor that places the sound listener: every update it hands its
 // position, its physics velocity and its orientation to the sound API. A
 // level loaded without a listener gets one named "[Microphone]"; the level
-// updates it after its other actors (update order 127).
+// updates it after its other actors (update order 127), always, whatever
+// the game's update culling says.
 #include <cstdint>
 
 #include "Shared/World/Core/Actor/Actor.h"

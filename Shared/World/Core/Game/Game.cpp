@@ -169,6 +169,8 @@ Game::~Game()
     sound = nullptr;
     WorldDelete(memoryUnit);
     memoryUnit = nullptr;
+    // A save or load still running holds a file of this game's file layer.
+    SaveDevice::CancelRequest();
     if (fileSystem)
         fileSystem->UnmountAll();
     WorldDelete(fileSystem);

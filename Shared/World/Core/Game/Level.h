@@ -211,6 +211,8 @@ public:
     // is gone; owned tasks are then deleted.
     void QueueTask(LevelTask* task, Actor* actor, bool owns, bool needsActor);
     bool HasActors() const { return directory.GetHead() != nullptr; }
+    // No actors and none waiting to be made.
+    bool IsEmpty() const { return !HasActors() && deferredCreators.IsEmpty(); }
     // Depth first over every actor of the level.
     template <class Visit>
     void ForEachActor(Visit visit);
@@ -302,6 +304,10 @@ public:
     PendingActorList* splitRegions = nullptr;
     PrecacheList* precacheRunner = nullptr;
     WorldParticles* particles = nullptr;
+    // The sizes of the particle pool and of the swoosh samples that the
+    // level's particle service starts with; -1 leaves them to the service.
+    int32_t particlePoolSize = -1;
+    int32_t swooshPoolSize = -1;
     EffectList* effectList = nullptr;
     int32_t currentSplitRegionIndex = 0;
     PendingActor* currentSplitRegion = nullptr;

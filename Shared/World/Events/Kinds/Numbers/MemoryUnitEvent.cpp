@@ -120,7 +120,9 @@ void MemoryUnitEvent::Execute(Actor*, Actor*, Actor* target)
                                         SAVEJOB_SPACE_CHECK, SAVEJOB_MOUNT_CHECK, SAVEJOB_EXISTS_CHECK};
     SaveRequest request;
     request.slot = value;
+    // The game reads the file name as the job's command and names the job.
     request.label = m_kind.fileName;
+    request.command = m_kind.fileName;
     request.kind = known ? kJobCodes[job] : SAVEJOB_NONE;
     g_game->PrepareMemoryUnitJob(&request);
     if (!known)

@@ -9,7 +9,6 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Core/WorldTestSupport.h"
-#include "Shared/World/Simulation/Navigation/GameNavLink.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Navigation/NavLink.h"
 #include "Shared/World/Simulation/Navigation/NavNode.h"
@@ -43,7 +42,18 @@ public:
     bool open = false;
 };
 
-// A graph built in code with the game's typed links.
+// A link typed as the game's links are: 1, 2, 4 and those above 10 one-way,
+// 6 never usable, 8 asks the nearest actor, 9 re-tested.
+class TypedLink : public NavLink {
+public:
+    bool IsTwoWay() const override { return linkType >= 0 && linkType <= 10 && linkType != 1 && linkType != 2 && linkType != 4; }
+    bool IsEnabled() const override { return linkType != 6; }
+    bool IsRechecked() const override { return linkType == 9; }
+    bool UsesActor() const override { return linkType == 8; }
+    int32_t GetMaxLinkType() const override { return 10; }
+};
+
+// A graph built in code with typed links.
 class Graph {
 public:
     int32_t Node(float x, float y, float z)
@@ -54,7 +64,7 @@ public:
     }
     int32_t Link(int32_t a, int32_t b, int32_t type = 0)
     {
-        GameNavLink* link = new GameNavLink;
+        TypedLink* link = new TypedLink;
         link->startNode = a;
         link->endNode = b;
         link->linkType = type;

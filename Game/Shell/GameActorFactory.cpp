@@ -1,0 +1,158 @@
+#include "Game/Shell/GameActorFactory.h"
+
+#include <new>
+
+#include "Engine/Core/Text/TextCompare.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/EngineActors/EngineActorKind.h"
+
+namespace {
+
+Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) Camera(name, typeKey, meshFile);
+}
+
+// Each issue that builds one of these classes puts its maker into its row.
+const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
+    {"Actor", nullptr},  // the plain game actor, made below as the last resort
+    {"Camera", &MakeCamera},
+    {"SpawnPoint", nullptr},
+    {"FlagSpawnPoint", nullptr},  // the same class as "SpawnPoint"
+    {"MPPickup", nullptr},
+    {"DMPlayer", nullptr},
+    {"CompyPlayer", nullptr},
+    {"BagActor", nullptr},
+    {"Player", nullptr},
+    {"DeadPlayer", nullptr},
+    {"EnemyAI", nullptr},
+    {"TestEnemyAI", nullptr},
+    {"HumanAI", nullptr},
+    {"RiderAI", nullptr},
+    {"AnimalAI", nullptr},
+    {"GroupAnimalAI", nullptr},
+    {"MountAI", nullptr},
+    {"IndigenousAI", nullptr},
+    {"AquaticAI", nullptr},
+    {"AquaticIndigenousAI", nullptr},
+    {"FlyingIndigenousAI", nullptr},
+    {"PlesiosaurAI", nullptr},
+    {"Steracosaur", nullptr},
+    {"TRexAI", nullptr},
+    {"DeviceAI", nullptr},
+    {"BulletAI", nullptr},
+    {"CoverObject", nullptr},
+    {"LevelExitObject", nullptr},
+    {"GeneratorObject", nullptr},
+    {"AlarmBox", nullptr},
+    {"TurretObject", nullptr},
+    {"AITarget", nullptr},
+    {"RCDevice", nullptr},
+    {"EnemyWeapon", nullptr},
+    {"EnemyAccessory", nullptr},
+    {"AIMarker", nullptr},
+    {"FallDeathRegion", nullptr},
+    {"WarClubObject", nullptr},
+    {"BowObject", nullptr},
+    {"Weapon Wheel", nullptr},
+    {"Flag", nullptr},
+    {"Door", nullptr},
+    {"Shotgun", nullptr},
+    {"SuperShotgun", nullptr},
+    {"DarkMatterCube", nullptr},
+    {"RocketLauncher", nullptr},
+    {"MiniGun", nullptr},
+    {"TechBow", nullptr},
+    {"CrossBow", nullptr},
+    {"DinoBite", nullptr},
+    {"GuidedDevice", nullptr},
+    {"SpikedMine", nullptr},
+    {"SniperPistol", nullptr},
+    {"FlyingEnemyAI", nullptr},
+    {"SwayingTreeAI", nullptr},
+    {"StackManager", nullptr},
+    {"Stackable", nullptr},
+    {"FlameThrower", nullptr},
+    {"KavanPickup", nullptr},
+    {"SpikedMineObject", nullptr},
+    {"DarkMatterObject", nullptr},
+    {"GuidedDeviceObject", nullptr},
+    {"NapalmGelObject", nullptr},
+    {"Rocket3Actor", nullptr},
+    {"SmartBullet", nullptr},
+    {"RocketPteranadon", nullptr},
+    {"Sky", nullptr},
+    {"Lock2D", nullptr},
+    {"TechWeapon", nullptr},
+    {"GravityDisrupter", nullptr},
+    {"SwarmBore", nullptr},
+    {"GameModeInfo", nullptr},
+    {"CinemaCameraAttractor", nullptr},
+    {"EmpathyBlast", nullptr},
+    {"RidingRaptorAI", nullptr},
+    {"MPGeneratorObject", nullptr},
+};
+
+// The rows hashed by their key folded to lower case, so that a key costs
+// one pass over its letters and, mostly, one comparison rather than up to
+// 76 (or 7 of a binary search). Each slot holds a row index plus one, 0
+// when empty; collisions go to the next slot.
+constexpr uint32_t kSlots = 256;
+
+uint32_t FoldedHash(const char* key)
+{
+    uint32_t hash = 2166136261u;
+    for (const char* p = key; *p; ++p) {
+        char c = *p;
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    }
+    return hash;
+}
+
+struct HashedRows {
+    uint8_t slots[kSlots] = {};
+    HashedRows()
+    {
+        for (int32_t i = 0; i < GameActorFactory::kRowCount; ++i) {
+            uint32_t at = FoldedHash(kRows[i].key) & (kSlots - 1);
+            while (slots[at])
+                at = (at + 1) & (kSlots - 1);
+            slots[at] = uint8_t(i + 1);
+        }
+    }
+};
+
+const HashedRows& Hashed()
+{
+    static const HashedRows hashed;
+    return hashed;
+}
+
+} // namespace
+
+const GameActorFactoryRow* GameActorFactory::Table()
+{
+    return kRows;
+}
+
+const GameActorFactoryRow* GameActorFactory::Find(const char* typeKey)
+{
+    if (!typeKey)
+        return nullptr;
+    const HashedRows& hashed = Hashed();
+    for (uint32_t at = FoldedHash(typeKey) & (kSlots - 1); hashed.slots[at]; at = (at + 1) & (kSlots - 1)) {
+        const GameActorFactoryRow& row = kRows[hashed.slots[at] - 1];
+        if (CompareNoCase(typeKey, row.key) == 0)
+            return &row;
+    }
+    return nullptr;
+}
+
+Actor* GameActorFactory::CreatePlainActor(const char* name, const char* typeKey, const char* meshFile)
+{
+    // The game's plain actor comes with the game actor base; until then the
+    // engine's plain actor stands in for it.
+    return EngineActorKind::CreateActor(name, typeKey, meshFile);
+}

@@ -1,0 +1,183 @@
+// KavanGame's save buffers: what a save job of the memory-unit event writes
+// and what a finished load or space check changes in the history values.
+#include <cstring>
+
+#include "App/Save/SaveRequest.h"
+#include "Engine/Core/Data/HistoryFile.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Saves/SaveBuffer.h"
+
+namespace {
+
+// The level a new game starts in.
+constexpr const char* kNewGameLevel = "$/data/Levels/Pod-01-Through-The-Jungle\\Pod01_01_TTJungle\\Pod01_01_TTJungle.atr";
+// Items of "MemoryUnit.hst".
+constexpr int32_t kFirstSlotUsedItem = 2;    // 2 to 5: slots 0 to 3 hold a save
+constexpr int32_t kContinueSlotItem = 10;
+constexpr int32_t kSavesFoundItem = 11;
+constexpr int32_t kSpaceItem = 13;
+// The title and the word the game gives every job.
+constexpr const char* kJobTitle = "Kavan";
+constexpr int32_t kJobWord = 5;
+
+bool IsGameCommand(const char* command)
+{
+    return std::strncmp(command, "game", 4) == 0;
+}
+
+uint32_t ValueId(const HistoryFile* file, int32_t item)
+{
+    return uint32_t(file->GetNumber()) << 16 | uint32_t(item);
+}
+
+} // namespace
+
+void KavanGame::PrepareMemoryUnitJob(SaveRequest* request)
+{
+    if (!request)
+        return;
+    request->label = kJobTitle;
+    request->labelWord = kJobWord;
+    const char* command = request->command.CStr();
+    const bool saving = request->kind == SAVEJOB_SAVE;
+    bool packed = false;
+    if (IsGameCommand(command)) {
+        request->area = 0;
+        request->slot = command[4] >= '0' && command[4] <= '3' ? command[4] - '0' : 0;
+        if (saving) {
+            SaveBuffer::Clear();
+            packed = PackGameSave(std::strncmp(command + 5, "new", 3) == 0);
+        }
+    } else if (std::strcmp(command, "continue") == 0) {
+        request->area = 0;
+        HistoryFile* unit = FindHistoryFile("MemoryUnit.hst");
+        request->slot = unit ? GetHistoryValue(ValueId(unit, kContinueSlotItem)) : 0;
+        if (saving)
+            packed = PackGameSave(false);
+    } else if (std::strcmp(command, "options") == 0) {
+        request->area = 1;
+        request->slot = 0;
+        if (saving)
+            packed = PackOptions();
+    } else if (std::strcmp(command, "multiplayer") == 0) {
+        request->area = 2;
+        request->slot = 0;
+        if (saving)
+            packed = PackMultiplayerOptions();
+    }
+    // A save with nothing packed gets no data, so its job fails without
+    // writing: a cleared buffer never replaces a slot.
+    request->data = !saving || packed ? SaveBuffer::Data() : nullptr;
+}
+
+bool KavanGame::PackGameSave(bool newGame)
+{
+    SaveBuffer::Clear();
+    const char* path = kNewGameLevel;
+    if (!newGame) {
+        path = GetLastQueuedLevelName();
+        if (!path || !GetCurrentPlayer())
+            return false;
+    }
+    String level(path);
+    HistoryFile* save = FindHistoryFile("SaveFile.hst");
+    if (!save) {
+        LogPrintf("Game save not written: the history has no \"SaveFile.hst\".\n");
+        return false;
+    }
+    if (!newGame)
+        SavePlayerState();
+    if (!SaveBuffer::PackGameSave(level.CStr(), *save, SaveBuffer::kGameSaveLimit)) {
+        LogPrintf("Game save not written: the level name and %d values need more than %d bytes.\n", save->Count(),
+                  SaveBuffer::kGameSaveLimit);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Two history files back to back from offset 0.
+bool PackPair(KavanGame& game, const char* first, const char* second, const char* what)
+{
+    SaveBuffer::Clear();
+    HistoryFile* a = game.FindHistoryFile(first);
+    HistoryFile* b = game.FindHistoryFile(second);
+    if (!a || !b) {
+        LogPrintf("%s not written: the history has no \"%s\".\n", what, a ? second : first);
+        return false;
+    }
+    if (!SaveBuffer::PackItems(*a, 0, SaveBuffer::kSize) || !SaveBuffer::PackItems(*b, a->Count(), SaveBuffer::kSize)) {
+        SaveBuffer::Clear();
+        LogPrintf("%s not written: %d values need more than %d bytes.\n", what, a->Count() + b->Count(),
+                  SaveBuffer::kSize);
+        return false;
+    }
+    return true;
+}
+
+void UnpackPair(KavanGame& game, const char* first, const char* second, const char* what)
+{
+    HistoryFile* a = game.FindHistoryFile(first);
+    HistoryFile* b = game.FindHistoryFile(second);
+    if (!a || !b) {
+        LogPrintf("%s not restored: the history has no \"%s\".\n", what, a ? second : first);
+        return;
+    }
+    if (int64_t(a->Count()) + b->Count() > SaveBuffer::kSize) {
+        LogPrintf("%s not restored: %d values need more than %d bytes.\n", what, a->Count() + b->Count(),
+                  SaveBuffer::kSize);
+        return;
+    }
+    SaveBuffer::UnpackItems(*a, 0, SaveBuffer::kSize);
+    SaveBuffer::UnpackItems(*b, a->Count(), SaveBuffer::kSize);
+}
+
+} // namespace
+
+bool KavanGame::PackOptions()
+{
+    return PackPair(*this, "Options.hst", "ControlSetup.hst", "Options save");
+}
+
+bool KavanGame::PackMultiplayerOptions()
+{
+    return PackPair(*this, "MultiAdvancedOptions.hst", "MultiArsenal.hst", "Multiplayer options save");
+}
+
+void KavanGame::OnMemoryUnitJobDone1(SaveRequest* request)
+{
+    const char* command = request ? request->command.CStr() : "";
+    if (IsGameCommand(command)) {
+        HistoryFile* save = FindHistoryFile("SaveFile.hst");
+        char path[SaveBuffer::kSize];
+        const char* reason = nullptr;
+        if (!save)
+            LogPrintf("Game save not restored: the history has no \"SaveFile.hst\".\n");
+        else if (!SaveBuffer::UnpackGameSave(path, *save, SaveBuffer::kGameSaveLimit, &reason))
+            LogPrintf("Game save of slot %d not restored: %s.\n", request->slot, reason);
+        else
+            SetPendingLevelName(path);
+    } else if (std::strcmp(command, "options") == 0) {
+        UnpackPair(*this, "Options.hst", "ControlSetup.hst", "Options save");
+    } else if (std::strcmp(command, "multiplayer") == 0) {
+        UnpackPair(*this, "MultiAdvancedOptions.hst", "MultiArsenal.hst", "Multiplayer options save");
+    }
+    // "continue" restores nothing.
+    OnHistoryChanged();
+}
+
+void KavanGame::OnMemoryUnitJobDone3(SaveRequest* request)
+{
+    HistoryFile* unit = FindHistoryFile("MemoryUnit.hst");
+    if (!request || !unit)
+        return;
+    if (IsGameCommand(request->command.CStr()) && request->usedSlots > 0) {
+        const int32_t entries = request->slotCount < 4 ? request->slotCount : 4;
+        for (int32_t i = 0; i < entries; ++i)
+            SetHistoryValue(ValueId(unit, kFirstSlotUsedItem + i), request->slots[i].used ? 1 : 0, false);
+        SetHistoryValue(ValueId(unit, kSavesFoundItem), request->usedSlots, false);
+    }
+    SetHistoryValue(ValueId(unit, kSpaceItem), request->shortfall, false);
+}

@@ -1,0 +1,325 @@
+// The game's script kinds: the event and cause names in their order with
+// their ids, the order between the game's and the engine's factories, and
+// the six game causes' keys and tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game/AI/Devices/AlarmBox.h"
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/Events/Causes/AlarmboxChangedCause.h"
+#include "Game/Events/Causes/AlertChangeCause.h"
+#include "Game/Events/Causes/ArrivedAtObjectCause.h"
+#include "Game/Events/Causes/KavanGoesUnderwaterCause.h"
+#include "Game/Events/Causes/StateChangedCause.h"
+#include "Game/Events/Causes/TargetAcquiredCause.h"
+#include "Game/Events/GameCauseFactory.h"
+#include "Game/Events/GameEventFactory.h"
+#include "Game/Shell/CreateGame.h"
+#include "Game/Shell/KavanGame.h"
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/WorldTestSupport.h"
+#include "Shared/World/Events/Causes/Cause.h"
+#include "Shared/World/Events/Script/Event.h"
+#include "tools/ActorTypeWriter.h"
+
+using Tools::PropertyNode;
+using WorldTest::EntryReader;
+using WorldTest::Form;
+
+namespace {
+
+struct NamedId {
+    const char* name;
+    int32_t id;
+};
+
+const NamedId kEvents[] = {
+    {"SetEnemyTurretType", 81}, {"Change State", 82}, {"SetPathFollowMode", 83}, {"OpenCloseDoor", 85},
+    {"LockUnlockDoor", 86}, {"GotoObject", 87}, {"SetAIMarker", 88}, {"SetAlertLevel", 88}, {"ShootObject", 89},
+    {"SetFollowTarget", 90}, {"MakeAISound", 91}, {"EnemyAIFireWeapon", 92}, {"EnemyAIDropWeapon", 94},
+    {"EnemyAIPickUpWeapon", 95}, {"EnemyAIWantsCover", 96}, {"FlashPlayerView", 97}, {"LightFlash", 98},
+    {"AlarmBoxSet", 99}, {"StackMngr", 100}, {"EnemyAIAlwaysRun", 101}, {"WarclubHitFront", 102}, {"Nuke", 124},
+    {"Stick", 129}, {"WarclubHitBack", 103}, {"EnemyAIAlwaysDetectPlayer", 104}, {"Turret", 105},
+    {"CreateStickyMesh", 106}, {"TechWeaponCollide", 119}, {"KavanSpawnParticle", 111}, {"FE:TI", 107},
+    {"FE:VCC", 108}, {"FE:SMP", 109}, {"EnemyAIInvul", 110}, {"EnemyAIJabber", 112}, {"DM:T", 113},
+    {"EnemyAIIgnoreTargets", 114}, {"StartCinema", 115}, {"EndCinema", 116}, {"DecrementAmmo", 117},
+    {"WaterFog", 118}, {"EnemyAIRemoveBodyPart", 120}, {"EnemyAIAlwaysWalk", 121}, {"EnemyAIAIAvoid", 122},
+    {"EnemyAISetLeash", 123}, {"LoadingScreen", 125}, {"DM:GM", 126}, {"XBOX:DASH", 127}, {"FE:InGame", 128},
+    {"Display message", 13}, {"QuitSinglePlayer", 131}, {"StartSinglePlayer", 130},
+    {"ResetSinglePlayerHealth", 132}, {"EnemyAISetLookAt", 133}, {"Teleport", 134}, {"SurpressDeathcam", 135},
+    {"SwarmBoreParticle", 136}, {"FE:StartLoadedGame", 137}, {"FE:SaveWeaponState", 138},
+};
+
+const NamedId kCauses[] = {{"AlertChange", 47},    {"ArrivedAtObject", 48}, {"AlarmboxChanged", 49},
+                           {"StateChanged", 50},   {"TargetAcquired", 51},  {"KavanGoesUnderwater", 52}};
+
+class GameScriptKinds : public ::testing::Test {
+protected:
+    GameScriptKinds() : backend(Platform::UseHeadless()), game(static_cast<KavanGame*>(CreateGame(nullptr))) {}
+    ~GameScriptKinds() override { delete game; }
+
+    Platform::HeadlessBackend& backend;
+    KavanGame* game;
+};
+
+TEST(GameScriptKindsTables, TheEventNamesAndIdsInTheirOrder)
+{
+    ASSERT_EQ(size_t(GameEventFactory::kRowCount), std::size(kEvents));
+    for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i) {
+        EXPECT_STREQ(GameEventFactory::Table()[i].name, kEvents[i].name) << "row " << i + 1;
+        EXPECT_EQ(GameEventFactory::Table()[i].kindId, kEvents[i].id) << kEvents[i].name;
+        EXPECT_EQ(GameEventFactory::Find(kEvents[i].name), &GameEventFactory::Table()[i]);
+    }
+    EXPECT_EQ(GameEventFactory::Find("display MESSAGE"), &GameEventFactory::Table()[48]);
+    EXPECT_EQ(GameEventFactory::Find("Collided"), nullptr);
+}
+
+// Each issue that builds one of these kinds fills its row and takes it off
+// this list; until then its name answers null and the engine is asked.
+TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
+{
+    std::vector<std::string> waiting;
+    for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
+        if (!GameEventFactory::Table()[i].create)
+            waiting.push_back(GameEventFactory::Table()[i].name);
+    std::vector<std::string> all;
+    for (const NamedId& row : kEvents)
+        all.push_back(row.name);
+    EXPECT_EQ(waiting, all);
+    EXPECT_EQ(GameEventFactory::Create("StartCinema"), nullptr);
+}
+
+TEST(GameScriptKindsTables, TheCauseNamesAndIdsInTheirOrder)
+{
+    ASSERT_EQ(size_t(GameCauseFactory::kRowCount), std::size(kCauses));
+    for (int32_t i = 0; i < GameCauseFactory::kRowCount; ++i) {
+        EXPECT_STREQ(GameCauseFactory::Table()[i].name, kCauses[i].name);
+        EXPECT_EQ(GameCauseFactory::Table()[i].id, kCauses[i].id);
+        std::unique_ptr<Cause> cause(GameCauseFactory::Create(kCauses[i].name));
+        ASSERT_NE(cause, nullptr) << kCauses[i].name;
+        EXPECT_EQ(cause->GetId(), kCauses[i].id);
+    }
+    EXPECT_EQ(GameCauseFactory::Create("Collided"), nullptr);
+    EXPECT_EQ(GameCauseFactory::Create(nullptr), nullptr);
+}
+
+TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
+{
+    std::unique_ptr<Cause> collided(game->CreateCause("collided"));
+    ASSERT_NE(collided, nullptr);
+    EXPECT_EQ(collided->GetId(), 1);
+    std::unique_ptr<Cause> alert(game->CreateCause("ALERTCHANGE"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->GetId(), 47);
+    EXPECT_NE(dynamic_cast<AlertChangeCause*>(alert.get()), nullptr);
+    EXPECT_EQ(game->CreateCause("Nothing"), nullptr);
+    // Until the game's kind lands, the engine's "Display message" serves.
+    std::unique_ptr<Event> message(game->CreateEvent("DISPLAY message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetKindId(), 13);
+    EXPECT_EQ(game->CreateEvent("SetAlertLevel"), nullptr) << "a game kind not built yet, unknown to the engine";
+    EXPECT_EQ(game->CreateEvent("Nothing"), nullptr);
+}
+
+// ---- The causes' tests, on test classes that carry the owners' records ----
+
+class TestEnemy : public EnemyAI {
+public:
+    TestEnemy() : EnemyAI("enemy", "EnemyAI", nullptr) {}
+    void Alert(int32_t previous, int32_t now)
+    {
+        m_previousAlertLevel = previous;
+        m_alertLevel = now;
+    }
+    void Arrived(Actor* marker) { m_arrivedMarker = marker; }
+    void Target(Actor* target) { m_target.Set(target); }
+};
+
+class TestAlarm : public AlarmBox {
+public:
+    TestAlarm() : AlarmBox("alarm", "AlarmBox", nullptr) {}
+    int32_t GetCurrentStateId() const override { return state; }
+    int32_t state = -1;
+};
+
+class TestGameActor : public GameActor {
+public:
+    TestGameActor() : GameActor("walker", "Actor", nullptr) {}
+    const char* GetCurrentBehaviourName() const override { return behaviour.c_str(); }
+    std::string behaviour;
+};
+
+template <class Kind>
+std::unique_ptr<Kind> Read(const std::vector<PropertyNode>& keys, Form form = Form::Text, int* taken = nullptr)
+{
+    auto cause = std::make_unique<Kind>();
+    if (keys.empty())
+        return cause;
+    EntryReader entry(form, keys);
+    int count = 0;
+    do
+        count += cause->ReadProperty(entry.Reader());
+    while (entry.Reader().Next());
+    if (taken)
+        *taken = count;
+    return cause;
+}
+
+TEST_F(GameScriptKinds, AlertChangeMatchesTheLevelsBeforeAndAfterWithFourForAny)
+{
+    struct Case {
+        int32_t oldKey, newKey, previous, now;
+        bool holds;
+    };
+    const Case cases[] = {{4, 2, 0, 2, true},  {4, 2, 3, 2, true},  {4, 2, 2, 3, false}, {1, 2, 1, 2, true},
+                          {1, 2, 0, 2, false}, {4, 4, 3, 1, true},  {0, 0, 0, 0, true}};
+    TestEnemy enemy;
+    for (Form form : {Form::Text, Form::Binary}) {
+        for (const Case& c : cases) {
+            auto cause = Read<AlertChangeCause>({PropertyNode::Int("OldAlert", c.oldKey),
+                                                 PropertyNode::Int("NewAlert", c.newKey)}, form);
+            enemy.Alert(c.previous, c.now);
+            EXPECT_EQ(cause->Test(&enemy, &enemy, nullptr), c.holds)
+                << c.oldKey << " " << c.newKey << " / " << c.previous << " " << c.now;
+        }
+    }
+    auto unset = Read<AlertChangeCause>({});
+    EXPECT_EQ(unset->GetKindData().oldAlert, 0) << "keys without a default start at zero";
+    EXPECT_EQ(unset->GetKindData().newAlert, 0);
+    Actor plain("plain", "Actor", nullptr);
+    EXPECT_FALSE(unset->Test(nullptr, &plain, nullptr)) << "not an EnemyAI";
+    EXPECT_FALSE(unset->Test(nullptr, nullptr, nullptr));
+}
+
+TEST_F(GameScriptKinds, ArrivedAtObjectNeedsTheNamedLevelActorToBeTheArrivalObject)
+{
+    Level level("ai");
+    auto* enemy = new TestEnemy;
+    auto* marker = new Actor("post", "Actor", nullptr);
+    auto* other = new Actor("tree", "Actor", nullptr);
+    for (Actor* actor : std::initializer_list<Actor*>{enemy, marker, other})
+        Level::AddAndInitialiseActor(&level, actor, nullptr);
+    auto cause = Read<ArrivedAtObjectCause>({PropertyNode::Text("ObjectName", "post")});
+    EXPECT_FALSE(cause->Test(enemy, enemy, nullptr)) << "arrived nowhere";
+    enemy->Arrived(other);
+    EXPECT_FALSE(cause->Test(enemy, enemy, nullptr));
+    enemy->Arrived(marker);
+    EXPECT_TRUE(cause->Test(enemy, enemy, nullptr));
+    auto missing = Read<ArrivedAtObjectCause>({PropertyNode::Text("ObjectName", "nowhere")});
+    EXPECT_FALSE(missing->Test(enemy, enemy, nullptr));
+}
+
+TEST_F(GameScriptKinds, AlarmboxChangedByStatusAndTheBoxsState)
+{
+    struct Case {
+        int32_t status, state;
+        bool holds;
+    };
+    const Case cases[] = {{0, -1, true}, {0, 4, true},  {1, 4, true},  {1, 3, false}, {1, -1, false},
+                          {2, 4, false}, {2, 3, true},  {2, -1, true}, {3, 4, false}, {-1, 4, false}};
+    TestAlarm box;
+    for (const Case& c : cases) {
+        auto cause = Read<AlarmboxChangedCause>({PropertyNode::Int("ABStatus", c.status)});
+        box.state = c.state;
+        EXPECT_EQ(cause->Test(&box, &box, nullptr), c.holds) << c.status << " in state " << c.state;
+    }
+    TestEnemy enemy;
+    EXPECT_FALSE(Read<AlarmboxChangedCause>({})->Test(&enemy, &enemy, nullptr)) << "not an alarm box";
+}
+
+TEST_F(GameScriptKinds, StateChangedMatchesTheBehaviourLeftAndTheOneNow)
+{
+    struct Case {
+        const char* oldKey;
+        const char* newKey;
+        const char* left;  // null: no argument
+        const char* now;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"", "Patrol", "Idle", "Patrol", true},   {"", "Patrol", "Wander", "PATROL", true},
+        {"", "Patrol", "Idle", "Wander", false},  {"Idle", "", "idle", "Anything", true},
+        {"Idle", "", "Wander", "Patrol", false},  {"Idle", "", nullptr, "Patrol", false},
+        {"", "", nullptr, "", true},
+    };
+    TestGameActor actor;
+    for (const Case& c : cases) {
+        std::vector<PropertyNode> keys;
+        if (*c.oldKey)
+            keys.push_back(PropertyNode::Text("Old", c.oldKey));
+        if (*c.newKey)
+            keys.push_back(PropertyNode::Text("New", c.newKey));
+        auto cause = Read<StateChangedCause>(keys);
+        actor.behaviour = c.now;
+        EXPECT_EQ(cause->Test(&actor, &actor, c.left), c.holds) << c.oldKey << "/" << c.newKey;
+    }
+    Actor plain("plain", "Actor", nullptr);
+    EXPECT_FALSE(Read<StateChangedCause>({})->Test(&plain, &plain, "x"));
+}
+
+TEST_F(GameScriptKinds, TargetAcquiredFiltersTheTargetByCategoryTypeAndName)
+{
+    game->SetDataPath("/data");
+    Tools::ActorTypeDescription raptor;
+    raptor.name = "$/actors/raptor.atr";
+    raptor.code = "Actor";
+    std::string text = Tools::ActorTypeText({raptor});
+    ActorType* type = game->GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
+    ASSERT_NE(type, nullptr);
+    TestEnemy enemy;
+    Actor target("Rex", "Actor", nullptr);
+    target.category = 0x28;
+    target.SetType(type);
+    auto all = Read<TargetAcquiredCause>({});
+    EXPECT_FALSE(all->Test(&enemy, &enemy, nullptr)) << "no target";
+    enemy.Target(&target);
+    EXPECT_TRUE(all->Test(&enemy, &enemy, nullptr));
+    struct Case {
+        std::vector<PropertyNode> keys;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {{PropertyNode::Int("Types", 0x20)}, true},
+        {{PropertyNode::Int("Types", 0x1)}, false},
+        {{PropertyNode::Text("S", "$/actors/RAPTOR.atr")}, true},
+        {{PropertyNode::Text("S", "$/actors/compy.atr")}, false},
+        {{PropertyNode::Text("N", "rex")}, true},
+        {{PropertyNode::Text("N", "Rexy")}, false},
+        {{PropertyNode::Int("Types", 0x8), PropertyNode::Text("S", "$/actors/raptor.atr"), PropertyNode::Text("N", "REX")},
+         true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read<TargetAcquiredCause>(c.keys)->Test(&enemy, &enemy, nullptr), c.holds) << c.keys[0].Key();
+    enemy.Target(nullptr);
+    target.SetType(nullptr);
+}
+
+TEST_F(GameScriptKinds, KavanGoesUnderwaterSwallowsEveryKeyAndAlwaysHolds)
+{
+    for (Form form : {Form::Text, Form::Binary}) {
+        int taken = 0;
+        auto cause = Read<KavanGoesUnderwaterCause>({PropertyNode::Float("cR", 5.0f), PropertyNode::Text("cM", "Swim"),
+                                                     PropertyNode::Int("Anything", 1)},
+                                                    form, &taken);
+        EXPECT_EQ(taken, 3) << "no key reported as rejected";
+        EXPECT_EQ(cause->GetRetriggerTime(), 0.0f) << "the re-trigger key has no effect";
+        EXPECT_FALSE(cause->HasModeFilter());
+        EXPECT_TRUE(cause->Test(nullptr, nullptr, nullptr));
+    }
+}
+
+TEST_F(GameScriptKinds, TheCommonCauseKeysStillReachTheBase)
+{
+    auto cause = Read<AlertChangeCause>({PropertyNode::Float("cR", 2.0f), PropertyNode::Int("NewAlert", 3)});
+    EXPECT_EQ(cause->GetRetriggerTime(), 2.0f);
+    EXPECT_EQ(cause->GetKindData().newAlert, 3);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The actor factory: the game's 76 keys in their order, matched ignoring
+// case, then the engine's kinds, then the plain game actor; and the rows
+// still waiting for their classes.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Memory/MemoryHooks.h"
+#include "Engine/Core/Text/TextCompare.h"
+#include "Game/Shell/CreateGame.h"
+#include "Game/Shell/GameActorFactory.h"
+#include "Game/Shell/KavanGame.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/EngineActors/EngineActorKind.h"
+#include "Shared/World/Core/Game/Level.h"
+
+namespace {
+
+const std::vector<std::string> kKeys = {
+    "Actor", "Camera", "SpawnPoint", "FlagSpawnPoint", "MPPickup", "DMPlayer", "CompyPlayer", "BagActor", "Player",
+    "DeadPlayer", "EnemyAI", "TestEnemyAI", "HumanAI", "RiderAI", "AnimalAI", "GroupAnimalAI", "MountAI",
+    "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI", "PlesiosaurAI", "Steracosaur",
+    "TRexAI", "DeviceAI", "BulletAI", "CoverObject", "LevelExitObject", "GeneratorObject", "AlarmBox",
+    "TurretObject", "AITarget", "RCDevice", "EnemyWeapon", "EnemyAccessory", "AIMarker", "FallDeathRegion",
+    "WarClubObject", "BowObject", "Weapon Wheel", "Flag", "Door", "Shotgun", "SuperShotgun", "DarkMatterCube",
+    "RocketLauncher", "MiniGun", "TechBow", "CrossBow", "DinoBite", "GuidedDevice", "SpikedMine", "SniperPistol",
+    "FlyingEnemyAI", "SwayingTreeAI", "StackManager", "Stackable", "FlameThrower", "KavanPickup",
+    "SpikedMineObject", "DarkMatterObject", "GuidedDeviceObject", "NapalmGelObject", "Rocket3Actor",
+    "SmartBullet", "RocketPteranadon", "Sky", "Lock2D", "TechWeapon", "GravityDisrupter", "SwarmBore",
+    "GameModeInfo", "CinemaCameraAttractor", "EmpathyBlast", "RidingRaptorAI", "MPGeneratorObject",
+};
+
+std::string Cased(std::string key, bool upper)
+{
+    for (char& c : key)
+        c = char(upper ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+class Game1 {
+public:
+    Game1() : backend(Platform::UseHeadless()), game(static_cast<KavanGame*>(CreateGame(nullptr))) {}
+    ~Game1() { delete game; }
+    Platform::HeadlessBackend& backend;
+    KavanGame* game;
+};
+
+TEST(GameActorFactory, HoldsTheGamesKeysInTheirOrder)
+{
+    ASSERT_EQ(size_t(GameActorFactory::kRowCount), kKeys.size());
+    const GameActorFactoryRow* rows = GameActorFactory::Table();
+    for (size_t i = 0; i < kKeys.size(); ++i)
+        EXPECT_STREQ(rows[i].key, kKeys[i].c_str()) << "row " << i + 1;
+    std::set<std::string> folded;
+    for (const std::string& key : kKeys)
+        folded.insert(Cased(key, false));
+    EXPECT_EQ(folded.size(), kKeys.size()) << "no two keys are equal ignoring case";
+    // A row not built yet makes the plain actor at once: that is what the
+    // engine would make of it too.
+    for (const std::string& key : kKeys) {
+        const EngineActorKindRow* engine =
+            FindEngineActorKind(key.c_str(), EngineActorKind::Table(), EngineActorKind::kRowCount);
+        EXPECT_TRUE(!engine || key == "Actor") << key << " is an engine kind too";
+    }
+}
+
+TEST(GameActorFactory, FindsEveryKeyInAnyCase)
+{
+    const GameActorFactoryRow* rows = GameActorFactory::Table();
+    for (size_t i = 0; i < kKeys.size(); ++i) {
+        for (const std::string& key : {kKeys[i], Cased(kKeys[i], false), Cased(kKeys[i], true)})
+            EXPECT_EQ(GameActorFactory::Find(key.c_str()), &rows[i]) << key;
+    }
+    for (const char* unknown : {"", "Actorr", "Weapon  Wheel", "Portal", "BoxRegion"})
+        EXPECT_EQ(GameActorFactory::Find(unknown), nullptr) << unknown;
+    EXPECT_EQ(GameActorFactory::Find(nullptr), nullptr);
+}
+
+// Each issue that builds one of these classes fills its row and takes it
+// off this list.
+TEST(GameActorFactory, RowsWaitingForTheirClasses)
+{
+    std::vector<std::string> waiting;
+    for (int32_t i = 0; i < GameActorFactory::kRowCount; ++i)
+        if (!GameActorFactory::Table()[i].create)
+            waiting.push_back(GameActorFactory::Table()[i].key);
+    std::vector<std::string> expected(kKeys.begin(), kKeys.end());
+    expected.erase(expected.begin() + 1);  // "Camera": the engine's camera
+    EXPECT_EQ(waiting, expected);
+}
+
+TEST(GameActorFactory, CameraIsTheGamesRowAndNotTheEnginesKind)
+{
+    Game1 g;
+    Level level("test");
+    std::unique_ptr<Actor> camera(g.game->CreateActor(&level, "view", "CAMERA", "cam.msh"));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetClassInfo(), &Camera::s_classInfo);
+    EXPECT_STREQ(camera->GetName(), "view");
+    EXPECT_STREQ(camera->typeKey.CStr(), "CAMERA");
+    EXPECT_EQ(g.game->CreateEngineActor(&level, "view", "Camera", nullptr), nullptr) << "no engine kind of that name";
+}
+
+TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
+{
+    Game1 g;
+    Level level("test");
+    for (const char* key : {"Actor", "actor", "SpawnPoint", "FlagSpawnPoint", "MPGeneratorObject", "Misspelt", ""}) {
+        std::unique_ptr<Actor> actor(g.game->CreateActor(&level, "thing", key, nullptr));
+        ASSERT_NE(actor, nullptr) << key;
+        EXPECT_EQ(actor->GetClassInfo(), &Actor::s_classInfo) << key;
+        EXPECT_STREQ(actor->typeKey.CStr(), key) << key;
+    }
+    std::unique_ptr<Actor> none(g.game->CreateActor(&level, "thing", nullptr, nullptr));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetClassInfo(), &Actor::s_classInfo);
+}
+
+TEST(GameActorFactory, AKeyOnlyTheEngineKnowsMakesTheEnginesKind)
+{
+    Game1 g;
+    Level level("test");
+    for (const char* key : {"BoxRegion", "Static Light Point", "Widget"}) {
+        std::unique_ptr<Actor> engine(g.game->CreateEngineActor(&level, "a", key, nullptr));
+        std::unique_ptr<Actor> made(g.game->CreateActor(&level, "a", key, nullptr));
+        ASSERT_NE(made, nullptr) << key;
+        EXPECT_EQ(made->GetClassInfo(), engine->GetClassInfo()) << key;
+        EXPECT_NE(made->GetClassInfo(), &Actor::s_classInfo) << key;
+    }
+}
+
+TEST(GameActorFactory, AFailedAllocationInAMatchedRowGivesNull)
+{
+    Game1 g;
+    Level level("test");
+    MemoryHooks failing = CurrentMemoryHooks();
+    failing.Alloc = [](size_t) -> void* { return nullptr; };
+    MemoryHooks previous;
+    SetMemoryHooks(&previous, &failing);
+    Actor* camera = g.game->CreateActor(&level, "view", "Camera", nullptr);
+    MemoryHooks restored;
+    SetMemoryHooks(&restored, &previous);
+    EXPECT_EQ(camera, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,310 @@
+// The save buffers: what a job of the memory-unit event is given (area,
+// slot, title, the packed bytes), what a loaded buffer restores, what a
+// space check records, and the saves and loads that are refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/Save/SaveRequest.h"
+#include "Game/Shell/Saves/SaveBuffer.h"
+#include "Shared/World/Core/WorldTestSupport.h"
+#include "tools/SaveBufferWriter.h"
+#include "../KavanGameFixture.h"
+
+namespace {
+
+class SaveBuffers : public KavanGameData {
+protected:
+    KavanGame& Started(const std::vector<std::string>& omit = {})
+    {
+        WriteData(omit);
+        return Start();
+    }
+
+    static SaveRequest Job(const char* command, int32_t kind)
+    {
+        SaveRequest request;
+        request.area = 9;
+        request.slot = 9;
+        request.command = command;
+        request.kind = kind;
+        return request;
+    }
+
+    // The bytes a load left in the buffer.
+    static void Loaded(const std::vector<uint8_t>& bytes)
+    {
+        std::memcpy(SaveBuffer::Data(), bytes.data(), SaveBuffer::kSize);
+    }
+
+    static std::vector<uint8_t> Bytes(int32_t from, int32_t count)
+    {
+        return std::vector<uint8_t>(SaveBuffer::Data() + from, SaveBuffer::Data() + from + count);
+    }
+
+    // A player at 64 health linked to the game, and a queued level to return to.
+    void ReadyToSave(KavanGame& game, const char* level = "levels\\river.atr")
+    {
+        player = std::make_unique<Actor>("kavan", "Player", nullptr);
+        player->SetMaxHealth(100.0f);
+        player->SetHealth(64.0f, false, false);
+        game.SetCurrentPlayer(player.get());
+        game.QueueLevelRequest(level, 0, 0);
+    }
+
+    std::unique_ptr<Actor> player;
+};
+
+TEST_F(SaveBuffers, EachCommandNamesItsAreaAndSlot)
+{
+    KavanGame& game = Started();
+    History(game, "MemoryUnit.hst").SetValue(10, 3);
+    struct Case {
+        const char* command;
+        int32_t area, slot;
+    };
+    const Case cases[] = {{"game0", 0, 0},   {"game3", 0, 3},       {"game7", 0, 0},     {"game", 0, 0},
+                          {"continue", 0, 3}, {"options", 1, 0},    {"multiplayer", 2, 0}, {"", 9, 9},
+                          {"Game2", 9, 9} /* the command's case counts */};
+    for (const Case& c : cases) {
+        SaveRequest request = Job(c.command, SAVEJOB_LOAD);
+        game.PrepareMemoryUnitJob(&request);
+        EXPECT_EQ(request.area, c.area) << c.command;
+        EXPECT_EQ(request.slot, c.slot) << c.command;
+        EXPECT_EQ(request.data, SaveBuffer::Data()) << c.command;
+        EXPECT_STREQ(request.label.CStr(), "Kavan") << c.command;
+        EXPECT_EQ(request.labelWord, 5) << c.command;
+    }
+}
+
+TEST_F(SaveBuffers, ANewGameSaveHoldsTheFirstLevelThenTheSaveFileItems)
+{
+    KavanGame& game = Started();
+    HistoryFile& save = History(game, "SaveFile.hst");
+    save.SetValue(1, 7);
+    save.SetValue(86, 300);  // only the low byte is kept
+    SaveRequest request = Job("game2new", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    EXPECT_EQ(request.area, 0);
+    EXPECT_EQ(request.slot, 2);
+    ASSERT_EQ(request.data, SaveBuffer::Data());
+    const std::string path = "$/data/Levels/Pod-01-Through-The-Jungle\\Pod01_01_TTJungle\\Pod01_01_TTJungle.atr";
+    const uint8_t* b = SaveBuffer::Data();
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1)), path);
+    const int32_t items = 2 + int32_t(path.size());
+    EXPECT_EQ(b[items + 0], 7);
+    EXPECT_EQ(b[items + 1], 100);
+    EXPECT_EQ(b[items + 84], 100) << "item 85, the player's health";
+    EXPECT_EQ(b[items + 85], 300 & 0xFF);
+    EXPECT_EQ(Bytes(items + 86, SaveBuffer::kSize - items - 86), std::vector<uint8_t>(size_t(SaveBuffer::kSize - items - 86), 0));
+}
+
+TEST_F(SaveBuffers, AGameSaveHoldsTheQueuedLevelAndThePlayersHealth)
+{
+    KavanGame& game = Started();
+    ReadyToSave(game);
+    SaveRequest request = Job("continue", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    ASSERT_EQ(request.data, SaveBuffer::Data());
+    const uint8_t* b = SaveBuffer::Data();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 1)), "levels\\river.atr");
+    EXPECT_EQ(History(game, "SaveFile.hst").GetValue(85), 64) << "the player's state is saved first";
+    EXPECT_EQ(b[2 + 16 + 84], 64);
+}
+
+// With nothing to write the job gets no data, so the device fails it rather
+// than write a cleared buffer over the slot.
+TEST_F(SaveBuffers, ASaveWithNothingToWriteOrTooMuchGetsNoData)
+{
+    KavanGame& game = Started();
+    WorldTest::LogLines log;
+    SaveRequest request = Job("game1", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    EXPECT_EQ(request.data, nullptr) << "no player and no queued level";
+    ReadyToSave(game);
+    request = Job("game1", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    EXPECT_EQ(request.data, SaveBuffer::Data());
+    game.ClearLevelQueue();
+    request = Job("game1", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    EXPECT_EQ(request.data, nullptr) << "a player but no queued level";
+    game.QueueLevelRequest(std::string(163, 'x').c_str(), 0, 0);  // 2 + 163 + 86 = 251 bytes
+    request = Job("game1", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    EXPECT_EQ(request.data, nullptr) << "more than the 250 bytes of a game slot";
+    EXPECT_EQ(log.Count("Game save not written"), 1);
+    game.QueueLevelRequest(std::string(162, 'x').c_str(), 0, 0);
+    request = Job("game1", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    EXPECT_EQ(request.data, SaveBuffer::Data()) << "250 bytes fit";
+    request = Job("something", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    EXPECT_EQ(request.data, nullptr) << "a command that packs nothing";
+}
+
+TEST_F(SaveBuffers, TheOptionsAreTheOptionItemsThenTheControlItems)
+{
+    WriteData();
+    std::vector<std::string> twenty;
+    for (int i = 1; i <= 20; ++i)
+        twenty.push_back("Option " + std::to_string(i) + " <" + std::to_string(i) + ">");
+    dir.Write("Data/History/Options.hst", Tools::KeyValueTableWriter::History("Options", twenty).Str());
+    KavanGame& game = Start();
+    HistoryFile& controls = History(game, "ControlSetup.hst");
+    controls.SetValue(1, 42);
+    SaveRequest request = Job("options", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    ASSERT_EQ(request.data, SaveBuffer::Data());
+    EXPECT_EQ(SaveBuffer::Data()[0], 1);
+    EXPECT_EQ(SaveBuffer::Data()[5], 0) << "item 6, written by the start";
+    EXPECT_EQ(SaveBuffer::Data()[19], 20);
+    EXPECT_EQ(SaveBuffer::Data()[20], 42) << "the first control item follows the 20 options";
+    EXPECT_EQ(SaveBuffer::Data()[20 + controls.Count()], 0);
+
+    request = Job("multiplayer", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    ASSERT_EQ(request.data, SaveBuffer::Data());
+    EXPECT_EQ(SaveBuffer::Data()[11], 0) << "the last advanced option";
+    EXPECT_EQ(SaveBuffer::Data()[12], 1) << "the first arsenal item";
+    EXPECT_EQ(SaveBuffer::Data()[12 + 27], 1);
+    EXPECT_EQ(SaveBuffer::Data()[12 + 28], 0);
+}
+
+TEST_F(SaveBuffers, AMissingHistoryFileFailsItsJobWithALogLine)
+{
+    KavanGame& game = Started({"ControlSetup.hst", "SaveFile.hst"});
+    WorldTest::LogLines log;
+    SaveRequest request = Job("options", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    EXPECT_EQ(request.data, nullptr);
+    EXPECT_EQ(log.Count("Options save not written: the history has no \"ControlSetup.hst\""), 1);
+    request = Job("game0new", SAVEJOB_SAVE);
+    game.PrepareMemoryUnitJob(&request);
+    EXPECT_EQ(request.data, nullptr);
+    request = Job("options", SAVEJOB_LOAD);
+    game.OnMemoryUnitJobDone1(&request);
+    EXPECT_EQ(log.Count("Options save not restored"), 1);
+}
+
+TEST_F(SaveBuffers, ALoadedGameSaveRestoresTheItemsClampedAndThePendingLevel)
+{
+    KavanGame& game = Started();
+    HistoryFile& save = History(game, "SaveFile.hst");
+    save.GetItem(3).maximum = 10;
+    std::vector<int32_t> items(86, 5);
+    items[2] = 200;
+    items[84] = 77;
+    Loaded(Tools::SaveBufferWriter::GameSave("levels\\cave.atr", items));
+    SaveRequest request = Job("game1", SAVEJOB_LOAD);
+    game.OnMemoryUnitJobDone1(&request);
+    EXPECT_STREQ(game.GetPendingLevelName(), "levels\\cave.atr");
+    EXPECT_EQ(save.GetValue(1), 5);
+    EXPECT_EQ(save.GetValue(3), 10) << "200 above the maximum 10";
+    EXPECT_EQ(save.GetValue(85), 77);
+}
+
+TEST_F(SaveBuffers, LoadingContinueRestoresNothing)
+{
+    KavanGame& game = Started();
+    HistoryFile& save = History(game, "SaveFile.hst");
+    Loaded(Tools::SaveBufferWriter::GameSave("levels\\cave.atr", std::vector<int32_t>(86, 99)));
+    SaveRequest request = Job("continue", SAVEJOB_LOAD);
+    game.OnMemoryUnitJobDone1(&request);
+    EXPECT_EQ(save.GetValue(1), 0);
+    EXPECT_STREQ(game.GetPendingLevelName(), "");
+}
+
+TEST_F(SaveBuffers, ALoadedOptionsSaveRestoresBothFilesClamped)
+{
+    KavanGame& game = Started();
+    HistoryFile& options = History(game, "Options.hst");
+    HistoryFile& controls = History(game, "ControlSetup.hst");
+    options.GetItem(2).maximum = 1;
+    Loaded(Tools::SaveBufferWriter::Options({0, 9, 1, 1, 1, 1, 8, 8}, {4}));
+    SaveRequest request = Job("options", SAVEJOB_LOAD);
+    game.OnMemoryUnitJobDone1(&request);
+    EXPECT_EQ(options.GetValue(1), 0);
+    EXPECT_EQ(options.GetValue(2), 1);
+    EXPECT_EQ(controls.GetValue(1), 4);
+}
+
+// Each refusal used to read past the loaded bytes or to take a half-read
+// save: now the history and the pending level stay as they were.
+TEST_F(SaveBuffers, ALoadedGameSaveThatIsNotOneIsRefusedWithALogLine)
+{
+    KavanGame& game = Started();
+    HistoryFile& save = History(game, "SaveFile.hst");
+    game.SetPendingLevelName("levels\\kept.atr");
+    struct Case {
+        const char* what;
+        void (*make)();
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"first byte 2", [] { SaveBuffer::Data()[0] = 2; }, "its first byte is not 1"},
+        {"no terminator in the slot's 250 bytes",
+         [] { std::memset(SaveBuffer::Data() + 1, 'x', 249); }, "its level name has no end"},
+        {"a terminator only past the slot",
+         [] { std::memset(SaveBuffer::Data() + 1, 'x', 251); SaveBuffer::Data()[252] = 0; }, "its level name has no end"},
+        {"items past the slot",
+         [] { std::memset(SaveBuffer::Data() + 1, 'x', 170); SaveBuffer::Data()[171] = 0; }, "do not fit"},
+    };
+    for (const Case& c : cases) {
+        SaveBuffer::Clear();
+        SaveBuffer::Data()[0] = 1;
+        std::memset(SaveBuffer::Data() + 1, 0, SaveBuffer::kSize - 1);
+        std::memset(SaveBuffer::Data() + 200, 9, 56);
+        c.make();
+        WorldTest::LogLines log;
+        SaveRequest request = Job("game0", SAVEJOB_LOAD);
+        game.OnMemoryUnitJobDone1(&request);
+        EXPECT_EQ(log.Count(std::string("Game save of slot 9 not restored: ")), 1) << c.what;
+        EXPECT_EQ(log.Count(c.reason), 1) << c.what;
+        EXPECT_STREQ(game.GetPendingLevelName(), "levels\\kept.atr") << c.what;
+        for (int32_t i = 1; i <= save.Count(); ++i)
+            ASSERT_EQ(save.GetValue(i), save.GetDefault(i)) << c.what << ", item " << i;
+    }
+}
+
+TEST_F(SaveBuffers, ASpaceCheckRecordsTheSlotsTheSavesAndTheSpace)
+{
+    KavanGame& game = Started();
+    HistoryFile& unit = History(game, "MemoryUnit.hst");
+    SaveRequest request = Job("game", SAVEJOB_SPACE_CHECK);
+    request.usedSlots = 2;
+    request.slotCount = 4;
+    request.slots[0].used = 1;
+    request.slots[2].used = 1;
+    request.shortfall = 7;
+    unit.SetValue(3, 1);
+    game.OnMemoryUnitJobDone3(&request);
+    EXPECT_EQ(unit.GetValue(2), 1);
+    EXPECT_EQ(unit.GetValue(3), 0);
+    EXPECT_EQ(unit.GetValue(4), 1);
+    EXPECT_EQ(unit.GetValue(5), 0);
+    EXPECT_EQ(unit.GetValue(11), 2);
+    EXPECT_EQ(unit.GetValue(13), 7);
+
+    SaveRequest none = Job("game", SAVEJOB_SPACE_CHECK);
+    none.slotCount = 4;
+    none.shortfall = 3;
+    game.OnMemoryUnitJobDone3(&none);
+    EXPECT_EQ(unit.GetValue(2), 1) << "no saves found: the slot items stay";
+    EXPECT_EQ(unit.GetValue(11), 2);
+    EXPECT_EQ(unit.GetValue(13), 3) << "the space is recorded in every case";
+
+    SaveRequest options = Job("options", SAVEJOB_SPACE_CHECK);
+    options.usedSlots = 1;
+    options.slotCount = 1;
+    options.shortfall = 0;
+    game.OnMemoryUnitJobDone3(&options);
+    EXPECT_EQ(unit.GetValue(11), 2);
+    EXPECT_EQ(unit.GetValue(13), 0);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include "tools/GameHistoryWriter.h"
+
+#include <stdexcept>
+
+namespace Tools {
+
+namespace {
+
+// "<prefix> <n> <suffix>" for n = first .. last.
+void Numbered(std::vector<std::string>& items, const std::string& prefix, int first, int last,
+              const std::string& suffix)
+{
+    for (int n = first; n <= last; ++n)
+        items.push_back(prefix + " " + std::to_string(n) + " " + suffix);
+}
+
+} // namespace
+
+std::vector<GameHistoryFile> GameHistoryWriter::Files()
+{
+    std::vector<GameHistoryFile> files;
+    files.push_back({"Options.hst", "Options",
+                     {"Crosshair <1>", "Hud <1>", "Subtitles <1>", "Gore <0>", "Vibration <1>", "Language <0>",
+                      "Music volume <8>", "Effects volume <8>"}});
+    files.push_back({"FrontEnd.hst", "FrontEnd",
+                     {"Screen <0>", "Player (save <0>", "Difficulty (save <1>", "Level <0>", "Slot <0>", "Mode <0>",
+                      "Controller <0>", "Music <1>", "Language <1>"}});
+    GameHistoryFile save{"SaveFile.hst", "SaveFile", {"Level (save <0>", "Health (save <100>"}};
+    Numbered(save.items, "Carry", 3, 84, "(save <0>");
+    save.items.push_back("Player health (save <100>");
+    save.items.push_back("Secrets (save <0>");
+    files.push_back(save);
+    files.push_back({"Cheats.hst", "Cheats",
+                     {"All modes <0>", "All weapons <0>", "Blind AI <0>", "Unused <0>", "Big heads <0>", "Unused <0>",
+                      "Gallery <0>"}});
+    files.push_back({"MemoryUnit.hst", "MemoryUnit",
+                     {"Status <0>", "Slot 0 used <0>", "Slot 1 used <0>", "Slot 2 used <0>", "Slot 3 used <0>",
+                      "Unused <0>", "Unused <0>", "Unused <0>", "Unused <0>", "Continue slot <0>", "Saves found <0>",
+                      "Unused <0>", "Space <0>"}});
+    files.push_back({"ControlSetup.hst", "ControlSetup",
+                     {"Layout <0>", "Invert look <0>", "Look speed <5>", "Auto aim <1>", "Auto centre <1>",
+                      "Vibration <1>"}});
+    GameHistoryFile advanced{"MultiAdvancedOptions.hst", "MultiAdvancedOptions", {}};
+    Numbered(advanced.items, "Option", 1, 12, "<0>");
+    files.push_back(advanced);
+    GameHistoryFile arsenal{"MultiArsenal.hst", "MultiArsenal", {}};
+    Numbered(arsenal.items, "Arsenal", 1, 28, "<1>");
+    files.push_back(arsenal);
+    return files;
+}
+
+GameHistoryFile GameHistoryWriter::File(const std::string& fileName)
+{
+    for (const GameHistoryFile& file : Files())
+        if (file.fileName == fileName)
+            return file;
+    throw std::invalid_argument("no game history file " + fileName);
+}
+
+NameListWriter GameHistoryWriter::List(const std::vector<GameHistoryFile>& files)
+{
+    NameListWriter list;
+    for (const GameHistoryFile& file : files)
+        list.Add("$/Data/History/" + file.fileName);
+    return list;
+}
+
+} // namespace Tools
