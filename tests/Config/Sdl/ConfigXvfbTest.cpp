@@ -50,6 +50,13 @@ bool Near(unsigned long a, unsigned long b)
     return true;
 }
 
+// A window may close between listing the root's children and asking about
+// it (the program's own windows come and go): such an error is not the test's.
+int IgnoreVanishedWindow(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 Window FindTopLevel(Display* display, const char* title)
 {
     Window root = DefaultRootWindow(display), parent = 0, * children = nullptr;
@@ -240,6 +247,7 @@ private:
 TEST(ConfigXvfb, TheDialogShowsItsControlsAndOkWritesTheRegistryFile)
 {
     Display* display = XOpenDisplay(nullptr);
+    XSetErrorHandler(IgnoreVanishedWindow);
     ASSERT_NE(display, nullptr) << "no display: run under xvfb-run";
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor));
@@ -330,6 +338,7 @@ TEST(ConfigXvfb, TheDialogShowsItsControlsAndOkWritesTheRegistryFile)
 TEST(ConfigXvfb, AnUnwritableRegistryIsNamedInTheBoxAndTheDisplayClosesCleanly)
 {
     Display* display = XOpenDisplay(nullptr);
+    XSetErrorHandler(IgnoreVanishedWindow);
     ASSERT_NE(display, nullptr) << "no display: run under xvfb-run";
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor));
