@@ -21,6 +21,7 @@
 #include "tools/SampleEffects.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
+#include "tools/SampleTextures.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
@@ -227,7 +228,8 @@ std::vector<LinkBlock> DirectorLinksWithoutPost()
 }
 
 // The skinned figure: it sways its hips (a plain animation) for two
-// seconds, then nods (a CED one); both loop.
+// seconds, then nods (a CED one); both loop (play mode 0: mode 1 plays once
+// and holds the last frame).
 ActorTypeDescription Figure()
 {
     ActorTypeDescription figure;
@@ -237,10 +239,10 @@ ActorTypeDescription Figure()
     figure.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
     TypeMode sway;
     sway.name = "Sway";
-    sway.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
+    sway.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 0, 1.0f});
     TypeMode nod;
     nod.name = "Nod";
-    nod.animations.push_back(TypeAnimation{"$/Data/Animations/FigureNod.anm", "", 1.0f, 1, 1.0f});
+    nod.animations.push_back(TypeAnimation{"$/Data/Animations/FigureNod.anm", "", 1.0f, 0, 1.0f});
     figure.modes = {sway, nod};
     figure.hasUserModes = true;
     figure.userModes = {"Sway", "Nod"};
@@ -731,9 +733,6 @@ std::vector<uint8_t> Image(uint32_t width, uint32_t height, uint32_t argb)
     return MakeDdsArgb(width, height, std::vector<uint32_t>(size_t(width) * height, argb));
 }
 
-// The meadow's ground as a static mesh: a root over two leaves of stone
-// (x from -20 to 0 and from 0 to 20, z from -10 to 30) and, in the east
-// leaf, a translucent glass pane of two triangles beside the stone.
 // The mesh particle's pebble: a small stone square.
 std::vector<uint8_t> ParticlePebble()
 {
@@ -759,6 +758,9 @@ std::vector<uint8_t> ParticlePebble()
     return mesh.Build();
 }
 
+// The meadow's ground as a static mesh: a root over two leaves, grass
+// (x from -20 to 0) and stone paving (x from 0 to 20), z from -30 to 30,
+// and, in the east leaf, a translucent glass pane of two triangles.
 std::vector<uint8_t> MeadowGround()
 {
     MeshFileWriter mesh;
@@ -767,7 +769,9 @@ std::vector<uint8_t> MeadowGround()
         const char* name;
         const char* texture;
         int32_t blendMode;
-    } kinds[] = {{"stone", "$/Data/Textures/stone_dxt1.dds", 0}, {"glass", "$/Data/Textures/glass_dxt5.dds", 2}};
+    } kinds[] = {{"grass", "$/Data/Textures/grass_dxt1.dds", 0},
+                 {"stone", "$/Data/Textures/stone_dxt1.dds", 0},
+                 {"glass", "$/Data/Textures/glass_dxt5.dds", 2}};
     for (const auto& kind : kinds) {
         MaterialSectionWriter::Stage stage;
         stage.texture = materials.AddTexture(kind.texture);
@@ -783,18 +787,22 @@ std::vector<uint8_t> MeadowGround()
         materials.AddEffect(pass.effectKey);
     }
     mesh.Root().min[0] = -20;
-    mesh.Root().min[2] = -10;
+    mesh.Root().min[2] = -30;
     mesh.Root().max[0] = 20;
     mesh.Root().max[2] = 30;
     for (float x0 : {-20.0f, 0.0f}) {
         const float x1 = x0 + 20.0f;
+        // The texture repeats every 4 units; the near edge lies below the
+        // bottom of the default camera's view.
         const std::vector<MeshFileWriter::Vertex> corners{
-            {{x0, 0, -10}, {0, 0}}, {{x1, 0, -10}, {5, 0}}, {{x1, 0, 30}, {5, 10}}, {{x0, 0, 30}, {0, 10}}};
-        const float lo[3] = {x0, 0, -10}, hi[3] = {x1, 2, 30};
+            {{x0, 0, -30}, {0, 0}}, {{x1, 0, -30}, {5, 0}}, {{x1, 0, 30}, {5, 15}}, {{x0, 0, 30}, {0, 15}}};
+        // Grass to the west, paving to the east.
+        const int32_t texture = x0 < 0.0f ? 0 : 1;
+        const float lo[3] = {x0, 0, -30}, hi[3] = {x1, 2, 30};
         std::vector<MeshFileWriter::Ageo> sets;
         if (x0 == 0.0f) {
             MeshFileWriter::Ageo pane;
-            pane.texture = 1;
+            pane.texture = 2;
             pane.group = 1;
             const uint8_t tint[4] = {120, 180, 255, 140};
             const float a[3] = {0, 0, 4}, b[3] = {0, 2, 4}, c[3] = {2, 0, 4}, d[3] = {2, 2, 4};
@@ -804,14 +812,17 @@ std::vector<uint8_t> MeadowGround()
         }
         mesh.Root().children.push_back(
             // Wound to face up, the side the camera sees.
-            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, {0, 2, 1, 0, 3, 2})}, sets));
+            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(texture, texture, corners, {0, 2, 1, 0, 3, 2})},
+                                 sets));
     }
     return mesh.Build();
 }
 
 // The material manager's textures: the default, one of each pixel format, a
 // colour-keyed one (black where transparent), a "_uv_" pair, a four-frame
-// animated texture, and an ambient light volume.
+// animated texture, and an ambient light volume; the places' own textures
+// with detail and every mip level (stone, grass and bark in DXT1, water and
+// glass in DXT5).
 bool MaterialSamples(Writer& w)
 {
     std::vector<uint32_t> checker(64 * 64), keyed(32 * 32);
@@ -838,8 +849,11 @@ bool MaterialSamples(Writer& w)
     volume.ambient = std::vector<float>{0.2f, 0.2f, 0.25f};
     volume.fill = 0xC0;
     return ok && w.File("Data/Textures/brick_argb.dds", Image(64, 64, 0xFFB05030u)) &&
-           w.File("Data/Textures/stone_dxt1.dds", MakeDdsDxt1(64, 64, 0x8410, 0x4208, 1)) &&
-           w.File("Data/Textures/glass_dxt5.dds", MakeDdsDxt5(64, 64, 0x867F, 0x001F, 0, 0x80)) &&
+           w.File("Data/Textures/stone_dxt1.dds", SampleStoneTexture()) &&
+           w.File("Data/Textures/grass_dxt1.dds", SampleGrassTexture()) &&
+           w.File("Data/Textures/bark_dxt1.dds", SampleBarkTexture()) &&
+           w.File("Data/Textures/water_dxt5.dds", SampleWaterTexture()) &&
+           w.File("Data/Textures/glass_dxt5.dds", SampleGlassTexture()) &&
            w.File("Data/Textures/fence_keyed.dds", MakeDdsArgb(32, 32, keyed)) &&
            w.File("Data/Textures/rock_uv_base.dds", Image(64, 64, 0xFF806040u)) &&
            w.File("Data/Textures/rock_uva_base.dds", Image(64, 64, 0x80FFFFFFu)) &&
@@ -857,25 +871,58 @@ bool MaterialSamples(Writer& w)
 bool ParticleSamples(Writer& w)
 {
     using P = ParticleFileWriter;
+    // Sparks thrown up from the holder that fall back under gravity. The
+    // default camera stands some 155 units away: beyond a particle's largest
+    // drawing distance it is neither updated nor aged, so every particle
+    // takes the largest (-1 reads as 99999, squared: 316 units).
+    auto thrown = [](std::vector<std::string>& v, const char* up) {
+        v[10] = "1.2";  // life, +-0.2: back down before the ground
+        v[11] = "0.2";
+        v[45] = "TRUE";  // kinematic
+        v[46] = "0.0", v[47] = up, v[48] = "0.0";  // velocity
+        v[49] = "0.2", v[50] = "0.5", v[51] = "0.2";  // its variance
+        v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";  // gravity alone pulls
+        v[138] = "-1";
+        v[34] = v[35] = v[36] = "0.25";  // small, shrinking as they age
+        v[144] = v[145] = v[146] = "0.1";
+        v[80] = "\"\"";
+        v[122] = "255", v[123] = "160", v[124] = "48", v[125] = "255";  // yellow to orange
+        v[3] = "240", v[4] = "96";
+    };
     std::vector<std::string> spark = P::PartDefValues("spark.dds");
+    thrown(spark, "6.5");
     spark[107] = "\"meadow_tube\"";
     std::vector<std::string> ribbon = P::PartDefValues("spark.dds");
+    thrown(ribbon, "7.0");
     ribbon[44] = "NORMAL";
     ribbon[107] = "\"meadow_ribbon\"";
     std::vector<std::string> glow = P::PartDefValues("glow.dds");
+    glow[10] = "0.8";  // gone before it falls through the ground
+    glow[138] = "-1";
     glow[148] = "TRUE";  // sub-particle
     glow[153] = "1";
     std::vector<std::string> holder = P::PartDefValues("glow.dds");
     holder[14] = "FALSE";  // lives until it is killed
     holder[22] = "TRUE";   // not drawn
+    holder[111] = "0.0";   // stays where it was spawned
     // Updated (and so emitting) wherever the camera looks.
     holder[155] = "TRUE";
+    // Both emitters place their points on a disc of radius 0.3 and keep the
+    // emitted velocity upright, tilted by at most 0.12 radians: the fountain
+    // stays clear of the figure beside it.
+    auto disc = [](std::vector<std::string>& e) {
+        e[2] = "FALSE";
+        e[8] = "0.3", e[9] = "6.2832";
+        e[12] = "0.12";
+    };
     std::vector<std::string> sparks = P::EmitDefValues("meadow_spark", true);
+    disc(sparks);
     sparks[0] = "0";
     sparks[28] = "-1.0";  // at any distance from the camera
     sparks[29] = "12";
     sparks[31] = "TRUE";  // emits out of view too
     std::vector<std::string> glows = P::EmitDefValues("meadow_glow", true);
+    disc(glows);
     glows[0] = "0";
     glows[28] = "-1.0";
     glows[29] = "20";

@@ -108,6 +108,7 @@ GameApplication::GameApplication(HINSTANCE instance)
     m_enumeration->m_minStencilBits = 4;
     m_enumeration->m_usesDepthBuffer = true;
     m_startFullscreen = true;
+    m_windowAtDisplayRate = true;
     PauseRendering(true);
     m_running = true;
     SetEnginePartFactory(&m_engineParts);

@@ -71,6 +71,9 @@ public:
 
     // Whether the program starts in full screen (it does unless told otherwise before Create).
     void SetStartFullscreen(bool on) { m_startFullscreen = on; }
+    // Whether a window waits for the display's refresh when it presents (it
+    // does unless told otherwise before Create; full screen always does).
+    void SetWindowAtDisplayRate(bool on) { m_windowAtDisplayRate = on; }
 
     // Read-back.
     uint32_t FrameCounter() const { return m_frameCounter; }

@@ -184,6 +184,19 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
     EXPECT_EQ(seen, expected);
 }
 
+// Unlike the framework's first choice (IMMEDIATE where the device has it),
+// the game's window waits for the display's refresh unless told not to.
+TEST_F(GameFixture, AWindowPresentsAtTheDisplaysRateUnlessToldNot)
+{
+    Start();
+    EXPECT_EQ(app->PresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_DEFAULT);
+    TearDown();
+    SetUp();
+    app->SetWindowAtDisplayRate(false);
+    Start();
+    EXPECT_EQ(app->PresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+}
+
 TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)
 {
     SetUserValue(*h, "Resolution", "800 x 600");

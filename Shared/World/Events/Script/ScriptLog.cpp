@@ -16,6 +16,7 @@
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Game/TimeOfDay.h"
+#include "Shared/World/Events/Causes/CauseFactory.h"
 #include "Shared/World/Events/Script/Event.h"
 #include "Shared/World/Events/Script/EventFactory.h"
 
@@ -33,6 +34,17 @@ const char* EventName(uint8_t id)
     const EventFactoryRow* rows = GetEventFactoryTable(&count);
     for (int32_t i = 0; i < count; ++i) {
         if ((rows[i].id & 0xFF) == id)
+            return rows[i].name;
+    }
+    return "?";
+}
+
+const char* CauseName(int32_t id)
+{
+    int32_t count = 0;
+    const CauseFactoryRow* rows = GetCauseFactoryTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        if (rows[i].id == id)
             return rows[i].name;
     }
     return "?";
@@ -92,11 +104,11 @@ void ScriptLog::EventFired(const Event& event, Actor* owner, Actor* target)
         return;
     char ownerBuffer[16];
     char targetBuffer[16];
-    char cause[16];
+    char cause[48];
     if (g_cause == kNoCause)
         std::snprintf(cause, sizeof cause, "timer");
     else
-        std::snprintf(cause, sizeof cause, "%d", int(g_cause));
+        std::snprintf(cause, sizeof cause, "%s (%d)", CauseName(g_cause), int(g_cause));
     Level* level = owner ? owner->level : (target ? target->level : nullptr);
     LogPrintf("Script: frame %u event %s (%d) cause %s owner %s target %s\n", Frame(level),
               EventName(event.GetKindId()), int(event.GetKindId()), cause,
