@@ -10,6 +10,7 @@
 #include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Direct3D/MemorySurface.h"
 #include "Platform/Headless/HeadlessBackend.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -41,19 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Platform::MemorySurface surface(7, 5, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
     D3DXLoadSurfaceFromFileInMemory(&surface, nullptr, nullptr, data, length, nullptr, D3DX_DEFAULT, 0, nullptr);
 
-    static IDirect3DDevice9* device = [] {
-        Platform::UseHeadless();
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS p{};
-        p.Windowed = TRUE;
-        p.BackBufferWidth = 64;
-        p.BackBufferHeight = 64;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        IDirect3DDevice9* made = nullptr;
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &made);
-        d3d->Release();
-        return made;
-    }();
+    IDirect3DDevice9* device = Fuzz::HeadlessDevice();
     if (!device)
         return 0;
     for (UINT side : {UINT(D3DX_DEFAULT), 8u}) {

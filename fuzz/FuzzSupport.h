@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class PropertyReader;
+class IDirect3DDevice9;
 
 namespace Fuzz {
 
@@ -33,5 +34,9 @@ void SplitAtNul(const uint8_t* data, size_t size, DiskFile& first, DiskFile& res
 // Calls every getter and reader on every entry of the stream and stores
 // each one through the property table.
 void ExerciseReader(PropertyReader& reader);
+
+// A headless 64 x 64 windowed device, made on the first call and kept for
+// the process (null when it cannot be made).
+IDirect3DDevice9* HeadlessDevice();
 
 } // namespace Fuzz
