@@ -5,30 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/System/AnimationController.h"
 #include "Shared/System/TextureRef.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "fuzz/FuzzSupport.h"
-
-namespace {
-
-// Made once: a new manager clears its tables of 819,200 material slots, which
-// took most of the time of an input. An input's texture is released after
-// it; a manager left holding anything is made anew.
-MaterialManager_DX9* Manager()
-{
-    static std::unique_ptr<MaterialManager_DX9> manager;
-    if (!manager || manager->MaterialCount() != 0 || manager->TextureCount() != 0) {
-        manager.reset();
-        manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
-    }
-    return manager.get();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -38,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Fuzz::DiskFile files[] = {{"fuzz.atlx", data, size}};
     Fuzz::InstallMemoryDisk(files, 1);
     {
-        MaterialManager_DX9* manager = Manager();
+        MaterialManager_DX9* manager = Fuzz::MaterialManager();
         int32_t slot = -1;
         try {
             slot = manager->LoadTextureSlot("fuzz.atl", nullptr, 1);

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "Engine/Core/Data/Iff.h"
@@ -16,29 +15,12 @@
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "fuzz/FuzzSupport.h"
 
-namespace {
-
-// Made once: a new manager clears its tables of 819,200 material slots, which
-// took most of the time of an input. An input's materials are released and
-// purged after it; a manager left holding anything is made anew.
-MaterialManager_DX9* Manager()
-{
-    static std::unique_ptr<MaterialManager_DX9> manager;
-    if (!manager || manager->MaterialCount() != 0 || manager->TextureCount() != 0) {
-        manager.reset();
-        manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
-    }
-    return manager.get();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Platform::UseHeadless();
     Fuzz::QuietLog();
     std::vector<uint8_t> block(data, data + size);
-    MaterialManager_DX9* manager = Manager();
+    MaterialManager_DX9* manager = Fuzz::MaterialManager();
     MaterialList list;
     try {
         Iff file;

@@ -1,6 +1,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
@@ -10,6 +11,7 @@
 #include "Engine/Core/Math/Vec3.h"
 #include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 
 namespace Fuzz {
 
@@ -269,6 +271,16 @@ IDirect3DDevice9* HeadlessDevice()
         return made;
     }();
     return device;
+}
+
+MaterialManager_DX9* MaterialManager()
+{
+    static std::unique_ptr<MaterialManager_DX9> manager;
+    if (!manager || manager->MaterialCount() != 0 || manager->TextureCount() != 0) {
+        manager.reset();
+        manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
+    }
+    return manager.get();
 }
 
 } // namespace Fuzz

@@ -6,6 +6,7 @@
 
 class PropertyReader;
 class IDirect3DDevice9;
+class MaterialManager_DX9;
 
 namespace Fuzz {
 
@@ -38,5 +39,11 @@ void ExerciseReader(PropertyReader& reader);
 // A headless 64 x 64 windowed device, made on the first call and kept for
 // the process (null when it cannot be made).
 IDirect3DDevice9* HeadlessDevice();
+
+// A material manager without a device for one input. Made once: a new
+// manager clears its tables of 819,200 material slots, which took most of
+// the time of an input; the caller releases what an input made, and a
+// manager left holding anything is made anew.
+MaterialManager_DX9* MaterialManager();
 
 } // namespace Fuzz
