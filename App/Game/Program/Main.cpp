@@ -103,6 +103,8 @@ int main()
     GameStartOptions options;
     if (const char* text = std::getenv("KAVAN4_WINDOWED"))
         options.windowed = std::strcmp(text, "1") == 0;
+    if (const char* text = std::getenv("KAVAN4_VSYNC"))
+        options.windowAtDisplayRate = std::strcmp(text, "0") != 0;
     char line[128];
     std::snprintf(line, sizeof line, "Kavan4: starting on the %s platform\n", backend.Name());
     Say(line);

@@ -3,6 +3,7 @@
 // the six game causes' keys and tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Game/Events/Causes/TargetAcquiredCause.h"
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
+#include "Game/Events/Kinds/Screen/GameDisplayMessageEvent.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Engine/Core/Data/PropertyReader.h"
@@ -85,15 +87,25 @@ TEST(GameScriptKindsTables, TheEventNamesAndIdsInTheirOrder)
 // this list; until then its name answers null and the engine is asked.
 TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
 {
+    // The screen and front-end kinds are built.
+    const std::vector<std::string> built = {
+        "FlashPlayerView", "FE:TI", "FE:VCC", "FE:SMP", "DM:T", "StartCinema", "EndCinema", "WaterFog",
+        "LoadingScreen", "DM:GM", "XBOX:DASH", "FE:InGame", "Display message", "QuitSinglePlayer",
+        "StartSinglePlayer", "ResetSinglePlayerHealth", "SurpressDeathcam", "FE:StartLoadedGame",
+        "FE:SaveWeaponState"};
     std::vector<std::string> waiting;
     for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
         if (!GameEventFactory::Table()[i].create)
             waiting.push_back(GameEventFactory::Table()[i].name);
-    std::vector<std::string> all;
+    std::vector<std::string> expected;
     for (const NamedId& row : kEvents)
-        all.push_back(row.name);
-    EXPECT_EQ(waiting, all);
-    EXPECT_EQ(GameEventFactory::Create("StartCinema"), nullptr);
+        if (std::find(built.begin(), built.end(), row.name) == built.end())
+            expected.push_back(row.name);
+    EXPECT_EQ(waiting, expected);
+    EXPECT_EQ(GameEventFactory::Create("SetAlertLevel"), nullptr);
+    std::unique_ptr<Event> cinema(GameEventFactory::Create("StartCinema"));
+    ASSERT_NE(cinema, nullptr);
+    EXPECT_EQ(cinema->GetKindId(), 115);
 }
 
 TEST(GameScriptKindsTables, TheCauseNamesAndIdsInTheirOrder)
@@ -120,10 +132,11 @@ TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
     EXPECT_EQ(alert->GetId(), 47);
     EXPECT_NE(dynamic_cast<AlertChangeCause*>(alert.get()), nullptr);
     EXPECT_EQ(game->CreateCause("Nothing"), nullptr);
-    // Until the game's kind lands, the engine's "Display message" serves.
+    // The game's "Display message" hides the engine's.
     std::unique_ptr<Event> message(game->CreateEvent("DISPLAY message"));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetKindId(), 13);
+    EXPECT_NE(dynamic_cast<GameDisplayMessageEvent*>(message.get()), nullptr);
     EXPECT_EQ(game->CreateEvent("SetAlertLevel"), nullptr) << "a game kind not built yet, unknown to the engine";
     EXPECT_EQ(game->CreateEvent("Nothing"), nullptr);
 }

@@ -16,11 +16,13 @@
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/GameScreenServices.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -130,6 +132,9 @@ TEST(GameActorFactory, AKeyOnlyTheEngineKnowsMakesTheEnginesKind)
 {
     Game1 g;
     Level level("test");
+    // The engine's row "Widget" asks the screen services the program installs.
+    GameScreenServices screen;
+    GetWorldServices().screen = &screen;
     for (const char* key : {"BoxRegion", "Static Light Point", "Widget"}) {
         std::unique_ptr<Actor> engine(g.game->CreateEngineActor(&level, "a", key, nullptr));
         std::unique_ptr<Actor> made(g.game->CreateActor(&level, "a", key, nullptr));
@@ -137,6 +142,7 @@ TEST(GameActorFactory, AKeyOnlyTheEngineKnowsMakesTheEnginesKind)
         EXPECT_EQ(made->GetClassInfo(), engine->GetClassInfo()) << key;
         EXPECT_NE(made->GetClassInfo(), &GamePlainActor::s_classInfo) << key;
     }
+    GetWorldServices().screen = nullptr;
 }
 
 TEST(GameActorFactory, AFailedAllocationInAMatchedRowGivesNull)
