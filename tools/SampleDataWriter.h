@@ -48,10 +48,11 @@ inline constexpr float kMeadowFloorHeight = -1.5f;
 inline constexpr float kMeadowPlayerStartX = 0.0f;
 inline constexpr float kMeadowPlayerStartZ = -4.0f;
 // Where the Meadow walk leaves the player: 2 s north at the run speed of 6,
-// then turned right by about 27 degrees (radians here) at 0.8 of the look.
+// then turned right at 0.8 of the look for a second of the Meadow's time
+// warp (half speed): about 14 degrees (radians here).
 inline constexpr float kMeadowWalkEndX = 0.0f;
 inline constexpr float kMeadowWalkEndZ = 8.0f;
-inline constexpr float kMeadowWalkTurn = 0.47f;
+inline constexpr float kMeadowWalkTurn = 0.24f;
 
 // Writes the set into `folder` (made when missing); false with a message in
 // `error` when a file cannot be written.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App/Input/PadScript.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Player/Player.h"
 #include "GameFixture.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -17,52 +18,52 @@ bool IsMeadow(const Level* level)
     return level && PadScript::NamesLevel("Meadow", level->GetName());
 }
 
-struct ScriptScope {
-    explicit ScriptScope(PadScript* script) { InstallPadScript(script); }
-    ~ScriptScope() { InstallPadScript(nullptr); }
-};
-
-// The sample's pad script of that file name, installed.
-class SampleWorldScript : public SampleWorld {
-protected:
-    void Load(const char* name)
+// The sample's pad script of that file name, installed for the test's life;
+// each frame a sixtieth of a second of the game's time (the headless
+// time-stamp counter read by the clock), as in the program.
+class SampleScript {
+public:
+    SampleScript(const std::string& folder, const char* name)
     {
+        CalibrateTimeStampClock();
         std::string error;
-        ASSERT_TRUE(script.LoadFile(dir.Path() + "/Data/PadScripts/" + name, &error)) << error;
+        loaded = script.LoadFile(folder + "/Data/PadScripts/" + name, &error);
+        EXPECT_TRUE(loaded) << error;
         InstallPadScript(&script);
     }
-    void TearDown() override
-    {
-        InstallPadScript(nullptr);
-        SampleWorld::TearDown();
-    }
+    ~SampleScript() { InstallPadScript(nullptr); }
     // The frame of the running section (-1 before it starts).
-    int32_t ScriptFrame() const
+    int32_t Frame(const GameApplication& app) const
     {
-        return script.RunningSection() < 0 ? -1 : int32_t(app->FrameCounter() - 1 - script.SectionStart());
-    }
-    // Frames until the Meadow runs on top; its player.
-    Player* MeadowPlayer()
-    {
-        for (int i = 0; i < 600 && !IsMeadow(g_game->GetTopLevel()); ++i)
-            Frame();
-        return IsMeadow(g_game->GetTopLevel()) ? Player::FindFirstInLevel(g_game->GetTopLevel()) : nullptr;
+        return script.RunningSection() < 0 ? -1 : int32_t(app.FrameCounter() - 1 - script.SectionStart());
     }
 
     PadScript script;
+    bool loaded = false;
 };
 
-TEST_F(SampleWorldScript, ThePadScriptWalksThePlayerToAPoint)
+// Frames until the Meadow runs on top; its player.
+template <class FrameFunction>
+Player* MeadowPlayer(FrameFunction frame)
 {
-    Load("MeadowWalk.txt");
+    for (int i = 0; i < 600 && !IsMeadow(g_game->GetTopLevel()); ++i)
+        frame();
+    return IsMeadow(g_game->GetTopLevel()) ? Player::FindFirstInLevel(g_game->GetTopLevel()) : nullptr;
+}
+
+TEST_F(SampleWorld, ThePadScriptWalksThePlayerToAPoint)
+{
+    SampleScript walk(dir.Path(), "MeadowWalk.txt");
+    ASSERT_TRUE(walk.loaded);
     Start();
-    Player* player = MeadowPlayer();
+    Player* player = MeadowPlayer([this] { Frame(); });
     ASSERT_NE(player, nullptr);
     const float startYaw = player->GetEulerAngles().y;
-    const float floorY = player->position.y;
+    // Standing, the feet sphere rests 0.2 above the floor.
+    const float floorY = Tools::kMeadowFloorHeight + 0.2f;
     float highest = floorY;
     bool crouched = false, ran = false, jumped = false;
-    while (ScriptFrame() < 420) {
+    while (walk.Frame(*app) < 420) {
         Frame();
         ASSERT_FALSE(HasFatalFailure());
         highest = std::fmax(highest, player->position.y);
