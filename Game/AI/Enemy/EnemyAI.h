@@ -17,6 +17,11 @@ public:
     // A spiked mine was stuck into it; the soldier reacts.
     virtual void OnMineStuck() {}
 
+    // Offers a noise the AI can hear at a point to the level's AI (the
+    // player's footsteps and landings are 30 loud). Heard by nobody until
+    // the creatures' AI listens.
+    static void BroadcastNoise(Actor* source, const Vec3& point, int32_t loudness);
+
     // What the game's causes read: the alert level (0 calm to 3 hostile) and
     // the one before its last change, the marker or goto object it last
     // arrived at; the actor it fights is the game actor's target.
