@@ -5,8 +5,22 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/AI/Devices/DeviceAI.h"
+#include "Game/AI/Level/AIMarker.h"
+#include "Game/AI/Level/Door.h"
+#include "Game/AI/Level/FallDeathRegion.h"
+#include "Game/AI/Level/GameModeInfo.h"
+#include "Game/AI/Level/Sky.h"
 
 namespace {
+
+// ---- The devices and level actors ----
+
+template <class T>
+Actor* MakeDevice(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) T(name, typeKey, meshFile);
+}
 
 Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
 {
@@ -44,7 +58,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"PlesiosaurAI", nullptr},
     {"Steracosaur", nullptr},
     {"TRexAI", nullptr},
-    {"DeviceAI", nullptr},
+    {"DeviceAI", &MakeDevice<DeviceAI>},
     {"BulletAI", nullptr},
     {"CoverObject", nullptr},
     {"LevelExitObject", nullptr},
@@ -55,13 +69,13 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"RCDevice", nullptr},
     {"EnemyWeapon", nullptr},
     {"EnemyAccessory", nullptr},
-    {"AIMarker", nullptr},
-    {"FallDeathRegion", nullptr},
+    {"AIMarker", &MakeDevice<AIMarker>},
+    {"FallDeathRegion", &MakeDevice<FallDeathRegion>},
     {"WarClubObject", nullptr},
     {"BowObject", nullptr},
     {"Weapon Wheel", nullptr},
     {"Flag", nullptr},
-    {"Door", nullptr},
+    {"Door", &MakeDevice<Door>},
     {"Shotgun", nullptr},
     {"SuperShotgun", nullptr},
     {"DarkMatterCube", nullptr},
@@ -86,12 +100,12 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Rocket3Actor", nullptr},
     {"SmartBullet", nullptr},
     {"RocketPteranadon", nullptr},
-    {"Sky", nullptr},
+    {"Sky", &MakeDevice<Sky>},
     {"Lock2D", nullptr},
     {"TechWeapon", nullptr},
     {"GravityDisrupter", nullptr},
     {"SwarmBore", nullptr},
-    {"GameModeInfo", nullptr},
+    {"GameModeInfo", &MakeDevice<GameModeInfo>},
     {"CinemaCameraAttractor", nullptr},
     {"EmpathyBlast", nullptr},
     {"RidingRaptorAI", nullptr},

@@ -81,6 +81,41 @@ void Simulation::UpdateFollower(ActorPathFollower* follower, Actor* actor, float
     PathLinkServices::UpdateFollower(follower, actor, dt, offset);
 }
 
+void Simulation::PauseFollower(ActorPathFollower* follower)
+{
+    PathLinkServices::PauseFollower(follower);
+}
+
+void Simulation::ResumeFollower(ActorPathFollower* follower)
+{
+    PathLinkServices::ResumeFollower(follower);
+}
+
+int32_t Simulation::GetFollowerNode(const ActorPathFollower* follower, FollowerNode which)
+{
+    return PathLinkServices::GetFollowerNode(follower, which);
+}
+
+bool Simulation::FollowerNeedsAttaching(const ActorPathFollower* follower)
+{
+    return PathLinkServices::FollowerNeedsAttaching(follower);
+}
+
+void Simulation::SetFollowerNeedsAttaching(ActorPathFollower* follower, bool needs)
+{
+    PathLinkServices::SetFollowerNeedsAttaching(follower, needs);
+}
+
+void Simulation::SetFollowerTargetNode(ActorPathFollower* follower, int32_t node)
+{
+    PathLinkServices::SetFollowerTargetNode(follower, node);
+}
+
+int32_t Simulation::GetFollowerFirstNode(const ActorPathFollower* follower)
+{
+    return PathLinkServices::GetFollowerFirstNode(follower);
+}
+
 // ---- Game ----
 
 Actor* TestGame::CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile)

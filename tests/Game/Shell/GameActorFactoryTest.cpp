@@ -3,6 +3,7 @@
 // still waiting for their classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <set>
@@ -96,6 +97,9 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     std::vector<std::string> expected(kKeys.begin(), kKeys.end());
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
+    // The devices and level actors.
+    for (const char* built : {"DeviceAI", "AIMarker", "FallDeathRegion", "Door", "Sky", "GameModeInfo"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
 
