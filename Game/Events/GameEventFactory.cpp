@@ -3,6 +3,8 @@
 #include <new>
 
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/Events/Kinds/Devices/LockUnlockDoorEvent.h"
+#include "Game/Events/Kinds/Devices/OpenCloseDoorEvent.h"
 #include "Game/Events/Kinds/FrontEnd/InGameEvent.h"
 #include "Game/Events/Kinds/FrontEnd/MatchCommandEvent.h"
 #include "Game/Events/Kinds/FrontEnd/QuitProgramEvent.h"
@@ -28,8 +30,8 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"SetEnemyTurretType", 81, nullptr},
     {"Change State", 82, nullptr},
     {"SetPathFollowMode", 83, nullptr},
-    {"OpenCloseDoor", 85, nullptr},
-    {"LockUnlockDoor", 86, nullptr},
+    {"OpenCloseDoor", 85, []() -> Event* { return new (std::nothrow) OpenCloseDoorEvent; }},
+    {"LockUnlockDoor", 86, []() -> Event* { return new (std::nothrow) LockUnlockDoorEvent; }},
     {"GotoObject", 87, nullptr},
     {"SetAIMarker", 88, nullptr},
     {"SetAlertLevel", 88, nullptr},

@@ -97,9 +97,12 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
     for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
         if (!GameEventFactory::Table()[i].create)
             waiting.push_back(GameEventFactory::Table()[i].name);
+    // The device kinds are built.
+    const std::vector<std::string> devices = {"OpenCloseDoor", "LockUnlockDoor"};
     std::vector<std::string> expected;
     for (const NamedId& row : kEvents)
-        if (std::find(built.begin(), built.end(), row.name) == built.end())
+        if (std::find(built.begin(), built.end(), row.name) == built.end() &&
+            std::find(devices.begin(), devices.end(), row.name) == devices.end())
             expected.push_back(row.name);
     EXPECT_EQ(waiting, expected);
     EXPECT_EQ(GameEventFactory::Create("SetAlertLevel"), nullptr);
