@@ -5,7 +5,12 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/AI/Devices/BulletAI.h"
+#include "Game/AI/Devices/CoverObject.h"
 #include "Game/AI/Devices/DeviceAI.h"
+#include "Game/AI/Devices/GeneratorObject.h"
+#include "Game/AI/Devices/LevelExitObject.h"
+#include "Game/AI/Devices/RCDevice.h"
 #include "Game/AI/Level/AIMarker.h"
 #include "Game/AI/Level/Door.h"
 #include "Game/AI/Level/FallDeathRegion.h"
@@ -59,14 +64,14 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Steracosaur", nullptr},
     {"TRexAI", nullptr},
     {"DeviceAI", &MakeDevice<DeviceAI>},
-    {"BulletAI", nullptr},
-    {"CoverObject", nullptr},
-    {"LevelExitObject", nullptr},
-    {"GeneratorObject", nullptr},
+    {"BulletAI", &MakeDevice<BulletAI>},
+    {"CoverObject", &MakeDevice<CoverObject>},
+    {"LevelExitObject", &MakeDevice<LevelExitObject>},
+    {"GeneratorObject", &MakeDevice<GeneratorObject>},
     {"AlarmBox", nullptr},
     {"TurretObject", nullptr},
     {"AITarget", nullptr},
-    {"RCDevice", nullptr},
+    {"RCDevice", &MakeDevice<RCDevice>},
     {"EnemyWeapon", nullptr},
     {"EnemyAccessory", nullptr},
     {"AIMarker", &MakeDevice<AIMarker>},
@@ -109,7 +114,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"CinemaCameraAttractor", nullptr},
     {"EmpathyBlast", nullptr},
     {"RidingRaptorAI", nullptr},
-    {"MPGeneratorObject", nullptr},
+    {"MPGeneratorObject", &MakeDevice<MPGeneratorObject>},
 };
 
 // The rows hashed by their key folded to lower case, so that a key costs

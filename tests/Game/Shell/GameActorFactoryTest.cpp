@@ -98,7 +98,9 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
     // The devices and level actors.
-    for (const char* built : {"DeviceAI", "AIMarker", "FallDeathRegion", "Door", "Sky", "GameModeInfo"})
+    for (const char* built : {"DeviceAI", "BulletAI", "CoverObject", "LevelExitObject", "RCDevice", "GeneratorObject",
+                             "MPGeneratorObject", "AIMarker",
+                             "FallDeathRegion", "Door", "Sky", "GameModeInfo"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
@@ -119,7 +121,7 @@ TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
 {
     Game1 g;
     Level level("test");
-    for (const char* key : {"Actor", "actor", "SpawnPoint", "FlagSpawnPoint", "MPGeneratorObject", "Misspelt", ""}) {
+    for (const char* key : {"Actor", "actor", "SpawnPoint", "FlagSpawnPoint", "Misspelt", ""}) {
         std::unique_ptr<Actor> actor(g.game->CreateActor(&level, "thing", key, nullptr));
         ASSERT_NE(actor, nullptr) << key;
         EXPECT_EQ(actor->GetClassInfo(), &GamePlainActor::s_classInfo) << key;
