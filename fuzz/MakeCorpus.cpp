@@ -1564,6 +1564,48 @@ void LightKeys(const std::filesystem::path& folder)
     Save(folder, "light.bin", binary.Bytes());
 }
 
+// Game actor types with every key of the game actor, accessories of
+// three classes (one that carries accessories itself, naming its own type),
+// and refused values; the same keys as property streams.
+void GameActorKeys(const std::filesystem::path& folder)
+{
+    using Tools::PropertyNode;
+    Tools::GameActorKeys every = Tools::GameActorKeys::Every();
+    every.accessoryNames[0] = "$/types/helmet.atr";
+    every.accessoryNames[1] = "$/types/soldier.atr";
+    every.accessoryNames[2] = "$/types/rock.atr";
+    Tools::ActorTypeDescription soldier;
+    soldier.name = "$/types/soldier.atr";
+    soldier.code = "EnemyAI";
+    soldier.hasVariables = true;
+    soldier.variables = every.Nodes();
+    soldier.variables.push_back(PropertyNode::Float("Health", 80.0f));
+    soldier.hotPoints = {Tools::TypeHotPoint{"Head", 0, {0.0f, 1.8f, 0.0f}}};
+    Tools::ActorTypeDescription helmet;
+    helmet.name = "$/types/helmet.atr";
+    helmet.code = "EnemyAccessory";
+    Tools::ActorTypeDescription rock;
+    rock.name = "$/types/rock.atr";
+    rock.code = "Thing";
+    const std::string text = Tools::ActorTypeText({soldier, helmet, rock});
+    Save(folder, "game-actor.atr", Bytes(text.begin(), text.end()));
+    Save(folder, "game-actor-binary.atr", Tools::ActorTypeBinary({soldier, helmet, rock}));
+
+    Tools::ActorTypeDescription bad;
+    bad.name = "$/types/bad.atr";
+    bad.code = "GameActor";
+    bad.hasVariables = true;
+    bad.variables = {PropertyNode::Text("KavanAIType", "hostile"), PropertyNode::Text("FDMult", "lots"),
+                     PropertyNode::Int("AccessoryName1", 7), PropertyNode::Float("AIRadius", -1e30f),
+                     PropertyNode::Text("AccessoryName2", std::string(300, 'x')),
+                     PropertyNode::Text("AccessoryPoint3", ""), PropertyNode::Float("PSMPOS", 1e30f)};
+    const std::string badText = Tools::ActorTypeText({bad});
+    Save(folder, "game-actor-refused.atr", Bytes(badText.begin(), badText.end()));
+
+    Save(folder, "keys.txt", Text(PropertyNode::DocumentText(Tools::GameActorKeys::Every().Nodes())));
+    Save(folder, "keys.bin", PropertyNode::DocumentBinary(Tools::GameActorKeys::Every().Nodes(), 'i'));
+}
+
 void FogKeys(const std::filesystem::path& folder)
 {
     // A Deity's settings block: world keys, then the fog's.
@@ -1844,6 +1886,7 @@ int main(int argc, char** argv)
     PathDataFiles(root / "PathData");
     NavDataFiles(root / "NavData");
     LightKeys(root / "Lights");
+    GameActorKeys(root / "GameActorProperties");
     FogKeys(root / "FogSettings");
     PerformanceFiles(root / "PerformanceFile");
     EffectFiles(root / "EffectFile");

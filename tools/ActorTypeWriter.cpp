@@ -1,5 +1,7 @@
 #include "tools/ActorTypeWriter.h"
 
+#include <type_traits>
+
 namespace Tools {
 
 namespace {
@@ -144,6 +146,74 @@ std::vector<uint8_t> ActorTypeBinary(const std::vector<ActorTypeDescription>& ty
     for (const ActorTypeDescription& type : types)
         nodes.push_back(ActorTypeNode(type));
     return PropertyNode::DocumentBinary(nodes, 'r');
+}
+
+GameActorKeys GameActorKeys::Every()
+{
+    GameActorKeys k;
+    k.kavanAIType = Set(2);
+    k.visionEyeHeight = Set(1.6f);
+    k.shallowWaterHeight = Set(0.75f);
+    k.mpsOnOff = Set(1);
+    k.mpsFar = Set(40.0f);
+    k.mpsMid = Set(20.0f);
+    k.mpsNea = Set(5.0f);
+    k.mpsSca = Set(1.5f);
+    k.aimAtHeight = Set(1.25f);
+    k.aiRadius = Set(0.8f);
+    k.lTarg = Set(2);
+    k.accessoryNames[0] = "$/Data/Actors/Helmet/Helmet.atr";
+    k.accessoryNames[1] = "$/Data/Actors/Pack/Pack.atr";
+    k.accessoryNames[2] = "$/Data/Actors/Lamp/Lamp.atr";
+    k.accessoryPoints[0] = "Head";
+    k.accessoryPoints[1] = "Back";
+    k.accessoryPoints[2] = "Belt";
+    k.psmOnOff = Set(1);
+    k.psmPos = Set(3.0f);
+    k.psmAccel = Set(0.5f);
+    k.psmDecel = Set(0.25f);
+    k.pointValue = Set(150.0f);
+    k.fdMult = Set(0.5f);
+    k.ignoreNav = Set(1);
+    return k;
+}
+
+std::vector<PropertyNode> GameActorKeys::Nodes() const
+{
+    std::vector<PropertyNode> nodes;
+    auto add = [&nodes](const char* key, const auto& field) {
+        if (!field.set)
+            return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, Int>)
+            nodes.push_back(PropertyNode::Int(key, field.value));
+        else
+            nodes.push_back(PropertyNode::Float(key, field.value));
+    };
+    add("KavanAIType", kavanAIType);
+    add("VisionEyeHeight", visionEyeHeight);
+    add("ShallowWaterHeight", shallowWaterHeight);
+    add("MPSOnOff", mpsOnOff);
+    add("MPSFar", mpsFar);
+    add("MPSMid", mpsMid);
+    add("MPSNea", mpsNea);
+    add("MPSSca", mpsSca);
+    add("AimAtHeight", aimAtHeight);
+    add("AIRadius", aiRadius);
+    add("LTarg", lTarg);
+    for (int i = 0; i < 3; ++i)
+        if (!accessoryNames[i].empty())
+            nodes.push_back(PropertyNode::Text("AccessoryName" + std::to_string(i + 1), accessoryNames[i]));
+    for (int i = 0; i < 3; ++i)
+        if (!accessoryPoints[i].empty())
+            nodes.push_back(PropertyNode::Text("AccessoryPoint" + std::to_string(i + 1), accessoryPoints[i]));
+    add("PSMONOFF", psmOnOff);
+    add("PSMPOS", psmPos);
+    add("PSMACCEL", psmAccel);
+    add("PSMDECEL", psmDecel);
+    add("PointValue", pointValue);
+    add("FDMult", fdMult);
+    add("IgnoreNav", ignoreNav);
+    return nodes;
 }
 
 } // namespace Tools

@@ -87,6 +87,30 @@ struct ActorTypeDescription {
     std::vector<PropertyNode> extra;  // further entries, written last
 };
 
+// The keys of the game's game actor, for a type's "Actor_Variables" or an
+// instance's properties: each set value is written, in the table's order.
+struct GameActorKeys {
+    struct Int {
+        bool set = false;
+        int32_t value = 0;
+    };
+    struct Float {
+        bool set = false;
+        float value = 0.0f;
+    };
+    Int kavanAIType, mpsOnOff, lTarg, psmOnOff, ignoreNav;
+    Float visionEyeHeight, shallowWaterHeight, mpsFar, mpsMid, mpsNea, mpsSca, aimAtHeight, aiRadius, psmPos,
+        psmAccel, psmDecel, pointValue, fdMult;
+    std::string accessoryNames[3];   // written when not empty
+    std::string accessoryPoints[3];
+
+    static Int Set(int32_t value) { return Int{true, value}; }
+    static Float Set(float value) { return Float{true, value}; }
+    // Every key with a value of its own (for seeds and round trips).
+    static GameActorKeys Every();
+    std::vector<PropertyNode> Nodes() const;
+};
+
 // The "Actor" block of one type.
 PropertyNode ActorTypeNode(const ActorTypeDescription& type);
 std::string ActorTypeText(const std::vector<ActorTypeDescription>& types);

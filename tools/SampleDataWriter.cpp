@@ -37,7 +37,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist"};
+            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -97,6 +97,43 @@ LinkBlock Block(const std::string& cause, std::vector<LinkKey> causeKeys, std::v
     block.causeKeys = std::move(causeKeys);
     block.events = std::move(events);
     return block;
+}
+
+// ---- The game actors' sample: a post by the gate ----
+
+InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id);
+
+// A plain game actor of code "Actor" with health, in the category that
+// leaves the level on death; its "Died" link marks it on its way out.
+ActorTypeDescription PostType()
+{
+    ActorTypeDescription post;
+    post.name = "$/Data/Actors/Post/Post.atr";
+    post.code = "Actor";
+    post.hasVariables = true;
+    post.variables = {PropertyNode::Float("Health", 20.0f)};
+    return post;
+}
+
+InstanceActor PostInstance()
+{
+    InstanceActor post = Placed("$/Data/Actors/Post/Post.atr", "post", {-5, 0, 10}, 55);
+    post.properties.push_back(PropertyNode::Int("Type", 0x08000000));
+    LinkBlock died;
+    died.cause = "Died";
+    died.events = {LinkEntry{"Set", {LinkKey::Int("on", 2)}}};
+    post.links = {died};
+    return post;
+}
+
+// The director hits the post at 3.5 s and kills it at 4 s.
+std::vector<LinkEntry> DirectorHitsThePost()
+{
+    auto hit = [](float seconds) {
+        return LinkEntry{"Damage", {LinkKey::Float("eD", seconds), LinkKey::Int("Who", 7), LinkKey::Float("Damage", 10.0f),
+                                    LinkKey::Int("eS", 21), Target("post")}};
+    };
+    return {hit(3.5f), hit(4.0f)};
 }
 
 // The keeper's own script, started by the level's set-up: counters, level
@@ -161,8 +198,9 @@ std::vector<LinkBlock> KeeperTypeLinks()
 // blur and the group "cellar"; at 3 s it damages the gate and spawns a stone
 // (named "<spawned>") at (-2, 0, 4); at 3.5 s the gate's second wound kills
 // it (its "Died" link turns the lanterns invisible); at 4 s the blur goes;
-// at 9 s it leaves the meadow for the Grotto.
-std::vector<LinkBlock> DirectorLinks()
+// at 9 s it leaves the meadow for the Grotto. The post's hits at 3.5 s and
+// 4 s are added to the same block.
+std::vector<LinkBlock> DirectorLinksWithoutPost()
 {
     auto at = [](float seconds, std::vector<LinkKey> keys) {
         keys.insert(keys.begin(), LinkKey::Float("eD", seconds));
@@ -345,7 +383,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
             {"Data/Actors/Wall/Wall.atr", wall},
             {"Data/Actors/GrottoFloor/GrottoFloor.atr", grottoFloor},
             {"Data/Actors/Ground/Ground.atr", ground},
-            {"Data/Actors/ScreenProxy/ScreenProxy.atr", proxy}};
+            {"Data/Actors/ScreenProxy/ScreenProxy.atr", proxy},
+            {"Data/Actors/Post/Post.atr", PostType()}};
 }
 
 PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
@@ -355,6 +394,14 @@ PathNodeDescription PathAt(std::vector<float> position, float time, float stop)
     node.time = time;
     node.stopTime = stop;
     return node;
+}
+
+std::vector<LinkBlock> DirectorLinks()
+{
+    std::vector<LinkBlock> links = DirectorLinksWithoutPost();
+    for (const LinkEntry& hit : DirectorHitsThePost())
+        links[0].events.push_back(hit);
+    return links;
 }
 
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
@@ -630,6 +677,7 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(Placed("$/Data/Actors/Wall/Wall.atr", "far_wall", {0, 0, 16}, 22));
     writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
     GameObjectMeadowActors(writer);
+    writer.Actor(PostInstance());
     return writer.Binary();
 }
 

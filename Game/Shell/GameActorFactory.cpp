@@ -4,7 +4,7 @@
 
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
-#include "Shared/World/Core/EngineActors/EngineActorKind.h"
+#include "Game/Actors/Base/GamePlainActor.h"
 
 namespace {
 
@@ -13,9 +13,14 @@ Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
     return new (std::nothrow) Camera(name, typeKey, meshFile);
 }
 
+Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) GamePlainActor(name, typeKey, meshFile);
+}
+
 // Each issue that builds one of these classes puts its maker into its row.
 const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
-    {"Actor", nullptr},  // the plain game actor, made below as the last resort
+    {"Actor", &MakePlainActor},  // never the engine's plain actor
     {"Camera", &MakeCamera},
     {"SpawnPoint", nullptr},
     {"FlagSpawnPoint", nullptr},  // the same class as "SpawnPoint"
@@ -152,7 +157,5 @@ const GameActorFactoryRow* GameActorFactory::Find(const char* typeKey)
 
 Actor* GameActorFactory::CreatePlainActor(const char* name, const char* typeKey, const char* meshFile)
 {
-    // The game's plain actor comes with the game actor base; until then the
-    // engine's plain actor stands in for it.
-    return EngineActorKind::CreateActor(name, typeKey, meshFile);
+    return MakePlainActor(name, typeKey, meshFile);
 }

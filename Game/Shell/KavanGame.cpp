@@ -15,6 +15,7 @@
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
 #include "Game/Shell/Font.h"
@@ -287,7 +288,7 @@ int32_t KavanGame::ShouldUpdateActor(Level* level, Actor* actor)
     if (!camera)
         return 1;
     const uint32_t category = actor->category;
-    if ((actor->a_fl & 0x2u) || category == 0 || (category & (0x8u | 0x4000000u | 0x1000u | 0x2000u | 0x80u | 0x2u)))
+    if ((actor->a_fl & GamePlainActor::kHitMark) || category == 0 || (category & (0x8u | 0x4000000u | 0x1000u | 0x2000u | 0x80u | 0x2u)))
         return 1;
     if (AsWidget(actor) || actor == level->GetDeity())
         return 1;

@@ -5,7 +5,9 @@
 # (the second time it dies, and its "Died" link turns both lanterns
 # invisible) and spawns a stone named "<spawned>" at (-2, 0, 4); at 9 s its
 # "Level" event leaves the meadow for the Grotto, which is dumped at
-# shutdown.
+# shutdown. The post by the gate, a plain game actor that leaves the level
+# when it dies, is hit at 3.5 s and killed at 4 s: its "Died" link fires and
+# it is not in the meadow's unload dump.
 # Usage: script_world_test.sh <path of Kavan4>
 set -uo pipefail
 program=$1
@@ -37,6 +39,9 @@ for lantern in lantern_east lantern_west; do
   fired 'Turn invisible \(70\)' 22 gate "$lantern"
   has "$lantern" ' visible 0 '
 done
+[ "$(count 'Damage \(12\)' timer director post)" -eq 2 ] || fail "the post was not hit twice"
+fired 'Set \(2\)' 22 post post
+if grep -qE '^Script: actor post ' "$work/run.log"; then fail "the dead post is still in the meadow"; fi
 fired 'SpawnActor \(60\)' timer director director
 has '<spawned>' ' position -2 0 4 '
 # The "Level" event, not a request from outside, switched to the Grotto.

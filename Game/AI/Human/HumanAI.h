@@ -12,6 +12,9 @@ public:
     ~HumanAI() override = default;
 
     const ClassInfo* GetClassInfo() const override { return &s_classInfo; }
+
+    // The body parts it still has: bits 1, 2, 4, 8 and 16.
+    uint32_t bodyPartMask = 0x1F;
 };
 
 inline HumanAI* AsHumanAI(Actor* actor) { return KindCast<HumanAI>(actor); }

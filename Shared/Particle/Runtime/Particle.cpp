@@ -9,6 +9,7 @@
 #include "Shared/Particle/Runtime/ParticleHistory.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/Runtime/ParticleOrientation.h"
+#include "Shared/Particle/Runtime/ParticleRef.h"
 #include "Shared/Particle/Runtime/ParticleRenderList.h"
 #include "Shared/Particle/Runtime/ParticleSpawnRecord.h"
 #include "Shared/Particle/Runtime/SubParticleEmitter.h"
@@ -433,6 +434,9 @@ void Particle::Finish()
 
 void Particle::Unlink()
 {
+    // Only the freeing operations unlink: the slot is about to be reused.
+    if (m_flags & PF_WATCHED)
+        ParticleRef::ForgetParticle(this);
     if (m_parent) {
         auto* parent = static_cast<ParticleEmitter*>(m_parent);
         if (m_flags & PF_EMITTED)

@@ -52,6 +52,7 @@ enum ParticleStateFlag : uint32_t {
     PF_FRAMES_BACKWARDS = 0x200000,
     PF_UPDATE_RUNNING = 0x400000,
     PF_FADED_OUT = 0x800000,
+    PF_WATCHED = 0x20000000,  // weak references (ParticleRef) point to it
     PF_ALIVE = 0x40000000,
 };
 

@@ -9,6 +9,7 @@
 #include "Shared/Particle/Definitions/EmitterDefinition.h"
 #include "Shared/Particle/Definitions/ParticleDefinition.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
+#include "Shared/Particle/Runtime/ParticleRef.h"
 #include "Shared/Particle/Runtime/ParticleRenderList.h"
 #include "Shared/Particle/Runtime/ParticleRenderer.h"
 #include "Shared/Particle/Runtime/ParticleSpawnRecord.h"
@@ -43,6 +44,7 @@ ParticleManager::~ParticleManager()
 {
     if (m_library)
         KillAll();
+    ParticleRef::ForgetManager(this);
     if (void* block = m_allocator.GetBlock()) {
         m_allocator.Release();
         EngineFree(block);
@@ -85,6 +87,7 @@ void ParticleManager::Init(ParticleLibrary* library, SwooshManager* swooshManage
     m_gravity = kDefaultGravity;
     LinkSentinels();
     if (void* block = m_allocator.GetBlock()) {
+        ParticleRef::ForgetManager(this);
         m_allocator.Release();
         EngineFree(block);
     }

@@ -86,7 +86,9 @@ TEST_F(SampleWorldTimed, CullingStopsOnlyTheFarSpinnerOfTheMeadow)
     for (Actor* actor = meadow->GetDirectory().GetHead(); actor; actor = ActorTreeIterator::Next(actor))
         if (!actor->ShouldUpdate())
             stopped.push_back(actor->GetName());
-    EXPECT_EQ(stopped, std::vector<std::string>{"spinner_far"});
+    // The post by the gate is far too and in a category of its own: it is
+    // updated once its first hit marks it (SampleWorld.ThePlainActorsAreGameActors).
+    EXPECT_EQ(stopped, (std::vector<std::string>{"spinner_far", "post"}));
     Actor* near = meadow->FindActorByName("spinner_near");
     Actor* far = meadow->FindActorByName("spinner_far");
     ASSERT_NE(near, nullptr);

@@ -142,18 +142,30 @@ public:
     void Target(Actor* target) { m_target.Set(target); }
 };
 
+// Its action state by id (-1: none).
 class TestAlarm : public AlarmBox {
 public:
     TestAlarm() : AlarmBox("alarm", "AlarmBox", nullptr) {}
-    int32_t GetCurrentStateId() const override { return state; }
-    int32_t state = -1;
+    void State(int32_t id)
+    {
+        m_row.id = id;
+        EnterModeRow(id < 0 ? nullptr : &m_row);
+    }
+    ModeTableRow m_row{0, "State", nullptr, nullptr, nullptr, 0, 0, nullptr};
 };
 
+// Its behaviour by name ("": none).
 class TestGameActor : public GameActor {
 public:
     TestGameActor() : GameActor("walker", "Actor", nullptr) {}
-    const char* GetCurrentBehaviourName() const override { return behaviour.c_str(); }
-    std::string behaviour;
+    void Behaviour(const char* name)
+    {
+        m_name = name;
+        m_row.name = m_name.c_str();
+        m_behaviour.row = m_name.empty() ? nullptr : &m_row;
+    }
+    std::string m_name;
+    BehaviourRow m_row{1, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr};
 };
 
 template <class Kind>
@@ -227,7 +239,7 @@ TEST_F(GameScriptKinds, AlarmboxChangedByStatusAndTheBoxsState)
     TestAlarm box;
     for (const Case& c : cases) {
         auto cause = Read<AlarmboxChangedCause>({PropertyNode::Int("ABStatus", c.status)});
-        box.state = c.state;
+        box.State(c.state);
         EXPECT_EQ(cause->Test(&box, &box, nullptr), c.holds) << c.status << " in state " << c.state;
     }
     TestEnemy enemy;
@@ -257,7 +269,7 @@ TEST_F(GameScriptKinds, StateChangedMatchesTheBehaviourLeftAndTheOneNow)
         if (*c.newKey)
             keys.push_back(PropertyNode::Text("New", c.newKey));
         auto cause = Read<StateChangedCause>(keys);
-        actor.behaviour = c.now;
+        actor.Behaviour(c.now);
         EXPECT_EQ(cause->Test(&actor, &actor, c.left), c.holds) << c.oldKey << "/" << c.newKey;
     }
     Actor plain("plain", "Actor", nullptr);

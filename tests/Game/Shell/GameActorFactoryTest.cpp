@@ -11,6 +11,7 @@
 
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Shell/KavanGame.h"
@@ -91,7 +92,8 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
         if (!GameActorFactory::Table()[i].create)
             waiting.push_back(GameActorFactory::Table()[i].key);
     std::vector<std::string> expected(kKeys.begin(), kKeys.end());
-    expected.erase(expected.begin() + 1);  // "Camera": the engine's camera
+    // "Actor": the plain game actor; "Camera": the engine's camera.
+    expected.erase(expected.begin(), expected.begin() + 2);
     EXPECT_EQ(waiting, expected);
 }
 
@@ -114,12 +116,12 @@ TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
     for (const char* key : {"Actor", "actor", "SpawnPoint", "FlagSpawnPoint", "MPGeneratorObject", "Misspelt", ""}) {
         std::unique_ptr<Actor> actor(g.game->CreateActor(&level, "thing", key, nullptr));
         ASSERT_NE(actor, nullptr) << key;
-        EXPECT_EQ(actor->GetClassInfo(), &Actor::s_classInfo) << key;
+        EXPECT_EQ(actor->GetClassInfo(), &GamePlainActor::s_classInfo) << key;
         EXPECT_STREQ(actor->typeKey.CStr(), key) << key;
     }
     std::unique_ptr<Actor> none(g.game->CreateActor(&level, "thing", nullptr, nullptr));
     ASSERT_NE(none, nullptr);
-    EXPECT_EQ(none->GetClassInfo(), &Actor::s_classInfo);
+    EXPECT_EQ(none->GetClassInfo(), &GamePlainActor::s_classInfo);
 }
 
 TEST(GameActorFactory, AKeyOnlyTheEngineKnowsMakesTheEnginesKind)
@@ -131,7 +133,7 @@ TEST(GameActorFactory, AKeyOnlyTheEngineKnowsMakesTheEnginesKind)
         std::unique_ptr<Actor> made(g.game->CreateActor(&level, "a", key, nullptr));
         ASSERT_NE(made, nullptr) << key;
         EXPECT_EQ(made->GetClassInfo(), engine->GetClassInfo()) << key;
-        EXPECT_NE(made->GetClassInfo(), &Actor::s_classInfo) << key;
+        EXPECT_NE(made->GetClassInfo(), &GamePlainActor::s_classInfo) << key;
     }
 }
 

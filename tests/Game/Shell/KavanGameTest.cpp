@@ -9,6 +9,7 @@
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Files/FileSystem.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/Font.h"
 #include "Game/Shell/KavanGame.h"
@@ -83,7 +84,7 @@ TEST_F(KavanGameTest, LoadGameMountsTheArchivesAfterGameTxt)
     EXPECT_STREQ(text, "patch0.tre");
 }
 
-TEST_F(KavanGameTest, UnknownKeysMakeTheEnginesPlainActor)
+TEST_F(KavanGameTest, UnknownKeysMakeTheGamesPlainActor)
 {
     KavanGame& game = Make();
     Level level("test");
@@ -91,7 +92,9 @@ TEST_F(KavanGameTest, UnknownKeysMakeTheEnginesPlainActor)
         SCOPED_TRACE(key);
         Actor* actor = game.CreateActor(&level, "thing", key, nullptr);
         ASSERT_NE(actor, nullptr);
-        EXPECT_EQ(actor->GetClassInfo(), &Actor::s_classInfo);
+        // "Platform" is the engine's kind, a plain engine actor.
+        EXPECT_EQ(actor->GetClassInfo(),
+                  std::string(key) == "Platform" ? &Actor::s_classInfo : &GamePlainActor::s_classInfo);
         delete actor;
     }
     Level* made = game.CreateLevel("levels\\x.atr");

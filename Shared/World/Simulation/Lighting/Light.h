@@ -42,6 +42,8 @@ public:
     uint32_t GetKind() const { return uint32_t(m_data.kind); }
     void SetKind(uint32_t kind) { m_data.kind = int32_t(kind); }
     bool IsOn() const { return m_data.status != 0; }
+    // "Status", for lights made by code.
+    void SetOn(bool on) { m_data.status = on ? 1 : 0; }
     int32_t GetSunType() const { return m_data.sunType; }
     const Vec3& GetEffectiveColour() const { return m_data.effectiveColor; }
     const Vec3& GetEffectiveSpecular() const { return m_data.effectiveSpecular; }

@@ -1,0 +1,3 @@
+#include "Game/AI/Devices/TurretObject.h"
+
+const ClassInfo TurretObject::s_classInfo = {&DeviceAI::s_classInfo};

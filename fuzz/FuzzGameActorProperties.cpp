@@ -1,0 +1,170 @@
+// A game actor's keys read from any bytes: as actor type files (text, or
+// binary after 0x01 'a' 't' 'r'), every type applied to a game actor of a
+// test class that is then added to a level, set up (its accessories spawned
+// from the same bytes, the actor factory making accessories, game actors
+// and plain actors by the type's code) and run for a few frames; and as a
+// property stream (text, or binary after 0x01 'a' 't' 'i') of the game
+// actor's own keys. Holds: every accessory name and point reads as a
+// string, a respawn brings the start values back and keeps the names, the
+// program-wide list holds each game actor once, and everything the level
+// made is gone with it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Engine/Core/Data/BinaryPropertyReader.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
+#include "Engine/Core/Text/TextCompare.h"
+#include "Game/Actors/Base/GameActor.h"
+#include "Game/Weapons/Enemy/EnemyAccessory.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+void Check(bool holds)
+{
+    if (!holds)
+        std::abort();
+}
+
+class FuzzActor : public GameActor {
+public:
+    FuzzActor(const char* name, const char* key, const char* mesh) : GameActor(name, key, mesh) {}
+};
+
+class FuzzGame : public Game {
+public:
+    FuzzGame() : Game("Fuzz") { SetDataPath("fuzz"); }
+    const char* GetGameName() override { return "Fuzz"; }
+    float GetDefaultFadeNearDistance() override { return 0.0f; }
+    float GetDefaultFadeFarDistance() override { return 0.0f; }
+    Actor* CreateActor(Level*, const char* name, const char* key, const char* mesh) override
+    {
+        if (key && CompareNoCase(key, "EnemyAccessory") == 0)
+            return new EnemyAccessory(name, key, mesh);
+        if (key && (CompareNoCase(key, "GameActor") == 0 || CompareNoCase(key, "EnemyAI") == 0))
+            return new FuzzActor(name, key, mesh);
+        return new GamePlainActor(name, key, mesh);
+    }
+};
+
+int ListCount(const GameActor* actor)
+{
+    int n = 0;
+    for (GameActor* a = GameActor::GetFirst(); a; a = a->GetNext())
+        n += a == actor;
+    return n;
+}
+
+void CheckStrings(const GameActor& actor)
+{
+    for (const AccessorySlot& slot : actor.m_accessories) {
+        Check(std::strlen(slot.name.CStr()) == size_t(slot.name.Length()));
+        Check(std::strlen(slot.point.CStr()) == size_t(slot.point.Length()));
+    }
+}
+
+// Set up in a level, hit, poisoned and run; then the level goes.
+void Run(ActorType* type)
+{
+    Level level("fuzz");
+    auto* actor = new FuzzActor("fuzz", type ? type->GetCodeKey().CStr() : "Thing", "");
+    if (type)
+        type->ApplyDefaults(actor);
+    CheckStrings(*actor);
+    Check(ListCount(actor) == 1);
+    actor->SetHealth(100.0f, false, false);
+    Level::AddAndInitialiseActor(&level, actor, nullptr);
+    actor->on = 1;
+    actor->TakeDamage(DamageInfo(5.0f, GameActor::kPoisoningHit), true);
+    actor->TakeDamage(DamageInfo(5.0f, GameActor::kFireDamage), true);
+    for (int frame = 0; frame < 3; ++frame)
+        level.Update(0.5f);
+    actor->FindActorOfAIType(actor->GetKavanAIType());
+    String name0 = actor->m_accessories[0].name;
+    actor->Respawn();
+    Check(actor->m_aiRadius == 0.5f && actor->m_fdMult == 1.0f && !actor->IsPoisoned());
+    Check(std::strcmp(actor->m_accessories[0].name.CStr(), name0.CStr()) == 0);
+    actor->Destroy();
+    level.ProcessDeleteList();
+    level.directory.DeleteAll();
+    Check(GameActor::FindFirstInLevel(&level) == nullptr);
+}
+
+void ReadStream(PropertyReader& reader)
+{
+    static const char* const kKeys[] = {"KavanAIType", "VisionEyeHeight", "ShallowWaterHeight", "MPSOnOff", "MPSFar",
+                                        "MPSMid", "MPSNea", "MPSSca", "AimAtHeight", "AIRadius", "LTarg",
+                                        "AccessoryName1", "AccessoryName2", "AccessoryName3", "AccessoryPoint1",
+                                        "AccessoryPoint2", "AccessoryPoint3", "PSMONOFF", "PSMPOS", "PSMACCEL",
+                                        "PSMDECEL", "PointValue", "FDMult", "IgnoreNav"};
+    FuzzActor actor("stream", "Thing", "");
+    int entries = 0;
+    reader.Next();
+    while (!reader.AtEnd() && entries++ < 100000) {
+        // Only the game actor's own keys: the engine's would load meshes.
+        for (const char* key : kKeys) {
+            if (reader.IsKey(key)) {
+                actor.ReadProperty(reader);
+                break;
+            }
+        }
+        reader.Next();
+    }
+    CheckStrings(actor);
+    actor.ResetGameState();
+    Check(actor.m_onGround == 1 && actor.m_chainTimer == GameActor::kNoChain);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Platform::UseHeadless();
+    Fuzz::QuietLog();
+    static FuzzGame* game = new FuzzGame;
+    std::vector<uint8_t> block(data, data + size);
+    const int32_t length = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
+
+    // As type files: the accessories are read from the same bytes.
+    Fuzz::InstallMemoryDisk(block.data(), block.size());
+    {
+        ActorTypeCache cache;
+        try {
+            cache.LoadFromMemory(block.data(), length);
+        } catch (const Platform::HeadlessExit&) {
+            // A type without a name ends in the fatal path: the expected end.
+        }
+        for (size_t i = 0; i < cache.Count(); ++i)
+            Run(cache.Get(i));
+        if (cache.Count() == 0)
+            Run(nullptr);
+        cache.PurgeUnused();
+    }
+    // The accessories' types, read by the game, go with this input.
+    if (ActorTypeCache* types = game->GetTypeCache())
+        types->PurgeUnused();
+    Fuzz::RemoveMemoryDisk();
+
+    // As a property stream.
+    if (BinaryPropertyReader::HasSignature(block.data(), length, 'i') ||
+        BinaryPropertyReader::HasSignature(block.data(), length, 'r')) {
+        BinaryPropertyReader reader;
+        if (reader.Attach(block.data() + BinaryPropertyReader::kSignatureSize,
+                          length - BinaryPropertyReader::kSignatureSize))
+            ReadStream(reader);
+    } else {
+        TextPropertyReader reader;
+        if (reader.OpenMemory(block.data(), length))
+            ReadStream(reader);
+    }
+    return 0;
+}
