@@ -1,39 +1,70 @@
 #include "Game/Events/GameEventFactory.h"
 
+#include <new>
+
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/Events/Kinds/AI/ChangeStateEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIAIAvoidEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIAlwaysDetectPlayerEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIAlwaysRunEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIAlwaysWalkEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIDropWeaponEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIFireWeaponEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIIgnoreTargetsEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIInvulEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIJabberEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIPickUpWeaponEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIRemoveBodyPartEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAISetLeashEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAISetLookAtEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIWantsCoverEvent.h"
+#include "Game/Events/Kinds/AI/GotoObjectEvent.h"
+#include "Game/Events/Kinds/AI/MakeAISoundEvent.h"
+#include "Game/Events/Kinds/AI/SetAIMarkerEvent.h"
+#include "Game/Events/Kinds/AI/SetAlertLevelEvent.h"
+#include "Game/Events/Kinds/AI/SetFollowTargetEvent.h"
+#include "Game/Events/Kinds/AI/SetPathFollowModeEvent.h"
+#include "Game/Events/Kinds/AI/ShootObjectEvent.h"
+#include "Game/Events/Kinds/AI/SwarmBoreParticleEvent.h"
 #include "Shared/World/Events/Script/Event.h"
 
 namespace {
+
+template <class Kind>
+Event* Make()
+{
+    return new (std::nothrow) Kind;
+}
 
 // Kind ids 84 and 93 are not used; 88 is given to two kinds; "Display
 // message" keeps the engine's id 13. Each issue that builds one of these
 // kinds puts its maker into its row.
 const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"SetEnemyTurretType", 81, nullptr},
-    {"Change State", 82, nullptr},
-    {"SetPathFollowMode", 83, nullptr},
+    {"Change State", 82, &Make<ChangeStateEvent>},
+    {"SetPathFollowMode", 83, &Make<SetPathFollowModeEvent>},
     {"OpenCloseDoor", 85, nullptr},
     {"LockUnlockDoor", 86, nullptr},
-    {"GotoObject", 87, nullptr},
-    {"SetAIMarker", 88, nullptr},
-    {"SetAlertLevel", 88, nullptr},
-    {"ShootObject", 89, nullptr},
-    {"SetFollowTarget", 90, nullptr},
-    {"MakeAISound", 91, nullptr},
-    {"EnemyAIFireWeapon", 92, nullptr},
-    {"EnemyAIDropWeapon", 94, nullptr},
-    {"EnemyAIPickUpWeapon", 95, nullptr},
-    {"EnemyAIWantsCover", 96, nullptr},
+    {"GotoObject", 87, &Make<GotoObjectEvent>},
+    {"SetAIMarker", 88, &Make<SetAIMarkerEvent>},
+    {"SetAlertLevel", 88, &Make<SetAlertLevelEvent>},
+    {"ShootObject", 89, &Make<ShootObjectEvent>},
+    {"SetFollowTarget", 90, &Make<SetFollowTargetEvent>},
+    {"MakeAISound", 91, &Make<MakeAISoundEvent>},
+    {"EnemyAIFireWeapon", 92, &Make<EnemyAIFireWeaponEvent>},
+    {"EnemyAIDropWeapon", 94, &Make<EnemyAIDropWeaponEvent>},
+    {"EnemyAIPickUpWeapon", 95, &Make<EnemyAIPickUpWeaponEvent>},
+    {"EnemyAIWantsCover", 96, &Make<EnemyAIWantsCoverEvent>},
     {"FlashPlayerView", 97, nullptr},
     {"LightFlash", 98, nullptr},
     {"AlarmBoxSet", 99, nullptr},
     {"StackMngr", 100, nullptr},
-    {"EnemyAIAlwaysRun", 101, nullptr},
+    {"EnemyAIAlwaysRun", 101, &Make<EnemyAIAlwaysRunEvent>},
     {"WarclubHitFront", 102, nullptr},
     {"Nuke", 124, nullptr},
     {"Stick", 129, nullptr},
     {"WarclubHitBack", 103, nullptr},
-    {"EnemyAIAlwaysDetectPlayer", 104, nullptr},
+    {"EnemyAIAlwaysDetectPlayer", 104, &Make<EnemyAIAlwaysDetectPlayerEvent>},
     {"Turret", 105, nullptr},
     {"CreateStickyMesh", 106, nullptr},
     {"TechWeaponCollide", 119, nullptr},
@@ -41,18 +72,18 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"FE:TI", 107, nullptr},
     {"FE:VCC", 108, nullptr},
     {"FE:SMP", 109, nullptr},
-    {"EnemyAIInvul", 110, nullptr},
-    {"EnemyAIJabber", 112, nullptr},
+    {"EnemyAIInvul", 110, &Make<EnemyAIInvulEvent>},
+    {"EnemyAIJabber", 112, &Make<EnemyAIJabberEvent>},
     {"DM:T", 113, nullptr},
-    {"EnemyAIIgnoreTargets", 114, nullptr},
+    {"EnemyAIIgnoreTargets", 114, &Make<EnemyAIIgnoreTargetsEvent>},
     {"StartCinema", 115, nullptr},
     {"EndCinema", 116, nullptr},
     {"DecrementAmmo", 117, nullptr},
     {"WaterFog", 118, nullptr},
-    {"EnemyAIRemoveBodyPart", 120, nullptr},
-    {"EnemyAIAlwaysWalk", 121, nullptr},
-    {"EnemyAIAIAvoid", 122, nullptr},
-    {"EnemyAISetLeash", 123, nullptr},
+    {"EnemyAIRemoveBodyPart", 120, &Make<EnemyAIRemoveBodyPartEvent>},
+    {"EnemyAIAlwaysWalk", 121, &Make<EnemyAIAlwaysWalkEvent>},
+    {"EnemyAIAIAvoid", 122, &Make<EnemyAIAIAvoidEvent>},
+    {"EnemyAISetLeash", 123, &Make<EnemyAISetLeashEvent>},
     {"LoadingScreen", 125, nullptr},
     {"DM:GM", 126, nullptr},
     {"XBOX:DASH", 127, nullptr},
@@ -61,10 +92,10 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"QuitSinglePlayer", 131, nullptr},
     {"StartSinglePlayer", 130, nullptr},
     {"ResetSinglePlayerHealth", 132, nullptr},
-    {"EnemyAISetLookAt", 133, nullptr},
+    {"EnemyAISetLookAt", 133, &Make<EnemyAISetLookAtEvent>},
     {"Teleport", 134, nullptr},
     {"SurpressDeathcam", 135, nullptr},
-    {"SwarmBoreParticle", 136, nullptr},
+    {"SwarmBoreParticle", 136, &Make<SwarmBoreParticleEvent>},
     {"FE:StartLoadedGame", 137, nullptr},
     {"FE:SaveWeaponState", 138, nullptr},
 };

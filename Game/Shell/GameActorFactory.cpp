@@ -5,6 +5,10 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/Weapons/Enemy/EnemyAccessory.h"
+#include "Game/Weapons/Enemy/EnemyWeapon.h"
 
 namespace {
 
@@ -16,6 +20,28 @@ Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) GamePlainActor(name, typeKey, meshFile);
+}
+
+// ---- The creatures and what they carry ----
+
+Actor* MakeEnemyAI(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) EnemyAI(name, typeKey, meshFile);
+}
+
+Actor* MakeTestEnemyAI(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) TestEnemyAI(name, typeKey, meshFile);
+}
+
+Actor* MakeEnemyWeapon(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) EnemyWeapon(name, typeKey, meshFile);
+}
+
+Actor* MakeEnemyAccessory(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) EnemyAccessory(name, typeKey, meshFile);
 }
 
 // Each issue that builds one of these classes puts its maker into its row.
@@ -30,8 +56,8 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"BagActor", nullptr},
     {"Player", nullptr},
     {"DeadPlayer", nullptr},
-    {"EnemyAI", nullptr},
-    {"TestEnemyAI", nullptr},
+    {"EnemyAI", &MakeEnemyAI},
+    {"TestEnemyAI", &MakeTestEnemyAI},
     {"HumanAI", nullptr},
     {"RiderAI", nullptr},
     {"AnimalAI", nullptr},
@@ -53,8 +79,8 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"TurretObject", nullptr},
     {"AITarget", nullptr},
     {"RCDevice", nullptr},
-    {"EnemyWeapon", nullptr},
-    {"EnemyAccessory", nullptr},
+    {"EnemyWeapon", &MakeEnemyWeapon},
+    {"EnemyAccessory", &MakeEnemyAccessory},
     {"AIMarker", nullptr},
     {"FallDeathRegion", nullptr},
     {"WarClubObject", nullptr},

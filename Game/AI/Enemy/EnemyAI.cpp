@@ -16,6 +16,7 @@
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/SimulationServices.h"

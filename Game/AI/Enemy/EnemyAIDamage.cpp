@@ -15,6 +15,7 @@
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Actor/ActorRelations.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Components/HealthInfo.h"

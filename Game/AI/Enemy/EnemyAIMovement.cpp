@@ -8,6 +8,7 @@
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Movement/FluidState.h"
 #include "Shared/World/Simulation/Collision/ActorQueryResult.h"

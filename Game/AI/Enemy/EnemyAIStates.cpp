@@ -9,6 +9,7 @@
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Events/Causes/GameCauseId.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"

@@ -9,7 +9,10 @@
 
 class AIMarker : public Actor {
 public:
-    // MARKER_TYPE of the facing marker handed to a game actor.
+    // MARKER_TYPE values: the retreat marker and the goto object an AI
+    // takes, and the facing marker handed to a game actor.
+    static constexpr int32_t kRetreat = 0;
+    static constexpr int32_t kGoto = 2;
     static constexpr int32_t kFacing = 3;
 
     static const ClassInfo s_classInfo;

@@ -17,6 +17,8 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Actor/ActorRef.h"
 
+struct PropertyTableRow;
+
 class EnemyWeapon : public Actor {
 public:
     // Action states.

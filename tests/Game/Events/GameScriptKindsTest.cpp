@@ -3,6 +3,7 @@
 // the six game causes' keys and tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,10 +90,18 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
     for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
         if (!GameEventFactory::Table()[i].create)
             waiting.push_back(GameEventFactory::Table()[i].name);
-    std::vector<std::string> all;
+    // The AI control kinds are built; the others wait for their issues.
+    const std::vector<std::string> built = {
+        "Change State", "SetPathFollowMode", "GotoObject", "SetAIMarker", "SetAlertLevel", "ShootObject",
+        "SetFollowTarget", "MakeAISound", "EnemyAIFireWeapon", "EnemyAIDropWeapon", "EnemyAIPickUpWeapon",
+        "EnemyAIWantsCover", "EnemyAIAlwaysRun", "EnemyAIAlwaysDetectPlayer", "EnemyAIInvul", "EnemyAIJabber",
+        "EnemyAIIgnoreTargets", "EnemyAIRemoveBodyPart", "EnemyAIAlwaysWalk", "EnemyAIAIAvoid", "EnemyAISetLeash",
+        "EnemyAISetLookAt", "SwarmBoreParticle"};
+    std::vector<std::string> expected;
     for (const NamedId& row : kEvents)
-        all.push_back(row.name);
-    EXPECT_EQ(waiting, all);
+        if (std::find(built.begin(), built.end(), row.name) == built.end())
+            expected.push_back(row.name);
+    EXPECT_EQ(waiting, expected);
     EXPECT_EQ(GameEventFactory::Create("StartCinema"), nullptr);
 }
 
@@ -124,7 +133,7 @@ TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
     std::unique_ptr<Event> message(game->CreateEvent("DISPLAY message"));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetKindId(), 13);
-    EXPECT_EQ(game->CreateEvent("SetAlertLevel"), nullptr) << "a game kind not built yet, unknown to the engine";
+    EXPECT_EQ(game->CreateEvent("StartCinema"), nullptr) << "a game kind not built yet, unknown to the engine";
     EXPECT_EQ(game->CreateEvent("Nothing"), nullptr);
 }
 
@@ -138,8 +147,8 @@ public:
         m_previousAlertLevel = previous;
         m_alertLevel = now;
     }
-    void Arrived(Actor* marker) { m_arrivedMarker = marker; }
-    void Target(Actor* target) { m_target.Set(target); }
+    void Arrived(Actor* marker) { m_arrivedMarker.Set(marker); }
+    void Target(Actor* target) { m_fightTarget.Set(target); }
 };
 
 // Its action state by id (-1: none).

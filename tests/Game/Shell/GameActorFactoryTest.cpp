@@ -3,6 +3,7 @@
 // still waiting for their classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <set>
@@ -94,6 +95,9 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     std::vector<std::string> expected(kKeys.begin(), kKeys.end());
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
+    // The creatures and what they carry.
+    for (const char* built : {"EnemyAI", "TestEnemyAI", "EnemyWeapon", "EnemyAccessory"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
 

@@ -1,0 +1,21 @@
+#include "EnemyAITestSupport.h"
+
+#include "Shared/World/Core/Game/Game.h"
+
+namespace AITest {
+
+void Run(GameTest::World& world, int32_t frames, float dt)
+{
+    for (int32_t i = 0; i < frames; ++i) {
+        world.Frame(dt);
+        if (g_game)
+            ++g_game->frameCount;
+    }
+}
+
+std::string StateName(EnemyAI* ai)
+{
+    return ai->GetModeName();
+}
+
+} // namespace AITest
