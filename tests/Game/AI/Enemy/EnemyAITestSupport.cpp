@@ -4,7 +4,7 @@
 
 namespace AITest {
 
-void Run(GameTest::World& world, int32_t frames, float dt)
+void Frames(GameTest::World& world, int32_t frames, float dt)
 {
     for (int32_t i = 0; i < frames; ++i) {
         world.Frame(dt);

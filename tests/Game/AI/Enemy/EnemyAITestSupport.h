@@ -47,7 +47,7 @@ T* Creature(GameTest::World& world, const Vec3& at, const std::function<void(T&)
 }
 
 // Frames of dt through the level (the creature's update and its think ring).
-void Run(GameTest::World& world, int32_t frames, float dt = 1.0f / 30.0f);
+void Frames(GameTest::World& world, int32_t frames, float dt = 1.0f / 30.0f);
 
 // The AI's current action state's name ("" without one).
 std::string StateName(EnemyAI* ai);
