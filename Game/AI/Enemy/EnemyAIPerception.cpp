@@ -326,8 +326,9 @@ int32_t EnemyAI::ChooseTarget()
     Actor* chosen = nullptr;
     float nearest = 9999999.0f;
     for (TargetCandidate& candidate : m_targetCandidates) {
+        // A candidate that died since the gathering is no longer one.
         Actor* actor = candidate.actor.Get();
-        if (!actor || !candidate.visible)
+        if (!actor || !candidate.visible || !HasHealth(actor))
             continue;
         const float d2 = (actor->position - position).LengthSquared();
         if (d2 < nearest) {

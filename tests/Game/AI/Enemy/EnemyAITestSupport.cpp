@@ -1,8 +1,16 @@
 #include "EnemyAITestSupport.h"
 
 #include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/MovementTestSupport.h"
 
 namespace AITest {
+
+Tools::StaticGeometryWriter Ground()
+{
+    Tools::StaticGeometryWriter geometry;
+    MovementTest::AddFloor(geometry, 0.0f, 60.0f);
+    return geometry;
+}
 
 void Frames(GameTest::World& world, int32_t frames, float dt)
 {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "tools/StaticGeometryWriter.h"
 #include "../../Actors/GameActorTestSupport.h"
 
 namespace AITest {
@@ -45,6 +46,10 @@ T* Creature(GameTest::World& world, const Vec3& at, const std::function<void(T&)
     ai->SetVisualAndBounds(nullptr);
     return ai;
 }
+
+// A floor at y = 0, 120 across: the level's actor grid and the lines of
+// sight need geometry.
+Tools::StaticGeometryWriter Ground();
 
 // Frames of dt through the level (the creature's update and its think ring).
 void Frames(GameTest::World& world, int32_t frames, float dt = 1.0f / 30.0f);
