@@ -505,6 +505,8 @@ public:
 
     // ---- Damage and death ----
     void Respawn();
+    // The pain sound of a hit: light up to 2, medium up to 10, else heavy.
+    const SoundRef& PainSoundFor(float amount) const;
     void TakeFallDamage(const ContactRecord& contact);
     void SpawnActorsOnDeath();
     void SetImplodePoint(const Vec3& point) { m_implodePoint = point; }

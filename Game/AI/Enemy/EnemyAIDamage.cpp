@@ -135,9 +135,14 @@ void EnemyAI::TakeDamage(const DamageInfo& received, bool notify)
     CheckCritical();
 }
 
+const SoundRef& EnemyAI::PainSoundFor(float amount) const
+{
+    return amount <= 2.0f ? m_lightPainSound : amount <= 10.0f ? m_mediumPainSound : m_heavyPainSound;
+}
+
 void EnemyAI::PlayPainSound(float amount)
 {
-    const SoundRef& sound = amount <= 2.0f ? m_lightPainSound : amount <= 10.0f ? m_mediumPainSound : m_heavyPainSound;
+    const SoundRef& sound = PainSoundFor(amount);
     if (sound.soundId >= 0)
         PlaySound(sound, 0);
 }

@@ -51,6 +51,11 @@ T* Creature(GameTest::World& world, const Vec3& at, const std::function<void(T&)
 // sight need geometry.
 Tools::StaticGeometryWriter Ground();
 
+// A creature made from a type file (code "EnemyAI") whose modes animate
+// the given states, then as Creature.
+EnemyAI* Animated(GameTest::World& world, const Vec3& at, const std::vector<std::string>& states,
+                  const std::function<void(EnemyAI&)>& keys = {}, float health = 100.0f);
+
 // Frames of dt through the level (the creature's update and its think ring).
 void Frames(GameTest::World& world, int32_t frames, float dt = 1.0f / 30.0f);
 
