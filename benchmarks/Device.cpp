@@ -1,7 +1,13 @@
 // The GL device on llvmpipe (EGL surfaceless): 20,000 DrawPrimitiveUP calls
 // of one small triangle with two state changes each, against a bare GL loop
-// that uploads, sets two uniforms and draws the same; and the cost of
-// turning the device's state into a FixedFunctionKey.
+// that uploads, sets the one uniform that changes and draws the same; and
+// the cost of turning the device's state into a FixedFunctionKey.
+//
+// llvmpipe draws on threads of its own: the draws' figures are the process's
+// CPU time (every thread), each round ending with glFinish.
+// On a shared machine take them with LP_NUM_THREADS=0 on one pinned core:
+// llvmpipe then draws in the calling thread; a drawing thread on the same
+// core spins while it waits, and the process's clock swings with it.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -68,7 +74,7 @@ void DeviceDraws(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDraws);
     device->Release();
 }
-BENCHMARK(DeviceDraws)->Name("TriangleDraws/Device")->Unit(benchmark::kMillisecond);
+BENCHMARK(DeviceDraws)->Name("TriangleDraws/Device")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 unsigned Shader(GLenum type, const char* source)
 {
@@ -112,6 +118,7 @@ void BareGlDraws(benchmark::State& state)
     glLinkProgram(program);
     glUseProgram(program);
     int viewport = glGetUniformLocation(program, "u_viewport"), factor = glGetUniformLocation(program, "u_factor");
+    glUniform4f(viewport, 0, 0, 256, 256);
     unsigned vao = 0, buffer = 0;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -135,7 +142,6 @@ void BareGlDraws(benchmark::State& state)
             glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
             glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                                   reinterpret_cast<void*>(offset + 16));
-            glUniform4f(viewport, 0, 0, 256, 256);
             glUniform4f(factor, float(i & 0xFF) / 255.0f, 1, 1, 1);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             offset += 64;
@@ -149,7 +155,7 @@ void BareGlDraws(benchmark::State& state)
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &colour);
 }
-BENCHMARK(BareGlDraws)->Name("TriangleDraws/BareGl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BareGlDraws)->Name("TriangleDraws/BareGl")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The key of a device with two live stages, a texture and the alpha test.
 void StateToKey(benchmark::State& state)

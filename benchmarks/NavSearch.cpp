@@ -2,14 +2,15 @@
 // 10 units apart, linked to its four neighbours, with a wall after every
 // tenth column that has a gap every twenty rows. The same 64 queries (fixed
 // random pairs) run through NavData::FindPath, through a textbook A* with a
-// binary heap on the same squared-distance costs and weighted heuristic,
+// binary heap over flat arrays on the same squared-distance costs and
+// weighted heuristic (which must find the same routes at the same costs),
 // and through a plain Dijkstra. The figure is microseconds per search.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <memory>
-#include <queue>
 #include <random>
 #include <utility>
 #include <vector>
@@ -37,11 +38,13 @@ struct Edge {
     float cost;
 };
 
-// The lattice as a NavData and as plain adjacency lists.
+// The lattice as a NavData and as plain flat adjacency arrays.
 struct Lattice {
     NavData data;
     std::vector<Vec3> positions;
-    std::vector<std::vector<Edge>> adjacency;
+    // Node i's edges are edges[first[i]] up to edges[first[i + 1]].
+    std::vector<int32_t> first;
+    std::vector<Edge> edges;
     std::vector<std::pair<int32_t, int32_t>> queries;
 
     Lattice()
@@ -58,23 +61,28 @@ struct Lattice {
                 positions.push_back(node->position);
                 data.AddNode(node);
             }
-        adjacency.resize(positions.size());
+        std::vector<std::vector<Edge>> adjacency(positions.size());
         for (int z = 0; z < kSide; ++z)
             for (int x = 0; x < kSide; ++x) {
                 int32_t here = z * kSide + x;
                 bool wall = x % 10 == 9 && z % 20 != 5;
                 if (x + 1 < kSide && !wall)
-                    Link(here, here + 1);
+                    Link(adjacency, here, here + 1);
                 if (z + 1 < kSide)
-                    Link(here, here + kSide);
+                    Link(adjacency, here, here + kSide);
             }
+        for (const std::vector<Edge>& list : adjacency) {
+            first.push_back(int32_t(edges.size()));
+            edges.insert(edges.end(), list.begin(), list.end());
+        }
+        first.push_back(int32_t(edges.size()));
         std::mt19937 random(7);
         std::uniform_int_distribution<int32_t> pick(0, kSide * kSide - 1);
         for (int i = 0; i < kQueries; ++i)
             queries.emplace_back(pick(random), pick(random));
     }
 
-    void Link(int32_t a, int32_t b)
+    void Link(std::vector<std::vector<Edge>>& adjacency, int32_t a, int32_t b)
     {
         GameNavLink* link = new GameNavLink;
         link->startNode = a;
@@ -86,37 +94,86 @@ struct Lattice {
         adjacency[size_t(a)].push_back(Edge{b, cost});
         adjacency[size_t(b)].push_back(Edge{a, cost});
     }
+};
 
-    // Textbook best-first search with a binary heap; weight 0 is Dijkstra.
-    bool Search(int32_t start, int32_t goal, float weight, std::vector<float>& g, std::vector<uint8_t>& closed) const
+// Textbook best-first search with a binary heap over flat arrays; weight 0
+// is Dijkstra. A search stamps the nodes it writes instead of clearing them.
+class Textbook {
+public:
+    explicit Textbook(const Lattice& lattice)
+        : m_lattice(lattice)
+        , m_g(lattice.positions.size())
+        , m_parent(lattice.positions.size())
+        , m_stamp(lattice.positions.size(), 0)
+        , m_closed(lattice.positions.size())
     {
-        using Entry = std::pair<float, int32_t>;
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-        g.assign(positions.size(), -1.0f);
-        closed.assign(positions.size(), 0);
-        const Vec3& target = positions[size_t(goal)];
-        g[size_t(start)] = 0.0f;
-        open.emplace(weight * (positions[size_t(start)] - target).LengthSquared(), start);
-        while (!open.empty()) {
-            int32_t node = open.top().second;
-            open.pop();
-            if (closed[size_t(node)])
+    }
+
+    bool Search(int32_t start, int32_t goal, float weight)
+    {
+        const std::vector<Vec3>& positions = m_lattice.positions;
+        if (++m_search == 0) {
+            std::fill(m_stamp.begin(), m_stamp.end(), 0u);
+            m_search = 1;
+        }
+        m_open.clear();
+        const Vec3 target = positions[size_t(goal)];
+        Visit(start, 0.0f, -1);
+        Push(weight * (positions[size_t(start)] - target).LengthSquared(), start);
+        while (!m_open.empty()) {
+            std::pop_heap(m_open.begin(), m_open.end(), std::greater<Entry>());
+            const int32_t node = m_open.back().second;
+            m_open.pop_back();
+            if (m_closed[size_t(node)])
                 continue;
             if (node == goal)
                 return true;
-            closed[size_t(node)] = 1;
-            for (const Edge& e : adjacency[size_t(node)]) {
-                float cost = g[size_t(node)] + e.cost;
-                float& known = g[size_t(e.to)];
-                if (known >= 0.0f && known <= cost)
+            m_closed[size_t(node)] = 1;
+            const float here = m_g[size_t(node)];
+            for (int32_t e = m_lattice.first[size_t(node)]; e < m_lattice.first[size_t(node) + 1]; ++e) {
+                const Edge& edge = m_lattice.edges[size_t(e)];
+                const float cost = here + edge.cost;
+                if (m_stamp[size_t(edge.to)] == m_search && m_g[size_t(edge.to)] <= cost)
                     continue;
-                known = cost;
-                closed[size_t(e.to)] = 0;
-                open.emplace(cost + weight * (positions[size_t(e.to)] - target).LengthSquared(), e.to);
+                Visit(edge.to, cost, node);
+                Push(cost + weight * (positions[size_t(edge.to)] - target).LengthSquared(), edge.to);
             }
         }
         return false;
     }
+
+    // The route found, goal first, and its cost.
+    std::vector<int32_t> Route(int32_t goal) const
+    {
+        std::vector<int32_t> route;
+        for (int32_t at = goal; at >= 0; at = m_parent[size_t(at)])
+            route.push_back(at);
+        return route;
+    }
+    float Cost(int32_t node) const { return m_g[size_t(node)]; }
+
+private:
+    using Entry = std::pair<float, int32_t>;
+    void Visit(int32_t node, float g, int32_t parent)
+    {
+        m_stamp[size_t(node)] = m_search;
+        m_g[size_t(node)] = g;
+        m_parent[size_t(node)] = parent;
+        m_closed[size_t(node)] = 0;
+    }
+    void Push(float f, int32_t node)
+    {
+        m_open.emplace_back(f, node);
+        std::push_heap(m_open.begin(), m_open.end(), std::greater<Entry>());
+    }
+
+    const Lattice& m_lattice;
+    std::vector<float> m_g;
+    std::vector<int32_t> m_parent;
+    std::vector<uint32_t> m_stamp;
+    std::vector<uint8_t> m_closed;
+    std::vector<Entry> m_open;
+    uint32_t m_search = 0;
 };
 
 Lattice& TheLattice()
@@ -135,15 +192,27 @@ void FindPath(benchmark::State& state)
 {
     Lattice& lattice = TheLattice();
     Walker walker;
-    std::vector<float> g;
-    std::vector<uint8_t> closed;
+    Textbook textbook(lattice);
+    // The same routes at the same costs, not only the same "found".
+    int32_t agree = 0;
     for (const auto& [from, to] : lattice.queries) {
         lattice.data.ResetSearch();
         lattice.data.AddGoalNode(to);
-        if (lattice.data.FindPath(from, &walker) != lattice.Search(from, to, NavData::kHeuristicWeight, g, closed)) {
-            state.SkipWithError("the graph's search and the textbook A* disagree on a route");
-            return;
+        const bool found = lattice.data.FindPath(from, &walker);
+        if (found != textbook.Search(from, to, NavData::kHeuristicWeight))
+            continue;
+        if (found) {
+            std::vector<int32_t> route;
+            for (int32_t at = lattice.data.GetReachedNode(); at >= 0; at = lattice.data.GetNode(at)->parent)
+                route.push_back(at);
+            if (route != textbook.Route(to) || lattice.data.GetNode(to)->g != textbook.Cost(to))
+                continue;
         }
+        ++agree;
+    }
+    if (agree != kQueries) {
+        state.SkipWithError("the graph's search and the textbook A* disagree on a route");
+        return;
     }
     for (auto _ : state) {
         for (const auto& [from, to] : lattice.queries) {
@@ -152,28 +221,28 @@ void FindPath(benchmark::State& state)
             benchmark::DoNotOptimize(lattice.data.FindPath(from, &walker));
         }
     }
+    state.counters["same routes"] = agree;
     PerSearch(state);
 }
 
-void Textbook(benchmark::State& state, float weight)
+void RunTextbook(benchmark::State& state, float weight)
 {
     Lattice& lattice = TheLattice();
-    std::vector<float> g;
-    std::vector<uint8_t> closed;
+    Textbook textbook(lattice);
     for (auto _ : state)
         for (const auto& [from, to] : lattice.queries)
-            benchmark::DoNotOptimize(lattice.Search(from, to, weight, g, closed));
+            benchmark::DoNotOptimize(textbook.Search(from, to, weight));
     PerSearch(state);
 }
 
 void TextbookAStar(benchmark::State& state)
 {
-    Textbook(state, NavData::kHeuristicWeight);
+    RunTextbook(state, NavData::kHeuristicWeight);
 }
 
 void Dijkstra(benchmark::State& state)
 {
-    Textbook(state, 0.0f);
+    RunTextbook(state, 0.0f);
 }
 
 BENCHMARK(FindPath)->Name("NavSearch/FindPath")->Unit(benchmark::kMillisecond);

@@ -2,7 +2,11 @@
 // once, then each quad's matrix and two textured, coloured triangles through
 // Win32DX8_Draw) on the GL device over llvmpipe (EGL surfaceless), beside
 // the device drawing the same 60,000 vertices itself from one interleaved
-// array. Items are quads.
+// array. Items are quads. llvmpipe draws on threads of its own: the figures
+// are the process's CPU time (every thread), each round ending with glFinish.
+// On a shared machine take them with LP_NUM_THREADS=0 on one pinned core:
+// llvmpipe then draws in the calling thread; a drawing thread on the same
+// core spins while it waits, and the process's clock swings with it.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -141,5 +145,5 @@ void GlDeviceDrawsTheVertices(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(GlParticleQuads10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(GlDeviceDrawsTheVertices)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(GlParticleQuads10000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(GlDeviceDrawsTheVertices)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();

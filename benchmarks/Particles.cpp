@@ -11,9 +11,14 @@
 // - EmitShape/<shape>/<N>: 1,000 emission points a frame on each of the 22 shapes,
 //   placed at random (N = 0) and on a lattice of 40 points.
 // - EmitEffects: 1,000 emissions a frame of a one-particle effect.
+// - KinematicUpdate/Manager against KinematicUpdate/PlainArray: the update of
+//   10,000 live kinematic particles (velocity, gravity, a speed limit; no
+//   formulas, culling off) under 100 emitters, beside a loop over a plain
+//   array doing the same arithmetic for each.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -322,5 +327,112 @@ void EmitEffects(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(EmitEffects)->Unit(benchmark::kMicrosecond);
+
+// Kinematic particles that fall slowly for ever, 100 to each of 100 emitters.
+ParticleDefinition* KinematicScene(Scene& scene)
+{
+    ParticleDefinition* holder = scene.Particle("holder", 1.0e6f);
+    holder->m_flags |= PDF_NOT_DRAWN;
+    holder->m_priority = 0;
+    ParticleDefinition* mote = scene.Particle("mote", 1.0e6f);
+    mote->m_priority = 0;
+    mote->m_flags |= PDF_KINEMATIC;
+    mote->m_velocity = Vec3{0.0f, 2.0f, 0.0f};
+    mote->m_velocityVariance = Vec3{1.0f, 1.0f, 1.0f};
+    mote->m_gravityScale = 0.05f;
+    mote->m_weight = 1.0f;
+    mote->m_maxSpeed = 1000.0f;
+    scene.Emitter("motes", "mote_1Part_", 0.0f, 100);
+    scene.Effect("mote_1Part_", "mote", nullptr);
+    scene.Effect("cloud", "holder", "motes");
+    for (int32_t i = 0; i < 100; ++i)
+        scene.Spawn("cloud", Vec3{float(i % 10) * 6.0f - 27.0f, float(i / 10) * 6.0f - 27.0f, 0.0f});
+    scene.manager.m_culling = 0;
+    // Past the first frame, which only sets the particles up.
+    scene.Frame(1.0f / 60.0f, false);
+    return mote;
+}
+
+void KinematicManager(benchmark::State& state)
+{
+    Scene scene(12000);
+    KinematicScene(scene);
+    if (scene.manager.m_liveCount != 10100)
+        state.SkipWithError("the scene did not fill");
+    for (auto _ : state)
+        scene.Frame(1.0f / 60.0f, false);
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(KinematicManager)->Name("KinematicUpdate/Manager")->Unit(benchmark::kMicrosecond);
+
+// What a kinematic particle's update computes, on a plain array: its age and
+// life, its formula time, the step under gravity with the speed limit, the
+// move, and its transform on its emitter's.
+struct PlainMote {
+    Matrix transform;
+    Vec3 position, velocity, acceleration, previousPosition;
+    float spawnTime, lifeTime, timeRate, previousT, gravity;
+    bool alive;
+    // The emitter's transform, which the particle follows.
+    const Matrix* parent;
+};
+
+void KinematicPlainArray(benchmark::State& state)
+{
+    Scene scene(12000);
+    const ParticleDefinition* d = KinematicScene(scene);
+    std::vector<PlainMote> motes;
+    for (const ::Particle* root = scene.manager.GetFirstRoot(); root; root = root->m_nextSibling)
+        for (const ::Particle* p = static_cast<const ParticleEmitter*>(root)->GetFirstChild(); p; p = p->m_nextSibling)
+            motes.push_back(PlainMote{p->m_transform, p->m_position, p->m_velocity, p->m_acceleration,
+                p->m_previousPosition, p->m_spawnTime, p->m_lifeTime, p->m_timeRate, p->m_previousT, p->m_gravity,
+                true, &root->m_transform});
+    if (motes.size() != 10000)
+        state.SkipWithError("the scene did not fill");
+    float time = scene.time;
+    for (auto _ : state) {
+        time += 1.0f / 60.0f;
+        for (PlainMote& m : motes) {
+            if (!m.alive)
+                continue;
+            float age = time - m.spawnTime;
+            if (age < 0.0f)
+                age = 0.0f;
+            if (m.lifeTime < age) {
+                m.alive = false;
+                continue;
+            }
+            float t = age * m.timeRate;
+            if (t < 0.0f)
+                t = 0.0f;
+            const float dt = t - m.previousT;
+            const Vec3 a = m.acceleration + Vec3{0.0f, m.gravity, 0.0f};
+            const Vec3 displacement = m.velocity * dt + a * (0.5f * dt * dt);
+            m.velocity += a * dt;
+            if (d->m_maxSpeed >= 0.0f && m.velocity.Length() > d->m_maxSpeed)
+                m.velocity.SetLength(d->m_maxSpeed);
+            m.position += displacement;
+            // The local transform (no turn: the identity, then the
+            // position) on the emitter's, an affine product.
+            Matrix local;
+            local.SetIdentity();
+            local.m[3][0] = m.position.x;
+            local.m[3][1] = m.position.y;
+            local.m[3][2] = m.position.z;
+            const Matrix& e = *m.parent;
+            for (int row = 0; row < 4; ++row) {
+                for (int col = 0; col < 3; ++col)
+                    m.transform.m[row][col] = local.m[row][0] * e.m[0][col] + local.m[row][1] * e.m[1][col]
+                        + local.m[row][2] * e.m[2][col] + (row == 3 ? e.m[3][col] : 0.0f);
+                m.transform.m[row][3] = row == 3 ? 1.0f : 0.0f;
+            }
+            m.previousT = t;
+            m.previousPosition = m.position;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(KinematicPlainArray)->Name("KinematicUpdate/PlainArray")->Unit(benchmark::kMicrosecond);
 
 } // namespace

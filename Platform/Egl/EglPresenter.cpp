@@ -1,11 +1,26 @@
 #include "Platform/Egl/EglPresenter.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
 #include "Platform/OpenGL/GlApi.h"
 
 namespace Platform {
+
+namespace {
+
+// Asking EGL which context is current is a system call in Debian's EGL, and
+// the device asks before every draw: each thread remembers the presenter
+// that last made its context current here. Presenters are numbered, never
+// reusing a number, so a destroyed one's context cannot be taken for a new
+// one's at the same address.
+std::atomic<uint64_t> g_nextSerial{1};
+thread_local uint64_t t_currentSerial = 0;
+
+} // namespace
 
 std::unique_ptr<EglPresenter> EglPresenter::Create(std::string* error)
 {
@@ -35,6 +50,7 @@ std::unique_ptr<EglPresenter> EglPresenter::Create(std::string* error)
     std::unique_ptr<EglPresenter> presenter(new EglPresenter);
     presenter->m_display = display;
     presenter->m_context = context;
+    presenter->m_serial = g_nextSerial.fetch_add(1);
     if (!presenter->MakeCurrent())
         return fail("the context cannot be made current");
     GLint extensions = 0;
@@ -52,6 +68,8 @@ std::unique_ptr<EglPresenter> EglPresenter::Create(std::string* error)
 EglPresenter::~EglPresenter()
 {
     if (m_context) {
+        if (t_currentSerial == m_serial)
+            t_currentSerial = 0;
         if (eglGetCurrentContext() == m_context)
             eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(m_display, m_context);
@@ -60,9 +78,21 @@ EglPresenter::~EglPresenter()
 
 bool EglPresenter::MakeCurrent()
 {
-    if (eglGetCurrentContext() == m_context)
+    if (t_currentSerial == m_serial)
         return true;
-    return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) == EGL_TRUE;
+    if (eglGetCurrentContext() != m_context &&
+        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context) != EGL_TRUE) {
+        t_currentSerial = 0;
+        return false;
+    }
+    t_currentSerial = m_serial;
+    return true;
+}
+
+void EglPresenter::Recheck()
+{
+    if (t_currentSerial == m_serial)
+        t_currentSerial = 0;
 }
 
 void EglPresenter::Present(unsigned, int, int)

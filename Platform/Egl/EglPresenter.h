@@ -2,6 +2,7 @@
 // An OpenGL 3.3 core context on EGL's surfaceless platform: drawing without
 // a display or a window (frames go to the device's own back buffer and are
 // shown nowhere). Any thread may make it current.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ public:
     ~EglPresenter() override;
 
     bool MakeCurrent() override;
+    void Recheck() override;
     void Present(unsigned framebuffer, int width, int height) override;
     void SetSwapInterval(int) override {}
 
@@ -23,6 +25,7 @@ private:
     EglPresenter() = default;
     void* m_display = nullptr;
     void* m_context = nullptr;
+    uint64_t m_serial = 0;
 };
 
 } // namespace Platform

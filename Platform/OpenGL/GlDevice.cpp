@@ -812,6 +812,8 @@ HRESULT GlDevice::DoPresent()
 
 HRESULT GlDevice::DoReset(const D3DPRESENT_PARAMETERS& parameters)
 {
+    if (m_presenter)
+        m_presenter->Recheck();
     if (!Current())
         return D3DERR_INVALIDCALL;
     // No default-pool resource lives at a reset: every depth surface and

@@ -9,6 +9,9 @@ public:
     virtual ~GlPresenter() = default;
     // Makes the context current on this thread; false when it cannot.
     virtual bool MakeCurrent() = 0;
+    // The context may have been changed behind the presenter's back (a
+    // reset): the next MakeCurrent asks the system again.
+    virtual void Recheck() {}
     // Shows the back buffer (framebuffer `framebuffer`, `width` x `height`,
     // its first row the picture's top).
     virtual void Present(unsigned framebuffer, int width, int height) = 0;

@@ -45,11 +45,6 @@ float SinPoly(float x)
 
 } // namespace
 
-float Sqrt(float x)
-{
-    return std::sqrt(x);
-}
-
 float InvSqrt(float x)
 {
     if (x == 0.0f)

@@ -2,12 +2,16 @@
 // The engine's single-precision math: fixed-coefficient approximations whose
 // results, not the C library's, are what geometry and animation compute with.
 // Angles are radians.
+#include <cmath>
 
 constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = 1.57079633f;
 constexpr float kTwoPi = 6.28318531f;
 
-float Sqrt(float x);
+inline float Sqrt(float x)
+{
+    return std::sqrt(x);
+}
 // 1 / sqrt(x); 0 is taken as 0.001 so callers never divide by zero.
 float InvSqrt(float x);
 

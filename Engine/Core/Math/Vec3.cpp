@@ -11,11 +11,6 @@ constexpr float kRescue = 1e6f;
 
 } // namespace
 
-float Vec3::Length() const
-{
-    return Sqrt(LengthSquared());
-}
-
 bool Vec3::TryNormalize()
 {
     float s = LengthSquared();

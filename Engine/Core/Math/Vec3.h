@@ -1,5 +1,6 @@
 #pragma once
 // Three-component single-precision vector; points are row vectors.
+#include <cmath>
 
 class Vec3 {
 public:
@@ -28,7 +29,8 @@ public:
     }
 
     float LengthSquared() const { return x * x + y * y + z * z; }
-    float Length() const;
+    // Inline: the particles' and actors' updates ask for it every frame.
+    float Length() const { return std::sqrt(LengthSquared()); }
 
     // Scales to unit length. A vector too short to normalise directly is first
     // scaled up by 1e6; one still too short is left as it is.

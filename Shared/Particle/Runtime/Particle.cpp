@@ -411,9 +411,18 @@ void Particle::SetAlive(bool alive)
         return;
     ReleaseSwoosh();
     m_flags &= ~PF_ALIVE;
+    NoteDeath();
     if (m_definition && m_definition->m_links.Count() > 0)
         m_definition->m_links.FireCauseAtPoint(kCauseDied, GetWorld(), this, nullptr);
     OnKilled();
+}
+
+void Particle::NoteDeath()
+{
+    for (Particle* p = m_parent; p; p = p->m_parent)
+        p->m_flags |= PF_DEATH_BELOW;
+    if (m_manager)
+        m_manager->NoteDeath();
 }
 
 void Particle::Finish()

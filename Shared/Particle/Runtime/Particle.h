@@ -52,6 +52,8 @@ enum ParticleStateFlag : uint32_t {
     PF_FRAMES_BACKWARDS = 0x200000,
     PF_UPDATE_RUNNING = 0x400000,
     PF_FADED_OUT = 0x800000,
+    // Something in the particle's subtree has died since the last reaping.
+    PF_DEATH_BELOW = 0x1000000,
     PF_WATCHED = 0x20000000,  // weak references (ParticleRef) point to it
     PF_ALIVE = 0x40000000,
 };
@@ -104,6 +106,9 @@ public:
 
     // ---- Life (Particle.cpp) ----
     void SetAlive(bool alive);
+    // Marks the way from the root down to this particle, which has just died,
+    // for the next reaping (which walks only subtrees where something died).
+    void NoteDeath();
     void Finish();
     bool CheckDeath();
     void Unlink();

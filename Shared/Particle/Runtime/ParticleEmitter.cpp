@@ -99,10 +99,12 @@ void ParticleEmitter::ReapChildren()
 {
     for (Particle* child = m_firstChild; child;) {
         Particle* next = child->m_nextSibling;
-        if (!child->IsAlive())
+        if (!child->IsAlive()) {
             child->Kill();
-        else if (child->IsEmitter())
+        } else if (child->m_flags & PF_DEATH_BELOW) {
+            child->m_flags &= ~PF_DEATH_BELOW;
             child->ReapChildren();
+        }
         child = next;
     }
 }

@@ -297,12 +297,19 @@ void ParticleManager::Unlink(Particle* p)
 
 void ParticleManager::ReapDead()
 {
+    // The walk passes over subtrees where nothing died: they would free
+    // nothing, and the dead are freed in the same order as by a whole walk.
+    if (!m_deathsToReap)
+        return;
+    m_deathsToReap = false;
     for (Particle* p = m_rootList; p;) {
         Particle* next = p->m_nextSibling;
-        if (!p->IsAlive())
+        if (!p->IsAlive()) {
             p->Kill();
-        else
+        } else if (p->m_flags & PF_DEATH_BELOW) {
+            p->m_flags &= ~PF_DEATH_BELOW;
             p->ReapChildren();
+        }
         p = next;
     }
 }

@@ -78,6 +78,8 @@ public:
     void ComputeThresholds(float scale);
     int32_t Evict(int32_t priority, int32_t maxCount);
     void ReapDead();
+    // A particle has died: the next ReapDead has work.
+    void NoteDeath() { m_deathsToReap = true; }
     void BuildCullPlanes();
     bool SphereOutsideFrustum(const Vec3& centre, float radius) const;
 
@@ -136,6 +138,7 @@ private:
 
     ParticleAllocator m_allocator;
     ParticleRenderer* m_renderer = nullptr;
+    bool m_deathsToReap = false;
     // Emitter definitions whose missing effect was logged.
     Vector<const EmitterDefinition*> m_unresolved;
     // [0] emitters, [1] plain particles.

@@ -216,8 +216,10 @@ void WorldParticleServices::Detach(Particle* particle)
 {
     // Cleared without SetAlive: no "Died" and no OnKilled for an effect that
     // was never shown; the manager's reaping frees it.
-    if (particle)
+    if (particle && particle->IsAlive()) {
         particle->m_flags &= ~PF_ALIVE;
+        particle->NoteDeath();
+    }
 }
 
 uint32_t WorldParticleServices::GetFlags(Particle* particle)

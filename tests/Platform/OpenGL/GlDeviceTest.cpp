@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include <EGL/egl.h>
+
 #include "Platform/Egl/EglPresenter.h"
+#include "Platform/OpenGL/GlApi.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/OpenGL/GlDevice.h"
 #include "Support/Golden.h"
@@ -77,6 +80,50 @@ TEST(GlDevice, PresentsAtTheIntervalOfItsSettingsAndKeepsTheLastFrame)
     EXPECT_EQ(w, 64u);
     EXPECT_EQ(h, 16u);
     EXPECT_EQ(pixels[0], 0xFF778899u);
+}
+
+// Each device's presenter remembers that it made its context current; the
+// memory must not outlive a switch to another context, a destroyed one, or a
+// change made outside (after a recheck).
+TEST(GlDevice, PresentersMakeTheirOwnContextCurrentAfterEverySwitch)
+{
+    std::string error;
+    std::unique_ptr<Platform::EglPresenter> a = Platform::EglPresenter::Create(&error);
+    ASSERT_NE(a, nullptr) << error;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ASSERT_TRUE(glIsTexture(texture));
+    // A texture name lives in its own context only (none are shared).
+    auto inA = [&] { return glIsTexture(texture) == GL_TRUE; };
+
+    std::unique_ptr<Platform::EglPresenter> b = Platform::EglPresenter::Create(&error);
+    ASSERT_NE(b, nullptr) << error;
+    EXPECT_FALSE(inA());
+    ASSERT_TRUE(a->MakeCurrent());
+    EXPECT_TRUE(inA());
+    ASSERT_TRUE(b->MakeCurrent());
+    EXPECT_FALSE(inA());
+    ASSERT_TRUE(a->MakeCurrent());
+    EXPECT_TRUE(inA());
+
+    // B destroyed while A is current, then a new presenter; A still knows to switch back.
+    b.reset();
+    ASSERT_TRUE(a->MakeCurrent());
+    EXPECT_TRUE(inA());
+    std::unique_ptr<Platform::EglPresenter> c = Platform::EglPresenter::Create(&error);
+    ASSERT_NE(c, nullptr) << error;
+    EXPECT_FALSE(inA());
+    c.reset();
+    ASSERT_TRUE(a->MakeCurrent());
+    EXPECT_TRUE(inA());
+
+    // Released outside the presenter: a recheck asks EGL again.
+    eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    a->Recheck();
+    ASSERT_TRUE(a->MakeCurrent());
+    EXPECT_TRUE(inA());
+    glDeleteTextures(1, &texture);
 }
 
 } // namespace

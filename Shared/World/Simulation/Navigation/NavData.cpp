@@ -272,17 +272,21 @@ float NavData::GoalHeuristic(int32_t index) const
 
 void NavData::Touch(int32_t index)
 {
-    if (m_isTouched.size() != nodes.Count()) {
-        // The node list changed since the last search: clear them all.
-        m_isTouched.assign(nodes.Count(), 1);
-        m_touched.clear();
-        for (size_t i = 0; i < nodes.Count(); ++i)
-            m_touched.push_back(int32_t(i));
-    }
+    if (m_isTouched.size() != nodes.Count())
+        TouchAll();
     if (!m_isTouched[size_t(index)]) {
         m_isTouched[size_t(index)] = 1;
         m_touched.push_back(index);
     }
+}
+
+void NavData::TouchAll()
+{
+    // The node list changed since the last search: clear them all.
+    m_isTouched.assign(nodes.Count(), 1);
+    m_touched.clear();
+    for (size_t i = 0; i < nodes.Count(); ++i)
+        m_touched.push_back(int32_t(i));
 }
 
 void NavData::ResetSearch()
@@ -315,9 +319,9 @@ void NavData::AddGoalNode(int32_t index)
     node->goal = 1;
 }
 
-void NavData::Push(int32_t index)
+void NavData::Push(float f, int32_t index)
 {
-    m_open.push_back(OpenEntry{nodes[size_t(index)]->f, index});
+    m_open.push_back(OpenEntry{f, index});
     std::push_heap(m_open.begin(), m_open.end(), [](const OpenEntry& a, const OpenEntry& b) { return Later(a, b); });
 }
 
@@ -348,9 +352,11 @@ void NavData::GatherHops()
         int32_t count = GetNeighbours(int32_t(i), neighbours, via);
         for (int32_t k = 0; k < count; ++k) {
             NavLink* link = links[size_t(via[k])];
-            uint8_t traits = (link->IsEnabled() ? kHopEnabled : 0) | (link->IsTwoWay() ? kHopTwoWay : 0) |
-                             (link->IsRechecked() || link->UsesActor() ? kHopAsksMore : 0);
-            m_hops.push_back(Hop{neighbours[k], via[k], link->startNode, traits});
+            // Usable from this node: switched on, and two-way or starting here.
+            const bool usable = link->IsEnabled() && (link->IsTwoWay() || link->startNode == int32_t(i));
+            uint8_t traits = (usable ? kHopUsable : 0) | (link->IsRechecked() || link->UsesActor() ? kHopAsksMore : 0);
+            m_hops.push_back(Hop{neighbours[k], via[k],
+                                 DistanceSquared(nodes[i]->position, nodes[size_t(neighbours[k])]->position), traits});
         }
     }
     m_firstHop[nodes.Count()] = int32_t(m_hops.size());
@@ -363,20 +369,28 @@ bool NavData::FindPath(int32_t start, Actor* who)
     if (!first)
         return false;
     m_open.clear();
+    if (m_isTouched.size() != nodes.Count())
+        TouchAll();
     Touch(start);
     first->g = 0.0f;
     first->h = GoalHeuristic(start);
     first->f = first->h;
     first->parent = -1;
     first->state = NavNode::kOpen;
-    Push(start);
+    Push(first->f, start);
     if (m_firstHop.size() != nodes.Count() + 1)
         GatherHops();
+    // One goal, the usual case: its position taken once, the heuristic the
+    // same product as GoalHeuristic's.
+    const NavNode* onlyGoal = goals.Count() == 1 ? GetNode(goals[0]) : nullptr;
+    NavNode* const* nodeAt = &nodes[0];
+    const Hop* hops = m_hops.data();
+    const int32_t* firstHop = m_firstHop.data();
     for (;;) {
         int32_t current = PopBestOpenNode();
         if (current < 0)
             return false;
-        NavNode* node = nodes[size_t(current)];
+        NavNode* node = nodeAt[current];
         if (node->f < bestF || bestF < 0.0f) {
             bestNode = current;
             bestF = node->f;
@@ -385,20 +399,25 @@ bool NavData::FindPath(int32_t start, Actor* who)
             reachedNode = current;
             return true;
         }
-        for (int32_t h = m_firstHop[size_t(current)]; h < m_firstHop[size_t(current) + 1]; ++h) {
-            int32_t n = m_hops[size_t(h)].node;
+        const float hereG = node->g;
+        // The neighbours' search fields are mostly not in cache: fetch them
+        // all before the first is read, so that their waits overlap.
+        for (int32_t h = firstHop[current], end = firstHop[current + 1]; h < end; ++h)
+            __builtin_prefetch(&nodeAt[hops[h].node]->entryCost, 1);
+        for (int32_t h = firstHop[current], end = firstHop[current + 1]; h < end; ++h) {
+            const Hop& hop = hops[h];
+            int32_t n = hop.node;
             // A link back to the node itself would make it its own parent.
             if (n == current)
                 continue;
-            NavNode* next = nodes[size_t(n)];
-            float step = DistanceSquared(node->position, next->position) + next->entryCost * next->entryCost;
-            float g = node->g + (step > 0.0f ? step : 0.0f);
+            NavNode* next = nodeAt[n];
+            float step = hop.distance + next->entryCost * next->entryCost;
+            float g = hereG + (step > 0.0f ? step : 0.0f);
             // The cheap test first: a link is asked only when it would help.
             if (next->state != NavNode::kNotVisited && next->g <= g)
                 continue;
             // CanTraverse, with the link's predicates as gathered.
-            const Hop& hop = m_hops[size_t(h)];
-            if (!(hop.traits & kHopEnabled) || (!(hop.traits & kHopTwoWay) && hop.start != current))
+            if (!(hop.traits & kHopUsable))
                 continue;
             if (hop.traits & kHopAsksMore) {
                 if (!CanTraverse(hop.link, current, n))
@@ -406,13 +425,20 @@ bool NavData::FindPath(int32_t start, Actor* who)
             } else if (!traveller || !traveller->CanUseNavLink(links[size_t(hop.link)], current)) {
                 continue;
             }
-            Touch(n);
+            if (!m_isTouched[size_t(n)]) {
+                m_isTouched[size_t(n)] = 1;
+                m_touched.push_back(n);
+            }
             next->g = g;
             next->parent = current;
-            next->h = GoalHeuristic(n);
+            next->h = onlyGoal ? DistanceSquared(next->position, onlyGoal->position) * kHeuristicWeight
+                               : GoalHeuristic(n);
             next->f = next->h + g;
             next->state = NavNode::kOpen;
-            Push(n);
+            Push(next->f, n);
+            // Its neighbours are read when it is expanded, often soon.
+            for (int32_t k = firstHop[n], end = firstHop[n + 1]; k < end; ++k)
+                __builtin_prefetch(&nodeAt[hops[k].node]->entryCost, 1);
         }
         node->state = NavNode::kClosed;
     }

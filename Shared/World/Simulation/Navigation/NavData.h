@@ -91,9 +91,11 @@ private:
         float f;
         int32_t node;
     };
-    void Push(int32_t node);
+    void Push(float f, int32_t node);
     // Notes a node whose search fields the current search writes.
     void Touch(int32_t node);
+    // Notes every node (the node list changed since the last search).
+    void TouchAll();
     void DropBadLinks();
     void DropBadConnections();
 
@@ -102,13 +104,14 @@ private:
     std::vector<int32_t> m_touched;
     std::vector<uint8_t> m_isTouched;
     // Every node's neighbours as GetNeighbours gives them, with the link's
-    // start and predicates, gathered at the first search after loading: a
+    // predicates (whether it may be taken from the node) and the squared
+    // distance, gathered at the first search after loading: a
     // graph's nodes, links and link types do not change after that.
-    enum : uint8_t { kHopEnabled = 1, kHopTwoWay = 2, kHopAsksMore = 4 };
+    enum : uint8_t { kHopUsable = 1, kHopAsksMore = 2 };
     struct Hop {
         int32_t node;
         int32_t link;
-        int32_t start;
+        float distance;  // squared, from the node to this neighbour (nodes do not move)
         uint8_t traits;
     };
     void GatherHops();

@@ -16,15 +16,6 @@ const PropertyTableRow kNodeTable[] = {
 
 } // namespace
 
-void NavNode::ResetSearch()
-{
-    goal = 0;
-    entryCost = 0.0f;
-    g = h = f = 0.0f;
-    state = kNotVisited;
-    parent = -1;
-}
-
 int32_t NavNode::GetConnection(int32_t i) const
 {
     return i >= 0 && i < kMaxConnections ? connections[i] : -1;

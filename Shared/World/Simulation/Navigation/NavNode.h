@@ -35,8 +35,16 @@ public:
     NavNode() = default;
     virtual ~NavNode() = default;
 
-    // The search fields cleared (the parent to -1).
-    void ResetSearch();
+    // The search fields cleared (the parent to -1); inline, as a route
+    // plan clears every node the search before it wrote.
+    void ResetSearch()
+    {
+        goal = 0;
+        entryCost = 0.0f;
+        g = h = f = 0.0f;
+        state = kNotVisited;
+        parent = -1;
+    }
     // The link index of slot i; -1 when empty or out of range.
     int32_t GetConnection(int32_t i) const;
     // Puts the link into the first empty slot; false when all are filled.

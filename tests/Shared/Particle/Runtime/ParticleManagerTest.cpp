@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
 #include "Engine/Core/Math/Random.h"
 #include "RuntimeTestSupport.h"
 #include "Shared/Particle/Runtime/ParticleSpawnRecord.h"
@@ -220,6 +225,93 @@ TEST(ParticleManagerTest, DeadParticlesStayUntilTheNextUpdate)
     world.Frame();
     EXPECT_EQ(world.manager.m_liveCount, 1);
     EXPECT_EQ(static_cast<ParticleEmitter*>(root)->GetFirstChild(), nullptr);
+}
+
+// Reaping passes over the subtrees where nothing died. The dead must still go
+// in the order of a walk over every particle, or the slots they free, and so
+// the slots new particles take, would differ: runs reaped either way match in
+// every particle's slot and position, frame by frame.
+TEST(ParticleManagerTest, ReapingWhereSomethingDiedFreesAsAWalkOfEveryParticle)
+{
+    auto run = [](bool walkEverything) {
+        World world(3000, 77);
+        // Priority Always: the budget's random refusals stay out.
+        world.AddParticle("spark", 0.15f)->m_priority = 0;
+        world.AddParticle("ember", 0.4f)->m_priority = 0;
+        ParticleDefinition* holder = world.AddParticle("holder", 1.0f);
+        holder->m_flags |= PDF_NOT_DRAWN;
+        holder->m_priority = 0;
+        ParticleDefinition* keeper = world.AddParticle("keeper", 1000.0f);
+        keeper->m_flags |= PDF_NOT_DRAWN;
+        keeper->m_priority = 0;
+        world.AddEmitter("sparks", "spark_1Part_", 0.005f, 0);
+        world.AddEmitter("embers", "ember_1Part_", 0.02f, 0);
+        world.AddEmitter("nests", "nest", 0.05f, 0);
+        world.AddEffect("spark_1Part_", { { "spark", nullptr } });
+        world.AddEffect("ember_1Part_", { { "ember", nullptr } });
+        world.AddEffect("nest", { { "holder", "sparks" }, { "holder", "embers" } });
+        world.AddEffect("tree", { { "keeper", "nests" }, { "keeper", "sparks" } });
+        for (int i = 0; i < 4; ++i)
+            world.Spawn("tree", Vec3{float(i) * 3.0f, 0.0f, 0.0f});
+        // What the reaping did before: every particle, whether or not anything died.
+        std::function<void(Particle*)> reapAll = [&](Particle* e) {
+            for (Particle* c = static_cast<ParticleEmitter*>(e)->GetFirstChild(); c;) {
+                Particle* next = c->m_nextSibling;
+                if (!c->IsAlive())
+                    c->Kill();
+                else if (c->IsEmitter())
+                    reapAll(c);
+                c = next;
+            }
+        };
+        std::mt19937 pick(5);
+        std::vector<std::vector<uint64_t>> frames;
+        for (int frame = 0; frame < 90; ++frame) {
+            std::vector<Particle*> all;
+            std::function<void(Particle*)> gather = [&](Particle* p) {
+                for (; p; p = p->m_nextSibling) {
+                    all.push_back(p);
+                    if (p->IsEmitter())
+                        gather(static_cast<ParticleEmitter*>(p)->GetFirstChild());
+                }
+            };
+            gather(world.manager.GetFirstRoot());
+            // Deaths outside the particles' own lives, emitters among them.
+            if (frame % 3 == 0 && !all.empty())
+                all[pick() % all.size()]->SetAlive(false);
+            if (walkEverything) {
+                for (Particle* p = world.manager.GetFirstRoot(); p;) {
+                    Particle* next = p->m_nextSibling;
+                    if (!p->IsAlive())
+                        p->Kill();
+                    else if (p->IsEmitter())
+                        reapAll(p);
+                    p = next;
+                }
+            }
+            world.Frame(1.0f / 60.0f, false);
+            std::vector<uint64_t> trace;
+            all.clear();
+            gather(world.manager.GetFirstRoot());
+            char* base = static_cast<char*>(world.manager.GetAllocator().GetBlock());
+            for (Particle* p : all) {
+                uint32_t x = 0;
+                std::memcpy(&x, &p->m_transform.m[3][0], 4);
+                trace.push_back(uint64_t(reinterpret_cast<char*>(p) - base) << 32 | x);
+            }
+            frames.push_back(trace);
+        }
+        return frames;
+    };
+    const auto walked = run(true);
+    const auto reaped = run(false);
+    ASSERT_EQ(walked.size(), reaped.size());
+    size_t most = 0;
+    for (size_t f = 0; f < walked.size(); ++f) {
+        EXPECT_EQ(walked[f], reaped[f]) << "frame " << f;
+        most = std::max(most, walked[f].size());
+    }
+    EXPECT_GT(most, 200u);
 }
 
 TEST(ParticleManagerTest, CullingPlanesFollowTheCamera)

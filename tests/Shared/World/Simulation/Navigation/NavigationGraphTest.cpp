@@ -3,7 +3,11 @@
 // costs and ties, the route, the links' predicates and their re-tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "Engine/Core/Data/PropertyReader.h"
@@ -247,6 +251,146 @@ TEST_F(NavigationGraphSearch, AnUnreachableGoalGivesTheRouteToTheBestNodeSeen)
     EXPECT_EQ(graph.data.GetReachedNode(), -1);
     EXPECT_EQ(graph.data.GetBestNode(), c);
     EXPECT_EQ(graph.Route(), (std::vector<int32_t>{b, c, -1, -1}));
+}
+
+// The search as it was written first: neighbours from GetNeighbours, every
+// link asked through CanTraverse, the heuristic through GoalHeuristic.
+bool FirstWrittenFindPath(NavData& data, int32_t start, Actor* who)
+{
+    data.traveller = who;
+    NavNode* first = data.GetNode(start);
+    if (!first)
+        return false;
+    first->g = 0.0f;
+    first->h = data.GoalHeuristic(start);
+    first->f = first->h;
+    first->parent = -1;
+    first->state = NavNode::kOpen;
+    auto later = [](const std::pair<float, int32_t>& a, const std::pair<float, int32_t>& b) {
+        return a.first != b.first ? a.first > b.first : a.second > b.second;
+    };
+    std::vector<std::pair<float, int32_t>> open{{first->f, start}};
+    for (;;) {
+        int32_t current = -1;
+        while (!open.empty()) {
+            std::pop_heap(open.begin(), open.end(), later);
+            auto [f, index] = open.back();
+            open.pop_back();
+            NavNode* node = data.GetNode(index);
+            if (node->state != NavNode::kOpen || node->f != f)
+                continue;
+            node->state = NavNode::kNotVisited;
+            current = index;
+            break;
+        }
+        if (current < 0)
+            return false;
+        NavNode* node = data.GetNode(current);
+        if (node->f < data.bestF || data.bestF < 0.0f) {
+            data.bestNode = current;
+            data.bestF = node->f;
+        }
+        if (node->goal) {
+            data.reachedNode = current;
+            return true;
+        }
+        int32_t neighbours[2 * NavNode::kMaxConnections];
+        int32_t via[2 * NavNode::kMaxConnections];
+        int32_t count = data.GetNeighbours(current, neighbours, via);
+        for (int32_t k = 0; k < count; ++k) {
+            int32_t n = neighbours[k];
+            if (n == current)
+                continue;
+            NavNode* next = data.GetNode(n);
+            float step = (node->position - next->position).LengthSquared() + next->entryCost * next->entryCost;
+            float g = node->g + (step > 0.0f ? step : 0.0f);
+            if (next->state != NavNode::kNotVisited && next->g <= g)
+                continue;
+            if (!data.CanTraverse(via[k], current, n))
+                continue;
+            next->g = g;
+            next->parent = current;
+            next->h = data.GoalHeuristic(n);
+            next->f = next->h + g;
+            next->state = NavNode::kOpen;
+            open.emplace_back(next->f, n);
+            std::push_heap(open.begin(), open.end(), later);
+        }
+        node->state = NavNode::kClosed;
+    }
+}
+
+// A traveller that refuses every seventh link from odd nodes.
+class Choosy : public Actor {
+public:
+    Choosy() : Actor("choosy", "", "") {}
+    bool CanUseNavLink(NavLink*, int32_t from) override { return from % 2 == 0 || ++asked % 7 != 0; }
+    int32_t asked = 0;
+};
+
+// The search with its neighbours and their links gathered once keeps every
+// field of every node, the route and the best node of the search as first
+// written, bit for bit: random graphs on a coarse grid (ties of cost and of
+// f), one-way, unusable and self links, entry costs, one to three goals.
+TEST_F(NavigationGraphSearch, GatheredLinksKeepEveryFieldOfTheFirstWrittenSearch)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 6; ++round) {
+        Graph fast, first;
+        const int32_t count = 150 + 50 * round;
+        std::uniform_int_distribution<int32_t> cell(0, 12);
+        for (int32_t i = 0; i < count; ++i) {
+            const float x = float(cell(random)) * 4.0f, y = float(cell(random) % 3), z = float(cell(random)) * 4.0f;
+            fast.Node(x, y, z);
+            first.Node(x, y, z);
+        }
+        std::uniform_int_distribution<int32_t> node(0, count - 1);
+        const int32_t types[] = {0, 0, 0, 1, 6};
+        for (int32_t i = 0; i < count * 3; ++i) {
+            const int32_t a = node(random), b = i % 40 == 0 ? a : node(random);
+            const int32_t type = types[random() % 5];
+            fast.Link(a, b, type);
+            first.Link(a, b, type);
+        }
+        fast.data.PostLoad(nullptr);
+        first.data.PostLoad(nullptr);
+        for (int query = 0; query < 40; ++query) {
+            fast.data.ResetSearch();
+            first.data.ResetSearch();
+            for (int32_t i = 0; i < count; ++i)
+                first.data.GetNode(i)->ResetSearch();
+            const int32_t goals = 1 + query % 3;
+            for (int32_t k = 0; k < goals; ++k) {
+                const int32_t goal = node(random);
+                fast.data.AddGoalNode(goal);
+                first.data.AddGoalNode(goal);
+            }
+            for (int32_t i = 0; i < count; ++i)
+                fast.data.GetNode(i)->entryCost = first.data.GetNode(i)->entryCost = 0.0f;
+            for (int32_t k = 0; k < 10; ++k) {
+                const int32_t costly = node(random);
+                const float cost = float(random() % 5);
+                fast.data.GetNode(costly)->entryCost = cost;
+                first.data.GetNode(costly)->entryCost = cost;
+            }
+            const int32_t start = node(random);
+            Choosy a, b;
+            const bool found = fast.data.FindPath(start, &a);
+            ASSERT_EQ(found, FirstWrittenFindPath(first.data, start, &b)) << round << "/" << query;
+            EXPECT_EQ(a.asked, b.asked);
+            EXPECT_EQ(fast.data.GetReachedNode(), first.data.GetReachedNode());
+            EXPECT_EQ(fast.data.GetBestNode(), first.data.GetBestNode());
+            EXPECT_EQ(fast.data.bestF, first.data.bestF);
+            for (int32_t i = 0; i < count; ++i) {
+                const NavNode& x = *fast.data.GetNode(i);
+                const NavNode& y = *first.data.GetNode(i);
+                ASSERT_EQ(std::memcmp(&x.g, &y.g, sizeof(float) * 3), 0) << round << "/" << query << " node " << i;
+                ASSERT_EQ(x.state, y.state);
+                ASSERT_EQ(x.parent, y.parent);
+            }
+            EXPECT_EQ(fast.Route(12), first.Route(12));
+        }
+    }
 }
 
 TEST_F(NavigationGraphSearch, NearestNodeIgnoresNodesFarAway)
