@@ -17,11 +17,4 @@ public:
 
     // The turret it steers; none while it uses none.
     TurretObject* GetTurretInUse() const { return nullptr; }
-
-    // PROBE ONLY (player1 brings the real ones).
-    static inline int32_t s_aiCheat = 0;
-    static inline int32_t s_bigHeadCheat = 0;
-    static Player* GetFirst() { return nullptr; }
-    Player* GetNext() const { return nullptr; }
-    int32_t m_invulnerable = 0;
 };
