@@ -3,18 +3,24 @@
 #include <new>
 
 #include "Engine/Core/Text/TextCompare.h"
-#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
 
 Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) Camera(name, typeKey, meshFile);
+}
+
+Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
 }
 
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
@@ -54,7 +60,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"DMPlayer", nullptr},
     {"CompyPlayer", nullptr},
     {"BagActor", nullptr},
-    {"Player", nullptr},
+    {"Player", &MakePlayer},
     {"DeadPlayer", nullptr},
     {"EnemyAI", &MakeEnemyAI},
     {"TestEnemyAI", &MakeTestEnemyAI},
