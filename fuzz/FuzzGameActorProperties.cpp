@@ -7,7 +7,13 @@
 // actor's own keys. Holds: every accessory name and point reads as a
 // string, a respawn brings the start values back and keeps the names, the
 // program-wide list holds each game actor once, and everything the level
-// made is gone with it.
+// made is gone with it. The stream is read by the player's keys as well
+// (its 99 table keys and 33 sounds): its strings read whole, and a sound
+// that does not parse leaves its reference as it was. Creature, test
+// creature and enemy weapon types also run as their own class for a few
+// frames (hit, burnt, killed); their positions stay finite and the creature
+// list is empty with the level gone.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +23,12 @@
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/Actors/Base/GameActor.h"
+#include "Game/Actors/Player/PlayerProperties.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
+#include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
@@ -50,6 +60,8 @@ public:
     {
         if (key && CompareNoCase(key, "EnemyAccessory") == 0)
             return new EnemyAccessory(name, key, mesh);
+        if (key && CompareNoCase(key, "EnemyWeapon") == 0)
+            return new EnemyWeapon(name, key, mesh);
         if (key && (CompareNoCase(key, "GameActor") == 0 || CompareNoCase(key, "EnemyAI") == 0))
             return new FuzzActor(name, key, mesh);
         return new GamePlainActor(name, key, mesh);
@@ -99,6 +111,45 @@ void Run(ActorType* type)
     Check(GameActor::FindFirstInLevel(&level) == nullptr);
 }
 
+bool Finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A creature, test creature or enemy weapon type as its own class.
+void RunOwnClass(ActorType* type)
+{
+    const char* code = type->GetCodeKey().CStr();
+    Actor* actor = nullptr;
+    if (CompareNoCase(code, "EnemyAI") == 0)
+        actor = new EnemyAI("creature", code, "");
+    else if (CompareNoCase(code, "TestEnemyAI") == 0)
+        actor = new TestEnemyAI("creature", code, "");
+    else if (CompareNoCase(code, "EnemyWeapon") == 0)
+        actor = new EnemyWeapon("weapon", code, "");
+    else
+        return;
+    Level level("fuzz-own");
+    type->ApplyDefaults(actor);
+    actor->SetHealth(100.0f, false, false);
+    Level::AddAndInitialiseActor(&level, actor, nullptr);
+    actor->on = 1;
+    EnemyAI* ai = AsEnemyAI(actor);
+    if (ai) {
+        ai->SetVisualAndBounds(nullptr);
+        ai->TakeDamage(DamageInfo(30.0f, EnemyAI::kDamageFire), true);
+    }
+    for (int frame = 0; frame < 6; ++frame) {
+        level.Update(0.25f);
+        level.ProcessDeleteList();
+        if (ai && frame == 3)
+            ai->TakeDamage(DamageInfo(1000.0f, 0), true);
+    }
+    level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
+    level.directory.DeleteAll();
+    Check(FindEnemyAIInLevel(&level) == nullptr);
+}
+
 void ReadStream(PropertyReader& reader)
 {
     static const char* const kKeys[] = {"KavanAIType", "VisionEyeHeight", "ShallowWaterHeight", "MPSOnOff", "MPSFar",
@@ -107,6 +158,8 @@ void ReadStream(PropertyReader& reader)
                                         "AccessoryPoint2", "AccessoryPoint3", "PSMONOFF", "PSMPOS", "PSMACCEL",
                                         "PSMDECEL", "PointValue", "FDMult", "IgnoreNav"};
     FuzzActor actor("stream", "Thing", "");
+    PlayerProperties player;
+    SoundRef sounds[kPlayerSoundCount];
     int entries = 0;
     reader.Next();
     while (!reader.AtEnd() && entries++ < 100000) {
@@ -117,9 +170,20 @@ void ReadStream(PropertyReader& reader)
                 break;
             }
         }
+        int16_t ids[kPlayerSoundCount];
+        int8_t pairs[kPlayerSoundCount];
+        for (int i = 0; i < kPlayerSoundCount; ++i) {
+            ids[i] = sounds[i].soundId;
+            pairs[i] = sounds[i].pairCount;
+        }
+        const bool refused = ReadPlayerProperty(reader, player, sounds) == 0;
+        for (int i = 0; i < kPlayerSoundCount; ++i)
+            Check(!refused || (sounds[i].soundId == ids[i] && sounds[i].pairCount == pairs[i]));
         reader.Next();
     }
     CheckStrings(actor);
+    Check(std::strlen(player.riderName.CStr()) == size_t(player.riderName.Length()));
+    Check(std::strlen(player.riderPoint.CStr()) == size_t(player.riderPoint.Length()));
     actor.ResetGameState();
     Check(actor.m_onGround == 1 && actor.m_chainTimer == GameActor::kNoChain);
 }
@@ -143,8 +207,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const Platform::HeadlessExit&) {
             // A type without a name ends in the fatal path: the expected end.
         }
-        for (size_t i = 0; i < cache.Count(); ++i)
+        for (size_t i = 0; i < cache.Count(); ++i) {
             Run(cache.Get(i));
+            RunOwnClass(cache.Get(i));
+        }
         if (cache.Count() == 0)
             Run(nullptr);
         cache.PurgeUnused();

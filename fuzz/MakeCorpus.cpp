@@ -16,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "App/Input/PadScript.h"
+#include "Game/Actors/Player/PlayerProperties.h"
 #include "Platform/Win32/RegistryStore.h"
 #include "tools/ActorTypeWriter.h"
 #include "tools/AnimationFileWriter.h"
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
+#include "tools/EnemyTypeKeys.h"
 #include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
@@ -29,6 +32,7 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/PrecacheListWriter.h"
@@ -477,6 +481,25 @@ void InputBindings(const std::filesystem::path& folder)
     bad.Raw("Keyboard W = 5").Raw("[").Raw("[Kavan]").Raw("Trackball Button 0 = 2").Raw("Keyboard Nokey = 2");
     bad.Raw("Keyboard W = 5 = 6").Raw("Mouse Button 99 = 2").Raw("Joystick Axis 1 = 12345").Raw("Keyboard W");
     Save(folder, "bad-lines.txt", Text(bad.Str()));
+}
+
+void PadScripts(const std::filesystem::path& folder)
+{
+    Tools::PadScriptWriter walk;
+    walk.Note("the front end passed, then a walk in the Meadow").Span(0, 200, {"kPadKeyConfirm"});
+    walk.After("Meadow").Span(0, 59, {}).Span(60, 119, {"kPadMoveForward"}, 0.5f);
+    walk.Span(120, 121, {"kPadJump", "kPadMoveForward"}, 0.0f, -0.25f).Frame(130, {"kPadDuck"});
+    walk.After("$/Data/Levels/Grotto/Grotto.atr").Span(0, 10, {"kPadMoveLeft", "kPadMoveRight"}, -1.0f, 1.0f);
+    Save(folder, "walk.txt", Text(walk.Str()));
+    Tools::PadScriptWriter every;
+    for (int i = 0; i < PadScript::ButtonNameCount(); ++i)
+        every.Frame(unsigned(i) * 2, {PadScript::ButtonName(i)}, 2.0f, -3.0f);
+    Save(folder, "every-button.txt", Text(every.Str()));
+    Tools::PadScriptWriter overlap;
+    overlap.Span(0, 10, {"kPadJump"}).Span(5, 20, {"kPadDuck"});
+    Save(folder, "overlap.txt", Text(overlap.Str()));
+    Save(folder, "unknown.txt", Text("0-4 kPadJump+kPadFly # no such button\n"));
+    Save(folder, "big.txt", Text("4294967295 - 1e30 -1e-30\nafter \t x \n0-4294967295 kPadPause\n"));
 }
 
 Tools::StaticGeometryWriter Floor()
@@ -1734,6 +1757,76 @@ void GameActorKeys(const std::filesystem::path& folder)
 
     Save(folder, "keys.txt", Text(PropertyNode::DocumentText(Tools::GameActorKeys::Every().Nodes())));
     Save(folder, "keys.bin", PropertyNode::DocumentBinary(Tools::GameActorKeys::Every().Nodes(), 'i'));
+
+    // A creature with every key of its own, its weapon in slot 1 and its
+    // gear; a test creature; and one of refused values.
+    Tools::ActorTypeDescription creature;
+    creature.name = "$/types/creature.atr";
+    creature.code = "EnemyAI";
+    creature.hasVariables = true;
+    creature.variables = Tools::EnemyAIKeysEvery();
+    creature.variables.push_back(PropertyNode::Float("Health", 60.0f));
+    creature.variables.push_back(PropertyNode::Text("AccessoryName1", "$/types/gear.atr"));
+    creature.variables.push_back(PropertyNode::Text("WeaponName1", "$/types/claw.atr"));
+    creature.hotPoints = {Tools::TypeHotPoint{"FireBone", 0, {0.0f, 1.0f, -0.5f}}};
+    Tools::ActorTypeDescription claw;
+    claw.name = "$/types/claw.atr";
+    claw.code = "EnemyWeapon";
+    claw.hasVariables = true;
+    claw.variables = Tools::EnemyWeaponKeysEvery();
+    Tools::ActorTypeDescription gear;
+    gear.name = "$/types/gear.atr";
+    gear.code = "EnemyAccessory";
+    gear.hasVariables = true;
+    gear.variables = Tools::EnemyAccessoryKeysEvery();
+    Tools::ActorTypeDescription tester = creature;
+    tester.name = "$/types/tester.atr";
+    tester.code = "TestEnemyAI";
+    const std::vector<Tools::ActorTypeDescription> creatures = {creature, claw, gear, tester};
+    const std::string creatureText = Tools::ActorTypeText(creatures);
+    Save(folder, "creature.atr", Bytes(creatureText.begin(), creatureText.end()));
+    Save(folder, "creature-binary.atr", Tools::ActorTypeBinary(creatures));
+
+    Tools::ActorTypeDescription wild;
+    wild.name = "$/types/wild.atr";
+    wild.code = "EnemyAI";
+    wild.hasVariables = true;
+    wild.variables = {PropertyNode::Float("SIGHTRADIUS", -1e30f), PropertyNode::Text("InitialState", "Nowhere"),
+                      PropertyNode::Text("InitialMode", ""), PropertyNode::Int("InitialAlert", -7),
+                      PropertyNode::Int("CloseRangeChance", -3), PropertyNode::Int("MediumRangeChance", 0),
+                      PropertyNode::Int("LongRangeChance", 0), PropertyNode::Float("RDelay", 1e30f),
+                      PropertyNode::Int("HeadBoneIndex", 32767), PropertyNode::Int("HeadYawAxis", 200),
+                      PropertyNode::Text("WeaponName2", "$/types/rock.atr"), PropertyNode::Text("LDSound", "S=x"),
+                      PropertyNode::Float("ewThrowDist", 0.0f)};
+    Tools::ActorTypeDescription slack = claw;
+    slack.name = "$/types/slack.atr";
+    slack.variables = {PropertyNode::Float("ewThrowDist", -4.0f), PropertyNode::Int("ewAltChance", 99),
+                       PropertyNode::Int("ewMinFires", 9), PropertyNode::Int("ewMaxFires", -2)};
+    const std::string wildText = Tools::ActorTypeText({wild, slack, rock});
+    Save(folder, "creature-refused.atr", Bytes(wildText.begin(), wildText.end()));
+
+    // The player's 99 table keys and 33 sounds, then sounds and values it refuses.
+    std::vector<PropertyNode> player;
+    for (const PropertyTableRow* row = PlayerProperties::kTable; row->key; ++row) {
+        const int32_t n = int32_t(row - PlayerProperties::kTable);
+        if (row->type == PropertyReader::kInt)
+            player.push_back(PropertyNode::Int(row->key, n));
+        else if (row->type == PropertyReader::kInt4)
+            player.push_back(PropertyNode::Ints(row->key, {n, n + 1, n + 2, n + 3}));
+        else if (row->type == PropertyReader::kString)
+            player.push_back(PropertyNode::Text(row->key, "point" + std::to_string(n)));
+        else
+            player.push_back(PropertyNode::Float(row->key, float(n) * 0.5f));
+    }
+    for (int i = 0; i < kPlayerSoundCount; ++i)
+        player.push_back(PropertyNode::Text(kPlayerSoundKeys[i], "S=" + std::to_string(i) + " V=1,2 V=3,4"));
+    Save(folder, "player-keys.txt", Text(PropertyNode::DocumentText(player)));
+    Save(folder, "player-keys.bin", PropertyNode::DocumentBinary(player, 'i'));
+    const std::vector<PropertyNode> refused = {PropertyNode::Text("FootSnd", "S=4"), PropertyNode::Text("FootSnd", "loud"),
+        PropertyNode::Text("JmpSnd", "V=1,2 S=3"), PropertyNode::Text("EYEHEIGHT", "tall"),
+        PropertyNode::Int("PT_RiderName", 7), PropertyNode::Text("PT_RiderPoint", std::string(300, 'p'))};
+    Save(folder, "player-refused.txt", Text(PropertyNode::DocumentText(refused)));
+    Save(folder, "player-refused.bin", PropertyNode::DocumentBinary(refused, 'i'));
 }
 
 void FogKeys(const std::filesystem::path& folder)
@@ -2015,6 +2108,7 @@ int main(int argc, char** argv)
     TextTables(root / "TextTables");
     RegistryFiles(root / "ConfigSettings");
     InputBindings(root / "InputBindings");
+    PadScripts(root / "PadScript");
     StaticGeometries(root / "StaticGeometry");
     SplitPlaneFiles(root / "SplitPlanes");
     Videos(root / "VideoGraph");

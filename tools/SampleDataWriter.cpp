@@ -1,5 +1,6 @@
 #include "tools/SampleDataWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +12,12 @@
 #include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
 #include "tools/GameHistoryWriter.h"
+#include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/MeshFileWriter.h"
 #include "tools/ParticleFileWriter.h"
+#include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
 #include "tools/PrecacheListWriter.h"
@@ -23,6 +26,7 @@
 #include "tools/SampleMeshes.h"
 #include "tools/SampleTextures.h"
 #include "tools/SoundBankWriter.h"
+#include "tools/StaticGeometryWriter.h"
 #include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/WaveFileWriter.h"
@@ -34,12 +38,13 @@ namespace fs = std::filesystem;
 const char* const SampleDataSet::kFirstLevel = "$/Data/Levels/Meadow/Meadow.atr";
 const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr";
 const char* const SampleDataSet::kFrontEndScreen = "$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr";
+const char* const SampleDataSet::kMeadowWalk = "$/Data/PadScripts/MeadowWalk.txt";
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post"};
+            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -430,9 +435,9 @@ InstanceActor ScreenProxy(std::vector<float> position, float width, int32_t id)
 // ---- The game object's Meadow actors ----
 
 // What the game object adds to the Meadow: two spinners of category 0x10
-// that turn a quarter over four seconds, one near camera 0 (which stands
-// some 160 units before the scene) and one at the scene, which the game's
-// culling stops; a path whose nodes carry the game's keys; and an archivist
+// that turn a quarter over four seconds, one at the scene near camera 0
+// (the player's eye, south of it) and one 70 units north of the scene,
+// which the game's culling stops; a path whose nodes carry the game's keys; and an archivist
 // that, once the keeper's existence check is answered, saves the options
 // through the memory unit, changes the crosshair option and loads them back.
 void GameObjectMeadowActors(InstanceFileWriter& writer)
@@ -443,8 +448,8 @@ void GameObjectMeadowActors(InstanceFileWriter& writer)
                                                      LinkKey::Float("Time", 4.0f)}}})};
         return actor;
     };
-    writer.Actor(spinner("spinner_near", {0, 20, -120}, 40));
-    writer.Actor(spinner("spinner_far", {3, 0, 6}, 41));
+    writer.Actor(spinner("spinner_near", {3, 0, 6}, 40));
+    writer.Actor(spinner("spinner_far", {0, 0, 76}, 41));
 
     PathDescription path;
     path.name = "patrol";
@@ -481,6 +486,134 @@ bool GameObjectTypes(Writer& w)
     spinner.hasVariables = true;
     spinner.variables = {PropertyNode::Int("Type", 0x10)};
     return w.File("Data/Actors/Spinner/Spinner.atr", ActorTypeText({spinner}));
+}
+
+// ---- The player in the Meadow ----
+
+// The player's type: on foot, its eye 1.3 above its base point (its feet
+// sphere rests 0.2 above the floor, so the eye is 1.5 above the meadow's
+// floor), the movement and fall values, full health, colliding with the
+// level's geometry, and the bank's two tones for footsteps and jumps; and
+// the front marker it spawns.
+std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
+{
+    ActorTypeDescription player;
+    player.name = "$/Data/Actors/Player/Player.atr";
+    player.code = "Player";
+    player.hasVariables = true;
+    player.variables = {PropertyNode::Int("PLAYERTYPE", 0),
+                        PropertyNode::Float("EYEHEIGHT", 1.3f),
+                        PropertyNode::Float("CROUCHEYEHEIGHT", 0.7f),
+                        PropertyNode::Float("RAPTOR_EYEHEIGHT", 2.5f),
+                        PropertyNode::Float("MAXRUNSPEED", 6.0f),
+                        PropertyNode::Float("MAXSTRAFESPEED", 5.0f),
+                        PropertyNode::Float("MAXCROUCHRUNSPEED", 2.5f),
+                        PropertyNode::Float("MAXCROUCHSTRAFESPEED", 2.0f),
+                        PropertyNode::Float("JUMPVELOCITY", 11.8f),
+                        PropertyNode::Float("TURNSPEED", 180.0f),
+                        PropertyNode::Float("FALLDAMAGEMINSPEED", 15.0f),
+                        PropertyNode::Float("FALLDAMAGEMAXSPEED", 30.0f),
+                        PropertyNode::Float("SWIMSPEED", 5.0f),
+                        PropertyNode::Float("Health", 100.0f),
+                        PropertyNode::Float("MaxHealth", 100.0f),
+                        PropertyNode::Int("Collides", 2),
+                        PropertyNode::Text("FootSnd", "S=0"),
+                        PropertyNode::Text("JmpSnd", "S=1")};
+    ActorTypeDescription marker;
+    marker.name = "$/Data/Actors/AIObjects/FrontMarker/FrontMarker.atr";
+    marker.code = "AIMarker";
+    marker.hasVariables = true;
+    marker.variables = {PropertyNode::Int("MARKER_TYPE", 3)};
+    return {{"Data/Actors/Player/Player.atr", player},
+            {"Data/Actors/AIObjects/FrontMarker/FrontMarker.atr", marker}};
+}
+
+// The Meadow's level geometry (its root actor's mesh): a collision floor
+// under the drawn ground, and east of it two ramps rising along +x, of 44
+// degrees (z from 0 to 4) and 46 degrees (z from 8 to 12), drawn in stone.
+std::vector<uint8_t> MeadowFloor()
+{
+    StaticGeometryWriter collision;
+    auto quad = [&collision](StaticGeometryWriter::Vertex a, StaticGeometryWriter::Vertex b,
+                             StaticGeometryWriter::Vertex c, StaticGeometryWriter::Vertex d) {
+        // Wound to face up.
+        collision.AddTriangle(a, c, b);
+        collision.AddTriangle(a, d, c);
+    };
+    const float y = kMeadowFloorHeight;
+    quad({-30, y, -20}, {34, y, -20}, {34, y, 40}, {-30, y, 40});
+    MeshFileWriter mesh;
+    MaterialSectionWriter& materials = mesh.Materials();
+    MaterialSectionWriter::Stage stage;
+    stage.texture = materials.AddTexture("$/Data/Textures/stone_dxt1.dds");
+    MaterialSectionWriter::Pass pass;
+    pass.stages.push_back(materials.AddStage(stage));
+    pass.effectKey = 1; // Diffuse.fx
+    MaterialSectionWriter::Material material;
+    material.passes.push_back(materials.AddPass(pass));
+    materials.AddMaterial(material, "ramp");
+    materials.AddEffect(1);
+    std::vector<MeshFileWriter::Vertex> corners;
+    std::vector<uint32_t> indices;
+    for (const MeadowRamp& ramp : kMeadowRamps) {
+        const float rise = 4.0f * std::tan(ramp.degrees * 3.14159265f / 180.0f);
+        const float top = y + rise;
+        quad({ramp.x, y, ramp.z}, {ramp.x + 4, top, ramp.z}, {ramp.x + 4, top, ramp.z + 4}, {ramp.x, y, ramp.z + 4});
+        const uint32_t first = uint32_t(corners.size());
+        corners.push_back({{ramp.x, y, ramp.z}, {0, 0}});
+        corners.push_back({{ramp.x + 4, top, ramp.z}, {1, 0}});
+        corners.push_back({{ramp.x + 4, top, ramp.z + 4}, {1, 1}});
+        corners.push_back({{ramp.x, y, ramp.z + 4}, {0, 1}});
+        for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
+            indices.push_back(first + i);
+    }
+    const float lo[3] = {kMeadowRamps[0].x, y, kMeadowRamps[0].z};
+    const float hi[3] = {kMeadowRamps[1].x + 4, y + 5, kMeadowRamps[1].z + 4};
+    for (int i = 0; i < 3; ++i) {
+        mesh.Root().min[i] = lo[i];
+        mesh.Root().max[i] = hi[i];
+    }
+    mesh.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, indices)}));
+    IffWriter file;
+    file.BeginForm("FILE");
+    mesh.Write(file);
+    collision.Write(file);
+    file.EndForm();
+    return file.Build();
+}
+
+// The Meadow's root actor: the level geometry as its mesh, colliding.
+void MeadowLevelGeometry(ActorTypeDescription& meadow)
+{
+    meadow.mesh = "$/Data/Meshes/MeadowFloor.geo";
+    meadow.hasVariables = true;
+    meadow.variables.push_back(PropertyNode::Int("a_son", 0x80));
+}
+
+// The player's start: south of the figure, facing north to the lanterns.
+void MeadowPlayer(InstanceFileWriter& writer)
+{
+    InstanceActor player = Placed("$/Data/Actors/Player/Player.atr", "player",
+                                  {kMeadowPlayerStartX, kMeadowFloorHeight, kMeadowPlayerStartZ}, 25);
+    player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
+    writer.Actor(player);
+}
+
+// After the Meadow's first frame: stand, walk north, turn right, jump,
+// crouch, stand.
+std::string MeadowWalkScript()
+{
+    PadScriptWriter script;
+    script.Note("The Meadow walk: stand, walk, turn right, jump, crouch, stand.");
+    script.After("Meadow");
+    script.Span(0, 59, {});
+    script.Span(60, 179, {"kPadMoveForward"});
+    script.Span(180, 239, {}, 0.8f);
+    script.Span(240, 245, {"kPadJump"});
+    script.Span(246, 299, {});
+    script.Span(300, 359, {"kPadDuck"});
+    script.Span(360, 419, {});
+    return script.Str();
 }
 
 std::vector<uint8_t> FirstLevelInstances()
@@ -681,6 +814,7 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
     GameObjectMeadowActors(writer);
     writer.Actor(PostInstance());
+    MeadowPlayer(writer);
     return writer.Binary();
 }
 
@@ -1042,12 +1176,15 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ActorTypeDescription meadow;
     meadow.name = SampleDataSet::kFirstLevel;
     meadow.instances = {"$/Data/Levels/Meadow/Meadow.ati"};
+    MeadowLevelGeometry(meadow);
     first.Add(w.Member(SampleDataSet::kFirstLevel), ActorTypeBinary({meadow}));
     first.Add(w.Member("$/Data/Levels/Meadow/Meadow.ati"), FirstLevelInstances());
     first.Add(w.Member("$/Data/Levels/Meadow/Meadow.pgl"),
               PerformanceListWriter().Add("dance", "$/Data/Levels/Meadow/Dance.pg").Str());
     first.Add(w.Member("$/Data/Levels/Meadow/Dance.pg"), MeadowPerformance());
     for (const auto& type : ActorTypes(false))
+        first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
+    for (const auto& type : PlayerTypes())
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
@@ -1150,6 +1287,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/Animations/FigureSway.anm", SampleFigureSway()) &&
          w.File("Data/Animations/FigureNod.anm", SampleFigureNod());
     ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());
+    ok = ok && w.File("Data/Meshes/MeadowFloor.geo", MeadowFloor()) &&
+         w.File("Data/PadScripts/MeadowWalk.txt", MeadowWalkScript());
     ok = ok && ParticleSamples(w);
     if (!ok)
         *error = w.Error();

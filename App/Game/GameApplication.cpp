@@ -8,6 +8,7 @@
 #include "App/GameSettings.h"
 #include "App/Input/ActionMapper.h"
 #include "App/Input/InputHost.h"
+#include "App/Input/PadScript.h"
 #include "App/Input/PadState.h"
 #include "App/Save/SaveDevice.h"
 #include "App/Sound/SoundApi.h"
@@ -279,6 +280,10 @@ HRESULT GameApplication::CheckDeviceCaps(D3DCAPS9* caps, DWORD behaviour, D3DFOR
 HRESULT GameApplication::RenderFrame()
 {
     UpdatePadState();
+    if (PadScript* script = GetPadScript()) {
+        Level* top = g_game ? g_game->GetTopLevel() : nullptr;
+        script->Apply(m_frameCounter, top ? top->GetName() : nullptr);
+    }
     m_renderManagers.Update();
     if (g_game)
         g_game->Tick();

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "Engine/Core/Text/TextCompare.h"
-#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/AI/Devices/BulletAI.h"
 #include "Game/AI/Devices/CoverObject.h"
@@ -16,6 +15,12 @@
 #include "Game/AI/Level/FallDeathRegion.h"
 #include "Game/AI/Level/GameModeInfo.h"
 #include "Game/AI/Level/Sky.h"
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/Actors/Player/Player.h"
+#include "Game/Weapons/Enemy/EnemyAccessory.h"
+#include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
 
@@ -32,9 +37,36 @@ Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
     return new (std::nothrow) Camera(name, typeKey, meshFile);
 }
 
+Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
+}
+
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) GamePlainActor(name, typeKey, meshFile);
+}
+
+// ---- The creatures and what they carry ----
+
+Actor* MakeEnemyAI(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) EnemyAI(name, typeKey, meshFile);
+}
+
+Actor* MakeTestEnemyAI(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) TestEnemyAI(name, typeKey, meshFile);
+}
+
+Actor* MakeEnemyWeapon(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) EnemyWeapon(name, typeKey, meshFile);
+}
+
+Actor* MakeEnemyAccessory(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) EnemyAccessory(name, typeKey, meshFile);
 }
 
 // Each issue that builds one of these classes puts its maker into its row.
@@ -47,10 +79,10 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"DMPlayer", nullptr},
     {"CompyPlayer", nullptr},
     {"BagActor", nullptr},
-    {"Player", nullptr},
+    {"Player", &MakePlayer},
     {"DeadPlayer", nullptr},
-    {"EnemyAI", nullptr},
-    {"TestEnemyAI", nullptr},
+    {"EnemyAI", &MakeEnemyAI},
+    {"TestEnemyAI", &MakeTestEnemyAI},
     {"HumanAI", nullptr},
     {"RiderAI", nullptr},
     {"AnimalAI", nullptr},
@@ -72,8 +104,8 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"TurretObject", nullptr},
     {"AITarget", nullptr},
     {"RCDevice", &MakeDevice<RCDevice>},
-    {"EnemyWeapon", nullptr},
-    {"EnemyAccessory", nullptr},
+    {"EnemyWeapon", &MakeEnemyWeapon},
+    {"EnemyAccessory", &MakeEnemyAccessory},
     {"AIMarker", &MakeDevice<AIMarker>},
     {"FallDeathRegion", &MakeDevice<FallDeathRegion>},
     {"WarClubObject", nullptr},

@@ -1,7 +1,8 @@
 #pragma once
 // A mounted gun on two rotating bones: automatic, player-steered or manned
-// by an AI. Declared here with its class record and the question the game
-// actors' line of sight asks; the devices fill it in.
+// by an AI. Declared here with its class record, the question the game
+// actors' line of sight asks and the aim test the creatures ask while they
+// duck from it; the devices fill it in.
 #include <cstdint>
 
 #include "Game/AI/Devices/DeviceAI.h"
@@ -20,6 +21,9 @@ public:
     const ClassInfo* GetClassInfo() const override { return &s_classInfo; }
 
     bool IsPlayerTurret() const { return turretType == kPlayerTurret; }
+    // Whether the turret points at the enemy (it ducks while it does). No
+    // turret aims until the devices give it its bones.
+    virtual bool AimedAt(Actor* enemy);
 
     int32_t turretType = 0;  // the current type
 };

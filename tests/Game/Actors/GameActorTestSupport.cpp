@@ -4,6 +4,8 @@
 #include "tools/ActorTypeWriter.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/AI/Human/HumanAI.h"
 #include "Game/AI/Level/AIMarker.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
@@ -132,6 +134,10 @@ Actor* TestGame::CreateActor(Level* level, const char* name, const char* typeKey
         return new HumanAI(name, typeKey, meshFile);
     if (is("EnemyAI"))
         return new EnemyAI(name, typeKey, meshFile);
+    if (is("TestEnemyAI"))
+        return new TestEnemyAI(name, typeKey, meshFile);
+    if (is("EnemyWeapon"))
+        return new EnemyWeapon(name, typeKey, meshFile);
     if (is("AIMarker"))
         return new AIMarker(name, typeKey, meshFile);
     if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))

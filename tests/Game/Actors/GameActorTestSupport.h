@@ -46,8 +46,8 @@ public:
 };
 
 // The game's classes by type key ("Actor", "EnemyAccessory", "KavanPickup",
-// "HumanAI", "EnemyAI", "AIMarker"), then the engine's kinds, else a plain
-// game actor. The keys it made are logged.
+// "HumanAI", "EnemyAI", "TestEnemyAI", "EnemyWeapon", "AIMarker"), then the
+// engine's kinds, else a plain game actor. The keys it made are logged.
 class TestGame : public WorldTest::TestGame {
 public:
     Actor* CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile) override;

@@ -87,12 +87,17 @@ TEST(GameScriptKindsTables, TheEventNamesAndIdsInTheirOrder)
 // this list; until then its name answers null and the engine is asked.
 TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
 {
-    // The screen and front-end kinds are built.
+    // The screen, front-end and AI control kinds are built.
     const std::vector<std::string> built = {
         "FlashPlayerView", "FE:TI", "FE:VCC", "FE:SMP", "DM:T", "StartCinema", "EndCinema", "WaterFog",
         "LoadingScreen", "DM:GM", "XBOX:DASH", "FE:InGame", "Display message", "QuitSinglePlayer",
         "StartSinglePlayer", "ResetSinglePlayerHealth", "SurpressDeathcam", "FE:StartLoadedGame",
-        "FE:SaveWeaponState"};
+        "FE:SaveWeaponState",
+        "Change State", "SetPathFollowMode", "GotoObject", "SetAIMarker", "SetAlertLevel", "ShootObject",
+        "SetFollowTarget", "MakeAISound", "EnemyAIFireWeapon", "EnemyAIDropWeapon", "EnemyAIPickUpWeapon",
+        "EnemyAIWantsCover", "EnemyAIAlwaysRun", "EnemyAIAlwaysDetectPlayer", "EnemyAIInvul", "EnemyAIJabber",
+        "EnemyAIIgnoreTargets", "EnemyAIRemoveBodyPart", "EnemyAIAlwaysWalk", "EnemyAIAIAvoid", "EnemyAISetLeash",
+        "EnemyAISetLookAt", "SwarmBoreParticle"};
     std::vector<std::string> waiting;
     for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
         if (!GameEventFactory::Table()[i].create)
@@ -105,7 +110,7 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
             std::find(devices.begin(), devices.end(), row.name) == devices.end())
             expected.push_back(row.name);
     EXPECT_EQ(waiting, expected);
-    EXPECT_EQ(GameEventFactory::Create("SetAlertLevel"), nullptr);
+    EXPECT_EQ(GameEventFactory::Create("StackMngr"), nullptr);
     std::unique_ptr<Event> cinema(GameEventFactory::Create("StartCinema"));
     ASSERT_NE(cinema, nullptr);
     EXPECT_EQ(cinema->GetKindId(), 115);
@@ -140,7 +145,7 @@ TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetKindId(), 13);
     EXPECT_NE(dynamic_cast<GameDisplayMessageEvent*>(message.get()), nullptr);
-    EXPECT_EQ(game->CreateEvent("SetAlertLevel"), nullptr) << "a game kind not built yet, unknown to the engine";
+    EXPECT_EQ(game->CreateEvent("StackMngr"), nullptr) << "a game kind not built yet, unknown to the engine";
     EXPECT_EQ(game->CreateEvent("Nothing"), nullptr);
 }
 
@@ -154,8 +159,8 @@ public:
         m_previousAlertLevel = previous;
         m_alertLevel = now;
     }
-    void Arrived(Actor* marker) { m_arrivedMarker = marker; }
-    void Target(Actor* target) { m_target.Set(target); }
+    void Arrived(Actor* marker) { m_arrivedMarker.Set(marker); }
+    void Target(Actor* target) { m_fightTarget.Set(target); }
 };
 
 // Its action state by id (-1: none).

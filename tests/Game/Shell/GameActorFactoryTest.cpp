@@ -97,10 +97,12 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     std::vector<std::string> expected(kKeys.begin(), kKeys.end());
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
+    // The player, the creatures and what they carry.
+    for (const char* built : {"Player", "EnemyAI", "TestEnemyAI", "EnemyWeapon", "EnemyAccessory"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The devices and level actors.
     for (const char* built : {"DeviceAI", "BulletAI", "CoverObject", "LevelExitObject", "RCDevice", "GeneratorObject",
-                             "MPGeneratorObject", "AIMarker",
-                             "FallDeathRegion", "Door", "Sky", "GameModeInfo"})
+                              "MPGeneratorObject", "AIMarker", "FallDeathRegion", "Door", "Sky", "GameModeInfo"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }

@@ -574,6 +574,10 @@ public:
     float GetHealth() const;
     float GetMaxHealth() const;
     bool IsDead() const;
+    // Whether the actor's second health record exists with a value other
+    // than 0: never here, as this engine's actors keep one health record.
+    // The game's flight-stall test asks it.
+    bool HasAuxHealth() const { return false; }
     float GetMinDamage() const;
     float GetHitShieldTime() const;
     float GetHitShieldRemaining() const;
