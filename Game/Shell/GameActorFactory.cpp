@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/AI/Devices/AlarmBox.h"
 #include "Game/AI/Devices/BulletAI.h"
 #include "Game/AI/Devices/CoverObject.h"
 #include "Game/AI/Devices/DeviceAI.h"
@@ -100,7 +101,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"CoverObject", &MakeDevice<CoverObject>},
     {"LevelExitObject", &MakeDevice<LevelExitObject>},
     {"GeneratorObject", &MakeDevice<GeneratorObject>},
-    {"AlarmBox", nullptr},
+    {"AlarmBox", &MakeDevice<AlarmBox>},
     {"TurretObject", nullptr},
     {"AITarget", nullptr},
     {"RCDevice", &MakeDevice<RCDevice>},
