@@ -11,6 +11,7 @@
 #include "Game/AI/Devices/GeneratorObject.h"
 #include "Game/AI/Devices/LevelExitObject.h"
 #include "Game/AI/Devices/RCDevice.h"
+#include "Game/AI/Devices/TurretObject.h"
 #include "Game/AI/Level/AIMarker.h"
 #include "Game/AI/Level/Door.h"
 #include "Game/AI/Level/FallDeathRegion.h"
@@ -102,7 +103,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"LevelExitObject", &MakeDevice<LevelExitObject>},
     {"GeneratorObject", &MakeDevice<GeneratorObject>},
     {"AlarmBox", &MakeDevice<AlarmBox>},
-    {"TurretObject", nullptr},
+    {"TurretObject", &MakeDevice<TurretObject>},
     {"AITarget", nullptr},
     {"RCDevice", &MakeDevice<RCDevice>},
     {"EnemyWeapon", &MakeEnemyWeapon},

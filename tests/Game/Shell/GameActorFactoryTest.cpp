@@ -102,7 +102,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The devices and level actors.
     for (const char* built : {"DeviceAI", "BulletAI", "CoverObject", "LevelExitObject", "RCDevice", "GeneratorObject",
-                              "MPGeneratorObject", "AlarmBox", "AIMarker", "FallDeathRegion", "Door", "Sky", "GameModeInfo"})
+                              "MPGeneratorObject", "AlarmBox", "TurretObject", "AIMarker", "FallDeathRegion", "Door", "Sky", "GameModeInfo"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
