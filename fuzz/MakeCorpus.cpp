@@ -24,6 +24,7 @@
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
+#include "tools/DeviceTypeKeys.h"
 #include "tools/EnemyTypeKeys.h"
 #include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
@@ -1786,6 +1787,21 @@ void GameActorKeys(const std::filesystem::path& folder)
     const std::string creatureText = Tools::ActorTypeText(creatures);
     Save(folder, "creature.atr", Bytes(creatureText.begin(), creatureText.end()));
     Save(folder, "creature-binary.atr", Tools::ActorTypeBinary(creatures));
+
+    // Every device and level actor class with every key of its own, and a
+    // rock for the generators to spawn.
+    std::vector<Tools::ActorTypeDescription> devices = {rock};
+    for (const Tools::DeviceKeys& device : Tools::DeviceKeysEvery()) {
+        Tools::ActorTypeDescription type;
+        type.name = "$/types/" + device.code + ".atr";
+        type.code = device.code;
+        type.hasVariables = !device.keys.empty();
+        type.variables = device.keys;
+        devices.push_back(type);
+    }
+    const std::string deviceText = Tools::ActorTypeText(devices);
+    Save(folder, "devices.atr", Bytes(deviceText.begin(), deviceText.end()));
+    Save(folder, "devices-binary.atr", Tools::ActorTypeBinary(devices));
 
     Tools::ActorTypeDescription wild;
     wild.name = "$/types/wild.atr";

@@ -13,9 +13,11 @@
 #include "Game/AI/Devices/RCDevice.h"
 #include "Game/AI/Devices/TurretObject.h"
 #include "Game/AI/Level/AIMarker.h"
+#include "Game/AI/Level/AITarget.h"
 #include "Game/AI/Level/Door.h"
 #include "Game/AI/Level/FallDeathRegion.h"
 #include "Game/AI/Level/GameModeInfo.h"
+#include "Game/AI/Level/Lock2D.h"
 #include "Game/AI/Level/Sky.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
@@ -104,7 +106,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"GeneratorObject", &MakeDevice<GeneratorObject>},
     {"AlarmBox", &MakeDevice<AlarmBox>},
     {"TurretObject", &MakeDevice<TurretObject>},
-    {"AITarget", nullptr},
+    {"AITarget", &MakeDevice<AITarget>},
     {"RCDevice", &MakeDevice<RCDevice>},
     {"EnemyWeapon", &MakeEnemyWeapon},
     {"EnemyAccessory", &MakeEnemyAccessory},
@@ -140,7 +142,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"SmartBullet", nullptr},
     {"RocketPteranadon", nullptr},
     {"Sky", &MakeDevice<Sky>},
-    {"Lock2D", nullptr},
+    {"Lock2D", &MakeDevice<Lock2D>},
     {"TechWeapon", nullptr},
     {"GravityDisrupter", nullptr},
     {"SwarmBore", nullptr},

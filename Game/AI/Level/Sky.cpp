@@ -6,6 +6,8 @@
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Player/Player.h"
 #include "Shared/World/Simulation/Cameras/TargetCamera.h"
 
 #pragma GCC diagnostic push
@@ -49,9 +51,13 @@ bool Sky::FollowCamera()
     Camera* camera = played->GetCamera(0);
     if (!camera)
         return false;
-    TargetCamera* follower = KindCast<TargetCamera>(camera);
+    Actor* followed = nullptr;
+    if (PlayerViewCamera* view = AsPlayerViewCamera(camera))
+        followed = view->GetPlayer();
+    else if (TargetCamera* follower = KindCast<TargetCamera>(camera))
+        followed = follower->GetTarget();
     Vec3 at{camera->position.x + x, camera->position.y + y, camera->position.z + z};
-    if (follower && follower->GetTarget())
+    if (followed)
         at.y -= kFollowDrop;
     SetPosition(at);
     return true;

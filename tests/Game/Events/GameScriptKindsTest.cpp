@@ -103,14 +103,15 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
         if (!GameEventFactory::Table()[i].create)
             waiting.push_back(GameEventFactory::Table()[i].name);
     // The device kinds are built.
-    const std::vector<std::string> devices = {"OpenCloseDoor", "LockUnlockDoor"};
+    const std::vector<std::string> devices = {"OpenCloseDoor", "LockUnlockDoor", "AlarmBoxSet",
+                                              "SetEnemyTurretType", "Turret", "StackMngr", "Teleport"};
     std::vector<std::string> expected;
     for (const NamedId& row : kEvents)
         if (std::find(built.begin(), built.end(), row.name) == built.end() &&
             std::find(devices.begin(), devices.end(), row.name) == devices.end())
             expected.push_back(row.name);
     EXPECT_EQ(waiting, expected);
-    EXPECT_EQ(GameEventFactory::Create("StackMngr"), nullptr);
+    EXPECT_EQ(GameEventFactory::Create("WarclubHitBack"), nullptr);
     std::unique_ptr<Event> cinema(GameEventFactory::Create("StartCinema"));
     ASSERT_NE(cinema, nullptr);
     EXPECT_EQ(cinema->GetKindId(), 115);
@@ -145,7 +146,7 @@ TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetKindId(), 13);
     EXPECT_NE(dynamic_cast<GameDisplayMessageEvent*>(message.get()), nullptr);
-    EXPECT_EQ(game->CreateEvent("StackMngr"), nullptr) << "a game kind not built yet, unknown to the engine";
+    EXPECT_EQ(game->CreateEvent("WarclubHitBack"), nullptr) << "a game kind not built yet, unknown to the engine";
     EXPECT_EQ(game->CreateEvent("Nothing"), nullptr);
 }
 

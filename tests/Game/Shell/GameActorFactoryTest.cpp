@@ -101,8 +101,9 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     for (const char* built : {"Player", "EnemyAI", "TestEnemyAI", "EnemyWeapon", "EnemyAccessory"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The devices and level actors.
-    for (const char* built : {"DeviceAI", "BulletAI", "CoverObject", "LevelExitObject", "RCDevice", "GeneratorObject",
-                              "MPGeneratorObject", "AlarmBox", "TurretObject", "AIMarker", "FallDeathRegion", "Door", "Sky", "GameModeInfo"})
+    for (const char* built :
+         {"DeviceAI", "BulletAI", "CoverObject", "LevelExitObject", "RCDevice", "GeneratorObject", "MPGeneratorObject",
+          "AlarmBox", "TurretObject", "AITarget", "AIMarker", "FallDeathRegion", "Door", "Sky", "Lock2D", "GameModeInfo"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }

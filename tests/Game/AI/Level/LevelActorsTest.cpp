@@ -3,13 +3,17 @@
 // fall yaw, and the data-only game mode actor.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Engine/Core/Math/FloatMath.h"
 #include "Game/AI/Level/FallDeathRegion.h"
 #include "Game/AI/Level/GameModeInfo.h"
 #include "Game/AI/Level/Sky.h"
+#include "Game/Shell/GameActorFactory.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Simulation/Cameras/TargetCamera.h"
+#include "tools/DeviceTypeKeys.h"
 #include "tools/PropertyNode.h"
 #include "../../Actors/GameActorTestSupport.h"
 
@@ -133,6 +137,28 @@ TEST(LevelActors, GameModeInfoIsAPlainActorOfItsLevel)
     auto* info = world.Add(new GameModeInfo("mode", "GameModeInfo", ""), Vec3{0.0f, 0.0f, 0.0f});
     EXPECT_EQ(info->GetClassInfo(), &Actor::s_classInfo);
     EXPECT_EQ(info->GetLevel(), &world.level);
+}
+
+} // namespace
+
+namespace {
+
+// Every key the type writer gives the devices and level actors is taken by
+// its class, in both forms.
+TEST(LevelActors, EveryDeviceKeyIsTakenByItsClass)
+{
+    World world;
+    for (const Tools::DeviceKeys& device : Tools::DeviceKeysEvery()) {
+        const GameActorFactoryRow* row = GameActorFactory::Find(device.code.c_str());
+        ASSERT_TRUE(row && row->create) << device.code;
+        for (WorldTest::Form form : {WorldTest::Form::Text, WorldTest::Form::Binary}) {
+            std::unique_ptr<Actor> actor(row->create("a", device.code.c_str(), ""));
+            for (const Tools::PropertyNode& key : device.keys) {
+                WorldTest::EntryReader entry(form, key);
+                EXPECT_TRUE(actor->ReadProperty(entry.Reader())) << device.code << " " << key.Key();
+            }
+        }
+    }
 }
 
 } // namespace
