@@ -9,7 +9,13 @@
 // program-wide list holds each game actor once, and everything the level
 // made is gone with it. The stream is read by the player's keys as well
 // (its 99 table keys and 33 sounds): its strings read whole, and a sound
-// that does not parse leaves its reference as it was.
+// that does not parse leaves its reference as it was. Creature, test
+// creature and enemy weapon types also run as their own class for a few
+// frames (hit, burnt, killed); their positions stay finite and the creature
+// list is empty with the level gone. The devices and level actors (turrets,
+// alarms, generators, doors, markers and the rest) run as their own class
+// too, switched on and told to move; their positions stay finite.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,9 +25,14 @@
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/AI/Devices/DeviceAI.h"
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Actors/Player/PlayerProperties.h"
+#include "Game/Shell/GameActorFactory.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
+#include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
@@ -29,6 +40,7 @@
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "fuzz/FuzzSupport.h"
+#include "tools/DeviceTypeKeys.h"
 
 namespace {
 
@@ -53,6 +65,8 @@ public:
     {
         if (key && CompareNoCase(key, "EnemyAccessory") == 0)
             return new EnemyAccessory(name, key, mesh);
+        if (key && CompareNoCase(key, "EnemyWeapon") == 0)
+            return new EnemyWeapon(name, key, mesh);
         if (key && (CompareNoCase(key, "GameActor") == 0 || CompareNoCase(key, "EnemyAI") == 0))
             return new FuzzActor(name, key, mesh);
         return new GamePlainActor(name, key, mesh);
@@ -100,6 +114,68 @@ void Run(ActorType* type)
     level.ProcessDeleteList();
     level.directory.DeleteAll();
     Check(GameActor::FindFirstInLevel(&level) == nullptr);
+}
+
+const std::vector<Tools::DeviceKeys>& DeviceClasses()
+{
+    static const std::vector<Tools::DeviceKeys> classes = Tools::DeviceKeysEvery();
+    return classes;
+}
+
+bool Finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The devices and level actors run as their own class.
+bool IsDeviceKey(const char* code)
+{
+    for (const Tools::DeviceKeys& device : DeviceClasses())
+        if (CompareNoCase(code, device.code.c_str()) == 0)
+            return GameActorFactory::Find(code) && GameActorFactory::Find(code)->create;
+    return false;
+}
+
+// A creature, test creature, enemy weapon or device type as its own class.
+void RunOwnClass(ActorType* type)
+{
+    const char* code = type->GetCodeKey().CStr();
+    Actor* actor = nullptr;
+    if (CompareNoCase(code, "EnemyAI") == 0)
+        actor = new EnemyAI("creature", code, "");
+    else if (CompareNoCase(code, "TestEnemyAI") == 0)
+        actor = new TestEnemyAI("creature", code, "");
+    else if (CompareNoCase(code, "EnemyWeapon") == 0)
+        actor = new EnemyWeapon("weapon", code, "");
+    else if (IsDeviceKey(code))
+        actor = GameActorFactory::Find(code)->create("device", code, "");
+    if (!actor)
+        return;
+    Level level("fuzz-own");
+    type->ApplyDefaults(actor);
+    actor->SetHealth(100.0f, false, false);
+    Level::AddAndInitialiseActor(&level, actor, nullptr);
+    actor->on = 1;
+    EnemyAI* ai = AsEnemyAI(actor);
+    if (ai) {
+        ai->SetVisualAndBounds(nullptr);
+        ai->TakeDamage(DamageInfo(30.0f, EnemyAI::kDamageFire), true);
+    }
+    if (DeviceAI* device = AsDeviceAI(actor)) {
+        // Switched on, then made to move: devices that do not move ignore it.
+        device->TurnOn();
+        device->SetMoveTarget(Vec3{1.0f, 0.0f, 1.0f});
+        device->SetModeByName("Move", false);
+    }
+    for (int frame = 0; frame < 6; ++frame) {
+        level.Update(0.25f);
+        level.ProcessDeleteList();
+        if (ai && frame == 3)
+            ai->TakeDamage(DamageInfo(1000.0f, 0), true);
+    }
+    level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
+    level.directory.DeleteAll();
+    Check(FindEnemyAIInLevel(&level) == nullptr);
 }
 
 void ReadStream(PropertyReader& reader)
@@ -159,8 +235,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const Platform::HeadlessExit&) {
             // A type without a name ends in the fatal path: the expected end.
         }
-        for (size_t i = 0; i < cache.Count(); ++i)
+        for (size_t i = 0; i < cache.Count(); ++i) {
             Run(cache.Get(i));
+            RunOwnClass(cache.Get(i));
+        }
         if (cache.Count() == 0)
             Run(nullptr);
         cache.PurgeUnused();

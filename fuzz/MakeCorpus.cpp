@@ -24,6 +24,8 @@
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
+#include "tools/DeviceTypeKeys.h"
+#include "tools/EnemyTypeKeys.h"
 #include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
@@ -1756,6 +1758,68 @@ void GameActorKeys(const std::filesystem::path& folder)
 
     Save(folder, "keys.txt", Text(PropertyNode::DocumentText(Tools::GameActorKeys::Every().Nodes())));
     Save(folder, "keys.bin", PropertyNode::DocumentBinary(Tools::GameActorKeys::Every().Nodes(), 'i'));
+
+    // A creature with every key of its own, its weapon in slot 1 and its
+    // gear; a test creature; and one of refused values.
+    Tools::ActorTypeDescription creature;
+    creature.name = "$/types/creature.atr";
+    creature.code = "EnemyAI";
+    creature.hasVariables = true;
+    creature.variables = Tools::EnemyAIKeysEvery();
+    creature.variables.push_back(PropertyNode::Float("Health", 60.0f));
+    creature.variables.push_back(PropertyNode::Text("AccessoryName1", "$/types/gear.atr"));
+    creature.variables.push_back(PropertyNode::Text("WeaponName1", "$/types/claw.atr"));
+    creature.hotPoints = {Tools::TypeHotPoint{"FireBone", 0, {0.0f, 1.0f, -0.5f}}};
+    Tools::ActorTypeDescription claw;
+    claw.name = "$/types/claw.atr";
+    claw.code = "EnemyWeapon";
+    claw.hasVariables = true;
+    claw.variables = Tools::EnemyWeaponKeysEvery();
+    Tools::ActorTypeDescription gear;
+    gear.name = "$/types/gear.atr";
+    gear.code = "EnemyAccessory";
+    gear.hasVariables = true;
+    gear.variables = Tools::EnemyAccessoryKeysEvery();
+    Tools::ActorTypeDescription tester = creature;
+    tester.name = "$/types/tester.atr";
+    tester.code = "TestEnemyAI";
+    const std::vector<Tools::ActorTypeDescription> creatures = {creature, claw, gear, tester};
+    const std::string creatureText = Tools::ActorTypeText(creatures);
+    Save(folder, "creature.atr", Bytes(creatureText.begin(), creatureText.end()));
+    Save(folder, "creature-binary.atr", Tools::ActorTypeBinary(creatures));
+
+    // Every device and level actor class with every key of its own, and a
+    // rock for the generators to spawn.
+    std::vector<Tools::ActorTypeDescription> devices = {rock};
+    for (const Tools::DeviceKeys& device : Tools::DeviceKeysEvery()) {
+        Tools::ActorTypeDescription type;
+        type.name = "$/types/" + device.code + ".atr";
+        type.code = device.code;
+        type.hasVariables = !device.keys.empty();
+        type.variables = device.keys;
+        devices.push_back(type);
+    }
+    const std::string deviceText = Tools::ActorTypeText(devices);
+    Save(folder, "devices.atr", Bytes(deviceText.begin(), deviceText.end()));
+    Save(folder, "devices-binary.atr", Tools::ActorTypeBinary(devices));
+
+    Tools::ActorTypeDescription wild;
+    wild.name = "$/types/wild.atr";
+    wild.code = "EnemyAI";
+    wild.hasVariables = true;
+    wild.variables = {PropertyNode::Float("SIGHTRADIUS", -1e30f), PropertyNode::Text("InitialState", "Nowhere"),
+                      PropertyNode::Text("InitialMode", ""), PropertyNode::Int("InitialAlert", -7),
+                      PropertyNode::Int("CloseRangeChance", -3), PropertyNode::Int("MediumRangeChance", 0),
+                      PropertyNode::Int("LongRangeChance", 0), PropertyNode::Float("RDelay", 1e30f),
+                      PropertyNode::Int("HeadBoneIndex", 32767), PropertyNode::Int("HeadYawAxis", 200),
+                      PropertyNode::Text("WeaponName2", "$/types/rock.atr"), PropertyNode::Text("LDSound", "S=x"),
+                      PropertyNode::Float("ewThrowDist", 0.0f)};
+    Tools::ActorTypeDescription slack = claw;
+    slack.name = "$/types/slack.atr";
+    slack.variables = {PropertyNode::Float("ewThrowDist", -4.0f), PropertyNode::Int("ewAltChance", 99),
+                       PropertyNode::Int("ewMinFires", 9), PropertyNode::Int("ewMaxFires", -2)};
+    const std::string wildText = Tools::ActorTypeText({wild, slack, rock});
+    Save(folder, "creature-refused.atr", Bytes(wildText.begin(), wildText.end()));
 
     // The player's 99 table keys and 33 sounds, then sounds and values it refuses.
     std::vector<PropertyNode> player;

@@ -3,6 +3,36 @@
 #include <new>
 
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/Events/Kinds/AI/ChangeStateEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIAIAvoidEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIAlwaysDetectPlayerEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIAlwaysRunEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIAlwaysWalkEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIDropWeaponEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIFireWeaponEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIIgnoreTargetsEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIInvulEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIJabberEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIPickUpWeaponEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIRemoveBodyPartEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAISetLeashEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAISetLookAtEvent.h"
+#include "Game/Events/Kinds/AI/EnemyAIWantsCoverEvent.h"
+#include "Game/Events/Kinds/AI/GotoObjectEvent.h"
+#include "Game/Events/Kinds/AI/MakeAISoundEvent.h"
+#include "Game/Events/Kinds/AI/SetAIMarkerEvent.h"
+#include "Game/Events/Kinds/AI/SetAlertLevelEvent.h"
+#include "Game/Events/Kinds/AI/SetFollowTargetEvent.h"
+#include "Game/Events/Kinds/AI/SetPathFollowModeEvent.h"
+#include "Game/Events/Kinds/AI/ShootObjectEvent.h"
+#include "Game/Events/Kinds/AI/SwarmBoreParticleEvent.h"
+#include "Game/Events/Kinds/Devices/AlarmBoxSetEvent.h"
+#include "Game/Events/Kinds/Devices/LockUnlockDoorEvent.h"
+#include "Game/Events/Kinds/Devices/OpenCloseDoorEvent.h"
+#include "Game/Events/Kinds/Devices/SetEnemyTurretTypeEvent.h"
+#include "Game/Events/Kinds/Devices/StackMngrEvent.h"
+#include "Game/Events/Kinds/Devices/TeleportEvent.h"
+#include "Game/Events/Kinds/Devices/TurretEvent.h"
 #include "Game/Events/Kinds/FrontEnd/InGameEvent.h"
 #include "Game/Events/Kinds/FrontEnd/MatchCommandEvent.h"
 #include "Game/Events/Kinds/FrontEnd/QuitProgramEvent.h"
@@ -21,54 +51,60 @@
 
 namespace {
 
+template <class Kind>
+Event* Make()
+{
+    return new (std::nothrow) Kind;
+}
+
 // Kind ids 84 and 93 are not used; 88 is given to two kinds; "Display
 // message" keeps the engine's id 13. Each issue that builds one of these
 // kinds puts its maker into its row.
 const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
-    {"SetEnemyTurretType", 81, nullptr},
-    {"Change State", 82, nullptr},
-    {"SetPathFollowMode", 83, nullptr},
-    {"OpenCloseDoor", 85, nullptr},
-    {"LockUnlockDoor", 86, nullptr},
-    {"GotoObject", 87, nullptr},
-    {"SetAIMarker", 88, nullptr},
-    {"SetAlertLevel", 88, nullptr},
-    {"ShootObject", 89, nullptr},
-    {"SetFollowTarget", 90, nullptr},
-    {"MakeAISound", 91, nullptr},
-    {"EnemyAIFireWeapon", 92, nullptr},
-    {"EnemyAIDropWeapon", 94, nullptr},
-    {"EnemyAIPickUpWeapon", 95, nullptr},
-    {"EnemyAIWantsCover", 96, nullptr},
+    {"SetEnemyTurretType", 81, &Make<SetEnemyTurretTypeEvent>},
+    {"Change State", 82, &Make<ChangeStateEvent>},
+    {"SetPathFollowMode", 83, &Make<SetPathFollowModeEvent>},
+    {"OpenCloseDoor", 85, &Make<OpenCloseDoorEvent>},
+    {"LockUnlockDoor", 86, &Make<LockUnlockDoorEvent>},
+    {"GotoObject", 87, &Make<GotoObjectEvent>},
+    {"SetAIMarker", 88, &Make<SetAIMarkerEvent>},
+    {"SetAlertLevel", 88, &Make<SetAlertLevelEvent>},
+    {"ShootObject", 89, &Make<ShootObjectEvent>},
+    {"SetFollowTarget", 90, &Make<SetFollowTargetEvent>},
+    {"MakeAISound", 91, &Make<MakeAISoundEvent>},
+    {"EnemyAIFireWeapon", 92, &Make<EnemyAIFireWeaponEvent>},
+    {"EnemyAIDropWeapon", 94, &Make<EnemyAIDropWeaponEvent>},
+    {"EnemyAIPickUpWeapon", 95, &Make<EnemyAIPickUpWeaponEvent>},
+    {"EnemyAIWantsCover", 96, &Make<EnemyAIWantsCoverEvent>},
     {"FlashPlayerView", 97, []() -> Event* { return new (std::nothrow) FlashPlayerViewEvent; }},
     {"LightFlash", 98, nullptr},
-    {"AlarmBoxSet", 99, nullptr},
-    {"StackMngr", 100, nullptr},
-    {"EnemyAIAlwaysRun", 101, nullptr},
+    {"AlarmBoxSet", 99, &Make<AlarmBoxSetEvent>},
+    {"StackMngr", 100, &Make<StackMngrEvent>},
+    {"EnemyAIAlwaysRun", 101, &Make<EnemyAIAlwaysRunEvent>},
     {"WarclubHitFront", 102, nullptr},
     {"Nuke", 124, nullptr},
     {"Stick", 129, nullptr},
     {"WarclubHitBack", 103, nullptr},
-    {"EnemyAIAlwaysDetectPlayer", 104, nullptr},
-    {"Turret", 105, nullptr},
+    {"EnemyAIAlwaysDetectPlayer", 104, &Make<EnemyAIAlwaysDetectPlayerEvent>},
+    {"Turret", 105, &Make<TurretEvent>},
     {"CreateStickyMesh", 106, nullptr},
     {"TechWeaponCollide", 119, nullptr},
     {"KavanSpawnParticle", 111, nullptr},
     {"FE:TI", 107, []() -> Event* { return new (std::nothrow) TextInputEvent; }},
     {"FE:VCC", 108, []() -> Event* { return new (std::nothrow) VerifyCheatCodeEvent; }},
     {"FE:SMP", 109, []() -> Event* { return new (std::nothrow) StartMultiplayerEvent; }},
-    {"EnemyAIInvul", 110, nullptr},
-    {"EnemyAIJabber", 112, nullptr},
+    {"EnemyAIInvul", 110, &Make<EnemyAIInvulEvent>},
+    {"EnemyAIJabber", 112, &Make<EnemyAIJabberEvent>},
     {"DM:T", 113, []() -> Event* { return new (std::nothrow) DisplayTextPopupEvent; }},
-    {"EnemyAIIgnoreTargets", 114, nullptr},
+    {"EnemyAIIgnoreTargets", 114, &Make<EnemyAIIgnoreTargetsEvent>},
     {"StartCinema", 115, []() -> Event* { return new (std::nothrow) CinemaEvent(true); }},
     {"EndCinema", 116, []() -> Event* { return new (std::nothrow) CinemaEvent(false); }},
     {"DecrementAmmo", 117, nullptr},
     {"WaterFog", 118, []() -> Event* { return new (std::nothrow) WaterFogEvent; }},
-    {"EnemyAIRemoveBodyPart", 120, nullptr},
-    {"EnemyAIAlwaysWalk", 121, nullptr},
-    {"EnemyAIAIAvoid", 122, nullptr},
-    {"EnemyAISetLeash", 123, nullptr},
+    {"EnemyAIRemoveBodyPart", 120, &Make<EnemyAIRemoveBodyPartEvent>},
+    {"EnemyAIAlwaysWalk", 121, &Make<EnemyAIAlwaysWalkEvent>},
+    {"EnemyAIAIAvoid", 122, &Make<EnemyAIAIAvoidEvent>},
+    {"EnemyAISetLeash", 123, &Make<EnemyAISetLeashEvent>},
     {"LoadingScreen", 125, []() -> Event* { return new (std::nothrow) LoadingScreenEvent; }},
     {"DM:GM", 126, []() -> Event* { return new (std::nothrow) MatchCommandEvent; }},
     {"XBOX:DASH", 127, []() -> Event* { return new (std::nothrow) QuitProgramEvent; }},
@@ -77,10 +113,10 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"QuitSinglePlayer", 131, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kQuitSinglePlayer); }},
     {"StartSinglePlayer", 130, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kStartSinglePlayer); }},
     {"ResetSinglePlayerHealth", 132, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kResetHealth); }},
-    {"EnemyAISetLookAt", 133, nullptr},
-    {"Teleport", 134, nullptr},
+    {"EnemyAISetLookAt", 133, &Make<EnemyAISetLookAtEvent>},
+    {"Teleport", 134, &Make<TeleportEvent>},
     {"SurpressDeathcam", 135, []() -> Event* { return new (std::nothrow) SuppressDeathcamEvent; }},
-    {"SwarmBoreParticle", 136, nullptr},
+    {"SwarmBoreParticle", 136, &Make<SwarmBoreParticleEvent>},
     {"FE:StartLoadedGame", 137, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kStartLoadedGame); }},
     {"FE:SaveWeaponState", 138, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kSaveWeaponState); }},
 };

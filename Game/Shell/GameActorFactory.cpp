@@ -4,10 +4,37 @@
 
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/AI/Devices/AlarmBox.h"
+#include "Game/AI/Devices/BulletAI.h"
+#include "Game/AI/Devices/CoverObject.h"
+#include "Game/AI/Devices/DeviceAI.h"
+#include "Game/AI/Devices/GeneratorObject.h"
+#include "Game/AI/Devices/LevelExitObject.h"
+#include "Game/AI/Devices/RCDevice.h"
+#include "Game/AI/Devices/TurretObject.h"
+#include "Game/AI/Level/AIMarker.h"
+#include "Game/AI/Level/AITarget.h"
+#include "Game/AI/Level/Door.h"
+#include "Game/AI/Level/FallDeathRegion.h"
+#include "Game/AI/Level/GameModeInfo.h"
+#include "Game/AI/Level/Lock2D.h"
+#include "Game/AI/Level/Sky.h"
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/Actors/Player/Player.h"
+#include "Game/Weapons/Enemy/EnemyAccessory.h"
+#include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
+
+// ---- The devices and level actors ----
+
+template <class T>
+Actor* MakeDevice(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) T(name, typeKey, meshFile);
+}
 
 Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
 {
@@ -24,6 +51,28 @@ Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFil
     return new (std::nothrow) GamePlainActor(name, typeKey, meshFile);
 }
 
+// ---- The creatures and what they carry ----
+
+Actor* MakeEnemyAI(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) EnemyAI(name, typeKey, meshFile);
+}
+
+Actor* MakeTestEnemyAI(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) TestEnemyAI(name, typeKey, meshFile);
+}
+
+Actor* MakeEnemyWeapon(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) EnemyWeapon(name, typeKey, meshFile);
+}
+
+Actor* MakeEnemyAccessory(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) EnemyAccessory(name, typeKey, meshFile);
+}
+
 // Each issue that builds one of these classes puts its maker into its row.
 const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Actor", &MakePlainActor},  // never the engine's plain actor
@@ -36,8 +85,8 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"BagActor", nullptr},
     {"Player", &MakePlayer},
     {"DeadPlayer", nullptr},
-    {"EnemyAI", nullptr},
-    {"TestEnemyAI", nullptr},
+    {"EnemyAI", &MakeEnemyAI},
+    {"TestEnemyAI", &MakeTestEnemyAI},
     {"HumanAI", nullptr},
     {"RiderAI", nullptr},
     {"AnimalAI", nullptr},
@@ -50,24 +99,24 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"PlesiosaurAI", nullptr},
     {"Steracosaur", nullptr},
     {"TRexAI", nullptr},
-    {"DeviceAI", nullptr},
-    {"BulletAI", nullptr},
-    {"CoverObject", nullptr},
-    {"LevelExitObject", nullptr},
-    {"GeneratorObject", nullptr},
-    {"AlarmBox", nullptr},
-    {"TurretObject", nullptr},
-    {"AITarget", nullptr},
-    {"RCDevice", nullptr},
-    {"EnemyWeapon", nullptr},
-    {"EnemyAccessory", nullptr},
-    {"AIMarker", nullptr},
-    {"FallDeathRegion", nullptr},
+    {"DeviceAI", &MakeDevice<DeviceAI>},
+    {"BulletAI", &MakeDevice<BulletAI>},
+    {"CoverObject", &MakeDevice<CoverObject>},
+    {"LevelExitObject", &MakeDevice<LevelExitObject>},
+    {"GeneratorObject", &MakeDevice<GeneratorObject>},
+    {"AlarmBox", &MakeDevice<AlarmBox>},
+    {"TurretObject", &MakeDevice<TurretObject>},
+    {"AITarget", &MakeDevice<AITarget>},
+    {"RCDevice", &MakeDevice<RCDevice>},
+    {"EnemyWeapon", &MakeEnemyWeapon},
+    {"EnemyAccessory", &MakeEnemyAccessory},
+    {"AIMarker", &MakeDevice<AIMarker>},
+    {"FallDeathRegion", &MakeDevice<FallDeathRegion>},
     {"WarClubObject", nullptr},
     {"BowObject", nullptr},
     {"Weapon Wheel", nullptr},
     {"Flag", nullptr},
-    {"Door", nullptr},
+    {"Door", &MakeDevice<Door>},
     {"Shotgun", nullptr},
     {"SuperShotgun", nullptr},
     {"DarkMatterCube", nullptr},
@@ -92,16 +141,16 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Rocket3Actor", nullptr},
     {"SmartBullet", nullptr},
     {"RocketPteranadon", nullptr},
-    {"Sky", nullptr},
-    {"Lock2D", nullptr},
+    {"Sky", &MakeDevice<Sky>},
+    {"Lock2D", &MakeDevice<Lock2D>},
     {"TechWeapon", nullptr},
     {"GravityDisrupter", nullptr},
     {"SwarmBore", nullptr},
-    {"GameModeInfo", nullptr},
+    {"GameModeInfo", &MakeDevice<GameModeInfo>},
     {"CinemaCameraAttractor", nullptr},
     {"EmpathyBlast", nullptr},
     {"RidingRaptorAI", nullptr},
-    {"MPGeneratorObject", nullptr},
+    {"MPGeneratorObject", &MakeDevice<MPGeneratorObject>},
 };
 
 // The rows hashed by their key folded to lower case, so that a key costs

@@ -193,7 +193,7 @@ int32_t StickyMesh::AttachTo(Particle* particle, int32_t type)
     host->AddStuckMesh(this);
     if (type == kSpikedMine)
         if (EnemyAI* enemy = AsEnemyAI(host))
-            enemy->OnMineStuck();
+            enemy->ExtraReaction();
     return 1;
 }
 

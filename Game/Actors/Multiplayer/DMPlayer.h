@@ -13,6 +13,10 @@ public:
     ~DMPlayer() override = default;
 
     const ClassInfo* GetClassInfo() const override { return &s_classInfo; }
+
+    // A teleport landed it at the point: every other multiplayer player of
+    // its level within 2 units takes 1000 damage of type 8.
+    void TelefragAt(const Vec3& point);
 };
 
 // The first multiplayer player of the level, and the next after player

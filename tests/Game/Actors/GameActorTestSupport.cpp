@@ -4,6 +4,8 @@
 #include "tools/ActorTypeWriter.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/AI/Human/HumanAI.h"
 #include "Game/AI/Level/AIMarker.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
@@ -81,6 +83,41 @@ void Simulation::UpdateFollower(ActorPathFollower* follower, Actor* actor, float
     PathLinkServices::UpdateFollower(follower, actor, dt, offset);
 }
 
+void Simulation::PauseFollower(ActorPathFollower* follower)
+{
+    PathLinkServices::PauseFollower(follower);
+}
+
+void Simulation::ResumeFollower(ActorPathFollower* follower)
+{
+    PathLinkServices::ResumeFollower(follower);
+}
+
+int32_t Simulation::GetFollowerNode(const ActorPathFollower* follower, FollowerNode which)
+{
+    return PathLinkServices::GetFollowerNode(follower, which);
+}
+
+bool Simulation::FollowerNeedsAttaching(const ActorPathFollower* follower)
+{
+    return PathLinkServices::FollowerNeedsAttaching(follower);
+}
+
+void Simulation::SetFollowerNeedsAttaching(ActorPathFollower* follower, bool needs)
+{
+    PathLinkServices::SetFollowerNeedsAttaching(follower, needs);
+}
+
+void Simulation::SetFollowerTargetNode(ActorPathFollower* follower, int32_t node)
+{
+    PathLinkServices::SetFollowerTargetNode(follower, node);
+}
+
+int32_t Simulation::GetFollowerFirstNode(const ActorPathFollower* follower)
+{
+    return PathLinkServices::GetFollowerFirstNode(follower);
+}
+
 // ---- Game ----
 
 Actor* TestGame::CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile)
@@ -97,6 +134,10 @@ Actor* TestGame::CreateActor(Level* level, const char* name, const char* typeKey
         return new HumanAI(name, typeKey, meshFile);
     if (is("EnemyAI"))
         return new EnemyAI(name, typeKey, meshFile);
+    if (is("TestEnemyAI"))
+        return new TestEnemyAI(name, typeKey, meshFile);
+    if (is("EnemyWeapon"))
+        return new EnemyWeapon(name, typeKey, meshFile);
     if (is("AIMarker"))
         return new AIMarker(name, typeKey, meshFile);
     if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))

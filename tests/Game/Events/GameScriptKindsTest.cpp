@@ -87,22 +87,31 @@ TEST(GameScriptKindsTables, TheEventNamesAndIdsInTheirOrder)
 // this list; until then its name answers null and the engine is asked.
 TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
 {
-    // The screen and front-end kinds are built.
+    // The screen, front-end and AI control kinds are built.
     const std::vector<std::string> built = {
         "FlashPlayerView", "FE:TI", "FE:VCC", "FE:SMP", "DM:T", "StartCinema", "EndCinema", "WaterFog",
         "LoadingScreen", "DM:GM", "XBOX:DASH", "FE:InGame", "Display message", "QuitSinglePlayer",
         "StartSinglePlayer", "ResetSinglePlayerHealth", "SurpressDeathcam", "FE:StartLoadedGame",
-        "FE:SaveWeaponState"};
+        "FE:SaveWeaponState",
+        "Change State", "SetPathFollowMode", "GotoObject", "SetAIMarker", "SetAlertLevel", "ShootObject",
+        "SetFollowTarget", "MakeAISound", "EnemyAIFireWeapon", "EnemyAIDropWeapon", "EnemyAIPickUpWeapon",
+        "EnemyAIWantsCover", "EnemyAIAlwaysRun", "EnemyAIAlwaysDetectPlayer", "EnemyAIInvul", "EnemyAIJabber",
+        "EnemyAIIgnoreTargets", "EnemyAIRemoveBodyPart", "EnemyAIAlwaysWalk", "EnemyAIAIAvoid", "EnemyAISetLeash",
+        "EnemyAISetLookAt", "SwarmBoreParticle"};
     std::vector<std::string> waiting;
     for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
         if (!GameEventFactory::Table()[i].create)
             waiting.push_back(GameEventFactory::Table()[i].name);
+    // The device kinds are built.
+    const std::vector<std::string> devices = {"OpenCloseDoor", "LockUnlockDoor", "AlarmBoxSet",
+                                              "SetEnemyTurretType", "Turret", "StackMngr", "Teleport"};
     std::vector<std::string> expected;
     for (const NamedId& row : kEvents)
-        if (std::find(built.begin(), built.end(), row.name) == built.end())
+        if (std::find(built.begin(), built.end(), row.name) == built.end() &&
+            std::find(devices.begin(), devices.end(), row.name) == devices.end())
             expected.push_back(row.name);
     EXPECT_EQ(waiting, expected);
-    EXPECT_EQ(GameEventFactory::Create("SetAlertLevel"), nullptr);
+    EXPECT_EQ(GameEventFactory::Create("WarclubHitBack"), nullptr);
     std::unique_ptr<Event> cinema(GameEventFactory::Create("StartCinema"));
     ASSERT_NE(cinema, nullptr);
     EXPECT_EQ(cinema->GetKindId(), 115);
@@ -137,7 +146,7 @@ TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetKindId(), 13);
     EXPECT_NE(dynamic_cast<GameDisplayMessageEvent*>(message.get()), nullptr);
-    EXPECT_EQ(game->CreateEvent("SetAlertLevel"), nullptr) << "a game kind not built yet, unknown to the engine";
+    EXPECT_EQ(game->CreateEvent("WarclubHitBack"), nullptr) << "a game kind not built yet, unknown to the engine";
     EXPECT_EQ(game->CreateEvent("Nothing"), nullptr);
 }
 
@@ -151,8 +160,8 @@ public:
         m_previousAlertLevel = previous;
         m_alertLevel = now;
     }
-    void Arrived(Actor* marker) { m_arrivedMarker = marker; }
-    void Target(Actor* target) { m_target.Set(target); }
+    void Arrived(Actor* marker) { m_arrivedMarker.Set(marker); }
+    void Target(Actor* target) { m_fightTarget.Set(target); }
 };
 
 // Its action state by id (-1: none).

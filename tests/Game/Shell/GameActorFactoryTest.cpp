@@ -97,7 +97,14 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     std::vector<std::string> expected(kKeys.begin(), kKeys.end());
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
-    expected.erase(std::find(expected.begin(), expected.end(), "Player"));
+    // The player, the creatures and what they carry.
+    for (const char* built : {"Player", "EnemyAI", "TestEnemyAI", "EnemyWeapon", "EnemyAccessory"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    // The devices and level actors.
+    for (const char* built :
+         {"DeviceAI", "BulletAI", "CoverObject", "LevelExitObject", "RCDevice", "GeneratorObject", "MPGeneratorObject",
+          "AlarmBox", "TurretObject", "AITarget", "AIMarker", "FallDeathRegion", "Door", "Sky", "Lock2D", "GameModeInfo"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
 
@@ -117,7 +124,7 @@ TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
 {
     Game1 g;
     Level level("test");
-    for (const char* key : {"Actor", "actor", "SpawnPoint", "FlagSpawnPoint", "MPGeneratorObject", "Misspelt", ""}) {
+    for (const char* key : {"Actor", "actor", "SpawnPoint", "FlagSpawnPoint", "Misspelt", ""}) {
         std::unique_ptr<Actor> actor(g.game->CreateActor(&level, "thing", key, nullptr));
         ASSERT_NE(actor, nullptr) << key;
         EXPECT_EQ(actor->GetClassInfo(), &GamePlainActor::s_classInfo) << key;

@@ -1,0 +1,249 @@
+// What happens when a creature is hurt and dies: pain sounds and their
+// cooldown, invulnerability, the attacker, fire, explosion and hit
+// reactions by direction, the death state, the corpse that fades and sinks
+// from 3.5 s to 5 s after it settles, Limbo and removal, respawn after its
+// delay, actors thrown out on death, implosion and gravity holds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Math/FloatMath.h"
+#include "Engine/Core/Math/Random.h"
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/Events/Causes/GameCauseId.h"
+#include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/World/Core/Components/HealthInfo.h"
+#include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "EnemyAITestSupport.h"
+
+using AITest::Animated;
+using AITest::Creature;
+using AITest::Frames;
+using GameTest::World;
+
+namespace {
+
+DamageInfo Hit(float amount, int32_t kind = 0, Actor* source = nullptr)
+{
+    DamageInfo damage(amount, kind);
+    damage.source = source;
+    return damage;
+}
+
+} // namespace
+
+TEST(EnemyAIDamage, PainSoundsByAmountAndNoneWithinThirtyFrames)
+{
+    World world;
+    EnemyAI* ai = Creature(world, {0, 0, 0}, {}, 1000.0f);
+    ai->m_lightPainSound.Parse("S=1");
+    ai->m_mediumPainSound.Parse("S=2");
+    ai->m_heavyPainSound.Parse("S=3");
+    EXPECT_EQ(ai->PainSoundFor(2.0f).soundId, 1);
+    EXPECT_EQ(ai->PainSoundFor(10.0f).soundId, 2);
+    EXPECT_EQ(ai->PainSoundFor(11.0f).soundId, 3);
+    ai->TakeDamage(Hit(2.0f), true);
+    EXPECT_EQ(ai->m_painSoundCooldown, 30);
+    Frames(world, 5);
+    EXPECT_EQ(ai->m_painSoundCooldown, 25);
+    ai->TakeDamage(Hit(11.0f), true);
+    EXPECT_EQ(ai->m_painSoundCooldown, 25) << "within 30 frames: no sound, no new cooldown";
+    Frames(world, 25);
+    ai->TakeDamage(Hit(11.0f), true);
+    EXPECT_EQ(ai->m_painSoundCooldown, 30);
+    ai->TakeDamage(Hit(5.0f, EnemyAI::kDamagePoison), true);
+}
+
+TEST(EnemyAIDamage, AnInvulnerableCreatureStillTurnsOnItsAttacker)
+{
+    World world;
+    EnemyAI* ai = Creature(world, {0, 0, 0});
+    EnemyAI* attacker = Creature(world, {0, 0, -5});
+    ai->m_invulnerable = 1;
+    ai->TakeDamage(Hit(30.0f, 0, attacker), true);
+    EXPECT_FLOAT_EQ(ai->GetHealth(), 100.0f);
+    EXPECT_EQ(ai->GetAttacker(), attacker);
+    EXPECT_EQ(ai->GetAlertLevel(), 2);
+    EXPECT_NE(ai->a_fl & 0x2u, 0u) << "marked hit: updated from now on";
+    EXPECT_FLOAT_EQ(ai->wake.radius, 0.0f);
+}
+
+TEST(EnemyAIDamage, FireStartsBurningPastAQuarterAndNeverWithoutItsMultiplier)
+{
+    World world;
+    EnemyAI* ai = Creature(world, {0, 0, 0});
+    ai->SetHealth(70.0f, false, false);
+    ai->TakeDamage(Hit(20.0f, EnemyAI::kDamageFire), true);
+    EXPECT_FALSE(ai->IsBurning()) << "a fifth";
+    ai->TakeDamage(Hit(10.0f, EnemyAI::kDamageFire), true);
+    EXPECT_TRUE(ai->IsBurning()) << "30 of 100";
+    EnemyAI* fireproof = Creature(world, {3, 0, 0});
+    fireproof->m_fdMult = 0.0f;
+    fireproof->SetBurning(true);
+    EXPECT_FALSE(fireproof->IsBurning());
+    EnemyAI* dry = Creature(world, {6, 0, 0});
+    dry->SetBurning(true);
+    EXPECT_TRUE(dry->IsDead()) << "without option 4 burning kills at once";
+    EXPECT_EQ(dry->GetStateId(), EnemyAI::kDeath);
+}
+
+TEST(EnemyAIDamage, ExplosionsAndHitsReactByDirectionWhenAnimated)
+{
+    World world;
+    const std::vector<std::string> animated = {"ExploForeDamage", "ExploBackDamage", "Knockback", "Knockfore"};
+    EnemyAI* ai = Animated(world, {0, 0, 0}, animated);
+    Actor* ahead = world.Add(new Actor("ahead", "", ""), Vec3{0, 0, -5});
+    Actor* behind = world.Add(new Actor("behind", "", ""), Vec3{0, 0, 5});
+    ai->TakeDamage(Hit(15.0f, EnemyAI::kDamageExplosion, behind), true);
+    EXPECT_EQ(ai->GetStateId(), EnemyAI::kIdle) << "below 20 no reaction";
+    ai->TakeDamage(Hit(25.0f, EnemyAI::kDamageExplosion, behind), true);
+    EXPECT_EQ(ai->GetStateId(), EnemyAI::kExploForeDamage) << "blown forward from behind";
+    ai->SetMode0(EnemyAI::kIdle);
+    ai->TakeDamage(Hit(25.0f, EnemyAI::kDamageExplosion, ahead), true);
+    EXPECT_EQ(ai->GetStateId(), EnemyAI::kExploBackDamage);
+
+    EnemyAI* plain = Creature(world, {10, 0, 0});
+    plain->TakeDamage(Hit(25.0f, EnemyAI::kDamageExplosion, ahead), true);
+    EXPECT_EQ(plain->GetStateId(), EnemyAI::kIdle) << "without animations nothing is requested";
+
+    EnemyAI* hit = Animated(world, {0, 0, 20}, animated);
+    hit->TakeDamage(Hit(5.0f, EnemyAI::kDamageHit, world.Add(new Actor("fist", "", ""), Vec3{0, 0, 15})), true);
+    EXPECT_EQ(hit->GetStateId(), EnemyAI::kKnockback);
+    EXPECT_GT(hit->GetVelocity().z, 19.0f) << "pushed away from the fist";
+    EXPECT_FLOAT_EQ(hit->GetVelocity().y, 4.0f);
+}
+
+TEST(EnemyAIDamage, TheCorpseFadesAndSinksAfterItSettlesThenLimboAndRemoval)
+{
+    const Tools::StaticGeometryWriter ground = AITest::Ground();
+    World world(&ground);
+    EnemyAI* ai = Creature(world, {0, 0, 0});
+    ai->category = 0x21;
+    ai->TakeDamage(Hit(200.0f), true);
+    ASSERT_TRUE(ai->IsDead());
+    EXPECT_EQ(ai->GetStateId(), EnemyAI::kDeath);
+    EXPECT_EQ(ai->category, 0x8000u);
+    EXPECT_EQ(ai->collideMask, 262u);
+    EXPECT_NE(ai->a_fl & 0x4u, 0u);
+    EXPECT_EQ(ai->m_savedCategory, 0x21);
+    const float dt = 0.1f;
+    // The corpse's own update, the body held on the ground (the test world
+    // runs no contacts that would settle it).
+    auto settle = [&](int32_t frames, uint8_t onGround) {
+        for (int32_t i = 0; i < frames; ++i) {
+            ai->m_onGround = onGround;
+            ai->UpdateDeath(dt);
+        }
+    };
+    settle(10, 0);
+    EXPECT_FLOAT_EQ(ai->m_deathTimer, 0.0f) << "in the air the timer waits";
+    settle(34, 1);
+    EXPECT_NEAR(ai->m_deathTimer, 3.4f, 1e-3f);
+    EXPECT_FLOAT_EQ(ai->position.y, 0.0f) << "not yet sinking";
+    EXPECT_FLOAT_EQ(ai->GetAlpha(), 1.0f);
+    settle(11, 1);
+    EXPECT_NEAR(ai->position.y, -0.3f, 0.031f) << "sinking 0.3 a second from 3.5 s";
+    EXPECT_LT(ai->GetAlpha(), 1.0f);
+    EXPECT_EQ(ai->touchMask, 0u);
+    settle(5, 1);
+    EXPECT_NE(ai->GetStateId(), EnemyAI::kLimbo) << "5 s not yet passed";
+    settle(2, 1);
+    EXPECT_EQ(ai->GetStateId(), EnemyAI::kLimbo);
+    Frames(world, 2, dt);
+    EXPECT_EQ(FindEnemyAIInLevel(&world.level), nullptr) << "gone";
+}
+
+TEST(EnemyAIDamage, RespawnAfterTheDelayPlusTheFade)
+{
+    struct Case {
+        float delay;
+        float respawnAt;
+    };
+    for (const Case c : {Case{10.0f, 15.0f}, Case{0.0f, 5.0f}}) {
+        World world;
+        EnemyAI* ai = Creature<EnemyAI>(world, {0, 0, 0}, [&](EnemyAI& a) {
+            a.m_resetWhenDie = 1;
+            a.m_respawnDelay = c.delay;
+            a.m_initialAlert = 1;
+        });
+        ai->category = 0x21;
+        ai->TakeDamage(Hit(200.0f), true);
+        ai->m_onGround = 1;
+        ai->UpdateDeath(c.respawnAt - 0.05f);
+        EXPECT_TRUE(ai->IsDead()) << c.delay;
+        ai->UpdateDeath(0.1f);
+        EXPECT_FALSE(ai->IsDead()) << c.delay;
+        EXPECT_FLOAT_EQ(ai->GetHealth(), 100.0f);
+        EXPECT_EQ(ai->category, 0x21u) << "the saved category back";
+        EXPECT_EQ(ai->m_savedCategory, -1);
+        EXPECT_EQ(ai->GetStateId(), EnemyAI::kIdle);
+        EXPECT_STREQ(ai->GetCurrentBehaviourName(), "Patrol");
+        EXPECT_EQ(ai->GetAlertLevel(), 1);
+    }
+}
+
+TEST(EnemyAIDamage, ActorsAreThrownOutOnDeathByChance)
+{
+    World world;
+    const std::string gem = world.WriteType("types/gem.atr", "Thing");
+    EnemyAI* ai = Creature<EnemyAI>(world, {0, 0, 0}, [&](EnemyAI& a) {
+        a.m_spawnSlots[0].actorFile = String(gem.c_str());
+        a.m_spawnSlots[0].chance = 100;
+        a.m_spawnSlots[0].throwSpeed = 4.0f;
+        a.m_spawnSlots[2].actorFile = String(gem.c_str());
+        a.m_spawnSlots[2].chance = 0;
+        a.m_spawnSlots[3].actorFile = String(gem.c_str());
+        a.m_spawnSlots[3].chance = 100;
+    });
+    SeedRandom(3);
+    ai->TakeDamage(Hit(200.0f), true);
+    int32_t made = 0;
+    for (Actor* actor = world.level.directory.FindByName("enemy-spawned actor"); actor; actor = actor->nextSameName) {
+        ++made;
+        const Vec3& v = actor->GetVelocity();
+        EXPECT_FLOAT_EQ(v.y, 2.0f);
+        if (actor->position.y < 0.1f) {
+            EXPECT_NEAR(v.x * v.x + v.z * v.z, 16.0f, 1e-3f) << "slot 1 at its throw speed";
+        } else {
+            EXPECT_FLOAT_EQ(actor->position.y, 0.6f) << "slot 4 raised 0.2 a slot";
+        }
+    }
+    EXPECT_EQ(made, 2);
+}
+
+TEST(EnemyAIDamage, AnImplosionKillsAfterFourAndAHalfSecondsWhateverTheHealth)
+{
+    World world;
+    EnemyAI* ai = Creature(world, {0, 0, 0}, {}, 5000.0f);
+    ai->SetImplodePoint(Vec3{0, 0, -4});
+    ai->SetMode0(EnemyAI::kImplodeDeath);
+    EXPECT_FLOAT_EQ(ai->m_implodePoint.y, 2.0f) << "raised by 2";
+    Frames(world, 60, 1.0f / 30.0f);
+    EXPECT_NEAR(ai->scale.y, 3.0f, 0.05f) << "stretched up to 4 over 3 s";
+    EXPECT_NEAR(ai->scale.x, 1.0f - 2.0f / 9.0f, 0.01f);
+    Frames(world, 70, 1.0f / 30.0f);
+    EXPECT_FALSE(ai->IsDead());
+    EXPECT_LT(ai->scale.y, 1.0f) << "then crushed";
+    EXPECT_LT(ai->scale.x, 0.6f);
+    Frames(world, 10, 1.0f / 30.0f);
+    EXPECT_TRUE(ai->IsDead());
+}
+
+TEST(EnemyAIDamage, TheGravityHoldSpinsAndReturnsFromItsFlinch)
+{
+    World world;
+    EnemyAI* ai = Creature(world, {0, 0, 0});
+    ai->SetMode0(EnemyAI::kGravityHeld);
+    const float yaw = ai->orientation.PeekEulerAngles().y;
+    Frames(world, 15, 1.0f / 30.0f);
+    EXPECT_NEAR(WrapAnglePi(ai->orientation.PeekEulerAngles().y - yaw), 2.0943952f * 0.5f, 1e-3f);
+    ai->SetMode0(EnemyAI::kGravityFlinch);
+    ai->SetReturnToGravityHeld(true);
+    ai->OnAnimationEnd();
+    EXPECT_EQ(ai->GetStateId(), EnemyAI::kGravityHeld);
+    ai->SetMode0(EnemyAI::kIdle);
+    EXPECT_FLOAT_EQ(ai->physics->gravity, 1.0f);
+}
