@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/Actors/Cameras/CinemaCameraAttractor.h"
 #include "Game/Actors/Player/Player.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
@@ -17,6 +18,11 @@ Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
 Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
+}
+
+Actor* MakeCinemaCameraAttractor(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) CinemaCameraAttractor(name, typeKey, meshFile);
 }
 
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
@@ -98,7 +104,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"GravityDisrupter", nullptr},
     {"SwarmBore", nullptr},
     {"GameModeInfo", nullptr},
-    {"CinemaCameraAttractor", nullptr},
+    {"CinemaCameraAttractor", &MakeCinemaCameraAttractor},
     {"EmpathyBlast", nullptr},
     {"RidingRaptorAI", nullptr},
     {"MPGeneratorObject", nullptr},

@@ -24,6 +24,7 @@
 #include "Engine/Core/Text/String.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Events/Causes/GameCauseId.h"
+#include "Game/Actors/Player/PlayerFlightState.h"
 #include "Game/Actors/Player/PlayerProperties.h"
 #include "Game/Actors/Player/PlayerSettings.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
@@ -293,6 +294,10 @@ public:
     virtual void LeaveWater(); // 96
     virtual int32_t GetPlayerType(); // 97
     virtual float GetBaseJumpVelocity(); // 98
+    // Around each pass of the player's view camera: empty here, the
+    // multiplayer player places its on-screen texts.
+    virtual void BeginView(PlayerViewCamera* camera);
+    virtual void EndView(PlayerViewCamera* camera);
 
     // ---- The list of players ----
     static Player* GetFirstPlayer() { return s_firstPlayer; }
@@ -553,6 +558,8 @@ public:
     float m_baseJumpVelocity = 0.0f;
     float m_pickupValues[2] = {0.0f, 0.0f};
     int32_t m_deathCameraSuppressed = 0;
+    // The flight update's state that the flight cameras read.
+    PlayerFlightState m_flight;
     BodySphere m_bodySpheres[4] = {
         {0.45f, {0.0f, 0.25f, 0.0f}, {0.0f, -0.5f, 0.0f}, -1},
         {0.5f, {0.0f, 0.8f, 0.0f}, {0.0f, 0.5f, 0.0f}, -1},
@@ -574,10 +581,8 @@ private:
     void UpdateHudVisibility();
     void UpdateFlightHud();
     void SetReticlesVisible(bool visible);
-    // The level start's view camera: an engine camera that the update puts
-    // at the eye, until the player's own view camera does that.
+    // The level start's view camera, in the level's camera list.
     void CreateViewCamera(Level* level);
-    void PlaceViewCamera();
     // Frees the rows and bindings an evaluation replaced, once it is over.
     void FreeReplacedControls();
 

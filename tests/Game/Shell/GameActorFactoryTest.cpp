@@ -98,6 +98,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
     expected.erase(std::find(expected.begin(), expected.end(), "Player"));
+    expected.erase(std::find(expected.begin(), expected.end(), "CinemaCameraAttractor"));
     EXPECT_EQ(waiting, expected);
 }
 
