@@ -50,14 +50,19 @@ TEST(RenderGolden, Meshes)
     ASSERT_TRUE(TestSupport::ReadPng(shot, &width, &height, &pixels));
     ASSERT_EQ(width, 640u);
     ASSERT_EQ(height, 480u);
-    // The figure's chest (the flame texture, lit) stands right of the middle.
-    size_t orange = 0;
-    for (uint32_t argb : pixels)
-        orange += (argb >> 16 & 0xFF) > 200 && (argb >> 8 & 0xFF) > 90 && (argb >> 8 & 0xFF) < 160 && (argb & 0xFF) < 40;
-    EXPECT_GT(orange, 1000u);
-    // The glass pane is blended: over the west lantern's post it is darker
-    // than over the ground beside it (drawn opaque, both were one colour).
-    const uint32_t overPost = pixels[270 * 640 + 298], overGround = pixels[270 * 640 + 260];
-    EXPECT_LT((overPost >> 8 & 0xFF) + 16, overGround >> 8 & 0xFF) << std::hex << overPost << " " << overGround;
+    // The fountain's sparks glow white and green in the middle, 4 units
+    // ahead; the figure's lit chest shows through their glow as yellow.
+    size_t white = 0;
+    size_t chest = 0;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t argb = pixels[y * width + x];
+            const uint32_t r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
+            white += r == 0xFF && g == 0xFF && b == 0xFF;
+            chest += x >= 330 && x < 410 && y >= 200 && y < 300 && r > 240 && g > 240 && b > 100 && b < 180;
+        }
+    }
+    EXPECT_GT(white, 5000u);
+    EXPECT_GT(chest, 200u);
     EXPECT_GOLDEN("RenderGolden.Meshes", width, height, pixels, RendererName());
 }
