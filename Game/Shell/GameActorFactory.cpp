@@ -5,6 +5,7 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Cameras/CinemaCameraAttractor.h"
+#include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
@@ -18,6 +19,11 @@ Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
 Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
+}
+
+Actor* MakeDeadPlayer(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) DeadPlayer(name, typeKey, meshFile);
 }
 
 Actor* MakeCinemaCameraAttractor(const char* name, const char* typeKey, const char* meshFile)
@@ -41,7 +47,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"CompyPlayer", nullptr},
     {"BagActor", nullptr},
     {"Player", &MakePlayer},
-    {"DeadPlayer", nullptr},
+    {"DeadPlayer", &MakeDeadPlayer},
     {"EnemyAI", nullptr},
     {"TestEnemyAI", nullptr},
     {"HumanAI", nullptr},

@@ -38,6 +38,7 @@ class CameraView;
 class ControlBindings;
 class CScreenSprite;
 class FlightLockOnDisplay;
+class FollowCamera;
 class FullscreenEffect;
 class Hud;
 class Level;
@@ -434,6 +435,14 @@ public:
     void ResetState();
     void EnterDead();
     void CheckLevelExits();
+    // The pain sound of a damage amount: heavy from 30, medium from 10, else light.
+    static PlayerSound PainSoundFor(float amount);
+    // Whether a damage's inflicting particle is the player's own or its weapon's.
+    bool OwnsInflictor(const DamageInfo& damage);
+    void EnterDeadInFlight(FollowCamera* follow);
+    // The corpse where the player died, followed by the camera (the player
+    // itself when there is no corpse).
+    void MakeCorpse(FollowCamera* follow, bool swimming);
 
     // ---- Members the states, cameras, weapons and tests read ----
     Hud* GetHud() const { return m_hud; }

@@ -99,6 +99,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     expected.erase(expected.begin(), expected.begin() + 2);
     expected.erase(std::find(expected.begin(), expected.end(), "Player"));
     expected.erase(std::find(expected.begin(), expected.end(), "CinemaCameraAttractor"));
+    expected.erase(std::find(expected.begin(), expected.end(), "DeadPlayer"));
     EXPECT_EQ(waiting, expected);
 }
 
