@@ -190,6 +190,7 @@ TEST_F(PlayerCameras, ADeadPlayerAndAnOverrideKeepTheCurrentAttractor)
     world.Step();
     CameraAttractorBase* onFoot = camera->GetAttractor(PlayerViewCamera::kDefault);
     player->m_cameraFlags = 0x1;
+    player->m_deathCameraSuppressed = 1; // no follow camera of its own
     player->SetMode0(Player::kDead);
     Steps(2);
     EXPECT_EQ(camera->GetAttractor(PlayerViewCamera::kDefault), onFoot);
