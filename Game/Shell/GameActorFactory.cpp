@@ -21,6 +21,8 @@
 #include "Game/AI/Level/Sky.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/Actors/Cameras/CinemaCameraAttractor.h"
+#include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
@@ -44,6 +46,16 @@ Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
 Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
+}
+
+Actor* MakeDeadPlayer(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) DeadPlayer(name, typeKey, meshFile);
+}
+
+Actor* MakeCinemaCameraAttractor(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) CinemaCameraAttractor(name, typeKey, meshFile);
 }
 
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
@@ -84,7 +96,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"CompyPlayer", nullptr},
     {"BagActor", nullptr},
     {"Player", &MakePlayer},
-    {"DeadPlayer", nullptr},
+    {"DeadPlayer", &MakeDeadPlayer},
     {"EnemyAI", &MakeEnemyAI},
     {"TestEnemyAI", &MakeTestEnemyAI},
     {"HumanAI", nullptr},
@@ -147,7 +159,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"GravityDisrupter", nullptr},
     {"SwarmBore", nullptr},
     {"GameModeInfo", &MakeDevice<GameModeInfo>},
-    {"CinemaCameraAttractor", nullptr},
+    {"CinemaCameraAttractor", &MakeCinemaCameraAttractor},
     {"EmpathyBlast", nullptr},
     {"RidingRaptorAI", nullptr},
     {"MPGeneratorObject", &MakeDevice<MPGeneratorObject>},

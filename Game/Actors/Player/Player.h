@@ -24,6 +24,7 @@
 #include "Engine/Core/Text/String.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Events/Causes/GameCauseId.h"
+#include "Game/Actors/Player/PlayerFlightState.h"
 #include "Game/Actors/Player/PlayerProperties.h"
 #include "Game/Actors/Player/PlayerSettings.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
@@ -37,6 +38,7 @@ class CameraView;
 class ControlBindings;
 class CScreenSprite;
 class FlightLockOnDisplay;
+class FollowCamera;
 class FullscreenEffect;
 class Hud;
 class Level;
@@ -293,6 +295,10 @@ public:
     virtual void LeaveWater(); // 96
     virtual int32_t GetPlayerType(); // 97
     virtual float GetBaseJumpVelocity(); // 98
+    // Around each pass of the player's view camera: empty here, the
+    // multiplayer player places its on-screen texts.
+    virtual void BeginView(PlayerViewCamera* camera);
+    virtual void EndView(PlayerViewCamera* camera);
 
     // ---- The list of players ----
     static Player* GetFirstPlayer() { return s_firstPlayer; }
@@ -429,6 +435,14 @@ public:
     void ResetState();
     void EnterDead();
     void CheckLevelExits();
+    // The pain sound of a damage amount: heavy from 30, medium from 10, else light.
+    static PlayerSound PainSoundFor(float amount);
+    // Whether a damage's inflicting particle is the player's own or its weapon's.
+    bool OwnsInflictor(const DamageInfo& damage);
+    void EnterDeadInFlight(FollowCamera* follow);
+    // The corpse where the player died, followed by the camera (the player
+    // itself when there is no corpse).
+    void MakeCorpse(FollowCamera* follow, bool swimming);
 
     // ---- On foot (PlayerOnFoot.cpp) ----
     // Turn and pitch from the look input.
@@ -590,6 +604,8 @@ public:
     float m_baseJumpVelocity = 0.0f;
     float m_pickupValues[2] = {0.0f, 0.0f};
     int32_t m_deathCameraSuppressed = 0;
+    // The flight update's state that the flight cameras read.
+    PlayerFlightState m_flight;
     BodySphere m_bodySpheres[4] = {
         {0.45f, {0.0f, 0.25f, 0.0f}, {0.0f, -0.5f, 0.0f}, -1},
         {0.5f, {0.0f, 0.8f, 0.0f}, {0.0f, 0.5f, 0.0f}, -1},
@@ -611,10 +627,8 @@ private:
     void UpdateHudVisibility();
     void UpdateFlightHud();
     void SetReticlesVisible(bool visible);
-    // The level start's view camera: an engine camera that the update puts
-    // at the eye, until the player's own view camera does that.
+    // The level start's view camera, in the level's camera list.
     void CreateViewCamera(Level* level);
-    void PlaceViewCamera();
     // Frees the rows and bindings an evaluation replaced, once it is over.
     void FreeReplacedControls();
 

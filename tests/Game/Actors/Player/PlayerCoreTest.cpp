@@ -263,12 +263,14 @@ TEST_F(PlayerCore, TheCameraFollowsTheEyeAndWithoutOneTheMainViewServes)
     Start();
     player->SetPosition(Vec3 {2, 0.01f, 3});
     player->m_viewPitch = 10.0f;
-    world.Step();
+    for (int i = 0; i < 30; ++i)
+        world.Step();
+    // The view camera's on-foot attractor holds it 0.2 below the eye height.
     Camera* camera = player->GetCamera();
-    EXPECT_NEAR(camera->position.x, player->position.x, 1e-5f);
-    EXPECT_NEAR(camera->position.y, player->position.y + player->GetEyeHeight(), 1e-5f);
+    EXPECT_NEAR(camera->position.x, player->position.x, 1e-4f);
+    EXPECT_NEAR(camera->position.y, player->position.y + player->GetEyeHeight() - 0.2f, 1e-4f);
     EXPECT_EQ(player->GetView(), &camera->view);
-    EXPECT_NEAR(camera->GetEulerAngles().x, 10.0f * Player::kDegreesToRadians, 1e-6f);
+    EXPECT_NEAR(camera->GetEulerAngles().x, 10.0f * Player::kDegreesToRadians, 1e-4f);
     // After Destroy: no camera; the queries still answer.
     player->Destroy();
     EXPECT_EQ(player->GetCamera(), nullptr);
