@@ -10,6 +10,7 @@
 #include "Game/AI/Devices/CoverObject.h"
 #include "Game/AI/Devices/LevelExitObject.h"
 #include "Game/AI/Devices/RCDevice.h"
+#include "Shared/World/Core/Actor/ActorRef.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "tools/PropertyNode.h"
 #include "../../Actors/GameActorTestSupport.h"
@@ -96,11 +97,13 @@ TEST(SmallDevices, ABulletSpinsTowardItsTargetAndGoesAfterFiveSeconds)
     world.Frame(0.5f);
     EXPECT_NEAR(bullet->position.z, -0.5f, 1e-4f);
     EXPECT_NEAR(bullet->orientation.PeekEulerAngles().z, 0.5f * kPi, 1e-4f);
+    // Watched through a weak reference: once gone, the level deletes it.
+    ActorRef watched(bullet);
     for (int i = 0; i < 9; ++i)
         world.Frame(0.5f);
-    EXPECT_TRUE(bullet->IsAlive()) << "5 s exactly is not yet past";
+    EXPECT_NE(watched.Get(), nullptr) << "5 s exactly is not yet past";
     world.Frame(0.5f);
-    EXPECT_FALSE(bullet->IsAlive() && !bullet->deletePending);
+    EXPECT_EQ(watched.Get(), nullptr);
 }
 
 TEST(SmallDevices, ABulletGoesAtItsFirstHitAndTakesADeadMarkedActorWithIt)
