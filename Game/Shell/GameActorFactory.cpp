@@ -5,6 +5,9 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
+#include "Game/Weapons/Base/WeaponWheel.h"
+#include "Game/Weapons/Held/SniperPistol.h"
+#include "Game/Weapons/Held/WarClubObject.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -17,6 +20,17 @@ Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
 Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
+}
+
+Actor* MakeWeaponWheel(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) WeaponWheel(name, typeKey, meshFile);
+}
+
+template <class T>
+Actor* Make(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) T(name, typeKey, meshFile);
 }
 
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
@@ -63,9 +77,9 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"EnemyAccessory", nullptr},
     {"AIMarker", nullptr},
     {"FallDeathRegion", nullptr},
-    {"WarClubObject", nullptr},
+    {"WarClubObject", &Make<WarClubObject>},
     {"BowObject", nullptr},
-    {"Weapon Wheel", nullptr},
+    {"Weapon Wheel", &MakeWeaponWheel},
     {"Flag", nullptr},
     {"Door", nullptr},
     {"Shotgun", nullptr},
@@ -78,7 +92,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"DinoBite", nullptr},
     {"GuidedDevice", nullptr},
     {"SpikedMine", nullptr},
-    {"SniperPistol", nullptr},
+    {"SniperPistol", &Make<SniperPistol>},
     {"FlyingEnemyAI", nullptr},
     {"SwayingTreeAI", nullptr},
     {"StackManager", nullptr},

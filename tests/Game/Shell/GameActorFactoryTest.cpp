@@ -98,6 +98,8 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
     expected.erase(std::find(expected.begin(), expected.end(), "Player"));
+    for (const char* weapons : {"Weapon Wheel", "WarClubObject", "SniperPistol"})
+        expected.erase(std::find(expected.begin(), expected.end(), weapons));
     EXPECT_EQ(waiting, expected);
 }
 
