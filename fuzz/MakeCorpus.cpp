@@ -1302,6 +1302,35 @@ void WeaponTypeFiles(const std::filesystem::path& folder)
     Save(folder, "weapon-cut-binary.atr", binary);
 }
 
+// A loadout's text, a NUL, the cheat byte and SaveFile.hst's {value, maximum} pairs.
+void LoadoutFiles(const std::filesystem::path& folder)
+{
+    Tools::PropertyTextWriter wheel;
+    const int32_t slots[4] = {0, 4, 5, 7};
+    for (int32_t n = 0; n < 4; ++n) {
+        wheel.Int("WeaponSlot" + std::to_string(n), slots[n]);
+        wheel.Int("StartsOffWithWeapon" + std::to_string(n), 1);
+        wheel.Int("AmmoUPG0Slot" + std::to_string(n), 10 * n);
+        wheel.Int("Upgrade1Slot" + std::to_string(n), n % 2);
+        wheel.Int("AmmoUPG2Slot" + std::to_string(n), n);
+    }
+    wheel.Int("WeaponSlot7", 40);
+    wheel.Text("Unknown", "x");
+    for (uint8_t cheats : {0x00, 0x03, 0x30, 0x11}) {
+        Bytes bytes(wheel.Str().begin(), wheel.Str().end());
+        bytes.push_back(0);
+        bytes.push_back(cheats);
+        for (int32_t item = 1; item <= 90; ++item) {
+            const int32_t value = item % 6 == 4 ? 70 : item % 6 == 1 ? 1 : item % 3;
+            const int32_t maximum = item == 40 ? 50 : 0x7FFFFFFF;
+            for (int32_t word : {value, maximum})
+                for (int shift = 0; shift < 32; shift += 8)
+                    bytes.push_back(uint8_t(uint32_t(word) >> shift));
+        }
+        Save(folder, "loadout-" + std::to_string(cheats) + ".bin", bytes);
+    }
+}
+
 void InstanceFiles(const std::filesystem::path& folder)
 {
     using Tools::PropertyNode;
@@ -2100,5 +2129,6 @@ int main(int argc, char** argv)
     ResourcePoolFiles(root / "ResourcePools");
     SaveBuffers(root / "SaveBuffer");
     WeaponTypeFiles(root / "WeaponTypes");
+    LoadoutFiles(root / "Loadout");
     return 0;
 }

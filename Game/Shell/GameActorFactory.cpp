@@ -6,8 +6,12 @@
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Base/WeaponWheel.h"
+#include "Game/Weapons/Held/DinoBite.h"
+#include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
+#include "Game/Weapons/Held/SuperShotgun.h"
 #include "Game/Weapons/Held/WarClubObject.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -82,14 +86,14 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Weapon Wheel", &MakeWeaponWheel},
     {"Flag", nullptr},
     {"Door", nullptr},
-    {"Shotgun", nullptr},
-    {"SuperShotgun", nullptr},
+    {"Shotgun", &Make<Shotgun>},
+    {"SuperShotgun", &Make<SuperShotgun>},
     {"DarkMatterCube", nullptr},
     {"RocketLauncher", nullptr},
     {"MiniGun", nullptr},
     {"TechBow", nullptr},
     {"CrossBow", nullptr},
-    {"DinoBite", nullptr},
+    {"DinoBite", &Make<DinoBite>},
     {"GuidedDevice", nullptr},
     {"SpikedMine", nullptr},
     {"SniperPistol", &Make<SniperPistol>},
@@ -98,7 +102,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"StackManager", nullptr},
     {"Stackable", nullptr},
     {"FlameThrower", nullptr},
-    {"KavanPickup", nullptr},
+    {"KavanPickup", &Make<KavanPickup>},
     {"SpikedMineObject", nullptr},
     {"DarkMatterObject", nullptr},
     {"GuidedDeviceObject", nullptr},

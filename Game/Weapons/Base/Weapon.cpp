@@ -19,8 +19,7 @@
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Core/Game/Level.h"
-#include "Shared/World/Core/Services/ParticleServices.h"
-#include "Shared/World/Core/Services/WorldServices.h"
+#include "Shared/Particle/Runtime/Particle.h"
 
 namespace {
 
@@ -244,13 +243,10 @@ void Weapon::AdjustAim(Particle* particle, const char* name)
     if (m_aimRollFromPitch)
         m_aimCorrection.z = m_aimCorrection.x;
     m_aimCorrection.x *= m_aimPitchScale;
-    ParticleServices* particles = Particles();
-    if (!particles || !particle)
+    if (!particle)
         return;
-    Vec3 velocity = particles->GetVelocity(particle);
-    velocity.RotateXYZ(
+    particle->m_velocity.RotateXYZ(
         Vec3 {m_aimScale * m_aimCorrection.x, m_aimScale * m_aimCorrection.y, m_aimScale * m_aimCorrection.z});
-    particles->SetVelocity(particle, velocity);
 }
 
 // ---- Properties and set-up ----

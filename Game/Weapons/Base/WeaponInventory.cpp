@@ -117,14 +117,14 @@ int32_t WeaponInventory::GetAmmoLimit(int32_t type, int32_t mode)
     return WeaponAmmoLimits::GetAmmoLimit(type, mode);
 }
 
-bool WeaponInventory::HasAmmoForShot(int32_t type, int32_t mode) const
+bool WeaponInventory::HasAmmoForShot(int32_t type, int32_t mode, int32_t extra) const
 {
     if (CheatAllWeapons())
         return true;
     if (FindEntry(type, mode) < 0)
         return false;
     const int32_t cost = ShotCost(type, mode);
-    return cost <= 0 || GetAmmo(type, mode) >= cost;
+    return cost <= 0 || GetAmmo(type, mode) + extra >= cost;
 }
 
 int32_t WeaponInventory::SetAmmo(int32_t value, int32_t type, int32_t mode)
@@ -292,7 +292,7 @@ bool WeaponInventory::CanSelectType(int32_t type, int32_t mode) const
     return CanSelect(FindEntry(type, mode));
 }
 
-bool WeaponInventory::CanFire(int32_t type, int32_t mode) const
+bool WeaponInventory::CanFire(int32_t type, int32_t mode, int32_t extra) const
 {
     const int32_t found = FindEntry(type, mode);
     const WeaponEntry* entry = GetEntry(found);
@@ -301,7 +301,7 @@ bool WeaponInventory::CanFire(int32_t type, int32_t mode) const
     if (CheatAllWeapons()) {
         if (IsRocketMode2(type, mode))
             return entry->ammo[2] > 0;
-    } else if (!HasAmmoForShot(type, mode)) {
+    } else if (!HasAmmoForShot(type, mode, extra)) {
         return false;
     }
     if (m_stowedIndex == -1)

@@ -13,9 +13,11 @@
 #include "Shared/World/Core/Actor/ActorRef.h"
 
 class Actor;
+class HistoryFile;
 class Level;
 class Player;
 class Weapon;
+struct WeaponLoadout;
 struct WeaponWheelDisplay;
 
 class WeaponInventory {
@@ -45,6 +47,10 @@ public:
     void RestoreOnLevelEnter();
     // The weapon items of "SaveFile.hst" written (raised flags, clamped ammunition).
     void SaveOnLevelExit();
+    // The same on the loadout (null: none) and the save file (null: every
+    // item reads 0, nothing is written).
+    void RestoreFrom(const WeaponLoadout* loadout, HistoryFile* save);
+    void SaveTo(HistoryFile* save);
     // The arrows of the bow, tech bow and crossbow added up and shared.
     void PoolArrowAmmo();
 
@@ -63,7 +69,8 @@ public:
     int32_t FindEntry(int32_t type, int32_t mode) const;
     int32_t GetAmmo(int32_t type, int32_t mode) const;
     static int32_t GetAmmoLimit(int32_t type, int32_t mode);
-    bool HasAmmoForShot(int32_t type, int32_t mode) const;
+    // `extra` rounds counted as if held (the shotgun's loaded shells).
+    bool HasAmmoForShot(int32_t type, int32_t mode, int32_t extra = 0) const;
     // Always 1; see the .cpp.
     int32_t SetAmmo(int32_t value, int32_t type, int32_t mode);
     void SpendAmmo(int32_t n, int32_t type, int32_t mode);
@@ -84,7 +91,7 @@ public:
     // ---- Selection ----
     bool CanSelect(int32_t index) const;
     bool CanSelectType(int32_t type, int32_t mode) const;
-    bool CanFire(int32_t type, int32_t mode) const;
+    bool CanFire(int32_t type, int32_t mode, int32_t extra = 0) const;
     int32_t SelectIndex(int32_t index);
     int32_t Select(int32_t type, int32_t mode);
     int32_t SelectNextPrevious(bool forward);

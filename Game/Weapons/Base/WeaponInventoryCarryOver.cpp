@@ -81,8 +81,19 @@ const char* LevelName(Player* owner)
 
 void WeaponInventory::SaveOnLevelExit()
 {
+    SaveTo(PlayerGame::FindHistory(kSaveFile));
+}
+
+void WeaponInventory::RestoreOnLevelEnter()
+{
+    KavanGame* game = KavanGame::Get();
+    const bool loadout = game && game->loadoutPresent == 1 && game->loadoutActor;
+    RestoreFrom(loadout ? &game->loadoutActor->loadout : nullptr, PlayerGame::FindHistory(kSaveFile));
+}
+
+void WeaponInventory::SaveTo(HistoryFile* save)
+{
     LogPrintf("Leaving Level %s\n", LevelName(m_owner));
-    HistoryFile* save = PlayerGame::FindHistory(kSaveFile);
     if (!save) {
         LogPrintf("Weapons not saved: there is no \"%s\".\n", kSaveFile);
         return;
@@ -113,17 +124,15 @@ void WeaponInventory::SaveOnLevelExit()
     }
 }
 
-void WeaponInventory::RestoreOnLevelEnter()
+void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
 {
     m_entries.clear();
     m_current = 0;
     LogPrintf("Entering Level %s\n", LevelName(m_owner));
-    HistoryFile* save = PlayerGame::FindHistory(kSaveFile);
-    KavanGame* game = KavanGame::Get();
     LogLine line;
 
-    if (game && game->loadoutPresent == 1 && game->loadoutActor) {
-        const WeaponLoadout& loadout = game->loadoutActor->loadout;
+    if (wheel) {
+        const WeaponLoadout& loadout = *wheel;
         for (int32_t n = 0; n < WeaponLoadout::kSlotCount; ++n) {
             const int32_t t = loadout.weaponSlot[n] + 1;
             if (t < 1 || t >= kTypeCount) {

@@ -157,12 +157,6 @@ Vec3 WorldParticleServices::GetVelocity(Particle* particle)
     return particle ? particle->m_velocity : Vec3{0.0f, 0.0f, 0.0f};
 }
 
-void WorldParticleServices::SetVelocity(Particle* particle, const Vec3& velocity)
-{
-    if (particle)
-        particle->m_velocity = velocity;
-}
-
 bool WorldParticleServices::IsChained(Particle* particle)
 {
     return particle && (particle->m_flags & PF_EMITTER) != 0;

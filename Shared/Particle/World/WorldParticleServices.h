@@ -28,7 +28,6 @@ public:
     Vec3 GetAngles(Particle* particle) override;
     float GetScale(Particle* particle) override;
     Vec3 GetVelocity(Particle* particle) override;
-    void SetVelocity(Particle* particle, const Vec3& velocity) override;
     bool IsChained(Particle* particle) override;
     void SetTransform(Particle* particle, const Vec3& position, const Vec3& angles, float scale, bool chain) override;
     // Adds the velocity (with chain, to the emitter's children too).

@@ -98,7 +98,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
     expected.erase(std::find(expected.begin(), expected.end(), "Player"));
-    for (const char* weapons : {"Weapon Wheel", "WarClubObject", "SniperPistol"})
+    for (const char* weapons : {"Weapon Wheel", "WarClubObject", "SniperPistol", "DinoBite", "Shotgun", "SuperShotgun", "KavanPickup"})
         expected.erase(std::find(expected.begin(), expected.end(), weapons));
     EXPECT_EQ(waiting, expected);
 }

@@ -83,8 +83,6 @@ public:
     virtual Vec3 GetAngles(Particle*) { return Vec3{0.0f, 0.0f, 0.0f}; }
     virtual float GetScale(Particle*) { return 1.0f; }
     virtual Vec3 GetVelocity(Particle*) { return Vec3{0.0f, 0.0f, 0.0f}; }
-    // Its velocity replaced (a held weapon bends its shots).
-    virtual void SetVelocity(Particle*, const Vec3&) {}
     // Whether its first flag byte has bit 0: the chain forms then act on
     // every following sibling too.
     virtual bool IsChained(Particle*) { return false; }
