@@ -1331,6 +1331,30 @@ void LoadoutFiles(const std::filesystem::path& folder)
     }
 }
 
+// A class byte, a weapon's type file (text and binary), a NUL and buttons.
+void WeaponClassFiles(const std::filesystem::path& folder)
+{
+    const uint8_t buttons[] = {0, 11, 11, 2, 11, 9 | 0x30, 0, 0, 11, 11, 3, 11, 5, 11, 1, 10, 9 | 0x10, 10, 7, 11, 8, 11};
+    for (int32_t type : {1, 5, 6}) {
+        Tools::WeaponTypeDescription weapon = Tools::WeaponTypeWriter::Sample(type, "$/weapons/w.atr");
+        weapon.extra = {Tools::PropertyNode::Float("RelaxDelay", 0.5f), Tools::PropertyNode::Float("SnipeFOV", 30.0f),
+                        Tools::PropertyNode::Float("SKTP", 5.0f), Tools::PropertyNode::Text("DryClick", "S=0")};
+        const std::string text = Tools::WeaponTypeWriter::Text(weapon);
+        for (uint8_t which = 0; which < 5; ++which) {
+            Bytes bytes;
+            bytes.push_back(which);
+            bytes.insert(bytes.end(), text.begin(), text.end());
+            bytes.push_back(0);
+            bytes.insert(bytes.end(), std::begin(buttons), std::end(buttons));
+            Save(folder, "class-" + std::to_string(which) + "-type-" + std::to_string(type) + ".bin", bytes);
+        }
+        Bytes binary = Tools::WeaponTypeWriter::Binary(weapon);
+        binary.push_back(0);
+        binary.insert(binary.end(), std::begin(buttons), std::end(buttons));
+        Save(folder, "binary-type-" + std::to_string(type) + ".bin", binary);
+    }
+}
+
 void InstanceFiles(const std::filesystem::path& folder)
 {
     using Tools::PropertyNode;
@@ -2130,5 +2154,6 @@ int main(int argc, char** argv)
     SaveBuffers(root / "SaveBuffer");
     WeaponTypeFiles(root / "WeaponTypes");
     LoadoutFiles(root / "Loadout");
+    WeaponClassFiles(root / "WeaponClasses");
     return 0;
 }

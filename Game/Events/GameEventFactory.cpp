@@ -17,6 +17,8 @@
 #include "Game/Events/Kinds/Screen/LoadingScreenEvent.h"
 #include "Game/Events/Kinds/Screen/SuppressDeathcamEvent.h"
 #include "Game/Events/Kinds/Screen/WaterFogEvent.h"
+#include "Game/Events/Kinds/Weapons/DecrementAmmoEvent.h"
+#include "Game/Events/Kinds/Weapons/WarclubHitEvent.h"
 #include "Shared/World/Events/Script/Event.h"
 
 namespace {
@@ -45,10 +47,10 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"AlarmBoxSet", 99, nullptr},
     {"StackMngr", 100, nullptr},
     {"EnemyAIAlwaysRun", 101, nullptr},
-    {"WarclubHitFront", 102, nullptr},
+    {"WarclubHitFront", 102, []() -> Event* { return new (std::nothrow) WarclubHitEvent(true); }},
     {"Nuke", 124, nullptr},
     {"Stick", 129, nullptr},
-    {"WarclubHitBack", 103, nullptr},
+    {"WarclubHitBack", 103, []() -> Event* { return new (std::nothrow) WarclubHitEvent(false); }},
     {"EnemyAIAlwaysDetectPlayer", 104, nullptr},
     {"Turret", 105, nullptr},
     {"CreateStickyMesh", 106, nullptr},
@@ -63,7 +65,7 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"EnemyAIIgnoreTargets", 114, nullptr},
     {"StartCinema", 115, []() -> Event* { return new (std::nothrow) CinemaEvent(true); }},
     {"EndCinema", 116, []() -> Event* { return new (std::nothrow) CinemaEvent(false); }},
-    {"DecrementAmmo", 117, nullptr},
+    {"DecrementAmmo", 117, []() -> Event* { return new (std::nothrow) DecrementAmmoEvent; }},
     {"WaterFog", 118, []() -> Event* { return new (std::nothrow) WaterFogEvent; }},
     {"EnemyAIRemoveBodyPart", 120, nullptr},
     {"EnemyAIAlwaysWalk", 121, nullptr},

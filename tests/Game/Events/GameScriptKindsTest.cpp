@@ -92,7 +92,7 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
         "FlashPlayerView", "FE:TI", "FE:VCC", "FE:SMP", "DM:T", "StartCinema", "EndCinema", "WaterFog",
         "LoadingScreen", "DM:GM", "XBOX:DASH", "FE:InGame", "Display message", "QuitSinglePlayer",
         "StartSinglePlayer", "ResetSinglePlayerHealth", "SurpressDeathcam", "FE:StartLoadedGame",
-        "FE:SaveWeaponState"};
+        "FE:SaveWeaponState", "WarclubHitFront", "WarclubHitBack", "DecrementAmmo"};
     std::vector<std::string> waiting;
     for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
         if (!GameEventFactory::Table()[i].create)

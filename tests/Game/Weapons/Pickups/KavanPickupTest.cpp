@@ -69,7 +69,8 @@ TEST_F(KavanPickup, ANewPickupIsTakeableInIdleWithTheTextsOfItsType)
     EXPECT_STREQ(beyond->GetPickupText(), "") << "an entry beyond the table";
     EXPECT_EQ(Goods::GetFirst(), beyond);
     EXPECT_EQ(beyond->GetNext(), pickup);
-    delete beyond;
+    beyond->Destroy();
+    world.Step(); // deleted at the end of the frame, unlinked by its destructor
     EXPECT_EQ(Goods::GetFirst(), pickup);
 }
 
