@@ -69,16 +69,16 @@ TEST_F(WeaponEvents, TheClubsHitsMarkOnlyAWarClub)
     ASSERT_NE(front, nullptr);
     ASSERT_NE(back, nullptr);
     ParticleEmitter particle;
-    particle.m_attachment.m_owner = club;
+    particle.m_attachment.SetActor(club);
     front->ExecuteAtPoint(&particle);
     EXPECT_EQ(club->m_hitFlags, 1);
     back->ExecuteAtPoint(&particle);
     EXPECT_EQ(club->m_hitFlags, 3);
     // Another owner, or none: no flags anywhere, no failure.
     GamePlainActor plain("plain", "Actor", nullptr);
-    particle.m_attachment.m_owner = &plain;
+    particle.m_attachment.SetActor(&plain);
     front->ExecuteAtPoint(&particle);
-    particle.m_attachment.m_owner = nullptr;
+    particle.m_attachment.SetActor(nullptr);
     back->ExecuteAtPoint(&particle);
     front->ExecuteAtPoint(nullptr);
     EXPECT_EQ(club->m_hitFlags, 3);
