@@ -1304,6 +1304,59 @@ void WeaponTypeFiles(const std::filesystem::path& folder)
     Save(folder, "weapon-cut-binary.atr", binary);
 }
 
+// A loadout's text, a NUL, the cheat byte and SaveFile.hst's {value, maximum} pairs.
+void LoadoutFiles(const std::filesystem::path& folder)
+{
+    Tools::PropertyTextWriter wheel;
+    const int32_t slots[4] = {0, 4, 5, 7};
+    for (int32_t n = 0; n < 4; ++n) {
+        wheel.Int("WeaponSlot" + std::to_string(n), slots[n]);
+        wheel.Int("StartsOffWithWeapon" + std::to_string(n), 1);
+        wheel.Int("AmmoUPG0Slot" + std::to_string(n), 10 * n);
+        wheel.Int("Upgrade1Slot" + std::to_string(n), n % 2);
+        wheel.Int("AmmoUPG2Slot" + std::to_string(n), n);
+    }
+    wheel.Int("WeaponSlot7", 40);
+    wheel.Text("Unknown", "x");
+    for (uint8_t cheats : {0x00, 0x03, 0x30, 0x11}) {
+        Bytes bytes(wheel.Str().begin(), wheel.Str().end());
+        bytes.push_back(0);
+        bytes.push_back(cheats);
+        for (int32_t item = 1; item <= 90; ++item) {
+            const int32_t value = item % 6 == 4 ? 70 : item % 6 == 1 ? 1 : item % 3;
+            const int32_t maximum = item == 40 ? 50 : 0x7FFFFFFF;
+            for (int32_t word : {value, maximum})
+                for (int shift = 0; shift < 32; shift += 8)
+                    bytes.push_back(uint8_t(uint32_t(word) >> shift));
+        }
+        Save(folder, "loadout-" + std::to_string(cheats) + ".bin", bytes);
+    }
+}
+
+// A class byte, a weapon's type file (text and binary), a NUL and buttons.
+void WeaponClassFiles(const std::filesystem::path& folder)
+{
+    const uint8_t buttons[] = {0, 11, 11, 2, 11, 9 | 0x30, 0, 0, 11, 11, 3, 11, 5, 11, 1, 10, 9 | 0x10, 10, 7, 11, 8, 11};
+    for (int32_t type : {1, 5, 6}) {
+        Tools::WeaponTypeDescription weapon = Tools::WeaponTypeWriter::Sample(type, "$/weapons/w.atr");
+        weapon.extra = {Tools::PropertyNode::Float("RelaxDelay", 0.5f), Tools::PropertyNode::Float("SnipeFOV", 30.0f),
+                        Tools::PropertyNode::Float("SKTP", 5.0f), Tools::PropertyNode::Text("DryClick", "S=0")};
+        const std::string text = Tools::WeaponTypeWriter::Text(weapon);
+        for (uint8_t which = 0; which < 5; ++which) {
+            Bytes bytes;
+            bytes.push_back(which);
+            bytes.insert(bytes.end(), text.begin(), text.end());
+            bytes.push_back(0);
+            bytes.insert(bytes.end(), std::begin(buttons), std::end(buttons));
+            Save(folder, "class-" + std::to_string(which) + "-type-" + std::to_string(type) + ".bin", bytes);
+        }
+        Bytes binary = Tools::WeaponTypeWriter::Binary(weapon);
+        binary.push_back(0);
+        binary.insert(binary.end(), std::begin(buttons), std::end(buttons));
+        Save(folder, "binary-type-" + std::to_string(type) + ".bin", binary);
+    }
+}
+
 void InstanceFiles(const std::filesystem::path& folder)
 {
     using Tools::PropertyNode;
@@ -2164,5 +2217,7 @@ int main(int argc, char** argv)
     ResourcePoolFiles(root / "ResourcePools");
     SaveBuffers(root / "SaveBuffer");
     WeaponTypeFiles(root / "WeaponTypes");
+    LoadoutFiles(root / "Loadout");
+    WeaponClassFiles(root / "WeaponClasses");
     return 0;
 }

@@ -47,6 +47,8 @@
 #include "Game/Events/Kinds/Screen/LoadingScreenEvent.h"
 #include "Game/Events/Kinds/Screen/SuppressDeathcamEvent.h"
 #include "Game/Events/Kinds/Screen/WaterFogEvent.h"
+#include "Game/Events/Kinds/Weapons/DecrementAmmoEvent.h"
+#include "Game/Events/Kinds/Weapons/WarclubHitEvent.h"
 #include "Shared/World/Events/Script/Event.h"
 
 namespace {
@@ -81,10 +83,10 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"AlarmBoxSet", 99, &Make<AlarmBoxSetEvent>},
     {"StackMngr", 100, &Make<StackMngrEvent>},
     {"EnemyAIAlwaysRun", 101, &Make<EnemyAIAlwaysRunEvent>},
-    {"WarclubHitFront", 102, nullptr},
+    {"WarclubHitFront", 102, []() -> Event* { return new (std::nothrow) WarclubHitEvent(true); }},
     {"Nuke", 124, nullptr},
     {"Stick", 129, nullptr},
-    {"WarclubHitBack", 103, nullptr},
+    {"WarclubHitBack", 103, []() -> Event* { return new (std::nothrow) WarclubHitEvent(false); }},
     {"EnemyAIAlwaysDetectPlayer", 104, &Make<EnemyAIAlwaysDetectPlayerEvent>},
     {"Turret", 105, &Make<TurretEvent>},
     {"CreateStickyMesh", 106, nullptr},
@@ -99,7 +101,7 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"EnemyAIIgnoreTargets", 114, &Make<EnemyAIIgnoreTargetsEvent>},
     {"StartCinema", 115, []() -> Event* { return new (std::nothrow) CinemaEvent(true); }},
     {"EndCinema", 116, []() -> Event* { return new (std::nothrow) CinemaEvent(false); }},
-    {"DecrementAmmo", 117, nullptr},
+    {"DecrementAmmo", 117, []() -> Event* { return new (std::nothrow) DecrementAmmoEvent; }},
     {"WaterFog", 118, []() -> Event* { return new (std::nothrow) WaterFogEvent; }},
     {"EnemyAIRemoveBodyPart", 120, &Make<EnemyAIRemoveBodyPartEvent>},
     {"EnemyAIAlwaysWalk", 121, &Make<EnemyAIAlwaysWalkEvent>},

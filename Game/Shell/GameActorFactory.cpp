@@ -26,6 +26,13 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Game/Weapons/Base/WeaponWheel.h"
+#include "Game/Weapons/Held/DinoBite.h"
+#include "Game/Weapons/Held/Shotgun.h"
+#include "Game/Weapons/Held/SniperPistol.h"
+#include "Game/Weapons/Held/SuperShotgun.h"
+#include "Game/Weapons/Held/WarClubObject.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -56,6 +63,17 @@ Actor* MakeDeadPlayer(const char* name, const char* typeKey, const char* meshFil
 Actor* MakeCinemaCameraAttractor(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) CinemaCameraAttractor(name, typeKey, meshFile);
+}
+
+Actor* MakeWeaponWheel(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) WeaponWheel(name, typeKey, meshFile);
+}
+
+template <class T>
+Actor* Make(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) T(name, typeKey, meshFile);
 }
 
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
@@ -124,28 +142,28 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"EnemyAccessory", &MakeEnemyAccessory},
     {"AIMarker", &MakeDevice<AIMarker>},
     {"FallDeathRegion", &MakeDevice<FallDeathRegion>},
-    {"WarClubObject", nullptr},
+    {"WarClubObject", &Make<WarClubObject>},
     {"BowObject", nullptr},
-    {"Weapon Wheel", nullptr},
+    {"Weapon Wheel", &MakeWeaponWheel},
     {"Flag", nullptr},
     {"Door", &MakeDevice<Door>},
-    {"Shotgun", nullptr},
-    {"SuperShotgun", nullptr},
+    {"Shotgun", &Make<Shotgun>},
+    {"SuperShotgun", &Make<SuperShotgun>},
     {"DarkMatterCube", nullptr},
     {"RocketLauncher", nullptr},
     {"MiniGun", nullptr},
     {"TechBow", nullptr},
     {"CrossBow", nullptr},
-    {"DinoBite", nullptr},
+    {"DinoBite", &Make<DinoBite>},
     {"GuidedDevice", nullptr},
     {"SpikedMine", nullptr},
-    {"SniperPistol", nullptr},
+    {"SniperPistol", &Make<SniperPistol>},
     {"FlyingEnemyAI", nullptr},
     {"SwayingTreeAI", nullptr},
     {"StackManager", nullptr},
     {"Stackable", nullptr},
     {"FlameThrower", nullptr},
-    {"KavanPickup", nullptr},
+    {"KavanPickup", &Make<KavanPickup>},
     {"SpikedMineObject", nullptr},
     {"DarkMatterObject", nullptr},
     {"GuidedDeviceObject", nullptr},

@@ -18,6 +18,7 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/Actors/Player/Player.h"
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
 #include "Game/Shell/GameActorFactory.h"
@@ -499,7 +500,9 @@ void KavanGame::SavePlayerState()
     HistoryFile* save = FindHistoryFile("SaveFile.hst");
     if (!player || !save)
         return;
-    // The weapon inventory writes its carry-over state here first, with the weapons.
+    // The weapon inventory writes its carry-over state first.
+    if (Player* carried = ToPlayer(player))
+        carried->GetInventory().SaveOnLevelExit();
     int32_t health = int32_t(player->GetHealth());
     save->SetValue(kSavedHealthItem, health < 1 ? 1 : health);
 }

@@ -319,6 +319,8 @@ public:
     uint32_t GetMovementFlags() const { return m_movementFlags; }
     void GetLookInput(float* x, float* y) const;
     PlayerSettings* GetWeaponState() { return &m_settings; }
+    // Seconds since the last input (the held weapons' idles read it).
+    float GetIdleTime() const { return m_idleTime; }
     // Degrees added to the view pitch, yaw offset and roll; 360 or more is
     // reduced below 360 (negative values are kept); a value that is not a
     // number gives 0.
@@ -598,6 +600,7 @@ public:
     ActorRef m_turret;
     int32_t m_remote = 1;
     WeaponInventory m_inventory;
+    float m_idleTime = 0.0f;
     Vec3 m_viewKick {0.0f, 0.0f, 0.0f}; // pitch, yaw, roll (degrees)
     RidingRaptorAI* m_ridingRaptor = nullptr;
     CScreenSprite* m_reticles[2] = {nullptr, nullptr};

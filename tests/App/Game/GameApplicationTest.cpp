@@ -178,7 +178,9 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
             if (h->Calls()[i].rfind(tag.first, 0) == 0)
                 seen.push_back(tag.second);
     std::vector<std::string> expected{"poll", "begin", "clear"};
-    for (int view = 0; view < 4 + 5 + 2 + 1; ++view)
+    // Three more for the player's HUD, whose health number is a text queued
+    // in the player's view of its level.
+    for (int view = 0; view < 4 + 5 + 2 + 1 + 3; ++view)
         expected.insert(expected.end(), {"camera viewport", "view", "projection"});
     expected.insert(expected.end(), {"end", "present"});
     EXPECT_EQ(seen, expected);
@@ -319,16 +321,18 @@ TEST_F(GameFixture, TheGamesTextsAreDrawnAsScreenTrianglesWithTheFontsTexture)
     TextDrawParams params;
     params.x = 10;
     params.y = 10;
-    params.length = 3;
+    params.length = 7;
     const Font* font = static_cast<Font*>(g_game->GetFontTable()->GetFont(1));
     ASSERT_NE(font, nullptr);
-    TextQueue::QueueText(font, "abc", params);
+    // Seven glyphs, a length no other text of the frame has (the player's
+    // HUD draws its three-digit health, the start panel its words).
+    TextQueue::QueueText(font, "abcdefg", params);
     WatchCalls();
     size_t from = h->Calls().size();
     Frame();
     int drawn = 0, textured = 0;
     for (size_t i = from; i < h->Calls().size(); ++i) {
-        drawn += h->Calls()[i] == "Device.DrawPrimitiveUP(4, 6, 28)"; // three glyphs, two triangles each
+        drawn += h->Calls()[i] == "Device.DrawPrimitiveUP(4, 14, 28)"; // seven glyphs, two triangles each
         textured += h->Calls()[i] == "Device.SetTexture(0, texture)";
     }
     EXPECT_EQ(drawn, 1);

@@ -92,7 +92,7 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
         "FlashPlayerView", "FE:TI", "FE:VCC", "FE:SMP", "DM:T", "StartCinema", "EndCinema", "WaterFog",
         "LoadingScreen", "DM:GM", "XBOX:DASH", "FE:InGame", "Display message", "QuitSinglePlayer",
         "StartSinglePlayer", "ResetSinglePlayerHealth", "SurpressDeathcam", "FE:StartLoadedGame",
-        "FE:SaveWeaponState",
+        "FE:SaveWeaponState", "WarclubHitFront", "WarclubHitBack", "DecrementAmmo",
         "Change State", "SetPathFollowMode", "GotoObject", "SetAIMarker", "SetAlertLevel", "ShootObject",
         "SetFollowTarget", "MakeAISound", "EnemyAIFireWeapon", "EnemyAIDropWeapon", "EnemyAIPickUpWeapon",
         "EnemyAIWantsCover", "EnemyAIAlwaysRun", "EnemyAIAlwaysDetectPlayer", "EnemyAIInvul", "EnemyAIJabber",

@@ -108,6 +108,8 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // The player's cinema camera and its corpse.
     for (const char* built : {"CinemaCameraAttractor", "DeadPlayer"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    for (const char* weapons : {"Weapon Wheel", "WarClubObject", "SniperPistol", "DinoBite", "Shotgun", "SuperShotgun", "KavanPickup"})
+        expected.erase(std::find(expected.begin(), expected.end(), weapons));
     EXPECT_EQ(waiting, expected);
 }
 

@@ -16,6 +16,8 @@
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Weapons/Held/TechBow.h"
+#include "Game/Weapons/Held/WarClubObject.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "PlayerTestSupport.h"
@@ -216,7 +218,7 @@ TEST_F(PlayerCore, TheTypeDecidesMassRiderAndFlight)
     EXPECT_TRUE(PlayerGame::FlightGame());
     EXPECT_EQ(flyer->m_flightStallCheck, 1);
     EXPECT_EQ(flyer->collisionShapes, nullptr); // a flyer has no body spheres
-    EXPECT_EQ(flyer->GetHud()->GetDisplayFlags(), 3u);
+    EXPECT_EQ(flyer->GetHud()->GetDisplayFlags(), 0xbu); // flight, with health and ammunition
     // No ground probe for a flyer.
     flyer->SetPosition(Vec3 {5, 0.01f, 0});
     world.Step();
@@ -347,13 +349,13 @@ TEST_F(PlayerCore, ShovesImpulsesAndTheStandingStillTest)
 TEST_F(PlayerCore, ItsOwnParticlesAndItsClubsPassThroughIt)
 {
     Start();
-    Weapon club("club", nullptr, nullptr);
+    WarClubObject club("club", nullptr, nullptr);
     club.m_type = 1;
     club.SetOwner(player);
-    Weapon bow("bow", nullptr, nullptr);
+    TechBow bow("bow", nullptr, nullptr);
     bow.m_type = 2;
     bow.SetOwner(player);
-    Weapon othersClub("club", nullptr, nullptr);
+    WarClubObject othersClub("club", nullptr, nullptr);
     othersClub.m_type = 1;
     const struct {
         Actor* owner;

@@ -479,7 +479,8 @@ TEST_F(PlayerHelpersCollisions, TheMiddleSphereClimbsIntoAPlayersTurretOnly)
         EXPECT_EQ(player->OnCollision(&turret, &contact, &state), c.response) << c.turretType << " " << c.state;
         EXPECT_EQ(player->GetCurrentStateIdOrZero(), c.stateAfter);
         EXPECT_EQ(player->GetTurretInUse(), c.sphere == 2 ? &turret : nullptr);
-        EXPECT_EQ(player->GetHud()->GetDisplayFlags(), c.response == 0 ? 0x3u : 0x7u);
+        // The HUD keeps its health and ammunition bits.
+        EXPECT_EQ(player->GetHud()->GetDisplayFlags(), c.response == 0 ? 0xbu : 0xfu);
         player->m_turret.Clear();
     }
 }
