@@ -1180,8 +1180,9 @@ bool WriteSampleData(const std::string& folder, std::string* error)
 
     // Texts, English and four translations.
     NameListWriter texts;
-    texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$/Data/Text/MultiplayerMap.txm");
-    texts.Add("$/Data/Text/MultiScoreboard.txm").Add("$/Data/Text/Cheats.txm");
+    // The game names the map, scoreboard and cheat tables with backslashes.
+    texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$\\Data\\Text\\MultiplayerMap.txm");
+    texts.Add("$\\Data\\Text\\MultiScoreboard.txm").Add("$\\Data\\Text\\Cheats.txm");
     ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
     struct Language {
         const char* folder;

@@ -60,15 +60,15 @@ PropertyNode Size(float widthFraction, float heightFraction)
 }
 
 // What the Meadow's loading screen shows: its picture, the title and two
-// lines of "Levels.txm".
+// lines of "Levels.txm" centred on the screen.
 std::vector<LinkKey> MeadowLoadingScreen()
 {
     return {LinkKey::Text("BackgroundFilename", "$/Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.bmp"),
             LinkKey::Text("lscr_txt_file", "$/Data/Text/Levels.txm"), LinkKey::Int("lscr_txt_title", 1),
             LinkKey::Int("lscr_txt_1", 3), LinkKey::Int("lscr_txt_2", 4),
             LinkKey::Float("lscr_txt_title_xpos", 0.5f), LinkKey::Float("lscr_txt_title_ypos", 0.2f),
-            LinkKey::Float("lscr_txt_line1_xpos", 0.14f), LinkKey::Float("lscr_txt_line1_ypos", 0.7f),
-            LinkKey::Float("lscr_txt_line2_xpos", 0.14f), LinkKey::Float("lscr_txt_line2_ypos", 0.75f)};
+            LinkKey::Float("lscr_txt_line1_xpos", 0.5f), LinkKey::Float("lscr_txt_line1_ypos", 0.7f),
+            LinkKey::Float("lscr_txt_line2_xpos", 0.5f), LinkKey::Float("lscr_txt_line2_ypos", 0.75f)};
 }
 
 // The Meadow behind its loading screen.
@@ -189,6 +189,23 @@ std::vector<uint8_t> Emblem()
     return MakeTga(kWidth, kHeight, texels);
 }
 
+// The loading screen's picture, 512 x 512 as the screen's are (it is scaled
+// to the screen): a sky over the meadow's green, a band of lantern light.
+std::vector<uint8_t> MeadowPicture()
+{
+    constexpr uint32_t kSize = 512;
+    std::vector<uint32_t> texels;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const uint32_t sky = 0xFF000000u | (0x40u + y / 8) << 8 | (0x90u + y / 4) | (0x20u + y / 16) << 16;
+            const bool band = y >= 300 && y < 312;
+            texels.push_back(y < 288 ? sky : band ? 0xFFF0B040u : 0xFF305020u);
+        }
+    Tools::BitmapOptions options;
+    options.bits = 24;
+    return MakeBmp(kSize, kSize, texels, options);
+}
+
 std::vector<uint8_t> Bytes(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
@@ -209,8 +226,7 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
     // Pictures are opened by their ".dds" name, whatever their kind.
     files.push_back({"Data/Textures/OnScreenGraphics/FrontEnd/osg_fe_emblem.dds", Emblem()});
     // The loading screen's picture and the eight frames of its turning club.
-    files.push_back({"Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.dds",
-                     MakeDdsArgb(64, 64, std::vector<uint32_t>(64 * 64, 0xFF305020u))});
+    files.push_back({"Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.dds", MeadowPicture()});
     for (int frame = 1; frame <= 8; ++frame) {
         char path[96];
         std::snprintf(path, sizeof path, "Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_rotateclub%02d.dds", frame);

@@ -1,8 +1,9 @@
-// The golden picture of the sample's menu as the game program draws it on
-// the egl platform: the pad has moved the focus down to "Quit". The root's
-// dark blue ground and its emblem, the title in gold with its shadow, the
-// two items on their blended boxes (the sample font's glyphs are solid
-// quads) and the marker left of "Quit".
+// The golden pictures of the sample's front end on the egl platform. The
+// menu, as the game program draws it, after the pad moved the focus down to
+// "Quit": the root's dark blue ground and its emblem, the title in gold with
+// its shadow, the two items on their blended boxes (the sample font's glyphs
+// are solid quads) and the marker left of "Quit". The Meadow's loading
+// screen, as the running game presents it last while the Meadow loads.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,9 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "App/Input/PadScript.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/LoadingScreen.h"
+#include "GameFixture.h"
 #include "Platform/Egl/EglBackend.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/OpenGL/GlDevice.h"
+#include "Shared/World/Core/Game/Level.h"
 #include "Support/Golden.h"
 #include "Support/TempDir.h"
 
@@ -76,4 +82,56 @@ TEST(RenderGolden, FrontEnd)
     EXPECT_GT(markerRow(quitY), 0u);
     EXPECT_EQ(markerRow(startY), 0u);
     EXPECT_GOLDEN("RenderGolden.FrontEnd", width, height, pixels, RendererName());
+}
+
+namespace {
+
+// The running game on the egl platform: its device draws with OpenGL.
+class FrontEndGolden : public GameFixture {
+protected:
+    Platform::HeadlessBackend& Backend() override
+    {
+        Platform::Install(&m_egl);
+        AppFramework_DX9::ResetProcessState();
+        GameSettings::ResetCaches();
+        return m_egl;
+    }
+    void Customise() override { passMenu = false; }
+    void TearDown() override
+    {
+        if (GetPadScript() == &m_script)
+            InstallPadScript(nullptr);
+        GameFixture::TearDown();
+        Platform::UseHeadless();
+    }
+
+    Platform::EglBackend m_egl;
+    PadScript m_script;
+};
+
+} // namespace
+
+TEST_F(FrontEndGolden, LoadingScreen)
+{
+    ASSERT_TRUE(m_script.Parse("1 kPadKeyConfirm\n", nullptr));
+    InstallPadScript(&m_script);
+    Start();
+    Frame(2);
+    ASSERT_NE(g_game->GetTopLevel(), nullptr);
+    ASSERT_TRUE(PadScript::NamesLevel("Begin", g_game->GetTopLevel()->GetName())) << "the Meadow is asked for";
+    // The next frame's update alone: the Meadow loads behind its loading
+    // screen, which stays in the back buffer, as last presented.
+    h->AdvanceClock(16666667);
+    g_game->Tick();
+    ASSERT_TRUE(PadScript::NamesLevel("Meadow", g_game->GetTopLevel()->GetName()));
+    KavanGame* game = KavanGame::Get();
+    ASSERT_GE(game->LoadingRedraws(), 1);
+    auto* device = static_cast<Platform::GlDevice*>(app->Device());
+    std::vector<uint32_t> pixels = device->ReadBackBuffer();
+    for (uint32_t& pixel : pixels)
+        pixel |= 0xFF000000u;
+    ASSERT_EQ(pixels.size(), size_t(640) * 480);
+    // The picture, scaled to the screen: the meadow's green low in the middle.
+    EXPECT_EQ(Rgb(pixels[size_t(440) * 640 + 320]), 0x305020u);
+    EXPECT_GOLDEN("RenderGolden.LoadingScreen", 640, 480, pixels, RendererName());
 }

@@ -21,7 +21,7 @@ class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        h = &FreshRun();
+        h = &Backend();
         // A frame of the game is thousands of call lines: formatting and
         // keeping them would take most of a test's time (see WatchCalls).
         h->SetCallLog(false);
@@ -36,8 +36,8 @@ protected:
 
     void TearDown() override
     {
-        if (GetPadScript() == &m_passMenu)
-            InstallPadScript(nullptr);
+        // Whatever script the test installed ends with it.
+        InstallPadScript(nullptr);
         if (app && app->Window())
             SendMessageA(app->Window(), WM_CLOSE, 0, 0);
         app.reset();
@@ -48,6 +48,9 @@ protected:
     }
 
     virtual void Customise() {}
+    // The platform of the run: headless, drawing nothing (a golden's fixture
+    // gives an egl one, which draws with OpenGL).
+    virtual Platform::HeadlessBackend& Backend() { return FreshRun(); }
 
     // Creates the window and takes the start-up messages: InitApp, the
     // device, then the game's Init. Unless `passMenu` was cleared (or the
