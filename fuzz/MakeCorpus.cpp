@@ -893,6 +893,34 @@ void ScriptEvents(const std::filesystem::path& folder)
     Bytes cut = Tools::LinkBlocksBinary(blocks, 'i');
     cut.resize(cut.size() * 2 / 3);
     Save(folder, "events-cut.bin", cut);
+    // The game's screen and front-end kinds, bare and with their keys.
+    const char* const gameKinds[] = {
+        "DM:T", "StartCinema", "EndCinema", "LoadingScreen", "FE:TI", "FE:VCC", "FE:StartLoadedGame",
+        "FE:SaveWeaponState", "StartSinglePlayer", "ResetSinglePlayerHealth", "QuitSinglePlayer", "XBOX:DASH",
+        "DM:GM", "FlashPlayerView", "WaterFog", "SurpressDeathcam", "FE:InGame", "FE:SMP"};
+    std::vector<Tools::LinkBlock> game(2);
+    game[0].cause = "Died";
+    for (const char* kind : gameKinds)
+        game[0].events.push_back({kind, {LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
+    game[1].cause = "Setup";
+    game[1].events = {
+        {"DM:T", {LinkKey::Text("Text", "popup %d %s"), LinkKey::Float("Time", 0.5f), LinkKey::Int("SB", 1),
+                  LinkKey::Float("ScrX", 0.5f), LinkKey::Int("Horz", 2)}},
+        {"Display message", {LinkKey::Text("Text", "hello"), LinkKey::Float("Time", 0.5f), LinkKey::Text("Font", "none.fnt")}},
+        {"LoadingScreen", {LinkKey::Text("BackgroundFilename", "back.bmp"), LinkKey::Text("lscr_txt_file", "Levels.txm"),
+                           LinkKey::Int("lscr_txt_title", 1), LinkKey::Int("lscr_txt_1", 70000),
+                           LinkKey::Float("lscr_txt_title_xpos", 2.0f)}},
+        {"FlashPlayerView", {LinkKey::Float("Time", 0.5f), LinkKey::Float("FadeInTime", 0.1f), LinkKey::Float("Red", 1.0f),
+                             LinkKey::Float("Alpha", 0.5f), LinkKey::Float("Radius", 10.0f), LinkKey::Int("Affect", 1)}},
+        {"DM:GM", {LinkKey::Int("A", 3)}},
+        {"StartCinema", {}},
+        {"EndCinema", {LinkKey::Float("eD", 0.5f)}},
+        {"ResetSinglePlayerHealth", {}},
+        {"QuitSinglePlayer", {}},
+    };
+    std::string gameText = Tools::LinkBlocksText(game);
+    Save(folder, "game-events.txt", Bytes(gameText.begin(), gameText.end()));
+    Save(folder, "game-events-instance.bin", Tools::LinkBlocksBinary(game, 'i'));
     // The number kinds with their own keys, fired on the level's actors.
     std::vector<Tools::LinkBlock> numbers = NumberBlocks();
     numbers[0].cause = "Died";

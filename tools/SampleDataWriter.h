@@ -8,12 +8,13 @@
 //   patch0.tre                         a newer lantern type, overriding supertree0's
 //   Data/Fonts/FontIndex.txt, *.fnt, *.dds       two bitmap fonts
 //   Data/History/history.txt, *.hst    the game's options, front end, saves, cheats, memory unit and multiplayer values
-//   Data/Levels/U_Zentrafold/...       the first front-end screen (a stub that goes on to the Meadow)
+//   Data/Levels/U_Zentrafold/...       the first front-end screen: the menu (tools/SampleFrontEnd.h)
 //   Data/Text/TextIndex.txt, *.txm     the texts, with French, German, Spanish and Italian copies
 //   Data/sound/sound.ad6, sound0-7.tre the sound bank; two samples in the first archive
 //   Data/memcard/memcard.mcf           the memory-unit description
 //   Data/Textures/cursor.dds           the front end's mouse cursor
 //   Data/PadScripts/MeadowWalk.txt     a walk of the player in the Meadow (KAVAN4_PAD_SCRIPT)
+//   Data/PadScripts/PassMenu.txt       one select that passes the menu as soon as it reads the pad
 // Archive members are named by their full path under the data root, as the
 // game resolves them, so the set belongs to the folder it was written into.
 #include <string>

@@ -40,7 +40,13 @@ TEST(RenderGolden, Meshes)
 {
     TestSupport::TempDir dir;
     const std::string shot = dir.Path() + "/meshes.png";
+    // The menu is passed by one select as soon as it reads the pad; the
+    // Meadow then starts a frame later than it did without a menu, which
+    // moves only its figure's sway a little at frame 100.
+    const std::string program = KAVAN4_PROGRAM;
+    const std::string passMenu = program.substr(0, program.rfind('/')) + "/Data/PadScripts/PassMenu.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=100 "
+                                "KAVAN4_PAD_SCRIPT='" + passMenu + "' "
                                 "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() +
                                 "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM "' >'" +
                                 dir.Path() + "/run.log' 2>&1";

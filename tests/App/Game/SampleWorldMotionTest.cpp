@@ -23,8 +23,12 @@ struct Shot {
 void TakeShot(const TestSupport::TempDir& dir, int frames, Shot* shot)
 {
     const std::string name = dir.Path() + "/frame" + std::to_string(frames);
+    // The menu is passed by one select as soon as it reads the pad.
+    const std::string program = KAVAN4_PROGRAM;
+    const std::string passMenu = program.substr(0, program.rfind('/')) + "/Data/PadScripts/PassMenu.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=" +
-                                std::to_string(frames) + " KAVAN4_SCREENSHOT='" + name + ".png' XDG_RUNTIME_DIR='" +
+                                std::to_string(frames) + " KAVAN4_PAD_SCRIPT='" + passMenu + "'" +
+                                " KAVAN4_SCREENSHOT='" + name + ".png' XDG_RUNTIME_DIR='" +
                                 dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM
                                 "' >'" + name + ".log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << name << ".log";

@@ -95,7 +95,8 @@ TEST_F(SampleWorld, ThePadScriptReachesThePlayer)
 {
     PadScript script;
     Tools::PadScriptWriter w;
-    w.After("Meadow").Span(3, 5, {"kPadMoveForward"}, 0.5f, -0.25f).Span(6, 8, {"kPadJump"}).Span(9, 11, {"kPadDuck"});
+    // The menu's select, then the Meadow's frames.
+    w.Frame(1, {"kPadKeyConfirm"}).After("Meadow").Span(3, 5, {"kPadMoveForward"}, 0.5f, -0.25f).Span(6, 8, {"kPadJump"}).Span(9, 11, {"kPadDuck"});
     ASSERT_TRUE(script.Parse(w.Str(), nullptr));
     ScriptScope installed(&script);
     Start();
