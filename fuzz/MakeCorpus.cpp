@@ -1371,9 +1371,9 @@ void WeaponClassFiles(const std::filesystem::path& folder)
                         Tools::PropertyNode::Float("SKTP", 5.0f), Tools::PropertyNode::Text("DryClick", "S=0")};
         const std::string text = Tools::WeaponTypeWriter::Text(weapon);
         for (uint8_t which = 0; which < 5; ++which) {
-            Bytes bytes;
-            bytes.push_back(which);
-            bytes.insert(bytes.end(), text.begin(), text.end());
+            Bytes bytes(text.size() + 1);
+            bytes[0] = which;
+            std::copy(text.begin(), text.end(), bytes.begin() + 1);
             bytes.push_back(0);
             bytes.insert(bytes.end(), std::begin(buttons), std::end(buttons));
             Save(folder, "class-" + std::to_string(which) + "-type-" + std::to_string(type) + ".bin", bytes);
