@@ -22,11 +22,11 @@ fi
 line=$(grep -E "^Script: actor player " "$work/run.log" | head -1)
 [ -n "$line" ] || fail "the player was not dumped"
 echo "$line" | grep -q " mode 'Idle' " || fail "the player does not stand: $line"
-# Start (0, -4) facing north (yaw pi); the walk ends near (0, 8), turned
+# Start (-3, -6) facing north (yaw pi); the walk ends near (-3, 6), turned
 # right by about 0.24 (the Meadow's time runs at half speed then).
 read -r x z yaw <<<"$(echo "$line" | sed -E 's/.* position ([^ ]+) [^ ]+ ([^ ]+) .* yaw ([^ ]+) .*/\1 \2 \3/')"
 awk -v x="$x" -v z="$z" -v yaw="$yaw" 'BEGIN {
   pi = 3.14159265; turned = yaw; if (turned < 0) turned += 2 * pi
-  ok = (x - 0) ^ 2 < 0.25 && (z - 8) ^ 2 < 0.25 && (turned - (pi - 0.24)) ^ 2 < 0.01
-  exit ok ? 0 : 1 }' || fail "the player stands at ($x, $z), yaw $yaw, not at (0, 8) turned right"
+  ok = (x + 3) ^ 2 < 0.25 && (z - 6) ^ 2 < 0.25 && (turned - (pi - 0.24)) ^ 2 < 0.01
+  exit ok ? 0 : 1 }' || fail "the player stands at ($x, $z), yaw $yaw, not at (-3, 6) turned right"
 echo "player pad walk test passed"
