@@ -44,7 +44,7 @@ constexpr uint32_t kPadBackBit = 0x200000;
 constexpr uint32_t kPadLeftBit = 0x400000;
 constexpr uint32_t kPadRightBit = 0x800000;
 constexpr uint32_t kPadJumpBit = 0x4;
-constexpr uint32_t kPadDuckBit = 0x8;
+constexpr uint32_t kPadUseBit = 0x8;
 // Grabbing a ledge: the reach ahead, the height steps and the hold's tests.
 constexpr float kGrabReach = 1.0f;
 constexpr float kGrabStep = 0.1f;
@@ -261,7 +261,7 @@ void Player::UpdateHangClimbMovement(float dt)
             {{1.0f, 0.0f, 0.0f}, m_velocityRequest.x}, {{0.0f, -1.0f, 0.0f}, 0.0f}};
         for (const Axis& axis : axes)
             BlendVelocityAlongAxis(axis.local, 0.3f, axis.request);
-        if (pad.pressed & (kPadJumpBit | kPadDuckBit))
+        if (pad.pressed & (kPadJumpBit | kPadUseBit))
             SetMode0(kFall);
     }
     m_eyeHeight += dt * 12.0f * (m_targetEyeHeight - m_eyeHeight);
@@ -336,6 +336,12 @@ int32_t Player::GrabLedge()
     hold.minimumUpFacing = p.minimumUpFacing;
     hold.active = 1;
     hold.SetContact(best);
+    // The hold's probes run on the outside of the edge: the side away from
+    // the wall, toward the player.
+    Vec3 outward;
+    Cross(outward, hold.GetNormalizedEdgeDirection(), Vec3 {0.0f, 1.0f, 0.0f});
+    if (Dot(outward, forward) > 0.0f)
+        hold.sideFlag = 1;
     m_ledgeEnds[0] = hold;
     m_ledgeEnds[1] = hold;
     m_ledgeEnds[0].Probe(-kLedgeEndOffset, &forward);
