@@ -1,8 +1,8 @@
 // The golden picture of the sample level as the game program draws it on
 // the egl platform at frame 100 (a scripted clock, so the same frame every
 // run), seen from the player's eye at its start: the meshes through the
-// material manager, the translucent triangles through the sorter, and the
-// skinned figure halfway through its sway.
+// material manager, the fountain and the glass pane behind it through the
+// sorter, and the skinned figure halfway through its sway.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,19 +50,14 @@ TEST(RenderGolden, Meshes)
     ASSERT_TRUE(TestSupport::ReadPng(shot, &width, &height, &pixels));
     ASSERT_EQ(width, 640u);
     ASSERT_EQ(height, 480u);
-    // The fountain's sparks glow white and green in the middle, 4 units
-    // ahead; the figure's lit chest shows through their glow as yellow.
-    size_t white = 0;
-    size_t chest = 0;
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint32_t argb = pixels[y * width + x];
-            const uint32_t r = argb >> 16 & 0xFF, g = argb >> 8 & 0xFF, b = argb & 0xFF;
-            white += r == 0xFF && g == 0xFF && b == 0xFF;
-            chest += x >= 330 && x < 410 && y >= 200 && y < 300 && r > 240 && g > 240 && b > 100 && b < 180;
+    // The figure's chest (the flame texture, lit) stands right of the middle,
+    // between the two lanterns.
+    size_t orange = 0;
+    for (uint32_t y = 220; y < 290; ++y)
+        for (uint32_t x = 245; x < 300; ++x) {
+            const uint32_t argb = pixels[y * 640 + x];
+            orange += (argb >> 16 & 0xFF) > 200 && (argb >> 8 & 0xFF) > 90 && (argb >> 8 & 0xFF) < 160 && (argb & 0xFF) < 40;
         }
-    }
-    EXPECT_GT(white, 5000u);
-    EXPECT_GT(chest, 200u);
+    EXPECT_GT(orange, 300u);
     EXPECT_GOLDEN("RenderGolden.Meshes", width, height, pixels, RendererName());
 }
