@@ -25,6 +25,7 @@
 #include "tools/SampleFrontEnd.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
+#include "tools/SamplePlayerDeath.h"
 #include "tools/SampleTextures.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/StaticGeometryWriter.h"
@@ -45,7 +46,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player"};
+            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -525,8 +526,12 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
     marker.code = "AIMarker";
     marker.hasVariables = true;
     marker.variables = {PropertyNode::Int("MARKER_TYPE", 3)};
-    return {{"Data/Actors/Player/Player.atr", player},
-            {"Data/Actors/AIObjects/FrontMarker/FrontMarker.atr", marker}};
+    AddPlayerDeath(player);
+    std::vector<std::pair<std::string, ActorTypeDescription>> types = {
+        {"Data/Actors/Player/Player.atr", player}, {"Data/Actors/AIObjects/FrontMarker/FrontMarker.atr", marker}};
+    for (auto& type : PlayerDeathTypes())
+        types.push_back(type);
+    return types;
 }
 
 // The Meadow's level geometry (its root actor's mesh): a collision floor
@@ -599,6 +604,7 @@ void MeadowPlayer(InstanceFileWriter& writer)
                                   {kMeadowPlayerStartX, kMeadowFloorHeight, kMeadowPlayerStartZ}, 25);
     player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
     writer.Actor(player);
+    writer.Actor(MeadowHazard(kMeadowFloorHeight));
 }
 
 // After the Meadow's first frame: stand, walk north, turn right, jump,

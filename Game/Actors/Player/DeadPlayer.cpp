@@ -207,12 +207,6 @@ void DeadPlayer::TurnOff()
     Actor::TurnOff();
 }
 
-void DeadPlayer::RemoveFromGrid()
-{
-    ReleaseCamera();
-    Actor::RemoveFromGrid();
-}
-
 void DeadPlayer::RemoveBodyPart(int32_t part)
 {
     KavanGame* game = KavanGame::Get();

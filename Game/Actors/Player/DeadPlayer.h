@@ -46,7 +46,6 @@ public:
     void OnAnimationEnd() override;
     void TurnOn() override;
     void TurnOff() override;
-    void RemoveFromGrid() override;
     const ModeTableRow* GetModeTable() override;
     const ModeTableChain* GetModeTableChain() override;
     void OnCountdownExpired(Countdown& countdown) override;
@@ -58,7 +57,9 @@ public:
 
     // Only with the game's option 4: the part's morphs off and its blood.
     void RemoveBodyPart(int32_t part);
-    // The follow camera that watches the corpse (weak); null for none.
+    // The follow camera that watches the corpse (weak); null for none. The
+    // camera holds the corpse weakly too: once the corpse is gone it
+    // circles the last point.
     void SetCameraLink(Actor* camera);
     Actor* GetCameraLink() const { return m_cameraLink.Get(); }
     // Sinking and fading (state 2).

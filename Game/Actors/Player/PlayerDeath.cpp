@@ -167,11 +167,15 @@ void Player::MakeCorpse(FollowCamera* follow, bool swimming)
     } else {
         const float height = corpse->groundOffset * corpse->scale.y;
         corpse->SetPosition(position - Vec3{0.0f, height, 0.0f} + Vec3{0.0f, kCorpseRaise, 0.0f});
+        level->AddActor(corpse, nullptr);
+        corpse->Initialise();
+        // Turned on (shown, whole) as a reused corpse is; the camera is
+        // linked after, since a corpse's start turns it off and a turned-off
+        // corpse lets its camera go.
+        corpse->TurnOn();
         if (follow)
             follow->Follow(corpse, kCorpseHotPoint);
         corpse->SetCameraLink(follow);
-        level->AddActor(corpse, nullptr);
-        corpse->Initialise();
         corpse->SetMode0(swimming ? kCorpseSwimmingState : kCorpseState);
     }
     if (Weapon* weapon = m_inventory.GetWeaponActor()) {
