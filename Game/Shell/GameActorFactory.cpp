@@ -5,6 +5,7 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
+#include "Game/AI/Level/SpawnPoint.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -19,6 +20,11 @@ Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
     return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
 }
 
+Actor* MakeSpawnPoint(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) SpawnPoint(name, typeKey, meshFile);
+}
+
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) GamePlainActor(name, typeKey, meshFile);
@@ -28,8 +34,8 @@ Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFil
 const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Actor", &MakePlainActor},  // never the engine's plain actor
     {"Camera", &MakeCamera},
-    {"SpawnPoint", nullptr},
-    {"FlagSpawnPoint", nullptr},  // the same class as "SpawnPoint"
+    {"SpawnPoint", &MakeSpawnPoint},
+    {"FlagSpawnPoint", &MakeSpawnPoint},  // the same class as "SpawnPoint"
     {"MPPickup", nullptr},
     {"DMPlayer", nullptr},
     {"CompyPlayer", nullptr},

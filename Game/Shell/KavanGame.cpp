@@ -22,6 +22,7 @@
 #include "Game/Events/GameEventFactory.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Shell/Rules/DefaultRules.h"
+#include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/Font.h"
 #include "Game/Shell/Screen/ScreenSpriteHolder.h"
@@ -428,11 +429,22 @@ void KavanGame::OnLevelActivated(Level* level, int32_t first)
 {
     if (first && !weaponsPreloaded)
         PreloadWeaponTypes(level);
-    // A multiplayer mode whose start waits starts here, with the multiplayer rules.
+    // A multiplayer mode whose start waits starts here.
+    if (m_rules && m_rules->IsMultiplayer()) {
+        MultiplayerMode* mode = static_cast<MultiplayerMode*>(m_rules);
+        if (mode->startPending)
+            mode->StartMatch(level);
+    }
     if (HistoryFile* cheats = FindHistoryFile("Cheats.hst"))
         galleryCheat = cheats->GetValue(kGalleryCheatItem);
     if (level && ContainsNoCase(level->GetName(), "background") && galleryCheat == 1)
         StartShootingGallery();
+}
+
+void KavanGame::OnLevelUnloading(Level* level)
+{
+    if (m_rules)
+        m_rules->OnLevelUnloaded(level);
 }
 
 void KavanGame::PreloadWeaponTypes(Level* level)

@@ -92,6 +92,8 @@ public:
     NavData* CreateNavData() override;
     // The weapon types' files preloaded once per run, the gallery cheat read.
     void OnLevelActivated(Level* level, int32_t first) override;
+    // The rules hear of it (a mode whose level goes ends).
+    void OnLevelUnloading(Level* level) override;
     // In a front end that needs its pads (item 6 of "FrontEnd.hst" = 3), a
     // lost pad sends the player to the reconnect screen and back.
     void OnControllersChanged(uint32_t previous, uint32_t current) override;

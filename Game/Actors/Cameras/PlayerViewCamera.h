@@ -23,6 +23,8 @@ public:
     void RefreshTransform();
 
     Player* m_player = nullptr;
+    // Where a split screen put the view (0 full, 1-2 halves, 3-6 quarters).
+    int32_t positionIndex = 0;
 };
 
 inline PlayerViewCamera* AsPlayerViewCamera(Actor* actor)

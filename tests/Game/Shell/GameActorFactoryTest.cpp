@@ -98,6 +98,8 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
     expected.erase(std::find(expected.begin(), expected.end(), "Player"));
+    for (const char* built : {"SpawnPoint", "FlagSpawnPoint"})
+        expected.erase(std::find(expected.begin(), expected.end(), built));
     EXPECT_EQ(waiting, expected);
 }
 
@@ -117,7 +119,7 @@ TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
 {
     Game1 g;
     Level level("test");
-    for (const char* key : {"Actor", "actor", "SpawnPoint", "FlagSpawnPoint", "MPGeneratorObject", "Misspelt", ""}) {
+    for (const char* key : {"Actor", "actor", "MPGeneratorObject", "Misspelt", ""}) {
         std::unique_ptr<Actor> actor(g.game->CreateActor(&level, "thing", key, nullptr));
         ASSERT_NE(actor, nullptr) << key;
         EXPECT_EQ(actor->GetClassInfo(), &GamePlainActor::s_classInfo) << key;
