@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/AI/Level/SpawnPoint.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
@@ -25,6 +26,11 @@ Actor* MakeSpawnPoint(const char* name, const char* typeKey, const char* meshFil
     return new (std::nothrow) SpawnPoint(name, typeKey, meshFile);
 }
 
+Actor* MakeDMPlayer(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) DMPlayer(name, typeKey, meshFile);
+}
+
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) GamePlainActor(name, typeKey, meshFile);
@@ -37,7 +43,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"SpawnPoint", &MakeSpawnPoint},
     {"FlagSpawnPoint", &MakeSpawnPoint},  // the same class as "SpawnPoint"
     {"MPPickup", nullptr},
-    {"DMPlayer", nullptr},
+    {"DMPlayer", &MakeDMPlayer},
     {"CompyPlayer", nullptr},
     {"BagActor", nullptr},
     {"Player", &MakePlayer},

@@ -9,6 +9,7 @@
 #include "Game/Shell/Rules/SpawnChooser.h"
 #include "Game/Shell/Session/LocalSession.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "tools/ActorTypeWriter.h"
 
 namespace MatchTest {
 
@@ -67,6 +68,15 @@ void Match::InstallMode(MultiplayerMode* mode)
     game->InstallRules(mode);
     mode->level = level;
     mode->timerActive = 1;
+}
+
+std::string Match::WriteType(const std::string& relative, const std::string& code)
+{
+    Tools::ActorTypeDescription type;
+    type.name = "$/" + relative;
+    type.code = code;
+    dir.Write(relative, Tools::ActorTypeText({type}));
+    return type.name;
 }
 
 void Match::Frame(float dt)

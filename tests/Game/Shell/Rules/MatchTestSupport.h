@@ -56,6 +56,8 @@ public:
         return mode;
     }
     void InstallMode(MultiplayerMode* mode);
+    // A type file of the code key under the data folder ("$/..." answered).
+    std::string WriteType(const std::string& relative, const std::string& code);
     // The game's frame: the level's update, then the game's rules.
     void Frame(float dt);
     // The level's delete list processed.
