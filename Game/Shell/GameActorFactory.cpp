@@ -7,6 +7,7 @@
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/AI/Level/SpawnPoint.h"
+#include "Game/Shell/Rules/Modes/Flag.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -29,6 +30,11 @@ Actor* MakeSpawnPoint(const char* name, const char* typeKey, const char* meshFil
 Actor* MakeDMPlayer(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) DMPlayer(name, typeKey, meshFile);
+}
+
+Actor* MakeFlag(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) Flag(name, typeKey, meshFile);
 }
 
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
@@ -78,7 +84,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"WarClubObject", nullptr},
     {"BowObject", nullptr},
     {"Weapon Wheel", nullptr},
-    {"Flag", nullptr},
+    {"Flag", &MakeFlag},
     {"Door", nullptr},
     {"Shotgun", nullptr},
     {"SuperShotgun", nullptr},

@@ -98,7 +98,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
     expected.erase(std::find(expected.begin(), expected.end(), "Player"));
-    for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer"})
+    for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag"})
         expected.erase(std::find(expected.begin(), expected.end(), built));
     EXPECT_EQ(waiting, expected);
 }
