@@ -317,6 +317,9 @@ void KavanGame::Update(float dt)
         if (top && top->unload && ContainsNoCase(top->GetName(), "firstinteractive"))
             StopShootingGallery();
     }
+    for (size_t i = 0; m_rules && i < levelStack.Count(); ++i)
+        if (levelStack[i]->unload)
+            m_rules->OnLevelUnloaded(levelStack[i]);
     Game::Update(dt);
     if (m_rules && m_rules->IsFinished())
         InstallRules(new (std::nothrow) DefaultRules);
@@ -439,12 +442,6 @@ void KavanGame::OnLevelActivated(Level* level, int32_t first)
         galleryCheat = cheats->GetValue(kGalleryCheatItem);
     if (level && ContainsNoCase(level->GetName(), "background") && galleryCheat == 1)
         StartShootingGallery();
-}
-
-void KavanGame::OnLevelUnloading(Level* level)
-{
-    if (m_rules)
-        m_rules->OnLevelUnloaded(level);
 }
 
 void KavanGame::PreloadWeaponTypes(Level* level)

@@ -54,8 +54,10 @@ public:
     // Language, the base start-up, the full-screen effects, the option and
     // front-end histories, then the first front-end screen is requested.
     void Init() override;
-    // The base update, then the rules: a finished rules object is replaced
-    // by a DefaultRules, which is updated in the same call.
+    // The rules hear of every level the base update is about to unload (a
+    // mode whose level goes ends); the base update, then the rules: a
+    // finished rules object is replaced by a DefaultRules, which is updated
+    // in the same call.
     void Update(float dt) override;
     // The levels, then the shooting gallery's sight over them.
     void Render() override;
@@ -92,8 +94,6 @@ public:
     NavData* CreateNavData() override;
     // The weapon types' files preloaded once per run, the gallery cheat read.
     void OnLevelActivated(Level* level, int32_t first) override;
-    // The rules hear of it (a mode whose level goes ends).
-    void OnLevelUnloading(Level* level) override;
     // In a front end that needs its pads (item 6 of "FrontEnd.hst" = 3), a
     // lost pad sends the player to the reconnect screen and back.
     void OnControllersChanged(uint32_t previous, uint32_t current) override;

@@ -212,11 +212,8 @@ const char* Game::NextStartLevel() const
     return nullptr;
 }
 
-void Game::OnLevelUnloading(Level*) {}
-
 void Game::DeleteLevel(Level* level)
 {
-    OnLevelUnloading(level);
     if (level->LoadFailed()) {
         bool known = false;
         for (size_t f = 0; f < m_failedLevels.Count() && !known; ++f)

@@ -103,9 +103,6 @@ public:
     virtual void Reserved45(uintptr_t a, uintptr_t b, uintptr_t c);     // 45
     void OnHistoryChanged() override;                                   // 46
     virtual void RestartLevel();                                        // 47
-    // Told just before a level is deleted (unloaded, or a parked one
-    // dropped), so the game's rules can let go of it; nothing in the base.
-    virtual void OnLevelUnloading(Level* level);
 
     // TableHost.
     int32_t GetLanguage() override { return language; }

@@ -9,7 +9,9 @@
 #include "Game/Shell/Rules/SpawnChooser.h"
 #include "Game/Shell/Session/LocalSession.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Engine/Core/Data/TextDatabase.h"
 #include "tools/ActorTypeWriter.h"
+#include "tools/KeyValueTableWriter.h"
 
 namespace MatchTest {
 
@@ -77,6 +79,35 @@ std::string Match::WriteType(const std::string& relative, const std::string& cod
     type.code = code;
     dir.Write(relative, Tools::ActorTypeText({type}));
     return type.name;
+}
+
+void Match::SetHistory(const std::map<std::string, std::vector<int32_t>>& files)
+{
+    Tools::NameListWriter list;
+    for (const auto& [name, values] : files) {
+        std::vector<std::string> items;
+        for (size_t i = 0; i < values.size(); ++i)
+            items.push_back("Item" + std::to_string(i + 1) + " <" + std::to_string(values[i]) + ">");
+        dir.Write("Data/History/" + name, Tools::KeyValueTableWriter::History(name, items).Str());
+        list.Add("$/Data/History/" + name);
+    }
+    dir.Write("Data/History/history.txt", list.Str());
+    game->LoadHistory();
+}
+
+void Match::SetTexts(const std::map<std::string, std::vector<std::string>>& tables)
+{
+    Tools::NameListWriter index;
+    for (const auto& [name, entries] : tables) {
+        Tools::KeyValueTableWriter table;
+        for (size_t i = 0; i < entries.size(); ++i)
+            table.Pair(int32_t(i + 1), entries[i]);
+        dir.Write("Data/Text/" + name, table.Str());
+        index.Add("$\\Data\\Text\\" + name);
+    }
+    dir.Write("Data/Text/TextIndex.txt", index.Str());
+    game->GetTextDatabase()->ReadIndex(Game::ResolvePathStatic("$/Data/Text/TextIndex.txt"));
+    game->GetTextDatabase()->LoadAll();
 }
 
 void Match::Frame(float dt)

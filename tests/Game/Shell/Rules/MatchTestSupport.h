@@ -4,6 +4,7 @@
 // multiplayer players of a test class that records what the modes ask of
 // them. The time stamp of the spawn choice is the test's.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
         return mode;
     }
     void InstallMode(MultiplayerMode* mode);
+    // History files of items 1.. with the values given (item 1 first),
+    // loaded as the game's history.
+    void SetHistory(const std::map<std::string, std::vector<int32_t>>& files);
+    // Text tables of entries 1.. ("$\\Data\\Text\\<name>"), loaded.
+    void SetTexts(const std::map<std::string, std::vector<std::string>>& tables);
     // A type file of the code key under the data folder ("$/..." answered).
     std::string WriteType(const std::string& relative, const std::string& code);
     // The game's frame: the level's update, then the game's rules.
