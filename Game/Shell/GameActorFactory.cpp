@@ -33,6 +33,9 @@
 #include "Game/Weapons/Held/SuperShotgun.h"
 #include "Game/Weapons/Held/WarClubObject.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
+#include "Game/AI/Level/SpawnPoint.h"
+#include "Game/Shell/Rules/Modes/Flag.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -76,6 +79,21 @@ Actor* Make(const char* name, const char* typeKey, const char* meshFile)
     return new (std::nothrow) T(name, typeKey, meshFile);
 }
 
+Actor* MakeSpawnPoint(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) SpawnPoint(name, typeKey, meshFile);
+}
+
+Actor* MakeDMPlayer(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) DMPlayer(name, typeKey, meshFile);
+}
+
+Actor* MakeFlag(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) Flag(name, typeKey, meshFile);
+}
+
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) GamePlainActor(name, typeKey, meshFile);
@@ -107,10 +125,10 @@ Actor* MakeEnemyAccessory(const char* name, const char* typeKey, const char* mes
 const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Actor", &MakePlainActor},  // never the engine's plain actor
     {"Camera", &MakeCamera},
-    {"SpawnPoint", nullptr},
-    {"FlagSpawnPoint", nullptr},  // the same class as "SpawnPoint"
+    {"SpawnPoint", &MakeSpawnPoint},
+    {"FlagSpawnPoint", &MakeSpawnPoint},  // the same class as "SpawnPoint"
     {"MPPickup", nullptr},
-    {"DMPlayer", nullptr},
+    {"DMPlayer", &MakeDMPlayer},
     {"CompyPlayer", nullptr},
     {"BagActor", nullptr},
     {"Player", &MakePlayer},
@@ -145,7 +163,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"WarClubObject", &Make<WarClubObject>},
     {"BowObject", nullptr},
     {"Weapon Wheel", &MakeWeaponWheel},
-    {"Flag", nullptr},
+    {"Flag", &MakeFlag},
     {"Door", &MakeDevice<Door>},
     {"Shotgun", &Make<Shotgun>},
     {"SuperShotgun", &Make<SuperShotgun>},

@@ -23,6 +23,7 @@
 #include "Game/Events/GameEventFactory.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Shell/Rules/DefaultRules.h"
+#include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/Font.h"
 #include "Game/Shell/Screen/ScreenSpriteHolder.h"
@@ -317,6 +318,9 @@ void KavanGame::Update(float dt)
         if (top && top->unload && ContainsNoCase(top->GetName(), "firstinteractive"))
             StopShootingGallery();
     }
+    for (size_t i = 0; m_rules && i < levelStack.Count(); ++i)
+        if (levelStack[i]->unload)
+            m_rules->OnLevelUnloaded(levelStack[i]);
     Game::Update(dt);
     if (m_rules && m_rules->IsFinished())
         InstallRules(new (std::nothrow) DefaultRules);
@@ -429,7 +433,12 @@ void KavanGame::OnLevelActivated(Level* level, int32_t first)
 {
     if (first && !weaponsPreloaded)
         PreloadWeaponTypes(level);
-    // A multiplayer mode whose start waits starts here, with the multiplayer rules.
+    // A multiplayer mode whose start waits starts here.
+    if (m_rules && m_rules->IsMultiplayer()) {
+        MultiplayerMode* mode = static_cast<MultiplayerMode*>(m_rules);
+        if (mode->startPending)
+            mode->StartMatch(level);
+    }
     if (HistoryFile* cheats = FindHistoryFile("Cheats.hst"))
         galleryCheat = cheats->GetValue(kGalleryCheatItem);
     if (level && ContainsNoCase(level->GetName(), "background") && galleryCheat == 1)

@@ -110,6 +110,9 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     for (const char* weapons : {"Weapon Wheel", "WarClubObject", "SniperPistol", "DinoBite", "Shotgun", "SuperShotgun", "KavanPickup"})
         expected.erase(std::find(expected.begin(), expected.end(), weapons));
+    // The multiplayer rules' actors.
+    for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
 
@@ -129,7 +132,7 @@ TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
 {
     Game1 g;
     Level level("test");
-    for (const char* key : {"Actor", "actor", "SpawnPoint", "FlagSpawnPoint", "Misspelt", ""}) {
+    for (const char* key : {"Actor", "actor", "HumanAI", "Misspelt", ""}) {
         std::unique_ptr<Actor> actor(g.game->CreateActor(&level, "thing", key, nullptr));
         ASSERT_NE(actor, nullptr) << key;
         EXPECT_EQ(actor->GetClassInfo(), &GamePlainActor::s_classInfo) << key;
