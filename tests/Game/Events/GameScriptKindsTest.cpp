@@ -111,7 +111,7 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
             std::find(devices.begin(), devices.end(), row.name) == devices.end())
             expected.push_back(row.name);
     EXPECT_EQ(waiting, expected);
-    EXPECT_EQ(GameEventFactory::Create("WarclubHitBack"), nullptr);
+    EXPECT_EQ(GameEventFactory::Create("Nuke"), nullptr);
     std::unique_ptr<Event> cinema(GameEventFactory::Create("StartCinema"));
     ASSERT_NE(cinema, nullptr);
     EXPECT_EQ(cinema->GetKindId(), 115);
@@ -146,7 +146,7 @@ TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetKindId(), 13);
     EXPECT_NE(dynamic_cast<GameDisplayMessageEvent*>(message.get()), nullptr);
-    EXPECT_EQ(game->CreateEvent("WarclubHitBack"), nullptr) << "a game kind not built yet, unknown to the engine";
+    EXPECT_EQ(game->CreateEvent("Nuke"), nullptr) << "a game kind not built yet, unknown to the engine";
     EXPECT_EQ(game->CreateEvent("Nothing"), nullptr);
 }
 

@@ -19,6 +19,11 @@ TEST(LevelActors, Lock2DFreezesTheFollowedPlayerUntilItGoes)
     Level::AddAndInitialiseActor(world.level, lock, nullptr);
     EXPECT_EQ(lock->updateOrder, 127);
     world.Step();
+    while (world.level->GetCameraCount() > 0)
+        world.level->RemoveCamera(world.level->GetCamera(0));
+    auto* plain = new Camera("plain", "Camera", "");
+    Level::AddAndInitialiseActor(world.level, plain, nullptr);
+    world.level->AddCamera(plain);
     EXPECT_EQ(Lock2D::FindFollowedPlayer(world.level), nullptr) << "an engine camera follows nobody";
 
     while (world.level->GetCameraCount() > 0)

@@ -127,6 +127,9 @@ TEST_F(PlayerCameras, TheLeanFollowsTheStrafeWithinItsLimit)
         float expected; // after 200 frames
     };
     const Case cases[] = {{0.0f, 0.0f}, {3.0f, 3.0f * 0.0066667f}, {100.0f, 0.053f}, {-1e6f, -0.053f}};
+    // "Ride" has no handlers: the velocity the test sets is the one the camera
+    // reads (on foot the player's own movement would ease it).
+    player->SetMode(11, false);
     for (const Case& c : cases) {
         float biggest = 0.0f;
         for (int i = 0; i < 200; ++i) {
@@ -520,12 +523,13 @@ TEST_F(PlayerCameras, ACinemaAttractorHoldsTheTopLevelsPlayer)
     cinema->Update(1.0f / 60.0f);
     EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kIdle);
     EXPECT_EQ(hud->GetDisplayFlags(), 14u);
-    // In a flight game the bird idles and the HUD shows 7.
+    // In a flight game the bird idles and the HUD shows 7 (with the HUD's
+    // default bits).
     PlayerGame::SetFlightGame(true);
     hud->SetDisplayFlags(0);
     cinema->Update(1.0f / 60.0f);
     EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kPteranadonIdle);
-    EXPECT_EQ(hud->GetDisplayFlags(), 7u);
+    EXPECT_EQ(hud->GetDisplayFlags(), 7u | Hud::kDefaultMask);
     world.game->levelStack.Erase(0, world.game->levelStack.Count()); // the world owns its level
 }
 

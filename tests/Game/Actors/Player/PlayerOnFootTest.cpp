@@ -162,6 +162,8 @@ TEST_F(PlayerOnFoot, TheLookStickTurnsAndPitchesTheView)
 
 TEST_F(PlayerOnFoot, AJumpRisesForItsDurationThenFalls)
 {
+    // Enough health to live through the landing from the gravity-free rise.
+    player->SetHealth(10000.0f, false, false);
     const float start = player->position.y;
     player->OnJumpPressed(0.0f, 1.0f);
     EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kJump);
@@ -288,7 +290,8 @@ TEST_F(PlayerOnFoot, FallDamageScalesBetweenTheTwoSpeeds)
 
 TEST_F(PlayerOnFoot, ALandingFromAHeightHurtsThroughTheCollision)
 {
-    player->SetHealth(100.0f, false, false);
+    // Enough health to live through the fall and stand up after it.
+    player->SetHealth(10000.0f, false, false);
     player->SetPosition(Vec3 {0, 30, 0});
     world.Step(kDt);
     world.Step(kDt);

@@ -110,9 +110,15 @@ TEST_F(WarClubAndBite, StandingIdleRelaxesTheClubUntilFire)
 {
     End(club);
     club->m_relaxDelay = 1.0f;
-    world.Step(0.6f);
+    // Frames of a sixtieth: one long step would land the standing player
+    // with a whole step's gravity, hard enough to hurt.
+    auto seconds = [&](int tenths) {
+        for (int i = 0; i < tenths * 6; ++i)
+            world.Step(1.0f / 60.0f);
+    };
+    seconds(6);
     EXPECT_EQ(State(club), "Idle");
-    world.Step(0.6f);
+    seconds(6);
     EXPECT_EQ(State(club), "IdleRelaxEnter");
     EXPECT_EQ(End(club), "IdleRelax");
     EXPECT_EQ(End(club), "IdleRelax");
