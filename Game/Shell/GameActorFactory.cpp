@@ -5,6 +5,12 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/AI/Animals/AnimalAI.h"
+#include "Game/AI/Animals/AquaticAI.h"
+#include "Game/AI/Animals/AquaticIndigenousAI.h"
+#include "Game/AI/Animals/FlyingIndigenousAI.h"
+#include "Game/AI/Animals/GroupAnimalAI.h"
+#include "Game/AI/Animals/IndigenousAI.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
@@ -34,6 +40,14 @@ Actor* MakeTestEnemyAI(const char* name, const char* typeKey, const char* meshFi
     return new (std::nothrow) TestEnemyAI(name, typeKey, meshFile);
 }
 
+// ---- The animals ----
+
+template <class T>
+Actor* Make(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) T(name, typeKey, meshFile);
+}
+
 Actor* MakeEnemyWeapon(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) EnemyWeapon(name, typeKey, meshFile);
@@ -60,13 +74,13 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"TestEnemyAI", &MakeTestEnemyAI},
     {"HumanAI", nullptr},
     {"RiderAI", nullptr},
-    {"AnimalAI", nullptr},
-    {"GroupAnimalAI", nullptr},
+    {"AnimalAI", &Make<AnimalAI>},
+    {"GroupAnimalAI", &Make<GroupAnimalAI>},
     {"MountAI", nullptr},
-    {"IndigenousAI", nullptr},
-    {"AquaticAI", nullptr},
-    {"AquaticIndigenousAI", nullptr},
-    {"FlyingIndigenousAI", nullptr},
+    {"IndigenousAI", &Make<IndigenousAI>},
+    {"AquaticAI", &Make<AquaticAI>},
+    {"AquaticIndigenousAI", &Make<AquaticIndigenousAI>},
+    {"FlyingIndigenousAI", &Make<FlyingIndigenousAI>},
     {"PlesiosaurAI", nullptr},
     {"Steracosaur", nullptr},
     {"TRexAI", nullptr},
