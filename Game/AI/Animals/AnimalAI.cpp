@@ -26,7 +26,8 @@ AnimalAI* Animal(Actor* actor)
 
 constexpr uint32_t kStunnedCategory = 0x8000;
 constexpr uint32_t kStunnedCollides = 0x106;
-constexpr uint32_t kStatusHurt = 0x4;
+// The damaged bit, as damage sets it.
+constexpr uint32_t kStatusHurt = 0x2;
 constexpr float kDefaultRadius = 0.6f;
 constexpr float kDefaultSphere = 1.31f;
 constexpr float kPushAlongNormal = 2.25f;

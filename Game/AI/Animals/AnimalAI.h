@@ -67,9 +67,9 @@ public:
     virtual void EnterStunned();
     virtual void ExitStunned();
 
-    // The initial behaviour of the shy animals: "InitialState", else
-    // Meander when the class has it.
-    void ForceInitialBehaviour();
+    // The start behaviour of the shy animals and the herd: "InitialState",
+    // else Meander when the class has it.
+    virtual void ForceInitialBehaviour();
     // The shape of an animal whose data gave none.
     void GiveDefaultShape();
     // Whether the body is immovable (mass above 999).

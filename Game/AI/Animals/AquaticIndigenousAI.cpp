@@ -86,6 +86,12 @@ const ClassInfo* AquaticIndigenousAI::GetClassInfo() const
     return &s_classInfo;
 }
 
+void AquaticIndigenousAI::SetVisualAndBounds(AsyncResourceHandle* handle)
+{
+    AquaticAI::SetVisualAndBounds(handle);
+    ForceInitialBehaviour();
+}
+
 void AquaticIndigenousAI::Initialise()
 {
     AquaticAI::Initialise();

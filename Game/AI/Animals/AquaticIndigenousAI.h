@@ -17,6 +17,9 @@ public:
     ~AquaticIndigenousAI() override;
 
     const ClassInfo* GetClassInfo() const override;
+    // The animal's; the start behaviour is chosen again, after the
+    // creature's model set-up that puts a creature into Patrol.
+    void SetVisualAndBounds(AsyncResourceHandle* handle) override;
     // The swimmer's, then "InitialState", else Meander.
     void Initialise() override;
     const BehaviourRow* GetBehaviourTable() override;

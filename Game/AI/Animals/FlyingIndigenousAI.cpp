@@ -248,6 +248,11 @@ void FlyingIndigenousAI::Initialise()
 void FlyingIndigenousAI::Setup()
 {
     EnemyAI::Setup();
+    ForceInitialBehaviour();
+}
+
+void FlyingIndigenousAI::ForceInitialBehaviour()
+{
     if (!m_initialState.IsEmpty() && ForceBehaviourByName(m_initialState.CStr()))
         return;
     const int32_t start = IsGroundForm() ? int32_t(kMeander) : int32_t(kFlee);

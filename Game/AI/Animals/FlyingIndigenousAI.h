@@ -37,6 +37,8 @@ public:
     // The creature's set-up, then "InitialState", else Flee (flying form)
     // or Meander (ground form).
     void Setup() override;
+    // "InitialState", else Flee (flying form) or Meander (ground form).
+    void ForceInitialBehaviour() override;
     int32_t OnMessage(Actor* sender, int32_t id, void* data, int32_t argument) override;
     const ModeTableRow* GetModeTable() override;
     const ModeTableChain* GetModeTableChain() override;

@@ -17,6 +17,12 @@ const ClassInfo* IndigenousAI::GetClassInfo() const
     return &s_classInfo;
 }
 
+void IndigenousAI::SetVisualAndBounds(AsyncResourceHandle* handle)
+{
+    AnimalAI::SetVisualAndBounds(handle);
+    ForceInitialBehaviour();
+}
+
 void IndigenousAI::Initialise()
 {
     AnimalAI::Initialise();

@@ -15,6 +15,9 @@ public:
     ~IndigenousAI() override;
 
     const ClassInfo* GetClassInfo() const override;
+    // The animal's; the start behaviour is chosen again, after the
+    // creature's model set-up that puts a creature into Patrol.
+    void SetVisualAndBounds(AsyncResourceHandle* handle) override;
     // The animal's, then "InitialState", else Meander.
     void Initialise() override;
     // Meandering, a blocker only makes it pick another point.
