@@ -303,7 +303,10 @@ void FlyingIndigenousAI::Transform()
     if (!IsGroundForm() || !level)
         return;
     Actor* spawned = level->SpawnActor(this, name.CStr(), m_alternateType.CStr(), position, nullptr);
-    if (!spawned) {
+    // Only a bird can take over the flight; anything else is taken back.
+    if (!AsFlyingIndigenousAI(spawned)) {
+        if (spawned)
+            spawned->Destroy();
         LogPrintf("FlyingIndigenousAI: '%s' cannot spawn its flying form '%s'; it stays on the ground\n", name.CStr(),
                   m_alternateType.CStr());
         return;
