@@ -529,7 +529,8 @@ found:
     s.multiSampleType = bestCombo->multiSampleTypes.GetValue<D3DMULTISAMPLE_TYPE>(0);
     s.multiSampleQuality = 0;
     s.vertexProcessingType = bestCombo->vertexProcessingTypes.GetValue<VertexProcessingType>(0);
-    s.presentInterval = bestCombo->presentIntervals.GetValue<UINT>(0);
+    s.presentInterval =
+        m_windowAtDisplayRate ? D3DPRESENT_INTERVAL_DEFAULT : bestCombo->presentIntervals.GetValue<UINT>(0);
     m_windowedCurrent = true;
     return true;
 }

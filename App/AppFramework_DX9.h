@@ -133,6 +133,10 @@ protected:
     DWORD m_behaviourFlags = 0;
     D3DPRESENT_PARAMETERS m_presentParameters{};
     bool m_startFullscreen = false;
+    // A window presents at the display's rate (D3DPRESENT_INTERVAL_DEFAULT)
+    // instead of the first interval its device combination offers
+    // (IMMEDIATE where the device has it), which draws as fast as it can.
+    bool m_windowAtDisplayRate = false;
     bool m_windowed = true;
     bool m_running = false;
     bool m_showCursorWhenFullscreen = false;

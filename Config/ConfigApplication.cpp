@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Config/ConfigResources.h"
 #include "Platform/Dialog/Dialog.h"
+#include "Platform/Win32/RegistryStore.h"
 #include "Platform/Win32/Win32.h"
 
 namespace {
@@ -250,9 +252,15 @@ bool ConfigApplication::SupportsAnisotropy()
 
 namespace {
 
-// The text of a registry call's own result (they set no last error).
+// The text of a registry call's own result (they set no last error), or,
+// when the registry file itself could not be written, what failed and where.
 void ShowWriteError(LONG result)
 {
+    const std::string where = Platform::RegistryWriteFailure();
+    if (!where.empty()) {
+        MessageBoxA(nullptr, where.c_str(), "Error", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     char message[256] = {};
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, DWORD(result), 0, message,
                    sizeof message, nullptr);

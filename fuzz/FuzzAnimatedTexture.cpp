@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/System/AnimationController.h"
@@ -21,9 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Fuzz::DiskFile files[] = {{"fuzz.atlx", data, size}};
     Fuzz::InstallMemoryDisk(files, 1);
     {
-        auto manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
+        MaterialManager_DX9* manager = Fuzz::MaterialManager();
+        int32_t slot = -1;
         try {
-            const int32_t slot = manager->LoadTextureSlot("fuzz.atl", nullptr, 1);
+            slot = manager->LoadTextureSlot("fuzz.atl", nullptr, 1);
             if (slot >= 0) {
                 const TextureRef* texture = manager->GetTexture(slot);
                 if (!texture || !texture->animation || texture->FrameCount() > TextureRef::kMaxFrames ||
@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         } catch (const Platform::HeadlessExit&) {
         }
+        if (slot >= 0)
+            manager->ReleaseTextureRef(slot);
     }
     Fuzz::RemoveMemoryDisk();
     return 0;

@@ -11,6 +11,7 @@
 #include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Direct3D/MemorySurface.h"
 #include "Platform/Headless/HeadlessBackend.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,19 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RECT part{5, 3, 61, 30};
     D3DXLoadSurfaceFromFileInMemory(&large, nullptr, &part, data, length, nullptr, D3DX_DEFAULT, 0, nullptr);
 
-    static IDirect3DDevice9* device = [] {
-        Platform::UseHeadless();
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS p{};
-        p.Windowed = TRUE;
-        p.BackBufferWidth = 64;
-        p.BackBufferHeight = 64;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        IDirect3DDevice9* made = nullptr;
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &made);
-        d3d->Release();
-        return made;
-    }();
+    IDirect3DDevice9* device = Fuzz::HeadlessDevice();
     if (!device)
         return 0;
     struct {

@@ -2,13 +2,21 @@
 // it takes has a technique, every pass's states are within the bounds, every
 // compiled function is defined, and the bodies keep the text's length and
 // lines; a text it refuses leaves a message and nothing else.
+// With KAVAN_FUZZ_EFFECT_COMPILE=1 (the compile mode) every function a pass
+// compiles also goes through glslang and SPIRV-Cross, as the GL device
+// compiles it (no GL is needed): it compiles to GLSL whose arrays stay
+// within their bound, or fails with the compiler's text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "Platform/Direct3D/EffectSource.h"
+#include "Platform/OpenGL/EffectCompiler.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -17,6 +25,36 @@ void Check(bool holds)
 {
     if (!holds)
         std::abort();
+}
+
+bool CompileMode()
+{
+    static const bool on = [] {
+        const char* mode = std::getenv("KAVAN_FUZZ_EFFECT_COMPILE");
+        return mode && std::strcmp(mode, "1") == 0;
+    }();
+    return on;
+}
+
+void CompileEntries(const Platform::EffectSource& source)
+{
+    std::set<std::pair<std::string, bool>> done;
+    for (const Platform::EffectTechnique& technique : source.techniques)
+        for (const Platform::EffectPass& pass : technique.passes)
+            for (const Platform::EffectStateAssignment& state : pass.states) {
+                const bool vertex = state.kind == Platform::EffectStateKind::VertexShader;
+                if (state.entry.empty() || !done.insert({state.entry, vertex}).second)
+                    continue;
+                Platform::EffectStageGlsl stage;
+                std::string error;
+                if (!Platform::CompileEffectStage(source.body, state.entry, vertex, &stage, &error)) {
+                    Check(!error.empty());
+                    continue;
+                }
+                Check(!stage.glsl.empty());
+                for (const Platform::EffectBlockMember& member : stage.block.members)
+                    Check(member.elements <= Platform::kMaxEffectArrayElements);
+            }
 }
 
 } // namespace
@@ -47,5 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const Platform::EffectParameter& p : source.parameters)
         Check(p.initial.empty() || p.initial.size() == p.bytes);
+    if (CompileMode())
+        CompileEntries(source);
     return 0;
 }

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/Shell/Font.h"
-#include "Game/Shell/TextQueue.h"
+#include "Game/Shell/Screen/Font.h"
+#include "Game/Shell/Screen/TextQueue.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "fuzz/FuzzSupport.h"
 

@@ -9,7 +9,7 @@
 
 #include "Engine/Core/Data/FontTable.h"
 #include "Engine/Core/Data/TableFont.h"
-#include "Game/Shell/Font.h"
+#include "Game/Shell/Screen/Font.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "fuzz/FuzzSupport.h"
 

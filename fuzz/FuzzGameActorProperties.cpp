@@ -7,9 +7,12 @@
 // actor's own keys. Holds: every accessory name and point reads as a
 // string, a respawn brings the start values back and keeps the names, the
 // program-wide list holds each game actor once, and everything the level
-// made is gone with it. Creature, test creature and enemy weapon types also
-// run as their own class for a few frames (hit, burnt, killed); their
-// positions stay finite and the creature list is empty with the level gone.
+// made is gone with it. The stream is read by the player's keys as well
+// (its 99 table keys and 33 sounds): its strings read whole, and a sound
+// that does not parse leaves its reference as it was. Creature, test
+// creature and enemy weapon types also run as their own class for a few
+// frames (hit, burnt, killed); their positions stay finite and the creature
+// list is empty with the level gone.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/Actors/Base/GameActor.h"
+#include "Game/Actors/Player/PlayerProperties.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -154,6 +158,8 @@ void ReadStream(PropertyReader& reader)
                                         "AccessoryPoint2", "AccessoryPoint3", "PSMONOFF", "PSMPOS", "PSMACCEL",
                                         "PSMDECEL", "PointValue", "FDMult", "IgnoreNav"};
     FuzzActor actor("stream", "Thing", "");
+    PlayerProperties player;
+    SoundRef sounds[kPlayerSoundCount];
     int entries = 0;
     reader.Next();
     while (!reader.AtEnd() && entries++ < 100000) {
@@ -164,9 +170,20 @@ void ReadStream(PropertyReader& reader)
                 break;
             }
         }
+        int16_t ids[kPlayerSoundCount];
+        int8_t pairs[kPlayerSoundCount];
+        for (int i = 0; i < kPlayerSoundCount; ++i) {
+            ids[i] = sounds[i].soundId;
+            pairs[i] = sounds[i].pairCount;
+        }
+        const bool refused = ReadPlayerProperty(reader, player, sounds) == 0;
+        for (int i = 0; i < kPlayerSoundCount; ++i)
+            Check(!refused || (sounds[i].soundId == ids[i] && sounds[i].pairCount == pairs[i]));
         reader.Next();
     }
     CheckStrings(actor);
+    Check(std::strlen(player.riderName.CStr()) == size_t(player.riderName.Length()));
+    Check(std::strlen(player.riderPoint.CStr()) == size_t(player.riderPoint.Length()));
     actor.ResetGameState();
     Check(actor.m_onGround == 1 && actor.m_chainTimer == GameActor::kNoChain);
 }

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "Engine/Core/Data/Iff.h"
@@ -21,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Platform::UseHeadless();
     Fuzz::QuietLog();
     std::vector<uint8_t> block(data, data + size);
-    auto manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
+    MaterialManager_DX9* manager = Fuzz::MaterialManager();
+    MaterialList list;
     try {
         Iff file;
         if (file.openMemory("fuzz", block.data(), block.size()) && file.seekForm("MESH", 0)) {
-            MaterialList list;
             Vector<AnimationController*> animations;
             manager->LoadMeshMaterials(file, &list, nullptr, nullptr, 1, &animations);
             if (animations.Count() != list.Count())
@@ -52,5 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } catch (const Platform::HeadlessExit&) {
     }
+    for (const MaterialRecord& record : list)
+        manager->ReleaseMaterial(record.material);
+    // No frame passes here: a grace of two purges what was released now.
+    manager->PurgeReleasedMaterials(2);
     return 0;
 }

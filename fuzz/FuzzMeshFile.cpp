@@ -2,6 +2,9 @@
 // loads with every index inside its vertices, every buffer as long as its
 // counts, every bone inside the skeleton and at most ten levels of detail
 // in rising distance, or is refused with a log line and leaves nothing.
+// Each input loads as the synchronous path does (texture mode 1) and as the
+// asynchronous one (mode 4) on layers 0 and 2; what loads is made into an
+// instance, posed, drawn near and far and flushed to the device.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include "Platform/Direct3D/ShadowDevice.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/System/Meshes/DynamicSubChunk.h"
+#include "Shared/System/Meshes/MeshInstance.h"
 #include "Shared/System/Meshes/SkinVertex.h"
 #include "Shared/System/Win32DX8/Render/DynamicMeshChunk.h"
 #include "Shared/System/Win32DX8/Render/DynamicMeshRsrc.h"
@@ -105,6 +109,27 @@ void CheckDynamic(const DynamicMeshRsrc& mesh)
     }
 }
 
+// An instance of the loaded resource, posed (a dynamic mesh's bones from its
+// skeleton) and drawn at two camera distances, so that every level of
+// detail may be picked; the frame's draw list then reaches the device.
+void Draw(MeshRsrc& resource)
+{
+    std::unique_ptr<MeshInstanceInterface> made(MeshLoader::CreateFromResource(&resource));
+    auto* instance = dynamic_cast<MeshInstance*>(made.get());
+    if (!instance)
+        return;
+    Matrix world;
+    world.SetIdentity();
+    world.m[3][2] = 5.0f;
+    float before = 0.0f, after = 0.0f;
+    instance->Update(1.0f / 30.0f, &before, &after);
+    for (float distance : {1.0f, 1000.0f}) {
+        instance->SetCameraDistance(distance);
+        instance->Render(world, 0);
+        g_materials->FlushDrawList();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -113,22 +138,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::QuietLog();
     // A copy of exactly `size` bytes, so that reading past it is caught.
     std::vector<uint8_t> block(data, data + size);
-    try {
-        Iff file;
-        if (file.openMemory("fuzz", block.data(), block.size()) && file.seekForm("FILE", 0)
-            && file.seekForm("MESH", 0)) {
-            int32_t bytes = 0;
-            std::unique_ptr<MeshRsrc> mesh(MeshLoader::Load(file, 0, 1, &bytes));
-            if (auto* s = dynamic_cast<StaticMeshRsrc*>(mesh.get()))
-                CheckStatic(*s);
-            if (auto* d = dynamic_cast<DynamicMeshRsrc*>(mesh.get()))
-                CheckDynamic(*d);
-            Fuzz::Require(mesh || bytes == 0);
+    // (asynchronous flag, layer): the synchronous path, and the asynchronous
+    // one, whose layer counts from 1, on layer 0 and on a layer above it.
+    const int32_t modes[][2] = {{0, 1}, {1, 0}, {1, 2}};
+    for (const auto& mode : modes) {
+        try {
+            Iff file;
+            if (file.openMemory("fuzz", block.data(), block.size()) && file.seekForm("FILE", 0)
+                && file.seekForm("MESH", 0)) {
+                int32_t bytes = 0;
+                std::unique_ptr<MeshRsrc> mesh(MeshLoader::Load(file, mode[0], mode[1], &bytes));
+                if (auto* s = dynamic_cast<StaticMeshRsrc*>(mesh.get()))
+                    CheckStatic(*s);
+                if (auto* d = dynamic_cast<DynamicMeshRsrc*>(mesh.get()))
+                    CheckDynamic(*d);
+                Fuzz::Require(mesh || bytes == 0);
+                if (mesh)
+                    Draw(*mesh);
+            }
+        } catch (const Platform::HeadlessExit&) {
+            // A broken table ends in the chunk reader's fatal path.
         }
-    } catch (const Platform::HeadlessExit&) {
-        // A broken table ends in the chunk reader's fatal path.
     }
-    // Released materials go at once: no frame passes here.
-    g_materials->PurgeReleasedMaterials(1);
+    // Released materials go at once: no frame passes here (the frame
+    // counter stays put, and a release is due the frame after it).
+    g_materials->PurgeReleasedMaterials(2);
     return 0;
 }

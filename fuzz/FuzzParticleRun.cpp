@@ -78,7 +78,7 @@ void ParseSwooshes(SwooshLibrary& swooshes, const uint8_t* data, size_t size)
         }
         return;
     }
-    ParseSwooshes(swooshes, data, size);
+    swooshes.Parse(data, int32_t(size > INT32_MAX ? INT32_MAX : size));
 }
 
 int32_t CountPriorityLists(ParticleManager& manager)
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::InstallParticleInput(data, size);
     Fuzz::FuzzParticleResources resources;
     SwooshLibrary swooshes;
-    swooshes.Parse(data, int32_t(size > INT32_MAX ? INT32_MAX : size));
+    ParseSwooshes(swooshes, data, size);
     {
         ParticleLibrary library;
         ParticleLoader loader(&resources);

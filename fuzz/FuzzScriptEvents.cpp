@@ -1,23 +1,48 @@
 // Script "Link" blocks read from any bytes (text, or binary after the
 // signature of type or instance files) into the links of one actor of a
-// small level of real actors ("owner", "target" and a player), then every
-// cause id raised on it and at a point, and the level run for a few
-// updates: each event kind's Execute meets fuzzed keys and the actors it
-// changes, its timed controllers run on, and nothing may crash, hang or
-// leak.
+// small level ("owner" and "target" of a type with modes and hot points, a
+// player, a path "walk" and a camera, with the game's particles and sound
+// running on an in-memory disk), then every cause id raised on it and at a
+// point, and the level run for twelve seconds, long enough for the seeds'
+// delays, timers and lives to end: each event kind's Execute meets fuzzed
+// keys and the actors it changes, its timed controllers run to their end,
+// and nothing may crash, hang or leak.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "App/Save/SaveJob.h"
+#include "App/Sound/SoundSystem.h"
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
-#include "App/Save/SaveJob.h"
+#include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/GamePathResolver.h"
+#include "Engine/Core/Memory/FrameScratch.h"
 #include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/Particle/World/WorldParticleServices.h"
 #include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Events/Script/LinkList.h"
+#include "Shared/World/Simulation/Paths/Path.h"
+#include "Shared/World/Simulation/Paths/ReadPath.h"
+#include "fuzz/FuzzParticleSupport.h"
+#include "fuzz/FuzzSoundSupport.h"
 #include "fuzz/FuzzSupport.h"
+#include "tools/ActorTypeWriter.h"
+#include "tools/ParticleFileWriter.h"
+#include "tools/PathDataWriter.h"
+#include "tools/PropertyNode.h"
+#include "tools/SampleFileWriter.h"
+#include "tools/SoundBankWriter.h"
+#include "tools/SwooshFileWriter.h"
+#include "tools/WaveFileWriter.h"
 
 namespace {
 
@@ -35,6 +60,84 @@ public:
     }
 };
 
+constexpr const char* kType = "$/types/fuzz.atr";
+constexpr float kStep = 0.1f;
+constexpr int kFrames = 120;
+
+using Disk = std::map<std::string, std::vector<uint8_t>>;
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The disk's key of a name as the game resolves it.
+std::string Key(const char* name)
+{
+    const char* resolved = ResolveGamePath(name);
+    std::string key;
+    for (const char* p = resolved ? resolved : name; *p; ++p)
+        key.push_back(*p == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(*p))));
+    return key;
+}
+
+// The type of "owner" and "target": the hot points, modes and variables
+// the seeds' keys name. Its own link lists stay empty: the input's links
+// are the owner's.
+Tools::ActorTypeDescription FuzzType()
+{
+    using Tools::PropertyNode;
+    Tools::ActorTypeDescription t;
+    t.name = kType;
+    t.code = "Object";
+    t.hasVariables = true;
+    t.variables = {PropertyNode::Float("Health", 50.0f), PropertyNode::Int("Counters", 3)};
+    t.modes = {{"Walk", {{"walk.an", "", 1.0f, 1, 1.0f}}, {}}, {"Run", {{"run.an", "", 1.0f, 0, 1.0f}}, {}}};
+    t.hasUserModes = true;
+    t.userModes = {"Idle", "Attack"};
+    t.hotPoints = {{"tip", 0, {0, 1, 1}}, {"Muzzle", 0, {0, 0.5f, 1}}, {"Hand", 0, {}}};
+    return t;
+}
+
+// Built once the game's resolver is in place: the type, the effects the
+// seeds spawn (a burst and a trail), the swoosh file, and a sound bank
+// whose ids 1 and 2 are a static sample and a stream.
+const Disk& Files()
+{
+    static Disk disk;
+    if (!disk.empty())
+        return disk;
+    using Tools::ParticleFileWriter;
+    disk[Key(kType)] = Bytes(Tools::ActorTypeText({FuzzType()}));
+    disk[Key("$/types/corpus.atr")] = disk[Key(kType)];
+    disk[Key("spark.eff")] = Bytes(ParticleFileWriter::Effect({{"a", "b"}}));
+    disk[Key("bolt.eff")] = Bytes(ParticleFileWriter::Effect({{"t", ""}}));
+    disk[Key("\\data\\particle\\a.parx")] = Bytes(ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
+    disk[Key("\\data\\particle\\b.emi")] =
+        Bytes(ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("a", true)));
+    std::vector<std::string> trail = ParticleFileWriter::PartDefValues();
+    trail[107] = "\"tube\"";
+    disk[Key("\\data\\particle\\t.parx")] = Bytes(ParticleFileWriter::PartDef(trail));
+    Tools::SwooshFileWriter swooshes;
+    swooshes.Swoosh("tube").Int("VERTS", 4).Float("SAMPLE_FPS", 30.0f).Float("TIME_END_SEG", 0.5f);
+    disk[Key("Data\\Swooshes\\Swooshes.swh")] = Bytes(swooshes.Text());
+    const std::vector<uint8_t> wave =
+        Tools::WaveFileWriter(1, 22050, 16).Samples16(Tools::WaveFileWriter::Tone(440, 22050, 2000, 4000)).Build();
+    Tools::SoundBankWriter bank;
+    for (uint16_t kind : {0, 0, 32})
+        bank.Add(kind, 0);
+    disk["sound.ad6"] = bank.Build();
+    disk[Fuzz::SoundFileName(1, ".mdf")] = Tools::SampleFileWriter(0).WaveNumber(9).DataSize(uint32_t(wave.size())).Build();
+    disk[Fuzz::SoundFileName(2, ".mdf")] = Tools::SampleFileWriter(32).WaveNumber(9).DataSize(uint32_t(wave.size())).Build();
+    disk[Fuzz::SoundFileName(9, ".wav")] = wave;
+    return disk;
+}
+
+int Exists(const char* name)
+{
+    return name && Files().count(Key(name)) ? 1 : 0;
+}
+
 Actor* Place(Level& level, const char* name, const Vec3& position, uint32_t category)
 {
     Actor* actor = new Actor(name, "", "");
@@ -42,6 +145,39 @@ Actor* Place(Level& level, const char* name, const Vec3& position, uint32_t cate
     actor->category = category;
     level.AddActor(actor, nullptr);
     return actor;
+}
+
+Actor* PlaceTyped(Level& level, const char* name, const Vec3& position)
+{
+    Actor* actor = Level::CreateActorFromTypeFile(&level, name, kType);
+    if (!actor)
+        return Place(level, name, position, 0);
+    actor->position = position;
+    level.AddActor(actor, nullptr);
+    return actor;
+}
+
+// A path of four nodes with stops, tension and bias, for the path events.
+void AddPath(Level& level)
+{
+    Tools::PathDescription d;
+    d.name = "walk";
+    d.id = 3;
+    d.type = "Closed";
+    for (int i = 0; i < 4; ++i) {
+        Tools::PathNodeDescription node;
+        node.position = {float(i % 2) * 6.0f, 0.0f, float(i / 2) * 6.0f};
+        node.time = 1.0f;
+        node.stopTime = i == 1 ? 0.5f : 0.0f;
+        node.extra = {Tools::PropertyNode::Float("Tension", 0.2f), Tools::PropertyNode::Float("Bias", -0.3f)};
+        d.nodes.push_back(node);
+    }
+    const std::string text = Tools::PropertyNode::DocumentText({Tools::PathObject(d)});
+    TextPropertyReader reader;
+    if (!reader.OpenMemory(text.data(), int32_t(text.size())) || !reader.Next())
+        return;
+    if (Path* path = ReadPath(reader))
+        level.paths.Add(path);
 }
 
 void ReadLinks(LinkList& list, PropertyReader& reader)
@@ -56,12 +192,20 @@ void ReadLinks(LinkList& list, PropertyReader& reader)
     }
 }
 
-void Run(Level& level, const uint8_t* data, int32_t length)
+void Run(Game& game, Level& level, const uint8_t* data, int32_t length)
 {
-    Actor* owner = Place(level, "owner", Vec3{0.0f, 0.0f, 0.0f}, 0);
-    Actor* target = Place(level, "target", Vec3{3.0f, 0.0f, 4.0f}, 0);
+    Camera* camera = new Camera("camera", "", "");
+    camera->SetUp();
+    camera->view.SetViewport(0, 0, 640, 480);
+    camera->Place(Vec3{0.0f, 2.0f, -20.0f}, Vec3{0.0f, 0.0f, 0.0f});
+    level.AddActor(camera, nullptr);
+    level.currentCamera = camera;
+    AddPath(level);
+    Actor* owner = PlaceTyped(level, "owner", Vec3{0.0f, 0.0f, 0.0f});
+    Actor* target = PlaceTyped(level, "target", Vec3{3.0f, 0.0f, 4.0f});
     Place(level, "player", Vec3{-2.0f, 1.0f, 0.0f}, Actor::kCategoryPlayer);
     level.InitialiseAllActors();
+    level.InitEffects();
     LinkList* links = owner->GetLinkList();
     if (!links)
         return;
@@ -83,8 +227,14 @@ void Run(Level& level, const uint8_t* data, int32_t length)
         if (links->ShouldWalk(id))
             links->FireCauseAtPoint(id, &level, nullptr, nullptr);
     }
-    for (int frame = 0; frame < 5; ++frame)
-        level.Update(0.25f);
+    // The game's frames: sound, the save device's polls, level requests and
+    // the level with its particles.
+    Platform::HeadlessBackend& backend = Platform::UseHeadless();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        backend.AdvanceClock(uint64_t(kStep * 1e9f));
+        game.Update(kStep);
+        game.Render();
+    }
 }
 
 // A save-device job a "MemU." event started ends (and frees its record)
@@ -102,14 +252,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Platform::UseHeadless();
     Fuzz::QuietLog();
+    if (!FrameScratch::IsInitialised())
+        FrameScratch::Init(1 << 20);
     std::vector<uint8_t> block(data, data + size);
     const int32_t length = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
-    FuzzGame game;
-    Level* level = game.PushLevel(new Level("fuzz"), 0, 0);
-    try {
-        Run(*level, block.data(), length);
-    } catch (const Platform::HeadlessExit&) {
+    static Fuzz::FuzzParticleResources resources;
+    static WorldParticleServices particles;
+    particles.SetResources(&resources);
+    {
+        FuzzGame game;
+        Fuzz::InstallSoundDisk(&Files());
+        g_fileHooks.Exists = &Exists;
+        GetWorldServices().particles = &particles;
+        if (SoundSystem* sound = game.GetSoundSystem())
+            sound->Start("sound.ad6");
+        Level* level = game.PushLevel(new Level("fuzz"), 0, 0);
+        try {
+            Run(game, *level, block.data(), length);
+        } catch (const Platform::HeadlessExit&) {
+        }
+        FinishSaveJob(game);
     }
-    FinishSaveJob(game);
+    GetWorldServices().particles = nullptr;
+    Fuzz::RemoveSoundDisk();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
@@ -8,6 +9,9 @@
 #include "Engine/Core/Math/Quaternion.h"
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Math/Vec3.h"
+#include "Platform/Direct3D/D3DX9.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 
 namespace Fuzz {
 
@@ -249,6 +253,34 @@ void ExerciseReader(PropertyReader& reader)
         reader.LogRejected("Fuzz property");
     }
     reader.AtEnd();
+}
+
+IDirect3DDevice9* HeadlessDevice()
+{
+    static IDirect3DDevice9* device = [] {
+        Platform::UseHeadless();
+        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS p{};
+        p.Windowed = TRUE;
+        p.BackBufferWidth = 64;
+        p.BackBufferHeight = 64;
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        IDirect3DDevice9* made = nullptr;
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &p, &made);
+        d3d->Release();
+        return made;
+    }();
+    return device;
+}
+
+MaterialManager_DX9* MaterialManager()
+{
+    static std::unique_ptr<MaterialManager_DX9> manager;
+    if (!manager || manager->MaterialCount() != 0 || manager->TextureCount() != 0) {
+        manager.reset();
+        manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
+    }
+    return manager.get();
 }
 
 } // namespace Fuzz

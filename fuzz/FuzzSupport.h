@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class PropertyReader;
+class IDirect3DDevice9;
+class MaterialManager_DX9;
 
 namespace Fuzz {
 
@@ -33,5 +35,15 @@ void SplitAtNul(const uint8_t* data, size_t size, DiskFile& first, DiskFile& res
 // Calls every getter and reader on every entry of the stream and stores
 // each one through the property table.
 void ExerciseReader(PropertyReader& reader);
+
+// A headless 64 x 64 windowed device, made on the first call and kept for
+// the process (null when it cannot be made).
+IDirect3DDevice9* HeadlessDevice();
+
+// A material manager without a device for one input. Made once: a new
+// manager clears its tables of 819,200 material slots, which took most of
+// the time of an input; the caller releases what an input made, and a
+// manager left holding anything is made anew.
+MaterialManager_DX9* MaterialManager();
 
 } // namespace Fuzz

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "App/Input/PadScript.h"
+#include "Game/Actors/Player/PlayerProperties.h"
 #include "Platform/Win32/RegistryStore.h"
 #include "tools/ActorTypeWriter.h"
 #include "tools/AnimationFileWriter.h"
@@ -30,6 +32,7 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/PrecacheListWriter.h"
@@ -37,6 +40,8 @@
 #include "tools/SplitPlanesWriter.h"
 #include "tools/AmbientVolumeWriter.h"
 #include "tools/AnimatedTextureWriter.h"
+#include "tools/BitmapWriter.h"
+#include "tools/ScreenWriter.h"
 #include "tools/MaterialSectionWriter.h"
 #include "tools/MeshFileWriter.h"
 #include "tools/PerformanceWriter.h"
@@ -478,6 +483,25 @@ void InputBindings(const std::filesystem::path& folder)
     Save(folder, "bad-lines.txt", Text(bad.Str()));
 }
 
+void PadScripts(const std::filesystem::path& folder)
+{
+    Tools::PadScriptWriter walk;
+    walk.Note("the front end passed, then a walk in the Meadow").Span(0, 200, {"kPadKeyConfirm"});
+    walk.After("Meadow").Span(0, 59, {}).Span(60, 119, {"kPadMoveForward"}, 0.5f);
+    walk.Span(120, 121, {"kPadJump", "kPadMoveForward"}, 0.0f, -0.25f).Frame(130, {"kPadDuck"});
+    walk.After("$/Data/Levels/Grotto/Grotto.atr").Span(0, 10, {"kPadMoveLeft", "kPadMoveRight"}, -1.0f, 1.0f);
+    Save(folder, "walk.txt", Text(walk.Str()));
+    Tools::PadScriptWriter every;
+    for (int i = 0; i < PadScript::ButtonNameCount(); ++i)
+        every.Frame(unsigned(i) * 2, {PadScript::ButtonName(i)}, 2.0f, -3.0f);
+    Save(folder, "every-button.txt", Text(every.Str()));
+    Tools::PadScriptWriter overlap;
+    overlap.Span(0, 10, {"kPadJump"}).Span(5, 20, {"kPadDuck"});
+    Save(folder, "overlap.txt", Text(overlap.Str()));
+    Save(folder, "unknown.txt", Text("0-4 kPadJump+kPadFly # no such button\n"));
+    Save(folder, "big.txt", Text("4294967295 - 1e30 -1e-30\nafter \t x \n0-4294967295 kPadPause\n"));
+}
+
 Tools::StaticGeometryWriter Floor()
 {
     Tools::StaticGeometryWriter w;
@@ -913,6 +937,21 @@ void ScriptEvents(const std::filesystem::path& folder)
     std::string worldText = Tools::LinkBlocksText({world});
     Save(folder, "world.txt", Bytes(worldText.begin(), worldText.end()));
     Save(folder, "world-instance.bin", Tools::LinkBlocksBinary({world}, 'i'));
+    // Ordinary data that once ran for ever (two resets on "Was reset") and
+    // read a freed bolt (branches outliving their main bolt).
+    Tools::LinkBlock twice;
+    twice.cause = "Was reset";
+    twice.events = {{"Reset", {}}, {"Reset", {}}};
+    std::string twiceText = Tools::LinkBlocksText({twice});
+    Save(folder, "resets-twice.txt", Bytes(twiceText.begin(), twiceText.end()));
+    Tools::LinkBlock storm;
+    storm.cause = "Died";
+    for (int life = 1; life <= 3; ++life)
+        storm.events.push_back({"LtngTrig", {LinkKey::Text("pfn", "bolt.eff"), LinkKey::Int("sb", 1),
+                                             LinkKey::Int("lt", life), LinkKey::Int("minsbl", 30),
+                                             LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
+    std::string stormText = Tools::LinkBlocksText({storm});
+    Save(folder, "lightning-branches.txt", Bytes(stormText.begin(), stormText.end()));
     // The channel, link, sound, video, controller, text and widget kinds with their own keys.
     std::vector<Tools::LinkBlock> media = MediaBlocks();
     std::string mediaText = Tools::LinkBlocksText(media);
@@ -1397,6 +1436,22 @@ void InstanceFiles(const std::filesystem::path& folder)
     std::string forcesText = forces.Text();
     Save(folder, "forces.ati", Bytes(forcesText.begin(), forcesText.end()));
     Save(folder, "forces-binary.ati", forces.Binary());
+
+    // Blocks two deep whose outer names the nested actor of the block before
+    // took: attached by name, they once built one tree 12,000 deep.
+    Tools::InstanceFileWriter namesakes;
+    for (int k = 0; k < 12000; ++k) {
+        Tools::InstanceActor outer;
+        outer.type = "a";
+        outer.properties = {PropertyNode::Text("Name", "n" + std::to_string(k))};
+        Tools::InstanceActor nested;
+        nested.type = "a";
+        nested.properties = {PropertyNode::Text("Name", "n" + std::to_string(k + 1))};
+        outer.nested = {nested};
+        namesakes.Actor(outer);
+    }
+    std::string names = namesakes.Text();
+    Save(folder, "namesakes.ati", Bytes(names.begin(), names.end()));
 }
 
 } // namespace
@@ -1447,6 +1502,103 @@ void FontFiles(const std::filesystem::path& folder)
     Save(folder, "empty.fnt", Tools::FontFileWriter().Texture("").Build());
     Save(folder, "short.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").ShortRectangles(2).Build());
     Save(folder, "untextured.fnt", Tools::FontFileWriter::Grid(8, 4.0f, 4.0f, "s.dds").Without("Txtr").Build());
+    // Fonts without '?' (60 glyphs) and without 'A' (64): unknown codes and
+    // line feeds are nothing, the line height 0.
+    Save(folder, "sixty.fnt", Tools::FontFileWriter::Grid(60, 6.0f, 9.0f, "x.dds").Build());
+    Save(folder, "sixty-four.fnt", Tools::FontFileWriter::Grid(64, 6.0f, 9.0f, "x.dds").Build());
+    Save(folder, "unterminated-texture.fnt", Tools::FontFileWriter::Grid(70, 6.0f, 9.0f, "").RawTexture("x.dds").Build());
+    Save(folder, "long-texture.fnt",
+         Tools::FontFileWriter::Grid(70, 6.0f, 9.0f, "").RawTexture(std::string(600, 'x') + std::string(1, '\0')).Build());
+}
+
+// Widget trees of every key: a menu of focusable items in a navigable list,
+// texts by reference with history offsets and substitutions, pictures,
+// pixel-placed and stacked widgets, skipped ones, and a screen proxy.
+void WidgetScreens(const std::filesystem::path& folder)
+{
+    using Tools::PropertyNode;
+    using Tools::ScreenWidget;
+    Tools::ScreenWriter screen("widget.atr");
+    ScreenWidget menu{"menu",
+                      {PropertyNode::Int("w_sp", 1), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 3),
+                       PropertyNode::Int("w_bc", 0x203040), PropertyNode::Float("w_ba", 0.75f),
+                       PropertyNode::Text("w_bm", "back.tga"), PropertyNode::Text("w_fon", "font.fnt")},
+                      {},
+                      {}};
+    for (int i = 0; i < 3; ++i) {
+        ScreenWidget item{"item" + std::to_string(i),
+                          {PropertyNode::Text("w_t", "Item\\n" + std::to_string(i)), PropertyNode::Int("w_sp", 1),
+                           PropertyNode::Int("w_wc", 1 << i), PropertyNode::Float("w_fsx", 1.5f),
+                           PropertyNode::Float("w_dsx", 1.0f), PropertyNode::Float("w_dsy", 1.0f),
+                           PropertyNode::Int("w_dsc", 0x101010), PropertyNode::Int("w_fc", 0xC0FFEE)},
+                          {},
+                          {}};
+        menu.children.push_back(item);
+    }
+    ScreenWidget texts{"texts",
+                       {PropertyNode::Text("w_tmf", "Menu.txm"), PropertyNode::Int("w_tmn", 2),
+                        PropertyNode::Text("w_thf", "Sub"), PropertyNode::Int("w_thi", 1), PropertyNode::Int("w_sub", 1),
+                        PropertyNode::Text("w_subm", "#"), PropertyNode::Text("w_suhf", "Sub"), PropertyNode::Int("w_suhi", 2),
+                        PropertyNode::Int("w_sub", 1), PropertyNode::Text("w_t", "%d %5i %% %s %")},
+                       {},
+                       {}};
+    menu.children.push_back(texts);
+    ScreenWidget placed{"placed", {PropertyNode::Vector("Pos", {3, -2, 0}), PropertyNode::Vector("Scale", {2, 1, 1})}, {}, {}};
+    placed.children.push_back(ScreenWidget{"deep", {PropertyNode::Text("w_t", "deep"), PropertyNode::Int("w_xlay", 3)}, {}, {}});
+    placed.children.push_back(ScreenWidget{"under", {PropertyNode::Text("w_t", "under")}, {}, {}});
+    screen.Widget(menu).Widget(placed);
+    Tools::InstanceActor proxy;
+    proxy.type = "fuzz.tre";
+    proxy.properties = {PropertyNode::Text("Actor_Code", "Widget: Screen proxy"), PropertyNode::Vector("Scale", {16, 12, 1})};
+    screen.Actor(proxy);
+    std::string text = screen.Text();
+    Save(folder, "menu.ati", Bytes(text.begin(), text.end()));
+    Save(folder, "menu-binary.ati", screen.Binary());
+
+    // A tree four deep without the proxy, and a proxy scaled to nothing.
+    Tools::ScreenWriter deep("widget.atr");
+    ScreenWidget root{"root", {PropertyNode::Int("w_sp", 1)}, {}, {}};
+    ScreenWidget* at = &root;
+    for (int depth = 0; depth < 4; ++depth) {
+        at->children.push_back(ScreenWidget{"a" + std::to_string(depth), {PropertyNode::Text("w_t", "ab"), PropertyNode::Int("w_sp", 1)}, {}, {}});
+        at->children.push_back(ScreenWidget{"b" + std::to_string(depth), {PropertyNode::Text("w_t", "cd")}, {}, {}});
+        at = &at->children.front();
+    }
+    deep.Widget(root);
+    Tools::InstanceActor tiny = proxy;
+    tiny.properties = {PropertyNode::Text("Actor_Code", "Widget: Screen proxy"), PropertyNode::Vector("Scale", {0, 0, 1})};
+    deep.Actor(tiny);
+    text = deep.Text();
+    Save(folder, "deep.ati", Bytes(text.begin(), text.end()));
+    Save(folder, "deep-binary.ati", deep.Binary());
+}
+
+// Windows bitmaps and Targa pictures of each kind, and broken ones.
+void ImageFiles(const std::filesystem::path& folder)
+{
+    std::vector<uint32_t> texels;
+    for (uint32_t i = 0; i < 15; ++i)
+        texels.push_back(0xFF000000u | (i * 0x111111u));
+    texels[3] = 0x80FF0000u;
+    for (int bits : {8, 24, 32}) {
+        for (bool topDown : {false, true}) {
+            Tools::BitmapOptions options;
+            options.bits = bits;
+            options.topDown = topDown;
+            const std::string name = std::to_string(bits) + (topDown ? "-top" : "-bottom");
+            Save(folder, name + ".bmp", Tools::MakeBmp(5, 3, texels, options));
+            if (bits != 8)
+                Save(folder, name + ".tga", Tools::MakeTga(5, 3, texels, options));
+        }
+    }
+    Tools::BitmapOptions tall;
+    tall.extraRows = 2;
+    Save(folder, "short-rows.bmp", Tools::MakeBmp(5, 3, texels, tall));
+    Save(folder, "short-rows.tga", Tools::MakeTga(5, 3, texels, tall));
+    Bytes rle = Tools::MakeTga(5, 3, texels);
+    rle[2] = 10;  // run-length coded: refused
+    Save(folder, "rle.tga", rle);
+    Save(folder, "header.bmp", Bytes{'B', 'M', 0, 0});
 }
 
 // A font index (names, one per entry), a NUL byte, then the bytes every
@@ -1652,6 +1804,29 @@ void GameActorKeys(const std::filesystem::path& folder)
                        PropertyNode::Int("ewMinFires", 9), PropertyNode::Int("ewMaxFires", -2)};
     const std::string wildText = Tools::ActorTypeText({wild, slack, rock});
     Save(folder, "creature-refused.atr", Bytes(wildText.begin(), wildText.end()));
+
+    // The player's 99 table keys and 33 sounds, then sounds and values it refuses.
+    std::vector<PropertyNode> player;
+    for (const PropertyTableRow* row = PlayerProperties::kTable; row->key; ++row) {
+        const int32_t n = int32_t(row - PlayerProperties::kTable);
+        if (row->type == PropertyReader::kInt)
+            player.push_back(PropertyNode::Int(row->key, n));
+        else if (row->type == PropertyReader::kInt4)
+            player.push_back(PropertyNode::Ints(row->key, {n, n + 1, n + 2, n + 3}));
+        else if (row->type == PropertyReader::kString)
+            player.push_back(PropertyNode::Text(row->key, "point" + std::to_string(n)));
+        else
+            player.push_back(PropertyNode::Float(row->key, float(n) * 0.5f));
+    }
+    for (int i = 0; i < kPlayerSoundCount; ++i)
+        player.push_back(PropertyNode::Text(kPlayerSoundKeys[i], "S=" + std::to_string(i) + " V=1,2 V=3,4"));
+    Save(folder, "player-keys.txt", Text(PropertyNode::DocumentText(player)));
+    Save(folder, "player-keys.bin", PropertyNode::DocumentBinary(player, 'i'));
+    const std::vector<PropertyNode> refused = {PropertyNode::Text("FootSnd", "S=4"), PropertyNode::Text("FootSnd", "loud"),
+        PropertyNode::Text("JmpSnd", "V=1,2 S=3"), PropertyNode::Text("EYEHEIGHT", "tall"),
+        PropertyNode::Int("PT_RiderName", 7), PropertyNode::Text("PT_RiderPoint", std::string(300, 'p'))};
+    Save(folder, "player-refused.txt", Text(PropertyNode::DocumentText(refused)));
+    Save(folder, "player-refused.bin", PropertyNode::DocumentBinary(refused, 'i'));
 }
 
 void FogKeys(const std::filesystem::path& folder)
@@ -1714,6 +1889,27 @@ void EffectFiles(const std::filesystem::path& folder)
               "technique T < string note = \"x\"; > { pass { CullMode = None; ColorOp[1] = Modulate; "
               "MinFilter[0] = Point; AlphaRef = 0x80; VertexShader = compile vs_2_0 F(); PixelShader = NULL; } }\n"));
     Save(folder, "refused.fx", Text("#include \"other.fx\"\ntechnique T { pass { } }\n"));
+    // Bodies that once ran the compiler's stack out or kept a driver busy
+    // for minutes: deep brackets, a long sum, a long else-if chain and a
+    // huge local array.
+    auto effect = [](const std::string& body) {
+        return Text("struct V { float4 p : POSITION; };\nV VS(float3 p : POSITION) { V v; v.p = float4(p, 1); return v; }\n"
+                    "float4 PS(float b : TEXCOORD0) : COLOR0 {\n" + body +
+                    "\n}\ntechnique T { pass { VertexShader = compile vs_2_0 VS(); "
+                    "PixelShader = compile ps_2_0 PS(); } }\n");
+    };
+    Save(folder, "deep-brackets.fx", effect("return float4(1, 1, 1, " + std::string(5000, '(') + "b" +
+                                            std::string(5000, ')') + ");"));
+    std::string sum = "float a = b";
+    for (int i = 0; i < 20000; ++i)
+        sum += " + b";
+    Save(folder, "long-sum.fx", effect(sum + ";\nreturn float4(a, a, a, a);"));
+    std::string chain = "float a = 0;\nif (b < 0) a = 1;";
+    for (int i = 0; i < 3000; ++i)
+        chain += "\nelse if (b < " + std::to_string(i) + ") a = 2;";
+    Save(folder, "else-if-chain.fx", effect(chain + "\nreturn float4(a, a, a, a);"));
+    Save(folder, "prefixes.fx", effect("return float4(1, 1, 1, " + std::string(5000, '-') + "b);"));
+    Save(folder, "huge-array.fx", effect("float4 a[100000000];\na[int(b)] = b;\nreturn a[int(b * 2)];"));
 }
 
 void MaterialSections(const std::filesystem::path& folder)
@@ -1787,6 +1983,10 @@ void AmbientVolumes(const std::filesystem::path& folder)
     Tools::AmbientVolumeWriter bad = raw;
     bad.samples = Bytes(10, 1);
     Save(folder, "short.vol", bad.Build());
+    // Its chunk table cut: the reader once stopped the game here.
+    Bytes cut = raw.Build();
+    cut.resize(16);
+    Save(folder, "cut-table.vol", cut);
 }
 
 // A static mesh: a root over two leaves, one with 16- and 32-bit chunks and
@@ -1908,6 +2108,7 @@ int main(int argc, char** argv)
     TextTables(root / "TextTables");
     RegistryFiles(root / "ConfigSettings");
     InputBindings(root / "InputBindings");
+    PadScripts(root / "PadScript");
     StaticGeometries(root / "StaticGeometry");
     SplitPlaneFiles(root / "SplitPlanes");
     Videos(root / "VideoGraph");
@@ -1918,6 +2119,8 @@ int main(int argc, char** argv)
     ActorTypeFiles(root / "ActorTypeFile");
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
+    WidgetScreens(root / "WidgetScreen");
+    ImageFiles(root / "ImageFiles");
     FontIndexes(root / "FontIndex");
     PrecacheLists(root / "PrecacheList");
     LevelArchives(root / "LevelArchive");

@@ -42,7 +42,10 @@ std::vector<uint8_t> FontFileWriter::Build() const
     }
     if (m_without != "Txtr") {
         w.BeginChunk("Txtr");
-        w.Text(m_texture);
+        if (m_raw)
+            w.Bytes(std::vector<uint8_t>(m_rawTexture.begin(), m_rawTexture.end()));
+        else
+            w.Text(m_texture);
         w.EndChunk();
     }
     w.EndForm();

@@ -40,6 +40,14 @@ public:
         m_without = chunk;
         return *this;
     }
+    // The "Txtr" chunk holds exactly these bytes (no NUL added): a name
+    // without its terminator, or one longer than the reader takes.
+    FontFileWriter& RawTexture(const std::string& bytes)
+    {
+        m_rawTexture = bytes;
+        m_raw = true;
+        return *this;
+    }
     // The "UV" chunk holds this many glyphs only.
     FontFileWriter& ShortRectangles(int glyphs)
     {
@@ -55,6 +63,8 @@ private:
     std::vector<FontGlyph> m_glyphs;
     std::string m_texture;
     std::string m_without;
+    std::string m_rawTexture;
+    bool m_raw = false;
     int m_rectangles = -1;
 };
 

@@ -37,9 +37,15 @@ std::vector<GameHistoryFile> GameHistoryWriter::Files()
                      {"Status <0>", "Slot 0 used <0>", "Slot 1 used <0>", "Slot 2 used <0>", "Slot 3 used <0>",
                       "Unused <0>", "Unused <0>", "Unused <0>", "Unused <0>", "Continue slot <0>", "Saves found <0>",
                       "Unused <0>", "Space <0>"}});
-    files.push_back({"ControlSetup.hst", "ControlSetup",
-                     {"Layout <0>", "Invert look <0>", "Look speed <5>", "Auto aim <1>", "Auto centre <1>",
-                      "Vibration <1>"}});
+    // The player's control set-up reads values 40 to 46 and writes 50.
+    GameHistoryFile controls{"ControlSetup.hst", "ControlSetup", {}};
+    Numbered(controls.items, "Control", 1, 40, "<0>");
+    for (const char* item : {"Layout <0>", "Flight layout <0>", "Spring look <0>", "Invert look <0>", "Pad option <0>",
+                             "Look speed across <5>", "Look speed up and down <5>"})
+        controls.items.push_back(item);
+    Numbered(controls.items, "Control", 48, 50, "<0>");
+    controls.items.push_back("Pause pad <0>");
+    files.push_back(controls);
     GameHistoryFile advanced{"MultiAdvancedOptions.hst", "MultiAdvancedOptions", {}};
     Numbered(advanced.items, "Option", 1, 12, "<0>");
     files.push_back(advanced);

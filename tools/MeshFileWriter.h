@@ -83,7 +83,7 @@ public:
         float position[3] = {0, 0, 0};
         float normal[3] = {0, 1, 0};
         float uv[2] = {0, 0};
-        uint16_t bones[3] = {0, 0, 0};
+        uint16_t bones[3] = {0, 0, 0};  // as the file holds them: 7 x the bone map's index
         float weights[3] = {1, 0, 0};
     };
     struct SubChunk {

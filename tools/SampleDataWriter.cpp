@@ -1,5 +1,7 @@
 #include "tools/SampleDataWriter.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -10,17 +12,21 @@
 #include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
 #include "tools/GameHistoryWriter.h"
+#include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/MeshFileWriter.h"
 #include "tools/ParticleFileWriter.h"
+#include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
 #include "tools/PrecacheListWriter.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
+#include "tools/SampleTextures.h"
 #include "tools/SoundBankWriter.h"
+#include "tools/StaticGeometryWriter.h"
 #include "tools/SwooshFileWriter.h"
 #include "tools/TreeFileBuilder.h"
 #include "tools/WaveFileWriter.h"
@@ -32,12 +38,13 @@ namespace fs = std::filesystem;
 const char* const SampleDataSet::kFirstLevel = "$/Data/Levels/Meadow/Meadow.atr";
 const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr";
 const char* const SampleDataSet::kFrontEndScreen = "$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr";
+const char* const SampleDataSet::kMeadowWalk = "$/Data/PadScripts/MeadowWalk.txt";
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post"};
+            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -226,7 +233,8 @@ std::vector<LinkBlock> DirectorLinksWithoutPost()
 }
 
 // The skinned figure: it sways its hips (a plain animation) for two
-// seconds, then nods (a CED one); both loop.
+// seconds, then nods (a CED one); both loop (play mode 0: mode 1 plays once
+// and holds the last frame).
 ActorTypeDescription Figure()
 {
     ActorTypeDescription figure;
@@ -236,10 +244,10 @@ ActorTypeDescription Figure()
     figure.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
     TypeMode sway;
     sway.name = "Sway";
-    sway.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
+    sway.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 0, 1.0f});
     TypeMode nod;
     nod.name = "Nod";
-    nod.animations.push_back(TypeAnimation{"$/Data/Animations/FigureNod.anm", "", 1.0f, 1, 1.0f});
+    nod.animations.push_back(TypeAnimation{"$/Data/Animations/FigureNod.anm", "", 1.0f, 0, 1.0f});
     figure.modes = {sway, nod};
     figure.hasUserModes = true;
     figure.userModes = {"Sway", "Nod"};
@@ -427,9 +435,9 @@ InstanceActor ScreenProxy(std::vector<float> position, float width, int32_t id)
 // ---- The game object's Meadow actors ----
 
 // What the game object adds to the Meadow: two spinners of category 0x10
-// that turn a quarter over four seconds, one near camera 0 (which stands
-// some 160 units before the scene) and one at the scene, which the game's
-// culling stops; a path whose nodes carry the game's keys; and an archivist
+// that turn a quarter over four seconds, one at the scene near camera 0
+// (the player's eye, south of it) and one 70 units north of the scene,
+// which the game's culling stops; a path whose nodes carry the game's keys; and an archivist
 // that, once the keeper's existence check is answered, saves the options
 // through the memory unit, changes the crosshair option and loads them back.
 void GameObjectMeadowActors(InstanceFileWriter& writer)
@@ -440,8 +448,8 @@ void GameObjectMeadowActors(InstanceFileWriter& writer)
                                                      LinkKey::Float("Time", 4.0f)}}})};
         return actor;
     };
-    writer.Actor(spinner("spinner_near", {0, 20, -120}, 40));
-    writer.Actor(spinner("spinner_far", {3, 0, 6}, 41));
+    writer.Actor(spinner("spinner_near", {3, 0, 6}, 40));
+    writer.Actor(spinner("spinner_far", {0, 0, 76}, 41));
 
     PathDescription path;
     path.name = "patrol";
@@ -478,6 +486,134 @@ bool GameObjectTypes(Writer& w)
     spinner.hasVariables = true;
     spinner.variables = {PropertyNode::Int("Type", 0x10)};
     return w.File("Data/Actors/Spinner/Spinner.atr", ActorTypeText({spinner}));
+}
+
+// ---- The player in the Meadow ----
+
+// The player's type: on foot, its eye 1.3 above its base point (its feet
+// sphere rests 0.2 above the floor, so the eye is 1.5 above the meadow's
+// floor), the movement and fall values, full health, colliding with the
+// level's geometry, and the bank's two tones for footsteps and jumps; and
+// the front marker it spawns.
+std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
+{
+    ActorTypeDescription player;
+    player.name = "$/Data/Actors/Player/Player.atr";
+    player.code = "Player";
+    player.hasVariables = true;
+    player.variables = {PropertyNode::Int("PLAYERTYPE", 0),
+                        PropertyNode::Float("EYEHEIGHT", 1.3f),
+                        PropertyNode::Float("CROUCHEYEHEIGHT", 0.7f),
+                        PropertyNode::Float("RAPTOR_EYEHEIGHT", 2.5f),
+                        PropertyNode::Float("MAXRUNSPEED", 6.0f),
+                        PropertyNode::Float("MAXSTRAFESPEED", 5.0f),
+                        PropertyNode::Float("MAXCROUCHRUNSPEED", 2.5f),
+                        PropertyNode::Float("MAXCROUCHSTRAFESPEED", 2.0f),
+                        PropertyNode::Float("JUMPVELOCITY", 11.8f),
+                        PropertyNode::Float("TURNSPEED", 180.0f),
+                        PropertyNode::Float("FALLDAMAGEMINSPEED", 15.0f),
+                        PropertyNode::Float("FALLDAMAGEMAXSPEED", 30.0f),
+                        PropertyNode::Float("SWIMSPEED", 5.0f),
+                        PropertyNode::Float("Health", 100.0f),
+                        PropertyNode::Float("MaxHealth", 100.0f),
+                        PropertyNode::Int("Collides", 2),
+                        PropertyNode::Text("FootSnd", "S=0"),
+                        PropertyNode::Text("JmpSnd", "S=1")};
+    ActorTypeDescription marker;
+    marker.name = "$/Data/Actors/AIObjects/FrontMarker/FrontMarker.atr";
+    marker.code = "AIMarker";
+    marker.hasVariables = true;
+    marker.variables = {PropertyNode::Int("MARKER_TYPE", 3)};
+    return {{"Data/Actors/Player/Player.atr", player},
+            {"Data/Actors/AIObjects/FrontMarker/FrontMarker.atr", marker}};
+}
+
+// The Meadow's level geometry (its root actor's mesh): a collision floor
+// under the drawn ground, and east of it two ramps rising along +x, of 44
+// degrees (z from 0 to 4) and 46 degrees (z from 8 to 12), drawn in stone.
+std::vector<uint8_t> MeadowFloor()
+{
+    StaticGeometryWriter collision;
+    auto quad = [&collision](StaticGeometryWriter::Vertex a, StaticGeometryWriter::Vertex b,
+                             StaticGeometryWriter::Vertex c, StaticGeometryWriter::Vertex d) {
+        // Wound to face up.
+        collision.AddTriangle(a, c, b);
+        collision.AddTriangle(a, d, c);
+    };
+    const float y = kMeadowFloorHeight;
+    quad({-30, y, -20}, {34, y, -20}, {34, y, 40}, {-30, y, 40});
+    MeshFileWriter mesh;
+    MaterialSectionWriter& materials = mesh.Materials();
+    MaterialSectionWriter::Stage stage;
+    stage.texture = materials.AddTexture("$/Data/Textures/stone_dxt1.dds");
+    MaterialSectionWriter::Pass pass;
+    pass.stages.push_back(materials.AddStage(stage));
+    pass.effectKey = 1; // Diffuse.fx
+    MaterialSectionWriter::Material material;
+    material.passes.push_back(materials.AddPass(pass));
+    materials.AddMaterial(material, "ramp");
+    materials.AddEffect(1);
+    std::vector<MeshFileWriter::Vertex> corners;
+    std::vector<uint32_t> indices;
+    for (const MeadowRamp& ramp : kMeadowRamps) {
+        const float rise = 4.0f * std::tan(ramp.degrees * 3.14159265f / 180.0f);
+        const float top = y + rise;
+        quad({ramp.x, y, ramp.z}, {ramp.x + 4, top, ramp.z}, {ramp.x + 4, top, ramp.z + 4}, {ramp.x, y, ramp.z + 4});
+        const uint32_t first = uint32_t(corners.size());
+        corners.push_back({{ramp.x, y, ramp.z}, {0, 0}});
+        corners.push_back({{ramp.x + 4, top, ramp.z}, {1, 0}});
+        corners.push_back({{ramp.x + 4, top, ramp.z + 4}, {1, 1}});
+        corners.push_back({{ramp.x, y, ramp.z + 4}, {0, 1}});
+        for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
+            indices.push_back(first + i);
+    }
+    const float lo[3] = {kMeadowRamps[0].x, y, kMeadowRamps[0].z};
+    const float hi[3] = {kMeadowRamps[1].x + 4, y + 5, kMeadowRamps[1].z + 4};
+    for (int i = 0; i < 3; ++i) {
+        mesh.Root().min[i] = lo[i];
+        mesh.Root().max[i] = hi[i];
+    }
+    mesh.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, indices)}));
+    IffWriter file;
+    file.BeginForm("FILE");
+    mesh.Write(file);
+    collision.Write(file);
+    file.EndForm();
+    return file.Build();
+}
+
+// The Meadow's root actor: the level geometry as its mesh, colliding.
+void MeadowLevelGeometry(ActorTypeDescription& meadow)
+{
+    meadow.mesh = "$/Data/Meshes/MeadowFloor.geo";
+    meadow.hasVariables = true;
+    meadow.variables.push_back(PropertyNode::Int("a_son", 0x80));
+}
+
+// The player's start: south of the figure, facing north to the lanterns.
+void MeadowPlayer(InstanceFileWriter& writer)
+{
+    InstanceActor player = Placed("$/Data/Actors/Player/Player.atr", "player",
+                                  {kMeadowPlayerStartX, kMeadowFloorHeight, kMeadowPlayerStartZ}, 25);
+    player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
+    writer.Actor(player);
+}
+
+// After the Meadow's first frame: stand, walk north, turn right, jump,
+// crouch, stand.
+std::string MeadowWalkScript()
+{
+    PadScriptWriter script;
+    script.Note("The Meadow walk: stand, walk, turn right, jump, crouch, stand.");
+    script.After("Meadow");
+    script.Span(0, 59, {});
+    script.Span(60, 179, {"kPadMoveForward"});
+    script.Span(180, 239, {}, 0.8f);
+    script.Span(240, 245, {"kPadJump"});
+    script.Span(246, 299, {});
+    script.Span(300, 359, {"kPadDuck"});
+    script.Span(360, 419, {});
+    return script.Str();
 }
 
 std::vector<uint8_t> FirstLevelInstances()
@@ -678,6 +814,7 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
     GameObjectMeadowActors(writer);
     writer.Actor(PostInstance());
+    MeadowPlayer(writer);
     return writer.Binary();
 }
 
@@ -730,9 +867,6 @@ std::vector<uint8_t> Image(uint32_t width, uint32_t height, uint32_t argb)
     return MakeDdsArgb(width, height, std::vector<uint32_t>(size_t(width) * height, argb));
 }
 
-// The meadow's ground as a static mesh: a root over two leaves of stone
-// (x from -20 to 0 and from 0 to 20, z from -10 to 30) and, in the east
-// leaf, a translucent glass pane of two triangles beside the stone.
 // The mesh particle's pebble: a small stone square.
 std::vector<uint8_t> ParticlePebble()
 {
@@ -758,6 +892,9 @@ std::vector<uint8_t> ParticlePebble()
     return mesh.Build();
 }
 
+// The meadow's ground as a static mesh: a root over two leaves, grass
+// (x from -20 to 0) and stone paving (x from 0 to 20), z from -30 to 30,
+// and, in the east leaf, a translucent glass pane of two triangles.
 std::vector<uint8_t> MeadowGround()
 {
     MeshFileWriter mesh;
@@ -766,7 +903,9 @@ std::vector<uint8_t> MeadowGround()
         const char* name;
         const char* texture;
         int32_t blendMode;
-    } kinds[] = {{"stone", "$/Data/Textures/stone_dxt1.dds", 0}, {"glass", "$/Data/Textures/glass_dxt5.dds", 2}};
+    } kinds[] = {{"grass", "$/Data/Textures/grass_dxt1.dds", 0},
+                 {"stone", "$/Data/Textures/stone_dxt1.dds", 0},
+                 {"glass", "$/Data/Textures/glass_dxt5.dds", 2}};
     for (const auto& kind : kinds) {
         MaterialSectionWriter::Stage stage;
         stage.texture = materials.AddTexture(kind.texture);
@@ -782,18 +921,22 @@ std::vector<uint8_t> MeadowGround()
         materials.AddEffect(pass.effectKey);
     }
     mesh.Root().min[0] = -20;
-    mesh.Root().min[2] = -10;
+    mesh.Root().min[2] = -30;
     mesh.Root().max[0] = 20;
     mesh.Root().max[2] = 30;
     for (float x0 : {-20.0f, 0.0f}) {
         const float x1 = x0 + 20.0f;
+        // The texture repeats every 4 units; the near edge lies below the
+        // bottom of the default camera's view.
         const std::vector<MeshFileWriter::Vertex> corners{
-            {{x0, 0, -10}, {0, 0}}, {{x1, 0, -10}, {5, 0}}, {{x1, 0, 30}, {5, 10}}, {{x0, 0, 30}, {0, 10}}};
-        const float lo[3] = {x0, 0, -10}, hi[3] = {x1, 2, 30};
+            {{x0, 0, -30}, {0, 0}}, {{x1, 0, -30}, {5, 0}}, {{x1, 0, 30}, {5, 15}}, {{x0, 0, 30}, {0, 15}}};
+        // Grass to the west, paving to the east.
+        const int32_t texture = x0 < 0.0f ? 0 : 1;
+        const float lo[3] = {x0, 0, -30}, hi[3] = {x1, 2, 30};
         std::vector<MeshFileWriter::Ageo> sets;
         if (x0 == 0.0f) {
             MeshFileWriter::Ageo pane;
-            pane.texture = 1;
+            pane.texture = 2;
             pane.group = 1;
             const uint8_t tint[4] = {120, 180, 255, 140};
             const float a[3] = {0, 0, 4}, b[3] = {0, 2, 4}, c[3] = {2, 0, 4}, d[3] = {2, 2, 4};
@@ -803,14 +946,17 @@ std::vector<uint8_t> MeadowGround()
         }
         mesh.Root().children.push_back(
             // Wound to face up, the side the camera sees.
-            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, {0, 2, 1, 0, 3, 2})}, sets));
+            MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(texture, texture, corners, {0, 2, 1, 0, 3, 2})},
+                                 sets));
     }
     return mesh.Build();
 }
 
 // The material manager's textures: the default, one of each pixel format, a
 // colour-keyed one (black where transparent), a "_uv_" pair, a four-frame
-// animated texture, and an ambient light volume.
+// animated texture, and an ambient light volume; the places' own textures
+// with detail and every mip level (stone, grass and bark in DXT1, water and
+// glass in DXT5).
 bool MaterialSamples(Writer& w)
 {
     std::vector<uint32_t> checker(64 * 64), keyed(32 * 32);
@@ -837,8 +983,11 @@ bool MaterialSamples(Writer& w)
     volume.ambient = std::vector<float>{0.2f, 0.2f, 0.25f};
     volume.fill = 0xC0;
     return ok && w.File("Data/Textures/brick_argb.dds", Image(64, 64, 0xFFB05030u)) &&
-           w.File("Data/Textures/stone_dxt1.dds", MakeDdsDxt1(64, 64, 0x8410, 0x4208, 1)) &&
-           w.File("Data/Textures/glass_dxt5.dds", MakeDdsDxt5(64, 64, 0x867F, 0x001F, 0, 0x80)) &&
+           w.File("Data/Textures/stone_dxt1.dds", SampleStoneTexture()) &&
+           w.File("Data/Textures/grass_dxt1.dds", SampleGrassTexture()) &&
+           w.File("Data/Textures/bark_dxt1.dds", SampleBarkTexture()) &&
+           w.File("Data/Textures/water_dxt5.dds", SampleWaterTexture()) &&
+           w.File("Data/Textures/glass_dxt5.dds", SampleGlassTexture()) &&
            w.File("Data/Textures/fence_keyed.dds", MakeDdsArgb(32, 32, keyed)) &&
            w.File("Data/Textures/rock_uv_base.dds", Image(64, 64, 0xFF806040u)) &&
            w.File("Data/Textures/rock_uva_base.dds", Image(64, 64, 0x80FFFFFFu)) &&
@@ -856,25 +1005,58 @@ bool MaterialSamples(Writer& w)
 bool ParticleSamples(Writer& w)
 {
     using P = ParticleFileWriter;
+    // Sparks thrown up from the holder that fall back under gravity. The
+    // default camera stands some 155 units away: beyond a particle's largest
+    // drawing distance it is neither updated nor aged, so every particle
+    // takes the largest (-1 reads as 99999, squared: 316 units).
+    auto thrown = [](std::vector<std::string>& v, const char* up) {
+        v[10] = "1.2";  // life, +-0.2: back down before the ground
+        v[11] = "0.2";
+        v[45] = "TRUE";  // kinematic
+        v[46] = "0.0", v[47] = up, v[48] = "0.0";  // velocity
+        v[49] = "0.2", v[50] = "0.5", v[51] = "0.2";  // its variance
+        v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";  // gravity alone pulls
+        v[138] = "-1";
+        v[34] = v[35] = v[36] = "0.25";  // small, shrinking as they age
+        v[144] = v[145] = v[146] = "0.1";
+        v[80] = "\"\"";
+        v[122] = "255", v[123] = "160", v[124] = "48", v[125] = "255";  // yellow to orange
+        v[3] = "240", v[4] = "96";
+    };
     std::vector<std::string> spark = P::PartDefValues("spark.dds");
+    thrown(spark, "6.5");
     spark[107] = "\"meadow_tube\"";
     std::vector<std::string> ribbon = P::PartDefValues("spark.dds");
+    thrown(ribbon, "7.0");
     ribbon[44] = "NORMAL";
     ribbon[107] = "\"meadow_ribbon\"";
     std::vector<std::string> glow = P::PartDefValues("glow.dds");
+    glow[10] = "0.8";  // gone before it falls through the ground
+    glow[138] = "-1";
     glow[148] = "TRUE";  // sub-particle
     glow[153] = "1";
     std::vector<std::string> holder = P::PartDefValues("glow.dds");
     holder[14] = "FALSE";  // lives until it is killed
     holder[22] = "TRUE";   // not drawn
+    holder[111] = "0.0";   // stays where it was spawned
     // Updated (and so emitting) wherever the camera looks.
     holder[155] = "TRUE";
+    // Both emitters place their points on a disc of radius 0.3 and keep the
+    // emitted velocity upright, tilted by at most 0.12 radians: the fountain
+    // stays clear of the figure beside it.
+    auto disc = [](std::vector<std::string>& e) {
+        e[2] = "FALSE";
+        e[8] = "0.3", e[9] = "6.2832";
+        e[12] = "0.12";
+    };
     std::vector<std::string> sparks = P::EmitDefValues("meadow_spark", true);
+    disc(sparks);
     sparks[0] = "0";
     sparks[28] = "-1.0";  // at any distance from the camera
     sparks[29] = "12";
     sparks[31] = "TRUE";  // emits out of view too
     std::vector<std::string> glows = P::EmitDefValues("meadow_glow", true);
+    disc(glows);
     glows[0] = "0";
     glows[28] = "-1.0";
     glows[29] = "20";
@@ -923,18 +1105,39 @@ bool ParticleSamples(Writer& w)
 
 // ---- The game object's samples ----
 
+// What the loading screen of the Meadow shows: its picture, the title and two
+// lines of "Levels.txm".
+std::vector<LinkKey> MeadowLoadingScreen()
+{
+    return {LinkKey::Text("BackgroundFilename", "$/Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.bmp"),
+            LinkKey::Text("lscr_txt_file", "$/Data/Text/Levels.txm"), LinkKey::Int("lscr_txt_title", 1),
+            LinkKey::Int("lscr_txt_1", 3), LinkKey::Int("lscr_txt_2", 4),
+            LinkKey::Float("lscr_txt_title_xpos", 0.5f), LinkKey::Float("lscr_txt_title_ypos", 0.2f),
+            LinkKey::Float("lscr_txt_line1_xpos", 0.14f), LinkKey::Float("lscr_txt_line1_ypos", 0.7f),
+            LinkKey::Float("lscr_txt_line2_xpos", 0.14f), LinkKey::Float("lscr_txt_line2_ypos", 0.75f)};
+}
+
 // The first front-end screen the game asks for: for now a stub whose set-up
-// goes on to the Meadow.
+// prepares the loading screen and goes on to the Meadow.
 bool FrontEndSamples(Writer& w)
 {
     ActorTypeDescription begin;
     begin.name = SampleDataSet::kFrontEndScreen;
     begin.instances = {"$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati"};
     InstanceActor start = Placed("$/Data/Actors/Director/Director.atr", "begin", {0, 0, 0}, 1);
-    start.links = {Block("Setup", {}, {{"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kFirstLevel)}}})};
+    start.links = {Block("Setup", {},
+                         {{"LoadingScreen", MeadowLoadingScreen()},
+                          {"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kFirstLevel)}}})};
     InstanceFileWriter instances;
     instances.Actor(start);
-    return w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr", ActorTypeText({begin})) &&
+    // The loading screen's picture and the eight frames of its turning club.
+    bool ok = w.File("Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.dds", Image(64, 64, 0xFF305020u));
+    for (int frame = 1; frame <= 8; ++frame) {
+        char path[96];
+        std::snprintf(path, sizeof path, "Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_rotateclub%02d.dds", frame);
+        ok = ok && w.File(path, Image(16, 16, 0xFF000000u | uint32_t(frame * 30) << 16 | 0xA0u << 8));
+    }
+    return ok && w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr", ActorTypeText({begin})) &&
            w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati", instances.Text());
 }
 
@@ -973,12 +1176,15 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ActorTypeDescription meadow;
     meadow.name = SampleDataSet::kFirstLevel;
     meadow.instances = {"$/Data/Levels/Meadow/Meadow.ati"};
+    MeadowLevelGeometry(meadow);
     first.Add(w.Member(SampleDataSet::kFirstLevel), ActorTypeBinary({meadow}));
     first.Add(w.Member("$/Data/Levels/Meadow/Meadow.ati"), FirstLevelInstances());
     first.Add(w.Member("$/Data/Levels/Meadow/Meadow.pgl"),
               PerformanceListWriter().Add("dance", "$/Data/Levels/Meadow/Dance.pg").Str());
     first.Add(w.Member("$/Data/Levels/Meadow/Dance.pg"), MeadowPerformance());
     for (const auto& type : ActorTypes(false))
+        first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
+    for (const auto& type : PlayerTypes())
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
@@ -1005,7 +1211,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
 
     // Texts, English and four translations.
     NameListWriter texts;
-    texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm");
+    texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$/Data/Text/MultiplayerMap.txm");
+    texts.Add("$/Data/Text/MultiScoreboard.txm").Add("$/Data/Text/Cheats.txm");
     ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
     struct Language {
         const char* folder;
@@ -1013,19 +1220,41 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         const char* quit;
         const char* meadow;
         const char* grotto;
+        const char* loading;
+        const char* hint;
+        const char* wait;
     };
     const Language languages[] = {
-        {"", "Start", "Quit", "The Meadow", "The Grotto"},
-        {"French/", "Commencer", "Quitter", "La Prairie", "La Grotte"},
-        {"German/", "Starten", "Beenden", "Die Wiese", "Die Grotte"},
-        {"Spanish/", "Empezar", "Salir", "La Pradera", "La Gruta"},
-        {"Italian/", "Inizia", "Esci", "Il Prato", "La Grotta"},
+        {"", "Start", "Quit", "The Meadow", "The Grotto", "Loading", "Follow the lanterns to the gate", "Please wait"},
+        {"French/", "Commencer", "Quitter", "La Prairie", "La Grotte", "Chargement",
+         "Suivez les lanternes jusqu'au portail", "Veuillez patienter"},
+        {"German/", "Starten", "Beenden", "Die Wiese", "Die Grotte", "Laden", "Folge den Laternen zum Tor",
+         "Bitte warten"},
+        {"Spanish/", "Empezar", "Salir", "La Pradera", "La Gruta", "Cargando", "Sigue los faroles hasta la puerta",
+         "Espera, por favor"},
+        {"Italian/", "Inizia", "Esci", "Il Prato", "La Grotta", "Caricamento", "Segui le lanterne fino al cancello",
+         "Attendere prego"},
     };
     for (const Language& l : languages) {
         ok = ok && w.File(std::string("Data/Text/") + l.folder + "FrontEnd.txm",
                           KeyValueTableWriter().Pair(1, l.start).Pair(2, l.quit).Str());
         ok = ok && w.File(std::string("Data/Text/") + l.folder + "Levels.txm",
-                          KeyValueTableWriter().Pair(1, l.meadow).Pair(2, l.grotto).Str());
+                          KeyValueTableWriter().Pair(1, l.meadow).Pair(2, l.grotto).Pair(3, l.loading)
+                              .Pair(4, l.hint).Str());
+        // The loading screen's map line is item 14.
+        KeyValueTableWriter maps;
+        maps.Pair(1, l.meadow).Pair(2, l.grotto).Pair(14, l.wait);
+        ok = ok && w.File(std::string("Data/Text/") + l.folder + "MultiplayerMap.txm", maps.Str());
+        // The scoreboards' headings, prompt, title and team names; the nine cheat codes.
+        KeyValueTableWriter scores;
+        scores.Pair(1, "Name").Pair(2, "Kills").Pair(3, "Score").Pair(4, "Continue").Pair(5, "Scores")
+            .Pair(6, "Red").Pair(7, "Blue");
+        KeyValueTableWriter cheats;
+        const char* codes[] = {"LANTERN", "MEADOW", "GROTTO", "GATE", "CLUB", "SPINNER", "BEACON", "KEEPER", "DAWN"};
+        for (int i = 0; i < 9; ++i)
+            cheats.Pair(20 + i, codes[i]);
+        ok = ok && w.File(std::string("Data/Text/") + l.folder + "MultiScoreboard.txm", scores.Str()) &&
+             w.File(std::string("Data/Text/") + l.folder + "Cheats.txm", cheats.Str());
     }
 
     // Sound: a bank of two static tones in the first sound archive; the
@@ -1058,6 +1287,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/Animations/FigureSway.anm", SampleFigureSway()) &&
          w.File("Data/Animations/FigureNod.anm", SampleFigureNod());
     ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());
+    ok = ok && w.File("Data/Meshes/MeadowFloor.geo", MeadowFloor()) &&
+         w.File("Data/PadScripts/MeadowWalk.txt", MeadowWalkScript());
     ok = ok && ParticleSamples(w);
     if (!ok)
         *error = w.Error();

@@ -13,6 +13,7 @@
 //   Data/sound/sound.ad6, sound0-7.tre the sound bank; two samples in the first archive
 //   Data/memcard/memcard.mcf           the memory-unit description
 //   Data/Textures/cursor.dds           the front end's mouse cursor
+//   Data/PadScripts/MeadowWalk.txt     a walk of the player in the Meadow (KAVAN4_PAD_SCRIPT)
 // Archive members are named by their full path under the data root, as the
 // game resolves them, so the set belongs to the folder it was written into.
 #include <string>
@@ -29,7 +30,23 @@ struct SampleDataSet {
     // The actors of the first level's instance file, by name.
     static std::vector<std::string> FirstLevelActors();
     static std::vector<std::string> SecondLevelActors();
+    // The pad script of a walk in the Meadow, as the game names it.
+    static const char* const kMeadowWalk;
 };
+
+// The ramps of the Meadow's level geometry: each 4 wide (z) and 4 long (x),
+// rising along +x from its foot at (x, z) on the floor, whose height is the
+// drawn ground's.
+struct MeadowRamp {
+    float degrees;
+    float x;
+    float z;
+};
+inline constexpr MeadowRamp kMeadowRamps[2] = {{44.0f, 24.0f, 0.0f}, {46.0f, 24.0f, 8.0f}};
+inline constexpr float kMeadowFloorHeight = -1.5f;
+// Where the Meadow's player starts (on the floor), facing north.
+inline constexpr float kMeadowPlayerStartX = 0.0f;
+inline constexpr float kMeadowPlayerStartZ = -4.0f;
 
 // Writes the set into `folder` (made when missing); false with a message in
 // `error` when a file cannot be written.

@@ -24,8 +24,10 @@ uint32_t Blend(uint32_t from, uint32_t to, float t)
 }
 
 // A box's six faces, each drawn from both sides (the sample's materials
-// cull), its colour running from `low` at min y to `high` at max y.
-MeshFileWriter::Geom Box(int32_t texture, const float lo[3], const float hi[3], uint32_t low, uint32_t high)
+// cull), its colour running from `low` at min y to `high` at max y; the
+// texture repeats every `tile` units along each face.
+MeshFileWriter::Geom Box(int32_t texture, const float lo[3], const float hi[3], uint32_t low, uint32_t high,
+                         float tile)
 {
     std::vector<MeshFileWriter::Vertex> vertices;
     std::vector<uint32_t> indices;
@@ -40,8 +42,8 @@ MeshFileWriter::Geom Box(int32_t texture, const float lo[3], const float hi[3], 
                 vertex.position[axis] = side ? hi[axis] : lo[axis];
                 vertex.position[u] = cu ? hi[u] : lo[u];
                 vertex.position[v] = cv ? hi[v] : lo[v];
-                vertex.uv[0] = cu ? 1.0f : 0.0f;
-                vertex.uv[1] = cv ? 1.0f : 0.0f;
+                vertex.uv[0] = vertex.position[u] / tile;
+                vertex.uv[1] = -vertex.position[v] / tile;
                 const float t = (vertex.position[1] - lo[1]) / (hi[1] - lo[1]);
                 vertex.colour = Blend(low, high, t);
                 vertices.push_back(vertex);
@@ -91,7 +93,7 @@ void SkinnedBox(MeshFileWriter& mesh, std::vector<uint16_t>& list, uint16_t& cou
                 vertex.normal[axis] = side ? 1.0f : -1.0f;
                 vertex.uv[0] = cu ? 1.0f : 0.0f;
                 vertex.uv[1] = cv ? 1.0f : 0.0f;
-                vertex.bones[0] = bone;
+                vertex.bones[0] = uint16_t(bone * 7);
                 mesh.AddVertex(vertex);
                 ++count;
             }
@@ -137,16 +139,15 @@ AnimationFileWriter::Quat Turn(int axis, float angle)
 }
 
 // One second of frames: `bone` swings about `axis` by up to `amplitude`,
-// the other bone stays in its bind pose.
+// the other bone stays in its bind pose. The chest has no translation
+// channel: the skeleton keeps it a unit above the hips, and a channel's
+// translation would come on top of that.
 AnimationFileWriter Swing(int32_t bone, int axis, float amplitude)
 {
     AnimationFileWriter writer(2, 30);
-    // The chest keeps its place a unit above the hips.
-    writer.SetTranslated(1, true);
     for (int frame = 0; frame <= 30; ++frame) {
         AnimationFileWriter::Frame f = writer.EmptyFrame();
         f.rotations[size_t(bone)] = Turn(axis, amplitude * std::sin(2.0f * kPi * float(frame) / 30.0f));
-        f.translations[1] = {0.0f, 1.0f, 0.0f};
         writer.AddFrame(f);
     }
     return writer;
@@ -157,15 +158,15 @@ AnimationFileWriter Swing(int32_t bone, int axis, float amplitude)
 std::vector<uint8_t> SampleLanternMesh()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/brick_argb.dds", 0}, {"$/Data/Textures/flame2.dds", 0}});
+    AddMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}, {"$/Data/Textures/flame2.dds", 0}});
     const float postLo[3] = {-0.12f, -1.5f, -0.12f}, postHi[3] = {0.12f, 0.3f, 0.12f};
     const float lampLo[3] = {-0.3f, 0.3f, -0.3f}, lampHi[3] = {0.3f, 0.9f, 0.3f};
     mesh.Root().min[0] = mesh.Root().min[2] = -0.3f;
     mesh.Root().max[0] = mesh.Root().max[2] = 0.3f;
     mesh.Root().min[1] = -1.5f;
     mesh.Root().max[1] = 0.9f;
-    mesh.Root().geoms = {Box(0, postLo, postHi, 0xFF301810u, 0xFFC08060u),
-                         Box(1, lampLo, lampHi, 0xFFFF6020u, 0xFFFFF0A0u)};
+    mesh.Root().geoms = {Box(0, postLo, postHi, 0xFF806050u, 0xFFFFF0E0u, 1.0f),
+                         Box(1, lampLo, lampHi, 0xFFFF6020u, 0xFFFFF0A0u, 1.0f)};
     return mesh.Build();
 }
 
@@ -223,18 +224,18 @@ std::vector<uint8_t> SampleMeadowWall()
     for (int course = 0; course < 3; ++course) {
         const float lo[3] = {-20.0f + float(course), -1.5f + 2.0f * float(course), -0.5f};
         const float hi[3] = {20.0f - float(course), 0.5f + 2.0f * float(course), 0.5f};
-        mesh.Root().geoms.push_back(Box(0, lo, hi, Blend(0xFF404040u, 0xFFFFFFFFu, float(course) / 3.0f),
-                                        Blend(0xFF404040u, 0xFFFFFFFFu, float(course + 1) / 3.0f)));
+        mesh.Root().geoms.push_back(Box(0, lo, hi, Blend(0xFF606060u, 0xFFFFFFFFu, float(course) / 3.0f),
+                                        Blend(0xFF606060u, 0xFFFFFFFFu, float(course + 1) / 3.0f), 2.5f));
     }
     const float capLo[3] = {-17.5f, 4.5f, -0.7f}, capHi[3] = {17.5f, 6.0f, 0.7f};
-    mesh.Root().geoms.push_back(Box(1, capLo, capHi, 0xFF805030u, 0xFFFFD8A0u));
+    mesh.Root().geoms.push_back(Box(1, capLo, capHi, 0xFF805030u, 0xFFFFD8A0u, 2.0f));
     return mesh.Build();
 }
 
 std::vector<uint8_t> SampleGrottoFloor()
 {
     MeshFileWriter mesh;
-    AddMaterials(mesh, {{"$/Data/Textures/rock_uv_base.dds", 0}, {"$/Data/Textures/glass_dxt5.dds", 2}});
+    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/water_dxt5.dds", 2}});
     mesh.Root().min[0] = -12;
     mesh.Root().min[2] = -4;
     mesh.Root().max[0] = 12;
@@ -258,7 +259,7 @@ std::vector<uint8_t> SampleGrottoFloor()
             sets.push_back(pool);
         }
         mesh.Root().children.push_back(
-            MeshFileWriter::Leaf(lo, hi, {Box(0, lo, slabHi, 0xFF404858u, 0xFFA0A8C0u)}, sets));
+            MeshFileWriter::Leaf(lo, hi, {Box(0, lo, slabHi, 0xFF707888u, 0xFFC0C8E0u, 3.0f)}, sets));
     }
     return mesh.Build();
 }

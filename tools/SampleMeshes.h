@@ -7,8 +7,8 @@
 
 namespace Tools {
 
-// A brick post from y = -1.5 to 0.3 under a glowing lamp box, both shaded
-// from dark at the foot to bright at the top.
+// A wooden post (bark) from y = -1.5 to 0.3 under a glowing lamp box, both
+// shaded from dark at the foot to bright at the top.
 std::vector<uint8_t> SampleLanternMesh();
 // A figure standing from y = 0 to 2: hips (bone 0) carry the legs and the
 // chest (bone 1, one unit up) carries the body and the head.
@@ -20,7 +20,8 @@ std::vector<uint8_t> SampleFigureNod();
 // The Meadow's far wall: three courses of stone under a rock capping, from
 // y = -1.5 to 6 and x = -20 to 20, half a unit thick.
 std::vector<uint8_t> SampleMeadowWall();
-// The Grotto's floor: rock under a translucent pool, in a root over two leaves.
+// The Grotto's floor: stone slabs under a translucent pool of water, in a
+// root over two leaves.
 std::vector<uint8_t> SampleGrottoFloor();
 
 } // namespace Tools

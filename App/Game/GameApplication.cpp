@@ -8,6 +8,7 @@
 #include "App/GameSettings.h"
 #include "App/Input/ActionMapper.h"
 #include "App/Input/InputHost.h"
+#include "App/Input/PadScript.h"
 #include "App/Input/PadState.h"
 #include "App/Save/SaveDevice.h"
 #include "App/Sound/SoundApi.h"
@@ -27,8 +28,8 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
-#include "Game/Shell/TextQueue.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
+#include "Game/Shell/Screen/TextQueue.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "Platform/Direct3D/D3DX9.h"
 #include "Platform/Win32/Keyboard.h"
 #include "Platform/Win32/Win32.h"
@@ -108,6 +109,7 @@ GameApplication::GameApplication(HINSTANCE instance)
     m_enumeration->m_minStencilBits = 4;
     m_enumeration->m_usesDepthBuffer = true;
     m_startFullscreen = true;
+    m_windowAtDisplayRate = true;
     PauseRendering(true);
     m_running = true;
     SetEnginePartFactory(&m_engineParts);
@@ -119,6 +121,7 @@ GameApplication::GameApplication(HINSTANCE instance)
     m_particleServices.SetResources(&m_particleResources);
     m_particleServices.SetRenderer(&m_particleRender);
     GetWorldServices().particles = &m_particleServices;
+    GetWorldServices().screen = &m_screenServices;
     TextQueue::SetDrawing(&m_textDrawing);
     TextureImageServices::Install(&m_textureImages);
     SetCollisionDebugDraw(&m_collisionLines);
@@ -139,6 +142,8 @@ GameApplication::~GameApplication()
         GetWorldServices().visual = nullptr;
     if (GetWorldServices().particles == &m_particleServices)
         GetWorldServices().particles = nullptr;
+    if (GetWorldServices().screen == &m_screenServices)
+        GetWorldServices().screen = nullptr;
     if (TextQueue::GetDrawing() == &m_textDrawing)
         TextQueue::SetDrawing(nullptr);
     if (TextureImageServices::Installed() == &m_textureImages)
@@ -209,7 +214,6 @@ void GameApplication::ShutdownApp()
     m_cursorSurface = nullptr;
     m_cursorTexture = nullptr;
     m_renderManagers.Destroy();
-    m_textDrawing.ReleaseTextures();
     ForgetSharedEffectTarget();
     m_textureImages.ReleaseRenderTargets();
     m_engine.Shutdown();
@@ -276,6 +280,10 @@ HRESULT GameApplication::CheckDeviceCaps(D3DCAPS9* caps, DWORD behaviour, D3DFOR
 HRESULT GameApplication::RenderFrame()
 {
     UpdatePadState();
+    if (PadScript* script = GetPadScript()) {
+        Level* top = g_game ? g_game->GetTopLevel() : nullptr;
+        script->Apply(m_frameCounter, top ? top->GetName() : nullptr);
+    }
     m_renderManagers.Update();
     if (g_game)
         g_game->Tick();
@@ -443,12 +451,14 @@ LRESULT GameApplication::OnKey(HWND, UINT message, WPARAM key, LPARAM)
     Widget* input = AsWidget(level->FindActorByName("TextInput"));
     if (!input)
         return 0;
-    String text(input->GetText());
+    const char* typed = input->GetText();
+    String text(typed ? typed : "");
     if (button[0] == '<') {
         if (CompareNoCase(button, "<del>") == 0 && !text.IsEmpty())
             text.SetLength(text.Length() - 1);
     } else if (text.Length() < kMaxTypedText) {
-        text.Append(pressed->GetText());
+        if (const char* letter = pressed->GetText())
+            text.Append(letter);
     }
     input->SetText(text.CStr());
     return 0;
@@ -487,7 +497,7 @@ LRESULT GameApplication::OnMouseMove(HWND, UINT, WPARAM, LPARAM)
     float px = float(p.x), py = float(p.y);
     for (Actor* actor = FirstActor(top); actor; actor = ActorTreeIterator::Next(actor)) {
         Widget* widget = AsWidget(actor);
-        if (!widget || !widget->IsAlive() || !widget->IsSelectable() || !widget->Contains(px, py))
+        if (!widget || !widget->IsAlive() || !widget->IsFocusable() || !widget->IsInside(px, py))
             continue;
         Actor* focused = top->GetFocus(0);
         if (focused && focused != widget)

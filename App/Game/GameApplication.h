@@ -14,6 +14,7 @@
 #include "App/Game/GameTextDrawing.h"
 #include "App/Game/GameTextureImages.h"
 #include "App/Game/GameVisualServices.h"
+#include "Game/Shell/Screen/GameScreenServices.h"
 #include "App/Game/GameRenderManagerFactory.h"
 #include "App/Game/GameRenderServices.h"
 #include "App/RenderManagerSet.h"
@@ -70,6 +71,9 @@ public:
 
     // Whether the program starts in full screen (it does unless told otherwise before Create).
     void SetStartFullscreen(bool on) { m_startFullscreen = on; }
+    // Whether a window waits for the display's refresh when it presents (it
+    // does unless told otherwise before Create; full screen always does).
+    void SetWindowAtDisplayRate(bool on) { m_windowAtDisplayRate = on; }
 
     // Read-back.
     uint32_t FrameCounter() const { return m_frameCounter; }
@@ -89,6 +93,8 @@ private:
     // Actors' meshes and their animation players, and the blob shadow.
     GameVisualServices m_visualServices{m_engine};
     GameTextDrawing m_textDrawing{m_engine};
+    // The game shell's widgets for the engine's kinds and script events.
+    GameScreenServices m_screenServices;
     // Geometry files become mesh resources, static geometry and splitting planes.
     MeshGeometryServices m_geometryServices;
     std::unique_ptr<SkeletonStreamLoader> m_skeletonStreams;

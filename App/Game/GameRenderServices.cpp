@@ -4,10 +4,7 @@
 
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
-#include "Engine/Core/Data/FontTable.h"
-#include "Game/Shell/Font.h"
-#include "Game/Shell/TextQueue.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
+#include "Game/Shell/Screen/TextQueue.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/System/AlphaManager.h"
 #include "Shared/System/AmbientVolume.h"
@@ -48,29 +45,6 @@ int32_t GameRenderServices::GetScreenHeight()
 void GameRenderServices::FlushTextQueue(Level* level)
 {
     TextQueue::Flush(reinterpret_cast<uintptr_t>(level), false);
-}
-
-void GameRenderServices::QueueWidgetText(Level* level, Widget* widget)
-{
-    FontTable* fonts = g_game ? g_game->GetFontTable() : nullptr;
-    const char* text = widget ? widget->GetText() : nullptr;
-    if (!fonts || !text || !*text || !widget->IsVisible())
-        return;
-    // Font 0 is the default: the first of the table.
-    const Font* font = static_cast<const Font*>(fonts->GetFont(widget->font > 0 ? widget->font : 1));
-    if (!font)
-        return;
-    TextDrawParams params;
-    params.flags = kTextColour | kTextScale | kTextLayer;
-    const bool placed = widget->screenRect[2] > 0.0f || widget->screenRect[3] > 0.0f;
-    params.x = placed ? widget->screenRect[0] : widget->placement[0] * float(GetScreenWidth());
-    params.y = placed ? widget->screenRect[1] : widget->placement[1] * float(GetScreenHeight());
-    const float alpha = float(widget->textColour >> 24) * widget->fade[0];
-    params.colour = (widget->textColour & 0x00FFFFFFu) | (uint32_t(alpha < 255.0f ? alpha : 255.0f) << 24);
-    params.scaleX = widget->widthScale;
-    params.scaleY = widget->heightScale;
-    params.layerKey = reinterpret_cast<uintptr_t>(level);
-    TextQueue::QueueText(font, text, params);
 }
 
 void GameRenderServices::DrawScreenRectangle(int32_t left, int32_t top, int32_t width, int32_t height,

@@ -57,7 +57,6 @@ public:
 
     // The level's texts, keyed by the level, drawn and kept.
     void FlushTextQueue(Level* level) override;
-    void QueueWidgetText(Level* level, Widget* widget) override;
     // The texts of that level fade by the factor (a screen flash runs).
     void SetTextFade(Level* level, float factor) override;
     // Through the engine's immediate-mode drawing, alpha blended.

@@ -59,6 +59,7 @@ int GameWinMain(HINSTANCE instance, const GameStartOptions& options)
     GameApplication application(instance);
     if (options.windowed)
         application.SetStartFullscreen(false);
+    application.SetWindowAtDisplayRate(options.windowAtDisplayRate);
     int width = 0, height = 0;
     GameSettings::GetResolution(&width, &height);
     int exitCode = -666;

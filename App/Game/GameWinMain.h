@@ -18,6 +18,7 @@ void CloseSingleInstanceMutex();
 // in a window (a developer's choice, from the program's environment).
 struct GameStartOptions {
     bool windowed = false;
+    bool windowAtDisplayRate = true;  // false: a window presents as fast as it draws
 };
 
 int GameWinMain(HINSTANCE instance, const GameStartOptions& options = {});

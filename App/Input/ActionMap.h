@@ -43,6 +43,7 @@ struct ActionRow {
     ActionReleaseHandler idle;
     int32_t activeField = 0; // byte offset of a 32-bit field of the target for the active flag (0: none)
     int32_t valueField = 0;  // and for the value (a float)
+    int32_t code = 0;        // the owner's tag of the row; the map never reads it
 };
 
 struct ActionRowState {

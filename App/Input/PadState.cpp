@@ -153,6 +153,12 @@ void SetPadReleasedBits(int pad, uint32_t value)
         g_pad.released = value;
 }
 
+void SetPadRecord(int pad, const PadState& record)
+{
+    if (pad == 0)
+        g_pad = record;
+}
+
 void StartRumble(int pad, int motor, float strength, float seconds)
 {
     if (pad != 0 || (motor != 0 && motor != 1) || !(strength >= 0.0f && strength <= 1.0f))

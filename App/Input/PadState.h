@@ -30,7 +30,12 @@ constexpr uint32_t kPadCycleWeaponsBackward = 0x20;
 constexpr uint32_t kPadPrimaryFire = 0x40;
 constexpr uint32_t kPadSecondaryFire = 0x80;
 constexpr uint32_t kPadWeaponZoom = 0x100;
-constexpr uint32_t kPadSelectMelee = 0x200; // to 0x4000: melee, bow, basic, thrown, heavy, special
+constexpr uint32_t kPadSelectMelee = 0x200;
+constexpr uint32_t kPadSelectBow = 0x400;
+constexpr uint32_t kPadSelectBasic = 0x800;
+constexpr uint32_t kPadSelectThrown = 0x1000;
+constexpr uint32_t kPadSelectHeavy = 0x2000;
+constexpr uint32_t kPadSelectSpecial = 0x4000;
 constexpr uint32_t kPadPause = 0x80000;
 constexpr uint32_t kPadMoveForward = 0x100000;
 constexpr uint32_t kPadMoveBackward = 0x200000;
@@ -68,6 +73,8 @@ void SetPadHeldBits(int pad, uint32_t value);
 void SetPadNotHeldBits(int pad, uint32_t value);
 void SetPadPressedBits(int pad, uint32_t value);
 void SetPadReleasedBits(int pad, uint32_t value);
+// Replaces pad 0's whole record (a pad script does).
+void SetPadRecord(int pad, const PadState& record);
 
 // Rumble: there is no force feedback, the requests are logged. Start: pad 0,
 // motor 0 or 1 and a strength from 0 to 1 only.

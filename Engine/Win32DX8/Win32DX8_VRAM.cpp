@@ -229,6 +229,12 @@ void Win32DX8_VRAM::BindImageSecond(TextureImage* image, DWORD stage)
         UnbindStage(stage);
 }
 
+void Win32DX8_VRAM::ClearTextureWrap()
+{
+    if (m_device)
+        Check(m_device->SetRenderState(D3DRS_WRAP0, 0), __LINE__);
+}
+
 void Win32DX8_VRAM::SetRenderTargetImage(TextureImage* image)
 {
     if (VRAM_Node* node = image ? FindNode(image->videoHandle) : nullptr)

@@ -45,6 +45,8 @@ public:
     void CreateScreenTexture(TextureImage* image) override;
     void BindImage(TextureImage* image, DWORD stage) override;
     void BindImageSecond(TextureImage* image, DWORD stage);
+    // Texture wrapping of stage 0 off (render state 128), for screen sprites.
+    void ClearTextureWrap();
     void SetRenderTargetImage(TextureImage* image);
     void BindRenderTarget(TextureImage* image) override { SetRenderTargetImage(image); }
     // The whole back buffer into the image's node surface.

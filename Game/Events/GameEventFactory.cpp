@@ -26,6 +26,20 @@
 #include "Game/Events/Kinds/AI/SetPathFollowModeEvent.h"
 #include "Game/Events/Kinds/AI/ShootObjectEvent.h"
 #include "Game/Events/Kinds/AI/SwarmBoreParticleEvent.h"
+#include "Game/Events/Kinds/FrontEnd/InGameEvent.h"
+#include "Game/Events/Kinds/FrontEnd/MatchCommandEvent.h"
+#include "Game/Events/Kinds/FrontEnd/QuitProgramEvent.h"
+#include "Game/Events/Kinds/FrontEnd/SinglePlayerEvent.h"
+#include "Game/Events/Kinds/FrontEnd/StartMultiplayerEvent.h"
+#include "Game/Events/Kinds/FrontEnd/TextInputEvent.h"
+#include "Game/Events/Kinds/FrontEnd/VerifyCheatCodeEvent.h"
+#include "Game/Events/Kinds/Screen/CinemaEvent.h"
+#include "Game/Events/Kinds/Screen/DisplayTextPopupEvent.h"
+#include "Game/Events/Kinds/Screen/FlashPlayerViewEvent.h"
+#include "Game/Events/Kinds/Screen/GameDisplayMessageEvent.h"
+#include "Game/Events/Kinds/Screen/LoadingScreenEvent.h"
+#include "Game/Events/Kinds/Screen/SuppressDeathcamEvent.h"
+#include "Game/Events/Kinds/Screen/WaterFogEvent.h"
 #include "Shared/World/Events/Script/Event.h"
 
 namespace {
@@ -55,7 +69,7 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"EnemyAIDropWeapon", 94, &Make<EnemyAIDropWeaponEvent>},
     {"EnemyAIPickUpWeapon", 95, &Make<EnemyAIPickUpWeaponEvent>},
     {"EnemyAIWantsCover", 96, &Make<EnemyAIWantsCoverEvent>},
-    {"FlashPlayerView", 97, nullptr},
+    {"FlashPlayerView", 97, []() -> Event* { return new (std::nothrow) FlashPlayerViewEvent; }},
     {"LightFlash", 98, nullptr},
     {"AlarmBoxSet", 99, nullptr},
     {"StackMngr", 100, nullptr},
@@ -69,35 +83,35 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"CreateStickyMesh", 106, nullptr},
     {"TechWeaponCollide", 119, nullptr},
     {"KavanSpawnParticle", 111, nullptr},
-    {"FE:TI", 107, nullptr},
-    {"FE:VCC", 108, nullptr},
-    {"FE:SMP", 109, nullptr},
+    {"FE:TI", 107, []() -> Event* { return new (std::nothrow) TextInputEvent; }},
+    {"FE:VCC", 108, []() -> Event* { return new (std::nothrow) VerifyCheatCodeEvent; }},
+    {"FE:SMP", 109, []() -> Event* { return new (std::nothrow) StartMultiplayerEvent; }},
     {"EnemyAIInvul", 110, &Make<EnemyAIInvulEvent>},
     {"EnemyAIJabber", 112, &Make<EnemyAIJabberEvent>},
-    {"DM:T", 113, nullptr},
+    {"DM:T", 113, []() -> Event* { return new (std::nothrow) DisplayTextPopupEvent; }},
     {"EnemyAIIgnoreTargets", 114, &Make<EnemyAIIgnoreTargetsEvent>},
-    {"StartCinema", 115, nullptr},
-    {"EndCinema", 116, nullptr},
+    {"StartCinema", 115, []() -> Event* { return new (std::nothrow) CinemaEvent(true); }},
+    {"EndCinema", 116, []() -> Event* { return new (std::nothrow) CinemaEvent(false); }},
     {"DecrementAmmo", 117, nullptr},
-    {"WaterFog", 118, nullptr},
+    {"WaterFog", 118, []() -> Event* { return new (std::nothrow) WaterFogEvent; }},
     {"EnemyAIRemoveBodyPart", 120, &Make<EnemyAIRemoveBodyPartEvent>},
     {"EnemyAIAlwaysWalk", 121, &Make<EnemyAIAlwaysWalkEvent>},
     {"EnemyAIAIAvoid", 122, &Make<EnemyAIAIAvoidEvent>},
     {"EnemyAISetLeash", 123, &Make<EnemyAISetLeashEvent>},
-    {"LoadingScreen", 125, nullptr},
-    {"DM:GM", 126, nullptr},
-    {"XBOX:DASH", 127, nullptr},
-    {"FE:InGame", 128, nullptr},
-    {"Display message", 13, nullptr},
-    {"QuitSinglePlayer", 131, nullptr},
-    {"StartSinglePlayer", 130, nullptr},
-    {"ResetSinglePlayerHealth", 132, nullptr},
+    {"LoadingScreen", 125, []() -> Event* { return new (std::nothrow) LoadingScreenEvent; }},
+    {"DM:GM", 126, []() -> Event* { return new (std::nothrow) MatchCommandEvent; }},
+    {"XBOX:DASH", 127, []() -> Event* { return new (std::nothrow) QuitProgramEvent; }},
+    {"FE:InGame", 128, []() -> Event* { return new (std::nothrow) InGameEvent; }},
+    {"Display message", 13, []() -> Event* { return new (std::nothrow) GameDisplayMessageEvent; }},
+    {"QuitSinglePlayer", 131, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kQuitSinglePlayer); }},
+    {"StartSinglePlayer", 130, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kStartSinglePlayer); }},
+    {"ResetSinglePlayerHealth", 132, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kResetHealth); }},
     {"EnemyAISetLookAt", 133, &Make<EnemyAISetLookAtEvent>},
     {"Teleport", 134, nullptr},
-    {"SurpressDeathcam", 135, nullptr},
+    {"SurpressDeathcam", 135, []() -> Event* { return new (std::nothrow) SuppressDeathcamEvent; }},
     {"SwarmBoreParticle", 136, &Make<SwarmBoreParticleEvent>},
-    {"FE:StartLoadedGame", 137, nullptr},
-    {"FE:SaveWeaponState", 138, nullptr},
+    {"FE:StartLoadedGame", 137, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kStartLoadedGame); }},
+    {"FE:SaveWeaponState", 138, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kSaveWeaponState); }},
 };
 
 } // namespace

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "Engine/Core/Text/TextCompare.h"
-#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/AI/Animals/AnimalAI.h"
 #include "Game/AI/Animals/AquaticAI.h"
@@ -13,14 +12,21 @@
 #include "Game/AI/Animals/IndigenousAI.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
 
 Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) Camera(name, typeKey, meshFile);
+}
+
+Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
 }
 
 Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
@@ -68,7 +74,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"DMPlayer", nullptr},
     {"CompyPlayer", nullptr},
     {"BagActor", nullptr},
-    {"Player", nullptr},
+    {"Player", &MakePlayer},
     {"DeadPlayer", nullptr},
     {"EnemyAI", &MakeEnemyAI},
     {"TestEnemyAI", &MakeTestEnemyAI},

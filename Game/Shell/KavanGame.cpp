@@ -1,9 +1,11 @@
 #include "Game/Shell/KavanGame.h"
 
+#include <cstring>
 #include <new>
 
 #include "App/GameSettings.h"
 #include "App/Input/ControllerState.h"
+#include "App/Input/PadState.h"
 #include "Engine/Core/Data/FontTable.h"
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Data/HistoryTable.h"
@@ -18,10 +20,13 @@
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
-#include "Game/Shell/Font.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Shell/Rules/DefaultRules.h"
-#include "Game/Shell/TextQueue.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
+#include "Game/Shell/Screen/Font.h"
+#include "Game/Shell/Screen/ScreenSpriteHolder.h"
+#include "Game/Shell/Screen/TextQueue.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "Game/Shell/World/GameNavData.h"
 #include "Game/Shell/World/GameNavLink.h"
 #include "Game/Shell/World/GameNavNode.h"
@@ -36,7 +41,6 @@
 #include "Shared/System/Effects/WaterWarpFullscreenEffect_DX9.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
 #include "Shared/World/Core/Game/EffectList.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
@@ -84,6 +88,7 @@ KavanGame::KavanGame(Win32DX8_Engine* engine)
 
 KavanGame::~KavanGame()
 {
+    StopShootingGallery();
     m_pendingLevelName.Clear();
     m_currentPlayer.Clear();
     delete m_rules;
@@ -132,11 +137,37 @@ void KavanGame::DeleteFullscreenEffects()
 
 // ---- Loading screen ----
 
+namespace {
+
+// Whether the text holds the part, in any case.
+bool ContainsNoCase(const char* text, const char* part)
+{
+    const size_t n = std::strlen(part);
+    for (const char* p = text ? text : ""; *p; ++p)
+        if (CompareNoCaseN(p, part, n) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void KavanGame::BeginLevelLoad()
 {
     if (IsLoading())
         return;
-    m_loadingLevel = GetTopLevel();
+    Level* top = GetTopLevel();
+    const char* name = top ? top->GetName() : "";
+    if (!ContainsNoCase(name, "ingame"))
+        cinemaRunning = 0;
+    // The in-game save screen loads without a loading screen.
+    if (ContainsNoCase(name, "ingamesave.atr"))
+        return;
+    const LoadingScreen::Settings settings{loadingBackground, loadingTitle, loadingLine1, loadingLine2,
+                                           loadingLayout};
+    const int32_t width = m_engine ? m_engine->ScreenWidth() : 0;
+    const int32_t height = m_engine ? m_engine->ScreenHeight() : 0;
+    if (!m_loadingScreen.Show(top, settings, width, height))
+        return;
     // The first tick redraws at once.
     m_redrawTimer = 100.0;
     m_lastClock = 0.0;
@@ -153,11 +184,12 @@ void KavanGame::OnLoadProgress()
     if (!IsLoading() || m_redrawTimer != 0.0)
         return;
     ++m_redraws;
+    m_loadingScreen.AdvanceRotatingSprite();
     bool device = m_engine && m_engine->Device();
     if (device)
         m_engine->BeginFrame();
     DrawLoadingScreen();
-    TextQueue::Flush(reinterpret_cast<uintptr_t>(m_loadingLevel), true);
+    TextQueue::Flush(reinterpret_cast<uintptr_t>(m_loadingScreen.GetLoadingLevel()), true);
     if (device) {
         m_engine->EndFrameFlag();
         m_engine->EndFrame(true);
@@ -166,14 +198,92 @@ void KavanGame::OnLoadProgress()
 
 void KavanGame::DrawLoadingScreen()
 {
-    // The loading screen's picture, texts and sprite come with the screen
-    // layer; until then a loading frame is the cleared screen.
+    if (IsLoading())
+        m_loadingScreen.Draw();
 }
 
 void KavanGame::EndLevelLoad()
 {
-    m_loadingLevel = nullptr;
+    if (IsLoading()) {
+        m_loadingScreen.Hide();
+        // Every load needs a "LoadingScreen" event of its own.
+        loadingBackground[0] = 0;
+    }
     Game::EndLevelLoad();
+}
+
+// ---- Shooting gallery ----
+
+void KavanGame::StartShootingGallery()
+{
+    Level* top = GetTopLevel();
+    if (galleryActive || !top)
+        return;
+    m_galleryBox.Set(top->SpawnActor(nullptr, "ShootingGallery", kGalleryBox, Vec3{0.0f, 0.0f, 130.0f}, nullptr));
+    m_galleryHeld = 0.0f;
+    gallerySpriteHolder = new (std::nothrow) ScreenSpriteHolder(nullptr);
+    gallerySight = new (std::nothrow) CScreenSprite(1);
+    if (gallerySight) {
+        gallerySight->SetTexture(0, kGallerySight);
+        gallerySight->currentFrame = 0;
+        gallerySight->SetPosition(0.59f, 0.4f);
+        gallerySight->hotPoint = CScreenSprite::kCentre;
+        if (gallerySpriteHolder)
+            gallerySpriteHolder->AddSprite(gallerySight);
+    }
+    galleryActive = 1;
+}
+
+void KavanGame::UpdateShootingGallery(float dt)
+{
+    Actor* box = m_galleryBox.Get();
+    const PadState& pad = GetPadState(0);
+    constexpr uint32_t kDirections = 0x1 | 0x2 | 0x4 | 0x8;
+    float speed = 16.0f;
+    if (m_galleryHeld > 0.4f) {
+        speed = 16.0f + 6.0f * m_galleryHeld;
+        speed = speed < 28.0f ? speed : 28.0f;
+    }
+    if (box) {
+        const Vec3 steps[4] = {{-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
+        for (int32_t i = 0; i < 4; ++i)
+            if (pad.held & (1u << i))
+                box->SetPosition(box->position + steps[i] * (speed * dt));
+    }
+    m_galleryHeld = (pad.held & kDirections) ? m_galleryHeld + dt : 0.0f;
+    Level* top = GetTopLevel();
+    if (box && gallerySight && top && top->GetCamera(0))
+        gallerySight->SetPosition((box->position.x + 27.0f) / 54.0f, 1.0f - (box->position.y + 22.0f) / 44.0f);
+    if (box && (pad.pressed & 0x800))
+        box->SpawnEffect(kGalleryShot, 0, false, false, false, false, Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 0.0f},
+                         -1, nullptr);
+}
+
+void KavanGame::StopShootingGallery()
+{
+    if (!galleryActive)
+        return;
+    if (Actor* box = m_galleryBox.Get())
+        box->Destroy();
+    m_galleryBox.Clear();
+    if (gallerySpriteHolder) {
+        gallerySpriteHolder->Destroy();
+        delete gallerySpriteHolder;
+    }
+    delete gallerySight;
+    gallerySpriteHolder = nullptr;
+    gallerySight = nullptr;
+    galleryActive = 0;
+}
+
+void KavanGame::Render()
+{
+    Game::Render();
+    if (galleryActive && gallerySpriteHolder) {
+        currentLevel = GetTopLevel();
+        gallerySpriteHolder->Draw();
+        currentLevel = nullptr;
+    }
 }
 
 // ---- Start-up and frame ----
@@ -194,13 +304,18 @@ void KavanGame::Init()
     m_frontEndHistory = FindHistoryFile("FrontEnd.hst");
     if (m_frontEndHistory)
         m_frontEndHistory->SetValue(kFrontEndLanguageItem, installer == kInstallerGerman ? 2 : 1);
-    // The loading screen's rotating sprite is made here with the screen layer.
+    m_loadingScreen.CreateRotatingSprite();
     RequestLevel(kFirstScreen, 0, 0, nullptr);
 }
 
 void KavanGame::Update(float dt)
 {
-    // The shooting gallery steps here first, with the screen layer.
+    if (galleryActive) {
+        UpdateShootingGallery(dt);
+        Level* top = GetTopLevel();
+        if (top && top->unload && ContainsNoCase(top->GetName(), "firstinteractive"))
+            StopShootingGallery();
+    }
     Game::Update(dt);
     if (m_rules && m_rules->IsFinished())
         InstallRules(new (std::nothrow) DefaultRules);
@@ -316,7 +431,8 @@ void KavanGame::OnLevelActivated(Level* level, int32_t first)
     // A multiplayer mode whose start waits starts here, with the multiplayer rules.
     if (HistoryFile* cheats = FindHistoryFile("Cheats.hst"))
         galleryCheat = cheats->GetValue(kGalleryCheatItem);
-    // A "background" level with the cheat starts the shooting gallery, with the screen layer.
+    if (level && ContainsNoCase(level->GetName(), "background") && galleryCheat == 1)
+        StartShootingGallery();
 }
 
 void KavanGame::PreloadWeaponTypes(Level* level)

@@ -10,6 +10,7 @@
 
 #include "Engine/Core/Data/TableFont.h"
 #include "Engine/Core/Text/String.h"
+#include "Game/Shell/Screen/LoadingScreen.h"
 #include "Shared/World/Core/Actor/ActorRef.h"
 #include "Shared/World/Core/Game/Game.h"
 
@@ -56,6 +57,8 @@ public:
     // The base update, then the rules: a finished rules object is replaced
     // by a DefaultRules, which is updated in the same call.
     void Update(float dt) override;
+    // The levels, then the shooting gallery's sight over them.
+    void Render() override;
     const char* GetGameName() override { return "Kavan4"; }
     const char* GetDefaultFontFile() override { return "$\\Data\\Fonts\\Proportional.fnt"; }
     float GetDefaultFadeNearDistance() override { return 0.0f; }
@@ -167,6 +170,18 @@ public:
 
     Win32DX8_Engine* GetEngine() const { return m_engine; }
     int32_t LoadingRedraws() const { return m_redraws; }
+    LoadingScreen& GetLoadingScreen() { return m_loadingScreen; }
+
+    // The shooting gallery, a cheat toy of the front end's background
+    // levels: a box moved by the pad's directions under a sight, which
+    // shoots where it stands.
+    static constexpr const char* kGalleryBox = "d:/data/actors/regions/box/box.atr";
+    static constexpr const char* kGallerySight = "d:/Data/Textures/OnScreenGraphics/MainScreen/osg_bg_RocketRet.tga";
+    static constexpr const char* kGalleryShot = "$\\Data\\Particle\\ovel\\weapons\\pistol\\sniper_bullet.eff";
+    void StartShootingGallery();
+    void StopShootingGallery();
+    void UpdateShootingGallery(float dt);
+    Actor* GetGalleryBox() const { return m_galleryBox.Get(); }
 
     // ---- Members the game's classes read and write, in the record's order ----
     WeaponWheel* loadoutActor = nullptr;  // the level's start loadout, not owned
@@ -214,7 +229,11 @@ private:
     double m_redrawTimer = 0.0;
     double m_lastClock = 0.0;
     int32_t m_redraws = 0;
-    Level* m_loadingLevel = nullptr;
+    LoadingScreen m_loadingScreen;
+    // The shooting gallery's box (it goes with its level) and how long a
+    // direction has been held.
+    ActorRef m_galleryBox;
+    float m_galleryHeld = 0.0f;
     // The frame-time ring.
     float m_samples[kSmoothingSamples] = {};
     int m_sampleIndex = 0;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Platform/Direct3D/BitmapImage.h"
 #include "Platform/Direct3D/DdsImage.h"
 #include "Platform/Direct3D/ShadowDevice.h"
 #include "Platform/Files/PlatformFile.h"
@@ -33,7 +34,8 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destSurface, const vo
     if (!destSurface)
         return D3DERR_INVALIDCALL;
     DdsImage image;
-    if (!DecodeDds(static_cast<const BYTE*>(srcData), srcDataSize, 1, image))
+    int fileFormat = D3DXIFF_DDS;
+    if (!Platform::DecodeImageFile(static_cast<const BYTE*>(srcData), srcDataSize, 1, image, &fileFormat))
         return D3DXERR_INVALIDDATA;
     UINT width = image.width, height = image.height;
     const std::vector<uint32_t>& pixels = image.levels[0];
@@ -109,7 +111,7 @@ std::vector<uint32_t> ScaleNearest(const std::vector<uint32_t>& in, UINT w, UINT
 // The texture of a decoded image: keyed, scaled, its chain completed.
 HRESULT TextureFromImage(IDirect3DDevice9* device, DdsImage& image, UINT width, UINT height, UINT mipLevels,
                          DWORD usage, D3DFORMAT format, D3DPOOL pool, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
-                         IDirect3DTexture9** texture)
+                         IDirect3DTexture9** texture, D3DXIMAGE_FILEFORMAT fileFormat = D3DXIFF_DDS)
 {
     if (format == D3DFMT_UNKNOWN || format == D3DFORMAT(D3DX_DEFAULT))
         format = D3DFMT_A8R8G8B8;
@@ -168,7 +170,7 @@ HRESULT TextureFromImage(IDirect3DDevice9* device, DdsImage& image, UINT width, 
     }
     if (srcInfo)
         *srcInfo = D3DXIMAGE_INFO{image.width, image.height, 1, image.fileLevels, image.format, D3DRTYPE_TEXTURE,
-                                  D3DXIFF_DDS};
+                                  fileFormat};
     *texture = made;
     return D3D_OK;
 }
@@ -223,9 +225,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     if (!device || !srcData || !texture || palette)
         return D3DERR_INVALIDCALL;
     DdsImage image;
-    if (!DecodeDds(static_cast<const BYTE*>(srcData), srcDataSize, 16, image))
+    int fileFormat = D3DXIFF_DDS;
+    if (!Platform::DecodeImageFile(static_cast<const BYTE*>(srcData), srcDataSize, 16, image, &fileFormat))
         return D3DXERR_INVALIDDATA;
-    return TextureFromImage(device, image, width, height, mipLevels, usage, format, pool, colorKey, srcInfo, texture);
+    return TextureFromImage(device, image, width, height, mipLevels, usage, format, pool, colorKey, srcInfo, texture,
+                            D3DXIMAGE_FILEFORMAT(fileFormat));
 }
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* srcFile, UINT width, UINT height,

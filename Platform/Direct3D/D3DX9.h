@@ -2,7 +2,8 @@
 // The part of the Direct3D utility library the platform shell uses.
 #include "Platform/Direct3D/D3D9.h"
 
-// Loads an image file (DDS: 32-, 24-bit and DXT1/3/5) into a lockable
+// Loads an image file (DDS: 32-, 24-bit and DXT1/3/5; uncompressed BMP and
+// TGA, told by the contents as the library tells them) into a lockable
 // surface, scaled to the destination. The path may use '\' separators and any
 // case. Palettes, colour keys and source rectangles are not supported (pass
 // null / 0).
@@ -46,7 +47,7 @@ constexpr DWORD D3DX_FILTER_POINT = 2;
 constexpr DWORD D3DX_FILTER_LINEAR = 3;
 constexpr DWORD D3DX_FILTER_BOX = 5;
 
-// Makes a texture from an image file (told by its contents: DDS). The
+// Makes a texture from an image file (told by its contents: DDS, BMP or TGA). The
 // texels are decoded to A8R8G8B8 (or X8R8G8B8); texels equal to a non-zero
 // colour key become transparent black; the levels are the file's, or a
 // 2 x 2 box chain made from the keyed image, down to `mipLevels` (0 or

@@ -303,6 +303,81 @@ bool IntegerType(const std::string& type)
            type.compare(0, 5, "dword") == 0;
 }
 
+bool IsPunctToken(const Token* t, char c)
+{
+    return t && t->kind == TokenKind::Punct && t->text[0] == c;
+}
+
+// Whether an operator after the token is binary: the token ends an operand.
+bool EndsOperand(const Token* t)
+{
+    return t && (t->kind != TokenKind::Punct || t->text[0] == ')' || t->text[0] == ']' || t->text[0] == '}');
+}
+
+// The stack the compiler's recursive descent takes grows with brackets,
+// prefix operators and the operators of one statement: each is bounded
+// over the whole text before the compiler sees any of it.
+void CheckCompilerBounds(const std::vector<Token>& tokens)
+{
+    struct Level {
+        char close;
+        bool initialiser; // a "{ 1, 2 }" list: its commas separate items
+        int prefixes;     // prefix operators waiting for their operand
+    };
+    std::vector<Level> levels{{0, false, 0}};
+    int nesting = 0;
+    int operators = 0;
+    const Token* previous = nullptr;
+    auto deeper = [&](const Token& t) {
+        if (++nesting > EffectSource::kMaxNesting)
+            throw ParseError(t.line, "nesting deeper than 32 (brackets and prefix operators together)");
+    };
+    auto operandEnds = [&] {
+        nesting -= levels.back().prefixes;
+        levels.back().prefixes = 0;
+    };
+    for (const Token& t : tokens) {
+        if (t.kind == TokenKind::End)
+            break;
+        if (t.kind != TokenKind::Punct) {
+            operandEnds();
+            previous = &t;
+            continue;
+        }
+        const char c = t.text[0];
+        if (c == '(' || c == '[' || c == '{') {
+            const bool initialiser =
+                c == '{' && (IsPunctToken(previous, '=') ||
+                             (levels.back().initialiser && (IsPunctToken(previous, '{') || IsPunctToken(previous, ','))));
+            if (c == '{' && !initialiser)
+                operators = 0;
+            levels.push_back({c == '(' ? ')' : c == '[' ? ']' : '}', initialiser, 0});
+            deeper(t);
+        } else if (c == ')' || c == ']' || c == '}') {
+            // An unbalanced closer is the parser's to report.
+            if (levels.size() > 1 && levels.back().close == c) {
+                const bool initialiser = levels.back().initialiser;
+                nesting -= 1 + levels.back().prefixes;
+                levels.pop_back();
+                if (c == '}' && !initialiser)
+                    operators = 0;
+            }
+            operandEnds();
+        } else if (c == ';') {
+            operators = 0;
+            operandEnds();
+        } else if (!(c == ',' && levels.back().initialiser)) {
+            if ((c == '-' || c == '+' || c == '!' || c == '~') && !EndsOperand(previous)) {
+                ++levels.back().prefixes;
+                deeper(t);
+            }
+            if (++operators > EffectSource::kMaxExpressionOperators)
+                throw ParseError(t.line, "a statement of more than 512 operators");
+        }
+        previous = &t;
+    }
+}
+
 class Parser {
 public:
     Parser(const std::string& text, EffectSource& out) : m_out(out), m_tokens(Tokenise(text))
@@ -312,6 +387,7 @@ public:
 
     void Run()
     {
+        CheckCompilerBounds(m_tokens);
         while (Peek().kind != TokenKind::End) {
             const Token& t = Peek();
             if (t.kind == TokenKind::Name && (t.text == "technique" || t.text == "technique9"))
@@ -433,7 +509,10 @@ private:
             }
             if (!IsPunct("{"))
                 throw ParseError(Peek().line, "expected the body of function " + name);
+            const size_t first = m_pos;
             SkipGroup("{", "}");
+            if (m_pos - first > EffectSource::kMaxBodyTokens)
+                throw ParseError(line, "the body of function " + name + " is longer than 16384 tokens");
             if (std::find(m_out.functions.begin(), m_out.functions.end(), name) == m_out.functions.end())
                 m_out.functions.push_back(name);
             return;

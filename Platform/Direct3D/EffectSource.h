@@ -54,6 +54,13 @@ public:
     static constexpr size_t kMaxTechniques = 32;
     static constexpr size_t kMaxPasses = 16;
     static constexpr size_t kMaxStates = 128;
+    // Bounds on what reaches the shader compiler, whose parser and tree walks
+    // recurse: brackets of every kind and prefix operators nest at most
+    // kMaxNesting deep together, one statement holds at most this many
+    // operators (items of an initialiser list are not operators), and one
+    // function body at most this many tokens.
+    static constexpr int kMaxExpressionOperators = 512;
+    static constexpr size_t kMaxBodyTokens = 16384;
 
     // False with `error` ("line N: what") when the text is not an effect this
     // layer takes; the object is then left empty.

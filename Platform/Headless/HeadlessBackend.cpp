@@ -24,6 +24,7 @@ void HeadlessBackend::Reset()
     m_exits.clear();
     m_calls.clear();
     m_stdout.clear();
+    m_callLog = true;
     SetRecording(true);
     m_exitThrows = true;
     m_echoStdout = false;
@@ -56,7 +57,8 @@ void HeadlessBackend::DebugOutput(const char* text)
     if (!m_recording)
         return;
     m_debugLines.emplace_back(text);
-    m_calls.push_back(std::string("OutputDebugStringA(") + text + ")");
+    if (m_callLog)
+        m_calls.push_back(std::string("OutputDebugStringA(") + text + ")");
 }
 
 int HeadlessBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)
@@ -65,7 +67,8 @@ int HeadlessBackend::MessageBox(HWND owner, const char* text, const char* captio
         std::fprintf(stderr, "[%s] %s\n", caption, text);
     if (m_recording) {
         m_messageBoxes.push_back({owner, text, caption, type});
-        m_calls.push_back(std::string("MessageBoxA(") + caption + ", " + text + ")");
+        if (m_callLog)
+            m_calls.push_back(std::string("MessageBoxA(") + caption + ", " + text + ")");
     }
     return m_messageBoxResult;
 }
@@ -74,7 +77,8 @@ void HeadlessBackend::Exit(int status)
 {
     if (m_recording) {
         m_exits.push_back(status);
-        m_calls.push_back("exit(" + std::to_string(status) + ")");
+        if (m_callLog)
+            m_calls.push_back("exit(" + std::to_string(status) + ")");
     }
     if (m_exitThrows)
         throw HeadlessExit{status};
@@ -135,14 +139,14 @@ uint64_t HeadlessBackend::TimeStampCounter()
 
 void HeadlessBackend::Sleep(DWORD milliseconds)
 {
-    if (m_recording)
+    if (LoggingCalls())
         m_calls.push_back("Sleep(" + std::to_string(milliseconds) + ")");
     m_nowNs += int64_t(milliseconds) * 1000000;
 }
 
 bool HeadlessBackend::NativeCreateWindow(HWND, const RECT& rect, DWORD style, const char* title)
 {
-    if (m_recording)
+    if (LoggingCalls())
         m_calls.push_back(RecordLine("CreateWindow(%s, %d, %d, %d, %d, %08x)%s", title, rect.left, rect.top,
                                  rect.right - rect.left, rect.bottom - rect.top, style,
                                  m_windowCreationFails ? " failed" : ""));
@@ -156,33 +160,33 @@ void HeadlessBackend::NativeDestroyWindow(HWND)
 
 void HeadlessBackend::NativeShowWindow(HWND, int command)
 {
-    if (m_recording)
+    if (LoggingCalls())
         m_calls.push_back(RecordLine("ShowWindow(%d)", command));
 }
 
 void HeadlessBackend::NativeMoveWindow(HWND, const RECT& rect)
 {
-    if (m_recording)
+    if (LoggingCalls())
         m_calls.push_back(RecordLine("MoveWindow(%d, %d, %d, %d)", rect.left, rect.top, rect.right - rect.left,
                                  rect.bottom - rect.top));
 }
 
 void HeadlessBackend::NativeSetWindowStyle(HWND, DWORD style)
 {
-    if (m_recording)
+    if (LoggingCalls())
         m_calls.push_back(RecordLine("SetWindowStyle(%08x)", style));
 }
 
 void HeadlessBackend::NativeSetCursor(HCURSOR cursor, bool visible)
 {
-    if (m_recording)
+    if (LoggingCalls())
         m_calls.push_back(RecordLine("SetCursor(%u, %s)", unsigned(reinterpret_cast<uintptr_t>(cursor)),
                                  visible ? "shown" : "hidden"));
 }
 
 void HeadlessBackend::NativeClipCursor(const RECT* rect)
 {
-    if (!m_recording)
+    if (!LoggingCalls())
         return;
     if (rect)
         m_calls.push_back(RecordLine("ClipCursor(%d, %d, %d, %d)", rect->left, rect->top, rect->right, rect->bottom));
@@ -236,13 +240,13 @@ IDirect3D9* HeadlessBackend::CreateDirect3D(UINT)
 HRESULT HeadlessBackend::CreateDirectSound(IDirectSound8** directSound)
 {
     HRESULT result = TakeScripted("DirectSoundCreate8");
-    if (m_recording)
+    if (LoggingCalls())
         m_calls.push_back(SUCCEEDED(result) ? "DirectSoundCreate8()" : RecordLine("DirectSoundCreate8() = %08x", unsigned(result)));
     if (FAILED(result))
         return result;
     *directSound = new HeadlessDirectSound({[this] { return m_nowNs; }, [this](const std::string& line) { Record(line); },
                                             [this](const char* call) { return TakeScripted(call); },
-                                            [this] { return m_recording; }});
+                                            [this] { return LoggingCalls(); }});
     return DS_OK;
 }
 
@@ -271,6 +275,13 @@ HRESULT HeadlessBackend::TakeScripted(const std::string& call)
 void HeadlessBackend::SetRecording(bool recording)
 {
     m_recording = recording;
+    if (m_device)
+        m_device->RecordingChanged();
+}
+
+void HeadlessBackend::SetCallLog(bool on)
+{
+    m_callLog = on;
     if (m_device)
         m_device->RecordingChanged();
 }

@@ -125,7 +125,7 @@ public:
     const std::vector<std::string>& Calls() const { return m_calls; }
     void Record(std::string call)
     {
-        if (m_recording)
+        if (LoggingCalls())
             m_calls.push_back(std::move(call));
     }
     // Records are kept (and call lines formatted) only while recording: on
@@ -133,6 +133,12 @@ public:
     // Echoes and scripts work either way.
     void SetRecording(bool recording);
     bool Recording() const { return m_recording; }
+    // The call log alone (Calls()), on after Reset. A frame of the game is
+    // thousands of formatted call lines, so a test that runs the game for
+    // seconds of game time turns it off and keeps the other records (debug
+    // lines, message boxes, exits, standard output).
+    void SetCallLog(bool on);
+    bool LoggingCalls() const { return m_recording && m_callLog; }
 
     // Scripts.
     void SetExitThrows(bool throws) { m_exitThrows = throws; }
@@ -158,6 +164,7 @@ private:
     std::vector<std::string> m_calls;
     std::string m_stdout;
     bool m_recording = true;
+    bool m_callLog = true;
     bool m_exitThrows = true;
     bool m_echoStdout = false;
     int m_messageBoxResult = IDOK;

@@ -18,7 +18,7 @@ void HeadlessDevice::RecordingChanged()
 {
     // Resources record their locks while the device lives and the backend records.
     HeadlessBackend* log = &m_backend;
-    if (m_backend.Recording())
+    if (m_backend.LoggingCalls())
         Ledger()->SetRecorder([log](const std::string& line) { log->Record(line); });
     else
         Ledger()->SetRecorder(nullptr);
@@ -26,7 +26,7 @@ void HeadlessDevice::RecordingChanged()
 
 bool HeadlessDevice::Recording() const
 {
-    return m_backend.Recording();
+    return m_backend.LoggingCalls();
 }
 
 HeadlessDevice::~HeadlessDevice()

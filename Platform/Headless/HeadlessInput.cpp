@@ -152,7 +152,7 @@ void HeadlessInput::Record(const std::string& line)
 
 bool HeadlessInput::Recording() const
 {
-    return m_backend.Recording();
+    return m_backend.LoggingCalls();
 }
 
 void HeadlessInput::Report(const std::string& text)

@@ -10,10 +10,12 @@
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross/spirv_cross_c.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 #include "Platform/OpenGL/EffectConventions.h"
 
@@ -169,6 +171,33 @@ std::string PositionRewritten(const std::string& body, const std::string& entry)
     return out;
 }
 
+// The largest array the SPIR-V declares (arrays of arrays multiplied),
+// found before a driver is asked to lay it out.
+uint64_t LargestArray(const std::vector<unsigned>& spirv)
+{
+    constexpr unsigned kOpConstant = 43, kOpTypeArray = 28;
+    std::unordered_map<unsigned, uint64_t> constants, arrays;
+    uint64_t largest = 0;
+    for (size_t at = 5; at < spirv.size();) {
+        const unsigned words = spirv[at] >> 16, op = spirv[at] & 0xFFFF;
+        if (words == 0 || at + words > spirv.size())
+            break;
+        if (op == kOpConstant && words >= 4)
+            constants[spirv[at + 2]] = spirv[at + 3];
+        if (op == kOpTypeArray && words >= 4) {
+            auto length = constants.find(spirv[at + 3]);
+            auto inner = arrays.find(spirv[at + 2]);
+            uint64_t n = length == constants.end() ? 0 : length->second;
+            if (inner != arrays.end())
+                n = std::min<uint64_t>(n * inner->second, UINT32_MAX);
+            arrays[spirv[at + 1]] = n;
+            largest = std::max(largest, n);
+        }
+        at += words;
+    }
+    return largest;
+}
+
 bool ToSpirv(const std::string& body, const std::string& entry, bool vertex, std::vector<unsigned>* spirv,
              std::string* error)
 {
@@ -200,7 +229,15 @@ bool ToSpirv(const std::string& body, const std::string& entry, bool vertex, std
     options.disableOptimizer = false;
     options.validate = false;
     glslang::GlslangToSpv(*program.getIntermediate(stage), *spirv, &options);
-    return !spirv->empty();
+    if (spirv->empty())
+        return false;
+    const uint64_t largest = LargestArray(*spirv);
+    if (largest > kMaxEffectArrayElements) {
+        *error = entry + ": an array of " + std::to_string(largest) + " elements (at most " +
+                 std::to_string(kMaxEffectArrayElements) + ")";
+        return false;
+    }
+    return true;
 }
 
 struct CrossContext {

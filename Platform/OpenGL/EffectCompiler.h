@@ -45,6 +45,11 @@ constexpr const char* kEffectBlockName = "KavanEffectGlobals";
 // The pixel stage's output.
 constexpr const char* kEffectTargetName = "kv_target";
 
+// Arrays of an effect, global or local, hold at most this many elements
+// (arrays of arrays counted together): a shader model 3 stage has a few
+// hundred registers, and a driver takes minutes over a huge local array.
+constexpr uint32_t kMaxEffectArrayElements = 1024;
+
 // False with the compiler's text when the entry does not compile.
 bool CompileEffectStage(const std::string& body, const std::string& entry, bool vertex, EffectStageGlsl* out,
                         std::string* error);

@@ -800,7 +800,11 @@ HRESULT GlDevice::DoPresent()
     if (!Current() || !EnsureBackBuffer())
         return D3DERR_INVALIDCALL;
     if (!m_screenshot.empty()) {
+        // As the window shows it: a window has no alpha, whatever the back
+        // buffer's format keeps there.
         m_presented = ReadBackBuffer();
+        for (uint32_t& pixel : m_presented)
+            pixel |= 0xFF000000u;
         m_presentedWidth = Parameters().BackBufferWidth;
         m_presentedHeight = Parameters().BackBufferHeight;
     }

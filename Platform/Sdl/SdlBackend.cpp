@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 #include "Platform/Ffmpeg/FfmpegGraphFactory.h"
@@ -164,11 +167,62 @@ int SdlBackend::MessageBox(HWND owner, const char* text, const char* caption, UI
     return IDOK;
 }
 
+namespace {
+
+// The box a child shows (its SDL flags, caption and text), handed over in
+// its environment; and the status of a child that could not start.
+constexpr const char* kBoxFlagsVariable = "KAVAN4_SDL_BOX_FLAGS";
+constexpr const char* kBoxCaptionVariable = "KAVAN4_SDL_BOX_CAPTION";
+constexpr const char* kBoxTextVariable = "KAVAN4_SDL_BOX_TEXT";
+constexpr int kBoxNotStarted = 127;
+
+bool RunAsBoxProcess()
+{
+    const char* flags = std::getenv(kBoxFlagsVariable);
+    if (!flags)
+        return false;
+    const char* caption = std::getenv(kBoxCaptionVariable);
+    const char* text = std::getenv(kBoxTextVariable);
+    SDL_ShowSimpleMessageBox(Uint32(std::strtoul(flags, nullptr, 10)), caption ? caption : "", text ? text : "",
+                             nullptr);
+    _exit(0);
+}
+
+// A program of this backend started to show a box does that before any of
+// its own code runs (in the static set-up of its objects), then ends.
+[[maybe_unused]] const bool g_boxProcess = RunAsBoxProcess();
+
+} // namespace
+
 // SDL's box runs its own event loop (in a process of its own), deaf to
 // SIGINT and SIGTERM: shown from a child in a process group of its own, the
 // box is closed by those signals and the program goes on as after a click.
+// The child starts the program's own file afresh (below) instead of calling
+// SDL itself: a forked copy of this process would share the display
+// connection, and SDL's steps around a box (the cursor, raising the focused
+// window) sent from two processes on one connection break it ("X connection
+// ... broken" when the program ends).
 bool SdlBackend::ShowBoxInChild(uint32_t flags, const char* caption, const char* text)
 {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return false;
+    self[length] = '\0';
+    // Everything the child needs is made before the fork: between fork and
+    // exec a threaded program may call only async-signal-safe functions.
+    std::vector<std::string> entries = {std::string(kBoxFlagsVariable) + "=" + std::to_string(flags),
+                                        std::string(kBoxCaptionVariable) + "=" + (caption ? caption : ""),
+                                        std::string(kBoxTextVariable) + "=" + (text ? text : "")};
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "KAVAN4_SDL_BOX", 14) != 0)
+            environment.push_back(*entry);
+    for (std::string& entry : entries)
+        environment.push_back(entry.data());
+    environment.push_back(nullptr);
+    char* arguments[] = {self, nullptr};
+
     sigset_t stop;
     sigset_t previous;
     sigemptyset(&stop);
@@ -182,17 +236,16 @@ bool SdlBackend::ShowBoxInChild(uint32_t flags, const char* caption, const char*
         signal(SIGINT, SIG_DFL);
         signal(SIGTERM, SIG_DFL);
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        // The parent's window belongs to the parent's display connection.
-        SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
-        _exit(0);
+        execve(self, arguments, environment.data());
+        _exit(kBoxNotStarted);
     }
     if (child < 0) {
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return false;
     }
     setpgid(child, child);
+    int status = 0;
     for (;;) {
-        int status = 0;
         if (waitpid(child, &status, WNOHANG) != 0)
             break;
         timespec wait{0, 50 * 1000 * 1000};
@@ -200,11 +253,13 @@ bool SdlBackend::ShowBoxInChild(uint32_t flags, const char* caption, const char*
         if (signal == SIGINT || signal == SIGTERM) {
             kill(-child, SIGKILL);  // SDL's own box process ignores SIGTERM
             waitpid(child, &status, 0);
+            status = 0;
             break;
         }
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return true;
+    // A child that could not start the program leaves the box to this process.
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == kBoxNotStarted);
 }
 
 bool SdlBackend::NativeCreateWindow(HWND window, const RECT& rect, DWORD style, const char* title)

@@ -1,8 +1,10 @@
 #include "Platform/Win32/RegistryStore.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -239,16 +241,20 @@ bool RegistryStore::SaveFile(const std::string& path) const
     std::string temporary = path + ".new";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
+        if (!out) {
+            m_lastFailure = "'" + temporary + "' could not be made: " + std::strerror(errno);
             return false;
+        }
         out << "; Kavan4 settings\n" << Format();
         out.flush();
         if (!out) {
+            m_lastFailure = "'" + temporary + "' could not be written: " + std::strerror(errno);
             std::remove(temporary.c_str());
             return false;
         }
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        m_lastFailure = "'" + path + "' could not be replaced: " + std::strerror(errno);
         std::remove(temporary.c_str());
         return false;
     }
@@ -265,9 +271,27 @@ bool RegistryStore::CanWrite() const
     std::filesystem::path file(m_backingFile);
     std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error) || access(folder.c_str(), W_OK) != 0)
+    if (!std::filesystem::is_directory(folder, error)) {
+        // The nearest part of the path that is there and is not a folder, if any.
+        std::filesystem::path blocking = folder;
+        while (blocking.has_parent_path() && blocking != blocking.parent_path() &&
+               !std::filesystem::exists(blocking, error))
+            blocking = blocking.parent_path();
+        if (std::filesystem::exists(blocking, error) && !std::filesystem::is_directory(blocking, error))
+            m_lastFailure = "'" + blocking.string() + "' is not a folder";
+        else
+            m_lastFailure = "the folder '" + folder.string() + "' could not be made";
         return false;
-    return !std::filesystem::exists(file, error) || access(file.c_str(), W_OK) == 0;
+    }
+    if (access(folder.c_str(), W_OK) != 0) {
+        m_lastFailure = "the folder '" + folder.string() + "' cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    if (std::filesystem::exists(file, error) && access(file.c_str(), W_OK) != 0) {
+        m_lastFailure = "'" + file.string() + "' cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 bool RegistryStore::WriteThrough(const std::function<void(RegistryStore&)>& change) const
@@ -282,6 +306,7 @@ bool RegistryStore::WriteThrough(const std::function<void(RegistryStore&)>& chan
 
 bool RegistryStore::CreateKey(HKEY hive, const std::string& key)
 {
+    m_lastFailure.clear();
     if (RegistryHiveIndex(hive) < 0 || !CanWrite())
         return false;
     if (!WriteThrough([&](RegistryStore& disk) { disk.AddKey(hive, key); }))
@@ -292,6 +317,7 @@ bool RegistryStore::CreateKey(HKEY hive, const std::string& key)
 
 bool RegistryStore::WriteValue(HKEY hive, const std::string& key, const std::string& name, const std::string& value)
 {
+    m_lastFailure.clear();
     if (RegistryHiveIndex(hive) < 0 || !CanWrite())
         return false;
     for (const std::string& failing : m_failingNames)

@@ -44,6 +44,10 @@ public:
     const std::string& BackingFile() const { return m_backingFile; }
     // Whether a key may be opened for writing.
     bool CanWrite() const;
+    // Why the backing file could not be written last time, naming the file
+    // or folder ("'/x' is not a folder"); empty after a write that went
+    // through, and for the scripted faults below.
+    const std::string& LastFailure() const { return m_lastFailure; }
     // False, and nothing changed, when the change cannot be written.
     bool CreateKey(HKEY hive, const std::string& key);
     bool WriteValue(HKEY hive, const std::string& key, const std::string& name, const std::string& value);
@@ -67,6 +71,7 @@ private:
     std::string m_backingFile;
     bool m_readOnly = false;
     std::vector<std::string> m_failingNames;
+    mutable std::string m_lastFailure;
 };
 
 // Hive index 0 (HKEY_CURRENT_USER) or 1 (HKEY_LOCAL_MACHINE); -1 for others.
@@ -86,5 +91,12 @@ inline constexpr const char* kKavanRegistryKey = "SOFTWARE\\Orvanne\\Kavan4\\1.0
 // backing file; "Install Path" defaults to the program's folder when the
 // file does not give it.
 void LoadUserRegistry(RegistryStore& store);
+
+// What the last refused write of the current backend's registry file met,
+// as a sentence that names the file ("The settings could not be saved to
+// '...': '...' is not a folder."); empty when the last write went through
+// or was refused by a scripted fault. Registry calls return only
+// ERROR_ACCESS_DENIED, whose system text says neither what nor where.
+std::string RegistryWriteFailure();
 
 } // namespace Platform

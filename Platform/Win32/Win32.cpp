@@ -498,3 +498,11 @@ int GetSystemMetrics(int index)
         return 0;
     }
 }
+
+std::string Platform::RegistryWriteFailure()
+{
+    const RegistryStore& registry = Current().Registry();
+    if (registry.LastFailure().empty())
+        return "";
+    return "The settings could not be saved to '" + registry.BackingFile() + "': " + registry.LastFailure() + ".";
+}

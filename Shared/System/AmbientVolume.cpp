@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Files/GamePathResolver.h"
 #include "Shared/System/ChunkFields.h"
 #include "Shared/System/VolumeOctreeNode.h"
@@ -97,9 +99,28 @@ void AmbientVolume::Load(const char* name, Level* level)
     owner = level;
     if (!name || !*name)
         return;
-    Iff file;
-    if (!file.open(ResolveGamePath(name), 0))
+    // Read whole and checked first: a damaged chunk table is the file's
+    // fault, not a reason to stop the game as Iff's own open would.
+    FileHandleRef handle = g_fileHooks.Open(ResolveGamePath(name), "rb");
+    if (!handle)
         return;
+    const int32_t length = g_fileHooks.Length(handle);
+    std::vector<uint8_t> bytes(length > 0 && length <= kMaxFileBytes ? size_t(length) : 0);
+    const bool read = !bytes.empty() && g_fileHooks.Read(handle, bytes.data(), length) == length;
+    g_fileHooks.Close(handle);
+    int32_t imageSize = 0;
+    Iff file;
+    if (!read || !Iff::checkImage(bytes.data(), bytes.size(), &imageSize)) {
+        LogPrintf("AmbientVolume: '%s' refused: %s\n", name,
+                  length > kMaxFileBytes ? "the file is longer than 64 MiB" : "its chunk table is damaged");
+        FreeSamples();
+        DeleteOctree();
+        kind = None;
+        sampler = nullptr;
+        invalid = 1;
+        return;
+    }
+    file.openMemory(name, bytes.data(), bytes.size());
     if (!ReadFile(file, name)) {
         // What the file holds cannot be trusted: the fallback is drawn.
         FreeSamples();

@@ -16,6 +16,8 @@ public:
     enum Kind : int32_t { None = 0, Raw = 1, Block = 2, Octree = 3 };
     // Largest grid accepted: 4M samples (16 MB of raw samples).
     static constexpr int64_t kMaxSamples = 4 * 1024 * 1024;
+    // Files are read whole; a grid of the most samples fits well within this.
+    static constexpr int32_t kMaxFileBytes = 64 * 1024 * 1024;
     // Deeper octrees would split cells far below any useful size.
     static constexpr int32_t kMaxOctreeDepth = 10;
 

@@ -26,6 +26,9 @@ public:
     // Bytes red, green, blue, alpha (red in the low byte).
     virtual void SetColor(uint32_t packedColour);
     virtual void EndScene() {}
+    // Screen-space drawing follows (the 2D text layer); this fog state has
+    // nothing to switch for it.
+    virtual void SuspendForScreen() {}
 
     float Start() const { return m_start; }
     float End() const { return m_end; }

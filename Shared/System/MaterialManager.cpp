@@ -452,6 +452,12 @@ void MaterialManager::SetMaterialParams(int32_t material, int32_t pass, float ti
     m.ApplyPass(pass, time, controller);
 }
 
+void MaterialManager::ApplyMaterial(int32_t material, int32_t pass, float time, int32_t)
+{
+    if (Material* m = GetMaterial(material))
+        BindPassStages(*m, pass, time, nullptr);
+}
+
 void MaterialManager::UpdateTextureFrames(int32_t material, int32_t pass, float time, AnimationController* controller)
 {
     if (material < 0 || material >= m_materialCount || !m_materials[material])

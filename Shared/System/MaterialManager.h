@@ -110,6 +110,10 @@ public:
     void* GetMarkedValue(int32_t slot) const;
     void PurgeReleasedMaterials(int32_t grace);
     void SetStageTexture(int32_t material, int32_t pass, int32_t stage, int32_t texture);
+    // Makes the textures of pass `pass` of a material (as LoadTexture
+    // answers) current for the immediate draws that follow; an invalid slot
+    // changes nothing. The last argument is not used.
+    void ApplyMaterial(int32_t material, int32_t pass, float time, int32_t unused);
     static void ResizeStages(RenderPass* pass, int32_t n);
     TextureImage* GetStageImage(int32_t material, int32_t pass, int32_t stage);
     void BindStageTexture(int32_t texture, int32_t stage, float time, AnimationController* controller, bool blendNext);

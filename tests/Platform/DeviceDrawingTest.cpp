@@ -307,6 +307,7 @@ TEST_F(DeviceDrawing, RefusedStateValuesKeepTheOldOneAndAreLoggedOnce)
         DWORD bad;
     } rows[] = {
         {"alpha reference past a byte", rs(D3DRS_ALPHAREF), 64, 0x17F},
+        {"the largest alpha reference", rs(D3DRS_ALPHAREF), 255, 256},
         {"a blend factor past source-alpha-saturate", rs(D3DRS_SRCBLEND), D3DBLEND_DESTCOLOR, 12},
         {"a cull mode of 0", rs(D3DRS_CULLMODE), D3DCULL_CW, 0},
         {"a blend operation other than add", rs(D3DRS_BLENDOP), D3DBLENDOP_ADD, 2},

@@ -6,6 +6,7 @@
 
 #include "Platform/Direct3D/D3D9.h"
 #include "Platform/Direct3D/D3DX9.h"
+#include "Platform/Direct3D/DdsImage.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Headless/HeadlessDirect3D.h"
 #include "Platform/Direct3D/MemorySurface.h"
@@ -134,6 +135,26 @@ TEST(Direct3D, DeviceRecordsCallsAndFollowsScripts)
     device->Release();
     EXPECT_EQ(h.Device(), nullptr);
     d3d->Release();
+}
+
+TEST(Direct3D, DdsBlocksDecodeThreeColourDxt1AndDxt3AlphaInTexelOrder)
+{
+    // Equal colours are three-colour mode: index 3 is transparent black.
+    std::vector<uint8_t> equal = Tools::MakeDdsDxt1(4, 4, 0xF800, 0xF800, 3);
+    Platform::DdsImage dxt1;
+    ASSERT_TRUE(Platform::DecodeDds(equal.data(), equal.size(), 1, dxt1));
+    EXPECT_EQ(dxt1.levels[0][0], 0u);
+    EXPECT_EQ(dxt1.levels[0][15], 0u);
+
+    // DXT3: texel i's alpha nibble is nibble i of the block, low nibble first.
+    std::vector<uint8_t> dds = Tools::MakeDdsDxt5(4, 4, 0x001F, 0x001F, 0, 0);
+    dds[84 + 3] = '3';
+    for (int k = 0; k < 8; ++k)
+        dds[128 + size_t(k)] = uint8_t((2 * k) | (2 * k + 1) << 4);
+    Platform::DdsImage dxt3;
+    ASSERT_TRUE(Platform::DecodeDds(dds.data(), dds.size(), 1, dxt3));
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(dxt3.levels[0][i], (i * 17) << 24 | 0x0000FFu) << i;
 }
 
 TEST(Direct3D, CursorImageLoadsFromDdsAndIsCopied)

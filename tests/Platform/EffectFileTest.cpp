@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/Direct3D/D3DX9.h"
+#include "Platform/Direct3D/EffectSource.h"
 #include "Platform/Direct3D/MemoryEffect.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Support/TempDir.h"
@@ -127,6 +128,17 @@ TEST_F(EffectFile, ParsesParametersTechniquesAndBlanksTheEffectLayerForTheCompil
     effect->Release();
 }
 
+TEST(EffectSourceBounds, AnArrayOf256AndANameOf255AreTaken)
+{
+    const std::string name(255, 'n');
+    const std::string text = "float4x4 " + name + "[256];\ntechnique T { pass P { ZEnable = true; } }\n";
+    Platform::EffectSource source;
+    std::string error;
+    ASSERT_TRUE(source.Parse(text, error)) << error;
+    ASSERT_NE(source.FindParameter(name), nullptr);
+    EXPECT_EQ(source.FindParameter(name)->bytes, 256u * 64u);
+}
+
 TEST_F(EffectFile, BeginSavesTheTechniquesStatesAndEndRestoresThem)
 {
     ID3DXEffect* effect = nullptr;
@@ -201,6 +213,14 @@ TEST_F(EffectFile, SetValueFillsTheStartAndRefusesMoreThanTheParameterHolds)
     effect->Release();
 }
 
+std::string Repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 TEST_F(EffectFile, MalformedFilesFailWithALineOfText)
 {
     const std::string technique = "technique T { pass P { ZEnable = true; } }\n";
@@ -228,6 +248,14 @@ TEST_F(EffectFile, MalformedFilesFailWithALineOfText)
         {"unknown_t a;\n" + technique, "type unknown_t"},
         {"float4 a = {1, 2, 3, 4, 5};\n" + technique, "more values"},
         {"float4 F() { " + std::string(40, '{') + std::string(40, '}') + " }\n" + technique, "nesting deeper"},
+        // The compiler's stack: every bracket kind and prefix operator together.
+        {"float4 F() { return float4(" + Repeat("-(", 10) + "a[" + Repeat("!(", 5) + "1" + std::string(5, ')') + "]" +
+             std::string(10, ')') + "); }\n" + technique,
+         "line 1: nesting deeper than 32 (brackets and prefix operators together)"},
+        {"float F(float a) { return a" + Repeat(" + a", 513) + "; }\n" + technique,
+         "line 1: a statement of more than 512 operators"},
+        {"float F(float a) {\n" + Repeat("a = a;\n", 4097) + "return a; }\n" + technique,
+         "line 1: the body of function F is longer than 16384 tokens"},
         {"float4 " + std::string(300, 'a') + ";\n" + technique, "longer than 255"},
         {std::string("float4 x;\0", 10) + technique, "NUL"},
     };

@@ -4,6 +4,7 @@
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Headless/HeadlessDirect3D.h"
 #include "Platform/Process.h"
+#include "Platform/Sound/DirectSound.h"
 #include "Platform/Win32/Win32.h"
 
 namespace {
@@ -112,12 +113,32 @@ TEST(HeadlessBackend, KeepsRecordsOnlyWhileRecording)
     EXPECT_EQ(h.DebugLines(), std::vector<std::string>{"line"});
     EXPECT_EQ(h.Stdout(), "out");
 
+    // Without the call log the other records are kept, the calls are not
+    // (not even the sound's, the windows' or a message box's).
+    h.SetCallLog(false);
+    const size_t logged = h.Calls().size();
+    drawAndLock(0xFF708090u);
+    IDirectSound8* sound = nullptr;
+    ASSERT_EQ(Platform::Current().CreateDirectSound(&sound), DS_OK);
+    sound->Release();
+    MessageBoxA(nullptr, "text", "caption", MB_OK);
+    EXPECT_EQ(h.Calls().size(), logged);
+    EXPECT_EQ(h.DebugLines(), (std::vector<std::string>{"line", "line"}));
+    EXPECT_EQ(h.Stdout(), "outout");
+    EXPECT_EQ(h.MessageBoxes().size(), 1u);
+    EXPECT_EQ(h.Device()->LastClearColour(), 0xFF708090u);
+    h.SetCallLog(true);
+    drawAndLock(0xFF102030u);
+    EXPECT_GT(h.Calls().size(), logged + 5) << "and back on";
+
     h.SetRecording(false);
     buffer->Release();
     device->Release();
     d3d->Release();
+    h.SetCallLog(false);
     Platform::UseHeadless();
     EXPECT_TRUE(h.Recording());
+    EXPECT_TRUE(h.LoggingCalls()) << "both back on after a reset";
 }
 
 } // namespace

@@ -113,6 +113,15 @@ TEST(RegistryStore, WritesGoThroughToTheFileWithoutTheLoadDefaults)
     EXPECT_FALSE(store.CanWrite());
     EXPECT_FALSE(store.WriteValue(HKEY_CURRENT_USER, kKey, "Gamma", "0.5"));
     EXPECT_EQ(*store.FindValue(HKEY_CURRENT_USER, kKey, "Gamma"), "1.250000");
+    // It says what stood in the way, by its path; a write that goes through forgets it.
+    EXPECT_EQ(store.LastFailure(), "'" + (dir / "blocker") + "' is not a folder");
+    store.SetBackingFile(dir / "deeper/blocker/x/registry.txt");
+    dir.Write("deeper/blocker", "a file two levels up");
+    EXPECT_FALSE(store.WriteValue(HKEY_CURRENT_USER, kKey, "Gamma", "0.5"));
+    EXPECT_EQ(store.LastFailure(), "'" + (dir / "deeper/blocker") + "' is not a folder");
+    store.SetBackingFile(path);
+    EXPECT_TRUE(store.WriteValue(HKEY_CURRENT_USER, kKey, "Gamma", "0.5"));
+    EXPECT_EQ(store.LastFailure(), "");
 }
 
 TEST(SystemTexts, ErrorTextsAndScreenMetrics)

@@ -71,6 +71,12 @@ printf '* Fullscreen = "yes"\n' >"$work/game/Game.txt"
 run
 [ "$status" -eq 102 ] || fail "garbage Game.txt: exit status $status"
 expect_line 'is not one it takes.' "garbage Game.txt"
+# Bytes that hold no entry at all: the fatal line names the file.
+fresh
+printf '\001\002{{ ]] garbage\n' >"$work/game/Game.txt"
+run
+[ "$status" -eq 102 ] || fail "binary Game.txt: exit status $status"
+expect_line "Game.txt' holds no entries" "binary Game.txt"
 
 # A "GoTo" that leads back to the same file.
 fresh

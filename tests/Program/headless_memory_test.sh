@@ -2,8 +2,9 @@
 # The game program headless over a long run keeps a flat memory line: its
 # peak resident size after 60,000 frames stays within 1 MB of a 600-frame
 # run's. Sanitizer builds keep their own bookkeeping, so there (with no
-# quarantine of freed blocks) it only checks that both runs end with 0 and
-# reports the sizes.
+# quarantine of freed blocks) it only checks that the short run ends with 0
+# (no leak, no error) and reports its size: the long run is the normal
+# build's, where it measures something (a sanitized one took a minute).
 # Usage: headless_memory_test.sh <path of Kavan4> <normal|sanitize>
 set -uo pipefail
 program=$1
@@ -25,9 +26,10 @@ peak_kb() {
 }
 
 short=$(peak_kb 600) || exit 1
-long=$(peak_kb 60000) || exit 1
-echo "peak resident size: ${short} KB after 600 frames, ${long} KB after 60000 frames"
 if [ "$build" = sanitize ]; then
+  echo "peak resident size: ${short} KB after 600 frames"
   exit 0
 fi
+long=$(peak_kb 60000) || exit 1
+echo "peak resident size: ${short} KB after 600 frames, ${long} KB after 60000 frames"
 [ $((long - short)) -le 1024 ] || fail "memory grew by $((long - short)) KB over 59400 frames (at most 1024)"

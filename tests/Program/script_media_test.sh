@@ -20,7 +20,9 @@ KAVAN4_FRAMES=160 KAVAN4_LEVEL_REQUESTS='150:$/Data/Levels/Grotto/Grotto.atr' "$
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 
-fired() { grep -qE "^Script: frame [0-9]+ event $1 cause $2 owner $3 target $4\$" "$work/run.log" || fail "no firing of $1 by $3 on $4"; }
+# A cause is named, with its id in brackets; a delayed firing says "timer".
+cause() { if [ "$1" = timer ]; then echo timer; else echo "[^()]+ \\($1\\)"; fi; }
+fired() { grep -qE "^Script: frame [0-9]+ event $1 cause $(cause "$2") owner $3 target $4\$" "$work/run.log" || fail "no firing of $1 by $3 on $4"; }
 line() { grep -E "^Script: $1 $2 " "$work/run.log" | head -1; }
 has() { line "$1" "$2" | grep -qE -- "$3" || fail "$1 $2 is not '$3': $(line "$1" "$2")"; }
 

@@ -25,13 +25,13 @@ fi
 expect() { grep -qE "$1" "$work/run.log" || fail "no line matching: $1"; }
 count() { grep -cE "$1" "$work/run.log"; }
 # Set-up, the clock causes, the save device's answer, three expiries, counter 1 reaching 8 and the key sequence.
-expect '^Script: frame 1 event MemU\. \(33\) cause 39 owner keeper target keeper$'
-expect '^Script: frame [0-9]+ event Calc\. \(3\) cause 29 owner keeper target keeper$'
-[ "$(count 'event Calc\. \(3\) cause 29 ')" -eq 1 ] || fail "MemU did not arrive once"
-[ "$(count 'event CounterE \(10\) cause 14 owner keeper')" -eq 3 ] || fail "not three timer expiries that counted"
-expect '^Script: frame [0-9]+ event TimeWarp \(68\) cause 18 owner keeper target keeper$'
-expect '^Script: frame [0-9]+ event CounterE \(10\) cause 27 owner keeper target keeper$'
-[ "$(count 'event Calc\. \(3\) cause 3 owner keeper')" -eq 2 ] || fail "the clock condition did not hold twice"
+expect '^Script: frame 1 event MemU\. \(33\) cause Setup \(39\) owner keeper target keeper$'
+expect '^Script: frame [0-9]+ event Calc\. \(3\) cause MemU \(29\) owner keeper target keeper$'
+[ "$(count 'event Calc\. \(3\) cause MemU \(29\) ')" -eq 1 ] || fail "MemU did not arrive once"
+[ "$(count 'event CounterE \(10\) cause Timer Expired \(14\) owner keeper')" -eq 3 ] || fail "not three timer expiries that counted"
+expect '^Script: frame [0-9]+ event TimeWarp \(68\) cause Counter \(18\) owner keeper target keeper$'
+expect '^Script: frame [0-9]+ event CounterE \(10\) cause KeySeq \(27\) owner keeper target keeper$'
+[ "$(count 'event Calc\. \(3\) cause Tod \(3\) owner keeper')" -eq 2 ] || fail "the clock condition did not hold twice"
 # What the scripts ended with.
 expect '^Script: actor keeper on 1 .* counters \[8,1,0\] timer 0( |$)'
 expect '^Script: level .*meadow\.atr unload M \[10,25,35,2,1,3,77,0,0,0\] clock day 0 06:30:[0-9.]+ time [0-9.]+ warp 0 actor-factor 0\.5 clock-factor 0\.5$'

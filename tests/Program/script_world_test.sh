@@ -24,8 +24,10 @@ if grep -v '^Script: ' "$work/run.log" | grep -inE 'error|fatal|fail|cannot|not 
   fail "error lines in the log"
 fi
 
-fired() { grep -qE "^Script: frame [0-9]+ event $1 cause $2 owner $3 target $4\$" "$work/run.log" || fail "no firing of $1 by $3 on $4"; }
-count() { grep -cE "^Script: frame [0-9]+ event $1 cause $2 owner $3 target $4\$" "$work/run.log"; }
+# A cause is named, with its id in brackets; a delayed firing says "timer".
+cause() { if [ "$1" = timer ]; then echo timer; else echo "[^()]+ \\($1\\)"; fi; }
+fired() { grep -qE "^Script: frame [0-9]+ event $1 cause $(cause "$2") owner $3 target $4\$" "$work/run.log" || fail "no firing of $1 by $3 on $4"; }
+count() { grep -cE "^Script: frame [0-9]+ event $1 cause $(cause "$2") owner $3 target $4\$" "$work/run.log"; }
 actor() { grep -E "^Script: actor $1 " "$work/run.log" | head -1; }
 has() { actor "$1" | grep -qE -- "$2" || fail "$1 is not '$2': $(actor "$1")"; }
 

@@ -8,15 +8,18 @@
 //   KAVAN4_SCREENSHOT=f.png      egl and sdl: the last presented frame written at exit
 //   KAVAN4_FRAMES=n              headless: close the game after n frames (600 when unset)
 //   KAVAN4_LEVEL_REQUESTS=f:l,.. headless: request level l once frame f was rendered
+//   KAVAN4_PAD_SCRIPT=file       headless and egl: pad 0 driven by a pad script (App/Input/PadScript.h)
 //   KAVAN4_WINDOWED=1            start in a window instead of full screen
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "App/Game/AppResources.h"
 #include "App/Game/GameWinMain.h"
 #include "App/Game/HeadlessRun.h"
+#include "App/Input/PadScript.h"
 #include "Platform/Egl/EglBackend.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Process.h"
@@ -61,6 +64,7 @@ int main()
     Platform::Backend& backend = Platform::Current();
     std::vector<HeadlessRun::LevelRequest> requests;
     HeadlessRun* headlessRun = nullptr;
+    PadScript padScript;
     if (std::strcmp(backend.Name(), "headless") == 0 || &backend == &egl) {
         auto& headless = static_cast<Platform::HeadlessBackend&>(backend);
         // Nothing reads the records of a run: keeping them would grow without end.
@@ -84,6 +88,14 @@ int main()
             std::fprintf(stderr, "Kavan4: KAVAN4_LEVEL_REQUESTS must be frame:level entries separated by commas\n");
             return 2;
         }
+        if (const char* path = std::getenv("KAVAN4_PAD_SCRIPT"); path && *path) {
+            std::string error;
+            if (!padScript.LoadFile(path, &error)) {
+                std::fprintf(stderr, "Kavan4: KAVAN4_PAD_SCRIPT '%s': %s\n", path, error.c_str());
+                return 2;
+            }
+            InstallPadScript(&padScript);
+        }
         headlessRun = new HeadlessRun(headless, frames, requests);
         headlessRun->Start();
     }
@@ -91,6 +103,8 @@ int main()
     GameStartOptions options;
     if (const char* text = std::getenv("KAVAN4_WINDOWED"))
         options.windowed = std::strcmp(text, "1") == 0;
+    if (const char* text = std::getenv("KAVAN4_VSYNC"))
+        options.windowAtDisplayRate = std::strcmp(text, "0") != 0;
     char line[128];
     std::snprintf(line, sizeof line, "Kavan4: starting on the %s platform\n", backend.Name());
     Say(line);
@@ -98,6 +112,7 @@ int main()
     std::snprintf(line, sizeof line, "Kavan4: shut down, exit code %d\n", status);
     Say(line);
     delete headlessRun;
+    InstallPadScript(nullptr);
     Platform::Install(nullptr);
     return status;
 }

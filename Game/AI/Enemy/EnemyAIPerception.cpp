@@ -295,7 +295,7 @@ int32_t EnemyAI::SelectTarget()
         }
     }
     if (ChoosesPlayers(chooser)) {
-        for (Player* player = Player::GetFirst(); player; player = player->GetNext()) {
+        for (Player* player = Player::GetFirstPlayer(); player; player = player->GetNextPlayer()) {
             if (player->level != level || !player->alive || !HasHealth(player))
                 continue;
             if (m_provokeOnly && player != attacker)

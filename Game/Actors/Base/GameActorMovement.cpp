@@ -28,6 +28,15 @@ constexpr float kGroundProbe = 0.5f;
 // Frames without a ground contact that still count as on the ground.
 constexpr int32_t kGroundGraceFrames = 4;
 
+// One frame's turn toward `delta` at `rate` radians a second, never past it.
+float LimitedTurn(float delta, float rate, float dt)
+{
+    float step = dt * rate;
+    if (delta <= 0.0f)
+        step = -step;
+    return Fabs(step) > Fabs(delta) ? delta : step;
+}
+
 float ScaledRadiusOf(Actor* actor)
 {
     GameActor* game = AsGameActor(actor);
@@ -96,24 +105,16 @@ void GameActor::TurnYawBy(float delta, float dt)
 {
     if (dt <= 0.0f)
         return;
-    float step = dt * m_yawTurnRate;
-    if (delta <= 0.0f)
-        step = -step;
-    const float change = Fabs(step) > Fabs(delta) ? delta : step;
     Vec3& angles = GetEulerAngles();
-    angles.y = WrapAngle2Pi(angles.y + change);
+    angles.y = WrapAngle2Pi(angles.y + LimitedTurn(delta, m_yawTurnRate, dt));
 }
 
 void GameActor::TurnPitchBy(float delta, float dt)
 {
     if (dt <= 0.0f)
         return;
-    float step = dt * m_pitchTurnRate;
-    if (delta <= 0.0f)
-        step = -step;
-    const float change = Fabs(step) > Fabs(delta) ? delta : step;
     Vec3& angles = GetEulerAngles();
-    angles.x = WrapAngle2Pi(angles.x + change);
+    angles.x = WrapAngle2Pi(angles.x + LimitedTurn(delta, m_pitchTurnRate, dt));
 }
 
 float GameActor::TurnToYaw(float yaw, float dt)

@@ -3,16 +3,20 @@
 #include <new>
 
 #include "App/Input/ControllerState.h"
+#include "Game/Shell/Screen/TextPopup.h"
 #include "Shared/World/Core/EngineActors/Microphone.h"
 #include "Shared/World/Core/Game/Game.h"
 
 GameWorld::GameWorld(const char* name)
     : Level(name)
 {
+    // The popups' stacking lists start afresh with each level.
+    FreeTextPopupLists();
 }
 
 GameWorld::~GameWorld()
 {
+    FreeTextPopupLists();
     if (g_game)
         if (ControllerState* controllers = g_game->GetControllers())
             controllers->StopRumble();

@@ -3,7 +3,8 @@
 // particle service with 1000 particles and 1000 swoosh samples whatever the
 // level held, gives a level that has actors and no default listener of its
 // own a microphone "Mic" as its only listener, and stops the pad's rumble
-// when it goes.
+// when it goes. Its making and its end both clear and free the text popups'
+// stacking lists.
 #include "Shared/World/Core/Game/Level.h"
 
 class GameWorld : public Level {

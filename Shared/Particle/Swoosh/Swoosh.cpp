@@ -45,6 +45,14 @@ int32_t FrameNumber(double seconds, double fps, int32_t start)
 
 } // namespace
 
+Vec3 Swoosh::HermitePoint(const Vec3& p0, const Vec3& p1, const Vec3& m0, const Vec3& m1, float t)
+{
+    const float t2 = t * t, t3 = t2 * t;
+    const float h00 = 2.0f * t3 - 3.0f * t2 + 1.0f, h01 = -2.0f * t3 + 3.0f * t2;
+    const float h10 = t3 - 2.0f * t2 + t, h11 = t3 - t2;
+    return p0 * h00 + p1 * h01 + m0 * h10 + m1 * h11;
+}
+
 Swoosh::Swoosh(SwooshManager* manager, SwooshDefinition* definition, const char* name, const Vec3* position,
     const float* rotation, const Vec3* scale, float time, Actor* actor)
     : m_manager(manager)
@@ -187,10 +195,7 @@ void Swoosh::Sample(float now)
     auto at = [&](const InputPoint& a, const InputPoint& b, const Vec3& ma, const Vec3& mb, float t) {
         InputPoint p;
         if (m_splines) {
-            const float t2 = t * t, t3 = t2 * t;
-            const float h00 = 2.0f * t3 - 3.0f * t2 + 1.0f, h01 = -2.0f * t3 + 3.0f * t2;
-            const float h10 = t3 - 2.0f * t2 + t, h11 = t3 - t2;
-            p.position = a.position * h00 + b.position * h01 + ma * h10 + mb * h11;
+            p.position = HermitePoint(a.position, b.position, ma, mb, t);
         } else {
             p.position = Lerp(a.position, b.position, t);
         }

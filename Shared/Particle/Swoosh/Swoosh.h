@@ -48,6 +48,9 @@ public:
     // Whole-number steps of elapsed time x rate, bounded to [0, limit]
     // (non-finite or negative: 0).
     static int32_t SaturatedSteps(double value, int32_t limit);
+    // The cubic Hermite curve from p0 (tangent m0) to p1 (tangent m1) at t
+    // in [0, 1]: the sampling of a trail that uses splines.
+    static Vec3 HermitePoint(const Vec3& p0, const Vec3& p1, const Vec3& m0, const Vec3& m1, float t);
 
     // ---- Drawing (SwooshRender.cpp) ----
     // Appends an item for each complete segment but the newest to the

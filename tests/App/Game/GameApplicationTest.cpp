@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "App/Game/GameWinMain.h"
 #include "App/Game/HeadlessRun.h"
 #include "App/Input/PadState.h"
@@ -25,10 +27,10 @@
 #include "Engine/Core/Resources/TextureImageServices.h"
 #include "Engine/Core/Resources/TexturePool.h"
 #include "Engine/Core/Text/StringPool.h"
-#include "Game/Shell/Font.h"
+#include "Game/Shell/Screen/Font.h"
 #include "Game/Shell/KavanGame.h"
-#include "Game/Shell/TextQueue.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
+#include "Game/Shell/Screen/TextQueue.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "Platform/Direct3D/ShadowDevice.h"
 #include "Platform/Headless/HeadlessVideo.h"
 #include "Platform/Win32/NamedMutex.h"
@@ -150,12 +152,16 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
 {
     Start();
     Frame(2);  // the first level is loaded
+    WatchCalls();
     size_t from = h->Calls().size();
     Frame();
     // Input polled, the scene begun and cleared; the level's default camera
     // given to the engine for its scene pass, again by the translucent pass
     // (the ground's glass pane), for the overlay pass and the particle pass;
-    // the main camera given for the next frame; the scene ended, one present.
+    // the screen view of the level's texts (before them, for each of its
+    // three widgets' texts, after them) and of the frame's last flush
+    // (before and after); the main camera given for the next frame; the
+    // scene ended, one present.
     const std::pair<const char*, const char*> tags[] = {
         {"Keyboard.Poll(", "poll"},
         {"Device.BeginScene(", "begin"},
@@ -172,10 +178,23 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
             if (h->Calls()[i].rfind(tag.first, 0) == 0)
                 seen.push_back(tag.second);
     std::vector<std::string> expected{"poll", "begin", "clear"};
-    for (int view = 0; view < 5; ++view)
+    for (int view = 0; view < 4 + 5 + 2 + 1; ++view)
         expected.insert(expected.end(), {"camera viewport", "view", "projection"});
     expected.insert(expected.end(), {"end", "present"});
     EXPECT_EQ(seen, expected);
+}
+
+// Unlike the framework's first choice (IMMEDIATE where the device has it),
+// the game's window waits for the display's refresh unless told not to.
+TEST_F(GameFixture, AWindowPresentsAtTheDisplaysRateUnlessToldNot)
+{
+    Start();
+    EXPECT_EQ(app->PresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_DEFAULT);
+    TearDown();
+    SetUp();
+    app->SetWindowAtDisplayRate(false);
+    Start();
+    EXPECT_EQ(app->PresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
 }
 
 TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)
@@ -251,14 +270,13 @@ TEST_F(GameFixture, TheGameReadsAndSetsThePlatformEngine)
 
 class CountingTextDrawing : public TextDrawing {
 public:
-    void DrawScreenTriangles(const Font&, const float*, const uint32_t*, const float*, int32_t vertices,
-                             const TextViewport& view) override
+    void DrawScreenTriangles(int32_t vertices, const Vec3*, const uint32_t*, const float*) override
     {
         glyphs += vertices / 6;
-        viewport = view;
+        viewport = Win32DX8_Engine::Get()->Viewport();
     }
     int32_t glyphs = 0;
-    TextViewport viewport{};
+    D3DVIEWPORT9 viewport{};
 };
 
 TEST_F(GameFixture, StackedLevelsAreDrawnWithTheDepthClearedBetweenThemAndTheirOwnTexts)
@@ -270,12 +288,17 @@ TEST_F(GameFixture, StackedLevelsAreDrawnWithTheDepthClearedBetweenThemAndTheirO
     over->AddActor(new Actor("thing", "Actor", nullptr), nullptr);
     CountingTextDrawing drawing;
     TextQueue::SetDrawing(&drawing);
+    // The glyphs of the meadow's own widgets in a frame.
+    Frame();
+    const int32_t own = drawing.glyphs;
+    drawing.glyphs = 0;
     TextDrawParams params;
     params.x = 10;
     params.y = 10;
     params.length = 2;
     params.layerKey = reinterpret_cast<uintptr_t>(over);
     TextQueue::QueueText(static_cast<Font*>(g_game->GetFontTable()->GetFont(1)), "hi", params);
+    WatchCalls();
     size_t from = h->Calls().size();
     Frame();
     TextQueue::SetDrawing(nullptr);
@@ -283,9 +306,9 @@ TEST_F(GameFixture, StackedLevelsAreDrawnWithTheDepthClearedBetweenThemAndTheirO
     for (size_t i = from; i < h->Calls().size(); ++i)
         depthClears += h->Calls()[i] == "Device.Clear(1, {0,0,640,480}, 2, 00000000, 1, 0)";
     EXPECT_EQ(depthClears, 1) << "once, before the second level; never before the first";
-    EXPECT_EQ(drawing.glyphs, 2) << "the level's texts are drawn after it";
-    EXPECT_EQ(drawing.viewport.right, 640) << "in the whole screen";
-    EXPECT_EQ(drawing.viewport.bottom, 480);
+    EXPECT_EQ(drawing.glyphs, own + 2) << "the level's texts are drawn after it";
+    EXPECT_EQ(drawing.viewport.Width, 640u) << "in the whole screen";
+    EXPECT_EQ(drawing.viewport.Height, 480u);
     EXPECT_EQ(TextQueue::GetCount(), 0) << "and emptied at the end of the frame";
 }
 
@@ -300,6 +323,7 @@ TEST_F(GameFixture, TheGamesTextsAreDrawnAsScreenTrianglesWithTheFontsTexture)
     const Font* font = static_cast<Font*>(g_game->GetFontTable()->GetFont(1));
     ASSERT_NE(font, nullptr);
     TextQueue::QueueText(font, "abc", params);
+    WatchCalls();
     size_t from = h->Calls().size();
     Frame();
     int drawn = 0, textured = 0;
@@ -308,7 +332,8 @@ TEST_F(GameFixture, TheGamesTextsAreDrawnAsScreenTrianglesWithTheFontsTexture)
         textured += h->Calls()[i] == "Device.SetTexture(0, texture)";
     }
     EXPECT_EQ(drawn, 1);
-    EXPECT_GE(textured, 1) << "the font's texture from video memory: " << font->GetTextureName();
+    EXPECT_GE(textured, 1) << "the font's texture, a material manager slot: " << font->GetTextureName();
+    EXPECT_GE(font->GetTexture(), 0);
     // Rendering's other services are in place while the application lives.
     EXPECT_NE(GetCollisionDebugDraw(), nullptr);
     EXPECT_NE(TextureImageServices::Installed(), nullptr);
@@ -371,19 +396,36 @@ protected:
         screen = g_game->PushLevel(new Level(levelName), 0, 0);
         screen->worldSettings.flags = 2;
         for (int i = 1; i <= 26; ++i) {
-            auto* button = new Widget(std::to_string(i).c_str(), "Widget", nullptr, Widget::kSelectable);
+            auto* button = new Widget(std::to_string(i).c_str(), "Widget", nullptr);
+            button->SetFocusable(true);
             button->SetText(std::string(1, char('A' + i - 1)).c_str());
             screen->AddActor(button, nullptr);
         }
-        for (const char* name : {"<del>", "<end>"})
-            screen->AddActor(new Widget(name, "Widget", nullptr, Widget::kSelectable), nullptr);
+        for (const char* name : {"<del>", "<end>"}) {
+            auto* button = new Widget(name, "Widget", nullptr);
+            button->SetFocusable(true);
+            screen->AddActor(button, nullptr);
+        }
         input = new Widget("TextInput", "Widget", nullptr);
         screen->AddActor(input, nullptr);
     }
 
     // The key handler's own answer (the window procedure turns E_FAIL into DefWindowProcA's).
     LRESULT Key(UINT message, WPARAM key) { return app->OnKey(app->Window(), message, key, 0); }
-    std::string Typed() const { return input->GetText(); }
+    std::string Typed() const
+    {
+        const char* text = input->GetText();
+        return text ? text : "";
+    }
+    // The hover reads the widgets' laid-out rectangles.
+    static void Place(Actor* actor, float x, float y, float width, float height)
+    {
+        Widget* widget = AsWidget(actor);
+        widget->x = x;
+        widget->y = y;
+        widget->width = width;
+        widget->height = height;
+    }
 
     Level* screen = nullptr;
     Widget* input = nullptr;
@@ -481,10 +523,10 @@ TEST_F(TextEntryTest, MouseButtonsSetTheirPadBitsAndHoverMovesTheFocus)
 
     // Hover: over two overlapping selectable widgets the last one wins.
     screen->SetFocus(screen->FindActorByName("1"), false);
-    AsWidget(screen->FindActorByName("5"))->SetRect(100, 100, 50, 20);
-    AsWidget(screen->FindActorByName("6"))->SetRect(120, 100, 50, 20);
-    AsWidget(screen->FindActorByName("7"))->SetRect(120, 100, 50, 20);
-    AsWidget(screen->FindActorByName("7"))->SetFlags(0);
+    Place(screen->FindActorByName("5"), 100, 100, 50, 20);
+    Place(screen->FindActorByName("6"), 120, 100, 50, 20);
+    Place(screen->FindActorByName("7"), 120, 100, 50, 20);
+    AsWidget(screen->FindActorByName("7"))->flags = 0;
     h->Windows().OnMouseMove(app->Window(), 130, 110);
     PumpMessages();
     EXPECT_STREQ(screen->GetFocus(0)->GetName(), "6");
@@ -642,6 +684,27 @@ TEST(HeadlessRunRequests, Parsing)
     EXPECT_TRUE(requests.empty());
     for (const char* bad : {"x:a.atr", ":a.atr", "5:", "5", "5a:b", "1:a,,2:b", "99999999999:a"})
         EXPECT_FALSE(HeadlessRun::ParseRequests(bad, &requests)) << bad;
+}
+
+TEST(GameEntry, ACopyOfTheGameTheUserRunsDoesNotStopTheTests)
+{
+    FreshRun();
+    // The locks a copy started from the user's session holds: in the
+    // session's runtime folder, or the fallback folder without one.
+    std::vector<HANDLE> held;
+    const std::string session = "/run/user/" + std::to_string(unsigned(getuid()));
+    for (const char* folder : {static_cast<const char*>(nullptr), session.c_str()}) {
+        if (folder && !std::filesystem::is_directory(folder))
+            continue;
+        TestSupport::ScopedEnvironment user;
+        user.Set("XDG_RUNTIME_DIR", folder);
+        held.push_back(CreateMutexA(nullptr, FALSE, "Kavan:Dravimore"));
+    }
+    CreateSingleInstanceMutex();
+    EXPECT_FALSE(AnotherInstanceRuns()) << Platform::MutexLockPath("Kavan:Dravimore");
+    CloseSingleInstanceMutex();
+    for (HANDLE handle : held)
+        CloseHandle(handle);
 }
 
 TEST(GameEntry, ASecondCopyIsRefused)

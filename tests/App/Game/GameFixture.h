@@ -21,6 +21,9 @@ protected:
     void SetUp() override
     {
         h = &FreshRun();
+        // A frame of the game is thousands of call lines: formatting and
+        // keeping them would take most of a test's time (see WatchCalls).
+        h->SetCallLog(false);
         std::string error;
         ASSERT_TRUE(Tools::WriteSampleData(dir.Path(), &error)) << error;
         h->Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path", dir.Path());
@@ -61,6 +64,25 @@ protected:
             ASSERT_EQ(app->RenderAndPresent(), S_OK);
         }
     }
+
+    // Runs frames until `done` holds, at most `seconds` of the platform's
+    // clock (a sixtieth per frame, no waiting); false when it never held.
+    template <typename Done>
+    bool RunUntil(Done done, float seconds)
+    {
+        const int64_t end = h->NowNanoseconds() + int64_t(double(seconds) * 1e9);
+        while (!done()) {
+            if (h->NowNanoseconds() >= end || ::testing::Test::HasFatalFailure())
+                return false;
+            Frame();
+        }
+        return true;
+    }
+
+    // Keeps the platform's calls in h->Calls() from here on (off in this
+    // fixture: see SetUp). Call it just before the frames whose calls the
+    // test reads, so that the rest of the run stays fast.
+    void WatchCalls(bool on = true) { h->SetCallLog(on); }
 
     Platform::HeadlessBackend* h = nullptr;
     TestSupport::TempDir dir;

@@ -14,7 +14,7 @@
 #include "App/Game/MaterialManagerHolder.h"
 #include "Shared/System/AmbientVolume.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
-#include "Game/Shell/TextQueue.h"
+#include "Game/Shell/Screen/TextQueue.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
 #include "Platform/Headless/HeadlessBackend.h"

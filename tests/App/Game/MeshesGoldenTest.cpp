@@ -1,7 +1,8 @@
 // The golden picture of the sample level as the game program draws it on
 // the egl platform at frame 100 (a scripted clock, so the same frame every
-// run): the meshes through the material manager, the translucent triangles
-// through the sorter, and the skinned figure halfway through its sway.
+// run), seen from the player's eye at its start: the meshes through the
+// material manager, the translucent triangles through the sorter, and the
+// skinned figure halfway through its sway.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -56,7 +57,7 @@ TEST(RenderGolden, Meshes)
     EXPECT_GT(orange, 1000u);
     // The glass pane is blended: over the west lantern's post it is darker
     // than over the ground beside it (drawn opaque, both were one colour).
-    const uint32_t overPost = pixels[250 * 640 + 293], overGround = pixels[250 * 640 + 260];
+    const uint32_t overPost = pixels[270 * 640 + 298], overGround = pixels[270 * 640 + 260];
     EXPECT_LT((overPost >> 8 & 0xFF) + 16, overGround >> 8 & 0xFF) << std::hex << overPost << " " << overGround;
     EXPECT_GOLDEN("RenderGolden.Meshes", width, height, pixels, RendererName());
 }

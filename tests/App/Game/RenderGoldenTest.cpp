@@ -15,8 +15,8 @@
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
-#include "Game/Shell/Font.h"
-#include "Game/Shell/TextQueue.h"
+#include "Game/Shell/Screen/Font.h"
+#include "Game/Shell/Screen/TextQueue.h"
 #include "Platform/Egl/EglBackend.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/OpenGL/GlDevice.h"
@@ -126,9 +126,14 @@ TEST(RenderGolden, DrawingBase)
         draw->DrawRectangle(140, 110, 0.0f, 48, 48, Rgba(255, 0, 0), Rgba(0, 255, 0), Rgba(0, 0, 255),
                             Rgba(255, 255, 255));
 
-        // A line of the game's text.
+        // A line of the game's text. Without a material manager the font has
+        // no texture slot: its glyph image is bound here instead.
         Font font(fontPath.c_str());
         GameTextDrawing textDrawing(engine);
+        TextureImage glyphImage;
+        glyphImage.name = glyphs.c_str();
+        ASSERT_GE(memory->RegisterImage(&glyphImage), 0);
+        draw->SetTexture(&glyphImage);
         TextQueue::Init();
         TextQueue::SetDrawing(&textDrawing);
         TextDrawParams params;
@@ -151,7 +156,8 @@ TEST(RenderGolden, DrawingBase)
             << std::hex << corner << ": the four-colour rectangle's red corner";
         EXPECT_GOLDEN("RenderGolden.DrawingBase", kWidth, kHeight, pixels, device->Renderer());
 
-        textDrawing.ReleaseTextures();
+        draw->SetTexture(nullptr);
+        memory->ReleaseImage(&glyphImage);
         memory->ReleaseImage(&image);
         engine.InvalidateDeviceObjects();
         engine.DeleteDeviceObjects();

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Attached/AttachedLight.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Actors/Base/GamePlainActor.h"
@@ -82,10 +83,19 @@ int32_t DynamicLightsAt(Level* level, const Vec3& point)
     return Simulation()->SelectLights(level, 1, point, positions, colours, speculars, &ambient);
 }
 
+// The clock read against the headless time-stamp counter, so that each
+// frame is a sixtieth of a second of the game's time: the level's seconds
+// these tests wait for then take a few hundred frames, not thousands.
+void TimeFramesByTheClock()
+{
+    CalibrateTimeStampClock();
+}
+
 } // namespace
 
 TEST_F(SampleWorld, ThePlainActorsAreGameActors)
 {
+    TimeFramesByTheClock();
     Start();
     Frame(2);
     Level* meadow = g_game->GetTopLevel();
@@ -115,6 +125,7 @@ TEST_F(SampleWorld, ThePlainActorsAreGameActors)
 
 TEST_F(SampleWorld, AGameActorWalksItsRouteRoundTheGate)
 {
+    TimeFramesByTheClock();
     Start();
     Frame(2);
     Level* meadow = g_game->GetTopLevel();
@@ -144,6 +155,7 @@ TEST_F(SampleWorld, AGameActorWalksItsRouteRoundTheGate)
 
 TEST_F(SampleWorld, ALightFollowsTheWalker)
 {
+    TimeFramesByTheClock();
     Start();
     Frame(2);
     Level* meadow = g_game->GetTopLevel();

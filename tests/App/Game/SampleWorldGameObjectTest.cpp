@@ -70,7 +70,7 @@ TEST_F(SampleWorld, TheFirstScreenIsAStubWithAMicThatGoesOnToTheMeadow)
     EXPECT_STREQ(meadow->GetListener(0)->GetName(), "[Microphone]") << "flag 2: the engine's listener";
 }
 
-// Camera 0 stands some 160 units before the Meadow's scene: of its actors
+// Camera 0 is the player's eye, south of the Meadow's scene: of its actors
 // only the far spinner (category 0x10) is stopped; the listener always
 // updates, and the scene's own actors
 // are all of categories the game always updates.

@@ -53,19 +53,23 @@ TEST_F(SampleWorld, TheMeadowsLightsAreSelectedAtAPoint)
 
 // The default camera of the Deity's "iTyp" bit 1 looks at the screen proxy
 // from 10 widths away and from above the ground, so the level's own passes
-// (translucent sorting, particles) draw with it.
-TEST_F(SampleWorld, TheMeadowsDefaultCameraLooksAtItsProxyFromAboveTheGround)
+// (translucent sorting, particles) draw with it. The Grotto has no player,
+// whose camera would make it unneeded.
+TEST_F(SampleWorld, TheGrottosDefaultCameraLooksAtItsProxyFromAboveTheGround)
 {
     Start();
     Frame(2);
-    Level* meadow = g_game->GetTopLevel();
-    ASSERT_NE(meadow, nullptr);
-    ASSERT_NE(meadow->screenProxy, nullptr);
-    Camera* camera = meadow->GetCamera(0);
+    g_game->UnloadAllLevels();
+    g_game->RequestLevel(Tools::SampleDataSet::kSecondLevel, 0, 0, nullptr);
+    Frame(2);
+    Level* grotto = g_game->GetTopLevel();
+    ASSERT_NE(grotto, nullptr);
+    ASSERT_NE(grotto->screenProxy, nullptr);
+    Camera* camera = grotto->GetCamera(0);
     ASSERT_NE(camera, nullptr);
-    const Vec3 proxy = meadow->screenProxy->position;
+    const Vec3 proxy = grotto->screenProxy->position;
     const Vec3 eye = camera->position;
-    EXPECT_NEAR((eye - proxy).Length(), 10.0f * meadow->screenProxy->scale.x, 0.05f);
+    EXPECT_NEAR((eye - proxy).Length(), 10.0f * grotto->screenProxy->scale.x, 0.05f);
     EXPECT_GT(eye.y, -1.5f);  // the ground's height
     EXPECT_LT(eye.z, proxy.z);  // in front of the scene, the far wall behind it
 }

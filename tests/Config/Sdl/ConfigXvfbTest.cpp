@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,13 @@ bool Near(unsigned long a, unsigned long b)
             return false;
     }
     return true;
+}
+
+// A window may close between listing the root's children and asking about
+// it (the program's own windows come and go): such an error is not the test's.
+int IgnoreVanishedWindow(Display*, XErrorEvent*)
+{
+    return 0;
 }
 
 Window FindTopLevel(Display* display, const char* title)
@@ -167,12 +175,42 @@ void Click(Display* display, int x, int y)
     Pause(400);
 }
 
+// A viewable top-level window other than `known`, or 0.
+Window OtherViewableTopLevel(Display* display, Window known)
+{
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (children[i] != known && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 class ChildProgram {
 public:
-    ChildProgram(const char* program, const std::string& registry)
+    // `output`, when given, takes the program's standard output and error.
+    ChildProgram(const char* program, const std::string& registry, const std::string& output = "")
     {
         m_pid = fork();
         if (m_pid == 0) {
+            if (!output.empty() && !std::freopen(output.c_str(), "w", stderr))
+                _exit(126);
+            if (!output.empty())
+                dup2(fileno(stderr), fileno(stdout));
             setenv("KAVAN4_REGISTRY", registry.c_str(), 1);
             unsetenv("KAVAN4_PLATFORM");
             execl(program, program, static_cast<char*>(nullptr));
@@ -209,6 +247,7 @@ private:
 TEST(ConfigXvfb, TheDialogShowsItsControlsAndOkWritesTheRegistryFile)
 {
     Display* display = XOpenDisplay(nullptr);
+    XSetErrorHandler(IgnoreVanishedWindow);
     ASSERT_NE(display, nullptr) << "no display: run under xvfb-run";
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor));
@@ -291,6 +330,69 @@ TEST(ConfigXvfb, TheDialogShowsItsControlsAndOkWritesTheRegistryFile)
     EXPECT_EQ(gamma->size(), 8u) << *gamma;
     EXPECT_EQ(written.FindValue(HKEY_LOCAL_MACHINE, key, "Install Path"), nullptr)
         << "only the dialog's values are written, not the defaults of the program's run";
+}
+
+// OK with a registry file that cannot be written: the error box says what
+// failed and where, the program ends with 1 once the box is closed, and it
+// leaves the display as a program should (no broken connection).
+TEST(ConfigXvfb, AnUnwritableRegistryIsNamedInTheBoxAndTheDisplayClosesCleanly)
+{
+    Display* display = XOpenDisplay(nullptr);
+    XSetErrorHandler(IgnoreVanishedWindow);
+    ASSERT_NE(display, nullptr) << "no display: run under xvfb-run";
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor));
+
+    TestSupport::TempDir dir;
+    dir.Write("blocked", "a file where the registry's folder should be\n");
+    const std::string registry = dir / "blocked/registry.txt";
+    const std::string output = dir / "output.txt";
+    ChildProgram program(KAVAN4_CONFIG_PROGRAM, registry, output);
+    ASSERT_TRUE(program.Started());
+
+    const int expectedX = 1024 / 2 - 150, expectedY = 768 / 2 - 150;
+    Window window = 0;
+    XWindowAttributes attributes{};
+    int rootX = 0, rootY = 0;
+    for (int waited = 0; waited < 15000; waited += 50) {
+        window = FindTopLevel(display, kTitle);
+        Window child = 0;
+        if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child) &&
+            rootX == expectedX && rootY == expectedY)
+            break;
+        Pause(50);
+    }
+    ASSERT_NE(window, Window(0)) << "the dialog never showed";
+    Pause(500);
+    Click(display, rootX + PixelsX(87 + 25), rootY + PixelsY(139 + 7));  // OK
+
+    // The error box: the pointer over it and Return, as a user closes it.
+    // (SDL names it through _NET_WM_NAME only: it is the other window shown.)
+    Window box = 0;
+    for (int waited = 0; waited < 15000 && !box; waited += 50) {
+        box = OtherViewableTopLevel(display, window);
+        if (!box)
+            Pause(50);
+    }
+    ASSERT_NE(box, Window(0)) << "no error box; the program said: " << ReadAll(output);
+    Pause(500);
+    // Its one button sits in the middle of its lower part.
+    XWindowAttributes boxAttributes{};
+    ASSERT_TRUE(XGetWindowAttributes(display, box, &boxAttributes));
+    int boxX = 0, boxY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, box, DefaultRootWindow(display), 0, 0, &boxX, &boxY, &child);
+    Click(display, boxX + boxAttributes.width / 2, boxY + boxAttributes.height * 72 / 100);
+    EXPECT_EQ(program.Wait(10000), 1) << "Kavan4_Config did not end with 1 after the box";
+    XCloseDisplay(display);
+
+    const std::string text = ReadAll(output);
+    EXPECT_NE(text.find(registry), std::string::npos) << text;
+    EXPECT_NE(text.find("is not a folder"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Access is denied"), std::string::npos) << text;
+    EXPECT_EQ(text.find("X connection"), std::string::npos) << text;
+    EXPECT_EQ(text.find("XIO"), std::string::npos) << text;
 }
 
 } // namespace

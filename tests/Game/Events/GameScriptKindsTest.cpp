@@ -18,6 +18,7 @@
 #include "Game/Events/Causes/TargetAcquiredCause.h"
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
+#include "Game/Events/Kinds/Screen/GameDisplayMessageEvent.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Engine/Core/Data/PropertyReader.h"
@@ -86,23 +87,30 @@ TEST(GameScriptKindsTables, TheEventNamesAndIdsInTheirOrder)
 // this list; until then its name answers null and the engine is asked.
 TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
 {
-    std::vector<std::string> waiting;
-    for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
-        if (!GameEventFactory::Table()[i].create)
-            waiting.push_back(GameEventFactory::Table()[i].name);
-    // The AI control kinds are built; the others wait for their issues.
+    // The screen, front-end and AI control kinds are built.
     const std::vector<std::string> built = {
+        "FlashPlayerView", "FE:TI", "FE:VCC", "FE:SMP", "DM:T", "StartCinema", "EndCinema", "WaterFog",
+        "LoadingScreen", "DM:GM", "XBOX:DASH", "FE:InGame", "Display message", "QuitSinglePlayer",
+        "StartSinglePlayer", "ResetSinglePlayerHealth", "SurpressDeathcam", "FE:StartLoadedGame",
+        "FE:SaveWeaponState",
         "Change State", "SetPathFollowMode", "GotoObject", "SetAIMarker", "SetAlertLevel", "ShootObject",
         "SetFollowTarget", "MakeAISound", "EnemyAIFireWeapon", "EnemyAIDropWeapon", "EnemyAIPickUpWeapon",
         "EnemyAIWantsCover", "EnemyAIAlwaysRun", "EnemyAIAlwaysDetectPlayer", "EnemyAIInvul", "EnemyAIJabber",
         "EnemyAIIgnoreTargets", "EnemyAIRemoveBodyPart", "EnemyAIAlwaysWalk", "EnemyAIAIAvoid", "EnemyAISetLeash",
         "EnemyAISetLookAt", "SwarmBoreParticle"};
+    std::vector<std::string> waiting;
+    for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
+        if (!GameEventFactory::Table()[i].create)
+            waiting.push_back(GameEventFactory::Table()[i].name);
     std::vector<std::string> expected;
     for (const NamedId& row : kEvents)
         if (std::find(built.begin(), built.end(), row.name) == built.end())
             expected.push_back(row.name);
     EXPECT_EQ(waiting, expected);
-    EXPECT_EQ(GameEventFactory::Create("StartCinema"), nullptr);
+    EXPECT_EQ(GameEventFactory::Create("StackMngr"), nullptr);
+    std::unique_ptr<Event> cinema(GameEventFactory::Create("StartCinema"));
+    ASSERT_NE(cinema, nullptr);
+    EXPECT_EQ(cinema->GetKindId(), 115);
 }
 
 TEST(GameScriptKindsTables, TheCauseNamesAndIdsInTheirOrder)
@@ -129,11 +137,12 @@ TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
     EXPECT_EQ(alert->GetId(), 47);
     EXPECT_NE(dynamic_cast<AlertChangeCause*>(alert.get()), nullptr);
     EXPECT_EQ(game->CreateCause("Nothing"), nullptr);
-    // Until the game's kind lands, the engine's "Display message" serves.
+    // The game's "Display message" hides the engine's.
     std::unique_ptr<Event> message(game->CreateEvent("DISPLAY message"));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetKindId(), 13);
-    EXPECT_EQ(game->CreateEvent("StartCinema"), nullptr) << "a game kind not built yet, unknown to the engine";
+    EXPECT_NE(dynamic_cast<GameDisplayMessageEvent*>(message.get()), nullptr);
+    EXPECT_EQ(game->CreateEvent("StackMngr"), nullptr) << "a game kind not built yet, unknown to the engine";
     EXPECT_EQ(game->CreateEvent("Nothing"), nullptr);
 }
 

@@ -16,11 +16,13 @@
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/GameScreenServices.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -95,8 +97,8 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     std::vector<std::string> expected(kKeys.begin(), kKeys.end());
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
-    // The creatures and what they carry.
-    for (const char* built : {"EnemyAI", "TestEnemyAI", "EnemyWeapon", "EnemyAccessory"})
+    // The player, the creatures and what they carry.
+    for (const char* built : {"Player", "EnemyAI", "TestEnemyAI", "EnemyWeapon", "EnemyAccessory"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
@@ -132,6 +134,9 @@ TEST(GameActorFactory, AKeyOnlyTheEngineKnowsMakesTheEnginesKind)
 {
     Game1 g;
     Level level("test");
+    // The engine's row "Widget" asks the screen services the program installs.
+    GameScreenServices screen;
+    GetWorldServices().screen = &screen;
     for (const char* key : {"BoxRegion", "Static Light Point", "Widget"}) {
         std::unique_ptr<Actor> engine(g.game->CreateEngineActor(&level, "a", key, nullptr));
         std::unique_ptr<Actor> made(g.game->CreateActor(&level, "a", key, nullptr));
@@ -139,6 +144,7 @@ TEST(GameActorFactory, AKeyOnlyTheEngineKnowsMakesTheEnginesKind)
         EXPECT_EQ(made->GetClassInfo(), engine->GetClassInfo()) << key;
         EXPECT_NE(made->GetClassInfo(), &GamePlainActor::s_classInfo) << key;
     }
+    GetWorldServices().screen = nullptr;
 }
 
 TEST(GameActorFactory, AFailedAllocationInAMatchedRowGivesNull)

@@ -13,7 +13,7 @@
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/EngineActors/Deity.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/WorldTestSupport.h"
 #include "Shared/World/Simulation/Lighting/FogSettings.h"

@@ -2,6 +2,7 @@
 // cadence, frame-time smoothing and fonts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Shell/CreateGame.h"
-#include "Game/Shell/Font.h"
+#include "Game/Shell/Screen/Font.h"
 #include "Game/Shell/KavanGame.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -120,6 +121,7 @@ TEST_F(KavanGameTest, TheLoadingScreenRedrawsAtMostEveryFifthOfASecond)
     backend->SetTimeStampFrequency(1000000000u);
     CalibrateTimeStampClock();
     KavanGame& game = Make();
+    std::snprintf(game.loadingBackground, sizeof game.loadingBackground, "%s", "loading.tga");
     game.BeginLevelLoad();
     EXPECT_TRUE(game.IsLoading());
     std::vector<int> redrawn;

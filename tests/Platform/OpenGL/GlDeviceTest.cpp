@@ -82,6 +82,34 @@ TEST(GlDevice, PresentsAtTheIntervalOfItsSettingsAndKeepsTheLastFrame)
     EXPECT_EQ(pixels[0], 0xFF778899u);
 }
 
+// A back buffer with alpha keeps what blending left there; the window, and
+// so the screenshot, shows the colour alone.
+TEST(GlDevice, TheScreenshotIsOpaqueWhateverTheBackBuffersAlpha)
+{
+    Platform::UseHeadless();
+    std::string error;
+    std::unique_ptr<Platform::EglPresenter> context = Platform::EglPresenter::Create(&error);
+    ASSERT_NE(context, nullptr) << error;
+    std::vector<std::string> notes;
+    D3DPRESENT_PARAMETERS p = Parameters(D3DPRESENT_INTERVAL_ONE);
+    p.BackBufferFormat = D3DFMT_A8R8G8B8;
+    auto* device = new Platform::GlDevice(std::make_unique<NotingPresenter>(std::move(context), notes), 0,
+                                          D3DDEVTYPE_HAL, nullptr, 0, p, Platform::CapableHardwareCaps(0));
+    ASSERT_TRUE(device->Valid());
+    TestSupport::TempDir temp;
+    std::string shot = temp / "shot.png";
+    device->SetScreenshotPath(shot);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x40FF8040u, 1.0f, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    device->Release();
+
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(TestSupport::ReadPng(shot, &w, &h, &pixels));
+    ASSERT_EQ(pixels.size(), size_t(32 * 16));
+    EXPECT_EQ(pixels[0], 0xFFFF8040u);
+}
+
 // Each device's presenter remembers that it made its context current; the
 // memory must not outlive a switch to another context, a destroyed one, or a
 // change made outside (after a recheck).

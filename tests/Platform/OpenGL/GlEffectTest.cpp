@@ -185,6 +185,11 @@ TEST_F(GlEffect, BodiesTheGlPathCannotTakeAreCompileErrors)
          "float4 MainPS() : COLOR0 { return 1; }\n"
          "technique T { pass P { VertexShader = compile vs_2_0 MainVS(); PixelShader = compile ps_2_0 MainPS(); } }",
          "BLENDWEIGHT0"},
+        // A driver would take minutes to lay this out.
+        {"float4 MainVS(float3 p : POSITION) : POSITION { return float4(p, 1); }\n"
+         "float4 MainPS(float b : TEXCOORD0) : COLOR0 { float4 a[100000000]; a[int(b)] = b; return a[int(b * 2)]; }\n"
+         "technique T { pass P { VertexShader = compile vs_2_0 MainVS(); PixelShader = compile ps_2_0 MainPS(); } }",
+         "Bad.fx: technique T: MainPS: an array of 100000000 elements (at most 1024)"},
     };
     for (const Case& c : cases) {
         std::string errors;

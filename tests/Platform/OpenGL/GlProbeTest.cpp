@@ -390,6 +390,23 @@ TEST_F(GlProbe, AddressModesAndTheHalfPixel)
     t->Release();
 }
 
+TEST_F(GlProbe, AnisotropicMinificationFiltersLinearly)
+{
+    // Four texels over two pixels (minified): pixel 1's centre falls between
+    // a white and a black texel, grey unless it is sampled as nearest.
+    IDirect3DTexture9* t = MakeTexture(4, 1, {0xFF000000u, 0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu});
+    m_device->SetTexture(0, t);
+    Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    Quad(0, 0, 2, 8, 0xFFFFFFFFu);
+    const int grey = Channel(Pixel(1, 4), 0);
+    EXPECT_TRUE(grey > 0x60 && grey < 0xA0) << std::hex << Pixel(1, 4);
+    m_device->SetTexture(0, nullptr);
+    t->Release();
+}
+
 TEST_F(GlProbe, RenderTargetsDepthAndCullingKeepDirect3DsConventions)
 {
     // Render to a texture: its top half red, drawn back onto the screen the
@@ -450,6 +467,14 @@ TEST_F(GlProbe, RenderTargetsDepthAndCullingKeepDirect3DsConventions)
     Quad(32, 0, 64, 64, 0xFFFF0000u, 0, 0, 1, 1, 0.011f);
     EXPECT_EQ(Pixel(10, 10), 0xFF00FF00u);
     EXPECT_EQ(Pixel(50, 10), 0xFF202020u);
+    // LESSEQUAL: the world quad again, in blue, passes at its own depth.
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    for (WorldVertex& v : full)
+        v.colour = 0xFF0000FFu;
+    m_device->SetFVF(kWorldFvf);
+    m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, full, sizeof(WorldVertex));
+    EXPECT_EQ(Pixel(10, 10), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(50, 10), 0xFF0000FFu);
     m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
 
     // Culling by the winding on the screen, under a projection that mirrors x.

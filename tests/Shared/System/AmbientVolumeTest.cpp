@@ -114,6 +114,14 @@ TEST_F(AmbientVolumeTest, FilesThatDoNotHoldTheirGridLeaveTheVolumeInvalid)
     }
     EXPECT_TRUE(Logged("volume.vol' refused"));
 
+    // A chunk table cut short is the file's fault too, not the game's end.
+    std::vector<uint8_t> cut = AmbientVolumeWriter{}.Build();
+    cut.resize(16);
+    AmbientVolume damaged;
+    damaged.Load(Write("cut.vol", cut).c_str(), level);
+    EXPECT_EQ(damaged.invalid, 1);
+    EXPECT_TRUE(Logged("cut.vol' refused: its chunk table is damaged"));
+
     AmbientVolumeWriter deep;
     deep.kind = 3;
     AmbientVolumeWriter::OctreeNode node;

@@ -83,6 +83,10 @@ TEST(TextureImage, PackedFormatsUnpackAndPackBack)
         {32, 0x8000 | 0x7C00, Rgba(0xF8, 0, 0, 0x80)},
         {30, 0xF0F0, Rgba(0, 0xF0, 0, 0xF0)},
         {41, 0x12345678, Rgba(0x34, 0x56, 0x78, 0xFF)},
+        // R5G5B5A1: each channel alone, so that no two shifts can trade places.
+        {33, 0xF800 | 0x0001, Rgba(0xF8, 0, 0, 0x80)},
+        {33, 0x07C0, Rgba(0, 0xF8, 0, 0)},
+        {33, 0x003E, Rgba(0, 0, 0xF8, 0)},
     };
     for (const Case& c : cases) {
         const TextureFormat& f = *TextureFormats::Find(c.format);
@@ -134,13 +138,18 @@ TEST(TextureImage, PalettedImagesReadTheirEntries)
 
 TEST(TextureImage, BlockDecoders)
 {
-    // DXT1, c0 = white 0xFFFF <= c1 = 0xFFFF: three-colour mode; indices 0,1,2,3 in the first row.
-    std::vector<uint8_t> dxt1{0x00, 0xF8, 0xFF, 0xFF, 0xE4, 0, 0, 0}; // c0 red, c1 white, c0 <= c1
+    // DXT1, c0 = red 0xF800 < c1 = white 0xFFFF: three-colour mode; indices 0,1,2,3 in the first row.
+    std::vector<uint8_t> dxt1{0x00, 0xF8, 0xFF, 0xFF, 0xE4, 0, 0, 0};
     TextureImage d1 = Over(48, 4, 4, dxt1);
     EXPECT_EQ(Read(d1, 0, 0), Rgba(0xF8, 0, 0, 0xFF));
     EXPECT_EQ(Read(d1, 1, 0), Rgba(0xF8, 0xFC, 0xF8, 0xFF));
     EXPECT_EQ(Read(d1, 2, 0), Rgba(0xF8, 0x7E, 0x7C, 0xFF)) << "the midpoint";
     EXPECT_EQ(Read(d1, 3, 0), 0u) << "index 3 is transparent black";
+    // c0 = c1 is three-colour mode too.
+    std::vector<uint8_t> equal{0x00, 0xF8, 0x00, 0xF8, 0xE4, 0, 0, 0};
+    TextureImage d1e = Over(48, 4, 4, equal);
+    EXPECT_EQ(Read(d1e, 2, 0), Rgba(0xF8, 0, 0, 0xFF));
+    EXPECT_EQ(Read(d1e, 3, 0), 0u);
     // c0 > c1: four colours, thirds truncated.
     std::vector<uint8_t> dxt1b{0xFF, 0xFF, 0x00, 0x00, 0xE4, 0, 0, 0};
     TextureImage d1b = Over(48, 4, 4, dxt1b);

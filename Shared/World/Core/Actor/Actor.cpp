@@ -532,10 +532,12 @@ void Actor::Tick(float dt)
 
 void Actor::TickChildren(float dt)
 {
+    // A child that is not alive is ticked too: its Tick counts down the time
+    // it is inactive for, as the level's pass does for the others (a nested
+    // actor placed hidden comes back as a top-level one does).
     for (Actor* child = firstChild; child && alive;) {
         Actor* next = child->siblingNext;
-        if (child->tickable && (child->alive || (child->eventTimers &&
-                                                 (child->behaviourFlags & kBehaviourTimersWhileInactive))))
+        if (child->tickable)
             child->Tick(dt);
         child = next;
     }
@@ -1168,7 +1170,7 @@ bool Actor::SetMode0(int32_t modeId)
     return SetMode(modeId, false);
 }
 
-bool Actor::AllowsSound(int32_t)
+bool Actor::CanPlaySound(int32_t)
 {
     return true;
 }

@@ -7,7 +7,8 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/EngineActors/Deity.h"
 #include "Shared/World/Core/EngineActors/Pickup.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
+#include "Shared/World/Core/Services/ScreenServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/Regions/BoxRegion.h"
 #include "Shared/World/Simulation/Cameras/CameraAttractor.h"
 #include "Shared/World/Simulation/Cameras/CameraCircle.h"
@@ -196,7 +197,9 @@ Actor* EngineActorKind::CreateWater(const char* name, const char* typeKey, const
 
 Actor* EngineActorKind::CreateWidget(const char* name, const char* typeKey, const char* meshFile)
 {
-    return Make<Widget>(name, typeKey, meshFile);
+    // Widgets are the game shell's: without its screen layer there are none.
+    ScreenServices* screen = Screen();
+    return screen ? screen->CreateWidget(name, typeKey, meshFile) : nullptr;
 }
 
 Actor* EngineActorKind::CreateScreenProxy(const char* name, const char* typeKey, const char* meshFile)

@@ -1,6 +1,7 @@
 #include "Shared/World/Core/Game/Game.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <new>
 #include <string>
@@ -31,6 +32,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
+#include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Events/Script/ScriptLog.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/RenderServices.h"
@@ -120,6 +122,7 @@ const char* FileNameOf(const char* path)
 
 Game::Game(const char* name)
 {
+    LinkList::StartFrame();
     settings = WorldNew<GameSettings>();
     controllers = WorldNew<ControllerState>();
     text = WorldNew<TextDatabase>();
@@ -407,8 +410,11 @@ void Game::Init()
         text->ReadIndex(String(ResolvePathStatic("$/Data/Text/TextIndex.txt")).CStr());
         text->LoadAll();
     }
-    if (!levelList || levelList->Count() == 0)
+    if (!levelList || levelList->Count() == 0) {
+        if (!m_gameFileProblem.IsEmpty())
+            Fatal("There are no levels.\n%s\n", m_gameFileProblem.CStr());
         Fatal("There are no levels.\n");
+    }
     for (int i = 0; i < 8; ++i) {
         char archive[32];
         FormatString(archive, sizeof archive, "data\\sound\\sound%i.tre", i);
@@ -434,8 +440,20 @@ void Game::LoadGame()
         levelList->Clear();
 }
 
+void Game::GameFileProblem(const char* format, ...)
+{
+    char line[2 * kPathCapacity + 128];
+    va_list arguments;
+    va_start(arguments, format);
+    VFormat(line, sizeof line, format, arguments);
+    va_end(arguments);
+    LogPrintf("%s\n", line);
+    m_gameFileProblem = line;
+}
+
 bool Game::ParseGameFile()
 {
+    m_gameFileProblem = "";
     String current(installFolder);
     if (current.IsEmpty() && settings) {
         current = settings->GetGameTxtPath();
@@ -454,10 +472,22 @@ bool Game::ParseGameFile()
 
     TextPropertyReader reader;
     if (!reader.OpenFile(current.CStr())) {
-        LogPrintf("Game description '%s' %s.\n", current.CStr(),
-                  g_fileHooks.Exists(current.CStr()) ? "could not be read" : "is missing");
+        GameFileProblem("Game description '%s' %s.", current.CStr(),
+                        g_fileHooks.Exists(current.CStr()) ? "could not be read" : "is missing");
         return false;
     }
+    // A description that leaves no level says why: text that holds no
+    // "* Key = value" entry at all, or entries without a "Level".
+    int32_t entries = 0;
+    auto finish = [&]() {
+        if (acceptLevels && (!levelList || levelList->Count() == 0) && m_gameFileProblem.IsEmpty()) {
+            if (entries == 0)
+                GameFileProblem("Game description '%s' holds no entries (\"* Key = value\" lines).", current.CStr());
+            else
+                GameFileProblem("Game description '%s' names no level (\"* Level = ...\").", current.CStr());
+        }
+        return true;
+    };
     // Each description file is followed once: "GoTo"s that lead back to a
     // file already read would loop for ever.
     std::vector<std::string> read;
@@ -470,6 +500,7 @@ bool Game::ParseGameFile()
     read.push_back(folded(current));
     char resolved[kPathCapacity];
     while (reader.Next()) {
+        ++entries;
         const char* value = reader.GetValueText();
         if (reader.IsKey("GoTo")) {
             String folder(value);
@@ -488,12 +519,17 @@ bool Game::ParseGameFile()
             if (std::find(read.begin(), read.end(), key) != read.end()) {
                 LogPrintf("Game.txt: \"GoTo\" in '%s' leads back to '%s', which was already read; the chain ends there.\n",
                           current.CStr(), next.CStr());
+                return finish();
+            }
+            if (!reader.OpenFile(next.CStr())) {
+                if (acceptLevels && (!levelList || levelList->Count() == 0))
+                    GameFileProblem("Game description '%s' (where \"GoTo\" in '%s' leads) %s.", next.CStr(),
+                                    current.CStr(), g_fileHooks.Exists(next.CStr()) ? "could not be read" : "is missing");
                 return true;
             }
-            if (!reader.OpenFile(next.CStr()))
-                return true;
             read.push_back(key);
             current = next;
+            entries = 0;
         } else if (reader.IsKey("DataPath")) {
             // Relative unless it has a drive letter (or, here, a leading '/').
             String path;
@@ -509,12 +545,12 @@ bool Game::ParseGameFile()
             if (levelList)
                 levelList->Set(resolved, 0);
         } else {
-            LogPrintf("Game description '%s' could not be read: the key \"%s\"%s is not one it takes.\n",
-                      current.CStr(), reader.GetKey(), reader.GetDepth() > 0 ? " inside a block" : "");
+            GameFileProblem("Game description '%s' could not be read: the key \"%s\"%s is not one it takes.",
+                            current.CStr(), reader.GetKey(), reader.GetDepth() > 0 ? " inside a block" : "");
             return false;
         }
     }
-    return true;
+    return finish();
 }
 
 void Game::MountTreeFiles()
@@ -566,6 +602,7 @@ void Game::Tick()
 
 void Game::Update(float dt)
 {
+    LinkList::StartFrame();
     RenderServices* render = Rendering();
 
     for (size_t i = levelStack.Count(); i-- > 0;) {

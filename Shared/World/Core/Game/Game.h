@@ -244,6 +244,11 @@ private:
     // Levels whose files could not be read: the start-up request passes them
     // over instead of asking for them again every frame.
     Vector<String> m_failedLevels;
+    // What the last reading of the game description found wrong (a file
+    // missing or unreadable, a key it does not take, no entries, no level),
+    // shown with "There are no levels."; empty when nothing was.
+    String m_gameFileProblem;
+    void GameFileProblem(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const char* NextStartLevel() const;
     void DeleteLevel(Level* level);
     void ReleaseUnused();

@@ -221,14 +221,17 @@ public:
     void LoadSync(const char* levelName);
     void StartAsyncLoad();
     ActorType* LoadLevelFile(const char* fileName, bool async);
-    // Placed actors nest at most this deep (real data nests a few levels);
-    // deeper ones are skipped, so that neither the reader nor the per-frame
-    // walk of the actor tree can exhaust the stack.
+    // Placed actors nest at most this deep (real data nests a few levels):
+    // the reader skips deeper entries, and an actor whose outer one already
+    // sits this deep in the actor tree is not placed, so that neither the
+    // reader nor the per-frame walk of the tree can exhaust the stack.
     static constexpr int32_t kMaxActorNesting = 64;
     void LoadTypeInstances(const char* typeName, Actor* relativeTo);
     void LoadInstanceFile(const char* fileName, Actor* relativeTo);
     void ReadLevelObjects(PropertyReader& reader, Actor* relativeTo);
-    void ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo);
+    // Reads one placed actor with its nested ones and adds them: each nested
+    // actor after, and as a child of, the actor it is written in.
+    void ReadInstanceActor(PropertyReader& reader, Actor* relativeTo);
     static Actor* CreateActorFromTypeFile(Level* level, const char* name, const char* typeFile);
     Actor* SpawnActor(Actor* owner, const char* name, const char* typeFile, const Vec3& position, Actor* parentActor);
     // A screen flash placed at the point and added; only the viewer's view
@@ -356,8 +359,14 @@ private:
     void RequestActorMesh(Actor* actor);
     void CheckAsyncComplete();
     void ScanInstanceStream(PropertyReader& reader);
+    // A placed actor read but not added yet, with the nested actors that
+    // wait for it; owns them until they are added.
+    struct PlacedActor;
+    bool ReadPlacedActor(PropertyReader& reader, Actor* relativeTo, PlacedActor& out);
+    void AddPlacedActor(PlacedActor& placed, Actor* parent);
+    void ReportDeepNesting();
     template <class Reader>
-    void ReadActorEntries(Reader& reader, Actor* actor, int32_t depth, Actor* relativeTo);
+    void ReadActorEntries(Reader& reader, PlacedActor& placed, int32_t depth, Actor* relativeTo);
     // LoadTypeInstances and CreateActorFromTypeFile once the type is found.
     void ExpandTypeInstances(ActorType* type, Actor* relativeTo);
     static Actor* CreateActorOfType(Level* level, const char* actorName, ActorType* type);

@@ -221,7 +221,7 @@ void Level::ReadLevelObjects(PropertyReader& reader, Actor* relativeTo)
     } owned{lookups};
     while (!reader.AtEnd()) {
         if (reader.IsKey("Actor")) {
-            ReadInstanceActor(reader, nullptr, relativeTo);
+            ReadInstanceActor(reader, relativeTo);
         } else if (reader.IsKey("Path")) {
             paths.Add(ReadPath(reader));
         } else if (reader.IsKey("NavData")) {
@@ -236,10 +236,28 @@ void Level::ReadLevelObjects(PropertyReader& reader, Actor* relativeTo)
     }
 }
 
+struct Level::PlacedActor {
+    Actor* actor = nullptr;
+    ActorType* known = nullptr;
+    String typeFile;
+    PtrVector<PlacedActor> nested;
+
+    PlacedActor() = default;
+    PlacedActor(const PlacedActor&) = delete;
+    PlacedActor& operator=(const PlacedActor&) = delete;
+    ~PlacedActor()
+    {
+        delete actor;
+        for (PlacedActor* each : nested)
+            delete each;
+    }
+};
+
 // The entries of a placed actor, up to the next entry no deeper than `depth`.
 template <class Reader>
-void Level::ReadActorEntries(Reader& reader, Actor* actor, int32_t depth, Actor* relativeTo)
+void Level::ReadActorEntries(Reader& reader, PlacedActor& placed, int32_t depth, Actor* relativeTo)
 {
+    Actor* actor = placed.actor;
     while (!reader.AtEnd() && reader.GetDepth() > depth) {
         // Whether the key is "Actor_Variables" is kept with its lookup.
         KeyLookupCache::Entry* keyed = m_keyLookups ? m_keyLookups->For(reader.GetKey()) : nullptr;
@@ -261,8 +279,12 @@ void Level::ReadActorEntries(Reader& reader, Actor* actor, int32_t depth, Actor*
             reader.LogAccepted("");
             reader.Next();
         } else if (reader.IsKey("Actor")) {
-            String outerName(actor->GetName());
-            ReadInstanceActor(reader, outerName.CStr(), relativeTo);
+            // Listed first: owned when a fatal error leaves the read.
+            placed.nested.PushBack(new PlacedActor);
+            if (!ReadPlacedActor(reader, relativeTo, *placed.nested.Back())) {
+                delete placed.nested.Back();
+                placed.nested.Erase(placed.nested.Count() - 1, 1);
+            }
         } else if (reader.IsKey("Link")) {
             if (LinkList* list = actor->GetLinkList())
                 list->Read(reader, 0);
@@ -275,7 +297,19 @@ void Level::ReadActorEntries(Reader& reader, Actor* actor, int32_t depth, Actor*
     }
 }
 
-void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo)
+void Level::ReadInstanceActor(PropertyReader& reader, Actor* relativeTo)
+{
+    struct Nesting {
+        int32_t& depth;
+        explicit Nesting(int32_t& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(m_placementDepth);
+    PlacedActor placed;
+    if (ReadPlacedActor(reader, relativeTo, placed))
+        AddPlacedActor(placed, nullptr);
+}
+
+bool Level::ReadPlacedActor(PropertyReader& reader, Actor* relativeTo, PlacedActor& out)
 {
     int32_t depth = reader.GetDepth();
     // The type file's name outlives the entry it was read from; most fit
@@ -302,39 +336,38 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
                       "from; the repeated placement is skipped\n",
                       GetName(), known->GetName().CStr(), m_instanceFile.CStr());
             SkipEntry(reader);
-            return;
+            return false;
         }
     }
-    if (m_placementDepth >= kMaxActorNesting) {
-        if (!m_reportedDeepNesting)
-            LogPrintf("Level '%s': actors nested deeper than %d levels in '%s' are skipped\n", GetName(),
-                      int(kMaxActorNesting), m_instanceFile.CStr());
-        m_reportedDeepNesting = true;
+    // The reader's own nesting: the top-level entry counts one.
+    if (m_placementDepth > kMaxActorNesting) {
+        ReportDeepNesting();
         SkipEntry(reader);
-        return;
+        return false;
     }
     Actor* actor = known ? CreateActorOfType(this, typeFile, known) : CreateActorFromTypeFile(this, typeFile, typeFile);
     if (!actor) {
         SkipEntry(reader);
-        return;
+        return false;
     }
     struct Nesting {
         int32_t& depth;
         explicit Nesting(int32_t& d) : depth(d) { ++depth; }
         ~Nesting() { --depth; }
     } nesting(m_placementDepth);
-    // Owned here until the level takes it: a fatal error in a nested read
-    // leaves through this frame.
-    struct Owned {
-        Actor* actor;
-        ~Owned() { delete actor; }
-    } owned{actor};
+    // Owned by `out` until the level takes it: a fatal error in a nested
+    // read leaves through the caller's frame.
+    out.actor = actor;
+    out.known = known;
+    // Only a type not found yet is looked up by its name again.
+    if (!known)
+        out.typeFile = typeFile;
     reader.Next();
     // The binary reader's own calls are direct.
     if (typeid(reader) == typeid(BinaryPropertyReader))
-        ReadActorEntries(static_cast<BinaryPropertyReader&>(reader), actor, depth, relativeTo);
+        ReadActorEntries(static_cast<BinaryPropertyReader&>(reader), out, depth, relativeTo);
     else
-        ReadActorEntries(reader, actor, depth, relativeTo);
+        ReadActorEntries(reader, out, depth, relativeTo);
 
     if (relativeTo) {
         Vec3 world;
@@ -349,10 +382,32 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         actor->SetRotationEuler(
             Vec3{WrapAngle2Pi(own.x + frame.x), WrapAngle2Pi(own.y + frame.y), WrapAngle2Pi(own.z + frame.z)});
     }
+    return true;
+}
 
-    Actor* parentActor = parentName ? FindActorByName(parentName) : nullptr;
-    owned.actor = nullptr;
-    AddActor(actor, parentActor);
+void Level::ReportDeepNesting()
+{
+    if (!m_reportedDeepNesting)
+        LogPrintf("Level '%s': actors nested deeper than %d levels in '%s' are skipped\n", GetName(),
+                  int(kMaxActorNesting), m_instanceFile.CStr());
+    m_reportedDeepNesting = true;
+}
+
+void Level::AddPlacedActor(PlacedActor& placed, Actor* parent)
+{
+    if (parent) {
+        // The depth in the tree, where the per-frame walks recurse.
+        int32_t depth = 0;
+        for (const Actor* a = parent; a; a = a->parent ? a->parent : a->zoneOwner)
+            ++depth;
+        if (depth >= kMaxActorNesting) {
+            ReportDeepNesting();
+            return;
+        }
+    }
+    Actor* actor = placed.actor;
+    placed.actor = nullptr;
+    AddActor(actor, parent);
     // A load's last walks visit its actors in about this order.
     if (m_memoTypes)
         m_walkOrder.PushBack(actor);
@@ -364,11 +419,13 @@ void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Ac
         SetCurrentSplitRegion(
             CreateSplitRegion(actor, type->GetSplitRegion().CStr(), typeName.CStr(), false));
     }
-    if (known)
-        ExpandTypeInstances(known, actor);
+    if (placed.known)
+        ExpandTypeInstances(placed.known, actor);
     else
-        LoadTypeInstances(typeFile, actor);
+        LoadTypeInstances(placed.typeFile.CStr(), actor);
     SetCurrentSplitRegion(previousRegion);
+    for (PlacedActor* nested : placed.nested)
+        AddPlacedActor(*nested, actor);
 }
 
 Actor* Level::CreateActorFromTypeFile(Level* level, const char* actorName, const char* typeFile)

@@ -7,7 +7,6 @@ class Actor;
 class Camera;
 class FullscreenEffect;
 class Level;
-class Widget;
 
 class RenderServices {
 public:
@@ -56,8 +55,6 @@ public:
     // The texts of that level are faded by the factor (a screen flash runs);
     // none and 1.0 when it ends.
     virtual void SetTextFade(Level*, float) {}
-    // A text widget's text queued in its level's 2D text layer for this frame.
-    virtual void QueueWidgetText(Level*, Widget*) {}
 
     // The texture of the first material of the actor's visual gets the
     // video texture flag (0x1000); false when the material manager or such a

@@ -1,10 +1,12 @@
 #include "Shared/World/Events/Script/LinkList.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Events/Causes/Cause.h"
 #include "Shared/World/Events/Causes/CauseRetriggerList.h"
 #include "Shared/World/Events/Script/Event.h"
@@ -15,6 +17,17 @@
 #include "Shared/World/Events/Script/SplitAlternatives.h"
 
 int32_t LinkList::s_firingDepth = 0;
+int32_t LinkList::s_firingsStarted = 0;
+int32_t LinkList::s_refused = 0;
+int32_t LinkList::s_firstRefusedId = 0;
+int32_t LinkList::s_firstRefusedDepth = 0;
+uint64_t LinkList::s_frame = 0;
+uint64_t LinkList::s_loggedFrame = ~uint64_t(0);
+
+void LinkList::StartFrame()
+{
+    ++s_frame;
+}
 
 namespace {
 
@@ -161,18 +174,44 @@ void LinkList::Insert(Link* link)
     m_links.InsertCopies(at, 1, link);
 }
 
-LinkList::FiringScope::FiringScope(int32_t id) : m_refused(s_firingDepth > kMaxNestedFirings)
+LinkList::FiringScope::FiringScope(int32_t id) : m_outer(s_firingDepth == 0)
 {
-    if (m_refused)
-        LogPrintf("Cause %d not fired: %d cause firings are already under way.\n", int(id), int(s_firingDepth));
-    else
-        ++s_firingDepth;
+    if (m_outer) {
+        s_firingsStarted = 0;
+        s_refused = 0;
+    }
+    m_refused = s_firingDepth > kMaxNestedFirings || s_firingsStarted >= kMaxFiringsStarted;
+    if (m_refused) {
+        if (s_refused++ == 0) {
+            s_firstRefusedId = id;
+            s_firstRefusedDepth = s_firingDepth;
+        }
+        return;
+    }
+    ++s_firingDepth;
+    ++s_firingsStarted;
 }
 
 LinkList::FiringScope::~FiringScope()
 {
-    if (!m_refused)
-        --s_firingDepth;
+    if (m_refused)
+        return;
+    --s_firingDepth;
+    if (!m_outer || s_refused == 0)
+        return;
+    // One line a frame while a game runs its frames, else one an outer firing.
+    if (g_game && s_loggedFrame == s_frame)
+        return;
+    s_loggedFrame = s_frame;
+    char more[48] = "";
+    if (s_refused > 1)
+        std::snprintf(more, sizeof more, " (nor %d more causes)", s_refused - 1);
+    if (s_firstRefusedDepth > kMaxNestedFirings)
+        LogPrintf("Cause %d not fired%s: %d cause firings are already under way.\n", int(s_firstRefusedId), more,
+                  int(s_firstRefusedDepth));
+    else
+        LogPrintf("Cause %d not fired%s: %d cause firings were already started by one outer firing.\n",
+                  int(s_firstRefusedId), more, int(kMaxFiringsStarted));
 }
 
 bool LinkList::ShouldWalk(int32_t id) const

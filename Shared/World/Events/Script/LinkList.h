@@ -50,14 +50,21 @@ public:
 
     // Scripts may raise causes from their own events ("Was reset" firing
     // "Reset" on itself); a cause raised while more than this many firings
-    // are under way is dropped with a log line, so such a loop ends instead
-    // of running the stack out.
+    // are under way is dropped, so such a loop ends instead of running the
+    // stack out.
     static constexpr int32_t kMaxNestedFirings = 64;
+    // Two such events in one link double the firings at every level: one
+    // firing from outside the scripts may start at most this many others
+    // before the rest are dropped too. The drops of one outer firing are
+    // logged in one line when it ends, at most one line a frame.
+    static constexpr int32_t kMaxFiringsStarted = 10000;
     static int32_t GetFiringDepth() { return s_firingDepth; }
+    // The game starts each of its frames here (and once when it is made).
+    static void StartFrame();
 
 private:
     // Counts one firing under way for its scope (also when an exception
-    // leaves it); refused, with the log line, when it is one too deep.
+    // leaves it); refused when it is one too deep or past the budget.
     class FiringScope {
     public:
         explicit FiringScope(int32_t id);
@@ -68,9 +75,17 @@ private:
 
     private:
         bool m_refused;
+        bool m_outer;
     };
 
     static int32_t s_firingDepth;
+    // Since the outermost firing under way began.
+    static int32_t s_firingsStarted;
+    static int32_t s_refused;
+    static int32_t s_firstRefusedId;
+    static int32_t s_firstRefusedDepth;
+    static uint64_t s_frame;
+    static uint64_t s_loggedFrame;
     uint32_t m_mask = 0;
     PtrVector<Link> m_links;
 };

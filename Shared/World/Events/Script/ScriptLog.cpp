@@ -11,10 +11,12 @@
 #include "Shared/World/Core/Actor/ActorCounter.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorTimers.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
+#include "Shared/World/Core/Services/ScreenServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Game/TimeOfDay.h"
+#include "Shared/World/Events/Causes/CauseFactory.h"
 #include "Shared/World/Events/Script/Event.h"
 #include "Shared/World/Events/Script/EventFactory.h"
 
@@ -32,6 +34,17 @@ const char* EventName(uint8_t id)
     const EventFactoryRow* rows = GetEventFactoryTable(&count);
     for (int32_t i = 0; i < count; ++i) {
         if ((rows[i].id & 0xFF) == id)
+            return rows[i].name;
+    }
+    return "?";
+}
+
+const char* CauseName(int32_t id)
+{
+    int32_t count = 0;
+    const CauseFactoryRow* rows = GetCauseFactoryTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        if (rows[i].id == id)
             return rows[i].name;
     }
     return "?";
@@ -91,11 +104,11 @@ void ScriptLog::EventFired(const Event& event, Actor* owner, Actor* target)
         return;
     char ownerBuffer[16];
     char targetBuffer[16];
-    char cause[16];
+    char cause[48];
     if (g_cause == kNoCause)
         std::snprintf(cause, sizeof cause, "timer");
     else
-        std::snprintf(cause, sizeof cause, "%d", int(g_cause));
+        std::snprintf(cause, sizeof cause, "%s (%d)", CauseName(g_cause), int(g_cause));
     Level* level = owner ? owner->level : (target ? target->level : nullptr);
     LogPrintf("Script: frame %u event %s (%d) cause %s owner %s target %s\n", Frame(level),
               EventName(event.GetKindId()), int(event.GetKindId()), cause,
@@ -142,11 +155,12 @@ void ScriptLog::DumpActor(Actor* actor)
         }
         LogPrintf("Script: sounds %s [%s]\n", NameOf(actor, buffer, sizeof buffer), entries.c_str());
     }
-    if (Widget* widget = AsWidget(actor)) {
+    ScreenServices* screen = Screen();
+    if (screen && screen->IsWidget(actor)) {
         Level* level = actor->GetLevel();
         LogPrintf("Script: widget %s text '%s' items %d focusable %d focus %d\n", NameOf(actor, buffer, sizeof buffer),
-                  widget->GetText(), int(widget->GetTextItemCount()), widget->IsFocusable() ? 1 : 0,
-                  level && level->GetFocus(0) == actor ? 1 : 0);
+                  screen->GetWidgetText(actor), int(screen->GetWidgetTextItemCount(actor)),
+                  screen->IsWidgetFocusable(actor) ? 1 : 0, level && level->GetFocus(0) == actor ? 1 : 0);
     }
 }
 

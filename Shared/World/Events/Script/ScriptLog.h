@@ -29,7 +29,7 @@ public:
     };
     static int32_t CurrentCause();
 
-    // "Script: frame F event KIND (ID) cause C owner O target T".
+    // "Script: frame F event KIND (ID) cause NAME (ID) owner O target T".
     static void EventFired(const Event& event, Actor* owner, Actor* target);
     // "Script: actor NAME ..." for every actor of the level, then
     // "Script: level NAME ..."; `when` says why ("unload", "shutdown").

@@ -238,8 +238,14 @@ struct StaticGeometrySweepStart {
     uint32_t flags;
 };
 
+// An entry of the face list as the walks read it: its face's copy.
+struct StaticGeometryWalkEntry {
+    uint32_t face;
+};
+
 // The box of a face's reach as floats, x, y, z and a fourth lane that
-// rejects nothing, for the short sweeps' test of each face.
+// rejects nothing, for the short sweeps' test of each face (everywhere for
+// a face without one).
 struct StaticGeometryWalkReach {
     float low[4];
     float high[4];
@@ -260,20 +266,6 @@ struct StaticGeometryWalkEdges {
     float extent;
 };
 static_assert(sizeof(StaticGeometryWalkEdges) == 128, "two cache lines");
-
-namespace {
-
-// The face's box of reach as FaceReach made it; false for a face without
-// one (stored as everywhere).
-bool ReachOf(const StaticGeometryWalkReach& reach, Bounds& out)
-{
-    if (reach.low[0] == -FLT_MAX)
-        return false;
-    out = Bounds{{reach.low[0], reach.low[1], reach.low[2]}, {reach.high[0], reach.high[1], reach.high[2]}};
-    return true;
-}
-
-} // namespace
 
 // A node of the rays' tree, two cache lines long: up to eight children side
 // by side with the boxes their faces can be touched in, in steps of the
@@ -736,6 +728,59 @@ bool RayFace(const Face& face, const StaticGeometryFace* source, ContactRecord& 
     return true;
 }
 
+// The rays' tree stores boxes in steps of a frame around all of them, with
+// room beyond each side.
+constexpr float kFrameSteps = 65000.0f;
+
+struct RayFrame {
+    float base[3];
+    float step[3];
+};
+
+bool FrameOf(const Bounds& all, RayFrame& frame)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        float low = AxisOf(all.min, axis);
+        float step = (AxisOf(all.max, axis) - low) / kFrameSteps;
+        frame.base[axis] = low - 200.0f * step;
+        frame.step[axis] = step;
+        if (!(step > 0.0f && step < FLT_MAX && frame.base[axis] > -FLT_MAX && frame.base[axis] < FLT_MAX))
+            return false;
+    }
+    return true;
+}
+
+// A step number read back as the walk reads it.
+float Unstep(const RayFrame& frame, int axis, uint16_t q)
+{
+    return frame.base[axis] + float(q) * frame.step[axis];
+}
+
+// The steps whose box, read back, holds `exact` with a step to spare on
+// every side (so that a read back rounded otherwise still holds it).
+bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], uint16_t high[3])
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        double a = std::floor((double(AxisOf(exact.min, axis)) - frame.base[axis]) / frame.step[axis]) - 1.0;
+        double b = std::ceil((double(AxisOf(exact.max, axis)) - frame.base[axis]) / frame.step[axis]) + 1.0;
+        if (!(a >= 0.0 && b <= 65535.0))
+            return false;
+        int32_t l = int32_t(a);
+        int32_t h = int32_t(b);
+        while (l > 0 && !(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)))
+            --l;
+        while (h < 65535 && !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
+            ++h;
+        if (!(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)) ||
+            !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
+            return false;
+        low[axis] = uint16_t(l);
+        high[axis] = uint16_t(h);
+    }
+    return true;
+}
+
+
 } // namespace
 
 // With e = E1 - E0 and w = P - E0.
@@ -796,14 +841,14 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     g_totals.vertexBytes += sign * int64_t(m_vertexCount) * int64_t(sizeof(Vec3));
     g_totals.walkBytes += sign * (int64_t(m_walkNodeCount + 1) * int64_t(sizeof(StaticGeometryWalkNode)) +
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
-                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
+                                  int64_t(m_faceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
+                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEntry)) +
+                                  int64_t(m_faceCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
                                   int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
-                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
                                   int64_t(m_faceCount + 1) * int64_t(sizeof(StaticGeometryWalkEdges)) +
                                   int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
                                   (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
-                                  int64_t(m_rayFaceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
                                   int64_t(m_rayEntryCount) * int64_t(sizeof(StaticGeometryRayEntry)) +
                                   int64_t(m_rayLeafCount) * int64_t(sizeof(StaticGeometryRayLeaf)));
 }
@@ -819,14 +864,14 @@ void StaticGeometry::Free()
     MemFree(m_nodes);
     MemFree(m_walkNodeBlock);
     MemFree(m_walkLeaves);
-    MemFree(m_walkFaceBlock);
-    MemFree(m_walkBoxes);
+    MemFree(m_faceCopyBlock);
+    MemFree(m_walkEntries);
     MemFree(m_walkReaches);
+    MemFree(m_walkBoxes);
     MemFree(m_walkEdgeBlock);
     MemFree(m_sweepStarts);
     MemFree(m_sweepGrid);
     MemFree(m_rayNodeBlock);
-    MemFree(m_rayFaceBlock);
     MemFree(m_rayEntries);
     MemFree(m_rayLeaves);
     for (SurfaceType* surface : m_surfaceTypes)
@@ -839,10 +884,11 @@ void StaticGeometry::Free()
     m_walkNodeBlock = nullptr;
     m_walkNodes = nullptr;
     m_walkLeaves = nullptr;
-    m_walkFaceBlock = nullptr;
-    m_walkFaces = nullptr;
-    m_walkBoxes = nullptr;
+    m_faceCopyBlock = nullptr;
+    m_faceCopies = nullptr;
+    m_walkEntries = nullptr;
     m_walkReaches = nullptr;
+    m_walkBoxes = nullptr;
     m_walkEdgeBlock = nullptr;
     m_walkEdges = nullptr;
     m_sweepStarts = nullptr;
@@ -852,7 +898,6 @@ void StaticGeometry::Free()
     m_walkNodeCount = m_walkLeafCount = 0;
     m_rayNodeBlock = nullptr;
     m_rayNodes = nullptr;
-    m_rayFaceBlock = nullptr;
     m_rayFaces = nullptr;
     m_rayEntries = nullptr;
     m_rayLeaves = nullptr;
@@ -906,7 +951,7 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
             *reason = "octree deeper than the limit";
             return false;
         }
-        if (!BuildWalkTree() || !BuildRayTree())
+        if (!BuildRayTree() || !BuildFaceCopies() || !BuildWalkTree())
             return false;
         BuildSweepGrid();
     }
@@ -1154,12 +1199,16 @@ bool StaticGeometry::BuildWalkTree()
     // Inner nodes start on a cache line.
     m_walkNodeBlock = MemAlloc(size_t(innerCount + 1) * sizeof(StaticGeometryWalkNode));
     m_walkLeaves = AllocArray<StaticGeometryWalkLeaf>(leafCount);
-    m_walkFaceBlock = MemAlloc(size_t(m_faceListCount + 1) * sizeof(StaticGeometryWalkFace));
+    m_walkEntries = AllocArray<StaticGeometryWalkEntry>(m_faceListCount);
+    m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceCount);
     // One spare box: the last is read eight bytes at a time.
     m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
-    m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceListCount);
-    m_walkEdgeBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkEdges));
     uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
+    // Per face copy: its box of reach as FaceReach makes it, whether it has
+    // one; and per face, its copy.
+    Bounds* reaches = AllocArray<Bounds>(m_faceCount);
+    uint8_t* reached = AllocArray<uint8_t>(m_faceCount);
+    uint32_t* place = AllocArray<uint32_t>(m_faceCount);
     // Per node: the box of its bounded faces' reach, the box it is read
     // against, and whether it has faces, faces without a box, a reference.
     struct Reach {
@@ -1171,22 +1220,28 @@ bool StaticGeometry::BuildWalkTree()
     };
     Reach* nodeReach = AllocArray<Reach>(innerCount);
     Reach* leafReach = AllocArray<Reach>(leafCount);
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkFaceBlock || !m_walkBoxes || !m_walkReaches || !m_walkEdgeBlock || !claimed ||
-        !nodeReach || !leafReach) {
+    auto done = [&](bool ok) {
         MemFree(claimed);
         MemFree(nodeReach);
         MemFree(leafReach);
-        return false;
-    }
+        MemFree(reaches);
+        MemFree(reached);
+        MemFree(place);
+        return ok;
+    };
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkEntries || !m_walkReaches || !m_walkBoxes || !claimed || !nodeReach ||
+        !leafReach || !reaches || !reached || !place)
+        return done(false);
     m_walkNodes = reinterpret_cast<StaticGeometryWalkNode*>((reinterpret_cast<uintptr_t>(m_walkNodeBlock) + 63) &
                                                             ~uintptr_t(63));
     std::memset(m_walkNodes, 0, size_t(innerCount) * sizeof(StaticGeometryWalkNode));
-    m_walkFaces = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_walkFaceBlock) + 63) &
-                                                            ~uintptr_t(63));
-    m_walkEdges = reinterpret_cast<StaticGeometryWalkEdges*>((reinterpret_cast<uintptr_t>(m_walkEdgeBlock) + 63) &
-                                                             ~uintptr_t(63));
-    for (int32_t f = 0; f < m_faceCount; ++f)
-        m_walkEdges[f] = EdgesOf(m_faces[f]);
+    for (int32_t k = 0; k < m_faceCount; ++k) {
+        place[m_faceCopies[k].face] = uint32_t(k);
+        reached[k] = FaceReach(m_faceCopies[k], reaches[k]);
+        Bounds reach = reached[k] ? reaches[k] : Bounds{{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
+        m_walkReaches[k] = StaticGeometryWalkReach{{reach.min.x, reach.min.y, reach.min.z, 0.0f},
+                                                   {reach.max.x, reach.max.y, reach.max.z, 0.0f}};
+    }
     // Depth first, children in octant order: the order of the walks. The
     // file's tree was checked to have no shared nodes and a bounded depth.
     struct Step {
@@ -1233,7 +1288,6 @@ bool StaticGeometry::BuildWalkTree()
                 stack[depth++] = Step{child, child->childCount == 0 ? --nextLeaf : --nextNode};
         }
     }
-    MemFree(claimed);
 
     // The faces are copied leaf by leaf, so that a node's leaf children
     // read one run of memory, unless the file's leaves share slices.
@@ -1241,17 +1295,10 @@ bool StaticGeometry::BuildWalkTree()
     for (int32_t i = 0; i < m_walkLeafCount; ++i)
         total += m_walkLeaves[i].count;
     bool byLeaf = total <= m_faceListCount;
-    auto copy = [this](uint32_t to, uint32_t from) {
-        const StaticGeometryFace& face = *m_faceList[from];
-        m_walkFaces[to] = StaticGeometryWalkFace{
-            {face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(&face - m_faces), 0, 0};
+    auto copy = [&](uint32_t to, uint32_t from) {
+        m_walkEntries[to] = StaticGeometryWalkEntry{place[m_faceList[from] - m_faces]};
         // Without a box the face is always tried.
         m_walkBoxes[to] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
-        Bounds reach;
-        if (!FaceReach(m_walkFaces[to], reach))
-            reach = Bounds{{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
-        m_walkReaches[to] = StaticGeometryWalkReach{{reach.min.x, reach.min.y, reach.min.z, 0.0f},
-                                                    {reach.max.x, reach.max.y, reach.max.z, 0.0f}};
     };
     if (byLeaf) {
         uint32_t at = 0;
@@ -1275,9 +1322,9 @@ bool StaticGeometry::BuildWalkTree()
         Reach& r = leafReach[i];
         r = Reach{kNowhere, kNowhere, leaf.count > 0, false, false};
         for (uint32_t k = 0; k < leaf.count; ++k) {
-            Bounds face;
-            if (ReachOf(m_walkReaches[leaf.first + k], face))
-                Include(r.exact, face);
+            uint32_t face = m_walkEntries[leaf.first + k].face;
+            if (reached[face])
+                Include(r.exact, reaches[face]);
             else
                 r.loose = true;
         }
@@ -1340,14 +1387,12 @@ bool StaticGeometry::BuildWalkTree()
         const Reach& r = leafReach[i];
         for (uint32_t k = 0; k < leaf.count && leaf.boxed; ++k) {
             uint8_t* box = m_walkBoxes[leaf.first + k].box;
-            Bounds face;
-            if (ReachOf(m_walkReaches[leaf.first + k], face) && (!r.referenced || !Pack(face, r.reference, box, box + 3)))
+            uint32_t face = m_walkEntries[leaf.first + k].face;
+            if (reached[face] && (!r.referenced || !Pack(reaches[face], r.reference, box, box + 3)))
                 leaf.boxed = 0;
         }
     }
-    MemFree(nodeReach);
-    MemFree(leafReach);
-    return true;
+    return done(true);
 }
 
 namespace {
@@ -1420,58 +1465,6 @@ void SplitGroups(uint32_t* order, const Bounds* boxes, uint32_t first, const uin
     SplitAt(order, boxes, first, before + after, before);
     SplitGroups(order, boxes, first, size, from, middle);
     SplitGroups(order, boxes, first + before, size, middle, to);
-}
-
-// The rays' tree stores boxes in steps of a frame around all of them, with
-// room beyond each side.
-constexpr float kFrameSteps = 65000.0f;
-
-struct RayFrame {
-    float base[3];
-    float step[3];
-};
-
-bool FrameOf(const Bounds& all, RayFrame& frame)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        float low = AxisOf(all.min, axis);
-        float step = (AxisOf(all.max, axis) - low) / kFrameSteps;
-        frame.base[axis] = low - 200.0f * step;
-        frame.step[axis] = step;
-        if (!(step > 0.0f && step < FLT_MAX && frame.base[axis] > -FLT_MAX && frame.base[axis] < FLT_MAX))
-            return false;
-    }
-    return true;
-}
-
-// A step number read back as the walk reads it.
-float Unstep(const RayFrame& frame, int axis, uint16_t q)
-{
-    return frame.base[axis] + float(q) * frame.step[axis];
-}
-
-// The steps whose box, read back, holds `exact` with a step to spare on
-// every side (so that a read back rounded otherwise still holds it).
-bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], uint16_t high[3])
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        double a = std::floor((double(AxisOf(exact.min, axis)) - frame.base[axis]) / frame.step[axis]) - 1.0;
-        double b = std::ceil((double(AxisOf(exact.max, axis)) - frame.base[axis]) / frame.step[axis]) + 1.0;
-        if (!(a >= 0.0 && b <= 65535.0))
-            return false;
-        int32_t l = int32_t(a);
-        int32_t h = int32_t(b);
-        while (l > 0 && !(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)))
-            --l;
-        while (h < 65535 && !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
-            ++h;
-        if (!(Unstep(frame, axis, uint16_t(l + 1)) <= AxisOf(exact.min, axis)) ||
-            !(Unstep(frame, axis, uint16_t(h - 1)) >= AxisOf(exact.max, axis)))
-            return false;
-        low[axis] = uint16_t(l);
-        high[axis] = uint16_t(h);
-    }
-    return true;
 }
 
 // A node of the rays' tree while it is built: its children's boxes as they are.
@@ -1625,11 +1618,13 @@ bool StaticGeometry::BuildRayTree()
     int32_t listed = 0;
     for (int32_t f = 0; f < m_faceCount; ++f)
         listed += starts[f + 1] > starts[f];
-    m_rayFaceBlock = MemAlloc(size_t(listed + 1) * sizeof(StaticGeometryWalkFace));
-    if (!m_rayFaceBlock)
+    // The rays' faces are the first of the face copies; the rest follow them.
+    m_faceCopyBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkFace));
+    if (!m_faceCopyBlock)
         return done(false);
-    m_rayFaces = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_rayFaceBlock) + 63) &
-                                                           ~uintptr_t(63));
+    m_faceCopies = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_faceCopyBlock) + 63) &
+                                                             ~uintptr_t(63));
+    m_rayFaces = m_faceCopies;
     auto copy = [this, starts](uint32_t f) {
         const StaticGeometryFace& face = m_faces[f];
         return StaticGeometryWalkFace{{face.A(), face.B(), face.C()}, face.normal, face.flags, f, starts[f],
@@ -1684,10 +1679,9 @@ bool StaticGeometry::BuildRayTree()
         if (!packed) {
             bool ok = allocated;
             MemFree(m_rayNodeBlock);
-            MemFree(m_rayFaceBlock);
             MemFree(m_rayEntries);
             MemFree(m_rayLeaves);
-            m_rayNodeBlock = m_rayFaceBlock = nullptr;
+            m_rayNodeBlock = nullptr;
             m_rayNodes = nullptr;
             m_rayFaces = nullptr;
             m_rayEntries = nullptr;
@@ -1699,6 +1693,39 @@ bool StaticGeometry::BuildRayTree()
             m_rayFaces[i] = copy(order[i]);
     }
     return done(true);
+}
+
+bool StaticGeometry::BuildFaceCopies()
+{
+    if (!m_faceCopyBlock) {
+        m_faceCopyBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkFace));
+        if (!m_faceCopyBlock)
+            return false;
+        m_faceCopies = reinterpret_cast<StaticGeometryWalkFace*>(
+            (reinterpret_cast<uintptr_t>(m_faceCopyBlock) + 63) & ~uintptr_t(63));
+    }
+    m_walkEdgeBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkEdges));
+    uint8_t* placed = AllocArray<uint8_t>(m_faceCount);
+    if (!m_walkEdgeBlock || !placed) {
+        MemFree(placed);
+        return false;
+    }
+    m_walkEdges = reinterpret_cast<StaticGeometryWalkEdges*>((reinterpret_cast<uintptr_t>(m_walkEdgeBlock) + 63) &
+                                                             ~uintptr_t(63));
+    int32_t at = m_rayFaces ? m_rayFaceCount : 0;
+    for (int32_t k = 0; k < at; ++k)
+        placed[m_faceCopies[k].face] = 1;
+    for (int32_t f = 0; f < m_faceCount; ++f) {
+        if (placed[f])
+            continue;
+        const StaticGeometryFace& face = m_faces[f];
+        m_faceCopies[at++] =
+            StaticGeometryWalkFace{{face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(f), 0, 0};
+    }
+    MemFree(placed);
+    for (int32_t k = 0; k < m_faceCount; ++k)
+        m_walkEdges[k] = EdgesOf(m_faces[m_faceCopies[k].face]);
+    return true;
 }
 
 float StaticGeometry::BoundingRadius() const
@@ -2054,7 +2081,7 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         return;
     if (leaf) {
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-        const StaticGeometryWalkFace* faces = m_walkFaces + node.first;
+        const StaticGeometryWalkEntry* entries = m_walkEntries + node.first;
         const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
         bool boxed = node.boxed && reference && state.prune;
         SweepState::Packed packed = boxed ? SweepState::Reference(*reference) : SweepState::Packed{};
@@ -2067,7 +2094,8 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
             ++tried;
             // Long sweeps meet faces far apart: reading their edges' data
             // would cost more than working it out.
-            if (state.TryFace(faces[i], nullptr, &m_faces[faces[i].face], contact))
+            const StaticGeometryWalkFace& face = m_faceCopies[entries[i].face];
+            if (state.TryFace(face, nullptr, &m_faces[face.face], contact))
                 break;
         }
         CollisionStatistics::Get().faceSweeps += tried;
@@ -2194,11 +2222,12 @@ inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
     ContactRecord contact;
     uint32_t tried = 0;
     for (uint32_t i = node.first; i < end; ++i) {
-        if (!near.Holds(m_walkReaches[i]))
+        const StaticGeometryWalkEntry& entry = m_walkEntries[i];
+        if (!near.Holds(m_walkReaches[entry.face]))
             continue;
         ++tried;
-        const StaticGeometryWalkFace& face = m_walkFaces[i];
-        if (state.TryFace(face, &m_walkEdges[face.face], &m_faces[face.face], contact))
+        const StaticGeometryWalkFace& face = m_faceCopies[entry.face];
+        if (state.TryFace(face, &m_walkEdges[entry.face], &m_faces[face.face], contact))
             break;
     }
     CollisionStatistics::Get().faceSweeps += tried;

@@ -22,6 +22,7 @@ struct StaticGeometryRayLeaf;
 struct StaticGeometryRayNode;
 struct StaticGeometryWalkBox;
 struct StaticGeometryWalkEdges;
+struct StaticGeometryWalkEntry;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
@@ -128,12 +129,17 @@ private:
 
     // The walks' copy of the tree, made once at load. Inner nodes list their
     // children side by side with boxes of where their faces can be touched;
-    // the face list is copied with each face's corners and a box of its
-    // own. Reading it costs no pointer hops, and queries pass over what
-    // they cannot touch without reading it.
+    // each entry of the face list keeps its face's place among the copies
+    // of the faces (corners in place of pointers, with a box of the face's
+    // reach beside them), which the sweeps and the rays share. Queries pass
+    // over what they cannot touch without reading it.
     struct Probe;
     struct RayState;
     struct SweepState;
+    // Every face copied, in the rays' order where they have a tree (the
+    // faces near each other in space then lie near each other in memory),
+    // else in the file's.
+    bool BuildFaceCopies();
     bool BuildWalkTree();
     // A node of the copy is an inner node or a leaf by `leaf`; `reference`
     // is its box of reach, null when it has none.
@@ -185,15 +191,18 @@ private:
     void* m_walkNodeBlock = nullptr;
     StaticGeometryWalkNode* m_walkNodes = nullptr;
     StaticGeometryWalkLeaf* m_walkLeaves = nullptr;
-    void* m_walkFaceBlock = nullptr;
-    StaticGeometryWalkFace* m_walkFaces = nullptr;
+    // Per face, its copy (starting on a cache line in the block).
+    void* m_faceCopyBlock = nullptr;
+    StaticGeometryWalkFace* m_faceCopies = nullptr;
+    // Per entry of the face list, its face's copy.
+    StaticGeometryWalkEntry* m_walkEntries = nullptr;
     StaticGeometryWalkBox* m_walkBoxes = nullptr;
-    // Per face of the walks' copy, its box of reach unpacked (everywhere
-    // for a face without one).
+    // Per face copy, its box of reach as floats (everywhere for a face
+    // without one).
     StaticGeometryWalkReach* m_walkReaches = nullptr;
-    // Per face of the file (a face is listed in several leaves), what its
-    // sweep test works out from its corners (starting on a cache line in
-    // the block).
+    // Per face copy (a face is listed in several leaves), what its sweep
+    // test works out from its corners (starting on a cache line in the
+    // block).
     void* m_walkEdgeBlock = nullptr;
     StaticGeometryWalkEdges* m_walkEdges = nullptr;
     StaticGeometrySweepStart* m_sweepStarts = nullptr;
@@ -209,8 +218,9 @@ private:
     Bounds m_walkReach{};
     void* m_rayNodeBlock = nullptr;
     StaticGeometryRayNode* m_rayNodes = nullptr;
-    void* m_rayFaceBlock = nullptr;
-    // The faces in the tree's order, then those without a box of reach.
+    // The face copies as the rays read them: those in the tree in its
+    // order, then those listed without a box of reach (null without the
+    // rays' tree).
     StaticGeometryWalkFace* m_rayFaces = nullptr;
     // Per face, the leaves that list it, in walk order.
     StaticGeometryRayEntry* m_rayEntries = nullptr;

@@ -163,6 +163,17 @@ void Lightning::Update(float dt)
     direction.TryNormalize();
     main.direction = direction;
 
+    if (main.life == 0) {
+        // The branches start on the main bolt's points: they end with it.
+        for (size_t i = 0; i < m_bolts.Count(); ++i) {
+            DropParticle(*m_bolts[i]);
+            delete m_bolts[i];
+        }
+        m_bolts.Erase(0, m_bolts.Count());
+        m_liveBranches = 0;
+        Actor::Update(dt);
+        return;
+    }
     for (size_t i = 0; i < m_bolts.Count();) {
         LightningBolt& bolt = *m_bolts[i];
         const bool branch = i != 0;

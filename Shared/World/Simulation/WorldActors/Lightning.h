@@ -18,6 +18,8 @@ class Lightning : public Actor {
 public:
     static constexpr int32_t kMainSegments = 200;
     static constexpr int32_t kMaxLiveBranches = 3;
+    // The most updates a segment's wander may take ("mbf" is kept below it).
+    static constexpr int32_t kMaxMinimumSteps = 1 << 20;
 
     static const ClassInfo s_classInfo;
 
@@ -36,7 +38,7 @@ public:
     void SetJitter(float jitter) { m_jitter = jitter; }
     void SetSegmentLength(float length) { m_segmentLength = length; }
     void SetLengthVariation(float variation) { m_lengthVariation = variation; }
-    void SetMinimumSteps(int32_t steps) { m_minimumSteps = steps; }
+    void SetMinimumSteps(int32_t steps) { m_minimumSteps = steps < kMaxMinimumSteps ? steps : kMaxMinimumSteps; }
     void SetLife(int32_t life);
     // Put in order; a branch's segment count stays within 1 to 200.
     void SetBranchLifeRange(int32_t min, int32_t max);

@@ -298,6 +298,45 @@ TEST_F(Collision, WedgedParticleStops)
     EXPECT_FALSE(p->HasFlag(PF_RESPONSE_APPLIED));
 }
 
+// The response to a contact met by another particle's sweep: the move to
+// the contact stops short of it when bouncing and passes it otherwise, the
+// spin keeps |bounce| of itself, and a slow particle settles when either
+// the bounce or the friction takes speed away.
+TEST_F(Collision, ResolvingAContactBacksOffSpinsAndSettles)
+{
+    struct Case {
+        const char* what;
+        float bounce, friction;
+        Vec3 velocity;
+        float y;        // after the move to the contact at t = 0.5 of (0, -1, 0)
+        float spin;     // of 2
+        bool settled;
+    } cases[] = {
+        {"bouncing: short of the contact", 0.5f, 1.0f, Vec3{3.0f, -6.0f, 0.0f}, 4.501f, 1.0f, false},
+        {"not bouncing: past it", -0.5f, 1.0f, Vec3{3.0f, -6.0f, 0.0f}, 4.499f, 1.0f, false},
+        {"a bounce of 0: past it too", 0.0f, 1.0f, Vec3{3.0f, -6.0f, 0.0f}, 4.499f, 0.0f, false},
+        {"slow, friction only", 1.0f, 0.5f, Vec3{0.2f, -0.3f, 0.1f}, 4.501f, 0.0f, true},
+        {"slow, bounce only", 0.5f, 1.0f, Vec3{0.2f, -0.3f, 0.1f}, 4.501f, 0.0f, true},
+        {"slow, neither", 1.0f, 1.0f, Vec3{0.2f, -0.3f, 0.1f}, 4.501f, 2.0f, false},
+    };
+    ContactRecord contact;
+    contact.m_hit.normal = Vec3{0.0f, 1.0f, 0.0f};
+    contact.m_hit.t = 0.5f;
+    for (const Case& c : cases) {
+        Particle* p = Throw(Vec3{0.0f, 5.0f, 0.0f}, Vec3{0.0f, 0.0f, 0.0f});
+        ASSERT_NE(p, nullptr);
+        p->m_position = Vec3{0.0f, 5.0f, 0.0f};
+        p->m_displacement = Vec3{0.0f, -1.0f, 0.0f};
+        p->m_velocity = c.velocity;
+        p->m_angularVelocityZ = 2.0f;
+        p->ResolveContact(contact, c.bounce, c.friction, 0.0f);
+        EXPECT_NEAR(p->m_position.y, c.y, 1e-5f) << c.what;
+        EXPECT_FLOAT_EQ(p->m_angularVelocityZ, c.spin) << c.what;
+        EXPECT_EQ(p->m_velocity.LengthSquared() == 0.0f, c.settled) << c.what;
+        p->Kill();
+    }
+}
+
 // A formula-driven particle sweeps its motion since the last frame; a kill
 // in the cause ends its update.
 TEST_F(Collision, TransformDrivenParticleRaisesCollided)

@@ -106,9 +106,14 @@ TEST_F(Shapes, EveryShapeStaysInsideItsBounds)
                         break;
                     case kShapeTri:
                     case kShapeTriEdge:
-                    case kShapeTriCenter:
-                        EXPECT_TRUE(p.x >= -eps && p.x <= s1 + eps && p.z >= -eps && p.z <= s2 + eps) << shape;
+                    case kShapeTriCenter: {
+                        // Inside the triangle (0,0,0), (s0,0,0), (s1,0,s2), not only its box:
+                        // p = a (s0,0,0) + b (s1,0,s2) with a, b >= 0 and a + b <= 1.
+                        const float b = p.z / s2, a = (p.x - b * s1) / s0;
+                        EXPECT_TRUE(a >= -eps && b >= -eps && a + b <= 1.0f + eps)
+                            << shape << " " << n << ": " << p.x << " " << p.z;
                         break;
+                    }
                     case kShapeCircle:
                         EXPECT_LE(horizontal, s0 + eps) << n;
                         EXPECT_NEAR(p.y, 0.0f, eps);

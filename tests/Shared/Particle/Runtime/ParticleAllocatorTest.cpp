@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "Shared/Particle/Runtime/ParticleAllocator.h"
@@ -184,6 +185,81 @@ TEST_F(Allocator, SubParticleArrays)
     EXPECT_EQ(allocator.m_particleBits.m_first[0], 0u);
     // A count whose records overflow 32 bits gets no array.
     EXPECT_EQ(allocator.AllocSubParticles(INT32_MAX), nullptr);
+}
+
+// Mixed allocations and frees in a random order: no two live pieces share
+// a byte, and each lies inside the block.
+TEST_F(Allocator, LivePiecesNeverOverlap)
+{
+    Make(0, 12);
+    const size_t p = ParticleAllocator::ParticleSlotSize();
+    const size_t e = ParticleAllocator::EmitterSlotSize();
+    enum Kind { kParticle, kEmitter, kSubEmitter, kSubParticles, kBytes };
+    static const char* const kNames[] = {"particle", "emitter", "sub-emitter", "sub-particle array", "byte run"};
+    struct Piece {
+        Kind kind;
+        char* begin;
+        size_t size;
+        int32_t count;
+    };
+    auto release = [this](const Piece& piece) {
+        switch (piece.kind) {
+        case kParticle: allocator.FreeParticle(reinterpret_cast<Particle*>(piece.begin)); break;
+        case kEmitter: allocator.FreeEmitter(reinterpret_cast<ParticleEmitter*>(piece.begin)); break;
+        case kSubEmitter: allocator.FreeSubEmitter(reinterpret_cast<SubParticleEmitter*>(piece.begin)); break;
+        case kSubParticles: allocator.FreeSubParticles(reinterpret_cast<SubParticle*>(piece.begin), piece.count); break;
+        case kBytes: allocator.FreeBytes(piece.begin, uint32_t(piece.size)); break;
+        }
+    };
+    std::vector<Piece> live;
+    const char* blockBegin = static_cast<const char*>(allocator.GetBlock());
+    const char* blockEnd = blockBegin + allocator.m_blockSize;
+    std::mt19937 random(7);
+    for (int step = 0; step < 6000; ++step) {
+        const uint32_t roll = random() % 10;
+        if (roll < 4 && !live.empty()) {
+            const size_t at = random() % live.size();
+            release(live[at]);
+            live.erase(live.begin() + long(at));
+            continue;
+        }
+        Piece piece{Kind(random() % 5), nullptr, 0, 0};
+        switch (piece.kind) {
+        case kParticle:
+            piece.begin = reinterpret_cast<char*>(allocator.AllocParticle(random() % 2 == 0));
+            piece.size = p;
+            break;
+        case kEmitter:
+            piece.begin = reinterpret_cast<char*>(allocator.AllocEmitter());
+            piece.size = e;
+            break;
+        case kSubEmitter:
+            piece.begin = reinterpret_cast<char*>(allocator.AllocSubEmitter());
+            piece.size = e;
+            break;
+        case kSubParticles:
+            piece.count = int32_t(1 + random() % 40);
+            piece.begin = reinterpret_cast<char*>(allocator.AllocSubParticles(piece.count));
+            piece.size = size_t(piece.count) * ParticleAllocator::SubParticleSize();
+            break;
+        case kBytes:
+            piece.size = 1 + random() % (3 * p);
+            piece.begin = static_cast<char*>(allocator.AllocBytes(uint32_t(piece.size)));
+            break;
+        }
+        if (!piece.begin)
+            continue;
+        ASSERT_TRUE(piece.begin >= blockBegin && piece.begin + piece.size <= blockEnd)
+            << "step " << step << ": the " << kNames[piece.kind] << " lies outside the block";
+        for (const Piece& other : live)
+            ASSERT_FALSE(piece.begin < other.begin + other.size && other.begin < piece.begin + piece.size)
+                << "step " << step << ": the " << kNames[piece.kind] << " at offset " << (piece.begin - blockBegin)
+                << " (" << piece.size << " bytes) overlaps the " << kNames[other.kind] << " at offset "
+                << (other.begin - blockBegin) << " (" << other.size << " bytes)";
+        live.push_back(piece);
+    }
+    for (const Piece& piece : live)
+        release(piece);
 }
 
 // The heap mode takes nothing from the block, and more than it holds.

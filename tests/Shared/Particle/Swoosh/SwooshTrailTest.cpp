@@ -115,6 +115,20 @@ TEST_F(SwooshTrail, SplinesWarmUpForTwoUpdates)
     EXPECT_FLOAT_EQ(trail->GetSample(2).position.x, 1.0f);
 }
 
+TEST(SwooshHermite, TheCurveMeetsItsEndsAndLeansOnItsTangents)
+{
+    const Vec3 p0{0, 0, 0}, p1{4, 0, 0}, m0{0, 8, 0}, m1{0, 0, 8};
+    const Vec3 start = Swoosh::HermitePoint(p0, p1, m0, m1, 0.0f);
+    const Vec3 end = Swoosh::HermitePoint(p0, p1, m0, m1, 1.0f);
+    const Vec3 middle = Swoosh::HermitePoint(p0, p1, m0, m1, 0.5f);
+    EXPECT_EQ(start.x, 0.0f);
+    EXPECT_EQ(end.x, 4.0f);
+    // (p0 + p1) / 2 + (m0 - m1) / 8.
+    EXPECT_FLOAT_EQ(middle.x, 2.0f);
+    EXPECT_FLOAT_EQ(middle.y, 1.0f);
+    EXPECT_FLOAT_EQ(middle.z, -1.0f);
+}
+
 TEST_F(SwooshTrail, SegmentsAgeSizeFadeAndExpire)
 {
     SwooshDefinition& d = Define("age");

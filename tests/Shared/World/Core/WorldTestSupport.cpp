@@ -1,5 +1,6 @@
 #include "WorldTestSupport.h"
 
+#include <cstdio>
 #include <algorithm>
 
 #include "App/Sound/SoundSystem.h"
@@ -125,6 +126,97 @@ void FakeRender::FlushTextQueue(Level* level)
     Log(std::string("Text ") + level->GetName());
 }
 
+// ---- Screen ----
+
+const ClassInfo FakeWidget::s_classInfo = {&Actor::s_classInfo};
+
+Actor* FakeScreen::CreateWidget(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new FakeWidget(name, typeKey, meshFile);
+}
+
+Actor* FakeScreen::CreateMessageWidget(const char* text, float seconds, float scale, int32_t font, float x, float y,
+                                       int32_t horizontal, int32_t vertical)
+{
+    auto* widget = new FakeWidget("Message", "Widget", "");
+    char line[512];
+    std::snprintf(line, sizeof line, "Message %s %g %g %d %g %g %d %d", text, double(seconds), double(scale),
+                  int(font), double(x), double(y), int(horizontal), int(vertical));
+    widget->made = line;
+    widget->text = text;
+    return widget;
+}
+
+Actor* FakeScreen::CreateHotpointMessage(const char* text, float seconds)
+{
+    auto* widget = new FakeWidget("Hotpoint", "Widget", "");
+    widget->made = std::string("Hotpoint ") + text + " " + std::to_string(int(seconds * 10.0f) / 10);
+    widget->text = text;
+    return widget;
+}
+
+const char* FakeScreen::GetWidgetText(Actor* actor)
+{
+    FakeWidget* widget = KindCast<FakeWidget>(actor);
+    return widget ? widget->text.c_str() : "";
+}
+
+void FakeScreen::ChangeWidget(Actor* actor, const WidgetChange& change)
+{
+    FakeWidget* widget = KindCast<FakeWidget>(actor);
+    if (!widget)
+        return;
+    widget->change = change;
+    widget->changeText = change.text ? change.text : "";
+    widget->changePicture = change.picture ? change.picture : "";
+    widget->change.text = nullptr;
+    widget->change.picture = nullptr;
+    ++widget->changes;
+}
+
+void FakeScreen::ClearWidgetTextItems(Actor* actor)
+{
+    if (FakeWidget* widget = KindCast<FakeWidget>(actor))
+        widget->items.clear();
+}
+
+void FakeScreen::AddWidgetTextItem(Actor* actor, const WidgetTextItem& item)
+{
+    if (FakeWidget* widget = KindCast<FakeWidget>(actor))
+        widget->items.push_back(item);
+}
+
+int32_t FakeScreen::GetWidgetTextItemCount(Actor* actor)
+{
+    FakeWidget* widget = KindCast<FakeWidget>(actor);
+    return widget ? int32_t(widget->items.size()) : 0;
+}
+
+void FakeScreen::SetWidgetFocusable(Actor* actor, bool focusable)
+{
+    if (FakeWidget* widget = KindCast<FakeWidget>(actor))
+        widget->focusable = focusable;
+}
+
+bool FakeScreen::IsWidgetFocusable(Actor* actor)
+{
+    FakeWidget* widget = KindCast<FakeWidget>(actor);
+    return widget && widget->focusable;
+}
+
+Actor* FakeScreen::FindNeighbourWidget(Actor* actor, int32_t direction, float factor, bool wrap, int32_t group)
+{
+    searches.push_back(Search{actor, direction, factor, wrap, group});
+    auto found = neighbours.find({actor, direction});
+    return found == neighbours.end() ? nullptr : found->second;
+}
+
+void FakeScreen::FocusWidgetPath(Actor* actor)
+{
+    if (FakeWidget* widget = KindCast<FakeWidget>(actor))
+        ++widget->pathFocused;
+}
+
 // ---- Scope ----
 
 ServicesScope::ServicesScope()
@@ -132,6 +224,7 @@ ServicesScope::ServicesScope()
     WorldServices& services = GetWorldServices();
     services.simulation = &simulation;
     services.render = &render;
+    services.screen = &screen;
 }
 
 ServicesScope::~ServicesScope()

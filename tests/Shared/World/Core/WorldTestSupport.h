@@ -16,6 +16,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Services/RenderServices.h"
+#include "Shared/World/Core/Services/ScreenServices.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "tools/PropertyNode.h"
 
@@ -130,6 +131,55 @@ public:
     std::vector<std::string> log;
 };
 
+// The screen double's widgets: plain actors that keep what the widget
+// events give them.
+class FakeWidget : public Actor {
+public:
+    static const ClassInfo s_classInfo;
+    using Actor::Actor;
+    const ClassInfo* GetClassInfo() const override { return &s_classInfo; }
+    // "Message <text> <seconds> <scale> <font> <x> <y> <h> <v>" or "Hotpoint <text> <seconds>"
+    // for the code-made ones; "" for placed ones.
+    std::string made;
+    std::string text;
+    WidgetChange change;  // the last change, its texts copied below
+    std::string changeText, changePicture;
+    int32_t changes = 0;
+    std::vector<WidgetTextItem> items;
+    bool focusable = false;
+    int32_t pathFocused = 0;  // FocusWidgetPath calls
+};
+
+// Widgets are FakeWidgets; the neighbour search answers from a table.
+class FakeScreen : public ScreenServices {
+public:
+    Actor* CreateWidget(const char* name, const char* typeKey, const char* meshFile) override;
+    Actor* CreateMessageWidget(const char* text, float seconds, float scale, int32_t font, float x, float y,
+                               int32_t horizontal, int32_t vertical) override;
+    Actor* CreateHotpointMessage(const char* text, float seconds) override;
+    bool IsWidget(Actor* actor) override { return KindCast<FakeWidget>(actor) != nullptr; }
+    const char* GetWidgetText(Actor* widget) override;
+    void ChangeWidget(Actor* widget, const WidgetChange& change) override;
+    void ClearWidgetTextItems(Actor* widget) override;
+    void AddWidgetTextItem(Actor* widget, const WidgetTextItem& item) override;
+    int32_t GetWidgetTextItemCount(Actor* widget) override;
+    void SetWidgetFocusable(Actor* widget, bool focusable) override;
+    bool IsWidgetFocusable(Actor* widget) override;
+    Actor* FindNeighbourWidget(Actor* widget, int32_t direction, float factor, bool wrap, int32_t group) override;
+    void FocusWidgetPath(Actor* widget) override;
+
+    struct Search {
+        Actor* from;
+        int32_t direction;
+        float factor;
+        bool wrap;
+        int32_t group;
+    };
+    // The answer of a search from an actor in a direction (none: null).
+    std::map<std::pair<const Actor*, int32_t>, Actor*> neighbours;
+    std::vector<Search> searches;
+};
+
 // Installs every double for the life of a test and takes them out again.
 class ServicesScope {
 public:
@@ -140,6 +190,7 @@ public:
 
     FakeSimulation simulation;
     FakeRender render;
+    FakeScreen screen;
 };
 
 // The game class of the tests: engine kinds first, else a plain actor.

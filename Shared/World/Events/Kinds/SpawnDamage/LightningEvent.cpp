@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -38,8 +39,12 @@ const PropertyTableRow kTable[] = {
 
 int LightningEvent::ReadProperty(PropertyReader& reader)
 {
-    if (reader.ReadTableProperty(&m_kind, kTable))
+    if (reader.ReadTableProperty(&m_kind, kTable)) {
+        // A segment counts its steps in an int: keep "mbf" where the float
+        // it becomes still converts back.
+        m_kind.minimumSteps = std::min(m_kind.minimumSteps, Lightning::kMaxMinimumSteps);
         return 1;
+    }
     return Event::ReadProperty(reader);
 }
 

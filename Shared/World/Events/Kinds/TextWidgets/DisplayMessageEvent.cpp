@@ -5,10 +5,10 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/FontTable.h"
 #include "Shared/World/Core/Actor/Actor.h"
-#include "Shared/World/Core/EngineActors/MessageWidget.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/ParticleServices.h"
+#include "Shared/World/Core/Services/ScreenServices.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
@@ -53,10 +53,12 @@ int32_t FontNumber(const String& name)
 
 void DisplayMessageEvent::Show(Level* level)
 {
-    if (!level)
+    ScreenServices* screen = Screen();
+    if (!level || !screen)
         return;
-    MessageWidget* message = new MessageWidget(m_kind.text.CStr(), m_kind.time, m_kind.scale, FontNumber(m_kind.font),
-                                               m_kind.screenX, m_kind.screenY, m_kind.horizontal, m_kind.vertical);
+    Actor* message = screen->CreateMessageWidget(m_kind.text.CStr(), m_kind.time, m_kind.scale,
+                                                 FontNumber(m_kind.font), m_kind.screenX, m_kind.screenY,
+                                                 m_kind.horizontal, m_kind.vertical);
     Level::AddAndInitialiseActor(level, message, nullptr);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// "Display message": shows a timed text message (a MessageWidget) in the target's level, or in the
-// particle's world. The font is kept by name and found in the game's font table when it fires.
+// "Display message": shows a timed text message (the game shell's message widget) in the target's level,
+// or in the particle's world. The font is kept by name and found in the game's font table when it fires.
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"
@@ -25,7 +25,7 @@ public:
 
     const Data& GetKindData() const { return m_kind; }
 
-private:
+protected:
     void Show(Level* level);
 
     Data m_kind;

@@ -5,8 +5,9 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Actor/ControllerBinding.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Services/ScreenServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -32,13 +33,11 @@ int FocusEvent::ReadProperty(PropertyReader& reader)
 void FocusEvent::Execute(Actor*, Actor*, Actor* target)
 {
     const int32_t kind = m_kind.kind;
+    ScreenServices* screen = Screen();
+    const bool isWidget = screen && target && screen->IsWidget(target);
     if (kind == 6 || kind == 7) {
-        if (Widget* widget = AsWidget(target)) {
-            if (kind == 6)
-                widget->widgetFlags |= Widget::kFocusable;
-            else
-                widget->widgetFlags &= uint8_t(~Widget::kFocusable);
-        }
+        if (isWidget)
+            screen->SetWidgetFocusable(target, kind == 6);
         return;
     }
     if (kind > 7 || kind < 0 || !target)
@@ -62,20 +61,21 @@ void FocusEvent::Execute(Actor*, Actor*, Actor* target)
             o = level->GetFocus(m_kind.port);
         }
     } else {
-        Widget* widget = AsWidget(target);
-        if (!widget)
+        if (!isWidget)
             return;
         ControllerBinding* binding = target->controller;
         const int32_t c = binding && target->IsControllerActive() ? binding->port + 1 : 0;
         o = current;
         if (!own && binding)
             o = level->GetFocus(binding->port + 1);
-        const float distance = m_kind.searchDistance;
-        const bool aligned = (m_kind.flags & 2) != 0;
-        Widget* found = kind == 2   ? widget->FindNeighbourDown(distance, aligned, c)
-                        : kind == 3 ? widget->FindNeighbourUp(distance, aligned, c)
-                        : kind == 4 ? widget->FindNeighbourRight(distance, aligned, c)
-                                    : widget->FindNeighbourLeft(distance, aligned, c);
+        // The search distance is the gap factor, flags bit 1 the wrap, the
+        // port the navigation group.
+        const int32_t direction = kind == 2   ? ScreenServices::kDown
+                                  : kind == 3 ? ScreenServices::kUp
+                                  : kind == 4 ? ScreenServices::kRight
+                                              : ScreenServices::kLeft;
+        Actor* found = screen->FindNeighbourWidget(target, direction, m_kind.searchDistance,
+                                                   (m_kind.flags & 2) != 0, c);
         p = found ? found : current;
     }
     if (p == o)
@@ -105,4 +105,7 @@ void FocusEvent::Execute(Actor*, Actor*, Actor* target)
         level->SetFocusActor(p, true);
     else
         level->SetPortFocusActor(m_kind.port, p, true);
+    // The widget tree's own focus follows, so its marker shows the new focus.
+    if (p && screen && screen->IsWidget(p))
+        screen->FocusWidgetPath(p);
 }

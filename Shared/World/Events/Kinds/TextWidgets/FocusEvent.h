@@ -1,6 +1,7 @@
 #pragma once
 // "Focus.": moves the focus between widgets (to the target, or to the nearest focusable widget in a
 // direction), hands the controller from the old focus to the new, and switches widgets' focusable bit.
+// The new focus is also focused in its widget tree, from its root down, so the tree's marker follows.
 #include <cstdint>
 
 #include "Shared/World/Events/Script/Event.h"

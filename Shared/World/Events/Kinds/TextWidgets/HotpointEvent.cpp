@@ -6,7 +6,8 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
-#include "Shared/World/Events/Kinds/TextWidgets/HotpointMessage.h"
+#include "Shared/World/Core/Services/ScreenServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -30,9 +31,10 @@ int HotpointEvent::ReadProperty(PropertyReader& reader)
 void HotpointEvent::Execute(Actor*, Actor*, Actor* target)
 {
     Level* level = target ? target->GetLevel() : nullptr;
-    if (!level)
+    ScreenServices* screen = Screen();
+    if (!level || !screen)
         return;
     char message[256];
     std::snprintf(message, sizeof message, "Hotpoint %s turned %s", m_kind.name.CStr(), m_kind.state ? "ON" : "OFF");
-    Level::AddAndInitialiseActor(level, new HotpointMessage(message, 2.0f), nullptr);
+    Level::AddAndInitialiseActor(level, screen->CreateHotpointMessage(message, 2.0f), nullptr);
 }

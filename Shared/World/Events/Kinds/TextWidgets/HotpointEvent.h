@@ -1,5 +1,5 @@
 #pragma once
-// "Hotpoint": shows the notice "Hotpoint %s turned %s" for two seconds (a HotpointMessage).
+// "Hotpoint": shows the notice "Hotpoint %s turned %s" for two seconds (the game shell's hotpoint message).
 #include <cstdint>
 
 #include "Engine/Core/Text/String.h"

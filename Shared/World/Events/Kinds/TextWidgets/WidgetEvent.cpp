@@ -5,9 +5,10 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/FontTable.h"
 #include "Engine/Core/Text/TextCompare.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Engine/Core/Data/TextEscapes.h"
+#include "Shared/World/Core/Services/ScreenServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -65,28 +66,21 @@ int32_t FontNumber(const String& name)
 
 void WidgetEvent::Execute(Actor*, Actor*, Actor* target)
 {
-    Widget* widget = AsWidget(target);
-    if (!widget)
+    ScreenServices* screen = Screen();
+    if (!screen || !target || !screen->IsWidget(target))
         return;
-    if (!m_kind.text.IsEmpty())
-        widget->SetText(m_kind.text.CStr());
-    if (m_kind.textReference.id != 0)
-        widget->SetTextReference(m_kind.textReference);
-    if (m_kind.widthScale >= 0.0f)
-        widget->widthScale = m_kind.widthScale;
-    if (m_kind.heightScale >= 0.0f)
-        widget->heightScale = m_kind.heightScale;
-    if (const int32_t font = FontNumber(m_kind.font))
-        widget->font = font;
-    if (m_kind.textColour & 0x00FFFFFFu)
-        widget->textColour = m_kind.textColour;
-    if (m_kind.backgroundAlpha >= 0.0f) {
-        // Above 1 the byte would overflow, and a huge value the conversion.
-        const float alpha = m_kind.backgroundAlpha < 1.0f ? m_kind.backgroundAlpha : 1.0f;
-        widget->backgroundColour = (widget->backgroundColour & 0x00FFFFFFu) | (uint32_t(alpha * 255.999f) << 24);
+    WidgetChange change;
+    change.text = m_kind.text.CStr();
+    change.textReference = m_kind.textReference.id;
+    change.fontScaleX = m_kind.widthScale;
+    change.fontScaleY = m_kind.heightScale;
+    change.font = FontNumber(m_kind.font);
+    change.textColour = m_kind.textColour;
+    change.backgroundAlpha = m_kind.backgroundAlpha;
+    change.backgroundColour = m_kind.backgroundColour;
+    if (!m_kind.sprite.IsEmpty()) {
+        change.removePicture = CompareNoCase(m_kind.sprite.CStr(), "None") == 0;
+        change.picture = change.removePicture ? nullptr : m_kind.sprite.CStr();
     }
-    if (m_kind.backgroundColour & 0x00FFFFFFu)
-        widget->backgroundColour = (widget->backgroundColour & 0xFF000000u) | (m_kind.backgroundColour & 0x00FFFFFFu);
-    if (!m_kind.sprite.IsEmpty())
-        widget->SetBitmap(CompareNoCase(m_kind.sprite.CStr(), "None") == 0 ? nullptr : m_kind.sprite.CStr());
+    screen->ChangeWidget(target, change);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ int WidgetTextEvent::ReadProperty(PropertyReader& reader)
 
 void WidgetTextEvent::Execute(Actor*, Actor*, Actor* target)
 {
-    Widget* widget = AsWidget(target);
-    if (!widget)
+    ScreenServices* screen = Screen();
+    if (!screen || !target || !screen->IsWidget(target))
         return;
     if (m_kind.actions & 2)
-        widget->ClearTextItems();
+        screen->ClearWidgetTextItems(target);
     if (m_kind.actions & 1)
-        widget->AddTextItem(m_kind.item);
+        screen->AddWidgetTextItem(target, m_kind.item);
 }

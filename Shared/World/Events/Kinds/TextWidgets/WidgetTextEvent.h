@@ -2,7 +2,7 @@
 // "WidText.": clears a text widget's text items or appends one.
 #include <cstdint>
 
-#include "Shared/World/Core/EngineActors/Widget.h"
+#include "Shared/World/Core/Services/ScreenServices.h"
 #include "Shared/World/Events/Script/Event.h"
 
 class WidgetTextEvent : public Event {

@@ -85,6 +85,10 @@ TEST_F(MeshLoaderTest, StaticMismatchesMakeNoResourceAndNameTheFile)
         {"index count longer", [&](MeshFileWriter& w) { chunk(w).indexCount = 7; }},
         {"primitives beyond indices", [&](MeshFileWriter& w) { chunk(w).primitiveCount = 3; }},
         {"unknown primitive type", [&](MeshFileWriter& w) { chunk(w).primitiveType = 9; }},
+        {"a line strip one index short", [&](MeshFileWriter& w) {
+             chunk(w).primitiveType = 3;  // six lines take seven indices
+             chunk(w).primitiveCount = 6;
+         }},
         {"negative count", [&](MeshFileWriter& w) { chunk(w).indexCount = -1; }},
         {"no INDX", [&](MeshFileWriter& w) { chunk(w).writeIndices = false; }},
         {"triangles longer than TRIS", [&](MeshFileWriter& w) { w.Root().sets[0].count = 3; }},

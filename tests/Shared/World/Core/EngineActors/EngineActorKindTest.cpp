@@ -19,7 +19,7 @@
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/EngineActors/Pickup.h"
-#include "Shared/World/Core/EngineActors/Widget.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/Regions/BoxRegion.h"
 #include "Shared/World/Simulation/Cameras/CameraAttractorBase.h"
 #include "Shared/World/Simulation/Regions/CylinderRegion.h"
@@ -96,7 +96,7 @@ TEST_F(EngineKinds, TheTableIsSortedAndEveryRowMakesItsClass)
         {"Static Light Sun", &Light::s_classInfo, Actor::kCategoryLight},
         {"Video", &VideoActor::s_classInfo, 0},
         {"Water", &Water::s_classInfo, 0},
-        {"Widget", &Widget::s_classInfo, 0},
+        {"Widget", &FakeWidget::s_classInfo, 0},  // the screen layer's
         {"Widget: Screen proxy", &ScreenProxy::s_classInfo, 0},
     };
     ASSERT_EQ(std::size(cases), size_t(EngineActorKind::kRowCount));
@@ -132,8 +132,10 @@ TEST_F(EngineKinds, KindsOfLightsAndRegions)
     }
     EXPECT_EQ(static_cast<Region*>(Make("BoxRegion").get())->shape, Region::kBox);
     EXPECT_EQ(static_cast<Region*>(Make("CylinderRegion").get())->shape, Region::kCylinder);
-    EXPECT_EQ(AsWidget(Make("Widget").get())->IsSelectable(), false);
     EXPECT_EQ(AsDeity(Make("Widget").get()), nullptr);
+    // Widgets are the screen layer's: without it there are none.
+    GetWorldServices().screen = nullptr;
+    EXPECT_EQ(Make("Widget"), nullptr);
 }
 
 TEST_F(EngineKinds, UnknownKeysGiveNothing)

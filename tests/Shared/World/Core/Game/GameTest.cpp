@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -354,12 +355,32 @@ TEST_F(GameFixture, ArchivesMountedNewestFirst)
 TEST_F(GameFixture, InitNeedsLevels)
 {
     Platform::HeadlessBackend& headless = Platform::UseHeadless();
-    headless.ClearStdout();
-    {
+    // Without levels the fatal box says which description and what is wrong with it.
+    struct Case {
+        const char* name;
+        std::string text;  // of Game.txt; empty: no file
+        const char* reason;
+    };
+    const std::string path = dir.Path() + "\\Game.txt";
+    const Case cases[] = {
+        {"missing", "", "is missing."},
+        {"garbage", std::string("\x01\x02{{ ]] garbage \xff\xfe\n", 18), "holds no entries"},
+        {"unknown key", "* Fullscreen = \"yes\"\n", "the key \"FULLSCREEN\" is not one it takes."},
+        {"no level", "* DataPath = \".\"\n", "names no level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((dir / "Game.txt").c_str());
+        if (!c.text.empty())
+            dir.Write("Game.txt", c.text);
+        headless.ClearStdout();
         TestGame game;
         game.SetInstallFolder(dir.Path().c_str());
         EXPECT_THROW(game.Init(), Platform::HeadlessExit);
-        EXPECT_NE(headless.Stdout().find("There are no levels.\n"), std::string::npos);
+        const std::string box = "There are no levels.\nGame description '" + path + "' ";
+        const size_t at = headless.Stdout().find(box);
+        ASSERT_NE(at, std::string::npos) << headless.Stdout();
+        EXPECT_NE(headless.Stdout().find(c.reason, at), std::string::npos) << headless.Stdout();
     }
     Tools::GameDescriptionWriter writer;
     writer.DataPath(dir.Path());

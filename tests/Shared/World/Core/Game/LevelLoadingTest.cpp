@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -383,6 +384,43 @@ TEST_P(LevelLoading, ActorsNestedTooDeepAreSkippedWithOneLine)
     EXPECT_EQ(count, Level::kMaxActorNesting + 1);  // and the level's root
     EXPECT_EQ(log.Count("are skipped"), 1);
     loaded.Update(0.1f);  // the tree walk of the frame stays shallow
+}
+
+TEST_P(LevelLoading, ANestedActorHangsUnderItsOwnOuterActorNotAnEarlierNamesake)
+{
+    Tools::ActorTypeDescription level;
+    level.name = "$/levels/names.atr";
+    level.instances = {"$/levels/names.ati"};
+    data.Type("levels/names.atr", level);
+    // Block k: "nk" holding "nk+1", so that every outer actor's name is
+    // already taken by the nested actor of the block before.
+    const int kBlocks = Level::kMaxActorNesting * 3;
+    Tools::InstanceFileWriter writer;
+    for (int k = 0; k < kBlocks; ++k) {
+        InstanceActor outer{"$/types/none.atr", {PropertyNode::Text("Name", "n" + std::to_string(k))}, {}, {}, false, {}};
+        outer.nested = {InstanceActor{"$/types/none.atr", {PropertyNode::Text("Name", "n" + std::to_string(k + 1))},
+                                      {}, {}, false, {}}};
+        writer.Actor(outer);
+    }
+    data.Instances("levels/names.ati", writer);
+
+    Level loaded("$/levels/names.atr");
+    loaded.LoadSync("$/levels/names.atr");
+    int count = 0;
+    int deepest = 0;
+    loaded.ForEachActor([&](Actor* actor) {
+        ++count;
+        int depth = 0;
+        for (Actor* a = actor->parent; a; a = a->parent)
+            ++depth;
+        deepest = std::max(deepest, depth);
+        if (actor->parent) {
+            EXPECT_EQ(std::stoi(actor->GetName() + 1), std::stoi(actor->parent->GetName() + 1) + 1);
+        }
+    });
+    EXPECT_EQ(count, 2 * kBlocks + 1);
+    EXPECT_EQ(deepest, 1);
+    loaded.Update(0.1f);
 }
 
 TEST_P(LevelLoading, AMissingLevelFileGivesAnEmptyLoadedLevel)

@@ -299,3 +299,25 @@ TEST_P(ActorStateEvents, AWasResetLinkThatResetsItselfEndsAtTheNestingBound)
     EXPECT_EQ(log.Count("cause firings are already under way"), 1);
     EXPECT_EQ(LinkList::GetFiringDepth(), 0);
 }
+
+TEST_P(ActorStateEvents, TwoResetsOnAWasResetLinkEndAtTheFiringBudgetInOneLine)
+{
+    // Each firing starts two: the nesting bound alone would let 2^64 run.
+    LinkBlock again;
+    again.cause = "Was reset";
+    again.events = {LinkEntry{"Reset", {}}, LinkEntry{"Reset", {}}};
+    yard.Load({again});
+    WorldTest::LogLines log;
+    yard.Get("self")->Reset();
+    // One line for all the refusals (the first at the nesting bound).
+    EXPECT_EQ(log.Count("not fired (nor "), 1);
+    EXPECT_EQ(log.Count("not fired"), 1);
+    EXPECT_EQ(LinkList::GetFiringDepth(), 0);
+    // The budget is the outer firing's: the next one runs as far, and is
+    // told of once a frame.
+    yard.Get("self")->Reset();
+    EXPECT_EQ(log.Count("not fired"), 1);
+    yard.game.Update(1.0f / 60.0f);
+    yard.Get("self")->Reset();
+    EXPECT_EQ(log.Count("not fired (nor "), 2);
+}

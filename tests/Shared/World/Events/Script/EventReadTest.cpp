@@ -30,6 +30,7 @@
 #include "Shared/World/Events/Kinds/Motion/RegisterSpringEvent.h"
 #include "Shared/World/Events/Kinds/Media/RumbleEvent.h"
 #include "Shared/World/Events/Kinds/CameraScreenLevel/ScreenFlashEvent.h"
+#include "Shared/World/Simulation/WorldActors/Lightning.h"
 #include "Shared/World/Events/Kinds/CameraScreenLevel/ScreenShakeEvent.h"
 #include "Shared/World/Events/Kinds/Numbers/SetTimerEvent.h"
 #include "Shared/World/Events/Kinds/Media/SoundGroupEvent.h"
@@ -318,6 +319,18 @@ TEST(EventDefaults, KindsStartWithTheirDefaultsBeforeAnyKey)
     EXPECT_EQ(common.hotPointIndex, -1);
     EXPECT_EQ(common.repeatCount, 0);
     EXPECT_FLOAT_EQ(common.delay, 0.0f);
+}
+
+TEST_P(EventRead, LightningMinimumStepsStayWhereTheirFloatConvertsBack)
+{
+    const int32_t cases[][2] = {{7, 7}, {-3, -3}, {Lightning::kMaxMinimumSteps, Lightning::kMaxMinimumSteps},
+                                {2147483520, Lightning::kMaxMinimumSteps}, {2147483647, Lightning::kMaxMinimumSteps}};
+    for (const auto& c : cases) {
+        ReadLinks read;
+        ReadBlock(GetParam(), OneEvent("LtngTrig", {LinkKey::Int("mbf", c[0])}), read);
+        ASSERT_EQ(read.links.Count(), 1u);
+        EXPECT_EQ(static_cast<LightningEvent*>(read.EventAt(0, 0))->GetKindData().minimumSteps, c[1]) << c[0];
+    }
 }
 
 TEST(PfCoBlock, KeysAndStoredForms)

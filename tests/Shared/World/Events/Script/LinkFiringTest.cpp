@@ -637,6 +637,25 @@ TEST_F(LinkFiring, TimeOfDayCausesAndConditions)
     }
 }
 
+TEST_F(LinkFiring, ATimeOfDayWindowFromAMinuteToTheSameMinuteHoldsThatMinuteOnly)
+{
+    TestActor* actor = Add("owner");
+    LinkBlock noon;
+    noon.cause = "Died";
+    noon.events = {{"RecNoon", {}},
+                   {"lc_tod", {LinkKey::Text("T1", "12:00"), LinkKey::Text("T2", "12:00"), LinkKey::Int("C", 0)}}};
+    Links(actor, {noon});
+    TimeOfDay* clock = level.timeOfDay;
+    ASSERT_NE(clock, nullptr);
+    for (auto [hour, minute, fires] : {std::tuple{12, 0, true}, {11, 59, false}, {12, 1, false}, {0, 0, false}}) {
+        clock->hours = hour;
+        clock->minutes = minute;
+        g_firings.clear();
+        actor->FireCause(CauseId::Died, nullptr, nullptr);
+        EXPECT_EQ(g_firings.size(), fires ? 1u : 0u) << hour << ":" << minute;
+    }
+}
+
 TEST_F(LinkFiring, CounterGroundAndDamageTests)
 {
     TestActor* actor = Add("owner");

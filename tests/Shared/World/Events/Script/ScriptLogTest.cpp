@@ -63,7 +63,7 @@ TEST_F(ScriptLogTest, EachFiredEventNamesFrameKindCauseOwnerAndTarget)
     door->eventTimers->Update(1.0f, &level, door);
     std::vector<std::string> lines = ScriptLines(log);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Script: frame 12 event Stop timer (64) cause 22 owner door target #7\n");
+    EXPECT_EQ(lines[0], "Script: frame 12 event Stop timer (64) cause Died (22) owner door target #7\n");
     EXPECT_EQ(lines[1], "Script: frame 12 event Timer (66) cause timer owner door target door\n");
     EXPECT_EQ(ScriptLog::CurrentCause(), -1);
 }

@@ -17,6 +17,7 @@
 #include "Engine/Core/Data/Iff.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
+#include "Shared/World/Simulation/Collision/CollisionStatistics.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Collision/SurfaceType.h"
 #include "Shared/World/Simulation/Collision/SweepSphere.h"
@@ -1103,4 +1104,74 @@ TEST(StaticGeometry, FaceDataMadeAtLoadKeepsEveryAnswer)
     }
     // Enough edge and corner answers for the comparison to mean something.
     EXPECT_GT(edgeOrVertex, 2000);
+}
+
+// Far from the origin the faces' boxes of reach are wide and many faces
+// have none; soups there, near the origin and in between, against the old
+// walk.
+TEST(StaticGeometry, ShortSweepsFarFromTheOriginGiveTheOldTreesAnswers)
+{
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    SimulationTest::TestHost host;
+    const struct {
+        const char* name;
+        Vec3 offset;
+        float spread;
+    } scenes[] = {
+        {"near the origin", {0, 0, 0}, 30.0f},
+        {"5e4 units out", {4096.5f, -20000.0f, 50000.0f}, 30.0f},
+        {"3e5 units out", {1e5f, 3e5f, -2e5f}, 200.0f},
+    };
+    for (const auto& scene : scenes) {
+        StaticGeometryWriter soup;
+        for (int i = 0; i < 400; ++i) {
+            Vec3 a{scene.offset.x + around(0, scene.spread), scene.offset.y + around(0, scene.spread),
+                   scene.offset.z + around(0, scene.spread)};
+            soup.AddTriangle({a.x, a.y, a.z}, {a.x + around(-3, 3), a.y + around(-3, 3), a.z + around(-3, 3)},
+                             {a.x + around(-3, 3), a.y + around(-3, 3), a.z + around(-3, 3)});
+        }
+        soup.SetMaxLeafFaces(6);
+        Loaded loaded = Load(soup);
+        ASSERT_TRUE(loaded.ok) << scene.name;
+        std::vector<SweepSphere> table;
+        for (int i = 0; i < 2000; ++i) {
+            float radius = around(0.05f, 1.5f);
+            Vec3 motion{around(-1, 1), around(-1, 1), around(-1, 1)};
+            motion = motion * (around(0.0f, 0.99f) * (radius + 1.0f) / std::sqrt(motion.LengthSquared() + 1e-12f));
+            table.push_back({{scene.offset.x + around(-1, scene.spread + 1), scene.offset.y + around(-1, scene.spread + 1),
+                              scene.offset.z + around(-1, scene.spread + 1)},
+                             radius,
+                             motion});
+        }
+        ExpectOldAnswers(*loaded.geometry, table, scene.name);
+    }
+}
+
+// A short sweep tries no face whose box of reach its box stays clear of,
+// near the origin and far from it.
+TEST(StaticGeometry, ShortSweepsPassOverFacesOutOfReach)
+{
+    SimulationTest::TestHost host;
+    for (float offset : {0.0f, 1e5f}) {
+        StaticGeometryWriter two;
+        // Wide enough to have boxes of reach that far out (a dozen units).
+        two.AddTriangle({offset, offset, offset}, {offset, offset, offset + 20}, {offset + 20, offset, offset});
+        two.AddTriangle({offset + 200, offset + 200, offset + 200}, {offset + 200, offset + 200, offset + 220},
+                        {offset + 220, offset + 200, offset + 200});
+        Loaded loaded = Load(two);
+        ASSERT_TRUE(loaded.ok);
+        const struct {
+            Vec3 start;
+            uint32_t tried;
+        } cases[] = {{{100, 100, 100}, 0}, {{5, 0.6f, 5}, 1}, {{205, 200.6f, 205}, 1}};
+        for (const auto& c : cases) {
+            CollisionStatistics::Reset();
+            ContactRecord contact;
+            Vec3 start{offset + c.start.x, offset + c.start.y, offset + c.start.z};
+            loaded.geometry->SweepQuery(contact, SweepSphere{start, 0.5f, {0.0f, -0.2f, 0.0f}});
+            EXPECT_EQ(CollisionStatistics::Get().faceSweeps, c.tried) << offset << " " << c.start.x;
+        }
+    }
 }

@@ -140,6 +140,18 @@ TEST_F(PathFollowers, AStopDelaysTheDeparture)
     EXPECT_NEAR(rider.position.x, 10.0f, 1e-3f) << "dwelling at node 1";
     rider.Frame(1.0f);
     EXPECT_EQ(rider.departures, 1);
+
+    // At exactly the node's exit time the follower still dwells there.
+    ActorPathFollower f;
+    f.SetPath(path.get());
+    int32_t current = -1, next = -1;
+    f.SetTime(path->spline.GetNode(1)->exitTime);
+    f.GetSegmentAt(&current, &next);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(next, 1);
+    f.SetTime(path->spline.GetNode(1)->exitTime + 0.001f);
+    f.GetSegmentAt(&current, &next);
+    EXPECT_EQ(next, 2);
 }
 
 struct WrapCase {

@@ -171,6 +171,22 @@ TEST(Paths, EvaluationDwellsTravelsAndReturns)
     EXPECT_LT(p.z, 3.0f) << "the closing segment runs from the last node back to the first";
 }
 
+TEST(Paths, TensionBiasAndContinuityShapeTheTangents)
+{
+    // Distinct values on the middle node and the node after it, so that
+    // no factor can stand in for another.
+    PathDescription d = Described("Open", {At(0, 0, 0), At(4, 0, 0, 1), At(4, 0, 4, 1)});
+    d.nodes[1].extra = {PropertyNode::Float("Tension", 0.2f), PropertyNode::Float("Bias", 0.5f),
+                        PropertyNode::Float("Continuity", -0.3f)};
+    d.nodes[2].extra = {PropertyNode::Float("Tension", 0.1f), PropertyNode::Float("Bias", -0.4f)};
+    std::unique_ptr<Path> path = Read(d);
+    const PathNode* node = path->spline.GetNode(1);
+    // R0 = (0.84 (4, 0, 0) + 0.52 (0, 0, 4)) / 2, R1 = 0.702 (0, 0, 4) / 2.
+    ExpectNear(node->splineC, {1.68f, 0, 1.04f}, "the tangent leaving the node");
+    ExpectNear(node->splineB, {-3.36f, 0, 8.516f}, "3 P1 - 3 P0 - 2 R0 - R1");
+    ExpectNear(node->splineA, {1.68f, 0, -5.556f}, "2 P0 - 2 P1 + R0 + R1");
+}
+
 TEST(Paths, RotationAndScaleFollowOnlyWhenThePathUsesThem)
 {
     PathDescription d = Described("Open", {At(0, 0, 0), At(2, 0, 0, 1)});

@@ -156,6 +156,21 @@ TEST_F(LightningBolts, ABoltOfLifeThreeIsGoneOnTheFifthUpdate)
     EXPECT_EQ(Lightning::GetLiveCount(), 0);
 }
 
+TEST_F(LightningBolts, TheBranchesEndWithTheirMainBolt)
+{
+    Lightning* lightning = Make(30, true);
+    lightning->SetBranchLifeRange(100, 100);
+    for (int update = 1; update <= 30; ++update)
+        lightning->Update(0.01f);
+    ASSERT_GT(lightning->GetLiveBranches(), 0);
+    lightning->Update(0.01f);
+    EXPECT_EQ(lightning->GetBoltCount(), 0);
+    EXPECT_EQ(lightning->GetLiveBranches(), 0);
+    EXPECT_EQ(particles.AliveCount(), 0);
+    lightning->Update(0.01f);
+    EXPECT_TRUE(lightning->deletePending);
+}
+
 TEST_F(LightningBolts, BranchesStayAtThreeWithinTheirRanges)
 {
     Lightning* lightning = Make(-1, true);

@@ -225,17 +225,24 @@ TEST(ChannelEases, OvershootRisesSwingsAndSettles)
 
 TEST_P(ChannelEvents, EasedAngleTurnsTheShortWayRound)
 {
-    Load({OnDied({At("ChCh", "target", {LinkKey::Int("TaCh", 7), LinkKey::Float("V", 10.0f),
-                                             LinkKey::Float("Time", 1.0f)})})});
-    Actor* target = yard->Get("target");
-    SetActorChannel(target, 8, 350.0f);
-    yard->Fire();
-    yard->Step(0.25f);
-    EXPECT_NEAR(ChannelEases::AngleDifferenceDegrees(GetActorChannel(target, 8), 355.0f), 0.0f, 1e-3f);
-    yard->Step(0.5f);
-    EXPECT_NEAR(ChannelEases::AngleDifferenceDegrees(GetActorChannel(target, 8), 5.0f), 0.0f, 1e-3f);
-    yard->Step(0.25f);
-    EXPECT_NEAR(ChannelEases::AngleDifferenceDegrees(GetActorChannel(target, 8), 10.0f), 0.0f, 1e-3f);
+    // "TaCh" 7 and 8 are channels 8 and 9, the yaw and the roll.
+    for (int32_t channel : {8, 9}) {
+        Fresh();
+        Load({OnDied({At("ChCh", "target", {LinkKey::Int("TaCh", channel - 1), LinkKey::Float("V", 10.0f),
+                                                 LinkKey::Float("Time", 1.0f)})})});
+        Actor* target = yard->Get("target");
+        SetActorChannel(target, channel, 350.0f);
+        yard->Fire();
+        yard->Step(0.25f);
+        EXPECT_NEAR(ChannelEases::AngleDifferenceDegrees(GetActorChannel(target, channel), 355.0f), 0.0f, 1e-3f)
+            << channel;
+        yard->Step(0.5f);
+        EXPECT_NEAR(ChannelEases::AngleDifferenceDegrees(GetActorChannel(target, channel), 5.0f), 0.0f, 1e-3f)
+            << channel;
+        yard->Step(0.25f);
+        EXPECT_NEAR(ChannelEases::AngleDifferenceDegrees(GetActorChannel(target, channel), 10.0f), 0.0f, 1e-3f)
+            << channel;
+    }
 }
 
 TEST_P(ChannelEvents, EasedMultiplyActsOncePerUpdateAndOnceMoreAtTheEnd)

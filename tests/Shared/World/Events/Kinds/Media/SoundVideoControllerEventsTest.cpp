@@ -18,7 +18,6 @@
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/BehaviourTestSupport.h"
-#include "Shared/World/Core/EngineActors/MessageWidget.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Events/Causes/CauseId.h"
@@ -391,6 +390,9 @@ TEST_F(SoundVideoControllerEvents, FiredFromAParticle)
     EXPECT_EQ(log.Count("rumble: 0.750000 for 1.000000 seconds"), 1);  // the player near the point
     EXPECT_NE(Sounds()->GameSounds()->FindByRef(Tone(1)), nullptr);
     int messages = 0;
-    yard->level->ForEachActor([&](Actor* actor) { messages += KindCast<MessageWidget>(actor) ? 1 : 0; });
+    yard->level->ForEachActor([&](Actor* actor) {
+        auto* widget = KindCast<WorldTest::FakeWidget>(actor);
+        messages += widget && widget->made.rfind("Message Hit", 0) == 0 ? 1 : 0;
+    });
     EXPECT_EQ(messages, 1);
 }

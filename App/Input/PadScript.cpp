@@ -1,0 +1,274 @@
+#include "App/Input/PadScript.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+
+#include "App/Input/PadState.h"
+
+namespace {
+
+struct NamedBit {
+    const char* name;
+    uint32_t bit;
+};
+
+// The game's actions, then the window keys of the front end (some share bits
+// with actions: the pad has one mask).
+const NamedBit kButtons[] = {
+    {"kPadDuck", kPadDuck},
+    {"kPadJump", kPadJump},
+    {"kPadUse", kPadUse},
+    {"kPadCycleWeaponsForward", kPadCycleWeaponsForward},
+    {"kPadCycleWeaponsBackward", kPadCycleWeaponsBackward},
+    {"kPadPrimaryFire", kPadPrimaryFire},
+    {"kPadSecondaryFire", kPadSecondaryFire},
+    {"kPadWeaponZoom", kPadWeaponZoom},
+    {"kPadSelectMelee", kPadSelectMelee},
+    {"kPadSelectBow", kPadSelectBow},
+    {"kPadSelectBasic", kPadSelectBasic},
+    {"kPadSelectThrown", kPadSelectThrown},
+    {"kPadSelectHeavy", kPadSelectHeavy},
+    {"kPadSelectSpecial", kPadSelectSpecial},
+    {"kPadPause", kPadPause},
+    {"kPadMoveForward", kPadMoveForward},
+    {"kPadMoveBackward", kPadMoveBackward},
+    {"kPadMoveLeft", kPadMoveLeft},
+    {"kPadMoveRight", kPadMoveRight},
+    {"kPadFlyMode", kPadFlyMode},
+    {"kPadDebugScreen", kPadDebugScreen},
+    {"kPadKeyEscape", kPadKeyEscape},
+    {"kPadKeyLeft", kPadKeyLeft},
+    {"kPadKeyRight", kPadKeyRight},
+    {"kPadKeyUp", kPadKeyUp},
+    {"kPadKeyDown", kPadKeyDown},
+    {"kPadKeyScrollLock", kPadKeyScrollLock},
+    {"kPadKeyConfirm", kPadKeyConfirm},
+};
+
+PadScript* g_installed = nullptr;
+
+std::string Trimmed(const std::string& text)
+{
+    const char* space = " \t\r\n";
+    size_t first = text.find_first_not_of(space);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+bool ParseFrame(const std::string& text, uint32_t* out)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + uint64_t(c - '0');
+    }
+    if (value > UINT32_MAX)
+        return false;
+    *out = uint32_t(value);
+    return true;
+}
+
+bool ParseLook(const std::string& text, float* out)
+{
+    const char* start = text.c_str();
+    char* end = nullptr;
+    float value = std::strtof(start, &end);
+    if (end == start || *end != '\0' || !std::isfinite(value))
+        return false;
+    *out = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+    return true;
+}
+
+std::string Stem(const char* name)
+{
+    std::string all = name;
+    size_t slash = all.find_last_of("/\\");
+    std::string file = slash == std::string::npos ? all : all.substr(slash + 1);
+    size_t dot = file.rfind('.');
+    return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+} // namespace
+
+uint32_t PadScript::ButtonBit(const std::string& name)
+{
+    for (const NamedBit& b : kButtons)
+        if (name == b.name)
+            return b.bit;
+    return 0;
+}
+
+int PadScript::ButtonNameCount()
+{
+    return int(sizeof kButtons / sizeof kButtons[0]);
+}
+
+const char* PadScript::ButtonName(int index)
+{
+    return index >= 0 && index < ButtonNameCount() ? kButtons[index].name : "";
+}
+
+bool PadScript::Parse(const std::string& text, std::string* error)
+{
+    std::vector<Section> sections(1);
+    sections[0].line = 0;
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = "line " + std::to_string(line) + ": " + why;
+        m_sections.clear();
+        m_sections.resize(1);
+        m_section = -1;
+        return false;
+    };
+    while (std::getline(in, raw)) {
+        ++line;
+        size_t hash = raw.find('#');
+        std::string content = Trimmed(hash == std::string::npos ? raw : raw.substr(0, hash));
+        if (content.empty())
+            continue;
+        std::istringstream words(content);
+        std::vector<std::string> tokens;
+        for (std::string token; words >> token;)
+            tokens.push_back(token);
+        if (tokens[0] == "after") {
+            std::string level = Trimmed(content.substr(5));
+            if (level.empty())
+                return fail("'after' needs the name of a level");
+            sections.push_back(Section {level, line, {}});
+            continue;
+        }
+        Span span {};
+        span.line = line;
+        const std::string& frames = tokens[0];
+        size_t dash = frames.find('-');
+        bool framesRead = dash == std::string::npos
+            ? ParseFrame(frames, &span.first) && (span.last = span.first, true)
+            : ParseFrame(frames.substr(0, dash), &span.first)
+                && ParseFrame(frames.substr(dash + 1), &span.last);
+        if (!framesRead)
+            return fail("'" + frames + "' is not a frame or a span of frames");
+        if (span.last < span.first)
+            return fail("the span " + frames + " ends before it starts");
+        if (tokens.size() < 2)
+            return fail("no buttons after the frames (write '-' for none)");
+        if (tokens[1] != "-") {
+            std::string names = tokens[1];
+            size_t at = 0;
+            while (true) {
+                size_t plus = names.find('+', at);
+                std::string name
+                    = names.substr(at, plus == std::string::npos ? std::string::npos : plus - at);
+                uint32_t bit = ButtonBit(name);
+                if (!bit)
+                    return fail("'" + name + "' is not a pad button");
+                span.buttons |= bit;
+                if (plus == std::string::npos)
+                    break;
+                at = plus + 1;
+            }
+        }
+        if (tokens.size() > 2 && !ParseLook(tokens[2], &span.lookHorizontal))
+            return fail("'" + tokens[2] + "' is not a look value");
+        if (tokens.size() > 3 && !ParseLook(tokens[3], &span.lookVertical))
+            return fail("'" + tokens[3] + "' is not a look value");
+        if (tokens.size() > 4)
+            return fail("more than two look values");
+        std::vector<Span>& spans = sections.back().spans;
+        if (!spans.empty() && span.first <= spans.back().last)
+            return fail(
+                "frames " + frames + " do not follow the span of line " + std::to_string(spans.back().line));
+        spans.push_back(span);
+    }
+    m_sections = std::move(sections);
+    m_section = -1;
+    m_sectionStart = 0;
+    m_cursor = 0;
+    m_current = nullptr;
+    m_previousHeld = 0;
+    return true;
+}
+
+bool PadScript::LoadFile(const std::string& path, std::string* error)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (!file || !(text << file.rdbuf())) {
+        if (error)
+            *error = "cannot read '" + path + "'";
+        m_sections.clear();
+        m_sections.resize(1);
+        m_section = -1;
+        return false;
+    }
+    return Parse(text.str(), error);
+}
+
+bool PadScript::NamesLevel(const std::string& wanted, const char* levelName)
+{
+    if (!levelName || !*levelName || wanted.empty())
+        return false;
+    return strcasecmp(wanted.c_str(), levelName) == 0
+        || strcasecmp(wanted.c_str(), Stem(levelName).c_str()) == 0;
+}
+
+void PadScript::Apply(uint32_t frame, const char* topLevel)
+{
+    if (m_sections.empty())
+        m_sections.resize(1);
+    if (m_section < 0) {
+        m_section = 0;
+        m_sectionStart = 0;
+        m_cursor = 0;
+        m_lastAt = 0;
+    }
+    while (size_t(m_section) + 1 < m_sections.size()
+        && NamesLevel(m_sections[size_t(m_section) + 1].level, topLevel)) {
+        ++m_section;
+        m_sectionStart = frame;
+        m_cursor = 0;
+        m_lastAt = 0;
+    }
+    const std::vector<Span>& spans = m_sections[size_t(m_section)].spans;
+    m_current = nullptr;
+    if (frame >= m_sectionStart) {
+        const uint32_t at = frame - m_sectionStart;
+        if (at < m_lastAt)
+            m_cursor = 0; // a frame earlier than the last one asked
+        m_lastAt = at;
+        while (m_cursor < spans.size() && spans[m_cursor].last < at)
+            ++m_cursor;
+        if (m_cursor < spans.size() && spans[m_cursor].first <= at)
+            m_current = &spans[m_cursor];
+    }
+    PadState pad {};
+    pad.connected = 1;
+    pad.padId = 0;
+    pad.held = m_current ? m_current->buttons & kPadAllButtons : 0;
+    pad.lookHorizontal = m_current ? m_current->lookHorizontal : 0.0f;
+    pad.lookVertical = m_current ? m_current->lookVertical : 0.0f;
+    pad.notHeld = pad.held ^ kPadAllButtons;
+    pad.pressed = pad.held & ~m_previousHeld;
+    pad.released = m_previousHeld & ~pad.held;
+    m_previousHeld = pad.held;
+    SetPadRecord(0, pad);
+}
+
+void InstallPadScript(PadScript* script)
+{
+    g_installed = script;
+}
+
+PadScript* GetPadScript()
+{
+    return g_installed;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// A pad script: what pad 0 holds on each rendered frame of an unattended run
+// (KAVAN4_PAD_SCRIPT in headless and egl runs, or installed by a test), so
+// that the same script and seed give the same run, frame for frame.
+//
+//   # a comment, to the end of the line
+//   0-59 -                              <- frames 0 to 59: nothing held
+//   60 kPadKeyConfirm                   <- frame 60: the front end's select
+//   after Meadow                        <- count again from the Meadow's first frame
+//   0-119 kPadMoveForward 0.5           <- walk forward, looking right at half rate
+//   120-129 kPadJump+kPadMoveForward 0 -0.25
+//
+// A line is FIRST[-LAST] BUTTONS [LOOKX [LOOKY]]: rendered frames counted
+// from 0, the pad bits by their kPad names joined by '+' ('-' for none), and
+// the two look values (horizontal, vertical; clamped to [-1, 1], 0 when
+// left out). Within a section the spans rise without overlapping. Frames no
+// span covers hold nothing. "after <level>" starts a section whose frame 0 is
+// the first frame at which that level runs on top (named by its whole name
+// or by its file name without folder and extension, in any case), once the
+// section before it has started; the section before it ends there.
+//
+// Applied after UpdatePadState, the script replaces pad 0 in both input
+// modes: its held bits and look values, pressed and released against the
+// previous frame's, connected. HeadlessInput::ScriptFrame, by contrast,
+// feeds the devices below the action mapper.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PadScript {
+public:
+    struct Span {
+        uint32_t first;
+        uint32_t last;
+        uint32_t buttons;
+        float lookHorizontal;
+        float lookVertical;
+        int line;
+    };
+    struct Section {
+        std::string level; // empty: from the program's first frame
+        int line;
+        std::vector<Span> spans;
+    };
+
+    // Replaces the script with the text's. False, with "line N: why" in
+    // `error`, for text that is not a script; the script is then empty.
+    bool Parse(const std::string& text, std::string* error);
+    // The same for a file; an unreadable file is an error too.
+    bool LoadFile(const std::string& path, std::string* error);
+
+    // The pad bit of a kPad name (0 when there is none such).
+    static uint32_t ButtonBit(const std::string& name);
+    // A name of each button: bit 0x1 is kPadKeyLeft, and so on.
+    static int ButtonNameCount();
+    static const char* ButtonName(int index);
+
+    // Once a frame, after UpdatePadState: `frame` counts the rendered frames
+    // before this one, `topLevel` names the level on top of the stack (null
+    // or "" when none). Writes pad 0.
+    void Apply(uint32_t frame, const char* topLevel);
+    // What the script holds on this frame (after Apply has found the section).
+    const Span* Current() const { return m_current; }
+    // The section that runs (-1 before the first has started) and its frame 0.
+    int RunningSection() const { return m_section; }
+    uint32_t SectionStart() const { return m_sectionStart; }
+
+    const std::vector<Section>& Sections() const { return m_sections; }
+
+    // Whether a level name is the one a section waits for.
+    static bool NamesLevel(const std::string& wanted, const char* levelName);
+
+private:
+    std::vector<Section> m_sections;
+    int m_section = -1;
+    uint32_t m_sectionStart = 0;
+    size_t m_cursor = 0;
+    uint32_t m_lastAt = 0;
+    const Span* m_current = nullptr;
+    uint32_t m_previousHeld = 0;
+};
+
+// The script that the game application applies every frame (not owned;
+// null: none).
+void InstallPadScript(PadScript* script);
+PadScript* GetPadScript();

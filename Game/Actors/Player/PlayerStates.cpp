@@ -1,0 +1,120 @@
+// The player's 49 action states: ids, names, priorities and flag words, and
+// the handlers the player core runs itself. The states that move the player
+// on foot, on ledges, in water, on devices, in flight and on the raptor get
+// their handlers from the code of those movements.
+#include "Game/Actors/Player/Player.h"
+
+namespace {
+
+void IdleEnter(Actor* actor)
+{
+    static_cast<Player*>(actor)->BeginIdle();
+}
+
+void DecayUpdate(Actor* actor, float)
+{
+    static_cast<Player*>(actor)->DecayViewKick();
+}
+
+void JumpEnter(Actor* actor)
+{
+    static_cast<Player*>(actor)->EnterJump();
+}
+
+void DeadEnter(Actor* actor)
+{
+    static_cast<Player*>(actor)->EnterDead();
+}
+
+void CinemaEnter(Actor* actor)
+{
+    static_cast<Player*>(actor)->EnterCinemaPose();
+}
+
+void CinemaUpdate(Actor* actor, float)
+{
+    static_cast<Player*>(actor)->UpdateCinemaPose();
+}
+
+constexpr int32_t kPriority = 100;
+constexpr int32_t kDeadPriority = 1000;
+
+constexpr ModeTableRow Row(int32_t id, const char* name, ModeEnterFunction enter, ModeUpdateFunction update,
+    ModeExitFunction exit, uint32_t flags)
+{
+    return {id, name, enter, update, exit, kPriority, flags, nullptr};
+}
+
+// The flight states: each runs the flight's update.
+constexpr ModeTableRow Flight(int32_t id, const char* name)
+{
+    return Row(id, name, nullptr, &Player::PteranadonStateUpdate, nullptr, 0);
+}
+
+} // namespace
+
+const ModeTableRow Player::s_modeTable[] = {
+    Row(1, "Idle", &IdleEnter, nullptr, nullptr, 0x70000000),
+    Row(2, "IdleNoControl", nullptr, &DecayUpdate, nullptr, 0x20000000),
+    Row(3, "Run", nullptr, nullptr, nullptr, 0x50800000),
+    Row(4, "Jump", &JumpEnter, &Player::JumpStateUpdate, nullptr, 0x48000000),
+    Row(5, "JumpBack", nullptr, nullptr, nullptr, 0x48000000),
+    Row(6, "Fall", nullptr, nullptr, nullptr, 0x48000000),
+    Row(7, "CheatFly", nullptr, nullptr, nullptr, 0x48000000),
+    Row(8, "Shoved", nullptr, nullptr, nullptr, 0x48000000),
+    Row(9, "LedgeHang", nullptr, nullptr, nullptr, 0x68000000),
+    Row(10, "LedgeShimmy", nullptr, nullptr, nullptr, 0x48000000),
+    // The riding states of the steracosaur have no handlers.
+    Row(11, "Ride", nullptr, nullptr, nullptr, 0x40000000),
+    Row(12, "RideSteracosaurIdle", nullptr, nullptr, nullptr, 0x60000000),
+    Row(13, "RideSteracosaurMove", nullptr, nullptr, nullptr, 0x40000000),
+    Row(14, "RideSteracosaurDash", nullptr, nullptr, nullptr, 0x40000000),
+    Row(15, "Climb", nullptr, nullptr, nullptr, 0x59000000),
+    Row(16, "HangClimb", nullptr, nullptr, nullptr, 0x48000000),
+    Row(17, "WaterSurfaceIdle", nullptr, nullptr, nullptr, 0x4c000000),
+    Row(18, "WaterSurfaceMove", nullptr, nullptr, nullptr, 0x4c000000),
+    Row(19, "UnderwaterIdle", nullptr, nullptr, nullptr, 0x6a000000),
+    Row(20, "UnderwaterMove", nullptr, nullptr, nullptr, 0x4a000000),
+    Row(21, "SwimBurst", nullptr, nullptr, nullptr, 0x4a000000),
+    Row(22, "LeapToShore", nullptr, nullptr, nullptr, 0x48000000),
+    Row(23, "UsingTurret", nullptr, nullptr, nullptr, 0x08000000),
+    Row(24, "UsingRC", nullptr, nullptr, nullptr, 0x08000000),
+    Row(25, "UsingGuidedDevice", nullptr, nullptr, nullptr, 0x08000000),
+    {42, "Dead", &DeadEnter, nullptr, nullptr, kDeadPriority, 0, nullptr},
+    Row(26, "PteranadonSetup", &Player::PteranadonSetupEnter, nullptr, nullptr, 0),
+    Flight(27, "PteranadonIdle"),
+    Flight(28, "PteranadonFlyUp"),
+    Flight(29, "PteranadonFlyUpMed"),
+    Flight(30, "PteranadonFlyUpFull"),
+    Flight(31, "PteranadonFlyDown"),
+    Flight(32, "PteranadonFlyDownMed"),
+    Flight(33, "PteranadonFlyDownFull"),
+    Flight(34, "PteranadonFlyLeft"),
+    Flight(35, "PteranadonFlyRight"),
+    Flight(36, "PteranadonEdgeLeft"),
+    Flight(37, "PteranadonEdgeRight"),
+    Flight(38, "PteranadonFireGun"),
+    Flight(39, "PteranadonFireMissile"),
+    Flight(40, "PteranadonWorldCollsion"),
+    Flight(41, "PteranadonActorCollsion"),
+    Row(43, "RaptorRideIdle", nullptr, nullptr, nullptr, 0x70000000),
+    Row(44, "RaptorRideIdleNoControl", nullptr, nullptr, nullptr, 0),
+    Row(45, "RaptorRideRun", nullptr, nullptr, nullptr, 0x50000000),
+    Row(46, "RaptorRideJump", nullptr, nullptr, nullptr, 0x48000000),
+    Row(47, "RaptorRideFall", nullptr, nullptr, nullptr, 0x48000000),
+    Row(48, "RaptorRideBiteAttack", nullptr, nullptr, nullptr, 0x48000000),
+    Row(49, "Cinema", &CinemaEnter, &CinemaUpdate, nullptr, 0),
+    {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
+};
+
+const ModeTableChain Player::s_modeChain = {Player::s_modeTable, nullptr};
+
+const ModeTableRow* Player::GetModeTable()
+{
+    return s_modeTable;
+}
+
+const ModeTableChain* Player::GetModeTableChain()
+{
+    return &s_modeChain;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// "XBOX:DASH": the program is asked to end; the message loop stops and the
+// program exits with 0.
+#include "Shared/World/Events/Script/Event.h"
+
+class QuitProgramEvent : public Event {
+public:
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
+};

@@ -1,0 +1,8 @@
+#pragma once
+// "SurpressDeathcam": the target player dies without its death camera.
+#include "Shared/World/Events/Script/Event.h"
+
+class SuppressDeathcamEvent : public Event {
+public:
+    void Execute(Actor* instigator, Actor* actor, Actor* target) override;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The sniper pistol (weapon type 5). Declared here with its class record and the
+// operation the player calls when a cinema starts, which does nothing until
+// the held weapons' issue fills it.
+#include "Game/Weapons/Base/Weapon.h"
+
+class SniperPistol : public Weapon {
+public:
+    static const ClassInfo s_classInfo;
+
+    SniperPistol(const char* name, const char* typeKey, const char* meshFile);
+    ~SniperPistol() override;
+
+    const ClassInfo* GetClassInfo() const override;
+
+    // Leaves the scope view.
+    void ExitSnipeMode();
+};
+
+inline SniperPistol* AsSniperPistol(Actor* actor)
+{
+    return KindCast<SniperPistol>(actor);
+}

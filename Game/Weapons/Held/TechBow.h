@@ -1,0 +1,23 @@
+#pragma once
+// The tech bow (weapon type 3). Declared here with its class record and the
+// operation the player calls when a cinema starts, which does nothing until
+// the held weapons' issue fills it.
+#include "Game/Weapons/Base/Weapon.h"
+
+class TechBow : public Weapon {
+public:
+    static const ClassInfo s_classInfo;
+
+    TechBow(const char* name, const char* typeKey, const char* meshFile);
+    ~TechBow() override;
+
+    const ClassInfo* GetClassInfo() const override;
+
+    // Leaves the scope view.
+    void ExitSnipeMode();
+};
+
+inline TechBow* AsTechBow(Actor* actor)
+{
+    return KindCast<TechBow>(actor);
+}

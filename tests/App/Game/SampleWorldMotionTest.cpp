@@ -1,0 +1,68 @@
+// The sample level keeps moving: the game program drawn on the egl platform
+// (a scripted clock, so every run draws the same frames) at 5 and at 6
+// seconds differs where the figure nods and where the fountain throws its
+// sparks. A scene whose animations or particles stop leaves those places
+// the same.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Support/Golden.h"
+#include "Support/TempDir.h"
+
+namespace {
+
+struct Shot {
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// Runs the program until `frames` frames were drawn and reads the last one.
+void TakeShot(const TestSupport::TempDir& dir, int frames, Shot* shot)
+{
+    const std::string name = dir.Path() + "/frame" + std::to_string(frames);
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=" +
+                                std::to_string(frames) + " KAVAN4_SCREENSHOT='" + name + ".png' XDG_RUNTIME_DIR='" +
+                                dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM
+                                "' >'" + name + ".log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << name << ".log";
+    ASSERT_TRUE(TestSupport::ReadPng(name + ".png", &shot->width, &shot->height, &shot->pixels));
+    ASSERT_EQ(shot->width, 640u);
+    ASSERT_EQ(shot->height, 480u);
+}
+
+struct Box {
+    const char* what;
+    uint32_t left, top, right, bottom;
+    int least;  // differing pixels at least
+};
+
+int Differing(const Shot& a, const Shot& b, const Box& box)
+{
+    int count = 0;
+    for (uint32_t y = box.top; y < box.bottom; ++y)
+        for (uint32_t x = box.left; x < box.right; ++x)
+            count += (a.pixels[y * a.width + x] & 0xFFFFFF) != (b.pixels[y * b.width + x] & 0xFFFFFF);
+    return count;
+}
+
+} // namespace
+
+TEST(SampleWorldEgl, TheFigureAndTheFountainMoveASecondApart)
+{
+    TestSupport::TempDir dir;
+    Shot early, late;
+    ASSERT_NO_FATAL_FAILURE(TakeShot(dir, 300, &early));
+    ASSERT_NO_FATAL_FAILURE(TakeShot(dir, 360, &late));
+    // The fountain rises at the origin, in the middle of the picture; the
+    // figure stands 1.5 units to its side (right of it, as the camera faces
+    // -z), clear of the sparks. Both by the default camera of the Meadow.
+    const Box boxes[] = {
+        {"fountain", 280, 170, 352, 350, 200},
+        {"figure", 362, 195, 410, 305, 20},
+    };
+    for (const Box& box : boxes)
+        EXPECT_GE(Differing(early, late, box), box.least) << box.what;
+}

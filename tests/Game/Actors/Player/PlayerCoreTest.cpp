@@ -1,0 +1,392 @@
+// The player core: construction and the list of players, the state table,
+// level start, the frame's steps, the view queries and the small commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "App/Input/PadState.h"
+#include "Engine/Core/Managers/FullscreenEffect.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
+#include "Game/Actors/Player/ControlBindings.h"
+#include "Game/Actors/Player/PlayerGame.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Hud/Hud.h"
+#include "Game/Weapons/Base/Weapon.h"
+#include "Shared/Particle/Runtime/ParticleEmitter.h"
+#include "PlayerTestSupport.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
+#include "Shared/World/Core/Actor/ControllerBinding.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/EngineActors/Microphone.h"
+#include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "Shared/World/Simulation/WorldActors/ScreenFlash.h"
+
+using PlayerTest::ControlSetup;
+using PlayerTest::PlayerWorld;
+
+namespace {
+
+class PlayerCore : public ::testing::Test {
+protected:
+    Player* Start(const std::function<void(PlayerProperties&)>& setUp = {})
+    {
+        return player = world.AddPlayer({0, 0.01f, 0}, setUp);
+    }
+
+    PlayerWorld world;
+    Player* player = nullptr;
+};
+
+TEST(PlayerCoreConstruction, ANewPlayerStandsIdleAndJoinsTheListOfPlayers)
+{
+    Player* first = new Player("first", "Player", nullptr);
+    Player* second = new Player("second", "Player", nullptr, 0, 5);
+    EXPECT_EQ(Player::GetFirstPlayer(), second);
+    EXPECT_EQ(second->GetNextPlayer(), first);
+    EXPECT_EQ(ToPlayer(second), second);
+    EXPECT_EQ(Player::FindFirstInLevel(nullptr), second);
+    // The remote argument 0 gives remote 1; any other 0.
+    EXPECT_EQ(first->m_remote, 1);
+    EXPECT_EQ(second->m_remote, 0);
+    EXPECT_EQ(first->position.y, 100.0f);
+    EXPECT_FALSE(first->IsVisible());
+    EXPECT_EQ(first->GetCurrentStateIdOrZero(), Player::kIdle);
+    EXPECT_EQ(first->GetWeaponState()->lookSensitivityHorizontal, 5);
+    EXPECT_EQ(first->GetWeaponState()->lookSensitivityVertical, 5);
+    EXPECT_EQ(first->GetFieldOfView(), 90.0f);
+    EXPECT_EQ(first->m_speedFactor, 1.0f);
+    EXPECT_EQ(first->m_healthLimit, 200.0f);
+    EXPECT_EQ(first->m_swimTuning[2], 12.0f);
+    EXPECT_EQ(first->m_frontDirection.z, 1.0f);
+    EXPECT_EQ(first->GetInventory().GetOwner(), first);
+    delete second;
+    EXPECT_EQ(Player::GetFirstPlayer(), first);
+    Player::RemoveFromPlayerList(second); // not in the list: nothing
+    delete first;
+    EXPECT_EQ(Player::GetFirstPlayer(), nullptr);
+}
+
+TEST(PlayerCoreConstruction, The49StatesStandInTheirOrder)
+{
+    Player player("player", "Player", nullptr);
+    const ModeTableRow* rows = player.GetModeTable();
+    int count = 0;
+    while (rows[count].id)
+        ++count;
+    EXPECT_EQ(count, Player::kStateCount);
+    EXPECT_EQ(player.GetModeTableChain()->table, rows);
+    EXPECT_EQ(player.GetModeTableChain()->next, nullptr);
+    EXPECT_EQ(rows[25].id, 42); // Dead between UsingGuidedDevice and PteranadonSetup
+    EXPECT_EQ(rows[24].id, 25);
+    EXPECT_EQ(rows[26].id, 26);
+    const struct {
+        int32_t id;
+        const char* name;
+        uint32_t flags;
+        int32_t priority;
+    } spot[] = {{1, "Idle", 0x70000000, 100}, {3, "Run", 0x50800000, 100}, {15, "Climb", 0x59000000, 100},
+        {19, "UnderwaterIdle", 0x6a000000, 100}, {42, "Dead", 0, 1000},
+        {40, "PteranadonWorldCollsion", 0, 100}, {43, "RaptorRideIdle", 0x70000000, 100},
+        {49, "Cinema", 0, 100}};
+    for (const auto& s : spot) {
+        const ModeTableRow* row = player.FindModeById(s.id);
+        ASSERT_NE(row, nullptr) << s.id;
+        EXPECT_STREQ(row->name, s.name);
+        EXPECT_EQ(row->flags, s.flags) << s.name;
+        EXPECT_EQ(row->priority, s.priority) << s.name;
+        EXPECT_EQ(row->steps, nullptr);
+        EXPECT_EQ(player.FindMode(s.name), row);
+    }
+    EXPECT_EQ(player.GetCinemaStateId(), 49);
+    // A state without an animation of its own blends in 0.2666667 s.
+    int32_t blend = 0, finish = 0, fourth = 0;
+    float time = 0.0f;
+    EXPECT_TRUE(player.GetModeAnimation(1, 3, &blend, &time, &finish, &fourth));
+    EXPECT_EQ(blend, 1);
+    EXPECT_EQ(time, 0.2666667f);
+}
+
+// A full-screen effect that notes being switched.
+class NotedEffect : public FullscreenEffect {
+public:
+    explicit NotedEffect(const char* name) : FullscreenEffect(name) {}
+    void SetState(int32_t state) override
+    {
+        switches.push_back(state);
+        FullscreenEffect::SetState(state);
+    }
+    std::vector<int32_t> switches;
+};
+
+TEST(PlayerCoreConstruction, TheEffectSlotsForgetEffectsThatHaveGone)
+{
+    CreateManagerRegistry();
+    auto* blur = new NotedEffect("RadialBlurFullscreenEffect");
+    auto* warp = new NotedEffect("WaterWarpFullscreenEffect");
+    GetManagerRegistry()->AddEffect(blur);
+    GetManagerRegistry()->AddEffect(warp);
+    auto* player = new Player("player", "Player", nullptr);
+    EXPECT_EQ(Player::GetEffect(Player::kRadialBlurSlot), blur);
+    EXPECT_EQ(Player::GetEffect(Player::kPrismEdgedBlurSlot), nullptr);
+    // The game deletes its effects before its levels: the player's end
+    // switches off only those still there.
+    delete blur;
+    EXPECT_EQ(Player::GetEffect(Player::kRadialBlurSlot), nullptr);
+    delete player;
+    EXPECT_EQ(warp->switches, (std::vector<int32_t>{0}));
+    EXPECT_EQ(Player::GetEffect(Player::kWaterWarpSlot), nullptr);
+    delete warp;
+    DestroyManagerRegistry();
+}
+
+TEST(PlayerCoreConstruction, PickupTypesNameTheirAmmunitionMode)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{4, 1}, {16, 1}, {11, 2}, {0, 0}, {1, 0}, {5, 0}, {12, 0}, {15, 0}};
+    for (const auto& [type, mode] : cases)
+        EXPECT_EQ(Player::AmmoModeOfPickupType(type), mode) << "pickup type " << type;
+}
+
+TEST_F(PlayerCore, TheGameMakesAPlayerForItsKey)
+{
+    std::unique_ptr<Actor> made(world.game->CreateActor(world.level, "hero", "PLAYER", nullptr));
+    Player* hero = ToPlayer(made.get());
+    ASSERT_NE(hero, nullptr);
+    EXPECT_STREQ(hero->GetName(), "hero");
+    EXPECT_EQ(hero->m_remote, 1);
+}
+
+TEST_F(PlayerCore, LevelStartSetsThePlayerUp)
+{
+    world.SetHistory({{"ControlSetup.hst", ControlSetup(0, 0, 0, 0, 0, 5, 5)},
+        {"SaveFile.hst", std::vector<int32_t>(86, 0)}, {"FrontEnd.hst", {0, 0, 0, 0, 0, 1}},
+        {"Cheats.hst", {1, 1, 0, 1, 0, 1, 0}}});
+    PlayerGame::SetPauseAllowed(false);
+    Start([](PlayerProperties& p) { p.jumpVelocity = 30.0f; });
+    EXPECT_TRUE(PlayerGame::PauseAllowed());  // made so by its making
+    EXPECT_TRUE(player->category & Actor::kCategoryPlayer);
+    EXPECT_EQ(world.level->GetPlayer(0), player);
+    EXPECT_FALSE(player->IsVisible());
+    EXPECT_EQ(player->GetEyeHeight(), 1.6f);
+    EXPECT_EQ(player->m_targetEyeHeight, 1.6f);
+    EXPECT_EQ(player->m_rightWingTip, -1);
+    // The camera is the level's first; the HUD shows 10.
+    ASSERT_NE(player->GetCamera(), nullptr);
+    EXPECT_EQ(world.level->GetCamera(0), player->GetCamera());
+    ASSERT_NE(player->GetHud(), nullptr);
+    EXPECT_EQ(player->GetHud()->GetDisplayFlags(), 10u);
+    EXPECT_EQ(player->GetHud()->GetPlayer(), player);
+    // Body, jump, controls, health, the pause mark and the cheats.
+    ASSERT_NE(player->physics, nullptr);
+    EXPECT_EQ(player->physics->mass, 90.0f);
+    EXPECT_EQ(player->physics->gravity, 3.3f);
+    EXPECT_EQ(player->physics->friction, 0.0f);
+    EXPECT_EQ(player->GetProperties().jumpVelocity, 11.8f);
+    EXPECT_EQ(player->GetBaseJumpVelocity(), 11.8f);
+    EXPECT_EQ(player->GetActionMap().Count(), 34);
+    EXPECT_EQ(player->GetHealth(), 1.0f); // saved health 0: at least 1
+    EXPECT_EQ(world.HistoryValue("FrontEnd.hst", 5), 0);
+    EXPECT_EQ(player->GetWeaponState()->singleAmmo, 1);
+    EXPECT_EQ(player->GetWeaponState()->infiniteAmmo, 1);
+    EXPECT_EQ(Player::s_aiCheat, 1);
+    EXPECT_EQ(Player::s_bigHeadCheat, 1);
+    EXPECT_EQ(Player::s_invulnerabilityCheat, 0);
+    EXPECT_EQ(player->GetWeaponState()->owner, player);
+    EXPECT_EQ(PlayerGame::CurrentPlayer(), player);
+    EXPECT_FALSE(PlayerGame::FlightGame());
+    Player::s_aiCheat = Player::s_bigHeadCheat = 0;
+}
+
+TEST_F(PlayerCore, TheTypeDecidesMassRiderAndFlight)
+{
+    world.SetHistory({{"SaveFile.hst", std::vector<int32_t>(86, 75)}});
+    Start([](PlayerProperties& p) { p.playerType = Player::kRaptorRider; });
+    EXPECT_TRUE(player->GetMovementFlags() & Player::kRiding);
+    EXPECT_EQ(player->m_targetEyeHeight, 2.5f);
+    EXPECT_EQ(player->GetRidingRaptor(), nullptr); // no raptor file: none
+    EXPECT_EQ(player->physics->mass, 90.0f);
+    EXPECT_EQ(player->GetHealth(), 75.0f);
+    auto* flyer = world.AddPlayer({5, 10, 0}, [](PlayerProperties& p) { p.playerType = Player::kFlying; });
+    EXPECT_EQ(flyer->physics->mass, 1000.0f);
+    EXPECT_EQ(flyer->GetCurrentStateIdOrZero(), Player::kPteranadonSetup);
+    EXPECT_TRUE(PlayerGame::FlightGame());
+    EXPECT_EQ(flyer->m_flightStallCheck, 1);
+    EXPECT_EQ(flyer->collisionShapes, nullptr); // a flyer has no body spheres
+    EXPECT_EQ(flyer->GetHud()->GetDisplayFlags(), 3u);
+    // No ground probe for a flyer.
+    flyer->SetPosition(Vec3 {5, 0.01f, 0});
+    world.Step();
+    EXPECT_FALSE(flyer->GetMovementFlags() & Player::kOnGround);
+}
+
+TEST_F(PlayerCore, AddViewAnglesReducesOnlyWhatReaches360)
+{
+    Start();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float start, add, result;
+    } cases[] = {{0, 725, 5}, {0, -30, -30}, {350, 10, 0}, {-400, 30, -370},
+        {0, 1e30f, std::fmod(1e30f, 360.0f)}, {0, inf, 0}, {0, std::nanf(""), 0}};
+    for (const auto& c : cases) {
+        player->m_viewPitch = c.start;
+        player->AddViewAngles(c.add, 0, 0);
+        EXPECT_EQ(player->m_viewPitch, c.result) << c.start << " + " << c.add;
+    }
+    player->AddViewAngles(0, 370, 720);
+    EXPECT_EQ(player->m_viewYawOffset, 10.0f);
+    EXPECT_EQ(player->m_viewRoll, 0.0f);
+}
+
+TEST_F(PlayerCore, AHeldFlashFadesOutOnce)
+{
+    Start();
+    Actor* flash
+        = world.level->CreateScreenFlash(1, 0, 0, 1, 100.0f, 0.0f, 0.5f, 0.0f, Vec3 {0, 0, 0}, nullptr);
+    ASSERT_NE(flash, nullptr);
+    player->m_screenFlash.Set(flash);
+    int frames = 0;
+    while (player->m_screenFlash.Get() && frames < 120) {
+        world.Step(0.05f);
+        ++frames;
+    }
+    // Faded out within its half second and gone, not held for ever.
+    EXPECT_EQ(player->m_screenFlash.Get(), nullptr);
+    EXPECT_LE(frames, 25);
+}
+
+TEST_F(PlayerCore, TheCameraFollowsTheEyeAndWithoutOneTheMainViewServes)
+{
+    Start();
+    player->SetPosition(Vec3 {2, 0.01f, 3});
+    player->m_viewPitch = 10.0f;
+    world.Step();
+    Camera* camera = player->GetCamera();
+    EXPECT_NEAR(camera->position.x, player->position.x, 1e-5f);
+    EXPECT_NEAR(camera->position.y, player->position.y + player->GetEyeHeight(), 1e-5f);
+    EXPECT_EQ(player->GetView(), &camera->view);
+    EXPECT_NEAR(camera->GetEulerAngles().x, 10.0f * Player::kDegreesToRadians, 1e-6f);
+    // After Destroy: no camera; the queries still answer.
+    player->Destroy();
+    EXPECT_EQ(player->GetCamera(), nullptr);
+    EXPECT_EQ(player->GetHud(), nullptr);
+    EXPECT_NE(player->GetView(), nullptr);
+}
+
+TEST_F(PlayerCore, TheListenerTakesTheEyeAndTheView)
+{
+    auto* listener = new Microphone("mic", nullptr, nullptr);
+    Level::AddAndInitialiseActor(world.level, listener, nullptr);
+    world.level->AddListener(listener);
+    Start();
+    player->SetPosition(Vec3 {1, 0.01f, 1});
+    player->m_viewPitch = 20.0f;
+    world.Step();
+    EXPECT_NEAR(listener->position.y, player->position.y + player->GetEyeHeight() - 0.2f, 1e-4f);
+    EXPECT_NEAR(listener->GetEulerAngles().x, 20.0f * Player::kDegreesToRadians, 1e-5f);
+}
+
+TEST_F(PlayerCore, WithoutACameraTheMarkerAndTheListenerStay)
+{
+    auto* listener = new Microphone("mic", nullptr, nullptr);
+    Level::AddAndInitialiseActor(world.level, listener, nullptr);
+    world.level->AddListener(listener);
+    listener->SetPosition(Vec3{9, 9, 9});
+    // Added, not started: no camera yet.
+    player = new Player("player", "Player", nullptr);
+    world.level->AddActor(player, nullptr);
+    player->SetPosition(Vec3{0, 0.2f, 0});
+    EXPECT_EQ(player->GetCamera(), nullptr);
+    world.Step();
+    EXPECT_EQ(listener->position.x, 9.0f);
+    EXPECT_NE(player->GetView(), nullptr);
+}
+
+TEST_F(PlayerCore, CinemasHideTheHudAndItComesBackAfter)
+{
+    Start();
+    PlayerGame::SetCinemaRunning(true);
+    world.Step();
+    EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kCinema);
+    EXPECT_EQ(player->GetHud()->GetDisplayFlags(), 0u);
+    EXPECT_EQ(player->GetHud()->IsHidden(), 1);
+    EXPECT_EQ(player->physics->gravity, 0.0f);
+    PlayerGame::SetCinemaRunning(false);
+    PlayerGame::SetCinemaEnded(true);
+    world.Step();
+    EXPECT_EQ(player->GetHud()->IsHidden(), 0);
+    EXPECT_EQ(player->GetHud()->GetDisplayFlags(), 14u);
+    EXPECT_FALSE(PlayerGame::CinemaEnded());
+    EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kIdle);
+    EXPECT_EQ(player->physics->gravity, 3.3f);
+}
+
+TEST_F(PlayerCore, ShovesImpulsesAndTheStandingStillTest)
+{
+    Start();
+    player->Shove();
+    EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kShoved);
+    player->OnImpulse(1, 0.0f);
+    EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kJump);
+    EXPECT_TRUE(player->GetMovementFlags() & Player::kLaunched);
+    player->SetMode0(Player::kIdle); // no moving flag
+    EXPECT_TRUE(player->IsStandingStill());
+    player->m_velocityRequest.x = 1.0f;
+    EXPECT_FALSE(player->IsStandingStill());
+    player->m_velocityRequest = Vec3 {0, 0, 0};
+    player->SetMode0(Player::kFall); // a state with the moving flag
+    EXPECT_FALSE(player->IsStandingStill());
+    EXPECT_EQ(player->GetAimAtHeight(), player->GetEyeHeight() * 0.6f);
+}
+
+TEST_F(PlayerCore, ItsOwnParticlesAndItsClubsPassThroughIt)
+{
+    Start();
+    Weapon club("club", nullptr, nullptr);
+    club.m_type = 1;
+    club.SetOwner(player);
+    Weapon bow("bow", nullptr, nullptr);
+    bow.m_type = 2;
+    bow.SetOwner(player);
+    Weapon othersClub("club", nullptr, nullptr);
+    othersClub.m_type = 1;
+    const struct {
+        Actor* owner;
+        bool collides;
+    } cases[] = {{player, false}, {&club, false}, {&bow, true}, {&othersClub, true}, {nullptr, true}};
+    for (const auto& c : cases) {
+        ParticleEmitter particle;
+        particle.m_attachment.m_owner = c.owner;
+        ContactRecord contact;
+        EXPECT_EQ(player->OnParticleCollision(&particle, &contact), c.collides) << (c.owner ? c.owner->GetName() : "-");
+    }
+}
+
+TEST_F(PlayerCore, APadAssignedNamesTheMapTheOwnerAndTheController)
+{
+    Start();
+    const int32_t pad = 2;
+    player->AssignPad(&pad);
+    EXPECT_EQ(player->GetPadIndex(), 2);
+    EXPECT_EQ(player->GetActionMap().PadIndex(), 2);
+    EXPECT_EQ(player->m_ownerId, 3);
+    ASSERT_NE(player->controller, nullptr);
+    EXPECT_EQ(player->controller->port, 2);
+    EXPECT_TRUE(player->IsControllerActive());
+}
+
+TEST_F(PlayerCore, ADeadPlayerStopsItsRumbleAfterHalfASecond)
+{
+    Start();
+    WorldTest::LogLines log;
+    player->SetMode0(Player::kDead);
+    for (int frame = 0; frame < 10; ++frame)
+        world.Step(0.125f);
+    // In Dead for 0.5 s at the start of frames 5 to 10.
+    EXPECT_EQ(log.Count("0 rumble stop\n"), 6);
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The match timer and the end-of-match scoreboards: the time shown, the
+// table of players sorted by score, the team titles, and the continue
+// button's delay.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Engine/Core/Data/TextDatabase.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/GridLayout.h"
+#include "Game/Shell/Screen/MatchTimerWidget.h"
+#include "Game/Shell/Screen/ScoreboardScreen.h"
+#include "ScreenTestSupport.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "tools/KeyValueTableWriter.h"
+
+namespace {
+
+class MatchTimerAndScoreboards : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.dir.Write("Data/Text/TextIndex.txt",
+                      Tools::NameListWriter().Add("$\\Data\\Text\\MultiScoreboard.txm").Str());
+        Tools::KeyValueTableWriter texts;
+        const char* keys[] = {"Name", "Kills", "Score", "Continue", "Match over", "Red", "Blue"};
+        for (int i = 0; i < 7; ++i)
+            texts.Pair(i + 1, keys[i]);
+        rig.dir.Write("Data/Text/MultiScoreboard.txm", texts.Str());
+        rig.game->GetTextDatabase()->ReadIndex(Game::ResolvePathStatic("$/Data/Text/TextIndex.txt"));
+        rig.game->GetTextDatabase()->LoadAll();
+        level = rig.PushLevel();
+    }
+    static ScoreboardEntry Player(const char* name, int32_t score, int32_t team = 0, int32_t kills = 0)
+    {
+        ScoreboardEntry entry;
+        entry.icon = "icon.tga";
+        entry.name = name;
+        entry.score = score;
+        entry.team = team;
+        entry.kills = kills;
+        return entry;
+    }
+    static std::string CellText(GridLayout* grid, int32_t row, int32_t column)
+    {
+        Widget* cell = grid->GetCell(row, column);
+        Widget* label = cell ? AsWidget(cell->firstChild) : nullptr;
+        const char* text = label ? label->GetText() : nullptr;
+        return text ? text : "";
+    }
+
+    ScreenTest::Rig rig;
+    Level* level = nullptr;
+};
+
+} // namespace
+
+TEST_F(MatchTimerAndScoreboards, TheTimerShowsMinutesAndSecondsAndTurnsRedAtTen)
+{
+    MatchTimerWidget timer;
+    EXPECT_STREQ(timer.GetText(), "00:00");
+    EXPECT_EQ(timer.relativeWidth, 0.2f);
+    EXPECT_EQ(timer.relativeHeight, 0.125f);
+    EXPECT_STREQ(timer.picturePath.CStr(), MatchTimerWidget::kPicture);
+    timer.SetTime(75.9f);
+    EXPECT_STREQ(timer.GetText(), "01:15");
+    EXPECT_EQ(timer.textColour, 0u);
+    timer.SetTime(9.5f);
+    EXPECT_STREQ(timer.GetText(), "00:09");
+    EXPECT_EQ(timer.textColour, MatchTimerWidget::kWarningColour);
+    timer.SetTime(300.0f);
+    EXPECT_STREQ(timer.GetText(), "05:00");
+    EXPECT_EQ(timer.textColour, MatchTimerWidget::kWarningColour) << "red stays";
+    timer.SetTime(-3.0f);
+    EXPECT_STREQ(timer.GetText(), "00:00") << "a finished match shows no negative time";
+}
+
+TEST_F(MatchTimerAndScoreboards, PlayersAreListedByScoreWithTheLeaderMarked)
+{
+    ScoreboardEntry players[3] = {Player("five", 5, 0, 1), Player("nine a", 9, 0, 2), Player("nine b", 9, 0, 3)};
+    ScoreboardScreen::SortPlayersByScore(players, 3);
+    EXPECT_STREQ(players[0].name.CStr(), "nine a") << "equal scores keep their order";
+    EXPECT_STREQ(players[1].name.CStr(), "nine b");
+    EXPECT_STREQ(players[2].name.CStr(), "five");
+
+    Vector<ScoreboardEntry> entries;
+    for (const ScoreboardEntry& p : {Player("five", 5, 0, 1), Player("nine a", 9, 0, 2), Player("nine b", 9, 0, 3)})
+        entries.PushBack(p);
+    auto* screen = new ScoreboardScreen(entries);
+    Level::AddAndInitialiseActor(level, screen, nullptr);
+    EXPECT_EQ(screen->drawLayer, ScoreboardScreen::kScoreboardLayer);
+    ASSERT_NE(screen->table, nullptr);
+    GridLayout* grid = screen->table;
+    ASSERT_EQ(grid->GetRowCount(), 4);
+    EXPECT_EQ(CellText(grid, 0, 1), "Name");
+    EXPECT_EQ(CellText(grid, 0, 3), "Score");
+    EXPECT_EQ(CellText(grid, 1, 1), "nine a");
+    EXPECT_EQ(CellText(grid, 1, 2), "2");
+    EXPECT_EQ(CellText(grid, 3, 3), "5");
+    EXPECT_EQ(AsWidget(grid->GetCell(1, 1)->firstChild)->backgroundColour, ScoreboardScreen::kLeaderBackground);
+    EXPECT_EQ(AsWidget(grid->GetCell(2, 1)->firstChild)->backgroundColour, ScoreboardScreen::kOtherBackground);
+    EXPECT_STREQ(AsWidget(grid->GetCell(1, 0)->firstChild)->picturePath.CStr(), "icon.tga");
+    EXPECT_FLOAT_EQ(grid->columnSizes[1].size, 0.4f);
+    EXPECT_FLOAT_EQ(grid->relativeHeight, 0.3f) << "0.075 a row";
+    EXPECT_STREQ(screen->title->GetText(), "Match over");
+    EXPECT_STREQ(screen->prompt->GetText(), "Continue");
+    EXPECT_TRUE(screen->IsControllerActive()) << "bound to the level's controller";
+}
+
+TEST_F(MatchTimerAndScoreboards, TeamTitlesCarryTheirTeamsTotals)
+{
+    Vector<ScoreboardEntry> entries;
+    for (const ScoreboardEntry& p : {Player("a", 4, 1), Player("b", 7, 2), Player("c", 6, 1), Player("d", 1, 0)})
+        entries.PushBack(p);
+    auto* screen = new TeamScoreboardScreen(entries);
+    Level::AddAndInitialiseActor(level, screen, nullptr);
+    ASSERT_NE(screen->teamTitles[0], nullptr);
+    EXPECT_STREQ(screen->teamTitles[0]->GetText(), "Red : 10");
+    EXPECT_STREQ(screen->teamTitles[1]->GetText(), "Blue : 8") << "any team but 1 is the second";
+    ASSERT_NE(screen->tables[1], nullptr);
+    EXPECT_EQ(CellText(screen->tables[0], 1, 1), "c");
+    EXPECT_EQ(CellText(screen->tables[1], 2, 1), "d");
+    EXPECT_TRUE(screen->tables[1]->flags & Widget::kAfterPreviousY) << "stacked below the second title";
+    // Title 1, grid 1, title 2, grid 2, then the prompt's widgets.
+    EXPECT_EQ(screen->firstChild, screen->teamTitles[0]);
+    EXPECT_EQ(screen->teamTitles[0]->siblingNext, screen->tables[0]);
+    EXPECT_EQ(screen->tables[0]->siblingNext, screen->teamTitles[1]);
+}
+
+TEST_F(MatchTimerAndScoreboards, ContinuingWaitsTwoSecondsThenLeavesForTheFrontEnd)
+{
+    Vector<ScoreboardEntry> entries;
+    entries.PushBack(Player("a", 1));
+    auto* screen = new ScoreboardScreen(entries);
+    Level::AddAndInitialiseActor(level, screen, nullptr);
+    for (int i = 0; i < 20; ++i)
+        level->Update(0.05f);
+    EXPECT_FALSE(screen->prompt->IsVisible());
+    EXPECT_EQ(screen->Button4(), 1);
+    EXPECT_TRUE(screen->IsAlive()) << "1 s: nothing happens";
+    for (int i = 0; i < 30; ++i)
+        level->Update(0.05f);
+    EXPECT_TRUE(screen->prompt->IsVisible());
+    EXPECT_TRUE(screen->continuePicture->IsVisible());
+    EXPECT_EQ(screen->Select(), 0);
+    EXPECT_FALSE(screen->IsAlive());
+    EXPECT_TRUE(level->unload) << "every level goes";
+    EXPECT_NE(std::string(g_game->GetPendingRequest().name.CStr()).find("FrontEndBackground"), std::string::npos);
+}
