@@ -10,9 +10,9 @@
 // made is gone with it. The stream is read by the player's keys as well
 // (its 99 table keys and 33 sounds): its strings read whole, and a sound
 // that does not parse leaves its reference as it was. Creature, test
-// creature and enemy weapon types also run as their own class for a few
-// frames (hit, burnt, killed); their positions stay finite and the creature
-// list is empty with the level gone.
+// creature, enemy weapon and animal types also run as their own class for a
+// few frames (hit, burnt, killed); their positions stay finite and the
+// creature and animal lists are empty of the level once it is gone.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +23,14 @@
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/AI/Animals/AquaticIndigenousAI.h"
+#include "Game/AI/Animals/FlyingIndigenousAI.h"
+#include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Actors/Player/PlayerProperties.h"
+#include "Game/Shell/GameActorFactory.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -111,6 +115,15 @@ void Run(ActorType* type)
     Check(GameActor::FindFirstInLevel(&level) == nullptr);
 }
 
+bool IsAnimalCode(const char* code)
+{
+    for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
+                            "GroupAnimalAI"})
+        if (CompareNoCase(code, key) == 0)
+            return true;
+    return false;
+}
+
 bool Finite(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -127,6 +140,8 @@ void RunOwnClass(ActorType* type)
         actor = new TestEnemyAI("creature", code, "");
     else if (CompareNoCase(code, "EnemyWeapon") == 0)
         actor = new EnemyWeapon("weapon", code, "");
+    else if (IsAnimalCode(code))
+        actor = GameActorFactory::Find(code)->create("animal", code, "");
     else
         return;
     Level level("fuzz-own");
@@ -148,6 +163,12 @@ void RunOwnClass(ActorType* type)
     level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
     level.directory.DeleteAll();
     Check(FindEnemyAIInLevel(&level) == nullptr);
+    for (AquaticIndigenousAI* fish = AquaticIndigenousAI::GetFirst(); fish; fish = fish->GetNext())
+        Check(fish->level != &level);
+    for (FlyingIndigenousAI* bird = FlyingIndigenousAI::GetFirst(); bird; bird = bird->GetNext())
+        Check(bird->level != &level);
+    for (GroupAnimalAI* member = GroupAnimalAI::GetFirst(); member; member = member->GetNext())
+        Check(member->level != &level);
 }
 
 void ReadStream(PropertyReader& reader)

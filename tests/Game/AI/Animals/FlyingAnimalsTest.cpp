@@ -8,10 +8,13 @@
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Random.h"
 #include "Game/AI/Animals/FlyingIndigenousAI.h"
+#include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "AnimalTestSupport.h"
+#include "tools/ActorTypeWriter.h"
+#include "tools/AnimalTypeKeys.h"
 
 using AITest::Creature;
 using AITest::Frames;
@@ -266,4 +269,40 @@ TEST(FlyingAnimals, WanderingItFadesAfterTenSecondsAndIsGoneAfterTwelveAndADeadB
     falling->ForceBehaviour(EnemyAI::kDoNothing);
     falling->SetMode0(EnemyAI::kDeath);
     EXPECT_EQ(falling->GetGravity(), 1.0f);
+}
+
+TEST(FlyingAnimals, EveryKeyOfTheBirdAndTheHerdIsReadFromTextAndBinaryTypes)
+{
+    World world;
+    for (bool binary : {false, true}) {
+        Tools::ActorTypeDescription bird;
+        bird.name = binary ? "$/types/bird-b.atr" : "$/types/bird-t.atr";
+        bird.code = "FlyingIndigenousAI";
+        bird.hasVariables = true;
+        bird.variables = Tools::FlyingIndigenousKeysEvery();
+        Tools::ActorTypeDescription herd;
+        herd.name = binary ? "$/types/herd-b.atr" : "$/types/herd-t.atr";
+        herd.code = "GroupAnimalAI";
+        herd.hasVariables = true;
+        herd.variables = Tools::GroupAnimalKeysEvery();
+        for (const Tools::ActorTypeDescription& type : {bird, herd}) {
+            if (binary)
+                world.dir.Write(type.name.substr(2), Tools::ActorTypeBinary({type}));
+            else
+                world.dir.Write(type.name.substr(2), Tools::ActorTypeText({type}));
+        }
+        auto* flying = AnimalTest::FromType<FlyingIndigenousAI>(world, bird.name, {0, 10, 0});
+        ASSERT_NE(flying, nullptr) << binary;
+        EXPECT_STREQ(flying->m_alternateType.CStr(), "$/types/bird-flying.atr");
+        EXPECT_EQ(flying->m_birdForm, 1);
+        EXPECT_FLOAT_EQ(flying->m_flightSpeed, 6.5f);
+        EXPECT_EQ(flying->m_flyingHover, 1);
+        EXPECT_EQ(flying->m_flyingPerturb, 2);
+        EXPECT_EQ(flying->m_flapBehavior, 3);
+        auto* member = AnimalTest::FromType<GroupAnimalAI>(world, herd.name, {0, 0, 0});
+        ASSERT_NE(member, nullptr) << binary;
+        EXPECT_STREQ(member->m_groupName.CStr(), "grazers");
+        EXPECT_EQ(member->m_minNumbers, 3);
+        EXPECT_EQ(member->m_groupAttack, 1);
+    }
 }
