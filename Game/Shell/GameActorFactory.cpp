@@ -12,6 +12,7 @@
 #include "Game/AI/Animals/IndigenousAI.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/AI/Level/SwayingTreeAI.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
@@ -120,7 +121,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"SpikedMine", nullptr},
     {"SniperPistol", nullptr},
     {"FlyingEnemyAI", nullptr},
-    {"SwayingTreeAI", nullptr},
+    {"SwayingTreeAI", &Make<SwayingTreeAI>},
     {"StackManager", nullptr},
     {"Stackable", nullptr},
     {"FlameThrower", nullptr},
