@@ -10,7 +10,7 @@
 // made is gone with it. The stream is read by the player's keys as well
 // (its 99 table keys and 33 sounds): its strings read whole, and a sound
 // that does not parse leaves its reference as it was. Creature, test
-// creature, enemy weapon and animal types also run as their own class for a
+// creature, enemy weapon, animal and swaying tree types also run as their own class for a
 // few frames (hit, burnt, killed); their positions stay finite and the
 // creature and animal lists are empty of the level once it is gone.
 #include <cmath>
@@ -27,6 +27,7 @@
 #include "Game/AI/Animals/FlyingIndigenousAI.h"
 #include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Level/SwayingTreeAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Actors/Player/PlayerProperties.h"
@@ -118,7 +119,7 @@ void Run(ActorType* type)
 bool IsAnimalCode(const char* code)
 {
     for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
-                            "GroupAnimalAI"})
+                            "GroupAnimalAI", "SwayingTreeAI"})
         if (CompareNoCase(code, key) == 0)
             return true;
     return false;
@@ -153,6 +154,8 @@ void RunOwnClass(ActorType* type)
     if (ai) {
         ai->SetVisualAndBounds(nullptr);
         ai->TakeDamage(DamageInfo(30.0f, EnemyAI::kDamageFire), true);
+    } else if (AsSwayingTreeAI(actor)) {
+        actor->TakeDamage(DamageInfo(30.0f, 0), true);
     }
     for (int frame = 0; frame < 6; ++frame) {
         level.Update(0.25f);

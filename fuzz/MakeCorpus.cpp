@@ -1827,6 +1827,13 @@ void GameActorKeys(const std::filesystem::path& folder)
             animal.variables.insert(animal.variables.end(), own.begin(), own.end());
             animals.push_back(animal);
         }
+        Tools::ActorTypeDescription tree;
+        tree.name = "$/types/tree.atr";
+        tree.code = "SwayingTreeAI";
+        tree.hasVariables = true;
+        tree.variables = Tools::SwayingTreeKeysEvery();
+        tree.variables.push_back(PropertyNode::Float("Health", 5.0f));
+        animals.push_back(tree);
         Tools::ActorTypeDescription flying;
         flying.name = "$/types/bird-flying.atr";
         flying.code = "FlyingIndigenousAI";
@@ -1837,7 +1844,7 @@ void GameActorKeys(const std::filesystem::path& folder)
         Save(folder, "animals.atr", Bytes(animalText.begin(), animalText.end()));
         Save(folder, "animals-binary.atr", Tools::ActorTypeBinary(animals));
         std::vector<Tools::ActorTypeDescription> refusedAnimals;
-        for (const char* code : {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI"}) {
+        for (const char* code : {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI"}) {
             Tools::ActorTypeDescription animal;
             animal.name = std::string("$/types/bad-") + code + ".atr";
             animal.code = code;

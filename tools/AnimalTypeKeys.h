@@ -3,7 +3,8 @@
 // instance's properties: the bird's (FlyingIndigenousAI) and the herd
 // animal's (GroupAnimalAI), each once in its class's table order with a
 // value the class accepts; and a list of values the classes must survive.
-// The other animals read the creature's keys only.
+// The other animals read the creature's keys only. Also the swaying
+// tree's keys.
 #include <vector>
 
 #include "tools/PropertyNode.h"
@@ -12,8 +13,9 @@ namespace Tools {
 
 std::vector<PropertyNode> FlyingIndigenousKeysEvery();
 std::vector<PropertyNode> GroupAnimalKeysEvery();
+std::vector<PropertyNode> SwayingTreeKeysEvery();
 // Values out of every range: negative counts, an unknown flying form,
-// empty and overlong names.
+// empty and overlong names, a shake of no length.
 std::vector<PropertyNode> AnimalKeysRefused();
 
 } // namespace Tools
