@@ -16,6 +16,8 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Game/Weapons/Stacks/StackManager.h"
+#include "Game/Weapons/Stacks/Stackable.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -122,8 +124,8 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"SniperPistol", nullptr},
     {"FlyingEnemyAI", nullptr},
     {"SwayingTreeAI", &Make<SwayingTreeAI>},
-    {"StackManager", nullptr},
-    {"Stackable", nullptr},
+    {"StackManager", &Make<StackManager>},
+    {"Stackable", &Make<Stackable>},
     {"FlameThrower", nullptr},
     {"KavanPickup", nullptr},
     {"SpikedMineObject", nullptr},

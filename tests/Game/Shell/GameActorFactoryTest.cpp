@@ -100,6 +100,10 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // The player, the creatures and what they carry.
     for (const char* built : {"Player", "EnemyAI", "TestEnemyAI", "EnemyWeapon", "EnemyAccessory"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    // The wildlife, the swaying tree and the piles.
+    for (const char* built : {"AnimalAI", "GroupAnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
+                              "FlyingIndigenousAI", "SwayingTreeAI", "StackManager", "Stackable"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
 
