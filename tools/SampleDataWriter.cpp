@@ -106,7 +106,7 @@ LinkBlock Block(const std::string& cause, std::vector<LinkKey> causeKeys, std::v
     return block;
 }
 
-// ---- The game actors' sample: a post by the gate ----
+// ---- The game actors' sample: a post far north, out of update range ----
 
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id);
 
@@ -124,7 +124,7 @@ ActorTypeDescription PostType()
 
 InstanceActor PostInstance()
 {
-    InstanceActor post = Placed("$/Data/Actors/Post/Post.atr", "post", {-5, 0, 10}, 55);
+    InstanceActor post = Placed("$/Data/Actors/Post/Post.atr", "post", {-5, 0, 70}, 55);
     post.properties.push_back(PropertyNode::Int("Type", 0x08000000));
     LinkBlock died;
     died.cause = "Died";
@@ -590,7 +590,8 @@ void MeadowLevelGeometry(ActorTypeDescription& meadow)
     meadow.variables.push_back(PropertyNode::Int("a_son", 0x80));
 }
 
-// The player's start: south of the figure, facing north to the lanterns.
+// The player's start: south-west of the fountain, facing north to the
+// lanterns, with the figure between them.
 void MeadowPlayer(InstanceFileWriter& writer)
 {
     InstanceActor player = Placed("$/Data/Actors/Player/Player.atr", "player",

@@ -45,8 +45,14 @@ struct MeadowRamp {
 inline constexpr MeadowRamp kMeadowRamps[2] = {{44.0f, 24.0f, 0.0f}, {46.0f, 24.0f, 8.0f}};
 inline constexpr float kMeadowFloorHeight = -1.5f;
 // Where the Meadow's player starts (on the floor), facing north.
-inline constexpr float kMeadowPlayerStartX = 0.0f;
-inline constexpr float kMeadowPlayerStartZ = -4.0f;
+inline constexpr float kMeadowPlayerStartX = -3.0f;
+inline constexpr float kMeadowPlayerStartZ = -6.0f;
+// Where the Meadow walk leaves the player: 2 s north at the run speed of 6,
+// then turned right at 0.8 of the look for a second of the Meadow's time
+// warp (half speed): about 14 degrees (radians here).
+inline constexpr float kMeadowWalkEndX = kMeadowPlayerStartX;
+inline constexpr float kMeadowWalkEndZ = kMeadowPlayerStartZ + 12.0f;
+inline constexpr float kMeadowWalkTurn = 0.24f;
 
 // Writes the set into `folder` (made when missing); false with a message in
 // `error` when a file cannot be written.

@@ -430,6 +430,43 @@ public:
     void EnterDead();
     void CheckLevelExits();
 
+    // ---- On foot (PlayerOnFoot.cpp) ----
+    // Turn and pitch from the look input.
+    void UpdateView(float dt);
+    void TurnByLook(float dt, float lookX);
+    void PitchByLook(float dt, float lookX, float lookY, float speed, float maxPitch, float maxYawOffset);
+    // The walking physics of every on-foot and raptor-riding state.
+    void UpdateGroundMovement(float dt);
+    // Weapon bob and footsteps while moving.
+    void UpdateHeadBob(float dt);
+    void PlayFootstep();
+    void PlayLandingSound();
+    // Starts a jump; 0 when it is refused.
+    int32_t Jump() override;
+    // Spheres 1 to 3 enabled (solid or not), sphere 4 off; nothing for a flyer.
+    void SetBodySpheresActive(bool solid);
+    // The held tech bow or sniper pistol looks through its zoom.
+    bool IsWeaponZoomed();
+    float TimeInState() const;
+    // The steered guided device hops unless it is hopping (PlayerDevices.cpp).
+    void HopGuidedDevice();
+    // The spring-look flag CheatFly keeps while it runs (-1: none kept).
+    int32_t m_cheatFlySpringLook = -1;
+
+    // ---- Walls, ceilings and ledges (PlayerClimbing.cpp) ----
+    // Accepts a climbable wall contact and, with snap, places the player
+    // against it; 1 when attached.
+    int32_t AttachToClimbWall(ContactRecord* contact, bool requireFacing, bool snap);
+    void UpdateClimbControl(float dt);
+    void UpdateHangClimbMovement(float dt);
+    // Holds the nearest ledge edge within 1 ahead, between the feet and 1
+    // above the eyes: its ends 0.5 to either side, current end 1; 0 for none.
+    int32_t GrabLedge();
+    void FaceLedge();
+    void UpdateLedgeView(float dt);
+    int32_t m_ledgeEndReached[2] = {0, 0};
+    float m_shimmyStep = 0.0f;
+
     // ---- Members the states, cameras, weapons and tests read ----
     Hud* GetHud() const { return m_hud; }
     Camera* GetCamera() const { return m_camera; }

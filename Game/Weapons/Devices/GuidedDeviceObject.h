@@ -23,6 +23,8 @@ public:
     virtual void CycleMode();
 
     int32_t m_mode = 0;
+    // The vertical speed of its hop.
+    float m_jumpSpeed = 0.0f;
 };
 
 inline GuidedDeviceObject* AsGuidedDeviceObject(Actor* actor)

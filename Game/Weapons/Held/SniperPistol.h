@@ -15,6 +15,9 @@ public:
 
     // Leaves the scope view.
     void ExitSnipeMode();
+
+    // 1 while its scope is on (the player turns slower).
+    int32_t m_scopeOn = 0;
 };
 
 inline SniperPistol* AsSniperPistol(Actor* actor)

@@ -15,6 +15,9 @@ public:
 
     // Leaves the scope view.
     void ExitSnipeMode();
+
+    // Above 0 while it looks through a zoom step (the player turns slower).
+    int32_t m_zoomStep = 0;
 };
 
 inline TechBow* AsTechBow(Actor* actor)

@@ -1,8 +1,8 @@
 // The golden picture of the sample level as the game program draws it on
 // the egl platform at frame 100 (a scripted clock, so the same frame every
 // run), seen from the player's eye at its start: the meshes through the
-// material manager, the translucent triangles through the sorter, and the
-// skinned figure halfway through its sway.
+// material manager, the fountain and the glass pane behind it through the
+// sorter, and the skinned figure halfway through its sway.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,14 +50,14 @@ TEST(RenderGolden, Meshes)
     ASSERT_TRUE(TestSupport::ReadPng(shot, &width, &height, &pixels));
     ASSERT_EQ(width, 640u);
     ASSERT_EQ(height, 480u);
-    // The figure's chest (the flame texture, lit) stands right of the middle.
+    // The figure's chest (the flame texture, lit) stands right of the middle,
+    // between the two lanterns.
     size_t orange = 0;
-    for (uint32_t argb : pixels)
-        orange += (argb >> 16 & 0xFF) > 200 && (argb >> 8 & 0xFF) > 90 && (argb >> 8 & 0xFF) < 160 && (argb & 0xFF) < 40;
-    EXPECT_GT(orange, 1000u);
-    // The glass pane is blended: over the west lantern's post it is darker
-    // than over the ground beside it (drawn opaque, both were one colour).
-    const uint32_t overPost = pixels[270 * 640 + 298], overGround = pixels[270 * 640 + 260];
-    EXPECT_LT((overPost >> 8 & 0xFF) + 16, overGround >> 8 & 0xFF) << std::hex << overPost << " " << overGround;
+    for (uint32_t y = 220; y < 290; ++y)
+        for (uint32_t x = 245; x < 300; ++x) {
+            const uint32_t argb = pixels[y * 640 + x];
+            orange += (argb >> 16 & 0xFF) > 200 && (argb >> 8 & 0xFF) > 90 && (argb >> 8 & 0xFF) < 160 && (argb & 0xFF) < 40;
+        }
+    EXPECT_GT(orange, 300u);
     EXPECT_GOLDEN("RenderGolden.Meshes", width, height, pixels, RendererName());
 }

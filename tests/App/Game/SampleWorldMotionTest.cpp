@@ -56,12 +56,12 @@ TEST(SampleWorldEgl, TheFigureAndTheFountainMoveASecondApart)
     Shot early, late;
     ASSERT_NO_FATAL_FAILURE(TakeShot(dir, 300, &early));
     ASSERT_NO_FATAL_FAILURE(TakeShot(dir, 360, &late));
-    // The fountain rises at the origin, in the middle of the picture; the
-    // figure stands 1.5 units to its side (right of it, as the camera faces
-    // -z), clear of the sparks. Both by the default camera of the Meadow.
+    // Seen from the player's start, south-west of it, the fountain rises
+    // left of the middle; the figure stands right of the middle, between
+    // the lanterns, clear of the sparks.
     const Box boxes[] = {
-        {"fountain", 280, 170, 352, 350, 200},
-        {"figure", 362, 195, 410, 305, 20},
+        {"fountain", 100, 100, 230, 320, 200},
+        {"figure", 245, 215, 300, 290, 20},
     };
     for (const Box& box : boxes)
         EXPECT_GE(Differing(early, late, box), box.least) << box.what;

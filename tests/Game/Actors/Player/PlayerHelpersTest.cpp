@@ -147,7 +147,10 @@ TEST_F(PlayerHelpersWorld, TheGroundProbeReadsFloorsAndRamps)
     EXPECT_LT(player->m_slopeDirection.x, 0.0f);
     EXPECT_LT(player->m_slopeDirection.y, 0.0f);
     EXPECT_GT(player->m_timeOnSlope, 0.0f);
-    // A jump on it is not turned into a fall.
+    // A jump on it is not turned into a fall (by the probe: the jump itself
+    // falls once it sinks, so it starts at rest here).
+    player->SetVelocity(Vec3 {0, 0, 0});
+    player->m_jumpDuration = 1.0f;
     player->SetMode0(Player::kJump);
     world.Step();
     EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kJump);
