@@ -14,7 +14,8 @@
 // frames (hit, burnt, killed); their positions stay finite and the creature
 // list is empty with the level gone. The devices and level actors (turrets,
 // alarms, generators, doors, markers and the rest) run as their own class
-// too, switched on and told to move; their positions stay finite.
+// too, switched on and told to move; their positions stay finite. The animals and the swaying tree run as
+// their own class too; the animal list is empty of the level once it is gone.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,11 @@
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/AI/Devices/DeviceAI.h"
+#include "Game/AI/Animals/AquaticIndigenousAI.h"
+#include "Game/AI/Animals/FlyingIndigenousAI.h"
+#include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Level/SwayingTreeAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Actors/Player/PlayerProperties.h"
@@ -122,6 +127,15 @@ const std::vector<Tools::DeviceKeys>& DeviceClasses()
     return classes;
 }
 
+bool IsAnimalCode(const char* code)
+{
+    for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
+                            "GroupAnimalAI", "SwayingTreeAI"})
+        if (CompareNoCase(code, key) == 0)
+            return true;
+    return false;
+}
+
 bool Finite(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -149,6 +163,8 @@ void RunOwnClass(ActorType* type)
         actor = new EnemyWeapon("weapon", code, "");
     else if (IsDeviceKey(code))
         actor = GameActorFactory::Find(code)->create("device", code, "");
+    else if (IsAnimalCode(code))
+        actor = GameActorFactory::Find(code)->create("animal", code, "");
     if (!actor)
         return;
     Level level("fuzz-own");
@@ -160,6 +176,8 @@ void RunOwnClass(ActorType* type)
     if (ai) {
         ai->SetVisualAndBounds(nullptr);
         ai->TakeDamage(DamageInfo(30.0f, EnemyAI::kDamageFire), true);
+    } else if (AsSwayingTreeAI(actor)) {
+        actor->TakeDamage(DamageInfo(30.0f, 0), true);
     }
     if (DeviceAI* device = AsDeviceAI(actor)) {
         // Switched on, then made to move: devices that do not move ignore it.
@@ -176,6 +194,12 @@ void RunOwnClass(ActorType* type)
     level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
     level.directory.DeleteAll();
     Check(FindEnemyAIInLevel(&level) == nullptr);
+    for (AquaticIndigenousAI* fish = AquaticIndigenousAI::GetFirst(); fish; fish = fish->GetNext())
+        Check(fish->level != &level);
+    for (FlyingIndigenousAI* bird = FlyingIndigenousAI::GetFirst(); bird; bird = bird->GetNext())
+        Check(bird->level != &level);
+    for (GroupAnimalAI* member = GroupAnimalAI::GetFirst(); member; member = member->GetNext())
+        Check(member->level != &level);
 }
 
 void ReadStream(PropertyReader& reader)

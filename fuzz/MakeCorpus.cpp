@@ -24,6 +24,7 @@
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
+#include "tools/AnimalTypeKeys.h"
 #include "tools/DeviceTypeKeys.h"
 #include "tools/EnemyTypeKeys.h"
 #include "tools/ExpressionSeedWriter.h"
@@ -1902,6 +1903,56 @@ void GameActorKeys(const std::filesystem::path& folder)
                        PropertyNode::Int("ewMinFires", 9), PropertyNode::Int("ewMaxFires", -2)};
     const std::string wildText = Tools::ActorTypeText({wild, slack, rock});
     Save(folder, "creature-refused.atr", Bytes(wildText.begin(), wildText.end()));
+
+    // The animals: a type of each class with every key (the bird and its
+    // flying form, the herd animal with the creature's keys too), and one
+    // of refused values each.
+    {
+        std::vector<Tools::ActorTypeDescription> animals;
+        for (const char* code : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
+                                 "FlyingIndigenousAI", "GroupAnimalAI"}) {
+            Tools::ActorTypeDescription animal;
+            animal.name = std::string("$/types/") + code + ".atr";
+            animal.code = code;
+            animal.hasVariables = true;
+            animal.variables = Tools::EnemyAIKeysEvery();
+            animal.variables.push_back(PropertyNode::Float("Health", 40.0f));
+            const std::vector<PropertyNode> own = std::string(code) == "FlyingIndigenousAI"
+                                                      ? Tools::FlyingIndigenousKeysEvery()
+                                                      : std::string(code) == "GroupAnimalAI"
+                                                            ? Tools::GroupAnimalKeysEvery()
+                                                            : std::vector<PropertyNode>{};
+            animal.variables.insert(animal.variables.end(), own.begin(), own.end());
+            animals.push_back(animal);
+        }
+        Tools::ActorTypeDescription tree;
+        tree.name = "$/types/tree.atr";
+        tree.code = "SwayingTreeAI";
+        tree.hasVariables = true;
+        tree.variables = Tools::SwayingTreeKeysEvery();
+        tree.variables.push_back(PropertyNode::Float("Health", 5.0f));
+        animals.push_back(tree);
+        Tools::ActorTypeDescription flying;
+        flying.name = "$/types/bird-flying.atr";
+        flying.code = "FlyingIndigenousAI";
+        flying.hasVariables = true;
+        flying.variables = Tools::FlyingIndigenousKeysEvery();
+        animals.push_back(flying);
+        const std::string animalText = Tools::ActorTypeText(animals);
+        Save(folder, "animals.atr", Bytes(animalText.begin(), animalText.end()));
+        Save(folder, "animals-binary.atr", Tools::ActorTypeBinary(animals));
+        std::vector<Tools::ActorTypeDescription> refusedAnimals;
+        for (const char* code : {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI"}) {
+            Tools::ActorTypeDescription animal;
+            animal.name = std::string("$/types/bad-") + code + ".atr";
+            animal.code = code;
+            animal.hasVariables = true;
+            animal.variables = Tools::AnimalKeysRefused();
+            refusedAnimals.push_back(animal);
+        }
+        const std::string refusedText = Tools::ActorTypeText(refusedAnimals);
+        Save(folder, "animals-refused.atr", Bytes(refusedText.begin(), refusedText.end()));
+    }
 
     // The player's 99 table keys and 33 sounds, then sounds and values it refuses.
     std::vector<PropertyNode> player;

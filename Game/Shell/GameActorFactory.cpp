@@ -36,6 +36,15 @@
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/AI/Level/SpawnPoint.h"
 #include "Game/Shell/Rules/Modes/Flag.h"
+#include "Game/AI/Animals/AnimalAI.h"
+#include "Game/AI/Animals/AquaticAI.h"
+#include "Game/AI/Animals/AquaticIndigenousAI.h"
+#include "Game/AI/Animals/FlyingIndigenousAI.h"
+#include "Game/AI/Animals/GroupAnimalAI.h"
+#include "Game/AI/Animals/IndigenousAI.h"
+#include "Game/AI/Level/SwayingTreeAI.h"
+#include "Game/Weapons/Stacks/StackManager.h"
+#include "Game/Weapons/Stacks/Stackable.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -111,6 +120,14 @@ Actor* MakeTestEnemyAI(const char* name, const char* typeKey, const char* meshFi
     return new (std::nothrow) TestEnemyAI(name, typeKey, meshFile);
 }
 
+// ---- The animals ----
+
+template <class T>
+Actor* Make(const char* name, const char* typeKey, const char* meshFile)
+{
+    return new (std::nothrow) T(name, typeKey, meshFile);
+}
+
 Actor* MakeEnemyWeapon(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) EnemyWeapon(name, typeKey, meshFile);
@@ -137,13 +154,13 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"TestEnemyAI", &MakeTestEnemyAI},
     {"HumanAI", nullptr},
     {"RiderAI", nullptr},
-    {"AnimalAI", nullptr},
-    {"GroupAnimalAI", nullptr},
+    {"AnimalAI", &Make<AnimalAI>},
+    {"GroupAnimalAI", &Make<GroupAnimalAI>},
     {"MountAI", nullptr},
-    {"IndigenousAI", nullptr},
-    {"AquaticAI", nullptr},
-    {"AquaticIndigenousAI", nullptr},
-    {"FlyingIndigenousAI", nullptr},
+    {"IndigenousAI", &Make<IndigenousAI>},
+    {"AquaticAI", &Make<AquaticAI>},
+    {"AquaticIndigenousAI", &Make<AquaticIndigenousAI>},
+    {"FlyingIndigenousAI", &Make<FlyingIndigenousAI>},
     {"PlesiosaurAI", nullptr},
     {"Steracosaur", nullptr},
     {"TRexAI", nullptr},
@@ -177,9 +194,9 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"SpikedMine", nullptr},
     {"SniperPistol", &Make<SniperPistol>},
     {"FlyingEnemyAI", nullptr},
-    {"SwayingTreeAI", nullptr},
-    {"StackManager", nullptr},
-    {"Stackable", nullptr},
+    {"SwayingTreeAI", &Make<SwayingTreeAI>},
+    {"StackManager", &Make<StackManager>},
+    {"Stackable", &Make<Stackable>},
     {"FlameThrower", nullptr},
     {"KavanPickup", &Make<KavanPickup>},
     {"SpikedMineObject", nullptr},

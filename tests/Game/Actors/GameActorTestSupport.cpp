@@ -8,6 +8,7 @@
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/AI/Human/HumanAI.h"
 #include "Game/AI/Level/AIMarker.h"
+#include "Game/Shell/GameActorFactory.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Engine/Core/Text/TextCompare.h"
@@ -140,6 +141,11 @@ Actor* TestGame::CreateActor(Level* level, const char* name, const char* typeKey
         return new EnemyWeapon(name, typeKey, meshFile);
     if (is("AIMarker"))
         return new AIMarker(name, typeKey, meshFile);
+    // The animals through the game's own rows.
+    for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
+                            "GroupAnimalAI", "SwayingTreeAI", "StackManager", "Stackable"})
+        if (is(key))
+            return GameActorFactory::Find(key)->create(name, typeKey, meshFile);
     if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))
         return actor;
     return new GamePlainActor(name, typeKey, meshFile);

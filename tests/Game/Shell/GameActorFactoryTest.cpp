@@ -113,6 +113,10 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // The multiplayer rules' actors.
     for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    // The wildlife, the swaying tree and the piles.
+    for (const char* built : {"AnimalAI", "GroupAnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
+                              "FlyingIndigenousAI", "SwayingTreeAI", "StackManager", "Stackable"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
 
