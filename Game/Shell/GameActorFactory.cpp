@@ -120,14 +120,6 @@ Actor* MakeTestEnemyAI(const char* name, const char* typeKey, const char* meshFi
     return new (std::nothrow) TestEnemyAI(name, typeKey, meshFile);
 }
 
-// ---- The animals ----
-
-template <class T>
-Actor* Make(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) T(name, typeKey, meshFile);
-}
-
 Actor* MakeEnemyWeapon(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) EnemyWeapon(name, typeKey, meshFile);

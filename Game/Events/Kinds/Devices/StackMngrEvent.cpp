@@ -17,7 +17,7 @@ void StackMngrEvent::Execute(Actor*, Actor* actor, Actor* target)
         // A manager as the target takes only a stackable acting actor.
         if (Stackable* stackable = AsStackable(actor)) {
             manager->AddStackable(stackable);
-            stackable->SetStackIndex(index);
+            stackable->index = index;
         }
         return;
     }
@@ -26,5 +26,5 @@ void StackMngrEvent::Execute(Actor*, Actor* actor, Actor* target)
     if (!manager || !stackable)
         return;
     manager->AddStackable(stackable);
-    stackable->SetStackIndex(index);
+    stackable->index = index;
 }

@@ -136,17 +136,17 @@ TEST_P(DeviceEvents, AStackableJoinsItsManagerWhicheverFiresTheEvent)
             event->Execute(nullptr, manager, block);
         else
             event->Execute(nullptr, block, manager);
-        EXPECT_TRUE(manager->Holds(block)) << managerFires;
+        EXPECT_EQ(manager->GetPieces(), std::vector<Stackable*>{block}) << managerFires;
         EXPECT_EQ(block->GetManager(), manager);
-        EXPECT_EQ(block->GetStackIndex(), 4);
+        EXPECT_EQ(block->index, 4);
     }
     // A manager as the target with an acting actor that is no stackable:
     // the other way round is not tried.
     auto* manager = world.Add(new StackManager("m2", "StackManager", ""), Vec3{0.0f, 0.0f, 0.0f});
     auto* other = world.Add(new StackManager("m3", "StackManager", ""), Vec3{0.0f, 0.0f, 0.0f});
     event->Execute(nullptr, other, manager);
-    EXPECT_EQ(manager->CountStackables(), 0);
-    EXPECT_EQ(other->CountStackables(), 0);
+    EXPECT_TRUE(manager->GetPieces().empty());
+    EXPECT_TRUE(other->GetPieces().empty());
 }
 
 TEST_P(DeviceEvents, TeleportPlacesTheMoverFromItsReference)
