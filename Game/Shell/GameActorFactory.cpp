@@ -49,17 +49,11 @@
 
 namespace {
 
-// ---- The devices and level actors ----
-
+// Every class whose maker needs no more than the three names.
 template <class T>
-Actor* MakeDevice(const char* name, const char* typeKey, const char* meshFile)
+Actor* Make(const char* name, const char* typeKey, const char* meshFile)
 {
     return new (std::nothrow) T(name, typeKey, meshFile);
-}
-
-Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) Camera(name, typeKey, meshFile);
 }
 
 Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
@@ -67,83 +61,20 @@ Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
     return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
 }
 
-Actor* MakeDeadPlayer(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) DeadPlayer(name, typeKey, meshFile);
-}
-
-Actor* MakeCinemaCameraAttractor(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) CinemaCameraAttractor(name, typeKey, meshFile);
-}
-
-Actor* MakeWeaponWheel(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) WeaponWheel(name, typeKey, meshFile);
-}
-
-template <class T>
-Actor* Make(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) T(name, typeKey, meshFile);
-}
-
-Actor* MakeSpawnPoint(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) SpawnPoint(name, typeKey, meshFile);
-}
-
-Actor* MakeDMPlayer(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) DMPlayer(name, typeKey, meshFile);
-}
-
-Actor* MakeFlag(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) Flag(name, typeKey, meshFile);
-}
-
-Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) GamePlainActor(name, typeKey, meshFile);
-}
-
-// ---- The creatures and what they carry ----
-
-Actor* MakeEnemyAI(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) EnemyAI(name, typeKey, meshFile);
-}
-
-Actor* MakeTestEnemyAI(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) TestEnemyAI(name, typeKey, meshFile);
-}
-
-Actor* MakeEnemyWeapon(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) EnemyWeapon(name, typeKey, meshFile);
-}
-
-Actor* MakeEnemyAccessory(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) EnemyAccessory(name, typeKey, meshFile);
-}
-
 // Each issue that builds one of these classes puts its maker into its row.
 const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
-    {"Actor", &MakePlainActor},  // never the engine's plain actor
-    {"Camera", &MakeCamera},
-    {"SpawnPoint", &MakeSpawnPoint},
-    {"FlagSpawnPoint", &MakeSpawnPoint},  // the same class as "SpawnPoint"
+    {"Actor", &Make<GamePlainActor>},  // never the engine's plain actor
+    {"Camera", &Make<Camera>},
+    {"SpawnPoint", &Make<SpawnPoint>},
+    {"FlagSpawnPoint", &Make<SpawnPoint>},  // the same class as "SpawnPoint"
     {"MPPickup", nullptr},
-    {"DMPlayer", &MakeDMPlayer},
+    {"DMPlayer", &Make<DMPlayer>},
     {"CompyPlayer", nullptr},
     {"BagActor", nullptr},
     {"Player", &MakePlayer},
-    {"DeadPlayer", &MakeDeadPlayer},
-    {"EnemyAI", &MakeEnemyAI},
-    {"TestEnemyAI", &MakeTestEnemyAI},
+    {"DeadPlayer", &Make<DeadPlayer>},
+    {"EnemyAI", &Make<EnemyAI>},
+    {"TestEnemyAI", &Make<TestEnemyAI>},
     {"HumanAI", nullptr},
     {"RiderAI", nullptr},
     {"AnimalAI", &Make<AnimalAI>},
@@ -156,24 +87,24 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"PlesiosaurAI", nullptr},
     {"Steracosaur", nullptr},
     {"TRexAI", nullptr},
-    {"DeviceAI", &MakeDevice<DeviceAI>},
-    {"BulletAI", &MakeDevice<BulletAI>},
-    {"CoverObject", &MakeDevice<CoverObject>},
-    {"LevelExitObject", &MakeDevice<LevelExitObject>},
-    {"GeneratorObject", &MakeDevice<GeneratorObject>},
-    {"AlarmBox", &MakeDevice<AlarmBox>},
-    {"TurretObject", &MakeDevice<TurretObject>},
-    {"AITarget", &MakeDevice<AITarget>},
-    {"RCDevice", &MakeDevice<RCDevice>},
-    {"EnemyWeapon", &MakeEnemyWeapon},
-    {"EnemyAccessory", &MakeEnemyAccessory},
-    {"AIMarker", &MakeDevice<AIMarker>},
-    {"FallDeathRegion", &MakeDevice<FallDeathRegion>},
+    {"DeviceAI", &Make<DeviceAI>},
+    {"BulletAI", &Make<BulletAI>},
+    {"CoverObject", &Make<CoverObject>},
+    {"LevelExitObject", &Make<LevelExitObject>},
+    {"GeneratorObject", &Make<GeneratorObject>},
+    {"AlarmBox", &Make<AlarmBox>},
+    {"TurretObject", &Make<TurretObject>},
+    {"AITarget", &Make<AITarget>},
+    {"RCDevice", &Make<RCDevice>},
+    {"EnemyWeapon", &Make<EnemyWeapon>},
+    {"EnemyAccessory", &Make<EnemyAccessory>},
+    {"AIMarker", &Make<AIMarker>},
+    {"FallDeathRegion", &Make<FallDeathRegion>},
     {"WarClubObject", &Make<WarClubObject>},
     {"BowObject", nullptr},
-    {"Weapon Wheel", &MakeWeaponWheel},
-    {"Flag", &MakeFlag},
-    {"Door", &MakeDevice<Door>},
+    {"Weapon Wheel", &Make<WeaponWheel>},
+    {"Flag", &Make<Flag>},
+    {"Door", &Make<Door>},
     {"Shotgun", &Make<Shotgun>},
     {"SuperShotgun", &Make<SuperShotgun>},
     {"DarkMatterCube", nullptr},
@@ -198,16 +129,16 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Rocket3Actor", nullptr},
     {"SmartBullet", nullptr},
     {"RocketPteranadon", nullptr},
-    {"Sky", &MakeDevice<Sky>},
-    {"Lock2D", &MakeDevice<Lock2D>},
+    {"Sky", &Make<Sky>},
+    {"Lock2D", &Make<Lock2D>},
     {"TechWeapon", nullptr},
     {"GravityDisrupter", nullptr},
     {"SwarmBore", nullptr},
-    {"GameModeInfo", &MakeDevice<GameModeInfo>},
-    {"CinemaCameraAttractor", &MakeCinemaCameraAttractor},
+    {"GameModeInfo", &Make<GameModeInfo>},
+    {"CinemaCameraAttractor", &Make<CinemaCameraAttractor>},
     {"EmpathyBlast", nullptr},
     {"RidingRaptorAI", nullptr},
-    {"MPGeneratorObject", &MakeDevice<MPGeneratorObject>},
+    {"MPGeneratorObject", &Make<MPGeneratorObject>},
 };
 
 // The rows hashed by their key folded to lower case, so that a key costs
@@ -269,5 +200,5 @@ const GameActorFactoryRow* GameActorFactory::Find(const char* typeKey)
 
 Actor* GameActorFactory::CreatePlainActor(const char* name, const char* typeKey, const char* meshFile)
 {
-    return MakePlainActor(name, typeKey, meshFile);
+    return Make<GamePlainActor>(name, typeKey, meshFile);
 }
