@@ -1910,7 +1910,7 @@ void GameActorKeys(const std::filesystem::path& folder)
     {
         std::vector<Tools::ActorTypeDescription> animals;
         for (const char* code : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
-                                 "FlyingIndigenousAI", "GroupAnimalAI"}) {
+                                 "FlyingIndigenousAI", "GroupAnimalAI", "FlyingEnemyAI"}) {
             Tools::ActorTypeDescription animal;
             animal.name = std::string("$/types/") + code + ".atr";
             animal.code = code;
@@ -1921,7 +1921,9 @@ void GameActorKeys(const std::filesystem::path& folder)
                                                       ? Tools::FlyingIndigenousKeysEvery()
                                                       : std::string(code) == "GroupAnimalAI"
                                                             ? Tools::GroupAnimalKeysEvery()
-                                                            : std::vector<PropertyNode>{};
+                                                            : std::string(code) == "FlyingEnemyAI"
+                                                                  ? Tools::FlyingEnemyKeysEvery()
+                                                                  : std::vector<PropertyNode>{};
             animal.variables.insert(animal.variables.end(), own.begin(), own.end());
             animals.push_back(animal);
         }
@@ -1942,7 +1944,8 @@ void GameActorKeys(const std::filesystem::path& folder)
         Save(folder, "animals.atr", Bytes(animalText.begin(), animalText.end()));
         Save(folder, "animals-binary.atr", Tools::ActorTypeBinary(animals));
         std::vector<Tools::ActorTypeDescription> refusedAnimals;
-        for (const char* code : {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI"}) {
+        for (const char* code :
+             {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI", "FlyingEnemyAI"}) {
             Tools::ActorTypeDescription animal;
             animal.name = std::string("$/types/bad-") + code + ".atr";
             animal.code = code;

@@ -29,6 +29,17 @@ std::vector<PropertyNode> SwayingTreeKeysEvery()
             PropertyNode::Float("STFRad", 2.5f),   PropertyNode::Int("STClsn", 0)};
 }
 
+std::vector<PropertyNode> FlyingEnemyKeysEvery()
+{
+    return {PropertyNode::Float("TARGERR", 0.5f), PropertyNode::Float("SHOOTFR", 0.2f),
+            PropertyNode::Int("TARGAN", 30),       PropertyNode::Float("TAUPDT", 3.0f),
+            PropertyNode::Float("EXSPD", 4.0f),    PropertyNode::Float("OFFX", 40.0f),
+            PropertyNode::Float("OFFY", 20.0f),    PropertyNode::Float("OFFZMin", 30.0f),
+            PropertyNode::Float("OFFZMax", 60.0f), PropertyNode::Float("OFFUPT", 5.0f),
+            PropertyNode::Int("OPSD", 1),          PropertyNode::Float("VBSpd", 1.1f),
+            PropertyNode::Int("NLP", 0)};
+}
+
 std::vector<PropertyNode> AnimalKeysRefused()
 {
     return {PropertyNode::Text("AlternateType", "$/types/nowhere.atr"), PropertyNode::Int("BirdForm", -9),
@@ -37,7 +48,10 @@ std::vector<PropertyNode> AnimalKeysRefused()
             PropertyNode::Text("GAGroupName", std::string(400, 'g')),   PropertyNode::Int("GAMinNumbers", -5),
             PropertyNode::Int("GAGroupAttack", 2),                       PropertyNode::Float("FleeR", -3.0f),
             PropertyNode::Float("STSCnt", 0.0f),                         PropertyNode::Float("STFSpd", -1e30f),
-            PropertyNode::Float("STFRad", 1e30f),                        PropertyNode::Int("STType", 1)};
+            PropertyNode::Float("STFRad", 1e30f),                        PropertyNode::Int("STType", 1),
+            PropertyNode::Int("TARGAN", -400),                           PropertyNode::Float("VBSpd", -1e30f),
+            PropertyNode::Float("OFFUPT", 0.0f),                         PropertyNode::Float("OFFZMax", -1e30f),
+            PropertyNode::Float("TAUPDT", -1.0f),                        PropertyNode::Float("SHOOTFR", 2.0f)};
 }
 
 } // namespace Tools

@@ -4,7 +4,7 @@
 // animal's (GroupAnimalAI), each once in its class's table order with a
 // value the class accepts; and a list of values the classes must survive.
 // The other animals read the creature's keys only. Also the swaying
-// tree's keys.
+// tree's and the armed flyer's keys.
 #include <vector>
 
 #include "tools/PropertyNode.h"
@@ -14,6 +14,8 @@ namespace Tools {
 std::vector<PropertyNode> FlyingIndigenousKeysEvery();
 std::vector<PropertyNode> GroupAnimalKeysEvery();
 std::vector<PropertyNode> SwayingTreeKeysEvery();
+// The armed flyer's (FlyingEnemyAI).
+std::vector<PropertyNode> FlyingEnemyKeysEvery();
 // Values out of every range: negative counts, an unknown flying form,
 // empty and overlong names, a shake of no length.
 std::vector<PropertyNode> AnimalKeysRefused();

@@ -40,6 +40,7 @@
 #include "Game/AI/Animals/AquaticAI.h"
 #include "Game/AI/Animals/AquaticIndigenousAI.h"
 #include "Game/AI/Animals/FlyingIndigenousAI.h"
+#include "Game/AI/Flyers/FlyingEnemyAI.h"
 #include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Game/AI/Animals/IndigenousAI.h"
 #include "Game/AI/Level/SwayingTreeAI.h"
@@ -116,7 +117,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"GuidedDevice", nullptr},
     {"SpikedMine", nullptr},
     {"SniperPistol", &Make<SniperPistol>},
-    {"FlyingEnemyAI", nullptr},
+    {"FlyingEnemyAI", &Make<FlyingEnemyAI>},
     {"SwayingTreeAI", &Make<SwayingTreeAI>},
     {"StackManager", &Make<StackManager>},
     {"Stackable", &Make<Stackable>},

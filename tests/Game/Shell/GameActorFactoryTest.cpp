@@ -117,6 +117,8 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     for (const char* built : {"AnimalAI", "GroupAnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
                               "FlyingIndigenousAI", "SwayingTreeAI", "StackManager", "Stackable"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    // The armed flyer.
+    expected.erase(std::find(expected.begin(), expected.end(), std::string("FlyingEnemyAI")));
     EXPECT_EQ(waiting, expected);
 }
 
