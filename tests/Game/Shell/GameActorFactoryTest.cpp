@@ -117,8 +117,9 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     for (const char* built : {"AnimalAI", "GroupAnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
                               "FlyingIndigenousAI", "SwayingTreeAI", "StackManager", "Stackable"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
-    // The armed flyer.
-    expected.erase(std::find(expected.begin(), expected.end(), std::string("FlyingEnemyAI")));
+    // The armed flyer and the bosses.
+    for (const char* built : {"FlyingEnemyAI", "TRexAI"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
 
