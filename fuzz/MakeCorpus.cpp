@@ -1910,7 +1910,7 @@ void GameActorKeys(const std::filesystem::path& folder)
     {
         std::vector<Tools::ActorTypeDescription> animals;
         for (const char* code : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
-                                 "FlyingIndigenousAI", "GroupAnimalAI", "FlyingEnemyAI", "TRexAI"}) {
+                                 "FlyingIndigenousAI", "GroupAnimalAI", "FlyingEnemyAI", "TRexAI", "Steracosaur"}) {
             Tools::ActorTypeDescription animal;
             animal.name = std::string("$/types/") + code + ".atr";
             animal.code = code;

@@ -40,6 +40,7 @@
 #include "Game/AI/Animals/AquaticAI.h"
 #include "Game/AI/Animals/AquaticIndigenousAI.h"
 #include "Game/AI/Animals/FlyingIndigenousAI.h"
+#include "Game/AI/Bosses/Steracosaur.h"
 #include "Game/AI/Bosses/TRexAI.h"
 #include "Game/AI/Flyers/FlyingEnemyAI.h"
 #include "Game/AI/Animals/GroupAnimalAI.h"
@@ -87,7 +88,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"AquaticIndigenousAI", &Make<AquaticIndigenousAI>},
     {"FlyingIndigenousAI", &Make<FlyingIndigenousAI>},
     {"PlesiosaurAI", nullptr},
-    {"Steracosaur", nullptr},
+    {"Steracosaur", &Make<Steracosaur>},
     {"TRexAI", &Make<TRexAI>},
     {"DeviceAI", &Make<DeviceAI>},
     {"BulletAI", &Make<BulletAI>},

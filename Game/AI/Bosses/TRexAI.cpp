@@ -2,6 +2,8 @@
 // three health thresholds.
 #include "Game/AI/Bosses/TRexAI.h"
 
+#include "Game/AI/Bosses/StunThresholds.h"
+
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 
@@ -136,18 +138,8 @@ void TRexAI::TakeDamage(const DamageInfo& damage, bool notify)
     EnemyAI::TakeDamage(damage, notify);
     const float h = health ? health->health : 0.0f;
     const float m = health ? health->maxHealth : 0.0f;
-    if (!m_stunnedAt75 && h < 0.75f * m) {
-        m_stunnedAt75 = 1;
+    if (StunThresholds::Mark(h, m, m_stunnedAt75, m_stunnedAt50, m_stunnedAt25))
         m_stunPending = 1;
-    }
-    if (!m_stunnedAt50 && h < 0.5f * m) {
-        m_stunnedAt50 = 1;
-        m_stunPending = 1;
-    }
-    if (!m_stunnedAt25 && h < 0.25f * m) {
-        m_stunnedAt25 = 1;
-        m_stunPending = 1;
-    }
 }
 
 const ModeTableRow* TRexAI::GetModeTable()
