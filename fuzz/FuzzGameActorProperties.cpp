@@ -130,7 +130,7 @@ const std::vector<Tools::DeviceKeys>& DeviceClasses()
 bool IsAnimalCode(const char* code)
 {
     for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
-                            "GroupAnimalAI", "SwayingTreeAI", "FlyingEnemyAI", "TRexAI", "Steracosaur"})
+                            "GroupAnimalAI", "SwayingTreeAI", "FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI"})
         if (CompareNoCase(code, key) == 0)
             return true;
     return false;

@@ -1910,7 +1910,7 @@ void GameActorKeys(const std::filesystem::path& folder)
     {
         std::vector<Tools::ActorTypeDescription> animals;
         for (const char* code : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
-                                 "FlyingIndigenousAI", "GroupAnimalAI", "FlyingEnemyAI", "TRexAI", "Steracosaur"}) {
+                                 "FlyingIndigenousAI", "GroupAnimalAI", "FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI"}) {
             Tools::ActorTypeDescription animal;
             animal.name = std::string("$/types/") + code + ".atr";
             animal.code = code;
@@ -1923,7 +1923,9 @@ void GameActorKeys(const std::filesystem::path& folder)
                                                             ? Tools::GroupAnimalKeysEvery()
                                                             : std::string(code) == "FlyingEnemyAI"
                                                                   ? Tools::FlyingEnemyKeysEvery()
-                                                                  : std::vector<PropertyNode>{};
+                                                                  : std::string(code) == "PlesiosaurAI"
+                                                                        ? Tools::PlesiosaurKeysEvery()
+                                                                        : std::vector<PropertyNode>{};
             animal.variables.insert(animal.variables.end(), own.begin(), own.end());
             animals.push_back(animal);
         }
@@ -1945,7 +1947,7 @@ void GameActorKeys(const std::filesystem::path& folder)
         Save(folder, "animals-binary.atr", Tools::ActorTypeBinary(animals));
         std::vector<Tools::ActorTypeDescription> refusedAnimals;
         for (const char* code :
-             {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI", "FlyingEnemyAI"}) {
+             {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI", "FlyingEnemyAI", "PlesiosaurAI"}) {
             Tools::ActorTypeDescription animal;
             animal.name = std::string("$/types/bad-") + code + ".atr";
             animal.code = code;

@@ -40,6 +40,20 @@ std::vector<PropertyNode> FlyingEnemyKeysEvery()
             PropertyNode::Int("NLP", 0)};
 }
 
+std::vector<PropertyNode> PlesiosaurKeysEvery()
+{
+    return {PropertyNode::Int("LastStage", 0),     PropertyNode::Int("ShowZones", 1),
+            PropertyNode::Float("SUWD", 2.0f),     PropertyNode::Float("SUWDDS", 1.0f),
+            PropertyNode::Float("SUWMDT", 3.0f),   PropertyNode::Float("SUWC", 0.05f),
+            PropertyNode::Float("SAWMDT", 3.0f),   PropertyNode::Float("SAWC", 0.05f),
+            PropertyNode::Float("FIDMT", 4.0f),    PropertyNode::Float("FIDC", 0.02f),
+            PropertyNode::Float("SAWSS", 1.5f),    PropertyNode::Float("AHRR", 2.0f),
+            PropertyNode::Float("AHRD", 15.0f),    PropertyNode::Float("FZR", 6.0f),
+            PropertyNode::Float("LZR", 5.0f),      PropertyNode::Float("RZR", 5.0f),
+            PropertyNode::Float("SLZ", 4.0f),      PropertyNode::Float("SRZ", 4.0f),
+            PropertyNode::Float("ESZR", 5.0f)};
+}
+
 std::vector<PropertyNode> AnimalKeysRefused()
 {
     return {PropertyNode::Text("AlternateType", "$/types/nowhere.atr"), PropertyNode::Int("BirdForm", -9),
@@ -51,7 +65,9 @@ std::vector<PropertyNode> AnimalKeysRefused()
             PropertyNode::Float("STFRad", 1e30f),                        PropertyNode::Int("STType", 1),
             PropertyNode::Int("TARGAN", -400),                           PropertyNode::Float("VBSpd", -1e30f),
             PropertyNode::Float("OFFUPT", 0.0f),                         PropertyNode::Float("OFFZMax", -1e30f),
-            PropertyNode::Float("TAUPDT", -1.0f),                        PropertyNode::Float("SHOOTFR", 2.0f)};
+            PropertyNode::Float("TAUPDT", -1.0f),                        PropertyNode::Float("SHOOTFR", 2.0f),
+            PropertyNode::Int("LastStage", 7),                           PropertyNode::Float("SUWD", -1e30f),
+            PropertyNode::Float("SAWSS", 1e30f),                         PropertyNode::Float("ESZR", -1.0f)};
 }
 
 } // namespace Tools

@@ -40,6 +40,7 @@
 #include "Game/AI/Animals/AquaticAI.h"
 #include "Game/AI/Animals/AquaticIndigenousAI.h"
 #include "Game/AI/Animals/FlyingIndigenousAI.h"
+#include "Game/AI/Bosses/PlesiosaurAI.h"
 #include "Game/AI/Bosses/Steracosaur.h"
 #include "Game/AI/Bosses/TRexAI.h"
 #include "Game/AI/Flyers/FlyingEnemyAI.h"
@@ -87,7 +88,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"AquaticAI", &Make<AquaticAI>},
     {"AquaticIndigenousAI", &Make<AquaticIndigenousAI>},
     {"FlyingIndigenousAI", &Make<FlyingIndigenousAI>},
-    {"PlesiosaurAI", nullptr},
+    {"PlesiosaurAI", &Make<PlesiosaurAI>},
     {"Steracosaur", &Make<Steracosaur>},
     {"TRexAI", &Make<TRexAI>},
     {"DeviceAI", &Make<DeviceAI>},

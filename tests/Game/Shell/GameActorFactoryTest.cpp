@@ -118,7 +118,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
                               "FlyingIndigenousAI", "SwayingTreeAI", "StackManager", "Stackable"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The armed flyer and the bosses.
-    for (const char* built : {"FlyingEnemyAI", "TRexAI", "Steracosaur"})
+    for (const char* built : {"FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
