@@ -40,8 +40,29 @@ function(kavan_folder_tests name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} TestSupport GTest::gtest GTest::gmock)
+  if(KAVAN_TEST_BATCH)
+    kavan_suite_tests(${name})
+    return()
+  endif()
   # Names without printed parameter values: those may hold addresses that
   # change from run to run, and a name must match the program's own.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES
     PROPERTIES ENVIRONMENT "KAVAN4_PLATFORM=headless")
+endfunction()
+
+# kavan_suite_tests(<program>)
+# One CTest test per GoogleTest suite of <program>, named <program>.<suite>,
+# listed after each build of the program (see KavanSuiteTests.cmake).
+function(kavan_suite_tests name)
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${name}>" -D "OUT=${tests_file}"
+            -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -D TIMEOUT=1800 -D "SLOW=${KAVAN_SLOW_SUITES}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/KavanSuiteTests.cmake"
+    BYPRODUCTS "${tests_file}" VERBATIM)
+  file(WRITE "${include_file}"
+    "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
