@@ -60,6 +60,7 @@
 #include "Shared/World/Events/Conditions/LinkConditionFactory.h"
 #include "Shared/World/Events/Script/EventFactory.h"
 #include "tools/ParticleFileWriter.h"
+#include "tools/SampleCreatures.h"
 #include "tools/SampleEffects.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/SwooshFileWriter.h"
@@ -1829,6 +1830,67 @@ void GameActorKeys(const std::filesystem::path& folder)
     Save(folder, "player-refused.bin", PropertyNode::DocumentBinary(refused, 'i'));
 }
 
+// Creature runs: a type file (two bytes of its length first) and a
+// navigation graph. The sample's creature and claw, a creature with every
+// key, one of refused values; graphs in text and binary, one with links to
+// nowhere, and none.
+void AIRuns(const std::filesystem::path& folder)
+{
+    using Tools::NavLinkDescription;
+    using Tools::PropertyNode;
+    auto join = [](const Bytes& types, const Bytes& graph) {
+        Bytes input = {uint8_t(types.size() & 0xFF), uint8_t(types.size() >> 8 & 0xFF)};
+        input.insert(input.end(), types.begin(), types.end());
+        input.insert(input.end(), graph.begin(), graph.end());
+        return input;
+    };
+    std::vector<std::vector<float>> positions;
+    std::vector<NavLinkDescription> links;
+    for (int i = 0; i < 9; ++i) {
+        positions.push_back({float(i % 3) * 8.0f - 8.0f, 0.0f, float(i / 3) * 8.0f - 8.0f});
+        if (i % 3 != 2)
+            links.push_back(NavLinkDescription{i, i + 1, 0, {}});
+        if (i < 6)
+            links.push_back(NavLinkDescription{i, i + 3, i == 4 ? 1 : 0, {}});
+    }
+    Tools::InstanceFileWriter lattice;
+    lattice.Object(Tools::NavDataObject(Tools::NavGraph(positions, links)));
+    const std::string latticeText = lattice.Text();
+    links.push_back(NavLinkDescription{2, 40, 0, {}});
+    links.push_back(NavLinkDescription{-1, 3, 1, {}});
+    Tools::InstanceFileWriter broken;
+    broken.Object(Tools::NavDataObject(Tools::NavGraph(positions, links)));
+
+    const std::vector<Tools::ActorTypeDescription> sample = Tools::SampleCreatureTypes();
+    const std::string sampleText = Tools::ActorTypeText(sample);
+    Tools::ActorTypeDescription every;
+    every.name = "$/types/every.atr";
+    every.code = "EnemyAI";
+    every.hasVariables = true;
+    every.variables = Tools::EnemyAIKeysEvery();
+    every.variables.push_back(PropertyNode::Text("WeaponName1", Tools::SampleCreature::kClaw));
+    Tools::ActorTypeDescription tester = every;
+    tester.name = "$/types/tester.atr";
+    tester.code = "TestEnemyAI";
+    std::vector<Tools::ActorTypeDescription> everyTypes = {every, tester, sample[1]};
+    Tools::ActorTypeDescription refused;
+    refused.name = "$/types/refused.atr";
+    refused.code = "EnemyAI";
+    refused.hasVariables = true;
+    refused.variables = {PropertyNode::Float("SIGHTRADIUS", -1e30f), PropertyNode::Float("MovementSpeed", 1e30f),
+                         PropertyNode::Float("TurningSpeed", -1e30f), PropertyNode::Int("CloseRangeChance", -3),
+                         PropertyNode::Float("CloseRangeDist", -5.0f), PropertyNode::Text("InitialState", "Hunt"),
+                         PropertyNode::Int("KavanAIType", 6), PropertyNode::Float("LEASHRADIUS", -1.0f),
+                         PropertyNode::Int("LEASHED", 1)};
+    const std::string everyText = Tools::ActorTypeText(everyTypes);
+    const std::string refusedText = Tools::ActorTypeText({refused});
+    Save(folder, "sample-lattice", join(Bytes(sampleText.begin(), sampleText.end()), Bytes(latticeText.begin(), latticeText.end())));
+    Save(folder, "sample-binary", join(Tools::ActorTypeBinary(sample), lattice.Binary()));
+    Save(folder, "every-broken", join(Bytes(everyText.begin(), everyText.end()), broken.Binary()));
+    Save(folder, "refused-lattice", join(Bytes(refusedText.begin(), refusedText.end()), lattice.Binary()));
+    Save(folder, "sample-no-graph", join(Bytes(sampleText.begin(), sampleText.end()), Bytes()));
+}
+
 void FogKeys(const std::filesystem::path& folder)
 {
     // A Deity's settings block: world keys, then the fog's.
@@ -2138,6 +2200,7 @@ int main(int argc, char** argv)
     NavDataFiles(root / "NavData");
     LightKeys(root / "Lights");
     GameActorKeys(root / "GameActorProperties");
+    AIRuns(root / "AIRun");
     FogKeys(root / "FogSettings");
     PerformanceFiles(root / "PerformanceFile");
     EffectFiles(root / "EffectFile");

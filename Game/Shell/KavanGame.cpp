@@ -13,6 +13,7 @@
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Engine/Core/Math/FloatMath.h"
+#include "Engine/Core/Math/Random.h"
 #include "Engine/Core/Memory/EngineHeap.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Engine/Core/Text/TextCompare.h"
@@ -151,8 +152,16 @@ bool ContainsNoCase(const char* text, const char* part)
 
 } // namespace
 
+void KavanGame::SetLevelSeed(bool on, int32_t seed)
+{
+    s_levelSeedOn = on;
+    s_levelSeed = seed;
+}
+
 void KavanGame::BeginLevelLoad()
 {
+    if (s_levelSeedOn)
+        SeedRandom(s_levelSeed);
     if (IsLoading())
         return;
     Level* top = GetTopLevel();

@@ -49,6 +49,10 @@ public:
 
     // The game shell's own pointer to the one game (null when there is none).
     static KavanGame* Get();
+    // A seed for the engine's random generator, given again as each level's
+    // load begins (KAVAN4_SEED), so that unattended runs repeat; off when
+    // `on` is false (the default).
+    static void SetLevelSeed(bool on, int32_t seed);
 
     // ---- The engine game's operations ----
     // Language, the base start-up, the full-screen effects, the option and
@@ -223,6 +227,8 @@ private:
     String m_pendingLevelName;
     int32_t m_pauseAllowed = 1;
     Win32DX8_Engine* m_engine;
+    static inline bool s_levelSeedOn = false;
+    static inline int32_t s_levelSeed = 0;
 
     FullscreenEffect* m_startupEffects[3] = {};
     // The loading screen's redraw timer.

@@ -9,7 +9,9 @@
 //   KAVAN4_FRAMES=n              headless: close the game after n frames (600 when unset)
 //   KAVAN4_LEVEL_REQUESTS=f:l,.. headless: request level l once frame f was rendered
 //   KAVAN4_PAD_SCRIPT=file       headless and egl: pad 0 driven by a pad script (App/Input/PadScript.h)
+//   KAVAN4_SEED=n                headless and egl: the random generator seeded with n as each level's load begins
 //   KAVAN4_WINDOWED=1            start in a window instead of full screen
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include "App/Game/GameWinMain.h"
 #include "App/Game/HeadlessRun.h"
 #include "App/Input/PadScript.h"
+#include "Game/Shell/KavanGame.h"
 #include "Platform/Egl/EglBackend.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Process.h"
@@ -95,6 +98,15 @@ int main()
                 return 2;
             }
             InstallPadScript(&padScript);
+        }
+        if (const char* text = std::getenv("KAVAN4_SEED"); text && *text) {
+            char* end = nullptr;
+            const long value = std::strtol(text, &end, 10);
+            if (*end || value < INT32_MIN || value > INT32_MAX) {
+                std::fprintf(stderr, "Kavan4: KAVAN4_SEED must be a whole number, not '%s'\n", text);
+                return 2;
+            }
+            KavanGame::SetLevelSeed(true, int32_t(value));
         }
         headlessRun = new HeadlessRun(headless, frames, requests);
         headlessRun->Start();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Core/Data/HistoryTable.h"
+#include "Engine/Core/Math/Random.h"
 #include "KavanGameFixture.h"
 
 namespace {
@@ -75,6 +76,26 @@ TEST_F(KavanGameStart, TheOptionsAreTheirItemsAndGoreKeepsTheMaterialFlags)
     options.SetValue(4, 1);
     EXPECT_TRUE(game.IsOption4On());
     EXPECT_EQ(game.FilterEffectFlags(0x1005u), 0x1005u);
+}
+
+// KAVAN4_SEED: each level's load begins from the same draws; off, the
+// generator goes on where it was.
+TEST_F(KavanGameStart, ALevelSeedRestartsTheRandomDrawsAtEachLoad)
+{
+    WriteData();
+    KavanGame& game = Start();
+    SeedRandom(7);
+    const int32_t first = Random(), second = Random();
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        KavanGame::SetLevelSeed(on, 7);
+        SeedRandom(99);
+        game.BeginLevelLoad();
+        game.EndLevelLoad();
+        const int32_t a = Random(), b = Random();
+        EXPECT_EQ(a == first && b == second, on);
+    }
+    KavanGame::SetLevelSeed(false, 0);
 }
 
 } // namespace

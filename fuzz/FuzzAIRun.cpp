@@ -1,0 +1,193 @@
+// A creature run from any bytes: the input is a creature's type file (text,
+// or binary after 0x01 'a' 't' 'r') and an instance file's "NavData" object
+// (text, or binary after 0x01 'a' 't' 'i'), the first part's length in the
+// input's first two bytes (little-endian). Every creature type of the first
+// part (code "EnemyAI" or "TestEnemyAI") is made as its class in a small
+// level with a floor and the graph of the second part, beside an AI target
+// of type 3 and a second creature that hunts it, and run for 300 frames
+// (the target moving once a second); then it is hit until it dies and the
+// level goes. Holds: every position stays finite, and with the level gone
+// no creature of it is left in the program-wide list.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "Engine/Core/Data/BinaryPropertyReader.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
+#include "Engine/Core/Text/TextCompare.h"
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/AI/Level/AITarget.h"
+#include "Game/Shell/CreateGame.h"
+#include "Game/Shell/KavanGame.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Navigation/NavData.h"
+#include "Shared/World/Simulation/Navigation/ReadNavData.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+void Check(bool holds)
+{
+    if (!holds)
+        std::abort();
+}
+
+bool Finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+template <class Reader>
+NavData* FirstGraph(Reader& reader)
+{
+    if (!reader.Next())
+        return nullptr;
+    while (!reader.AtEnd()) {
+        if (reader.IsKey("NavData"))
+            return ReadNavData(reader);
+        const int32_t depth = reader.GetDepth();
+        while (reader.Next() && reader.GetDepth() > depth) {
+        }
+    }
+    return nullptr;
+}
+
+NavData* ReadGraph(const uint8_t* bytes, int32_t length)
+{
+    if (length <= 0)
+        return nullptr;
+    if (BinaryPropertyReader::HasSignature(bytes, length, 'i')) {
+        BinaryPropertyReader reader;
+        return reader.Attach(bytes + BinaryPropertyReader::kSignatureSize, length - BinaryPropertyReader::kSignatureSize)
+                   ? FirstGraph(reader)
+                   : nullptr;
+    }
+    TextPropertyReader reader;
+    return reader.OpenMemory(bytes, length) ? FirstGraph(reader) : nullptr;
+}
+
+EnemyAI* Make(ActorType* type)
+{
+    const char* code = type->GetCodeKey().CStr();
+    EnemyAI* ai = nullptr;
+    if (CompareNoCase(code, "EnemyAI") == 0)
+        ai = new EnemyAI("creature", code, "");
+    else if (CompareNoCase(code, "TestEnemyAI") == 0)
+        ai = new TestEnemyAI("creature", code, "");
+    if (ai)
+        type->ApplyDefaults(ai);
+    return ai;
+}
+
+void Place(Level& level, GameActor* actor, const Vec3& at)
+{
+    actor->SetPosition(at);
+    if (actor->GetHealth() <= 0.0f) {
+        actor->SetMaxHealth(100.0f);
+        actor->SetHealth(100.0f, false, false);
+    }
+    Level::AddAndInitialiseActor(&level, actor, nullptr);
+    actor->on = 1;
+}
+
+void RunCreature(ActorType* type, const uint8_t* graph, int32_t graphLength)
+{
+    EnemyAI* ai = Make(type);
+    if (!ai)
+        return;
+    Level level("fuzz-ai");
+    level.navData = ReadGraph(graph, graphLength);
+    if (level.navData)
+        level.navData->PostLoad(&level);
+    Actor* floor = new Actor("floor", "", "");
+    floor->category = 1;
+    floor->collideMask = 1;
+    floor->SetPosition(Vec3{0.0f, -1.0f, 0.0f});
+    Level::AddAndInitialiseActor(&level, floor, nullptr);
+    floor->SetBoundingRadius(0.0f, false);
+    if (floor->collisionShapes) {
+        floor->collisionShapes->AddBox(Vec3{200.0f, 2.0f, 200.0f});
+        floor->UpdateBoundingRadius();
+        floor->RefreshSpatialHandle();
+    }
+
+    auto* target = new AITarget("target", "AITarget", "");
+    target->SetKavanAIType(3);
+    Place(level, target, Vec3{10.0f, 0.0f, 10.0f});
+    Place(level, ai, Vec3{0.0f, 0.0f, 0.0f});
+    ai->SetVisualAndBounds(nullptr);
+    auto* hunter = new EnemyAI("hunter", "EnemyAI", "");
+    hunter->SetKavanAIType(1);
+    hunter->m_sightRadius = 100.0f;
+    Place(level, hunter, Vec3{-5.0f, 0.0f, 5.0f});
+    hunter->SetVisualAndBounds(nullptr);
+
+    const Vec3 spots[] = {{10.0f, 0.0f, 10.0f}, {-10.0f, 0.0f, 4.0f}, {3.0f, 0.0f, -12.0f}};
+    for (int frame = 0; frame < 300; ++frame) {
+        if (frame % 30 == 29 && target->alive)
+            target->SetPosition(spots[(frame / 30) % 3]);
+        if (frame == 200)
+            ai->TakeDamage(DamageInfo(10.0f, EnemyAI::kDamageHit), true);
+        level.Update(1.0f / 30.0f);
+        level.ProcessDeleteList();
+        if (g_game)
+            ++g_game->frameCount;
+        level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
+    }
+    for (EnemyAI* each = EnemyAI::FindInLevel(&level); each; each = each->GetNext())
+        if (each->level == &level && each->alive)
+            each->TakeDamage(DamageInfo(100000.0f, 0), true);
+    for (int frame = 0; frame < 10; ++frame) {
+        level.Update(1.0f / 30.0f);
+        level.ProcessDeleteList();
+    }
+    level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
+    level.directory.DeleteAll();
+    Check(FindEnemyAIInLevel(&level) == nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Platform::UseHeadless();
+    Fuzz::QuietLog();
+    static KavanGame* game = static_cast<KavanGame*>(CreateGame(nullptr));
+    (void)game;
+    if (size < 2)
+        return 0;
+    std::vector<uint8_t> block(data, data + size);
+    size_t typeLength = size_t(block[0]) | size_t(block[1]) << 8;
+    if (typeLength > size - 2)
+        typeLength = size - 2;
+    const uint8_t* types = block.data() + 2;
+    const uint8_t* graph = types + typeLength;
+    const int32_t graphLength = int32_t(size - 2 - typeLength);
+
+    // The creature's weapons and accessories are read from the same bytes.
+    Fuzz::InstallMemoryDisk(types, typeLength);
+    {
+        ActorTypeCache cache;
+        try {
+            cache.LoadFromMemory(types, int32_t(typeLength));
+            for (size_t i = 0; i < cache.Count() && i < 4; ++i)
+                RunCreature(cache.Get(i), graph, graphLength);
+        } catch (const Platform::HeadlessExit&) {
+            // A type without a name ends in the fatal path: the expected end.
+        }
+        cache.PurgeUnused();
+    }
+    if (ActorTypeCache* cached = g_game ? g_game->GetTypeCache() : nullptr)
+        cached->PurgeUnused();
+    Fuzz::RemoveMemoryDisk();
+    return 0;
+}
