@@ -2,9 +2,9 @@
 // (llvmpipe, one rasteriser thread, a 640 x 480 window): frames a second.
 // Runs of a short and a long frame count alternate; the frame rate is the
 // difference of their frames over the difference of their wall-clock times,
-// so start-up, level loading and shut-down drop out. Both runs stay in the
-// Meadow (its script leaves for the Grotto at frame 540). Medians over the
-// rounds.
+// so start-up, level loading and shut-down drop out. Both runs pass the menu
+// by one select on frame 1 and stay in the Meadow (its script leaves
+// for the Grotto at frame 540). Medians over the rounds.
 #include "benchmarks/ProgramRuns.h"
 
 #include <chrono>
@@ -19,10 +19,12 @@ constexpr int kLongFrames = 480;
 // number when it did not end with 0.
 double RunSeconds(int frames, const std::string& work)
 {
+    const std::string program = KAVAN4_PROGRAM;
+    const std::string passMenu = program.substr(0, program.rfind('/')) + "/Data/PadScripts/PassMenu.txt";
     const auto start = std::chrono::steady_clock::now();
     pid_t child = StartProgram({"KAVAN4_PLATFORM=egl", "KAVAN4_WINDOWED=1", "LP_NUM_THREADS=1",
                                 "KAVAN4_FRAMES=" + std::to_string(frames), "XDG_RUNTIME_DIR=" + work,
-                                "KAVAN4_REGISTRY=" + work + "/registry.txt"});
+                                "KAVAN4_REGISTRY=" + work + "/registry.txt", "KAVAN4_PAD_SCRIPT=" + passMenu});
     if (!child || !EndedWithZero(child, nullptr))
         return -1.0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -12,7 +12,10 @@
 // that does not parse leaves its reference as it was. Creature, test
 // creature and enemy weapon types also run as their own class for a few
 // frames (hit, burnt, killed); their positions stay finite and the creature
-// list is empty with the level gone.
+// list is empty with the level gone. The devices and level actors (turrets,
+// alarms, generators, doors, markers and the rest) run as their own class
+// too, switched on and told to move; their positions stay finite. The animals and the swaying tree run as
+// their own class too; the animal list is empty of the level once it is gone.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +26,16 @@
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/AI/Devices/DeviceAI.h"
+#include "Game/AI/Animals/AquaticIndigenousAI.h"
+#include "Game/AI/Animals/FlyingIndigenousAI.h"
+#include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Level/SwayingTreeAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Actors/Player/PlayerProperties.h"
+#include "Game/Shell/GameActorFactory.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -36,6 +45,7 @@
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "fuzz/FuzzSupport.h"
+#include "tools/DeviceTypeKeys.h"
 
 namespace {
 
@@ -111,12 +121,36 @@ void Run(ActorType* type)
     Check(GameActor::FindFirstInLevel(&level) == nullptr);
 }
 
+const std::vector<Tools::DeviceKeys>& DeviceClasses()
+{
+    static const std::vector<Tools::DeviceKeys> classes = Tools::DeviceKeysEvery();
+    return classes;
+}
+
+bool IsAnimalCode(const char* code)
+{
+    for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
+                            "GroupAnimalAI", "SwayingTreeAI"})
+        if (CompareNoCase(code, key) == 0)
+            return true;
+    return false;
+}
+
 bool Finite(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// A creature, test creature or enemy weapon type as its own class.
+// The devices and level actors run as their own class.
+bool IsDeviceKey(const char* code)
+{
+    for (const Tools::DeviceKeys& device : DeviceClasses())
+        if (CompareNoCase(code, device.code.c_str()) == 0)
+            return GameActorFactory::Find(code) && GameActorFactory::Find(code)->create;
+    return false;
+}
+
+// A creature, test creature, enemy weapon or device type as its own class.
 void RunOwnClass(ActorType* type)
 {
     const char* code = type->GetCodeKey().CStr();
@@ -127,7 +161,11 @@ void RunOwnClass(ActorType* type)
         actor = new TestEnemyAI("creature", code, "");
     else if (CompareNoCase(code, "EnemyWeapon") == 0)
         actor = new EnemyWeapon("weapon", code, "");
-    else
+    else if (IsDeviceKey(code))
+        actor = GameActorFactory::Find(code)->create("device", code, "");
+    else if (IsAnimalCode(code))
+        actor = GameActorFactory::Find(code)->create("animal", code, "");
+    if (!actor)
         return;
     Level level("fuzz-own");
     type->ApplyDefaults(actor);
@@ -138,6 +176,14 @@ void RunOwnClass(ActorType* type)
     if (ai) {
         ai->SetVisualAndBounds(nullptr);
         ai->TakeDamage(DamageInfo(30.0f, EnemyAI::kDamageFire), true);
+    } else if (AsSwayingTreeAI(actor)) {
+        actor->TakeDamage(DamageInfo(30.0f, 0), true);
+    }
+    if (DeviceAI* device = AsDeviceAI(actor)) {
+        // Switched on, then made to move: devices that do not move ignore it.
+        device->TurnOn();
+        device->SetMoveTarget(Vec3{1.0f, 0.0f, 1.0f});
+        device->SetModeByName("Move", false);
     }
     for (int frame = 0; frame < 6; ++frame) {
         level.Update(0.25f);
@@ -148,6 +194,12 @@ void RunOwnClass(ActorType* type)
     level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
     level.directory.DeleteAll();
     Check(FindEnemyAIInLevel(&level) == nullptr);
+    for (AquaticIndigenousAI* fish = AquaticIndigenousAI::GetFirst(); fish; fish = fish->GetNext())
+        Check(fish->level != &level);
+    for (FlyingIndigenousAI* bird = FlyingIndigenousAI::GetFirst(); bird; bird = bird->GetNext())
+        Check(bird->level != &level);
+    for (GroupAnimalAI* member = GroupAnimalAI::GetFirst(); member; member = member->GetNext())
+        Check(member->level != &level);
 }
 
 void ReadStream(PropertyReader& reader)

@@ -6,7 +6,8 @@
 // point, and the level run for twelve seconds, long enough for the seeds'
 // delays, timers and lives to end: each event kind's Execute meets fuzzed
 // keys and the actors it changes, its timed controllers run to their end,
-// and nothing may crash, hang or leak.
+// and nothing may crash, hang or leak. The game object is the game's, so
+// its own event kinds are read and run as well as the engine's.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,9 @@
 #include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Memory/FrameScratch.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/GameScreenServices.h"
+#include "Game/Shell/Screen/TextQueue.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/Particle/World/WorldParticleServices.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -46,12 +50,12 @@
 
 namespace {
 
-class FuzzGame : public Game {
+// The game object of the running game on no engine (nothing is drawn): its
+// factories make the game's event kinds (the screen and front-end ones among
+// them) before the engine's; the seeds' actors stay the engine's.
+class FuzzGame : public KavanGame {
 public:
-    FuzzGame() : Game("Fuzz") {}
-    const char* GetGameName() override { return "Fuzz"; }
-    float GetDefaultFadeNearDistance() override { return 0.0f; }
-    float GetDefaultFadeFarDistance() override { return 0.0f; }
+    FuzzGame() : KavanGame(nullptr) {}
     Actor* CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile) override
     {
         if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))
@@ -259,6 +263,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Fuzz::FuzzParticleResources resources;
     static WorldParticleServices particles;
     particles.SetResources(&resources);
+    // The game's widgets (messages, popups, the loading screen's texts).
+    static GameScreenServices screen;
+    GetWorldServices().screen = &screen;
+    if (!TextQueue::IsInitialised())
+        TextQueue::Init();
     {
         FuzzGame game;
         Fuzz::InstallSoundDisk(&Files());
@@ -274,6 +283,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FinishSaveJob(game);
     }
     GetWorldServices().particles = nullptr;
+    GetWorldServices().screen = nullptr;
+    TextQueue::Flush(0, true);
     Fuzz::RemoveSoundDisk();
     return 0;
 }

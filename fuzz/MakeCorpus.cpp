@@ -24,6 +24,8 @@
 #include "tools/AnimPackWriter.h"
 #include "tools/BinaryPropertyWriter.h"
 #include "tools/DdsWriter.h"
+#include "tools/AnimalTypeKeys.h"
+#include "tools/DeviceTypeKeys.h"
 #include "tools/EnemyTypeKeys.h"
 #include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
@@ -893,6 +895,34 @@ void ScriptEvents(const std::filesystem::path& folder)
     Bytes cut = Tools::LinkBlocksBinary(blocks, 'i');
     cut.resize(cut.size() * 2 / 3);
     Save(folder, "events-cut.bin", cut);
+    // The game's screen and front-end kinds, bare and with their keys.
+    const char* const gameKinds[] = {
+        "DM:T", "StartCinema", "EndCinema", "LoadingScreen", "FE:TI", "FE:VCC", "FE:StartLoadedGame",
+        "FE:SaveWeaponState", "StartSinglePlayer", "ResetSinglePlayerHealth", "QuitSinglePlayer", "XBOX:DASH",
+        "DM:GM", "FlashPlayerView", "WaterFog", "SurpressDeathcam", "FE:InGame", "FE:SMP"};
+    std::vector<Tools::LinkBlock> game(2);
+    game[0].cause = "Died";
+    for (const char* kind : gameKinds)
+        game[0].events.push_back({kind, {LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
+    game[1].cause = "Setup";
+    game[1].events = {
+        {"DM:T", {LinkKey::Text("Text", "popup %d %s"), LinkKey::Float("Time", 0.5f), LinkKey::Int("SB", 1),
+                  LinkKey::Float("ScrX", 0.5f), LinkKey::Int("Horz", 2)}},
+        {"Display message", {LinkKey::Text("Text", "hello"), LinkKey::Float("Time", 0.5f), LinkKey::Text("Font", "none.fnt")}},
+        {"LoadingScreen", {LinkKey::Text("BackgroundFilename", "back.bmp"), LinkKey::Text("lscr_txt_file", "Levels.txm"),
+                           LinkKey::Int("lscr_txt_title", 1), LinkKey::Int("lscr_txt_1", 70000),
+                           LinkKey::Float("lscr_txt_title_xpos", 2.0f)}},
+        {"FlashPlayerView", {LinkKey::Float("Time", 0.5f), LinkKey::Float("FadeInTime", 0.1f), LinkKey::Float("Red", 1.0f),
+                             LinkKey::Float("Alpha", 0.5f), LinkKey::Float("Radius", 10.0f), LinkKey::Int("Affect", 1)}},
+        {"DM:GM", {LinkKey::Int("A", 3)}},
+        {"StartCinema", {}},
+        {"EndCinema", {LinkKey::Float("eD", 0.5f)}},
+        {"ResetSinglePlayerHealth", {}},
+        {"QuitSinglePlayer", {}},
+    };
+    std::string gameText = Tools::LinkBlocksText(game);
+    Save(folder, "game-events.txt", Bytes(gameText.begin(), gameText.end()));
+    Save(folder, "game-events-instance.bin", Tools::LinkBlocksBinary(game, 'i'));
     // The number kinds with their own keys, fired on the level's actors.
     std::vector<Tools::LinkBlock> numbers = NumberBlocks();
     numbers[0].cause = "Died";
@@ -1302,6 +1332,59 @@ void WeaponTypeFiles(const std::filesystem::path& folder)
     Save(folder, "weapon-odd-binary.atr", binary);
     binary.resize(binary.size() / 2);
     Save(folder, "weapon-cut-binary.atr", binary);
+}
+
+// A loadout's text, a NUL, the cheat byte and SaveFile.hst's {value, maximum} pairs.
+void LoadoutFiles(const std::filesystem::path& folder)
+{
+    Tools::PropertyTextWriter wheel;
+    const int32_t slots[4] = {0, 4, 5, 7};
+    for (int32_t n = 0; n < 4; ++n) {
+        wheel.Int("WeaponSlot" + std::to_string(n), slots[n]);
+        wheel.Int("StartsOffWithWeapon" + std::to_string(n), 1);
+        wheel.Int("AmmoUPG0Slot" + std::to_string(n), 10 * n);
+        wheel.Int("Upgrade1Slot" + std::to_string(n), n % 2);
+        wheel.Int("AmmoUPG2Slot" + std::to_string(n), n);
+    }
+    wheel.Int("WeaponSlot7", 40);
+    wheel.Text("Unknown", "x");
+    for (uint8_t cheats : {0x00, 0x03, 0x30, 0x11}) {
+        Bytes bytes(wheel.Str().begin(), wheel.Str().end());
+        bytes.push_back(0);
+        bytes.push_back(cheats);
+        for (int32_t item = 1; item <= 90; ++item) {
+            const int32_t value = item % 6 == 4 ? 70 : item % 6 == 1 ? 1 : item % 3;
+            const int32_t maximum = item == 40 ? 50 : 0x7FFFFFFF;
+            for (int32_t word : {value, maximum})
+                for (int shift = 0; shift < 32; shift += 8)
+                    bytes.push_back(uint8_t(uint32_t(word) >> shift));
+        }
+        Save(folder, "loadout-" + std::to_string(cheats) + ".bin", bytes);
+    }
+}
+
+// A class byte, a weapon's type file (text and binary), a NUL and buttons.
+void WeaponClassFiles(const std::filesystem::path& folder)
+{
+    const uint8_t buttons[] = {0, 11, 11, 2, 11, 9 | 0x30, 0, 0, 11, 11, 3, 11, 5, 11, 1, 10, 9 | 0x10, 10, 7, 11, 8, 11};
+    for (int32_t type : {1, 5, 6}) {
+        Tools::WeaponTypeDescription weapon = Tools::WeaponTypeWriter::Sample(type, "$/weapons/w.atr");
+        weapon.extra = {Tools::PropertyNode::Float("RelaxDelay", 0.5f), Tools::PropertyNode::Float("SnipeFOV", 30.0f),
+                        Tools::PropertyNode::Float("SKTP", 5.0f), Tools::PropertyNode::Text("DryClick", "S=0")};
+        const std::string text = Tools::WeaponTypeWriter::Text(weapon);
+        for (uint8_t which = 0; which < 5; ++which) {
+            Bytes bytes(text.size() + 1);
+            bytes[0] = which;
+            std::copy(text.begin(), text.end(), bytes.begin() + 1);
+            bytes.push_back(0);
+            bytes.insert(bytes.end(), std::begin(buttons), std::end(buttons));
+            Save(folder, "class-" + std::to_string(which) + "-type-" + std::to_string(type) + ".bin", bytes);
+        }
+        Bytes binary = Tools::WeaponTypeWriter::Binary(weapon);
+        binary.push_back(0);
+        binary.insert(binary.end(), std::begin(buttons), std::end(buttons));
+        Save(folder, "binary-type-" + std::to_string(type) + ".bin", binary);
+    }
 }
 
 void InstanceFiles(const std::filesystem::path& folder)
@@ -1788,6 +1871,21 @@ void GameActorKeys(const std::filesystem::path& folder)
     Save(folder, "creature.atr", Bytes(creatureText.begin(), creatureText.end()));
     Save(folder, "creature-binary.atr", Tools::ActorTypeBinary(creatures));
 
+    // Every device and level actor class with every key of its own, and a
+    // rock for the generators to spawn.
+    std::vector<Tools::ActorTypeDescription> devices = {rock};
+    for (const Tools::DeviceKeys& device : Tools::DeviceKeysEvery()) {
+        Tools::ActorTypeDescription type;
+        type.name = "$/types/" + device.code + ".atr";
+        type.code = device.code;
+        type.hasVariables = !device.keys.empty();
+        type.variables = device.keys;
+        devices.push_back(type);
+    }
+    const std::string deviceText = Tools::ActorTypeText(devices);
+    Save(folder, "devices.atr", Bytes(deviceText.begin(), deviceText.end()));
+    Save(folder, "devices-binary.atr", Tools::ActorTypeBinary(devices));
+
     Tools::ActorTypeDescription wild;
     wild.name = "$/types/wild.atr";
     wild.code = "EnemyAI";
@@ -1805,6 +1903,56 @@ void GameActorKeys(const std::filesystem::path& folder)
                        PropertyNode::Int("ewMinFires", 9), PropertyNode::Int("ewMaxFires", -2)};
     const std::string wildText = Tools::ActorTypeText({wild, slack, rock});
     Save(folder, "creature-refused.atr", Bytes(wildText.begin(), wildText.end()));
+
+    // The animals: a type of each class with every key (the bird and its
+    // flying form, the herd animal with the creature's keys too), and one
+    // of refused values each.
+    {
+        std::vector<Tools::ActorTypeDescription> animals;
+        for (const char* code : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
+                                 "FlyingIndigenousAI", "GroupAnimalAI"}) {
+            Tools::ActorTypeDescription animal;
+            animal.name = std::string("$/types/") + code + ".atr";
+            animal.code = code;
+            animal.hasVariables = true;
+            animal.variables = Tools::EnemyAIKeysEvery();
+            animal.variables.push_back(PropertyNode::Float("Health", 40.0f));
+            const std::vector<PropertyNode> own = std::string(code) == "FlyingIndigenousAI"
+                                                      ? Tools::FlyingIndigenousKeysEvery()
+                                                      : std::string(code) == "GroupAnimalAI"
+                                                            ? Tools::GroupAnimalKeysEvery()
+                                                            : std::vector<PropertyNode>{};
+            animal.variables.insert(animal.variables.end(), own.begin(), own.end());
+            animals.push_back(animal);
+        }
+        Tools::ActorTypeDescription tree;
+        tree.name = "$/types/tree.atr";
+        tree.code = "SwayingTreeAI";
+        tree.hasVariables = true;
+        tree.variables = Tools::SwayingTreeKeysEvery();
+        tree.variables.push_back(PropertyNode::Float("Health", 5.0f));
+        animals.push_back(tree);
+        Tools::ActorTypeDescription flying;
+        flying.name = "$/types/bird-flying.atr";
+        flying.code = "FlyingIndigenousAI";
+        flying.hasVariables = true;
+        flying.variables = Tools::FlyingIndigenousKeysEvery();
+        animals.push_back(flying);
+        const std::string animalText = Tools::ActorTypeText(animals);
+        Save(folder, "animals.atr", Bytes(animalText.begin(), animalText.end()));
+        Save(folder, "animals-binary.atr", Tools::ActorTypeBinary(animals));
+        std::vector<Tools::ActorTypeDescription> refusedAnimals;
+        for (const char* code : {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI"}) {
+            Tools::ActorTypeDescription animal;
+            animal.name = std::string("$/types/bad-") + code + ".atr";
+            animal.code = code;
+            animal.hasVariables = true;
+            animal.variables = Tools::AnimalKeysRefused();
+            refusedAnimals.push_back(animal);
+        }
+        const std::string refusedText = Tools::ActorTypeText(refusedAnimals);
+        Save(folder, "animals-refused.atr", Bytes(refusedText.begin(), refusedText.end()));
+    }
 
     // The player's 99 table keys and 33 sounds, then sounds and values it refuses.
     std::vector<PropertyNode> player;
@@ -2211,5 +2359,7 @@ int main(int argc, char** argv)
     ResourcePoolFiles(root / "ResourcePools");
     SaveBuffers(root / "SaveBuffer");
     WeaponTypeFiles(root / "WeaponTypes");
+    LoadoutFiles(root / "Loadout");
+    WeaponClassFiles(root / "WeaponClasses");
     return 0;
 }

@@ -23,8 +23,10 @@
 #include "tools/PrecacheListWriter.h"
 #include "tools/SampleCreatures.h"
 #include "tools/SampleEffects.h"
+#include "tools/SampleFrontEnd.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
+#include "tools/SamplePlayerDeath.h"
 #include "tools/SampleTextures.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/StaticGeometryWriter.h"
@@ -38,14 +40,14 @@ namespace fs = std::filesystem;
 
 const char* const SampleDataSet::kFirstLevel = "$/Data/Levels/Meadow/Meadow.atr";
 const char* const SampleDataSet::kSecondLevel = "$/Data/Levels/Grotto/Grotto.atr";
-const char* const SampleDataSet::kFrontEndScreen = "$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr";
+const char* const SampleDataSet::kFrontEndScreen = SampleFrontEnd::kScreen;
 const char* const SampleDataSet::kMeadowWalk = "$/Data/PadScripts/MeadowWalk.txt";
 
 std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player",
+            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard",
             "creature"};
 }
 
@@ -108,7 +110,7 @@ LinkBlock Block(const std::string& cause, std::vector<LinkKey> causeKeys, std::v
     return block;
 }
 
-// ---- The game actors' sample: a post by the gate ----
+// ---- The game actors' sample: a post far north, out of update range ----
 
 InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id);
 
@@ -126,7 +128,7 @@ ActorTypeDescription PostType()
 
 InstanceActor PostInstance()
 {
-    InstanceActor post = Placed("$/Data/Actors/Post/Post.atr", "post", {-5, 0, 10}, 55);
+    InstanceActor post = Placed("$/Data/Actors/Post/Post.atr", "post", {-5, 0, 70}, 55);
     post.properties.push_back(PropertyNode::Int("Type", 0x08000000));
     LinkBlock died;
     died.cause = "Died";
@@ -531,8 +533,12 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
     marker.code = "AIMarker";
     marker.hasVariables = true;
     marker.variables = {PropertyNode::Int("MARKER_TYPE", 3)};
-    return {{"Data/Actors/Player/Player.atr", player},
-            {"Data/Actors/AIObjects/FrontMarker/FrontMarker.atr", marker}};
+    AddPlayerDeath(player);
+    std::vector<std::pair<std::string, ActorTypeDescription>> types = {
+        {"Data/Actors/Player/Player.atr", player}, {"Data/Actors/AIObjects/FrontMarker/FrontMarker.atr", marker}};
+    for (auto& type : PlayerDeathTypes())
+        types.push_back(type);
+    return types;
 }
 
 // The Meadow's level geometry (its root actor's mesh): a collision floor
@@ -597,13 +603,15 @@ void MeadowLevelGeometry(ActorTypeDescription& meadow)
     meadow.variables.push_back(PropertyNode::Int("a_son", 0x80));
 }
 
-// The player's start: south of the figure, facing north to the lanterns.
+// The player's start: south-west of the fountain, facing north to the
+// lanterns, with the figure between them.
 void MeadowPlayer(InstanceFileWriter& writer)
 {
     InstanceActor player = Placed("$/Data/Actors/Player/Player.atr", "player",
                                   {kMeadowPlayerStartX, kMeadowFloorHeight, kMeadowPlayerStartZ}, 25);
     player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
     writer.Actor(player);
+    writer.Actor(MeadowHazard(kMeadowFloorHeight));
 }
 
 // After the Meadow's first frame: stand, walk north, turn right, jump,
@@ -612,6 +620,8 @@ std::string MeadowWalkScript()
 {
     PadScriptWriter script;
     script.Note("The Meadow walk: stand, walk, turn right, jump, crouch, stand.");
+    script.Note("The menu's select, then the walk from the Meadow's first frame.");
+    script.Frame(1, {"kPadKeyConfirm"});
     script.After("Meadow");
     script.Span(0, 59, {});
     script.Span(60, 179, {"kPadMoveForward"});
@@ -1113,42 +1123,6 @@ bool ParticleSamples(Writer& w)
 
 // ---- The game object's samples ----
 
-// What the loading screen of the Meadow shows: its picture, the title and two
-// lines of "Levels.txm".
-std::vector<LinkKey> MeadowLoadingScreen()
-{
-    return {LinkKey::Text("BackgroundFilename", "$/Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.bmp"),
-            LinkKey::Text("lscr_txt_file", "$/Data/Text/Levels.txm"), LinkKey::Int("lscr_txt_title", 1),
-            LinkKey::Int("lscr_txt_1", 3), LinkKey::Int("lscr_txt_2", 4),
-            LinkKey::Float("lscr_txt_title_xpos", 0.5f), LinkKey::Float("lscr_txt_title_ypos", 0.2f),
-            LinkKey::Float("lscr_txt_line1_xpos", 0.14f), LinkKey::Float("lscr_txt_line1_ypos", 0.7f),
-            LinkKey::Float("lscr_txt_line2_xpos", 0.14f), LinkKey::Float("lscr_txt_line2_ypos", 0.75f)};
-}
-
-// The first front-end screen the game asks for: for now a stub whose set-up
-// prepares the loading screen and goes on to the Meadow.
-bool FrontEndSamples(Writer& w)
-{
-    ActorTypeDescription begin;
-    begin.name = SampleDataSet::kFrontEndScreen;
-    begin.instances = {"$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati"};
-    InstanceActor start = Placed("$/Data/Actors/Director/Director.atr", "begin", {0, 0, 0}, 1);
-    start.links = {Block("Setup", {},
-                         {{"LoadingScreen", MeadowLoadingScreen()},
-                          {"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kFirstLevel)}}})};
-    InstanceFileWriter instances;
-    instances.Actor(start);
-    // The loading screen's picture and the eight frames of its turning club.
-    bool ok = w.File("Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.dds", Image(64, 64, 0xFF305020u));
-    for (int frame = 1; frame <= 8; ++frame) {
-        char path[96];
-        std::snprintf(path, sizeof path, "Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_rotateclub%02d.dds", frame);
-        ok = ok && w.File(path, Image(16, 16, 0xFF000000u | uint32_t(frame * 30) << 16 | 0xA0u << 8));
-    }
-    return ok && w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr", ActorTypeText({begin})) &&
-           w.File("Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati", instances.Text());
-}
-
 // The history files, of the item counts the game's packers and readers expect.
 bool GameHistorySamples(Writer& w)
 {
@@ -1217,17 +1191,18 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/Fonts/Proportional.dds", Image(64, 64, 0xFFFFFFFFu)) &&
          w.File("Data/Fonts/Debug.dds", Image(64, 64, 0xFFFFFFFFu));
 
-    ok = ok && GameHistorySamples(w) && FrontEndSamples(w) && GameObjectTypes(w);
+    ok = ok && GameHistorySamples(w) && GameObjectTypes(w);
+    for (const SampleFrontEnd::File& file : SampleFrontEnd::Files(SampleDataSet::kFirstLevel))
+        ok = ok && w.File(file.path, file.bytes);
 
     // Texts, English and four translations.
     NameListWriter texts;
-    texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$/Data/Text/MultiplayerMap.txm");
-    texts.Add("$/Data/Text/MultiScoreboard.txm").Add("$/Data/Text/Cheats.txm");
+    // The game names the map, scoreboard and cheat tables with backslashes.
+    texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$\\Data\\Text\\MultiplayerMap.txm");
+    texts.Add("$\\Data\\Text\\MultiScoreboard.txm").Add("$\\Data\\Text\\Cheats.txm");
     ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
     struct Language {
         const char* folder;
-        const char* start;
-        const char* quit;
         const char* meadow;
         const char* grotto;
         const char* loading;
@@ -1235,19 +1210,17 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         const char* wait;
     };
     const Language languages[] = {
-        {"", "Start", "Quit", "The Meadow", "The Grotto", "Loading", "Follow the lanterns to the gate", "Please wait"},
-        {"French/", "Commencer", "Quitter", "La Prairie", "La Grotte", "Chargement",
+        {"", "The Meadow", "The Grotto", "Loading", "Follow the lanterns to the gate", "Please wait"},
+        {"French/", "La Prairie", "La Grotte", "Chargement",
          "Suivez les lanternes jusqu'au portail", "Veuillez patienter"},
-        {"German/", "Starten", "Beenden", "Die Wiese", "Die Grotte", "Laden", "Folge den Laternen zum Tor",
+        {"German/", "Die Wiese", "Die Grotte", "Laden", "Folge den Laternen zum Tor",
          "Bitte warten"},
-        {"Spanish/", "Empezar", "Salir", "La Pradera", "La Gruta", "Cargando", "Sigue los faroles hasta la puerta",
+        {"Spanish/", "La Pradera", "La Gruta", "Cargando", "Sigue los faroles hasta la puerta",
          "Espera, por favor"},
-        {"Italian/", "Inizia", "Esci", "Il Prato", "La Grotta", "Caricamento", "Segui le lanterne fino al cancello",
+        {"Italian/", "Il Prato", "La Grotta", "Caricamento", "Segui le lanterne fino al cancello",
          "Attendere prego"},
     };
     for (const Language& l : languages) {
-        ok = ok && w.File(std::string("Data/Text/") + l.folder + "FrontEnd.txm",
-                          KeyValueTableWriter().Pair(1, l.start).Pair(2, l.quit).Str());
         ok = ok && w.File(std::string("Data/Text/") + l.folder + "Levels.txm",
                           KeyValueTableWriter().Pair(1, l.meadow).Pair(2, l.grotto).Pair(3, l.loading)
                               .Pair(4, l.hint).Str());

@@ -8,13 +8,14 @@
 //   patch0.tre                         a newer lantern type, overriding supertree0's
 //   Data/Fonts/FontIndex.txt, *.fnt, *.dds       two bitmap fonts
 //   Data/History/history.txt, *.hst    the game's options, front end, saves, cheats, memory unit and multiplayer values
-//   Data/Levels/U_Zentrafold/...       the first front-end screen (a stub that goes on to the Meadow)
+//   Data/Levels/U_Zentrafold/...       the first front-end screen: the menu (tools/SampleFrontEnd.h)
 //   Data/Text/TextIndex.txt, *.txm     the texts, with French, German, Spanish and Italian copies
 //   Data/sound/sound.ad6, sound0-7.tre the sound bank; two samples in the first archive
 //   Data/memcard/memcard.mcf           the memory-unit description
 //   Data/Textures/cursor.dds           the front end's mouse cursor
 //   Data/PadScripts/MeadowWalk.txt     a walk of the player in the Meadow (KAVAN4_PAD_SCRIPT)
 //   Data/PadScripts/MeadowCreature.txt the player toward the gate, for the creature's scene (SampleCreatures.h)
+//   Data/PadScripts/PassMenu.txt       one select that passes the menu as soon as it reads the pad
 // Archive members are named by their full path under the data root, as the
 // game resolves them, so the set belongs to the folder it was written into.
 #include <string>
@@ -46,8 +47,14 @@ struct MeadowRamp {
 inline constexpr MeadowRamp kMeadowRamps[2] = {{44.0f, 24.0f, 0.0f}, {46.0f, 24.0f, 8.0f}};
 inline constexpr float kMeadowFloorHeight = -1.5f;
 // Where the Meadow's player starts (on the floor), facing north.
-inline constexpr float kMeadowPlayerStartX = 0.0f;
-inline constexpr float kMeadowPlayerStartZ = -4.0f;
+inline constexpr float kMeadowPlayerStartX = -3.0f;
+inline constexpr float kMeadowPlayerStartZ = -6.0f;
+// Where the Meadow walk leaves the player: 2 s north at the run speed of 6,
+// then turned right at 0.8 of the look for a second of the Meadow's time
+// warp (half speed): about 14 degrees (radians here).
+inline constexpr float kMeadowWalkEndX = kMeadowPlayerStartX;
+inline constexpr float kMeadowWalkEndZ = kMeadowPlayerStartZ + 12.0f;
+inline constexpr float kMeadowWalkTurn = 0.24f;
 
 // Writes the set into `folder` (made when missing); false with a message in
 // `error` when a file cannot be written.

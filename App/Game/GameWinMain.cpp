@@ -63,8 +63,14 @@ int GameWinMain(HINSTANCE instance, const GameStartOptions& options)
     int width = 0, height = 0;
     GameSettings::GetResolution(&width, &height);
     int exitCode = -666;
-    if (application.Create("Kavan4_Class", "Kavan Dravimore", width, height))
+    if (application.Create("Kavan4_Class", "Kavan Dravimore", width, height)) {
         exitCode = application.Run();
+        // A quit the game asked for (the front end's quit event) ends the
+        // loop with the window still open: it is closed as the player's
+        // close would, so the device and the game go before the runtime.
+        if (application.Window())
+            SendMessageA(application.Window(), WM_CLOSE, 0, 0);
+    }
     MemFree(g_runBlock);
     g_runBlock = nullptr;
     EngineHeap::DestroyBlockPool();

@@ -26,6 +26,13 @@
 #include "Game/Events/Kinds/AI/SetPathFollowModeEvent.h"
 #include "Game/Events/Kinds/AI/ShootObjectEvent.h"
 #include "Game/Events/Kinds/AI/SwarmBoreParticleEvent.h"
+#include "Game/Events/Kinds/Devices/AlarmBoxSetEvent.h"
+#include "Game/Events/Kinds/Devices/LockUnlockDoorEvent.h"
+#include "Game/Events/Kinds/Devices/OpenCloseDoorEvent.h"
+#include "Game/Events/Kinds/Devices/SetEnemyTurretTypeEvent.h"
+#include "Game/Events/Kinds/Devices/StackMngrEvent.h"
+#include "Game/Events/Kinds/Devices/TeleportEvent.h"
+#include "Game/Events/Kinds/Devices/TurretEvent.h"
 #include "Game/Events/Kinds/FrontEnd/InGameEvent.h"
 #include "Game/Events/Kinds/FrontEnd/MatchCommandEvent.h"
 #include "Game/Events/Kinds/FrontEnd/QuitProgramEvent.h"
@@ -40,6 +47,8 @@
 #include "Game/Events/Kinds/Screen/LoadingScreenEvent.h"
 #include "Game/Events/Kinds/Screen/SuppressDeathcamEvent.h"
 #include "Game/Events/Kinds/Screen/WaterFogEvent.h"
+#include "Game/Events/Kinds/Weapons/DecrementAmmoEvent.h"
+#include "Game/Events/Kinds/Weapons/WarclubHitEvent.h"
 #include "Shared/World/Events/Script/Event.h"
 
 namespace {
@@ -54,11 +63,11 @@ Event* Make()
 // message" keeps the engine's id 13. Each issue that builds one of these
 // kinds puts its maker into its row.
 const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
-    {"SetEnemyTurretType", 81, nullptr},
+    {"SetEnemyTurretType", 81, &Make<SetEnemyTurretTypeEvent>},
     {"Change State", 82, &Make<ChangeStateEvent>},
     {"SetPathFollowMode", 83, &Make<SetPathFollowModeEvent>},
-    {"OpenCloseDoor", 85, nullptr},
-    {"LockUnlockDoor", 86, nullptr},
+    {"OpenCloseDoor", 85, &Make<OpenCloseDoorEvent>},
+    {"LockUnlockDoor", 86, &Make<LockUnlockDoorEvent>},
     {"GotoObject", 87, &Make<GotoObjectEvent>},
     {"SetAIMarker", 88, &Make<SetAIMarkerEvent>},
     {"SetAlertLevel", 88, &Make<SetAlertLevelEvent>},
@@ -71,15 +80,15 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"EnemyAIWantsCover", 96, &Make<EnemyAIWantsCoverEvent>},
     {"FlashPlayerView", 97, []() -> Event* { return new (std::nothrow) FlashPlayerViewEvent; }},
     {"LightFlash", 98, nullptr},
-    {"AlarmBoxSet", 99, nullptr},
-    {"StackMngr", 100, nullptr},
+    {"AlarmBoxSet", 99, &Make<AlarmBoxSetEvent>},
+    {"StackMngr", 100, &Make<StackMngrEvent>},
     {"EnemyAIAlwaysRun", 101, &Make<EnemyAIAlwaysRunEvent>},
-    {"WarclubHitFront", 102, nullptr},
+    {"WarclubHitFront", 102, []() -> Event* { return new (std::nothrow) WarclubHitEvent(true); }},
     {"Nuke", 124, nullptr},
     {"Stick", 129, nullptr},
-    {"WarclubHitBack", 103, nullptr},
+    {"WarclubHitBack", 103, []() -> Event* { return new (std::nothrow) WarclubHitEvent(false); }},
     {"EnemyAIAlwaysDetectPlayer", 104, &Make<EnemyAIAlwaysDetectPlayerEvent>},
-    {"Turret", 105, nullptr},
+    {"Turret", 105, &Make<TurretEvent>},
     {"CreateStickyMesh", 106, nullptr},
     {"TechWeaponCollide", 119, nullptr},
     {"KavanSpawnParticle", 111, nullptr},
@@ -92,7 +101,7 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"EnemyAIIgnoreTargets", 114, &Make<EnemyAIIgnoreTargetsEvent>},
     {"StartCinema", 115, []() -> Event* { return new (std::nothrow) CinemaEvent(true); }},
     {"EndCinema", 116, []() -> Event* { return new (std::nothrow) CinemaEvent(false); }},
-    {"DecrementAmmo", 117, nullptr},
+    {"DecrementAmmo", 117, []() -> Event* { return new (std::nothrow) DecrementAmmoEvent; }},
     {"WaterFog", 118, []() -> Event* { return new (std::nothrow) WaterFogEvent; }},
     {"EnemyAIRemoveBodyPart", 120, &Make<EnemyAIRemoveBodyPartEvent>},
     {"EnemyAIAlwaysWalk", 121, &Make<EnemyAIAlwaysWalkEvent>},
@@ -107,7 +116,7 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"StartSinglePlayer", 130, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kStartSinglePlayer); }},
     {"ResetSinglePlayerHealth", 132, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kResetHealth); }},
     {"EnemyAISetLookAt", 133, &Make<EnemyAISetLookAtEvent>},
-    {"Teleport", 134, nullptr},
+    {"Teleport", 134, &Make<TeleportEvent>},
     {"SurpressDeathcam", 135, []() -> Event* { return new (std::nothrow) SuppressDeathcamEvent; }},
     {"SwarmBoreParticle", 136, &Make<SwarmBoreParticleEvent>},
     {"FE:StartLoadedGame", 137, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kStartLoadedGame); }},

@@ -4,18 +4,56 @@
 
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/AI/Devices/AlarmBox.h"
+#include "Game/AI/Devices/BulletAI.h"
+#include "Game/AI/Devices/CoverObject.h"
+#include "Game/AI/Devices/DeviceAI.h"
+#include "Game/AI/Devices/GeneratorObject.h"
+#include "Game/AI/Devices/LevelExitObject.h"
+#include "Game/AI/Devices/RCDevice.h"
+#include "Game/AI/Devices/TurretObject.h"
+#include "Game/AI/Level/AIMarker.h"
+#include "Game/AI/Level/AITarget.h"
+#include "Game/AI/Level/Door.h"
+#include "Game/AI/Level/FallDeathRegion.h"
+#include "Game/AI/Level/GameModeInfo.h"
+#include "Game/AI/Level/Lock2D.h"
+#include "Game/AI/Level/Sky.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/Actors/Cameras/CinemaCameraAttractor.h"
+#include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Game/Weapons/Base/WeaponWheel.h"
+#include "Game/Weapons/Held/DinoBite.h"
+#include "Game/Weapons/Held/Shotgun.h"
+#include "Game/Weapons/Held/SniperPistol.h"
+#include "Game/Weapons/Held/SuperShotgun.h"
+#include "Game/Weapons/Held/WarClubObject.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
+#include "Game/AI/Level/SpawnPoint.h"
+#include "Game/Shell/Rules/Modes/Flag.h"
+#include "Game/AI/Animals/AnimalAI.h"
+#include "Game/AI/Animals/AquaticAI.h"
+#include "Game/AI/Animals/AquaticIndigenousAI.h"
+#include "Game/AI/Animals/FlyingIndigenousAI.h"
+#include "Game/AI/Animals/GroupAnimalAI.h"
+#include "Game/AI/Animals/IndigenousAI.h"
+#include "Game/AI/Level/SwayingTreeAI.h"
+#include "Game/Weapons/Stacks/StackManager.h"
+#include "Game/Weapons/Stacks/Stackable.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
 
-Actor* MakeCamera(const char* name, const char* typeKey, const char* meshFile)
+// Every class whose maker needs no more than the three names.
+template <class T>
+Actor* Make(const char* name, const char* typeKey, const char* meshFile)
 {
-    return new (std::nothrow) Camera(name, typeKey, meshFile);
+    return new (std::nothrow) T(name, typeKey, meshFile);
 }
 
 Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
@@ -23,94 +61,67 @@ Actor* MakePlayer(const char* name, const char* typeKey, const char* meshFile)
     return new (std::nothrow) Player(name, typeKey, meshFile, 0, 0);
 }
 
-Actor* MakePlainActor(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) GamePlainActor(name, typeKey, meshFile);
-}
-
-// ---- The creatures and what they carry ----
-
-Actor* MakeEnemyAI(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) EnemyAI(name, typeKey, meshFile);
-}
-
-Actor* MakeTestEnemyAI(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) TestEnemyAI(name, typeKey, meshFile);
-}
-
-Actor* MakeEnemyWeapon(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) EnemyWeapon(name, typeKey, meshFile);
-}
-
-Actor* MakeEnemyAccessory(const char* name, const char* typeKey, const char* meshFile)
-{
-    return new (std::nothrow) EnemyAccessory(name, typeKey, meshFile);
-}
-
 // Each issue that builds one of these classes puts its maker into its row.
 const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
-    {"Actor", &MakePlainActor},  // never the engine's plain actor
-    {"Camera", &MakeCamera},
-    {"SpawnPoint", nullptr},
-    {"FlagSpawnPoint", nullptr},  // the same class as "SpawnPoint"
+    {"Actor", &Make<GamePlainActor>},  // never the engine's plain actor
+    {"Camera", &Make<Camera>},
+    {"SpawnPoint", &Make<SpawnPoint>},
+    {"FlagSpawnPoint", &Make<SpawnPoint>},  // the same class as "SpawnPoint"
     {"MPPickup", nullptr},
-    {"DMPlayer", nullptr},
+    {"DMPlayer", &Make<DMPlayer>},
     {"CompyPlayer", nullptr},
     {"BagActor", nullptr},
     {"Player", &MakePlayer},
-    {"DeadPlayer", nullptr},
-    {"EnemyAI", &MakeEnemyAI},
-    {"TestEnemyAI", &MakeTestEnemyAI},
+    {"DeadPlayer", &Make<DeadPlayer>},
+    {"EnemyAI", &Make<EnemyAI>},
+    {"TestEnemyAI", &Make<TestEnemyAI>},
     {"HumanAI", nullptr},
     {"RiderAI", nullptr},
-    {"AnimalAI", nullptr},
-    {"GroupAnimalAI", nullptr},
+    {"AnimalAI", &Make<AnimalAI>},
+    {"GroupAnimalAI", &Make<GroupAnimalAI>},
     {"MountAI", nullptr},
-    {"IndigenousAI", nullptr},
-    {"AquaticAI", nullptr},
-    {"AquaticIndigenousAI", nullptr},
-    {"FlyingIndigenousAI", nullptr},
+    {"IndigenousAI", &Make<IndigenousAI>},
+    {"AquaticAI", &Make<AquaticAI>},
+    {"AquaticIndigenousAI", &Make<AquaticIndigenousAI>},
+    {"FlyingIndigenousAI", &Make<FlyingIndigenousAI>},
     {"PlesiosaurAI", nullptr},
     {"Steracosaur", nullptr},
     {"TRexAI", nullptr},
-    {"DeviceAI", nullptr},
-    {"BulletAI", nullptr},
-    {"CoverObject", nullptr},
-    {"LevelExitObject", nullptr},
-    {"GeneratorObject", nullptr},
-    {"AlarmBox", nullptr},
-    {"TurretObject", nullptr},
-    {"AITarget", nullptr},
-    {"RCDevice", nullptr},
-    {"EnemyWeapon", &MakeEnemyWeapon},
-    {"EnemyAccessory", &MakeEnemyAccessory},
-    {"AIMarker", nullptr},
-    {"FallDeathRegion", nullptr},
-    {"WarClubObject", nullptr},
+    {"DeviceAI", &Make<DeviceAI>},
+    {"BulletAI", &Make<BulletAI>},
+    {"CoverObject", &Make<CoverObject>},
+    {"LevelExitObject", &Make<LevelExitObject>},
+    {"GeneratorObject", &Make<GeneratorObject>},
+    {"AlarmBox", &Make<AlarmBox>},
+    {"TurretObject", &Make<TurretObject>},
+    {"AITarget", &Make<AITarget>},
+    {"RCDevice", &Make<RCDevice>},
+    {"EnemyWeapon", &Make<EnemyWeapon>},
+    {"EnemyAccessory", &Make<EnemyAccessory>},
+    {"AIMarker", &Make<AIMarker>},
+    {"FallDeathRegion", &Make<FallDeathRegion>},
+    {"WarClubObject", &Make<WarClubObject>},
     {"BowObject", nullptr},
-    {"Weapon Wheel", nullptr},
-    {"Flag", nullptr},
-    {"Door", nullptr},
-    {"Shotgun", nullptr},
-    {"SuperShotgun", nullptr},
+    {"Weapon Wheel", &Make<WeaponWheel>},
+    {"Flag", &Make<Flag>},
+    {"Door", &Make<Door>},
+    {"Shotgun", &Make<Shotgun>},
+    {"SuperShotgun", &Make<SuperShotgun>},
     {"DarkMatterCube", nullptr},
     {"RocketLauncher", nullptr},
     {"MiniGun", nullptr},
     {"TechBow", nullptr},
     {"CrossBow", nullptr},
-    {"DinoBite", nullptr},
+    {"DinoBite", &Make<DinoBite>},
     {"GuidedDevice", nullptr},
     {"SpikedMine", nullptr},
-    {"SniperPistol", nullptr},
+    {"SniperPistol", &Make<SniperPistol>},
     {"FlyingEnemyAI", nullptr},
-    {"SwayingTreeAI", nullptr},
-    {"StackManager", nullptr},
-    {"Stackable", nullptr},
+    {"SwayingTreeAI", &Make<SwayingTreeAI>},
+    {"StackManager", &Make<StackManager>},
+    {"Stackable", &Make<Stackable>},
     {"FlameThrower", nullptr},
-    {"KavanPickup", nullptr},
+    {"KavanPickup", &Make<KavanPickup>},
     {"SpikedMineObject", nullptr},
     {"DarkMatterObject", nullptr},
     {"GuidedDeviceObject", nullptr},
@@ -118,16 +129,16 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Rocket3Actor", nullptr},
     {"SmartBullet", nullptr},
     {"RocketPteranadon", nullptr},
-    {"Sky", nullptr},
-    {"Lock2D", nullptr},
+    {"Sky", &Make<Sky>},
+    {"Lock2D", &Make<Lock2D>},
     {"TechWeapon", nullptr},
     {"GravityDisrupter", nullptr},
     {"SwarmBore", nullptr},
-    {"GameModeInfo", nullptr},
-    {"CinemaCameraAttractor", nullptr},
+    {"GameModeInfo", &Make<GameModeInfo>},
+    {"CinemaCameraAttractor", &Make<CinemaCameraAttractor>},
     {"EmpathyBlast", nullptr},
     {"RidingRaptorAI", nullptr},
-    {"MPGeneratorObject", nullptr},
+    {"MPGeneratorObject", &Make<MPGeneratorObject>},
 };
 
 // The rows hashed by their key folded to lower case, so that a key costs
@@ -189,5 +200,5 @@ const GameActorFactoryRow* GameActorFactory::Find(const char* typeKey)
 
 Actor* GameActorFactory::CreatePlainActor(const char* name, const char* typeKey, const char* meshFile)
 {
-    return MakePlainActor(name, typeKey, meshFile);
+    return Make<GamePlainActor>(name, typeKey, meshFile);
 }

@@ -19,10 +19,12 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/Actors/Player/Player.h"
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Shell/Rules/DefaultRules.h"
+#include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/Font.h"
 #include "Game/Shell/Screen/ScreenSpriteHolder.h"
@@ -325,6 +327,9 @@ void KavanGame::Update(float dt)
         if (top && top->unload && ContainsNoCase(top->GetName(), "firstinteractive"))
             StopShootingGallery();
     }
+    for (size_t i = 0; m_rules && i < levelStack.Count(); ++i)
+        if (levelStack[i]->unload)
+            m_rules->OnLevelUnloaded(levelStack[i]);
     Game::Update(dt);
     if (m_rules && m_rules->IsFinished())
         InstallRules(new (std::nothrow) DefaultRules);
@@ -437,7 +442,12 @@ void KavanGame::OnLevelActivated(Level* level, int32_t first)
 {
     if (first && !weaponsPreloaded)
         PreloadWeaponTypes(level);
-    // A multiplayer mode whose start waits starts here, with the multiplayer rules.
+    // A multiplayer mode whose start waits starts here.
+    if (m_rules && m_rules->IsMultiplayer()) {
+        MultiplayerMode* mode = static_cast<MultiplayerMode*>(m_rules);
+        if (mode->startPending)
+            mode->StartMatch(level);
+    }
     if (HistoryFile* cheats = FindHistoryFile("Cheats.hst"))
         galleryCheat = cheats->GetValue(kGalleryCheatItem);
     if (level && ContainsNoCase(level->GetName(), "background") && galleryCheat == 1)
@@ -508,7 +518,9 @@ void KavanGame::SavePlayerState()
     HistoryFile* save = FindHistoryFile("SaveFile.hst");
     if (!player || !save)
         return;
-    // The weapon inventory writes its carry-over state here first, with the weapons.
+    // The weapon inventory writes its carry-over state first.
+    if (Player* carried = ToPlayer(player))
+        carried->GetInventory().SaveOnLevelExit();
     int32_t health = int32_t(player->GetHealth());
     save->SetValue(kSavedHealthItem, health < 1 ? 1 : health);
 }

@@ -58,8 +58,10 @@ public:
     // Language, the base start-up, the full-screen effects, the option and
     // front-end histories, then the first front-end screen is requested.
     void Init() override;
-    // The base update, then the rules: a finished rules object is replaced
-    // by a DefaultRules, which is updated in the same call.
+    // The rules hear of every level the base update is about to unload (a
+    // mode whose level goes ends); the base update, then the rules: a
+    // finished rules object is replaced by a DefaultRules, which is updated
+    // in the same call.
     void Update(float dt) override;
     // The levels, then the shooting gallery's sight over them.
     void Render() override;

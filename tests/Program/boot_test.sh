@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game program on its sample data, headless: it starts, runs a few
-# hundred frames, passes through the first front-end screen (a stub that
-# goes on to the first level), switches to the second level, and
+# hundred frames, shows the front end's menu (which, with nobody at the
+# pad, starts the first level itself after three seconds), switches to the
+# second level, and
 # exits with 0, its log free of errors; on the real platform without a
 # display it ends with -666 (102); a second copy started while the first
 # runs is refused with the single-instance message and -1 (255).
@@ -20,10 +21,10 @@ fail() { echo "FAIL: $*"; echo "--- log ---"; cat "$work/run.log" 2>/dev/null; e
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt
 unset KAVAN4_WINDOWED
 
-# One run: 660 frames; the sample's own script switches to the second level
-# at 9 seconds (frame 540).
-unset KAVAN4_LEVEL_REQUESTS
-KAVAN4_FRAMES=660 "$program" >"$work/run.log" 2>&1
+# One run: 840 frames; the menu waits 180 of them, the Meadow's own script
+# switches to the second level 540 frames into the Meadow.
+unset KAVAN4_LEVEL_REQUESTS KAVAN4_PAD_SCRIPT
+KAVAN4_FRAMES=840 "$program" >"$work/run.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 grep -q '^Kavan4: starting on the headless platform$' "$work/run.log" || fail "no start-up line"
@@ -32,7 +33,7 @@ for archive in supertree0.tre supertree1.tre patch0.tre 'data\\sound\\sound0.tre
   grep -q "MOUNT: Using Treefile .*${archive}\.$" "$work/run.log" || fail "$archive not mounted"
 done
 loads=$(grep -c '^Level Load Took\. ' "$work/run.log")
-[ "$loads" -eq 3 ] || fail "$loads level loads, not 3 (the front-end stub, the Meadow, the Grotto)"
+[ "$loads" -eq 3 ] || fail "$loads level loads, not 3 (the menu, the Meadow, the Grotto)"
 grep -q '^Kavan4: shut down, exit code 0$' "$work/run.log" || fail "no shutdown line"
 if grep -inE 'error|fatal|fail|cannot|not found|did not|skipped|rejected|already in use' "$work/run.log"; then
   fail "error lines in the log"

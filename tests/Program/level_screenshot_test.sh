@@ -11,8 +11,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -f "$shot"
 mkdir -p "$(dirname "$shot")"
+# The menu passed by one select as soon as it reads the pad (frame 1).
 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=120 KAVAN4_SCREENSHOT=$shot XDG_RUNTIME_DIR=$work \
-  KAVAN4_REGISTRY=$work/registry.txt "$program" >"$work/run.log" 2>&1
+  KAVAN4_PAD_SCRIPT="$(dirname "$program")/Data/PadScripts/PassMenu.txt" KAVAN4_REGISTRY=$work/registry.txt "$program" >"$work/run.log" 2>&1
 status=$?
 fail() { echo "FAIL: $*"; cat "$work/run.log"; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"

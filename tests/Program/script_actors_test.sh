@@ -15,6 +15,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; echo "--- script log ---"; grep 'Script:' "$work/run.log"; exit 1; }
 
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt KAVAN4_SCRIPT_LOG=1
+# The menu passed by one select as soon as it reads the pad (frame 1).
+export KAVAN4_PAD_SCRIPT="$(dirname "$program")/Data/PadScripts/PassMenu.txt"
 unset KAVAN4_WINDOWED
 KAVAN4_FRAMES=160 KAVAN4_LEVEL_REQUESTS='150:$/Data/Levels/Grotto/Grotto.atr' "$program" >"$work/run.log" 2>&1
 status=$?

@@ -11,6 +11,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; echo "--- log ---"; cat "$work/run.log" 2>/dev/null; exit 1; }
 
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt KAVAN4_SCRIPT_LOG=1
+# The menu passed by one select as soon as it reads the pad (frame 1).
+export KAVAN4_PAD_SCRIPT="$(dirname "$program")/Data/PadScripts/PassMenu.txt"
 unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS
 
 # Eight seconds of the first level: the keeper's timer runs out three times.
@@ -25,7 +27,8 @@ fi
 expect() { grep -qE "$1" "$work/run.log" || fail "no line matching: $1"; }
 count() { grep -cE "$1" "$work/run.log"; }
 # Set-up, the clock causes, the save device's answer, three expiries, counter 1 reaching 8 and the key sequence.
-expect '^Script: frame 1 event MemU\. \(33\) cause Setup \(39\) owner keeper target keeper$'
+# The Meadow's set-up runs on frame 2 (the menu takes frames 0 and 1).
+expect '^Script: frame 2 event MemU\. \(33\) cause Setup \(39\) owner keeper target keeper$'
 expect '^Script: frame [0-9]+ event Calc\. \(3\) cause MemU \(29\) owner keeper target keeper$'
 [ "$(count 'event Calc\. \(3\) cause MemU \(29\) ')" -eq 1 ] || fail "MemU did not arrive once"
 [ "$(count 'event CounterE \(10\) cause Timer Expired \(14\) owner keeper')" -eq 3 ] || fail "not three timer expiries that counted"

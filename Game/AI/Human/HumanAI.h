@@ -30,6 +30,9 @@ public:
     virtual void StopJabber();
     virtual void RemoveBodyPart(int32_t part);
     virtual void SetSwarmBoreParticle(int32_t part, bool start);
+    // Crushed by something falling from the point (a tree): its
+    // "CrushedDeath". The soldiers give it the whole entry.
+    virtual void Crush(const Vec3&) { RequestStateByName("CrushedDeath"); }
 
     // The body parts it still has: bits 1, 2, 4, 8 and 16.
     uint32_t bodyPartMask = 0x1F;

@@ -227,8 +227,6 @@ void Player::Update(float dt)
     GameActor::Update(dt);
     if (PlayerViewCamera* camera = GetViewCamera())
         camera->RefreshTransform();
-    else
-        PlaceViewCamera();
     UpdateHudVisibility();
     if (m_hud && !IsMultiplayer()) {
         if (PlayerGame::CinemaRunning()) {
@@ -429,31 +427,15 @@ void Player::Initialise()
 
 void Player::CreateViewCamera(Level* onLevel)
 {
-    Camera* camera = new (std::nothrow) Camera("PlayerCamera", nullptr, nullptr);
+    PlayerViewCamera* camera = new (std::nothrow) PlayerViewCamera();
     if (!camera)
         return;
     Level::AddAndInitialiseActor(onLevel, camera, nullptr);
     onLevel->AddCamera(camera);
-    m_camera = camera;
-    PlaceViewCamera();
-}
-
-void Player::PlaceViewCamera()
-{
-    if (!m_camera || GetViewCamera())
-        return;
     if (g_game)
-        m_camera->view.SetViewport(0, 0, g_game->GetScreenWidth(), g_game->GetScreenHeight());
-    const Vec3 eye = position + Vec3 {0.0f, m_eyeHeight, 0.0f};
-    const Vec3 body = GetEulerAngles();
-    const Vec3 angles {m_viewPitch * kDegreesToRadians, body.y + m_viewYawOffset * kDegreesToRadians, 0.0f};
-    Vec3 ahead {0.0f, 0.0f, -1.0f};
-    ahead.RotateXYZ(angles);
-    m_camera->SetPosition(eye);
-    m_camera->SetRotationEuler(angles);
-    m_camera->UpdateTransform(nullptr);
-    m_camera->view.SetPosition(CameraView::kWorld, eye);
-    m_camera->view.FaceTowards(CameraView::kWorld, eye + ahead);
+        camera->view.SetViewport(0, 0, g_game->GetScreenWidth(), g_game->GetScreenHeight());
+    camera->SetPlayer(this);
+    m_camera = camera;
 }
 
 void Player::CreateRidingRaptor()
@@ -706,6 +688,10 @@ float Player::GetBaseJumpVelocity()
 {
     return m_baseJumpVelocity;
 }
+
+void Player::BeginView(PlayerViewCamera*) { }
+
+void Player::EndView(PlayerViewCamera*) { }
 
 void Player::OnWeaponChanged(int32_t, int32_t) { }
 

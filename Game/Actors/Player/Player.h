@@ -24,6 +24,7 @@
 #include "Engine/Core/Text/String.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Events/Causes/GameCauseId.h"
+#include "Game/Actors/Player/PlayerFlightState.h"
 #include "Game/Actors/Player/PlayerProperties.h"
 #include "Game/Actors/Player/PlayerSettings.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
@@ -37,6 +38,7 @@ class CameraView;
 class ControlBindings;
 class CScreenSprite;
 class FlightLockOnDisplay;
+class FollowCamera;
 class FullscreenEffect;
 class Hud;
 class Level;
@@ -293,6 +295,10 @@ public:
     virtual void LeaveWater(); // 96
     virtual int32_t GetPlayerType(); // 97
     virtual float GetBaseJumpVelocity(); // 98
+    // Around each pass of the player's view camera: empty here, the
+    // multiplayer player places its on-screen texts.
+    virtual void BeginView(PlayerViewCamera* camera);
+    virtual void EndView(PlayerViewCamera* camera);
 
     // ---- The list of players ----
     static Player* GetFirstPlayer() { return s_firstPlayer; }
@@ -313,6 +319,8 @@ public:
     uint32_t GetMovementFlags() const { return m_movementFlags; }
     void GetLookInput(float* x, float* y) const;
     PlayerSettings* GetWeaponState() { return &m_settings; }
+    // Seconds since the last input (the held weapons' idles read it).
+    float GetIdleTime() const { return m_idleTime; }
     // Degrees added to the view pitch, yaw offset and roll; 360 or more is
     // reduced below 360 (negative values are kept); a value that is not a
     // number gives 0.
@@ -429,6 +437,51 @@ public:
     void ResetState();
     void EnterDead();
     void CheckLevelExits();
+    // The pain sound of a damage amount: heavy from 30, medium from 10, else light.
+    static PlayerSound PainSoundFor(float amount);
+    // Whether a damage's inflicting particle is the player's own or its weapon's.
+    bool OwnsInflictor(const DamageInfo& damage);
+    void EnterDeadInFlight(FollowCamera* follow);
+    // The corpse where the player died, followed by the camera (the player
+    // itself when there is no corpse).
+    void MakeCorpse(FollowCamera* follow, bool swimming);
+
+    // ---- On foot (PlayerOnFoot.cpp) ----
+    // Turn and pitch from the look input.
+    void UpdateView(float dt);
+    void TurnByLook(float dt, float lookX);
+    void PitchByLook(float dt, float lookX, float lookY, float speed, float maxPitch, float maxYawOffset);
+    // The walking physics of every on-foot and raptor-riding state.
+    void UpdateGroundMovement(float dt);
+    // Weapon bob and footsteps while moving.
+    void UpdateHeadBob(float dt);
+    void PlayFootstep();
+    void PlayLandingSound();
+    // Starts a jump; 0 when it is refused.
+    int32_t Jump() override;
+    // Spheres 1 to 3 enabled (solid or not), sphere 4 off; nothing for a flyer.
+    void SetBodySpheresActive(bool solid);
+    // The held tech bow or sniper pistol looks through its zoom.
+    bool IsWeaponZoomed();
+    float TimeInState() const;
+    // The steered guided device hops unless it is hopping (PlayerDevices.cpp).
+    void HopGuidedDevice();
+    // The spring-look flag CheatFly keeps while it runs (-1: none kept).
+    int32_t m_cheatFlySpringLook = -1;
+
+    // ---- Walls, ceilings and ledges (PlayerClimbing.cpp) ----
+    // Accepts a climbable wall contact and, with snap, places the player
+    // against it; 1 when attached.
+    int32_t AttachToClimbWall(ContactRecord* contact, bool requireFacing, bool snap);
+    void UpdateClimbControl(float dt);
+    void UpdateHangClimbMovement(float dt);
+    // Holds the nearest ledge edge within 1 ahead, between the feet and 1
+    // above the eyes: its ends 0.5 to either side, current end 1; 0 for none.
+    int32_t GrabLedge();
+    void FaceLedge();
+    void UpdateLedgeView(float dt);
+    int32_t m_ledgeEndReached[2] = {0, 0};
+    float m_shimmyStep = 0.0f;
 
     // ---- Members the states, cameras, weapons and tests read ----
     Hud* GetHud() const { return m_hud; }
@@ -547,12 +600,15 @@ public:
     ActorRef m_turret;
     int32_t m_remote = 1;
     WeaponInventory m_inventory;
+    float m_idleTime = 0.0f;
     Vec3 m_viewKick {0.0f, 0.0f, 0.0f}; // pitch, yaw, roll (degrees)
     RidingRaptorAI* m_ridingRaptor = nullptr;
     CScreenSprite* m_reticles[2] = {nullptr, nullptr};
     float m_baseJumpVelocity = 0.0f;
     float m_pickupValues[2] = {0.0f, 0.0f};
     int32_t m_deathCameraSuppressed = 0;
+    // The flight update's state that the flight cameras read.
+    PlayerFlightState m_flight;
     BodySphere m_bodySpheres[4] = {
         {0.45f, {0.0f, 0.25f, 0.0f}, {0.0f, -0.5f, 0.0f}, -1},
         {0.5f, {0.0f, 0.8f, 0.0f}, {0.0f, 0.5f, 0.0f}, -1},
@@ -574,10 +630,8 @@ private:
     void UpdateHudVisibility();
     void UpdateFlightHud();
     void SetReticlesVisible(bool visible);
-    // The level start's view camera: an engine camera that the update puts
-    // at the eye, until the player's own view camera does that.
+    // The level start's view camera, in the level's camera list.
     void CreateViewCamera(Level* level);
-    void PlaceViewCamera();
     // Frees the rows and bindings an evaluation replaced, once it is over.
     void FreeReplacedControls();
 

@@ -195,7 +195,7 @@ void Player::OnSelectMeleeWeapon(float, float)
 {
     if (PlayerGame::FlightGame() || m_inventory.GetCurrentType() == 1)
         return;
-    if (m_inventory.CanSelect(1))
+    if (m_inventory.CanSelectType(1, 0))
         m_inventory.Select(1, 0);
 }
 

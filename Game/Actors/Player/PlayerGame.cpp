@@ -43,6 +43,18 @@ void SetCinemaEnded(bool ended)
         game->cinemaEnded = ended ? 1 : 0;
 }
 
+bool PlayerDied()
+{
+    KavanGame* game = TheGame();
+    return game && game->playerWord != 0;
+}
+
+void SetPlayerDied(bool died)
+{
+    if (KavanGame* game = TheGame())
+        game->playerWord = died ? 1 : 0;
+}
+
 bool FlightGame()
 {
     KavanGame* game = TheGame();

@@ -21,6 +21,9 @@ void SetCinemaEnded(bool ended);
 // Set while a player of type 3 flies.
 bool FlightGame();
 void SetFlightGame(bool flying);
+// Set when a single player dies.
+bool PlayerDied();
+void SetPlayerDied(bool died);
 bool PauseAllowed();
 void SetPauseAllowed(bool allowed);
 // The game's copies of the control layout and of the spring-look flag.

@@ -3,6 +3,7 @@
 // on foot, on ledges, in water, on devices, in flight and on the raptor get
 // their handlers from the code of those movements.
 #include "Game/Actors/Player/Player.h"
+#include "Game/Actors/Player/PlayerStateHandlers.h"
 
 namespace {
 
@@ -54,23 +55,27 @@ constexpr ModeTableRow Flight(int32_t id, const char* name)
 } // namespace
 
 const ModeTableRow Player::s_modeTable[] = {
-    Row(1, "Idle", &IdleEnter, nullptr, nullptr, 0x70000000),
-    Row(2, "IdleNoControl", nullptr, &DecayUpdate, nullptr, 0x20000000),
-    Row(3, "Run", nullptr, nullptr, nullptr, 0x50800000),
+    Row(1, "Idle", &IdleEnter, &PlayerStates::IdleUpdate, nullptr, 0x70000000),
+    Row(2, "IdleNoControl", &PlayerStates::NoControlEnter, &DecayUpdate, nullptr, 0x20000000),
+    Row(3, "Run", &PlayerStates::RunEnter, &PlayerStates::RunUpdate, nullptr, 0x50800000),
     Row(4, "Jump", &JumpEnter, &Player::JumpStateUpdate, nullptr, 0x48000000),
-    Row(5, "JumpBack", nullptr, nullptr, nullptr, 0x48000000),
-    Row(6, "Fall", nullptr, nullptr, nullptr, 0x48000000),
-    Row(7, "CheatFly", nullptr, nullptr, nullptr, 0x48000000),
-    Row(8, "Shoved", nullptr, nullptr, nullptr, 0x48000000),
-    Row(9, "LedgeHang", nullptr, nullptr, nullptr, 0x68000000),
-    Row(10, "LedgeShimmy", nullptr, nullptr, nullptr, 0x48000000),
+    Row(5, "JumpBack", &PlayerStates::NoControlEnter, &PlayerStates::JumpBackUpdate, nullptr, 0x48000000),
+    Row(6, "Fall", &PlayerStates::FallEnter, &PlayerStates::FallUpdate, &PlayerStates::FallExit, 0x48000000),
+    Row(7, "CheatFly", &PlayerStates::CheatFlyEnter, &PlayerStates::CheatFlyUpdate, &PlayerStates::CheatFlyExit,
+        0x48000000),
+    Row(8, "Shoved", &PlayerStates::NoControlEnter, &PlayerStates::ShovedUpdate, nullptr, 0x48000000),
+    Row(9, "LedgeHang", &PlayerStates::LedgeHangEnter, &PlayerStates::LedgeHangUpdate,
+        &PlayerStates::LedgeGravityExit, 0x68000000),
+    Row(10, "LedgeShimmy", &PlayerStates::LedgeShimmyEnter, &PlayerStates::LedgeShimmyUpdate,
+        &PlayerStates::LedgeShimmyExit, 0x48000000),
     // The riding states of the steracosaur have no handlers.
     Row(11, "Ride", nullptr, nullptr, nullptr, 0x40000000),
     Row(12, "RideSteracosaurIdle", nullptr, nullptr, nullptr, 0x60000000),
     Row(13, "RideSteracosaurMove", nullptr, nullptr, nullptr, 0x40000000),
     Row(14, "RideSteracosaurDash", nullptr, nullptr, nullptr, 0x40000000),
-    Row(15, "Climb", nullptr, nullptr, nullptr, 0x59000000),
-    Row(16, "HangClimb", nullptr, nullptr, nullptr, 0x48000000),
+    Row(15, "Climb", &PlayerStates::ClimbEnter, &PlayerStates::ClimbUpdate, &PlayerStates::ClimbExit, 0x59000000),
+    Row(16, "HangClimb", &PlayerStates::HangClimbEnter, &PlayerStates::HangClimbUpdate,
+        &PlayerStates::HangClimbExit, 0x48000000),
     Row(17, "WaterSurfaceIdle", nullptr, nullptr, nullptr, 0x4c000000),
     Row(18, "WaterSurfaceMove", nullptr, nullptr, nullptr, 0x4c000000),
     Row(19, "UnderwaterIdle", nullptr, nullptr, nullptr, 0x6a000000),

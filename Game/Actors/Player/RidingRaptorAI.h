@@ -8,8 +8,17 @@ class Player;
 
 class RidingRaptorAI : public GameActor {
 public:
-    // The raptor's own idle state, which the player's idle entry sets.
+    // The raptor's states, which the rider's states set.
     static constexpr int32_t kIdleState = 1;
+    static constexpr int32_t kIdleNoControlState = 2;
+    static constexpr int32_t kRunState = 3;
+    static constexpr int32_t kJumpState = 4;
+    static constexpr int32_t kFallState = 5;
+    static constexpr int32_t kTurnLeftState = 6;
+    static constexpr int32_t kTurnRightState = 7;
+    static constexpr int32_t kTurnLeftRunState = 8;
+    static constexpr int32_t kTurnRightRunState = 9;
+    static constexpr int32_t kBiteState = 10;
 
     static const ClassInfo s_classInfo;
 

@@ -19,3 +19,15 @@ void GuidedDeviceObject::TriggerUnlessGas() { }
 void GuidedDeviceObject::ToggleGas() { }
 
 void GuidedDeviceObject::CycleMode() { }
+
+Vec3 GuidedDeviceObject::GetViewPoint()
+{
+    return position;
+}
+
+Vec3 GuidedDeviceObject::GetViewTarget(GuidedDeviceObject* device, const Vec3& offset)
+{
+    Vec3 out;
+    device->LocalToWorldPointUnscaled(out, offset);
+    return out;
+}

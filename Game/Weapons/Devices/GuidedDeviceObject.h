@@ -22,7 +22,15 @@ public:
     // Modes 0, 1, 2, 3, then 0 again.
     virtual void CycleMode();
 
+    // ---- The player's view of it ----
+    // Where the view of the device stands: its position.
+    Vec3 GetViewPoint();
+    // The point the device looks at, the offset taken in its frame.
+    static Vec3 GetViewTarget(GuidedDeviceObject* device, const Vec3& offset);
+
     int32_t m_mode = 0;
+    // The vertical speed of its hop.
+    float m_jumpSpeed = 0.0f;
 };
 
 inline GuidedDeviceObject* AsGuidedDeviceObject(Actor* actor)

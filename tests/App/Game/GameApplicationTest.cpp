@@ -118,7 +118,8 @@ TEST_F(GameFixture, EachFrameTicksRendersAndEndsTheFrame)
     ASSERT_NE(lantern, nullptr);
     ASSERT_NE(lantern->health, nullptr);
     EXPECT_EQ(lantern->health->health, 20.0f);
-    EXPECT_EQ(app->FrameCounter(), 2u);
+    // The menu's frame in Start, the select's and the Meadow's.
+    EXPECT_EQ(app->FrameCounter(), 3u);
     // Two frames, and the loading screen's frames while the level loaded.
     EXPECT_GE(app->Engine().FrameCount(), engineFrames + 3);
     uint32_t loaded = app->Engine().FrameCount();
@@ -140,7 +141,7 @@ TEST_F(GameFixture, EachFrameTicksRendersAndEndsTheFrame)
     Frame(10);
     EXPECT_EQ(TextQueue::GetCount(), 0);
     EXPECT_GT(g_game->GetClock(), before) << "the game's clock runs with the frames";
-    EXPECT_EQ(app->FrameCounter(), 13u);
+    EXPECT_EQ(app->FrameCounter(), 14u);
     // The camera the engine holds for the next frame is the main camera.
     float engineNear = 0, engineFar = 0;
     app->Engine().GetCamera().GetClipPlanes(&engineNear, &engineFar);
@@ -178,7 +179,9 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
             if (h->Calls()[i].rfind(tag.first, 0) == 0)
                 seen.push_back(tag.second);
     std::vector<std::string> expected{"poll", "begin", "clear"};
-    for (int view = 0; view < 4 + 5 + 2 + 1; ++view)
+    // Three more for the player's HUD, whose health number is a text queued
+    // in the player's view of its level.
+    for (int view = 0; view < 4 + 5 + 2 + 1 + 3; ++view)
         expected.insert(expected.end(), {"camera viewport", "view", "projection"});
     expected.insert(expected.end(), {"end", "present"});
     EXPECT_EQ(seen, expected);
@@ -319,16 +322,18 @@ TEST_F(GameFixture, TheGamesTextsAreDrawnAsScreenTrianglesWithTheFontsTexture)
     TextDrawParams params;
     params.x = 10;
     params.y = 10;
-    params.length = 3;
+    params.length = 7;
     const Font* font = static_cast<Font*>(g_game->GetFontTable()->GetFont(1));
     ASSERT_NE(font, nullptr);
-    TextQueue::QueueText(font, "abc", params);
+    // Seven glyphs, a length no other text of the frame has (the player's
+    // HUD draws its three-digit health, the start panel its words).
+    TextQueue::QueueText(font, "abcdefg", params);
     WatchCalls();
     size_t from = h->Calls().size();
     Frame();
     int drawn = 0, textured = 0;
     for (size_t i = from; i < h->Calls().size(); ++i) {
-        drawn += h->Calls()[i] == "Device.DrawPrimitiveUP(4, 6, 28)"; // three glyphs, two triangles each
+        drawn += h->Calls()[i] == "Device.DrawPrimitiveUP(4, 14, 28)"; // seven glyphs, two triangles each
         textured += h->Calls()[i] == "Device.SetTexture(0, texture)";
     }
     EXPECT_EQ(drawn, 1);
@@ -656,8 +661,13 @@ TEST_F(GameFixture, AHeadlessRunStartsSwitchesLevelsAndEnds)
     HeadlessRun run(*h, 80, requests);
     run.Start();
     h->ClearStdout();
+    // The menu passed as unattended runs pass it.
+    PadScript passMenu;
+    ASSERT_TRUE(passMenu.LoadFile(dir / "Data/PadScripts/PassMenu.txt", nullptr));
+    InstallPadScript(&passMenu);
     ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
     EXPECT_EQ(app->Run(), 0);
+    InstallPadScript(nullptr);
     EXPECT_TRUE(run.Closing());
     EXPECT_EQ(app->FrameCounter(), 80u);
     std::vector<std::string> lines;
@@ -668,7 +678,7 @@ TEST_F(GameFixture, AHeadlessRunStartsSwitchesLevelsAndEnds)
             end = out.size();
         lines.push_back(out.substr(at, end - at));
     }
-    EXPECT_EQ(Count(lines, "Level Load Took."), 3) << "the front-end stub, the Meadow, the Grotto\n" << out;
+    EXPECT_EQ(Count(lines, "Level Load Took."), 3) << "the menu, the Meadow, the Grotto\n" << out;
     EXPECT_EQ(Count(lines, "Cannot"), 0) << out;
     EXPECT_EQ(g_game, nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "App/Game/AppResources.h"
 #include "App/Game/GameApplication.h"
+#include "App/Input/PadScript.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Platform/Win32/RegistryStore.h"
@@ -20,7 +21,7 @@ class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        h = &FreshRun();
+        h = &Backend();
         // A frame of the game is thousands of call lines: formatting and
         // keeping them would take most of a test's time (see WatchCalls).
         h->SetCallLog(false);
@@ -35,6 +36,8 @@ protected:
 
     void TearDown() override
     {
+        // Whatever script the test installed ends with it.
+        InstallPadScript(nullptr);
         if (app && app->Window())
             SendMessageA(app->Window(), WM_CLOSE, 0, 0);
         app.reset();
@@ -45,15 +48,30 @@ protected:
     }
 
     virtual void Customise() {}
+    // The platform of the run: headless, drawing nothing (a golden's fixture
+    // gives an egl one, which draws with OpenGL).
+    virtual Platform::HeadlessBackend& Backend() { return FreshRun(); }
 
     // Creates the window and takes the start-up messages: InitApp, the
-    // device, then the game's Init.
+    // device, then the game's Init. Unless `passMenu` was cleared (or the
+    // test installed a pad script of its own, which must pass the menu
+    // itself), the sample's one select (Data/PadScripts/PassMenu.txt) leaves
+    // the menu: Start runs the menu's first frame, the select comes on the
+    // next, and the Meadow runs from the one after, as it did when the first
+    // screen went on to it by itself.
     void Start()
     {
+        if (passMenu && !GetPadScript()) {
+            std::string error;
+            ASSERT_TRUE(m_passMenu.LoadFile(dir.Path() + "/Data/PadScripts/PassMenu.txt", &error)) << error;
+            InstallPadScript(&m_passMenu);
+        }
         ASSERT_TRUE(app->Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
         PumpMessages();
         ASSERT_NE(app->Device(), nullptr);
         ASSERT_NE(g_game, nullptr);
+        if (GetPadScript() == &m_passMenu)
+            Frame();
     }
 
     // One idle pass of the loop, a sixtieth of a second later.
@@ -62,6 +80,9 @@ protected:
         for (int i = 0; i < count; ++i) {
             h->AdvanceClock(16666667);
             ASSERT_EQ(app->RenderAndPresent(), S_OK);
+            // After the select, the pad is the devices' again.
+            if (GetPadScript() == &m_passMenu && app->FrameCounter() >= 2)
+                InstallPadScript(nullptr);
         }
     }
 
@@ -85,6 +106,8 @@ protected:
     void WatchCalls(bool on = true) { h->SetCallLog(on); }
 
     Platform::HeadlessBackend* h = nullptr;
+    bool passMenu = true;
+    PadScript m_passMenu;
     TestSupport::TempDir dir;
     std::unique_ptr<GameApplication> app;
 };

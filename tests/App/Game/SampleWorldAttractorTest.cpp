@@ -1,7 +1,7 @@
 // The sample world's camera attractor: the Meadow's data turns it on at the
-// start; once the level has a blended camera (the player's view cameras
-// bring theirs with the game's actors), turning it on pulls that camera up
-// to it.
+// start, before the player's view camera (a blended camera) is there;
+// turning it on again pulls that camera up to it, over the player's own
+// attractor.
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Identity/ClassInfo.h"
@@ -26,10 +26,8 @@ TEST_F(SampleWorld, TheMeadowsAttractorPullsABlendedCamera)
     EXPECT_TRUE(attractor->stateFlags & Actor::kStateAlwaysUpdate);
     EXPECT_EQ(attractor->GetCamera(), nullptr);
 
-    BlendedCamera* camera = new BlendedCamera();
-    camera->SetPosition(Vec3{0.0f, 2.0f, -10.0f});
-    Level::AddAndInitialiseActor(meadow, camera, nullptr);
-    meadow->AddCamera(camera);
+    BlendedCamera* camera = KindCast<BlendedCamera>(meadow->GetCamera(0));
+    ASSERT_NE(camera, nullptr) << "the player's view camera";
     attractor->TurnOn(); // as a script's "Turn on" would
     EXPECT_EQ(attractor->GetCamera(), camera);
     EXPECT_EQ(attractor->on, 1);

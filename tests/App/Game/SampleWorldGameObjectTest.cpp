@@ -51,7 +51,7 @@ TEST_F(SampleWorldGerman, AGermanInstallerGivesGermanTextsAndFrontEndItems)
     EXPECT_EQ(Game().FindHistoryFile("FrontEnd.hst")->GetValue(9), 2);
 }
 
-TEST_F(SampleWorld, TheFirstScreenIsAStubWithAMicThatGoesOnToTheMeadow)
+TEST_F(SampleWorld, TheFirstScreenHasAMicAndTheMeadowTheEnginesListener)
 {
     Start();
     Frame();

@@ -23,8 +23,12 @@ struct Shot {
 void TakeShot(const TestSupport::TempDir& dir, int frames, Shot* shot)
 {
     const std::string name = dir.Path() + "/frame" + std::to_string(frames);
+    // The menu is passed by one select as soon as it reads the pad.
+    const std::string program = KAVAN4_PROGRAM;
+    const std::string passMenu = program.substr(0, program.rfind('/')) + "/Data/PadScripts/PassMenu.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=" +
-                                std::to_string(frames) + " KAVAN4_SCREENSHOT='" + name + ".png' XDG_RUNTIME_DIR='" +
+                                std::to_string(frames) + " KAVAN4_PAD_SCRIPT='" + passMenu + "'" +
+                                " KAVAN4_SCREENSHOT='" + name + ".png' XDG_RUNTIME_DIR='" +
                                 dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM
                                 "' >'" + name + ".log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << name << ".log";
@@ -56,12 +60,12 @@ TEST(SampleWorldEgl, TheFigureAndTheFountainMoveASecondApart)
     Shot early, late;
     ASSERT_NO_FATAL_FAILURE(TakeShot(dir, 300, &early));
     ASSERT_NO_FATAL_FAILURE(TakeShot(dir, 360, &late));
-    // The fountain rises at the origin, in the middle of the picture; the
-    // figure stands 1.5 units to its side (right of it, as the camera faces
-    // -z), clear of the sparks. Both by the default camera of the Meadow.
+    // Seen from the player's start, south-west of it, the fountain rises
+    // left of the middle; the figure stands right of the middle, between
+    // the lanterns, clear of the sparks.
     const Box boxes[] = {
-        {"fountain", 280, 170, 352, 350, 200},
-        {"figure", 362, 195, 410, 305, 20},
+        {"fountain", 100, 100, 230, 320, 200},
+        {"figure", 245, 215, 300, 290, 20},
     };
     for (const Box& box : boxes)
         EXPECT_GE(Differing(early, late, box), box.least) << box.what;

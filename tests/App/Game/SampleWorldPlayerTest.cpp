@@ -8,6 +8,8 @@
 
 #include "App/Input/PadScript.h"
 #include "App/Input/PadState.h"
+#include "Game/Actors/Cameras/PlayerCameraAttractor.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Player/Player.h"
 #include "GameFixture.h"
 #include "Platform/Input/DInput8.h"
@@ -62,14 +64,39 @@ TEST_F(SampleWorld, ThePlayerStartsAtItsStart)
     EXPECT_EQ(marker->scale.x, 0.05f);
     EXPECT_EQ(meadow->GetCameraCount(), 1);
     EXPECT_EQ(meadow->GetCamera(0), player->GetCamera());
-    EXPECT_NEAR(player->GetCamera()->position.y, player->position.y + 1.3f, 1e-4f);
+}
+
+TEST_F(SampleWorld, ThePlayerSeesThroughItsOwnEyes)
+{
+    Start();
+    Level* meadow = nullptr;
+    Player* player = MeadowPlayer([this] { Frame(); }, &meadow);
+    ASSERT_NE(player, nullptr);
+    Frame(30);
+    // Camera 0 is the player's view camera, led by the on-foot attractor.
+    auto* camera = AsPlayerViewCamera(meadow->GetCamera(0));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetPlayer(), player);
+    EXPECT_NE(KindCast<PlayerCameraAttractor>(camera->GetPlayerAttractor()), nullptr);
+    // The eye: 0.2 below the eye height over the feet, 1.3 over the floor.
+    EXPECT_NEAR(camera->position.x, player->position.x, 1e-3f);
+    EXPECT_NEAR(camera->position.y, player->position.y + player->GetEyeHeight() - 0.2f, 1e-3f);
+    EXPECT_NEAR(camera->position.y, Tools::kMeadowFloorHeight + 1.3f, 0.05f);
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+    camera->view.GetClipPlanes(&nearPlane, &farPlane);
+    EXPECT_FLOAT_EQ(nearPlane, 0.04f);
+    EXPECT_FLOAT_EQ(farPlane, 5000.0f);
+    // It looks north (+z) with the player.
+    EXPECT_GT(camera->lookAt.z, camera->position.z + 50.0f);
 }
 
 TEST_F(SampleWorld, ThePadScriptReachesThePlayer)
 {
     PadScript script;
     Tools::PadScriptWriter w;
-    w.After("Meadow").Span(3, 5, {"kPadMoveForward"}, 0.5f, -0.25f).Span(6, 8, {"kPadJump"}).Span(9, 11, {"kPadDuck"});
+    // The menu's select, then the Meadow's frames.
+    w.Frame(1, {"kPadKeyConfirm"}).After("Meadow").Span(3, 5, {"kPadMoveForward"}, 0.5f, -0.25f).Span(6, 8, {"kPadJump"}).Span(9, 11, {"kPadDuck"});
     ASSERT_TRUE(script.Parse(w.Str(), nullptr));
     ScriptScope installed(&script);
     Start();

@@ -8,6 +8,7 @@
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/AI/Human/HumanAI.h"
 #include "Game/AI/Level/AIMarker.h"
+#include "Game/Shell/GameActorFactory.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Engine/Core/Text/TextCompare.h"
@@ -83,6 +84,41 @@ void Simulation::UpdateFollower(ActorPathFollower* follower, Actor* actor, float
     PathLinkServices::UpdateFollower(follower, actor, dt, offset);
 }
 
+void Simulation::PauseFollower(ActorPathFollower* follower)
+{
+    PathLinkServices::PauseFollower(follower);
+}
+
+void Simulation::ResumeFollower(ActorPathFollower* follower)
+{
+    PathLinkServices::ResumeFollower(follower);
+}
+
+int32_t Simulation::GetFollowerNode(const ActorPathFollower* follower, FollowerNode which)
+{
+    return PathLinkServices::GetFollowerNode(follower, which);
+}
+
+bool Simulation::FollowerNeedsAttaching(const ActorPathFollower* follower)
+{
+    return PathLinkServices::FollowerNeedsAttaching(follower);
+}
+
+void Simulation::SetFollowerNeedsAttaching(ActorPathFollower* follower, bool needs)
+{
+    PathLinkServices::SetFollowerNeedsAttaching(follower, needs);
+}
+
+void Simulation::SetFollowerTargetNode(ActorPathFollower* follower, int32_t node)
+{
+    PathLinkServices::SetFollowerTargetNode(follower, node);
+}
+
+int32_t Simulation::GetFollowerFirstNode(const ActorPathFollower* follower)
+{
+    return PathLinkServices::GetFollowerFirstNode(follower);
+}
+
 // ---- Game ----
 
 Actor* TestGame::CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile)
@@ -105,6 +141,11 @@ Actor* TestGame::CreateActor(Level* level, const char* name, const char* typeKey
         return new EnemyWeapon(name, typeKey, meshFile);
     if (is("AIMarker"))
         return new AIMarker(name, typeKey, meshFile);
+    // The animals through the game's own rows.
+    for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
+                            "GroupAnimalAI", "SwayingTreeAI", "StackManager", "Stackable"})
+        if (is(key))
+            return GameActorFactory::Find(key)->create(name, typeKey, meshFile);
     if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))
         return actor;
     return new GamePlainActor(name, typeKey, meshFile);

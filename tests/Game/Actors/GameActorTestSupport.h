@@ -35,6 +35,14 @@ public:
     void SetFollowerPath(ActorPathFollower* follower, Path* path) override;
     void AttachFollower(ActorPathFollower* follower, Actor* actor) override;
     void UpdateFollower(ActorPathFollower* follower, Actor* actor, float dt, const Vec3* offset) override;
+    // The rest of the follower's questions, answered by the real follower.
+    void PauseFollower(ActorPathFollower* follower) override;
+    void ResumeFollower(ActorPathFollower* follower) override;
+    int32_t GetFollowerNode(const ActorPathFollower* follower, FollowerNode which) override;
+    bool FollowerNeedsAttaching(const ActorPathFollower* follower) override;
+    void SetFollowerNeedsAttaching(ActorPathFollower* follower, bool needs) override;
+    void SetFollowerTargetNode(ActorPathFollower* follower, int32_t node) override;
+    int32_t GetFollowerFirstNode(const ActorPathFollower* follower) override;
 };
 
 // The game's classes by type key ("Actor", "EnemyAccessory", "KavanPickup",

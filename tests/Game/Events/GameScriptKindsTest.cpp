@@ -92,7 +92,7 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
         "FlashPlayerView", "FE:TI", "FE:VCC", "FE:SMP", "DM:T", "StartCinema", "EndCinema", "WaterFog",
         "LoadingScreen", "DM:GM", "XBOX:DASH", "FE:InGame", "Display message", "QuitSinglePlayer",
         "StartSinglePlayer", "ResetSinglePlayerHealth", "SurpressDeathcam", "FE:StartLoadedGame",
-        "FE:SaveWeaponState",
+        "FE:SaveWeaponState", "WarclubHitFront", "WarclubHitBack", "DecrementAmmo",
         "Change State", "SetPathFollowMode", "GotoObject", "SetAIMarker", "SetAlertLevel", "ShootObject",
         "SetFollowTarget", "MakeAISound", "EnemyAIFireWeapon", "EnemyAIDropWeapon", "EnemyAIPickUpWeapon",
         "EnemyAIWantsCover", "EnemyAIAlwaysRun", "EnemyAIAlwaysDetectPlayer", "EnemyAIInvul", "EnemyAIJabber",
@@ -102,12 +102,16 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
     for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
         if (!GameEventFactory::Table()[i].create)
             waiting.push_back(GameEventFactory::Table()[i].name);
+    // The device kinds are built.
+    const std::vector<std::string> devices = {"OpenCloseDoor", "LockUnlockDoor", "AlarmBoxSet",
+                                              "SetEnemyTurretType", "Turret", "StackMngr", "Teleport"};
     std::vector<std::string> expected;
     for (const NamedId& row : kEvents)
-        if (std::find(built.begin(), built.end(), row.name) == built.end())
+        if (std::find(built.begin(), built.end(), row.name) == built.end() &&
+            std::find(devices.begin(), devices.end(), row.name) == devices.end())
             expected.push_back(row.name);
     EXPECT_EQ(waiting, expected);
-    EXPECT_EQ(GameEventFactory::Create("StackMngr"), nullptr);
+    EXPECT_EQ(GameEventFactory::Create("Nuke"), nullptr);
     std::unique_ptr<Event> cinema(GameEventFactory::Create("StartCinema"));
     ASSERT_NE(cinema, nullptr);
     EXPECT_EQ(cinema->GetKindId(), 115);
@@ -142,7 +146,7 @@ TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetKindId(), 13);
     EXPECT_NE(dynamic_cast<GameDisplayMessageEvent*>(message.get()), nullptr);
-    EXPECT_EQ(game->CreateEvent("StackMngr"), nullptr) << "a game kind not built yet, unknown to the engine";
+    EXPECT_EQ(game->CreateEvent("Nuke"), nullptr) << "a game kind not built yet, unknown to the engine";
     EXPECT_EQ(game->CreateEvent("Nothing"), nullptr);
 }
 

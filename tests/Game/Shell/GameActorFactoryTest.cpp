@@ -100,6 +100,23 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // The player, the creatures and what they carry.
     for (const char* built : {"Player", "EnemyAI", "TestEnemyAI", "EnemyWeapon", "EnemyAccessory"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    // The devices and level actors.
+    for (const char* built :
+         {"DeviceAI", "BulletAI", "CoverObject", "LevelExitObject", "RCDevice", "GeneratorObject", "MPGeneratorObject",
+          "AlarmBox", "TurretObject", "AITarget", "AIMarker", "FallDeathRegion", "Door", "Sky", "Lock2D", "GameModeInfo"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    // The player's cinema camera and its corpse.
+    for (const char* built : {"CinemaCameraAttractor", "DeadPlayer"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    for (const char* weapons : {"Weapon Wheel", "WarClubObject", "SniperPistol", "DinoBite", "Shotgun", "SuperShotgun", "KavanPickup"})
+        expected.erase(std::find(expected.begin(), expected.end(), weapons));
+    // The multiplayer rules' actors.
+    for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    // The wildlife, the swaying tree and the piles.
+    for (const char* built : {"AnimalAI", "GroupAnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
+                              "FlyingIndigenousAI", "SwayingTreeAI", "StackManager", "Stackable"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
 
@@ -119,7 +136,7 @@ TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
 {
     Game1 g;
     Level level("test");
-    for (const char* key : {"Actor", "actor", "SpawnPoint", "FlagSpawnPoint", "MPGeneratorObject", "Misspelt", ""}) {
+    for (const char* key : {"Actor", "actor", "HumanAI", "Misspelt", ""}) {
         std::unique_ptr<Actor> actor(g.game->CreateActor(&level, "thing", key, nullptr));
         ASSERT_NE(actor, nullptr) << key;
         EXPECT_EQ(actor->GetClassInfo(), &GamePlainActor::s_classInfo) << key;

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Game/Actors/Player/Player.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/ParticleServices.h"
@@ -42,9 +43,16 @@ Actor* FlashPlayerViewEvent::Viewer(Actor* instigator, Actor* actor) const
 
 void FlashPlayerViewEvent::Execute(Actor* instigator, Actor* actor, Actor*)
 {
-    // Only a player's view flashes, bound to its view camera (the player's).
-    if (!Viewer(instigator, actor))
+    Actor* viewer = Viewer(instigator, actor);
+    Level* level = viewer ? viewer->level : nullptr;
+    if (!level)
         return;
+    // Bound to the player's view camera: only that view flashes.
+    Player* player = KindCast<Player>(viewer);
+    Camera* camera = player ? player->GetCamera() : nullptr;
+    const Vec3 origin = actor ? actor->position : viewer->position;
+    level->CreateScreenFlash(m_kind.red, m_kind.green, m_kind.blue, m_kind.alpha, m_kind.time, m_kind.fadeIn,
+                             m_kind.fadeOut, m_kind.radius, origin, camera);
 }
 
 void FlashPlayerViewEvent::ExecuteAtPoint(Particle* context)

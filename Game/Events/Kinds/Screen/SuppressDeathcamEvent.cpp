@@ -1,10 +1,10 @@
 #include "Game/Events/Kinds/Screen/SuppressDeathcamEvent.h"
 
+#include "Game/Actors/Player/Player.h"
 #include "Shared/World/Core/Actor/Actor.h"
 
 void SuppressDeathcamEvent::Execute(Actor*, Actor*, Actor* target)
 {
-    // The flag is the player's own.
-    if (!target || !(target->GetCategory() & Actor::kCategoryPlayer))
-        return;
+    if (Player* player = KindCast<Player>(target))
+        player->m_deathCameraSuppressed = 1;
 }

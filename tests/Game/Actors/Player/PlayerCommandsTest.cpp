@@ -15,6 +15,7 @@
 #include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
 #include "PlayerTestSupport.h"
+#include "../../Weapons/WeaponTestSupport.h"
 #include "Shared/World/Core/WorldTestSupport.h"
 
 using PlayerTest::ControlSetup;
@@ -38,6 +39,9 @@ public:
     void Fire() override { calls.push_back("Fire"); }
     void FireRelease() override { calls.push_back("FireRelease"); }
     void AltFire() override { calls.push_back("AltFire"); }
+    void GoExit() override { }
+    void GoEnter() override { }
+    void GoIdle() override { }
     std::vector<std::string> calls;
 };
 
@@ -259,26 +263,41 @@ TEST_F(PlayerCommands, FlightWeaponsWaitForTheirTimers)
 
 TEST_F(PlayerCommands, TheBowKeyAlternatesBetweenTheBowsItOwns)
 {
+    // Weapons of every type the keys reach (pistols standing in for the
+    // classes not built here); each switch's exit ends at once.
+    for (int32_t type : {1, 2, 3, 9})
+        WeaponTest::WriteWeaponFile(world, type, type == 1 ? "WarClubObject" : "SniperPistol");
     WeaponInventory& inventory = player->GetInventory();
-    inventory.GiveWeapon(2, 0, 10);
+    inventory.m_entries.clear();
+    WeaponTest::AddEntry(inventory, 1, 0);
+    auto settle = [&inventory] {
+        if (Weapon* weapon = inventory.GetWeaponActor(); weapon && std::string(weapon->GetModeName()) == "Exit")
+            weapon->OnAnimationEnd();
+    };
+    WeaponTest::AddEntry(inventory, 2, 10);
     player->OnSelectBowWeapon(0, 1);
+    settle();
     EXPECT_EQ(inventory.GetCurrentType(), 2);
     player->OnSelectBowWeapon(0, 1);
+    settle();
     EXPECT_EQ(inventory.GetCurrentType(), 2); // the only bow stays
-    inventory.GiveWeapon(3, 0, 10);
+    WeaponTest::AddEntry(inventory, 3, 10);
     const int expected[] = {3, 2, 3};
     for (int type : expected) {
         player->OnSelectBowWeapon(0, 1);
+        settle();
         EXPECT_EQ(inventory.GetCurrentType(), type);
     }
     // The other pairs; the club unless held; none of it in a flight game.
-    inventory.GiveWeapon(9, 0, 1);
+    WeaponTest::AddEntry(inventory, 9, 1);
     player->OnSelectThrownWeapon(0, 1);
+    settle();
     EXPECT_EQ(inventory.GetCurrentType(), 9);
     player->OnSelectHeavyWeapon(0, 1);
+    settle();
     EXPECT_EQ(inventory.GetCurrentType(), 9); // neither owned: nothing changes
-    inventory.GiveWeapon(1, 0, 0);
     player->OnSelectMeleeWeapon(0, 1);
+    settle();
     EXPECT_EQ(inventory.GetCurrentType(), 1);
     PlayerGame::SetFlightGame(true);
     player->OnSelectBowWeapon(0, 1);

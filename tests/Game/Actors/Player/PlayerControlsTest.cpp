@@ -229,7 +229,8 @@ TEST_F(PlayerControls, RowsWithoutButtonsRunEveryEvaluation)
         EXPECT_TRUE(Row(row).active && Row(row).changed) << row;
     // Rows 32 and 33 stepped the wheel back once and forward once.
     EXPECT_EQ(player->GetInventory().m_wheelSteps, 0);
-    EXPECT_EQ(player->GetInventory().m_wheelTimer, 0.2f);
+    // Set to 0.2 s, then counted down by the inventory's update of the frame.
+    EXPECT_FLOAT_EQ(player->GetInventory().m_wheelTimer, 0.2f - 1.0f / 60.0f);
     EXPECT_EQ(player->m_lookInput[Player::kLookUp], 0.7f);
     EXPECT_EQ(player->m_lookInput[Player::kLookRight], -0.4f);
     EXPECT_EQ(player->m_lookInput[Player::kLookDown], 0.0f);

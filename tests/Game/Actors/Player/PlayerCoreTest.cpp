@@ -16,6 +16,8 @@
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Weapons/Held/TechBow.h"
+#include "Game/Weapons/Held/WarClubObject.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "PlayerTestSupport.h"
@@ -216,7 +218,7 @@ TEST_F(PlayerCore, TheTypeDecidesMassRiderAndFlight)
     EXPECT_TRUE(PlayerGame::FlightGame());
     EXPECT_EQ(flyer->m_flightStallCheck, 1);
     EXPECT_EQ(flyer->collisionShapes, nullptr); // a flyer has no body spheres
-    EXPECT_EQ(flyer->GetHud()->GetDisplayFlags(), 3u);
+    EXPECT_EQ(flyer->GetHud()->GetDisplayFlags(), 0xbu); // flight, with health and ammunition
     // No ground probe for a flyer.
     flyer->SetPosition(Vec3 {5, 0.01f, 0});
     world.Step();
@@ -263,12 +265,14 @@ TEST_F(PlayerCore, TheCameraFollowsTheEyeAndWithoutOneTheMainViewServes)
     Start();
     player->SetPosition(Vec3 {2, 0.01f, 3});
     player->m_viewPitch = 10.0f;
-    world.Step();
+    for (int i = 0; i < 30; ++i)
+        world.Step();
+    // The view camera's on-foot attractor holds it 0.2 below the eye height.
     Camera* camera = player->GetCamera();
-    EXPECT_NEAR(camera->position.x, player->position.x, 1e-5f);
-    EXPECT_NEAR(camera->position.y, player->position.y + player->GetEyeHeight(), 1e-5f);
+    EXPECT_NEAR(camera->position.x, player->position.x, 1e-4f);
+    EXPECT_NEAR(camera->position.y, player->position.y + player->GetEyeHeight() - 0.2f, 1e-4f);
     EXPECT_EQ(player->GetView(), &camera->view);
-    EXPECT_NEAR(camera->GetEulerAngles().x, 10.0f * Player::kDegreesToRadians, 1e-6f);
+    EXPECT_NEAR(camera->GetEulerAngles().x, 10.0f * Player::kDegreesToRadians, 1e-4f);
     // After Destroy: no camera; the queries still answer.
     player->Destroy();
     EXPECT_EQ(player->GetCamera(), nullptr);
@@ -345,13 +349,13 @@ TEST_F(PlayerCore, ShovesImpulsesAndTheStandingStillTest)
 TEST_F(PlayerCore, ItsOwnParticlesAndItsClubsPassThroughIt)
 {
     Start();
-    Weapon club("club", nullptr, nullptr);
+    WarClubObject club("club", nullptr, nullptr);
     club.m_type = 1;
     club.SetOwner(player);
-    Weapon bow("bow", nullptr, nullptr);
+    TechBow bow("bow", nullptr, nullptr);
     bow.m_type = 2;
     bow.SetOwner(player);
-    Weapon othersClub("club", nullptr, nullptr);
+    WarClubObject othersClub("club", nullptr, nullptr);
     othersClub.m_type = 1;
     const struct {
         Actor* owner;

@@ -147,7 +147,10 @@ TEST_F(PlayerHelpersWorld, TheGroundProbeReadsFloorsAndRamps)
     EXPECT_LT(player->m_slopeDirection.x, 0.0f);
     EXPECT_LT(player->m_slopeDirection.y, 0.0f);
     EXPECT_GT(player->m_timeOnSlope, 0.0f);
-    // A jump on it is not turned into a fall.
+    // A jump on it is not turned into a fall (by the probe: the jump itself
+    // falls once it sinks, so it starts at rest here).
+    player->SetVelocity(Vec3 {0, 0, 0});
+    player->m_jumpDuration = 1.0f;
     player->SetMode0(Player::kJump);
     world.Step();
     EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kJump);
@@ -476,7 +479,8 @@ TEST_F(PlayerHelpersCollisions, TheMiddleSphereClimbsIntoAPlayersTurretOnly)
         EXPECT_EQ(player->OnCollision(&turret, &contact, &state), c.response) << c.turretType << " " << c.state;
         EXPECT_EQ(player->GetCurrentStateIdOrZero(), c.stateAfter);
         EXPECT_EQ(player->GetTurretInUse(), c.sphere == 2 ? &turret : nullptr);
-        EXPECT_EQ(player->GetHud()->GetDisplayFlags(), c.response == 0 ? 0x3u : 0x7u);
+        // The HUD keeps its health and ammunition bits.
+        EXPECT_EQ(player->GetHud()->GetDisplayFlags(), c.response == 0 ? 0xbu : 0xfu);
         player->m_turret.Clear();
     }
 }

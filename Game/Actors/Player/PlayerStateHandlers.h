@@ -1,0 +1,39 @@
+#pragma once
+// The enter, update and exit handlers of the player's movement states, each
+// a small function over the actor that the state table names. Their bodies
+// are in the file of their movement (PlayerOnFoot.cpp and the others).
+class Actor;
+
+namespace PlayerStates {
+
+// On foot.
+void IdleUpdate(Actor* actor, float dt);
+// IdleNoControl, JumpBack and Shoved: the body spheres on.
+void NoControlEnter(Actor* actor);
+void RunEnter(Actor* actor);
+void RunUpdate(Actor* actor, float dt);
+void JumpBackUpdate(Actor* actor, float dt);
+void FallEnter(Actor* actor);
+void FallUpdate(Actor* actor, float dt);
+void FallExit(Actor* actor);
+void CheatFlyEnter(Actor* actor);
+void CheatFlyUpdate(Actor* actor, float dt);
+void CheatFlyExit(Actor* actor);
+void ShovedUpdate(Actor* actor, float dt);
+
+// Walls, ceilings and ledges.
+void ClimbEnter(Actor* actor);
+void ClimbUpdate(Actor* actor, float dt);
+void ClimbExit(Actor* actor);
+void HangClimbEnter(Actor* actor);
+void HangClimbUpdate(Actor* actor, float dt);
+void HangClimbExit(Actor* actor);
+void LedgeHangEnter(Actor* actor);
+void LedgeHangUpdate(Actor* actor, float dt);
+// LedgeHang's exit: gravity back.
+void LedgeGravityExit(Actor* actor);
+void LedgeShimmyEnter(Actor* actor);
+void LedgeShimmyUpdate(Actor* actor, float dt);
+void LedgeShimmyExit(Actor* actor);
+
+} // namespace PlayerStates

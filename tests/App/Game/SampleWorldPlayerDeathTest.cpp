@@ -1,0 +1,73 @@
+// The player's death in the running game: the Meadow's hazard kills it, the
+// follow camera circles its corpse, and 3 s later the Meadow starts again
+// with a new player.
+#include <gtest/gtest.h>
+
+#include "App/Input/PadScript.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Game/Actors/Cameras/FollowCamera.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Player/DeadPlayer.h"
+#include "Game/Actors/Player/Player.h"
+#include "GameFixture.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "tools/SamplePlayerDeath.h"
+
+namespace {
+
+bool IsMeadow(const Level* level)
+{
+    return level && PadScript::NamesLevel("Meadow", level->GetName());
+}
+
+TEST_F(SampleWorld, ThePlayerDiesInTheHazardAndTheLevelStartsAgain)
+{
+    // Each frame a sixtieth of a second of the game's time.
+    CalibrateTimeStampClock();
+    Start();
+    for (int i = 0; i < 600 && !IsMeadow(g_game->GetTopLevel()); ++i)
+        Frame();
+    Level* meadow = g_game->GetTopLevel();
+    ASSERT_TRUE(IsMeadow(meadow));
+    Player* player = Player::FindFirstInLevel(meadow);
+    ASSERT_NE(player, nullptr);
+    Frame(10);
+    ASSERT_NE(meadow->FindActorByName("hazard"), nullptr);
+    // Into the hazard, south of the start.
+    player->SetPosition(Vec3{Tools::kMeadowHazardX, Tools::kMeadowFloorHeight + 0.2f, Tools::kMeadowHazardZ});
+    for (int i = 0; i < 10 && player->GetCurrentStateIdOrZero() != Player::kDead; ++i)
+        Frame();
+    ASSERT_EQ(player->GetCurrentStateIdOrZero(), Player::kDead);
+    EXPECT_LE(player->GetHealth(), 0.0f);
+    // The follow camera circles the corpse's hot point 1; the corpse dies.
+    PlayerViewCamera* camera = player->GetViewCamera();
+    ASSERT_NE(camera, nullptr);
+    FollowCamera* follow = AsFollowCamera(camera->GetOverrideAttractor());
+    ASSERT_NE(follow, nullptr);
+    DeadPlayer* corpse = AsDeadPlayer(follow->GetFollowed());
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_EQ(follow->GetHotPoint(), 1);
+    EXPECT_EQ(corpse->GetCameraLink(), follow);
+    ASSERT_NE(corpse->modeState, nullptr);
+    EXPECT_EQ(corpse->modeState->modeId, DeadPlayer::kDie);
+    Frame(60);
+    EXPECT_GT((camera->position - corpse->position).Length(), 1.0f) << "the camera stands off the body";
+    // 3 s after the death a new Meadow with a new player.
+    Level* next = meadow;
+    for (int i = 0; i < 1200 && next == meadow; ++i) {
+        Frame();
+        next = g_game->GetTopLevel();
+    }
+    for (int i = 0; i < 600 && !IsMeadow(g_game->GetTopLevel()); ++i)
+        Frame();
+    Frame(5);
+    Level* again = g_game->GetTopLevel();
+    ASSERT_TRUE(IsMeadow(again));
+    Player* fresh = Player::FindFirstInLevel(again);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetCurrentStateIdOrZero(), Player::kIdle);
+    EXPECT_EQ(fresh->GetHealth(), 100.0f);
+}
+
+} // namespace

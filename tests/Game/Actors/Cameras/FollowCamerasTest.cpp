@@ -1,0 +1,139 @@
+// The follow camera: its start beside the followed actor, the orbit and its
+// easing, the hot point, the pull-in ahead of an obstruction and the last
+// point kept once the actor goes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../Player/PlayerTestSupport.h"
+#include "Game/Actors/Cameras/FollowCamera.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/PhysicsBody.h"
+
+using PlayerTest::PlayerWorld;
+
+namespace {
+
+class FollowCameras : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = world.AddPlayer({0, 0.01f, 0});
+        camera = player->GetViewCamera();
+        target = new Actor("target", nullptr, nullptr);
+        Level::AddAndInitialiseActor(world.level, target, nullptr);
+        target->SetPosition(Vec3{0, 1, 0});
+    }
+    // A follow camera on the target, the view camera's override.
+    FollowCamera* Install(Actor* followed, int32_t hotPoint = -1)
+    {
+        auto* follow = new FollowCamera();
+        follow->Follow(followed, hotPoint);
+        camera->RemoveAttractors();
+        follow->SetCamera(camera);
+        camera->SetOverrideAttractor(follow);
+        Level::AddAndInitialiseActor(world.level, follow, nullptr);
+        return follow;
+    }
+
+    PlayerWorld world;
+    Player* player = nullptr;
+    PlayerViewCamera* camera = nullptr;
+    Actor* target = nullptr;
+};
+
+TEST_F(FollowCameras, ItStartsBehindTheActorAndCirclesItAtFifteenDegreesASecond)
+{
+    FollowCamera* follow = Install(target);
+    // The actor's +z is (0, 0, 1): 20 along it and 10 up.
+    EXPECT_NEAR(follow->position.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(follow->position.y, 11.0f, 1e-5f);
+    EXPECT_NEAR(follow->position.z, 20.0f, 1e-5f);
+    EXPECT_EQ(camera->GetPositionTargetCount(), 1u);
+    const float distance = std::sqrt(20.0f * 20.0f + 10.0f * 10.0f);
+    for (int i = 0; i < 600; ++i)
+        world.Step();
+    EXPECT_NEAR(follow->m_orbitRate, FollowCamera::kOrbitRate, 1e-6f);
+    EXPECT_NEAR(follow->m_wantedDistance, distance, 1e-3f);
+    EXPECT_NEAR((follow->position - target->position).Length(), distance, 1e-2f);
+    // The orbit keeps the height and turns about the vertical.
+    const Vec3 before = follow->position - target->position;
+    world.Step(0.5f);
+    const Vec3 after = follow->position - target->position;
+    const float turned = std::atan2(before.x, before.z) - std::atan2(after.x, after.z);
+    EXPECT_NEAR(std::fabs(std::remainder(turned, 6.2831853f)), 0.5f * FollowCamera::kOrbitRate, 2e-3f);
+    // The player's view camera looks at the followed point.
+    EXPECT_NEAR(camera->lookAt.y, 1.0f, 1e-3f);
+    EXPECT_EQ(camera->GetPlayerAttractor(), nullptr) << "no player attractor under an override";
+}
+
+TEST_F(FollowCameras, WithoutAPositiveTimeItOnlyFeedsItsPosition)
+{
+    FollowCamera* follow = Install(target);
+    for (int i = 0; i < 5; ++i)
+        world.Step(0.0f);
+    EXPECT_EQ(follow->m_orbitRate, 0.0f);
+    EXPECT_EQ(follow->m_started, 0);
+    EXPECT_NEAR(follow->position.z, 20.0f, 1e-5f);
+}
+
+TEST_F(FollowCameras, AnObstructionAheadPullsItInNoCloserThanThreeQuarters)
+{
+    FollowCamera* follow = Install(target);
+    world.Step();
+    for (int i = 0; i < 300; ++i)
+        world.Step();
+    // A wall the orbit is about to pass behind: between the target and the
+    // points 0.1 to 0.5 s ahead, 3 from the target.
+    camera->collisionShapes = new CollisionShapeList();
+    camera->collisionShapes->AddSphere(0.25f);
+    camera->SetCollidable(true);
+    auto* wall = new Actor("wall", nullptr, nullptr);
+    wall->collisionShapes = new CollisionShapeList();
+    wall->collisionShapes->AddSphere(2.0f);
+    wall->UpdateBoundingRadius();
+    wall->category = 2;
+    wall->stateFlags |= Actor::kStateCollides;
+    wall->GetPhysicsBody()->SetMass(1e30f);
+    Level::AddAndInitialiseActor(world.level, wall, nullptr);
+    Vec3 ahead = CameraAttractorBase::RotateAboutY(follow->position, target->position, follow->m_orbitRate * 0.5f)
+        - target->position;
+    ahead.SetLength(5.0f);
+    wall->SetPosition(target->position + ahead);
+    // It pulls in before it passes the wall and eases out again after.
+    const float start = follow->m_distance;
+    float closest = start;
+    for (int i = 0; i < 240; ++i) {
+        world.Step();
+        EXPECT_GE(follow->m_distance, FollowCamera::kClosest);
+        closest = std::fmin(closest, follow->m_distance);
+    }
+    EXPECT_LT(closest, 5.0f);
+    EXPECT_GT(follow->m_distance, closest);
+}
+
+TEST_F(FollowCameras, ItFollowsAHotPointAndKeepsTheLastPointOnceTheActorGoes)
+{
+    FollowCamera* follow = Install(target, 0); // no hot points: the identity, the origin
+    for (int i = 0; i < 10; ++i)
+        world.Step();
+    EXPECT_NEAR(follow->m_targetPoint.y, 0.0f, 1e-5f);
+    follow->Follow(target, -1);
+    world.Step();
+    EXPECT_NEAR(follow->m_targetPoint.y, 1.0f, 1e-5f);
+    target->SetPosition(Vec3{4, 2, 0});
+    world.Step();
+    const Vec3 last = follow->m_targetPoint;
+    EXPECT_NEAR(last.x, 4.0f, 1e-5f);
+    world.level->RemoveActor(target);
+    delete target;
+    target = nullptr;
+    for (int i = 0; i < 10; ++i)
+        world.Step();
+    EXPECT_EQ(follow->GetFollowed(), nullptr);
+    EXPECT_EQ(follow->m_targetPoint.x, last.x);
+    EXPECT_EQ(follow->m_targetPoint.y, last.y);
+}
+
+} // namespace

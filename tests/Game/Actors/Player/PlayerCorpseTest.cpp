@@ -1,0 +1,100 @@
+// The player's corpse: the implosion's path and shape, the tilt to the
+// ground, the single player's corpse that stays, and its camera link.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Game/Actors/Cameras/FollowCamera.h"
+#include "Game/Actors/Player/DeadPlayer.h"
+#include "PlayerTestSupport.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
+
+using PlayerTest::PlayerWorld;
+
+namespace {
+
+class PlayerCorpse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        corpse = new DeadPlayer("corpse", "DeadPlayer", nullptr);
+        Level::AddAndInitialiseActor(world.level, corpse, nullptr);
+        corpse->TurnOn();
+    }
+
+    PlayerWorld world;
+    DeadPlayer* corpse = nullptr;
+};
+
+TEST_F(PlayerCorpse, TheImplosionStretchesTheBodyAndPullsItToThePoint)
+{
+    corpse->SetPosition(Vec3{10, 0, 0});
+    corpse->m_implosionCentre = Vec3{0, 0, 0};
+    corpse->SetMode0(DeadPlayer::kImplodingDeath);
+    EXPECT_NEAR(corpse->GetEulerAngles().x, -1.0471976f, 1e-5f);
+    EXPECT_EQ(corpse->m_implosionCentre.y, 2.0f) << "raised by 2";
+    struct Case {
+        float t;
+        float scaleY;
+        float scaleX;
+        float along; // of the way to the centre
+    };
+    const Case cases[] = {{2.0f, 3.0f, 1.0f - 2.0f / 9.0f, 4.0f / 20.25f}, {3.0f, 3.0f, 1.0f - 3.0f / 9.0f, 9.0f / 20.25f},
+        {4.5f, 0.5f, 0.5f, 1.0f}};
+    for (const Case& c : cases) {
+        corpse->modeState->timeInMode = c.t;
+        corpse->UpdateImplosion(0.0f);
+        EXPECT_NEAR(corpse->scale.y, c.scaleY, 1e-4f) << c.t;
+        EXPECT_NEAR(corpse->scale.x, c.scaleX, 1e-4f) << c.t;
+        EXPECT_NEAR(corpse->position.x, 10.0f * (1.0f - c.along), 1e-4f) << c.t;
+        EXPECT_NEAR(corpse->position.y, 2.0f * c.along, 1e-4f) << c.t;
+    }
+    EXPECT_TRUE(corpse->on) << "still on at 4.5 s";
+    corpse->modeState->timeInMode = 4.6f;
+    corpse->UpdateImplosion(0.0f);
+    EXPECT_FALSE(corpse->on) << "turned off past 4.5 s";
+}
+
+TEST_F(PlayerCorpse, ItNeverTiltsMoreThanFifteenDegreesAndRightsItselfOffTheGround)
+{
+    corpse->SetRotationEuler(Vec3{0.5f, 0.0f, -0.5f});
+    for (int i = 0; i < 5; ++i) {
+        corpse->Update(1.0f / 60.0f);
+        EXPECT_LE(std::fabs(corpse->GetEulerAngles().x), DeadPlayer::kMaxTilt + 1e-6f);
+        EXPECT_LE(std::fabs(corpse->GetEulerAngles().z), DeadPlayer::kMaxTilt + 1e-6f);
+    }
+    // Without a ground contact the targets are 0: it stays where the clamp put it.
+    EXPECT_NEAR(corpse->GetEulerAngles().x, DeadPlayer::kMaxTilt, 1e-5f);
+}
+
+TEST_F(PlayerCorpse, ASinglePlayersCorpseStaysAfterItsWait)
+{
+    auto* follow = new FollowCamera();
+    Level::AddAndInitialiseActor(world.level, follow, nullptr);
+    follow->Follow(corpse, 1);
+    corpse->SetCameraLink(follow);
+    EXPECT_EQ(corpse->GetCameraLink(), follow);
+    corpse->SetMode0(DeadPlayer::kDie);
+    corpse->OnAnimationEnd();
+    EXPECT_EQ(corpse->m_countdown.duration, DeadPlayer::kAnimationWait);
+    for (int i = 0; i < 300; ++i)
+        corpse->Update(1.0f / 60.0f);
+    EXPECT_EQ(corpse->modeState->modeId, DeadPlayer::kDie) << "no decomposing in single player";
+    EXPECT_TRUE(corpse->on);
+    EXPECT_EQ(follow->GetFollowed(), corpse);
+    // Turned off, it lets its camera go; the camera keeps circling the last point.
+    corpse->TurnOff();
+    EXPECT_EQ(follow->GetFollowed(), nullptr);
+    EXPECT_EQ(follow->GetHotPoint(), -1);
+    EXPECT_FALSE(corpse->IsVisible());
+}
+
+TEST_F(PlayerCorpse, WithoutOption4NoPartIsRemoved)
+{
+    // No options file: option 4 is off; nothing is spawned or hidden.
+    for (int32_t part : {0, 1, 2, 3, 4, 5, 6, -1})
+        corpse->RemoveBodyPart(part);
+    EXPECT_TRUE(corpse->attachedEffects.IsEmpty());
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+// The held weapon's base: its fields and set-up from the type record, its
+// place in the owner's view, holstering, the weapon's half of a switch,
+// ammunition spending and the auto-aim cone with its ray.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/Actors/Player/Player.h"
+#include "Shared/System/CameraView.h"
+#include "Game/Shell/Hud/Hud.h"
+#include "Game/Weapons/Base/Weapon.h"
+#include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Game/Weapons/Types/WeaponTypeRecord.h"
+#include "../WeaponTestSupport.h"
+
+using PlayerTest::PlayerWorld;
+
+namespace {
+
+// A weapon that notes its state calls.
+class TestWeapon : public Weapon {
+public:
+    explicit TestWeapon(int32_t type = kWeaponSniperPistol)
+        : Weapon("Weapon", nullptr, nullptr)
+    {
+        SetWeaponType(type);
+    }
+    void GoExit() override { calls.push_back("Exit"); }
+    void GoEnter() override { calls.push_back("Enter"); }
+    void GoIdle() override { calls.push_back("Idle"); }
+    std::vector<std::string> calls;
+};
+
+class WeaponBase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = world.AddPlayer({0, 0, 0});
+        player->GetInventory().m_entries.clear();
+    }
+    TestWeapon* Held(int32_t type = kWeaponSniperPistol)
+    {
+        auto* weapon = new TestWeapon(type);
+        weapon->SetOwner(player);
+        Level::AddAndInitialiseActor(world.level, weapon, nullptr);
+        player->GetInventory().SetWeaponActor(weapon);
+        return weapon;
+    }
+
+    WeaponTest::FilledRecords records;
+    PlayerWorld world;
+    Player* player = nullptr;
+};
+
+TEST_F(WeaponBase, ConstructionAndSetUpTakeTheModesSection)
+{
+    WeaponTypeSection& section = WeaponTypeRecord::Get(kWeaponSniperPistol).sections[1];
+    section.positionX = 0.25f;
+    section.positionY = -0.5f;
+    section.positionZ = 1.5f;
+    section.scale = 2.0f;
+    TestWeapon weapon;
+    EXPECT_EQ(weapon.m_offset.y, 0.5f);
+    EXPECT_FALSE(weapon.IsCollidable());
+    EXPECT_TRUE(weapon.IsVisible());
+    EXPECT_EQ(weapon.drawLayer, Weapon::kDrawLayer);
+    EXPECT_EQ(weapon.IsReady(), 1);
+    EXPECT_NE(AsWeapon(&weapon), nullptr);
+    GamePlainActor plain("a", "Actor", nullptr);
+    EXPECT_EQ(AsWeapon(&plain), nullptr);
+
+    weapon.m_mode = 1;
+    weapon.OnPropertiesRead();
+    EXPECT_EQ(weapon.calls, std::vector<std::string> {"Enter"});
+    EXPECT_EQ(weapon.m_offset.x, 0.25f);
+    EXPECT_EQ(weapon.m_offset.z, 1.5f);
+    EXPECT_EQ(weapon.scale.x, 2.0f);
+    EXPECT_EQ(weapon.updateOrder, Weapon::kUpdateOrder);
+    EXPECT_STREQ(weapon.GetShotName(), "Undefined");
+    EXPECT_EQ(weapon.m_muzzleHotPoint, -1);
+    weapon.SetOwner(player);
+    EXPECT_EQ(weapon.GetRootParent(), player);
+}
+
+TEST_F(WeaponBase, TheClassWritesItsTypeIntoItsRecordUntilTheRecordsAreLoaded)
+{
+    WeaponTypeRecord::ResetAll();
+    TestWeapon first(kWeaponShotgun);
+    EXPECT_EQ(WeaponTypeRecord::Get(kWeaponShotgun).weapon, kWeaponShotgun);
+    WeaponTypeRecord::Get(kWeaponShotgun).weapon = 0;
+    WeaponTypeRecord::SetRecordsLoaded(true);
+    TestWeapon second(kWeaponShotgun);
+    EXPECT_EQ(WeaponTypeRecord::Get(kWeaponShotgun).weapon, 0);
+}
+
+TEST_F(WeaponBase, HolsterAndUnholster)
+{
+    TestWeapon* weapon = Held();
+    weapon->calls.clear();
+    weapon->Unholster(); // ready, not holstering: nothing
+    weapon->Holster();
+    weapon->Holster(); // under way: once
+    EXPECT_EQ(weapon->calls, std::vector<std::string> {"Exit"});
+    weapon->OnExitDone(); // after a holster: idle, unready, not destroyed
+    EXPECT_EQ(weapon->calls.back(), "Idle");
+    EXPECT_EQ(weapon->IsReady(), 0);
+    EXPECT_FALSE(weapon->CanFire());
+    EXPECT_TRUE(weapon->IsAlive());
+    weapon->Unholster();
+    EXPECT_EQ(weapon->calls.back(), "Enter");
+    EXPECT_EQ(weapon->IsReady(), 1);
+    EXPECT_EQ(weapon->m_holstering, 0);
+}
+
+TEST_F(WeaponBase, AnExitWithoutHolsterEndsTheSwitch)
+{
+    WeaponInventory& inventory = player->GetInventory();
+    WeaponTest::AddEntry(inventory, kWeaponWarClub, 0);
+    WeaponTest::AddEntry(inventory, kWeaponSniperPistol, 10);
+    WeaponTest::WriteWeaponFile(world, kWeaponSniperPistol, "SniperPistol");
+    TestWeapon* club = Held(kWeaponWarClub);
+    EXPECT_EQ(inventory.SelectIndex(1), 1);
+    EXPECT_EQ(club->calls.back(), "Exit");
+    EXPECT_EQ(inventory.GetCurrentIndex(), 0) << "the old weapon is held until its exit ends";
+    club->OnExitDone();
+    EXPECT_FALSE(club->IsAlive());
+    EXPECT_EQ(inventory.GetCurrentIndex(), 1);
+    ASSERT_NE(inventory.GetWeaponActor(), nullptr);
+    EXPECT_EQ(inventory.GetWeaponActor()->GetType(), kWeaponSniperPistol);
+    EXPECT_EQ(inventory.GetWeaponActor()->GetOwner(), player);
+
+    // Without an owner the weapon only goes.
+    TestWeapon loose;
+    loose.OnExitDone();
+    EXPECT_FALSE(loose.IsAlive());
+}
+
+TEST_F(WeaponBase, UseAmmoSpendsTheModesCostThroughTheInventory)
+{
+    WeaponInventory& inventory = player->GetInventory();
+    WeaponTest::AddEntry(inventory, kWeaponSniperPistol, 10);
+    TestWeapon* weapon = Held();
+    weapon->UseAmmo(-1);
+    EXPECT_EQ(inventory.GetAmmo(kWeaponSniperPistol, 0), 9);
+    weapon->UseAmmo(3);
+    EXPECT_EQ(inventory.GetAmmo(kWeaponSniperPistol, 0), 6);
+    WeaponTypeRecord::Get(kWeaponSniperPistol).sections[0].ammoUsedPerShot = 0;
+    weapon->UseAmmo(-1);
+    EXPECT_EQ(inventory.GetAmmo(kWeaponSniperPistol, 0), 6) << "a cost of 0 spends nothing";
+    weapon->m_mode = 1; // not owned: nothing changes
+    weapon->UseAmmo(5);
+    EXPECT_EQ(inventory.GetAmmo(kWeaponSniperPistol, 0), 6);
+    weapon->m_mode = 0;
+    EXPECT_TRUE(weapon->CanFire());
+    inventory.m_entries[0].ammo[0] = 0;
+    WeaponTypeRecord::Get(kWeaponSniperPistol).sections[0].ammoUsedPerShot = 1;
+    EXPECT_FALSE(weapon->CanFire());
+}
+
+TEST_F(WeaponBase, TheWeaponHangsInTheOwnersViewOnlyWhileTheOwnerLives)
+{
+    TestWeapon* weapon = Held();
+    world.Step();
+    CameraView* view = player->GetView();
+    Matrix eye;
+    view->GetCameraToWorld(&eye);
+    EXPECT_NEAR(weapon->position.x, eye.m[3][0], 1e-4f);
+    EXPECT_NEAR(weapon->position.y, eye.m[3][1], 1e-4f);
+    EXPECT_NEAR(weapon->position.z, eye.m[3][2], 1e-4f);
+    EXPECT_EQ(weapon->m_lastDt, 1.0f / 60.0f);
+
+    // A dead owner, a cinema or no owner: nothing moves.
+    weapon->SetPosition(Vec3 {5, 5, 5});
+    player->SetHealth(0.0f, false, false);
+    weapon->Update(0.1f);
+    EXPECT_EQ(weapon->position.x, 5.0f);
+    weapon->SetOwner(nullptr);
+    weapon->Update(0.1f);
+    EXPECT_EQ(weapon->position.x, 5.0f);
+    EXPECT_EQ(weapon->m_lastDt, 1.0f / 60.0f);
+}
+
+// ---- Auto-aim ----
+
+class WeaponAutoAim : public WeaponBase {
+protected:
+    void SetUp() override
+    {
+        WeaponBase::SetUp();
+        player->Properties().easyAimRadius = 10.0f;
+        weapon = Held();
+        weapon->m_autoAim = 1;
+        weapon->SetPosition(Vec3 {0, 1, 0});
+        weapon->MarkTransformDirty();
+    }
+    // A creature of the AI type at the point, with a sphere the ray meets.
+    EnemyAI* Creature(const Vec3& at, int32_t aiType = 1)
+    {
+        auto* creature = new EnemyAI("creature", "EnemyAI", nullptr);
+        creature->SetMaxHealth(50.0f);
+        creature->SetHealth(50.0f, false, false);
+        creature->category |= 0x20;
+        creature->collideMask |= 2;
+        creature->SetBoundingRadius(0.5f, true);
+        creature->stateFlags |= Actor::kStateCollides;
+        creature->SetKavanAIType(aiType);
+        Level::AddAndInitialiseActor(world.level, creature, nullptr);
+        creature->SetPosition(at);
+        return creature;
+    }
+    TestWeapon* weapon = nullptr;
+};
+
+TEST_F(WeaponAutoAim, TheNearestCandidateInTheConeThatTheRayReachesIsTheTarget)
+{
+    EnemyAI* far = Creature({0, 1, 12});
+    EnemyAI* near = Creature({0.3f, 1, 8});
+    weapon->UpdateAutoAim();
+    EXPECT_EQ(weapon->GetAimTarget(), near);
+    // Equal distances: the first met in the game-actor list (the newest first).
+    near->SetPosition(Vec3 {0, 1, 12});
+    far->SetPosition(Vec3 {0, 1, 12});
+    weapon->UpdateAutoAim();
+    EXPECT_EQ(weapon->GetAimTarget(), GameActor::FindFirstInLevel(world.level) == near ? near : far);
+}
+
+TEST_F(WeaponAutoAim, CandidatesOutsideTheConeOrOfOtherKindsAreSkipped)
+{
+    struct Case {
+        Vec3 at;
+        int32_t aiType;
+        bool taken;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 1, 10}, 1, true, "hostile ahead"},
+        {{0, 1, 10}, 4, true, "type 4"},
+        {{0, 1, 10}, 5, true, "type 5"},
+        {{0, 1, 10}, 2, false, "type 2"},
+        {{0, 1, 10}, 3, false, "type 3"},
+        {{0, 1, 10}, 6, false, "type 6"},
+        {{10, 1, 10}, 1, false, "45 degrees aside"},
+        {{0, 1, -10}, 1, false, "behind"},
+    };
+    for (const Case& c : cases) {
+        EnemyAI* creature = Creature(c.at, c.aiType);
+        weapon->UpdateAutoAim();
+        EXPECT_EQ(weapon->GetAimTarget() == creature, c.taken) << c.what;
+        creature->SetHealth(0.0f, false, false);
+        weapon->UpdateAutoAim();
+        EXPECT_EQ(weapon->GetAimTarget(), nullptr) << c.what << ", dead";
+    }
+    // Exactly on the cone's edge: not taken.
+    EnemyAI* edge = Creature({0, 1, 10});
+    weapon->UpdateAutoAim();
+    ASSERT_EQ(weapon->GetAimTarget(), edge);
+    const float yawError = std::fabs(weapon->m_aimCorrection.y) * 57.295776f;
+    const float pitchError = std::fabs(weapon->m_aimCorrection.x) * 57.295776f;
+    player->Properties().easyAimRadius = std::fmax(yawError, pitchError);
+    weapon->UpdateAutoAim();
+    EXPECT_EQ(weapon->GetAimTarget(), nullptr);
+}
+
+TEST_F(WeaponAutoAim, ACandidateBehindSomethingElseIsDropped)
+{
+    Creature({0, 1, 10});
+    auto* wall = new GamePlainActor("wall", "Actor", nullptr);
+    wall->category |= 0x2;
+    wall->SetBoundingRadius(1.0f, true);
+    wall->stateFlags |= Actor::kStateCollides;
+    Level::AddAndInitialiseActor(world.level, wall, nullptr);
+    wall->SetPosition(Vec3 {0, 1, 5});
+    weapon->UpdateAutoAim();
+    EXPECT_EQ(weapon->GetAimTarget(), nullptr);
+}
+
+TEST_F(WeaponAutoAim, ShotsOfTheShotNameBendOnlyWithATargetAndTheOption)
+{
+    Creature({1, 1, 10});
+    weapon->SetShotName("PistolBullet");
+    weapon->UpdateAutoAim();
+    ASSERT_NE(weapon->GetAimTarget(), nullptr);
+    const Vec3 correction = weapon->m_aimCorrection;
+    weapon->m_aimRollFromPitch = 1;
+    weapon->m_aimPitchScale = 0.5f;
+    weapon->AdjustAim(nullptr, "pistolbullet");
+    EXPECT_EQ(weapon->m_aimCorrection.z, correction.x) << "the roll takes the pitch";
+    EXPECT_EQ(weapon->m_aimCorrection.x, correction.x * 0.5f);
+    const Vec3 before = weapon->m_aimCorrection;
+    weapon->AdjustAim(nullptr, "Arrow"); // another effect: untouched
+    EXPECT_EQ(weapon->m_aimCorrection.x, before.x);
+    weapon->m_autoAim = 0;
+    weapon->UpdateAutoAim();
+    ASSERT_NE(player->GetHud(), nullptr);
+    EXPECT_TRUE(player->GetHud()->GetDisplayMask() & Hud::kCrosshairAllowed);
+    weapon->AdjustAim(nullptr, "PistolBullet");
+    EXPECT_EQ(weapon->m_aimCorrection.x, before.x);
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// The weapon inventory: ammunition limits, shared and arrow ammunition, the
+// cheats, ownership of modes, what may be chosen and fired (also under
+// water), the two-phase switch, the stepped choice and the placed mines.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game/Actors/Player/Player.h"
+#include "Game/Weapons/Base/Weapon.h"
+#include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Base/WeaponWheelDisplay.h"
+#include "Game/Weapons/Devices/SpikedMineObject.h"
+#include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Game/Weapons/Types/WeaponTypeRecord.h"
+#include "../WeaponTestSupport.h"
+
+using PlayerTest::PlayerWorld;
+using WeaponTest::AddEntry;
+using Inventory = ::WeaponInventory;
+
+namespace {
+
+// A player that notes the weapon changes it is told of.
+class NotedPlayer : public Player {
+public:
+    NotedPlayer(const char* name, const char* typeKey, const char* meshFile)
+        : Player(name, typeKey, meshFile, 0, 0)
+    {
+    }
+    void OnWeaponChanged(int32_t oldType, int32_t newType) override { changes.push_back({oldType, newType}); }
+    std::vector<std::pair<int32_t, int32_t>> changes;
+};
+
+// A mine that notes that it went off.
+class NotedMine : public SpikedMineObject {
+public:
+    NotedMine()
+        : SpikedMineObject("mine", nullptr, nullptr)
+    {
+    }
+};
+
+class WeaponInventory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = world.AddPlayer<NotedPlayer>({0, 0, 0});
+        inventory = &player->GetInventory();
+        inventory->m_entries.clear();
+        inventory->m_current = 0;
+    }
+    // Entries of these types, each enabled with the ammunition.
+    void Give(const std::vector<std::pair<int32_t, int32_t>>& typesAndAmmo)
+    {
+        for (const auto& [type, ammo] : typesAndAmmo)
+            AddEntry(*inventory, type, ammo);
+    }
+    Weapon* Held() const { return inventory->GetWeaponActor(); }
+    // Weapon files for the types (pistols but for the club).
+    void WriteFiles(const std::vector<int32_t>& types)
+    {
+        for (int32_t type : types)
+            WeaponTest::WriteWeaponFile(world, type, type == kWeaponWarClub ? "WarClubObject" : "SniperPistol");
+    }
+    // The held weapon's exit played to its end.
+    void EndExit()
+    {
+        if (Weapon* weapon = Held(); weapon && std::string(weapon->GetModeName()) == "Exit")
+            weapon->OnAnimationEnd();
+    }
+
+    WeaponTest::FilledRecords records;
+    PlayerWorld world;
+    NotedPlayer* player = nullptr;
+    Inventory* inventory = nullptr;
+};
+
+
+TEST_F(WeaponInventory, SetAmmoKeepsEachModeWithinItsLimit)
+{
+    Give({{kWeaponMiniGun, 0}});
+    inventory->m_entries[0].owned[1] = 1;
+    struct Case {
+        int32_t value, mode, stored;
+    };
+    for (const Case& c : {Case {60, 0, 60}, Case {250, 1, 200}, Case {-5, 0, 0}, Case {101, 0, 100}}) {
+        EXPECT_EQ(inventory->SetAmmo(c.value, kWeaponMiniGun, c.mode), 1);
+        EXPECT_EQ(inventory->GetAmmo(kWeaponMiniGun, c.mode), c.stored) << c.value;
+    }
+    EXPECT_EQ(inventory->SetAmmo(5, kWeaponMiniGun, 2), 1) << "a mode not owned: still 1, nothing changed";
+    EXPECT_EQ(inventory->m_entries[0].ammo[2], 0);
+    inventory->AddAmmo(30, kWeaponMiniGun, 0);
+    inventory->SpendAmmo(10, kWeaponMiniGun, 0);
+    EXPECT_EQ(inventory->GetAmmo(kWeaponMiniGun, 0), 90) << "100 and 30 is kept at 100, less 10";
+    EXPECT_EQ(inventory->GetAmmoLimit(kWeaponMiniGun, 1), 200);
+}
+
+TEST_F(WeaponInventory, SharedAmmunitionReadsAndFillsFromTheFirstSlot)
+{
+    Give({{kWeaponGravityDisrupter, 80}});
+    WeaponEntry& entry = inventory->m_entries[0];
+    entry.sharedAmmo = 1;
+    entry.owned[2] = 1;
+    EXPECT_EQ(inventory->GetAmmo(kWeaponGravityDisrupter, 2), 80);
+    inventory->SetAmmo(500, kWeaponGravityDisrupter, 2);
+    EXPECT_EQ(entry.ammo[0], 150) << "mode 0's slot and its limit";
+    inventory->Update(0.0f);
+    EXPECT_EQ(entry.ammo[1], 150);
+    EXPECT_EQ(entry.ammo[2], 150);
+}
+
+TEST_F(WeaponInventory, ArrowsAreCopiedToTheOtherBowsUnclampedAndOnce)
+{
+    Give({{kWeaponBow, 0}, {kWeaponTechBow, 0}, {kWeaponCrossBow, 0}});
+    for (WeaponEntry& entry : inventory->m_entries)
+        entry.owned[1] = entry.owned[2] = 1;
+    inventory->SetAmmo(7, kWeaponTechBow, 2);
+    EXPECT_EQ(inventory->m_entries[0].ammo[2], 7) << "the bow's mode 2 has limit 0, the copy is not clamped";
+    EXPECT_EQ(inventory->m_entries[1].ammo[2], 7);
+    EXPECT_EQ(inventory->m_entries[2].ammo[2], 7);
+    inventory->SetAmmo(30, kWeaponBow, 0);
+    for (const WeaponEntry& entry : inventory->m_entries)
+        EXPECT_EQ(entry.ammo[0], 30) << entry.type;
+    inventory->SetAmmo(12, kWeaponCrossBow, 1);
+    EXPECT_EQ(inventory->m_entries[0].ammo[1], 12);
+    EXPECT_EQ(inventory->m_entries[1].ammo[1], 12);
+}
+
+TEST_F(WeaponInventory, TheCheatsFillAmmunitionAndOwnEveryModeButTheRocketsThird)
+{
+    Give({{kWeaponSniperPistol, 3}, {kWeaponRocketLauncher, 2}});
+    inventory->m_entries[1].owned[2] = 1;
+    inventory->m_entries[1].ammo[2] = 0;
+    player->GetWeaponState()->infiniteAmmo = 1;
+    EXPECT_EQ(inventory->GetAmmo(kWeaponSniperPistol, 0), Inventory::kCheatAmmo);
+    EXPECT_EQ(inventory->GetAmmo(kWeaponRocketLauncher, 2), 0);
+    EXPECT_TRUE(inventory->HasAmmoForShot(kWeaponSniperPistol, 0));
+    EXPECT_FALSE(inventory->CanFire(kWeaponRocketLauncher, 2));
+    inventory->m_entries[1].ammo[2] = 1;
+    EXPECT_TRUE(inventory->CanFire(kWeaponRocketLauncher, 2));
+    player->GetWeaponState()->infiniteAmmo = 0;
+
+    EXPECT_EQ(inventory->FindEntry(kWeaponSniperPistol, 1), -1);
+    player->GetWeaponState()->singleAmmo = 1;
+    EXPECT_EQ(inventory->FindEntry(kWeaponSniperPistol, 1), 0) << "every mode counts as mode 0";
+    inventory->SetAmmo(1, kWeaponSniperPistol, 0);
+    EXPECT_EQ(inventory->m_entries[0].ammo[0], 100) << "the slot is filled to its limit";
+    inventory->m_entries[1].owned[2] = 0;
+    EXPECT_EQ(inventory->FindEntry(kWeaponRocketLauncher, 2), -1) << "the rocket's third mode is real";
+}
+
+TEST_F(WeaponInventory, ModesAboveTheHighestAreNeverFound)
+{
+    Give({{kWeaponGuidedDevice, 1}, {kWeaponShotgun, 5}});
+    EXPECT_EQ(inventory->FindEntry(kWeaponGuidedDevice, 1), -1);
+    EXPECT_EQ(inventory->EnableMode(kWeaponGuidedDevice, 1), 0);
+    EXPECT_EQ(inventory->GiveWeapon(kWeaponShotgun, 1, 5), -1) << "no entry owns mode 1";
+    // Mode 1 of the shotgun: owned at the entry owning mode 0, current there
+    // only when it is the weapon in hand with ammunition for a shot.
+    EXPECT_EQ(inventory->EnableMode(kWeaponShotgun, 1), 1);
+    EXPECT_EQ(inventory->FindEntry(kWeaponShotgun, 1), 1);
+    EXPECT_EQ(inventory->GetCurrentIndex(), 0);
+    EXPECT_EQ(inventory->EnableMode(kWeaponShotgun, 1), 0) << "owned already, not the current type";
+    EXPECT_EQ(inventory->m_entries[1].currentMode, 1);
+    EXPECT_EQ(inventory->GiveWeapon(kWeaponShotgun, 1, 5), 1);
+    EXPECT_EQ(inventory->m_entries[1].ammo[1], 5);
+}
+
+TEST_F(WeaponInventory, WithoutEntriesTheReadsGiveNothing)
+{
+    EXPECT_EQ(inventory->GetCurrentType(), 0);
+    EXPECT_EQ(inventory->GetCurrentAmmo(), 0);
+    EXPECT_FALSE(inventory->HasMode(0));
+    EXPECT_EQ(inventory->FindNextSelectable(0, true), 0);
+    EXPECT_EQ(inventory->SelectNextPrevious(true), 0);
+    EXPECT_EQ(inventory->SelectIndex(0), 0);
+    inventory->Update(0.5f);
+    EXPECT_EQ(Held(), nullptr);
+}
+
+TEST_F(WeaponInventory, SelectionNeedsAnEnabledEntryWithAmmunitionButForTheClub)
+{
+    Give({{kWeaponWarClub, 0}, {kWeaponSniperPistol, 0}, {kWeaponShotgun, 4}});
+    inventory->m_entries[2].enabled = 0;
+    EXPECT_TRUE(inventory->CanSelect(0));
+    EXPECT_FALSE(inventory->CanSelect(1)) << "no ammunition in any mode";
+    EXPECT_FALSE(inventory->CanSelect(2)) << "disabled";
+    EXPECT_FALSE(inventory->CanSelect(3));
+    inventory->m_entries[1].owned[1] = 1;
+    inventory->m_entries[1].ammo[1] = 2;
+    EXPECT_TRUE(inventory->CanSelect(1)) << "another mode has some";
+    player->GetWeaponState()->infiniteAmmo = 1;
+    EXPECT_FALSE(inventory->CanSelect(2)) << "the cheat does not enable";
+    EXPECT_EQ(inventory->FindNextSelectable(0, true), 1);
+    EXPECT_TRUE(inventory->CanSelect(2)) << "stepping enables every entry with the cheat";
+    player->GetWeaponState()->infiniteAmmo = 0;
+    player->SetMode0(Player::kUsingTurret);
+    EXPECT_FALSE(inventory->CanSelect(0));
+}
+
+TEST_F(WeaponInventory, UnderWaterOnlyTheClubAndTheMinigunsFirstModeServe)
+{
+    WriteFiles({kWeaponWarClub, kWeaponSniperPistol});
+    Give({{kWeaponWarClub, 0}, {kWeaponSniperPistol, 10}, {kWeaponMiniGun, 50}});
+    inventory->m_current = 1;
+    inventory->StowWeapon();
+    EXPECT_EQ(inventory->GetStowedIndex(), 1);
+    EXPECT_TRUE(inventory->CanSelect(0));
+    EXPECT_TRUE(inventory->CanSelect(2));
+    EXPECT_FALSE(inventory->CanFire(kWeaponSniperPistol, 0));
+    EXPECT_TRUE(inventory->CanFire(kWeaponMiniGun, 0));
+    inventory->m_entries[2].currentMode = 1;
+    EXPECT_FALSE(inventory->CanSelect(2)) << "the minigun only in mode 0";
+    // Surfacing (the head no longer under water) brings the pistol back.
+    inventory->SelectIndex(0);
+    EXPECT_EQ(inventory->GetCurrentIndex(), 0);
+    inventory->Update(0.0f);
+    EXPECT_EQ(inventory->GetStowedIndex(), -1);
+    EXPECT_EQ(inventory->GetPendingIndex(), 1);
+    EndExit();
+    EXPECT_EQ(inventory->GetCurrentIndex(), 1);
+    EXPECT_EQ(inventory->RestoreStowedWeapon(), 1) << "nothing stowed";
+}
+
+TEST_F(WeaponInventory, TheSwitchWaitsForTheExitAndTellsTheOwner)
+{
+    WeaponTest::WriteWeaponFile(world, kWeaponWarClub, "WarClubObject");
+    WeaponTest::WriteWeaponFile(world, kWeaponSniperPistol, "SniperPistol");
+    Give({{kWeaponWarClub, 0}, {kWeaponSniperPistol, 10}});
+    ASSERT_NE(inventory->CreateWeaponActor(world.level), nullptr);
+    Weapon* club = Held();
+    EXPECT_EQ(club->GetType(), kWeaponWarClub);
+    EXPECT_EQ(inventory->Select(kWeaponSniperPistol, 0), 1);
+    EXPECT_EQ(inventory->GetPendingIndex(), 1);
+    EXPECT_EQ(Held(), club);
+    EXPECT_STREQ(club->GetModeName(), "Exit");
+    EXPECT_EQ(inventory->SelectIndex(0), 0) << "the current one is refused";
+    club->OnAnimationEnd();
+    ASSERT_NE(Held(), nullptr);
+    EXPECT_EQ(Held()->GetType(), kWeaponSniperPistol);
+    EXPECT_STREQ(Held()->GetModeName(), "Enter");
+    EXPECT_EQ(player->changes, (std::vector<std::pair<int32_t, int32_t>> {{kWeaponWarClub, kWeaponSniperPistol}}));
+}
+
+TEST_F(WeaponInventory, WithoutAHeldWeaponTheSwitchEndsAtOnceAndAFailedOneGoesBack)
+{
+    WeaponTest::WriteWeaponFile(world, kWeaponSniperPistol, "SniperPistol");
+    Give({{kWeaponWarClub, 0}, {kWeaponSniperPistol, 10}, {kWeaponShotgun, 10}});
+    EXPECT_EQ(inventory->SelectIndex(1), 1);
+    EXPECT_EQ(inventory->GetCurrentIndex(), 1);
+    ASSERT_NE(Held(), nullptr);
+    // No shotgun file: the pistol again. No file for either: no weapon at all.
+    inventory->RemoveWeaponActor();
+    EXPECT_EQ(inventory->SelectIndex(2), 1);
+    EXPECT_EQ(inventory->GetCurrentIndex(), 1);
+    ASSERT_NE(Held(), nullptr);
+    EXPECT_EQ(Held()->GetType(), kWeaponSniperPistol);
+    inventory->RemoveWeaponActor();
+    inventory->m_current = 0;
+    EXPECT_EQ(inventory->SelectIndex(2), 1);
+    EXPECT_EQ(inventory->GetCurrentIndex(), 0);
+    EXPECT_EQ(Held(), nullptr);
+    EXPECT_EQ(player->changes.size(), 3u);
+}
+
+TEST_F(WeaponInventory, StepsGatheredWithinTheDelayMakeOneSwitch)
+{
+    WriteFiles({kWeaponWarClub, kWeaponBow, kWeaponSniperPistol, kWeaponShotgun});
+    Give({{kWeaponWarClub, 0}, {kWeaponBow, 5}, {kWeaponTechBow, 0}, {kWeaponSniperPistol, 5},
+        {kWeaponShotgun, 5}, {kWeaponMiniGun, 5}});
+    for (int i = 0; i < 3; ++i) {
+        player->OnNextWeapon(0, 1);
+        inventory->Update(0.1f);
+    }
+    EXPECT_EQ(inventory->GetCurrentIndex(), 0) << "each press restarted the delay";
+    inventory->Update(0.15f);
+    EXPECT_EQ(inventory->GetCurrentIndex(), 4) << "bow, (tech bow skipped), pistol, shotgun";
+    EXPECT_EQ(inventory->m_wheelSteps, 0);
+    EXPECT_EQ(player->changes.size(), 1u);
+    // Held steps wait; back steps go the other way round.
+    inventory->m_holdSteps = 1;
+    player->OnPreviousWeapon(0, 1);
+    player->OnPreviousWeapon(0, 1);
+    inventory->Update(1.0f);
+    EXPECT_EQ(inventory->GetCurrentIndex(), 4);
+    inventory->m_holdSteps = 0;
+    inventory->Update(0.3f);
+    EXPECT_EQ(inventory->GetPendingIndex(), 1);
+    EndExit();
+    EXPECT_EQ(inventory->GetCurrentIndex(), 1);
+}
+
+TEST_F(WeaponInventory, TheOldestOfTooManyMinesGoesOffAndAGoneMineEmptiesItsSlot)
+{
+    std::vector<std::unique_ptr<NotedMine>> mines;
+    for (int i = 0; i < Inventory::kPlacedCapacity; ++i) {
+        mines.push_back(std::make_unique<NotedMine>());
+        inventory->AddPlacedObject(mines.back().get());
+    }
+    EXPECT_EQ(inventory->GetPlacedObject(0), mines.back().get()) << "the newest at the front";
+    EXPECT_EQ(inventory->GetPlacedObject(29), mines.front().get());
+    mines.push_back(std::make_unique<NotedMine>());
+    inventory->AddPlacedObject(mines.back().get());
+    EXPECT_EQ(inventory->GetPlacedCount(), Inventory::kPlacedCapacity);
+    EXPECT_EQ(inventory->GetPlacedObject(0), mines.back().get());
+    EXPECT_EQ(inventory->GetPlacedObject(29), mines[1].get()) << "the oldest was taken out";
+    // Removed, or deleted without Destroy: the slot empties and takes the next.
+    inventory->RemovePlacedObject(mines[5].get());
+    mines[6].reset();
+    int empty = 0;
+    for (int i = 0; i < inventory->GetPlacedCount(); ++i)
+        empty += inventory->GetPlacedObject(i) == nullptr;
+    EXPECT_EQ(empty, 2);
+    NotedMine late;
+    inventory->AddPlacedObject(&late);
+    EXPECT_EQ(inventory->GetPlacedCount(), Inventory::kPlacedCapacity);
+    inventory->RemovePlacedObject(&late);
+}
+
+TEST_F(WeaponInventory, LevelStartMakesTheClosedWheelDisplay)
+{
+    WeaponWheelDisplay* display = inventory->GetWheelDisplay();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetLevel(), world.level);
+    EXPECT_EQ(display->open, 0);
+    EXPECT_EQ(inventory->GetWeaponVisible(), 1);
+    inventory->SetWeaponVisible(0);
+    EXPECT_EQ(inventory->GetWeaponVisible(), 0);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// The shotgun's shells: loaded one a Reload (the round taken then), up to
+// four once upgraded, all fired at once, kept across a switch; and the
+// super shotgun's one shot. Animation ends are played by the test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Actors/Player/Player.h"
+#include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Held/Shotgun.h"
+#include "Game/Weapons/Held/SuperShotgun.h"
+#include "Game/Weapons/Types/WeaponTypeId.h"
+#include "../WeaponTestSupport.h"
+
+using PlayerTest::PlayerWorld;
+using Gun = ::Shotgun;
+
+namespace {
+
+class Shotgun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        player = world.AddPlayer({0, 0, 0});
+        inventory = &player->GetInventory();
+        inventory->m_entries.clear();
+        WeaponTest::AddEntry(*inventory, kWeaponShotgun, 10);
+        inventory->m_entries[0].sharedAmmo = 1;
+        gun = Make();
+    }
+    Gun* Make()
+    {
+        auto* made = new Gun("Weapon", "Shotgun", nullptr);
+        made->SetOwner(player);
+        Level::AddAndInitialiseActor(world.level, made, nullptr);
+        inventory->SetWeaponActor(made);
+        return made;
+    }
+    std::string State(Weapon* weapon) const { return weapon->GetModeName(); }
+    std::string End(Weapon* weapon)
+    {
+        weapon->OnAnimationEnd();
+        return State(weapon);
+    }
+    int32_t Ammo() const { return inventory->GetAmmo(kWeaponShotgun, 0); }
+
+    WeaponTest::FilledRecords records;
+    PlayerWorld world;
+    Player* player = nullptr;
+    WeaponInventory* inventory = nullptr;
+    Gun* gun = nullptr;
+};
+
+TEST_F(Shotgun, EnteringEmptyLoadsAShellTakingItsRound)
+{
+    EXPECT_EQ(State(gun), "Enter");
+    EXPECT_EQ(End(gun), "Reload");
+    EXPECT_EQ(End(gun), "DefaultIdle");
+    EXPECT_EQ(gun->m_shells, 1);
+    EXPECT_EQ(Ammo(), 9);
+}
+
+TEST_F(Shotgun, TheUpgradeLoadsUpToFourShellsWhileTheModeButtonIsHeld)
+{
+    End(gun);
+    End(gun);
+    gun->SpecialPress();
+    EXPECT_EQ(State(gun), "DefaultIdle") << "not upgraded: nothing";
+    inventory->m_entries[0].owned[1] = 1;
+    for (int expected = 2; expected <= 4; ++expected) {
+        gun->SpecialPress();
+        EXPECT_EQ(State(gun), "Reload");
+        gun->SpecialPress(); // while reloading: nothing more
+        End(gun);
+        EXPECT_EQ(gun->m_shells, expected);
+    }
+    gun->SpecialPress();
+    EXPECT_EQ(State(gun), "DefaultIdle") << "four is the most";
+    EXPECT_EQ(Ammo(), 6);
+    gun->AltFire();
+    EXPECT_EQ(State(gun), "Fire4");
+    EXPECT_EQ(gun->m_shells, 0);
+    EXPECT_EQ(Ammo(), 6) << "rounds are taken when loaded, not when fired";
+}
+
+TEST_F(Shotgun, TheShellsCountForTheShotWithoutPassingThroughTheInventory)
+{
+    End(gun);
+    End(gun);
+    inventory->m_entries[0].ammo[0] = 49;
+    gun->m_shells = 3;
+    gun->AltFire();
+    EXPECT_EQ(State(gun), "Fire3");
+    EXPECT_EQ(Ammo(), 49) << "a round trip through the limit of 50 would leave 47";
+}
+
+TEST_F(Shotgun, TheLastShellFiresAndNoReloadFollows)
+{
+    End(gun);
+    End(gun);
+    inventory->m_entries[0].ammo[0] = 0;
+    gun->AltFire();
+    EXPECT_EQ(State(gun), "Fire");
+    EXPECT_EQ(End(gun), "DefaultIdle");
+    gun->AltFire();
+    EXPECT_EQ(State(gun), "DefaultIdle") << "nothing loaded, nothing left";
+}
+
+TEST_F(Shotgun, TheShellsStayAcrossASwitch)
+{
+    End(gun);
+    End(gun);
+    gun->m_shells = 3;
+    gun->GoExit();
+    EXPECT_EQ(inventory->m_shotgunShells, 3);
+    gun->OnAnimationEnd(); // the exit ends the switch (no other weapon here)
+    EXPECT_FALSE(gun->IsAlive());
+    Gun* again = Make();
+    EXPECT_EQ(again->m_shells, 3);
+    EXPECT_EQ(End(again), "DefaultIdle");
+    // An upgrade plays the exit and enters again.
+    again->StartUpgrade();
+    EXPECT_EQ(End(again), "Enter");
+    EXPECT_TRUE(again->IsAlive());
+}
+
+TEST_F(Shotgun, LoweredItKeepsItsShellsAndComesBackToDefaultIdle)
+{
+    End(gun);
+    End(gun);
+    gun->m_shells = 2;
+    player->m_movementFlags |= 0x200u;
+    gun->Draw();
+    ASSERT_NE(gun->m_suspendedCopy, nullptr);
+    gun->m_shells = 0;
+    player->m_movementFlags &= ~0x200u;
+    gun->Draw();
+    EXPECT_EQ(gun->m_suspendedCopy, nullptr);
+    EXPECT_EQ(gun->m_shells, 2);
+    EXPECT_EQ(State(gun), "DefaultIdle");
+}
+
+TEST_F(Shotgun, TheSuperShotgunFiresOnceFromIdle)
+{
+    auto* super = new SuperShotgun("Weapon", "SuperShotgun", nullptr);
+    super->SetOwner(player);
+    Level::AddAndInitialiseActor(world.level, super, nullptr);
+    EXPECT_EQ(super->GetClassInfo(), &Weapon::s_classInfo);
+    EXPECT_EQ(super->GetType(), kWeaponNone);
+    EXPECT_EQ(End(super), "Idle");
+    super->Fire();
+    EXPECT_EQ(State(super), "Idle") << "type 0 has no entry to fire from";
+    super->m_type = kWeaponShotgun; // spending the shotgun's rounds
+    super->Fire();
+    EXPECT_EQ(State(super), "Fire");
+    super->Fire();
+    EXPECT_EQ(State(super), "Fire");
+    EXPECT_EQ(Ammo(), 9);
+    EXPECT_EQ(End(super), "Idle");
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "WeaponTestSupport.h"
+
+#include <algorithm>
+
+#include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Types/WeaponTypeRecord.h"
+#include "tools/WeaponTypeWriter.h"
+
+namespace WeaponTest {
+
+FilledRecords::FilledRecords(int32_t cost)
+{
+    WeaponTypeRecord::ResetAll();
+    for (int32_t type = 0; type < WeaponTypeRecord::kCount; ++type) {
+        WeaponTypeRecord& record = WeaponTypeRecord::Get(type);
+        record.weapon = type;
+        for (WeaponTypeSection& section : record.sections) {
+            section.ammoUsedPerShot = cost;
+            section.scale = 1.0f;
+        }
+    }
+    WeaponTypeRecord::SetRecordsLoaded(true);
+}
+
+FilledRecords::~FilledRecords()
+{
+    WeaponTypeRecord::ResetAll();
+}
+
+void WriteWeaponFile(PlayerTest::PlayerWorld& world, int32_t type, const std::string& code)
+{
+    std::string path = WeaponTypeRecord::Get(type).actorFile;
+    path = path.substr(path.find('\\') + 1);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    Tools::WeaponTypeDescription weapon = Tools::WeaponTypeWriter::Sample(type, path);
+    weapon.code = code;
+    world.dir.Write(path, Tools::WeaponTypeWriter::Text(weapon));
+}
+
+void AddEntry(WeaponInventory& inventory, int32_t type, int32_t ammo, bool enabled)
+{
+    inventory.AddEntry(type, 0);
+    WeaponEntry& entry = inventory.m_entries.back();
+    entry.ammo[0] = ammo;
+    entry.enabled = enabled ? 1 : 0;
+}
+
+} // namespace WeaponTest

@@ -1,0 +1,266 @@
+#include "tools/SampleFrontEnd.h"
+
+#include <cstdio>
+
+#include "tools/ActorTypeWriter.h"
+#include "tools/BitmapWriter.h"
+#include "tools/DdsWriter.h"
+#include "tools/KeyValueTableWriter.h"
+#include "tools/LinkBlockWriter.h"
+#include "tools/PadScriptWriter.h"
+#include "tools/PropertyNode.h"
+#include "tools/ScreenWriter.h"
+
+namespace Tools {
+
+const char* const SampleFrontEnd::kScreen = "$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.atr";
+const char* const SampleFrontEnd::kRoot = "menu";
+const char* const SampleFrontEnd::kTitle = "menu_title";
+const char* const SampleFrontEnd::kStart = "menu_start";
+const char* const SampleFrontEnd::kQuit = "menu_quit";
+const char* const SampleFrontEnd::kLanguageLabel = "menu_language";
+const char* const SampleFrontEnd::kPassMenuScript = "$/Data/PadScripts/PassMenu.txt";
+
+namespace {
+
+constexpr const char* kFolder = "Data/Levels/U_Zentrafold/Screens/Begin/";
+constexpr const char* kWidgetType = "$/Data/Levels/U_Zentrafold/Screens/Begin/Widget.atr";
+constexpr const char* kEmblem = "$/Data/Textures/OnScreenGraphics/FrontEnd/osg_fe_emblem.tga";
+
+// The screen proxy's size in world units: a widget's scale over it is its
+// fraction of the screen, its position the place of its centre.
+constexpr float kProxyWidth = 16.0f;
+constexpr float kProxyHeight = 12.0f;
+// Colours ("w_bc", "w_fc") are read as integers whose bytes in memory are
+// red, green, blue: 0xBBGGRR.
+
+// The target selector of an actor named by "eA".
+constexpr int32_t kNamedTarget = 21;
+
+// The pad's bits as "CoBu" numbers them (1 << B).
+constexpr int32_t kButtonUp = 2;     // 0x4
+constexpr int32_t kButtonDown = 3;   // 0x8
+constexpr int32_t kButtonSelect = 6; // 0x40
+
+// The height (world units on the proxy) whose centre is the given fraction
+// of the screen from its top.
+float FromTop(float fraction)
+{
+    return kProxyHeight / 2 - kProxyHeight * fraction;
+}
+
+PropertyNode Placement(float fromTop)
+{
+    return PropertyNode::Vector("Pos", {0.0f, FromTop(fromTop), 0.0f});
+}
+
+PropertyNode Size(float widthFraction, float heightFraction)
+{
+    return PropertyNode::Vector("Scale", {kProxyWidth * widthFraction, kProxyHeight * heightFraction, 1.0f});
+}
+
+// What the Meadow's loading screen shows: its picture, the title and two
+// lines of "Levels.txm" centred on the screen.
+std::vector<LinkKey> MeadowLoadingScreen()
+{
+    return {LinkKey::Text("BackgroundFilename", "$/Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.bmp"),
+            LinkKey::Text("lscr_txt_file", "$/Data/Text/Levels.txm"), LinkKey::Int("lscr_txt_title", 1),
+            LinkKey::Int("lscr_txt_1", 3), LinkKey::Int("lscr_txt_2", 4),
+            LinkKey::Float("lscr_txt_title_xpos", 0.5f), LinkKey::Float("lscr_txt_title_ypos", 0.2f),
+            LinkKey::Float("lscr_txt_line1_xpos", 0.5f), LinkKey::Float("lscr_txt_line1_ypos", 0.7f),
+            LinkKey::Float("lscr_txt_line2_xpos", 0.5f), LinkKey::Float("lscr_txt_line2_ypos", 0.75f)};
+}
+
+// The Meadow behind its loading screen.
+std::vector<LinkEntry> StartTheMeadow(const std::string& meadow)
+{
+    return {LinkEntry{"LoadingScreen", MeadowLoadingScreen()},
+            LinkEntry{"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", meadow)}}};
+}
+
+LinkBlock Pressed(int32_t button, std::vector<LinkEntry> events)
+{
+    LinkBlock block;
+    block.cause = "CoBu";
+    block.causeKeys = {LinkKey::Int("C", 0), LinkKey::Int("B", button)};
+    block.events = std::move(events);
+    return block;
+}
+
+// The links of a menu item: down and up move the focus (and the pad with
+// it) to the nearest focusable widget below or above; any press restarts
+// the idle timer; select does what the item is for.
+std::vector<LinkBlock> ItemLinks(std::vector<LinkEntry> onSelect)
+{
+    LinkBlock any;
+    any.cause = "CoBu";
+    any.causeKeys = {LinkKey::Int("C", 0), LinkKey::Int("Any", 0xFFFFFF)};
+    any.events = {LinkEntry{"Start timer",
+                            {LinkKey::Float("eD", SampleFrontEnd::kIdleSeconds), LinkKey::Int("eS", kNamedTarget),
+                             LinkKey::Text("eA", SampleFrontEnd::kRoot)}}};
+    return {Pressed(kButtonDown, {LinkEntry{"Focus.", {LinkKey::Int("A", 2)}}}),
+            Pressed(kButtonUp, {LinkEntry{"Focus.", {LinkKey::Int("A", 3)}}}), any,
+            Pressed(kButtonSelect, std::move(onSelect))};
+}
+
+ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vector<LinkEntry> onSelect)
+{
+    ScreenWidget item{name,
+                      {Placement(fromTop), Size(0.4f, 0.07f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+                       PropertyNode::Int("w_tmn", textNumber), PropertyNode::Int("w_sp", 1),
+                       PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+                       PropertyNode::Int("w_bc", 0x6E4A2C), PropertyNode::Float("w_ba", 0.8f),
+                       PropertyNode::Float("w_fsx", 1.5f), PropertyNode::Float("w_fsy", 1.5f)},
+                      ItemLinks(std::move(onSelect)),
+                      {}};
+    return item;
+}
+
+std::string MenuInstances(const std::string& meadow)
+{
+    ScreenWriter screen(kWidgetType);
+    ScreenWidget root{SampleFrontEnd::kRoot,
+                      {PropertyNode::Vector("Pos", {0, 0, 0}), Size(1.0f, 1.0f), PropertyNode::Int("w_bc", 0x3C2814),
+                       PropertyNode::Float("w_ba", 1.0f), PropertyNode::Text("w_bm", kEmblem),
+                       PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1)},
+                      {},
+                      {}};
+    // The root, always updated, starts the Meadow when nobody presses a
+    // button for a while; the items' presses start its timer again.
+    LinkBlock setup;
+    setup.cause = "Setup";
+    setup.events = {LinkEntry{"Start timer", {LinkKey::Float("eD", SampleFrontEnd::kIdleSeconds)}}};
+    LinkBlock expired;
+    expired.cause = "Timer Expired";
+    expired.events = StartTheMeadow(meadow);
+    root.links = {setup, expired};
+    root.children.push_back(ScreenWidget{
+        SampleFrontEnd::kTitle,
+        {Placement(0.18f), Size(0.8f, 0.12f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+         PropertyNode::Int("w_tmn", 3), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+         PropertyNode::Float("w_fsx", 2.5f), PropertyNode::Float("w_fsy", 2.5f), PropertyNode::Int("w_fc", 0x40C0F0),
+         PropertyNode::Float("w_dsx", 1.0f), PropertyNode::Float("w_dsy", 1.0f), PropertyNode::Int("w_dsc", 0x101010)},
+        {},
+        {}});
+    ScreenWidget start = Item(SampleFrontEnd::kStart, 1, 0.66f, StartTheMeadow(meadow));
+    // The first focus, with pad 0.
+    LinkBlock focus;
+    focus.cause = "Setup";
+    focus.events = {LinkEntry{"Focus.", {LinkKey::Int("A", 0), LinkKey::Int("CN", 1)}}};
+    start.links.insert(start.links.begin(), focus);
+    root.children.push_back(start);
+    root.children.push_back(Item(SampleFrontEnd::kQuit, 2, 0.76f, {LinkEntry{"XBOX:DASH", {}}}));
+    // "Language #": the marker takes the value of the language option.
+    root.children.push_back(ScreenWidget{
+        SampleFrontEnd::kLanguageLabel,
+        {Placement(0.92f), Size(0.5f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+         PropertyNode::Int("w_tmn", 4), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+         PropertyNode::Int("w_fc", 0xC0B0A0), PropertyNode::Int("w_sub", 1), PropertyNode::Text("w_subm", "#"),
+         PropertyNode::Text("w_suhf", "Options.hst"), PropertyNode::Int("w_suhi", 6)},
+        {},
+        {}});
+    screen.Widget(root);
+
+    InstanceActor proxy;
+    proxy.type = "$/Data/Actors/ScreenProxy/ScreenProxy.atr";
+    proxy.properties = {PropertyNode::Text("Name", "menu_proxy"), PropertyNode::Vector("Pos", {0, 0, 0}),
+                        PropertyNode::Vector("Scale", {kProxyWidth, kProxyHeight, 1})};
+    screen.Actor(proxy);
+    // The front end reads the keyboard, the mouse and the pads (flag 1); it
+    // is no 3D world (flag 2): no camera, the game's own listener.
+    InstanceActor world;
+    world.type = "$/Data/Actors/World/World.atr";
+    world.properties = {PropertyNode::Text("Name", "menu_world"), PropertyNode::Int("iTyp", 1)};
+    screen.Actor(world);
+    return screen.Text();
+}
+
+// A gold emblem on a dark ground, with a lighter band through it.
+std::vector<uint8_t> Emblem()
+{
+    constexpr uint32_t kWidth = 128, kHeight = 48;
+    std::vector<uint32_t> texels;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const bool border = x < 3 || y < 3 || x >= kWidth - 3 || y >= kHeight - 3;
+            const bool band = y >= 20 && y < 28;
+            texels.push_back(border ? 0xFFF0C040u : band ? 0xFF8098C0u : 0xFF203850u);
+        }
+    return MakeTga(kWidth, kHeight, texels);
+}
+
+// The loading screen's picture, 512 x 512 as the screen's are (it is scaled
+// to the screen): a sky over the meadow's green, a band of lantern light.
+std::vector<uint8_t> MeadowPicture()
+{
+    constexpr uint32_t kSize = 512;
+    std::vector<uint32_t> texels;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const uint32_t sky = 0xFF000000u | (0x40u + y / 8) << 8 | (0x90u + y / 4) | (0x20u + y / 16) << 16;
+            const bool band = y >= 300 && y < 312;
+            texels.push_back(y < 288 ? sky : band ? 0xFFF0B040u : 0xFF305020u);
+        }
+    Tools::BitmapOptions options;
+    options.bits = 24;
+    return MakeBmp(kSize, kSize, texels, options);
+}
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+} // namespace
+
+std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meadow)
+{
+    std::vector<File> files;
+    // The screen is a level whose instance file holds the menu.
+    ActorTypeDescription begin;
+    begin.name = kScreen;
+    begin.instances = {"$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati"};
+    files.push_back({std::string(kFolder) + "Begin.atr", Bytes(ActorTypeText({begin}))});
+    files.push_back({std::string(kFolder) + "Widget.atr", Bytes(ActorTypeText({ScreenWriter::WidgetType(kWidgetType)}))});
+    files.push_back({std::string(kFolder) + "Begin.ati", Bytes(MenuInstances(meadow))});
+    // Pictures are opened by their ".dds" name, whatever their kind.
+    files.push_back({"Data/Textures/OnScreenGraphics/FrontEnd/osg_fe_emblem.dds", Emblem()});
+    // The loading screen's picture and the eight frames of its turning club.
+    files.push_back({"Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_meadow.dds", MeadowPicture()});
+    for (int frame = 1; frame <= 8; ++frame) {
+        char path[96];
+        std::snprintf(path, sizeof path, "Data/Textures/OnScreenGraphics/FrontEnd/osg_dl_rotateclub%02d.dds", frame);
+        const uint32_t colour = 0xFF000000u | uint32_t(frame * 30) << 16 | 0xA0u << 8;
+        files.push_back({path, MakeDdsArgb(16, 16, std::vector<uint32_t>(16 * 16, colour))});
+    }
+    struct Texts {
+        const char* folder;
+        const char* start;
+        const char* quit;
+        const char* language;
+    };
+    const Texts languages[] = {
+        {"", "Start", "Quit", "Language #"},
+        {"French/", "Commencer", "Quitter", "Langue #"},
+        {"German/", "Starten", "Beenden", "Sprache #"},
+        {"Spanish/", "Empezar", "Salir", "Idioma #"},
+        {"Italian/", "Inizia", "Esci", "Lingua #"},
+    };
+    for (const Texts& t : languages)
+        files.push_back({std::string("Data/Text/") + t.folder + "FrontEnd.txm",
+                         Bytes(KeyValueTableWriter()
+                                   .Pair(1, t.start)
+                                   .Pair(2, t.quit)
+                                   .Pair(3, "Kavan Dravimore")
+                                   .Pair(4, t.language)
+                                   .Str())});
+    PadScriptWriter pass;
+    // Frame 0 loads the menu and gives "Start" the pad, which it reads from
+    // the next frame on.
+    pass.Note("Selects the front end's first item as soon as it reads the pad.");
+    pass.Frame(1, {"kPadKeyConfirm"});
+    files.push_back({"Data/PadScripts/PassMenu.txt", Bytes(pass.Str())});
+    return files;
+}
+
+} // namespace Tools

@@ -1,0 +1,54 @@
+#include "tools/SamplePlayerDeath.h"
+
+#include "tools/LinkBlockWriter.h"
+
+namespace Tools {
+
+void AddPlayerDeath(ActorTypeDescription& player)
+{
+    player.variables.push_back(PropertyNode::Float("Density", 1.0f));
+    LinkBlock died;
+    died.cause = "Died";
+    // 0x80 unload all, 0x8 clear the queue, 0x4 queue this level; without a
+    // name the queued level is taken.
+    died.events = {LinkEntry{"Level", {LinkKey::Float("eD", kRestartDelay), LinkKey::Int("Do", 0x8C)}}};
+    player.links.push_back(died);
+}
+
+std::vector<std::pair<std::string, ActorTypeDescription>> PlayerDeathTypes()
+{
+    ActorTypeDescription corpse;
+    corpse.name = kCorpseType;
+    corpse.code = "DeadPlayer";
+    corpse.mesh = "$/Data/Meshes/Figure.geo";
+    corpse.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    corpse.hasVariables = true;
+    corpse.variables = {PropertyNode::Text("BodyPartPrefix", "quelor"), PropertyNode::Int("Collides", 2)};
+    // Hot point 1 is the camera's point on the body.
+    corpse.hotPoints = {TypeHotPoint{"Root", 0, {0.0f, 0.0f, 0.0f}}, TypeHotPoint{"Chest", 0, {0.0f, 1.0f, 0.0f}}};
+    TypeMode die;
+    die.name = "Die";
+    die.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
+    corpse.modes = {die};
+
+    ActorTypeDescription hazard;
+    hazard.name = "$/Data/Actors/Hazard/Hazard.atr";
+    hazard.code = "BoxRegion";
+    hazard.hasVariables = true;
+    hazard.variables = {PropertyNode::Int("ad_ty", 8), PropertyNode::Float("ad_ed", kMeadowHazardDamage)};
+    return {{"Data/Actors/Multiplayer/Players/DeadPlayers/DeadQuelor/DeadQuelor.atr", corpse},
+            {"Data/Actors/Hazard/Hazard.atr", hazard}};
+}
+
+InstanceActor MeadowHazard(float floorHeight)
+{
+    InstanceActor hazard;
+    hazard.type = "$/Data/Actors/Hazard/Hazard.atr";
+    hazard.properties = {PropertyNode::Text("Name", "hazard"),
+                         PropertyNode::Vector("Pos", {kMeadowHazardX, floorHeight + 1.0f, kMeadowHazardZ}),
+                         PropertyNode::Int("Id", 60), PropertyNode::Vector("Scale", {2, 2, 2}),
+                         PropertyNode::Int("TurnOn", 1)};
+    return hazard;
+}
+
+} // namespace Tools

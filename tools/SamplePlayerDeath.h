@@ -1,0 +1,31 @@
+#pragma once
+// The sample data of the player's death: the "Died" link that starts the
+// level again, the corpse type, and the Meadow's hazard (behind the player's
+// start, out of its first view) with its type.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/ActorTypeWriter.h"
+#include "tools/InstanceFileWriter.h"
+
+namespace Tools {
+
+// Where the Meadow's hazard stands: south of the player's start.
+inline constexpr float kMeadowHazardX = 0.0f;
+inline constexpr float kMeadowHazardZ = -12.0f;
+inline constexpr float kMeadowHazardDamage = 150.0f;
+// The seconds from the player's death to the level's restart.
+inline constexpr float kRestartDelay = 3.0f;
+inline constexpr const char* kCorpseType = "$/Data/Actors/Multiplayer/Players/DeadPlayers/DeadQuelor/DeadQuelor.atr";
+
+// The player type's "Died" link: after 3 s a "Level" event clears the
+// queue, queues this level, unloads all and takes it; and its volume
+// tracking (a fluid density), so that it enters the hazard.
+void AddPlayerDeath(ActorTypeDescription& player);
+// The corpse type and the hazard's type, by their archive names.
+std::vector<std::pair<std::string, ActorTypeDescription>> PlayerDeathTypes();
+// The Meadow's hazard: a box region whose damage hurts players entering it.
+InstanceActor MeadowHazard(float floorHeight);
+
+} // namespace Tools
