@@ -4,7 +4,9 @@
 // "EnemyWeapon"), their animations and the claw's bite (a short particle
 // whose "Collided" link hurts what it hits), the creature placed east of
 // the Meadow's gate on a ping-pong path, the director's noises and blow,
-// and the pad script "Data/PadScripts/MeadowCreature.txt".
+// and the pad script "Data/PadScripts/MeadowCreature.txt". The fuzz corpus
+// reads the types; the sample writer does not place the scene in the
+// Meadow yet (the bite and the corpse's end are still being tuned).
 //
 // The Meadow's scene, in the level's seconds: the creature walks its path
 // out of the player's view (waiting at its south end facing the player);
