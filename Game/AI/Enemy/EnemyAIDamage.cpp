@@ -346,7 +346,8 @@ void EnemyAI::EnterDeath()
 void EnemyAI::UpdateDeath(float dt)
 {
     Halt();
-    if (!IsSettled(this) && !(modeState && modeState->timeInMode > kSettleWait))
+    // The wait ends once: the sinking corpse leaves the ground it settled on.
+    if (m_deathTimer <= 0.0f && !IsSettled(this) && !(modeState && modeState->timeInMode > kSettleWait))
         return;
     m_deathTimer += dt;
     if (m_deathTimer > kFadeStart && m_deathTimer < kFadeEnd) {

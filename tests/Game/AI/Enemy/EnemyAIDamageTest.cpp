@@ -144,13 +144,15 @@ TEST(EnemyAIDamage, TheCorpseFadesAndSinksAfterItSettlesThenLimboAndRemoval)
     EXPECT_NEAR(ai->m_deathTimer, 3.4f, 1e-3f);
     EXPECT_FLOAT_EQ(ai->position.y, 0.0f) << "not yet sinking";
     EXPECT_FLOAT_EQ(ai->GetAlpha(), 1.0f);
-    settle(11, 1);
+    // Sinking through the floor it leaves the ground: once settled, the
+    // timer runs on.
+    settle(11, 0);
     EXPECT_NEAR(ai->position.y, -0.3f, 0.031f) << "sinking 0.3 a second from 3.5 s";
     EXPECT_LT(ai->GetAlpha(), 1.0f);
     EXPECT_EQ(ai->touchMask, 0u);
-    settle(5, 1);
+    settle(5, 0);
     EXPECT_NE(ai->GetStateId(), EnemyAI::kLimbo) << "5 s not yet passed";
-    settle(2, 1);
+    settle(2, 0);
     EXPECT_EQ(ai->GetStateId(), EnemyAI::kLimbo);
     Frames(world, 2, dt);
     EXPECT_EQ(FindEnemyAIInLevel(&world.level), nullptr) << "gone";
