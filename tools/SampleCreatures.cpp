@@ -55,10 +55,12 @@ std::string BiteParticle()
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("spark.dds");
-    v[10] = "0.25";  // life
+    v[22] = "TRUE";   // not drawn: the bite is felt, not seen,
+    v[155] = "TRUE";  // and so updated wherever the camera looks
+    v[10] = "0.4";  // life: far enough to reach past the distance it bites at
     v[11] = "0.0";
     v[45] = "TRUE";  // kinematic
-    v[46] = "0.0", v[47] = "0.0", v[48] = "12.0";  // along the shot
+    v[46] = "0.0", v[47] = "0.0", v[48] = "-12.0";  // along the shot (its front, -z)
     v[49] = "0.0", v[50] = "0.0", v[51] = "0.0";
     v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";  // no gravity
     v[138] = "-1";
@@ -67,7 +69,9 @@ std::string BiteParticle()
     v[122] = "255", v[123] = "255", v[124] = "255", v[125] = "255";
     LinkBlock hit;
     hit.cause = "Collided";
-    hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", SampleCreature::kBiteDamage)}}};
+    // It stops where it met its prey: one bite hurts once.
+    hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", SampleCreature::kBiteDamage)}},
+                  LinkEntry{"ParticleB", {LinkKey::Float("NormM", 0.0f), LinkKey::Float("TangM", 0.0f)}}};
     return P::PartDef(v, {hit});
 }
 
@@ -81,11 +85,13 @@ PathNodeDescription End(float z, float stop, const std::string& lookAt)
     return node;
 }
 
-// After the Meadow's first frame: stand a second, then walk toward the gate.
+// The menu's select; then, from the Meadow's first frame, stand a second
+// and walk toward the gate.
 std::string MeadowCreatureScript()
 {
     PadScriptWriter script;
     script.Note("The creature's scene: stand, then walk toward the gate.");
+    script.Frame(1, {"kPadKeyConfirm"});
     script.After("Meadow");
     script.Span(0, 59, {});
     script.Span(60, 119, {"kPadMoveForward"});
@@ -102,8 +108,15 @@ std::vector<ActorTypeDescription> SampleCreatureTypes()
     creature.code = "EnemyAI";
     creature.mesh = "$/Data/Meshes/Figure.geo";
     creature.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    // One sphere for its body, resting on its feet: it stands on the
+    // floor, the player's rays and the bites meet it.
+    creature.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.5f, 0.0f}),
+                                PropertyNode::Vector("Size", {0.5f, 0.5f, 0.5f}), PropertyNode::Text("Type", "S")}};
     creature.hasVariables = true;
     creature.variables = {
+        // A solid body (1) and a creature (0x20): the player's rays meet it,
+        // and it has a category to save when it becomes a corpse.
+        N::Int("Type", 0x21), N::Int("Collides", 2), N::Float("Mass", 80.0f), N::Float("Gravity", 1.0f),
         N::Int("KavanAIType", 1), N::Float("VisionEyeHeight", 1.6f), N::Float("Health", SampleCreature::kHealth),
         N::Float("MaxHealth", SampleCreature::kHealth), N::Text("InitialState", "Patrol"),
         N::Float("SOUNDRADIUS", SampleCreature::kSoundRadius), N::Float("SIGHTRADIUS", SampleCreature::kSightRadius),
@@ -112,6 +125,8 @@ std::vector<ActorTypeDescription> SampleCreatureTypes()
         N::Int("LongRangeChance", 0), N::Float("CloseRangeDist", SampleCreature::kCloseRange),
         N::Float("MediumRangeDist", 8.0f), N::Float("LongRangeDist", 20.0f),
         N::Text("WeaponName1", SampleCreature::kClaw), N::Text("WeaponPoint1", "Claw"),
+        // The claw reaches a little past the distance it holds at.
+        N::Float("WeaponRange1", SampleCreature::kClawRange),
         // The head follows what it watches by the chest (bone 1).
         N::Int("UseHeadTracking", 1), N::Int("HeadBoneIndex", 1), N::Int("HeadPitchAxis", 1),
         N::Int("HeadYawAxis", 3), N::Float("HeadPitchMax", 20.0f), N::Float("HeadPitchMin", -20.0f),
@@ -155,7 +170,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleCreatureFiles()
             {"Data/Animations/CreatureRun.anm", Gait(4.0f, 0.25f, 0.2f)},
             {"Data/Animations/CreatureBite.anm", Gait(0.0f, 0.0f, 0.8f)},
             {"Data/Animations/CreatureFall.anm", Gait(0.0f, 0.0f, 1.4f)},
-            {"Data/Particle/Creature/claw_bite.parx", std::vector<uint8_t>(bite.begin(), bite.end())},
+            {"Data/particle/creature/claw_bite.parx", std::vector<uint8_t>(bite.begin(), bite.end())},
             {"Data/PadScripts/MeadowCreature.txt", std::vector<uint8_t>(script.begin(), script.end())}};
 }
 
@@ -191,7 +206,7 @@ std::vector<LinkEntry> DirectorAndTheCreature()
         return LinkEntry{"MakeAISound", {LinkKey::Float("eD", seconds), LinkKey::Int("SoundLevel", 2),
                                          LinkKey::Int("eS", 21), LinkKey::Text("eA", "player")}};
     };
-    return {noise(SampleCreature::kFirstNoise), noise(SampleCreature::kSecondNoise),
+    return {noise(SampleCreature::kNoise),
             LinkEntry{"Damage", {LinkKey::Float("eD", SampleCreature::kBlowTime), LinkKey::Int("Who", 7),
                                  LinkKey::Float("Damage", SampleCreature::kBlow), LinkKey::Int("eS", 21),
                                  LinkKey::Text("eA", SampleCreature::kName)}}};

@@ -4,17 +4,14 @@
 // "EnemyWeapon"), their animations and the claw's bite (a short particle
 // whose "Collided" link hurts what it hits), the creature placed east of
 // the Meadow's gate on a ping-pong path, the director's noises and blow,
-// and the pad script "Data/PadScripts/MeadowCreature.txt". The fuzz corpus
-// reads the types; the sample writer does not place the scene in the
-// Meadow yet (the bite and the corpse's end are still being tuned).
+// and the pad script "Data/PadScripts/MeadowCreature.txt".
 //
 // The Meadow's scene, in the level's seconds: the creature walks its path
 // out of the player's view (waiting at its south end facing the player);
 // the director makes a noise at the player at 4 s (heard at level 30:
-// alert 1) and again at 5 s (alert 3, which doubles its sight: it sees the
-// player, targets it and hunts it along the Meadow's graph); it bites the
-// player (its claw's bite takes 5 health); at 11 s the director's blow of
-// 200 kills it; the corpse fades and sinks from 3.5 s to 5 s after it
+// alert 1, which doubles its sight: it sees the player, targets it, alert
+// 3, and hunts it along the Meadow's graph); it bites the player; at 11 s
+// the director's blow of 200 kills it; the corpse fades and sinks from 3.5 s to 5 s after it
 // settles and leaves the level; the director leaves the Meadow at 20 s.
 #include <cstdint>
 #include <string>
@@ -30,7 +27,7 @@ namespace Tools {
 struct SampleCreature {
     static constexpr const char* kType = "$/Data/Actors/Creature/Creature.atr";
     static constexpr const char* kClaw = "$/Data/Actors/Creature/Claw.atr";
-    static constexpr const char* kBite = "$/Data/Particle/Creature/claw_bite.parx";
+    static constexpr const char* kBite = "$/Data/particle/creature/claw_bite.parx";
     static constexpr const char* kPadScript = "$/Data/PadScripts/MeadowCreature.txt";
     static constexpr const char* kName = "creature";
     // Its path's two ends (on the floor), out of the view from the
@@ -44,10 +41,10 @@ struct SampleCreature {
     static constexpr float kSoundRadius = 25.0f;
     static constexpr float kSightRadius = 12.0f;
     static constexpr float kCloseRange = 2.5f;
+    static constexpr float kClawRange = 3.0f;
     static constexpr float kBiteDamage = 5.0f;
-    // The director's noises at the player (level 30) and its blow.
-    static constexpr float kFirstNoise = 4.0f;
-    static constexpr float kSecondNoise = 5.0f;
+    // The director's noise at the player (level 30) and its blow.
+    static constexpr float kNoise = 4.0f;
     static constexpr float kBlowTime = 11.0f;
     static constexpr float kBlow = 200.0f;
 };
@@ -59,7 +56,7 @@ std::vector<ActorTypeDescription> SampleCreatureTypes();
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleCreatureFiles();
 // The creature and its path, into the Meadow's instance file.
 void AddMeadowCreature(InstanceFileWriter& writer);
-// The director's events of the creature's scene (noises, the blow).
+// The director's events of the creature's scene (the noise, the blow).
 std::vector<LinkEntry> DirectorAndTheCreature();
 
 } // namespace Tools

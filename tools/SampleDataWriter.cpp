@@ -21,6 +21,7 @@
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
 #include "tools/PrecacheListWriter.h"
+#include "tools/SampleCreatures.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFrontEnd.h"
 #include "tools/SampleFileWriter.h"
@@ -46,7 +47,8 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
 {
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
-            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard"};
+            "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard",
+            "creature"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -207,7 +209,7 @@ std::vector<LinkBlock> KeeperTypeLinks()
 // blur and the group "cellar"; at 3 s it damages the gate and spawns a stone
 // (named "<spawned>") at (-2, 0, 4); at 3.5 s the gate's second wound kills
 // it (its "Died" link turns the lanterns invisible); at 4 s the blur goes;
-// at 9 s it leaves the meadow for the Grotto. The post's hits at 3.5 s and
+// at 20 s it leaves the meadow for the Grotto (after the creature's scene). The post's hits at 3.5 s and
 // 4 s are added to the same block.
 std::vector<LinkBlock> DirectorLinksWithoutPost()
 {
@@ -228,7 +230,7 @@ std::vector<LinkBlock> DirectorLinksWithoutPost()
                                   LinkKey::Float("OffsetX", -2.0f), LinkKey::Float("OffsetZ", 4.0f)})},
          {"Damage", at(3.5f, {LinkKey::Int("Who", 7), LinkKey::Float("Damage", 30.0f), LinkKey::Int("eS", 21), Target("gate")})},
          {"PostRB", at(4.0f, {LinkKey::Int("A", 2)})},
-         {"Level", at(9.0f, {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kSecondLevel)})},
+         {"Level", at(20.0f, {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kSecondLevel)})},
          // The meadow's fountain of sparks with trails and glowing sub-particles.
          {"SpawnParticle", at(0.5f, {LinkKey::Text("Name", "data\\particle\\meadow_fountain.eff"),
                                      LinkKey::Int("FollowActor", 1)})}})};
@@ -411,6 +413,8 @@ std::vector<LinkBlock> DirectorLinks()
     std::vector<LinkBlock> links = DirectorLinksWithoutPost();
     for (const LinkEntry& hit : DirectorHitsThePost())
         links[0].events.push_back(hit);
+    for (const LinkEntry& event : DirectorAndTheCreature())
+        links[0].events.push_back(event);
     return links;
 }
 
@@ -519,6 +523,9 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
                         PropertyNode::Float("Health", 100.0f),
                         PropertyNode::Float("MaxHealth", 100.0f),
                         PropertyNode::Int("Collides", 2),
+                        // A solid body (category 1; the player adds its own bit 8):
+                        // the creatures' sight rays and their bites' sweeps meet it.
+                        PropertyNode::Int("Type", 1),
                         PropertyNode::Text("FootSnd", "S=0"),
                         PropertyNode::Text("JmpSnd", "S=1")};
     ActorTypeDescription marker;
@@ -825,6 +832,7 @@ std::vector<uint8_t> FirstLevelInstances()
     GameObjectMeadowActors(writer);
     writer.Actor(PostInstance());
     MeadowPlayer(writer);
+    AddMeadowCreature(writer);
     return writer.Binary();
 }
 
@@ -1160,6 +1168,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     for (const auto& type : PlayerTypes())
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
+    for (const ActorTypeDescription& type : SampleCreatureTypes())
+        first.Add(w.Member(type.name), ActorTypeText({type}));
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
     grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
@@ -1263,6 +1273,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ok = ok && w.File("Data/Meshes/MeadowFloor.geo", MeadowFloor()) &&
          w.File("Data/PadScripts/MeadowWalk.txt", MeadowWalkScript());
     ok = ok && ParticleSamples(w);
+    for (const auto& file : SampleCreatureFiles())
+        ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();
     return ok;

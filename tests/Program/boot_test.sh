@@ -21,10 +21,10 @@ fail() { echo "FAIL: $*"; echo "--- log ---"; cat "$work/run.log" 2>/dev/null; e
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt
 unset KAVAN4_WINDOWED
 
-# One run: 840 frames; the menu waits 180 of them, the Meadow's own script
-# switches to the second level 540 frames into the Meadow.
+# One run: 1500 frames; the menu waits 180 of them, the Meadow's own script
+# switches to the second level 1200 frames into the Meadow.
 unset KAVAN4_LEVEL_REQUESTS KAVAN4_PAD_SCRIPT
-KAVAN4_FRAMES=840 "$program" >"$work/run.log" 2>&1
+KAVAN4_FRAMES=1500 "$program" >"$work/run.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 grep -q '^Kavan4: starting on the headless platform$' "$work/run.log" || fail "no start-up line"

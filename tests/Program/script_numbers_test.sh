@@ -37,5 +37,7 @@ expect '^Script: frame [0-9]+ event CounterE \(10\) cause KeySeq \(27\) owner ke
 [ "$(count 'event Calc\. \(3\) cause Tod \(3\) owner keeper')" -eq 2 ] || fail "the clock condition did not hold twice"
 # What the scripts ended with.
 expect '^Script: actor keeper on 1 .* counters \[8,1,0\] timer 0( |$)'
-expect '^Script: level .*meadow\.atr unload M \[10,25,35,2,1,3,77,0,0,0\] clock day 0 06:30:[0-9.]+ time [0-9.]+ warp 0 actor-factor 0\.5 clock-factor 0\.5$'
+# M8: the creature's two alert changes (it hears the director's noise at
+# 4 s, then sees the player and targets it).
+expect '^Script: level .*meadow\.atr unload M \[10,25,35,2,1,3,77,2,0,0\] clock day 0 06:30:[0-9.]+ time [0-9.]+ warp 0 actor-factor 0\.5 clock-factor 0\.5$'
 echo "script numbers test passed"

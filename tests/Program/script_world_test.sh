@@ -3,7 +3,7 @@
 # "Setup" alone, the director flashes, shakes, fogs, sets the camera, the
 # radial blur and the group "cellar" at 2.8 s; it wounds the gate twice
 # (the second time it dies, and its "Died" link turns both lanterns
-# invisible) and spawns a stone named "<spawned>" at (-2, 0, 4); at 9 s its
+# invisible) and spawns a stone named "<spawned>" at (-2, 0, 4); at 20 s its
 # "Level" event leaves the meadow for the Grotto, which is dumped at
 # shutdown. The post by the gate, a plain game actor that leaves the level
 # when it dies, is hit at 3.5 s and killed at 4 s: its "Died" link fires and
@@ -19,7 +19,7 @@ export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/regi
 # The menu passed by one select as soon as it reads the pad (frame 1).
 export KAVAN4_PAD_SCRIPT="$(dirname "$program")/Data/PadScripts/PassMenu.txt"
 unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS
-KAVAN4_FRAMES=660 "$program" >"$work/run.log" 2>&1
+KAVAN4_FRAMES=1320 "$program" >"$work/run.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 if grep -v '^Script: ' "$work/run.log" | grep -inE 'error|fatal|fail|cannot|not found|did not|skipped|rejected'; then

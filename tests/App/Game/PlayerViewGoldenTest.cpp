@@ -1,7 +1,9 @@
 // The golden picture of the Meadow as the player sees it on its walk: the
 // game program on the egl platform (a scripted clock) driven by the sample's
 // pad script MeadowWalk.txt, drawn at frame 250, once the player has walked
-// north past the stone toward the gate and turned right.
+// north past the stone toward the gate and turned right; and the creature's
+// bite as the player sees it on the creature's pad script, drawn at frame
+// 705, a sixtieth of a second after its first bite left its claw.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,23 +35,42 @@ std::string RendererName()
     return name;
 }
 
+// The game program on egl, run for `frames` on the sample pad script
+// `script`, its last frame read back; empty on failure.
+std::vector<uint32_t> Screenshot(const char* script, int frames, const std::string& extra)
+{
+    TestSupport::TempDir dir;
+    const std::string shot = dir.Path() + "/view.png";
+    const std::string data = std::string(KAVAN4_PROGRAM).substr(0, std::string(KAVAN4_PROGRAM).rfind('/'));
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=" +
+                                std::to_string(frames) + " " + extra + " KAVAN4_PAD_SCRIPT='" + data +
+                                "/Data/PadScripts/" + script + "' "
+                                "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() +
+                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM "' >'" +
+                                dir.Path() + "/run.log' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(TestSupport::ReadPng(shot, &width, &height, &pixels));
+    EXPECT_EQ(width, 640u);
+    EXPECT_EQ(height, 480u);
+    if (width != 640u || height != 480u)
+        pixels.clear();
+    return pixels;
+}
+
 } // namespace
 
 TEST(RenderGolden, PlayerView)
 {
-    TestSupport::TempDir dir;
-    const std::string shot = dir.Path() + "/walk.png";
-    const std::string data = std::string(KAVAN4_PROGRAM).substr(0, std::string(KAVAN4_PROGRAM).rfind('/'));
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=250 "
-                                "KAVAN4_PAD_SCRIPT='" + data + "/Data/PadScripts/MeadowWalk.txt' "
-                                "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() +
-                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM "' >'" +
-                                dir.Path() + "/run.log' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
-    uint32_t width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(TestSupport::ReadPng(shot, &width, &height, &pixels));
-    ASSERT_EQ(width, 640u);
-    ASSERT_EQ(height, 480u);
-    EXPECT_GOLDEN("RenderGolden.PlayerView", width, height, pixels, RendererName());
+    const std::vector<uint32_t> pixels = Screenshot("MeadowWalk.txt", 250, "");
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_GOLDEN("RenderGolden.PlayerView", 640u, 480u, pixels, RendererName());
+}
+
+TEST(RenderGolden, CreatureAttack)
+{
+    const std::vector<uint32_t> pixels = Screenshot("MeadowCreature.txt", 705, "KAVAN4_SEED=4242");
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_GOLDEN("RenderGolden.CreatureAttack", 640u, 480u, pixels, RendererName());
 }

@@ -28,7 +28,7 @@ TEST_F(SampleWorld, ThePathWalkerArrivesAtTheEndOfItsPath)
     Frame(2);
     Level* meadow = g_game->GetTopLevel();
     ASSERT_NE(meadow, nullptr);
-    ASSERT_EQ(meadow->GetPaths().Count(), 2u) << "the walk and the game object's patrol";
+    ASSERT_EQ(meadow->GetPaths().Count(), 3u) << "the walk, the game object's patrol and the creature's";
     Path* walk = meadow->GetPaths().FindById(1);
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(walk->spline.GetNodeCount(), 3);
