@@ -14,6 +14,7 @@
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "tools/HumanTypeKeys.h"
 #include "tools/PropertyNode.h"
 #include "HumanAITestSupport.h"
 
@@ -53,6 +54,31 @@ TEST_P(HumanAIKeys, TheSoldiersKeysComeFirstAndTheCreaturesAfter)
     EXPECT_STREQ(soldier.m_bodyPartPrefix.CStr(), "sol");
     EXPECT_EQ(soldier.m_cuuCover, 0);
     EXPECT_FLOAT_EQ(soldier.m_sightRadius, 30.0f) << "the creature's key";
+}
+
+TEST_P(HumanAIKeys, EveryKeyOfTheWriterLandsInItsField)
+{
+    HumanAI soldier;
+    EntryReader entries(GetParam(), Tools::HumanAIKeysEvery());
+    PropertyReader& reader = entries.Reader();
+    int32_t read = 0;
+    while (!reader.AtEnd()) {
+        EXPECT_TRUE(soldier.ReadProperty(reader)) << reader.GetKey();
+        reader.Next();
+        ++read;
+    }
+    int32_t rows = 0;
+    for (const PropertyTableRow* row = HumanAI::HumanTable(); row->key; ++row)
+        ++rows;
+    EXPECT_EQ(read, rows);
+    EXPECT_EQ(rows, 29);
+    EXPECT_FLOAT_EQ(soldier.m_maxAssaultDist, 15.0f);
+    EXPECT_EQ(soldier.m_headFlinchBone, 7);
+    EXPECT_EQ(soldier.m_logicInitialCoverChance, 5);
+    EXPECT_EQ(soldier.m_crEvade, 1);
+    EXPECT_STREQ(soldier.m_bodyPartPrefix.CStr(), "soldier");
+    EXPECT_EQ(soldier.m_canDismember, 0);
+    EXPECT_EQ(soldier.m_cuoCover, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, HumanAIKeys, ::testing::Values(Form::Text, Form::Binary));
