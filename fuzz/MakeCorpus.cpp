@@ -27,6 +27,7 @@
 #include "tools/AnimalTypeKeys.h"
 #include "tools/DeviceTypeKeys.h"
 #include "tools/EnemyTypeKeys.h"
+#include "tools/HumanTypeKeys.h"
 #include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
@@ -1866,7 +1867,13 @@ void GameActorKeys(const std::filesystem::path& folder)
     Tools::ActorTypeDescription tester = creature;
     tester.name = "$/types/tester.atr";
     tester.code = "TestEnemyAI";
-    const std::vector<Tools::ActorTypeDescription> creatures = {creature, claw, gear, tester};
+    // A soldier: the creature's keys and every one of its own.
+    Tools::ActorTypeDescription human = creature;
+    human.name = "$/types/human.atr";
+    human.code = "HumanAI";
+    const std::vector<PropertyNode> humanKeys = Tools::HumanAIKeysEvery();
+    human.variables.insert(human.variables.end(), humanKeys.begin(), humanKeys.end());
+    const std::vector<Tools::ActorTypeDescription> creatures = {creature, claw, gear, tester, human};
     const std::string creatureText = Tools::ActorTypeText(creatures);
     Save(folder, "creature.atr", Bytes(creatureText.begin(), creatureText.end()));
     Save(folder, "creature-binary.atr", Tools::ActorTypeBinary(creatures));

@@ -21,6 +21,7 @@
 #include "Game/AI/Level/Sky.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/AI/Human/HumanAI.h"
 #include "Game/Actors/Cameras/CinemaCameraAttractor.h"
 #include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Actors/Player/Player.h"
@@ -79,7 +80,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"DeadPlayer", &Make<DeadPlayer>},
     {"EnemyAI", &Make<EnemyAI>},
     {"TestEnemyAI", &Make<TestEnemyAI>},
-    {"HumanAI", nullptr},
+    {"HumanAI", &Make<HumanAI>},
     {"RiderAI", nullptr},
     {"AnimalAI", &Make<AnimalAI>},
     {"GroupAnimalAI", &Make<GroupAnimalAI>},

@@ -98,7 +98,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
     // The player, the creatures and what they carry.
-    for (const char* built : {"Player", "EnemyAI", "TestEnemyAI", "EnemyWeapon", "EnemyAccessory"})
+    for (const char* built : {"Player", "EnemyAI", "TestEnemyAI", "HumanAI", "EnemyWeapon", "EnemyAccessory"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The devices and level actors.
     for (const char* built :
@@ -139,7 +139,7 @@ TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
 {
     Game1 g;
     Level level("test");
-    for (const char* key : {"Actor", "actor", "HumanAI", "Misspelt", ""}) {
+    for (const char* key : {"Actor", "actor", "RiderAI", "Misspelt", ""}) {
         std::unique_ptr<Actor> actor(g.game->CreateActor(&level, "thing", key, nullptr));
         ASSERT_NE(actor, nullptr) << key;
         EXPECT_EQ(actor->GetClassInfo(), &GamePlainActor::s_classInfo) << key;
