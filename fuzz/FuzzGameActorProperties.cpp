@@ -131,7 +131,7 @@ const std::vector<Tools::DeviceKeys>& DeviceClasses()
 bool IsAnimalCode(const char* code)
 {
     for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
-                            "GroupAnimalAI", "SwayingTreeAI", "FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI"})
+                            "GroupAnimalAI", "SwayingTreeAI", "FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI", "RiderAI", "MountAI"})
         if (CompareNoCase(code, key) == 0)
             return true;
     return false;

@@ -1917,7 +1917,7 @@ void GameActorKeys(const std::filesystem::path& folder)
     {
         std::vector<Tools::ActorTypeDescription> animals;
         for (const char* code : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
-                                 "FlyingIndigenousAI", "GroupAnimalAI", "FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI"}) {
+                                 "FlyingIndigenousAI", "GroupAnimalAI", "FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI", "RiderAI", "MountAI"}) {
             Tools::ActorTypeDescription animal;
             animal.name = std::string("$/types/") + code + ".atr";
             animal.code = code;
@@ -1932,7 +1932,9 @@ void GameActorKeys(const std::filesystem::path& folder)
                                                                   ? Tools::FlyingEnemyKeysEvery()
                                                                   : std::string(code) == "PlesiosaurAI"
                                                                         ? Tools::PlesiosaurKeysEvery()
-                                                                        : std::vector<PropertyNode>{};
+                                                                        : std::string(code) == "MountAI"
+                                                                              ? Tools::MountKeysEvery()
+                                                                              : std::vector<PropertyNode>{};
             animal.variables.insert(animal.variables.end(), own.begin(), own.end());
             animals.push_back(animal);
         }
@@ -1954,7 +1956,7 @@ void GameActorKeys(const std::filesystem::path& folder)
         Save(folder, "animals-binary.atr", Tools::ActorTypeBinary(animals));
         std::vector<Tools::ActorTypeDescription> refusedAnimals;
         for (const char* code :
-             {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI", "FlyingEnemyAI", "PlesiosaurAI"}) {
+             {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI", "FlyingEnemyAI", "PlesiosaurAI", "MountAI"}) {
             Tools::ActorTypeDescription animal;
             animal.name = std::string("$/types/bad-") + code + ".atr";
             animal.code = code;

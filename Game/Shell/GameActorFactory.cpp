@@ -45,6 +45,8 @@
 #include "Game/AI/Bosses/Steracosaur.h"
 #include "Game/AI/Bosses/TRexAI.h"
 #include "Game/AI/Flyers/FlyingEnemyAI.h"
+#include "Game/AI/Riders/MountAI.h"
+#include "Game/AI/Riders/RiderAI.h"
 #include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Game/AI/Animals/IndigenousAI.h"
 #include "Game/AI/Level/SwayingTreeAI.h"
@@ -81,10 +83,10 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"EnemyAI", &Make<EnemyAI>},
     {"TestEnemyAI", &Make<TestEnemyAI>},
     {"HumanAI", &Make<HumanAI>},
-    {"RiderAI", nullptr},
+    {"RiderAI", &Make<RiderAI>},
     {"AnimalAI", &Make<AnimalAI>},
     {"GroupAnimalAI", &Make<GroupAnimalAI>},
-    {"MountAI", nullptr},
+    {"MountAI", &Make<MountAI>},
     {"IndigenousAI", &Make<IndigenousAI>},
     {"AquaticAI", &Make<AquaticAI>},
     {"AquaticIndigenousAI", &Make<AquaticIndigenousAI>},
