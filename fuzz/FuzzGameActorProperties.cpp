@@ -33,6 +33,7 @@
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Level/SwayingTreeAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/AI/Human/HumanAI.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Actors/Player/PlayerProperties.h"
 #include "Game/Shell/GameActorFactory.h"
@@ -130,7 +131,7 @@ const std::vector<Tools::DeviceKeys>& DeviceClasses()
 bool IsAnimalCode(const char* code)
 {
     for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
-                            "GroupAnimalAI", "SwayingTreeAI", "FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI"})
+                            "GroupAnimalAI", "SwayingTreeAI", "FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI", "RiderAI", "MountAI"})
         if (CompareNoCase(code, key) == 0)
             return true;
     return false;
@@ -159,6 +160,8 @@ void RunOwnClass(ActorType* type)
         actor = new EnemyAI("creature", code, "");
     else if (CompareNoCase(code, "TestEnemyAI") == 0)
         actor = new TestEnemyAI("creature", code, "");
+    else if (CompareNoCase(code, "HumanAI") == 0)
+        actor = new HumanAI("soldier", code, "");
     else if (CompareNoCase(code, "EnemyWeapon") == 0)
         actor = new EnemyWeapon("weapon", code, "");
     else if (IsDeviceKey(code))

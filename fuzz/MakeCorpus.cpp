@@ -27,6 +27,7 @@
 #include "tools/AnimalTypeKeys.h"
 #include "tools/DeviceTypeKeys.h"
 #include "tools/EnemyTypeKeys.h"
+#include "tools/HumanTypeKeys.h"
 #include "tools/ExpressionSeedWriter.h"
 #include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
@@ -1866,7 +1867,13 @@ void GameActorKeys(const std::filesystem::path& folder)
     Tools::ActorTypeDescription tester = creature;
     tester.name = "$/types/tester.atr";
     tester.code = "TestEnemyAI";
-    const std::vector<Tools::ActorTypeDescription> creatures = {creature, claw, gear, tester};
+    // A soldier: the creature's keys and every one of its own.
+    Tools::ActorTypeDescription human = creature;
+    human.name = "$/types/human.atr";
+    human.code = "HumanAI";
+    const std::vector<PropertyNode> humanKeys = Tools::HumanAIKeysEvery();
+    human.variables.insert(human.variables.end(), humanKeys.begin(), humanKeys.end());
+    const std::vector<Tools::ActorTypeDescription> creatures = {creature, claw, gear, tester, human};
     const std::string creatureText = Tools::ActorTypeText(creatures);
     Save(folder, "creature.atr", Bytes(creatureText.begin(), creatureText.end()));
     Save(folder, "creature-binary.atr", Tools::ActorTypeBinary(creatures));
@@ -1910,7 +1917,7 @@ void GameActorKeys(const std::filesystem::path& folder)
     {
         std::vector<Tools::ActorTypeDescription> animals;
         for (const char* code : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
-                                 "FlyingIndigenousAI", "GroupAnimalAI", "FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI"}) {
+                                 "FlyingIndigenousAI", "GroupAnimalAI", "FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI", "RiderAI", "MountAI"}) {
             Tools::ActorTypeDescription animal;
             animal.name = std::string("$/types/") + code + ".atr";
             animal.code = code;
@@ -1925,7 +1932,9 @@ void GameActorKeys(const std::filesystem::path& folder)
                                                                   ? Tools::FlyingEnemyKeysEvery()
                                                                   : std::string(code) == "PlesiosaurAI"
                                                                         ? Tools::PlesiosaurKeysEvery()
-                                                                        : std::vector<PropertyNode>{};
+                                                                        : std::string(code) == "MountAI"
+                                                                              ? Tools::MountKeysEvery()
+                                                                              : std::vector<PropertyNode>{};
             animal.variables.insert(animal.variables.end(), own.begin(), own.end());
             animals.push_back(animal);
         }
@@ -1947,7 +1956,7 @@ void GameActorKeys(const std::filesystem::path& folder)
         Save(folder, "animals-binary.atr", Tools::ActorTypeBinary(animals));
         std::vector<Tools::ActorTypeDescription> refusedAnimals;
         for (const char* code :
-             {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI", "FlyingEnemyAI", "PlesiosaurAI"}) {
+             {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI", "FlyingEnemyAI", "PlesiosaurAI", "MountAI"}) {
             Tools::ActorTypeDescription animal;
             animal.name = std::string("$/types/bad-") + code + ".atr";
             animal.code = code;

@@ -54,6 +54,11 @@ std::vector<PropertyNode> PlesiosaurKeysEvery()
             PropertyNode::Float("ESZR", 5.0f)};
 }
 
+std::vector<PropertyNode> MountKeysEvery()
+{
+    return {PropertyNode::Text("RiderName", "$/types/RiderAI.atr"), PropertyNode::Text("RiderPoint", "Saddle")};
+}
+
 std::vector<PropertyNode> AnimalKeysRefused()
 {
     return {PropertyNode::Text("AlternateType", "$/types/nowhere.atr"), PropertyNode::Int("BirdForm", -9),
@@ -67,7 +72,8 @@ std::vector<PropertyNode> AnimalKeysRefused()
             PropertyNode::Float("OFFUPT", 0.0f),                         PropertyNode::Float("OFFZMax", -1e30f),
             PropertyNode::Float("TAUPDT", -1.0f),                        PropertyNode::Float("SHOOTFR", 2.0f),
             PropertyNode::Int("LastStage", 7),                           PropertyNode::Float("SUWD", -1e30f),
-            PropertyNode::Float("SAWSS", 1e30f),                         PropertyNode::Float("ESZR", -1.0f)};
+            PropertyNode::Float("SAWSS", 1e30f),                         PropertyNode::Float("ESZR", -1.0f),
+            PropertyNode::Text("RiderName", "$/types/nowhere.atr"),     PropertyNode::Text("RiderPoint", "")};
 }
 
 } // namespace Tools

@@ -17,6 +17,8 @@ std::vector<PropertyNode> SwayingTreeKeysEvery();
 // The armed flyer's (FlyingEnemyAI) and the swimming boss's (PlesiosaurAI).
 std::vector<PropertyNode> FlyingEnemyKeysEvery();
 std::vector<PropertyNode> PlesiosaurKeysEvery();
+// The mount's (MountAI): its rider's type and seat.
+std::vector<PropertyNode> MountKeysEvery();
 // Values out of every range: negative counts, an unknown flying form,
 // empty and overlong names, a shake of no length.
 std::vector<PropertyNode> AnimalKeysRefused();

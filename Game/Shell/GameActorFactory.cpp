@@ -21,6 +21,7 @@
 #include "Game/AI/Level/Sky.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/AI/Human/HumanAI.h"
 #include "Game/Actors/Cameras/CinemaCameraAttractor.h"
 #include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Actors/Player/Player.h"
@@ -44,6 +45,8 @@
 #include "Game/AI/Bosses/Steracosaur.h"
 #include "Game/AI/Bosses/TRexAI.h"
 #include "Game/AI/Flyers/FlyingEnemyAI.h"
+#include "Game/AI/Riders/MountAI.h"
+#include "Game/AI/Riders/RiderAI.h"
 #include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Game/AI/Animals/IndigenousAI.h"
 #include "Game/AI/Level/SwayingTreeAI.h"
@@ -79,11 +82,11 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"DeadPlayer", &Make<DeadPlayer>},
     {"EnemyAI", &Make<EnemyAI>},
     {"TestEnemyAI", &Make<TestEnemyAI>},
-    {"HumanAI", nullptr},
-    {"RiderAI", nullptr},
+    {"HumanAI", &Make<HumanAI>},
+    {"RiderAI", &Make<RiderAI>},
     {"AnimalAI", &Make<AnimalAI>},
     {"GroupAnimalAI", &Make<GroupAnimalAI>},
-    {"MountAI", nullptr},
+    {"MountAI", &Make<MountAI>},
     {"IndigenousAI", &Make<IndigenousAI>},
     {"AquaticAI", &Make<AquaticAI>},
     {"AquaticIndigenousAI", &Make<AquaticIndigenousAI>},

@@ -504,7 +504,8 @@ public:
     bool HasStateAnimation(int32_t stateId);
 
     // ---- Damage and death ----
-    void Respawn();
+    // The soldiers add their own start values.
+    virtual void Respawn();
     // The pain sound of a hit: light up to 2, medium up to 10, else heavy.
     const SoundRef& PainSoundFor(float amount) const;
     void TakeFallDamage(const ContactRecord& contact);
@@ -689,11 +690,14 @@ public:
 
     enum BoneIndex { kHeadBone, kBackBone, kBaseBone, kNearBaseBone, kNearTipBone, kTipBone };
 
+protected:
+    // Leaves every region it is in (death, removal).
+    void LeaveAllVolumes();
+
 private:
     void LinkIntoList();
     // The corpse's set-up on entering a death state.
     void SetUpCorpse();
-    void LeaveAllVolumes();
     void PlayPainSound(float amount);
     // Who hurt it, from the damage's source or delivering object.
     Actor* AttackerOf(const DamageInfo& damage);

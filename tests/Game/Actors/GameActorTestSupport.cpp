@@ -143,7 +143,8 @@ Actor* TestGame::CreateActor(Level* level, const char* name, const char* typeKey
         return new AIMarker(name, typeKey, meshFile);
     // The animals through the game's own rows.
     for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
-                            "GroupAnimalAI", "SwayingTreeAI", "StackManager", "Stackable", "PlesiosaurAI"})
+                            "GroupAnimalAI", "SwayingTreeAI", "StackManager", "Stackable", "PlesiosaurAI", "RiderAI",
+                            "MountAI"})
         if (is(key))
             return GameActorFactory::Find(key)->create(name, typeKey, meshFile);
     if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))

@@ -98,7 +98,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // "Actor": the plain game actor; "Camera": the engine's camera.
     expected.erase(expected.begin(), expected.begin() + 2);
     // The player, the creatures and what they carry.
-    for (const char* built : {"Player", "EnemyAI", "TestEnemyAI", "EnemyWeapon", "EnemyAccessory"})
+    for (const char* built : {"Player", "EnemyAI", "TestEnemyAI", "HumanAI", "EnemyWeapon", "EnemyAccessory"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The devices and level actors.
     for (const char* built :
@@ -118,7 +118,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
                               "FlyingIndigenousAI", "SwayingTreeAI", "StackManager", "Stackable"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The armed flyer and the bosses.
-    for (const char* built : {"FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI"})
+    for (const char* built : {"FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI", "RiderAI", "MountAI"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     EXPECT_EQ(waiting, expected);
 }
@@ -139,7 +139,15 @@ TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
 {
     Game1 g;
     Level level("test");
-    for (const char* key : {"Actor", "actor", "HumanAI", "Misspelt", ""}) {
+    // A row still waiting for its class, while one is left.
+    std::vector<std::string> keys = {"Actor", "actor", "Misspelt", ""};
+    for (int32_t i = 0; i < GameActorFactory::kRowCount; ++i)
+        if (!GameActorFactory::Table()[i].create) {
+            keys.push_back(GameActorFactory::Table()[i].key);
+            break;
+        }
+    for (const std::string& name : keys) {
+        const char* key = name.c_str();
         std::unique_ptr<Actor> actor(g.game->CreateActor(&level, "thing", key, nullptr));
         ASSERT_NE(actor, nullptr) << key;
         EXPECT_EQ(actor->GetClassInfo(), &GamePlainActor::s_classInfo) << key;
