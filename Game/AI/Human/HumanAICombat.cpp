@@ -345,13 +345,17 @@ int32_t HumanAI::CoverSearch()
     AIMarker* best = nullptr;
     float bestDistance = 0.0f;
     for (AIMarker* marker = AIMarker::GetFirst(); marker; marker = marker->GetNext()) {
-        if (marker->level != level || !marker->alive || marker->markerType != AIMarker::kCover)
+        // The distance first: most markers of a level are out of reach.
+        const float distance = (marker->position - position).LengthSquared();
+        if (distance > radiusSquared || marker->markerType != AIMarker::kCover)
+            continue;
+        // No nearer than the best so far (the first met wins a tie).
+        if (best && distance >= bestDistance)
+            continue;
+        if (marker->level != level || !marker->alive)
             continue;
         Actor* occupant = marker->GetOccupant();
         if (occupant && occupant != this)
-            continue;
-        const float distance = (marker->position - position).LengthSquared();
-        if (distance > radiusSquared)
             continue;
         if (IsLeashed() && IsOutsideLeash(marker->position))
             continue;
