@@ -28,6 +28,7 @@
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/Weapons/Base/WeaponWheel.h"
 #include "Game/Weapons/Held/DinoBite.h"
+#include "Game/Weapons/Heavy/MiniGun.h"
 #include "Game/Weapons/Heavy/RocketLauncher.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
@@ -113,7 +114,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"SuperShotgun", &Make<SuperShotgun>},
     {"DarkMatterCube", nullptr},
     {"RocketLauncher", &Make<RocketLauncher>},
-    {"MiniGun", nullptr},
+    {"MiniGun", &Make<MiniGun>},
     {"TechBow", nullptr},
     {"CrossBow", nullptr},
     {"DinoBite", &Make<DinoBite>},

@@ -127,10 +127,7 @@ void RocketLauncher::Initialise()
     OnPropertiesRead();
     m_loadedMode = kRocket;
     Actor::SetOwner(m_owner && m_owner->extras ? m_owner->extras->owner : nullptr);
-    if (BoneHooks::Find(m_boneHookValue) != this)
-        m_boneHookValue = BoneHooks::Register(this);
-    BoneHooks::Install(this, kBarrelBone, &RocketLauncher::SpinBarrelCallback, m_boneHookValue);
-    BoneHooks::Install(this, kRingBone, &RocketLauncher::SpinRingCallback, m_boneHookValue);
+    InstallBoneHooks();
     m_spinAngle = 0.0f;
     m_spinSpeed = 2.0f;
     m_spinTarget = 60.0f;
@@ -150,6 +147,20 @@ void RocketLauncher::Initialise()
     m_aimScale = -1.0f;
     m_autoAim = 1;
     m_muzzleHotPoint = FindHotPoint(this, "ParticleSpawnPoint");
+}
+
+void RocketLauncher::InstallBoneHooks()
+{
+    if (BoneHooks::Find(m_boneHookValue) != this)
+        m_boneHookValue = BoneHooks::Register(this);
+    BoneHooks::Install(this, kBarrelBone, &RocketLauncher::SpinBarrelCallback, m_boneHookValue);
+    BoneHooks::Install(this, kRingBone, &RocketLauncher::SpinRingCallback, m_boneHookValue);
+}
+
+void RocketLauncher::SetVisualAndBounds(AsyncResourceHandle* handle)
+{
+    Weapon::SetVisualAndBounds(handle);
+    InstallBoneHooks();
 }
 
 // ---- Ammunition and sounds ----

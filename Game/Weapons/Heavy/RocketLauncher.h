@@ -80,6 +80,8 @@ public:
     // "CrosshairName", "DryClick", "LockOnSound", then the weapon's keys.
     bool ReadProperty(PropertyReader& reader) override;
     void Initialise() override;
+    // The bone callbacks go on the new model.
+    void SetVisualAndBounds(AsyncResourceHandle* handle) override;
     // The lock sprite off the HUD and the five rockets gone.
     void Destroy() override;
     const ModeTableRow* GetModeTable() override;
@@ -152,6 +154,7 @@ private:
     void UpdateHeldIdle();
     Particle* SpawnAtHotPoint(const char* effect, const char* hotPoint);
     Matrix Spin(const Matrix& local, bool ring);
+    void InstallBoneHooks();
 
     int32_t m_boneHookValue = 0;
 
