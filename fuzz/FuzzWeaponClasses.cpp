@@ -1,6 +1,6 @@
 // The held weapon classes over any bytes: the first byte picks the class
 // (war club, sniper pistol, shotgun, super shotgun, bite, rocket launcher,
-// minigun),
+// minigun, tech weapon),
 // the input up to
 // its first NUL is a type file's keys (text, or binary after the type
 // files' signature) offered to the weapon, and each byte after the NUL is a
@@ -21,6 +21,7 @@
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Heavy/MiniGun.h"
 #include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Heavy/TechWeapon.h"
 #include "Game/Weapons/Held/DinoBite.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
@@ -39,14 +40,15 @@ void Check(bool condition)
 
 Weapon* Make(uint8_t which)
 {
-    switch (which % 7) {
+    switch (which % 8) {
     case 0: return new WarClubObject("Weapon", "WarClubObject", nullptr);
     case 1: return new SniperPistol("Weapon", "SniperPistol", nullptr);
     case 2: return new Shotgun("Weapon", "Shotgun", nullptr);
     case 3: return new SuperShotgun("Weapon", "SuperShotgun", nullptr);
     case 4: return new DinoBite("Weapon", "DinoBite", nullptr);
     case 5: return new RocketLauncher("Weapon", "RocketLauncher", nullptr);
-    default: return new MiniGun("Weapon", "MiniGun", nullptr);
+    case 6: return new MiniGun("Weapon", "MiniGun", nullptr);
+    default: return new TechWeapon("Weapon", "TechWeapon", nullptr);
     }
 }
 
@@ -62,7 +64,8 @@ bool IsExit(Weapon& weapon)
 {
     if (weapon.GetStateId() == 0)
         return false;
-    for (const char* exit : {"Exit", "rocketexit", "swarmexit", "nukeexit", "FLC_Exit", "MNI_Exit"})
+    for (const char* exit : {"Exit", "rocketexit", "swarmexit", "nukeexit", "FLC_Exit", "MNI_Exit", "SmartExit", "PulseExit",
+             "BeamExit"})
         if (strcasecmp(weapon.GetModeName(), exit) == 0)
             return true;
     return false;
@@ -101,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         inventory.m_entries[0].owned[1] = buttonCount > 0 && (buttons[0] & 1);
         weapon->SetOwner(&player);
         // The heavy weapons' own set-up follows the weapon's in their Initialise.
-        if (AsRocketLauncher(weapon.get()) || AsMiniGun(weapon.get()))
+        if (AsRocketLauncher(weapon.get()) || AsMiniGun(weapon.get()) || AsTechWeapon(weapon.get()))
             weapon->Initialise();
         else
             weapon->OnPropertiesRead();

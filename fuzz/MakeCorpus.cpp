@@ -1368,7 +1368,7 @@ void LoadoutFiles(const std::filesystem::path& folder)
 void WeaponClassFiles(const std::filesystem::path& folder)
 {
     const uint8_t buttons[] = {0, 11, 11, 2, 11, 9 | 0x30, 0, 0, 11, 11, 3, 11, 5, 11, 1, 10, 9 | 0x10, 10, 7, 11, 8, 11};
-    for (int32_t type : {1, 5, 6, 7, 8}) {
+    for (int32_t type : {1, 5, 6, 7, 8, 9}) {
         Tools::WeaponTypeDescription weapon = Tools::WeaponTypeWriter::Sample(type, "$/weapons/w.atr");
         weapon.extra = {Tools::PropertyNode::Float("RelaxDelay", 0.5f), Tools::PropertyNode::Float("SnipeFOV", 30.0f),
                         Tools::PropertyNode::Float("SKTP", 5.0f), Tools::PropertyNode::Text("DryClick", "S=0")};
@@ -1378,7 +1378,7 @@ void WeaponClassFiles(const std::filesystem::path& folder)
             weapon.extra = {Tools::PropertyNode::Text("CrosshairName", "lock.tga"),
                             Tools::PropertyNode::Text("DryClick", "S=0"), Tools::PropertyNode::Text("LockOnSound", "S=1")};
         const std::string text = Tools::WeaponTypeWriter::Text(weapon);
-        for (uint8_t which = 0; which < 7; ++which) {
+        for (uint8_t which = 0; which < 8; ++which) {
             Bytes bytes(text.size() + 1);
             bytes[0] = which;
             std::copy(text.begin(), text.end(), bytes.begin() + 1);

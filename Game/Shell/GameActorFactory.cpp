@@ -30,6 +30,7 @@
 #include "Game/Weapons/Held/DinoBite.h"
 #include "Game/Weapons/Heavy/MiniGun.h"
 #include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Heavy/TechWeapon.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/SuperShotgun.h"
@@ -136,7 +137,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"RocketPteranadon", nullptr},
     {"Sky", &Make<Sky>},
     {"Lock2D", &Make<Lock2D>},
-    {"TechWeapon", nullptr},
+    {"TechWeapon", &Make<TechWeapon>},
     {"GravityDisrupter", nullptr},
     {"SwarmBore", &Make<SwarmBore>},
     {"GameModeInfo", &Make<GameModeInfo>},
