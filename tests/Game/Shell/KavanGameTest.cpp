@@ -89,7 +89,7 @@ TEST_F(KavanGameTest, UnknownKeysMakeTheGamesPlainActor)
 {
     KavanGame& game = Make();
     Level level("test");
-    for (const char* key : {"Actor", "Platform", "TRexAI", "SwarmBore", ""}) {
+    for (const char* key : {"Actor", "Platform", "TRexAI", ""}) {
         SCOPED_TRACE(key);
         Actor* actor = game.CreateActor(&level, "thing", key, nullptr);
         ASSERT_NE(actor, nullptr);

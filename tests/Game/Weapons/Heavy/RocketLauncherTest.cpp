@@ -220,6 +220,23 @@ TEST_F(RocketLauncher, TheNukeFiresWhenHeldPastItsChargeAndCancelsWhenReleasedEa
     EXPECT_EQ(Rounds(2), 1);
 }
 
+TEST_F(RocketLauncher, AChargeGlowThatDiedIsForgottenAndItsSlotsNextParticleLeftAlone)
+{
+    Ammo(5, 5, 1);
+    Loaded(2);
+    launcher->Fire();
+    Particle* charge = launcher->GetChargeEffect();
+    ASSERT_NE(charge, nullptr);
+    charge->SetAlive(false);
+    effects.sparks.Frame();  // reaped
+    Particle* successor = effects.Make();
+    ASSERT_EQ(successor, charge) << "the freed slot is taken again";
+    EXPECT_EQ(launcher->GetChargeEffect(), nullptr);
+    launcher->FireRelease();
+    EXPECT_TRUE(successor->IsAlive());
+    EXPECT_EQ(effects.Count(Launcher::kNukeRelease), 0) << "no glow, no release effect";
+}
+
 TEST_F(RocketLauncher, TheBarrelSpinsOnlyWithTheNukeLoaded)
 {
     Loaded(2);

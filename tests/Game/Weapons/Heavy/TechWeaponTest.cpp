@@ -253,6 +253,23 @@ TEST_F(TechWeapon, HeldInACinemaOrATurretItLosesItsGlowAndGetsItBack)
     EXPECT_EQ(State(), "PulseDefaultIdle") << "the state it had when held";
 }
 
+TEST_F(TechWeapon, AGlowThatDiedIsForgottenAndComesBackAtTheNextIdle)
+{
+    End();
+    Particle* glow = gun->GetChargeEffect();
+    ASSERT_NE(glow, nullptr);
+    glow->SetAlive(false);
+    effects.sparks.Frame();  // reaped
+    Particle* successor = effects.Make();
+    ASSERT_EQ(successor, glow);
+    EXPECT_EQ(gun->GetChargeEffect(), nullptr);
+    gun->Fire();  // a shot puts the glow out: not the slot's new particle
+    EXPECT_TRUE(successor->IsAlive());
+    End();
+    EXPECT_NE(gun->GetChargeEffect(), nullptr);
+    EXPECT_NE(gun->GetChargeEffect(), successor);
+}
+
 TEST_F(TechWeapon, GoingTakesItsLockSpritesOffTheHud)
 {
     gun->Update(0.1f);
