@@ -16,6 +16,8 @@
 // alarms, generators, doors, markers and the rest) run as their own class
 // too, switched on and told to move; their positions stay finite. The animals and the swaying tree run as
 // their own class too; the animal list is empty of the level once it is gone.
+// The missiles (swarm rocket, bore, smart bullet) run as their own class, and
+// the stream's "Speed" and "MaxTurn" go to a bore.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +41,7 @@
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Game/Weapons/Missiles/SwarmBore.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
@@ -128,6 +131,14 @@ const std::vector<Tools::DeviceKeys>& DeviceClasses()
     return classes;
 }
 
+bool IsMissileCode(const char* code)
+{
+    for (const char* key : {"Rocket3Actor", "SwarmBore", "SmartBullet"})
+        if (CompareNoCase(code, key) == 0)
+            return true;
+    return false;
+}
+
 bool IsAnimalCode(const char* code)
 {
     for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
@@ -168,6 +179,8 @@ void RunOwnClass(ActorType* type)
         actor = GameActorFactory::Find(code)->create("device", code, "");
     else if (IsAnimalCode(code))
         actor = GameActorFactory::Find(code)->create("animal", code, "");
+    else if (IsMissileCode(code))
+        actor = GameActorFactory::Find(code)->create("missile", code, "");
     if (!actor)
         return;
     Level level("fuzz-own");
@@ -213,6 +226,7 @@ void ReadStream(PropertyReader& reader)
                                         "AccessoryPoint2", "AccessoryPoint3", "PSMONOFF", "PSMPOS", "PSMACCEL",
                                         "PSMDECEL", "PointValue", "FDMult", "IgnoreNav"};
     FuzzActor actor("stream", "Thing", "");
+    SwarmBore bore("stream", "SwarmBore", "");
     PlayerProperties player;
     SoundRef sounds[kPlayerSoundCount];
     int entries = 0;
@@ -225,6 +239,8 @@ void ReadStream(PropertyReader& reader)
                 break;
             }
         }
+        if (reader.IsKey("Speed") || reader.IsKey("MaxTurn"))
+            Check(bore.ReadProperty(reader));
         int16_t ids[kPlayerSoundCount];
         int8_t pairs[kPlayerSoundCount];
         for (int i = 0; i < kPlayerSoundCount; ++i) {

@@ -1,5 +1,7 @@
 // The held weapon classes over any bytes: the first byte picks the class
-// (war club, sniper pistol, shotgun, super shotgun, bite), the input up to
+// (war club, sniper pistol, shotgun, super shotgun, bite, rocket launcher,
+// minigun, tech weapon),
+// the input up to
 // its first NUL is a type file's keys (text, or binary after the type
 // files' signature) offered to the weapon, and each byte after the NUL is a
 // button, an animation end or a frame of a length it gives. The weapon
@@ -11,11 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <strings.h>
 
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Heavy/MiniGun.h"
+#include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Heavy/TechWeapon.h"
 #include "Game/Weapons/Held/DinoBite.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
@@ -34,12 +40,15 @@ void Check(bool condition)
 
 Weapon* Make(uint8_t which)
 {
-    switch (which % 5) {
+    switch (which % 8) {
     case 0: return new WarClubObject("Weapon", "WarClubObject", nullptr);
     case 1: return new SniperPistol("Weapon", "SniperPistol", nullptr);
     case 2: return new Shotgun("Weapon", "Shotgun", nullptr);
     case 3: return new SuperShotgun("Weapon", "SuperShotgun", nullptr);
-    default: return new DinoBite("Weapon", "DinoBite", nullptr);
+    case 4: return new DinoBite("Weapon", "DinoBite", nullptr);
+    case 5: return new RocketLauncher("Weapon", "RocketLauncher", nullptr);
+    case 6: return new MiniGun("Weapon", "MiniGun", nullptr);
+    default: return new TechWeapon("Weapon", "TechWeapon", nullptr);
     }
 }
 
@@ -48,6 +57,18 @@ void Feed(PropertyReader& reader, Weapon& weapon)
     int entries = 0;
     while (reader.Next() && !reader.AtEnd() && entries++ < 10000)
         weapon.ReadProperty(reader);
+}
+
+// An exit's end that switches takes the weapon away.
+bool IsExit(Weapon& weapon)
+{
+    if (weapon.GetStateId() == 0)
+        return false;
+    for (const char* exit : {"Exit", "rocketexit", "swarmexit", "nukeexit", "FLC_Exit", "MNI_Exit", "SmartExit", "PulseExit",
+             "BeamExit"})
+        if (strcasecmp(weapon.GetModeName(), exit) == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -82,7 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         inventory.m_entries[0].ammo[0] = 5;
         inventory.m_entries[0].owned[1] = buttonCount > 0 && (buttons[0] & 1);
         weapon->SetOwner(&player);
-        weapon->OnPropertiesRead();
+        // The heavy weapons' own set-up follows the weapon's in their Initialise.
+        if (AsRocketLauncher(weapon.get()) || AsMiniGun(weapon.get()) || AsTechWeapon(weapon.get()))
+            weapon->Initialise();
+        else
+            weapon->OnPropertiesRead();
         const int32_t states = weapon->GetStateIdCount();
         for (size_t i = 0; i < buttonCount && i < 4096; ++i) {
             switch (buttons[i] % 12) {
@@ -99,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 10: player.m_movementFlags ^= 0x200u; break;
             default:
                 // An animation end; an exit that switches leaves no weapon to drive.
-                if (weapon->GetStateId() == 0 || std::strcmp(weapon->GetModeName(), "Exit") != 0)
+                if (!IsExit(*weapon))
                     weapon->OnAnimationEnd();
                 break;
             }

@@ -55,6 +55,7 @@
 #include "tools/SaveSlotWriter.h"
 #include "tools/GameHistoryWriter.h"
 #include "tools/SaveBufferWriter.h"
+#include "tools/MissileWeaponTypes.h"
 #include "tools/WeaponTypeWriter.h"
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
@@ -1368,12 +1369,17 @@ void LoadoutFiles(const std::filesystem::path& folder)
 void WeaponClassFiles(const std::filesystem::path& folder)
 {
     const uint8_t buttons[] = {0, 11, 11, 2, 11, 9 | 0x30, 0, 0, 11, 11, 3, 11, 5, 11, 1, 10, 9 | 0x10, 10, 7, 11, 8, 11};
-    for (int32_t type : {1, 5, 6}) {
+    for (int32_t type : {1, 5, 6, 7, 8, 9}) {
         Tools::WeaponTypeDescription weapon = Tools::WeaponTypeWriter::Sample(type, "$/weapons/w.atr");
         weapon.extra = {Tools::PropertyNode::Float("RelaxDelay", 0.5f), Tools::PropertyNode::Float("SnipeFOV", 30.0f),
                         Tools::PropertyNode::Float("SKTP", 5.0f), Tools::PropertyNode::Text("DryClick", "S=0")};
+        if (type == 7)
+            weapon.extra = {Tools::PropertyNode::Text("DryClick", "S=0"), Tools::PropertyNode::Text("SpinSound", "S=1")};
+        if (type == 8)
+            weapon.extra = {Tools::PropertyNode::Text("CrosshairName", "lock.tga"),
+                            Tools::PropertyNode::Text("DryClick", "S=0"), Tools::PropertyNode::Text("LockOnSound", "S=1")};
         const std::string text = Tools::WeaponTypeWriter::Text(weapon);
-        for (uint8_t which = 0; which < 5; ++which) {
+        for (uint8_t which = 0; which < 8; ++which) {
             Bytes bytes(text.size() + 1);
             bytes[0] = which;
             std::copy(text.begin(), text.end(), bytes.begin() + 1);
@@ -1839,6 +1845,16 @@ void GameActorKeys(const std::filesystem::path& folder)
                      PropertyNode::Text("AccessoryPoint3", ""), PropertyNode::Float("PSMPOS", 1e30f)};
     const std::string badText = Tools::ActorTypeText({bad});
     Save(folder, "game-actor-refused.atr", Bytes(badText.begin(), badText.end()));
+
+    // The missiles with their keys, and a bore whose keys are out of range.
+    using Missiles = Tools::MissileWeaponTypes;
+    Tools::MissileKeys unbounded = Missiles::Bore();
+    unbounded.speed = -1.0f;
+    unbounded.maxTurn = 1e30f;
+    const std::string missiles = Tools::ActorTypeText({Missiles::Missile("$/types/rocket.atr", Missiles::SwarmRocket()),
+        Missiles::Missile("$/types/bore.atr", Missiles::Bore()),
+        Missiles::Missile("$/types/bullet.atr", Missiles::SmartBullet()), Missiles::Missile("$/types/wild.atr", unbounded)});
+    Save(folder, "missiles.atr", Bytes(missiles.begin(), missiles.end()));
 
     Save(folder, "keys.txt", Text(PropertyNode::DocumentText(Tools::GameActorKeys::Every().Nodes())));
     Save(folder, "keys.bin", PropertyNode::DocumentBinary(Tools::GameActorKeys::Every().Nodes(), 'i'));

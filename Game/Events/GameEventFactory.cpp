@@ -48,6 +48,8 @@
 #include "Game/Events/Kinds/Screen/SuppressDeathcamEvent.h"
 #include "Game/Events/Kinds/Screen/WaterFogEvent.h"
 #include "Game/Events/Kinds/Weapons/DecrementAmmoEvent.h"
+#include "Game/Events/Kinds/Weapons/NukeEvent.h"
+#include "Game/Events/Kinds/Weapons/TechWeaponCollideEvent.h"
 #include "Game/Events/Kinds/Weapons/WarclubHitEvent.h"
 #include "Shared/World/Events/Script/Event.h"
 
@@ -84,13 +86,13 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"StackMngr", 100, &Make<StackMngrEvent>},
     {"EnemyAIAlwaysRun", 101, &Make<EnemyAIAlwaysRunEvent>},
     {"WarclubHitFront", 102, []() -> Event* { return new (std::nothrow) WarclubHitEvent(true); }},
-    {"Nuke", 124, nullptr},
+    {"Nuke", 124, &Make<NukeEvent>},
     {"Stick", 129, nullptr},
     {"WarclubHitBack", 103, []() -> Event* { return new (std::nothrow) WarclubHitEvent(false); }},
     {"EnemyAIAlwaysDetectPlayer", 104, &Make<EnemyAIAlwaysDetectPlayerEvent>},
     {"Turret", 105, &Make<TurretEvent>},
     {"CreateStickyMesh", 106, nullptr},
-    {"TechWeaponCollide", 119, nullptr},
+    {"TechWeaponCollide", 119, &Make<TechWeaponCollideEvent>},
     {"KavanSpawnParticle", 111, nullptr},
     {"FE:TI", 107, []() -> Event* { return new (std::nothrow) TextInputEvent; }},
     {"FE:VCC", 108, []() -> Event* { return new (std::nothrow) VerifyCheatCodeEvent; }},

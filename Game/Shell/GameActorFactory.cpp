@@ -29,9 +29,15 @@
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/Weapons/Base/WeaponWheel.h"
 #include "Game/Weapons/Held/DinoBite.h"
+#include "Game/Weapons/Heavy/MiniGun.h"
+#include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Heavy/TechWeapon.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/SuperShotgun.h"
+#include "Game/Weapons/Missiles/Rocket3Actor.h"
+#include "Game/Weapons/Missiles/SmartBullet.h"
+#include "Game/Weapons/Missiles/SwarmBore.h"
 #include "Game/Weapons/Held/WarClubObject.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
@@ -115,8 +121,8 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Shotgun", &Make<Shotgun>},
     {"SuperShotgun", &Make<SuperShotgun>},
     {"DarkMatterCube", nullptr},
-    {"RocketLauncher", nullptr},
-    {"MiniGun", nullptr},
+    {"RocketLauncher", &Make<RocketLauncher>},
+    {"MiniGun", &Make<MiniGun>},
     {"TechBow", nullptr},
     {"CrossBow", nullptr},
     {"DinoBite", &Make<DinoBite>},
@@ -133,14 +139,14 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"DarkMatterObject", nullptr},
     {"GuidedDeviceObject", nullptr},
     {"NapalmGelObject", nullptr},
-    {"Rocket3Actor", nullptr},
-    {"SmartBullet", nullptr},
+    {"Rocket3Actor", &Make<Rocket3Actor>},
+    {"SmartBullet", &Make<SmartBullet>},
     {"RocketPteranadon", nullptr},
     {"Sky", &Make<Sky>},
     {"Lock2D", &Make<Lock2D>},
-    {"TechWeapon", nullptr},
+    {"TechWeapon", &Make<TechWeapon>},
     {"GravityDisrupter", nullptr},
-    {"SwarmBore", nullptr},
+    {"SwarmBore", &Make<SwarmBore>},
     {"GameModeInfo", &Make<GameModeInfo>},
     {"CinemaCameraAttractor", &Make<CinemaCameraAttractor>},
     {"EmpathyBlast", nullptr},

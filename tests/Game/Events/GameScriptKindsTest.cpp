@@ -83,6 +83,15 @@ TEST(GameScriptKindsTables, TheEventNamesAndIdsInTheirOrder)
     EXPECT_EQ(GameEventFactory::Find("Collided"), nullptr);
 }
 
+// A kind of the table not built yet (null once every one is).
+const char* UnbuiltKind()
+{
+    for (int32_t i = 0; i < GameEventFactory::kRowCount; ++i)
+        if (!GameEventFactory::Table()[i].create)
+            return GameEventFactory::Table()[i].name;
+    return nullptr;
+}
+
 // Each issue that builds one of these kinds fills its row and takes it off
 // this list; until then its name answers null and the engine is asked.
 TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
@@ -92,7 +101,7 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
         "FlashPlayerView", "FE:TI", "FE:VCC", "FE:SMP", "DM:T", "StartCinema", "EndCinema", "WaterFog",
         "LoadingScreen", "DM:GM", "XBOX:DASH", "FE:InGame", "Display message", "QuitSinglePlayer",
         "StartSinglePlayer", "ResetSinglePlayerHealth", "SurpressDeathcam", "FE:StartLoadedGame",
-        "FE:SaveWeaponState", "WarclubHitFront", "WarclubHitBack", "DecrementAmmo",
+        "FE:SaveWeaponState", "WarclubHitFront", "WarclubHitBack", "DecrementAmmo", "TechWeaponCollide", "Nuke",
         "Change State", "SetPathFollowMode", "GotoObject", "SetAIMarker", "SetAlertLevel", "ShootObject",
         "SetFollowTarget", "MakeAISound", "EnemyAIFireWeapon", "EnemyAIDropWeapon", "EnemyAIPickUpWeapon",
         "EnemyAIWantsCover", "EnemyAIAlwaysRun", "EnemyAIAlwaysDetectPlayer", "EnemyAIInvul", "EnemyAIJabber",
@@ -111,7 +120,9 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
             std::find(devices.begin(), devices.end(), row.name) == devices.end())
             expected.push_back(row.name);
     EXPECT_EQ(waiting, expected);
-    EXPECT_EQ(GameEventFactory::Create("Nuke"), nullptr);
+    if (const char* unbuilt = UnbuiltKind()) {
+        EXPECT_EQ(GameEventFactory::Create(unbuilt), nullptr) << unbuilt;
+    }
     std::unique_ptr<Event> cinema(GameEventFactory::Create("StartCinema"));
     ASSERT_NE(cinema, nullptr);
     EXPECT_EQ(cinema->GetKindId(), 115);
@@ -146,7 +157,9 @@ TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->GetKindId(), 13);
     EXPECT_NE(dynamic_cast<GameDisplayMessageEvent*>(message.get()), nullptr);
-    EXPECT_EQ(game->CreateEvent("Nuke"), nullptr) << "a game kind not built yet, unknown to the engine";
+    if (const char* unbuilt = UnbuiltKind()) {
+        EXPECT_EQ(game->CreateEvent(unbuilt), nullptr) << unbuilt << ": a game kind not built yet, unknown to the engine";
+    }
     EXPECT_EQ(game->CreateEvent("Nothing"), nullptr);
 }
 

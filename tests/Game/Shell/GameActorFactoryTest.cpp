@@ -110,6 +110,9 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     for (const char* weapons : {"Weapon Wheel", "WarClubObject", "SniperPistol", "DinoBite", "Shotgun", "SuperShotgun", "KavanPickup"})
         expected.erase(std::find(expected.begin(), expected.end(), weapons));
+    // The missiles and the heavy weapons.
+    for (const char* built : {"Rocket3Actor", "SwarmBore", "SmartBullet", "RocketLauncher", "MiniGun", "TechWeapon"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The multiplayer rules' actors.
     for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
