@@ -45,6 +45,13 @@
 #include "Game/AI/Level/SwayingTreeAI.h"
 #include "Game/Weapons/Stacks/StackManager.h"
 #include "Game/Weapons/Stacks/Stackable.h"
+#include "Game/Weapons/Devices/DarkMatterObject.h"
+#include "Game/Weapons/Devices/NapalmGelObject.h"
+#include "Game/Weapons/Devices/SpikedMineObject.h"
+#include "Game/Weapons/Heavy/FlameThrower.h"
+#include "Game/Weapons/Heavy/GravityDisrupter.h"
+#include "Game/Weapons/Thrown/DarkMatterCube.h"
+#include "Game/Weapons/Thrown/SpikedMine.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -107,32 +114,32 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Door", &Make<Door>},
     {"Shotgun", &Make<Shotgun>},
     {"SuperShotgun", &Make<SuperShotgun>},
-    {"DarkMatterCube", nullptr},
+    {"DarkMatterCube", &Make<DarkMatterCube>},
     {"RocketLauncher", nullptr},
     {"MiniGun", nullptr},
     {"TechBow", nullptr},
     {"CrossBow", nullptr},
     {"DinoBite", &Make<DinoBite>},
     {"GuidedDevice", nullptr},
-    {"SpikedMine", nullptr},
+    {"SpikedMine", &Make<SpikedMine>},
     {"SniperPistol", &Make<SniperPistol>},
     {"FlyingEnemyAI", nullptr},
     {"SwayingTreeAI", &Make<SwayingTreeAI>},
     {"StackManager", &Make<StackManager>},
     {"Stackable", &Make<Stackable>},
-    {"FlameThrower", nullptr},
+    {"FlameThrower", &Make<FlameThrower>},
     {"KavanPickup", &Make<KavanPickup>},
-    {"SpikedMineObject", nullptr},
-    {"DarkMatterObject", nullptr},
+    {"SpikedMineObject", &Make<SpikedMineObject>},
+    {"DarkMatterObject", &Make<DarkMatterObject>},
     {"GuidedDeviceObject", nullptr},
-    {"NapalmGelObject", nullptr},
+    {"NapalmGelObject", &Make<NapalmGelObject>},
     {"Rocket3Actor", nullptr},
     {"SmartBullet", nullptr},
     {"RocketPteranadon", nullptr},
     {"Sky", &Make<Sky>},
     {"Lock2D", &Make<Lock2D>},
     {"TechWeapon", nullptr},
-    {"GravityDisrupter", nullptr},
+    {"GravityDisrupter", &Make<GravityDisrupter>},
     {"SwarmBore", nullptr},
     {"GameModeInfo", &Make<GameModeInfo>},
     {"CinemaCameraAttractor", &Make<CinemaCameraAttractor>},
