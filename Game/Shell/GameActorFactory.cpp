@@ -46,11 +46,13 @@
 #include "Game/Weapons/Stacks/StackManager.h"
 #include "Game/Weapons/Stacks/Stackable.h"
 #include "Game/Weapons/Devices/DarkMatterObject.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Devices/NapalmGelObject.h"
 #include "Game/Weapons/Devices/SpikedMineObject.h"
 #include "Game/Weapons/Heavy/FlameThrower.h"
 #include "Game/Weapons/Heavy/GravityDisrupter.h"
 #include "Game/Weapons/Thrown/DarkMatterCube.h"
+#include "Game/Weapons/Thrown/GuidedDevice.h"
 #include "Game/Weapons/Thrown/SpikedMine.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
@@ -120,7 +122,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"TechBow", nullptr},
     {"CrossBow", nullptr},
     {"DinoBite", &Make<DinoBite>},
-    {"GuidedDevice", nullptr},
+    {"GuidedDevice", &Make<GuidedDevice>},
     {"SpikedMine", &Make<SpikedMine>},
     {"SniperPistol", &Make<SniperPistol>},
     {"FlyingEnemyAI", nullptr},
@@ -131,7 +133,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"KavanPickup", &Make<KavanPickup>},
     {"SpikedMineObject", &Make<SpikedMineObject>},
     {"DarkMatterObject", &Make<DarkMatterObject>},
-    {"GuidedDeviceObject", nullptr},
+    {"GuidedDeviceObject", &Make<GuidedDeviceObject>},
     {"NapalmGelObject", &Make<NapalmGelObject>},
     {"Rocket3Actor", nullptr},
     {"SmartBullet", nullptr},

@@ -7,8 +7,8 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Devices/ThrowerRecord.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
-#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -88,19 +88,13 @@ bool DarkMatterObject::ReadProperty(PropertyReader& reader)
     return GameActor::ReadProperty(reader);
 }
 
-Actor* DarkMatterObject::OwnerRecord(Actor* actor)
-{
-    Actor* owner = actor->extras ? actor->extras->owner : nullptr;
-    return owner ? owner : actor;
-}
-
 void DarkMatterObject::FindThrower()
 {
     m_implode = 0;
     m_ownerLink.Clear();
-    Actor* thrower = OwnerRecord(this);
+    Actor* thrower = ThrowerRecord(this);
     for (Player* player = Player::GetFirstPlayer(); player; player = player->GetNextPlayer()) {
-        if (player->GetLevel() != level || !IsLiving(player) || OwnerRecord(player) != thrower)
+        if (player->GetLevel() != level || !IsLiving(player) || ThrowerRecord(player) != thrower)
             continue;
         m_ownerLink.Set(player);
         // Without the cube's entry the explode form.

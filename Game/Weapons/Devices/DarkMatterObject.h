@@ -78,8 +78,6 @@ private:
     void FindThrower();
     void Implode();
     void Pull();
-    // The record's owner (the thrower); an actor without one owns itself.
-    static Actor* OwnerRecord(Actor* actor);
 };
 
 inline DarkMatterObject* AsDarkMatterObject(Actor* actor)

@@ -107,7 +107,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The thrown weapons, the flamethrower, the gravity disrupter and the objects they leave.
     for (const char* built : {"SpikedMine", "SpikedMineObject", "DarkMatterCube", "DarkMatterObject", "FlameThrower",
-                              "NapalmGelObject", "GravityDisrupter"})
+                              "NapalmGelObject", "GravityDisrupter", "GuidedDevice", "GuidedDeviceObject"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The player's cinema camera and its corpse.
     for (const char* built : {"CinemaCameraAttractor", "DeadPlayer"})
