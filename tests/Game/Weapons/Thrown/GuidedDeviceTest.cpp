@@ -323,4 +323,22 @@ TEST(GuidedDeviceObject, AnOwnerWithoutAViewCameraGivesScaleOne)
     EXPECT_GT(device->m_scaleY, 0.0f);
 }
 
+TEST(GuidedDeviceObject, ItsThrowerAndBodyAreWeakReferences)
+{
+    Thrower t;
+    t.gun->Fire();
+    Device* device = t.Land({0.0f, 0.5f, -4.0f});
+    device->OnAnimationEnd();
+    ASSERT_EQ(device->GetBody(), t.player);
+    t.player->Destroy();
+    t.world.level->ProcessDeleteList();
+    EXPECT_EQ(device->GetOwner(), nullptr);
+    EXPECT_EQ(device->GetBody(), nullptr);
+    device->Update(0.1f);
+    device->CycleMode();
+    device->EndControl();
+    device->Destroy();
+    EXPECT_FALSE(device->IsAlive()) << "without its thrower every owner step is skipped";
+}
+
 } // namespace

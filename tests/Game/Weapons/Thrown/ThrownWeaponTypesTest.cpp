@@ -8,6 +8,9 @@
 
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Weapons/Base/Weapon.h"
+#include "Game/Weapons/Devices/DarkMatterObject.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
+#include "Game/Weapons/Devices/SpikedMineObject.h"
 #include "Shared/World/Core/WorldTestSupport.h"
 #include "tools/SampleThrownWeapons.h"
 #include "tools/WeaponTypeWriter.h"
@@ -54,6 +57,21 @@ TEST(ThrownWeaponTypes, TheObjectsReadTheirKeysAndHaveTheirModes)
             EXPECT_GT(made->FindModeId(mode.name.c_str()), 0) << code << " " << mode.name;
     }
     EXPECT_EQ(Tools::WeaponObjectType("GuidedDeviceObject").hotPoints.at(0).name, "Camera");
+}
+
+// The classes set no defaults: every key starts at 0 until data give it.
+TEST(ThrownWeaponTypes, TheObjectsKeysStartAtZero)
+{
+    SpikedMineObject mine("mine", "SpikedMineObject", nullptr);
+    DarkMatterObject matter("matter", "DarkMatterObject", nullptr);
+    GuidedDeviceObject device("device", "GuidedDeviceObject", nullptr);
+    for (float value : {mine.m_armTime, mine.m_boomTime, mine.m_distance, matter.m_fuse, matter.m_explodeOuter,
+             matter.m_explodeInner, matter.m_implodeOuter, matter.m_implodeInner, matter.m_implodeTime,
+             matter.m_implodeTimeOut, device.m_turnSpeed, device.m_walkSpeed, device.m_jumpSpeed,
+             device.m_fieldOfView, device.m_pitchUp, device.m_pitchDown, device.m_minStaticDist, device.m_cutoff})
+        EXPECT_EQ(value, 0.0f);
+    EXPECT_TRUE(mine.m_explosionName.IsEmpty());
+    EXPECT_TRUE(device.m_bombName.IsEmpty());
 }
 
 } // namespace
