@@ -16,6 +16,8 @@
 #include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Thrown/GuidedDevice.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "tools/PropertyNode.h"
 #include "../../../Shared/World/Core/MovementTestSupport.h"
 #include "../WeaponEffects.h"
 #include "../WeaponTestSupport.h"
@@ -339,6 +341,28 @@ TEST(GuidedDeviceObject, ItsThrowerAndBodyAreWeakReferences)
     device->EndControl();
     device->Destroy();
     EXPECT_FALSE(device->IsAlive()) << "without its thrower every owner step is skipped";
+}
+
+TEST(GuidedDeviceObject, AHazardThatHurtsPlayersAbortsIt)
+{
+    for (int32_t hurts : {0x20, 0x8}) {
+        Thrower t;
+        t.gun->Fire();
+        Device* device = t.Land({0.0f, 0.5f, -4.0f});
+        device->OnAnimationEnd();
+        auto* hazard = new Actor("lava", "Volume", "");
+        hazard->category = Actor::kCategoryVolume;
+        hazard->SetPosition(Vec3 {0.0f, 0.5f, -4.0f});
+        Level::AddAndInitialiseActor(t.world.level, hazard, nullptr);
+        hazard->collisionShapes = new CollisionShapeList();
+        hazard->collisionShapes->AddBox(Vec3 {2.0f, 2.0f, 2.0f});
+        hazard->UpdateBoundingRadius();
+        hazard->TurnOn();
+        WorldTest::EntryReader entry(WorldTest::Form::Text, Tools::PropertyNode::Int("ad_ty", hurts));
+        hazard->ReadProperty(entry.Reader());
+        device->Update(0.1f);
+        EXPECT_EQ(device->IsAlive(), hurts != 0x8) << hurts;
+    }
 }
 
 } // namespace
