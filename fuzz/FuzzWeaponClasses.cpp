@@ -1,7 +1,7 @@
 // The held weapon classes over any bytes: the first byte picks the class
 // (war club, sniper pistol, shotgun, super shotgun, bite, rocket launcher,
-// minigun, tech weapon),
-// the input up to
+// minigun, tech weapon, spiked mine, dark matter cube, flamethrower, gravity
+// disrupter), the input up to
 // its first NUL is a type file's keys (text, or binary after the type
 // files' signature) offered to the weapon, and each byte after the NUL is a
 // button, an animation end or a frame of a length it gives. The weapon
@@ -22,11 +22,15 @@
 #include "Game/Weapons/Heavy/MiniGun.h"
 #include "Game/Weapons/Heavy/RocketLauncher.h"
 #include "Game/Weapons/Heavy/TechWeapon.h"
+#include "Game/Weapons/Heavy/FlameThrower.h"
+#include "Game/Weapons/Heavy/GravityDisrupter.h"
 #include "Game/Weapons/Held/DinoBite.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/SuperShotgun.h"
 #include "Game/Weapons/Held/WarClubObject.h"
+#include "Game/Weapons/Thrown/DarkMatterCube.h"
+#include "Game/Weapons/Thrown/SpikedMine.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -38,18 +42,37 @@ void Check(bool condition)
         std::abort();
 }
 
+template <class T>
+Weapon* New(const char* key)
+{
+    return new T("Weapon", key, nullptr);
+}
+
+struct WeaponClass {
+    Weapon* (*make)(const char* key);
+    const char* key;
+};
+
+// A class byte picks a row (modulo the count).
+const WeaponClass kClasses[] = {
+    {&New<WarClubObject>, "WarClubObject"},
+    {&New<SniperPistol>, "SniperPistol"},
+    {&New<Shotgun>, "Shotgun"},
+    {&New<SuperShotgun>, "SuperShotgun"},
+    {&New<DinoBite>, "DinoBite"},
+    {&New<SpikedMine>, "SpikedMine"},
+    {&New<DarkMatterCube>, "DarkMatterCube"},
+    {&New<FlameThrower>, "FlameThrower"},
+    {&New<GravityDisrupter>, "GravityDisrupter"},
+    {&New<RocketLauncher>, "RocketLauncher"},
+    {&New<MiniGun>, "MiniGun"},
+    {&New<TechWeapon>, "TechWeapon"},
+};
+
 Weapon* Make(uint8_t which)
 {
-    switch (which % 8) {
-    case 0: return new WarClubObject("Weapon", "WarClubObject", nullptr);
-    case 1: return new SniperPistol("Weapon", "SniperPistol", nullptr);
-    case 2: return new Shotgun("Weapon", "Shotgun", nullptr);
-    case 3: return new SuperShotgun("Weapon", "SuperShotgun", nullptr);
-    case 4: return new DinoBite("Weapon", "DinoBite", nullptr);
-    case 5: return new RocketLauncher("Weapon", "RocketLauncher", nullptr);
-    case 6: return new MiniGun("Weapon", "MiniGun", nullptr);
-    default: return new TechWeapon("Weapon", "TechWeapon", nullptr);
-    }
+    const WeaponClass& row = kClasses[which % (sizeof(kClasses) / sizeof(kClasses[0]))];
+    return row.make(row.key);
 }
 
 void Feed(PropertyReader& reader, Weapon& weapon)

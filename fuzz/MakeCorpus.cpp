@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App/Input/PadScript.h"
@@ -1391,6 +1392,21 @@ void WeaponClassFiles(const std::filesystem::path& folder)
         binary.push_back(0);
         binary.insert(binary.end(), std::begin(buttons), std::end(buttons));
         Save(folder, "binary-type-" + std::to_string(type) + ".bin", binary);
+    }
+    // The thrown and heavy classes (rows 5 to 8) with their own keys.
+    const std::pair<uint8_t, int32_t> thrown[] = {{5, 4}, {6, 13}, {7, 10}, {8, 12}};
+    for (const auto& [which, type] : thrown) {
+        Tools::WeaponTypeDescription weapon = Tools::WeaponTypeWriter::Sample(type, "$/weapons/w.atr");
+        weapon.extra = {Tools::PropertyNode::Float("MaxHoldTime", 2.0f), Tools::PropertyNode::Float("MaxThrowDist", 8.0f),
+                        Tools::PropertyNode::Float("MinThrowDist", 2.0f), Tools::PropertyNode::Text("FTName", "flame"),
+                        Tools::PropertyNode::Text("GDBName", "beam"), Tools::PropertyNode::Text("DryClick", "S=0")};
+        const std::string text = Tools::WeaponTypeWriter::Text(weapon);
+        Bytes bytes(text.size() + 1);
+        bytes[0] = which;
+        std::copy(text.begin(), text.end(), bytes.begin() + 1);
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), std::begin(buttons), std::end(buttons));
+        Save(folder, "class-" + std::to_string(which) + "-type-" + std::to_string(type) + ".bin", bytes);
     }
 }
 

@@ -58,6 +58,15 @@
 #include "Game/AI/Level/SwayingTreeAI.h"
 #include "Game/Weapons/Stacks/StackManager.h"
 #include "Game/Weapons/Stacks/Stackable.h"
+#include "Game/Weapons/Devices/DarkMatterObject.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
+#include "Game/Weapons/Devices/NapalmGelObject.h"
+#include "Game/Weapons/Devices/SpikedMineObject.h"
+#include "Game/Weapons/Heavy/FlameThrower.h"
+#include "Game/Weapons/Heavy/GravityDisrupter.h"
+#include "Game/Weapons/Thrown/DarkMatterCube.h"
+#include "Game/Weapons/Thrown/GuidedDevice.h"
+#include "Game/Weapons/Thrown/SpikedMine.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 
 namespace {
@@ -120,32 +129,32 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Door", &Make<Door>},
     {"Shotgun", &Make<Shotgun>},
     {"SuperShotgun", &Make<SuperShotgun>},
-    {"DarkMatterCube", nullptr},
+    {"DarkMatterCube", &Make<DarkMatterCube>},
     {"RocketLauncher", &Make<RocketLauncher>},
     {"MiniGun", &Make<MiniGun>},
     {"TechBow", nullptr},
     {"CrossBow", nullptr},
     {"DinoBite", &Make<DinoBite>},
-    {"GuidedDevice", nullptr},
-    {"SpikedMine", nullptr},
+    {"GuidedDevice", &Make<GuidedDevice>},
+    {"SpikedMine", &Make<SpikedMine>},
     {"SniperPistol", &Make<SniperPistol>},
     {"FlyingEnemyAI", &Make<FlyingEnemyAI>},
     {"SwayingTreeAI", &Make<SwayingTreeAI>},
     {"StackManager", &Make<StackManager>},
     {"Stackable", &Make<Stackable>},
-    {"FlameThrower", nullptr},
+    {"FlameThrower", &Make<FlameThrower>},
     {"KavanPickup", &Make<KavanPickup>},
-    {"SpikedMineObject", nullptr},
-    {"DarkMatterObject", nullptr},
-    {"GuidedDeviceObject", nullptr},
-    {"NapalmGelObject", nullptr},
+    {"SpikedMineObject", &Make<SpikedMineObject>},
+    {"DarkMatterObject", &Make<DarkMatterObject>},
+    {"GuidedDeviceObject", &Make<GuidedDeviceObject>},
+    {"NapalmGelObject", &Make<NapalmGelObject>},
     {"Rocket3Actor", &Make<Rocket3Actor>},
     {"SmartBullet", &Make<SmartBullet>},
     {"RocketPteranadon", nullptr},
     {"Sky", &Make<Sky>},
     {"Lock2D", &Make<Lock2D>},
     {"TechWeapon", &Make<TechWeapon>},
-    {"GravityDisrupter", nullptr},
+    {"GravityDisrupter", &Make<GravityDisrupter>},
     {"SwarmBore", &Make<SwarmBore>},
     {"GameModeInfo", &Make<GameModeInfo>},
     {"CinemaCameraAttractor", &Make<CinemaCameraAttractor>},

@@ -136,6 +136,9 @@ public:
     virtual void FollowRoute();
     virtual int32_t PlanRoute();
     virtual int32_t CheckTargetVisible();
+    // Sets off the effect the actor holds (a placed mine's blast); nothing
+    // for actors that hold none.
+    virtual void SpawnAttachedEffect();
 
     // ---- Life ----
     // Every member with a start value back to it (the accessory names and

@@ -232,6 +232,8 @@ bool GameActor::IsInViewCone(Actor* target, float range, float horizontalAngle, 
     return Fabs(difference) <= verticalAngle * 0.5f;
 }
 
+void GameActor::SpawnAttachedEffect() { }
+
 int32_t GameActor::CheckTargetVisible()
 {
     Actor* target = m_target.Get();

@@ -11,7 +11,6 @@
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponWheelDisplay.h"
-#include "Game/Weapons/Devices/SpikedMineObject.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/TechBow.h"
 #include "Game/Weapons/Types/WeaponAmmoLimits.h"
@@ -158,14 +157,16 @@ int32_t WeaponInventory::SetAmmo(int32_t value, int32_t type, int32_t mode)
 
 void WeaponInventory::SpendAmmo(int32_t n, int32_t type, int32_t mode)
 {
+    // Read as GetAmmo reads: a mode that shares the first mode's rounds
+    // spends from them.
     if (const WeaponEntry* entry = GetEntry(FindEntry(type, mode)); entry && mode >= 0 && mode < 3)
-        SetAmmo(entry->ammo[mode] - n, type, mode);
+        SetAmmo(entry->ammo[entry->sharedAmmo ? 0 : mode] - n, type, mode);
 }
 
 void WeaponInventory::AddAmmo(int32_t n, int32_t type, int32_t mode)
 {
     if (const WeaponEntry* entry = GetEntry(FindEntry(type, mode)); entry && mode >= 0 && mode < 3)
-        SetAmmo(entry->ammo[mode] + n, type, mode);
+        SetAmmo(entry->ammo[entry->sharedAmmo ? 0 : mode] + n, type, mode);
 }
 
 int32_t WeaponInventory::GetCurrentType() const
@@ -565,8 +566,8 @@ void WeaponInventory::AddPlacedObject(Actor* actor)
     Actor* oldest = m_placedObjects.back().Get();
     m_placedObjects.pop_back();
     m_placedObjects.insert(m_placedObjects.begin(), ActorRef(actor));
-    if (SpikedMineObject* mine = AsSpikedMineObject(oldest))
-        mine->SetOff();
+    if (GameActor* placed = AsGameActor(oldest))
+        placed->SpawnAttachedEffect();
 }
 
 void WeaponInventory::RemovePlacedObject(Actor* actor)

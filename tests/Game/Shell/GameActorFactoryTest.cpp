@@ -105,6 +105,10 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
          {"DeviceAI", "BulletAI", "CoverObject", "LevelExitObject", "RCDevice", "GeneratorObject", "MPGeneratorObject",
           "AlarmBox", "TurretObject", "AITarget", "AIMarker", "FallDeathRegion", "Door", "Sky", "Lock2D", "GameModeInfo"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    // The thrown weapons, the flamethrower, the gravity disrupter and the objects they leave.
+    for (const char* built : {"SpikedMine", "SpikedMineObject", "DarkMatterCube", "DarkMatterObject", "FlameThrower",
+                              "NapalmGelObject", "GravityDisrupter", "GuidedDevice", "GuidedDeviceObject"})
+        expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The player's cinema camera and its corpse.
     for (const char* built : {"CinemaCameraAttractor", "DeadPlayer"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));

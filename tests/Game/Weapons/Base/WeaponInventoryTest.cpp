@@ -111,6 +111,20 @@ TEST_F(WeaponInventory, SharedAmmunitionReadsAndFillsFromTheFirstSlot)
     EXPECT_EQ(entry.ammo[2], 150);
 }
 
+// Between two updates the other slots still hold their old copies: a
+// shot of a shared mode counts from the first slot all the same.
+TEST_F(WeaponInventory, SpendingAndAddingInASharedModeCountFromTheSharedRounds)
+{
+    Give({{kWeaponFlameThrower, 30}});
+    WeaponEntry& entry = inventory->m_entries[0];
+    entry.sharedAmmo = 1;
+    entry.owned[1] = 1;
+    inventory->SpendAmmo(10, kWeaponFlameThrower, 1);
+    EXPECT_EQ(inventory->GetAmmo(kWeaponFlameThrower, 0), 20);
+    inventory->AddAmmo(5, kWeaponFlameThrower, 1);
+    EXPECT_EQ(inventory->GetAmmo(kWeaponFlameThrower, 1), 25);
+}
+
 TEST_F(WeaponInventory, ArrowsAreCopiedToTheOtherBowsUnclampedAndOnce)
 {
     Give({{kWeaponBow, 0}, {kWeaponTechBow, 0}, {kWeaponCrossBow, 0}});
