@@ -1,5 +1,6 @@
 // The held weapon classes over any bytes: the first byte picks the class
-// (war club, sniper pistol, shotgun, super shotgun, bite), the input up to
+// (war club, sniper pistol, shotgun, super shotgun, bite, bow, tech bow,
+// crossbow), the input up to
 // its first NUL is a type file's keys (text, or binary after the type
 // files' signature) offered to the weapon, and each byte after the NUL is a
 // button, an animation end or a frame of a length it gives. The weapon
@@ -16,10 +17,13 @@
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Held/BowObject.h"
+#include "Game/Weapons/Held/CrossBow.h"
 #include "Game/Weapons/Held/DinoBite.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/SuperShotgun.h"
+#include "Game/Weapons/Held/TechBow.h"
 #include "Game/Weapons/Held/WarClubObject.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "fuzz/FuzzSupport.h"
@@ -34,12 +38,15 @@ void Check(bool condition)
 
 Weapon* Make(uint8_t which)
 {
-    switch (which % 5) {
+    switch (which % 8) {
     case 0: return new WarClubObject("Weapon", "WarClubObject", nullptr);
     case 1: return new SniperPistol("Weapon", "SniperPistol", nullptr);
     case 2: return new Shotgun("Weapon", "Shotgun", nullptr);
     case 3: return new SuperShotgun("Weapon", "SuperShotgun", nullptr);
-    default: return new DinoBite("Weapon", "DinoBite", nullptr);
+    case 4: return new DinoBite("Weapon", "DinoBite", nullptr);
+    case 5: return new BowObject("Weapon", "BowObject", nullptr);
+    case 6: return new TechBow("Weapon", "TechBow", nullptr);
+    default: return new CrossBow("Weapon", "CrossBow", nullptr);
     }
 }
 
@@ -81,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         inventory.AddEntry(weapon->GetType() ? weapon->GetType() : 1, 0);
         inventory.m_entries[0].ammo[0] = 5;
         inventory.m_entries[0].owned[1] = buttonCount > 0 && (buttons[0] & 1);
+        inventory.m_entries[0].owned[2] = buttonCount > 0 && (buttons[0] & 2);
+        inventory.m_entries[0].ammo[1] = inventory.m_entries[0].ammo[2] = 3;
         weapon->SetOwner(&player);
         weapon->OnPropertiesRead();
         const int32_t states = weapon->GetStateIdCount();
@@ -99,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 10: player.m_movementFlags ^= 0x200u; break;
             default:
                 // An animation end; an exit that switches leaves no weapon to drive.
-                if (weapon->GetStateId() == 0 || std::strcmp(weapon->GetModeName(), "Exit") != 0)
+                if (weapon->GetStateId() == 0 || std::strncmp(weapon->GetModeName(), "Exit", 4) != 0)
                     weapon->OnAnimationEnd();
                 break;
             }

@@ -27,10 +27,13 @@
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/Weapons/Base/WeaponWheel.h"
+#include "Game/Weapons/Held/BowObject.h"
+#include "Game/Weapons/Held/CrossBow.h"
 #include "Game/Weapons/Held/DinoBite.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/SuperShotgun.h"
+#include "Game/Weapons/Held/TechBow.h"
 #include "Game/Weapons/Held/WarClubObject.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
@@ -101,7 +104,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"AIMarker", &Make<AIMarker>},
     {"FallDeathRegion", &Make<FallDeathRegion>},
     {"WarClubObject", &Make<WarClubObject>},
-    {"BowObject", nullptr},
+    {"BowObject", &Make<BowObject>},
     {"Weapon Wheel", &Make<WeaponWheel>},
     {"Flag", &Make<Flag>},
     {"Door", &Make<Door>},
@@ -110,8 +113,8 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"DarkMatterCube", nullptr},
     {"RocketLauncher", nullptr},
     {"MiniGun", nullptr},
-    {"TechBow", nullptr},
-    {"CrossBow", nullptr},
+    {"TechBow", &Make<TechBow>},
+    {"CrossBow", &Make<CrossBow>},
     {"DinoBite", &Make<DinoBite>},
     {"GuidedDevice", nullptr},
     {"SpikedMine", nullptr},

@@ -110,6 +110,8 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     for (const char* weapons : {"Weapon Wheel", "WarClubObject", "SniperPistol", "DinoBite", "Shotgun", "SuperShotgun", "KavanPickup"})
         expected.erase(std::find(expected.begin(), expected.end(), weapons));
+    for (const char* bows : {"BowObject", "TechBow", "CrossBow"})
+        expected.erase(std::find(expected.begin(), expected.end(), bows));
     // The multiplayer rules' actors.
     for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
