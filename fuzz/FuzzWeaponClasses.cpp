@@ -1,7 +1,7 @@
 // The held weapon classes over any bytes: the first byte picks the class
-// (war club, sniper pistol, shotgun, super shotgun, bite, rocket launcher,
-// minigun, tech weapon, spiked mine, dark matter cube, flamethrower, gravity
-// disrupter), the input up to
+// (war club, sniper pistol, shotgun, super shotgun, bite, spiked mine, dark
+// matter cube, flamethrower, gravity disrupter, rocket launcher, minigun,
+// tech weapon, bow, tech bow, crossbow), the input up to
 // its first NUL is a type file's keys (text, or binary after the type
 // files' signature) offered to the weapon, and each byte after the NUL is a
 // button, an animation end or a frame of a length it gives. The weapon
@@ -24,10 +24,13 @@
 #include "Game/Weapons/Heavy/TechWeapon.h"
 #include "Game/Weapons/Heavy/FlameThrower.h"
 #include "Game/Weapons/Heavy/GravityDisrupter.h"
+#include "Game/Weapons/Held/BowObject.h"
+#include "Game/Weapons/Held/CrossBow.h"
 #include "Game/Weapons/Held/DinoBite.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/SuperShotgun.h"
+#include "Game/Weapons/Held/TechBow.h"
 #include "Game/Weapons/Held/WarClubObject.h"
 #include "Game/Weapons/Thrown/DarkMatterCube.h"
 #include "Game/Weapons/Thrown/SpikedMine.h"
@@ -67,6 +70,9 @@ const WeaponClass kClasses[] = {
     {&New<RocketLauncher>, "RocketLauncher"},
     {&New<MiniGun>, "MiniGun"},
     {&New<TechWeapon>, "TechWeapon"},
+    {&New<BowObject>, "BowObject"},
+    {&New<TechBow>, "TechBow"},
+    {&New<CrossBow>, "CrossBow"},
 };
 
 Weapon* Make(uint8_t which)
@@ -125,6 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         inventory.AddEntry(weapon->GetType() ? weapon->GetType() : 1, 0);
         inventory.m_entries[0].ammo[0] = 5;
         inventory.m_entries[0].owned[1] = buttonCount > 0 && (buttons[0] & 1);
+        inventory.m_entries[0].owned[2] = buttonCount > 0 && (buttons[0] & 2);
+        inventory.m_entries[0].ammo[1] = inventory.m_entries[0].ammo[2] = 3;
         weapon->SetOwner(&player);
         // The heavy weapons' own set-up follows the weapon's in their Initialise.
         if (AsRocketLauncher(weapon.get()) || AsMiniGun(weapon.get()) || AsTechWeapon(weapon.get()))

@@ -992,6 +992,29 @@ void ScriptEvents(const std::filesystem::path& folder)
     Save(folder, "media.txt", Bytes(mediaText.begin(), mediaText.end()));
     Save(folder, "media-type.bin", Tools::LinkBlocksBinary(media, 'r'));
     Save(folder, "media-instance.bin", Tools::LinkBlocksBinary(media, 'i'));
+    // The weapons' effect, light and sticking kinds with their own keys.
+    Tools::LinkBlock weapons;
+    weapons.cause = "Died";
+    weapons.events = {
+        {"KavanSpawnParticle", {LinkKey::Text("Name", "spark.eff"), LinkKey::Int("FollowActor", 1),
+                                LinkKey::Int("UseOffset", 1), LinkKey::Float("OffsetZ", 1), LinkKey::Float("OffsetYaw", 1),
+                                LinkKey::Int("MimmicSource", 1), LinkKey::Int("AddSourceVelocity", 1),
+                                LinkKey::Text("HPName", "tip"), LinkKey::Text("NN", "shot"), LinkKey::Int("F", 2),
+                                LinkKey::Int("PlayerIsParent", 1), LinkKey::Int("UseAlternate", 1),
+                                LinkKey::Text("MPName", "mp.eff"), LinkKey::Int("AR", 1),
+                                LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}},
+        {"KavanSpawnParticle", {LinkKey::Text("Name", "spark.eff"), LinkKey::Int("F", 1), LinkKey::Int("KillAfter", 1)}},
+        {"LightFlash", {LinkKey::Int("LightColor", 0xff8040), LinkKey::Int("SpecularColor", 0x404040),
+                        LinkKey::Float("LightIntensity", 2), LinkKey::Float("Time", 0.5f), LinkKey::Float("Radius", 8),
+                        LinkKey::Int("FollowsActor", 1), LinkKey::Int("BlinkCount", 3),
+                        LinkKey::Float("BlinkDuration", 0.1f), LinkKey::Text("HotpointName", "tip")}},
+        {"CreateStickyMesh", {LinkKey::Int("Type", 1)}},
+        {"Stick", {LinkKey::Text("ActorSpawn", "$/types/corpus.atr")}},
+        {"Stick", {LinkKey::Text("ActorSpawn", "SpikedMineObject.atr")}},
+    };
+    std::string weaponsText = Tools::LinkBlocksText({weapons});
+    Save(folder, "weapon-events.txt", Bytes(weaponsText.begin(), weaponsText.end()));
+    Save(folder, "weapon-events-instance.bin", Tools::LinkBlocksBinary({weapons}, 'i'));
 }
 
 Tools::ActorTypeDescription CorpusType()
@@ -1380,7 +1403,7 @@ void WeaponClassFiles(const std::filesystem::path& folder)
             weapon.extra = {Tools::PropertyNode::Text("CrosshairName", "lock.tga"),
                             Tools::PropertyNode::Text("DryClick", "S=0"), Tools::PropertyNode::Text("LockOnSound", "S=1")};
         const std::string text = Tools::WeaponTypeWriter::Text(weapon);
-        for (uint8_t which = 0; which < 8; ++which) {
+        for (uint8_t which = 0; which < 15; ++which) {
             Bytes bytes(text.size() + 1);
             bytes[0] = which;
             std::copy(text.begin(), text.end(), bytes.begin() + 1);
@@ -1407,6 +1430,24 @@ void WeaponClassFiles(const std::filesystem::path& folder)
         bytes.push_back(0);
         bytes.insert(bytes.end(), std::begin(buttons), std::end(buttons));
         Save(folder, "class-" + std::to_string(which) + "-type-" + std::to_string(type) + ".bin", bytes);
+    }
+    // The bows (rows 12 to 14): a tap, a long draw, cocking, zoom steps and
+    // arrow switches.
+    const uint8_t bowButtons[] = {3, 11, 0, 1, 0, 9 | 0x30, 2, 11, 9 | 0xf0, 9 | 0xf0, 9 | 0xf0, 1, 11, 11, 4, 11,
+                                  3, 3, 9 | 0x30, 11, 2, 11, 1, 11, 10, 2, 1, 10, 4, 11, 7, 8, 11};
+    const int32_t bowTypes[] = {2, 3, 14};
+    for (uint8_t which = 12; which < 15; ++which) {
+        Tools::WeaponTypeDescription weapon = Tools::WeaponTypeWriter::Sample(bowTypes[which - 12], "$/weapons/w.atr");
+        weapon.extra = {Tools::PropertyNode::Float("SnipeFOV", 30.0f), Tools::PropertyNode::Float("HoldMod", 2.0f),
+                        Tools::PropertyNode::Float("RandWobble", 50.0f), Tools::PropertyNode::Text("NormalArrow", "a.eff"),
+                        Tools::PropertyNode::Text("SPOlName", "o.tga")};
+        const std::string text = Tools::WeaponTypeWriter::Text(weapon);
+        Bytes bytes(text.size() + 1);
+        bytes[0] = which;
+        std::copy(text.begin(), text.end(), bytes.begin() + 1);
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), std::begin(bowButtons), std::end(bowButtons));
+        Save(folder, "class-" + std::to_string(which) + "-bow.bin", bytes);
     }
 }
 

@@ -47,8 +47,12 @@
 #include "Game/Events/Kinds/Screen/LoadingScreenEvent.h"
 #include "Game/Events/Kinds/Screen/SuppressDeathcamEvent.h"
 #include "Game/Events/Kinds/Screen/WaterFogEvent.h"
+#include "Game/Events/Kinds/Weapons/CreateStickyMeshEvent.h"
 #include "Game/Events/Kinds/Weapons/DecrementAmmoEvent.h"
+#include "Game/Events/Kinds/Weapons/KavanSpawnParticleEvent.h"
+#include "Game/Events/Kinds/Weapons/LightFlashEvent.h"
 #include "Game/Events/Kinds/Weapons/NukeEvent.h"
+#include "Game/Events/Kinds/Weapons/StickEvent.h"
 #include "Game/Events/Kinds/Weapons/TechWeaponCollideEvent.h"
 #include "Game/Events/Kinds/Weapons/WarclubHitEvent.h"
 #include "Shared/World/Events/Script/Event.h"
@@ -81,19 +85,19 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"EnemyAIPickUpWeapon", 95, &Make<EnemyAIPickUpWeaponEvent>},
     {"EnemyAIWantsCover", 96, &Make<EnemyAIWantsCoverEvent>},
     {"FlashPlayerView", 97, []() -> Event* { return new (std::nothrow) FlashPlayerViewEvent; }},
-    {"LightFlash", 98, nullptr},
+    {"LightFlash", 98, []() -> Event* { return new (std::nothrow) LightFlashEvent; }},
     {"AlarmBoxSet", 99, &Make<AlarmBoxSetEvent>},
     {"StackMngr", 100, &Make<StackMngrEvent>},
     {"EnemyAIAlwaysRun", 101, &Make<EnemyAIAlwaysRunEvent>},
     {"WarclubHitFront", 102, []() -> Event* { return new (std::nothrow) WarclubHitEvent(true); }},
     {"Nuke", 124, &Make<NukeEvent>},
-    {"Stick", 129, nullptr},
+    {"Stick", 129, []() -> Event* { return new (std::nothrow) StickEvent; }},
     {"WarclubHitBack", 103, []() -> Event* { return new (std::nothrow) WarclubHitEvent(false); }},
     {"EnemyAIAlwaysDetectPlayer", 104, &Make<EnemyAIAlwaysDetectPlayerEvent>},
     {"Turret", 105, &Make<TurretEvent>},
-    {"CreateStickyMesh", 106, nullptr},
+    {"CreateStickyMesh", 106, []() -> Event* { return new (std::nothrow) CreateStickyMeshEvent; }},
     {"TechWeaponCollide", 119, &Make<TechWeaponCollideEvent>},
-    {"KavanSpawnParticle", 111, nullptr},
+    {"KavanSpawnParticle", 111, []() -> Event* { return new (std::nothrow) KavanSpawnParticleEvent; }},
     {"FE:TI", 107, []() -> Event* { return new (std::nothrow) TextInputEvent; }},
     {"FE:VCC", 108, []() -> Event* { return new (std::nothrow) VerifyCheatCodeEvent; }},
     {"FE:SMP", 109, []() -> Event* { return new (std::nothrow) StartMultiplayerEvent; }},

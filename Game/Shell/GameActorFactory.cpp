@@ -28,6 +28,8 @@
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/Weapons/Base/WeaponWheel.h"
+#include "Game/Weapons/Held/BowObject.h"
+#include "Game/Weapons/Held/CrossBow.h"
 #include "Game/Weapons/Held/DinoBite.h"
 #include "Game/Weapons/Heavy/MiniGun.h"
 #include "Game/Weapons/Heavy/RocketLauncher.h"
@@ -35,6 +37,7 @@
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/SuperShotgun.h"
+#include "Game/Weapons/Held/TechBow.h"
 #include "Game/Weapons/Missiles/Rocket3Actor.h"
 #include "Game/Weapons/Missiles/SmartBullet.h"
 #include "Game/Weapons/Missiles/SwarmBore.h"
@@ -123,7 +126,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"AIMarker", &Make<AIMarker>},
     {"FallDeathRegion", &Make<FallDeathRegion>},
     {"WarClubObject", &Make<WarClubObject>},
-    {"BowObject", nullptr},
+    {"BowObject", &Make<BowObject>},
     {"Weapon Wheel", &Make<WeaponWheel>},
     {"Flag", &Make<Flag>},
     {"Door", &Make<Door>},
@@ -132,8 +135,8 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"DarkMatterCube", &Make<DarkMatterCube>},
     {"RocketLauncher", &Make<RocketLauncher>},
     {"MiniGun", &Make<MiniGun>},
-    {"TechBow", nullptr},
-    {"CrossBow", nullptr},
+    {"TechBow", &Make<TechBow>},
+    {"CrossBow", &Make<CrossBow>},
     {"DinoBite", &Make<DinoBite>},
     {"GuidedDevice", &Make<GuidedDevice>},
     {"SpikedMine", &Make<SpikedMine>},

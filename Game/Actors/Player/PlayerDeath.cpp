@@ -18,6 +18,7 @@
 #include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
 #include "Game/Weapons/Held/SniperPistol.h"
+#include "Game/Weapons/Held/CrossBow.h"
 #include "Game/Weapons/Held/TechBow.h"
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -98,6 +99,8 @@ void Player::TakeDamage(const DamageInfo& damage, bool notify)
         pistol->ExitSnipeMode();
     else if (TechBow* bow = AsTechBow(weapon))
         bow->ExitSnipeMode();
+    else if (CrossBow* crossBow = AsCrossBow(weapon))
+        crossBow->ExitSnipeMode();
     if (!IsMultiplayer())
         SetMode0(kDead);
     if (m_hud)

@@ -114,10 +114,13 @@ TEST(GameScriptKindsTables, EventRowsWaitingForTheirKinds)
     // The device kinds are built.
     const std::vector<std::string> devices = {"OpenCloseDoor", "LockUnlockDoor", "AlarmBoxSet",
                                               "SetEnemyTurretType", "Turret", "StackMngr", "Teleport"};
+    // The weapons' effect, light and sticking kinds are built.
+    const std::vector<std::string> weapons = {"KavanSpawnParticle", "LightFlash", "CreateStickyMesh", "Stick"};
     std::vector<std::string> expected;
     for (const NamedId& row : kEvents)
         if (std::find(built.begin(), built.end(), row.name) == built.end() &&
-            std::find(devices.begin(), devices.end(), row.name) == devices.end())
+            std::find(devices.begin(), devices.end(), row.name) == devices.end() &&
+            std::find(weapons.begin(), weapons.end(), row.name) == weapons.end())
             expected.push_back(row.name);
     EXPECT_EQ(waiting, expected);
     if (const char* unbuilt = UnbuiltKind()) {

@@ -117,6 +117,8 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // The missiles and the heavy weapons.
     for (const char* built : {"Rocket3Actor", "SwarmBore", "SmartBullet", "RocketLauncher", "MiniGun", "TechWeapon"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    for (const char* bows : {"BowObject", "TechBow", "CrossBow"})
+        expected.erase(std::find(expected.begin(), expected.end(), bows));
     // The multiplayer rules' actors.
     for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));

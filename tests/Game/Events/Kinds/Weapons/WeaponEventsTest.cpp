@@ -1,14 +1,30 @@
 // The weapons' script events: "DecrementAmmo" spends through the weapon
 // that fires it; "WarclubHitFront" and "WarclubHitBack" mark the war club
-// that owns the particle, and nothing else.
+// that owns the particle, and nothing else; "KavanSpawnParticle" spawns at
+// the weapon for its owner, at the contact, or at a particle; "LightFlash"
+// lights the topmost level; "Stick" and "CreateStickyMesh" need the
+// collision being handled.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Events/GameEventFactory.h"
+#include "Game/Actors/Attached/AttachedLight.h"
 #include "Game/Events/Kinds/Weapons/DecrementAmmoEvent.h"
+#include "Game/Events/Kinds/Weapons/KavanSpawnParticleEvent.h"
+#include "Game/Events/Kinds/Weapons/LightFlashEvent.h"
+#include "Game/Events/Kinds/Weapons/StickEvent.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
+#include "Shared/World/Core/BehaviourTestSupport.h"
+#include "Shared/World/Core/Services/ParticleServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "tools/ActorTypeWriter.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Held/WarClubObject.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
@@ -18,8 +34,25 @@
 #include "../../../Weapons/WeaponTestSupport.h"
 
 using PlayerTest::PlayerWorld;
+using WorldTest::FakeParticle;
+using WorldTest::FakeParticles;
 
 namespace {
+
+// The world's particles replaced by a recording double for a test's life.
+struct ParticleScope {
+    ParticleScope() : saved(GetWorldServices().particles) { GetWorldServices().particles = &particles; }
+    ~ParticleScope() { GetWorldServices().particles = saved; }
+    FakeParticles particles;
+    ParticleServices* saved;
+};
+
+// An actor that notes the names its spawned effects are announced with.
+struct Notified : GamePlainActor {
+    Notified() : GamePlainActor("notified", "Actor", nullptr) {}
+    void OnParticleSpawned(Particle*, const char* name) override { names.push_back(name); }
+    std::vector<std::string> names;
+};
 
 class WeaponEvents : public ::testing::Test {
 protected:
@@ -82,6 +115,134 @@ TEST_F(WeaponEvents, TheClubsHitsMarkOnlyAWarClub)
     back->ExecuteAtPoint(&particle);
     front->ExecuteAtPoint(nullptr);
     EXPECT_EQ(club->m_hitFlags, 3);
+}
+
+TEST_F(WeaponEvents, KavanSpawnParticleSpawnsAtTheWeaponForItsOwner)
+{
+    ParticleScope scope;
+    scope.particles.level = world.level;
+    std::unique_ptr<Event> event(GameEventFactory::Create("KavanSpawnParticle"));
+    ASSERT_NE(event, nullptr);
+    auto& keys = static_cast<KavanSpawnParticleEvent*>(event.get())->GetKindData();
+    keys.effect = "flash.eff";
+    keys.useAlternate = 1; // a single-player game: still "Name"
+    keys.alternate = "mp.eff";
+    keys.playerIsParent = 1;
+    keys.hotPoint = "NoSuchPoint";
+    event->Execute(nullptr, club, nullptr);
+    ASSERT_EQ(scope.particles.spawned.size(), 1u);
+    EXPECT_EQ(scope.particles.spawned[0]->name, "flash.eff");
+    EXPECT_EQ(scope.particles.spawned[0]->request.other, player) << "the owner is the group actor";
+    EXPECT_EQ(event->GetData().hotPointIndex, -1) << "looked up again next time";
+    // A target whose name filter refuses the effect gets nothing.
+    keys.effect = "<hidden.eff";
+    event->Execute(nullptr, club, club);
+    EXPECT_EQ(scope.particles.spawned.size(), 1u);
+
+    // At the contact only while a collision is handled; the source is told.
+    Notified source;
+    source.level = world.level;
+    keys.effect = "spark.eff";
+    keys.flags = 1;
+    keys.notifyName = "shot";
+    event->Execute(nullptr, &source, nullptr);
+    EXPECT_EQ(scope.particles.spawned.size(), 1u) << "no collision now";
+    ContactRecord contact;
+    contact.m_hit.point = Vec3 {1, 2, 3};
+    world.level->currentContact = &contact;
+    event->Execute(nullptr, &source, nullptr);
+    world.level->currentContact = nullptr;
+    ASSERT_EQ(scope.particles.spawned.size(), 2u);
+    EXPECT_EQ(scope.particles.spawned[1]->request.position.z, 3.0f);
+    EXPECT_TRUE(source.names.empty()) << "the contact spawn announces nothing";
+    keys.flags = 0;
+    event->Execute(nullptr, &source, nullptr);
+    ASSERT_EQ(scope.particles.spawned.size(), 3u);
+    EXPECT_EQ(source.names, std::vector<std::string> {"shot"});
+    EXPECT_EQ(scope.particles.spawned[2]->request.other, &source) << "no owning player: the source";
+    source.StopAttachedEffects();
+    source.level = nullptr;
+    // The player holds the first effect: let it go while the double lives.
+    player->StopAttachedEffects();
+}
+
+TEST_F(WeaponEvents, KavanSpawnParticleAtAPointKillsItsSourceEvenWithoutAnEffect)
+{
+    ParticleScope scope;
+    scope.particles.level = world.level;
+    std::unique_ptr<Event> event(GameEventFactory::Create("KavanSpawnParticle"));
+    auto& keys = static_cast<KavanSpawnParticleEvent*>(event.get())->GetKindData();
+    keys.killSource = 1;
+    EffectSpawnRequest request;
+    GamePlainActor owner("owner", "Actor", nullptr);
+    request.owner = &owner;
+    Particle* source = scope.particles.SpawnEffect(world.level, "arrow.eff", request);
+    keys.effect = "<filtered.eff";
+    event->ExecuteAtPoint(source);
+    EXPECT_TRUE(FakeParticles::Of(source)->alive) << "the owner's filter refused it: nothing happens";
+    keys.effect = "missing.eff"; // the double makes nothing at a point
+    event->ExecuteAtPoint(source);
+    EXPECT_FALSE(FakeParticles::Of(source)->alive);
+}
+
+TEST_F(WeaponEvents, LightFlashLightsTheTopmostLevel)
+{
+    Level* top = world.game->PushLevel(new Level("top"), 0, 0);
+    ASSERT_EQ(world.game->GetTopLevel(), top);
+    std::unique_ptr<Event> event(GameEventFactory::Create("LightFlash"));
+    ASSERT_NE(event, nullptr);
+    auto& keys = static_cast<LightFlashEvent*>(event.get())->GetKindData();
+    keys.time = 0.5f;
+    keys.radius = 6.0f;
+    keys.blinkCount = 3;
+    keys.followsActor = 1;
+    keys.lightColor = 0x0000ff;
+    keys.intensity = 2.0f;
+    club->SetPosition(Vec3 {4, 1, 2});
+    event->Execute(nullptr, nullptr, club);
+    AttachedLight* light = nullptr;
+    top->ForEachActor([&](Actor* actor) {
+        if (!light)
+            light = KindCast<AttachedLight>(actor);
+    });
+    ASSERT_NE(light, nullptr) << "fired in the level below, lit in the top one";
+    EXPECT_EQ(light->lifetime, 0.5f);
+    EXPECT_EQ(light->blinkCount, 3);
+    EXPECT_EQ(light->GetRadiusSetting(), 6.0f);
+    EXPECT_EQ(light->GetFollowedActor(), club);
+    EXPECT_FLOAT_EQ(light->GetLightColour().x, 2.0f) << "the intensity scales the colour";
+    EXPECT_FLOAT_EQ(light->position.x, 4.0f);
+}
+
+TEST_F(WeaponEvents, StickHangsAPickupOnTheHitActorOnlyDuringACollision)
+{
+    Tools::ActorTypeDescription arrow;
+    arrow.name = "$/types/arrow.atr";
+    arrow.code = "KavanPickup";
+    world.dir.Write("types/arrow.atr", Tools::ActorTypeText({arrow}));
+    Level* top = world.game->PushLevel(new Level("top"), 0, 0);
+    std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
+    ASSERT_NE(event, nullptr);
+    static_cast<StickEvent*>(event.get())->actorSpawn = "$/types/arrow.atr";
+    ParticleEmitter particle;
+    event->ExecuteAtPoint(&particle);
+    EXPECT_EQ(top->FindActorByName("CarriedPickup"), nullptr) << "no collision";
+    ContactRecord contact;
+    contact.m_hit.point = Vec3 {1, 1, 1};
+    top->currentContact = &contact;
+    event->ExecuteAtPoint(&particle);
+    EXPECT_EQ(top->FindActorByName("CarriedPickup"), nullptr) << "the contact names no actor";
+    contact.m_other = player;
+    event->ExecuteAtPoint(&particle);
+    top->currentContact = nullptr;
+    KavanPickup* pickup = AsKavanPickup(top->FindActorByName("CarriedPickup"));
+    ASSERT_NE(pickup, nullptr);
+    EXPECT_EQ(pickup->GetCarrier(), player);
+    EXPECT_EQ(pickup->removalCountdown, StickEvent::kPickupLifetime);
+    // A sticky mesh that finds no host is dropped at once (no leak).
+    std::unique_ptr<Event> sticky(GameEventFactory::Create("CreateStickyMesh"));
+    ASSERT_NE(sticky, nullptr);
+    sticky->ExecuteAtPoint(&particle);
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#include "Game/Events/Kinds/Weapons/StickEvent.h"
+
+#include <cstring>
+
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Math/Matrix.h"
+#include "Game/Weapons/Devices/SpikedMineObject.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
+#include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+} // namespace
+
+int StickEvent::ReadProperty(PropertyReader& reader)
+{
+    if (reader.IsKey("ActorSpawn")) {
+        reader.ReadString(actorSpawn);
+        return 1;
+    }
+    return Event::ReadProperty(reader);
+}
+
+void StickEvent::ExecuteAtPoint(Particle* context)
+{
+    Level* top = g_game ? g_game->GetTopLevel() : nullptr;
+    ContactRecord* contact = top ? top->GetCurrentContact() : nullptr;
+    if (!context || !contact || actorSpawn.IsEmpty())
+        return;
+    Actor* hit = contact->m_other;
+    if (!hit)
+        return;
+    const Vec3 point = contact->GetPoint();
+    Actor* made = top->SpawnActor(nullptr, "CarriedPickup", actorSpawn.CStr(), point, nullptr);
+    if (!made)
+        return;
+    Matrix orientation = context->GetTransform();
+    Vec3 particleAngles;
+    orientation.ToEulerAngles(particleAngles);
+    const Vec3 rotation {-particleAngles.x, particleAngles.y + kPi, 0.0f};
+    const Vec3 offset = point - hit->position;
+    // The file name tells a mine from a pickup; the made actor must be of
+    // that class to be used as one.
+    if (std::strstr(actorSpawn.CStr(), "SpikedMineObject")) {
+        SpikedMineObject* mine = AsSpikedMineObject(made);
+        if (!mine) {
+            LogPrintf("Stick: %s made no spiked mine\n", actorSpawn.CStr());
+            return;
+        }
+        LogPrintf("Stuck a spikedmine to an actor at %f,%f,%f\n", hit->position.x, hit->position.y, hit->position.z);
+        mine->SetStuckTo(hit);
+        LogPrintf("\tCarry Offset of %f,%f,%f\n", offset.x, offset.y, offset.z);
+        if (Actor* group = context->GetOwnerActor())
+            mine->SetOwner(group);
+        return;
+    }
+    KavanPickup* pickup = AsKavanPickup(made);
+    if (!pickup) {
+        LogPrintf("Stick: %s made no pickup\n", actorSpawn.CStr());
+        return;
+    }
+    pickup->SetRemovalTime(kPickupLifetime);
+    pickup->SetCarrier(hit, offset, rotation);
+    pickup->SetRotationEuler(rotation);
+}

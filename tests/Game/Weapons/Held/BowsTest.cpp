@@ -1,0 +1,393 @@
+// The bow's tap, draw, double shot and sway; the crossbow's cocking, bolt
+// switches and zoom steps; the tech bow's draw, reload and sniping view.
+// Animation ends are played by the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Game/Actors/Player/Player.h"
+#include "Game/Shell/Hud/Hud.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
+#include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Held/BowObject.h"
+#include "Game/Weapons/Held/CrossBow.h"
+#include "Game/Weapons/Held/TechBow.h"
+#include "Game/Weapons/Types/WeaponTypeId.h"
+#include "../WeaponTestSupport.h"
+
+using PlayerTest::PlayerWorld;
+
+namespace {
+
+class Bows : public ::testing::Test {
+protected:
+    // The weapon of the class held, its entry first with the arrows of the
+    // three modes, a war club second to switch to.
+    template <class T>
+    T* Hold(int32_t type, int32_t normal, int32_t explosive, int32_t poison = 0)
+    {
+        if (!player)
+            player = world.AddPlayer({0, 0, 0});
+        // A test that takes several weapons in turn drops the last one.
+        if (held && held->IsAlive())
+            held->Destroy();
+        inventory = &player->GetInventory();
+        inventory->m_entries.clear();
+        WeaponTest::AddEntry(*inventory, type, normal);
+        WeaponEntry& entry = inventory->m_entries.back();
+        entry.owned[1] = entry.owned[2] = 1;
+        entry.ammo[1] = explosive;
+        entry.ammo[2] = poison;
+        WeaponTest::AddEntry(*inventory, kWeaponWarClub, 0);
+        T* weapon = new T("Weapon", nullptr, nullptr);
+        weapon->SetOwner(player);
+        Level::AddAndInitialiseActor(world.level, weapon, nullptr);
+        inventory->SetWeaponActor(weapon);
+        held = weapon;
+        return weapon;
+    }
+    std::string State() const { return held->GetModeName(); }
+    std::string End()
+    {
+        held->OnAnimationEnd();
+        return State();
+    }
+    int32_t Ammo(int32_t mode) const { return inventory->m_entries[0].ammo[mode]; }
+    bool SwitchingToTheClub() const { return inventory->GetPendingIndex() == 1; }
+
+    WeaponTest::FilledRecords records;
+    PlayerWorld world;
+    Player* player = nullptr;
+    WeaponInventory* inventory = nullptr;
+    Weapon* held = nullptr;
+};
+
+// ---- The bow ----
+
+TEST_F(Bows, TheBowAimsItsArrowsAndLoadsTheChosenType)
+{
+    auto* bow = Hold<BowObject>(kWeaponBow, 5, 3);
+    EXPECT_EQ(bow->GetType(), kWeaponBow);
+    EXPECT_EQ(bow->GetStateIdCount(), 19);
+    EXPECT_STREQ(bow->GetShotName(), "Arrow");
+    EXPECT_EQ(bow->m_aimScale, -1.0f);
+    EXPECT_EQ(bow->m_aimPitchScale, -1.0f);
+    EXPECT_EQ(bow->m_autoAim, 1);
+    EXPECT_EQ(bow->m_snipeFieldOfView, 90.0f) << "the default without \"SnipeFOV\"";
+    EXPECT_EQ(State(), "Enter");
+    EXPECT_TRUE(player->GetHud()->GetDisplayMask() & Hud::kCrosshairAllowed);
+    EXPECT_EQ(End(), "DefaultIdle");
+    EXPECT_EQ(bow->GetArrowType(), 0);
+    // A switch that chose the explosive mode: the end of the entry loads it.
+    inventory->m_switchMode = 1;
+    bow->GoEnter();
+    EXPECT_EQ(bow->GetArrowType(), 1) << "the chosen mode has arrows";
+    inventory->m_entries[0].ammo[1] = 0;
+    bow->GoEnter();
+    EXPECT_EQ(bow->GetArrowType(), 0) << "no explosive arrows: the normal one";
+    EXPECT_EQ(End(), "SwitchToExplosive") << "the entry's end still honours the chosen mode";
+    EXPECT_EQ(bow->GetMode(), 1);
+}
+
+TEST_F(Bows, ATapLoosesAQuickShotAndTheLastArrowAsADrawnOne)
+{
+    auto* bow = Hold<BowObject>(kWeaponBow, 2, 0);
+    End();
+    bow->Fire();
+    bow->Update(0.1f);
+    bow->FireRelease();
+    EXPECT_EQ(State(), "ShortFire");
+    EXPECT_EQ(bow->GetDrawState(), BowObject::kFired);
+    EXPECT_EQ(Ammo(0), 1);
+    EXPECT_EQ(End(), "DefaultIdle");
+    bow->Fire();
+    bow->FireRelease();
+    EXPECT_EQ(State(), "FireToEmpty") << "one arrow left";
+    EXPECT_EQ(Ammo(0), 0);
+    EXPECT_FALSE(SwitchingToTheClub());
+    End();
+    EXPECT_TRUE(SwitchingToTheClub()) << "no arrows of either type";
+}
+
+TEST_F(Bows, HoldingDrawsTheBowAndTheReleaseTimeChoosesTheShot)
+{
+    struct Case {
+        float sparkle;
+        int32_t arrowType;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {3.2f, 0, "ReleaseDbl"},
+        {3.0f, 0, "FireToEmpty"},
+        {3.5f, 0, "FireToEmpty"},
+        {4.0f, 0, "FireToEmpty"},
+        {3.2f, 1, "FireToEmpty"}, // explosive arrows never sparkle
+    };
+    for (const Case& c : cases) {
+        auto* bow = Hold<BowObject>(kWeaponBow, 9, 9);
+        End();
+        if (c.arrowType == 1)
+            bow->LoadArrow(1), End();
+        bow->Fire();
+        bow->Update(0.2f);
+        EXPECT_EQ(State(), "DefaultIdle") << "still a tap";
+        bow->Update(0.1f);
+        EXPECT_EQ(State(), "PullBack");
+        EXPECT_EQ(bow->GetDrawState(), BowObject::kDrawing);
+        // The sparkle counts from the frame the draw began (explosive: never).
+        EXPECT_FLOAT_EQ(bow->m_sparkleTimer, c.arrowType == 0 ? 0.1f : 0.0f);
+        EXPECT_EQ(End(), "Hold");
+        EXPECT_EQ(bow->GetDrawState(), BowObject::kDrawn);
+        for (float t = 0.1f; t + 0.05f < c.sparkle;) {
+            const float step = std::min(0.25f, c.sparkle - t);
+            bow->Update(step);
+            t += step;
+        }
+        if (c.arrowType == 0)
+            EXPECT_NEAR(bow->m_sparkleTimer, c.sparkle, 1e-4f) << c.sparkle;
+        else
+            EXPECT_EQ(bow->m_sparkleTimer, 0.0f);
+        bow->FireRelease();
+        EXPECT_EQ(State(), c.shot) << c.sparkle << " type " << c.arrowType;
+        EXPECT_EQ(Ammo(c.arrowType), 8);
+        EXPECT_EQ(bow->m_sparkleTimer, -1.0f);
+    }
+}
+
+TEST_F(Bows, AReleaseWhileDrawingFiresNothing)
+{
+    auto* bow = Hold<BowObject>(kWeaponBow, 4, 0);
+    End();
+    bow->Fire();
+    bow->Update(0.3f);
+    EXPECT_EQ(State(), "PullBack");
+    bow->FireRelease();
+    EXPECT_EQ(State(), "DefaultIdle");
+    EXPECT_EQ(bow->GetDrawState(), BowObject::kDrawIdle);
+    EXPECT_EQ(Ammo(0), 4);
+    // Under water the press does nothing and a release lowers the bow.
+    player->m_movementFlags |= 0x200u;
+    bow->Fire();
+    EXPECT_EQ(bow->m_pressTimer, -1.0f);
+}
+
+TEST_F(Bows, TheDrawnBowSwaysMoreTheLongerItIsHeldUntilFiveSeconds)
+{
+    auto* bow = Hold<BowObject>(kWeaponBow, 4, 0);
+    bow->m_holdMod = 10.0f;
+    bow->m_randWobble = 100.0f;
+    End();
+    bow->Fire();
+    bow->Update(0.3f);
+    End();
+    Vec3 before;
+    player->GetRotationEuler(before);
+    for (int frame = 0; frame < 70; ++frame)
+        bow->Update(0.1f);
+    EXPECT_EQ(bow->m_holdTime, BowObject::kMaxHoldTime);
+    Vec3 after;
+    player->GetRotationEuler(after);
+    EXPECT_NE(after.y, before.y) << "the sway turns the owner";
+    EXPECT_NE(bow->m_sway.x, 0.0f);
+}
+
+TEST_F(Bows, CyclingTheBowsArrowsNeedsArrowsOfTheOtherType)
+{
+    auto* bow = Hold<BowObject>(kWeaponBow, 4, 0);
+    End();
+    bow->CycleMode();
+    EXPECT_EQ(State(), "DefaultIdle") << "no explosive arrows: the normal one stays";
+    EXPECT_EQ(bow->GetArrowType(), 0);
+    inventory->m_entries[0].ammo[1] = 2;
+    bow->CycleMode();
+    EXPECT_EQ(State(), "SwitchToExplosive");
+    EXPECT_EQ(bow->GetArrowType(), 1);
+    EXPECT_EQ(bow->GetMode(), 1);
+    EXPECT_EQ(End(), "DefaultIdle");
+    bow->Fire(); // pressed during the switch: ignored above, here a tap
+    bow->FireRelease();
+    EXPECT_EQ(State(), "ShortExplodeFire");
+    EXPECT_EQ(Ammo(1), 1);
+}
+
+// ---- The crossbow ----
+
+TEST_F(Bows, TheCrossbowCocksOnHoldAndFiresOnRelease)
+{
+    auto* crossBow = Hold<CrossBow>(kWeaponCrossBow, 3, 0);
+    EXPECT_EQ(crossBow->GetStateIdCount(), 18);
+    EXPECT_EQ(End(), "IdleA");
+    crossBow->AltFire();
+    EXPECT_EQ(State(), "PullBack");
+    crossBow->FireRelease();
+    EXPECT_EQ(State(), "IdleA") << "a release while cocking gives it up";
+    EXPECT_EQ(Ammo(0), 3);
+    crossBow->AltFire();
+    EXPECT_EQ(End(), "IdleB");
+    EXPECT_EQ(crossBow->GetDrawState(), CrossBow::kLoaded);
+    crossBow->AltFire(); // loaded: holding does nothing more
+    EXPECT_EQ(State(), "IdleB");
+    crossBow->FireRelease();
+    EXPECT_EQ(State(), "Release");
+    EXPECT_EQ(Ammo(0), 2);
+    EXPECT_EQ(End(), "IdleA");
+    crossBow->GoExit();
+    EXPECT_EQ(State(), "ExitA");
+    EXPECT_EQ(player->GetHud()->m_crosshair->currentFrame, 0) << "the full target";
+}
+
+TEST_F(Bows, TheCrossbowsLastBoltGivesWayToTheNextTypeAndThenToTheNextWeapon)
+{
+    auto* crossBow = Hold<CrossBow>(kWeaponCrossBow, 1, 0, 1);
+    End();
+    crossBow->AltFire();
+    End();
+    crossBow->FireRelease();
+    EXPECT_EQ(State(), "SwitchToPoison") << "the explosive type has none";
+    EXPECT_EQ(crossBow->GetArrowType(), 2);
+    EXPECT_EQ(crossBow->GetMode(), 2);
+    End();
+    crossBow->AltFire();
+    End();
+    crossBow->FireRelease();
+    EXPECT_TRUE(SwitchingToTheClub());
+}
+
+TEST_F(Bows, TheCrossbowsZoomStepsApplyTheLastPressAfterADelay)
+{
+    auto* crossBow = Hold<CrossBow>(kWeaponCrossBow, 3, 0);
+    crossBow->m_snipeFieldOfView = 40.0f;
+    End();
+    Hud* hud = player->GetHud();
+    const int32_t sprites = hud->GetSpriteCount();
+    // Three presses within the delay come back to the applied step.
+    for (int press = 0; press < 3; ++press)
+        crossBow->Zoom();
+    for (int frame = 0; frame < 15; ++frame)
+        crossBow->Update(1.0f / 60.0f);
+    EXPECT_FALSE(crossBow->IsSniping());
+    EXPECT_EQ(State(), "IdleA");
+    // Two presses: straight to the closest step.
+    crossBow->Zoom();
+    crossBow->Zoom();
+    crossBow->Update(0.1f);
+    EXPECT_FALSE(crossBow->IsSniping()) << "not before the delay";
+    crossBow->Update(0.15f);
+    EXPECT_TRUE(crossBow->IsSniping());
+    EXPECT_EQ(crossBow->m_zoomStep, 2);
+    EXPECT_EQ(State(), "SnipeEnterA");
+    EXPECT_EQ(crossBow->m_autoAim, 0);
+    EXPECT_EQ(hud->m_crosshair->currentFrame, 1) << "the dot";
+    EXPECT_EQ(End(), "IdleA");
+    EXPECT_FLOAT_EQ(player->GetFieldOfView(), 8.0f);
+    EXPECT_EQ(hud->GetSpriteCount(), sprites + 1) << "the overlay is lent to the HUD";
+    // Cocking ignores the zoom button.
+    crossBow->AltFire();
+    crossBow->Zoom();
+    EXPECT_EQ(crossBow->m_zoomTimer, 0.0f);
+    End();
+    crossBow->Zoom();
+    crossBow->Update(0.25f);
+    EXPECT_FALSE(crossBow->IsSniping());
+    EXPECT_EQ(State(), "SnipeExitB");
+    EXPECT_EQ(player->GetFieldOfView(), 90.0f);
+    EXPECT_EQ(hud->GetSpriteCount(), sprites);
+    EXPECT_EQ(crossBow->m_overlay, nullptr);
+    EXPECT_EQ(crossBow->m_autoAim, 1);
+}
+
+TEST_F(Bows, LeavingTheWeaponLeavesTheSnipingView)
+{
+    for (bool destroy : {false, true}) {
+        auto* crossBow = Hold<CrossBow>(kWeaponCrossBow, 3, 0);
+        End();
+        crossBow->Zoom();
+        crossBow->Update(0.25f);
+        End();
+        ASSERT_TRUE(crossBow->IsSniping());
+        if (destroy) {
+            crossBow->Destroy();
+        } else {
+            crossBow->GoExit();
+            End();
+        }
+        EXPECT_FALSE(crossBow->IsAlive());
+        EXPECT_EQ(player->GetFieldOfView(), 90.0f);
+        EXPECT_EQ(crossBow->m_overlay, nullptr);
+    }
+}
+
+// ---- The tech bow ----
+
+TEST_F(Bows, TheTechBowDrawsLoosesAndReloadsTheNextTypeWithArrows)
+{
+    auto* bow = Hold<TechBow>(kWeaponTechBow, 0, 0, 2);
+    EXPECT_EQ(bow->GetStateIdCount(), 20);
+    EXPECT_EQ(bow->GetArrowType(), 2) << "only poison arrows";
+    EXPECT_EQ(End(), "DefaultIdle");
+    for (int shot = 0; shot < 2; ++shot) {
+        bow->AltFire();
+        EXPECT_EQ(State(), "PullBack");
+        EXPECT_EQ(End(), "Hold");
+        EXPECT_EQ(End(), "Hold") << "the draw is held";
+        bow->FireRelease();
+        EXPECT_EQ(State(), "FireToEmpty");
+        EXPECT_EQ(bow->GetDrawState(), TechBow::kDrawIdle);
+        if (shot == 0) {
+            EXPECT_EQ(End(), "EmptyToLoaded");
+            EXPECT_EQ(bow->GetArrowType(), 2) << "poison again";
+            EXPECT_EQ(End(), "DefaultIdle");
+        }
+    }
+    EXPECT_EQ(Ammo(2), 0);
+    End();
+    EXPECT_TRUE(SwitchingToTheClub());
+}
+
+TEST_F(Bows, TheTechBowIgnoresFireUnderWaterAndStowingLeavesTheSnipingView)
+{
+    auto* bow = Hold<TechBow>(kWeaponTechBow, 5, 0);
+    End();
+    player->m_movementFlags |= 0x200u;
+    bow->AltFire();
+    EXPECT_EQ(State(), "DefaultIdle");
+    player->m_movementFlags &= ~0x200u;
+    bow->Zoom();
+    bow->Update(0.25f);
+    EXPECT_EQ(State(), "SnipeEnter");
+    EXPECT_EQ(bow->m_zoomStep, 1);
+    bow->AltFire();
+    EXPECT_EQ(State(), "SnipeEnter") << "no draw while zooming in";
+    End();
+    EXPECT_EQ(player->GetFieldOfView(), 90.0f) << "the default \"SnipeFOV\"";
+    inventory->StowWeapon();
+    EXPECT_FALSE(bow->IsSniping());
+    EXPECT_EQ(bow->m_zoomStep, 0);
+    EXPECT_EQ(State(), "SnipeExit");
+    EXPECT_EQ(bow->GetStowCount(), 1);
+}
+
+TEST_F(Bows, TheTechBowKeepsTheClosestViewAndDropsAZoomDuringASwitch)
+{
+    auto* bow = Hold<TechBow>(kWeaponTechBow, 5, 5);
+    bow->m_snipeFieldOfView = 50.0f;
+    End();
+    bow->CycleMode();
+    EXPECT_EQ(State(), "SwitchToExplosive");
+    bow->Zoom();
+    bow->Update(0.25f);
+    EXPECT_FALSE(bow->IsSniping()) << "dropped";
+    EXPECT_EQ(bow->m_zoomTimer, 0.0f);
+    End();
+    bow->Zoom(); // the request goes on from the dropped step
+    bow->Update(0.25f);
+    EXPECT_EQ(bow->m_zoomStep, 2);
+    End();
+    EXPECT_FLOAT_EQ(player->GetFieldOfView(), 10.0f);
+    player->SetFieldOfView(70.0f);
+    bow->Update(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(player->GetFieldOfView(), 10.0f) << "kept every frame at step 2";
+}
+
+} // namespace
