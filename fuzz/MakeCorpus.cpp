@@ -501,6 +501,11 @@ void PadScripts(const std::filesystem::path& folder)
     Tools::PadScriptWriter overlap;
     overlap.Span(0, 10, {"kPadJump"}).Span(5, 20, {"kPadDuck"});
     Save(folder, "overlap.txt", Text(overlap.Str()));
+    Tools::PadScriptWriter duel;
+    duel.Note("four pads: the menu on pad 0, then the split-screen players").Span(0, 30, {"kPadKeyConfirm"});
+    duel.Pad(1).Span(0, 9, {"kPadPrimaryFire"}, 0.5f).Pad(2).Frame(3, {"kPadJump"}).Pad(3).Span(1, 2, {});
+    duel.After("Arena").Pad(1).Span(0, 40, {"kPadMoveForward"}).Pad(0).Span(5, 6, {"kPadPrimaryFire"});
+    Save(folder, "four-pads.txt", Text(duel.Str()));
     Save(folder, "unknown.txt", Text("0-4 kPadJump+kPadFly # no such button\n"));
     Save(folder, "big.txt", Text("4294967295 - 1e30 -1e-30\nafter \t x \n0-4294967295 kPadPause\n"));
 }

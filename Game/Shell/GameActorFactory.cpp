@@ -43,6 +43,10 @@
 #include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Game/AI/Animals/IndigenousAI.h"
 #include "Game/AI/Level/SwayingTreeAI.h"
+#include "Game/Actors/Multiplayer/BagActor.h"
+#include "Game/Actors/Multiplayer/CompyPlayer.h"
+#include "Game/Weapons/Missiles/EmpathyBlast.h"
+#include "Game/Weapons/Pickups/MPPickup.h"
 #include "Game/Weapons/Stacks/StackManager.h"
 #include "Game/Weapons/Stacks/Stackable.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
@@ -67,10 +71,10 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Camera", &Make<Camera>},
     {"SpawnPoint", &Make<SpawnPoint>},
     {"FlagSpawnPoint", &Make<SpawnPoint>},  // the same class as "SpawnPoint"
-    {"MPPickup", nullptr},
+    {"MPPickup", &Make<MPPickup>},
     {"DMPlayer", &Make<DMPlayer>},
-    {"CompyPlayer", nullptr},
-    {"BagActor", nullptr},
+    {"CompyPlayer", &Make<CompyPlayer>},
+    {"BagActor", &Make<BagActor>},
     {"Player", &MakePlayer},
     {"DeadPlayer", &Make<DeadPlayer>},
     {"EnemyAI", &Make<EnemyAI>},
@@ -136,7 +140,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"SwarmBore", nullptr},
     {"GameModeInfo", &Make<GameModeInfo>},
     {"CinemaCameraAttractor", &Make<CinemaCameraAttractor>},
-    {"EmpathyBlast", nullptr},
+    {"EmpathyBlast", &Make<EmpathyBlast>},
     {"RidingRaptorAI", nullptr},
     {"MPGeneratorObject", &Make<MPGeneratorObject>},
 };
