@@ -1958,6 +1958,40 @@ void GameActorKeys(const std::filesystem::path& folder)
         const std::string refusedText = Tools::ActorTypeText(refusedAnimals);
         Save(folder, "animals-refused.atr", Bytes(refusedText.begin(), refusedText.end()));
     }
+    {
+        // The multiplayer pickup spawner (with a pickup of its own in the
+        // same bytes), the bag and the empathy blast.
+        std::vector<Tools::ActorTypeDescription> multiplayer;
+        Tools::ActorTypeDescription pickup;
+        pickup.name = "$/types/mp-pickup.atr";
+        pickup.code = "KavanPickup";
+        pickup.hasVariables = true;
+        pickup.variables = {PropertyNode::Int("PickupType", 5)};
+        multiplayer.push_back(pickup);
+        Tools::ActorTypeDescription spawner;
+        spawner.name = "$/types/mp-spawner.atr";
+        spawner.code = "MPPickup";
+        spawner.hasVariables = true;
+        spawner.variables = {PropertyNode::Int("ModeFlags", 4), PropertyNode::Text("PreferredPickup1", "$/types/none.atr"),
+            PropertyNode::Text("PreferredPickup2", "$/types/mp-pickup.atr"), PropertyNode::Float("RespawnTime", 0.5f),
+            PropertyNode::Int("Random", 1)};
+        multiplayer.push_back(spawner);
+        Tools::ActorTypeDescription bag;
+        bag.name = "$/types/mp-bag.atr";
+        bag.code = "BagActor";
+        bag.hasVariables = true;
+        bag.variables = {PropertyNode::Text("PickupSound", "bag.wav")};
+        multiplayer.push_back(bag);
+        Tools::ActorTypeDescription blast;
+        blast.name = "$/types/mp-blast.atr";
+        blast.code = "EmpathyBlast";
+        blast.hasVariables = true;
+        blast.variables = {PropertyNode::Float("Speed", 30.0f)};
+        multiplayer.push_back(blast);
+        const std::string text = Tools::ActorTypeText(multiplayer);
+        Save(folder, "multiplayer.atr", Bytes(text.begin(), text.end()));
+        Save(folder, "multiplayer-binary.atr", Tools::ActorTypeBinary(multiplayer));
+    }
 
     // The player's 99 table keys and 33 sounds, then sounds and values it refuses.
     std::vector<PropertyNode> player;
