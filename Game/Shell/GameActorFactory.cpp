@@ -46,6 +46,7 @@
 #include "Game/Actors/Multiplayer/BagActor.h"
 #include "Game/Actors/Multiplayer/CompyPlayer.h"
 #include "Game/Weapons/Missiles/EmpathyBlast.h"
+#include "Game/Weapons/Missiles/RocketPteranadon.h"
 #include "Game/Weapons/Pickups/MPPickup.h"
 #include "Game/Weapons/Stacks/StackManager.h"
 #include "Game/Weapons/Stacks/Stackable.h"
@@ -132,7 +133,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"NapalmGelObject", nullptr},
     {"Rocket3Actor", nullptr},
     {"SmartBullet", nullptr},
-    {"RocketPteranadon", nullptr},
+    {"RocketPteranadon", &Make<RocketPteranadon>},
     {"Sky", &Make<Sky>},
     {"Lock2D", &Make<Lock2D>},
     {"TechWeapon", nullptr},

@@ -111,7 +111,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     for (const char* weapons : {"Weapon Wheel", "WarClubObject", "SniperPistol", "DinoBite", "Shotgun", "SuperShotgun", "KavanPickup"})
         expected.erase(std::find(expected.begin(), expected.end(), weapons));
     // The multiplayer rules' actors.
-    for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag", "MPPickup", "BagActor", "CompyPlayer", "EmpathyBlast"})
+    for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag", "MPPickup", "BagActor", "CompyPlayer", "EmpathyBlast", "RocketPteranadon"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The wildlife, the swaying tree and the piles.
     for (const char* built : {"AnimalAI", "GroupAnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",
