@@ -18,6 +18,9 @@
 // their own class too; the animal list is empty of the level once it is gone.
 // The missiles (swarm rocket, bore, smart bullet) run as their own class, and
 // the stream's "Speed" and "MaxTurn" go to a bore.
+// The multiplayer pickup spawner, the bag and the empathy blast run as their
+// own class too, the spawner asked to place its pickup (none running mode:
+// every type allowed) and the blast aimed at a second actor.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +42,8 @@
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Actors/Player/PlayerProperties.h"
 #include "Game/Shell/GameActorFactory.h"
+#include "Game/Weapons/Missiles/EmpathyBlast.h"
+#include "Game/Weapons/Pickups/MPPickup.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/Weapons/Missiles/SwarmBore.h"
@@ -148,6 +153,14 @@ bool IsAnimalCode(const char* code)
     return false;
 }
 
+bool IsMultiplayerCode(const char* code)
+{
+    for (const char* key : {"MPPickup", "BagActor", "EmpathyBlast"})
+        if (CompareNoCase(code, key) == 0)
+            return true;
+    return false;
+}
+
 bool Finite(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -181,11 +194,20 @@ void RunOwnClass(ActorType* type)
         actor = GameActorFactory::Find(code)->create("animal", code, "");
     else if (IsMissileCode(code))
         actor = GameActorFactory::Find(code)->create("missile", code, "");
+    else if (IsMultiplayerCode(code))
+        actor = GameActorFactory::Find(code)->create("multiplayer", code, "");
     if (!actor)
         return;
     Level level("fuzz-own");
     type->ApplyDefaults(actor);
     actor->SetHealth(100.0f, false, false);
+    if (EmpathyBlast* blast = AsEmpathyBlast(actor)) {
+        auto* target = new GamePlainActor("target", "Actor", "");
+        target->SetHealth(10.0f, false, false);
+        target->SetPosition(Vec3{0.0f, 0.0f, 8.0f});
+        Level::AddAndInitialiseActor(&level, target, nullptr);
+        blast->Aim(target, target, -1, 3.0f);
+    }
     Level::AddAndInitialiseActor(&level, actor, nullptr);
     actor->on = 1;
     EnemyAI* ai = AsEnemyAI(actor);
@@ -195,6 +217,8 @@ void RunOwnClass(ActorType* type)
     } else if (AsSwayingTreeAI(actor)) {
         actor->TakeDamage(DamageInfo(30.0f, 0), true);
     }
+    if (MPPickup* spawner = AsMPPickup(actor))
+        spawner->Respawn();
     if (DeviceAI* device = AsDeviceAI(actor)) {
         // Switched on, then made to move: devices that do not move ignore it.
         device->TurnOn();

@@ -504,6 +504,11 @@ void PadScripts(const std::filesystem::path& folder)
     Tools::PadScriptWriter overlap;
     overlap.Span(0, 10, {"kPadJump"}).Span(5, 20, {"kPadDuck"});
     Save(folder, "overlap.txt", Text(overlap.Str()));
+    Tools::PadScriptWriter duel;
+    duel.Note("four pads: the menu on pad 0, then the split-screen players").Span(0, 30, {"kPadKeyConfirm"});
+    duel.Pad(1).Span(0, 9, {"kPadPrimaryFire"}, 0.5f).Pad(2).Frame(3, {"kPadJump"}).Pad(3).Span(1, 2, {});
+    duel.After("Arena").Pad(1).Span(0, 40, {"kPadMoveForward"}).Pad(0).Span(5, 6, {"kPadPrimaryFire"});
+    Save(folder, "four-pads.txt", Text(duel.Str()));
     Save(folder, "unknown.txt", Text("0-4 kPadJump+kPadFly # no such button\n"));
     Save(folder, "big.txt", Text("4294967295 - 1e30 -1e-30\nafter \t x \n0-4294967295 kPadPause\n"));
 }
@@ -2039,6 +2044,40 @@ void GameActorKeys(const std::filesystem::path& folder)
         }
         const std::string refusedText = Tools::ActorTypeText(refusedAnimals);
         Save(folder, "animals-refused.atr", Bytes(refusedText.begin(), refusedText.end()));
+    }
+    {
+        // The multiplayer pickup spawner (with a pickup of its own in the
+        // same bytes), the bag and the empathy blast.
+        std::vector<Tools::ActorTypeDescription> multiplayer;
+        Tools::ActorTypeDescription pickup;
+        pickup.name = "$/types/mp-pickup.atr";
+        pickup.code = "KavanPickup";
+        pickup.hasVariables = true;
+        pickup.variables = {PropertyNode::Int("PickupType", 5)};
+        multiplayer.push_back(pickup);
+        Tools::ActorTypeDescription spawner;
+        spawner.name = "$/types/mp-spawner.atr";
+        spawner.code = "MPPickup";
+        spawner.hasVariables = true;
+        spawner.variables = {PropertyNode::Int("ModeFlags", 4), PropertyNode::Text("PreferredPickup1", "$/types/none.atr"),
+            PropertyNode::Text("PreferredPickup2", "$/types/mp-pickup.atr"), PropertyNode::Float("RespawnTime", 0.5f),
+            PropertyNode::Int("Random", 1)};
+        multiplayer.push_back(spawner);
+        Tools::ActorTypeDescription bag;
+        bag.name = "$/types/mp-bag.atr";
+        bag.code = "BagActor";
+        bag.hasVariables = true;
+        bag.variables = {PropertyNode::Text("PickupSound", "bag.wav")};
+        multiplayer.push_back(bag);
+        Tools::ActorTypeDescription blast;
+        blast.name = "$/types/mp-blast.atr";
+        blast.code = "EmpathyBlast";
+        blast.hasVariables = true;
+        blast.variables = {PropertyNode::Float("Speed", 30.0f)};
+        multiplayer.push_back(blast);
+        const std::string text = Tools::ActorTypeText(multiplayer);
+        Save(folder, "multiplayer.atr", Bytes(text.begin(), text.end()));
+        Save(folder, "multiplayer-binary.atr", Tools::ActorTypeBinary(multiplayer));
     }
 
     // The player's 99 table keys and 33 sounds, then sounds and values it refuses.

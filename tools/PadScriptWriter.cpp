@@ -41,6 +41,12 @@ PadScriptWriter& PadScriptWriter::After(const std::string& level)
     return *this;
 }
 
+PadScriptWriter& PadScriptWriter::Pad(int pad)
+{
+    m_text += "pad " + std::to_string(pad) + "\n";
+    return *this;
+}
+
 PadScriptWriter& PadScriptWriter::Note(const std::string& text)
 {
     m_text += "# " + text + "\n";

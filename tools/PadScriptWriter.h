@@ -1,7 +1,7 @@
 #pragma once
 // Writes pad scripts (KAVAN4_PAD_SCRIPT, App/Input/PadScript.h): spans of
 // frames with the pad buttons held by their kPad names and two look values,
-// "after <level>" sections and comments; Raw lines for broken scripts.
+// "after <level>" sections, "pad N" lines and comments; Raw lines for broken scripts.
 #include <string>
 #include <vector>
 
@@ -20,6 +20,8 @@ public:
     }
     // "after <level>": the frames of the lines below count from that level's first frame.
     PadScriptWriter& After(const std::string& level);
+    // "pad N": the lines below drive pad N (0 to 3).
+    PadScriptWriter& Pad(int pad);
     // "# text".
     PadScriptWriter& Note(const std::string& text);
     // Any line as it stands.

@@ -119,6 +119,8 @@ bool PadScript::Parse(const std::string& text, std::string* error)
 {
     std::vector<Section> sections(1);
     sections[0].line = 0;
+    bool named[kPads] = {true, false, false, false};
+    int pad = 0;
     std::istringstream in(text);
     std::string raw;
     int line = 0;
@@ -128,6 +130,8 @@ bool PadScript::Parse(const std::string& text, std::string* error)
         m_sections.clear();
         m_sections.resize(1);
         m_section = -1;
+        for (int i = 1; i < kPads; ++i)
+            m_padNamed[i] = false;
         return false;
     };
     while (std::getline(in, raw)) {
@@ -144,7 +148,15 @@ bool PadScript::Parse(const std::string& text, std::string* error)
             std::string level = Trimmed(content.substr(5));
             if (level.empty())
                 return fail("'after' needs the name of a level");
-            sections.push_back(Section {level, line, {}});
+            sections.push_back(Section {level, line, {}, {}});
+            pad = 0;
+            continue;
+        }
+        if (tokens[0] == "pad") {
+            if (tokens.size() != 2 || tokens[1].size() != 1 || tokens[1][0] < '0' || tokens[1][0] > '3')
+                return fail("'pad' needs one pad number from 0 to 3");
+            pad = tokens[1][0] - '0';
+            named[pad] = true;
             continue;
         }
         Span span {};
@@ -183,7 +195,7 @@ bool PadScript::Parse(const std::string& text, std::string* error)
             return fail("'" + tokens[3] + "' is not a look value");
         if (tokens.size() > 4)
             return fail("more than two look values");
-        std::vector<Span>& spans = sections.back().spans;
+        std::vector<Span>& spans = pad == 0 ? sections.back().spans : sections.back().otherPads[pad - 1];
         if (!spans.empty() && span.first <= spans.back().last)
             return fail(
                 "frames " + frames + " do not follow the span of line " + std::to_string(spans.back().line));
@@ -195,6 +207,10 @@ bool PadScript::Parse(const std::string& text, std::string* error)
     m_cursor = 0;
     m_current = nullptr;
     m_previousHeld = 0;
+    for (int i = 0; i < kPads; ++i)
+        m_padNamed[i] = named[i];
+    for (uint32_t& held : m_otherPreviousHeld)
+        held = 0;
     return true;
 }
 
@@ -250,17 +266,34 @@ void PadScript::Apply(uint32_t frame, const char* topLevel)
         if (m_cursor < spans.size() && spans[m_cursor].first <= at)
             m_current = &spans[m_cursor];
     }
-    PadState pad {};
-    pad.connected = 1;
-    pad.padId = 0;
-    pad.held = m_current ? m_current->buttons & kPadAllButtons : 0;
-    pad.lookHorizontal = m_current ? m_current->lookHorizontal : 0.0f;
-    pad.lookVertical = m_current ? m_current->lookVertical : 0.0f;
-    pad.notHeld = pad.held ^ kPadAllButtons;
-    pad.pressed = pad.held & ~m_previousHeld;
-    pad.released = m_previousHeld & ~pad.held;
-    m_previousHeld = pad.held;
-    SetPadRecord(0, pad);
+    SetPadRecord(0, Record(0, m_current, m_previousHeld));
+    for (int other = 1; other < kPads; ++other) {
+        if (!m_padNamed[other])
+            continue;
+        const Span* current = nullptr;
+        if (frame >= m_sectionStart) {
+            const uint32_t at = frame - m_sectionStart;
+            for (const Span& span : m_sections[size_t(m_section)].otherPads[other - 1])
+                if (span.first <= at && at <= span.last)
+                    current = &span;
+        }
+        SetPadRecord(other, Record(other, current, m_otherPreviousHeld[other - 1]));
+    }
+}
+
+PadState PadScript::Record(int pad, const Span* current, uint32_t& previousHeld)
+{
+    PadState record {};
+    record.connected = 1;
+    record.padId = int16_t(pad);
+    record.held = current ? current->buttons & kPadAllButtons : 0;
+    record.lookHorizontal = current ? current->lookHorizontal : 0.0f;
+    record.lookVertical = current ? current->lookVertical : 0.0f;
+    record.notHeld = record.held ^ kPadAllButtons;
+    record.pressed = record.held & ~previousHeld;
+    record.released = previousHeld & ~record.held;
+    previousHeld = record.held;
+    return record;
 }
 
 void InstallPadScript(PadScript* script)

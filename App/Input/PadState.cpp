@@ -8,6 +8,8 @@
 namespace {
 
 PadState g_pad{};
+// Pads 1 to 3 exist only when a pad script drives them.
+PadState g_scriptedPads[kPadCount - 1]{};
 const PadState kAbsentPad{};
 int g_inputMode = kPadWindowKeys;
 uint32_t g_windowKeyBits = 0;
@@ -120,13 +122,17 @@ HRESULT MapWindowKey(HWND, UINT message, WPARAM key, LPARAM)
 void ResetPadState()
 {
     g_pad = PadState{};
+    for (PadState& pad : g_scriptedPads)
+        pad = PadState{};
     g_inputMode = kPadWindowKeys;
     g_windowKeyBits = 0;
 }
 
 const PadState& GetPadState(int pad)
 {
-    return pad == 0 ? g_pad : kAbsentPad;
+    if (pad == 0)
+        return g_pad;
+    return pad > 0 && pad < kPadCount ? g_scriptedPads[pad - 1] : kAbsentPad;
 }
 
 void SetPadHeldBits(int pad, uint32_t value)
@@ -157,6 +163,8 @@ void SetPadRecord(int pad, const PadState& record)
 {
     if (pad == 0)
         g_pad = record;
+    else if (pad > 0 && pad < kPadCount)
+        g_scriptedPads[pad - 1] = record;
 }
 
 void StartRumble(int pad, int motor, float strength, float seconds)

@@ -3,6 +3,8 @@
 // held, not-held, pressed and released views and the two look values,
 // rebuilt once a frame from the DirectInput ActionState (device mode, in
 // play) or from a few window keys (window-key mode, in the front end).
+// Pads 1 to 3 of split-screen players exist only when a pad script drives
+// them: they have no device, window keys or rumble.
 // Also the rumble requests, which this platform only logs.
 #include <cstdint>
 
@@ -20,6 +22,8 @@ struct PadState {
 };
 
 constexpr uint32_t kPadAllButtons = 0x3FFFFFF;
+// Pad 0 and the scripted pads 1 to 3.
+constexpr int kPadCount = 4;
 
 // Pad bits of the game's actions (device mode) and of the window keys.
 constexpr uint32_t kPadDuck = 0x2;
@@ -66,14 +70,15 @@ HRESULT MapWindowKey(HWND window, UINT message, WPARAM key, LPARAM lParam);
 // Clears pad 0; window-key mode.
 void ResetPadState();
 
-// Pad 0's record; any other pad reads as a pad that is not connected.
+// A pad's record: pad 0, or a scripted pad 1 to 3 (not connected until its
+// script runs); any other pad reads as a pad that is not connected.
 const PadState& GetPadState(int pad);
 // Store a word of pad 0 (other pads do not exist).
 void SetPadHeldBits(int pad, uint32_t value);
 void SetPadNotHeldBits(int pad, uint32_t value);
 void SetPadPressedBits(int pad, uint32_t value);
 void SetPadReleasedBits(int pad, uint32_t value);
-// Replaces pad 0's whole record (a pad script does).
+// Replaces a pad's whole record, pad 0 or a scripted pad 1 to 3 (a pad script does).
 void SetPadRecord(int pad, const PadState& record);
 
 // Rumble: there is no force feedback, the requests are logged. Start: pad 0,

@@ -59,6 +59,11 @@
 #include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Game/AI/Animals/IndigenousAI.h"
 #include "Game/AI/Level/SwayingTreeAI.h"
+#include "Game/Actors/Multiplayer/BagActor.h"
+#include "Game/Actors/Multiplayer/CompyPlayer.h"
+#include "Game/Weapons/Missiles/EmpathyBlast.h"
+#include "Game/Weapons/Missiles/RocketPteranadon.h"
+#include "Game/Weapons/Pickups/MPPickup.h"
 #include "Game/Weapons/Stacks/StackManager.h"
 #include "Game/Weapons/Stacks/Stackable.h"
 #include "Game/Weapons/Devices/DarkMatterObject.h"
@@ -92,10 +97,10 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"Camera", &Make<Camera>},
     {"SpawnPoint", &Make<SpawnPoint>},
     {"FlagSpawnPoint", &Make<SpawnPoint>},  // the same class as "SpawnPoint"
-    {"MPPickup", nullptr},
+    {"MPPickup", &Make<MPPickup>},
     {"DMPlayer", &Make<DMPlayer>},
-    {"CompyPlayer", nullptr},
-    {"BagActor", nullptr},
+    {"CompyPlayer", &Make<CompyPlayer>},
+    {"BagActor", &Make<BagActor>},
     {"Player", &MakePlayer},
     {"DeadPlayer", &Make<DeadPlayer>},
     {"EnemyAI", &Make<EnemyAI>},
@@ -153,7 +158,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"NapalmGelObject", &Make<NapalmGelObject>},
     {"Rocket3Actor", &Make<Rocket3Actor>},
     {"SmartBullet", &Make<SmartBullet>},
-    {"RocketPteranadon", nullptr},
+    {"RocketPteranadon", &Make<RocketPteranadon>},
     {"Sky", &Make<Sky>},
     {"Lock2D", &Make<Lock2D>},
     {"TechWeapon", &Make<TechWeapon>},
@@ -161,7 +166,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"SwarmBore", &Make<SwarmBore>},
     {"GameModeInfo", &Make<GameModeInfo>},
     {"CinemaCameraAttractor", &Make<CinemaCameraAttractor>},
-    {"EmpathyBlast", nullptr},
+    {"EmpathyBlast", &Make<EmpathyBlast>},
     {"RidingRaptorAI", nullptr},
     {"MPGeneratorObject", &Make<MPGeneratorObject>},
 };

@@ -36,6 +36,21 @@ int32_t DMPlayer::GetKills() const
     return m_scoreRecord ? m_scoreRecord->kills : 0;
 }
 
+void DMPlayer::ResetMultiplayerState()
+{
+    SetMaxHealth(100.0f);
+    ScaleMaxSpeed(1.0f);
+    m_speedFactor = 1.0f;
+    m_damageFactor = 1.0f;
+}
+
+void DMPlayer::ScaleMaxSpeed(float factor)
+{
+    if (m_defaultMaxRunSpeed < 0.0f)
+        m_defaultMaxRunSpeed = Properties().maxRunSpeed;
+    Properties().maxRunSpeed = m_defaultMaxRunSpeed * factor;
+}
+
 PlayerProfile* DMPlayer::CreatePlayerProfile()
 {
     PlayerProfile* profile = new (std::nothrow) PlayerProfile(GetPadIndex(), m_actorFile.CStr(), GetPlayerName(), m_team);

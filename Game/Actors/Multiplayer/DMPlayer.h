@@ -59,6 +59,11 @@ public:
     // Back to the start of a round (action state 2).
     virtual void ResetRound() {}
     virtual void SetViewModelVisible(bool) {}
+    // The first-person hands of a player held between rounds.
+    virtual void SetHandsVisible(bool) {}
+    // Its reset between rounds and at a match's end: maximum health 100,
+    // its default maximum speed, damage factor 1.
+    virtual void ResetMultiplayerState();
     // The end of a match: collision parts of a special state back, the held
     // weapon's effect object gone, the weapon to its exit state, its sounds
     // stopped and hidden.
@@ -68,6 +73,14 @@ public:
     // Seconds of the power-up entry; at 0 or below its effects are cleared.
     virtual void SetPowerUpLevel(int32_t, float) {}
     virtual void SetCloaked(bool) {}
+    // "IsRaptor": a raptor's refused pickup shows no message and its HUD no crosshair.
+    bool IsRaptor() const { return m_isRaptor; }
+    void SetRaptor(bool raptor) { m_isRaptor = raptor; }
+    // The factor of the damage it deals (the predator's is 2).
+    float GetDamageFactor() const { return m_damageFactor; }
+    void SetDamageFactor(float factor) { m_damageFactor = factor; }
+    // Its maximum run speed as its default times the factor (1: the default).
+    void ScaleMaxSpeed(float factor);
     // The render objects that all multiplayer players share, deleted.
     static void ReleaseSharedEffects() {}
     // A profile of this player ("PlayerName", its type file, its name and
@@ -80,6 +93,9 @@ public:
 private:
     Team* m_team = nullptr;  // the two teams live for the run
     float m_balance = kStartBalance;
+    float m_damageFactor = 1.0f;
+    bool m_isRaptor = false;
+    float m_defaultMaxRunSpeed = -1.0f; // remembered at the first scaling
     ScoreRecord* m_scoreRecord = nullptr;
     String m_playerName;
     String m_snapshot;

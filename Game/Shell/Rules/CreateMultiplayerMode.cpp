@@ -5,7 +5,10 @@
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Game/Shell/Rules/Modes/ClassicCtfMode.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
+#include "Game/Shell/Rules/Modes/BagTagMode.h"
 #include "Game/Shell/Rules/Modes/FlyingDeathmatchMode.h"
+#include "Game/Shell/Rules/Modes/LastManStandingMode.h"
+#include "Game/Shell/Rules/Modes/PredatorMode.h"
 #include "Game/Shell/Rules/Modes/SingleFlagCtfMode.h"
 
 MultiplayerMode* CreateMultiplayerMode(int32_t modeNumber)
@@ -18,10 +21,11 @@ MultiplayerMode* CreateMultiplayerMode(int32_t modeNumber)
     case 13:
         return new (std::nothrow) FlyingDeathmatchMode;
     case 2:
-    case 5:
+        return new (std::nothrow) PredatorMode;
     case 12:
-        LogPrintf("Multiplayer: mode %d is not built yet; a deathmatch is played.\n", modeNumber);
-        return new (std::nothrow) ClassicDeathmatchMode;
+        return new (std::nothrow) BagTagMode;
+    case 5:
+        return new (std::nothrow) LastManStandingMode;
     default:
         return new (std::nothrow) ClassicDeathmatchMode;
     }

@@ -16,6 +16,7 @@
 #include "Game/Shell/Screen/TextPopup.h"
 #include "Game/Shell/Session/LocalSession.h"
 #include "Game/Shell/Session/PlayerProfile.h"
+#include "Game/Weapons/Pickups/MPPickup.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -178,9 +179,10 @@ void MultiplayerMode::RestartMatch()
     }
 }
 
-void MultiplayerMode::RespawnPickupSpawner(Actor*)
+void MultiplayerMode::RespawnPickupSpawner(Actor* spawner)
 {
-    // The pickup spawners are made by their own class (still to come).
+    if (MPPickup* pickup = AsMPPickup(spawner))
+        pickup->Respawn();
 }
 
 // ---- The end ----

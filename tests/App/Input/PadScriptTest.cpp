@@ -152,6 +152,10 @@ TEST_F(PadScript, BadScriptsAreRefusedWithTheirLine)
         {"0 - nan\n", "line 1: 'nan' is not a look value"},
         {"0 - 0 0 0\n", "line 1: more than two look values"},
         {"0 -\nafter\n", "line 2: 'after' needs the name of a level"},
+        {"pad 4\n", "line 1: 'pad' needs one pad number from 0 to 3"},
+        {"pad\n", "line 1: 'pad' needs one pad number from 0 to 3"},
+        {"pad 1 2\n", "line 1: 'pad' needs one pad number from 0 to 3"},
+        {"pad 2\n0-4 kPadJump\n3 kPadDuck\n", "line 3: frames 3 do not follow the span of line 2"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -165,6 +169,44 @@ TEST_F(PadScript, BadScriptsAreRefusedWithTheirLine)
     std::string error;
     EXPECT_FALSE(script.LoadFile("/nonexistent-kavan/none.txt", &error));
     EXPECT_EQ(error, "cannot read '/nonexistent-kavan/none.txt'");
+}
+
+TEST_F(PadScript, PadLinesDriveTheSplitScreenPadsWhichExistOnlyWhenNamed)
+{
+    EXPECT_EQ(GetPadState(1).connected, 0) << "no script: no pad 1";
+    Tools::PadScriptWriter writer;
+    writer.Span(0, 9, {"kPadKeyConfirm"}).Pad(1).Span(0, 4, {"kPadPrimaryFire"}, 0.5f);
+    writer.Pad(3).Span(2, 3, {"kPadJump"}).Pad(0).Span(10, 11, {"kPadDuck"});
+    writer.After("Arena").Pad(1).Span(5, 5, {"kPadUse"});
+    Load(writer.Str());
+    EXPECT_TRUE(script.DrivesPad(1));
+    EXPECT_FALSE(script.DrivesPad(2));
+    EXPECT_TRUE(script.DrivesPad(3));
+    Step(0);
+    EXPECT_EQ(GetPadState(0).held, kPadKeyConfirm);
+    EXPECT_EQ(GetPadState(1).held, kPadPrimaryFire);
+    EXPECT_EQ(GetPadState(1).pressed, kPadPrimaryFire);
+    EXPECT_EQ(GetPadState(1).lookHorizontal, 0.5f);
+    EXPECT_EQ(GetPadState(1).padId, 1);
+    EXPECT_EQ(GetPadState(1).connected, 1);
+    EXPECT_EQ(GetPadState(2).connected, 0) << "never named";
+    EXPECT_EQ(GetPadState(3).connected, 1);
+    EXPECT_EQ(GetPadState(3).held, 0u);
+    Step(2);
+    EXPECT_EQ(GetPadState(3).pressed, kPadJump);
+    Step(5);
+    EXPECT_EQ(GetPadState(1).released, kPadPrimaryFire);
+    Step(10);
+    EXPECT_EQ(GetPadState(0).held, kPadDuck) << "pad 0 again after 'pad 0'";
+    // A new section counts the pads' spans from its own start.
+    Step(20, "Arena");
+    Step(25, "Arena");
+    EXPECT_EQ(GetPadState(1).held, kPadUse);
+    EXPECT_EQ(GetPadState(3).held, 0u);
+    // Pad 0's rules stay: the window keys and the reset.
+    ResetPadState();
+    EXPECT_EQ(GetPadState(1).connected, 0);
+    EXPECT_EQ(GetPadState(4).connected, 0);
 }
 
 TEST_F(PadScript, TheWriterWritesWhatTheReaderReads)

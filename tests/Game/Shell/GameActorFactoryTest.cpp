@@ -120,7 +120,7 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     for (const char* bows : {"BowObject", "TechBow", "CrossBow"})
         expected.erase(std::find(expected.begin(), expected.end(), bows));
     // The multiplayer rules' actors.
-    for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag"})
+    for (const char* built : {"SpawnPoint", "FlagSpawnPoint", "DMPlayer", "Flag", "MPPickup", "BagActor", "CompyPlayer", "EmpathyBlast", "RocketPteranadon"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
     // The wildlife, the swaying tree and the piles.
     for (const char* built : {"AnimalAI", "GroupAnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI",

@@ -7,6 +7,7 @@
 #include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Rules/SpawnChooser.h"
+#include "Game/Shell/Screen/TextPopup.h"
 #include "Game/Shell/Session/LocalSession.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Engine/Core/Data/TextDatabase.h"
@@ -33,6 +34,8 @@ Match::Match()
 
 Match::~Match()
 {
+    // The popups' lists outlive the plain level of a match: emptied while it stands.
+    FreeTextPopupLists();
     SpawnChooser::SetTimeStampSource(nullptr);
     LocalSession::End();
     delete game;

@@ -127,6 +127,8 @@ TEST(MultiplayerRules, TheModeNumberPicksTheModeAndItsLevelEntry)
         {6, 1, "$/Data/Levels/L2.atr", "ClassicDeathmatch", false},
         {-3, 0, "$/Data/Levels/L1.atr", "ClassicDeathmatch", false},
         {4, 0, "$/Data/Levels/L1.atr", "SingleFlagCTF", false},
+        {2, 0, "$/Data/Levels/L1.atr", "Predator", false},
+        {12, 1, "$/Data/Levels/L2.atr", "BagTag", false},
     };
     for (const LevelCase& c : cases) {
         Match match;

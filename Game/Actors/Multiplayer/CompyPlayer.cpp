@@ -1,0 +1,3 @@
+#include "Game/Actors/Multiplayer/CompyPlayer.h"
+
+const ClassInfo CompyPlayer::s_classInfo = {&DMPlayer::s_classInfo};
