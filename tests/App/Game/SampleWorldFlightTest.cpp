@@ -50,8 +50,9 @@ TEST_F(SampleWorld, ThePteranodonFlies)
         Frame();
         ASSERT_FALSE(HasFatalFailure());
         const int32_t f = frame();
-        if (f >= 60)
+        if (f >= 60) {
             EXPECT_GE(player->GetVelocity().Length(), slowest) << "frame " << f;
+        }
         widest = std::fmax(widest, std::fabs(player->position.x));
         highest = std::fmax(highest, std::fabs(player->position.y - Tools::kSkyStartY));
         if (f == 95 || f == 105 || f == 115)
