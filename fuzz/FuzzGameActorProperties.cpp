@@ -16,6 +16,8 @@
 // alarms, generators, doors, markers and the rest) run as their own class
 // too, switched on and told to move; their positions stay finite. The animals and the swaying tree run as
 // their own class too; the animal list is empty of the level once it is gone.
+// The player's corpse and the cinema's camera attractor run as their own
+// class too.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -165,6 +167,8 @@ void RunOwnClass(ActorType* type)
         actor = GameActorFactory::Find(code)->create("device", code, "");
     else if (IsAnimalCode(code))
         actor = GameActorFactory::Find(code)->create("animal", code, "");
+    else if (CompareNoCase(code, "DeadPlayer") == 0 || CompareNoCase(code, "CinemaCameraAttractor") == 0)
+        actor = GameActorFactory::Find(code)->create("player-actor", code, "");
     if (!actor)
         return;
     Level level("fuzz-own");
@@ -178,6 +182,10 @@ void RunOwnClass(ActorType* type)
         ai->TakeDamage(DamageInfo(30.0f, EnemyAI::kDamageFire), true);
     } else if (AsSwayingTreeAI(actor)) {
         actor->TakeDamage(DamageInfo(30.0f, 0), true);
+    }
+    if (CompareNoCase(code, "DeadPlayer") == 0) {
+        actor->TurnOn();
+        actor->SetModeByName("Die", false);
     }
     if (DeviceAI* device = AsDeviceAI(actor)) {
         // Switched on, then made to move: devices that do not move ignore it.
