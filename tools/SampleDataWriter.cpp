@@ -1265,7 +1265,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());
     ok = ok && w.File("Data/Meshes/MeadowFloor.geo", MeadowFloor()) &&
          w.File("Data/PadScripts/MeadowWalk.txt", MeadowWalkScript()) &&
-         w.File("Data/PadScripts/SkyFlight.txt", SkyFlightScript());
+         w.File("Data/PadScripts/SkyFlight.txt", SkyFlightScript()) &&
+         w.File("Data/PadScripts/MeadowHazard.txt", MeadowHazardScript());
     ok = ok && ParticleSamples(w);
     if (!ok)
         *error = w.Error();
