@@ -21,6 +21,8 @@
 // The multiplayer pickup spawner, the bag and the empathy blast run as their
 // own class too, the spawner asked to place its pickup (none running mode:
 // every type allowed) and the blast aimed at a second actor.
+// The player's corpse and the cinema's camera attractor run as their own
+// class too.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -196,6 +198,8 @@ void RunOwnClass(ActorType* type)
         actor = GameActorFactory::Find(code)->create("missile", code, "");
     else if (IsMultiplayerCode(code))
         actor = GameActorFactory::Find(code)->create("multiplayer", code, "");
+    else if (CompareNoCase(code, "DeadPlayer") == 0 || CompareNoCase(code, "CinemaCameraAttractor") == 0)
+        actor = GameActorFactory::Find(code)->create("player-actor", code, "");
     if (!actor)
         return;
     Level level("fuzz-own");
@@ -219,6 +223,10 @@ void RunOwnClass(ActorType* type)
     }
     if (MPPickup* spawner = AsMPPickup(actor))
         spawner->Respawn();
+    if (CompareNoCase(code, "DeadPlayer") == 0) {
+        actor->TurnOn();
+        actor->SetModeByName("Die", false);
+    }
     if (DeviceAI* device = AsDeviceAI(actor)) {
         // Switched on, then made to move: devices that do not move ignore it.
         device->TurnOn();

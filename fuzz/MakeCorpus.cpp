@@ -1989,6 +1989,24 @@ void GameActorKeys(const std::filesystem::path& folder)
     const std::string wildText = Tools::ActorTypeText({wild, slack, rock});
     Save(folder, "creature-refused.atr", Bytes(wildText.begin(), wildText.end()));
 
+    // The player's corpse and the cinema's attractor, each as its own class.
+    {
+        Tools::ActorTypeDescription corpse;
+        corpse.name = "$/types/corpse.atr";
+        corpse.code = "DeadPlayer";
+        corpse.hasVariables = true;
+        corpse.variables = {PropertyNode::Text("BodyPartPrefix", "quelor"), PropertyNode::Float("Health", 1.0f)};
+        corpse.hotPoints = {Tools::TypeHotPoint{"Root", 0, {0.0f, 0.0f, 0.0f}}, Tools::TypeHotPoint{"Chest", 0, {0.0f, 1.0f, 0.0f}}};
+        Tools::ActorTypeDescription cinema;
+        cinema.name = "$/types/cinema.atr";
+        cinema.code = "CinemaCameraAttractor";
+        cinema.hasVariables = true;
+        cinema.variables = {PropertyNode::Float("MaxStrength", 1.0f)};
+        const std::string playerText = Tools::ActorTypeText({corpse, cinema});
+        Save(folder, "player-actors.atr", Bytes(playerText.begin(), playerText.end()));
+        Save(folder, "player-actors-binary.atr", Tools::ActorTypeBinary({corpse, cinema}));
+    }
+
     // The animals: a type of each class with every key (the bird and its
     // flying form, the herd animal with the creature's keys too), and one
     // of refused values each.

@@ -29,6 +29,8 @@ std::vector<GameHistoryFile> GameHistoryWriter::Files()
     Numbered(save.items, "Carry", 3, 84, "(save <0>");
     save.items.push_back("Player health (save <100>");
     save.items.push_back("Secrets (save <0>");
+    save.items.push_back("Flight missiles (save <3>");
+    save.items.push_back("Flight view (save <8>");
     files.push_back(save);
     files.push_back({"Cheats.hst", "Cheats",
                      {"All modes <0>", "All weapons <0>", "Blind AI <0>", "Unused <0>", "Big heads <0>", "Unused <0>",

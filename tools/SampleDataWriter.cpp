@@ -27,6 +27,7 @@
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SamplePlayerDeath.h"
+#include "tools/SampleSky.h"
 #include "tools/SampleTextures.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/StaticGeometryWriter.h"
@@ -1175,6 +1176,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
     second.Add(w.Member(SampleDataSet::kSecondLevel), ActorTypeText({grotto}));
     second.Add(w.Member("$/Data/Levels/Grotto/Grotto.ati"), SecondLevelInstances());
+    for (const auto& [name, text] : SkyLevelFiles())
+        second.Add(w.Member(name), text);
     for (const auto& type : ActorTypes(true))
         if (type.second.name == "$/Data/Actors/Lantern/Lantern.atr")
             patch.Add(w.Member(type.second.name), ActorTypeText({type.second}));
@@ -1271,7 +1274,9 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/Animations/FigureNod.anm", SampleFigureNod());
     ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());
     ok = ok && w.File("Data/Meshes/MeadowFloor.geo", MeadowFloor()) &&
-         w.File("Data/PadScripts/MeadowWalk.txt", MeadowWalkScript());
+         w.File("Data/PadScripts/MeadowWalk.txt", MeadowWalkScript()) &&
+         w.File("Data/PadScripts/SkyFlight.txt", SkyFlightScript()) &&
+         w.File("Data/PadScripts/MeadowHazard.txt", MeadowHazardScript());
     ok = ok && ParticleSamples(w);
     for (const auto& file : SampleCreatureFiles())
         ok = ok && w.File(file.first, file.second);

@@ -1,6 +1,7 @@
 #include "tools/SamplePlayerDeath.h"
 
 #include "tools/LinkBlockWriter.h"
+#include "tools/PadScriptWriter.h"
 
 namespace Tools {
 
@@ -49,6 +50,19 @@ InstanceActor MeadowHazard(float floorHeight)
                          PropertyNode::Int("Id", 60), PropertyNode::Vector("Scale", {2, 2, 2}),
                          PropertyNode::Int("TurnOn", 1)};
     return hazard;
+}
+
+std::string MeadowHazardScript()
+{
+    PadScriptWriter script;
+    script.Note("The Meadow hazard: back, then left into the hazard, then stand.");
+    script.Frame(1, {"kPadKeyConfirm"});
+    script.After("Meadow");
+    script.Span(0, 29, {});
+    script.Span(30, 79, {"kPadMoveBackward"});
+    script.Span(80, 115, {"kPadMoveLeft"});
+    script.Span(116, 400, {});
+    return script.Str();
 }
 
 } // namespace Tools

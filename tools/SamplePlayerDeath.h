@@ -27,5 +27,8 @@ void AddPlayerDeath(ActorTypeDescription& player);
 std::vector<std::pair<std::string, ActorTypeDescription>> PlayerDeathTypes();
 // The Meadow's hazard: a box region whose damage hurts players entering it.
 InstanceActor MeadowHazard(float floorHeight);
+// After the Meadow's first frame: back and to the side into the hazard,
+// then stand while the death camera circles the corpse.
+std::string MeadowHazardScript();
 
 } // namespace Tools

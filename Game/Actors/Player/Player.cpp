@@ -394,7 +394,8 @@ void Player::Initialise()
     } else if (GetPlayerType() == kFlying) {
         SetMode0(kPteranadonSetup);
     }
-    m_pickupValues[0] = m_pickupValues[1] = 0.0f;
+    m_lastHealthPickupMs = 0;
+    m_healthPickupTaken = 0;
     m_swimStrokeSoundTimer = 0.0f;
     m_stepDistance = 0.0f;
     m_footstepTimer = 0.0f;

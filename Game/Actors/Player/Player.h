@@ -28,6 +28,7 @@
 #include "Game/Actors/Player/PlayerProperties.h"
 #include "Game/Actors/Player/PlayerSettings.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Shared/Particle/Runtime/ParticleRef.h"
 #include "Shared/World/Core/Actor/ActorRef.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Lighting/FogSettings.h"
@@ -38,9 +39,11 @@ class CameraView;
 class ControlBindings;
 class CScreenSprite;
 class FlightLockOnDisplay;
+class FlightPath;
 class FollowCamera;
 class FullscreenEffect;
 class Hud;
+class KavanPickup;
 class Level;
 class PlayerViewCamera;
 class RidingRaptorAI;
@@ -77,8 +80,19 @@ public:
         kUsingGuidedDevice = 25,
         kPteranadonSetup = 26,
         kPteranadonIdle = 27,
+        kPteranadonFlyUp = 28,
+        kPteranadonFlyUpMed = 29,
+        kPteranadonFlyUpFull = 30,
+        kPteranadonFlyDown = 31,
+        kPteranadonFlyDownMed = 32,
+        kPteranadonFlyDownFull = 33,
+        kPteranadonFlyLeft = 34,
+        kPteranadonFlyRight = 35,
+        kPteranadonEdgeLeft = 36,
+        kPteranadonEdgeRight = 37,
         kPteranadonFireGun = 38,
         kPteranadonFireMissile = 39,
+        kPteranadonWorldCollision = 40,
         kPteranadonActorCollision = 41,
         kDead = 42,
         kRaptorRideIdle = 43,
@@ -434,9 +448,45 @@ public:
     void OnFlightActorCollision();
     void SetupPteranodonFlight();
     void UpdateFlight(float dt);
+    // ---- Flight (PlayerFlight.cpp) ----
+    // The corridor of the nearest flight path at the point: its point,
+    // direction, frame and extents, the point's offset from it, and the two
+    // node switches; 0 (nothing written) without a flight path.
+    int32_t FindFlightCorridor(const Vec3& point, int32_t* ptp180, int32_t* ptSpln);
+    // The corridor's walls and the steering accelerations, on the move.
+    void UpdateFlightPhysics(float dt, int32_t ptp180);
+    // The two steering values from the look stick, scaled by the speed.
+    void UpdateFlightInput(float dt);
+    void ChooseFlightAnimation(float lateral, float vertical, float speed, const Vec3& velocity);
+    void FireFlightGun();
+    void FireFlightMissile();
+    void SpawnWaterWake();
+    void SetBodyHidden(bool hidden);
+    void SpawnPteranodonRider();
+    void UpdateRiderTransform();
+    void SetRiderAnimation(const char* name);
+    // The rider's animation of a flight state 27-35 ("RiderIdle" ...); null for others.
+    static const char* RiderAnimationFor(int32_t state);
+    // Finishes the two contrails (a reaped one is skipped).
+    void StopContrails();
+    static void FireGunEnter(Actor* actor);
+    static void FireMissileEnter(Actor* actor);
+    static void WorldCollisionUpdate(Actor* actor, float dt);
+    static void ActorCollisionUpdate(Actor* actor, float dt);
     void ResetState();
     void EnterDead();
     void CheckLevelExits();
+    // ---- Pickups (PlayerPickups.cpp) ----
+    // Refused with the pickup's message when the weapon's entry of the mode
+    // is missing or off; silently when its ammunition is full.
+    bool CanTakeAmmo(int32_t type, int32_t mode, KavanPickup* pickup);
+    bool CanTakeUpgrade(int32_t type, int32_t mode, KavanPickup* pickup);
+    // Ammunition to the weapon when it is held and enabled; else the weapon
+    // given with the ammunition and selected.
+    void GiveWeaponOrAmmo(int32_t type, KavanPickup* pickup);
+    // The first bow (bow, tech bow, crossbow) taking arrows of the mode; 0 for none.
+    int32_t ArrowWeaponFor(int32_t mode, bool needEnabled);
+    void ApplyPickup(KavanPickup* pickup);
     // The pain sound of a damage amount: heavy from 30, medium from 10, else light.
     static PlayerSound PainSoundFor(float amount);
     // Whether a damage's inflicting particle is the player's own or its weapon's.
@@ -605,10 +655,25 @@ public:
     RidingRaptorAI* m_ridingRaptor = nullptr;
     CScreenSprite* m_reticles[2] = {nullptr, nullptr};
     float m_baseJumpVelocity = 0.0f;
-    float m_pickupValues[2] = {0.0f, 0.0f};
+    // The last type-19 health pickup, in milliseconds of the time-stamp
+    // clock; before the first the 2 s spacing does not apply.
+    uint64_t m_lastHealthPickupMs = 0;
+    int32_t m_healthPickupTaken = 0;
     int32_t m_deathCameraSuppressed = 0;
     // The flight update's state that the flight cameras read.
     PlayerFlightState m_flight;
+    // The level's flight paths, gathered at the flight's set-up.
+    std::vector<const FlightPath*> m_flightPaths;
+    float m_stunTimer = 0.0f; // also the cooldown of collision damage
+    float m_savedElasticity = 0.0f;
+    float m_loopWaveCos = 1.0f; // cos PT_LPWAV
+    int32_t m_contrailsOn = 0;
+    ParticleRef m_contrails[2]; // right, left wing tip
+    int32_t m_windFlags[2] = {0, 0}; // right (sound key 1), left (key 2)
+    Vec3 m_stallPosition {0.0f, 0.0f, 0.0f};
+    ActorRef m_rider;
+    int32_t m_riderPresent = 0;
+    int32_t m_riderPoint = -1;
     BodySphere m_bodySpheres[4] = {
         {0.45f, {0.0f, 0.25f, 0.0f}, {0.0f, -0.5f, 0.0f}, -1},
         {0.5f, {0.0f, 0.8f, 0.0f}, {0.0f, 0.5f, 0.0f}, -1},

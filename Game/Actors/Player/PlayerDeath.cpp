@@ -9,6 +9,7 @@
 #include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/Random.h"
+#include "Game/AI/Devices/LevelExitObject.h"
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Player/DeadPlayer.h"
@@ -151,9 +152,10 @@ void Player::EnterDeadInFlight(FollowCamera* follow)
         for (int8_t key : {int8_t(2), int8_t(1), int8_t(3)})
             sounds->StopByKey(key, 0.0f);
     }
+    StopContrails();
     SetReticlesVisible(false);
     SetVelocity(Vec3{0.0f, 0.0f, 0.0f});
-    SetVisible(false);
+    SetBodyHidden(true);
     SetCollidable(false);
 }
 
@@ -187,16 +189,23 @@ void Player::MakeCorpse(FollowCamera* follow, bool swimming)
     }
 }
 
-void Player::CheckLevelExits() { }
+void Player::CheckLevelExits()
+{
+    LevelExitObject::CheckExits(this);
+}
 
 void Player::Draw()
 {
     GameActor::Draw();
+    if (GetPlayerType() == kFlying)
+        UpdateRiderTransform();
 }
 
 void Player::Setup()
 {
     GameActor::Setup();
+    if (GetPlayerType() == kFlying)
+        SpawnPteranodonRider();
     // The front direction: the way the body faces.
     const Vec3 angles = GetEulerAngles();
     m_frontDirection = Vec3 {0.0f, 0.0f, -1.0f};

@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Game/Actors/Player/FlightPath.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 
-class GamePath : public Path {
+class GamePath : public Path, public FlightPath {
 public:
     struct GameFields {
         int32_t pteranPath = 0;  // "PteranPath"
@@ -25,8 +26,11 @@ public:
     // "Ptp180" and "PtSpln" of node i for the first pair of nodes i, i + 1
     // whose enter times hold the time (both ends count); 0 when none does
     // or the node is not the game's.
-    int32_t GetPtp180At(float time) const;
-    int32_t GetPtSplnAt(float time) const;
+    int32_t GetPtp180At(float time) const override;
+    int32_t GetPtSplnAt(float time) const override;
+    // A flight path: "PteranPath" set.
+    bool IsFlightPath() const override { return m_game.pteranPath != 0; }
+    const PathSpline& GetFlightSpline() const override { return spline; }
 
     const GameFields& GetGameFields() const { return m_game; }
 

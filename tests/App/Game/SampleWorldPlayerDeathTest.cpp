@@ -1,6 +1,6 @@
 // The player's death in the running game: the Meadow's hazard kills it, the
 // follow camera circles its corpse, and 3 s later the Meadow starts again
-// with a new player.
+// with a new player. A cinema holds the player and hides its HUD.
 #include <gtest/gtest.h>
 
 #include "App/Input/PadScript.h"
@@ -9,6 +9,8 @@
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Actors/Player/Player.h"
+#include "Game/Actors/Player/PlayerGame.h"
+#include "Game/Shell/Hud/Hud.h"
 #include "GameFixture.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -68,6 +70,28 @@ TEST_F(SampleWorld, ThePlayerDiesInTheHazardAndTheLevelStartsAgain)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->GetCurrentStateIdOrZero(), Player::kIdle);
     EXPECT_EQ(fresh->GetHealth(), 100.0f);
+}
+
+TEST_F(SampleWorld, ACinemaHoldsThePlayer)
+{
+    CalibrateTimeStampClock();
+    Start();
+    ASSERT_TRUE(RunUntil([] { return IsMeadow(g_game->GetTopLevel()); }, 10.0f));
+    Player* player = Player::FindFirstInLevel(g_game->GetTopLevel());
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->GetHud(), nullptr);
+    Frame(5);
+    PlayerGame::SetCinemaRunning(true);
+    Frame(3);
+    EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kCinema);
+    EXPECT_TRUE(player->GetHud()->IsHidden());
+    EXPECT_EQ(player->GetGravity(), 0.0f);
+    PlayerGame::SetCinemaRunning(false);
+    PlayerGame::SetCinemaEnded(true);
+    Frame(3);
+    EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kIdle);
+    EXPECT_FALSE(player->GetHud()->IsHidden());
+    EXPECT_EQ(player->GetHud()->GetDisplayFlags(), 14u);
 }
 
 } // namespace

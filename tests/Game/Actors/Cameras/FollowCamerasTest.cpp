@@ -1,12 +1,16 @@
 // The follow camera: its start beside the followed actor, the orbit and its
 // easing, the hot point, the pull-in ahead of an obstruction and the last
-// point kept once the actor goes.
+// point kept once the actor goes. The free-follow camera: its behaviour, its
+// controls, its history and its own action map.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "../Player/PlayerTestSupport.h"
+#include "App/Input/PadState.h"
 #include "Game/Actors/Cameras/FollowCamera.h"
+#include "Game/Actors/Cameras/FreeFollowCamera.h"
+#include "Shared/World/Simulation/Cameras/FreeFollowCameraBehavior.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
@@ -134,6 +138,57 @@ TEST_F(FollowCameras, ItFollowsAHotPointAndKeepsTheLastPointOnceTheActorGoes)
     EXPECT_EQ(follow->GetFollowed(), nullptr);
     EXPECT_EQ(follow->m_targetPoint.x, last.x);
     EXPECT_EQ(follow->m_targetPoint.y, last.y);
+}
+
+TEST_F(FollowCameras, TheFreeFollowCameraComesBehindItsTargetThroughItsBehaviour)
+{
+    auto* free = new FreeFollowCamera();
+    free->SetPosition(Vec3{0.0f, 3.0f, 12.0f});
+    Level::AddAndInitialiseActor(world.level, free, nullptr);
+    world.level->AddCamera(free);
+    free->SetTarget(target, false);
+    FreeFollowCameraBehavior* behaviour = free->GetBehavior();
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(behaviour->GetCamera(), free);
+    EXPECT_EQ(free->GetPhysicsBody()->mass, FreeFollowCamera::kBodyMass);
+    EXPECT_EQ(free->collideMask, 3u);
+    // Its own rows: one held while button 0x10 is.
+    ActionRow row;
+    row.requiredMask = 0x10;
+    free->GetActionMap().SetActionTable(&row, 1);
+    world.Pad(0x10);
+    for (int i = 0; i < 240; ++i)
+        world.Step();
+    EXPECT_EQ(free->GetActionMap().State(0).active, 1);
+    // Pulled from 12 into the behaviour's distance band, and looking at the target.
+    const Vec3 off = free->position - target->position;
+    const float flat = std::sqrt(off.x * off.x + off.z * off.z);
+    EXPECT_LT(flat, 8.0f);
+    EXPECT_GT(flat, 2.0f);
+    // The history of the last frames: where it stood before each of them.
+    const Vec3 before = free->position;
+    world.Step();
+    const int32_t frame = world.level->frameCount;
+    const bool recorded = (free->GetHistory(frame).position - before).Length() < 1e-4f
+        || (free->GetHistory(frame - 1).position - before).Length() < 1e-4f;
+    EXPECT_TRUE(recorded);
+    // The controls reach the behaviour.
+    free->SetFollowTuning(3.0f, -1.0f, -1.0f, -1.0f);
+    EXPECT_EQ(behaviour->distanceGoals[0], 3.0f);
+    EXPECT_EQ(behaviour->distanceGoals[1], FreeFollowCameraBehavior::kDefaultDistances[1]);
+    behaviour->groupFalloff = 0.0f;
+    EXPECT_EQ(free->AddFramedActor(player, 0, 1.0f, 1.0f), 1);
+    EXPECT_EQ(behaviour->groupFalloff, 10.0f);
+    EXPECT_EQ(behaviour->GetFramedActorCount(), 1u);
+    free->ClearFramedActors();
+    EXPECT_EQ(behaviour->GetFramedActorCount(), 0u);
+    // The behaviour goes with the camera.
+    ActorRef kept;
+    kept.Set(behaviour);
+    world.level->RemoveCamera(free);
+    free->Destroy();
+    world.Step();
+    EXPECT_EQ(kept.Get(), nullptr);
 }
 
 } // namespace

@@ -214,7 +214,8 @@ TEST_F(PlayerCore, TheTypeDecidesMassRiderAndFlight)
     EXPECT_EQ(player->GetHealth(), 75.0f);
     auto* flyer = world.AddPlayer({5, 10, 0}, [](PlayerProperties& p) { p.playerType = Player::kFlying; });
     EXPECT_EQ(flyer->physics->mass, 1000.0f);
-    EXPECT_EQ(flyer->GetCurrentStateIdOrZero(), Player::kPteranadonSetup);
+    // The flight's set-up (26) goes on to its idle at once.
+    EXPECT_EQ(flyer->GetCurrentStateIdOrZero(), Player::kPteranadonIdle);
     EXPECT_TRUE(PlayerGame::FlightGame());
     EXPECT_EQ(flyer->m_flightStallCheck, 1);
     EXPECT_EQ(flyer->collisionShapes, nullptr); // a flyer has no body spheres

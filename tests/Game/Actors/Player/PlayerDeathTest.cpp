@@ -1,12 +1,18 @@
 // The player hurt and dying: who may hurt it, the pain sounds, the
-// invulnerable player, the shake, and the death with its follow camera.
+// invulnerable player, the shake, and the death with its follow camera;
+// what it takes from pickups and the level exits it walks into.
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Math/Random.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Game/AI/Devices/LevelExitObject.h"
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
+#include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Platform/Headless/HeadlessBackend.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 
@@ -32,6 +38,34 @@ protected:
         DamageInfo damage(amount, kind);
         damage.source = source;
         player->TakeDamage(damage, true);
+    }
+
+    // A pickup of the type, in the level, not yet taken.
+    KavanPickup* Pickup(int32_t type, int32_t ammo = 5, float health = 30.0f)
+    {
+        auto* pickup = new KavanPickup("pickup", "KavanPickup", nullptr);
+        pickup->pickupType = type;
+        pickup->ammoAmount = ammo;
+        pickup->healthAmount = health;
+        world.level->AddActor(pickup, nullptr);
+        pickup->SetPosition(Vec3{20.0f, 0.0f, 20.0f});
+        return pickup;
+    }
+    // Offered the pickup: taken (and applied) or not.
+    bool Offer(KavanPickup* pickup)
+    {
+        const bool took = player->CanTake(pickup);
+        if (took)
+            player->OnTookActor(pickup);
+        return took;
+    }
+    WeaponInventory& Weapons() { return player->GetInventory(); }
+    void Own(int32_t type, int32_t ammo, bool enabled = true)
+    {
+        Weapons().AddEntry(type, 0);
+        Weapons().SetAmmo(ammo, type, 0);
+        if (!enabled)
+            Weapons().DisableEntry(Weapons().FindEntry(type, 0));
     }
 
     PlayerWorld world;
@@ -140,6 +174,115 @@ TEST_F(PlayerDeathAndPickups, WithTheDeathCameraSuppressedThePlayerIsStillHeld)
     EXPECT_EQ(player->GetViewCamera()->GetOverrideAttractor(), nullptr);
     EXPECT_EQ(player->GetViewCamera()->GetPlayerAttractor(), onFoot) << "a dead player keeps its attractor";
     EXPECT_FALSE(player->IsCollidable());
+}
+
+TEST_F(PlayerDeathAndPickups, ThePickupTypesAreTakenOrRefusedByWhatThePlayerHas)
+{
+    Own(kWeaponShotgun, WeaponInventory::GetAmmoLimit(kWeaponShotgun, 0));
+    Own(kWeaponSniperPistol, 3);
+    Own(kWeaponMiniGun, 0, false);
+    Own(kWeaponBow, 10);
+    Own(kWeaponRocketLauncher, 2);
+    player->SetMaxHealth(100.0f);
+    player->SetHealth(100.0f, false, false);
+    struct Case {
+        int32_t type;
+        bool takes;
+        bool told;
+    };
+    const Case cases[] = {
+        {5, true, false}, // sniper ammunition
+        {7, false, false}, // the shotgun is full: refused silently
+        {10, false, true}, // the minigun is off
+        {1, false, true}, // no flamethrower
+        {4, false, true}, // the minigun's second mode is not owned
+        {0, true, false}, // the cube comes with its first pickup
+        {12, true, false}, // arrows for the bow
+        {14, false, true}, // the third arrows skip the bow
+        {20, true, false}, // below 200
+        {21, false, false}, // at the maximum health
+        {54, false, false}, // not below 100
+        {56, false, false}, // no lock-on display on foot
+        {23, true, false},
+        {55, true, false},
+        {39, true, false}, // rocket upgrade
+        {37, false, false}, // minigun upgrade: its entry is off
+        {40, true, false}, // shotgun upgrade: mode 1 not owned yet
+        {41, true, false}, // rocket mode 2
+        {42, false, true}, // no tech weapon
+        {44, false, false},
+        {53, false, false},
+    };
+    for (const Case& c : cases) {
+        KavanPickup* pickup = Pickup(c.type);
+        pickup->messageCooldown = 0.0f;
+        EXPECT_EQ(player->CanTake(pickup), c.takes) << "pickup " << c.type;
+        EXPECT_EQ(pickup->messageCooldown > 0.0f, c.told) << "pickup " << c.type;
+    }
+    KavanPickup* leaving = Pickup(5);
+    leaving->SetMode0(KavanPickup::kExit);
+    EXPECT_FALSE(player->CanTake(leaving)) << "a pickup on its way out";
+    player->SetHealth(0.0f, false, false);
+    EXPECT_FALSE(player->CanTake(Pickup(23))) << "a dead player takes nothing";
+}
+
+TEST_F(PlayerDeathAndPickups, APickupGivesItsWeaponItsAmmunitionOrItsHealth)
+{
+    Own(kWeaponSniperPistol, 3);
+    Own(kWeaponRocketLauncher, 2);
+    Own(kWeaponCrossBow, 4);
+    Weapons().AddEntry(kWeaponShotgun, 0);
+    Weapons().DisableEntry(Weapons().FindEntry(kWeaponShotgun, 0));
+    player->SetMaxHealth(100.0f);
+    player->SetHealth(90.0f, false, false);
+
+    EXPECT_TRUE(Offer(Pickup(38, 4))); // sniper upgrade: its ammunition to mode 0
+    EXPECT_EQ(Weapons().GetAmmo(kWeaponSniperPistol, 0), 7);
+    EXPECT_GE(Weapons().FindEntry(kWeaponSniperPistol, 1), 0);
+    EXPECT_FALSE(Offer(Pickup(38, 4))) << "owned now";
+    EXPECT_TRUE(Offer(Pickup(39, 3))); // rocket upgrade: its ammunition to mode 1
+    EXPECT_EQ(Weapons().GetAmmo(kWeaponRocketLauncher, 1), 3);
+    EXPECT_EQ(Weapons().GetAmmo(kWeaponRocketLauncher, 0), 2);
+    EXPECT_TRUE(Offer(Pickup(12, 6))) << "without a bow the arrows go to the crossbow";
+    EXPECT_EQ(Weapons().GetAmmo(kWeaponCrossBow, 0), 10);
+    EXPECT_TRUE(Offer(Pickup(32, 8))) << "the shotgun given: its entry was off";
+    EXPECT_EQ(Weapons().GetEntry(Weapons().FindEntry(kWeaponShotgun, 0))->enabled, 1);
+    EXPECT_EQ(Weapons().GetAmmo(kWeaponShotgun, 0), 8);
+    EXPECT_TRUE(Offer(Pickup(32, 8))) << "then only its ammunition";
+    EXPECT_EQ(Weapons().GetAmmo(kWeaponShotgun, 0), 16);
+    EXPECT_TRUE(Offer(Pickup(22, 0, 30.0f)));
+    EXPECT_EQ(player->GetHealth(), 100.0f) << "capped at the maximum";
+    EXPECT_TRUE(Offer(Pickup(20, 0, 150.0f)));
+    EXPECT_EQ(player->GetHealth(), 200.0f) << "capped at the upper limit";
+}
+
+TEST_F(PlayerDeathAndPickups, HealthOfType19IsTakenAtMostEveryTwoSeconds)
+{
+    Platform::HeadlessBackend& backend = Platform::UseHeadless();
+    backend.SetTimeStampFrequency(1000000000u);
+    CalibrateTimeStampClock();
+    player->SetHealth(10.0f, false, false);
+    EXPECT_TRUE(Offer(Pickup(19, 0, 5.0f))) << "the first one, however early";
+    backend.AdvanceClock(1500000000);
+    EXPECT_FALSE(Offer(Pickup(19, 0, 5.0f))) << "1.5 s later";
+    backend.AdvanceClock(600000000);
+    EXPECT_TRUE(Offer(Pickup(19, 0, 5.0f))) << "2.1 s later";
+    EXPECT_EQ(player->GetHealth(), 20.0f);
+}
+
+TEST_F(PlayerDeathAndPickups, APlayerInALevelExitGoesToItsDestination)
+{
+    auto* exit = new LevelExitObject("exit", "LevelExitObject", "");
+    exit->levelExitRadius = 1.0f;
+    exit->levelExitHeight = 2.0f;
+    exit->destination = "Grotto";
+    world.level->AddActor(exit, nullptr);
+    exit->SetPosition(Vec3{3.0f, 0.0f, 0.0f});
+    world.Step();
+    EXPECT_TRUE(g_game->GetPendingRequest().name.IsEmpty()) << "3 away";
+    player->SetPosition(Vec3{3.5f, 0.01f, 0.0f});
+    world.Step();
+    EXPECT_STREQ(g_game->GetPendingRequest().name.CStr(), "Grotto");
 }
 
 } // namespace

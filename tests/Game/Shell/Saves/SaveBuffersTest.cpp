@@ -100,7 +100,9 @@ TEST_F(SaveBuffers, ANewGameSaveHoldsTheFirstLevelThenTheSaveFileItems)
     EXPECT_EQ(b[items + 1], 100);
     EXPECT_EQ(b[items + 84], 100) << "item 85, the player's health";
     EXPECT_EQ(b[items + 85], 300 & 0xFF);
-    EXPECT_EQ(Bytes(items + 86, SaveBuffer::kSize - items - 86), std::vector<uint8_t>(size_t(SaveBuffer::kSize - items - 86), 0));
+    EXPECT_EQ(b[items + 86], 3) << "item 87, the flight missiles";
+    EXPECT_EQ(b[items + 87], 8) << "item 88, the flight view";
+    EXPECT_EQ(Bytes(items + 88, SaveBuffer::kSize - items - 88), std::vector<uint8_t>(size_t(SaveBuffer::kSize - items - 88), 0));
 }
 
 TEST_F(SaveBuffers, AGameSaveHoldsTheQueuedLevelAndThePlayersHealth)
@@ -133,12 +135,12 @@ TEST_F(SaveBuffers, ASaveWithNothingToWriteOrTooMuchGetsNoData)
     request = Job("game1", SAVEJOB_SAVE);
     game.PrepareMemoryUnitJob(&request);
     EXPECT_EQ(request.data, nullptr) << "a player but no queued level";
-    game.QueueLevelRequest(std::string(163, 'x').c_str(), 0, 0);  // 2 + 163 + 86 = 251 bytes
+    game.QueueLevelRequest(std::string(161, 'x').c_str(), 0, 0);  // 2 + 161 + 88 = 251 bytes
     request = Job("game1", SAVEJOB_SAVE);
     game.PrepareMemoryUnitJob(&request);
     EXPECT_EQ(request.data, nullptr) << "more than the 250 bytes of a game slot";
     EXPECT_EQ(log.Count("Game save not written"), 1);
-    game.QueueLevelRequest(std::string(162, 'x').c_str(), 0, 0);
+    game.QueueLevelRequest(std::string(160, 'x').c_str(), 0, 0);
     request = Job("game1", SAVEJOB_SAVE);
     game.PrepareMemoryUnitJob(&request);
     EXPECT_EQ(request.data, SaveBuffer::Data()) << "250 bytes fit";

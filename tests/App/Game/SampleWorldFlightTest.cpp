@@ -1,0 +1,69 @@
+// The pteranodon in the running game: the Sky level, requested from the
+// Meadow, flown by the sample's pad script: the bird keeps its lowest
+// speed, stays in the corridor while it steers, and the jump cycles the
+// flight view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "App/Input/PadScript.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Game/Actors/Player/Player.h"
+#include "GameFixture.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "tools/SampleSky.h"
+
+namespace {
+
+bool Names(const char* name, const Level* level)
+{
+    return level && PadScript::NamesLevel(name, level->GetName());
+}
+
+TEST_F(SampleWorld, ThePteranodonFlies)
+{
+    CalibrateTimeStampClock();
+    PadScript script;
+    std::string error;
+    ASSERT_TRUE(script.LoadFile(dir.Path() + "/Data/PadScripts/SkyFlight.txt", &error)) << error;
+    InstallPadScript(&script);
+    Start();
+    ASSERT_TRUE(RunUntil([] { return Names("Meadow", g_game->GetTopLevel()); }, 10.0f));
+    g_game->UnloadAllLevels();
+    g_game->RequestLevel(Tools::kSkyLevel, 0, 0, nullptr);
+    ASSERT_TRUE(RunUntil([] { return Names("Sky", g_game->GetTopLevel()); }, 10.0f));
+    Player* player = Player::FindFirstInLevel(g_game->GetTopLevel());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPlayerType(), Player::kFlying);
+    EXPECT_EQ(player->m_flightPaths.size(), 2u);
+    EXPECT_EQ(player->m_flightCameraMode, 8) << "the saved view";
+    auto frame = [&] { return script.RunningSection() < 0 ? -1 : int32_t(app->FrameCounter() - 1 - script.SectionStart()); };
+    // The drag keeps the bird at twenty times its speed a second; from the
+    // second second on it never flies slower than the lowest speed gives.
+    const float slowest = Tools::kSkyLowestSpeed * 20.0f * 0.9f;
+    float widest = 0.0f;
+    float highest = 0.0f;
+    std::vector<int32_t> views;
+    while (frame() < 120) {
+        Frame();
+        ASSERT_FALSE(HasFatalFailure());
+        const int32_t f = frame();
+        if (f >= 60) {
+            EXPECT_GE(player->GetVelocity().Length(), slowest) << "frame " << f;
+        }
+        widest = std::fmax(widest, std::fabs(player->position.x));
+        highest = std::fmax(highest, std::fabs(player->position.y - Tools::kSkyStartY));
+        if (f == 95 || f == 105 || f == 115)
+            views.push_back(player->m_flightCameraMode);
+    }
+    EXPECT_GT(widest, 1.0f) << "the stick steers";
+    EXPECT_LT(widest, Tools::kSkyCorridorWidth + 1.0f);
+    EXPECT_LT(highest, Tools::kSkyCorridorHeight + 1.0f);
+    EXPECT_EQ(views, (std::vector<int32_t>{6, 7, 8}));
+    EXPECT_FALSE(player->IsDead());
+    InstallPadScript(nullptr);
+}
+
+} // namespace

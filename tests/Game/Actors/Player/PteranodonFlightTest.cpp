@@ -1,0 +1,321 @@
+// The pteranodon flight: its set-up, the lowest speed, the corridor of the
+// nearest flight path and its walls, the animation choice and the banks,
+// the camera cycle, crashes, the stall and the bird at rest.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Game/Actors/Player/FlightPath.h"
+#include "PlayerTestSupport.h"
+#include "Shared/World/Simulation/Paths/Path.h"
+#include "Shared/World/Simulation/Paths/PathNode.h"
+
+using PlayerTest::PlayerWorld;
+
+namespace {
+
+// A straight flight path along -z from the origin, its cross values the
+// same at every node, its two switches fixed.
+class StraightFlightPath : public Path, public FlightPath {
+public:
+    StraightFlightPath(float crossX, float crossY, int32_t ptp180 = 0, int32_t ptSpln = 0)
+        : m_ptp180(ptp180)
+        , m_ptSpln(ptSpln)
+    {
+        spline.type = PathSpline::kOpen;
+        for (int32_t i = 0; i < 6; ++i) {
+            auto* node = new PathNode();
+            node->position = Vec3{0.0f, 20.0f, -200.0f * float(i)};
+            node->time = i ? 100.0f : 0.0f;
+            node->crossX = crossX;
+            node->crossY = crossY;
+            spline.AddNode(node);
+        }
+        spline.ComputeTangents();
+        spline.ComputeTimes();
+    }
+    bool IsFlightPath() const override { return true; }
+    const PathSpline& GetFlightSpline() const override { return spline; }
+    int32_t GetPtp180At(float) const override { return m_ptp180; }
+    int32_t GetPtSplnAt(float) const override { return m_ptSpln; }
+
+private:
+    int32_t m_ptp180;
+    int32_t m_ptSpln;
+};
+
+void FlightTuning(PlayerProperties& k)
+{
+    k.playerType = Player::kFlying;
+    k.ptFrsdstart = 1.0f;
+    k.ptFrsdmin = 0.5f;
+    k.ptFrsdmax = 2.0f;
+    k.ptFrsdacc = 1.0f;
+    k.ptFrhacc = 40.0f;
+    k.ptFruacc = 40.0f;
+    k.ptFredhacc = 60.0f;
+    k.ptFredvacc = 60.0f;
+    k.ptFrhdmp = 0.9f;
+    k.ptFrvdmp = 0.9f;
+    k.ptLpwav = 30.0f;
+    k.ptFrfgupspd = 1.0f;
+    k.ptFrfgdnspd = 1.0f;
+    k.ptFrfgupamnt = 1.0f;
+    k.ptFrfgdnamnt = 1.0f;
+    k.ptFrfgupbln = 1.0f;
+    k.ptFrfgdnbln = 1.0f;
+    k.ptWodam = 20.0f;
+    k.ptAcdam = 10.0f;
+    k.ptWostn = 3.0f;
+    k.ptAcstn = 2.0f;
+}
+
+class PteranodonFlight : public ::testing::Test {
+protected:
+    // A flier at the point, with the save file's camera mode, over the paths added first.
+    Player* Flier(const Vec3& at, int32_t savedMode = 8)
+    {
+        std::vector<int32_t> save(88, 0);
+        save[86] = 3;
+        save[87] = savedMode;
+        world.SetHistory(
+            {{"SaveFile.hst", save}, {"ControlSetup.hst", PlayerTest::ControlSetup(0, 0, 0, 0, 0, 5, 5)}});
+        player = world.AddPlayer(at, &FlightTuning);
+        player->SetHealth(100.0f, false, false);
+        return player;
+    }
+    StraightFlightPath* AddPath(float crossX, float crossY, int32_t ptp180 = 0, int32_t ptSpln = 0)
+    {
+        auto* path = new StraightFlightPath(crossX, crossY, ptp180, ptSpln);
+        world.level->GetPaths().Add(path);
+        return path;
+    }
+    int32_t State() const { return player->GetCurrentStateIdOrZero(); }
+
+    PlayerWorld world;
+    Player* player = nullptr;
+};
+
+TEST_F(PteranodonFlight, ItSetsUpAndNeverFliesSlowerThanTheLowestSpeed)
+{
+    AddPath(10.0f, 8.0f);
+    Flier({0.0f, 20.0f, -50.0f});
+    EXPECT_EQ(State(), Player::kPteranadonIdle);
+    EXPECT_EQ(player->m_flightCameraMode, 8);
+    EXPECT_EQ(player->m_flightPaths.size(), 1u);
+    EXPECT_EQ(player->m_flightSpeed, 1.0f);
+    // Pulling back lowers the flight speed to 0; the bird still moves at
+    // least the lowest speed a frame.
+    player->m_flightSpeed = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        const Vec3 before = player->GetVelocity();
+        world.Step();
+        const Vec3 added = player->GetVelocity() - before * 0.95f;
+        EXPECT_GE(added.Length(), 0.5f - 1e-3f) << "frame " << i;
+    }
+    EXPECT_LT(player->position.z, -50.0f) << "it flies forward";
+    EXPECT_EQ(player->GetGravity(), 0.0f);
+}
+
+TEST_F(PteranodonFlight, TheCorridorIsTheNearestPathsWithItsExtentsAndFrame)
+{
+    AddPath(10.0f, 8.0f, 1, 0);
+    Flier({0.0f, 20.0f, -50.0f});
+    int32_t ptp180 = 0;
+    int32_t ptSpln = 0;
+    player->m_flight.velocity = Vec3{0.0f, 0.0f, -1.0f};
+    ASSERT_EQ(player->FindFlightCorridor(Vec3{3.0f, 22.0f, -400.0f}, &ptp180, &ptSpln), 1);
+    const PlayerFlightState& f = player->m_flight;
+    EXPECT_EQ(ptp180, 1);
+    EXPECT_EQ(ptSpln, 0);
+    EXPECT_NEAR(f.crossValues[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(f.crossValues[1], 8.0f, 1e-4f);
+    EXPECT_NEAR(f.corridorDirection.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(f.corridorRight.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(f.corridorUp.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(f.corridorOffset.x, 3.0f, 1e-3f);
+    EXPECT_NEAR(f.corridorOffset.y, 2.0f, 1e-3f);
+    // Flying against the path the lateral offset is the bird's.
+    player->m_flight.velocity = Vec3{0.0f, 0.0f, 1.0f};
+    player->FindFlightCorridor(Vec3{3.0f, 22.0f, -400.0f}, &ptp180, &ptSpln);
+    EXPECT_NEAR(f.corridorOffset.x, -3.0f, 1e-3f);
+    // A level without flight paths has no corridor.
+    player->m_flightPaths.clear();
+    EXPECT_EQ(player->FindFlightCorridor(Vec3{0.0f, 0.0f, 0.0f}, &ptp180, &ptSpln), 0);
+    EXPECT_EQ(f.CorridorRatio(), 2.0f / 8.0f);
+}
+
+TEST_F(PteranodonFlight, TheWallsHoldASteeringBirdInTheCorridor)
+{
+    AddPath(6.0f, 4.0f);
+    Flier({0.0f, 20.0f, -20.0f});
+    player->m_flightSpeed = 2.0f;
+    world.Pad(0, 1.0f, 1.0f);
+    float widest = 0.0f;
+    float highest = 0.0f;
+    for (int i = 0; i < 240; ++i) {
+        world.Step();
+        widest = std::fmax(widest, std::fabs(player->position.x));
+        highest = std::fmax(highest, std::fabs(player->position.y - 20.0f));
+    }
+    EXPECT_GT(widest, 1.0f) << "the stick steers";
+    EXPECT_LT(widest, 6.0f + 1.0f);
+    EXPECT_LT(highest, 4.0f + 1.0f);
+    EXPECT_GT(player->m_flightStallTimer, -1.0f);
+    EXPECT_FALSE(player->IsDead());
+}
+
+TEST_F(PteranodonFlight, TheAnimationFollowsTheClimbAndTheTurnOutsideTheChaseView)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    struct Case {
+        int32_t mode;
+        float lateral;
+        Vec3 velocity;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {7, -1.5f, {0.0f, -0.5f, -0.866f}, Player::kPteranadonFlyDownMed},
+        {8, 0.0f, {0.0f, 0.1f, -0.995f}, Player::kPteranadonIdle},
+        {7, -1.5f, {0.0f, 0.0f, -1.0f}, Player::kPteranadonFlyLeft},
+        {6, 1.5f, {0.0f, 0.0f, -1.0f}, Player::kPteranadonFlyRight},
+        {8, 1.5f, {0.0f, 0.0f, -1.0f}, Player::kPteranadonIdle},
+        {8, 0.0f, {0.0f, -0.8f, -0.6f}, Player::kPteranadonFlyDownFull},
+        {8, 0.0f, {0.0f, -0.3f, -0.954f}, Player::kPteranadonFlyDown},
+        {8, 0.0f, {0.0f, 0.3f, -0.954f}, Player::kPteranadonFlyUp},
+        {8, 0.0f, {0.0f, 0.5f, -0.866f}, Player::kPteranadonFlyUpMed},
+        {8, 0.0f, {0.0f, 0.8f, -0.6f}, Player::kPteranadonFlyUpFull},
+        {8, 0.0f, {0.0f, 0.0f, 0.0f}, Player::kPteranadonIdle}, // at rest: d is 0
+    };
+    for (const Case& c : cases) {
+        player->m_flightCameraMode = c.mode;
+        player->ChooseFlightAnimation(c.lateral, 0.0f, 1.0f, c.velocity);
+        EXPECT_EQ(State(), c.state) << c.mode << " " << c.lateral << " " << c.velocity.y;
+    }
+    EXPECT_STREQ(Player::RiderAnimationFor(Player::kPteranadonFlyDownMed), "RiderFlyDownMed");
+    EXPECT_STREQ(Player::RiderAnimationFor(Player::kPteranadonIdle), "RiderIdle");
+}
+
+TEST_F(PteranodonFlight, ABankHoldsItsAnimationAndJumpCyclesTheView)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    player->OnBankLeftPressed(0.0f, 1.0f);
+    EXPECT_EQ(State(), Player::kPteranadonEdgeLeft);
+    EXPECT_EQ(player->m_bankRequest, 1);
+    EXPECT_EQ(player->m_bankSide, 0);
+    player->SetVelocity(Vec3{0.0f, -5.0f, -1.0f}); // a steep dive
+    world.Step();
+    EXPECT_EQ(State(), Player::kPteranadonEdgeLeft) << "no choice while the bank is held";
+    player->OnBankReleased(0.0f);
+    world.Step();
+    EXPECT_NE(State(), Player::kPteranadonEdgeLeft);
+    // Jump: 8, 6, 7, 8.
+    std::vector<int32_t> modes;
+    for (int i = 0; i < 3; ++i) {
+        world.Pad(0x4);
+        world.Step();
+        modes.push_back(player->m_flightCameraMode);
+        world.Pad(0);
+        world.Step();
+    }
+    EXPECT_EQ(modes, (std::vector<int32_t>{6, 7, 8}));
+    // No bank outside the flight states.
+    player->SetMode0(Player::kDead);
+    player->OnBankRightPressed(0.0f, 1.0f);
+    EXPECT_EQ(player->m_bankSide, 0);
+}
+
+TEST_F(PteranodonFlight, CrashesHurtByTheirAngleAndTheStunLimitsThem)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    struct Case {
+        float a;
+        float stun;
+        float lost;
+        float stunAfter;
+    };
+    // PT_WODAM 20, PT_WOSTN 3: head-on (0.45 < a < 1) 200 whatever the
+    // stun; else half of PT_WODAM once the stun is over.
+    const Case cases[] = {{0.7f, 0.0f, 200.0f, 0.0f}, {0.7f, 2.0f, 200.0f, 2.0f}, {1.0f, 0.0f, 10.0f, 3.0f},
+        {0.2f, 0.0f, 10.0f, 3.0f}, {0.2f, 1.0f, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        player->SetHealth(500.0f, false, false);
+        player->m_stunTimer = c.stun;
+        player->m_flightCollisionNormal = Vec3{0.0f, 0.0f, 1.0f};
+        player->m_flightCollisionVelocity = Vec3{0.0f, std::sqrt(1.0f - c.a * c.a), -c.a};
+        player->OnFlightWorldCollision();
+        EXPECT_NEAR(player->GetHealth(), 500.0f - c.lost, 1e-3f) << c.a << " " << c.stun;
+        EXPECT_EQ(player->m_stunTimer, c.stunAfter) << c.a << " " << c.stun;
+        EXPECT_EQ(player->m_flight.diveBonus, 0.0f);
+    }
+    player->SetHealth(500.0f, false, false);
+    player->m_stunTimer = 0.0f;
+    player->OnFlightActorCollision();
+    EXPECT_EQ(player->GetHealth(), 495.0f);
+    EXPECT_EQ(player->m_stunTimer, 2.0f);
+    player->OnFlightActorCollision();
+    EXPECT_EQ(player->GetHealth(), 495.0f) << "stunned";
+}
+
+TEST_F(PteranodonFlight, AStallOfHalfASecondKillsEvenTheInvulnerable)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    player->m_invulnerable = 1;
+    player->m_stallPosition = player->position;
+    for (int i = 0; i < 29; ++i)
+        player->CheckFlightStall(1.0f / 60.0f);
+    EXPECT_FALSE(player->IsDead()) << "not yet half a second";
+    player->SetPosition(player->position + Vec3{0.1f, 0.0f, 0.0f});
+    player->CheckFlightStall(1.0f / 60.0f);
+    EXPECT_EQ(player->m_flightStallTimer, 0.0f) << "a move resets it";
+    for (int i = 0; i < 31; ++i)
+        player->CheckFlightStall(1.0f / 60.0f);
+    EXPECT_TRUE(player->IsDead());
+    EXPECT_EQ(State(), Player::kDead);
+}
+
+TEST_F(PteranodonFlight, ABirdAtRestKeepsItsFrameAndAnOddSavedModeStartsTheChaseView)
+{
+    Flier({0.0f, 20.0f, 0.0f}, 3);
+    EXPECT_EQ(player->m_flightCameraMode, 8);
+    player->m_properties.ptFrsdmin = 0.0f;
+    player->m_flightSpeed = 0.0f;
+    player->m_flight.moveBack = Vec3{0.0f, 0.0f, 1.0f};
+    player->m_flight.diveBonus = 0.25f;
+    player->SetVelocity(Vec3{0.0f, 0.0f, 0.0f});
+    world.Step();
+    const PlayerFlightState& f = player->m_flight;
+    EXPECT_EQ(f.moveBack.z, 1.0f);
+    EXPECT_EQ(f.diveBonus, 0.25f) << "q is 0 at rest";
+    EXPECT_FALSE(std::isnan(player->position.x));
+    EXPECT_EQ(State(), Player::kPteranadonIdle);
+}
+
+TEST_F(PteranodonFlight, ADiveBuildsTheBonusAndTurningBackOnALoopHurts)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    player->SetVelocity(Vec3{0.0f, -3.0f, -1.0f});
+    world.Step();
+    EXPECT_GT(player->m_flight.diveBonus, 0.0f);
+    EXPECT_EQ(player->m_contrailsOn, 1);
+    player->SetVelocity(Vec3{0.0f, 3.0f, -1.0f});
+    for (int i = 0; i < 30 && player->m_flight.diveBonus >= 0.0f; ++i) {
+        player->SetVelocity(Vec3{0.0f, 3.0f, -1.0f});
+        world.Step();
+    }
+    EXPECT_LT(player->m_flight.diveBonus, 0.0f);
+    EXPECT_EQ(player->m_contrailsOn, 0);
+
+    AddPath(50.0f, 50.0f, 1, 0);
+    PlayerWorld& w = world;
+    player->SetHealth(100.0f, false, false);
+    player->m_flightPaths.push_back(
+        dynamic_cast<const FlightPath*>(w.level->GetPaths()[w.level->GetPaths().Count() - 1]));
+    // Heading back along +z against the path.
+    player->m_flight.orientation.SetRotationXYZ(Vec3{0.0f, 3.14159265f, 0.0f});
+    player->SetVelocity(Vec3{0.0f, 0.0f, 1.0f});
+    player->UpdateFlight(1.0f / 60.0f);
+    EXPECT_EQ(player->GetHealth(), 80.0f);
+}
+
+} // namespace

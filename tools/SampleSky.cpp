@@ -1,0 +1,106 @@
+#include "tools/SampleSky.h"
+
+#include "tools/ActorTypeWriter.h"
+#include "tools/InstanceFileWriter.h"
+#include "tools/PadScriptWriter.h"
+#include "tools/PathDataWriter.h"
+
+namespace Tools {
+
+namespace {
+
+constexpr const char* kFlierType = "$/Data/Actors/Pteranodon/Pteranodon.atr";
+constexpr const char* kSkyInstances = "$/Data/Levels/Sky/Sky.ati";
+
+ActorTypeDescription FlierType()
+{
+    ActorTypeDescription flier;
+    flier.name = kFlierType;
+    flier.code = "Player";
+    flier.mesh = "$/Data/Meshes/Figure.geo";
+    flier.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    flier.hotPoints = {TypeHotPoint{"RWingTip", 0, {2.0f, 1.0f, 0.0f}}, TypeHotPoint{"LWingTip", 0, {-2.0f, 1.0f, 0.0f}}};
+    flier.hasVariables = true;
+    // The drag keeps a tenth of the speed each frame: the bird flies at
+    // twenty times its flight speed a second.
+    flier.variables = {PropertyNode::Int("PLAYERTYPE", 3), PropertyNode::Float("EYEHEIGHT", 1.3f),
+        PropertyNode::Float("Health", 100.0f), PropertyNode::Float("MaxHealth", 100.0f),
+        PropertyNode::Int("Collides", 2), PropertyNode::Float("PT_FRSDSTART", kSkyStartSpeed),
+        PropertyNode::Float("PT_FRSDMIN", kSkyLowestSpeed), PropertyNode::Float("PT_FRSDMAX", 1.5f),
+        PropertyNode::Float("PT_FRSDACC", 0.5f), PropertyNode::Float("PT_FRHACC", 30.0f),
+        PropertyNode::Float("PT_FRUACC", 30.0f), PropertyNode::Float("PT_FREDHACC", 45.0f),
+        PropertyNode::Float("PT_FREDVACC", 45.0f), PropertyNode::Float("PT_FRHDMP", 0.9f),
+        PropertyNode::Float("PT_FRVDMP", 0.9f), PropertyNode::Float("PT_LPWAV", 30.0f),
+        PropertyNode::Float("PT_FRFGUPSPD", 0.5f), PropertyNode::Float("PT_FRFGDNSPD", 0.5f),
+        PropertyNode::Float("PT_FRFGUPAMNT", 0.3f), PropertyNode::Float("PT_FRFGDNAMNT", 0.5f),
+        PropertyNode::Float("PT_FRFGUPBLN", 1.0f), PropertyNode::Float("PT_FRFGDNBLN", 1.0f),
+        PropertyNode::Float("PT_WEAMGD", 0.2f), PropertyNode::Float("PT_WEAMSD", 1.0f),
+        PropertyNode::Float("PT_WODAM", 20.0f), PropertyNode::Float("PT_ACDAM", 10.0f),
+        PropertyNode::Float("PT_WOSTN", 3.0f), PropertyNode::Float("PT_ACSTN", 2.0f),
+        PropertyNode::Float("PT_CAMLCLA", 4.0f), PropertyNode::Float("PT_CAMLEL", 3.0f),
+        PropertyNode::Float("PT_CAMLLAL", 4.0f), PropertyNode::Float("PT_CAMLETB", 8.0f),
+        PropertyNode::Float("PT_CAM3ETB", 6.0f), PropertyNode::Float("PT_CAMLYEYOFF", 2.0f)};
+    return flier;
+}
+
+// A straight flight path north from (x, kSkyStartY, 0): 100 apart, 20 s a
+// segment, the cross values at every node.
+PropertyNode SkyPath(const char* name, int32_t id, float x, float crossX, float crossY)
+{
+    PathDescription path;
+    path.name = name;
+    path.id = id;
+    path.type = "Open";
+    path.keys = {PropertyNode::Int("PteranPath", 1)};
+    for (int32_t i = 0; i < 8; ++i) {
+        PathNodeDescription node;
+        node.position = {x, kSkyStartY, -100.0f * float(i) + 50.0f};
+        node.time = i ? 20.0f : 0.0f;
+        node.extra = {PropertyNode::Float("CrX", crossX), PropertyNode::Float("CrY", crossY)};
+        path.nodes.push_back(node);
+    }
+    return PathObject(path);
+}
+
+std::string SkyInstances()
+{
+    InstanceFileWriter writer;
+    InstanceActor flier;
+    flier.type = kFlierType;
+    flier.properties = {PropertyNode::Text("Name", "player"), PropertyNode::Vector("Pos", {0.0f, kSkyStartY, 0.0f}),
+        PropertyNode::Int("Id", 1)};
+    writer.Actor(flier);
+    writer.Object(SkyPath("sky_west", 2, 0.0f, kSkyCorridorWidth, kSkyCorridorHeight));
+    writer.Object(SkyPath("sky_east", 3, kSkySecondPathX, 20.0f, 10.0f));
+    return writer.Text();
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> SkyLevelFiles()
+{
+    ActorTypeDescription sky;
+    sky.name = kSkyLevel;
+    sky.instances = {kSkyInstances};
+    return {{kSkyLevel, ActorTypeText({sky})}, {kSkyInstances, SkyInstances()},
+        {kFlierType, ActorTypeText({FlierType()})}};
+}
+
+std::string SkyFlightScript()
+{
+    PadScriptWriter script;
+    script.Note("The Sky flight: steer right, then jump three times (the flight view 8, 6, 7, 8).");
+    script.Frame(1, {"kPadKeyConfirm"});
+    script.After("Sky");
+    script.Span(0, 29, {});
+    script.Span(30, 89, {}, 1.0f);
+    script.Span(90, 91, {"kPadJump"});
+    script.Span(92, 99, {});
+    script.Span(100, 101, {"kPadJump"});
+    script.Span(102, 109, {});
+    script.Span(110, 111, {"kPadJump"});
+    script.Span(112, 119, {});
+    return script.Str();
+}
+
+} // namespace Tools

@@ -1,0 +1,31 @@
+#pragma once
+// The sample's flight level, the Sky: a pteranodon player above an empty
+// level, between two flight paths heading north whose cross values size
+// the corridors, and the pad script that flies it.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Tools {
+
+inline constexpr const char* kSkyLevel = "$/Data/Levels/Sky/Sky.atr";
+inline constexpr const char* kSkyFlight = "$/Data/PadScripts/SkyFlight.txt";
+// The flier's start: on the first path, heading north (-z).
+inline constexpr float kSkyStartY = 30.0f;
+// The lowest flight speed, PT_FRSDMIN, and the start speed.
+inline constexpr float kSkyLowestSpeed = 0.3f;
+inline constexpr float kSkyStartSpeed = 0.5f;
+// The first corridor's half width and half height (its cross values).
+inline constexpr float kSkyCorridorWidth = 12.0f;
+inline constexpr float kSkyCorridorHeight = 8.0f;
+// The second path lies this far east of the first.
+inline constexpr float kSkySecondPathX = 80.0f;
+
+// The Sky's files by their "$/" names: the level, its instances and the
+// flier's type (texts).
+std::vector<std::pair<std::string, std::string>> SkyLevelFiles();
+// After the Sky's first frame: a steer to the right, then jump three times
+// (the flight view 8, 6, 7, 8).
+std::string SkyFlightScript();
+
+} // namespace Tools
