@@ -10,8 +10,8 @@
 #include "Game/AI/Human/HumanAI.h"
 #include "Game/AI/Level/AIMarker.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
-#include "Shared/World/Core/Actor/ActorModeState.h"
 #include "HumanAITestSupport.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
 
 using AITest::Creature;
 using GameTest::World;
@@ -21,10 +21,12 @@ namespace {
 
 // A soldier at the origin facing -z with a target 20 ahead.
 struct Squad {
-    Squad() : ground(AITest::Ground()), world(&ground)
+    Squad()
+        : ground(AITest::Ground())
+        , world(&ground)
     {
-        soldier = Creature<HumanAI>(world, {0, 0, 0}, [](HumanAI& s) { s.m_coverRadius = 5.0f; });
-        target = Creature(world, {0, 0, -20});
+        soldier = Creature<HumanAI>(world, { 0, 0, 0 }, [](HumanAI& s) { s.m_coverRadius = 5.0f; });
+        target = Creature(world, { 0, 0, -20 });
         target->ForceBehaviour(EnemyAI::kDoNothing);
         soldier->SetTarget(target);
     }
@@ -37,7 +39,10 @@ struct Squad {
 // An EnemyAI that counts the noises it hears.
 class Listener : public EnemyAI {
 public:
-    Listener() : EnemyAI("listener", "EnemyAI", "") {}
+    Listener()
+        : EnemyAI("listener", "EnemyAI", "")
+    {
+    }
     int32_t OnNoise(Actor* source, const NoiseRecord& noise) override
     {
         loudness.push_back(noise.loudness);
@@ -53,10 +58,10 @@ TEST(HumanAICombat, TheFirstContactHuntsOrTakesCoverByTheInitialWeights)
     struct Case {
         int8_t attack;
         int8_t cover;
-        int32_t always;  // the behaviour every draw gives; 0 when both occur
+        int32_t always; // the behaviour every draw gives; 0 when both occur
     };
-    const Case cases[] = {{1, 0, EnemyAI::kHunt}, {0, 0, EnemyAI::kHunt}, {5, 0, EnemyAI::kHunt},
-                          {0, 1, HumanAI::kTakeCover}, {1, 1, 0}};
+    const Case cases[] = { { 1, 0, EnemyAI::kHunt }, { 0, 0, EnemyAI::kHunt }, { 5, 0, EnemyAI::kHunt },
+        { 0, 1, HumanAI::kTakeCover }, { 1, 1, 0 } };
     for (const Case& c : cases) {
         Squad squad;
         squad.soldier->m_logicInitialAttackChance = c.attack;
@@ -81,21 +86,23 @@ TEST(HumanAICombat, TheFirstContactHuntsOrTakesCoverByTheInitialWeights)
 
 TEST(HumanAICombat, CritCoverMakesEveryLaterResetTakeCover)
 {
-    Squad squad;
-    HumanAI* s = squad.soldier;
-    s->m_critNoChange = 0;
-    s->m_critCover = 1;
-    s->m_attackResetTime = 5.0f;
-    s->OnCritical();
-    EXPECT_EQ(s->m_behaviour.currentId, HumanAI::kTakeCover);
-    EXPECT_EQ(s->m_logicCoverChance, 1);
-    EXPECT_EQ(s->m_logicAttackChance, 0);
-    s->m_criticalHandled = 0;  // later resets run the choice again
-    for (int32_t seed = 1; seed <= 10; ++seed) {
-        SeedRandom(seed);
-        s->ForceBehaviour(EnemyAI::kHunt);
-        s->OnAttackReset();
-        EXPECT_EQ(s->m_behaviour.currentId, HumanAI::kTakeCover) << seed;
+    {
+        Squad squad;
+        HumanAI* s = squad.soldier;
+        s->m_critNoChange = 0;
+        s->m_critCover = 1;
+        s->m_attackResetTime = 5.0f;
+        s->OnCritical();
+        EXPECT_EQ(s->m_behaviour.currentId, HumanAI::kTakeCover);
+        EXPECT_EQ(s->m_logicCoverChance, 1);
+        EXPECT_EQ(s->m_logicAttackChance, 0);
+        s->m_criticalHandled = 0; // later resets run the choice again
+        for (int32_t seed = 1; seed <= 10; ++seed) {
+            SeedRandom(seed);
+            s->ForceBehaviour(EnemyAI::kHunt);
+            s->OnAttackReset();
+            EXPECT_EQ(s->m_behaviour.currentId, HumanAI::kTakeCover) << seed;
+        }
     }
     Squad prone;
     prone.soldier->m_critNoChange = 0;
@@ -108,13 +115,13 @@ TEST(HumanAICombat, CoverSearchTakesTheNearestFreeUsableMarkerWithinTheRadius)
 {
     Squad squad;
     HumanAI* s = squad.soldier;
-    HumanAI* other = Creature<HumanAI>(squad.world, {10, 0, 10});
-    AIMarker* taken = CoverMarker(squad.world, {0, 0, -1});
+    HumanAI* other = Creature<HumanAI>(squad.world, { 10, 0, 10 });
+    AIMarker* taken = CoverMarker(squad.world, { 0, 0, -1 });
     taken->SetOccupant(other);
-    AIMarker* near = CoverMarker(squad.world, {0, 0, -3});
-    AIMarker* edge = CoverMarker(squad.world, {3, 0, -4});  // exactly 5 away
-    CoverMarker(squad.world, {0, 0, -6});                     // outside the radius
-    AIMarker* facingAway = CoverMarker(squad.world, {0, 0, -2}, 3.1415927f);
+    AIMarker* near = CoverMarker(squad.world, { 0, 0, -3 });
+    AIMarker* edge = CoverMarker(squad.world, { 3, 0, -4 }); // exactly 5 away
+    CoverMarker(squad.world, { 0, 0, -6 }); // outside the radius
+    AIMarker* facingAway = CoverMarker(squad.world, { 0, 0, -2 }, 3.1415927f);
     s->m_coverActive = 1;
     s->CoverSearch();
     EXPECT_EQ(s->GetCoverMarker(), near) << "not the occupied one, nor one facing away";
@@ -130,7 +137,7 @@ TEST(HumanAICombat, CoverSearchTakesTheNearestFreeUsableMarkerWithinTheRadius)
 
     // The target goes round behind: the held cover is given up for the one
     // that now faces it, and with none left nothing is found.
-    squad.target->SetPosition(Vec3{0, 0, 20});
+    squad.target->SetPosition(Vec3 { 0, 0, 20 });
     s->CoverSearch();
     EXPECT_EQ(s->GetCoverMarker(), facingAway);
     EXPECT_EQ(edge->GetOccupant(), nullptr);
@@ -141,7 +148,7 @@ TEST(HumanAICombat, CoverSearchTakesTheNearestFreeUsableMarkerWithinTheRadius)
 
     s->m_coverActive = 0;
     s->m_coverSearchState = HumanAI::kNotSearched;
-    squad.target->SetPosition(Vec3{0, 0, -20});
+    squad.target->SetPosition(Vec3 { 0, 0, -20 });
     s->CoverSearch();
     EXPECT_EQ(s->m_coverSearchState, HumanAI::kNotSearched) << "neither active nor wanted";
 }
@@ -153,17 +160,18 @@ TEST(HumanAICombat, TheSoldiersFlagsChooseWhichCoverKindsItUses)
         int32_t stepOut;
         uint8_t HumanAI::*flag;
     };
-    const Case cases[] = {{AIMarker::kAlwaysGoodCover, 3, &HumanAI::m_cucCover},
-                          {AIMarker::kSquatCover, 3, &HumanAI::m_cuuCover},
-                          {AIMarker::kSquatCover, 0, &HumanAI::m_cuoCover}};
+    const Case cases[] = { { AIMarker::kAlwaysGoodCover, 3, &HumanAI::m_cucCover },
+        { AIMarker::kSquatCover, 3, &HumanAI::m_cuuCover },
+        { AIMarker::kSquatCover, 0, &HumanAI::m_cuoCover } };
     for (const Case& c : cases) {
-        for (uint8_t allowed : {uint8_t(0), uint8_t(1)}) {
+        for (uint8_t allowed : { uint8_t(0), uint8_t(1) }) {
             Squad squad;
             squad.soldier->*c.flag = allowed;
-            AIMarker* marker = CoverMarker(squad.world, {0, 0, -2}, 0.0f, c.stepOut, c.coverType);
+            AIMarker* marker = CoverMarker(squad.world, { 0, 0, -2 }, 0.0f, c.stepOut, c.coverType);
             squad.soldier->m_coverActive = 1;
             squad.soldier->CoverSearch();
-            EXPECT_EQ(squad.soldier->GetCoverMarker() == marker, allowed == 1) << c.coverType << " " << c.stepOut;
+            EXPECT_EQ(squad.soldier->GetCoverMarker() == marker, allowed == 1)
+                << c.coverType << " " << c.stepOut;
         }
     }
 }
@@ -171,19 +179,19 @@ TEST(HumanAICombat, TheSoldiersFlagsChooseWhichCoverKindsItUses)
 TEST(HumanAICombat, APopupCountsItsShotsByAnimationEndsBeforeSquattingAgain)
 {
     World world(nullptr);
-    HumanAI* s = HumanTest::Animated(world, {0, 0, 0}, {"Idle", "CoverSquat", "SquatPopup", "SquatPopupShoot"},
-                                     [](HumanAI& h) {
-                                         h.m_minCoverShots = 3;
-                                         h.m_maxCoverShots = 3;
-                                     });
-    EnemyAI* target = Creature(world, {0, 0, -20});
+    HumanAI* s = HumanTest::Animated(
+        world, { 0, 0, 0 }, { "Idle", "CoverSquat", "SquatPopup", "SquatPopupShoot" }, [](HumanAI& h) {
+            h.m_minCoverShots = 3;
+            h.m_maxCoverShots = 3;
+        });
+    EnemyAI* target = Creature(world, { 0, 0, -20 });
     target->ForceBehaviour(EnemyAI::kDoNothing);
     auto* weapon = world.Add(new EnemyWeapon("rifle", "EnemyWeapon", ""), s->position);
     weapon->AttachTo(s, -1, -1);
     s->m_weaponSlots[1].weapon.Set(weapon);
     s->m_weaponSlots[1].present = 1;
     s->SetTarget(target);
-    AIMarker* marker = CoverMarker(world, {0, 0, -1});
+    AIMarker* marker = CoverMarker(world, { 0, 0, -1 });
     s->SetCoverMarker(marker);
     s->SetMode0(HumanAI::kCoverSquat);
     s->modeState->timeInMode = 3.5f;
@@ -191,14 +199,14 @@ TEST(HumanAICombat, APopupCountsItsShotsByAnimationEndsBeforeSquattingAgain)
     ASSERT_EQ(s->GetStateId(), HumanAI::kSquatPopup);
     EXPECT_EQ(s->m_popoutShots, 3);
     EXPECT_EQ(s->m_popoutPhase, HumanAI::kPoppingOut);
-    const int32_t after[3] = {HumanAI::kSquatPopupShoot, HumanAI::kSquatPopupShoot, HumanAI::kCoverSquat};
+    const int32_t after[3] = { HumanAI::kSquatPopupShoot, HumanAI::kSquatPopupShoot, HumanAI::kCoverSquat };
     for (int32_t end = 0; end < 3; ++end) {
         s->OnAnimationEnd();
         EXPECT_EQ(s->GetStateId(), after[end]) << "end " << end + 1;
     }
     EXPECT_EQ(s->m_popoutPhase, HumanAI::kNoPopout) << "squatting again starts the wait anew";
     s->modeState->timeInMode = 3.5f;
-    target->SetPosition(Vec3{0, 0, 20});
+    target->SetPosition(Vec3 { 0, 0, 20 });
     s->UpdateCoverSquat(0.0f);
     EXPECT_EQ(s->GetStateId(), HumanAI::kCoverSquat) << "no pop-out without good cover";
 }
@@ -209,15 +217,17 @@ TEST(HumanAICombat, EvadeLevelsSucceedThreeSixAndTenInTen)
         int32_t successes = 0;
         for (int32_t draw = 1; draw <= 10; ++draw)
             successes += draw <= HumanAI::EvadeChanceOnEvent(level);
-        const int32_t expected[4] = {0, 3, 6, 10};
+        const int32_t expected[4] = { 0, 3, 6, 10 };
         EXPECT_EQ(successes, expected[level]) << level;
-        const int32_t inAttack[4] = {0, 2, 4, 10};
+        const int32_t inAttack[4] = { 0, 2, 4, 10 };
         EXPECT_EQ(HumanAI::EvadeChanceInAttack(level), inAttack[level]) << level;
     }
-    Squad squad;
-    squad.soldier->m_evadeAcquire = 3;
-    squad.soldier->EngageTarget();
-    EXPECT_EQ(squad.soldier->m_evadeWanted, 1) << "level 3 always";
+    {
+        Squad squad;
+        squad.soldier->m_evadeAcquire = 3;
+        squad.soldier->EngageTarget();
+        EXPECT_EQ(squad.soldier->m_evadeWanted, 1) << "level 3 always";
+    }
     Squad never;
     never.soldier->EngageTarget();
     EXPECT_EQ(never.soldier->m_evadeWanted, 0);
@@ -227,15 +237,15 @@ TEST(HumanAICombat, ACallOutReachesEveryOtherAIOnlyOnTheFirstFullAlert)
 {
     Tools::StaticGeometryWriter ground = AITest::Ground();
     World world(&ground);
-    HumanAI* caller = Creature<HumanAI>(world, {0, 0, 0}, [](HumanAI& h) { h.m_callsOut = 1; });
-    auto* far = world.Add(new Listener, Vec3{40, 0, 40});
-    auto* near = world.Add(new Listener, Vec3{2, 0, 0});
+    HumanAI* caller = Creature<HumanAI>(world, { 0, 0, 0 }, [](HumanAI& h) { h.m_callsOut = 1; });
+    auto* far = world.Add(new Listener, Vec3 { 40, 0, 40 });
+    auto* near = world.Add(new Listener, Vec3 { 2, 0, 0 });
     caller->SetAlertLevel(3);
-    EXPECT_EQ(far->loudness, std::vector<int32_t>{100}) << "every other AI, however far";
-    EXPECT_EQ(near->loudness, std::vector<int32_t>{100});
+    EXPECT_EQ(far->loudness, std::vector<int32_t> { 100 }) << "every other AI, however far";
+    EXPECT_EQ(near->loudness, std::vector<int32_t> { 100 });
     caller->SetAlertLevel(3);
     EXPECT_EQ(near->loudness.size(), 1u) << "already at 3";
-    HumanAI* quiet = Creature<HumanAI>(world, {1, 0, 0});
+    HumanAI* quiet = Creature<HumanAI>(world, { 1, 0, 0 });
     quiet->SetAlertLevel(3);
     EXPECT_EQ(near->loudness.size(), 1u) << "without CALLSOUT";
 }
@@ -266,7 +276,7 @@ TEST(HumanAICombat, SurrenderWithoutGoreKillsAndWithGoreFadesAndIsGoneAfter21Sec
 
 TEST(HumanAICombat, FollowersWithoutALeaderOnlyGoIdle)
 {
-    for (int32_t behaviour : {HumanAI::kFollower, HumanAI::kCowerFollower}) {
+    for (int32_t behaviour : { HumanAI::kFollower, HumanAI::kCowerFollower }) {
         Squad squad;
         HumanAI* s = squad.soldier;
         s->m_alertLevel = 0;
