@@ -47,23 +47,23 @@ TEST_F(MultiplayerHudTest, TheSwitchesShowTheirIconsAndFrames)
     EXPECT_FLOAT_EQ(hud->m_scorePanel->alpha, 0.65f);
     EXPECT_EQ(hud->m_hitTop->hotPoint, CScreenSprite::kTopLeft);
     EXPECT_EQ(hud->m_stripeTop, nullptr) << "no letterbox";
-    using Switch = void (MultiplayerHud::*)(int32_t);
+    using Switch = void (*)(MultiplayerHud*, int32_t);
     struct Case {
         Switch show;
         CScreenSprite* icon;
         CScreenSprite* meter;
     };
-    const Case boosts[] = {{&MultiplayerHud::ShowSpeedBoost, hud->m_speed, hud->m_meters[0]},
-        {&MultiplayerHud::ShowHealthBoost, hud->m_healthBoost, hud->m_meters[1]},
-        {&MultiplayerHud::ShowPowerBoost, hud->m_power, hud->m_meters[2]},
-        {&MultiplayerHud::ShowRegenerate, hud->m_regenerate, hud->m_meters[3]}};
+    const Case boosts[] = {{[](MultiplayerHud* h, int32_t n) { h->ShowSpeedBoost(n); }, hud->m_speed, hud->m_meters[0]},
+        {[](MultiplayerHud* h, int32_t n) { h->ShowHealthBoost(n); }, hud->m_healthBoost, hud->m_meters[1]},
+        {[](MultiplayerHud* h, int32_t n) { h->ShowPowerBoost(n); }, hud->m_power, hud->m_meters[2]},
+        {[](MultiplayerHud* h, int32_t n) { h->ShowRegenerate(n); }, hud->m_regenerate, hud->m_meters[3]}};
     for (const Case& c : boosts) {
-        (hud->*c.show)(3);
+        c.show(hud, 3);
         EXPECT_EQ(c.icon->visible, 1);
         EXPECT_EQ(c.meter->visible, 1);
         EXPECT_EQ(c.meter->currentFrame, 2);
         EXPECT_EQ(c.meter->GetFrameCount(), 5);
-        (hud->*c.show)(0);
+        c.show(hud, 0);
         EXPECT_EQ(c.icon->visible, 0);
         EXPECT_EQ(c.meter->visible, 0);
     }
