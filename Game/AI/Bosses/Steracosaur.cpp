@@ -319,14 +319,7 @@ void Steracosaur::TurnYawBy(float delta, float dt)
     Actor* target = GetTarget();
     if (IsMovingState() && target && DistanceTo(target) < kChargeTurnRange)
         rate *= 0.1f;
-    float step = rate * dt;
-    if (delta < 0.0f)
-        step = -step;
-    if (dt > 0.0f) {
-        Vec3& angles = GetEulerAngles();
-        angles.y = WrapAngle2Pi(angles.y + (Fabs(step) > Fabs(delta) ? delta : step));
-        MarkTransformDirty();
-    }
+    TurnYawAtRate(delta, dt, rate);
 }
 
 void Steracosaur::AvoidToNavNode()

@@ -492,6 +492,9 @@ public:
     bool IsOutsideLeash(Actor* actor) { return actor && IsOutsideLeash(actor->position); }
     float DistanceToHome();
     void Halt();
+    // The yaw toward the sign of the delta by the rate, never past the
+    // delta, wrapped to [0, 2 pi); nothing for a step of no time.
+    void TurnYawAtRate(float delta, float dt, float rate);
     void StartFalling(float dt);
     void UpdateStuckCheck();
     bool IsBlockedAbove();

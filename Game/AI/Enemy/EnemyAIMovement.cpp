@@ -172,6 +172,11 @@ void EnemyAI::TurnYawBy(float delta, float dt)
         if (target && AsGameActor(target) && DistanceTo(target) < 10.0f)
             rate *= 0.25f;
     }
+    TurnYawAtRate(delta, dt, rate);
+}
+
+void EnemyAI::TurnYawAtRate(float delta, float dt, float rate)
+{
     float step = rate * dt;
     if (delta < 0.0f)
         step = -step;

@@ -7,6 +7,7 @@
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/TextPopup.h"
 #include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
@@ -70,6 +71,8 @@ PlayerWorld::PlayerWorld(const Tools::StaticGeometryWriter& geometry)
 
 PlayerWorld::~PlayerWorld()
 {
+    // Popups the player's messages left hold the level's heap.
+    FreeTextPopupLists();
     delete level;
     delete m_geometry;
     delete game;
