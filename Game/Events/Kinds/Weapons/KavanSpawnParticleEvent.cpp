@@ -15,6 +15,7 @@
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Events/Kinds/SpawnDamage/SpawnParticleEvent.h"
 #include "Shared/World/Core/Services/ParticleServices.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
@@ -228,21 +229,9 @@ void KavanSpawnParticleEvent::ExecuteAtPoint(Particle* context)
         return;
     {
         const Vec3 at = particles->GetPosition(context);
-        Matrix transform;
-        if (k.offsetRelative) {
-            transform = particles->GetTransform(context);
-        } else {
-            transform.SetIdentity();
-            transform.m[3][0] = at.x;
-            transform.m[3][1] = at.y;
-            transform.m[3][2] = at.z;
-        }
-        if (k.useOffset) {
-            transform.m[3][0] += k.offsetX;
-            transform.m[3][1] += k.offsetY;
-            transform.m[3][2] += k.offsetZ;
-            transform.RotateXYZ(Vec3 {k.offsetPitch, k.offsetYaw, k.offsetRoll});
-        }
+        Matrix transform = SpawnParticleEvent::TransformAt(particles, context, k.offsetRelative != 0, k.useOffset != 0,
+                                       Vec3{k.offsetX, k.offsetY, k.offsetZ},
+                                       Vec3{k.offsetPitch, k.offsetYaw, k.offsetRoll});
         EffectSpawnRequest request;
         request.spawner = owner;
         request.owner = particles->GetRootOwner(context);

@@ -103,21 +103,9 @@ void SpawnParticleEvent::ExecuteAtPoint(Particle* context)
         return;
 
     const Vec3 at = particles->GetPosition(context);
-    Matrix transform;
-    if (k.offsetRelative) {
-        transform = particles->GetTransform(context);
-    } else {
-        transform.SetIdentity();
-        transform.m[3][0] = at.x;
-        transform.m[3][1] = at.y;
-        transform.m[3][2] = at.z;
-    }
-    if (k.useOffset) {
-        transform.m[3][0] += k.offsetX;
-        transform.m[3][1] += k.offsetY;
-        transform.m[3][2] += k.offsetZ;
-        transform.RotateXYZ(Vec3{k.offsetPitch, k.offsetYaw, k.offsetRoll});
-    }
+    Matrix transform = TransformAt(particles, context, k.offsetRelative != 0, k.useOffset != 0,
+                                   Vec3{k.offsetX, k.offsetY, k.offsetZ},
+                                   Vec3{k.offsetPitch, k.offsetYaw, k.offsetRoll});
     EffectSpawnRequest request;
     request.spawner = k.attachMode == 1 ? nullptr : source;
     request.attached = false;
@@ -172,4 +160,26 @@ void SpawnParticleEvent::ExecuteAtPoint(Particle* context)
     }
     if (k.killSource)
         particles->Kill(context);
+}
+
+Matrix SpawnParticleEvent::TransformAt(ParticleServices* particles, Particle* context, bool relative, bool useOffset,
+                                       const Vec3& offset, const Vec3& angles)
+{
+    Matrix transform;
+    if (relative) {
+        transform = particles->GetTransform(context);
+    } else {
+        const Vec3 at = particles->GetPosition(context);
+        transform.SetIdentity();
+        transform.m[3][0] = at.x;
+        transform.m[3][1] = at.y;
+        transform.m[3][2] = at.z;
+    }
+    if (useOffset) {
+        transform.m[3][0] += offset.x;
+        transform.m[3][1] += offset.y;
+        transform.m[3][2] += offset.z;
+        transform.RotateXYZ(angles);
+    }
+    return transform;
 }

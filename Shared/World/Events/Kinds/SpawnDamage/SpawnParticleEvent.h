@@ -5,8 +5,13 @@
 // Angles are read in degrees and kept in radians.
 #include <cstdint>
 
+#include "Engine/Core/Math/Matrix.h"
+#include "Engine/Core/Math/Vec3.h"
 #include "Engine/Core/Text/String.h"
 #include "Shared/World/Events/Script/Event.h"
+
+class Particle;
+class ParticleServices;
 
 class SpawnParticleEvent : public Event {
 public:
@@ -29,6 +34,13 @@ public:
         int32_t flags = 0; // "F"
         int32_t attachMode = 0; // "AR"
     };
+
+    // Where an effect spawned at a particle goes: the particle's whole
+    // transform (relative) or its point, then moved by the offset and
+    // turned by the angles when an offset is used. The game's particle
+    // events place theirs the same way.
+    static Matrix TransformAt(ParticleServices* particles, Particle* context, bool relative, bool useOffset,
+                              const Vec3& offset, const Vec3& angles);
 
     int ReadProperty(PropertyReader& reader) override;
     void Execute(Actor* instigator, Actor* actor, Actor* target) override;
