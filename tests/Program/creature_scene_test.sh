@@ -33,7 +33,11 @@ grep -qE '^Script: frame [0-9]+ event [^ ]+ \(91\) cause timer owner director ta
   fail "no noise of the director" 1
 grep -qE '^Script: frame [0-9]+ event Damage \([0-9]+\) cause timer owner director target creature$' "$work/events1.txt" ||
   fail "no blow of the director" 1
-cmp -s "$work/events1.txt" "$work/events2.txt" || { diff "$work/events1.txt" "$work/events2.txt" | head -20; fail "the two runs differ" 1; }
+# The memory unit saves and loads on its own thread, so the archivist's
+# answers come on whatever frame the disk finishes: left out of the match.
+grep -v ' owner archivist ' "$work/events1.txt" >"$work/compare1.txt"
+grep -v ' owner archivist ' "$work/events2.txt" >"$work/compare2.txt"
+cmp -s "$work/compare1.txt" "$work/compare2.txt" || { diff "$work/compare1.txt" "$work/compare2.txt" | head -20; fail "the two runs differ" 1; }
 
 KAVAN4_SEED=many KAVAN4_FRAMES=60 "$program" >"$work/run3.log" 2>&1
 status=$?
