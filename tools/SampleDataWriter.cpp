@@ -28,6 +28,7 @@
 #include "tools/SampleMeshes.h"
 #include "tools/SamplePlayerDeath.h"
 #include "tools/SampleSky.h"
+#include "tools/SampleSoldiers.h"
 #include "tools/SampleTextures.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/StaticGeometryWriter.h"
@@ -742,6 +743,7 @@ std::vector<uint8_t> FirstLevelInstances()
     std::vector<NavLinkDescription> links = {{0, 1, 0, {}}, {1, 2, 0, {}}, {2, 3, 0, {}}, {0, 3, 1, {}}};
     NavDataDescription graph = NavGraph({{4, 0, 8}, {4, 0, 12}, {-4, 0, 12}, {-4, 0, 8}}, links);
     graph.name = "meadow";
+    AddDoorwayNodes(graph);
     writer.Object(NavDataObject(graph));
 
     // The world's settings: input from the devices (as without a Deity), a
@@ -834,6 +836,7 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(PostInstance());
     MeadowPlayer(writer);
     AddMeadowCreature(writer);
+    AddMeadowSoldiers(writer);
     return writer.Binary();
 }
 
@@ -872,6 +875,7 @@ std::string SecondLevelInstances()
     world.properties.push_back(PropertyNode::Int("iTyp", 3));
     writer.Actor(world);
     writer.Actor(ScreenProxy({0, -0.5f, 6}, 12, 6));
+    AddGrottoDevices(writer);
     return writer.Text();
 }
 
@@ -1171,6 +1175,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     for (const ActorTypeDescription& type : SampleCreatureTypes())
         first.Add(w.Member(type.name), ActorTypeText({type}));
+    for (const ActorTypeDescription& type : SampleSoldierTypes())
+        first.Add(w.Member(type.name), ActorTypeText({type}));
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
     grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
@@ -1279,6 +1285,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/PadScripts/MeadowHazard.txt", MeadowHazardScript());
     ok = ok && ParticleSamples(w);
     for (const auto& file : SampleCreatureFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleSoldierFiles())
         ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();
