@@ -66,6 +66,7 @@
 #include "Shared/World/Events/Script/EventFactory.h"
 #include "tools/ParticleFileWriter.h"
 #include "tools/SampleCreatures.h"
+#include "tools/SampleSoldiers.h"
 #include "tools/SampleEffects.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/SwooshFileWriter.h"
@@ -2181,6 +2182,21 @@ void AIRuns(const std::filesystem::path& folder)
     Save(folder, "every-broken", join(Bytes(everyText.begin(), everyText.end()), broken.Binary()));
     Save(folder, "refused-lattice", join(Bytes(refusedText.begin(), refusedText.end()), lattice.Binary()));
     Save(folder, "sample-no-graph", join(Bytes(sampleText.begin(), sampleText.end()), Bytes()));
+    // The sample's soldier and its rifle among the level's devices; a
+    // soldier with every key.
+    std::vector<Tools::ActorTypeDescription> soldiers;
+    for (const Tools::ActorTypeDescription& type : Tools::SampleSoldierTypes())
+        if (type.code == "HumanAI" || type.code == "EnemyWeapon")
+            soldiers.push_back(type);
+    Tools::ActorTypeDescription everySoldier = every;
+    everySoldier.name = "$/types/soldier.atr";
+    everySoldier.code = "HumanAI";
+    for (const PropertyNode& key : Tools::HumanAIKeysEvery())
+        everySoldier.variables.push_back(key);
+    soldiers.push_back(everySoldier);
+    const std::string soldierText = Tools::ActorTypeText(soldiers);
+    Save(folder, "soldier-lattice", join(Bytes(soldierText.begin(), soldierText.end()), Bytes(latticeText.begin(), latticeText.end())));
+    Save(folder, "soldier-binary", join(Tools::ActorTypeBinary(soldiers), broken.Binary()));
 }
 
 void FogKeys(const std::filesystem::path& folder)
