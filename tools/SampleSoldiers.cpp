@@ -147,7 +147,8 @@ std::string ShotParticle()
 // The menu's select; then, from the Meadow's first frame: stand a second,
 // walk north, then north-west to the doorway's line (the Meadow's time warp
 // slows the walk from 3 s), wait for the door, step through and hold there
-// under fire, then walk on north into the exit.
+// under fire, looking a little to the right (toward the soldier's cover) and
+// back, then walk on north into the exit.
 std::string MeadowSoldierScript()
 {
     PadScriptWriter script;
@@ -159,7 +160,10 @@ std::string MeadowSoldierScript()
     script.Span(115, 309, {"kPadMoveForward", "kPadMoveRight"});
     script.Span(310, 459, {});
     script.Span(460, 509, {"kPadMoveForward"});
-    script.Span(510, 819, {});
+    script.Span(510, 519, {});
+    script.Span(520, 559, {}, 0.8f);
+    script.Span(560, 779, {});
+    script.Span(780, 819, {}, -0.8f);
     script.Span(820, 959, {"kPadMoveForward"});
     return script.Str();
 }
