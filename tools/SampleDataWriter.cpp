@@ -21,6 +21,7 @@
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
 #include "tools/PrecacheListWriter.h"
+#include "tools/SampleArena.h"
 #include "tools/SampleCreatures.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFrontEnd.h"
@@ -1209,6 +1210,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     // The game names the map, scoreboard and cheat tables with backslashes.
     texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$\\Data\\Text\\MultiplayerMap.txm");
     texts.Add("$\\Data\\Text\\MultiScoreboard.txm").Add("$\\Data\\Text\\Cheats.txm");
+    for (const std::string& name : SampleArena::TextIndex())
+        texts.Add(name);
     ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
     struct Language {
         const char* folder;
@@ -1287,6 +1290,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& file : SampleCreatureFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleSoldierFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleArena::Files())
         ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();
