@@ -21,8 +21,8 @@
 // The multiplayer pickup spawner, the bag and the empathy blast run as their
 // own class too, the spawner asked to place its pickup (none running mode:
 // every type allowed) and the blast aimed at a second actor.
-// The player's corpse and the cinema's camera attractor run as their own
-// class too.
+// The player's corpse, the cinema's camera attractor and the riding raptor
+// run as their own class too; no riding raptor of a level outlives it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +43,7 @@
 #include "Game/AI/Human/HumanAI.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/Actors/Player/PlayerProperties.h"
+#include "Game/Actors/Player/RidingRaptorAI.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Weapons/Missiles/EmpathyBlast.h"
 #include "Game/Weapons/Pickups/MPPickup.h"
@@ -198,7 +199,8 @@ void RunOwnClass(ActorType* type)
         actor = GameActorFactory::Find(code)->create("missile", code, "");
     else if (IsMultiplayerCode(code))
         actor = GameActorFactory::Find(code)->create("multiplayer", code, "");
-    else if (CompareNoCase(code, "DeadPlayer") == 0 || CompareNoCase(code, "CinemaCameraAttractor") == 0)
+    else if (CompareNoCase(code, "DeadPlayer") == 0 || CompareNoCase(code, "CinemaCameraAttractor") == 0
+             || CompareNoCase(code, "RidingRaptorAI") == 0)
         actor = GameActorFactory::Find(code)->create("player-actor", code, "");
     if (!actor)
         return;
@@ -248,6 +250,8 @@ void RunOwnClass(ActorType* type)
         Check(bird->level != &level);
     for (GroupAnimalAI* member = GroupAnimalAI::GetFirst(); member; member = member->GetNext())
         Check(member->level != &level);
+    for (RidingRaptorAI* raptor = RidingRaptorAI::GetFirst(); raptor; raptor = raptor->GetNext())
+        Check(raptor->level != &level);
 }
 
 void ReadStream(PropertyReader& reader)

@@ -1990,7 +1990,8 @@ void GameActorKeys(const std::filesystem::path& folder)
     const std::string wildText = Tools::ActorTypeText({wild, slack, rock});
     Save(folder, "creature-refused.atr", Bytes(wildText.begin(), wildText.end()));
 
-    // The player's corpse and the cinema's attractor, each as its own class.
+    // The player's corpse, the cinema's attractor and the riding raptor,
+    // each as its own class.
     {
         Tools::ActorTypeDescription corpse;
         corpse.name = "$/types/corpse.atr";
@@ -2003,9 +2004,13 @@ void GameActorKeys(const std::filesystem::path& folder)
         cinema.code = "CinemaCameraAttractor";
         cinema.hasVariables = true;
         cinema.variables = {PropertyNode::Float("MaxStrength", 1.0f)};
-        const std::string playerText = Tools::ActorTypeText({corpse, cinema});
+        Tools::ActorTypeDescription raptor;
+        raptor.name = "$/types/raptor.atr";
+        raptor.code = "RidingRaptorAI";
+        raptor.modes = {Tools::TypeMode{"RaptorRideIdle", {}, {}}, Tools::TypeMode{"RaptorRideBiteAttack", {}, {}}};
+        const std::string playerText = Tools::ActorTypeText({corpse, cinema, raptor});
         Save(folder, "player-actors.atr", Bytes(playerText.begin(), playerText.end()));
-        Save(folder, "player-actors-binary.atr", Tools::ActorTypeBinary({corpse, cinema}));
+        Save(folder, "player-actors-binary.atr", Tools::ActorTypeBinary({corpse, cinema, raptor}));
     }
 
     // The animals: a type of each class with every key (the bird and its

@@ -28,6 +28,7 @@
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SamplePlayerDeath.h"
+#include "tools/SampleRide.h"
 #include "tools/SampleSky.h"
 #include "tools/SampleSoldiers.h"
 #include "tools/SampleTextures.h"
@@ -1185,6 +1186,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     second.Add(w.Member("$/Data/Levels/Grotto/Grotto.ati"), SecondLevelInstances());
     for (const auto& [name, text] : SkyLevelFiles())
         second.Add(w.Member(name), text);
+    for (const auto& [name, text] : RideLevelFiles())
+        second.Add(w.Member(name), text);
     for (const auto& type : ActorTypes(true))
         if (type.second.name == "$/Data/Actors/Lantern/Lantern.atr")
             patch.Add(w.Member(type.second.name), ActorTypeText({type.second}));
@@ -1285,6 +1288,7 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ok = ok && w.File("Data/Meshes/MeadowFloor.geo", MeadowFloor()) &&
          w.File("Data/PadScripts/MeadowWalk.txt", MeadowWalkScript()) &&
          w.File("Data/PadScripts/SkyFlight.txt", SkyFlightScript()) &&
+         w.File(kRideScript, RideScript()) &&
          w.File("Data/PadScripts/MeadowHazard.txt", MeadowHazardScript());
     ok = ok && ParticleSamples(w);
     for (const auto& file : SampleCreatureFiles())
