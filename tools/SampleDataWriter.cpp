@@ -24,6 +24,7 @@
 #include "tools/SampleCreatures.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFrontEnd.h"
+#include "tools/SampleGrove.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SamplePlayerDeath.h"
@@ -1279,6 +1280,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/PadScripts/MeadowHazard.txt", MeadowHazardScript());
     ok = ok && ParticleSamples(w);
     for (const auto& file : SampleCreatureFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleGroveFiles())
         ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();
