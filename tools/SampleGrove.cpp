@@ -5,6 +5,7 @@
 #include "tools/LinkBlockWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/SampleMeshes.h"
 
 namespace Tools {
 
@@ -124,7 +125,7 @@ ActorTypeDescription Crate()
     ActorTypeDescription crate;
     crate.name = kCrate;
     crate.code = "Stackable";
-    crate.mesh = "$/Data/Meshes/Lantern.geo";
+    crate.mesh = "$/Data/Meshes/Crate.geo";
     crate.collisionParts = {Part({0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, "S")};
     crate.hasVariables = true;
     crate.variables = {N::Int("Type", 1), N::Int("Collides", 3), N::Int("a_son", 0x80), N::Float("Mass", 10.0f), N::Float("Gravity", 1.0f),
@@ -171,8 +172,8 @@ std::string GroveInstances()
     writer.Actor(Placed(kTree, "tree", {SampleGrove::kTreeX, y, SampleGrove::kTreeZ}, 21));
     // The crates first, so that they are there when the pile gathers them.
     for (int32_t i = 0; i < SampleGrove::kCrates; ++i)
-        writer.Actor(Placed(kCrate, CrateName(i), {0, y + float(i), SampleGrove::kPileZ}, 30 + i));
-    InstanceActor pile = Placed(kPile, "pile", {0, y, SampleGrove::kPileZ}, 29);
+        writer.Actor(Placed(kCrate, CrateName(i), {SampleGrove::kPileX, y + float(i), SampleGrove::kPileZ}, 30 + i));
+    InstanceActor pile = Placed(kPile, "pile", {SampleGrove::kPileX, y, SampleGrove::kPileZ}, 29);
     LinkBlock gather;
     gather.cause = "Setup";
     for (int32_t i = 0; i < SampleGrove::kCrates; ++i)
@@ -230,7 +231,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleGroveFiles()
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {Under(SampleGrove::kLevel), Bytes(ActorTypeText({grove}))},
         {Under(kInstances), Bytes(GroveInstances())},
-        {SampleGrove::kPadScript, Bytes(GroveWalkScript())}};
+        {SampleGrove::kPadScript, Bytes(GroveWalkScript())}, {"Data/Meshes/Crate.geo", SampleCrateMesh()}};
     for (const ActorTypeDescription& type : {Walker(), Grazer(), Bush(), Tree(), Pile(), Crate(), Region()})
         files.push_back({Under(type.name.c_str()), Bytes(ActorTypeText({type}))});
     return files;

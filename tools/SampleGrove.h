@@ -38,6 +38,9 @@ struct SampleGrove {
     // The region's south and north edges, and the pile beyond it.
     static constexpr float kRegionZ0 = 21.0f;
     static constexpr float kRegionZ1 = 24.0f;
+    // The pile stands a little east of the path, where the player's eye
+    // sees its crates side by side once they fall.
+    static constexpr float kPileX = 2.5f;
     static constexpr float kPileZ = 27.0f;
     static constexpr int32_t kCrates = 4;
     static constexpr float kImpactPower = 6.0f;
