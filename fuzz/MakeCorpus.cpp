@@ -765,6 +765,14 @@ void LinkBlocks(const std::filesystem::path& folder)
         block.events = {{GameEventFactory::Table()[i].name, {LinkKey::Float("eD", 0.5f), LinkKey::Int("eS", 20)}}};
         single("game-event-" + std::to_string(i), block);
     }
+    // A pile gathered at level start: its pieces by name and stack index,
+    // one index out of any pile's range.
+    Tools::LinkBlock pile;
+    pile.cause = "Setup";
+    for (int32_t index : {0, 1, 2, -7, 100000})
+        pile.events.push_back({"StackMngr", {LinkKey::Int("Index", index), LinkKey::Int("eS", 21),
+                                             LinkKey::Text("eA", "crate" + std::to_string(index))}});
+    single("stack-manager", pile);
     const std::vector<std::vector<LinkKey>> gameCauseKeys = {
         {LinkKey::Int("OldAlert", 4), LinkKey::Int("NewAlert", 2)},
         {LinkKey::Text("ObjectName", "post")},

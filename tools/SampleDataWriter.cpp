@@ -25,6 +25,7 @@
 #include "tools/SampleCreatures.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFrontEnd.h"
+#include "tools/SampleGrove.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SamplePlayerDeath.h"
@@ -1296,6 +1297,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& file : SampleSoldierFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleArena::Files())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleGroveFiles())
         ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();

@@ -171,6 +171,19 @@ std::vector<uint8_t> SampleLanternMesh()
     return mesh.Build();
 }
 
+std::vector<uint8_t> SampleCrateMesh()
+{
+    MeshFileWriter mesh;
+    AddMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}});
+    const float lo[3] = {-0.5f, 0.0f, -0.5f}, hi[3] = {0.5f, 1.0f, 0.5f};
+    for (int i = 0; i < 3; ++i) {
+        mesh.Root().min[i] = lo[i];
+        mesh.Root().max[i] = hi[i];
+    }
+    mesh.Root().geoms = {Box(0, lo, hi, 0xFF704828u, 0xFFE0B070u, 0.5f)};
+    return mesh.Build();
+}
+
 std::vector<uint8_t> SampleFigureMesh()
 {
     MeshFileWriter mesh;
