@@ -93,15 +93,3 @@ DMPlayer* FindNextMPPlayerInLevel(DMPlayer* after, Level* level)
     }
     return nullptr;
 }
-
-void DMPlayer::TelefragAt(const Vec3& point)
-{
-    static const float kReach = 2.0f;
-    static const float kDamage = 1000.0f;
-    static const int32_t kTelefragDamage = 8;
-    for (DMPlayer* other = FindMPPlayerInLevel(level); other; other = FindNextMPPlayerInLevel(other, level)) {
-        if (other == this || other->DistanceSquaredTo(point) > kReach * kReach)
-            continue;
-        other->TakeDamage(DamageInfo(kDamage, kTelefragDamage), true);
-    }
-}
