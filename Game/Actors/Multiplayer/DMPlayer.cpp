@@ -212,8 +212,12 @@ void DMPlayer::Update(float dt)
         RunAlertTest();
     const Vec3 markerAt = position + Vec3 {0.0f, kTeamMarkerHeight, 0.0f};
     for (ParticleRef& marker : m_teamMarkers) {
-        if (Particle* particle = marker.Get())
-            particle->SetTransformWithChildren(markerAt, Vec3 {0.0f, 0.0f, 0.0f}, 1.0f);
+        if (Particle* particle = marker.Get()) {
+            particle->m_position = markerAt;
+            particle->m_transform.m[3][0] = markerAt.x;
+            particle->m_transform.m[3][1] = markerAt.y;
+            particle->m_transform.m[3][2] = markerAt.z;
+        }
     }
     m_firedThisFrame = 0;
     Player::Update(dt);

@@ -43,7 +43,7 @@ TEST(BagActor, OutsideBagTagItDeletesItselfAndTheLastOneSetUpIsTheModes)
 {
     BagArena m;
     EXPECT_EQ(m.mode->GetBag(), m.bag);
-    EXPECT_EQ(m.bag->GetCurrentStateIdOrZero(), BagActor::kIdle1);
+    EXPECT_EQ(m.bag->GetCurrentStateId(), BagActor::kIdle1);
     BagActor* second = m.Place(Vec3 {8.0f, 0.0f, 0.0f});
     EXPECT_EQ(m.mode->GetBag(), second);
     EXPECT_FALSE(m.bag->deletePending) << "the first only stops being the mode's";
@@ -51,21 +51,20 @@ TEST(BagActor, OutsideBagTagItDeletesItselfAndTheLastOneSetUpIsTheModes)
     m.arena.match.Install(new ClassicDeathmatchMode);
     BagActor* stray = m.Place(Vec3 {0.0f, 0.0f, 8.0f});
     EXPECT_TRUE(stray->deletePending);
-    EXPECT_EQ(stray->GetCurrentStateIdOrZero(), BagActor::kIdle1);
+    EXPECT_EQ(stray->GetCurrentStateId(), BagActor::kIdle1);
 }
 
 TEST(BagActor, OnlyAMultiplayerPlayerTakesTheLyingBag)
 {
     BagArena m;
     // The player bit alone (a plain player, or data) takes nothing.
-    Actor* plain = m.arena.match.level->SpawnActor(nullptr, "Plain", nullptr, Vec3 {1.0f, 0.0f, 1.0f}, nullptr);
-    if (!plain) {
-        plain = new GameActor("Plain", "Actor", nullptr);
-        Level::AddAndInitialiseActor(m.arena.match.level, plain, nullptr);
-    }
+    auto* plain = new GameActor("Plain", "Actor", nullptr);
+    Level::AddAndInitialiseActor(m.arena.match.level, plain, nullptr);
     plain->category |= Actor::kCategoryPlayer;
+    m.bag->SetCollidable(true);
     m.bag->OnTouched(plain, nullptr);
     EXPECT_EQ(m.mode->GetCarrier(), nullptr);
+    EXPECT_EQ(m.bag->GetHolder(), nullptr);
     EXPECT_TRUE(m.bag->IsCollidable());
 
     auto* device = new GuidedDeviceObject("Device", "GuidedDevice", nullptr);

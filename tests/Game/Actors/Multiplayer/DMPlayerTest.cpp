@@ -38,12 +38,13 @@ TEST(MultiplayerPlayer, TheLevelStartGivesItsHudMicrophoneTeamMarkersAndClubMode
     EXPECT_NE(ash->GetTeamMarker(0), nullptr);
     EXPECT_NE(ash->GetTeamMarker(1), nullptr);
 
-    // A frame places the markers 2.75 above it and the microphone at its eye.
+    // A frame places the markers 2.75 above where it starts and the
+    // microphone at its eye after its move.
     ash->SetPosition(Vec3 {3.0f, 1.0f, -2.0f});
     ash->Update(1.0f / 60.0f);
     const Vec3 marker = ash->GetTeamMarker(1)->GetPosition();
-    EXPECT_FLOAT_EQ(marker.x, ash->position.x);
-    EXPECT_FLOAT_EQ(marker.y, ash->position.y + 2.75f);
+    EXPECT_FLOAT_EQ(marker.x, 3.0f);
+    EXPECT_FLOAT_EQ(marker.y, 3.75f);
     EXPECT_FLOAT_EQ(microphone->position.x, ash->position.x);
     EXPECT_GT(microphone->position.y, ash->position.y);
 }
@@ -86,8 +87,9 @@ TEST(MultiplayerPlayer, TheWeaponModelFollowsTheWeaponTypeWhileTheMatchRuns)
     for (const Case& c : cases) {
         Actor* old = ash->GetWeaponModel();
         ash->OnWeaponChanged(0, c.type);
-        if (old)
+        if (old) {
             EXPECT_TRUE(old->deletePending) << "type " << c.type;
+        }
         EnemyWeapon* model = AsEnemyWeapon(ash->GetWeaponModel());
         if (!c.hand) {
             EXPECT_EQ(model, nullptr) << "type " << c.type;

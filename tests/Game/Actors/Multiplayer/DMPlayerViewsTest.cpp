@@ -13,7 +13,7 @@ namespace {
 
 bool Hidden(Particle* particle)
 {
-    return particle->HasFlag(Particle::PF_HIDDEN);
+    return particle->HasFlag(PF_HIDDEN);
 }
 
 } // namespace
@@ -119,8 +119,9 @@ TEST(MultiplayerViews, TheSharedFiltersDecidePerView)
     EXPECT_FALSE(blur->Accepts(view));
     EXPECT_FALSE(water->AcceptsPair(view, ash));
     ash->SetMode0(Player::kUsingGuidedDevice);
-    if (ash->GetCurrentStateIdOrZero() == Player::kUsingGuidedDevice)
+    if (ash->GetCurrentStateIdOrZero() == Player::kUsingGuidedDevice) {
         EXPECT_TRUE(blur->Accepts(view)) << "the guided device's view";
+    }
 
     DMPlayer::ReleaseSharedEffects();
     EXPECT_EQ(DMPlayer::GetSharedFilter(0), nullptr);
