@@ -7,15 +7,22 @@
 // they do nothing.
 #include <cstdint>
 
+#include <memory>
+#include <vector>
+
 #include "Engine/Core/Text/String.h"
 #include "Game/Actors/Player/Player.h"
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Math/Quaternion.h"
 #include "Game/Shell/Countdown.h"
 #include "Game/Shell/CountdownListener.h"
+#include "Shared/Particle/Runtime/ParticleRef.h"
+#include "Shared/World/Core/Services/SwooshRef.h"
+#include "Shared/World/Core/Actor/ActorRef.h"
 #include "Game/Shell/Screen/MessageQueue.h"
 
 class ChameleonEffect;
+class ManagerFilter;
 class Particle;
 class PlayerProfile;
 class ScoreRecord;
@@ -39,7 +46,8 @@ public:
 
     // ---- What the modes read ----
     Team* GetTeam() const { return m_team; }
-    virtual void SetTeam(Team* team) { m_team = team; }
+    // A new team first takes it off the old one's members.
+    virtual void SetTeam(Team* team);
     // True for the small form of last man standing.
     virtual bool IsCompy() const { return false; }
     float GetBalance() const { return m_balance; }
@@ -82,14 +90,130 @@ public:
     void SetDamageFactor(float factor) { m_damageFactor = factor; }
     // Its maximum run speed as its default times the factor (1: the default).
     void ScaleMaxSpeed(float factor);
-    // The render objects that all multiplayer players share, deleted.
-    static void ReleaseSharedEffects() {}
+    // The three view filters all multiplayer players share, taken off their
+    // effects and deleted; the chameleon effect stays.
+    static void ReleaseSharedEffects();
     // A profile of this player ("PlayerName", its type file, its name and
     // team), made for the next match of the mode.
     virtual PlayerProfile* CreatePlayerProfile();
     // Placed at the spawn point the running mode chooses; without a mode or
     // a point it stays where it is (one log line).
     virtual void PlaceAtSpawnPoint();
+
+    // ---- Views, weapon model, fire and the frame (DMPlayer.cpp, DMPlayerViews.cpp) ----
+    // The weapon model files by weapon type (1-14); null outside.
+    static const char* WeaponModelFile(int32_t weaponType);
+    static constexpr const char* kRaptorBiteFile = "y:\\Data\\Actors\\EnemyWeapons\\RaptorBite\\RaptorBite.atr";
+    static constexpr const char* kRaptorBiteEffect = "/Data/particle/ovel/Multiplayer/raptor_bite/raptor_bite.par";
+    static constexpr const char* kTeamMarkerFiles[2] = {
+        "/Data/Particle/ovel/Multiplayer/TEAM_IDENTIFY/COLOR_01.parx",
+        "/Data/Particle/ovel/Multiplayer/TEAM_IDENTIFY/COLOR_02.parx",
+    };
+    static constexpr float kTeamMarkerHeight = 2.75f;
+    static constexpr float kAlertSeconds = 5.0f;
+    static constexpr int32_t kAlertTimerId = 8;
+    static constexpr float kAlertRange = 30.0f;
+    static constexpr float kEyeRise = 2.0f;
+    static constexpr float kRespawnByFireWait = 2.0f;
+    static constexpr int32_t kStateExplode = 140;
+    static constexpr int32_t kStateDead = 150;
+    static constexpr int32_t kStateRespawn = 151;
+    static constexpr int32_t kStateEndClimb = 120;
+    // Option bits of the mode this player reads.
+    static constexpr uint32_t kTeamMarkers = 0x100;
+
+    void Update(float dt) override;
+    void Draw() override;
+    int32_t OnCollision(Actor* other, ContactRecord* contact, SweepState* state) override;
+    bool OnParticleCollision(Particle* particle, ContactRecord* contact) override;
+    void OnEnterVolume(Actor* volume) override;
+    bool ReadProperty(PropertyReader& reader) override;
+    // The level start.
+    void Initialise() override;
+    void Destroy() override;
+    void OnCrouchPressed(float holdTime, float value) override;
+    void OnFirePressed(float holdTime, float value) override;
+    void OnFireHeld(float holdTime, float value) override;
+    void OnFireReleased(float holdTime) override;
+    void OnZoomPressed(float holdTime, float value) override;
+    void OnSecondaryFirePressed(float holdTime, float value) override;
+    void OnFlightGunHeld(float holdTime, float value) override;
+    void OnFlightMissileHeld(float holdTime, float value) override;
+    void OnNextWeapon(float holdTime, float value) override;
+    void OnPreviousWeapon(float holdTime, float value) override;
+    void OnClimbDownPressed(float holdTime, float value) override;
+    void OnClimbDownHeld(float holdTime, float value) override;
+    bool IsStandingStill() override;
+    void OnWeaponChanged(int32_t oldType, int32_t newType) override;
+    void BeginView(PlayerViewCamera* camera) override;
+    void EndView(PlayerViewCamera* camera) override;
+
+    // An effect of this player's shots: hidden in its own view while it lives.
+    void TrackEffect(Particle* particle);
+    // The effect at the weapon model's "ShootPoint", facing along the view;
+    // answers the weapon model (nothing spawned without the point).
+    Actor* SpawnAtShootPoint(const char* effectFile);
+    // The raptor's free camera, and the camera its view shows now.
+    Actor* GetFreeCamera() const { return m_freeCamera.Get(); }
+    Actor* GetActiveCamera() const;
+    Actor* GetWeaponModel() const { return m_weaponModel.Get(); }
+    Actor* GetMicrophone() const { return m_microphone.Get(); }
+    // "COLOR_01" (0) and "COLOR_02" (1).
+    Particle* GetTeamMarker(int32_t index) const { return m_teamMarkers[index].Get(); }
+    int32_t GetTrackedEffectCount() const { return int32_t(m_trackedEffects.size()); }
+    int32_t GetTrackedTrailCount() const { return int32_t(m_trackedTrails.size()); }
+    bool IsAlerted() const { return m_alert != 0; }
+    bool FiredThisFrame() const { return m_firedThisFrame != 0; }
+    bool IsFirePressed() const { return m_firePressed != 0; }
+    bool IsFireHeld() const { return m_fireHeld != 0; }
+    const Countdown& GetAlertCountdown() const { return m_alertTimer; }
+    // True while the rules are a multiplayer mode whose match runs.
+    static bool IsMatchRunning();
+    // The alert flag from the other players' view of this one's eye (every
+    // fifth game frame, while the alert countdown is not running).
+    void RunAlertTest();
+    // The shared chameleon effect (null before the first view set-up).
+    static ChameleonEffect* GetChameleonEffect() { return s_chameleon; }
+    // The shared view filters: chameleon, water warp, radial blur.
+    static ManagerFilter* GetSharedFilter(int32_t index) { return s_filters[index]; }
+
+protected:
+    // Step 11 of the level start: the camera on the per-view effects.
+    void RegisterViewEffects();
+    void UnregisterViewEffects();
+    // The per-view visibility of the tracked effects and trails.
+    void SetTrackedHidden(bool hidden);
+    void SetAccessoriesVisible(bool visible);
+    void CreateWeaponModel(int32_t weaponType, const char* handPoint);
+    void RemoveWeaponModel();
+    void ToggleRaptorCamera();
+    // The shared chameleon effect while the registry still holds it.
+    static ChameleonEffect* LiveChameleon();
+    // The cloak's shimmer is on this player's body.
+    bool IsCloakActive() const;
+    void PlaceMessageQueue();
+
+    struct AlertListener : CountdownListener {
+        explicit AlertListener(DMPlayer* player) : owner(player) {}
+        void OnCountdownExpired(Countdown&) override { owner->m_alert = 0; }
+        DMPlayer* owner;
+    };
+    AlertListener m_alertListener {this};
+    ActorRef m_weaponModel;
+    ActorRef m_microphone;
+    ActorRef m_freeCamera;
+    ActorRef m_activeCamera;  // null: the own camera
+    ParticleRef m_teamMarkers[2];
+    std::vector<ParticleRef> m_trackedEffects;
+    std::vector<std::unique_ptr<SwooshRef>> m_trackedTrails;
+    Countdown m_alertTimer;
+    int32_t m_alert = 0;
+    int32_t m_firedThisFrame = 0;
+    int32_t m_firePressed = 0;
+    int32_t m_fireHeld = 0;
+
+    static ChameleonEffect* s_chameleon;
+    static ManagerFilter* s_filters[3];
 
 private:
     Team* m_team = nullptr;  // the two teams live for the run
@@ -240,10 +364,7 @@ public:
     static const char* const kEquipmentSoundKeys[kEquipmentSoundCount];
     // Sound keys of the equipment sounds: this base plus the sound.
     static constexpr int32_t kEquipmentSoundKeyBase = 64;
-    // The shared cloak effect (made at level start; null without one).
-    static void SetCloakEffect(ChameleonEffect* effect) { s_cloakEffect = effect; }
-    static ChameleonEffect* GetCloakEffect() { return s_cloakEffect; }
-    static ChameleonEffect* s_cloakEffect;
+
     // The 22 sound keys and "DeadPlayerActor", "GreenTeamMesh",
     // "YellowTeamMesh"; true when the key was taken.
     bool ReadLifeProperty(PropertyReader& reader);
@@ -251,6 +372,9 @@ public:
     void StopEquipmentSound(EquipmentSound sound);
     const SoundRef& GetEquipmentSound(EquipmentSound sound) const { return m_equipmentSounds[sound]; }
 
+    // While the cloak runs its level falls from 5 to 1 over its 30 s.
+    void ShowCloakLevel();
+    void SetVisualAndBounds(AsyncResourceHandle* handle) override;
     // The countdowns of this block: advanced by the frame, expiry by id.
     void AdvanceLifeTimers(float dt);
     void OnLifeTimer(Countdown& countdown);
@@ -261,9 +385,7 @@ public:
     void OnPowerUpTimer(Countdown& countdown);
     void DropAccessories();
     void ReattachAccessories();
-    // The weapon model the others see (null without one).
-    Actor* GetWeaponModelActor();
-    bool HasWeaponModel() { return GetWeaponModelActor() != nullptr; }
+    bool HasWeaponModel() const { return GetWeaponModel() != nullptr; }
     void SetWeaponModelShown(bool shown);
     // The weapon model destroyed and forgotten.
     void DropWeaponModel();
@@ -344,3 +466,5 @@ inline DMPlayer* AsDMPlayer(Actor* actor)
 // (not null); a null level matches any.
 DMPlayer* FindMPPlayerInLevel(Level* level);
 DMPlayer* FindNextMPPlayerInLevel(DMPlayer* player, Level* level);
+
+float DistanceSquared(const Vec3& a, const Vec3& b);

@@ -639,6 +639,12 @@ int32_t DMPlayer::ChooseAnimationState(const BodyInputs& in)
 
 // ---- Bone callbacks ----
 
+void DMPlayer::SetVisualAndBounds(AsyncResourceHandle* handle)
+{
+    Player::SetVisualAndBounds(handle);
+    InstallBoneCallbacks();
+}
+
 void DMPlayer::InstallBoneCallbacks()
 {
     if (IsRaptor())
@@ -904,11 +910,12 @@ void DMPlayer::CelebrateEnter()
 
 void DMPlayer::ThrowGuidedDeviceEnter()
 {
-    Actor* model = GetWeaponModelActor();
+    Actor* model = GetWeaponModel();
     if (!model)
         return;
-    if (m_cloakEntries[2] != -1 && s_cloakEffect) {
-        s_cloakEffect->RemoveEntry(m_cloakEntries[2]);
+    ChameleonEffect* cloak = LiveChameleon();
+    if (m_cloakEntries[2] != -1 && cloak) {
+        cloak->RemoveEntry(m_cloakEntries[2]);
         m_cloakEntries[2] = -1;
     }
     DropWeaponModel();

@@ -769,23 +769,15 @@ int32_t DMPlayer::GiveWeapon(int32_t type, int32_t ammo)
     return 1;
 }
 
-// The weapon model comes with the player's view code; until then the life
-// code sees none.
-Actor* DMPlayer::GetWeaponModelActor()
-{
-    return nullptr;
-}
-
 void DMPlayer::SetWeaponModelShown(bool shown)
 {
-    if (Actor* model = GetWeaponModelActor())
+    if (Actor* model = GetWeaponModel())
         model->SetVisible(shown);
 }
 
 void DMPlayer::DropWeaponModel()
 {
-    if (Actor* model = GetWeaponModelActor())
-        model->Destroy();
+    RemoveWeaponModel();
 }
 
 void DMPlayer::TelefragAt(const Vec3& point)

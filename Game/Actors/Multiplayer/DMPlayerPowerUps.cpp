@@ -5,6 +5,8 @@
 // boosted jumps, and the reset that strips it all at death.
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 
+#include <cmath>
+
 #include "App/Sound/ActorSoundList.h"
 #include "Game/Shell/Hud/MultiplayerHud.h"
 #include "Game/Shell/Rules/Modes/PredatorMode.h"
@@ -69,8 +71,6 @@ MultiplayerHud* HudOf(Player* player)
 
 } // namespace
 
-ChameleonEffect* DMPlayer::s_cloakEffect = nullptr;
-
 const char* const DMPlayer::kEquipmentSoundKeys[kEquipmentSoundCount] = {
     "ShieldOnSound", "ShieldOffSound", "ShieldDamageSound", "ShieldActiveSound", "DeathHelmOnSound",
     "DeathHelmOffSound", "DeathHelmActiveSound", "CloakingBeltOnSound", "CloakingBeltOffSound", "TauntSound",
@@ -124,6 +124,15 @@ void DMPlayer::AdvanceLifeTimers(float dt)
     for (Countdown* countdown : {&m_helmetTimer, &m_regenerationTimer, &m_flinchTimer, &m_respawnWait,
              &m_cloakTimer, &m_poisonTimer, &m_rageTimer, &m_weaponPickupCooldown})
         countdown->Advance(dt);
+}
+
+void DMPlayer::ShowCloakLevel()
+{
+    if (!m_cloakTimer.IsRunning() || m_cloakTimer.duration <= 0.0f)
+        return;
+    // Halves round up.
+    const float level = 5.0f - 4.0f * m_cloakTimer.elapsed / m_cloakTimer.duration;
+    m_powerUpLevels[kCloakLevel] = int32_t(std::floor(level + 0.5f));
 }
 
 int32_t DMPlayer::GetPowerUpLevel(int32_t index) const
@@ -318,9 +327,10 @@ void DMPlayer::RemoveDeathHelmet()
 
 void DMPlayer::RemoveCloakEntries()
 {
+    ChameleonEffect* cloak = LiveChameleon();
     for (int32_t& id : m_cloakEntries) {
-        if (id != -1 && s_cloakEffect)
-            s_cloakEffect->RemoveEntry(id);
+        if (id != -1 && cloak)
+            cloak->RemoveEntry(id);
         id = -1;
     }
 }
@@ -331,12 +341,13 @@ void DMPlayer::SetCloaked(bool on)
     if (on && !cloaked) {
         PlayEquipmentSound(kCloakingBeltOnSound);
         SetVisible(false);
-        Actor* parts[3] = {this, m_inventory.GetWeaponActor(), GetWeaponModelActor()};
+        Actor* parts[3] = {this, m_inventory.GetWeaponActor(), GetWeaponModel()};
+        ChameleonEffect* cloak = LiveChameleon();
         for (int32_t i = 0; i < 3; ++i) {
-            if (!parts[i] || !s_cloakEffect)
+            if (!parts[i] || !cloak)
                 continue;
-            m_cloakEntries[i] = s_cloakEffect->AddActor(parts[i]);
-            if (ChameleonEffect::Entry* entry = s_cloakEffect->FindEntry(m_cloakEntries[i])) {
+            m_cloakEntries[i] = cloak->AddActor(parts[i]);
+            if (ChameleonEffect::Entry* entry = cloak->FindEntry(m_cloakEntries[i])) {
                 entry->strength = kChameleonStrength;
                 entry->phase = 0;
             }

@@ -202,3 +202,20 @@ TEST(MultiplayerPowerUps, DeathStripsTheEquipment)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MultiplayerPowerUps, TheCloakLevelFallsFromFiveToOne)
+{
+    Deathmatch arena;
+    DMPlayer* player = arena.player;
+    player->SetCloaked(true);
+    player->m_cloakTimer.Start();
+    for (const auto& [t, level] : {std::pair {3.75f, 5}, std::pair {7.5f, 4}, std::pair {30.0f, 1}}) {
+        player->m_cloakTimer.elapsed = t;
+        player->ShowCloakLevel();
+        EXPECT_EQ(player->GetPowerUpLevel(DMPlayer::kCloakLevel), level) << t;
+    }
+}
+
+} // namespace
