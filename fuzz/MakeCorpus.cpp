@@ -36,6 +36,7 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/MultiplayerTypeKeys.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/LinkBlockWriter.h"
@@ -2110,6 +2111,30 @@ void GameActorKeys(const std::filesystem::path& folder)
         const std::string text = Tools::ActorTypeText(multiplayer);
         Save(folder, "multiplayer.atr", Bytes(text.begin(), text.end()));
         Save(folder, "multiplayer-binary.atr", Tools::ActorTypeBinary(multiplayer));
+    }
+    {
+        // The multiplayer players' and the bag's every key, then values they refuse.
+        std::vector<Tools::ActorTypeDescription> players;
+        const struct {
+            const char* name;
+            const char* code;
+            std::vector<PropertyNode> keys;
+        } kinds[] = {{"$/types/mp-player.atr", "DMPlayer", Tools::DMPlayerKeysEvery()},
+                     {"$/types/mp-compy.atr", "CompyPlayer", Tools::CompyPlayerKeysEvery()},
+                     {"$/types/mp-bag-keys.atr", "BagActor", Tools::BagActorKeysEvery()},
+                     {"$/types/mp-refused.atr", "DMPlayer", Tools::MultiplayerKeysRefused()},
+                     {"$/types/mp-bag-refused.atr", "BagActor", Tools::MultiplayerKeysRefused()}};
+        for (const auto& kind : kinds) {
+            Tools::ActorTypeDescription type;
+            type.name = kind.name;
+            type.code = kind.code;
+            type.hasVariables = true;
+            type.variables = kind.keys;
+            players.push_back(type);
+        }
+        const std::string text = Tools::ActorTypeText(players);
+        Save(folder, "mp-players.atr", Bytes(text.begin(), text.end()));
+        Save(folder, "mp-players-binary.atr", Tools::ActorTypeBinary(players));
     }
 
     // The player's 99 table keys and 33 sounds, then sounds and values it refuses.

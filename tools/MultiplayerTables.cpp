@@ -25,7 +25,7 @@ std::vector<MultiplayerTable> MultiplayerTables::Tables()
                        "You killed the flag carrier", "killed the flag carrier", "The enemy killed your carrier"}});
     // Entry 5, the notice shown to a player knocked out of the round, is
     // left to the compy player's sample data.
-    tables.push_back({"MultiLastManStanding.txm", {"Round", "Fight", "Press", "to go on", "", "wins the round"}});
+    tables.push_back({"MultiLastManStanding.txm", {"Round", "Fight", "Press", "to go on", "You are out: a compy until the round ends", "wins the round"}});
     tables.push_back({"MultiPredator.txm", {"You are the predator!"}});
     tables.push_back({"MultiBagTag.txm", {"You have the bag!"}});
     return tables;

@@ -28,6 +28,7 @@
 #include "tools/SampleGrove.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
+#include "tools/SampleMultiplayerTexts.h"
 #include "tools/SamplePlayerDeath.h"
 #include "tools/SampleRide.h"
 #include "tools/SampleSky.h"
@@ -1216,6 +1217,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     texts.Add("$\\Data\\Text\\MultiScoreboard.txm").Add("$\\Data\\Text\\Cheats.txm");
     for (const std::string& name : SampleArena::TextIndex())
         texts.Add(name);
+    for (const auto& [path, table] : MultiplayerTexts(texts))
+        ok = ok && w.File(path, table);
     ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
     struct Language {
         const char* folder;
