@@ -27,6 +27,7 @@
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SamplePlayerDeath.h"
+#include "tools/SampleMoves.h"
 #include "tools/SampleSky.h"
 #include "tools/SampleTextures.h"
 #include "tools/SoundBankWriter.h"
@@ -49,7 +50,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
             "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard",
-            "creature"};
+            "creature", "pool_water", "pool_shallows"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -556,6 +557,7 @@ std::vector<uint8_t> MeadowFloor()
     };
     const float y = kMeadowFloorHeight;
     quad({-30, y, -20}, {34, y, -20}, {34, y, 40}, {-30, y, 40});
+    AddMeadowMoveGeometry(collision, y);
     MeshFileWriter mesh;
     MaterialSectionWriter& materials = mesh.Materials();
     MaterialSectionWriter::Stage stage;
@@ -834,6 +836,7 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(PostInstance());
     MeadowPlayer(writer);
     AddMeadowCreature(writer);
+    AddMeadowMoveActors(writer, kMeadowFloorHeight);
     return writer.Binary();
 }
 
@@ -1171,6 +1174,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     for (const ActorTypeDescription& type : SampleCreatureTypes())
         first.Add(w.Member(type.name), ActorTypeText({type}));
+    for (const auto& type : MeadowMoveTypes())
+        first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
     grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
@@ -1279,6 +1284,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/PadScripts/MeadowHazard.txt", MeadowHazardScript());
     ok = ok && ParticleSamples(w);
     for (const auto& file : SampleCreatureFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : MeadowMoveFiles())
         ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();
