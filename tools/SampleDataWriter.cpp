@@ -31,6 +31,7 @@
 #include "tools/SampleMultiplayerTexts.h"
 #include "tools/SamplePlayerDeath.h"
 #include "tools/SampleRide.h"
+#include "tools/SampleMoves.h"
 #include "tools/SampleSky.h"
 #include "tools/SampleSoldiers.h"
 #include "tools/SampleTextures.h"
@@ -54,7 +55,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
             "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard",
-            "creature"};
+            "creature", "pool_water", "pool_shallows"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -561,6 +562,7 @@ std::vector<uint8_t> MeadowFloor()
     };
     const float y = kMeadowFloorHeight;
     quad({-30, y, -20}, {34, y, -20}, {34, y, 40}, {-30, y, 40});
+    AddMeadowMoveGeometry(collision, y);
     MeshFileWriter mesh;
     MaterialSectionWriter& materials = mesh.Materials();
     MaterialSectionWriter::Stage stage;
@@ -841,6 +843,7 @@ std::vector<uint8_t> FirstLevelInstances()
     MeadowPlayer(writer);
     AddMeadowCreature(writer);
     AddMeadowSoldiers(writer);
+    AddMeadowMoveActors(writer, kMeadowFloorHeight);
     return writer.Binary();
 }
 
@@ -1181,6 +1184,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         first.Add(w.Member(type.name), ActorTypeText({type}));
     for (const ActorTypeDescription& type : SampleSoldierTypes())
         first.Add(w.Member(type.name), ActorTypeText({type}));
+    for (const auto& type : MeadowMoveTypes())
+        first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
     grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
@@ -1302,6 +1307,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& file : SampleArena::Files())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleGroveFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : MeadowMoveFiles())
         ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();

@@ -568,6 +568,25 @@ public:
     int32_t m_ledgeEndReached[2] = {0, 0};
     float m_shimmyStep = 0.0f;
 
+    // ---- Swimming (PlayerSwimming.cpp) ----
+    // The desired velocity turned by the view and blended into the body's.
+    void ApplySwimVelocity();
+    void EnterWaterSurfaceIdle();
+    void UpdateWaterSurfaceIdle(float dt);
+    void EnterUnderwaterIdle();
+    void UpdateUnderwaterIdle(float dt);
+    void ExitUnderwaterIdle();
+    void EnterSwimMove();
+    void EnterLeapToShore();
+    void UpdateLeapToShore(float dt);
+    // The first volume with a fluid that holds the point; null for none.
+    Actor* FindWaterAt(const Vec3& point);
+    int32_t m_surfaceStay = 0;
+    int32_t m_drowning = 0;
+    float m_timeUnderwater = 0.0f;
+    float m_drownTimer = 0.0f;
+    int32_t m_leapClear = 0;
+
     // ---- Members the states, cameras, weapons and tests read ----
     Hud* GetHud() const { return m_hud; }
     Camera* GetCamera() const { return m_camera; }

@@ -60,4 +60,17 @@ void LedgeShimmyEnter(Actor* actor);
 void LedgeShimmyUpdate(Actor* actor, float dt);
 void LedgeShimmyExit(Actor* actor);
 
+// In water.
+void WaterSurfaceIdleEnter(Actor* actor);
+void WaterSurfaceIdleUpdate(Actor* actor, float dt);
+void UnderwaterIdleEnter(Actor* actor);
+void UnderwaterIdleUpdate(Actor* actor, float dt);
+void UnderwaterIdleExit(Actor* actor);
+// WaterSurfaceMove and UnderwaterMove.
+void SwimMoveEnter(Actor* actor);
+// UnderwaterMove and SwimBurst: the look and the swim velocity.
+void SwimUpdate(Actor* actor, float dt);
+void LeapToShoreEnter(Actor* actor);
+void LeapToShoreUpdate(Actor* actor, float dt);
+
 } // namespace PlayerStates
