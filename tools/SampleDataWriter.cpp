@@ -21,6 +21,7 @@
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
 #include "tools/PrecacheListWriter.h"
+#include "tools/SampleArms.h"
 #include "tools/SampleCreatures.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFrontEnd.h"
@@ -415,6 +416,8 @@ std::vector<LinkBlock> DirectorLinks()
     for (const LinkEntry& hit : DirectorHitsThePost())
         links[0].events.push_back(hit);
     for (const LinkEntry& event : DirectorAndTheCreature())
+        links[0].events.push_back(event);
+    for (const LinkEntry& event : DirectorAndTheArms(20.0f))
         links[0].events.push_back(event);
     return links;
 }
@@ -832,6 +835,7 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
     GameObjectMeadowActors(writer);
     writer.Actor(PostInstance());
+    AddMeadowArms(writer);
     MeadowPlayer(writer);
     AddMeadowCreature(writer);
     return writer.Binary();
@@ -1171,6 +1175,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     for (const ActorTypeDescription& type : SampleCreatureTypes())
         first.Add(w.Member(type.name), ActorTypeText({type}));
+    for (const ActorTypeDescription& type : SampleArmsTypes())
+        first.Add(w.Member(type.name), ActorTypeText({type}));
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
     grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
@@ -1279,6 +1285,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/PadScripts/MeadowHazard.txt", MeadowHazardScript());
     ok = ok && ParticleSamples(w);
     for (const auto& file : SampleCreatureFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleArmsFiles())
         ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();
