@@ -22,6 +22,15 @@ constexpr float kPi = 3.14159265f;
 // points on bones 8 and 19.
 constexpr int16_t kBones = 20;
 const char* const kAnimations = "$/Data/Animations/Arms/";
+// A held weapon stands at its owner's eye, turned to look where the eye
+// does (the model's front is -z, its +x the view's right): the meshes and
+// their hot points are moved low, right and ahead of the eye by this much.
+const float kHeldOffset[3] = {0.2f, -0.2f, -0.45f};
+
+std::vector<float> HeldPoint(float x, float y, float z)
+{
+    return {x + kHeldOffset[0], y + kHeldOffset[1], z + kHeldOffset[2]};
+}
 
 // Where each weapon type's file lies under the data root, as its record
 // names it (types 1 to 14; type 0 shares the war club's).
@@ -94,10 +103,16 @@ void SkinnedBox(MeshFileWriter& mesh, std::vector<uint16_t>& list, uint16_t& cou
 }
 
 // A held weapon: a body (bone 0) and a barrel pointing ahead, -z (bone 1),
-// of the two textures; the chain's other bones carry nothing.
-std::vector<uint8_t> HeldMesh(const float body[6], const float barrel[6], const std::string& bodyTexture,
+// of the two textures, moved by the held offset; the chain's other bones
+// carry nothing.
+std::vector<uint8_t> HeldMesh(const float givenBody[6], const float givenBarrel[6], const std::string& bodyTexture,
     const std::string& barrelTexture)
 {
+    float body[6], barrel[6];
+    for (int i = 0; i < 6; ++i) {
+        body[i] = givenBody[i] + kHeldOffset[i % 3];
+        barrel[i] = givenBarrel[i] + kHeldOffset[i % 3];
+    }
     MeshFileWriter mesh;
     mesh.SetType(2);
     MaterialSectionWriter& materials = mesh.Materials();
@@ -227,7 +242,7 @@ ActorTypeDescription Pistol()
             "MPSnipeFire", "MPFire", "UpgradeEnter"},
         {"Fire", "SnipeFire", "MPSnipeFire", "MPFire"}, fire);
     pistol.linkLists = {FireLinks(fire, SampleArms::kBullet, "PistolBullet", "BulletHole", 0.03f)};
-    pistol.hotPoints = {TypeHotPoint{"BulletHole", 1, {0.0f, 0.03f, -0.3f}}};
+    pistol.hotPoints = {TypeHotPoint{"BulletHole", 1, HeldPoint(0.0f, 0.03f, -0.3f)}};
     pistol.variables.push_back(N::Float("SnipeFOV", 30.0f));
     pistol.variables.push_back(N::Text("DryClick", "S=1"));
     return pistol;
@@ -244,7 +259,7 @@ ActorTypeDescription ShotgunType()
 {
     ActorTypeDescription shotgun = Held(6, "Shotgun", "Shotgun", "Long",
         {"Enter", "Exit", "Idle", "Fire", "Fire2", "Fire3", "Fire4", "Reload", "Switch", "DefaultIdle", "UpgEnter"});
-    shotgun.hotPoints = {TypeHotPoint{"BulletHole", 1, {0.0f, 0.035f, -0.6f}}};
+    shotgun.hotPoints = {TypeHotPoint{"BulletHole", 1, HeldPoint(0.0f, 0.035f, -0.6f)}};
     return shotgun;
 }
 
@@ -260,6 +275,8 @@ ActorTypeDescription Launcher()
         const std::string file = mode.name == "rocketfire" ? fire : std::string(kAnimations) + "Step.anm";
         mode.animations = {TypeAnimation{file, "", 1.0f, 1, 1.0f}};
     }
+    for (TypeHotPoint& point : launcher.hotPoints)
+        point.position = HeldPoint(point.position[0], point.position[1], point.position[2]);
     launcher.linkLists = {FireLinks(fire, SampleArms::kRocket, "Rocket", "ParticleSpawnPoint", 0.05f)};
     // The sample's placement in the view, then the writer's own keys (the
     // crosshair and the two sounds, after the record's).
@@ -477,7 +494,7 @@ std::vector<ActorTypeDescription> SampleArmsTypes()
     target.meshBounds = {0.0f, 1.05f, 0.0f, 0.6f, 1.05f, 0.1f, 0.0f, 0.0f, 0.0f};
     // One sphere over the board, at the height of the player's eye: the
     // shots and the player's rays meet it.
-    target.collisionParts = {{N::Vector("Pos", {0.0f, 1.5f, 0.0f}), N::Vector("Size", {0.6f, 0.6f, 0.6f}),
+    target.collisionParts = {{N::Vector("Pos", {0.0f, 1.55f, 0.0f}), N::Vector("Size", {1.2f, 1.2f, 1.2f}),
         N::Text("Type", "S")}};
     target.hasVariables = true;
     target.variables = {N::Int("Type", 1), N::Int("Collides", 2), N::Float("Health", SampleArms::kTargetHealth),
