@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/AnimationFileWriter.h"
+#include "tools/KeyValueTableWriter.h"
 #include "tools/MeshFileWriter.h"
 #include "tools/MissileWeaponTypes.h"
 #include "tools/PadScriptWriter.h"
@@ -23,13 +24,15 @@ constexpr float kPi = 3.14159265f;
 constexpr int16_t kBones = 20;
 const char* const kAnimations = "$/Data/Animations/Arms/";
 // A held weapon stands at its owner's eye, turned to look where the eye
-// does (the model's front is -z, its +x the view's right): the meshes and
-// their hot points are moved low, right and ahead of the eye by this much.
+// does (the model's front is -z, its +x the view's right): the meshes are
+// moved low, right and ahead of the eye by this much.
 const float kHeldOffset[3] = {0.2f, -0.2f, -0.45f};
 
-std::vector<float> HeldPoint(float x, float y, float z)
+// A muzzle: as far ahead as the barrel's end, but on the line of sight just
+// below the eye, so that the shots go where the view looks.
+std::vector<float> Muzzle(float ahead)
 {
-    return {x + kHeldOffset[0], y + kHeldOffset[1], z + kHeldOffset[2]};
+    return {0.0f, -0.05f, ahead + kHeldOffset[2]};
 }
 
 // Where each weapon type's file lies under the data root, as its record
@@ -106,12 +109,12 @@ void SkinnedBox(MeshFileWriter& mesh, std::vector<uint16_t>& list, uint16_t& cou
 // of the two textures, moved by the held offset; the chain's other bones
 // carry nothing.
 std::vector<uint8_t> HeldMesh(const float givenBody[6], const float givenBarrel[6], const std::string& bodyTexture,
-    const std::string& barrelTexture)
+    const std::string& barrelTexture, const float offset[3] = kHeldOffset)
 {
     float body[6], barrel[6];
     for (int i = 0; i < 6; ++i) {
-        body[i] = givenBody[i] + kHeldOffset[i % 3];
-        barrel[i] = givenBarrel[i] + kHeldOffset[i % 3];
+        body[i] = givenBody[i] + offset[i % 3];
+        barrel[i] = givenBarrel[i] + offset[i % 3];
     }
     MeshFileWriter mesh;
     mesh.SetType(2);
@@ -242,7 +245,7 @@ ActorTypeDescription Pistol()
             "MPSnipeFire", "MPFire", "UpgradeEnter"},
         {"Fire", "SnipeFire", "MPSnipeFire", "MPFire"}, fire);
     pistol.linkLists = {FireLinks(fire, SampleArms::kBullet, "PistolBullet", "BulletHole", 0.03f)};
-    pistol.hotPoints = {TypeHotPoint{"BulletHole", 1, HeldPoint(0.0f, 0.03f, -0.3f)}};
+    pistol.hotPoints = {TypeHotPoint{"BulletHole", 1, Muzzle(-0.3f)}};
     pistol.variables.push_back(N::Float("SnipeFOV", 30.0f));
     pistol.variables.push_back(N::Text("DryClick", "S=1"));
     return pistol;
@@ -255,11 +258,18 @@ ActorTypeDescription Club()
             "Combo1Return", "Combo2", "Combo2Return", "Combo3", "Combo3Return", "Charge", "ChargeReturn"});
 }
 
+// The shotgun: each fire state sends three pellets (their velocity spreads them).
 ActorTypeDescription ShotgunType()
 {
+    const std::string fire = std::string(kAnimations) + "ShotgunFire.anm";
     ActorTypeDescription shotgun = Held(6, "Shotgun", "Shotgun", "Long",
-        {"Enter", "Exit", "Idle", "Fire", "Fire2", "Fire3", "Fire4", "Reload", "Switch", "DefaultIdle", "UpgEnter"});
-    shotgun.hotPoints = {TypeHotPoint{"BulletHole", 1, HeldPoint(0.0f, 0.035f, -0.6f)}};
+        {"Enter", "Exit", "Idle", "Fire", "Fire2", "Fire3", "Fire4", "Reload", "Switch", "DefaultIdle", "UpgEnter"},
+        {"Fire", "Fire2", "Fire3", "Fire4"}, fire);
+    TypeLinkList links = FireLinks(fire, SampleArms::kPellet, "Pellet", "BulletHole", 0.03f);
+    for (int pellet = 0; pellet < 2; ++pellet)
+        links.links[0].events.push_back(links.links[0].events[0]);
+    shotgun.linkLists = {links};
+    shotgun.hotPoints = {TypeHotPoint{"BulletHole", 1, Muzzle(-0.6f)}};
     return shotgun;
 }
 
@@ -276,7 +286,7 @@ ActorTypeDescription Launcher()
         mode.animations = {TypeAnimation{file, "", 1.0f, 1, 1.0f}};
     }
     for (TypeHotPoint& point : launcher.hotPoints)
-        point.position = HeldPoint(point.position[0], point.position[1], point.position[2]);
+        point.position = Muzzle(point.position[2]);
     launcher.linkLists = {FireLinks(fire, SampleArms::kRocket, "Rocket", "ParticleSpawnPoint", 0.05f)};
     // The sample's placement in the view, then the writer's own keys (the
     // crosshair and the two sounds, after the record's).
@@ -325,7 +335,7 @@ std::vector<ActorTypeDescription> OtherHeld()
 // The pistol's bullet: fast, straight along the shot (its front, -z), seen
 // as a small bright streak; what it meets is hurt, sparks fly and a flash
 // lights the spot, and the bullet stops there.
-std::string BulletParticle()
+std::string BulletParticle(float damage = SampleArms::kBulletDamage, float spread = 0.0f)
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("spark.dds");
@@ -334,7 +344,7 @@ std::string BulletParticle()
     v[11] = "0.0";
     v[45] = "TRUE";  // kinematic
     v[46] = "0.0", v[47] = "0.0", v[48] = "-60.0";
-    v[49] = "0.0", v[50] = "0.0", v[51] = "0.0";
+    v[49] = v[50] = std::to_string(spread), v[51] = "0.0";
     v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";  // no gravity
     v[138] = "-1";
     v[34] = v[35] = v[36] = "0.05";
@@ -342,7 +352,7 @@ std::string BulletParticle()
     v[122] = "255", v[123] = "240", v[124] = "200", v[125] = "255";
     LinkBlock hit;
     hit.cause = "Collided";
-    hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", SampleArms::kBulletDamage)}},
+    hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", damage)}},
         LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("F", 1)}},
         LinkEntry{"LightFlash", {LinkKey::Int("LightColor", 0x60C0FF), LinkKey::Float("LightIntensity", 1.0f),
                                     LinkKey::Float("Time", 0.2f), LinkKey::Float("Radius", 4.0f)}},
@@ -458,6 +468,24 @@ std::string MeadowArmsScript()
     return script.Str();
 }
 
+std::string MeadowPickupScript()
+{
+    PadScriptWriter script;
+    script.Note("The Meadow's pickup: step left onto the shotgun and back, fire, the next weapon.");
+    script.Frame(1, {"kPadKeyConfirm"});
+    script.After("Meadow");
+    script.Span(0, 29, {});
+    script.Span(30, 30 + SampleArms::kPickupSteps - 1, {"kPadMoveLeft"});
+    script.Span(30 + SampleArms::kPickupSteps, 59 + SampleArms::kPickupSteps, {});
+    script.Span(60 + SampleArms::kPickupSteps, 60 + 2 * SampleArms::kPickupSteps - 1, {"kPadMoveRight"});
+    script.Span(60 + 2 * SampleArms::kPickupSteps, SampleArms::kPickupFireFrom - 1, {});
+    script.Span(SampleArms::kPickupFireFrom, SampleArms::kPickupFireFrom + 5, {"kPadPrimaryFire"});
+    script.Span(SampleArms::kPickupFireFrom + 6, SampleArms::kPickupNextFrame - 1, {});
+    script.Frame(SampleArms::kPickupNextFrame, {"kPadCycleWeaponsForward"});
+    script.Span(SampleArms::kPickupNextFrame + 1, SampleArms::kPickupNextFrame + 60, {});
+    return script.Str();
+}
+
 std::string MeadowRocketScript()
 {
     PadScriptWriter script;
@@ -472,6 +500,20 @@ std::string MeadowRocketScript()
     script.Span(SampleArms::kRocketFireFrom, SampleArms::kRocketFireFrom + 59, {"kPadPrimaryFire"});
     script.Span(SampleArms::kRocketFireFrom + 60, SampleArms::kRocketFireFrom + 120, {});
     return script.Str();
+}
+
+// The pickups' texts, one a pickup type (entry = type + 1), taken and
+// refused; the shotgun's (type 32) in words, the others numbered.
+std::string PickupTexts(bool refused)
+{
+    KeyValueTableWriter table;
+    for (int32_t entry = 1; entry <= SampleArms::kPickupTextCount; ++entry) {
+        if (entry == SampleArms::kPickupType + 1)
+            table.Pair(entry, refused ? SampleArms::kShotgunRefused : SampleArms::kShotgunTaken);
+        else
+            table.Pair(entry, std::string(refused ? "Cannot take pickup " : "Pickup ") + std::to_string(entry - 1));
+    }
+    return table.Str();
 }
 
 std::vector<uint8_t> Bytes(const std::string& text)
@@ -494,12 +536,23 @@ std::vector<ActorTypeDescription> SampleArmsTypes()
     target.meshBounds = {0.0f, 1.05f, 0.0f, 0.6f, 1.05f, 0.1f, 0.0f, 0.0f, 0.0f};
     // One sphere over the board, at the height of the player's eye: the
     // shots and the player's rays meet it.
-    target.collisionParts = {{N::Vector("Pos", {0.0f, 1.55f, 0.0f}), N::Vector("Size", {1.2f, 1.2f, 1.2f}),
+    target.collisionParts = {{N::Vector("Pos", {0.0f, 1.5f, 0.0f}), N::Vector("Size", {0.6f, 0.6f, 0.6f}),
         N::Text("Type", "S")}};
     target.hasVariables = true;
     target.variables = {N::Int("Type", 1), N::Int("Collides", 2), N::Float("Health", SampleArms::kTargetHealth),
         N::Float("MaxHealth", SampleArms::kTargetHealth)};
-    return {loadout, target};
+    ActorTypeDescription pickup;
+    pickup.name = SampleArms::kPickupFile;
+    pickup.code = "KavanPickup";
+    pickup.mesh = "$/Data/Meshes/Arms/ShotgunPickup.geo";
+    pickup.meshBounds = {0.0f, 0.25f, 0.0f, 0.15f, 0.15f, 0.4f, 0.0f, 0.0f, 0.0f};
+    // The player walking over it touches this sphere.
+    pickup.collisionParts = {{N::Vector("Pos", {0.0f, 0.4f, 0.0f}), N::Vector("Size", {1.0f, 1.0f, 1.0f}),
+        N::Text("Type", "S")}};
+    pickup.hasVariables = true;
+    pickup.variables = {N::Int("PickupType", SampleArms::kPickupType), N::Int("AmmoAmount", SampleArms::kPickupRounds),
+        N::Int("Dances", 1)};
+    return {loadout, target, pickup};
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
@@ -514,12 +567,24 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
         files.emplace_back("Data/Meshes/Arms/" + std::string(look.mesh) + ".geo",
             HeldMesh(look.body, look.barrel, look.bodyTexture, look.barrelTexture));
     files.emplace_back("Data/Meshes/Arms/Target.geo", TargetMesh());
+    // The shotgun lying on the ground, a little above it.
+    const HeldLook& shotgun = kLooks[2];
+    const float lying[3] = {0.0f, 0.2f, 0.0f};
+    files.emplace_back("Data/Meshes/Arms/ShotgunPickup.geo",
+        HeldMesh(shotgun.body, shotgun.barrel, shotgun.bodyTexture, shotgun.barrelTexture, lying));
+    for (const char* language : {"", "French/", "German/", "Spanish/", "Italian/"}) {
+        files.emplace_back(std::string("Data/Text/") + language + "Pickups.txm", Bytes(PickupTexts(false)));
+        files.emplace_back(std::string("Data/Text/") + language + "FailedPickup.txm", Bytes(PickupTexts(true)));
+    }
     files.emplace_back("Data/Animations/Arms/Step.anm", Motion(6, 0.05f));
     files.emplace_back("Data/Animations/Arms/PistolFire.anm", Motion(6, 0.02f));
     files.emplace_back("Data/particle/arms/pistol_bullet.parx", Bytes(BulletParticle()));
+    files.emplace_back("Data/particle/arms/pellet.parx", Bytes(BulletParticle(SampleArms::kPelletDamage, 0.8f)));
+    files.emplace_back("Data/Animations/Arms/ShotgunFire.anm", Motion(9, 0.02f));
     files.emplace_back("Data/particle/arms/sparks.parx", Bytes(SparksParticle()));
     files.emplace_back("Data/PadScripts/MeadowArms.txt", Bytes(MeadowArmsScript()));
     files.emplace_back("Data/PadScripts/MeadowRocket.txt", Bytes(MeadowRocketScript()));
+    files.emplace_back("Data/PadScripts/MeadowPickup.txt", Bytes(MeadowPickupScript()));
     files.emplace_back("Data/Animations/Arms/RocketFire.anm", Motion(30, 0.02f));
     files.emplace_back("Data/particle/arms/rocket.parx", Bytes(RocketParticle()));
     files.emplace_back("Data/particle/arms/explosion.parx", Bytes(ExplosionParticle()));
@@ -553,7 +618,18 @@ void AddMeadowArms(InstanceFileWriter& writer)
     target.properties = {N::Text("Name", SampleArms::kTargetName),
         N::Vector("Pos", {SampleArms::kTargetX, -1.5f, SampleArms::kTargetZ}), N::Int("Id", 71),
         N::Vector("Rot", {0.0f, 180.0f, 0.0f})};
+    // Blown up, it is gone from sight.
+    LinkBlock died;
+    died.cause = "Died";
+    died.events = {LinkEntry{"Turn invisible", {}}};
+    target.links = {died};
     writer.Actor(target);
+
+    InstanceActor pickup;
+    pickup.type = SampleArms::kPickupFile;
+    pickup.properties = {N::Text("Name", SampleArms::kPickupName),
+        N::Vector("Pos", {SampleArms::kPickupX, -1.5f, SampleArms::kPickupZ}), N::Int("Id", 72)};
+    writer.Actor(pickup);
 }
 
 std::vector<LinkEntry> DirectorAndTheArms(float levelChange)

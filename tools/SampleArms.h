@@ -33,18 +33,42 @@ struct SampleArms {
     static constexpr const char* kTargetType = "$/Data/Actors/Arms/Target.atr";
     static constexpr const char* kBullet = "$/Data/particle/arms/pistol_bullet.parx";
     static constexpr const char* kSparks = "$/Data/particle/arms/sparks.parx";
+    static constexpr const char* kPellet = "$/Data/particle/arms/pellet.parx";
     static constexpr const char* kRocket = "$/Data/particle/arms/rocket.parx";
     static constexpr const char* kExplosion = "$/Data/particle/arms/explosion.parx";
     static constexpr const char* kArmsScript = "$/Data/PadScripts/MeadowArms.txt";
     static constexpr const char* kRocketScript = "$/Data/PadScripts/MeadowRocket.txt";
+    static constexpr const char* kPickupFile = "$/Data/Actors/Arms/ShotgunPickup.atr";
+    static constexpr const char* kPickupScript = "$/Data/PadScripts/MeadowPickup.txt";
     static constexpr const char* kTargetName = "target";
+    static constexpr const char* kPickupName = "shotgun_pickup";
+    // The dancing shotgun pickup: type 32 with 12 rounds, 2 units east of
+    // the start (to its left: the player faces north), out of the walks
+    // north; its texts are entries
+    // 33 of "Pickups.txm" and "FailedPickup.txm" (58 entries each).
+    static constexpr int32_t kPickupType = 32;
+    static constexpr int32_t kPickupRounds = 12;
+    static constexpr float kPickupX = -1.0f;
+    static constexpr float kPickupZ = -6.0f;
+    static constexpr int32_t kPickupTextCount = 58;
+    static constexpr const char* kShotgunTaken = "Shotgun";
+    static constexpr const char* kShotgunRefused = "You cannot carry more shells";
+    // MeadowPickup: from frame 30 the player steps left this many frames
+    // (onto the pickup), from frame 60 + steps back right as many, fires
+    // from kPickupFireFrom (a tenth of a second) and takes the next weapon
+    // at kPickupNextFrame.
+    static constexpr int32_t kPickupSteps = 24;
+    static constexpr int32_t kPickupFireFrom = 150;
+    static constexpr int32_t kPickupNextFrame = 210;
     static constexpr const char* kLoadoutName = "loadout";
     // The target stands on the floor 8 units north of the player's start.
     static constexpr float kTargetX = -3.0f;
     static constexpr float kTargetZ = 2.0f;
     static constexpr float kTargetHealth = 60.0f;
     // What a pistol bullet takes off what it hits.
-    static constexpr float kBulletDamage = 10.0f;
+    static constexpr float kBulletDamage = 8.0f;
+    // And a shotgun pellet (three a shot).
+    static constexpr float kPelletDamage = 5.0f;
     static constexpr int32_t kPistolRounds = 24;
     static constexpr int32_t kRockets = 5;
     // A rocket's blast: everything within the radius but its owner.

@@ -1209,6 +1209,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     // The game names the map, scoreboard and cheat tables with backslashes.
     texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$\\Data\\Text\\MultiplayerMap.txm");
     texts.Add("$\\Data\\Text\\MultiScoreboard.txm").Add("$\\Data\\Text\\Cheats.txm");
+    // The pickups' texts (tools/SampleArms.cpp).
+    texts.Add("$\\Data\\Text\\Pickups.txm").Add("$\\Data\\Text\\FailedPickup.txm");
     ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
     struct Language {
         const char* folder;

@@ -1,17 +1,20 @@
 // The Meadow's weapons in the running game: the loadout before the player
-// arms it (the war club in the hand, the pistol and the shotgun listed), the
+// arms it (the war club in the hand, the pistol, the shotgun and the
+// launcher listed; the shotgun pickup read from its text type file), the
 // pad script MeadowArms switches to the pistol and fires it at the target,
-// and the rounds left are carried into the Meadow loaded again.
+// the rounds left are saved before the director leaves the Meadow and
+// carried into the Meadow loaded again, and the launcher's rocket blows up
+// the target.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "App/Input/PadScript.h"
-#include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Engine/Core/Data/HistoryFile.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/Hud/Hud.h"
@@ -21,6 +24,7 @@
 #include "Game/Weapons/Heavy/RocketLauncher.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/WarClubObject.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "GameFixture.h"
 #include "Shared/Particle/Definitions/ParticleDefinition.h"
@@ -106,6 +110,14 @@ TEST_F(SampleWorldArms, TheLoadoutArmsThePlayer)
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(hud->m_ammoIcon, nullptr);
     EXPECT_EQ(hud->m_ammoIcon->visible, 0) << "no ammunition icon for the club";
+    // The shotgun pickup beside the start, read from its text type file.
+    KavanPickup* pickup = AsKavanPickup(meadow->FindActorByName(SampleArms::kPickupName));
+    ASSERT_NE(pickup, nullptr);
+    EXPECT_EQ(pickup->GetPickupType(), SampleArms::kPickupType);
+    EXPECT_EQ(pickup->GetAmmoAmount(), SampleArms::kPickupRounds);
+    EXPECT_EQ(pickup->dances, 1);
+    EXPECT_STREQ(pickup->GetPickupText(), SampleArms::kShotgunTaken) << "the pickups' text table";
+    EXPECT_STREQ(pickup->GetRefusedText(), SampleArms::kShotgunRefused);
 }
 
 TEST_F(SampleWorldArms, ThePadScriptFiresThePistolAtTheTarget)
@@ -183,7 +195,49 @@ TEST_F(SampleWorldArms, ARocketBlowsUpTheTarget)
     EXPECT_EQ(inventory.GetAmmo(kWeaponRocketLauncher, 0), SampleArms::kRockets - 1) << "one rocket in a second";
     EXPECT_GT(blasts, 0) << "the explosion blooms at the target";
     Actor* after = meadow->FindActorByName(SampleArms::kTargetName);
-    EXPECT_TRUE(!after || after->GetHealth() <= 0.0f) << "the blast killed the target";
+    ASSERT_NE(after, nullptr);
+    EXPECT_LE(after->GetHealth(), 0.0f) << "the blast killed the target";
+    EXPECT_FALSE(after->IsVisible()) << "its death link hides it";
+}
+
+TEST_F(SampleWorldArms, TheWeaponsCarryOver)
+{
+    UseScript(SampleArms::kArmsScript);
+    Player* player = ToTheMeadow();
+    ASSERT_NE(player, nullptr);
+    // The director saves the weapons, then leaves the Meadow for the Grotto.
+    int32_t left = -1;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            Level* top = g_game->GetTopLevel();
+            if (IsMeadow(top)) {
+                left = player->GetInventory().GetAmmo(kWeaponSniperPistol, 0);
+                return false;
+            }
+            return top != nullptr;
+        },
+        30.0f));
+    ASSERT_GE(left, 0);
+    ASSERT_LT(left, SampleArms::kPistolRounds) << "the script fired the pistol";
+    HistoryFile* save = PlayerGame::FindHistory("SaveFile.hst");
+    ASSERT_NE(save, nullptr);
+    const int32_t pistol = 6 * kWeaponSniperPistol, shotgun = 6 * kWeaponShotgun;
+    EXPECT_EQ(save->GetValue(pistol - 5), 1) << "enabled";
+    EXPECT_EQ(save->GetValue(pistol - 2), left) << "the rounds left";
+    EXPECT_EQ(save->GetValue(shotgun - 5), 0) << "a disabled weapon raises no flag";
+    EXPECT_EQ(save->GetValue(6 * kWeaponRocketLauncher - 2), SampleArms::kRockets);
+
+    // The Meadow again: its loadout's rounds and the saved ones.
+    g_game->UnloadTopLevel();
+    g_game->RequestLevel(Tools::SampleDataSet::kFirstLevel, 0, 0, nullptr);
+    ASSERT_TRUE(RunUntil([] { return IsMeadow(g_game->GetTopLevel()); }, 10.0f));
+    Frame(2);
+    Player* again = Player::FindFirstInLevel(g_game->GetTopLevel());
+    ASSERT_NE(again, nullptr);
+    WeaponInventory& inventory = again->GetInventory();
+    EXPECT_EQ(inventory.GetAmmo(kWeaponSniperPistol, 0),
+        std::min(SampleArms::kPistolRounds + left, WeaponInventory::GetAmmoLimit(kWeaponSniperPistol, 0)));
+    EXPECT_EQ(inventory.GetEntry(inventory.FindEntry(kWeaponShotgun, 0))->enabled, 0);
 }
 
 } // namespace
