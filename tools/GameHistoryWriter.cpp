@@ -27,6 +27,10 @@ std::vector<GameHistoryFile> GameHistoryWriter::Files()
                       "Controller <0>", "Music <1>", "Language <1>"}});
     GameHistoryFile save{"SaveFile.hst", "SaveFile", {"Level (save <0>", "Health (save <100>"}};
     Numbered(save.items, "Carry", 3, 84, "(save <0>");
+    // The weapons the Meadow's loadout enables stay enabled (items 6t - 5 of
+    // the sniper pistol and the rocket launcher).
+    for (int item : {25, 43})
+        save.items[size_t(item - 1)] = "Carry " + std::to_string(item) + " (save <1>";
     save.items.push_back("Player health (save <100>");
     save.items.push_back("Secrets (save <0>");
     save.items.push_back("Flight missiles (save <3>");

@@ -22,6 +22,7 @@
 #include "tools/PerformanceWriter.h"
 #include "tools/PrecacheListWriter.h"
 #include "tools/SampleArena.h"
+#include "tools/SampleArms.h"
 #include "tools/SampleCreatures.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFrontEnd.h"
@@ -421,6 +422,8 @@ std::vector<LinkBlock> DirectorLinks()
     for (const LinkEntry& hit : DirectorHitsThePost())
         links[0].events.push_back(hit);
     for (const LinkEntry& event : DirectorAndTheCreature())
+        links[0].events.push_back(event);
+    for (const LinkEntry& event : DirectorAndTheArms(20.0f))
         links[0].events.push_back(event);
     return links;
 }
@@ -840,6 +843,7 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
     GameObjectMeadowActors(writer);
     writer.Actor(PostInstance());
+    AddMeadowArms(writer);
     MeadowPlayer(writer);
     AddMeadowCreature(writer);
     AddMeadowSoldiers(writer);
@@ -1186,6 +1190,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         first.Add(w.Member(type.name), ActorTypeText({type}));
     for (const auto& type : MeadowMoveTypes())
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
+    for (const ActorTypeDescription& type : SampleArmsTypes())
+        first.Add(w.Member(type.name), ActorTypeText({type}));
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
     grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
@@ -1224,6 +1230,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         texts.Add(name);
     for (const auto& [path, table] : MultiplayerTexts(texts))
         ok = ok && w.File(path, table);
+    // The pickups' texts (tools/SampleArms.cpp).
+    texts.Add("$\\Data\\Text\\Pickups.txm").Add("$\\Data\\Text\\FailedPickup.txm");
     ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
     struct Language {
         const char* folder;
@@ -1309,6 +1317,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& file : SampleGroveFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : MeadowMoveFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleArmsFiles())
         ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();
