@@ -176,7 +176,7 @@ std::vector<uint8_t> Pickup(int32_t pickupType)
 }
 
 // The multiplayer HUD's pictures, the scoreboard's and the loading
-// picture of the way back to the menu: small flat squares, one colour each.
+// picture of the way back to the menu: small squares, one colour each.
 void HudPictures(FileList& files)
 {
     const char* const names[] = {
@@ -194,10 +194,15 @@ void HudPictures(FileList& files)
         "Multiplayer/OSG_bh_Multitimer"};
     uint32_t shade = 0;
     for (const char* name : names) {
-        const uint32_t colour = 0xC0000000u | (0x40u + shade * 37u % 0xC0u) << 16 | (0x80u + shade * 53u % 0x80u) << 8 |
+        const uint32_t colour = 0xFF000000u | (0x40u + shade * 37u % 0xC0u) << 16 | (0x80u + shade * 53u % 0x80u) << 8 |
                                 (0x60u + shade * 71u % 0xA0u);
-        files.push_back({std::string("Data/Textures/OnScreenGraphics/") + name + ".dds",
-                         MakeDdsArgb(16, 16, std::vector<uint32_t>(16 * 16, colour))});
+        // An outline: the view stays visible through the picture.
+        std::vector<uint32_t> texels(16 * 16, 0u);
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x)
+                if (x < 2 || y < 2 || x >= 14 || y >= 14)
+                    texels[y * 16 + x] = colour;
+        files.push_back({std::string("Data/Textures/OnScreenGraphics/") + name + ".dds", MakeDdsArgb(16, 16, texels)});
         ++shade;
     }
 }
