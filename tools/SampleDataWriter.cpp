@@ -26,6 +26,7 @@
 #include "tools/SampleFrontEnd.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
+#include "tools/SampleMultiplayerTexts.h"
 #include "tools/SamplePlayerDeath.h"
 #include "tools/SampleSky.h"
 #include "tools/SampleTextures.h"
@@ -1203,6 +1204,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     // The game names the map, scoreboard and cheat tables with backslashes.
     texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$\\Data\\Text\\MultiplayerMap.txm");
     texts.Add("$\\Data\\Text\\MultiScoreboard.txm").Add("$\\Data\\Text\\Cheats.txm");
+    for (const auto& [path, table] : MultiplayerTexts(texts))
+        ok = ok && w.File(path, table);
     ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
     struct Language {
         const char* folder;

@@ -4,7 +4,10 @@
 
 #include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Game/Actors/Cameras/FreeFollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Rules/Modes/LastManStandingMode.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
@@ -131,4 +134,83 @@ void CompyPlayer::ToggleShownCamera()
         m_activeCamera.Clear();
     if (m_hud)
         m_hud->SetViewFilter(shown);
+}
+
+void CompyPlayer::RespawnAt(const Vec3& at, const Vec3& rotation, Level* where)
+{
+    DMPlayer::RespawnAt(at, rotation, where);
+    if (!m_freeCamera.Get() && level) {
+        if (FreeFollowCamera* free = new (std::nothrow) FreeFollowCamera()) {
+            if (CameraView* view = GetView())
+                free->view = *view;
+            if (m_camera)
+                level->RemoveCamera(m_camera);
+            Level::AddAndInitialiseActor(level, free, nullptr);
+            level->AddCamera(free);
+            free->SetTarget(this, true);
+            m_freeCamera.Set(free);
+            m_activeCamera.Set(free);
+            if (m_hud)
+                m_hud->SetViewFilter(free);
+        }
+    }
+    if (Weapon* weapon = m_inventory.GetWeaponActor()) {
+        weapon->SetVisible(false);
+        weapon->SetCollidable(false);
+    }
+}
+
+Actor* CompyPlayer::CreateCorpse()
+{
+    if (!level)
+        return nullptr;
+    Actor* made = Level::CreateActorFromTypeFile(level, "DeadCompy", kCorpseFile);
+    DeadPlayer* corpse = AsDeadPlayer(made);
+    if (!corpse) {
+        if (made)
+            made->Destroy();
+        LogPrintf("Multiplayer: '%s' makes no corpse for the compy '%s'.\n", kCorpseFile, GetPlayerName());
+        return nullptr;
+    }
+    if (!(corpse->behaviourFlags & kBehaviourInitialised)) {
+        level->AddActor(corpse, nullptr);
+        corpse->Initialise();
+    }
+    return corpse;
+}
+
+void CompyPlayer::RemoveFromGrid()
+{
+    if (Actor* free = m_freeCamera.Get()) {
+        if (level)
+            level->RemoveCamera(static_cast<Camera*>(free));
+        free->Destroy();
+        m_freeCamera.Clear();
+        m_activeCamera.Clear();
+    }
+    if (Actor* notice = m_notice.Get())
+        notice->Destroy();
+    m_notice.Clear();
+    DMPlayer::RemoveFromGrid();
+}
+
+void CompyPlayer::Destroy()
+{
+    DMPlayer* origin = GetOrigin();
+    if (PlayerViewCamera* view = GetViewCamera()) {
+        if (origin && view->GetPlayer() == this)
+            view->SetPlayer(origin);
+    }
+    if (Actor* notice = m_notice.Get())
+        notice->Destroy();
+    m_notice.Clear();
+    if (m_hud) {
+        m_hud->Destroy();
+        m_hud = nullptr;
+    }
+    if (Weapon* weapon = m_inventory.GetWeaponActor())
+        weapon->Destroy();
+    if (Actor* panel = m_deathPanel.Get())
+        panel->Destroy();
+    GameActor::Destroy();
 }
