@@ -35,6 +35,14 @@ const GameCauseFactoryRow* GameCauseFactory::Table()
     return kRows;
 }
 
+const char* GameCauseFactory::NameOf(int32_t id)
+{
+    for (const GameCauseFactoryRow& row : kRows)
+        if (row.id == id)
+            return row.name;
+    return nullptr;
+}
+
 Cause* GameCauseFactory::Create(const char* name)
 {
     if (!name)

@@ -17,6 +17,8 @@ public:
     static constexpr int32_t kRowCount = 6;
 
     static const GameCauseFactoryRow* Table();
+    // The name of a cause id, for the script log; null for an id not here.
+    static const char* NameOf(int32_t id);
     // A new cause with its id set; null for an unknown name or a failed allocation.
     static Cause* Create(const char* name);
 };

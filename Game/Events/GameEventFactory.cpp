@@ -146,6 +146,14 @@ const GameEventFactoryRow* GameEventFactory::Find(const char* name)
     return nullptr;
 }
 
+const char* GameEventFactory::NameOf(int32_t kindId)
+{
+    for (const GameEventFactoryRow& row : kRows)
+        if (row.kindId == kindId)
+            return row.name;
+    return nullptr;
+}
+
 Event* GameEventFactory::Create(const char* name)
 {
     const GameEventFactoryRow* row = Find(name);

@@ -22,6 +22,8 @@ public:
     static const GameEventFactoryRow* Table();
     // The first row of the name, ignoring case; null when none.
     static const GameEventFactoryRow* Find(const char* name);
+    // The first name of a kind id, for the script log; null for an id not here.
+    static const char* NameOf(int32_t kindId);
     // A new event with its kind id set; null for an unknown name, a kind not
     // built yet or a failed allocation.
     static Event* Create(const char* name);

@@ -47,6 +47,7 @@
 #include "Shared/World/Core/Game/EffectList.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
+#include "Shared/World/Events/Script/ScriptLog.h"
 #include "Shared/World/Simulation/Lighting/FogSettings.h"
 
 namespace {
@@ -87,6 +88,7 @@ KavanGame::KavanGame(Win32DX8_Engine* engine)
     m_rules = new (std::nothrow) DefaultRules;
     EngineHeap::CreateBlockPool(32, 3072);
     g_kavanGame = this;
+    ScriptLog::SetGameKindNames(&GameEventFactory::NameOf, &GameCauseFactory::NameOf);
 }
 
 KavanGame::~KavanGame()

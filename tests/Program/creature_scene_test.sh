@@ -27,9 +27,9 @@ for run in 1 2; do
 done
 # The creature's own link (its alert changes, cause 47), the director's
 # noise (event 91) and blow.
-grep -qE '^Script: frame [0-9]+ event Calc\. \([0-9]+\) cause [^ ]+ \(47\) owner creature ' "$work/events1.txt" ||
+grep -qE '^Script: frame [0-9]+ event Calc\. \([0-9]+\) cause AlertChange \(47\) owner creature ' "$work/events1.txt" ||
   fail "no alert change of the creature" 1
-grep -qE '^Script: frame [0-9]+ event [^ ]+ \(91\) cause timer owner director target player$' "$work/events1.txt" ||
+grep -qE '^Script: frame [0-9]+ event MakeAISound \(91\) cause timer owner director target player$' "$work/events1.txt" ||
   fail "no noise of the director" 1
 grep -qE '^Script: frame [0-9]+ event Damage \([0-9]+\) cause timer owner director target creature$' "$work/events1.txt" ||
   fail "no blow of the director" 1

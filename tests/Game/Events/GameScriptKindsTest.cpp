@@ -145,6 +145,20 @@ TEST(GameScriptKindsTables, TheCauseNamesAndIdsInTheirOrder)
     EXPECT_EQ(GameCauseFactory::Create(nullptr), nullptr);
 }
 
+// The script log names the game's kinds by id: the first name of an id
+// given to two kinds, nothing for an id no kind has.
+TEST(GameScriptKindsTables, NamesByIdForTheScriptLog)
+{
+    for (const NamedId& cause : kCauses)
+        EXPECT_STREQ(GameCauseFactory::NameOf(cause.id), cause.name);
+    EXPECT_EQ(GameCauseFactory::NameOf(22), nullptr);
+    EXPECT_STREQ(GameEventFactory::NameOf(88), "SetAIMarker");
+    EXPECT_STREQ(GameEventFactory::NameOf(91), "MakeAISound");
+    EXPECT_STREQ(GameEventFactory::NameOf(13), "Display message");
+    EXPECT_EQ(GameEventFactory::NameOf(84), nullptr);
+    EXPECT_EQ(GameEventFactory::NameOf(93), nullptr);
+}
+
 TEST_F(GameScriptKinds, CausesAskTheEngineFirstAndEventsTheGameFirst)
 {
     std::unique_ptr<Cause> collided(game->CreateCause("collided"));

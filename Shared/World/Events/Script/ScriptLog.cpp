@@ -28,6 +28,9 @@ int g_on = -1;
 constexpr int32_t kNoCause = -1;
 int32_t g_cause = kNoCause;
 
+ScriptLog::KindName g_gameEventName = nullptr;
+ScriptLog::KindName g_gameCauseName = nullptr;
+
 const char* EventName(uint8_t id)
 {
     int32_t count = 0;
@@ -36,7 +39,8 @@ const char* EventName(uint8_t id)
         if ((rows[i].id & 0xFF) == id)
             return rows[i].name;
     }
-    return "?";
+    const char* name = g_gameEventName ? g_gameEventName(id) : nullptr;
+    return name ? name : "?";
 }
 
 const char* CauseName(int32_t id)
@@ -47,7 +51,8 @@ const char* CauseName(int32_t id)
         if (rows[i].id == id)
             return rows[i].name;
     }
-    return "?";
+    const char* name = g_gameCauseName ? g_gameCauseName(id) : nullptr;
+    return name ? name : "?";
 }
 
 uint32_t Frame(Level* level)
@@ -71,6 +76,12 @@ bool ScriptLog::IsOn()
 void ScriptLog::SetOn(bool on)
 {
     g_on = on ? 1 : 0;
+}
+
+void ScriptLog::SetGameKindNames(KindName eventName, KindName causeName)
+{
+    g_gameEventName = eventName;
+    g_gameCauseName = causeName;
 }
 
 ScriptLog::CauseScope::CauseScope(int32_t causeId) : m_previous(g_cause)

@@ -36,6 +36,11 @@ public:
     static void DumpLevel(Level* level, const char* when);
     static void DumpActor(Actor* actor);
 
+    // The game's own event and cause kinds are not in the engine's tables:
+    // the game names them here (null answers fall back to "?").
+    using KindName = const char* (*)(int32_t id);
+    static void SetGameKindNames(KindName eventName, KindName causeName);
+
     // The actor's name, or "#id" for an unnamed one, or "-" for none.
     static const char* NameOf(Actor* actor, char* buffer, int32_t size);
 };
