@@ -62,8 +62,6 @@ void CompyPlayer::Initialise()
     MultiplayerMode::GetModeText(m_noticeText, LastManStandingMode::kTextTable, kNoticeItem);
     if (level && !m_notice.Get()) {
         if (Widget* notice = new (std::nothrow) Widget(0, m_noticeText.CStr())) {
-            PlayerViewCamera* camera = GetViewCamera();
-            NoticePosition(camera ? camera->GetViewPosition() : 0, &notice->positionX, &notice->positionY);
             notice->anchorX = -0.5f;
             notice->anchorY = -1.0f;
             notice->fontScaleX = notice->fontScaleY = 0.5f;
@@ -72,7 +70,17 @@ void CompyPlayer::Initialise()
             m_notice.Set(notice);
         }
     }
+    PlaceNotice();
     m_blinkTimer = 0.0f;
+}
+
+void CompyPlayer::PlaceNotice()
+{
+    Widget* notice = GetNotice();
+    if (!notice)
+        return;
+    PlayerViewCamera* camera = GetViewCamera();
+    NoticePosition(camera ? camera->GetViewPosition() : 0, &notice->positionX, &notice->positionY);
 }
 
 void CompyPlayer::Update(float dt)

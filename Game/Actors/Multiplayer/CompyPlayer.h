@@ -51,6 +51,9 @@ public:
     // The notice's place on the screen by the view position (fractions).
     static void NoticePosition(int32_t viewPosition, float* x, float* y);
 
+    // The notice placed by its camera's view position (again once it plays
+    // in another player's view).
+    void PlaceNotice();
     // The shown camera switches between the own and the free one.
     void ToggleShownCamera();
 

@@ -237,7 +237,7 @@ void DMPlayer::Update(float dt)
     }
     m_firedThisFrame = 0;
     Player::Update(dt);
-    PlaceListener(m_microphone.Get());
+    PlaceMicrophone();
     if (m_cloakTimer.IsRunning())
         m_powerUpLevels[kCloakLevel] = CloakLevelAt(m_cloakTimer.elapsed, m_cloakTimer.duration);
     // Dead shots and finished trails leave the lists; the others keep their order.
@@ -265,6 +265,23 @@ void DMPlayer::Update(float dt)
     }
     PlaceMessageQueue();
     m_messages.Update(dt);
+}
+
+// As the player places the level's listener: at the eye (the steered
+// device's place while it steers one), turned with the view.
+void DMPlayer::PlaceMicrophone()
+{
+    Actor* microphone = m_microphone.Get();
+    if (!microphone || !m_camera)
+        return;
+    const Vec3 angles = ComputeViewAngles(true, true, true);
+    microphone->SetRotationAndUpdate(angles.x, angles.y, angles.z);
+    Actor* device = m_guidedDevice.Get();
+    if (GetCurrentStateIdOrZero() == kUsingGuidedDevice && device)
+        microphone->SetPosition(device->position);
+    else
+        microphone->SetPosition(position + Vec3 {0.0f, m_eyeHeight - 0.2f, 0.0f});
+    microphone->SetVelocity(GetVelocity());
 }
 
 void DMPlayer::PlaceMessageQueue()
@@ -385,6 +402,7 @@ bool DMPlayer::BecomeCompy(Level* where)
         view->SetPlayer(compy);
     if (Hud* hud = compy->GetHud())
         hud->SetViewFilter(m_camera);
+    compy->PlaceNotice();
     compy->SetMode0(kIdle);
     compy->Respawn(where);
     if (view)

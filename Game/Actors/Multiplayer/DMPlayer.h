@@ -202,6 +202,7 @@ protected:
     // The cloak's shimmer is on this player's body.
     bool IsCloakActive() const;
     void PlaceMessageQueue();
+    void PlaceMicrophone();
 
     struct AlertListener : CountdownListener {
         explicit AlertListener(DMPlayer* player) : owner(player) {}
