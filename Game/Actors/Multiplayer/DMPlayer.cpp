@@ -11,7 +11,9 @@
 #include "Game/Actors/Multiplayer/CompyPlayer.h"
 #include "Game/AI/Devices/TurretObject.h"
 #include "Game/Shell/Hud/MultiplayerHud.h"
+#include "Engine/Core/Data/FontTable.h"
 #include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/Font.h"
 #include "Game/Shell/Rules/Modes/SingleFlagCtfMode.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
@@ -582,6 +584,16 @@ void DMPlayer::OnEnterVolume(Actor* volume)
     if (mode && mode->GetModeBit() == MultiplayerMode::kSingleFlag)
         static_cast<SingleFlagCtfMode*>(mode)->OnFlagReachedBase(this, volume);
     Player::OnEnterVolume(volume);
+}
+
+void DMPlayer::ShowCompyCamLabel()
+{
+    KavanGame* game = KavanGame::Get();
+    FontTable* fonts = game ? game->GetFontTable() : nullptr;
+    const Font* font = fonts ? static_cast<const Font*>(fonts->GetFont(1)) : nullptr;
+    CameraView* view = m_camera ? m_camera->GetView() : nullptr;
+    if (font && view)
+        font->QueueTextInView(view, 40.0f, 40.0f, "CompyCam", 1.0f, 1.0f, 0, 0, 0, 0);
 }
 
 // ---- The alert ----

@@ -179,6 +179,9 @@ public:
     const Countdown& GetAlertCountdown() const { return m_alertTimer; }
     // True while the rules are a multiplayer mode whose match runs.
     static bool IsMatchRunning();
+    // "CompyCam" at (40, 40) of this player's view (the update of the
+    // dead player's state while its compy plays).
+    virtual void ShowCompyCamLabel();
     // The alert flag from the other players' view of this one's eye (every
     // fifth game frame, while the alert countdown is not running).
     void RunAlertTest();
