@@ -175,8 +175,11 @@ Actor* CompyPlayer::CreateCorpse()
     Actor* made = Level::CreateActorFromTypeFile(level, "DeadCompy", kCorpseFile);
     DeadPlayer* corpse = AsDeadPlayer(made);
     if (!corpse) {
-        if (made)
+        // Handed to the level, which deletes it with its queue.
+        if (made) {
+            level->AddActor(made, nullptr);
             made->Destroy();
+        }
         LogPrintf("Multiplayer: '%s' makes no corpse for the compy '%s'.\n", kCorpseFile, GetPlayerName());
         return nullptr;
     }

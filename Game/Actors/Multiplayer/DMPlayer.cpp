@@ -379,8 +379,11 @@ bool DMPlayer::BecomeCompy(Level* where)
     Actor* made = Level::CreateActorFromTypeFile(where, GetPlayerName(), CompyPlayer::kTypeFile);
     CompyPlayer* compy = AsCompyPlayer(made);
     if (!compy) {
-        if (made)
+        // Handed to the level, which deletes it with its queue.
+        if (made) {
+            where->AddActor(made, nullptr);
             made->Destroy();
+        }
         LogPrintf("Multiplayer: '%s' makes no CompyPlayer; '%s' stays dead.\n", CompyPlayer::kTypeFile,
                   GetPlayerName());
         return false;
