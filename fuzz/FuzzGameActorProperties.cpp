@@ -42,6 +42,7 @@
 #include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/AI/Human/HumanAI.h"
 #include "Game/Actors/Base/GameActor.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/PlayerProperties.h"
 #include "Game/Actors/Player/RidingRaptorAI.h"
 #include "Game/Shell/GameActorFactory.h"
@@ -179,9 +180,28 @@ bool IsDeviceKey(const char* code)
 }
 
 // A creature, test creature, enemy weapon or device type as its own class.
+// The multiplayer players read their keys as their class; they are not
+// started (a player's start needs the game's views).
+bool ReadAsMultiplayerPlayer(ActorType* type)
+{
+    const char* code = type->GetCodeKey().CStr();
+    if (CompareNoCase(code, "DMPlayer") != 0 && CompareNoCase(code, "CompyPlayer") != 0)
+        return false;
+    Actor* actor = GameActorFactory::Find(code)->create("mp-player", code, "");
+    if (DMPlayer* player = AsDMPlayer(actor)) {
+        type->ApplyDefaults(player);
+        // Whatever the values, the player's texts stay terminated strings.
+        Check(std::strlen(player->GetSnapshot()) < 0x10000000);
+    }
+    delete actor;
+    return true;
+}
+
 void RunOwnClass(ActorType* type)
 {
     const char* code = type->GetCodeKey().CStr();
+    if (ReadAsMultiplayerPlayer(type))
+        return;
     Actor* actor = nullptr;
     if (CompareNoCase(code, "EnemyAI") == 0)
         actor = new EnemyAI("creature", code, "");

@@ -4,7 +4,10 @@
 
 #include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Game/Actors/Cameras/FreeFollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Rules/Modes/LastManStandingMode.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
@@ -59,8 +62,6 @@ void CompyPlayer::Initialise()
     MultiplayerMode::GetModeText(m_noticeText, LastManStandingMode::kTextTable, kNoticeItem);
     if (level && !m_notice.Get()) {
         if (Widget* notice = new (std::nothrow) Widget(0, m_noticeText.CStr())) {
-            PlayerViewCamera* camera = GetViewCamera();
-            NoticePosition(camera ? camera->GetViewPosition() : 0, &notice->positionX, &notice->positionY);
             notice->anchorX = -0.5f;
             notice->anchorY = -1.0f;
             notice->fontScaleX = notice->fontScaleY = 0.5f;
@@ -69,7 +70,17 @@ void CompyPlayer::Initialise()
             m_notice.Set(notice);
         }
     }
+    PlaceNotice();
     m_blinkTimer = 0.0f;
+}
+
+void CompyPlayer::PlaceNotice()
+{
+    Widget* notice = GetNotice();
+    if (!notice)
+        return;
+    PlayerViewCamera* camera = GetViewCamera();
+    NoticePosition(camera ? camera->GetViewPosition() : 0, &notice->positionX, &notice->positionY);
 }
 
 void CompyPlayer::Update(float dt)
@@ -131,4 +142,86 @@ void CompyPlayer::ToggleShownCamera()
         m_activeCamera.Clear();
     if (m_hud)
         m_hud->SetViewFilter(shown);
+}
+
+void CompyPlayer::RespawnAt(const Vec3& at, const Vec3& rotation, Level* where)
+{
+    DMPlayer::RespawnAt(at, rotation, where);
+    if (!m_freeCamera.Get() && level) {
+        if (FreeFollowCamera* free = new (std::nothrow) FreeFollowCamera()) {
+            if (CameraView* view = GetView())
+                free->view = *view;
+            if (m_camera)
+                level->RemoveCamera(m_camera);
+            Level::AddAndInitialiseActor(level, free, nullptr);
+            level->AddCamera(free);
+            free->SetTarget(this, true);
+            m_freeCamera.Set(free);
+            m_activeCamera.Set(free);
+            if (m_hud)
+                m_hud->SetViewFilter(free);
+        }
+    }
+    if (Weapon* weapon = m_inventory.GetWeaponActor()) {
+        weapon->SetVisible(false);
+        weapon->SetCollidable(false);
+    }
+}
+
+Actor* CompyPlayer::CreateCorpse()
+{
+    if (!level)
+        return nullptr;
+    Actor* made = Level::CreateActorFromTypeFile(level, "DeadCompy", kCorpseFile);
+    DeadPlayer* corpse = AsDeadPlayer(made);
+    if (!corpse) {
+        // Handed to the level, which deletes it with its queue.
+        if (made) {
+            level->AddActor(made, nullptr);
+            made->Destroy();
+        }
+        LogPrintf("Multiplayer: '%s' makes no corpse for the compy '%s'.\n", kCorpseFile, GetPlayerName());
+        return nullptr;
+    }
+    if (!(corpse->behaviourFlags & kBehaviourInitialised)) {
+        level->AddActor(corpse, nullptr);
+        corpse->Initialise();
+    }
+    return corpse;
+}
+
+void CompyPlayer::RemoveFromGrid()
+{
+    if (Actor* free = m_freeCamera.Get()) {
+        if (level)
+            level->RemoveCamera(static_cast<Camera*>(free));
+        free->Destroy();
+        m_freeCamera.Clear();
+        m_activeCamera.Clear();
+    }
+    if (Actor* notice = m_notice.Get())
+        notice->Destroy();
+    m_notice.Clear();
+    DMPlayer::RemoveFromGrid();
+}
+
+void CompyPlayer::Destroy()
+{
+    DMPlayer* origin = GetOrigin();
+    if (PlayerViewCamera* view = GetViewCamera()) {
+        if (origin && view->GetPlayer() == this)
+            view->SetPlayer(origin);
+    }
+    if (Actor* notice = m_notice.Get())
+        notice->Destroy();
+    m_notice.Clear();
+    if (m_hud) {
+        m_hud->Destroy();
+        m_hud = nullptr;
+    }
+    if (Weapon* weapon = m_inventory.GetWeaponActor())
+        weapon->Destroy();
+    if (Actor* panel = m_deathPanel.Get())
+        panel->Destroy();
+    GameActor::Destroy();
 }

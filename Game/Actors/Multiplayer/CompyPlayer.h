@@ -32,6 +32,16 @@ public:
     void OnZoomPressed(float holdTime, float value) override;
     void OnSecondaryFirePressed(float holdTime, float value) override;
     int32_t TryStartClimb(ContactRecord* contact) override;
+    // The free camera is made at the first respawn and shown at once; the
+    // held weapon stays hidden and passes through.
+    void RespawnAt(const Vec3& position, const Vec3& rotation, Level* where) override;
+    // A new "DeadCompy" every time, held by nobody; null (with a log line)
+    // when its type is no corpse.
+    Actor* CreateCorpse() override;
+    // The camera back to the player it was made from, then the game
+    // actor's own removal (none of the multiplayer player's steps).
+    void Destroy() override;
+    void RemoveFromGrid() override;
 
     DMPlayer* GetOrigin() const { return AsDMPlayer(m_origin.Get()); }
     void SetOrigin(DMPlayer* player) { m_origin.Set(player); }
@@ -41,6 +51,9 @@ public:
     // The notice's place on the screen by the view position (fractions).
     static void NoticePosition(int32_t viewPosition, float* x, float* y);
 
+    // The notice placed by its camera's view position (again once it plays
+    // in another player's view).
+    void PlaceNotice();
     // The shown camera switches between the own and the free one.
     void ToggleShownCamera();
 

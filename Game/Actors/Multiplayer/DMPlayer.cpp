@@ -8,9 +8,12 @@
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Game/Actors/Cameras/FreeFollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Multiplayer/CompyPlayer.h"
 #include "Game/AI/Devices/TurretObject.h"
 #include "Game/Shell/Hud/MultiplayerHud.h"
+#include "Engine/Core/Data/FontTable.h"
 #include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/Font.h"
 #include "Game/Shell/Rules/Modes/SingleFlagCtfMode.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
@@ -159,7 +162,12 @@ void DMPlayer::Initialise()
     }
     if (!m_isRaptor && !IsCompy())
         CreateWeaponModel(1, "WeaponPoint");
-    // The team mesh is the body states' concern (they own the mesh keys).
+    MultiplayerMode* mode = MultiplayerMode::GetRunning();
+    if (m_team && mode && mode->IsTeamPlay()) {
+        const String& mesh = m_team->GetSide() != 0 ? m_greenTeamMesh : m_yellowTeamMesh;
+        if (!mesh.IsEmpty())
+            LoadMesh(mesh.CStr(), false);
+    }
     const Vec3 zero {0.0f, 0.0f, 0.0f};
     for (int32_t i = 0; i < 2; ++i)
         m_teamMarkers[i].Set(SpawnEffect(kTeamMarkerFiles[i], 0, false, false, false, false, zero, zero, -1, nullptr));
@@ -212,16 +220,14 @@ void DMPlayer::Update(float dt)
     KavanGame* game = KavanGame::Get();
     if (game && game->GetUpdateCounter() % 5 == 0 && !m_alertTimer.IsRunning())
         RunAlertTest();
-    {
-        BodyInputs inputs;
-        inputs.firePressed = m_firePressed != 0;
-        inputs.fireHeld = m_fireHeld != 0;
-        inputs.fired = m_firedThisFrame != 0;
-        inputs.alert = m_alert != 0;
-        const int32_t body = ChooseAnimationState(inputs);
-        if (body != GetCurrentStateIdOrZero())
-            SetMode0(body);
-    }
+    BodyInputs inputs;
+    inputs.firePressed = m_firePressed != 0;
+    inputs.fireHeld = m_fireHeld != 0;
+    inputs.fired = m_firedThisFrame != 0;
+    inputs.alert = m_alert != 0;
+    const int32_t body = ChooseAnimationState(inputs);
+    if (body != GetCurrentStateIdOrZero())
+        SetMode0(body);
     const Vec3 markerAt = position + Vec3 {0.0f, kTeamMarkerHeight, 0.0f};
     for (ParticleRef& marker : m_teamMarkers) {
         if (Particle* particle = marker.Get()) {
@@ -233,7 +239,7 @@ void DMPlayer::Update(float dt)
     }
     m_firedThisFrame = 0;
     Player::Update(dt);
-    PlaceListener(m_microphone.Get());
+    PlaceMicrophone();
     ShowCloakLevel();
     // Dead shots and finished trails leave the lists; the others keep their order.
     m_trackedEffects.erase(std::remove_if(m_trackedEffects.begin(), m_trackedEffects.end(),
@@ -260,6 +266,23 @@ void DMPlayer::Update(float dt)
     }
     PlaceMessageQueue();
     m_messages.Update(dt);
+}
+
+// As the player places the level's listener: at the eye (the steered
+// device's place while it steers one), turned with the view.
+void DMPlayer::PlaceMicrophone()
+{
+    Actor* microphone = m_microphone.Get();
+    if (!microphone || !m_camera)
+        return;
+    const Vec3 angles = ComputeViewAngles(true, true, true);
+    microphone->SetRotationAndUpdate(angles.x, angles.y, angles.z);
+    Actor* device = m_guidedDevice.Get();
+    if (GetCurrentStateIdOrZero() == kUsingGuidedDevice && device)
+        microphone->SetPosition(device->position);
+    else
+        microphone->SetPosition(position + Vec3 {0.0f, m_eyeHeight - 0.2f, 0.0f});
+    microphone->SetVelocity(GetVelocity());
 }
 
 void DMPlayer::PlaceMessageQueue()
@@ -335,6 +358,73 @@ Actor* DMPlayer::SpawnAtShootPoint(const char* effectFile)
     return model;
 }
 
+int32_t DMPlayer::CloakLevelAt(float elapsed, float duration)
+{
+    if (duration <= 0.0f)
+        return 1;
+    return int32_t(std::floor(5.0f - 4.0f * elapsed / duration + 0.5f));
+}
+
+void DMPlayer::SetVisualAndBounds(AsyncResourceHandle* handle)
+{
+    Player::SetVisualAndBounds(handle);
+    InstallBoneCallbacks();
+}
+
+bool DMPlayer::BecomeCompy(Level* where)
+{
+    if (!where || IsCompy())
+        return false;
+    Actor* made = Level::CreateActorFromTypeFile(where, GetPlayerName(), CompyPlayer::kTypeFile);
+    CompyPlayer* compy = AsCompyPlayer(made);
+    if (!compy) {
+        // Handed to the level, which deletes it with its queue.
+        if (made) {
+            where->AddActor(made, nullptr);
+            made->Destroy();
+        }
+        LogPrintf("Multiplayer: '%s' makes no CompyPlayer; '%s' stays dead.\n", CompyPlayer::kTypeFile,
+                  GetPlayerName());
+        return false;
+    }
+    compy->SetPosition(position);
+    where->AddActor(compy, nullptr);
+    compy->Initialise();
+    if (!(compy->behaviourFlags & kBehaviourSetUp))
+        compy->Setup();
+    compy->SetOrigin(this);
+    compy->AssignPad(&m_padIndex);
+    // The compy plays in this player's view: its own camera goes.
+    Camera* ownCamera = compy->m_camera;
+    PlayerViewCamera* view = GetViewCamera();
+    compy->m_camera = m_camera;
+    if (ownCamera && ownCamera != m_camera) {
+        where->RemoveCamera(ownCamera);
+        ownCamera->Destroy();
+    }
+    if (view)
+        view->SetPlayer(compy);
+    if (Hud* hud = compy->GetHud())
+        hud->SetViewFilter(m_camera);
+    compy->PlaceNotice();
+    compy->SetMode0(kIdle);
+    compy->Respawn(where);
+    if (view)
+        view->SetPlayer(compy);
+    compy->SetCollidable(true);
+    compy->SetMaxHealth(CompyPlayer::kMaxHealth);
+    compy->SetHealth(CompyPlayer::kMaxHealth, false, false);
+    compy->SetPlayerName(GetPlayerName());
+    if (m_hud)
+        m_hud->SetHidden(1);
+    m_deadFlag = 0;
+    compy->SetMode0(0);
+    compy->SetMode0(kIdle);
+    m_respawnWait.Stop();
+    SetMode0(kStateCompy);
+    return true;
+}
+
 // ---- Commands ----
 
 void DMPlayer::OnFirePressed(float holdTime, float value)
@@ -346,7 +436,20 @@ void DMPlayer::OnFirePressed(float holdTime, float value)
     m_alertTimer.Start();
     if (!IsMatchRunning())
         return;
-    // Respawning by fire comes with death (its countdown and flags).
+    if (m_deadFlag) {
+        if (!m_respawnByFire || m_respawnWait.elapsed <= kRespawnByFireWait)
+            return;
+        MultiplayerMode* mode = MultiplayerMode::GetRunning();
+        if (mode->GetModeBit() == MultiplayerMode::kLastManStanding && !IsCompy()) {
+            if (BecomeCompy(level)) {
+                SetMode0(kIdleNoControl);
+                Hold(-1.0f);
+            }
+            return;
+        }
+        Respawn(level);
+        return;
+    }
     if (m_isRaptor) {
         const Vec3 zero {0.0f, 0.0f, 0.0f};
         TrackEffect(SpawnEffect(kRaptorBiteEffect, 1, true, false, false, false, zero, zero, -1, nullptr));
@@ -485,6 +588,16 @@ void DMPlayer::OnEnterVolume(Actor* volume)
     Player::OnEnterVolume(volume);
 }
 
+void DMPlayer::ShowCompyCamLabel()
+{
+    KavanGame* game = KavanGame::Get();
+    FontTable* fonts = game ? game->GetFontTable() : nullptr;
+    const Font* font = fonts ? static_cast<const Font*>(fonts->GetFont(1)) : nullptr;
+    CameraView* view = m_camera ? m_camera->GetView() : nullptr;
+    if (font && view)
+        font->QueueTextInView(view, 40.0f, 40.0f, "CompyCam", 1.0f, 1.0f, 0, 0, 0, 0);
+}
+
 // ---- The alert ----
 
 void DMPlayer::RunAlertTest()
@@ -513,6 +626,12 @@ void DMPlayer::RunAlertTest()
 void DMPlayer::Destroy()
 {
     UnregisterViewEffects();
+    if (LiveChameleon())
+        SetCloaked(false);
+    m_powerUpLevels[kCloakLevel] = 0;
+    if (Actor* panel = m_deathPanel.Get())
+        panel->Destroy();
+    m_deathPanel.Clear();
     RemoveWeaponModel();
     m_messages.Clear();
     Player::Destroy();

@@ -16,10 +16,10 @@
 #include "Engine/Core/Math/Quaternion.h"
 #include "Game/Shell/Countdown.h"
 #include "Game/Shell/CountdownListener.h"
-#include "Shared/Particle/Runtime/ParticleRef.h"
-#include "Shared/World/Core/Services/SwooshRef.h"
-#include "Shared/World/Core/Actor/ActorRef.h"
 #include "Game/Shell/Screen/MessageQueue.h"
+#include "Shared/Particle/Runtime/ParticleRef.h"
+#include "Shared/World/Core/Actor/ActorRef.h"
+#include "Shared/World/Core/Services/SwooshRef.h"
 
 class ChameleonEffect;
 class ManagerFilter;
@@ -119,6 +119,7 @@ public:
     static constexpr int32_t kStateDead = 150;
     static constexpr int32_t kStateRespawn = 151;
     static constexpr int32_t kStateEndClimb = 120;
+    static constexpr int32_t kStateCompy = 141;
     // Option bits of the mode this player reads.
     static constexpr uint32_t kTeamMarkers = 0x100;
 
@@ -147,6 +148,15 @@ public:
     void OnWeaponChanged(int32_t oldType, int32_t newType) override;
     void BeginView(PlayerViewCamera* camera) override;
     void EndView(PlayerViewCamera* camera) override;
+    // SetModel: the player's, then the bone callbacks.
+    void SetVisualAndBounds(AsyncResourceHandle* handle) override;
+    // In last man standing a dead player plays on as a compy that takes its
+    // pad and camera; false when no compy could be made (it stays dead).
+    bool BecomeCompy(Level* where);
+    // The match's switch of respawning by fire (on at first).
+    void SetRespawnByFire(bool allowed) { m_respawnByFire = allowed ? 1 : 0; }
+    // 5 at the cloak's start down to 1 at its end, halves rounded up.
+    static int32_t CloakLevelAt(float elapsed, float duration);
 
     // An effect of this player's shots: hidden in its own view while it lives.
     void TrackEffect(Particle* particle);
@@ -169,6 +179,9 @@ public:
     const Countdown& GetAlertCountdown() const { return m_alertTimer; }
     // True while the rules are a multiplayer mode whose match runs.
     static bool IsMatchRunning();
+    // "CompyCam" at (40, 40) of this player's view (the update of the
+    // dead player's state while its compy plays).
+    virtual void ShowCompyCamLabel();
     // The alert flag from the other players' view of this one's eye (every
     // fifth game frame, while the alert countdown is not running).
     void RunAlertTest();
@@ -192,6 +205,7 @@ protected:
     // The cloak's shimmer is on this player's body.
     bool IsCloakActive() const;
     void PlaceMessageQueue();
+    void PlaceMicrophone();
 
     struct AlertListener : CountdownListener {
         explicit AlertListener(DMPlayer* player) : owner(player) {}
@@ -211,6 +225,7 @@ protected:
     int32_t m_firedThisFrame = 0;
     int32_t m_firePressed = 0;
     int32_t m_fireHeld = 0;
+    int32_t m_respawnByFire = 1;
 
     static ChameleonEffect* s_chameleon;
     static ManagerFilter* s_filters[3];

@@ -128,11 +128,8 @@ void DMPlayer::AdvanceLifeTimers(float dt)
 
 void DMPlayer::ShowCloakLevel()
 {
-    if (!m_cloakTimer.IsRunning() || m_cloakTimer.duration <= 0.0f)
-        return;
-    // Halves round up.
-    const float level = 5.0f - 4.0f * m_cloakTimer.elapsed / m_cloakTimer.duration;
-    m_powerUpLevels[kCloakLevel] = int32_t(std::floor(level + 0.5f));
+    if (m_cloakTimer.IsRunning())
+        m_powerUpLevels[kCloakLevel] = CloakLevelAt(m_cloakTimer.elapsed, m_cloakTimer.duration);
 }
 
 int32_t DMPlayer::GetPowerUpLevel(int32_t index) const

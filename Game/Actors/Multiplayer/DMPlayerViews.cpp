@@ -148,6 +148,10 @@ void DMPlayer::RegisterViewEffects()
             s_chameleon->SetState(1);
         }
     }
+    // The cloak adds its bodies to the same effect.
+    if (s_chameleon) {
+        SetCloakEffect(s_chameleon);
+    }
     if (!s_filters[0]) {
         s_filters[0] = new (std::nothrow) ChameleonFilter;
         s_filters[1] = new (std::nothrow) WaterWarpFilter;
@@ -310,5 +314,5 @@ void DMPlayer::ToggleRaptorCamera()
 
 bool DMPlayer::IsCloakActive() const
 {
-    return false;
+    return m_powerUpLevels[kCloakLevel] > 0;
 }

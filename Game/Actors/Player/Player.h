@@ -740,7 +740,6 @@ public:
     enum LookInput { kLookUp, kLookDown, kLookLeft, kLookRight };
 
 private:
-    friend class DMPlayer; // places its own microphone
     // The ground probe of the frame (a player not of type 3).
     void ProbeGround(float dt);
     // The step of the update that faces the front marker along the walk.

@@ -2,6 +2,9 @@
 
 #include "DMPlayerTestSupport.h"
 #include "Game/Actors/Cameras/FreeFollowCamera.h"
+#include "Game/Events/GameEventFactory.h"
+#include "Game/Events/Kinds/Weapons/KavanSpawnParticleEvent.h"
+#include "Game/Weapons/Held/WarClubObject.h"
 #include "Game/Shell/Hud/MultiplayerHud.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/Particle/Runtime/Particle.h"
@@ -73,6 +76,8 @@ TEST(MultiplayerPlayer, TheWeaponModelFollowsTheWeaponTypeWhileTheMatchRuns)
     DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
     ASSERT_NE(ash, nullptr);
     Actor* club = ash->GetWeaponModel();
+    ash->OnWeaponChanged(1, 6);
+    EXPECT_EQ(ash->GetWeaponModel(), club) << "no multiplayer mode: the match does not run";
     arena.Run(0, false);
     ash->OnWeaponChanged(1, 6);
     EXPECT_EQ(ash->GetWeaponModel(), club) << "no switch while the match does not run";
@@ -206,4 +211,43 @@ TEST(MultiplayerPlayer, DistanceSquaredAddsTheThreeAxes)
 {
     EXPECT_FLOAT_EQ(DistanceSquared(Vec3 {1.0f, 2.0f, 3.0f}, Vec3 {4.0f, 6.0f, 3.0f}), 25.0f);
     EXPECT_FLOAT_EQ(DistanceSquared(Vec3 {-1.0f, 0.0f, 2.0f}, Vec3 {-1.0f, 0.0f, -1.0f}), 9.0f);
+}
+
+TEST(MultiplayerPlayer, TheWeaponsSpawnEventSharesItsEffectWithThePlayers)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* birch = arena.Spawn("Birch", Vec3 {6.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(ash && birch);
+    auto* club = new WarClubObject("Weapon", "WarClubObject", nullptr);
+    club->SetOwner(ash);
+    Level::AddAndInitialiseActor(arena.match.level, club, nullptr);
+    std::unique_ptr<Event> event(GameEventFactory::Create("KavanSpawnParticle"));
+    ASSERT_NE(event, nullptr);
+    auto& keys = static_cast<KavanSpawnParticleEvent*>(event.get())->GetKindData();
+    keys.effect = "flash.eff";
+    keys.suppressForPlayer = 1;
+    keys.spawnFromHeldWeapon = 1;
+
+    // Outside a multiplayer match nobody tracks anything.
+    event->Execute(nullptr, club, nullptr);
+    EXPECT_EQ(ash->GetTrackedEffectCount(), 0);
+
+    arena.Run();
+    ash->OnWeaponChanged(1, 6);
+    const size_t before = arena.effects.effects.names.size();
+    event->Execute(nullptr, club, nullptr);
+    ASSERT_EQ(arena.effects.effects.names.size(), before + 2) << "the effect and the model's muzzle copy";
+    EXPECT_EQ(arena.effects.effects.names.back(), "flash.eff");
+    EXPECT_EQ(ash->GetTrackedEffectCount(), 2);
+    EXPECT_EQ(birch->GetTrackedEffectCount(), 0);
+
+    keys.suppressForPlayer = 0;
+    keys.spawnFromHeldWeapon = 0;
+    keys.suppressForOthers = 1;
+    event->Execute(nullptr, club, nullptr);
+    EXPECT_EQ(ash->GetTrackedEffectCount(), 2);
+    EXPECT_EQ(birch->GetTrackedEffectCount(), 1);
+    ash->StopAttachedEffects();
+    club->StopAttachedEffects();
 }
