@@ -365,12 +365,6 @@ int32_t DMPlayer::CloakLevelAt(float elapsed, float duration)
     return int32_t(std::floor(5.0f - 4.0f * elapsed / duration + 0.5f));
 }
 
-void DMPlayer::SetVisualAndBounds(AsyncResourceHandle* handle)
-{
-    Player::SetVisualAndBounds(handle);
-    InstallBoneCallbacks();
-}
-
 bool DMPlayer::BecomeCompy(Level* where)
 {
     if (!where || IsCompy())

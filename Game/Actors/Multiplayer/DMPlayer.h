@@ -148,8 +148,6 @@ public:
     void OnWeaponChanged(int32_t oldType, int32_t newType) override;
     void BeginView(PlayerViewCamera* camera) override;
     void EndView(PlayerViewCamera* camera) override;
-    // SetModel: the player's, then the bone callbacks.
-    void SetVisualAndBounds(AsyncResourceHandle* handle) override;
     // In last man standing a dead player plays on as a compy that takes its
     // pad and camera; false when no compy could be made (it stays dead).
     bool BecomeCompy(Level* where);
@@ -389,6 +387,7 @@ public:
 
     // While the cloak runs its level falls from 5 to 1 over its 30 s.
     void ShowCloakLevel();
+    // SetModel: the player's, then the bone callbacks.
     void SetVisualAndBounds(AsyncResourceHandle* handle) override;
     // The countdowns of this block: advanced by the frame, expiry by id.
     void AdvanceLifeTimers(float dt);

@@ -148,10 +148,6 @@ void DMPlayer::RegisterViewEffects()
             s_chameleon->SetState(1);
         }
     }
-    // The cloak adds its bodies to the same effect.
-    if (s_chameleon) {
-        SetCloakEffect(s_chameleon);
-    }
     if (!s_filters[0]) {
         s_filters[0] = new (std::nothrow) ChameleonFilter;
         s_filters[1] = new (std::nothrow) WaterWarpFilter;
