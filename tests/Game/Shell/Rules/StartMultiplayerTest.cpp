@@ -236,7 +236,7 @@ TEST(MultiplayerRules, TheSampleTablesStartADuelOfAshAndBirchInTheArena)
         {ClassicCtfMode::kTextTable, 1, "You have the enemy flag!"},
         {ClassicCtfMode::kTextTable, 18, "The enemy killed your carrier"},
         {LastManStandingMode::kTextTable, 6, "wins the round"},
-        {LastManStandingMode::kTextTable, 5, ""},
+        {LastManStandingMode::kTextTable, 5, "You are out: a compy until the round ends"},
         {PredatorMode::kTextTable, 1, "You are the predator!"},
         {BagTagMode::kTextTable, 1, "You have the bag!"},
     };
