@@ -93,6 +93,8 @@ public:
     // The three view filters all multiplayer players share, taken off their
     // effects and deleted; the chameleon effect stays.
     static void ReleaseSharedEffects();
+    // The chameleon effect, kept from match to match, deleted when the game goes.
+    static void DeleteSharedChameleon();
     // A profile of this player ("PlayerName", its type file, its name and
     // team), made for the next match of the mode.
     virtual PlayerProfile* CreatePlayerProfile();

@@ -193,6 +193,14 @@ void DMPlayer::ReleaseSharedEffects()
     }
 }
 
+void DMPlayer::DeleteSharedChameleon()
+{
+    // The registry may already be gone at the end of the run; it never owned
+    // the effect.
+    delete (GetManagerRegistry() ? LiveChameleon() : s_chameleon);
+    s_chameleon = nullptr;
+}
+
 // ---- Around each view ----
 
 void DMPlayer::SetTrackedHidden(bool hidden)
