@@ -493,8 +493,12 @@ Actor* DMPlayer::CreateCorpse()
     Actor* made = Level::CreateActorFromTypeFile(level, "DeadPlayer", m_corpseActorType.CStr());
     DeadPlayer* corpse = AsDeadPlayer(made);
     if (!corpse) {
-        if (made)
+        // Handed to the level, which deletes it with its queue (a type of the
+        // wrong class may be a player that would stay in the players' list).
+        if (made) {
+            level->AddActor(made, nullptr);
             made->Destroy();
+        }
         LogPrintf("Multiplayer: '%s' makes no corpse from '%s'.\n", GetPlayerName(), m_corpseActorType.CStr());
         return nullptr;
     }
