@@ -917,7 +917,8 @@ void ScriptEvents(const std::filesystem::path& folder)
     const char* const gameKinds[] = {
         "DM:T", "StartCinema", "EndCinema", "LoadingScreen", "FE:TI", "FE:VCC", "FE:StartLoadedGame",
         "FE:SaveWeaponState", "StartSinglePlayer", "ResetSinglePlayerHealth", "QuitSinglePlayer", "XBOX:DASH",
-        "DM:GM", "FlashPlayerView", "WaterFog", "SurpressDeathcam", "FE:InGame", "FE:SMP"};
+        "DM:GM", "FlashPlayerView", "WaterFog", "SurpressDeathcam", "FE:InGame", "FE:SMP",
+        "SetEnemyTurretType", "OpenCloseDoor", "LockUnlockDoor", "AlarmBoxSet", "StackMngr", "Turret", "Teleport"};
     std::vector<Tools::LinkBlock> game(2);
     game[0].cause = "Died";
     for (const char* kind : gameKinds)
@@ -937,6 +938,17 @@ void ScriptEvents(const std::filesystem::path& folder)
         {"EndCinema", {LinkKey::Float("eD", 0.5f)}},
         {"ResetSinglePlayerHealth", {}},
         {"QuitSinglePlayer", {}},
+        // The device kinds with their keys, some out of range.
+        {"SetEnemyTurretType", {LinkKey::Int("Type", 2)}},
+        {"SetEnemyTurretType", {LinkKey::Int("Type", -9)}},
+        {"OpenCloseDoor", {LinkKey::Int("DoorStatus", 1)}},
+        {"OpenCloseDoor", {LinkKey::Int("DoorStatus", 77)}},
+        {"LockUnlockDoor", {LinkKey::Int("LockedStatus", 1)}},
+        {"AlarmBoxSet", {LinkKey::Int("ABStatus", 2)}},
+        {"StackMngr", {LinkKey::Int("Index", -3)}},
+        {"Turret", {LinkKey::Int("ET", 3), LinkKey::Int("TT", 2)}},
+        {"Turret", {LinkKey::Int("ET", 0), LinkKey::Int("TT", 99)}},
+        {"Teleport", {LinkKey::Int("M", 1), LinkKey::Int("D", 3), LinkKey::Float("X", 2.0f), LinkKey::Int("F", 1)}},
     };
     std::string gameText = Tools::LinkBlocksText(game);
     Save(folder, "game-events.txt", Bytes(gameText.begin(), gameText.end()));
