@@ -36,9 +36,14 @@ std::vector<GameHistoryFile> GameHistoryWriter::Files()
     save.items.push_back("Flight missiles (save <3>");
     save.items.push_back("Flight view (save <8>");
     files.push_back(save);
-    files.push_back({"Cheats.hst", "Cheats",
-                     {"All modes <0>", "All weapons <0>", "Blind AI <0>", "Unused <0>", "Big heads <0>", "Unused <0>",
-                      "Gallery <0>"}});
+    // Items 1 to 6 as the player reads them at its level start, 7 the
+    // shooting gallery, 15 to 23 set by the nine cheat codes of the menu.
+    GameHistoryFile cheats{"Cheats.hst", "Cheats",
+                           {"Single ammunition <0>", "Infinite ammunition <0>", "Invulnerable <0>", "Blind AI <0>",
+                            "Unused <0>", "Big heads <0>", "Gallery <0>"}};
+    Numbered(cheats.items, "Unused", 8, 14, "<0>");
+    Numbered(cheats.items, "Code", 1, 9, "<0>");
+    files.push_back(cheats);
     files.push_back({"MemoryUnit.hst", "MemoryUnit",
                      {"Status <0>", "Slot 0 used <0>", "Slot 1 used <0>", "Slot 2 used <0>", "Slot 3 used <0>",
                       "Unused <0>", "Unused <0>", "Unused <0>", "Unused <0>", "Continue slot <0>", "Saves found <0>",

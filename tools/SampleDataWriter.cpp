@@ -160,7 +160,7 @@ std::vector<LinkEntry> DirectorHitsThePost()
 // What it ends with (run long enough, about seven seconds): counters 8, 1
 // and 0; M1 10, M2 25, M3 35, M4 2 (the clock causes of the "tod." and of
 // the level's end of loading), M5 1, M6 3 (the history item "Level"), M7 77
-// (the copy of "Health"); the clock at 06:30; the time warp over, with both
+// (the copy of "Health" into a spare item of the cheats); the clock at 06:30; the time warp over, with both
 // factors 0.5.
 std::vector<LinkBlock> KeeperLinks()
 {
@@ -172,7 +172,7 @@ std::vector<LinkBlock> KeeperLinks()
                {"Hist", {LinkKey::Int("Fnc", 0), LinkKey::Text("HstF", "SaveFile"), LinkKey::Int("Itm", 2),
                          LinkKey::Int("Val", 77)}},
                {"HistCopy", {LinkKey::Text("SF", "SaveFile"), LinkKey::Int("S1", 2), LinkKey::Int("S2", 2),
-                             LinkKey::Text("TF", "Cheats"), LinkKey::Int("T1", 4)}},
+                             LinkKey::Text("TF", "Cheats"), LinkKey::Int("T1", 5)}},
                {"tod.", {LinkKey::Int("A", 1), LinkKey::Int("H", 6), LinkKey::Int("M", 30)}},
                {"KeySeq.", {LinkKey::Int("A", 1), LinkKey::Text("S", "dawn")}},
                {"Language.", {LinkKey::Int("A", 1), LinkKey::Int("L", 1)}},
@@ -208,7 +208,7 @@ std::vector<LinkBlock> KeeperTypeLinks()
         Block("MemU", {LinkKey::Int("C", 32), LinkKey::Int("S", 2)},
               {{"lc_lang", {LinkKey::Int("C", 0), LinkKey::Int("L", 1)}},
                {"Calc.", {LinkKey::Text("F", "M5 = 1, M7 = X"), LinkKey::Int("x", 1), LinkKey::Text("hf", "Cheats"),
-                          LinkKey::Int("hi", 4)}}}),
+                          LinkKey::Int("hi", 5)}}}),
     };
 }
 

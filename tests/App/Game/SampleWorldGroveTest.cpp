@@ -114,9 +114,12 @@ void Play(const GroveGame& game, GroveRun& run)
         run.failure = "no Meadow";
         return;
     }
-    // The Meadow's history script leaves a value in the cheat that blinds
-    // the creatures (its fourth item), which the Grove's player would take.
-    PlayerGame::SetHistoryValue(PlayerGame::FindHistory("Cheats.hst"), 3, 0);
+    // The Meadow's history script copies a value into the cheats file: never
+    // into the item that blinds the creatures, which the Grove's player takes.
+    if (PlayerGame::HistoryValue(PlayerGame::FindHistory("Cheats.hst"), 3) != 0) {
+        run.failure = "the Meadow turned the blind-creature cheat on";
+        return;
+    }
     g_game->UnloadAllLevels();
     g_game->RequestLevel(SampleGrove::kLevel, 0, 0, nullptr);
     if (!FramesUntil(game, [&] { return names("Grove") && script.RunningSection() >= 0; })) {
