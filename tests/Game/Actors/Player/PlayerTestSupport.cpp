@@ -8,6 +8,7 @@
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/TextPopup.h"
+#include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
@@ -77,6 +78,9 @@ PlayerWorld::~PlayerWorld()
     delete m_geometry;
     delete game;
     ResetPadState();
+    // The weapon types a test's files filled are program-wide: the next
+    // world's players would build inventory entries from them.
+    WeaponTypeRecord::ResetAll();
 }
 
 void PlayerWorld::SetHistory(const std::map<std::string, HistoryValues>& files)
