@@ -2,9 +2,8 @@
 // The multiplayer player. Declared here with its class record, the walk over
 // the multiplayer players, and what the multiplayer modes read and call: its
 // team, balance (the rating that scales damage between players), score
-// record, name, icon, message queue and the switches a mode flips. The
-// multiplayer players fill in the behaviour behind the hooks; until then
-// they do nothing.
+// record, name, icon, message queue and the switches a mode flips (pause,
+// round reset, view model, hands, the end-of-match stow).
 #include <cstdint>
 
 #include <memory>
