@@ -77,6 +77,11 @@ const char* HandPointFor(int32_t weaponType)
 } // namespace
 
 ChameleonEffect* DMPlayer::s_chameleon = nullptr;
+
+namespace {
+// A pad number no pad answers: the paused player's.
+constexpr int kNoPad = -1;
+} // namespace
 ManagerFilter* DMPlayer::s_filters[3] = {nullptr, nullptr, nullptr};
 
 DMPlayer::DMPlayer(const char* name, const char* typeKey, const char* meshFile) : Player(name, typeKey, meshFile)
@@ -239,6 +244,9 @@ void DMPlayer::Update(float dt)
     }
     m_firedThisFrame = 0;
     Player::Update(dt);
+    // The player's frame shows its HUD again; a paused one keeps it hidden.
+    if (m_paused && m_hud)
+        m_hud->SetVisible(false);
     PlaceMicrophone();
     ShowCloakLevel();
     // Dead shots and finished trails leave the lists; the others keep their order.
@@ -666,6 +674,41 @@ void DMPlayer::ResetMultiplayerState()
     m_damageFactor = 1.0f;
 }
 
+// ---- What the modes switch ----
+
+void DMPlayer::SetPaused(bool paused)
+{
+    m_paused = paused;
+    // An unplugged pad reads every button released: what was held lets go.
+    m_actionMap.SetPadIndex(paused ? kNoPad : m_padIndex);
+    if (paused)
+        ClearMoveInput();
+    if (m_hud)
+        m_hud->SetVisible(!paused);
+}
+
+void DMPlayer::SetViewModelVisible(bool visible)
+{
+    m_viewModelVisible = visible;
+    m_inventory.SetWeaponVisible(visible ? 1 : 0);
+}
+
+void DMPlayer::ResetRound()
+{
+    Reset();
+    SetHealth(GetMaxHealth(), false, false);
+    SetVelocity(Vec3 {0.0f, 0.0f, 0.0f});
+    m_deadFlag = 0;
+    m_implode = 0;
+    m_respawnWait.Stop();
+    m_respawnWait.elapsed = 0.0f;
+    GiveArsenal();
+    SetMode0(kIdleNoControl);
+    SetVisible(true);
+    SetCollidable(true);
+    SetWeaponModelShown(true);
+}
+
 void DMPlayer::ScaleMaxSpeed(float factor)
 {
     if (m_defaultMaxRunSpeed < 0.0f)
@@ -676,8 +719,10 @@ void DMPlayer::ScaleMaxSpeed(float factor)
 PlayerProfile* DMPlayer::CreatePlayerProfile()
 {
     PlayerProfile* profile = new (std::nothrow) PlayerProfile(GetPadIndex(), m_actorFile.CStr(), GetPlayerName(), m_team);
-    if (profile)
+    if (profile) {
         profile->SetAttribute(PlayerProfile::kNameKey, GetPlayerName());
+        profile->corpseType = m_corpseActorType;
+    }
     return profile;
 }
 

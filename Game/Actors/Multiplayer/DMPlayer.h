@@ -2,9 +2,8 @@
 // The multiplayer player. Declared here with its class record, the walk over
 // the multiplayer players, and what the multiplayer modes read and call: its
 // team, balance (the rating that scales damage between players), score
-// record, name, icon, message queue and the switches a mode flips. The
-// multiplayer players fill in the behaviour behind the hooks; until then
-// they do nothing.
+// record, name, icon, message queue and the switches a mode flips (pause,
+// round reset, view model, hands, the end-of-match stow).
 #include <cstdint>
 
 #include <memory>
@@ -68,20 +67,28 @@ public:
     MessageQueue& GetMessageQueue() { return m_messages; }
 
     // ---- What the modes call (hooks of the multiplayer players) ----
-    // Input, HUD and view objects off (paused) or on.
-    virtual void SetPaused(bool) {}
-    // Back to the start of a round (action state 2).
-    virtual void ResetRound() {}
-    virtual void SetViewModelVisible(bool) {}
-    // The first-person hands of a player held between rounds.
-    virtual void SetHandsVisible(bool) {}
+    // Input, HUD and view objects off (paused) or on: a paused player's pad
+    // reads as unplugged, its HUD hides and its own view shows no weapon.
+    virtual void SetPaused(bool paused);
+    bool IsPaused() const { return m_paused; }
+    // Back to the start of a round where it stands: its reset, alive with
+    // full health, out of sight no more, the match's arsenal, action state 2.
+    virtual void ResetRound();
+    // The held weapon in the player's own view (and the inventory's switch
+    // of showing it).
+    virtual void SetViewModelVisible(bool visible);
+    bool IsViewModelVisible() const { return m_viewModelVisible; }
+    // The first-person hands of a player held between rounds: off, its own
+    // view shows no weapon whatever the view model says.
+    virtual void SetHandsVisible(bool visible) { m_handsVisible = visible; }
+    bool AreHandsVisible() const { return m_handsVisible; }
     // Its reset between rounds and at a match's end: maximum health 100,
     // its default maximum speed, damage factor 1.
     virtual void ResetMultiplayerState();
-    // The end of a match: collision parts of a special state back, the held
-    // weapon's effect object gone, the weapon to its exit state, its sounds
-    // stopped and hidden.
-    virtual void StowForEndOfMatch() {}
+    // The end of a match: the standing collision parts back after water, the
+    // weapon model (what others see of the held weapon) gone, the held weapon
+    // to its exit state with its sounds stopped.
+    virtual void StowForEndOfMatch();
     // "IsRaptor": a raptor's refused pickup shows no message and its HUD no crosshair.
     bool IsRaptor() const { return m_isRaptor; }
     void SetRaptor(bool raptor) { m_isRaptor = raptor; }
@@ -91,7 +98,7 @@ public:
     // Its maximum run speed as its default times the factor (1: the default).
     void ScaleMaxSpeed(float factor);
     // The three view filters all multiplayer players share, taken off their
-    // effects and deleted; the chameleon effect stays.
+    // effects and deleted; the chameleon effect stays and forgets its level.
     static void ReleaseSharedEffects();
     // The chameleon effect, kept from match to match, deleted when the game goes.
     static void DeleteSharedChameleon();
@@ -226,6 +233,9 @@ protected:
     int32_t m_firePressed = 0;
     int32_t m_fireHeld = 0;
     int32_t m_respawnByFire = 1;
+    bool m_paused = false;
+    bool m_viewModelVisible = true;
+    bool m_handsVisible = true;
 
     static ChameleonEffect* s_chameleon;
     static ManagerFilter* s_filters[3];

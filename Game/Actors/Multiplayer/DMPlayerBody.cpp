@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "App/Sound/ActorSoundList.h"
 #include "Game/AI/BoneHooks.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Weapons/Base/Weapon.h"
@@ -210,6 +211,11 @@ void OnThrowGuidedDeviceEnter(Actor* actor)
     Body(actor)->ThrowGuidedDeviceEnter();
 }
 
+void OnCompyUpdate(Actor* actor, float)
+{
+    Body(actor)->ShowCompyCamLabel();
+}
+
 void OnRespawnEnter(Actor* actor)
 {
     Body(actor)->RespawnStateEnter();
@@ -313,7 +319,7 @@ const ModeTableRow DMPlayer::s_bodyTable[] = {
     Row(54, "Death", &OnDeathEnter, &OnDeathUpdate, nullptr, 0x00200000),
     Row(150, "Dead", &OnDeadEnter, &OnDeadUpdate, &OnDeadExit, 0x00200000),
     Row(140, "Explode", nullptr, nullptr, nullptr, 0x00200000),
-    Row(141, "Compy", nullptr, nullptr, nullptr, 0),
+    Row(141, "Compy", nullptr, &OnCompyUpdate, nullptr, 0),
     Row(144, "Disabled", nullptr, nullptr, nullptr, 0x48000000),
     RunRow(145, "Damaged", 0x48000000),
     Row(146, "LeftDamage", &OnLeftDamageEnter, &OnLeftDamageUpdate, nullptr, 0),
@@ -839,6 +845,18 @@ void DMPlayer::GoUnderwater()
     SetStandingSpheres(false);
     if (IsRaptor())
         SetGravity(0.75f);
+}
+
+void DMPlayer::StowForEndOfMatch()
+{
+    if (CurrentStateFlags() & kInWater)
+        SetStandingSpheres(true);
+    RemoveWeaponModel();
+    if (Weapon* held = m_inventory.GetWeaponActor()) {
+        held->GoExit();
+        if (held->sounds)
+            held->sounds->StopAll();
+    }
 }
 
 void DMPlayer::LeaveWater()

@@ -467,6 +467,10 @@ void DMPlayer::Reset()
     }
     if (GetPlayerType() != kFlying)
         SetStandingSpheres(true);
+    // Straight back to the own camera: the fire button's toggle would wait
+    // for a state that takes commands.
+    if (m_isRaptor && m_activeCamera.Get())
+        ToggleRaptorCamera();
     m_movementFlags = 0;
     for (int32_t& value : m_powerUpLevels)
         value = 0;

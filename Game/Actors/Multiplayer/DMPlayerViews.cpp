@@ -154,6 +154,7 @@ void DMPlayer::RegisterViewEffects()
         s_filters[2] = new (std::nothrow) RadialBlurFilter;
     }
     if (s_chameleon) {
+        s_chameleon->SetLevel(level);
         s_chameleon->SetFilter(s_filters[0]);
         s_chameleon->AddObject(m_camera);
     }
@@ -184,6 +185,9 @@ void DMPlayer::UnregisterViewEffects()
 
 void DMPlayer::ReleaseSharedEffects()
 {
+    // The match is over: the chameleon effect stays but its level may go.
+    if (ChameleonEffect* chameleon = LiveChameleon())
+        chameleon->SetLevel(nullptr);
     NamedManager* owners[3] = {LiveChameleon(), FindEffect(kWaterWarpName), FindEffect(kRadialBlurName)};
     for (int32_t i = 0; i < 3; ++i) {
         if (owners[i] && owners[i]->GetFilter() == s_filters[i])
@@ -240,7 +244,7 @@ void DMPlayer::BeginView(PlayerViewCamera*)
         SetVisible(false);
         if (held)
             held->SetVisible(IsLiving(this) && GetCurrentStateIdOrZero() != kMultiplayerCelebrateState && !m_isRaptor
-                             && !IsCompy());
+                             && !IsCompy() && !m_paused && m_viewModelVisible && m_handsVisible);
         if (model)
             model->SetVisible(false);
     }

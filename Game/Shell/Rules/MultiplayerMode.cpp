@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Data/TableHost.h"
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Engine/Core/Data/TextTable.h"
@@ -198,9 +199,13 @@ void MultiplayerMode::FreezePlayer(DMPlayer* player)
     if (PhysicsBody* body = player->GetPhysicsBody())
         body->velocity = Vec3 {0.0f, 0.0f, 0.0f};
     player->SetViewModelVisible(false);
+    // The player's reset gives the walking gravity back; the hold keeps it in place.
     player->Reset();
     player->RemoveDeathHelmet();
     player->RumbleController(0.0f, 0.0f);
+    if (player->sounds)
+        player->sounds->StopAll();
+    player->GetInventory().SetWeaponVisible(0);
     player->GetMessageQueue().Clear();
 }
 

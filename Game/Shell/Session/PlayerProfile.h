@@ -32,7 +32,8 @@ public:
     int32_t pad = 0;
     std::map<std::string, std::string> attributes;
     String actorFile;
-    String spare;
+    // The corpse type of a profile a player made of itself; empty from the front end.
+    String corpseType;
     String name;
     Team* team = nullptr;
 };

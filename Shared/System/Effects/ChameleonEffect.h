@@ -10,6 +10,7 @@
 #include "Shared/System/Effects/EffectRenderTarget.h"
 
 class Actor;
+class Level;
 class TextureImage;
 
 class ChameleonEffect : public NamedManager {
@@ -42,6 +43,10 @@ public:
     // manager), registered for its two uses.
     int32_t GetTextureSlot(int32_t use) const { return use == 0 || use == 1 ? m_slots[use] : -1; }
     int32_t GetEntryCount() const { return int32_t(m_entries.Count()); }
+    // The level whose players it serves (not owned; its users clear it
+    // before the level goes).
+    void SetLevel(Level* level) { m_level = level; }
+    Level* GetLevel() const { return m_level; }
 
 private:
     EffectRenderTarget m_ownTarget;
@@ -49,6 +54,7 @@ private:
     int32_t m_slots[2] = {-1, -1};
     PtrVector<Entry> m_entries;
     int32_t m_nextId = 1;
+    Level* m_level = nullptr;
 };
 
 // Null when allocation fails; not registered.

@@ -29,12 +29,17 @@ FilledRecords::~FilledRecords()
 
 void WriteWeaponFile(PlayerTest::PlayerWorld& world, int32_t type, const std::string& code)
 {
+    WriteWeaponFile(world.dir, type, code);
+}
+
+void WriteWeaponFile(TestSupport::TempDir& dir, int32_t type, const std::string& code)
+{
     std::string path = WeaponTypeRecord::Get(type).actorFile;
     path = path.substr(path.find('\\') + 1);
     std::replace(path.begin(), path.end(), '\\', '/');
     Tools::WeaponTypeDescription weapon = Tools::WeaponTypeWriter::Sample(type, path);
     weapon.code = code;
-    world.dir.Write(path, Tools::WeaponTypeWriter::Text(weapon));
+    dir.Write(path, Tools::WeaponTypeWriter::Text(weapon));
 }
 
 void AddEntry(WeaponInventory& inventory, int32_t type, int32_t ammo, bool enabled)

@@ -27,6 +27,7 @@ public:
 // The type's weapon file (the record's path under the data folder) with
 // the class code, in text.
 void WriteWeaponFile(PlayerTest::PlayerWorld& world, int32_t type, const std::string& code);
+void WriteWeaponFile(TestSupport::TempDir& dir, int32_t type, const std::string& code);
 
 // An entry of the type (mode 0 owned, the ammunition of mode 0, enabled).
 void AddEntry(WeaponInventory& inventory, int32_t type, int32_t ammo, bool enabled = true);

@@ -3,6 +3,8 @@
 // between its own and its free camera and blinks a notice on its view.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "DMPlayerTestSupport.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Multiplayer/CompyPlayer.h"
@@ -11,8 +13,13 @@
 #include "Game/Shell/Screen/Widget.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/ActorTypes/ModeTable.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Engine/Core/Data/FontTable.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/TextQueue.h"
 #include "tools/ActorTypeWriter.h"
+#include "tools/FontFileWriter.h"
 
 using DMPlayerTest::Arena;
 
@@ -101,6 +108,42 @@ TEST(CompyPlayer, TheDeadPlayerBecomesACompyByFireAfterItsWait)
     EXPECT_FALSE(compy->CanTake(stand.ash));
     EXPECT_EQ(compy->TryStartClimb(nullptr), 0);
     EXPECT_FALSE(compy->BecomeCompy(level));
+}
+
+TEST(CompyPlayer, TheCompyStateLabelsThePlayersView)
+{
+    Arena arena;
+    arena.match.dir.Write("Fonts/Label.fnt", Tools::FontFileWriter::Grid(128, 8.0f, 12.0f, "$/Fonts/Label.dds").Build());
+    ASSERT_NE(arena.match.game->GetFontTable()->Load("$/Fonts/Label.fnt"), 0);
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f}, 1);
+    ASSERT_NE(ash, nullptr);
+    arena.Run();
+    // The labels a frame of the state queues (the player's own frame
+    // chooses a body state over it).
+    const ModeTableRow* row = ash->FindMode("Compy");
+    ASSERT_TRUE(row && row->id == DMPlayer::kCompyState && row->update);
+    auto labels = [ash, row] {
+        const int32_t before = TextQueue::GetCount();
+        row->update(ash, 1.0f / 60.0f);
+        int32_t found = 0;
+        for (int32_t i = before; i < TextQueue::GetCount(); ++i) {
+            int32_t length = 0;
+            const char* text = TextQueue::GetEntryText(i, &length);
+            if (std::string(text, size_t(length)) != "CompyCam")
+                continue;
+            ++found;
+            EXPECT_FLOAT_EQ(TextQueue::GetEntry(i).x, 40.0f);
+            EXPECT_FLOAT_EQ(TextQueue::GetEntry(i).y, 40.0f);
+        }
+        return found;
+    };
+    const bool ownQueue = !TextQueue::IsInitialised();
+    if (ownQueue)
+        TextQueue::Init();
+    EXPECT_EQ(labels(), 1);
+    EXPECT_EQ(labels(), 1) << "each frame";
+    if (ownQueue)
+        TextQueue::Shutdown();
 }
 
 TEST(CompyPlayer, ACompyTypeOfAnotherClassLeavesThePlayerDead)

@@ -6,14 +6,37 @@
 #include <cmath>
 
 #include "../../Shell/Rules/MatchTestSupport.h"
+#include "../Player/PlayerTestSupport.h"
+#include "DMPlayerTestSupport.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
+#include "Game/Weapons/Base/Weapon.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/ActorTypes/ModeTable.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Movement/FluidState.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 
 namespace {
 
+using DMPlayerTest::Arena;
 using MatchTest::Match;
 using MatchTest::RecordingPlayer;
+
+// A fluid volume around the origin, tall enough to hold the player's
+// camera wherever the level start left it.
+void AddDeepWater(Level* level)
+{
+    auto* volume = new Actor("water", "Volume", "");
+    volume->category = Actor::kCategoryVolume;
+    volume->SetPosition(Vec3 {0.0f, 0.0f, 0.0f});
+    volume->GetFluidState()->density = 1.0f;
+    Level::AddAndInitialiseActor(level, volume, nullptr);
+    volume->collisionShapes = new CollisionShapeList();
+    volume->collisionShapes->AddBox(Vec3 {20.0f, 400.0f, 20.0f});
+    volume->UpdateBoundingRadius();
+    volume->TurnOn();
+}
 
 struct Body {
     Body()
@@ -95,6 +118,68 @@ TEST(MultiplayerBodyStates, TheChoiceFollowsTheInputsWithoutAWeapon)
     }
 }
 
+TEST(MultiplayerBodyStates, TheHeldWeaponPicksTheBodysAttackAndCarry)
+{
+    enum Input { kNone, kPressed, kHeld, kFired };
+    struct Case {
+        int32_t type;
+        const char* code;
+        int32_t weaponState;  // 0: as made
+        int32_t move;         // a move input at 1, -1 none
+        float lookRight;
+        bool crouched;
+        Input fire;
+        int32_t expected;
+    };
+    const int32_t forward = Player::kMoveForward;
+    const Case cases[] = {
+        {1, "WarClubObject", 0, -1, 0.0f, false, kPressed, 153},
+        {1, "WarClubObject", 9, -1, 0.0f, false, kPressed, 154},
+        {1, "WarClubObject", 15, -1, 0.0f, false, kPressed, 57},
+        {1, "WarClubObject", 16, -1, 0.0f, false, kNone, 153},  // the charge swings on its own
+        {1, "WarClubObject", 0, forward, 0.0f, false, kNone, 65},
+        {1, "WarClubObject", 0, forward, 0.0f, false, kPressed, 80},
+        {1, "WarClubObject", 0, -1, 0.5f, false, kFired, 88},
+        {1, "WarClubObject", 0, -1, 0.0f, true, kPressed, 93},
+        {4, "SpikedMine", 0, -1, 0.0f, false, kNone, 58},
+        {4, "SpikedMine", 0, -1, 0.0f, true, kNone, 110},
+        {4, "SpikedMine", 4, -1, 0.0f, false, kNone, 157},
+        {4, "SpikedMine", 0, forward, 0.0f, false, kNone, 65},
+        {4, "SpikedMine", 10, forward, 0.0f, false, kNone, 158},
+        {13, "DarkMatterCube", 0, -1, 0.0f, false, kNone, 58},
+        {13, "DarkMatterCube", 4, -1, 0.0f, false, kNone, 157},
+        {7, "MiniGun", 0, -1, 0.0f, false, kHeld, 56},
+        {7, "MiniGun", 0, -1, -0.5f, false, kHeld, 78},
+        {6, "Shotgun", 0, forward, 0.0f, false, kPressed, 71},
+        {6, "Shotgun", 0, -1, 0.0f, false, kPressed, 73},
+        {11, "GuidedDevice", 0, -1, 0.0f, false, kPressed, 162},
+    };
+    for (const Case& c : cases) {
+        Arena arena;
+        arena.Run();
+        DMPlayer* player = arena.Spawn("P", Vec3 {0.0f, 0.0f, 0.0f}, 1);
+        ASSERT_NE(player, nullptr);
+        Weapon* weapon = arena.Hold(player, c.type, c.code);
+        ASSERT_NE(weapon, nullptr) << c.code;
+        if (c.weaponState) {
+            weapon->SetMode0(c.weaponState);
+            ASSERT_TRUE(weapon->modeState && weapon->modeState->modeId == c.weaponState) << c.code << " " << c.weaponState;
+        }
+        player->SetMode0(Player::kIdle);
+        if (c.move >= 0)
+            player->m_moveInput[c.move] = 1.0f;
+        player->m_lookInput[Player::kLookRight] = c.lookRight;
+        player->m_movementFlags = c.crouched ? Player::kCrouched : 0;
+        DMPlayer::BodyInputs inputs;
+        inputs.firePressed = c.fire == kPressed;
+        inputs.fireHeld = c.fire == kHeld;
+        inputs.fired = c.fire == kFired;
+        EXPECT_EQ(player->ChooseAnimationState(inputs), c.expected)
+            << c.code << ", weapon state " << c.weaponState << ", move " << c.move << ", look " << c.lookRight
+            << ", crouched " << c.crouched << ", fire " << c.fire;
+    }
+}
+
 TEST(MultiplayerBodyStates, TurningAndHeldStatesAndTheStoppedMatch)
 {
     Body body;
@@ -115,8 +200,7 @@ TEST(MultiplayerBodyStates, TurningAndHeldStatesAndTheStoppedMatch)
 
 TEST(MultiplayerBodyStates, AnimationEndsMoveOn)
 {
-    // The swimming rows (137, 138) enter through the underwater idle, which
-    // leaves for the surface without water over the head: not this world's.
+    // The swimming rows' ends need water over the head (see below).
     const std::pair<int32_t, int32_t> cases[] = {
         {145, 1}, {120, 1}, {121, 127}, {154, 57}, {161, 57},
     };
@@ -126,6 +210,21 @@ TEST(MultiplayerBodyStates, AnimationEndsMoveOn)
         ASSERT_EQ(body.player->GetCurrentStateIdOrZero(), from);
         body.player->OnAnimationEnd();
         EXPECT_EQ(body.player->GetCurrentStateIdOrZero(), to) << from;
+    }
+}
+
+TEST(MultiplayerBodyStates, TheSwimmingRowsEndInTheUnderwaterIdle)
+{
+    // Both rows start as the underwater idle does, which surfaces at once
+    // without water over the head: the world has water here.
+    for (int32_t from : {137, 138}) {
+        PlayerTest::PlayerWorld world;
+        AddDeepWater(world.level);
+        DMPlayer* player = world.AddPlayer<DMPlayer>(Vec3 {0.0f, 0.2f, 0.0f});
+        player->SetMode0(from);
+        ASSERT_EQ(player->GetCurrentStateIdOrZero(), from);
+        player->OnAnimationEnd();
+        EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kUnderwaterIdle) << from;
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "DMPlayerTestSupport.h"
 #include "Game/Actors/Cameras/FreeFollowCamera.h"
 #include "Game/Events/GameEventFactory.h"
@@ -9,10 +11,35 @@
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/World/Core/EngineActors/Microphone.h"
+#include "Game/Shell/Rules/MultiplayerMode.h"
+#include "Game/Shell/Session/PlayerProfile.h"
+#include "Game/Weapons/Base/WeaponInventory.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
 
 using DMPlayerTest::Arena;
 using Tools::PropertyNode;
+
+namespace {
+
+bool HasCamera(Level* level, Actor* camera)
+{
+    for (size_t i = 0; i < level->cameras.Count(); ++i)
+        if (level->cameras[i] == camera)
+            return true;
+    return false;
+}
+
+// Whether the player's own view shows its held weapon.
+bool ShowsItsWeapon(DMPlayer* player)
+{
+    player->BeginView(player->GetViewCamera());
+    const bool shown = player->GetInventory().GetWeaponActor()->IsVisible();
+    player->EndView(player->GetViewCamera());
+    return shown;
+}
+
+} // namespace
 
 TEST(MultiplayerPlayer, TheLevelStartGivesItsHudMicrophoneTeamMarkersAndClubModel)
 {
@@ -68,6 +95,15 @@ TEST(MultiplayerPlayer, RaptorsAndTheirKeysGoWithoutAModel)
     ASSERT_NE(free, nullptr);
     EXPECT_EQ(free->GetTarget(), raptor);
     EXPECT_EQ(raptor->GetActiveCamera(), raptor->GetCamera());
+    // Its reset takes it back from the free camera to its own.
+    arena.Run();
+    raptor->SetMode0(Player::kIdle);
+    raptor->OnSecondaryFirePressed(0.0f, 1.0f);
+    ASSERT_EQ(raptor->GetActiveCamera(), free);
+    raptor->Reset();
+    EXPECT_EQ(raptor->GetActiveCamera(), raptor->GetCamera());
+    EXPECT_TRUE(HasCamera(raptor->GetLevel(), raptor->GetCamera()));
+    EXPECT_FALSE(HasCamera(raptor->GetLevel(), free));
 }
 
 TEST(MultiplayerPlayer, TheWeaponModelFollowsTheWeaponTypeWhileTheMatchRuns)
@@ -250,4 +286,123 @@ TEST(MultiplayerPlayer, TheWeaponsSpawnEventSharesItsEffectWithThePlayers)
     EXPECT_EQ(birch->GetTrackedEffectCount(), 1);
     ash->StopAttachedEffects();
     club->StopAttachedEffects();
+}
+
+TEST(MultiplayerPlayer, PausingUnplugsThePadAndHidesTheHudAndTheOwnWeapon)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f}, 1);
+    ASSERT_NE(ash, nullptr);
+    arena.Run();
+    ASSERT_NE(arena.Hold(ash, 1, "WarClubObject"), nullptr);
+    ASSERT_TRUE(ShowsItsWeapon(ash));
+    const int32_t pad = ash->GetPadIndex();
+
+    ash->m_moveInput[Player::kMoveForward] = 1.0f;
+    ash->SetPaused(true);
+    EXPECT_TRUE(ash->IsPaused());
+    EXPECT_NE(ash->GetActionMap().PadIndex(), pad) << "its pad reads as unplugged";
+    EXPECT_FLOAT_EQ(ash->m_moveInput[Player::kMoveForward], 0.0f);
+    ash->Update(1.0f / 60.0f);
+    EXPECT_FALSE(ash->GetHud()->IsVisible()) << "its frame keeps the HUD hidden";
+    EXPECT_FALSE(ShowsItsWeapon(ash));
+
+    ash->SetPaused(false);
+    EXPECT_EQ(ash->GetActionMap().PadIndex(), pad);
+    EXPECT_TRUE(ash->GetHud()->IsVisible());
+    EXPECT_TRUE(ShowsItsWeapon(ash));
+}
+
+TEST(MultiplayerPlayer, TheOwnViewShowsTheWeaponOnlyWithViewModelAndHands)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f}, 1);
+    ASSERT_NE(ash, nullptr);
+    arena.Run();
+    ASSERT_NE(arena.Hold(ash, 1, "WarClubObject"), nullptr);
+    const struct {
+        bool viewModel, hands, shown;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        ash->SetViewModelVisible(c.viewModel);
+        ash->SetHandsVisible(c.hands);
+        EXPECT_EQ(ash->GetInventory().GetWeaponVisible(), c.viewModel ? 1 : 0);
+        EXPECT_EQ(ShowsItsWeapon(ash), c.shown) << "view model " << c.viewModel << ", hands " << c.hands;
+    }
+}
+
+TEST(MultiplayerPlayer, ARoundResetBringsTheDeadBackWhereTheyLie)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {4.0f, 0.0f, 2.0f}, 1);
+    ASSERT_NE(ash, nullptr);
+    arena.Run();
+    ash->SetPowerUpLevel(DMPlayer::kSpeedLevel, 2);
+    ash->SetMaxHealth(140.0f);
+    ash->TakeDamage(DamageInfo(1000.0f, 0), true);
+    ash->DeathUpdate(0.0f);
+    ASSERT_EQ(ash->GetCurrentStateIdOrZero(), DMPlayer::kDeadState);
+    ASSERT_TRUE(ash->IsDeadFlagSet());
+    const Vec3 lies = ash->position;
+
+    ash->ResetRound();
+    EXPECT_EQ(ash->GetCurrentStateIdOrZero(), Player::kIdleNoControl);
+    EXPECT_FALSE(ash->IsDeadFlagSet());
+    EXPECT_FLOAT_EQ(ash->GetMaxHealth(), 100.0f);
+    EXPECT_FLOAT_EQ(ash->GetHealth(), 100.0f);
+    EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kSpeedLevel), 0);
+    EXPECT_TRUE(ash->IsVisible());
+    EXPECT_NE(ash->stateFlags & Actor::kStateCollides, 0u);
+    EXPECT_FLOAT_EQ(ash->GetRespawnWait(), 0.0f);
+    EXPECT_EQ(ash->GetInventory().GetCurrentType(), 1) << "the arsenal's club in hand";
+    ASSERT_NE(ash->GetWeaponModel(), nullptr);
+    EXPECT_TRUE(ash->GetWeaponModel()->IsVisible());
+    EXPECT_FLOAT_EQ((ash->position - lies).Length(), 0.0f);
+}
+
+TEST(MultiplayerPlayer, TheEndOfTheMatchFreezesThePlayerOutOfSightWithTheWalkingGravity)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 5.0f, 0.0f}, 1);
+    ASSERT_NE(ash, nullptr);
+    arena.Run();
+    Weapon* club = arena.Hold(ash, 1, "WarClubObject");
+    ASSERT_NE(club, nullptr);
+    Actor* model = ash->GetWeaponModel();
+    ASSERT_NE(model, nullptr);
+    ash->GetMessageQueue().Add(ash->GetLevel(), "hello", 3.0f);
+    ash->SetVelocity(Vec3 {1.0f, -4.0f, 0.0f});
+    MultiplayerMode* mode = MultiplayerMode::GetRunning();
+    ASSERT_NE(mode, nullptr);
+    mode->EndOfMatch();
+
+    EXPECT_TRUE(model->deletePending) << "the weapon model goes";
+    EXPECT_EQ(ash->GetWeaponModel(), nullptr);
+    EXPECT_EQ(ash->GetInventory().GetWeaponVisible(), 0);
+    EXPECT_FALSE(ash->IsVisible());
+    EXPECT_EQ(ash->stateFlags & Actor::kStateCollides, 0u);
+    EXPECT_TRUE(ash->IsHeld());
+    EXPECT_FLOAT_EQ(ash->GetGravity(), Player::kWalkingGravity) << "its reset comes after the gravity's 0";
+    EXPECT_FLOAT_EQ(ash->GetVelocity().Length(), 0.0f);
+    EXPECT_EQ(ash->GetMessageQueue().GetCount(), 0);
+    // Held: the gravity moves it nowhere.
+    const Vec3 at = ash->position;
+    for (int i = 0; i < 30; ++i)
+        arena.match.Frame(1.0f / 60.0f);
+    EXPECT_LT((ash->position - at).Length(), 1e-4f);
+}
+
+TEST(MultiplayerPlayer, ItsProfileCarriesItsNameTypeFileAndCorpseType)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f}, 1,
+                                {PropertyNode::Text("DeadPlayerActor", "$/Data/Arena/AshCorpse.atr")});
+    ASSERT_NE(ash, nullptr);
+    ash->SetActorFile("$/Data/Arena/Player0.atr");
+    std::unique_ptr<PlayerProfile> profile(ash->CreatePlayerProfile());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_STREQ(profile->GetAttribute(PlayerProfile::kNameKey), "Ash");
+    EXPECT_STREQ(profile->name.CStr(), "Ash");
+    EXPECT_STREQ(profile->actorFile.CStr(), "$/Data/Arena/Player0.atr");
+    EXPECT_STREQ(profile->corpseType.CStr(), "$/Data/Arena/AshCorpse.atr");
 }

@@ -3,6 +3,7 @@
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
+#include "Game/Weapons/Base/WeaponInventory.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -66,6 +67,19 @@ void Arena::Run(uint32_t options, bool running)
     ClassicDeathmatchMode* mode = match.Install(new ClassicDeathmatchMode);
     mode->options = options;
     mode->timerActive = running ? 1 : 0;
+}
+
+Weapon* Arena::Hold(DMPlayer* player, int32_t type, const char* code)
+{
+    if (!records)
+        records.emplace();
+    WeaponTest::WriteWeaponFile(match.dir, type, code);
+    WeaponInventory& inventory = player->GetInventory();
+    inventory.RemoveWeaponActor();
+    inventory.m_entries.clear();
+    WeaponTest::AddEntry(inventory, type, 10);
+    inventory.m_current = 0;
+    return inventory.CreateWeaponActor(match.level);
 }
 
 int32_t Arena::HotPoint(DMPlayer* player, const char* name)

@@ -3,6 +3,7 @@
 // the hand, holster and finger hot points, weapon models of the club, the
 // mine and the shotgun (the shotgun with a "ShootPoint"), and effects made
 // as real particles.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "../../Shell/Rules/MatchTestSupport.h"
 #include "../../Weapons/WeaponEffects.h"
+#include "../../Weapons/WeaponTestSupport.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 
 namespace DMPlayerTest {
@@ -25,9 +27,13 @@ public:
     void Run(uint32_t options = 0, bool running = true);
     // The hot point's index in the player's type (-1 without).
     static int32_t HotPoint(DMPlayer* player, const char* name);
+    // The player's only weapon: the type, made from a file of the class
+    // code and held (null when none is made).
+    Weapon* Hold(DMPlayer* player, int32_t type, const char* code);
 
     MatchTest::Match match;
     WeaponTest::EffectScope effects;
+    std::optional<WeaponTest::FilledRecords> records;  // from the first held weapon on
     int32_t typeCount = 0;
 };
 

@@ -2,10 +2,12 @@
 
 #include "DMPlayerTestSupport.h"
 #include "Engine/Core/Managers/ManagerFilter.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Rules/Team.h"
 #include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/System/Effects/ChameleonEffect.h"
 
 using DMPlayerTest::Arena;
 
@@ -126,4 +128,30 @@ TEST(MultiplayerViews, TheSharedFiltersDecidePerView)
     DMPlayer::ReleaseSharedEffects();
     EXPECT_EQ(DMPlayer::GetSharedFilter(0), nullptr);
     EXPECT_EQ(DMPlayer::GetSharedFilter(2), nullptr);
+}
+
+TEST(MultiplayerViews, TheChameleonEffectIsMadeOnceAndServesThePlayersLevelUntilTheMatchEnds)
+{
+    const bool ownRegistry = !GetManagerRegistry();
+    if (ownRegistry)
+        CreateManagerRegistry();
+    {
+        Arena arena;
+        DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f}, 1);
+        ASSERT_NE(ash, nullptr);
+        ChameleonEffect* chameleon = DMPlayer::GetChameleonEffect();
+        ASSERT_NE(chameleon, nullptr);
+        EXPECT_EQ(GetManagerRegistry()->FindManager(ChameleonEffect::kClassName, -1), chameleon);
+        EXPECT_TRUE(chameleon->IsOn());
+        EXPECT_EQ(chameleon->GetLevel(), ash->GetLevel());
+        DMPlayer* birch = arena.Spawn("Birch", Vec3 {5.0f, 0.0f, 0.0f}, 2);
+        ASSERT_NE(birch, nullptr);
+        EXPECT_EQ(DMPlayer::GetChameleonEffect(), chameleon) << "one for all players";
+        DMPlayer::ReleaseSharedEffects();
+        EXPECT_EQ(DMPlayer::GetChameleonEffect(), chameleon) << "it stays";
+        EXPECT_EQ(chameleon->GetLevel(), nullptr) << "the level may go";
+    }
+    DMPlayer::DeleteSharedChameleon();
+    if (ownRegistry)
+        DestroyManagerRegistry();
 }
