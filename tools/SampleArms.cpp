@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/AnimationFileWriter.h"
+#include "tools/DdsWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/MeshFileWriter.h"
 #include "tools/MissileWeaponTypes.h"
@@ -521,6 +522,58 @@ std::vector<uint8_t> Bytes(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// The single-player HUD's pictures the arena does not write: the two
+// crosshair frames, the five ammunition icons (bullet, arrow, tech arrow,
+// shells, spider), the red cross and the black stripe. Each a small shape
+// in one colour on a clear ground, so that the view shows through.
+void HudPictures(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
+{
+    using Shape = bool (*)(int32_t x, int32_t y);
+    struct Picture {
+        const char* name;
+        uint32_t colour;
+        Shape shape;
+    };
+    // An arrow along the diagonal, its head at the top right.
+    const Shape arrow = [](int32_t x, int32_t y) { return x + y == 15 || (x >= 10 && y <= 5 && (x == 13 || y == 2)); };
+    const Picture pictures[] = {
+        // A ring with a gap at each side: the aim is its clear centre.
+        {"Weapons/Basic/OSG_dl_maintarget", 0xFFE0F0E0u,
+            [](int32_t x, int32_t y) {
+                const int32_t d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
+                return d >= 25 && d <= 42 && x != 8 && y != 8;
+            }},
+        {"Weapons/Basic/OSG_SB_DOT", 0xFFFF4040u,
+            [](int32_t x, int32_t y) { return x >= 7 && x <= 8 && y >= 7 && y <= 8; }},
+        // A bullet standing upright: a rounded nose over its case.
+        {"MainScreen/osg_dl_bullet", 0xFFE8C040u,
+            [](int32_t x, int32_t y) { return x >= 6 && x <= 9 && y >= ((x == 6 || x == 9) ? 4 : 3) && y <= 13; }},
+        {"MainScreen/osg_dl_arrow", 0xFFA06030u, arrow},
+        {"MainScreen/osg_dl_techarrow", 0xFF40E0F0u, arrow},
+        // Two shells side by side.
+        {"MainScreen/osg_dl_shotgun", 0xFFD03020u,
+            [](int32_t x, int32_t y) { return ((x >= 3 && x <= 6) || (x >= 9 && x <= 12)) && y >= 2 && y <= 13; }},
+        // A round body with four legs a side.
+        {"MainScreen/osg_dl_spider", 0xFF9040C0u,
+            [](int32_t x, int32_t y) {
+                const int32_t d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
+                return d <= 9 || (y % 3 == 0 && y >= 3 && y <= 12 && (x <= 3 || x >= 12));
+            }},
+        {"MainScreen/osg_bh_crossred", 0xFFE02020u,
+            [](int32_t x, int32_t y) { return (x >= 6 && x <= 9) || (y >= 6 && y <= 9); }},
+        {"MainScreen/osg_dl_blackstripe", 0xFF000000u, [](int32_t, int32_t) { return true; }},
+    };
+    for (const Picture& picture : pictures) {
+        std::vector<uint32_t> texels(16 * 16, 0u);
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x)
+                if (picture.shape(x, y))
+                    texels[size_t(y * 16 + x)] = picture.colour;
+        files.emplace_back(std::string("Data/Textures/OnScreenGraphics/") + picture.name + ".dds",
+            MakeDdsArgb(16, 16, texels));
+    }
+}
+
 } // namespace
 
 std::vector<ActorTypeDescription> SampleArmsTypes()
@@ -585,6 +638,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
     files.emplace_back("Data/PadScripts/MeadowArms.txt", Bytes(MeadowArmsScript()));
     files.emplace_back("Data/PadScripts/MeadowRocket.txt", Bytes(MeadowRocketScript()));
     files.emplace_back("Data/PadScripts/MeadowPickup.txt", Bytes(MeadowPickupScript()));
+    HudPictures(files);
     files.emplace_back("Data/Animations/Arms/RocketFire.anm", Motion(30, 0.02f));
     files.emplace_back("Data/particle/arms/rocket.parx", Bytes(RocketParticle()));
     files.emplace_back("Data/particle/arms/explosion.parx", Bytes(ExplosionParticle()));

@@ -533,6 +533,9 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
                         PropertyNode::Float("Health", 100.0f),
                         PropertyNode::Float("MaxHealth", 100.0f),
                         PropertyNode::Int("Collides", 2),
+                        // Touching takeable things (bit 0x200): without a touch
+                        // word the player's moves meet no pickup.
+                        PropertyNode::Int("Touches", 0x200),
                         // A solid body (category 1; the player adds its own bit 8):
                         // the creatures' sight rays and their bites' sweeps meet it.
                         PropertyNode::Int("Type", 1),

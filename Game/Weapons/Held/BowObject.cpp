@@ -93,13 +93,13 @@ bool BowObject::ReadProperty(PropertyReader& reader)
     };
     for (const StringKey& row : kStrings) {
         if (reader.IsKey(row.key)) {
-            reader.ReadString(this->*row.field);
+            reader.GetString(this->*row.field);
             return true;
         }
     }
     for (const FloatKey& row : kFloats) {
         if (reader.IsKey(row.key)) {
-            reader.ReadFloat(&(this->*row.field));
+            reader.GetFloat(&(this->*row.field));
             return true;
         }
     }

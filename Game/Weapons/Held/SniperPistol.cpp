@@ -85,16 +85,16 @@ const ModeTableChain* SniperPistol::GetModeTableChain()
 bool SniperPistol::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("SnipeFOV")) {
-        reader.ReadFloat(&m_scopeFieldOfView);
+        reader.GetFloat(&m_scopeFieldOfView);
         return true;
     }
     if (reader.IsKey("SPOlName")) {
-        reader.ReadString(m_overlayName);
+        reader.GetString(m_overlayName);
         return true;
     }
     for (int32_t i = 0; i < 8; ++i) {
         if (reader.IsKey(kKickKeys[i])) {
-            reader.ReadFloat(&m_kickParameters[i]);
+            reader.GetFloat(&m_kickParameters[i]);
             return true;
         }
     }

@@ -88,24 +88,24 @@ const ModeTableChain* TechBow::GetModeTableChain()
 bool TechBow::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("SnipeFOV")) {
-        reader.ReadFloat(&m_snipeFieldOfView);
+        reader.GetFloat(&m_snipeFieldOfView);
         return true;
     }
     if (reader.IsKey("BaseWobble")) {
-        reader.ReadFloat(&m_baseWobble);
+        reader.GetFloat(&m_baseWobble);
         return true;
     }
     if (reader.IsKey("RandWobble")) {
-        reader.ReadFloat(&m_randWobble);
+        reader.GetFloat(&m_randWobble);
         return true;
     }
     if (reader.IsKey("SPOlName")) {
-        reader.ReadString(m_overlayName);
+        reader.GetString(m_overlayName);
         return true;
     }
     for (int32_t i = 0; i < 3; ++i) {
         if (reader.IsKey(kArrowKeys[i])) {
-            reader.ReadString(m_arrows[i]);
+            reader.GetString(m_arrows[i]);
             return true;
         }
     }

@@ -54,7 +54,7 @@ const ModeTableChain* WarClubObject::GetModeTableChain()
 bool WarClubObject::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("RelaxDelay")) {
-        reader.ReadFloat(&m_relaxDelay);
+        reader.GetFloat(&m_relaxDelay);
         return true;
     }
     return Weapon::ReadProperty(reader);

@@ -23,7 +23,7 @@ void EmpathyBlast::Aim(Actor* from, Actor* at, int32_t hotPoint, float amount)
 bool EmpathyBlast::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("Speed"))
-        return reader.ReadFloat(&speed), true;
+        return reader.GetFloat(&speed), true;
     return Actor::ReadProperty(reader);
 }
 

@@ -6,7 +6,11 @@
 // 705, a sixtieth of a second after its first bite left its claw; and the
 // soldier's scene from the doorway on the soldier's pad script, drawn at
 // frame 740: the door open, the soldier popped up behind its marker, the
-// turret turned to the dummy.
+// turret turned to the dummy; and the HUD of the held weapons: the pistol
+// firing at the target on MeadowArms at frame 100 (crosshair, health, the
+// bullet icon and the count), the shotgun just taken on MeadowPickup at frame
+// 70 (its popup and the shells icon), and the rocket's blast blooming at the
+// target on MeadowRocket at frame 111 (the launcher and its count).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,4 +87,25 @@ TEST(RenderGolden, SoldierScene)
     const std::vector<uint32_t> pixels = Screenshot("MeadowSoldier.txt", 740, "");
     ASSERT_FALSE(pixels.empty());
     EXPECT_GOLDEN("RenderGolden.SoldierScene", 640u, 480u, pixels, RendererName());
+}
+
+TEST(RenderGolden, Hud)
+{
+    const std::vector<uint32_t> pixels = Screenshot("MeadowArms.txt", 100, "");
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_GOLDEN("RenderGolden.Hud", 640u, 480u, pixels, RendererName());
+}
+
+TEST(RenderGolden, HudPickup)
+{
+    const std::vector<uint32_t> pixels = Screenshot("MeadowPickup.txt", 70, "");
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_GOLDEN("RenderGolden.HudPickup", 640u, 480u, pixels, RendererName());
+}
+
+TEST(RenderGolden, RocketExplosion)
+{
+    const std::vector<uint32_t> pixels = Screenshot("MeadowRocket.txt", 111, "");
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_GOLDEN("RenderGolden.RocketExplosion", 640u, 480u, pixels, RendererName());
 }

@@ -3,8 +3,9 @@
 // launcher listed; the shotgun pickup read from its text type file), the
 // pad script MeadowArms switches to the pistol and fires it at the target,
 // the rounds left are saved before the director leaves the Meadow and
-// carried into the Meadow loaded again, and the launcher's rocket blows up
-// the target.
+// carried into the Meadow loaded again, the launcher's rocket blows up the
+// target, and the player stepping onto the dancing shotgun takes it and
+// shoots the target with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Shell/Screen/TextPopup.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
@@ -238,6 +240,43 @@ TEST_F(SampleWorldArms, TheWeaponsCarryOver)
     EXPECT_EQ(inventory.GetAmmo(kWeaponSniperPistol, 0),
         std::min(SampleArms::kPistolRounds + left, WeaponInventory::GetAmmoLimit(kWeaponSniperPistol, 0)));
     EXPECT_EQ(inventory.GetEntry(inventory.FindEntry(kWeaponShotgun, 0))->enabled, 0);
+}
+
+TEST_F(SampleWorldArms, ThePadScriptPicksUpTheShotgun)
+{
+    UseScript(SampleArms::kPickupScript);
+    Player* player = ToTheMeadow();
+    ASSERT_NE(player, nullptr);
+    Actor* target = meadow->FindActorByName(SampleArms::kTargetName);
+    ASSERT_NE(target, nullptr);
+    KavanPickup* pickup = AsKavanPickup(meadow->FindActorByName(SampleArms::kPickupName));
+    ASSERT_NE(pickup, nullptr);
+    EXPECT_EQ(pickup->GetPickupType(), SampleArms::kPickupType) << "read from its text type file";
+    EXPECT_STREQ(pickup->GetPickupText(), SampleArms::kShotgunTaken) << "the pickups' text table";
+    EXPECT_EQ(pickup->dances, 1);
+    WeaponInventory& inventory = player->GetInventory();
+    int32_t popups = 0, iconFrame = -1;
+    bool taken = false, shotgunHeld = false;
+    for (int frame = 0; frame < SampleArms::kPickupNextFrame; ++frame) {
+        Frame();
+        if (!taken && !meadow->FindActorByName(SampleArms::kPickupName)) {
+            taken = true;
+            popups = CountTextPopups(KavanPickup::kPopupKind);
+        }
+        Weapon* held = inventory.GetWeaponActor();
+        shotgunHeld = shotgunHeld || (held && held->GetType() == kWeaponShotgun);
+        Hud* hud = player->GetHud();
+        if (held && held->GetType() == kWeaponShotgun && hud && hud->m_ammoIcon && hud->m_ammoIcon->visible)
+            iconFrame = hud->m_ammoIcon->currentFrame;
+    }
+    EXPECT_TRUE(taken) << "the pickup is gone";
+    EXPECT_EQ(popups, 1) << "its text shown";
+    const WeaponEntry* shotgun = inventory.GetEntry(inventory.FindEntry(kWeaponShotgun, 0));
+    ASSERT_NE(shotgun, nullptr);
+    EXPECT_EQ(shotgun->enabled, 1) << "the pickup gives the shotgun";
+    EXPECT_TRUE(shotgunHeld) << "and switches to it";
+    EXPECT_EQ(iconFrame, 3) << "the shells icon";
+    EXPECT_LT(target->GetHealth(), SampleArms::kTargetHealth) << "the pellets hit the target";
 }
 
 } // namespace

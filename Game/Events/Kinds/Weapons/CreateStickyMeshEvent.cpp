@@ -8,7 +8,7 @@
 int CreateStickyMeshEvent::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("Type")) {
-        reader.ReadInt(&type);
+        reader.GetInt(&type);
         return 1;
     }
     return Event::ReadProperty(reader);

@@ -12,7 +12,7 @@ void DecrementAmmoEvent::Execute(Actor* instigator, Actor*, Actor*)
 int DecrementAmmoEvent::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("Amount")) {
-        reader.ReadInt(&amount);
+        reader.GetInt(&amount);
         return 1;
     }
     return Event::ReadProperty(reader);

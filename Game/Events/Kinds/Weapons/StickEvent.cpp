@@ -21,7 +21,7 @@ constexpr float kPi = 3.14159265f;
 int StickEvent::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("ActorSpawn")) {
-        reader.ReadString(actorSpawn);
+        reader.GetString(actorSpawn);
         return 1;
     }
     return Event::ReadProperty(reader);

@@ -30,7 +30,7 @@ void TechWeaponCollideEvent::ExecuteAtPoint(Particle* context)
 int TechWeaponCollideEvent::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("Level")) {
-        reader.ReadInt(&level);
+        reader.GetInt(&level);
         return 1;
     }
     return Event::ReadProperty(reader);

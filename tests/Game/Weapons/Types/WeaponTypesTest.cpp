@@ -1,10 +1,25 @@
-// The weapon types: names and ammunition limits by type, and the records
-// that the weapons' own files fill once per run.
+// The weapon types: names and ammunition limits by type, the records that
+// the weapons' own files fill once per run, and the keys of the weapon
+// classes and their events.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <type_traits>
+#include <vector>
 
+#include "Game/Events/Kinds/Weapons/CreateStickyMeshEvent.h"
+#include "Game/Events/Kinds/Weapons/DecrementAmmoEvent.h"
+#include "Game/Events/Kinds/Weapons/StickEvent.h"
+#include "Game/Events/Kinds/Weapons/TechWeaponCollideEvent.h"
+#include "Game/Weapons/Held/BowObject.h"
+#include "Game/Weapons/Held/CrossBow.h"
+#include "Game/Weapons/Held/SniperPistol.h"
+#include "Game/Weapons/Held/TechBow.h"
+#include "Game/Weapons/Held/WarClubObject.h"
+#include "Game/Weapons/Missiles/EmpathyBlast.h"
 #include "Game/Weapons/Types/WeaponAmmoLimits.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
@@ -160,6 +175,120 @@ TEST_P(WeaponTypesRead, ALongNameIsCutToFitItsField)
     std::string name(80, 'n');
     EXPECT_EQ(Read(record, {PropertyNode::Text("WeaponNameUpgrade1", name)}), 1);
     EXPECT_EQ(std::string(record.sections[1].weaponName), name.substr(0, 51));
+}
+
+// Every class key of the weapons, their shots and their events, read into a
+// fresh object: a text file has the value on the key's own entry only.
+TEST_P(WeaponTypesRead, TheClassesTakeTheirOwnKeysFromTheEntry)
+{
+    using Keys = std::vector<PropertyNode>;
+    struct Case {
+        const char* what;
+        Keys keys;
+        std::function<std::string(PropertyReader&)> read;
+        std::string expected;
+    };
+    // The values the object holds after all its keys, space-separated.
+    auto text = [](auto&&... values) {
+        std::ostringstream out;
+        ((out << values << ' '), ...);
+        return out.str();
+    };
+    auto readAll = [](auto& object, PropertyReader& reader) {
+        do
+            object.ReadProperty(reader);
+        while (reader.Next());
+    };
+    const Keys bowKeys = {PropertyNode::Float("SnipeFOV", 30.0f), PropertyNode::Float("BaseWobble", 0.5f),
+        PropertyNode::Float("RandWobble", 0.25f), PropertyNode::Text("SPOlName", "Scope"),
+        PropertyNode::Text("NormalArrow", "Plain"), PropertyNode::Text("ExplosiveArrow", "Boom"),
+        PropertyNode::Text("PoisonArrow", "Venom")};
+    auto bow = [&](auto tag) {
+        return [&, tag](PropertyReader& reader) {
+            typename decltype(tag)::type weapon("Weapon", "Bow", nullptr);
+            readAll(weapon, reader);
+            return text(weapon.m_snipeFieldOfView, weapon.m_baseWobble, weapon.m_randWobble,
+                weapon.m_overlayName.CStr(), weapon.m_arrows[0].CStr(), weapon.m_arrows[1].CStr(),
+                weapon.m_arrows[2].CStr());
+        };
+    };
+    const Case cases[] = {
+        {"SniperPistol",
+            {PropertyNode::Float("SnipeFOV", 30.0f), PropertyNode::Text("SPOlName", "Scope"),
+                PropertyNode::Float("SKTP", 1), PropertyNode::Float("SKTY", 2), PropertyNode::Float("RKTP", 3),
+                PropertyNode::Float("RKTY", 4), PropertyNode::Float("SKBP", 5), PropertyNode::Float("SKBY", 6),
+                PropertyNode::Float("RKBP", 7), PropertyNode::Float("RKBY", 8)},
+            [&](PropertyReader& reader) {
+                SniperPistol pistol("Weapon", "SniperPistol", nullptr);
+                readAll(pistol, reader);
+                std::string kicks;
+                for (float k : pistol.m_kickParameters)
+                    kicks += text(k);
+                return text(pistol.m_scopeFieldOfView, pistol.m_overlayName.CStr()) + kicks;
+            },
+            "30 Scope 1 2 3 4 5 6 7 8 "},
+        {"BowObject",
+            {PropertyNode::Text("SparkleParticle", "Glint"), PropertyNode::Text("NormalArrow", "Plain"),
+                PropertyNode::Text("ExplosiveArrow", "Boom"), PropertyNode::Float("SnipeFOV", 30.0f),
+                PropertyNode::Float("HoldMod", 1.5f), PropertyNode::Float("BaseWobble", 0.5f),
+                PropertyNode::Float("RandWobble", 0.25f)},
+            [&](PropertyReader& reader) {
+                BowObject weapon("Weapon", "BowObject", nullptr);
+                readAll(weapon, reader);
+                return text(weapon.m_sparkleParticle.CStr(), weapon.m_normalArrow.CStr(),
+                    weapon.m_explosiveArrow.CStr(), weapon.m_snipeFieldOfView, weapon.m_holdMod,
+                    weapon.m_baseWobble, weapon.m_randWobble);
+            },
+            "Glint Plain Boom 30 1.5 0.5 0.25 "},
+        {"CrossBow", bowKeys, bow(std::type_identity<CrossBow>()), "30 0.5 0.25 Scope Plain Boom Venom "},
+        {"TechBow", bowKeys, bow(std::type_identity<TechBow>()), "30 0.5 0.25 Scope Plain Boom Venom "},
+        {"WarClubObject", {PropertyNode::Float("RelaxDelay", 2.5f)},
+            [&](PropertyReader& reader) {
+                WarClubObject club("Weapon", "WarClubObject", nullptr);
+                readAll(club, reader);
+                return text(club.m_relaxDelay);
+            },
+            "2.5 "},
+        {"EmpathyBlast", {PropertyNode::Float("Speed", 12.0f)},
+            [&](PropertyReader& reader) {
+                EmpathyBlast blast("EmpathyBlast", "EmpathyBlast", nullptr);
+                readAll(blast, reader);
+                return text(blast.speed);
+            },
+            "12 "},
+        {"CreateStickyMesh", {PropertyNode::Int("Type", 7)},
+            [&](PropertyReader& reader) {
+                CreateStickyMeshEvent event;
+                readAll(event, reader);
+                return text(event.type);
+            },
+            "7 "},
+        {"Stick", {PropertyNode::Text("ActorSpawn", "Mine")},
+            [&](PropertyReader& reader) {
+                StickEvent event;
+                readAll(event, reader);
+                return text(event.actorSpawn.CStr());
+            },
+            "Mine "},
+        {"DecrementAmmo", {PropertyNode::Int("Amount", 3)},
+            [&](PropertyReader& reader) {
+                DecrementAmmoEvent event;
+                readAll(event, reader);
+                return text(event.amount);
+            },
+            "3 "},
+        {"TechWeaponCollide", {PropertyNode::Int("Level", 2)},
+            [&](PropertyReader& reader) {
+                TechWeaponCollideEvent event;
+                readAll(event, reader);
+                return text(event.level);
+            },
+            "2 "},
+    };
+    for (const Case& c : cases) {
+        EntryReader entry(GetParam(), c.keys);
+        EXPECT_EQ(c.read(entry.Reader()), c.expected) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, WeaponTypesRead, ::testing::Values(Form::Text, Form::Binary));
