@@ -110,6 +110,18 @@ TEST_F(PlayerLedges, WithNoLedgeAheadTheHangEndsAtOnce)
     EXPECT_EQ(State(), Player::kIdle);
 }
 
+TEST_F(PlayerLedges, APlayerOfASolidCategoryHangsToo)
+{
+    // Its own body spheres lie in the mask of the probe that moves it to
+    // the hang point: the probe passes through them.
+    player->category |= 1;
+    player->SetMode0(Player::kLedgeHang);
+    world.Step(kDt);
+    EXPECT_EQ(State(), Player::kLedgeHang);
+    EXPECT_NEAR(player->position.y, kBlockHeight - 0.3f, 1e-3f);
+    EXPECT_NEAR(player->position.z, -2.0f, 1e-3f);
+}
+
 TEST_F(PlayerLedges, AShimmyRunsToEachEndAndBackToTheHang)
 {
     player->SetMode0(Player::kLedgeHang);
