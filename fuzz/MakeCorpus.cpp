@@ -774,6 +774,11 @@ void LinkBlocks(const std::filesystem::path& folder)
         pile.events.push_back({"StackMngr", {LinkKey::Int("Index", index), LinkKey::Int("eS", 21),
                                              LinkKey::Text("eA", "crate" + std::to_string(index))}});
     single("stack-manager", pile);
+    // A ledge's lip: the player entering it is put in its ledge hang by name.
+    Tools::LinkBlock lip;
+    lip.cause = "Entered by player with";
+    lip.events = {{"Change mode", {LinkKey::Int("SpTa", 2), LinkKey::Text("New", "LedgeHang")}}};
+    single("ledge-lip", lip);
     const std::vector<std::vector<LinkKey>> gameCauseKeys = {
         {LinkKey::Int("OldAlert", 4), LinkKey::Int("NewAlert", 2)},
         {LinkKey::Text("ObjectName", "post")},

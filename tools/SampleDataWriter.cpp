@@ -27,6 +27,7 @@
 #include "tools/SampleEffects.h"
 #include "tools/SampleFrontEnd.h"
 #include "tools/SampleGrove.h"
+#include "tools/SampleLedge.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SampleMultiplayerTexts.h"
@@ -56,7 +57,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
             "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard",
-            "creature", "pool_water", "pool_shallows"};
+            "creature", "pool_water", "pool_shallows", "ledge_block", "ledge_lip"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -547,6 +548,7 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
     marker.hasVariables = true;
     marker.variables = {PropertyNode::Int("MARKER_TYPE", 3)};
     AddPlayerDeath(player);
+    AddPlayerClimbing(player.variables);
     std::vector<std::pair<std::string, ActorTypeDescription>> types = {
         {"Data/Actors/Player/Player.atr", player}, {"Data/Actors/AIObjects/FrontMarker/FrontMarker.atr", marker}};
     for (auto& type : PlayerDeathTypes())

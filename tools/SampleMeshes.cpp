@@ -280,4 +280,19 @@ std::vector<uint8_t> SampleGrottoFloor()
     return mesh.Build();
 }
 
+std::vector<uint8_t> SampleMeadowBlock()
+{
+    MeshFileWriter mesh;
+    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}, {"$/Data/Textures/rock_uv_base.dds", 0}});
+    const float lo[3] = {-4.0f, 0.0f, -1.5f}, hi[3] = {4.0f, 3.0f, 1.5f};
+    for (int i = 0; i < 3; ++i) {
+        mesh.Root().min[i] = lo[i];
+        mesh.Root().max[i] = hi[i];
+    }
+    const float middleHi[3] = {0.0f, hi[1], hi[2]}, middleLo[3] = {0.0f, lo[1], lo[2]};
+    mesh.Root().geoms = {Box(0, lo, middleHi, 0xFF707070u, 0xFFE0E0E0u, 1.5f),
+                         Box(1, middleLo, hi, 0xFF705840u, 0xFFF0D0A0u, 1.5f)};
+    return mesh.Build();
+}
+
 } // namespace Tools

@@ -25,5 +25,8 @@ std::vector<uint8_t> SampleMeadowWall();
 // The Grotto's floor: stone slabs under a translucent pool of water, in a
 // root over two leaves.
 std::vector<uint8_t> SampleGrottoFloor();
+// The Meadow's block (tools/SampleLedge.h) about its foot's middle: 8 along
+// x, 3 along z, 3 high; the west half in stone, the climbable east half in rock.
+std::vector<uint8_t> SampleMeadowBlock();
 
 } // namespace Tools

@@ -2,6 +2,7 @@
 
 #include "tools/PadScriptWriter.h"
 #include "tools/PropertyTextWriter.h"
+#include "tools/SampleLedge.h"
 
 namespace Tools {
 
@@ -12,6 +13,7 @@ using V = StaticGeometryWriter::Vertex;
 // The surface types of the faces below, counted from 1 in the floor's list.
 constexpr uint32_t kBankMaterial = 1;
 constexpr uint32_t kPoolMaterial = 2;
+constexpr uint32_t kClimbableMaterial = 3;
 
 // A quad from the corner along u and then v; it faces along u x v.
 void Quad(StaticGeometryWriter& w, V c, V u, V v, uint32_t material)
@@ -34,7 +36,9 @@ void AddMeadowMoveGeometry(StaticGeometryWriter& collision, float floorHeight)
     materials.BeginBlock("Material", "PoolStone");
     materials.Int("Types", 2);
     materials.EndBlock();
+    AddLedgeMaterial(materials);
     collision.SetMaterials(materials.Str());
+    AddMeadowLedgeGeometry(collision, floorHeight, kClimbableMaterial);
 
     const float f = floorHeight;
     const float water = f + kPoolSurfaceAboveFloor;
@@ -74,7 +78,10 @@ std::vector<std::pair<std::string, ActorTypeDescription>> MeadowMoveTypes()
     // Its fields pull on no category of the sample: a wader walks down the
     // lane under its own weight, and the swimming states move a swimmer.
     water.variables = {PropertyNode::Float("Density", 1.0f), PropertyNode::Int("r_at", 0x100000)};
-    return {{"Data/Actors/PoolWater/PoolWater.atr", water}};
+    std::vector<std::pair<std::string, ActorTypeDescription>> types = {{"Data/Actors/PoolWater/PoolWater.atr", water}};
+    for (auto& type : MeadowLedgeTypes())
+        types.push_back(type);
+    return types;
 }
 
 void AddMeadowMoveActors(InstanceFileWriter& writer, float floorHeight)
@@ -101,6 +108,7 @@ void AddMeadowMoveActors(InstanceFileWriter& writer, float floorHeight)
                              PropertyNode::Int("TurnOn", 1)};
         writer.Actor(region);
     }
+    AddMeadowLedgeActors(writer, floorHeight);
 }
 
 std::vector<std::pair<std::string, std::string>> MeadowMoveFiles()
@@ -116,7 +124,10 @@ std::vector<std::pair<std::string, std::string>> MeadowMoveFiles()
     pool.Span(480, 599, {"kPadMoveRight"});
     pool.Span(600, 759, {"kPadMoveForward"});
     pool.Span(760, 900, {});
-    return {{"Data/PadScripts/MeadowPool.txt", pool.Str()}};
+    std::vector<std::pair<std::string, std::string>> files = {{"Data/PadScripts/MeadowPool.txt", pool.Str()}};
+    for (auto& file : MeadowLedgeFiles())
+        files.push_back(file);
+    return files;
 }
 
 } // namespace Tools

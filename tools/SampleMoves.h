@@ -1,6 +1,7 @@
 #pragma once
 // The Meadow's places for the player's moves: a pool south of the meadow's
-// floor, behind the player's start and out of its first view.
+// floor, behind the player's start and out of its first view, and the stone
+// block of tools/SampleLedge.h.
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,14 +31,14 @@ inline constexpr float kPoolLaneWest = -4.5f;
 inline constexpr float kPoolLaneEast = kPoolEast;
 inline constexpr const char* kMeadowPool = "$/Data/PadScripts/MeadowPool.txt";
 
-// The pool's walls, bottom and lane in the Meadow's collision floor (its
-// faces in surface types of their own) over a floor at that height.
+// The pool's walls, bottom and lane and the block in the Meadow's collision
+// floor (their faces in surface types of their own) over a floor at that height.
 void AddMeadowMoveGeometry(StaticGeometryWriter& collision, float floorHeight);
-// The water regions' type.
+// The water regions' type and the block's.
 std::vector<std::pair<std::string, ActorTypeDescription>> MeadowMoveTypes();
-// The pool's water regions in the Meadow.
+// The pool's water regions in the Meadow, the block and its lip's region.
 void AddMeadowMoveActors(InstanceFileWriter& writer, float floorHeight);
-// The pad scripts by their file names under the data folder.
+// The pad scripts and the block's mesh by their file names under the data folder.
 std::vector<std::pair<std::string, std::string>> MeadowMoveFiles();
 
 } // namespace Tools

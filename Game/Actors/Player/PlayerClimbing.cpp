@@ -112,6 +112,10 @@ int32_t Player::TryStartClimb(ContactRecord* contact)
     UpdateWorldTransformIfDirty();
     m_climbWallNormal = n;
     SetMode0(kClimb);
+    // The rest of this frame's move is dropped: the ground movement's step
+    // would carry the slide's push out of the wall on for a whole step
+    // length, past the reach of the climb's wall probe.
+    resetThisFrame = 1;
     return 1;
 }
 

@@ -465,6 +465,8 @@ int32_t Player::MoveToLedgeHangPoint()
     CollisionProbe probe;
     probe.Init(level, m_bodySpheres[0].radius, 7, Vec3 {1.0f, 0.0f, 0.0f}, Vec3 {0.0f, 1.0f, 0.0f},
         Vec3 {0.0f, 0.0f, 1.0f});
+    // Not stopped by its own body spheres (a player of a solid category).
+    probe.m_ignore = this;
     probe.m_position = start;
     Vec3 step = hang - start;
     if (probe.TryMoveLocal(step.x, step.y, step.z)) {

@@ -20,7 +20,7 @@ void CollisionProbe::MoveLocal(float a, float b, float c)
 bool CollisionProbe::Sweep(float a, float b, float c)
 {
     m_lastStep = Step(a, b, c);
-    return m_level && m_level->CastRay(&m_contact, nullptr, m_mask, m_position, m_lastStep, m_radius);
+    return m_level && m_level->CastRay(&m_contact, m_ignore, m_mask, m_position, m_lastStep, m_radius);
 }
 
 bool CollisionProbe::TryMoveLocal(float a, float b, float c)

@@ -6,6 +6,7 @@
 #include "Engine/Core/Math/Vec3.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 
+class Actor;
 class Level;
 
 class CollisionProbe {
@@ -36,6 +37,8 @@ public:
     Vec3 m_position{0.0f, 0.0f, 0.0f};
     Vec3 m_lastStep{0.0f, 0.0f, 0.0f};
     uint32_t m_mask = 0;
+    // An actor the sweeps pass through (the one the probe stands for).
+    Actor* m_ignore = nullptr;
 
 private:
     Vec3 Step(float a, float b, float c) const { return m_u * a + m_v * b + m_w * c; }

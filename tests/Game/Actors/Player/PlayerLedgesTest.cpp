@@ -1,7 +1,7 @@
 // The player on ledges, walls and ceilings: grabbing the ledge ahead,
 // hanging and shimmying to each end, the climb's start and its refusals,
-// the sideways pulses and the pitch bias, the push-off at the wall's top,
-// and hanging under a ceiling.
+// the sideways pulses and the pitch bias, the push-off at the wall's top, a
+// climb started from the floor, and hanging under a ceiling.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,6 +108,18 @@ TEST_F(PlayerLedges, WithNoLedgeAheadTheHangEndsAtOnce)
     player->SetMode0(Player::kLedgeHang);
     world.Step(kDt);
     EXPECT_EQ(State(), Player::kIdle);
+}
+
+TEST_F(PlayerLedges, APlayerOfASolidCategoryHangsToo)
+{
+    // Its own body spheres lie in the mask of the probe that moves it to
+    // the hang point: the probe passes through them.
+    player->category |= 1;
+    player->SetMode0(Player::kLedgeHang);
+    world.Step(kDt);
+    EXPECT_EQ(State(), Player::kLedgeHang);
+    EXPECT_NEAR(player->position.y, kBlockHeight - 0.3f, 1e-3f);
+    EXPECT_NEAR(player->position.z, -2.0f, 1e-3f);
 }
 
 TEST_F(PlayerLedges, AShimmyRunsToEachEndAndBackToTheHang)
@@ -248,6 +260,25 @@ TEST_F(PlayerLedges, AClimbUpTheWallPushesOffAtTheTop)
     // Gravity back, the feet sphere in place, the top bit cleared.
     EXPECT_EQ(player->GetGravity(), Player::kWalkingGravity);
     EXPECT_FALSE(player->GetMovementFlags() & Player::kWallTop);
+}
+
+TEST_F(PlayerLedges, AClimbStartedFromTheFloorHoldsTheWall)
+{
+    // Standing, 0.7 from the face: forward walks into it and starts the
+    // climb in the middle of a step of the ground movement.
+    world.Pad(kPadMoveForward);
+    int frames = 0;
+    while (State() != Player::kClimb && frames++ < 60)
+        world.Step(kDt);
+    ASSERT_EQ(State(), Player::kClimb);
+    // Held against the wall (not stepped off it), it climbs.
+    const float start = player->position.y;
+    for (int i = 0; i < 40; ++i) {
+        world.Step(kDt);
+        ASSERT_EQ(State(), Player::kClimb) << i;
+        EXPECT_NEAR(player->position.z, -4.0f + player->m_bodySpheres[1].radius, 0.1f) << i;
+    }
+    EXPECT_GT(player->position.y, start + 0.4f);
 }
 
 TEST_F(PlayerLedges, HangingUnderACeilingEndsOnJumpOrWhenItEnds)
