@@ -333,7 +333,8 @@ public:
 // The search with its neighbours and their links gathered once keeps every
 // field of every node, the route and the best node of the search as first
 // written, bit for bit: random graphs on a coarse grid (ties of cost and of
-// f), one-way, unusable and self links, entry costs, one to three goals.
+// f), one-way, unusable and self links, entry costs, one to three goals,
+// searches begun without a reset.
 TEST_F(NavigationGraphSearch, GatheredLinksKeepEveryFieldOfTheFirstWrittenSearch)
 {
     std::mt19937 random(11);
@@ -357,10 +358,13 @@ TEST_F(NavigationGraphSearch, GatheredLinksKeepEveryFieldOfTheFirstWrittenSearch
         fast.data.PostLoad(nullptr);
         first.data.PostLoad(nullptr);
         for (int query = 0; query < 40; ++query) {
-            fast.data.ResetSearch();
-            first.data.ResetSearch();
-            for (int32_t i = 0; i < count; ++i)
-                first.data.GetNode(i)->ResetSearch();
+            // Every fifth search starts on the fields and goals the last left.
+            if (query % 5 != 4) {
+                fast.data.ResetSearch();
+                first.data.ResetSearch();
+                for (int32_t i = 0; i < count; ++i)
+                    first.data.GetNode(i)->ResetSearch();
+            }
             const int32_t goals = 1 + query % 3;
             for (int32_t k = 0; k < goals; ++k) {
                 const int32_t goal = node(random);
@@ -494,9 +498,11 @@ TEST_F(NavigationGraphSearch, NearestNodeFromTheGridIsTheScansOnEveryPoint)
         for (const Vec3& point : points)
             ASSERT_EQ(graph.data.FindNearestNode(point), ScannedNearestNode(graph.data, point))
                 << shape.name << " at " << point.x << ", " << point.y << ", " << point.z;
-        // A node added afterwards counts at once.
+        // A node added afterwards counts at once, also for the point asked last.
+        const Vec3 there{12340.0f, 0.0f, 12340.0f};
+        EXPECT_EQ(graph.data.FindNearestNode(there), ScannedNearestNode(graph.data, there)) << shape.name;
         const int32_t added = graph.Node(12345.0f, 0.0f, 12345.0f);
-        EXPECT_EQ(graph.data.FindNearestNode(Vec3{12340.0f, 0.0f, 12340.0f}), added) << shape.name;
+        EXPECT_EQ(graph.data.FindNearestNode(there), added) << shape.name;
     }
 }
 
