@@ -36,6 +36,7 @@ NavData::~NavData()
 int32_t NavData::AddNode(NavNode* node)
 {
     m_firstHop.clear();
+    m_nearest.Clear();
     if (node)
         nodes.PushBack(node);
     return int32_t(nodes.Count());
@@ -44,6 +45,7 @@ int32_t NavData::AddNode(NavNode* node)
 int32_t NavData::AddLink(NavLink* link)
 {
     m_firstHop.clear();
+    m_nearest.Clear();
     if (link)
         links.PushBack(link);
     return int32_t(links.Count());
@@ -52,6 +54,7 @@ int32_t NavData::AddLink(NavLink* link)
 void NavData::DeleteAll()
 {
     m_firstHop.clear();
+    m_nearest.Clear();
     for (size_t i = nodes.Count(); i-- > 0;)
         delete nodes[i];
     nodes.Erase(0, nodes.Count());
@@ -121,6 +124,7 @@ void NavData::DropBadConnections()
 void NavData::PostLoad(Level* level)
 {
     m_firstHop.clear();
+    m_nearest.Clear();
     DropBadLinks();
     DropBadConnections();
     recheckedLinks.Erase(0, recheckedLinks.Count());
@@ -180,6 +184,20 @@ void NavData::Update(float dt, Level* level)
 // ---- Queries ----
 
 int32_t NavData::FindNearestNode(const Vec3& point) const
+{
+    if (nodes.Count() < kNearestGridFrom)
+        return ScanNearestNode(point);
+    if (!m_nearest.IsBuilt()) {
+        std::vector<Vec3> positions;
+        positions.reserve(nodes.Count());
+        for (const NavNode* node : nodes)
+            positions.push_back(node->position);
+        m_nearest.Build(positions);
+    }
+    return m_nearest.FindNearest(point, kNearestLimit);
+}
+
+int32_t NavData::ScanNearestNode(const Vec3& point) const
 {
     int32_t best = -1;
     float bestDistance = kNearestLimit;

@@ -17,6 +17,7 @@
 #include "Engine/Core/Containers/Vector.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
+#include "Shared/World/Simulation/Navigation/NavNodeGrid.h"
 
 class Actor;
 class Level;
@@ -58,7 +59,13 @@ public:
     // the rest -1.
     void BuildPath(int32_t* buffer, int32_t length) const;
 
+    // The lowest-numbered node nearest the point, -1 when none is nearer
+    // than kNearestLimit. A large graph answers from a grid of its nodes,
+    // made at the first question after the node list changes (nodes do not
+    // move after loading).
     int32_t FindNearestNode(const Vec3& point) const;
+    // Graphs of fewer nodes are scanned.
+    static constexpr size_t kNearestGridFrom = 64;
     int32_t FindLink(int32_t a, int32_t b) const;
     // Neighbour nodes and the links to them; the count (at most 24).
     int32_t GetNeighbours(int32_t node, int32_t* neighbours, int32_t* links) const;
@@ -92,6 +99,8 @@ private:
         int32_t node;
     };
     void Push(float f, int32_t node);
+    // FindNearestNode's answer from a scan of every node.
+    int32_t ScanNearestNode(const Vec3& point) const;
     // Notes a node whose search fields the current search writes.
     void Touch(int32_t node);
     // Notes every node (the node list changed since the last search).
@@ -117,4 +126,6 @@ private:
     void GatherHops();
     std::vector<Hop> m_hops;
     std::vector<int32_t> m_firstHop;  // node count + 1 entries; empty: not gathered
+    // Cleared wherever the gathered hops are.
+    mutable NavNodeGrid m_nearest;
 };

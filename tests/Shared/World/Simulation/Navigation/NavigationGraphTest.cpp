@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <utility>
@@ -331,7 +333,8 @@ public:
 // The search with its neighbours and their links gathered once keeps every
 // field of every node, the route and the best node of the search as first
 // written, bit for bit: random graphs on a coarse grid (ties of cost and of
-// f), one-way, unusable and self links, entry costs, one to three goals.
+// f), one-way, unusable and self links, entry costs, one to three goals,
+// searches begun without a reset.
 TEST_F(NavigationGraphSearch, GatheredLinksKeepEveryFieldOfTheFirstWrittenSearch)
 {
     std::mt19937 random(11);
@@ -355,10 +358,13 @@ TEST_F(NavigationGraphSearch, GatheredLinksKeepEveryFieldOfTheFirstWrittenSearch
         fast.data.PostLoad(nullptr);
         first.data.PostLoad(nullptr);
         for (int query = 0; query < 40; ++query) {
-            fast.data.ResetSearch();
-            first.data.ResetSearch();
-            for (int32_t i = 0; i < count; ++i)
-                first.data.GetNode(i)->ResetSearch();
+            // Every fifth search starts on the fields and goals the last left.
+            if (query % 5 != 4) {
+                fast.data.ResetSearch();
+                first.data.ResetSearch();
+                for (int32_t i = 0; i < count; ++i)
+                    first.data.GetNode(i)->ResetSearch();
+            }
             const int32_t goals = 1 + query % 3;
             for (int32_t k = 0; k < goals; ++k) {
                 const int32_t goal = node(random);
@@ -401,6 +407,103 @@ TEST_F(NavigationGraphSearch, NearestNodeIgnoresNodesFarAway)
     int32_t near = graph.Node(3, 0, 0);
     EXPECT_EQ(graph.data.FindNearestNode(Vec3{0, 0, 0}), near);
     EXPECT_EQ(graph.data.GoalHeuristic(near), -2.25f) << "no goals";
+}
+
+// The nearest node as a scan of every node finds it: the first of the
+// nearest, below the limit.
+int32_t ScannedNearestNode(const NavData& data, const Vec3& point)
+{
+    int32_t best = -1;
+    float bestDistance = NavData::kNearestLimit;
+    for (int32_t i = 0; i < data.GetNodeCount(); ++i) {
+        const float d = (data.GetNode(i)->position - point).LengthSquared();
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// A large graph's nearest node comes from a grid of its nodes: the answer
+// stays the scan's on every kind of graph and point, ties (a lattice's
+// midpoints, nodes on the same spot or at mirrored heights) going to the
+// lower index, points far off the graph or not finite, stray nodes.
+TEST_F(NavigationGraphSearch, NearestNodeFromTheGridIsTheScansOnEveryPoint)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Shape {
+        const char* name;
+        std::function<Vec3(int32_t, std::mt19937&)> node;
+        int32_t count;
+    };
+    const Shape shapes[] = {
+        {"lattice 10 apart, heights mirrored",
+         [](int32_t i, std::mt19937&) { return Vec3{float(i % 30) * 10.0f, float(i % 3 - 1), float(i / 30) * 10.0f}; },
+         900},
+        {"pairs on the same spot",
+         [](int32_t i, std::mt19937&) { return Vec3{float(i / 2 % 12) * 3.0f, 0.0f, float(i / 24) * 3.0f}; }, 240},
+        {"random, clustered and spread",
+         [](int32_t i, std::mt19937& r) {
+             std::uniform_real_distribution<float> near(-20.0f, 20.0f), far(-3000.0f, 3000.0f);
+             return i % 4 ? Vec3{near(r), near(r) * 0.1f, near(r)} : Vec3{far(r), near(r), far(r)};
+         },
+         300},
+        {"a line along z",
+         [](int32_t i, std::mt19937&) { return Vec3{5.0f, 0.0f, float(i) * 0.5f}; }, 100},
+        {"far apart, strays and one far away",
+         [nan, inf](int32_t i, std::mt19937& r) {
+             std::uniform_real_distribution<float> spread(-1e5f, 1e5f);
+             if (i == 7)
+                 return Vec3{nan, 0.0f, 0.0f};
+             if (i == 11)
+                 return Vec3{0.0f, 0.0f, -inf};
+             if (i == 13)
+                 return Vec3{1e30f, 0.0f, 1e30f};
+             if (i == 17)
+                 return Vec3{0.0f, nan, 0.0f};
+             return Vec3{spread(r), 0.0f, spread(r)};
+         },
+         200},
+    };
+    std::mt19937 random(23);
+    for (const Shape& shape : shapes) {
+        Graph graph;
+        for (int32_t i = 0; i < shape.count; ++i) {
+            const Vec3 p = shape.node(i, random);
+            graph.Node(p.x, p.y, p.z);
+        }
+        ASSERT_GE(size_t(shape.count), NavData::kNearestGridFrom) << shape.name;
+        // Points over and around the nodes, on and between them, and far off.
+        std::vector<Vec3> points = {{0, 0, 0},       {5, 0, 5},          {15, 0.5f, 5}, {-4000, 0, 0},
+                                    {1e6f, 0, -1e6f}, {3e3f, 100, 3e3f}, {nan, 0, 0},   {0, inf, 0},
+                                    {-inf, 0, 0},     {0, 0, nan},       {1e30f, 0, 1e30f}};
+        std::uniform_real_distribution<float> around(-400.0f, 400.0f);
+        for (int32_t k = 0; k < 1500; ++k) {
+            const Vec3 node = graph.data.GetNode(int32_t(random() % uint32_t(shape.count)))->position;
+            switch (k % 3) {
+            case 0:
+                points.push_back(node);
+                break;
+            case 1:
+                // Halfway to another node (ties), and half of that.
+                points.push_back((node + graph.data.GetNode(int32_t(random() % uint32_t(shape.count)))->position) *
+                                 (k % 2 ? 0.5f : 0.25f));
+                break;
+            default:
+                points.push_back(Vec3{around(random), around(random) * 0.05f, around(random)});
+            }
+        }
+        for (const Vec3& point : points)
+            ASSERT_EQ(graph.data.FindNearestNode(point), ScannedNearestNode(graph.data, point))
+                << shape.name << " at " << point.x << ", " << point.y << ", " << point.z;
+        // A node added afterwards counts at once, also for the point asked last.
+        const Vec3 there{12340.0f, 0.0f, 12340.0f};
+        EXPECT_EQ(graph.data.FindNearestNode(there), ScannedNearestNode(graph.data, there)) << shape.name;
+        const int32_t added = graph.Node(12345.0f, 0.0f, 12345.0f);
+        EXPECT_EQ(graph.data.FindNearestNode(there), added) << shape.name;
+    }
 }
 
 TEST(NavigationGraphRecheck, EveryPassRetestsEachRetestedLinkOneAFrame)
