@@ -4,11 +4,11 @@
 #include "tools/DdsWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/LinkBlockWriter.h"
 #include "tools/MaterialSectionWriter.h"
 #include "tools/MeshFileWriter.h"
 #include "tools/MultiplayerTables.h"
 #include "tools/MultiplayerTypeKeys.h"
-#include "tools/LinkBlockWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/StaticGeometryWriter.h"
@@ -172,10 +172,10 @@ ActorTypeDescription ArenaPlayer()
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
     player.variables.push_back(PropertyNode::Text("GreenTeamMesh", kFigureMesh));
     player.variables.push_back(PropertyNode::Text("YellowTeamMesh", kFigureMesh));
-    // The body's club blows: a swing whose link, at its middle, hurts every
-    // other actor within the blow's reach of the hand.
-    // Every other body state stands (the first mode answers the names the
-    // type lacks).
+    // Every body state but the club's blows stands (the first mode answers
+    // the names the type lacks); a blow is a swing whose link, at its
+    // middle, hurts every other actor within the blow's reach of the hand
+    // ("RightFingerTip").
     TypeMode stand;
     stand.name = "Idle";
     stand.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 0, 1.0f});
