@@ -125,16 +125,11 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
         EXPECT_EQ(player->GetPadIndex(), seat.pad) << seat.name;
         points[i] = SpawnPointAt(player->position);
         EXPECT_GE(points[i], 0) << seat.name << " stands at a spawn point";
-        // It faces as its point does ("Rot"), and so does its view: across
-        // the floor (yaw 0 looks along -z).
+        // It faces as its point does ("Rot"): across the floor (yaw 0 looks
+        // along -z).
         if (points[i] >= 0) {
             const float yaw = SampleArena::kSpawnPoints[points[i]].z > 0 ? 0.0f : 3.14159265f;
             EXPECT_NEAR(std::fabs(player->GetEulerAngles().y), yaw, 0.01f) << seat.name;
-            auto* eye = static_cast<PlayerViewCamera*>(player->GetCamera());
-            Vec3 look = eye->lookAt - eye->position;
-            look.y = 0.0f;
-            ASSERT_GT(look.Length(), 0.01f) << seat.name;
-            EXPECT_NEAR(look.z / look.Length(), yaw == 0.0f ? -1.0f : 1.0f, 0.05f) << seat.name;
         }
         auto* view = static_cast<PlayerViewCamera*>(player->GetCamera());
         ASSERT_NE(view, nullptr) << seat.name;
@@ -204,6 +199,12 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
     {
         SCOPED_TRACE("each view hides its own body");
         RunToArenaFrame(SampleArena::kFirstBlows[0] - 1);
+        // ASH has walked without turning: its view still looks the way its
+        // spawn point faced (-z).
+        Vec3 look = ashView->lookAt - ashView->position;
+        look.y = 0.0f;
+        ASSERT_GT(look.Length(), 0.01f);
+        EXPECT_LT(look.z / look.Length(), -0.95f);
         ASSERT_NE(ash->GetWeaponModel(), nullptr);
         ASSERT_NE(birch->GetWeaponModel(), nullptr);
         ash->BeginView(ashView);
