@@ -57,11 +57,15 @@ std::vector<GameHistoryFile> GameHistoryWriter::Files()
     Numbered(controls.items, "Control", 48, 50, "<0>");
     controls.items.push_back("Pause pad <0>");
     files.push_back(controls);
+    // The sample's matches arm a player that respawns with the sniper
+    // pistol and the shotgun (items 3 and 4).
     GameHistoryFile advanced{"MultiAdvancedOptions.hst", "MultiAdvancedOptions", {}};
     Numbered(advanced.items, "Option", 1, 12, "<0>");
     files.push_back(advanced);
     GameHistoryFile arsenal{"MultiArsenal.hst", "MultiArsenal", {}};
-    Numbered(arsenal.items, "Arsenal", 1, 28, "<1>");
+    Numbered(arsenal.items, "Arsenal", 1, 2, "<0>");
+    Numbered(arsenal.items, "Arsenal", 3, 4, "<1>");
+    Numbered(arsenal.items, "Arsenal", 5, 28, "<0>");
     files.push_back(arsenal);
     // The front end's match: mode 1 (deathmatch) on level 0 to 2 kills or 3 minutes.
     files.push_back({"Multiplayer.hst", "Multiplayer", {"Mode <1>", "Level <0>", "Frag limit <2>", "Time limit <3>"}});

@@ -1,5 +1,6 @@
 #include "tools/MultiplayerTypeKeys.h"
 
+#include <iterator>
 #include <string>
 
 namespace Tools {
@@ -20,6 +21,11 @@ std::string Sound(int32_t n)
 }
 
 } // namespace
+
+std::vector<const char*> DMPlayerSoundKeys()
+{
+    return std::vector<const char*>(std::begin(kEquipmentSounds), std::end(kEquipmentSounds));
+}
 
 std::vector<PropertyNode> DMPlayerKeysEvery()
 {

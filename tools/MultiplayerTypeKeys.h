@@ -9,6 +9,8 @@
 
 namespace Tools {
 
+// DMPlayer's 22 equipment sound keys, in their order.
+std::vector<const char*> DMPlayerSoundKeys();
 // DMPlayer: its five table keys and its 22 equipment sounds.
 std::vector<PropertyNode> DMPlayerKeysEvery();
 // CompyPlayer: the call-out sound, then every DMPlayer key.

@@ -4,10 +4,13 @@
 #include "tools/DdsWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/LinkBlockWriter.h"
 #include "tools/MaterialSectionWriter.h"
 #include "tools/MeshFileWriter.h"
 #include "tools/MultiplayerTables.h"
+#include "tools/MultiplayerTypeKeys.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/SampleMeshes.h"
 #include "tools/StaticGeometryWriter.h"
 
 namespace Tools {
@@ -19,6 +22,8 @@ constexpr const char* kGeometry = "$/Data/Meshes/ArenaFloor.geo";
 constexpr const char* kSpawnPointType = "$/Data/Actors/Multiplayer/SpawnPoint/SpawnPoint.atr";
 constexpr const char* kSpawnerType = "$/Data/Actors/Multiplayer/PickupSpawner/PickupSpawner.atr";
 constexpr const char* kMarkerType = "$/Data/Actors/Multiplayer/FocusMarker/FocusMarker.atr";
+constexpr const char* kFigureMesh = "$/Data/Meshes/Figure.geo";
+constexpr const char* kClubSwing = "$/Data/Animations/Arena/ClubSwing.anm";
 
 using FileList = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
@@ -141,12 +146,21 @@ std::string ArenaInstances()
 }
 
 // The multiplayer player on foot: the sample player's movement, eye and
-// health.
+// health, the figure's body the other views see, its corpse, the team
+// meshes, the equipment sounds on the bank's two tones, and the points its
+// weapon models hang from.
 ActorTypeDescription ArenaPlayer()
 {
     ActorTypeDescription player;
     player.name = MultiplayerTables::kArenaPlayer;
     player.code = "DMPlayer";
+    player.mesh = kFigureMesh;
+    player.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    // Bone 1 is the chest: the hand before it, the holster at its side.
+    player.hotPoints = {TypeHotPoint{"WeaponPoint", 1, {0.3f, 0.1f, -0.35f}},
+                        TypeHotPoint{"HolsterPoint", 1, {0.3f, -0.3f, 0.0f}},
+                        TypeHotPoint{"RightFingerTip", 1, {0.3f, 0.1f, -0.4f}},
+                        TypeHotPoint{"UpperLeftArm", 1, {-0.3f, 0.3f, 0.0f}}};
     player.hasVariables = true;
     player.variables = {PropertyNode::Int("PLAYERTYPE", 0),         PropertyNode::Float("EYEHEIGHT", 1.3f),
                         PropertyNode::Float("CROUCHEYEHEIGHT", 0.7f), PropertyNode::Float("MAXRUNSPEED", 6.0f),
@@ -155,7 +169,80 @@ ActorTypeDescription ArenaPlayer()
                         PropertyNode::Float("TURNSPEED", 180.0f),    PropertyNode::Float("Health", 100.0f),
                         PropertyNode::Float("MaxHealth", 100.0f),    PropertyNode::Int("Collides", 2),
                         PropertyNode::Int("Type", 1)};
+    player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
+    player.variables.push_back(PropertyNode::Text("GreenTeamMesh", kFigureMesh));
+    player.variables.push_back(PropertyNode::Text("YellowTeamMesh", kFigureMesh));
+    // Every body state but the club's blows stands (the first mode answers
+    // the names the type lacks); a blow is a swing whose link, at its
+    // middle, hurts every other actor within the blow's reach of the hand
+    // ("RightFingerTip").
+    TypeMode stand;
+    stand.name = "Idle";
+    stand.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 0, 1.0f});
+    player.modes = {stand};
+    for (const char* name : {"WarclubAttack", "WarclubCombo1", "WarclubCombo2", "WarclubCombo3"}) {
+        TypeMode blow;
+        blow.name = name;
+        blow.animations.push_back(TypeAnimation{kClubSwing, "", 1.0f, 1, 1.0f});
+        player.modes.push_back(blow);
+    }
+    LinkBlock strike;
+    strike.cause = "Time";
+    strike.causeKeys = {LinkKey::Float("Time", 0.5f)};
+    strike.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 0), LinkKey::Float("Radius", SampleArena::kClubReach),
+                                          LinkKey::Float("Damage", SampleArena::kClubDamage),
+                                          LinkKey::Float("EdgeDamage", SampleArena::kClubDamage),
+                                          LinkKey::Int("HPX", 2)}}};
+    player.linkLists = {TypeLinkList{kClubSwing, 0.0f, {strike}}};
+    int32_t tone = 0;
+    for (const char* key : DMPlayerSoundKeys())
+        player.variables.push_back(PropertyNode::Text(key, "S=" + std::to_string(tone++ % 2)));
     return player;
+}
+
+// The arena player's corpse: the figure, falling in "Die"; the death
+// camera follows its "Mouth".
+ActorTypeDescription ArenaCorpse()
+{
+    ActorTypeDescription corpse;
+    corpse.name = SampleArena::kCorpseType;
+    corpse.code = "DeadPlayer";
+    corpse.mesh = kFigureMesh;
+    corpse.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    corpse.hasVariables = true;
+    corpse.variables = {PropertyNode::Text("BodyPartPrefix", "arena"), PropertyNode::Int("Collides", 2)};
+    corpse.hotPoints = {TypeHotPoint{"Root", 0, {0.0f, 0.0f, 0.0f}}, TypeHotPoint{"Mouth", 1, {0.0f, 0.7f, -0.2f}}};
+    TypeMode die;
+    die.name = "Die";
+    die.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
+    corpse.modes = {die};
+    return corpse;
+}
+
+// The weapon models the other views see in a player's hand: the war club,
+// the sniper pistol and the shotgun on the held weapons' meshes, each with
+// the point its shots leave from.
+std::vector<std::pair<std::string, ActorTypeDescription>> WeaponModels()
+{
+    struct Model {
+        const char* folder;
+        const char* mesh;
+        float ahead;
+    };
+    const Model models[] = {{"Warclub", "Club", -0.5f}, {"AllySniperRifle", "Pistol", -0.3f},
+                            {"AllyShotgun", "Long", -0.6f}};
+    std::vector<std::pair<std::string, ActorTypeDescription>> types;
+    for (const Model& model : models) {
+        const std::string path = std::string("Data/Actors/EnemyWeapons/") + model.folder + "/" + model.folder + ".atr";
+        ActorTypeDescription type;
+        type.name = "$/" + path;
+        type.code = "EnemyWeapon";
+        type.mesh = std::string("$/Data/Meshes/Arms/") + model.mesh + ".geo";
+        type.meshBounds = {0.0f, 0.0f, -0.2f, 0.15f, 0.15f, 0.5f, 0.0f, 0.0f, 0.0f};
+        type.hotPoints = {TypeHotPoint{"ShootPoint", 0, {0.0f, 0.03f, model.ahead}}};
+        types.emplace_back(path, type);
+    }
+    return types;
 }
 
 ActorTypeDescription Plain(const std::string& name, const std::string& code)
@@ -207,18 +294,44 @@ void HudPictures(FileList& files)
     }
 }
 
-// Pad 0 selects "Versus" (one down from "Start"), then both pads stand.
+// Pad 0 selects "Versus" (one down from "Start"). In the arena pad 0's
+// player walks up to pad 1's and clubs it twice: it dies. Pad 1 presses fire
+// 1.5 s after its death (too early) and again at 2.5 s: it respawns at the
+// north-east point. Pad 0's player walks over and clubs it twice more: the
+// second kill ends the match, and pad 0 continues from the scoreboard.
 std::string DuelScript()
 {
+    using A = SampleArena;
     PadScriptWriter script;
-    script.Note("The arena duel: pad 0 picks Versus on the menu; both players stand in the arena.");
+    script.Note("The arena duel: pad 0 picks Versus on the menu, then clubs pad 1's player to death twice.");
     script.Frame(1, {"kPadKeyDown"});
     script.Frame(3, {"kPadKeyConfirm"});
     script.After("Arena");
     script.Pad(0);
-    script.Span(0, 59, {});
+    script.Span(0, 9, {});
+    script.Span(10, 159, {"kPadMoveForward", "kPadMoveLeft"});
+    script.Span(160, 189, {"kPadMoveLeft"});
+    script.Span(190, A::kFirstBlows[0] - 1, {});
+    script.Frame(A::kFirstBlows[0], {"kPadPrimaryFire"});
+    script.Span(A::kFirstBlows[0] + 1, A::kFirstBlows[1] - 1, {});
+    script.Frame(A::kFirstBlows[1], {"kPadPrimaryFire"});
+    script.Span(A::kFirstBlows[1] + 1, A::kWalkOver - 1, {});
+    script.Span(A::kWalkOver, A::kWalkOver + A::kWalkOverFrames - 1, {"kPadMoveRight"});
+    script.Span(A::kWalkOver + A::kWalkOverFrames, A::kSecondBlows[0] - 1, {});
+    script.Frame(A::kSecondBlows[0], {"kPadPrimaryFire"});
+    script.Span(A::kSecondBlows[0] + 1, A::kSecondBlows[1] - 1, {});
+    script.Frame(A::kSecondBlows[1], {"kPadPrimaryFire"});
+    script.Span(A::kSecondBlows[1] + 1, A::kEarlyContinue - 1, {});
+    script.Frame(A::kEarlyContinue, {"kPadKeyConfirm"});
+    script.Span(A::kEarlyContinue + 1, A::kContinue - 1, {});
+    script.Frame(A::kContinue, {"kPadKeyConfirm"});
+    script.Span(A::kContinue + 1, A::kContinue + 60, {});
     script.Pad(1);
-    script.Span(0, 59, {});
+    script.Span(0, A::kFirstDeath + A::kEarlyRespawn - 1, {});
+    script.Frame(A::kFirstDeath + A::kEarlyRespawn, {"kPadPrimaryFire"});
+    script.Span(A::kFirstDeath + A::kEarlyRespawn + 1, A::kFirstDeath + A::kRespawn - 1, {});
+    script.Frame(A::kFirstDeath + A::kRespawn, {"kPadPrimaryFire"});
+    script.Span(A::kFirstDeath + A::kRespawn + 1, A::kContinue + 60, {});
     return script.Str();
 }
 
@@ -237,6 +350,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     files.push_back({Relative(kInstances), Bytes(ArenaInstances())});
     files.push_back({Relative(kGeometry), ArenaGeometry()});
     files.push_back({Relative(MultiplayerTables::kArenaPlayer), Bytes(ActorTypeText({ArenaPlayer()}))});
+    files.push_back({Relative(kCorpseType), Bytes(ActorTypeText({ArenaCorpse()}))});
+    files.push_back({Relative(kClubSwing), SampleFigureSway()});
+    for (const auto& [path, type] : WeaponModels())
+        files.push_back({path, Bytes(ActorTypeText({type}))});
     files.push_back({Relative(kSpawnPointType), Bytes(ActorTypeText({Plain(kSpawnPointType, "SpawnPoint")}))});
     files.push_back({Relative(kSpawnerType), Bytes(ActorTypeText({Plain(kSpawnerType, "MPPickup")}))});
     files.push_back({Relative(kMarkerType), Bytes(ActorTypeText({Plain(kMarkerType, "Actor")}))});

@@ -30,15 +30,37 @@ struct SampleArena {
         float x, z;
         int32_t pickupType;
     };
-    // The pickup spawners and the kind of pickup each places: ammunition
-    // and health, placed at the match's start and again 10 s after they are taken.
-    static constexpr Spawner kSpawners[2] = {{"pickups_west", -4.0f, 0.0f, 4}, {"pickups_east", 4.0f, 0.0f, 19}};
+    // The pickup spawners and the kind of pickup each places: the sniper
+    // pistol's ammunition and health, placed at the match's start and again
+    // 10 s after they are taken.
+    static constexpr Spawner kSpawners[2] = {{"pickups_west", -4.0f, 0.0f, 5}, {"pickups_east", 4.0f, 0.0f, 19}};
     static constexpr float kRespawnSeconds = 10.0f;
 
     // Where the end camera looks: the middle of the floor, at eye height.
     static constexpr float kFocusY = 1.5f;
 
     static constexpr const char* kDuelScript = "$/Data/PadScripts/ArenaDuel.txt";
+    // The duel, in frames of the arena: pad 0's blows (each a press), the
+    // frame its second blow kills, pad 1's presses that many frames after
+    // that death (1.5 s: too early; 2.5 s: it respawns), pad 0's walk over
+    // to the respawned player, its second pair of blows (the second kill
+    // ends the match), and its continue presses on the scoreboard (one second
+    // after the end: too early).
+    static constexpr int32_t kFirstBlows[2] = {201, 241};
+    static constexpr int32_t kFirstDeath = 261;
+    static constexpr int32_t kEarlyRespawn = 90;
+    static constexpr int32_t kRespawn = 150;
+    static constexpr int32_t kWalkOver = 420;
+    static constexpr int32_t kWalkOverFrames = 172;
+    static constexpr int32_t kSecondBlows[2] = {600, 640};
+    static constexpr int32_t kEarlyContinue = 720;
+    static constexpr int32_t kContinue = 820;
+    // The arena player's club blow: what it takes off every other actor
+    // within its reach of the hand.
+    static constexpr float kClubDamage = 50.0f;
+    static constexpr float kClubReach = 2.5f;
+    // The arena player's corpse type.
+    static constexpr const char* kCorpseType = "$/Data/Actors/Multiplayer/Players/DeadArena/DeadArena.atr";
 
     // Every file of the arena, by its path under the data root.
     static std::vector<std::pair<std::string, std::vector<uint8_t>>> Files();

@@ -89,6 +89,7 @@ DMPlayer::DMPlayer(const char* name, const char* typeKey, const char* meshFile) 
     m_alertTimer.tag = kAlertTimerId;
     m_alertTimer.duration = kAlertSeconds;
     m_alertTimer.listener = &m_alertListener;
+    m_scoreRecord = new ScoreRecord;
     m_trackedEffects.reserve(32);
     m_trackedTrails.reserve(32);
 }

@@ -1,6 +1,7 @@
 // The golden pictures of the sample's match on the egl platform: the two
 // players' views of the arena, one above the other, a second into the match
-// (the game program on the sample's duel script: "Versus" on the menu); and
+// (the game program on the sample's duel script: "Versus" on the menu); the
+// death panel over the victim's view just after the duel's first kill; and
 // the scoreboard over the end camera's view, two and a half seconds after
 // the second kill, its continue prompt shown.
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Support/Golden.h"
 #include "Support/TempDir.h"
+#include "tools/SampleArena.h"
 
 namespace {
 
@@ -108,31 +110,58 @@ protected:
 
 } // namespace
 
-// The game program, as the sample's duel plays: frame 70 is a second into
-// the match.
-TEST(RenderGolden, SplitScreen)
+namespace {
+
+// The game program on the sample's duel script, stopped after `frames`
+// frames: its last picture, 640 x 480.
+void ShootTheDuel(uint32_t frames, std::vector<uint32_t>* pixels)
 {
     TestSupport::TempDir dir;
     const std::string shot = dir.Path() + "/duel.png";
     const std::string data = std::string(KAVAN4_PROGRAM).substr(0, std::string(KAVAN4_PROGRAM).rfind('/'));
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=70 "
-                                "KAVAN4_SEED=4242 KAVAN4_PAD_SCRIPT='" + data + "/Data/PadScripts/ArenaDuel.txt' "
-                                "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() +
-                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM "' >'" +
-                                dir.Path() + "/run.log' 2>&1";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=" +
+                                std::to_string(frames) + " KAVAN4_SEED=4242 KAVAN4_PAD_SCRIPT='" + data +
+                                "/Data/PadScripts/ArenaDuel.txt' KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" +
+                                dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM
+                                "' >'" + dir.Path() + "/run.log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
     uint32_t width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(TestSupport::ReadPng(shot, &width, &height, &pixels));
+    ASSERT_TRUE(TestSupport::ReadPng(shot, &width, &height, pixels));
     ASSERT_EQ(width, 640u);
     ASSERT_EQ(height, 480u);
+}
+
+// The program's frames before the arena's first.
+constexpr uint32_t kFramesBeforeTheArena = 10;
+
+} // namespace
+
+// The game program, as the sample's duel plays: frame 70 is a second into
+// the match.
+TEST(RenderGolden, SplitScreen)
+{
+    std::vector<uint32_t> pixels;
+    ShootTheDuel(70, &pixels);
+    if (::testing::Test::HasFatalFailure())
+        return;
     // The two halves are two views from two places.
     size_t differing = 0;
     for (size_t y = 0; y < 239; ++y)
         for (size_t x = 0; x < 640; ++x)
             differing += pixels[y * 640 + x] != pixels[(y + 240) * 640 + x];
     EXPECT_GT(differing, size_t(640 * 239 / 10));
-    EXPECT_GOLDEN("RenderGolden.SplitScreen", width, height, pixels, RendererName());
+    EXPECT_GOLDEN("RenderGolden.SplitScreen", 640, 480, pixels, RendererName());
+}
+
+// The duel a quarter of a second after the first kill: the victim's view
+// (below) follows its corpse under the death panel.
+TEST(RenderGolden, DeathPanel)
+{
+    std::vector<uint32_t> pixels;
+    ShootTheDuel(kFramesBeforeTheArena + Tools::SampleArena::kFirstDeath + 15, &pixels);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_GOLDEN("RenderGolden.DeathPanel", 640, 480, pixels, RendererName());
 }
 
 // The running game: the kills are reported to the mode as a player's death

@@ -10,14 +10,20 @@
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
+#include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Screen/ScoreboardScreen.h"
 #include "Game/Shell/Screen/MatchTimerWidget.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Game/Weapons/Pickups/MPPickup.h"
+#include "Game/Weapons/Base/Weapon.h"
+#include "Game/Weapons/Base/WeaponInventory.h"
 #include "GameFixture.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleArena.h"
@@ -119,6 +125,12 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
         EXPECT_EQ(player->GetPadIndex(), seat.pad) << seat.name;
         points[i] = SpawnPointAt(player->position);
         EXPECT_GE(points[i], 0) << seat.name << " stands at a spawn point";
+        // It faces as its point does ("Rot"): across the floor (yaw 0 looks
+        // along -z).
+        if (points[i] >= 0) {
+            const float yaw = SampleArena::kSpawnPoints[points[i]].z > 0 ? 0.0f : 3.14159265f;
+            EXPECT_NEAR(std::fabs(player->GetEulerAngles().y), yaw, 0.01f) << seat.name;
+        }
         auto* view = static_cast<PlayerViewCamera*>(player->GetCamera());
         ASSERT_NE(view, nullptr) << seat.name;
         EXPECT_EQ(view->GetPlayer(), player) << seat.name;
@@ -170,81 +182,158 @@ Screen* FindActorOf(Level* level)
     return found;
 }
 
-// The kills are reported to the mode as a multiplayer player's death does:
-// one kill more on the killer's record, then the mode told. A player
-// without a record yet is given the plain one a deathmatch player owns.
-TEST_F(SampleWorldArena, TheKillLimitEndsTheMatchOnTheScoreboardAndContinueGoesBackToTheMenu)
+// The sample's duel, one run: pad 0's player clubs pad 1's to death, pad 1
+// respawns by fire, pad 0's player kills it again, which ends the match on
+// the scoreboard, and continue goes back to the menu.
+TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
 {
-    // The menu's "Versus"; in the arena pad 0 presses select one second after
-    // the match has ended (too early) and again after two and a half.
-    Tools::PadScriptWriter w;
-    w.Frame(1, {"kPadKeyDown"}).Frame(3, {"kPadKeyConfirm"}).After("Arena");
-    w.Pad(0).Frame(120, {"kPadKeyConfirm"}).Frame(210, {"kPadKeyConfirm"});
-    w.Pad(1).Span(0, 1, {});
-    StartTheDuel(w.Str());
+    StartTheDuel();
     MultiplayerMode* mode = MultiplayerMode::GetRunning();
     ASSERT_NE(mode, nullptr);
     DMPlayer* ash = Player("ASH");
     DMPlayer* birch = Player("BIRCH");
-    for (DMPlayer* player : {ash, birch})
-        if (!player->GetScoreRecord())
-            player->SetScoreRecord(new ScoreRecord);
-    auto kill = [&](DMPlayer* victim, DMPlayer* killer) {
-        ++killer->GetScoreRecord()->kills;
-        mode->OnPlayerKilled(victim, killer);
-    };
+    auto* ashView = static_cast<PlayerViewCamera*>(ash->GetCamera());
+    auto* birchView = static_cast<PlayerViewCamera*>(birch->GetCamera());
+    ASSERT_TRUE(ashView && birchView);
 
-    RunToArenaFrame(30);
-    kill(ash, birch);
-    EXPECT_EQ(birch->GetScoreRecord()->GetScore(), 1);
-    EXPECT_EQ(ash->GetScoreRecord()->GetScore(), 0);
-    Frame();
-    EXPECT_TRUE(mode->timerActive) << "one kill of two: the match goes on";
-    EXPECT_EQ(FindActorOf<ScoreboardScreen>(Arena()), nullptr);
-
-    RunToArenaFrame(60);
-    kill(ash, birch);
-    Frame();
-    EXPECT_FALSE(mode->timerActive) << "the limit reached";
-    // Frozen out of sight (the freeze's reset gives the walking gravity back).
-    for (DMPlayer* player : {ash, birch})
-        EXPECT_FALSE(player->IsVisible()) << player->GetPlayerName() << " frozen out of sight";
-    // The last player's view fills the screen and looks at the marker.
-    Actor* marker = Arena()->FindActorByName("EndGameCameraFocusMarker");
-    ASSERT_NE(marker, nullptr);
-    int32_t widened = 0;
-    for (DMPlayer* player : {ash, birch}) {
-        auto* view = static_cast<PlayerViewCamera*>(player->GetCamera());
-        int32_t l = 0, t = 0, r = 0, b = 0;
-        view->GetView()->GetViewport(&l, &t, &r, &b);
-        if (l == 0 && t == 0 && r == 640 && b == 480) {
-            ++widened;
-            FollowCamera* follow = AsFollowCamera(view->GetOverrideAttractor());
-            ASSERT_NE(follow, nullptr) << player->GetPlayerName();
-            EXPECT_EQ(follow->GetFollowed(), marker) << player->GetPlayerName();
-            EXPECT_LT((view->lookAt - marker->position).Length(), 0.5f) << player->GetPlayerName();
-        }
+    {
+        SCOPED_TRACE("each view hides its own body");
+        RunToArenaFrame(SampleArena::kFirstBlows[0] - 1);
+        // ASH has walked without turning: its view still looks the way its
+        // spawn point faced (-z).
+        Vec3 look = ashView->lookAt - ashView->position;
+        look.y = 0.0f;
+        ASSERT_GT(look.Length(), 0.01f);
+        EXPECT_LT(look.z / look.Length(), -0.95f);
+        ASSERT_NE(ash->GetWeaponModel(), nullptr);
+        ASSERT_NE(birch->GetWeaponModel(), nullptr);
+        ash->BeginView(ashView);
+        EXPECT_FALSE(ash->IsVisible());
+        EXPECT_FALSE(ash->GetWeaponModel()->IsVisible());
+        EXPECT_TRUE(ash->GetInventory().GetWeaponActor()->IsVisible()) << "the held club";
+        EXPECT_TRUE(birch->IsVisible());
+        EXPECT_TRUE(birch->GetWeaponModel()->IsVisible());
+        ash->EndView(ashView);
+        EXPECT_TRUE(ash->IsVisible());
+        EXPECT_TRUE(ash->GetWeaponModel()->IsVisible());
+        birch->BeginView(birchView);
+        EXPECT_FALSE(birch->IsVisible());
+        EXPECT_TRUE(ash->IsVisible());
+        birch->EndView(birchView);
     }
-    EXPECT_EQ(widened, 1);
-    ScoreboardScreen* board = FindActorOf<ScoreboardScreen>(Arena());
-    ASSERT_NE(board, nullptr);
-    ASSERT_EQ(board->entries.Count(), 2u);
-    EXPECT_STREQ(board->entries[0].name.CStr(), "BIRCH") << "the killer first";
-    EXPECT_EQ(board->entries[0].kills, 2);
-    EXPECT_EQ(board->entries[0].score, 2);
-    EXPECT_STREQ(board->entries[1].name.CStr(), "ASH");
 
-    RunToArenaFrame(125);
-    EXPECT_TRUE(Arena() != nullptr && board->IsAlive()) << "a select before two seconds is ignored";
-    ASSERT_TRUE(RunUntil(
-        [] {
-            Level* top = g_game->GetTopLevel();
-            return top && PadScript::NamesLevel("FrontEndBackground", top->GetName());
-        },
-        6.0f));
-    EXPECT_EQ(MultiplayerMode::GetRunning(), nullptr);
-    EXPECT_FALSE(KavanGame::Get()->GetRules()->IsMultiplayer()) << "the default rules again";
-    EXPECT_NE(g_game->GetTopLevel()->FindActorByName(Tools::SampleFrontEnd::kVersus), nullptr) << "the menu";
+    {
+        SCOPED_TRACE("the victim dies into its corpse and death panel");
+        RunToArenaFrame(SampleArena::kFirstDeath - 1);
+        EXPECT_FALSE(birch->IsDeadFlagSet()) << "one blow of two";
+        const Vec3 at = birch->position;
+        Frame();
+        EXPECT_TRUE(birch->IsDeadFlagSet());
+        EXPECT_EQ(birch->GetCurrentStateIdOrZero(), DMPlayer::kDeadState);
+        EXPECT_FALSE(birch->IsVisible());
+        DeadPlayer* corpse = AsDeadPlayer(birch->GetCorpse());
+        ASSERT_NE(corpse, nullptr);
+        EXPECT_STREQ(corpse->GetTypeKey(), "DeadPlayer");
+        ASSERT_NE(corpse->modeState, nullptr);
+        EXPECT_EQ(corpse->modeState->modeId, DeadPlayer::kDie);
+        EXPECT_LT((corpse->position - at).Length(), 0.01f);
+        // The victim's view follows the corpse's mouth.
+        FollowCamera* follow = AsFollowCamera(birchView->GetOverrideAttractor());
+        ASSERT_NE(follow, nullptr);
+        EXPECT_EQ(follow->GetFollowed(), corpse);
+        EXPECT_EQ(follow->GetHotPoint(), corpse->GetType()->FindHotPoint("Mouth"));
+        EXPECT_GE(follow->GetHotPoint(), 0);
+        // The panel fills the lower view less the margins.
+        auto* panel = static_cast<Widget*>(birch->m_deathPanel.Get());
+        ASSERT_NE(panel, nullptr);
+        const float w = 640.0f, h = 480.0f, margin = 0.075f;
+        EXPECT_FLOAT_EQ(panel->positionX, margin * w);
+        EXPECT_FLOAT_EQ(panel->positionY, 240.0f + margin * h);
+        EXPECT_FLOAT_EQ(panel->relativeWidth, (639.0f - 2 * margin * w) / w);
+        EXPECT_FLOAT_EQ(panel->relativeHeight, (479.0f - 240.0f - 2 * margin * h) / h);
+        // The killer's frag and its message.
+        EXPECT_EQ(ash->GetKills(), 1);
+        EXPECT_EQ(birch->GetKills(), 0);
+        Widget* message = ash->GetMessageQueue().GetShownWidget();
+        ASSERT_NE(message, nullptr);
+        EXPECT_STREQ(message->GetText(), "You fragged BIRCH");
+        // The prompt blinks every half second.
+        Actor* trigger = birch->m_deathTrigger.Get();
+        ASSERT_NE(trigger, nullptr);
+        RunToArenaFrame(SampleArena::kFirstDeath + 25);
+        const bool shown = trigger->IsVisible();
+        RunToArenaFrame(SampleArena::kFirstDeath + 35);
+        EXPECT_NE(trigger->IsVisible(), shown) << "blinked at 0.5 s";
+    }
+
+    {
+        SCOPED_TRACE("the victim respawns with its arsenal");
+        RunToArenaFrame(SampleArena::kFirstDeath + SampleArena::kEarlyRespawn + 1);
+        EXPECT_TRUE(birch->IsDeadFlagSet()) << "fire at 1.5 s does nothing";
+        EXPECT_EQ(birch->GetCurrentStateIdOrZero(), DMPlayer::kDeadState);
+        RunToArenaFrame(SampleArena::kFirstDeath + SampleArena::kRespawn);
+        EXPECT_FALSE(birch->IsDeadFlagSet()) << "fire at 2.5 s respawns";
+        EXPECT_EQ(birch->GetCurrentStateIdOrZero(), DMPlayer::kRespawnState);
+        EXPECT_TRUE(birch->IsVisible());
+        EXPECT_EQ(birch->m_deathPanel.Get(), nullptr);
+        const int32_t point = SpawnPointAt(birch->position);
+        ASSERT_GE(point, 0);
+        EXPECT_NEAR(std::fabs(birch->GetEulerAngles().y), SampleArena::kSpawnPoints[point].z > 0 ? 0.0f : 3.14159265f,
+            0.01f) << "facing as its point";
+        Vec3 apart = birch->position - ash->position;
+        apart.y = 0.0f;
+        EXPECT_GT(apart.Length(), 3.0f) << "a point free within 3";
+        EXPECT_FLOAT_EQ(birch->GetHealth(), 100.0f);
+        WeaponInventory& arms = birch->GetInventory();
+        EXPECT_EQ(arms.GetCurrentType(), 1) << "the war club";
+        EXPECT_EQ(arms.GetAmmo(5, 0), 10) << "the sniper pistol";
+        EXPECT_EQ(arms.GetAmmo(6, 0), 10) << "the shotgun";
+    }
+
+    {
+        SCOPED_TRACE("the second kill ends the match");
+        RunToArenaFrame(SampleArena::kSecondBlows[1] + 30);
+        EXPECT_EQ(ash->GetKills(), 2);
+        EXPECT_EQ(ash->GetScoreRecord()->GetScore(), 2);
+        EXPECT_FALSE(mode->timerActive) << "the limit reached";
+        for (DMPlayer* player : {ash, birch})
+            EXPECT_FALSE(player->IsVisible()) << player->GetPlayerName() << " frozen out of sight";
+        // The last player's view fills the screen and looks at the marker.
+        Actor* marker = Arena()->FindActorByName("EndGameCameraFocusMarker");
+        ASSERT_NE(marker, nullptr);
+        int32_t widened = 0;
+        for (PlayerViewCamera* view : {ashView, birchView}) {
+            int32_t l = 0, t = 0, r = 0, b = 0;
+            view->GetView()->GetViewport(&l, &t, &r, &b);
+            if (l == 0 && t == 0 && r == 640 && b == 480) {
+                ++widened;
+                FollowCamera* follow = AsFollowCamera(view->GetOverrideAttractor());
+                ASSERT_NE(follow, nullptr);
+                EXPECT_EQ(follow->GetFollowed(), marker);
+                EXPECT_LT((view->lookAt - marker->position).Length(), 0.5f);
+            }
+        }
+        EXPECT_EQ(widened, 1);
+        ScoreboardScreen* board = FindActorOf<ScoreboardScreen>(Arena());
+        ASSERT_NE(board, nullptr);
+        ASSERT_EQ(board->entries.Count(), 2u);
+        EXPECT_STREQ(board->entries[0].name.CStr(), "ASH") << "the killer first";
+        EXPECT_EQ(board->entries[0].kills, 2);
+        EXPECT_EQ(board->entries[0].score, 2);
+        EXPECT_STREQ(board->entries[1].name.CStr(), "BIRCH");
+
+        RunToArenaFrame(SampleArena::kEarlyContinue + 5);
+        EXPECT_TRUE(Arena() != nullptr && board->IsAlive()) << "a select before two seconds is ignored";
+        ASSERT_TRUE(RunUntil(
+            [] {
+                Level* top = g_game->GetTopLevel();
+                return top && PadScript::NamesLevel("FrontEndBackground", top->GetName());
+            },
+            6.0f));
+        EXPECT_EQ(MultiplayerMode::GetRunning(), nullptr);
+        EXPECT_FALSE(KavanGame::Get()->GetRules()->IsMultiplayer()) << "the default rules again";
+        EXPECT_NE(g_game->GetTopLevel()->FindActorByName(Tools::SampleFrontEnd::kVersus), nullptr) << "the menu";
+    }
 }
 
 } // namespace

@@ -205,8 +205,8 @@ TEST(MultiplayerRules, TheSampleTablesStartADuelOfAshAndBirchInTheArena)
     EXPECT_EQ(mode->GetModeBit(), MultiplayerMode::kDeathmatch);
     EXPECT_EQ(mode->scoreLimit, 2);
     EXPECT_EQ(mode->timeLimit, 180u);
-    EXPECT_EQ(mode->arsenalMask, 0x1afcu) << "every weapon";
-    EXPECT_EQ(mode->excludedArsenalMask, 0x1afdu);
+    EXPECT_EQ(mode->arsenalMask, 0x30u) << "the sniper pistol and the shotgun";
+    EXPECT_EQ(mode->excludedArsenalMask, 0x1u);
     ASSERT_EQ(mode->GetLevelCount(), 1);
     EXPECT_STREQ(mode->levelList[0].CStr(), Tools::MultiplayerTables::kArena);
     LocalSession* session = LocalSession::Peek();

@@ -172,8 +172,9 @@ TEST_F(SaveBuffers, TheOptionsAreTheOptionItemsThenTheControlItems)
     game.PrepareMemoryUnitJob(&request);
     ASSERT_EQ(request.data, SaveBuffer::Data());
     EXPECT_EQ(SaveBuffer::Data()[11], 0) << "the last advanced option";
-    EXPECT_EQ(SaveBuffer::Data()[12], 1) << "the first arsenal item";
-    EXPECT_EQ(SaveBuffer::Data()[12 + 27], 1);
+    EXPECT_EQ(SaveBuffer::Data()[12], 0) << "the first arsenal item";
+    EXPECT_EQ(SaveBuffer::Data()[12 + 2], 1) << "the third (the sniper pistol)";
+    EXPECT_EQ(SaveBuffer::Data()[12 + 27], 0);
     EXPECT_EQ(SaveBuffer::Data()[12 + 28], 0);
 }
 
