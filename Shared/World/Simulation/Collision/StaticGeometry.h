@@ -20,13 +20,11 @@ struct SweepSphere;
 struct StaticGeometryRayEntry;
 struct StaticGeometryRayLeaf;
 struct StaticGeometryRayNode;
-struct StaticGeometryWalkBox;
-struct StaticGeometryWalkEdges;
+struct StaticGeometryRayPath;
 struct StaticGeometryWalkEntry;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
-struct StaticGeometryWalkReach;
 struct StaticGeometrySweepStart;
 
 class StaticGeometry {
@@ -130,9 +128,9 @@ private:
     // The walks' copy of the tree, made once at load. Inner nodes list their
     // children side by side with boxes of where their faces can be touched;
     // each entry of the face list keeps its face's place among the copies
-    // of the faces (corners in place of pointers, with a box of the face's
-    // reach beside them), which the sweeps and the rays share. Queries pass
-    // over what they cannot touch without reading it.
+    // of the faces (corners in place of pointers, with how far the face's
+    // reach lies beyond them), which the sweeps and the rays share. Queries
+    // pass over what they cannot touch without reading it.
     struct Probe;
     struct RayState;
     struct SweepState;
@@ -140,6 +138,8 @@ private:
     // faces near each other in space then lie near each other in memory),
     // else in the file's.
     bool BuildFaceCopies();
+    // The copy of the face of that index, its entries not yet placed.
+    StaticGeometryWalkFace CopyOf(uint32_t index) const;
     bool BuildWalkTree();
     // A node of the copy is an inner node or a leaf by `leaf`; `reference`
     // is its box of reach, null when it has none.
@@ -196,15 +196,6 @@ private:
     StaticGeometryWalkFace* m_faceCopies = nullptr;
     // Per entry of the face list, its face's copy.
     StaticGeometryWalkEntry* m_walkEntries = nullptr;
-    StaticGeometryWalkBox* m_walkBoxes = nullptr;
-    // Per face copy, its box of reach as floats (everywhere for a face
-    // without one).
-    StaticGeometryWalkReach* m_walkReaches = nullptr;
-    // Per face copy (a face is listed in several leaves), what its sweep
-    // test works out from its corners (starting on a cache line in the
-    // block).
-    void* m_walkEdgeBlock = nullptr;
-    StaticGeometryWalkEdges* m_walkEdges = nullptr;
     StaticGeometrySweepStart* m_sweepStarts = nullptr;
     uint32_t* m_sweepGrid = nullptr;
     int32_t m_sweepStartCount = 0;
@@ -222,8 +213,12 @@ private:
     // order, then those listed without a box of reach (null without the
     // rays' tree).
     StaticGeometryWalkFace* m_rayFaces = nullptr;
-    // Per face, the leaves that list it, in walk order.
+    // Per face copy, the leaves that list it, in walk order.
     StaticGeometryRayEntry* m_rayEntries = nullptr;
+    // Per leaf in walk order, its path.
+    StaticGeometryRayPath* m_rayPaths = nullptr;
+    // The low bits of an entry's key that hold the face's place in its slice.
+    int32_t m_raySliceBits = 0;
     // The leaves in walk order, when some are too deep for their entries
     // to hold their paths.
     StaticGeometryRayLeaf* m_rayLeaves = nullptr;
@@ -232,6 +227,7 @@ private:
     int32_t m_rayFaceCount = 0;
     int32_t m_rayEntryCount = 0;
     int32_t m_rayLeafCount = 0;
+    int32_t m_rayPathCount = 0;
     // The tree's boxes are stored in steps of this size from this base.
     Vec3 m_rayBase{};
     Vec3 m_rayStep{};

@@ -1002,11 +1002,6 @@ TEST(StaticGeometry, DeepLeavesGiveTheOldTreesAnswers)
     ExpectOldAnswers(*loaded.geometry, table, "deep leaves");
 }
 
-// The sweeps' face test reads what it works out from the corners at load,
-// and passes over faces whose edges' planes the path stays beyond: spheres
-// grazing edges and corners at about a radius (inside and outside by a
-// hair, and by up to the room it leaves), along edges, barely moving and
-// moving far, on triangles from slivers to walls and far from the origin.
 // The rays' tree parts its faces into eighths of 7k + 1 faces and a rest:
 // counts on either side of a full node, and of a full two levels, give the
 // old walk's answers.
@@ -1039,7 +1034,13 @@ TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOldTreesAnswers)
     }
 }
 
-TEST(StaticGeometry, FaceDataMadeAtLoadKeepsEveryAnswer)
+// A short sweep that touches a face's plane outside the face passes over
+// it when the path stays beyond one of its edges' planes (worked out from
+// the corners): spheres grazing edges and corners at about a radius (inside
+// and outside by a hair, and by up to the room it leaves), along edges,
+// barely moving and moving far, on triangles from slivers to walls and far
+// from the origin.
+TEST(StaticGeometry, EdgePlaneTestsKeepEveryAnswer)
 {
     std::mt19937 random(28);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
