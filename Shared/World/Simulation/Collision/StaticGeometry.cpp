@@ -231,11 +231,6 @@ struct StaticGeometrySweepStart {
     uint32_t flags;
 };
 
-// An entry of the face list as the walks read it: its face's copy.
-struct StaticGeometryWalkEntry {
-    uint32_t face;
-};
-
 // What a short sweep's edge tests work out from a face's corners when its
 // plane is touched outside the face: the box of the corners, per edge the
 // unit normal of the plane through it that the triangle lies behind (0 for
@@ -275,14 +270,6 @@ struct StaticGeometryRayLeaf {
     }
 };
 static_assert(4 * StaticGeometryRayLeaf::kLevelsPerWord >= StaticGeometry::kMaxTreeDepth, "every level has room");
-
-// One leaf that lists a face: its key, the leaf's place among the leaves
-// in walk order in the high bits and the face's place in its slice in the
-// geometry's m_raySliceBits low bits, so that keys order as the walk meets
-// the leaves.
-struct StaticGeometryRayEntry {
-    uint32_t key;
-};
 
 // Per leaf in walk order, for a leaf at most kShallow levels deep, its path
 // (the depth in the top bits, the octants as in the leaf's first word
@@ -771,6 +758,32 @@ bool StaticGeometry::RayHitsGrownBox(const Vec3& start, const Vec3& motion, cons
     return SegmentHitsBox(start, motion, box.Grown(kFaceTolerance), true);
 }
 
+void StaticGeometry::PackedList::Allocate(int64_t count, int32_t bytesEach)
+{
+    Free();
+    width = bytesEach;
+    mask = bytesEach == 3 ? 0xFFFFFFu : UINT32_MAX;
+    bytes = AllocArray<uint8_t>(count * bytesEach + 1);
+}
+
+void StaticGeometry::PackedList::Free()
+{
+    MemFree(bytes);
+    bytes = nullptr;
+}
+
+void StaticGeometry::PackedList::Set(size_t index, uint32_t value)
+{
+    uint8_t* at = bytes + index * size_t(width);
+    for (int32_t k = 0; k < width; ++k)
+        at[k] = uint8_t(value >> (8 * k));
+}
+
+int64_t StaticGeometry::PackedList::Bytes(int64_t count) const
+{
+    return bytes ? count * width + 1 : 0;
+}
+
 StaticGeometry::StaticGeometry() = default;
 
 StaticGeometry::~StaticGeometry()
@@ -806,11 +819,11 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     g_totals.walkBytes += sign * (int64_t(m_walkNodeCount + 1) * int64_t(sizeof(StaticGeometryWalkNode)) +
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
                                   int64_t(m_faceCount + 2) * int64_t(sizeof(StaticGeometryWalkFace)) +
-                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEntry)) +
+                                  m_walkEntries.Bytes(m_faceListCount) +
                                   int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
                                   (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
-                                  int64_t(m_rayEntryCount) * int64_t(sizeof(StaticGeometryRayEntry)) +
+                                  m_rayEntries.Bytes(m_rayEntryCount) +
                                   int64_t(m_rayPathCount) * int64_t(sizeof(StaticGeometryRayPath)) +
                                   int64_t(m_rayLeafCount) * int64_t(sizeof(StaticGeometryRayLeaf)));
 }
@@ -827,11 +840,11 @@ void StaticGeometry::Free()
     MemFree(m_walkNodeBlock);
     MemFree(m_walkLeaves);
     MemFree(m_faceCopyBlock);
-    MemFree(m_walkEntries);
+    m_walkEntries.Free();
     MemFree(m_sweepStarts);
     MemFree(m_sweepGrid);
     MemFree(m_rayNodeBlock);
-    MemFree(m_rayEntries);
+    m_rayEntries.Free();
     MemFree(m_rayPaths);
     MemFree(m_rayLeaves);
     for (SurfaceType* surface : m_surfaceTypes)
@@ -846,7 +859,6 @@ void StaticGeometry::Free()
     m_walkLeaves = nullptr;
     m_faceCopyBlock = nullptr;
     m_faceCopies = nullptr;
-    m_walkEntries = nullptr;
     m_sweepStarts = nullptr;
     m_sweepGrid = nullptr;
     m_sweepStartCount = m_sweepGridLevels = 0;
@@ -855,7 +867,6 @@ void StaticGeometry::Free()
     m_rayNodeBlock = nullptr;
     m_rayNodes = nullptr;
     m_rayFaces = nullptr;
-    m_rayEntries = nullptr;
     m_rayPaths = nullptr;
     m_rayLeaves = nullptr;
     m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = m_rayPathCount = 0;
@@ -1157,7 +1168,8 @@ bool StaticGeometry::BuildWalkTree()
     // Inner nodes start on a cache line.
     m_walkNodeBlock = MemAlloc(size_t(innerCount + 1) * sizeof(StaticGeometryWalkNode));
     m_walkLeaves = AllocArray<StaticGeometryWalkLeaf>(leafCount);
-    m_walkEntries = AllocArray<StaticGeometryWalkEntry>(m_faceListCount);
+    // The copies' places fit three bytes unless there are 2^24 copies.
+    m_walkEntries.Allocate(m_faceListCount, m_faceCount < (1 << 24) ? 3 : 4);
     // Per face copy: its box of reach as FaceReach makes it, whether it has
     // one; and per face, its copy.
     Bounds* reaches = AllocArray<Bounds>(m_faceCount);
@@ -1182,7 +1194,7 @@ bool StaticGeometry::BuildWalkTree()
         MemFree(place);
         return ok;
     };
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkEntries || !nodeReach || !leafReach || !reaches || !reached ||
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkEntries.bytes || !nodeReach || !leafReach || !reaches || !reached ||
         !place)
         return done(false);
     m_walkNodes = reinterpret_cast<StaticGeometryWalkNode*>((reinterpret_cast<uintptr_t>(m_walkNodeBlock) + 63) &
@@ -1239,7 +1251,7 @@ bool StaticGeometry::BuildWalkTree()
         total += m_walkLeaves[i].count;
     bool byLeaf = total <= m_faceListCount;
     auto copy = [&](uint32_t to, uint32_t from) {
-        m_walkEntries[to] = StaticGeometryWalkEntry{place[m_faceList[from] - m_faces]};
+        m_walkEntries.Set(to, place[m_faceList[from] - m_faces]);
     };
     if (byLeaf) {
         uint32_t at = 0;
@@ -1262,7 +1274,7 @@ bool StaticGeometry::BuildWalkTree()
         Reach& r = leafReach[i];
         r = Reach{kNowhere, kNowhere, leaf.count > 0, false, false};
         for (uint32_t k = 0; k < leaf.count; ++k) {
-            uint32_t face = m_walkEntries[leaf.first + k].face;
+            uint32_t face = m_walkEntries[leaf.first + k];
             if (reached[face])
                 Include(r.exact, reaches[face]);
             else
@@ -1530,9 +1542,9 @@ bool StaticGeometry::BuildRayTree()
     starts[m_faceCount] = at;
     // The keys by face while they are gathered, then by face copy.
     keys = AllocArray<uint32_t>(entryCount);
-    m_rayEntries = AllocArray<StaticGeometryRayEntry>(entryCount);
+    m_rayEntries.Allocate(entryCount, m_raySliceBits + bitsFor(rank) <= 24 ? 3 : 4);
     m_rayPaths = AllocArray<StaticGeometryRayPath>(rank);
-    if (!keys || !m_rayEntries || !m_rayPaths)
+    if (!keys || !m_rayEntries.bytes || !m_rayPaths)
         return done(false);
     m_rayEntryCount = int32_t(entryCount);
     m_rayPathCount = int32_t(rank);
@@ -1617,13 +1629,12 @@ bool StaticGeometry::BuildRayTree()
         if (!packed) {
             bool ok = allocated;
             MemFree(m_rayNodeBlock);
-            MemFree(m_rayEntries);
+            m_rayEntries.Free();
             MemFree(m_rayPaths);
             MemFree(m_rayLeaves);
             m_rayNodeBlock = nullptr;
             m_rayNodes = nullptr;
             m_rayFaces = nullptr;
-            m_rayEntries = nullptr;
             m_rayPaths = nullptr;
             m_rayLeaves = nullptr;
             m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = m_rayPathCount = 0;
@@ -1638,7 +1649,7 @@ bool StaticGeometry::BuildRayTree()
         uint32_t f = m_rayFaces[k].face;
         m_rayFaces[k].firstEntry = entry;
         for (uint32_t i = starts[f]; i < starts[f + 1]; ++i)
-            m_rayEntries[entry++] = StaticGeometryRayEntry{keys[i]};
+            m_rayEntries.Set(entry++, keys[i]);
     }
     return done(true);
 }
@@ -2094,11 +2105,10 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         return;
     if (leaf) {
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-        const StaticGeometryWalkEntry* entries = m_walkEntries + node.first;
         ContactRecord contact;
         uint32_t tried = 0;
         for (uint32_t i = 0; i < node.count; ++i) {
-            const StaticGeometryWalkFace& face = m_faceCopies[entries[i].face];
+            const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[node.first + i]];
             if (state.prune && !state.ReachesFace(face))
                 continue;
             ++tried;
@@ -2231,7 +2241,7 @@ inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
     ContactRecord contact;
     uint32_t tried = 0;
     for (uint32_t i = node.first; i < end; ++i) {
-        const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[i].face];
+        const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[i]];
         if (!near.Holds(face))
             continue;
         ++tried;
@@ -2455,20 +2465,19 @@ void StaticGeometry::RayFaceOf(uint32_t index, RayState& state) const
 {
     const StaticGeometryWalkFace& face = m_rayFaces[index];
     // The leaves that list it are fetched while it is tried.
-    __builtin_prefetch(m_rayEntries + face.firstEntry);
+    __builtin_prefetch(m_rayEntries.At(face.firstEntry));
     // Hits at the best fraction itself are answered in full too.
     if (!RayFace(face, &m_faces[face.face], state.contact, state.start, state.motion, Above(state.best)))
         return;
     float t = state.contact.m_hit.t;
     if (!(t <= state.best))
         return;
-    const StaticGeometryRayEntry* entry = m_rayEntries + face.firstEntry;
-    const StaticGeometryRayEntry* end = m_rayEntries + (&face + 1)->firstEntry;
-    for (; entry < end; ++entry) {
-        uint64_t key = entry->key;
+    const uint32_t end = (&face + 1)->firstEntry;
+    for (uint32_t entry = face.firstEntry; entry < end; ++entry) {
+        uint32_t key = m_rayEntries[entry];
         if (t == state.best && key >= state.bestKey)
             return;
-        uint32_t rank = entry->key >> m_raySliceBits;
+        uint32_t rank = key >> m_raySliceBits;
         const StaticGeometryRayPath& path = m_rayPaths[rank];
         if (!(path.path == StaticGeometryRayPath::kDeep ? Reaches(m_rayLeaves[rank], state)
                                                         : Reaches(path.Leaf(), state)))

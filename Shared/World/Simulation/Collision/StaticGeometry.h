@@ -17,11 +17,9 @@ class ContactRecord;
 class Iff;
 class SurfaceType;
 struct SweepSphere;
-struct StaticGeometryRayEntry;
 struct StaticGeometryRayLeaf;
 struct StaticGeometryRayNode;
 struct StaticGeometryRayPath;
-struct StaticGeometryWalkEntry;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
@@ -134,6 +132,24 @@ private:
     struct Probe;
     struct RayState;
     struct SweepState;
+    // Numbers three bytes each where they are below 2^24, else four, low
+    // byte first, read four bytes at a time (a spare byte ends the list).
+    struct PackedList {
+        uint8_t* bytes = nullptr;
+        int32_t width = 4;
+        uint32_t mask = UINT32_MAX;
+
+        void Allocate(int64_t count, int32_t bytesEach);
+        void Free();
+        void Set(size_t index, uint32_t value);
+        const uint8_t* At(size_t index) const { return bytes + index * size_t(width); }
+        uint32_t operator[](size_t index) const
+        {
+            const uint8_t* at = At(index);
+            return (uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24) & mask;
+        }
+        int64_t Bytes(int64_t count) const;
+    };
     // Every face copied, in the rays' order where they have a tree (the
     // faces near each other in space then lie near each other in memory),
     // else in the file's.
@@ -195,7 +211,7 @@ private:
     void* m_faceCopyBlock = nullptr;
     StaticGeometryWalkFace* m_faceCopies = nullptr;
     // Per entry of the face list, its face's copy.
-    StaticGeometryWalkEntry* m_walkEntries = nullptr;
+    PackedList m_walkEntries;
     StaticGeometrySweepStart* m_sweepStarts = nullptr;
     uint32_t* m_sweepGrid = nullptr;
     int32_t m_sweepStartCount = 0;
@@ -213,8 +229,11 @@ private:
     // order, then those listed without a box of reach (null without the
     // rays' tree).
     StaticGeometryWalkFace* m_rayFaces = nullptr;
-    // Per face copy, the leaves that list it, in walk order.
-    StaticGeometryRayEntry* m_rayEntries = nullptr;
+    // Per face of the rays' copy, the leaves that list it in walk order:
+    // each a key, the leaf's place among the leaves in walk order in the
+    // high bits and the face's place in its slice in the m_raySliceBits
+    // low bits, so that keys order as the walk meets the leaves.
+    PackedList m_rayEntries;
     // Per leaf in walk order, its path.
     StaticGeometryRayPath* m_rayPaths = nullptr;
     // The low bits of an entry's key that hold the face's place in its slice.
