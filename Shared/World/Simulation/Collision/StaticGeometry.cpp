@@ -271,23 +271,26 @@ struct StaticGeometryRayLeaf {
 };
 static_assert(4 * StaticGeometryRayLeaf::kLevelsPerWord >= StaticGeometry::kMaxTreeDepth, "every level has room");
 
-// Per leaf in walk order, for a leaf at most kShallow levels deep, its path
-// (the depth in the top bits, the octants as in the leaf's first word
-// below); kDeep for deeper leaves.
+// Per leaf in walk order: for a leaf at most kShallow levels deep, its path
+// (the depth from bit kDepthShift, the octants as in the leaf's first word
+// below); for a deeper one, kDeep and its place among the deep leaves.
 struct StaticGeometryRayPath {
-    static constexpr int32_t kShallow = 19;
+    static constexpr int32_t kShallow = 9;
     static constexpr int kDepthShift = 3 * kShallow;
-    static constexpr uint64_t kDeep = UINT64_MAX;
-    uint64_t path;
+    static constexpr uint32_t kDeep = 0x80000000u;
+    uint32_t path;
 
+    bool Deep() const { return (path & kDeep) != 0; }
+    uint32_t DeepPlace() const { return path & ~kDeep; }
     StaticGeometryRayLeaf Leaf() const
     {
         StaticGeometryRayLeaf leaf{};
-        leaf.path[0] = path & ((uint64_t(1) << kDepthShift) - 1);
+        leaf.path[0] = path & ((uint32_t(1) << kDepthShift) - 1);
         leaf.depth = int32_t(path >> kDepthShift);
         return leaf;
     }
 };
+static_assert(StaticGeometryRayPath::kShallow < (1 << (31 - StaticGeometryRayPath::kDepthShift)), "the depth fits");
 
 namespace {
 
@@ -1548,23 +1551,28 @@ bool StaticGeometry::BuildRayTree()
         return done(false);
     m_rayEntryCount = int32_t(entryCount);
     m_rayPathCount = int32_t(rank);
-    bool deep = false;
+    // The deep leaves keep their records, in walk order.
+    uint32_t deep = 0;
     for (uint32_t leaf = 0; leaf < rank; ++leaf) {
         const StaticGeometryNode& node = m_nodes[leaves[leaf]];
-        const StaticGeometryRayLeaf& record = m_rayLeaves[leaf];
-        uint64_t path = StaticGeometryRayPath::kDeep;
-        if (record.depth <= StaticGeometryRayPath::kShallow)
-            path = uint64_t(record.depth) << StaticGeometryRayPath::kDepthShift | record.path[0];
+        const StaticGeometryRayLeaf record = m_rayLeaves[leaf];
+        uint32_t path = uint32_t(record.depth) << StaticGeometryRayPath::kDepthShift | uint32_t(record.path[0]);
+        if (record.depth > StaticGeometryRayPath::kShallow) {
+            m_rayLeaves[deep] = record;
+            path = StaticGeometryRayPath::kDeep | deep++;
+        }
         m_rayPaths[leaf] = StaticGeometryRayPath{path};
-        deep = deep || record.depth > StaticGeometryRayPath::kShallow;
         for (int32_t i = 0; i < node.faceCount; ++i)
             keys[next[node.faces[i] - m_faces]++] = leaf << m_raySliceBits | uint32_t(i);
     }
-    if (!deep) {
-        MemFree(m_rayLeaves);
-        m_rayLeaves = nullptr;
-        m_rayLeafCount = 0;
-    }
+    StaticGeometryRayLeaf* kept = deep > 0 ? AllocArray<StaticGeometryRayLeaf>(deep) : nullptr;
+    if (kept)
+        std::memcpy(kept, m_rayLeaves, size_t(deep) * sizeof(StaticGeometryRayLeaf));
+    MemFree(m_rayLeaves);
+    m_rayLeaves = kept;
+    m_rayLeafCount = kept ? int32_t(deep) : 0;
+    if (deep > 0 && !kept)
+        return done(false);
 
     // Every face some leaf lists, those with a box of reach in the tree,
     // the rest after them.
@@ -2479,7 +2487,7 @@ void StaticGeometry::RayFaceOf(uint32_t index, RayState& state) const
             return;
         uint32_t rank = key >> m_raySliceBits;
         const StaticGeometryRayPath& path = m_rayPaths[rank];
-        if (!(path.path == StaticGeometryRayPath::kDeep ? Reaches(m_rayLeaves[rank], state)
+        if (!(path.Deep() ? Reaches(m_rayLeaves[path.DeepPlace()], state)
                                                         : Reaches(path.Leaf(), state)))
             continue;
         state.out = state.contact;

@@ -238,8 +238,7 @@ private:
     StaticGeometryRayPath* m_rayPaths = nullptr;
     // The low bits of an entry's key that hold the face's place in its slice.
     int32_t m_raySliceBits = 0;
-    // The leaves in walk order, when some are too deep for their entries
-    // to hold their paths.
+    // The leaves too deep for their paths' word, in walk order.
     StaticGeometryRayLeaf* m_rayLeaves = nullptr;
     int32_t m_rayNodeCount = 0;
     int32_t m_rayBoxedCount = 0;
