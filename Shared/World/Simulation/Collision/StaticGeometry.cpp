@@ -231,16 +231,6 @@ struct StaticGeometrySweepStart {
     uint32_t flags;
 };
 
-// What a short sweep's edge tests work out from a face's corners when its
-// plane is touched outside the face: the box of the corners, per edge the
-// unit normal of the plane through it that the triangle lies behind (0 for
-// a sliver or a point) and the box's longest side.
-struct StaticGeometryWalkEdges {
-    Bounds box;
-    Vec3 away[3];
-    float extent;
-};
-
 // A node of the rays' tree, two cache lines long: up to eight children side
 // by side with the boxes their faces can be touched in, in steps of the
 // tree's frame (low x, y, z, then high x, y, z). Eight a node keep the tree
@@ -325,71 +315,6 @@ Bounds CornerBox(const Face& face)
                        v.z > box.max.z ? v.z : box.max.z};
     }
     return box;
-}
-
-template <class Face>
-StaticGeometryWalkEdges EdgesOf(const Face& face)
-{
-    StaticGeometryWalkEdges edges{};
-    edges.box = CornerBox(face);
-    edges.extent = std::fmax(std::fmax(edges.box.max.x - edges.box.min.x, edges.box.max.y - edges.box.min.y),
-                             edges.box.max.z - edges.box.min.z);
-    // The triangle's own plane, from its corners (the stored normal is
-    // not trusted here): in double, and only for a triangle wide enough
-    // that its edges' planes are well defined.
-    double corner[3][3];
-    for (int k = 0; k < 3; ++k) {
-        corner[k][0] = Corner(face, k).x;
-        corner[k][1] = Corner(face, k).y;
-        corner[k][2] = Corner(face, k).z;
-    }
-    double edge[3][3];
-    double longest = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        for (int a = 0; a < 3; ++a)
-            edge[i][a] = corner[(i + 1) % 3][a] - corner[i][a];
-        longest = std::fmax(longest, edge[i][0] * edge[i][0] + edge[i][1] * edge[i][1] + edge[i][2] * edge[i][2]);
-    }
-    auto cross = [](const double* a, const double* b, double* out) {
-        out[0] = a[1] * b[2] - a[2] * b[1];
-        out[1] = a[2] * b[0] - a[0] * b[2];
-        out[2] = a[0] * b[1] - a[1] * b[0];
-    };
-    double normal[3];
-    cross(edge[0], edge[1], normal);
-    double area2 = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    if (!(area2 > 1e-6 * longest) || !(longest < 1e30))
-        return edges;
-    for (int i = 0; i < 3; ++i) {
-        double away[3];
-        cross(edge[i], normal, away);
-        double length = std::sqrt(away[0] * away[0] + away[1] * away[1] + away[2] * away[2]);
-        edges.away[i] = Vec3{float(away[0] / length), float(away[1] / length), float(away[2] / length)};
-    }
-    return edges;
-}
-
-// False when the centre's path stays, from start to end, beyond the plane
-// through some edge that the triangle lies behind, by more than the radius
-// and the room: then no edge or vertex of the face is touched. The room
-// (on top of 2 tolerances, as for the box) covers the edge and vertex
-// tests' rounding, which grows with the distances they work on: after the
-// box test those are within the face's extent, the radius and the motion.
-template <class Face>
-bool MayTouchEdges(const SweepSphere& s, float r, const Face& face, const StaticGeometryWalkEdges& edges)
-{
-    if (!(r >= 0.0f))
-        return true;
-    float motion = StaticGeometry::LargerMagnitude(
-        StaticGeometry::LargerMagnitude(std::fabs(s.motion.x), std::fabs(s.motion.y)), std::fabs(s.motion.z));
-    float reach = r + 2.0f * kFaceTolerance + 4e-3f * (edges.extent + r + motion + 2.0f * kFaceTolerance);
-    for (int i = 0; i < 3; ++i) {
-        float from = Dot(edges.away[i], s.start - Corner(face, i));
-        float to = from + Dot(edges.away[i], s.motion);
-        if (from > reach && to > reach)
-            return false;
-    }
-    return true;
 }
 
 constexpr Bounds kNowhere{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
@@ -521,8 +446,7 @@ bool Pack(const Bounds& exact, const Bounds& reference, uint8_t low[3], uint8_t 
 // The face tests, told that only hits strictly before `limit` count: a face
 // that cannot touch earlier is passed over without its edge tests. They
 // answer what the full tests answer for every such hit. `source` is the
-// face the contact names; with `edgePlanes` a face touched outside is first
-// tried against its edges' planes.
+// face the contact names.
 // The plane part comes first, on its own so that walks can keep it in
 // their loops: where the sphere first touches the face's plane, false when
 // it does not (or not before the limit).
@@ -551,7 +475,7 @@ bool PlaneHit(const Face& face, const SweepSphere& s, float limit, HitInfo& hit)
 // The rest, from the plane's touch: inside the face, or its edges and corners.
 template <class Face>
 bool SweepFaceFromPlane(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
-                        HitInfo& hit, bool edgePlanes)
+                        HitInfo& hit)
 {
     const Vec3& n = face.normal;
     float r = s.radius;
@@ -562,18 +486,9 @@ bool SweepFaceFromPlane(const Face& face, const StaticGeometryFace* source, Cont
     }
 
     // Every edge or vertex touch lies on the triangle, so the centre's path
-    // must come within the radius of its box and of each edge's plane; the
-    // rest are spared the edge tests (with some room for rounding). The
-    // planes go first: beside a face in the same plane the box test passes.
-    Bounds box;
-    if (edgePlanes) {
-        StaticGeometryWalkEdges edges = EdgesOf(face);
-        if (!MayTouchEdges(s, r, face, edges))
-            return false;
-        box = edges.box;
-    } else {
-        box = CornerBox(face);
-    }
+    // must come within the radius of its box; the rest are spared the edge
+    // tests (with some room for rounding).
+    Bounds box = CornerBox(face);
     if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
         return false;
 
@@ -627,11 +542,11 @@ bool SweepFaceFromPlane(const Face& face, const StaticGeometryFace* source, Cont
 
 template <class Face>
 bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
-               float limit, bool edgePlanes)
+               float limit)
 {
     ++CollisionStatistics::Get().faceSweeps;
     HitInfo hit;
-    return PlaneHit(face, s, limit, hit) && SweepFaceFromPlane(face, source, out, s, hit, edgePlanes);
+    return PlaneHit(face, s, limit, hit) && SweepFaceFromPlane(face, source, out, s, hit);
 }
 
 template <class Face>
@@ -1731,7 +1646,7 @@ bool StaticGeometry::PointInFaceWithin(const Vec3& p, const StaticGeometryFace& 
 
 bool StaticGeometry::SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& s)
 {
-    return SweepFace(face, &face, out, s, kNoLimit, false);
+    return SweepFace(face, &face, out, s, kNoLimit);
 }
 
 bool StaticGeometry::RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& s, const Vec3& m)
@@ -1895,13 +1810,11 @@ struct StaticGeometry::SweepState {
     uint32_t visited = 0;
 
     // Tries one face (callers count it); true once a touch at the start
-    // ends the walk. With `edgePlanes` a face touched outside is tried
-    // against its edges' planes before its edges.
-    bool TryFace(const StaticGeometryWalkFace& face, bool edgePlanes, const StaticGeometryFace* source,
-                 ContactRecord& contact)
+    // ends the walk.
+    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryFace* source, ContactRecord& contact)
     {
         HitInfo hit;
-        if (!PlaneHit(face, sweep, best, hit) || !SweepFaceFromPlane(face, source, contact, sweep, hit, edgePlanes) ||
+        if (!PlaneHit(face, sweep, best, hit) || !SweepFaceFromPlane(face, source, contact, sweep, hit) ||
             !(contact.m_hit.t < best))
             return false;
         out = contact;
@@ -2120,9 +2033,7 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
             if (state.prune && !state.ReachesFace(face))
                 continue;
             ++tried;
-            // Long sweeps meet faces far apart, where the edges' planes
-            // would spare little.
-            if (state.TryFace(face, false, &m_faces[face.face], contact))
+            if (state.TryFace(face, &m_faces[face.face], contact))
                 break;
         }
         CollisionStatistics::Get().faceSweeps += tried;
@@ -2253,7 +2164,7 @@ inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
         if (!near.Holds(face))
             continue;
         ++tried;
-        if (state.TryFace(face, true, &m_faces[face.face], contact))
+        if (state.TryFace(face, &m_faces[face.face], contact))
             break;
     }
     CollisionStatistics::Get().faceSweeps += tried;

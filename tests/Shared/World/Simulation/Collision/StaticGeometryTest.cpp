@@ -1034,13 +1034,10 @@ TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOldTreesAnswers)
     }
 }
 
-// A short sweep that touches a face's plane outside the face passes over
-// it when the path stays beyond one of its edges' planes (worked out from
-// the corners): spheres grazing edges and corners at about a radius (inside
-// and outside by a hair, and by up to the room it leaves), along edges,
-// barely moving and moving far, on triangles from slivers to walls and far
-// from the origin.
-TEST(StaticGeometry, EdgePlaneTestsKeepEveryAnswer)
+// Spheres grazing edges and corners at about a radius (inside and outside
+// by a hair, and by up to a few tenths), along edges, barely moving and
+// moving far, on triangles from slivers to walls and far from the origin.
+TEST(StaticGeometry, EdgeAndCornerTouchesGiveTheOldTreesAnswers)
 {
     std::mt19937 random(28);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
