@@ -200,6 +200,12 @@ void BM_RayTree(benchmark::State& state)
     state.counters["nodes"] = double(counts.nodesVisited) / double(counts.geometryRays);
     // The walks' copies of the tree, sweeps' and rays' together.
     state.counters["walk_MB"] = double(StaticGeometry::GetTotals().walkBytes) / 1e6;
+    // Entries of the face list (a face is listed in several leaves) and
+    // octree nodes, per face: what the entries and leaves cost.
+    state.counters["entries_per_face"] =
+        double(terrain.geometry->GetFaceListCount()) / double(terrain.geometry->GetFaceCount());
+    state.counters["nodes_per_face"] =
+        double(terrain.geometry->GetNodeCount()) / double(terrain.geometry->GetFaceCount());
 }
 BENCHMARK(BM_RayTree);
 

@@ -200,34 +200,27 @@ struct StaticGeometryWalkLeaf {
     // Its slice of the face list (and of the walk's copy of it).
     uint32_t first;
     uint32_t count;
-    // Its place among the leaves in walk order.
-    uint32_t rank;
-    // Its faces' boxes are set (a slice of its own).
-    uint32_t boxed;
 };
 
-// The walks' copy of one entry of the face list, a cache line long: the
-// face's corners in place of pointers to them, its normal, flags and index.
+// The walks' copy of one face, a cache line long: its corners in place of
+// pointers to them, its normal, flags and index, and how far its box of
+// reach lies beyond the box of its corners.
 struct StaticGeometryWalkFace {
     Vec3 corners[3];
     Vec3 normal;
     uint32_t flags;
     uint32_t face;
-    // In the rays' copy: where its entries start, and how many there are.
+    // Infinite for a face without a box of reach (always tried).
+    float margin;
+    // In the rays' copy: where its leaves' entries start (they end where
+    // the next copy's start).
     uint32_t firstEntry;
-    uint32_t entryCount;
 
     const Vec3& A() const { return corners[0]; }
     const Vec3& B() const { return corners[1]; }
     const Vec3& C() const { return corners[2]; }
 };
 static_assert(sizeof(StaticGeometryWalkFace) == 64, "one cache line");
-
-// The box of a face's reach in 255ths of its leaf's reference box (low x,
-// y, z, then high x, y, z; low x above high x for a face without one).
-struct StaticGeometryWalkBox {
-    uint8_t box[6];
-};
 
 // A node a short sweep can start from, with its cube.
 struct StaticGeometrySweepStart {
@@ -237,35 +230,6 @@ struct StaticGeometrySweepStart {
     // root's (no sibling lies below it at any level); bits 4-6: its high side.
     uint32_t flags;
 };
-
-// An entry of the face list as the walks read it: its face's copy.
-struct StaticGeometryWalkEntry {
-    uint32_t face;
-};
-
-// The box of a face's reach as floats, x, y, z and a fourth lane that
-// rejects nothing, for the short sweeps' test of each face (everywhere for
-// a face without one).
-struct StaticGeometryWalkReach {
-    float low[4];
-    float high[4];
-};
-
-// What the sweeps' face test works out from a face's corners, made once,
-// two cache lines long: per edge (corner i to corner i + 1, E) its outward
-// E x N and E . E, which the inside test reads; then, for the edge tests,
-// the box of the corners, per edge the unit normal of the plane through it
-// that the triangle lies behind (0 for a sliver or a point) and the box's
-// longest side.
-struct StaticGeometryWalkEdges {
-    Vec3 outward[3];
-    float edgeSquared[3];
-    float spare[4];
-    Bounds box;
-    Vec3 away[3];
-    float extent;
-};
-static_assert(sizeof(StaticGeometryWalkEdges) == 128, "two cache lines");
 
 // A node of the rays' tree, two cache lines long: up to eight children side
 // by side with the boxes their faces can be touched in, in steps of the
@@ -297,26 +261,26 @@ struct StaticGeometryRayLeaf {
 };
 static_assert(4 * StaticGeometryRayLeaf::kLevelsPerWord >= StaticGeometry::kMaxTreeDepth, "every level has room");
 
-// One leaf that lists a face: its key (the leaf's place among the leaves in
-// walk order, then the face's place in its slice) and, for a leaf at most
-// kShallow levels deep, its path (the depth in the top bits, the octants
-// as in the leaf's first word below); kDeep for deeper leaves.
-struct StaticGeometryRayEntry {
-    static constexpr int32_t kShallow = 19;
+// Per leaf in walk order: for a leaf at most kShallow levels deep, its path
+// (the depth from bit kDepthShift, the octants as in the leaf's first word
+// below); for a deeper one, kDeep and its place among the deep leaves.
+struct StaticGeometryRayPath {
+    static constexpr int32_t kShallow = 9;
     static constexpr int kDepthShift = 3 * kShallow;
-    static constexpr uint64_t kDeep = UINT64_MAX;
-    uint64_t key;
-    uint64_t path;
+    static constexpr uint32_t kDeep = 0x80000000u;
+    uint32_t path;
 
-    uint32_t Rank() const { return uint32_t(key >> 32); }
+    bool Deep() const { return (path & kDeep) != 0; }
+    uint32_t DeepPlace() const { return path & ~kDeep; }
     StaticGeometryRayLeaf Leaf() const
     {
         StaticGeometryRayLeaf leaf{};
-        leaf.path[0] = path & ((uint64_t(1) << kDepthShift) - 1);
+        leaf.path[0] = path & ((uint32_t(1) << kDepthShift) - 1);
         leaf.depth = int32_t(path >> kDepthShift);
         return leaf;
     }
 };
+static_assert(StaticGeometryRayPath::kShallow < (1 << (31 - StaticGeometryRayPath::kDepthShift)), "the depth fits");
 
 namespace {
 
@@ -338,32 +302,6 @@ bool InFaceWithin(const Vec3& p, const Face& face, float tolerance)
            StaticGeometry::PointInsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
 }
 
-// PointInsideEdgeWithin past its first test, for a point with
-// c = (E x N) . (P - E0) above 0 (or not a number).
-bool OutsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, float c, float edgeSquared, float tolerance)
-{
-    Vec3 e = e1 - e0;
-    if (c * c > tolerance * tolerance * edgeSquared || Dot(e, p - e0) < 0.0f)
-        return false;
-    return Dot(e, p - e1) <= 0.0f || (p - e1).LengthSquared() <= tolerance * tolerance;
-}
-
-// InFaceWithin on the edges' outwards and squared lengths made beforehand:
-// the same sums in the same order, all three edges' first tests first.
-template <class Face>
-bool InFaceWithin(const Vec3& p, const Face& face, const StaticGeometryWalkEdges& edges, float tolerance)
-{
-    float c[3];
-    for (int i = 0; i < 3; ++i)
-        c[i] = Dot(edges.outward[i], p - Corner(face, i));
-    for (int i = 0; i < 3; ++i) {
-        if (!(c[i] <= 0.0f) &&
-            !OutsideEdgeWithin(p, Corner(face, i), Corner(face, (i + 1) % 3), c[i], edges.edgeSquared[i], tolerance))
-            return false;
-    }
-    return true;
-}
-
 // The box of the face's corners.
 template <class Face>
 Bounds CornerBox(const Face& face)
@@ -377,76 +315,6 @@ Bounds CornerBox(const Face& face)
                        v.z > box.max.z ? v.z : box.max.z};
     }
     return box;
-}
-
-template <class Face>
-StaticGeometryWalkEdges EdgesOf(const Face& face)
-{
-    StaticGeometryWalkEdges edges{};
-    for (int i = 0; i < 3; ++i) {
-        Vec3 e = Corner(face, (i + 1) % 3) - Corner(face, i);
-        edges.outward[i] = CrossOf(e, face.normal);
-        edges.edgeSquared[i] = e.LengthSquared();
-    }
-    edges.box = CornerBox(face);
-    edges.extent = std::fmax(std::fmax(edges.box.max.x - edges.box.min.x, edges.box.max.y - edges.box.min.y),
-                             edges.box.max.z - edges.box.min.z);
-    // The triangle's own plane, from its corners (the stored normal is
-    // not trusted here): in double, and only for a triangle wide enough
-    // that its edges' planes are well defined.
-    double corner[3][3];
-    for (int k = 0; k < 3; ++k) {
-        corner[k][0] = Corner(face, k).x;
-        corner[k][1] = Corner(face, k).y;
-        corner[k][2] = Corner(face, k).z;
-    }
-    double edge[3][3];
-    double longest = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        for (int a = 0; a < 3; ++a)
-            edge[i][a] = corner[(i + 1) % 3][a] - corner[i][a];
-        longest = std::fmax(longest, edge[i][0] * edge[i][0] + edge[i][1] * edge[i][1] + edge[i][2] * edge[i][2]);
-    }
-    auto cross = [](const double* a, const double* b, double* out) {
-        out[0] = a[1] * b[2] - a[2] * b[1];
-        out[1] = a[2] * b[0] - a[0] * b[2];
-        out[2] = a[0] * b[1] - a[1] * b[0];
-    };
-    double normal[3];
-    cross(edge[0], edge[1], normal);
-    double area2 = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    if (!(area2 > 1e-6 * longest) || !(longest < 1e30))
-        return edges;
-    for (int i = 0; i < 3; ++i) {
-        double away[3];
-        cross(edge[i], normal, away);
-        double length = std::sqrt(away[0] * away[0] + away[1] * away[1] + away[2] * away[2]);
-        edges.away[i] = Vec3{float(away[0] / length), float(away[1] / length), float(away[2] / length)};
-    }
-    return edges;
-}
-
-// False when the centre's path stays, from start to end, beyond the plane
-// through some edge that the triangle lies behind, by more than the radius
-// and the room: then no edge or vertex of the face is touched. The room
-// (on top of 2 tolerances, as for the box) covers the edge and vertex
-// tests' rounding, which grows with the distances they work on: after the
-// box test those are within the face's extent, the radius and the motion.
-template <class Face>
-bool MayTouchEdges(const SweepSphere& s, float r, const Face& face, const StaticGeometryWalkEdges& edges)
-{
-    if (!(r >= 0.0f))
-        return true;
-    float motion = StaticGeometry::LargerMagnitude(
-        StaticGeometry::LargerMagnitude(std::fabs(s.motion.x), std::fabs(s.motion.y)), std::fabs(s.motion.z));
-    float reach = r + 2.0f * kFaceTolerance + 4e-3f * (edges.extent + r + motion + 2.0f * kFaceTolerance);
-    for (int i = 0; i < 3; ++i) {
-        float from = Dot(edges.away[i], s.start - Corner(face, i));
-        float to = from + Dot(edges.away[i], s.motion);
-        if (from > reach && to > reach)
-            return false;
-    }
-    return true;
 }
 
 constexpr Bounds kNowhere{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
@@ -465,8 +333,9 @@ void Include(Bounds& box, const Bounds& other)
 // Rounding moves those edges by about the coordinates' rounding over the
 // square of the triangle's shape (twice its area over its longest edge
 // squared); a triangle so thin that it turns them by a tenth of its
-// smallest angle, or one without a unit normal, has no box (false).
-bool FaceReach(const StaticGeometryWalkFace& face, Bounds& out)
+// smallest angle, or one without a unit normal, has no box: the margin
+// beyond the box of its corners, infinite for none.
+float ReachMargin(const StaticGeometryWalkFace& face)
 {
     double corner[3][3];
     double largest = 0.0;
@@ -497,12 +366,16 @@ bool FaceReach(const StaticGeometryWalkFace& face, Bounds& out)
     double rounding = 2.5e-7 * largest;
     if (!(largest < 1e30) || !(normalSquared > 0.999 && normalSquared < 1.001) || !(shape > 0.0) ||
         7.0 * rounding / (shape * std::sqrt(longest)) > 0.1 * shape)
+        return INFINITY;
+    return float(0.05 + 20.0 * rounding / (shape * shape) + 1e-4 * largest);
+}
+
+// The face's box of reach, false for none.
+bool FaceReach(const StaticGeometryWalkFace& face, Bounds& out)
+{
+    if (!(face.margin < INFINITY))
         return false;
-    float margin = float(0.05 + 20.0 * rounding / (shape * shape) + 1e-4 * largest);
-    Bounds box{face.A(), face.A()};
-    for (int k = 1; k < 3; ++k)
-        Include(box, Bounds{face.corners[k], face.corners[k]});
-    out = box.Grown(margin);
+    out = CornerBox(face).Grown(face.margin);
     return true;
 }
 
@@ -573,7 +446,7 @@ bool Pack(const Bounds& exact, const Bounds& reference, uint8_t low[3], uint8_t 
 // The face tests, told that only hits strictly before `limit` count: a face
 // that cannot touch earlier is passed over without its edge tests. They
 // answer what the full tests answer for every such hit. `source` is the
-// face the contact names; `edges`, when given, is the face's made before.
+// face the contact names.
 // The plane part comes first, on its own so that walks can keep it in
 // their loops: where the sphere first touches the face's plane, false when
 // it does not (or not before the limit).
@@ -602,24 +475,20 @@ bool PlaneHit(const Face& face, const SweepSphere& s, float limit, HitInfo& hit)
 // The rest, from the plane's touch: inside the face, or its edges and corners.
 template <class Face>
 bool SweepFaceFromPlane(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
-                        HitInfo& hit, const StaticGeometryWalkEdges* edges)
+                        HitInfo& hit)
 {
     const Vec3& n = face.normal;
     float r = s.radius;
-    if (edges ? InFaceWithin(hit.point, face, *edges, kFaceTolerance)
-              : InFaceWithin(hit.point, face, kFaceTolerance)) {
+    if (InFaceWithin(hit.point, face, kFaceTolerance)) {
         hit.normal = n;
         out.Set(&hit, source);
         return true;
     }
 
     // Every edge or vertex touch lies on the triangle, so the centre's path
-    // must come within the radius of its box and of each edge's plane; the
-    // rest are spared the edge tests (with some room for rounding). The
-    // planes go first: beside a face in the same plane the box test passes.
-    if (edges && !MayTouchEdges(s, r, face, *edges))
-        return false;
-    Bounds box = edges ? edges->box : CornerBox(face);
+    // must come within the radius of its box; the rest are spared the edge
+    // tests (with some room for rounding).
+    Bounds box = CornerBox(face);
     if (!StaticGeometry::SegmentHitsGrownBox(SweepSphere{s.start, r + 2.0f * kFaceTolerance, s.motion}, box))
         return false;
 
@@ -673,11 +542,11 @@ bool SweepFaceFromPlane(const Face& face, const StaticGeometryFace* source, Cont
 
 template <class Face>
 bool SweepFace(const Face& face, const StaticGeometryFace* source, ContactRecord& out, const SweepSphere& s,
-               float limit, const StaticGeometryWalkEdges* edges)
+               float limit)
 {
     ++CollisionStatistics::Get().faceSweeps;
     HitInfo hit;
-    return PlaneHit(face, s, limit, hit) && SweepFaceFromPlane(face, source, out, s, hit, edges);
+    return PlaneHit(face, s, limit, hit) && SweepFaceFromPlane(face, source, out, s, hit);
 }
 
 template <class Face>
@@ -807,6 +676,32 @@ bool StaticGeometry::RayHitsGrownBox(const Vec3& start, const Vec3& motion, cons
     return SegmentHitsBox(start, motion, box.Grown(kFaceTolerance), true);
 }
 
+void StaticGeometry::PackedList::Allocate(int64_t count, int32_t bytesEach)
+{
+    Free();
+    width = bytesEach;
+    mask = bytesEach == 3 ? 0xFFFFFFu : UINT32_MAX;
+    bytes = AllocArray<uint8_t>(count * bytesEach + 1);
+}
+
+void StaticGeometry::PackedList::Free()
+{
+    MemFree(bytes);
+    bytes = nullptr;
+}
+
+void StaticGeometry::PackedList::Set(size_t index, uint32_t value)
+{
+    uint8_t* at = bytes + index * size_t(width);
+    for (int32_t k = 0; k < width; ++k)
+        at[k] = uint8_t(value >> (8 * k));
+}
+
+int64_t StaticGeometry::PackedList::Bytes(int64_t count) const
+{
+    return bytes ? count * width + 1 : 0;
+}
+
 StaticGeometry::StaticGeometry() = default;
 
 StaticGeometry::~StaticGeometry()
@@ -841,15 +736,13 @@ void StaticGeometry::AddToTotals(int64_t sign) const
     g_totals.vertexBytes += sign * int64_t(m_vertexCount) * int64_t(sizeof(Vec3));
     g_totals.walkBytes += sign * (int64_t(m_walkNodeCount + 1) * int64_t(sizeof(StaticGeometryWalkNode)) +
                                   int64_t(m_walkLeafCount) * int64_t(sizeof(StaticGeometryWalkLeaf)) +
-                                  int64_t(m_faceCount + 1) * int64_t(sizeof(StaticGeometryWalkFace)) +
-                                  int64_t(m_faceListCount) * int64_t(sizeof(StaticGeometryWalkEntry)) +
-                                  int64_t(m_faceCount) * int64_t(sizeof(StaticGeometryWalkReach)) +
-                                  int64_t(m_faceListCount + 1) * int64_t(sizeof(StaticGeometryWalkBox)) +
-                                  int64_t(m_faceCount + 1) * int64_t(sizeof(StaticGeometryWalkEdges)) +
+                                  int64_t(m_faceCount + 2) * int64_t(sizeof(StaticGeometryWalkFace)) +
+                                  m_walkEntries.Bytes(m_faceListCount) +
                                   int64_t(m_sweepStartCount) * int64_t(sizeof(StaticGeometrySweepStart)) +
                                   (m_sweepGridLevels > 0 ? int64_t(sizeof(uint32_t)) << (3 * m_sweepGridLevels) : 0) +
                                   int64_t(m_rayNodeCount + 1) * int64_t(sizeof(StaticGeometryRayNode)) +
-                                  int64_t(m_rayEntryCount) * int64_t(sizeof(StaticGeometryRayEntry)) +
+                                  m_rayEntries.Bytes(m_rayEntryCount) +
+                                  int64_t(m_rayPathCount) * int64_t(sizeof(StaticGeometryRayPath)) +
                                   int64_t(m_rayLeafCount) * int64_t(sizeof(StaticGeometryRayLeaf)));
 }
 
@@ -865,14 +758,12 @@ void StaticGeometry::Free()
     MemFree(m_walkNodeBlock);
     MemFree(m_walkLeaves);
     MemFree(m_faceCopyBlock);
-    MemFree(m_walkEntries);
-    MemFree(m_walkReaches);
-    MemFree(m_walkBoxes);
-    MemFree(m_walkEdgeBlock);
+    m_walkEntries.Free();
     MemFree(m_sweepStarts);
     MemFree(m_sweepGrid);
     MemFree(m_rayNodeBlock);
-    MemFree(m_rayEntries);
+    m_rayEntries.Free();
+    MemFree(m_rayPaths);
     MemFree(m_rayLeaves);
     for (SurfaceType* surface : m_surfaceTypes)
         delete surface;
@@ -886,11 +777,6 @@ void StaticGeometry::Free()
     m_walkLeaves = nullptr;
     m_faceCopyBlock = nullptr;
     m_faceCopies = nullptr;
-    m_walkEntries = nullptr;
-    m_walkReaches = nullptr;
-    m_walkBoxes = nullptr;
-    m_walkEdgeBlock = nullptr;
-    m_walkEdges = nullptr;
     m_sweepStarts = nullptr;
     m_sweepGrid = nullptr;
     m_sweepStartCount = m_sweepGridLevels = 0;
@@ -899,9 +785,10 @@ void StaticGeometry::Free()
     m_rayNodeBlock = nullptr;
     m_rayNodes = nullptr;
     m_rayFaces = nullptr;
-    m_rayEntries = nullptr;
+    m_rayPaths = nullptr;
     m_rayLeaves = nullptr;
-    m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = 0;
+    m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = m_rayPathCount = 0;
+    m_raySliceBits = 0;
     m_root = nullptr;
     m_vertexCount = m_faceCount = m_nodeCount = m_faceListCount = 0;
     m_bounds = Bounds{};
@@ -1199,11 +1086,8 @@ bool StaticGeometry::BuildWalkTree()
     // Inner nodes start on a cache line.
     m_walkNodeBlock = MemAlloc(size_t(innerCount + 1) * sizeof(StaticGeometryWalkNode));
     m_walkLeaves = AllocArray<StaticGeometryWalkLeaf>(leafCount);
-    m_walkEntries = AllocArray<StaticGeometryWalkEntry>(m_faceListCount);
-    m_walkReaches = AllocArray<StaticGeometryWalkReach>(m_faceCount);
-    // One spare box: the last is read eight bytes at a time.
-    m_walkBoxes = AllocArray<StaticGeometryWalkBox>(m_faceListCount + 1);
-    uint8_t* claimed = AllocArray<uint8_t>(m_faceListCount);
+    // The copies' places fit three bytes unless there are 2^24 copies.
+    m_walkEntries.Allocate(m_faceListCount, m_faceCount < (1 << 24) ? 3 : 4);
     // Per face copy: its box of reach as FaceReach makes it, whether it has
     // one; and per face, its copy.
     Bounds* reaches = AllocArray<Bounds>(m_faceCount);
@@ -1221,7 +1105,6 @@ bool StaticGeometry::BuildWalkTree()
     Reach* nodeReach = AllocArray<Reach>(innerCount);
     Reach* leafReach = AllocArray<Reach>(leafCount);
     auto done = [&](bool ok) {
-        MemFree(claimed);
         MemFree(nodeReach);
         MemFree(leafReach);
         MemFree(reaches);
@@ -1229,8 +1112,8 @@ bool StaticGeometry::BuildWalkTree()
         MemFree(place);
         return ok;
     };
-    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkEntries || !m_walkReaches || !m_walkBoxes || !claimed || !nodeReach ||
-        !leafReach || !reaches || !reached || !place)
+    if (!m_walkNodeBlock || !m_walkLeaves || !m_walkEntries.bytes || !nodeReach || !leafReach || !reaches || !reached ||
+        !place)
         return done(false);
     m_walkNodes = reinterpret_cast<StaticGeometryWalkNode*>((reinterpret_cast<uintptr_t>(m_walkNodeBlock) + 63) &
                                                             ~uintptr_t(63));
@@ -1238,9 +1121,6 @@ bool StaticGeometry::BuildWalkTree()
     for (int32_t k = 0; k < m_faceCount; ++k) {
         place[m_faceCopies[k].face] = uint32_t(k);
         reached[k] = FaceReach(m_faceCopies[k], reaches[k]);
-        Bounds reach = reached[k] ? reaches[k] : Bounds{{-FLT_MAX, -FLT_MAX, -FLT_MAX}, {FLT_MAX, FLT_MAX, FLT_MAX}};
-        m_walkReaches[k] = StaticGeometryWalkReach{{reach.min.x, reach.min.y, reach.min.z, 0.0f},
-                                                   {reach.max.x, reach.max.y, reach.max.z, 0.0f}};
     }
     // Depth first, children in octant order: the order of the walks. The
     // file's tree was checked to have no shared nodes and a bounded depth.
@@ -1249,7 +1129,6 @@ bool StaticGeometry::BuildWalkTree()
         uint32_t index;
     };
     Step stack[8 * (kMaxTreeDepth + 2)];
-    uint32_t rank = 0;
     int32_t depth = 0;
     bool rootLeaf = m_root->childCount == 0;
     stack[depth++] = Step{m_root, 0};
@@ -1258,14 +1137,8 @@ bool StaticGeometry::BuildWalkTree()
         Step step = stack[--depth];
         const StaticGeometryNode* node = step.node;
         if (node->childCount == 0) {
-            StaticGeometryWalkLeaf& leaf = m_walkLeaves[step.index];
-            leaf = StaticGeometryWalkLeaf{uint32_t(node->faces - m_faceList), uint32_t(node->faceCount), rank++, 1};
-            // A slice the file shares between leaves gets no boxes.
-            for (int32_t i = 0; i < node->faceCount; ++i) {
-                if (claimed[leaf.first + uint32_t(i)])
-                    leaf.boxed = 0;
-                claimed[leaf.first + uint32_t(i)] = 1;
-            }
+            m_walkLeaves[step.index] =
+                StaticGeometryWalkLeaf{uint32_t(node->faces - m_faceList), uint32_t(node->faceCount)};
             continue;
         }
         StaticGeometryWalkNode& walk = m_walkNodes[step.index];
@@ -1296,9 +1169,7 @@ bool StaticGeometry::BuildWalkTree()
         total += m_walkLeaves[i].count;
     bool byLeaf = total <= m_faceListCount;
     auto copy = [&](uint32_t to, uint32_t from) {
-        m_walkEntries[to] = StaticGeometryWalkEntry{place[m_faceList[from] - m_faces]};
-        // Without a box the face is always tried.
-        m_walkBoxes[to] = StaticGeometryWalkBox{{255, 0, 0, 0, 0, 0}};
+        m_walkEntries.Set(to, place[m_faceList[from] - m_faces]);
     };
     if (byLeaf) {
         uint32_t at = 0;
@@ -1307,7 +1178,6 @@ bool StaticGeometry::BuildWalkTree()
             for (uint32_t k = 0; k < leaf.count; ++k)
                 copy(at + k, leaf.first + k);
             leaf.first = at;
-            leaf.boxed = 1;
             at += leaf.count;
         }
     } else {
@@ -1322,7 +1192,7 @@ bool StaticGeometry::BuildWalkTree()
         Reach& r = leafReach[i];
         r = Reach{kNowhere, kNowhere, leaf.count > 0, false, false};
         for (uint32_t k = 0; k < leaf.count; ++k) {
-            uint32_t face = m_walkEntries[leaf.first + k].face;
+            uint32_t face = m_walkEntries[leaf.first + k];
             if (reached[face])
                 Include(r.exact, reaches[face]);
             else
@@ -1380,16 +1250,6 @@ bool StaticGeometry::BuildWalkTree()
             }
             if (walk.box[0][octant] <= walk.box[3][octant])
                 walk.filled |= uint8_t(bit);
-        }
-    }
-    for (int32_t i = 0; i < m_walkLeafCount; ++i) {
-        StaticGeometryWalkLeaf& leaf = m_walkLeaves[i];
-        const Reach& r = leafReach[i];
-        for (uint32_t k = 0; k < leaf.count && leaf.boxed; ++k) {
-            uint8_t* box = m_walkBoxes[leaf.first + k].box;
-            uint32_t face = m_walkEntries[leaf.first + k].face;
-            if (reached[face] && (!r.referenced || !Pack(reaches[face], r.reference, box, box + 3)))
-                leaf.boxed = 0;
         }
     }
     return done(true);
@@ -1530,12 +1390,14 @@ bool StaticGeometry::BuildRayTree()
     uint32_t* next = AllocArray<uint32_t>(m_faceCount);
     uint32_t* order = AllocArray<uint32_t>(m_faceCount);
     Bounds* boxes = AllocArray<Bounds>(m_faceCount);
+    uint32_t* keys = nullptr;
     auto done = [&](bool ok) {
         MemFree(leaves);
         MemFree(starts);
         MemFree(next);
         MemFree(order);
         MemFree(boxes);
+        MemFree(keys);
         return ok;
     };
     if (!m_rayLeaves || !leaves || !starts || !next || !order || !boxes)
@@ -1549,6 +1411,7 @@ bool StaticGeometry::BuildRayTree()
         return done(false);
     int32_t depth = 0;
     uint32_t rank = 0;
+    uint32_t widest = 0;
     stack[depth++] = Step{m_root, StaticGeometryRayLeaf{}};
     while (depth > 0) {
         Step step = stack[--depth];
@@ -1559,6 +1422,7 @@ bool StaticGeometry::BuildRayTree()
             for (int32_t i = 0; i < node->faceCount; ++i)
                 ++starts[node->faces[i] - m_faces];
             entryCount += node->faceCount;
+            widest = std::max(widest, uint32_t(node->faceCount));
             continue;
         }
         int32_t level = step.path.depth + 1;
@@ -1575,9 +1439,13 @@ bool StaticGeometry::BuildRayTree()
     }
     MemFree(stack);
     m_rayLeafCount = int32_t(rank);
+    // The bits of a slice's places and of the leaves' ranks.
+    auto bitsFor = [](uint32_t count) { return count > 1 ? 32 - __builtin_clz(count - 1) : 0; };
+    m_raySliceBits = bitsFor(widest);
     // Leaves that share slices of the face list could make more entries
-    // than the file holds, without bound: those files keep the octree walk.
-    if (entryCount > m_faceListCount) {
+    // than the file holds, without bound, and keys must fit their word:
+    // those files keep the octree walk.
+    if (entryCount > m_faceListCount || m_raySliceBits + bitsFor(rank) > 32) {
         MemFree(m_rayLeaves);
         m_rayLeaves = nullptr;
         m_rayLeafCount = 0;
@@ -1590,55 +1458,60 @@ bool StaticGeometry::BuildRayTree()
         at += count;
     }
     starts[m_faceCount] = at;
-    m_rayEntries = AllocArray<StaticGeometryRayEntry>(entryCount);
-    if (!m_rayEntries)
+    // The keys by face while they are gathered, then by face copy.
+    keys = AllocArray<uint32_t>(entryCount);
+    m_rayEntries.Allocate(entryCount, m_raySliceBits + bitsFor(rank) <= 24 ? 3 : 4);
+    m_rayPaths = AllocArray<StaticGeometryRayPath>(rank);
+    if (!keys || !m_rayEntries.bytes || !m_rayPaths)
         return done(false);
     m_rayEntryCount = int32_t(entryCount);
-    bool deep = false;
+    m_rayPathCount = int32_t(rank);
+    // The deep leaves keep their records, in walk order.
+    uint32_t deep = 0;
     for (uint32_t leaf = 0; leaf < rank; ++leaf) {
         const StaticGeometryNode& node = m_nodes[leaves[leaf]];
-        const StaticGeometryRayLeaf& record = m_rayLeaves[leaf];
-        uint64_t path = StaticGeometryRayEntry::kDeep;
-        if (record.depth <= StaticGeometryRayEntry::kShallow)
-            path = uint64_t(record.depth) << StaticGeometryRayEntry::kDepthShift | record.path[0];
-        deep = deep || record.depth > StaticGeometryRayEntry::kShallow;
-        for (int32_t i = 0; i < node.faceCount; ++i) {
-            m_rayEntries[next[node.faces[i] - m_faces]++] =
-                StaticGeometryRayEntry{uint64_t(leaf) << 32 | uint32_t(i), path};
+        const StaticGeometryRayLeaf record = m_rayLeaves[leaf];
+        uint32_t path = uint32_t(record.depth) << StaticGeometryRayPath::kDepthShift | uint32_t(record.path[0]);
+        if (record.depth > StaticGeometryRayPath::kShallow) {
+            m_rayLeaves[deep] = record;
+            path = StaticGeometryRayPath::kDeep | deep++;
         }
+        m_rayPaths[leaf] = StaticGeometryRayPath{path};
+        for (int32_t i = 0; i < node.faceCount; ++i)
+            keys[next[node.faces[i] - m_faces]++] = leaf << m_raySliceBits | uint32_t(i);
     }
-    if (!deep) {
-        MemFree(m_rayLeaves);
-        m_rayLeaves = nullptr;
-        m_rayLeafCount = 0;
-    }
+    StaticGeometryRayLeaf* kept = deep > 0 ? AllocArray<StaticGeometryRayLeaf>(deep) : nullptr;
+    if (kept)
+        std::memcpy(kept, m_rayLeaves, size_t(deep) * sizeof(StaticGeometryRayLeaf));
+    MemFree(m_rayLeaves);
+    m_rayLeaves = kept;
+    m_rayLeafCount = kept ? int32_t(deep) : 0;
+    if (deep > 0 && !kept)
+        return done(false);
 
     // Every face some leaf lists, those with a box of reach in the tree,
     // the rest after them.
     int32_t listed = 0;
     for (int32_t f = 0; f < m_faceCount; ++f)
         listed += starts[f + 1] > starts[f];
-    // The rays' faces are the first of the face copies; the rest follow them.
-    m_faceCopyBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkFace));
+    // The rays' faces are the first of the face copies; the rest follow
+    // them, and a last one past them all ends the last one's entries.
+    m_faceCopyBlock = MemAlloc(size_t(m_faceCount + 2) * sizeof(StaticGeometryWalkFace));
     if (!m_faceCopyBlock)
         return done(false);
     m_faceCopies = reinterpret_cast<StaticGeometryWalkFace*>((reinterpret_cast<uintptr_t>(m_faceCopyBlock) + 63) &
                                                              ~uintptr_t(63));
     m_rayFaces = m_faceCopies;
-    auto copy = [this, starts](uint32_t f) {
-        const StaticGeometryFace& face = m_faces[f];
-        return StaticGeometryWalkFace{{face.A(), face.B(), face.C()}, face.normal, face.flags, f, starts[f],
-                                      starts[f + 1] - starts[f]};
-    };
     uint32_t boxed = 0;
     int32_t loose = listed;
     for (int32_t f = 0; f < m_faceCount; ++f) {
         if (starts[f + 1] == starts[f])
             continue;
-        if (FaceReach(copy(uint32_t(f)), boxes[f]))
+        StaticGeometryWalkFace face = CopyOf(uint32_t(f));
+        if (FaceReach(face, boxes[f]))
             order[boxed++] = uint32_t(f);
         else
-            m_rayFaces[--loose] = copy(uint32_t(f));
+            m_rayFaces[--loose] = face;
     }
     m_rayBoxedCount = int32_t(boxed);
     m_rayFaceCount = listed;
@@ -1679,52 +1552,63 @@ bool StaticGeometry::BuildRayTree()
         if (!packed) {
             bool ok = allocated;
             MemFree(m_rayNodeBlock);
-            MemFree(m_rayEntries);
+            m_rayEntries.Free();
+            MemFree(m_rayPaths);
             MemFree(m_rayLeaves);
             m_rayNodeBlock = nullptr;
             m_rayNodes = nullptr;
             m_rayFaces = nullptr;
-            m_rayEntries = nullptr;
+            m_rayPaths = nullptr;
             m_rayLeaves = nullptr;
-            m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = 0;
+            m_rayNodeCount = m_rayBoxedCount = m_rayFaceCount = m_rayEntryCount = m_rayLeafCount = m_rayPathCount = 0;
             return done(ok);
         }
         for (uint32_t i = 0; i < boxed; ++i)
-            m_rayFaces[i] = copy(order[i]);
+            m_rayFaces[i] = CopyOf(order[i]);
+    }
+    // Each copy's entries in copy order.
+    uint32_t entry = 0;
+    for (int32_t k = 0; k < listed; ++k) {
+        uint32_t f = m_rayFaces[k].face;
+        m_rayFaces[k].firstEntry = entry;
+        for (uint32_t i = starts[f]; i < starts[f + 1]; ++i)
+            m_rayEntries.Set(entry++, keys[i]);
     }
     return done(true);
+}
+
+StaticGeometryWalkFace StaticGeometry::CopyOf(uint32_t index) const
+{
+    const StaticGeometryFace& face = m_faces[index];
+    StaticGeometryWalkFace copy{{face.A(), face.B(), face.C()}, face.normal, face.flags, index, 0.0f,
+                                uint32_t(m_rayEntryCount)};
+    copy.margin = ReachMargin(copy);
+    return copy;
 }
 
 bool StaticGeometry::BuildFaceCopies()
 {
     if (!m_faceCopyBlock) {
-        m_faceCopyBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkFace));
+        m_faceCopyBlock = MemAlloc(size_t(m_faceCount + 2) * sizeof(StaticGeometryWalkFace));
         if (!m_faceCopyBlock)
             return false;
         m_faceCopies = reinterpret_cast<StaticGeometryWalkFace*>(
             (reinterpret_cast<uintptr_t>(m_faceCopyBlock) + 63) & ~uintptr_t(63));
     }
-    m_walkEdgeBlock = MemAlloc(size_t(m_faceCount + 1) * sizeof(StaticGeometryWalkEdges));
     uint8_t* placed = AllocArray<uint8_t>(m_faceCount);
-    if (!m_walkEdgeBlock || !placed) {
-        MemFree(placed);
+    if (!placed)
         return false;
-    }
-    m_walkEdges = reinterpret_cast<StaticGeometryWalkEdges*>((reinterpret_cast<uintptr_t>(m_walkEdgeBlock) + 63) &
-                                                             ~uintptr_t(63));
     int32_t at = m_rayFaces ? m_rayFaceCount : 0;
     for (int32_t k = 0; k < at; ++k)
         placed[m_faceCopies[k].face] = 1;
     for (int32_t f = 0; f < m_faceCount; ++f) {
-        if (placed[f])
-            continue;
-        const StaticGeometryFace& face = m_faces[f];
-        m_faceCopies[at++] =
-            StaticGeometryWalkFace{{face.A(), face.B(), face.C()}, face.normal, face.flags, uint32_t(f), 0, 0};
+        if (!placed[f])
+            m_faceCopies[at++] = CopyOf(uint32_t(f));
     }
     MemFree(placed);
-    for (int32_t k = 0; k < m_faceCount; ++k)
-        m_walkEdges[k] = EdgesOf(m_faces[m_faceCopies[k].face]);
+    // The last copy's entries end where every copy's do.
+    m_faceCopies[m_faceCount] = StaticGeometryWalkFace{};
+    m_faceCopies[m_faceCount].firstEntry = uint32_t(m_rayEntryCount);
     return true;
 }
 
@@ -1762,7 +1646,7 @@ bool StaticGeometry::PointInFaceWithin(const Vec3& p, const StaticGeometryFace& 
 
 bool StaticGeometry::SweepSphereVsFace(const StaticGeometryFace& face, ContactRecord& out, const SweepSphere& s)
 {
-    return SweepFace(face, &face, out, s, kNoLimit, nullptr);
+    return SweepFace(face, &face, out, s, kNoLimit);
 }
 
 bool StaticGeometry::RayVsFace(const StaticGeometryFace& face, ContactRecord& out, const Vec3& s, const Vec3& m)
@@ -1926,12 +1810,11 @@ struct StaticGeometry::SweepState {
     uint32_t visited = 0;
 
     // Tries one face (callers count it); true once a touch at the start
-    // ends the walk. Without `edges` the face test works them out.
-    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryWalkEdges* edges,
-                 const StaticGeometryFace* source, ContactRecord& contact)
+    // ends the walk.
+    bool TryFace(const StaticGeometryWalkFace& face, const StaticGeometryFace* source, ContactRecord& contact)
     {
         HitInfo hit;
-        if (!PlaneHit(face, sweep, best, hit) || !SweepFaceFromPlane(face, source, contact, sweep, hit, edges) ||
+        if (!PlaneHit(face, sweep, best, hit) || !SweepFaceFromPlane(face, source, contact, sweep, hit) ||
             !(contact.m_hit.t < best))
             return false;
         out = contact;
@@ -1999,24 +1882,86 @@ struct StaticGeometry::SweepState {
 #ifdef __SSE2__
         __m128 low;
         __m128 high;
-        bool Holds(const StaticGeometryWalkReach& reach) const
+        bool Holds(const StaticGeometryWalkFace& face) const
         {
-            __m128 apart = _mm_or_ps(_mm_cmpgt_ps(_mm_loadu_ps(reach.low), high),
-                                     _mm_cmplt_ps(_mm_loadu_ps(reach.high), low));
-            return _mm_movemask_ps(apart) == 0;
+            __m128 reachLow;
+            __m128 reachHigh;
+            ReachOf(face, reachLow, reachHigh);
+            __m128 apart = _mm_or_ps(_mm_cmpgt_ps(reachLow, high), _mm_cmplt_ps(reachHigh, low));
+            return (_mm_movemask_ps(apart) & 7) == 0;
         }
 #else
         float low[4];
         float high[4];
-        bool Holds(const StaticGeometryWalkReach& reach) const
+        bool Holds(const StaticGeometryWalkFace& face) const
         {
+            Bounds reach = CornerBox(face).Grown(face.margin);
+            const float reachLow[3] = {reach.min.x, reach.min.y, reach.min.z};
+            const float reachHigh[3] = {reach.max.x, reach.max.y, reach.max.z};
             for (int axis = 0; axis < 3; ++axis)
-                if (reach.low[axis] > high[axis] || reach.high[axis] < low[axis])
+                if (reachLow[axis] > high[axis] || reachHigh[axis] < low[axis])
                     return false;
             return true;
         }
 #endif
     };
+#ifdef __SSE2__
+    // The face's box of reach as FaceReach makes it (a face without one
+    // reaches everywhere), in the first three lanes.
+    static void ReachOf(const StaticGeometryWalkFace& face, __m128& low, __m128& high)
+    {
+        __m128 a = _mm_loadu_ps(&face.corners[0].x);
+        __m128 b = _mm_loadu_ps(&face.corners[1].x);
+        __m128 c = _mm_loadu_ps(&face.corners[2].x);
+        __m128 margin = _mm_set1_ps(face.margin);
+        low = _mm_sub_ps(_mm_min_ps(_mm_min_ps(a, b), c), margin);
+        high = _mm_add_ps(_mm_max_ps(_mm_max_ps(a, b), c), margin);
+    }
+#endif
+    // Whether a long sweep's path comes within the radius of the face's box
+    // of reach: the sweep's box first, then the path itself.
+    bool ReachesFace(const StaticGeometryWalkFace& face) const
+    {
+        if (probe.pad < 0.0f || !(face.margin < INFINITY))
+            return true;
+#ifdef __SSE2__
+        __m128 low;
+        __m128 high;
+        ReachOf(face, low, high);
+        __m128 room = _mm_set1_ps(probe.pad);
+        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(low, _mm_add_ps(_mm_setr_ps(box.max.x, box.max.y, box.max.z, 0.0f), room)),
+                                 _mm_cmplt_ps(high, _mm_sub_ps(_mm_setr_ps(box.min.x, box.min.y, box.min.z, 0.0f), room)));
+        if (_mm_movemask_ps(apart) & 7)
+            return false;
+        __m128 from = _mm_setr_ps(probe.start[0], probe.start[1], probe.start[2], 0.0f);
+        __m128 inv = _mm_setr_ps(probe.inverse[0], probe.inverse[1], probe.inverse[2], 0.0f);
+        __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(low, room), from), inv);
+        __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(high, room), from), inv);
+        alignas(16) float n[4];
+        alignas(16) float f[4];
+        _mm_store_ps(n, _mm_min_ps(t1, t0));
+        _mm_store_ps(f, _mm_max_ps(t0, t1));
+        float enter = 0.0f;
+        float exit = 2.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            enter = n[axis] > enter ? n[axis] : enter;
+            exit = f[axis] < exit ? f[axis] : exit;
+        }
+        return enter <= exit;
+#else
+        Bounds reach = CornerBox(face).Grown(face.margin);
+        if (reach.min.x > box.max.x + probe.pad || reach.max.x < box.min.x - probe.pad ||
+            reach.min.y > box.max.y + probe.pad || reach.max.y < box.min.y - probe.pad ||
+            reach.min.z > box.max.z + probe.pad || reach.max.z < box.min.z - probe.pad)
+            return false;
+        float enter = 0.0f;
+        float exit = 2.0f;
+        probe.Slab(0, reach.min.x, reach.max.x, enter, exit);
+        probe.Slab(1, reach.min.y, reach.max.y, enter, exit);
+        probe.Slab(2, reach.min.z, reach.max.z, enter, exit);
+        return enter <= exit;
+#endif
+    }
     NearBox NearBoxOf() const
     {
         if (!nearFaces) {
@@ -2081,21 +2026,14 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
         return;
     if (leaf) {
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-        const StaticGeometryWalkEntry* entries = m_walkEntries + node.first;
-        const StaticGeometryWalkBox* boxes = m_walkBoxes + node.first;
-        bool boxed = node.boxed && reference && state.prune;
-        SweepState::Packed packed = boxed ? SweepState::Reference(*reference) : SweepState::Packed{};
         ContactRecord contact;
         uint32_t tried = 0;
         for (uint32_t i = 0; i < node.count; ++i) {
-            const uint8_t* q = boxes[i].box;
-            if (boxed && q[0] <= q[3] && !state.Reaches(*reference, packed, q))
+            const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[node.first + i]];
+            if (state.prune && !state.ReachesFace(face))
                 continue;
             ++tried;
-            // Long sweeps meet faces far apart: reading their edges' data
-            // would cost more than working it out.
-            const StaticGeometryWalkFace& face = m_faceCopies[entries[i].face];
-            if (state.TryFace(face, nullptr, &m_faces[face.face], contact))
+            if (state.TryFace(face, &m_faces[face.face], contact))
                 break;
         }
         CollisionStatistics::Get().faceSweeps += tried;
@@ -2222,12 +2160,11 @@ inline void StaticGeometry::SweepLeaf(uint32_t index, SweepState& state) const
     ContactRecord contact;
     uint32_t tried = 0;
     for (uint32_t i = node.first; i < end; ++i) {
-        const StaticGeometryWalkEntry& entry = m_walkEntries[i];
-        if (!near.Holds(m_walkReaches[entry.face]))
+        const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[i]];
+        if (!near.Holds(face))
             continue;
         ++tried;
-        const StaticGeometryWalkFace& face = m_faceCopies[entry.face];
-        if (state.TryFace(face, &m_walkEdges[entry.face], &m_faces[face.face], contact))
+        if (state.TryFace(face, &m_faces[face.face], contact))
             break;
     }
     CollisionStatistics::Get().faceSweeps += tried;
@@ -2447,21 +2384,22 @@ void StaticGeometry::RayFaceOf(uint32_t index, RayState& state) const
 {
     const StaticGeometryWalkFace& face = m_rayFaces[index];
     // The leaves that list it are fetched while it is tried.
-    __builtin_prefetch(m_rayEntries + face.firstEntry);
+    __builtin_prefetch(m_rayEntries.At(face.firstEntry));
     // Hits at the best fraction itself are answered in full too.
     if (!RayFace(face, &m_faces[face.face], state.contact, state.start, state.motion, Above(state.best)))
         return;
     float t = state.contact.m_hit.t;
     if (!(t <= state.best))
         return;
-    const StaticGeometryRayEntry* entry = m_rayEntries + face.firstEntry;
-    const StaticGeometryRayEntry* end = entry + face.entryCount;
-    for (; entry < end; ++entry) {
-        uint64_t key = entry->key;
+    const uint32_t end = (&face + 1)->firstEntry;
+    for (uint32_t entry = face.firstEntry; entry < end; ++entry) {
+        uint32_t key = m_rayEntries[entry];
         if (t == state.best && key >= state.bestKey)
             return;
-        if (!(entry->path == StaticGeometryRayEntry::kDeep ? Reaches(m_rayLeaves[entry->Rank()], state)
-                                                           : Reaches(entry->Leaf(), state)))
+        uint32_t rank = key >> m_raySliceBits;
+        const StaticGeometryRayPath& path = m_rayPaths[rank];
+        if (!(path.Deep() ? Reaches(m_rayLeaves[path.DeepPlace()], state)
+                                                        : Reaches(path.Leaf(), state)))
             continue;
         state.out = state.contact;
         state.best = t;

@@ -17,16 +17,12 @@ class ContactRecord;
 class Iff;
 class SurfaceType;
 struct SweepSphere;
-struct StaticGeometryRayEntry;
 struct StaticGeometryRayLeaf;
 struct StaticGeometryRayNode;
-struct StaticGeometryWalkBox;
-struct StaticGeometryWalkEdges;
-struct StaticGeometryWalkEntry;
+struct StaticGeometryRayPath;
 struct StaticGeometryWalkFace;
 struct StaticGeometryWalkLeaf;
 struct StaticGeometryWalkNode;
-struct StaticGeometryWalkReach;
 struct StaticGeometrySweepStart;
 
 class StaticGeometry {
@@ -130,16 +126,36 @@ private:
     // The walks' copy of the tree, made once at load. Inner nodes list their
     // children side by side with boxes of where their faces can be touched;
     // each entry of the face list keeps its face's place among the copies
-    // of the faces (corners in place of pointers, with a box of the face's
-    // reach beside them), which the sweeps and the rays share. Queries pass
-    // over what they cannot touch without reading it.
+    // of the faces (corners in place of pointers, with how far the face's
+    // reach lies beyond them), which the sweeps and the rays share. Queries
+    // pass over what they cannot touch without reading it.
     struct Probe;
     struct RayState;
     struct SweepState;
+    // Numbers three bytes each where they are below 2^24, else four, low
+    // byte first, read four bytes at a time (a spare byte ends the list).
+    struct PackedList {
+        uint8_t* bytes = nullptr;
+        int32_t width = 4;
+        uint32_t mask = UINT32_MAX;
+
+        void Allocate(int64_t count, int32_t bytesEach);
+        void Free();
+        void Set(size_t index, uint32_t value);
+        const uint8_t* At(size_t index) const { return bytes + index * size_t(width); }
+        uint32_t operator[](size_t index) const
+        {
+            const uint8_t* at = At(index);
+            return (uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24) & mask;
+        }
+        int64_t Bytes(int64_t count) const;
+    };
     // Every face copied, in the rays' order where they have a tree (the
     // faces near each other in space then lie near each other in memory),
     // else in the file's.
     bool BuildFaceCopies();
+    // The copy of the face of that index, its entries not yet placed.
+    StaticGeometryWalkFace CopyOf(uint32_t index) const;
     bool BuildWalkTree();
     // A node of the copy is an inner node or a leaf by `leaf`; `reference`
     // is its box of reach, null when it has none.
@@ -195,16 +211,7 @@ private:
     void* m_faceCopyBlock = nullptr;
     StaticGeometryWalkFace* m_faceCopies = nullptr;
     // Per entry of the face list, its face's copy.
-    StaticGeometryWalkEntry* m_walkEntries = nullptr;
-    StaticGeometryWalkBox* m_walkBoxes = nullptr;
-    // Per face copy, its box of reach as floats (everywhere for a face
-    // without one).
-    StaticGeometryWalkReach* m_walkReaches = nullptr;
-    // Per face copy (a face is listed in several leaves), what its sweep
-    // test works out from its corners (starting on a cache line in the
-    // block).
-    void* m_walkEdgeBlock = nullptr;
-    StaticGeometryWalkEdges* m_walkEdges = nullptr;
+    PackedList m_walkEntries;
     StaticGeometrySweepStart* m_sweepStarts = nullptr;
     uint32_t* m_sweepGrid = nullptr;
     int32_t m_sweepStartCount = 0;
@@ -222,16 +229,23 @@ private:
     // order, then those listed without a box of reach (null without the
     // rays' tree).
     StaticGeometryWalkFace* m_rayFaces = nullptr;
-    // Per face, the leaves that list it, in walk order.
-    StaticGeometryRayEntry* m_rayEntries = nullptr;
-    // The leaves in walk order, when some are too deep for their entries
-    // to hold their paths.
+    // Per face of the rays' copy, the leaves that list it in walk order:
+    // each a key, the leaf's place among the leaves in walk order in the
+    // high bits and the face's place in its slice in the m_raySliceBits
+    // low bits, so that keys order as the walk meets the leaves.
+    PackedList m_rayEntries;
+    // Per leaf in walk order, its path.
+    StaticGeometryRayPath* m_rayPaths = nullptr;
+    // The low bits of an entry's key that hold the face's place in its slice.
+    int32_t m_raySliceBits = 0;
+    // The leaves too deep for their paths' word, in walk order.
     StaticGeometryRayLeaf* m_rayLeaves = nullptr;
     int32_t m_rayNodeCount = 0;
     int32_t m_rayBoxedCount = 0;
     int32_t m_rayFaceCount = 0;
     int32_t m_rayEntryCount = 0;
     int32_t m_rayLeafCount = 0;
+    int32_t m_rayPathCount = 0;
     // The tree's boxes are stored in steps of this size from this base.
     Vec3 m_rayBase{};
     Vec3 m_rayStep{};

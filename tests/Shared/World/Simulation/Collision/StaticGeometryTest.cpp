@@ -1002,11 +1002,6 @@ TEST(StaticGeometry, DeepLeavesGiveTheOldTreesAnswers)
     ExpectOldAnswers(*loaded.geometry, table, "deep leaves");
 }
 
-// The sweeps' face test reads what it works out from the corners at load,
-// and passes over faces whose edges' planes the path stays beyond: spheres
-// grazing edges and corners at about a radius (inside and outside by a
-// hair, and by up to the room it leaves), along edges, barely moving and
-// moving far, on triangles from slivers to walls and far from the origin.
 // The rays' tree parts its faces into eighths of 7k + 1 faces and a rest:
 // counts on either side of a full node, and of a full two levels, give the
 // old walk's answers.
@@ -1039,7 +1034,10 @@ TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOldTreesAnswers)
     }
 }
 
-TEST(StaticGeometry, FaceDataMadeAtLoadKeepsEveryAnswer)
+// Spheres grazing edges and corners at about a radius (inside and outside
+// by a hair, and by up to a few tenths), along edges, barely moving and
+// moving far, on triangles from slivers to walls and far from the origin.
+TEST(StaticGeometry, EdgeAndCornerTouchesGiveTheOldTreesAnswers)
 {
     std::mt19937 random(28);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1174,4 +1172,74 @@ TEST(StaticGeometry, ShortSweepsPassOverFacesOutOfReach)
             EXPECT_EQ(CollisionStatistics::Get().faceSweeps, c.tried) << offset << " " << c.start.x;
         }
     }
+}
+
+// A ray's leaves are kept as keys of the leaf's place and the face's place
+// in the leaf's slice, three bytes each while both fit: 4,096 leaves four
+// levels down, the first listing all 4,100 faces and each of the rest the
+// one face inside its cube, need 25 bits.
+TEST(StaticGeometry, RaysOverManyLeavesAndAWideSliceGiveTheOldTreesAnswers)
+{
+    std::mt19937 random(41);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    SimulationTest::TestHost host;
+    const uint32_t faceCount = 4100;
+    StaticGeometryWriter w;
+    std::vector<Vec3> corners;
+    auto triangle = [&](float x, float y, float z, float size) {
+        StaticGeometryWriter::Vertex a{x, y, z};
+        corners.push_back(Vec3{x, y, z});
+        w.AddTriangle(a, {a.x + around(-size, size), a.y + around(-size, size), a.z + around(-size, size)},
+                      {a.x + around(-size, size), a.y + around(-size, size), a.z + around(-size, size)});
+    };
+    triangle(around(-16, 16), around(-16, 16), around(-16, 16), 1.0f);
+    std::vector<StaticGeometryWriter::Node> nodes;
+    std::vector<uint32_t> list;
+    uint32_t leaves = 0;
+    std::function<int32_t(int, Vec3, float)> build = [&](int depth, Vec3 low, float side) {
+        int32_t index = int32_t(nodes.size());
+        nodes.emplace_back();
+        if (depth == 4) {
+            nodes[size_t(index)].firstEntry = uint32_t(list.size());
+            if (leaves++ == 0) {
+                for (uint32_t f = 0; f < faceCount; ++f)
+                    list.push_back(f);
+            } else {
+                list.push_back(uint32_t(w.FaceCount()));
+                triangle(low.x + around(0.5f, 1.5f), low.y + around(0.5f, 1.5f), low.z + around(0.5f, 1.5f), 0.5f);
+            }
+            nodes[size_t(index)].faceCount = uint32_t(list.size()) - nodes[size_t(index)].firstEntry;
+            return index;
+        }
+        nodes[size_t(index)].leaf = false;
+        float half = side * 0.5f;
+        for (int octant = 0; octant < 8; ++octant) {
+            Vec3 at{low.x + (octant & 1 ? half : 0.0f), low.y + (octant & 2 ? half : 0.0f),
+                    low.z + (octant & 4 ? half : 0.0f)};
+            int32_t child = build(depth + 1, at, half);
+            nodes[size_t(index)].children[size_t(octant)] = child;
+        }
+        return index;
+    };
+    build(0, Vec3{-16, -16, -16}, 32.0f);
+    while (w.FaceCount() < faceCount)
+        triangle(around(-16, 16), around(-16, 16), around(-16, 16), 1.0f);
+    ASSERT_EQ(leaves, 4096u);
+    w.SetCube({{-16, -16, -16}, {16, 16, 16}});
+    w.SetTree(list, nodes);
+    Loaded loaded = Load(w);
+    ASSERT_TRUE(loaded.ok);
+    std::vector<SweepSphere> table;
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        // Through a face's corner (from either side), or anywhere.
+        Vec3 start{around(-18, 18), around(-18, 18), around(-18, 18)};
+        Vec3 target = i % 4 ? corners[random() % corners.size()] : Vec3{around(-18, 18), around(-18, 18), around(-18, 18)};
+        table.push_back({start, 0.0f, (target - start) * 1.5f});
+        ContactRecord contact;
+        hits += loaded.geometry->RayQuery(contact, table.back().start, table.back().motion);
+    }
+    ExpectOldAnswers(*loaded.geometry, table, "many leaves");
+    EXPECT_GT(hits, 100);
 }
