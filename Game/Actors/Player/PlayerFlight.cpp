@@ -15,6 +15,7 @@
 #include "Game/Actors/Player/FlightPath.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
+#include "Game/AI/Human/HumanAI.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Flight/FlightGun.h"
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
@@ -664,31 +665,26 @@ void Player::SpawnPteranodonRider()
     m_rider.Set(rider);
     m_riderPoint = type ? type->FindHotPoint(m_properties.riderPoint.CStr()) : -1;
     m_riderPresent = rider ? 1 : 0;
+    // The rider sits through its own riding behaviour, which idles it until
+    // the flight sets its first pose; a rider that is no soldier is not seated.
+    if (HumanAI* human = AsHumanAI(rider))
+        human->SetRidingPoint(this, m_riderPoint);
     UpdateRiderTransform();
 }
 
 void Player::UpdateRiderTransform()
 {
-    Actor* rider = m_rider.Get();
-    if (!rider)
-        return;
-    Matrix seat;
-    if (m_riderPoint >= 0) {
-        GetHotPointMatrix(m_riderPoint, seat);
-    } else {
-        seat.SetRotationXYZ(GetEulerAngles());
-        seat.AddTranslation(position);
-    }
-    Vec3 angles;
-    seat.ToEulerAngles(angles);
-    rider->SetPosition(Vec3{seat.m[3][0], seat.m[3][1], seat.m[3][2]});
-    rider->SetRotationEuler(angles);
+    if (HumanAI* rider = AsHumanAI(m_rider.Get()))
+        rider->UpdateRiderTransform();
 }
 
 void Player::SetRiderAnimation(const char* name)
 {
-    if (!m_riderPresent)
+    if (!m_riderPresent || !name)
         return;
-    if (auto* rider = KindCast<GameActor>(m_rider.Get()))
-        rider->RequestStateByName(name);
+    // Set without the priority check: the flight owns the rider's pose, and
+    // the riding behaviour's own idle request (of a lower priority) never
+    // takes it back.
+    if (Actor* rider = m_rider.Get())
+        rider->SetModeByName0(name);
 }

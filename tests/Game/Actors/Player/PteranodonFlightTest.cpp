@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "Game/AI/Riders/RiderAI.h"
 #include "Game/Actors/Player/FlightPath.h"
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Simulation/Paths/PathNode.h"
+#include "tools/ActorTypeWriter.h"
 
 using PlayerTest::PlayerWorld;
 
@@ -74,14 +77,18 @@ void FlightTuning(PlayerProperties& k)
 class PteranodonFlight : public ::testing::Test {
 protected:
     // A flier at the point, with the save file's camera mode, over the paths added first.
-    Player* Flier(const Vec3& at, int32_t savedMode = 8)
+    // The flier may be one made from a type file, with its own tuning.
+    Player* Flier(const Vec3& at, int32_t savedMode = 8, Player* made = nullptr,
+                  const std::function<void(PlayerProperties&)>& tuning = &FlightTuning)
     {
         std::vector<int32_t> save(88, 0);
         save[86] = 3;
         save[87] = savedMode;
         world.SetHistory(
             {{"SaveFile.hst", save}, {"ControlSetup.hst", PlayerTest::ControlSetup(0, 0, 0, 0, 0, 5, 5)}});
-        player = world.AddPlayer(at, &FlightTuning);
+        if (made)
+            world.Start(made, at, tuning);
+        player = made ? made : world.AddPlayer(at, tuning);
         player->SetHealth(100.0f, false, false);
         return player;
     }
@@ -336,4 +343,63 @@ TEST_F(PteranodonFlight, TheFireStatesFireTheFlightWeapons)
     player->SetMode0(Player::kPteranadonFireMissile);
     EXPECT_EQ(weapons->m_missileCount, 2);
     EXPECT_EQ(player->m_missileTimer, 0.0f);
+}
+
+TEST_F(PteranodonFlight, TheRiderSitsOnItsSeatAndTakesEveryPoseTheFlightSets)
+{
+    // A soldier rider on the bird's hot point "Seat", 1 up and 0.5 back.
+    Tools::ActorTypeDescription rider;
+    rider.name = "$/types/rider.atr";
+    rider.code = "RiderAI";
+    world.dir.Write("types/rider.atr", Tools::ActorTypeText({rider}));
+    Tools::ActorTypeDescription bird;
+    bird.name = "$/types/bird.atr";
+    bird.code = "Player";
+    bird.hotPoints = {{"Seat", 0, {0.0f, 1.0f, 0.5f}}};
+    world.dir.Write("types/bird.atr", Tools::ActorTypeText({bird}));
+    auto* made = KindCast<Player>(Level::CreateActorFromTypeFile(world.level, "player", bird.name.c_str()));
+    ASSERT_NE(made, nullptr);
+    AddPath(50.0f, 50.0f);
+    Flier({0.0f, 20.0f, -50.0f}, 8, made, [](PlayerProperties& k) {
+        FlightTuning(k);
+        k.riderName = String("$/types/rider.atr");
+        k.riderPoint = String("Seat");
+    });
+    RiderAI* seated = AsRiderAI(player->m_rider.Get());
+    ASSERT_NE(seated, nullptr);
+    EXPECT_STREQ(seated->GetName(), "PteranadonRider");
+    EXPECT_EQ(seated->GetMount(), player) << "seated through its own riding";
+    EXPECT_STREQ(seated->GetCurrentBehaviourName(), "Mounted");
+
+    // Diving: after each frame's draw the rider is on the seat in the pose of
+    // the bird's state, whatever its riding behaviour asks.
+    for (int i = 0; i < 20; ++i) {
+        player->SetVelocity(Vec3{0.0f, -1.0f, -1.0f});
+        world.Step();
+        player->Draw();
+        Matrix seat;
+        player->GetHotPointMatrix(player->m_riderPoint, seat);
+        const Vec3 at{seat.m[3][0], seat.m[3][1], seat.m[3][2]};
+        ASSERT_NEAR((seated->position - at).Length(), 0.0f, 1e-3f) << "frame " << i;
+        EXPECT_NEAR((seated->position - player->position).Length(), std::sqrt(1.25f), 1e-3f);
+        EXPECT_STREQ(seated->GetModeName(), "RiderFlyDownMed") << "frame " << i;
+    }
+    // Each pose the flight chooses holds through the rider's own frame.
+    const struct {
+        int32_t mode;
+        float lateral;
+        Vec3 velocity;
+    } choices[] = {{8, 0.0f, {0.0f, 0.8f, -0.6f}}, {7, -1.5f, {0.0f, 0.0f, -1.0f}}, {8, 0.0f, {0.0f, 0.0f, -1.0f}}};
+    for (const auto& c : choices) {
+        player->m_flightCameraMode = c.mode;
+        player->ChooseFlightAnimation(c.lateral, 0.0f, 1.0f, c.velocity);
+        seated->Update(1.0f / 60.0f);
+        EXPECT_STREQ(seated->GetModeName(), Player::RiderAnimationFor(State())) << c.velocity.y;
+    }
+    EXPECT_STREQ(seated->GetModeName(), "RiderIdle");
+
+    // A pose is set over any state the rider is in, a higher one too.
+    seated->SetModeByName0("Damaged");
+    player->OnBankLeftPressed(0.0f, 1.0f);
+    EXPECT_STREQ(seated->GetModeName(), "RiderEdgeLeft");
 }
