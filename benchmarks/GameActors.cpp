@@ -16,6 +16,18 @@
 // straight at their goals (IgnoreNav). Goal: at most 2x. The route
 // searches made are counted per second of the frames' time.
 //
+// GameActors/Routes/Creatures: 100 creatures (EnemyAI) hunting one target
+// on the same lattice, beside GameActors/Routes/Routes in the same run:
+// the Hunt behaviour's think ring (route planning, the sight pass,
+// the range band, the combat review), the route followed to the target and
+// the head tracking it. The target (a creature doing nothing) moves to a
+// seeded random node every 5 s, so the hunters plan again. The creatures
+// ignore the player (no target gathering: the one target is given). The
+// headless frames have no animations and no meshes: the benchmark moves a
+// creature in a moving state forward 8 a second as its run would, and calls
+// the head's bone hook once a frame as its skeleton would. Goal: at most 2x
+// the route walkers.
+//
 // Figures are microseconds per actor per frame of the thread's CPU time
 // (the machine is shared), the median of the rounds.
 #include <benchmark/benchmark.h>
@@ -30,6 +42,8 @@
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/Random.h"
+#include "Game/AI/BoneHooks.h"
+#include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/ActorTypes/ModeTable.h"
@@ -326,9 +340,100 @@ void StraightWalk(benchmark::State& state)
     Routes(state, true);
 }
 
+// ---- GameActors/Routes/Creatures ----
+
+void CreatureHunt(benchmark::State& state)
+{
+    constexpr int kHunters = 100;
+    constexpr float kRun = 8.0f;
+    StartRunTime();
+    SetTextOutput(DropLine, nullptr);
+    SeedRandom(3);
+    BenchGame benchGame(kFrame);
+    Level level("hunt");
+    level.navData = Lattice();
+    std::mt19937 nodes(17);
+    std::uniform_int_distribution<int32_t> pick(0, kSide * kSide - 1);
+    auto nodePoint = [&] {
+        const int32_t node = pick(nodes);
+        return Vec3{float(node % kSide) * 10.0f, 0.0f, float(node / kSide) * 10.0f};
+    };
+    auto* target = new EnemyAI("target", "EnemyAI", "");
+    target->SetMaxHealth(1e9f);
+    target->SetHealth(1e9f, false, false);
+    target->SetPosition(nodePoint());
+    Level::AddAndInitialiseActor(&level, target, nullptr);
+    target->on = 1;
+    target->m_ignorePlayer = 1;
+    target->SetVisualAndBounds(nullptr);
+    target->ForceBehaviour(EnemyAI::kDoNothing);
+    std::vector<EnemyAI*> hunters;
+    std::vector<int32_t> hooks;
+    for (int i = 0; i < kHunters; ++i) {
+        auto* hunter = new EnemyAI("creature", "EnemyAI", "");
+        hunter->SetMaxHealth(1e9f);
+        hunter->SetHealth(1e9f, false, false);
+        hunter->SetPosition(nodePoint());
+        hunter->m_yawTurnRate = 6.0f;
+        Level::AddAndInitialiseActor(&level, hunter, nullptr);
+        hunter->on = 1;
+        hunter->m_ignorePlayer = 1;
+        hunter->SetVisualAndBounds(nullptr);
+        BoneControl& head = hunter->GetBoneControl(EnemyAI::kHeadBone);
+        head.bone = 0;
+        head.yawAxis = 3;
+        head.pitchAxis = 1;
+        head.yawMin = head.pitchMin = -0.8f;
+        head.yawMax = head.pitchMax = 0.8f;
+        hooks.push_back(BoneHooks::Register(hunter));
+        hunter->SetTarget(target);
+        hunter->ForceBehaviour(EnemyAI::kHunt);
+        hunters.push_back(hunter);
+    }
+    Matrix identity;
+    identity.SetIdentity();
+    const Vec3 zero{0.0f, 0.0f, 0.0f};
+    int frame = 0;
+    int64_t moving = 0;
+    int64_t hunting = 0;
+    auto step = [&] {
+        if (++frame % 300 == 0)
+            target->SetPosition(nodePoint());
+        level.Update(kFrame);
+        for (size_t i = 0; i < hunters.size(); ++i) {
+            EnemyAI* hunter = hunters[i];
+            if (hunter->IsMovingState()) {
+                hunter->SetPosition(hunter->position + hunter->GetFacingDirection() * (kRun * kFrame));
+                ++moving;
+            }
+            hunting += hunter->m_behaviour.currentId == EnemyAI::kHunt;
+            benchmark::DoNotOptimize(EnemyAI::HeadBoneCallback(identity, identity, zero, 0, hooks[i]));
+        }
+    };
+    for (int i = 0; i < 10; ++i)
+        step();
+    moving = hunting = 0;
+    g_searches = 0;
+    std::vector<double> perActor;
+    for (auto _ : state) {
+        const double begin = ThreadSeconds();
+        step();
+        const double seconds = ThreadSeconds() - begin;
+        state.SetIterationTime(seconds);
+        perActor.push_back(seconds * 1e6 / kHunters);
+    }
+    const double samples = double(state.iterations()) * kHunters;
+    state.counters["us/actor"] = Median(perActor);
+    state.counters["moving"] = double(moving) / samples;
+    state.counters["hunting"] = double(hunting) / samples;
+    level.directory.DeleteAll();
+    ResetTextOutput();
+}
+
 BENCHMARK(GameActorFrame)->Name("GameActors/Frame/GameActors")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(EngineActorFrame)->Name("GameActors/Frame/EngineActors")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(RouteWalk)->Name("GameActors/Routes/Routes")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(StraightWalk)->Name("GameActors/Routes/Straight")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(CreatureHunt)->Name("GameActors/Routes/Creatures")->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

@@ -6,8 +6,13 @@
 // level with a floor and the graph of the second part, beside an AI target
 // of type 3 and a second creature that hunts it, and run for 300 frames
 // (the target moving once a second); then it is hit until it dies and the
-// level goes. Holds: every position stays finite, and with the level gone
-// no creature of it is left in the program-wide list.
+// level goes. A soldier type (code "HumanAI") runs among the level's
+// devices: a squat cover marker, an automatic turret that takes the
+// target, an alarm box, a generator that spawns the type's own name in
+// turn, a door (opened, locked and closed by the way) and a fall-death
+// region over the marker. Holds: every position stays finite, and with the
+// level gone no creature, marker or device of it is left in the
+// program-wide lists.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +24,15 @@
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Devices/AlarmBox.h"
+#include "Game/AI/Devices/GeneratorObject.h"
+#include "Game/AI/Devices/TurretObject.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
+#include "Game/AI/Human/HumanAI.h"
+#include "Game/AI/Level/AIMarker.h"
 #include "Game/AI/Level/AITarget.h"
+#include "Game/AI/Level/Door.h"
+#include "Game/AI/Level/FallDeathRegion.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -83,6 +95,8 @@ EnemyAI* Make(ActorType* type)
         ai = new EnemyAI("creature", code, "");
     else if (CompareNoCase(code, "TestEnemyAI") == 0)
         ai = new TestEnemyAI("creature", code, "");
+    else if (CompareNoCase(code, "HumanAI") == 0)
+        ai = new HumanAI("soldier", code, "");
     if (ai)
         type->ApplyDefaults(ai);
     return ai;
@@ -97,6 +111,62 @@ void Place(Level& level, GameActor* actor, const Vec3& at)
     }
     Level::AddAndInitialiseActor(&level, actor, nullptr);
     actor->on = 1;
+}
+
+// What a soldier finds in its level; the door, for the run to work.
+Door* AddDevices(Level& level, ActorType* type)
+{
+    auto* marker = new AIMarker("cover", "AIMarker", "");
+    marker->markerType = AIMarker::kCover;
+    marker->coverType = AIMarker::kSquatCover;
+    marker->stepOutDir = 3;
+    marker->coverMinRange = 2.0f;
+    marker->SetPosition(Vec3{2.0f, 0.0f, 3.0f});
+    Level::AddAndInitialiseActor(&level, marker, nullptr);
+    auto* region = new FallDeathRegion("fall", "FallDeathRegion", "");
+    region->SetPosition(Vec3{2.0f, 0.0f, 3.0f});
+    region->scale = Vec3{6.0f, 6.0f, 6.0f};
+    Level::AddAndInitialiseActor(&level, region, nullptr);
+
+    auto* turret = new TurretObject("turret", "TurretObject", "");
+    turret->SetTurretType(TurretObject::kAutomaticTurret);
+    turret->autoTurretRadius = 40.0f;
+    turret->shotFrequency = 1.0f;
+    Place(level, turret, Vec3{6.0f, 0.0f, 6.0f});
+    turret->TurnOn();
+    auto* alarm = new AlarmBox("alarm", "AlarmBox", "");
+    alarm->alarmRadius = 30.0f;
+    alarm->alarmTime = 2.0f;
+    alarm->alertState = "Wander";
+    Place(level, alarm, Vec3{0.0f, 0.0f, 8.0f});
+    alarm->TurnOn();
+    auto* generator = new GeneratorObject("generator", "GeneratorObject", "");
+    generator->actorFiles[0] = type->GetName().CStr();
+    generator->actorNames[0] = "spawned";
+    generator->actorQuantities[0] = 1;
+    generator->sequential = 1;
+    generator->totalSpawns = 2;
+    generator->activeSpawns = -1;
+    generator->waitInterval = 1.0f;
+    generator->spawnInterval = 2.0f;
+    Place(level, generator, Vec3{-8.0f, 0.0f, -8.0f});
+    generator->TurnOn();
+
+    auto* door = new Door("door", "Door", "");
+    door->doorStatus = Door::kClosed;
+    door->category = 4;
+    door->SetPosition(Vec3{0.0f, 0.0f, -4.0f});
+    Level::AddAndInitialiseActor(&level, door, nullptr);
+    return door;
+}
+
+template <class T>
+bool AnyInLevel(T* first, Level* level)
+{
+    for (T* each = first; each; each = each->GetNext())
+        if (each->level == level)
+            return true;
+    return false;
 }
 
 void RunCreature(ActorType* type, const uint8_t* graph, int32_t graphLength)
@@ -131,8 +201,17 @@ void RunCreature(ActorType* type, const uint8_t* graph, int32_t graphLength)
     Place(level, hunter, Vec3{-5.0f, 0.0f, 5.0f});
     hunter->SetVisualAndBounds(nullptr);
 
+    Door* door = AsHumanAI(ai) ? AddDevices(level, type) : nullptr;
+
     const Vec3 spots[] = {{10.0f, 0.0f, 10.0f}, {-10.0f, 0.0f, 4.0f}, {3.0f, 0.0f, -12.0f}};
     for (int frame = 0; frame < 300; ++frame) {
+        if (door && frame == 60)
+            door->Open();
+        if (door && frame == 150) {
+            door->Close();
+            door->Lock();
+            door->Open();
+        }
         if (frame % 30 == 29 && target->alive)
             target->SetPosition(spots[(frame / 30) % 3]);
         if (frame == 200)
@@ -153,6 +232,10 @@ void RunCreature(ActorType* type, const uint8_t* graph, int32_t graphLength)
     level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
     level.directory.DeleteAll();
     Check(FindEnemyAIInLevel(&level) == nullptr);
+    Check(!AnyInLevel(AIMarker::GetFirst(), &level));
+    Check(!AnyInLevel(AlarmBox::GetFirst(), &level));
+    Check(!AnyInLevel(GeneratorObject::GetFirst(), &level));
+    Check(FallDeathRegion::FindFirstInLevel(&level) == nullptr);
 }
 
 } // namespace

@@ -21,8 +21,8 @@
 // The multiplayer pickup spawner, the bag and the empathy blast run as their
 // own class too, the spawner asked to place its pickup (none running mode:
 // every type allowed) and the blast aimed at a second actor.
-// The player's corpse and the cinema's camera attractor run as their own
-// class too.
+// The player's corpse, the cinema's camera attractor and the riding raptor
+// run as their own class too; no riding raptor of a level outlives it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +42,9 @@
 #include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/AI/Human/HumanAI.h"
 #include "Game/Actors/Base/GameActor.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/PlayerProperties.h"
+#include "Game/Actors/Player/RidingRaptorAI.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Weapons/Missiles/EmpathyBlast.h"
 #include "Game/Weapons/Pickups/MPPickup.h"
@@ -178,9 +180,28 @@ bool IsDeviceKey(const char* code)
 }
 
 // A creature, test creature, enemy weapon or device type as its own class.
+// The multiplayer players read their keys as their class; they are not
+// started (a player's start needs the game's views).
+bool ReadAsMultiplayerPlayer(ActorType* type)
+{
+    const char* code = type->GetCodeKey().CStr();
+    if (CompareNoCase(code, "DMPlayer") != 0 && CompareNoCase(code, "CompyPlayer") != 0)
+        return false;
+    Actor* actor = GameActorFactory::Find(code)->create("mp-player", code, "");
+    if (DMPlayer* player = AsDMPlayer(actor)) {
+        type->ApplyDefaults(player);
+        // Whatever the values, the player's texts stay terminated strings.
+        Check(std::strlen(player->GetSnapshot()) < 0x10000000);
+    }
+    delete actor;
+    return true;
+}
+
 void RunOwnClass(ActorType* type)
 {
     const char* code = type->GetCodeKey().CStr();
+    if (ReadAsMultiplayerPlayer(type))
+        return;
     Actor* actor = nullptr;
     if (CompareNoCase(code, "EnemyAI") == 0)
         actor = new EnemyAI("creature", code, "");
@@ -198,7 +219,8 @@ void RunOwnClass(ActorType* type)
         actor = GameActorFactory::Find(code)->create("missile", code, "");
     else if (IsMultiplayerCode(code))
         actor = GameActorFactory::Find(code)->create("multiplayer", code, "");
-    else if (CompareNoCase(code, "DeadPlayer") == 0 || CompareNoCase(code, "CinemaCameraAttractor") == 0)
+    else if (CompareNoCase(code, "DeadPlayer") == 0 || CompareNoCase(code, "CinemaCameraAttractor") == 0
+             || CompareNoCase(code, "RidingRaptorAI") == 0)
         actor = GameActorFactory::Find(code)->create("player-actor", code, "");
     if (!actor)
         return;
@@ -248,6 +270,8 @@ void RunOwnClass(ActorType* type)
         Check(bird->level != &level);
     for (GroupAnimalAI* member = GroupAnimalAI::GetFirst(); member; member = member->GetNext())
         Check(member->level != &level);
+    for (RidingRaptorAI* raptor = RidingRaptorAI::GetFirst(); raptor; raptor = raptor->GetNext())
+        Check(raptor->level != &level);
 }
 
 void ReadStream(PropertyReader& reader)

@@ -36,6 +36,7 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/InputBindingsWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/MultiplayerTypeKeys.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/LinkBlockWriter.h"
@@ -66,6 +67,7 @@
 #include "Shared/World/Events/Script/EventFactory.h"
 #include "tools/ParticleFileWriter.h"
 #include "tools/SampleCreatures.h"
+#include "tools/SampleSoldiers.h"
 #include "tools/SampleEffects.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/SwooshFileWriter.h"
@@ -764,6 +766,14 @@ void LinkBlocks(const std::filesystem::path& folder)
         block.events = {{GameEventFactory::Table()[i].name, {LinkKey::Float("eD", 0.5f), LinkKey::Int("eS", 20)}}};
         single("game-event-" + std::to_string(i), block);
     }
+    // A pile gathered at level start: its pieces by name and stack index,
+    // one index out of any pile's range.
+    Tools::LinkBlock pile;
+    pile.cause = "Setup";
+    for (int32_t index : {0, 1, 2, -7, 100000})
+        pile.events.push_back({"StackMngr", {LinkKey::Int("Index", index), LinkKey::Int("eS", 21),
+                                             LinkKey::Text("eA", "crate" + std::to_string(index))}});
+    single("stack-manager", pile);
     const std::vector<std::vector<LinkKey>> gameCauseKeys = {
         {LinkKey::Int("OldAlert", 4), LinkKey::Int("NewAlert", 2)},
         {LinkKey::Text("ObjectName", "post")},
@@ -1989,7 +1999,8 @@ void GameActorKeys(const std::filesystem::path& folder)
     const std::string wildText = Tools::ActorTypeText({wild, slack, rock});
     Save(folder, "creature-refused.atr", Bytes(wildText.begin(), wildText.end()));
 
-    // The player's corpse and the cinema's attractor, each as its own class.
+    // The player's corpse, the cinema's attractor and the riding raptor,
+    // each as its own class.
     {
         Tools::ActorTypeDescription corpse;
         corpse.name = "$/types/corpse.atr";
@@ -2002,9 +2013,13 @@ void GameActorKeys(const std::filesystem::path& folder)
         cinema.code = "CinemaCameraAttractor";
         cinema.hasVariables = true;
         cinema.variables = {PropertyNode::Float("MaxStrength", 1.0f)};
-        const std::string playerText = Tools::ActorTypeText({corpse, cinema});
+        Tools::ActorTypeDescription raptor;
+        raptor.name = "$/types/raptor.atr";
+        raptor.code = "RidingRaptorAI";
+        raptor.modes = {Tools::TypeMode{"RaptorRideIdle", {}, {}}, Tools::TypeMode{"RaptorRideBiteAttack", {}, {}}};
+        const std::string playerText = Tools::ActorTypeText({corpse, cinema, raptor});
         Save(folder, "player-actors.atr", Bytes(playerText.begin(), playerText.end()));
-        Save(folder, "player-actors-binary.atr", Tools::ActorTypeBinary({corpse, cinema}));
+        Save(folder, "player-actors-binary.atr", Tools::ActorTypeBinary({corpse, cinema, raptor}));
     }
 
     // The animals: a type of each class with every key (the bird and its
@@ -2097,6 +2112,30 @@ void GameActorKeys(const std::filesystem::path& folder)
         Save(folder, "multiplayer.atr", Bytes(text.begin(), text.end()));
         Save(folder, "multiplayer-binary.atr", Tools::ActorTypeBinary(multiplayer));
     }
+    {
+        // The multiplayer players' and the bag's every key, then values they refuse.
+        std::vector<Tools::ActorTypeDescription> players;
+        const struct {
+            const char* name;
+            const char* code;
+            std::vector<PropertyNode> keys;
+        } kinds[] = {{"$/types/mp-player.atr", "DMPlayer", Tools::DMPlayerKeysEvery()},
+                     {"$/types/mp-compy.atr", "CompyPlayer", Tools::CompyPlayerKeysEvery()},
+                     {"$/types/mp-bag-keys.atr", "BagActor", Tools::BagActorKeysEvery()},
+                     {"$/types/mp-refused.atr", "DMPlayer", Tools::MultiplayerKeysRefused()},
+                     {"$/types/mp-bag-refused.atr", "BagActor", Tools::MultiplayerKeysRefused()}};
+        for (const auto& kind : kinds) {
+            Tools::ActorTypeDescription type;
+            type.name = kind.name;
+            type.code = kind.code;
+            type.hasVariables = true;
+            type.variables = kind.keys;
+            players.push_back(type);
+        }
+        const std::string text = Tools::ActorTypeText(players);
+        Save(folder, "mp-players.atr", Bytes(text.begin(), text.end()));
+        Save(folder, "mp-players-binary.atr", Tools::ActorTypeBinary(players));
+    }
 
     // The player's 99 table keys and 33 sounds, then sounds and values it refuses.
     std::vector<PropertyNode> player;
@@ -2181,6 +2220,21 @@ void AIRuns(const std::filesystem::path& folder)
     Save(folder, "every-broken", join(Bytes(everyText.begin(), everyText.end()), broken.Binary()));
     Save(folder, "refused-lattice", join(Bytes(refusedText.begin(), refusedText.end()), lattice.Binary()));
     Save(folder, "sample-no-graph", join(Bytes(sampleText.begin(), sampleText.end()), Bytes()));
+    // The sample's soldier and its rifle among the level's devices; a
+    // soldier with every key.
+    std::vector<Tools::ActorTypeDescription> soldiers;
+    for (const Tools::ActorTypeDescription& type : Tools::SampleSoldierTypes())
+        if (type.code == "HumanAI" || type.code == "EnemyWeapon")
+            soldiers.push_back(type);
+    Tools::ActorTypeDescription everySoldier = every;
+    everySoldier.name = "$/types/soldier.atr";
+    everySoldier.code = "HumanAI";
+    for (const PropertyNode& key : Tools::HumanAIKeysEvery())
+        everySoldier.variables.push_back(key);
+    soldiers.push_back(everySoldier);
+    const std::string soldierText = Tools::ActorTypeText(soldiers);
+    Save(folder, "soldier-lattice", join(Bytes(soldierText.begin(), soldierText.end()), Bytes(latticeText.begin(), latticeText.end())));
+    Save(folder, "soldier-binary", join(Tools::ActorTypeBinary(soldiers), broken.Binary()));
 }
 
 void FogKeys(const std::filesystem::path& folder)

@@ -27,6 +27,10 @@ std::vector<GameHistoryFile> GameHistoryWriter::Files()
                       "Controller <0>", "Music <1>", "Language <1>"}});
     GameHistoryFile save{"SaveFile.hst", "SaveFile", {"Level (save <0>", "Health (save <100>"}};
     Numbered(save.items, "Carry", 3, 84, "(save <0>");
+    // The weapons the Meadow's loadout enables stay enabled (items 6t - 5 of
+    // the sniper pistol and the rocket launcher).
+    for (int item : {25, 43})
+        save.items[size_t(item - 1)] = "Carry " + std::to_string(item) + " (save <1>";
     save.items.push_back("Player health (save <100>");
     save.items.push_back("Secrets (save <0>");
     save.items.push_back("Flight missiles (save <3>");
@@ -54,6 +58,20 @@ std::vector<GameHistoryFile> GameHistoryWriter::Files()
     GameHistoryFile arsenal{"MultiArsenal.hst", "MultiArsenal", {}};
     Numbered(arsenal.items, "Arsenal", 1, 28, "<1>");
     files.push_back(arsenal);
+    // The front end's match: mode 1 (deathmatch) on level 0 to 2 kills or 3 minutes.
+    files.push_back({"Multiplayer.hst", "Multiplayer", {"Mode <1>", "Level <0>", "Frag limit <2>", "Time limit <3>"}});
+    // Three items per local player (layout, model, team), then whether each
+    // of the four has joined: players 1 and 2. Player n takes model n - 1.
+    GameHistoryFile join{"MultiPlayerJoin.hst", "MultiPlayerJoin", {}};
+    for (int n = 1; n <= 4; ++n) {
+        const std::string player = "Player " + std::to_string(n);
+        join.items.push_back(player + " layout <0>");
+        join.items.push_back(player + " model <" + std::to_string(n - 1) + ">");
+        join.items.push_back(player + " team <0>");
+    }
+    for (int n = 1; n <= 4; ++n)
+        join.items.push_back("Player " + std::to_string(n) + " joined <" + (n <= 2 ? "1" : "0") + ">");
+    files.push_back(join);
     return files;
 }
 

@@ -20,7 +20,8 @@ class GameHistoryWriter {
 public:
     // "Options.hst" 8 items, "FrontEnd.hst" 9, "SaveFile.hst" 86,
     // "Cheats.hst" 7, "MemoryUnit.hst" 13, "ControlSetup.hst" 51,
-    // "MultiAdvancedOptions.hst" 12, "MultiArsenal.hst" 28.
+    // "MultiAdvancedOptions.hst" 12, "MultiArsenal.hst" 28,
+    // "Multiplayer.hst" 4, "MultiPlayerJoin.hst" 16.
     static std::vector<GameHistoryFile> Files();
     static GameHistoryFile File(const std::string& fileName);
     static KeyValueTableWriter Table(const GameHistoryFile& file)

@@ -21,13 +21,20 @@
 #include "tools/PathDataWriter.h"
 #include "tools/PerformanceWriter.h"
 #include "tools/PrecacheListWriter.h"
+#include "tools/SampleArena.h"
+#include "tools/SampleArms.h"
 #include "tools/SampleCreatures.h"
 #include "tools/SampleEffects.h"
 #include "tools/SampleFrontEnd.h"
+#include "tools/SampleGrove.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
+#include "tools/SampleMultiplayerTexts.h"
 #include "tools/SamplePlayerDeath.h"
+#include "tools/SampleRide.h"
+#include "tools/SampleMoves.h"
 #include "tools/SampleSky.h"
+#include "tools/SampleSoldiers.h"
 #include "tools/SampleTextures.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/StaticGeometryWriter.h"
@@ -49,7 +56,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
             "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard",
-            "creature"};
+            "creature", "pool_water", "pool_shallows"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -416,6 +423,8 @@ std::vector<LinkBlock> DirectorLinks()
         links[0].events.push_back(hit);
     for (const LinkEntry& event : DirectorAndTheCreature())
         links[0].events.push_back(event);
+    for (const LinkEntry& event : DirectorAndTheArms(20.0f))
+        links[0].events.push_back(event);
     return links;
 }
 
@@ -556,6 +565,7 @@ std::vector<uint8_t> MeadowFloor()
     };
     const float y = kMeadowFloorHeight;
     quad({-30, y, -20}, {34, y, -20}, {34, y, 40}, {-30, y, 40});
+    AddMeadowMoveGeometry(collision, y);
     MeshFileWriter mesh;
     MaterialSectionWriter& materials = mesh.Materials();
     MaterialSectionWriter::Stage stage;
@@ -742,6 +752,7 @@ std::vector<uint8_t> FirstLevelInstances()
     std::vector<NavLinkDescription> links = {{0, 1, 0, {}}, {1, 2, 0, {}}, {2, 3, 0, {}}, {0, 3, 1, {}}};
     NavDataDescription graph = NavGraph({{4, 0, 8}, {4, 0, 12}, {-4, 0, 12}, {-4, 0, 8}}, links);
     graph.name = "meadow";
+    AddDoorwayNodes(graph);
     writer.Object(NavDataObject(graph));
 
     // The world's settings: input from the devices (as without a Deity), a
@@ -832,8 +843,11 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
     GameObjectMeadowActors(writer);
     writer.Actor(PostInstance());
+    AddMeadowArms(writer);
     MeadowPlayer(writer);
     AddMeadowCreature(writer);
+    AddMeadowSoldiers(writer);
+    AddMeadowMoveActors(writer, kMeadowFloorHeight);
     return writer.Binary();
 }
 
@@ -872,6 +886,7 @@ std::string SecondLevelInstances()
     world.properties.push_back(PropertyNode::Int("iTyp", 3));
     writer.Actor(world);
     writer.Actor(ScreenProxy({0, -0.5f, 6}, 12, 6));
+    AddGrottoDevices(writer);
     return writer.Text();
 }
 
@@ -1171,12 +1186,20 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
     for (const ActorTypeDescription& type : SampleCreatureTypes())
         first.Add(w.Member(type.name), ActorTypeText({type}));
+    for (const ActorTypeDescription& type : SampleSoldierTypes())
+        first.Add(w.Member(type.name), ActorTypeText({type}));
+    for (const auto& type : MeadowMoveTypes())
+        first.Add(w.Member(type.second.name), ActorTypeText({type.second}));
+    for (const ActorTypeDescription& type : SampleArmsTypes())
+        first.Add(w.Member(type.name), ActorTypeText({type}));
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
     grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
     second.Add(w.Member(SampleDataSet::kSecondLevel), ActorTypeText({grotto}));
     second.Add(w.Member("$/Data/Levels/Grotto/Grotto.ati"), SecondLevelInstances());
     for (const auto& [name, text] : SkyLevelFiles())
+        second.Add(w.Member(name), text);
+    for (const auto& [name, text] : RideLevelFiles())
         second.Add(w.Member(name), text);
     for (const auto& type : ActorTypes(true))
         if (type.second.name == "$/Data/Actors/Lantern/Lantern.atr")
@@ -1203,6 +1226,12 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     // The game names the map, scoreboard and cheat tables with backslashes.
     texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$\\Data\\Text\\MultiplayerMap.txm");
     texts.Add("$\\Data\\Text\\MultiScoreboard.txm").Add("$\\Data\\Text\\Cheats.txm");
+    for (const std::string& name : SampleArena::TextIndex())
+        texts.Add(name);
+    for (const auto& [path, table] : MultiplayerTexts(texts))
+        ok = ok && w.File(path, table);
+    // The pickups' texts (tools/SampleArms.cpp).
+    texts.Add("$\\Data\\Text\\Pickups.txm").Add("$\\Data\\Text\\FailedPickup.txm");
     ok = ok && w.File("Data/Text/TextIndex.txt", texts.Str());
     struct Language {
         const char* folder;
@@ -1276,9 +1305,20 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ok = ok && w.File("Data/Meshes/MeadowFloor.geo", MeadowFloor()) &&
          w.File("Data/PadScripts/MeadowWalk.txt", MeadowWalkScript()) &&
          w.File("Data/PadScripts/SkyFlight.txt", SkyFlightScript()) &&
+         w.File(kRideScript, RideScript()) &&
          w.File("Data/PadScripts/MeadowHazard.txt", MeadowHazardScript());
     ok = ok && ParticleSamples(w);
     for (const auto& file : SampleCreatureFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleSoldierFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleArena::Files())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleGroveFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : MeadowMoveFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleArmsFiles())
         ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();

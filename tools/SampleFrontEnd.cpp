@@ -17,9 +17,12 @@ const char* const SampleFrontEnd::kScreen = "$/Data/Levels/U_Zentrafold/Screens/
 const char* const SampleFrontEnd::kRoot = "menu";
 const char* const SampleFrontEnd::kTitle = "menu_title";
 const char* const SampleFrontEnd::kStart = "menu_start";
+const char* const SampleFrontEnd::kVersus = "menu_versus";
 const char* const SampleFrontEnd::kQuit = "menu_quit";
 const char* const SampleFrontEnd::kLanguageLabel = "menu_language";
 const char* const SampleFrontEnd::kPassMenuScript = "$/Data/PadScripts/PassMenu.txt";
+const char* const SampleFrontEnd::kBackground =
+    "$/Data/Levels/U_Zentrafold/Screens/FrontEndBackground/FrontEndBackground.atr";
 
 namespace {
 
@@ -149,7 +152,9 @@ std::string MenuInstances(const std::string& meadow)
     focus.events = {LinkEntry{"Focus.", {LinkKey::Int("A", 0), LinkKey::Int("CN", 1)}}};
     start.links.insert(start.links.begin(), focus);
     root.children.push_back(start);
-    root.children.push_back(Item(SampleFrontEnd::kQuit, 2, 0.76f, {LinkEntry{"XBOX:DASH", {}}}));
+    // "Versus" starts the match the multiplayer history files describe.
+    root.children.push_back(Item(SampleFrontEnd::kVersus, 5, 0.76f, {LinkEntry{"FE:SMP", {}}}));
+    root.children.push_back(Item(SampleFrontEnd::kQuit, 2, 0.85f, {LinkEntry{"XBOX:DASH", {}}}));
     // "Language #": the marker takes the value of the language option.
     root.children.push_back(ScreenWidget{
         SampleFrontEnd::kLanguageLabel,
@@ -221,6 +226,11 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
     begin.name = kScreen;
     begin.instances = {"$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati"};
     files.push_back({std::string(kFolder) + "Begin.atr", Bytes(ActorTypeText({begin}))});
+    // The level a match's scoreboard goes back to shows the same menu.
+    ActorTypeDescription background = begin;
+    background.name = kBackground;
+    files.push_back({"Data/Levels/U_Zentrafold/Screens/FrontEndBackground/FrontEndBackground.atr",
+                     Bytes(ActorTypeText({background}))});
     files.push_back({std::string(kFolder) + "Widget.atr", Bytes(ActorTypeText({ScreenWriter::WidgetType(kWidgetType)}))});
     files.push_back({std::string(kFolder) + "Begin.ati", Bytes(MenuInstances(meadow))});
     // Pictures are opened by their ".dds" name, whatever their kind.
@@ -238,13 +248,14 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
         const char* start;
         const char* quit;
         const char* language;
+        const char* versus;
     };
     const Texts languages[] = {
-        {"", "Start", "Quit", "Language #"},
-        {"French/", "Commencer", "Quitter", "Langue #"},
-        {"German/", "Starten", "Beenden", "Sprache #"},
-        {"Spanish/", "Empezar", "Salir", "Idioma #"},
-        {"Italian/", "Inizia", "Esci", "Lingua #"},
+        {"", "Start", "Quit", "Language #", "Versus"},
+        {"French/", "Commencer", "Quitter", "Langue #", "Duel"},
+        {"German/", "Starten", "Beenden", "Sprache #", "Duell"},
+        {"Spanish/", "Empezar", "Salir", "Idioma #", "Duelo"},
+        {"Italian/", "Inizia", "Esci", "Lingua #", "Duello"},
     };
     for (const Texts& t : languages)
         files.push_back({std::string("Data/Text/") + t.folder + "FrontEnd.txm",
@@ -253,6 +264,7 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
                                    .Pair(2, t.quit)
                                    .Pair(3, "Kavan Dravimore")
                                    .Pair(4, t.language)
+                                   .Pair(5, t.versus)
                                    .Str())});
     PadScriptWriter pass;
     // Frame 0 loads the menu and gives "Start" the pad, which it reads from

@@ -1,15 +1,16 @@
 #pragma once
 // The sample's front end: the first screen the game asks for, a menu built
 // from widget data (a screen proxy, a root with a picture and a colour, a
-// title, "Start" and "Quit", a label with the language option), its
+// title, "Start", "Versus" and "Quit", a label with the language option), its
 // pictures, the texts of "FrontEnd.txm" in the five languages, what the
 // Meadow's loading screen shows, and a pad script that passes the menu by
 // one select.
 //
-// The pad moves the focus ("CoBu" links on the two items, "Focus." down and
+// The pad moves the focus ("CoBu" links on the items, "Focus." down and
 // up); select on "Start" fires "LoadingScreen" and "Level" to the Meadow,
-// on "Quit" the quit event; three seconds without a button pressed start the
-// Meadow as "Start" does, so unattended runs still get there.
+// on "Versus" the match start "FE:SMP", on "Quit" the quit event; three
+// seconds without a button pressed start the Meadow as "Start" does, so
+// unattended runs still get there.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct SampleFrontEnd {
     static const char* const kRoot;
     static const char* const kTitle;
     static const char* const kStart;
+    static const char* const kVersus;
     static const char* const kQuit;
     static const char* const kLanguageLabel;
     // Seconds without a pressed button before the menu starts the Meadow.
@@ -30,6 +32,8 @@ struct SampleFrontEnd {
     // first at which the menu reads the pad: the Meadow then runs from
     // frame 2 on (a frame later than it would without a menu).
     static const char* const kPassMenuScript;
+    // The level a match's scoreboard returns to: the same menu.
+    static const char* const kBackground;
 
     struct File {
         std::string path; // under the data root

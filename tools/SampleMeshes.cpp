@@ -5,6 +5,7 @@
 
 #include "tools/AnimationFileWriter.h"
 #include "tools/MeshFileWriter.h"
+#include "tools/SampleSoldiers.h"
 
 namespace Tools {
 
@@ -170,6 +171,19 @@ std::vector<uint8_t> SampleLanternMesh()
     return mesh.Build();
 }
 
+std::vector<uint8_t> SampleCrateMesh()
+{
+    MeshFileWriter mesh;
+    AddMaterials(mesh, {{"$/Data/Textures/bark_dxt1.dds", 0}});
+    const float lo[3] = {-0.5f, 0.0f, -0.5f}, hi[3] = {0.5f, 1.0f, 0.5f};
+    for (int i = 0; i < 3; ++i) {
+        mesh.Root().min[i] = lo[i];
+        mesh.Root().max[i] = hi[i];
+    }
+    mesh.Root().geoms = {Box(0, lo, hi, 0xFF704828u, 0xFFE0B070u, 0.5f)};
+    return mesh.Build();
+}
+
 std::vector<uint8_t> SampleFigureMesh()
 {
     MeshFileWriter mesh;
@@ -220,13 +234,15 @@ std::vector<uint8_t> SampleMeadowWall()
     mesh.Root().max[1] = 6.0f;
     mesh.Root().min[2] = -1;
     mesh.Root().max[2] = 1;
-    // Three courses of stone under a capping of rock, darker at the foot.
-    for (int course = 0; course < 3; ++course) {
-        const float lo[3] = {-20.0f + float(course), -1.5f + 2.0f * float(course), -0.5f};
-        const float hi[3] = {20.0f - float(course), 0.5f + 2.0f * float(course), 0.5f};
-        mesh.Root().geoms.push_back(Box(0, lo, hi, Blend(0xFF606060u, 0xFFFFFFFFu, float(course) / 3.0f),
-                                        Blend(0xFF606060u, 0xFFFFFFFFu, float(course + 1) / 3.0f), 2.5f));
+    // Three courses of stone under a capping of rock, darker at the foot;
+    // the soldiers' doorway cuts the lower two.
+    const auto shade = [](float course) { return Blend(0xFF606060u, 0xFFFFFFFFu, course / 3.0f); };
+    for (const std::vector<float>& box : FarWallCourses()) {
+        const float course = box[1] < 0.0f ? 0.0f : 1.0f;
+        mesh.Root().geoms.push_back(Box(0, &box[0], &box[3], shade(course), shade(course + 1.0f), 2.5f));
     }
+    const float lo[3] = {-18.0f, 2.5f, -0.5f}, hi[3] = {18.0f, 4.5f, 0.5f};
+    mesh.Root().geoms.push_back(Box(0, lo, hi, shade(2.0f), shade(3.0f), 2.5f));
     const float capLo[3] = {-17.5f, 4.5f, -0.7f}, capHi[3] = {17.5f, 6.0f, 0.7f};
     mesh.Root().geoms.push_back(Box(1, capLo, capHi, 0xFF805030u, 0xFFFFD8A0u, 2.0f));
     return mesh.Build();

@@ -10,6 +10,8 @@ namespace Tools {
 // A wooden post (bark) from y = -1.5 to 0.3 under a glowing lamp box, both
 // shaded from dark at the foot to bright at the top.
 std::vector<uint8_t> SampleLanternMesh();
+// A crate a unit across standing on its base, in bark.
+std::vector<uint8_t> SampleCrateMesh();
 // A figure standing from y = 0 to 2: hips (bone 0) carry the legs and the
 // chest (bone 1, one unit up) carries the body and the head.
 std::vector<uint8_t> SampleFigureMesh();

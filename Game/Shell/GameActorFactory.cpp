@@ -25,6 +25,7 @@
 #include "Game/Actors/Cameras/CinemaCameraAttractor.h"
 #include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Actors/Player/Player.h"
+#include "Game/Actors/Player/RidingRaptorAI.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/Weapons/Base/WeaponWheel.h"
@@ -167,7 +168,7 @@ const GameActorFactoryRow kRows[GameActorFactory::kRowCount] = {
     {"GameModeInfo", &Make<GameModeInfo>},
     {"CinemaCameraAttractor", &Make<CinemaCameraAttractor>},
     {"EmpathyBlast", &Make<EmpathyBlast>},
-    {"RidingRaptorAI", nullptr},
+    {"RidingRaptorAI", &Make<RidingRaptorAI>},
     {"MPGeneratorObject", &Make<MPGeneratorObject>},
 };
 

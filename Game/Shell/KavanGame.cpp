@@ -19,6 +19,7 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
@@ -138,6 +139,7 @@ void KavanGame::DeleteFullscreenEffects()
         delete effect;  // leaves the registry itself
         effect = nullptr;
     }
+    DMPlayer::DeleteSharedChameleon();
 }
 
 // ---- Loading screen ----

@@ -344,7 +344,11 @@ int32_t HumanAI::CoverSearch()
     Actor* follow = m_followTarget.Get();
     AIMarker* best = nullptr;
     float bestDistance = 0.0f;
-    for (AIMarker* marker = AIMarker::GetFirst(); marker; marker = marker->GetNext()) {
+    // Newest first, as the list runs (the first met wins a tie), over the
+    // array.
+    const std::vector<AIMarker*>& markers = AIMarker::GetAll();
+    for (auto it = markers.rbegin(); it != markers.rend(); ++it) {
+        AIMarker* marker = *it;
         // The distance first: most markers of a level are out of reach.
         const float distance = (marker->position - position).LengthSquared();
         if (distance > radiusSquared || marker->markerType != AIMarker::kCover)

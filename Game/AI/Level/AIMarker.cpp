@@ -1,5 +1,6 @@
 #include "Game/AI/Level/AIMarker.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "Engine/Core/Data/PropertyReader.h"
@@ -11,6 +12,12 @@
 const ClassInfo AIMarker::s_classInfo = {&Actor::s_classInfo};
 
 AIMarker* AIMarker::s_first = nullptr;
+
+std::vector<AIMarker*>& AIMarker::All()
+{
+    static auto* all = new std::vector<AIMarker*>;
+    return *all;
+}
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -57,6 +64,8 @@ AIMarker::~AIMarker()
             break;
         }
     }
+    std::vector<AIMarker*>& all = All();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     occupant.Clear();
 }
 
@@ -64,6 +73,7 @@ void AIMarker::LinkIntoList()
 {
     m_nextMarker = s_first;
     s_first = this;
+    All().push_back(this);
 }
 
 bool AIMarker::ReadProperty(PropertyReader& reader)

@@ -4,9 +4,12 @@
 // kind of cover, the side a soldier steps out to and the ranges at which it
 // works, and one occupant, so that two soldiers never share it. Every marker
 // is in one program-wide list, newest first, from construction to
-// destruction; searches skip markers of other levels. Markers are never
+// destruction, and in an array of the same markers oldest first, which the
+// searches scan (a list walk waits on each link's load; an array's loads
+// overlap); searches skip markers of other levels. Markers are never
 // drawn and never ticked.
 #include <cstdint>
+#include <vector>
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -58,6 +61,8 @@ public:
 
     static AIMarker* GetFirst() { return s_first; }
     AIMarker* GetNext() const { return m_nextMarker; }
+    // The same markers as the list, oldest first.
+    static const std::vector<AIMarker*>& GetAll() { return All(); }
 
     // ---- Members, in order ----
     AIMarker* m_nextMarker = nullptr;  // the program-wide list
@@ -73,6 +78,8 @@ private:
     void LinkIntoList();
 
     static AIMarker* s_first;
+    // Never destroyed: a marker may outlive the program's statics.
+    static std::vector<AIMarker*>& All();
     static const PropertyTableRow s_properties[];
 };
 

@@ -37,7 +37,7 @@ void SetAttractorPlayer(CameraAttractorBase* attractor, Player* player)
         flag->SetPlayer(player);
     else if (auto* rc = KindCast<RCDeviceCameraAttractor>(attractor)) {
         rc->SetPlayer(player);
-        rc->SetDevice(player->m_guidedDevice.Get());
+        rc->SetDevice(player->m_rcDevice.Get());
     } else if (auto* chase = KindCast<FlightChaseCameraAttractor>(attractor))
         chase->SetPlayer(player);
     else if (auto* cockpit = KindCast<FlightCockpitCameraAttractor>(attractor))

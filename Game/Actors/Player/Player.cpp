@@ -449,9 +449,9 @@ void Player::CreateRidingRaptor()
     Vec3 angles = raptor->GetEulerAngles();
     angles.y = GetEulerAngles().y;
     raptor->SetRotationEuler(angles);
-    m_ridingRaptor = AsRidingRaptorAI(raptor);
-    if (m_ridingRaptor)
-        m_ridingRaptor->SetRider(this);
+    m_ridingRaptor.Set(raptor);
+    if (RidingRaptorAI* riding = AsRidingRaptorAI(raptor))
+        riding->SetRider(this);
     raptor->SetVisible(true);
 }
 

@@ -96,8 +96,11 @@ public:
         kPteranadonActorCollision = 41,
         kDead = 42,
         kRaptorRideIdle = 43,
+        kRaptorRideIdleNoControl = 44,
+        kRaptorRideRun = 45,
         kRaptorRideJump = 46,
         kRaptorRideFall = 47,
+        kRaptorRideBiteAttack = 48,
         kCinema = 49,
     };
     static constexpr int kStateCount = 49;
@@ -514,8 +517,40 @@ public:
     // The held tech bow or sniper pistol looks through its zoom.
     bool IsWeaponZoomed();
     float TimeInState() const;
-    // The steered guided device hops unless it is hopping (PlayerDevices.cpp).
+    // ---- Devices (PlayerDevices.cpp) ----
+    // The steered guided device hops unless it is hopping.
     void HopGuidedDevice();
+    bool IsUsingTurret();
+    void UpdateTurretAim(float dt);
+    void UpdateUsingTurret(float dt);
+    void EnterUsingTurret();
+    void ExitUsingTurret();
+    void SteerGuidedDevice(float dt);
+    void EnterUsingGuidedDevice();
+    void UpdateUsingGuidedDevice(float dt);
+    void ExitUsingGuidedDevice();
+    void EnterUsingRC();
+    void ExitUsingRC();
+    // The look pair shaped for a device, kept as the processed input pair;
+    // false (nothing written) without a connected pad.
+    bool ShapeDeviceLook(float& horizontal, float& vertical);
+    // The driven remote-controlled device, which the device's camera shows.
+    ActorRef m_rcDevice;
+
+    // ---- Riding the raptor (PlayerRiding.cpp) ----
+    // The ridden raptor enters the state, when there is one.
+    void SetRaptorState(int32_t state);
+    void SetRidingRaptor(RidingRaptorAI* raptor);
+    void EnterRaptorRideIdle();
+    void EnterRaptorRideIdleNoControl();
+    void EnterRaptorRideRun();
+    void EnterRaptorRideJump();
+    void EnterRaptorRideFall();
+    void EnterRaptorRideBiteAttack();
+    void UpdateRaptorRideIdle(float dt);
+    void UpdateRaptorRideRun(float dt);
+    void UpdateRaptorRideAirborne(float dt);
+    void UpdateRaptorRideFall(float dt);
     // The spring-look flag CheatFly keeps while it runs (-1: none kept).
     int32_t m_cheatFlySpringLook = -1;
 
@@ -533,12 +568,31 @@ public:
     int32_t m_ledgeEndReached[2] = {0, 0};
     float m_shimmyStep = 0.0f;
 
+    // ---- Swimming (PlayerSwimming.cpp) ----
+    // The desired velocity turned by the view and blended into the body's.
+    void ApplySwimVelocity();
+    void EnterWaterSurfaceIdle();
+    void UpdateWaterSurfaceIdle(float dt);
+    void EnterUnderwaterIdle();
+    void UpdateUnderwaterIdle(float dt);
+    void ExitUnderwaterIdle();
+    void EnterSwimMove();
+    void EnterLeapToShore();
+    void UpdateLeapToShore(float dt);
+    // The first volume with a fluid that holds the point; null for none.
+    Actor* FindWaterAt(const Vec3& point);
+    int32_t m_surfaceStay = 0;
+    int32_t m_drowning = 0;
+    float m_timeUnderwater = 0.0f;
+    float m_drownTimer = 0.0f;
+    int32_t m_leapClear = 0;
+
     // ---- Members the states, cameras, weapons and tests read ----
     Hud* GetHud() const { return m_hud; }
     Camera* GetCamera() const { return m_camera; }
     PlayerViewCamera* GetViewCamera() const;
     Actor* GetFrontMarkerActor() const { return m_frontDirectionMarker.Get(); }
-    RidingRaptorAI* GetRidingRaptor() const { return m_ridingRaptor; }
+    RidingRaptorAI* GetRidingRaptor() const;
     // The turret it steers; none while it uses none.
     TurretObject* GetTurretInUse() const;
     WeaponInventory& GetInventory() { return m_inventory; }
@@ -652,7 +706,8 @@ public:
     WeaponInventory m_inventory;
     float m_idleTime = 0.0f;
     Vec3 m_viewKick {0.0f, 0.0f, 0.0f}; // pitch, yaw, roll (degrees)
-    RidingRaptorAI* m_ridingRaptor = nullptr;
+    // Weak: a level destroys its actors in any order.
+    ActorRef m_ridingRaptor;
     CScreenSprite* m_reticles[2] = {nullptr, nullptr};
     float m_baseJumpVelocity = 0.0f;
     // The last type-19 health pickup, in milliseconds of the time-stamp

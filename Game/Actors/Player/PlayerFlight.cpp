@@ -16,7 +16,9 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
+#include "Game/Weapons/Flight/FlightGun.h"
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
+#include "Game/Weapons/Flight/FlightMissiles.h"
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
@@ -497,8 +499,9 @@ void Player::OnBankRightPressed(float, float)
 
 void Player::FireFlightGun()
 {
-    // The flight gun itself is the flight weapons' to fire.
     m_gunTimer = 0.0f;
+    if (m_lockOnDisplay)
+        FlightGun::Fire(*m_lockOnDisplay);
 }
 
 void Player::FireFlightMissile()
@@ -506,6 +509,8 @@ void Player::FireFlightMissile()
     const bool none = !m_lockOnDisplay || m_lockOnDisplay->m_missileCount <= 0;
     PlaySound(m_sounds[none ? kFltNoMissileSnd : kFltMissileFireSnd], 0);
     m_missileTimer = 0.0f;
+    if (m_lockOnDisplay)
+        FlightMissiles::Fire(*m_lockOnDisplay);
 }
 
 void Player::FireGunEnter(Actor* actor)

@@ -604,8 +604,7 @@ void Player::BeginIdle()
         SetMode0(kRun);
     if (m_movementFlags & kRiding) {
         SetMode0(kRaptorRideIdle);
-        if (m_ridingRaptor)
-            m_ridingRaptor->SetMode0(RidingRaptorAI::kIdleState);
+        SetRaptorState(RidingRaptorAI::kIdleState);
     }
 }
 
@@ -665,7 +664,7 @@ void Player::PteranadonStateUpdate(Actor* actor, float dt)
 
 TurretObject* Player::GetTurretInUse() const
 {
-    return KindCast<TurretObject>(m_turret.Get());
+    return GetCurrentStateIdOrZero() == kUsingTurret ? KindCast<TurretObject>(m_turret.Get()) : nullptr;
 }
 
 bool Player::TouchTurret(Actor* other)

@@ -418,8 +418,7 @@ void Player::EnterJump()
 {
     if (m_movementFlags & kRiding) {
         SetMode0(kRaptorRideJump);
-        if (m_ridingRaptor)
-            m_ridingRaptor->SetMode0(RidingRaptorAI::kJumpState);
+        SetRaptorState(RidingRaptorAI::kJumpState);
         return;
     }
     SetBodySpheresActive(true);
@@ -454,8 +453,7 @@ void RunEnter(Actor* actor)
     Player& p = *AsPlayer(actor);
     if (p.m_movementFlags & Player::kRiding) {
         p.SetMode0(Player::kRaptorRideIdle);
-        if (p.m_ridingRaptor)
-            p.m_ridingRaptor->SetMode0(RidingRaptorAI::kRunState);
+        p.SetRaptorState(RidingRaptorAI::kRunState);
         return;
     }
     p.SetBodySpheresActive(true);
@@ -489,8 +487,7 @@ void FallEnter(Actor* actor)
     Player& p = *AsPlayer(actor);
     if (p.m_movementFlags & Player::kRiding) {
         p.SetMode0(Player::kRaptorRideFall);
-        if (p.m_ridingRaptor)
-            p.m_ridingRaptor->SetMode0(RidingRaptorAI::kFallState);
+        p.SetRaptorState(RidingRaptorAI::kFallState);
         return;
     }
     p.SetBodySpheresActive(true);

@@ -21,6 +21,30 @@ void CheatFlyUpdate(Actor* actor, float dt);
 void CheatFlyExit(Actor* actor);
 void ShovedUpdate(Actor* actor, float dt);
 
+// Turrets, remote-controlled and guided devices.
+void UsingTurretEnter(Actor* actor);
+void UsingTurretUpdate(Actor* actor, float dt);
+void UsingTurretExit(Actor* actor);
+void UsingRCEnter(Actor* actor);
+void UsingRCExit(Actor* actor);
+void UsingGuidedDeviceEnter(Actor* actor);
+void UsingGuidedDeviceUpdate(Actor* actor, float dt);
+void UsingGuidedDeviceExit(Actor* actor);
+
+// On the raptor.
+void RaptorRideIdleEnter(Actor* actor);
+void RaptorRideIdleNoControlEnter(Actor* actor);
+void RaptorRideRunEnter(Actor* actor);
+void RaptorRideJumpEnter(Actor* actor);
+void RaptorRideFallEnter(Actor* actor);
+void RaptorRideBiteAttackEnter(Actor* actor);
+void RaptorRideIdleUpdate(Actor* actor, float dt);
+void RaptorRideIdleNoControlUpdate(Actor* actor, float dt);
+void RaptorRideRunUpdate(Actor* actor, float dt);
+// Jump and bite.
+void RaptorRideAirborneUpdate(Actor* actor, float dt);
+void RaptorRideFallUpdate(Actor* actor, float dt);
+
 // Walls, ceilings and ledges.
 void ClimbEnter(Actor* actor);
 void ClimbUpdate(Actor* actor, float dt);
@@ -35,5 +59,18 @@ void LedgeGravityExit(Actor* actor);
 void LedgeShimmyEnter(Actor* actor);
 void LedgeShimmyUpdate(Actor* actor, float dt);
 void LedgeShimmyExit(Actor* actor);
+
+// In water.
+void WaterSurfaceIdleEnter(Actor* actor);
+void WaterSurfaceIdleUpdate(Actor* actor, float dt);
+void UnderwaterIdleEnter(Actor* actor);
+void UnderwaterIdleUpdate(Actor* actor, float dt);
+void UnderwaterIdleExit(Actor* actor);
+// WaterSurfaceMove and UnderwaterMove.
+void SwimMoveEnter(Actor* actor);
+// UnderwaterMove and SwimBurst: the look and the swim velocity.
+void SwimUpdate(Actor* actor, float dt);
+void LeapToShoreEnter(Actor* actor);
+void LeapToShoreUpdate(Actor* actor, float dt);
 
 } // namespace PlayerStates

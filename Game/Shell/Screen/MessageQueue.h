@@ -52,6 +52,8 @@ public:
     void OnCountdownExpired(Countdown& countdown) override;
 
     int32_t GetCount() const { return int32_t(m_queue.Count()); }
+    float GetScreenX() const { return m_screenX; }
+    float GetScreenY() const { return m_screenY; }
     Widget* GetShownWidget() const;
     const Countdown& GetCountdown() const { return m_countdown; }
     // Whether the level is on the game's stack or parked.

@@ -91,22 +91,24 @@ const ModeTableChain* KavanPickup::GetModeTableChain()
     return &s_chain;
 }
 
+// The entry's own value (Get*): Read* would take the value after it, which
+// a text file does not have.
 bool KavanPickup::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("PickupType"))
-        return reader.ReadInt(&pickupType), true;
+        return reader.GetInt(&pickupType), true;
     if (reader.IsKey("AmmoAmount"))
-        return reader.ReadInt(&ammoAmount), true;
+        return reader.GetInt(&ammoAmount), true;
     if (reader.IsKey("HealthAmount"))
-        return reader.ReadFloat(&healthAmount), true;
+        return reader.GetFloat(&healthAmount), true;
     if (reader.IsKey("Dances"))
         return reader.ReadKeyedBool("Dances", &dances), true;
     if (reader.IsKey("DanceSpeed"))
-        return reader.ReadFloat(&danceSpeed), true;
+        return reader.GetFloat(&danceSpeed), true;
     if (reader.IsKey("DanceAmount"))
-        return reader.ReadFloat(&danceAmount), true;
+        return reader.GetFloat(&danceAmount), true;
     if (reader.IsKey("RSpwnt"))
-        return reader.ReadFloat(&respawnTime), true;
+        return reader.GetFloat(&respawnTime), true;
     return Pickup::ReadProperty(reader);
 }
 

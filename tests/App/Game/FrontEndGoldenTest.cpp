@@ -1,8 +1,8 @@
 // The golden pictures of the sample's front end on the egl platform. The
 // menu, as the game program draws it, after the pad moved the focus down to
-// "Quit": the root's dark blue ground and its emblem, the title in gold with
-// its shadow, the two items on their blended boxes (the sample font's glyphs
-// are solid quads) and the marker left of "Quit". The Meadow's loading
+// "Versus": the root's dark blue ground and its emblem, the title in gold
+// with its shadow, the three items on their blended boxes (the sample font's
+// glyphs are solid quads) and the marker left of "Versus". The Meadow's loading
 // screen, as the running game presents it last while the Meadow loads.
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST(RenderGolden, FrontEnd)
 {
     TestSupport::TempDir dir;
     const std::string shot = dir.Path() + "/menu.png";
-    std::ofstream(dir.Path() + "/down.txt") << "# the focus down to \"Quit\"\n10 kPadKeyDown\n";
+    std::ofstream(dir.Path() + "/down.txt") << "# the focus down to \"Versus\"\n10 kPadKeyDown\n";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=20 "
                                 "KAVAN4_PAD_SCRIPT='" + dir.Path() + "/down.txt' "
                                 "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() +
@@ -71,9 +71,10 @@ TEST(RenderGolden, FrontEnd)
     auto at = [&](uint32_t x, uint32_t y) { return Rgb(pixels[size_t(y) * width + x]); };
     EXPECT_EQ(at(4, 4), 0x14283Cu) << "the root's colour";
     EXPECT_EQ(at(320, 240), 0x8098C0u) << "the emblem's band, at its size in the middle";
-    // The items' boxes: 256 x 34 from x 192, centred at 66% and 76% of the height.
-    const uint32_t startY = uint32_t(0.66f * 480), quitY = uint32_t(0.76f * 480);
+    // The items' boxes: 256 x 34 from x 192, centred at 66%, 76% and 85% of the height.
+    const uint32_t startY = uint32_t(0.66f * 480), versusY = uint32_t(0.76f * 480), quitY = uint32_t(0.85f * 480);
     EXPECT_NE(at(200, startY), 0x14283Cu) << "Start's box";
+    EXPECT_NE(at(200, versusY), 0x14283Cu) << "Versus' box";
     EXPECT_NE(at(200, quitY), 0x14283Cu) << "Quit's box";
     // The marker stands 10 pixels left of the focused box only.
     auto markerRow = [&](uint32_t y) {
@@ -83,8 +84,9 @@ TEST(RenderGolden, FrontEnd)
                 lit += at(x, y - 17 + dy) == 0xFFFFFFu;
         return lit;
     };
-    EXPECT_GT(markerRow(quitY), 0u);
+    EXPECT_GT(markerRow(versusY), 0u);
     EXPECT_EQ(markerRow(startY), 0u);
+    EXPECT_EQ(markerRow(quitY), 0u);
     EXPECT_GOLDEN("RenderGolden.FrontEnd", width, height, pixels, RendererName());
 }
 

@@ -3,7 +3,10 @@
 // pad script MeadowWalk.txt, drawn at frame 250, once the player has walked
 // north past the stone toward the gate and turned right; and the creature's
 // bite as the player sees it on the creature's pad script, drawn at frame
-// 705, a sixtieth of a second after its first bite left its claw.
+// 705, a sixtieth of a second after its first bite left its claw; and the
+// soldier's scene from the doorway on the soldier's pad script, drawn at
+// frame 740: the door open, the soldier popped up behind its marker, the
+// turret turned to the dummy.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,4 +76,11 @@ TEST(RenderGolden, CreatureAttack)
     const std::vector<uint32_t> pixels = Screenshot("MeadowCreature.txt", 705, "KAVAN4_SEED=4242");
     ASSERT_FALSE(pixels.empty());
     EXPECT_GOLDEN("RenderGolden.CreatureAttack", 640u, 480u, pixels, RendererName());
+}
+
+TEST(RenderGolden, SoldierScene)
+{
+    const std::vector<uint32_t> pixels = Screenshot("MeadowSoldier.txt", 740, "");
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_GOLDEN("RenderGolden.SoldierScene", 640u, 480u, pixels, RendererName());
 }

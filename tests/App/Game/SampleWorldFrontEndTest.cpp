@@ -86,9 +86,10 @@ TEST_F(SampleWorldMenu, TheMenuIsBuiltFromWidgetData)
     Widget* root = Find(SampleFrontEnd::kRoot);
     Widget* title = Find(SampleFrontEnd::kTitle);
     Widget* start = Find(SampleFrontEnd::kStart);
+    Widget* versus = Find(SampleFrontEnd::kVersus);
     Widget* quit = Find(SampleFrontEnd::kQuit);
     Widget* label = Find(SampleFrontEnd::kLanguageLabel);
-    ASSERT_TRUE(root && title && start && quit && label);
+    ASSERT_TRUE(root && title && start && versus && quit && label);
     // The root covers the screen (its scale over the proxy's) with its
     // colour and its picture; the items are its children.
     EXPECT_EQ(root->x, 0.0f);
@@ -97,20 +98,24 @@ TEST_F(SampleWorldMenu, TheMenuIsBuiltFromWidgetData)
     EXPECT_EQ(root->height, 480.0f);
     EXPECT_EQ(root->backgroundColour >> 24, 255u);
     ASSERT_NE(root->GetPicture(), nullptr);
-    for (Widget* child : {title, start, quit, label})
+    for (Widget* child : {title, start, versus, quit, label})
         EXPECT_EQ(child->GetParentWidget(), root) << child->GetName();
     EXPECT_STREQ(title->GetText(), "Kavan Dravimore");
     EXPECT_STREQ(start->GetText(), "Start");
+    EXPECT_STREQ(versus->GetText(), "Versus");
     EXPECT_STREQ(quit->GetText(), "Quit");
     const int32_t language = KavanGame::Get()->FindHistoryFile("Options.hst")->GetValue(6);
     EXPECT_EQ(std::string(label->GetText()), "Language " + std::to_string(language));
     EXPECT_TRUE(start->IsFocusable());
+    EXPECT_TRUE(versus->IsFocusable());
     EXPECT_TRUE(quit->IsFocusable());
     EXPECT_FALSE(title->IsFocusable());
-    // Placed on the proxy: centred, the title above the items, "Quit" below "Start".
+    // Placed on the proxy: centred, the title above the items, "Start",
+    // "Versus" and "Quit" downwards.
     EXPECT_EQ(start->x + start->width / 2, 320.0f);
     EXPECT_LT(title->y + title->height, start->y);
-    EXPECT_LT(start->y + start->height, quit->y);
+    EXPECT_LT(start->y + start->height, versus->y);
+    EXPECT_LT(versus->y + versus->height, quit->y);
     EXPECT_LT(quit->y + quit->height, label->y);
     // "Start" has the focus and pad 0.
     EXPECT_EQ(root->FindDeepestFocus(), start);
@@ -122,15 +127,16 @@ TEST_F(SampleWorldMenu, TheMenuIsBuiltFromWidgetData)
 TEST_F(SampleWorldMenu, ThePadMovesTheMarkerDownAndUp)
 {
     Tools::PadScriptWriter w;
-    w.Frame(3, {"kPadKeyDown"}).Frame(6, {"kPadKeyDown"}).Frame(9, {"kPadKeyUp"});
+    w.Frame(3, {"kPadKeyDown"}).Frame(6, {"kPadKeyDown"}).Frame(9, {"kPadKeyDown"}).Frame(12, {"kPadKeyUp"});
     Script(w);
     Start();
     Frame(3);
     ASSERT_TRUE(OnTheMenu());
     Widget* root = Find(SampleFrontEnd::kRoot);
     Widget* start = Find(SampleFrontEnd::kStart);
+    Widget* versus = Find(SampleFrontEnd::kVersus);
     Widget* quit = Find(SampleFrontEnd::kQuit);
-    ASSERT_TRUE(root && start && quit);
+    ASSERT_TRUE(root && start && versus && quit);
     struct Step {
         int frames;
         Widget* focus;
@@ -138,9 +144,10 @@ TEST_F(SampleWorldMenu, ThePadMovesTheMarkerDownAndUp)
     };
     const Step steps[] = {
         {0, start, "at the start"},
-        {1, quit, "down"},
-        {3, quit, "down again: nothing below"},
-        {3, start, "up"},
+        {1, versus, "down"},
+        {3, quit, "down again"},
+        {3, quit, "down once more: nothing below"},
+        {3, versus, "up"},
     };
     for (const Step& step : steps) {
         Frame(step.frames);

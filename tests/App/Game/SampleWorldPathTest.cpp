@@ -28,7 +28,7 @@ TEST_F(SampleWorld, ThePathWalkerArrivesAtTheEndOfItsPath)
     Frame(2);
     Level* meadow = g_game->GetTopLevel();
     ASSERT_NE(meadow, nullptr);
-    ASSERT_EQ(meadow->GetPaths().Count(), 3u) << "the walk, the game object's patrol and the creature's";
+    ASSERT_EQ(meadow->GetPaths().Count(), 4u) << "the walk, the game object's patrol, the creature's and the door's";
     Path* walk = meadow->GetPaths().FindById(1);
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(walk->spline.GetNodeCount(), 3);
@@ -59,7 +59,7 @@ TEST_F(SampleWorld, TheNavGraphFindsARouteRoundTheGate)
     ASSERT_NE(meadow, nullptr);
     NavData* graph = meadow->GetNavData();
     ASSERT_NE(graph, nullptr);
-    ASSERT_EQ(graph->GetNodeCount(), 4);
+    ASSERT_EQ(graph->GetNodeCount(), 6) << "the gate's four and the doorway's two";
     Scout scout;
     int32_t from = graph->FindNearestNode(Vec3{4, 0, 8});
     int32_t to = graph->FindNearestNode(Vec3{-4, 0, 8});

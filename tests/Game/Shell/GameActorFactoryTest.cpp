@@ -129,6 +129,8 @@ TEST(GameActorFactory, RowsWaitingForTheirClasses)
     // The armed flyer and the bosses.
     for (const char* built : {"FlyingEnemyAI", "TRexAI", "Steracosaur", "PlesiosaurAI", "RiderAI", "MountAI"})
         expected.erase(std::find(expected.begin(), expected.end(), std::string(built)));
+    // The player's raptor.
+    expected.erase(std::find(expected.begin(), expected.end(), std::string("RidingRaptorAI")));
     EXPECT_EQ(waiting, expected);
 }
 

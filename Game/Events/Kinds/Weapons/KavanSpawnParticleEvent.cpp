@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Math/Matrix.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/AI/Devices/TurretObject.h"
 #include "Game/Shell/KavanGame.h"
@@ -128,6 +129,23 @@ void KavanSpawnParticleEvent::Finish(Particle* effect, Actor* source, Actor* gro
         source->OnParticleSpawned(effect, m_kind.notifyName.CStr());
 }
 
+void KavanSpawnParticleEvent::ShareWithPlayers(Particle* effect, Actor* shooter, Level* level, bool fromHeldWeapon)
+{
+    if (!effect || !MultiplayerGame())
+        return;
+    DMPlayer* owner = AsDMPlayer(shooter);
+    if (m_kind.suppressForPlayer && owner)
+        owner->TrackEffect(effect);
+    if (m_kind.suppressForOthers) {
+        for (DMPlayer* other = FindMPPlayerInLevel(level); other; other = FindNextMPPlayerInLevel(other, level)) {
+            if (other != owner)
+                other->TrackEffect(effect);
+        }
+    }
+    if (fromHeldWeapon && m_kind.spawnFromHeldWeapon && owner)
+        owner->SpawnAtShootPoint(m_kind.effect.CStr());
+}
+
 void KavanSpawnParticleEvent::Execute(Actor*, Actor* actor, Actor* target)
 {
     Actor* source = target ? target : actor;
@@ -179,6 +197,9 @@ void KavanSpawnParticleEvent::Execute(Actor*, Actor* actor, Actor* target)
         : source->SpawnEffect(name.CStr(), m_kind.attachMode, m_kind.follow != 0, passFlag, m_kind.useOffset != 0,
               m_kind.offsetRelative != 0, offset, angles, hotPoint, group);
     Finish(effect, source, group, actor);
+    // Only a level-bound source is shared: the list walk needs the level.
+    if (source->GetLevel())
+        ShareWithPlayers(effect, owner, source->GetLevel(), !m_blocked);
 }
 
 void KavanSpawnParticleEvent::ExecuteTurret(TurretObject* turret, Actor* actor, Actor* target)
@@ -210,6 +231,8 @@ void KavanSpawnParticleEvent::ExecuteTurret(TurretObject* turret, Actor* actor, 
         (m_kind.flags & 0x2) != 0, m_kind.useOffset != 0, m_kind.offsetRelative != 0, offset, angles,
         m_data.hotPointIndex, group);
     Finish(effect, turret, group, actor);
+    if (group && group != turret && turret->GetLevel())
+        ShareWithPlayers(effect, group, turret->GetLevel(), false);
 }
 
 void KavanSpawnParticleEvent::ExecuteAtPoint(Particle* context)

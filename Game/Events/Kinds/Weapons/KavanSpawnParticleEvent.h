@@ -64,6 +64,10 @@ private:
     // What every spawn on an actor does after it: the group actor's list,
     // the acting actor's placement and velocity, the notification.
     void Finish(Particle* effect, Actor* source, Actor* group, Actor* actor);
+    // In a multiplayer match: the shooter and the others hide the effect in
+    // their own views as the event asks; the held weapon's model shows the
+    // muzzle effect to the others.
+    void ShareWithPlayers(Particle* effect, Actor* shooter, Level* level, bool fromHeldWeapon);
     void ExecuteTurret(TurretObject* turret, Actor* actor, Actor* target);
     // At the current contact of the acting actor's level; true when "F"
     // bit 0 asked for it (whether or not there was a contact).

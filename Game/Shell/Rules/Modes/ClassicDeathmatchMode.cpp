@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Engine/Core/Containers/Vector.h"
+#include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Shell/KavanGame.h"
@@ -83,9 +84,15 @@ void ClassicDeathmatchMode::ShowEndCamera(DMPlayer* last)
     if (!camera || !level)
         return;
     camera->view.SetViewport(0, 0, g_game ? g_game->GetScreenWidth() : 0, g_game ? g_game->GetScreenHeight() : 0);
-    Actor* marker = level->FindActorByName(kEndCameraMarker);
-    const Vec3 target = marker ? marker->position : Vec3 {0.0f, 0.0f, 0.0f};
-    camera->LookAt(target);
+    // A follow camera takes the view over from the player's attractors and
+    // circles the marker (the origin without one) until the rules end.
+    camera->RemoveAttractors();
+    if (FollowCamera* follow = new (std::nothrow) FollowCamera()) {
+        follow->SetCamera(camera);
+        camera->SetOverrideAttractor(follow);
+        follow->Follow(level->FindActorByName(kEndCameraMarker), -1);
+        Level::AddAndInitialiseActor(level, follow, nullptr);
+    }
     level->AddCamera(camera);
 }
 

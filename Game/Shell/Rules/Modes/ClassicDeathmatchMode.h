@@ -13,7 +13,6 @@ public:
 
     const char* GetName() const override { return "ClassicDeathmatch"; }
     void OnPlayerKilled(DMPlayer* victim, DMPlayer* killer) override;
-    void FinishMatch() override { MultiplayerMode::EndOfMatch(); }
     void EndOfMatch() override;
     void AssignTeam(DMPlayer* player) override;
     // The options word replaced; team play brings the team spawn choice.

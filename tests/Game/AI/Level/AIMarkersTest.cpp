@@ -139,6 +139,7 @@ TEST(AIMarkers, MarkersStandInOneListNewestFirstAndForgetTheirOccupant)
     AIMarker* second = MakeMarker(world, Vec3{1.0f, 0.0f, 0.0f}, 0.0f, 0, 0);
     EXPECT_EQ(AIMarker::GetFirst(), second);
     EXPECT_EQ(second->GetNext(), first);
+    EXPECT_EQ(AIMarker::GetAll(), (std::vector<AIMarker*>{first, second})) << "the array runs oldest first";
 
     Probe* soldier = world.Add(new Probe, Vec3{0.0f, 0.0f, 0.0f});
     first->SetOccupant(soldier);
@@ -151,6 +152,7 @@ TEST(AIMarkers, MarkersStandInOneListNewestFirstAndForgetTheirOccupant)
     world.Frame(0.0f);
     EXPECT_EQ(AIMarker::GetFirst(), first);
     EXPECT_EQ(first->GetNext(), nullptr);
+    EXPECT_EQ(AIMarker::GetAll(), std::vector<AIMarker*>{first});
 }
 
 TEST(AIMarkers, AMarkerIsNeverTicked)

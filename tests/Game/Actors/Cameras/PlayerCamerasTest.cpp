@@ -220,7 +220,7 @@ TEST_F(PlayerCameras, DuringACinemaNoPlayerAttractorMovesOrFeeds)
     auto* device = new GameActor("device", nullptr, nullptr);
     Level::AddAndInitialiseActor(world.level, device, nullptr);
     device->SetPosition(Vec3{5, 5, 5});
-    player->m_guidedDevice.Set(device);
+    player->m_rcDevice.Set(device);
     player->m_flight.lateralSpeed = 1.0f;
     player->m_flight.moveBack = Vec3{0, 0, 1};
     struct Case {
@@ -330,7 +330,7 @@ TEST_F(PlayerCameras, TheRemoteDeviceViewFollowsTheDevice)
     auto* device = new GameActor("device", nullptr, nullptr);
     Level::AddAndInitialiseActor(world.level, device, nullptr);
     device->SetPosition(Vec3{10, 2, -5});
-    player->m_guidedDevice.Set(device);
+    player->m_rcDevice.Set(device);
     player->m_cameraFlags = 0x4;
     world.Step();
     auto* rc = KindCast<RCDeviceCameraAttractor>(camera->GetAttractor(PlayerViewCamera::kRC));

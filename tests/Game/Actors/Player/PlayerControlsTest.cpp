@@ -280,7 +280,8 @@ TEST_F(PlayerControls, OneButtonDrivesTwoRows)
     player->SetMode0(Player::kWaterSurfaceIdle);
     world.Pad(kPadJump);
     world.Step();
-    EXPECT_EQ(player->m_velocityRequest.y, -11.0f);
+    // The surface state's update has turned it by the view's small pitch since.
+    EXPECT_NEAR(player->m_velocityRequest.y, -11.0f, 0.01f);
 }
 
 TEST_F(PlayerControls, AButtonHeldBeforeTheMapWasInstalledWaitsForAPress)

@@ -478,7 +478,9 @@ TEST_F(PlayerHelpersCollisions, TheMiddleSphereClimbsIntoAPlayersTurretOnly)
         state.keepGoing = 0;
         EXPECT_EQ(player->OnCollision(&turret, &contact, &state), c.response) << c.turretType << " " << c.state;
         EXPECT_EQ(player->GetCurrentStateIdOrZero(), c.stateAfter);
-        EXPECT_EQ(player->GetTurretInUse(), c.sphere == 2 ? &turret : nullptr);
+        EXPECT_EQ(player->m_turret.Get(), c.sphere == 2 ? &turret : nullptr);
+        // Only a turret in use is the one in use.
+        EXPECT_EQ(player->GetTurretInUse(), c.stateAfter == Player::kUsingTurret ? &turret : nullptr);
         // The HUD keeps its health and ammunition bits.
         EXPECT_EQ(player->GetHud()->GetDisplayFlags(), c.response == 0 ? 0xbu : 0xfu);
         player->m_turret.Clear();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Game/Actors/Player/FlightPath.h"
+#include "Game/Weapons/Flight/FlightLockOnDisplay.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Simulation/Paths/PathNode.h"
@@ -319,3 +320,20 @@ TEST_F(PteranodonFlight, ADiveBuildsTheBonusAndTurningBackOnALoopHurts)
 }
 
 } // namespace
+
+TEST_F(PteranodonFlight, TheFireStatesFireTheFlightWeapons)
+{
+    AddPath(10.0f, 8.0f);
+    Flier({0.0f, 20.0f, -50.0f});
+    FlightLockOnDisplay* weapons = player->m_lockOnDisplay;
+    ASSERT_NE(weapons, nullptr);
+    ASSERT_EQ(weapons->m_missileCount, 3);
+    const int32_t side = weapons->m_gunSide;
+    player->m_gunTimer = 5.0f;
+    player->SetMode0(Player::kPteranadonFireGun);
+    EXPECT_EQ(player->m_gunTimer, 0.0f);
+    EXPECT_NE(weapons->m_gunSide, side) << "the other gun fired";
+    player->SetMode0(Player::kPteranadonFireMissile);
+    EXPECT_EQ(weapons->m_missileCount, 2);
+    EXPECT_EQ(player->m_missileTimer, 0.0f);
+}

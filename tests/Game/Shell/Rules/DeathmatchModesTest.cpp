@@ -3,6 +3,7 @@
 // scoreboard, and the flying deathmatch's name and bit.
 #include <gtest/gtest.h>
 
+#include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
@@ -56,6 +57,7 @@ TEST(DeathmatchModes, TheTenthKillEndsTheMatchAndASuicideLowersTheScore)
     Kill(mode, birch, ash);
     EXPECT_EQ(ash->GetScoreRecord()->GetScore(), 10);
     EXPECT_EQ(mode->timerActive, 0);
+    EXPECT_NE(FindScoreboard(match.level), nullptr) << "the limit ends on the deathmatch's end screen";
 }
 
 TEST(DeathmatchModes, InTeamPlayTheLimitCountsTheTeamsTotal)
@@ -137,8 +139,9 @@ TEST(DeathmatchModes, TheEndShowsTheArenaFromTheLastPlayersCameraAndTheScoreboar
             players[i]->m_camera = views[i];
             views[i]->view.SetViewport(0, i * 240, 639, i * 240 + 238);
         }
+        Actor* focus = nullptr;
         if (marker) {
-            Actor* focus = new Actor(ClassicDeathmatchMode::kEndCameraMarker, "Actor", nullptr);
+            focus = new Actor(ClassicDeathmatchMode::kEndCameraMarker, "Actor", nullptr);
             focus->SetPosition({30.0f, 0.0f, 0.0f});
             Level::AddAndInitialiseActor(match.level, focus, nullptr);
         }
@@ -158,6 +161,14 @@ TEST(DeathmatchModes, TheEndShowsTheArenaFromTheLastPlayersCameraAndTheScoreboar
         endView->view.GetViewport(&l, &t, &r, &b);
         EXPECT_EQ(r - l, 640);
         EXPECT_EQ(b - t, 480);
+        // A follow camera on the marker (or the origin) steers the view from
+        // then on, whatever the player's attractors did.
+        FollowCamera* follow = AsFollowCamera(endView->GetOverrideAttractor());
+        ASSERT_NE(follow, nullptr);
+        EXPECT_EQ(follow->GetFollowed(), focus);
+        EXPECT_EQ(endView->GetPlayerAttractor(), nullptr);
+        for (int i = 0; i < 30; ++i)
+            match.Frame(1.0f / 60.0f);
         float pitch, yaw;
         endView->view.GetForwardAngles(&pitch, &yaw);
         Vec3 eye;

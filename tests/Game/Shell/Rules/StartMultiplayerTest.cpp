@@ -12,7 +12,14 @@
 #include "Game/Shell/Session/LocalSession.h"
 #include "Game/Shell/Session/PlayerProfile.h"
 #include "MatchTestSupport.h"
+#include "Game/Shell/Rules/Modes/BagTagMode.h"
+#include "Game/Shell/Rules/Modes/LastManStandingMode.h"
+#include "Game/Shell/Rules/Modes/PredatorMode.h"
+#include "Game/Weapons/Pickups/MPPickup.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "tools/GameHistoryWriter.h"
+#include "tools/MultiplayerTables.h"
+#include "tools/SampleArena.h"
 
 namespace {
 
@@ -170,6 +177,73 @@ TEST(MultiplayerRules, WithoutJoinedPadsTheLevelStillStartsAndWithoutTheLevelTab
         EXPECT_EQ(mode->GetLevelCount(), 0);
         EXPECT_EQ(mode->startPending, 0);
         EXPECT_EQ(match.level->unload, 0);
+    }
+}
+
+// The sample's history files and text tables as they are written: the
+// menu's "Versus" starts a two-kill, three-minute deathmatch of "ASH" and
+// "BIRCH" on pads 0 and 1 in the arena, whose pickups the arsenal allows.
+TEST(MultiplayerRules, TheSampleTablesStartADuelOfAshAndBirchInTheArena)
+{
+    Match match;
+    Tools::NameListWriter list;
+    for (const char* name : {"Multiplayer.hst", "MultiAdvancedOptions.hst", "MultiArsenal.hst", "MultiPlayerJoin.hst"}) {
+        const Tools::GameHistoryFile file = Tools::GameHistoryWriter::File(name);
+        match.dir.Write("Data/History/" + file.fileName, Tools::GameHistoryWriter::Table(file).Str());
+        list.Add("$/Data/History/" + file.fileName);
+    }
+    match.dir.Write("Data/History/history.txt", list.Str());
+    match.game->LoadHistory();
+    std::map<std::string, std::vector<std::string>> texts;
+    for (const Tools::MultiplayerTable& table : Tools::MultiplayerTables::Tables())
+        texts[table.fileName] = table.entries;
+    match.SetTexts(texts);
+
+    MultiplayerMode* mode = Start(match);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_STREQ(mode->GetName(), "ClassicDeathmatch");
+    EXPECT_EQ(mode->GetModeBit(), MultiplayerMode::kDeathmatch);
+    EXPECT_EQ(mode->scoreLimit, 2);
+    EXPECT_EQ(mode->timeLimit, 180u);
+    EXPECT_EQ(mode->arsenalMask, 0x1afcu) << "every weapon";
+    EXPECT_EQ(mode->excludedArsenalMask, 0x1afdu);
+    ASSERT_EQ(mode->GetLevelCount(), 1);
+    EXPECT_STREQ(mode->levelList[0].CStr(), Tools::MultiplayerTables::kArena);
+    LocalSession* session = LocalSession::Peek();
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->GetProfileCount(), 2);
+    const char* const names[2] = {"ASH", "BIRCH"};
+    for (int32_t i = 0; i < 2; ++i) {
+        PlayerProfile* profile = session->GetProfile(i);
+        EXPECT_STREQ(profile->name.CStr(), names[i]);
+        EXPECT_EQ(profile->pad, i);
+        EXPECT_STREQ(profile->actorFile.CStr(), Tools::MultiplayerTables::kArenaPlayer);
+        EXPECT_EQ(profile->team, Team::Get(Team::kYellow));
+    }
+    for (const Tools::SampleArena::Spawner& spawner : Tools::SampleArena::kSpawners)
+        EXPECT_TRUE(MPPickup::IsPickupAllowed(spawner.pickupType)) << spawner.name;
+
+    // The flying levels and the modes' messages.
+    const Tools::MultiplayerTable levels = Tools::MultiplayerTables::Table("MultiPlayerLevel.txm");
+    ASSERT_EQ(levels.entries.size(), 15u);
+    EXPECT_EQ(levels.entries[13], Tools::MultiplayerTables::kFlightLevel);
+    struct Text {
+        const char* table;
+        int32_t entry;
+        const char* text;
+    };
+    const Text messages[] = {
+        {ClassicCtfMode::kTextTable, 1, "You have the enemy flag!"},
+        {ClassicCtfMode::kTextTable, 18, "The enemy killed your carrier"},
+        {LastManStandingMode::kTextTable, 6, "wins the round"},
+        {LastManStandingMode::kTextTable, 5, "You are out: a compy until the round ends"},
+        {PredatorMode::kTextTable, 1, "You are the predator!"},
+        {BagTagMode::kTextTable, 1, "You have the bag!"},
+    };
+    for (const Text& m : messages) {
+        String text;
+        MultiplayerMode::GetModeText(text, m.table, m.entry);
+        EXPECT_STREQ(text.CStr(), m.text) << m.table << " " << m.entry;
     }
 }
 

@@ -2,6 +2,7 @@
 // end when its source or its target is missing or dead.
 #include <gtest/gtest.h>
 
+#include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Weapons/Missiles/EmpathyBlast.h"
 #include "../../Shell/Rules/MatchTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -22,6 +23,7 @@ EmpathyBlast* Release(Match& match, Actor* from, Actor* at, float damage)
 TEST(EmpathyBlast, ItStartsAboveItsSourceAndHomesOnTheTarget)
 {
     Match match;
+    match.Install(new ClassicDeathmatchMode);  // players are hurt only while a match runs
     DMPlayer* victim = match.AddPlayer("victim", {0.0f, 0.0f, 0.0f});
     DMPlayer* attacker = match.AddPlayer("attacker", {0.0f, 1.5f, 20.0f});
     EmpathyBlast* blast = Release(match, victim, attacker, 30.0f);

@@ -14,6 +14,7 @@
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/World/Core/Game/Game.h"
+#include "tools/ActorTypeWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "../WeaponTestSupport.h"
 
@@ -189,6 +190,37 @@ TEST_F(KavanPickup, AnUpgradeIsGrantedOnlyForAUsableWeaponWithoutIt)
     EXPECT_EQ(inventory.m_entries[0].owned[1], 1);
     Goods::GrantUpgrade(player, kWeaponSniperPistol, 1); // not held: nothing
     EXPECT_EQ(inventory.GetEntryCount(), 1);
+}
+
+TEST_F(KavanPickup, ItsKeysAreReadFromTextAndBinaryTypeFiles)
+{
+    for (bool binary : {false, true}) {
+        Tools::ActorTypeDescription type;
+        const std::string relative = std::string("Data/Actors/Pickups/Shells") + (binary ? "B" : "T") + ".atr";
+        type.name = "$/" + relative;
+        type.code = "KavanPickup";
+        type.hasVariables = true;
+        using N = Tools::PropertyNode;
+        type.variables = {N::Int("PickupType", 32), N::Int("AmmoAmount", 12), N::Float("HealthAmount", 5.0f),
+            N::Int("Dances", 1), N::Float("DanceSpeed", 2.0f), N::Float("DanceAmount", 0.25f), N::Float("RSpwnt", 4.0f)};
+        if (binary) {
+            const std::vector<uint8_t> bytes = Tools::ActorTypeBinary({type});
+            world.dir.Write(relative, std::string(bytes.begin(), bytes.end()));
+        } else {
+            world.dir.Write(relative, Tools::ActorTypeText({type}));
+        }
+        Actor* actor = Level::CreateActorFromTypeFile(world.level, "pickup", type.name.c_str());
+        Goods* pickup = AsKavanPickup(actor);
+        ASSERT_NE(pickup, nullptr) << binary;
+        EXPECT_EQ(pickup->GetPickupType(), 32) << binary;
+        EXPECT_EQ(pickup->GetAmmoAmount(), 12) << binary;
+        EXPECT_EQ(pickup->GetHealthAmount(), 5.0f) << binary;
+        EXPECT_EQ(pickup->dances, 1) << binary;
+        EXPECT_EQ(pickup->danceSpeed, 2.0f) << binary;
+        EXPECT_EQ(pickup->danceAmount, 0.25f) << binary;
+        EXPECT_EQ(pickup->respawnTime, 4.0f) << binary;
+        delete actor;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Events/GameEventFactory.h"
 #include "Game/Events/Kinds/Weapons/TechWeaponCollideEvent.h"
+#include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/Runtime/RuntimeTestSupport.h"
@@ -76,6 +77,7 @@ TEST(HeavyWeaponEvents, TechWeaponCollideShocksTheGameActorTheSweepMeets)
 TEST(HeavyWeaponEvents, TheNukeKillsTheOtherMultiplayerPlayersWithin75)
 {
     MatchTest::Match match;
+    match.Install(new ClassicDeathmatchMode);  // players are hurt only while a match runs
     DMPlayer* shooter = match.AddPlayer("shooter", {0, 0, 0});
     DMPlayer* inside = match.AddPlayer("inside", {74.9f, 0, 0});
     DMPlayer* outside = match.AddPlayer("outside", {0, 0, 75.0f});

@@ -1,0 +1,202 @@
+// The wildlife's frames, beside their peers.
+//
+// Wildlife/HerdFrame: 500 herd animals (GroupAnimalAI) in five herds of
+// 100 on the walled floor of bench_ActorMoves ("GAMinNumbers" 3), a second
+// meandering, then all engaged against one still test target per herd,
+// which they hunt; the figure is taken while they hunt (each review counts
+// the herd's engaged members). Beside it, Wildlife/AnimalFrame: 500 plain
+// animals (AnimalAI) on the same floor, meandering a second, then given the
+// same targets, which they keep in sight. Goal: at most 1.3x.
+//
+// Wildlife/SwayingTrees: 1,000 swaying trees (a fall radius of 2, the
+// player far from all of them) and one player in a level: every tree
+// sways and looks for the level's players each frame. Beside it,
+// Wildlife/PlainActors: 1,000 plain actors in the same level. Goal: at
+// most 3x.
+//
+// Figures are of the thread's CPU time (the machine is shared), the median
+// of the rounds: microseconds per animal per frame, nanoseconds per tree
+// per frame.
+#include <benchmark/benchmark.h>
+
+#include "benchmarks/BenchFigures.h"
+#include "benchmarks/BenchSupport.h"
+#include "benchmarks/WalledLevel.h"
+
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Math/Random.h"
+#include "Game/AI/Animals/AnimalAI.h"
+#include "Game/AI/Animals/GroupAnimalAI.h"
+#include "Game/AI/Level/SwayingTreeAI.h"
+#include "Game/Actors/Player/Player.h"
+#include "Game/Shell/CreateGame.h"
+#include "Game/Shell/KavanGame.h"
+#include "Shared/World/Core/Game/Level.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kAnimals = 500;
+constexpr int kHerds = 5;
+constexpr int kTrees = 1000;
+
+void DropLine(const char*) {}
+
+EnemyAI* AddStill(Level& level, const Vec3& at)
+{
+    auto* target = new EnemyAI("target", "EnemyAI", "");
+    target->SetMaxHealth(1e9f);
+    target->SetHealth(1e9f, false, false);
+    target->SetPosition(at);
+    Level::AddAndInitialiseActor(&level, target, nullptr);
+    target->on = 1;
+    target->m_ignorePlayer = 1;
+    target->ForceBehaviour(EnemyAI::kDoNothing);
+    return target;
+}
+
+void Animals(benchmark::State& state, bool herds)
+{
+    StartRunTime();
+    SetTextOutput(DropLine, nullptr);
+    BenchGame game(kFrame);
+    SeedRandom(7);
+    WalledLevel arena;
+    Level& level = arena.level;
+    std::vector<AnimalAI*> animals;
+    std::vector<EnemyAI*> targets;
+    for (int h = 0; h < kHerds; ++h)
+        targets.push_back(AddStill(level, Vec3{-160.0f + 80.0f * float(h), 0.0f, 150.0f}));
+    for (int i = 0; i < kAnimals; ++i) {
+        const int herd = i % kHerds;
+        const int place = i / kHerds;
+        // Each herd in a block of 10 x 10, 3 apart, south of its target.
+        const Vec3 at{-175.0f + 80.0f * float(herd) + 3.0f * float(place % 10), 0.0f,
+                      -100.0f + 3.0f * float(place / 10)};
+        AnimalAI* animal = nullptr;
+        if (herds) {
+            auto* member = new GroupAnimalAI("grazer", "GroupAnimalAI", "");
+            member->m_groupName = String(("herd" + std::to_string(herd)).c_str());
+            member->m_minNumbers = 3;
+            animal = member;
+        } else {
+            animal = new AnimalAI("animal", "AnimalAI", "");
+        }
+        animal->SetMaxHealth(1e9f);
+        animal->SetHealth(1e9f, false, false);
+        animal->category = 0x20;
+        animal->collideMask = 2;
+        animal->SetPosition(at);
+        Level::AddAndInitialiseActor(&level, animal, nullptr);
+        animal->on = 1;
+        animal->m_ignorePlayer = 1;
+        animal->SetVisualAndBounds(nullptr);
+        animal->ForceBehaviour(AnimalAI::kMeander);
+        animals.push_back(animal);
+    }
+    for (int i = 0; i < 60; ++i)
+        level.Update(kFrame);
+    for (size_t i = 0; i < animals.size(); ++i) {
+        EnemyAI* target = targets[i % kHerds];
+        if (auto* member = AsGroupAnimalAI(animals[i]))
+            member->Engage(target);
+        animals[i]->SetTarget(target);
+        animals[i]->m_targetVisible = 1;
+    }
+    for (int i = 0; i < 30; ++i)
+        level.Update(kFrame);
+    std::vector<double> perAnimal;
+    int hunting = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        level.Update(kFrame);
+        const double seconds = ThreadSeconds() - start;
+        state.SetIterationTime(seconds);
+        perAnimal.push_back(seconds * 1e6 / kAnimals);
+        for (AnimalAI* animal : animals)
+            hunting += animal->m_behaviour.currentId == EnemyAI::kHunt;
+    }
+    state.counters["us/animal"] = Median(perAnimal);
+    state.counters["hunting"] = double(hunting) / double(state.iterations() * kAnimals);
+    arena.Clear();
+    ResetTextOutput();
+}
+
+void HerdFrame(benchmark::State& state)
+{
+    Animals(state, true);
+}
+
+void AnimalFrame(benchmark::State& state)
+{
+    Animals(state, false);
+}
+
+void Trees(benchmark::State& state, bool trees)
+{
+    StartRunTime();
+    SetTextOutput(DropLine, nullptr);
+    KavanGame* game = static_cast<KavanGame*>(CreateGame(nullptr));
+    game->frameTime = kFrame;
+    SeedRandom(7);
+    {
+        Level level("grove");
+        auto* player = new Player("player", "Player", nullptr);
+        level.AddActor(player, nullptr);
+        player->SetPosition(Vec3{0.0f, 0.0f, -500.0f});
+        player->Initialise();
+        player->on = 1;
+        for (int i = 0; i < kTrees; ++i) {
+            const Vec3 at{float(i % 40) * 5.0f, 0.0f, float(i / 40) * 5.0f};
+            Actor* actor = nullptr;
+            if (trees) {
+                auto* tree = new SwayingTreeAI("tree", "SwayingTreeAI", "");
+                tree->m_swaySpeed = 1.5f;
+                tree->m_swayAmount = 0.05f;
+                tree->m_phaseShift = 0.3f;
+                tree->m_canFall = 1;
+                tree->m_fallRadius = 2.0f;
+                actor = tree;
+            } else {
+                actor = new Actor("plain", "", "");
+            }
+            actor->SetPosition(at);
+            Level::AddAndInitialiseActor(&level, actor, nullptr);
+            actor->on = 1;
+        }
+        for (int i = 0; i < 10; ++i)
+            level.Update(kFrame);
+        std::vector<double> perActor;
+        for (auto _ : state) {
+            const double start = ThreadSeconds();
+            level.Update(kFrame);
+            const double seconds = ThreadSeconds() - start;
+            state.SetIterationTime(seconds);
+            perActor.push_back(seconds * 1e9 / kTrees);
+        }
+        state.counters["ns/actor"] = Median(perActor);
+        level.directory.DeleteAll();
+    }
+    delete game;
+    ResetTextOutput();
+}
+
+void SwayingTrees(benchmark::State& state)
+{
+    Trees(state, true);
+}
+
+void PlainActors(benchmark::State& state)
+{
+    Trees(state, false);
+}
+
+} // namespace
+
+BENCHMARK(HerdFrame)->Name("Wildlife/HerdFrame")->UseManualTime()->MinTime(1.0);
+BENCHMARK(AnimalFrame)->Name("Wildlife/AnimalFrame")->UseManualTime()->MinTime(1.0);
+BENCHMARK(SwayingTrees)->Name("Wildlife/SwayingTrees")->UseManualTime()->MinTime(0.5);
+BENCHMARK(PlainActors)->Name("Wildlife/PlainActors")->UseManualTime()->MinTime(0.5);

@@ -1,0 +1,162 @@
+// The golden pictures of the sample's match on the egl platform: the two
+// players' views of the arena, one above the other, a second into the match
+// (the game program on the sample's duel script: "Versus" on the menu); and
+// the scoreboard over the end camera's view, two and a half seconds after
+// the second kill, its continue prompt shown.
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "App/Input/PadScript.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Rules/MultiplayerMode.h"
+#include "Game/Shell/Rules/ScoreRecord.h"
+#include "GameFixture.h"
+#include "Platform/Egl/EglBackend.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/OpenGL/GlDevice.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Support/Golden.h"
+#include "Support/TempDir.h"
+
+namespace {
+
+std::string RendererName()
+{
+    Platform::UseHeadless();
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 16;
+    p.BackBufferHeight = 16;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    std::string error;
+    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    if (!device)
+        return "";
+    std::string name = device->Renderer();
+    device->Release();
+    return name;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// What a level loaded through the GL device leaves at shutdown is not
+// counted, as for the front end's egl runs.
+struct LeakChecksOff {
+    LeakChecksOff() { __lsan_disable(); }
+    ~LeakChecksOff() { __lsan_enable(); }
+};
+#else
+struct LeakChecksOff {};
+#endif
+
+// The running game on the egl platform, seeded, on the sample's duel script.
+class ArenaGolden : public GameFixture {
+protected:
+    Platform::HeadlessBackend& Backend() override
+    {
+        Platform::Install(&m_egl);
+        AppFramework_DX9::ResetProcessState();
+        GameSettings::ResetCaches();
+        return m_egl;
+    }
+    void Customise() override
+    {
+        passMenu = false;
+        KavanGame::SetLevelSeed(true, 4242);
+    }
+    void TearDown() override
+    {
+        InstallPadScript(nullptr);
+        KavanGame::SetLevelSeed(false, 0);
+        GameFixture::TearDown();
+        Platform::UseHeadless();
+    }
+
+    static DMPlayer* Player(const char* name)
+    {
+        Level* top = g_game->GetTopLevel();
+        Actor* actor = top && PadScript::NamesLevel("Arena", top->GetName()) ? top->FindActorByName(name) : nullptr;
+        return actor ? AsDMPlayer(actor) : nullptr;
+    }
+    void StartTheDuel()
+    {
+        std::string error;
+        ASSERT_TRUE(m_script.LoadFile(dir.Path() + "/Data/PadScripts/ArenaDuel.txt", &error)) << error;
+        InstallPadScript(&m_script);
+        Start();
+        ASSERT_TRUE(RunUntil([] { return Player("ASH") && Player("BIRCH"); }, 10.0f));
+    }
+    std::vector<uint32_t> Picture()
+    {
+        auto* device = static_cast<Platform::GlDevice*>(app->Device());
+        std::vector<uint32_t> pixels = device->ReadBackBuffer();
+        for (uint32_t& pixel : pixels)
+            pixel |= 0xFF000000u;
+        return pixels;
+    }
+
+    Platform::EglBackend m_egl;
+    PadScript m_script;
+};
+
+} // namespace
+
+// The game program, as the sample's duel plays: frame 70 is a second into
+// the match.
+TEST(RenderGolden, SplitScreen)
+{
+    TestSupport::TempDir dir;
+    const std::string shot = dir.Path() + "/duel.png";
+    const std::string data = std::string(KAVAN4_PROGRAM).substr(0, std::string(KAVAN4_PROGRAM).rfind('/'));
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=70 "
+                                "KAVAN4_SEED=4242 KAVAN4_PAD_SCRIPT='" + data + "/Data/PadScripts/ArenaDuel.txt' "
+                                "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() +
+                                "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM "' >'" +
+                                dir.Path() + "/run.log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(TestSupport::ReadPng(shot, &width, &height, &pixels));
+    ASSERT_EQ(width, 640u);
+    ASSERT_EQ(height, 480u);
+    // The two halves are two views from two places.
+    size_t differing = 0;
+    for (size_t y = 0; y < 239; ++y)
+        for (size_t x = 0; x < 640; ++x)
+            differing += pixels[y * 640 + x] != pixels[(y + 240) * 640 + x];
+    EXPECT_GT(differing, size_t(640 * 239 / 10));
+    EXPECT_GOLDEN("RenderGolden.SplitScreen", width, height, pixels, RendererName());
+}
+
+// The running game: the kills are reported to the mode as a player's death
+// reports them (one egl game a process: a second one in the same process
+// finds the first's file system).
+TEST_F(ArenaGolden, Scoreboard)
+{
+    [[maybe_unused]] const LeakChecksOff leakChecksOff;
+    StartTheDuel();
+    MultiplayerMode* mode = MultiplayerMode::GetRunning();
+    ASSERT_NE(mode, nullptr);
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    // Two kills by BIRCH, reported as a player's death reports them.
+    for (DMPlayer* player : {ash, birch})
+        if (!player->GetScoreRecord())
+            player->SetScoreRecord(new ScoreRecord);
+    for (int i = 0; i < 2; ++i) {
+        Frame(30);
+        ++birch->GetScoreRecord()->kills;
+        mode->OnPlayerKilled(ash, birch);
+    }
+    Frame(150);
+    const std::vector<uint32_t> pixels = Picture();
+    ASSERT_EQ(pixels.size(), size_t(640) * 480);
+    EXPECT_GOLDEN("RenderGolden.Scoreboard", 640, 480, pixels, RendererName());
+}

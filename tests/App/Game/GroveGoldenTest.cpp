@@ -1,0 +1,58 @@
+// The golden picture of the Grove: the game program on the egl platform (a
+// scripted clock), the Grove requested at frame 10 and walked by the
+// sample's pad script GroveWalk.txt; drawn at frame 620, about a second
+// and a half after the player's entry into the region toppled the pile:
+// the crates lie tumbled on the paving ahead, left of the player's path.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/Egl/EglBackend.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/OpenGL/GlDevice.h"
+#include "Support/Golden.h"
+#include "Support/TempDir.h"
+#include "tools/SampleGrove.h"
+
+namespace {
+
+std::string RendererName()
+{
+    Platform::UseHeadless();
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 16;
+    p.BackBufferHeight = 16;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    std::string error;
+    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    if (!device)
+        return "";
+    std::string name = device->Renderer();
+    device->Release();
+    return name;
+}
+
+} // namespace
+
+TEST(RenderGolden, Grove)
+{
+    TestSupport::TempDir dir;
+    const std::string shot = dir.Path() + "/grove.png";
+    const std::string data = std::string(KAVAN4_PROGRAM).substr(0, std::string(KAVAN4_PROGRAM).rfind('/'));
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=620 "
+        "KAVAN4_LEVEL_REQUESTS='10:" + std::string(Tools::SampleGrove::kLevel) + "' "
+        "KAVAN4_PAD_SCRIPT='" + data + "/" + Tools::SampleGrove::kPadScript + "' "
+        "KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" + dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() +
+        "/registry.txt' '" KAVAN4_PROGRAM "' >'" + dir.Path() + "/run.log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(TestSupport::ReadPng(shot, &width, &height, &pixels));
+    ASSERT_EQ(width, 640u);
+    ASSERT_EQ(height, 480u);
+    EXPECT_GOLDEN("RenderGolden.Grove", width, height, pixels, RendererName());
+}

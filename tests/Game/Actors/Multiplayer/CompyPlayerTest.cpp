@@ -1,0 +1,164 @@
+// The compy: made from a dead player's fire in last man standing, it takes
+// the player's pad and view, plays with 25 health and no pickups, swaps
+// between its own and its free camera and blinks a notice on its view.
+#include <gtest/gtest.h>
+
+#include "DMPlayerTestSupport.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Multiplayer/CompyPlayer.h"
+#include "Game/Shell/Hud/Hud.h"
+#include "Game/Shell/Rules/Modes/LastManStandingMode.h"
+#include "Game/Shell/Screen/Widget.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "tools/ActorTypeWriter.h"
+
+using DMPlayerTest::Arena;
+
+namespace {
+
+bool HasCamera(Level* level, Actor* camera)
+{
+    for (size_t i = 0; i < level->cameras.Count(); ++i)
+        if (level->cameras[i] == camera)
+            return true;
+    return false;
+}
+
+// A dead player in a running last-man-standing match, with the compy's type
+// written (of the class given).
+struct LastStand {
+    explicit LastStand(const char* compyCode = "CompyPlayer")
+    {
+        Tools::ActorTypeDescription compy;
+        compy.name = CompyPlayer::kTypeFile;
+        compy.code = compyCode;
+        arena.match.dir.Write("Data/Actors/Multiplayer/Players/CompyPlayer/CompyPlayer.atr",
+                              Tools::ActorTypeText({compy}));
+        arena.match.SetTexts({{"MultiLastManStanding.txm", {"a", "b", "c", "d", "You are a compy"}}});
+        ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f}, 5);
+        mode = arena.match.Install(new LastManStandingMode);
+        mode->timerActive = 1;
+        ash->SetMaxHealth(100.0f);
+        ash->SetHealth(100.0f, false, false);
+        ash->TakeDamage(DamageInfo(1000.0f, 0), true);
+    }
+    // The compy the fire made, or null.
+    CompyPlayer* Compy() const
+    {
+        PlayerViewCamera* view = ash->GetViewCamera();
+        return view ? AsCompyPlayer(view->GetPlayer()) : nullptr;
+    }
+    void Wait(float seconds)
+    {
+        for (float t = 0.0f; t < seconds - 1e-3f; t += 0.5f)
+            ash->Update(0.5f);
+    }
+
+    Arena arena;
+    DMPlayer* ash = nullptr;
+    LastManStandingMode* mode = nullptr;
+};
+
+} // namespace
+
+TEST(CompyPlayer, TheDeadPlayerBecomesACompyByFireAfterItsWait)
+{
+    LastStand stand;
+    ASSERT_TRUE(stand.ash->IsDeadFlagSet());
+    stand.Wait(1.5f);
+    stand.ash->OnFirePressed(0.0f, 1.0f);
+    EXPECT_EQ(stand.Compy(), nullptr) << "too early";
+
+    stand.Wait(1.0f);
+    stand.ash->OnFirePressed(0.0f, 1.0f);
+    CompyPlayer* compy = stand.Compy();
+    ASSERT_NE(compy, nullptr);
+    EXPECT_EQ(compy->GetOrigin(), stand.ash);
+    EXPECT_EQ(compy->GetCamera(), stand.ash->GetCamera()) << "it plays in the player's view";
+    EXPECT_EQ(compy->GetPadIndex(), stand.ash->GetPadIndex());
+    EXPECT_FLOAT_EQ(compy->GetHealth(), 25.0f);
+    EXPECT_FLOAT_EQ(compy->GetMaxHealth(), 25.0f);
+    EXPECT_STREQ(compy->GetPlayerName(), "Ash");
+    EXPECT_FALSE(stand.ash->IsDeadFlagSet());
+    EXPECT_EQ(stand.ash->GetCurrentStateIdOrZero(), Player::kIdleNoControl) << "held after state 141";
+    EXPECT_FALSE(stand.ash->GetHud()->IsVisible());
+
+    // Its free camera shows first; secondary fire swaps, one camera listed at a time.
+    Level* level = stand.arena.match.level;
+    Actor* free = compy->GetFreeCamera();
+    ASSERT_NE(free, nullptr);
+    EXPECT_TRUE(HasCamera(level, free));
+    EXPECT_FALSE(HasCamera(level, compy->GetCamera()));
+    compy->OnSecondaryFirePressed(0.0f, 1.0f);
+    EXPECT_FALSE(HasCamera(level, free));
+    EXPECT_TRUE(HasCamera(level, compy->GetCamera()));
+    compy->OnSecondaryFirePressed(0.0f, 1.0f);
+    EXPECT_TRUE(HasCamera(level, free));
+
+    // A compy takes nothing and never turns into one again.
+    EXPECT_FALSE(compy->CanTake(stand.ash));
+    EXPECT_EQ(compy->TryStartClimb(nullptr), 0);
+    EXPECT_FALSE(compy->BecomeCompy(level));
+}
+
+TEST(CompyPlayer, ACompyTypeOfAnotherClassLeavesThePlayerDead)
+{
+    LastStand stand("DMPlayer");
+    stand.Wait(2.5f);
+    stand.ash->OnFirePressed(0.0f, 1.0f);
+    EXPECT_EQ(stand.Compy(), nullptr);
+    EXPECT_TRUE(stand.ash->IsDeadFlagSet()) << "a later fire tries again";
+}
+
+TEST(CompyPlayer, TheNoticeSitsByTheViewAndBlinksWhileTheCompyLives)
+{
+    struct Case {
+        int32_t view;
+        float x, y;
+    };
+    const Case cases[] = {{0, 0.5f, 0.3f}, {1, 0.5f, 0.3f}, {2, 0.5f, 0.8f}, {3, 0.25f, 0.3f},
+                          {4, 0.75f, 0.3f}, {5, 0.25f, 0.8f}, {6, 0.75f, 0.8f}, {7, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        float x = -1.0f;
+        float y = -1.0f;
+        CompyPlayer::NoticePosition(c.view, &x, &y);
+        EXPECT_FLOAT_EQ(x, c.x) << "view " << c.view;
+        EXPECT_FLOAT_EQ(y, c.y) << "view " << c.view;
+    }
+
+    LastStand stand;
+    stand.Wait(2.5f);
+    stand.ash->OnFirePressed(0.0f, 1.0f);
+    CompyPlayer* compy = stand.Compy();
+    ASSERT_NE(compy, nullptr);
+    Widget* notice = compy->GetNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_STREQ(compy->GetNoticeText(), "You are a compy");
+    EXPECT_FLOAT_EQ(notice->positionX, 0.25f) << "view 5";
+    EXPECT_FLOAT_EQ(notice->positionY, 0.8f);
+    const bool shown = notice->IsVisible();
+    compy->Update(0.3f);
+    EXPECT_EQ(notice->IsVisible(), shown);
+    compy->Update(0.3f);
+    EXPECT_NE(notice->IsVisible(), shown) << "half a second on, half off";
+    compy->Update(0.6f);
+    EXPECT_EQ(notice->IsVisible(), shown);
+    compy->SetHealth(0.0f, false, false);
+    compy->Update(0.6f);
+    EXPECT_FALSE(notice->IsVisible()) << "hidden once it is dead";
+    compy->Update(0.6f);
+    EXPECT_FALSE(notice->IsVisible());
+}
+
+TEST(MultiplayerPlayer, TheCloakFadesFromFiveToOne)
+{
+    struct Case {
+        float elapsed;
+        int32_t level;
+    };
+    const Case cases[] = {{0.0f, 5}, {3.75f, 5}, {7.5f, 4}, {15.0f, 3}, {30.0f, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DMPlayer::CloakLevelAt(c.elapsed, 30.0f), c.level) << c.elapsed << " s";
+}

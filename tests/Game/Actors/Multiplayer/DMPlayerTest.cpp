@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include "DMPlayerTestSupport.h"
+#include "Game/Actors/Cameras/FreeFollowCamera.h"
+#include "Game/Events/GameEventFactory.h"
+#include "Game/Events/Kinds/Weapons/KavanSpawnParticleEvent.h"
+#include "Game/Weapons/Held/WarClubObject.h"
+#include "Game/Shell/Hud/MultiplayerHud.h"
+#include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/World/Core/EngineActors/Microphone.h"
+#include "Shared/World/Core/Game/Level.h"
+
+using DMPlayerTest::Arena;
+using Tools::PropertyNode;
+
+TEST(MultiplayerPlayer, TheLevelStartGivesItsHudMicrophoneTeamMarkersAndClubModel)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(ash, nullptr);
+    EXPECT_NE(AsMultiplayerHud(ash->GetHud()), nullptr);
+    EXPECT_NE(ash->category & Actor::kCategoryPlayer, 0u);
+    EXPECT_FLOAT_EQ(ash->GetProperties().eyeHeight, 2.5f);
+    EXPECT_TRUE(ash->IsVisible());
+
+    auto* microphone = KindCast<Microphone>(ash->GetMicrophone());
+    ASSERT_NE(microphone, nullptr);
+    EXPECT_STREQ(microphone->GetName(), "virtMic");
+    EXPECT_NE(microphone->disabled, 0u) << "the player places it";
+
+    EnemyWeapon* club = AsEnemyWeapon(ash->GetWeaponModel());
+    ASSERT_NE(club, nullptr);
+    EXPECT_EQ(club->GetOwner(), ash);
+    EXPECT_EQ(club->GetHandBone(), Arena::HotPoint(ash, "WeaponPoint"));
+    EXPECT_EQ(club->GetHolsterBone(), Arena::HotPoint(ash, "HolsterPoint"));
+
+    ASSERT_EQ(arena.effects.effects.names.size(), 2u);
+    EXPECT_EQ(arena.effects.effects.names[0], DMPlayer::kTeamMarkerFiles[0]);
+    EXPECT_EQ(arena.effects.effects.names[1], DMPlayer::kTeamMarkerFiles[1]);
+    EXPECT_NE(ash->GetTeamMarker(0), nullptr);
+    EXPECT_NE(ash->GetTeamMarker(1), nullptr);
+
+    // A frame places the markers 2.75 above where it starts and the
+    // microphone at its eye after its move.
+    ash->SetPosition(Vec3 {3.0f, 1.0f, -2.0f});
+    ash->Update(1.0f / 60.0f);
+    const Vec3 marker = ash->GetTeamMarker(1)->GetPosition();
+    EXPECT_FLOAT_EQ(marker.x, 3.0f);
+    EXPECT_FLOAT_EQ(marker.y, 3.75f);
+    EXPECT_FLOAT_EQ(microphone->position.x, ash->position.x);
+    EXPECT_GT(microphone->position.y, ash->position.y);
+}
+
+TEST(MultiplayerPlayer, RaptorsAndTheirKeysGoWithoutAModel)
+{
+    Arena arena;
+    DMPlayer* raptor = arena.Spawn("Rex", Vec3 {0.0f, 0.0f, 0.0f}, 0,
+                                   {PropertyNode::Int("IsRaptor", 1), PropertyNode::Text("Snapshot", "rex.tga")});
+    ASSERT_NE(raptor, nullptr);
+    EXPECT_TRUE(raptor->IsRaptor());
+    EXPECT_STREQ(raptor->GetSnapshot(), "rex.tga");
+    EXPECT_EQ(raptor->GetWeaponModel(), nullptr);
+    EXPECT_NE(raptor->GetProperties().eyeHeight, 2.5f) << "its own eye height";
+    // Its first frame makes the free camera that follows it.
+    raptor->Update(1.0f / 60.0f);
+    auto* free = KindCast<FreeFollowCamera>(raptor->GetFreeCamera());
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->GetTarget(), raptor);
+    EXPECT_EQ(raptor->GetActiveCamera(), raptor->GetCamera());
+}
+
+TEST(MultiplayerPlayer, TheWeaponModelFollowsTheWeaponTypeWhileTheMatchRuns)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(ash, nullptr);
+    Actor* club = ash->GetWeaponModel();
+    ash->OnWeaponChanged(1, 6);
+    EXPECT_EQ(ash->GetWeaponModel(), club) << "no multiplayer mode: the match does not run";
+    arena.Run(0, false);
+    ash->OnWeaponChanged(1, 6);
+    EXPECT_EQ(ash->GetWeaponModel(), club) << "no switch while the match does not run";
+
+    arena.Run();
+    struct Case {
+        int32_t type;
+        const char* hand;  // null: no model
+    };
+    const Case cases[] = {{4, "RightFingerTip"}, {6, "WeaponPoint"}, {1, "RightFingerTip"}, {0, nullptr}, {15, nullptr},
+                          {7, nullptr}};  // the minigun's file is not written
+    for (const Case& c : cases) {
+        Actor* old = ash->GetWeaponModel();
+        ash->OnWeaponChanged(0, c.type);
+        if (old) {
+            EXPECT_TRUE(old->deletePending) << "type " << c.type;
+        }
+        EnemyWeapon* model = AsEnemyWeapon(ash->GetWeaponModel());
+        if (!c.hand) {
+            EXPECT_EQ(model, nullptr) << "type " << c.type;
+            continue;
+        }
+        ASSERT_NE(model, nullptr) << "type " << c.type;
+        EXPECT_EQ(model->GetHandBone(), Arena::HotPoint(ash, c.hand)) << "type " << c.type;
+        EXPECT_EQ(model->GetHolsterBone(), Arena::HotPoint(ash, "HolsterPoint"));
+    }
+    EXPECT_STREQ(DMPlayer::WeaponModelFile(3), DMPlayer::WeaponModelFile(14)) << "the bows share the crossbow";
+    EXPECT_STREQ(DMPlayer::WeaponModelFile(2), DMPlayer::WeaponModelFile(14));
+}
+
+TEST(MultiplayerPlayer, TheMessageQueueSitsInsideItsView)
+{
+    Arena arena;
+    struct Case {
+        int32_t view;
+        float x, y;  // pixels of 640 x 480
+    };
+    const Case cases[] = {{5, 64.0f, 408.0f}, {1, 64.0f, 72.0f}, {2, 64.0f, 408.0f}, {4, 384.0f, 72.0f},
+                          {6, 384.0f, 408.0f}};
+    for (const Case& c : cases) {
+        DMPlayer* player = arena.Spawn("P", Vec3 {0.0f, 0.0f, 0.0f}, c.view);
+        ASSERT_NE(player, nullptr);
+        player->Update(1.0f / 60.0f);
+        EXPECT_NEAR(player->GetMessageQueue().GetScreenX() * 640.0f, c.x, 1e-3f) << "view " << c.view;
+        EXPECT_NEAR(player->GetMessageQueue().GetScreenY() * 480.0f, c.y, 1e-3f) << "view " << c.view;
+    }
+    DMPlayer* single = arena.Spawn("Solo", Vec3 {0.0f, 0.0f, 0.0f}, 0);
+    single->Update(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(single->GetMessageQueue().GetScreenX(), 0.0f) << "a full-screen view leaves it alone";
+}
+
+TEST(MultiplayerPlayer, FireRaisesTheAlertForFiveSecondsAndARaptorOnlyBites)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* rex = arena.Spawn("Rex", Vec3 {50.0f, 0.0f, 0.0f}, 0, {PropertyNode::Int("IsRaptor", 1)});
+    ASSERT_TRUE(ash && rex);
+    arena.Run(0, false);
+    ash->OnFirePressed(0.0f, 1.0f);
+    EXPECT_TRUE(ash->IsFirePressed());
+    EXPECT_TRUE(ash->IsAlerted());
+    EXPECT_TRUE(ash->GetAlertCountdown().IsRunning());
+
+    // The countdown runs out after 5 s and clears the alert.
+    for (int i = 0; i < 4; ++i)
+        ash->Update(1.0f);
+    EXPECT_TRUE(ash->IsAlerted());
+    ash->Update(1.01f);
+    EXPECT_FALSE(ash->IsAlerted());
+
+    arena.Run();
+    const size_t before = arena.effects.effects.names.size();
+    rex->OnFirePressed(0.0f, 1.0f);
+    ASSERT_EQ(arena.effects.effects.names.size(), before + 1);
+    EXPECT_EQ(arena.effects.effects.names.back(), DMPlayer::kRaptorBiteEffect);
+    EXPECT_TRUE(rex->IsAlerted());
+
+    ash->OnFireHeld(0.1f, 1.0f);
+    EXPECT_FALSE(ash->IsFirePressed());
+    EXPECT_TRUE(ash->IsFireHeld());
+    ash->OnFireReleased(0.2f);
+    EXPECT_FALSE(ash->IsFireHeld());
+}
+
+TEST(MultiplayerPlayer, ShotsAtTheShootPointAreTrackedWhileTheyLive)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(ash, nullptr);
+    arena.Run();
+    const size_t before = arena.effects.effects.names.size();
+    EXPECT_EQ(ash->SpawnAtShootPoint("shot.par"), ash->GetWeaponModel()) << "the club has no shoot point";
+    EXPECT_EQ(arena.effects.effects.names.size(), before);
+    EXPECT_FALSE(ash->FiredThisFrame());
+
+    ash->OnWeaponChanged(1, 6);
+    Actor* shotgun = ash->GetWeaponModel();
+    ASSERT_NE(shotgun, nullptr);
+    EXPECT_EQ(ash->SpawnAtShootPoint("shot.par"), shotgun);
+    ASSERT_EQ(arena.effects.effects.names.size(), before + 1);
+    EXPECT_TRUE(ash->FiredThisFrame());
+    EXPECT_TRUE(ash->IsAlerted());
+    EXPECT_EQ(ash->GetTrackedEffectCount(), 1);
+    Vec3 muzzle;
+    shotgun->LocalToWorldPoint(muzzle, Vec3 {0.0f, 0.0f, -1.0f});
+    const Vec3 placed = arena.effects.effects.places.back();
+    EXPECT_NEAR(placed.x, muzzle.x, 1e-4f);
+    EXPECT_NEAR(placed.y, muzzle.y, 1e-4f);
+    EXPECT_NEAR(placed.z, muzzle.z, 1e-4f);
+
+    // Three shots; the middle one dies, the first is freed: only the last stays.
+    ash->TrackEffect(arena.effects.effects.made.back().get());
+    Particle* first = arena.effects.effects.made[before].get();
+    for (auto& made : arena.effects.effects.made)
+        made->SetAlive(true);
+    auto extra = std::make_unique<Particle>();
+    extra->SetAlive(true);
+    ash->TrackEffect(extra.get());
+    first->SetAlive(false);
+    ParticleRef::ForgetParticle(arena.effects.effects.made.back().get());
+    ash->Update(1.0f / 60.0f);
+    EXPECT_FALSE(ash->FiredThisFrame()) << "cleared each frame";
+    EXPECT_EQ(ash->GetTrackedEffectCount(), 1);
+    ParticleRef::ForgetParticle(extra.get());
+    ash->TrackEffect(nullptr);
+    ash->Update(1.0f / 60.0f);
+    EXPECT_EQ(ash->GetTrackedEffectCount(), 0);
+}
+
+TEST(MultiplayerPlayer, DistanceSquaredAddsTheThreeAxes)
+{
+    EXPECT_FLOAT_EQ(DistanceSquared(Vec3 {1.0f, 2.0f, 3.0f}, Vec3 {4.0f, 6.0f, 3.0f}), 25.0f);
+    EXPECT_FLOAT_EQ(DistanceSquared(Vec3 {-1.0f, 0.0f, 2.0f}, Vec3 {-1.0f, 0.0f, -1.0f}), 9.0f);
+}
+
+TEST(MultiplayerPlayer, TheWeaponsSpawnEventSharesItsEffectWithThePlayers)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* birch = arena.Spawn("Birch", Vec3 {6.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(ash && birch);
+    auto* club = new WarClubObject("Weapon", "WarClubObject", nullptr);
+    club->SetOwner(ash);
+    Level::AddAndInitialiseActor(arena.match.level, club, nullptr);
+    std::unique_ptr<Event> event(GameEventFactory::Create("KavanSpawnParticle"));
+    ASSERT_NE(event, nullptr);
+    auto& keys = static_cast<KavanSpawnParticleEvent*>(event.get())->GetKindData();
+    keys.effect = "flash.eff";
+    keys.suppressForPlayer = 1;
+    keys.spawnFromHeldWeapon = 1;
+
+    // Outside a multiplayer match nobody tracks anything.
+    event->Execute(nullptr, club, nullptr);
+    EXPECT_EQ(ash->GetTrackedEffectCount(), 0);
+
+    arena.Run();
+    ash->OnWeaponChanged(1, 6);
+    const size_t before = arena.effects.effects.names.size();
+    event->Execute(nullptr, club, nullptr);
+    ASSERT_EQ(arena.effects.effects.names.size(), before + 2) << "the effect and the model's muzzle copy";
+    EXPECT_EQ(arena.effects.effects.names.back(), "flash.eff");
+    EXPECT_EQ(ash->GetTrackedEffectCount(), 2);
+    EXPECT_EQ(birch->GetTrackedEffectCount(), 0);
+
+    keys.suppressForPlayer = 0;
+    keys.spawnFromHeldWeapon = 0;
+    keys.suppressForOthers = 1;
+    event->Execute(nullptr, club, nullptr);
+    EXPECT_EQ(ash->GetTrackedEffectCount(), 2);
+    EXPECT_EQ(birch->GetTrackedEffectCount(), 1);
+    ash->StopAttachedEffects();
+    club->StopAttachedEffects();
+}

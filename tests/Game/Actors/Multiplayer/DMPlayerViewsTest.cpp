@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "DMPlayerTestSupport.h"
+#include "Engine/Core/Managers/ManagerFilter.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Shell/Rules/MultiplayerMode.h"
+#include "Game/Shell/Rules/Team.h"
+#include "Shared/Particle/Runtime/Particle.h"
+
+using DMPlayerTest::Arena;
+
+namespace {
+
+bool Hidden(Particle* particle)
+{
+    return particle->HasFlag(PF_HIDDEN);
+}
+
+} // namespace
+
+TEST(MultiplayerViews, EachViewHidesItsOwnBodyShotsAndWeaponModel)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f}, 1);
+    DMPlayer* birch = arena.Spawn("Birch", Vec3 {5.0f, 0.0f, 0.0f}, 2);
+    ASSERT_TRUE(ash && birch);
+    arena.Run();
+    Particle shot;
+    shot.SetAlive(true);
+    ash->TrackEffect(&shot);
+
+    ash->BeginView(ash->GetViewCamera());
+    EXPECT_FALSE(ash->IsVisible()) << "its own body";
+    EXPECT_FALSE(ash->GetWeaponModel()->IsVisible());
+    EXPECT_TRUE(Hidden(&shot)) << "its own muzzle effects";
+    EXPECT_TRUE(birch->IsVisible()) << "the others' bodies stay";
+    EXPECT_TRUE(birch->GetWeaponModel()->IsVisible());
+    ash->EndView(ash->GetViewCamera());
+    EXPECT_TRUE(ash->IsVisible());
+    EXPECT_TRUE(ash->GetWeaponModel()->IsVisible());
+    EXPECT_FALSE(Hidden(&shot));
+
+    // A freed shot is never touched again.
+    ParticleRef::ForgetParticle(&shot);
+    ash->BeginView(ash->GetViewCamera());
+    EXPECT_FALSE(Hidden(&shot));
+    ash->EndView(ash->GetViewCamera());
+
+    // Before the match runs the models are hidden and nothing else changes.
+    arena.Run(0, false);
+    ash->BeginView(ash->GetViewCamera());
+    EXPECT_FALSE(ash->GetWeaponModel()->IsVisible());
+    EXPECT_TRUE(ash->IsVisible());
+}
+
+TEST(MultiplayerViews, TeamMarkersAreColouredByTheViewer)
+{
+    Arena arena;
+    DMPlayer* players[4] = {};
+    for (int32_t i = 0; i < 4; ++i) {
+        players[i] = arena.Spawn(("P" + std::to_string(i)).c_str(), Vec3 {float(i) * 4.0f, 0.0f, 0.0f}, 3 + i);
+        ASSERT_NE(players[i], nullptr);
+    }
+    Team red;
+    Team blue;
+    players[0]->SetTeam(&red);
+    players[1]->SetTeam(&red);
+    players[2]->SetTeam(&blue);
+    players[3]->SetTeam(&blue);
+    players[3]->SetHealth(0.0f, false, false);
+
+    enum Shown { kNone, kFirst, kSecond };
+    struct Case {
+        uint32_t options;
+        Shown seen[4];  // of players 0-3 in player 0's view
+    };
+    const Case cases[] = {
+        {0, {kNone, kNone, kNone, kNone}},
+        {DMPlayer::kTeamMarkers, {kNone, kFirst, kFirst, kNone}},
+        {DMPlayer::kTeamMarkers | MultiplayerMode::kTeamPlay, {kNone, kSecond, kFirst, kNone}},
+    };
+    for (const Case& c : cases) {
+        arena.Run(c.options);
+        players[0]->BeginView(players[0]->GetViewCamera());
+        for (int32_t i = 0; i < 4; ++i) {
+            const Shown shown = !Hidden(players[i]->GetTeamMarker(0)) ? kFirst
+                                : !Hidden(players[i]->GetTeamMarker(1)) ? kSecond
+                                                                         : kNone;
+            EXPECT_EQ(shown, c.seen[i]) << "options " << c.options << ", player " << i;
+            EXPECT_FALSE(!Hidden(players[i]->GetTeamMarker(0)) && !Hidden(players[i]->GetTeamMarker(1)));
+        }
+        players[0]->EndView(players[0]->GetViewCamera());
+    }
+    for (DMPlayer* player : players)
+        player->SetTeam(nullptr);
+}
+
+TEST(MultiplayerViews, TheSharedFiltersDecidePerView)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f}, 1);
+    DMPlayer* birch = arena.Spawn("Birch", Vec3 {5.0f, 0.0f, 0.0f}, 2);
+    ASSERT_TRUE(ash && birch);
+    ManagerFilter* chameleon = DMPlayer::GetSharedFilter(0);
+    ManagerFilter* water = DMPlayer::GetSharedFilter(1);
+    ManagerFilter* blur = DMPlayer::GetSharedFilter(2);
+    ASSERT_TRUE(chameleon && water && blur);
+    PlayerViewCamera* view = ash->GetViewCamera();
+
+    // The chameleon shimmer: not the viewer, nor anyone's weapon model.
+    EXPECT_FALSE(chameleon->AcceptsPair(view, ash));
+    EXPECT_FALSE(chameleon->AcceptsPair(view, ash->GetWeaponModel()));
+    EXPECT_FALSE(chameleon->AcceptsPair(view, birch->GetWeaponModel()));
+    EXPECT_TRUE(chameleon->AcceptsPair(view, birch));
+    EXPECT_FALSE(chameleon->Accepts(view));
+
+    // Dry and without a scope or device: neither full-screen effect.
+    EXPECT_FALSE(water->Accepts(view));
+    EXPECT_FALSE(blur->Accepts(view));
+    EXPECT_FALSE(water->AcceptsPair(view, ash));
+    ash->SetMode0(Player::kUsingGuidedDevice);
+    if (ash->GetCurrentStateIdOrZero() == Player::kUsingGuidedDevice) {
+        EXPECT_TRUE(blur->Accepts(view)) << "the guided device's view";
+    }
+
+    DMPlayer::ReleaseSharedEffects();
+    EXPECT_EQ(DMPlayer::GetSharedFilter(0), nullptr);
+    EXPECT_EQ(DMPlayer::GetSharedFilter(2), nullptr);
+}

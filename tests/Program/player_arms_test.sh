@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The player's weapons headless on the sample's pad script MeadowArms.txt
+# (the next weapon, the fire button held a second, the next weapon): the
+# log shows the loadout read at the Meadow's start (the pistol with its 24
+# rounds), the pistol's rounds saved before the director leaves for the
+# Grotto, and the script log's dump of the Meadow the target, hit.
+# Usage: player_arms_test.sh <path of Kavan4>
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; echo "--- log ---"; grep -E 'Weapon|Level|Script: actor (target|Weapon) ' "$work/run.log"; exit 1; }
+
+export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt KAVAN4_SCRIPT_LOG=1
+unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS
+data=$(dirname "$program")
+KAVAN4_FRAMES=1260 KAVAN4_PAD_SCRIPT="$data/Data/PadScripts/MeadowArms.txt" "$program" >"$work/run.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status, not 0"
+if grep -v '^Script: ' "$work/run.log" | grep -inE 'error|fatal|fail|cannot|not found'; then
+  fail "error lines in the log"
+fi
+grep -qE '^Weapon SNIPER PISTOL +Ammo 0 = 24 ' "$work/run.log" || fail "the loadout's pistol was not read"
+grep -qE '^Weapon SHOTGUN +Ammo 0 = 0 ' "$work/run.log" || fail "the loadout's shotgun was not read"
+saved=$(grep -E '^Saving Weapon 5 +Enabled +Ammo 0 = ' "$work/run.log" | head -1 | sed -E 's/.*Ammo 0 = ([0-9]+) .*/\1/')
+[ -n "$saved" ] || fail "the pistol was not saved"
+[ "$saved" -lt 24 ] && [ "$saved" -ge 18 ] || fail "the pistol saved $saved rounds, not what a second of fire leaves"
+grep -qE '^Saving Weapon 6 +Ammo 0 = 0 ' "$work/run.log" || fail "the disabled shotgun was saved as enabled"
+grep -qE '^Script: actor target .* alive 1 ' "$work/run.log" || fail "the target was not dumped alive"
+echo "player arms test passed"

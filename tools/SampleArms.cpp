@@ -1,0 +1,640 @@
+#include "tools/SampleArms.h"
+
+#include <cmath>
+
+#include "tools/AnimationFileWriter.h"
+#include "tools/KeyValueTableWriter.h"
+#include "tools/MeshFileWriter.h"
+#include "tools/MissileWeaponTypes.h"
+#include "tools/PadScriptWriter.h"
+#include "tools/ParticleFileWriter.h"
+#include "tools/PropertyNode.h"
+#include "tools/SampleThrownWeapons.h"
+#include "tools/WeaponTypeWriter.h"
+
+namespace Tools {
+
+namespace {
+
+using N = PropertyNode;
+
+constexpr float kPi = 3.14159265f;
+// The held meshes' skeleton: a chain deep enough for the launcher's hot
+// points on bones 8 and 19.
+constexpr int16_t kBones = 20;
+const char* const kAnimations = "$/Data/Animations/Arms/";
+// A held weapon stands at its owner's eye, turned to look where the eye
+// does (the model's front is -z, its +x the view's right): the meshes are
+// moved low, right and ahead of the eye by this much.
+const float kHeldOffset[3] = {0.2f, -0.2f, -0.45f};
+
+// A muzzle: as far ahead as the barrel's end, but on the line of sight just
+// below the eye, so that the shots go where the view looks.
+std::vector<float> Muzzle(float ahead)
+{
+    return {0.0f, -0.05f, ahead + kHeldOffset[2]};
+}
+
+// Where each weapon type's file lies under the data root, as its record
+// names it (types 1 to 14; type 0 shares the war club's).
+const char* const kWeaponFiles[15] = {
+    "",
+    "Data/Actors/Weapons/WarClub/WarClub.atr",
+    "Data/Actors/Weapons/Bow/BOW.atr",
+    "Data/Actors/Weapons/TECHBOW/TECHBOW.atr",
+    "Data/Actors/Weapons/SPIKEDMINE/SPIKEDMINE.atr",
+    "Data/Actors/Weapons/SNIPERPISTOL/SNIPERPISTOL.atr",
+    "Data/Actors/Weapons/Shotgun/Shotgun.atr",
+    "Data/Actors/Weapons/MiniGun/MiniGun.atr",
+    "Data/Actors/Weapons/ROCKETLAUNCHER/ROCKETLAUNCHER.atr",
+    "Data/Actors/Weapons/TechWeapon/TechWeapon.atr",
+    "Data/Actors/Weapons/Flamethrower/Flamethrower.atr",
+    "Data/Actors/Weapons/GUIDEDDEVICE/GUIDEDDEVICE.atr",
+    "Data/Actors/Weapons/GravityDisrupter/GravityDisrupter.atr",
+    "Data/Actors/Weapons/DARKMATTERCUBE/DARKMATTERCUBE.atr",
+    "Data/Actors/Weapons/CROSSBOW/CROSSBOW.atr",
+};
+
+AnimationFileWriter::Quat Turn(int axis, float angle)
+{
+    AnimationFileWriter::Quat q{0.0f, 0.0f, 0.0f, std::cos(angle * 0.5f)};
+    const float s = std::sin(angle * 0.5f);
+    (axis == 0 ? q.x : axis == 1 ? q.y : q.z) = s;
+    return q;
+}
+
+// A short animation of the held skeleton: the root tips up by `kick` and
+// back over `frames` thirtieths of a second.
+std::vector<uint8_t> Motion(int frames, float kick)
+{
+    AnimationFileWriter writer(kBones, 30);
+    for (int frame = 0; frame <= frames; ++frame) {
+        AnimationFileWriter::Frame f = writer.EmptyFrame();
+        f.rotations[0] = Turn(0, kick * std::sin(kPi * float(frame) / float(frames)));
+        writer.AddFrame(f);
+    }
+    return writer.Build(0);
+}
+
+// A box of the mesh's vertices on one bone, faces outward and inward (the
+// held weapon is seen from close by, from any side).
+void SkinnedBox(MeshFileWriter& mesh, std::vector<uint16_t>& list, uint16_t& count, const float lo[3],
+    const float hi[3], uint16_t bone)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const uint16_t first = count;
+            for (int corner = 0; corner < 4; ++corner) {
+                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
+                MeshFileWriter::SkinnedVertex vertex;
+                vertex.position[axis] = side ? hi[axis] : lo[axis];
+                vertex.position[u] = cu ? hi[u] : lo[u];
+                vertex.position[v] = cv ? hi[v] : lo[v];
+                vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0.0f;
+                vertex.normal[axis] = side ? 1.0f : -1.0f;
+                vertex.uv[0] = cu ? 1.0f : 0.0f;
+                vertex.uv[1] = cv ? 1.0f : 0.0f;
+                vertex.bones[0] = uint16_t(bone * 7);
+                mesh.AddVertex(vertex);
+                ++count;
+            }
+            for (uint16_t i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
+                list.push_back(uint16_t(first + i));
+        }
+    }
+}
+
+// A held weapon: a body (bone 0) and a barrel pointing ahead, -z (bone 1),
+// of the two textures, moved by the held offset; the chain's other bones
+// carry nothing.
+std::vector<uint8_t> HeldMesh(const float givenBody[6], const float givenBarrel[6], const std::string& bodyTexture,
+    const std::string& barrelTexture, const float offset[3] = kHeldOffset)
+{
+    float body[6], barrel[6];
+    for (int i = 0; i < 6; ++i) {
+        body[i] = givenBody[i] + offset[i % 3];
+        barrel[i] = givenBarrel[i] + offset[i % 3];
+    }
+    MeshFileWriter mesh;
+    mesh.SetType(2);
+    MaterialSectionWriter& materials = mesh.Materials();
+    materials.AddTexturedMaterial(bodyTexture);
+    materials.AddTexturedMaterial(barrelTexture);
+    mesh.Skeleton().AddJoint(-1, 0, 0, 0);
+    for (int16_t bone = 1; bone < kBones; ++bone)
+        mesh.Skeleton().AddJoint(int16_t(bone - 1), 0, 0, 0);
+    std::vector<uint16_t> first, second;
+    uint16_t count = 0;
+    SkinnedBox(mesh, first, count, body, body + 3, 0);
+    SkinnedBox(mesh, second, count, barrel, barrel + 3, 1);
+    MeshFileWriter::SubChunk a, b;
+    a.texture = 0;
+    a.boneMap = {0, 1};
+    a.list = first;
+    b.texture = 1;
+    b.boneMap = {0, 1};
+    b.list = second;
+    mesh.AddChunk({{a, b}});
+    return mesh.Build();
+}
+
+struct HeldLook {
+    const char* mesh;
+    float body[6];
+    float barrel[6];
+    const char* bodyTexture;
+    const char* barrelTexture;
+};
+
+const HeldLook kLooks[] = {
+    {"Club", {-0.04f, -0.04f, -0.1f, 0.04f, 0.04f, 0.1f}, {-0.07f, -0.07f, -0.5f, 0.07f, 0.07f, -0.1f},
+        "$/Data/Textures/bark_dxt1.dds", "$/Data/Textures/rock_uv_base.dds"},
+    {"Pistol", {-0.03f, -0.12f, -0.05f, 0.03f, 0.0f, 0.05f}, {-0.035f, 0.0f, -0.3f, 0.035f, 0.06f, 0.05f},
+        "$/Data/Textures/bark_dxt1.dds", "$/Data/Textures/stone_dxt1.dds"},
+    {"Long", {-0.05f, -0.1f, -0.1f, 0.05f, 0.0f, 0.25f}, {-0.04f, 0.0f, -0.6f, 0.04f, 0.07f, 0.1f},
+        "$/Data/Textures/bark_dxt1.dds", "$/Data/Textures/stone_dxt1.dds"},
+    {"Tube", {-0.05f, -0.15f, -0.05f, 0.05f, -0.05f, 0.05f}, {-0.09f, -0.05f, -0.7f, 0.09f, 0.11f, 0.3f},
+        "$/Data/Textures/stone_dxt1.dds", "$/Data/Textures/rock_uv_base.dds"},
+};
+
+std::string MeshFile(const char* look)
+{
+    return std::string("$/Data/Meshes/Arms/") + look + ".geo";
+}
+
+// Every state of the class as a mode of one animation played once (the
+// classes move on at each animation's end); `fire` names the states whose
+// animation carries the shot.
+std::vector<TypeMode> States(const std::vector<std::string>& names, const std::vector<std::string>& fire,
+    const std::string& fireAnimation)
+{
+    std::vector<TypeMode> modes;
+    for (const std::string& name : names) {
+        bool fires = false;
+        for (const std::string& f : fire)
+            fires = fires || f == name;
+        TypeMode mode;
+        mode.name = name;
+        const std::string file = fires ? fireAnimation : std::string(kAnimations) + "Step.anm";
+        mode.animations.push_back(TypeAnimation{file, "", 1.0f, 1, 1.0f});
+        modes.push_back(mode);
+    }
+    return modes;
+}
+
+// A link list on the fire animation: at `time`, the shot from the hot point,
+// turned as the hot point is ("UseOffset": the held weapon's front, -z, is
+// the view's), named to the weapon's aim by "NN"; and the bank's first tone.
+TypeLinkList FireLinks(const std::string& animation, const std::string& effect, const std::string& notify,
+    const std::string& hotPoint, float time)
+{
+    TypeLinkList list;
+    list.animation = animation;
+    LinkBlock shot;
+    shot.cause = "Time";
+    shot.causeKeys = {LinkKey::Float("Time", time)};
+    shot.events = {LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", effect), LinkKey::Text("NN", notify),
+                                                   LinkKey::Text("HPName", hotPoint), LinkKey::Int("UseOffset", 1),
+                                                   LinkKey::Int("PlayerIsParent", 1)}},
+        LinkEntry{"Play sound", {LinkKey::Text("SoundFile", "S=0")}}};
+    list.links = {shot};
+    return list;
+}
+
+// The record keys of a type as the sample gives them: one section per mode,
+// placed low and right in the view, one round a shot.
+WeaponTypeDescription Record(int32_t type, const std::string& code, const std::string& name)
+{
+    WeaponTypeDescription weapon = WeaponTypeWriter::Sample(type, "$/" + std::string(kWeaponFiles[type]));
+    weapon.code = code;
+    for (int mode = 0; mode < 3; ++mode) {
+        WeaponSectionValues& s = weapon.sections[size_t(mode)];
+        s.name = name;
+        s.type = type;
+        s.usableUnderWater = type == 1;
+        s.twoHanded = type >= 7 && type <= 10;
+        s.usableWhenClimbing = type == 1;
+        s.position[0] = 0.22f;
+        s.position[1] = -0.2f;
+        s.position[2] = 0.45f;
+        s.scale = 1.0f;
+        s.ammoPerClip = 0;
+        s.ammoPerShot = 1;
+        s.muzzleRiding[0] = s.muzzleRiding[1] = 0.0f;
+    }
+    return weapon;
+}
+
+ActorTypeDescription Held(int32_t type, const std::string& code, const std::string& name, const char* look,
+    const std::vector<std::string>& states, const std::vector<std::string>& fire = {},
+    const std::string& fireAnimation = "")
+{
+    ActorTypeDescription weapon = WeaponTypeWriter::Type(Record(type, code, name));
+    weapon.mesh = MeshFile(look);
+    weapon.meshBounds = {0.0f, 0.0f, -0.2f, 0.15f, 0.15f, 0.5f, 0.0f, 0.0f, 0.0f};
+    weapon.modes = States(states, fire, fireAnimation);
+    return weapon;
+}
+
+ActorTypeDescription Pistol()
+{
+    const std::string fire = std::string(kAnimations) + "PistolFire.anm";
+    ActorTypeDescription pistol = Held(5, "SniperPistol", "Sniper Pistol", "Pistol",
+        {"Enter", "Exit", "Idle", "Fire", "Reload", "DefaultIdle", "SnipeEnter", "SnipeExit", "SnipeFire",
+            "MPSnipeFire", "MPFire", "UpgradeEnter"},
+        {"Fire", "SnipeFire", "MPSnipeFire", "MPFire"}, fire);
+    pistol.linkLists = {FireLinks(fire, SampleArms::kBullet, "PistolBullet", "BulletHole", 0.03f)};
+    pistol.hotPoints = {TypeHotPoint{"BulletHole", 1, Muzzle(-0.3f)}};
+    pistol.variables.push_back(N::Float("SnipeFOV", 30.0f));
+    pistol.variables.push_back(N::Text("DryClick", "S=1"));
+    return pistol;
+}
+
+ActorTypeDescription Club()
+{
+    return Held(1, "WarClubObject", "War Club", "Club",
+        {"IdleRelax", "IdleRelaxEnter", "IdleRelaxExit", "Enter", "Exit", "Idle", "Fire", "FireReturn", "Combo1",
+            "Combo1Return", "Combo2", "Combo2Return", "Combo3", "Combo3Return", "Charge", "ChargeReturn"});
+}
+
+// The shotgun: each fire state sends three pellets (their velocity spreads them).
+ActorTypeDescription ShotgunType()
+{
+    const std::string fire = std::string(kAnimations) + "ShotgunFire.anm";
+    ActorTypeDescription shotgun = Held(6, "Shotgun", "Shotgun", "Long",
+        {"Enter", "Exit", "Idle", "Fire", "Fire2", "Fire3", "Fire4", "Reload", "Switch", "DefaultIdle", "UpgEnter"},
+        {"Fire", "Fire2", "Fire3", "Fire4"}, fire);
+    TypeLinkList links = FireLinks(fire, SampleArms::kPellet, "Pellet", "BulletHole", 0.03f);
+    for (int pellet = 0; pellet < 2; ++pellet)
+        links.links[0].events.push_back(links.links[0].events[0]);
+    shotgun.linkLists = {links};
+    shotgun.hotPoints = {TypeHotPoint{"BulletHole", 1, Muzzle(-0.6f)}};
+    return shotgun;
+}
+
+// The launcher: its writer's keys, states and hot points on the held
+// mesh; "rocketfire" (a second long) sends the rocket, named to the aim.
+ActorTypeDescription Launcher()
+{
+    ActorTypeDescription launcher = MissileWeaponTypes::RocketLauncher("$/" + std::string(kWeaponFiles[8]));
+    launcher.mesh = MeshFile("Tube");
+    launcher.meshBounds = {0.0f, 0.0f, -0.2f, 0.15f, 0.15f, 0.5f, 0.0f, 0.0f, 0.0f};
+    const std::string fire = std::string(kAnimations) + "RocketFire.anm";
+    for (TypeMode& mode : launcher.modes) {
+        const std::string file = mode.name == "rocketfire" ? fire : std::string(kAnimations) + "Step.anm";
+        mode.animations = {TypeAnimation{file, "", 1.0f, 1, 1.0f}};
+    }
+    for (TypeHotPoint& point : launcher.hotPoints)
+        point.position = Muzzle(point.position[2]);
+    launcher.linkLists = {FireLinks(fire, SampleArms::kRocket, "Rocket", "ParticleSpawnPoint", 0.05f)};
+    // The sample's placement in the view, then the writer's own keys (the
+    // crosshair and the two sounds, after the record's).
+    WeaponTypeDescription record = Record(8, "RocketLauncher", "Rocket Launcher");
+    record.extra.assign(launcher.variables.end() - 3, launcher.variables.end());
+    launcher.variables = WeaponTypeWriter::Keys(record);
+    return launcher;
+}
+
+// The other held and heavy weapons: their states, no shots of their own.
+std::vector<ActorTypeDescription> OtherHeld()
+{
+    std::vector<ActorTypeDescription> types;
+    types.push_back(Held(2, "BowObject", "Bow", "Long",
+        {"Enter", "Exit", "Idle", "PullBack", "Hold", "Release", "ReleaseDbl", "Reload", "DefaultIdle", "SnipeEnter",
+            "SnipeExit", "ShortFire", "SwitchToExplosive", "SwitchToNormal", "ShortExplodeFire", "EmptyToLoaded",
+            "FireToEmpty", "IdleEmpty", "ExitEmpty"}));
+    types.push_back(Held(3, "TechBow", "Tech Bow", "Long",
+        {"Enter", "Exit", "Idle", "PullBack", "Hold", "Release", "Reload", "DefaultIdle", "SnipeEnter", "SnipeExit",
+            "SnipeFire", "SwitchToExplosive", "SwitchToPoison", "SwitchToBroadHead", "EmptyToLoaded", "FireToEmpty",
+            "IdleEmpty", "ExitEmpty"}));
+    types.push_back(Held(14, "CrossBow", "Crossbow", "Long",
+        {"Enter", "ExitA", "ExitB", "IdleA", "IdleB", "PullBack", "Hold", "Release", "Reload", "DefaultIdle",
+            "SnipeEnterA", "SnipeEnterB", "SnipeExitA", "SnipeExitB", "SnipeFire", "SwitchToExplosive",
+            "SwitchToPoison", "SwitchToBroadHead"}));
+    types.push_back(Held(7, "MiniGun", "Minigun", "Tube",
+        {"FLC_Enter", "FLC_Exit", "FLC_Fire", "FLC_Idle", "FLC_To_Mni", "MNI_Enter", "MNI_Exit", "MNI_Fire",
+            "MNI_To_FLC", "MNI_Idle", "MNI_Spinup", "MNI_Spindown", "UPG_FLC_Enter", "UPG_MNI_Enter"}));
+    types.push_back(Held(9, "TechWeapon", "Tech Weapon", "Tube",
+        {"Enter", "DefaultIdle", "SmartExit", "SmartIdle", "SmartDefaultIdle", "SmartFire", "PulseExit", "PulseIdle",
+            "PulseDefaultIdle", "PulseFire", "BeamExit", "BeamIdle", "BeamDefaultIdle", "BeamFire", "SmartToPulse",
+            "SmartToBeam", "PulseToBeam", "PulseToSmart", "BeamToPulse"}));
+    // The launcher: its writer's keys, states and hot points on this mesh.
+    types.push_back(Launcher());
+    // The thrown weapons, the flamethrower and the gravity disrupter.
+    for (int32_t type : {4, 10, 11, 12, 13}) {
+        ActorTypeDescription thrown = ThrownWeaponType(type, "$/" + std::string(kWeaponFiles[type]));
+        thrown.mesh = MeshFile(type == 10 || type == 12 ? "Tube" : "Pistol");
+        for (TypeMode& mode : thrown.modes)
+            mode.animations = {TypeAnimation{std::string(kAnimations) + "Step.anm", "", 1.0f, 1, 1.0f}};
+        types.push_back(thrown);
+    }
+    return types;
+}
+
+// The pistol's bullet: fast, straight along the shot (its front, -z), seen
+// as a small bright streak; what it meets is hurt, sparks fly and a flash
+// lights the spot, and the bullet stops there.
+std::string BulletParticle(float damage = SampleArms::kBulletDamage, float spread = 0.0f)
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> v = P::PartDefValues("spark.dds");
+    v[155] = "TRUE";  // updated wherever the camera looks
+    v[10] = "0.5";    // life: 30 units, past the target
+    v[11] = "0.0";
+    v[45] = "TRUE";  // kinematic
+    v[46] = "0.0", v[47] = "0.0", v[48] = "-60.0";
+    v[49] = v[50] = std::to_string(spread), v[51] = "0.0";
+    v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";  // no gravity
+    v[138] = "-1";
+    v[34] = v[35] = v[36] = "0.05";
+    v[144] = v[145] = v[146] = "0.05";
+    v[122] = "255", v[123] = "240", v[124] = "200", v[125] = "255";
+    LinkBlock hit;
+    hit.cause = "Collided";
+    hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", damage)}},
+        LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("F", 1)}},
+        LinkEntry{"LightFlash", {LinkKey::Int("LightColor", 0x60C0FF), LinkKey::Float("LightIntensity", 1.0f),
+                                    LinkKey::Float("Time", 0.2f), LinkKey::Float("Radius", 4.0f)}},
+        LinkEntry{"ParticleB", {LinkKey::Float("NormM", 0.0f), LinkKey::Float("TangM", 0.0f)}}};
+    return P::PartDef(v, {hit});
+}
+
+// Sparks where a bullet struck: thrown back and up, falling, short-lived.
+std::string SparksParticle()
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> v = P::PartDefValues("glow.dds");
+    v[155] = "TRUE";
+    v[10] = "0.4";
+    v[11] = "0.1";
+    v[45] = "TRUE";
+    v[46] = "0.0", v[47] = "3.0", v[48] = "2.0";
+    v[49] = "1.5", v[50] = "1.0", v[51] = "1.0";
+    v[138] = "-1";
+    v[34] = v[35] = v[36] = "0.08";
+    v[144] = v[145] = v[146] = "0.02";
+    v[122] = "255", v[123] = "200", v[124] = "80", v[125] = "255";
+    v[3] = "240", v[4] = "96";
+    return P::PartDef(v);
+}
+
+// The rocket: slower than a bullet, leaving the Meadow's tube trail; where
+// it strikes, the explosion and a flash, and everything within 3 units but
+// its owner is hurt; the rocket ends there.
+std::string RocketParticle()
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> v = P::PartDefValues("spark.dds");
+    v[155] = "TRUE";
+    v[10] = "2.0";
+    v[11] = "0.0";
+    v[45] = "TRUE";
+    v[46] = "0.0", v[47] = "0.0", v[48] = "-20.0";
+    v[49] = "0.0", v[50] = "0.0", v[51] = "0.0";
+    v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";
+    v[138] = "-1";
+    v[34] = v[35] = v[36] = "0.15";
+    v[144] = v[145] = v[146] = "0.15";
+    v[122] = "255", v[123] = "220", v[124] = "160", v[125] = "255";
+    v[107] = "\"meadow_tube\"";
+    LinkBlock hit;
+    hit.cause = "Collided";
+    hit.events = {LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kExplosion), LinkKey::Int("F", 1)}},
+        LinkEntry{"LightFlash", {LinkKey::Int("LightColor", 0x40A0FF), LinkKey::Float("LightIntensity", 2.0f),
+                                    LinkKey::Float("Time", 0.5f), LinkKey::Float("Radius", 8.0f)}},
+        LinkEntry{"Damage", {LinkKey::Int("Who", 0), LinkKey::Float("Radius", SampleArms::kBlastRadius),
+                                LinkKey::Float("Damage", SampleArms::kBlastDamage),
+                                LinkKey::Float("EdgeDamage", SampleArms::kBlastDamage)}},
+        LinkEntry{"ParticleB", {LinkKey::Float("NormM", 0.0f), LinkKey::Float("TangM", 0.0f)}}};
+    return P::PartDef(v, {hit});
+}
+
+// The blast: a glow swelling to 3 units and fading in 0.6 s.
+std::string ExplosionParticle()
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> v = P::PartDefValues("glow.dds");
+    v[155] = "TRUE";
+    v[10] = "0.6";
+    v[11] = "0.0";
+    v[138] = "-1";
+    v[34] = v[35] = v[36] = "0.5";
+    v[144] = v[145] = v[146] = "3.0";
+    v[122] = "255", v[123] = "160", v[124] = "60", v[125] = "255";
+    v[3] = "255", v[4] = "0";
+    return P::PartDef(v);
+}
+
+// A board on a post, facing the player's start.
+std::vector<uint8_t> TargetMesh()
+{
+    MeshFileWriter mesh;
+    mesh.SetType(2);
+    MaterialSectionWriter& materials = mesh.Materials();
+    materials.AddTexturedMaterial("$/Data/Textures/bark_dxt1.dds");
+    materials.AddTexturedMaterial("$/Data/Textures/brick_argb.dds");
+    mesh.Skeleton().AddJoint(-1, 0, 0, 0);
+    std::vector<uint16_t> post, board;
+    uint16_t count = 0;
+    const float postLo[3] = {-0.08f, 0.0f, -0.08f}, postHi[3] = {0.08f, 1.0f, 0.08f};
+    const float boardLo[3] = {-0.6f, 1.0f, -0.1f}, boardHi[3] = {0.6f, 2.1f, 0.1f};
+    SkinnedBox(mesh, post, count, postLo, postHi, 0);
+    SkinnedBox(mesh, board, count, boardLo, boardHi, 0);
+    MeshFileWriter::SubChunk a, b;
+    a.texture = 0;
+    a.boneMap = {0};
+    a.list = post;
+    b.texture = 1;
+    b.boneMap = {0};
+    b.list = board;
+    mesh.AddChunk({{a, b}});
+    return mesh.Build();
+}
+
+std::string MeadowArmsScript()
+{
+    PadScriptWriter script;
+    script.Note("The Meadow's weapons: the next weapon, the fire button held a second, the next weapon.");
+    script.Frame(1, {"kPadKeyConfirm"});
+    script.After("Meadow");
+    script.Span(0, SampleArms::kNextFrame - 1, {});
+    script.Frame(SampleArms::kNextFrame, {"kPadCycleWeaponsForward"});
+    script.Span(SampleArms::kNextFrame + 1, SampleArms::kFireFrom - 1, {});
+    script.Span(SampleArms::kFireFrom, SampleArms::kFireTo, {"kPadPrimaryFire"});
+    script.Span(SampleArms::kFireTo + 1, SampleArms::kSecondNextFrame - 1, {});
+    script.Frame(SampleArms::kSecondNextFrame, {"kPadCycleWeaponsForward"});
+    script.Span(SampleArms::kSecondNextFrame + 1, SampleArms::kSecondNextFrame + 60, {});
+    return script.Str();
+}
+
+std::string MeadowPickupScript()
+{
+    PadScriptWriter script;
+    script.Note("The Meadow's pickup: step left onto the shotgun and back, fire, the next weapon.");
+    script.Frame(1, {"kPadKeyConfirm"});
+    script.After("Meadow");
+    script.Span(0, 29, {});
+    script.Span(30, 30 + SampleArms::kPickupSteps - 1, {"kPadMoveLeft"});
+    script.Span(30 + SampleArms::kPickupSteps, 59 + SampleArms::kPickupSteps, {});
+    script.Span(60 + SampleArms::kPickupSteps, 60 + 2 * SampleArms::kPickupSteps - 1, {"kPadMoveRight"});
+    script.Span(60 + 2 * SampleArms::kPickupSteps, SampleArms::kPickupFireFrom - 1, {});
+    script.Span(SampleArms::kPickupFireFrom, SampleArms::kPickupFireFrom + 5, {"kPadPrimaryFire"});
+    script.Span(SampleArms::kPickupFireFrom + 6, SampleArms::kPickupNextFrame - 1, {});
+    script.Frame(SampleArms::kPickupNextFrame, {"kPadCycleWeaponsForward"});
+    script.Span(SampleArms::kPickupNextFrame + 1, SampleArms::kPickupNextFrame + 60, {});
+    return script.Str();
+}
+
+std::string MeadowRocketScript()
+{
+    PadScriptWriter script;
+    script.Note("The Meadow's rocket: the next weapon twice in a tenth of a second, then the fire button held a second.");
+    script.Frame(1, {"kPadKeyConfirm"});
+    script.After("Meadow");
+    script.Span(0, SampleArms::kNextFrame - 1, {});
+    script.Frame(SampleArms::kNextFrame, {"kPadCycleWeaponsForward"});
+    script.Span(SampleArms::kNextFrame + 1, SampleArms::kNextFrame + 5, {});
+    script.Frame(SampleArms::kNextFrame + 6, {"kPadCycleWeaponsForward"});
+    script.Span(SampleArms::kNextFrame + 7, SampleArms::kRocketFireFrom - 1, {});
+    script.Span(SampleArms::kRocketFireFrom, SampleArms::kRocketFireFrom + 59, {"kPadPrimaryFire"});
+    script.Span(SampleArms::kRocketFireFrom + 60, SampleArms::kRocketFireFrom + 120, {});
+    return script.Str();
+}
+
+// The pickups' texts, one a pickup type (entry = type + 1), taken and
+// refused; the shotgun's (type 32) in words, the others numbered.
+std::string PickupTexts(bool refused)
+{
+    KeyValueTableWriter table;
+    for (int32_t entry = 1; entry <= SampleArms::kPickupTextCount; ++entry) {
+        if (entry == SampleArms::kPickupType + 1)
+            table.Pair(entry, refused ? SampleArms::kShotgunRefused : SampleArms::kShotgunTaken);
+        else
+            table.Pair(entry, std::string(refused ? "Cannot take pickup " : "Pickup ") + std::to_string(entry - 1));
+    }
+    return table.Str();
+}
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+} // namespace
+
+std::vector<ActorTypeDescription> SampleArmsTypes()
+{
+    ActorTypeDescription loadout;
+    loadout.name = SampleArms::kLoadoutType;
+    loadout.code = "Weapon Wheel";
+
+    ActorTypeDescription target;
+    target.name = SampleArms::kTargetType;
+    target.code = "Actor";
+    target.mesh = "$/Data/Meshes/Arms/Target.geo";
+    target.meshBounds = {0.0f, 1.05f, 0.0f, 0.6f, 1.05f, 0.1f, 0.0f, 0.0f, 0.0f};
+    // One sphere over the board, at the height of the player's eye: the
+    // shots and the player's rays meet it.
+    target.collisionParts = {{N::Vector("Pos", {0.0f, 1.5f, 0.0f}), N::Vector("Size", {0.6f, 0.6f, 0.6f}),
+        N::Text("Type", "S")}};
+    target.hasVariables = true;
+    target.variables = {N::Int("Type", 1), N::Int("Collides", 2), N::Float("Health", SampleArms::kTargetHealth),
+        N::Float("MaxHealth", SampleArms::kTargetHealth)};
+    ActorTypeDescription pickup;
+    pickup.name = SampleArms::kPickupFile;
+    pickup.code = "KavanPickup";
+    pickup.mesh = "$/Data/Meshes/Arms/ShotgunPickup.geo";
+    pickup.meshBounds = {0.0f, 0.25f, 0.0f, 0.15f, 0.15f, 0.4f, 0.0f, 0.0f, 0.0f};
+    // The player walking over it touches this sphere.
+    pickup.collisionParts = {{N::Vector("Pos", {0.0f, 0.4f, 0.0f}), N::Vector("Size", {1.0f, 1.0f, 1.0f}),
+        N::Text("Type", "S")}};
+    pickup.hasVariables = true;
+    pickup.variables = {N::Int("PickupType", SampleArms::kPickupType), N::Int("AmmoAmount", SampleArms::kPickupRounds),
+        N::Int("Dances", 1)};
+    return {loadout, target, pickup};
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    std::vector<ActorTypeDescription> weapons = {Club(), Pistol(), ShotgunType()};
+    for (ActorTypeDescription& other : OtherHeld())
+        weapons.push_back(other);
+    for (const ActorTypeDescription& weapon : weapons)
+        files.emplace_back(weapon.name.substr(2), Bytes(ActorTypeText({weapon})));
+    for (const HeldLook& look : kLooks)
+        files.emplace_back("Data/Meshes/Arms/" + std::string(look.mesh) + ".geo",
+            HeldMesh(look.body, look.barrel, look.bodyTexture, look.barrelTexture));
+    files.emplace_back("Data/Meshes/Arms/Target.geo", TargetMesh());
+    // The shotgun lying on the ground, a little above it.
+    const HeldLook& shotgun = kLooks[2];
+    const float lying[3] = {0.0f, 0.2f, 0.0f};
+    files.emplace_back("Data/Meshes/Arms/ShotgunPickup.geo",
+        HeldMesh(shotgun.body, shotgun.barrel, shotgun.bodyTexture, shotgun.barrelTexture, lying));
+    for (const char* language : {"", "French/", "German/", "Spanish/", "Italian/"}) {
+        files.emplace_back(std::string("Data/Text/") + language + "Pickups.txm", Bytes(PickupTexts(false)));
+        files.emplace_back(std::string("Data/Text/") + language + "FailedPickup.txm", Bytes(PickupTexts(true)));
+    }
+    files.emplace_back("Data/Animations/Arms/Step.anm", Motion(6, 0.05f));
+    files.emplace_back("Data/Animations/Arms/PistolFire.anm", Motion(6, 0.02f));
+    files.emplace_back("Data/particle/arms/pistol_bullet.parx", Bytes(BulletParticle()));
+    files.emplace_back("Data/particle/arms/pellet.parx", Bytes(BulletParticle(SampleArms::kPelletDamage, 0.8f)));
+    files.emplace_back("Data/Animations/Arms/ShotgunFire.anm", Motion(9, 0.02f));
+    files.emplace_back("Data/particle/arms/sparks.parx", Bytes(SparksParticle()));
+    files.emplace_back("Data/PadScripts/MeadowArms.txt", Bytes(MeadowArmsScript()));
+    files.emplace_back("Data/PadScripts/MeadowRocket.txt", Bytes(MeadowRocketScript()));
+    files.emplace_back("Data/PadScripts/MeadowPickup.txt", Bytes(MeadowPickupScript()));
+    files.emplace_back("Data/Animations/Arms/RocketFire.anm", Motion(30, 0.02f));
+    files.emplace_back("Data/particle/arms/rocket.parx", Bytes(RocketParticle()));
+    files.emplace_back("Data/particle/arms/explosion.parx", Bytes(ExplosionParticle()));
+    // The launcher's five swarm rockets, made with it.
+    files.emplace_back("Data/Actors/users/Hoxtan/weapons/rocket3/rocket3.atr",
+        Bytes(ActorTypeText({MissileWeaponTypes::Missile("$/Data/Actors/users/Hoxtan/weapons/rocket3/rocket3.atr",
+            MissileWeaponTypes::SwarmRocket())})));
+    return files;
+}
+
+void AddMeadowArms(InstanceFileWriter& writer)
+{
+    InstanceActor loadout;
+    loadout.type = SampleArms::kLoadoutType;
+    loadout.properties = {N::Text("Name", SampleArms::kLoadoutName), N::Vector("Pos", {0.0f, 0.0f, 0.0f}),
+        N::Int("Id", 70),
+        // The war club, enabled.
+        N::Int("WeaponSlot0", 0), N::Int("StartsOffWithWeapon0", 1),
+        // The shotgun, not enabled (a pickup gives it).
+        N::Int("WeaponSlot1", 5), N::Int("StartsOffWithWeapon1", 0),
+        // The sniper pistol, enabled, with its rounds.
+        N::Int("WeaponSlot2", 4), N::Int("StartsOffWithWeapon2", 1),
+        N::Int("AmmoUPG0Slot2", SampleArms::kPistolRounds),
+        // The rocket launcher, enabled, with its rockets.
+        N::Int("WeaponSlot3", 7), N::Int("StartsOffWithWeapon3", 1),
+        N::Int("AmmoUPG0Slot3", SampleArms::kRockets)};
+    writer.Actor(loadout);
+
+    InstanceActor target;
+    target.type = SampleArms::kTargetType;
+    target.properties = {N::Text("Name", SampleArms::kTargetName),
+        N::Vector("Pos", {SampleArms::kTargetX, -1.5f, SampleArms::kTargetZ}), N::Int("Id", 71),
+        N::Vector("Rot", {0.0f, 180.0f, 0.0f})};
+    // Blown up, it is gone from sight.
+    LinkBlock died;
+    died.cause = "Died";
+    died.events = {LinkEntry{"Turn invisible", {}}};
+    target.links = {died};
+    writer.Actor(target);
+
+    InstanceActor pickup;
+    pickup.type = SampleArms::kPickupFile;
+    pickup.properties = {N::Text("Name", SampleArms::kPickupName),
+        N::Vector("Pos", {SampleArms::kPickupX, -1.5f, SampleArms::kPickupZ}), N::Int("Id", 72)};
+    writer.Actor(pickup);
+}
+
+std::vector<LinkEntry> DirectorAndTheArms(float levelChange)
+{
+    return {LinkEntry{"FE:SaveWeaponState", {LinkKey::Float("eD", levelChange - SampleArms::kSaveLead)}}};
+}
+
+} // namespace Tools

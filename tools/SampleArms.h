@@ -1,0 +1,109 @@
+#pragma once
+// The sample's weapons: a type file for every weapon type (under
+// "Data/Actors/Weapons/", where the weapon-type records name them), each
+// with its class's states as short animations of a small held mesh, the
+// hot points its class looks up and the fire animations' links; the
+// pistol's bullet (a fast particle whose "Collided" link hurts, sparks and
+// flashes); and in the Meadow the "Weapon Wheel" loadout placed before the
+// player, the "target" 8 units ahead of the start, the history items that
+// keep the loadout's weapons enabled, the weapons saved before the
+// director's level change, and the pad script
+// "Data/PadScripts/MeadowArms.txt".
+//
+// The Meadow's loadout: the war club (enabled, in the hand at the start),
+// the shotgun (not enabled: the wheel passes it over), the sniper pistol
+// (enabled, 24 rounds) and the rocket launcher (enabled, 5 rockets).
+// MeadowArms: the next weapon (the pistol), the fire button held a second
+// (a bullet at each fire animation, into the target), the next weapon
+// again. MeadowRocket: two steps to the launcher, one rocket at the
+// target: its blast kills it.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/ActorTypeWriter.h"
+#include "tools/InstanceFileWriter.h"
+#include "tools/LinkBlockWriter.h"
+
+namespace Tools {
+
+struct SampleArms {
+    static constexpr const char* kLoadoutType = "$/Data/Actors/Arms/Loadout.atr";
+    static constexpr const char* kTargetType = "$/Data/Actors/Arms/Target.atr";
+    static constexpr const char* kBullet = "$/Data/particle/arms/pistol_bullet.parx";
+    static constexpr const char* kSparks = "$/Data/particle/arms/sparks.parx";
+    static constexpr const char* kPellet = "$/Data/particle/arms/pellet.parx";
+    static constexpr const char* kRocket = "$/Data/particle/arms/rocket.parx";
+    static constexpr const char* kExplosion = "$/Data/particle/arms/explosion.parx";
+    static constexpr const char* kArmsScript = "$/Data/PadScripts/MeadowArms.txt";
+    static constexpr const char* kRocketScript = "$/Data/PadScripts/MeadowRocket.txt";
+    static constexpr const char* kPickupFile = "$/Data/Actors/Arms/ShotgunPickup.atr";
+    static constexpr const char* kPickupScript = "$/Data/PadScripts/MeadowPickup.txt";
+    static constexpr const char* kTargetName = "target";
+    static constexpr const char* kPickupName = "shotgun_pickup";
+    // The dancing shotgun pickup: type 32 with 12 rounds, 2 units east of
+    // the start (to its left: the player faces north), out of the walks
+    // north; its texts are entries
+    // 33 of "Pickups.txm" and "FailedPickup.txm" (58 entries each).
+    static constexpr int32_t kPickupType = 32;
+    static constexpr int32_t kPickupRounds = 12;
+    static constexpr float kPickupX = -1.0f;
+    static constexpr float kPickupZ = -6.0f;
+    static constexpr int32_t kPickupTextCount = 58;
+    static constexpr const char* kShotgunTaken = "Shotgun";
+    static constexpr const char* kShotgunRefused = "You cannot carry more shells";
+    // MeadowPickup: from frame 30 the player steps left this many frames
+    // (onto the pickup), from frame 60 + steps back right as many, fires
+    // from kPickupFireFrom (a tenth of a second) and takes the next weapon
+    // at kPickupNextFrame.
+    static constexpr int32_t kPickupSteps = 24;
+    static constexpr int32_t kPickupFireFrom = 150;
+    static constexpr int32_t kPickupNextFrame = 210;
+    static constexpr const char* kLoadoutName = "loadout";
+    // The target stands on the floor 8 units north of the player's start.
+    static constexpr float kTargetX = -3.0f;
+    static constexpr float kTargetZ = 2.0f;
+    static constexpr float kTargetHealth = 60.0f;
+    // What a pistol bullet takes off what it hits.
+    static constexpr float kBulletDamage = 8.0f;
+    // And a shotgun pellet (three a shot).
+    static constexpr float kPelletDamage = 5.0f;
+    static constexpr int32_t kPistolRounds = 24;
+    static constexpr int32_t kRockets = 5;
+    // A rocket's blast: everything within the radius but its owner.
+    static constexpr float kBlastRadius = 3.0f;
+    static constexpr float kBlastDamage = 100.0f;
+    // The history items of "SaveFile.hst" that keep a type enabled (6t - 5):
+    // the sniper pistol's and the rocket launcher's.
+    static constexpr int32_t kPistolEnabledItem = 25;
+    static constexpr int32_t kRocketEnabledItem = 43;
+    // The director saves the weapons this long before it leaves the Meadow.
+    static constexpr float kSaveLead = 0.1f;
+    // MeadowArms, in frames of the Meadow: the next weapon, then (once the
+    // pistol is up) the fire button held a second, then the next weapon.
+    static constexpr int32_t kNextFrame = 30;
+    static constexpr int32_t kFireFrom = 60;
+    static constexpr int32_t kFireTo = 119;
+    static constexpr int32_t kSecondNextFrame = 150;
+    // MeadowRocket: the next weapon at kNextFrame and 6 frames later (the
+    // steps gather into one switch, from the club past the pistol to the
+    // launcher), then the fire button held a second from this frame.
+    static constexpr int32_t kRocketFireFrom = 100;
+};
+
+// The Meadow's actor types (into the first level's archive): the loadout
+// and the target.
+std::vector<ActorTypeDescription> SampleArmsTypes();
+// Loose files under the data root, as (path under the root, bytes): the
+// weapons' type files, meshes and animations, the bullet and its sparks,
+// and the pad script.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles();
+// The loadout and the target, into the Meadow's instance file: before the
+// player, so that the player's level start reads the loadout.
+void AddMeadowArms(InstanceFileWriter& writer);
+// The director's events: the weapons saved just before its level change
+// at `levelChange` seconds.
+std::vector<LinkEntry> DirectorAndTheArms(float levelChange);
+
+} // namespace Tools

@@ -1,0 +1,124 @@
+#include "tools/SampleRide.h"
+
+#include "tools/ActorTypeWriter.h"
+#include "tools/InstanceFileWriter.h"
+#include "tools/PadScriptWriter.h"
+
+namespace Tools {
+
+namespace {
+
+constexpr const char* kRiderType = "$/Data/Actors/Rider/Rider.atr";
+// Where a riding player's level start looks for its raptor.
+constexpr const char* kRaptorType = "$/Data/Actors/Players/Raptor/Raptor.atr";
+constexpr const char* kRideStoneType = "$/Data/Actors/RideStone/RideStone.atr";
+constexpr const char* kRideInstances = "$/Data/Levels/GrottoRide/GrottoRide.ati";
+
+ActorTypeDescription RiderType()
+{
+    using N = PropertyNode;
+    ActorTypeDescription rider;
+    rider.name = kRiderType;
+    rider.code = "Player";
+    rider.mesh = "$/Data/Meshes/Figure.geo";
+    rider.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    rider.hasVariables = true;
+    rider.variables = {N::Int("PLAYERTYPE", 1), N::Float("EYEHEIGHT", 1.3f), N::Float("CROUCHEYEHEIGHT", 0.7f),
+        N::Float("MAXRUNSPEED", 6.0f), N::Float("MAXSTRAFESPEED", 5.0f), N::Float("JUMPVELOCITY", 11.8f),
+        N::Float("TURNSPEED", 180.0f), N::Float("FALLDAMAGEMINSPEED", 15.0f), N::Float("FALLDAMAGEMAXSPEED", 30.0f),
+        N::Float("RAPTOR_EYEHEIGHT", 2.5f), N::Float("RAPTOR_MAXRUNSPEED", 9.0f),
+        N::Float("RAPTOR_MAXSTRAFESPEED", 6.0f), N::Float("RAPTOR_JUMPVELOCITY", 13.0f),
+        N::Float("RAPTOR_EYEZOFFSET", 1.0f), N::Float("RAPTOR_TURNLAG", 0.1f), N::Float("Health", 100.0f),
+        N::Float("MaxHealth", 100.0f), N::Int("Collides", 2), N::Int("Type", 1)};
+    return rider;
+}
+
+// The raptor: the figure's mesh, one animation for each of its ten states
+// (each played once: the raptor starts its loops again itself, and the
+// bite's end returns it to idle).
+ActorTypeDescription RaptorType()
+{
+    ActorTypeDescription raptor;
+    raptor.name = kRaptorType;
+    raptor.code = "RidingRaptorAI";
+    raptor.mesh = "$/Data/Meshes/Figure.geo";
+    raptor.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    for (const char* state : {"RaptorRideIdle", "RaptorRideIdleNoControl", "RaptorRideRun", "RaptorRideJump",
+             "RaptorRideFall", "RaptorRideTurnLeft", "RaptorRideTurnRight", "RaptorRideTurnLeftRun",
+             "RaptorRideTurnRightRun", "RaptorRideBiteAttack"}) {
+        TypeMode mode;
+        mode.name = state;
+        mode.animations.push_back(TypeAnimation {"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
+        raptor.modes.push_back(mode);
+    }
+    return raptor;
+}
+
+// A stone the raptor bites (category 0x20), standing on the floor.
+ActorTypeDescription StoneType()
+{
+    ActorTypeDescription stone;
+    stone.name = kRideStoneType;
+    stone.code = "Actor";
+    stone.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.5f, 0.0f}),
+        PropertyNode::Vector("Size", {0.5f, 0.5f, 0.5f}), PropertyNode::Text("Type", "S")}};
+    stone.hasVariables = true;
+    stone.variables = {PropertyNode::Int("Type", 0x20), PropertyNode::Int("Collides", 2)};
+    return stone;
+}
+
+InstanceActor Placed(const char* type, const char* name, std::vector<float> at, int32_t id)
+{
+    InstanceActor actor;
+    actor.type = type;
+    actor.properties = {PropertyNode::Text("Name", name), PropertyNode::Vector("Pos", std::move(at)),
+        PropertyNode::Int("Id", id)};
+    return actor;
+}
+
+std::string RideInstances()
+{
+    InstanceFileWriter writer;
+    InstanceActor rider = Placed(kRiderType, "rider", {kRideStartX, kRideFloorHeight, kRideStartZ}, 1);
+    rider.properties.push_back(PropertyNode::Vector("Rot", {0, 0, 0}));
+    writer.Actor(rider);
+    writer.Actor(Placed(kRideStoneType, "ride_stone", {kRideStartX, kRideFloorHeight, kRideStoneZ}, 2));
+    return writer.Text();
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> RideLevelFiles()
+{
+    // The Meadow's floor is the ride's ground.
+    ActorTypeDescription level;
+    level.name = kRideLevel;
+    level.instances = {kRideInstances};
+    level.mesh = "$/Data/Meshes/MeadowFloor.geo";
+    level.hasVariables = true;
+    level.variables = {PropertyNode::Int("a_son", 0x80)};
+    return {{kRideLevel, ActorTypeText({level})}, {kRideInstances, RideInstances()},
+        {kRiderType, ActorTypeText({RiderType()})}, {kRaptorType, ActorTypeText({RaptorType()})},
+        {kRideStoneType, ActorTypeText({StoneType()})}};
+}
+
+std::string RideScript()
+{
+    PadScriptWriter script;
+    script.Note("The raptor ride: stand, run north, jump, run through the stone, stand, turn left and back right.");
+    script.Frame(1, {"kPadKeyConfirm"});
+    script.After("GrottoRide");
+    script.Span(0, 19, {});
+    script.Span(20, 49, {"kPadMoveForward"});
+    script.Span(50, 51, {"kPadMoveForward", "kPadJump"});
+    script.Span(52, 175, {"kPadMoveForward"});
+    // Past the stone, standing while the bite ends.
+    script.Span(176, 199, {});
+    script.Span(200, 209, {"kPadMoveForward"}, -1.0f);
+    script.Span(210, 214, {"kPadMoveForward"});
+    script.Span(215, 229, {"kPadMoveForward"}, 1.0f);
+    script.Span(230, 259, {"kPadMoveForward"});
+    return script.Str();
+}
+
+} // namespace Tools
