@@ -6,10 +6,6 @@
 // the second kill, its continue prompt shown.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -46,17 +42,6 @@ std::string RendererName()
     device->Release();
     return name;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// What a level loaded through the GL device leaves at shutdown is not
-// counted, as for the front end's egl runs.
-struct LeakChecksOff {
-    LeakChecksOff() { __lsan_disable(); }
-    ~LeakChecksOff() { __lsan_enable(); }
-};
-#else
-struct LeakChecksOff {};
-#endif
 
 // The running game on the egl platform, seeded, on the sample's duel script.
 class ArenaGolden : public GameFixture {
@@ -169,7 +154,6 @@ TEST(RenderGolden, DeathPanel)
 // finds the first's file system).
 TEST_F(ArenaGolden, Scoreboard)
 {
-    [[maybe_unused]] const LeakChecksOff leakChecksOff;
     StartTheDuel();
     MultiplayerMode* mode = MultiplayerMode::GetRunning();
     ASSERT_NE(mode, nullptr);
@@ -187,5 +171,8 @@ TEST_F(ArenaGolden, Scoreboard)
     Frame(150);
     const std::vector<uint32_t> pixels = Picture();
     ASSERT_EQ(pixels.size(), size_t(640) * 480);
-    EXPECT_GOLDEN("RenderGolden.Scoreboard", 640, 480, pixels, RendererName());
+    // The device's own renderer: a surfaceless probe would leave the headless
+    // platform current, where the tear-down's close would miss the game's window.
+    const std::string renderer = static_cast<Platform::GlDevice*>(app->Device())->Renderer();
+    EXPECT_GOLDEN("RenderGolden.Scoreboard", 640, 480, pixels, renderer);
 }

@@ -6,10 +6,6 @@
 // screen, as the running game presents it last while the Meadow loads.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -92,19 +88,6 @@ TEST(RenderGolden, FrontEnd)
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-// The egl run in this process loads the Meadow through the GL device; what
-// that load leaves behind at shutdown is not yet found (the headless runs
-// of the same load free everything), so its allocations are not counted,
-// as the program runs of the other goldens are not.
-struct LeakChecksOff {
-    LeakChecksOff() { __lsan_disable(); }
-    ~LeakChecksOff() { __lsan_enable(); }
-};
-#else
-struct LeakChecksOff {};
-#endif
-
 // The running game on the egl platform: its device draws with OpenGL.
 class FrontEndGolden : public GameFixture {
 protected:
@@ -132,7 +115,6 @@ protected:
 
 TEST_F(FrontEndGolden, LoadingScreen)
 {
-    [[maybe_unused]] const LeakChecksOff leakChecksOff;
     ASSERT_TRUE(m_script.Parse("1 kPadKeyConfirm\n", nullptr));
     InstallPadScript(&m_script);
     Start();
@@ -153,5 +135,8 @@ TEST_F(FrontEndGolden, LoadingScreen)
     ASSERT_EQ(pixels.size(), size_t(640) * 480);
     // The picture, scaled to the screen: the meadow's green low in the middle.
     EXPECT_EQ(Rgb(pixels[size_t(440) * 640 + 320]), 0x305020u);
-    EXPECT_GOLDEN("RenderGolden.LoadingScreen", 640, 480, pixels, RendererName());
+    // The renderer is the device's own: a surfaceless probe would leave the
+    // headless platform current, where the tear-down's close would not find
+    // the game's window (and the game would never be deleted).
+    EXPECT_GOLDEN("RenderGolden.LoadingScreen", 640, 480, pixels, device->Renderer());
 }

@@ -21,7 +21,12 @@
 
 namespace {
 
-using KavanGameFrame = KavanGameData;
+// The rules' log is the fixture's: the game deletes the rules it still holds
+// at tear-down, after the test body's locals are gone.
+class KavanGameFrame : public KavanGameData {
+protected:
+    std::string rulesLog;
+};
 
 // Rules that say what happened to them.
 struct ProbeRules : GameRules {
@@ -40,18 +45,17 @@ TEST_F(KavanGameFrame, TheRulesAreUpdatedUnlessPausedAndAFinishedOneIsReplacedAt
     ASSERT_NE(game.GetRules(), nullptr);
     EXPECT_STREQ(game.GetRules()->GetName(), "Default");
     EXPECT_EQ(game.GetRules()->IsMultiplayer(), 0);
-    std::string log;
-    auto* rules = new ProbeRules(&log);
+    auto* rules = new ProbeRules(&rulesLog);
     game.InstallRules(rules);
     game.Update(0.016f);
-    EXPECT_EQ(log, "update 16;");
+    EXPECT_EQ(rulesLog, "update 16;");
     rules->Pause();
     game.Update(0.016f);
-    EXPECT_EQ(log, "update 16;") << "paused rules are not updated";
+    EXPECT_EQ(rulesLog, "update 16;") << "paused rules are not updated";
     rules->Resume();
     rules->End();
     game.Update(0.016f);
-    EXPECT_EQ(log, "update 16;deleted;") << "a finished one goes before anything updates it";
+    EXPECT_EQ(rulesLog, "update 16;deleted;") << "a finished one goes before anything updates it";
     ASSERT_NE(game.GetRules(), nullptr);
     EXPECT_STREQ(game.GetRules()->GetName(), "Default");
     EXPECT_FALSE(game.GetRules()->IsFinished());
@@ -157,7 +161,6 @@ TEST_F(KavanGameFrame, ADenseFogEndingNearerShortensTheRange)
 TEST_F(KavanGameFrame, MultiplayerOrNoCameraZeroUpdatesEverything)
 {
     KavanGame& game = *static_cast<KavanGame*>(CreateGame(nullptr));
-    std::string log;
     Level bare("bare");
     Actor far("far", "Actor", nullptr);
     far.category = 0x10;
@@ -166,7 +169,7 @@ TEST_F(KavanGameFrame, MultiplayerOrNoCameraZeroUpdatesEverything)
     EXPECT_EQ(game.ShouldUpdateActor(nullptr, &far), 1) << "no level";
     CullingScene scene;
     EXPECT_EQ(game.ShouldUpdateActor(&scene.level, &far), 0);
-    game.InstallRules(new ProbeRules(&log, 1));
+    game.InstallRules(new ProbeRules(&rulesLog, 1));
     EXPECT_EQ(game.ShouldUpdateActor(&scene.level, &far), 1) << "a multiplayer match";
 }
 
