@@ -7,8 +7,11 @@
 // leaves the players standing, so the match runs on to the frame count.
 // A round runs a short and a long run of every setting in turn; a
 // setting's frame rate is the difference of their frames over the
-// difference of their wall-clock times, so start-up, loading and shut-down
-// drop out. Medians over the rounds; the ratios are taken round by round.
+// difference of their CPU times (all the program's threads: on a shared
+// machine the wall clock also counts other programs' turns on the core; the
+// wall-clock rate is reported beside it), so start-up, loading and
+// shut-down drop out. Medians over the rounds; the ratios are taken round
+// by round.
 #include "benchmarks/ProgramRuns.h"
 
 #include <chrono>
@@ -24,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kShortFrames = 60;
-constexpr int kLongFrames = 300;
+constexpr int kLongFrames = 900;
 
 bool WriteText(const fs::path& path, const std::string& text)
 {
@@ -71,9 +74,16 @@ std::string MakeSetting(const fs::path& folder, int players)
     return error ? "" : (folder / "Kavan4").string();
 }
 
-// The wall-clock seconds of one run of `frames` frames of `program`, or a
-// negative number when it did not end with 0.
-double RunSeconds(const std::string& program, int frames, const fs::path& folder)
+struct RunTimes {
+    double wall = -1.0;
+    double cpu = -1.0;  // the program's user and system time, all its threads
+};
+
+double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; }
+
+// The wall-clock and CPU seconds of one run of `frames` frames of
+// `program`; negative when it did not end with 0.
+RunTimes RunSeconds(const std::string& program, int frames, const fs::path& folder)
 {
     std::vector<std::string> settings = {"KAVAN4_PLATFORM=egl", "KAVAN4_WINDOWED=1", "LP_NUM_THREADS=1",
                                          "KAVAN4_FRAMES=" + std::to_string(frames), "KAVAN4_SEED=4242",
@@ -100,9 +110,11 @@ double RunSeconds(const std::string& program, int frames, const fs::path& folder
     const auto start = std::chrono::steady_clock::now();
     const int failed = posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environment.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (failed || !EndedWithZero(child, nullptr))
-        return -1.0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    if (failed || !EndedWithZero(child, &usage))
+        return {};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            Seconds(usage.ru_utime) + Seconds(usage.ru_stime)};
 }
 
 void SplitScreen(benchmark::State& state)
@@ -118,20 +130,21 @@ void SplitScreen(benchmark::State& state)
             return;
         }
     }
-    std::vector<double> rates[3], twoRatios, fourRatios;
+    std::vector<double> rates[3], wallRates[3], twoRatios, fourRatios;
     for (auto _ : state) {
         double rate[3];
         for (int i = 0; i < 3; ++i) {
             const fs::path folder = work / std::to_string(kViews[i]);
-            const double shortRun = RunSeconds(programs[i], kShortFrames, folder);
-            const double longRun = RunSeconds(programs[i], kLongFrames, folder);
-            if (shortRun < 0.0 || longRun < 0.0) {
+            const RunTimes shortRun = RunSeconds(programs[i], kShortFrames, folder);
+            const RunTimes longRun = RunSeconds(programs[i], kLongFrames, folder);
+            if (shortRun.cpu < 0.0 || longRun.cpu < 0.0) {
                 state.SkipWithError("the game program did not end with 0");
                 fs::remove_all(work);
                 return;
             }
-            rate[i] = double(kLongFrames - kShortFrames) / (longRun - shortRun);
+            rate[i] = double(kLongFrames - kShortFrames) / (longRun.cpu - shortRun.cpu);
             rates[i].push_back(rate[i]);
+            wallRates[i].push_back(double(kLongFrames - kShortFrames) / (longRun.wall - shortRun.wall));
         }
         twoRatios.push_back(rate[1] / rate[0]);
         fourRatios.push_back(rate[2] / rate[0]);
@@ -144,6 +157,7 @@ void SplitScreen(benchmark::State& state)
         state.counters[std::string(names[i]) + " frames/s"] = Median(rates[i]);
         state.counters[std::string(names[i]) + " min"] = sorted.front();
         state.counters[std::string(names[i]) + " max"] = sorted.back();
+        state.counters[std::string(names[i]) + " wall frames/s"] = Median(wallRates[i]);
     }
     for (auto* ratios : {&twoRatios, &fourRatios}) {
         std::vector<double> sorted = *ratios;
