@@ -20,26 +20,12 @@
 #include "Platform/OpenGL/GlDevice.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Support/Golden.h"
+#include "Support/SurfacelessRenderer.h"
 #include "Support/TempDir.h"
 
 namespace {
 
-std::string RendererName()
-{
-    Platform::UseHeadless();
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = 16;
-    p.BackBufferHeight = 16;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    std::string error;
-    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
-    if (!device)
-        return "";
-    std::string name = device->Renderer();
-    device->Release();
-    return name;
-}
+using GameGolden::RendererName;
 
 uint32_t Rgb(uint32_t argb)
 {
