@@ -1,6 +1,7 @@
 #include "Game/Actors/Cameras/FollowCamera.h"
 
 #include "Engine/Core/Math/Matrix.h"
+#include "Shared/World/Core/Game/CastRaysTogether.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Cameras/BlendedCamera.h"
 #include "Shared/World/Simulation/Cameras/CameraEasing.h"
@@ -114,12 +115,18 @@ void FollowCamera::AvoidObstructions(float dt)
     float nearest = m_distance;
     float ahead = 0.0f;
     bool blocked = false;
+    // The probes share their start: the level answers them together.
+    Vec3 toProbe[kProbeCount];
+    for (int32_t i = 1; i <= kProbeCount; ++i)
+        toProbe[i - 1] = RotateAboutY(position, m_targetPoint, m_orbitRate * (kProbeStep * float(i))) - m_targetPoint;
+    ContactRecord hits[kProbeCount];
+    bool found[kProbeCount];
+    CastRaysTogether(*level, hits, found, nullptr, kProbeMask, m_targetPoint, toProbe, kProbeCount, kProbeRadius);
     for (int32_t i = 1; i <= kProbeCount; ++i) {
         const float time = kProbeStep * float(i);
-        const Vec3 probe = RotateAboutY(position, m_targetPoint, m_orbitRate * time);
-        ContactRecord hit;
-        if (!level->CastRay(&hit, nullptr, kProbeMask, m_targetPoint, probe - m_targetPoint, kProbeRadius))
+        if (!found[i - 1])
             continue;
+        const ContactRecord& hit = hits[i - 1];
         const float d = (hit.GetPosition() - m_targetPoint).Length();
         if (d < nearest) {
             nearest = d;

@@ -2,6 +2,12 @@
 // tests, the touch pass and the dispatch of contacts, volumes at a point)
 // and the area effects (radius damage, damage to all, rumble near a point).
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Game/CastRaysTogether.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <optional>
 
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
@@ -12,6 +18,9 @@
 #include "Shared/World/Simulation/Collision/ActorQueryResult.h"
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
+#include "Shared/World/Simulation/Collision/StaticGeometry.h"
+#include "Shared/World/Simulation/Collision/SweepSphere.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Regions/Region.h"
 
@@ -114,8 +123,85 @@ int32_t Level::GetCandidates(ActorQueryResult& out, const Vec3& lower, const Vec
 
 namespace {
 
+// The answers of the actors that swept a group of casts together (at most
+// kMostGrouped actors, kMostCasts casts), made only for the actors asked.
+constexpr int32_t kMostCasts = 8;
+constexpr int32_t kMostGrouped = 2;
+
+struct GroupAnswers {
+    struct Entry {
+        Actor* actor = nullptr;
+        // Per cast, its place among the answers; -1 when it was not asked.
+        int32_t slot[kMostCasts];
+        bool hit[kMostCasts];
+        ContactRecord contact[kMostCasts];
+    };
+    std::optional<Entry> entries[kMostGrouped];
+    int32_t count = 0;
+
+    const Entry* Find(const Actor* a) const
+    {
+        for (int32_t k = 0; k < count; ++k)
+            if (entries[k]->actor == a)
+                return &*entries[k];
+        return nullptr;
+    }
+};
+
+// The primitive of an actor whose shapes are one static geometry in its
+// own frame, which its unmasked sweeps take (as the shape list decides);
+// null for any other.
+CollisionStaticGeometry* GeometryOf(Actor* a)
+{
+    CollisionShapeList* list = a->collisionShapes;
+    if (!list || list->Count() != 1)
+        return nullptr;
+    CollisionPrimitive* p = list->Get(0);
+    if (!p->m_enabled || !p->m_solid || (p->m_part.flags & CollisionPart::kFlagShorthandPlayers) ||
+        p->m_part.resolvedBone >= 0 || p->m_part.type != CollisionPart::kStaticGeometry)
+        return nullptr;
+    return dynamic_cast<CollisionStaticGeometry*>(p);
+}
+
+// RayTestShape of such an actor (collidable) for several motions from one
+// start, each answered as it answers one: carried into the actor's frame
+// and the primitive's, swept, the point back in the actor's frame. False,
+// with nothing answered, for a radius its scale makes 0 (rays go alone).
+bool GeometryAnswers(Actor* a, ContactRecord* out, bool* hit, const Vec3& start, const Vec3* motions, int32_t count,
+                     float radius)
+{
+    CollisionStaticGeometry* p = GeometryOf(a);
+    const StaticGeometry* geometry = p->GetGeometry();
+    a->UpdateWorldTransform();
+    const float local = (a->transformKind & Actor::kKindScaled) ? radius / a->scale.x : radius;
+    SweepSphere sweeps[kMostCasts];
+    for (int32_t i = 0; i < count; ++i) {
+        Vec3 from;
+        a->UpdateWorldTransformIfDirty().TransformPointAndVector(from, start, sweeps[i].motion, motions[i]);
+        sweeps[i].start = from - p->m_part.position;
+        sweeps[i].radius = local;
+    }
+    if (local == 0.0f)
+        return false;
+    if (!geometry) {
+        for (int32_t i = 0; i < count; ++i)
+            hit[i] = false;
+        return true;
+    }
+    geometry->SweepQueries(sweeps, count, out, hit);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!hit[i])
+            continue;
+        out[i].GetPoint() += p->m_part.position;
+        out[i].m_otherPrimitive = 0;
+        out[i].SetActors(nullptr, a, start, motions[i]);
+    }
+    return true;
+}
+
 bool CastAgainst(Level* level, ContactRecord* out, Actor* ignore, uint32_t mask, const Vec3& start,
-                 const Vec3& motion, float radius, bool masked, uint32_t partMask)
+                 const Vec3& motion, float radius, bool masked, uint32_t partMask,
+                 const GroupAnswers* answers = nullptr, int32_t cast = 0)
 {
     if (mask == 0)
         return false;
@@ -138,7 +224,19 @@ bool CastAgainst(Level* level, ContactRecord* out, Actor* ignore, uint32_t mask,
             continue;
         }
         a->queryStamp = stamp;
-        if (TestShape(a, c, start, motion, radius, masked, partMask) && (!found || c.IsEarlierThan(best))) {
+        // A group's answer stands for the actor's own test: on a hit the
+        // test writes the record whole, on a miss it leaves it alone.
+        const GroupAnswers::Entry* answer = answers ? answers->Find(a) : nullptr;
+        bool hit;
+        if (answer && answer->slot[cast] >= 0) {
+            int32_t slot = answer->slot[cast];
+            hit = answer->hit[slot];
+            if (hit)
+                c = answer->contact[slot];
+        } else {
+            hit = TestShape(a, c, start, motion, radius, masked, partMask);
+        }
+        if (hit && (!found || c.IsEarlierThan(best))) {
             best = c;
             found = true;
         }
@@ -160,6 +258,67 @@ bool Level::CastRayEx(ContactRecord* out, Actor* ignore, uint32_t mask, const Ve
                       float radius, uint32_t partMask)
 {
     return CastAgainst(this, out, ignore, mask, start, motion, radius, true, partMask);
+}
+
+void CastRaysTogether(Level& level, ContactRecord* out, bool* hit, Actor* ignore, uint32_t mask, const Vec3& start,
+                      const Vec3* motions, int32_t count, float radius)
+{
+    // Rays go one by one.
+    if (count > kMostCasts || radius == 0.0f) {
+        for (int32_t i = 0; i < count; ++i)
+            hit[i] = level.CastRay(&out[i], ignore, mask, start, motions[i], radius);
+        return;
+    }
+    if (mask == 0) {
+        for (int32_t i = 0; i < count; ++i)
+            hit[i] = false;
+        return;
+    }
+    // The actors that sweep in groups among the candidates of the casts'
+    // boxes together, each asked once for the casts whose boxes it meets;
+    // then every cast as CastRay makes it, with their answers.
+    Vec3 lower[kMostCasts];
+    Vec3 upper[kMostCasts];
+    Vec3 allLower{FLT_MAX, FLT_MAX, FLT_MAX};
+    Vec3 allUpper{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (int32_t i = 0; i < count; ++i) {
+        SweptBox(start, motions[i], radius, lower[i], upper[i]);
+        allLower = Vec3{std::fmin(allLower.x, lower[i].x), std::fmin(allLower.y, lower[i].y),
+                        std::fmin(allLower.z, lower[i].z)};
+        allUpper = Vec3{std::fmax(allUpper.x, upper[i].x), std::fmax(allUpper.y, upper[i].y),
+                        std::fmax(allUpper.z, upper[i].z)};
+    }
+    Actor* storage[Level::kMaxCandidates];
+    ActorQueryResult candidates(storage, Level::kMaxCandidates);
+    level.GetCandidates(candidates, allLower, allUpper, mask);
+    GroupAnswers answers;
+    for (size_t k = 0; k < candidates.Count() && answers.count < kMostGrouped; ++k) {
+        Actor* a = candidates[k];
+        if (a == ignore || !HasShapes(a) || !(a->category & mask) || !GeometryOf(a) || answers.Find(a))
+            continue;
+        Vec3 asked[kMostCasts];
+        int32_t slot[kMostCasts];
+        int32_t n = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            slot[i] = -1;
+            if (SphereInBox(a->position, a->boundingRadius, lower[i], upper[i])) {
+                slot[i] = n;
+                asked[n++] = motions[i];
+            }
+        }
+        if (n == 0)
+            continue;
+        GroupAnswers::Entry& entry = answers.entries[answers.count].emplace();
+        if (!GeometryAnswers(a, entry.contact, entry.hit, start, asked, n, radius)) {
+            answers.entries[answers.count].reset();
+            continue;
+        }
+        entry.actor = a;
+        std::copy(slot, slot + count, entry.slot);
+        ++answers.count;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        hit[i] = CastAgainst(&level, &out[i], ignore, mask, start, motions[i], radius, false, 0, &answers, i);
 }
 
 bool Level::FirstHitInList(ContactRecord& out, const PtrVector<Actor>& candidates, Actor* ignore, uint32_t mask,

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -2075,6 +2076,209 @@ void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, co
     }
 }
 
+// Long sweeps walking the tree together. Each keeps its own state and
+// takes its own tests in its own walk's order; the group's box and pad
+// (the sweeps' boxes together, their largest pad) first pass over, once
+// for all, the children and faces whose boxes of reach lie apart from
+// that box: apart from it, they lie apart from every sweep's.
+struct StaticGeometry::SweepGroup {
+    static constexpr int32_t kMost = 8;
+    SweepState* states[kMost];
+    int32_t count = 0;
+    Bounds box = kNowhere;
+    float pad = 0.0f;
+
+    void Add(SweepState& state)
+    {
+        states[count++] = &state;
+        Include(box, state.box);
+        pad = state.probe.pad > pad ? state.probe.pad : pad;
+    }
+#ifdef __SSE2__
+    // A child's box of reach read back once for the whole group, as Reaches
+    // and Probe::Entry read it (the same sums on the same numbers).
+    struct Reach {
+        __m128 low;
+        __m128 high;
+    };
+    static Reach ReachOf(const SweepState::Packed& packed, const uint8_t* q)
+    {
+        __m128i zero = _mm_setzero_si128();
+        __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
+        __m128 base = _mm_setr_ps(packed.base.x, packed.base.y, packed.base.z, 0.0f);
+        __m128 size = _mm_setr_ps(packed.size.x, packed.size.y, packed.size.z, 0.0f);
+        return Reach{_mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)), size)),
+                     _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(bytes, 6), zero)),
+                                                 size))};
+    }
+    static bool Apart(const Reach& reach, const Bounds& box, float pad)
+    {
+        __m128 apart = _mm_or_ps(
+            _mm_cmpgt_ps(reach.low, _mm_setr_ps(box.max.x + pad, box.max.y + pad, box.max.z + pad, 0.0f)),
+            _mm_cmplt_ps(reach.high, _mm_setr_ps(box.min.x - pad, box.min.y - pad, box.min.z - pad, 0.0f)));
+        return (_mm_movemask_ps(apart) & 7) != 0;
+    }
+    // SweepState::Reaches on the box read back.
+    static bool Reaches(const SweepState& state, const Reach& reach)
+    {
+        const Probe& probe = state.probe;
+        if (probe.pad < 0.0f)
+            return true;
+        if (Apart(reach, state.box, probe.pad))
+            return false;
+        __m128 room = _mm_set1_ps(probe.pad);
+        __m128 from = _mm_setr_ps(probe.start[0], probe.start[1], probe.start[2], 0.0f);
+        __m128 inv = _mm_setr_ps(probe.inverse[0], probe.inverse[1], probe.inverse[2], 0.0f);
+        __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(reach.low, room), from), inv);
+        __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(reach.high, room), from), inv);
+        __m128 nearer = _mm_and_ps(_mm_min_ps(t1, t0), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+        __m128 farther = _mm_max_ps(t0, t1);
+        alignas(16) float n[4];
+        alignas(16) float f[4];
+        _mm_store_ps(n, nearer);
+        _mm_store_ps(f, farther);
+        float enter = 0.0f;
+        float exit = 2.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            enter = n[axis] > enter ? n[axis] : enter;
+            exit = f[axis] < exit ? f[axis] : exit;
+        }
+        return enter <= exit;
+    }
+#else
+    struct Reach {
+        Bounds box;
+    };
+    static Reach ReachOf(const Bounds& reference, const uint8_t* q) { return Reach{Unpack(reference, q, q + 3)}; }
+    static bool Apart(const Reach& reach, const Bounds& box, float pad)
+    {
+        const Bounds& r = reach.box;
+        return r.min.x > box.max.x + pad || r.max.x < box.min.x - pad || r.min.y > box.max.y + pad ||
+               r.max.y < box.min.y - pad || r.min.z > box.max.z + pad || r.max.z < box.min.z - pad;
+    }
+#endif
+    // As ReachesFace's first test, on the group's box and pad.
+    bool FaceApart(const StaticGeometryWalkFace& face) const
+    {
+        if (!(face.margin < INFINITY))
+            return false;
+#ifdef __SSE2__
+        __m128 low;
+        __m128 high;
+        SweepState::ReachOf(face, low, high);
+        __m128 room = _mm_set1_ps(pad);
+        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(low, _mm_add_ps(_mm_setr_ps(box.max.x, box.max.y, box.max.z, 0.0f), room)),
+                                 _mm_cmplt_ps(high, _mm_sub_ps(_mm_setr_ps(box.min.x, box.min.y, box.min.z, 0.0f), room)));
+        return (_mm_movemask_ps(apart) & 7) != 0;
+#else
+        Bounds reach = CornerBox(face).Grown(face.margin);
+        return reach.min.x > box.max.x + pad || reach.max.x < box.min.x - pad || reach.min.y > box.max.y + pad ||
+               reach.max.y < box.min.y - pad || reach.min.z > box.max.z + pad || reach.max.z < box.min.z - pad;
+#endif
+    }
+};
+
+void StaticGeometry::SweepNodes(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
+                                SweepGroup& group, uint32_t active) const
+{
+    uint32_t entering = 0;
+    for (uint32_t rest = active; rest; rest &= rest - 1) {
+        int i = __builtin_ctz(rest);
+        const SweepState& state = *group.states[i];
+        ++CollisionStatistics::Get().nodesVisited;
+        if (cube.Overlaps(state.box) && SegmentHitsGrownBox(state.sweep, cube))
+            entering |= 1u << i;
+    }
+    if (!entering)
+        return;
+    if (leaf) {
+        const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
+        // Each sweep's own record for the leaf, as its walk has, made when
+        // it first tries a face.
+        std::optional<ContactRecord> contacts[SweepGroup::kMost];
+        uint32_t tried = 0;
+        for (uint32_t k = 0; k < node.count && entering; ++k) {
+            const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[node.first + k]];
+            if (group.FaceApart(face))
+                continue;
+            for (uint32_t rest = entering; rest; rest &= rest - 1) {
+                int i = __builtin_ctz(rest);
+                SweepState& state = *group.states[i];
+                if (!state.ReachesFace(face))
+                    continue;
+                ++tried;
+                // A touch at the start ends that sweep's walk.
+                if (!contacts[i])
+                    contacts[i].emplace();
+                if (state.TryFace(face, &m_faces[face.face], *contacts[i]))
+                    entering &= ~(1u << i);
+            }
+        }
+        CollisionStatistics::Get().faceSweeps += tried;
+        return;
+    }
+    const StaticGeometryWalkNode& node = m_walkNodes[index];
+    bool prune = reference != nullptr;
+    SweepState::Packed packed = prune ? SweepState::Reference(*reference) : SweepState::Packed{};
+    uint32_t nextNode = node.firstNode;
+    uint32_t nextLeaf = node.firstLeaf;
+    for (int octant = 0; octant < 8; ++octant) {
+        uint32_t bit = 1u << octant;
+        if (!(node.octants & bit))
+            continue;
+        bool leafChild = node.leaves & bit;
+        uint32_t child = leafChild ? nextLeaf++ : nextNode++;
+        if (node.box[0][octant] > node.box[3][octant])
+            continue;
+        if (!prune) {
+            SweepNodes(child, leafChild, cube.Octant(octant), nullptr, group, entering);
+        } else {
+            uint8_t q[8] = {node.box[0][octant], node.box[1][octant], node.box[2][octant],
+                            node.box[3][octant], node.box[4][octant], node.box[5][octant]};
+            Bounds childCube = cube.Octant(octant);
+            if (!childCube.Overlaps(group.box))
+                continue;
+            bool boxed = !(node.unboxed & bit);
+            bool tested = boxed && !(node.loose & bit);
+#ifdef __SSE2__
+            SweepGroup::Reach reach = tested ? SweepGroup::ReachOf(packed, q) : SweepGroup::Reach{};
+#else
+            SweepGroup::Reach reach = tested ? SweepGroup::ReachOf(*reference, q) : SweepGroup::Reach{};
+#endif
+            if (tested && SweepGroup::Apart(reach, group.box, group.pad))
+                continue;
+            uint32_t reaching = 0;
+            for (uint32_t rest = entering; rest; rest &= rest - 1) {
+                int i = __builtin_ctz(rest);
+                const SweepState& state = *group.states[i];
+                if (!childCube.Overlaps(state.box))
+                    continue;
+#ifdef __SSE2__
+                if (tested && !SweepGroup::Reaches(state, reach))
+                    continue;
+#else
+                if (tested && !state.Reaches(*reference, packed, q))
+                    continue;
+#endif
+                reaching |= 1u << i;
+            }
+            if (!reaching)
+                continue;
+            Bounds box;
+            if (boxed)
+                box = Unpack(*reference, q, q + 3);
+            SweepNodes(child, leafChild, childCube, boxed ? &box : nullptr, group, reaching);
+        }
+        for (uint32_t rest = entering; rest; rest &= rest - 1) {
+            int i = __builtin_ctz(rest);
+            if (group.states[i]->best <= 0.0f)
+                entering &= ~(1u << i);
+        }
+        if (!entering)
+            return;
+    }
+}
+
 void StaticGeometry::BuildSweepGrid()
 {
     // As many levels as the tree has inner ones, four at most (16 KB).
@@ -2286,6 +2490,41 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     if (state.found)
         ResolveFaceMaterial(out);
     return state.found;
+}
+
+void StaticGeometry::SweepQueries(const SweepSphere* sweeps, int32_t count, ContactRecord* out, bool* found) const
+{
+    // The long sweeps with room for rounding (as SweepQuery tells them)
+    // walk in groups; the rest alone.
+    alignas(SweepState) unsigned char storage[SweepGroup::kMost][sizeof(SweepState)];
+    int32_t next = 0;
+    while (next < count) {
+        SweepGroup group;
+        int32_t members[SweepGroup::kMost];
+        for (; next < count && group.count < SweepGroup::kMost; ++next) {
+            const SweepSphere& sweep = sweeps[next];
+            float reach = sweep.radius + 1.0f;
+            float pad = Probe::PadOf(sweep.start, sweep.motion, sweep.radius);
+            if (!m_root || !(sweep.motion.LengthSquared() > reach * reach) || pad < 0.0f) {
+                found[next] = SweepQuery(out[next], sweep);
+                continue;
+            }
+            members[group.count] = next;
+            group.Add(*new (storage[group.count])
+                          SweepState{sweep, Bounds::FromSweep(sweep), out[next], kNoHit, false,
+                                     Probe(sweep.start, sweep.motion, sweep.radius), true});
+        }
+        if (group.count == 0)
+            continue;
+        CollisionStatistics::Get().geometrySweeps += uint32_t(group.count);
+        SweepNodes(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, group,
+                   (1u << group.count) - 1u);
+        for (int32_t k = 0; k < group.count; ++k) {
+            found[members[k]] = group.states[k]->found;
+            if (group.states[k]->found)
+                ResolveFaceMaterial(out[members[k]]);
+        }
+    }
 }
 
 // The ray takes the nearer of the tree's children first and passes over

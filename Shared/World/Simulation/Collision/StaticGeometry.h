@@ -62,6 +62,11 @@ public:
 
     // Earliest touch of the moving sphere with a face.
     bool SweepQuery(ContactRecord& out, const SweepSphere& sweep) const;
+    // Several sweeps at once, each answered as SweepQuery answers it (out[i]
+    // filled and found[i] true on a touch, out[i] left alone without one).
+    // Long sweeps walk the tree together, eight at a time: what none of
+    // them can reach is passed over once for all.
+    void SweepQueries(const SweepSphere* sweeps, int32_t count, ContactRecord* out, bool* found) const;
     // Earliest touch of a ray with a face.
     bool RayQuery(ContactRecord& out, const Vec3& start, const Vec3& motion) const;
     // Signed distance from p to the nearest face (negative behind it);
@@ -132,6 +137,7 @@ private:
     struct Probe;
     struct RayState;
     struct SweepState;
+    struct SweepGroup;
     // Numbers three bytes each where they are below 2^24, else four, low
     // byte first, read four bytes at a time (a spare byte ends the list).
     struct PackedList {
@@ -163,6 +169,10 @@ private:
     // The same walk for a short sweep, which reads no boxes of reach but
     // its faces': it enters only the children its box overlaps.
     void SweepShort(uint32_t index, bool leaf, const Bounds& cube, SweepState& state) const;
+    // SweepNode for the sweeps of the group in `active` (bit i: sweep i),
+    // each deciding as its own walk would, in the same order.
+    void SweepNodes(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepGroup& group,
+                    uint32_t active) const;
     // A short sweep against the faces of a leaf.
     void SweepLeaf(uint32_t index, SweepState& state) const;
     // Where a short sweep can start: per cell of a grid over the cube (16

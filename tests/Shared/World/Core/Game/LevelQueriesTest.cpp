@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Movement/SweepQuery.h"
 #include "Shared/World/Core/Movement/SweepState.h"
+#include "Shared/World/Core/Game/CastRaysTogether.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
 #include "Shared/World/Simulation/Collision/ActorQueryResult.h"
 #include "Engine/Core/Math/Matrix.h"
@@ -21,6 +23,9 @@
 #include "Shared/World/Simulation/Collision/CollisionSphere.h"
 #include "Shared/World/Simulation/Collision/CollisionStatistics.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "Shared/World/Simulation/Collision/StaticGeometry.h"
+#include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
+#include "Engine/Core/Data/Iff.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 
 using MovementTest::AddFloor;
@@ -523,6 +528,85 @@ TEST_F(LevelQueries, SweepsAgainstActorsKeepEveryAnswer)
     EXPECT_GT(hits, 600);
     EXPECT_LT(hits, 2700);
     EXPECT_GT(listHits, 3000);
+}
+
+// Casts fanning out from one point, as an orbiting camera's probes do, give
+// together what each gives alone, bit for bit, from records used before:
+// from the floor (touches at the start), among walls, posts and balls of
+// the mask and of another category, against a turned and scaled actor
+// whose shape is a static geometry as well, rays and sweeps, up to eight.
+TEST_F(LevelQueries, CastsTogetherGiveEachCastItsOwnAnswer)
+{
+    std::mt19937 random(58);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    StaticGeometryWriter room;
+    AddFloor(room, 0.0f, 12.0f);
+    MovementTest::AddWallX(room, 6.0f, true, 4.0f, 12.0f);
+    MovementTest::AddWallX(room, -6.0f, false, 4.0f, 12.0f);
+    MovementTest::AddWallZ(room, 8.0f, true, 3.0f, 12.0f);
+    for (int i = 0; i < 5; ++i)
+        MovementTest::AddQuad(room, Vec3{4.0f * unit(random), 0.0f, 4.0f * unit(random)}, Vec3{0.5f, 0, 0.5f},
+                              Vec3{0, 2.5f, 0});
+    TestLevel walled{room};
+    for (int i = 0; i < 6; ++i)
+        walled.AddBall({4.0f * unit(random), 1.0f + unit(random), 4.0f * unit(random)}, 0.5f, 0.0f, i % 3 ? 256 : 1);
+    // A shape of its own frame, turned, scaled and moved.
+    StaticGeometryWriter block;
+    MovementTest::AddQuad(block, Vec3{-1, -1, -1}, Vec3{2, 0, 0}, Vec3{0, 2, 0});
+    MovementTest::AddQuad(block, Vec3{-1, -1, 1}, Vec3{0, 2, 0}, Vec3{2, 0, 0});
+    std::vector<uint8_t> bytes = block.BuildFile();
+    Iff file;
+    file.openMemory("block.geo", bytes.data(), bytes.size());
+    file.seekForm("FILE");
+    file.seekForm("COLL");
+    std::unique_ptr<StaticGeometry> geometry(StaticGeometry::LoadNew(file));
+    auto* turned = new Actor("turned", "", "");
+    turned->collisionShapes = new CollisionShapeList();
+    auto* primitive = new CollisionStaticGeometry(geometry.get());
+    primitive->ComputeBoundingRadius();
+    turned->collisionShapes->Add(primitive);
+    turned->category = 256;
+    turned->stateFlags |= Actor::kStateCollides;
+    Level::AddAndInitialiseActor(&walled.level, turned, nullptr);
+    turned->SetPosition({-3.0f, 1.5f, -3.0f});
+    turned->SetRotationEuler({0.3f, 0.8f, 0.0f});
+    turned->SetScale(1.5f, 1.5f, 1.5f);
+    turned->UpdateBoundingRadius();
+
+    int hits = 0;
+    for (int n = 0; n < 400; ++n) {
+        Vec3 start{5.0f * unit(random), 1.5f + 1.5f * unit(random), 5.0f * unit(random)};
+        if (n % 4 == 0)
+            start.y = 0.2f;  // resting on the floor
+        const float distance = n % 3 == 0 ? 3.0f : 12.0f + 10.0f * unit(random);
+        const float turn = n % 5 == 0 ? 0.0f : 0.3f * unit(random);
+        const float radius = n % 7 == 0 ? 0.0f : n % 2 ? 0.3f : 0.25f;
+        const uint32_t mask = n % 6 == 5 ? 2u : 258u;
+        const int count = 1 + n % 8;
+        const float heading = 3.2f * unit(random);
+        const float rise = 0.5f * unit(random);
+        Vec3 motions[8];
+        for (int k = 0; k < count; ++k) {
+            const float angle = heading + turn * float(k + 1);
+            motions[k] = Vec3{std::sin(angle), rise, std::cos(angle)} * distance;
+        }
+        ContactRecord before = Scribbled(random);
+        ContactRecord together[8];
+        bool found[8];
+        for (int k = 0; k < count; ++k)
+            together[k] = before;
+        CastRaysTogether(walled.level, together, found, nullptr, mask, start, motions, count, radius);
+        for (int k = 0; k < count; ++k) {
+            ContactRecord alone = before;
+            bool hit = walled.level.CastRay(&alone, nullptr, mask, start, motions[k], radius);
+            ASSERT_EQ(found[k], hit) << n << " " << k;
+            ASSERT_TRUE(SameRecord(together[k], alone)) << n << " " << k;
+            hits += hit ? 1 : 0;
+        }
+    }
+    // Both answers were asked often.
+    EXPECT_GT(hits, 300);
+    EXPECT_LT(hits, 1700);
 }
 
 // A moved actor neither turned nor scaled sweeps its parts from the centres

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -869,6 +870,90 @@ TEST(StaticGeometry, WalksGiveTheOldTreesAnswers)
                                {around(-30, 30), around(-30, 30), around(-30, 30)}});
     }
     ExpectOldAnswers(*sharedLoaded.geometry, sharedTable, "shared slices");
+}
+
+// Sweeps asked together answer as each asked alone, bit for bit: fans from
+// one start turning about the vertical as an orbiting camera's probes do,
+// and groups of any sweeps, short, long, starting on a face or not finite
+// among them, up to eleven (past the eight that walk at once).
+TEST(StaticGeometry, SweepGroupsGiveEachSweepItsOwnAnswer)
+{
+    std::mt19937 random(58);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    SimulationTest::TestHost host;
+
+    // Unit quads in gentle waves (touches of several faces at one
+    // fraction) and a soup of every shape.
+    StaticGeometryWriter grid;
+    const int n = 24;
+    auto height = [](int i, int k) { return (i + k) % 5 == 0 ? 0.25f : 0.0f; };
+    for (int i = 0; i <= n; ++i)
+        for (int k = 0; k <= n; ++k)
+            grid.AddVertex(float(i), height(i, k), float(k));
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < n; ++k) {
+            uint32_t a = uint32_t(i * (n + 1) + k);
+            grid.AddFace(a, a + 1, a + uint32_t(n) + 2);
+            grid.AddFace(a, a + uint32_t(n) + 2, a + uint32_t(n) + 1, StaticGeometryFace::HiddenEdgeBit(2));
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        float x = around(2, 20);
+        float z = around(2, 20);
+        grid.AddTriangle({x, 0, z}, {x, 4, z + 3}, {x + 3, 0, z + 3});  // posts standing in the way
+    }
+    grid.SetMaxLeafFaces(4);
+    StaticGeometryWriter soup;
+    for (int i = 0; i < 800; ++i) {
+        StaticGeometryWriter::Vertex a{around(0, 50), around(0, 50), around(0, 50)};
+        soup.AddTriangle(a, {a.x + around(-5, 5), a.y + around(-5, 5), a.z + around(-5, 5)},
+                         {a.x + around(-5, 5), a.y + around(-5, 5), a.z + around(-5, 5)});
+    }
+    soup.SetMaxLeafFaces(6);
+
+    for (auto [scene, writer, size] : {std::tuple{"grid", &grid, float(n)}, std::tuple{"soup", &soup, 50.0f}}) {
+        Loaded loaded = Load(*writer);
+        ASSERT_TRUE(loaded.ok) << scene;
+        const StaticGeometry& g = *loaded.geometry;
+        for (int group = 0; group < 300; ++group) {
+            // On a vertex of the grid, resting on it, or anywhere.
+            Vec3 start{float(int(around(1, size - 1))), 0.0f, float(int(around(1, size - 1)))};
+            start.y = group % 3 == 0 ? 0.2f : around(0.0f, size * 0.5f);
+            if (group % 3 == 2)
+                start = Vec3{around(0, size), around(0, size), around(0, size)};
+            const float radius = group % 5 == 0 ? 0.25f : around(0.1f, 1.5f);
+            const int count = 1 + group % 11;
+            const float turn = around(-0.3f, 0.3f);
+            Vec3 first{around(-1, 1), around(-1, 0.5f), around(-1, 1)};
+            first = first * (around(2.0f, size) / std::sqrt(first.LengthSquared() + 1e-12f));
+            std::vector<SweepSphere> sweeps;
+            for (int k = 0; k < count; ++k) {
+                Vec3 motion = first;
+                if (group % 4 != 3) {
+                    float c = std::cos(turn * float(k));
+                    float s = std::sin(turn * float(k));
+                    motion = Vec3{first.x * c + first.z * s, first.y, first.z * c - first.x * s};
+                } else {
+                    motion = Vec3{around(-20, 20), around(-20, 20), around(-20, 20)};
+                }
+                if (k == 2 && group % 6 == 1)
+                    motion = motion * (0.5f / std::sqrt(motion.LengthSquared()));  // short
+                if (k == 3 && group % 10 == 3)
+                    motion.x = std::numeric_limits<float>::infinity();
+                sweeps.push_back({start, radius, motion});
+            }
+            ContactRecord together[11];
+            bool found[11];
+            g.SweepQueries(sweeps.data(), count, together, found);
+            for (int k = 0; k < count; ++k) {
+                ContactRecord alone;
+                bool hit = g.SweepQuery(alone, sweeps[size_t(k)]);
+                ExpectSameContact(found[k], together[k], hit, alone,
+                                  std::string(scene) + " group " + std::to_string(group) + " sweep " + std::to_string(k));
+            }
+        }
+    }
 }
 
 // Short sweeps (no longer than the radius and 1) start from the node their
