@@ -7,12 +7,22 @@
 // same length through the terrain's tree, from the same followed point to
 // the camera's places of the same frames.
 //
+// FollowCameraProbes: the five look-ahead probes of a frame alone, cast one
+// by one (0) and together (1), which walks the terrain's tree once for all.
+//
 // FlightFrame: `Player::UpdateFlight` of a pteranodon rider at rest over a
 // floor among eight flight paths of 32 nodes; beside it the eight searches
 // for the closest time on those paths from the same point, which the frame
 // makes to find its corridor.
+//
+// The ...Beside benchmarks time the frame and its peer in turns within each
+// iteration and report the ratio of their median times ("ratio"): both
+// halves see the same load, so the ratio holds steady on a busy machine
+// where the two separate benchmarks above drift apart.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -28,9 +38,11 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
+#include "Shared/World/Core/Game/CastRaysTogether.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Cameras/BlendedCamera.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/CollisionStatistics.h"
 #include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
@@ -43,6 +55,40 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void DropLine(const char*) {}
+
+// Times of the two halves of each iteration, and the ratio of their medians.
+struct Halves {
+    std::vector<double> first;
+    std::vector<double> second;
+
+    template <class First, class Second>
+    void Time(First&& a, Second&& b)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        a();
+        const auto t1 = Clock::now();
+        b();
+        const auto t2 = Clock::now();
+        first.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        second.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    static double Median(std::vector<double>& v)
+    {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+    void Report(benchmark::State& state, const char* firstName, const char* secondName)
+    {
+        const double a = Median(first);
+        const double b = Median(second);
+        state.counters[firstName] = a;
+        state.counters[secondName] = b;
+        state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
+    }
+};
 
 // ---- The follow camera over the terrain ----
 
@@ -128,9 +174,13 @@ void FollowCameraLookAhead(benchmark::State& state)
     }
     const StaticGeometry& geometry = *Ground().geometry;
     size_t next = 0;
+    CollisionStatistics::Reset();
     for (auto _ : state) {
         if (camera) {
             scene.follow->Update(kFrame);
+            // What the steered camera's own update does once it has blended
+            // the frame's targets: without it the list grows every frame.
+            scene.camera->ClearPositionTargets();
         } else {
             ContactRecord contact;
             benchmark::DoNotOptimize(geometry.RayQuery(contact, from, scene.places[next++ % scene.places.size()] - from));
@@ -140,9 +190,69 @@ void FollowCameraLookAhead(benchmark::State& state)
     state.counters["us/frame"] =
         benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["length"] = double((scene.places[0] - from).Length());
+    const CollisionStatistics& counts = CollisionStatistics::Get();
+    const double frames = double(state.iterations());
+    state.counters["nodes"] = double(counts.nodesVisited) / frames;
+    state.counters["faces"] = double(counts.faceSweeps + counts.faceRays) / frames;
 }
 // 1: the follow camera's frame (six casts); 0: one ray of the same length.
 BENCHMARK(FollowCameraLookAhead)->ArgName("camera")->Arg(1)->Arg(0);
+
+// The frame's five probes alone: 0 one by one, 1 together.
+void FollowCameraProbes(benchmark::State& state)
+{
+    TerrainScene scene;
+    const bool together = state.range(0) == 1;
+    const Vec3 from = scene.followed->position;
+    const float rate = FollowCamera::kOrbitRate;
+    size_t next = 0;
+    for (auto _ : state) {
+        const Vec3& at = scene.places[next++ % scene.places.size()];
+        Vec3 motions[5];
+        for (int i = 0; i < 5; ++i)
+            motions[i] = CameraAttractorBase::RotateAboutY(at, from, rate * (0.1f * float(i + 1))) - from;
+        ContactRecord hits[5];
+        bool found[5];
+        if (together) {
+            CastRaysTogether(*scene.level, hits, found, nullptr, FollowCamera::kProbeMask, from, motions, 5,
+                             FollowCamera::kProbeRadius);
+        } else {
+            for (int i = 0; i < 5; ++i)
+                found[i] = scene.level->CastRay(&hits[i], nullptr, FollowCamera::kProbeMask, from, motions[i],
+                                                FollowCamera::kProbeRadius);
+        }
+        benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["us/frame"] =
+        benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(FollowCameraProbes)->ArgName("together")->Arg(0)->Arg(1);
+
+// The camera's frame and one ray of the same length in turns.
+void FollowCameraBesideRay(benchmark::State& state)
+{
+    TerrainScene scene;
+    const Vec3 from = scene.followed->position;
+    const StaticGeometry& geometry = *Ground().geometry;
+    size_t next = 0;
+    Halves halves;
+    for (auto _ : state) {
+        halves.Time(
+            [&] {
+                scene.follow->Update(kFrame);
+                scene.camera->ClearPositionTargets();
+            },
+            [&] {
+                ContactRecord contact;
+                benchmark::DoNotOptimize(
+                    geometry.RayQuery(contact, from, scene.places[next++ % scene.places.size()] - from));
+                benchmark::DoNotOptimize(contact);
+            });
+    }
+    halves.Report(state, "camera_us", "ray_us");
+}
+BENCHMARK(FollowCameraBesideRay);
 
 // ---- The flight frame ----
 
@@ -250,5 +360,30 @@ void FlightFrame(benchmark::State& state)
 }
 // 1: the flight frame; 0: its eight closest-time searches alone.
 BENCHMARK(FlightFrame)->ArgName("frame")->Arg(1)->Arg(0);
+
+// The flight frame and its eight searches in turns.
+void FlightFrameBesideSearches(benchmark::State& state)
+{
+    FlightScene scene;
+    Player& player = *scene.player;
+    if (player.m_flightPaths.size() != size_t(kPaths) || player.IsDead()) {
+        state.SkipWithError("the flier does not see its flight paths");
+        return;
+    }
+    Halves halves;
+    for (auto _ : state) {
+        halves.Time([&] { player.UpdateFlight(kFrame); },
+                    [&] {
+                        for (const FlightPath* path : player.m_flightPaths) {
+                            Vec3 at;
+                            benchmark::DoNotOptimize(
+                                path->GetFlightSpline().FindClosestTime(player.position, -1e7f, 1e7f, &at));
+                            benchmark::DoNotOptimize(at);
+                        }
+                    });
+    }
+    halves.Report(state, "frame_us", "searches_us");
+}
+BENCHMARK(FlightFrameBesideSearches);
 
 } // namespace
