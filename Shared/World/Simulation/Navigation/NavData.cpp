@@ -1,6 +1,9 @@
 #include "Shared/World/Simulation/Navigation/NavData.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -19,10 +22,31 @@ float DistanceSquared(const Vec3& a, const Vec3& b)
     return (a - b).LengthSquared();
 }
 
-// The heap's order: the smallest f on top, then the lowest index.
-bool Later(const auto& a, const auto& b)
+// The heap's order: the smallest f on top, then the lowest index. An open
+// entry is its f and node as one integer that sorts in that order for any
+// f but NaN (the float's bits made to sort as unsigned numbers, -0 taken as
+// +0, which it equals, the node below them), so that the heap compares
+// without branches. The f comes back exactly, but for -0's sign.
+uint64_t OpenKey(float f, int32_t node)
 {
-    return a.f != b.f ? a.f > b.f : a.node > b.node;
+    const uint32_t bits = std::bit_cast<uint32_t>(f + 0.0f);
+    const uint32_t ordered = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    return uint64_t(ordered) << 32 | uint32_t(node);
+}
+float KeyF(uint64_t key)
+{
+    const uint32_t ordered = uint32_t(key >> 32);
+    return std::bit_cast<float>(ordered & 0x80000000u ? ordered & 0x7fffffffu : ~ordered);
+}
+int32_t KeyNode(uint64_t key)
+{
+    return int32_t(uint32_t(key));
+}
+// The same order compared as floats: the order once a NaN is in the heap.
+bool FloatLater(uint64_t a, uint64_t b)
+{
+    const float fa = KeyF(a), fb = KeyF(b);
+    return fa != fb ? fa > fb : KeyNode(a) > KeyNode(b);
 }
 
 } // namespace
@@ -325,6 +349,7 @@ void NavData::ResetSearch()
     reachedNode = bestNode = -1;
     bestF = -1.0f;
     m_open.clear();
+    m_floatOrder = false;
 }
 
 void NavData::AddGoalNode(int32_t index)
@@ -339,22 +364,33 @@ void NavData::AddGoalNode(int32_t index)
 
 void NavData::Push(float f, int32_t index)
 {
-    m_open.push_back(OpenEntry{f, index});
-    std::push_heap(m_open.begin(), m_open.end(), [](const OpenEntry& a, const OpenEntry& b) { return Later(a, b); });
+    // A NaN breaks the integer order: from there on this search's heap
+    // compares the floats, and the heap so far is what those compares make.
+    if (std::isnan(f))
+        m_floatOrder = true;
+    m_open.push_back(OpenKey(f, index));
+    if (m_floatOrder)
+        std::push_heap(m_open.begin(), m_open.end(), FloatLater);
+    else
+        std::push_heap(m_open.begin(), m_open.end(), std::greater<uint64_t>());
 }
 
 int32_t NavData::PopBestOpenNode()
 {
     while (!m_open.empty()) {
-        std::pop_heap(m_open.begin(), m_open.end(), [](const OpenEntry& a, const OpenEntry& b) { return Later(a, b); });
-        OpenEntry entry = m_open.back();
+        if (m_floatOrder)
+            std::pop_heap(m_open.begin(), m_open.end(), FloatLater);
+        else
+            std::pop_heap(m_open.begin(), m_open.end(), std::greater<uint64_t>());
+        const uint64_t entry = m_open.back();
         m_open.pop_back();
-        NavNode* node = nodes[size_t(entry.node)];
+        const int32_t index = KeyNode(entry);
+        NavNode* node = nodes[size_t(index)];
         // An entry left behind by a later, cheaper visit, or by a close.
-        if (node->state != NavNode::kOpen || node->f != entry.f)
+        if (node->state != NavNode::kOpen || node->f != KeyF(entry))
             continue;
         node->state = NavNode::kNotVisited;
-        return entry.node;
+        return index;
     }
     return -1;
 }
@@ -363,6 +399,9 @@ void NavData::GatherHops()
 {
     m_hops.clear();
     m_firstHop.assign(nodes.Count() + 1, 0);
+    m_positions.clear();
+    for (const NavNode* node : nodes)
+        m_positions.push_back(node->position);
     int32_t neighbours[2 * NavNode::kMaxConnections];
     int32_t via[2 * NavNode::kMaxConnections];
     for (size_t i = 0; i < nodes.Count(); ++i) {
@@ -387,6 +426,7 @@ bool NavData::FindPath(int32_t start, Actor* who)
     if (!first)
         return false;
     m_open.clear();
+    m_floatOrder = false;
     if (m_isTouched.size() != nodes.Count())
         TouchAll();
     Touch(start);
@@ -403,6 +443,7 @@ bool NavData::FindPath(int32_t start, Actor* who)
     const NavNode* onlyGoal = goals.Count() == 1 ? GetNode(goals[0]) : nullptr;
     NavNode* const* nodeAt = &nodes[0];
     const Hop* hops = m_hops.data();
+    const Vec3* positions = m_positions.data();
     const int32_t* firstHop = m_firstHop.data();
     for (;;) {
         int32_t current = PopBestOpenNode();
@@ -449,14 +490,11 @@ bool NavData::FindPath(int32_t start, Actor* who)
             }
             next->g = g;
             next->parent = current;
-            next->h = onlyGoal ? DistanceSquared(next->position, onlyGoal->position) * kHeuristicWeight
+            next->h = onlyGoal ? DistanceSquared(positions[n], onlyGoal->position) * kHeuristicWeight
                                : GoalHeuristic(n);
             next->f = next->h + g;
             next->state = NavNode::kOpen;
             Push(next->f, n);
-            // Its neighbours are read when it is expanded, often soon.
-            for (int32_t k = firstHop[n], end = firstHop[n + 1]; k < end; ++k)
-                __builtin_prefetch(&nodeAt[hops[k].node]->entryCost, 1);
         }
         node->state = NavNode::kClosed;
     }

@@ -94,10 +94,6 @@ public:
     PtrVector<NavLink> recheckedLinks;  // not owned
 
 private:
-    struct OpenEntry {
-        float f;
-        int32_t node;
-    };
     void Push(float f, int32_t node);
     // FindNearestNode's answer from a scan of every node.
     int32_t ScanNearestNode(const Vec3& point) const;
@@ -109,7 +105,8 @@ private:
     void DropBadConnections();
 
     // The open nodes by f, then index; stale entries are skipped.
-    std::vector<OpenEntry> m_open;
+    std::vector<uint64_t> m_open;
+    bool m_floatOrder = false;  // a NaN f was pushed in this search
     std::vector<int32_t> m_touched;
     std::vector<uint8_t> m_isTouched;
     // Every node's neighbours as GetNeighbours gives them, with the link's
@@ -126,6 +123,9 @@ private:
     void GatherHops();
     std::vector<Hop> m_hops;
     std::vector<int32_t> m_firstHop;  // node count + 1 entries; empty: not gathered
+    // The nodes' positions, gathered with the hops: the heuristic reads
+    // them from here, not from the nodes' second cache line.
+    std::vector<Vec3> m_positions;
     // Cleared wherever the gathered hops are.
     mutable NavNodeGrid m_nearest;
 };

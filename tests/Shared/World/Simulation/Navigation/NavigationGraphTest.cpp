@@ -334,16 +334,23 @@ public:
 // field of every node, the route and the best node of the search as first
 // written, bit for bit: random graphs on a coarse grid (ties of cost and of
 // f), one-way, unusable and self links, entry costs, one to three goals,
-// searches begun without a reset.
+// searches begun without a reset; in the last rounds also nodes at NaN and
+// infinite places (NaN costs in the open list) and searches without a goal
+// (negative f).
 TEST_F(NavigationGraphSearch, GatheredLinksKeepEveryFieldOfTheFirstWrittenSearch)
 {
     std::mt19937 random(11);
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 8; ++round) {
         Graph fast, first;
+        const bool strays = round >= 6;
         const int32_t count = 150 + 50 * round;
         std::uniform_int_distribution<int32_t> cell(0, 12);
         for (int32_t i = 0; i < count; ++i) {
-            const float x = float(cell(random)) * 4.0f, y = float(cell(random) % 3), z = float(cell(random)) * 4.0f;
+            float x = float(cell(random)) * 4.0f, y = float(cell(random) % 3), z = float(cell(random)) * 4.0f;
+            if (strays && i % 37 == 5)
+                x = std::numeric_limits<float>::quiet_NaN();
+            if (strays && i % 37 == 11)
+                z = std::numeric_limits<float>::infinity();
             fast.Node(x, y, z);
             first.Node(x, y, z);
         }
@@ -365,7 +372,7 @@ TEST_F(NavigationGraphSearch, GatheredLinksKeepEveryFieldOfTheFirstWrittenSearch
                 for (int32_t i = 0; i < count; ++i)
                     first.data.GetNode(i)->ResetSearch();
             }
-            const int32_t goals = 1 + query % 3;
+            const int32_t goals = strays ? query % 4 : 1 + query % 3;
             for (int32_t k = 0; k < goals; ++k) {
                 const int32_t goal = node(random);
                 fast.data.AddGoalNode(goal);
