@@ -9,7 +9,6 @@
 #include "tools/AmbientVolumeWriter.h"
 #include "tools/AnimatedTextureWriter.h"
 #include "tools/DdsWriter.h"
-#include "tools/FontFileWriter.h"
 #include "tools/GameDescriptionWriter.h"
 #include "tools/GameHistoryWriter.h"
 #include "tools/IffWriter.h"
@@ -25,6 +24,7 @@
 #include "tools/SampleArms.h"
 #include "tools/SampleCreatures.h"
 #include "tools/SampleEffects.h"
+#include "tools/SampleFonts.h"
 #include "tools/SampleFrontEnd.h"
 #include "tools/SampleGrove.h"
 #include "tools/SampleLedge.h"
@@ -96,6 +96,18 @@ public:
     bool File(const std::string& relative, const std::string& text)
     {
         return File(relative, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+
+    // The sample fonts, or the reason there are none.
+    bool Fonts()
+    {
+        std::vector<SampleFontFile> files;
+        if (!SampleFontFiles(&files, &m_error))
+            return false;
+        for (const SampleFontFile& file : files)
+            if (!File(file.path, file.bytes))
+                return false;
+        return true;
     }
 
     const std::string& Error() const { return m_error; }
@@ -1212,15 +1224,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ok = ok && w.File("supertree0.tre", first.Build()) && w.File("supertree1.tre", second.Build()) &&
          w.File("patch0.tre", patch.Build());
 
-    // Fonts.
-    NameListWriter fonts;
-    fonts.Note("The game's bitmap fonts").Add("$/Data/Fonts/Proportional.fnt").Add("$/Data/Fonts/Debug.fnt");
-    ok = ok && w.File("Data/Fonts/FontIndex.txt", fonts.Str()) &&
-         w.File("Data/Fonts/Proportional.fnt",
-                FontFileWriter::Grid(128, 10.0f, 16.0f, "$/Data/Fonts/Proportional.dds").Build()) &&
-         w.File("Data/Fonts/Debug.fnt", FontFileWriter::Grid(128, 8.0f, 8.0f, "$/Data/Fonts/Debug.dds").Build()) &&
-         w.File("Data/Fonts/Proportional.dds", Image(64, 64, 0xFFFFFFFFu)) &&
-         w.File("Data/Fonts/Debug.dds", Image(64, 64, 0xFFFFFFFFu));
+    // Fonts, rasterised from DejaVu (tools/SampleFonts.cpp).
+    ok = ok && w.Fonts();
 
     ok = ok && GameHistorySamples(w) && GameObjectTypes(w);
     for (const SampleFrontEnd::File& file : SampleFrontEnd::Files(SampleDataSet::kFirstLevel))

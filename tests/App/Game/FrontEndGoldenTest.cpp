@@ -1,8 +1,8 @@
 // The golden pictures of the sample's front end on the egl platform. The
 // menu, as the game program draws it, after the pad moved the focus down to
 // "Versus": the root's dark blue ground and its emblem, the title in gold
-// with its shadow, the three items on their blended boxes (the sample font's
-// glyphs are solid quads) and the marker left of "Versus". The Meadow's loading
+// with its shadow, the three items on their blended boxes and the marker
+// ('>', its glyph's edges blended) left of "Versus". The Meadow's loading
 // screen, as the running game presents it last while the Meadow loads.
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(RenderGolden, FrontEnd)
         size_t lit = 0;
         for (uint32_t x = 192 - 10; x < 192; ++x)
             for (uint32_t dy = 0; dy < 12; ++dy)
-                lit += at(x, y - 17 + dy) == 0xFFFFFFu;
+                lit += (at(x, y - 17 + dy) & 0xC0C0C0u) == 0xC0C0C0u;
         return lit;
     };
     EXPECT_GT(markerRow(versusY), 0u);
