@@ -1,4 +1,5 @@
 #include "Game/Actors/Base/GameActor.h"
+#include "Game/Actors/Base/GameActorList.h"
 
 #include <cstddef>
 #include <utility>
@@ -110,6 +111,18 @@ AITypeIndex& TypeIndex()
 {
     static AITypeIndex index;
     return index;
+}
+
+// The list in order, rebuilt when the list changes.
+struct ListArray {
+    uint32_t version = 0;
+    std::vector<GameActor*> actors;
+};
+
+ListArray& OrderedList()
+{
+    static ListArray list;
+    return list;
 }
 
 // The game shell's answers that the base asks (none without the game).
@@ -688,6 +701,18 @@ GameActor* GameActor::FindFirstInLevel(Level* inLevel)
         if (actor->level == inLevel)
             return actor;
     return nullptr;
+}
+
+const std::vector<GameActor*>& GameActorsInListOrder()
+{
+    ListArray& list = OrderedList();
+    if (list.version != g_listVersion) {
+        list.actors.clear();
+        for (GameActor* actor = GameActor::GetFirst(); actor; actor = actor->GetNext())
+            list.actors.push_back(actor);
+        list.version = g_listVersion;
+    }
+    return list.actors;
 }
 
 GameActor* GameActor::FindActorOfAIType(int32_t aiType)

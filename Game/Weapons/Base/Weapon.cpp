@@ -6,6 +6,7 @@
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/Actors/Base/GameActorList.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
@@ -13,6 +14,7 @@
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/GameRules.h"
+#include "Game/Weapons/Base/BearingCone.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/System/CameraView.h"
@@ -135,11 +137,10 @@ void Weapon::OnParticleSpawned(Particle* particle, const char* name)
 
 namespace {
 
-// Where a candidate is aimed at: its "FireBone", else its position (a
-// multiplayer player's eye).
-Vec3 AimPoint(GameActor* candidate, bool multiplayer)
+// Where a candidate is aimed at: its "FireBone" (the type's hot point
+// index, or -1), else its position (a multiplayer player's eye).
+Vec3 AimPoint(GameActor* candidate, int32_t bone, bool multiplayer)
 {
-    const int32_t bone = candidate->GetType() ? candidate->GetType()->FindHotPoint("FireBone") : -1;
     if (bone >= 0) {
         Matrix m;
         m.SetIdentity();
@@ -151,6 +152,12 @@ Vec3 AimPoint(GameActor* candidate, bool multiplayer)
         if (Player* player = ToPlayer(candidate))
             point.y += player->GetEyeHeight();
     return point;
+}
+
+Vec3 AimPoint(GameActor* candidate, bool multiplayer)
+{
+    const int32_t bone = candidate->GetType() ? candidate->GetType()->FindHotPoint("FireBone") : -1;
+    return AimPoint(candidate, bone, multiplayer);
 }
 
 } // namespace
@@ -179,13 +186,18 @@ void Weapon::UpdateAutoAim()
     const float pitchReference = m_owner->GetAimAngles().x * kDegreesToRadians;
     const float cone = m_owner->Properties().easyAimRadius;
 
+    const BearingCone bearing(yawReference, cone);
+    bool haveMuzzle = false;
+    Vec3 muzzle;
+    const ActorType* lastType = nullptr;
+    int32_t lastBone = -1;
     float best = 1000.0f;
-    for (GameActor* candidate = GameActor::FindFirstInLevel(level); candidate; candidate = candidate->GetNext()) {
-        if (candidate->GetLevel() != level || candidate == m_owner || !candidate->IsAlive() || !candidate->health
-            || candidate->GetHealth() <= 0.0f)
-            continue;
+    for (GameActor* candidate : GameActorsInListOrder()) {
+        // The kind first: most game actors are of no aimed-at kind.
         const uint32_t kind = candidate->GetCategory();
-        if (!(kind & (Actor::kCategoryPlayer | 0x20u)))
+        if (!(kind & (Actor::kCategoryPlayer | 0x20u)) || candidate->GetLevel() != level)
+            continue;
+        if (candidate == m_owner || !candidate->IsAlive() || !candidate->health || candidate->GetHealth() <= 0.0f)
             continue;
         if (kind & 0x20u) {
             const int32_t ai = candidate->GetKavanAIType();
@@ -193,16 +205,26 @@ void Weapon::UpdateAutoAim()
                 continue;
         }
         // The direction a shot from the muzzle must take (actors face +z).
-        const Vec3 muzzle = MuzzlePoint();
-        const Vec3 aim = AimPoint(candidate, multiplayer);
+        if (!haveMuzzle) {
+            muzzle = MuzzlePoint();
+            haveMuzzle = true;
+        }
+        if (candidate->GetType() != lastType) {
+            lastType = candidate->GetType();
+            lastBone = lastType ? lastType->FindHotPoint("FireBone") : -1;
+        }
+        const Vec3 aim = AimPoint(candidate, lastBone, multiplayer);
         const Vec3 d {aim.x - muzzle.x, aim.y - muzzle.y, aim.z - muzzle.z};
+        // Only a nearer candidate can win; the angles cost more than this.
+        const float distance = d.Length();
+        if (!(distance < best) || bearing.SurelyOutside(d))
+            continue;
         const float yaw = ATan2(d.x, d.z);
         const float pitch = d.Pitch();
         const float error = std::fmax(std::fabs(AngleDifference(yaw, yawReference)),
                                 std::fabs(AngleDifference(pitch, pitchReference)))
             * kRadiansToDegrees;
-        const float distance = d.Length();
-        if (error < cone && distance < best) {
+        if (error < cone) {
             best = distance;
             m_aimCorrection = Vec3 {pitchReference - pitch, yawReference - yaw, 0.0f};
             m_aimTarget = candidate;

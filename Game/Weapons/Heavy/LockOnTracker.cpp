@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/Actors/Base/GameActorList.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Heavy/RocketLauncher.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -28,15 +29,29 @@ Vec3 LockOnTracker::BackAxis() const
     return back;
 }
 
-float LockOnTracker::AngleOff(Actor* actor, const Vec3& back, bool* ahead) const
+namespace {
+
+// The cosine of the angle between the back axis and from - actor, as the
+// angle test takes it; ahead when the two point the same way. False (and
+// no cosine) when the lengths give none: the angle is 0 there.
+bool CosineOff(const Vec3& from, Actor* actor, const Vec3& back, bool* ahead, float* cosine)
 {
-    const Vec3 delta = weapon->position - actor->position;
+    const Vec3 delta = from - actor->position;
     const float dot = Dot(delta, back);
     *ahead = dot > 0.0f;
     const float lengths = delta.Length() * back.Length();
     if (lengths <= 0.0f)
-        return 0.0f;
-    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot / lengths)));
+        return false;
+    *cosine = std::fmax(-1.0f, std::fmin(1.0f, dot / lengths));
+    return true;
+}
+
+} // namespace
+
+float LockOnTracker::AngleOff(Actor* actor, const Vec3& back, bool* ahead) const
+{
+    float cosine = 1.0f;
+    return CosineOff(weapon->position, actor, back, ahead, &cosine) ? std::acos(cosine) : 0.0f;
 }
 
 bool LockOnTracker::InSight(Actor* actor) const
@@ -61,8 +76,8 @@ bool LockOnTracker::IsCandidate(Actor* actor)
     if (!(kind & 0x20u) || !enemy)
         return false;
     const int32_t ai = enemy->GetKavanAIType();
-    return (ai == 1 || ai == 4 || ai == 5) && CompareNoCase(enemy->GetName(), "Wasp1") != 0
-        && enemy->m_canBeSwarmBored;
+    return (ai == 1 || ai == 4 || ai == 5) && enemy->m_canBeSwarmBored
+        && CompareNoCase(enemy->GetName(), "Wasp1") != 0;
 }
 
 void LockOnTracker::Drop()
@@ -87,13 +102,23 @@ void LockOnTracker::Update(float dt)
     bool ahead = false;
     if (held)
         best = std::fmin(AngleOff(held, back, &ahead), kCone);
-    for (GameActor* actor = GameActor::FindFirstInLevel(weapon->GetLevel()); actor; actor = actor->GetNext()) {
+    // A candidate must beat the best angle so far: those whose cosine is
+    // clearly below the best's are passed over without the arc cosine (the
+    // margin is far above its rounding, so the choice is the same).
+    constexpr double kCosineMargin = 1e-4;
+    double bestCosine = std::cos(double(best));
+    for (GameActor* actor : GameActorsInListOrder()) {
         if (actor->GetLevel() != weapon->GetLevel() || actor == held || !IsCandidate(actor))
             continue;
-        const float angle = AngleOff(actor, back, &ahead);
-        if (angle < best && ahead && InSight(actor)) {
+        float cosine = 1.0f;
+        const bool off = CosineOff(weapon->position, actor, back, &ahead, &cosine);
+        if (!ahead || (off && double(cosine) < bestCosine - kCosineMargin))
+            continue;
+        const float angle = off ? std::acos(cosine) : 0.0f;
+        if (angle < best && InSight(actor)) {
             choice = actor;
             best = angle;
+            bestCosine = std::cos(double(best));
         }
     }
 

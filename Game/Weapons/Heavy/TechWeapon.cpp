@@ -9,6 +9,7 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
+#include "Game/Weapons/Base/BearingCone.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Missiles/Missile.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
@@ -397,6 +398,14 @@ void TechWeapon::ScanTargets()
     Vec3 angles;
     m_owner->GetRotationEuler(angles);
     const float yaw = angles.y;
+    // The bearing of eye - actor: the arc tangent only near the cone's edge.
+    const BearingCone cone(yaw, kScanCone);
+    const auto inCone = [&](Actor* actor) {
+        const Vec3 back = eye - actor->position;
+        if (cone.SurelyInside(back))
+            return true;
+        return !cone.SurelyOutside(back) && InCone(actor, eye, yaw);
+    };
     for (EnemyAI* enemy = EnemyAI::GetFirst(); enemy; enemy = enemy->GetNext()) {
         if (enemy->GetLevel() != level || !enemy->m_canBeSwarmBored || !enemy->IsAlive()
             || enemy->GetHealth() <= 0.0f)
@@ -404,13 +413,13 @@ void TechWeapon::ScanTargets()
         if ((enemy->position - m_owner->position).Length() >= kScanRange || (enemy->GetCategory() & 0x14u)
             || (enemy->extras && (enemy->extras->a_mt & 0x20u)))
             continue;
-        if (InCone(enemy, eye, yaw) && FirstHit(enemy, eye, kEnemyMask))
+        if (inCone(enemy) && FirstHit(enemy, eye, kEnemyMask))
             m_targets.emplace_back(enemy);
     }
     for (Player* player = Player::GetFirstPlayer(); player; player = player->GetNextPlayer()) {
         if (player == m_owner || player->GetLevel() != level || !player->IsAlive() || player->GetHealth() <= 0.0f)
             continue;
-        if (InCone(player, eye, yaw) && FirstHit(player, eye, kPlayerMask))
+        if (inCone(player) && FirstHit(player, eye, kPlayerMask))
             m_targets.emplace_back(player);
     }
 }

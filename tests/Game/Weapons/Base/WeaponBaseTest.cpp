@@ -3,7 +3,9 @@
 // ammunition spending and the auto-aim cone with its ray.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,13 @@
 #include "Game/Actors/Player/Player.h"
 #include "Shared/System/CameraView.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Engine/Core/Math/FloatMath.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "../WeaponTestSupport.h"
 
 using PlayerTest::PlayerWorld;
@@ -264,6 +269,128 @@ TEST_F(WeaponAutoAim, CandidatesOutsideTheConeOrOfOtherKindsAreSkipped)
     player->Properties().easyAimRadius = std::fmax(yawError, pitchError);
     weapon->UpdateAutoAim();
     EXPECT_EQ(weapon->GetAimTarget(), nullptr);
+}
+
+// The auto-aim's choice made the plain way: every game actor of the level
+// in list order through the full angle test, then the line test.
+struct PlainChoice {
+    Actor* target = nullptr;
+    Vec3 correction;
+};
+
+PlainChoice PlainAutoAim(Weapon* weapon, Player* owner, Level* level)
+{
+    PlainChoice choice {nullptr, weapon->m_aimCorrection};
+    Vec3 angles;
+    owner->GetRotationEuler(angles);
+    const float yawReference = angles.y;
+    const float pitchReference = owner->GetAimAngles().x * 0.017453292f;
+    const float cone = owner->Properties().easyAimRadius;
+    float best = 1000.0f;
+    for (GameActor* c = GameActor::FindFirstInLevel(level); c; c = c->GetNext()) {
+        if (c->GetLevel() != level || c == owner || !c->IsAlive() || !c->health || c->GetHealth() <= 0.0f)
+            continue;
+        const uint32_t kind = c->GetCategory();
+        if (!(kind & (Actor::kCategoryPlayer | 0x20u)))
+            continue;
+        if ((kind & 0x20u) && c->GetKavanAIType() != 1 && c->GetKavanAIType() != 4 && c->GetKavanAIType() != 5)
+            continue;
+        EXPECT_EQ(c->GetType() ? c->GetType()->FindHotPoint("FireBone") : -1, -1) << "aimed at the position";
+        const Vec3 d = c->position - weapon->MuzzlePoint();
+        const float yaw = ATan2(d.x, d.z);
+        const float pitch = d.Pitch();
+        const float error = std::fmax(std::fabs(AngleDifference(yaw, yawReference)),
+                                std::fabs(AngleDifference(pitch, pitchReference)))
+            * 57.295776f;
+        const float distance = d.Length();
+        if (error < cone && distance < best) {
+            best = distance;
+            choice.correction = Vec3 {pitchReference - pitch, yawReference - yaw, 0.0f};
+            choice.target = c;
+        }
+    }
+    if (choice.target) {
+        const Vec3 start = weapon->MuzzlePoint();
+        ContactRecord contact;
+        if (!level->CastRay(&contact, owner, 0x4000002bu, start, (choice.target->position - start) * 1.1f, 0.0f)
+            || !contact.m_other || !KindCast<EnemyAI>(contact.m_other))
+            choice.target = nullptr;
+    }
+    return choice;
+}
+
+TEST_F(WeaponAutoAim, TheChoiceIsThePlainScansOnLayoutsWithTiesAndCandidatesOnTheConesEdge)
+{
+    // Bearings off the owner's yaw (degrees past the cone's edge, or, for
+    // the last ones, plain degrees), kinds, deaths and list places shuffled.
+    const float pastEdge[] = {0.0f, 1e-4f, -1e-4f, 0.003f, -0.003f, 0.3f, 0.57f, 0.58f, 0.7f, -0.6f, 3.0f};
+    const float plain[] = {0.0f, 90.0f, 179.0f, -120.0f};
+    const float yaws[] = {0.0f, 0.7f, -2.9f, 3.1f};
+    const float cones[] = {10.0f, 0.5f, 45.0f};
+    std::vector<EnemyAI*> crowd;
+    for (int i = 0; i < 34; ++i)
+        crowd.push_back(Creature({0, 1, 5}));
+    std::mt19937 random(59);
+    int layouts = 0, taken = 0, ties = 0;
+    for (const float yaw : yaws) {
+        player->SetRotationEuler(Vec3 {0, yaw, 0});
+        Vec3 angles;
+        player->GetRotationEuler(angles);
+        for (const float cone : cones) {
+            player->Properties().easyAimRadius = cone;
+            for (int layout = 0; layout < 3; ++layout, ++layouts) {
+                std::shuffle(crowd.begin(), crowd.end(), random);
+                size_t next = 0;
+                // At a bearing and distance from the muzzle (0, 1, 0).
+                const auto place = [&](float degrees, float distance, float x, float height) {
+                    EnemyAI* c = crowd[next++];
+                    const float a = angles.y + degrees * 0.017453292f;
+                    c->SetPosition(Vec3 {distance * std::sin(a) + x, 1.0f + height, distance * std::cos(a)});
+                    const int32_t kinds[] = {1, 1, 1, 4, 5, 2};
+                    c->SetKavanAIType(kinds[random() % 6]);
+                    c->SetHealth(random() % 7 == 0 ? 0.0f : 50.0f, false, false);
+                };
+                for (const float past : pastEdge) {
+                    const float side = random() % 2 ? 1.0f : -1.0f;
+                    place(side * (cone + past), 6.0f + float(random() % 3) * 2.0f, 0.0f, float(random() % 3) * 0.2f);
+                }
+                for (const float degrees : plain)
+                    place(degrees, 8.0f, 0.0f, 0.0f);
+                // Mirrored pairs and a pair on one spot: distances tied bit
+                // for bit, the list order decides.
+                for (int pair = 0; pair < 4; ++pair) {
+                    const float x = float(pair) * 0.4f, z = 7.0f + float(pair);
+                    EnemyAI* a = crowd[next++];
+                    EnemyAI* b = crowd[next++];
+                    a->SetPosition(Vec3 {x, 1.3f, z});
+                    b->SetPosition(Vec3 {pair == 3 ? x : -x, 1.3f, z});
+                    for (EnemyAI* c : {a, b}) {
+                        c->SetKavanAIType(1);
+                        c->SetHealth(50.0f, false, false);
+                    }
+                }
+                // Straight above or almost: the bearing is not to be judged.
+                place(0.0f, 0.0f, 2e-7f, 3.0f);
+                place(0.0f, 0.0f, 5e-4f, 2.5f);
+                place(0.0f, 0.0f, 2e-3f, 2.0f);
+                while (next < crowd.size())
+                    place(float(random() % 360), 4.0f + float(random() % 20), 0.0f, 0.0f);
+
+                const PlainChoice plainChoice = PlainAutoAim(weapon, player, world.level);
+                weapon->UpdateAutoAim();
+                SCOPED_TRACE("yaw " + std::to_string(yaw) + " cone " + std::to_string(cone));
+                ASSERT_EQ(weapon->GetAimTarget(), plainChoice.target) << "layout " << layout;
+                EXPECT_EQ(weapon->m_aimCorrection.x, plainChoice.correction.x);
+                EXPECT_EQ(weapon->m_aimCorrection.y, plainChoice.correction.y);
+                taken += plainChoice.target != nullptr;
+                ties += plainChoice.target && plainChoice.target->position.z >= 7.0f
+                    && plainChoice.target->position.y == 1.3f;
+            }
+        }
+    }
+    EXPECT_EQ(layouts, 36);
+    EXPECT_GE(taken, 24) << "most layouts aim at someone";
+    EXPECT_GE(ties, 4) << "some at a tied pair";
 }
 
 TEST_F(WeaponAutoAim, ACandidateBehindSomethingElseIsDropped)

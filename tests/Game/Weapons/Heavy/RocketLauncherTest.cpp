@@ -4,8 +4,11 @@
 // rocket that explodes in a wall. Animation ends are played by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Actors/Player/Player.h"
@@ -16,6 +19,7 @@
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/System/CameraView.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "tools/ActorTypeWriter.h"
 #include "tools/MissileWeaponTypes.h"
 #include "../../../Shared/World/Core/MovementTestSupport.h"
@@ -324,6 +328,69 @@ TEST_F(LockOn, WaspsUnboredCreaturesAndCreaturesBehindAWallAreNeverLocked)
     EnemyAI* seen = MissileTest::AddTarget(world, {6, 1, -20});
     Tracker().Update(0.1f);
     EXPECT_EQ(Tracker().GetTarget(), seen) << "past the wall's end";
+}
+
+TEST_F(LockOn, TheChoiceIsTheLeastArcCosineOnLayoutsWithNearTies)
+{
+    // The plain choice: the least arc cosine off the back axis, ahead and in
+    // sight, the first in list order among equals.
+    const auto plainChoice = [&]() -> Actor* {
+        Vec3 angles;
+        player->GetRotationEuler(angles);
+        angles.x = player->GetAimAngles().x * 0.017453292f;
+        Vec3 back {0.0f, 0.0f, 1.0f};
+        back.RotateXYZ(angles);
+        Actor* choice = nullptr;
+        float best = LockOnTracker::kCone;
+        for (GameActor* a = GameActor::FindFirstInLevel(world.level); a; a = a->GetNext()) {
+            if (!KindCast<EnemyAI>(a) || a->GetHealth() <= 0.0f)
+                continue;
+            const Vec3 delta = launcher->position - a->position;
+            const float dot = Dot(delta, back);
+            const float lengths = delta.Length() * back.Length();
+            const float angle = lengths <= 0.0f ? 0.0f : std::acos(std::fmax(-1.0f, std::fmin(1.0f, dot / lengths)));
+            ContactRecord contact;
+            if (angle < best && dot > 0.0f
+                && world.level->CastRay(&contact, player, 3u, launcher->position, a->position - launcher->position, 0.0f)
+                && contact.m_other == a) {
+                choice = a;
+                best = angle;
+            }
+        }
+        return choice;
+    };
+    std::vector<EnemyAI*> crowd;
+    for (int i = 0; i < 7; ++i)
+        crowd.push_back(MissileTest::AddTarget(world, {0, 1, -10}));
+    // Angles off the aim line a hair apart (radians), distances apart enough
+    // that most stay in sight.
+    const float hairs[] = {0.0f, 0.0f, 1e-7f, 3e-6f, 2e-5f, 1e-4f, -4e-5f};
+    std::mt19937 random(60);
+    int chosen = 0;
+    for (int layout = 0; layout < 40; ++layout) {
+        player->SetRotationEuler(Vec3 {0.0f, float(layout % 5) * 0.4f - 0.8f, 0.0f});
+        Vec3 angles;
+        player->GetRotationEuler(angles);
+        const float base = float(random() % 1000) * 0.00035f;
+        std::shuffle(crowd.begin(), crowd.end(), random);
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            const float off = base + hairs[i];
+            const float turn = float(random() % 628) * 0.01f;
+            const float distance = 8.0f + float(random() % 4) * 6.0f;
+            // Off the aim line (minus the back axis) by the angle, turned
+            // about it.
+            Vec3 d {std::sin(off) * std::cos(turn), std::sin(off) * std::sin(turn), -std::cos(off)};
+            d.RotateXYZ(Vec3 {0.0f, angles.y, 0.0f});
+            crowd[i]->SetPosition(launcher->position + d * distance);
+        }
+        Actor* expected = plainChoice();
+        Tracker().Drop();
+        Tracker().state = LockOnTracker::kSearching;
+        Tracker().Update(0.1f);
+        ASSERT_EQ(Tracker().GetTarget(), expected) << "layout " << layout;
+        chosen += expected != nullptr;
+    }
+    EXPECT_GE(chosen, 30);
 }
 
 TEST_F(LockOn, TheSpriteMarksTheLockedTargetAndHidesWithoutOneOrAView)

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "Engine/Core/Math/FloatMath.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
@@ -192,6 +193,39 @@ TEST_F(TechWeapon, TheScanTracksCreaturesNearAndAheadAndPlayersAtAnyDistance)
     near->SetHealth(0.0f, false, false);
     gun->Update(0.1f);
     EXPECT_EQ(gun->GetTargetCount(), 3);
+}
+
+TEST_F(TechWeapon, TheScansConeEdgeIsTheArcTangentsToTheLastBit)
+{
+    Smart();
+    EnemyAI* target = At(20.0f, 0.0f);
+    // Degrees past the edge on either side, for owners facing four ways.
+    const float pastEdge[] = {0.0f, 1e-4f, -1e-4f, 0.002f, -0.002f, 0.3f, -0.3f, 0.56f, -0.56f, 0.58f, -0.58f, 4.0f,
+        -4.0f};
+    const float yaws[] = {0.0f, 1.3f, -3.0f, 3.1f};
+    int inside = 0, outside = 0;
+    for (const float yaw : yaws) {
+        player->SetRotationEuler(Vec3 {0, yaw, 0});
+        Vec3 angles;
+        player->GetRotationEuler(angles);
+        const Vec3 eye = player->position + Vec3 {0.0f, player->GetEyeHeight(), 0.0f};
+        for (const float past : pastEdge) {
+            for (const float side : {1.0f, -1.0f}) {
+                // The owner aims along minus its facing: the cone is about
+                // the facing turned half a circle.
+                const float a = angles.y + side * (Gun::kScanCone + past) * kDegrees;
+                target->SetPosition(Vec3 {-20.0f * std::sin(a), 1.0f, -20.0f * std::cos(a)});
+                const Vec3 d = target->position - eye;
+                const bool exact = std::fabs(AngleDifference(ATan2(d.x, d.z) + 3.1415927f, angles.y)) * 57.295776f
+                    <= Gun::kScanCone;
+                gun->ScanTargets();
+                EXPECT_EQ(gun->GetTargetCount(), exact ? 1 : 0) << "yaw " << yaw << " past " << past << " side " << side;
+                (exact ? inside : outside) += 1;
+            }
+        }
+    }
+    EXPECT_GE(inside, 40);
+    EXPECT_GE(outside, 40);
 }
 
 TEST_F(TechWeapon, TwelveTargetsAreHandedOutInTurnAndTheFirstTenMarked)
