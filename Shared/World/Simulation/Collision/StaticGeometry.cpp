@@ -841,6 +841,13 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
         if (!BuildRayTree() || !BuildFaceCopies() || !BuildWalkTree())
             return false;
         BuildSweepGrid();
+        // Twice the tolerance, and some 64 units in the last place of the
+        // cube's largest coordinate: the cubes' rounding down 64 levels and
+        // the box tests'.
+        float extent = 0.0f;
+        for (float c : {m_cube.min.x, m_cube.min.y, m_cube.min.z, m_cube.max.x, m_cube.max.y, m_cube.max.z})
+            extent = std::max(extent, std::fabs(c));
+        m_shortRayMargin = 2.0f * kFaceTolerance + extent * 8e-6f;
     }
     file.exitForm();
     return true;
@@ -2551,6 +2558,51 @@ void StaticGeometry::RayOctree(const StaticGeometryNode* node, RayState& state) 
     }
 }
 
+const StaticGeometryNode* StaticGeometry::ShortRayStart(const Vec3& start, const Vec3& end, bool& empty) const
+{
+    const float m = m_shortRayMargin;
+    const float low[3] = {std::min(start.x, end.x) - m, std::min(start.y, end.y) - m, std::min(start.z, end.z) - m};
+    const float high[3] = {std::max(start.x, end.x) + m, std::max(start.y, end.y) + m, std::max(start.z, end.z) + m};
+    const float from[3] = {start.x, start.y, start.z};
+    // Bits 0-2: the cube's low x, y, z sides are the root's; bits 3-5: its
+    // high ones. Beyond those lies no other cube, so the box may leave it there.
+    auto holds = [&](const Bounds& cube, uint32_t rootSides) {
+        const float cubeLow[3] = {cube.min.x, cube.min.y, cube.min.z};
+        const float cubeHigh[3] = {cube.max.x, cube.max.y, cube.max.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!(from[axis] - m > cubeLow[axis] && from[axis] + m < cubeHigh[axis]))
+                return false;
+            if (!((rootSides & (1u << axis)) || low[axis] > cubeLow[axis]) ||
+                !((rootSides & (8u << axis)) || high[axis] < cubeHigh[axis]))
+                return false;
+        }
+        return true;
+    };
+    const StaticGeometryNode* node = m_root;
+    Bounds cube = m_cube;
+    uint32_t sides = 0x3Fu;
+    if (!holds(cube, sides))
+        return nullptr;
+    while (node->childCount > 0) {
+        float half = (cube.max.x - cube.min.x) * 0.5f;
+        uint32_t octant = (start.x >= cube.min.x + half ? 1u : 0u) | (start.y >= cube.min.y + half ? 2u : 0u) |
+                          (start.z >= cube.min.z + half ? 4u : 0u);
+        // An upper half leaves the root's low side on that axis, a lower half its high side.
+        uint32_t innerSides = sides & ~octant & ~((~octant & 7u) << 3);
+        Bounds inner = cube.Octant(int(octant));
+        if (!holds(inner, innerSides))
+            break;
+        node = node->children[octant];
+        cube = inner;
+        sides = innerSides;
+        if (!node) {
+            empty = true;
+            return nullptr;
+        }
+    }
+    return node == m_root ? nullptr : node;
+}
+
 bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3& motion) const
 {
     ++CollisionStatistics::Get().geometryRays;
@@ -2559,7 +2611,13 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
     cubes[0] = m_cube;
     RayState state{start, motion, start + motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f),
                    {}, {}, cubes, 0, 0};
-    if (m_root && RayHitsGrownBox(start, motion, m_cube)) {
+    bool empty = false;
+    const StaticGeometryNode* from = m_root ? ShortRayStart(start, state.end, empty) : nullptr;
+    if (empty) {
+        ++CollisionStatistics::Get().nodesVisited;
+    } else if (from) {
+        RayOctree(from, state);
+    } else if (m_root && RayHitsGrownBox(start, motion, m_cube)) {
         if (m_rayFaces)
             RayTree(state);
         else

@@ -188,6 +188,12 @@ private:
     // The octree walk itself, for files whose leaves share their slices of
     // the face list and trees whose boxes cannot be stored in steps.
     void RayOctree(const StaticGeometryNode* node, RayState& state) const;
+    // A short ray begins at the deepest node whose cube holds its box with
+    // room to spare (the tolerance and rounding): the walk from the root
+    // meets no cube beside that node's, so the node's own walk answers the
+    // same. Null when no node below the root holds it; `empty` when the
+    // octant holding it has no faces.
+    const StaticGeometryNode* ShortRayStart(const Vec3& start, const Vec3& end, bool& empty) const;
     // Whether the ray meets the cubes from the root down to the leaf.
     static bool Reaches(const StaticGeometryRayLeaf& leaf, RayState& state);
     float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
@@ -247,6 +253,8 @@ private:
     int32_t m_rayLeafCount = 0;
     int32_t m_rayPathCount = 0;
     // The tree's boxes are stored in steps of this size from this base.
+    // How far within a node's cube a short ray's box must lie.
+    float m_shortRayMargin = 0.0f;
     Vec3 m_rayBase{};
     Vec3 m_rayStep{};
     bool m_counted = false;
