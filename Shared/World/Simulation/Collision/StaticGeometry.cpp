@@ -2558,7 +2558,8 @@ void StaticGeometry::RayOctree(const StaticGeometryNode* node, RayState& state) 
     }
 }
 
-const StaticGeometryNode* StaticGeometry::ShortRayStart(const Vec3& start, const Vec3& end, bool& empty) const
+const StaticGeometryNode* StaticGeometry::ShortRayStart(const Vec3& start, const Vec3& end, bool& empty,
+                                                        uint32_t& leaf) const
 {
     const float m = m_shortRayMargin;
     const float low[3] = {std::min(start.x, end.x) - m, std::min(start.y, end.y) - m, std::min(start.z, end.z) - m};
@@ -2581,6 +2582,8 @@ const StaticGeometryNode* StaticGeometry::ShortRayStart(const Vec3& start, const
     const StaticGeometryNode* node = m_root;
     Bounds cube = m_cube;
     uint32_t sides = 0x3Fu;
+    // The node's place in the walks' copy, which mirrors the tree.
+    uint32_t index = 0;
     if (!holds(cube, sides))
         return nullptr;
     while (node->childCount > 0) {
@@ -2599,8 +2602,44 @@ const StaticGeometryNode* StaticGeometry::ShortRayStart(const Vec3& start, const
             empty = true;
             return nullptr;
         }
+        const StaticGeometryWalkNode& walk = m_walkNodes[index];
+        uint32_t bit = 1u << octant;
+        index = walk.leaves & bit ? walk.firstLeaf + kBitCounts[walk.leaves & (bit - 1)]
+                                  : walk.firstNode + kBitCounts[walk.octants & ~walk.leaves & (bit - 1)];
     }
+    leaf = node->childCount == 0 ? index : UINT32_MAX;
     return node == m_root ? nullptr : node;
+}
+
+void StaticGeometry::RayLeaf(uint32_t index, RayState& state) const
+{
+    // The leaf's own box test passes: the start lies within its cube.
+    ++CollisionStatistics::Get().nodesVisited;
+    const Probe& probe = state.probe;
+    // The segment's box with the room for rounding of points along it (none
+    // passed over for a segment that is not finite).
+    const float pad = probe.pad;
+    const Bounds box{{std::min(state.start.x, state.end.x) - pad, std::min(state.start.y, state.end.y) - pad,
+                      std::min(state.start.z, state.end.z) - pad},
+                     {std::max(state.start.x, state.end.x) + pad, std::max(state.start.y, state.end.y) + pad,
+                      std::max(state.start.z, state.end.z) + pad}};
+    const StaticGeometryWalkLeaf& leaf = m_walkLeaves[index];
+    const uint32_t end = leaf.first + leaf.count;
+    for (uint32_t i = leaf.first; i < end; ++i) {
+        const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[i]];
+        Bounds reach;
+        if (pad >= 0.0f && FaceReach(face, reach) &&
+            (box.min.x > reach.max.x || box.max.x < reach.min.x || box.min.y > reach.max.y ||
+             box.max.y < reach.min.y || box.min.z > reach.max.z || box.max.z < reach.min.z))
+            continue;
+        if (RayFace(face, &m_faces[face.face], state.contact, state.start, state.motion, state.best) &&
+            state.contact.m_hit.t < state.best) {
+            state.out = state.contact;
+            state.best = state.contact.m_hit.t;
+            state.found = true;
+            state.material = face.flags & StaticGeometryFace::kMaterialMask;
+        }
+    }
 }
 
 bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3& motion) const
@@ -2612,9 +2651,12 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
     RayState state{start, motion, start + motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f),
                    {}, {}, cubes, 0, 0};
     bool empty = false;
-    const StaticGeometryNode* from = m_root ? ShortRayStart(start, state.end, empty) : nullptr;
+    uint32_t leaf = UINT32_MAX;
+    const StaticGeometryNode* from = m_root ? ShortRayStart(start, state.end, empty, leaf) : nullptr;
     if (empty) {
         ++CollisionStatistics::Get().nodesVisited;
+    } else if (from && leaf != UINT32_MAX) {
+        RayLeaf(leaf, state);
     } else if (from) {
         RayOctree(from, state);
     } else if (m_root && RayHitsGrownBox(start, motion, m_cube)) {

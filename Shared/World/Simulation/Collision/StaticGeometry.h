@@ -192,8 +192,12 @@ private:
     // room to spare (the tolerance and rounding): the walk from the root
     // meets no cube beside that node's, so the node's own walk answers the
     // same. Null when no node below the root holds it; `empty` when the
-    // octant holding it has no faces.
-    const StaticGeometryNode* ShortRayStart(const Vec3& start, const Vec3& end, bool& empty) const;
+    // octant holding it has no faces. `leaf`: the node's place among the
+    // walks' leaves, UINT32_MAX for an inner node.
+    const StaticGeometryNode* ShortRayStart(const Vec3& start, const Vec3& end, bool& empty, uint32_t& leaf) const;
+    // A short ray against the faces of a leaf of the walks' copy, in the
+    // leaf's order, passing over those whose box of reach it stays clear of.
+    void RayLeaf(uint32_t index, RayState& state) const;
     // Whether the ray meets the cubes from the root down to the leaf.
     static bool Reaches(const StaticGeometryRayLeaf& leaf, RayState& state);
     float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
