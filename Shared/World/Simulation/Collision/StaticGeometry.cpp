@@ -35,6 +35,8 @@ constexpr int64_t kSurfaceTypeBytes = 44;
 constexpr float kNoHit = 100000.0f;
 constexpr float kNoLimit = 1e30f;
 constexpr float kFaceTolerance = 0.01f;
+// A short ray tries a leaf's faces one by one up to this many.
+constexpr int32_t kShortRayLeafFaces = 64;
 
 StaticGeometry::Totals g_totals{};
 
@@ -2558,8 +2560,7 @@ void StaticGeometry::RayOctree(const StaticGeometryNode* node, RayState& state) 
     }
 }
 
-const StaticGeometryNode* StaticGeometry::ShortRayStart(const Vec3& start, const Vec3& end, bool& empty,
-                                                        uint32_t& leaf) const
+bool StaticGeometry::ShortRayLeaf(const Vec3& start, const Vec3& end, uint32_t& leaf, bool& empty) const
 {
     const float m = m_shortRayMargin;
     const float low[3] = {std::min(start.x, end.x) - m, std::min(start.y, end.y) - m, std::min(start.z, end.z) - m};
@@ -2585,7 +2586,7 @@ const StaticGeometryNode* StaticGeometry::ShortRayStart(const Vec3& start, const
     // The node's place in the walks' copy, which mirrors the tree.
     uint32_t index = 0;
     if (!holds(cube, sides))
-        return nullptr;
+        return false;
     while (node->childCount > 0) {
         float half = (cube.max.x - cube.min.x) * 0.5f;
         uint32_t octant = (start.x >= cube.min.x + half ? 1u : 0u) | (start.y >= cube.min.y + half ? 2u : 0u) |
@@ -2594,21 +2595,21 @@ const StaticGeometryNode* StaticGeometry::ShortRayStart(const Vec3& start, const
         uint32_t innerSides = sides & ~octant & ~((~octant & 7u) << 3);
         Bounds inner = cube.Octant(int(octant));
         if (!holds(inner, innerSides))
-            break;
+            return false;
         node = node->children[octant];
         cube = inner;
         sides = innerSides;
         if (!node) {
             empty = true;
-            return nullptr;
+            return true;
         }
         const StaticGeometryWalkNode& walk = m_walkNodes[index];
         uint32_t bit = 1u << octant;
         index = walk.leaves & bit ? walk.firstLeaf + kBitCounts[walk.leaves & (bit - 1)]
                                   : walk.firstNode + kBitCounts[walk.octants & ~walk.leaves & (bit - 1)];
     }
-    leaf = node->childCount == 0 ? index : UINT32_MAX;
-    return node == m_root ? nullptr : node;
+    leaf = index;
+    return node != m_root && node->faceCount <= kShortRayLeafFaces;
 }
 
 void StaticGeometry::RayLeaf(uint32_t index, RayState& state) const
@@ -2651,14 +2652,12 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
     RayState state{start, motion, start + motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f),
                    {}, {}, cubes, 0, 0};
     bool empty = false;
-    uint32_t leaf = UINT32_MAX;
-    const StaticGeometryNode* from = m_root ? ShortRayStart(start, state.end, empty, leaf) : nullptr;
-    if (empty) {
-        ++CollisionStatistics::Get().nodesVisited;
-    } else if (from && leaf != UINT32_MAX) {
-        RayLeaf(leaf, state);
-    } else if (from) {
-        RayOctree(from, state);
+    uint32_t leaf = 0;
+    if (m_root && ShortRayLeaf(start, state.end, leaf, empty)) {
+        if (empty)
+            ++CollisionStatistics::Get().nodesVisited;
+        else
+            RayLeaf(leaf, state);
     } else if (m_root && RayHitsGrownBox(start, motion, m_cube)) {
         if (m_rayFaces)
             RayTree(state);

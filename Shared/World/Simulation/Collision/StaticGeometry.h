@@ -188,13 +188,14 @@ private:
     // The octree walk itself, for files whose leaves share their slices of
     // the face list and trees whose boxes cannot be stored in steps.
     void RayOctree(const StaticGeometryNode* node, RayState& state) const;
-    // A short ray begins at the deepest node whose cube holds its box with
-    // room to spare (the tolerance and rounding): the walk from the root
-    // meets no cube beside that node's, so the node's own walk answers the
-    // same. Null when no node below the root holds it; `empty` when the
-    // octant holding it has no faces. `leaf`: the node's place among the
-    // walks' leaves, UINT32_MAX for an inner node.
-    const StaticGeometryNode* ShortRayStart(const Vec3& start, const Vec3& end, bool& empty, uint32_t& leaf) const;
+    // A short ray inside one leaf: the deepest node whose cube holds the
+    // ray's box with room to spare (the tolerance and rounding), apart from
+    // the root cube's own sides, is a leaf (its place among the walks'
+    // leaves in `leaf`) or an empty octant (`empty`). The walk from the
+    // root then meets no other cube, so that leaf alone gives its answer.
+    // False for every other ray, and for a leaf of many faces, which the
+    // rays' tree passes over better.
+    bool ShortRayLeaf(const Vec3& start, const Vec3& end, uint32_t& leaf, bool& empty) const;
     // A short ray against the faces of a leaf of the walks' copy, in the
     // leaf's order, passing over those whose box of reach it stays clear of.
     void RayLeaf(uint32_t index, RayState& state) const;
