@@ -20,6 +20,7 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/CollisionSphere.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Navigation/NavNode.h"
@@ -118,6 +119,26 @@ void Measure(benchmark::State& state, bool isPlayer)
     state.counters["ns/frame"] =
         benchmark::Counter(double(state.iterations()) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// The player's ground probe alone: the 0.3-long ray down through the level
+// (its candidates, the floor's frame and the static geometry's short ray).
+void PlayerGroundProbe(benchmark::State& state)
+{
+    Scene scene;
+    const Vec3 start = scene.player->position;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        ContactRecord contact;
+        hits += scene.arena->level.CastRay(&contact, scene.player, Player::kGroundProbeMask, start,
+                                           Vec3{0.0f, -Player::kGroundProbeDepth, 0.0f}, 0.0f);
+        benchmark::DoNotOptimize(contact);
+    }
+    if (hits != state.iterations())
+        state.SkipWithError("the probe missed the floor");
+    state.counters["ns/probe"] =
+        benchmark::Counter(double(state.iterations()) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(PlayerGroundProbe);
 
 void PlayerUpdateStanding(benchmark::State& state)
 {

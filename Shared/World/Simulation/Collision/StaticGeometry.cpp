@@ -36,6 +36,8 @@ constexpr int64_t kSurfaceTypeBytes = 44;
 constexpr float kNoHit = 100000.0f;
 constexpr float kNoLimit = 1e30f;
 constexpr float kFaceTolerance = 0.01f;
+// A short ray tries a leaf's faces one by one up to this many.
+constexpr int32_t kShortRayLeafFaces = 64;
 
 StaticGeometry::Totals g_totals{};
 
@@ -842,6 +844,13 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
         if (!BuildRayTree() || !BuildFaceCopies() || !BuildWalkTree())
             return false;
         BuildSweepGrid();
+        // Twice the tolerance, and some 64 units in the last place of the
+        // cube's largest coordinate: the cubes' rounding down 64 levels and
+        // the box tests'.
+        float extent = 0.0f;
+        for (float c : {m_cube.min.x, m_cube.min.y, m_cube.min.z, m_cube.max.x, m_cube.max.y, m_cube.max.z})
+            extent = std::max(extent, std::fabs(c));
+        m_shortRayMargin = 2.0f * kFaceTolerance + extent * 8e-6f;
     }
     file.exitForm();
     return true;
@@ -2790,6 +2799,89 @@ void StaticGeometry::RayOctree(const StaticGeometryNode* node, RayState& state) 
     }
 }
 
+bool StaticGeometry::ShortRayLeaf(const Vec3& start, const Vec3& end, uint32_t& leaf, bool& empty) const
+{
+    const float m = m_shortRayMargin;
+    const float low[3] = {std::min(start.x, end.x) - m, std::min(start.y, end.y) - m, std::min(start.z, end.z) - m};
+    const float high[3] = {std::max(start.x, end.x) + m, std::max(start.y, end.y) + m, std::max(start.z, end.z) + m};
+    const float from[3] = {start.x, start.y, start.z};
+    // Bits 0-2: the cube's low x, y, z sides are the root's; bits 3-5: its
+    // high ones. Beyond those lies no other cube, so the box may leave it there.
+    auto holds = [&](const Bounds& cube, uint32_t rootSides) {
+        const float cubeLow[3] = {cube.min.x, cube.min.y, cube.min.z};
+        const float cubeHigh[3] = {cube.max.x, cube.max.y, cube.max.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!(from[axis] - m > cubeLow[axis] && from[axis] + m < cubeHigh[axis]))
+                return false;
+            if (!((rootSides & (1u << axis)) || low[axis] > cubeLow[axis]) ||
+                !((rootSides & (8u << axis)) || high[axis] < cubeHigh[axis]))
+                return false;
+        }
+        return true;
+    };
+    const StaticGeometryNode* node = m_root;
+    Bounds cube = m_cube;
+    uint32_t sides = 0x3Fu;
+    // The node's place in the walks' copy, which mirrors the tree.
+    uint32_t index = 0;
+    if (!holds(cube, sides))
+        return false;
+    while (node->childCount > 0) {
+        float half = (cube.max.x - cube.min.x) * 0.5f;
+        uint32_t octant = (start.x >= cube.min.x + half ? 1u : 0u) | (start.y >= cube.min.y + half ? 2u : 0u) |
+                          (start.z >= cube.min.z + half ? 4u : 0u);
+        // An upper half leaves the root's low side on that axis, a lower half its high side.
+        uint32_t innerSides = sides & ~octant & ~((~octant & 7u) << 3);
+        Bounds inner = cube.Octant(int(octant));
+        if (!holds(inner, innerSides))
+            return false;
+        node = node->children[octant];
+        cube = inner;
+        sides = innerSides;
+        if (!node) {
+            empty = true;
+            return true;
+        }
+        const StaticGeometryWalkNode& walk = m_walkNodes[index];
+        uint32_t bit = 1u << octant;
+        index = walk.leaves & bit ? walk.firstLeaf + kBitCounts[walk.leaves & (bit - 1)]
+                                  : walk.firstNode + kBitCounts[walk.octants & ~walk.leaves & (bit - 1)];
+    }
+    leaf = index;
+    return node != m_root && node->faceCount <= kShortRayLeafFaces;
+}
+
+void StaticGeometry::RayLeaf(uint32_t index, RayState& state) const
+{
+    // The leaf's own box test passes: the start lies within its cube.
+    ++CollisionStatistics::Get().nodesVisited;
+    const Probe& probe = state.probe;
+    // The segment's box with the room for rounding of points along it (none
+    // passed over for a segment that is not finite).
+    const float pad = probe.pad;
+    const Bounds box{{std::min(state.start.x, state.end.x) - pad, std::min(state.start.y, state.end.y) - pad,
+                      std::min(state.start.z, state.end.z) - pad},
+                     {std::max(state.start.x, state.end.x) + pad, std::max(state.start.y, state.end.y) + pad,
+                      std::max(state.start.z, state.end.z) + pad}};
+    const StaticGeometryWalkLeaf& leaf = m_walkLeaves[index];
+    const uint32_t end = leaf.first + leaf.count;
+    for (uint32_t i = leaf.first; i < end; ++i) {
+        const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[i]];
+        Bounds reach;
+        if (pad >= 0.0f && FaceReach(face, reach) &&
+            (box.min.x > reach.max.x || box.max.x < reach.min.x || box.min.y > reach.max.y ||
+             box.max.y < reach.min.y || box.min.z > reach.max.z || box.max.z < reach.min.z))
+            continue;
+        if (RayFace(face, &m_faces[face.face], state.contact, state.start, state.motion, state.best) &&
+            state.contact.m_hit.t < state.best) {
+            state.out = state.contact;
+            state.best = state.contact.m_hit.t;
+            state.found = true;
+            state.material = face.flags & StaticGeometryFace::kMaterialMask;
+        }
+    }
+}
+
 bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3& motion) const
 {
     ++CollisionStatistics::Get().geometryRays;
@@ -2798,7 +2890,14 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
     cubes[0] = m_cube;
     RayState state{start, motion, start + motion, out, kNoLimit, UINT64_MAX, false, 0, Probe(start, motion, 0.0f),
                    {}, {}, cubes, 0, 0};
-    if (m_root && RayHitsGrownBox(start, motion, m_cube)) {
+    bool empty = false;
+    uint32_t leaf = 0;
+    if (m_root && ShortRayLeaf(start, state.end, leaf, empty)) {
+        if (empty)
+            ++CollisionStatistics::Get().nodesVisited;
+        else
+            RayLeaf(leaf, state);
+    } else if (m_root && RayHitsGrownBox(start, motion, m_cube)) {
         if (m_rayFaces)
             RayTree(state);
         else

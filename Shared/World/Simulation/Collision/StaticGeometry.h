@@ -198,6 +198,17 @@ private:
     // The octree walk itself, for files whose leaves share their slices of
     // the face list and trees whose boxes cannot be stored in steps.
     void RayOctree(const StaticGeometryNode* node, RayState& state) const;
+    // A short ray inside one leaf: the deepest node whose cube holds the
+    // ray's box with room to spare (the tolerance and rounding), apart from
+    // the root cube's own sides, is a leaf (its place among the walks'
+    // leaves in `leaf`) or an empty octant (`empty`). The walk from the
+    // root then meets no other cube, so that leaf alone gives its answer.
+    // False for every other ray, and for a leaf of many faces, which the
+    // rays' tree passes over better.
+    bool ShortRayLeaf(const Vec3& start, const Vec3& end, uint32_t& leaf, bool& empty) const;
+    // A short ray against the faces of a leaf of the walks' copy, in the
+    // leaf's order, passing over those whose box of reach it stays clear of.
+    void RayLeaf(uint32_t index, RayState& state) const;
     // Whether the ray meets the cubes from the root down to the leaf.
     static bool Reaches(const StaticGeometryRayLeaf& leaf, RayState& state);
     float DistanceToFaces(const StaticGeometryNode* node, const Vec3& p, float limit) const;
@@ -257,6 +268,8 @@ private:
     int32_t m_rayLeafCount = 0;
     int32_t m_rayPathCount = 0;
     // The tree's boxes are stored in steps of this size from this base.
+    // How far within a node's cube a short ray's box must lie.
+    float m_shortRayMargin = 0.0f;
     Vec3 m_rayBase{};
     Vec3 m_rayStep{};
     bool m_counted = false;

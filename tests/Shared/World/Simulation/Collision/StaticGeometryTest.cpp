@@ -1328,3 +1328,67 @@ TEST(StaticGeometry, RaysOverManyLeavesAndAWideSliceGiveTheOldTreesAnswers)
     ExpectOldAnswers(*loaded.geometry, table, "many leaves");
     EXPECT_GT(hits, 100);
 }
+
+// Short rays start at the deepest node whose cube holds them: ground probes
+// onto a floor lying on the root cube's low side (the probes poke out of
+// it), rays on and across the cubes' sides, into empty octants, starting on
+// faces and outside the root, near the origin and far from it.
+TEST(StaticGeometry, ShortRaysGiveTheOldTreesAnswers)
+{
+    std::mt19937 random(57);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    SimulationTest::TestHost host;
+    for (float offset : {0.0f, 1e4f}) {
+        // A floor of 8 x 8 tiles with two walls and a few boulders on one half.
+        const float half = 24.0f;
+        const float step = 2.0f * half / 8.0f;
+        StaticGeometryWriter w;
+        auto quad = [&](StaticGeometryWriter::Vertex c, StaticGeometryWriter::Vertex u, StaticGeometryWriter::Vertex v) {
+            c = {c.x + offset, c.y, c.z + offset};
+            StaticGeometryWriter::Vertex b{c.x + u.x, c.y + u.y, c.z + u.z};
+            StaticGeometryWriter::Vertex d{b.x + v.x, b.y + v.y, b.z + v.z};
+            StaticGeometryWriter::Vertex e{c.x + v.x, c.y + v.y, c.z + v.z};
+            w.AddTriangle(c, b, d);
+            w.AddTriangle(c, d, e);
+        };
+        for (int i = 0; i < 8; ++i)
+            for (int k = 0; k < 8; ++k)
+                quad({-half + float(i) * step, 0, -half + float(k) * step}, {0, 0, step}, {step, 0, 0});
+        quad({half, 0, -half}, {0, 0, 2 * half}, {0, 6, 0});
+        quad({-half, 0, -half}, {0, 6, 0}, {0, 0, 2 * half});
+        for (int i = 0; i < 40; ++i) {
+            StaticGeometryWriter::Vertex a{offset + around(0, half), around(1, 3), offset + around(-half, half)};
+            w.AddTriangle(a, {a.x + around(-1, 1), a.y + around(0, 2), a.z + around(-1, 1)},
+                          {a.x + around(-1, 1), a.y + around(-1, 1), a.z + around(-1, 1)});
+        }
+        w.SetMaxLeafFaces(4);
+        Loaded loaded = Load(w);
+        ASSERT_TRUE(loaded.ok);
+        const Bounds& cube = loaded.geometry->GetCube();
+        ASSERT_EQ(cube.min.y, 0.0f) << "the floor lies on the root's low side";
+        float side = cube.max.x - cube.min.x;
+        std::vector<SweepSphere> table;
+        for (int i = 0; i < 2000; ++i) {
+            float x = offset + around(-half - 1, half + 1);
+            float z = offset + around(-half - 1, half + 1);
+            // On a side of a cube a few levels down, give or take the tolerance.
+            if (i % 3 == 1) {
+                float cell = side / float(1 << (1 + i % 5));
+                x = cube.min.x + cell * std::round((x - cube.min.x) / cell) + around(-0.03f, 0.03f);
+            }
+            const Vec3 start{x, i % 7 == 0 ? around(-0.01f, 0.01f) : around(0.0f, 4.0f), z};
+            // The ground probe, a step down, and short rays every way.
+            table.push_back({start, 0.0f, {0, -0.3f, 0}});
+            table.push_back({{x, around(0.0f, 0.6f), z}, 0.0f, {0, -around(0, 0.9f), 0}});
+            Vec3 motion{around(-1, 1), around(-1, 1), around(-1, 1)};
+            table.push_back({start, 0.0f, motion * around(0.0f, 2.0f)});
+        }
+        ExpectOldAnswers(*loaded.geometry, table, offset == 0.0f ? "floor" : "floor far out");
+        // The probe of a player standing on a tile starts in a leaf.
+        CollisionStatistics::Reset();
+        ContactRecord contact;
+        ASSERT_TRUE(loaded.geometry->RayQuery(contact, Vec3{offset + 1.5f, 0.2f, offset + 2.5f}, Vec3{0, -0.3f, 0}));
+        EXPECT_EQ(CollisionStatistics::Get().nodesVisited, 1u);
+    }
+}
