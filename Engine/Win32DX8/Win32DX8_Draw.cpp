@@ -33,6 +33,7 @@ Win32DX8_Draw::~Win32DX8_Draw()
 
 bool Win32DX8_Draw::RefreshDevice(IDirect3DDevice9* device)
 {
+    m_rectangleStatesSet = false;
     if (device)
         device->AddRef();
     if (m_device)
@@ -91,6 +92,7 @@ HRESULT Win32DX8_Draw::SetMatrices(const Matrix* world)
 HRESULT Win32DX8_Draw::SetMode(uint32_t mode)
 {
     m_mode = mode;
+    m_rectangleStatesSet = false;
     if (!m_device)
         return S_OK;
     IDirect3DDevice9* d = m_device;
@@ -135,6 +137,7 @@ HRESULT Win32DX8_Draw::Draw(D3DPRIMITIVETYPE type, int32_t perPrimitive, int32_t
 {
     if (!m_device || !m_vertexArea || count < perPrimitive)
         return S_OK;
+    m_rectangleStatesSet = false;
     Check(m_device->SetFVF(world ? kWorldFormat : kScreenFormat), __LINE__);
     const int32_t chunk = kMaxVertices / perPrimitive * perPrimitive;
     const int32_t usable = count / perPrimitive * perPrimitive;
@@ -188,6 +191,7 @@ HRESULT Win32DX8_Draw::DrawTriangles(int32_t count, const Vec3* positions, const
 {
     if (!m_device || !m_vertexArea || count < 3)
         return S_OK;
+    m_rectangleStatesSet = false;
     Check(m_device->SetFVF(kWorldFormat), __LINE__);
     constexpr int32_t kChunk = kMaxVertices / 3 * 3;
     const int32_t usable = count / 3 * 3;
@@ -231,6 +235,7 @@ HRESULT Win32DX8_Draw::DrawScreenTriangles(int32_t count, const Vec3* points, co
 {
     if (!m_device || count < 3)
         return S_OK;
+    m_rectangleStatesSet = false;
     Check(m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), __LINE__);
     HRESULT result = Draw(D3DPT_TRIANGLELIST, 3, count, false, [&](int32_t slot, int32_t source) {
         uint8_t* v = ScreenVertex(slot);
@@ -243,6 +248,18 @@ HRESULT Win32DX8_Draw::DrawScreenTriangles(int32_t count, const Vec3* points, co
     });
     Check(m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), __LINE__);
     return result;
+}
+
+void Win32DX8_Draw::BeginRectangleRun()
+{
+    m_rectangleRun = true;
+    m_rectangleStatesSet = false;
+}
+
+void Win32DX8_Draw::EndRectangleRun()
+{
+    m_rectangleRun = false;
+    m_rectangleStatesSet = false;
 }
 
 void Win32DX8_Draw::DrawTexturedRectangle(float x, float y, float, float width, float height, float leftU, float topV,
@@ -262,15 +279,18 @@ void Win32DX8_Draw::DrawTexturedRectangle(float x, float y, float, float width, 
         Put(v + 16, &argb, 4);
         Put(v + 20, &corners[i][2], 8);
     }
-    Check(d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), __LINE__);
-    Check(d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), __LINE__);
-    Check(d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), __LINE__);
-    Check(d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), __LINE__);
-    Check(d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), __LINE__);
-    Check(d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), __LINE__);
-    Check(d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE), __LINE__);
-    Check(d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), __LINE__);
-    Check(d->SetFVF(kScreenFormat), __LINE__);
+    if (!m_rectangleStatesSet) {
+        Check(d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), __LINE__);
+        Check(d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), __LINE__);
+        Check(d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), __LINE__);
+        Check(d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), __LINE__);
+        Check(d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), __LINE__);
+        Check(d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), __LINE__);
+        Check(d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE), __LINE__);
+        Check(d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), __LINE__);
+        Check(d->SetFVF(kScreenFormat), __LINE__);
+        m_rectangleStatesSet = m_rectangleRun;
+    }
     Check(d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, ScreenVertex(0), kScreenVertexBytes), __LINE__);
 }
 
@@ -279,6 +299,7 @@ HRESULT Win32DX8_Draw::DrawRectangle(float x, float y, float, float width, float
 {
     if (!m_device || !m_vertexArea)
         return S_OK;
+    m_rectangleStatesSet = false;
     IDirect3DDevice9* d = m_device;
     Check(d->SetTexture(0, nullptr), __LINE__);
     const float corners[4][2] = {{x, y}, {x + width, y}, {x, y + height}, {x + width, y + height}};

@@ -67,12 +67,20 @@ public:
     HRESULT DrawScreenTriangles(int32_t count, const Vec3* points, const uint32_t* colours, const float* uvs);
     // The texture of stage 0 selected as colour, alpha-blended, depth-tested;
     // leaves those states set. The depth argument is not used.
+    // Inside a run of rectangles the states are set for the first only.
     void DrawTexturedRectangle(float x, float y, float depth, float width, float height, float leftU, float topV,
                                float rightU, float bottomV, uint32_t colour) override;
     // Untextured, one colour per corner, under the current mode and without
     // culling (then clockwise); the remembered texture is bound again afterwards.
     HRESULT DrawRectangle(float x, float y, float depth, float width, float height, uint32_t topLeft,
                           uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight);
+
+    // A run of textured rectangles: the caller promises that nothing but
+    // texture binding reaches the device between them until the run ends,
+    // so the states the rectangles set stay set. Any other drawing or mode
+    // change through this object sets them again on the next rectangle.
+    void BeginRectangleRun();
+    void EndRectangleRun();
 
     uint32_t Mode() const { return m_mode; }
     const Matrix& World() const { return m_world; }
@@ -94,6 +102,8 @@ private:
     Win32DX8_Engine* m_engine;
     IDirect3DDevice9* m_device = nullptr;
     uint32_t m_mode = 0;
+    bool m_rectangleRun = false;
+    bool m_rectangleStatesSet = false; // within the run, by an earlier rectangle
     Matrix m_world;
     TextureImage* m_currentTexture = nullptr;
     std::unique_ptr<uint8_t[]> m_vertexArea;

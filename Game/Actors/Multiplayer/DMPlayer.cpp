@@ -81,6 +81,8 @@ ChameleonEffect* DMPlayer::s_chameleon = nullptr;
 namespace {
 // A pad number no pad answers: the paused player's.
 constexpr int kNoPad = -1;
+// The particle view marks the living players hold.
+uint32_t g_usedViewMarks = 0;
 } // namespace
 ManagerFilter* DMPlayer::s_filters[3] = {nullptr, nullptr, nullptr};
 
@@ -92,6 +94,13 @@ DMPlayer::DMPlayer(const char* name, const char* typeKey, const char* meshFile) 
     m_scoreRecord = new ScoreRecord;
     m_trackedEffects.reserve(32);
     m_trackedTrails.reserve(32);
+    for (int32_t i = 0; i < kParticleViewMarkCount && !m_viewMark; ++i) {
+        const uint32_t mark = PF_VIEW_MARK_0 << i;
+        if (!(g_usedViewMarks & mark)) {
+            m_viewMark = mark;
+            g_usedViewMarks |= mark;
+        }
+    }
 }
 
 const char* DMPlayer::WeaponModelFile(int32_t weaponType)
@@ -252,7 +261,14 @@ void DMPlayer::Update(float dt)
     ShowCloakLevel();
     // Dead shots and finished trails leave the lists; the others keep their order.
     m_trackedEffects.erase(std::remove_if(m_trackedEffects.begin(), m_trackedEffects.end(),
-                                          [](const ParticleRef& ref) { return !ref.Get() || !ref.Get()->IsAlive(); }),
+                                          [this](const ParticleRef& ref) {
+                                              Particle* particle = ref.Get();
+                                              if (particle && particle->IsAlive())
+                                                  return false;
+                                              if (particle && m_viewMark)
+                                                  particle->SetViewMarks(m_viewMark, false);
+                                              return true;
+                                          }),
                            m_trackedEffects.end());
     m_trackedTrails.erase(std::remove_if(m_trackedTrails.begin(), m_trackedTrails.end(),
                                          [](const std::unique_ptr<SwooshRef>& ref) {
@@ -335,6 +351,8 @@ void DMPlayer::TrackEffect(Particle* particle)
     if (!particle)
         return;
     m_trackedEffects.emplace_back(particle);
+    if (m_viewMark)
+        particle->SetViewMarks(m_viewMark, true);
     if (particle->m_swoosh) {
         auto trail = std::make_unique<SwooshRef>();
         trail->Set(particle->m_swoosh);
@@ -642,6 +660,13 @@ void DMPlayer::Destroy()
 
 DMPlayer::~DMPlayer()
 {
+    if (m_viewMark) {
+        for (ParticleRef& ref : m_trackedEffects)
+            if (Particle* particle = ref.Get())
+                particle->SetViewMarks(m_viewMark, false);
+        Particle::ShowViewMarks(m_viewMark);
+        g_usedViewMarks &= ~m_viewMark;
+    }
     if (m_team)
         m_team->RemoveMember(this);
     delete m_scoreRecord;

@@ -236,6 +236,9 @@ protected:
     bool m_paused = false;
     bool m_viewModelVisible = true;
     bool m_handsVisible = true;
+    // The particle view mark of this player's shots (0 when all four are
+    // taken: then its shots are hidden and shown one by one around its view).
+    uint32_t m_viewMark = 0;
 
     static ChameleonEffect* s_chameleon;
     static ManagerFilter* s_filters[3];

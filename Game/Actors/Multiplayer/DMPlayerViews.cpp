@@ -209,9 +209,18 @@ void DMPlayer::DeleteSharedChameleon()
 
 void DMPlayer::SetTrackedHidden(bool hidden)
 {
-    for (ParticleRef& ref : m_trackedEffects) {
-        if (Particle* particle = ref.Get())
-            particle->SetHidden(hidden);
+    // The shots bear this player's view mark: hiding the mark hides them all
+    // (and their children) while this view draws, without a walk.
+    if (m_viewMark) {
+        if (hidden)
+            Particle::HideViewMarks(m_viewMark);
+        else
+            Particle::ShowViewMarks(m_viewMark);
+    } else {
+        for (ParticleRef& ref : m_trackedEffects) {
+            if (Particle* particle = ref.Get())
+                particle->SetHidden(hidden);
+        }
     }
     for (const std::unique_ptr<SwooshRef>& ref : m_trackedTrails) {
         if (Swoosh* trail = ref->Get())

@@ -1,10 +1,13 @@
 #include "Game/Shell/Screen/CScreenSprite.h"
 
+#include <optional>
+
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
 #include "Game/Shell/Screen/ScreenDraw.h"
+#include "Game/Shell/Screen/SpriteRun.h"
 #include "Shared/System/CameraView.h"
 #include "Shared/System/MaterialManager.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
@@ -123,10 +126,8 @@ void CScreenSprite::DrawFrame(int32_t point, float px, float py, int32_t frame, 
     CameraView* current = ScreenDraw::CurrentCamera();
     if (!current)
         return;
-    const CameraView saved = *current;
     Level* level = g_game ? g_game->GetCurrentLevel() : nullptr;
     Camera* camera = level ? level->currentCamera : nullptr;
-    int32_t left = 0, top = 0, right = ScreenDraw::ScreenWidth(), bottom = ScreenDraw::ScreenHeight();
     bool fullScreen = !camera;
     if (camera && !viewRelative) {
         // Drawn once a frame: while the camera drawn last renders.
@@ -134,12 +135,17 @@ void CScreenSprite::DrawFrame(int32_t point, float px, float py, int32_t frame, 
             return;
         fullScreen = true;
     }
+    // A sprite drawn alone is a run of its own.
+    std::optional<SpriteRun> alone;
+    if (!SpriteRun::Current())
+        alone.emplace();
+    SpriteRun& run = *SpriteRun::Current();
+    int32_t left = 0, top = 0, right = ScreenDraw::ScreenWidth(), bottom = ScreenDraw::ScreenHeight();
     if (fullScreen) {
-        CameraView whole = saved;
-        whole.SetViewport(left, top, right, bottom);
-        ScreenDraw::SetCamera(whole);
+        run.UseWholeScreen(*current);
     } else {
-        saved.GetViewport(&left, &top, &right, &bottom);
+        run.UseViewCamera();
+        current->GetViewport(&left, &top, &right, &bottom);
     }
     const float width = float(f.width) * sx, height = float(f.height) * sy;
     float dx = 0.0f, dy = 0.0f;
@@ -149,14 +155,11 @@ void CScreenSprite::DrawFrame(int32_t point, float px, float py, int32_t frame, 
 
     if (MaterialManager* materials = MaterialManager::Get())
         materials->ApplyMaterial(f.texture, 0, g_game ? g_game->GetLevelTime() : 0.0f, 0);
-    ScreenDraw::SetMode(kSpriteMode);
-    Win32DX8_Engine* engine = ScreenDraw::Engine();
-    if (auto* memory = engine ? dynamic_cast<Win32DX8_VRAM*>(engine->VideoMemory()) : nullptr)
+    run.UseSpriteMode();
+    if (Win32DX8_VRAM* memory = run.VideoMemory())
         memory->ClearTextureWrap();
     const float byte = drawAlpha * 255.0f;
     const uint32_t colour = 0x00FFFFFFu | (uint32_t(byte > 0.0f ? (byte < 255.0f ? byte : 255.0f) : 0.0f) << 24);
-    if (Win32DX8_Draw* draw = ScreenDraw::Drawing())
+    if (Win32DX8_Draw* draw = run.Drawing())
         draw->DrawTexturedRectangle(drawX, drawY, 0.0f, width, height, leftU, topV, rightU, bottomV, colour);
-    ScreenDraw::SetMode(kRestoredMode);
-    ScreenDraw::SetCamera(saved);
 }

@@ -1,6 +1,7 @@
 #include "Game/Shell/Screen/ScreenSpriteHolder.h"
 
 #include "Game/Shell/Screen/CScreenSprite.h"
+#include "Game/Shell/Screen/SpriteRun.h"
 #include "Shared/World/Core/Game/Level.h"
 
 const ClassInfo ScreenSpriteHolder::s_classInfo = {&Actor::s_classInfo};
@@ -34,6 +35,7 @@ void ScreenSpriteHolder::Draw()
         return;
     if (m_viewFilter && (!level || level->currentCamera != m_viewFilter))
         return;
+    SpriteRun run;
     for (CScreenSprite* sprite : m_sprites)
         sprite->Draw();
 }

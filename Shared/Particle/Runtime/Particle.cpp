@@ -496,6 +496,21 @@ void Particle::SetHidden(bool hidden)
     }
 }
 
+uint32_t Particle::s_hiddenViewMarks = 0;
+
+void Particle::SetViewMarks(uint32_t marks, bool on)
+{
+    marks &= PF_VIEW_MARKS;
+    if (on)
+        m_flags |= marks;
+    else
+        m_flags &= ~marks;
+    if (!IsEmitter())
+        return;
+    for (Particle* child = static_cast<ParticleEmitter*>(this)->m_firstChild; child; child = child->m_nextSibling)
+        child->SetViewMarks(marks, on);
+}
+
 Level* Particle::GetWorld() const
 {
     return m_manager ? m_manager->m_world : nullptr;
@@ -537,7 +552,7 @@ void Particle::PrepareRender()
 {
     ParticleDefinition& d = *m_definition;
     if (!IsAlive() || !(m_flags & PF_INITIALISED) || d.HasFlag(PDF_NOT_DRAWN) || (m_flags & PF_FINISHING)
-        || (m_flags & PF_HIDDEN))
+        || IsHiddenNow())
         return;
     if (d.m_alignment == kAlignDir && (!m_orientation || !m_orientation->m_hasSample))
         return;

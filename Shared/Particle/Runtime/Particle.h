@@ -54,9 +54,15 @@ enum ParticleStateFlag : uint32_t {
     PF_FADED_OUT = 0x800000,
     // Something in the particle's subtree has died since the last reaping.
     PF_DEATH_BELOW = 0x1000000,
+    // Four view marks (0x2000000 << i): a particle bearing a mark is not
+    // drawn while a view hiding that mark draws (a player's own shots in its
+    // own view), without its flags changing per view.
+    PF_VIEW_MARK_0 = 0x2000000,
     PF_WATCHED = 0x20000000,  // weak references (ParticleRef) point to it
     PF_ALIVE = 0x40000000,
 };
+constexpr uint32_t PF_VIEW_MARKS = 0x1E000000;
+constexpr int32_t kParticleViewMarkCount = 4;
 
 // Values of ParticleDefinition::m_alignment.
 enum ParticleAlignment : int32_t {
@@ -115,6 +121,16 @@ public:
     void AddVelocity(const Vec3& v);
     void AddVelocityWithChildren(const Vec3& v);
     void SetHidden(bool hidden);
+    // Adds or removes view marks (bits of PF_VIEW_MARKS) on the particle and
+    // its children, as SetHidden walks them; children spawned later take
+    // their emitter's marks.
+    void SetViewMarks(uint32_t marks, bool on);
+    // The marks hidden while the current view draws (0 outside views).
+    static void HideViewMarks(uint32_t marks) { s_hiddenViewMarks |= marks & PF_VIEW_MARKS; }
+    static void ShowViewMarks(uint32_t marks) { s_hiddenViewMarks &= ~marks; }
+    static uint32_t HiddenViewMarks() { return s_hiddenViewMarks; }
+    // Not drawn now: hidden, or bearing a mark the current view hides.
+    bool IsHiddenNow() const { return (m_flags & (PF_HIDDEN | s_hiddenViewMarks)) != 0; }
     Level* GetWorld() const;
     Actor* GetRootOwner();
     void SetRootOwner(Actor* owner);
@@ -185,6 +201,8 @@ public:
     void ResolveContact(const ContactRecord& contact, float bounce, float friction, float timeLeft);
     // True when the current contact's surface does not carry the particle.
     bool CheckClearance();
+
+    static uint32_t s_hiddenViewMarks;
 
     // ---- Fields, in order ----
     float m_textureStartOffset = 0.0f;

@@ -322,6 +322,8 @@ int32_t ParticleEmitter::Emit(float time, int32_t hasTransform, const Matrix* ma
     if (!spawned)
         return 0;
     spawned->m_flags |= PF_EMITTED;
+    if (const uint32_t marks = m_flags & PF_VIEW_MARKS)
+        spawned->SetViewMarks(marks, true);
     if (m_flags & PF_HIDDEN) {
         spawned->m_flags |= PF_HIDDEN;
         if (spawned->IsEmitter())

@@ -59,7 +59,8 @@ void ParticleRef::ForgetParticle(Particle* particle)
         ref = next;
     }
     watched.erase(it);
-    particle->m_flags &= ~PF_WATCHED;
+    // Its holders' view marks go with their references.
+    particle->m_flags &= ~(PF_WATCHED | PF_VIEW_MARKS);
 }
 
 void ParticleRef::ForgetManager(ParticleManager* manager)

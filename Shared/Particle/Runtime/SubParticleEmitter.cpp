@@ -142,7 +142,7 @@ void SubParticleEmitter::PrepareRender()
     Particle::PrepareRender();
     ParticleRenderList* list = m_manager->m_renderList;
     ParticleDefinition* d = SubDefinition();
-    if ((m_flags & PF_HIDDEN) || !m_records || m_liveEmittedCount <= 0 || !list || !d || list->FreeItems() <= 2)
+    if (IsHiddenNow() || !m_records || m_liveEmittedCount <= 0 || !list || !d || list->FreeItems() <= 2)
         return;
     if (!list->IsTextureSlot(d->m_firstTexture)) {
         list->ReportBadSlot(d);

@@ -179,9 +179,10 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
             if (h->Calls()[i].rfind(tag.first, 0) == 0)
                 seen.push_back(tag.second);
     std::vector<std::string> expected{"poll", "begin", "clear"};
-    // Three more for the player's HUD, whose health number is a text queued
-    // in the player's view of its level.
-    for (int view = 0; view < 4 + 5 + 2 + 1 + 3; ++view)
+    // One more for the player's HUD, whose health number is a text queued
+    // in the player's view of its level; its sprites, placed in the view
+    // being drawn, leave the engine's camera as it is.
+    for (int view = 0; view < 4 + 5 + 2 + 1 + 1; ++view)
         expected.insert(expected.end(), {"camera viewport", "view", "projection"});
     expected.insert(expected.end(), {"end", "present"});
     EXPECT_EQ(seen, expected);

@@ -13,9 +13,10 @@ using DMPlayerTest::Arena;
 
 namespace {
 
+// Not drawn in the view being drawn.
 bool Hidden(Particle* particle)
 {
-    return particle->HasFlag(PF_HIDDEN);
+    return particle->IsHiddenNow();
 }
 
 } // namespace
@@ -27,20 +28,29 @@ TEST(MultiplayerViews, EachViewHidesItsOwnBodyShotsAndWeaponModel)
     DMPlayer* birch = arena.Spawn("Birch", Vec3 {5.0f, 0.0f, 0.0f}, 2);
     ASSERT_TRUE(ash && birch);
     arena.Run();
-    Particle shot;
+    Particle shot, birchShot;
     shot.SetAlive(true);
+    birchShot.SetAlive(true);
     ash->TrackEffect(&shot);
+    birch->TrackEffect(&birchShot);
 
     ash->BeginView(ash->GetViewCamera());
     EXPECT_FALSE(ash->IsVisible()) << "its own body";
     EXPECT_FALSE(ash->GetWeaponModel()->IsVisible());
     EXPECT_TRUE(Hidden(&shot)) << "its own muzzle effects";
+    EXPECT_FALSE(Hidden(&birchShot)) << "the others' shots stay";
     EXPECT_TRUE(birch->IsVisible()) << "the others' bodies stay";
     EXPECT_TRUE(birch->GetWeaponModel()->IsVisible());
     ash->EndView(ash->GetViewCamera());
     EXPECT_TRUE(ash->IsVisible());
     EXPECT_TRUE(ash->GetWeaponModel()->IsVisible());
     EXPECT_FALSE(Hidden(&shot));
+    birch->BeginView(birch->GetViewCamera());
+    EXPECT_TRUE(Hidden(&birchShot));
+    EXPECT_FALSE(Hidden(&shot));
+    birch->EndView(birch->GetViewCamera());
+    EXPECT_FALSE(Hidden(&birchShot));
+    ParticleRef::ForgetParticle(&birchShot);
 
     // A freed shot is never touched again.
     ParticleRef::ForgetParticle(&shot);
@@ -53,6 +63,34 @@ TEST(MultiplayerViews, EachViewHidesItsOwnBodyShotsAndWeaponModel)
     ash->BeginView(ash->GetViewCamera());
     EXPECT_FALSE(ash->GetWeaponModel()->IsVisible());
     EXPECT_TRUE(ash->IsVisible());
+}
+
+TEST(MultiplayerViews, PlayersPastTheFourthHideTheirShotsOneByOne)
+{
+    // Four view marks: a fifth living player (a compy beside four players)
+    // hides and shows its shots itself.
+    Arena arena;
+    DMPlayer* players[5] = {};
+    for (int32_t i = 0; i < 5; ++i) {
+        players[i] = arena.Spawn(("P" + std::to_string(i)).c_str(), Vec3 {float(i) * 4.0f, 0.0f, 0.0f}, 1 + i % 4);
+        ASSERT_NE(players[i], nullptr);
+    }
+    arena.Run();
+    Particle shots[5];
+    for (int32_t i = 0; i < 5; ++i) {
+        shots[i].SetAlive(true);
+        players[i]->TrackEffect(&shots[i]);
+    }
+    for (int32_t viewer = 0; viewer < 5; ++viewer) {
+        players[viewer]->BeginView(players[viewer]->GetViewCamera());
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(Hidden(&shots[i]), i == viewer) << "view " << viewer << ", shot " << i;
+        players[viewer]->EndView(players[viewer]->GetViewCamera());
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_FALSE(Hidden(&shots[i])) << "after view " << viewer << ", shot " << i;
+    }
+    for (Particle& shot : shots)
+        ParticleRef::ForgetParticle(&shot);
 }
 
 TEST(MultiplayerViews, TeamMarkersAreColouredByTheViewer)

@@ -193,4 +193,59 @@ TEST_F(ScreenSprites, TheHolderDrawsItsSpritesOnlyInItsCamerasView)
     holder->Destroy();
 }
 
+TEST_F(ScreenSprites, AHolderDrawsItsSpritesAsOneRunOfTheSamePictures)
+{
+    // In the view, over the whole screen twice, in the view again.
+    CScreenSprite sprites[4] = {CScreenSprite(1), CScreenSprite(1), CScreenSprite(1), CScreenSprite(1)};
+    for (int32_t i = 0; i < 4; ++i) {
+        sprites[i].SetTexture(0, picture.c_str());
+        sprites[i].currentFrame = 0;
+        sprites[i].SetPosition(0.25f * float(i), 0.5f);
+        sprites[i].viewRelative = i == 1 || i == 2 ? 0 : 1;
+    }
+    // Camera 0 renders last: the screen-relative sprites draw in its view.
+    Rendering(cameras[0]);
+    const auto modeChanges = [&] { return rig.device->CallsStartingWith("Device.SetRenderState(137,"); };
+    const auto viewportChanges = [&] { return rig.device->CallsStartingWith("Device.SetViewport("); };
+    rig.device->calls.clear();
+    for (CScreenSprite& sprite : sprites)
+        sprite.Draw();
+    const std::vector<Drawn> alone = rig.Take();
+    EXPECT_EQ(modeChanges(), 8u) << "the sprite's mode and back, for each";
+    EXPECT_EQ(viewportChanges(), 4u) << "the whole screen and back, for each screen-relative one";
+
+    ScreenSpriteHolder* holder = new ScreenSpriteHolder(cameras[0]);
+    Level::AddAndInitialiseActor(level, holder, nullptr);
+    for (CScreenSprite& sprite : sprites)
+        holder->AddSprite(&sprite);
+    rig.device->calls.clear();
+    holder->Draw();
+    const std::vector<Drawn> run = rig.Take();
+    EXPECT_EQ(modeChanges(), 2u) << "once in, once out";
+    EXPECT_EQ(viewportChanges(), 2u) << "the whole screen, then the view again for the last sprite";
+    ASSERT_EQ(run.size(), alone.size());
+    ASSERT_EQ(run.size(), 4u);
+    for (size_t i = 0; i < run.size(); ++i) {
+        EXPECT_EQ(run[i].xy, alone[i].xy) << i;
+        EXPECT_EQ(run[i].uv, alone[i].uv) << i;
+        EXPECT_EQ(run[i].colours, alone[i].colours) << i;
+        EXPECT_EQ(run[i].mode, alone[i].mode) << i;
+        EXPECT_EQ(run[i].viewport.Width, alone[i].viewport.Width) << i;
+        EXPECT_EQ(run[i].states, alone[i].states) << "every device state at sprite " << i;
+    }
+    EXPECT_EQ(run[1].viewport.Width, 640u);
+    EXPECT_EQ(rig.engine->Viewport().Width, 320u) << "the camera's view is the engine's again";
+    EXPECT_EQ(rig.draw->Mode(), CScreenSprite::kRestoredMode);
+
+    // Ending on a screen-relative sprite: the run gives the view back at its end.
+    EXPECT_TRUE(holder->RemoveSprite(&sprites[3]));
+    holder->Draw();
+    EXPECT_EQ(rig.Take().size(), 3u);
+    EXPECT_EQ(rig.engine->Viewport().Width, 320u);
+    EXPECT_EQ(rig.draw->Mode(), CScreenSprite::kRestoredMode);
+    for (CScreenSprite& sprite : sprites)
+        holder->RemoveSprite(&sprite);
+    holder->Destroy();
+}
+
 } // namespace

@@ -47,6 +47,11 @@ void ScreenDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const vo
     one.type = type;
     one.primitives = count;
     one.textured = d.texture != nullptr;
+    for (DWORD state = 0; state < kD3DRenderStateCount; ++state)
+        one.states.push_back(RenderStateValue(D3DRENDERSTATETYPE(state)));
+    for (DWORD type = 0; type < kD3DTextureStageStateCount; ++type)
+        one.states.push_back(StageState(0, D3DTEXTURESTAGESTATETYPE(type)));
+    one.states.push_back(d.fvf);
     const size_t n = stride ? d.bytes.size() / stride : 0;
     for (size_t i = 0; i < n; ++i) {
         one.xy.push_back(d.At<float>(i, 0));

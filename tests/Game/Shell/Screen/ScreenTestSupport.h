@@ -38,6 +38,8 @@ struct Drawn {
     std::vector<uint32_t> colours;  // ARGB of each vertex
     std::vector<float> uv;          // u, v of each vertex
     bool textured;
+    // Every render state, then stage 0's states, then the vertex format.
+    std::vector<DWORD> states;
     float X(size_t vertex) const { return xy[vertex * 2]; }
     float Y(size_t vertex) const { return xy[vertex * 2 + 1]; }
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RuntimeTestSupport.h"
+#include "Shared/Particle/Runtime/ParticleRef.h"
 
 namespace {
 
@@ -99,6 +100,44 @@ TEST_F(Emitters, HiddenEmittersEmitHiddenEffects)
     Particle* effect = root->GetFirstChild();
     EXPECT_TRUE(effect->HasFlag(PF_HIDDEN));
     EXPECT_TRUE(static_cast<ParticleEmitter*>(effect)->GetFirstChild()->HasFlag(PF_HIDDEN));
+}
+
+TEST_F(Emitters, ViewMarksHideAnEffectOnlyWhileItsViewDraws)
+{
+    world.AddParticle("inner", 100.0f);
+    world.AddEffect("nested", { { "spark", nullptr }, { "inner", nullptr } });
+    emitter->m_emittedId = NameHash::Compute("nested");
+    emitter->m_totalCount = 2;
+    emitter->m_firstDelay = 1.0f;
+    emitter->m_interval = 10.0f;
+    ParticleEmitter* root = Start();
+    const uint32_t mine = PF_VIEW_MARK_0 << 2, other = PF_VIEW_MARK_0;
+    root->SetViewMarks(mine | PF_HIDDEN, true);
+    EXPECT_FALSE(root->HasFlag(PF_HIDDEN)) << "only mark bits";
+    world.Frame(1.0f, false);
+    ASSERT_EQ(root->GetEmittedCount(), 1);
+    auto* effect = static_cast<ParticleEmitter*>(root->GetFirstChild());
+    EXPECT_TRUE(effect->HasFlag(mine)) << "an effect emitted later takes the marks";
+    EXPECT_TRUE(effect->GetFirstChild()->HasFlag(mine));
+    const auto drawn = [&](uint32_t hidden) {
+        Particle::HideViewMarks(hidden);
+        world.renderer.items.clear();
+        world.Render();
+        Particle::ShowViewMarks(PF_VIEW_MARKS);
+        return world.renderer.items.size();
+    };
+    const size_t all = drawn(0);
+    ASSERT_GT(all, 0u);
+    EXPECT_EQ(drawn(other), all) << "another view";
+    EXPECT_EQ(drawn(mine), 0u) << "its own view";
+    EXPECT_FALSE(effect->HasFlag(PF_HIDDEN)) << "no flag changes per view";
+    EXPECT_EQ(drawn(0), all);
+    // The marks go: by name, or with the references when the root leaves its slot.
+    effect->SetViewMarks(mine, false);
+    EXPECT_FALSE(effect->GetFirstChild()->HasFlag(mine));
+    ParticleRef watcher(root);
+    ParticleRef::ForgetParticle(root);
+    EXPECT_FALSE(root->HasFlag(mine));
 }
 
 TEST_F(Emitters, OutOfRangeOrViewEmitsNothing)
