@@ -1,6 +1,9 @@
 #include "tools/SampleArena.h"
 
+#include <cmath>
+
 #include "tools/ActorTypeWriter.h"
+#include "tools/AnimationFileWriter.h"
 #include "tools/DdsWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
@@ -24,6 +27,7 @@ constexpr const char* kSpawnerType = "$/Data/Actors/Multiplayer/PickupSpawner/Pi
 constexpr const char* kMarkerType = "$/Data/Actors/Multiplayer/FocusMarker/FocusMarker.atr";
 constexpr const char* kFigureMesh = "$/Data/Meshes/Figure.geo";
 constexpr const char* kClubSwing = "$/Data/Animations/Arena/ClubSwing.anm";
+constexpr const char* kFlinch = "$/Data/Animations/Arena/Flinch.anm";
 
 using FileList = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
@@ -115,9 +119,7 @@ std::string ArenaInstances()
     int32_t id = 1;
     for (const SampleArena::Point& point : SampleArena::kSpawnPoints) {
         InstanceActor actor = Placed(kSpawnPointType, point.name, {point.x, 0.0f, point.z}, id++);
-        // Each faces across the floor: yaw 0 looks along -z.
-        const float yaw = point.z > 0 ? 0.0f : 180.0f;
-        actor.properties.push_back(PropertyNode::Vector("Rot", {0, yaw, 0}));
+        actor.properties.push_back(PropertyNode::Vector("Rot", {0, point.yaw, 0}));
         if (point.modeFlags)
             actor.properties.push_back(PropertyNode::Int("ModeFlags", point.modeFlags));
         writer.Actor(actor);
@@ -145,10 +147,27 @@ std::string ArenaInstances()
     return writer.Text();
 }
 
+// A hit's flinch: the chest (bone 1) bends back and returns, a quarter of
+// a second, played once.
+std::vector<uint8_t> Flinch()
+{
+    AnimationFileWriter writer(2, 32);
+    constexpr int32_t kFrames = 8;
+    for (int32_t frame = 0; frame <= kFrames; ++frame) {
+        AnimationFileWriter::Frame f = writer.EmptyFrame();
+        const float angle = 0.4f * std::sin(3.14159265f * float(frame) / float(kFrames));
+        f.rotations[1] = {std::sin(angle * 0.5f), 0.0f, 0.0f, std::cos(angle * 0.5f)};
+        writer.AddFrame(f);
+    }
+    return writer.Build(0);
+}
+
 // The multiplayer player on foot: the sample player's movement, eye and
-// health, the figure's body the other views see, its corpse, the team
-// meshes, the equipment sounds on the bank's two tones, and the points its
-// weapon models hang from.
+// health, the figure's body the other views see, its body spheres, its
+// corpse, the team meshes, the equipment sounds on the bank's two tones,
+// and the points its weapon models hang from. It touches takeable things
+// (the pickups); a jump on the jump boots lands at about 23.5 a second,
+// below the speed a fall starts to hurt.
 ActorTypeDescription ArenaPlayer()
 {
     ActorTypeDescription player;
@@ -161,21 +180,37 @@ ActorTypeDescription ArenaPlayer()
                         TypeHotPoint{"HolsterPoint", 1, {0.3f, -0.3f, 0.0f}},
                         TypeHotPoint{"RightFingerTip", 1, {0.3f, 0.1f, -0.4f}},
                         TypeHotPoint{"UpperLeftArm", 1, {-0.3f, 0.3f, 0.0f}}};
+    // The four body spheres, as the single player's: feet, waist, chest and
+    // the head a little forward. A hit's zone comes from the part's name.
+    struct Sphere {
+        const char* name;
+        float radius, height, ahead;
+    };
+    const Sphere spheres[4] = {{"Feet", 0.45f, 0.25f, 0.0f}, {"Waist", 0.5f, 0.8f, 0.0f},
+                               {"Chest", 0.5f, 1.4f, 0.0f}, {"HEAD", 0.3f, 1.9f, -0.35f}};
+    for (const Sphere& sphere : spheres)
+        player.collisionParts.push_back({PropertyNode::Vector("Pos", {0.0f, sphere.height, sphere.ahead}),
+                                         PropertyNode::Vector("Size", {2 * sphere.radius, 2 * sphere.radius, 2 * sphere.radius}),
+                                         PropertyNode::Text("Type", "S"), PropertyNode::Text("c_n", sphere.name)});
     player.hasVariables = true;
     player.variables = {PropertyNode::Int("PLAYERTYPE", 0),         PropertyNode::Float("EYEHEIGHT", 1.3f),
                         PropertyNode::Float("CROUCHEYEHEIGHT", 0.7f), PropertyNode::Float("MAXRUNSPEED", 6.0f),
                         PropertyNode::Float("MAXSTRAFESPEED", 5.0f),  PropertyNode::Float("MAXCROUCHRUNSPEED", 2.5f),
                         PropertyNode::Float("MAXCROUCHSTRAFESPEED", 2.0f), PropertyNode::Float("JUMPVELOCITY", 11.8f),
-                        PropertyNode::Float("TURNSPEED", 180.0f),    PropertyNode::Float("Health", 100.0f),
+                        PropertyNode::Float("TURNSPEED", 180.0f),    PropertyNode::Float("FALLDAMAGEMINSPEED", 25.0f),
+                        PropertyNode::Float("FALLDAMAGEMAXSPEED", 40.0f), PropertyNode::Float("Health", 100.0f),
                         PropertyNode::Float("MaxHealth", 100.0f),    PropertyNode::Int("Collides", 2),
                         PropertyNode::Int("Type", 1)};
+    // Touching takeable things (bit 0x200): without a touch word the
+    // player's moves meet no pickup.
+    player.variables.push_back(PropertyNode::Int("Touches", 0x200));
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
     player.variables.push_back(PropertyNode::Text("GreenTeamMesh", kFigureMesh));
     player.variables.push_back(PropertyNode::Text("YellowTeamMesh", kFigureMesh));
-    // Every body state but the club's blows stands (the first mode answers
-    // the names the type lacks); a blow is a swing whose link, at its
-    // middle, hurts every other actor within the blow's reach of the hand
-    // ("RightFingerTip").
+    // Every body state but the club's blows and the flinch stands (the
+    // first mode answers the names the type lacks); a blow is a swing whose
+    // link, at its middle, hurts every other actor within the blow's reach
+    // of the hand ("RightFingerTip").
     TypeMode stand;
     stand.name = "Idle";
     stand.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 0, 1.0f});
@@ -186,6 +221,12 @@ ActorTypeDescription ArenaPlayer()
         blow.animations.push_back(TypeAnimation{kClubSwing, "", 1.0f, 1, 1.0f});
         player.modes.push_back(blow);
     }
+    // A hit that is no kill plays the flinch; its end gives the body back
+    // to the state choice.
+    TypeMode damaged;
+    damaged.name = "Damaged";
+    damaged.animations.push_back(TypeAnimation{kFlinch, "", 1.0f, 1, 1.0f});
+    player.modes.push_back(damaged);
     LinkBlock strike;
     strike.cause = "Time";
     strike.causeKeys = {LinkKey::Float("Time", 0.5f)};
@@ -254,9 +295,12 @@ ActorTypeDescription Plain(const std::string& name, const std::string& code)
 }
 
 // The pickups are binary types: the pickup reads its type as a plain number.
+// A player walking over one touches its sphere.
 std::vector<uint8_t> Pickup(int32_t pickupType)
 {
     ActorTypeDescription type = Plain(PickupType(pickupType), "KavanPickup");
+    type.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.4f, 0.0f}),
+                            PropertyNode::Vector("Size", {1.0f, 1.0f, 1.0f}), PropertyNode::Text("Type", "S")}};
     type.hasVariables = true;
     type.variables = {PropertyNode::Int("PickupType", pickupType)};
     return ActorTypeBinary({type});
@@ -335,6 +379,33 @@ std::string DuelScript()
     return script.Str();
 }
 
+// Pad 0 selects "Versus"; in the arena its player takes the three
+// power-ups east of its start and jumps four times.
+std::string PowerUpScript()
+{
+    using A = SampleArena;
+    PadScriptWriter script;
+    script.Note("The arena's power-ups: pad 0 walks over the jump boots, the shield belt and the speed boost, then jumps four times.");
+    script.Frame(1, {"kPadKeyDown"});
+    script.Frame(3, {"kPadKeyConfirm"});
+    script.After("Arena");
+    script.Pad(0);
+    script.Span(0, A::kStepEast[0] - 1, {});
+    script.Span(A::kStepEast[0], A::kStepEast[1], {"kPadMoveRight"});
+    script.Span(A::kStepEast[1] + 1, A::kWalkNorth[0] - 1, {});
+    script.Span(A::kWalkNorth[0], A::kWalkNorth[1], {"kPadMoveForward"});
+    int32_t from = A::kWalkNorth[1] + 1;
+    for (int32_t jump : A::kJumps) {
+        script.Span(from, jump - 1, {});
+        script.Frame(jump, {"kPadJump"});
+        from = jump + 1;
+    }
+    script.Span(from, A::kPowerUpEnd, {});
+    script.Pad(1);
+    script.Span(0, A::kPowerUpEnd, {});
+    return script.Str();
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
@@ -352,6 +423,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     files.push_back({Relative(MultiplayerTables::kArenaPlayer), Bytes(ActorTypeText({ArenaPlayer()}))});
     files.push_back({Relative(kCorpseType), Bytes(ActorTypeText({ArenaCorpse()}))});
     files.push_back({Relative(kClubSwing), SampleFigureSway()});
+    files.push_back({Relative(kFlinch), Flinch()});
     for (const auto& [path, type] : WeaponModels())
         files.push_back({path, Bytes(ActorTypeText({type}))});
     files.push_back({Relative(kSpawnPointType), Bytes(ActorTypeText({Plain(kSpawnPointType, "SpawnPoint")}))});
@@ -363,6 +435,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     for (const MultiplayerTable& table : MultiplayerTables::Tables())
         files.push_back({"Data/Text/" + table.fileName, Bytes(MultiplayerTables::Text(table).Str())});
     files.push_back({Relative(kDuelScript), Bytes(DuelScript())});
+    files.push_back({Relative(kPowerUpScript), Bytes(PowerUpScript())});
     return files;
 }
 

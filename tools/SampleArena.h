@@ -19,11 +19,15 @@ struct SampleArena {
     struct Point {
         const char* name;
         float x, z;
+        float yaw;          // degrees; 0 looks along -z (north), 90 along -x
         int32_t modeFlags;  // the modes that remove it
     };
-    // The spawn points; the south-east one is not used by deathmatches.
-    static constexpr Point kSpawnPoints[4] = {
-        {"spawn_sw", -8.0f, 8.0f, 0}, {"spawn_ne", 8.0f, -8.0f, 0}, {"spawn_se", 8.0f, 8.0f, 4}, {"spawn_nw", -8.0f, -8.0f, 0}};
+    // The spawn points, in the corners facing across the floor; the
+    // south-east one is not used by deathmatches.
+    static constexpr Point kSpawnPoints[4] = {{"spawn_sw", -8.0f, 8.0f, 0.0f, 0},
+                                              {"spawn_ne", 8.0f, -8.0f, 180.0f, 0},
+                                              {"spawn_se", 8.0f, 8.0f, 0.0f, 4},
+                                              {"spawn_nw", -8.0f, -8.0f, 180.0f, 0}};
 
     struct Spawner {
         const char* name;
@@ -31,9 +35,12 @@ struct SampleArena {
         int32_t pickupType;
     };
     // The pickup spawners and the kind of pickup each places: the sniper
-    // pistol's ammunition and health, placed at the match's start and again
-    // 10 s after they are taken.
-    static constexpr Spawner kSpawners[2] = {{"pickups_west", -4.0f, 0.0f, 5}, {"pickups_east", 4.0f, 0.0f, 19}};
+    // pistol's ammunition and health in the middle, and east of pad 0's
+    // start (the south-east corner) in a row northward jump boots, a shield
+    // belt and a speed boost; placed at the match's start and again 10 s
+    // after they are taken.
+    static constexpr Spawner kSpawners[5] = {{"pickups_west", -4.0f, 0.0f, 5}, {"pickups_east", 4.0f, 0.0f, 19},
+        {"powerup_boots", 10.5f, 6.5f, 44}, {"powerup_shield", 10.5f, 5.0f, 46}, {"powerup_speed", 10.5f, 3.5f, 49}};
     static constexpr float kRespawnSeconds = 10.0f;
 
     // Where the end camera looks: the middle of the floor, at eye height.
@@ -55,6 +62,15 @@ struct SampleArena {
     static constexpr int32_t kSecondBlows[2] = {600, 640};
     static constexpr int32_t kEarlyContinue = 720;
     static constexpr int32_t kContinue = 820;
+    // The power-ups' script, in frames of the arena: pad 0's player steps
+    // east onto the row's line, walks north over the three power-ups, then
+    // jumps at each of kJumps (a boosted jump takes about 90 frames, a plain
+    // one about 45).
+    static constexpr const char* kPowerUpScript = "$/Data/PadScripts/ArenaPowerUps.txt";
+    static constexpr int32_t kStepEast[2] = {10, 39};
+    static constexpr int32_t kWalkNorth[2] = {50, 109};
+    static constexpr int32_t kJumps[4] = {160, 260, 360, 460};
+    static constexpr int32_t kPowerUpEnd = 520;
     // The arena player's club blow: what it takes off every other actor
     // within its reach of the hand.
     static constexpr float kClubDamage = 50.0f;

@@ -762,8 +762,12 @@ void DMPlayer::PlaceAtSpawnPoint()
         LogPrintf("Multiplayer: no spawn point for '%s'; it stays where it is.\n", GetPlayerName());
         return;
     }
-    SetPosition(point);
-    SetRotationEuler(facing);
+    // The match's first placement is a respawn there: the arsenal, the
+    // respawn state and its effect, as after every death.
+    point.y += 1.0f - groundOffset * scale.y;
+    if (PlayerViewCamera* camera = GetViewCamera())
+        camera->StartShake(0, 0.0f, 0.0f);
+    RespawnAt(point, facing, level);
 }
 
 // The players' list holds every player; the multiplayer ones are picked out.

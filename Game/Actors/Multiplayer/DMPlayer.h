@@ -105,8 +105,9 @@ public:
     // A profile of this player ("PlayerName", its type file, its name and
     // team), made for the next match of the mode.
     virtual PlayerProfile* CreatePlayerProfile();
-    // Placed at the spawn point the running mode chooses; without a mode or
-    // a point it stays where it is (one log line).
+    // Respawned at the spawn point the running mode chooses (the match's
+    // first placement: the arsenal, the respawn state); without a mode or a
+    // point it stays where it is (one log line).
     virtual void PlaceAtSpawnPoint();
 
     // ---- Views, weapon model, fire and the frame (DMPlayer.cpp, DMPlayerViews.cpp) ----

@@ -2,7 +2,11 @@
 // split-screen deathmatch of the two joined local players in the arena.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "App/Input/PadScript.h"
@@ -11,10 +15,12 @@
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/DeadPlayer.h"
+#include "Game/Shell/Hud/MultiplayerHud.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Screen/ScoreboardScreen.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/MatchTimerWidget.h"
 #include "Game/Shell/Screen/Widget.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
@@ -25,6 +31,8 @@
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
+#include "tools/GameHistoryWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleArena.h"
 #include "tools/SampleFrontEnd.h"
@@ -59,13 +67,14 @@ protected:
         return actor ? AsDMPlayer(actor) : nullptr;
     }
 
-    // The script (the sample's duel unless given) from the program's first
-    // frame, until both players stand in the arena.
-    void StartTheDuel(const std::string& text = "")
+    // The script (the sample's duel unless given, as text or as a sample
+    // file) from the program's first frame, until both players stand in
+    // the arena.
+    void StartTheDuel(const std::string& text = "", const char* file = SampleArena::kDuelScript)
     {
         std::string error;
         if (text.empty())
-            ASSERT_TRUE(m_script.LoadFile(dir.Path() + "/Data/PadScripts/ArenaDuel.txt", &error)) << error;
+            ASSERT_TRUE(m_script.LoadFile(dir.Path() + "/" + std::string(file).substr(2), &error)) << error;
         else
             ASSERT_TRUE(m_script.Parse(text, &error)) << error;
         InstallPadScript(&m_script);
@@ -90,12 +99,19 @@ protected:
 // The spawn point the position is at, -1 for none.
 int32_t SpawnPointAt(const Vec3& at)
 {
-    for (int32_t i = 0; i < 4; ++i) {
+    for (int32_t i = 0; i < int32_t(std::size(SampleArena::kSpawnPoints)); ++i) {
         const SampleArena::Point& point = SampleArena::kSpawnPoints[i];
         if (std::fabs(at.x - point.x) < 0.01f && std::fabs(at.z - point.z) < 0.01f)
             return i;
     }
     return -1;
+}
+
+// How far the yaw (radians) turns from the point's facing, either way.
+float TurnFrom(int32_t point, float yaw)
+{
+    const float facing = SampleArena::kSpawnPoints[point].yaw * 3.14159265f / 180.0f;
+    return std::fabs(std::remainder(yaw - facing, 2.0f * 3.14159265f));
 }
 
 TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
@@ -128,9 +144,11 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
         // It faces as its point does ("Rot"): across the floor (yaw 0 looks
         // along -z).
         if (points[i] >= 0) {
-            const float yaw = SampleArena::kSpawnPoints[points[i]].z > 0 ? 0.0f : 3.14159265f;
-            EXPECT_NEAR(std::fabs(player->GetEulerAngles().y), yaw, 0.01f) << seat.name;
+            EXPECT_LT(TurnFrom(points[i], player->GetEulerAngles().y), 0.01f) << seat.name;
         }
+        // It starts, as it respawns, with the match's arsenal.
+        EXPECT_EQ(player->GetInventory().GetAmmo(5, 0), 10) << seat.name << ": the sniper pistol";
+        EXPECT_EQ(player->GetInventory().GetAmmo(6, 0), 10) << seat.name << ": the shotgun";
         auto* view = static_cast<PlayerViewCamera*>(player->GetCamera());
         ASSERT_NE(view, nullptr) << seat.name;
         EXPECT_EQ(view->GetPlayer(), player) << seat.name;
@@ -169,6 +187,28 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
         EXPECT_EQ(placed->GetPickupType(), spawner.pickupType) << spawner.name;
         EXPECT_LT((placed->position - pickups->position).Length(), 0.01f) << spawner.name;
     }
+}
+
+// With all four local players joined, each starts at a point of its own:
+// the players are placed before the deathmatch removes its excluded point.
+TEST_F(SampleWorldArena, FourPlayersStartAtFourPlaces)
+{
+    Tools::GameHistoryFile join = Tools::GameHistoryWriter::File("MultiPlayerJoin.hst");
+    for (int32_t n = 1; n <= 4; ++n)
+        join.items[size_t(12 + n - 1)] = "Player " + std::to_string(n) + " joined <1>";
+    std::ofstream(dir.Path() + "/Data/History/MultiPlayerJoin.hst", std::ios::binary)
+        << Tools::GameHistoryWriter::Table(join).Str();
+    StartTheDuel();
+    std::set<int32_t> points;
+    int32_t players = 0;
+    for (DMPlayer* player = FindMPPlayerInLevel(Arena()); player; player = FindNextMPPlayerInLevel(player, Arena())) {
+        ++players;
+        const int32_t point = SpawnPointAt(player->position);
+        EXPECT_GE(point, 0) << player->GetPlayerName() << " stands at a spawn point";
+        points.insert(point);
+    }
+    EXPECT_EQ(players, 4);
+    EXPECT_EQ(points.size(), 4u) << "four different places";
 }
 
 template <class Screen>
@@ -278,8 +318,7 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
         EXPECT_EQ(birch->m_deathPanel.Get(), nullptr);
         const int32_t point = SpawnPointAt(birch->position);
         ASSERT_GE(point, 0);
-        EXPECT_NEAR(std::fabs(birch->GetEulerAngles().y), SampleArena::kSpawnPoints[point].z > 0 ? 0.0f : 3.14159265f,
-            0.01f) << "facing as its point";
+        EXPECT_LT(TurnFrom(point, birch->GetEulerAngles().y), 0.01f) << "facing as its point";
         Vec3 apart = birch->position - ash->position;
         apart.y = 0.0f;
         EXPECT_GT(apart.Length(), 3.0f) << "a point free within 3";
@@ -334,6 +373,60 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
         EXPECT_FALSE(KavanGame::Get()->GetRules()->IsMultiplayer()) << "the default rules again";
         EXPECT_NE(g_game->GetTopLevel()->FindActorByName(Tools::SampleFrontEnd::kVersus), nullptr) << "the menu";
     }
+}
+
+// The power-ups' script: pad 0's player walks over the jump boots, the
+// shield belt and the speed boost east of its start, then jumps four times.
+TEST_F(SampleWorldArena, PowerUpsWork)
+{
+    StartTheDuel("", SampleArena::kPowerUpScript);
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    auto* hud = static_cast<MultiplayerHud*>(ash->GetHud());
+    ASSERT_NE(hud, nullptr);
+    RunToArenaFrame(SampleArena::kJumps[0] - 30);
+
+    // All three taken from their spawners.
+    for (const char* name : {"powerup_boots", "powerup_shield", "powerup_speed"}) {
+        MPPickup* spawner = AsMPPickup(Arena()->FindActorByName(name));
+        ASSERT_NE(spawner, nullptr) << name;
+        EXPECT_EQ(spawner->GetPlaced(), nullptr) << name;
+    }
+    // The boots: three charges, shown as the icon's third frame.
+    EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kJumpBootsLevel), 3);
+    ASSERT_NE(hud->m_jumpBoots, nullptr);
+    EXPECT_TRUE(hud->m_jumpBoots->visible);
+    EXPECT_EQ(hud->m_jumpBoots->currentFrame, 2);
+    // The speed boost: its factor and the meter's first frame.
+    EXPECT_FLOAT_EQ(ash->m_speedFactor, 1.3f);
+    ASSERT_NE(hud->m_meters[0], nullptr);
+    EXPECT_TRUE(hud->m_meters[0]->visible);
+    EXPECT_EQ(hud->m_meters[0]->currentFrame, 0);
+    // The shield belt takes a blow whole.
+    EXPECT_FLOAT_EQ(ash->GetShieldEnergy(), 100.0f);
+    DamageInfo blow(30.0f, 0);
+    blow.source = birch;
+    ash->TakeDamage(blow, true);
+    EXPECT_FLOAT_EQ(ash->GetHealth(), 100.0f) << "health unchanged";
+    EXPECT_FLOAT_EQ(ash->GetShieldEnergy(), 70.0f);
+    RunToArenaFrame(SampleArena::kJumps[0] - 1);
+
+    // Each jump's height: three boosted, a plain fourth.
+    float peaks[4] = {};
+    for (int32_t jump = 0; jump < 4; ++jump) {
+        const int32_t end = jump < 3 ? SampleArena::kJumps[jump + 1] - 1 : SampleArena::kPowerUpEnd - 1;
+        const float floor = ash->position.y;
+        float peak = floor;
+        while (ArenaFrame() < end && !HasFatalFailure()) {
+            Frame();
+            peak = std::max(peak, ash->position.y);
+        }
+        peaks[jump] = peak - floor;
+        EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kJumpBootsLevel), std::max(0, 2 - jump)) << "after jump " << jump;
+    }
+    for (int32_t jump = 0; jump < 3; ++jump)
+        EXPECT_GT(peaks[jump], 2.0f * peaks[3]) << "boosted jump " << jump << " against the plain " << peaks[3];
+    EXPECT_GT(peaks[3], 0.5f) << "the plain jump still jumps";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Shell/KavanGame.h"
+#include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/Modes/FlyingDeathmatchMode.h"
 #include "Game/Shell/Rules/Team.h"
@@ -111,6 +112,11 @@ TEST(LocalSession, TheMatchStartSpawnsEveryProfileIntoItsViewAtAPoint)
             EXPECT_EQ(view->GetPlayer(), players[size_t(i)]);
             EXPECT_EQ(view->GetViewPosition(), i + 1);
             EXPECT_EQ(view->GetLevel(), match.level);
+            // The first placement is a respawn: its state and the arsenal's club.
+            if (!flying) {
+                EXPECT_EQ(players[size_t(i)]->GetCurrentStateIdOrZero(), DMPlayer::kRespawnState);
+                EXPECT_EQ(players[size_t(i)]->GetInventory().GetCurrentType(), 1);
+            }
         }
         EXPECT_EQ(match.level->GetCameraCount(), 2);
         EXPECT_EQ(match.game->flightMode, flying ? 1 : 0);
