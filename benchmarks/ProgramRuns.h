@@ -21,9 +21,10 @@ extern char** environ;
 
 // Starts the game program with its output dropped. The program's own
 // switches come only from `settings` ("NAME=value"): the environment passes
-// on but for KAVAN4_ names and the names `settings` gives. Returns 0 when
-// it could not start.
-inline pid_t StartProgram(std::vector<std::string> settings)
+// on but for KAVAN4_ names and the names `settings` gives. `program` is
+// the built game unless a benchmark runs a copy. Returns 0 when it could
+// not start.
+inline pid_t StartProgram(std::vector<std::string> settings, std::string program = KAVAN4_PROGRAM)
 {
     std::vector<std::string> names;
     for (const std::string& s : settings)
@@ -43,7 +44,6 @@ inline pid_t StartProgram(std::vector<std::string> settings)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string program = KAVAN4_PROGRAM;
     char* arguments[] = {program.data(), nullptr};
     pid_t child = 0;
     int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environment.data());

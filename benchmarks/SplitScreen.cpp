@@ -90,28 +90,10 @@ RunTimes RunSeconds(const std::string& program, int frames, const fs::path& fold
                                          "XDG_RUNTIME_DIR=" + folder.string(),
                                          "KAVAN4_REGISTRY=" + (folder / "registry.txt").string(),
                                          "KAVAN4_PAD_SCRIPT=" + (folder / "Versus.txt").string()};
-    std::vector<char*> environment;
-    for (std::string& s : settings)
-        environment.push_back(s.data());
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name.rfind("KAVAN4_", 0) != 0 && name != "LP_NUM_THREADS" && name != "XDG_RUNTIME_DIR")
-            environment.push_back(*e);
-    }
-    environment.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string path = program;
-    char* arguments[] = {path.data(), nullptr};
-    pid_t child = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int failed = posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = StartProgram(settings, program);
     rusage usage{};
-    if (failed || !EndedWithZero(child, &usage))
+    if (!child || !EndedWithZero(child, &usage))
         return {};
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
             Seconds(usage.ru_utime) + Seconds(usage.ru_stime)};
