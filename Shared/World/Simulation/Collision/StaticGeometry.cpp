@@ -1808,10 +1808,10 @@ struct StaticGeometry::SweepState {
     ContactRecord& out;
     float best;
     bool found;
-    Probe probe;
     // A short sweep's box already keeps the walk to a few cubes: reading
-    // the boxes of reach would cost more than it spares.
-    bool prune;
+    // the boxes of reach would cost more than it spares (its probe passes
+    // over nothing).
+    Probe probe;
     // A short sweep's box grown by the probe's pad; a face whose box of
     // reach lies outside it is passed over (when `nearFaces`).
     float nearLow[4] = {0.0f, 0.0f, 0.0f, -1.0f};
@@ -1987,9 +1987,10 @@ struct StaticGeometry::SweepState {
         return NearBox{{nearLow[0], nearLow[1], nearLow[2], nearLow[3]}, {nearHigh[0], nearHigh[1], nearHigh[2], nearHigh[3]}};
 #endif
     }
-    // Whether the centre's path comes within the radius of a box packed
-    // against the reference: the sweep's box first, which is cheap and
-    // enough for short sweeps, then the path itself.
+    // A child's box of reach, stored in 255ths of its parent's reference,
+    // read back once for every sweep that tests it (as Unpack and
+    // Probe::Entry read it: the same sums on the same numbers).
+#ifdef __SSE2__
     struct Packed {
         Vec3 base;
         Vec3 size;
@@ -1998,101 +1999,91 @@ struct StaticGeometry::SweepState {
     {
         return Packed{reference.min, (reference.max - reference.min) * (1.0f / 255.0f)};
     }
-    bool Reaches(const Bounds& reference, const Packed& packed, const uint8_t* q) const
+    struct Reach {
+        __m128 low;
+        __m128 high;
+    };
+    static Reach ReachOf(const Packed& packed, const uint8_t* q)
     {
-        if (probe.pad < 0.0f)
-            return true;
-#ifdef __SSE2__
         // Eight bytes from the six: the two after them are left out.
         __m128i zero = _mm_setzero_si128();
         __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
         __m128 base = _mm_setr_ps(packed.base.x, packed.base.y, packed.base.z, 0.0f);
         __m128 size = _mm_setr_ps(packed.size.x, packed.size.y, packed.size.z, 0.0f);
-        __m128 low = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)), size));
-        __m128 high =
-            _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(bytes, 6), zero)), size));
-        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(low, _mm_setr_ps(box.max.x + probe.pad, box.max.y + probe.pad,
-                                                               box.max.z + probe.pad, 0.0f)),
-                                 _mm_cmplt_ps(high, _mm_setr_ps(box.min.x - probe.pad, box.min.y - probe.pad,
-                                                                box.min.z - probe.pad, 0.0f)));
-        if (_mm_movemask_ps(apart) & 7)
-            return false;
+        return Reach{_mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)), size)),
+                     _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(bytes, 6), zero)),
+                                                 size))};
+    }
+    // The box of reach lies apart from the box grown by the pad.
+    static bool Apart(const Reach& reach, const Bounds& box, float pad)
+    {
+        __m128 apart = _mm_or_ps(
+            _mm_cmpgt_ps(reach.low, _mm_setr_ps(box.max.x + pad, box.max.y + pad, box.max.z + pad, 0.0f)),
+            _mm_cmplt_ps(reach.high, _mm_setr_ps(box.min.x - pad, box.min.y - pad, box.min.z - pad, 0.0f)));
+        return (_mm_movemask_ps(apart) & 7) != 0;
+    }
 #else
-        Bounds reach = Unpack(reference, q, q + 3);
-        if (reach.min.x > box.max.x + probe.pad || reach.max.x < box.min.x - probe.pad ||
-            reach.min.y > box.max.y + probe.pad || reach.max.y < box.min.y - probe.pad ||
-            reach.min.z > box.max.z + probe.pad || reach.max.z < box.min.z - probe.pad)
-            return false;
+    struct Packed {
+        const Bounds* reference;
+    };
+    static Packed Reference(const Bounds& reference) { return Packed{&reference}; }
+    struct Reach {
+        Bounds box;
+    };
+    static Reach ReachOf(const Packed& packed, const uint8_t* q) { return Reach{Unpack(*packed.reference, q, q + 3)}; }
+    static bool Apart(const Reach& reach, const Bounds& box, float pad)
+    {
+        const Bounds& r = reach.box;
+        return r.min.x > box.max.x + pad || r.max.x < box.min.x - pad || r.min.y > box.max.y + pad ||
+               r.max.y < box.min.y - pad || r.min.z > box.max.z + pad || r.max.z < box.min.z - pad;
+    }
 #endif
-        return probe.Entry(reference, q, q + 3) != kNoEntry;
+    // Whether the centre's path comes within the radius of the box of
+    // reach: the sweep's box first, which is cheap, then the path itself.
+    bool Reaches(const Reach& reach) const
+    {
+        if (probe.pad < 0.0f)
+            return true;
+        if (Apart(reach, box, probe.pad))
+            return false;
+        float enter = 0.0f;
+        float exit = 2.0f;
+#ifdef __SSE2__
+        __m128 room = _mm_set1_ps(probe.pad);
+        __m128 from = _mm_setr_ps(probe.start[0], probe.start[1], probe.start[2], 0.0f);
+        __m128 inv = _mm_setr_ps(probe.inverse[0], probe.inverse[1], probe.inverse[2], 0.0f);
+        __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(reach.low, room), from), inv);
+        __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(reach.high, room), from), inv);
+        // The fourth lane narrows nothing.
+        __m128 nearer = _mm_and_ps(_mm_min_ps(t1, t0), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
+        __m128 farther = _mm_max_ps(t0, t1);
+        alignas(16) float n[4];
+        alignas(16) float f[4];
+        _mm_store_ps(n, nearer);
+        _mm_store_ps(f, farther);
+        for (int axis = 0; axis < 3; ++axis) {
+            enter = n[axis] > enter ? n[axis] : enter;
+            exit = f[axis] < exit ? f[axis] : exit;
+        }
+#else
+        probe.Slab(0, reach.box.min.x, reach.box.max.x, enter, exit);
+        probe.Slab(1, reach.box.min.y, reach.box.max.y, enter, exit);
+        probe.Slab(2, reach.box.min.z, reach.box.max.z, enter, exit);
+#endif
+        return enter <= exit;
     }
 };
 
-void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
-                               SweepState& state) const
-{
-    ++CollisionStatistics::Get().nodesVisited;
-    if (!cube.Overlaps(state.box) || !SegmentHitsGrownBox(state.sweep, cube))
-        return;
-    if (leaf) {
-        const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-        ContactRecord contact;
-        uint32_t tried = 0;
-        for (uint32_t i = 0; i < node.count; ++i) {
-            const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[node.first + i]];
-            if (state.prune && !state.ReachesFace(face))
-                continue;
-            ++tried;
-            if (state.TryFace(face, &m_faces[face.face], contact))
-                break;
-        }
-        CollisionStatistics::Get().faceSweeps += tried;
-        return;
-    }
-    // Children one by one: a touch at the start often ends the walk early.
-    const StaticGeometryWalkNode& node = m_walkNodes[index];
-    // Without a reference every child is unboxed and loose.
-    bool prune = reference && state.prune;
-    SweepState::Packed packed = prune ? SweepState::Reference(*reference) : SweepState::Packed{};
-    uint32_t nextNode = node.firstNode;
-    uint32_t nextLeaf = node.firstLeaf;
-    for (int octant = 0; octant < 8; ++octant) {
-        uint32_t bit = 1u << octant;
-        if (!(node.octants & bit))
-            continue;
-        bool leafChild = node.leaves & bit;
-        uint32_t child = leafChild ? nextLeaf++ : nextNode++;
-        if (node.box[0][octant] > node.box[3][octant])
-            continue;
-        if (!prune) {
-            SweepNode(child, leafChild, cube.Octant(octant), nullptr, state);
-        } else {
-            uint8_t q[8] = {node.box[0][octant], node.box[1][octant], node.box[2][octant],
-                            node.box[3][octant], node.box[4][octant], node.box[5][octant]};
-            Bounds childCube = cube.Octant(octant);
-            if (!childCube.Overlaps(state.box))
-                continue;
-            bool boxed = !(node.unboxed & bit);
-            if (boxed && !(node.loose & bit) && !state.Reaches(*reference, packed, q))
-                continue;
-            Bounds box;
-            if (boxed)
-                box = Unpack(*reference, q, q + 3);
-            SweepNode(child, leafChild, childCube, boxed ? &box : nullptr, state);
-        }
-        if (state.best <= 0.0f)
-            return;
-    }
-}
-
-// Long sweeps walking the tree together. Each keeps its own state and
-// takes its own tests in its own walk's order; the group's box and pad
-// (the sweeps' boxes together, their largest pad) first pass over, once
-// for all, the children and faces whose boxes of reach lie apart from
-// that box: apart from it, they lie apart from every sweep's.
+// Long sweeps walking the tree together, or one alone (a group of one).
+// Each keeps its own state and takes its own tests in its own walk's order;
+// in a larger group the group's box and pad (the sweeps' boxes together,
+// their largest pad) first pass over, once for all, the children and faces
+// whose boxes of reach lie apart from that box: apart from it, they lie
+// apart from every sweep's. Every member passes over by its probe (none
+// with a negative pad joins a larger group).
+template <int32_t kSize>
 struct StaticGeometry::SweepGroup {
-    static constexpr int32_t kMost = 8;
-    SweepState* states[kMost];
+    SweepState* states[kSize];
     int32_t count = 0;
     Bounds box = kNowhere;
     float pad = 0.0f;
@@ -2103,69 +2094,18 @@ struct StaticGeometry::SweepGroup {
         Include(box, state.box);
         pad = state.probe.pad > pad ? state.probe.pad : pad;
     }
-#ifdef __SSE2__
-    // A child's box of reach read back once for the whole group, as Reaches
-    // and Probe::Entry read it (the same sums on the same numbers).
-    struct Reach {
-        __m128 low;
-        __m128 high;
-    };
-    static Reach ReachOf(const SweepState::Packed& packed, const uint8_t* q)
+    // Calls visit(i) for each sweep i in the mask, the lowest first.
+    template <class Visit>
+    static void Each(uint32_t mask, Visit visit)
     {
-        __m128i zero = _mm_setzero_si128();
-        __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
-        __m128 base = _mm_setr_ps(packed.base.x, packed.base.y, packed.base.z, 0.0f);
-        __m128 size = _mm_setr_ps(packed.size.x, packed.size.y, packed.size.z, 0.0f);
-        return Reach{_mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)), size)),
-                     _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(bytes, 6), zero)),
-                                                 size))};
-    }
-    static bool Apart(const Reach& reach, const Bounds& box, float pad)
-    {
-        __m128 apart = _mm_or_ps(
-            _mm_cmpgt_ps(reach.low, _mm_setr_ps(box.max.x + pad, box.max.y + pad, box.max.z + pad, 0.0f)),
-            _mm_cmplt_ps(reach.high, _mm_setr_ps(box.min.x - pad, box.min.y - pad, box.min.z - pad, 0.0f)));
-        return (_mm_movemask_ps(apart) & 7) != 0;
-    }
-    // SweepState::Reaches on the box read back.
-    static bool Reaches(const SweepState& state, const Reach& reach)
-    {
-        const Probe& probe = state.probe;
-        if (probe.pad < 0.0f)
-            return true;
-        if (Apart(reach, state.box, probe.pad))
-            return false;
-        __m128 room = _mm_set1_ps(probe.pad);
-        __m128 from = _mm_setr_ps(probe.start[0], probe.start[1], probe.start[2], 0.0f);
-        __m128 inv = _mm_setr_ps(probe.inverse[0], probe.inverse[1], probe.inverse[2], 0.0f);
-        __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(reach.low, room), from), inv);
-        __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(reach.high, room), from), inv);
-        __m128 nearer = _mm_and_ps(_mm_min_ps(t1, t0), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
-        __m128 farther = _mm_max_ps(t0, t1);
-        alignas(16) float n[4];
-        alignas(16) float f[4];
-        _mm_store_ps(n, nearer);
-        _mm_store_ps(f, farther);
-        float enter = 0.0f;
-        float exit = 2.0f;
-        for (int axis = 0; axis < 3; ++axis) {
-            enter = n[axis] > enter ? n[axis] : enter;
-            exit = f[axis] < exit ? f[axis] : exit;
+        if constexpr (kSize == 1) {
+            if (mask)
+                visit(0);
+        } else {
+            for (uint32_t rest = mask; rest; rest &= rest - 1)
+                visit(__builtin_ctz(rest));
         }
-        return enter <= exit;
     }
-#else
-    struct Reach {
-        Bounds box;
-    };
-    static Reach ReachOf(const Bounds& reference, const uint8_t* q) { return Reach{Unpack(reference, q, q + 3)}; }
-    static bool Apart(const Reach& reach, const Bounds& box, float pad)
-    {
-        const Bounds& r = reach.box;
-        return r.min.x > box.max.x + pad || r.max.x < box.min.x - pad || r.min.y > box.max.y + pad ||
-               r.max.y < box.min.y - pad || r.min.z > box.max.z + pad || r.max.z < box.min.z - pad;
-    }
-#endif
     // As ReachesFace's first test, on the group's box and pad.
     bool FaceApart(const StaticGeometryWalkFace& face) const
     {
@@ -2187,46 +2127,50 @@ struct StaticGeometry::SweepGroup {
     }
 };
 
+template <int32_t kSize>
 void StaticGeometry::SweepNodes(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
-                                SweepGroup& group, uint32_t active) const
+                                SweepGroup<kSize>& group, uint32_t active) const
 {
+    using Group = SweepGroup<kSize>;
+    // A group of one has nothing to pass over for all: its own tests follow.
+    constexpr bool kShared = kSize > 1;
     uint32_t entering = 0;
-    for (uint32_t rest = active; rest; rest &= rest - 1) {
-        int i = __builtin_ctz(rest);
+    Group::Each(active, [&](int i) {
         const SweepState& state = *group.states[i];
         ++CollisionStatistics::Get().nodesVisited;
         if (cube.Overlaps(state.box) && SegmentHitsGrownBox(state.sweep, cube))
             entering |= 1u << i;
-    }
+    });
     if (!entering)
         return;
     if (leaf) {
         const StaticGeometryWalkLeaf& node = m_walkLeaves[index];
-        // Each sweep's own record for the leaf, as its walk has, made when
-        // it first tries a face.
-        std::optional<ContactRecord> contacts[SweepGroup::kMost];
+        // Each sweep's own record for the leaf, made when it first tries a
+        // face.
+        std::optional<ContactRecord> contacts[kSize];
         uint32_t tried = 0;
         for (uint32_t k = 0; k < node.count && entering; ++k) {
             const StaticGeometryWalkFace& face = m_faceCopies[m_walkEntries[node.first + k]];
-            if (group.FaceApart(face))
+            if (kShared && group.FaceApart(face))
                 continue;
-            for (uint32_t rest = entering; rest; rest &= rest - 1) {
-                int i = __builtin_ctz(rest);
+            Group::Each(entering, [&](int i) {
                 SweepState& state = *group.states[i];
                 if (!state.ReachesFace(face))
-                    continue;
+                    return;
                 ++tried;
                 // A touch at the start ends that sweep's walk.
                 if (!contacts[i])
                     contacts[i].emplace();
                 if (state.TryFace(face, &m_faces[face.face], *contacts[i]))
                     entering &= ~(1u << i);
-            }
+            });
         }
         CollisionStatistics::Get().faceSweeps += tried;
         return;
     }
+    // Children one by one: a touch at the start often ends the walk early.
     const StaticGeometryWalkNode& node = m_walkNodes[index];
+    // Without a reference every child is unboxed and loose.
     bool prune = reference != nullptr;
     SweepState::Packed packed = prune ? SweepState::Reference(*reference) : SweepState::Packed{};
     uint32_t nextNode = node.firstNode;
@@ -2245,32 +2189,19 @@ void StaticGeometry::SweepNodes(uint32_t index, bool leaf, const Bounds& cube, c
             uint8_t q[8] = {node.box[0][octant], node.box[1][octant], node.box[2][octant],
                             node.box[3][octant], node.box[4][octant], node.box[5][octant]};
             Bounds childCube = cube.Octant(octant);
-            if (!childCube.Overlaps(group.box))
+            if (kShared && !childCube.Overlaps(group.box))
                 continue;
             bool boxed = !(node.unboxed & bit);
             bool tested = boxed && !(node.loose & bit);
-#ifdef __SSE2__
-            SweepGroup::Reach reach = tested ? SweepGroup::ReachOf(packed, q) : SweepGroup::Reach{};
-#else
-            SweepGroup::Reach reach = tested ? SweepGroup::ReachOf(*reference, q) : SweepGroup::Reach{};
-#endif
-            if (tested && SweepGroup::Apart(reach, group.box, group.pad))
+            SweepState::Reach reach = tested ? SweepState::ReachOf(packed, q) : SweepState::Reach{};
+            if (kShared && tested && SweepState::Apart(reach, group.box, group.pad))
                 continue;
             uint32_t reaching = 0;
-            for (uint32_t rest = entering; rest; rest &= rest - 1) {
-                int i = __builtin_ctz(rest);
+            Group::Each(entering, [&](int i) {
                 const SweepState& state = *group.states[i];
-                if (!childCube.Overlaps(state.box))
-                    continue;
-#ifdef __SSE2__
-                if (tested && !SweepGroup::Reaches(state, reach))
-                    continue;
-#else
-                if (tested && !state.Reaches(*reference, packed, q))
-                    continue;
-#endif
-                reaching |= 1u << i;
-            }
+                if (childCube.Overlaps(state.box) && (!tested || state.Reaches(reach)))
+                    reaching |= 1u << i;
+            });
             if (!reaching)
                 continue;
             Bounds box;
@@ -2278,11 +2209,10 @@ void StaticGeometry::SweepNodes(uint32_t index, bool leaf, const Bounds& cube, c
                 box = Unpack(*reference, q, q + 3);
             SweepNodes(child, leafChild, childCube, boxed ? &box : nullptr, group, reaching);
         }
-        for (uint32_t rest = entering; rest; rest &= rest - 1) {
-            int i = __builtin_ctz(rest);
+        Group::Each(entering, [&](int i) {
             if (group.states[i]->best <= 0.0f)
                 entering &= ~(1u << i);
-        }
+        });
         if (!entering)
             return;
     }
@@ -2482,9 +2412,11 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     float reach = sweep.radius + 1.0f;
     bool prune = sweep.motion.LengthSquared() > reach * reach;
     SweepState state{sweep, Bounds::FromSweep(sweep), out, kNoHit, false,
-                     prune ? Probe(sweep.start, sweep.motion, sweep.radius) : Probe(), prune};
+                     prune ? Probe(sweep.start, sweep.motion, sweep.radius) : Probe()};
     if (m_root && prune) {
-        SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, state);
+        SweepGroup<1> alone;
+        alone.Add(state);
+        SweepNodes(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, alone, 1u);
     } else if (m_root) {
         state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius));
         const StaticGeometrySweepStart* start = SweepStartOf(sweep, state.box);
@@ -2505,12 +2437,12 @@ void StaticGeometry::SweepQueries(const SweepSphere* sweeps, int32_t count, Cont
 {
     // The long sweeps with room for rounding (as SweepQuery tells them)
     // walk in groups; the rest alone.
-    alignas(SweepState) unsigned char storage[SweepGroup::kMost][sizeof(SweepState)];
+    alignas(SweepState) unsigned char storage[kSweepGroupSize][sizeof(SweepState)];
     int32_t next = 0;
     while (next < count) {
-        SweepGroup group;
-        int32_t members[SweepGroup::kMost];
-        for (; next < count && group.count < SweepGroup::kMost; ++next) {
+        SweepGroup<kSweepGroupSize> group;
+        int32_t members[kSweepGroupSize];
+        for (; next < count && group.count < kSweepGroupSize; ++next) {
             const SweepSphere& sweep = sweeps[next];
             float reach = sweep.radius + 1.0f;
             float pad = Probe::PadOf(sweep.start, sweep.motion, sweep.radius);
@@ -2521,7 +2453,7 @@ void StaticGeometry::SweepQueries(const SweepSphere* sweeps, int32_t count, Cont
             members[group.count] = next;
             group.Add(*new (storage[group.count])
                           SweepState{sweep, Bounds::FromSweep(sweep), out[next], kNoHit, false,
-                                     Probe(sweep.start, sweep.motion, sweep.radius), true});
+                                     Probe(sweep.start, sweep.motion, sweep.radius)});
         }
         if (group.count == 0)
             continue;

@@ -137,6 +137,9 @@ private:
     struct Probe;
     struct RayState;
     struct SweepState;
+    // Long sweeps that walk the tree together, this many at most.
+    static constexpr int32_t kSweepGroupSize = 8;
+    template <int32_t kSize>
     struct SweepGroup;
     // Numbers three bytes each where they are below 2^24, else four, low
     // byte first, read four bytes at a time (a spare byte ends the list).
@@ -163,16 +166,16 @@ private:
     // The copy of the face of that index, its entries not yet placed.
     StaticGeometryWalkFace CopyOf(uint32_t index) const;
     bool BuildWalkTree();
-    // A node of the copy is an inner node or a leaf by `leaf`; `reference`
-    // is its box of reach, null when it has none.
-    void SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepState& state) const;
+    // The long sweeps' walk for the sweeps of the group in `active` (bit i:
+    // sweep i), each deciding as its own walk alone would, in the same
+    // order. A node of the copy is an inner node or a leaf by `leaf`;
+    // `reference` is its box of reach, null when it has none.
+    template <int32_t kSize>
+    void SweepNodes(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepGroup<kSize>& group,
+                    uint32_t active) const;
     // The same walk for a short sweep, which reads no boxes of reach but
     // its faces': it enters only the children its box overlaps.
     void SweepShort(uint32_t index, bool leaf, const Bounds& cube, SweepState& state) const;
-    // SweepNode for the sweeps of the group in `active` (bit i: sweep i),
-    // each deciding as its own walk would, in the same order.
-    void SweepNodes(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepGroup& group,
-                    uint32_t active) const;
     // A short sweep against the faces of a leaf.
     void SweepLeaf(uint32_t index, SweepState& state) const;
     // Where a short sweep can start: per cell of a grid over the cube (16
