@@ -321,7 +321,6 @@ Bounds CornerBox(const Face& face)
 }
 
 constexpr Bounds kNowhere{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
-constexpr float kNoEntry = FLT_MAX;
 
 void Include(Bounds& box, const Bounds& other)
 {
@@ -1688,78 +1687,6 @@ struct StaticGeometry::Probe {
         return extent <= FLT_MAX && grow <= FLT_MAX ? 1e-5f * extent + grow * 1.0001f : -1.0f;
     }
 
-    // The earliest fraction at which the segment can touch a face in the
-    // box stored in 255ths of the reference (as Unpack reads it back),
-    // kNoEntry when it cannot. A still axis divides by zero: the start is
-    // then within the slab or the slab is empty, and 0 x infinity narrows
-    // nothing.
-    float Entry(const Bounds& reference, const uint8_t* low, const uint8_t* high) const
-    {
-        return Entry(FrameOf(reference), low, high);
-    }
-    // What Entry needs of the reference and the segment, made once for the
-    // boxes of a whole leaf.
-    struct Frame {
-#ifdef __SSE2__
-        __m128 base;
-        __m128 size;
-        __m128 room;
-        __m128 from;
-        __m128 inv;
-#else
-        const Bounds* reference;
-#endif
-    };
-    Frame FrameOf(const Bounds& reference) const
-    {
-#ifdef __SSE2__
-        __m128 base = _mm_setr_ps(reference.min.x, reference.min.y, reference.min.z, 0.0f);
-        __m128 size = _mm_mul_ps(_mm_sub_ps(_mm_setr_ps(reference.max.x, reference.max.y, reference.max.z, 0.0f), base),
-                                 _mm_set1_ps(1.0f / 255.0f));
-        return Frame{base, size, _mm_set1_ps(pad), _mm_setr_ps(start[0], start[1], start[2], 0.0f),
-                     _mm_setr_ps(inverse[0], inverse[1], inverse[2], 0.0f)};
-#else
-        return Frame{&reference};
-#endif
-    }
-    float Entry(const Frame& frame, const uint8_t* low, const uint8_t* high) const
-    {
-        if (pad < 0.0f)
-            return 0.0f;
-#ifdef __SSE2__
-        __m128 base = frame.base;
-        __m128 size = frame.size;
-        __m128 l = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(low[0], low[1], low[2], 0)), size));
-        __m128 h = _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(high[0], high[1], high[2], 0)), size));
-        __m128 room = frame.room;
-        __m128 from = frame.from;
-        __m128 inv = frame.inv;
-        __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(l, room), from), inv);
-        __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(h, room), from), inv);
-        // The fourth lane narrows nothing.
-        __m128 nearer = _mm_and_ps(_mm_min_ps(t1, t0), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
-        __m128 farther = _mm_max_ps(t0, t1);
-        alignas(16) float n[4];
-        alignas(16) float f[4];
-        _mm_store_ps(n, nearer);
-        _mm_store_ps(f, farther);
-        float enter = 0.0f;
-        float exit = 2.0f;
-        for (int axis = 0; axis < 3; ++axis) {
-            enter = n[axis] > enter ? n[axis] : enter;
-            exit = f[axis] < exit ? f[axis] : exit;
-        }
-        return enter <= exit ? enter : kNoEntry;
-#else
-        Bounds box = Unpack(*frame.reference, low, high);
-        float enter = 0.0f;
-        float exit = 2.0f;
-        Slab(0, box.min.x, box.max.x, enter, exit);
-        Slab(1, box.min.y, box.max.y, enter, exit);
-        Slab(2, box.min.z, box.max.z, enter, exit);
-        return enter <= exit ? enter : kNoEntry;
-#endif
-    }
     void Slab(int axis, float low, float high, float& enter, float& exit) const
     {
         float t0 = (low - pad - start[axis]) * inverse[axis];
@@ -1929,48 +1856,10 @@ struct StaticGeometry::SweepState {
     }
 #endif
     // Whether a long sweep's path comes within the radius of the face's box
-    // of reach: the sweep's box first, then the path itself.
+    // of reach (as Reaches tests a child's).
     bool ReachesFace(const StaticGeometryWalkFace& face) const
     {
-        if (probe.pad < 0.0f || !(face.margin < INFINITY))
-            return true;
-#ifdef __SSE2__
-        __m128 low;
-        __m128 high;
-        ReachOf(face, low, high);
-        __m128 room = _mm_set1_ps(probe.pad);
-        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(low, _mm_add_ps(_mm_setr_ps(box.max.x, box.max.y, box.max.z, 0.0f), room)),
-                                 _mm_cmplt_ps(high, _mm_sub_ps(_mm_setr_ps(box.min.x, box.min.y, box.min.z, 0.0f), room)));
-        if (_mm_movemask_ps(apart) & 7)
-            return false;
-        __m128 from = _mm_setr_ps(probe.start[0], probe.start[1], probe.start[2], 0.0f);
-        __m128 inv = _mm_setr_ps(probe.inverse[0], probe.inverse[1], probe.inverse[2], 0.0f);
-        __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(low, room), from), inv);
-        __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(high, room), from), inv);
-        alignas(16) float n[4];
-        alignas(16) float f[4];
-        _mm_store_ps(n, _mm_min_ps(t1, t0));
-        _mm_store_ps(f, _mm_max_ps(t0, t1));
-        float enter = 0.0f;
-        float exit = 2.0f;
-        for (int axis = 0; axis < 3; ++axis) {
-            enter = n[axis] > enter ? n[axis] : enter;
-            exit = f[axis] < exit ? f[axis] : exit;
-        }
-        return enter <= exit;
-#else
-        Bounds reach = CornerBox(face).Grown(face.margin);
-        if (reach.min.x > box.max.x + probe.pad || reach.max.x < box.min.x - probe.pad ||
-            reach.min.y > box.max.y + probe.pad || reach.max.y < box.min.y - probe.pad ||
-            reach.min.z > box.max.z + probe.pad || reach.max.z < box.min.z - probe.pad)
-            return false;
-        float enter = 0.0f;
-        float exit = 2.0f;
-        probe.Slab(0, reach.min.x, reach.max.x, enter, exit);
-        probe.Slab(1, reach.min.y, reach.max.y, enter, exit);
-        probe.Slab(2, reach.min.z, reach.max.z, enter, exit);
-        return enter <= exit;
-#endif
+        return probe.pad < 0.0f || !(face.margin < INFINITY) || Reaches(ReachOf(face));
     }
     NearBox NearBoxOf() const
     {
@@ -2005,14 +1894,13 @@ struct StaticGeometry::SweepState {
     };
     static Reach ReachOf(const Packed& packed, const uint8_t* q)
     {
-        // Eight bytes from the six: the two after them are left out.
-        __m128i zero = _mm_setzero_si128();
-        __m128i bytes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), zero);
+        // The bytes one by one: the walk has just stored them so, and one
+        // wide load of them would wait for the stores to land.
         __m128 base = _mm_setr_ps(packed.base.x, packed.base.y, packed.base.z, 0.0f);
         __m128 size = _mm_setr_ps(packed.size.x, packed.size.y, packed.size.z, 0.0f);
-        return Reach{_mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)), size)),
-                     _mm_add_ps(base, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(bytes, 6), zero)),
-                                                 size))};
+        __m128 low = _mm_cvtepi32_ps(_mm_setr_epi32(q[0], q[1], q[2], 0));
+        __m128 high = _mm_cvtepi32_ps(_mm_setr_epi32(q[3], q[4], q[5], 0));
+        return Reach{_mm_add_ps(base, _mm_mul_ps(low, size)), _mm_add_ps(base, _mm_mul_ps(high, size))};
     }
     // The box of reach lies apart from the box grown by the pad.
     static bool Apart(const Reach& reach, const Bounds& box, float pad)
@@ -2038,8 +1926,21 @@ struct StaticGeometry::SweepState {
                r.max.y < box.min.y - pad || r.min.z > box.max.z + pad || r.max.z < box.min.z - pad;
     }
 #endif
+    // A face's box of reach, as FaceReach makes it.
+    static Reach ReachOf(const StaticGeometryWalkFace& face)
+    {
+#ifdef __SSE2__
+        Reach reach;
+        ReachOf(face, reach.low, reach.high);
+        return reach;
+#else
+        return Reach{CornerBox(face).Grown(face.margin)};
+#endif
+    }
     // Whether the centre's path comes within the radius of the box of
     // reach: the sweep's box first, which is cheap, then the path itself.
+    // A still axis divides by zero: the start is then within the slab or
+    // the slab is empty, and 0 x infinity narrows nothing.
     bool Reaches(const Reach& reach) const
     {
         if (probe.pad < 0.0f)
@@ -2109,21 +2010,7 @@ struct StaticGeometry::SweepGroup {
     // As ReachesFace's first test, on the group's box and pad.
     bool FaceApart(const StaticGeometryWalkFace& face) const
     {
-        if (!(face.margin < INFINITY))
-            return false;
-#ifdef __SSE2__
-        __m128 low;
-        __m128 high;
-        SweepState::ReachOf(face, low, high);
-        __m128 room = _mm_set1_ps(pad);
-        __m128 apart = _mm_or_ps(_mm_cmpgt_ps(low, _mm_add_ps(_mm_setr_ps(box.max.x, box.max.y, box.max.z, 0.0f), room)),
-                                 _mm_cmplt_ps(high, _mm_sub_ps(_mm_setr_ps(box.min.x, box.min.y, box.min.z, 0.0f), room)));
-        return (_mm_movemask_ps(apart) & 7) != 0;
-#else
-        Bounds reach = CornerBox(face).Grown(face.margin);
-        return reach.min.x > box.max.x + pad || reach.max.x < box.min.x - pad || reach.min.y > box.max.y + pad ||
-               reach.max.y < box.min.y - pad || reach.min.z > box.max.z + pad || reach.max.z < box.min.z - pad;
-#endif
+        return face.margin < INFINITY && SweepState::Apart(SweepState::ReachOf(face), box, pad);
     }
 };
 
@@ -2186,10 +2073,12 @@ void StaticGeometry::SweepNodes(uint32_t index, bool leaf, const Bounds& cube, c
         if (!prune) {
             SweepNodes(child, leafChild, cube.Octant(octant), nullptr, group, entering);
         } else {
-            uint8_t q[8] = {node.box[0][octant], node.box[1][octant], node.box[2][octant],
+            uint8_t q[6] = {node.box[0][octant], node.box[1][octant], node.box[2][octant],
                             node.box[3][octant], node.box[4][octant], node.box[5][octant]};
             Bounds childCube = cube.Octant(octant);
-            if (kShared && !childCube.Overlaps(group.box))
+            // The group's box, or a lone sweep's own, before the box of
+            // reach is read.
+            if (!childCube.Overlaps(kShared ? group.box : group.states[0]->box))
                 continue;
             bool boxed = !(node.unboxed & bit);
             bool tested = boxed && !(node.loose & bit);

@@ -1392,3 +1392,57 @@ TEST(StaticGeometry, ShortRaysGiveTheOldTreesAnswers)
         EXPECT_EQ(CollisionStatistics::Get().nodesVisited, 1u);
     }
 }
+
+// A long sweep whose motion is not finite has no room for rounding, and its
+// boxes of reach pass over nothing: alone, and beside finite long sweeps
+// asked together (which then walk without it), it keeps the old walk's
+// answer.
+TEST(StaticGeometry, LongSweepsWithoutRoomForRoundingGiveTheOldTreesAnswers)
+{
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    SimulationTest::TestHost host;
+    StaticGeometryWriter soup;
+    for (int i = 0; i < 600; ++i) {
+        StaticGeometryWriter::Vertex a{around(0, 40), around(0, 40), around(0, 40)};
+        soup.AddTriangle(a, {a.x + around(-4, 4), a.y + around(-4, 4), a.z + around(-4, 4)},
+                         {a.x + around(-4, 4), a.y + around(-4, 4), a.z + around(-4, 4)});
+    }
+    soup.SetMaxLeafFaces(4);
+    Loaded loaded = Load(soup);
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometry& g = *loaded.geometry;
+    const float inf = std::numeric_limits<float>::infinity();
+    int hits = 0;
+    for (int group = 0; group < 150; ++group) {
+        std::vector<SweepSphere> sweeps;
+        for (int k = 0; k < 5; ++k) {
+            Vec3 motion{around(-30, 30), around(-30, 30), around(-30, 30)};
+            // Every other sweep runs off to infinity along one axis or two.
+            if (k % 2 == 0)
+                motion.x = group % 2 ? inf : -inf;
+            if (k == 2 && group % 3 == 0)
+                motion.z = inf;
+            sweeps.push_back({{around(-2, 42), around(-2, 42), around(-2, 42)}, around(0.2f, 2.5f), motion});
+        }
+        ContactRecord together[5];
+        bool found[5];
+        g.SweepQueries(sweeps.data(), 5, together, found);
+        for (int k = 0; k < 5; ++k) {
+            const SweepSphere& s = sweeps[size_t(k)];
+            ContactRecord want;
+            float best = 100000.0f;
+            bool oldFound = false;
+            OldSweepNode(g.GetRoot(), want, s, Bounds::FromSweep(s), best, oldFound);
+            if (oldFound)
+                g.ResolveFaceMaterial(want);
+            std::string what = "group " + std::to_string(group) + " sweep " + std::to_string(k);
+            ContactRecord alone;
+            ExpectSameContact(g.SweepQuery(alone, s), alone, oldFound, want, what + " alone");
+            ExpectSameContact(found[k], together[k], oldFound, want, what + " together");
+            hits += oldFound && k % 2 == 0;
+        }
+    }
+    EXPECT_GT(hits, 5) << "the sweeps off to infinity touch faces";
+}
