@@ -1894,20 +1894,25 @@ struct StaticGeometry::SweepState {
     };
     static Reach ReachOf(const Packed& packed, const uint8_t* q)
     {
-        // The bytes one by one: the walk has just stored them so, and one
-        // wide load of them would wait for the stores to land.
+        // The six bytes joined in a register: the walk has just stored them
+        // one by one, and one wide load of them would wait for the stores.
+        uint64_t joined = uint64_t(q[0]) | uint64_t(q[1]) << 8 | uint64_t(q[2]) << 16 | uint64_t(q[3]) << 24 |
+                          uint64_t(q[4]) << 32 | uint64_t(q[5]) << 40;
+        __m128i zero = _mm_setzero_si128();
+        __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(joined)), zero);
         __m128 base = _mm_setr_ps(packed.base.x, packed.base.y, packed.base.z, 0.0f);
         __m128 size = _mm_setr_ps(packed.size.x, packed.size.y, packed.size.z, 0.0f);
-        __m128 low = _mm_cvtepi32_ps(_mm_setr_epi32(q[0], q[1], q[2], 0));
-        __m128 high = _mm_cvtepi32_ps(_mm_setr_epi32(q[3], q[4], q[5], 0));
+        __m128 low = _mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero));
+        __m128 high = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(bytes, 6), zero));
         return Reach{_mm_add_ps(base, _mm_mul_ps(low, size)), _mm_add_ps(base, _mm_mul_ps(high, size))};
     }
     // The box of reach lies apart from the box grown by the pad.
     static bool Apart(const Reach& reach, const Bounds& box, float pad)
     {
-        __m128 apart = _mm_or_ps(
-            _mm_cmpgt_ps(reach.low, _mm_setr_ps(box.max.x + pad, box.max.y + pad, box.max.z + pad, 0.0f)),
-            _mm_cmplt_ps(reach.high, _mm_setr_ps(box.min.x - pad, box.min.y - pad, box.min.z - pad, 0.0f)));
+        __m128 room = _mm_set1_ps(pad);
+        __m128 apart =
+            _mm_or_ps(_mm_cmpgt_ps(reach.low, _mm_add_ps(_mm_setr_ps(box.max.x, box.max.y, box.max.z, 0.0f), room)),
+                      _mm_cmplt_ps(reach.high, _mm_sub_ps(_mm_setr_ps(box.min.x, box.min.y, box.min.z, 0.0f), room)));
         return (_mm_movemask_ps(apart) & 7) != 0;
     }
 #else
