@@ -480,35 +480,26 @@ void Particle::AddVelocityWithChildren(const Vec3& v)
 
 void Particle::SetHidden(bool hidden)
 {
-    if (hidden)
-        m_flags |= PF_HIDDEN;
-    else
-        m_flags &= ~PF_HIDDEN;
-    if (!IsEmitter())
-        return;
-    for (Particle* child = static_cast<ParticleEmitter*>(this)->m_firstChild; child; child = child->m_nextSibling) {
-        if (child->IsEmitter())
-            child->SetHidden(hidden);
-        else if (hidden)
-            child->m_flags |= PF_HIDDEN;
-        else
-            child->m_flags &= ~PF_HIDDEN;
-    }
+    SetFlagsWithChildren(PF_HIDDEN, hidden);
 }
 
 uint32_t Particle::s_hiddenViewMarks = 0;
 
 void Particle::SetViewMarks(uint32_t marks, bool on)
 {
-    marks &= PF_VIEW_MARKS;
+    SetFlagsWithChildren(marks & PF_VIEW_MARKS, on);
+}
+
+void Particle::SetFlagsWithChildren(uint32_t flags, bool on)
+{
     if (on)
-        m_flags |= marks;
+        m_flags |= flags;
     else
-        m_flags &= ~marks;
+        m_flags &= ~flags;
     if (!IsEmitter())
         return;
     for (Particle* child = static_cast<ParticleEmitter*>(this)->m_firstChild; child; child = child->m_nextSibling)
-        child->SetViewMarks(marks, on);
+        child->SetFlagsWithChildren(flags, on);
 }
 
 Level* Particle::GetWorld() const

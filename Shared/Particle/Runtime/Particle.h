@@ -259,6 +259,8 @@ public:
     ParticleOrientation* m_orientation = nullptr;
 
 protected:
+    // Sets or clears flags on the particle and every particle below it.
+    void SetFlagsWithChildren(uint32_t flags, bool on);
     void ReleaseRecords();
     // Detaches the trail through the swoosh manager and forgets it.
     void ReleaseSwoosh();
