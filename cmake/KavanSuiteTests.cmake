@@ -6,7 +6,10 @@
 # comma-separated <suite>:<parts>, a long suite run as that many CTest tests
 # of consecutive cases (<program>.<suite>.<n>), or as one per case
 # (<program>.<suite>.<case>) when <parts> is "case", so that the cores of a
-# parallel run share it.
+# parallel run share it; GROUP: the other suites run together, consecutive
+# suites of about that many cases in all per CTest test
+# (<program>.<first suite>-<last suite>): a sanitized program takes a second
+# or two of CPU to start and to end (its leak check), more than most suites.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env KAVAN4_PLATFORM=headless "${PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKDIR}" TIMEOUT 120
@@ -46,6 +49,27 @@ macro(add_entry name filter cost)
     "ENVIRONMENT KAVAN4_PLATFORM=headless TIMEOUT ${TIMEOUT} COST ${cost})\n")
 endmacro()
 
+if(NOT GROUP)
+  set(GROUP 0)
+endif()
+set(group "")
+set(group_cases 0)
+# flush_group(): the suites gathered so far as one test.
+macro(flush_group)
+  list(LENGTH group group_size)
+  if(group_size EQUAL 1)
+    add_entry("${program_name}.${group}" "${group}.*" ${group_cases})
+  elseif(group_size GREATER 1)
+    list(GET group 0 first)
+    list(GET group -1 last)
+    list(TRANSFORM group APPEND ".*")
+    list(JOIN group ":" filter)
+    add_entry("${program_name}.${first}-${last}" "${filter}" ${group_cases})
+  endif()
+  set(group "")
+  set(group_cases 0)
+endmacro()
+
 foreach(suite IN LISTS suites)
   set(cases "${cases_${suite}}")
   list(LENGTH cases count)
@@ -59,6 +83,14 @@ foreach(suite IN LISTS suites)
     set(parts ${count})
   endif()
   if(NOT parts OR parts LESS 2 OR count LESS 2)
+    if(GROUP GREATER 0 AND extra EQUAL 0)
+      if(group_cases GREATER 0 AND group_cases GREATER_EQUAL GROUP)
+        flush_group()
+      endif()
+      list(APPEND group "${suite}")
+      math(EXPR group_cases "${group_cases} + ${count}")
+      continue()
+    endif()
     math(EXPR cost "${count} + ${extra}")
     add_entry("${program_name}.${suite}" "${suite}.*" ${cost})
     continue()
@@ -93,4 +125,5 @@ foreach(suite IN LISTS suites)
     add_entry("${name}" "${filter}" ${cost})
   endforeach()
 endforeach()
+flush_group()
 file(WRITE "${OUT}" "${content}")
