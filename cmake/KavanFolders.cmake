@@ -59,7 +59,7 @@ function(kavan_suite_tests name)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${name}>" -D "OUT=${tests_file}"
-            -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -D TIMEOUT=1800 -D "SLOW=${KAVAN_SLOW_SUITES}"
+            -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -D TIMEOUT=1800 -D "SLOW=${KAVAN_SLOW_SUITES}" -D "SPLIT=${KAVAN_SPLIT_SUITES}" -D "GROUP=${KAVAN_SUITE_GROUP}"
             -P "${PROJECT_SOURCE_DIR}/cmake/KavanSuiteTests.cmake"
     BYPRODUCTS "${tests_file}" VERBATIM)
   file(WRITE "${include_file}"

@@ -1,8 +1,15 @@
 # Run by a test program's post-build step: lists the program's tests and
 # writes one CTest test per GoogleTest suite (the suite's cases run in one
-# process, in their order). Inputs: PROGRAM, OUT, WORKDIR, TIMEOUT, and
+# process, in their order). Inputs: PROGRAM, OUT, WORKDIR, TIMEOUT;
 # SLOW: comma-separated suites that run the game for seconds each, started
-# first so that a long one does not end a parallel run alone.
+# first so that a long one does not end a parallel run alone; and SPLIT:
+# comma-separated <suite>:<parts>, a long suite run as that many CTest tests
+# of consecutive cases (<program>.<suite>.<n>), or as one per case
+# (<program>.<suite>.<case>) when <parts> is "case", so that the cores of a
+# parallel run share it; GROUP: the other suites run together, consecutive
+# suites of about that many cases in all per CTest test
+# (<program>.<first suite>-<last suite>): a sanitized program takes a second
+# or two of CPU to start and to end (its leak check), more than most suites.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env KAVAN4_PLATFORM=headless "${PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKDIR}" TIMEOUT 120
@@ -17,23 +24,106 @@ set(suite "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
     set(suite "${CMAKE_MATCH_1}")
-    set(count_${suite} 0)
+    set(cases_${suite} "")
     list(APPEND suites "${suite}")
-  elseif(line MATCHES "^  [^ ]" AND suite)
-    math(EXPR count_${suite} "${count_${suite}} + 1")
+  elseif(line MATCHES "^  ([^ ]+)" AND suite)
+    list(APPEND cases_${suite} "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 string(REPLACE "," ";" slow "${SLOW}")
-set(content "")
-foreach(suite IN LISTS suites)
-  set(name "${program_name}.${suite}")
-  # A suite's test count stands in for its cost until CTest has measured it.
-  if(suite IN_LIST slow)
-    math(EXPR count_${suite} "${count_${suite}} + 1000")
+string(REPLACE "," ";" split "${SPLIT}")
+foreach(entry IN LISTS split)
+  if(entry MATCHES "^(.+):(case|[1-9][0-9]*)$")
+    set(parts_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+  else()
+    message(FATAL_ERROR "SPLIT entry \"${entry}\" is not <suite>:<parts> or <suite>:case")
   endif()
-  string(APPEND content
-    "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==] --gtest_also_run_disabled_tests)\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
-    "ENVIRONMENT KAVAN4_PLATFORM=headless TIMEOUT ${TIMEOUT} COST ${count_${suite}})\n")
 endforeach()
+
+set(content "")
+# add_entry(<name> <filter> <cost>)
+macro(add_entry name filter cost)
+  string(APPEND content
+    "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests)\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
+    "ENVIRONMENT KAVAN4_PLATFORM=headless TIMEOUT ${TIMEOUT} COST ${cost})\n")
+endmacro()
+
+if(NOT GROUP)
+  set(GROUP 0)
+endif()
+set(group "")
+set(group_cases 0)
+# flush_group(): the suites gathered so far as one test.
+macro(flush_group)
+  list(LENGTH group group_size)
+  if(group_size EQUAL 1)
+    add_entry("${program_name}.${group}" "${group}.*" ${group_cases})
+  elseif(group_size GREATER 1)
+    list(GET group 0 first)
+    list(GET group -1 last)
+    list(TRANSFORM group APPEND ".*")
+    list(JOIN group ":" filter)
+    add_entry("${program_name}.${first}-${last}" "${filter}" ${group_cases})
+  endif()
+  set(group "")
+  set(group_cases 0)
+endmacro()
+
+foreach(suite IN LISTS suites)
+  set(cases "${cases_${suite}}")
+  list(LENGTH cases count)
+  # A test's case count stands in for its cost until CTest has measured it.
+  set(extra 0)
+  if(suite IN_LIST slow)
+    set(extra 1000)
+  endif()
+  set(parts "${parts_${suite}}")
+  if(parts STREQUAL "case")
+    set(parts ${count})
+  endif()
+  if(NOT parts OR parts LESS 2 OR count LESS 2)
+    if(GROUP GREATER 0 AND extra EQUAL 0)
+      if(group_cases GREATER 0 AND group_cases GREATER_EQUAL GROUP)
+        flush_group()
+      endif()
+      list(APPEND group "${suite}")
+      math(EXPR group_cases "${group_cases} + ${count}")
+      continue()
+    endif()
+    math(EXPR cost "${count} + ${extra}")
+    add_entry("${program_name}.${suite}" "${suite}.*" ${cost})
+    continue()
+  endif()
+  if(parts GREATER count)
+    set(parts ${count})
+  endif()
+  # Consecutive cases (one source file's cases stay together), the first
+  # parts one case longer where they do not divide evenly.
+  math(EXPR size "${count} / ${parts}")
+  math(EXPR longer "${count} % ${parts}")
+  set(at 0)
+  foreach(part RANGE 1 ${parts})
+    set(take ${size})
+    if(part LESS_EQUAL longer)
+      math(EXPR take "${take} + 1")
+    endif()
+    set(filter "")
+    set(last "")
+    foreach(i RANGE 1 ${take})
+      list(GET cases ${at} last)
+      list(APPEND filter "${suite}.${last}")
+      math(EXPR at "${at} + 1")
+    endforeach()
+    list(JOIN filter ":" filter)
+    if(take EQUAL 1 AND parts_${suite} STREQUAL "case")
+      set(name "${program_name}.${suite}.${last}")
+    else()
+      set(name "${program_name}.${suite}.${part}")
+    endif()
+    math(EXPR cost "${take} + ${extra}")
+    add_entry("${name}" "${filter}" ${cost})
+  endforeach()
+endforeach()
+flush_group()
 file(WRITE "${OUT}" "${content}")

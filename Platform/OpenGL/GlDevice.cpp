@@ -776,23 +776,37 @@ bool GlDevice::DoStretchRect(MemorySurface* source, const RECT& s, MemorySurface
 std::vector<uint32_t> GlDevice::ReadTarget(MemorySurface* target)
 {
     std::vector<uint32_t> pixels;
-    if (!Current() || !EnsureBackBuffer())
-        return pixels;
+    ReadTargetInto(target, false, &pixels);
+    return pixels;
+}
+
+void GlDevice::ReadTargetInto(MemorySurface* target, bool opaque, std::vector<uint32_t>* pixels)
+{
+    if (!Current() || !EnsureBackBuffer()) {
+        pixels->clear();
+        return;
+    }
     if (!target)
         target = BackBuffer();
     unsigned framebuffer = Framebuffer(target, nullptr);
-    if (!framebuffer)
-        return pixels;
+    if (!framebuffer) {
+        pixels->clear();
+        return;
+    }
     GLsizei w = GLsizei(target->Width()), h = GLsizei(target->Height());
-    pixels.assign(size_t(w) * size_t(h), 0);
+    // glReadPixels writes every pixel: no fill first.
+    pixels->resize(size_t(w) * size_t(h));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels->data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backFramebuffer);
     Forget();
-    if (target->Format() != D3DFMT_A8R8G8B8)
-        for (uint32_t& p : pixels)
-            p |= 0xFF000000u;
-    return pixels;
+    // Indexed through a pointer: in an unoptimised build the vector's
+    // iterators cost a call each per pixel.
+    if (opaque || target->Format() != D3DFMT_A8R8G8B8) {
+        uint32_t* p = pixels->data();
+        for (size_t i = 0, n = pixels->size(); i < n; ++i)
+            p[i] |= 0xFF000000u;
+    }
 }
 
 HRESULT GlDevice::DoPresent()
@@ -802,9 +816,7 @@ HRESULT GlDevice::DoPresent()
     if (!m_screenshot.empty()) {
         // As the window shows it: a window has no alpha, whatever the back
         // buffer's format keeps there.
-        m_presented = ReadBackBuffer();
-        for (uint32_t& pixel : m_presented)
-            pixel |= 0xFF000000u;
+        ReadTargetInto(nullptr, true, &m_presented);
         m_presentedWidth = Parameters().BackBufferWidth;
         m_presentedHeight = Parameters().BackBufferHeight;
     }

@@ -76,6 +76,9 @@ private:
     };
 
     bool Current();
+    // ReadTarget into `pixels`, whose storage is kept when the size is the
+    // same (a screenshot run reads every frame); `opaque` sets every alpha.
+    void ReadTargetInto(MemorySurface* target, bool opaque, std::vector<uint32_t>* pixels);
     // The back buffer's framebuffer, made after creation and each reset.
     bool EnsureBackBuffer();
     void CreateBackBuffer();

@@ -50,7 +50,7 @@ grep -q 'Level Load' "$work/run.log" && fail "the game ran without a display"
 # A second copy while the first runs.
 KAVAN4_FRAMES=100000000 "$program" >"$work/first.log" 2>&1 &
 first_pid=$!
-for _ in $(seq 1 300); do
+for _ in $(seq 1 600); do
   grep -q '^Level Load Took\. ' "$work/first.log" && break
   kill -0 "$first_pid" 2>/dev/null || fail "the first copy ended early: $(cat "$work/first.log")"
   sleep 0.1

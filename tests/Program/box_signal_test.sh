@@ -19,10 +19,11 @@ export XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt KAVAN4_WINDOWED=
 unset KAVAN4_PLATFORM KAVAN4_LEVEL_REQUESTS
 
 # Waits for a line in the log, then sends the signal; the program must end
-# with the status within three seconds.
+# with the status. The waits are long because a sanitized program on a busy
+# machine can take many seconds to start or to end; a hang still fails.
 signal_box() {
   local pid=$1 line=$2 signal=$3 status=$4
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     grep -qF -- "$line" "$work/run.log" && break
     kill -0 "$pid" 2>/dev/null || fail "ended before its box: $line"
     sleep 0.1
@@ -30,7 +31,7 @@ signal_box() {
   grep -qF -- "$line" "$work/run.log" || fail "no box: $line"
   sleep 0.5
   kill -"$signal" "$pid"
-  for _ in $(seq 1 30); do
+  for _ in $(seq 1 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done

@@ -79,7 +79,8 @@ TEST(GlDevice, PresentsAtTheIntervalOfItsSettingsAndKeepsTheLastFrame)
     ASSERT_TRUE(TestSupport::ReadPng(shot, &w, &h, &pixels));
     EXPECT_EQ(w, 64u);
     EXPECT_EQ(h, 16u);
-    EXPECT_EQ(pixels[0], 0xFF778899u);
+    // Every pixel of the larger frame, none left from the first.
+    EXPECT_EQ(pixels, std::vector<uint32_t>(64 * 16, 0xFF778899u));
 }
 
 // A back buffer with alpha keeps what blending left there; the window, and
