@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -32,9 +33,12 @@
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/System/Meshes/AnimatedMesh.h"
 #include "tools/GameHistoryWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleArena.h"
+#include "tools/SampleArenaFigure.h"
 #include "tools/SampleFrontEnd.h"
 
 namespace {
@@ -373,6 +377,167 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
         EXPECT_FALSE(KavanGame::Get()->GetRules()->IsMultiplayer()) << "the default rules again";
         EXPECT_NE(g_game->GetTopLevel()->FindActorByName(Tools::SampleFrontEnd::kVersus), nullptr) << "the menu";
     }
+}
+
+// How far `bone` looks up against `parent` (radians): the turn of its
+// forward axis toward the parent's up axis, in the figure's last pose.
+float Tilt(Actor* actor, int32_t bone, int32_t parent)
+{
+    auto* mesh = dynamic_cast<AnimatedMesh*>(actor->visual ? actor->visual->GetMeshInstance() : nullptr);
+    if (!mesh || !mesh->GetBoneMatrices() || mesh->GetBoneCount() <= bone)
+        return NAN;
+    const Matrix* bones = mesh->GetBoneMatrices();
+    Vec3 up, ahead, childAhead;
+    bones[parent].TransformVector(up, Vec3 {0.0f, 1.0f, 0.0f});
+    bones[parent].TransformVector(ahead, Vec3 {0.0f, 0.0f, -1.0f});
+    bones[bone].TransformVector(childAhead, Vec3 {0.0f, 0.0f, -1.0f});
+    return std::atan2(Dot(childAhead, up), Dot(childAhead, ahead));
+}
+
+// The whole turn of `bone` against `parent` (radians), about any axis.
+float Bend(Actor* actor, int32_t bone, int32_t parent)
+{
+    auto* mesh = dynamic_cast<AnimatedMesh*>(actor->visual ? actor->visual->GetMeshInstance() : nullptr);
+    if (!mesh || !mesh->GetBoneMatrices() || mesh->GetBoneCount() <= bone)
+        return NAN;
+    const Matrix* bones = mesh->GetBoneMatrices();
+    float trace = 0.0f;
+    for (const Vec3& axis : {Vec3 {1.0f, 0.0f, 0.0f}, Vec3 {0.0f, 1.0f, 0.0f}, Vec3 {0.0f, 0.0f, 1.0f}}) {
+        Vec3 a, b;
+        bones[parent].TransformVector(a, axis);
+        bones[bone].TransformVector(b, axis);
+        trace += Dot(a, b);
+    }
+    return std::acos(std::clamp((trace - 1.0f) * 0.5f, -1.0f, 1.0f));
+}
+
+// The motion the actor's figure plays now, as its type's file name; empty
+// for none.
+std::string PlayingFile(Actor* actor)
+{
+    auto* mesh = dynamic_cast<AnimatedMesh*>(actor->visual ? actor->visual->GetMeshInstance() : nullptr);
+    const int32_t index = mesh ? mesh->GetCurrentAnimation() : -1;
+    const ActorType* type = actor->GetType();
+    if (!type || index < 0 || index >= int32_t(type->GetAnimationFiles().Count()))
+        return "";
+    const std::string file = type->GetAnimationFiles()[size_t(index)].animationFile.CStr();
+    return file.substr(file.rfind('/') + 1);
+}
+
+// Through the duel, every body state a visible player enters plays its own
+// motion, and the corpse falls in its own.
+TEST_F(SampleWorldArena, TheBodyStatesPlayTheirOwnMotions)
+{
+    StartTheDuel();
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    // The states the duel reaches and the motion each plays.
+    const std::map<std::string, std::string> expected = {
+        {"OneHandIdle", "Idle.anm"},         {"OneHandMoveForward", "Run.anm"}, {"OneHandStrafeLeft", "Strafe.anm"},
+        {"OneHandStrafeRight", "Strafe.anm"}, {"WarclubAttack", "ClubSwing.anm"}, {"Damaged", "Flinch.anm"},
+        {"Respawn", "Respawn.anm"},           {"Fall", "Fall.anm"}};
+    std::map<std::string, std::string> seen;
+    std::string corpseMotion;
+    while (ArenaFrame() < SampleArena::kSecondBlows[1] - 1 && !HasFatalFailure()) {
+        Frame();
+        for (DMPlayer* player : {ash, birch}) {
+            const int32_t state = player->GetCurrentStateIdOrZero();
+            const ModeTableRow* row = player->FindModeById(state);
+            if (!row || !player->IsVisible())
+                continue;
+            const std::string name = row->name;
+            const std::string playing = PlayingFile(player);
+            if (!seen.count(name))
+                seen[name] = playing;
+            const ModeAnimation* own = player->FindModeAnimation(state);
+            ASSERT_NE(own, nullptr) << player->GetPlayerName() << " in " << name << " has no motion of its own";
+            EXPECT_EQ(PlayingFile(player), seen[name]) << player->GetPlayerName() << " in " << name;
+        }
+        if (Actor* corpse = birch->GetCorpse(); corpse && corpseMotion.empty())
+            corpseMotion = PlayingFile(corpse);
+    }
+    for (const auto& [state, file] : seen)
+        std::printf("state %s plays %s\n", state.c_str(), file.c_str());
+    for (const auto& [state, file] : expected)
+        EXPECT_EQ(seen.count(state) ? seen[state] : "(not entered)", file) << state;
+    EXPECT_EQ(corpseMotion, "Die.anm");
+}
+
+// The head follows the camera's pitch up to 0.47 looking up, the torso
+// only in an aiming state (the club's blow), where the head rides with it.
+TEST_F(SampleWorldArena, TheHeadAndTorsoTurnWithTheCamerasPitch)
+{
+    using Figure = Tools::SampleArenaFigure;
+    StartTheDuel();
+    DMPlayer* ash = Player("ASH");
+    struct Case {
+        int32_t frame;
+        float pitchDegrees;
+        int32_t state;
+        float torso, head;  // radians looking up
+    };
+    const float r20 = 20.0f * 3.14159265f / 180.0f, r40 = 40.0f * 3.14159265f / 180.0f;
+    const Case cases[] = {
+        {100, 20.0f, 65, 0.0f, r20},                    // walking: the head alone
+        {104, 40.0f, 65, 0.0f, 0.47f},                  // clamped looking up
+        {108, -40.0f, 65, 0.0f, -r40},                  // not looking down
+        {SampleArena::kFirstBlows[0] + 4, 20.0f, 153, r20, 0.0f},  // the blow aims
+        {SampleArena::kFirstBlows[0] + 8, -40.0f, 153, -r40, 0.0f},
+    };
+    for (const Case& c : cases) {
+        RunToArenaFrame(c.frame - 1);
+        ash->m_viewPitch = c.pitchDegrees;
+        Frame();
+        ASSERT_EQ(ash->GetCurrentStateIdOrZero(), c.state) << "frame " << c.frame;
+        EXPECT_NEAR(Tilt(ash, Figure::kTorso, Figure::kSpine), c.torso, 0.01f) << "torso, frame " << c.frame;
+        EXPECT_NEAR(Tilt(ash, Figure::kHead, Figure::kNeck), c.head, 0.01f) << "head, frame " << c.frame;
+        ash->m_viewPitch = 0.0f;
+    }
+}
+
+// A projectile's hit on a walking player bends its upper body: the flinch
+// grows to its full turn at a quarter second and is gone with its
+// countdown at half a second.
+TEST_F(SampleWorldArena, AHitFlinchesTheUpperBody)
+{
+    using Figure = Tools::SampleArenaFigure;
+    StartTheDuel();
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    RunToArenaFrame(100);
+    ASSERT_EQ(ash->GetCurrentStateIdOrZero(), 65) << "walking: no idle kind";
+    EXPECT_FALSE(ash->IsFlinchEnabled());
+    EXPECT_NEAR(Bend(ash, Figure::kUpperBody, Figure::kTorso), 0.0f, 0.01f);
+    Particle shot;
+    shot.m_previousPosition = ash->position + Vec3 {0.0f, 1.4f, -0.5f};
+    shot.m_velocity = Vec3 {0.0f, 0.0f, 20.0f};
+    DamageInfo hit(5.0f, 0);
+    hit.source = birch;
+    hit.extra = &shot;
+    ash->TakeDamage(hit, true);
+    ASSERT_TRUE(ash->IsFlinchEnabled());
+    EXPECT_EQ(ash->GetCurrentStateIdOrZero(), 65) << "a flinch is no state";
+    float peak = 0.0f, peakAt = 0.0f, lastTime = 0.0f;
+    while (ash->IsFlinchEnabled() && !HasFatalFailure()) {
+        Frame();
+        if (!ash->IsFlinchEnabled())
+            break;
+        const float t = ash->m_flinchTimer.elapsed, bend = Bend(ash, Figure::kUpperBody, Figure::kTorso);
+        lastTime = t;
+        if (bend > peak) {
+            peak = bend;
+            peakAt = t;
+        }
+        ASSERT_LT(t, 0.6f) << "the flinch outlives its countdown";
+    }
+    // The flinch's full turn is a quarter of a half turn.
+    EXPECT_NEAR(peakAt, 0.25f, 0.03f);
+    EXPECT_NEAR(peak, 0.785f, 0.03f);
+    EXPECT_GT(lastTime, 0.45f);
+    EXPECT_FALSE(ash->IsFlinchEnabled());
+    EXPECT_EQ(ash->m_flinchTimer.elapsed, 0.0f);
+    Frame();
+    EXPECT_NEAR(Bend(ash, Figure::kUpperBody, Figure::kTorso), 0.0f, 0.01f) << "upright again";
 }
 
 // The power-ups' script: pad 0's player walks over the jump boots, the
