@@ -702,7 +702,10 @@ const Matrix& DMPlayer::HeadBoneTransform(const Matrix& in)
                                                  : pitch > kHeadPitchClimbing ? kHeadPitchClimbing : pitch;
         else if (pitch > kHeadPitchLimit)
             pitch = kHeadPitchLimit;
-        m_boneMatrix.PostRotateX(-pitch);
+        // The camera's side axis seen from the head points the other way
+        // from the bone's x: minus the pitch about it is the pitch about x,
+        // the torso's turn, so the face rises as the camera looks up.
+        m_boneMatrix.PostRotateX(pitch);
     }
     if (s_bigHeadCheat)
         m_boneMatrix.PreScale(Vec3 {kBigHeadScale, kBigHeadScale, kBigHeadScale});

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
 
 #include "App/Input/PadScript.h"
+#include "Engine/Core/Resources/AsyncResourceHandle.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
@@ -424,43 +426,75 @@ std::string PlayingFile(Actor* actor)
     return file.substr(file.rfind('/') + 1);
 }
 
-// Through the duel, every body state a visible player enters plays its own
-// motion, and the corpse falls in its own.
-TEST_F(SampleWorldArena, TheBodyStatesPlayTheirOwnMotions)
+// The body states the visible players are in now, each with the motion
+// its figure plays; every such state has a motion of its own.
+std::map<std::string, std::string> StatesAndMotions(DMPlayer* const (&players)[2])
+{
+    std::map<std::string, std::string> seen;
+    for (DMPlayer* player : players) {
+        const int32_t state = player->GetCurrentStateIdOrZero();
+        const ModeTableRow* row = player->FindModeById(state);
+        if (!row || !player->IsVisible())
+            continue;
+        seen[row->name] = PlayingFile(player);
+        EXPECT_NE(player->FindModeAnimation(state), nullptr)
+            << player->GetPlayerName() << " in " << row->name << " has no motion of its own";
+    }
+    return seen;
+}
+
+using Motions = std::map<std::string, std::string>;
+
+// Runs the script to the arena's frame `end`; the states seen and their motions.
+Motions RunAndWatch(const std::function<int32_t()>& frame, const std::function<void()>& step, DMPlayer* const (&players)[2],
+                    int32_t end)
+{
+    Motions seen;
+    while (frame() < end && !::testing::Test::HasFatalFailure()) {
+        step();
+        for (const auto& [state, file] : StatesAndMotions(players)) {
+            if (!seen.count(state))
+                seen[state] = file;
+            EXPECT_EQ(file, seen[state]) << state << " changed its motion";
+        }
+    }
+    return seen;
+}
+
+void ExpectMotions(const Motions& seen, const Motions& expected)
+{
+    for (const auto& [state, file] : expected) {
+        auto found = seen.find(state);
+        EXPECT_EQ(found == seen.end() ? "(not entered)" : found->second, file) << state;
+    }
+}
+
+TEST_F(SampleWorldArena, TheDuelsBodyStatesPlayTheirOwnMotions)
 {
     StartTheDuel();
-    DMPlayer* ash = Player("ASH");
-    DMPlayer* birch = Player("BIRCH");
-    // The states the duel reaches and the motion each plays.
-    const std::map<std::string, std::string> expected = {
-        {"OneHandIdle", "Idle.anm"},         {"OneHandMoveForward", "Run.anm"}, {"OneHandStrafeLeft", "Strafe.anm"},
-        {"OneHandStrafeRight", "Strafe.anm"}, {"WarclubAttack", "ClubSwing.anm"}, {"Damaged", "Flinch.anm"},
-        {"Respawn", "Respawn.anm"},           {"Fall", "Fall.anm"}};
-    std::map<std::string, std::string> seen;
-    std::string corpseMotion;
-    while (ArenaFrame() < SampleArena::kSecondBlows[1] - 1 && !HasFatalFailure()) {
-        Frame();
-        for (DMPlayer* player : {ash, birch}) {
-            const int32_t state = player->GetCurrentStateIdOrZero();
-            const ModeTableRow* row = player->FindModeById(state);
-            if (!row || !player->IsVisible())
-                continue;
-            const std::string name = row->name;
-            const std::string playing = PlayingFile(player);
-            if (!seen.count(name))
-                seen[name] = playing;
-            const ModeAnimation* own = player->FindModeAnimation(state);
-            ASSERT_NE(own, nullptr) << player->GetPlayerName() << " in " << name << " has no motion of its own";
-            EXPECT_EQ(PlayingFile(player), seen[name]) << player->GetPlayerName() << " in " << name;
-        }
-        if (Actor* corpse = birch->GetCorpse(); corpse && corpseMotion.empty())
-            corpseMotion = PlayingFile(corpse);
-    }
-    for (const auto& [state, file] : seen)
-        std::printf("state %s plays %s\n", state.c_str(), file.c_str());
-    for (const auto& [state, file] : expected)
-        EXPECT_EQ(seen.count(state) ? seen[state] : "(not entered)", file) << state;
-    EXPECT_EQ(corpseMotion, "Die.anm");
+    DMPlayer* const players[2] = {Player("ASH"), Player("BIRCH")};
+    const Motions seen = RunAndWatch([this] { return ArenaFrame(); }, [this] { Frame(); }, players,
+                                     SampleArena::kSecondBlows[1] - 1);
+    ExpectMotions(seen, {{"OneHandIdle", "Idle.anm"},
+                         {"OneHandAlertIdle", "Ready.anm"},
+                         {"OneHandMoveForward", "Run.anm"},
+                         {"OneHandStrafeLeft", "Strafe.anm"},
+                         {"OneHandStrafeRight", "Strafe.anm"},
+                         {"WarclubAttack", "ClubSwing.anm"},
+                         {"Damaged", "Flinch.anm"},
+                         {"Respawn", "Respawn.anm"}});
+    Actor* corpse = players[1]->GetCorpse();
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_EQ(PlayingFile(corpse), "Die.anm");
+}
+
+TEST_F(SampleWorldArena, TheJumpsPlayTheirOwnMotions)
+{
+    StartTheDuel("", SampleArena::kPowerUpScript);
+    DMPlayer* const players[2] = {Player("ASH"), Player("BIRCH")};
+    const Motions seen = RunAndWatch([this] { return ArenaFrame(); }, [this] { Frame(); }, players,
+                                     SampleArena::kPowerUpEnd - 1);
+    ExpectMotions(seen, {{"Jump", "Jump.anm"}, {"Fall", "Fall.anm"}, {"OneHandStrafeRight", "Strafe.anm"}});
 }
 
 // The head follows the camera's pitch up to 0.47 looking up, the torso
@@ -489,8 +523,14 @@ TEST_F(SampleWorldArena, TheHeadAndTorsoTurnWithTheCamerasPitch)
         ash->m_viewPitch = c.pitchDegrees;
         Frame();
         ASSERT_EQ(ash->GetCurrentStateIdOrZero(), c.state) << "frame " << c.frame;
-        EXPECT_NEAR(Tilt(ash, Figure::kTorso, Figure::kSpine), c.torso, 0.01f) << "torso, frame " << c.frame;
-        EXPECT_NEAR(Tilt(ash, Figure::kHead, Figure::kNeck), c.head, 0.01f) << "head, frame " << c.frame;
+        const float torso = Tilt(ash, Figure::kTorso, Figure::kSpine), head = Tilt(ash, Figure::kHead, Figure::kNeck);
+        EXPECT_NEAR(torso, c.torso, 0.01f) << "torso, frame " << c.frame;
+        EXPECT_NEAR(head, c.head, 0.01f) << "head, frame " << c.frame;
+        // Toward where the camera looks: up when it looks up.
+        auto* view = static_cast<PlayerViewCamera*>(ash->GetCamera());
+        ASSERT_NE(view, nullptr);
+        const Vec3 look = view->lookAt - view->position;
+        EXPECT_GT((c.torso != 0.0f ? torso : head) * look.y, 0.0f) << "frame " << c.frame << ", look " << look.y;
         ash->m_viewPitch = 0.0f;
     }
 }
