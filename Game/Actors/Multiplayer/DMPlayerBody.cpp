@@ -702,9 +702,9 @@ const Matrix& DMPlayer::HeadBoneTransform(const Matrix& in)
                                                  : pitch > kHeadPitchClimbing ? kHeadPitchClimbing : pitch;
         else if (pitch > kHeadPitchLimit)
             pitch = kHeadPitchLimit;
-        // The camera's side axis seen from the head points the other way
-        // from the bone's x: minus the pitch about it is the pitch about x,
-        // the torso's turn, so the face rises as the camera looks up.
+        // Minus the pitch about the camera's side axis, which the head sees
+        // as its -x: the torso's turn, so the face rises as the camera
+        // looks up rather than nodding down.
         m_boneMatrix.PostRotateX(pitch);
     }
     if (s_bigHeadCheat)
