@@ -256,7 +256,8 @@ ActorTypeDescription ArenaPlayer()
 }
 
 // The arena player's corpse: the figure, falling over backward in "Die";
-// the death camera follows its "Mouth".
+// the death camera follows its "Mouth" (ahead of the face: +z in the
+// head's turned frame).
 ActorTypeDescription ArenaCorpse()
 {
     ActorTypeDescription corpse;
@@ -267,7 +268,7 @@ ActorTypeDescription ArenaCorpse()
     corpse.hasVariables = true;
     corpse.variables = {PropertyNode::Text("BodyPartPrefix", "arena"), PropertyNode::Int("Collides", 2)};
     corpse.hotPoints = {TypeHotPoint{"Root", SampleArenaFigure::kRoot, {0.0f, 0.0f, 0.0f}},
-                        TypeHotPoint{"Mouth", SampleArenaFigure::kHead, {0.0f, 0.1f, -0.2f}}};
+                        TypeHotPoint{"Mouth", SampleArenaFigure::kHead, {0.0f, 0.1f, 0.2f}}};
     TypeMode die;
     die.name = "Die";
     die.animations.push_back(TypeAnimation{kDie, "", 1.0f, 1, 1.0f});

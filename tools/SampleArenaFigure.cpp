@@ -14,6 +14,8 @@ namespace {
 
 constexpr float kFigurePi = 3.14159265f;
 constexpr int32_t kFigureFrameRate = 30;
+// Half a turn about y: the head's bind frame, its x and z the other way.
+constexpr AnimationFileWriter::Quat kFigureHeadFrame{0.0f, 1.0f, 0.0f, 0.0f};
 
 // Turns about x, y and z (radians) per bone. About x a hanging limb swings
 // forward (toward -z) and an upright one leans back.
@@ -49,6 +51,10 @@ std::vector<uint8_t> FigureMotion(float seconds, const std::function<void(float,
         AnimationFileWriter::Frame f = writer.EmptyFrame();
         for (size_t bone = 0; bone < pose.size(); ++bone)
             f.rotations[bone] = FigureTurn(pose[bone]);
+        // The head's frame is turned half a turn about y; its keys carry
+        // that turn, and its pose turns about its own axes.
+        f.rotations[SampleArenaFigure::kHead] =
+            FigureMultiply(kFigureHeadFrame, f.rotations[SampleArenaFigure::kHead]);
         writer.AddFrame(f);
     }
     return writer.Build(0);
@@ -151,6 +157,16 @@ std::vector<uint8_t> SampleArenaFigure::Mesh()
     skeleton.AddJoint(kTorso, 0.0f, 0.15f, 0.0f);    // upper body
     skeleton.AddJoint(kUpperBody, 0.0f, 0.2f, 0.0f); // neck
     skeleton.AddJoint(kNeck, 0.0f, 0.07f, 0.0f);     // head
+    // Turned about y: the inverse bind turns the mesh into the head's
+    // frame after moving its place to the origin, so the rest pose is
+    // unchanged.
+    {
+        SkeletonWriter::Bone& head = skeleton[kHead];
+        head.inverseBindRotation[0] = kFigureHeadFrame.x;
+        head.inverseBindRotation[1] = kFigureHeadFrame.y;
+        head.inverseBindRotation[2] = kFigureHeadFrame.z;
+        head.inverseBindRotation[3] = kFigureHeadFrame.w;
+    }
     skeleton.AddJoint(kUpperBody, kLeftShoulder[0], kLeftShoulder[1] - 1.45f, 0.0f);
     skeleton.AddJoint(kLeftUpperArm, 0.0f, -0.3f, 0.0f);
     skeleton.AddJoint(kUpperBody, -kLeftShoulder[0], kLeftShoulder[1] - 1.45f, 0.0f);

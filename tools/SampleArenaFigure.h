@@ -22,7 +22,7 @@ struct SampleArenaFigure {
         kTorso = 5,        // y 1.3
         kUpperBody = 6,    // y 1.45: chest and shoulders
         kNeck = 7,
-        kHead = 8,         // y 1.72
+        kHead = 8,         // y 1.72; its frame turned half a turn about y
         kLeftUpperArm = 9,
         kLeftForearm = 10,
         kRightUpperArm = 11,

@@ -702,10 +702,9 @@ const Matrix& DMPlayer::HeadBoneTransform(const Matrix& in)
                                                  : pitch > kHeadPitchClimbing ? kHeadPitchClimbing : pitch;
         else if (pitch > kHeadPitchLimit)
             pitch = kHeadPitchLimit;
-        // Minus the pitch about the camera's side axis, which the head sees
-        // as its -x: the torso's turn, so the face rises as the camera
-        // looks up rather than nodding down.
-        m_boneMatrix.PostRotateX(pitch);
+        // About the head's own x; a figure whose head frame faces the
+        // other way round sees this raise the face as the camera looks up.
+        m_boneMatrix.PostRotateX(-pitch);
     }
     if (s_bigHeadCheat)
         m_boneMatrix.PreScale(Vec3 {kBigHeadScale, kBigHeadScale, kBigHeadScale});

@@ -437,6 +437,9 @@ std::map<std::string, std::string> StatesAndMotions(DMPlayer* const (&players)[2
         if (!row || !player->IsVisible())
             continue;
         seen[row->name] = PlayingFile(player);
+        // Every motion keys the head's turned frame: else it faces backward.
+        EXPECT_LT(Bend(player, Tools::SampleArenaFigure::kHead, Tools::SampleArenaFigure::kNeck), 1.0f)
+            << player->GetPlayerName() << " in " << row->name;
         EXPECT_NE(player->FindModeAnimation(state), nullptr)
             << player->GetPlayerName() << " in " << row->name << " has no motion of its own";
     }
@@ -531,6 +534,26 @@ TEST_F(SampleWorldArena, TheHeadAndTorsoTurnWithTheCamerasPitch)
         ASSERT_NE(view, nullptr);
         const Vec3 look = view->lookAt - view->position;
         EXPECT_GT((c.torso != 0.0f ? torso : head) * look.y, 0.0f) << "frame " << c.frame << ", look " << look.y;
+        // The head's callback: the incoming matrix turned about its own x by
+        // minus the clamped pitch (not at all while aiming), its place kept.
+        Matrix in;
+        in.SetIdentity();
+        in.RotateY(2.5f);
+        in.RotateX(0.3f);
+        in.m[3][0] = 0.1f;
+        in.m[3][1] = 0.07f;
+        const float p = c.torso != 0.0f ? 0.0f : std::min(c.pitchDegrees * 3.14159265f / 180.0f, 0.47f);
+        const Matrix out = ash->HeadBoneTransform(in);
+        const Vec3 axes[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+        const Vec3 turned[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, std::cos(p), -std::sin(p)}, {0.0f, std::sin(p), std::cos(p)}};
+        for (int axis = 0; axis < 3; ++axis) {
+            Vec3 got, want;
+            out.TransformVector(got, axes[axis]);
+            in.TransformVector(want, turned[axis]);
+            EXPECT_NEAR((got - want).Length(), 0.0f, 1e-5f) << "axis " << axis << ", frame " << c.frame;
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(out.m[3][k], in.m[3][k]) << "frame " << c.frame;
         ash->m_viewPitch = 0.0f;
     }
 }
