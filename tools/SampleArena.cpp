@@ -1,9 +1,7 @@
 #include "tools/SampleArena.h"
 
-#include <cmath>
 
 #include "tools/ActorTypeWriter.h"
-#include "tools/AnimationFileWriter.h"
 #include "tools/DdsWriter.h"
 #include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
@@ -13,7 +11,7 @@
 #include "tools/MultiplayerTables.h"
 #include "tools/MultiplayerTypeKeys.h"
 #include "tools/PadScriptWriter.h"
-#include "tools/SampleMeshes.h"
+#include "tools/SampleArenaFigure.h"
 #include "tools/StaticGeometryWriter.h"
 
 namespace Tools {
@@ -25,9 +23,47 @@ constexpr const char* kGeometry = "$/Data/Meshes/ArenaFloor.geo";
 constexpr const char* kSpawnPointType = "$/Data/Actors/Multiplayer/SpawnPoint/SpawnPoint.atr";
 constexpr const char* kSpawnerType = "$/Data/Actors/Multiplayer/PickupSpawner/PickupSpawner.atr";
 constexpr const char* kMarkerType = "$/Data/Actors/Multiplayer/FocusMarker/FocusMarker.atr";
-constexpr const char* kFigureMesh = "$/Data/Meshes/Figure.geo";
+constexpr const char* kFigureMesh = "$/Data/Meshes/Arena/ArenaFigure.geo";
 constexpr const char* kClubSwing = "$/Data/Animations/Arena/ClubSwing.anm";
-constexpr const char* kFlinch = "$/Data/Animations/Arena/Flinch.anm";
+
+// The figure's motions: the file and the body states (the rows' names)
+// that play it; a state the type lacks keeps the motion playing before it.
+struct ArenaMotion {
+    const char* file;
+    std::vector<uint8_t> (*bytes)();
+    int32_t play;  // 0 loops, 1 once
+    std::vector<const char*> states;
+};
+
+const std::vector<ArenaMotion>& ArenaMotions()
+{
+    using F = SampleArenaFigure;
+    static const std::vector<ArenaMotion> motions = {
+        {"$/Data/Animations/Arena/Idle.anm", &F::Idle, 0, {"Idle", "IdleNoControl", "OneHandIdle"}},
+        {"$/Data/Animations/Arena/Ready.anm", &F::Ready, 0, {"AlertIdle", "OneHandAlertIdle"}},
+        {"$/Data/Animations/Arena/Run.anm", &F::Run, 0,
+         {"Run", "MoveForward", "MoveBackward", "OneHandMoveForward", "OneHandMoveBackward", "AttackForward",
+          "AttackBackward", "OneHandAttackForward", "OneHandAttackBackward"}},
+        {"$/Data/Animations/Arena/Strafe.anm", &F::Strafe, 0,
+         {"MoveLeft", "MoveRight", "StrafeLeft", "StrafeRight", "OneHandStrafeLeft", "OneHandStrafeRight",
+          "AttackStrafeLeft", "AttackStrafeRight", "OneHandAttackStrafeLeft", "OneHandAttackStrafeRight"}},
+        {"$/Data/Animations/Arena/Turn.anm", &F::Turn, 0,
+         {"TurnLeft", "TurnRight", "OneHandTurnLeft", "OneHandTurnRight", "AttackTurnLeft", "AttackTurnRight",
+          "OneHandAttackTurnLeft", "OneHandAttackTurnRight"}},
+        {"$/Data/Animations/Arena/Jump.anm", &F::Jump, 1, {"Jump", "JumpBack", "AttackJump", "OneHandAttackJump"}},
+        {"$/Data/Animations/Arena/Fall.anm", &F::Fall, 0, {"Fall"}},
+        // A blow is a swing whose link, at its middle, hurts every other
+        // actor within the blow's reach of the hand ("RightFingerTip").
+        {kClubSwing, &F::ClubSwing, 1, {"WarclubAttack", "WarclubCombo1", "WarclubCombo2", "WarclubCombo3"}},
+        // A hit that is no kill plays the flinch; its end gives the body
+        // back to the state choice.
+        {"$/Data/Animations/Arena/Flinch.anm", &F::Flinch, 1, {"Damaged"}},
+        // Its end lets the respawned player fall to the floor.
+        {"$/Data/Animations/Arena/Respawn.anm", &F::Respawn, 1, {"Respawn"}},
+    };
+    return motions;
+}
+constexpr const char* kDie = "$/Data/Animations/Arena/Die.anm";
 
 using FileList = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
@@ -147,21 +183,6 @@ std::string ArenaInstances()
     return writer.Text();
 }
 
-// A hit's flinch: the chest (bone 1) bends back and returns, a quarter of
-// a second, played once.
-std::vector<uint8_t> Flinch()
-{
-    AnimationFileWriter writer(2, 32);
-    constexpr int32_t kFrames = 8;
-    for (int32_t frame = 0; frame <= kFrames; ++frame) {
-        AnimationFileWriter::Frame f = writer.EmptyFrame();
-        const float angle = 0.4f * std::sin(3.14159265f * float(frame) / float(kFrames));
-        f.rotations[1] = {std::sin(angle * 0.5f), 0.0f, 0.0f, std::cos(angle * 0.5f)};
-        writer.AddFrame(f);
-    }
-    return writer.Build(0);
-}
-
 // The multiplayer player on foot: the sample player's movement, eye and
 // health, the figure's body the other views see, its body spheres, its
 // corpse, the team meshes, the equipment sounds on the bank's two tones,
@@ -175,13 +196,18 @@ ActorTypeDescription ArenaPlayer()
     player.code = "DMPlayer";
     player.mesh = kFigureMesh;
     player.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
-    // Bone 1 is the chest: the hand before it, the holster at its side.
-    player.hotPoints = {TypeHotPoint{"WeaponPoint", 1, {0.3f, 0.1f, -0.35f}},
-                        TypeHotPoint{"HolsterPoint", 1, {0.3f, -0.3f, 0.0f}},
-                        TypeHotPoint{"RightFingerTip", 1, {0.3f, 0.1f, -0.4f}},
-                        TypeHotPoint{"UpperLeftArm", 1, {-0.3f, 0.3f, 0.0f}}};
+    // The weapon and the fingers at the end of the right forearm (held
+    // forward), the holster at the right hip, the left arm below its
+    // shoulder.
+    using F = SampleArenaFigure;
+    player.hotPoints = {TypeHotPoint{"WeaponPoint", F::kRightForearm, {0.01f, 0.0f, -0.36f}},
+                        TypeHotPoint{"HolsterPoint", F::kPelvis, {0.34f, -0.1f, 0.0f}},
+                        TypeHotPoint{"RightFingerTip", F::kRightForearm, {0.01f, 0.0f, -0.42f}},
+                        TypeHotPoint{"UpperLeftArm", F::kLeftUpperArm, {0.0f, -0.12f, 0.0f}}};
     // The four body spheres, as the single player's: feet, waist, chest and
     // the head a little forward. A hit's zone comes from the part's name.
+    // They stay in the player's own frame, as its moves take them, over the
+    // figure's legs, waist, chest and head in its standing pose.
     struct Sphere {
         const char* name;
         float radius, height, ahead;
@@ -207,26 +233,14 @@ ActorTypeDescription ArenaPlayer()
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
     player.variables.push_back(PropertyNode::Text("GreenTeamMesh", kFigureMesh));
     player.variables.push_back(PropertyNode::Text("YellowTeamMesh", kFigureMesh));
-    // Every body state but the club's blows and the flinch stands (the
-    // first mode answers the names the type lacks); a blow is a swing whose
-    // link, at its middle, hurts every other actor within the blow's reach
-    // of the hand ("RightFingerTip").
-    TypeMode stand;
-    stand.name = "Idle";
-    stand.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 0, 1.0f});
-    player.modes = {stand};
-    for (const char* name : {"WarclubAttack", "WarclubCombo1", "WarclubCombo2", "WarclubCombo3"}) {
-        TypeMode blow;
-        blow.name = name;
-        blow.animations.push_back(TypeAnimation{kClubSwing, "", 1.0f, 1, 1.0f});
-        player.modes.push_back(blow);
+    for (const ArenaMotion& motion : ArenaMotions()) {
+        for (const char* state : motion.states) {
+            TypeMode mode;
+            mode.name = state;
+            mode.animations.push_back(TypeAnimation{motion.file, "", 1.0f, motion.play, 1.0f});
+            player.modes.push_back(mode);
+        }
     }
-    // A hit that is no kill plays the flinch; its end gives the body back
-    // to the state choice.
-    TypeMode damaged;
-    damaged.name = "Damaged";
-    damaged.animations.push_back(TypeAnimation{kFlinch, "", 1.0f, 1, 1.0f});
-    player.modes.push_back(damaged);
     LinkBlock strike;
     strike.cause = "Time";
     strike.causeKeys = {LinkKey::Float("Time", 0.5f)};
@@ -241,8 +255,9 @@ ActorTypeDescription ArenaPlayer()
     return player;
 }
 
-// The arena player's corpse: the figure, falling in "Die"; the death
-// camera follows its "Mouth".
+// The arena player's corpse: the figure, falling over backward in "Die";
+// the death camera follows its "Mouth" (ahead of the face: +z in the
+// head's turned frame).
 ActorTypeDescription ArenaCorpse()
 {
     ActorTypeDescription corpse;
@@ -252,10 +267,11 @@ ActorTypeDescription ArenaCorpse()
     corpse.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
     corpse.hasVariables = true;
     corpse.variables = {PropertyNode::Text("BodyPartPrefix", "arena"), PropertyNode::Int("Collides", 2)};
-    corpse.hotPoints = {TypeHotPoint{"Root", 0, {0.0f, 0.0f, 0.0f}}, TypeHotPoint{"Mouth", 1, {0.0f, 0.7f, -0.2f}}};
+    corpse.hotPoints = {TypeHotPoint{"Root", SampleArenaFigure::kRoot, {0.0f, 0.0f, 0.0f}},
+                        TypeHotPoint{"Mouth", SampleArenaFigure::kHead, {0.0f, 0.1f, 0.2f}}};
     TypeMode die;
     die.name = "Die";
-    die.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
+    die.animations.push_back(TypeAnimation{kDie, "", 1.0f, 1, 1.0f});
     corpse.modes = {die};
     return corpse;
 }
@@ -422,8 +438,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     files.push_back({Relative(kGeometry), ArenaGeometry()});
     files.push_back({Relative(MultiplayerTables::kArenaPlayer), Bytes(ActorTypeText({ArenaPlayer()}))});
     files.push_back({Relative(kCorpseType), Bytes(ActorTypeText({ArenaCorpse()}))});
-    files.push_back({Relative(kClubSwing), SampleFigureSway()});
-    files.push_back({Relative(kFlinch), Flinch()});
+    files.push_back({Relative(kFigureMesh), SampleArenaFigure::Mesh()});
+    for (const ArenaMotion& motion : ArenaMotions())
+        files.push_back({Relative(motion.file), motion.bytes()});
+    files.push_back({Relative(kDie), SampleArenaFigure::Die()});
     for (const auto& [path, type] : WeaponModels())
         files.push_back({path, Bytes(ActorTypeText({type}))});
     files.push_back({Relative(kSpawnPointType), Bytes(ActorTypeText({Plain(kSpawnPointType, "SpawnPoint")}))});

@@ -702,6 +702,8 @@ const Matrix& DMPlayer::HeadBoneTransform(const Matrix& in)
                                                  : pitch > kHeadPitchClimbing ? kHeadPitchClimbing : pitch;
         else if (pitch > kHeadPitchLimit)
             pitch = kHeadPitchLimit;
+        // About the head's own x; a figure whose head frame faces the
+        // other way round sees this raise the face as the camera looks up.
         m_boneMatrix.PostRotateX(-pitch);
     }
     if (s_bigHeadCheat)

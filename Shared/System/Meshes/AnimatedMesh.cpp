@@ -209,6 +209,14 @@ void AnimatedMesh::StartFirst()
         pose[0].translation = root;
         pose[0].rotation = rotation;
     }
+    // The other bones rest in their bind frames until a pose is shown, so
+    // a next entry asked for before that blends in from there.
+    const BoneRecord* bones = m_skeleton && m_boneCount > 0 ? m_skeleton->GetBone(0) : nullptr;
+    for (int32_t bone = 1; bones && bone < m_boneCount; ++bone) {
+        const Quaternion& q = bones[bone].inverseBindRotation;
+        for (BonePose* pose : m_poses)
+            pose[bone].rotation = {-q.x, -q.y, -q.z, q.w};
+    }
     m_rootTranslation = root;
     m_previousRootTranslation = root;
     m_rootRotation = rotation;

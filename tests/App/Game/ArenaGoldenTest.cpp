@@ -1,7 +1,7 @@
 // The golden pictures of the sample's match on the egl platform: the two
-// players' views of the arena, one above the other, a second into the match
-// (the game program on the sample's duel script: "Versus" on the menu); the
-// death panel over the victim's view just after the duel's first kill; and
+// players' views of the arena, one above the other, each facing the other
+// (the game program on a script of the golden's own: "Versus" on the menu);
+// on the sample's duel script the death panel over the victim's view just after the duel's first kill; and
 // the scoreboard over the end camera's view, two and a half seconds after
 // the second kill, its continue prompt shown.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "Support/Golden.h"
 #include "Support/SurfacelessRenderer.h"
 #include "Support/TempDir.h"
+#include "tools/PadScriptWriter.h"
 #include "tools/SampleArena.h"
 
 namespace {
@@ -83,16 +84,21 @@ protected:
 
 namespace {
 
-// The game program on the sample's duel script, stopped after `frames`
-// frames: its last picture, 640 x 480.
-void ShootTheDuel(uint32_t frames, std::vector<uint32_t>* pixels)
+// The game program on a pad script (the sample's duel when empty), stopped
+// after `frames` frames: its last picture, 640 x 480.
+void ShootTheDuel(uint32_t frames, std::vector<uint32_t>* pixels, const Tools::PadScriptWriter* own = nullptr)
 {
     TestSupport::TempDir dir;
     const std::string shot = dir.Path() + "/duel.png";
     const std::string data = std::string(KAVAN4_PROGRAM).substr(0, std::string(KAVAN4_PROGRAM).rfind('/'));
+    std::string script = data + "/Data/PadScripts/ArenaDuel.txt";
+    if (own) {
+        script = dir.Path() + "/script.txt";
+        ASSERT_TRUE(own->WriteFile(script));
+    }
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVAN4_PLATFORM=egl KAVAN4_WINDOWED=1 KAVAN4_FRAMES=" +
-                                std::to_string(frames) + " KAVAN4_SEED=4242 KAVAN4_PAD_SCRIPT='" + data +
-                                "/Data/PadScripts/ArenaDuel.txt' KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" +
+                                std::to_string(frames) + " KAVAN4_SEED=4242 KAVAN4_PAD_SCRIPT='" + script +
+                                "' KAVAN4_SCREENSHOT='" + shot + "' XDG_RUNTIME_DIR='" +
                                 dir.Path() + "' KAVAN4_REGISTRY='" + dir.Path() + "/registry.txt' '" KAVAN4_PROGRAM
                                 "' >'" + dir.Path() + "/run.log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir.Path() << "/run.log";
@@ -107,12 +113,26 @@ constexpr uint32_t kFramesBeforeTheArena = 10;
 
 } // namespace
 
-// The game program, as the sample's duel plays: frame 70 is a second into
-// the match.
+// The game program on a script of its own: both players turn to face each
+// other across the floor and pad 0's walks toward pad 1's, so each view
+// shows the other's body and club.
 TEST(RenderGolden, SplitScreen)
 {
+    Tools::PadScriptWriter script;
+    script.Note("Face to face: both players turn toward each other, pad 0's walks up.");
+    script.Frame(1, {"kPadKeyDown"});
+    script.Frame(3, {"kPadKeyConfirm"});
+    script.After("Arena");
+    for (int pad : {0, 1}) {
+        script.Pad(pad);
+        script.Span(0, 9, {});
+        script.Span(10, 32, {}, -1.0f, 0.0f);
+        script.Span(33, 39, {});
+        script.Span(40, 200, pad == 0 ? std::vector<std::string>{"kPadMoveForward"} : std::vector<std::string>{});
+        script.Span(201, 260, {});
+    }
     std::vector<uint32_t> pixels;
-    ShootTheDuel(70, &pixels);
+    ShootTheDuel(kFramesBeforeTheArena + 215, &pixels, &script);
     if (::testing::Test::HasFatalFailure())
         return;
     // The two halves are two views from two places.

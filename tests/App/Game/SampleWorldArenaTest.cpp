@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
 #include "App/Input/PadScript.h"
+#include "Engine/Core/Resources/AsyncResourceHandle.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
@@ -32,9 +35,12 @@
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/System/Meshes/AnimatedMesh.h"
 #include "tools/GameHistoryWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleArena.h"
+#include "tools/SampleArenaFigure.h"
 #include "tools/SampleFrontEnd.h"
 
 namespace {
@@ -373,6 +379,228 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
         EXPECT_FALSE(KavanGame::Get()->GetRules()->IsMultiplayer()) << "the default rules again";
         EXPECT_NE(g_game->GetTopLevel()->FindActorByName(Tools::SampleFrontEnd::kVersus), nullptr) << "the menu";
     }
+}
+
+// How far `bone` looks up against `parent` (radians): the turn of its
+// forward axis toward the parent's up axis, in the figure's last pose.
+float Tilt(Actor* actor, int32_t bone, int32_t parent)
+{
+    auto* mesh = dynamic_cast<AnimatedMesh*>(actor->visual ? actor->visual->GetMeshInstance() : nullptr);
+    if (!mesh || !mesh->GetBoneMatrices() || mesh->GetBoneCount() <= bone)
+        return NAN;
+    const Matrix* bones = mesh->GetBoneMatrices();
+    Vec3 up, ahead, childAhead;
+    bones[parent].TransformVector(up, Vec3 {0.0f, 1.0f, 0.0f});
+    bones[parent].TransformVector(ahead, Vec3 {0.0f, 0.0f, -1.0f});
+    bones[bone].TransformVector(childAhead, Vec3 {0.0f, 0.0f, -1.0f});
+    return std::atan2(Dot(childAhead, up), Dot(childAhead, ahead));
+}
+
+// The whole turn of `bone` against `parent` (radians), about any axis.
+float Bend(Actor* actor, int32_t bone, int32_t parent)
+{
+    auto* mesh = dynamic_cast<AnimatedMesh*>(actor->visual ? actor->visual->GetMeshInstance() : nullptr);
+    if (!mesh || !mesh->GetBoneMatrices() || mesh->GetBoneCount() <= bone)
+        return NAN;
+    const Matrix* bones = mesh->GetBoneMatrices();
+    float trace = 0.0f;
+    for (const Vec3& axis : {Vec3 {1.0f, 0.0f, 0.0f}, Vec3 {0.0f, 1.0f, 0.0f}, Vec3 {0.0f, 0.0f, 1.0f}}) {
+        Vec3 a, b;
+        bones[parent].TransformVector(a, axis);
+        bones[bone].TransformVector(b, axis);
+        trace += Dot(a, b);
+    }
+    return std::acos(std::clamp((trace - 1.0f) * 0.5f, -1.0f, 1.0f));
+}
+
+// The motion the actor's figure plays now, as its type's file name; empty
+// for none.
+std::string PlayingFile(Actor* actor)
+{
+    auto* mesh = dynamic_cast<AnimatedMesh*>(actor->visual ? actor->visual->GetMeshInstance() : nullptr);
+    const int32_t index = mesh ? mesh->GetCurrentAnimation() : -1;
+    const ActorType* type = actor->GetType();
+    if (!type || index < 0 || index >= int32_t(type->GetAnimationFiles().Count()))
+        return "";
+    const std::string file = type->GetAnimationFiles()[size_t(index)].animationFile.CStr();
+    return file.substr(file.rfind('/') + 1);
+}
+
+// The body states the visible players are in now, each with the motion
+// its figure plays; every such state has a motion of its own.
+std::map<std::string, std::string> StatesAndMotions(DMPlayer* const (&players)[2])
+{
+    std::map<std::string, std::string> seen;
+    for (DMPlayer* player : players) {
+        const int32_t state = player->GetCurrentStateIdOrZero();
+        const ModeTableRow* row = player->FindModeById(state);
+        if (!row || !player->IsVisible())
+            continue;
+        seen[row->name] = PlayingFile(player);
+        // Every motion keys the head's turned frame: else it faces backward.
+        EXPECT_LT(Bend(player, Tools::SampleArenaFigure::kHead, Tools::SampleArenaFigure::kNeck), 1.0f)
+            << player->GetPlayerName() << " in " << row->name;
+        EXPECT_NE(player->FindModeAnimation(state), nullptr)
+            << player->GetPlayerName() << " in " << row->name << " has no motion of its own";
+    }
+    return seen;
+}
+
+using Motions = std::map<std::string, std::string>;
+
+// Runs the script to the arena's frame `end`; the states seen and their motions.
+Motions RunAndWatch(const std::function<int32_t()>& frame, const std::function<void()>& step, DMPlayer* const (&players)[2],
+                    int32_t end)
+{
+    Motions seen;
+    while (frame() < end && !::testing::Test::HasFatalFailure()) {
+        step();
+        for (const auto& [state, file] : StatesAndMotions(players)) {
+            if (!seen.count(state))
+                seen[state] = file;
+            EXPECT_EQ(file, seen[state]) << state << " changed its motion";
+        }
+    }
+    return seen;
+}
+
+void ExpectMotions(const Motions& seen, const Motions& expected)
+{
+    for (const auto& [state, file] : expected) {
+        auto found = seen.find(state);
+        EXPECT_EQ(found == seen.end() ? "(not entered)" : found->second, file) << state;
+    }
+}
+
+TEST_F(SampleWorldArena, TheDuelsBodyStatesPlayTheirOwnMotions)
+{
+    StartTheDuel();
+    DMPlayer* const players[2] = {Player("ASH"), Player("BIRCH")};
+    const Motions seen = RunAndWatch([this] { return ArenaFrame(); }, [this] { Frame(); }, players,
+                                     SampleArena::kSecondBlows[1] - 1);
+    ExpectMotions(seen, {{"OneHandIdle", "Idle.anm"},
+                         {"OneHandAlertIdle", "Ready.anm"},
+                         {"OneHandMoveForward", "Run.anm"},
+                         {"OneHandStrafeLeft", "Strafe.anm"},
+                         {"OneHandStrafeRight", "Strafe.anm"},
+                         {"WarclubAttack", "ClubSwing.anm"},
+                         {"Damaged", "Flinch.anm"},
+                         {"Respawn", "Respawn.anm"}});
+    Actor* corpse = players[1]->GetCorpse();
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_EQ(PlayingFile(corpse), "Die.anm");
+}
+
+TEST_F(SampleWorldArena, TheJumpsPlayTheirOwnMotions)
+{
+    StartTheDuel("", SampleArena::kPowerUpScript);
+    DMPlayer* const players[2] = {Player("ASH"), Player("BIRCH")};
+    const Motions seen = RunAndWatch([this] { return ArenaFrame(); }, [this] { Frame(); }, players,
+                                     SampleArena::kPowerUpEnd - 1);
+    ExpectMotions(seen, {{"Jump", "Jump.anm"}, {"Fall", "Fall.anm"}, {"OneHandStrafeRight", "Strafe.anm"}});
+}
+
+// The head follows the camera's pitch up to 0.47 looking up, the torso
+// only in an aiming state (the club's blow), where the head rides with it.
+TEST_F(SampleWorldArena, TheHeadAndTorsoTurnWithTheCamerasPitch)
+{
+    using Figure = Tools::SampleArenaFigure;
+    StartTheDuel();
+    DMPlayer* ash = Player("ASH");
+    struct Case {
+        int32_t frame;
+        float pitchDegrees;
+        int32_t state;
+        float torso, head;  // radians looking up
+    };
+    const float r20 = 20.0f * 3.14159265f / 180.0f, r40 = 40.0f * 3.14159265f / 180.0f;
+    const Case cases[] = {
+        {100, 20.0f, 65, 0.0f, r20},                    // walking: the head alone
+        {104, 40.0f, 65, 0.0f, 0.47f},                  // clamped looking up
+        {108, -40.0f, 65, 0.0f, -r40},                  // not looking down
+        {SampleArena::kFirstBlows[0] + 4, 20.0f, 153, r20, 0.0f},  // the blow aims
+        {SampleArena::kFirstBlows[0] + 8, -40.0f, 153, -r40, 0.0f},
+    };
+    for (const Case& c : cases) {
+        RunToArenaFrame(c.frame - 1);
+        ash->m_viewPitch = c.pitchDegrees;
+        Frame();
+        ASSERT_EQ(ash->GetCurrentStateIdOrZero(), c.state) << "frame " << c.frame;
+        const float torso = Tilt(ash, Figure::kTorso, Figure::kSpine), head = Tilt(ash, Figure::kHead, Figure::kNeck);
+        EXPECT_NEAR(torso, c.torso, 0.01f) << "torso, frame " << c.frame;
+        EXPECT_NEAR(head, c.head, 0.01f) << "head, frame " << c.frame;
+        // Toward where the camera looks: up when it looks up.
+        auto* view = static_cast<PlayerViewCamera*>(ash->GetCamera());
+        ASSERT_NE(view, nullptr);
+        const Vec3 look = view->lookAt - view->position;
+        EXPECT_GT((c.torso != 0.0f ? torso : head) * look.y, 0.0f) << "frame " << c.frame << ", look " << look.y;
+        // The head's callback: the incoming matrix turned about its own x by
+        // minus the clamped pitch (not at all while aiming), its place kept.
+        Matrix in;
+        in.SetIdentity();
+        in.RotateY(2.5f);
+        in.RotateX(0.3f);
+        in.m[3][0] = 0.1f;
+        in.m[3][1] = 0.07f;
+        const float p = c.torso != 0.0f ? 0.0f : std::min(c.pitchDegrees * 3.14159265f / 180.0f, 0.47f);
+        const Matrix out = ash->HeadBoneTransform(in);
+        const Vec3 axes[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+        const Vec3 turned[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, std::cos(p), -std::sin(p)}, {0.0f, std::sin(p), std::cos(p)}};
+        for (int axis = 0; axis < 3; ++axis) {
+            Vec3 got, want;
+            out.TransformVector(got, axes[axis]);
+            in.TransformVector(want, turned[axis]);
+            EXPECT_NEAR((got - want).Length(), 0.0f, 1e-5f) << "axis " << axis << ", frame " << c.frame;
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(out.m[3][k], in.m[3][k]) << "frame " << c.frame;
+        ash->m_viewPitch = 0.0f;
+    }
+}
+
+// A projectile's hit on a walking player bends its upper body: the flinch
+// grows to its full turn at a quarter second and is gone with its
+// countdown at half a second.
+TEST_F(SampleWorldArena, AHitFlinchesTheUpperBody)
+{
+    using Figure = Tools::SampleArenaFigure;
+    StartTheDuel();
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    RunToArenaFrame(100);
+    ASSERT_EQ(ash->GetCurrentStateIdOrZero(), 65) << "walking: no idle kind";
+    EXPECT_FALSE(ash->IsFlinchEnabled());
+    EXPECT_NEAR(Bend(ash, Figure::kUpperBody, Figure::kTorso), 0.0f, 0.01f);
+    Particle shot;
+    shot.m_previousPosition = ash->position + Vec3 {0.0f, 1.4f, -0.5f};
+    shot.m_velocity = Vec3 {0.0f, 0.0f, 20.0f};
+    DamageInfo hit(5.0f, 0);
+    hit.source = birch;
+    hit.extra = &shot;
+    ash->TakeDamage(hit, true);
+    ASSERT_TRUE(ash->IsFlinchEnabled());
+    EXPECT_EQ(ash->GetCurrentStateIdOrZero(), 65) << "a flinch is no state";
+    float peak = 0.0f, peakAt = 0.0f, lastTime = 0.0f;
+    while (ash->IsFlinchEnabled() && !HasFatalFailure()) {
+        Frame();
+        if (!ash->IsFlinchEnabled())
+            break;
+        const float t = ash->m_flinchTimer.elapsed, bend = Bend(ash, Figure::kUpperBody, Figure::kTorso);
+        lastTime = t;
+        if (bend > peak) {
+            peak = bend;
+            peakAt = t;
+        }
+        ASSERT_LT(t, 0.6f) << "the flinch outlives its countdown";
+    }
+    // The flinch's full turn is a quarter of a half turn.
+    EXPECT_NEAR(peakAt, 0.25f, 0.03f);
+    EXPECT_NEAR(peak, 0.785f, 0.03f);
+    EXPECT_GT(lastTime, 0.45f);
+    EXPECT_FALSE(ash->IsFlinchEnabled());
+    EXPECT_EQ(ash->m_flinchTimer.elapsed, 0.0f);
+    Frame();
+    EXPECT_NEAR(Bend(ash, Figure::kUpperBody, Figure::kTorso), 0.0f, 0.01f) << "upright again";
 }
 
 // The power-ups' script: pad 0's player walks over the jump boots, the
