@@ -72,14 +72,24 @@ endfunction()
 # A test file is mostly GoogleTest's macros over the standard library; the
 # code under test is in the libraries, built with the build type's flags.
 # With KAVAN_TEST_FAST_COMPILE a test program's files compile without
-# optimisation and share one precompiled header of those headers: a third
-# less compile time per file.
+# optimisation over a precompiled header of those headers: a third less
+# compile time per file. All test programs share one such header, built once
+# by TestPrecompiledHeader with the same options (GCC checks them, and the
+# macros the header uses, when it reads it; -Winvalid-pch says when not).
 function(kavan_test_compile_options name)
   if(NOT KAVAN_TEST_FAST_COMPILE)
     return()
   endif()
   target_compile_options(${name} PRIVATE -O0)
-  target_precompile_headers(${name} PRIVATE
-    <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
-    <map> <memory> <set> <sstream> <string> <unordered_map> <vector>)
+  if(NOT TARGET TestPrecompiledHeader)
+    set(source ${CMAKE_BINARY_DIR}/TestPrecompiledHeader.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The test programs' shared precompiled header.\n")
+    add_library(TestPrecompiledHeader OBJECT ${source})
+    target_link_libraries(TestPrecompiledHeader PRIVATE GTest::gtest)
+    target_compile_options(TestPrecompiledHeader PRIVATE -O0)
+    target_precompile_headers(TestPrecompiledHeader PRIVATE
+      <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
+      <map> <memory> <set> <sstream> <string> <unordered_map> <vector>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM TestPrecompiledHeader)
 endfunction()

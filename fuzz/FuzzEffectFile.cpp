@@ -21,7 +21,7 @@
 
 namespace {
 
-void Check(bool holds)
+void CheckEffectFile(bool holds)
 {
     if (!holds)
         std::abort();
@@ -48,12 +48,12 @@ void CompileEntries(const Platform::EffectSource& source)
                 Platform::EffectStageGlsl stage;
                 std::string error;
                 if (!Platform::CompileEffectStage(source.body, state.entry, vertex, &stage, &error)) {
-                    Check(!error.empty());
+                    CheckEffectFile(!error.empty());
                     continue;
                 }
-                Check(!stage.glsl.empty());
+                CheckEffectFile(!stage.glsl.empty());
                 for (const Platform::EffectBlockMember& member : stage.block.members)
-                    Check(member.elements <= Platform::kMaxEffectArrayElements);
+                    CheckEffectFile(member.elements <= Platform::kMaxEffectArrayElements);
             }
 }
 
@@ -66,25 +66,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Platform::EffectSource source;
     std::string error;
     if (!source.Parse(text, error)) {
-        Check(!error.empty());
-        Check(source.techniques.empty() && source.parameters.empty() && source.body.empty());
+        CheckEffectFile(!error.empty());
+        CheckEffectFile(source.techniques.empty() && source.parameters.empty() && source.body.empty());
         return 0;
     }
-    Check(!source.techniques.empty() && source.techniques.size() <= Platform::EffectSource::kMaxTechniques);
-    Check(source.parameters.size() <= Platform::EffectSource::kMaxParameters);
-    Check(source.body.size() == text.size());
-    Check(std::count(source.body.begin(), source.body.end(), '\n') == std::count(text.begin(), text.end(), '\n'));
+    CheckEffectFile(!source.techniques.empty() && source.techniques.size() <= Platform::EffectSource::kMaxTechniques);
+    CheckEffectFile(source.parameters.size() <= Platform::EffectSource::kMaxParameters);
+    CheckEffectFile(source.body.size() == text.size());
+    CheckEffectFile(std::count(source.body.begin(), source.body.end(), '\n') == std::count(text.begin(), text.end(), '\n'));
     for (const Platform::EffectTechnique& technique : source.techniques) {
-        Check(technique.passes.size() <= Platform::EffectSource::kMaxPasses);
+        CheckEffectFile(technique.passes.size() <= Platform::EffectSource::kMaxPasses);
         for (const Platform::EffectPass& pass : technique.passes) {
-            Check(pass.states.size() <= Platform::EffectSource::kMaxStates);
+            CheckEffectFile(pass.states.size() <= Platform::EffectSource::kMaxStates);
             for (const Platform::EffectStateAssignment& state : pass.states)
-                Check(state.entry.empty() || std::find(source.functions.begin(), source.functions.end(),
+                CheckEffectFile(state.entry.empty() || std::find(source.functions.begin(), source.functions.end(),
                                                        state.entry) != source.functions.end());
         }
     }
     for (const Platform::EffectParameter& p : source.parameters)
-        Check(p.initial.empty() || p.initial.size() == p.bytes);
+        CheckEffectFile(p.initial.empty() || p.initial.size() == p.bytes);
     if (CompileMode())
         CompileEntries(source);
     return 0;

@@ -28,7 +28,7 @@ public:
     void SetFirstTableEntry(int32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
 };
 
-void Check(bool holds)
+void CheckFogSettings(bool holds)
 {
     if (!holds)
         std::abort();
@@ -46,20 +46,20 @@ void ReadAndBlend(PropertyReader& reader)
     PlainFogState state;
     fog.ApplyTo(state);
     for (int32_t flag : state.m_flags)
-        Check(flag == 0 || flag == 1);
-    Check(std::isnan(fog.GetDensity()) || (state.Density() >= 0.0f && state.Density() <= 1.0f));
+        CheckFogSettings(flag == 0 || flag == 1);
+    CheckFogSettings(std::isnan(fog.GetDensity()) || (state.Density() >= 0.0f && state.Density() <= 1.0f));
 
     // Toward a colour of its own: nothing moves.
     FogSettings same = fog;
     same.SetTargetColor(same.GetPackedColor());
     const uint32_t before = same.GetPackedColor();
     same.Blend();
-    Check(same.GetPackedColor() == before);
+    CheckFogSettings(same.GetPackedColor() == before);
 
     fog.SetTargetColor(0xFF000000u | (~fog.GetPackedColor() & 0x00FFFFFFu));
     for (int update = 0; update < 200; ++update)
         fog.Blend();
-    Check((fog.GetPackedColor() >> 24) == 0xFFu);
+    CheckFogSettings((fog.GetPackedColor() >> 24) == 0xFFu);
     fog.ApplyTo(state);
 }
 

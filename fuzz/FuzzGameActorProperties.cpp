@@ -62,7 +62,7 @@
 
 namespace {
 
-void Check(bool holds)
+void CheckGameActorProperties(bool holds)
 {
     if (!holds)
         std::abort();
@@ -102,8 +102,8 @@ int ListCount(const GameActor* actor)
 void CheckStrings(const GameActor& actor)
 {
     for (const AccessorySlot& slot : actor.m_accessories) {
-        Check(std::strlen(slot.name.CStr()) == size_t(slot.name.Length()));
-        Check(std::strlen(slot.point.CStr()) == size_t(slot.point.Length()));
+        CheckGameActorProperties(std::strlen(slot.name.CStr()) == size_t(slot.name.Length()));
+        CheckGameActorProperties(std::strlen(slot.point.CStr()) == size_t(slot.point.Length()));
     }
 }
 
@@ -115,7 +115,7 @@ void Run(ActorType* type)
     if (type)
         type->ApplyDefaults(actor);
     CheckStrings(*actor);
-    Check(ListCount(actor) == 1);
+    CheckGameActorProperties(ListCount(actor) == 1);
     actor->SetHealth(100.0f, false, false);
     Level::AddAndInitialiseActor(&level, actor, nullptr);
     actor->on = 1;
@@ -126,12 +126,12 @@ void Run(ActorType* type)
     actor->FindActorOfAIType(actor->GetKavanAIType());
     String name0 = actor->m_accessories[0].name;
     actor->Respawn();
-    Check(actor->m_aiRadius == 0.5f && actor->m_fdMult == 1.0f && !actor->IsPoisoned());
-    Check(std::strcmp(actor->m_accessories[0].name.CStr(), name0.CStr()) == 0);
+    CheckGameActorProperties(actor->m_aiRadius == 0.5f && actor->m_fdMult == 1.0f && !actor->IsPoisoned());
+    CheckGameActorProperties(std::strcmp(actor->m_accessories[0].name.CStr(), name0.CStr()) == 0);
     actor->Destroy();
     level.ProcessDeleteList();
     level.directory.DeleteAll();
-    Check(GameActor::FindFirstInLevel(&level) == nullptr);
+    CheckGameActorProperties(GameActor::FindFirstInLevel(&level) == nullptr);
 }
 
 const std::vector<Tools::DeviceKeys>& DeviceClasses()
@@ -165,7 +165,7 @@ bool IsMultiplayerCode(const char* code)
     return false;
 }
 
-bool Finite(const Vec3& v)
+bool FiniteGameActorProperties(const Vec3& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -191,7 +191,7 @@ bool ReadAsMultiplayerPlayer(ActorType* type)
     if (DMPlayer* player = AsDMPlayer(actor)) {
         type->ApplyDefaults(player);
         // Whatever the values, the player's texts stay terminated strings.
-        Check(std::strlen(player->GetSnapshot()) < 0x10000000);
+        CheckGameActorProperties(std::strlen(player->GetSnapshot()) < 0x10000000);
     }
     delete actor;
     return true;
@@ -261,17 +261,17 @@ void RunOwnClass(ActorType* type)
         if (ai && frame == 3)
             ai->TakeDamage(DamageInfo(1000.0f, 0), true);
     }
-    level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
+    level.ForEachActor([](Actor* a) { CheckGameActorProperties(FiniteGameActorProperties(a->position)); });
     level.directory.DeleteAll();
-    Check(FindEnemyAIInLevel(&level) == nullptr);
+    CheckGameActorProperties(FindEnemyAIInLevel(&level) == nullptr);
     for (AquaticIndigenousAI* fish = AquaticIndigenousAI::GetFirst(); fish; fish = fish->GetNext())
-        Check(fish->level != &level);
+        CheckGameActorProperties(fish->level != &level);
     for (FlyingIndigenousAI* bird = FlyingIndigenousAI::GetFirst(); bird; bird = bird->GetNext())
-        Check(bird->level != &level);
+        CheckGameActorProperties(bird->level != &level);
     for (GroupAnimalAI* member = GroupAnimalAI::GetFirst(); member; member = member->GetNext())
-        Check(member->level != &level);
+        CheckGameActorProperties(member->level != &level);
     for (RidingRaptorAI* raptor = RidingRaptorAI::GetFirst(); raptor; raptor = raptor->GetNext())
-        Check(raptor->level != &level);
+        CheckGameActorProperties(raptor->level != &level);
 }
 
 void ReadStream(PropertyReader& reader)
@@ -296,7 +296,7 @@ void ReadStream(PropertyReader& reader)
             }
         }
         if (reader.IsKey("Speed") || reader.IsKey("MaxTurn"))
-            Check(bore.ReadProperty(reader));
+            CheckGameActorProperties(bore.ReadProperty(reader));
         int16_t ids[kPlayerSoundCount];
         int8_t pairs[kPlayerSoundCount];
         for (int i = 0; i < kPlayerSoundCount; ++i) {
@@ -305,14 +305,14 @@ void ReadStream(PropertyReader& reader)
         }
         const bool refused = ReadPlayerProperty(reader, player, sounds) == 0;
         for (int i = 0; i < kPlayerSoundCount; ++i)
-            Check(!refused || (sounds[i].soundId == ids[i] && sounds[i].pairCount == pairs[i]));
+            CheckGameActorProperties(!refused || (sounds[i].soundId == ids[i] && sounds[i].pairCount == pairs[i]));
         reader.Next();
     }
     CheckStrings(actor);
-    Check(std::strlen(player.riderName.CStr()) == size_t(player.riderName.Length()));
-    Check(std::strlen(player.riderPoint.CStr()) == size_t(player.riderPoint.Length()));
+    CheckGameActorProperties(std::strlen(player.riderName.CStr()) == size_t(player.riderName.Length()));
+    CheckGameActorProperties(std::strlen(player.riderPoint.CStr()) == size_t(player.riderPoint.Length()));
     actor.ResetGameState();
-    Check(actor.m_onGround == 1 && actor.m_chainTimer == GameActor::kNoChain);
+    CheckGameActorProperties(actor.m_onGround == 1 && actor.m_chainTimer == GameActor::kNoChain);
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-void Require(bool condition)
+void RequireImageFiles(bool condition)
 {
     if (!condition)
         __builtin_trap();
@@ -24,10 +24,10 @@ void CheckDecoded(bool decoded, const Platform::DdsImage& image)
 {
     if (!decoded)
         return;
-    Require(image.width >= 1 && image.width <= Platform::kMaxBitmapSide);
-    Require(image.height >= 1 && image.height <= Platform::kMaxBitmapSide);
-    Require(image.levels.size() == 1);
-    Require(image.levels[0].size() == size_t(image.width) * image.height);
+    RequireImageFiles(image.width >= 1 && image.width <= Platform::kMaxBitmapSide);
+    RequireImageFiles(image.height >= 1 && image.height <= Platform::kMaxBitmapSide);
+    RequireImageFiles(image.levels.size() == 1);
+    RequireImageFiles(image.levels[0].size() == size_t(image.width) * image.height);
 }
 
 } // namespace
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                           nullptr, &texture))) {
             D3DSURFACE_DESC desc{};
             texture->GetLevelDesc(0, &desc);
-            Require(side == D3DX_DEFAULT ? desc.Width == info.Width && desc.Height == info.Height
+            RequireImageFiles(side == D3DX_DEFAULT ? desc.Width == info.Width && desc.Height == info.Height
                                          : desc.Width == side && desc.Height == side);
             texture->Release();
         }

@@ -15,9 +15,9 @@
 
 namespace {
 
-class FuzzGame : public Game {
+class FuzzGameInstanceFile : public Game {
 public:
-    FuzzGame() : Game("Fuzz") {}
+    FuzzGameInstanceFile() : Game("Fuzz") {}
     const char* GetGameName() override { return "Fuzz"; }
     float GetDefaultFadeNearDistance() override { return 0.0f; }
     float GetDefaultFadeFarDistance() override { return 0.0f; }
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::QuietLog();
     std::vector<uint8_t> block(data, data + size);
     const int32_t length = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
-    FuzzGame game;
+    FuzzGameInstanceFile game;
     {
         Level level("fuzz");
         try {

@@ -23,9 +23,9 @@
 
 namespace {
 
-class FuzzGame : public Game {
+class FuzzGameLevelArchive : public Game {
 public:
-    FuzzGame() : Game("Fuzz") {}
+    FuzzGameLevelArchive() : Game("Fuzz") {}
     const char* GetGameName() override { return "Fuzz"; }
     float GetDefaultFadeNearDistance() override { return 0.0f; }
     float GetDefaultFadeFarDistance() override { return 0.0f; }
@@ -37,7 +37,7 @@ public:
     }
 };
 
-void Run(Level& level)
+void RunLevelArchive(Level& level)
 {
     for (int frame = 0; frame < 3; ++frame) {
         g_fileHooks.Service();
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Fuzz::DiskFile disk[] = {description, archive};
     Fuzz::InstallMemoryDisk(disk, 2);
     {
-        FuzzGame game;
+        FuzzGameLevelArchive game;
         game.SetInstallFolder("c:\\fuzz");
         game.LoadGame();
         FileSystem* files = game.GetFileSystem();
@@ -72,14 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             try {
                 Level level(first.c_str());
                 level.LoadSync(first.c_str());
-                Run(level);
+                RunLevelArchive(level);
             } catch (const Platform::HeadlessExit&) {
                 // A fatal load (an instance file the archive lacks) ends here.
             }
             try {
                 Level level(first.c_str());
                 level.StartAsyncLoad();
-                Run(level);
+                RunLevelArchive(level);
             } catch (const Platform::HeadlessExit&) {
             }
         }

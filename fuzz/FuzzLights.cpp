@@ -22,7 +22,7 @@ bool Same(float a, float b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-void Check(bool holds)
+void CheckLights(bool holds)
 {
     if (!holds)
         std::abort();
@@ -43,10 +43,10 @@ void ReadAndSelect(PropertyReader& reader)
         reader.Next();
     }
     const Vec3 colour = light.GetColour();
-    Check(Same(light.GetEffectiveColour().x, colour.x * light.GetIntensity()));
-    Check(Same(light.GetEffectiveColour().z, colour.z * light.GetIntensity()));
+    CheckLights(Same(light.GetEffectiveColour().x, colour.x * light.GetIntensity()));
+    CheckLights(Same(light.GetEffectiveColour().z, colour.z * light.GetIntensity()));
     for (float c : {colour.x, colour.y, colour.z})
-        Check(c >= 0.0f && c <= 1.0f);
+        CheckLights(c >= 0.0f && c <= 1.0f);
 
     // The fuzzed light's kind and place come from its own values.
     const uint32_t kinds[] = {Light::kStatic | Light::kPoint, Light::kDynamic | Light::kPoint,
@@ -73,9 +73,9 @@ void ReadAndSelect(PropertyReader& reader)
     for (const Vec3& point : {Vec3{0, 0, 0}, Vec3{2, 0.5f, -2}, Vec3{100, 100, 100}}) {
         for (int32_t mode = 0; mode < 4; ++mode) {
             const int32_t delivered = manager.SelectLights(mode, point, positions, colours, speculars, &ambient);
-            Check(delivered >= 0 && delivered <= 6);
+            CheckLights(delivered >= 0 && delivered <= 6);
             if (!manager.UsesAccentSelection())
-                Check(delivered <= 4);
+                CheckLights(delivered <= 4);
         }
         Vec3 where, lit, specular;
         manager.ComputeLightingAtPoint(false, point, 0.5f, &where, &lit, &specular);

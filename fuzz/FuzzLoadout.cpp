@@ -23,7 +23,7 @@
 
 namespace {
 
-void Check(bool condition)
+void CheckLoadout(bool condition)
 {
     if (!condition)
         std::abort();
@@ -38,11 +38,11 @@ void CheckEntries(const WeaponInventory& inventory)
 {
     bool seen[WeaponInventory::kTypeCount] = {};
     for (const WeaponEntry& entry : inventory.m_entries) {
-        Check(entry.type >= 1 && entry.type < WeaponInventory::kTypeCount);
-        Check(!seen[entry.type]);
+        CheckLoadout(entry.type >= 1 && entry.type < WeaponInventory::kTypeCount);
+        CheckLoadout(!seen[entry.type]);
         seen[entry.type] = true;
     }
-    Check(inventory.m_entries.empty() || (inventory.GetCurrentIndex() >= 0
+    CheckLoadout(inventory.m_entries.empty() || (inventory.GetCurrentIndex() >= 0
                                              && inventory.GetCurrentIndex() < inventory.GetEntryCount()));
 }
 
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         inventory.SaveTo(items ? &save : nullptr);
         for (size_t i = 0; i < items; ++i) {
             const NameList::Item& item = save.GetItem(int32_t(i + 1));
-            Check(item.value == Word(rest + 1 + 8 * i) || item.value <= item.maximum);
+            CheckLoadout(item.value == Word(rest + 1 + 8 * i) || item.value <= item.maximum);
         }
     }
     WeaponTypeRecord::ResetAll();

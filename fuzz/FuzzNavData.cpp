@@ -29,38 +29,38 @@
 
 namespace {
 
-void Check(bool condition)
+void CheckNavData(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
 // A traveller that may use every link.
-class Walker : public Actor {
+class WalkerNavData : public Actor {
 public:
-    Walker() : Actor("walker", "", "") {}
+    WalkerNavData() : Actor("walker", "", "") {}
     bool CanUseNavLink(NavLink*, int32_t) override { return true; }
 };
 
-void Exercise(NavData& data, Level& level)
+void ExerciseNavData(NavData& data, Level& level)
 {
     data.PostLoad(&level);
     int32_t n = data.GetNodeCount();
-    Check(dynamic_cast<GameNavData*>(&data) != nullptr);
+    CheckNavData(dynamic_cast<GameNavData*>(&data) != nullptr);
     for (int32_t i = 0; i < n; ++i)
-        Check(dynamic_cast<GameNavNode*>(data.GetNode(i)) != nullptr);
+        CheckNavData(dynamic_cast<GameNavNode*>(data.GetNode(i)) != nullptr);
     for (int32_t i = 0; i < data.GetLinkCount(); ++i)
-        Check(dynamic_cast<GameNavLink*>(data.GetLink(i)) != nullptr);
+        CheckNavData(dynamic_cast<GameNavLink*>(data.GetLink(i)) != nullptr);
     for (int32_t i = 0; i < data.GetLinkCount(); ++i) {
-        Check(data.GetNode(data.GetLink(i)->startNode) != nullptr);
-        Check(data.GetNode(data.GetLink(i)->endNode) != nullptr);
+        CheckNavData(data.GetNode(data.GetLink(i)->startNode) != nullptr);
+        CheckNavData(data.GetNode(data.GetLink(i)->endNode) != nullptr);
     }
     for (int32_t i = 0; i < n; ++i)
         for (int32_t k = 0; k < NavNode::kMaxConnections; ++k) {
             int32_t link = data.GetNode(i)->GetConnection(k);
-            Check(link == -1 || data.GetLink(link) != nullptr);
+            CheckNavData(link == -1 || data.GetLink(link) != nullptr);
         }
-    Walker walker;
+    WalkerNavData walker;
     int32_t route[6];
     for (int32_t start = 0; start < n && start < 4; ++start) {
         data.ResetSearch();
@@ -69,7 +69,7 @@ void Exercise(NavData& data, Level& level)
         data.FindPath(start, &walker);
         data.BuildPath(route, 6);
         for (int32_t step : route)
-            Check(step >= -1 && step < n);
+            CheckNavData(step >= -1 && step < n);
         data.FindLink(start, n - 1);
     }
     data.FindNearestNode(Vec3{0.0f, 0.0f, 0.0f});
@@ -86,7 +86,7 @@ void ReadAll(Reader& reader, Level& level)
         if (reader.IsKey("NavData")) {
             std::unique_ptr<NavData> data(ReadNavData(reader));
             if (data)
-                Exercise(*data, level);
+                ExerciseNavData(*data, level);
         } else {
             int32_t depth = reader.GetDepth();
             while (reader.Next() && reader.GetDepth() > depth) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-void Check(const ParticleLibrary& library, const ParticleLoader& loader, const char* name)
+void CheckParticleFiles(const ParticleLibrary& library, const ParticleLoader& loader, const char* name)
 {
     const uint32_t id = NameHash::Compute(name);
     if (const ParticleDefinition* d = library.FindParticleDefinition(id)) {
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         loader.SetSwooshLibrary(&swooshes);
         Fuzz::LoadParticleInput(library, loader, data, size);
         for (const char* name : { "a", "b", "c" })
-            Check(library, loader, name);
+            CheckParticleFiles(library, loader, name);
     }
     if (resources.loaded != 0)
         std::abort();

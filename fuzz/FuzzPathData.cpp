@@ -28,7 +28,7 @@
 
 namespace {
 
-void Check(bool condition)
+void CheckPathData(bool condition)
 {
     if (!condition)
         std::abort();
@@ -37,19 +37,19 @@ void Check(bool condition)
 void CheckNode(const Path& path, int32_t index)
 {
     int32_t n = path.spline.GetNodeCount();
-    Check(n == 0 ? index == -1 : (index >= 0 && index < n));
+    CheckPathData(n == 0 ? index == -1 : (index >= 0 && index < n));
 }
 
-void Exercise(Path& path)
+void ExercisePathData(Path& path)
 {
     const PathSpline& spline = path.spline;
     const float times[] = {-1.0f, 0.0f, 0.5f, spline.period * 0.5f, spline.period, spline.period + 3.0f, 1e9f};
     const auto* game = dynamic_cast<const GamePath*>(&path);
-    Check(game != nullptr);
+    CheckPathData(game != nullptr);
     for (float t : times) {
         const int32_t turn = game->GetPtp180At(t);
         const int32_t splined = game->GetPtSplnAt(t);
-        Check((turn == 0 || turn == 1) && (splined == 0 || splined == 1));
+        CheckPathData((turn == 0 || turn == 1) && (splined == 0 || splined == 1));
         Vec3 position;
         Quaternion rotation;
         Vec3 scale;
@@ -62,7 +62,7 @@ void Exercise(Path& path)
     for (int32_t i = -1; i <= spline.GetNodeCount(); ++i) {
         spline.SegmentLength(i, 8);
         int32_t next = spline.NextNodeIndex(i, i & 1);
-        Check(next >= -1 && next < spline.GetNodeCount());
+        CheckPathData(next >= -1 && next < spline.GetNodeCount());
     }
     spline.FindNearestNode(Vec3{1.0f, 2.0f, 3.0f});
     Vec3 at;
@@ -83,10 +83,10 @@ void Exercise(Path& path)
                 follower->SetPath(&path);
             follower->Update(&rider, 0.25f, nullptr);
             if (follower->GetPath() && follower->CanMove() && spline.type != PathSpline::kOpen)
-                Check(!(follower->time < 0.0f) && !(follower->time > spline.period));
+                CheckPathData(!(follower->time < 0.0f) && !(follower->time > spline.period));
             int32_t nodes[] = {follower->arrivedNode, follower->departedNode, follower->NextNodeIndex()};
             for (int32_t node : nodes)
-                Check(node >= -1 && node < spline.GetNodeCount());
+                CheckPathData(node >= -1 && node < spline.GetNodeCount());
         }
     }
     path.spline.SetArcFractionTimes();
@@ -95,7 +95,7 @@ void Exercise(Path& path)
 }
 
 template <class Reader>
-void ReadAll(Reader& reader)
+void ReadAllPathData(Reader& reader)
 {
     if (!reader.Next())
         return;
@@ -103,7 +103,7 @@ void ReadAll(Reader& reader)
         if (reader.IsKey("Path")) {
             std::unique_ptr<Path> path(ReadPath(reader));
             if (path)
-                Exercise(*path);
+                ExercisePathData(*path);
         } else {
             int32_t depth = reader.GetDepth();
             while (reader.Next() && reader.GetDepth() > depth) {
@@ -125,11 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (BinaryPropertyReader::HasSignature(block.data(), length, 'i')) {
             BinaryPropertyReader reader;
             if (reader.Attach(block.data() + 4, length - 4))
-                ReadAll(reader);
+                ReadAllPathData(reader);
         } else {
             TextPropertyReader reader;
             if (reader.OpenMemory(block.data(), length))
-                ReadAll(reader);
+                ReadAllPathData(reader);
         }
     } catch (const Platform::HeadlessExit&) {
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-void Check(bool condition)
+void CheckPerformanceFile(bool condition)
 {
     if (!condition)
         std::abort();
@@ -35,10 +35,10 @@ void WalkStream(const Performance& performance)
         size_t before = position;
         if (!Performance::ReadRecord(bytes, size, &position, sample, performance.settings.meters,
                                      performance.settings.degrees)) {
-            Check(position == before);
+            CheckPerformanceFile(position == before);
             break;
         }
-        Check(position > before && position <= size);
+        CheckPerformanceFile(position > before && position <= size);
     }
 }
 
@@ -57,9 +57,9 @@ void Play(Performance& performance, int32_t beginWith)
     performance.Stop();
 }
 
-class FuzzGame : public Game {
+class FuzzGamePerformanceFile : public Game {
 public:
-    FuzzGame() : Game("Fuzz") {}
+    FuzzGamePerformanceFile() : Game("Fuzz") {}
     const char* GetGameName() override { return "Fuzz"; }
     float GetDefaultFadeNearDistance() override { return 0.0f; }
     float GetDefaultFadeFarDistance() override { return 0.0f; }
@@ -77,13 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::QuietLog();
     std::vector<uint8_t> block(data, data + size);
     const int32_t length = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
-    FuzzGame game;
+    FuzzGamePerformanceFile game;
     try {
         PerformanceSet set;
         set.LoadFromMemory(block.data(), length, "fuzz.pg");
         for (size_t i = 0; i < set.Count(); ++i) {
             Performance& performance = *set.Get(i);
-            Check(performance.stream.Capacity() <= size_t(Performance::kMaxReservedStream) ||
+            CheckPerformanceFile(performance.stream.Capacity() <= size_t(Performance::kMaxReservedStream) ||
                   performance.stream.Count() == performance.stream.Capacity());
             WalkStream(performance);
             // Many tiny samples would only spin: the walk is bounded by frames.

@@ -23,9 +23,9 @@
 
 namespace {
 
-class FuzzGame : public Game {
+class FuzzGamePrecacheList : public Game {
 public:
-    FuzzGame() : Game("Fuzz") {}
+    FuzzGamePrecacheList() : Game("Fuzz") {}
     const char* GetGameName() override { return "Fuzz"; }
     float GetDefaultFadeNearDistance() override { return 0.0f; }
     float GetDefaultFadeFarDistance() override { return 0.0f; }
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     particles.SetResources(&resources);
     GetWorldServices().particles = &particles;
     {
-        FuzzGame game;
+        FuzzGamePrecacheList game;
         String resolved(ResolveGamePath("list.pcl"));
         files[0].name = resolved.CStr();
         Level level("fuzz");

@@ -28,7 +28,7 @@
 
 namespace {
 
-void Check(bool condition)
+void CheckSaveBuffer(bool condition)
 {
     if (!condition)
         std::abort();
@@ -90,7 +90,7 @@ void CheckMaxima(const HistoryTable& history)
     for (int32_t f = 1; f <= history.GetFileCount(); ++f) {
         const HistoryFile* file = history.GetFile(f);
         for (int32_t item = 1; item <= file->Count(); ++item)
-            Check(file->GetValue(item) <= file->GetItem(item).maximum);
+            CheckSaveBuffer(file->GetValue(item) <= file->GetItem(item).maximum);
     }
 }
 
@@ -129,10 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool pending = std::strcmp(game.GetPendingLevelName(), kMarker) != 0;
         const bool gameSave = std::strncmp(command, "game", 4) == 0;
         if (gameSave && !pending)
-            Check(Values(*save) == before);
-        Check(gameSave || !pending);
+            CheckSaveBuffer(Values(*save) == before);
+        CheckSaveBuffer(gameSave || !pending);
         if (pending)
-            Check(std::strlen(game.GetPendingLevelName()) < size_t(SaveBuffer::kGameSaveLimit));
+            CheckSaveBuffer(std::strlen(game.GetPendingLevelName()) < size_t(SaveBuffer::kGameSaveLimit));
     } else {
         // The slot table and counts from the bytes after the buffer.
         const uint8_t* rest = data + 1 + buffered;
@@ -158,14 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         job.command = saving;
         job.kind = SAVEJOB_SAVE;
         game.PrepareMemoryUnitJob(&job);
-        Check(job.data == nullptr || job.data == SaveBuffer::Data());
+        CheckSaveBuffer(job.data == nullptr || job.data == SaveBuffer::Data());
         if (job.data && std::strncmp(saving, "game", 4) == 0) {
             char path[SaveBuffer::kSize];
             const char* reason = nullptr;
             std::vector<int32_t> packed = Values(*save);
-            Check(SaveBuffer::UnpackGameSave(path, *save, SaveBuffer::kGameSaveLimit, &reason));
+            CheckSaveBuffer(SaveBuffer::UnpackGameSave(path, *save, SaveBuffer::kGameSaveLimit, &reason));
             for (size_t i = 0; i < packed.size(); ++i)
-                Check(save->GetValue(int32_t(i + 1)) == (packed[i] & 0xFF) ||
+                CheckSaveBuffer(save->GetValue(int32_t(i + 1)) == (packed[i] & 0xFF) ||
                       save->GetValue(int32_t(i + 1)) == save->GetItem(int32_t(i + 1)).maximum);
         }
     }

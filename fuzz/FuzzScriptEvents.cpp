@@ -53,9 +53,9 @@ namespace {
 // The game object of the running game on no engine (nothing is drawn): its
 // factories make the game's event kinds (the screen and front-end ones among
 // them) before the engine's; the seeds' actors stay the engine's.
-class FuzzGame : public KavanGame {
+class FuzzGameScriptEvents : public KavanGame {
 public:
-    FuzzGame() : KavanGame(nullptr) {}
+    FuzzGameScriptEvents() : KavanGame(nullptr) {}
     Actor* CreateActor(Level* level, const char* name, const char* typeKey, const char* meshFile) override
     {
         if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))
@@ -137,12 +137,12 @@ const Disk& Files()
     return disk;
 }
 
-int Exists(const char* name)
+int ExistsScriptEvents(const char* name)
 {
     return name && Files().count(Key(name)) ? 1 : 0;
 }
 
-Actor* Place(Level& level, const char* name, const Vec3& position, uint32_t category)
+Actor* PlaceScriptEvents(Level& level, const char* name, const Vec3& position, uint32_t category)
 {
     Actor* actor = new Actor(name, "", "");
     actor->position = position;
@@ -155,7 +155,7 @@ Actor* PlaceTyped(Level& level, const char* name, const Vec3& position)
 {
     Actor* actor = Level::CreateActorFromTypeFile(&level, name, kType);
     if (!actor)
-        return Place(level, name, position, 0);
+        return PlaceScriptEvents(level, name, position, 0);
     actor->position = position;
     level.AddActor(actor, nullptr);
     return actor;
@@ -196,7 +196,7 @@ void ReadLinks(LinkList& list, PropertyReader& reader)
     }
 }
 
-void Run(Game& game, Level& level, const uint8_t* data, int32_t length)
+void RunScriptEvents(Game& game, Level& level, const uint8_t* data, int32_t length)
 {
     Camera* camera = new Camera("camera", "", "");
     camera->SetUp();
@@ -207,7 +207,7 @@ void Run(Game& game, Level& level, const uint8_t* data, int32_t length)
     AddPath(level);
     Actor* owner = PlaceTyped(level, "owner", Vec3{0.0f, 0.0f, 0.0f});
     Actor* target = PlaceTyped(level, "target", Vec3{3.0f, 0.0f, 4.0f});
-    Place(level, "player", Vec3{-2.0f, 1.0f, 0.0f}, Actor::kCategoryPlayer);
+    PlaceScriptEvents(level, "player", Vec3{-2.0f, 1.0f, 0.0f}, Actor::kCategoryPlayer);
     level.InitialiseAllActors();
     level.InitEffects();
     LinkList* links = owner->GetLinkList();
@@ -269,15 +269,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!TextQueue::IsInitialised())
         TextQueue::Init();
     {
-        FuzzGame game;
+        FuzzGameScriptEvents game;
         Fuzz::InstallSoundDisk(&Files());
-        g_fileHooks.Exists = &Exists;
+        g_fileHooks.Exists = &ExistsScriptEvents;
         GetWorldServices().particles = &particles;
         if (SoundSystem* sound = game.GetSoundSystem())
             sound->Start("sound.ad6");
         Level* level = game.PushLevel(new Level("fuzz"), 0, 0);
         try {
-            Run(game, *level, block.data(), length);
+            RunScriptEvents(game, *level, block.data(), length);
         } catch (const Platform::HeadlessExit&) {
         }
         FinishSaveJob(game);

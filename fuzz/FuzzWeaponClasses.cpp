@@ -39,7 +39,7 @@
 
 namespace {
 
-void Check(bool condition)
+void CheckWeaponClasses(bool condition)
 {
     if (!condition)
         std::abort();
@@ -75,7 +75,7 @@ const WeaponClass kClasses[] = {
     {&New<CrossBow>, "CrossBow"},
 };
 
-Weapon* Make(uint8_t which)
+Weapon* MakeWeaponClasses(uint8_t which)
 {
     const WeaponClass& row = kClasses[which % (sizeof(kClasses) / sizeof(kClasses[0]))];
     return row.make(row.key);
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WeaponTypeRecord::ResetAll();
     {
         Player player("player", "Player", nullptr, 0, 0);
-        std::unique_ptr<Weapon> weapon(Make(data[0]));
+        std::unique_ptr<Weapon> weapon(MakeWeaponClasses(data[0]));
         const int32_t length = int32_t(keysSize);
         if (BinaryPropertyReader::HasSignature(data, length, 'r')) {
             BinaryPropertyReader reader;
@@ -159,11 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     weapon->OnAnimationEnd();
                 break;
             }
-            Check(weapon->GetMode() >= 0 && weapon->GetMode() <= 2);
-            Check(weapon->GetStateId() >= 0 && weapon->GetStateId() <= states);
+            CheckWeaponClasses(weapon->GetMode() >= 0 && weapon->GetMode() <= 2);
+            CheckWeaponClasses(weapon->GetStateId() >= 0 && weapon->GetStateId() <= states);
             for (const WeaponEntry& entry : inventory.m_entries)
                 for (int32_t ammo : entry.ammo)
-                    Check(ammo >= 0);
+                    CheckWeaponClasses(ammo >= 0);
         }
     }
     WeaponTypeRecord::ResetAll();

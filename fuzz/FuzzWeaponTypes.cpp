@@ -17,13 +17,13 @@
 
 namespace {
 
-void Check(bool condition)
+void CheckWeaponTypes(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
-void Feed(PropertyReader& reader, WeaponTypeRecord& record)
+void FeedWeaponTypes(PropertyReader& reader, WeaponTypeRecord& record)
 {
     bool offered = false;
     int entries = 0;
@@ -31,10 +31,10 @@ void Feed(PropertyReader& reader, WeaponTypeRecord& record)
         record.ReadProperty(reader);
         offered = true;
     }
-    Check(record.weapon >= 0 && record.weapon < kWeaponTypeCount);
+    CheckWeaponTypes(record.weapon >= 0 && record.weapon < kWeaponTypeCount);
     for (const WeaponTypeSection& section : record.sections)
-        Check(std::memchr(section.weaponName, 0, sizeof section.weaponName) != nullptr);
-    Check(!offered || record.sections[0].isUpgrade == 1);
+        CheckWeaponTypes(std::memchr(section.weaponName, 0, sizeof section.weaponName) != nullptr);
+    CheckWeaponTypes(!offered || record.sections[0].isUpgrade == 1);
 }
 
 } // namespace
@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (BinaryPropertyReader::HasSignature(data, length, 'r')) {
         BinaryPropertyReader reader;
         if (reader.Attach(data + BinaryPropertyReader::kSignatureSize, length - BinaryPropertyReader::kSignatureSize))
-            Feed(reader, record);
+            FeedWeaponTypes(reader, record);
         return 0;
     }
     TextPropertyReader reader;
     if (reader.OpenMemory(data, length))
-        Feed(reader, record);
+        FeedWeaponTypes(reader, record);
     return 0;
 }

@@ -38,7 +38,7 @@ void CheckFocus(Widget* widget)
         Fuzz::Require(focused->GetParentWidget() == widget);
 }
 
-void Exercise(Level* level)
+void ExerciseWidgetScreen(Level* level)
 {
     // Data gives no navigation flags: every widget with children navigates
     // its list (the roots wrapping), starting at its first focusable child.
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Level* level = game->PushLevel(new Level("screen"), 0, 0);
         level->LoadInstanceFile("fuzz.tre", nullptr);
         level->InitialiseAllActors();
-        Exercise(level);
+        ExerciseWidgetScreen(level);
     } catch (const Platform::HeadlessExit&) {
     }
     delete game;

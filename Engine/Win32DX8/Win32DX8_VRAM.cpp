@@ -11,14 +11,14 @@
 namespace {
 
 template <typename T>
-void Drop(T*& object)
+void ReleaseInterface(T*& object)
 {
     if (object)
         object->Release();
     object = nullptr;
 }
 
-HRESULT Check(HRESULT result, int line)
+HRESULT CheckVram(HRESULT result, int line)
 {
     return CheckDXResult(result, "Win32DX8_VRAM", line);
 }
@@ -38,16 +38,16 @@ Win32DX8_VRAM::Win32DX8_VRAM(Win32DX8_Engine* engine) : m_engine(engine) {}
 Win32DX8_VRAM::~Win32DX8_VRAM()
 {
     ClearAll();
-    Drop(m_backBuffer);
-    Drop(m_depthSurface);
-    Drop(m_device);
+    ReleaseInterface(m_backBuffer);
+    ReleaseInterface(m_depthSurface);
+    ReleaseInterface(m_device);
 }
 
 void Win32DX8_VRAM::InitDeviceObjects(IDirect3DDevice9* device)
 {
     if (device)
         device->AddRef();
-    Drop(m_device);
+    ReleaseInterface(m_device);
     m_device = device;
     for (auto it = m_nodes.Begin(); !it.IsEnd(); it.Next())
         it.GetValue()->Init();
@@ -61,11 +61,11 @@ bool Win32DX8_VRAM::RestoreDevice(IDirect3DDevice9* device)
 
 void Win32DX8_VRAM::RestoreDeviceObjects()
 {
-    Drop(m_backBuffer);
-    Drop(m_depthSurface);
+    ReleaseInterface(m_backBuffer);
+    ReleaseInterface(m_depthSurface);
     if (m_device) {
-        Check(m_device->GetRenderTarget(0, &m_backBuffer), __LINE__);
-        Check(m_device->GetDepthStencilSurface(&m_depthSurface), __LINE__);
+        CheckVram(m_device->GetRenderTarget(0, &m_backBuffer), __LINE__);
+        CheckVram(m_device->GetDepthStencilSurface(&m_depthSurface), __LINE__);
     }
     for (auto it = m_nodes.Begin(); !it.IsEnd(); it.Next()) {
         VRAM_Node* node = it.GetValue();
@@ -84,20 +84,20 @@ void Win32DX8_VRAM::InvalidateDeviceObjects()
 {
     // A target still bound would keep its surfaces alive through the reset.
     if (m_device && m_backBuffer) {
-        Check(m_device->SetRenderTarget(0, m_backBuffer), __LINE__);
-        Check(m_device->SetDepthStencilSurface(m_depthSurface), __LINE__);
+        CheckVram(m_device->SetRenderTarget(0, m_backBuffer), __LINE__);
+        CheckVram(m_device->SetDepthStencilSurface(m_depthSurface), __LINE__);
     }
     for (auto it = m_nodes.Begin(); !it.IsEnd(); it.Next())
         it.GetValue()->Invalidate();
-    Drop(m_depthSurface);
-    Drop(m_backBuffer);
+    ReleaseInterface(m_depthSurface);
+    ReleaseInterface(m_backBuffer);
 }
 
 void Win32DX8_VRAM::DeleteDeviceObjects()
 {
     for (auto it = m_nodes.Begin(); !it.IsEnd(); it.Next())
         it.GetValue()->Delete();
-    Drop(m_device);
+    ReleaseInterface(m_device);
 }
 
 VRAM_Node* Win32DX8_VRAM::NewNode()
@@ -189,7 +189,7 @@ void Win32DX8_VRAM::CreateScreenTexture(TextureImage* image)
     VRAM_Node* node = NewNode();
     IDirect3DSurface9* backBuffer = nullptr;
     D3DSURFACE_DESC desc{};
-    if (m_device && SUCCEEDED(Check(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), __LINE__)))
+    if (m_device && SUCCEEDED(CheckVram(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), __LINE__)))
         backBuffer->GetDesc(&desc);
     int32_t width = int32_t(desc.Width), height = int32_t(desc.Height);
     image->Init(TextureFormats::kA8R8G8B8, width, height, width, height, false, width * height * 4, nullptr, false,
@@ -198,17 +198,17 @@ void Win32DX8_VRAM::CreateScreenTexture(TextureImage* image)
     if (node) {
         IDirect3DSurface9* depth = nullptr;
         if (m_device)
-            Check(m_device->GetDepthStencilSurface(&depth), __LINE__);
+            CheckVram(m_device->GetDepthStencilSurface(&depth), __LINE__);
         node->Init();
         node->SetScreen(backBuffer, depth, width, height);
-        Drop(depth);
+        ReleaseInterface(depth);
         // A new screen node replaces the last one.
         if (m_screenHandle >= 0)
             Erase(m_screenHandle);
         m_screenHandle = node->Handle();
         Insert(node);
     }
-    Drop(backBuffer);
+    ReleaseInterface(backBuffer);
 }
 
 void Win32DX8_VRAM::BindImage(TextureImage* image, DWORD stage)
@@ -232,7 +232,7 @@ void Win32DX8_VRAM::BindImageSecond(TextureImage* image, DWORD stage)
 void Win32DX8_VRAM::ClearTextureWrap()
 {
     if (m_device)
-        Check(m_device->SetRenderState(D3DRS_WRAP0, 0), __LINE__);
+        CheckVram(m_device->SetRenderState(D3DRS_WRAP0, 0), __LINE__);
 }
 
 void Win32DX8_VRAM::SetRenderTargetImage(TextureImage* image)
@@ -247,22 +247,22 @@ void Win32DX8_VRAM::CopyBackBuffer(TextureImage* image)
     if (!node || !m_device || !node->Surface())
         return;
     IDirect3DSurface9* backBuffer = nullptr;
-    if (FAILED(Check(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), __LINE__)))
+    if (FAILED(CheckVram(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), __LINE__)))
         return;
-    Check(m_device->StretchRect(backBuffer, nullptr, node->Surface(), nullptr, D3DTEXF_NONE), __LINE__);
+    CheckVram(m_device->StretchRect(backBuffer, nullptr, node->Surface(), nullptr, D3DTEXF_NONE), __LINE__);
     backBuffer->Release();
 }
 
 void Win32DX8_VRAM::UnbindStage(DWORD stage)
 {
     if (m_device)
-        Check(m_device->SetTexture(stage, nullptr), __LINE__);
+        CheckVram(m_device->SetTexture(stage, nullptr), __LINE__);
 }
 
 void Win32DX8_VRAM::ClearWrap0()
 {
     if (m_device)
-        Check(m_device->SetRenderState(D3DRS_WRAP0, 0), __LINE__);
+        CheckVram(m_device->SetRenderState(D3DRS_WRAP0, 0), __LINE__);
 }
 
 int32_t Win32DX8_VRAM::ReleaseImage(TextureImage* image)

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfTurn = 3.14159265358979f;
 
 } // namespace
 
@@ -119,7 +119,7 @@ float AnimationController::GetPhase(float t) const
     r /= length;
     if (mode & Shaping) {
         if (mode & SCurve)
-            r = (std::sin(kPi * r + kPi / 2.0f) + 1.0f) / 2.0f;
+            r = (std::sin(kHalfTurn * r + kHalfTurn / 2.0f) + 1.0f) / 2.0f;
         else if (mode & Squared)
             r = r * r;
         else if (mode & SquareRoot)

@@ -8,7 +8,7 @@
 #include "Shared/System/MaterialManager.h"
 
 namespace {
-constexpr float kTwoPi = 6.28318530717959f;
+constexpr float kFullTurn = 6.28318530717959f;
 }
 
 float TextureAnimation::Phase(float time, float period)
@@ -53,7 +53,7 @@ void TextureAnimation::UpdateAt(bool hasClock, float time)
             out = amplitude * phase * 2.0f - offset;
             break;
         default:
-            out = (std::sin(phase * kTwoPi) + 1.0f) * amplitude * 0.5f - offset;
+            out = (std::sin(phase * kFullTurn) + 1.0f) * amplitude * 0.5f - offset;
             break;
         }
         *outputs[axis] = out;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiDouble = 3.14159265358979323846;
 // Radians of doubt either side of the edge.
 constexpr double kMargin = 0.01;
 // The exact bearing snaps to an axis for components below 1e-6; from this
@@ -22,11 +22,11 @@ BearingCone::BearingCone(float yaw, float halfAngle)
     m_usable = true;
     m_x = std::sin(double(yaw));
     m_z = std::cos(double(yaw));
-    const double half = double(halfAngle) * kPi / 180.0;
-    if (half + kMargin < kPi)
+    const double half = double(halfAngle) * kPiDouble / 180.0;
+    if (half + kMargin < kPiDouble)
         m_cosOutside = std::cos(std::fmax(half, 0.0) + kMargin);
     if (half - kMargin > 0.0)
-        m_cosInside = std::cos(std::fmin(half, kPi) - kMargin);
+        m_cosInside = std::cos(std::fmin(half, kPiDouble) - kMargin);
 }
 
 bool BearingCone::Measure(const Vec3& d, double* dot, double* length) const

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kFullTurn = 6.2831855f;
 
 Vec3 Row(const Matrix& m, int32_t r)
 {
@@ -36,10 +36,10 @@ Matrix Then(const Matrix& a, const Matrix& b)
 
 float Wrap(float angle)
 {
-    float r = std::fmod(angle, kTwoPi);
+    float r = std::fmod(angle, kFullTurn);
     if (r < 0.0f)
-        r += kTwoPi;
-    if (r >= kTwoPi || !(r == r))
+        r += kFullTurn;
+    if (r >= kFullTurn || !(r == r))
         r = 0.0f;
     return r;
 }

@@ -6,7 +6,7 @@
 #include "Engine/Core/Runtime/EngineRuntime.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kHalfTurn = 3.14159265f;
 constexpr float kFullTurn = 6.2831853f;
 }
 
@@ -15,7 +15,7 @@ WaterWarpFullscreenEffect::WaterWarpFullscreenEffect() : FullscreenEffect(kClass
     SeedRandom(int32_t(int64_t(GetTimeSeconds())));
     const float m = m_margin;
     for (Wander& w : m_points) {
-        w.phaseSpeedRange = RandomFloat(0.0f, kPi);
+        w.phaseSpeedRange = RandomFloat(0.0f, kHalfTurn);
         w.radiusLimit = RandomFloat(m * 0.5f, m);
         w.phase = RandomFloat(-w.phaseSpeedRange, w.phaseSpeedRange);
         w.radius = RandomFloat(-w.radiusLimit, w.radiusLimit);

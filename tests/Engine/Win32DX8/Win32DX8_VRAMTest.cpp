@@ -14,7 +14,7 @@
 
 namespace {
 
-struct NoStates : EngineStateCache {
+struct NoVramStates : EngineStateCache {
     bool RefreshDevice(IDirect3DDevice9*) override { return true; }
     void ReleaseDevice() override {}
 };
@@ -22,7 +22,7 @@ struct NoStates : EngineStateCache {
 struct MemoryParts : EnginePartFactory {
     EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine& engine) override { return new Win32DX8_VRAM(&engine); }
     EngineDrawing* CreateDrawing(Win32DX8_Engine& engine) override { return new Win32DX8_Draw(&engine); }
-    EngineStateCache* CreateStateCache(Win32DX8_Engine&) override { return new NoStates; }
+    EngineStateCache* CreateStateCache(Win32DX8_Engine&) override { return new NoVramStates; }
 };
 
 class VideoMemoryTest : public ::testing::Test {

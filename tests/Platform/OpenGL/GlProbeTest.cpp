@@ -87,15 +87,15 @@ protected:
     Platform::GlDevice* m_device = nullptr;
 };
 
-int Channel(uint32_t c, int shift)
+int ChannelOf(uint32_t c, int shift)
 {
     return int((c >> shift) & 0xFF);
 }
 
-::testing::AssertionResult Near(uint32_t got, uint32_t want)
+::testing::AssertionResult NearColour(uint32_t got, uint32_t want)
 {
     for (int s = 0; s < 32; s += 8)
-        if (std::abs(Channel(got, s) - Channel(want, s)) > 1)
+        if (std::abs(ChannelOf(got, s) - ChannelOf(want, s)) > 1)
             return ::testing::AssertionFailure() << std::hex << "got " << got << ", want " << want;
     return ::testing::AssertionSuccess();
 }
@@ -114,11 +114,11 @@ int Op(DWORD op, int a, int b, int currentAlpha)
 
 uint32_t Combine(DWORD op, uint32_t a, uint32_t b, uint32_t current, bool alphaToo, DWORD alphaOp = 0)
 {
-    int ca = Channel(current, 24);
+    int ca = ChannelOf(current, 24);
     uint32_t out = 0;
     for (int s = 0; s < 24; s += 8)
-        out |= uint32_t(Op(op, Channel(a, s), Channel(b, s), ca)) << s;
-    int alpha = alphaToo ? Op(alphaOp, Channel(a, 24), Channel(b, 24), ca) : ca;
+        out |= uint32_t(Op(op, ChannelOf(a, s), ChannelOf(b, s), ca)) << s;
+    int alpha = alphaToo ? Op(alphaOp, ChannelOf(a, 24), ChannelOf(b, 24), ca) : ca;
     return out | (uint32_t(alpha) << 24);
 }
 
@@ -146,7 +146,7 @@ TEST_F(GlProbe, EveryOperationAndArgumentFollowsTheFormulas)
             Stage(1, op, arg[0], arg[1], op, arg[0], arg[1]);
             Quad(0, 0, 64, 64, diffuse);
             uint32_t want = Combine(op, value(arg[0], diffuse), value(arg[1], diffuse), diffuse, true, op);
-            EXPECT_TRUE(Near(Pixel(32, 32), want)) << "operation " << op << " arguments " << arg[0] << ", " << arg[1];
+            EXPECT_TRUE(NearColour(Pixel(32, 32), want)) << "operation " << op << " arguments " << arg[0] << ", " << arg[1];
             ++checked;
         }
     }
@@ -156,7 +156,7 @@ TEST_F(GlProbe, EveryOperationAndArgumentFollowsTheFormulas)
     Stage(1, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT);
     Stage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
     Quad(0, 0, 64, 64, diffuse);
-    EXPECT_TRUE(Near(Pixel(1, 1), Combine(D3DTOP_MODULATE, texel, diffuse, diffuse, false)));
+    EXPECT_TRUE(NearColour(Pixel(1, 1), Combine(D3DTOP_MODULATE, texel, diffuse, diffuse, false)));
     m_device->SetTexture(0, nullptr);
     m_device->SetTexture(1, nullptr);
     t->Release();
@@ -191,7 +191,7 @@ TEST_F(GlProbe, AlphaTestAndBlendPresets)
         Quad(0, 0, 64, 64, src);
         uint32_t want = 0;
         for (int s = 0; s < 24; s += 8) {
-            double sc = Channel(src, s) / 255.0, dc = Channel(dest, s) / 255.0, sa = Channel(src, 24) / 255.0;
+            double sc = ChannelOf(src, s) / 255.0, dc = ChannelOf(dest, s) / 255.0, sa = ChannelOf(src, 24) / 255.0;
             auto factor = [&](DWORD f) {
                 return f == D3DBLEND_ONE ? 1.0 : f == D3DBLEND_ZERO ? 0.0 : f == D3DBLEND_DESTCOLOR ? dc
                        : f == D3DBLEND_SRCCOLOR ? sc : f == D3DBLEND_SRCALPHA ? sa : 1 - sa;
@@ -199,7 +199,7 @@ TEST_F(GlProbe, AlphaTestAndBlendPresets)
             double r = std::min(sc * factor(p.source) + dc * factor(p.destination), 1.0);
             want |= uint32_t(std::lround(r * 255)) << s;
         }
-        EXPECT_TRUE(Near(Pixel(5, 5) & 0xFFFFFFu, want)) << "blend " << p.source << ", " << p.destination;
+        EXPECT_TRUE(NearColour(Pixel(5, 5) & 0xFFFFFFu, want)) << "blend " << p.source << ", " << p.destination;
     }
 }
 
@@ -369,7 +369,7 @@ TEST_F(GlProbe, AddressModesAndTheHalfPixel)
     m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     Quad(0, 0, 2, 8, 0xFFFFFFFFu);
-    EXPECT_TRUE(Near(Pixel(0, 4), 0xFF808080u));
+    EXPECT_TRUE(NearColour(Pixel(0, 4), 0xFF808080u));
     // Point sampling over u 0..4 on 8 pixels: wrap repeats, mirror turns,
     // clamp holds the last texel.
     m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
@@ -401,7 +401,7 @@ TEST_F(GlProbe, AnisotropicMinificationFiltersLinearly)
     m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     Quad(0, 0, 2, 8, 0xFFFFFFFFu);
-    const int grey = Channel(Pixel(1, 4), 0);
+    const int grey = ChannelOf(Pixel(1, 4), 0);
     EXPECT_TRUE(grey > 0x60 && grey < 0xA0) << std::hex << Pixel(1, 4);
     m_device->SetTexture(0, nullptr);
     t->Release();

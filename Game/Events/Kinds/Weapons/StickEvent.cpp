@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kHalfTurn = 3.14159265f;
 
 } // namespace
 
@@ -43,7 +43,7 @@ void StickEvent::ExecuteAtPoint(Particle* context)
     Matrix orientation = context->GetTransform();
     Vec3 particleAngles;
     orientation.ToEulerAngles(particleAngles);
-    const Vec3 rotation {-particleAngles.x, particleAngles.y + kPi, 0.0f};
+    const Vec3 rotation {-particleAngles.x, particleAngles.y + kHalfTurn, 0.0f};
     const Vec3 offset = point - hit->position;
     // The file name tells a mine from a pickup; the made actor must be of
     // that class to be used as one.

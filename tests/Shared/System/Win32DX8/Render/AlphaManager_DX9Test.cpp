@@ -29,7 +29,7 @@ using TestSupport::CapturingDevice;
 
 namespace {
 
-struct RenderParts : EnginePartFactory {
+struct AlphaRenderParts : EnginePartFactory {
     EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine& engine) override { return new Win32DX8_VRAM(&engine); }
     EngineDrawing* CreateDrawing(Win32DX8_Engine& engine) override { return new Win32DX8_Draw(&engine); }
     EngineStateCache* CreateStateCache(Win32DX8_Engine& engine) override { return new Win32DX9_States(&engine); }
@@ -149,7 +149,7 @@ protected:
         return m;
     }
 
-    RenderParts parts;
+    AlphaRenderParts parts;
     Win32DX8_Engine engine;
     VertexDeclarationSet declarations{&engine};
     CapturingDevice* device = nullptr;

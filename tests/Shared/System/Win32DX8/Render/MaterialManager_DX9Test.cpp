@@ -35,7 +35,7 @@ using TestSupport::CapturingDevice;
 
 namespace {
 
-struct RenderParts : EnginePartFactory {
+struct MaterialRenderParts : EnginePartFactory {
     EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine& engine) override { return new Win32DX8_VRAM(&engine); }
     EngineDrawing* CreateDrawing(Win32DX8_Engine& engine) override { return new Win32DX8_Draw(&engine); }
     EngineStateCache* CreateStateCache(Win32DX8_Engine& engine) override { return new Win32DX9_States(&engine); }
@@ -71,8 +71,8 @@ struct RecordingEffect : MaterialEffect {
     float lastUv[4] = {};
 };
 
-struct RecordingEffects : MaterialEffects {
-    explicit RecordingEffects(Log& log)
+struct RecordingMaterialEffects : MaterialEffects {
+    explicit RecordingMaterialEffects(Log& log)
         : log(log)
         , plain(log, "plain")
         , fallback(log, "default")
@@ -123,7 +123,7 @@ protected:
         ASSERT_TRUE(engine.InitDeviceObjects(device));
         manager = std::make_unique<MaterialManager_DX9>(&engine, true);
         if (!realEffects) {
-            effects = new RecordingEffects(log);
+            effects = new RecordingMaterialEffects(log);
             manager->SetEffects(effects);
         }
         manager->InitDeviceObjects();
@@ -171,11 +171,11 @@ protected:
     }
 
     TestSupport::TempDir install;
-    RenderParts parts;
+    MaterialRenderParts parts;
     Win32DX8_Engine engine;
     CapturingDevice* device = nullptr;
     std::unique_ptr<MaterialManager_DX9> manager;
-    RecordingEffects* effects = nullptr;
+    RecordingMaterialEffects* effects = nullptr;
     Win32DX9_States* states = nullptr;
     Log log;
     std::vector<std::unique_ptr<TextureImage>> images;
