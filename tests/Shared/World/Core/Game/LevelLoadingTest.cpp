@@ -9,6 +9,8 @@
 #include "Engine/Core/Files/FileHooks.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Actor/ActorCounter.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -430,6 +432,130 @@ TEST_P(LevelLoading, AMissingLevelFileGivesAnEmptyLoadedLevel)
     EXPECT_EQ(level.rootActor, nullptr);
     EXPECT_EQ(level.GetLoadState(), Level::kLoaded);
     EXPECT_FALSE(level.HasActors());
+}
+
+// Many actors of several types, each type's defaults overridden by some of
+// its actors: every actor ends up with its type's defaults under its own
+// entries, in the order the file places them.
+TEST_P(LevelLoading, EveryActorGetsItsTypesDefaultsUnderItsOwnEntries)
+{
+    struct TypeDefaults {
+        const char* file;
+        float health;  // 0: none
+        int32_t category;
+        int32_t collides;
+        int32_t counters;
+    };
+    const TypeDefaults types[] = {
+        {"$/types/heavy.atr", 10.0f, 0x10000, 3, 0},
+        {"$/types/light.atr", 5.0f, 0, 0, 2},
+        {"$/types/bare.atr", 0.0f, 0, 0, 0},
+        {"$/types/mixed.atr", 7.5f, 0x20000, 12, 4},
+    };
+    Tools::ActorTypeDescription level;
+    level.name = "$/levels/many.atr";
+    level.instances = {"$/levels/many.ati"};
+    data.Type("levels/many.atr", level);
+    for (const TypeDefaults& type : types) {
+        Tools::ActorTypeDescription description;
+        description.name = type.file;
+        description.code = "Object";
+        description.hasVariables = type.health != 0.0f || type.category || type.collides || type.counters;
+        if (type.health != 0.0f)
+            description.variables.push_back(PropertyNode::Float("Health", type.health));
+        if (type.category)
+            description.variables.push_back(PropertyNode::Int("Type", type.category));
+        if (type.collides)
+            description.variables.push_back(PropertyNode::Int("Collides", type.collides));
+        if (type.counters)
+            description.variables.push_back(PropertyNode::Int("Counters", type.counters));
+        data.Type(std::string(type.file).substr(2), description);
+    }
+
+    struct Expected {
+        std::string name;
+        const TypeDefaults* type;
+        float health;
+        int32_t category;
+        int32_t collides;
+        int32_t counters;
+        int32_t id;
+        float x;
+    };
+    std::vector<Expected> expected;
+    Tools::InstanceFileWriter writer;
+    const int kActors = 60;
+    for (int i = 0; i < kActors; ++i) {
+        // Runs of one type and switches between them.
+        const TypeDefaults& type = types[(i / 2 + i % 5) % 4];
+        Expected want{"actor" + std::to_string(i), &type, type.health, type.category, type.collides, type.counters,
+                      i + 1, float(i)};
+        InstanceActor actor;
+        actor.type = type.file;
+        actor.properties = {PropertyNode::Text("Name", want.name), PropertyNode::Vector("Pos", {float(i), 0, 1}),
+                            PropertyNode::Int("Id", i + 1)};
+        if (i % 4 == 1) {
+            want.health = 100.0f + float(i);
+            actor.properties.push_back(PropertyNode::Float("Health", want.health));
+        }
+        if (i % 5 == 2) {
+            want.category = 0x10000 * (i + 3);
+            actor.properties.push_back(PropertyNode::Int("Type", want.category));
+        }
+        if (i % 3 == 0) {
+            want.collides = 0x40 + i;
+            actor.properties.push_back(PropertyNode::Int("Collides", want.collides));
+        }
+        if (i % 7 == 3) {
+            want.counters = 1 + i % 4;
+            actor.properties.push_back(PropertyNode::Int("Counters", want.counters));
+        }
+        expected.push_back(want);
+        if (i % 9 == 4) {
+            // A nested actor of another type, with defaults of its own.
+            Expected child{want.name + "inner", &types[0], types[0].health, types[0].category, 1, types[0].counters,
+                           1000 + i, 0.0f};  // a child keeps the position it reads
+            InstanceActor inner;
+            inner.type = types[0].file;
+            inner.properties = {PropertyNode::Text("Name", child.name), PropertyNode::Int("Collides", 1),
+                                PropertyNode::Int("Id", child.id)};
+            actor.nested = {inner};
+            expected.push_back(child);
+        }
+        writer.Actor(actor);
+    }
+    data.Instances("levels/many.ati", writer);
+
+    Level loaded("$/levels/many.atr");
+    loaded.LoadSync("$/levels/many.atr");
+    std::vector<Actor*> placed;
+    loaded.ForEachActor([&](Actor* actor) {
+        if (actor != loaded.rootActor)
+            placed.push_back(actor);
+    });
+    ASSERT_EQ(placed.size(), expected.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Expected& want = expected[i];
+        Actor* actor = placed[i];
+        SCOPED_TRACE(want.name);
+        EXPECT_STREQ(actor->GetName(), want.name.c_str());
+        ASSERT_NE(actor->GetType(), nullptr);
+        const std::string file(want.type->file);
+        EXPECT_NE(std::string(actor->GetType()->GetName().CStr()).find(file.substr(file.rfind('/') + 1)),
+                  std::string::npos);
+        if (want.health != 0.0f) {
+            ASSERT_NE(actor->health, nullptr);
+            EXPECT_EQ(actor->health->health, want.health);
+        }
+        EXPECT_EQ(actor->category, uint32_t(want.category));
+        EXPECT_EQ(actor->collideMask, uint32_t(want.collides));
+        const Vector<ActorCounter>* counters = actor->extras ? actor->extras->counters : nullptr;
+        EXPECT_EQ(counters ? int32_t(counters->Count()) : 0, want.counters);
+        EXPECT_EQ(actor->id, want.id);
+        EXPECT_EQ(loaded.GetActorByIndex(want.id), actor);
+        EXPECT_NEAR(actor->position.x, want.x, 1e-4f);
+        EXPECT_EQ(loaded.FindActorByName(want.name.c_str()), actor);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, LevelLoading, ::testing::Values(Form::Text, Form::Binary),
