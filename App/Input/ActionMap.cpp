@@ -27,6 +27,17 @@ void WriteField(ActionTarget* target, int32_t offset, const void* value)
         std::memcpy(reinterpret_cast<char*>(target) + offset, value, 4);
 }
 
+// Whether Apply has anything to do for the row in this state: a field to
+// write or a handler to call.
+bool RowHasWork(const ActionRow& row, bool active, bool changed)
+{
+    if (row.activeField != 0 || row.valueField != 0)
+        return true;
+    if (active)
+        return (changed ? row.press.function : row.hold.function) != nullptr;
+    return (changed ? row.release.function : row.idle.function) != nullptr;
+}
+
 } // namespace
 
 ActionMap::ActionMap() = default;
@@ -49,6 +60,9 @@ int ActionMap::SetActionTable(const ActionRow* rows, int count)
 void ActionMap::Evaluate(float dt, ActionTarget* target)
 {
     const PadState& pad = GetPadState(m_padIndex);
+    // An idle pad leaves most tables without a field or a handler to run:
+    // the second pass is then skipped.
+    bool work = false;
     for (int i = 0; i < m_count; ++i) {
         const ActionRow& row = m_rows[i];
         ActionRowState& state = m_states[size_t(i)];
@@ -76,9 +90,12 @@ void ActionMap::Evaluate(float dt, ActionTarget* target)
         state.active = active ? 1 : 0;
         state.changed = changed ? 1 : 0;
         state.value = value;
+        work = work || RowHasWork(row, active, changed);
     }
-    if (target)
+    if (target && work)
         Apply(target);
+    else if (target)
+        m_stop = 0;
 }
 
 void ActionMap::Apply(ActionTarget* target)
