@@ -27,12 +27,9 @@ void WriteField(ActionTarget* target, int32_t offset, const void* value)
         std::memcpy(reinterpret_cast<char*>(target) + offset, value, 4);
 }
 
-// Whether Apply has anything to do for the row in this state: a field to
-// write or a handler to call.
-bool RowHasWork(const ActionRow& row, bool active, bool changed)
+// Whether the row in this state has a handler to call.
+bool RowHasHandler(const ActionRow& row, bool active, bool changed)
 {
-    if (row.activeField != 0 || row.valueField != 0)
-        return true;
     if (active)
         return (changed ? row.press.function : row.hold.function) != nullptr;
     return (changed ? row.release.function : row.idle.function) != nullptr;
@@ -60,9 +57,11 @@ int ActionMap::SetActionTable(const ActionRow* rows, int count)
 void ActionMap::Evaluate(float dt, ActionTarget* target)
 {
     const PadState& pad = GetPadState(m_padIndex);
-    // An idle pad leaves most tables without a field or a handler to run:
-    // the second pass is then skipped.
-    bool work = false;
+    // An idle pad leaves most rows without a handler to call: the handler
+    // pass starts at the first row that has one, the field pass runs only
+    // for a table with fields.
+    bool fields = false;
+    int firstHandler = m_count;
     for (int i = 0; i < m_count; ++i) {
         const ActionRow& row = m_rows[i];
         ActionRowState& state = m_states[size_t(i)];
@@ -90,18 +89,25 @@ void ActionMap::Evaluate(float dt, ActionTarget* target)
         state.active = active ? 1 : 0;
         state.changed = changed ? 1 : 0;
         state.value = value;
-        work = work || RowHasWork(row, active, changed);
+        fields = fields || row.activeField != 0 || row.valueField != 0;
+        if (firstHandler == m_count && RowHasHandler(row, active, changed))
+            firstHandler = i;
     }
-    if (target && work)
-        Apply(target);
-    else if (target)
-        m_stop = 0;
+    if (target)
+        ApplyFrom(target, fields, firstHandler);
 }
 
 void ActionMap::Apply(ActionTarget* target)
 {
+    ApplyFrom(target, true, 0);
+}
+
+// The rows before firstHandler have no handler to call: no code runs before
+// it that could change them.
+void ActionMap::ApplyFrom(ActionTarget* target, bool fields, int firstHandler)
+{
     m_stop = 0;
-    for (int i = 0; i < m_count && !m_stop; ++i) {
+    for (int i = 0; fields && i < m_count && !m_stop; ++i) {
         const ActionRow& row = m_rows[i];
         const ActionRowState& state = m_states[size_t(i)];
         WriteField(target, row.activeField, &state.active);
@@ -109,7 +115,7 @@ void ActionMap::Apply(ActionTarget* target)
     }
     // A handler that installs a new table ends the pass: the rows and states
     // are read afresh for every row and never after the stop.
-    for (int i = 0; i < m_count && !m_stop; ++i) {
+    for (int i = firstHandler; i < m_count && !m_stop; ++i) {
         const ActionRow& row = m_rows[i];
         const ActionRowState state = m_states[size_t(i)];
         if (state.active) {

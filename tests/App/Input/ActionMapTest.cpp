@@ -196,7 +196,7 @@ TEST_F(ActionMapTest, ANewTableFromAHandlerEndsThePass)
 }
 
 // Rows with every mix of handlers and fields, each alone in its table (a
-// row with work would hide a row without), evaluated with the target beside
+// row with work would hide a row without) and all in one, evaluated with the target beside
 // a map evaluated without one and applied after: both must call the same
 // handlers and leave the same fields, idle pad frames included.
 TEST_F(ActionMapTest, EvaluatingWithTheTargetMatchesEvaluatingThenApplying)
@@ -234,13 +234,16 @@ TEST_F(ActionMapTest, EvaluatingWithTheTargetMatchesEvaluatingThenApplying)
     const uint32_t helds[] = {0, 0, 0, kPadJump, kPadJump, 0, 0, kPadDuck, kPadDuck | kPadJump, kPadJump, 0, 0, 0};
     const float looks[] = {0.0f, 0.0f, 0.5f, 0.0f, 0.25f, 0.0f, 0.0f, 0.0f, 0.75f, 0.0f, 0.0f, -0.5f, 0.0f};
     size_t calls = 0;
-    for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t r = 0; r <= rows.size(); ++r) {
+        // Table r: row r alone; the last: every row.
+        const ActionRow* table = r < rows.size() ? &rows[r] : rows.data();
+        const int count = r < rows.size() ? 1 : int(rows.size());
         ActionMap evaluated;
         ActionMap other;
         Target with;
         Target applied;
-        evaluated.SetActionTable(&rows[r], 1);
-        other.SetActionTable(&rows[r], 1);
+        evaluated.SetActionTable(table, count);
+        other.SetActionTable(table, count);
         evaluated.SetPadIndex(1);
         other.SetPadIndex(1);
         uint32_t previous = 0;
@@ -264,7 +267,8 @@ TEST_F(ActionMapTest, EvaluatingWithTheTargetMatchesEvaluatingThenApplying)
             ASSERT_EQ(with.log, applied.log) << "row " << r << " frame " << frame;
             ASSERT_EQ(with.active, applied.active) << "row " << r << " frame " << frame;
             ASSERT_EQ(with.value, applied.value) << "row " << r << " frame " << frame;
-            ASSERT_EQ(evaluated.State(0).holdTime, other.State(0).holdTime) << "row " << r << " frame " << frame;
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(evaluated.State(i).holdTime, other.State(i).holdTime) << "row " << r << " frame " << frame;
         }
         calls += with.log.size();
     }
