@@ -27,6 +27,14 @@ void WriteField(ActionTarget* target, int32_t offset, const void* value)
         std::memcpy(reinterpret_cast<char*>(target) + offset, value, 4);
 }
 
+// Whether the row in this state has a handler to call.
+bool RowHasHandler(const ActionRow& row, bool active, bool changed)
+{
+    if (active)
+        return (changed ? row.press.function : row.hold.function) != nullptr;
+    return (changed ? row.release.function : row.idle.function) != nullptr;
+}
+
 } // namespace
 
 ActionMap::ActionMap() = default;
@@ -49,6 +57,11 @@ int ActionMap::SetActionTable(const ActionRow* rows, int count)
 void ActionMap::Evaluate(float dt, ActionTarget* target)
 {
     const PadState& pad = GetPadState(m_padIndex);
+    // An idle pad leaves most rows without a handler to call: the handler
+    // pass starts at the first row that has one, the field pass runs only
+    // for a table with fields.
+    bool fields = false;
+    int firstHandler = m_count;
     for (int i = 0; i < m_count; ++i) {
         const ActionRow& row = m_rows[i];
         ActionRowState& state = m_states[size_t(i)];
@@ -76,15 +89,25 @@ void ActionMap::Evaluate(float dt, ActionTarget* target)
         state.active = active ? 1 : 0;
         state.changed = changed ? 1 : 0;
         state.value = value;
+        fields = fields || row.activeField != 0 || row.valueField != 0;
+        if (firstHandler == m_count && RowHasHandler(row, active, changed))
+            firstHandler = i;
     }
     if (target)
-        Apply(target);
+        ApplyFrom(target, fields, firstHandler);
 }
 
 void ActionMap::Apply(ActionTarget* target)
 {
+    ApplyFrom(target, true, 0);
+}
+
+// The rows before firstHandler have no handler to call: no code runs before
+// it that could change them.
+void ActionMap::ApplyFrom(ActionTarget* target, bool fields, int firstHandler)
+{
     m_stop = 0;
-    for (int i = 0; i < m_count && !m_stop; ++i) {
+    for (int i = 0; fields && i < m_count && !m_stop; ++i) {
         const ActionRow& row = m_rows[i];
         const ActionRowState& state = m_states[size_t(i)];
         WriteField(target, row.activeField, &state.active);
@@ -92,7 +115,7 @@ void ActionMap::Apply(ActionTarget* target)
     }
     // A handler that installs a new table ends the pass: the rows and states
     // are read afresh for every row and never after the stop.
-    for (int i = 0; i < m_count && !m_stop; ++i) {
+    for (int i = firstHandler; i < m_count && !m_stop; ++i) {
         const ActionRow& row = m_rows[i];
         const ActionRowState state = m_states[size_t(i)];
         if (state.active) {

@@ -85,6 +85,10 @@ public:
     const ActionRowState& State(int row) const { return m_states[size_t(row)]; }
 
 private:
+    // Apply, the fields written only when asked and the handler pass begun
+    // at the row given.
+    void ApplyFrom(ActionTarget* target, bool fields, int firstHandler);
+
     int32_t m_stop = 0;
     const ActionRow* m_rows = nullptr;
     int32_t m_count = 0;

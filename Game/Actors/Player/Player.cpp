@@ -1,6 +1,7 @@
 #include "Game/Actors/Player/Player.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "App/Input/ControllerState.h"
@@ -280,8 +281,15 @@ void Player::UpdateFrontMarker()
         m_frontDirection *= (10.0f - length) * 0.3f + length;
     Matrix cameraToWorld;
     m_camera->GetCameraToWorld(cameraToWorld);
-    Vec3 ahead {0.0f, 0.0f, -1.0f};
-    GetViewRotation(ahead, true, true, true);
+    // The view's forward is turned again only when the view angles change.
+    const Vec3 viewAngles = ComputeViewAngles(true, true, true);
+    if (!m_markerAheadKnown || std::memcmp(&viewAngles, &m_markerAheadAngles, sizeof viewAngles) != 0) {
+        m_markerAhead = Vec3 {0.0f, 0.0f, -1.0f};
+        m_markerAhead.RotateXYZ(viewAngles);
+        m_markerAheadAngles = viewAngles;
+        m_markerAheadKnown = 1;
+    }
+    const Vec3 ahead = m_markerAhead;
     Vec3 down;
     LocalToWorldDirectionUnscaled(down, Vec3 {0.0f, -1.0f, 0.0f});
     marker->SetPosition(

@@ -693,6 +693,10 @@ public:
     ActorRef m_fadingFlash; // the flash whose fade-out has started
     ActorRef m_frontDirectionMarker;
     Vec3 m_frontDirection {0.0f, 0.0f, 1.0f};
+    // The front marker's view forward and the view angles it was turned by.
+    Vec3 m_markerAhead {0.0f, 0.0f, -1.0f};
+    Vec3 m_markerAheadAngles {0.0f, 0.0f, 0.0f};
+    int32_t m_markerAheadKnown = 0;
     int32_t m_fallScream = 0;
     float m_jumpDuration = 0.0f;
     ActionMap m_actionMap;

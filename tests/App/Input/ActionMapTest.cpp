@@ -195,4 +195,84 @@ TEST_F(ActionMapTest, ANewTableFromAHandlerEndsThePass)
     Frame();
 }
 
+// Rows with every mix of handlers and fields, each alone in its table (a
+// row with work would hide a row without) and all in one, evaluated with the target beside
+// a map evaluated without one and applied after: both must call the same
+// handlers and leave the same fields, idle pad frames included.
+TEST_F(ActionMapTest, EvaluatingWithTheTargetMatchesEvaluatingThenApplying)
+{
+    std::vector<ActionRow> rows;
+    for (uint32_t required : {kPadJump, kPadDuck, 0u}) {
+        for (int handlers = 0; handlers < 16; ++handlers) {
+            ActionRow r;
+            r.requiredMask = required;
+            r.triggerAxis = handlers == 5 ? kActionAxisHorizontal : kActionAxisNone;
+            r.countedMask = kPadJump | kPadDuck;
+            r.valueAxis = kActionAxisVertical;
+            if (handlers & 1)
+                r.press = OnPress(&Target::Press);
+            if (handlers & 2)
+                r.hold = OnPress(&Target::Hold);
+            if (handlers & 4)
+                r.release = OnRelease(&Target::Release);
+            if (handlers & 8)
+                r.idle = OnRelease(&Target::Idle);
+            rows.push_back(r);
+        }
+    }
+    for (int field = 0; field < 2; ++field) {
+        ActionRow r;
+        r.requiredMask = kPadDuck;
+        r.valueAxis = kActionAxisVertical;
+        if (field == 0)
+            r.activeField = ActionFieldOffset(target, target.active);
+        else
+            r.valueField = ActionFieldOffset(target, target.value);
+        rows.push_back(r);
+    }
+    // Idle stretches between presses, holds and looks.
+    const uint32_t helds[] = {0, 0, 0, kPadJump, kPadJump, 0, 0, kPadDuck, kPadDuck | kPadJump, kPadJump, 0, 0, 0};
+    const float looks[] = {0.0f, 0.0f, 0.5f, 0.0f, 0.25f, 0.0f, 0.0f, 0.0f, 0.75f, 0.0f, 0.0f, -0.5f, 0.0f};
+    size_t calls = 0;
+    for (size_t r = 0; r <= rows.size(); ++r) {
+        // Table r: row r alone; the last: every row.
+        const ActionRow* table = r < rows.size() ? &rows[r] : rows.data();
+        const int count = r < rows.size() ? 1 : int(rows.size());
+        ActionMap evaluated;
+        ActionMap other;
+        Target with;
+        Target applied;
+        evaluated.SetActionTable(table, count);
+        other.SetActionTable(table, count);
+        evaluated.SetPadIndex(1);
+        other.SetPadIndex(1);
+        uint32_t previous = 0;
+        for (int frame = 0; frame < 2 * 13; ++frame) {
+            PadState pad {};
+            pad.connected = 1;
+            pad.held = helds[frame % 13];
+            pad.notHeld = pad.held ^ kPadAllButtons;
+            pad.pressed = pad.held & ~previous;
+            pad.released = pad.notHeld & previous;
+            pad.lookHorizontal = looks[frame % 13];
+            pad.lookVertical = looks[(frame + 5) % 13];
+            previous = pad.held;
+            SetPadRecord(1, pad);
+            // Fields changed by someone else between frames are written again.
+            with.active = applied.active = -7;
+            with.value = applied.value = -7.0f;
+            evaluated.Evaluate(0.1f, &with);
+            other.Evaluate(0.1f, nullptr);
+            other.Apply(&applied);
+            ASSERT_EQ(with.log, applied.log) << "row " << r << " frame " << frame;
+            ASSERT_EQ(with.active, applied.active) << "row " << r << " frame " << frame;
+            ASSERT_EQ(with.value, applied.value) << "row " << r << " frame " << frame;
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(evaluated.State(i).holdTime, other.State(i).holdTime) << "row " << r << " frame " << frame;
+        }
+        calls += with.log.size();
+    }
+    EXPECT_GT(calls, 0u);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "Shared/World/Core/EngineActors/Camera.h"
 
+#include <cstring>
+
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 
@@ -48,10 +50,17 @@ void Camera::UpdateTransform(const Matrix* parentWorld)
     if (orientation.quaternionValid) {
         orientation.rotation.ToMatrix(local);
     } else {
-        local.SetIdentity();
+        // A camera that holds its angles keeps its rotation: the three sines
+        // and cosines are taken again only when a bit of the angles changes.
         const Vec3& e = orientation.euler;
-        if (e.x != 0.0f || e.y != 0.0f || e.z != 0.0f)
-            local.RotateXYZ(e);
+        if (!m_eulerRotationKnown || std::memcmp(&e, &m_eulerOfRotation, sizeof e) != 0) {
+            m_eulerRotation.SetIdentity();
+            if (e.x != 0.0f || e.y != 0.0f || e.z != 0.0f)
+                m_eulerRotation.RotateXYZ(e);
+            m_eulerOfRotation = e;
+            m_eulerRotationKnown = 1;
+        }
+        local = m_eulerRotation;
     }
     StoreWorldTransform(local, parentWorld);
     view.SetPosition(CameraView::kWorld, position);

@@ -52,4 +52,9 @@ public:
     int32_t word0 = 0;
     float value1 = 0.0f;
     float value2 = 0.0f;
+    // The rotation of the last Euler angles UpdateTransform turned into one
+    // (known: 0 makes the next update take it afresh).
+    Matrix m_eulerRotation{};
+    Vec3 m_eulerOfRotation{0.0f, 0.0f, 0.0f};
+    int32_t m_eulerRotationKnown = 0;
 };

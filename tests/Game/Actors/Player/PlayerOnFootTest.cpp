@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "App/Input/PadState.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
@@ -158,6 +160,67 @@ TEST_F(PlayerOnFoot, TheLookStickTurnsAndPitchesTheView)
     for (int i = 0; i < 600; ++i)
         player->UpdateView(kDt);
     EXPECT_EQ(player->m_viewPitch, -70.0f);
+}
+
+// The view camera's rotation and the front marker's view forward are kept
+// while the angles hold: a scripted pad run must place the player, its view
+// camera and the marker exactly as a run that turns them afresh every frame.
+TEST(PlayerOnFootView, KeptRotationsGiveTheFreshlyTurnedAnswers)
+{
+    struct Frame {
+        Vec3 position;
+        Vec3 marker;
+        Matrix camera;
+        Matrix cameraInverse;
+    };
+    const struct {
+        uint32_t held;
+        float lookX, lookY;
+        int frames;
+    } script[] = {
+        {0, 0.0f, 0.0f, 20},
+        {0, 1.0f, 0.0f, 10},
+        {0, 0.0f, 0.0f, 15},
+        {kPadMoveForward, 0.0f, 0.0f, 20},
+        {kPadMoveForward, -1.0f, 1.0f, 10},
+        {0, 0.0f, 0.0f, 20},
+        {0, 0.0f, -1.0f, 8},
+        {0, 0.0f, 0.0f, 20},
+    };
+    auto run = [&](bool afresh) {
+        std::vector<Frame> frames;
+        PlayerWorld world;
+        world.SetHistory({{"ControlSetup.hst", PlayerTest::ControlSetup(0, 0, 0, 0, 0, 5, 5)}});
+        Player* player = world.AddPlayer({0, 0.2f, 0}, WalkingSpeeds);
+        Camera* camera = player->GetCamera();
+        Actor* marker = player->m_frontDirectionMarker.Get();
+        if (!camera || !marker) {
+            ADD_FAILURE() << "no view camera or front marker";
+            return frames;
+        }
+        for (const auto& part : script) {
+            world.Pad(part.held, part.lookX, part.lookY);
+            for (int i = 0; i < part.frames; ++i) {
+                if (afresh) {
+                    camera->m_eulerRotationKnown = 0;
+                    player->m_markerAheadKnown = 0;
+                }
+                world.Step(kDt);
+                frames.push_back({player->position, marker->position, camera->worldMatrix,
+                    camera->inverseWorldMatrix});
+            }
+        }
+        return frames;
+    };
+    const std::vector<Frame> kept = run(false);
+    const std::vector<Frame> fresh = run(true);
+    ASSERT_EQ(kept.size(), fresh.size());
+    ASSERT_FALSE(kept.empty());
+    for (size_t i = 0; i < kept.size(); ++i)
+        ASSERT_EQ(std::memcmp(&kept[i], &fresh[i], sizeof(Frame)), 0) << "frame " << i;
+    // The run turned the view and walked.
+    EXPECT_NE(std::memcmp(&kept.front().camera, &kept.back().camera, sizeof(Matrix)), 0);
+    EXPECT_NE(kept.front().position.z, kept.back().position.z);
 }
 
 TEST_F(PlayerOnFoot, AJumpRisesForItsDurationThenFalls)
