@@ -100,6 +100,45 @@ void MeshFileWriter::Put(IffWriter& w, const std::string& tag, const std::vector
     w.Chunk(tag, replaced != m_replaced.end() ? replaced->second : bytes);
 }
 
+void MeshFileWriter::AddSkinnedBox(std::vector<uint16_t>& list, uint16_t& count, const float lo[3],
+                                   const float hi[3], uint16_t bone)
+{
+    AddSkinnedBox(list, count, lo, hi, bone, SkinnedJoint{});
+}
+
+void MeshFileWriter::AddSkinnedBox(std::vector<uint16_t>& list, uint16_t& count, const float lo[3],
+                                   const float hi[3], uint16_t bone, const SkinnedJoint& joint)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const uint16_t first = count;
+            for (int corner = 0; corner < 4; ++corner) {
+                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
+                SkinnedVertex vertex;
+                vertex.position[axis] = side ? hi[axis] : lo[axis];
+                vertex.position[u] = cu ? hi[u] : lo[u];
+                vertex.position[v] = cv ? hi[v] : lo[v];
+                vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0.0f;
+                vertex.normal[axis] = side ? 1.0f : -1.0f;
+                vertex.uv[0] = cu ? 1.0f : 0.0f;
+                vertex.uv[1] = cv ? 1.0f : 0.0f;
+                vertex.bones[0] = uint16_t(bone * 7);
+                const float end = joint.side ? hi[joint.axis] : lo[joint.axis];
+                if (joint.parent >= 0 && vertex.position[joint.axis] == end) {
+                    vertex.bones[1] = uint16_t(joint.parent * 7);
+                    vertex.weights[0] = 0.5f;
+                    vertex.weights[1] = 0.5f;
+                }
+                AddVertex(vertex);
+                ++count;
+            }
+            for (uint16_t i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
+                list.push_back(uint16_t(first + i));
+        }
+    }
+}
+
 void MeshFileWriter::WriteNode(IffWriter& w, const Node& node) const
 {
     w.BeginForm("NODE");

@@ -117,6 +117,20 @@ public:
     // Dynamic.
     SkeletonWriter& Skeleton() { return m_skeleton; }
     void AddVertex(const SkinnedVertex& v) { m_vertices.push_back(v); }
+    // Where a skinned box meets its parent bone: the corners on the box's low
+    // (side 0) or high (side 1) end along `axis` blend half into `parent`.
+    struct SkinnedJoint {
+        int32_t parent = -1;  // -1: no blend
+        int32_t axis = 0;
+        int32_t side = 0;
+    };
+    // A box of skinned vertices on `bone` (the bone map's index), each face
+    // drawn both ways so it is seen from any side; `count` is the number of
+    // vertices written so far.
+    void AddSkinnedBox(std::vector<uint16_t>& list, uint16_t& count, const float lo[3], const float hi[3],
+                       uint16_t bone, const SkinnedJoint& joint);
+    void AddSkinnedBox(std::vector<uint16_t>& list, uint16_t& count, const float lo[3], const float hi[3],
+                       uint16_t bone);
     void AddChunk(const Chunk& chunk) { m_chunks.push_back(chunk); }
     void AddLod(const Lod& lod) { m_lods.push_back(lod); }
     void SetVertexCount(int32_t count) { m_vertexCount = count; }

@@ -104,40 +104,6 @@ struct FigureSegment {
     int32_t sub;     // 0 rock, 1 glow
 };
 
-void AddFigureSegment(MeshFileWriter& mesh, std::vector<uint16_t>& list, uint16_t& count, const FigureSegment& s)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side = 0; side < 2; ++side) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            const uint16_t first = count;
-            for (int corner = 0; corner < 4; ++corner) {
-                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
-                MeshFileWriter::SkinnedVertex vertex;
-                vertex.position[axis] = side ? s.hi[axis] : s.lo[axis];
-                vertex.position[u] = cu ? s.hi[u] : s.lo[u];
-                vertex.position[v] = cv ? s.hi[v] : s.lo[v];
-                vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0.0f;
-                vertex.normal[axis] = side ? 1.0f : -1.0f;
-                vertex.uv[0] = cu ? 1.0f : 0.0f;
-                vertex.uv[1] = cv ? 1.0f : 0.0f;
-                // The map is the skeleton itself: a bone's number is its
-                // index there.
-                vertex.bones[0] = uint16_t(s.bone * 7);
-                const float joint = s.jointSide ? s.hi[s.jointAxis] : s.lo[s.jointAxis];
-                if (s.parent >= 0 && vertex.position[s.jointAxis] == joint) {
-                    vertex.bones[1] = uint16_t(s.parent * 7);
-                    vertex.weights[0] = 0.5f;
-                    vertex.weights[1] = 0.5f;
-                }
-                mesh.AddVertex(vertex);
-                ++count;
-            }
-            for (uint16_t i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
-                list.push_back(uint16_t(first + i));
-        }
-    }
-}
-
 } // namespace
 
 std::vector<uint8_t> SampleArenaFigure::Mesh()
@@ -194,7 +160,8 @@ std::vector<uint8_t> SampleArenaFigure::Mesh()
     std::vector<uint16_t> lists[2];
     uint16_t count = 0;
     for (const FigureSegment& segment : segments)
-        AddFigureSegment(mesh, lists[segment.sub], count, segment);
+        mesh.AddSkinnedBox(lists[segment.sub], count, segment.lo, segment.hi, uint16_t(segment.bone),
+                           {segment.parent, segment.jointAxis, segment.jointSide});
     MeshFileWriter::SubChunk rock, glow;
     for (int16_t bone = 0; bone < kBoneCount; ++bone) {
         rock.boneMap.push_back(bone);

@@ -77,35 +77,6 @@ std::vector<uint8_t> Motion(int frames, float kick)
     return writer.Build(0);
 }
 
-// A box of the mesh's vertices on one bone, faces outward and inward (the
-// held weapon is seen from close by, from any side).
-void SkinnedBox(MeshFileWriter& mesh, std::vector<uint16_t>& list, uint16_t& count, const float lo[3],
-    const float hi[3], uint16_t bone)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side = 0; side < 2; ++side) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            const uint16_t first = count;
-            for (int corner = 0; corner < 4; ++corner) {
-                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
-                MeshFileWriter::SkinnedVertex vertex;
-                vertex.position[axis] = side ? hi[axis] : lo[axis];
-                vertex.position[u] = cu ? hi[u] : lo[u];
-                vertex.position[v] = cv ? hi[v] : lo[v];
-                vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0.0f;
-                vertex.normal[axis] = side ? 1.0f : -1.0f;
-                vertex.uv[0] = cu ? 1.0f : 0.0f;
-                vertex.uv[1] = cv ? 1.0f : 0.0f;
-                vertex.bones[0] = uint16_t(bone * 7);
-                mesh.AddVertex(vertex);
-                ++count;
-            }
-            for (uint16_t i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
-                list.push_back(uint16_t(first + i));
-        }
-    }
-}
-
 // A held weapon: a body (bone 0) and a barrel pointing ahead, -z (bone 1),
 // of the two textures, moved by the held offset; the chain's other bones
 // carry nothing.
@@ -127,8 +98,8 @@ std::vector<uint8_t> HeldMesh(const float givenBody[6], const float givenBarrel[
         mesh.Skeleton().AddJoint(int16_t(bone - 1), 0, 0, 0);
     std::vector<uint16_t> first, second;
     uint16_t count = 0;
-    SkinnedBox(mesh, first, count, body, body + 3, 0);
-    SkinnedBox(mesh, second, count, barrel, barrel + 3, 1);
+    mesh.AddSkinnedBox(first, count, body, body + 3, 0);
+    mesh.AddSkinnedBox(second, count, barrel, barrel + 3, 1);
     MeshFileWriter::SubChunk a, b;
     a.texture = 0;
     a.boneMap = {0, 1};
@@ -440,8 +411,8 @@ std::vector<uint8_t> TargetMesh()
     uint16_t count = 0;
     const float postLo[3] = {-0.08f, 0.0f, -0.08f}, postHi[3] = {0.08f, 1.0f, 0.08f};
     const float boardLo[3] = {-0.6f, 1.0f, -0.1f}, boardHi[3] = {0.6f, 2.1f, 0.1f};
-    SkinnedBox(mesh, post, count, postLo, postHi, 0);
-    SkinnedBox(mesh, board, count, boardLo, boardHi, 0);
+    mesh.AddSkinnedBox(post, count, postLo, postHi, 0);
+    mesh.AddSkinnedBox(board, count, boardLo, boardHi, 0);
     MeshFileWriter::SubChunk a, b;
     a.texture = 0;
     a.boneMap = {0};

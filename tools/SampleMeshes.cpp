@@ -75,35 +75,6 @@ void AddMaterials(MeshFileWriter& mesh, std::initializer_list<std::pair<const ch
     }
 }
 
-// A box of the skinned figure, every corner bound wholly to one bone;
-// `count` is the number of vertices written so far.
-void SkinnedBox(MeshFileWriter& mesh, std::vector<uint16_t>& list, uint16_t& count, const float lo[3],
-                const float hi[3], uint16_t bone)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side = 0; side < 2; ++side) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            const uint16_t first = count;
-            for (int corner = 0; corner < 4; ++corner) {
-                const bool cu = corner == 1 || corner == 2, cv = corner >= 2;
-                MeshFileWriter::SkinnedVertex vertex;
-                vertex.position[axis] = side ? hi[axis] : lo[axis];
-                vertex.position[u] = cu ? hi[u] : lo[u];
-                vertex.position[v] = cv ? hi[v] : lo[v];
-                vertex.normal[0] = vertex.normal[1] = vertex.normal[2] = 0.0f;
-                vertex.normal[axis] = side ? 1.0f : -1.0f;
-                vertex.uv[0] = cu ? 1.0f : 0.0f;
-                vertex.uv[1] = cv ? 1.0f : 0.0f;
-                vertex.bones[0] = uint16_t(bone * 7);
-                mesh.AddVertex(vertex);
-                ++count;
-            }
-            for (uint16_t i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
-                list.push_back(uint16_t(first + i));
-        }
-    }
-}
-
 // A translucent triangle as the sorter reads it (39 words): its corners,
 // one colour (bytes red, green, blue, alpha), texture coordinates (0, 0),
 // (1, 0), (0, 1), normals facing up and its centroid as the sort point.
@@ -198,9 +169,9 @@ std::vector<uint8_t> SampleFigureMesh()
     const float legsLo[3] = {-0.3f, 0.0f, -0.15f}, legsHi[3] = {0.3f, 1.0f, 0.15f};
     const float bodyLo[3] = {-0.4f, 1.0f, -0.2f}, bodyHi[3] = {0.4f, 1.7f, 0.2f};
     const float headLo[3] = {-0.18f, 1.7f, -0.18f}, headHi[3] = {0.18f, 2.05f, 0.18f};
-    SkinnedBox(mesh, legs, count, legsLo, legsHi, 0);
-    SkinnedBox(mesh, upper, count, bodyLo, bodyHi, 1);
-    SkinnedBox(mesh, legs, count, headLo, headHi, 1);
+    mesh.AddSkinnedBox(legs, count, legsLo, legsHi, 0);
+    mesh.AddSkinnedBox(upper, count, bodyLo, bodyHi, 1);
+    mesh.AddSkinnedBox(legs, count, headLo, headHi, 1);
     MeshFileWriter::SubChunk rock, glow;
     rock.texture = 0;
     rock.boneMap = {0, 1};
