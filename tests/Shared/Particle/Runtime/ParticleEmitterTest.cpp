@@ -24,6 +24,18 @@ protected:
     {
         return static_cast<ParticleEmitter*>(world.Spawn("fountain"));
     }
+    // A fountain that emits, once a second has passed, an effect of a spark
+    // and an emitter of its own.
+    ParticleEmitter* StartNested()
+    {
+        world.AddParticle("inner", 100.0f);
+        world.AddEffect("nested", { { "spark", nullptr }, { "inner", nullptr } });
+        emitter->m_emittedId = NameHash::Compute("nested");
+        emitter->m_totalCount = 2;
+        emitter->m_firstDelay = 1.0f;
+        emitter->m_interval = 10.0f;
+        return Start();
+    }
     World world;
     ParticleDefinition* holder = nullptr;
     EmitterDefinition* emitter = nullptr;
@@ -87,13 +99,7 @@ TEST_F(Emitters, EmitChanceSkipsWithoutCounting)
 
 TEST_F(Emitters, HiddenEmittersEmitHiddenEffects)
 {
-    world.AddParticle("inner", 100.0f);
-    world.AddEffect("nested", { { "spark", nullptr }, { "inner", nullptr } });
-    emitter->m_emittedId = NameHash::Compute("nested");
-    emitter->m_totalCount = 2;
-    emitter->m_firstDelay = 1.0f;
-    emitter->m_interval = 10.0f;
-    ParticleEmitter* root = Start();
+    ParticleEmitter* root = StartNested();
     root->SetHidden(true);
     world.Frame(1.0f, false);
     ASSERT_EQ(root->GetEmittedCount(), 1);
@@ -104,13 +110,7 @@ TEST_F(Emitters, HiddenEmittersEmitHiddenEffects)
 
 TEST_F(Emitters, ViewMarksHideAnEffectOnlyWhileItsViewDraws)
 {
-    world.AddParticle("inner", 100.0f);
-    world.AddEffect("nested", { { "spark", nullptr }, { "inner", nullptr } });
-    emitter->m_emittedId = NameHash::Compute("nested");
-    emitter->m_totalCount = 2;
-    emitter->m_firstDelay = 1.0f;
-    emitter->m_interval = 10.0f;
-    ParticleEmitter* root = Start();
+    ParticleEmitter* root = StartNested();
     const uint32_t mine = PF_VIEW_MARK_0 << 2, other = PF_VIEW_MARK_0;
     root->SetViewMarks(mine | PF_HIDDEN, true);
     EXPECT_FALSE(root->HasFlag(PF_HIDDEN)) << "only mark bits";
