@@ -270,6 +270,39 @@ void ActorGridLevel::QueryNear(ActorQueryResult& out, const Vec3& point, uint32_
 {
     if (!m_cells)
         return;
+    if (m_entries) {
+        // The copies hold the lists' actors in reverse: read from the end,
+        // they come in the lists' order. An empty grid or cell is skipped
+        // without its lines being read.
+        if (m_entryCount == 0)
+            return;
+        auto scanCell = [&](uint32_t index) {
+            const GridCellEntries& cell = m_entries[index];
+            const GridEntry* entries = cell.Entries();
+            for (uint32_t i = cell.count; i-- > 0;) {
+                if (out.IsFull())
+                    return false;
+                if (IsCandidate(entries[i].actor, mask))
+                    out.Add(entries[i].actor);
+            }
+            return true;
+        };
+        // One cell clamps every point to itself.
+        if (m_columns == 1 && m_rows == 1) {
+            scanCell(0);
+            return;
+        }
+        GridCell from = CellOf(point.x - m_cellSize, point.z - m_cellSize);
+        GridCell to = CellOf(point.x + m_cellSize, point.z + m_cellSize);
+        for (int32_t row = from.row; row <= to.row; ++row) {
+            for (int32_t column = from.column; column <= to.column; ++column) {
+                uint32_t index = uint32_t(row * m_columns + column);
+                if ((m_occupied[index >> 6] >> (index & 63) & 1) && !scanCell(index))
+                    return;
+            }
+        }
+        return;
+    }
     GridCell from = CellOf(point.x - m_cellSize, point.z - m_cellSize);
     GridCell to = CellOf(point.x + m_cellSize, point.z + m_cellSize);
     for (int32_t row = from.row; row <= to.row; ++row) {

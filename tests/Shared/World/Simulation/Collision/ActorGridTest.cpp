@@ -307,8 +307,38 @@ std::vector<Actor*> GridQuery(const ActorGrid& grid, const Vec3& lower, const Ve
     return std::vector<Actor*>(out.begin, out.write);
 }
 
+// The near query read from the cells' lists: what the copies must answer.
+std::vector<Actor*> ListedNear(const ActorGrid& grid, const Vec3& point, uint32_t mask, size_t capacity)
+{
+    std::vector<Actor*> found;
+    const GridList* grids = grid.GetGrids();
+    for (size_t g = 0; grids && g < grids->Count(); ++g) {
+        const ActorGridLevel* level = (*grids)[g];
+        float s = level->m_cellSize;
+        GridCell from = level->CellOf(point.x - s, point.z - s);
+        GridCell to = level->CellOf(point.x + s, point.z + s);
+        bool full = false;
+        for (int32_t row = from.row; row <= to.row && !full; ++row)
+            for (int32_t column = from.column; column <= to.column && !full; ++column)
+                for (Actor* a = level->m_cells[level->IndexOf(GridCell{column, row})]; a && !full; a = a->gridNext) {
+                    full = found.size() == capacity;
+                    if (!full && ActorGridLevel::IsCandidate(a, mask))
+                        found.push_back(a);
+                }
+    }
+    return found;
+}
+
+std::vector<Actor*> GridNear(const ActorGrid& grid, const Vec3& point, uint32_t mask, size_t capacity)
+{
+    std::vector<Actor*> storage(capacity);
+    ActorQueryResult out(storage.data(), capacity);
+    grid.QueryNear(out, point, mask);
+    return std::vector<Actor*>(out.begin, out.write);
+}
+
 // Boxes of every size about the grid and beyond it, and a few that no
-// sphere meets in arithmetic of their own.
+// sphere meets in arithmetic of their own; near queries at their corners.
 void ExpectQueriesAsListed(const ActorGrid& grid, std::mt19937& random, const char* when)
 {
     std::uniform_real_distribution<float> at(-90.0f, 190.0f);
@@ -330,6 +360,11 @@ void ExpectQueriesAsListed(const ActorGrid& grid, std::mt19937& random, const ch
             ASSERT_EQ(GridQuery(grid, lower, upper, 1, capacity), ListedQuery(grid, lower, upper, 1, capacity))
                 << when << ": box " << lower.x << " " << lower.z << " .. " << upper.x << " " << upper.z
                 << ", room " << capacity;
+    for (const auto& [lower, upper] : boxes)
+        for (const Vec3& point : {lower, upper})
+            for (size_t capacity : {size_t(200), size_t(2)})
+                ASSERT_EQ(GridNear(grid, point, 1, capacity), ListedNear(grid, point, 1, capacity))
+                    << when << ": near " << point.x << " " << point.z << ", room " << capacity;
 }
 
 // Refuses the blocks of more than two entries of a cell while asked to;
