@@ -41,6 +41,34 @@ constexpr int32_t kShortRayLeafFaces = 64;
 
 StaticGeometry::Totals g_totals{};
 
+// The counts are all 32-bit counters: taken and added as one array.
+constexpr size_t kCounters = sizeof(CollisionStatistics) / sizeof(uint32_t);
+static_assert(kCounters * sizeof(uint32_t) == sizeof(CollisionStatistics));
+
+CollisionStatistics CountsSince(const CollisionStatistics& before, const CollisionStatistics& now)
+{
+    uint32_t a[kCounters];
+    uint32_t b[kCounters];
+    std::memcpy(a, &before, sizeof a);
+    std::memcpy(b, &now, sizeof b);
+    for (size_t i = 0; i < kCounters; ++i)
+        b[i] -= a[i];
+    CollisionStatistics added;
+    std::memcpy(&added, b, sizeof b);
+    return added;
+}
+
+void AddCounts(CollisionStatistics& counts, const CollisionStatistics& added)
+{
+    uint32_t a[kCounters];
+    uint32_t b[kCounters];
+    std::memcpy(a, &counts, sizeof a);
+    std::memcpy(b, &added, sizeof b);
+    for (size_t i = 0; i < kCounters; ++i)
+        a[i] += b[i];
+    std::memcpy(&counts, a, sizeof a);
+}
+
 // The bytes of the current chunk, freed with the holder.
 class ChunkData {
 public:
@@ -750,6 +778,7 @@ void StaticGeometry::AddToTotals(int64_t sign) const
 
 void StaticGeometry::Free()
 {
+    m_lastRay.known = false;
     if (m_counted)
         AddToTotals(-1);
     m_counted = false;
@@ -2710,7 +2739,22 @@ void StaticGeometry::RayLeaf(uint32_t index, RayState& state) const
 
 bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3& motion) const
 {
-    ++CollisionStatistics::Get().geometryRays;
+    CollisionStatistics& counts = CollisionStatistics::Get();
+    ++counts.geometryRays;
+    LastRay& last = m_lastRay;
+    if (last.known && std::memcmp(&last.start, &start, sizeof start) == 0 &&
+        std::memcmp(&last.motion, &motion, sizeof motion) == 0) {
+        AddCounts(counts, last.counted);
+        if (!last.found)
+            return false;
+        out = last.contact;
+        ResolveMaterial(out, last.material);
+        return true;
+    }
+    // The key as asked: the walk may write where they lie.
+    const Vec3 askedStart = start;
+    const Vec3 askedMotion = motion;
+    const CollisionStatistics before = counts;
     // The first hit always becomes the best.
     Bounds cubes[kMaxTreeDepth + 1];
     cubes[0] = m_cube;
@@ -2729,6 +2773,14 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
         else
             RayOctree(m_root, state);
     }
+    last.known = true;
+    last.start = askedStart;
+    last.motion = askedMotion;
+    last.found = state.found;
+    last.material = state.material;
+    if (state.found)
+        last.contact = out;
+    last.counted = CountsSince(before, counts);
     if (state.found)
         ResolveMaterial(out, state.material);
     return state.found;

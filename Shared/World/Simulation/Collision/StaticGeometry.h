@@ -10,10 +10,11 @@
 #include "Engine/Core/Containers/PtrVector.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Shared/World/Simulation/Collision/Bounds.h"
+#include "Shared/World/Simulation/Collision/CollisionStatistics.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Collision/StaticGeometryFace.h"
 #include "Shared/World/Simulation/Collision/StaticGeometryNode.h"
 
-class ContactRecord;
 class Iff;
 class SurfaceType;
 struct SweepSphere;
@@ -67,7 +68,8 @@ public:
     // Long sweeps walk the tree together, eight at a time: what none of
     // them can reach is passed over once for all.
     void SweepQueries(const SweepSphere* sweeps, int32_t count, ContactRecord* out, bool* found) const;
-    // Earliest touch of a ray with a face.
+    // Earliest touch of a ray with a face. The same ray asked again gets
+    // the last walk's answer (and counts) without walking.
     bool RayQuery(ContactRecord& out, const Vec3& start, const Vec3& motion) const;
     // Signed distance from p to the nearest face (negative behind it);
     // 1e30 when no face is nearer.
@@ -136,6 +138,20 @@ private:
     // pass over what they cannot touch without reading it.
     struct Probe;
     struct RayState;
+    // The last ray asked (its start and motion bit for bit) and its walk's
+    // answer before the material, with the counts the walk added. A
+    // geometry's data is written only while loading and freeing, and Free
+    // forgets the ray: the same ray meets the same faces.
+    struct LastRay {
+        Vec3 start;
+        Vec3 motion;
+        bool known = false;
+        bool found = false;
+        uint32_t material = 0;
+        ContactRecord contact;
+        CollisionStatistics counted{};
+    };
+    mutable LastRay m_lastRay;
     struct SweepState;
     // Long sweeps that walk the tree together, this many at most.
     static constexpr int32_t kSweepGroupSize = 8;

@@ -1446,3 +1446,186 @@ TEST(StaticGeometry, LongSweepsWithoutRoomForRoundingGiveTheOldTreesAnswers)
     }
     EXPECT_GT(hits, 5) << "the sweeps off to infinity touch faces";
 }
+
+namespace {
+
+// Every field of the two records, bit for bit.
+void ExpectSameRecord(const ContactRecord& got, const ContactRecord& want, const std::string& what)
+{
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    EXPECT_TRUE(same(got.m_face, want.m_face) && same(got.m_hitFlag, want.m_hitFlag) &&
+                same(got.m_hit.t, want.m_hit.t) && same(got.m_hit.point, want.m_hit.point) &&
+                same(got.m_hit.normal, want.m_hit.normal) && same(got.m_self, want.m_self) &&
+                same(got.m_other, want.m_other) && same(got.m_start, want.m_start) &&
+                same(got.m_motion, want.m_motion) && same(got.m_surfaceType, want.m_surfaceType) &&
+                same(got.m_surface, want.m_surface) && same(got.m_vertex, want.m_vertex) &&
+                same(got.m_edge, want.m_edge) && same(got.m_ownPrimitive, want.m_ownPrimitive) &&
+                same(got.m_otherPrimitive, want.m_otherPrimitive) && same(got.m_velocity, want.m_velocity))
+        << what;
+}
+
+// A record whose every field a query may leave alone holds something.
+ContactRecord Filled()
+{
+    ContactRecord c;
+    c.m_hitFlag = 7;
+    c.m_hit.t = 0.25f;
+    c.m_hit.point = Vec3{1, 2, 3};
+    c.m_hit.normal = Vec3{0, 0, 1};
+    c.m_start = Vec3{4, 5, 6};
+    c.m_surface = 3;
+    c.m_vertex = 2;
+    c.m_edge = 1;
+    return c;
+}
+
+std::array<uint32_t, sizeof(CollisionStatistics) / 4> Counts()
+{
+    std::array<uint32_t, sizeof(CollisionStatistics) / 4> counts;
+    std::memcpy(counts.data(), &CollisionStatistics::Get(), sizeof counts);
+    return counts;
+}
+
+// One query's answer, its record and the counts it added.
+struct RayAnswer {
+    bool found;
+    ContactRecord contact;
+    std::array<uint32_t, sizeof(CollisionStatistics) / 4> added;
+};
+
+RayAnswer Ask(const StaticGeometry& g, const Vec3& start, const Vec3& motion)
+{
+    RayAnswer answer{false, Filled(), {}};
+    auto before = Counts();
+    answer.found = g.RayQuery(answer.contact, start, motion);
+    auto after = Counts();
+    for (size_t i = 0; i < after.size(); ++i)
+        answer.added[i] = after[i] - before[i];
+    return answer;
+}
+
+void ExpectSameAnswer(const RayAnswer& got, const RayAnswer& want, const std::string& what)
+{
+    ASSERT_EQ(got.found, want.found) << what;
+    ExpectSameRecord(got.contact, want.contact, what);
+    EXPECT_EQ(got.added, want.added) << what << " (counts)";
+}
+
+// Tiles of two materials, a wall and a few boulders over a 32 x 32 square
+// raised by `height`.
+StaticGeometryWriter TiledFloor(std::mt19937& random, float height)
+{
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    Tools::PropertyTextWriter text;
+    text.BeginBlock("Material", "Stone");
+    text.Int("Types", 7);
+    text.EndBlock();
+    text.BeginBlock("Material", "Ice");
+    text.Int("Types", 9);
+    text.EndBlock();
+    StaticGeometryWriter w;
+    w.SetMaterials(text.Str());
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 8; ++k) {
+            float x = -16.0f + 4.0f * float(i);
+            float z = -16.0f + 4.0f * float(k);
+            uint32_t material = uint32_t(1 + (i + k) % 3);
+            w.AddTriangle({x, height, z}, {x, height, z + 4}, {x + 4, height, z + 4}, material);
+            w.AddTriangle({x, height, z}, {x + 4, height, z + 4}, {x + 4, height, z}, material);
+        }
+    w.AddTriangle({16, height, -16}, {16, height, 16}, {16, height + 6, 16});
+    for (int i = 0; i < 20; ++i) {
+        StaticGeometryWriter::Vertex a{around(0, 16), height + around(1, 3), around(-16, 16)};
+        w.AddTriangle(a, {a.x + around(-1, 1), a.y + around(0, 2), a.z + around(-1, 1)},
+                      {a.x + around(-1, 1), a.y + around(-1, 1), a.z + around(-1, 1)});
+    }
+    w.SetMaxLeafFaces(4);
+    return w;
+}
+
+} // namespace
+
+TEST(StaticGeometry, ARayAskedAgainGetsTheWalksAnswer)
+{
+    // Rays asked in a row, each once or again and again, some again after
+    // others, some nearly the same as the one before (a unit in the last
+    // place, a zero's sign, the same start with another motion), some that
+    // do not compare equal to themselves; against each ray asked right
+    // after another (so that it is walked): the same hit, record and
+    // counts, bit for bit.
+    SimulationTest::TestHost host;
+    std::mt19937 random(61);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    Loaded loaded = Load(TiledFloor(random, 0.0f));
+    ASSERT_TRUE(loaded.ok);
+    const StaticGeometry& g = *loaded.geometry;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::pair<Vec3, Vec3>> rays;
+    for (int i = 0; i < 300; ++i) {
+        Vec3 start{around(-18, 18), around(-0.2f, i % 2 ? 0.4f : 3.0f), around(-18, 18)};
+        Vec3 motion = i % 2 ? Vec3{0, -0.3f, 0} : Vec3{around(-2, 2), around(-3, 1), around(-2, 2)};
+        rays.push_back({start, motion});
+        if (i % 3 == 0)
+            rays.push_back({start, motion * 0.5f});
+        if (i % 5 == 0)
+            rays.push_back({Vec3{std::nextafter(start.x, 1e30f), start.y, start.z}, motion});
+        if (i % 7 == 0)
+            rays.push_back({start, Vec3{-0.0f, motion.y, motion.z}});
+        if (i % 11 == 0) {
+            const std::pair<Vec3, Vec3> earlier = rays[size_t(random() % rays.size())];
+            rays.push_back(earlier);
+        }
+    }
+    // Zeros of either sign where the hit's point adds them.
+    for (float x : {0.0f, -0.0f})
+        for (float dx : {0.0f, -0.0f})
+            rays.push_back({Vec3{x, 0.2f, 2.5f}, Vec3{dx, -0.3f, 0}});
+    rays.push_back({Vec3{nan, 1, 0}, Vec3{0, -0.3f, 0}});
+    rays.push_back({Vec3{nan, 1, 0}, Vec3{0, -0.3f, 0}});
+    rays.push_back({Vec3{1, 1, 1}, Vec3{0, 0, 0}});
+    rays.push_back({Vec3{1, 1, 1}, Vec3{0, nan, 0}});
+    const Vec3 elsewhere{1000, 1000, 1000};
+    std::vector<RayAnswer> walked;
+    int hits = 0;
+    for (const auto& [start, motion] : rays) {
+        Ask(g, elsewhere, Vec3{0, -1, 0});
+        walked.push_back(Ask(g, start, motion));
+        hits += walked.back().found;
+    }
+    EXPECT_GT(hits, 100);
+    for (size_t i = 0; i < rays.size(); ++i)
+        for (int again = 0; again < 1 + int(i % 3); ++again)
+            ExpectSameAnswer(Ask(g, rays[i].first, rays[i].second), walked[i],
+                             "ray " + std::to_string(i) + " asked " + std::to_string(again + 1) + " times");
+}
+
+TEST(StaticGeometry, AReloadedGeometryWalksTheRayAskedBefore)
+{
+    // The same geometry loaded again with its floor raised: the ray asked
+    // just before meets the new floor; freed, it meets nothing.
+    SimulationTest::TestHost host;
+    std::mt19937 random(5);
+    Loaded loaded = Load(TiledFloor(random, 0.0f));
+    ASSERT_TRUE(loaded.ok);
+    StaticGeometry& g = *loaded.geometry;
+    const Vec3 start{1.5f, 0.2f, 2.5f};
+    const Vec3 probe{0, -0.3f, 0};
+    RayAnswer low = Ask(g, start, probe);
+    ASSERT_TRUE(low.found);
+    EXPECT_NEAR(low.contact.GetPoint().y, 0.0f, 0.02f);
+
+    std::vector<uint8_t> bytes = TiledFloor(random, 0.1f).BuildFile();
+    Iff file;
+    file.openMemory("raised.geo", bytes.data(), bytes.size());
+    file.seekForm("FILE");
+    file.seekForm("COLL");
+    ASSERT_TRUE(g.Load(file));
+    RayAnswer raised = Ask(g, start, probe);
+    ASSERT_TRUE(raised.found);
+    EXPECT_NEAR(raised.contact.GetPoint().y, 0.1f, 0.02f);
+
+    g.Free();
+    EXPECT_FALSE(Ask(g, start, probe).found);
+}
