@@ -697,6 +697,10 @@ public:
     Vec3 m_markerAhead {0.0f, 0.0f, -1.0f};
     Vec3 m_markerAheadAngles {0.0f, 0.0f, 0.0f};
     int32_t m_markerAheadKnown = 0;
+    // The ground normal the slope test last judged, and its answer.
+    Vec3 m_judgedGroundNormal {0.0f, 0.0f, 0.0f};
+    int32_t m_judgedGroundWalkable = 0;
+    int32_t m_judgedGroundKnown = 0;
     int32_t m_fallScream = 0;
     float m_jumpDuration = 0.0f;
     ActionMap m_actionMap;

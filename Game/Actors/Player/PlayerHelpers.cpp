@@ -3,6 +3,7 @@
 // helpers, the navigation scan, the hit directions of the HUD, and the small
 // entry and update helpers of the idle and cinema states.
 #include <cmath>
+#include <cstring>
 
 #include "Engine/Core/Managers/FullscreenEffect.h"
 #include "Game/Actors/Player/Player.h"
@@ -121,7 +122,14 @@ void Player::ProbeGround(float dt)
         }
     }
     const Vec3 n = m_lastGroundContact.GetSurfaceNormal();
-    if (IsWalkableSlope(n)) {
+    // Standing ground keeps its normal: the slope test (a square root and
+    // an arc cosine) is taken again only when a bit of it changes.
+    if (!m_judgedGroundKnown || std::memcmp(&n, &m_judgedGroundNormal, sizeof n) != 0) {
+        m_judgedGroundWalkable = IsWalkableSlope(n) ? 1 : 0;
+        m_judgedGroundNormal = n;
+        m_judgedGroundKnown = 1;
+    }
+    if (m_judgedGroundWalkable) {
         m_movementFlags &= ~kSteepSlope;
         m_timeOnSlope = 0.0f;
     } else {

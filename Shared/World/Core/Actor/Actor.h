@@ -364,8 +364,9 @@ public:
     void ComputeOrientation(Quaternion& out);
     void MarkTransformDirty() { transformDirty = kDirtyAll; }
     // The local matrix with the position put in, placed under the parent's
-    // world (none: the world itself), and its inverse when it has one.
-    void StoreWorldTransform(Matrix& local, const Matrix* parentWorld);
+    // world (none: the world itself), and its inverse when it has one
+    // (false without one: the inverse stays as it was).
+    bool StoreWorldTransform(Matrix& local, const Matrix* parentWorld);
     // The same for an unparented actor neither scaled nor rotated.
     void StoreTranslationTransform();
 

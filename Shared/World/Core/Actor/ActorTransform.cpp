@@ -121,7 +121,7 @@ void Actor::ComputeOrientation(Quaternion& out)
 
 // ---- Matrices ----
 
-void Actor::StoreWorldTransform(Matrix& local, const Matrix* parentWorld)
+bool Actor::StoreWorldTransform(Matrix& local, const Matrix* parentWorld)
 {
     local.m[3][0] = position.x;
     local.m[3][1] = position.y;
@@ -131,8 +131,10 @@ void Actor::StoreWorldTransform(Matrix& local, const Matrix* parentWorld)
     else
         worldMatrix = local;
     Matrix inverse = worldMatrix;
-    if (inverse.InvertAffine())
-        inverseWorldMatrix = inverse;
+    if (!inverse.InvertAffine())
+        return false;
+    inverseWorldMatrix = inverse;
+    return true;
 }
 
 // The world matrix and its inverse of an unparented actor that is neither

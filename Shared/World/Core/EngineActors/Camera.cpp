@@ -62,7 +62,29 @@ void Camera::UpdateTransform(const Matrix* parentWorld)
         }
         local = m_eulerRotation;
     }
-    StoreWorldTransform(local, parentWorld);
+    // A camera that holds its place keeps its world matrix and its inverse:
+    // they are made again only when a bit of the local matrix or of the
+    // parent's world changes.
+    local.m[3][0] = position.x;
+    local.m[3][1] = position.y;
+    local.m[3][2] = position.z;
+    const bool kept = m_worldKnown && std::memcmp(&local, &m_keptLocal, sizeof local) == 0 &&
+        (parentWorld ? m_keptHadParent && std::memcmp(parentWorld, &m_keptParent, sizeof(Matrix)) == 0
+                     : !m_keptHadParent);
+    if (kept) {
+        worldMatrix = m_keptWorld;
+        if (m_keptInverted)
+            inverseWorldMatrix = m_keptInverse;
+    } else {
+        m_keptLocal = local;
+        m_keptHadParent = parentWorld ? 1 : 0;
+        if (parentWorld)
+            m_keptParent = *parentWorld;
+        m_keptInverted = StoreWorldTransform(local, parentWorld) ? 1 : 0;
+        m_keptWorld = worldMatrix;
+        m_keptInverse = inverseWorldMatrix;
+        m_worldKnown = 1;
+    }
     view.SetPosition(CameraView::kWorld, position);
     transformDirty = 0;
     for (Actor* child = firstChild; child; child = child->siblingNext)

@@ -57,4 +57,14 @@ public:
     Matrix m_eulerRotation{};
     Vec3 m_eulerOfRotation{0.0f, 0.0f, 0.0f};
     int32_t m_eulerRotationKnown = 0;
+    // The world matrix and inverse UpdateTransform last stored, with the
+    // local matrix (position put in) and the parent's world they came from
+    // (known: 0 makes the next update store them afresh).
+    Matrix m_keptLocal{};
+    Matrix m_keptParent{};
+    Matrix m_keptWorld{};
+    Matrix m_keptInverse{};
+    int32_t m_keptHadParent = 0;
+    int32_t m_keptInverted = 0;
+    int32_t m_worldKnown = 0;
 };

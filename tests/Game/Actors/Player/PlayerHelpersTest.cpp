@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "Game/AI/Devices/TurretObject.h"
 #include "Game/Actors/Player/PlayerGame.h"
@@ -164,6 +166,59 @@ TEST_F(PlayerHelpersWorld, TheGroundProbeReadsFloorsAndRamps)
     EXPECT_EQ(player->extras->groundMovement->stepUp, 0.5f);
     EXPECT_EQ(player->extras->groundMovement->stepDown, 0.4f);
     EXPECT_EQ(player->GetLastGroundContact().m_other, world.root);
+}
+
+// The slope test's answer is kept while the ground's normal holds: a run
+// that stands, slides and is moved between the floor and the ramps must go
+// exactly as one that judges the slope afresh every frame.
+TEST(PlayerHelpersSlopes, AKeptSlopeAnswerGivesTheFreshlyJudgedRun)
+{
+    struct Frame {
+        Vec3 position;
+        Vec3 velocity;
+        Vec3 slopeDirection;
+        float timeOnSlope;
+        uint32_t flags;
+        int32_t state;
+    };
+    const Vec3 places[] = {{-5, 0.1f, 0}, {13, RampHeight(44, 10, 13) + 0.1f, 0}, {-4, 0.1f, 0},
+        {33, RampHeight(46, 30, 33) + 0.1f, 0}, {34, RampHeight(46, 30, 34) + 0.1f, 0}, {14, RampHeight(44, 10, 14) + 0.1f, 0}};
+    auto run = [&](bool afresh) {
+        std::vector<Frame> frames;
+        PlayerWorld world {FloorAndRamps()};
+        Player* player = world.AddPlayer({-5, 0.1f, 0});
+        for (const Vec3& at : places) {
+            player->SetMode0(Player::kIdle);
+            player->SetPosition(at);
+            player->SetVelocity(Vec3 {0, 0, 0});
+            for (int i = 0; i < 25; ++i) {
+                if (afresh)
+                    player->m_judgedGroundKnown = 0;
+                world.Step();
+                Frame f;
+                std::memset(&f, 0, sizeof f);
+                f.position = player->position;
+                f.velocity = player->GetVelocity();
+                f.slopeDirection = player->m_slopeDirection;
+                f.timeOnSlope = player->m_timeOnSlope;
+                f.flags = player->GetMovementFlags();
+                f.state = player->GetCurrentStateIdOrZero();
+                frames.push_back(f);
+            }
+        }
+        return frames;
+    };
+    const std::vector<Frame> kept = run(false);
+    const std::vector<Frame> fresh = run(true);
+    ASSERT_EQ(kept.size(), fresh.size());
+    int steep = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_EQ(std::memcmp(&kept[i], &fresh[i], sizeof(Frame)), 0) << "frame " << i;
+        steep += (kept[i].flags & Player::kSteepSlope) != 0;
+    }
+    // Both kinds of ground were stood on, the steep one more than a frame.
+    EXPECT_GT(steep, 1);
+    EXPECT_LT(steep, int(kept.size()) - 25);
 }
 
 // A multiplayer player that does not ride probes the floor below it too.

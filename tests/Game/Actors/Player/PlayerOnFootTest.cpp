@@ -163,8 +163,9 @@ TEST_F(PlayerOnFoot, TheLookStickTurnsAndPitchesTheView)
 }
 
 // The view camera's rotation and the front marker's view forward are kept
-// while the angles hold: a scripted pad run must place the player, its view
-// camera and the marker exactly as a run that turns them afresh every frame.
+// while the angles hold, the camera's world matrix and inverse while its
+// place holds: a scripted pad run must place the player, its view camera
+// and the marker exactly as a run that makes them afresh every frame.
 TEST(PlayerOnFootView, KeptRotationsGiveTheFreshlyTurnedAnswers)
 {
     struct Frame {
@@ -203,6 +204,7 @@ TEST(PlayerOnFootView, KeptRotationsGiveTheFreshlyTurnedAnswers)
             for (int i = 0; i < part.frames; ++i) {
                 if (afresh) {
                     camera->m_eulerRotationKnown = 0;
+                    camera->m_worldKnown = 0;
                     player->m_markerAheadKnown = 0;
                 }
                 world.Step(kDt);
