@@ -6,11 +6,6 @@
 
 namespace {
 
-float AxisValue(const PadState& pad, uint32_t axis)
-{
-    return axis == kActionAxisHorizontal ? pad.lookHorizontal : pad.lookVertical;
-}
-
 bool HasAxis(uint32_t axis)
 {
     return axis == kActionAxisHorizontal || axis == kActionAxisVertical;
@@ -56,41 +51,52 @@ int ActionMap::SetActionTable(const ActionRow* rows, int count)
 
 void ActionMap::Evaluate(float dt, ActionTarget* target)
 {
+    // The pad, the table and the states are read into locals once: the
+    // states' stores share no storage with the pad or the map's own fields.
     const PadState& pad = GetPadState(m_padIndex);
+    const uint32_t held = pad.held;
+    const uint32_t pressed = pad.pressed;
+    const uint32_t notHeld = pad.notHeld;
+    const float axes[2] = {pad.lookHorizontal, pad.lookVertical};
+    const ActionRow* const rows = m_rows;
+    ActionRowState* const states = m_states.Begin();
+    const int count = m_count;
     // An idle pad leaves most rows without a handler to call: the handler
     // pass starts at the first row that has one, the field pass runs only
     // for a table with fields.
     bool fields = false;
-    int firstHandler = m_count;
-    for (int i = 0; i < m_count; ++i) {
-        const ActionRow& row = m_rows[i];
-        ActionRowState& state = m_states[size_t(i)];
-        bool active = (pad.held & row.requiredMask) == row.requiredMask;
+    int firstHandler = count;
+    for (int i = 0; i < count; ++i) {
+        const ActionRow& row = rows[i];
+        ActionRowState& state = states[i];
+        const uint32_t required = row.requiredMask;
+        const bool wasActive = state.active != 0;
+        bool active = (held & required) == required;
         // An action is entered only by a fresh press of one of its buttons.
-        if (active && row.requiredMask != 0 && !state.active)
-            active = (pad.pressed & row.requiredMask) != 0;
-        active = active && (pad.notHeld & row.excludedMask) == row.excludedMask;
+        if (active && required != 0 && !wasActive)
+            active = (pressed & required) != 0;
+        active = active && (notHeld & row.excludedMask) == row.excludedMask;
         if (active && HasAxis(row.triggerAxis))
-            active = AxisValue(pad, row.triggerAxis) != 0.0f;
+            active = axes[row.triggerAxis] != 0.0f;
         const bool previousChanged = state.changed != 0;
-        const bool changed = active != (state.active != 0);
+        const bool changed = active != wasActive;
         if (active)
             state.holdTime = changed ? 0.0f : state.holdTime + dt;
         else
             state.holdTime = previousChanged ? 0.0f : state.holdTime + dt;
         float value = 0.0f;
         if (active) {
-            const uint32_t counted = row.countedMask & pad.held & 0x1FFFFFFFu;
+            const uint32_t counted = row.countedMask & held & 0x1FFFFFFFu;
             for (uint32_t bits = counted; bits; bits &= bits - 1)
                 value += 1.0f;
             if (HasAxis(row.valueAxis))
-                value += AxisValue(pad, row.valueAxis);
+                value += axes[row.valueAxis];
         }
         state.active = active ? 1 : 0;
         state.changed = changed ? 1 : 0;
         state.value = value;
         fields = fields || row.activeField != 0 || row.valueField != 0;
-        if (firstHandler == m_count && RowHasHandler(row, active, changed))
+        if (firstHandler == count && RowHasHandler(row, active, changed))
             firstHandler = i;
     }
     if (target)
