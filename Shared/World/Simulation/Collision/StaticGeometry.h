@@ -151,7 +151,6 @@ private:
         ContactRecord contact;
         CollisionStatistics counted{};
     };
-    mutable LastRay m_lastRay;
     struct SweepState;
     // Long sweeps that walk the tree together, this many at most.
     static constexpr int32_t kSweepGroupSize = 8;
@@ -292,4 +291,6 @@ private:
     Vec3 m_rayBase{};
     Vec3 m_rayStep{};
     bool m_counted = false;
+    // After the walks' fields, off their cache lines.
+    mutable LastRay m_lastRay;
 };
