@@ -275,10 +275,20 @@ void Player::UpdateFrontMarker()
     if (along < 0.0f)
         along = 0.0f;
     m_frontDirection += facing * along;
-    const float length = m_frontDirection.Length();
-    // Its length eases toward 10.
-    if (m_frontDirection.TryNormalize())
-        m_frontDirection *= (10.0f - length) * 0.3f + length;
+    // Its length eases toward 10, where it comes to rest while the player
+    // stands: the easing and the heading are taken again only when a bit
+    // of the direction changes.
+    if (!m_frontEasedKnown || std::memcmp(&m_frontDirection, &m_frontEasedFrom, sizeof m_frontDirection) != 0) {
+        m_frontEasedFrom = m_frontDirection;
+        const float length = m_frontDirection.Length();
+        if (m_frontDirection.TryNormalize())
+            m_frontDirection *= (10.0f - length) * 0.3f + length;
+        m_frontEasedTo = m_frontDirection;
+        m_frontHeading = std::atan2(m_frontDirection.x, m_frontDirection.z) + kPi;
+        m_frontEasedKnown = 1;
+    } else {
+        m_frontDirection = m_frontEasedTo;
+    }
     Matrix cameraToWorld;
     m_camera->GetCameraToWorld(cameraToWorld);
     // The view's forward is turned again only when the view angles change.
@@ -295,7 +305,7 @@ void Player::UpdateFrontMarker()
     marker->SetPosition(
         Vec3 {cameraToWorld.m[3][0], cameraToWorld.m[3][1], cameraToWorld.m[3][2]} + ahead + down * 0.45f);
     Vec3 angles = marker->GetEulerAngles();
-    angles.y = std::atan2(m_frontDirection.x, m_frontDirection.z) + kPi;
+    angles.y = m_frontHeading;
     marker->SetRotationEuler(angles);
 }
 

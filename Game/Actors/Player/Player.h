@@ -697,6 +697,11 @@ public:
     Vec3 m_markerAhead {0.0f, 0.0f, -1.0f};
     Vec3 m_markerAheadAngles {0.0f, 0.0f, 0.0f};
     int32_t m_markerAheadKnown = 0;
+    // The front direction before its easing, after it, and its heading.
+    Vec3 m_frontEasedFrom {0.0f, 0.0f, 0.0f};
+    Vec3 m_frontEasedTo {0.0f, 0.0f, 0.0f};
+    float m_frontHeading = 0.0f;
+    int32_t m_frontEasedKnown = 0;
     // The ground normal the slope test last judged, and its answer.
     Vec3 m_judgedGroundNormal {0.0f, 0.0f, 0.0f};
     int32_t m_judgedGroundWalkable = 0;

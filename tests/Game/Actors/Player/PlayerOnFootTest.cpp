@@ -164,13 +164,16 @@ TEST_F(PlayerOnFoot, TheLookStickTurnsAndPitchesTheView)
 
 // The view camera's rotation and the front marker's view forward are kept
 // while the angles hold, the camera's world matrix and inverse while its
-// place holds: a scripted pad run must place the player, its view camera
-// and the marker exactly as a run that makes them afresh every frame.
+// place holds, the front direction's easing and heading while it rests: a
+// scripted pad run must place and turn the player, its view camera and the
+// marker exactly as a run that makes them afresh every frame.
 TEST(PlayerOnFootView, KeptRotationsGiveTheFreshlyTurnedAnswers)
 {
     struct Frame {
         Vec3 position;
         Vec3 marker;
+        Vec3 markerAngles;
+        Vec3 frontDirection;
         Matrix camera;
         Matrix cameraInverse;
     };
@@ -206,10 +209,11 @@ TEST(PlayerOnFootView, KeptRotationsGiveTheFreshlyTurnedAnswers)
                     camera->m_eulerRotationKnown = 0;
                     camera->m_worldKnown = 0;
                     player->m_markerAheadKnown = 0;
+                    player->m_frontEasedKnown = 0;
                 }
                 world.Step(kDt);
-                frames.push_back({player->position, marker->position, camera->worldMatrix,
-                    camera->inverseWorldMatrix});
+                frames.push_back({player->position, marker->position, marker->GetEulerAngles(),
+                    player->m_frontDirection, camera->worldMatrix, camera->inverseWorldMatrix});
             }
         }
         return frames;
