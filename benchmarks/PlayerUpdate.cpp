@@ -121,7 +121,8 @@ void Measure(benchmark::State& state, bool isPlayer)
 }
 
 // The player's ground probe alone: the 0.3-long ray down through the level
-// (its candidates, the floor's frame and the static geometry's short ray).
+// (its candidates, the floor's frame and the static geometry's answer, which
+// it keeps for the same ray asked again).
 void PlayerGroundProbe(benchmark::State& state)
 {
     Scene scene;
