@@ -299,6 +299,7 @@ HRESULT ShadowDevice::EndScene()
 {
     Record("Device.EndScene()");
     m_inScene = false;
+    DoEndScene();
     return Scripted("EndScene");
 }
 
