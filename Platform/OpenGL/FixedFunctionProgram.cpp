@@ -92,7 +92,7 @@ std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key, int 
         s += "uniform mat4 u_runMatrices[" + std::to_string(runMatrices) +
              "];\n"
              "uniform int u_runStart;\n"
-             "uniform int u_runVertices;\n";
+             "uniform float u_runStep;\n";
     s += "uniform mat4 u_worldViewProjection;\n"
          "uniform vec4 u_viewport;\n"
          "uniform vec2 u_depthRange;\n"
@@ -120,9 +120,14 @@ std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key, int 
         // Row vectors times world, view and projection; the half-pixel
         // shift puts the viewport's corner on a pixel centre.
         // A run's draws have the same vertex count and follow each other:
-        // the same product as a single draw's, with its draw's matrix.
+        // the same product as a single draw's, with its draw's matrix. The
+        // draw's place is found without a division (slow on vector units):
+        // a vertex's place plus a half, times one over the count, lies at
+        // least half a vertex's share from a whole number, far beyond the
+        // rounding for the counts and places a run holds.
         if (runMatrices > 0)
-            s += "    gl_Position = u_runMatrices[(gl_VertexID - u_runStart) / u_runVertices] * vec4(a_position.xyz, 1.0);\n";
+            s += "    int draw = int((float(gl_VertexID - u_runStart) + 0.5) * u_runStep);\n"
+                 "    gl_Position = u_runMatrices[draw] * vec4(a_position.xyz, 1.0);\n";
         else
             s += "    gl_Position = u_worldViewProjection * vec4(a_position.xyz, 1.0);\n";
         s += "    gl_Position.xy += vec2(u_halfPixel.x, -u_halfPixel.y) * gl_Position.w;\n";
@@ -217,7 +222,7 @@ FixedFunctionProgram::FixedFunctionProgram(const FixedFunctionKey& key, std::str
     alphaReference = glGetUniformLocation(program, "u_alphaReference");
     runMatrixArray = glGetUniformLocation(program, "u_runMatrices");
     runStart = glGetUniformLocation(program, "u_runStart");
-    runVertices = glGetUniformLocation(program, "u_runVertices");
+    runStep = glGetUniformLocation(program, "u_runStep");
     glUseProgram(program);
     for (int i = 0; i < FixedFunctionKey::kStages; ++i) {
         int at = glGetUniformLocation(program, ("u_sampler" + std::to_string(i)).c_str());

@@ -36,10 +36,11 @@ public:
     int halfPixel = -1;
     int textureFactor = -1;
     int alphaReference = -1;
-    // The run variant's: its matrices, the first vertex and each draw's count.
+    // The run variant's: its matrices, the first vertex and one over each
+    // draw's vertex count.
     int runMatrixArray = -1;
     int runStart = -1;
-    int runVertices = -1;
+    int runStep = -1;
     // The values last given, so that unchanged uniforms are not set again.
     float last[29] = {};
     bool lastValid = false;

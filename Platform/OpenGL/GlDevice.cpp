@@ -3,6 +3,7 @@
 #include "Platform/OpenGL/EffectConventions.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cstdlib>
 #include <cstring>
 
@@ -745,12 +746,12 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
 
 void GlDevice::CaptureRunState(UINT vertices, UINT stride, RunState* state) const
 {
-    std::memset(static_cast<void*>(state), 0, sizeof *state);
+    static_assert(std::has_unique_object_representations_v<RunState>);
     state->key = FixedFunctionKey::From(*this);
     state->target = RenderTarget()->Entry().Serial();
     state->depth = DepthStencil() ? DepthStencil()->Entry().Serial() : 0;
-    state->viewport = Viewport();
     state->layout = LayoutGeneration();
+    std::memcpy(state->viewport, &Viewport(), sizeof state->viewport);
     state->stride = stride;
     state->vertices = vertices;
     static constexpr D3DRENDERSTATETYPE kStates[] = {
@@ -760,35 +761,47 @@ void GlDevice::CaptureRunState(UINT vertices, UINT stride, RunState* state) cons
         D3DRS_SRCBLEND,       D3DRS_DESTBLEND,       D3DRS_CULLMODE,         D3DRS_FILLMODE,
         D3DRS_TEXTUREFACTOR,  D3DRS_ALPHAREF,        D3DRS_ALPHATESTENABLE,  D3DRS_ALPHAFUNC,
         D3DRS_LIGHTING};
-    static_assert(std::size(kStates) == sizeof RunState::states / sizeof(DWORD));
+    static_assert(std::size(kStates) + 1 == sizeof RunState::states / sizeof(uint32_t));
     for (size_t i = 0; i < std::size(kStates); ++i)
         state->states[i] = RenderStateValue(kStates[i]);
+    state->states[std::size(kStates)] = 0;
     static constexpr D3DSAMPLERSTATETYPE kSamplerStates[] = {
         D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER,     D3DSAMP_ADDRESSU,
         D3DSAMP_ADDRESSV,  D3DSAMP_ADDRESSW,  D3DSAMP_MAXANISOTROPY, D3DSAMP_MIPMAPLODBIAS};
-    static_assert(std::size(kSamplerStates) == sizeof RunState::Stage::samplers / sizeof(DWORD));
+    static_assert(std::size(kSamplerStates) == sizeof RunState::Stage::samplers / sizeof(uint32_t));
+    bool drawn = true;
     for (DWORD s = 0; s < DWORD(FixedFunctionKey::kStages); ++s) {
-        if (StageState(s, D3DTSS_COLOROP) == D3DTOP_DISABLE)
-            break;
         RunState::Stage& stage = state->stages[s];
+        drawn = drawn && StageState(s, D3DTSS_COLOROP) != D3DTOP_DISABLE;
+        if (!drawn) {
+            stage = RunState::Stage{};
+            continue;
+        }
         IDirect3DBaseTexture9* texture = ShadowDevice::Texture(s);
-        // What was uploaded must still be what the texture holds.
-        if (auto* flat = dynamic_cast<MemoryTexture*>(texture)) {
+        stage.texture = 0;
+        stage.generations = 0;
+        // What was uploaded must still be what the texture holds (the
+        // device makes no other texture classes).
+        if (!texture) {
+        } else if (texture->GetType() == D3DRTYPE_TEXTURE) {
+            auto* flat = static_cast<MemoryTexture*>(texture);
             stage.texture = flat->Entry().Serial();
-            for (UINT i = 0; i < flat->GetLevelCount(); ++i)
+            for (UINT i = 0, n = flat->GetLevelCount(); i < n; ++i)
                 stage.generations += flat->Level(i)->Generation();
-        } else if (auto* volume = dynamic_cast<MemoryVolumeTexture*>(texture)) {
+        } else if (texture->GetType() == D3DRTYPE_VOLUMETEXTURE) {
+            auto* volume = static_cast<MemoryVolumeTexture*>(texture);
             stage.texture = volume->Entry().Serial();
-            for (UINT i = 0; i < volume->GetLevelCount(); ++i)
+            for (UINT i = 0, n = volume->GetLevelCount(); i < n; ++i)
                 stage.generations += volume->Level(i).generation;
         }
         for (size_t i = 0; i < std::size(kSamplerStates); ++i)
             stage.samplers[i] = SamplerStateValue(s, kSamplerStates[i]);
     }
+    static const D3DMATRIX identity = Identity();
     const D3DMATRIX* view = TransformOf(D3DTS_VIEW);
     const D3DMATRIX* projection = TransformOf(D3DTS_PROJECTION);
-    state->view = view ? *view : Identity();
-    state->projection = projection ? *projection : Identity();
+    std::memcpy(state->view, view ? view : &identity, sizeof state->view);
+    std::memcpy(state->projection, projection ? projection : &identity, sizeof state->projection);
 }
 
 FixedFunctionProgram* GlDevice::RunProgram(const FixedFunctionKey& key)
@@ -865,7 +878,7 @@ void GlDevice::Flush()
     program->lastValid = true;
     glUniformMatrix4fv(program->runMatrixArray, GLsizei(count), GL_FALSE, m_run.matrices.data());
     glUniform1i(program->runStart, first);
-    glUniform1i(program->runVertices, GLint(n));
+    glUniform1f(program->runStep, 1.0f / float(n));
     glDrawArrays(GL_TRIANGLES, first, GLsizei(count * n));
     ++m_drawCalls;
 }

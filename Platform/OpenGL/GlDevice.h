@@ -124,23 +124,23 @@ private:
     void Forget() { m_applied = Applied{}; }
 
     // What a run's draws share: everything Prepare reads but the world
-    // matrix, as bytes (zeroed first, so that it compares whole).
+    // matrix, as whole numbers without padding, so that it compares as bytes.
     struct RunState {
         FixedFunctionKey key;
         uint64_t target; // serials: unique, where an address may come again
         uint64_t depth;
-        D3DVIEWPORT9 viewport;
         uint64_t layout;
-        UINT stride;
-        UINT vertices;
-        DWORD states[21];
+        uint32_t viewport[6];
+        uint32_t stride;
+        uint32_t vertices;
+        uint32_t states[22]; // the last one zero, for alignment
         struct Stage {
             uint64_t texture;
             uint64_t generations; // the levels' summed: any change grows it
-            DWORD samplers[8];
+            uint32_t samplers[8];
         } stages[FixedFunctionKey::kStages];
-        D3DMATRIX view;
-        D3DMATRIX projection;
+        uint32_t view[16];
+        uint32_t projection[16];
     };
     void CaptureRunState(UINT vertices, UINT stride, RunState* state) const;
     // Draws the run held back, if any; GL must be current.
