@@ -850,6 +850,8 @@ bool StaticGeometry::LoadContents(Iff& file, const char** reason)
         for (float c : {m_cube.min.x, m_cube.min.y, m_cube.min.z, m_cube.max.x, m_cube.max.y, m_cube.max.z})
             extent = std::max(extent, std::fabs(c));
         m_shortRayMargin = 2.0f * kFaceTolerance + extent * 8e-6f;
+        if (!ChooseShortRayWidth())
+            return false;
     }
     file.exitForm();
     return true;
@@ -2625,11 +2627,72 @@ void StaticGeometry::RayOctree(const StaticGeometryNode* node, RayState& state) 
     }
 }
 
+bool StaticGeometry::ChooseShortRayWidth()
+{
+    // The widths of the leaves' cubes a short ray may take, found as the walk
+    // down finds them.
+    struct Step {
+        const StaticGeometryNode* node;
+        Bounds cube;
+    };
+    Step* steps = AllocArray<Step>(int64_t(m_nodeCount));
+    float* widths = AllocArray<float>(int64_t(m_nodeCount));
+    if (!steps || !widths) {
+        MemFree(steps);
+        MemFree(widths);
+        return false;
+    }
+    int32_t top = 0;
+    int32_t count = 0;
+    if (m_root->childCount > 0)
+        steps[top++] = Step{m_root, m_cube};
+    while (top > 0) {
+        const Step step = steps[--top];
+        for (int octant = 0; octant < 8; ++octant) {
+            const StaticGeometryNode* child = step.node->children[octant];
+            if (!child)
+                continue;
+            const Bounds cube = step.cube.Octant(octant);
+            if (child->childCount > 0)
+                steps[top++] = Step{child, cube};
+            else if (child->faceCount <= kShortRayLeafFaces)
+                widths[count++] =
+                    std::max({cube.max.x - cube.min.x, cube.max.y - cube.min.y, cube.max.z - cube.min.z});
+        }
+    }
+    // The usual leaf is the one a ray most likely starts in: the median
+    // width by the leaves' volumes. A ray whose box is wider than a quarter
+    // of it often fails to lie wholly in one leaf: it walks the rays' tree at
+    // once (the same answer) rather than reading the nodes down to where it
+    // fails to fit.
+    m_shortRayWidth = 0.0f;
+    if (count > 0) {
+        std::sort(widths, widths + count);
+        double total = 0.0;
+        for (int32_t i = 0; i < count; ++i)
+            total += double(widths[i]) * double(widths[i]) * double(widths[i]);
+        double volume = 0.0;
+        int32_t median = 0;
+        for (; median < count - 1; ++median) {
+            volume += double(widths[median]) * double(widths[median]) * double(widths[median]);
+            if (2.0 * volume >= total)
+                break;
+        }
+        m_shortRayWidth = 0.25f * widths[median];
+    }
+    MemFree(steps);
+    MemFree(widths);
+    return true;
+}
+
 bool StaticGeometry::ShortRayLeaf(const Vec3& start, const Vec3& end, uint32_t& leaf, bool& empty) const
 {
     const float m = m_shortRayMargin;
     const float low[3] = {std::min(start.x, end.x) - m, std::min(start.y, end.y) - m, std::min(start.z, end.z) - m};
     const float high[3] = {std::max(start.x, end.x) + m, std::max(start.y, end.y) + m, std::max(start.z, end.z) + m};
+    if (high[0] - low[0] > m_shortRayWidth || high[1] - low[1] > m_shortRayWidth ||
+        high[2] - low[2] > m_shortRayWidth)
+        return false;
     const float from[3] = {start.x, start.y, start.z};
     // Bits 0-2: the cube's low x, y, z sides are the root's; bits 3-5: its
     // high ones. Beyond those lies no other cube, so the box may leave it there.

@@ -209,6 +209,8 @@ private:
     // False for every other ray, and for a leaf of many faces, which the
     // rays' tree passes over better.
     bool ShortRayLeaf(const Vec3& start, const Vec3& end, uint32_t& leaf, bool& empty) const;
+    // Sets m_shortRayWidth from the leaves' cubes; false when out of memory.
+    bool ChooseShortRayWidth();
     // A short ray against the faces of a leaf of the walks' copy, in the
     // leaf's order, passing over those whose box of reach it stays clear of.
     void RayLeaf(uint32_t index, RayState& state) const;
@@ -273,6 +275,9 @@ private:
     // The tree's boxes are stored in steps of this size from this base.
     // How far within a node's cube a short ray's box must lie.
     float m_shortRayMargin = 0.0f;
+    // Rays whose box (with the margin) is wider than this on any axis walk
+    // the rays' tree from the root, without looking for their leaf.
+    float m_shortRayWidth = 0.0f;
     Vec3 m_rayBase{};
     Vec3 m_rayStep{};
     bool m_counted = false;
