@@ -109,7 +109,10 @@ void GlParticleQuads10000(benchmark::State& state)
             for (int i = 0; i < kQuads; ++i)
                 render.DrawBatchQuad(quads.transforms[size_t(i)], quads.colours[size_t(i)], quads.corners);
             render.EndBatch();
+            // The device may hold the last draws back until the scene ends.
+            device->EndScene();
             glFinish();
+            device->BeginScene();
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * kQuads);
         device->EndScene();

@@ -299,6 +299,7 @@ HRESULT ShadowDevice::EndScene()
 {
     Record("Device.EndScene()");
     m_inScene = false;
+    DoEndScene();
     return Scripted("EndScene");
 }
 
@@ -729,6 +730,9 @@ HRESULT ShadowDevice::SetFVF(DWORD fvf)
     HRESULT hr = Scripted("SetFVF");
     if (FAILED(hr))
         return hr;
+    // The same format again (drawing code sets it per draw) keeps its layout.
+    if (fvf == m_fvf && !m_declaration && m_layoutValid)
+        return D3D_OK;
     VertexLayout layout;
     if (!VertexLayout::FromFvf(fvf, &layout)) {
         LogOnce(RecordLine("fvf%x", fvf), RecordLine("Direct3D: the vertex format %03x is not drawn\n", fvf));

@@ -156,6 +156,7 @@ protected:
     virtual HRESULT DoTestCooperativeLevel() { return D3D_OK; }
     virtual HRESULT DoReset(const D3DPRESENT_PARAMETERS&) { return D3D_OK; }
     virtual HRESULT DoPresent() { return D3D_OK; }
+    virtual void DoEndScene() {}
     virtual void DoClear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) {}
     virtual void DoViewport(const D3DVIEWPORT9&) {}
     virtual void DoGammaRamp(const D3DGAMMARAMP&) {}

@@ -80,7 +80,7 @@ unsigned Compile(GLenum type, const std::string& source, std::string* error)
 
 } // namespace
 
-std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key)
+std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key, int runMatrices)
 {
     auto input = [](unsigned location, const std::string& name) {
         return "layout(location = " + std::to_string(location) + ") in vec4 " + name + ";\n";
@@ -88,6 +88,11 @@ std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key)
     std::string s = "#version 330 core\n" + input(kPosition, "a_position") + input(kColour, "a_colour");
     for (int t = 0; t < kTexCoordSets; ++t)
         s += input(kTexCoord0 + unsigned(t), "a_tex" + std::to_string(t));
+    if (runMatrices > 0 && !key.Transformed())
+        s += "uniform mat4 u_runMatrices[" + std::to_string(runMatrices) +
+             "];\n"
+             "uniform int u_runStart;\n"
+             "uniform float u_runStep;\n";
     s += "uniform mat4 u_worldViewProjection;\n"
          "uniform vec4 u_viewport;\n"
          "uniform vec2 u_depthRange;\n"
@@ -114,8 +119,18 @@ std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key)
     } else {
         // Row vectors times world, view and projection; the half-pixel
         // shift puts the viewport's corner on a pixel centre.
-        s += "    gl_Position = u_worldViewProjection * vec4(a_position.xyz, 1.0);\n"
-             "    gl_Position.xy += vec2(u_halfPixel.x, -u_halfPixel.y) * gl_Position.w;\n";
+        // A run's draws have the same vertex count and follow each other:
+        // the same product as a single draw's, with its draw's matrix. The
+        // draw's place is found without a division (slow on vector units):
+        // a vertex's place plus a half, times one over the count, lies at
+        // least half a vertex's share from a whole number, far beyond the
+        // rounding for the counts and places a run holds.
+        if (runMatrices > 0)
+            s += "    int draw = int((float(gl_VertexID - u_runStart) + 0.5) * u_runStep);\n"
+                 "    gl_Position = u_runMatrices[draw] * vec4(a_position.xyz, 1.0);\n";
+        else
+            s += "    gl_Position = u_worldViewProjection * vec4(a_position.xyz, 1.0);\n";
+        s += "    gl_Position.xy += vec2(u_halfPixel.x, -u_halfPixel.y) * gl_Position.w;\n";
     }
     s += "}\n";
     return s;
@@ -172,9 +187,9 @@ std::string FixedFunctionProgram::FragmentSource(const FixedFunctionKey& key)
     return s;
 }
 
-FixedFunctionProgram::FixedFunctionProgram(const FixedFunctionKey& key, std::string* error)
+FixedFunctionProgram::FixedFunctionProgram(const FixedFunctionKey& key, std::string* error, int runMatrices)
 {
-    unsigned vs = Compile(GL_VERTEX_SHADER, VertexSource(key), error);
+    unsigned vs = Compile(GL_VERTEX_SHADER, VertexSource(key, runMatrices), error);
     unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, FragmentSource(key), error) : 0;
     if (!vs || !fs) {
         if (vs)
@@ -205,6 +220,9 @@ FixedFunctionProgram::FixedFunctionProgram(const FixedFunctionKey& key, std::str
     halfPixel = glGetUniformLocation(program, "u_halfPixel");
     textureFactor = glGetUniformLocation(program, "u_textureFactor");
     alphaReference = glGetUniformLocation(program, "u_alphaReference");
+    runMatrixArray = glGetUniformLocation(program, "u_runMatrices");
+    runStart = glGetUniformLocation(program, "u_runStart");
+    runStep = glGetUniformLocation(program, "u_runStep");
     glUseProgram(program);
     for (int i = 0; i < FixedFunctionKey::kStages; ++i) {
         int at = glGetUniformLocation(program, ("u_sampler" + std::to_string(i)).c_str());

@@ -16,11 +16,14 @@ public:
     static constexpr unsigned kTexCoord0 = kTexCoordLocation0;
     static constexpr int kTexCoordSets = Platform::kTexCoordSets;
 
-    static std::string VertexSource(const FixedFunctionKey& key);
+    // `runMatrices` above zero makes the variant that draws a run of draws
+    // differing only in their matrices: each draw's vertices take the
+    // matrix of their place in the run.
+    static std::string VertexSource(const FixedFunctionKey& key, int runMatrices = 0);
     static std::string FragmentSource(const FixedFunctionKey& key);
 
     // Compiles and links; Valid() false (and `error` set) when GL refuses.
-    FixedFunctionProgram(const FixedFunctionKey& key, std::string* error);
+    FixedFunctionProgram(const FixedFunctionKey& key, std::string* error, int runMatrices = 0);
     ~FixedFunctionProgram();
     FixedFunctionProgram(const FixedFunctionProgram&) = delete;
     FixedFunctionProgram& operator=(const FixedFunctionProgram&) = delete;
@@ -33,6 +36,11 @@ public:
     int halfPixel = -1;
     int textureFactor = -1;
     int alphaReference = -1;
+    // The run variant's: its matrices, the first vertex and one over each
+    // draw's vertex count.
+    int runMatrixArray = -1;
+    int runStart = -1;
+    int runStep = -1;
     // The values last given, so that unchanged uniforms are not set again.
     float last[29] = {};
     bool lastValid = false;

@@ -3,6 +3,7 @@
 #include "Platform/OpenGL/EffectConventions.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,10 @@ namespace Platform {
 namespace {
 
 constexpr size_t kStreamBytes = 4u << 20;
+// Draws held back in a run: each at most this big, the run at most kRunBytes.
+constexpr size_t kRunDrawBytes = 16u << 10;
+constexpr size_t kRunBytes = 1u << 20;
+constexpr int kRunMatrices = 256;
 constexpr GLenum kMaxAnisotropy = 0x84FE;      // GL_TEXTURE_MAX_ANISOTROPY
 constexpr GLenum kMaxMaxAnisotropy = 0x84FF;   // GL_MAX_TEXTURE_MAX_ANISOTROPY
 
@@ -141,6 +146,12 @@ GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVT
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // A run program's matrices beside the other uniforms (a few dozen components).
+    GLint components = 0;
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &components);
+    m_runCapacity = std::clamp((int(components) - 256) / 16, 0, kRunMatrices);
+    if (m_runCapacity < 2)
+        m_runCapacity = 0;
     CreateBackBuffer();
     m_presenter->SetSwapInterval(Parameters().PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     if (const char* path = std::getenv("KAVAN4_SCREENSHOT"); path && *path)
@@ -154,8 +165,10 @@ GlDevice::~GlDevice()
         OutputDebugStringA(("GlDevice: the screenshot could not be written to " + m_screenshot + "\n").c_str());
     if (!Current())
         return;
+    Flush();
     CollectDead();
     m_programs.clear();
+    m_runPrograms.clear();
     for (auto& [serial, t] : m_textures)
         glDeleteTextures(1, &t.name);
     for (auto& [serial, b] : m_buffers)
@@ -450,14 +463,17 @@ void GlDevice::BindTarget()
 
 bool GlDevice::Prepare()
 {
+    m_prepared = nullptr;
     if (!Current() || !EnsureBackBuffer())
         return false;
+    Flush();
     CollectDead();
     // A transformed layout has no place in a vertex shader: such draws stay fixed-function.
     GlEffectProgram* effect = Layout()->transformed ? nullptr : m_effectPass;
     FixedFunctionProgram* program = effect ? nullptr : Program();
     if (!program && !effect)
         return false;
+    m_prepared = program;
     BindTarget();
     bool transformed = Layout()->transformed;
     unsigned programName = effect ? effect->Program() : program->Program();
@@ -597,11 +613,7 @@ bool GlDevice::Prepare()
     *v++ = float(factor >> 24) / 255.0f;
     *v++ = float(RenderStateValue(D3DRS_ALPHAREF));
     if (program->worldViewProjection >= 0) {
-        auto matrix = [this](D3DTRANSFORMSTATETYPE t) {
-            const D3DMATRIX* m = TransformOf(t);
-            return m ? *m : Identity();
-        };
-        D3DMATRIX wvp = Multiply(Multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
+        D3DMATRIX wvp = WorldViewProjection();
         std::memcpy(v, &wvp.m[0][0], sizeof wvp.m);
     }
     // Each group of uniforms is set when it differs from what the program holds.
@@ -626,6 +638,15 @@ bool GlDevice::Prepare()
     std::memcpy(program->last, values, sizeof values);
     program->lastValid = true;
     return true;
+}
+
+D3DMATRIX GlDevice::WorldViewProjection() const
+{
+    auto matrix = [this](D3DTRANSFORMSTATETYPE t) {
+        const D3DMATRIX* m = TransformOf(t);
+        return m ? *m : Identity();
+    };
+    return Multiply(Multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
 }
 
 void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride)
@@ -667,11 +688,39 @@ void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t ba
 
 void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride)
 {
-    if (!Prepare())
-        return;
     UINT n = PrimitiveVertices(type, count);
     size_t bytes = size_t(n) * stride;
+    // Small fixed-function triangle lists with a world matrix may run.
+    bool runs = m_batching && m_runCapacity > 0 && type == D3DPT_TRIANGLELIST && n && bytes <= kRunDrawBytes &&
+                Layout() && !Layout()->transformed && !m_effectPass;
+    if (runs && m_run.count && n == m_run.state.vertices && stride == m_run.state.stride &&
+        m_run.count < UINT(m_runCapacity) && m_run.vertices.size() + bytes <= kRunBytes) {
+        RunState state;
+        CaptureRunState(n, stride, &state);
+        if (std::memcmp(&state, &m_run.state, sizeof state) == 0) {
+            const auto* from = static_cast<const uint8_t*>(vertices);
+            m_run.vertices.insert(m_run.vertices.end(), from, from + bytes);
+            D3DMATRIX wvp = WorldViewProjection();
+            m_run.matrices.insert(m_run.matrices.end(), &wvp.m[0][0], &wvp.m[0][0] + 16);
+            ++m_run.count;
+            return;
+        }
+    }
+    if (!Prepare())
+        return;
     glBindBuffer(GL_ARRAY_BUFFER, m_stream);
+    if (runs && m_prepared && m_prepared->worldViewProjection >= 0) {
+        // Held back with its inputs set: nothing touches GL before the run
+        // is drawn (every other way in draws it first).
+        Attributes(*Layout(), m_stream, 0, stride);
+        CaptureRunState(n, stride, &m_run.state);
+        m_run.program = m_prepared;
+        const auto* from = static_cast<const uint8_t*>(vertices);
+        m_run.vertices.assign(from, from + bytes);
+        m_run.matrices.assign(m_prepared->last + 13, m_prepared->last + 29);
+        m_run.count = 1;
+        return;
+    }
     // Vertices go on whole strides of the streaming buffer, so that the
     // inputs stay set and each draw starts at its first vertex.
     size_t at = (m_streamOffset + stride - 1) / stride * stride;
@@ -687,11 +736,164 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
     glUnmapBuffer(GL_ARRAY_BUFFER);
     Attributes(*Layout(), m_stream, 0, stride);
     glDrawArrays(Primitive(type), GLint(at / stride), GLsizei(n));
+    ++m_drawCalls;
     m_streamOffset = at + bytes;
     if (bytes > kStreamBytes) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
         m_streamOffset = 0;
     }
+}
+
+void GlDevice::CaptureRunState(UINT vertices, UINT stride, RunState* state) const
+{
+    static_assert(std::has_unique_object_representations_v<RunState>);
+    state->key = FixedFunctionKey::From(*this);
+    state->target = RenderTarget()->Entry().Serial();
+    state->depth = DepthStencil() ? DepthStencil()->Entry().Serial() : 0;
+    state->layout = LayoutGeneration();
+    std::memcpy(state->viewport, &Viewport(), sizeof state->viewport);
+    state->stride = stride;
+    state->vertices = vertices;
+    static constexpr D3DRENDERSTATETYPE kStates[] = {
+        D3DRS_ZENABLE,        D3DRS_ZFUNC,           D3DRS_ZWRITEENABLE,     D3DRS_STENCILENABLE,
+        D3DRS_STENCILFUNC,    D3DRS_STENCILREF,      D3DRS_STENCILMASK,      D3DRS_STENCILFAIL,
+        D3DRS_STENCILZFAIL,   D3DRS_STENCILPASS,     D3DRS_STENCILWRITEMASK, D3DRS_ALPHABLENDENABLE,
+        D3DRS_SRCBLEND,       D3DRS_DESTBLEND,       D3DRS_CULLMODE,         D3DRS_FILLMODE,
+        D3DRS_TEXTUREFACTOR,  D3DRS_ALPHAREF,        D3DRS_ALPHATESTENABLE,  D3DRS_ALPHAFUNC,
+        D3DRS_LIGHTING};
+    static_assert(std::size(kStates) + 1 == sizeof RunState::states / sizeof(uint32_t));
+    for (size_t i = 0; i < std::size(kStates); ++i)
+        state->states[i] = RenderStateValue(kStates[i]);
+    state->states[std::size(kStates)] = 0;
+    static constexpr D3DSAMPLERSTATETYPE kSamplerStates[] = {
+        D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER,     D3DSAMP_ADDRESSU,
+        D3DSAMP_ADDRESSV,  D3DSAMP_ADDRESSW,  D3DSAMP_MAXANISOTROPY, D3DSAMP_MIPMAPLODBIAS};
+    static_assert(std::size(kSamplerStates) == sizeof RunState::Stage::samplers / sizeof(uint32_t));
+    bool drawn = true;
+    for (DWORD s = 0; s < DWORD(FixedFunctionKey::kStages); ++s) {
+        RunState::Stage& stage = state->stages[s];
+        drawn = drawn && StageState(s, D3DTSS_COLOROP) != D3DTOP_DISABLE;
+        if (!drawn) {
+            stage = RunState::Stage{};
+            continue;
+        }
+        IDirect3DBaseTexture9* texture = ShadowDevice::Texture(s);
+        stage.texture = 0;
+        stage.generations = 0;
+        // What was uploaded must still be what the texture holds (the
+        // device makes no other texture classes).
+        if (!texture) {
+        } else if (texture->GetType() == D3DRTYPE_TEXTURE) {
+            auto* flat = static_cast<MemoryTexture*>(texture);
+            stage.texture = flat->Entry().Serial();
+            for (UINT i = 0, n = flat->GetLevelCount(); i < n; ++i)
+                stage.generations += flat->Level(i)->Generation();
+        } else if (texture->GetType() == D3DRTYPE_VOLUMETEXTURE) {
+            auto* volume = static_cast<MemoryVolumeTexture*>(texture);
+            stage.texture = volume->Entry().Serial();
+            for (UINT i = 0, n = volume->GetLevelCount(); i < n; ++i)
+                stage.generations += volume->Level(i).generation;
+        }
+        for (size_t i = 0; i < std::size(kSamplerStates); ++i)
+            stage.samplers[i] = SamplerStateValue(s, kSamplerStates[i]);
+    }
+    static const D3DMATRIX identity = Identity();
+    const D3DMATRIX* view = TransformOf(D3DTS_VIEW);
+    const D3DMATRIX* projection = TransformOf(D3DTS_PROJECTION);
+    std::memcpy(state->view, view ? view : &identity, sizeof state->view);
+    std::memcpy(state->projection, projection ? projection : &identity, sizeof state->projection);
+}
+
+FixedFunctionProgram* GlDevice::RunProgram(const FixedFunctionKey& key)
+{
+    auto it = m_runPrograms.find(key);
+    if (it == m_runPrograms.end()) {
+        std::string error;
+        auto program = std::make_unique<FixedFunctionProgram>(key, &error, m_runCapacity);
+        if (!program->Valid() && !m_failedProgramLogged) {
+            m_failedProgramLogged = true;
+            OutputDebugStringA(("GlDevice: a fixed-function program did not build: " + error + "\n").c_str());
+        }
+        it = m_runPrograms.emplace(key, std::move(program)).first;
+    }
+    return it->second->Valid() ? it->second.get() : nullptr;
+}
+
+void GlDevice::Flush()
+{
+    if (!m_run.count)
+        return;
+    UINT count = m_run.count;
+    m_run.count = 0;
+    UINT stride = m_run.state.stride, n = m_run.state.vertices;
+    size_t bytes = m_run.vertices.size();
+    glBindBuffer(GL_ARRAY_BUFFER, m_stream);
+    size_t at = (m_streamOffset + stride - 1) / stride * stride;
+    if (at + bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+        at = 0;
+    }
+    void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(bytes),
+                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (!to)
+        return;
+    std::memcpy(to, m_run.vertices.data(), bytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    m_streamOffset = at + bytes;
+    GLint first = GLint(at / stride);
+    FixedFunctionProgram* single = m_run.program;
+    FixedFunctionProgram* program = count > 1 ? RunProgram(m_run.state.key) : nullptr;
+    if (!program) {
+        // One draw, or no run program: each draw with its own matrix.
+        for (UINT i = 0; i < count; ++i) {
+            const float* matrix = &m_run.matrices[size_t(i) * 16];
+            if (i > 0)
+                glUniformMatrix4fv(single->worldViewProjection, 1, GL_FALSE, matrix);
+            glDrawArrays(GL_TRIANGLES, first + GLint(i * n), GLsizei(n));
+            ++m_drawCalls;
+        }
+        std::memcpy(single->last + 13, &m_run.matrices[size_t(count - 1) * 16], sizeof(float) * 16);
+        return;
+    }
+    if (m_applied.program != program->Program()) {
+        glUseProgram(program->Program());
+        m_applied.program = program->Program();
+    }
+    // The single-draw program's uniforms, as Prepare set them.
+    const float* u = single->last;
+    auto changed = [&](int from, int size) {
+        return !program->lastValid || std::memcmp(u + from, program->last + from, sizeof(float) * size_t(size));
+    };
+    if (changed(0, 4))
+        glUniform4f(program->viewport, u[0], u[1], u[2], u[3]);
+    if (changed(4, 2))
+        glUniform2f(program->depthRange, u[4], u[5]);
+    if (changed(6, 2))
+        glUniform2f(program->halfPixel, u[6], u[7]);
+    if (changed(8, 4))
+        glUniform4f(program->textureFactor, u[8], u[9], u[10], u[11]);
+    if (changed(12, 1))
+        glUniform1f(program->alphaReference, u[12]);
+    std::memcpy(program->last, u, sizeof(float) * 13);
+    program->lastValid = true;
+    glUniformMatrix4fv(program->runMatrixArray, GLsizei(count), GL_FALSE, m_run.matrices.data());
+    glUniform1i(program->runStart, first);
+    glUniform1f(program->runStep, 1.0f / float(n));
+    glDrawArrays(GL_TRIANGLES, first, GLsizei(count * n));
+    ++m_drawCalls;
+}
+
+void GlDevice::SetBatching(bool on)
+{
+    if (!on && Current())
+        Flush();
+    m_batching = on;
+}
+
+void GlDevice::DoEndScene()
+{
+    if (Current())
+        Flush();
 }
 
 void GlDevice::DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT, UINT, UINT start, UINT count)
@@ -710,12 +912,14 @@ void GlDevice::DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT, UIN
     glDrawElementsBaseVertex(Primitive(type), GLsizei(PrimitiveVertices(type, count)),
                              size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(size_t(start) * size), base);
+    ++m_drawCalls;
 }
 
 void GlDevice::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
 {
     if (!Current() || !EnsureBackBuffer())
         return;
+    Flush();
     CollectDead();
     BindTarget();
     GLbitfield mask = 0;
@@ -758,6 +962,7 @@ bool GlDevice::DoStretchRect(MemorySurface* source, const RECT& s, MemorySurface
 {
     if (!Current() || !EnsureBackBuffer())
         return false;
+    Flush();
     // A render target filled from memory (a video frame) is uploaded first.
     unsigned from = Framebuffer(source, nullptr);
     unsigned to = Framebuffer(dest, nullptr);
@@ -786,6 +991,7 @@ void GlDevice::ReadTargetInto(MemorySurface* target, bool opaque, std::vector<ui
         pixels->clear();
         return;
     }
+    Flush();
     if (!target)
         target = BackBuffer();
     unsigned framebuffer = Framebuffer(target, nullptr);
@@ -813,6 +1019,7 @@ HRESULT GlDevice::DoPresent()
 {
     if (!Current() || !EnsureBackBuffer())
         return D3DERR_INVALIDCALL;
+    Flush();
     if (!m_screenshot.empty()) {
         // As the window shows it: a window has no alpha, whatever the back
         // buffer's format keeps there.
@@ -832,6 +1039,7 @@ HRESULT GlDevice::DoReset(const D3DPRESENT_PARAMETERS& parameters)
         m_presenter->Recheck();
     if (!Current())
         return D3DERR_INVALIDCALL;
+    Flush();
     // No default-pool resource lives at a reset: every depth surface and
     // framebuffer goes with the back buffer.
     CollectDead();
@@ -857,6 +1065,7 @@ bool GlDevice::CompileEffect(const EffectSource& source, std::unique_ptr<EffectP
     programs->reset();
     if (!Current())
         return true;
+    Flush();
     auto built = std::make_unique<GlEffectPrograms>();
     bool ok = built->Build(source, error);
     // Building binds programs and buffers behind the applied state.

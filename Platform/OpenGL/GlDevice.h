@@ -8,7 +8,10 @@
 // - pixel centres sit on whole coordinates (the half-pixel shift);
 // - MinZ/MaxZ through the depth range; cull modes by screen winding;
 // - sampler objects carry the sampler states; X8R8G8B8 surfaces read alpha 1;
-// - drawing from user memory goes through one streaming buffer.
+// - drawing from user memory goes through one streaming buffer; runs of
+//   small triangle-list draws that differ only in their world matrix are
+//   held back and drawn in one call, each vertex with its own draw's
+//   world-view-projection product, so that the picture is the same.
 // Fixed-function drawing is one generated program per FixedFunctionKey.
 #include <map>
 #include <memory>
@@ -47,6 +50,10 @@ public:
     // The renderer's name (GL_RENDERER).
     std::string Renderer() const;
     size_t ProgramCount() const { return m_programs.size(); }
+    // Runs of draws in one call (on by default); off draws each alone.
+    void SetBatching(bool on);
+    // The GL draw calls made so far.
+    uint64_t DrawCalls() const { return m_drawCalls; }
     // Effects: their bodies compiled to GL programs at creation; a pass with
     // shaders draws through its program.
     bool CompileEffect(const EffectSource& source, std::unique_ptr<EffectPrograms>* programs,
@@ -57,6 +64,7 @@ public:
 protected:
     HRESULT DoReset(const D3DPRESENT_PARAMETERS& parameters) override;
     HRESULT DoPresent() override;
+    void DoEndScene() override;
     void DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
     void DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) override;
     void DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT minIndex, UINT vertices, UINT start,
@@ -92,7 +100,9 @@ private:
     unsigned Buffer(uint64_t serial, uint64_t generation, const void* bytes, size_t size, unsigned target);
     FixedFunctionProgram* Program();
     // Sets everything but the vertex inputs for a draw; false when it cannot.
+    // The fixed-function program it set is m_prepared (null for an effect).
     bool Prepare();
+    D3DMATRIX WorldViewProjection() const;
     void BindTarget();
     void Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride);
 
@@ -113,8 +123,45 @@ private:
     };
     void Forget() { m_applied = Applied{}; }
 
+    // What a run's draws share: everything Prepare reads but the world
+    // matrix, as whole numbers without padding, so that it compares as bytes.
+    struct RunState {
+        FixedFunctionKey key;
+        uint64_t target; // serials: unique, where an address may come again
+        uint64_t depth;
+        uint64_t layout;
+        uint32_t viewport[6];
+        uint32_t stride;
+        uint32_t vertices;
+        uint32_t states[22]; // the last one zero, for alignment
+        struct Stage {
+            uint64_t texture;
+            uint64_t generations; // the levels' summed: any change grows it
+            uint32_t samplers[8];
+        } stages[FixedFunctionKey::kStages];
+        uint32_t view[16];
+        uint32_t projection[16];
+    };
+    void CaptureRunState(UINT vertices, UINT stride, RunState* state) const;
+    // Draws the run held back, if any; GL must be current.
+    void Flush();
+    FixedFunctionProgram* RunProgram(const FixedFunctionKey& key);
+    struct Run {
+        UINT count = 0; // draws held back
+        RunState state{};
+        FixedFunctionProgram* program = nullptr; // the single-draw program Prepare set
+        std::vector<uint8_t> vertices;
+        std::vector<float> matrices; // 16 per draw
+    };
+
     std::unique_ptr<GlPresenter> m_presenter;
     Applied m_applied;
+    FixedFunctionProgram* m_prepared = nullptr;
+    bool m_batching = true;
+    int m_runCapacity = 0; // matrices a run program holds
+    Run m_run;
+    std::unordered_map<FixedFunctionKey, std::unique_ptr<FixedFunctionProgram>, FixedFunctionKeyHash> m_runPrograms;
+    uint64_t m_drawCalls = 0;
     unsigned m_backFramebuffer = 0;
     unsigned m_backColour = 0;
     unsigned m_backDepth = 0;

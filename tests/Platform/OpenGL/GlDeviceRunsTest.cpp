@@ -1,0 +1,314 @@
+// Runs of small user-memory draws that differ only in their world matrix go
+// to GL in one call; the picture must be the one the draws make one by one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/Egl/EglBackend.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/OpenGL/GlDevice.h"
+
+namespace {
+
+struct WorldVertex {
+    float x, y, z;
+    D3DCOLOR colour;
+    float u, v;
+};
+constexpr DWORD kWorldFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+D3DMATRIX Identity()
+{
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    return m;
+}
+
+// A turned, scaled and moved quad's world matrix (odd values, so that the
+// products round as they will).
+D3DMATRIX World(int i)
+{
+    float turn = 0.37f * float(i), scale = 0.05f + 0.013f * float(i % 7);
+    D3DMATRIX m = Identity();
+    m._11 = std::cos(turn) * scale;
+    m._12 = std::sin(turn) * scale;
+    m._21 = -std::sin(turn) * scale;
+    m._22 = std::cos(turn) * scale;
+    m._33 = scale;
+    m._41 = -0.93f + 0.0371f * float(i % 51);
+    m._42 = -0.87f + 0.0713f * float((i * 7) % 23);
+    m._43 = 0.3f + 0.0017f * float(i % 97);
+    return m;
+}
+
+D3DMATRIX View()
+{
+    D3DMATRIX m = Identity();
+    float a = 0.2f;
+    m._11 = std::cos(a);
+    m._13 = -std::sin(a);
+    m._31 = std::sin(a);
+    m._33 = std::cos(a);
+    m._41 = 0.013f;
+    m._42 = -0.021f;
+    m._43 = 2.3f;
+    return m;
+}
+
+// Left-handed perspective, 60 degrees, square.
+D3DMATRIX Projection()
+{
+    D3DMATRIX m{};
+    float y = 1.0f / std::tan(0.5236f), nearZ = 0.5f, farZ = 10.0f;
+    m._11 = y;
+    m._22 = y;
+    m._33 = farZ / (farZ - nearZ);
+    m._34 = 1.0f;
+    m._43 = -nearZ * farZ / (farZ - nearZ);
+    return m;
+}
+
+IDirect3DTexture9* MakeTexture(IDirect3DDevice9* device, uint32_t seed)
+{
+    IDirect3DTexture9* t = nullptr;
+    device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
+    D3DLOCKED_RECT locked{};
+    t->LockRect(0, &locked, nullptr, 0);
+    for (UINT y = 0; y < 8; ++y)
+        for (UINT x = 0; x < 8; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * UINT(locked.Pitch))[x] =
+                (seed * (x * 8 + y + 1) * 2654435761u) | 0x60000000u;
+    t->UnlockRect(0);
+    return t;
+}
+
+struct Scene {
+    std::vector<std::vector<uint32_t>> pictures; // read in the middle and at the end
+    uint64_t draws = 0;
+};
+
+// Many small quads with their own matrices; between some of them textures,
+// states, the target, a clear, an indexed draw and read-backs.
+Scene DrawScene(bool batching)
+{
+    Scene scene;
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 96;
+    p.BackBufferHeight = 80;
+    p.BackBufferFormat = D3DFMT_A8R8G8B8;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    std::string error;
+    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    EXPECT_NE(device, nullptr) << error;
+    if (!device)
+        return scene;
+    device->SetBatching(batching);
+    IDirect3DTexture9* a = MakeTexture(device, 3);
+    IDirect3DTexture9* b = MakeTexture(device, 11);
+    IDirect3DTexture9* target = nullptr;
+    // The back buffer's size: the viewport stays the same when the target changes.
+    device->CreateTexture(96, 80, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr);
+    IDirect3DSurface9* targetSurface = nullptr;
+    target->GetSurfaceLevel(0, &targetSurface);
+    IDirect3DSurface9* back = nullptr;
+    device->GetRenderTarget(0, &back);
+
+    const D3DMATRIX view = View(), projection = Projection();
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device->SetFVF(kWorldFvf);
+    device->SetTexture(0, a);
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203040u, 1.0f, 0);
+
+    // A quad as the particle renderer draws it: blending and culling set
+    // around it and set back after.
+    auto quad = [&](int i) {
+        const D3DMATRIX world = World(i);
+        device->SetTransform(D3DTS_WORLD, &world);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        D3DCOLOR colour = 0x80000000u | (uint32_t(i) * 0x9E3779u & 0xFFFFFFu);
+        const WorldVertex v[6] = {{-1, -1, 0, colour, 0, 1}, {1, -1, 0, colour, 1, 1}, {1, 1, 0.5f, colour, 1, 0},
+                                  {-1, -1, 0, colour, 0, 1}, {1, 1, 0.5f, colour, 1, 0}, {-1, 1, 0.2f, colour, 0, 0}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(WorldVertex));
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    };
+    int i = 0;
+    for (; i < 300; ++i) {
+        if (i == 100)
+            device->SetTexture(0, b);
+        if (i == 140)
+            device->SetTexture(0, a);
+        if (i == 160)
+            device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        if (i == 170) {
+            // New texels in a texture the run draws from.
+            D3DLOCKED_RECT locked{};
+            a->LockRect(0, &locked, nullptr, 0);
+            std::memset(locked.pBits, 0xC0, 8 * size_t(locked.Pitch));
+            a->UnlockRect(0);
+        }
+        if (i == 200)
+            scene.pictures.push_back(device->ReadBackBuffer());
+        if (i == 230) {
+            D3DRECT rect{10, 12, 40, 30};
+            device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+        }
+        if (i == 260) {
+            device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF8040C0u);
+            device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+        }
+        if (i == 280)
+            device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF20E080u);
+        quad(i);
+    }
+    // Into a target, on into the back buffer, then that target drawn from.
+    device->SetRenderTarget(0, targetSurface);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    for (; i < 350; ++i)
+        quad(i);
+    device->SetRenderTarget(0, back);
+    for (; i < 400; ++i)
+        quad(i);
+    device->SetTexture(0, target);
+    for (; i < 500; ++i)
+        quad(i);
+    // An indexed draw between two runs.
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    device->CreateVertexBuffer(4 * sizeof(WorldVertex), D3DUSAGE_WRITEONLY, kWorldFvf, D3DPOOL_MANAGED, &vertices,
+                               nullptr);
+    device->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr);
+    void* data = nullptr;
+    vertices->Lock(0, 0, &data, 0);
+    const WorldVertex corners[4] = {{-0.5f, -0.5f, 0, 0xFFFF0000u, 0, 0}, {0.5f, -0.5f, 0, 0xFFFF0000u, 1, 0},
+                                    {-0.5f, 0.5f, 0, 0xFFFF0000u, 0, 1}, {0.5f, 0.5f, 0, 0xFFFF0000u, 1, 1}};
+    std::memcpy(data, corners, sizeof corners);
+    vertices->Unlock();
+    indices->Lock(0, 0, &data, 0);
+    const uint16_t order[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(data, order, sizeof order);
+    indices->Unlock();
+    device->SetStreamSource(0, vertices, 0, sizeof(WorldVertex));
+    device->SetIndices(indices);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+    for (; i < 600; ++i)
+        quad(i);
+    device->EndScene();
+    scene.pictures.push_back(device->ReadBackBuffer());
+    scene.draws = device->DrawCalls();
+
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    device->SetTexture(0, nullptr);
+    vertices->Release();
+    indices->Release();
+    back->Release();
+    targetSurface->Release();
+    target->Release();
+    a->Release();
+    b->Release();
+    device->Release();
+    return scene;
+}
+
+TEST(GlDeviceRuns, DrawTheSamePictureAsDrawsOneByOneInFarFewerCalls)
+{
+    Platform::UseHeadless();
+    Scene alone = DrawScene(false);
+    Scene runs = DrawScene(true);
+    ASSERT_EQ(alone.pictures.size(), 2u);
+    ASSERT_EQ(runs.pictures.size(), 2u);
+    for (size_t k = 0; k < alone.pictures.size(); ++k) {
+        ASSERT_EQ(alone.pictures[k].size(), size_t(96 * 80));
+        size_t differing = 0;
+        for (size_t n = 0; n < alone.pictures[k].size(); ++n)
+            differing += alone.pictures[k][n] != runs.pictures[k][n];
+        EXPECT_EQ(differing, 0u) << "picture " << k;
+    }
+    // The picture is not empty: the quads and the clear show.
+    EXPECT_NE(alone.pictures[1][40 * 96 + 48], 0xFF203040u);
+    EXPECT_EQ(alone.draws, 601u);
+    EXPECT_LT(runs.draws, 40u);
+}
+
+// Depth shows a vertex's last bit: where the runs draw over the depth the
+// same quads left drawn one by one, every pixel passes an equal test.
+TEST(GlDeviceRuns, PutEveryVertexWhereDrawsOneByOnePutIt)
+{
+    Platform::UseHeadless();
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferWidth = 128;
+    p.BackBufferHeight = 128;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    std::string error;
+    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    ASSERT_NE(device, nullptr) << error;
+    const D3DMATRIX view = View(), projection = Projection();
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    device->SetFVF(kWorldFvf);
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    auto quads = [&] {
+        for (int i = 0; i < 400; ++i) {
+            D3DMATRIX world = World(i);
+            world._11 *= 4.0f;
+            world._22 *= 3.0f;
+            device->SetTransform(D3DTS_WORLD, &world);
+            const WorldVertex v[6] = {{-1, -1, 0.3f, 0, 0, 0}, {1, -1, -0.7f, 0, 0, 0}, {1, 1, 0.9f, 0, 0, 0},
+                                      {-1, -1, 0.3f, 0, 0, 0}, {1, 1, 0.9f, 0, 0, 0},  {-1, 1, -0.2f, 0, 0, 0}};
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(WorldVertex));
+        }
+    };
+    device->SetBatching(false);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFF0000u);
+    quads();
+    uint64_t alone = device->DrawCalls();
+    device->SetBatching(true);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_EQUAL);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00u);
+    quads();
+    device->EndScene();
+    EXPECT_LT(device->DrawCalls() - alone, 10u);
+    std::vector<uint32_t> pixels = device->ReadBackBuffer();
+    size_t red = 0, green = 0;
+    for (uint32_t pixel : pixels) {
+        red += pixel == 0xFFFF0000u;
+        green += pixel == 0xFF00FF00u;
+    }
+    EXPECT_EQ(red, 0u);
+    EXPECT_GT(green, pixels.size() / 4);
+    device->Release();
+}
+
+} // namespace
