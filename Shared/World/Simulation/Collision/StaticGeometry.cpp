@@ -2714,14 +2714,19 @@ bool StaticGeometry::ChooseShortRayWidth()
     return true;
 }
 
+bool StaticGeometry::IsShortRay(const Vec3& start, const Vec3& end) const
+{
+    const float m = m_shortRayMargin;
+    return !(std::max(start.x, end.x) + m - (std::min(start.x, end.x) - m) > m_shortRayWidth ||
+             std::max(start.y, end.y) + m - (std::min(start.y, end.y) - m) > m_shortRayWidth ||
+             std::max(start.z, end.z) + m - (std::min(start.z, end.z) - m) > m_shortRayWidth);
+}
+
 bool StaticGeometry::ShortRayLeaf(const Vec3& start, const Vec3& end, uint32_t& leaf, bool& empty) const
 {
     const float m = m_shortRayMargin;
     const float low[3] = {std::min(start.x, end.x) - m, std::min(start.y, end.y) - m, std::min(start.z, end.z) - m};
     const float high[3] = {std::max(start.x, end.x) + m, std::max(start.y, end.y) + m, std::max(start.z, end.z) + m};
-    if (high[0] - low[0] > m_shortRayWidth || high[1] - low[1] > m_shortRayWidth ||
-        high[2] - low[2] > m_shortRayWidth)
-        return false;
     const float from[3] = {start.x, start.y, start.z};
     // Bits 0-2: the cube's low x, y, z sides are the root's; bits 3-5: its
     // high ones. Beyond those lies no other cube, so the box may leave it there.
@@ -2804,8 +2809,11 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
 {
     CollisionStatistics& counts = CollisionStatistics::Get();
     ++counts.geometryRays;
+    // Only short rays are kept: the ones an actor standing still asks again
+    // (its ground probe); a long ray neither reads nor writes the record.
+    const bool shortRay = m_root && IsShortRay(start, start + motion);
     LastRay& last = m_lastRay;
-    if (last.known && std::memcmp(&last.start, &start, sizeof start) == 0 &&
+    if (shortRay && last.known && std::memcmp(&last.start, &start, sizeof start) == 0 &&
         std::memcmp(&last.motion, &motion, sizeof motion) == 0) {
         AddCounts(counts, last.counted);
         if (!last.found)
@@ -2825,7 +2833,7 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
                    {}, {}, cubes, 0, 0};
     bool empty = false;
     uint32_t leaf = 0;
-    if (m_root && ShortRayLeaf(start, state.end, leaf, empty)) {
+    if (shortRay && ShortRayLeaf(start, state.end, leaf, empty)) {
         if (empty)
             ++CollisionStatistics::Get().nodesVisited;
         else
@@ -2836,14 +2844,16 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
         else
             RayOctree(m_root, state);
     }
-    last.known = true;
-    last.start = askedStart;
-    last.motion = askedMotion;
-    last.found = state.found;
-    last.material = state.material;
-    if (state.found)
-        last.contact = out;
-    last.counted = CountsSince(before, counts);
+    if (shortRay) {
+        last.known = true;
+        last.start = askedStart;
+        last.motion = askedMotion;
+        last.found = state.found;
+        last.material = state.material;
+        if (state.found)
+            last.contact = out;
+        last.counted = CountsSince(before, counts);
+    }
     if (state.found)
         ResolveMaterial(out, state.material);
     return state.found;

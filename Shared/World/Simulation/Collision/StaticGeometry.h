@@ -222,8 +222,11 @@ private:
     // leaves in `leaf`) or an empty octant (`empty`). The walk from the
     // root then meets no other cube, so that leaf alone gives its answer.
     // False for every other ray, and for a leaf of many faces, which the
-    // rays' tree passes over better.
+    // rays' tree passes over better. Asked only for a short ray.
     bool ShortRayLeaf(const Vec3& start, const Vec3& end, uint32_t& leaf, bool& empty) const;
+    // Whether the ray's box (with the margin) is narrow enough to look for
+    // its leaf: rays wider than m_shortRayWidth walk the rays' tree at once.
+    bool IsShortRay(const Vec3& start, const Vec3& end) const;
     // Sets m_shortRayWidth from the leaves' cubes; false when out of memory.
     bool ChooseShortRayWidth();
     // A short ray against the faces of a leaf of the walks' copy, in the
