@@ -422,16 +422,20 @@ unsigned GlDevice::Buffer(uint64_t serial, uint64_t generation, const void* byte
 
 FixedFunctionProgram* GlDevice::Program()
 {
-    FixedFunctionKey key = FixedFunctionKey::From(*this);
-    auto it = m_programs.find(key);
-    if (it == m_programs.end()) {
+    return CachedProgram(m_programs, FixedFunctionKey::From(*this), 0);
+}
+
+FixedFunctionProgram* GlDevice::CachedProgram(ProgramCache& cache, const FixedFunctionKey& key, int runMatrices)
+{
+    auto it = cache.find(key);
+    if (it == cache.end()) {
         std::string error;
-        auto program = std::make_unique<FixedFunctionProgram>(key, &error);
+        auto program = std::make_unique<FixedFunctionProgram>(key, &error, runMatrices);
         if (!program->Valid() && !m_failedProgramLogged) {
             m_failedProgramLogged = true;
             OutputDebugStringA(("GlDevice: a fixed-function program did not build: " + error + "\n").c_str());
         }
-        it = m_programs.emplace(key, std::move(program)).first;
+        it = cache.emplace(key, std::move(program)).first;
     }
     return it->second->Valid() ? it->second.get() : nullptr;
 }
@@ -806,17 +810,7 @@ void GlDevice::CaptureRunState(UINT vertices, UINT stride, RunState* state) cons
 
 FixedFunctionProgram* GlDevice::RunProgram(const FixedFunctionKey& key)
 {
-    auto it = m_runPrograms.find(key);
-    if (it == m_runPrograms.end()) {
-        std::string error;
-        auto program = std::make_unique<FixedFunctionProgram>(key, &error, m_runCapacity);
-        if (!program->Valid() && !m_failedProgramLogged) {
-            m_failedProgramLogged = true;
-            OutputDebugStringA(("GlDevice: a fixed-function program did not build: " + error + "\n").c_str());
-        }
-        it = m_runPrograms.emplace(key, std::move(program)).first;
-    }
-    return it->second->Valid() ? it->second.get() : nullptr;
+    return CachedProgram(m_runPrograms, key, m_runCapacity);
 }
 
 void GlDevice::Flush()

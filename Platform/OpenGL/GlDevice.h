@@ -99,6 +99,11 @@ private:
     void UploadVolume(MemoryVolumeTexture& texture, GlTexture& gl);
     unsigned Buffer(uint64_t serial, uint64_t generation, const void* bytes, size_t size, unsigned target);
     FixedFunctionProgram* Program();
+    using ProgramCache =
+        std::unordered_map<FixedFunctionKey, std::unique_ptr<FixedFunctionProgram>, FixedFunctionKeyHash>;
+    // The key's program from the cache, built on first use (runMatrices: a
+    // run program's matrix count, 0 for a single draw's); null if it failed.
+    FixedFunctionProgram* CachedProgram(ProgramCache& cache, const FixedFunctionKey& key, int runMatrices);
     // Sets everything but the vertex inputs for a draw; false when it cannot.
     // The fixed-function program it set is m_prepared (null for an effect).
     bool Prepare();
@@ -160,7 +165,7 @@ private:
     bool m_batching = true;
     int m_runCapacity = 0; // matrices a run program holds
     Run m_run;
-    std::unordered_map<FixedFunctionKey, std::unique_ptr<FixedFunctionProgram>, FixedFunctionKeyHash> m_runPrograms;
+    ProgramCache m_runPrograms;
     uint64_t m_drawCalls = 0;
     unsigned m_backFramebuffer = 0;
     unsigned m_backColour = 0;
@@ -170,7 +175,7 @@ private:
     size_t m_streamOffset = 0;
     unsigned m_samplers[FixedFunctionKey::kStages] = {};
     float m_maxAnisotropy = 1.0f;
-    std::unordered_map<FixedFunctionKey, std::unique_ptr<FixedFunctionProgram>, FixedFunctionKeyHash> m_programs;
+    ProgramCache m_programs;
     std::unordered_map<uint64_t, GlTexture> m_textures;
     std::unordered_map<uint64_t, GlBuffer> m_buffers;
     std::unordered_map<uint64_t, unsigned> m_depthBuffers;
