@@ -120,6 +120,31 @@ bool TexelFormatOf(D3DFORMAT format, TexelFormat* out)
     }
 }
 
+// The program's uniforms from `count` values (13, or 29 with the
+// world-view-projection matrix), each group set when it differs from what
+// the program holds.
+void SetUniforms(FixedFunctionProgram& program, const float* u, int count)
+{
+    auto changed = [&](int from, int size) {
+        return !program.lastValid || std::memcmp(u + from, program.last + from, sizeof(float) * size_t(size));
+    };
+    if (changed(0, 4))
+        glUniform4f(program.viewport, u[0], u[1], u[2], u[3]);
+    if (changed(4, 2))
+        glUniform2f(program.depthRange, u[4], u[5]);
+    if (changed(6, 2))
+        glUniform2f(program.halfPixel, u[6], u[7]);
+    if (changed(8, 4))
+        glUniform4f(program.textureFactor, u[8], u[9], u[10], u[11]);
+    if (changed(12, 1))
+        glUniform1f(program.alphaReference, u[12]);
+    // Row vectors in rows are GL's columns: no transpose.
+    if (count > 13 && program.worldViewProjection >= 0 && changed(13, 16))
+        glUniformMatrix4fv(program.worldViewProjection, 1, GL_FALSE, u + 13);
+    std::memcpy(program.last, u, sizeof(float) * size_t(count));
+    program.lastValid = true;
+}
+
 } // namespace
 
 GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVTYPE type, HWND focusWindow,
@@ -620,27 +645,7 @@ bool GlDevice::Prepare()
         D3DMATRIX wvp = WorldViewProjection();
         std::memcpy(v, &wvp.m[0][0], sizeof wvp.m);
     }
-    // Each group of uniforms is set when it differs from what the program holds.
-    auto changed = [&](int from, int count) {
-        bool differs = !program->lastValid || std::memcmp(values + from, program->last + from, sizeof(float) * size_t(count));
-        return differs;
-    };
-    const float* u = values;
-    if (changed(0, 4))
-        glUniform4f(program->viewport, u[0], u[1], u[2], u[3]);
-    if (changed(4, 2))
-        glUniform2f(program->depthRange, u[4], u[5]);
-    if (changed(6, 2))
-        glUniform2f(program->halfPixel, u[6], u[7]);
-    if (changed(8, 4))
-        glUniform4f(program->textureFactor, u[8], u[9], u[10], u[11]);
-    if (changed(12, 1))
-        glUniform1f(program->alphaReference, u[12]);
-    // Row vectors in rows are GL's columns: no transpose.
-    if (program->worldViewProjection >= 0 && changed(13, 16))
-        glUniformMatrix4fv(program->worldViewProjection, 1, GL_FALSE, u + 13);
-    std::memcpy(program->last, values, sizeof values);
-    program->lastValid = true;
+    SetUniforms(*program, values, 29);
     return true;
 }
 
@@ -853,23 +858,8 @@ void GlDevice::Flush()
         glUseProgram(program->Program());
         m_applied.program = program->Program();
     }
-    // The single-draw program's uniforms, as Prepare set them.
-    const float* u = single->last;
-    auto changed = [&](int from, int size) {
-        return !program->lastValid || std::memcmp(u + from, program->last + from, sizeof(float) * size_t(size));
-    };
-    if (changed(0, 4))
-        glUniform4f(program->viewport, u[0], u[1], u[2], u[3]);
-    if (changed(4, 2))
-        glUniform2f(program->depthRange, u[4], u[5]);
-    if (changed(6, 2))
-        glUniform2f(program->halfPixel, u[6], u[7]);
-    if (changed(8, 4))
-        glUniform4f(program->textureFactor, u[8], u[9], u[10], u[11]);
-    if (changed(12, 1))
-        glUniform1f(program->alphaReference, u[12]);
-    std::memcpy(program->last, u, sizeof(float) * 13);
-    program->lastValid = true;
+    // The single-draw program's uniforms, as Prepare set them, but its matrix.
+    SetUniforms(*program, single->last, 13);
     glUniformMatrix4fv(program->runMatrixArray, GLsizei(count), GL_FALSE, m_run.matrices.data());
     glUniform1i(program->runStart, first);
     glUniform1f(program->runStep, 1.0f / float(n));
