@@ -222,29 +222,13 @@ void ActorGridLevel::QueryBox(ActorQueryResult& out, const Vec3& lower, const Ve
             }
             return true;
         };
-        // A grid of one cell (the coarsest's, as a rule) needs no division,
-        // and its own copy of the scan keeps the branches of its one cell
-        // apart from those of the finer grids' varying cells.
-        if (m_columns == 1 && m_rows == 1) {
-            scanCell(0);
-            return;
-        }
         // While every entry's centre lies in its cell, a sphere that meets
         // the box has its centre less than the widest radius beyond it: the
         // float tests pass only where the exact ones do, and rounding the
         // grown box's edges keeps them on the far side of every centre that
         // can pass, so the cells found hold all of them.
         float grow = m_loose ? m_cellSize : m_widest;
-        GridCell from = CellOf(lower.x - grow, lower.z - grow);
-        GridCell to = CellOf(upper.x + grow, upper.z + grow);
-        for (int32_t row = from.row; row <= to.row; ++row) {
-            for (int32_t column = from.column; column <= to.column; ++column) {
-                uint32_t index = uint32_t(row * m_columns + column);
-                // Most cells are empty: their lines are not read.
-                if ((m_occupied[index >> 6] >> (index & 63) & 1) && !scanCell(index))
-                    return;
-            }
-        }
+        ScanOccupiedCells(lower.x - grow, lower.z - grow, upper.x + grow, upper.z + grow, scanCell);
         return;
     }
     GridCell from = CellOf(lower.x - m_cellSize, lower.z - m_cellSize);
@@ -287,20 +271,8 @@ void ActorGridLevel::QueryNear(ActorQueryResult& out, const Vec3& point, uint32_
             }
             return true;
         };
-        // One cell clamps every point to itself.
-        if (m_columns == 1 && m_rows == 1) {
-            scanCell(0);
-            return;
-        }
-        GridCell from = CellOf(point.x - m_cellSize, point.z - m_cellSize);
-        GridCell to = CellOf(point.x + m_cellSize, point.z + m_cellSize);
-        for (int32_t row = from.row; row <= to.row; ++row) {
-            for (int32_t column = from.column; column <= to.column; ++column) {
-                uint32_t index = uint32_t(row * m_columns + column);
-                if ((m_occupied[index >> 6] >> (index & 63) & 1) && !scanCell(index))
-                    return;
-            }
-        }
+        ScanOccupiedCells(point.x - m_cellSize, point.z - m_cellSize, point.x + m_cellSize, point.z + m_cellSize,
+                          scanCell);
         return;
     }
     GridCell from = CellOf(point.x - m_cellSize, point.z - m_cellSize);

@@ -101,6 +101,26 @@ public:
     uint8_t m_number;
 
 private:
+    // Calls scan(index) for each occupied cell of the range, row by row,
+    // until it returns false; a grid of one cell takes no division.
+    template <class Scan>
+    void ScanOccupiedCells(float lowX, float lowZ, float highX, float highZ, Scan scan) const
+    {
+        if (m_columns == 1 && m_rows == 1) {
+            scan(0u);
+            return;
+        }
+        GridCell from = CellOf(lowX, lowZ);
+        GridCell to = CellOf(highX, highZ);
+        for (int32_t row = from.row; row <= to.row; ++row) {
+            for (int32_t column = from.column; column <= to.column; ++column) {
+                uint32_t index = uint32_t(row * m_columns + column);
+                // Most cells are empty: their lines are not read.
+                if ((m_occupied[index >> 6] >> (index & 63) & 1) && !scan(index))
+                    return;
+            }
+        }
+    }
     static int32_t ClampCell(float value, int32_t count)
     {
         if (!(value > 0.0f))
