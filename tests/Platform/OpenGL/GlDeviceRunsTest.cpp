@@ -92,19 +92,25 @@ struct Scene {
 
 // Many small quads with their own matrices; between some of them textures,
 // states, the target, a clear, an indexed draw and read-backs.
-Scene DrawScene(bool batching)
+// A surfaceless device of the size and colour format, with a 24/8 depth.
+Platform::GlDevice* OpenDevice(UINT width, UINT height, D3DFORMAT format, std::string* error)
 {
-    Scene scene;
     D3DPRESENT_PARAMETERS p{};
     p.Windowed = TRUE;
-    p.BackBufferWidth = 96;
-    p.BackBufferHeight = 80;
-    p.BackBufferFormat = D3DFMT_A8R8G8B8;
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.BackBufferFormat = format;
     p.EnableAutoDepthStencil = TRUE;
     p.AutoDepthStencilFormat = D3DFMT_D24S8;
     p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return Platform::CreateSurfacelessDevice(p, error);
+}
+
+Scene DrawScene(bool batching)
+{
+    Scene scene;
     std::string error;
-    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    Platform::GlDevice* device = OpenDevice(96, 80, D3DFMT_A8R8G8B8, &error);
     EXPECT_NE(device, nullptr) << error;
     if (!device)
         return scene;
@@ -256,16 +262,8 @@ TEST(GlDeviceRuns, DrawTheSamePictureAsDrawsOneByOneInFarFewerCalls)
 TEST(GlDeviceRuns, PutEveryVertexWhereDrawsOneByOnePutIt)
 {
     Platform::UseHeadless();
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = 128;
-    p.BackBufferHeight = 128;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     std::string error;
-    Platform::GlDevice* device = Platform::CreateSurfacelessDevice(p, &error);
+    Platform::GlDevice* device = OpenDevice(128, 128, D3DFMT_X8R8G8B8, &error);
     ASSERT_NE(device, nullptr) << error;
     const D3DMATRIX view = View(), projection = Projection();
     device->SetTransform(D3DTS_VIEW, &view);
