@@ -2822,10 +2822,16 @@ bool StaticGeometry::RayQuery(ContactRecord& out, const Vec3& start, const Vec3&
         ResolveMaterial(out, last.material);
         return true;
     }
-    // The key as asked: the walk may write where they lie.
-    const Vec3 askedStart = start;
-    const Vec3 askedMotion = motion;
-    const CollisionStatistics before = counts;
+    // The key as asked (the walk may write where they lie) and the counts
+    // before the walk, for a ray that is kept.
+    Vec3 askedStart{};
+    Vec3 askedMotion{};
+    CollisionStatistics before{};
+    if (shortRay) {
+        askedStart = start;
+        askedMotion = motion;
+        before = counts;
+    }
     // The first hit always becomes the best.
     Bounds cubes[kMaxTreeDepth + 1];
     cubes[0] = m_cube;
