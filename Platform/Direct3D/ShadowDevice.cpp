@@ -165,6 +165,7 @@ bool ShadowDevice::TextureFileStandIn(const char*, UINT*, UINT*, HRESULT*)
 void ShadowDevice::ResetStates()
 {
     // A reset puts every state back to the device's defaults.
+    m_changes.Break();
     std::memset(m_renderStates, 0, sizeof m_renderStates);
     m_renderStates[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
     m_renderStates[D3DRS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
@@ -344,6 +345,7 @@ HRESULT ShadowDevice::SetViewport(const D3DVIEWPORT9* viewport)
         return D3DERR_INVALIDCALL;
     }
     m_viewport = *viewport;
+    m_changes.Break();
     DoViewport(m_viewport);
     return D3D_OK;
 }
@@ -370,6 +372,8 @@ HRESULT ShadowDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX*
     HRESULT hr = Scripted("SetTransform");
     if (FAILED(hr))
         return hr;
+    if (state != D3DTS_WORLD)
+        m_changes.Break();
     m_transforms[state] = *matrix;
     return D3D_OK;
 }
@@ -395,6 +399,8 @@ HRESULT ShadowDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
                 RecordLine("Direct3D: render state %u refuses the value %u\n", unsigned(state), value));
         return D3DERR_INVALIDCALL;
     }
+    if (m_renderStates[state] != value)
+        m_changes.Note(state, &m_renderStates[state]);
     m_renderStates[state] = value;
     return D3D_OK;
 }
@@ -419,6 +425,9 @@ HRESULT ShadowDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE
                 RecordLine("Direct3D: texture stage state %u refuses the value %u\n", unsigned(type), value));
         return D3DERR_INVALIDCALL;
     }
+    if (m_stageStates[stage][type] != value)
+        m_changes.Note(StateChanges::kStageSlots + stage * kD3DTextureStageStateCount + type,
+                       &m_stageStates[stage][type]);
     m_stageStates[stage][type] = value;
     return D3D_OK;
 }
@@ -443,6 +452,9 @@ HRESULT ShadowDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, D
                 RecordLine("Direct3D: sampler state %u refuses the value %u\n", unsigned(type), value));
         return D3DERR_INVALIDCALL;
     }
+    if (m_samplerStates[sampler][type] != value)
+        m_changes.Note(StateChanges::kSamplerSlots + sampler * kD3DSamplerStateCount + type,
+                       &m_samplerStates[sampler][type]);
     m_samplerStates[sampler][type] = value;
     return D3D_OK;
 }
@@ -472,6 +484,7 @@ HRESULT ShadowDevice::SetMaterial(const D3DMATERIAL9* material)
     if (FAILED(hr))
         return hr;
     m_material = m;
+    m_changes.Break();
     return D3D_OK;
 }
 
@@ -498,6 +511,7 @@ HRESULT ShadowDevice::SetLight(DWORD index, const D3DLIGHT9* light)
     if (FAILED(hr))
         return hr;
     m_lights[index] = l;
+    m_changes.Break();
     return D3D_OK;
 }
 
@@ -526,6 +540,7 @@ HRESULT ShadowDevice::LightEnable(DWORD index, BOOL enable)
         m_lights[index] = l;
     }
     m_lightEnabled[index] = enable ? TRUE : FALSE;
+    m_changes.Break();
     return D3D_OK;
 }
 
@@ -547,6 +562,8 @@ HRESULT ShadowDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
         return hr;
     if (stage >= kD3DStageCount)
         return D3DERR_INVALIDCALL;
+    if (texture != m_textures[stage])
+        m_changes.Break();
     if (texture)
         texture->AddRef();
     if (m_textures[stage])
@@ -1020,6 +1037,7 @@ HRESULT ShadowDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
     Drop(m_renderTarget);
     m_renderTarget = memory;
     m_viewport = D3DVIEWPORT9{0, 0, memory->Width(), memory->Height(), 0.0f, 1.0f};
+    m_changes.Break();
     DoRenderTarget();
     DoViewport(m_viewport);
     return D3D_OK;
@@ -1049,6 +1067,7 @@ HRESULT ShadowDevice::SetDepthStencilSurface(IDirect3DSurface9* surface)
         memory->AddRef();
     Drop(m_depthStencil);
     m_depthStencil = memory;
+    m_changes.Break();
     DoRenderTarget();
     return D3D_OK;
 }

@@ -73,10 +73,16 @@ GLint Address(DWORD address)
 
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
 {
-    D3DMATRIX out{};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+    // Row r of the product is b's rows weighed by a's row r and summed in
+    // order: element by element the same products and sums, four at a time.
+    using Row = float __attribute__((vector_size(16)));
+    Row rows[4];
+    std::memcpy(rows, &b.m[0][0], sizeof rows);
+    D3DMATRIX out;
+    for (int r = 0; r < 4; ++r) {
+        const Row sum = a.m[r][0] * rows[0] + a.m[r][1] * rows[1] + a.m[r][2] * rows[2] + a.m[r][3] * rows[3];
+        std::memcpy(out.m[r], &sum, sizeof sum);
+    }
     return out;
 }
 
@@ -85,6 +91,28 @@ D3DMATRIX Identity()
     D3DMATRIX m{};
     m._11 = m._22 = m._33 = m._44 = 1.0f;
     return m;
+}
+
+// A texture's serial (zero for none) and the sum of its levels' generations,
+// which grows with any texel write (the device makes no other texture classes).
+uint64_t TexelGenerations(IDirect3DBaseTexture9* texture, uint64_t* generations)
+{
+    *generations = 0;
+    if (!texture)
+        return 0;
+    if (texture->GetType() == D3DRTYPE_TEXTURE) {
+        auto* flat = static_cast<MemoryTexture*>(texture);
+        for (UINT i = 0, n = flat->GetLevelCount(); i < n; ++i)
+            *generations += flat->Level(i)->Generation();
+        return flat->Entry().Serial();
+    }
+    if (texture->GetType() == D3DRTYPE_VOLUMETEXTURE) {
+        auto* volume = static_cast<MemoryVolumeTexture*>(texture);
+        for (UINT i = 0, n = volume->GetLevelCount(); i < n; ++i)
+            *generations += volume->Level(i).generation;
+        return volume->Entry().Serial();
+    }
+    return 0;
 }
 
 // How GL stores and takes the texel formats a texture or target may have
@@ -655,7 +683,12 @@ D3DMATRIX GlDevice::WorldViewProjection() const
         const D3DMATRIX* m = TransformOf(t);
         return m ? *m : Identity();
     };
-    return Multiply(Multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
+    return WorldViewProjection(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW), matrix(D3DTS_PROJECTION));
+}
+
+D3DMATRIX GlDevice::WorldViewProjection(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection)
+{
+    return Multiply(Multiply(world, view), projection);
 }
 
 void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride)
@@ -704,12 +737,22 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
                 Layout() && !Layout()->transformed && !m_effectPass;
     if (runs && m_run.count && n == m_run.state.vertices && stride == m_run.state.stride &&
         m_run.count < UINT(m_runCapacity) && m_run.vertices.size() + bytes <= kRunBytes) {
-        RunState state;
-        CaptureRunState(n, stride, &state);
-        if (std::memcmp(&state, &m_run.state, sizeof state) == 0) {
+        // Unless a state changed since the run's last draw, it is all the
+        // same; a change set back is found equal in full.
+        bool joins = StatesHeld() && LayoutGeneration() == m_run.state.layout && TexelsHeld();
+        if (!joins) {
+            RunState state;
+            CaptureRunState(n, stride, &state);
+            joins = std::memcmp(&state, &m_run.state, sizeof state) == 0;
+            if (joins)
+                MarkStates();
+        }
+        if (joins) {
             const auto* from = static_cast<const uint8_t*>(vertices);
             m_run.vertices.insert(m_run.vertices.end(), from, from + bytes);
-            D3DMATRIX wvp = WorldViewProjection();
+            // View and projection are the run's.
+            const D3DMATRIX* world = TransformOf(D3DTS_WORLD);
+            D3DMATRIX wvp = WorldViewProjection(world ? *world : Identity(), m_run.view, m_run.projection);
             m_run.matrices.insert(m_run.matrices.end(), &wvp.m[0][0], &wvp.m[0][0] + 16);
             ++m_run.count;
             return;
@@ -723,6 +766,9 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
         // is drawn (every other way in draws it first).
         Attributes(*Layout(), m_stream, 0, stride);
         CaptureRunState(n, stride, &m_run.state);
+        MarkStates();
+        std::memcpy(&m_run.view, m_run.state.view, sizeof m_run.view);
+        std::memcpy(&m_run.projection, m_run.state.projection, sizeof m_run.projection);
         m_run.program = m_prepared;
         const auto* from = static_cast<const uint8_t*>(vertices);
         m_run.vertices.assign(from, from + bytes);
@@ -786,23 +832,8 @@ void GlDevice::CaptureRunState(UINT vertices, UINT stride, RunState* state) cons
             stage = RunState::Stage{};
             continue;
         }
-        IDirect3DBaseTexture9* texture = ShadowDevice::Texture(s);
-        stage.texture = 0;
-        stage.generations = 0;
-        // What was uploaded must still be what the texture holds (the
-        // device makes no other texture classes).
-        if (!texture) {
-        } else if (texture->GetType() == D3DRTYPE_TEXTURE) {
-            auto* flat = static_cast<MemoryTexture*>(texture);
-            stage.texture = flat->Entry().Serial();
-            for (UINT i = 0, n = flat->GetLevelCount(); i < n; ++i)
-                stage.generations += flat->Level(i)->Generation();
-        } else if (texture->GetType() == D3DRTYPE_VOLUMETEXTURE) {
-            auto* volume = static_cast<MemoryVolumeTexture*>(texture);
-            stage.texture = volume->Entry().Serial();
-            for (UINT i = 0, n = volume->GetLevelCount(); i < n; ++i)
-                stage.generations += volume->Level(i).generation;
-        }
+        // What was uploaded must still be what the texture holds.
+        stage.texture = TexelGenerations(ShadowDevice::Texture(s), &stage.generations);
         for (size_t i = 0; i < std::size(kSamplerStates); ++i)
             stage.samplers[i] = SamplerStateValue(s, kSamplerStates[i]);
     }
@@ -811,6 +842,20 @@ void GlDevice::CaptureRunState(UINT vertices, UINT stride, RunState* state) cons
     const D3DMATRIX* projection = TransformOf(D3DTS_PROJECTION);
     std::memcpy(state->view, view ? view : &identity, sizeof state->view);
     std::memcpy(state->projection, projection ? projection : &identity, sizeof state->projection);
+}
+
+bool GlDevice::TexelsHeld() const
+{
+    // A stage's texture is the one captured while the states hold; an
+    // undrawn stage or one without a texture has serial zero.
+    for (DWORD s = 0; s < DWORD(FixedFunctionKey::kStages); ++s) {
+        const RunState::Stage& stage = m_run.state.stages[s];
+        uint64_t generations = 0;
+        if (stage.texture && TexelGenerations(ShadowDevice::Texture(s), &generations) &&
+            generations != stage.generations)
+            return false;
+    }
+    return true;
 }
 
 FixedFunctionProgram* GlDevice::RunProgram(const FixedFunctionKey& key)

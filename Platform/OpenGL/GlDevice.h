@@ -50,6 +50,9 @@ public:
     // The renderer's name (GL_RENDERER).
     std::string Renderer() const;
     size_t ProgramCount() const { return m_programs.size(); }
+    // The product a draw's vertices are transformed by, (W * V) * P, for a
+    // draw alone and for each draw of a run.
+    static D3DMATRIX WorldViewProjection(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection);
     // Runs of draws in one call (on by default); off draws each alone.
     void SetBatching(bool on);
     // The GL draw calls made so far.
@@ -148,6 +151,8 @@ private:
         uint32_t projection[16];
     };
     void CaptureRunState(UINT vertices, UINT stride, RunState* state) const;
+    // The run's textures hold the texels captured.
+    bool TexelsHeld() const;
     // Draws the run held back, if any; GL must be current.
     void Flush();
     FixedFunctionProgram* RunProgram(const FixedFunctionKey& key);
@@ -155,6 +160,7 @@ private:
         UINT count = 0; // draws held back
         RunState state{};
         FixedFunctionProgram* program = nullptr; // the single-draw program Prepare set
+        D3DMATRIX view{}, projection{};           // the state's, as matrices
         std::vector<uint8_t> vertices;
         std::vector<float> matrices; // 16 per draw
     };
