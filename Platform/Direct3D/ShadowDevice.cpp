@@ -146,6 +146,8 @@ IDirect3DVertexBuffer9* ShadowDevice::StreamSource(UINT* offset, UINT* stride) c
 
 const D3DMATRIX* ShadowDevice::TransformOf(D3DTRANSFORMSTATETYPE state) const
 {
+    if (state == D3DTS_WORLD)
+        return m_world;
     auto it = m_transforms.find(state);
     return it == m_transforms.end() ? nullptr : &it->second;
 }
@@ -207,6 +209,7 @@ void ShadowDevice::ResetStates()
     m_layoutValid = false;
     ++m_layoutGeneration;
     m_transforms.clear();
+    m_world = nullptr;
     m_material = D3DMATERIAL9{};
     m_lights.clear();
     m_lightEnabled.clear();
@@ -372,8 +375,14 @@ HRESULT ShadowDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX*
     HRESULT hr = Scripted("SetTransform");
     if (FAILED(hr))
         return hr;
-    if (state != D3DTS_WORLD)
-        m_changes.Break();
+    // The world matrix changes per draw: its place in the map is kept.
+    if (state == D3DTS_WORLD) {
+        if (!m_world)
+            m_world = &m_transforms[state];
+        *m_world = *matrix;
+        return D3D_OK;
+    }
+    m_changes.Break();
     m_transforms[state] = *matrix;
     return D3D_OK;
 }

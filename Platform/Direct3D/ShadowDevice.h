@@ -201,6 +201,7 @@ private:
     DWORD m_stageStates[kD3DStageCount][kD3DTextureStageStateCount]{};
     DWORD m_samplerStates[kD3DStageCount][kD3DSamplerStateCount]{};
     std::map<DWORD, D3DMATRIX> m_transforms;
+    D3DMATRIX* m_world = nullptr; // the world's entry, once set
     StateChanges m_changes;
     D3DVIEWPORT9 m_viewport{};
     D3DMATERIAL9 m_material{};

@@ -71,19 +71,25 @@ GLint Address(DWORD address)
                                           : GL_REPEAT;
 }
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+// a * b into `out` (16 floats, row by row).
+void Multiply(const D3DMATRIX& a, const D3DMATRIX& b, float* out)
 {
     // Row r of the product is b's rows weighed by a's row r and summed in
     // order: element by element the same products and sums, four at a time.
     using Row = float __attribute__((vector_size(16)));
     Row rows[4];
     std::memcpy(rows, &b.m[0][0], sizeof rows);
-    D3DMATRIX out;
     for (int r = 0; r < 4; ++r) {
         const Row sum = a.m[r][0] * rows[0] + a.m[r][1] * rows[1] + a.m[r][2] * rows[2] + a.m[r][3] * rows[3];
-        std::memcpy(out.m[r], &sum, sizeof sum);
+        std::memcpy(out + 4 * r, &sum, sizeof sum);
     }
-    return out;
+}
+
+void WorldViewProjectionInto(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection, float* out)
+{
+    D3DMATRIX worldView;
+    Multiply(world, view, &worldView.m[0][0]);
+    Multiply(worldView, projection, out);
 }
 
 D3DMATRIX Identity()
@@ -199,12 +205,23 @@ GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVT
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    // A run program's matrices beside the other uniforms (a few dozen components).
-    GLint components = 0;
-    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &components);
-    m_runCapacity = std::clamp((int(components) - 256) / 16, 0, kRunMatrices);
+    // A run's matrices: a buffer texture the vertex stage reads.
+    GLint texels = 0, vertexUnits = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
+    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &vertexUnits);
+    m_runCapacity = vertexUnits > GLint(kRunMatrixUnit) ? std::clamp(int(texels) / 4, 0, kRunMatrices) : 0;
     if (m_runCapacity < 2)
         m_runCapacity = 0;
+    if (m_runCapacity) {
+        glGenBuffers(1, &m_runMatrixBuffer);
+        glBindBuffer(GL_TEXTURE_BUFFER, m_runMatrixBuffer);
+        glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(m_runCapacity) * 64, nullptr, GL_STREAM_DRAW);
+        glGenTextures(1, &m_runMatrixTexture);
+        glActiveTexture(GL_TEXTURE0 + kRunMatrixUnit);
+        glBindTexture(GL_TEXTURE_BUFFER, m_runMatrixTexture);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_runMatrixBuffer);
+        glActiveTexture(GL_TEXTURE0);
+    }
     CreateBackBuffer();
     m_presenter->SetSwapInterval(Parameters().PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     if (const char* path = std::getenv("KAVAN4_SCREENSHOT"); path && *path)
@@ -232,6 +249,8 @@ GlDevice::~GlDevice()
         glDeleteFramebuffers(1, &f);
     DestroyBackBuffer();
     glDeleteSamplers(FixedFunctionKey::kStages, m_samplers);
+    glDeleteTextures(1, &m_runMatrixTexture);
+    glDeleteBuffers(1, &m_runMatrixBuffer);
     glDeleteBuffers(1, &m_stream);
     glDeleteVertexArrays(1, &m_vertexArray);
 }
@@ -688,7 +707,9 @@ D3DMATRIX GlDevice::WorldViewProjection() const
 
 D3DMATRIX GlDevice::WorldViewProjection(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection)
 {
-    return Multiply(Multiply(world, view), projection);
+    D3DMATRIX out;
+    WorldViewProjectionInto(world, view, projection, &out.m[0][0]);
+    return out;
 }
 
 void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride)
@@ -736,7 +757,7 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
     bool runs = m_batching && m_runCapacity > 0 && type == D3DPT_TRIANGLELIST && n && bytes <= kRunDrawBytes &&
                 Layout() && !Layout()->transformed && !m_effectPass;
     if (runs && m_run.count && n == m_run.state.vertices && stride == m_run.state.stride &&
-        m_run.count < UINT(m_runCapacity) && m_run.vertices.size() + bytes <= kRunBytes) {
+        m_run.count < UINT(m_runCapacity) && m_run.bytes + bytes <= kRunBytes) {
         // Unless a state changed since the run's last draw, it is all the
         // same; a change set back is found equal in full.
         bool joins = StatesHeld() && LayoutGeneration() == m_run.state.layout && TexelsHeld();
@@ -748,12 +769,13 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
                 MarkStates();
         }
         if (joins) {
-            const auto* from = static_cast<const uint8_t*>(vertices);
-            m_run.vertices.insert(m_run.vertices.end(), from, from + bytes);
+            std::memcpy(m_run.vertices.data() + m_run.bytes, vertices, bytes);
+            m_run.bytes += bytes;
             // View and projection are the run's.
+            static const D3DMATRIX identity = Identity();
             const D3DMATRIX* world = TransformOf(D3DTS_WORLD);
-            D3DMATRIX wvp = WorldViewProjection(world ? *world : Identity(), m_run.view, m_run.projection);
-            m_run.matrices.insert(m_run.matrices.end(), &wvp.m[0][0], &wvp.m[0][0] + 16);
+            WorldViewProjectionInto(world ? *world : identity, m_run.view, m_run.projection,
+                                    &m_run.matrices[size_t(m_run.count) * 16]);
             ++m_run.count;
             return;
         }
@@ -770,9 +792,12 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
         std::memcpy(&m_run.view, m_run.state.view, sizeof m_run.view);
         std::memcpy(&m_run.projection, m_run.state.projection, sizeof m_run.projection);
         m_run.program = m_prepared;
-        const auto* from = static_cast<const uint8_t*>(vertices);
-        m_run.vertices.assign(from, from + bytes);
-        m_run.matrices.assign(m_prepared->last + 13, m_prepared->last + 29);
+        // Room for a whole run, made once.
+        m_run.vertices.resize(kRunBytes);
+        m_run.matrices.resize(size_t(m_runCapacity) * 16);
+        std::memcpy(m_run.vertices.data(), vertices, bytes);
+        m_run.bytes = bytes;
+        std::memcpy(m_run.matrices.data(), m_prepared->last + 13, sizeof(float) * 16);
         m_run.count = 1;
         return;
     }
@@ -870,7 +895,7 @@ void GlDevice::Flush()
     UINT count = m_run.count;
     m_run.count = 0;
     UINT stride = m_run.state.stride, n = m_run.state.vertices;
-    size_t bytes = m_run.vertices.size();
+    size_t bytes = m_run.bytes;
     glBindBuffer(GL_ARRAY_BUFFER, m_stream);
     size_t at = (m_streamOffset + stride - 1) / stride * stride;
     if (at + bytes > kStreamBytes) {
@@ -905,7 +930,9 @@ void GlDevice::Flush()
     }
     // The single-draw program's uniforms, as Prepare set them, but its matrix.
     SetUniforms(*program, single->last, 13);
-    glUniformMatrix4fv(program->runMatrixArray, GLsizei(count), GL_FALSE, m_run.matrices.data());
+    // New storage for each run's matrices: the last run may still read its own.
+    glBindBuffer(GL_TEXTURE_BUFFER, m_runMatrixBuffer);
+    glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(count) * 64, m_run.matrices.data(), GL_STREAM_DRAW);
     glUniform1i(program->runStart, first);
     glUniform1f(program->runStep, 1.0f / float(n));
     glDrawArrays(GL_TRIANGLES, first, GLsizei(count * n));

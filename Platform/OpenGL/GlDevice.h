@@ -161,7 +161,8 @@ private:
         RunState state{};
         FixedFunctionProgram* program = nullptr; // the single-draw program Prepare set
         D3DMATRIX view{}, projection{};           // the state's, as matrices
-        std::vector<uint8_t> vertices;
+        std::vector<uint8_t> vertices; // the first `bytes` held
+        size_t bytes = 0;
         std::vector<float> matrices; // 16 per draw
     };
 
@@ -169,7 +170,9 @@ private:
     Applied m_applied;
     FixedFunctionProgram* m_prepared = nullptr;
     bool m_batching = true;
-    int m_runCapacity = 0; // matrices a run program holds
+    int m_runCapacity = 0; // draws a run holds
+    unsigned m_runMatrixBuffer = 0;
+    unsigned m_runMatrixTexture = 0; // on kRunMatrixUnit
     Run m_run;
     ProgramCache m_runPrograms;
     uint64_t m_drawCalls = 0;

@@ -1,5 +1,7 @@
 #include "Shared/Particle/Render/PCParticleRender.h"
 
+#include <typeinfo>
+
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Engine/Win32DX8/CheckDXResult.h"
@@ -43,7 +45,11 @@ PCParticleRender::PCParticleRender(Win32DX8_Engine* engine) : m_engine(engine), 
 Win32DX8_Draw* PCParticleRender::Drawing() const
 {
     Win32DX8_Engine* engine = m_engine ? m_engine : Win32DX8_Engine::Get();
-    return engine ? dynamic_cast<Win32DX8_Draw*>(engine->Drawing()) : nullptr;
+    EngineDrawing* drawing = engine ? engine->Drawing() : nullptr;
+    // Asked per quad: the exact class is told by its type alone.
+    if (drawing && typeid(*drawing) == typeid(Win32DX8_Draw))
+        return static_cast<Win32DX8_Draw*>(drawing);
+    return dynamic_cast<Win32DX8_Draw*>(drawing);
 }
 
 void PCParticleRender::DrawQuads(ParticleRenderList& list, int32_t)
