@@ -51,7 +51,8 @@ void Win32DX8_Draw::ReleaseDevice()
 
 HRESULT Win32DX8_Draw::Check(HRESULT result, int line)
 {
-    return CheckDXResult(result, "Win32DX8_Draw", line);
+    // Most results are D3D_OK: no call for those.
+    return result == D3D_OK ? result : CheckDXResult(result, "Win32DX8_Draw", line);
 }
 
 bool Win32DX8_Draw::IsOn(uint32_t mode, int32_t field)

@@ -71,25 +71,22 @@ GLint Address(DWORD address)
                                           : GL_REPEAT;
 }
 
-// a * b into `out` (16 floats, row by row).
-void Multiply(const D3DMATRIX& a, const D3DMATRIX& b, float* out)
-{
-    // Row r of the product is b's rows weighed by a's row r and summed in
-    // order: element by element the same products and sums, four at a time.
-    using Row = float __attribute__((vector_size(16)));
-    Row rows[4];
-    std::memcpy(rows, &b.m[0][0], sizeof rows);
-    for (int r = 0; r < 4; ++r) {
-        const Row sum = a.m[r][0] * rows[0] + a.m[r][1] * rows[1] + a.m[r][2] * rows[2] + a.m[r][3] * rows[3];
-        std::memcpy(out + 4 * r, &sum, sizeof sum);
-    }
-}
-
+// (world * view) * projection into `out` (16 floats, row by row).
 void WorldViewProjectionInto(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection, float* out)
 {
-    D3DMATRIX worldView;
-    Multiply(world, view, &worldView.m[0][0]);
-    Multiply(worldView, projection, out);
+    // Row r of a product is the right matrix's rows weighed by the left
+    // one's row r and summed in order: element by element the same
+    // products and sums, four at a time. A row of world * view goes on
+    // into its row of the whole product.
+    using Row = float __attribute__((vector_size(16)));
+    Row v[4], p[4];
+    std::memcpy(v, &view.m[0][0], sizeof v);
+    std::memcpy(p, &projection.m[0][0], sizeof p);
+    for (int r = 0; r < 4; ++r) {
+        const Row wv = world.m[r][0] * v[0] + world.m[r][1] * v[1] + world.m[r][2] * v[2] + world.m[r][3] * v[3];
+        const Row wvp = wv[0] * p[0] + wv[1] * p[1] + wv[2] * p[2] + wv[3] * p[3];
+        std::memcpy(out + 4 * r, &wvp, sizeof wvp);
+    }
 }
 
 D3DMATRIX Identity()
@@ -757,10 +754,11 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
     bool runs = m_batching && m_runCapacity > 0 && type == D3DPT_TRIANGLELIST && n && bytes <= kRunDrawBytes &&
                 Layout() && !Layout()->transformed && !m_effectPass;
     if (runs && m_run.count && n == m_run.state.vertices && stride == m_run.state.stride &&
-        m_run.count < UINT(m_runCapacity) && m_run.bytes + bytes <= kRunBytes) {
+        m_run.count < UINT(m_runCapacity) && m_run.bytes + bytes <= m_run.room) {
         // Unless a state changed since the run's last draw, it is all the
         // same; a change set back is found equal in full.
-        bool joins = StatesHeld() && LayoutGeneration() == m_run.state.layout && TexelsHeld();
+        bool joins = StatesHeld() && LayoutGeneration() == m_run.state.layout &&
+                     (!m_run.texturedStages || TexelsHeld());
         if (!joins) {
             RunState state;
             CaptureRunState(n, stride, &state);
@@ -769,7 +767,7 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
                 MarkStates();
         }
         if (joins) {
-            std::memcpy(m_run.vertices.data() + m_run.bytes, vertices, bytes);
+            std::memcpy(m_run.mapped + m_run.bytes, vertices, bytes);
             m_run.bytes += bytes;
             // View and projection are the run's.
             static const D3DMATRIX identity = Identity();
@@ -783,19 +781,23 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
     if (!Prepare())
         return;
     glBindBuffer(GL_ARRAY_BUFFER, m_stream);
-    if (runs && m_prepared && m_prepared->worldViewProjection >= 0) {
-        // Held back with its inputs set: nothing touches GL before the run
-        // is drawn (every other way in draws it first).
+    if (runs && m_prepared && m_prepared->worldViewProjection >= 0 && MapRun(bytes, stride)) {
+        // Held back with its inputs set and the stream mapped: nothing
+        // touches GL before the run is drawn (every other way in draws it
+        // first).
         Attributes(*Layout(), m_stream, 0, stride);
         CaptureRunState(n, stride, &m_run.state);
         MarkStates();
         std::memcpy(&m_run.view, m_run.state.view, sizeof m_run.view);
         std::memcpy(&m_run.projection, m_run.state.projection, sizeof m_run.projection);
         m_run.program = m_prepared;
-        // Room for a whole run, made once.
-        m_run.vertices.resize(kRunBytes);
+        m_run.texturedStages = 0;
+        for (int s = 0; s < FixedFunctionKey::kStages; ++s)
+            if (m_run.state.stages[s].texture)
+                m_run.texturedStages |= 1u << s;
+        // Room for a whole run's matrices, made once.
         m_run.matrices.resize(size_t(m_runCapacity) * 16);
-        std::memcpy(m_run.vertices.data(), vertices, bytes);
+        std::memcpy(m_run.mapped, vertices, bytes);
         m_run.bytes = bytes;
         std::memcpy(m_run.matrices.data(), m_prepared->last + 13, sizeof(float) * 16);
         m_run.count = 1;
@@ -871,15 +873,34 @@ void GlDevice::CaptureRunState(UINT vertices, UINT stride, RunState* state) cons
 
 bool GlDevice::TexelsHeld() const
 {
-    // A stage's texture is the one captured while the states hold; an
-    // undrawn stage or one without a texture has serial zero.
-    for (DWORD s = 0; s < DWORD(FixedFunctionKey::kStages); ++s) {
-        const RunState::Stage& stage = m_run.state.stages[s];
+    // A stage's texture is the one captured while the states hold.
+    for (unsigned stages = m_run.texturedStages; stages; stages &= stages - 1) {
+        DWORD s = DWORD(__builtin_ctz(stages));
         uint64_t generations = 0;
-        if (stage.texture && TexelGenerations(ShadowDevice::Texture(s), &generations) &&
-            generations != stage.generations)
+        TexelGenerations(ShadowDevice::Texture(s), &generations);
+        if (generations != m_run.state.stages[s].generations)
             return false;
     }
+    return true;
+}
+
+bool GlDevice::MapRun(size_t bytes, UINT stride)
+{
+    // On whole strides, as a draw alone; a run never wraps around.
+    size_t at = (m_streamOffset + stride - 1) / stride * stride;
+    if (at + bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+        at = 0;
+    }
+    size_t room = std::min(kRunBytes, kStreamBytes - at);
+    void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(room),
+                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
+                                    GL_MAP_FLUSH_EXPLICIT_BIT);
+    if (!to)
+        return false;
+    m_run.mapped = static_cast<uint8_t*>(to);
+    m_run.at = at;
+    m_run.room = room;
     return true;
 }
 
@@ -894,22 +915,14 @@ void GlDevice::Flush()
         return;
     UINT count = m_run.count;
     m_run.count = 0;
-    UINT stride = m_run.state.stride, n = m_run.state.vertices;
-    size_t bytes = m_run.bytes;
+    UINT n = m_run.state.vertices;
     glBindBuffer(GL_ARRAY_BUFFER, m_stream);
-    size_t at = (m_streamOffset + stride - 1) / stride * stride;
-    if (at + bytes > kStreamBytes) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
-        at = 0;
-    }
-    void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(bytes),
-                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-    if (!to)
-        return;
-    std::memcpy(to, m_run.vertices.data(), bytes);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    m_streamOffset = at + bytes;
-    GLint first = GLint(at / stride);
+    glFlushMappedBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_run.bytes));
+    m_run.mapped = nullptr;
+    if (!glUnmapBuffer(GL_ARRAY_BUFFER))
+        return; // the store was lost: nothing to draw from
+    m_streamOffset = m_run.at + m_run.bytes;
+    GLint first = GLint(m_run.at / m_run.state.stride);
     FixedFunctionProgram* single = m_run.program;
     FixedFunctionProgram* program = count > 1 ? RunProgram(m_run.state.key) : nullptr;
     if (!program) {

@@ -155,14 +155,20 @@ private:
     bool TexelsHeld() const;
     // Draws the run held back, if any; GL must be current.
     void Flush();
+    // Maps the stream for a run whose first draw has `bytes` (the stream
+    // bound); false if GL refuses.
+    bool MapRun(size_t bytes, UINT stride);
     FixedFunctionProgram* RunProgram(const FixedFunctionKey& key);
     struct Run {
         UINT count = 0; // draws held back
         RunState state{};
         FixedFunctionProgram* program = nullptr; // the single-draw program Prepare set
         D3DMATRIX view{}, projection{};           // the state's, as matrices
-        std::vector<uint8_t> vertices; // the first `bytes` held
-        size_t bytes = 0;
+        unsigned texturedStages = 0;              // drawn stages with a texture, a bit each
+        // The vertices go straight into the stream, mapped from `at` for
+        // `room` bytes while the run is held; `bytes` are written.
+        uint8_t* mapped = nullptr;
+        size_t at = 0, room = 0, bytes = 0;
         std::vector<float> matrices; // 16 per draw
     };
 

@@ -1,5 +1,6 @@
 #include "Shared/Particle/Render/PCParticleRender.h"
 
+#include <cstring>
 #include <typeinfo>
 
 #include "Engine/Core/Math/Matrix.h"
@@ -147,12 +148,13 @@ void PCParticleRender::DrawCorners(Win32DX8_Draw* draw, const Matrix& transform,
     Vec3 positions[6];
     uint32_t colours[6];
     float uvs[12];
+    // Pairs stored whole, as the drawing layer reads them.
     for (int i = 0; i < 6; ++i) {
         const int c = kOrder[i];
-        positions[i] = Vec3{corners[c][0], corners[c][1], 0.0f};
+        std::memcpy(&positions[i], corners[c], sizeof corners[c]);
+        positions[i].z = 0.0f;
         colours[i] = colour;
-        uvs[2 * i] = uv[c][0];
-        uvs[2 * i + 1] = uv[c][1];
+        std::memcpy(&uvs[2 * i], uv[c], sizeof uv[c]);
     }
     draw->DrawTriangles(6, positions, colours, uvs, nullptr);
 }
