@@ -123,9 +123,9 @@ std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key, int 
         // draw's place is found without a division (slow on vector units):
         // a vertex's place plus a half, times one over the count, lies at
         // least half a vertex's share from a whole number, far beyond the
-        // rounding for the counts and places a run holds. The matrix is
-        // fetched whole texels at a time (a uniform array indexed per vertex
-        // is read a float at a time).
+        // rounding for the counts and places a run holds. The matrix comes
+        // as four whole texels: on llvmpipe far cheaper than a uniform array
+        // indexed per vertex.
         if (runMatrices > 0)
             s += "    int draw = int((float(gl_VertexID - u_runStart) + 0.5) * u_runStep);\n"
                  "    mat4 runMatrix = mat4(texelFetch(u_runMatrices, 4 * draw), texelFetch(u_runMatrices, 4 * draw + 1),\n"
