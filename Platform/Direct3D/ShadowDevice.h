@@ -183,8 +183,13 @@ protected:
 
     void ResetStates();
     HWND FocusWindow() const { return m_window; }
+    // A backend that neither records calls nor scripts results says so once:
+    // the device then asks neither on every call.
+    void PlainBackend() { m_plain = true; }
 
 private:
+    bool Recorded() const { return !m_plain && Recording(); }
+    HRESULT Script(const char* call) { return m_plain ? D3D_OK : Scripted(call); }
     // Checks shared by both draws; false refuses the draw.
     bool DrawableState(D3DPRIMITIVETYPE type, const char* call);
     void ReleaseBindings();
@@ -203,6 +208,7 @@ private:
     std::map<DWORD, D3DMATRIX> m_transforms;
     D3DMATRIX* m_world = nullptr; // the world's entry, once set
     StateChanges m_changes;
+    bool m_plain = false;
     D3DVIEWPORT9 m_viewport{};
     D3DMATERIAL9 m_material{};
     std::map<DWORD, D3DLIGHT9> m_lights;

@@ -183,6 +183,7 @@ GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVT
     : ShadowDevice(adapter, type, focusWindow, behaviourFlags, parameters, caps)
     , m_presenter(std::move(presenter))
 {
+    PlainBackend();
     if (!Current())
         return;
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
