@@ -51,7 +51,8 @@ void Win32DX8_Draw::ReleaseDevice()
 
 HRESULT Win32DX8_Draw::Check(HRESULT result, int line)
 {
-    return CheckDXResult(result, "Win32DX8_Draw", line);
+    // Most results are D3D_OK: no call for those.
+    return result == D3D_OK ? result : CheckDXResult(result, "Win32DX8_Draw", line);
 }
 
 bool Win32DX8_Draw::IsOn(uint32_t mode, int32_t field)
@@ -203,13 +204,14 @@ HRESULT Win32DX8_Draw::DrawTriangles(int32_t count, const Vec3* positions, const
         const Vec3* nrm = normals ? normals + first : nullptr;
         const uint32_t* c = colours ? colours + first : nullptr;
         const float* t = uvs ? uvs + 2 * first : nullptr;
-        if (nrm && c && t) {
-            // The usual full call: one straight pass.
+        if (c && t) {
+            // The usual calls, with normals or without: one straight pass.
             auto* out = reinterpret_cast<uint8_t*>(area);
             for (int32_t i = 0; i < n; ++i, out += kWorldVertexBytes) {
                 uint32_t argb = ToArgb(c[i]);
                 std::memcpy(out, &p[i], 12);
-                std::memcpy(out + 12, &nrm[i], 12);
+                if (nrm)
+                    std::memcpy(out + 12, &nrm[i], 12);
                 std::memcpy(out + 24, &argb, 4);
                 std::memcpy(out + 28, t + 2 * i, 8);
             }

@@ -146,6 +146,8 @@ IDirect3DVertexBuffer9* ShadowDevice::StreamSource(UINT* offset, UINT* stride) c
 
 const D3DMATRIX* ShadowDevice::TransformOf(D3DTRANSFORMSTATETYPE state) const
 {
+    if (state == D3DTS_WORLD)
+        return m_world;
     auto it = m_transforms.find(state);
     return it == m_transforms.end() ? nullptr : &it->second;
 }
@@ -165,6 +167,7 @@ bool ShadowDevice::TextureFileStandIn(const char*, UINT*, UINT*, HRESULT*)
 void ShadowDevice::ResetStates()
 {
     // A reset puts every state back to the device's defaults.
+    m_changes.Break();
     std::memset(m_renderStates, 0, sizeof m_renderStates);
     m_renderStates[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
     m_renderStates[D3DRS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
@@ -206,6 +209,7 @@ void ShadowDevice::ResetStates()
     m_layoutValid = false;
     ++m_layoutGeneration;
     m_transforms.clear();
+    m_world = nullptr;
     m_material = D3DMATERIAL9{};
     m_lights.clear();
     m_lightEnabled.clear();
@@ -229,10 +233,10 @@ void ShadowDevice::ResetStates()
 
 HRESULT ShadowDevice::TestCooperativeLevel()
 {
-    HRESULT hr = Scripted("TestCooperativeLevel");
+    HRESULT hr = Script("TestCooperativeLevel");
     if (hr == D3D_OK)
         hr = DoTestCooperativeLevel();
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.TestCooperativeLevel() = %08x", unsigned(hr)));
     return hr;
 }
@@ -259,14 +263,14 @@ HRESULT ShadowDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     if (!parameters)
         return D3DERR_INVALIDCALL;
     FillWindowedSize(*parameters, m_window);
-    HRESULT hr = Scripted("Reset");
+    HRESULT hr = Script("Reset");
     if (hr == D3D_OK && m_ledger->LiveDefaultPool() > 0) {
         LogOnce("Reset", "Direct3D: Reset refused while default-pool resources are alive\n");
         hr = D3DERR_INVALIDCALL;
     }
     if (hr == D3D_OK)
         hr = DoReset(*parameters);
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.Reset(%ux%u, format %u, windowed %d) = %08x", parameters->BackBufferWidth,
                       parameters->BackBufferHeight, unsigned(parameters->BackBufferFormat), parameters->Windowed,
                       unsigned(hr)));
@@ -279,10 +283,10 @@ HRESULT ShadowDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
 
 HRESULT ShadowDevice::Present(const RECT*, const RECT*, HWND, const void*)
 {
-    HRESULT hr = Scripted("Present");
+    HRESULT hr = Script("Present");
     if (hr == D3D_OK)
         hr = DoPresent();
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.Present() = %08x", unsigned(hr)));
     return hr;
 }
@@ -292,7 +296,7 @@ HRESULT ShadowDevice::BeginScene()
     // Unbalanced scenes are tolerated: a second begin or a lone end is quiet.
     Record("Device.BeginScene()");
     m_inScene = true;
-    return Scripted("BeginScene");
+    return Script("BeginScene");
 }
 
 HRESULT ShadowDevice::EndScene()
@@ -300,12 +304,12 @@ HRESULT ShadowDevice::EndScene()
     Record("Device.EndScene()");
     m_inScene = false;
     DoEndScene();
-    return Scripted("EndScene");
+    return Script("EndScene");
 }
 
 HRESULT ShadowDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
 {
-    if (Recording()) {
+    if (Recorded()) {
         std::string line = RecordLine("Device.Clear(%u, ", count);
         if (rects && count) {
             for (DWORD i = 0; i < count; ++i)
@@ -317,7 +321,7 @@ HRESULT ShadowDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
         line += RecordLine(", %u, %08x, %g, %u)", flags, colour, double(z), stencil);
         Record(line);
     }
-    HRESULT hr = Scripted("Clear");
+    HRESULT hr = Script("Clear");
     if (FAILED(hr))
         return hr;
     if ((count != 0) != (rects != nullptr))
@@ -330,10 +334,10 @@ HRESULT ShadowDevice::SetViewport(const D3DVIEWPORT9* viewport)
 {
     if (!viewport)
         return D3DERR_INVALIDCALL;
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetViewport(%u, %u, %u, %u, %g, %g)", viewport->X, viewport->Y, viewport->Width,
                       viewport->Height, double(viewport->MinZ), double(viewport->MaxZ)));
-    HRESULT hr = Scripted("SetViewport");
+    HRESULT hr = Script("SetViewport");
     if (FAILED(hr))
         return hr;
     // A viewport reaching past the target is refused; the old one stays.
@@ -344,6 +348,7 @@ HRESULT ShadowDevice::SetViewport(const D3DVIEWPORT9* viewport)
         return D3DERR_INVALIDCALL;
     }
     m_viewport = *viewport;
+    m_changes.Break();
     DoViewport(m_viewport);
     return D3D_OK;
 }
@@ -360,16 +365,24 @@ HRESULT ShadowDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX*
 {
     if (!matrix)
         return D3DERR_INVALIDCALL;
-    if (Recording()) {
+    if (Recorded()) {
         std::string line = RecordLine("Device.SetTransform(%u,", unsigned(state));
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
                 line += RecordLine(" %g", double(matrix->m[r][c]));
         Record(line + ")");
     }
-    HRESULT hr = Scripted("SetTransform");
+    HRESULT hr = Script("SetTransform");
     if (FAILED(hr))
         return hr;
+    // The world matrix changes per draw: its place in the map is kept.
+    if (state == D3DTS_WORLD) {
+        if (!m_world)
+            m_world = &m_transforms[state];
+        *m_world = *matrix;
+        return D3D_OK;
+    }
+    m_changes.Break();
     m_transforms[state] = *matrix;
     return D3D_OK;
 }
@@ -385,9 +398,9 @@ HRESULT ShadowDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matri
 
 HRESULT ShadowDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetRenderState(%u, %u)", unsigned(state), value));
-    HRESULT hr = Scripted("SetRenderState");
+    HRESULT hr = Script("SetRenderState");
     if (FAILED(hr))
         return hr;
     if (!AcceptedRenderState(state, value)) {
@@ -395,6 +408,8 @@ HRESULT ShadowDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
                 RecordLine("Direct3D: render state %u refuses the value %u\n", unsigned(state), value));
         return D3DERR_INVALIDCALL;
     }
+    if (m_renderStates[state] != value)
+        m_changes.Note(state, &m_renderStates[state]);
     m_renderStates[state] = value;
     return D3D_OK;
 }
@@ -409,9 +424,9 @@ HRESULT ShadowDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 
 HRESULT ShadowDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetTextureStageState(%u, %u, %u)", stage, unsigned(type), value));
-    HRESULT hr = Scripted("SetTextureStageState");
+    HRESULT hr = Script("SetTextureStageState");
     if (FAILED(hr))
         return hr;
     if (!AcceptedStageState(stage, type, value)) {
@@ -419,6 +434,9 @@ HRESULT ShadowDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE
                 RecordLine("Direct3D: texture stage state %u refuses the value %u\n", unsigned(type), value));
         return D3DERR_INVALIDCALL;
     }
+    if (m_stageStates[stage][type] != value)
+        m_changes.Note(StateChanges::kStageSlots + stage * kD3DTextureStageStateCount + type,
+                       &m_stageStates[stage][type]);
     m_stageStates[stage][type] = value;
     return D3D_OK;
 }
@@ -433,9 +451,9 @@ HRESULT ShadowDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE
 
 HRESULT ShadowDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetSamplerState(%u, %u, %u)", sampler, unsigned(type), value));
-    HRESULT hr = Scripted("SetSamplerState");
+    HRESULT hr = Script("SetSamplerState");
     if (FAILED(hr))
         return hr;
     if (!AcceptedSamplerState(sampler, type, value)) {
@@ -443,6 +461,9 @@ HRESULT ShadowDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, D
                 RecordLine("Direct3D: sampler state %u refuses the value %u\n", unsigned(type), value));
         return D3DERR_INVALIDCALL;
     }
+    if (m_samplerStates[sampler][type] != value)
+        m_changes.Note(StateChanges::kSamplerSlots + sampler * kD3DSamplerStateCount + type,
+                       &m_samplerStates[sampler][type]);
     m_samplerStates[sampler][type] = value;
     return D3D_OK;
 }
@@ -460,7 +481,7 @@ HRESULT ShadowDevice::SetMaterial(const D3DMATERIAL9* material)
     if (!material)
         return D3DERR_INVALIDCALL;
     const D3DMATERIAL9& m = *material;
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetMaterial(diffuse %g %g %g %g, ambient %g %g %g %g, specular %g %g %g %g, "
                       "emissive %g %g %g %g, power %g)",
                       double(m.Diffuse.r), double(m.Diffuse.g), double(m.Diffuse.b), double(m.Diffuse.a),
@@ -468,10 +489,11 @@ HRESULT ShadowDevice::SetMaterial(const D3DMATERIAL9* material)
                       double(m.Specular.r), double(m.Specular.g), double(m.Specular.b), double(m.Specular.a),
                       double(m.Emissive.r), double(m.Emissive.g), double(m.Emissive.b), double(m.Emissive.a),
                       double(m.Power)));
-    HRESULT hr = Scripted("SetMaterial");
+    HRESULT hr = Script("SetMaterial");
     if (FAILED(hr))
         return hr;
     m_material = m;
+    m_changes.Break();
     return D3D_OK;
 }
 
@@ -488,16 +510,17 @@ HRESULT ShadowDevice::SetLight(DWORD index, const D3DLIGHT9* light)
     if (!light)
         return D3DERR_INVALIDCALL;
     const D3DLIGHT9& l = *light;
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetLight(%u, type %u, diffuse %g %g %g %g, position %g %g %g, direction %g %g %g, "
                       "range %g)",
                       index, unsigned(l.Type), double(l.Diffuse.r), double(l.Diffuse.g), double(l.Diffuse.b),
                       double(l.Diffuse.a), double(l.Position.x), double(l.Position.y), double(l.Position.z),
                       double(l.Direction.x), double(l.Direction.y), double(l.Direction.z), double(l.Range)));
-    HRESULT hr = Scripted("SetLight");
+    HRESULT hr = Script("SetLight");
     if (FAILED(hr))
         return hr;
     m_lights[index] = l;
+    m_changes.Break();
     return D3D_OK;
 }
 
@@ -512,9 +535,9 @@ HRESULT ShadowDevice::GetLight(DWORD index, D3DLIGHT9* light)
 
 HRESULT ShadowDevice::LightEnable(DWORD index, BOOL enable)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.LightEnable(%u, %d)", index, enable));
-    HRESULT hr = Scripted("LightEnable");
+    HRESULT hr = Script("LightEnable");
     if (FAILED(hr))
         return hr;
     if (!m_lights.count(index)) {
@@ -526,6 +549,7 @@ HRESULT ShadowDevice::LightEnable(DWORD index, BOOL enable)
         m_lights[index] = l;
     }
     m_lightEnabled[index] = enable ? TRUE : FALSE;
+    m_changes.Break();
     return D3D_OK;
 }
 
@@ -540,13 +564,15 @@ HRESULT ShadowDevice::GetLightEnable(DWORD index, BOOL* enable)
 
 HRESULT ShadowDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetTexture(%u, %s)", stage, texture ? "texture" : "null"));
-    HRESULT hr = Scripted("SetTexture");
+    HRESULT hr = Script("SetTexture");
     if (FAILED(hr))
         return hr;
     if (stage >= kD3DStageCount)
         return D3DERR_INVALIDCALL;
+    if (texture != m_textures[stage])
+        m_changes.Break();
     if (texture)
         texture->AddRef();
     if (m_textures[stage])
@@ -557,7 +583,7 @@ HRESULT ShadowDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 
 void ShadowDevice::SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetGammaRamp(%u, %u, red[1] %u, red[255] %u)", swapChain, flags,
                       ramp ? ramp->red[1] : 0u, ramp ? ramp->red[255] : 0u));
     if (!ramp || swapChain != 0)
@@ -575,9 +601,9 @@ void ShadowDevice::GetGammaRamp(UINT, D3DGAMMARAMP* ramp)
 
 HRESULT ShadowDevice::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* image)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetCursorProperties(%u, %u, %s)", hotSpotX, hotSpotY, image ? "surface" : "null"));
-    HRESULT hr = Scripted("SetCursorProperties");
+    HRESULT hr = Script("SetCursorProperties");
     if (FAILED(hr))
         return hr;
     D3DSURFACE_DESC desc{};
@@ -603,7 +629,7 @@ HRESULT ShadowDevice::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3
 
 void ShadowDevice::SetCursorPosition(int x, int y, DWORD flags)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetCursorPosition(%d, %d, %u)", x, y, flags));
     m_cursorPos = POINT{x, y};
     DoCursorChanged();
@@ -611,7 +637,7 @@ void ShadowDevice::SetCursorPosition(int x, int y, DWORD flags)
 
 BOOL ShadowDevice::ShowCursor(BOOL show)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.ShowCursor(%d)", show));
     BOOL was = m_cursorVisible ? TRUE : FALSE;
     m_cursorVisible = show != FALSE;
@@ -622,13 +648,13 @@ BOOL ShadowDevice::ShowCursor(BOOL show)
 HRESULT ShadowDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                     IDirect3DTexture9** texture, void*)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.CreateTexture(%u, %u, %u, %u, %u, %u)", width, height, levels, usage, unsigned(format),
                       unsigned(pool)));
     if (!texture || width == 0 || height == 0)
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    HRESULT hr = Scripted("CreateTexture");
+    HRESULT hr = Script("CreateTexture");
     if (FAILED(hr))
         return hr;
     // Render targets are one level in the default pool; the caps may ask
@@ -648,13 +674,13 @@ HRESULT ShadowDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD 
 HRESULT ShadowDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                   IDirect3DSurface9** surface, void*)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.CreateOffscreenPlainSurface(%u, %u, %u, %u)", width, height, unsigned(format),
                       unsigned(pool)));
     if (!surface || width == 0 || height == 0)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    HRESULT hr = Scripted("CreateOffscreenPlainSurface");
+    HRESULT hr = Script("CreateOffscreenPlainSurface");
     if (FAILED(hr))
         return hr;
     if (width > 16384 || height > 16384)
@@ -668,10 +694,10 @@ HRESULT ShadowDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFO
 HRESULT ShadowDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
                                   const RECT* destRect, DWORD filter)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.StretchRect(%s, %s, %u)", sourceRect ? "rect" : "whole", destRect ? "rect" : "whole",
                       filter));
-    HRESULT hr = Scripted("StretchRect");
+    HRESULT hr = Script("StretchRect");
     if (FAILED(hr))
         return hr;
     auto* from = dynamic_cast<MemorySurface*>(source);
@@ -725,9 +751,9 @@ HRESULT ShadowDevice::GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* mode)
 
 HRESULT ShadowDevice::SetFVF(DWORD fvf)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetFVF(%03x)", fvf));
-    HRESULT hr = Scripted("SetFVF");
+    HRESULT hr = Script("SetFVF");
     if (FAILED(hr))
         return hr;
     // The same format again (drawing code sets it per draw) keeps its layout.
@@ -749,9 +775,9 @@ HRESULT ShadowDevice::SetFVF(DWORD fvf)
 
 HRESULT ShadowDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.DrawPrimitiveUP(%u, %u, %u)", unsigned(type), primitiveCount, stride));
-    HRESULT hr = Scripted("DrawPrimitiveUP");
+    HRESULT hr = Script("DrawPrimitiveUP");
     if (FAILED(hr))
         return hr;
     if (!DrawableState(type, "DrawPrimitiveUP") || !vertices || stride != m_layout.size ||
@@ -769,14 +795,14 @@ namespace Platform {
 HRESULT ShadowDevice::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                                     const POINT* destinationPoint)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.UpdateSurface(%s, %s)", sourceRect ? "rect" : "whole",
                       destinationPoint ? "point" : "origin"));
     auto* from = dynamic_cast<MemorySurface*>(source);
     auto* to = dynamic_cast<MemorySurface*>(destination);
     if (!from || !to || from == to || from->Format() != to->Format())
         return D3DERR_INVALIDCALL;
-    HRESULT hr = Scripted("UpdateSurface");
+    HRESULT hr = Script("UpdateSurface");
     if (FAILED(hr))
         return hr;
     // Whole surfaces only; a destination without pixels (the back buffer's
@@ -811,12 +837,12 @@ bool ShadowDevice::DrawableState(D3DPRIMITIVETYPE type, const char* call)
 HRESULT ShadowDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                          IDirect3DVertexBuffer9** buffer, void*)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.CreateVertexBuffer(%u, %u, %03x, %u)", length, usage, fvf, unsigned(pool)));
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    HRESULT hr = Scripted("CreateVertexBuffer");
+    HRESULT hr = Script("CreateVertexBuffer");
     if (FAILED(hr))
         return hr;
     if (length == 0 || length > 0x10000000u || (usage & ~D3DUSAGE_WRITEONLY) || (fvf && !D3DFvfVertexSize(fvf)) ||
@@ -831,12 +857,12 @@ HRESULT ShadowDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3
 HRESULT ShadowDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DIndexBuffer9** buffer, void*)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.CreateIndexBuffer(%u, %u, %u, %u)", length, usage, unsigned(format), unsigned(pool)));
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    HRESULT hr = Scripted("CreateIndexBuffer");
+    HRESULT hr = Script("CreateIndexBuffer");
     if (FAILED(hr))
         return hr;
     if (length == 0 || length > 0x10000000u || (usage & ~D3DUSAGE_WRITEONLY) ||
@@ -850,9 +876,9 @@ HRESULT ShadowDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT form
 
 HRESULT ShadowDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetStreamSource(%u, %s, %u, %u)", stream, buffer ? "buffer" : "null", offset, stride));
-    HRESULT hr = Scripted("SetStreamSource");
+    HRESULT hr = Script("SetStreamSource");
     if (FAILED(hr))
         return hr;
     auto* memory = dynamic_cast<MemoryVertexBuffer*>(buffer);
@@ -869,9 +895,9 @@ HRESULT ShadowDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffe
 
 HRESULT ShadowDevice::SetIndices(IDirect3DIndexBuffer9* buffer)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetIndices(%s)", buffer ? "buffer" : "null"));
-    HRESULT hr = Scripted("SetIndices");
+    HRESULT hr = Script("SetIndices");
     if (FAILED(hr))
         return hr;
     if (buffer && !dynamic_cast<MemoryIndexBuffer*>(buffer))
@@ -886,10 +912,10 @@ HRESULT ShadowDevice::SetIndices(IDirect3DIndexBuffer9* buffer)
 HRESULT ShadowDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minIndex,
                                            UINT numVertices, UINT startIndex, UINT primitiveCount)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.DrawIndexedPrimitive(%u, %d, %u, %u, %u, %u)", unsigned(type), baseVertexIndex,
                       minIndex, numVertices, startIndex, primitiveCount));
-    HRESULT hr = Scripted("DrawIndexedPrimitive");
+    HRESULT hr = Script("DrawIndexedPrimitive");
     if (FAILED(hr))
         return hr;
     auto* vertices = static_cast<MemoryVertexBuffer*>(m_stream);
@@ -930,7 +956,7 @@ HRESULT ShadowDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
     if (!declaration)
         return D3DERR_INVALIDCALL;
     *declaration = nullptr;
-    HRESULT hr = Scripted("CreateVertexDeclaration");
+    HRESULT hr = Script("CreateVertexDeclaration");
     if (FAILED(hr))
         return hr;
     VertexLayout layout;
@@ -942,9 +968,9 @@ HRESULT ShadowDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
 
 HRESULT ShadowDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetVertexDeclaration(%s)", declaration ? "declaration" : "null"));
-    HRESULT hr = Scripted("SetVertexDeclaration");
+    HRESULT hr = Script("SetVertexDeclaration");
     if (FAILED(hr))
         return hr;
     auto* memory = dynamic_cast<MemoryVertexDeclaration*>(declaration);
@@ -974,9 +1000,9 @@ HRESULT ShadowDevice::GetVertexDeclaration(IDirect3DVertexDeclaration9** declara
 
 HRESULT ShadowDevice::SetPixelShader(IDirect3DPixelShader9* shader)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetPixelShader(%s)", shader ? "shader" : "null"));
-    HRESULT hr = Scripted("SetPixelShader");
+    HRESULT hr = Script("SetPixelShader");
     if (FAILED(hr))
         return hr;
     return shader ? D3DERR_INVALIDCALL : D3D_OK;
@@ -986,13 +1012,13 @@ HRESULT ShadowDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORM
                                                 D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
                                                 IDirect3DSurface9** surface, void*)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.CreateDepthStencilSurface(%u, %u, %u, %u, %u, %d)", width, height, unsigned(format),
                       unsigned(multiSample), quality, discard));
     if (!surface)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    HRESULT hr = Scripted("CreateDepthStencilSurface");
+    HRESULT hr = Script("CreateDepthStencilSurface");
     if (FAILED(hr))
         return hr;
     bool depthFormat = format == D3DFMT_D16 || format == D3DFMT_D24S8 || format == D3DFMT_D24X8 ||
@@ -1007,10 +1033,10 @@ HRESULT ShadowDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORM
 
 HRESULT ShadowDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetRenderTarget(%u, %s)", index,
                       surface == m_backBuffer ? "back buffer" : surface ? "surface" : "null"));
-    HRESULT hr = Scripted("SetRenderTarget");
+    HRESULT hr = Script("SetRenderTarget");
     if (FAILED(hr))
         return hr;
     auto* memory = dynamic_cast<MemorySurface*>(surface);
@@ -1020,6 +1046,7 @@ HRESULT ShadowDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
     Drop(m_renderTarget);
     m_renderTarget = memory;
     m_viewport = D3DVIEWPORT9{0, 0, memory->Width(), memory->Height(), 0.0f, 1.0f};
+    m_changes.Break();
     DoRenderTarget();
     DoViewport(m_viewport);
     return D3D_OK;
@@ -1036,10 +1063,10 @@ HRESULT ShadowDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
 
 HRESULT ShadowDevice::SetDepthStencilSurface(IDirect3DSurface9* surface)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.SetDepthStencilSurface(%s)",
                       surface && surface == m_autoDepth ? "automatic" : surface ? "surface" : "null"));
-    HRESULT hr = Scripted("SetDepthStencilSurface");
+    HRESULT hr = Script("SetDepthStencilSurface");
     if (FAILED(hr))
         return hr;
     auto* memory = dynamic_cast<MemorySurface*>(surface);
@@ -1049,6 +1076,7 @@ HRESULT ShadowDevice::SetDepthStencilSurface(IDirect3DSurface9* surface)
         memory->AddRef();
     Drop(m_depthStencil);
     m_depthStencil = memory;
+    m_changes.Break();
     DoRenderTarget();
     return D3D_OK;
 }
@@ -1067,13 +1095,13 @@ HRESULT ShadowDevice::GetDepthStencilSurface(IDirect3DSurface9** surface)
 HRESULT ShadowDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                                           D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture, void*)
 {
-    if (Recording())
+    if (Recorded())
         Record(RecordLine("Device.CreateVolumeTexture(%u, %u, %u, %u, %u, %u, %u)", width, height, depth, levels, usage,
                       unsigned(format), unsigned(pool)));
     if (!texture)
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    HRESULT hr = Scripted("CreateVolumeTexture");
+    HRESULT hr = Script("CreateVolumeTexture");
     if (FAILED(hr))
         return hr;
     if (!width || !height || !depth || width > 2048 || height > 2048 || depth > 2048 || usage ||

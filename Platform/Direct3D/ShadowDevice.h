@@ -15,6 +15,7 @@
 #include "Platform/Direct3D/EffectSource.h"
 #include "Platform/Direct3D/MemorySurface.h"
 #include "Platform/Direct3D/ResourceLedger.h"
+#include "Platform/Direct3D/StateChanges.h"
 #include "Platform/Direct3D/VertexLayout.h"
 
 namespace Platform {
@@ -145,6 +146,13 @@ public:
     const D3DVIEWPORT9& Viewport() const { return m_viewport; }
     const D3DMATRIX* TransformOf(D3DTRANSFORMSTATETYPE state) const;
     const std::shared_ptr<ResourceLedger>& Ledger() const { return m_ledger; }
+    // A backend that keeps what it built from the states marks them, and
+    // later asks whether every state still holds its value at the mark (set
+    // and set back holds; a new texture, target, viewport, material, light or
+    // transform other than the world does not). The layout has its
+    // generation, and texel writes their surfaces' generations.
+    void MarkStates() { m_changes.Mark(); }
+    bool StatesHeld() const { return m_changes.Held(); }
 
 protected:
     // A scripted result for the call (headless), else D3D_OK.
@@ -175,8 +183,13 @@ protected:
 
     void ResetStates();
     HWND FocusWindow() const { return m_window; }
+    // A backend that neither records calls nor scripts results says so once:
+    // the device then asks neither on every call.
+    void PlainBackend() { m_plain = true; }
 
 private:
+    bool Recorded() const { return !m_plain && Recording(); }
+    HRESULT Script(const char* call) { return m_plain ? D3D_OK : Scripted(call); }
     // Checks shared by both draws; false refuses the draw.
     bool DrawableState(D3DPRIMITIVETYPE type, const char* call);
     void ReleaseBindings();
@@ -193,6 +206,9 @@ private:
     DWORD m_stageStates[kD3DStageCount][kD3DTextureStageStateCount]{};
     DWORD m_samplerStates[kD3DStageCount][kD3DSamplerStateCount]{};
     std::map<DWORD, D3DMATRIX> m_transforms;
+    D3DMATRIX* m_world = nullptr; // the world's entry, once set
+    StateChanges m_changes;
+    bool m_plain = false;
     D3DVIEWPORT9 m_viewport{};
     D3DMATERIAL9 m_material{};
     std::map<DWORD, D3DLIGHT9> m_lights;

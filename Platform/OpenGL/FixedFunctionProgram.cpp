@@ -89,8 +89,7 @@ std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key, int 
     for (int t = 0; t < kTexCoordSets; ++t)
         s += input(kTexCoord0 + unsigned(t), "a_tex" + std::to_string(t));
     if (runMatrices > 0 && !key.Transformed())
-        s += "uniform mat4 u_runMatrices[" + std::to_string(runMatrices) +
-             "];\n"
+        s += "uniform samplerBuffer u_runMatrices;\n"
              "uniform int u_runStart;\n"
              "uniform float u_runStep;\n";
     s += "uniform mat4 u_worldViewProjection;\n"
@@ -124,10 +123,14 @@ std::string FixedFunctionProgram::VertexSource(const FixedFunctionKey& key, int 
         // draw's place is found without a division (slow on vector units):
         // a vertex's place plus a half, times one over the count, lies at
         // least half a vertex's share from a whole number, far beyond the
-        // rounding for the counts and places a run holds.
+        // rounding for the counts and places a run holds. The matrix comes
+        // as four whole texels: on llvmpipe far cheaper than a uniform array
+        // indexed per vertex.
         if (runMatrices > 0)
             s += "    int draw = int((float(gl_VertexID - u_runStart) + 0.5) * u_runStep);\n"
-                 "    gl_Position = u_runMatrices[draw] * vec4(a_position.xyz, 1.0);\n";
+                 "    mat4 runMatrix = mat4(texelFetch(u_runMatrices, 4 * draw), texelFetch(u_runMatrices, 4 * draw + 1),\n"
+                 "                          texelFetch(u_runMatrices, 4 * draw + 2), texelFetch(u_runMatrices, 4 * draw + 3));\n"
+                 "    gl_Position = runMatrix * vec4(a_position.xyz, 1.0);\n";
         else
             s += "    gl_Position = u_worldViewProjection * vec4(a_position.xyz, 1.0);\n";
         s += "    gl_Position.xy += vec2(u_halfPixel.x, -u_halfPixel.y) * gl_Position.w;\n";
@@ -224,6 +227,8 @@ FixedFunctionProgram::FixedFunctionProgram(const FixedFunctionKey& key, std::str
     runStart = glGetUniformLocation(program, "u_runStart");
     runStep = glGetUniformLocation(program, "u_runStep");
     glUseProgram(program);
+    if (runMatrixArray >= 0)
+        glUniform1i(runMatrixArray, GLint(kRunMatrixUnit));
     for (int i = 0; i < FixedFunctionKey::kStages; ++i) {
         int at = glGetUniformLocation(program, ("u_sampler" + std::to_string(i)).c_str());
         if (at >= 0)

@@ -18,7 +18,8 @@ public:
 
     // `runMatrices` above zero makes the variant that draws a run of draws
     // differing only in their matrices: each draw's vertices take the
-    // matrix of their place in the run.
+    // matrix of their place in the run from the buffer texture on
+    // kRunMatrixUnit.
     static std::string VertexSource(const FixedFunctionKey& key, int runMatrices = 0);
     static std::string FragmentSource(const FixedFunctionKey& key);
 
@@ -36,8 +37,8 @@ public:
     int halfPixel = -1;
     int textureFactor = -1;
     int alphaReference = -1;
-    // The run variant's: its matrices, the first vertex and one over each
-    // draw's vertex count.
+    // The run variant's: its matrices' sampler, the first vertex and one
+    // over each draw's vertex count.
     int runMatrixArray = -1;
     int runStart = -1;
     int runStep = -1;

@@ -5,6 +5,7 @@
 // - Matrices: Direct3D's row vectors with the translation in row 4 are GL's
 //   column-major layout: uploaded as they are, never transposed.
 // - Texture stage n samples texture unit n with sampler object n.
+// - A run's matrices are a buffer texture on the unit after the stages'.
 namespace Platform {
 
 // Vertex inputs by meaning, the same in every program so that one vertex
@@ -18,5 +19,8 @@ constexpr int kTexCoordSets = 4;
 // move by half a pixel, less a 256th so that an edge lying on a pixel centre
 // falls as Direct3D's top-left rule has it.
 constexpr float kHalfPixel = 0.49609375f;
+
+// The unit of a run's matrices: four RGBA32F texels, the rows, per draw.
+constexpr unsigned kRunMatrixUnit = 8;
 
 } // namespace Platform

@@ -71,13 +71,22 @@ GLint Address(DWORD address)
                                           : GL_REPEAT;
 }
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+// (world * view) * projection into `out` (16 floats, row by row).
+void WorldViewProjectionInto(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection, float* out)
 {
-    D3DMATRIX out{};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
-    return out;
+    // Row r of a product is the right matrix's rows weighed by the left
+    // one's row r and summed in order: element by element the same
+    // products and sums, four at a time. A row of world * view goes on
+    // into its row of the whole product.
+    using Row = float __attribute__((vector_size(16)));
+    Row v[4], p[4];
+    std::memcpy(v, &view.m[0][0], sizeof v);
+    std::memcpy(p, &projection.m[0][0], sizeof p);
+    for (int r = 0; r < 4; ++r) {
+        const Row wv = world.m[r][0] * v[0] + world.m[r][1] * v[1] + world.m[r][2] * v[2] + world.m[r][3] * v[3];
+        const Row wvp = wv[0] * p[0] + wv[1] * p[1] + wv[2] * p[2] + wv[3] * p[3];
+        std::memcpy(out + 4 * r, &wvp, sizeof wvp);
+    }
 }
 
 D3DMATRIX Identity()
@@ -85,6 +94,28 @@ D3DMATRIX Identity()
     D3DMATRIX m{};
     m._11 = m._22 = m._33 = m._44 = 1.0f;
     return m;
+}
+
+// A texture's serial (zero for none) and the sum of its levels' generations,
+// which grows with any texel write (the device makes no other texture classes).
+uint64_t TexelGenerations(IDirect3DBaseTexture9* texture, uint64_t* generations)
+{
+    *generations = 0;
+    if (!texture)
+        return 0;
+    if (texture->GetType() == D3DRTYPE_TEXTURE) {
+        auto* flat = static_cast<MemoryTexture*>(texture);
+        for (UINT i = 0, n = flat->GetLevelCount(); i < n; ++i)
+            *generations += flat->Level(i)->Generation();
+        return flat->Entry().Serial();
+    }
+    if (texture->GetType() == D3DRTYPE_VOLUMETEXTURE) {
+        auto* volume = static_cast<MemoryVolumeTexture*>(texture);
+        for (UINT i = 0, n = volume->GetLevelCount(); i < n; ++i)
+            *generations += volume->Level(i).generation;
+        return volume->Entry().Serial();
+    }
+    return 0;
 }
 
 // How GL stores and takes the texel formats a texture or target may have
@@ -152,6 +183,7 @@ GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVT
     : ShadowDevice(adapter, type, focusWindow, behaviourFlags, parameters, caps)
     , m_presenter(std::move(presenter))
 {
+    PlainBackend();
     if (!Current())
         return;
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
@@ -171,12 +203,23 @@ GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVT
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    // A run program's matrices beside the other uniforms (a few dozen components).
-    GLint components = 0;
-    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &components);
-    m_runCapacity = std::clamp((int(components) - 256) / 16, 0, kRunMatrices);
+    // A run's matrices: a buffer texture the vertex stage reads.
+    GLint texels = 0, vertexUnits = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
+    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &vertexUnits);
+    m_runCapacity = vertexUnits > GLint(kRunMatrixUnit) ? std::clamp(int(texels) / 4, 0, kRunMatrices) : 0;
     if (m_runCapacity < 2)
         m_runCapacity = 0;
+    if (m_runCapacity) {
+        glGenBuffers(1, &m_runMatrixBuffer);
+        glBindBuffer(GL_TEXTURE_BUFFER, m_runMatrixBuffer);
+        glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(m_runCapacity) * 64, nullptr, GL_STREAM_DRAW);
+        glGenTextures(1, &m_runMatrixTexture);
+        glActiveTexture(GL_TEXTURE0 + kRunMatrixUnit);
+        glBindTexture(GL_TEXTURE_BUFFER, m_runMatrixTexture);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m_runMatrixBuffer);
+        glActiveTexture(GL_TEXTURE0);
+    }
     CreateBackBuffer();
     m_presenter->SetSwapInterval(Parameters().PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     if (const char* path = std::getenv("KAVAN4_SCREENSHOT"); path && *path)
@@ -204,6 +247,8 @@ GlDevice::~GlDevice()
         glDeleteFramebuffers(1, &f);
     DestroyBackBuffer();
     glDeleteSamplers(FixedFunctionKey::kStages, m_samplers);
+    glDeleteTextures(1, &m_runMatrixTexture);
+    glDeleteBuffers(1, &m_runMatrixBuffer);
     glDeleteBuffers(1, &m_stream);
     glDeleteVertexArrays(1, &m_vertexArray);
 }
@@ -655,7 +700,14 @@ D3DMATRIX GlDevice::WorldViewProjection() const
         const D3DMATRIX* m = TransformOf(t);
         return m ? *m : Identity();
     };
-    return Multiply(Multiply(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW)), matrix(D3DTS_PROJECTION));
+    return WorldViewProjection(matrix(D3DTS_WORLD), matrix(D3DTS_VIEW), matrix(D3DTS_PROJECTION));
+}
+
+D3DMATRIX GlDevice::WorldViewProjection(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection)
+{
+    D3DMATRIX out;
+    WorldViewProjectionInto(world, view, projection, &out.m[0][0]);
+    return out;
 }
 
 void GlDevice::Attributes(const VertexLayout& layout, unsigned buffer, size_t base, UINT stride)
@@ -703,14 +755,26 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
     bool runs = m_batching && m_runCapacity > 0 && type == D3DPT_TRIANGLELIST && n && bytes <= kRunDrawBytes &&
                 Layout() && !Layout()->transformed && !m_effectPass;
     if (runs && m_run.count && n == m_run.state.vertices && stride == m_run.state.stride &&
-        m_run.count < UINT(m_runCapacity) && m_run.vertices.size() + bytes <= kRunBytes) {
-        RunState state;
-        CaptureRunState(n, stride, &state);
-        if (std::memcmp(&state, &m_run.state, sizeof state) == 0) {
-            const auto* from = static_cast<const uint8_t*>(vertices);
-            m_run.vertices.insert(m_run.vertices.end(), from, from + bytes);
-            D3DMATRIX wvp = WorldViewProjection();
-            m_run.matrices.insert(m_run.matrices.end(), &wvp.m[0][0], &wvp.m[0][0] + 16);
+        m_run.count < UINT(m_runCapacity) && m_run.bytes + bytes <= m_run.room) {
+        // Unless a state changed since the run's last draw, it is all the
+        // same; a change set back is found equal in full.
+        bool joins = StatesHeld() && LayoutGeneration() == m_run.state.layout &&
+                     (!m_run.texturedStages || TexelsHeld());
+        if (!joins) {
+            RunState state;
+            CaptureRunState(n, stride, &state);
+            joins = std::memcmp(&state, &m_run.state, sizeof state) == 0;
+            if (joins)
+                MarkStates();
+        }
+        if (joins) {
+            std::memcpy(m_run.mapped + m_run.bytes, vertices, bytes);
+            m_run.bytes += bytes;
+            // View and projection are the run's.
+            static const D3DMATRIX identity = Identity();
+            const D3DMATRIX* world = TransformOf(D3DTS_WORLD);
+            WorldViewProjectionInto(world ? *world : identity, m_run.view, m_run.projection,
+                                    &m_run.matrices[size_t(m_run.count) * 16]);
             ++m_run.count;
             return;
         }
@@ -718,15 +782,25 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
     if (!Prepare())
         return;
     glBindBuffer(GL_ARRAY_BUFFER, m_stream);
-    if (runs && m_prepared && m_prepared->worldViewProjection >= 0) {
-        // Held back with its inputs set: nothing touches GL before the run
-        // is drawn (every other way in draws it first).
+    if (runs && m_prepared && m_prepared->worldViewProjection >= 0 && MapRun(bytes, stride)) {
+        // Held back with its inputs set and the stream mapped: nothing
+        // touches GL before the run is drawn (every other way in draws it
+        // first).
         Attributes(*Layout(), m_stream, 0, stride);
         CaptureRunState(n, stride, &m_run.state);
+        MarkStates();
+        std::memcpy(&m_run.view, m_run.state.view, sizeof m_run.view);
+        std::memcpy(&m_run.projection, m_run.state.projection, sizeof m_run.projection);
         m_run.program = m_prepared;
-        const auto* from = static_cast<const uint8_t*>(vertices);
-        m_run.vertices.assign(from, from + bytes);
-        m_run.matrices.assign(m_prepared->last + 13, m_prepared->last + 29);
+        m_run.texturedStages = 0;
+        for (int s = 0; s < FixedFunctionKey::kStages; ++s)
+            if (m_run.state.stages[s].texture)
+                m_run.texturedStages |= 1u << s;
+        // Room for a whole run's matrices, made once.
+        m_run.matrices.resize(size_t(m_runCapacity) * 16);
+        std::memcpy(m_run.mapped, vertices, bytes);
+        m_run.bytes = bytes;
+        std::memcpy(m_run.matrices.data(), m_prepared->last + 13, sizeof(float) * 16);
         m_run.count = 1;
         return;
     }
@@ -786,23 +860,8 @@ void GlDevice::CaptureRunState(UINT vertices, UINT stride, RunState* state) cons
             stage = RunState::Stage{};
             continue;
         }
-        IDirect3DBaseTexture9* texture = ShadowDevice::Texture(s);
-        stage.texture = 0;
-        stage.generations = 0;
-        // What was uploaded must still be what the texture holds (the
-        // device makes no other texture classes).
-        if (!texture) {
-        } else if (texture->GetType() == D3DRTYPE_TEXTURE) {
-            auto* flat = static_cast<MemoryTexture*>(texture);
-            stage.texture = flat->Entry().Serial();
-            for (UINT i = 0, n = flat->GetLevelCount(); i < n; ++i)
-                stage.generations += flat->Level(i)->Generation();
-        } else if (texture->GetType() == D3DRTYPE_VOLUMETEXTURE) {
-            auto* volume = static_cast<MemoryVolumeTexture*>(texture);
-            stage.texture = volume->Entry().Serial();
-            for (UINT i = 0, n = volume->GetLevelCount(); i < n; ++i)
-                stage.generations += volume->Level(i).generation;
-        }
+        // What was uploaded must still be what the texture holds.
+        stage.texture = TexelGenerations(ShadowDevice::Texture(s), &stage.generations);
         for (size_t i = 0; i < std::size(kSamplerStates); ++i)
             stage.samplers[i] = SamplerStateValue(s, kSamplerStates[i]);
     }
@@ -811,6 +870,39 @@ void GlDevice::CaptureRunState(UINT vertices, UINT stride, RunState* state) cons
     const D3DMATRIX* projection = TransformOf(D3DTS_PROJECTION);
     std::memcpy(state->view, view ? view : &identity, sizeof state->view);
     std::memcpy(state->projection, projection ? projection : &identity, sizeof state->projection);
+}
+
+bool GlDevice::TexelsHeld() const
+{
+    // A stage's texture is the one captured while the states hold.
+    for (unsigned stages = m_run.texturedStages; stages; stages &= stages - 1) {
+        DWORD s = DWORD(__builtin_ctz(stages));
+        uint64_t generations = 0;
+        TexelGenerations(ShadowDevice::Texture(s), &generations);
+        if (generations != m_run.state.stages[s].generations)
+            return false;
+    }
+    return true;
+}
+
+bool GlDevice::MapRun(size_t bytes, UINT stride)
+{
+    // On whole strides, as a draw alone; a run never wraps around.
+    size_t at = (m_streamOffset + stride - 1) / stride * stride;
+    if (at + bytes > kStreamBytes) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+        at = 0;
+    }
+    size_t room = std::min(kRunBytes, kStreamBytes - at);
+    void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(room),
+                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
+                                    GL_MAP_FLUSH_EXPLICIT_BIT);
+    if (!to)
+        return false;
+    m_run.mapped = static_cast<uint8_t*>(to);
+    m_run.at = at;
+    m_run.room = room;
+    return true;
 }
 
 FixedFunctionProgram* GlDevice::RunProgram(const FixedFunctionKey& key)
@@ -824,22 +916,14 @@ void GlDevice::Flush()
         return;
     UINT count = m_run.count;
     m_run.count = 0;
-    UINT stride = m_run.state.stride, n = m_run.state.vertices;
-    size_t bytes = m_run.vertices.size();
+    UINT n = m_run.state.vertices;
     glBindBuffer(GL_ARRAY_BUFFER, m_stream);
-    size_t at = (m_streamOffset + stride - 1) / stride * stride;
-    if (at + bytes > kStreamBytes) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
-        at = 0;
-    }
-    void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(bytes),
-                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-    if (!to)
-        return;
-    std::memcpy(to, m_run.vertices.data(), bytes);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    m_streamOffset = at + bytes;
-    GLint first = GLint(at / stride);
+    glFlushMappedBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_run.bytes));
+    m_run.mapped = nullptr;
+    if (!glUnmapBuffer(GL_ARRAY_BUFFER))
+        return; // the store was lost: nothing to draw from
+    m_streamOffset = m_run.at + m_run.bytes;
+    GLint first = GLint(m_run.at / m_run.state.stride);
     FixedFunctionProgram* single = m_run.program;
     FixedFunctionProgram* program = count > 1 ? RunProgram(m_run.state.key) : nullptr;
     if (!program) {
@@ -860,7 +944,9 @@ void GlDevice::Flush()
     }
     // The single-draw program's uniforms, as Prepare set them, but its matrix.
     SetUniforms(*program, single->last, 13);
-    glUniformMatrix4fv(program->runMatrixArray, GLsizei(count), GL_FALSE, m_run.matrices.data());
+    // New storage for each run's matrices: the last run may still read its own.
+    glBindBuffer(GL_TEXTURE_BUFFER, m_runMatrixBuffer);
+    glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(count) * 64, m_run.matrices.data(), GL_STREAM_DRAW);
     glUniform1i(program->runStart, first);
     glUniform1f(program->runStep, 1.0f / float(n));
     glDrawArrays(GL_TRIANGLES, first, GLsizei(count * n));

@@ -50,6 +50,9 @@ public:
     // The renderer's name (GL_RENDERER).
     std::string Renderer() const;
     size_t ProgramCount() const { return m_programs.size(); }
+    // The product a draw's vertices are transformed by, (W * V) * P, for a
+    // draw alone and for each draw of a run.
+    static D3DMATRIX WorldViewProjection(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection);
     // Runs of draws in one call (on by default); off draws each alone.
     void SetBatching(bool on);
     // The GL draw calls made so far.
@@ -148,14 +151,24 @@ private:
         uint32_t projection[16];
     };
     void CaptureRunState(UINT vertices, UINT stride, RunState* state) const;
+    // The run's textures hold the texels captured.
+    bool TexelsHeld() const;
     // Draws the run held back, if any; GL must be current.
     void Flush();
+    // Maps the stream for a run whose first draw has `bytes` (the stream
+    // bound); false if GL refuses.
+    bool MapRun(size_t bytes, UINT stride);
     FixedFunctionProgram* RunProgram(const FixedFunctionKey& key);
     struct Run {
         UINT count = 0; // draws held back
         RunState state{};
         FixedFunctionProgram* program = nullptr; // the single-draw program Prepare set
-        std::vector<uint8_t> vertices;
+        D3DMATRIX view{}, projection{};           // the state's, as matrices
+        unsigned texturedStages = 0;              // drawn stages with a texture, a bit each
+        // The vertices go straight into the stream, mapped from `at` for
+        // `room` bytes while the run is held; `bytes` are written.
+        uint8_t* mapped = nullptr;
+        size_t at = 0, room = 0, bytes = 0;
         std::vector<float> matrices; // 16 per draw
     };
 
@@ -163,7 +176,9 @@ private:
     Applied m_applied;
     FixedFunctionProgram* m_prepared = nullptr;
     bool m_batching = true;
-    int m_runCapacity = 0; // matrices a run program holds
+    int m_runCapacity = 0; // draws a run holds
+    unsigned m_runMatrixBuffer = 0;
+    unsigned m_runMatrixTexture = 0; // on kRunMatrixUnit
     Run m_run;
     ProgramCache m_runPrograms;
     uint64_t m_drawCalls = 0;

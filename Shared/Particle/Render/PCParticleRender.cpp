@@ -1,5 +1,8 @@
 #include "Shared/Particle/Render/PCParticleRender.h"
 
+#include <cstring>
+#include <typeinfo>
+
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Engine/Win32DX8/CheckDXResult.h"
@@ -43,7 +46,11 @@ PCParticleRender::PCParticleRender(Win32DX8_Engine* engine) : m_engine(engine), 
 Win32DX8_Draw* PCParticleRender::Drawing() const
 {
     Win32DX8_Engine* engine = m_engine ? m_engine : Win32DX8_Engine::Get();
-    return engine ? dynamic_cast<Win32DX8_Draw*>(engine->Drawing()) : nullptr;
+    EngineDrawing* drawing = engine ? engine->Drawing() : nullptr;
+    // Asked per quad: the exact class is told by its type alone.
+    if (drawing && typeid(*drawing) == typeid(Win32DX8_Draw))
+        return static_cast<Win32DX8_Draw*>(drawing);
+    return dynamic_cast<Win32DX8_Draw*>(drawing);
 }
 
 void PCParticleRender::DrawQuads(ParticleRenderList& list, int32_t)
@@ -141,12 +148,13 @@ void PCParticleRender::DrawCorners(Win32DX8_Draw* draw, const Matrix& transform,
     Vec3 positions[6];
     uint32_t colours[6];
     float uvs[12];
+    // Pairs stored whole, as the drawing layer reads them.
     for (int i = 0; i < 6; ++i) {
         const int c = kOrder[i];
-        positions[i] = Vec3{corners[c][0], corners[c][1], 0.0f};
+        std::memcpy(&positions[i], corners[c], sizeof corners[c]);
+        positions[i].z = 0.0f;
         colours[i] = colour;
-        uvs[2 * i] = uv[c][0];
-        uvs[2 * i + 1] = uv[c][1];
+        std::memcpy(&uvs[2 * i], uv[c], sizeof uv[c]);
     }
     draw->DrawTriangles(6, positions, colours, uvs, nullptr);
 }

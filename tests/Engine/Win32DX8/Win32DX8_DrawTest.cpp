@@ -89,6 +89,10 @@ TEST_F(DrawTest, WorldTrianglesCarryPositionsColoursAndCoordinates)
     draw->DrawTriangles(3, positions, nullptr, nullptr, nullptr);
     EXPECT_EQ(device->draws[1].At<uint32_t>(2, 24), 0xFFFFFFFFu) << "no colours: opaque white";
     EXPECT_EQ(device->draws[1].At<float>(0, 28), 0.5f) << "coordinates not given keep the area's";
+    draw->DrawTriangles(3, positions, colours, uvs, nullptr);
+    EXPECT_EQ(device->draws[2].At<float>(2, 20), 1.0f) << "normals not given keep the area's";
+    EXPECT_EQ(device->draws[2].At<uint32_t>(0, 24), 0x80FF0000u);
+    EXPECT_EQ(device->draws[2].At<float>(2, 32), 1.0f);
 }
 
 TEST_F(DrawTest, LinesFollowTheModeAndDropAnOddPoint)

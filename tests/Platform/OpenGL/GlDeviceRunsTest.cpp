@@ -178,6 +178,18 @@ Scene DrawScene(bool batching)
             D3DRECT rect{10, 12, 40, 30};
             device->Clear(1, &rect, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
         }
+        if (i == 240 || i == 250) {
+            const D3DVIEWPORT9 viewport = i == 240 ? D3DVIEWPORT9{8, 6, 70, 60, 0.0f, 1.0f}
+                                                   : D3DVIEWPORT9{0, 0, 96, 80, 0.0f, 1.0f};
+            device->SetViewport(&viewport);
+        }
+        if (i == 245) {
+            D3DMATRIX moved = view;
+            moved._41 += 0.3f;
+            device->SetTransform(D3DTS_VIEW, &moved);
+        }
+        if (i == 255)
+            device->SetTransform(D3DTS_VIEW, &view);
         if (i == 260) {
             device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF8040C0u);
             device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
@@ -307,6 +319,48 @@ TEST(GlDeviceRuns, PutEveryVertexWhereDrawsOneByOnePutIt)
     EXPECT_EQ(red, 0u);
     EXPECT_GT(green, pixels.size() / 4);
     device->Release();
+}
+
+// The product each draw's vertices are transformed by: the one a draw alone
+// gets, summed element by element as a row times a column, bit for bit.
+TEST(GlDeviceRuns, MakeEachDrawsProductAsRowTimesColumnSums)
+{
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        // Signs, sizes from 2^-20 to 2^20, and some zeros and ones.
+        uint32_t pick = seed >> 28;
+        if (pick == 0)
+            return 0.0f;
+        if (pick == 1)
+            return 1.0f;
+        float m = float(seed & 0xFFFFFu) / float(0xFFFFFu) + 0.5f;
+        return std::ldexp(pick & 2 ? -m : m, int((seed >> 20) % 41) - 20);
+    };
+    auto product = [](const D3DMATRIX& a, const D3DMATRIX& b) {
+        D3DMATRIX out{};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                out.m[r][c] =
+                    a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+        return out;
+    };
+    int differing = 0;
+    for (int k = 0; k < 2000; ++k) {
+        D3DMATRIX m[3];
+        for (D3DMATRIX& one : m)
+            for (auto& row : one.m)
+                for (float& x : row)
+                    x = next();
+        const D3DMATRIX expected = product(product(m[0], m[1]), m[2]);
+        const D3DMATRIX made = Platform::GlDevice::WorldViewProjection(m[0], m[1], m[2]);
+        differing += std::memcmp(&expected, &made, sizeof made) != 0;
+    }
+    EXPECT_EQ(differing, 0);
+    const D3DMATRIX view = View(), projection = Projection(), world = World(5);
+    const D3DMATRIX expected = product(product(world, view), projection);
+    const D3DMATRIX made = Platform::GlDevice::WorldViewProjection(world, view, projection);
+    EXPECT_EQ(std::memcmp(&expected, &made, sizeof made), 0);
 }
 
 } // namespace
