@@ -13,6 +13,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define KAVAN_WIDE_RAY_BOXES 1
+#endif
 
 #include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
@@ -276,6 +280,69 @@ struct StaticGeometryRayNode {
     uint32_t child[kWidth];
 };
 static_assert(sizeof(StaticGeometryRayNode) == 128, "two cache lines");
+
+#ifdef KAVAN_WIDE_RAY_BOXES
+namespace {
+
+// What a ray's test of a node's children's boxes takes, per axis: its
+// start, the inverse of its motion, the tree's frame, and the room for
+// rounding.
+struct RayBoxFrame {
+    float from[3];
+    float inverse[3];
+    float base[3];
+    float step[3];
+    float room;
+};
+
+bool WideRayBoxesAvailable()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// Whether rays try the eight children in one pass where the processor has
+// eight lanes (half the instructions of two passes of four).
+bool g_wideRayBoxes = WideRayBoxesAvailable();
+
+// The children whose boxes the ray meets before `best` (bit per child),
+// and where it enters each of them (read only for those): the four-lane
+// test's arithmetic lane by lane, every step rounded as there (no fused
+// steps), so that the same children are passed over.
+__attribute__((target("avx2"))) uint32_t WideRayLanes(const StaticGeometryRayNode& node, const RayBoxFrame& frame,
+                                                      float best, float* enter)
+{
+    __m256i children = _mm256_load_si256(reinterpret_cast<const __m256i*>(node.child));
+    uint32_t some =
+        ~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(children, _mm256_set1_epi32(-1))))) &
+        0xFFu;
+    __m256 room = _mm256_set1_ps(frame.room);
+    __m256 enters = _mm256_setzero_ps();
+    __m256 exits = _mm256_set1_ps(2.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        __m256 base = _mm256_set1_ps(frame.base[axis]);
+        __m256 step = _mm256_set1_ps(frame.step[axis]);
+        __m256 from = _mm256_set1_ps(frame.from[axis]);
+        __m256 inverse = _mm256_set1_ps(frame.inverse[axis]);
+        __m256 lq = _mm256_cvtepi32_ps(
+            _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(node.box[axis]))));
+        __m256 hq = _mm256_cvtepi32_ps(
+            _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(node.box[3 + axis]))));
+        __m256 l = _mm256_add_ps(base, _mm256_mul_ps(lq, step));
+        __m256 h = _mm256_add_ps(base, _mm256_mul_ps(hq, step));
+        __m256 t0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_sub_ps(l, room), from), inverse);
+        __m256 t1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_add_ps(h, room), from), inverse);
+        enters = _mm256_max_ps(_mm256_min_ps(t1, t0), enters);
+        exits = _mm256_min_ps(_mm256_max_ps(t0, t1), exits);
+    }
+    some &= uint32_t(_mm256_movemask_ps(_mm256_cmp_ps(enters, exits, _CMP_LE_OS)));
+    some &= ~uint32_t(_mm256_movemask_ps(_mm256_cmp_ps(enters, _mm256_set1_ps(best), _CMP_GT_OS)));
+    _mm256_storeu_ps(enter, enters);
+    return some;
+}
+
+} // namespace
+#endif
 
 // A leaf of the octree as the rays read it: the octants from the root down
 // to it, three bits a level and 21 levels a word, the first in the low bits.
@@ -699,6 +766,17 @@ bool StaticGeometry::PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const 
 bool StaticGeometry::SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds& box)
 {
     return SegmentHitsBox(sweep.start, sweep.motion, box.Grown(sweep.radius), false);
+}
+
+bool StaticGeometry::UseWideRayBoxes(bool use)
+{
+#ifdef KAVAN_WIDE_RAY_BOXES
+    g_wideRayBoxes = use && WideRayBoxesAvailable();
+    return g_wideRayBoxes;
+#else
+    (void)use;
+    return false;
+#endif
 }
 
 bool StaticGeometry::RayHitsGrownBox(const Vec3& start, const Vec3& motion, const Bounds& box)
@@ -2521,6 +2599,20 @@ void StaticGeometry::RayTree(RayState& state) const
         RayFaceOf(uint32_t(i), state);
     if (m_rayNodeCount == 0)
         return;
+#ifdef KAVAN_WIDE_RAY_BOXES
+    // A segment that is not finite takes the four-lane walk, which passes
+    // over nothing.
+    if (g_wideRayBoxes && state.probe.pad >= 0.0f) {
+        RayNodes<true>(state);
+        return;
+    }
+#endif
+    RayNodes<false>(state);
+}
+
+template <bool kWide>
+void StaticGeometry::RayNodes(RayState& state) const
+{
     struct Pending {
         uint32_t child;
         float entry;
@@ -2550,6 +2642,13 @@ void StaticGeometry::RayTree(RayState& state) const
     __m128 room = _mm_set1_ps(probe.pad);
     __m128i zero = _mm_setzero_si128();
 #endif
+#ifdef KAVAN_WIDE_RAY_BOXES
+    const RayBoxFrame frame{{probe.start[0], probe.start[1], probe.start[2]},
+                            {probe.inverse[0], probe.inverse[1], probe.inverse[2]},
+                            {base[0], base[1], base[2]},
+                            {size[0], size[1], size[2]},
+                            probe.pad};
+#endif
     while (top > 0) {
         Pending pending = stack[--top];
         if (pending.entry > state.best)
@@ -2575,7 +2674,11 @@ void StaticGeometry::RayTree(RayState& state) const
         alignas(16) float enter[kWidth] = {};
         uint32_t lanes = 0;
 #ifdef __SSE2__
-        for (int half = 0; half < kWidth; half += 4) {
+#ifdef KAVAN_WIDE_RAY_BOXES
+        if constexpr (kWide)
+            lanes = WideRayLanes(node, frame, state.best, enter);
+#endif
+        for (int half = 0; half < kWidth && !kWide; half += 4) {
             __m128i children = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.child + half));
             uint32_t some =
                 ~uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(children, _mm_set1_epi32(-1))))) & 15u;
