@@ -293,6 +293,9 @@ struct RayBoxFrame {
     float base[3];
     float step[3];
     float room;
+    // Where the children are read from.
+    const StaticGeometryWalkFace* faces;
+    const StaticGeometryRayNode* nodes;
 };
 
 bool WideRayBoxesAvailable()
@@ -313,9 +316,29 @@ __attribute__((target("avx2"))) uint32_t WideRayLanes(const StaticGeometryRayNod
                                                       float best, float* enter)
 {
     __m256i children = _mm256_load_si256(reinterpret_cast<const __m256i*>(node.child));
-    uint32_t some =
-        ~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(children, _mm256_set1_epi32(-1))))) &
-        0xFFu;
+    __m256i none = _mm256_cmpeq_epi32(children, _mm256_set1_epi32(-1));
+    uint32_t some = ~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xFFu;
+    // Every child is fetched while the boxes are tried, two lines each: a
+    // node's, or a face's and the next face's (a node's faces lie side by
+    // side). A missing child fetches the first face.
+    __m256i face = _mm256_srai_epi32(children, 31);
+    __m256i index = _mm256_andnot_si256(none, _mm256_and_si256(children, _mm256_set1_epi32(0x7FFFFFFF)));
+    __m256i shift = _mm256_add_epi32(_mm256_set1_epi32(7), face);
+    __m256i faces = _mm256_set1_epi64x(int64_t(reinterpret_cast<uintptr_t>(frame.faces)));
+    __m256i nodes = _mm256_set1_epi64x(int64_t(reinterpret_cast<uintptr_t>(frame.nodes)));
+    alignas(32) uint64_t at[8];
+    for (int half = 0; half < 2; ++half) {
+        __m128i halfIndex = half ? _mm256_extracti128_si256(index, 1) : _mm256_castsi256_si128(index);
+        __m128i halfShift = half ? _mm256_extracti128_si256(shift, 1) : _mm256_castsi256_si128(shift);
+        __m128i halfFace = half ? _mm256_extracti128_si256(face, 1) : _mm256_castsi256_si128(face);
+        __m256i offset = _mm256_sllv_epi64(_mm256_cvtepu32_epi64(halfIndex), _mm256_cvtepu32_epi64(halfShift));
+        __m256i from = _mm256_blendv_epi8(nodes, faces, _mm256_cvtepi32_epi64(halfFace));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 4 * half), _mm256_add_epi64(from, offset));
+    }
+    for (uint64_t address : at) {
+        __builtin_prefetch(reinterpret_cast<const char*>(uintptr_t(address)));
+        __builtin_prefetch(reinterpret_cast<const char*>(uintptr_t(address)) + 64);
+    }
     __m256 room = _mm256_set1_ps(frame.room);
     __m256 enters = _mm256_setzero_ps();
     __m256 exits = _mm256_set1_ps(2.0f);
@@ -2647,7 +2670,9 @@ void StaticGeometry::RayNodes(RayState& state) const
                             {probe.inverse[0], probe.inverse[1], probe.inverse[2]},
                             {base[0], base[1], base[2]},
                             {size[0], size[1], size[2]},
-                            probe.pad};
+                            probe.pad,
+                            m_rayFaces,
+                            m_rayNodes};
 #endif
     while (top > 0) {
         Pending pending = stack[--top];
@@ -2662,7 +2687,7 @@ void StaticGeometry::RayNodes(RayState& state) const
         // Every child is fetched while the node's boxes are tried: the
         // nearest of those touched is read next.
         for (uint32_t child : node.child) {
-            if (child == StaticGeometryRayNode::kNone)
+            if (kWide || child == StaticGeometryRayNode::kNone)
                 break;
             if (child & StaticGeometryRayNode::kFace) {
                 __builtin_prefetch(m_rayFaces + (child & ~StaticGeometryRayNode::kFace));
