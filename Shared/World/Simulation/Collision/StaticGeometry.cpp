@@ -2745,20 +2745,18 @@ void StaticGeometry::RayNodes(RayState& state) const
                 lanes |= 1u << lane;
         }
 #endif
-        // Farthest first onto the stack, so that the nearest is taken next.
-        int order[kWidth];
-        int count = 0;
-        for (; lanes; lanes &= lanes - 1) {
-            int lane = __builtin_ctz(lanes);
-            int place = count++;
-            while (place > 0 && enter[order[place - 1]] < enter[lane]) {
-                order[place] = order[place - 1];
-                --place;
+        // Farthest first onto the stack (the first lane of equals), so that
+        // the nearest is taken next. Mostly one or two are touched.
+        while (lanes) {
+            int pick = __builtin_ctz(lanes);
+            for (uint32_t rest = lanes & (lanes - 1); rest; rest &= rest - 1) {
+                int lane = __builtin_ctz(rest);
+                if (enter[lane] > enter[pick])
+                    pick = lane;
             }
-            order[place] = lane;
+            stack[top++] = Pending{node.child[pick], enter[pick]};
+            lanes &= ~(1u << pick);
         }
-        for (int i = 0; i < count; ++i)
-            stack[top++] = Pending{node.child[order[i]], enter[order[i]]};
     }
     CollisionStatistics::Get().nodesVisited += visited;
 }
