@@ -415,12 +415,26 @@ const Vec3& Corner(const StaticGeometryWalkFace& face, int k)
     return face.corners[k];
 }
 
+// StaticGeometry::PointInsideEdgeWithin, inline: a ray's face test takes
+// three. With e = E1 - E0 and w = P - E0.
+inline bool InsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n, float tolerance)
+{
+    Vec3 e = e1 - e0;
+    Vec3 w = p - e0;
+    float c = Dot(CrossOf(e, n), w);
+    if (c <= 0.0f)
+        return true;
+    if (c * c > tolerance * tolerance * e.LengthSquared() || Dot(e, w) < 0.0f)
+        return false;
+    return Dot(e, p - e1) <= 0.0f || (p - e1).LengthSquared() <= tolerance * tolerance;
+}
+
 template <class Face>
 bool InFaceWithin(const Vec3& p, const Face& face, float tolerance)
 {
-    return StaticGeometry::PointInsideEdgeWithin(p, face.A(), face.B(), face.normal, tolerance) &&
-           StaticGeometry::PointInsideEdgeWithin(p, face.B(), face.C(), face.normal, tolerance) &&
-           StaticGeometry::PointInsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
+    return InsideEdgeWithin(p, face.A(), face.B(), face.normal, tolerance) &&
+           InsideEdgeWithin(p, face.B(), face.C(), face.normal, tolerance) &&
+           InsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
 }
 
 // The box of the face's corners.
@@ -772,18 +786,10 @@ bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], ui
 
 } // namespace
 
-// With e = E1 - E0 and w = P - E0.
 bool StaticGeometry::PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n,
                                            float tolerance)
 {
-    Vec3 e = e1 - e0;
-    Vec3 w = p - e0;
-    float c = Dot(CrossOf(e, n), w);
-    if (c <= 0.0f)
-        return true;
-    if (c * c > tolerance * tolerance * e.LengthSquared() || Dot(e, w) < 0.0f)
-        return false;
-    return Dot(e, p - e1) <= 0.0f || (p - e1).LengthSquared() <= tolerance * tolerance;
+    return InsideEdgeWithin(p, e0, e1, n, tolerance);
 }
 
 bool StaticGeometry::SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds& box)
@@ -2696,7 +2702,11 @@ void StaticGeometry::RayNodes(RayState& state) const
                 __builtin_prefetch(reinterpret_cast<const char*>(m_rayNodes + child) + 64);
             }
         }
-        alignas(16) float enter[kWidth] = {};
+        // Read only for the children touched (all of them, at 0, when
+        // nothing is passed over).
+        alignas(16) float enter[kWidth];
+        if constexpr (!kWide)
+            std::fill(enter, enter + kWidth, 0.0f);
         uint32_t lanes = 0;
 #ifdef __SSE2__
 #ifdef KAVAN_WIDE_RAY_BOXES
