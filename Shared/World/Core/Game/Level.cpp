@@ -16,6 +16,7 @@
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
 #include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/EffectList.h"
 #include "Shared/World/Core/Game/FrameCounters.h"
@@ -537,17 +538,24 @@ void Level::InitialiseAllActors()
 
 namespace {
 
-// Starts fetching what a step of a walk reads of the actor (its links and
-// flags). The actor may be gone already: nothing is read through it.
+// Starts fetching the whole actor: the walks that end a load read its
+// fields all over. The actor may be gone already: nothing is read through it.
 void PrefetchWalkStep(const Actor* actor)
 {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
     const char* at = reinterpret_cast<const char*>(actor);
-    __builtin_prefetch(at + offsetof(Actor, siblingNext));
-    __builtin_prefetch(at + offsetof(Actor, behaviourFlags));
-    __builtin_prefetch(at + offsetof(Actor, firstChild));
-#pragma GCC diagnostic pop
+    for (size_t line = 0; line < sizeof(Actor); line += 64)
+        __builtin_prefetch(at + line);
+}
+
+// The next actor of a walk is alive when the walk steps to it: its
+// counters and other extras are fetched while the current one is visited.
+void PrefetchExtras(const Actor* actor)
+{
+    if (!actor || !actor->extras)
+        return;
+    const char* at = reinterpret_cast<const char*>(actor->extras);
+    for (size_t line = 0; line < sizeof(ActorExtras); line += 64)
+        __builtin_prefetch(at + line);
 }
 
 } // namespace
@@ -563,6 +571,7 @@ void Level::ForEachActorReadingAhead(void (*visit)(Actor* actor))
         if (i + kAhead < order.Count())
             PrefetchWalkStep(order[i + kAhead]);
         Actor* next = ActorTreeIterator::Next(actor);
+        PrefetchExtras(next);
         if (i < order.Count())
             order[i] = actor;
         else
