@@ -13,6 +13,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define KAVAN_WIDE_RAY_BOXES 1
+#endif
 
 #include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
@@ -277,6 +281,92 @@ struct StaticGeometryRayNode {
 };
 static_assert(sizeof(StaticGeometryRayNode) == 128, "two cache lines");
 
+#ifdef KAVAN_WIDE_RAY_BOXES
+namespace {
+
+// What a ray's test of a node's children's boxes takes, per axis: its
+// start, the inverse of its motion, the tree's frame, and the room for
+// rounding.
+struct RayBoxFrame {
+    float from[3];
+    float inverse[3];
+    float base[3];
+    float step[3];
+    float room;
+    // Where the children are read from.
+    const StaticGeometryWalkFace* faces;
+    const StaticGeometryRayNode* nodes;
+};
+
+bool WideRayBoxesAvailable()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+// Whether rays try the eight children in one pass where the processor has
+// eight lanes (half the instructions of two passes of four).
+bool g_wideRayBoxes = WideRayBoxesAvailable();
+
+// The children whose boxes the ray meets before `best` (bit per child),
+// and where it enters each of them (read only for those): the four-lane
+// test's arithmetic lane by lane, every step rounded as there (no fused
+// steps), so that the same children are passed over.
+__attribute__((target("avx2"))) uint32_t WideRayLanes(const StaticGeometryRayNode& node, const RayBoxFrame& frame,
+                                                      float best, float* enter)
+{
+    __m256i children = _mm256_load_si256(reinterpret_cast<const __m256i*>(node.child));
+    __m256i none = _mm256_cmpeq_epi32(children, _mm256_set1_epi32(-1));
+    uint32_t some = ~uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xFFu;
+    // Every child is fetched while the boxes are tried, two lines each: a
+    // node's, or a face's and the next face's (a node's faces lie side by
+    // side). A missing child fetches the first face.
+    __m256i face = _mm256_srai_epi32(children, 31);
+    __m256i index = _mm256_andnot_si256(none, _mm256_and_si256(children, _mm256_set1_epi32(0x7FFFFFFF)));
+    __m256i shift = _mm256_add_epi32(_mm256_set1_epi32(7), face);
+    __m256i faces = _mm256_set1_epi64x(int64_t(reinterpret_cast<uintptr_t>(frame.faces)));
+    __m256i nodes = _mm256_set1_epi64x(int64_t(reinterpret_cast<uintptr_t>(frame.nodes)));
+    alignas(32) uint64_t at[8];
+    for (int half = 0; half < 2; ++half) {
+        __m128i halfIndex = half ? _mm256_extracti128_si256(index, 1) : _mm256_castsi256_si128(index);
+        __m128i halfShift = half ? _mm256_extracti128_si256(shift, 1) : _mm256_castsi256_si128(shift);
+        __m128i halfFace = half ? _mm256_extracti128_si256(face, 1) : _mm256_castsi256_si128(face);
+        __m256i offset = _mm256_sllv_epi64(_mm256_cvtepu32_epi64(halfIndex), _mm256_cvtepu32_epi64(halfShift));
+        __m256i from = _mm256_blendv_epi8(nodes, faces, _mm256_cvtepi32_epi64(halfFace));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at + 4 * half), _mm256_add_epi64(from, offset));
+    }
+    for (uint64_t address : at) {
+        __builtin_prefetch(reinterpret_cast<const char*>(uintptr_t(address)));
+        __builtin_prefetch(reinterpret_cast<const char*>(uintptr_t(address)) + 64);
+    }
+    __m256 room = _mm256_set1_ps(frame.room);
+    __m256 enters = _mm256_setzero_ps();
+    __m256 exits = _mm256_set1_ps(2.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        __m256 base = _mm256_set1_ps(frame.base[axis]);
+        __m256 step = _mm256_set1_ps(frame.step[axis]);
+        __m256 from = _mm256_set1_ps(frame.from[axis]);
+        __m256 inverse = _mm256_set1_ps(frame.inverse[axis]);
+        __m256 lq = _mm256_cvtepi32_ps(
+            _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(node.box[axis]))));
+        __m256 hq = _mm256_cvtepi32_ps(
+            _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(node.box[3 + axis]))));
+        __m256 l = _mm256_add_ps(base, _mm256_mul_ps(lq, step));
+        __m256 h = _mm256_add_ps(base, _mm256_mul_ps(hq, step));
+        __m256 t0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_sub_ps(l, room), from), inverse);
+        __m256 t1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_add_ps(h, room), from), inverse);
+        enters = _mm256_max_ps(_mm256_min_ps(t1, t0), enters);
+        exits = _mm256_min_ps(_mm256_max_ps(t0, t1), exits);
+    }
+    some &= uint32_t(_mm256_movemask_ps(_mm256_cmp_ps(enters, exits, _CMP_LE_OS)));
+    some &= ~uint32_t(_mm256_movemask_ps(_mm256_cmp_ps(enters, _mm256_set1_ps(best), _CMP_GT_OS)));
+    _mm256_storeu_ps(enter, enters);
+    return some;
+}
+
+} // namespace
+#endif
+
 // A leaf of the octree as the rays read it: the octants from the root down
 // to it, three bits a level and 21 levels a word, the first in the low bits.
 struct StaticGeometryRayLeaf {
@@ -325,12 +415,26 @@ const Vec3& Corner(const StaticGeometryWalkFace& face, int k)
     return face.corners[k];
 }
 
+// StaticGeometry::PointInsideEdgeWithin, inline: a ray's face test takes
+// three. With e = E1 - E0 and w = P - E0.
+inline bool InsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n, float tolerance)
+{
+    Vec3 e = e1 - e0;
+    Vec3 w = p - e0;
+    float c = Dot(CrossOf(e, n), w);
+    if (c <= 0.0f)
+        return true;
+    if (c * c > tolerance * tolerance * e.LengthSquared() || Dot(e, w) < 0.0f)
+        return false;
+    return Dot(e, p - e1) <= 0.0f || (p - e1).LengthSquared() <= tolerance * tolerance;
+}
+
 template <class Face>
 bool InFaceWithin(const Vec3& p, const Face& face, float tolerance)
 {
-    return StaticGeometry::PointInsideEdgeWithin(p, face.A(), face.B(), face.normal, tolerance) &&
-           StaticGeometry::PointInsideEdgeWithin(p, face.B(), face.C(), face.normal, tolerance) &&
-           StaticGeometry::PointInsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
+    return InsideEdgeWithin(p, face.A(), face.B(), face.normal, tolerance) &&
+           InsideEdgeWithin(p, face.B(), face.C(), face.normal, tolerance) &&
+           InsideEdgeWithin(p, face.C(), face.A(), face.normal, tolerance);
 }
 
 // The box of the face's corners.
@@ -682,23 +786,26 @@ bool PackInFrame(const Bounds& exact, const RayFrame& frame, uint16_t low[3], ui
 
 } // namespace
 
-// With e = E1 - E0 and w = P - E0.
 bool StaticGeometry::PointInsideEdgeWithin(const Vec3& p, const Vec3& e0, const Vec3& e1, const Vec3& n,
                                            float tolerance)
 {
-    Vec3 e = e1 - e0;
-    Vec3 w = p - e0;
-    float c = Dot(CrossOf(e, n), w);
-    if (c <= 0.0f)
-        return true;
-    if (c * c > tolerance * tolerance * e.LengthSquared() || Dot(e, w) < 0.0f)
-        return false;
-    return Dot(e, p - e1) <= 0.0f || (p - e1).LengthSquared() <= tolerance * tolerance;
+    return InsideEdgeWithin(p, e0, e1, n, tolerance);
 }
 
 bool StaticGeometry::SegmentHitsGrownBox(const SweepSphere& sweep, const Bounds& box)
 {
     return SegmentHitsBox(sweep.start, sweep.motion, box.Grown(sweep.radius), false);
+}
+
+bool StaticGeometry::UseWideRayBoxes(bool use)
+{
+#ifdef KAVAN_WIDE_RAY_BOXES
+    g_wideRayBoxes = use && WideRayBoxesAvailable();
+    return g_wideRayBoxes;
+#else
+    (void)use;
+    return false;
+#endif
 }
 
 bool StaticGeometry::RayHitsGrownBox(const Vec3& start, const Vec3& motion, const Bounds& box)
@@ -2521,6 +2628,20 @@ void StaticGeometry::RayTree(RayState& state) const
         RayFaceOf(uint32_t(i), state);
     if (m_rayNodeCount == 0)
         return;
+#ifdef KAVAN_WIDE_RAY_BOXES
+    // A segment that is not finite takes the four-lane walk, which passes
+    // over nothing.
+    if (g_wideRayBoxes && state.probe.pad >= 0.0f) {
+        RayNodes<true>(state);
+        return;
+    }
+#endif
+    RayNodes<false>(state);
+}
+
+template <bool kWide>
+void StaticGeometry::RayNodes(RayState& state) const
+{
     struct Pending {
         uint32_t child;
         float entry;
@@ -2550,6 +2671,15 @@ void StaticGeometry::RayTree(RayState& state) const
     __m128 room = _mm_set1_ps(probe.pad);
     __m128i zero = _mm_setzero_si128();
 #endif
+#ifdef KAVAN_WIDE_RAY_BOXES
+    const RayBoxFrame frame{{probe.start[0], probe.start[1], probe.start[2]},
+                            {probe.inverse[0], probe.inverse[1], probe.inverse[2]},
+                            {base[0], base[1], base[2]},
+                            {size[0], size[1], size[2]},
+                            probe.pad,
+                            m_rayFaces,
+                            m_rayNodes};
+#endif
     while (top > 0) {
         Pending pending = stack[--top];
         if (pending.entry > state.best)
@@ -2563,7 +2693,7 @@ void StaticGeometry::RayTree(RayState& state) const
         // Every child is fetched while the node's boxes are tried: the
         // nearest of those touched is read next.
         for (uint32_t child : node.child) {
-            if (child == StaticGeometryRayNode::kNone)
+            if (kWide || child == StaticGeometryRayNode::kNone)
                 break;
             if (child & StaticGeometryRayNode::kFace) {
                 __builtin_prefetch(m_rayFaces + (child & ~StaticGeometryRayNode::kFace));
@@ -2572,10 +2702,18 @@ void StaticGeometry::RayTree(RayState& state) const
                 __builtin_prefetch(reinterpret_cast<const char*>(m_rayNodes + child) + 64);
             }
         }
-        alignas(16) float enter[kWidth] = {};
+        // Read only for the children touched (all of them, at 0, when
+        // nothing is passed over).
+        alignas(16) float enter[kWidth];
+        if constexpr (!kWide)
+            std::fill(enter, enter + kWidth, 0.0f);
         uint32_t lanes = 0;
 #ifdef __SSE2__
-        for (int half = 0; half < kWidth; half += 4) {
+#ifdef KAVAN_WIDE_RAY_BOXES
+        if constexpr (kWide)
+            lanes = WideRayLanes(node, frame, state.best, enter);
+#endif
+        for (int half = 0; half < kWidth && !kWide; half += 4) {
             __m128i children = _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.child + half));
             uint32_t some =
                 ~uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(children, _mm_set1_epi32(-1))))) & 15u;
@@ -2617,20 +2755,18 @@ void StaticGeometry::RayTree(RayState& state) const
                 lanes |= 1u << lane;
         }
 #endif
-        // Farthest first onto the stack, so that the nearest is taken next.
-        int order[kWidth];
-        int count = 0;
-        for (; lanes; lanes &= lanes - 1) {
-            int lane = __builtin_ctz(lanes);
-            int place = count++;
-            while (place > 0 && enter[order[place - 1]] < enter[lane]) {
-                order[place] = order[place - 1];
-                --place;
+        // Farthest first onto the stack (the first lane of equals), so that
+        // the nearest is taken next. Mostly one or two are touched.
+        while (lanes) {
+            int pick = __builtin_ctz(lanes);
+            for (uint32_t rest = lanes & (lanes - 1); rest; rest &= rest - 1) {
+                int lane = __builtin_ctz(rest);
+                if (enter[lane] > enter[pick])
+                    pick = lane;
             }
-            order[place] = lane;
+            stack[top++] = Pending{node.child[pick], enter[pick]};
+            lanes &= ~(1u << pick);
         }
-        for (int i = 0; i < count; ++i)
-            stack[top++] = Pending{node.child[order[i]], enter[order[i]]};
     }
     CollisionStatistics::Get().nodesVisited += visited;
 }

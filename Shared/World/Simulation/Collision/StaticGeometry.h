@@ -101,6 +101,10 @@ public:
     // std::fmax of two magnitudes (a NaN loses to a number) without the
     // library call: the sweeps' room for rounding takes four a sweep.
     static float LargerMagnitude(float a, float b) { return a > b || b != b ? a : b; }
+    // Whether rays try a node's children's boxes eight at a time where the
+    // processor can (the default), else four at a time: the same answers,
+    // which tests compare. Returns whether eight are tried from now on.
+    static bool UseWideRayBoxes(bool use);
 
     int32_t GetVertexCount() const { return m_vertexCount; }
     int32_t GetFaceCount() const { return m_faceCount; }
@@ -212,6 +216,10 @@ private:
     // and ties go to the leaf the octree walk meets first.
     bool BuildRayTree();
     void RayTree(RayState& state) const;
+    // The tree's nodes, their children's boxes tried eight at a time (the
+    // processor's wide lanes) or four.
+    template <bool kWide>
+    void RayNodes(RayState& state) const;
     void RayFaceOf(uint32_t index, RayState& state) const;
     // The octree walk itself, for files whose leaves share their slices of
     // the face list and trees whose boxes cannot be stored in steps.

@@ -1119,6 +1119,120 @@ TEST(StaticGeometry, RayTreesOfEveryWidthGiveTheOldTreesAnswers)
     }
 }
 
+// Rays try a node's children's boxes eight at a time where the processor
+// can, else four: the two walks pass over the same children and try the
+// same faces (the same counts), with the same answers as the old walk.
+TEST(StaticGeometry, WideAndNarrowRayBoxTestsWalkAlike)
+{
+    struct NarrowAfter {
+        ~NarrowAfter() { StaticGeometry::UseWideRayBoxes(true); }
+    } restore;
+    if (!StaticGeometry::UseWideRayBoxes(true))
+        GTEST_SKIP() << "no wide lanes on this processor";
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto around = [&](float from, float to) { return from + (to - from) * unit(random); };
+    struct Scene {
+        const char* name;
+        int faces;
+        float offset;
+        float size;
+        bool ground;
+    };
+    const Scene scenes[] = {
+        {"small soup", 9, 0.0f, 3.0f, false},
+        {"soup", 500, 0.0f, 3.0f, false},
+        {"wide faces", 200, 0.0f, 20.0f, false},
+        {"far soup", 500, 5e4f, 3.0f, false},
+        {"ground", 2 * 24 * 24, 0.0f, 0.0f, true},
+        {"far ground", 2 * 24 * 24, -3e4f, 0.0f, true},
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Scene& scene : scenes) {
+        StaticGeometryWriter w;
+        std::vector<Vec3> corners;
+        if (scene.ground) {
+            // A rolling grid of 24 x 24 quads over 100 x 100 units.
+            auto at = [&](int i, int k) {
+                float x = float(i) * 100.0f / 24.0f;
+                float z = float(k) * 100.0f / 24.0f;
+                return Vec3{scene.offset + x, 3.0f * std::sin(x / 9.0f) * std::cos(z / 7.0f), scene.offset + z};
+            };
+            for (int i = 0; i < 24; ++i) {
+                for (int k = 0; k < 24; ++k) {
+                    Vec3 a = at(i, k), b = at(i, k + 1), c = at(i + 1, k + 1), d = at(i + 1, k);
+                    w.AddTriangle({a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
+                    w.AddTriangle({a.x, a.y, a.z}, {c.x, c.y, c.z}, {d.x, d.y, d.z});
+                    corners.push_back(a);
+                }
+            }
+        } else {
+            for (int i = 0; i < scene.faces; ++i) {
+                Vec3 a{scene.offset + around(0, 50), around(0, 50), scene.offset + around(0, 50)};
+                Vec3 b = a + Vec3{around(-1, 1), around(-1, 1), around(-1, 1)} * scene.size;
+                Vec3 c = a + Vec3{around(-1, 1), around(-1, 1), around(-1, 1)} * scene.size;
+                w.AddTriangle({a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z});
+                corners.push_back(a);
+            }
+        }
+        w.SetMaxLeafFaces(8);
+        // Wide faces overlap everywhere: a shallower tree.
+        w.SetMaxDepth(6);
+        Loaded loaded = Load(w);
+        ASSERT_TRUE(loaded.ok) << scene.name;
+        const StaticGeometry& g = *loaded.geometry;
+        const Bounds& cube = g.GetCube();
+        auto anywhere = [&] {
+            return Vec3{around(cube.min.x, cube.max.x), around(cube.min.y, cube.max.y),
+                        around(cube.min.z, cube.max.z)};
+        };
+        // Rays at corners from both sides, anywhere, short and long, along
+        // the axes (no motion on the others), and not finite.
+        std::vector<SweepSphere> table;
+        for (int i = 0; i < 1200; ++i) {
+            Vec3 start = anywhere();
+            Vec3 target = i % 2 ? corners[size_t(i) % corners.size()] : anywhere();
+            float scale = i % 5 == 0 ? 1.5f : i % 5 == 1 ? 0.05f : i % 5 == 2 ? 40.0f : 1.0f;
+            Vec3 motion = (target - start) * scale;
+            if (i % 9 == 0)
+                motion = Vec3{0.0f, -around(0.1f, 30.0f), 0.0f};
+            if (i % 13 == 0)
+                motion = Vec3{around(-20, 20), 0.0f, 0.0f};
+            table.push_back(SweepSphere{start, 0.0f, motion});
+        }
+        table.push_back(SweepSphere{anywhere(), 0.0f, Vec3{inf, -1.0f, 0.0f}});
+        table.push_back(SweepSphere{anywhere(), 0.0f, Vec3{std::nanf(""), -1.0f, 0.0f}});
+        table.push_back(SweepSphere{Vec3{cube.min.x, cube.max.y, cube.min.z}, 0.0f, cube.max - cube.min});
+
+        // The whole table one way, then the other: a ray never follows itself.
+        struct Answer {
+            bool found;
+            ContactRecord contact;
+            uint32_t faces;
+            uint32_t nodes;
+        };
+        std::vector<Answer> wide, narrow;
+        for (bool useWide : {true, false}) {
+            StaticGeometry::UseWideRayBoxes(useWide);
+            for (const SweepSphere& s : table) {
+                CollisionStatistics::Reset();
+                Answer answer{};
+                answer.found = g.RayQuery(answer.contact, s.start, s.motion);
+                answer.faces = CollisionStatistics::Get().faceRays;
+                answer.nodes = CollisionStatistics::Get().nodesVisited;
+                (useWide ? wide : narrow).push_back(answer);
+            }
+        }
+        for (size_t i = 0; i < table.size(); ++i) {
+            std::string what = std::string(scene.name) + " ray " + std::to_string(i);
+            ExpectSameContact(wide[i].found, wide[i].contact, narrow[i].found, narrow[i].contact, what);
+            EXPECT_EQ(wide[i].faces, narrow[i].faces) << what;
+            EXPECT_EQ(wide[i].nodes, narrow[i].nodes) << what;
+        }
+        ExpectOldAnswers(g, table, scene.name);
+    }
+}
+
 // Spheres grazing edges and corners at about a radius (inside and outside
 // by a hair, and by up to a few tenths), along edges, barely moving and
 // moving far, on triangles from slivers to walls and far from the origin.
