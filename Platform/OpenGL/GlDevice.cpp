@@ -22,6 +22,8 @@ namespace Platform {
 namespace {
 
 constexpr size_t kStreamBytes = 4u << 20;
+// How long a full stream waits for the other one's draws before it orphans it.
+constexpr GLuint64 kStreamWaitNs = 1000000000;
 // Draws held back in a run: each at most this big, the run at most kRunBytes.
 constexpr size_t kRunDrawBytes = 16u << 10;
 constexpr size_t kRunBytes = 1u << 20;
@@ -190,8 +192,11 @@ GlDevice::GlDevice(std::unique_ptr<GlPresenter> presenter, UINT adapter, D3DDEVT
     glGenVertexArrays(1, &m_vertexArray);
     glBindVertexArray(m_vertexArray);
     glGenBuffers(1, &m_stream);
-    glBindBuffer(GL_ARRAY_BUFFER, m_stream);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+    glGenBuffers(1, &m_spareStream);
+    for (unsigned stream : {m_spareStream, m_stream}) {
+        glBindBuffer(GL_ARRAY_BUFFER, stream);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+    }
     glGenSamplers(FixedFunctionKey::kStages, m_samplers);
     GLint extensions = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
@@ -249,7 +254,11 @@ GlDevice::~GlDevice()
     glDeleteSamplers(FixedFunctionKey::kStages, m_samplers);
     glDeleteTextures(1, &m_runMatrixTexture);
     glDeleteBuffers(1, &m_runMatrixBuffer);
+    for (void* fence : {m_streamFence, m_spareStreamFence})
+        if (fence)
+            glDeleteSync(static_cast<GLsync>(fence));
     glDeleteBuffers(1, &m_stream);
+    glDeleteBuffers(1, &m_spareStream);
     glDeleteVertexArrays(1, &m_vertexArray);
 }
 
@@ -806,11 +815,11 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
     }
     // Vertices go on whole strides of the streaming buffer, so that the
     // inputs stay set and each draw starts at its first vertex.
-    size_t at = (m_streamOffset + stride - 1) / stride * stride;
-    if (bytes > kStreamBytes || at + bytes > kStreamBytes) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max(bytes, kStreamBytes)), nullptr, GL_STREAM_DRAW);
-        at = 0;
-    }
+    size_t at = 0;
+    if (bytes > kStreamBytes)
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
+    else
+        at = StreamAt(bytes, stride);
     void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(bytes),
                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (!to)
@@ -888,11 +897,7 @@ bool GlDevice::TexelsHeld() const
 bool GlDevice::MapRun(size_t bytes, UINT stride)
 {
     // On whole strides, as a draw alone; a run never wraps around.
-    size_t at = (m_streamOffset + stride - 1) / stride * stride;
-    if (at + bytes > kStreamBytes) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
-        at = 0;
-    }
+    size_t at = StreamAt(bytes, stride);
     size_t room = std::min(kRunBytes, kStreamBytes - at);
     void* to = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(at), GLsizeiptr(room),
                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT |
@@ -903,6 +908,29 @@ bool GlDevice::MapRun(size_t bytes, UINT stride)
     m_run.at = at;
     m_run.room = room;
     return true;
+}
+
+size_t GlDevice::StreamAt(size_t bytes, UINT stride)
+{
+    size_t at = (m_streamOffset + stride - 1) / stride * stride;
+    if (at + bytes <= kStreamBytes)
+        return at;
+    // Full: on to the other stream once the draws that read it are done (a
+    // lap ago, so they seldom are not). Every draw on this one is issued, so
+    // its fence covers them. Orphaning instead costs a fresh store each lap
+    // (llvmpipe clears it).
+    m_streamFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    std::swap(m_stream, m_spareStream);
+    std::swap(m_streamFence, m_spareStreamFence);
+    glBindBuffer(GL_ARRAY_BUFFER, m_stream);
+    if (GLsync fence = static_cast<GLsync>(m_streamFence)) {
+        GLenum waited = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kStreamWaitNs);
+        glDeleteSync(fence);
+        m_streamFence = nullptr;
+        if (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED)
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+    }
+    return 0;
 }
 
 FixedFunctionProgram* GlDevice::RunProgram(const FixedFunctionKey& key)

@@ -8,7 +8,7 @@
 // - pixel centres sit on whole coordinates (the half-pixel shift);
 // - MinZ/MaxZ through the depth range; cull modes by screen winding;
 // - sampler objects carry the sampler states; X8R8G8B8 surfaces read alpha 1;
-// - drawing from user memory goes through one streaming buffer; runs of
+// - drawing from user memory goes through two streaming buffers in turn; runs of
 //   small triangle-list draws that differ only in their world matrix are
 //   held back and drawn in one call, each vertex with its own draw's
 //   world-view-projection product, so that the picture is the same.
@@ -158,6 +158,9 @@ private:
     // Maps the stream for a run whose first draw has `bytes` (the stream
     // bound); false if GL refuses.
     bool MapRun(size_t bytes, UINT stride);
+    // Where `bytes` go on whole strides of the stream after the last draw's
+    // (the stream bound; every draw before issued).
+    size_t StreamAt(size_t bytes, UINT stride);
     FixedFunctionProgram* RunProgram(const FixedFunctionKey& key);
     struct Run {
         UINT count = 0; // draws held back
@@ -188,6 +191,10 @@ private:
     unsigned m_vertexArray = 0;
     unsigned m_stream = 0;
     size_t m_streamOffset = 0;
+    // Two streams in turn; each one's fence is set when it fills.
+    unsigned m_spareStream = 0;
+    void* m_streamFence = nullptr;
+    void* m_spareStreamFence = nullptr;
     unsigned m_samplers[FixedFunctionKey::kStages] = {};
     float m_maxAnisotropy = 1.0f;
     ProgramCache m_programs;

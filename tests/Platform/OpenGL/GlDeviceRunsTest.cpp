@@ -269,6 +269,66 @@ TEST(GlDeviceRuns, DrawTheSamePictureAsDrawsOneByOneInFarFewerCalls)
     EXPECT_LT(runs.draws, 40u);
 }
 
+// Quads drawn between big draws that fill the streams, each in turn, over and
+// over (once with a draw bigger than a stream, once leaving less room than a
+// quad): the picture of the quads drawn with nothing between.
+TEST(GlDeviceRuns, DrawTheSamePictureWhileTheStreamsTakeTurns)
+{
+    Platform::UseHeadless();
+    auto draw = [](bool fill) {
+        std::string error;
+        Platform::GlDevice* device = OpenDevice(64, 64, D3DFMT_X8R8G8B8, &error);
+        EXPECT_NE(device, nullptr) << error;
+        if (!device)
+            return std::vector<uint32_t>{};
+        const D3DMATRIX view = View(), projection = Projection(), identity = Identity();
+        device->SetTransform(D3DTS_VIEW, &view);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device->SetFVF(kWorldFvf);
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        // Vertices all on one point: they use the stream and draw nothing.
+        std::vector<WorldVertex> filler(200001, WorldVertex{0.1f, 0.2f, 0.3f, 0xFFFFFFFFu, 0, 0});
+        // 4 MB but 16 bytes, 1.3 MB, and over 4 MB.
+        const UINT fills[] = {174762, 54000, 54000, 200001, 54000, 54000, 54000, 54000};
+        int i = 0;
+        for (UINT vertices : fills) {
+            if (fill) {
+                device->SetTransform(D3DTS_WORLD, &identity);
+                device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, vertices / 3, filler.data(), sizeof(WorldVertex));
+            }
+            for (int end = i + 40; i < end; ++i) {
+                const D3DMATRIX world = World(i);
+                device->SetTransform(D3DTS_WORLD, &world);
+                D3DCOLOR colour = 0xFF000000u | (uint32_t(i + 1) * 0x9E3779u & 0xFFFFFFu);
+                const WorldVertex v[6] = {{-1, -1, 0, colour, 0, 0}, {1, -1, 0, colour, 0, 0},
+                                          {1, 1, 0, colour, 0, 0},   {-1, -1, 0, colour, 0, 0},
+                                          {1, 1, 0, colour, 0, 0},   {-1, 1, 0, colour, 0, 0}};
+                device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(WorldVertex));
+            }
+        }
+        device->EndScene();
+        std::vector<uint32_t> pixels = device->ReadBackBuffer();
+        device->Release();
+        return pixels;
+    };
+    std::vector<uint32_t> alone = draw(false), filled = draw(true);
+    ASSERT_EQ(alone.size(), size_t(64 * 64));
+    ASSERT_EQ(filled.size(), alone.size());
+    size_t differing = 0, black = 0;
+    for (size_t n = 0; n < alone.size(); ++n) {
+        differing += alone[n] != filled[n];
+        black += alone[n] == 0xFF000000u;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_LT(black, alone.size() * 3 / 4); // the quads show
+}
+
 // Depth shows a vertex's last bit: where the runs draw over the depth the
 // same quads left drawn one by one, every pixel passes an equal test.
 TEST(GlDeviceRuns, PutEveryVertexWhereDrawsOneByOnePutIt)
