@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Egl/EglBackend.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/OpenGL/GlDevice.h"
+#include "Support/GoldenDevice.h"
 
 namespace {
 
@@ -92,25 +92,11 @@ struct Scene {
 
 // Many small quads with their own matrices; between some of them textures,
 // states, the target, a clear, an indexed draw and read-backs.
-// A surfaceless device of the size and colour format, with a 24/8 depth.
-Platform::GlDevice* OpenDevice(UINT width, UINT height, D3DFORMAT format, std::string* error)
-{
-    D3DPRESENT_PARAMETERS p{};
-    p.Windowed = TRUE;
-    p.BackBufferWidth = width;
-    p.BackBufferHeight = height;
-    p.BackBufferFormat = format;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D24S8;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    return Platform::CreateSurfacelessDevice(p, error);
-}
-
 Scene DrawScene(bool batching)
 {
     Scene scene;
     std::string error;
-    Platform::GlDevice* device = OpenDevice(96, 80, D3DFMT_A8R8G8B8, &error);
+    Platform::GlDevice* device = TestSupport::CreateGoldenDevice(96, 80, &error, D3DFMT_A8R8G8B8);
     EXPECT_NE(device, nullptr) << error;
     if (!device)
         return scene;
@@ -277,7 +263,7 @@ TEST(GlDeviceRuns, DrawTheSamePictureWhileTheStreamsTakeTurns)
     Platform::UseHeadless();
     auto draw = [](bool fill) {
         std::string error;
-        Platform::GlDevice* device = OpenDevice(64, 64, D3DFMT_X8R8G8B8, &error);
+        Platform::GlDevice* device = TestSupport::CreateGoldenDevice(64, 64, &error);
         EXPECT_NE(device, nullptr) << error;
         if (!device)
             return std::vector<uint32_t>{};
@@ -335,7 +321,7 @@ TEST(GlDeviceRuns, PutEveryVertexWhereDrawsOneByOnePutIt)
 {
     Platform::UseHeadless();
     std::string error;
-    Platform::GlDevice* device = OpenDevice(128, 128, D3DFMT_X8R8G8B8, &error);
+    Platform::GlDevice* device = TestSupport::CreateGoldenDevice(128, 128, &error);
     ASSERT_NE(device, nullptr) << error;
     const D3DMATRIX view = View(), projection = Projection();
     device->SetTransform(D3DTS_VIEW, &view);
