@@ -21,25 +21,6 @@ uint32_t LoadLE32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Bytes per element of the array types, 0 for the others.
-int32_t ElementSize(int32_t type)
-{
-    switch (type) {
-    case 4:
-    case 5:
-    case 8:
-        return 1;
-    case 6:
-    case 9:
-        return 2;
-    case 7:
-    case 10:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 bool BinaryPropertyReader::HasSignature(const void* data, int32_t size, char kind)
@@ -65,6 +46,7 @@ void BinaryPropertyReader::ClearRecord()
     m_record.size = 0;
     m_record.key[0] = 0;
     m_record.keyText = m_record.key;
+    m_record.keyLength = 0;
     m_record.valueText[0] = 0;
     m_record.value = nullptr;
     m_record.payload = nullptr;
@@ -193,6 +175,7 @@ bool BinaryPropertyReader::Decode(int64_t start)
     r.start = start;
     r.type = type;
     r.size = int32_t(size);
+    r.keyLength = keyLength;
     if (key[keyLength] == 0) {
         // Keys are stored with their zero byte: most need no copy.
         r.keyText = reinterpret_cast<const char*>(key);
@@ -222,7 +205,7 @@ bool BinaryPropertyReader::Decode(int64_t start)
     return true;
 }
 
-int BinaryPropertyReader::Next()
+int BinaryPropertyReader::NextAny()
 {
     m_keyLookup = nullptr;
     if (AtEnd())
@@ -240,7 +223,7 @@ int BinaryPropertyReader::Next()
         m_failed = true;
         return 0;
     }
-    if (!Decode(start)) {
+    if (!DecodeCommon(start) && !Decode(start)) {
         LogPrintf("Property stream [%s]: the record at offset %d does not fit the data.\n", m_fileName.CStr(),
                   int32_t(start));
         ClearRecord();
@@ -255,7 +238,7 @@ void BinaryPropertyReader::RestorePosition()
     if (m_savedStart < 0 || !m_data)
         return;
     m_keyLookup = nullptr;
-    if (Decode(m_savedStart))
+    if (DecodeCommon(m_savedStart) || Decode(m_savedStart))
         m_failed = false;
 }
 

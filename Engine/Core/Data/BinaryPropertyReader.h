@@ -4,6 +4,7 @@
 // first. Every record is checked against the data before it is used.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Text/String.h"
@@ -41,10 +42,24 @@ public:
     int ReadVec4(float* out) override;
     int ReadVec3(Vec3* out) override;
     int ReadVec2(float* out) override;
-    int Next() override;
+    // The common record without a call; the first, the last and any other
+    // the long way.
+    int Next() override
+    {
+        m_keyLookup = nullptr;
+        if (m_started && m_record.start >= 0 && !m_failed) {
+            const int64_t start = (m_record.type == 1 || m_record.type == 2) ? m_record.children : m_record.next;
+            if (start < m_size && DecodeCommon(start))
+                return 1;
+        }
+        return NextAny();
+    }
     int32_t GetDepth() override { return m_record.depth; }
     int32_t GetStreamDepth() override { return 0; }
     const char* GetKey() override { return m_record.keyText; }
+    // The key's bytes up to the zero byte that ends them; its text may end
+    // sooner, at a zero byte inside.
+    int32_t GetKeyLength() const { return m_record.keyLength; }
     int32_t GetIndex() override { return m_record.index; }
     const char* GetValueText() override { return m_record.value ? m_record.value : ""; }
     const void* GetRawData() override { return m_record.payload; }
@@ -70,23 +85,80 @@ public:
     int32_t GetType() const { return m_record.type; }
 
 private:
+    // What every record sets comes first, in one cache line; the copies last.
     struct Record {
         int64_t start;       // -1: none
         int32_t type;
         int32_t size;        // payload bytes
-        char key[256];       // a copy of a key not ended by a zero byte
         const char* keyText; // the key in the data, or key
-        char valueText[256]; // a copy of a named block's value not ended by a zero byte
-        const char* value;   // null, value or the text of a type 11 record
+        const char* value;   // null, valueText or the text of a type 11 record
         const uint8_t* payload;
         int64_t next;        // offset of the record after the payload
         int64_t children;    // offset of a block's first child
         int32_t depth;
         int32_t index;       // or the element count of types 4 to 10
+        int32_t keyLength;   // keyText[keyLength] is zero
+        char key[256];       // a copy of a key not ended by a zero byte
+        char valueText[256]; // a copy of a named block's value not ended by a zero byte
     };
 
     void ClearRecord();
+    // Bytes per element of the array types, 0 for the others.
+    static int32_t ElementSize(int32_t type)
+    {
+        switch (type) {
+        case 4:
+        case 5:
+        case 8:
+            return 1;
+        case 6:
+        case 9:
+            return 2;
+        case 7:
+        case 10:
+            return 4;
+        default:
+            return 0;
+        }
+    }
+    int NextAny();
     bool Decode(int64_t start);
+    // Most records have a one-byte size, no index and a key ended by its
+    // zero byte, and are no block: such a record takes the checks of Decode
+    // in fewer steps. Any other is left to Decode.
+    bool DecodeCommon(int64_t start)
+    {
+        if (start < 0 || m_size - start < 4)
+            return false;
+        const uint8_t* b = m_data + start;
+        const uint32_t header = b[0];
+        const int32_t type = int32_t(header & 0x1F);
+        const int32_t size = b[2];
+        const int32_t keyLength = b[3];
+        const int64_t payloadAt = start + 4 + keyLength + 1;
+        if ((header & 0xE0) != 0x40 || type == 1 || type == 2 || payloadAt + size > m_size || b[4 + keyLength] != 0)
+            return false;
+        const uint8_t* payload = m_data + payloadAt;
+        // A text holds its zero byte, most often as its last.
+        if (type == 11 && (size == 0 || (payload[size - 1] != 0 && !std::memchr(payload, 0, size_t(size)))))
+            return false;
+        Record& r = m_record;
+        r.start = start;
+        r.type = type;
+        r.size = size;
+        r.keyText = reinterpret_cast<const char*>(b + 4);
+        r.keyLength = keyLength;
+        r.value = type == 11 ? reinterpret_cast<const char*>(payload) : nullptr;
+        r.payload = payload;
+        r.next = payloadAt + size;
+        r.children = payloadAt;
+        r.depth = b[1];
+        const int32_t elementSize = ElementSize(type);
+        r.index = elementSize ? size >> (elementSize / 2) : 0;
+        m_cursor = 0;
+        m_itemOffset = 0;
+        return true;
+    }
     bool ElementAs32(int32_t i, int32_t* out) const;
     bool ElementAs16(int32_t i, int16_t* out) const;
     bool ElementAsByte(int32_t i, uint8_t* out) const;

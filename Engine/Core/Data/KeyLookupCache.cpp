@@ -41,7 +41,7 @@ KeyLookupCache::Entry* KeyLookupCache::Add(const char* key)
         if (!block)
             return nullptr;
     }
-    Entry* entry = new (&block[m_count % kBlockEntries]) Entry{PropertyReader::KeyLookup{}, -1, nullptr, {}};
+    Entry* entry = new (&block[m_count % kBlockEntries]) Entry{PropertyReader::KeyLookup{}, -1, nullptr, uint32_t(length), {}};
     std::memcpy(entry->key, key, length + 1);
     ++m_count;
     return entry;

@@ -5,6 +5,7 @@
 // once per entry. A lookup depends on the key's text alone.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Engine/Core/Data/PropertyReader.h"
 
@@ -21,7 +22,8 @@ public:
         int32_t kind;
         // The entry asked for after this one last time, null until known.
         Entry* next;
-        char key[kMaxKeyChars + 1];
+        uint32_t length;
+        char key[kMaxKeyChars + 1];  // zeros after the key
     };
 
     KeyLookupCache() = default;
@@ -43,7 +45,45 @@ public:
         return Find(key);
     }
 
+    // The same for a key whose byte at `length` is zero (its text may end
+    // sooner): the expected entry is compared a word at a time.
+    Entry* For(const char* key, size_t length)
+    {
+        if (Entry* expected = m_expected; expected && expected->length == length && SameBytes(expected->key, key, length)) {
+            m_previous = expected;
+            m_expected = expected->next;
+            return expected;
+        }
+        return Find(key);
+    }
+
 private:
+    // Whether the `n` bytes of an entry's key and of `b` are the same: both
+    // hold n + 1 bytes, and the entry's key 32.
+    static bool SameBytes(const char* a, const char* b, size_t n)
+    {
+        if (n >= 8) {
+            for (size_t i = 0; i + 8 < n; i += 8)
+                if (Load64(a + i) != Load64(b + i))
+                    return false;
+            return Load64(a + n - 8) == Load64(b + n - 8);
+        }
+        if (n >= 3)
+            return Load32(a) == Load32(b) && Load32(a + n - 3) == Load32(b + n - 3);
+        return (n < 1 || a[0] == b[0]) && (n < 2 || a[1] == b[1]);
+    }
+    static uint64_t Load64(const char* p)
+    {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static uint32_t Load32(const char* p)
+    {
+        uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
     // The keys are a few characters long: a loop beats a call.
     static bool SameText(const char* a, const char* b)
     {

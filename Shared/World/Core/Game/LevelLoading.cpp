@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 
 #include "Engine/Core/Data/BinaryPropertyReader.h"
@@ -257,10 +258,15 @@ struct Level::PlacedActor {
 template <class Reader>
 void Level::ReadActorEntries(Reader& reader, PlacedActor& placed, int32_t depth, Actor* relativeTo)
 {
+    constexpr bool kBinary = std::is_same_v<Reader, BinaryPropertyReader>;
     Actor* actor = placed.actor;
     while (!reader.AtEnd() && reader.GetDepth() > depth) {
         // Whether the key is "Actor_Variables" is kept with its lookup.
-        KeyLookupCache::Entry* keyed = m_keyLookups ? m_keyLookups->For(reader.GetKey()) : nullptr;
+        KeyLookupCache::Entry* keyed = nullptr;
+        if constexpr (kBinary)
+            keyed = m_keyLookups ? m_keyLookups->For(reader.GetKey(), size_t(reader.GetKeyLength())) : nullptr;
+        else
+            keyed = m_keyLookups ? m_keyLookups->For(reader.GetKey()) : nullptr;
         int variables = keyed ? keyed->kind : -1;
         if (variables < 0) {
             variables = reader.IsKey("Actor_Variables");
@@ -276,7 +282,9 @@ void Level::ReadActorEntries(Reader& reader, PlacedActor& placed, int32_t depth,
         if (variables) {
             SkipEntry(reader);
         } else if (taken) {
-            reader.LogAccepted("");
+            // The binary reader's report is the base one: silent without its callback.
+            if (!kBinary || g_propertyLogCallback)
+                reader.LogAccepted("");
             reader.Next();
         } else if (reader.IsKey("Actor")) {
             // Listed first: owned when a fatal error leaves the read.

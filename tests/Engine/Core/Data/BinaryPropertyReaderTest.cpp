@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,207 @@ struct Reader {
     Bytes bytes;
     BinaryPropertyReader r;
 };
+
+// The walk of the reader before the common record had a path of its own,
+// kept as it was: the equality test below holds the reader to it.
+struct WalkedRecord {
+    int32_t type;
+    int32_t size;
+    int32_t depth;
+    int32_t index;
+    std::string key;
+    std::string value;
+    int64_t payload;  // from the data's start
+
+    bool operator==(const WalkedRecord&) const = default;
+};
+
+struct Walk {
+    std::vector<WalkedRecord> records;
+    int64_t failedAt = -1;  // the record that did not fit, -1 when the data ran out
+};
+
+uint32_t Le(const uint8_t* p, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+Walk ReferenceWalk(const Bytes& bytes)
+{
+    Walk walk;
+    const uint8_t* data = bytes.data();
+    const int64_t end = int64_t(bytes.size());
+    int64_t start = 0;
+    while (start < end) {
+        int64_t p = start;
+        bool fits = false;
+        WalkedRecord r{};
+        int64_t next = 0;
+        do {
+            if (p + 2 > end)
+                break;
+            uint8_t header = data[p];
+            r.depth = data[p + 1];
+            p += 2;
+            int widthCode = header >> 6;
+            int width = widthCode == 3 ? 4 : widthCode;
+            if (p + width > end)
+                break;
+            int64_t size = width ? Le(data + p, width) : 0;
+            p += width;
+            if (header & 0x20) {
+                if (p + 2 > end)
+                    break;
+                r.index = int32_t(Le(data + p, 2));
+                p += 2;
+            }
+            if (p + 1 > end)
+                break;
+            int32_t keyLength = data[p++];
+            if (p + keyLength + 1 > end)
+                break;
+            r.key.assign(reinterpret_cast<const char*>(data + p), size_t(keyLength));
+            r.key.resize(std::strlen(r.key.c_str()));  // to the first zero byte
+            p += keyLength + 1;
+            r.type = header & 0x1F;
+            next = p + size;
+            int64_t children = p;
+            if (r.type == 1 || r.type == 2) {
+                if (size > end - p)
+                    size = end - p;
+                if (r.type == 2) {
+                    if (p + 1 > end)
+                        break;
+                    int32_t valueLength = data[p];
+                    if (p + 1 + valueLength + 1 > end)
+                        break;
+                    r.value.assign(reinterpret_cast<const char*>(data + p + 1), size_t(valueLength));
+                    r.value.resize(std::strlen(r.value.c_str()));
+                    children = p + 1 + valueLength + 1;
+                }
+                next = children;
+            } else {
+                if (size > end - p)
+                    break;
+                if (r.type == 11 && (size == 0 || !std::memchr(data + p, 0, size_t(size))))
+                    break;
+                if (r.type == 11)
+                    r.value = reinterpret_cast<const char*>(data + p);
+                static const int kElementBytes[32] = {0, 0, 0, 0, 1, 1, 2, 4, 1, 2, 4};
+                if (int e = kElementBytes[r.type])
+                    r.index = int32_t(size / e);
+            }
+            r.size = int32_t(size);
+            r.payload = p;
+            fits = true;
+        } while (false);
+        if (!fits) {
+            walk.failedAt = start;
+            return walk;
+        }
+        walk.records.push_back(r);
+        start = next;
+    }
+    return walk;
+}
+
+Walk ReaderWalk(const Bytes& bytes)
+{
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    Walk walk;
+    BinaryPropertyReader reader;
+    reader.Attach(bytes.data(), int32_t(bytes.size()));
+    while (reader.Next()) {
+        walk.records.push_back(WalkedRecord{reader.GetType(), reader.GetRawSize(), reader.GetDepth(), reader.GetIndex(),
+                                            reader.GetKey(), reader.GetValueText(),
+                                            static_cast<const uint8_t*>(reader.GetRawData()) - bytes.data()});
+    }
+    std::string log = h.Stdout();
+    size_t at = log.find("offset ");
+    if (at != std::string::npos)
+        walk.failedAt = std::stoll(log.substr(at + 7));
+    return walk;
+}
+
+// Records of every shape, most of them the common one, some cut or broken.
+Bytes RandomStream(std::mt19937& random)
+{
+    auto below = [&random](uint32_t n) { return uint32_t(random() % n); };
+    Bytes out;
+    const uint32_t records = 1 + below(10);
+    for (uint32_t i = 0; i < records; ++i) {
+        const bool common = below(10) < 7;
+        uint8_t type = common ? uint8_t(3 + below(10)) : uint8_t(below(32));
+        int width = common ? 1 : int(below(4)) == 3 ? 4 : int(below(3));
+        int index = !common && below(3) == 0 ? int(below(70000)) : BinaryPropertyWriter::kNoIndex;
+        std::string key(below(14), 'k');
+        for (char& c : key)
+            c = char('a' + below(26));
+        Bytes payload(below(24));
+        for (uint8_t& b : payload)
+            b = uint8_t(below(4) == 0 ? 0 : random());
+        if (type == 11 && below(4) != 0)
+            payload.push_back(0);
+        if (type == 2 && !payload.empty())
+            payload[0] = uint8_t(below(uint32_t(payload.size())));
+        if (width == 1 && payload.size() > 255)
+            payload.resize(255);
+        Bytes record = BinaryPropertyWriter::EncodeRecord(type, uint8_t(below(4)), key, payload, index, width);
+        if (below(8) == 0)  // a key without its zero byte
+            record[record.size() - payload.size() - 1] = 'z';
+        out.insert(out.end(), record.begin(), record.end());
+    }
+    for (uint32_t flips = below(3) == 0 ? 1 + below(3) : 0; flips > 0 && !out.empty(); --flips)
+        out[below(uint32_t(out.size()))] = uint8_t(random());
+    if (below(3) == 0)
+        out.resize(below(uint32_t(out.size()) + 1));
+    return out;
+}
+
+// The reader walks any bytes, valid, cut or broken, record by record as the
+// walk above does: the same fields, and the same record where it stops.
+TEST(BinaryPropertyReader, ReadsAnyStreamAsTheFieldByFieldWalk)
+{
+    std::mt19937 random(20261216);
+    std::vector<Bytes> streams;
+    for (int i = 0; i < 4000; ++i)
+        streams.push_back(RandomStream(random));
+    for (int width : {0, 1, 2, 4}) {
+        BinaryPropertyWriter w;
+        w.SetSizeWidth(width);
+        w.BeginNamedBlock("Actor", "crate.atr");
+        w.Text("Name", "crate1");
+        w.Floats("Pos", {1, 2, 3});
+        w.Int32s("Id", {7}, 3);
+        w.BeginBlock("Inner");
+        w.StringList("List", {"a", "bc"});
+        w.UInt16s("U", {1, 2});
+        w.EndBlock();
+        w.EndBlock();
+        w.Int8s("After", {-1});
+        Bytes bytes = w.Bytes();
+        for (size_t cut = 0; cut <= bytes.size(); ++cut)
+            streams.emplace_back(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+    }
+    size_t records = 0;
+    size_t failures = 0;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        Walk want = ReferenceWalk(streams[i]);
+        Walk got = ReaderWalk(streams[i]);
+        ASSERT_EQ(got.failedAt, want.failedAt) << "stream " << i;
+        ASSERT_EQ(got.records.size(), want.records.size()) << "stream " << i;
+        for (size_t r = 0; r < want.records.size(); ++r)
+            ASSERT_TRUE(got.records[r] == want.records[r]) << "stream " << i << " record " << r;
+        records += want.records.size();
+        failures += want.failedAt >= 0;
+    }
+    // Both ends of the walk are well exercised.
+    EXPECT_GT(records, 10000u);
+    EXPECT_GT(failures, 1000u);
+}
 
 TEST(BinaryPropertyReader, WalksDepthFirst)
 {

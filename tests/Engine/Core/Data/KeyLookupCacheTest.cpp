@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,44 @@ TEST(KeyLookupCache, RefusesLongKeysAndKeysBeyondItsSize)
     // A refused key leaves the kept ones as they were.
     EXPECT_STREQ(cache.For("key1")->key, "key1");
     EXPECT_STREQ(cache.For(longest.c_str())->key, longest.c_str());
+}
+
+// Keys given with their length (the binary reader's, whose zero byte ends
+// them and whose text may end sooner) get the entries their text gets: keys
+// of every length, differing in one byte anywhere, prefixes of each other,
+// with zero bytes inside, in runs that follow and break the order seen.
+TEST(KeyLookupCache, AKeyWithItsLengthFindsTheEntryItsTextFinds)
+{
+    std::vector<std::string> keys = {"", "P", "Po", "Pos", "Posx", "pos", "Rot", "a_fl", "Name", "Scale", "Counters"};
+    for (size_t n = 1; n <= size_t(KeyLookupCache::kMaxKeyChars) + 1; ++n) {
+        std::string key(n, 'k');
+        keys.push_back(key);
+        for (size_t at : {size_t(0), n / 2, n - 1}) {
+            key[at] = 'j';
+            keys.push_back(key);
+            key[at] = 'k';
+        }
+    }
+    keys.push_back(std::string("Po\0s", 4));
+    keys.push_back(std::string("Pos\0x", 5));
+    keys.push_back(std::string("\0Pos", 4));
+    std::mt19937 random(7);
+    KeyLookupCache byText;
+    KeyLookupCache byLength;
+    for (int round = 0; round < 20000; ++round) {
+        // Mostly the same run again, so that the expected entry is met.
+        size_t i = round % 37 < 30 ? size_t(round % 37) % keys.size() : random() % keys.size();
+        const std::string& key = keys[i];
+        // Exactly the key's bytes and its zero byte: a read past them is caught.
+        std::unique_ptr<char[]> bytes(new char[key.size() + 1]);
+        std::memcpy(bytes.get(), key.data(), key.size());
+        bytes[key.size()] = 0;
+        KeyLookupCache::Entry* want = byText.For(bytes.get());
+        KeyLookupCache::Entry* got = byLength.For(bytes.get(), key.size());
+        ASSERT_EQ(got == nullptr, want == nullptr) << i;
+        if (want)
+            ASSERT_STREQ(got->key, want->key) << i;
+    }
 }
 
 } // namespace
