@@ -325,10 +325,9 @@ bool Level::ReadPlacedActor(PropertyReader& reader, Actor* relativeTo, PlacedAct
     char typeBuffer[128];
     String typeLong;
     const char* typeFile = reader.GetValueText();
-    size_t copied = 0;
-    while (copied < sizeof typeBuffer && (typeBuffer[copied] = typeFile[copied]) != 0)
-        ++copied;
-    if (copied < sizeof typeBuffer) {
+    const size_t length = strnlen(typeFile, sizeof typeBuffer);
+    if (length < sizeof typeBuffer) {
+        std::memcpy(typeBuffer, typeFile, length + 1);
         typeFile = typeBuffer;
     } else {
         typeLong = typeFile;
@@ -370,12 +369,15 @@ bool Level::ReadPlacedActor(PropertyReader& reader, Actor* relativeTo, PlacedAct
     // Only a type not found yet is looked up by its name again.
     if (!known)
         out.typeFile = typeFile;
-    reader.Next();
     // The binary reader's own calls are direct.
-    if (typeid(reader) == typeid(BinaryPropertyReader))
-        ReadActorEntries(static_cast<BinaryPropertyReader&>(reader), out, depth, relativeTo);
-    else
+    if (typeid(reader) == typeid(BinaryPropertyReader)) {
+        BinaryPropertyReader& binary = static_cast<BinaryPropertyReader&>(reader);
+        binary.Next();
+        ReadActorEntries(binary, out, depth, relativeTo);
+    } else {
+        reader.Next();
         ReadActorEntries(reader, out, depth, relativeTo);
+    }
 
     if (relativeTo) {
         Vec3 world;

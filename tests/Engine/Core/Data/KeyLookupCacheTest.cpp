@@ -89,8 +89,9 @@ TEST(KeyLookupCache, AKeyWithItsLengthFindsTheEntryItsTextFinds)
         KeyLookupCache::Entry* want = byText.For(bytes.get());
         KeyLookupCache::Entry* got = byLength.For(bytes.get(), key.size());
         ASSERT_EQ(got == nullptr, want == nullptr) << i;
-        if (want)
+        if (want) {
             ASSERT_STREQ(got->key, want->key) << i;
+        }
     }
 }
 

@@ -279,8 +279,15 @@ TEST_P(LevelLoading, InstanceFilesOfEveryShape)
 {
     Tools::ActorTypeDescription level;
     level.name = "$/levels/odd.atr";
-    level.instances = {"$/levels/short.ati", "$/levels/empty.ati", "$/levels/cut.ati"};
+    level.instances = {"$/levels/short.ati", "$/levels/empty.ati", "$/levels/cut.ati", "$/levels/long.ati"};
     data.Type("levels/odd.atr", level);
+    // Type file names around the length that the reader copies in place.
+    const int nameLengths[] = {127, 128, 200};
+    Tools::InstanceFileWriter longNames;
+    for (int length : nameLengths)
+        longNames.Actor(InstanceActor{"$/types/" + std::string(size_t(length) - 12, 'x') + ".atr",
+                                      {PropertyNode::Text("Name", "long" + std::to_string(length))}, {}, {}, false, {}});
+    data.Instances("levels/long.ati", longNames);
     data.Raw("levels/short.ati", {0x01, 'a', 't'});  // three bytes: text
     data.Raw("levels/empty.ati", {});
     Tools::InstanceFileWriter writer;
@@ -298,6 +305,13 @@ TEST_P(LevelLoading, InstanceFilesOfEveryShape)
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(whole->GetType(), nullptr);
     EXPECT_NE(std::string(whole->GetTypeKey()).find("types\\none.atr"), std::string::npos);
+    for (int length : nameLengths) {
+        Actor* placed = loaded.FindActorByName(("long" + std::to_string(length)).c_str());
+        ASSERT_NE(placed, nullptr) << length;
+        EXPECT_NE(std::string(placed->GetTypeKey()).find("\\" + std::string(size_t(length) - 12, 'x') + ".atr"),
+                  std::string::npos)
+            << length;
+    }
     EXPECT_EQ(log.Count("does not fit the data"), 1);
     EXPECT_EQ(loaded.GetLoadState(), Level::kLoaded);
 }
