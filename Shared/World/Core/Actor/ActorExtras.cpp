@@ -19,8 +19,9 @@ ActorExtras::~ActorExtras()
     angularSpin = nullptr;
     DestroyActorRecord(platform);
     platform = nullptr;
-    WorldDelete(counters);
     counters = nullptr;
+    m_counterList.Erase(0, m_counterList.Count());
+    m_counterList.ShrinkToFit();
     DeleteOwnedObject();
     path = nullptr;
     WorldDelete(keySequence);
@@ -54,17 +55,18 @@ Vec3* ActorExtras::GetSpinPeriods()
 
 void ActorExtras::SetCounterCount(int32_t n)
 {
-    WorldDelete(counters);
     counters = nullptr;
-    if (n <= 0)
+    m_counterList.Erase(0, m_counterList.Count());
+    if (n <= 0) {
+        m_counterList.ShrinkToFit();
         return;
+    }
     if (n > kMaxCounters) {
         LogPrintf("Counters: %i counters asked, %i given\n", n, kMaxCounters);
         n = kMaxCounters;
     }
-    counters = WorldNew<Vector<ActorCounter>>();
-    if (counters)
-        counters->Resize(size_t(n), ActorCounter{0, 0});
+    m_counterList.Resize(size_t(n), ActorCounter{0, 0});
+    counters = &m_counterList;
 }
 
 void ActorExtras::DeleteOwnedObject()

@@ -39,7 +39,7 @@ struct ActorExtras {
     Path* path = nullptr;                 // not owned
     int32_t pathId = 0;                   // "PathId"
     ActorOwnedObject* ownedObject = nullptr;
-    Vector<ActorCounter>* counters = nullptr;  // "Counters"
+    Vector<ActorCounter>* counters = nullptr;  // "Counters": null or the list below
     PlatformComponent* platform = nullptr;
     SpinComponent* angularSpin = nullptr;
     float* inte = nullptr;                // "Inte"
@@ -61,5 +61,11 @@ struct ActorExtras {
     // A fresh array of n counters ({0, 0} each); 0 frees the array.
     void SetCounterCount(int32_t n);
     void DeleteOwnedObject();
+
+private:
+    // The counters' list lives in the record: an actor's counters cost one
+    // allocation (their storage), and the walks that fetch the record reach
+    // the list without another miss.
+    Vector<ActorCounter> m_counterList;
 };
 

@@ -433,6 +433,36 @@ TEST_F(ActorFixture, CausesReachTheOwnAndTheTypesLinks)
     EXPECT_EQ(typed.eventTimers->Count(), 1u);
 }
 
+// The counters' list is kept in the extras and used again: a new count
+// still gives a fresh list of zeroed, unlocked counters.
+TEST_F(ActorFixture, SettingTheCounterCountAgainGivesFreshCounters)
+{
+    Actor actor;
+    actor.SetCounterCount(3);
+    actor.SetCounter(1, 9);
+    actor.SetCounter(3, -4);
+    actor.LockCounter(2);
+    const int32_t counts[] = {2, 40, 5, 1};
+    for (int32_t count : counts) {
+        actor.SetCounterCount(count);
+        ASSERT_NE(actor.extras->counters, nullptr);
+        ASSERT_EQ(actor.extras->counters->Count(), size_t(count));
+        for (const ActorCounter& counter : *actor.extras->counters) {
+            EXPECT_EQ(counter.locked, 0);
+            EXPECT_EQ(counter.value, 0);
+        }
+        actor.SetCounter(count, 7);
+        actor.LockCounter(1);
+    }
+    actor.extras->SetCounterCount(0);
+    EXPECT_EQ(actor.extras->counters, nullptr);
+    actor.SetCounter(1, 3);  // no counters: nothing to set
+    EXPECT_EQ(actor.extras->counters, nullptr);
+    actor.SetCounterCount(2);
+    EXPECT_EQ(actor.extras->counters->Count(), 2u);
+    EXPECT_EQ((*actor.extras->counters)[1].value, 0);
+}
+
 TEST_F(ActorFixture, SwitchesTimersAndCounters)
 {
     Actor actor;
