@@ -585,7 +585,9 @@ void DMPlayer::BuildDeathPanel()
         second->fontScaleX = second->fontScaleY = 0.5f;
     if (trigger) {
         trigger->picturePath = kTriggerPicture;
-        trigger->relativeWidth = trigger->relativeHeight = 0.05f;
+        // As wide as the texts' rows, so that the centred picture sits under
+        // "Press" and not at the panel's left edge; about its texture's height.
+        trigger->relativeHeight = 0.1f;
     }
     if (third)
         third->fontScaleX = third->fontScaleY = 0.5f;

@@ -306,6 +306,11 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
         // The prompt blinks every half second.
         Actor* trigger = birch->m_deathTrigger.Get();
         ASSERT_NE(trigger, nullptr);
+        // Its picture sits under "Press", centred in the panel as the texts are.
+        panel->UpdateLayout();
+        auto* picture = static_cast<Widget*>(trigger);
+        EXPECT_NEAR(picture->x + picture->width / 2, panel->x + panel->width / 2, 1.0f);
+        EXPECT_GT(picture->width, panel->width / 2);
         RunToArenaFrame(SampleArena::kFirstDeath + 25);
         const bool shown = trigger->IsVisible();
         RunToArenaFrame(SampleArena::kFirstDeath + 35);
