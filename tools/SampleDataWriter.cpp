@@ -836,8 +836,10 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(mate);
     // A small widget screen: the start panel takes its text, an item, the
     // focusable bit and then the focus; the quit panel its text and a
-    // "Hotpoint" notice.
-    InstanceActor start = Placed("$/Data/Actors/Panel/Panel.atr", "panel_start", {0, 0, 0}, 18);
+    // "Hotpoint" notice. The screen proxy lays widgets out from their world
+    // places: the panels stand apart and above the notice, which takes the
+    // origin's.
+    InstanceActor start = Placed("$/Data/Actors/Panel/Panel.atr", "panel_start", {-4, 0.3f, 0}, 18);
     LinkBlock startUp;
     startUp.cause = "Setup";
     startUp.events = {LinkEntry{"Wdgt.", {LinkKey::Text("w_t", "Start"), LinkKey::Int("w_fc", 0x40C0FF)}},
@@ -845,7 +847,7 @@ std::vector<uint8_t> FirstLevelInstances()
                       LinkEntry{"Focus.", {LinkKey::Int("A", 6)}}, LinkEntry{"Focus.", {}}};
     start.links = {startUp};
     writer.Actor(start);
-    InstanceActor quit = Placed("$/Data/Actors/Panel/Panel.atr", "panel_quit", {0, 0, 0}, 19);
+    InstanceActor quit = Placed("$/Data/Actors/Panel/Panel.atr", "panel_quit", {4, 0.3f, 0}, 19);
     LinkBlock quitUp;
     quitUp.cause = "Setup";
     quitUp.events = {LinkEntry{"Wdgt.", {LinkKey::Text("w_t", "Quit")}},
