@@ -15,6 +15,7 @@
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Engine/Core/Memory/ResourcePurgeCache.h"
 #include "Engine/Core/Resources/TexturePool.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Engine/Core/Managers/FullscreenEffect.h"
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
@@ -73,6 +74,9 @@ TEST(RenderGolden, FullscreenEffects)
 {
     Platform::HeadlessBackend& headless = Platform::UseHeadless();
     headless.AdvanceClock(int64_t(1000) * 1000000000);
+    // The water warp seeds itself from the time in seconds: the clock's rate
+    // is measured here, not left from a game run earlier in the process.
+    CalibrateTimeStampClock();
     TestSupport::TempDir dir;
     headless.Registry().SetValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvanne\\Kavan4\\1.0", "Install Path",
                                  dir.Path() + "\\");
