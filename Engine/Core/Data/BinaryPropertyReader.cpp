@@ -100,6 +100,8 @@ bool BinaryPropertyReader::OpenFile(const char* name, int32_t offset)
 
 bool BinaryPropertyReader::Decode(int64_t start)
 {
+    if (DecodeCommon(start))
+        return true;
     // Everything is checked before the current record changes: a record
     // that does not fit leaves the previous one in place.
     const int64_t end = m_size;
@@ -223,7 +225,7 @@ int BinaryPropertyReader::NextAny()
         m_failed = true;
         return 0;
     }
-    if (!DecodeCommon(start) && !Decode(start)) {
+    if (!Decode(start)) {
         LogPrintf("Property stream [%s]: the record at offset %d does not fit the data.\n", m_fileName.CStr(),
                   int32_t(start));
         ClearRecord();
@@ -238,7 +240,7 @@ void BinaryPropertyReader::RestorePosition()
     if (m_savedStart < 0 || !m_data)
         return;
     m_keyLookup = nullptr;
-    if (DecodeCommon(m_savedStart) || Decode(m_savedStart))
+    if (Decode(m_savedStart))
         m_failed = false;
 }
 

@@ -122,10 +122,12 @@ private:
         }
     }
     int NextAny();
+    // The record at `start`, checked against the data: the common shape
+    // first, then field by field.
     bool Decode(int64_t start);
     // Most records have a one-byte size, no index and a key ended by its
-    // zero byte, and are no block: such a record takes the checks of Decode
-    // in fewer steps. Any other is left to Decode.
+    // zero byte, and are no block: such a record takes Decode's checks in
+    // fewer steps. Any other is left to the field-by-field walk.
     bool DecodeCommon(int64_t start)
     {
         if (start < 0 || m_size - start < 4)
