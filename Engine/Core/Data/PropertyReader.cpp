@@ -166,11 +166,6 @@ void PropertyReader::Log(const char* format, const char* context)
     g_propertyLogCallback(line);
 }
 
-void PropertyReader::LogAccepted(const char* context)
-{
-    Log("   %s Accepted: '%s'%s = '%s'\n", context);
-}
-
 void PropertyReader::LogRejected(const char* context)
 {
     Log("   %s ** ERROR ** Rejected: '%s'%s = '%s'\n", context);

@@ -114,7 +114,13 @@ public:
     virtual int GetEnum(int32_t* out) = 0;
     virtual int NextIsFloat() = 0;
     virtual int NextIsInt() = 0;
-    virtual void LogAccepted(const char* context);
+    // Silent without the log callback: the check is here so that a reader
+    // whose call is direct pays no call for it.
+    virtual void LogAccepted(const char* context)
+    {
+        if (g_propertyLogCallback)
+            Log("   %s Accepted: '%s'%s = '%s'\n", context);
+    }
     virtual void LogRejected(const char* context);
     virtual void SavePosition() = 0;
     virtual void RestorePosition() = 0;

@@ -282,9 +282,7 @@ void Level::ReadActorEntries(Reader& reader, PlacedActor& placed, int32_t depth,
         if (variables) {
             SkipEntry(reader);
         } else if (taken) {
-            // The binary reader's report is the base one: silent without its callback.
-            if (!kBinary || g_propertyLogCallback)
-                reader.LogAccepted("");
+            reader.LogAccepted("");
             reader.Next();
         } else if (reader.IsKey("Actor")) {
             // Listed first: owned when a fatal error leaves the read.
