@@ -323,30 +323,21 @@ void Actor::RegisterStandardCallbacks()
     if (extras && extras->damage)
         added[count++] = &kDamage;
     // Into an empty list (as usual) in one step, ordered as one add after
-    // another leaves them: by priority, each before those it ties with, so
-    // the ties at -10 stand in the reverse of their adding. More than the
-    // first storage holds are added one by one, so that the list grows as it
-    // always has.
-    static_assert(kDamage.priority == kBounce.priority && kBounce.priority == kPlatform.priority &&
-                  kPlatform.priority == kHitShield.priority && kHitShield.priority < kHoldStill.priority &&
-                  kHoldStill.priority < kPlatformHeight.priority && kPlatformHeight.priority < kPhysicsStep.priority);
+    // another leaves them: by priority, each before those it ties with. More
+    // than the first storage holds are added one by one, so that the list
+    // grows as it always has.
     if (updateCallbacks.Count() == 0 && count <= VectorMinCapacity<ActorUpdateCallback>::Value) {
         const ActorUpdateCallback* ordered[7];
-        size_t n = 0;
-        if (extras && extras->damage)
-            ordered[n++] = &kDamage;
-        if (extras && extras->bounce)
-            ordered[n++] = &kBounce;
-        if (extras && extras->platform)
-            ordered[n++] = &kPlatform;
-        if (health)
-            ordered[n++] = &kHitShield;
-        ordered[n++] = &kHoldStill;
-        if (extras && extras->platform && extras->platform->HasSag())
-            ordered[n++] = &kPlatformHeight;
-        ordered[n++] = &kPhysicsStep;
-        updateCallbacks.Reserve(n);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < count; ++i) {
+            size_t at = 0;
+            while (at < i && ordered[at]->priority < added[i]->priority)
+                ++at;
+            for (size_t j = i; j > at; --j)
+                ordered[j] = ordered[j - 1];
+            ordered[at] = added[i];
+        }
+        updateCallbacks.Reserve(count);
+        for (size_t i = 0; i < count; ++i)
             updateCallbacks.PushBack(*ordered[i]);
         return;
     }
