@@ -91,6 +91,7 @@ Player::~Player()
         delete m_lockOnDisplay;
         m_lockOnDisplay = nullptr;
     }
+    ReleaseFlightHud();
     m_turret.Clear();
     m_guidedDevice.Clear();
     m_actionMap.SetActionTable(nullptr, 0);
@@ -493,6 +494,7 @@ void Player::SetVisualAndBounds(AsyncResourceHandle* handle)
 void Player::Destroy()
 {
     m_inventory.RemoveWeaponActor();
+    ReleaseFlightHud();
     if (m_hud) {
         m_hud->Destroy();
         m_hud = nullptr;

@@ -154,6 +154,10 @@ public:
     static constexpr const char* kPauseScreen
         = "$/Data/Levels/U_Zentrafold/Screens/InGamePause/InGamePause.atr";
     static constexpr const char* kRaptorFile = "y:\\Data\\Actors\\Players\\Raptor\\Raptor.atr";
+    static constexpr const char* kNearReticleTexture
+        = "$\\data\\Textures\\OnScreenGraphics\\Flight\\OSG_dl_FLTmain.tga";
+    static constexpr const char* kFarReticleTexture
+        = "$\\data\\Textures\\OnScreenGraphics\\Flight\\OSG_dl_FLTsecond.tga";
     // The cause "KavanGoesUnderwater", raised on the water the head enters.
     static constexpr int32_t kCauseGoesUnderwater = GameCauseId::KavanGoesUnderwater;
     // The multiplayer player's state after a cinema while a device is out.
@@ -683,7 +687,6 @@ public:
     int32_t m_bankRequest = 0;
     int32_t m_bankSide = 0;
     float m_flightSpeed = 0.0f;
-    Vec3 m_flightDirection {0.0f, 0.0f, -1.0f};
     Vec3 m_leapVector {0.0f, 0.0f, 0.0f};
     int32_t m_inWaterVolume = 0;
     Hud* m_hud = nullptr;
@@ -721,7 +724,9 @@ public:
     Vec3 m_viewKick {0.0f, 0.0f, 0.0f}; // pitch, yaw, roll (degrees)
     // Weak: a level destroys its actors in any order.
     ActorRef m_ridingRaptor;
+    // The flight reticles, near and far (owned), and the HUD that shows them.
     CScreenSprite* m_reticles[2] = {nullptr, nullptr};
+    ActorRef m_reticleHolder;
     float m_baseJumpVelocity = 0.0f;
     // The last type-19 health pickup, in milliseconds of the time-stamp
     // clock; before the first the 2 s spacing does not apply.
@@ -763,6 +768,8 @@ private:
     void UpdateHudVisibility();
     void UpdateFlightHud();
     void SetReticlesVisible(bool visible);
+    // Takes the reticles off their HUD and frees them.
+    void ReleaseFlightHud();
     // The level start's view camera, in the level's camera list.
     void CreateViewCamera(Level* level);
     // Frees the rows and bindings an evaluation replaced, once it is over.

@@ -84,6 +84,12 @@ void Player::UpdateTurretAim(float dt)
     }
 }
 
+void Player::TryFireTurret()
+{
+    if (TurretObject* turret = GetTurretInUse())
+        turret->TryFire();
+}
+
 void Player::UpdateUsingTurret(float dt)
 {
     TurretObject* turret = AsTurretObject(m_turret.Get());

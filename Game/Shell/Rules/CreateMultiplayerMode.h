@@ -2,7 +2,6 @@
 // The mode of the front end's mode number ("Multiplayer.hst" item 1):
 // 2 predator, 3 capture the flag, 4 single-flag capture, 5 last man
 // standing, 12 bag tag, 13 flying deathmatch, any other the deathmatch.
-// Modes not built yet fall back to the deathmatch with a log line.
 #include <cstdint>
 
 class MultiplayerMode;

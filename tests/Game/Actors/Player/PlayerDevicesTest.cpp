@@ -175,6 +175,20 @@ TEST_F(PlayerDevices, TheTurretCarriesThePlayerAndItsViewUntilThePlayerJumpsOff)
     EXPECT_FALSE(player->IsHeld());
 }
 
+TEST_F(PlayerDevices, HoldingFireOnATurretFiresIt)
+{
+    TurretObject* turret = AddTurret({0, 0, -3}, 0.0f);
+    turret->shotFrequency = 2.0f; // above any draw: it fires whenever it may
+    turret->SetMode(DeviceAI::kIdle, false);
+    // Off the turret the held fire reaches no turret.
+    player->m_turret.Set(turret);
+    player->OnFireHeld(0.5f, 1.0f);
+    EXPECT_EQ(turret->GetCurrentStateId(), DeviceAI::kIdle);
+    player->SetMode0(Player::kUsingTurret);
+    player->OnFireHeld(0.5f, 1.0f);
+    EXPECT_EQ(turret->GetCurrentStateId(), int32_t(TurretObject::kFire));
+}
+
 TEST_F(PlayerDevices, ALinkToNoUsableTurretDropsThePlayerIntoAJump)
 {
     for (bool removed : {false, true}) {

@@ -8,7 +8,11 @@
 
 #include "Game/AI/Riders/RiderAI.h"
 #include "Game/Actors/Player/FlightPath.h"
+#include "Game/Actors/Player/PlayerGame.h"
+#include "Game/Shell/Hud/Hud.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
+#include "Shared/System/CameraView.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Simulation/Paths/PathNode.h"
@@ -402,4 +406,61 @@ TEST_F(PteranodonFlight, TheRiderSitsOnItsSeatAndTakesEveryPoseTheFlightSets)
     seated->SetModeByName0("Damaged");
     player->OnBankLeftPressed(0.0f, 1.0f);
     EXPECT_STREQ(seated->GetModeName(), "RiderEdgeLeft");
+}
+
+TEST_F(PteranodonFlight, TheReticlesMarkTheWayAheadUnlessACinemaRunsOrTheBirdIsDead)
+{
+    AddPath(10.0f, 8.0f);
+    Flier({0.0f, 20.0f, -50.0f});
+    Hud* hud = player->GetHud();
+    ASSERT_NE(hud, nullptr);
+    CScreenSprite* near = player->m_reticles[0];
+    CScreenSprite* far = player->m_reticles[1];
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(near->GetFrameCount(), 1);
+    EXPECT_EQ(near->currentFrame, 0);
+    EXPECT_EQ(far->hotPoint, CScreenSprite::kCentre);
+    for (int i = 0; i < 20; ++i)
+        world.Step();
+    EXPECT_EQ(near->visible, 1);
+    EXPECT_EQ(far->visible, 1);
+    // Each reticle stands where its point, 30 and 220 units along the
+    // flight, meets the screen (this frame's view and move).
+    const Vec3 ahead = player->m_flight.moveBack * -1.0f;
+    ASSERT_GT(ahead.Length(), 0.5f);
+    CameraView* view = player->GetView();
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    view->GetViewport(&left, &top, &right, &bottom);
+    const float distances[2] = {30.0f, 220.0f};
+    for (int i = 0; i < 2; ++i) {
+        Vec3 screen;
+        view->ProjectToScreen(CameraView::kWorld, player->position + ahead * distances[i], &screen);
+        EXPECT_FLOAT_EQ(player->m_reticles[i]->x, (screen.x - float(left)) / float(right - left)) << i;
+        EXPECT_FLOAT_EQ(player->m_reticles[i]->y, (screen.y - float(top)) / float(bottom - top)) << i;
+    }
+
+    PlayerGame::SetCinemaRunning(true);
+    world.Step();
+    EXPECT_EQ(near->visible, 0);
+    EXPECT_EQ(far->visible, 0);
+    PlayerGame::SetCinemaRunning(false);
+    world.Step();
+    EXPECT_EQ(near->visible, 1);
+    player->SetMode0(Player::kDead);
+    world.Step();
+    EXPECT_EQ(far->visible, 0);
+
+    // Destroy takes them off the HUD before the HUD goes.
+    const int32_t sprites = hud->GetSpriteCount();
+    player->Destroy();
+    EXPECT_EQ(hud->GetSpriteCount(), sprites - 2);
+    EXPECT_EQ(player->m_reticles[0], nullptr);
+}
+
+TEST_F(PteranodonFlight, AWalkerHasNoReticles)
+{
+    Player* walker = world.AddPlayer({0.0f, 0.2f, 0.0f});
+    EXPECT_EQ(walker->m_reticles[0], nullptr);
+    EXPECT_EQ(walker->m_reticles[1], nullptr);
 }
