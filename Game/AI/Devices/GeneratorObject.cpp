@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "Engine/Core/Math/Random.h"
+#include "Game/AI/Enemy/EnemyAI.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Game/Level.h"
 
@@ -266,7 +267,11 @@ Actor* GeneratorObject::SpawnFromSlot(int32_t slot)
     if (setReg)
         spawn->stateFlags |= kSetRegBit;
     Level::AddAndInitialiseActor(level, spawn, nullptr);
-    if (spawnsFollowPath && extras && extras->path)
+    if (spawnsFollowPath && extras && extras->path) {
         spawn->FollowPath(extras->path);
+        if (spawn->category & kRunningCategories)
+            if (EnemyAI* ai = AsEnemyAI(spawn))
+                ai->SetPendingState("Run");
+    }
     return spawn;
 }

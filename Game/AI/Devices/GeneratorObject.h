@@ -31,6 +31,8 @@ public:
     static constexpr int32_t kWeightedTries = 20;
     // The state-word bit "SetReg" gives spawns.
     static constexpr uint32_t kSetRegBit = 0x20;
+    // Spawns of these categories set on the path run along it.
+    static constexpr uint32_t kRunningCategories = 0x30;
 
     static const ClassInfo s_classInfo;
 

@@ -124,7 +124,9 @@ void TurretObject::SetUser(Actor* actor)
 void TurretObject::OnHey(Actor* source, Actor* other, const char* text, float value)
 {
     DeviceAI::OnHey(source, other, text, value);
-    Actor* linked = source;
+    // The actor handed over is the event's other actor; without one, the
+    // actor that said it.
+    Actor* linked = other ? other : source;
     if (!linked)
         return;
     if (CompareNoCase(linked->GetTypeKey(), "Player") != 0) {

@@ -230,10 +230,10 @@ void EnemyAI::ReactToHit(const DamageInfo& damage)
         return;
     GetEulerAngles().y = WrapAngle2Pi(front ? heading : heading + kPi);
     MarkTransformDirty();
-    // Away from the source: behind the AI when it faces it, ahead when it
-    // turned its back.
-    const Vec3 away = front ? GetForwardDirection() : GetBackDirection();
-    SetVelocity(Vec3{20.0f * away.x, 4.0f, 20.0f * away.z});
+    // The world's forward (or back) axis taken into the turned frame: away
+    // from a hit along z, mirrored in x for one from the side.
+    const Vec3 push = WorldDirectionToLocalScaled(front ? Vec3{0.0f, 0.0f, 1.0f} : Vec3{0.0f, 0.0f, -1.0f});
+    SetVelocity(Vec3{20.0f * push.x, 4.0f, 20.0f * push.z});
     SetPosition(position + Vec3{0.0f, 0.2f, 0.0f});
     RequestState(state);
 }

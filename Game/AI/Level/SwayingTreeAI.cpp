@@ -374,7 +374,7 @@ void SwayingTreeAI::UpdateFalling(float dt)
     Vec3 d = m_fallDirection;
     if (Fabs(d.x) + Fabs(d.z) < 0.01f) {
         Actor* toucher = m_lastToucher.Get();
-        d = toucher ? toucher->WorldDirectionToLocalScaled(Vec3{0.0f, 0.0f, 1.0f}) : Vec3{1.0f, 0.0f, 0.0f};
+        d = toucher ? toucher->WorldDirectionToLocalScaled(Vec3{0.0f, 0.0f, -1.0f}) : Vec3{1.0f, 0.0f, 0.0f};
     }
     d.Normalize();
     if (!m_groundHit) {

@@ -3,11 +3,16 @@
 // limits, where and how spawns stand, and the states.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Math/Random.h"
 #include "Game/AI/Devices/GeneratorObject.h"
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
+#include "Shared/World/Simulation/Paths/Path.h"
+#include "Shared/World/Simulation/Paths/PathNode.h"
 #include "../../Actors/GameActorTestSupport.h"
 
 using GameTest::World;
@@ -191,6 +196,37 @@ TEST_F(Generators, SpawnsStandAtTheOffsetInTheGeneratorsFrameAndFaceItsYaw)
     EXPECT_NEAR(spawn->position.z, 5.0f, 1e-3f);
     EXPECT_NEAR(spawn->orientation.PeekEulerAngles().y, 1.5707963f, 1e-5f);
     EXPECT_NE(spawn->stateFlags & GeneratorObject::kSetRegBit, 0u);
+}
+
+TEST_F(Generators, SpawnsPutOnThePathAreToldToRunWhenTheirCategoryIsAnAIs)
+{
+    using Tools::PropertyNode;
+    auto path = std::make_unique<Path>();
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* node = new PathNode;
+        node->position = Vec3{10.0f * float(i), 0.0f, 0.0f};
+        path->GetSpline().AddNode(node);
+    }
+    struct Case {
+        uint32_t category;
+        int32_t followsPath;
+        int32_t pending;
+    };
+    for (const Case& c : {Case{0x20u, 1, EnemyAI::kRun}, Case{0x10u, 1, EnemyAI::kRun}, Case{0x8u, 1, 0},
+                          Case{0x20u, 0, 0}}) {
+        const std::string soldier = world.WriteType("Data/Soldier" + std::to_string(c.category) + ".atr", "EnemyAI",
+                                                    {PropertyNode::Int("Type", int32_t(c.category))});
+        GeneratorObject* generator = MakeGenerator();
+        generator->actorFiles[0] = soldier.c_str();
+        generator->spawnsFollowPath = c.followsPath;
+        world.Add(generator, Vec3{0.0f, 0.0f, 0.0f});
+        generator->FollowPath(path.get());
+        EnemyAI* spawn = AsEnemyAI(generator->SpawnFromSlot(0));
+        ASSERT_NE(spawn, nullptr) << c.category;
+        EXPECT_EQ(spawn->category, c.category);
+        EXPECT_EQ(spawn->m_pendingState, c.pending) << c.category << " " << c.followsPath;
+        EXPECT_EQ(spawn->extras && spawn->extras->path == path.get(), c.followsPath != 0);
+    }
 }
 
 TEST_F(Generators, TheStatesFollowTurningOnAndOffAndMoveDoesNothing)

@@ -177,6 +177,25 @@ TEST_F(Turrets, AnEnemyTurretWhoseOperatorDiesTurnsItselfOff)
     EXPECT_STREQ(turret->GetModeName(), "Inactive");
 }
 
+TEST_F(Turrets, AHeyHandsTheEventsOtherActorToTheTurretAsItsUser)
+{
+    TurretObject* turret = AddTurret(TurretObject::kEnemyTurret);
+    Probe* script = AddProbe(Vec3{5.0f, 0.0f, 0.0f}, 0);
+    Probe* gunner = AddProbe(Vec3{0.0f, 0.0f, -1.0f}, 1);
+    Probe* relief = AddProbe(Vec3{0.0f, 0.0f, 1.0f}, 1);
+    // The actor running the script says it; the other actor is handed over.
+    turret->OnHey(script, gunner, nullptr, 0.0f);
+    EXPECT_EQ(turret->GetUser(), gunner);
+    gunner->TurnOn();
+    turret->OnHey(script, relief, nullptr, 0.0f);
+    EXPECT_EQ(turret->GetUser(), relief);
+    EXPECT_EQ(gunner->on, 0) << "an enemy turret turns its previous gunner off";
+    // A player handed over does not become the user.
+    GameActor* player = world.Add(new GameActor("player", "Player", ""), Vec3{2.0f, 0.0f, 0.0f});
+    turret->OnHey(script, player, nullptr, 0.0f);
+    EXPECT_EQ(turret->GetUser(), relief);
+}
+
 TEST_F(Turrets, ABurstTurretFiresItsCountAndNoMore)
 {
     TurretObject* turret = AddTurret(TurretObject::kEnemyTurret,

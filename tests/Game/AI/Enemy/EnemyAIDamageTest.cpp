@@ -116,6 +116,36 @@ TEST(EnemyAIDamage, ExplosionsAndHitsReactByDirectionWhenAnimated)
     EXPECT_FLOAT_EQ(hit->GetVelocity().y, 4.0f);
 }
 
+TEST(EnemyAIDamage, AHitPushesAlongTheWorldsForwardOrBackAxisTakenIntoTheTurnedFrame)
+{
+    // The push is the world's +z (a hit in front) or -z (from behind) expressed
+    // in the AI's frame after it turned: away from a hit along z, mirrored in x
+    // for a hit from the side.
+    World world;
+    const std::vector<std::string> animated = {"Knockback", "Knockfore"};
+    const float d = 20.0f * 0.70710677f;
+    struct Case {
+        Vec3 source;
+        int32_t state;
+        float x, z;
+    };
+    float at = 0.0f;
+    for (const Case& c : {Case{{0, 0, -5}, EnemyAI::kKnockback, 0.0f, 20.0f},
+                          Case{{5, 0, -5}, EnemyAI::kKnockback, d, d},
+                          Case{{-5, 0, -5}, EnemyAI::kKnockback, -d, d},
+                          Case{{0, 0, 5}, EnemyAI::kKnockfore, 0.0f, -20.0f},
+                          Case{{5, 0, 5}, EnemyAI::kKnockfore, d, -d}}) {
+        at += 30.0f;
+        EnemyAI* ai = Animated(world, {at, 0, 0}, animated);
+        Actor* fist = world.Add(new Actor("fist", "", ""), Vec3{at, 0, 0} + c.source);
+        ai->TakeDamage(Hit(5.0f, EnemyAI::kDamageHit, fist), true);
+        EXPECT_EQ(ai->GetStateId(), c.state) << c.source.x << " " << c.source.z;
+        EXPECT_NEAR(ai->GetVelocity().x, c.x, 1e-2f) << c.source.x << " " << c.source.z;
+        EXPECT_NEAR(ai->GetVelocity().z, c.z, 1e-2f) << c.source.x << " " << c.source.z;
+        EXPECT_FLOAT_EQ(ai->GetVelocity().y, 4.0f);
+    }
+}
+
 TEST(EnemyAIDamage, TheCorpseFadesAndSinksAfterItSettlesThenLimboAndRemoval)
 {
     const Tools::StaticGeometryWriter ground = AITest::Ground();

@@ -175,6 +175,35 @@ TEST(SwayingTrees, WithoutAPartItLandsWhenItsProgressPassesOneAndBouncesToRest)
     EXPECT_TRUE(kept->IsCollidable()) << "\"STClsn\"";
 }
 
+TEST(SwayingTrees, WithoutAHorizontalFallDirectionItFallsAlongTheWorldsBackAxisInTheTouchersFrame)
+{
+    // The world's -z taken into the toucher's frame: -z for a toucher facing
+    // as the world does, +z for one turned half round.
+    struct Case {
+        float toucherYaw;
+        float topZ;
+    };
+    World world;
+    float at = 0.0f;
+    for (const Case& c : {Case{0.0f, -1.0f}, Case{kPi, 1.0f}}) {
+        at += 30.0f;
+        SwayingTreeAI* tree = Tree(world, {at, 0, 0}, 0.0f);
+        Actor* toucher = world.Add(new Actor("toucher", "", ""), Vec3{at, 0, 5});
+        toucher->SetRotationEuler(Vec3{0.0f, c.toucherYaw, 0.0f});
+        tree->TakeDamage(DamageInfo(10.0f, 0), true);
+        tree->m_lastToucher.Set(toucher);
+        tree->m_fallDirection = Vec3{0.0f, -1.0f, 0.0f};  // a blow from above
+        StatesThrough(world, tree, 300);
+        ASSERT_EQ(tree->GetStateId(), SwayingTreeAI::kDead) << c.toucherYaw;
+        Matrix lying;
+        lying.SetRotationXYZ(tree->GetEulerAngles());
+        Vec3 top;
+        lying.TransformVector(top, Vec3{0.0f, 1.0f, 0.0f});
+        EXPECT_NEAR(top.y, 0.0f, 0.1f) << c.toucherYaw;
+        EXPECT_NEAR(top.z, c.topZ, 0.1f) << c.toucherYaw;
+    }
+}
+
 TEST(SwayingTrees, LandingDamageByWhatItHitsAndNeverAnotherTree)
 {
     const Tools::StaticGeometryWriter ground = AITest::Ground();
