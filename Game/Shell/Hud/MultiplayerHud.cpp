@@ -153,7 +153,6 @@ void MultiplayerHud::CreateMultiplayerElements()
         CScreenSprite* hit = one(hits[i], false);
         if (hit) {
             hit->hotPoint = CScreenSprite::kTopLeft;
-            hit->SetAlpha(1.0f);
             hit->SetPosition(hitPlaces[i].x, hitPlaces[i].y);
         }
         *hitSprites[i] = hit;

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "App/Input/ControllerState.h"
+#include "App/Input/PadState.h"
 #include "Engine/Core/Data/HistoryTable.h"
 #include "Game/Shell/Rules/DefaultRules.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "KavanGameFixture.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
@@ -296,3 +298,55 @@ TEST_F(KavanGameFrame, ThePendingLevelIsRequestedOverEveryLevelAndForgotten)
 }
 
 } // namespace
+
+TEST_F(KavanGameFrame, TheGalleryBoxRunsFasterTheLongerADirectionIsHeldAndTheSightFollowsIt)
+{
+    WriteData();
+    KavanGame& game = Start();
+    Level* top = game.PushLevel(game.CreateLevel("$/levels/background.atr"), 0, 0);
+    Camera* camera = new Camera("view", "Camera", nullptr);
+    Level::AddAndInitialiseActor(top, camera, nullptr);
+    if (top->GetCamera(0) != camera)
+        top->AddCamera(camera);
+    game.StartShootingGallery();
+    Actor* box = game.GetGalleryBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(game.galleryActive, 1);
+    EXPECT_FLOAT_EQ(box->position.z, 130.0f);
+    ASSERT_NE(game.gallerySight, nullptr);
+    EXPECT_FLOAT_EQ(game.gallerySight->x, 0.59f);
+    EXPECT_FLOAT_EQ(game.gallerySight->y, 0.4f);
+    EXPECT_EQ(game.gallerySight->hotPoint, CScreenSprite::kCentre);
+
+    // Right (0x2): 16 a second until held longer than 0.4 s, then 16 + 6 x held, at most 28.
+    ResetPadState();
+    SetPadHeldBits(0, 0x2);
+    struct Step {
+        float dt;
+        float x;
+    };
+    const Step steps[] = {{0.25f, 4.0f}, {0.25f, 8.0f}, {0.25f, 12.75f}, {2.0f, 53.75f}, {0.5f, 67.75f}};
+    for (const Step& step : steps) {
+        game.UpdateShootingGallery(step.dt);
+        EXPECT_NEAR(box->position.x, step.x, 1e-4f) << "after " << step.dt;
+    }
+    // Let go: the held time starts again; left (0x1) and up (0x4) together.
+    SetPadHeldBits(0, 0);
+    game.UpdateShootingGallery(0.1f);
+    SetPadHeldBits(0, 0x1 | 0x4);
+    game.UpdateShootingGallery(0.5f);
+    EXPECT_NEAR(box->position.x, 59.75f, 1e-4f);
+    EXPECT_NEAR(box->position.y, 8.0f, 1e-4f);
+    SetPadHeldBits(0, 0x8);
+    game.UpdateShootingGallery(0.25f);
+    EXPECT_NEAR(box->position.y, 8.0f - 0.25f * 19.0f, 1e-4f) << "down, the held time carried on";
+    EXPECT_NEAR(game.gallerySight->x, (box->position.x + 27.0f) / 54.0f, 1e-5f);
+    EXPECT_NEAR(game.gallerySight->y, 1.0f - (box->position.y + 22.0f) / 44.0f, 1e-5f);
+    ResetPadState();
+
+    game.StopShootingGallery();
+    EXPECT_EQ(game.galleryActive, 0);
+    EXPECT_EQ(game.gallerySight, nullptr);
+    EXPECT_EQ(game.gallerySpriteHolder, nullptr);
+    EXPECT_EQ(game.GetGalleryBox(), nullptr);
+}

@@ -5,6 +5,7 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/Matrix.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Devices/SpikedMineObject.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Shared/World/Core/Game/Game.h"
@@ -54,8 +55,13 @@ void StickEvent::ExecuteAtPoint(Particle* context)
             return;
         }
         LogPrintf("Stuck a spikedmine to an actor at %f,%f,%f\n", hit->position.x, hit->position.y, hit->position.z);
+        // Stuck on a guided device, the mine goes off at once.
+        if (AsGuidedDeviceObject(hit))
+            mine->SpawnAttachedEffect();
         mine->SetStuckTo(hit);
+        mine->m_stuckOffset = offset;
         LogPrintf("\tCarry Offset of %f,%f,%f\n", offset.x, offset.y, offset.z);
+        mine->m_stuckRotation = rotation;
         if (Actor* group = context->GetOwnerActor())
             mine->SetOwner(group);
         return;

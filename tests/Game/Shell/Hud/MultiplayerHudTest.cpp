@@ -46,6 +46,8 @@ TEST_F(MultiplayerHudTest, TheSwitchesShowTheirIconsAndFrames)
     EXPECT_EQ(hud->m_scorePanel->hotPoint, CScreenSprite::kCentre);
     EXPECT_FLOAT_EQ(hud->m_scorePanel->alpha, 0.65f);
     EXPECT_EQ(hud->m_hitTop->hotPoint, CScreenSprite::kTopLeft);
+    for (CScreenSprite* hit : {hud->m_hitTop, hud->m_hitRight, hud->m_hitLeft, hud->m_hitBottom})
+        EXPECT_FLOAT_EQ(hit->alpha, 0.65f) << "made as every other element";
     EXPECT_EQ(hud->m_stripeTop, nullptr) << "no letterbox";
     using Switch = void (*)(MultiplayerHud*, int32_t);
     struct Case {

@@ -26,6 +26,8 @@
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "tools/ActorTypeWriter.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
+#include "Game/Weapons/Devices/SpikedMineObject.h"
 #include "Game/Weapons/Held/WarClubObject.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
@@ -243,6 +245,51 @@ TEST_F(WeaponEvents, StickHangsAPickupOnTheHitActorOnlyDuringACollision)
     std::unique_ptr<Event> sticky(GameEventFactory::Create("CreateStickyMesh"));
     ASSERT_NE(sticky, nullptr);
     sticky->ExecuteAtPoint(&particle);
+}
+
+TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
+{
+    Tools::ActorTypeDescription mineType;
+    mineType.name = "$/types/SpikedMineObject.atr";
+    mineType.code = "SpikedMineObject";
+    world.dir.Write("types/SpikedMineObject.atr", Tools::ActorTypeText({mineType}));
+    Level* top = world.game->PushLevel(new Level("top"), 0, 0);
+    std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
+    ASSERT_NE(event, nullptr);
+    static_cast<StickEvent*>(event.get())->actorSpawn = "$/types/SpikedMineObject.atr";
+    ParticleEmitter particle;
+    player->SetPosition(Vec3 {2.0f, 0.0f, -1.0f});
+    ContactRecord contact;
+    contact.m_hit.point = Vec3 {3.0f, 1.5f, 1.0f};
+    contact.m_other = player;
+    top->currentContact = &contact;
+    event->ExecuteAtPoint(&particle);
+    SpikedMineObject* mine = AsSpikedMineObject(top->FindActorByName("CarriedPickup"));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->GetStuckTo(), player);
+    EXPECT_EQ(mine->m_stuck, 1);
+    EXPECT_FLOAT_EQ(mine->m_stuckOffset.x, 1.0f) << "the contact point less the hit actor's position";
+    EXPECT_FLOAT_EQ(mine->m_stuckOffset.y, 1.5f);
+    EXPECT_FLOAT_EQ(mine->m_stuckOffset.z, 2.0f);
+    EXPECT_NEAR(mine->m_stuckRotation.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(mine->m_stuckRotation.y, 3.14159265f, 1e-5f) << "the particle's yaw turned half round";
+    EXPECT_NEAR(mine->m_stuckRotation.z, 0.0f, 1e-5f);
+    EXPECT_TRUE(mine->IsAlive());
+
+    // On a guided device the new mine goes off at once (its held effect).
+    auto* device = new GuidedDeviceObject("device", "GuidedDeviceObject", nullptr);
+    Level::AddAndInitialiseActor(top, device, nullptr);
+    contact.m_other = device;
+    event->ExecuteAtPoint(&particle);
+    top->currentContact = nullptr;
+    SpikedMineObject* second = nullptr;
+    top->ForEachActor([&](Actor* actor) {
+        if (SpikedMineObject* other = AsSpikedMineObject(actor); other && other != mine)
+            second = other;
+    });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetStuckTo(), device);
+    EXPECT_FALSE(second->IsAlive());
 }
 
 } // namespace
