@@ -24,6 +24,8 @@ using namespace WorldTest;
 namespace {
 
 std::vector<std::string> g_events;
+// The time-of-day causes as fired, by actor name, across all actors.
+std::vector<std::string> g_timeOfDayFirings;
 
 // Records its updates, draws, causes and destruction.
 class RecordingActor : public Actor {
@@ -45,6 +47,8 @@ public:
     void FireCause(int32_t id, Actor* other, const void* argument) override
     {
         causes.push_back(id);
+        if (id == CauseId::Tod || id == CauseId::Todr)
+            g_timeOfDayFirings.push_back(std::string(id == CauseId::Tod ? "Tod " : "Todr ") + GetName());
         if (id == CauseId::Focus && argument)
             focusValues.push_back(*static_cast<const int32_t*>(argument));
         if (id == CauseId::History && argument)
@@ -441,6 +445,30 @@ TEST_F(LevelFixture, OnLoadTheTimeOfDayCausesComeBeforeHistory)
         if (id == CauseId::Tod || id == CauseId::Todr || id == CauseId::History)
             order.push_back(id);
     EXPECT_EQ(order, (std::vector<int32_t>{CauseId::Tod, CauseId::Todr, CauseId::History}));
+}
+
+TEST_F(LevelFixture, OnLoadEveryActorGetsBothTimeOfDayCausesOnceInTreeOrder)
+{
+    // More actors than the walk reads ahead, nested up to three deep.
+    Level level("tree");
+    std::vector<RecordingActor*> actors;
+    for (int i = 0; i < 30; ++i) {
+        RecordingActor* parent = nullptr;
+        if (i % 5 == 1 || i % 5 == 2)
+            parent = actors[size_t(i - 1)];
+        else if (i % 5 == 3)
+            parent = actors[size_t(i - 3)];
+        actors.push_back(Add(level, ("a" + std::to_string(i)).c_str(), parent));
+    }
+    g_timeOfDayFirings.clear();
+    level.OnLoaded();
+    std::vector<std::string> expected;
+    level.ForEachActor([&](Actor* actor) {
+        expected.push_back(std::string("Tod ") + actor->GetName());
+        expected.push_back(std::string("Todr ") + actor->GetName());
+    });
+    EXPECT_EQ(expected.size(), size_t(2 * 30));
+    EXPECT_EQ(g_timeOfDayFirings, expected);
 }
 
 TEST_F(LevelFixture, PerformancesByResolvedName)
