@@ -211,6 +211,7 @@ void CompyPlayer::Destroy()
     if (PlayerViewCamera* view = GetViewCamera()) {
         if (origin && view->GetPlayer() == this)
             view->SetPlayer(origin);
+        view->RemoveAttractors();
     }
     if (Actor* notice = m_notice.Get())
         notice->Destroy();

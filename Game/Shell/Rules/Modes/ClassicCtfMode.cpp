@@ -5,6 +5,7 @@
 
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/AI/Level/SpawnPoint.h"
+#include "Game/Shell/Hud/MultiplayerHud.h"
 #include "Game/Shell/Rules/Modes/CtfScoreRecord.h"
 #include "Game/Shell/Rules/Modes/CtfTeam.h"
 #include "Game/Shell/Rules/Modes/Flag.h"
@@ -47,6 +48,13 @@ void ClassicCtfMode::AssignTeam(DMPlayer* player)
     CtfTeam* joined = yellow->GetMemberCount() < green->GetMemberCount() ? yellow : green;
     player->SetTeam(joined);
     joined->AddMember(player);
+}
+
+// The flag icon of the player's HUD: on while it carries a flag.
+void ClassicCtfMode::ShowFlagIcon(DMPlayer* player, bool on)
+{
+    if (MultiplayerHud* hud = player ? AsMultiplayerHud(player->GetHud()) : nullptr)
+        hud->ShowFlag(on);
 }
 
 Vec3 ClassicCtfMode::GroundBelow(Level* level, const Vec3& point)
@@ -127,6 +135,7 @@ void ClassicCtfMode::Score(DMPlayer* player, int32_t* counter, int32_t points, i
 void ClassicCtfMode::OnFlagCaptured(DMPlayer* player)
 {
     CtfScoreRecord* record = player ? AsCtfRecord(player->GetScoreRecord()) : nullptr;
+    ShowFlagIcon(player, false);
     Score(player, record ? &record->captures : nullptr, kCapturePoints, 4, 5, 6);
 }
 
@@ -144,11 +153,13 @@ void ClassicCtfMode::OnFlagReturned(DMPlayer* player)
 
 void ClassicCtfMode::OnFlagDropped(DMPlayer* player)
 {
+    ShowFlagIcon(player, false);
     Score(player, nullptr, 0, 0, 8, 9);
 }
 
 void ClassicCtfMode::OnFlagTaken(DMPlayer* player)
 {
+    ShowFlagIcon(player, true);
     Score(player, nullptr, 0, 1, 2, 3);
 }
 

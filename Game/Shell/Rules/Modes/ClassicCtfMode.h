@@ -63,4 +63,5 @@ protected:
     // Counter and points given, the limit checked, the event announced.
     void Score(DMPlayer* player, int32_t* counter, int32_t points, int32_t own, int32_t team, int32_t others);
     static int32_t SideOf(DMPlayer* player);
+    static void ShowFlagIcon(DMPlayer* player, bool on);
 };

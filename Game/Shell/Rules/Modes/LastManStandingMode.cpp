@@ -16,6 +16,7 @@
 #include "Game/Shell/Screen/Widget.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Pickups/MPPickup.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -206,9 +207,11 @@ void LastManStandingMode::OnPlayerKilled(DMPlayer* victim, DMPlayer* killer)
         record->SetScore(record->counters[0]);
     }
     roundWinner.Set(winner);
-    winner->ResetMultiplayerState();
+    winner->Reset();
     winner->GetInventory().Select(kWeaponWarClub, 0);
     StowWeapon(winner);
+    if (GuidedDeviceObject* device = KindCast<GuidedDeviceObject>(winner->m_guidedDevice.Get()))
+        device->Detonate();
     winner->SetMode0(kWinnerState);
     winner->Hold(-1.0f);
     roundState = kRoundOver;

@@ -110,6 +110,22 @@ TEST(CompyPlayer, TheDeadPlayerBecomesACompyByFireAfterItsWait)
     EXPECT_FALSE(compy->BecomeCompy(level));
 }
 
+TEST(CompyPlayer, ADestroyedCompyHandsThePlayerItsViewWithoutTheDeathCamera)
+{
+    LastStand stand;
+    stand.Wait(2.5f);
+    stand.ash->OnFirePressed(0.0f, 1.0f);
+    CompyPlayer* compy = stand.Compy();
+    ASSERT_NE(compy, nullptr);
+    PlayerViewCamera* view = stand.ash->GetViewCamera();
+    ASSERT_NE(view, nullptr);
+    compy->TakeDamage(DamageInfo(1000.0f, 0), true);
+    ASSERT_NE(view->GetOverrideAttractor(), nullptr) << "the compy's death camera";
+    compy->Destroy();
+    EXPECT_EQ(view->GetPlayer(), stand.ash);
+    EXPECT_EQ(view->GetOverrideAttractor(), nullptr);
+}
+
 TEST(CompyPlayer, TheCompyStateLabelsThePlayersView)
 {
     Arena arena;

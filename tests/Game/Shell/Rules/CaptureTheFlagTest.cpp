@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "Game/Actors/Attached/AttachedLight.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Shell/Hud/MultiplayerHud.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/Modes/ClassicCtfMode.h"
 #include "Game/Shell/Rules/Modes/CtfScoreRecord.h"
 #include "Game/Shell/Rules/Modes/CtfTeam.h"
 #include "Game/Shell/Rules/Modes/Flag.h"
 #include "Game/Shell/Rules/Modes/SingleFlagCtfMode.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
 #include "MatchTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
 
@@ -128,6 +131,30 @@ TEST(CaptureTheFlag, TheTorchIsTakenCarriedDroppedAndReturnsAfterThirtySeconds)
     greens->Update(1.5f);
     EXPECT_EQ(greens->state, Flag::kAtHome);
     EXPECT_FLOAT_EQ(greens->position.x, 100.0f);
+}
+
+TEST(CaptureTheFlag, TheCarriersHudShowsTheFlagFromTakeToDropOrCapture)
+{
+    CtfMatch match;
+    auto* view = new PlayerViewCamera;
+    Level::AddAndInitialiseActor(match.level, view, nullptr);
+    auto* hud = new MultiplayerHud(match.green, view);
+    Level::AddAndInitialiseActor(match.level, hud, nullptr);
+    match.green->m_hud = hud;
+    ASSERT_NE(hud->m_flag, nullptr);
+    Flag* yellows = match.flags[0];
+    Flag* greens = match.flags[1];
+    yellows->OnTouched(match.green, nullptr);
+    EXPECT_EQ(hud->m_flag->visible, 1) << "taken";
+    greens->OnTouched(match.green, nullptr);
+    EXPECT_EQ(CtfMatch::Record(match.green).captures, 1);
+    EXPECT_EQ(hud->m_flag->visible, 0) << "captured";
+    yellows->OnTouched(match.green, nullptr);
+    EXPECT_EQ(hud->m_flag->visible, 1) << "taken again";
+    match.green->SetHealth(0.0f, false, false);
+    yellows->Draw();
+    EXPECT_EQ(yellows->state, Flag::kDropped);
+    EXPECT_EQ(hud->m_flag->visible, 0) << "dropped by the dead carrier";
 }
 
 TEST(CaptureTheFlag, OwnTeamTouchesReturnADroppedTorchAndCaptureTheOther)

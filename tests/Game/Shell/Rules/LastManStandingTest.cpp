@@ -11,6 +11,7 @@
 #include "Game/Shell/Rules/Modes/LastManStandingMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Screen/Widget.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "MatchTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
 
@@ -127,6 +128,28 @@ TEST(LastManStanding, ThePromptComesAfterThreeSecondsBlinksAndAnswersOnlyTheWinn
     EXPECT_EQ(r.mode->GetRoundWinner(), nullptr);
     EXPECT_EQ(r.mode->GetPrompt(), nullptr);
     EXPECT_EQ(r.mode->endCamera.Get(), nullptr);
+}
+
+TEST(LastManStanding, TheRoundWinnerIsResetAndItsGuidedDeviceGoesOff)
+{
+    Rounds r;
+    r.Run(6.0f);
+    DMPlayer* ash = r.all[0];
+    // What the winner wore in the fight: its reset strips it.
+    ash->SetPowerUpLevel(DMPlayer::kJumpBootsLevel, 3);
+    ash->SetPowerUpLevel(DMPlayer::kSpeedLevel, 2);
+    auto* device = new GuidedDeviceObject("device", "GuidedDeviceObject", nullptr);
+    r.match.level->AddActor(device, nullptr);
+    device->SetHealth(100.0f, false, false);
+    ash->m_guidedDevice.Set(device);
+    ASSERT_EQ(device->m_mode, kGuidedLure);
+    r.Kill(r.all[1]);
+    ASSERT_EQ(r.mode->GetRoundWinner(), ash);
+    EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kJumpBootsLevel), 0);
+    EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kSpeedLevel), 0);
+    EXPECT_EQ(device->m_mode, kGuidedBomb) << "set off";
+    EXPECT_GT(device->m_endTimer, 0.0f);
+    EXPECT_EQ(ash->GetCurrentStateIdOrZero(), LastManStandingMode::kWinnerState);
 }
 
 TEST(LastManStanding, TheTimeLimitStartsANewRoundAndOnlyRoundsEndTheMatch)
