@@ -809,24 +809,7 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
             const D3DMATRIX* world = TransformOf(D3DTS_WORLD);
             if (!world)
                 world = &identity;
-            float* product = &m_run.matrices[size_t(m_run.count) * 16];
-            // Rows 0-2 of the world as the last joined draw's (moved
-            // particles): so are those of the product, bit for bit.
-            if (m_run.keptRows && SameFirstRows(*world, m_run.keptWorld)) {
-                for (int r = 0; r < 3; ++r) {
-                    const Row kept = LoadRow<Row>(product - 16 + 4 * r);
-                    std::memcpy(product + 4 * r, &kept, sizeof kept);
-                }
-                const Row last = ProductRow(world->m[3], m_run.view, m_run.projection);
-                std::memcpy(product + 12, &last, sizeof last);
-            } else {
-                WorldViewProjectionInto(*world, m_run.view, m_run.projection, product);
-                for (int r = 0; r < 3; ++r) {
-                    const RowBits row = LoadRow<RowBits>(world->m[r]);
-                    std::memcpy(m_run.keptWorld + 4 * r, &row, sizeof row);
-                }
-                m_run.keptRows = true;
-            }
+            m_run.AddProduct(*world);
             ++m_run.count;
             return;
         }
@@ -1023,6 +1006,29 @@ void GlDevice::Flush()
     glUniform1f(program->runStep, 1.0f / float(n));
     glDrawArrays(GL_TRIANGLES, first, GLsizei(count * n));
     ++m_drawCalls;
+}
+
+// Out of line: every draw, joined or not, passes through DoDrawPrimitiveUP.
+[[gnu::noinline]] void GlDevice::Run::AddProduct(const D3DMATRIX& world)
+{
+    float* product = &matrices[size_t(count) * 16];
+    // Rows 0-2 of the world as the last joined draw's (moved particles): so
+    // are those of the product, bit for bit.
+    if (keptRows && SameFirstRows(world, keptWorld)) {
+        for (int r = 0; r < 3; ++r) {
+            const Row kept = LoadRow<Row>(product - 16 + 4 * r);
+            std::memcpy(product + 4 * r, &kept, sizeof kept);
+        }
+        const Row last = ProductRow(world.m[3], view, projection);
+        std::memcpy(product + 12, &last, sizeof last);
+    } else {
+        WorldViewProjectionInto(world, view, projection, product);
+        for (int r = 0; r < 3; ++r) {
+            const RowBits row = LoadRow<RowBits>(world.m[r]);
+            std::memcpy(keptWorld + 4 * r, &row, sizeof row);
+        }
+        keptRows = true;
+    }
 }
 
 std::vector<D3DMATRIX> GlDevice::HeldProducts() const

@@ -179,6 +179,9 @@ private:
         // Rows 0-2 of the last joined draw's world, while `keptRows`.
         uint32_t keptWorld[12] = {};
         bool keptRows = false;
+        // A joined draw's product, after the last one's (with the run's
+        // view and projection).
+        void AddProduct(const D3DMATRIX& world);
     };
 
     std::unique_ptr<GlPresenter> m_presenter;
