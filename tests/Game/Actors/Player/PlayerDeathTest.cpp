@@ -256,6 +256,37 @@ TEST_F(PlayerDeathAndPickups, APickupGivesItsWeaponItsAmmunitionOrItsHealth)
     EXPECT_EQ(player->GetHealth(), 200.0f) << "capped at the upper limit";
 }
 
+TEST_F(PlayerDeathAndPickups, AmmunitionPickupsFillTheModeTheyNameOfAnOwnedWeapon)
+{
+    Own(kWeaponMiniGun, 1);
+    Weapons().EnableMode(kWeaponMiniGun, 1);
+    Own(kWeaponRocketLauncher, 1);
+    Weapons().EnableMode(kWeaponRocketLauncher, 1);
+    Weapons().EnableMode(kWeaponRocketLauncher, 2);
+    Own(kWeaponSniperPistol, 1);
+    const struct {
+        int32_t pickup;
+        int32_t type;
+        int32_t mode;
+    } cases[] = {
+        {4, kWeaponMiniGun, 1},
+        {16, kWeaponRocketLauncher, 1},
+        {11, kWeaponRocketLauncher, 2},
+        {10, kWeaponMiniGun, 0},
+        {6, kWeaponRocketLauncher, 0},
+        {5, kWeaponSniperPistol, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t before[3];
+        for (int32_t m = 0; m < 3; ++m)
+            before[m] = Weapons().GetAmmo(c.type, m);
+        ASSERT_TRUE(Offer(Pickup(c.pickup, 1))) << "pickup " << c.pickup;
+        for (int32_t m = 0; m < 3; ++m)
+            EXPECT_EQ(Weapons().GetAmmo(c.type, m), before[m] + (m == c.mode ? 1 : 0))
+                << "pickup " << c.pickup << ", mode " << m;
+    }
+}
+
 TEST_F(PlayerDeathAndPickups, HealthOfType19IsTakenAtMostEveryTwoSeconds)
 {
     Platform::HeadlessBackend& backend = Platform::UseHeadless();
