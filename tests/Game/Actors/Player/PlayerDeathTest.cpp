@@ -10,6 +10,7 @@
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -162,6 +163,30 @@ TEST_F(PlayerDeathAndPickups, DeathInstallsTheFollowCameraAndHoldsThePlayer)
     EXPECT_EQ(player->GetHealth(), health);
     EXPECT_EQ(camera->GetOverrideAttractor(), follow);
     EXPECT_EQ(camera->GetPlayerAttractor(), nullptr);
+}
+
+TEST_F(PlayerDeathAndPickups, DeathEndsTheSteeredGuidedDevicesControlThenDestroysIt)
+{
+    WeaponInventory& weapons = Weapons();
+    weapons.m_entries.clear();
+    Own(kWeaponGuidedDevice, 0);
+    Own(kWeaponShotgun, 5);
+    weapons.m_current = 0;
+    weapons.m_guidedDeviceOut = 1;
+    auto* device = new GuidedDeviceObject("device", "GuidedDeviceObject", nullptr);
+    world.level->AddActor(device, nullptr);
+    device->m_ownerLink.Set(player);
+    player->m_guidedDevice.Set(device);
+    player->SetMode0(Player::kUsingGuidedDevice);
+    player->GetHud()->SetDisplayFlags(1);
+    Hurt(500.0f);
+    EXPECT_FALSE(device->IsAlive());
+    EXPECT_EQ(player->m_guidedDevice.Get(), nullptr);
+    EXPECT_EQ(weapons.m_guidedDeviceOut, 0);
+    // Its control ended first: the HUD took the ending's flags (14), then
+    // the death took the crosshair bit away.
+    EXPECT_EQ(player->GetHud()->GetDisplayFlags(), 10u);
+    EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kDead);
 }
 
 TEST_F(PlayerDeathAndPickups, WithTheDeathCameraSuppressedThePlayerIsStillHeld)
