@@ -19,6 +19,7 @@
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/TechBow.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -47,9 +48,10 @@ constexpr const char* kEffectNames[Player::kEffectSlotCount] = {
 constexpr float kPi = 3.14159265f;
 
 // The pickup type of a game pickup; 0 for anything else.
-int32_t PickupTypeOf(Actor*)
+int32_t PickupTypeOf(Actor* actor)
 {
-    return 0;
+    KavanPickup* pickup = KindCast<KavanPickup>(actor);
+    return pickup ? pickup->GetPickupType() : 0;
 }
 
 } // namespace

@@ -89,11 +89,15 @@ void Player::TakeDamage(const DamageInfo& damage, bool notify)
     GameActor::TakeDamage(taken, notify);
     if (!IsDead())
         return;
-    if (Actor* device = m_guidedDevice.Get()) {
-        // Its control ends with it.
+    if (Actor* linked = m_guidedDevice.Get()) {
+        // Its control ends (the view and the next weapon come back), then
+        // it goes; in multiplayer the ending destroys it already.
         m_guidedDevice.Clear();
         m_inventory.m_guidedDeviceOut = 0;
-        device->Destroy();
+        if (GuidedDeviceObject* device = AsGuidedDeviceObject(linked))
+            device->EndControl();
+        if (!linked->deletePending)
+            linked->Destroy();
     }
     Actor* weapon = m_inventory.GetWeaponActor();
     if (SniperPistol* pistol = AsSniperPistol(weapon))

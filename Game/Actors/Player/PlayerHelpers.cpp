@@ -147,7 +147,8 @@ void Player::ProbeGround(float dt)
         m_movementFlags |= kWading;
     else
         m_movementFlags &= ~kWading;
-    if (state == kRun && velocity.y > 0.0f) {
+    // The state now: a steep slope may have turned the run into a fall.
+    if (GetCurrentStateIdOrZero() == kRun && velocity.y > 0.0f) {
         velocity.y = 0.0f;
         SetVelocity(velocity);
     }

@@ -10,6 +10,7 @@
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -164,6 +165,30 @@ TEST_F(PlayerDeathAndPickups, DeathInstallsTheFollowCameraAndHoldsThePlayer)
     EXPECT_EQ(camera->GetPlayerAttractor(), nullptr);
 }
 
+TEST_F(PlayerDeathAndPickups, DeathEndsTheSteeredGuidedDevicesControlThenDestroysIt)
+{
+    WeaponInventory& weapons = Weapons();
+    weapons.m_entries.clear();
+    Own(kWeaponGuidedDevice, 0);
+    Own(kWeaponShotgun, 5);
+    weapons.m_current = 0;
+    weapons.m_guidedDeviceOut = 1;
+    auto* device = new GuidedDeviceObject("device", "GuidedDeviceObject", nullptr);
+    world.level->AddActor(device, nullptr);
+    device->m_ownerLink.Set(player);
+    player->m_guidedDevice.Set(device);
+    player->SetMode0(Player::kUsingGuidedDevice);
+    player->GetHud()->SetDisplayFlags(1);
+    Hurt(500.0f);
+    EXPECT_FALSE(device->IsAlive());
+    EXPECT_EQ(player->m_guidedDevice.Get(), nullptr);
+    EXPECT_EQ(weapons.m_guidedDeviceOut, 0);
+    // Its control ended first: the HUD took the ending's flags (14), then
+    // the death took the crosshair bit away.
+    EXPECT_EQ(player->GetHud()->GetDisplayFlags(), 10u);
+    EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kDead);
+}
+
 TEST_F(PlayerDeathAndPickups, WithTheDeathCameraSuppressedThePlayerIsStillHeld)
 {
     player->m_deathCameraSuppressed = 1;
@@ -254,6 +279,37 @@ TEST_F(PlayerDeathAndPickups, APickupGivesItsWeaponItsAmmunitionOrItsHealth)
     EXPECT_EQ(player->GetHealth(), 100.0f) << "capped at the maximum";
     EXPECT_TRUE(Offer(Pickup(20, 0, 150.0f)));
     EXPECT_EQ(player->GetHealth(), 200.0f) << "capped at the upper limit";
+}
+
+TEST_F(PlayerDeathAndPickups, AmmunitionPickupsFillTheModeTheyNameOfAnOwnedWeapon)
+{
+    Own(kWeaponMiniGun, 1);
+    Weapons().EnableMode(kWeaponMiniGun, 1);
+    Own(kWeaponRocketLauncher, 1);
+    Weapons().EnableMode(kWeaponRocketLauncher, 1);
+    Weapons().EnableMode(kWeaponRocketLauncher, 2);
+    Own(kWeaponSniperPistol, 1);
+    const struct {
+        int32_t pickup;
+        int32_t type;
+        int32_t mode;
+    } cases[] = {
+        {4, kWeaponMiniGun, 1},
+        {16, kWeaponRocketLauncher, 1},
+        {11, kWeaponRocketLauncher, 2},
+        {10, kWeaponMiniGun, 0},
+        {6, kWeaponRocketLauncher, 0},
+        {5, kWeaponSniperPistol, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t before[3];
+        for (int32_t m = 0; m < 3; ++m)
+            before[m] = Weapons().GetAmmo(c.type, m);
+        ASSERT_TRUE(Offer(Pickup(c.pickup, 1))) << "pickup " << c.pickup;
+        for (int32_t m = 0; m < 3; ++m)
+            EXPECT_EQ(Weapons().GetAmmo(c.type, m), before[m] + (m == c.mode ? 1 : 0))
+                << "pickup " << c.pickup << ", mode " << m;
+    }
 }
 
 TEST_F(PlayerDeathAndPickups, HealthOfType19IsTakenAtMostEveryTwoSeconds)

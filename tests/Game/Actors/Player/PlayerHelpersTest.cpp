@@ -168,6 +168,29 @@ TEST_F(PlayerHelpersWorld, TheGroundProbeReadsFloorsAndRamps)
     EXPECT_EQ(player->GetLastGroundContact().m_other, world.root);
 }
 
+// Running up onto steep ground falls; the run's rule that a walker does not
+// rise is no longer applied to the fall that replaced it in the same probe.
+TEST_F(PlayerHelpersWorld, ARunTurnedIntoAFallByTheProbeKeepsItsRise)
+{
+    Player* player = world.AddPlayer({-5, 0.1f, 0});
+    world.Step();
+    player->SetPosition(Vec3 {33, RampHeight(46, 30, 33) + 0.1f, 0});
+    player->SetMode0(Player::kRun);
+    player->SetGravity(0.0f);
+    player->SetVelocity(Vec3 {0, 5, 0});
+    world.Step();
+    EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kFall);
+    EXPECT_GT(player->GetVelocity().y, 1.0f);
+    // On walkable ground a run does not rise.
+    player->SetPosition(Vec3 {-5, 0.1f, 0});
+    world.Step();
+    player->SetMode0(Player::kRun);
+    player->SetGravity(0.0f);
+    player->SetVelocity(Vec3 {0, 5, 0});
+    world.Step();
+    EXPECT_LE(player->GetVelocity().y, 0.0f);
+}
+
 // The slope test's answer is kept while the ground's normal holds: a run
 // that stands, slides and is moved between the floor and the ramps must go
 // exactly as one that judges the slope afresh every frame.
