@@ -244,6 +244,29 @@ TEST_F(PlayerCore, AddViewAnglesReducesOnlyWhatReaches360)
     EXPECT_EQ(player->m_viewRoll, 0.0f);
 }
 
+TEST_F(PlayerCore, TheIdleTimeCountsSecondsSinceTheLastInput)
+{
+    world.SetHistory({{"ControlSetup.hst", ControlSetup(0, 0, 0, 0, 0, 5, 5)}});
+    Start();
+    world.Pad(0);
+    for (int i = 0; i < 62; ++i)
+        world.Step(0.5f);
+    // Past the 30 s after which a held weapon turns to its idle play.
+    EXPECT_NEAR(player->GetIdleTime(), 31.0f, 0.6f);
+    world.Pad(kPadJump);
+    world.Step(0.5f);
+    EXPECT_EQ(player->GetIdleTime(), 0.0f);
+    world.Pad(0); // the release is input too
+    world.Step(0.5f);
+    EXPECT_EQ(player->GetIdleTime(), 0.0f);
+    world.Step(0.5f);
+    EXPECT_EQ(player->GetIdleTime(), 0.5f);
+    world.Pad(0, 0.5f); // a stick off its rest
+    world.Step(0.5f);
+    world.Step(0.5f);
+    EXPECT_EQ(player->GetIdleTime(), 0.0f);
+}
+
 TEST_F(PlayerCore, AHeldFlashFadesOutOnce)
 {
     Start();
