@@ -182,8 +182,8 @@ void Weapon::UpdateAutoAim()
     Vec3 ownerAngles;
     m_owner->GetRotationEuler(ownerAngles);
     const float yawReference = ownerAngles.y;
-    // The owner's view pitch (degrees).
-    const float pitchReference = m_owner->GetAimAngles().x * kDegreesToRadians;
+    // The second of the owner's aim angles (degrees).
+    const float pitchReference = m_owner->GetAimAngles().y * kDegreesToRadians;
     const float cone = m_owner->Properties().easyAimRadius;
 
     const BearingCone bearing(yawReference, cone);
@@ -204,7 +204,8 @@ void Weapon::UpdateAutoAim()
             if (ai != 1 && ai != 4 && ai != 5)
                 continue;
         }
-        // The direction a shot from the muzzle must take (actors face +z).
+        // From the aim point back to the muzzle: the owner faces -z, so a
+        // candidate straight ahead has the owner's yaw as its bearing.
         if (!haveMuzzle) {
             muzzle = MuzzlePoint();
             haveMuzzle = true;
@@ -214,7 +215,7 @@ void Weapon::UpdateAutoAim()
             lastBone = lastType ? lastType->FindHotPoint("FireBone") : -1;
         }
         const Vec3 aim = AimPoint(candidate, lastBone, multiplayer);
-        const Vec3 d {aim.x - muzzle.x, aim.y - muzzle.y, aim.z - muzzle.z};
+        const Vec3 d {muzzle.x - aim.x, muzzle.y - aim.y, muzzle.z - aim.z};
         // Only a nearer candidate can win; the angles cost more than this.
         const float distance = d.Length();
         if (!(distance < best) || bearing.SurelyOutside(d))
