@@ -7,6 +7,7 @@
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Base/GameActorList.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
@@ -59,6 +60,15 @@ bool Weapon::IsAutoAimOptionOn()
 {
     KavanGame* game = KavanGame::Get();
     return !game || game->IsOption1On();
+}
+
+void Weapon::ShareWithOtherPlayers(Particle* effect)
+{
+    if (!effect || !m_owner || !m_owner->IsMultiplayer())
+        return;
+    for (DMPlayer* other = FindMPPlayerInLevel(level); other; other = FindNextMPPlayerInLevel(other, level))
+        if (other != m_owner)
+            other->TrackEffect(effect);
 }
 
 void Weapon::SetWeaponType(int32_t type)

@@ -22,6 +22,7 @@
 #include "tools/PropertyNode.h"
 #include "../WeaponEffects.h"
 #include "../WeaponTestSupport.h"
+#include "../../Actors/Multiplayer/DMPlayerTestSupport.h"
 
 using PlayerTest::PlayerWorld;
 using Cube = ::DarkMatterCube;
@@ -299,6 +300,26 @@ TEST_F(DarkMatterDevice, TheThinkListDropsCandidatesOutOfSightOrGone)
     EXPECT_EQ(device->CandidateCount(), 0);
     EXPECT_EQ(device->InnerCount(), 0);
     EXPECT_EQ(device->CheckTargetVisible(), 1) << "nothing inside: done at once";
+}
+
+// In a match the hand glow is handed to the views of every other player.
+TEST(DarkMatterCubeInAMatch, TheHandGlowIsTrackedByEveryOtherPlayer)
+{
+    DMPlayerTest::Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* bea = arena.Spawn("Bea", Vec3 {5.0f, 0.0f, 0.0f});
+    ASSERT_NE(ash, nullptr);
+    ASSERT_NE(bea, nullptr);
+    arena.Run();
+    Cube* cube = AsDarkMatterCube(arena.Hold(ash, kWeaponDarkMatterCube, "DarkMatterCube"));
+    ASSERT_NE(cube, nullptr);
+    const int32_t ashBefore = ash->GetTrackedEffectCount();
+    const int32_t beaBefore = bea->GetTrackedEffectCount();
+    ASSERT_EQ(cube->m_handEffect.Get(), nullptr) << "no glow while entering";
+    cube->GoIdle();
+    ASSERT_NE(cube->m_handEffect.Get(), nullptr);
+    EXPECT_EQ(bea->GetTrackedEffectCount(), beaBefore + 1);
+    EXPECT_EQ(ash->GetTrackedEffectCount(), ashBefore) << "not the owner's own";
 }
 
 } // namespace
