@@ -322,4 +322,29 @@ TEST(DarkMatterCubeInAMatch, TheHandGlowIsTrackedByEveryOtherPlayer)
     EXPECT_EQ(ash->GetTrackedEffectCount(), ashBefore) << "not the owner's own";
 }
 
+// In a match the implosion draws the other players it catches in toward it.
+TEST(DarkMatterCubeInAMatch, TheImplosionMarksTheOtherPlayersItCatches)
+{
+    DMPlayerTest::Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* bea = arena.Spawn("Bea", Vec3 {2.0f, 0.0f, -1.0f});
+    ASSERT_NE(ash, nullptr);
+    ASSERT_NE(bea, nullptr);
+    arena.Run();
+    WeaponInventory& inventory = ash->GetInventory();
+    inventory.m_entries.clear();
+    WeaponTest::AddEntry(inventory, kWeaponDarkMatterCube, 3);
+    inventory.m_entries[0].currentMode = uint8_t(Cube::kImplode);
+    auto* device = new DarkMatterObject("device", "DarkMatterObject", "");
+    device->SetPosition(Vec3 {0.0f, 0.0f, -1.0f});
+    device->Actor::SetOwner(ash);
+    device->m_implodeOuter = 6.0f;
+    device->m_implodeInner = 3.0f;
+    Level::AddAndInitialiseActor(arena.match.level, device, nullptr);
+    EXPECT_EQ(bea->m_implode, 1);
+    EXPECT_EQ(bea->m_implodePoint.x, 0.0f);
+    EXPECT_EQ(bea->m_implodePoint.z, -1.0f);
+    EXPECT_EQ(ash->m_implode, 0) << "the thrower is never caught";
+}
+
 } // namespace
