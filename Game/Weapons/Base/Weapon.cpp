@@ -7,6 +7,7 @@
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Base/GameActorList.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
@@ -59,6 +60,15 @@ bool Weapon::IsAutoAimOptionOn()
 {
     KavanGame* game = KavanGame::Get();
     return !game || game->IsOption1On();
+}
+
+void Weapon::ShareWithOtherPlayers(Particle* effect)
+{
+    if (!effect || !m_owner || !m_owner->IsMultiplayer())
+        return;
+    for (DMPlayer* other = FindMPPlayerInLevel(level); other; other = FindNextMPPlayerInLevel(other, level))
+        if (other != m_owner)
+            other->TrackEffect(effect);
 }
 
 void Weapon::SetWeaponType(int32_t type)
@@ -182,8 +192,8 @@ void Weapon::UpdateAutoAim()
     Vec3 ownerAngles;
     m_owner->GetRotationEuler(ownerAngles);
     const float yawReference = ownerAngles.y;
-    // The owner's view pitch (degrees).
-    const float pitchReference = m_owner->GetAimAngles().x * kDegreesToRadians;
+    // The second of the owner's aim angles (degrees).
+    const float pitchReference = m_owner->GetAimAngles().y * kDegreesToRadians;
     const float cone = m_owner->Properties().easyAimRadius;
 
     const BearingCone bearing(yawReference, cone);
@@ -204,7 +214,8 @@ void Weapon::UpdateAutoAim()
             if (ai != 1 && ai != 4 && ai != 5)
                 continue;
         }
-        // The direction a shot from the muzzle must take (actors face +z).
+        // From the aim point back to the muzzle: the owner faces -z, so a
+        // candidate straight ahead has the owner's yaw as its bearing.
         if (!haveMuzzle) {
             muzzle = MuzzlePoint();
             haveMuzzle = true;
@@ -214,7 +225,7 @@ void Weapon::UpdateAutoAim()
             lastBone = lastType ? lastType->FindHotPoint("FireBone") : -1;
         }
         const Vec3 aim = AimPoint(candidate, lastBone, multiplayer);
-        const Vec3 d {aim.x - muzzle.x, aim.y - muzzle.y, aim.z - muzzle.z};
+        const Vec3 d {muzzle.x - aim.x, muzzle.y - aim.y, muzzle.z - aim.z};
         // Only a nearer candidate can win; the angles cost more than this.
         const float distance = d.Length();
         if (!(distance < best) || bearing.SurelyOutside(d))

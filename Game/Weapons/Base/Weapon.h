@@ -139,6 +139,9 @@ protected:
     // The class's type: its fields reset, and written into its type
     // record while the records are not loaded.
     void SetWeaponType(int32_t type);
+    // An effect of a multiplayer owner's weapon handed to the views of every
+    // other multiplayer player of the level.
+    void ShareWithOtherPlayers(Particle* effect);
     // Whether the game plays multiplayer.
     static bool IsMultiplayerGame();
     // Options.hst item 1 (on without the file or the game).

@@ -11,6 +11,7 @@
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponWheelDisplay.h"
+#include "Game/Weapons/Heavy/MiniGun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Held/TechBow.h"
 #include "Game/Weapons/Types/WeaponAmmoLimits.h"
@@ -399,6 +400,9 @@ void WeaponInventory::StowWeapon()
         return;
     switch (GetCurrentType()) {
     case kWeaponMiniGun:
+        // Only the flechettes serve under water.
+        if (MiniGun* gun = AsMiniGun(weapon); gun && gun->GetMode() != 0)
+            gun->ToFlechette();
         if (weapon->sounds)
             weapon->sounds->StopByKey(5, -1.0f);
         break;

@@ -186,6 +186,9 @@ void DarkMatterObject::Implode()
                 enemy->SetMode0(EnemyAI::kImplodeDeath);
                 continue;
             }
+        } else if (DMPlayer* player = AsDMPlayer(candidate)) {
+            // Its body falls in toward the device.
+            player->SetImplode(position);
         }
         DamageInfo damage(candidate->GetMaxHealth(), 0);
         damage.source = owner;

@@ -8,6 +8,7 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/AI/BoneHooks.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
@@ -339,7 +340,8 @@ void RocketLauncher::Fire()
         UseAmmo(-1);
         m_refireTimer = -1.0f;
         if (m_owner->IsMultiplayer())
-            SpawnAtHotPoint(kMultiplayerFlash, "ShootPoint");
+            if (DMPlayer* shooter = AsDMPlayer(m_owner))
+                shooter->SpawnAtShootPoint(kMultiplayerFlash);
         break;
     case kSwarm: {
         Rocket3Actor* first = GetSwarmRocket(0);

@@ -202,6 +202,7 @@ void TechWeapon::GoIdle()
         const Vec3 zero {0.0f, 0.0f, 0.0f};
         m_chargeEffect.Set(
             SpawnEffect(kChargeEffects[mode], 0, true, false, true, false, Vec3 {0.07f, 0.125f, -0.3f}, zero, -1, nullptr));
+        ShareWithOtherPlayers(m_chargeEffect.Get());
     }
 }
 

@@ -29,6 +29,8 @@ public:
         kUpgradeEnter = 12,
     };
     static constexpr float kNormalFieldOfView = 90.0f;
+    // A multiplayer owner's scoped shot flashes at its third-person pistol.
+    static constexpr const char* kMultiplayerFlash = "/Data/Particle/ovel/Weapons/Pistol/Muzz_Flash/Pistol_mflsh.eff";
     static constexpr float kIdleSwitchTime = 30.0f;
 
     static const ClassInfo s_classInfo;

@@ -7,6 +7,7 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Engine/Core/Data/TextTable.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Screen/ScreenDraw.h"
 #include "Game/Shell/Screen/TextPopup.h"
@@ -222,12 +223,13 @@ TextPopup* KavanPickup::ShowRefusedMessage(Player* player)
 {
     if (!player)
         return nullptr;
+    // A raptor is told nothing, and its cooldown stays as it was.
+    if (DMPlayer* multiplayer = AsDMPlayer(player); multiplayer && player->IsMultiplayer() && multiplayer->IsRaptor())
+        return nullptr;
     String text = refusedText;
     if (pickupType == 14) {
         text = TextOf(kRefusedTexts, 58);
     } else if (player->IsMultiplayer()) {
-        // A raptor among the multiplayer players is shown nothing: that
-        // player kind answers through the multiplayer players.
         switch (pickupType) {
         case 4: text = TextOf(kRefusedTexts, 11); break;
         case 11:

@@ -32,7 +32,7 @@ const PropertyTableRow MPPickup::s_properties[] = {
 #pragma GCC diagnostic pop
 
 const ModeTableRow MPPickup::s_table[] = {
-    {kIdle, "Idle", nullptr, nullptr, nullptr, 0, 0, nullptr},
+    {kIdle, "Idle", nullptr, nullptr, nullptr, 100, 0, nullptr},
     {kRespawn, "Respawn", nullptr, nullptr, nullptr, 100, 0, nullptr},
     {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };

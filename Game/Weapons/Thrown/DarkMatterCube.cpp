@@ -166,6 +166,7 @@ void DarkMatterCube::GoIdle()
     const Vec3 none {0.0f, 0.0f, 0.0f};
     m_handEffect.Set(SpawnEffect(m_form == kImplode ? kImplodeGlow : kExplodeGlow, 0, true, false, true, false,
         offset, none, -1, nullptr));
+    ShareWithOtherPlayers(m_handEffect.Get());
 }
 
 void DarkMatterCube::GoEnter()

@@ -223,13 +223,13 @@ protected:
 
 TEST_F(WeaponAutoAim, TheNearestCandidateInTheConeThatTheRayReachesIsTheTarget)
 {
-    EnemyAI* far = Creature({0, 1, 12});
-    EnemyAI* near = Creature({0.3f, 1, 8});
+    EnemyAI* far = Creature({0, 1, -12});
+    EnemyAI* near = Creature({0.3f, 1, -8});
     weapon->UpdateAutoAim();
     EXPECT_EQ(weapon->GetAimTarget(), near);
     // Equal distances: the first met in the game-actor list (the newest first).
-    near->SetPosition(Vec3 {0, 1, 12});
-    far->SetPosition(Vec3 {0, 1, 12});
+    near->SetPosition(Vec3 {0, 1, -12});
+    far->SetPosition(Vec3 {0, 1, -12});
     weapon->UpdateAutoAim();
     EXPECT_EQ(weapon->GetAimTarget(), GameActor::FindFirstInLevel(world.level) == near ? near : far);
 }
@@ -243,14 +243,14 @@ TEST_F(WeaponAutoAim, CandidatesOutsideTheConeOrOfOtherKindsAreSkipped)
         const char* what;
     };
     const Case cases[] = {
-        {{0, 1, 10}, 1, true, "hostile ahead"},
-        {{0, 1, 10}, 4, true, "type 4"},
-        {{0, 1, 10}, 5, true, "type 5"},
-        {{0, 1, 10}, 2, false, "type 2"},
-        {{0, 1, 10}, 3, false, "type 3"},
-        {{0, 1, 10}, 6, false, "type 6"},
-        {{10, 1, 10}, 1, false, "45 degrees aside"},
-        {{0, 1, -10}, 1, false, "behind"},
+        {{0, 1, -10}, 1, true, "hostile ahead"},
+        {{0, 1, -10}, 4, true, "type 4"},
+        {{0, 1, -10}, 5, true, "type 5"},
+        {{0, 1, -10}, 2, false, "type 2"},
+        {{0, 1, -10}, 3, false, "type 3"},
+        {{0, 1, -10}, 6, false, "type 6"},
+        {{10, 1, -10}, 1, false, "45 degrees aside"},
+        {{0, 1, 10}, 1, false, "behind"},
     };
     for (const Case& c : cases) {
         EnemyAI* creature = Creature(c.at, c.aiType);
@@ -261,7 +261,7 @@ TEST_F(WeaponAutoAim, CandidatesOutsideTheConeOrOfOtherKindsAreSkipped)
         EXPECT_EQ(weapon->GetAimTarget(), nullptr) << c.what << ", dead";
     }
     // Exactly on the cone's edge: not taken.
-    EnemyAI* edge = Creature({0, 1, 10});
+    EnemyAI* edge = Creature({0, 1, -10});
     weapon->UpdateAutoAim();
     ASSERT_EQ(weapon->GetAimTarget(), edge);
     const float yawError = std::fabs(weapon->m_aimCorrection.y) * 57.295776f;
@@ -269,6 +269,30 @@ TEST_F(WeaponAutoAim, CandidatesOutsideTheConeOrOfOtherKindsAreSkipped)
     player->Properties().easyAimRadius = std::fmax(yawError, pitchError);
     weapon->UpdateAutoAim();
     EXPECT_EQ(weapon->GetAimTarget(), nullptr);
+}
+
+// The pitch reference is the second of the owner's aim angles, compared
+// with the pitch of muzzle - aim point.
+TEST_F(WeaponAutoAim, ThePitchIsMeasuredAgainstTheSecondAimAngle)
+{
+    EnemyAI* creature = Creature({0, 1, -10});
+    player->m_viewPitch = 30.0f; // the first angle plays no part
+    weapon->UpdateAutoAim();
+    ASSERT_EQ(weapon->GetAimTarget(), creature);
+    EXPECT_NEAR(weapon->m_aimCorrection.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(weapon->m_aimCorrection.y, 0.0f, 1e-6f);
+
+    player->m_viewPitch = 0.0f;
+    player->m_viewYawOffset = 30.0f;
+    weapon->UpdateAutoAim();
+    EXPECT_EQ(weapon->GetAimTarget(), nullptr) << "30 degrees off the pitch reference";
+
+    // Above the muzzle by 30 degrees: muzzle - aim falls, a pitch of +30.
+    const float above = std::tan(30.0f * 0.017453292f) * 10.0f;
+    creature->SetPosition(Vec3 {0, 1 + above, -10});
+    weapon->UpdateAutoAim();
+    EXPECT_EQ(weapon->GetAimTarget(), creature);
+    EXPECT_NEAR(weapon->m_aimCorrection.x, 0.0f, 1e-5f);
 }
 
 // The auto-aim's choice made the plain way: every game actor of the level
@@ -284,7 +308,7 @@ PlainChoice PlainAutoAim(Weapon* weapon, Player* owner, Level* level)
     Vec3 angles;
     owner->GetRotationEuler(angles);
     const float yawReference = angles.y;
-    const float pitchReference = owner->GetAimAngles().x * 0.017453292f;
+    const float pitchReference = owner->GetAimAngles().y * 0.017453292f;
     const float cone = owner->Properties().easyAimRadius;
     float best = 1000.0f;
     for (GameActor* c = GameActor::FindFirstInLevel(level); c; c = c->GetNext()) {
@@ -296,7 +320,7 @@ PlainChoice PlainAutoAim(Weapon* weapon, Player* owner, Level* level)
         if ((kind & 0x20u) && c->GetKavanAIType() != 1 && c->GetKavanAIType() != 4 && c->GetKavanAIType() != 5)
             continue;
         EXPECT_EQ(c->GetType() ? c->GetType()->FindHotPoint("FireBone") : -1, -1) << "aimed at the position";
-        const Vec3 d = c->position - weapon->MuzzlePoint();
+        const Vec3 d = weapon->MuzzlePoint() - c->position;
         const float yaw = ATan2(d.x, d.z);
         const float pitch = d.Pitch();
         const float error = std::fmax(std::fabs(AngleDifference(yaw, yawReference)),
@@ -341,11 +365,12 @@ TEST_F(WeaponAutoAim, TheChoiceIsThePlainScansOnLayoutsWithTiesAndCandidatesOnTh
             for (int layout = 0; layout < 3; ++layout, ++layouts) {
                 std::shuffle(crowd.begin(), crowd.end(), random);
                 size_t next = 0;
-                // At a bearing and distance from the muzzle (0, 1, 0).
+                // At a bearing and distance from the muzzle (0, 1, 0), the
+                // bearing of muzzle - candidate (the owner faces -z).
                 const auto place = [&](float degrees, float distance, float x, float height) {
                     EnemyAI* c = crowd[next++];
                     const float a = angles.y + degrees * 0.017453292f;
-                    c->SetPosition(Vec3 {distance * std::sin(a) + x, 1.0f + height, distance * std::cos(a)});
+                    c->SetPosition(Vec3 {-distance * std::sin(a) + x, 1.0f + height, -distance * std::cos(a)});
                     const int32_t kinds[] = {1, 1, 1, 4, 5, 2};
                     c->SetKavanAIType(kinds[random() % 6]);
                     c->SetHealth(random() % 7 == 0 ? 0.0f : 50.0f, false, false);
@@ -359,7 +384,7 @@ TEST_F(WeaponAutoAim, TheChoiceIsThePlainScansOnLayoutsWithTiesAndCandidatesOnTh
                 // Mirrored pairs and a pair on one spot: distances tied bit
                 // for bit, the list order decides.
                 for (int pair = 0; pair < 4; ++pair) {
-                    const float x = float(pair) * 0.4f, z = 7.0f + float(pair);
+                    const float x = float(pair) * 0.4f, z = -7.0f - float(pair);
                     EnemyAI* a = crowd[next++];
                     EnemyAI* b = crowd[next++];
                     a->SetPosition(Vec3 {x, 1.3f, z});
@@ -383,7 +408,7 @@ TEST_F(WeaponAutoAim, TheChoiceIsThePlainScansOnLayoutsWithTiesAndCandidatesOnTh
                 EXPECT_EQ(weapon->m_aimCorrection.x, plainChoice.correction.x);
                 EXPECT_EQ(weapon->m_aimCorrection.y, plainChoice.correction.y);
                 taken += plainChoice.target != nullptr;
-                ties += plainChoice.target && plainChoice.target->position.z >= 7.0f
+                ties += plainChoice.target && plainChoice.target->position.z <= -7.0f
                     && plainChoice.target->position.y == 1.3f;
             }
         }
@@ -395,20 +420,20 @@ TEST_F(WeaponAutoAim, TheChoiceIsThePlainScansOnLayoutsWithTiesAndCandidatesOnTh
 
 TEST_F(WeaponAutoAim, ACandidateBehindSomethingElseIsDropped)
 {
-    Creature({0, 1, 10});
+    Creature({0, 1, -10});
     auto* wall = new GamePlainActor("wall", "Actor", nullptr);
     wall->category |= 0x2;
     wall->SetBoundingRadius(1.0f, true);
     wall->stateFlags |= Actor::kStateCollides;
     Level::AddAndInitialiseActor(world.level, wall, nullptr);
-    wall->SetPosition(Vec3 {0, 1, 5});
+    wall->SetPosition(Vec3 {0, 1, -5});
     weapon->UpdateAutoAim();
     EXPECT_EQ(weapon->GetAimTarget(), nullptr);
 }
 
 TEST_F(WeaponAutoAim, ShotsOfTheShotNameBendOnlyWithATargetAndTheOption)
 {
-    Creature({1, 1, 10});
+    Creature({1, 1, -10});
     weapon->SetShotName("PistolBullet");
     weapon->UpdateAutoAim();
     ASSERT_NE(weapon->GetAimTarget(), nullptr);

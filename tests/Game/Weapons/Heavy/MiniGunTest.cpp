@@ -167,6 +167,23 @@ TEST_F(MiniGun, ModeChangesNeedTheOtherModesAmmunitionAndNoStowedWeapon)
     EXPECT_EQ(gun->GetMode(), 0);
 }
 
+TEST_F(MiniGun, ADiveTakesTheMinigunBackToFlechettesSoItStillFires)
+{
+    Minigun();
+    ASSERT_EQ(gun->GetMode(), 1);
+    inventory->StowWeapon();
+    EXPECT_EQ(gun->GetMode(), 0);
+    EXPECT_EQ(State(), "MNI_To_FLC");
+    EXPECT_EQ(gun->m_block.minigunOn, 0);
+    EXPECT_EQ(inventory->GetCurrentMode(), 0);
+    EXPECT_TRUE(inventory->CanFire(kWeaponMiniGun, 0)) << "under water in flechette mode";
+    // Already in flechette mode: the dive changes nothing.
+    inventory->m_stowedIndex = -1;
+    EXPECT_EQ(End(), "FLC_Idle");
+    inventory->StowWeapon();
+    EXPECT_EQ(State(), "FLC_Idle");
+}
+
 TEST_F(MiniGun, DrawnForTheMinigunWithoutBulletsItComesUpWithFlechettes)
 {
     inventory->m_switchMode = 1;

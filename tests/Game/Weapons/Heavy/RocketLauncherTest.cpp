@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
@@ -25,6 +26,7 @@
 #include "../../../Shared/World/Core/MovementTestSupport.h"
 #include "../Missiles/MissileTestSupport.h"
 #include "../WeaponTestSupport.h"
+#include "../../Actors/Multiplayer/DMPlayerTestSupport.h"
 
 using PlayerTest::PlayerWorld;
 using Launcher = ::RocketLauncher;
@@ -558,6 +560,38 @@ TEST_F(RocketLauncher, GoingTakesTheSpriteOffTheHudAndTheSwarmWithIt)
     EXPECT_EQ(launcher->GetLockSprite(), nullptr);
     EXPECT_TRUE(rocket->deletePending);
     EXPECT_EQ(launcher->m_lockTarget, nullptr);
+}
+
+// In a match a rocket flashes at the shoot point of the launcher that the
+// others see in the player's hand.
+TEST(RocketLauncherInAMatch, ARocketFlashesAtTheThirdPersonShootPoint)
+{
+    DMPlayerTest::Arena arena;
+    Tools::ActorTypeDescription model;
+    model.name = "y:\\Data\\Actors\\EnemyWeapons\\EnemyLauncher\\EnemyLauncher.atr";
+    model.code = "EnemyWeapon";
+    model.hotPoints = {{"ShootPoint", 0, {0.0f, 0.0f, -1.0f}}};
+    arena.match.dir.Write("Data/Actors/EnemyWeapons/EnemyLauncher/EnemyLauncher.atr", Tools::ActorTypeText({model}));
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(ash, nullptr);
+    arena.Run();
+    Launcher* launcher = AsRocketLauncher(arena.Hold(ash, kWeaponRocketLauncher, "RocketLauncher"));
+    ASSERT_NE(launcher, nullptr);
+    ash->OnWeaponChanged(kWeaponWarClub, kWeaponRocketLauncher);
+    Actor* held = ash->GetWeaponModel();
+    ASSERT_NE(held, nullptr);
+    launcher->EnterState(Launcher::kRocketIdle);
+    const int32_t before = arena.effects.effects.Count(Launcher::kMultiplayerFlash);
+    launcher->Fire();
+    EXPECT_STREQ(launcher->GetModeName(), "rocketfire");
+    ASSERT_EQ(arena.effects.effects.Count(Launcher::kMultiplayerFlash), before + 1);
+    EXPECT_TRUE(ash->FiredThisFrame());
+    Vec3 muzzle;
+    held->LocalToWorldPoint(muzzle, Vec3 {0.0f, 0.0f, -1.0f});
+    const Vec3 placed = arena.effects.effects.places.back();
+    EXPECT_NEAR(placed.x, muzzle.x, 1e-4f);
+    EXPECT_NEAR(placed.y, muzzle.y, 1e-4f);
+    EXPECT_NEAR(placed.z, muzzle.z, 1e-4f);
 }
 
 } // namespace

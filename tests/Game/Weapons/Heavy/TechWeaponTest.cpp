@@ -18,6 +18,7 @@
 #include "Shared/System/CameraView.h"
 #include "../Missiles/MissileTestSupport.h"
 #include "../WeaponTestSupport.h"
+#include "../../Actors/Multiplayer/DMPlayerTestSupport.h"
 
 using PlayerTest::PlayerWorld;
 using Gun = ::TechWeapon;
@@ -310,6 +311,25 @@ TEST_F(TechWeapon, GoingTakesItsLockSpritesOffTheHud)
     ASSERT_EQ(gun->m_lockSprites.size(), 10u);
     gun->Destroy();
     EXPECT_TRUE(gun->m_lockSprites.empty());
+}
+
+// In a match the idle glow is handed to the views of every other player.
+TEST(TechWeaponInAMatch, TheChargeGlowIsTrackedByEveryOtherPlayer)
+{
+    DMPlayerTest::Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* bea = arena.Spawn("Bea", Vec3 {5.0f, 0.0f, 0.0f});
+    ASSERT_NE(ash, nullptr);
+    ASSERT_NE(bea, nullptr);
+    arena.Run();
+    Gun* tech = AsTechWeapon(arena.Hold(ash, kWeaponTechWeapon, "TechWeapon"));
+    ASSERT_NE(tech, nullptr);
+    const int32_t ashBefore = ash->GetTrackedEffectCount();
+    const int32_t beaBefore = bea->GetTrackedEffectCount();
+    tech->GoIdle();
+    ASSERT_NE(tech->m_chargeEffect.Get(), nullptr);
+    EXPECT_EQ(bea->GetTrackedEffectCount(), beaBefore + 1);
+    EXPECT_EQ(ash->GetTrackedEffectCount(), ashBefore) << "not the owner's own";
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include <string>
 
 #include "Game/Actors/Player/Player.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "../WeaponTestSupport.h"
+#include "../../Actors/Multiplayer/DMPlayerTestSupport.h"
+#include "tools/ActorTypeWriter.h"
 
 using PlayerTest::PlayerWorld;
 using Pistol = ::SniperPistol;
@@ -161,6 +164,42 @@ TEST_F(SniperPistol, AScopedShotKicksTheView)
         world.Step();
     EXPECT_EQ(pistol->m_kickTime, 0.0f);
     EXPECT_EQ(pistol->m_kickPhase, 1);
+}
+
+// In a match the scoped shot flashes at the shoot point of the pistol that
+// the others see in the player's hand.
+TEST(SniperPistolInAMatch, AScopedShotFlashesAtTheThirdPersonShootPoint)
+{
+    DMPlayerTest::Arena arena;
+    Tools::ActorTypeDescription model;
+    model.name = "y:\\Data\\Actors\\EnemyWeapons\\AllySniperRifle\\AllySniperRifle.atr";
+    model.code = "EnemyWeapon";
+    model.hotPoints = {{"ShootPoint", 0, {0.0f, 0.0f, -1.0f}}};
+    arena.match.dir.Write("Data/Actors/EnemyWeapons/AllySniperRifle/AllySniperRifle.atr", Tools::ActorTypeText({model}));
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(ash, nullptr);
+    arena.Run();
+    Pistol* pistol = AsSniperPistol(arena.Hold(ash, kWeaponSniperPistol, "SniperPistol"));
+    ASSERT_NE(pistol, nullptr);
+    ash->OnWeaponChanged(kWeaponWarClub, kWeaponSniperPistol);
+    Actor* held = ash->GetWeaponModel();
+    ASSERT_NE(held, nullptr);
+    ash->GetInventory().m_entries[0].owned[1] = 1;
+    pistol->EnterState(Pistol::kDefaultIdle);
+    pistol->Zoom();
+    ASSERT_TRUE(pistol->IsScoped());
+    pistol->OnAnimationEnd();
+    const int32_t before = arena.effects.effects.Count(Pistol::kMultiplayerFlash);
+    pistol->Fire();
+    EXPECT_STREQ(pistol->GetModeName(), "SnipeFire");
+    ASSERT_EQ(arena.effects.effects.Count(Pistol::kMultiplayerFlash), before + 1);
+    EXPECT_TRUE(ash->FiredThisFrame());
+    Vec3 muzzle;
+    held->LocalToWorldPoint(muzzle, Vec3 {0.0f, 0.0f, -1.0f});
+    const Vec3 placed = arena.effects.effects.places.back();
+    EXPECT_NEAR(placed.x, muzzle.x, 1e-4f);
+    EXPECT_NEAR(placed.y, muzzle.y, 1e-4f);
+    EXPECT_NEAR(placed.z, muzzle.z, 1e-4f);
 }
 
 } // namespace

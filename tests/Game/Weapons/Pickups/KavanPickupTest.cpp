@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Engine/Core/Data/TextDatabase.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/TextPopup.h"
@@ -124,6 +125,20 @@ TEST_F(KavanPickup, ARefusalShowsAtMostOnceInThreeSeconds)
     for (int i = 0; i < 21; ++i)
         world.Step(0.1f);
     EXPECT_NE(pickup->ShowRefusedMessage(player), nullptr);
+}
+
+TEST_F(KavanPickup, ARaptorIsNeverShownARefusalAndOtherMultiplayerPlayersGetTheirTexts)
+{
+    DMPlayer* raptor = world.AddPlayer<DMPlayer>({5, 0, 0});
+    raptor->SetRaptor(true);
+    Goods* pickup = Make(4);
+    EXPECT_EQ(pickup->ShowRefusedMessage(raptor), nullptr);
+    EXPECT_EQ(pickup->messageCooldown, 0.0f) << "the cooldown is not touched";
+    EXPECT_EQ(CountTextPopups(Goods::kPopupKind), 0);
+    raptor->SetRaptor(false);
+    TextPopup* shown = pickup->ShowRefusedMessage(raptor);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(pickup->messageCooldown, Goods::kRefusalCooldown);
 }
 
 TEST_F(KavanPickup, MessagesSitInTheMiddleOfTheViewSevenTenthsDown)

@@ -109,6 +109,20 @@ TEST(PickupSpawner, ATakenPickupComesBackAfterTheRespawnTimeButNeverAtTimeZero)
     EXPECT_EQ(once->GetPlaced(), nullptr);
 }
 
+TEST(PickupSpawner, ItsTwoStatesShareOnePriority)
+{
+    Match match;
+    match.Install(new ClassicDeathmatchMode);
+    MPPickup* spawner = AddSpawner(match, {WritePickup(match, 5)}, 2.0f);
+    EXPECT_STREQ(spawner->GetModeName(), "Idle");
+    // The countdown's call back leaves it in Respawn; a request that keeps
+    // to the priorities may take it back to Idle.
+    spawner->OnCountdownExpired(spawner->respawnCountdown);
+    ASSERT_STREQ(spawner->GetModeName(), "Respawn");
+    EXPECT_TRUE(spawner->SetModeByName("Idle", true));
+    EXPECT_STREQ(spawner->GetModeName(), "Idle");
+}
+
 TEST(PickupSpawner, TheStartSlotPicksTheFirstNameAtOrAfterIt)
 {
     Match match;

@@ -22,6 +22,7 @@
 #include "tools/PropertyNode.h"
 #include "../WeaponEffects.h"
 #include "../WeaponTestSupport.h"
+#include "../../Actors/Multiplayer/DMPlayerTestSupport.h"
 
 using PlayerTest::PlayerWorld;
 using Cube = ::DarkMatterCube;
@@ -299,6 +300,51 @@ TEST_F(DarkMatterDevice, TheThinkListDropsCandidatesOutOfSightOrGone)
     EXPECT_EQ(device->CandidateCount(), 0);
     EXPECT_EQ(device->InnerCount(), 0);
     EXPECT_EQ(device->CheckTargetVisible(), 1) << "nothing inside: done at once";
+}
+
+// In a match the hand glow is handed to the views of every other player.
+TEST(DarkMatterCubeInAMatch, TheHandGlowIsTrackedByEveryOtherPlayer)
+{
+    DMPlayerTest::Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* bea = arena.Spawn("Bea", Vec3 {5.0f, 0.0f, 0.0f});
+    ASSERT_NE(ash, nullptr);
+    ASSERT_NE(bea, nullptr);
+    arena.Run();
+    Cube* cube = AsDarkMatterCube(arena.Hold(ash, kWeaponDarkMatterCube, "DarkMatterCube"));
+    ASSERT_NE(cube, nullptr);
+    const int32_t ashBefore = ash->GetTrackedEffectCount();
+    const int32_t beaBefore = bea->GetTrackedEffectCount();
+    ASSERT_EQ(cube->m_handEffect.Get(), nullptr) << "no glow while entering";
+    cube->GoIdle();
+    ASSERT_NE(cube->m_handEffect.Get(), nullptr);
+    EXPECT_EQ(bea->GetTrackedEffectCount(), beaBefore + 1);
+    EXPECT_EQ(ash->GetTrackedEffectCount(), ashBefore) << "not the owner's own";
+}
+
+// In a match the implosion draws the other players it catches in toward it.
+TEST(DarkMatterCubeInAMatch, TheImplosionMarksTheOtherPlayersItCatches)
+{
+    DMPlayerTest::Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* bea = arena.Spawn("Bea", Vec3 {2.0f, 0.0f, -1.0f});
+    ASSERT_NE(ash, nullptr);
+    ASSERT_NE(bea, nullptr);
+    arena.Run();
+    WeaponInventory& inventory = ash->GetInventory();
+    inventory.m_entries.clear();
+    WeaponTest::AddEntry(inventory, kWeaponDarkMatterCube, 3);
+    inventory.m_entries[0].currentMode = uint8_t(Cube::kImplode);
+    auto* device = new DarkMatterObject("device", "DarkMatterObject", "");
+    device->SetPosition(Vec3 {0.0f, 0.0f, -1.0f});
+    device->Actor::SetOwner(ash);
+    device->m_implodeOuter = 6.0f;
+    device->m_implodeInner = 3.0f;
+    Level::AddAndInitialiseActor(arena.match.level, device, nullptr);
+    EXPECT_EQ(bea->m_implode, 1);
+    EXPECT_EQ(bea->m_implodePoint.x, 0.0f);
+    EXPECT_EQ(bea->m_implodePoint.z, -1.0f);
+    EXPECT_EQ(ash->m_implode, 0) << "the thrower is never caught";
 }
 
 } // namespace
