@@ -217,12 +217,7 @@ TEST(MultiplayerPlayer, ShotsAtTheShootPointAreTrackedWhileTheyLive)
     EXPECT_TRUE(ash->FiredThisFrame());
     EXPECT_TRUE(ash->IsAlerted());
     EXPECT_EQ(ash->GetTrackedEffectCount(), 1);
-    Vec3 muzzle;
-    shotgun->LocalToWorldPoint(muzzle, Vec3 {0.0f, 0.0f, -1.0f});
-    const Vec3 placed = arena.effects.effects.places.back();
-    EXPECT_NEAR(placed.x, muzzle.x, 1e-4f);
-    EXPECT_NEAR(placed.y, muzzle.y, 1e-4f);
-    EXPECT_NEAR(placed.z, muzzle.z, 1e-4f);
+    arena.ExpectLastEffectAhead(shotgun);
 
     // Three shots; the middle one dies, the first is freed: only the last stays.
     ash->TrackEffect(arena.effects.effects.made.back().get());

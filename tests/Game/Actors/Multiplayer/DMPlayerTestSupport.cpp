@@ -1,5 +1,7 @@
 #include "DMPlayerTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
@@ -85,6 +87,26 @@ Weapon* Arena::Hold(DMPlayer* player, int32_t type, const char* code)
 int32_t Arena::HotPoint(DMPlayer* player, const char* name)
 {
     return player->GetType() ? player->GetType()->FindHotPoint(name) : -1;
+}
+
+void Arena::WriteHeldModel(const char* typeFile, const char* dataPath)
+{
+    Tools::ActorTypeDescription model;
+    model.name = typeFile;
+    model.code = "EnemyWeapon";
+    model.hotPoints = {{"ShootPoint", 0, {0.0f, 0.0f, -1.0f}}};
+    match.dir.Write(dataPath, Tools::ActorTypeText({model}));
+}
+
+void Arena::ExpectLastEffectAhead(Actor* model) const
+{
+    ASSERT_FALSE(effects.effects.places.empty());
+    Vec3 muzzle;
+    model->LocalToWorldPoint(muzzle, Vec3 {0.0f, 0.0f, -1.0f});
+    const Vec3 placed = effects.effects.places.back();
+    EXPECT_NEAR(placed.x, muzzle.x, 1e-4f);
+    EXPECT_NEAR(placed.y, muzzle.y, 1e-4f);
+    EXPECT_NEAR(placed.z, muzzle.z, 1e-4f);
 }
 
 } // namespace DMPlayerTest

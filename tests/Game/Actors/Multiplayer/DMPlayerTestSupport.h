@@ -30,6 +30,11 @@ public:
     // The player's only weapon: the type, made from a file of the class
     // code and held (null when none is made).
     Weapon* Hold(DMPlayer* player, int32_t type, const char* code);
+    // A model of a held weapon as the others see it ("EnemyWeapon", its
+    // "ShootPoint" one unit ahead), written under the data path given.
+    void WriteHeldModel(const char* typeFile, const char* dataPath);
+    // The last effect made stands at the model's point one unit ahead.
+    void ExpectLastEffectAhead(Actor* model) const;
 
     MatchTest::Match match;
     WeaponTest::EffectScope effects;

@@ -171,11 +171,8 @@ TEST_F(SniperPistol, AScopedShotKicksTheView)
 TEST(SniperPistolInAMatch, AScopedShotFlashesAtTheThirdPersonShootPoint)
 {
     DMPlayerTest::Arena arena;
-    Tools::ActorTypeDescription model;
-    model.name = "y:\\Data\\Actors\\EnemyWeapons\\AllySniperRifle\\AllySniperRifle.atr";
-    model.code = "EnemyWeapon";
-    model.hotPoints = {{"ShootPoint", 0, {0.0f, 0.0f, -1.0f}}};
-    arena.match.dir.Write("Data/Actors/EnemyWeapons/AllySniperRifle/AllySniperRifle.atr", Tools::ActorTypeText({model}));
+    arena.WriteHeldModel("y:\\Data\\Actors\\EnemyWeapons\\AllySniperRifle\\AllySniperRifle.atr",
+                         "Data/Actors/EnemyWeapons/AllySniperRifle/AllySniperRifle.atr");
     DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
     ASSERT_NE(ash, nullptr);
     arena.Run();
@@ -194,12 +191,7 @@ TEST(SniperPistolInAMatch, AScopedShotFlashesAtTheThirdPersonShootPoint)
     EXPECT_STREQ(pistol->GetModeName(), "SnipeFire");
     ASSERT_EQ(arena.effects.effects.Count(Pistol::kMultiplayerFlash), before + 1);
     EXPECT_TRUE(ash->FiredThisFrame());
-    Vec3 muzzle;
-    held->LocalToWorldPoint(muzzle, Vec3 {0.0f, 0.0f, -1.0f});
-    const Vec3 placed = arena.effects.effects.places.back();
-    EXPECT_NEAR(placed.x, muzzle.x, 1e-4f);
-    EXPECT_NEAR(placed.y, muzzle.y, 1e-4f);
-    EXPECT_NEAR(placed.z, muzzle.z, 1e-4f);
+    arena.ExpectLastEffectAhead(held);
 }
 
 } // namespace
