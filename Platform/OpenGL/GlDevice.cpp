@@ -73,22 +73,47 @@ GLint Address(DWORD address)
                                           : GL_REPEAT;
 }
 
-// (world * view) * projection into `out` (16 floats, row by row).
-void WorldViewProjectionInto(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection, float* out)
+using Row = float __attribute__((vector_size(16)));
+using RowBits = uint32_t __attribute__((vector_size(16)));
+
+template <typename T> T LoadRow(const void* at)
+{
+    T row;
+    std::memcpy(&row, at, sizeof row);
+    return row;
+}
+
+// Row r of (world * view) * projection from row r of the world alone.
+Row ProductRow(const float* world, const D3DMATRIX& view, const D3DMATRIX& projection)
 {
     // Row r of a product is the right matrix's rows weighed by the left
     // one's row r and summed in order: element by element the same
     // products and sums, four at a time. A row of world * view goes on
     // into its row of the whole product.
-    using Row = float __attribute__((vector_size(16)));
-    Row v[4], p[4];
-    std::memcpy(v, &view.m[0][0], sizeof v);
-    std::memcpy(p, &projection.m[0][0], sizeof p);
-    for (int r = 0; r < 4; ++r) {
-        const Row wv = world.m[r][0] * v[0] + world.m[r][1] * v[1] + world.m[r][2] * v[2] + world.m[r][3] * v[3];
-        const Row wvp = wv[0] * p[0] + wv[1] * p[1] + wv[2] * p[2] + wv[3] * p[3];
-        std::memcpy(out + 4 * r, &wvp, sizeof wvp);
-    }
+    const Row wv = world[0] * LoadRow<Row>(view.m[0]) + world[1] * LoadRow<Row>(view.m[1]) +
+                   world[2] * LoadRow<Row>(view.m[2]) + world[3] * LoadRow<Row>(view.m[3]);
+    return wv[0] * LoadRow<Row>(projection.m[0]) + wv[1] * LoadRow<Row>(projection.m[1]) +
+           wv[2] * LoadRow<Row>(projection.m[2]) + wv[3] * LoadRow<Row>(projection.m[3]);
+}
+
+// (world * view) * projection into `out` (16 floats, row by row).
+void WorldViewProjectionInto(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection, float* out)
+{
+    // All rows made before any is stored: `out` may be one of the inputs.
+    Row rows[4];
+    for (int r = 0; r < 4; ++r)
+        rows[r] = ProductRow(world.m[r], view, projection);
+    for (int r = 0; r < 4; ++r)
+        std::memcpy(out + 4 * r, &rows[r], sizeof rows[r]);
+}
+
+// Rows 0-2 of the two are the same bits (so -0 is not 0 and a NaN is itself).
+bool SameFirstRows(const D3DMATRIX& a, const uint32_t* b)
+{
+    const RowBits differ = (LoadRow<RowBits>(a.m[0]) ^ LoadRow<RowBits>(b)) |
+                           (LoadRow<RowBits>(a.m[1]) ^ LoadRow<RowBits>(b + 4)) |
+                           (LoadRow<RowBits>(a.m[2]) ^ LoadRow<RowBits>(b + 8));
+    return (differ[0] | differ[1] | differ[2] | differ[3]) == 0;
 }
 
 D3DMATRIX Identity()
@@ -782,8 +807,9 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
             // View and projection are the run's.
             static const D3DMATRIX identity = Identity();
             const D3DMATRIX* world = TransformOf(D3DTS_WORLD);
-            WorldViewProjectionInto(world ? *world : identity, m_run.view, m_run.projection,
-                                    &m_run.matrices[size_t(m_run.count) * 16]);
+            if (!world)
+                world = &identity;
+            m_run.AddProduct(*world);
             ++m_run.count;
             return;
         }
@@ -801,6 +827,7 @@ void GlDevice::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* 
         std::memcpy(&m_run.view, m_run.state.view, sizeof m_run.view);
         std::memcpy(&m_run.projection, m_run.state.projection, sizeof m_run.projection);
         m_run.program = m_prepared;
+        m_run.keptRows = false;
         m_run.texturedStages = 0;
         for (int s = 0; s < FixedFunctionKey::kStages; ++s)
             if (m_run.state.stages[s].texture)
@@ -979,6 +1006,37 @@ void GlDevice::Flush()
     glUniform1f(program->runStep, 1.0f / float(n));
     glDrawArrays(GL_TRIANGLES, first, GLsizei(count * n));
     ++m_drawCalls;
+}
+
+// Out of line: every draw, joined or not, passes through DoDrawPrimitiveUP.
+[[gnu::noinline]] void GlDevice::Run::AddProduct(const D3DMATRIX& world)
+{
+    float* product = &matrices[size_t(count) * 16];
+    // Rows 0-2 of the world as the last joined draw's (moved particles): so
+    // are those of the product, bit for bit.
+    if (keptRows && SameFirstRows(world, keptWorld)) {
+        for (int r = 0; r < 3; ++r) {
+            const Row kept = LoadRow<Row>(product - 16 + 4 * r);
+            std::memcpy(product + 4 * r, &kept, sizeof kept);
+        }
+        const Row last = ProductRow(world.m[3], view, projection);
+        std::memcpy(product + 12, &last, sizeof last);
+    } else {
+        WorldViewProjectionInto(world, view, projection, product);
+        for (int r = 0; r < 3; ++r) {
+            const RowBits row = LoadRow<RowBits>(world.m[r]);
+            std::memcpy(keptWorld + 4 * r, &row, sizeof row);
+        }
+        keptRows = true;
+    }
+}
+
+std::vector<D3DMATRIX> GlDevice::HeldProducts() const
+{
+    std::vector<D3DMATRIX> products(m_run.count);
+    if (m_run.count)
+        std::memcpy(products.data(), m_run.matrices.data(), sizeof(D3DMATRIX) * m_run.count);
+    return products;
 }
 
 void GlDevice::SetBatching(bool on)

@@ -53,6 +53,9 @@ public:
     // The product a draw's vertices are transformed by, (W * V) * P, for a
     // draw alone and for each draw of a run.
     static D3DMATRIX WorldViewProjection(const D3DMATRIX& world, const D3DMATRIX& view, const D3DMATRIX& projection);
+    // The products of the draws the run holds back, in order (none while
+    // no run is held).
+    std::vector<D3DMATRIX> HeldProducts() const;
     // Runs of draws in one call (on by default); off draws each alone.
     void SetBatching(bool on);
     // The GL draw calls made so far.
@@ -173,6 +176,12 @@ private:
         uint8_t* mapped = nullptr;
         size_t at = 0, room = 0, bytes = 0;
         std::vector<float> matrices; // 16 per draw
+        // Rows 0-2 of the last joined draw's world, while `keptRows`.
+        uint32_t keptWorld[12] = {};
+        bool keptRows = false;
+        // A joined draw's product, after the last one's (with the run's
+        // view and projection).
+        void AddProduct(const D3DMATRIX& world);
     };
 
     std::unique_ptr<GlPresenter> m_presenter;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,107 @@ TEST(GlDeviceRuns, MakeEachDrawsProductAsRowTimesColumnSums)
     const D3DMATRIX expected = product(product(world, view), projection);
     const D3DMATRIX made = Platform::GlDevice::WorldViewProjection(world, view, projection);
     EXPECT_EQ(std::memcmp(&expected, &made, sizeof made), 0);
+}
+
+// Draws of runs whose world matrices keep rows 0-2 of the draw before (moved
+// particles) or differ from it in one bit of them: each draw's held product is
+// the one made in full, bit for bit, and no run takes rows from the run before.
+TEST(GlDeviceRuns, HoldEachDrawsFullProductWhereWorldRowsRepeatOrDifferByABit)
+{
+    Platform::UseHeadless();
+    std::string error;
+    Platform::GlDevice* device = TestSupport::CreateGoldenDevice(32, 32, &error);
+    ASSERT_NE(device, nullptr) << error;
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetFVF(kWorldFvf);
+    device->BeginScene();
+
+    auto withBits = [](float* at, uint32_t bits) { std::memcpy(at, &bits, sizeof bits); };
+    auto flipBit = [](float* at, int bit) {
+        uint32_t bits;
+        std::memcpy(&bits, at, sizeof bits);
+        bits ^= 1u << bit;
+        std::memcpy(at, &bits, sizeof bits);
+    };
+    // With identity view and projection a row of zeros' signs and negative
+    // numbers keeps each zero's sign into the product; the other camera
+    // weighs every element.
+    const D3DMATRIX views[2] = {View(), Identity()}, projections[2] = {Projection(), Identity()};
+    D3DMATRIX signs = Identity();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            signs.m[r][c] = r == c ? 0.0f : -0.5f - 0.25f * float(r + c);
+    const D3DMATRIX turned = World(3);
+    struct Step {
+        const char* what;
+        int camera;
+        std::function<void(D3DMATRIX*)> change; // to the draw before's world
+        bool sameRows;                           // rows 0-2 as the draw before's
+    };
+    const auto moved = [](D3DMATRIX* m) {
+        m->_41 += 0.125f;
+        m->_42 -= 0.0625f;
+    };
+    D3DMATRIX lastOfRunBefore{};
+    const Step steps[] = {
+        {"first", 0, [&](D3DMATRIX* m) { *m = turned; }, false},
+        {"moved", 0, moved, true},
+        {"row 0, last bit", 0, [&](D3DMATRIX* m) { flipBit(&m->m[0][0], 0); }, false},
+        {"moved", 0, moved, true},
+        {"row 1, last bit", 0, [&](D3DMATRIX* m) { flipBit(&m->m[1][1], 0); }, false},
+        {"row 2, last bit", 0, [&](D3DMATRIX* m) { flipBit(&m->m[2][2], 0); }, false},
+        {"moved", 0, moved, true},
+        {"row 1, a NaN", 0, [&](D3DMATRIX* m) { withBits(&m->m[1][0], 0x7FC00001u); }, false},
+        {"moved, the same NaN", 0, moved, true},
+        {"row 1, another NaN", 0, [&](D3DMATRIX* m) { withBits(&m->m[1][0], 0x7FC00100u); }, false},
+        {"other camera: a new run", 1, [&](D3DMATRIX* m) { *m = signs; }, false},
+        {"moved", 1, moved, true},
+        {"row 0, -0", 1, [&](D3DMATRIX* m) { m->m[0][0] = -0.0f; }, false},
+        {"moved", 1, moved, true},
+        {"row 1, -0", 1, [&](D3DMATRIX* m) { m->m[1][1] = -0.0f; }, false},
+        {"row 2, -0", 1, [&](D3DMATRIX* m) { m->m[2][2] = -0.0f; }, false},
+        {"row 2, +0 again", 1, [&](D3DMATRIX* m) { m->m[2][2] = 0.0f; }, false},
+        {"moved", 1, moved, true},
+        // The last world of the run before, after another: made in full.
+        {"first camera: a new run", 0, [&](D3DMATRIX* m) { *m = turned; }, false},
+        {"the run before's last rows", 0, [&](D3DMATRIX* m) { *m = lastOfRunBefore; moved(m); }, false},
+        {"moved", 0, moved, true},
+    };
+    D3DMATRIX world{}, before{};
+    std::vector<D3DMATRIX> expected;
+    int camera = -1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.camera != camera)
+            lastOfRunBefore = world;
+        step.change(&world);
+        if (step.camera != camera) {
+            camera = step.camera;
+            device->SetTransform(D3DTS_VIEW, &views[camera]);
+            device->SetTransform(D3DTS_PROJECTION, &projections[camera]);
+            expected.clear();
+        }
+        const D3DMATRIX full = Platform::GlDevice::WorldViewProjection(world, views[camera], projections[camera]);
+        // The case can show a fault: rows 0-2 of the product move with the world's.
+        if (!expected.empty())
+            EXPECT_EQ(std::memcmp(&full, &before, sizeof(float) * 12) == 0, step.sameRows);
+        before = full;
+        expected.push_back(full);
+        device->SetTransform(D3DTS_WORLD, &world);
+        const WorldVertex v[3] = {{-1, -1, 0, 0xFFFFFFFFu, 0, 0}, {1, -1, 0, 0xFFFFFFFFu, 0, 0},
+                                  {1, 1, 0, 0xFFFFFFFFu, 0, 0}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(WorldVertex));
+        const std::vector<D3DMATRIX> held = device->HeldProducts();
+        ASSERT_EQ(held.size(), expected.size());
+        for (size_t i = 0; i < held.size(); ++i)
+            EXPECT_EQ(std::memcmp(&held[i], &expected[i], sizeof(D3DMATRIX)), 0) << "draw " << i << " of the run";
+    }
+    device->EndScene();
+    EXPECT_TRUE(device->HeldProducts().empty());
+    device->Release();
 }
 
 } // namespace
