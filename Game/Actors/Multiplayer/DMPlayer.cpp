@@ -781,6 +781,13 @@ DMPlayer* FindMPPlayerInLevel(Level* level)
     return nullptr;
 }
 
+void TrackEffectForOtherPlayers(Particle* effect, Level* level, const Actor* except)
+{
+    for (DMPlayer* other = FindMPPlayerInLevel(level); other; other = FindNextMPPlayerInLevel(other, level))
+        if (other != except)
+            other->TrackEffect(effect);
+}
+
 DMPlayer* FindNextMPPlayerInLevel(DMPlayer* after, Level* level)
 {
     for (Player* player = after ? after->GetNextPlayer() : nullptr; player; player = player->GetNextPlayer()) {

@@ -496,5 +496,8 @@ inline DMPlayer* AsDMPlayer(Actor* actor)
 // (not null); a null level matches any.
 DMPlayer* FindMPPlayerInLevel(Level* level);
 DMPlayer* FindNextMPPlayerInLevel(DMPlayer* player, Level* level);
+// The effect tracked by the views of every multiplayer player of the level
+// but one (which may be null or no multiplayer player).
+void TrackEffectForOtherPlayers(Particle* effect, Level* level, const Actor* except);
 
 float DistanceSquared(const Vec3& a, const Vec3& b);

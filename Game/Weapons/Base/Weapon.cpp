@@ -64,11 +64,15 @@ bool Weapon::IsAutoAimOptionOn()
 
 void Weapon::ShareWithOtherPlayers(Particle* effect)
 {
-    if (!effect || !m_owner || !m_owner->IsMultiplayer())
-        return;
-    for (DMPlayer* other = FindMPPlayerInLevel(level); other; other = FindNextMPPlayerInLevel(other, level))
-        if (other != m_owner)
-            other->TrackEffect(effect);
+    if (effect && m_owner && m_owner->IsMultiplayer())
+        TrackEffectForOtherPlayers(effect, level, m_owner);
+}
+
+void Weapon::FlashAtOwnersShootPoint(const char* effect)
+{
+    if (m_owner && m_owner->IsMultiplayer())
+        if (DMPlayer* shooter = AsDMPlayer(m_owner))
+            shooter->SpawnAtShootPoint(effect);
 }
 
 void Weapon::SetWeaponType(int32_t type)

@@ -142,6 +142,9 @@ protected:
     // An effect of a multiplayer owner's weapon handed to the views of every
     // other multiplayer player of the level.
     void ShareWithOtherPlayers(Particle* effect);
+    // A multiplayer owner's effect at the shoot point of the weapon model
+    // the others see in its hand.
+    void FlashAtOwnersShootPoint(const char* effect);
     // Whether the game plays multiplayer.
     static bool IsMultiplayerGame();
     // Options.hst item 1 (on without the file or the game).

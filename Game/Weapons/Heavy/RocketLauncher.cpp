@@ -8,7 +8,6 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/AI/BoneHooks.h"
 #include "Game/AI/Enemy/EnemyAI.h"
-#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
@@ -339,9 +338,7 @@ void RocketLauncher::Fire()
         EnterState(kRocketFire);
         UseAmmo(-1);
         m_refireTimer = -1.0f;
-        if (m_owner->IsMultiplayer())
-            if (DMPlayer* shooter = AsDMPlayer(m_owner))
-                shooter->SpawnAtShootPoint(kMultiplayerFlash);
+        FlashAtOwnersShootPoint(kMultiplayerFlash);
         break;
     case kSwarm: {
         Rocket3Actor* first = GetSwarmRocket(0);

@@ -6,7 +6,6 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Managers/FullscreenEffect.h"
 #include "Engine/Core/Math/Random.h"
-#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
@@ -253,9 +252,7 @@ void SniperPistol::Fire()
     if (m_scopeOn && CanFire()) {
         UseAmmo(-1);
         EnterState(kSnipeFire);
-        if (m_owner && m_owner->IsMultiplayer())
-            if (DMPlayer* shooter = AsDMPlayer(m_owner))
-                shooter->SpawnAtShootPoint(kMultiplayerFlash);
+        FlashAtOwnersShootPoint(kMultiplayerFlash);
         m_kickTime = 1.0f;
         m_kickPhase = 0;
         m_kick = Vec3 {0.0f, 0.0f, 0.0f};

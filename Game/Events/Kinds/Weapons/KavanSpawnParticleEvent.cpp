@@ -136,12 +136,8 @@ void KavanSpawnParticleEvent::ShareWithPlayers(Particle* effect, Actor* shooter,
     DMPlayer* owner = AsDMPlayer(shooter);
     if (m_kind.suppressForPlayer && owner)
         owner->TrackEffect(effect);
-    if (m_kind.suppressForOthers) {
-        for (DMPlayer* other = FindMPPlayerInLevel(level); other; other = FindNextMPPlayerInLevel(other, level)) {
-            if (other != owner)
-                other->TrackEffect(effect);
-        }
-    }
+    if (m_kind.suppressForOthers)
+        TrackEffectForOtherPlayers(effect, level, owner);
     if (fromHeldWeapon && m_kind.spawnFromHeldWeapon && owner)
         owner->SpawnAtShootPoint(m_kind.effect.CStr());
 }
