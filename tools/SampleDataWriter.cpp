@@ -1332,6 +1332,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleArmsFiles())
         ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SkyPictures())
+        ok = ok && w.File(file.first, file.second);
     if (!ok)
         *error = w.Error();
     return ok;

@@ -1,6 +1,7 @@
 #include "tools/SampleSky.h"
 
 #include "tools/ActorTypeWriter.h"
+#include "tools/DdsWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
@@ -84,6 +85,27 @@ std::vector<std::pair<std::string, std::string>> SkyLevelFiles()
     sky.instances = {kSkyInstances};
     return {{kSkyLevel, ActorTypeText({sky})}, {kSkyInstances, SkyInstances()},
         {kFlierType, ActorTypeText({FlierType()})}};
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> SkyPictures()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    const char* const names[] = {"OSG_dl_FLTmain", "OSG_dl_FLTsecond"};
+    const uint32_t colours[] = {0xFF40FF40u, 0xFFFFD040u};
+    for (int i = 0; i < 2; ++i) {
+        // A ring: the view stays visible through it.
+        std::vector<uint32_t> texels(16 * 16, 0u);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int dx = 2 * x - 15, dy = 2 * y - 15;
+                const int d = dx * dx + dy * dy;
+                if (d >= 144 && d <= 225)
+                    texels[size_t(y * 16 + x)] = colours[i];
+            }
+        files.push_back({std::string("Data/Textures/OnScreenGraphics/Flight/") + names[i] + ".dds",
+            MakeDdsArgb(16, 16, texels)});
+    }
+    return files;
 }
 
 std::string SkyFlightScript()

@@ -2,6 +2,7 @@
 // The sample's flight level, the Sky: a pteranodon player above an empty
 // level, between two flight paths heading north whose cross values size
 // the corridors, and the pad script that flies it.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ inline constexpr float kSkySecondPathX = 80.0f;
 // The Sky's files by their "$/" names: the level, its instances and the
 // flier's type (texts).
 std::vector<std::pair<std::string, std::string>> SkyLevelFiles();
+// The flying player's two reticles (near and far), rings of 16 x 16 texels,
+// by their data-relative names.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> SkyPictures();
 // After the Sky's first frame: a steer to the right, then jump three times
 // (the flight view 8, 6, 7, 8).
 std::string SkyFlightScript();

@@ -11,6 +11,7 @@
 #include "App/Input/PadScript.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Player/Player.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
 #include "GameFixture.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/SampleSky.h"
@@ -57,6 +58,18 @@ TEST_F(SampleWorld, ThePteranodonFlies)
         highest = std::fmax(highest, std::fabs(player->position.y - Tools::kSkyStartY));
         if (f == 95 || f == 105 || f == 115)
             views.push_back(player->m_flightCameraMode);
+        if (f == 60) {
+            // The reticles show their pictures on the flight ahead.
+            for (CScreenSprite* reticle : player->m_reticles) {
+                ASSERT_NE(reticle, nullptr);
+                EXPECT_GE(reticle->GetFrame(0).texture, 0) << "its picture loaded";
+                EXPECT_EQ(reticle->visible, 1);
+                EXPECT_GT(reticle->x, 0.0f);
+                EXPECT_LT(reticle->x, 1.0f);
+                EXPECT_GT(reticle->y, 0.0f);
+                EXPECT_LT(reticle->y, 1.0f);
+            }
+        }
     }
     EXPECT_GT(widest, 1.0f) << "the stick steers";
     EXPECT_LT(widest, Tools::kSkyCorridorWidth + 1.0f);
