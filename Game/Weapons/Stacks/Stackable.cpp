@@ -94,7 +94,7 @@ void Stackable::TakeDamage(const DamageInfo& damage, bool notify)
         if (manager->damageBudget <= 0.0f) {
             a_fl |= kStatusHurt;
             if (firstHitMotion.Length() < 0.001f && damage.source)
-                firstHitMotion = damage.source->WorldDirectionToLocalScaled(Vec3{0.0f, 0.0f, 1.0f});
+                firstHitMotion = damage.source->WorldDirectionToLocalScaled(Vec3{0.0f, 0.0f, -1.0f});
             if (firstHitMotion.Length() > 0.001f)
                 manager->Topple(this, damage.amount);
         }

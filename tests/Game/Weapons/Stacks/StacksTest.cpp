@@ -3,6 +3,7 @@
 // the tumble itself and the damage the pieces do.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Engine/Core/Math/FloatMath.h"
@@ -127,6 +128,27 @@ TEST(Stacks, ThePushWeakensWithDistanceInThePile)
     // Once only.
     pile.pieces[0]->TakeDamage(DamageInfo(10.0f, 0), true);
     EXPECT_NEAR(pile.pieces[0]->GetVelocity().x, 1.5f, 1e-5f);
+}
+
+TEST(Stacks, WithoutAShotThePushIsTheWorldsBackInTheSourcesFrame)
+{
+    World world;
+    Pile pile = MakePile(world, 2, 1.0f, 2.0f);
+    auto* shooter = world.Add(new Stackable, Vec3{0, 0, 5});
+    // Turned a quarter about Y: the world's (0, 0, -1) is (1, 0, 0) in its frame.
+    shooter->SetRotationEuler(Vec3{0, kPi * 0.5f, 0});
+    DamageInfo blow(10.0f, 0);
+    blow.source = shooter;
+    pile.pieces[0]->TakeDamage(blow, true);
+    ASSERT_EQ(pile.manager->fallen, 1);
+    Vec3 back;
+    shooter->WorldToLocalDirectionUnscaled(back, Vec3{0, 0, -1});
+    EXPECT_NEAR(pile.pieces[0]->firstHitMotion.x, back.x, 1e-5f);
+    EXPECT_NEAR(pile.pieces[0]->firstHitMotion.z, back.z, 1e-5f);
+    EXPECT_NEAR(std::fabs(back.x), 1.0f, 1e-3f) << "the frame is turned";
+    // (10 x 0.1 + 2) = 3 along it.
+    EXPECT_NEAR(pile.pieces[0]->GetVelocity().x, 3.0f * back.x, 3e-3f);
+    EXPECT_NEAR(pile.pieces[0]->GetVelocity().z, 3.0f * back.z, 3e-3f);
 }
 
 TEST(Stacks, InFixedAxisModeOddPiecesTurnTheOtherWayAndAGivenAxisStays)
