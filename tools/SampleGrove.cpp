@@ -182,10 +182,14 @@ std::string GroveInstances()
     pile.links = {gather};
     writer.Actor(pile);
     const float depth = SampleGrove::kRegionZ1 - SampleGrove::kRegionZ0;
+    // Half a unit into the ground: a region holds the points of its bottom face only by rounding, and the
+    // player's position is at its feet.
     InstanceActor region =
-        Placed(kRegion, "region", {0, y + 2.0f, 0.5f * (SampleGrove::kRegionZ0 + SampleGrove::kRegionZ1)}, 40);
+        Placed(kRegion, "region", {0, y + 1.5f, 0.5f * (SampleGrove::kRegionZ0 + SampleGrove::kRegionZ1)}, 40);
     region.properties.push_back(N::Vector("Scale", {4, 4, depth}));
     region.properties.push_back(N::Int("TurnOn", 1));
+    // Turned half round: its "Damage" pushes the pile along the world's back in its frame, away from it.
+    region.properties.push_back(N::Vector("Rot", {0, 180, 0}));
     LinkBlock hit;
     hit.cause = "Entered by player with";
     hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", SampleGrove::kBlow),
