@@ -461,7 +461,7 @@ void HumanAI::UpdateTakeCover(float dt)
             RequestState(marker->coverType != AIMarker::kSquatCover ? int32_t(kAlertIdle) : int32_t(kCoverSquat));
         else if (IsRotatingState())
             SetMode0(kCoverSquat);
-        else if (!IsModeFlagSet(kStateLowPosture) || state == kSquatIdle)
+        else
             RequestState(kCoverSquat);
         return;
     }
@@ -495,7 +495,7 @@ void HumanAI::UpdateFollowUsingCover(float dt)
                 RequestState(marker->coverType != AIMarker::kSquatCover ? int32_t(kAlertIdle) : int32_t(kCoverSquat));
             else if (IsRotatingState())
                 SetMode0(kCoverSquat);
-            else if (!IsModeFlagSet(kStateLowPosture) || state == kSquatIdle)
+            else
                 RequestState(kCoverSquat);
             return;
         }

@@ -274,6 +274,30 @@ TEST(HumanAICombat, SurrenderWithoutGoreKillsAndWithGoreFadesAndIsGoneAfter21Sec
     EXPECT_EQ(s->GetStateId(), EnemyAI::kLimbo);
 }
 
+TEST(HumanAICombat, AtItsCoverPointAStillSoldierSquatsWhateverItsPosture)
+{
+    const int32_t behaviours[] = { HumanAI::kTakeCover, HumanAI::kFollowUsingCover };
+    const int32_t still[] = { EnemyAI::kIdle, EnemyAI::kAlertIdle, EnemyAI::kProneIdle, EnemyAI::kSquatIdle };
+    for (int32_t behaviour : behaviours) {
+        for (int32_t state : still) {
+            Squad squad;
+            HumanAI* s = squad.soldier;
+            Vec3 top;
+            s->GetTopCenter(top);
+            AIMarker* marker = CoverMarker(squad.world, top);
+            s->ForceBehaviour(behaviour);
+            s->SetCoverMarker(marker);
+            s->SetMode0(state);
+            ASSERT_EQ(s->GetStateId(), state);
+            if (behaviour == HumanAI::kTakeCover)
+                s->UpdateTakeCover(0.0f);
+            else
+                s->UpdateFollowUsingCover(0.0f);
+            EXPECT_EQ(s->GetStateId(), HumanAI::kCoverSquat) << behaviour << " from " << state;
+        }
+    }
+}
+
 TEST(HumanAICombat, FollowersWithoutALeaderOnlyGoIdle)
 {
     for (int32_t behaviour : { HumanAI::kFollower, HumanAI::kCowerFollower }) {
