@@ -845,7 +845,9 @@ void HumanAI::FadeAndVanish(float)
 {
     if (m_behaviour.time > kFadeStart && !IsInWater() && !IsWading())
         SetAlphaAll(GetAlpha() * 0.95f);
-    if (m_behaviour.time > kGoneAfter && !IsDead())
+    // Once gone (Limbo is a dead state) it is not declared dead again while
+    // Limbo waits.
+    if (m_behaviour.time > kGoneAfter && !IsDead() && !IsModeFlagSet(kStateDead))
         VanishNow();
 }
 
