@@ -54,6 +54,14 @@ void Loop(DebugLines& batch, int32_t segments, uint32_t colour, At at)
 
 } // namespace
 
+void DebugLines::DrawCircle(const Vec3& centre, float radius, uint32_t colour, int32_t segments)
+{
+    if (segments < 1)
+        return;
+    DebugLines batch(m_draw);
+    Loop(batch, segments, colour, [&](float a) { return centre + Vec3{radius * Sin(a), 0.0f, radius * Cos(a)}; });
+}
+
 void DebugLines::DrawWireSphere(const Vec3& centre, float radius, uint32_t colour, int32_t segments)
 {
     DrawEllipsoid(centre, Vec3{radius, radius, radius}, colour, segments);

@@ -1,7 +1,7 @@
 #pragma once
 // A batch of coloured line points for diagnostic drawing (collision shapes,
 // AI arcs): up to 50 points handed to the immediate-mode drawing in one call,
-// and outlines of spheres, ellipsoids, cylinders, pyramids and arcs. Each
+// and outlines of circles, spheres, ellipsoids, cylinders, pyramids and arcs. Each
 // outline fills a batch of its own in world space, drawn every 50 points and
 // at its end. Colours are bytes red, green, blue, alpha (red in the low byte).
 #include <cstdint>
@@ -30,6 +30,8 @@ public:
     void SetWorldSpace(int32_t worldSpace) { m_worldSpace = worldSpace; }
     int32_t Count() const { return m_count; }
 
+    // A circle about the centre in the horizontal (x-z) plane, `segments` lines.
+    void DrawCircle(const Vec3& centre, float radius, uint32_t colour, int32_t segments);
     // Three circles about the centre, in the x-y, y-z and x-z planes.
     void DrawWireSphere(const Vec3& centre, float radius, uint32_t colour, int32_t segments);
     // Three axis-aligned ellipses with the radii of the vector.

@@ -12,6 +12,7 @@
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Math/Random.h"
+#include "Shared/System/DebugLines.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -65,6 +66,7 @@ constexpr float kHalfStep = 0.5f;
 constexpr float kSinkSpeed = 0.3f;
 constexpr uint32_t kAIFlag = 0x10000;
 constexpr uint32_t kZoneColour = 0xFFFF4040u;
+constexpr int32_t kZoneSegments = 12;
 constexpr int32_t kHunted = 2;
 
 const char* const kAttackPoints[5] = {"ATTACK_FORWARD", "ATTACK_LEFT", "ATTACK_RIGHT", "ATTACK_SWEEP_LEFT",
@@ -193,12 +195,17 @@ const ClassInfo* PlesiosaurAI::GetClassInfo() const
 
 void PlesiosaurAI::Draw()
 {
-    if (m_showZones) {
-        const float radii[5] = {m_forwardZone, m_leftZone, m_rightZone, m_sweepLeftZone, m_sweepRightZone};
-        for (int32_t i = 0; i < 5; ++i)
-            DrawDebugCircle(HotPointPosition(kAttackPoints[i]), radii[i], kZoneColour);
-    }
+    if (m_showZones)
+        DrawZones(nullptr);
     GameActor::Draw();
+}
+
+void PlesiosaurAI::DrawZones(Win32DX8_Draw* draw)
+{
+    const float radii[5] = {m_forwardZone, m_leftZone, m_rightZone, m_sweepLeftZone, m_sweepRightZone};
+    DebugLines lines(draw);
+    for (int32_t i = 0; i < 5; ++i)
+        lines.DrawCircle(HotPointPosition(kAttackPoints[i]), radii[i], kZoneColour, kZoneSegments);
 }
 
 bool PlesiosaurAI::ReadProperty(PropertyReader& reader)

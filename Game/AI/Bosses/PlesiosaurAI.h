@@ -13,6 +13,7 @@
 #include "Shared/World/Core/Actor/ActorRef.h"
 
 class ActorPathFollower;
+class Win32DX8_Draw;
 
 class PlesiosaurAI : public GameActor {
 public:
@@ -58,6 +59,8 @@ public:
     const ClassInfo* GetClassInfo() const override;
     // With "ShowZones", the attack zones as debug circles.
     void Draw() override;
+    // The five attack zones through the drawing (the engine's when none).
+    void DrawZones(Win32DX8_Draw* draw);
     bool ReadProperty(PropertyReader& reader) override;
     void Initialise() override;
     // Not while dead, flinching or hurt; then a flinch, a hurt or death.

@@ -390,21 +390,22 @@ void FlyingEnemyAI::FreeFlightStep(float dt)
         return;
     Actor* target = m_flightTarget.Get();
     if (m_steering == 1) {
+        // A plan that cannot go on ends the step: the offset waits too.
         if (!target || m_goal.Length() < 0.001f) {
             m_steering = 0;
-        } else {
-            UpdateFormationOffset(dt);
-            float speed = m_ownSpeed == 1 ? BodyVelocity(target).Length() : m_moveSpeed;
-            m_steerTime -= dt;
-            if (m_steerTime < 0.0f) {
-                m_steering = 0;
-            } else if (Dot(position - m_goal, target->WorldDirectionToLocalScaled(Vec3{0.0f, 0.0f, -1.0f})) <= 0.0f) {
-                const float distance = (target->position - position).Length();
-                if (distance >= kTiny)
-                    speed = (1.0f - 1.0f / distance) * m_extraSpeed + speed;
-            }
-            Steer(m_steerDirection, dt, speed);
+            return;
         }
+        UpdateFormationOffset(dt);
+        float speed = m_ownSpeed == 1 ? BodyVelocity(target).Length() : m_moveSpeed;
+        m_steerTime -= dt;
+        if (m_steerTime < 0.0f) {
+            m_steering = 0;
+        } else if (Dot(position - m_goal, target->WorldDirectionToLocalScaled(Vec3{0.0f, 0.0f, -1.0f})) <= 0.0f) {
+            const float distance = (target->position - position).Length();
+            if (distance >= kTiny)
+                speed = (1.0f - 1.0f / distance) * m_extraSpeed + speed;
+        }
+        Steer(m_steerDirection, dt, speed);
     } else if (target) {
         const Vec3 right = target->WorldDirectionToLocalScaled(Vec3{1.0f, 0.0f, 0.0f});
         const Vec3 up = target->WorldDirectionToLocalScaled(Vec3{0.0f, 1.0f, 0.0f});

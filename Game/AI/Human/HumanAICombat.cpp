@@ -461,7 +461,7 @@ void HumanAI::UpdateTakeCover(float dt)
             RequestState(marker->coverType != AIMarker::kSquatCover ? int32_t(kAlertIdle) : int32_t(kCoverSquat));
         else if (IsRotatingState())
             SetMode0(kCoverSquat);
-        else if (!IsModeFlagSet(kStateLowPosture) || state == kSquatIdle)
+        else
             RequestState(kCoverSquat);
         return;
     }
@@ -495,7 +495,7 @@ void HumanAI::UpdateFollowUsingCover(float dt)
                 RequestState(marker->coverType != AIMarker::kSquatCover ? int32_t(kAlertIdle) : int32_t(kCoverSquat));
             else if (IsRotatingState())
                 SetMode0(kCoverSquat);
-            else if (!IsModeFlagSet(kStateLowPosture) || state == kSquatIdle)
+            else
                 RequestState(kCoverSquat);
             return;
         }
@@ -845,7 +845,9 @@ void HumanAI::FadeAndVanish(float)
 {
     if (m_behaviour.time > kFadeStart && !IsInWater() && !IsWading())
         SetAlphaAll(GetAlpha() * 0.95f);
-    if (m_behaviour.time > kGoneAfter && !IsDead())
+    // Once gone (Limbo is a dead state) it is not declared dead again while
+    // Limbo waits.
+    if (m_behaviour.time > kGoneAfter && !IsDead() && !IsModeFlagSet(kStateDead))
         VanishNow();
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Game/AI/Bosses/PlesiosaurAI.h"
+#include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
@@ -15,6 +17,7 @@
 #include "Shared/World/Simulation/Paths/ActorPathFollower.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Simulation/Paths/PathNode.h"
+#include "Support/CapturingDevice.h"
 #include "../../Actors/GameActorTestSupport.h"
 #include "tools/ActorTypeWriter.h"
 
@@ -185,6 +188,30 @@ TEST(SwimmingBoss, KilledItSinksAfterThreeSecondsAndGoesAfterSevenAndAHalf)
     for (int32_t i = 0; i < 4; ++i)
         boss->UpdateDie(1.0f);
     EXPECT_TRUE(boss->deletePending);
+}
+
+TEST(SwimmingBoss, ItsZonesAreDrawnAsTwelveSidedCirclesRoundTheFiveAttackPoints)
+{
+    Platform::UseHeadless();
+    auto* device = new TestSupport::CapturingDevice;
+    Win32DX8_Draw draw(nullptr);
+    draw.RefreshDevice(device);
+    World world;
+    PlesiosaurAI* boss = Boss(world);
+    boss->DrawZones(&draw);
+    const Vec3 centres[5] = {{0, 0, -4}, {-4, 0, 0}, {4, 0, 0}, {-4, 0, 4}, {4, 0, 4}};
+    ASSERT_EQ(device->draws.size(), 5u) << "one circle a batch";
+    for (size_t c = 0; c < 5; ++c) {
+        const TestSupport::CapturedDraw& d = device->draws[c];
+        EXPECT_EQ(d.primitives, 12u) << c;
+        for (size_t v = 0; v < 2 * d.primitives; ++v) {
+            const Vec3 p{d.At<float>(v, 0), d.At<float>(v, 4), d.At<float>(v, 8)};
+            EXPECT_NEAR((p - centres[c]).Length(), 3.0f, 1e-3f) << c << " " << v;
+            EXPECT_NEAR(p.y, centres[c].y, 1e-5f) << "level with its point";
+        }
+    }
+    draw.ReleaseDevice();
+    device->Release();
 }
 
 TEST(SwimmingBoss, WithoutAPathItKeepsItsStateAndPlace)

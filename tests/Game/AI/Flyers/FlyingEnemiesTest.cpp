@@ -167,6 +167,46 @@ TEST(FlyingEnemies, SteeringBlendsTheVelocityAndNeverDividesByZero)
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
 }
 
+TEST(FlyingEnemies, APlanThatCannotGoOnEndsTheStepBeforeTheOffsetEases)
+{
+    // Steering without a target, or toward no goal, stops the plan and ends
+    // the step: the formation offset does not move toward the chosen one.
+    const struct {
+        bool target;
+        Vec3 goal;
+        const char* what;
+    } cases[] = {{false, Vec3{0, 10, -30}, "no target"}, {true, Vec3{0, 0, 0}, "a goal at the origin"}};
+    for (const auto& c : cases) {
+        World world;
+        FlyingEnemyAI* flyer = Flyer(world, {0, 10, 0});
+        if (c.target)
+            flyer->SetFlightTarget(Quarry(world, {0, 10, -30}));
+        flyer->m_steering = 1;
+        flyer->m_steerTime = 3.0f;
+        flyer->m_goal = c.goal;
+        flyer->m_desiredOffset = Vec3{20, 20, 100};
+        flyer->m_formationOffset = Vec3{0, 0, 0};
+        flyer->m_offsetBlend = 0.0f;
+        flyer->FreeFlightStep(kDt);
+        EXPECT_EQ(flyer->m_steering, 0) << c.what;
+        EXPECT_EQ(flyer->m_offsetBlend, 0.0f) << c.what;
+        EXPECT_EQ(flyer->m_formationOffset.Length(), 0.0f) << c.what;
+    }
+    // A plan that goes on eases the offset in the same step.
+    World world;
+    FlyingEnemyAI* flyer = Flyer(world, {0, 10, 0});
+    flyer->SetFlightTarget(Quarry(world, {0, 10, -30}));
+    flyer->m_steering = 1;
+    flyer->m_steerTime = 3.0f;
+    flyer->m_offsetTime = 10.0f;
+    flyer->m_goal = Vec3{0, 10, -30};
+    flyer->m_steerDirection = Vec3{0, 0, -1};
+    flyer->m_desiredOffset = Vec3{20, 20, 100};
+    flyer->FreeFlightStep(kDt);
+    EXPECT_FLOAT_EQ(flyer->m_offsetBlend, 2.0f * kDt);
+    EXPECT_NEAR(flyer->m_formationOffset.z, 100.0f * std::sin(2.0f * kDt), 1e-3f);
+}
+
 TEST(FlyingEnemies, TheGunFiresOnlyAtATargetInItsConeAndReach)
 {
     World world;

@@ -51,6 +51,17 @@ public:
     std::vector<int32_t> loudness;
 };
 
+// A soldier that counts the deaths signalled for it.
+class DeathCounter : public HumanAI {
+public:
+    void OnDied() override
+    {
+        ++deaths;
+        HumanAI::OnDied();
+    }
+    int32_t deaths = 0;
+};
+
 } // namespace
 
 TEST(HumanAICombat, TheFirstContactHuntsOrTakesCoverByTheInitialWeights)
@@ -272,6 +283,51 @@ TEST(HumanAICombat, SurrenderWithoutGoreKillsAndWithGoreFadesAndIsGoneAfter21Sec
     s->m_behaviour.time = 21.5f;
     s->UpdateSurrender(0.0f);
     EXPECT_EQ(s->GetStateId(), EnemyAI::kLimbo);
+}
+
+TEST(HumanAICombat, AVanishedSoldierIsDeclaredDeadOnlyOnce)
+{
+    HumanTest::Gore gore(true);
+    Tools::StaticGeometryWriter ground = AITest::Ground();
+    World world(&ground);
+    auto* s = Creature<DeathCounter>(world, { 0, 0, 0 });
+    s->ForceBehaviour(HumanAI::kSurrender);
+    s->m_behaviour.time = 21.5f;
+    s->UpdateSurrender(0.0f);
+    ASSERT_EQ(s->GetStateId(), EnemyAI::kLimbo);
+    EXPECT_EQ(s->deaths, 1);
+    // Limbo waits (a pending script event, say) while the behaviour runs on.
+    s->m_behaviour.time = 21.6f;
+    s->UpdateSurrender(0.0f);
+    s->ForceBehaviour(EnemyAI::kFlee);
+    s->m_behaviour.time = 22.0f;
+    s->UpdateFlee(0.0f);
+    EXPECT_EQ(s->deaths, 1) << "gone already";
+    EXPECT_EQ(s->GetStateId(), EnemyAI::kLimbo);
+}
+
+TEST(HumanAICombat, AtItsCoverPointAStillSoldierSquatsWhateverItsPosture)
+{
+    const int32_t behaviours[] = { HumanAI::kTakeCover, HumanAI::kFollowUsingCover };
+    const int32_t still[] = { EnemyAI::kIdle, EnemyAI::kAlertIdle, EnemyAI::kProneIdle, EnemyAI::kSquatIdle };
+    for (int32_t behaviour : behaviours) {
+        for (int32_t state : still) {
+            Squad squad;
+            HumanAI* s = squad.soldier;
+            Vec3 top;
+            s->GetTopCenter(top);
+            AIMarker* marker = CoverMarker(squad.world, top);
+            s->ForceBehaviour(behaviour);
+            s->SetCoverMarker(marker);
+            s->SetMode0(state);
+            ASSERT_EQ(s->GetStateId(), state);
+            if (behaviour == HumanAI::kTakeCover)
+                s->UpdateTakeCover(0.0f);
+            else
+                s->UpdateFollowUsingCover(0.0f);
+            EXPECT_EQ(s->GetStateId(), HumanAI::kCoverSquat) << behaviour << " from " << state;
+        }
+    }
 }
 
 TEST(HumanAICombat, FollowersWithoutALeaderOnlyGoIdle)
