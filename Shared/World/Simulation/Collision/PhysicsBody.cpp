@@ -42,14 +42,6 @@ void ApplyFriction(Vec3& velocity, const Vec3& tangential, float loss)
         velocity += tangential * ((length - loss) / length);
 }
 
-// Between two bodies the normal force may point away from the contact; a
-// negative loss would then speed the body up, so it slows nothing.
-void ApplyContactFriction(Vec3& velocity, const Vec3& tangential, float loss)
-{
-    if (loss > 0.0f)
-        ApplyFriction(velocity, tangential, loss);
-}
-
 } // namespace
 
 void PhysicsBody::SetMass(float m)
@@ -149,8 +141,10 @@ float PhysicsBody::ResolveCollision(PhysicsBody& other, const Vec3& n, float fri
     float result = eAfter < 0.0f ? -1.0f : elasticityFactor;
     if (frictionFactor != 0.0f) {
         float dt = FrameTime();
-        ApplyContactFriction(velocity, tangential, -frictionFactor * Dot(lastForce, n) * dt * inverseMass);
-        ApplyContactFriction(other.velocity, otherTangential,
+        // Both losses take the last force along the same n, so the other's
+        // may be negative and lengthen its tangent.
+        ApplyFriction(velocity, tangential, -frictionFactor * Dot(lastForce, n) * dt * inverseMass);
+        ApplyFriction(other.velocity, otherTangential,
                       -frictionFactor * Dot(other.lastForce, n) * dt * other.inverseMass);
     }
     return result;

@@ -203,11 +203,20 @@ TEST(PhysicsBody, TwoBodyFriction)
     bottom.SetMass(1.0f);
     top.velocity = Vec3{3, -1, 0};
     top.lastForce = Vec3{0, -10, 0};   // pressed onto the other: w = 0.5
-    bottom.velocity = Vec3{2, 0, 0};
-    bottom.lastForce = Vec3{0, 10, 0};  // along n: it would speed up, so no friction
-    top.ResolveCollision(bottom, n, 0.5f, 0.0f);
-    EXPECT_NEAR(top.velocity.x, 2.5f, kEps);
-    EXPECT_NEAR(bottom.velocity.x, 2.0f, kEps);
+    // The other's loss takes its last force along the same n, sign and all:
+    // a force along n gives a negative loss that lengthens the tangent.
+    struct Case {
+        float otherForceY;
+        float otherSpeedX;
+    };
+    for (const Case& c : {Case{10.0f, 2.5f}, Case{-10.0f, 1.5f}, Case{0.0f, 2.0f}}) {
+        top.velocity = Vec3{3, -1, 0};
+        bottom.velocity = Vec3{2, 0, 0};
+        bottom.lastForce = Vec3{0, c.otherForceY, 0};
+        top.ResolveCollision(bottom, n, 0.5f, 0.0f);
+        EXPECT_NEAR(top.velocity.x, 2.5f, kEps) << c.otherForceY;
+        EXPECT_NEAR(bottom.velocity.x, c.otherSpeedX, kEps) << c.otherForceY;
+    }
 }
 
 TEST(PhysicsBody, ClampSpeed)
