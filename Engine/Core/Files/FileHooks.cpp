@@ -1,5 +1,7 @@
 #include "Engine/Core/Files/FileHooks.h"
 
+#include <cstring>
+
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Platform/Files/PlatformFile.h"
@@ -166,11 +168,14 @@ void FileHooks::DefaultLoadWithCallback(const char* name, FileLoadCallback callb
         g_fileHooks.Close(handle);
         return;
     }
+    // The callback gets the size asked for; what a short read left out of
+    // the buffer reads as zeros rather than as whatever the heap held.
     int32_t got = g_fileHooks.Read(handle, buffer, size);
-    if (got > 0)
-        callback(buffer, got, user);
-    else
-        callback(nullptr, 0, user);
+    if (got < 0)
+        got = 0;
+    if (got < size)
+        std::memset(static_cast<char*>(buffer) + got, 0, static_cast<size_t>(size - got));
+    callback(buffer, size, user);
     MemFree(buffer);
     g_fileHooks.Close(handle);
 }

@@ -171,17 +171,23 @@ int32_t ShortRead(FileHandleRef handle, void* destination, int32_t count)
 }
 int32_t NoRead(FileHandleRef, void*, int32_t) { return 0; }
 
-TEST_F(FileHooksTest, ShortReadsCallBackWithWhatWasRead)
+// The callback is given the size asked for, whatever the read returned; the
+// bytes the read did not deliver are zeros.
+TEST_F(FileHooksTest, ShortReadsCallBackWithTheRequestedSize)
 {
     TempDir dir;
     std::string path = dir.Write("ten.bin", std::string("0123456789"));
     FileHooks::Set(nullptr, nullptr, ShortRead, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                    nullptr, nullptr, nullptr);
     Delivery d = Load(path, 0, -1);
-    EXPECT_EQ(d.bytes, "0123");
+    EXPECT_FALSE(d.null);
+    EXPECT_EQ(d.bytes, std::string("0123") + std::string(6, '\0'));
+    EXPECT_EQ(Load(path, 2, 7).bytes, std::string("2345") + std::string(3, '\0'));
     FileHooks::Set(nullptr, nullptr, NoRead, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                    nullptr, nullptr, nullptr);
-    EXPECT_TRUE(Load(path, 0, -1).null);
+    d = Load(path, 0, -1);
+    EXPECT_FALSE(d.null);
+    EXPECT_EQ(d.bytes, std::string(10, '\0'));
 }
 
 TEST_F(FileHooksTest, ReadItemsCountsWholeItems)
