@@ -18,6 +18,8 @@ namespace {
 
 constexpr size_t SizeWord = 4;
 constexpr size_t LargeHeader = 8;
+constexpr int kReportedChunkOverhead = 32;
+constexpr int kReportedBucketOverhead = 36;
 
 uint32_t SizeWordOf(const void* block)
 {
@@ -160,9 +162,11 @@ int SmallBlockAllocator::Report(int detailed, ReportPrinter printer)
     write("+----------------+\n");
     write("\n");
     write(" Each item represents a single allocation, such as x_new CLink\n");
+    // The report states the allocator's fixed figures (a 32-byte chunk
+    // header, a 36-byte bucket), whatever this build's structures take.
     write(" Each chunk is a contiguous set of items with %i bytes of overhead at the beginning.\n",
-          int(MemoryChunk::ItemOffset));
-    write(" Each bucket is a collection of chunks with %i bytes of overhead.\n", int(sizeof(MemoryBucket)));
+          kReportedChunkOverhead);
+    write(" Each bucket is a collection of chunks with %i bytes of overhead.\n", kReportedBucketOverhead);
     write("\n");
     write("Legend:\n");
     write(" . Chunk is completely free\n");

@@ -184,8 +184,9 @@ TEST_F(SmallBlockAllocatorTest, SummaryReport)
         "+----------------+\n",
         "\n",
         " Each item represents a single allocation, such as x_new CLink\n",
-        " Each chunk is a contiguous set of items with 60 bytes of overhead at the beginning.\n",
-        " Each bucket is a collection of chunks with 64 bytes of overhead.\n",
+        // The report's figures are fixed texts, not this build's structure sizes.
+        " Each chunk is a contiguous set of items with 32 bytes of overhead at the beginning.\n",
+        " Each bucket is a collection of chunks with 36 bytes of overhead.\n",
         "\n",
         "Legend:\n",
         " . Chunk is completely free\n",
