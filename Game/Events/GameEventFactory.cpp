@@ -33,19 +33,24 @@
 #include "Game/Events/Kinds/Devices/StackMngrEvent.h"
 #include "Game/Events/Kinds/Devices/TeleportEvent.h"
 #include "Game/Events/Kinds/Devices/TurretEvent.h"
-#include "Game/Events/Kinds/FrontEnd/InGameEvent.h"
-#include "Game/Events/Kinds/FrontEnd/MatchCommandEvent.h"
-#include "Game/Events/Kinds/FrontEnd/QuitProgramEvent.h"
-#include "Game/Events/Kinds/FrontEnd/SinglePlayerEvent.h"
-#include "Game/Events/Kinds/FrontEnd/StartMultiplayerEvent.h"
-#include "Game/Events/Kinds/FrontEnd/TextInputEvent.h"
-#include "Game/Events/Kinds/FrontEnd/VerifyCheatCodeEvent.h"
-#include "Game/Events/Kinds/Screen/CinemaEvent.h"
-#include "Game/Events/Kinds/Screen/DisplayTextPopupEvent.h"
+#include "Game/Events/Kinds/FrontEnd/DMGMEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FEInGameEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FESMPEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FESaveWeaponStateEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FEStartLoadedGameEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FETIEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FEVCCEvent.h"
+#include "Game/Events/Kinds/FrontEnd/QuitSinglePlayerEvent.h"
+#include "Game/Events/Kinds/FrontEnd/ResetSinglePlayerHealthEvent.h"
+#include "Game/Events/Kinds/FrontEnd/StartSinglePlayerEvent.h"
+#include "Game/Events/Kinds/FrontEnd/XBOXDASHEvent.h"
+#include "Game/Events/Kinds/Screen/DMTEvent.h"
+#include "Game/Events/Kinds/Screen/EndCinemaEvent.h"
 #include "Game/Events/Kinds/Screen/FlashPlayerViewEvent.h"
 #include "Game/Events/Kinds/Screen/GameDisplayMessageEvent.h"
 #include "Game/Events/Kinds/Screen/LoadingScreenEvent.h"
-#include "Game/Events/Kinds/Screen/SuppressDeathcamEvent.h"
+#include "Game/Events/Kinds/Screen/StartCinemaEvent.h"
+#include "Game/Events/Kinds/Screen/SurpressDeathcamEvent.h"
 #include "Game/Events/Kinds/Screen/WaterFogEvent.h"
 #include "Game/Events/Kinds/Weapons/CreateStickyMeshEvent.h"
 #include "Game/Events/Kinds/Weapons/DecrementAmmoEvent.h"
@@ -54,7 +59,8 @@
 #include "Game/Events/Kinds/Weapons/NukeEvent.h"
 #include "Game/Events/Kinds/Weapons/StickEvent.h"
 #include "Game/Events/Kinds/Weapons/TechWeaponCollideEvent.h"
-#include "Game/Events/Kinds/Weapons/WarclubHitEvent.h"
+#include "Game/Events/Kinds/Weapons/WarclubHitBackEvent.h"
+#include "Game/Events/Kinds/Weapons/WarclubHitFrontEvent.h"
 #include "Shared/World/Events/Script/Event.h"
 
 namespace {
@@ -66,8 +72,7 @@ Event* Make()
 }
 
 // Kind ids 84 and 93 are not used; 88 is given to two kinds; "Display
-// message" keeps the engine's id 13. Each issue that builds one of these
-// kinds puts its maker into its row.
+// message" keeps the engine's id 13.
 const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"SetEnemyTurretType", 81, &Make<SetEnemyTurretTypeEvent>},
     {"Change State", 82, &Make<ChangeStateEvent>},
@@ -84,49 +89,49 @@ const GameEventFactoryRow kRows[GameEventFactory::kRowCount] = {
     {"EnemyAIDropWeapon", 94, &Make<EnemyAIDropWeaponEvent>},
     {"EnemyAIPickUpWeapon", 95, &Make<EnemyAIPickUpWeaponEvent>},
     {"EnemyAIWantsCover", 96, &Make<EnemyAIWantsCoverEvent>},
-    {"FlashPlayerView", 97, []() -> Event* { return new (std::nothrow) FlashPlayerViewEvent; }},
-    {"LightFlash", 98, []() -> Event* { return new (std::nothrow) LightFlashEvent; }},
+    {"FlashPlayerView", 97, &Make<FlashPlayerViewEvent>},
+    {"LightFlash", 98, &Make<LightFlashEvent>},
     {"AlarmBoxSet", 99, &Make<AlarmBoxSetEvent>},
     {"StackMngr", 100, &Make<StackMngrEvent>},
     {"EnemyAIAlwaysRun", 101, &Make<EnemyAIAlwaysRunEvent>},
-    {"WarclubHitFront", 102, []() -> Event* { return new (std::nothrow) WarclubHitEvent(true); }},
+    {"WarclubHitFront", 102, &Make<WarclubHitFrontEvent>},
     {"Nuke", 124, &Make<NukeEvent>},
-    {"Stick", 129, []() -> Event* { return new (std::nothrow) StickEvent; }},
-    {"WarclubHitBack", 103, []() -> Event* { return new (std::nothrow) WarclubHitEvent(false); }},
+    {"Stick", 129, &Make<StickEvent>},
+    {"WarclubHitBack", 103, &Make<WarclubHitBackEvent>},
     {"EnemyAIAlwaysDetectPlayer", 104, &Make<EnemyAIAlwaysDetectPlayerEvent>},
     {"Turret", 105, &Make<TurretEvent>},
-    {"CreateStickyMesh", 106, []() -> Event* { return new (std::nothrow) CreateStickyMeshEvent; }},
+    {"CreateStickyMesh", 106, &Make<CreateStickyMeshEvent>},
     {"TechWeaponCollide", 119, &Make<TechWeaponCollideEvent>},
-    {"KavanSpawnParticle", 111, []() -> Event* { return new (std::nothrow) KavanSpawnParticleEvent; }},
-    {"FE:TI", 107, []() -> Event* { return new (std::nothrow) TextInputEvent; }},
-    {"FE:VCC", 108, []() -> Event* { return new (std::nothrow) VerifyCheatCodeEvent; }},
-    {"FE:SMP", 109, []() -> Event* { return new (std::nothrow) StartMultiplayerEvent; }},
+    {"KavanSpawnParticle", 111, &Make<KavanSpawnParticleEvent>},
+    {"FE:TI", 107, &Make<FETIEvent>},
+    {"FE:VCC", 108, &Make<FEVCCEvent>},
+    {"FE:SMP", 109, &Make<FESMPEvent>},
     {"EnemyAIInvul", 110, &Make<EnemyAIInvulEvent>},
     {"EnemyAIJabber", 112, &Make<EnemyAIJabberEvent>},
-    {"DM:T", 113, []() -> Event* { return new (std::nothrow) DisplayTextPopupEvent; }},
+    {"DM:T", 113, &Make<DMTEvent>},
     {"EnemyAIIgnoreTargets", 114, &Make<EnemyAIIgnoreTargetsEvent>},
-    {"StartCinema", 115, []() -> Event* { return new (std::nothrow) CinemaEvent(true); }},
-    {"EndCinema", 116, []() -> Event* { return new (std::nothrow) CinemaEvent(false); }},
-    {"DecrementAmmo", 117, []() -> Event* { return new (std::nothrow) DecrementAmmoEvent; }},
-    {"WaterFog", 118, []() -> Event* { return new (std::nothrow) WaterFogEvent; }},
+    {"StartCinema", 115, &Make<StartCinemaEvent>},
+    {"EndCinema", 116, &Make<EndCinemaEvent>},
+    {"DecrementAmmo", 117, &Make<DecrementAmmoEvent>},
+    {"WaterFog", 118, &Make<WaterFogEvent>},
     {"EnemyAIRemoveBodyPart", 120, &Make<EnemyAIRemoveBodyPartEvent>},
     {"EnemyAIAlwaysWalk", 121, &Make<EnemyAIAlwaysWalkEvent>},
     {"EnemyAIAIAvoid", 122, &Make<EnemyAIAIAvoidEvent>},
     {"EnemyAISetLeash", 123, &Make<EnemyAISetLeashEvent>},
-    {"LoadingScreen", 125, []() -> Event* { return new (std::nothrow) LoadingScreenEvent; }},
-    {"DM:GM", 126, []() -> Event* { return new (std::nothrow) MatchCommandEvent; }},
-    {"XBOX:DASH", 127, []() -> Event* { return new (std::nothrow) QuitProgramEvent; }},
-    {"FE:InGame", 128, []() -> Event* { return new (std::nothrow) InGameEvent; }},
-    {"Display message", 13, []() -> Event* { return new (std::nothrow) GameDisplayMessageEvent; }},
-    {"QuitSinglePlayer", 131, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kQuitSinglePlayer); }},
-    {"StartSinglePlayer", 130, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kStartSinglePlayer); }},
-    {"ResetSinglePlayerHealth", 132, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kResetHealth); }},
+    {"LoadingScreen", 125, &Make<LoadingScreenEvent>},
+    {"DM:GM", 126, &Make<DMGMEvent>},
+    {"XBOX:DASH", 127, &Make<XBOXDASHEvent>},
+    {"FE:InGame", 128, &Make<FEInGameEvent>},
+    {"Display message", 13, &Make<GameDisplayMessageEvent>},
+    {"QuitSinglePlayer", 131, &Make<QuitSinglePlayerEvent>},
+    {"StartSinglePlayer", 130, &Make<StartSinglePlayerEvent>},
+    {"ResetSinglePlayerHealth", 132, &Make<ResetSinglePlayerHealthEvent>},
     {"EnemyAISetLookAt", 133, &Make<EnemyAISetLookAtEvent>},
     {"Teleport", 134, &Make<TeleportEvent>},
-    {"SurpressDeathcam", 135, []() -> Event* { return new (std::nothrow) SuppressDeathcamEvent; }},
+    {"SurpressDeathcam", 135, &Make<SurpressDeathcamEvent>},
     {"SwarmBoreParticle", 136, &Make<SwarmBoreParticleEvent>},
-    {"FE:StartLoadedGame", 137, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kStartLoadedGame); }},
-    {"FE:SaveWeaponState", 138, []() -> Event* { return new (std::nothrow) SinglePlayerEvent(SinglePlayerEvent::kSaveWeaponState); }},
+    {"FE:StartLoadedGame", 137, &Make<FEStartLoadedGameEvent>},
+    {"FE:SaveWeaponState", 138, &Make<FESaveWeaponStateEvent>},
 };
 
 } // namespace

@@ -485,7 +485,7 @@ int32_t HumanAI::OnMessage(Actor* sender, int32_t id, void* data, int32_t argume
     return EnemyAI::OnMessage(sender, id, data, argument);
 }
 
-bool HumanAI::CanPlaySound(int32_t soundGroup)
+bool HumanAI::AllowsSound(int32_t soundGroup)
 {
     return !(soundGroup == kVoiceSoundGroup && HasLostHead());
 }

@@ -139,7 +139,7 @@ public:
     const ModeTableChain* GetModeTableChain() override;
     void OnModeChanged(const char* previousName) override;
     // Voices (sound group 2) are refused once the head is gone.
-    bool CanPlaySound(int32_t soundGroup) override;
+    bool AllowsSound(int32_t soundGroup) override;
     // A kept blood stream that ends is forgotten.
     void DetachEffect(Particle* particle) override;
 

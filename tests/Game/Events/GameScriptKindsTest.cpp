@@ -18,7 +18,24 @@
 #include "Game/Events/Causes/TargetAcquiredCause.h"
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
+#include "Game/Events/Kinds/FrontEnd/DMGMEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FEInGameEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FESMPEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FESaveWeaponStateEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FEStartLoadedGameEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FETIEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FEVCCEvent.h"
+#include "Game/Events/Kinds/FrontEnd/QuitSinglePlayerEvent.h"
+#include "Game/Events/Kinds/FrontEnd/ResetSinglePlayerHealthEvent.h"
+#include "Game/Events/Kinds/FrontEnd/StartSinglePlayerEvent.h"
+#include "Game/Events/Kinds/FrontEnd/XBOXDASHEvent.h"
+#include "Game/Events/Kinds/Screen/DMTEvent.h"
+#include "Game/Events/Kinds/Screen/EndCinemaEvent.h"
 #include "Game/Events/Kinds/Screen/GameDisplayMessageEvent.h"
+#include "Game/Events/Kinds/Screen/StartCinemaEvent.h"
+#include "Game/Events/Kinds/Screen/SurpressDeathcamEvent.h"
+#include "Game/Events/Kinds/Weapons/WarclubHitBackEvent.h"
+#include "Game/Events/Kinds/Weapons/WarclubHitFrontEvent.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Engine/Core/Data/PropertyReader.h"
@@ -81,6 +98,54 @@ TEST(GameScriptKindsTables, TheEventNamesAndIdsInTheirOrder)
     }
     EXPECT_EQ(GameEventFactory::Find("display MESSAGE"), &GameEventFactory::Table()[48]);
     EXPECT_EQ(GameEventFactory::Find("Collided"), nullptr);
+}
+
+template <class Kind>
+bool IsA(Event* event)
+{
+    return dynamic_cast<Kind*>(event) != nullptr;
+}
+
+// Each name makes an event of its own class; the kinds that share their work
+// (the cinema's start and end, the club's two sides, the single-player
+// flow) still answer to their own class names.
+TEST(GameScriptKindsTables, EachNameMakesItsOwnClass)
+{
+    struct Row {
+        const char* name;
+        bool (*is)(Event*);
+    };
+    const Row rows[] = {
+        {"FE:TI", &IsA<FETIEvent>},
+        {"FE:VCC", &IsA<FEVCCEvent>},
+        {"FE:SMP", &IsA<FESMPEvent>},
+        {"DM:T", &IsA<DMTEvent>},
+        {"StartCinema", &IsA<StartCinemaEvent>},
+        {"EndCinema", &IsA<EndCinemaEvent>},
+        {"WarclubHitFront", &IsA<WarclubHitFrontEvent>},
+        {"WarclubHitBack", &IsA<WarclubHitBackEvent>},
+        {"DM:GM", &IsA<DMGMEvent>},
+        {"XBOX:DASH", &IsA<XBOXDASHEvent>},
+        {"FE:InGame", &IsA<FEInGameEvent>},
+        {"QuitSinglePlayer", &IsA<QuitSinglePlayerEvent>},
+        {"StartSinglePlayer", &IsA<StartSinglePlayerEvent>},
+        {"ResetSinglePlayerHealth", &IsA<ResetSinglePlayerHealthEvent>},
+        {"SurpressDeathcam", &IsA<SurpressDeathcamEvent>},
+        {"FE:StartLoadedGame", &IsA<FEStartLoadedGameEvent>},
+        {"FE:SaveWeaponState", &IsA<FESaveWeaponStateEvent>},
+        {"Display message", &IsA<GameDisplayMessageEvent>},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<Event> event(GameEventFactory::Create(row.name));
+        ASSERT_NE(event, nullptr) << row.name;
+        EXPECT_TRUE(row.is(event.get())) << row.name;
+    }
+    std::unique_ptr<Event> start(GameEventFactory::Create("StartCinema"));
+    std::unique_ptr<Event> end(GameEventFactory::Create("EndCinema"));
+    EXPECT_TRUE(static_cast<CinemaEvent*>(start.get())->IsStart());
+    EXPECT_FALSE(static_cast<CinemaEvent*>(end.get())->IsStart());
+    std::unique_ptr<Event> quit(GameEventFactory::Create("QuitSinglePlayer"));
+    EXPECT_EQ(static_cast<SinglePlayerEvent*>(quit.get())->GetAction(), SinglePlayerEvent::kQuitSinglePlayer);
 }
 
 // A kind of the table not built yet (null once every one is).

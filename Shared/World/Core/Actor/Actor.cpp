@@ -1170,7 +1170,7 @@ bool Actor::SetMode0(int32_t modeId)
     return SetMode(modeId, false);
 }
 
-bool Actor::CanPlaySound(int32_t)
+bool Actor::AllowsSound(int32_t)
 {
     return true;
 }

@@ -259,7 +259,7 @@ public:
     virtual void OnModeChanged(const char* previousName);               // 78
     virtual bool GetModeAnimation(int32_t fromMode, int32_t toMode, int32_t* blend, float* time,
                                   int32_t* finish, int32_t* fourth);    // 79
-    virtual bool CanPlaySound(int32_t sound);                           // 80
+    virtual bool AllowsSound(int32_t sound);                            // 80
     virtual bool ApplyModeAnimation();                                  // 81
     virtual void DetachEffect(Particle* particle);                      // 82
     virtual void SetSpawnedActor(Actor* spawned);                       // 83

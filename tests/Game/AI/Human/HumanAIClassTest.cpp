@@ -211,11 +211,11 @@ TEST(HumanAIClass, AHeadlessSoldierPlaysNoVoices)
 {
     World world;
     HumanAI* soldier = Creature<HumanAI>(world, {0, 0, 0});
-    EXPECT_TRUE(soldier->CanPlaySound(2));
+    EXPECT_TRUE(soldier->AllowsSound(2));
     soldier->bodyPartMask &= ~HumanAI::kHead;
-    EXPECT_FALSE(soldier->CanPlaySound(2)) << "voices";
-    EXPECT_TRUE(soldier->CanPlaySound(0));
-    EXPECT_TRUE(soldier->CanPlaySound(1));
+    EXPECT_FALSE(soldier->AllowsSound(2)) << "voices";
+    EXPECT_TRUE(soldier->AllowsSound(0));
+    EXPECT_TRUE(soldier->AllowsSound(1));
     EXPECT_TRUE(soldier->HasLostLimb());
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Engine/Core/Data/HistoryFile.h"
-#include "Game/Events/Kinds/FrontEnd/StartMultiplayerEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FESMPEvent.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/Modes/ClassicCtfMode.h"
 #include "Game/Shell/Rules/Team.h"
@@ -43,7 +43,7 @@ std::vector<std::string> Levels()
 
 MultiplayerMode* Start(Match& match)
 {
-    StartMultiplayerEvent event;
+    FESMPEvent event;
     Actor target("menu", "Actor", nullptr);
     event.Execute(nullptr, nullptr, &target);
     GameRules* rules = match.game->GetRules();
@@ -151,7 +151,7 @@ TEST(MultiplayerRules, TheModeNumberPicksTheModeAndItsLevelEntry)
         PlayerProfile* profile = LocalSession::Peek()->GetProfile(0);
         ASSERT_NE(profile, nullptr);
         EXPECT_STREQ(profile->actorFile.CStr(), c.flyingFile ? LocalSession::kFlyingPlayerFile
-                                                              : StartMultiplayerEvent::kFallbackPlayer)
+                                                              : FESMPEvent::kFallbackPlayer)
             << c.mode;
         EXPECT_STREQ(profile->name.CStr(), "") << "no model table";
     }

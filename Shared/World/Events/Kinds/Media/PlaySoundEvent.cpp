@@ -159,7 +159,7 @@ void PlaySoundEvent::Execute(Actor*, Actor*, Actor* target)
     ActorSoundList* list = nullptr;
     if (m_kind.list == 0) {
         if (m_kind.actions & 0x1) {
-            if (!target->CanPlaySound(m_sound.pairCount))
+            if (!target->AllowsSound(m_sound.pairCount))
                 return;
             SoundVoice* voice = target->PlaySound(m_sound, m_kind.key);
             list = target->sounds;
@@ -198,7 +198,7 @@ void PlaySoundEvent::Execute(Actor*, Actor*, Actor* target)
     if (!list)
         return;
     if (m_kind.actions & 0x1) {
-        if (!target->CanPlaySound(m_sound.pairCount))
+        if (!target->AllowsSound(m_sound.pairCount))
             return;
         SoundVoice* voice = list->Play(m_sound, int8_t(m_kind.key), true);
         if (!voice)

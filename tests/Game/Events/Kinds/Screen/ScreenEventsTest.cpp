@@ -9,7 +9,7 @@
 
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Game/Events/GameEventFactory.h"
-#include "Game/Events/Kinds/Screen/DisplayTextPopupEvent.h"
+#include "Game/Events/Kinds/Screen/DMTEvent.h"
 #include "Game/Events/Kinds/Screen/FlashPlayerViewEvent.h"
 #include "Game/Events/Kinds/Screen/LoadingScreenEvent.h"
 #include "Game/Events/Kinds/Screen/WaterFogEvent.h"
@@ -104,7 +104,7 @@ TEST_F(ScreenEvents, TextPopupsGrowByTheirSBKeyAndStackWithoutLimit)
                   PropertyNode::Float("ScrX", 0.25f), PropertyNode::Float("ScrY", 0.75f), PropertyNode::Int("Horz", 1),
                   PropertyNode::Int("Vert", 2), PropertyNode::Int("SB", 1)},
                  form);
-        const auto& kind = static_cast<DisplayTextPopupEvent*>(event.get())->GetKindData();
+        const auto& kind = static_cast<DMTEvent*>(event.get())->GetKindData();
         EXPECT_EQ(kind.grow, 1);
         for (int i = 0; i < 6; ++i)
             event->Execute(nullptr, nullptr, actor);

@@ -1,17 +1,17 @@
-#include "Game/Events/Kinds/FrontEnd/MatchCommandEvent.h"
+#include "Game/Events/Kinds/FrontEnd/DMGMEvent.h"
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/GameRules.h"
 
-int MatchCommandEvent::ReadProperty(PropertyReader& reader)
+int DMGMEvent::ReadProperty(PropertyReader& reader)
 {
     if (reader.ReadKeyedInt("A", &m_command))
         return 1;
     return Event::ReadProperty(reader);
 }
 
-void MatchCommandEvent::Execute(Actor*, Actor*, Actor* target)
+void DMGMEvent::Execute(Actor*, Actor*, Actor* target)
 {
     KavanGame* game = KavanGame::Get();
     GameRules* rules = game ? game->GetRules() : nullptr;

@@ -7,7 +7,7 @@
 
 #include "Shared/World/Events/Script/Event.h"
 
-class VerifyCheatCodeEvent : public Event {
+class FEVCCEvent : public Event {
 public:
     static constexpr const char* kCheatTexts = "$\\Data\\Text\\Cheats.txm";
     static constexpr const char* kCheatHistory = "Cheats.hst";

@@ -1,9 +1,8 @@
 #pragma once
-// "XBOX:DASH": the program is asked to end; the message loop stops and the
-// program exits with 0.
+// "SurpressDeathcam": the target player dies without its death camera.
 #include "Shared/World/Events/Script/Event.h"
 
-class QuitProgramEvent : public Event {
+class SurpressDeathcamEvent : public Event {
 public:
     void Execute(Actor* instigator, Actor* actor, Actor* target) override;
 };

@@ -1,4 +1,4 @@
-#include "Game/Events/Kinds/Screen/DisplayTextPopupEvent.h"
+#include "Game/Events/Kinds/Screen/DMTEvent.h"
 
 #include <cstddef>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-#define FIELD(member) int32_t(offsetof(DisplayTextPopupEvent::Data, member))
+#define FIELD(member) int32_t(offsetof(DMTEvent::Data, member))
 const PropertyTableRow kTable[] = {
     {"Time", PropertyReader::kFloat, FIELD(time), nullptr},
     {"Scale", PropertyReader::kFloat, FIELD(scale), nullptr},
@@ -29,7 +29,7 @@ const PropertyTableRow kTable[] = {
 
 } // namespace
 
-int DisplayTextPopupEvent::ReadProperty(PropertyReader& reader)
+int DMTEvent::ReadProperty(PropertyReader& reader)
 {
     if (reader.ReadTableProperty(&m_kind, kTable))
         return 1;
@@ -43,7 +43,7 @@ int DisplayTextPopupEvent::ReadProperty(PropertyReader& reader)
     return Event::ReadProperty(reader);
 }
 
-void DisplayTextPopupEvent::Show(Level* level)
+void DMTEvent::Show(Level* level)
 {
     if (!level)
         return;
@@ -54,13 +54,13 @@ void DisplayTextPopupEvent::Show(Level* level)
                   m_kind.horizontal, m_kind.vertical, m_kind.grow, 0, -1);
 }
 
-void DisplayTextPopupEvent::Execute(Actor*, Actor*, Actor* target)
+void DMTEvent::Execute(Actor*, Actor*, Actor* target)
 {
     if (target)
         Show(target->GetLevel());
 }
 
-void DisplayTextPopupEvent::ExecuteAtPoint(Particle* context)
+void DMTEvent::ExecuteAtPoint(Particle* context)
 {
     ParticleServices* particles = Particles();
     if (context && particles)

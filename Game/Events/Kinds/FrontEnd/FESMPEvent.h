@@ -13,7 +13,7 @@
 class HistoryFile;
 class MultiplayerMode;
 
-class StartMultiplayerEvent : public Event {
+class FESMPEvent : public Event {
 public:
     static constexpr const char* kLevelTable = "$\\Data\\Text\\MultiPlayerLevel.txm";
     static constexpr const char* kModelTable = "$\\Data\\Text\\MultiPlayerModel.txm";

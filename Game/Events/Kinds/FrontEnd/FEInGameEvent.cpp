@@ -1,9 +1,9 @@
-#include "Game/Events/Kinds/FrontEnd/InGameEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FEInGameEvent.h"
 
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/KavanGame.h"
 
-InGameEvent::InGameEvent()
+FEInGameEvent::FEInGameEvent()
 {
     // The controls and the HUD are the carried player's.
     KavanGame* game = KavanGame::Get();

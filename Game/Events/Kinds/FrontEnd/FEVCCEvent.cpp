@@ -1,18 +1,18 @@
-#include "Game/Events/Kinds/FrontEnd/VerifyCheatCodeEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FEVCCEvent.h"
 
 #include "Engine/Core/Data/HistoryTable.h"
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Engine/Core/Data/TextTable.h"
 #include "Engine/Core/Text/TextCompare.h"
-#include "Game/Events/Kinds/FrontEnd/TextInputEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FETIEvent.h"
 #include "Game/Shell/Screen/Widget.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
 
-void VerifyCheatCodeEvent::Execute(Actor*, Actor*, Actor* target)
+void FEVCCEvent::Execute(Actor*, Actor*, Actor* target)
 {
     Level* level = target ? target->GetLevel() : nullptr;
-    Widget* input = level ? AsWidget(level->FindActorByName(TextInputEvent::kInputName)) : nullptr;
+    Widget* input = level ? AsWidget(level->FindActorByName(FETIEvent::kInputName)) : nullptr;
     if (!input || input->text.IsEmpty() || !g_game)
         return;
     TextDatabase* texts = g_game->GetTextDatabase();

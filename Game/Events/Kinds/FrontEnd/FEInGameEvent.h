@@ -4,7 +4,7 @@
 // its HUD as the level is entered.
 #include "Shared/World/Events/Script/Event.h"
 
-class InGameEvent : public Event {
+class FEInGameEvent : public Event {
 public:
-    InGameEvent();
+    FEInGameEvent();
 };

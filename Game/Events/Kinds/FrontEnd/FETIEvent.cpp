@@ -1,11 +1,11 @@
-#include "Game/Events/Kinds/FrontEnd/TextInputEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FETIEvent.h"
 
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Shell/Screen/Widget.h"
 #include "Shared/World/Core/Game/Level.h"
 
-void TextInputEvent::Execute(Actor*, Actor*, Actor* target)
+void FETIEvent::Execute(Actor*, Actor*, Actor* target)
 {
     Widget* key = AsWidget(target);
     Level* level = key ? key->GetLevel() : nullptr;

@@ -1,4 +1,4 @@
-#include "Game/Events/Kinds/FrontEnd/StartMultiplayerEvent.h"
+#include "Game/Events/Kinds/FrontEnd/FESMPEvent.h"
 
 #include <cctype>
 #include <new>
@@ -54,7 +54,7 @@ constexpr int32_t kExcludedOffset = 17;  // items 18 to 28
 
 } // namespace
 
-uint32_t StartMultiplayerEvent::ArsenalMask(HistoryFile* arsenal)
+uint32_t FESMPEvent::ArsenalMask(HistoryFile* arsenal)
 {
     uint32_t mask = 0;
     for (const ArsenalBit& row : kArsenal)
@@ -63,7 +63,7 @@ uint32_t StartMultiplayerEvent::ArsenalMask(HistoryFile* arsenal)
     return mask;
 }
 
-uint32_t StartMultiplayerEvent::ExcludedArsenalMask(HistoryFile* arsenal)
+uint32_t FESMPEvent::ExcludedArsenalMask(HistoryFile* arsenal)
 {
     uint32_t mask = 0x1;
     for (const ArsenalBit& row : kArsenal)
@@ -72,7 +72,7 @@ uint32_t StartMultiplayerEvent::ExcludedArsenalMask(HistoryFile* arsenal)
     return mask;
 }
 
-void StartMultiplayerEvent::ApplyOptions(MultiplayerMode* mode, HistoryFile* advanced, HistoryFile* arsenal)
+void FESMPEvent::ApplyOptions(MultiplayerMode* mode, HistoryFile* advanced, HistoryFile* arsenal)
 {
     auto on = [&](int32_t item) { return Item(advanced, item) == 1; };
     uint32_t options = 0;
@@ -107,7 +107,7 @@ void StartMultiplayerEvent::ApplyOptions(MultiplayerMode* mode, HistoryFile* adv
     mode->playerOption = Item(advanced, 8);
 }
 
-void StartMultiplayerEvent::AddLocalPlayer(int32_t n, HistoryFile* join, bool flying)
+void FESMPEvent::AddLocalPlayer(int32_t n, HistoryFile* join, bool flying)
 {
     LocalSession* session = LocalSession::Get();
     if (!session)
@@ -126,7 +126,7 @@ void StartMultiplayerEvent::AddLocalPlayer(int32_t n, HistoryFile* join, bool fl
         session->AddPlayer(profile);
 }
 
-void StartMultiplayerEvent::Execute(Actor*, Actor*, Actor* target)
+void FESMPEvent::Execute(Actor*, Actor*, Actor* target)
 {
     KavanGame* game = KavanGame::Get();
     if (!target || !game)

@@ -8,7 +8,7 @@
 
 #include "Shared/World/Events/Script/Event.h"
 
-class TextInputEvent : public Event {
+class FETIEvent : public Event {
 public:
     static constexpr int32_t kMaxLetters = 8;
     static constexpr const char* kInputName = "TextInput";

@@ -6,7 +6,7 @@
 
 #include "Shared/World/Events/Script/Event.h"
 
-class MatchCommandEvent : public Event {
+class DMGMEvent : public Event {
 public:
     void Execute(Actor* instigator, Actor* actor, Actor* target) override;
     int ReadProperty(PropertyReader& reader) override;

@@ -9,7 +9,7 @@
 
 class Level;
 
-class DisplayTextPopupEvent : public Event {
+class DMTEvent : public Event {
 public:
     struct Data {
         TableRef text;              // "w_tmf", "w_tmn"
