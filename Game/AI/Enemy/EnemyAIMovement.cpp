@@ -372,9 +372,11 @@ void EnemyAI::OnExitVolume(Actor* volume)
 
 void EnemyAI::CheckEnvironment(float)
 {
-    if (IsOnGround()) {
+    // A creature that walked out onto the shore is on the ground and still
+    // flagged in water: both tests run.
+    if (IsOnGround())
         UpdateWading();
-    } else if (IsInWater()) {
+    if (IsInWater()) {
         if (FluidAt(level, position)) {
             if (!FluidAt(level, position + Vec3{0.0f, 0.1f, 0.0f}))
                 if (PhysicsBody* body = GetPhysicsBody())

@@ -289,3 +289,24 @@ TEST(EnemyAIMovement, PressedAgainstAWallItSteersToItsNodeAndRoundABlockingAI)
     EXPECT_LT(walker->m_avoidPoint.x, 0.0f) << "round the side away from the blocker";
     EXPECT_LT(walker->m_avoidPoint.z, 10.0f) << "and ahead";
 }
+
+TEST(EnemyAIMovement, OnTheGroundOutOfAnyFluidItLeavesTheWater)
+{
+    struct Case {
+        uint8_t onGround, underwater, surface;
+    };
+    // Walked out onto a shore, or still falling out of a volume: no fluid
+    // at the position clears both water flags either way.
+    const Case cases[] = {{1, 0, 1}, {1, 1, 0}, {0, 0, 1}};
+    for (const Case& c : cases) {
+        World world;
+        EnemyAI* ai = Creature<EnemyAI>(world, {0, 0, 0}, [](EnemyAI& a) { a.m_canSwim = 1; });
+        ai->m_onGround = c.onGround;
+        ai->m_underwater = c.underwater;
+        ai->m_onWaterSurface = c.surface;
+        ai->SetMode0(EnemyAI::kWatersurfaceIdle);
+        ai->CheckEnvironment(0.0f);
+        EXPECT_FALSE(ai->IsInWater()) << int(c.onGround) << int(c.underwater) << int(c.surface);
+        EXPECT_EQ(ai->GetStateId(), EnemyAI::kIdle) << int(c.onGround) << int(c.underwater) << int(c.surface);
+    }
+}
