@@ -11,6 +11,7 @@
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Movement/FluidState.h"
+#include "Shared/World/Core/Movement/SweepState.h"
 #include "Shared/World/Simulation/Collision/ActorQueryResult.h"
 #include "Shared/World/Simulation/Collision/CollisionProbe.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
@@ -494,7 +495,10 @@ int32_t EnemyAI::OnCollision(Actor* other, ContactRecord* contact, SweepState* s
     }
     if (up >= kLanding && contact->m_velocity.y < -2.0f)
         TakeFallDamage(*contact);
-    return result;
+    // Handled: the sweep goes on whatever the engine's response said.
+    if (state)
+        state->keepGoing = 1;
+    return 1;
 }
 
 // A probe of radius 0.2 from the start, stepping 3 forward along the AI's

@@ -11,6 +11,7 @@
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Movement/FluidState.h"
+#include "Shared/World/Core/Movement/SweepState.h"
 #include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
@@ -308,5 +309,35 @@ TEST(EnemyAIMovement, OnTheGroundOutOfAnyFluidItLeavesTheWater)
         ai->CheckEnvironment(0.0f);
         EXPECT_FALSE(ai->IsInWater()) << int(c.onGround) << int(c.underwater) << int(c.surface);
         EXPECT_EQ(ai->GetStateId(), EnemyAI::kIdle) << int(c.onGround) << int(c.underwater) << int(c.surface);
+    }
+}
+
+TEST(EnemyAIMovement, EveryCollisionLeavesTheSweepGoingOn)
+{
+    World world;
+    EnemyAI* ai = Creature<EnemyAI>(world, {0, 0, 0}, [](EnemyAI& a) { a.m_canClimb = 1; });
+    EnemyAI* other = Creature(world, {3, 0, 0});
+    Actor wall("wall", "", "");
+    wall.category = 2;
+    Actor climbable("climbable", "", "");
+    climbable.category = 2;
+    climbable.a_fl = 0x1;
+    struct Case {
+        Actor* hit;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {&wall, Vec3{1, 0, 0}},       // a wall to the side
+        {&wall, Vec3{0, 1, 0}},       // the floor
+        {&climbable, Vec3{0, 0, 1}},  // a wall ahead it climbs
+        {other, Vec3{-1, 0, 0}},      // another creature
+    };
+    for (const Case& c : cases) {
+        ContactRecord contact;
+        contact.GetNormal() = c.normal;
+        SweepState state;
+        state.keepGoing = 0;
+        EXPECT_EQ(ai->OnCollision(c.hit, &contact, &state), 1) << c.hit->GetName();
+        EXPECT_EQ(state.keepGoing, 1) << c.hit->GetName();
     }
 }
