@@ -562,7 +562,7 @@ void EnemyAI::ExitClimb()
 
 void EnemyAI::EnterHangClimb()
 {
-    word12 &= ~0x4u;
+    stateFlags &= ~kStateGravity;
     SetVelocity(Vec3{0.0f, 0.0f, 0.0f});
     if (EnemyWeapon* primary = GetPrimaryWeapon())
         primary->UseHolsterPoint();
@@ -576,7 +576,7 @@ void EnemyAI::UpdateHangClimb(float)
 
 void EnemyAI::ExitHangClimb()
 {
-    word12 |= 0x4u;
+    stateFlags |= kStateGravity;
     SetCollidable(true);
     if (!IsDead())
         if (EnemyWeapon* primary = GetPrimaryWeapon())

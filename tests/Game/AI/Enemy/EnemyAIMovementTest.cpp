@@ -341,3 +341,18 @@ TEST(EnemyAIMovement, EveryCollisionLeavesTheSweepGoingOn)
         EXPECT_EQ(state.keepGoing, 1) << c.hit->GetName();
     }
 }
+
+TEST(EnemyAIMovement, GravityLetsGoOfAHangingCreatureUntilItDrops)
+{
+    World world;
+    EnemyAI* ai = Creature(world, {0, 5, 0});
+    ASSERT_NE(ai->stateFlags & Actor::kStateGravity, 0u);
+    const uint32_t word = ai->word12;
+    ai->SetModeByName0("HangClimb");
+    ASSERT_EQ(ai->GetStateId(), EnemyAI::kHangClimb);
+    EXPECT_EQ(ai->stateFlags & Actor::kStateGravity, 0u) << "hanging from the ceiling";
+    EXPECT_EQ(ai->word12, word);
+    ai->SetMode0(EnemyAI::kIdle);
+    EXPECT_NE(ai->stateFlags & Actor::kStateGravity, 0u) << "let go";
+    EXPECT_EQ(ai->word12, word);
+}
