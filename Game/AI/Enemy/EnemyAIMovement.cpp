@@ -11,6 +11,7 @@
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Movement/FluidState.h"
+#include "Shared/World/Core/Movement/SweepState.h"
 #include "Shared/World/Simulation/Collision/ActorQueryResult.h"
 #include "Shared/World/Simulation/Collision/CollisionProbe.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
@@ -372,9 +373,11 @@ void EnemyAI::OnExitVolume(Actor* volume)
 
 void EnemyAI::CheckEnvironment(float)
 {
-    if (IsOnGround()) {
+    // A creature that walked out onto the shore is on the ground and still
+    // flagged in water: both tests run.
+    if (IsOnGround())
         UpdateWading();
-    } else if (IsInWater()) {
+    if (IsInWater()) {
         if (FluidAt(level, position)) {
             if (!FluidAt(level, position + Vec3{0.0f, 0.1f, 0.0f}))
                 if (PhysicsBody* body = GetPhysicsBody())
@@ -492,7 +495,10 @@ int32_t EnemyAI::OnCollision(Actor* other, ContactRecord* contact, SweepState* s
     }
     if (up >= kLanding && contact->m_velocity.y < -2.0f)
         TakeFallDamage(*contact);
-    return result;
+    // Handled: the sweep goes on whatever the engine's response said.
+    if (state)
+        state->keepGoing = 1;
+    return 1;
 }
 
 // A probe of radius 0.2 from the start, stepping 3 forward along the AI's
@@ -556,7 +562,7 @@ void EnemyAI::ExitClimb()
 
 void EnemyAI::EnterHangClimb()
 {
-    word12 &= ~0x4u;
+    stateFlags &= ~kStateGravity;
     SetVelocity(Vec3{0.0f, 0.0f, 0.0f});
     if (EnemyWeapon* primary = GetPrimaryWeapon())
         primary->UseHolsterPoint();
@@ -570,7 +576,7 @@ void EnemyAI::UpdateHangClimb(float)
 
 void EnemyAI::ExitHangClimb()
 {
-    word12 |= 0x4u;
+    stateFlags |= kStateGravity;
     SetCollidable(true);
     if (!IsDead())
         if (EnemyWeapon* primary = GetPrimaryWeapon())

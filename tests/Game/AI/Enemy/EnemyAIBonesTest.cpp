@@ -4,12 +4,15 @@
 // the tail that needs its "TailTarget", and the body's tilt to the slope.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Matrix.h"
 #include "Game/AI/BoneHooks.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Enemy/TestEnemyAI.h"
 #include "Game/AI/Human/HumanAI.h"
+#include "Game/Actors/Player/Player.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Simulation/Collision/GroundContact.h"
 #include "EnemyAITestSupport.h"
@@ -112,6 +115,36 @@ TEST(EnemyAIBones, WithoutATargetOrDeadTheHeadKeepsItsAnimation)
     ai->SetHealth(0.0f, false, false);
     ai->SetMode0(EnemyAI::kDeath);
     EXPECT_TRUE(same(ai->TrackHead(Identity(), animated, Vec3{0, 0, 0}, 0))) << "dead";
+}
+
+TEST(EnemyAIBones, WithTheBigHeadCheatEveryHeadIsThreeTimesAsLarge)
+{
+    World world;
+    EnemyAI* ai = Creature(world, {0, 0, 0});
+    GiveHead(*ai);
+    BoneControl& back = ai->GetBoneControl(EnemyAI::kBackBone);
+    back.bone = 1;
+    // The size of the bone's x axis: 1 as animated.
+    auto size = [&](int32_t bone) {
+        const Matrix m = ai->TrackHead(Identity(), Identity(), Vec3{0, 0, 0}, bone);
+        return Vec3{m.m[0][0], m.m[0][1], m.m[0][2]}.Length();
+    };
+    // Off again however the test ends.
+    struct Cheat {
+        Cheat() { Player::s_bigHeadCheat = 1; }
+        ~Cheat() { Player::s_bigHeadCheat = 0; }
+    };
+    auto cheat = std::make_unique<Cheat>();
+    EXPECT_NEAR(size(0), 3.0f, 1e-5f) << "nothing watched";
+    EXPECT_NEAR(size(1), 1.0f, 1e-5f) << "the back keeps its size";
+    ai->SetLookAtTarget(world.Add(new Actor("watched", "", ""), Vec3{-10, 0, -10}));
+    EXPECT_NEAR(size(0), 3.0f, 1e-3f) << "turned toward what it watches";
+    EXPECT_NEAR(size(1), 1.0f, 1e-3f);
+    ai->SetHealth(0.0f, false, false);
+    ai->SetMode0(EnemyAI::kDeath);
+    EXPECT_NEAR(size(0), 3.0f, 1e-5f) << "dead";
+    cheat.reset();
+    EXPECT_NEAR(size(0), 1.0f, 1e-5f);
 }
 
 TEST(EnemyAIBones, AStaleHookValueLeavesTheBoneAsAnimated)

@@ -11,6 +11,7 @@
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Movement/FluidState.h"
+#include "Shared/World/Core/Movement/SweepState.h"
 #include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
@@ -288,4 +289,70 @@ TEST(EnemyAIMovement, PressedAgainstAWallItSteersToItsNodeAndRoundABlockingAI)
     EXPECT_GT(walker->m_avoidTimer, 0.0f);
     EXPECT_LT(walker->m_avoidPoint.x, 0.0f) << "round the side away from the blocker";
     EXPECT_LT(walker->m_avoidPoint.z, 10.0f) << "and ahead";
+}
+
+TEST(EnemyAIMovement, OnTheGroundOutOfAnyFluidItLeavesTheWater)
+{
+    struct Case {
+        uint8_t onGround, underwater, surface;
+    };
+    // Walked out onto a shore, or still falling out of a volume: no fluid
+    // at the position clears both water flags either way.
+    const Case cases[] = {{1, 0, 1}, {1, 1, 0}, {0, 0, 1}};
+    for (const Case& c : cases) {
+        World world;
+        EnemyAI* ai = Creature<EnemyAI>(world, {0, 0, 0}, [](EnemyAI& a) { a.m_canSwim = 1; });
+        ai->m_onGround = c.onGround;
+        ai->m_underwater = c.underwater;
+        ai->m_onWaterSurface = c.surface;
+        ai->SetMode0(EnemyAI::kWatersurfaceIdle);
+        ai->CheckEnvironment(0.0f);
+        EXPECT_FALSE(ai->IsInWater()) << int(c.onGround) << int(c.underwater) << int(c.surface);
+        EXPECT_EQ(ai->GetStateId(), EnemyAI::kIdle) << int(c.onGround) << int(c.underwater) << int(c.surface);
+    }
+}
+
+TEST(EnemyAIMovement, EveryCollisionLeavesTheSweepGoingOn)
+{
+    World world;
+    EnemyAI* ai = Creature<EnemyAI>(world, {0, 0, 0}, [](EnemyAI& a) { a.m_canClimb = 1; });
+    EnemyAI* other = Creature(world, {3, 0, 0});
+    Actor wall("wall", "", "");
+    wall.category = 2;
+    Actor climbable("climbable", "", "");
+    climbable.category = 2;
+    climbable.a_fl = 0x1;
+    struct Case {
+        Actor* hit;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {&wall, Vec3{1, 0, 0}},       // a wall to the side
+        {&wall, Vec3{0, 1, 0}},       // the floor
+        {&climbable, Vec3{0, 0, 1}},  // a wall ahead it climbs
+        {other, Vec3{-1, 0, 0}},      // another creature
+    };
+    for (const Case& c : cases) {
+        ContactRecord contact;
+        contact.GetNormal() = c.normal;
+        SweepState state;
+        state.keepGoing = 0;
+        EXPECT_EQ(ai->OnCollision(c.hit, &contact, &state), 1) << c.hit->GetName();
+        EXPECT_EQ(state.keepGoing, 1) << c.hit->GetName();
+    }
+}
+
+TEST(EnemyAIMovement, GravityLetsGoOfAHangingCreatureUntilItDrops)
+{
+    World world;
+    EnemyAI* ai = Creature(world, {0, 5, 0});
+    ASSERT_NE(ai->stateFlags & Actor::kStateGravity, 0u);
+    const uint32_t word = ai->word12;
+    ai->SetModeByName0("HangClimb");
+    ASSERT_EQ(ai->GetStateId(), EnemyAI::kHangClimb);
+    EXPECT_EQ(ai->stateFlags & Actor::kStateGravity, 0u) << "hanging from the ceiling";
+    EXPECT_EQ(ai->word12, word);
+    ai->SetMode0(EnemyAI::kIdle);
+    EXPECT_NE(ai->stateFlags & Actor::kStateGravity, 0u) << "let go";
+    EXPECT_EQ(ai->word12, word);
 }
