@@ -587,8 +587,6 @@ void Level::FinishLoad()
         sim->FinishPortals(this);
     if (deity)
         CopyDeitySettings();
-    if (navData)
-        navData->PostLoad(this);
     OnLoaded();
     WorldDelete(namedRequests);
     namedRequests = nullptr;
@@ -616,6 +614,9 @@ void Level::OnLoaded()
     if (SimulationServices* sim = Simulation())
         sim->ApplyFog(this);
     InitialiseAllActors();
+    // Bound to the actors as their set-up left them.
+    if (navData)
+        navData->PostLoad(this);
     FireTimeOfDayCausesWithoutTime();
     BroadcastAllHistory();
     if (worldSettings.flags & 2) {

@@ -596,6 +596,45 @@ TEST(LevelDefaults, CameraAndListenerWhenTheFlagWordAsks)
     EXPECT_EQ(plain.GetListenerCount(), 0);
 }
 
+namespace {
+
+// Notes, each time the level binds it, whether the watched actor had been
+// initialised and set up by then.
+class BindingProbe : public NavData {
+public:
+    explicit BindingProbe(const Actor* watched) : m_watched(watched) {}
+
+    void PostLoad(Level* level) override
+    {
+        ++binds;
+        const uint32_t ready = Actor::kBehaviourInitialised | Actor::kBehaviourSetUp;
+        watchedWasReady = (m_watched->behaviourFlags & ready) == ready;
+        NavData::PostLoad(level);
+    }
+
+    int32_t binds = 0;
+    bool watchedWasReady = false;
+
+private:
+    const Actor* m_watched;
+};
+
+} // namespace
+
+TEST(LevelDefaults, NavigationDataIsBoundOnceAfterTheActorsAreSetUp)
+{
+    ServicesScope services;
+    TestGame game;
+    Level level("bound");
+    Actor* door = new Actor("door", "", "");
+    level.AddActor(door, nullptr);
+    BindingProbe* probe = new BindingProbe(door);
+    level.navData = probe;
+    level.FinishLoad();
+    EXPECT_EQ(probe->binds, 1);
+    EXPECT_TRUE(probe->watchedWasReady) << "the graph looks at the actors as their set-up left them";
+}
+
 TEST(LevelDefaults, PrecacheListNames)
 {
     EXPECT_STREQ(Level::PrecacheListName("levels\\jungle\\temple.atr").CStr(),
