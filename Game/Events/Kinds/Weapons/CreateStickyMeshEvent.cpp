@@ -19,7 +19,8 @@ void CreateStickyMeshEvent::ExecuteAtPoint(Particle* context)
     if (!context)
         return;
     StickyMesh* mesh = new (std::nothrow) StickyMesh;
-    if (mesh && !mesh->AttachTo(context, type)) {
+    // A type that makes no mesh answers 1 without a host holding it.
+    if (mesh && (!mesh->AttachTo(context, type) || !mesh->IsHeldByHost())) {
         mesh->Unlink();
         delete mesh;
     }
