@@ -274,3 +274,20 @@ TEST_F(StickyMeshes, AnArrowInALimbTheSoldierLosesStopsBeingDrawn)
         EXPECT_EQ(mesh->m_active != 0, c.active) << c.part << " " << c.lost;
     }
 }
+
+TEST(HealthRecord, ClearZeroesAllSixWords)
+{
+    static_assert(sizeof(HealthInfo) == 6 * 4, "six 32-bit words");
+    HealthInfo record;
+    std::memset(static_cast<void*>(&record), 0xAB, sizeof record);
+    HealthInfo::Clear(&record);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i)
+        EXPECT_EQ(bytes[i], 0) << i;
+    record.health = 5.0f;
+    record.a_tdk = 3;
+    HealthInfo::Clear(record);
+    EXPECT_EQ(record.health, 0.0f);
+    EXPECT_EQ(record.a_tdk, 0);
+    HealthInfo::Clear(nullptr);  // nothing
+}
