@@ -185,16 +185,27 @@ int32_t StickyMesh::AttachTo(Particle* particle, int32_t type)
     MatrixMultiply(m_local, turned, inverseBone);
     m_local.m[3][0] = m_local.m[3][1] = m_local.m[3][2] = 0.0f;
 
-    // A type without a mesh is not kept: the caller deletes it.
+    // Another type makes nothing and is not appended, yet answers 1.
     const char* meshFile = MeshFile(type);
     if (!meshFile)
-        return 0;
+        return 1;
     m_mesh = new AsyncResourceHandle(meshFile, 1, 0, nullptr);
     host->AddStuckMesh(this);
     if (type == kSpikedMine)
         if (EnemyAI* enemy = AsEnemyAI(host))
             enemy->ExtraReaction();
     return 1;
+}
+
+bool StickyMesh::IsHeldByHost() const
+{
+    GameActor* host = AsGameActor(m_host.Get());
+    if (!host)
+        return false;
+    for (int32_t i = 0; i < host->GetStuckMeshCount(); ++i)
+        if (host->GetStuckMesh(i) == this)
+            return true;
+    return false;
 }
 
 void StickyMesh::Update(float dt)

@@ -49,10 +49,13 @@ public:
 
     // Stuck at the collision the particle's level is handling: 1 when a
     // host now owns it (appended to its meshes), 0 when not (the caller
-    // deletes it): no contact or host, a host that is no game actor, one
-    // that holds 30 already, or a type outside 0 to 3. Arrows leave a
-    // pickup below the contact point either way.
+    // deletes it): no contact or host, a host that is no game actor, or one
+    // that holds 30 already. A type outside 0 to 3 makes no mesh and is not
+    // appended, yet answers 1 (IsHeldByHost tells). Arrows leave a pickup
+    // below the contact point either way.
     int32_t AttachTo(Particle* particle, int32_t type);
+    // Whether its host's stuck meshes hold it.
+    bool IsHeldByHost() const;
     // Follows the hot point, ages, and lets a mine go off after 2 s.
     void Update(float dt);
     void Draw();

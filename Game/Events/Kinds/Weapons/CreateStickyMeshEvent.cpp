@@ -19,7 +19,9 @@ void CreateStickyMeshEvent::ExecuteAtPoint(Particle* context)
     if (!context)
         return;
     StickyMesh* mesh = new (std::nothrow) StickyMesh;
-    if (mesh && !mesh->AttachTo(context, type)) {
+    // A type that makes no mesh answers 1, yet no host holds it. A held
+    // mesh is not touched again: its host may already have let it go.
+    if (mesh && (!mesh->AttachTo(context, type) || !StickyMesh::MeshFile(type))) {
         mesh->Unlink();
         delete mesh;
     }

@@ -19,3 +19,9 @@ const PropertyTableRow* HealthInfo::Table()
 {
     return kTable;
 }
+
+void HealthInfo::Clear(HealthInfo* record)
+{
+    if (record)
+        *record = HealthInfo();
+}

@@ -13,5 +13,8 @@ struct HealthInfo {
     float hitShieldRemaining = 0.0f;
 
     static const PropertyTableRow* Table();
+    // All six words to zero, as a new record starts (nothing for null).
+    static void Clear(HealthInfo* record);
+    static void Clear(HealthInfo& record) { Clear(&record); }
     bool ShouldCreate() const { return health != 0.0f; }
 };

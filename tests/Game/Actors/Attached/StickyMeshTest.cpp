@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -13,8 +14,11 @@
 #include "Game/Actors/Attached/StickyMesh.h"
 #include "Game/Actors/Base/GameActor.h"
 #include "Game/AI/Human/HumanAI.h"
+#include "Game/Events/GameEventFactory.h"
+#include "Game/Events/Kinds/Weapons/CreateStickyMeshEvent.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
@@ -80,10 +84,13 @@ protected:
         auto* mesh = new StickyMesh;
         const int32_t owned = mesh->AttachTo(Hit(host, at), type);
         world.level.currentContact = nullptr;
-        if (!owned)
+        const bool held = owned && mesh->IsHeldByHost();
+        if (!held) {
+            mesh->Unlink();
             delete mesh;
+        }
         if (out)
-            *out = owned ? mesh : nullptr;
+            *out = held ? mesh : nullptr;
         return owned;
     }
 
@@ -122,7 +129,7 @@ TEST_F(StickyMeshes, AnArrowIsOwnedByItsHostAndLeavesAPickupBelowTheHit)
     EXPECT_FALSE(carried[0]->IsAlive()) << "while its dart still flies";
 }
 
-TEST_F(StickyMeshes, TheThirtyFirstIsRefusedAndSoAreOtherTypesAndHosts)
+TEST_F(StickyMeshes, TheThirtyFirstIsRefusedAndSoAreOtherHosts)
 {
     GameActor* host = Host(Vec3{0, 2, 0});
     for (int i = 0; i < 30; ++i)
@@ -132,16 +139,35 @@ TEST_F(StickyMeshes, TheThirtyFirstIsRefusedAndSoAreOtherTypesAndHosts)
     EXPECT_EQ(Attach(host, Vec3{0, 2, 0}, StickyMesh::kArrow), 0);
     EXPECT_EQ(Pickups("CarriedPickup").size(), 1u) << "made even when refused";
 
-    GameActor* other = Host(Vec3{5, 2, 0});
-    EXPECT_EQ(Attach(other, Vec3{5, 2, 0}, 4), 0) << "a type outside 0 to 3 is not kept";
-    EXPECT_EQ(Attach(other, Vec3{5, 2, 0}, -1), 0);
-    EXPECT_EQ(other->GetStuckMeshCount(), 0);
     auto* plain = world.Add(new Actor("plain", "", ""), Vec3{9, 2, 0});
     world.GiveSphere(plain, 0.5f, 1);
     EXPECT_EQ(Attach(plain, Vec3{9, 2, 0}, StickyMesh::kSpikedMine), 0) << "not a game actor";
     auto* mesh = new StickyMesh;
     EXPECT_EQ(mesh->AttachTo(particles.Spawn("dart_effect"), StickyMesh::kArrow), 0) << "no contact";
     delete mesh;
+}
+
+TEST_F(StickyMeshes, AnotherTypeAnswersOneButNothingIsMadeOrHeld)
+{
+    GameActor* host = Host(Vec3{0, 2, 0});
+    for (int32_t type : {4, 7, -1}) {
+        auto* mesh = new StickyMesh;
+        EXPECT_EQ(mesh->AttachTo(Hit(host, Vec3{0, 2, 0}), type), 1) << type;
+        world.level.currentContact = nullptr;
+        EXPECT_FALSE(mesh->HasMesh()) << type;
+        EXPECT_FALSE(mesh->IsHeldByHost()) << type;
+        EXPECT_EQ(host->GetStuckMeshCount(), 0) << type;
+        mesh->Unlink();
+        delete mesh;
+    }
+    // The event lets go of a mesh that no host holds (no leak).
+    std::unique_ptr<Event> event(GameEventFactory::Create("CreateStickyMesh"));
+    ASSERT_NE(event, nullptr);
+    static_cast<CreateStickyMeshEvent*>(event.get())->type = 7;
+    event->ExecuteAtPoint(Hit(host, Vec3{0, 2, 0}));
+    world.level.currentContact = nullptr;
+    EXPECT_EQ(host->GetStuckMeshCount(), 0);
+    EXPECT_TRUE(Pickups("CarriedPickup").empty()) << "only arrows leave one";
 }
 
 TEST_F(StickyMeshes, BothLinksStartClearedByName)
@@ -247,4 +273,21 @@ TEST_F(StickyMeshes, AnArrowInALimbTheSoldierLosesStopsBeingDrawn)
         soldier->Update(0.1f);
         EXPECT_EQ(mesh->m_active != 0, c.active) << c.part << " " << c.lost;
     }
+}
+
+TEST(HealthRecord, ClearZeroesAllSixWords)
+{
+    static_assert(sizeof(HealthInfo) == 6 * 4, "six 32-bit words");
+    HealthInfo record;
+    std::memset(static_cast<void*>(&record), 0xAB, sizeof record);
+    HealthInfo::Clear(&record);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i)
+        EXPECT_EQ(bytes[i], 0) << i;
+    record.health = 5.0f;
+    record.a_tdk = 3;
+    HealthInfo::Clear(record);
+    EXPECT_EQ(record.health, 0.0f);
+    EXPECT_EQ(record.a_tdk, 0);
+    HealthInfo::Clear(nullptr);  // nothing
 }
