@@ -108,7 +108,7 @@ void ParticleRenderList::AddToChain(ParticleRenderItem* item, int32_t slot)
             m_highestChain = slot;
         return;
     }
-    if (b == 0 || chain.first->Blend() >= b) {
+    if (b == 0) {
         item->m_next = chain.first;
         chain.first = item;
         return;
@@ -117,6 +117,11 @@ void ParticleRenderList::AddToChain(ParticleRenderItem* item, int32_t slot)
         item->m_next = nullptr;
         chain.last->m_next = item;
         chain.last = item;
+        return;
+    }
+    if (chain.first->Blend() >= b) {
+        item->m_next = chain.first;
+        chain.first = item;
         return;
     }
     ParticleRenderItem* at = chain.first;

@@ -101,6 +101,41 @@ TEST(RenderListTest, ChainsOrderByBlend)
     EXPECT_EQ(world.list.HighestChain(), 3);
 }
 
+// An item whose mode is not below the last item's is appended, so a run of
+// one mode at the end keeps its arrival order; NORMAL items, and items whose
+// mode is not above the first one's, go in front.
+TEST(RenderListTest, ChainsKeepArrivalOrderWithinABlendMode)
+{
+    struct Case {
+        std::vector<int32_t> blends;
+        std::vector<int32_t> order; // arrival indices, first to last
+    };
+    const Case cases[] = {
+        { { 1, 1 }, { 0, 1 } },
+        { { 2, 2, 2 }, { 0, 1, 2 } },
+        { { 2, 1, 1 }, { 2, 1, 0 } },
+        { { 0, 3, 3, 0 }, { 3, 0, 1, 2 } },
+        { { 1, 3, 2, 2 }, { 0, 3, 2, 1 } },
+    };
+    for (const Case& c : cases) {
+        World world;
+        world.list.Reset();
+        std::vector<ParticleRenderItem*> items;
+        for (int32_t blend : c.blends) {
+            items.push_back(world.list.TakeItem());
+            items.back()->m_flags = uint8_t(blend);
+            world.list.AddToChain(items.back(), 2);
+        }
+        const ParticleRenderItem* at = world.list.GetChain(2).first;
+        for (int32_t i : c.order) {
+            ASSERT_EQ(at, items[size_t(i)]) << "arrival " << i << " of " << c.blends.size();
+            at = at->m_next;
+        }
+        EXPECT_EQ(at, nullptr);
+        EXPECT_EQ(world.list.GetChain(2).last, items[size_t(c.order.back())]);
+    }
+}
+
 TEST(RenderListTest, SortedListsDrawTheFarthestFirst)
 {
     World world;
