@@ -206,7 +206,7 @@ void ParticleRenderList::DrawMesh(const ParticleRenderItem& item, AsyncResourceH
     const uint32_t savedFlags = game->renderFlags;
     const float savedAlpha = game->globalAlpha;
     const uint32_t savedColour = game->globalColour;
-    game->SetRenderFlags(savedFlags | 0x3000u);
+    game->SetRenderFlags(0x3000u);
     const uint32_t alphaByte = item.m_colour >> 24;
     const float a = alphaByte == 255 ? 1.0f : float(alphaByte) * 0.003921569f;
     const bool alphaChanged = a != 1.0f;
