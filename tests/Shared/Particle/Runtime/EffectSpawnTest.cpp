@@ -104,7 +104,7 @@ TEST(RenderListTest, ChainsOrderByBlend)
 // An item whose mode is not below the last item's is appended, so a run of
 // one mode at the end keeps its arrival order; NORMAL items, and items whose
 // mode is not above the first one's, go in front.
-TEST(RenderListTest, ChainsKeepArrivalOrderWithinABlendMode)
+TEST(RenderListTest, ChainsAppendAnItemWhoseModeIsNotBelowTheLast)
 {
     struct Case {
         std::vector<int32_t> blends;
