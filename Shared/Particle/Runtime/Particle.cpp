@@ -601,10 +601,9 @@ void Particle::UpdateCopy(float time)
     if (!d.HasFlag(PDF_NOT_DRAWN))
         m_flags &= ~PF_COLOUR_DONE;
     m_roll = 0.0f;
+    // A copy's update ends with its transform: its size is the particle's own.
     if (d.m_alignment != kAlignCollide && !d.HasFlag(PDF_KINEMATIC))
         UpdateFormulaTransform();
-    if (d.HasFlag(PDF_SCALE_CHANGES))
-        UpdateSize();
     m_flags &= ~PF_SIZE_APPLIED;
 }
 

@@ -108,7 +108,7 @@ void ParticleRenderList::AddToChain(ParticleRenderItem* item, int32_t slot)
             m_highestChain = slot;
         return;
     }
-    if (b == 0 || chain.first->Blend() >= b) {
+    if (b == 0) {
         item->m_next = chain.first;
         chain.first = item;
         return;
@@ -117,6 +117,11 @@ void ParticleRenderList::AddToChain(ParticleRenderItem* item, int32_t slot)
         item->m_next = nullptr;
         chain.last->m_next = item;
         chain.last = item;
+        return;
+    }
+    if (chain.first->Blend() >= b) {
+        item->m_next = chain.first;
+        chain.first = item;
         return;
     }
     ParticleRenderItem* at = chain.first;
@@ -201,7 +206,7 @@ void ParticleRenderList::DrawMesh(const ParticleRenderItem& item, AsyncResourceH
     const uint32_t savedFlags = game->renderFlags;
     const float savedAlpha = game->globalAlpha;
     const uint32_t savedColour = game->globalColour;
-    game->SetRenderFlags(savedFlags | 0x3000u);
+    game->SetRenderFlags(0x3000u);
     const uint32_t alphaByte = item.m_colour >> 24;
     const float a = alphaByte == 255 ? 1.0f : float(alphaByte) * 0.003921569f;
     const bool alphaChanged = a != 1.0f;

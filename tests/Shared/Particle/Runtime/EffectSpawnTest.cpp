@@ -101,6 +101,41 @@ TEST(RenderListTest, ChainsOrderByBlend)
     EXPECT_EQ(world.list.HighestChain(), 3);
 }
 
+// An item whose mode is not below the last item's is appended, so a run of
+// one mode at the end keeps its arrival order; NORMAL items, and items whose
+// mode is not above the first one's, go in front.
+TEST(RenderListTest, ChainsAppendAnItemWhoseModeIsNotBelowTheLast)
+{
+    struct Case {
+        std::vector<int32_t> blends;
+        std::vector<int32_t> order; // arrival indices, first to last
+    };
+    const Case cases[] = {
+        { { 1, 1 }, { 0, 1 } },
+        { { 2, 2, 2 }, { 0, 1, 2 } },
+        { { 2, 1, 1 }, { 2, 1, 0 } },
+        { { 0, 3, 3, 0 }, { 3, 0, 1, 2 } },
+        { { 1, 3, 2, 2 }, { 0, 3, 2, 1 } },
+    };
+    for (const Case& c : cases) {
+        World world;
+        world.list.Reset();
+        std::vector<ParticleRenderItem*> items;
+        for (int32_t blend : c.blends) {
+            items.push_back(world.list.TakeItem());
+            items.back()->m_flags = uint8_t(blend);
+            world.list.AddToChain(items.back(), 2);
+        }
+        const ParticleRenderItem* at = world.list.GetChain(2).first;
+        for (int32_t i : c.order) {
+            ASSERT_EQ(at, items[size_t(i)]) << "arrival " << i << " of " << c.blends.size();
+            at = at->m_next;
+        }
+        EXPECT_EQ(at, nullptr);
+        EXPECT_EQ(world.list.GetChain(2).last, items[size_t(c.order.back())]);
+    }
+}
+
 TEST(RenderListTest, SortedListsDrawTheFarthestFirst)
 {
     World world;
@@ -238,9 +273,11 @@ public:
         ++calls;
         alpha = g_game->globalAlpha;
         colour = g_game->globalColour;
+        flags = g_game->renderFlags;
         y = reinterpret_cast<const Matrix*>(transform)->m[3][1];
     }
     int calls = 0;
+    uint32_t flags = 0;
     float alpha = 0.0f;
     uint32_t colour = 0;
     float y = 0.0f;
@@ -269,6 +306,34 @@ TEST(RenderListTest, MeshesDrawWithTheirAlphaAndColour)
     EXPECT_FLOAT_EQ(game.globalAlpha, 0.8f);
     EXPECT_EQ(game.globalColour, 0xFFFFFFFFu);
     rock->m_mesh = nullptr;
+}
+
+// The mesh draws with the render flags merged with 0x3000 (the group at bit
+// 12 in its 0x3 mode, whatever it held), and the saved flags are merged back.
+TEST(RenderListTest, MeshesDrawWithTheRenderFlagsGroup0x3000)
+{
+    const uint32_t cases[][3] = {
+        // saved, while the mesh draws, afterwards
+        { 0x05035000u, 0x05033000u, 0x05035000u },
+        { 0x05033000u, 0x05033000u, 0x05033000u },
+        { 0x00000000u, 0x00003000u, 0x00003000u },
+    };
+    for (const auto& c : cases) {
+        MeshGame game;
+        game.renderFlags = c[0];
+        World world;
+        RecordingMesh mesh;
+        ParticleDefinition* rock = world.AddParticle("rock");
+        rock->m_flags |= PDF_MESH;
+        rock->m_mesh = &mesh;
+        world.AddEffect("rock", { { "rock", nullptr } });
+        world.Spawn("rock");
+        world.Frame();
+        ASSERT_EQ(mesh.calls, 1);
+        EXPECT_EQ(mesh.flags, c[1]) << std::hex << c[0];
+        EXPECT_EQ(game.renderFlags, c[2]) << std::hex << c[0];
+        rock->m_mesh = nullptr;
+    }
 }
 
 class MeshResources : public ParticleResources {

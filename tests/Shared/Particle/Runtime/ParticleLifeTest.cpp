@@ -105,6 +105,23 @@ TEST_F(Life, CopiesAreDrawnWithTheirIndex)
     EXPECT_EQ(world.manager.m_copyItemCount, 3);
 }
 
+// A copy's update ends with its transform: the size stays the one of the
+// particle's own update, whatever index the size formula reads.
+TEST_F(Life, CopiesKeepTheSizeOfTheParticlesUpdate)
+{
+    spark->m_count = 3;
+    spark->SetFormula(1, "ei*2");
+    spark->SetFormula(kFormulaScaleX, "1+ei");
+    spark->m_flags |= PDF_SCALE_CHANGES;
+    spark->BindFormulas();
+    Particle* p = Make();
+    world.Frame();
+    ASSERT_EQ(world.renderer.items.size(), 3u);
+    for (const auto& item : world.renderer.items)
+        EXPECT_FLOAT_EQ(item.width, 1.0f) << item.position.x;
+    EXPECT_FLOAT_EQ(p->m_size.x, 1.0f);
+}
+
 // A copy whose formula time runs past the life does not end the particle
 // while the draw list is walked, and a full render list stops the copies.
 TEST_F(Life, CopiesEndNothingAndStopWhenTheListIsFull)

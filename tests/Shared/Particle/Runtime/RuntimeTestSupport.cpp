@@ -14,7 +14,8 @@ void RecordingRenderer::DrawQuads(ParticleRenderList& list, int32_t drawOrder)
     for (int32_t k = list.LowestChain(); k <= list.HighestChain(); ++k) {
         for (const ParticleRenderItem* item = list.GetChain(k).first; item; item = item->m_next) {
             const Vec3 p{item->m_transform.m[3][0], item->m_transform.m[3][1], item->m_transform.m[3][2]};
-            items.push_back(DrawnItem{drawOrder, k, item->Blend(), item->m_colour, item->m_particle, p});
+            const float width = item->m_corners[1][0] - item->m_corners[0][0];
+            items.push_back(DrawnItem{drawOrder, k, item->Blend(), item->m_colour, item->m_particle, p, width});
         }
     }
 }

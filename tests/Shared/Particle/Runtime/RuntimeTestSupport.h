@@ -29,6 +29,7 @@ struct DrawnItem {
     uint32_t colour;
     Particle* particle;
     Vec3 position;
+    float width; // of the quad, from its corners
 };
 
 class RecordingRenderer : public ParticleRenderer {
