@@ -249,6 +249,12 @@ void WorldParticleServices::Release(Particle* particle, bool finishing)
         particle->Finish();
 }
 
+void WorldParticleServices::Finish(Particle* particle)
+{
+    if (particle)
+        particle->Finish();
+}
+
 void WorldParticleServices::StopMotion(Particle* particle)
 {
     if (particle)

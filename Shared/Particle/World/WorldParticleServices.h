@@ -16,6 +16,7 @@ public:
     void Kill(Particle* particle) override;
     void SetHidden(Particle* particle, bool hidden) override;
     void Release(Particle* particle, bool finishing) override;
+    void Finish(Particle* particle) override;
     void StopMotion(Particle* particle) override;
     void MakeFree(Particle* particle) override;
     Vec3 GetPosition(Particle* particle) override;

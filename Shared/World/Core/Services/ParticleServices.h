@@ -46,6 +46,9 @@ public:
     virtual void SetHidden(Particle* particle, bool hidden) = 0;
     // Lets it live on by itself; with finishing, it first plays its end.
     virtual void Release(Particle* particle, bool finishing) = 0;
+    // Ends it gracefully where it is (an emitter that waits for its
+    // children lets them run out first).
+    virtual void Finish(Particle*) {}
     virtual void StopMotion(Particle* particle) = 0;
     // A free effect: its owner link cut and its release flags turned into
     // those of a particle without an actor.

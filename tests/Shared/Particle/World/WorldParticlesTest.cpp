@@ -342,6 +342,10 @@ TEST_F(WorldParticlesTest, GameServiceOverALevel)
     Particle* q = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
     services.Kill(q);
     EXPECT_FALSE(q->IsAlive());
+    Particle* r = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
+    ASSERT_NE(r, nullptr);
+    services.Finish(r);
+    EXPECT_FALSE(r->IsAlive());
     ASSERT_NE(services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request), nullptr);
     level.time = 0.1f;
     services.UpdateLevel(&level);

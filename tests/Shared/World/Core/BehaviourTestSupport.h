@@ -118,6 +118,7 @@ struct FakeParticle {
     bool hidden = false;
     bool released = false;
     bool finishing = false;
+    bool finished = false;  // ended gracefully where it is
     bool stopped = false;
     bool free = false;
 };
@@ -131,6 +132,7 @@ public:
     void Kill(Particle* particle) override { Of(particle)->alive = false; }
     void SetHidden(Particle* particle, bool hidden) override { Of(particle)->hidden = hidden; }
     void Release(Particle* particle, bool finishing) override;
+    void Finish(Particle* particle) override { Of(particle)->finished = true; }
     void StopMotion(Particle* particle) override { Of(particle)->stopped = true; }
     void MakeFree(Particle* particle) override { Of(particle)->free = true; }
     Vec3 GetPosition(Particle* particle) override { return Of(particle)->request.position; }

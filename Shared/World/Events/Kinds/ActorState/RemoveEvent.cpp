@@ -1,9 +1,19 @@
 #include "Shared/World/Events/Kinds/ActorState/RemoveEvent.h"
 
 #include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Services/ParticleServices.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 
-// Particles are not built yet: fired from one, the event does nothing.
-void RemoveEvent::ExecuteAtPoint(Particle*) {}
+void RemoveEvent::ExecuteAtPoint(Particle* context)
+{
+    ParticleServices* particles = Particles();
+    if (!context || !particles)
+        return;
+    if (m_kill)
+        particles->Kill(context);
+    else
+        particles->Finish(context);
+}
 
 void RemoveEvent::Execute(Actor*, Actor*, Actor* target)
 {

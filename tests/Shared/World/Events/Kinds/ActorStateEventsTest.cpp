@@ -14,6 +14,8 @@
 #include "Shared/World/Core/Actor/ActorRenderState.h"
 #include "Shared/World/Core/Channels/ActorLinkList.h"
 #include "Shared/World/Events/Kinds/EventKindsTestSupport.h"
+#include "Shared/World/Core/Services/ParticleServices.h"
+#include "Shared/World/Events/Causes/CauseId.h"
 #include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 
@@ -320,4 +322,23 @@ TEST_P(ActorStateEvents, TwoResetsOnAWasResetLinkEndAtTheFiringBudgetInOneLine)
     yard.game.Update(1.0f / 60.0f);
     yard.Get("self")->Reset();
     EXPECT_EQ(log.Count("not fired (nor "), 2);
+}
+
+TEST_P(ActorStateEvents, RemoveFiredByAParticleFinishesThatParticle)
+{
+    // A particle definition's link: the particle that raised the cause ends
+    // gracefully; no actor is touched.
+    yard.Load({});
+    LinkList definitionLinks;
+    ScriptTest::Stream stream(GetParam(), {OnDied({LinkEntry{"Remove", {}}})});
+    definitionLinks.Read(stream.Reader());
+    Particle* spark = yard.behaviour.particles.SpawnEffect(yard.level, "spark", EffectSpawnRequest{});
+    ASSERT_NE(spark, nullptr);
+    definitionLinks.FireCauseAtPoint(CauseId::Died, yard.level, spark, nullptr);
+    const WorldTest::FakeParticle* fake = WorldTest::FakeParticles::Of(spark);
+    EXPECT_TRUE(fake->finished);
+    EXPECT_TRUE(fake->alive);
+    EXPECT_FALSE(fake->released);
+    EXPECT_TRUE(yard.Get("self")->IsAlive());
+    EXPECT_EQ(yard.level->deleteList.Count(), 0u);
 }
