@@ -2,7 +2,7 @@
 // scripted clock), the Grove requested at frame 10 and walked by the
 // sample's pad script GroveWalk.txt; drawn at frame 620, about a second
 // and a half after the player's entry into the region toppled the pile:
-// the crates lie tumbled on the paving ahead, left of the player's path.
+// the crates lie tumbled ahead, left of the player's path, one on another.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
