@@ -63,8 +63,8 @@ void FollowCamera::Update(float dt)
     const float weight = strength * MaxStrength;
     if (m_orbitRate == 0.0f) {
         if (m_started) {
-            AddPositionTarget(position, 3);
             if (steered) {
+                steered->AddPositionTarget(position, weight, 3);
                 steered->LimitPositionWeightScale(2, 1.0f - weight);
                 steered->LimitPositionWeightScale(1, 1.0f - weight);
             }

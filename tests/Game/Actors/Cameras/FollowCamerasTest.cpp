@@ -82,6 +82,29 @@ TEST_F(FollowCameras, WithoutAPositiveTimeItOnlyFeedsItsPosition)
     EXPECT_NEAR(follow->position.z, 20.0f, 1e-5f);
 }
 
+TEST_F(FollowCameras, AStartedCameraWithoutOrbitRateFeedsItsPositionAtItsFullWeight)
+{
+    FollowCamera* follow = Install(target);
+    for (int i = 0; i < 120; ++i)
+        world.Step();
+    ASSERT_EQ(follow->strength, 1.0f);
+    // Weighted by strength times MaxStrength, and at its own position even
+    // when its base would hold a fixed point.
+    follow->MaxStrength = 0.5f;
+    follow->attractorFlags |= CameraAttractorBase::kHoldFixedPoint;
+    follow->fixedPoint = Vec3{100.0f, 0.0f, 0.0f};
+    follow->m_orbitRate = 0.0f;
+    follow->m_started = 1;
+    const size_t before = camera->GetPositionTargetCount();
+    follow->Update(0.0f);
+    ASSERT_EQ(camera->GetPositionTargetCount(), before + 1);
+    const BlendTarget& fed = camera->GetPositionTarget(before);
+    EXPECT_EQ(fed.type, 3);
+    EXPECT_FLOAT_EQ(fed.weight, 0.5f);
+    EXPECT_FLOAT_EQ((fed.position - follow->position).Length(), 0.0f);
+    EXPECT_EQ(follow->m_started, 0);
+}
+
 TEST_F(FollowCameras, AnObstructionAheadPullsItInNoCloserThanThreeQuarters)
 {
     FollowCamera* follow = Install(target);
