@@ -17,6 +17,7 @@ constexpr float kProbeStep = 0.1f; // seconds of orbit between probes
 constexpr uint32_t kLevelMask = 2;
 // Bit 2 of the steered camera's flag word: no collision this frame.
 constexpr uint32_t kCameraFreeFlag = 0x4;
+constexpr float kFrameSlack = 1e-3f;
 
 } // namespace
 
@@ -63,8 +64,8 @@ void FollowCamera::Update(float dt)
     const float weight = strength * MaxStrength;
     if (m_orbitRate == 0.0f) {
         if (m_started) {
-            AddPositionTarget(position, 3);
             if (steered) {
+                steered->AddPositionTarget(position, weight, 3);
                 steered->LimitPositionWeightScale(2, 1.0f - weight);
                 steered->LimitPositionWeightScale(1, 1.0f - weight);
             }
@@ -138,9 +139,11 @@ void FollowCamera::AvoidObstructions(float dt)
         ApproachFloat(m_distance, m_wantedDistance, &m_distance, kDistanceEase, CameraStepCount(dt));
         return;
     }
+    // The frames until the camera gets there; the slack keeps a whole count
+    // whole (0.5 s over a float 1/60 s frame is just under 30).
     int32_t frames = 1;
-    if (dt != 0.0f && int32_t(ahead / dt) > 1)
-        frames = int32_t(ahead / dt);
+    if (dt != 0.0f && int32_t(ahead / dt + kFrameSlack) > 1)
+        frames = int32_t(ahead / dt + kFrameSlack);
     m_distance -= (m_distance - (nearest - kObstructionMargin)) / float(frames);
     if (m_distance < kClosest)
         m_distance = kClosest;

@@ -50,7 +50,7 @@ void RCDeviceCameraAttractor::Initialise()
     CameraAttractorBase::Initialise();
     if (Player* player = PlayerAttractorFeed::LevelPlayer(*this)) {
         SetPlayer(player);
-        SetDevice(player->m_guidedDevice.Get());
+        SetDevice(player->m_rcDevice.Get());
     }
     TurnOn();
 }

@@ -52,6 +52,7 @@ AttachedLight* LightFlashEvent::Make(const Vec3& at)
     light->blinkCount = m_kind.blinkCount;
     light->blinkInterval = m_kind.blinkDuration;
     light->TurnOn();
+    light->SetOn(true);
     if (!m_kind.hotPointName.IsEmpty())
         light->hotPointName = m_kind.hotPointName;
     light->SetPosition(at);
@@ -65,8 +66,10 @@ void LightFlashEvent::Execute(Actor*, Actor*, Actor* target)
     AttachedLight* light = Make(target->position);
     if (!light)
         return;
-    if (m_kind.followsActor)
+    if (m_kind.followsActor) {
         light->AttachToActor(target);
+        light->attached = 1;
+    }
     Level::AddAndInitialiseActor(g_game->GetTopLevel(), light, nullptr);
 }
 
@@ -77,7 +80,9 @@ void LightFlashEvent::ExecuteAtPoint(Particle* context)
     AttachedLight* light = Make(context->GetPosition());
     if (!light)
         return;
-    if (m_kind.followsActor)
+    if (m_kind.followsActor) {
         light->AttachToParticle(context);
+        light->attached = 1;
+    }
     Level::AddAndInitialiseActor(g_game->GetTopLevel(), light, nullptr);
 }

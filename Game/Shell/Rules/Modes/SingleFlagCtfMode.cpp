@@ -83,8 +83,10 @@ void SingleFlagCtfMode::RestartMatch()
             if (stand) {
                 light->SetPosition(stand->position);
                 light->AttachToActor(stand);
+                light->attached = 1;
             }
             light->TurnOn();
+            light->SetOn(true);
             Level::AddAndInitialiseActor(into, light, nullptr);
         }
     }

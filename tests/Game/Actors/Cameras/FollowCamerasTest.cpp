@@ -82,6 +82,29 @@ TEST_F(FollowCameras, WithoutAPositiveTimeItOnlyFeedsItsPosition)
     EXPECT_NEAR(follow->position.z, 20.0f, 1e-5f);
 }
 
+TEST_F(FollowCameras, AStartedCameraWithoutOrbitRateFeedsItsPositionAtItsFullWeight)
+{
+    FollowCamera* follow = Install(target);
+    for (int i = 0; i < 120; ++i)
+        world.Step();
+    ASSERT_EQ(follow->strength, 1.0f);
+    // Weighted by strength times MaxStrength, and at its own position even
+    // when its base would hold a fixed point.
+    follow->MaxStrength = 0.5f;
+    follow->attractorFlags |= CameraAttractorBase::kHoldFixedPoint;
+    follow->fixedPoint = Vec3{100.0f, 0.0f, 0.0f};
+    follow->m_orbitRate = 0.0f;
+    follow->m_started = 1;
+    const size_t before = camera->GetPositionTargetCount();
+    follow->Update(0.0f);
+    ASSERT_EQ(camera->GetPositionTargetCount(), before + 1);
+    const BlendTarget& fed = camera->GetPositionTarget(before);
+    EXPECT_EQ(fed.type, 3);
+    EXPECT_FLOAT_EQ(fed.weight, 0.5f);
+    EXPECT_FLOAT_EQ((fed.position - follow->position).Length(), 0.0f);
+    EXPECT_EQ(follow->m_started, 0);
+}
+
 TEST_F(FollowCameras, AnObstructionAheadPullsItInNoCloserThanThreeQuarters)
 {
     FollowCamera* follow = Install(target);
@@ -115,6 +138,46 @@ TEST_F(FollowCameras, AnObstructionAheadPullsItInNoCloserThanThreeQuarters)
     }
     EXPECT_LT(closest, 5.0f);
     EXPECT_GT(follow->m_distance, closest);
+}
+
+TEST_F(FollowCameras, AnObstructionHalfASecondAheadTakesAThirtiethOfTheGapAFrameAtSixtyFramesASecond)
+{
+    FollowCamera* follow = Install(target);
+    for (int i = 0; i < 300; ++i)
+        world.Step();
+    camera->collisionShapes = new CollisionShapeList();
+    camera->collisionShapes->AddSphere(0.25f);
+    camera->SetCollidable(true);
+    // A thin post on the line to the last probe (0.5 s of orbit ahead), far
+    // enough out that the probe before it passes by.
+    const Vec3 centre = target->position;
+    const float rate = follow->m_orbitRate;
+    Vec3 toPost = CameraAttractorBase::RotateAboutY(follow->position, centre, rate * 0.5f) - centre;
+    toPost.SetLength(20.0f);
+    auto* post = new Actor("post", nullptr, nullptr);
+    post->collisionShapes = new CollisionShapeList();
+    post->collisionShapes->AddSphere(0.05f);
+    post->UpdateBoundingRadius();
+    post->category = 2;
+    post->stateFlags |= Actor::kStateCollides;
+    Level::AddAndInitialiseActor(world.level, post, nullptr);
+    post->SetPosition(centre + toPost);
+
+    float hitDistance = 0.0f;
+    for (int i = 1; i <= 5; ++i) {
+        ContactRecord hit;
+        const Vec3 probe = CameraAttractorBase::RotateAboutY(follow->position, centre, rate * 0.1f * float(i));
+        const bool found = world.level->CastRay(&hit, nullptr, FollowCamera::kProbeMask, centre, probe - centre,
+                                                FollowCamera::kProbeRadius);
+        ASSERT_EQ(found, i == 5) << "probe " << i;
+        if (found)
+            hitDistance = (hit.GetPosition() - centre).Length();
+    }
+    const float before = follow->m_distance;
+    ASSERT_LT(hitDistance, before);
+    follow->Update(1.0f / 60.0f);
+    const float gap = before - (hitDistance - FollowCamera::kObstructionMargin);
+    EXPECT_NEAR(follow->m_distance, before - gap / 30.0f, 1e-4f);
 }
 
 TEST_F(FollowCameras, ItFollowsAHotPointAndKeepsTheLastPointOnceTheActorGoes)

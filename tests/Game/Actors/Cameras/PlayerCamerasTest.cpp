@@ -342,6 +342,20 @@ TEST_F(PlayerCameras, TheRemoteDeviceViewFollowsTheDevice)
     EXPECT_NEAR(rc->m_lookAtTarget.z, -1005.0f, 1e-2f);
 }
 
+TEST_F(PlayerCameras, ARemoteDeviceViewSetUpOnItsOwnTakesTheLevelPlayersRemoteDevice)
+{
+    auto* remote = new GameActor("remote", nullptr, nullptr);
+    auto* guided = new GameActor("guided", nullptr, nullptr);
+    Level::AddAndInitialiseActor(world.level, remote, nullptr);
+    Level::AddAndInitialiseActor(world.level, guided, nullptr);
+    player->m_rcDevice.Set(remote);
+    player->m_guidedDevice.Set(guided);
+    auto* rc = new RCDeviceCameraAttractor();
+    Level::AddAndInitialiseActor(world.level, rc, nullptr);
+    EXPECT_EQ(rc->GetPlayer(), player);
+    EXPECT_EQ(rc->GetDevice(), remote);
+}
+
 // The flight state of a bird at the origin flying along -z.
 void FlyAlongMinusZ(Player* player, float lateral, float crossY, float offsetY)
 {

@@ -279,6 +279,10 @@ TEST(CaptureTheFlag, TheSingleFlagStandsAtTheLastPointAndScoresInTheOwnBase)
             const bool green = colour.y > 0.0f;
             EXPECT_FLOAT_EQ(green ? colour.y : colour.x, green ? 3.0f : 4.0f);
             EXPECT_FLOAT_EQ(light->GetRadiusSetting(), 15.0f);
+            // On, and following its stand.
+            EXPECT_TRUE(light->IsOn());
+            EXPECT_EQ(light->attached, 1);
+            EXPECT_NE(light->GetFollowedActor(), nullptr);
         }
     });
     EXPECT_EQ(lights, 2);

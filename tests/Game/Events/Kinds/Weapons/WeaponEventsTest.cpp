@@ -216,6 +216,33 @@ TEST_F(WeaponEvents, LightFlashLightsTheTopmostLevel)
     EXPECT_FLOAT_EQ(light->position.x, 4.0f);
 }
 
+TEST_F(WeaponEvents, ALightFlashIsOnAndFollowsWhatFiredItOnlyWhenAskedTo)
+{
+    Level* top = world.game->PushLevel(new Level("top"), 0, 0);
+    std::unique_ptr<Event> event(GameEventFactory::Create("LightFlash"));
+    ASSERT_NE(event, nullptr);
+    auto& keys = static_cast<LightFlashEvent*>(event.get())->GetKindData();
+    keys.radius = 6.0f;
+    for (int32_t follows : {0, 1}) {
+        SCOPED_TRACE(follows);
+        keys.followsActor = follows;
+        club->SetPosition(Vec3 {4, 1, 2});
+        event->Execute(nullptr, nullptr, club);
+        AttachedLight* light = nullptr;
+        top->ForEachActor([&](Actor* actor) {
+            if (AttachedLight* found = KindCast<AttachedLight>(actor); found && !found->deletePending)
+                light = found;
+        });
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(light->attached, follows);
+        EXPECT_TRUE(light->IsOn());
+        club->SetPosition(Vec3 {7, 1, 2});
+        light->Update(1.0f / 60.0f);
+        EXPECT_FLOAT_EQ(light->position.x, follows ? 7.0f : 4.0f);
+        light->Destroy();
+    }
+}
+
 TEST_F(WeaponEvents, StickHangsAPickupOnTheHitActorOnlyDuringACollision)
 {
     Tools::ActorTypeDescription arrow;
