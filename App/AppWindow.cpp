@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 
 #include "Platform/Win32/Win32.h"
 
@@ -146,7 +145,7 @@ LRESULT AppWindow::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return DefWindowProcA(window, message, wParam, lParam);
     try {
         return object->HandleMessage(window, message, wParam, lParam);
-    } catch (const std::exception&) {
+    } catch (...) {
         return E_FAIL;
     }
 }

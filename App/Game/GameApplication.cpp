@@ -412,8 +412,10 @@ bool GameApplication::IsTextEntryScreen(const Level* level)
 
 void GameApplication::MoveFocus(Level* level, Actor* actor)
 {
-    // Releasing the previous holder's controller and binding the new one's
-    // come with the actors' controllers; the focus itself moves here.
+    // The controller goes with the focus: the widget holding it takes the input.
+    if (Actor* focused = level->GetFocus(0))
+        focused->ReleaseController();
+    actor->BindControllerToLevel();
     level->SetFocus(actor, true);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -509,6 +510,29 @@ TEST(AppFramework, FormatNamesAndTimer)
     h.AdvanceClock(100000000);
     EXPECT_NEAR(FrameTimer(TIMER_GETAPPTIME), 0.7, 1e-9);
     EXPECT_EQ(FrameTimer(42), -1.0);
+}
+
+// A handler whose exception escapes, of any type, answers E_FAIL.
+class ThrowingApplication : public TestApplication {
+public:
+    LRESULT OnCommand(HWND, UINT, WPARAM wParam, LPARAM) override
+    {
+        if (wParam == 1)
+            throw std::runtime_error("command");
+        if (wParam == 2)
+            throw 7;
+        return 0;
+    }
+};
+
+TEST(AppFramework, AnExceptionOutOfAHandlerAnswersEFail)
+{
+    FreshRun();
+    ThrowingApplication app;
+    Start(app);
+    for (WPARAM kind : {WPARAM(1), WPARAM(2)})
+        EXPECT_EQ(SendMessageA(app.Window(), WM_COMMAND, kind, 0), LRESULT(E_FAIL)) << "kind " << kind;
+    EXPECT_EQ(SendMessageA(app.Window(), WM_COMMAND, 0, 0), 0);
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "Platform/Direct3D/ShadowDevice.h"
 #include "Platform/Headless/HeadlessVideo.h"
 #include "Platform/Win32/NamedMutex.h"
+#include "Shared/World/Core/Actor/ControllerBinding.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/System/FogState.h"
@@ -455,6 +456,32 @@ TEST_F(TextEntryTest, LettersAreTypedAndRemoved)
     // Enter let go: MapWindowKey, ahead of the key handler, moves the focus to "<end>".
     EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYUP, VK_RETURN, 0), 0);
     EXPECT_STREQ(screen->GetFocus(0)->GetName(), "<end>");
+}
+
+// The focus moves with the controller: the old holder lets it go, the new
+// one is bound to the level's controller (a typed key and Enter let go alike).
+TEST_F(TextEntryTest, MovingTheFocusHandsTheControllerOn)
+{
+    Build();
+    Actor* first = screen->FindActorByName("1");
+    first->BindControllerToLevel();
+    screen->SetFocus(first, false);
+    ASSERT_TRUE(first->IsControllerActive());
+    Actor* second = screen->FindActorByName("2");
+    Actor* end = screen->FindActorByName("<end>");
+    const struct {
+        Actor* from;
+        Actor* to;
+        UINT message;
+        WPARAM key;
+    } moves[] = {{first, second, WM_KEYDOWN, 'B'}, {second, end, WM_KEYUP, VK_RETURN}};
+    for (const auto& m : moves) {
+        EXPECT_EQ(app->HandleMessage(app->Window(), m.message, m.key, 0), 0);
+        EXPECT_EQ(screen->GetFocus(0), m.to);
+        EXPECT_EQ(m.from->controller->active, 0) << m.from->GetName() << " keeps its controller";
+        ASSERT_NE(m.to->controller, nullptr) << m.to->GetName();
+        EXPECT_TRUE(m.to->IsControllerActive()) << m.to->GetName();
+    }
 }
 
 TEST_F(TextEntryTest, KeysWithoutTheirButtonOrTextAndScreensPlayedWithDevices)
