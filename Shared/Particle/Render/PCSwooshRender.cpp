@@ -128,5 +128,5 @@ void PCSwooshRender::DrawItem(const SwooshRenderItem& item)
     }
     v.Flush(draw);
     draw->SetMode(kOpaque);
-    CheckDXResult(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW), kFile, __LINE__);
+    // The cull mode stays off: the next drawer sets its own.
 }

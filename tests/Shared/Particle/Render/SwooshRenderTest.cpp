@@ -180,8 +180,8 @@ TEST_F(SwooshRender, ItemsDrawAsStripsOfQuadsAndLeaveCullingClockwise)
     EXPECT_EQ(scope.device->draws[1].primitives, 2u);
     // Vertex colour alone, no texture bound for TEXTYPE 2.
     EXPECT_TRUE(scope.materials->current.empty());
-    EXPECT_EQ(scope.ReportedLines("PCSwooshRender", from).size(), 4u) << "cull, two blend rows, cull again";
-    EXPECT_EQ(scope.device->RenderState(D3DRS_CULLMODE), D3DCULL_CW);
+    EXPECT_EQ(scope.ReportedLines("PCSwooshRender", from).size(), 3u) << "cull, two blend rows";
+    EXPECT_EQ(scope.device->RenderState(D3DRS_CULLMODE), D3DCULL_NONE) << "not set back";
     EXPECT_EQ(scope.draw->Mode(), 0x5335335u);
     EXPECT_EQ(scope.device->draws[0].At<uint32_t>(0, 24), 0xFFFFFFFFu);
 }
