@@ -304,11 +304,12 @@ void MaterialManager_DX9::SetupMaterialForDrawing(int32_t material, float alpha)
         return;
     }
     m_states->SetBlendPreset(kAlphaBlendPreset);
-    // Clamped for any alpha or scale, negative and non-finite ones too.
+    // The limit is taken as unsigned: a reference that truncates below 0 is
+    // at the limit too. Compared as floats so that no conversion overflows.
     const float raw = m->alphaScale * alpha * 127.0f + 0.5f;
     int32_t ref = 0;
-    if (raw >= float(kMaxAlphaRef) || std::isinf(raw))
-        ref = raw > 0.0f ? kMaxAlphaRef : 0;
+    if (raw >= float(kMaxAlphaRef) || raw <= -1.0f)
+        ref = kMaxAlphaRef;
     else if (raw > 0.0f)
         ref = int32_t(raw);
     m_states->SetAlphaRef(ref);

@@ -199,7 +199,10 @@ TEST_F(MaterialManager_DX9Test, BlendAndAlphaPresets)
         {"mode 2 writes no depth", 2, 1.0f, 0.5f, 1, 0, 0, 64},
         {"mode 1 at full alpha", 1, 1.0f, 1.0f, 0, 1, -9, 127},
         {"mode 2 at full alpha", 2, 1.0f, 1.0f, 1, 1, -9, 127},
-        {"negative alpha", 1, 1.0f, -4.0f, 1, 1, 1, 0},
+        // The reference is limited as an unsigned number: a negative one is at the limit.
+        {"negative alpha", 1, 1.0f, -4.0f, 0, 1, -9, 127},
+        {"negative alpha on mode 0", 0, 1.0f, -4.0f, 0, 0, 1, 127},
+        {"alpha just below zero", 1, 1.0f, -0.005f, 1, 1, 1, 0},
         {"huge scale", 1, 1e30f, 0.5f, 0, 1, -9, 127},
         {"not a number", 1, nan, 0.5f, 1, 1, 1, 0},
     };
