@@ -286,10 +286,10 @@ void Performance::WalkToStart(float dt)
 float Performance::StepTowardSample(float t)
 {
     Actor* actor = m_actor;
-    if (m_timeToSample <= 0.0f)
-        m_timeToSample = settings.sample;
+    // A fresh start has no time to its first sample: it is reached at once
+    // and the next one is a whole interval away.
     bool reaches = m_timeToSample <= kSampleEpsilon || m_timeToSample <= t + kSampleEpsilon;
-    float used = reaches ? m_timeToSample : t;
+    float used = reaches ? (m_timeToSample > 0.0f ? m_timeToSample : 0.0f) : t;
     Vec3 before = actor->position;
     Vec3 target;
     Vec3 angles = actor->GetEulerAngles();

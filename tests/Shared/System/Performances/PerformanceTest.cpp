@@ -132,6 +132,28 @@ TEST_F(Performances, StartDelayIsPlaybackTimeScaledByTheRate)
     EXPECT_GT(dancer->position.x, 0.0f);
 }
 
+TEST_F(Performances, EachSampleIsReachedAtItsRecordedTime)
+{
+    // The first sample is where playback starts: the next one, one unit on,
+    // is reached one "Sample" later, and so on down the stream.
+    PerformanceSet& set = Load(PerformanceFileWriter().Add(
+        "runner", {PerformanceFileWriter::Float("Sample", 0.1f)}, Line(5, 100)));
+    Actor* runner = Add("runner", {3, 0, 0});
+    ASSERT_EQ(set.Start(&level), 1);
+    EXPECT_FLOAT_EQ(runner->position.x, 0.0f);
+    for (int k = 1; k <= 5; ++k) {
+        set.Update(0.1f);
+        EXPECT_NEAR(runner->position.x, float(k), 1e-4f) << "after " << k << " samples' time";
+    }
+    // Half a sample's time goes half the way.
+    PerformanceSet& half = Load(PerformanceFileWriter().Add(
+        "walker", {PerformanceFileWriter::Float("Sample", 0.1f)}, Line(5, 100)));
+    Actor* walker = Add("walker", {3, 0, 0});
+    ASSERT_EQ(half.Start(&level), 1);
+    half.Update(0.05f);
+    EXPECT_NEAR(walker->position.x, 0.5f, 1e-4f);
+}
+
 TEST_F(Performances, BeginWithWalkWalksThenTurnsToTheRecordedYaw)
 {
     PerformanceStreamWriter stream;
