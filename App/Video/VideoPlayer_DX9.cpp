@@ -231,10 +231,12 @@ void VideoPlayer_DX9::StopGraph()
 
 bool VideoPlayer_DX9::Stop()
 {
-    if (!m_renderer || !m_graph)
+    if (!m_renderer)
         return false;
     m_eventsEnabled = false;
-    StopGraph();
+    // Without a graph there is nothing to stop, and no pause to undo.
+    if (m_graph)
+        StopGraph();
     return true;
 }
 

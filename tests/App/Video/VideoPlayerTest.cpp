@@ -149,14 +149,17 @@ TEST_F(VideoPlayerTest, SkipKeysStopAPlayingVideoAtOnce)
 
 TEST_F(VideoPlayerTest, StopActsOnceAndOnlyOnAGraph)
 {
-    EXPECT_FALSE(player->Stop()) << "no graph";
+    // With a renderer a stop always answers true; only a graph is stopped.
+    EXPECT_TRUE(player->Stop()) << "no graph";
+    EXPECT_EQ(Pauses(), 0);
     player->Play("Intro.bik", 1.0f);
     player->Play("Intro.bik", 1.0f);
     EXPECT_EQ(Pauses(), 1) << "the first video stopped before the second opened";
     EXPECT_EQ(headless->Video().LiveGraphs(), 1u);
     EXPECT_TRUE(player->Stop());
-    EXPECT_FALSE(player->Stop());
-    EXPECT_EQ(Pauses(), 0);
+    EXPECT_TRUE(player->Stop());
+    EXPECT_EQ(Pauses(), 0) << "the second stop resumes nothing";
+    EXPECT_EQ(headless->Video().LiveGraphs(), 0u);
     LRESULT r = 0;
     EXPECT_TRUE(player->RouteMessage(WM_VIDEO_STOP, 0, 0, &r));
     EXPECT_EQ(r, E_FAIL);
