@@ -62,6 +62,44 @@ TEST_F(Shapes, LineAndRectWalks)
     }
 }
 
+// The lattice walks of the other shapes, point by point, and their restart.
+TEST_F(Shapes, LatticeWalksOfEdgesCirclesAndCylinders)
+{
+    const float a0 = -kHalfPi;
+    struct Case {
+        const char* name;
+        int32_t shape;
+        float sizes[4];
+        int32_t pointCount;
+        std::vector<Vec3> expected;
+    };
+    const Case cases[] = {
+        { "rect edge", kShapeRectEdge, { 2, 0, 2, 0 }, 4,
+            { { -1, 0, -1 }, { 1, 0, -1 }, { 1, 0, 1 }, { -1, 0, 1 }, { -1, 0, -1 } } },
+        { "tri edge", kShapeTriEdge, { 3, 0, 4, 0 }, 3,
+            { { 0, 0, 0 }, { 2.4f, 0, 0.8f }, { 0, 0, 4 }, { 0, 0, 0 } } },
+        { "circle", kShapeCircle, { 1, kTwoPi, 0, 0 }, 4,
+            { { 0, 0, -1 }, { 1, 0, 0 }, { 0, 0, 1 }, { -1, 0, 0 }, { 0, 0, -1 } } },
+        { "cylinder edge", kShapeCylinderEdge, { 1, 2, 1, 0 }, 8,
+            { { std::cos(a0), 0, std::sin(a0) }, { std::cos(a0 + 0.5f), 0, std::sin(a0 + 0.5f) },
+                { std::cos(a0 + 1.0f), 0, std::sin(a0 + 1.0f) }, { std::cos(a0 + 1.5f), 0, std::sin(a0 + 1.5f) },
+                { std::cos(a0), 1, std::sin(a0) }, { std::cos(a0 + 0.5f), 1, std::sin(a0 + 0.5f) },
+                { std::cos(a0 + 1.0f), 1, std::sin(a0 + 1.0f) }, { std::cos(a0 + 1.5f), 1, std::sin(a0 + 1.5f) },
+                { std::cos(a0), 0, std::sin(a0) } } },
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < 4; ++k)
+            e->m_shapeSize[k] = c.sizes[k];
+        const std::vector<Vec3> points = Points(c.shape, c.pointCount, 0, int32_t(c.expected.size()));
+        ASSERT_EQ(points.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].x, c.expected[i].x, 1e-3f) << c.name << " " << i;
+            EXPECT_NEAR(points[i].y, c.expected[i].y, 1e-3f) << c.name << " " << i;
+            EXPECT_NEAR(points[i].z, c.expected[i].z, 1e-3f) << c.name << " " << i;
+        }
+    }
+}
+
 TEST_F(Shapes, CircleRadiiLeanToTheRim)
 {
     e->m_shapeSize[0] = 10.0f;
