@@ -62,8 +62,8 @@ TEST_F(Shapes, LineAndRectWalks)
     }
 }
 
-// The lattice walks of the other shapes, point by point, and their restart.
-TEST_F(Shapes, LatticeWalksOfEdgesCirclesAndCylinders)
+// The lattice walks of more shapes, point by point, and their restart.
+TEST_F(Shapes, LatticeWalksOfEdgesCirclesCylindersAndBoxes)
 {
     const float a0 = -kHalfPi;
     struct Case {
@@ -86,6 +86,10 @@ TEST_F(Shapes, LatticeWalksOfEdgesCirclesAndCylinders)
                 { std::cos(a0), 1, std::sin(a0) }, { std::cos(a0 + 0.5f), 1, std::sin(a0 + 0.5f) },
                 { std::cos(a0 + 1.0f), 1, std::sin(a0 + 1.0f) }, { std::cos(a0 + 1.5f), 1, std::sin(a0 + 1.5f) },
                 { std::cos(a0), 0, std::sin(a0) } } },
+        // A cube: X first, then Z rows, then Y layers.
+        { "box", kShapeBox, { 2, 2, 2, 0 }, 8,
+            { { -1, -1, -1 }, { 1, -1, -1 }, { -1, -1, 1 }, { 1, -1, 1 }, { -1, 1, -1 }, { 1, 1, -1 },
+                { -1, 1, 1 }, { 1, 1, 1 }, { -1, -1, -1 } } },
     };
     for (const Case& c : cases) {
         for (int k = 0; k < 4; ++k)
