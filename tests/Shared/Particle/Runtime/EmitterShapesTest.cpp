@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "Engine/Core/Math/FloatMath.h"
@@ -63,7 +64,7 @@ TEST_F(Shapes, LineAndRectWalks)
 }
 
 // The lattice walks of more shapes, point by point, and their restart.
-TEST_F(Shapes, LatticeWalksOfEdgesCirclesCylindersAndBoxes)
+TEST_F(Shapes, LatticeWalksOfEdgesCirclesCylindersBoxesAndCones)
 {
     const float a0 = -kHalfPi;
     struct Case {
@@ -91,7 +92,18 @@ TEST_F(Shapes, LatticeWalksOfEdgesCirclesCylindersAndBoxes)
             { { -1, -1, -1 }, { 1, -1, -1 }, { -1, -1, 1 }, { 1, -1, 1 }, { -1, 1, -1 }, { 1, 1, -1 },
                 { -1, 1, 1 }, { 1, 1, 1 }, { -1, -1, -1 } } },
     };
-    for (const Case& c : cases) {
+    // A cone wall of 15 points: 4 levels of 3, the radius shrinking toward
+    // the apex, then round again.
+    Case cone { "cone edge", kShapeConeEdge, { 3, 2, 4, 0 }, 15, {} };
+    for (int i = 0; i < 13; ++i) {
+        const float y = float((i / 3) % 4) * 4.0f / 3.0f;
+        const float r = (1.0f - y / 4.0f) * 3.0f;
+        const float angle = a0 + float(i % 3) * 2.0f / 3.0f;
+        cone.expected.push_back(Vec3 { r * std::cos(angle), y, r * std::sin(angle) });
+    }
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back(cone);
+    for (const Case& c : all) {
         for (int k = 0; k < 4; ++k)
             e->m_shapeSize[k] = c.sizes[k];
         const std::vector<Vec3> points = Points(c.shape, c.pointCount, 0, int32_t(c.expected.size()));
