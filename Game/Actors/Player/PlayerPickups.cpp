@@ -6,6 +6,9 @@
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
+#include "Game/Weapons/Heavy/MiniGun.h"
+#include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Heavy/TechWeapon.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SniperPistol.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
@@ -244,6 +247,12 @@ void Player::ApplyPickup(KavanPickup* pickup)
                 shotgun->StartUpgrade();
             else if (auto* pistol = KindCast<SniperPistol>(held))
                 pistol->StartUpgrade();
+            else if (MiniGun* minigun = AsMiniGun(held))
+                minigun->StartUpgrade();
+            else if (RocketLauncher* launcher = AsRocketLauncher(held))
+                launcher->StartUpgrade();
+            else if (TechWeapon* tech = AsTechWeapon(held))
+                tech->StartUpgrade();
         }
         return;
     }

@@ -11,11 +11,15 @@
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Devices/GuidedDeviceObject.h"
+#include "Game/Weapons/Heavy/MiniGun.h"
+#include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Heavy/TechWeapon.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
+#include "../../Weapons/WeaponTestSupport.h"
 
 using PlayerTest::PlayerWorld;
 
@@ -309,6 +313,48 @@ TEST_F(PlayerDeathAndPickups, AmmunitionPickupsFillTheModeTheyNameOfAnOwnedWeapo
         for (int32_t m = 0; m < 3; ++m)
             EXPECT_EQ(Weapons().GetAmmo(c.type, m), before[m] + (m == c.mode ? 1 : 0))
                 << "pickup " << c.pickup << ", mode " << m;
+    }
+}
+
+TEST_F(PlayerDeathAndPickups, AnUpgradeOfTheHeldHeavyWeaponStartsItsUpgrade)
+{
+    WeaponTest::FilledRecords records;
+    const struct {
+        int32_t pickup;
+        int32_t type;
+        const char* name;
+    } cases[] = {
+        {37, kWeaponMiniGun, "MiniGun"},
+        {39, kWeaponRocketLauncher, "RocketLauncher"},
+        {41, kWeaponRocketLauncher, "RocketLauncher"},
+        {42, kWeaponTechWeapon, "TechWeapon"},
+        {43, kWeaponTechWeapon, "TechWeapon"},
+    };
+    for (const auto& c : cases) {
+        Weapons().m_entries.clear();
+        WeaponTest::AddEntry(Weapons(), c.type, 5);
+        Weapon* held = nullptr;
+        if (c.type == kWeaponMiniGun)
+            held = new MiniGun("Weapon", c.name, nullptr);
+        else if (c.type == kWeaponRocketLauncher)
+            held = new RocketLauncher("Weapon", c.name, nullptr);
+        else
+            held = new TechWeapon("Weapon", c.name, nullptr);
+        held->SetOwner(player);
+        Level::AddAndInitialiseActor(world.level, held, nullptr);
+        Weapons().SetWeaponActor(held);
+        ASSERT_EQ(Weapons().GetCurrentType(), c.type);
+        ASSERT_TRUE(Offer(Pickup(c.pickup, 1))) << "pickup " << c.pickup;
+        int32_t pending = 0;
+        if (auto* minigun = KindCast<MiniGun>(held))
+            pending = minigun->m_block.upgradePending;
+        else if (auto* launcher = KindCast<RocketLauncher>(held))
+            pending = launcher->m_upgradePending;
+        else if (auto* tech = KindCast<TechWeapon>(held))
+            pending = tech->m_upgradePending;
+        EXPECT_EQ(pending, 1) << "pickup " << c.pickup;
+        Weapons().SetWeaponActor(nullptr);
+        held->Destroy();
     }
 }
 
