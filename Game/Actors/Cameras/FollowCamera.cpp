@@ -1,5 +1,7 @@
 #include "Game/Actors/Cameras/FollowCamera.h"
 
+#include <algorithm>
+
 #include "Engine/Core/Math/Matrix.h"
 #include "Shared/World/Core/Game/CastRaysTogether.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -141,9 +143,7 @@ void FollowCamera::AvoidObstructions(float dt)
     }
     // The frames until the camera gets there; the slack keeps a whole count
     // whole (0.5 s over a float 1/60 s frame is just under 30).
-    int32_t frames = 1;
-    if (dt != 0.0f && int32_t(ahead / dt + kFrameSlack) > 1)
-        frames = int32_t(ahead / dt + kFrameSlack);
+    const int32_t frames = dt != 0.0f ? std::max(1, int32_t(ahead / dt + kFrameSlack)) : 1;
     m_distance -= (m_distance - (nearest - kObstructionMargin)) / float(frames);
     if (m_distance < kClosest)
         m_distance = kClosest;

@@ -224,7 +224,7 @@ TextPopup* KavanPickup::ShowRefusedMessage(Player* player)
     if (!player)
         return nullptr;
     // A raptor is told nothing, and its cooldown stays as it was.
-    if (DMPlayer* multiplayer = AsDMPlayer(player); multiplayer && player->IsMultiplayer() && multiplayer->IsRaptor())
+    if (DMPlayer* multiplayer = AsDMPlayer(player); multiplayer && multiplayer->IsRaptor())
         return nullptr;
     String text = refusedText;
     if (pickupType == 14) {

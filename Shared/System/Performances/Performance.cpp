@@ -1,5 +1,6 @@
 #include "Shared/System/Performances/Performance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -289,7 +290,7 @@ float Performance::StepTowardSample(float t)
     // A fresh start has no time to its first sample: it is reached at once
     // and the next one is a whole interval away.
     bool reaches = m_timeToSample <= kSampleEpsilon || m_timeToSample <= t + kSampleEpsilon;
-    float used = reaches ? (m_timeToSample > 0.0f ? m_timeToSample : 0.0f) : t;
+    float used = reaches ? std::max(m_timeToSample, 0.0f) : t;
     Vec3 before = actor->position;
     Vec3 target;
     Vec3 angles = actor->GetEulerAngles();
