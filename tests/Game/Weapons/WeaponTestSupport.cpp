@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
+#include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "tools/WeaponTypeWriter.h"
@@ -48,6 +51,28 @@ void AddEntry(WeaponInventory& inventory, int32_t type, int32_t ammo, bool enabl
     WeaponEntry& entry = inventory.m_entries.back();
     entry.ammo[0] = ammo;
     entry.enabled = enabled ? 1 : 0;
+}
+
+void ExpectPlainStates(Weapon* weapon, const std::vector<const char*>& names)
+{
+    const int32_t count = int32_t(names.size());
+    ASSERT_EQ(weapon->GetStateIdCount(), count);
+    const ModeTableRow* rows = weapon->GetModeTable();
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(rows[i].id, i + 1);
+        EXPECT_STREQ(rows[i].name, names[i]);
+        EXPECT_EQ(rows[i].update, nullptr);
+        EXPECT_EQ(rows[i].exit, nullptr);
+        EXPECT_EQ(rows[i].priority, 0);
+        EXPECT_EQ(rows[i].flags, 0u);
+        EXPECT_TRUE(weapon->SetModeByName0(names[i]));
+        EXPECT_EQ(weapon->GetStateId(), i + 1);
+    }
+    EXPECT_EQ(rows[count].name, nullptr);
+    const ModeTableChain* chain = weapon->GetModeTableChain();
+    ASSERT_NE(chain->next, nullptr);
+    EXPECT_EQ(chain->next->table[0].name, nullptr);
 }
 
 } // namespace WeaponTest

@@ -5,6 +5,7 @@
 // the test.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "../Actors/Player/PlayerTestSupport.h"
 
@@ -31,5 +32,10 @@ void WriteWeaponFile(TestSupport::TempDir& dir, int32_t type, const std::string&
 
 // An entry of the type (mode 0 owned, the ammunition of mode 0, enabled).
 void AddEntry(WeaponInventory& inventory, int32_t type, int32_t ammo, bool enabled = true);
+
+// The weapon's states are exactly these names, numbered from 1 in this order,
+// each a plain animation (no handlers, priority or flags) entered by its name,
+// and its table chains to the weapon base's empty one.
+void ExpectPlainStates(Weapon* weapon, const std::vector<const char*>& names);
 
 } // namespace WeaponTest

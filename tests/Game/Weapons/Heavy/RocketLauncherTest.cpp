@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,29 +111,11 @@ protected:
 
 TEST_F(RocketLauncher, ItsStatesAreItsAnimationsNumberedInNameOrder)
 {
-    const char* const names[] = {"emptytonuke", "emptytorocket", "emptytoswarm", "enter", "nukecharge",
+    const std::vector<const char*> names = {"emptytonuke", "emptytorocket", "emptytoswarm", "enter", "nukecharge",
         "nukedefaultidle", "nukeexit", "nukefire", "nukeidle", "nuketoempty", "rocketdefaultidle", "rocketexit",
         "rocketfire", "rocketidle", "rockettoempty", "swarmdefaultidle", "swarmexit", "swarmfire", "swarmidle",
         "swarmtoempty"};
-    const int32_t count = int32_t(std::size(names));
-    ASSERT_EQ(launcher->GetStateIdCount(), count);
-    const ModeTableRow* rows = launcher->GetModeTable();
-    for (int32_t i = 0; i < count; ++i) {
-        SCOPED_TRACE(names[i]);
-        EXPECT_EQ(rows[i].id, i + 1);
-        EXPECT_STREQ(rows[i].name, names[i]);
-        EXPECT_EQ(rows[i].update, nullptr);
-        EXPECT_EQ(rows[i].exit, nullptr);
-        EXPECT_EQ(rows[i].priority, 0);
-        EXPECT_EQ(rows[i].flags, 0u);
-        EXPECT_TRUE(launcher->SetModeByName0(names[i]));
-        EXPECT_EQ(launcher->GetStateId(), i + 1);
-    }
-    EXPECT_EQ(rows[count].name, nullptr);
-    // Chained to the weapon's empty table: "Idle" is nowhere.
-    const ModeTableChain* chain = launcher->GetModeTableChain();
-    ASSERT_NE(chain->next, nullptr);
-    EXPECT_EQ(chain->next->table[0].name, nullptr);
+    WeaponTest::ExpectPlainStates(launcher, names);
     launcher->GoIdle();
     EXPECT_EQ(State(), "swarmtoempty");
 }

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Math/FloatMath.h"
 #include "Game/AI/Enemy/EnemyAI.h"
@@ -83,27 +83,10 @@ protected:
 
 TEST_F(TechWeapon, ItsStatesInTheirOrder)
 {
-    const char* const names[] = {"Enter", "DefaultIdle", "SmartExit", "SmartIdle", "SmartDefaultIdle", "SmartFire",
-        "PulseExit", "PulseIdle", "PulseDefaultIdle", "PulseFire", "BeamExit", "BeamIdle", "BeamDefaultIdle",
+    const std::vector<const char*> names = {"Enter", "DefaultIdle", "SmartExit", "SmartIdle", "SmartDefaultIdle",
+        "SmartFire", "PulseExit", "PulseIdle", "PulseDefaultIdle", "PulseFire", "BeamExit", "BeamIdle", "BeamDefaultIdle",
         "BeamFire", "SmartToPulse", "SmartToBeam", "PulseToBeam", "PulseToSmart", "BeamToPulse"};
-    const int32_t count = int32_t(std::size(names));
-    ASSERT_EQ(gun->GetStateIdCount(), count);
-    const ModeTableRow* rows = gun->GetModeTable();
-    for (int32_t i = 0; i < count; ++i) {
-        SCOPED_TRACE(names[i]);
-        EXPECT_EQ(rows[i].id, i + 1);
-        EXPECT_STREQ(rows[i].name, names[i]);
-        EXPECT_EQ(rows[i].update, nullptr);
-        EXPECT_EQ(rows[i].exit, nullptr);
-        EXPECT_EQ(rows[i].priority, 0);
-        EXPECT_EQ(rows[i].flags, 0u);
-        EXPECT_TRUE(gun->SetModeByName0(names[i]));
-        EXPECT_EQ(gun->GetStateId(), i + 1);
-    }
-    EXPECT_EQ(rows[count].name, nullptr);
-    const ModeTableChain* chain = gun->GetModeTableChain();
-    ASSERT_NE(chain->next, nullptr);
-    EXPECT_EQ(chain->next->table[0].name, nullptr);
+    WeaponTest::ExpectPlainStates(gun, names);
 }
 
 TEST_F(TechWeapon, TheModeButtonGoesPulseSmartBeamAndBack)
