@@ -569,6 +569,15 @@ public:
     int32_t GrabLedge();
     void FaceLedge();
     void UpdateLedgeView(float dt);
+    // The handlers of Climb, HangClimb, LedgeHang and LedgeShimmy (the
+    // state table reaches them through PlayerStates).
+    void EnterClimb();
+    void UpdateClimb(float dt);
+    void EnterHangClimb();
+    void UpdateHangClimb(float dt);
+    void UpdateLedgeHang(float dt);
+    void EnterLedgeShimmy();
+    void UpdateLedgeShimmy(float dt);
     int32_t m_ledgeEndReached[2] = {0, 0};
     float m_shimmyStep = 0.0f;
 

@@ -387,46 +387,162 @@ void Player::UpdateLedgeView(float dt)
     m_viewPitch += (target - m_viewPitch) * dt * 5.0f;
 }
 
+void Player::EnterClimb()
+{
+    SetBodySpheresActive(true);
+    m_velocityRequest = Vec3 {0.0f, 0.0f, 0.0f};
+    m_flightScratchVelocity = Vec3 {0.0f, 0.0f, 0.0f};
+    m_climbPhaseHorizontal = m_climbPhaseVertical = 0.0f;
+    m_climbStepMarks[0] = m_climbStepMarks[1] = 0.0f;
+    SetCrouched(0);
+    SetGravity(0.0f);
+    if (CollisionPrimitive* feet = collisionShapes ? collisionShapes->Get(m_bodySpheres[0].index) : nullptr)
+        feet->m_part.position = m_bodySpheres[0].alternate;
+    if (IsInWater())
+        LeaveWater();
+    m_movementFlags &= ~kHeadUnderwater;
+}
+
+void Player::UpdateClimb(float dt)
+{
+    m_climbSoundTimer -= dt;
+    if (m_climbSoundTimer < 0.0f)
+        m_climbSoundTimer = 0.0f;
+    UpdateClimbControl(dt);
+    if (CheckClimbWall())
+        return;
+    // The wall is gone: push off along the view and up.
+    Vec3 push {0.0f, 0.0f, -kPushOffSpeed};
+    const Vec3 body = GetEulerAngles();
+    push.RotateXYZ(Vec3 {m_viewPitch * kDegreesToRadians, body.y, body.z});
+    Vec3 velocity = GetVelocity();
+    velocity.x += push.x;
+    velocity.z += push.z;
+    velocity.y += kPushOffRise;
+    SetVelocity(velocity);
+    m_viewYawOffset = 0.0f;
+    m_climbStartCooldown = kClimbCooldown;
+    SetMode0(kJump);
+}
+
+void Player::EnterHangClimb()
+{
+    SetBodySpheresActive(true);
+    m_velocityRequest = Vec3 {0.0f, 0.0f, 0.0f};
+    m_flightScratchVelocity = Vec3 {0.0f, 0.0f, 0.0f};
+    m_climbPhaseHorizontal = m_climbPhaseVertical = 0.0f;
+    SetCrouched(0);
+    SetGravity(-kWalkingGravity);
+    m_targetEyeHeight = GetProperties().eyeHeight - 1.2f;
+}
+
+void Player::UpdateHangClimb(float dt)
+{
+    UpdateHangClimbMovement(dt);
+    if (GetCurrentStateIdOrZero() != kHangClimb)
+        return;
+    if (!IsUnderCeiling()) {
+        m_climbStartCooldown = kClimbCooldown;
+        m_viewYawOffset = 0.0f;
+        SetMode0(kIdle);
+        return;
+    }
+    const Vec3 v = GetVelocity();
+    if (std::fabs(v.x) > 0.1f || std::fabs(v.z) > 0.1f)
+        UpdateHeadBob(dt);
+}
+
+void Player::UpdateLedgeHang(float dt)
+{
+    if (!MoveToLedgeHangPoint()) {
+        SetMode0(kIdle);
+        return;
+    }
+    FaceLedge();
+    UpdateLedgeView(dt);
+    if (TimeInState() <= 0.25f)
+        return;
+    const uint32_t held = GetPadState(GetPadIndex()).held;
+    Vec3 to;
+    if (held & kPadBackBit) {
+        LocalPointToWorld(0.0f, 1.6f, -1.0f, to);
+        SetPosition(to);
+        SetMode0(kIdle);
+    } else if (held & kPadForwardBit) {
+        LocalPointToWorld(0.0f, 0.0f, 0.8f, to);
+        SetPosition(to);
+        SetMode0(kIdle);
+    } else if (held & (kPadLeftBit | kPadRightBit)) {
+        m_shimmyDirection = (held & kPadLeftBit) ? 1 : 2;
+        SetMode0(kLedgeShimmy);
+    }
+}
+
+void Player::EnterLedgeShimmy()
+{
+    m_ledgeEndReached[0] = m_ledgeEndReached[1] = 0;
+    if (m_shimmyDirection == 1)
+        m_ledgeCurrentEnd = 2;
+    else if (m_shimmyDirection == 2)
+        m_ledgeCurrentEnd = 1;
+    SetGravity(0.0f);
+}
+
+void Player::UpdateLedgeShimmy(float dt)
+{
+    if (!MoveToLedgeHangPoint()) {
+        SetMode0(kIdle);
+        return;
+    }
+    FaceLedge();
+    const uint32_t held = GetPadState(GetPadIndex()).held;
+    if (!(held & (kPadLeftBit | kPadRightBit)))
+        m_shimmyDirection = 0;
+    AdvanceLedgeShimmy();
+    if (m_shimmyDirection == 2)
+        m_shimmyStep = ApproachSpeed(m_shimmyStep, kShimmyAcceleration, kShimmyLimit * dt, dt);
+    else if (m_shimmyDirection == 1)
+        m_shimmyStep = ApproachSpeed(m_shimmyStep, -kShimmyAcceleration, kShimmyLimit * dt, dt);
+    else
+        m_shimmyStep = DecayToZero(m_shimmyStep, 0.2f, dt);
+    if (std::fabs(m_shimmyStep) < 0.01f) {
+        SetMode0(kLedgeHang);
+        return;
+    }
+    const int32_t current = m_ledgeCurrentEnd == 2 ? 1 : 0;
+    const SurfaceAttachment kept = m_ledgeEnds[current];
+    if (ProbeLedgeEdge(m_shimmyStep)) {
+        if (MoveToLedgeHangPoint()) {
+            m_ledgeEndReached[0] = m_ledgeEndReached[1] = 0;
+        } else {
+            m_ledgeEnds[current] = kept;
+            m_ledgeCurrentEnd = 3 - m_ledgeCurrentEnd;
+        }
+        FaceLedge();
+        UpdateLedgeView(dt);
+        return;
+    }
+    m_ledgeEndReached[current] = 1;
+    if (m_ledgeEndReached[1 - current]) {
+        SetMode0(kLedgeHang);
+        return;
+    }
+    m_ledgeCurrentEnd = 3 - m_ledgeCurrentEnd;
+    m_shimmyStep = 0.0f;
+    FaceLedge();
+    UpdateLedgeView(dt);
+}
+
 namespace PlayerStates {
 
 void ClimbEnter(Actor* actor)
 {
-    Player& p = P(actor);
-    p.SetBodySpheresActive(true);
-    p.m_velocityRequest = Vec3 {0.0f, 0.0f, 0.0f};
-    p.m_flightScratchVelocity = Vec3 {0.0f, 0.0f, 0.0f};
-    p.m_climbPhaseHorizontal = p.m_climbPhaseVertical = 0.0f;
-    p.m_climbStepMarks[0] = p.m_climbStepMarks[1] = 0.0f;
-    p.SetCrouched(0);
-    p.SetGravity(0.0f);
-    if (CollisionPrimitive* feet = p.collisionShapes ? p.collisionShapes->Get(p.m_bodySpheres[0].index) : nullptr)
-        feet->m_part.position = p.m_bodySpheres[0].alternate;
-    if (p.IsInWater())
-        p.LeaveWater();
-    p.m_movementFlags &= ~Player::kHeadUnderwater;
+    P(actor).EnterClimb();
 }
 
 void ClimbUpdate(Actor* actor, float dt)
 {
-    Player& p = P(actor);
-    p.m_climbSoundTimer -= dt;
-    if (p.m_climbSoundTimer < 0.0f)
-        p.m_climbSoundTimer = 0.0f;
-    p.UpdateClimbControl(dt);
-    if (p.CheckClimbWall())
-        return;
-    // The wall is gone: push off along the view and up.
-    Vec3 push {0.0f, 0.0f, -kPushOffSpeed};
-    const Vec3 body = p.GetEulerAngles();
-    push.RotateXYZ(Vec3 {p.m_viewPitch * Player::kDegreesToRadians, body.y, body.z});
-    Vec3 velocity = p.GetVelocity();
-    velocity.x += push.x;
-    velocity.z += push.z;
-    velocity.y += kPushOffRise;
-    p.SetVelocity(velocity);
-    p.m_viewYawOffset = 0.0f;
-    p.m_climbStartCooldown = kClimbCooldown;
-    p.SetMode0(Player::kJump);
+    P(actor).UpdateClimb(dt);
 }
 
 void ClimbExit(Actor* actor)
@@ -436,31 +552,12 @@ void ClimbExit(Actor* actor)
 
 void HangClimbEnter(Actor* actor)
 {
-    Player& p = P(actor);
-    p.SetBodySpheresActive(true);
-    p.m_velocityRequest = Vec3 {0.0f, 0.0f, 0.0f};
-    p.m_flightScratchVelocity = Vec3 {0.0f, 0.0f, 0.0f};
-    p.m_climbPhaseHorizontal = p.m_climbPhaseVertical = 0.0f;
-    p.SetCrouched(0);
-    p.SetGravity(-Player::kWalkingGravity);
-    p.m_targetEyeHeight = p.GetProperties().eyeHeight - 1.2f;
+    P(actor).EnterHangClimb();
 }
 
 void HangClimbUpdate(Actor* actor, float dt)
 {
-    Player& p = P(actor);
-    p.UpdateHangClimbMovement(dt);
-    if (p.GetCurrentStateIdOrZero() != Player::kHangClimb)
-        return;
-    if (!p.IsUnderCeiling()) {
-        p.m_climbStartCooldown = kClimbCooldown;
-        p.m_viewYawOffset = 0.0f;
-        p.SetMode0(Player::kIdle);
-        return;
-    }
-    const Vec3 v = p.GetVelocity();
-    if (std::fabs(v.x) > 0.1f || std::fabs(v.z) > 0.1f)
-        p.UpdateHeadBob(dt);
+    P(actor).UpdateHangClimb(dt);
 }
 
 void HangClimbExit(Actor* actor)
@@ -481,29 +578,7 @@ void LedgeHangEnter(Actor* actor)
 
 void LedgeHangUpdate(Actor* actor, float dt)
 {
-    Player& p = P(actor);
-    if (!p.MoveToLedgeHangPoint()) {
-        p.SetMode0(Player::kIdle);
-        return;
-    }
-    p.FaceLedge();
-    p.UpdateLedgeView(dt);
-    if (p.TimeInState() <= 0.25f)
-        return;
-    const uint32_t held = GetPadState(p.GetPadIndex()).held;
-    Vec3 to;
-    if (held & kPadBackBit) {
-        p.LocalPointToWorld(0.0f, 1.6f, -1.0f, to);
-        p.SetPosition(to);
-        p.SetMode0(Player::kIdle);
-    } else if (held & kPadForwardBit) {
-        p.LocalPointToWorld(0.0f, 0.0f, 0.8f, to);
-        p.SetPosition(to);
-        p.SetMode0(Player::kIdle);
-    } else if (held & (kPadLeftBit | kPadRightBit)) {
-        p.m_shimmyDirection = (held & kPadLeftBit) ? 1 : 2;
-        p.SetMode0(Player::kLedgeShimmy);
-    }
+    P(actor).UpdateLedgeHang(dt);
 }
 
 void LedgeGravityExit(Actor* actor)
@@ -513,59 +588,12 @@ void LedgeGravityExit(Actor* actor)
 
 void LedgeShimmyEnter(Actor* actor)
 {
-    Player& p = P(actor);
-    p.m_ledgeEndReached[0] = p.m_ledgeEndReached[1] = 0;
-    if (p.m_shimmyDirection == 1)
-        p.m_ledgeCurrentEnd = 2;
-    else if (p.m_shimmyDirection == 2)
-        p.m_ledgeCurrentEnd = 1;
-    p.SetGravity(0.0f);
+    P(actor).EnterLedgeShimmy();
 }
 
 void LedgeShimmyUpdate(Actor* actor, float dt)
 {
-    Player& p = P(actor);
-    if (!p.MoveToLedgeHangPoint()) {
-        p.SetMode0(Player::kIdle);
-        return;
-    }
-    p.FaceLedge();
-    const uint32_t held = GetPadState(p.GetPadIndex()).held;
-    if (!(held & (kPadLeftBit | kPadRightBit)))
-        p.m_shimmyDirection = 0;
-    p.AdvanceLedgeShimmy();
-    if (p.m_shimmyDirection == 2)
-        p.m_shimmyStep = ApproachSpeed(p.m_shimmyStep, kShimmyAcceleration, kShimmyLimit * dt, dt);
-    else if (p.m_shimmyDirection == 1)
-        p.m_shimmyStep = ApproachSpeed(p.m_shimmyStep, -kShimmyAcceleration, kShimmyLimit * dt, dt);
-    else
-        p.m_shimmyStep = DecayToZero(p.m_shimmyStep, 0.2f, dt);
-    if (std::fabs(p.m_shimmyStep) < 0.01f) {
-        p.SetMode0(Player::kLedgeHang);
-        return;
-    }
-    const int32_t current = p.m_ledgeCurrentEnd == 2 ? 1 : 0;
-    const SurfaceAttachment kept = p.m_ledgeEnds[current];
-    if (p.ProbeLedgeEdge(p.m_shimmyStep)) {
-        if (p.MoveToLedgeHangPoint()) {
-            p.m_ledgeEndReached[0] = p.m_ledgeEndReached[1] = 0;
-        } else {
-            p.m_ledgeEnds[current] = kept;
-            p.m_ledgeCurrentEnd = 3 - p.m_ledgeCurrentEnd;
-        }
-        p.FaceLedge();
-        p.UpdateLedgeView(dt);
-        return;
-    }
-    p.m_ledgeEndReached[current] = 1;
-    if (p.m_ledgeEndReached[1 - current]) {
-        p.SetMode0(Player::kLedgeHang);
-        return;
-    }
-    p.m_ledgeCurrentEnd = 3 - p.m_ledgeCurrentEnd;
-    p.m_shimmyStep = 0.0f;
-    p.FaceLedge();
-    p.UpdateLedgeView(dt);
+    P(actor).UpdateLedgeShimmy(dt);
 }
 
 void LedgeShimmyExit(Actor* actor)
