@@ -263,15 +263,16 @@ void MiniGun::CycleMode()
     const int32_t state = GetStateId();
     if (state == kFlcToMni || state == kMniToFlc || state == kFlcFire || state == kMniFire)
         return;
-    const int32_t other = m_block.minigunOn ? 0 : 1;
-    if (!HasAmmo(other)) {
+    RequestModeChange(m_block.minigunOn ? 0 : 1);
+}
+
+int32_t MiniGun::RequestModeChange(int32_t mode)
+{
+    if (!HasAmmo(mode)) {
         DryClick();
-        return;
+        return 0;
     }
-    if (m_block.minigunOn)
-        ToFlechette();
-    else
-        ToMinigun();
+    return mode == 1 ? ToMinigun() : ToFlechette();
 }
 
 void MiniGun::AltFire()

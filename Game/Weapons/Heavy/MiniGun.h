@@ -101,6 +101,9 @@ public:
 
     void StartUpgrade();
     void SpinDown();
+    // Toward mode 1 (minigun) or 0 (flechette): the dry click without its
+    // ammunition, else the change; 0 when refused.
+    int32_t RequestModeChange(int32_t mode);
     // Refused (0) when already there, or (to the minigun) while a weapon is stowed.
     int32_t ToMinigun();
     int32_t ToFlechette();

@@ -167,6 +167,28 @@ TEST_F(MiniGun, ModeChangesNeedTheOtherModesAmmunitionAndNoStowedWeapon)
     EXPECT_EQ(gun->GetMode(), 0);
 }
 
+TEST_F(MiniGun, ARequestedModeChangeAnswersWhetherItHappened)
+{
+    End();
+    struct Case {
+        int32_t flechettes, bullets, mode, result;
+        const char* state;
+    };
+    // In order: the refusals leave the flechette idle, the last one changes.
+    const Case cases[] = {
+        {50, 0, 1, 0, "FLC_Idle"},   // no bullets: the dry click
+        {0, 50, 0, 0, "FLC_Idle"},   // no flechettes: the dry click
+        {50, 50, 0, 0, "FLC_Idle"},  // already flechettes
+        {50, 50, 1, 1, "FLC_To_Mni"},
+    };
+    for (const Case& c : cases) {
+        Ammo(c.flechettes, c.bullets);
+        EXPECT_EQ(gun->RequestModeChange(c.mode), c.result) << c.mode << " " << c.bullets;
+        EXPECT_EQ(State(), c.state);
+    }
+    EXPECT_EQ(gun->GetMode(), 1);
+}
+
 TEST_F(MiniGun, ADiveTakesTheMinigunBackToFlechettesSoItStillFires)
 {
     Minigun();
