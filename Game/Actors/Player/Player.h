@@ -530,6 +530,9 @@ public:
     void EnterUsingTurret();
     void ExitUsingTurret();
     void SteerGuidedDevice(float dt);
+    // The device this player steers in UsingGuidedDevice; the reference
+    // clears itself when the device goes.
+    void SetGuidedDevice(Actor* device) { m_guidedDevice.Set(device); }
     void EnterUsingGuidedDevice();
     void UpdateUsingGuidedDevice(float dt);
     void ExitUsingGuidedDevice();

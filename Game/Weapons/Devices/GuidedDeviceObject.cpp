@@ -190,7 +190,7 @@ bool GuidedDeviceObject::Bind()
             if (weapon && weapon->GetType() == kWeaponGuidedDevice) {
                 m_ownerLink.Set(weapon->GetOwner());
                 if (AsGuidedDevice(weapon) && weapon->GetOwner())
-                    weapon->GetOwner()->m_guidedDevice.Set(this);
+                    weapon->GetOwner()->SetGuidedDevice(this);
             }
         }
         break;

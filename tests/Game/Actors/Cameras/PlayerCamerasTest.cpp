@@ -349,7 +349,7 @@ TEST_F(PlayerCameras, ARemoteDeviceViewSetUpOnItsOwnTakesTheLevelPlayersRemoteDe
     Level::AddAndInitialiseActor(world.level, remote, nullptr);
     Level::AddAndInitialiseActor(world.level, guided, nullptr);
     player->m_rcDevice.Set(remote);
-    player->m_guidedDevice.Set(guided);
+    player->SetGuidedDevice(guided);
     auto* rc = new RCDeviceCameraAttractor();
     Level::AddAndInitialiseActor(world.level, rc, nullptr);
     EXPECT_EQ(rc->GetPlayer(), player);
@@ -501,7 +501,7 @@ TEST_F(PlayerCameras, TheGuidedViewLooksFromTheDeviceAndEasesItsRoll)
     Level::AddAndInitialiseActor(world.level, device, nullptr);
     device->SetPosition(Vec3{3, 1, 4});
     device->SetRotationEuler(Vec3{0.0f, 0.5f, 1.0f});
-    player->m_guidedDevice.Set(device);
+    player->SetGuidedDevice(device);
     player->SetMode0(Player::kUsingGuidedDevice);
     camera->PrepareView();
     EXPECT_NEAR(camera->position.x, 3.0f, 1e-6f);

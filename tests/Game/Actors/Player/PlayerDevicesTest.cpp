@@ -86,7 +86,7 @@ protected:
         device->m_pitchUp = 30.0f;
         device->m_pitchDown = 20.0f;
         device->SetModeByName0("Idle");
-        player->m_guidedDevice.Set(device);
+        player->SetGuidedDevice(device);
         player->SetMode0(Player::kUsingGuidedDevice);
         return device;
     }
@@ -305,7 +305,7 @@ TEST_F(PlayerDevices, TheGuidedDeviceStateSwitchesTheBlursAndEndsWithItsDevice)
     EXPECT_EQ(prism->switches, (std::vector<int32_t> {0}));
     EXPECT_EQ(player->m_guidedDevice.Get(), nullptr);
     // With its device gone the state ends by itself.
-    player->m_guidedDevice.Set(device);
+    player->SetGuidedDevice(device);
     player->SetMode0(Player::kUsingGuidedDevice);
     device->Destroy();
     Steps(2);

@@ -141,7 +141,7 @@ TEST(LastManStanding, TheRoundWinnerIsResetAndItsGuidedDeviceGoesOff)
     auto* device = new GuidedDeviceObject("device", "GuidedDeviceObject", nullptr);
     r.match.level->AddActor(device, nullptr);
     device->SetHealth(100.0f, false, false);
-    ash->m_guidedDevice.Set(device);
+    ash->SetGuidedDevice(device);
     ASSERT_EQ(device->m_mode, kGuidedLure);
     r.Kill(r.all[1]);
     ASSERT_EQ(r.mode->GetRoundWinner(), ash);
