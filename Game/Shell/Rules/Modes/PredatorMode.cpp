@@ -12,11 +12,6 @@
 
 namespace {
 
-// The predator's power-up entries that its boosts replace.
-constexpr int32_t kSpeedPowerUp = 0;
-constexpr int32_t kPowerPowerUp = 3;
-constexpr int32_t kCloakPowerUp = 8;
-
 void Rescore(DMPlayer* player)
 {
     ScoreRecord* record = player ? player->GetScoreRecord() : nullptr;
@@ -64,8 +59,8 @@ void PredatorMode::SetPredator(DMPlayer* player)
     player->ScaleMaxSpeed(kPredatorSpeed);
     player->m_speedFactor = kPredatorSpeed;
     player->SetDamageFactor(kPredatorDamage);
-    player->SetPowerUpLevel(kSpeedPowerUp, 0.0f);
-    player->SetPowerUpLevel(kPowerPowerUp, 0.0f);
+    player->SetPowerUpLevel(DMPlayer::kJumpBootsLevel, 0);
+    player->SetPowerUpLevel(DMPlayer::kEmpathyPlateLevel, 0);
     if (MultiplayerHud* hud = AsMultiplayerHud(player->GetHud())) {
         hud->HideAllPowerUps();
         hud->ShowHealthBoost(kBoostLevel);
@@ -74,7 +69,7 @@ void PredatorMode::SetPredator(DMPlayer* player)
     }
     player->SetCloaked(false);
     player->RemoveDeathHelmet();
-    player->SetPowerUpLevel(kCloakPowerUp, 0.0f);
+    player->SetPowerUpLevel(DMPlayer::kRegenerationLevel, 0);
     if (Camera* camera = player->GetCamera())
         ShowCenteredTextPopup(player->GetLevel(), camera->view, text.CStr(), 0);
 }
