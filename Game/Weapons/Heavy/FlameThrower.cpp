@@ -257,7 +257,7 @@ void FlameThrower::ResumeFromHold()
     m_heldIdle.reset();
 }
 
-void FlameThrower::Draw()
+void FlameThrower::UpdateHeldIdle()
 {
     if (IsHeld()) {
         if (!m_heldIdle) {
@@ -267,6 +267,11 @@ void FlameThrower::Draw()
     } else if (m_heldIdle) {
         ResumeFromHold();
     }
+}
+
+void FlameThrower::Draw()
+{
+    UpdateHeldIdle();
     Weapon::Draw();
 }
 

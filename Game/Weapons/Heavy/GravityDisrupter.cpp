@@ -524,7 +524,7 @@ void GravityDisrupter::ResumeFromHold()
     m_heldIdle = 0;
 }
 
-void GravityDisrupter::Draw()
+void GravityDisrupter::UpdateHeldIdle()
 {
     if (IsHeld()) {
         if (!m_heldIdle) {
@@ -534,6 +534,11 @@ void GravityDisrupter::Draw()
     } else if (m_heldIdle) {
         ResumeFromHold();
     }
+}
+
+void GravityDisrupter::Draw()
+{
+    UpdateHeldIdle();
     Weapon::Draw();
 }
 

@@ -73,6 +73,9 @@ public:
     void Update(float dt) override;
     // The held idle, then the weapon's draw.
     void Draw() override;
+    // Lowered or on a turret, the weapon holds its idle once; it resumes
+    // when neither holds.
+    void UpdateHeldIdle();
     void OnAnimationEnd() override;
     bool ReadProperty(PropertyReader& reader) override;
     void Initialise() override;

@@ -79,6 +79,9 @@ public:
     void Update(float dt) override;
     // The held idle, then the weapon's draw (the auto-aim).
     void Draw() override;
+    // Lowered (a turret does not count), the weapon holds its idle once;
+    // it resumes when it rises.
+    void UpdateHeldIdle();
     void OnAnimationEnd() override;
     // "DryClick" and "SpinSound", then the weapon's keys.
     bool ReadProperty(PropertyReader& reader) override;
@@ -126,7 +129,6 @@ private:
     void StartFireLoop();
     void StartSpinSound();
     void StopSpinSound();
-    void UpdateHeldIdle();
     void HoldIdle();
     void ResumeFromHold();
     void InstallBoneHooks();

@@ -74,6 +74,9 @@ public:
     void Update(float dt) override;
     // The auto-aim, then the held idle.
     void Draw() override;
+    // Lowered, the weapon rests in its default idle; on a turret its
+    // charge effect is put away.
+    void UpdateHeldIdle();
     void OnAnimationEnd() override;
     // A rocket whose muzzle is in a wall explodes at once; then the auto-aim.
     void OnParticleSpawned(Particle* particle, const char* name) override;
@@ -151,7 +154,6 @@ private:
     void LaunchSwarm();
     void UpdateSpin(float dt);
     void UpdateLockSprite(float dt);
-    void UpdateHeldIdle();
     Particle* SpawnAtHotPoint(const char* effect, const char* hotPoint);
     Matrix Spin(const Matrix& local, bool ring);
     void InstallBoneHooks();

@@ -73,6 +73,9 @@ public:
     void Update(float dt) override;
     // The auto-aim, then the held idle.
     void Draw() override;
+    // Lowered or on a turret, the weapon holds its idle once; it resumes
+    // when neither holds.
+    void UpdateHeldIdle();
     void OnAnimationEnd() override;
     // "DryClick", then the weapon's keys.
     bool ReadProperty(PropertyReader& reader) override;
@@ -129,7 +132,6 @@ private:
     void UpdateLockSprites();
     void HideLockSprites();
     void RemoveLockSprites();
-    void UpdateHeldIdle();
     void HoldIdle();
     void ResumeFromHold();
     // Within the cone of the owner's yaw, seen from the eye.
