@@ -202,7 +202,7 @@ TEST_F(PlayerCommands, WeaponCommandsGoToTheWeaponTheDeviceOrNowhere)
     // Steering the device: three commands reach it.
     auto* device = new NotingDevice();
     Level::AddAndInitialiseActor(world.level, device, nullptr);
-    player->m_guidedDevice.Set(device);
+    player->SetGuidedDevice(device);
     player->SetMode0(Player::kUsingGuidedDevice);
     weapon->calls.clear();
     AllWeaponCommands();

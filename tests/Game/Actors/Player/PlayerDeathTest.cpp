@@ -180,7 +180,7 @@ TEST_F(PlayerDeathAndPickups, DeathEndsTheSteeredGuidedDevicesControlThenDestroy
     auto* device = new GuidedDeviceObject("device", "GuidedDeviceObject", nullptr);
     world.level->AddActor(device, nullptr);
     device->m_ownerLink.Set(player);
-    player->m_guidedDevice.Set(device);
+    player->SetGuidedDevice(device);
     player->SetMode0(Player::kUsingGuidedDevice);
     player->GetHud()->SetDisplayFlags(1);
     Hurt(500.0f);
