@@ -167,29 +167,29 @@ void ManagerRegistry::Update()
     Walk(m_activeManagers, [](NamedManager* m) { m->Update(); });
 }
 
-void ManagerRegistry::AfterBeginCapture()
+void ManagerRegistry::EffectsSlot7()
 {
     Walk(m_activeEffects, [](FullscreenEffect* e) { e->AfterBeginCapture(); });
 }
 
-void ManagerRegistry::EndCapture()
+void ManagerRegistry::RenderPassA()
 {
     Walk(m_activeManagers, [](NamedManager* m) { m->RenderA(); });
     Walk(m_activeEffects, [](FullscreenEffect* e) { e->EndCapture(); });
 }
 
-void ManagerRegistry::Render()
+void ManagerRegistry::EffectsSlot5()
 {
     Walk(m_activeEffects, [](FullscreenEffect* e) { e->Render(); });
 }
 
-void ManagerRegistry::AfterParticles()
+void ManagerRegistry::RenderPassB()
 {
     Walk(m_activeManagers, [](NamedManager* m) { m->RenderB(); });
     Walk(m_activeEffects, [](FullscreenEffect* e) { e->AfterParticles(); });
 }
 
-void ManagerRegistry::RenderLate()
+void ManagerRegistry::EffectsSlot6()
 {
     Walk(m_activeEffects, [](FullscreenEffect* e) { e->RenderLate(); });
 }

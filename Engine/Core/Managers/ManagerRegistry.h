@@ -37,14 +37,16 @@ public:
     // The moments of a level's render, in its order. Update: pending entries
     // join, then the effects' BeginCapture and the managers' Update.
     void Update();
-    void AfterBeginCapture();
+    // The effects' AfterBeginCapture, before the scene.
+    void EffectsSlot7();
     // After the scene of every camera: the managers' RenderA, then the
-    // effects' EndCapture.
-    void EndCapture();
-    void Render();
-    // After the particles: the managers' RenderB, then the effects' AfterParticles.
-    void AfterParticles();
-    void RenderLate();
+    // effects' EndCapture; then the effects' Render.
+    void RenderPassA();
+    void EffectsSlot5();
+    // After the particles: the managers' RenderB, then the effects'
+    // AfterParticles; then the effects' RenderLate.
+    void RenderPassB();
+    void EffectsSlot6();
 
     // The view the level renders; read by managers and effects while they run.
     void SetCurrentView(Camera* camera, Level* level);

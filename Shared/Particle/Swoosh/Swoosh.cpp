@@ -276,18 +276,11 @@ void Swoosh::AddSample(float time, const Vec3& position, float rotation, const V
     m_lastSampleTime = time;
 }
 
-void Swoosh::PrepareSample(SwooshSample& sample, float relativeTime, bool first)
+Vec3 Swoosh::ComputeSide(const Vec3& forward, bool first) const
 {
-    SwooshSample& p = m_samples.back();
-    const Vec3 d = sample.position - p.position;
-    p.length = d.Length();
-    m_totalLength += p.length;
-    Vec3 forward = d;
-    if (!forward.TryNormalize() || p.length == 0.0f)
-        forward = p.forward;
-
     Vec3 side;
     if (first) {
+        // Across the axis the direction leans on least: never parallel to it.
         const float ax = std::fabs(forward.x), ay = std::fabs(forward.y), az = std::fabs(forward.z);
         Vec3 axis{0.0f, 0.0f, 1.0f};
         if (ax < ay && ax < az)
@@ -299,6 +292,20 @@ void Swoosh::PrepareSample(SwooshSample& sample, float relativeTime, bool first)
         side = CrossOf(forward, m_up);
     }
     side.Normalize();
+    return side;
+}
+
+void Swoosh::PrepareSample(SwooshSample& sample, float relativeTime, bool first)
+{
+    SwooshSample& p = m_samples.back();
+    const Vec3 d = sample.position - p.position;
+    p.length = d.Length();
+    m_totalLength += p.length;
+    Vec3 forward = d;
+    if (!forward.TryNormalize() || p.length == 0.0f)
+        forward = p.forward;
+
+    Vec3 side = ComputeSide(forward, first);
     Vec3 up = CrossOf(side, forward);
     if (!first) {
         up = (up + p.up) * 0.5f;

@@ -128,6 +128,10 @@ private:
     bool HasBudget() const;
     SwooshSample MakeSample(const Vec3& position, float rotation, const Vec3& scale) const;
     void PrepareSample(SwooshSample& sample, float relativeTime, bool first);
+    // The unit side of a segment heading along `forward`: for the first one
+    // across the axis of forward's smallest component, afterwards across the
+    // trail's current up.
+    Vec3 ComputeSide(const Vec3& forward, bool first) const;
     void PrepareSamplePair(SwooshSample& sample, float relativeTime, bool first);
     void ComputeShapeOffsets(SwooshSample& sample) const;
 };

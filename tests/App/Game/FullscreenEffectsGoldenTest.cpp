@@ -149,12 +149,12 @@ TEST(RenderGolden, FullscreenEffects)
             cloak->SetState(1);
             engine.BeginFrame();
             registry.Update();
-            registry.AfterBeginCapture();
+            registry.EffectsSlot7();
             DrawScene(*draw);
-            registry.EndCapture();
-            registry.Render();
-            registry.AfterParticles();
-            registry.RenderLate();
+            registry.RenderPassA();
+            registry.EffectsSlot5();
+            registry.RenderPassB();
+            registry.EffectsSlot6();
             engine.EndFrame(true);
             std::vector<uint32_t> pixels = device->ReadBackBuffer();
             stacked.insert(stacked.end(), pixels.begin(), pixels.end());

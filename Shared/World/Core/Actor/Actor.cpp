@@ -345,14 +345,18 @@ void Actor::RegisterStandardCallbacks()
         AddUpdateCallback(added[i]->priority, added[i]->function, added[i]->offset);
 }
 
-void Actor::HoldStillCallback(void* object, float)
+void Actor::HoldStillCallback(void* object, float dt)
 {
-    Actor* actor = static_cast<Actor*>(object);
-    if (!actor->IsHeld() && !actor->GetLinkListOwner())
+    static_cast<Actor*>(object)->HoldStill(dt);
+}
+
+void Actor::HoldStill(float)
+{
+    if (!IsHeld() && !GetLinkListOwner())
         return;
-    if (actor->physics)
-        actor->physics->velocity = actor->physics->force = kZero;
-    actor->motionRequest = kZero;
+    if (physics)
+        physics->velocity = physics->force = kZero;
+    motionRequest = kZero;
 }
 
 void Actor::TimersCallback(void* object, float dt)

@@ -409,6 +409,8 @@ public:
     Vec3 GetLeftDirection();
     Vec3 GetUpDirection();
     Vec3 GetDownDirection();
+    // The world's +z in the actor's frame, times its scale when scaled.
+    Vec3 WorldForwardInLocal();
 
     void SetPosition(const Vec3& p);
     void SetPositionXYZ(float x, float y, float z);
@@ -537,6 +539,12 @@ public:
     static void GetInertia(Vec3& out, const SpinInertiaComponent& spin);
     void OnLanded(const Vec3& push, Actor* ground, const Vec3* normal);
     Actor* GetGround() const;
+    // The update callbacks' steps: held actors stand still (priority -9),
+    // a platform settles toward its sunk base height (-8), forces and
+    // gravity move the body (-7).
+    void HoldStill(float dt);
+    void PlatformHeight(float dt);
+    void PhysicsStep(float dt);
     void StartFalling();
     void Fall() { StartFalling(); }
     void CheckLanding();

@@ -146,14 +146,18 @@ void Actor::PlatformCallback(void* object, float dt)
         actor->FireCause(CauseId::Platform, nullptr, &kPlatformCauseArgument);
 }
 
-void Actor::PlatformHeightCallback(void* object, float)
+void Actor::PlatformHeightCallback(void* object, float dt)
 {
-    Actor* actor = static_cast<Actor*>(object);
-    ActorExtras* record = actor->extras;
+    static_cast<Actor*>(object)->PlatformHeight(dt);
+}
+
+void Actor::PlatformHeight(float)
+{
+    ActorExtras* record = extras;
     PlatformComponent* platform = record ? record->platform : nullptr;
     if (!platform || !platform->HasSag() || record->pathFollower)
         return;
-    actor->motionRequest.y += (platform->restPosition.y - actor->position.y) - platform->sag.current;
+    motionRequest.y += (platform->restPosition.y - position.y) - platform->sag.current;
 }
 
 void Actor::BounceCountdownCallback(void* object, float dt)

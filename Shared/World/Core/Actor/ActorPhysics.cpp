@@ -350,7 +350,12 @@ void Actor::StartFalling()
 
 void Actor::PhysicsStepCallback(void* object, float dt)
 {
-    Actor* actor = static_cast<Actor*>(object);
+    static_cast<Actor*>(object)->PhysicsStep(dt);
+}
+
+void Actor::PhysicsStep(float dt)
+{
+    Actor* actor = this;
     PhysicsBody* body = actor->physics;
     if (actor->IsHeld() || !body || body->inverseMass == 0.0f || actor->GetLinkListOwner())
         return;

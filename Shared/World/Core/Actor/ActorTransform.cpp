@@ -436,6 +436,12 @@ Vec3 Actor::GetDownDirection()
     return LocalToWorldDirectionUnscaled(out, Vec3{0.0f, -1.0f, 0.0f});
 }
 
+Vec3 Actor::WorldForwardInLocal()
+{
+    Vec3 out;
+    return WorldToLocalDirectionUnscaled(out, Vec3{0.0f, 0.0f, 1.0f});
+}
+
 // ---- Position, size and the actor grid ----
 
 void Actor::SetPosition(const Vec3& p)

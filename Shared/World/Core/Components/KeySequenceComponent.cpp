@@ -70,7 +70,7 @@ void KeySequenceComponent::SetSequence(const char* text)
     expectedCount = CountWords(text);
 }
 
-void KeySequenceComponent::AppendToSequence(const char* text)
+void KeySequenceComponent::SetKey(const char* text)
 {
     if (!text)
         return;
@@ -79,13 +79,13 @@ void KeySequenceComponent::AppendToSequence(const char* text)
     expectedCount += CountWords(text);
 }
 
-void KeySequenceComponent::SetReceived(const char* text)
+void KeySequenceComponent::SetFinish(const char* text)
 {
     received = text ? text : "";
     receivedCount = CountWords(received.CStr());
 }
 
-bool KeySequenceComponent::AppendAndTest(const char* text)
+bool KeySequenceComponent::Test(const char* text)
 {
     if (!text)
         return false;

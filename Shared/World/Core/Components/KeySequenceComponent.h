@@ -21,14 +21,15 @@ struct KeySequenceComponent {
     // Blank-separated words; null gives 0.
     static int32_t CountWords(const char* text);
 
-    // The expected words (null empties them), or more of them.
+    // The expected words (null empties them), or more of them (null adds
+    // none).
     void SetSequence(const char* text);
-    void AppendToSequence(const char* text);
-    // The received words.
-    void SetReceived(const char* text);
+    void SetKey(const char* text);
+    // The received words (null empties them).
+    void SetFinish(const char* text);
     // Appends received words and tests; true only when the words now match
     // and did not match before (the key-sequence event then fires "KeySeq").
-    bool AppendAndTest(const char* text);
+    bool Test(const char* text);
     // With matching on: the oldest received words dropped down to the
     // expected number, then compared word by word ignoring case.
     bool Test();

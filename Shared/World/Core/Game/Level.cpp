@@ -822,7 +822,7 @@ void Level::Render()
         if (registry) {
             registry->SetCurrentView(mainCamera, this);
             registry->Update();
-            registry->AfterBeginCapture();
+            registry->EffectsSlot7();
         }
     }
     for (size_t i = cameras.Count(); i-- > 0;) {
@@ -836,9 +836,9 @@ void Level::Render()
     if (screenPasses) {
         setView(mainCamera);
         if (registry) {
-            registry->EndCapture();
+            registry->RenderPassA();
             registry->ClearCurrentView();
-            registry->Render();
+            registry->EffectsSlot5();
         }
         resetOffset(mainCamera);
     }
@@ -862,9 +862,9 @@ void Level::Render()
     if (screenPasses) {
         setView(mainCamera);
         if (registry) {
-            registry->AfterParticles();
+            registry->RenderPassB();
             registry->ClearCurrentView();
-            registry->RenderLate();
+            registry->EffectsSlot6();
         }
         if (effectList)
             effectList->DisableAll();

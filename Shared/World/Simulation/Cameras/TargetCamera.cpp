@@ -40,9 +40,7 @@ void TargetCamera::SetTarget(Actor* actor, bool placeBehind)
 {
     target.Set(actor);
     if (placeBehind && actor) {
-        Vec3 behind;
-        actor->WorldToLocalDirectionUnscaled(behind, Vec3{0.0f, 0.0f, 1.0f});
-        BlendedCamera::SetPosition(actor->position + behind * kPlaceBehindDistance);
+        BlendedCamera::SetPosition(actor->position + actor->WorldForwardInLocal() * kPlaceBehindDistance);
         ResetView();
         LookAt(actor->position);
         cameraFlags |= kSnapLookAt;

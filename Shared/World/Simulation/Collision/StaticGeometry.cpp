@@ -1071,24 +1071,29 @@ bool StaticGeometry::ReadFaces(Iff& file, const char** reason)
     if (!m_faces)
         return false;
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* record = data.At(4 + int64_t(i) * kFaceRecordBytes);
-        StaticGeometryFace& face = m_faces[i];
-        face.flags = LoadU32LE(record);
-        for (int k = 0; k < 3; ++k) {
-            uint32_t index = LoadU16LE(record + 4 + 2 * k) | uint32_t(record[10 + k]) << 16;
-            if (index >= uint32_t(m_vertexCount)) {
-                *reason = "face vertex index out of range";
-                return false;
-            }
-            face.vertices[k] = &m_vertices[index];
-        }
-        Vec3 normal;
-        Cross(normal, face.B() - face.A(), face.C() - face.A());
-        // A degenerate face keeps its unnormalised cross product.
-        NormalizeChecked(normal);
-        face.normal = normal;
+        if (!BuildFace(m_faces[i], data.At(4 + int64_t(i) * kFaceRecordBytes), reason))
+            return false;
     }
     m_faceCount = count;
+    return true;
+}
+
+bool StaticGeometry::BuildFace(StaticGeometryFace& face, const uint8_t* record, const char** reason) const
+{
+    face.flags = LoadU32LE(record);
+    for (int k = 0; k < 3; ++k) {
+        uint32_t index = LoadU16LE(record + 4 + 2 * k) | uint32_t(record[10 + k]) << 16;
+        if (index >= uint32_t(m_vertexCount)) {
+            *reason = "face vertex index out of range";
+            return false;
+        }
+        face.vertices[k] = &m_vertices[index];
+    }
+    Vec3 normal;
+    Cross(normal, face.B() - face.A(), face.C() - face.A());
+    // A degenerate face keeps its unnormalised cross product.
+    NormalizeChecked(normal);
+    face.normal = normal;
     return true;
 }
 
@@ -2158,8 +2163,8 @@ struct StaticGeometry::SweepGroup {
 };
 
 template <int32_t kSize>
-void StaticGeometry::SweepNodes(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
-                                SweepGroup<kSize>& group, uint32_t active) const
+void StaticGeometry::SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference,
+                               SweepGroup<kSize>& group, uint32_t active) const
 {
     using Group = SweepGroup<kSize>;
     // A group of one has nothing to pass over for all: its own tests follow.
@@ -2214,7 +2219,7 @@ void StaticGeometry::SweepNodes(uint32_t index, bool leaf, const Bounds& cube, c
         if (node.box[0][octant] > node.box[3][octant])
             continue;
         if (!prune) {
-            SweepNodes(child, leafChild, cube.Octant(octant), nullptr, group, entering);
+            SweepNode(child, leafChild, cube.Octant(octant), nullptr, group, entering);
         } else {
             uint8_t q[6] = {node.box[0][octant], node.box[1][octant], node.box[2][octant],
                             node.box[3][octant], node.box[4][octant], node.box[5][octant]};
@@ -2239,7 +2244,7 @@ void StaticGeometry::SweepNodes(uint32_t index, bool leaf, const Bounds& cube, c
             Bounds box;
             if (boxed)
                 box = Unpack(*reference, q, q + 3);
-            SweepNodes(child, leafChild, childCube, boxed ? &box : nullptr, group, reaching);
+            SweepNode(child, leafChild, childCube, boxed ? &box : nullptr, group, reaching);
         }
         Group::Each(entering, [&](int i) {
             if (group.states[i]->best <= 0.0f)
@@ -2448,7 +2453,7 @@ bool StaticGeometry::SweepQuery(ContactRecord& out, const SweepSphere& sweep) co
     if (m_root && prune) {
         SweepGroup<1> alone;
         alone.Add(state);
-        SweepNodes(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, alone, 1u);
+        SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, alone, 1u);
     } else if (m_root) {
         state.SetNear(Probe::PadOf(sweep.start, sweep.motion, sweep.radius));
         const StaticGeometrySweepStart* start = SweepStartOf(sweep, state.box);
@@ -2490,8 +2495,8 @@ void StaticGeometry::SweepQueries(const SweepSphere* sweeps, int32_t count, Cont
         if (group.count == 0)
             continue;
         CollisionStatistics::Get().geometrySweeps += uint32_t(group.count);
-        SweepNodes(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, group,
-                   (1u << group.count) - 1u);
+        SweepNode(0, m_walkNodeCount == 0, m_cube, IsEmpty(m_walkReach) ? nullptr : &m_walkReach, group,
+                  (1u << group.count) - 1u);
         for (int32_t k = 0; k < group.count; ++k) {
             found[members[k]] = group.states[k]->found;
             if (group.states[k]->found)

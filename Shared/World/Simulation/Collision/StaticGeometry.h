@@ -127,6 +127,9 @@ private:
     void ReadMaterials(Iff& file);
     bool ReadVertices(Iff& file, const char** reason);
     bool ReadFaces(Iff& file, const char** reason);
+    // One 13-byte face record (flags, three 24-bit vertex indices) made a
+    // face with its normal; false for an index past the vertices.
+    bool BuildFace(StaticGeometryFace& face, const uint8_t* record, const char** reason) const;
     bool ReadFaceList(Iff& file, const char** reason);
     bool ReadNodes(Iff& file, const char** reason);
     bool ComputeNodeBounds(StaticGeometryNode* node, const Bounds& cube, int32_t depth);
@@ -190,8 +193,8 @@ private:
     // order. A node of the copy is an inner node or a leaf by `leaf`;
     // `reference` is its box of reach, null when it has none.
     template <int32_t kSize>
-    void SweepNodes(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepGroup<kSize>& group,
-                    uint32_t active) const;
+    void SweepNode(uint32_t index, bool leaf, const Bounds& cube, const Bounds* reference, SweepGroup<kSize>& group,
+                   uint32_t active) const;
     // The same walk for a short sweep, which reads no boxes of reach but
     // its faces': it enters only the children its box overlaps.
     void SweepShort(uint32_t index, bool leaf, const Bounds& cube, SweepState& state) const;

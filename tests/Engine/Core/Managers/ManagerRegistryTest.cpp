@@ -60,21 +60,21 @@ TEST_F(ManagerRegistryTest, FrameRunsPassesInTheLevelsOrder)
     registry->AddManager(&m);
     registry->AddEffect(&e);
     // Pending entries take no part before the update.
-    registry->EndCapture();
-    registry->Render();
+    registry->RenderPassA();
+    registry->EffectsSlot5();
     EXPECT_TRUE(g_log.empty());
 
     int camera = 0;
     int level = 0;
     registry->SetCurrentView(reinterpret_cast<Camera*>(&camera), reinterpret_cast<Level*>(&level));
     registry->Update();
-    registry->AfterBeginCapture();
-    registry->EndCapture();
+    registry->EffectsSlot7();
+    registry->RenderPassA();
     registry->ClearCurrentView();
-    registry->Render();
-    registry->AfterParticles();
+    registry->EffectsSlot5();
+    registry->RenderPassB();
     registry->ClearCurrentView();
-    registry->RenderLate();
+    registry->EffectsSlot6();
     const std::vector<std::string> expected = {"e.update", "m.update", "e.7", "m.A", "e.A", "e.5", "m.B", "e.B", "e.6"};
     EXPECT_EQ(g_log, expected);
     EXPECT_EQ(registry->GetCurrentCamera(), nullptr);
@@ -87,7 +87,7 @@ TEST_F(ManagerRegistryTest, EffectAddedAndRemovedBeforeTheUpdateNeverRuns)
     registry->AddEffect(&e);
     registry->RemoveEffect(&e);
     registry->Update();
-    registry->AfterBeginCapture();
+    registry->EffectsSlot7();
     EXPECT_TRUE(g_log.empty());
     EXPECT_EQ(registry->ActiveEffectCount(), 0u);
 }
@@ -143,7 +143,7 @@ TEST_F(ManagerRegistryTest, ManagerRemovedOrDeletedDuringTheWalkIsNotCalledAgain
     EXPECT_EQ(g_log, expected);
     EXPECT_EQ(registry->ActiveManagerCount(), 1u);
     g_log.clear();
-    registry->EndCapture();
+    registry->RenderPassA();
     EXPECT_EQ(g_log, std::vector<std::string>{"last.A"});
 }
 
@@ -160,7 +160,7 @@ TEST_F(ManagerRegistryTest, DestroyedEntriesLeaveEveryList)
     EXPECT_EQ(registry->FindManager("active", -1), nullptr);
     EXPECT_EQ(registry->FindEffect("pending", -1), nullptr);
     registry->Update();
-    registry->AfterParticles();
+    registry->RenderPassB();
     EXPECT_TRUE(g_log.empty());
 }
 

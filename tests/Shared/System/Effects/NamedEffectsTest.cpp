@@ -182,11 +182,11 @@ TEST(NamedEffects, SwitchedOnTheirFramesDrawAndMoveNothing)
         cloak.SetState(2);
         for (int frame = 0; frame < 3; ++frame) {
             registry.Update();
-            registry.AfterBeginCapture();
-            registry.EndCapture();
-            registry.Render();
-            registry.AfterParticles();
-            registry.RenderLate();
+            registry.EffectsSlot7();
+            registry.RenderPassA();
+            registry.EffectsSlot5();
+            registry.RenderPassB();
+            registry.EffectsSlot6();
         }
         EXPECT_EQ(canvas.calls, 0);
         registry.Forget(&shimmer);

@@ -36,17 +36,17 @@ void KeySequenceEvent::Execute(Actor* instigator, Actor*, Actor* target)
     const char* text = m_kind.sequence.CStr();
     bool matched = false;
     if (actions & 0x2)
-        keys->SetReceived(nullptr);
+        keys->SetFinish(nullptr);
     if (actions & 0x1)
-        matched = keys->AppendAndTest(text);
+        matched = keys->Test(text);
     if (actions & 0x4)
-        keys->SetReceived(text);
+        keys->SetFinish(text);
     if (actions & 0x10)
-        keys->AppendToSequence(nullptr);
+        keys->SetKey(nullptr);
     if (actions & 0x8)
         keys->SetSequence(text);
     if (actions & 0x20)
-        keys->AppendToSequence(text);
+        keys->SetKey(text);
     if (matched)
         target->FireCause(CauseId::KeySeq, instigator, nullptr);
 }

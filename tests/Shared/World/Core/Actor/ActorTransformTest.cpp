@@ -225,6 +225,10 @@ TEST_F(TransformFixture, AnglesAndDistances)
     Vec3 forward = actor.GetForwardAxis();
     ExpectNear(forward, Vec3{1, 0, 0});
     ExpectNear(actor.GetBackDirection(), Vec3{-1, 0, 0});
+    // The world's +z seen from the turned actor, its scale taken out.
+    ExpectNear(actor.WorldForwardInLocal(), Vec3{-1, 0, 0});
+    actor.SetScale(2, 0.5f, 4);
+    ExpectNear(actor.WorldForwardInLocal(), Vec3{-1, 0, 0});
 }
 
 TEST_F(TransformFixture, HierarchyAndChildren)

@@ -167,20 +167,20 @@ TEST(KeySequence, MatchesTheLastWordsOnce)
     keys.SetSequence("up up down");
     std::vector<bool> results;
     for (const char* word : {"left", "up", "up", "down", "down"})
-        results.push_back(keys.AppendAndTest(word));
+        results.push_back(keys.Test(word));
     EXPECT_EQ(results, (std::vector<bool>{false, false, false, true, false}));
     EXPECT_STREQ(keys.received.CStr(), "up down down");
-    EXPECT_FALSE(keys.AppendAndTest(nullptr));
+    EXPECT_FALSE(keys.Test(nullptr));
 
     // Matching again after a miss reports again; a match that holds does not.
-    keys.SetReceived("UP");
-    EXPECT_FALSE(keys.AppendAndTest("Up"));
-    EXPECT_TRUE(keys.AppendAndTest("DOWN"));
+    keys.SetFinish("UP");
+    EXPECT_FALSE(keys.Test("Up"));
+    EXPECT_TRUE(keys.Test("DOWN"));
     keys.SetSequence("up up down");
-    EXPECT_FALSE(keys.AppendAndTest("wrong"));
-    keys.AppendToSequence("left right");
+    EXPECT_FALSE(keys.Test("wrong"));
+    keys.SetKey("left right");
     EXPECT_EQ(keys.expectedCount, 5);
-    keys.AppendToSequence(nullptr);
+    keys.SetKey(nullptr);
     EXPECT_EQ(keys.expectedCount, 5);
     keys.SetSequence(nullptr);
     EXPECT_EQ(keys.expectedCount, 0);
@@ -188,7 +188,7 @@ TEST(KeySequence, MatchesTheLastWordsOnce)
 
     KeySequenceComponent off;
     off.SetSequence("a");
-    off.SetReceived("a");
+    off.SetFinish("a");
     EXPECT_FALSE(off.Test());  // matching is off
     EXPECT_EQ(KeySequenceComponent::CountWords(" a\tb  c "), 3);
     EXPECT_EQ(KeySequenceComponent::CountWords(nullptr), 0);
