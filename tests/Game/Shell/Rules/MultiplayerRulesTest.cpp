@@ -9,6 +9,10 @@
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Screen/MatchTimerWidget.h"
 #include "MatchTestSupport.h"
+#include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/World/WorldParticleServices.h"
+#include "Shared/Particle/World/WorldParticles.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Core/Game/Level.h"
 
 namespace {
@@ -165,10 +169,20 @@ TEST(MultiplayerRules, StartLevelRequestsTheNextLevelAndItsActivationStartsTheMa
     EXPECT_EQ(mode->StartLevel(false), 1) << "stays within the list";
     match.level->unload = 0;
     mode->timeLimit = 0;
+    WorldParticleServices particles;
+    GetWorldServices().particles = &particles;
+    ParticleManager* manager = particles.Of(match.level)->GetManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->m_culling, 1);
+    ASSERT_EQ(manager->m_emitterVisibility, 1);
     match.game->OnLevelActivated(match.level, 0);
     EXPECT_EQ(mode->startPending, 0);
     EXPECT_EQ(mode->GetLevel(), match.level);
     EXPECT_EQ(mode->timerActive, 1);
+    EXPECT_EQ(manager->m_culling, 0) << "the split views see past one camera's frustum";
+    EXPECT_EQ(manager->m_emitterVisibility, 0);
+    particles.ResetLevel(match.level);
+    GetWorldServices().particles = nullptr;
 }
 
 } // namespace
