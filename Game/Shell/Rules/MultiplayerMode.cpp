@@ -190,8 +190,13 @@ void MultiplayerMode::RestartMatch()
 
 void MultiplayerMode::RespawnPickupSpawner(Actor* spawner)
 {
-    if (MPPickup* pickup = AsMPPickup(spawner))
-        pickup->Respawn();
+    MPPickup* pickup = AsMPPickup(spawner);
+    if (!pickup)
+        return;
+    // Its preferred files are listed by its set-up.
+    if (!(pickup->behaviourFlags & Actor::kBehaviourInitialised))
+        pickup->Initialise();
+    pickup->Respawn();
 }
 
 // ---- The end ----

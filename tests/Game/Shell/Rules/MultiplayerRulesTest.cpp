@@ -8,6 +8,8 @@
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Screen/MatchTimerWidget.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
+#include "Game/Weapons/Pickups/MPPickup.h"
 #include "MatchTestSupport.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/World/WorldParticleServices.h"
@@ -75,6 +77,28 @@ TEST(MultiplayerRules, RestartRemovesTheOtherModesPointsTheCharacterAndHeavyWeap
     EXPECT_FALSE(notInBagTag->deletePending);
     EXPECT_TRUE(character->deletePending);
     EXPECT_EQ(mode->arsenalMask, 0x1fffu & ~0xE08u);
+}
+
+TEST(MultiplayerRules, RestartSetsUpEachPickupSpawnerOnceAndPlacesItsPickup)
+{
+    Match match;
+    const std::string file = match.WriteType("Data/Actors/Pickups/P.atr", "KavanPickup");
+    MPPickup* spawners[2] = {new MPPickup("ready", "MPPickup", nullptr), new MPPickup("fresh", "MPPickup", nullptr)};
+    for (MPPickup* spawner : spawners) {
+        spawner->preferred[0] = file.c_str();
+        spawner->respawnTime = 5.0f;
+    }
+    Level::AddAndInitialiseActor(match.level, spawners[0], nullptr);
+    match.level->AddActor(spawners[1], nullptr);
+    ASSERT_FALSE(spawners[1]->behaviourFlags & Actor::kBehaviourInitialised);
+    spawners[0]->respawnTime = 0.0f;  // read by the set-up alone: a second one would switch it off
+    match.Install(new PlainMode)->RestartMatch();
+    for (MPPickup* spawner : spawners) {
+        EXPECT_TRUE(spawner->behaviourFlags & Actor::kBehaviourInitialised) << spawner->GetName();
+        EXPECT_EQ(spawner->IsEnabled(), 1) << spawner->GetName();
+        ASSERT_NE(spawner->GetPlaced(), nullptr) << spawner->GetName();
+        EXPECT_EQ(spawner->GetPlaced()->GetLevel(), match.level);
+    }
 }
 
 struct BalanceCase {
