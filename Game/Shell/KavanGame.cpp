@@ -406,9 +406,11 @@ bool KavanGame::IsInFrontOfCamera(Camera* camera, Actor* actor)
 {
     Matrix orientation;
     camera->view.GetOrientation(&orientation);
-    // The yaw of the view's Euler angles; only the horizontal direction counts.
-    float yaw = ATan2(orientation.m[2][0], orientation.m[2][2]);
-    Vec3 forward{Sin(yaw), 0.0f, Cos(yaw)};
+    // The yaw of the view's Euler angles (0 for a view straight up or down);
+    // only the horizontal direction counts.
+    Vec3 angles;
+    orientation.ToEulerAngles(angles);
+    Vec3 forward{Sin(angles.y), 0.0f, Cos(angles.y)};
     forward.Normalize();
     return Dot(forward, actor->position) - Dot(forward, camera->position) > -0.00001f;
 }

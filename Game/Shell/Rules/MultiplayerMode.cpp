@@ -18,6 +18,8 @@
 #include "Game/Shell/Session/LocalSession.h"
 #include "Game/Shell/Session/PlayerProfile.h"
 #include "Game/Weapons/Pickups/MPPickup.h"
+#include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/World/WorldParticles.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -130,6 +132,12 @@ int32_t MultiplayerMode::StartLevel(bool wrap)
 void MultiplayerMode::StartMatch(Level* into)
 {
     level = into;
+    // Split views: the manager culls against one camera's frustum, which
+    // would freeze or stop emitting what the other views see.
+    if (ParticleManager* manager = into && into->particles ? into->particles->GetManager() : nullptr) {
+        manager->m_culling = 0;
+        manager->m_emitterVisibility = 0;
+    }
     if (LocalSession* session = LocalSession::Get()) {
         session->Reset();
         for (PlayerProfile* profile : collectedProfiles)
@@ -182,8 +190,13 @@ void MultiplayerMode::RestartMatch()
 
 void MultiplayerMode::RespawnPickupSpawner(Actor* spawner)
 {
-    if (MPPickup* pickup = AsMPPickup(spawner))
-        pickup->Respawn();
+    MPPickup* pickup = AsMPPickup(spawner);
+    if (!pickup)
+        return;
+    // Its preferred files are listed by its set-up.
+    if (!(pickup->behaviourFlags & Actor::kBehaviourInitialised))
+        pickup->Initialise();
+    pickup->Respawn();
 }
 
 // ---- The end ----

@@ -142,6 +142,22 @@ TEST_F(KavanGameFrame, CullingTurnsAsCameraZeroTurns)
     EXPECT_TRUE(KavanGame::IsInFrontOfCamera(scene.camera.get(), &ahead)) << "the plane moves with the camera";
 }
 
+TEST_F(KavanGameFrame, AViewStraightDownOrUpFacesAlongZ)
+{
+    // Tilted a hair toward +x: the Euler angles lose the yaw there, so the
+    // plane is the one of yaw 0, whatever the small tilt.
+    CullingScene scene;
+    Actor& along = scene.Plain(0, 100, 0x20);
+    Actor& back = scene.Plain(0, -100, 0x20);
+    Actor& side = scene.Plain(-100, 0, 0x20);
+    for (float down : {-1.0f, 1.0f}) {
+        scene.camera->view.LookAt(Vec3{0.0f, 0.0f, 0.0f}, Vec3{1e-5f, down, 0.0f}, Vec3{0.0f, 0.0f, 1.0f}, 0);
+        EXPECT_TRUE(KavanGame::IsInFrontOfCamera(scene.camera.get(), &along)) << down;
+        EXPECT_FALSE(KavanGame::IsInFrontOfCamera(scene.camera.get(), &back)) << down;
+        EXPECT_TRUE(KavanGame::IsInFrontOfCamera(scene.camera.get(), &side)) << down;
+    }
+}
+
 TEST_F(KavanGameFrame, ADenseFogEndingNearerShortensTheRange)
 {
     KavanGame& game = *static_cast<KavanGame*>(CreateGame(nullptr));

@@ -104,7 +104,7 @@ void FESMPEvent::ApplyOptions(MultiplayerMode* mode, HistoryFile* advanced, Hist
     mode->advancedFlags = flags;
     mode->pickupClasses = pickups;
     mode->options = options;
-    mode->playerOption = Item(advanced, 8);
+    mode->playerOption = on(8) ? 1 : 0;
 }
 
 void FESMPEvent::AddLocalPlayer(int32_t n, HistoryFile* join, bool flying)

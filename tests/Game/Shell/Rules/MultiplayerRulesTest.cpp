@@ -8,7 +8,13 @@
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Screen/MatchTimerWidget.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
+#include "Game/Weapons/Pickups/MPPickup.h"
 #include "MatchTestSupport.h"
+#include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/World/WorldParticleServices.h"
+#include "Shared/Particle/World/WorldParticles.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Core/Game/Level.h"
 
 namespace {
@@ -71,6 +77,28 @@ TEST(MultiplayerRules, RestartRemovesTheOtherModesPointsTheCharacterAndHeavyWeap
     EXPECT_FALSE(notInBagTag->deletePending);
     EXPECT_TRUE(character->deletePending);
     EXPECT_EQ(mode->arsenalMask, 0x1fffu & ~0xE08u);
+}
+
+TEST(MultiplayerRules, RestartSetsUpEachPickupSpawnerOnceAndPlacesItsPickup)
+{
+    Match match;
+    const std::string file = match.WriteType("Data/Actors/Pickups/P.atr", "KavanPickup");
+    MPPickup* spawners[2] = {new MPPickup("ready", "MPPickup", nullptr), new MPPickup("fresh", "MPPickup", nullptr)};
+    for (MPPickup* spawner : spawners) {
+        spawner->preferred[0] = file.c_str();
+        spawner->respawnTime = 5.0f;
+    }
+    Level::AddAndInitialiseActor(match.level, spawners[0], nullptr);
+    match.level->AddActor(spawners[1], nullptr);
+    ASSERT_FALSE(spawners[1]->behaviourFlags & Actor::kBehaviourInitialised);
+    spawners[0]->respawnTime = 0.0f;  // read by the set-up alone: a second one would switch it off
+    match.Install(new PlainMode)->RestartMatch();
+    for (MPPickup* spawner : spawners) {
+        EXPECT_TRUE(spawner->behaviourFlags & Actor::kBehaviourInitialised) << spawner->GetName();
+        EXPECT_EQ(spawner->IsEnabled(), 1) << spawner->GetName();
+        ASSERT_NE(spawner->GetPlaced(), nullptr) << spawner->GetName();
+        EXPECT_EQ(spawner->GetPlaced()->GetLevel(), match.level);
+    }
 }
 
 struct BalanceCase {
@@ -165,10 +193,20 @@ TEST(MultiplayerRules, StartLevelRequestsTheNextLevelAndItsActivationStartsTheMa
     EXPECT_EQ(mode->StartLevel(false), 1) << "stays within the list";
     match.level->unload = 0;
     mode->timeLimit = 0;
+    WorldParticleServices particles;
+    GetWorldServices().particles = &particles;
+    ParticleManager* manager = particles.Of(match.level)->GetManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->m_culling, 1);
+    ASSERT_EQ(manager->m_emitterVisibility, 1);
     match.game->OnLevelActivated(match.level, 0);
     EXPECT_EQ(mode->startPending, 0);
     EXPECT_EQ(mode->GetLevel(), match.level);
     EXPECT_EQ(mode->timerActive, 1);
+    EXPECT_EQ(manager->m_culling, 0) << "the split views see past one camera's frustum";
+    EXPECT_EQ(manager->m_emitterVisibility, 0);
+    particles.ResetLevel(match.level);
+    GetWorldServices().particles = nullptr;
 }
 
 } // namespace

@@ -55,15 +55,16 @@ struct ArsenalCase {
     std::vector<std::pair<int32_t, int32_t>> advanced;
     uint32_t mask;
     uint32_t excluded;
+    int32_t playerOption;
 };
 
 TEST(MultiplayerRules, TheMenusArsenalSwitchesMakeTheWeaponMasks)
 {
     const ArsenalCase cases[] = {
-        {{{1, 1}, {7, 1}, {8, 1}}, {}, 0x1004, 0x1},
-        {{{18, 1}, {28, 1}}, {}, 0x0, 0x805},
-        {{{1, 1}, {18, 1}}, {{4, 1}}, 0x1afd, 0x1afd},
-        {{}, {{4, 1}, {12, 1}}, 0x3afd, 0x1afd},
+        {{{1, 1}, {7, 1}, {8, 1}}, {}, 0x1004, 0x1, 0},
+        {{{18, 1}, {28, 1}}, {{8, 1}}, 0x0, 0x805, 1},
+        {{{1, 1}, {18, 1}}, {{4, 1}}, 0x1afd, 0x1afd, 0},
+        {{}, {{4, 1}, {12, 1}, {8, 2}}, 0x3afd, 0x1afd, 0},  // only 1 switches the player option on
     };
     for (const ArsenalCase& c : cases) {
         Match match;
@@ -79,6 +80,7 @@ TEST(MultiplayerRules, TheMenusArsenalSwitchesMakeTheWeaponMasks)
         ASSERT_NE(mode, nullptr);
         EXPECT_EQ(mode->arsenalMask, c.mask);
         EXPECT_EQ(mode->excludedArsenalMask, c.excluded);
+        EXPECT_EQ(mode->playerOption, c.playerOption);
     }
 }
 
