@@ -438,16 +438,16 @@ int32_t WeaponInventory::RestoreStowedWeapon()
 
 void WeaponInventory::Update(float dt)
 {
-    if (m_switchDelay == 0.0f && m_wheelTimer != 0.0f && !m_holdSteps) {
-        m_wheelTimer -= dt;
-        if (m_wheelTimer <= 0.0f) {
+    if (m_switchDelay == 0.0f && m_stepTimer != 0.0f && !m_holdSteps) {
+        m_stepTimer -= dt;
+        if (m_stepTimer <= 0.0f) {
             int32_t index = m_pendingIndex;
-            const int32_t steps = m_wheelSteps < 0 ? -m_wheelSteps : m_wheelSteps;
+            const int32_t steps = m_steps < 0 ? -m_steps : m_steps;
             for (int32_t i = 0; i < steps; ++i)
-                index = FindNextSelectable(index, m_wheelSteps > 0);
+                index = FindNextSelectable(index, m_steps > 0);
             SelectIndex(index);
-            m_wheelSteps = 0;
-            m_wheelTimer = 0.0f;
+            m_steps = 0;
+            m_stepTimer = 0.0f;
         }
     }
     m_switchDelay = std::max(m_switchDelay - dt, 0.0f);

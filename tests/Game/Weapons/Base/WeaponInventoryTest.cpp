@@ -291,7 +291,7 @@ TEST_F(WeaponInventory, StepsGatheredWithinTheDelayMakeOneSwitch)
     EXPECT_EQ(inventory->GetCurrentIndex(), 0) << "each press restarted the delay";
     inventory->Update(0.15f);
     EXPECT_EQ(inventory->GetCurrentIndex(), 4) << "bow, (tech bow skipped), pistol, shotgun";
-    EXPECT_EQ(inventory->m_wheelSteps, 0);
+    EXPECT_EQ(inventory->m_steps, 0);
     EXPECT_EQ(player->changes.size(), 1u);
     // Held steps wait; back steps go the other way round.
     inventory->m_holdSteps = 1;
