@@ -383,9 +383,9 @@ void WeaponInventory::CompleteSwitch()
     const int32_t oldType = GetCurrentType();
     Level* level = m_owner ? m_owner->GetLevel() : nullptr;
     m_current = m_pendingIndex;
+    // The pending entry stays: the next step goes on from the one that failed.
     if (!CreateWeaponActor(level)) {
         m_current = previous;
-        m_pendingIndex = previous;
         CreateWeaponActor(level);
     }
     if (m_owner)

@@ -279,6 +279,25 @@ TEST_F(WeaponInventory, WithoutAHeldWeaponTheSwitchEndsAtOnceAndAFailedOneGoesBa
     EXPECT_EQ(player->changes.size(), 3u);
 }
 
+TEST_F(WeaponInventory, AfterAFailedSwitchTheNextStepGoesOnFromTheEntryThatFailed)
+{
+    // No shotgun file: its switch falls back to the club, and Next then
+    // passes the shotgun by instead of failing on it again.
+    WriteFiles({kWeaponWarClub, kWeaponSniperPistol, kWeaponMiniGun});
+    Give({{kWeaponWarClub, 0}, {kWeaponSniperPistol, 10}, {kWeaponShotgun, 10}, {kWeaponMiniGun, 10}});
+    ASSERT_NE(inventory->CreateWeaponActor(world.level), nullptr);
+    EXPECT_EQ(inventory->SelectIndex(2), 1);
+    EndExit();
+    EXPECT_EQ(inventory->GetCurrentIndex(), 0);
+    EXPECT_EQ(inventory->GetPendingIndex(), 2);
+    ASSERT_NE(Held(), nullptr);
+    player->OnNextWeapon(0, 1);
+    inventory->Update(0.3f);
+    EXPECT_EQ(inventory->GetPendingIndex(), 3);
+    EndExit();
+    EXPECT_EQ(inventory->GetCurrentIndex(), 3);
+}
+
 TEST_F(WeaponInventory, StepsGatheredWithinTheDelayMakeOneSwitch)
 {
     WriteFiles({kWeaponWarClub, kWeaponBow, kWeaponSniperPistol, kWeaponShotgun});
