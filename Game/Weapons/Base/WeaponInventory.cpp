@@ -9,6 +9,7 @@
 #include "Engine/Core/Text/String.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
+#include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponWheelDisplay.h"
 #include "Game/Weapons/Heavy/MiniGun.h"
@@ -410,8 +411,12 @@ void WeaponInventory::StowWeapon()
         weapon->FireRelease();
         break;
     case kWeaponSniperPistol:
-        if (SniperPistol* pistol = AsSniperPistol(weapon))
+        if (SniperPistol* pistol = AsSniperPistol(weapon); pistol && pistol->IsScoped()) {
             pistol->ExitSnipeMode();
+            pistol->EnterState(SniperPistol::kSnipeExit);
+            if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr)
+                hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
+        }
         break;
     case kWeaponTechBow:
         if (TechBow* bow = AsTechBow(weapon))
