@@ -40,6 +40,8 @@ public:
         : SpikedMineObject("mine", nullptr, nullptr)
     {
     }
+    void SpawnAttachedEffect() override { ++wentOff; }
+    int wentOff = 0;
 };
 
 class WeaponInventory : public ::testing::Test {
@@ -339,6 +341,7 @@ TEST_F(WeaponInventory, TheOldestOfTooManyMinesGoesOffAndAGoneMineEmptiesItsSlot
     EXPECT_EQ(inventory->GetPlacedCount(), Inventory::kPlacedCapacity);
     EXPECT_EQ(inventory->GetPlacedObject(0), mines.back().get());
     EXPECT_EQ(inventory->GetPlacedObject(29), mines[1].get()) << "the oldest was taken out";
+    EXPECT_EQ(mines[0]->wentOff, 1) << "and set off";
     // Removed, or deleted without Destroy: the slot empties and takes the next.
     inventory->RemovePlacedObject(mines[5].get());
     mines[6].reset();
@@ -349,6 +352,11 @@ TEST_F(WeaponInventory, TheOldestOfTooManyMinesGoesOffAndAGoneMineEmptiesItsSlot
     NotedMine late;
     inventory->AddPlacedObject(&late);
     EXPECT_EQ(inventory->GetPlacedCount(), Inventory::kPlacedCapacity);
+    EXPECT_EQ(inventory->GetPlacedObject(24), &late) << "the first empty slot (mine 6's)";
+    int wentOff = 0;
+    for (const auto& mine : mines)
+        wentOff += mine ? mine->wentOff : 0;
+    EXPECT_EQ(wentOff, 1) << "a free slot sets nothing off";
     inventory->RemovePlacedObject(&late);
 }
 
