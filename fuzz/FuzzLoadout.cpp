@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 3: inventory.EnableMode(type, mode); break;
             case 4: inventory.CanFire(type, mode); inventory.CanSelectType(type, mode); break;
             default:
-                inventory.m_wheelSteps = int32_t(rest[i] % 7) - 3;
-                inventory.m_wheelTimer = 0.1f;
+                inventory.m_steps = int32_t(rest[i] % 7) - 3;
+                inventory.m_stepTimer = 0.1f;
                 inventory.Update(0.3f);
                 break;
             }

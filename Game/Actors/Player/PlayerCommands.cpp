@@ -155,8 +155,8 @@ void StepWheel(WeaponInventory& inventory, int32_t step, int32_t inputBit)
     if (!wheel)
         return;
     if (!wheel->open) {
-        inventory.m_wheelSteps += step;
-        inventory.m_wheelTimer = 0.2f;
+        inventory.m_steps += step;
+        inventory.m_stepTimer = 0.2f;
     } else {
         const int32_t word = wheel->inputWord == -1 ? 0 : wheel->inputWord;
         wheel->inputWord = word | inputBit;

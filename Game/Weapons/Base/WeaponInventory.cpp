@@ -9,6 +9,7 @@
 #include "Engine/Core/Text/String.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
+#include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponWheelDisplay.h"
 #include "Game/Weapons/Heavy/MiniGun.h"
@@ -383,9 +384,9 @@ void WeaponInventory::CompleteSwitch()
     const int32_t oldType = GetCurrentType();
     Level* level = m_owner ? m_owner->GetLevel() : nullptr;
     m_current = m_pendingIndex;
+    // The pending entry stays: the next step goes on from the one that failed.
     if (!CreateWeaponActor(level)) {
         m_current = previous;
-        m_pendingIndex = previous;
         CreateWeaponActor(level);
     }
     if (m_owner)
@@ -410,8 +411,12 @@ void WeaponInventory::StowWeapon()
         weapon->FireRelease();
         break;
     case kWeaponSniperPistol:
-        if (SniperPistol* pistol = AsSniperPistol(weapon))
+        if (SniperPistol* pistol = AsSniperPistol(weapon); pistol && pistol->IsScoped()) {
             pistol->ExitSnipeMode();
+            pistol->EnterState(SniperPistol::kSnipeExit);
+            if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr)
+                hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
+        }
         break;
     case kWeaponTechBow:
         if (TechBow* bow = AsTechBow(weapon))
@@ -438,16 +443,16 @@ int32_t WeaponInventory::RestoreStowedWeapon()
 
 void WeaponInventory::Update(float dt)
 {
-    if (m_switchDelay == 0.0f && m_wheelTimer != 0.0f && !m_holdSteps) {
-        m_wheelTimer -= dt;
-        if (m_wheelTimer <= 0.0f) {
+    if (m_switchDelay == 0.0f && m_stepTimer != 0.0f && !m_holdSteps) {
+        m_stepTimer -= dt;
+        if (m_stepTimer <= 0.0f) {
             int32_t index = m_pendingIndex;
-            const int32_t steps = m_wheelSteps < 0 ? -m_wheelSteps : m_wheelSteps;
+            const int32_t steps = m_steps < 0 ? -m_steps : m_steps;
             for (int32_t i = 0; i < steps; ++i)
-                index = FindNextSelectable(index, m_wheelSteps > 0);
+                index = FindNextSelectable(index, m_steps > 0);
             SelectIndex(index);
-            m_wheelSteps = 0;
-            m_wheelTimer = 0.0f;
+            m_steps = 0;
+            m_stepTimer = 0.0f;
         }
     }
     m_switchDelay = std::max(m_switchDelay - dt, 0.0f);

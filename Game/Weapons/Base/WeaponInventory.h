@@ -125,8 +125,8 @@ public:
     int32_t m_current = 0;
     WeaponWheelDisplay* m_wheelDisplay = nullptr; // an actor of the level
     float m_switchDelay = 0.0f;
-    int32_t m_wheelSteps = 0;    // pending next (+) and previous (-) steps
-    float m_wheelTimer = 0.0f;   // seconds until they are applied
+    int32_t m_steps = 0;         // pending next (+) and previous (-) steps
+    float m_stepTimer = 0.0f;    // seconds until they are applied
     int32_t m_holdSteps = 0;     // while set the step timer waits
     int32_t m_stowedIndex = -1;
     uint8_t m_switchMode = 0;

@@ -28,8 +28,6 @@ static_assert(sizeof kTable / sizeof kTable[0] == WeaponWheel::kPropertyCount + 
 
 } // namespace
 
-const ClassInfo WeaponWheel::s_classInfo = {&Actor::s_classInfo};
-
 WeaponWheel::WeaponWheel(const char* name, const char* typeKey, const char* meshFile)
     : Actor(name, typeKey, meshFile)
 {
@@ -44,11 +42,6 @@ WeaponWheel::~WeaponWheel()
         game->loadoutPresent = 0;
         game->loadoutActor = nullptr;
     }
-}
-
-const ClassInfo* WeaponWheel::GetClassInfo() const
-{
-    return &s_classInfo;
 }
 
 bool WeaponWheel::ReadProperty(PropertyReader& reader)

@@ -4,7 +4,7 @@
 // whether it starts usable and the ammunition of its three modes. It
 // registers itself with the game when made and removes itself once set up;
 // the player's inventory reads it at its level start, before the level's
-// delete list runs.
+// delete list runs. It keeps the plain actor's class identity.
 #include <cstdint>
 
 #include "Shared/World/Core/Actor/Actor.h"
@@ -28,12 +28,9 @@ public:
     // Seven keys a slot.
     static constexpr int32_t kPropertyCount = 7 * kSlotCount;
 
-    static const ClassInfo s_classInfo;
-
     WeaponWheel(const char* name, const char* typeKey, const char* meshFile);
     ~WeaponWheel() override;
 
-    const ClassInfo* GetClassInfo() const override;
     // The loadout keys, and the game's loadout flag; any other key is refused.
     bool ReadProperty(PropertyReader& reader) override;
     // The loadout flag set, then the actor goes (the base set-up does not run).

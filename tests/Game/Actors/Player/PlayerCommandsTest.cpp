@@ -305,14 +305,14 @@ TEST_F(PlayerCommands, TheBowKeyAlternatesBetweenTheBowsItOwns)
     WeaponWheelDisplay wheel;
     inventory.SetWheelDisplay(&wheel);
     player->OnNextWeapon(0, 1);
-    EXPECT_EQ(inventory.m_wheelSteps, 0);
+    EXPECT_EQ(inventory.m_steps, 0);
     PlayerGame::SetFlightGame(false);
     // The wheel: closed, its steps; open, its input bits (-1 counts as 0).
     player->OnNextWeapon(0, 1);
     player->OnNextWeapon(0, 1);
     player->OnPreviousWeapon(0, 1);
-    EXPECT_EQ(inventory.m_wheelSteps, 1);
-    EXPECT_EQ(inventory.m_wheelTimer, 0.2f);
+    EXPECT_EQ(inventory.m_steps, 1);
+    EXPECT_EQ(inventory.m_stepTimer, 0.2f);
     wheel.open = 1;
     wheel.inputWord = -1;
     player->OnPreviousWeapon(0, 1);

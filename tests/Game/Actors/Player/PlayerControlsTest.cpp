@@ -228,18 +228,18 @@ TEST_F(PlayerControls, RowsWithoutButtonsRunEveryEvaluation)
     for (int row : {24, 25, 26, 27, 32, 33})
         EXPECT_TRUE(Row(row).active && Row(row).changed) << row;
     // Rows 32 and 33 stepped the wheel back once and forward once.
-    EXPECT_EQ(player->GetInventory().m_wheelSteps, 0);
+    EXPECT_EQ(player->GetInventory().m_steps, 0);
     // Set to 0.2 s, then counted down by the inventory's update of the frame.
-    EXPECT_FLOAT_EQ(player->GetInventory().m_wheelTimer, 0.2f - 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(player->GetInventory().m_stepTimer, 0.2f - 1.0f / 60.0f);
     EXPECT_EQ(player->m_lookInput[Player::kLookUp], 0.7f);
     EXPECT_EQ(player->m_lookInput[Player::kLookRight], -0.4f);
     EXPECT_EQ(player->m_lookInput[Player::kLookDown], 0.0f);
     EXPECT_EQ(player->m_lookInput[Player::kLookLeft], 0.0f);
-    player->GetInventory().m_wheelTimer = 0.0f;
+    player->GetInventory().m_stepTimer = 0.0f;
     world.Pad(0, 0.0f, 0.0f);
     world.Step();
     EXPECT_TRUE(Row(32).active && !Row(32).changed);
-    EXPECT_EQ(player->GetInventory().m_wheelTimer, 0.0f); // pressed once, not held
+    EXPECT_EQ(player->GetInventory().m_stepTimer, 0.0f); // pressed once, not held
     EXPECT_EQ(player->m_lookInput[Player::kLookUp], 0.0f);
     EXPECT_EQ(player->m_lookInput[Player::kLookRight], 0.0f);
     player->GetInventory().SetWheelDisplay(nullptr);

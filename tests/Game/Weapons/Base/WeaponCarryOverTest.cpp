@@ -209,6 +209,7 @@ TEST_F(WeaponCarryOver, TheWheelReadsItsKeysRefusesOthersAndRemovesItself)
     EXPECT_EQ(world.game->loadoutPresent, 1);
     EXPECT_FALSE(w.IsAlive()) << "queued for deletion by its own set-up";
     EXPECT_FALSE(w.IsCollidable());
+    EXPECT_EQ(w.GetClassInfo(), &Actor::s_classInfo) << "a plain actor's identity";
     world.Step(); // the delete list runs
     EXPECT_EQ(world.game->loadoutPresent, 0);
     EXPECT_EQ(world.game->loadoutActor, nullptr);

@@ -40,6 +40,8 @@ public:
         : SpikedMineObject("mine", nullptr, nullptr)
     {
     }
+    void SpawnAttachedEffect() override { ++wentOff; }
+    int wentOff = 0;
 };
 
 class WeaponInventory : public ::testing::Test {
@@ -279,6 +281,25 @@ TEST_F(WeaponInventory, WithoutAHeldWeaponTheSwitchEndsAtOnceAndAFailedOneGoesBa
     EXPECT_EQ(player->changes.size(), 3u);
 }
 
+TEST_F(WeaponInventory, AfterAFailedSwitchTheNextStepGoesOnFromTheEntryThatFailed)
+{
+    // No shotgun file: its switch falls back to the club, and Next then
+    // passes the shotgun by instead of failing on it again.
+    WriteFiles({kWeaponWarClub, kWeaponSniperPistol, kWeaponMiniGun});
+    Give({{kWeaponWarClub, 0}, {kWeaponSniperPistol, 10}, {kWeaponShotgun, 10}, {kWeaponMiniGun, 10}});
+    ASSERT_NE(inventory->CreateWeaponActor(world.level), nullptr);
+    EXPECT_EQ(inventory->SelectIndex(2), 1);
+    EndExit();
+    EXPECT_EQ(inventory->GetCurrentIndex(), 0);
+    EXPECT_EQ(inventory->GetPendingIndex(), 2);
+    ASSERT_NE(Held(), nullptr);
+    player->OnNextWeapon(0, 1);
+    inventory->Update(0.3f);
+    EXPECT_EQ(inventory->GetPendingIndex(), 3);
+    EndExit();
+    EXPECT_EQ(inventory->GetCurrentIndex(), 3);
+}
+
 TEST_F(WeaponInventory, StepsGatheredWithinTheDelayMakeOneSwitch)
 {
     WriteFiles({kWeaponWarClub, kWeaponBow, kWeaponSniperPistol, kWeaponShotgun});
@@ -291,7 +312,7 @@ TEST_F(WeaponInventory, StepsGatheredWithinTheDelayMakeOneSwitch)
     EXPECT_EQ(inventory->GetCurrentIndex(), 0) << "each press restarted the delay";
     inventory->Update(0.15f);
     EXPECT_EQ(inventory->GetCurrentIndex(), 4) << "bow, (tech bow skipped), pistol, shotgun";
-    EXPECT_EQ(inventory->m_wheelSteps, 0);
+    EXPECT_EQ(inventory->m_steps, 0);
     EXPECT_EQ(player->changes.size(), 1u);
     // Held steps wait; back steps go the other way round.
     inventory->m_holdSteps = 1;
@@ -320,6 +341,7 @@ TEST_F(WeaponInventory, TheOldestOfTooManyMinesGoesOffAndAGoneMineEmptiesItsSlot
     EXPECT_EQ(inventory->GetPlacedCount(), Inventory::kPlacedCapacity);
     EXPECT_EQ(inventory->GetPlacedObject(0), mines.back().get());
     EXPECT_EQ(inventory->GetPlacedObject(29), mines[1].get()) << "the oldest was taken out";
+    EXPECT_EQ(mines[0]->wentOff, 1) << "and set off";
     // Removed, or deleted without Destroy: the slot empties and takes the next.
     inventory->RemovePlacedObject(mines[5].get());
     mines[6].reset();
@@ -330,6 +352,11 @@ TEST_F(WeaponInventory, TheOldestOfTooManyMinesGoesOffAndAGoneMineEmptiesItsSlot
     NotedMine late;
     inventory->AddPlacedObject(&late);
     EXPECT_EQ(inventory->GetPlacedCount(), Inventory::kPlacedCapacity);
+    EXPECT_EQ(inventory->GetPlacedObject(24), &late) << "the first empty slot (mine 6's)";
+    int wentOff = 0;
+    for (const auto& mine : mines)
+        wentOff += mine ? mine->wentOff : 0;
+    EXPECT_EQ(wentOff, 1) << "a free slot sets nothing off";
     inventory->RemovePlacedObject(&late);
 }
 

@@ -132,9 +132,13 @@ TEST_F(SniperPistol, SwitchingOrDivingWhileScopedRestoresTheView)
     End();
     pistol->Zoom();
     End();
+    Hud* hud = player->GetHud();
+    hud->SetDisplayMask(0);
     inventory->StowWeapon();
     EXPECT_FALSE(pistol->IsScoped());
     EXPECT_EQ(player->GetFieldOfView(), 90.0f);
+    EXPECT_EQ(State(), "SnipeExit");
+    EXPECT_TRUE(hud->GetDisplayMask() & Hud::kCrosshairAllowed);
     pistol->Zoom();
     End();
     pistol->GoExit();
