@@ -545,10 +545,13 @@ void Player::OnExitVolume(Actor* volume)
 bool Player::GetModeAnimation(
     int32_t fromMode, int32_t toMode, int32_t* blend, float* time, int32_t* finish, int32_t* fourth)
 {
-    if (GameActor::GetModeAnimation(fromMode, toMode, blend, time, finish, fourth))
-        return true;
-    *blend = 1;
-    *time = kDefaultBlendTime;
+    // The blend flag tells whether the type gave a blend (a transition of
+    // its own or the type's default); without one the player blends anyway.
+    GameActor::GetModeAnimation(fromMode, toMode, blend, time, finish, fourth);
+    if (*blend == 0) {
+        *blend = 1;
+        *time = kDefaultBlendTime;
+    }
     return true;
 }
 

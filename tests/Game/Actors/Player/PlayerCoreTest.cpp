@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,9 @@
 #include "Shared/World/Core/EngineActors/Microphone.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/WorldActors/ScreenFlash.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
+#include "tools/ActorTypeWriter.h"
 
 using PlayerTest::ControlSetup;
 using PlayerTest::PlayerWorld;
@@ -160,6 +164,43 @@ TEST_F(PlayerCore, TheGameMakesAPlayerForItsKey)
     ASSERT_NE(hero, nullptr);
     EXPECT_STREQ(hero->GetName(), "hero");
     EXPECT_EQ(hero->m_remote, 1);
+}
+
+TEST_F(PlayerCore, AStateWithoutABlendOfItsTypeBlendsInTheDefaultTime)
+{
+    // The blend flag decides: a type's own default keeps its time, and a
+    // transition that gives no blend is blended all the same.
+    const struct {
+        bool typeDefault;
+        std::vector<Tools::TypeStep> idleToRun;
+        int32_t blend;
+        float time;
+    } cases[] = {
+        {false, {{0, 0.4f, "", 0}}, 1, 0.2666667f},
+        {false, {{7, 1.5f, "", 1}}, 7, 1.5f},
+        {true, {}, 1, 0.25f},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        Tools::ActorTypeDescription t;
+        t.name = "types\\blend" + std::to_string(++made) + ".atr";
+        t.hasDefaultTransition = c.typeDefault;
+        t.defaultBlend = 1;
+        t.defaultTime = 0.25f;
+        if (!c.idleToRun.empty())
+            t.transitions = {Tools::TypeTransitionSet {"Idle", -1, {{"Run", c.idleToRun}}}};
+        const std::string text = Tools::ActorTypeText({t});
+        ActorType* type = world.game->GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
+        ASSERT_NE(type, nullptr) << made;
+        Player player("player", "Player", nullptr);
+        player.type = type;
+        int32_t blend = -1, finish = 0, fourth = 0;
+        float time = -1.0f;
+        EXPECT_TRUE(player.GetModeAnimation(Player::kIdle, Player::kRun, &blend, &time, &finish, &fourth));
+        EXPECT_EQ(blend, c.blend) << made;
+        EXPECT_EQ(time, c.time) << made;
+        player.type = nullptr;
+    }
 }
 
 TEST_F(PlayerCore, LevelStartSetsThePlayerUp)
