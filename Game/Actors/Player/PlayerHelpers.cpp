@@ -357,9 +357,9 @@ int32_t Player::UpdateHeadUnderwater()
 
 void Player::ClearUnderwaterView()
 {
-    if (IsMultiplayer())
-        return;
-    if (FogSettings* fog = level ? level->fog : nullptr) {
+    const bool single = !IsMultiplayer();
+    FogSettings* fog = single && level ? level->fog : nullptr;
+    if (fog) {
         fog->SetTargetRange(m_savedFog.GetBegin(), m_savedFog.GetEnd());
         fog->SetTargetDensity(m_savedFog.GetDensity());
         fog->SetTargetColor(m_savedFog.GetPackedColor());
@@ -368,8 +368,11 @@ void Player::ClearUnderwaterView()
     if (Actor* flash = m_screenFlash.Get())
         static_cast<ScreenFlash*>(flash)->StartFadeOut(0.0f);
     m_screenFlash.Clear();
-    if (FullscreenEffect* warp = GetEffect(kWaterWarpSlot))
-        warp->SetState(0);
+    // Split-screen views take the warp by their own filter: switching the
+    // shared effect off would take it from a player still under water.
+    if (single)
+        if (FullscreenEffect* warp = GetEffect(kWaterWarpSlot))
+            warp->SetState(0);
 }
 
 int32_t Player::TryLeapToShore(ContactRecord* contact)

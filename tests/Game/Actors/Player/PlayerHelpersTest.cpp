@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Engine/Core/Managers/FullscreenEffect.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Game/AI/Devices/TurretObject.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Actors/Player/StickCurves.h"
@@ -24,6 +26,7 @@
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
 #include "Shared/World/Simulation/Navigation/NavNode.h"
+#include "Shared/World/Simulation/WorldActors/ScreenFlash.h"
 
 using PlayerTest::PlayerWorld;
 
@@ -258,6 +261,39 @@ TEST_F(PlayerHelpersWorld, AMultiplayerPlayersProbePointsDown)
     player->SetVelocity(Vec3{0, 0, 0});
     world.Step();
     EXPECT_TRUE(player->GetMovementFlags() & Player::kOnGround);
+}
+
+TEST(PlayerHelpersWater, SurfacingDropsTheFlashAndTheSinglePlayerAlsoTheWarp)
+{
+    const struct {
+        bool multiplayer;
+        int32_t warpAfter;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const auto& c : cases) {
+        PlayerWorld world;
+        const bool ownRegistry = !GetManagerRegistry();
+        if (ownRegistry)
+            CreateManagerRegistry();
+        auto* warp = new FullscreenEffect("WaterWarpFullscreenEffect");
+        GetManagerRegistry()->AddEffect(warp);
+        Player* player = c.multiplayer ? world.AddPlayer<GroundedMultiplayerPlayer>({0, 0.1f, 0})
+                                       : world.AddPlayer({0, 0.1f, 0});
+        auto* flash = static_cast<ScreenFlash*>(
+            world.level->CreateScreenFlash(0, 0, 1, 0.5f, 100.0f, 0.0f, 0.5f, 0.0f, Vec3 {0, 0, 0}, nullptr));
+        ASSERT_NE(flash, nullptr);
+        player->m_screenFlash.Set(flash);
+        warp->SetState(1);
+        player->ClearUnderwaterView();
+        EXPECT_EQ(player->m_screenFlash.Get(), nullptr) << c.multiplayer;
+        // Its hold of 100 s is over at once: two short updates fade it.
+        flash->Update(0.01f);
+        flash->Update(0.01f);
+        EXPECT_EQ(flash->GetState(), ScreenFlash::kFadingOut) << c.multiplayer;
+        EXPECT_EQ(warp->GetState(), c.warpAfter) << c.multiplayer;
+        delete warp;
+        if (ownRegistry)
+            DestroyManagerRegistry();
+    }
 }
 
 TEST(PlayerHelpers, FillWordsSetsEveryWordOfItsRange)
