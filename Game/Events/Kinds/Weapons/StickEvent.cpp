@@ -4,7 +4,6 @@
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
-#include "Engine/Core/Math/Matrix.h"
 #include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Devices/SpikedMineObject.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
@@ -41,9 +40,9 @@ void StickEvent::ExecuteAtPoint(Particle* context)
     Actor* made = top->SpawnActor(nullptr, "CarriedPickup", actorSpawn.CStr(), point, nullptr);
     if (!made)
         return;
-    Matrix orientation = context->GetTransform();
-    Vec3 particleAngles;
-    orientation.ToEulerAngles(particleAngles);
+    // The angles the particle keeps: read back from its transform they
+    // would lose their range.
+    const Vec3& particleAngles = context->m_rotation;
     const Vec3 rotation {-particleAngles.x, particleAngles.y + kHalfTurn, 0.0f};
     const Vec3 offset = point - hit->position;
     // The file name tells a mine from a pickup; the made actor must be of

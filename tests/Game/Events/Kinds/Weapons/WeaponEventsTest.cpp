@@ -274,6 +274,46 @@ TEST_F(WeaponEvents, StickHangsAPickupOnTheHitActorOnlyDuringACollision)
     sticky->ExecuteAtPoint(&particle);
 }
 
+TEST_F(WeaponEvents, StickTurnsWhatItHangsByTheParticlesOwnAngles)
+{
+    // The particle keeps its angles in [0, 2 pi); its transform says
+    // something else, which must not be read back.
+    struct Case {
+        const char* file;
+        const char* code;
+    };
+    const Case cases[] = {{"types/SpikedMineObject.atr", "SpikedMineObject"}, {"types/arrow.atr", "KavanPickup"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Level* top = world.game->PushLevel(new Level(c.code), 0, 0);
+        Tools::ActorTypeDescription type;
+        type.name = std::string("$/") + c.file;
+        type.code = c.code;
+        world.dir.Write(c.file, Tools::ActorTypeText({type}));
+        std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
+        ASSERT_NE(event, nullptr);
+        static_cast<StickEvent*>(event.get())->actorSpawn = type.name.c_str();
+        ParticleEmitter particle;
+        particle.m_rotation = Vec3 {0.25f, 4.0f, 1.0f};
+        particle.m_transform.SetIdentity();
+        ContactRecord contact;
+        contact.m_hit.point = Vec3 {1, 1, 1};
+        contact.m_other = player;
+        top->currentContact = &contact;
+        event->ExecuteAtPoint(&particle);
+        top->currentContact = nullptr;
+        Actor* made = top->FindActorByName("CarriedPickup");
+        ASSERT_NE(made, nullptr);
+        const Vec3 turn = AsSpikedMineObject(made) ? AsSpikedMineObject(made)->m_stuckRotation
+                                                   : AsKavanPickup(made)->carryRotation;
+        EXPECT_NEAR(turn.x, -0.25f, 1e-5f);
+        EXPECT_NEAR(turn.y, 4.0f + 3.14159265f, 1e-5f);
+        EXPECT_NEAR(turn.z, 0.0f, 1e-5f);
+        if (KavanPickup* pickup = AsKavanPickup(made))
+            EXPECT_NEAR(pickup->GetEulerAngles().y, 4.0f + 3.14159265f, 1e-5f) << "the pickup itself turned too";
+    }
+}
+
 TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
 {
     Tools::ActorTypeDescription mineType;
