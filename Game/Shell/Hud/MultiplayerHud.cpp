@@ -440,7 +440,7 @@ void MultiplayerHud::Update(float dt)
 void MultiplayerHud::Draw()
 {
     m_lastScoreText[0] = '\0';
-    if (!IsVisible() || !m_owner || !m_owner->alive || !m_ready)
+    if (!IsVisible() || !IsAlive() || !m_owner || !m_ready)
         return;
     Camera* filter = GetViewFilter();
     if (filter && (!level || level->currentCamera != filter))

@@ -165,6 +165,23 @@ TEST_F(MultiplayerHudTest, TheNumbersAreTheScoreTheHealthAndTheAmmunitionButNotT
     EXPECT_STREQ(hud->m_lastScoreText, "");
 }
 
+TEST_F(MultiplayerHudTest, ItDrawsWhileItIsAliveWhateverItsPlayerIs)
+{
+    player->GetScoreRecord()->SetScore(7);
+    struct Case {
+        uint8_t hudAlive, playerAlive;
+        const char* score;
+    };
+    const Case cases[] = {{1, 1, "7"}, {0, 1, ""}, {1, 0, "7"}};
+    for (const Case& c : cases) {
+        hud->alive = c.hudAlive;
+        player->alive = c.playerAlive;
+        hud->Draw();
+        EXPECT_STREQ(hud->m_lastScoreText, c.score) << int(c.hudAlive) << int(c.playerAlive);
+    }
+    hud->alive = player->alive = 1;
+}
+
 TEST_F(MultiplayerHudTest, TheBagTagIconBouncesInsideItsBox)
 {
     float px = 0.0f, py = 0.0f;
