@@ -24,6 +24,9 @@ CompyPlayer::CompyPlayer(const char* name, const char* typeKey, const char* mesh
 
 CompyPlayer::~CompyPlayer()
 {
+    // The camera is the origin player's again: the player's end must leave
+    // it on the full-screen effects.
+    m_camera = nullptr;
     m_notice.Clear();
     m_origin.Clear();
 }

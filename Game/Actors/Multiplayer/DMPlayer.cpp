@@ -231,9 +231,11 @@ void DMPlayer::Update(float dt)
 {
     if (PlayerViewCamera* camera = GetViewCamera())
         camera->RefreshTransform();
-    // The alert belongs to the body state's choice, made before it.
+    // The alert belongs to the body state's choice, made before it; a flying
+    // player and a match that does not run choose no body state.
     KavanGame* game = KavanGame::Get();
-    if (game && game->GetUpdateCounter() % 5 == 0 && !m_alertTimer.IsRunning())
+    if (game && game->GetUpdateCounter() % 5 == 0 && !m_alertTimer.IsRunning() && GetPlayerType() != kFlying
+        && IsMatchRunning())
         RunAlertTest();
     BodyInputs inputs;
     inputs.firePressed = m_firePressed != 0;

@@ -30,6 +30,7 @@
 #include "Game/Weapons/Devices/SpikedMineObject.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
+#include "Game/Weapons/Flight/FlightLockOnDisplay.h"
 #include "Game/Weapons/Heavy/RocketLauncher.h"
 #include "Game/Weapons/Missiles/EmpathyBlast.h"
 #include "Shared/Particle/Runtime/Particle.h"
@@ -434,6 +435,9 @@ void DMPlayer::Die(DMPlayer* killer, int32_t zone, const DamageInfo& damage)
     if (flying) {
         SetVelocity(Vec3 {0.0f, 0.0f, 0.0f});
         SetBodyHidden(true);
+        if (m_lockOnDisplay)
+            m_lockOnDisplay->HideMiniLocks();
+        SetReticlesVisible(false);
     }
     if (Weapon* weapon = m_inventory.GetWeaponActor()) {
         weapon->SetVisible(false);
@@ -666,6 +670,7 @@ void DMPlayer::RespawnAt(const Vec3& at, const Vec3& rotation, Level* where)
         SetMode0(kPteranadonSetup);
         SetBodyHidden(false);
         m_stunTimer = m_properties.ptWostn;
+        SetReticlesVisible(true);
     } else {
         SetMode0(0);
         SetMode0(kRespawnState);

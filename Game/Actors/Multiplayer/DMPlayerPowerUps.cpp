@@ -36,8 +36,6 @@ constexpr float kRegenerationStep = 2.0f;
 constexpr int32_t kRegenerationLimit = 5;
 constexpr float kTurretStepBack = 2.0f;
 constexpr float kChameleonStrength = 5.0f;
-// The match option that spaces weapon pickups.
-constexpr uint32_t kWeaponCooldownOption = 0x100;
 constexpr int32_t kPredatorToken = 53;
 constexpr const char* kBootSmoke = "\\Data\\Particle\\ovel\\Multiplayer\\JUMP_BOOTS\\BOOT_SMOKE.eff";
 
@@ -59,6 +57,16 @@ int32_t WeaponOfPickup(int32_t pickup)
     return 0;
 }
 
+// The bow's pickup is accepted by the player's own rule but gives the bow
+// as the other weapon pickups do (so a raptor gets none).
+constexpr int32_t kBowPickup = 24;
+constexpr int32_t kBow = 2;
+
+int32_t WeaponGivenByPickup(int32_t pickup)
+{
+    return pickup == kBowPickup ? kBow : WeaponOfPickup(pickup);
+}
+
 bool IsEquipment(int32_t pickup)
 {
     return (pickup >= 44 && pickup <= 52) || pickup == 21 || pickup == 22;
@@ -67,6 +75,14 @@ bool IsEquipment(int32_t pickup)
 MultiplayerHud* HudOf(Player* player)
 {
     return KindCast<MultiplayerHud>(static_cast<Actor*>(player->GetHud()));
+}
+
+// The match's player option spaces weapon pickups: with it weapon pickups
+// stay where they lie, and each player waits before the next one. (Bit
+// 0x100 of the option word is the team markers' switch.)
+bool WeaponCooldownOn(const MultiplayerMode* match)
+{
+    return match && match->playerOption != 0;
 }
 
 } // namespace
@@ -151,7 +167,7 @@ bool DMPlayer::CanTake(Actor* item)
     if (WeaponOfPickup(type)) {
         if (IsRaptor())
             return false;
-        if (match && (match->options & kWeaponCooldownOption) && m_weaponPickupCooldown.IsRunning())
+        if (WeaponCooldownOn(match) && m_weaponPickupCooldown.IsRunning())
             return false;
         return true;
     }
@@ -193,9 +209,9 @@ void DMPlayer::OnTookActor(Actor* item)
     MultiplayerHud* hud = HudOf(this);
     MultiplayerMode* match = MultiplayerMode::GetRunning();
     const int32_t type = pickup->GetPickupType();
-    if (const int32_t weapon = WeaponOfPickup(type)) {
+    if (const int32_t weapon = WeaponGivenByPickup(type)) {
         GiveWeapon(weapon, pickup->GetAmmoAmount());
-        if (match && (match->options & kWeaponCooldownOption) && !m_weaponPickupCooldown.IsRunning()) {
+        if (WeaponCooldownOn(match) && !m_weaponPickupCooldown.IsRunning()) {
             m_weaponPickupCooldown.elapsed = 0.0f;
             m_weaponPickupCooldown.Start();
         }

@@ -19,6 +19,7 @@ namespace {
 constexpr int32_t kStatePriority = 100;
 constexpr float kMaxHealth = 50.0f;
 constexpr float kMass = 60.0f;
+constexpr uint16_t kExtrasWord16 = 4;
 constexpr uint32_t kGroundInclude = 262;
 constexpr uint32_t kGroundExclude = 40;
 constexpr float kFlatEnough = 0.70710678f; // cos 45 degrees
@@ -140,6 +141,7 @@ void DeadPlayer::Initialise()
     m_countdown.Start();
     SetCollidable(true);
     stateFlags |= kStateGravity;
+    SetExtrasWord16(kExtrasWord16);
     SetGravity(1.0f);
     if (PhysicsBody* body = GetPhysicsBody()) {
         body->SetMass(kMass);
@@ -205,6 +207,12 @@ void DeadPlayer::TurnOff()
     m_countdown.Stop();
     m_countdown.elapsed = 0.0f;
     Actor::TurnOff();
+}
+
+void DeadPlayer::RemoveFromGrid()
+{
+    ReleaseCamera();
+    Actor::RemoveFromGrid();
 }
 
 void DeadPlayer::RemoveBodyPart(int32_t part)

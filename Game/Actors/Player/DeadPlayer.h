@@ -46,6 +46,8 @@ public:
     void OnAnimationEnd() override;
     void TurnOn() override;
     void TurnOff() override;
+    // Leaving the world, it lets its camera go first.
+    void RemoveFromGrid() override;
     const ModeTableRow* GetModeTable() override;
     const ModeTableChain* GetModeTableChain() override;
     void OnCountdownExpired(Countdown& countdown) override;

@@ -469,6 +469,8 @@ public:
     void FireFlightMissile();
     void SpawnWaterWake();
     void SetBodyHidden(bool hidden);
+    // The two flight reticles (near and far) shown or hidden.
+    void SetReticlesVisible(bool visible);
     void SpawnPteranodonRider();
     void UpdateRiderTransform();
     void SetRiderAnimation(const char* name);
@@ -779,7 +781,6 @@ private:
     void CreateFlightHud();
     void UpdateHudVisibility();
     void UpdateFlightHud();
-    void SetReticlesVisible(bool visible);
     // Takes the reticles off their HUD and frees them.
     void ReleaseFlightHud();
     // The level start's view camera, in the level's camera list.

@@ -16,6 +16,8 @@
 #include "Shared/World/Core/ActorTypes/ModeTable.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Engine/Core/Data/FontTable.h"
+#include "Engine/Core/Managers/FullscreenEffect.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/TextQueue.h"
 #include "tools/ActorTypeWriter.h"
@@ -124,6 +126,24 @@ TEST(CompyPlayer, ADestroyedCompyHandsThePlayerItsViewWithoutTheDeathCamera)
     compy->Destroy();
     EXPECT_EQ(view->GetPlayer(), stand.ash);
     EXPECT_EQ(view->GetOverrideAttractor(), nullptr);
+}
+
+TEST(CompyPlayer, ItsEndLeavesTheBorrowedCameraOnTheFullScreenEffects)
+{
+    const bool ownRegistry = !GetManagerRegistry();
+    if (ownRegistry)
+        CreateManagerRegistry();
+    auto* warp = new FullscreenEffect("WaterWarpFullscreenEffect");
+    GetManagerRegistry()->AddEffect(warp);
+    Camera borrowed;
+    warp->AddObject(&borrowed);
+    auto* compy = new CompyPlayer("compy", "CompyPlayer", nullptr);
+    compy->m_camera = &borrowed;  // the origin player's, as a compy plays in it
+    delete compy;
+    EXPECT_EQ(warp->GetObjects().Count(), 1u) << "the origin player's view keeps its effect";
+    delete warp;
+    if (ownRegistry)
+        DestroyManagerRegistry();
 }
 
 TEST(CompyPlayer, TheCompyStateLabelsThePlayersView)

@@ -10,6 +10,7 @@
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Rules/Team.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/Widget.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -255,6 +256,25 @@ TEST(MultiplayerRespawn, TheDeadWaitTwoSecondsAndComeBackWithTheArsenal)
     EXPECT_EQ(inventory.GetAmmo(7, 0), 0) << "not in the arsenal";
     duel.victim->OnAnimationEnd();
     EXPECT_EQ(duel.victim->GetCurrentStateIdOrZero(), Player::kFall);
+}
+
+TEST(MultiplayerRespawn, AFlyingPlayerLosesItsReticlesAtDeathAndGetsThemBackAtRespawn)
+{
+    Duel duel;
+    RecordingPlayer* flier = duel.victim;
+    flier->Properties().playerType = Player::kFlying;
+    for (CScreenSprite*& reticle : flier->m_reticles) {
+        reticle = new CScreenSprite(1);
+        reticle->visible = 1;
+    }
+    Duel::Hit(flier, 150.0f, duel.attacker);
+    ASSERT_TRUE(flier->IsDeadFlagSet());
+    EXPECT_EQ(flier->GetCorpse(), nullptr) << "a flier leaves no corpse";
+    for (CScreenSprite* reticle : flier->m_reticles)
+        EXPECT_EQ(reticle->visible, 0);
+    flier->RespawnAt(Vec3 {0.0f, 10.0f, 0.0f}, Vec3 {0.0f, 0.0f, 0.0f}, nullptr);
+    for (CScreenSprite* reticle : flier->m_reticles)
+        EXPECT_EQ(reticle->visible, 1);
 }
 
 TEST(MultiplayerRespawn, ACorpseTypeThatMakesNoCorpseLeavesThePlayerWithoutOne)

@@ -8,6 +8,7 @@
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/Modes/PredatorMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
+#include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Shared/World/Core/Game/Level.h"
 
@@ -86,6 +87,45 @@ TEST(MultiplayerPowerUps, EachPickupIsRefusedWhileItsEquipmentIsOn)
         Deathmatch arena;
         c.prepare(arena.player);
         EXPECT_EQ(arena.player->CanTake(arena.Pickup(c.type)), c.accepted) << c.what;
+    }
+}
+
+TEST(MultiplayerPowerUps, ThePlayerOptionSpacesWeaponPickupsByFiveSeconds)
+{
+    struct Case {
+        int32_t playerOption;
+        uint32_t options;
+        bool secondAccepted;
+    };
+    const Case cases[] = {
+        {1, 0, false},
+        {0, 0, true},
+        {0, 0x100, true}, // the team markers' switch spaces nothing
+    };
+    for (const Case& c : cases) {
+        Deathmatch arena;
+        arena.mode->playerOption = c.playerOption;
+        arena.mode->options = c.options;
+        ASSERT_TRUE(arena.Offer(32)) << c.playerOption;
+        EXPECT_EQ(arena.player->CanTake(arena.Pickup(30)), c.secondAccepted) << c.playerOption << " " << c.options;
+        arena.player->m_weaponPickupCooldown.Advance(5.01f);
+        EXPECT_TRUE(arena.player->CanTake(arena.Pickup(30))) << "after 5 s";
+        EXPECT_TRUE(arena.player->CanTake(arena.Pickup(46))) << "equipment never waits";
+    }
+}
+
+TEST(MultiplayerPowerUps, TheBowPickupGivesTheBowAsTheOtherWeaponPickupsDo)
+{
+    for (bool raptor : {false, true}) {
+        Deathmatch arena;
+        arena.mode->playerOption = 1;
+        arena.player->SetRaptor(raptor);
+        ASSERT_TRUE(arena.Offer(24, 7)) << "the player's own rule accepts it";
+        const WeaponInventory& inventory = arena.player->GetInventory();
+        const WeaponEntry* bow = inventory.GetEntry(inventory.FindEntry(2, 0));
+        EXPECT_EQ(bow && bow->enabled, !raptor) << "raptor " << raptor;
+        EXPECT_EQ(inventory.GetAmmo(2, 0), raptor ? 0 : 7) << "raptor " << raptor;
+        EXPECT_TRUE(arena.player->m_weaponPickupCooldown.IsRunning()) << "raptor " << raptor;
     }
 }
 

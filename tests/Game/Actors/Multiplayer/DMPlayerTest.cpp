@@ -198,6 +198,22 @@ TEST(MultiplayerPlayer, FireRaisesTheAlertForFiveSecondsAndARaptorOnlyBites)
     EXPECT_FALSE(ash->IsFireHeld());
 }
 
+TEST(MultiplayerPlayer, ASeenPlayerIsAlertedOnlyWhileTheMatchRuns)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* birch = arena.Spawn("Birch", Vec3 {0.0f, 0.0f, 10.0f});
+    ASSERT_TRUE(ash && birch);
+    for (bool running : {false, true}) {
+        arena.Run(0, running);
+        for (int i = 0; i < 5; ++i) {
+            birch->Update(1.0f / 60.0f);
+            ash->Update(1.0f / 60.0f);
+        }
+        EXPECT_EQ(ash->IsAlerted(), running) << "Birch looks at Ash from 10 units";
+    }
+}
+
 TEST(MultiplayerPlayer, ShotsAtTheShootPointAreTrackedWhileTheyLive)
 {
     Arena arena;

@@ -7,6 +7,7 @@
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Player/DeadPlayer.h"
 #include "PlayerTestSupport.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 
 using PlayerTest::PlayerWorld;
@@ -87,6 +88,18 @@ TEST_F(PlayerCorpse, ASinglePlayersCorpseStaysAfterItsWait)
     EXPECT_EQ(follow->GetFollowed(), nullptr);
     EXPECT_EQ(follow->GetHotPoint(), -1);
     EXPECT_FALSE(corpse->IsVisible());
+}
+
+TEST_F(PlayerCorpse, ItsStartMarksItsExtrasAndItsCameraLetsGoWhenItLeavesTheWorld)
+{
+    EXPECT_TRUE(corpse->extras && corpse->extras->word16 == 4);
+    auto* follow = new FollowCamera();
+    Level::AddAndInitialiseActor(world.level, follow, nullptr);
+    follow->Follow(corpse, 1);
+    corpse->SetCameraLink(follow);
+    corpse->RemoveFromGrid();
+    EXPECT_EQ(follow->GetFollowed(), nullptr);
+    EXPECT_EQ(follow->GetHotPoint(), -1);
 }
 
 TEST_F(PlayerCorpse, WithoutOption4NoPartIsRemoved)
