@@ -27,7 +27,9 @@ constexpr GLuint64 kStreamWaitNs = 1000000000;
 // Draws held back in a run: each at most this big, the run at most kRunBytes.
 constexpr size_t kRunDrawBytes = 16u << 10;
 constexpr size_t kRunBytes = 1u << 20;
-constexpr int kRunMatrices = 256;
+// As many as the smallest buffer texture GL allows holds (65,536 texels): a
+// run of quads ends at its bytes, and llvmpipe's cost per draw call is high.
+constexpr int kRunMatrices = 16384;
 constexpr GLenum kMaxAnisotropy = 0x84FE;      // GL_TEXTURE_MAX_ANISOTROPY
 constexpr GLenum kMaxMaxAnisotropy = 0x84FF;   // GL_MAX_TEXTURE_MAX_ANISOTROPY
 
