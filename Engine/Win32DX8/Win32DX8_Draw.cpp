@@ -232,6 +232,29 @@ HRESULT Win32DX8_Draw::DrawTriangles(int32_t count, const Vec3* positions, const
     return result;
 }
 
+HRESULT Win32DX8_Draw::DrawQuad(const Matrix& world, const float corners[4][2], uint32_t colour,
+                                const float uvs[4][2])
+{
+    SetMatrices(&world);
+    if (!m_device || !m_vertexArea)
+        return S_OK;
+    m_rectangleStatesSet = false;
+    Check(m_device->SetFVF(kWorldFormat), __LINE__);
+    // Straight from the corners (a particle's quad): no arrays in between.
+    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    const uint32_t argb = ToArgb(colour);
+    const float zero = 0.0f;
+    uint8_t* out = WorldVertex(0);
+    for (int i = 0; i < 6; ++i, out += kWorldVertexBytes) {
+        const int c = kOrder[i];
+        std::memcpy(out, corners[c], 8);
+        std::memcpy(out + 8, &zero, 4);
+        std::memcpy(out + 24, &argb, 4);
+        std::memcpy(out + 28, uvs[c], 8);
+    }
+    return Check(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, WorldVertex(0), kWorldVertexBytes), __LINE__);
+}
+
 HRESULT Win32DX8_Draw::DrawScreenTriangles(int32_t count, const Vec3* points, const uint32_t* colours,
                                            const float* uvs)
 {

@@ -63,6 +63,10 @@ public:
     // given keep what the area last held.
     HRESULT DrawTriangles(int32_t count, const Vec3* positions, const uint32_t* colours, const float* uvs,
                           const Vec3* normals);
+    // SetMatrices(&world), then DrawTriangles of the quad's six vertices:
+    // corners 0, 1, 2 and 0, 2, 3 at z = 0 (pairs x, y; texture pairs u, v
+    // alike), one colour; normals keep what the area last held.
+    HRESULT DrawQuad(const Matrix& world, const float corners[4][2], uint32_t colour, const float uvs[4][2]);
     // Screen pixels (x, y of each point), culling off while they draw.
     HRESULT DrawScreenTriangles(int32_t count, const Vec3* points, const uint32_t* colours, const float* uvs);
     // The texture of stage 0 selected as colour, alpha-blended, depth-tested;

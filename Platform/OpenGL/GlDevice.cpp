@@ -27,7 +27,9 @@ constexpr GLuint64 kStreamWaitNs = 1000000000;
 // Draws held back in a run: each at most this big, the run at most kRunBytes.
 constexpr size_t kRunDrawBytes = 16u << 10;
 constexpr size_t kRunBytes = 1u << 20;
-constexpr int kRunMatrices = 256;
+// As many as the smallest buffer texture GL allows holds (65,536 texels): a
+// run of quads ends at its bytes, and llvmpipe's cost per draw call is high.
+constexpr int kRunMatrices = 16384;
 constexpr GLenum kMaxAnisotropy = 0x84FE;      // GL_TEXTURE_MAX_ANISOTROPY
 constexpr GLenum kMaxMaxAnisotropy = 0x84FF;   // GL_MAX_TEXTURE_MAX_ANISOTROPY
 
@@ -999,9 +1001,11 @@ void GlDevice::Flush()
     }
     // The single-draw program's uniforms, as Prepare set them, but its matrix.
     SetUniforms(*program, single->last, 13);
-    // New storage for each run's matrices: the last run may still read its own.
+    // Into the store made at creation: new storage each run cost a fresh
+    // store (llvmpipe clears it), and GL keeps the last run's draw reading
+    // its own matrices.
     glBindBuffer(GL_TEXTURE_BUFFER, m_runMatrixBuffer);
-    glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(count) * 64, m_run.matrices.data(), GL_STREAM_DRAW);
+    glBufferSubData(GL_TEXTURE_BUFFER, 0, GLsizeiptr(count) * 64, m_run.matrices.data());
     glUniform1i(program->runStart, first);
     glUniform1f(program->runStep, 1.0f / float(n));
     glDrawArrays(GL_TRIANGLES, first, GLsizei(count * n));

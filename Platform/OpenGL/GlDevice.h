@@ -56,6 +56,8 @@ public:
     // The products of the draws the run holds back, in order (none while
     // no run is held).
     std::vector<D3DMATRIX> HeldProducts() const;
+    // The draws a run holds at most (0: no runs on this GL).
+    int RunCapacity() const { return m_runCapacity; }
     // Runs of draws in one call (on by default); off draws each alone.
     void SetBatching(bool on);
     // The GL draw calls made so far.

@@ -142,21 +142,8 @@ void PCParticleRender::SetBlendStates(IDirect3DDevice9* device, int32_t blend, b
 void PCParticleRender::DrawCorners(Win32DX8_Draw* draw, const Matrix& transform, uint32_t colour,
     const float corners[4][2], float uMin, float vMin, float uMax, float vMax)
 {
-    draw->SetMatrices(&transform);
     const float uv[4][2] = {{uMin, vMax}, {uMax, vMax}, {uMax, vMin}, {uMin, vMin}};
-    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
-    Vec3 positions[6];
-    uint32_t colours[6];
-    float uvs[12];
-    // Pairs stored whole, as the drawing layer reads them.
-    for (int i = 0; i < 6; ++i) {
-        const int c = kOrder[i];
-        std::memcpy(&positions[i], corners[c], sizeof corners[c]);
-        positions[i].z = 0.0f;
-        colours[i] = colour;
-        std::memcpy(&uvs[2 * i], uv[c], sizeof uv[c]);
-    }
-    draw->DrawTriangles(6, positions, colours, uvs, nullptr);
+    draw->DrawQuad(transform, corners, colour, uv);
 }
 
 void PCParticleRender::DrawQuad(const ParticleRenderItem& item)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/Memory/FrameScratch.h"
@@ -93,6 +95,63 @@ TEST_F(DrawTest, WorldTrianglesCarryPositionsColoursAndCoordinates)
     EXPECT_EQ(device->draws[2].At<float>(2, 20), 1.0f) << "normals not given keep the area's";
     EXPECT_EQ(device->draws[2].At<uint32_t>(0, 24), 0x80FF0000u);
     EXPECT_EQ(device->draws[2].At<float>(2, 32), 1.0f);
+}
+
+// A quad straight from its corners makes the calls, the world and the vertex
+// bytes that SetMatrices and DrawTriangles of its six vertices make, the
+// normals an earlier call left included; a -0, a NaN and a tiny number among
+// the corners and coordinates keep their bits.
+TEST_F(DrawTest, AQuadDrawsAsSetMatricesAndDrawTrianglesOfItsSixVertices)
+{
+    auto bits = [](uint32_t b) {
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        return f;
+    };
+    Matrix world;
+    world.SetIdentity();
+    world.m[0][1] = -0.0f;
+    world.m[3][0] = 2.5f;
+    const float corners[4][2] = {{-0.0f, 1.5f}, {bits(0x7FA00001u), -2}, {3, bits(0x00000003u)}, {-5, 6}};
+    const float uvs[4][2] = {{0, 1}, {1, bits(0xFFC00007u)}, {0.75f, 0}, {0.25f, -0.0f}};
+    const uint32_t colour = 0x80402010u;
+    const Vec3 earlier[6] = {};
+    const Vec3 normals[6] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1}};
+    draw->DrawTriangles(6, earlier, nullptr, nullptr, normals);
+
+    device->calls.clear();
+    device->draws.clear();
+    draw->SetMatrices(&world);
+    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    Vec3 positions[6];
+    uint32_t colours[6];
+    float coordinates[12];
+    for (int i = 0; i < 6; ++i) {
+        std::memcpy(&positions[i], corners[kOrder[i]], 8);
+        positions[i].z = 0.0f;
+        colours[i] = colour;
+        std::memcpy(&coordinates[2 * i], uvs[kOrder[i]], 8);
+    }
+    draw->DrawTriangles(6, positions, colours, coordinates, nullptr);
+    const std::vector<std::string> calls = device->calls;
+    device->calls.clear();
+    draw->SetMatrices(nullptr);
+    device->calls.clear();
+    draw->DrawQuad(world, corners, colour, uvs);
+
+    EXPECT_EQ(device->calls, calls);
+    ASSERT_EQ(device->draws.size(), 2u);
+    const CapturedDraw &old = device->draws[0], &quad = device->draws[1];
+    EXPECT_EQ(quad.type, old.type);
+    EXPECT_EQ(quad.primitives, 2u);
+    EXPECT_EQ(quad.fvf, old.fvf);
+    EXPECT_EQ(quad.bytes, old.bytes);
+    EXPECT_EQ(quad.At<float>(5, 20), -1.0f) << "the earlier normal";
+    EXPECT_EQ(quad.At<uint32_t>(1, 0), 0x7FA00001u);
+    EXPECT_EQ(std::memcmp(&draw->World(), &world, sizeof world), 0);
+    D3DMATRIX got{};
+    device->GetTransform(D3DTS_WORLD, &got);
+    EXPECT_EQ(std::memcmp(&got, &world, sizeof got), 0);
 }
 
 TEST_F(DrawTest, LinesFollowTheModeAndDropAnOddPoint)

@@ -316,6 +316,66 @@ TEST(GlDeviceRuns, DrawTheSamePictureWhileTheStreamsTakeTurns)
     EXPECT_LT(black, alone.size() * 3 / 4); // the quads show
 }
 
+// More draws than a run holds, each a triangle of 16-byte vertices (so that
+// the count, not the bytes, ends the run) in a colour of its own: the picture
+// of the draws one by one.
+TEST(GlDeviceRuns, GoOnInANewRunWhenARunIsFull)
+{
+    Platform::UseHeadless();
+    auto draw = [](bool batching, int* capacity, uint64_t* calls) {
+        std::string error;
+        Platform::GlDevice* device = TestSupport::CreateGoldenDevice(64, 64, &error);
+        EXPECT_NE(device, nullptr) << error;
+        if (!device)
+            return std::vector<uint32_t>{};
+        *capacity = device->RunCapacity();
+        device->SetBatching(batching);
+        const D3DMATRIX view = View(), projection = Projection();
+        device->SetTransform(D3DTS_VIEW, &view);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        struct Vertex {
+            float x, y, z;
+            D3DCOLOR colour;
+        };
+        for (int i = 0; i < *capacity + 200; ++i) {
+            const D3DMATRIX world = World(i);
+            device->SetTransform(D3DTS_WORLD, &world);
+            const D3DCOLOR colour = 0xFF000000u | (uint32_t(i + 1) * 0x9E3779u & 0xFFFFFFu);
+            const Vertex v[3] = {{-1, -1, 0, colour}, {1, -1, 0, colour}, {1, 1, 0, colour}};
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex));
+        }
+        device->EndScene();
+        *calls = device->DrawCalls();
+        std::vector<uint32_t> pixels = device->ReadBackBuffer();
+        device->Release();
+        return pixels;
+    };
+    int capacity = 0, alsoCapacity = 0;
+    uint64_t aloneCalls = 0, runCalls = 0;
+    const std::vector<uint32_t> alone = draw(false, &capacity, &aloneCalls);
+    const std::vector<uint32_t> runs = draw(true, &alsoCapacity, &runCalls);
+    ASSERT_GT(capacity, 1);
+    ASSERT_EQ(alone.size(), size_t(64 * 64));
+    ASSERT_EQ(runs.size(), alone.size());
+    size_t differing = 0, black = 0;
+    for (size_t n = 0; n < alone.size(); ++n) {
+        differing += alone[n] != runs[n];
+        black += alone[n] == 0xFF000000u;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_LT(black, alone.size() * 3 / 4); // the triangles show
+    EXPECT_EQ(aloneCalls, uint64_t(capacity) + 200u);
+    EXPECT_EQ(runCalls, 2u);
+}
+
 // Depth shows a vertex's last bit: where the runs draw over the depth the
 // same quads left drawn one by one, every pixel passes an equal test.
 TEST(GlDeviceRuns, PutEveryVertexWhereDrawsOneByOnePutIt)
