@@ -406,8 +406,10 @@ void EnemyAI::EnterImplodeDeath()
     m_implodePoint.y += 2.0f;
     m_implodeStart = position;
     m_implodeSavedScale = scale;
-    const float heading = ATan2(position.x - m_implodePoint.x, position.z - m_implodePoint.z) + kPi;
-    SetRotationEuler(Vec3{-1.0471976f, heading, 0.0f});
+    // The heading from the implode point to the AI, turned half round: the
+    // AI faces the point that swallows it.
+    const float outward = ATan2(position.x - m_implodePoint.x, position.z - m_implodePoint.z) + kPi;
+    SetRotationEuler(Vec3{-1.0471976f, outward + kPi, 0.0f});
 }
 
 void EnemyAI::UpdateImplodeDeath(float)

@@ -312,6 +312,21 @@ TEST(EnemyAIDamage, AnImplosionKillsAfterFourAndAHalfSecondsWhateverTheHealth)
     EXPECT_TRUE(ai->IsDead());
 }
 
+TEST(EnemyAIDamage, AnImplosionTiltsTheCreatureToFaceThePointThatSwallowsIt)
+{
+    World world;
+    const Vec3 points[] = {{0, 0, -4}, {0, 0, 4}, {4, 0, 0}, {-3, 0, 3}};
+    for (const Vec3& point : points) {
+        EnemyAI* ai = Creature(world, {0, 0, 0}, {}, 5000.0f);
+        ai->SetImplodePoint(point);
+        ai->SetMode0(EnemyAI::kImplodeDeath);
+        const Vec3 angles = ai->orientation.PeekEulerAngles();
+        EXPECT_FLOAT_EQ(angles.x, -1.0471976f);
+        EXPECT_NEAR(WrapAnglePi(angles.y - ai->HeadingToPoint(point)), 0.0f, 1e-4f) << point.x << " " << point.z;
+        ai->Destroy();
+    }
+}
+
 TEST(EnemyAIDamage, TheGravityHoldSpinsAndReturnsFromItsFlinch)
 {
     World world;
