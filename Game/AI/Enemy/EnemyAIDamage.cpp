@@ -149,18 +149,21 @@ void EnemyAI::PlayPainSound(float amount)
 
 Actor* EnemyAI::AttackerOf(const DamageInfo& damage)
 {
+    Actor* found = nullptr;
     if (Actor* source = damage.source; source && source != this) {
-        if (Weapon* weapon = AsWeapon(source))
-            return weapon->GetOwner();
-        if (EnemyWeapon* weapon = AsEnemyWeapon(source)) {
+        if (Weapon* weapon = AsWeapon(source)) {
+            found = weapon->GetOwner();
+        } else if (EnemyWeapon* weapon = AsEnemyWeapon(source)) {
             Actor* owner = weapon->GetOwner();
-            return owner != this ? owner : nullptr;
+            found = owner != this ? owner : nullptr;
+        } else if (AsEnemyAI(source)) {
+            found = source;
         }
-        if (AsEnemyAI(source))
-            return source;
     }
-    if (damage.source || !damage.extra)
-        return nullptr;
+    // A source that names nobody (a player, a prop, this AI) leaves the
+    // question to the delivering object.
+    if (found || !damage.extra)
+        return found;
     // The delivering object: a particle that reports its actor, or the
     // player it was first fired by.
     ParticleServices* particles = Particles();
@@ -403,8 +406,10 @@ void EnemyAI::EnterImplodeDeath()
     m_implodePoint.y += 2.0f;
     m_implodeStart = position;
     m_implodeSavedScale = scale;
-    const float heading = ATan2(position.x - m_implodePoint.x, position.z - m_implodePoint.z) + kPi;
-    SetRotationEuler(Vec3{-1.0471976f, heading, 0.0f});
+    // The heading from the implode point to the AI, turned half round: the
+    // AI faces the point that swallows it.
+    const float outward = ATan2(position.x - m_implodePoint.x, position.z - m_implodePoint.z) + kPi;
+    SetRotationEuler(Vec3{-1.0471976f, outward + kPi, 0.0f});
 }
 
 void EnemyAI::UpdateImplodeDeath(float)

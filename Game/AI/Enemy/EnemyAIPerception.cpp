@@ -176,7 +176,9 @@ void EnemyAI::AlertToPoint(Actor* actor)
         change = (behaviour == kGoto || behaviour == kShoot) && m_gotoInterruptible;
     else
         change = !InCombatBehaviour();
-    if (change && behaviour != kInvestigate) {
+    // An investigation already under way starts again: a new alarm gives it
+    // its full time.
+    if (change) {
         ForceBehaviour(kInvestigate);
         m_behaviour.time = 0.0f;
     }

@@ -11,12 +11,15 @@
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Random.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/Actors/Player/Player.h"
 #include "Game/Events/Causes/GameCauseId.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
+#include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "../../../Shared/World/Core/BehaviourTestSupport.h"
 #include "EnemyAITestSupport.h"
 
 using AITest::Animated;
@@ -69,6 +72,51 @@ TEST(EnemyAIDamage, AnInvulnerableCreatureStillTurnsOnItsAttacker)
     EXPECT_EQ(ai->GetAlertLevel(), 2);
     EXPECT_NE(ai->a_fl & 0x2u, 0u) << "marked hit: updated from now on";
     EXPECT_FLOAT_EQ(ai->wake.radius, 0.0f);
+}
+
+TEST(EnemyAIDamage, ASourceThatNamesNoAttackerLeavesItToTheDeliveringObject)
+{
+    // A delivering particle that reports one actor, or none and the player
+    // it was first fired by.
+    struct Shots : WorldTest::FakeParticles {
+        Actor* GetOwner(Particle*) override { return reported; }
+        Actor* GetRootOwner(Particle*) override { return origin; }
+        Actor* reported = nullptr;
+        Actor* origin = nullptr;
+    };
+    World world;
+    Shots shots;
+    ParticleServices* const saved = GetWorldServices().particles;
+    GetWorldServices().particles = &shots;
+    Player* player = new Player("shooter", "Player", nullptr);
+    auto* prop = world.Add(new Actor("prop", "", ""), Vec3{0, 0, -5});
+    Particle* const particle = shots.SpawnEffect(nullptr, "shot", EffectSpawnRequest{});
+    struct Case {
+        const char* what;
+        bool propSource;
+        bool selfSource;
+        bool reports;
+        Actor* expected;
+    };
+    const Case cases[] = {
+        {"no source, the particle reports the player", false, false, true, player},
+        {"a plain source, the particle reports the player", true, false, true, player},
+        {"itself as source, the particle fired by the player", false, true, false, player},
+        {"a plain source and no particle owner nor origin", true, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        EnemyAI* ai = Creature(world, {0, 0, 0});
+        shots.reported = c.reports ? player : nullptr;
+        shots.origin = c.reports || c.expected ? player : nullptr;
+        DamageInfo damage = Hit(1.0f, 0, c.propSource ? prop : c.selfSource ? ai : nullptr);
+        damage.extra = particle;
+        ai->TakeDamage(damage, true);
+        EXPECT_EQ(ai->GetAttacker(), c.expected) << c.what;
+        EXPECT_EQ(ai->GetAlertLevel(), c.expected ? 2 : 0) << c.what;
+        ai->Destroy();
+    }
+    delete player;
+    GetWorldServices().particles = saved;
 }
 
 TEST(EnemyAIDamage, FireStartsBurningPastAQuarterAndNeverWithoutItsMultiplier)
@@ -262,6 +310,21 @@ TEST(EnemyAIDamage, AnImplosionKillsAfterFourAndAHalfSecondsWhateverTheHealth)
     EXPECT_LT(ai->scale.x, 0.6f);
     Frames(world, 10, 1.0f / 30.0f);
     EXPECT_TRUE(ai->IsDead());
+}
+
+TEST(EnemyAIDamage, AnImplosionTiltsTheCreatureToFaceThePointThatSwallowsIt)
+{
+    World world;
+    const Vec3 points[] = {{0, 0, -4}, {0, 0, 4}, {4, 0, 0}, {-3, 0, 3}};
+    for (const Vec3& point : points) {
+        EnemyAI* ai = Creature(world, {0, 0, 0}, {}, 5000.0f);
+        ai->SetImplodePoint(point);
+        ai->SetMode0(EnemyAI::kImplodeDeath);
+        const Vec3 angles = ai->orientation.PeekEulerAngles();
+        EXPECT_FLOAT_EQ(angles.x, -1.0471976f);
+        EXPECT_NEAR(WrapAnglePi(angles.y - ai->HeadingToPoint(point)), 0.0f, 1e-4f) << point.x << " " << point.z;
+        ai->Destroy();
+    }
 }
 
 TEST(EnemyAIDamage, TheGravityHoldSpinsAndReturnsFromItsFlinch)

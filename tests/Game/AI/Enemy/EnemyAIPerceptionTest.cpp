@@ -334,6 +334,40 @@ TEST(EnemyAIPerception, AlertsReachTheAlliesAroundAndNothingWithoutAPoint)
     EXPECT_EQ(caller->GetAlertLevel(), 3) << "the caller itself is among them";
 }
 
+TEST(EnemyAIPerception, AnAlarmSendsToInvestigateUnlessBusyOrFightingAndRestartsTheTime)
+{
+    struct Case {
+        int32_t behaviour;
+        uint8_t interruptible;
+        int32_t after;
+        bool restarted;
+    };
+    const Case cases[] = {
+        {EnemyAI::kPatrol, 0, EnemyAI::kInvestigate, true},
+        {EnemyAI::kInvestigate, 0, EnemyAI::kInvestigate, true},  // a new alarm: the full 20 s again
+        {EnemyAI::kHunt, 0, EnemyAI::kHunt, false},
+        {EnemyAI::kFlee, 1, EnemyAI::kFlee, false},
+        {EnemyAI::kGoto, 0, EnemyAI::kGoto, false},
+        {EnemyAI::kGoto, 1, EnemyAI::kInvestigate, true},
+        {EnemyAI::kShoot, 1, EnemyAI::kInvestigate, true},
+    };
+    World world;
+    auto* intruder = world.Add(new Actor("intruder", "", ""), Vec3{4, 0, -4});
+    for (const Case& c : cases) {
+        Recorder* ai = Creature<Recorder>(world, {0, 0, 0});
+        ai->ForceBehaviour(c.behaviour);
+        ai->m_gotoInterruptible = c.interruptible;
+        ai->m_behaviour.time = 15.0f;
+        ai->causes.clear();
+        ai->AlertToPoint(intruder);
+        EXPECT_EQ(ai->GetAlertLevel(), 3);
+        EXPECT_FLOAT_EQ(ai->m_investigatePoint.x, 4.0f);
+        EXPECT_EQ(ai->m_behaviour.currentId, c.after) << c.behaviour;
+        EXPECT_FLOAT_EQ(ai->m_behaviour.time, c.restarted ? 0.0f : 15.0f) << c.behaviour;
+        EXPECT_EQ(ai->Count(GameActor::kCauseStateChanged), c.restarted ? 1 : 0) << c.behaviour;
+    }
+}
+
 TEST(EnemyAIPerception, TheAttackerIsForgottenAfterTenSecondsUnlessItIsTheTarget)
 {
     World world;
