@@ -72,9 +72,11 @@ void PlayerCameraAttractor::Update(float dt)
     AddPositionTarget(position, 1);
     PlayerAttractorFeed::FeedLookAt(camera, m_lookAtTarget, weight, 1);
 
+    // Through the inverse world matrix: a scaled player's strafe counts in
+    // its own units.
     Vec3 local;
     Vec3 velocity = player->GetVelocity();
-    player->WorldToLocalDirectionUnscaled(local, velocity);
+    player->WorldToLocalVector(local, velocity);
     const float sideways = local.x;
     float& lean = player->m_cameraLean;
     if (std::fabs(lean) <= 0.001f && sideways == 0.0f) {

@@ -124,13 +124,20 @@ TEST_F(PlayerCameras, TheLeanFollowsTheStrafeWithinItsLimit)
     world.Step();
     struct Case {
         float sideways;
+        float scale;
         float expected; // after 200 frames
     };
-    const Case cases[] = {{0.0f, 0.0f}, {3.0f, 3.0f * 0.0066667f}, {100.0f, 0.053f}, {-1e6f, -0.053f}};
+    // A scaled player's strafe is taken through its inverse world matrix.
+    const Case cases[] = {{0.0f, 1.0f, 0.0f},
+                          {3.0f, 1.0f, 3.0f * 0.0066667f},
+                          {100.0f, 1.0f, 0.053f},
+                          {-1e6f, 1.0f, -0.053f},
+                          {3.0f, 2.0f, 1.5f * 0.0066667f}};
     // "Ride" has no handlers: the velocity the test sets is the one the camera
     // reads (on foot the player's own movement would ease it).
     player->SetMode(11, false);
     for (const Case& c : cases) {
+        player->SetScale(c.scale, c.scale, c.scale);
         float biggest = 0.0f;
         for (int i = 0; i < 200; ++i) {
             player->SetPosition(Vec3{0, 0.01f, 0});
@@ -142,6 +149,7 @@ TEST_F(PlayerCameras, TheLeanFollowsTheStrafeWithinItsLimit)
         EXPECT_LE(biggest, 0.053f + 1e-6f) << c.sideways;
     }
     // Within 0.001 of 0 without sideways speed it snaps to 0.
+    player->SetScale(1.0f, 1.0f, 1.0f);
     player->m_cameraLean = 0.0009f;
     player->SetVelocity(Vec3{0, 0, 0});
     world.Step();
