@@ -395,11 +395,15 @@ void Player::EnterClimb()
     m_climbPhaseHorizontal = m_climbPhaseVertical = 0.0f;
     m_climbStepMarks[0] = m_climbStepMarks[1] = 0.0f;
     SetCrouched(0);
+    // The state is Climb already: whether it swam shows in the one it left.
+    // Leaving the water restores walking gravity, which the wall does not
+    // want, so it goes first.
+    const ModeTableRow* left = modeState ? FindModeById(modeState->previousModeId) : nullptr;
+    if (left && (left->flags & (kStateUnderwater | kStateOnWaterSurface)))
+        LeaveWater();
     SetGravity(0.0f);
     if (CollisionPrimitive* feet = collisionShapes ? collisionShapes->Get(m_bodySpheres[0].index) : nullptr)
         feet->m_part.position = m_bodySpheres[0].alternate;
-    if (IsInWater())
-        LeaveWater();
     m_movementFlags &= ~kHeadUnderwater;
 }
 

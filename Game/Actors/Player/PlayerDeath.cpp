@@ -22,6 +22,7 @@
 #include "Game/Weapons/Held/CrossBow.h"
 #include "Game/Weapons/Held/TechBow.h"
 #include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -130,7 +131,10 @@ void Player::EnterDead()
     }
     if (sounds)
         sounds->StopAll();
-    const bool swimming = IsSwimming();
+    // Dead is current already: whether it swam shows in the state it left.
+    const int32_t was = modeState ? modeState->previousModeId : 0;
+    const bool swimming = was == kWaterSurfaceIdle || was == kWaterSurfaceMove || was == kUnderwaterIdle
+        || was == kUnderwaterMove;
     if (GetPlayerType() == kFlying) {
         EnterDeadInFlight(follow);
     } else {

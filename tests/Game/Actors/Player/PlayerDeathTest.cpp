@@ -8,6 +8,7 @@
 #include "Game/AI/Devices/LevelExitObject.h"
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Devices/GuidedDeviceObject.h"
@@ -18,8 +19,10 @@
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "PlayerTestSupport.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "../../Weapons/WeaponTestSupport.h"
+#include "tools/ActorTypeWriter.h"
 
 using PlayerTest::PlayerWorld;
 
@@ -167,6 +170,34 @@ TEST_F(PlayerDeathAndPickups, DeathInstallsTheFollowCameraAndHoldsThePlayer)
     EXPECT_EQ(player->GetHealth(), health);
     EXPECT_EQ(camera->GetOverrideAttractor(), follow);
     EXPECT_EQ(camera->GetPlayerAttractor(), nullptr);
+}
+
+TEST_F(PlayerDeathAndPickups, TheCorpseDrownsWhenThePlayerDiedSwimming)
+{
+    Tools::ActorTypeDescription corpseType;
+    corpseType.name = "\\Data\\Actors\\Multiplayer\\Players\\DeadPlayers\\DeadQuelor\\DeadQuelor.atr";
+    corpseType.code = "DeadPlayer";
+    world.dir.Write("Data/Actors/Multiplayer/Players/DeadPlayers/DeadQuelor/DeadQuelor.atr",
+        Tools::ActorTypeText({corpseType}));
+    const struct {
+        int32_t state;
+        int32_t corpseState;
+    } cases[] = {{Player::kWaterSurfaceIdle, DeadPlayer::kDrowningDeath},
+        {Player::kUnderwaterMove, DeadPlayer::kDrowningDeath}, {Player::kIdle, DeadPlayer::kDie}};
+    for (const auto& c : cases) {
+        Player* dying = world.AddPlayer({0, 0.01f, 0});
+        dying->SetHealth(100.0f, false, false);
+        dying->SetMode0(c.state);
+        DamageInfo damage(500.0f, 0);
+        dying->TakeDamage(damage, true);
+        ASSERT_EQ(dying->GetCurrentStateIdOrZero(), Player::kDead) << c.state;
+        auto* follow = AsFollowCamera(dying->GetViewCamera()->GetOverrideAttractor());
+        ASSERT_NE(follow, nullptr) << c.state;
+        DeadPlayer* corpse = AsDeadPlayer(follow->GetFollowed());
+        ASSERT_NE(corpse, nullptr) << c.state;
+        ASSERT_NE(corpse->modeState, nullptr) << c.state;
+        EXPECT_EQ(corpse->modeState->modeId, c.corpseState) << c.state;
+    }
 }
 
 TEST_F(PlayerDeathAndPickups, DeathEndsTheSteeredGuidedDevicesControlThenDestroysIt)

@@ -44,6 +44,18 @@ Tools::StaticGeometryWriter BlockWorld()
     return w;
 }
 
+// A player that counts its ways out of the water.
+class WaterLeavingPlayer : public Player {
+public:
+    using Player::Player;
+    void LeaveWater() override
+    {
+        ++left;
+        Player::LeaveWater();
+    }
+    int left = 0;
+};
+
 class PlayerLedges : public ::testing::Test {
 protected:
     PlayerLedges() : world(BlockWorld())
@@ -192,6 +204,22 @@ TEST_F(PlayerLedges, AClimbStartsOnlyOnAWallAheadFacedSquarelyEnough)
             EXPECT_NEAR(back.x, contact.m_hit.normal.x, 1e-3f) << c.normalAngle;
             EXPECT_NEAR(back.z, contact.m_hit.normal.z, 1e-3f) << c.normalAngle;
         }
+    }
+}
+
+TEST_F(PlayerLedges, AClimbEnteredFromTheWaterLeavesItFirstAndHoldsWithoutGravity)
+{
+    auto* swimmer = world.AddPlayer<WaterLeavingPlayer>({0, 0.2f, 5}, Speeds);
+    const struct {
+        int32_t from;
+        int leaves;
+    } cases[] = {{Player::kWaterSurfaceIdle, 1}, {Player::kUnderwaterIdle, 1}, {Player::kIdle, 0}};
+    for (const auto& c : cases) {
+        swimmer->SetMode0(c.from);
+        swimmer->left = 0;
+        swimmer->SetMode0(Player::kClimb);
+        EXPECT_EQ(swimmer->left, c.leaves) << c.from;
+        EXPECT_EQ(swimmer->GetGravity(), 0.0f) << c.from;
     }
 }
 
