@@ -14,6 +14,7 @@
 #include "Game/Shell/Rules/Modes/Flag.h"
 #include "Game/Shell/Rules/Modes/SingleFlagCtfMode.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "MatchTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
 
@@ -131,6 +132,38 @@ TEST(CaptureTheFlag, TheTorchIsTakenCarriedDroppedAndReturnsAfterThirtySeconds)
     greens->Update(1.5f);
     EXPECT_EQ(greens->state, Flag::kAtHome);
     EXPECT_FLOAT_EQ(greens->position.x, 100.0f);
+}
+
+TEST(CaptureTheFlag, OnlyPlayersTakeTheTorchAndASteeredDeviceIsNotEvenTouched)
+{
+    struct Case {
+        const char* name;
+        bool device;
+        bool playerBit;
+        bool answer;  // false only for the device: the engine's touch is skipped
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"a plain actor", false, false, true, Flag::kAtHome},
+        {"a device with the player bit", true, true, false, Flag::kAtHome},
+        {"an enemy player", false, true, true, Flag::kCarried},
+    };
+    for (const Case& c : cases) {
+        CtfMatch match;
+        Flag* greens = match.flags[1];
+        Actor* toucher = match.yellow;
+        if (c.device) {
+            toucher = new GuidedDeviceObject("Device", "GuidedDevice", nullptr);
+            Level::AddAndInitialiseActor(match.level, toucher, nullptr);
+        } else if (!c.playerBit) {
+            toucher = new Actor("crate", "Actor", nullptr);
+            Level::AddAndInitialiseActor(match.level, toucher, nullptr);
+        }
+        if (c.playerBit)
+            toucher->category |= Actor::kCategoryPlayer;
+        EXPECT_EQ(greens->OnTouched(toucher, nullptr), c.answer) << c.name;
+        EXPECT_EQ(greens->state, c.state) << c.name;
+    }
 }
 
 TEST(CaptureTheFlag, TheCarriersHudShowsTheFlagFromTakeToDropOrCapture)
