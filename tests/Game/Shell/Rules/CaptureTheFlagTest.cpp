@@ -4,6 +4,9 @@
 // all when the rules are not a capture-the-flag mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Game/Actors/Attached/AttachedLight.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Shell/Hud/MultiplayerHud.h"
@@ -264,8 +267,8 @@ TEST(CaptureTheFlag, EachFlagPointGetsItsSidesTorchAndStand)
     match.WriteType("Data/Actors/Multiplayer/FireTorch/FireTorch.atr", "Flag");
     match.WriteType("Data/Actors/Multiplayer/StoneTorchStand/StoneTorchStand.atr", "Actor");
     match.WriteType("Data/Actors/Multiplayer/FireTorchStand/FireTorchStand.atr", "Actor");
-    match.AddPoint({-30.0f, 5.0f, 0.0f}, 0, 0, SpawnPoint::kFlagKey);
-    match.AddPoint({30.0f, 5.0f, 0.0f}, 1, 0, SpawnPoint::kFlagKey);
+    Actor* firstPoint = match.AddPoint({-30.0f, 5.0f, 0.0f}, 0, 0, SpawnPoint::kFlagKey);
+    Actor* secondPoint = match.AddPoint({30.0f, 5.0f, 0.0f}, 1, 0, SpawnPoint::kFlagKey);
     ClassicCtfMode* mode = match.Install(new ClassicCtfMode);
     DMPlayer* player = match.AddPlayer("ash", {0.0f, 0.0f, 0.0f});
     mode->RestartMatch();
@@ -280,6 +283,12 @@ TEST(CaptureTheFlag, EachFlagPointGetsItsSidesTorchAndStand)
     ASSERT_NE(stand, nullptr);
     EXPECT_FLOAT_EQ(stand->position.y, 3.0f) << "no ground: the ray's end";
     EXPECT_NE(AsCtfRecord(player->GetScoreRecord()), nullptr);
+    // The torch joins the level before its stand, as the first point did
+    // before the second.
+    std::vector<Actor*> order;
+    match.level->ForEachActor([&](Actor* actor) { order.push_back(actor); });
+    auto at = [&](Actor* actor) { return std::find(order.begin(), order.end(), actor) - order.begin(); };
+    EXPECT_EQ(at(mode->GetFlag(1)) < at(stand), at(firstPoint) < at(secondPoint));
 }
 
 TEST(CaptureTheFlag, TheSingleFlagStandsAtTheLastPointAndScoresInTheOwnBase)
