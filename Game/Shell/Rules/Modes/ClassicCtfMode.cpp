@@ -86,14 +86,14 @@ void ClassicCtfMode::SpawnFlags()
             flag->side = side;
             flags[side] = flag;
         }
-        if (stand) {
+        if (stand)
             stand->SetPosition(GroundBelow(top, point->position));
-            Level::AddAndInitialiseActor(top, stand, nullptr);
-        }
         if (torch) {
             torch->SetPosition(point->position);
             Level::AddAndInitialiseActor(top, torch, nullptr);
         }
+        if (stand)
+            Level::AddAndInitialiseActor(top, stand, nullptr);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Game/Shell/Rules/Modes/ClassicCtfMode.h"
 #include "Game/Shell/Rules/Modes/CtfScoreRecord.h"
 #include "Game/Shell/Rules/Modes/CtfTeam.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -125,6 +126,9 @@ void Flag::Draw()
 
 bool Flag::OnTouched(Actor* other, ContactRecord* contact)
 {
+    // A steered device carries the player bit but never touches the flag.
+    if (other && (other->category & kCategoryPlayer) && KindCast<GuidedDeviceObject>(other))
+        return false;
     DMPlayer* player = (other && (other->category & kCategoryPlayer)) ? AsDMPlayer(other) : nullptr;
     ClassicCtfMode* mode = ClassicCtfMode::GetRunning();
     if (player && mode) {

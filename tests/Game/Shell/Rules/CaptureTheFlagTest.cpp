@@ -4,6 +4,9 @@
 // all when the rules are not a capture-the-flag mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Game/Actors/Attached/AttachedLight.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Shell/Hud/MultiplayerHud.h"
@@ -14,6 +17,7 @@
 #include "Game/Shell/Rules/Modes/Flag.h"
 #include "Game/Shell/Rules/Modes/SingleFlagCtfMode.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "MatchTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
 
@@ -133,6 +137,38 @@ TEST(CaptureTheFlag, TheTorchIsTakenCarriedDroppedAndReturnsAfterThirtySeconds)
     EXPECT_FLOAT_EQ(greens->position.x, 100.0f);
 }
 
+TEST(CaptureTheFlag, OnlyPlayersTakeTheTorchAndASteeredDeviceIsNotEvenTouched)
+{
+    struct Case {
+        const char* name;
+        bool device;
+        bool playerBit;
+        bool answer;  // false only for the device: the engine's touch is skipped
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"a plain actor", false, false, true, Flag::kAtHome},
+        {"a device with the player bit", true, true, false, Flag::kAtHome},
+        {"an enemy player", false, true, true, Flag::kCarried},
+    };
+    for (const Case& c : cases) {
+        CtfMatch match;
+        Flag* greens = match.flags[1];
+        Actor* toucher = match.yellow;
+        if (c.device) {
+            toucher = new GuidedDeviceObject("Device", "GuidedDevice", nullptr);
+            Level::AddAndInitialiseActor(match.level, toucher, nullptr);
+        } else if (!c.playerBit) {
+            toucher = new Actor("crate", "Actor", nullptr);
+            Level::AddAndInitialiseActor(match.level, toucher, nullptr);
+        }
+        if (c.playerBit)
+            toucher->category |= Actor::kCategoryPlayer;
+        EXPECT_EQ(greens->OnTouched(toucher, nullptr), c.answer) << c.name;
+        EXPECT_EQ(greens->state, c.state) << c.name;
+    }
+}
+
 TEST(CaptureTheFlag, TheCarriersHudShowsTheFlagFromTakeToDropOrCapture)
 {
     CtfMatch match;
@@ -231,8 +267,8 @@ TEST(CaptureTheFlag, EachFlagPointGetsItsSidesTorchAndStand)
     match.WriteType("Data/Actors/Multiplayer/FireTorch/FireTorch.atr", "Flag");
     match.WriteType("Data/Actors/Multiplayer/StoneTorchStand/StoneTorchStand.atr", "Actor");
     match.WriteType("Data/Actors/Multiplayer/FireTorchStand/FireTorchStand.atr", "Actor");
-    match.AddPoint({-30.0f, 5.0f, 0.0f}, 0, 0, SpawnPoint::kFlagKey);
-    match.AddPoint({30.0f, 5.0f, 0.0f}, 1, 0, SpawnPoint::kFlagKey);
+    Actor* firstPoint = match.AddPoint({-30.0f, 5.0f, 0.0f}, 0, 0, SpawnPoint::kFlagKey);
+    Actor* secondPoint = match.AddPoint({30.0f, 5.0f, 0.0f}, 1, 0, SpawnPoint::kFlagKey);
     ClassicCtfMode* mode = match.Install(new ClassicCtfMode);
     DMPlayer* player = match.AddPlayer("ash", {0.0f, 0.0f, 0.0f});
     mode->RestartMatch();
@@ -247,6 +283,12 @@ TEST(CaptureTheFlag, EachFlagPointGetsItsSidesTorchAndStand)
     ASSERT_NE(stand, nullptr);
     EXPECT_FLOAT_EQ(stand->position.y, 3.0f) << "no ground: the ray's end";
     EXPECT_NE(AsCtfRecord(player->GetScoreRecord()), nullptr);
+    // The torch joins the level before its stand, as the first point did
+    // before the second.
+    std::vector<Actor*> order;
+    match.level->ForEachActor([&](Actor* actor) { order.push_back(actor); });
+    auto at = [&](Actor* actor) { return std::find(order.begin(), order.end(), actor) - order.begin(); };
+    EXPECT_EQ(at(mode->GetFlag(1)) < at(stand), at(firstPoint) < at(secondPoint));
 }
 
 TEST(CaptureTheFlag, TheSingleFlagStandsAtTheLastPointAndScoresInTheOwnBase)
