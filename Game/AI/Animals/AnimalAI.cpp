@@ -197,7 +197,9 @@ void AnimalAI::Initialise()
 
 void AnimalAI::GiveDefaultShape()
 {
-    if (collisionShapes && !collisionShapes->IsEmpty())
+    // Only an animal without any bounds: a record of no shapes (a radius
+    // given without a sphere) is its data's choice.
+    if (collisionShapes)
         return;
     SetBoundingRadius(kDefaultRadius, false);
     if (!collisionShapes)

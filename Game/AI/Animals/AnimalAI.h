@@ -34,7 +34,7 @@ public:
     // Pushed sideways off what it bumps into.
     int32_t OnCollision(Actor* other, ContactRecord* contact, SweepState* state) override;
     void Initialise() override;
-    // Without a shape of its own: radius 0.6 and one sphere of 1.31.
+    // Without bounds of its own: radius 0.6 and one sphere of 1.31.
     void SetVisualAndBounds(AsyncResourceHandle* handle) override;
     // Message 8 (alert changed) goes to OnAlertMessage.
     int32_t OnMessage(Actor* sender, int32_t id, void* data, int32_t argument) override;
@@ -70,7 +70,7 @@ public:
     // The start behaviour of the shy animals and the herd: "InitialState",
     // else Meander when the class has it.
     virtual void ForceInitialBehaviour();
-    // The shape of an animal whose data gave none.
+    // The shape of an animal whose data gave it no bounds.
     void GiveDefaultShape();
     // Whether the body is immovable (mass above 999).
     bool HasImmovableBody() const;

@@ -107,6 +107,29 @@ TEST(AnimalAI, WithoutAShapeItTakesTheDefaultSphereAndAnImmovableBodyStaysPut)
     EXPECT_FLOAT_EQ(rock->GetVelocity().x, 0.0f) << "never pushed";
 }
 
+TEST(AnimalAI, OnlyAnAnimalWithoutBoundsTakesTheDefaultSphere)
+{
+    // Bounds before the model's set-up: none, a record without shapes, one
+    // sphere of 0.4. Only the first takes the default.
+    struct Case {
+        int32_t bounds;
+        int32_t shapes;
+        float radius;
+    };
+    for (const Case& c : {Case{0, 1, 0.6f}, Case{1, 0, 0.0f}, Case{2, 1, 0.4f}}) {
+        World world;
+        AnimalAI* animal = Creature<AnimalAI>(world, {0, 0, 0}, [&](AnimalAI& a) {
+            if (c.bounds == 1)
+                a.SetBoundingRadius(2.0f, false);
+            else if (c.bounds == 2)
+                a.SetBoundingRadius(0.4f, true);
+        });
+        ASSERT_NE(animal->collisionShapes, nullptr) << c.bounds;
+        EXPECT_EQ(animal->collisionShapes->Count(), c.shapes) << c.bounds;
+        EXPECT_FLOAT_EQ(animal->boundingRadius, c.radius) << c.bounds;
+    }
+}
+
 TEST(AnimalAI, ACollisionPushesItAlongTheNormalAndSideways)
 {
     World world;
