@@ -4,6 +4,7 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
 #include "Game/Weapons/Missiles/RocketPteranadon.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -17,7 +18,8 @@ void Fire(FlightLockOnDisplay& weapons)
         return;
     weapons.m_missileCount -= 1;
     Level* level = player->GetLevel();
-    Actor* spawned = level ? level->SpawnActor(player, "PteranadonRocket", kRocketFile, player->position, nullptr)
+    Actor* record = player->extras ? player->extras->owner : nullptr;
+    Actor* spawned = level ? level->SpawnActor(record, "PteranadonRocket", kRocketFile, player->position, nullptr)
                            : nullptr;
     RocketPteranadon* rocket = AsRocketPteranadon(spawned);
     if (!rocket)

@@ -28,6 +28,9 @@ void RocketPteranadon::Update(float dt)
         if (player) {
             const Vec3 zero {0.0f, 0.0f, 0.0f};
             trail.Set(player->SpawnEffect(kTrailEffect, 0, false, false, false, false, zero, zero, -1, nullptr));
+            // The trail is the pilot's: what it hits is the pilot's doing.
+            if (Particle* effect = trail.Get())
+                effect->SetSourceActor(player);
             speed = player->GetProperties().ptWeamsspd;
         }
         launched = 1;

@@ -1,10 +1,11 @@
 // The pteranodon's weapons: the lock search ahead of the flight path (the
 // main lock, the mini locks and their limit), its end without missiles in
-// single player, the guns' alternating points, the missiles' count and the
-// rocket's straight flight without a lock.
+// single player, the guns' alternating points, the missiles' count, the
+// rocket's owner record and trail, and its straight flight without a lock.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
@@ -14,7 +15,10 @@
 #include "Game/Weapons/Missiles/RocketPteranadon.h"
 #include "../../Shell/Rules/MatchTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "../WeaponEffects.h"
+#include "tools/ActorTypeWriter.h"
 
 namespace {
 
@@ -107,6 +111,33 @@ TEST(FlightWeapons, TheGunsAlternateAndTheMissilesCountDown)
     f.weapons->m_missileCount = 0;
     FlightMissiles::Fire(*f.weapons);
     EXPECT_EQ(f.weapons->m_missileCount, 0);
+}
+
+TEST(FlightWeapons, TheRocketCarriesThePilotsOwnerRecordAndItsTrailIsThePilots)
+{
+    Flight f;
+    WeaponTest::EffectScope scope;
+    Tools::ActorTypeDescription rocketType;
+    rocketType.name = FlightMissiles::kRocketFile;
+    rocketType.code = "RocketPteranadon";
+    f.match.dir.Write("Data/Actors/Users/Pell/RocketPteranadon/RocketPteranadon.atr",
+        Tools::ActorTypeText({rocketType}));
+    DMPlayer* wing = f.match.AddPlayer("wing", {20.0f, 0.0f, 0.0f});
+    for (Actor* record : std::initializer_list<Actor*> {nullptr, wing}) {
+        f.pilot->Actor::SetOwner(record);
+        f.weapons->m_missileCount = 1;
+        FlightMissiles::Fire(*f.weapons);
+        auto* rocket = AsRocketPteranadon(f.match.level->FindActorByName("PteranadonRocket"));
+        ASSERT_NE(rocket, nullptr);
+        EXPECT_EQ(rocket->extras ? rocket->extras->owner : nullptr, record) << "the pilot's own record";
+        EXPECT_EQ(rocket->launcher.Get(), f.pilot);
+        rocket->Update(0.1f);
+        ASSERT_FALSE(scope.effects.made.empty());
+        EXPECT_EQ(scope.effects.names.back(), RocketPteranadon::kTrailEffect);
+        EXPECT_EQ(scope.effects.made.back()->m_sourceActor, f.pilot) << "handed to the pilot's group";
+        rocket->Destroy();
+        f.match.Flush();
+    }
 }
 
 TEST(FlightWeapons, ARocketWithoutALockFliesStraightAndTurnsOntoItsTarget)
