@@ -574,13 +574,15 @@ void HumanAI::EnterPopout()
 
 void HumanAI::UpdatePopout(float dt)
 {
+    // Every pop-out, at a corner or from a squat, shoots the first weapon
+    // with its shot roll.
+    SelectWeapon(1);
+    if (EnemyWeapon* weapon = GetSelectedWeapon())
+        weapon->SetSecondary(false);
     const int32_t state = GetStateId();
     if (state == kPopoutLeft || state == kPopoutRight)
         return;
     Halt();
-    SelectWeapon(1);
-    if (EnemyWeapon* weapon = GetSelectedWeapon())
-        weapon->SetSecondary(false);
     if (Actor* target = m_fightTarget.Get())
         TurnTowardPoint(target->position, dt);
 }

@@ -222,6 +222,27 @@ TEST(HumanAICombat, APopupCountsItsShotsByAnimationEndsBeforeSquattingAgain)
     EXPECT_EQ(s->GetStateId(), HumanAI::kCoverSquat) << "no pop-out without good cover";
 }
 
+TEST(HumanAICombat, EveryPopoutShootsTheFirstWeaponWithItsShotRoll)
+{
+    const int32_t popouts[] = { HumanAI::kPopoutLeft, HumanAI::kPopoutRight, HumanAI::kSquatPopoutLeft,
+                                HumanAI::kSquatPopupShoot };
+    for (int32_t state : popouts) {
+        World world(nullptr);
+        HumanAI* s = HumanTest::Animated(world, { 0, 0, 0 }, { "Idle" });
+        auto* weapon = world.Add(new EnemyWeapon("rifle", "EnemyWeapon", ""), s->position);
+        weapon->AttachTo(s, -1, -1);
+        s->m_weaponSlots[1].weapon.Set(weapon);
+        s->m_weaponSlots[1].present = 1;
+        s->m_weaponIndex = 2;
+        weapon->SetSecondary(true);
+        s->SetMode0(state);
+        ASSERT_EQ(s->GetStateId(), state);
+        s->UpdatePopout(0.0f);
+        EXPECT_EQ(int32_t(s->m_weaponIndex), 1) << state;
+        EXPECT_FALSE(weapon->IsSecondary()) << state;
+    }
+}
+
 TEST(HumanAICombat, EvadeLevelsSucceedThreeSixAndTenInTen)
 {
     for (int32_t level = 0; level <= 3; ++level) {
