@@ -364,6 +364,14 @@ bool TurretObject::AimedAt(Actor* enemy)
 
 Vec3 TurretObject::AimPoint(bool* hasPoint)
 {
+    // The request is answered at the next evaluation, with a user or not.
+    if (newAimError) {
+        const float x = AimErrorDraw(aimErrorWidth);
+        const float y = AimErrorDraw(aimErrorWidth);
+        const float z = AimErrorDraw(aimErrorWidth);
+        aimError = Vec3{x, y, z};
+        newAimError = 0;
+    }
     Actor* aimed = user.Get();
     *hasPoint = aimed != nullptr;
     Vec3 point{0.0f, 0.0f, 0.0f};
@@ -374,13 +382,6 @@ Vec3 TurretObject::AimPoint(bool* hasPoint)
         point.y += game->GetAimAtHeight() + GetAimAtHeight();
     } else {
         point = aimed->position;
-    }
-    if (newAimError) {
-        const float x = AimErrorDraw(aimErrorWidth);
-        const float y = AimErrorDraw(aimErrorWidth);
-        const float z = AimErrorDraw(aimErrorWidth);
-        aimError = Vec3{x, y, z};
-        newAimError = 0;
     }
     return point + aimError;
 }

@@ -161,6 +161,31 @@ TEST_F(Turrets, OneBoneTurnsInPitchAndYawAndTheYawBoneOfTwoOnlyInYaw)
     EXPECT_NEAR(angles.y, kPi / 4.0f, 2e-3f);
 }
 
+TEST_F(Turrets, AnAimErrorRequestIsAnsweredAtTheNextEvaluationWithOrWithoutAUser)
+{
+    Matrix identity;
+    identity.SetIdentity();
+    for (int32_t type : {TurretObject::kAutomaticTurret, TurretObject::kPlayerTurret, TurretObject::kEnemyTurret}) {
+        TurretObject* turret = AddTurret(type, [](TurretObject& t) { t.aimErrorWidth = 2.0f; });
+        turret->FireEnter();
+        ASSERT_EQ(turret->newAimError, 1);
+        SeedRandom(11);
+        const float x = float(RandomInt(0, 32768)) / 32768.0f * 2.0f - 1.0f;
+        const float y = float(RandomInt(0, 32768)) / 32768.0f * 2.0f - 1.0f;
+        const float z = float(RandomInt(0, 32768)) / 32768.0f * 2.0f - 1.0f;
+        SeedRandom(11);
+        turret->AimBone(identity, identity, TurretObject::kSingleBone);
+        EXPECT_EQ(turret->newAimError, 0) << type;
+        EXPECT_EQ(turret->aimError.x, x) << type;
+        EXPECT_EQ(turret->aimError.y, y) << type;
+        EXPECT_EQ(turret->aimError.z, z) << type;
+        // A user found later is aimed at with that error, not a new one.
+        turret->SetUser(AddProbe(Vec3{0.0f, 0.0f, 10.0f}, 2));
+        turret->AimBone(identity, identity, TurretObject::kSingleBone);
+        EXPECT_EQ(turret->aimError.x, x) << type;
+    }
+}
+
 TEST_F(Turrets, AnEnemyTurretWhoseOperatorDiesTurnsItselfOff)
 {
     TurretObject* turret = AddTurret(TurretObject::kEnemyTurret);
