@@ -7,9 +7,12 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/AI/BoneHooks.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/Shell/World/GamePathNode.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Paths/Path.h"
 
 const ClassInfo TurretObject::s_classInfo = {&DeviceAI::s_classInfo};
 
@@ -61,6 +64,17 @@ const ModeTableChain& TurretChain()
 bool IsLiving(Actor* actor)
 {
     return actor && actor->alive && !actor->deletePending && actor->GetHealth() > 0.0f;
+}
+
+// The "ShotsToFire" of the node the actor's path follower is at; 0 off a
+// path or at a node that is not the game's.
+int32_t ShotsAtCurrentNode(Actor* actor)
+{
+    Path* path = actor->extras ? actor->extras->path : nullptr;
+    const int32_t index = actor->GetPathCurrentNode();
+    const auto* node =
+        path && index >= 0 ? dynamic_cast<const GamePathNode*>(path->GetSpline().GetNode(index)) : nullptr;
+    return node ? node->GetGameFields().shotsToFire : 0;
 }
 
 // A draw in [-width / 2, width / 2].
@@ -137,7 +151,7 @@ void TurretObject::OnHey(Actor* source, Actor* other, const char* text, float va
         return;
     }
     if (turretType == kEnemyTurret && enemyTurretType == kBurstFire)
-        burstShots = linked->GetPathCurrentNode();
+        burstShots = ShotsAtCurrentNode(linked);
 }
 
 bool TurretObject::ReadProperty(PropertyReader& reader)

@@ -42,8 +42,8 @@ public:
     const ClassInfo* GetClassInfo() const override { return &s_classInfo; }
     // The end of "Fire" returns to "Idle".
     void OnAnimationEnd() override;
-    // An actor that is not a "Player" becomes the user; a player tells an
-    // enemy burst turret its count.
+    // An actor that is not a "Player" becomes the user; a player gives an
+    // enemy burst turret the "ShotsToFire" of its current path node.
     void OnHey(Actor* source, Actor* other, const char* text, float value) override;
     bool ReadProperty(PropertyReader& reader) override;
     void Initialise() override;

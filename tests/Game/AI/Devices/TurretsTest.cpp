@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Random.h"
 #include "Game/AI/Devices/TurretObject.h"
+#include "Game/Shell/World/GamePathNode.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
+#include "Shared/World/Simulation/Paths/ActorPathFollower.h"
+#include "Shared/World/Simulation/Paths/Path.h"
 #include "../Enemy/EnemyAITestSupport.h"
 
 using GameTest::Probe;
@@ -219,6 +224,37 @@ TEST_F(Turrets, AHeyHandsTheEventsOtherActorToTheTurretAsItsUser)
     GameActor* player = world.Add(new GameActor("player", "Player", ""), Vec3{2.0f, 0.0f, 0.0f});
     turret->OnHey(script, player, nullptr, 0.0f);
     EXPECT_EQ(turret->GetUser(), relief);
+}
+
+TEST_F(Turrets, APlayerSayingItToABurstTurretSetsTheShotsOfItsCurrentPathNode)
+{
+    TurretObject* turret = AddTurret(TurretObject::kEnemyTurret,
+                                     [](TurretObject& t) { t.enemyTurretType = TurretObject::kBurstFire; });
+    auto path = std::make_unique<Path>();
+    for (int32_t shots : {4, 0, 7}) {
+        auto* node = new GamePathNode;
+        node->position = Vec3{float(path->GetSpline().GetNodeCount()) * 10.0f, 0.0f, 0.0f};
+        node->GetGameFields().shotsToFire = shots;
+        path->GetSpline().AddNode(node);
+    }
+    GameActor* player = world.Add(new GameActor("player", "Player", ""), Vec3{0.0f, 0.0f, 0.0f});
+    // Off a path there is nothing to fire.
+    turret->burstShots = 9;
+    turret->OnHey(player, nullptr, nullptr, 0.0f);
+    EXPECT_EQ(turret->burstShots, 0);
+    player->FollowPath(path.get());
+    ASSERT_NE(player->extras->pathFollower, nullptr);
+    struct Case {
+        int32_t node;
+        int32_t shots;
+    };
+    for (const Case& c : {Case{0, 4}, Case{1, 0}, Case{2, 7}}) {
+        player->extras->pathFollower->GoToNode(c.node);
+        ASSERT_EQ(player->GetPathCurrentNode(), c.node);
+        turret->OnHey(player, nullptr, nullptr, 0.0f);
+        EXPECT_EQ(turret->burstShots, c.shots) << c.node;
+    }
+    EXPECT_EQ(turret->GetUser(), nullptr) << "a player never mans it";
 }
 
 TEST_F(Turrets, ABurstTurretFiresItsCountAndNoMore)
