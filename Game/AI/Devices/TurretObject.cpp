@@ -176,6 +176,8 @@ void TurretObject::Initialise()
     onTarget = 0;
     lastPitch = 0.0f;
     lastYaw = 0.0f;
+    yBonePitch = 0.0f;
+    yBoneYaw = 0.0f;
 }
 
 void TurretObject::SetVisualAndBounds(AsyncResourceHandle* handle)
@@ -370,8 +372,8 @@ bool TurretObject::AimedAt(Actor* enemy)
     WorldToLocalPointUnscaled(local, enemy->position);
     const float enemyYaw = ATan2(local.x, local.z);
     const float enemyPitch = -ATan2(local.y, Sqrt(local.x * local.x + local.z * local.z));
-    return Fabs(AngleDifference(enemyYaw, lastYaw)) < kAimedAtYaw &&
-           Fabs(AngleDifference(enemyPitch, lastPitch)) < kAimedAtPitch;
+    return Fabs(AngleDifference(enemyYaw, yBoneYaw)) < kAimedAtYaw &&
+           Fabs(AngleDifference(enemyPitch, yBonePitch)) < kAimedAtPitch;
 }
 
 // ---- Aiming ----
@@ -461,6 +463,10 @@ Matrix TurretObject::AimBone(const Matrix& parent, const Matrix& local, BoneRole
     result.m[3][2] = local.m[3][2];
     lastPitch = aimPitch;
     lastYaw = aimYaw;
+    if (role != kPitchBone) {
+        yBonePitch = bonePitch;
+        yBoneYaw = aimYaw;
+    }
     rest = result;
     return result;
 }

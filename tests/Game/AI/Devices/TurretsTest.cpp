@@ -291,11 +291,39 @@ TEST_F(Turrets, APlayerTurretAimedAtACreatureMakesItDuckUntilItTurnsAway)
     EXPECT_EQ(creature->m_ducking, 1);
     EXPECT_EQ(sideways->m_threateningTurret.Get(), nullptr);
     // The player swings the turret away: the creature stops ducking.
-    turret->lastYaw = kHalfPi;
+    turret->yBoneYaw = kHalfPi;
     creature->UpdateTurretThreat();
     EXPECT_EQ(creature->m_ducking, 0);
     EXPECT_FALSE(turret->AimedAt(creature));
     EXPECT_TRUE(turret->AimedAt(sideways));
+}
+
+TEST_F(Turrets, AimedAtMeasuresElevationFromTheYBoneWhichOfTwoBonesStaysLevel)
+{
+    Matrix identity;
+    identity.SetIdentity();
+    struct Case {
+        float pitchDegrees;
+        TurretObject::BoneRole yBone;
+        bool aimed;
+    };
+    for (const Case& c : {Case{20.0f, TurretObject::kSingleBone, true}, Case{20.0f, TurretObject::kYawBone, false},
+                          Case{10.0f, TurretObject::kYawBone, true}, Case{-20.0f, TurretObject::kYawBone, false},
+                          Case{-20.0f, TurretObject::kSingleBone, true}}) {
+        TurretObject* turret = AddTurret(TurretObject::kPlayerTurret);
+        turret->pitch = c.pitchDegrees * 0.017453292f;
+        Matrix turned;
+        turned.SetRotationXYZ(Vec3{turret->pitch, 0.0f, 0.0f});
+        Vec3 along;
+        turned.TransformVector(along, Vec3{0.0f, 0.0f, -20.0f});
+        Probe* creature = AddProbe(along, 1);
+        if (c.yBone == TurretObject::kYawBone)
+            turret->AimBone(identity, identity, TurretObject::kPitchBone);
+        turret->AimBone(identity, identity, c.yBone);
+        EXPECT_EQ(turret->AimedAt(creature), c.aimed) << c.pitchDegrees << " " << c.yBone;
+        turret->Destroy();
+        creature->Destroy();
+    }
 }
 
 TEST_F(Turrets, TheStatesAndTypes)
