@@ -7,9 +7,12 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/AI/BoneHooks.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/Shell/World/GamePathNode.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Paths/Path.h"
 
 const ClassInfo TurretObject::s_classInfo = {&DeviceAI::s_classInfo};
 
@@ -61,6 +64,17 @@ const ModeTableChain& TurretChain()
 bool IsLiving(Actor* actor)
 {
     return actor && actor->alive && !actor->deletePending && actor->GetHealth() > 0.0f;
+}
+
+// The "ShotsToFire" of the node the actor's path follower is at; 0 off a
+// path or at a node that is not the game's.
+int32_t ShotsAtCurrentNode(Actor* actor)
+{
+    Path* path = actor->extras ? actor->extras->path : nullptr;
+    const int32_t index = actor->GetPathCurrentNode();
+    const auto* node =
+        path && index >= 0 ? dynamic_cast<const GamePathNode*>(path->GetSpline().GetNode(index)) : nullptr;
+    return node ? node->GetGameFields().shotsToFire : 0;
 }
 
 // A draw in [-width / 2, width / 2].
@@ -137,7 +151,7 @@ void TurretObject::OnHey(Actor* source, Actor* other, const char* text, float va
         return;
     }
     if (turretType == kEnemyTurret && enemyTurretType == kBurstFire)
-        burstShots = linked->GetPathCurrentNode();
+        burstShots = ShotsAtCurrentNode(linked);
 }
 
 bool TurretObject::ReadProperty(PropertyReader& reader)
@@ -162,6 +176,8 @@ void TurretObject::Initialise()
     onTarget = 0;
     lastPitch = 0.0f;
     lastYaw = 0.0f;
+    yBonePitch = 0.0f;
+    yBoneYaw = 0.0f;
 }
 
 void TurretObject::SetVisualAndBounds(AsyncResourceHandle* handle)
@@ -356,14 +372,22 @@ bool TurretObject::AimedAt(Actor* enemy)
     WorldToLocalPointUnscaled(local, enemy->position);
     const float enemyYaw = ATan2(local.x, local.z);
     const float enemyPitch = -ATan2(local.y, Sqrt(local.x * local.x + local.z * local.z));
-    return Fabs(AngleDifference(enemyYaw, lastYaw)) < kAimedAtYaw &&
-           Fabs(AngleDifference(enemyPitch, lastPitch)) < kAimedAtPitch;
+    return Fabs(AngleDifference(enemyYaw, yBoneYaw)) < kAimedAtYaw &&
+           Fabs(AngleDifference(enemyPitch, yBonePitch)) < kAimedAtPitch;
 }
 
 // ---- Aiming ----
 
 Vec3 TurretObject::AimPoint(bool* hasPoint)
 {
+    // The request is answered at the next evaluation, with a user or not.
+    if (newAimError) {
+        const float x = AimErrorDraw(aimErrorWidth);
+        const float y = AimErrorDraw(aimErrorWidth);
+        const float z = AimErrorDraw(aimErrorWidth);
+        aimError = Vec3{x, y, z};
+        newAimError = 0;
+    }
     Actor* aimed = user.Get();
     *hasPoint = aimed != nullptr;
     Vec3 point{0.0f, 0.0f, 0.0f};
@@ -374,13 +398,6 @@ Vec3 TurretObject::AimPoint(bool* hasPoint)
         point.y += game->GetAimAtHeight() + GetAimAtHeight();
     } else {
         point = aimed->position;
-    }
-    if (newAimError) {
-        const float x = AimErrorDraw(aimErrorWidth);
-        const float y = AimErrorDraw(aimErrorWidth);
-        const float z = AimErrorDraw(aimErrorWidth);
-        aimError = Vec3{x, y, z};
-        newAimError = 0;
     }
     return point + aimError;
 }
@@ -446,6 +463,10 @@ Matrix TurretObject::AimBone(const Matrix& parent, const Matrix& local, BoneRole
     result.m[3][2] = local.m[3][2];
     lastPitch = aimPitch;
     lastYaw = aimYaw;
+    if (role != kPitchBone) {
+        yBonePitch = bonePitch;
+        yBoneYaw = aimYaw;
+    }
     rest = result;
     return result;
 }

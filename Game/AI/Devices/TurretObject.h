@@ -42,8 +42,8 @@ public:
     const ClassInfo* GetClassInfo() const override { return &s_classInfo; }
     // The end of "Fire" returns to "Idle".
     void OnAnimationEnd() override;
-    // An actor that is not a "Player" becomes the user; a player tells an
-    // enemy burst turret its count.
+    // An actor that is not a "Player" becomes the user; a player gives an
+    // enemy burst turret the "ShotsToFire" of its current path node.
     void OnHey(Actor* source, Actor* other, const char* text, float value) override;
     bool ReadProperty(PropertyReader& reader) override;
     void Initialise() override;
@@ -82,7 +82,8 @@ public:
     void SetTurretType(int32_t type);
     void SetEnemyTurretType(int32_t type);
     // Whether the turret points at the enemy: near enough, and within 10
-    // degrees of its aim's yaw and 15 of its pitch.
+    // degrees of the Y bone's yaw and 15 of its pitch (level, on the yaw
+    // bone of two).
     virtual bool AimedAt(Actor* enemy);
     // The bone's new matrix for the aim (the callbacks' work).
     Matrix AimBone(const Matrix& parent, const Matrix& local, BoneRole role);
@@ -125,6 +126,9 @@ public:
     int32_t xRotationBone = 0;     // "XRotationBone"
     int32_t yRotationBone = 0;     // "YRotationBone"
     int32_t useHotPoint = -1;
+    // The angles the Y bone was last built with.
+    float yBonePitch = 0.0f;
+    float yBoneYaw = 0.0f;
 
 private:
     static Matrix BoneCallback(const Matrix& parent, const Matrix& local, const Vec3& localTranslation, int32_t bone,

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Random.h"
 #include "Game/AI/Devices/TurretObject.h"
+#include "Game/Shell/World/GamePathNode.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
+#include "Shared/World/Simulation/Paths/ActorPathFollower.h"
+#include "Shared/World/Simulation/Paths/Path.h"
 #include "../Enemy/EnemyAITestSupport.h"
 
 using GameTest::Probe;
@@ -161,6 +166,31 @@ TEST_F(Turrets, OneBoneTurnsInPitchAndYawAndTheYawBoneOfTwoOnlyInYaw)
     EXPECT_NEAR(angles.y, kPi / 4.0f, 2e-3f);
 }
 
+TEST_F(Turrets, AnAimErrorRequestIsAnsweredAtTheNextEvaluationWithOrWithoutAUser)
+{
+    Matrix identity;
+    identity.SetIdentity();
+    for (int32_t type : {TurretObject::kAutomaticTurret, TurretObject::kPlayerTurret, TurretObject::kEnemyTurret}) {
+        TurretObject* turret = AddTurret(type, [](TurretObject& t) { t.aimErrorWidth = 2.0f; });
+        turret->FireEnter();
+        ASSERT_EQ(turret->newAimError, 1);
+        SeedRandom(11);
+        const float x = float(RandomInt(0, 32768)) / 32768.0f * 2.0f - 1.0f;
+        const float y = float(RandomInt(0, 32768)) / 32768.0f * 2.0f - 1.0f;
+        const float z = float(RandomInt(0, 32768)) / 32768.0f * 2.0f - 1.0f;
+        SeedRandom(11);
+        turret->AimBone(identity, identity, TurretObject::kSingleBone);
+        EXPECT_EQ(turret->newAimError, 0) << type;
+        EXPECT_EQ(turret->aimError.x, x) << type;
+        EXPECT_EQ(turret->aimError.y, y) << type;
+        EXPECT_EQ(turret->aimError.z, z) << type;
+        // A user found later is aimed at with that error, not a new one.
+        turret->SetUser(AddProbe(Vec3{0.0f, 0.0f, 10.0f}, 2));
+        turret->AimBone(identity, identity, TurretObject::kSingleBone);
+        EXPECT_EQ(turret->aimError.x, x) << type;
+    }
+}
+
 TEST_F(Turrets, AnEnemyTurretWhoseOperatorDiesTurnsItselfOff)
 {
     TurretObject* turret = AddTurret(TurretObject::kEnemyTurret);
@@ -194,6 +224,37 @@ TEST_F(Turrets, AHeyHandsTheEventsOtherActorToTheTurretAsItsUser)
     GameActor* player = world.Add(new GameActor("player", "Player", ""), Vec3{2.0f, 0.0f, 0.0f});
     turret->OnHey(script, player, nullptr, 0.0f);
     EXPECT_EQ(turret->GetUser(), relief);
+}
+
+TEST_F(Turrets, APlayerSayingItToABurstTurretSetsTheShotsOfItsCurrentPathNode)
+{
+    TurretObject* turret = AddTurret(TurretObject::kEnemyTurret,
+                                     [](TurretObject& t) { t.enemyTurretType = TurretObject::kBurstFire; });
+    auto path = std::make_unique<Path>();
+    for (int32_t shots : {4, 0, 7}) {
+        auto* node = new GamePathNode;
+        node->position = Vec3{float(path->GetSpline().GetNodeCount()) * 10.0f, 0.0f, 0.0f};
+        node->GetGameFields().shotsToFire = shots;
+        path->GetSpline().AddNode(node);
+    }
+    GameActor* player = world.Add(new GameActor("player", "Player", ""), Vec3{0.0f, 0.0f, 0.0f});
+    // Off a path there is nothing to fire.
+    turret->burstShots = 9;
+    turret->OnHey(player, nullptr, nullptr, 0.0f);
+    EXPECT_EQ(turret->burstShots, 0);
+    player->FollowPath(path.get());
+    ASSERT_NE(player->extras->pathFollower, nullptr);
+    struct Case {
+        int32_t node;
+        int32_t shots;
+    };
+    for (const Case& c : {Case{0, 4}, Case{1, 0}, Case{2, 7}}) {
+        player->extras->pathFollower->GoToNode(c.node);
+        ASSERT_EQ(player->GetPathCurrentNode(), c.node);
+        turret->OnHey(player, nullptr, nullptr, 0.0f);
+        EXPECT_EQ(turret->burstShots, c.shots) << c.node;
+    }
+    EXPECT_EQ(turret->GetUser(), nullptr) << "a player never mans it";
 }
 
 TEST_F(Turrets, ABurstTurretFiresItsCountAndNoMore)
@@ -230,11 +291,39 @@ TEST_F(Turrets, APlayerTurretAimedAtACreatureMakesItDuckUntilItTurnsAway)
     EXPECT_EQ(creature->m_ducking, 1);
     EXPECT_EQ(sideways->m_threateningTurret.Get(), nullptr);
     // The player swings the turret away: the creature stops ducking.
-    turret->lastYaw = kHalfPi;
+    turret->yBoneYaw = kHalfPi;
     creature->UpdateTurretThreat();
     EXPECT_EQ(creature->m_ducking, 0);
     EXPECT_FALSE(turret->AimedAt(creature));
     EXPECT_TRUE(turret->AimedAt(sideways));
+}
+
+TEST_F(Turrets, AimedAtMeasuresElevationFromTheYBoneWhichOfTwoBonesStaysLevel)
+{
+    Matrix identity;
+    identity.SetIdentity();
+    struct Case {
+        float pitchDegrees;
+        TurretObject::BoneRole yBone;
+        bool aimed;
+    };
+    for (const Case& c : {Case{20.0f, TurretObject::kSingleBone, true}, Case{20.0f, TurretObject::kYawBone, false},
+                          Case{10.0f, TurretObject::kYawBone, true}, Case{-20.0f, TurretObject::kYawBone, false},
+                          Case{-20.0f, TurretObject::kSingleBone, true}}) {
+        TurretObject* turret = AddTurret(TurretObject::kPlayerTurret);
+        turret->pitch = c.pitchDegrees * 0.017453292f;
+        Matrix turned;
+        turned.SetRotationXYZ(Vec3{turret->pitch, 0.0f, 0.0f});
+        Vec3 along;
+        turned.TransformVector(along, Vec3{0.0f, 0.0f, -20.0f});
+        Probe* creature = AddProbe(along, 1);
+        if (c.yBone == TurretObject::kYawBone)
+            turret->AimBone(identity, identity, TurretObject::kPitchBone);
+        turret->AimBone(identity, identity, c.yBone);
+        EXPECT_EQ(turret->AimedAt(creature), c.aimed) << c.pitchDegrees << " " << c.yBone;
+        turret->Destroy();
+        creature->Destroy();
+    }
 }
 
 TEST_F(Turrets, TheStatesAndTypes)
