@@ -63,7 +63,9 @@ void EnemyAccessory::Update(float dt)
         Destroy();
         return;
     }
-    SetAlive(owner->alive != 0);
+    // The byte alone: the carried gear's effects and timers go on while
+    // its owner lies dead; the owner revives it (FollowOwner).
+    alive = owner->alive ? 1 : 0;
     if (owner->modeState && owner->modeState->modeId == kOwnerLimbo) {
         LeaveOwner();
         Destroy();

@@ -169,7 +169,9 @@ void EnemyWeapon::Update(float dt)
         Destroy();
         return;
     }
-    SetAlive(owner->alive != 0);
+    // The byte alone: the carried gear's effects and timers go on while
+    // its owner lies dead; the owner revives it (FollowOwner).
+    alive = owner->alive ? 1 : 0;
     if (OwnerStateId(owner) == kOwnerLimbo) {
         if (EnemyAI* ai = AsEnemyAI(owner))
             ai->RemoveWeapon(this);

@@ -64,7 +64,13 @@ void WarClubObject::Initialise()
 {
     OnPropertiesRead();
     m_suspendedCopy = nullptr;
+}
+
+void WarClubObject::SetVisualAndBounds(AsyncResourceHandle* handle)
+{
+    Weapon::SetVisualAndBounds(handle);
     OnModelSet();
+    GoEnter();
 }
 
 void WarClubObject::OnModelSet()

@@ -46,6 +46,9 @@ public:
     // "RelaxDelay", then the weapon's keys.
     bool ReadProperty(PropertyReader& reader) override;
     void Initialise() override;
+    // The model arrives (often after the set-up): the texture channel is
+    // found on it and the club enters again.
+    void SetVisualAndBounds(AsyncResourceHandle* handle) override;
     const ModeTableRow* GetModeTable() override;
     const ModeTableChain* GetModeTableChain() override;
 
@@ -63,7 +66,7 @@ public:
 
     // Marks the sides that hit (bit 0 front, bit 1 back) on the texture.
     void SetHitFlags(int32_t front, int32_t back);
-    // The texture channel found and the club entered once its model is set.
+    // The texture channel found on the model, at its start.
     void OnModelSet();
 
     int32_t m_hitFlags = 0;

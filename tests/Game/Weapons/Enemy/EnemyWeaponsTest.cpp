@@ -220,3 +220,25 @@ TEST(EnemyWeapons, WeaponsAndGearGoWithTheirOwner)
     EXPECT_EQ(world.level.directory.FindByName("weapon"), nullptr);
     EXPECT_EQ(world.level.directory.FindByName("gear"), nullptr);
 }
+
+// The owner's death only marks the carried gear dead: its effects are not
+// paused; the owner's next draw revives it when the owner lives again.
+TEST(EnemyWeapons, TheCarriedGearIsAliveWhileItsOwnerIs)
+{
+    World world;
+    Actor* owner = world.Add(new Actor("owner", "", ""), Vec3{0, 0, 0});
+    auto* weapon = world.Add(new EnemyWeapon("weapon", "EnemyWeapon", ""), Vec3{0, 0, 0});
+    auto* gear = world.Add(new EnemyAccessory("gear", "EnemyAccessory", ""), Vec3{0, 0, 0});
+    weapon->AttachTo(owner, -1, -1);
+    gear->AttachTo(owner, -1);
+    for (Actor* carried : {static_cast<Actor*>(weapon), static_cast<Actor*>(gear)}) {
+        SCOPED_TRACE(carried->GetName());
+        owner->alive = 0;
+        carried->Update(0.1f);
+        EXPECT_EQ(carried->alive, 0);
+        EXPECT_EQ(carried->effectsPaused, 0);
+        owner->alive = 1;
+        carried->Update(0.1f);
+        EXPECT_EQ(carried->alive, 1);
+    }
+}

@@ -14,8 +14,10 @@
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "../WeaponTestSupport.h"
+#include "BehaviourTestSupport.h"
 
 using PlayerTest::PlayerWorld;
+using WorldTest::FakeVisual;
 
 namespace {
 
@@ -135,6 +137,32 @@ TEST_F(WarClubAndBite, HitsMarkTheClubAndDivingClearsThem)
     player->m_movementFlags |= 0x200u; // the head under water
     club->Draw();
     EXPECT_EQ(club->m_hitFlags, 0);
+}
+
+// The model arrives after the set-up: the marks go on its texture channel,
+// and the club enters again without the charge it had.
+TEST_F(WarClubAndBite, TheModelArrivingFindsTheTextureAndEntersAgain)
+{
+    EXPECT_EQ(End(club), "Idle");
+    club->AltFire();
+    ASSERT_EQ(club->m_chargeTime, 0.0f);
+    EXPECT_EQ(club->m_textureChannel, -1) << "no model yet";
+    {
+        WorldTest::BehaviourScope behaviour;
+        WorldTest::MeshScope meshes; // the geometry pool
+        meshes.geometry.animationNames = {"idle", "club_texture"};
+        const std::string file = world.dir.Write("club.geo", TestDoubles::GeometryFile(true));
+        club->LoadMesh(file.c_str(), true);
+        auto* mesh = FakeVisual::Mesh(club->GetAnimator());
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(club->m_textureChannel, 1);
+        EXPECT_EQ(State(club), "Enter");
+        EXPECT_EQ(club->m_chargeTime, -1.0f);
+        club->SetHitFlags(1, 0);
+        club->SetHitFlags(0, 1);
+        EXPECT_EQ(mesh->calls.back(), "Frame 1 3 0");
+        club->ReleaseVisual();
+    }
 }
 
 TEST_F(WarClubAndBite, TheClubsExitEndsTheSwitch)

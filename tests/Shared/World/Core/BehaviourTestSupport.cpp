@@ -76,6 +76,7 @@ MeshInstanceInterface* AnimatedGeometry::CreateMeshInstance(MeshObject*)
 {
     FakeAnimatedMesh* mesh = new FakeAnimatedMesh;
     mesh->boneMatrix.SetIdentity();
+    mesh->animationNames = animationNames;
     animated.push_back(mesh);
     return mesh;
 }

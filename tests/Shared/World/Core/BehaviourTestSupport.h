@@ -74,6 +74,8 @@ class AnimatedGeometry : public TestDoubles::FakeGeometryServices {
 public:
     MeshInstanceInterface* CreateMeshInstance(MeshObject* mesh) override;
     std::vector<FakeAnimatedMesh*> animated;
+    // The animations of the meshes made from now on.
+    std::vector<std::string> animationNames{"idle", "walk", "run", "die"};
 };
 
 class FakeVisual : public VisualServices {
