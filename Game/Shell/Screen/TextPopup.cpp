@@ -86,7 +86,8 @@ TextPopup::~TextPopup()
 void TextPopup::Update(float dt)
 {
     if (grow & 1) {
-        const float remaining = timers ? timers->timer : lifetime;
+        // Without a timer record nothing is left: the text shows whole.
+        const float remaining = timers ? timers->timer : 0.0f;
         const float elapsed = lifetime - remaining;
         const float grown = elapsed * fullScale * 2.0f;
         fontScaleX = fontScaleY = grown < fullScale ? grown : fullScale;

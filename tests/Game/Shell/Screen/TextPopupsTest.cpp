@@ -10,7 +10,9 @@
 #include "Game/Shell/Screen/TextPopup.h"
 #include "ScreenTestSupport.h"
 #include "Shared/System/CameraView.h"
+#include "Shared/World/Core/Actor/ActorTimers.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Game/WorldAlloc.h"
 
 namespace {
 
@@ -101,6 +103,12 @@ TEST_F(TextPopups, AGrowingPopupReachesItsScaleInHalfASecondAndGoesAfterItsLife)
     EXPECT_TRUE(popup->IsAlive());
     Run(0.2f);
     EXPECT_EQ(CountTextPopups(0), 0) << "both went with their timers";
+    // A popup left without a timer record has nothing left to wait for.
+    TextPopup* untimed = Show("untimed", 0, -1, 1);
+    WorldDelete(untimed->timers);
+    untimed->timers = nullptr;
+    untimed->Update(0.0f);
+    EXPECT_EQ(untimed->fontScaleX, 0.5f);
 }
 
 TEST_F(TextPopups, MessagesAndTheHotpointNotice)
