@@ -11,5 +11,6 @@ Actor* Level::CreateCameraShake(float duration, int32_t mode, uint32_t axes, flo
     if (!shake)
         return nullptr;
     shake->SetPosition(point);
-    return AddAndInitialiseActor(this, shake, nullptr);
+    AddActor(shake, nullptr);
+    return shake;
 }

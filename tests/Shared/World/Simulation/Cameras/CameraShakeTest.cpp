@@ -41,6 +41,15 @@ TEST_F(CameraShake, TheLevelMakesItAtThePointFirstInTheUpdateOrder)
     EXPECT_TRUE(Near(made->position, Vec3{1, 2, 3}, 0.0f));
     EXPECT_EQ(made->updateOrder, -128);
     EXPECT_TRUE(made->stateFlags & Actor::kStateAlwaysUpdate);
+    // Only added, as the screen flash is: neither initialised nor set up.
+    EXPECT_EQ(made->behaviourFlags & (Actor::kBehaviourInitialised | Actor::kBehaviourSetUp), 0u);
+    // It still shakes a camera in range from the level's update on.
+    Camera* camera = AddPlainCamera(Vec3{1, 2, 3});
+    for (int frame = 0; frame < 3; ++frame) {
+        camera->ResetOffset();
+        host.level.Update(0.125f);
+    }
+    EXPECT_GT(std::fabs(camera->lookOffset.x) + std::fabs(camera->lookOffset.y), 0.0f);
 }
 
 TEST_F(CameraShake, TheWobbleFadesToHalfAtHalfTimeAndEndsOneUpdateAfterItsOffsetsReachZero)
