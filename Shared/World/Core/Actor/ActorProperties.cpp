@@ -592,8 +592,11 @@ Actor::ComponentRead Actor::ReadComponentProperty(PropertyReader& reader, int32_
         break;
     case kStepRenderState:
         // The render state is made before its keys are read; Initialise
-        // frees one that kept only the defaults.
+        // frees one that kept only the defaults. One that exists decides
+        // as the other components do.
         if (reader.FindTableRow(TableIndexOf<ActorRenderState>())) {
+            if (renderState)
+                return Decided(renderState->Read(reader, DefaultFadeNear(), DefaultFadeFar()));
             if (ActorRenderState* record = GetRenderState())
                 record->Read(reader, DefaultFadeNear(), DefaultFadeFar());
             return kTaken;

@@ -683,11 +683,12 @@ void ActorType::ReadTransition(PropertyReader& reader, ModeTransitionSet* set)
 void ActorType::ReadLinkLists(PropertyReader& reader)
 {
     int32_t expected = reader.GetIndex();
+    // The block makes the table, also when it holds no lists.
+    if (!m_animationLinkLists)
+        m_animationLinkLists = WorldNew<PtrVector<AnimationLinkList>>();
     int32_t depth;
     if (!EnterChildren(reader, &depth))
         return;
-    if (!m_animationLinkLists)
-        m_animationLinkLists = WorldNew<PtrVector<AnimationLinkList>>();
     if (m_animationLinkLists && expected > 0 && expected <= kMaxUserModes)
         m_animationLinkLists->Reserve(size_t(expected));
     AnimationLinkList* last = nullptr;

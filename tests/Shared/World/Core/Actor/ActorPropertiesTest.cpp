@@ -178,6 +178,8 @@ std::vector<PropertyCase> Cases()
          }},
         {"a_nddZeroIsTheDefault", {PropertyNode::Float("a_ndd", 0.0f)}, true, nullptr,
          [](Actor& a) { EXPECT_EQ(a.renderState->fadeNear, 30.0f); }},
+        {"RenderStateUnreadable", {PropertyNode::Float("a_alp", 0.5f), PropertyNode::Text("a_alp", "soft")}, false,
+         nullptr, [](Actor& a) { EXPECT_EQ(a.renderState->alpha, 0.5f); }},
         {"ShadowSquare", {PropertyNode::Float("a_shl", 2.0f)}, true, nullptr,
          [](Actor& a) {
              ASSERT_TRUE(a.extras && a.extras->shadow);

@@ -224,6 +224,7 @@ TEST_P(ActorTypes, SeveralTypesAndEntriesOutsideThem)
     std::vector<PropertyNode> nodes = {PropertyNode::Int("Level", 3), Tools::ActorTypeNode(a),
                                        PropertyNode::Block("Other"), Tools::ActorTypeNode(b)};
     nodes[2].Add(PropertyNode::Int("Inner", 1));
+    nodes[3].Add(PropertyNode::Block("Link_Lists"));  // empty: an empty table
     ActorType* firstType;
     if (GetParam() == Form::Text) {
         std::string text = PropertyNode::DocumentText(nodes);
@@ -237,6 +238,9 @@ TEST_P(ActorTypes, SeveralTypesAndEntriesOutsideThem)
     EXPECT_EQ(cache.Count(), before + 2);
     EXPECT_EQ(cache.Find("TYPES\\B.ATR"), cache.Get(before + 1));
     EXPECT_EQ(cache.Find("types\\c.atr"), nullptr);
+    EXPECT_EQ(firstType->GetAnimationLinkLists(), nullptr);
+    ASSERT_NE(cache.Get(before + 1)->GetAnimationLinkLists(), nullptr);
+    EXPECT_EQ(cache.Get(before + 1)->GetAnimationLinkLists()->Count(), 0u);
 }
 
 TEST_P(ActorTypes, EntriesBeyondTheDeclaredCountsAreRejected)
