@@ -159,9 +159,10 @@ void PlaySoundEvent::Execute(Actor*, Actor*, Actor* target)
     ActorSoundList* list = nullptr;
     if (m_kind.list == 0) {
         if (m_kind.actions & 0x1) {
+            // The entry is made before the actor is asked: a refusal leaves it unstarted.
+            SoundVoice* voice = target->PlaySound(m_sound, m_kind.key);
             if (!target->AllowsSound(m_sound.pairCount))
                 return;
-            SoundVoice* voice = target->PlaySound(m_sound, m_kind.key);
             list = target->sounds;
             if (!list || !voice)
                 return;
@@ -198,10 +199,8 @@ void PlaySoundEvent::Execute(Actor*, Actor*, Actor* target)
     if (!list)
         return;
     if (m_kind.actions & 0x1) {
-        if (!target->AllowsSound(m_sound.pairCount))
-            return;
         SoundVoice* voice = list->Play(m_sound, int8_t(m_kind.key), true);
-        if (!voice)
+        if (!target->AllowsSound(m_sound.pairCount) || !voice)
             return;
         list->SetPositionByVoice(voice, target->position);
         SetRange(list);

@@ -67,10 +67,12 @@ void SpawnActorEvent::Execute(Actor*, Actor* self, Actor* target)
     const int32_t hotPoint = m_data.hotPointIndex;
     if (hotPoint >= 0 && self && self->GetType()) {
         if (HotPoint* point = self->GetType()->GetHotPoint(hotPoint)) {
-            Matrix bone;
-            if (self->GetHotPointMatrix(hotPoint, bone)) {
+            if (point->bone >= 0) {
+                Matrix bone;
+                self->GetHotPointMatrix(hotPoint, bone);
                 at = Vec3{bone.m[3][0], bone.m[3][1], bone.m[3][2]};
             } else {
+                // Without a bone the offset is turned by self but taken from the source.
                 Vec3 shift;
                 self->LocalToWorldDirection(shift, point->position);
                 at = source->position + shift;
@@ -153,7 +155,7 @@ void SpawnActorEvent::Orient(Actor* spawned, Actor* self, Actor* target)
             velocity += self->LocalToWorldNormal(v);
         break;
     case 2:
-        velocity = spawned->GetVelocity();
+        velocity += spawned->LocalToWorldNormal(v);
         break;
     case 3:
         if (target) {

@@ -24,7 +24,9 @@ public:
     using Actor::Actor;
     void OnHey(Actor* source, Actor* other, const char* text, float value) override;
     int32_t OnImpulse(int32_t kind, float value) override;
+    bool AllowsSound(int32_t sound) override { return !refusesSounds && Actor::AllowsSound(sound); }
     std::vector<std::string> notes;
+    bool refusesSounds = false;
 };
 
 class YardGame : public WorldTest::TestGame {

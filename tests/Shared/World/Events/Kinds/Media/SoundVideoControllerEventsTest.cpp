@@ -120,6 +120,29 @@ TEST_F(SoundVideoControllerEvents, PlaySoundWithOnlyASoundPlaysOnTheTargetWithin
     EXPECT_EQ(yard->Get("self")->sounds, nullptr);
 }
 
+TEST_F(SoundVideoControllerEvents, ARefusedSoundIsMadeButNeitherPlacedNorStarted)
+{
+    Load({OnDied({At("Play sound", "target", {LinkKey::Text("SoundFile", "S=1")}),
+                  At("Play sound", "target", {LinkKey::Text("SoundFile", "S=0"), LinkKey::Int("LG", 1)})})});
+    static_cast<EventKindsTest::NotingActor*>(yard->Get("target"))->refusesSounds = true;
+    yard->Fire();
+    struct Case {
+        const char* what;
+        ActorSoundList* list;
+        int16_t sound;
+    };
+    for (const Case& c : {Case{"the target's list", yard->Get("target")->sounds, 1},
+                          Case{"the level's list", yard->level->soundList, 0}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.list, nullptr);
+        ASSERT_EQ(c.list->Count(), 1u);
+        const ActorSoundEntry& entry = c.list->EntryAt(0);
+        EXPECT_EQ(entry.reference.soundId, c.sound);
+        EXPECT_EQ(entry.state, kSoundEntryMade);
+        EXPECT_EQ(entry.radius, ActorSoundList::kDefaultRadius);
+    }
+}
+
 TEST_F(SoundVideoControllerEvents, EntryOperationsByKeyAndByReference)
 {
     auto play = [](std::vector<LinkKey> keys) {

@@ -177,8 +177,9 @@ TEST_P(SpawnDamageEvents, SpawnActorPlacesTurnsAndMovesByKind)
         {"VKind 0 is a world vector", {LinkKey::Float("VX", 4)}, {10, 0, 0}, {0, quarter, 0}, {4, 0, 0}},
         {"VKind 1 turns it by self", {LinkKey::Int("VKind", 1), LinkKey::Float("VZ", 4)}, {10, 0, 0},
          {0, quarter, 0}, {4, 0, 0}},
-        {"VKind 2 keeps the new actor's", {LinkKey::Int("VKind", 2), LinkKey::Float("VX", 4)}, {10, 0, 0},
-         {0, quarter, 0}, {0, 0, 0}},
+        {"VKind 2 turns it by the new actor", {LinkKey::Int("VKind", 2), LinkKey::Int("RKind", 2),
+                                                LinkKey::Float("RotY", 270), LinkKey::Float("VX", 4)},
+         {10, 0, 0}, {0, 3 * quarter, 0}, {0, 0, 4}},
         {"VKind 3 scales the target's per axis", {LinkKey::Int("VKind", 3), LinkKey::Float("VX", 2),
                                                   LinkKey::Float("VY", 0), LinkKey::Float("VZ", -1)},
          {10, 0, 0}, {0, quarter, 0}, {2, 0, -3}},
@@ -214,6 +215,31 @@ TEST_P(SpawnDamageEvents, SpawnActorPlacesTurnsAndMovesByKind)
             EXPECT_TRUE(Near(imp->GetVelocity(), c.velocity)) << Show(imp->GetVelocity());
         }
         EXPECT_EQ(target->GetSpawner(), imp);
+    }
+}
+
+TEST_P(SpawnDamageEvents, SpawnActorStartsAtSelfsHotPoint)
+{
+    // Self at the origin turned a quarter turn; the source (the target) at (10, 0, 0).
+    // Hot point 0 has no bone, the yard's "tip" (index 1) is on bone 0; no visual.
+    const std::vector<SpawnCase> cases = {
+        {"without a bone: the source plus self's turn of the offset", {LinkKey::Int("HPX", 0)}, {12, 0, 0}, {}, {}},
+        {"on a bone: the hot point of self", {LinkKey::Int("HPX", 1)}, {0, 2, 0}, {}, {}},
+        {"an index self's type lacks: the source", {LinkKey::Int("HPX", 7)}, {10, 0, 0}, {}, {}},
+    };
+    for (const SpawnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Yard& yard = Fresh();
+        yard.hotPoints = {Tools::TypeHotPoint{"side", -1, {0.0f, 0.0f, 2.0f}}};
+        std::vector<LinkKey> keys = c.keys;
+        keys.push_back(LinkKey::Text("Actor", kThing));
+        keys.push_back(LinkKey::Text("Name", "imp"));
+        yard.Load({OnDied({At("SpawnActor", "target", keys)})});
+        yard.Get("self")->SetRotationEuler(Vec3{0, 1.5707964f, 0});
+        yard.Fire();
+        Actor* imp = yard.Get("imp");
+        ASSERT_NE(imp, nullptr);
+        EXPECT_TRUE(Near(imp->position, c.position)) << Show(imp->position);
     }
 }
 
