@@ -1,6 +1,6 @@
 #include "Shared/World/Events/Script/ScriptExpression.h"
 
-#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -339,24 +339,18 @@ private:
         SkipBlanks();
         const char* at = m_text + m_at;
         int32_t i = 0;
-        double value = 0.0;
         bool digits = false;
+        bool whole = false;  // a non-zero digit before the point
         while (IsDigit(at[i])) {
-            value = value * 10.0 + (at[i] - '0');
+            whole = whole || at[i] != '0';
             digits = true;
             ++i;
         }
         if (at[i] == '.') {
-            double scale = 0.1;
             int32_t j = i + 1;
-            bool fraction = false;
-            while (IsDigit(at[j])) {
-                value += (at[j] - '0') * scale;
-                scale *= 0.1;
-                fraction = true;
+            while (IsDigit(at[j]))
                 ++j;
-            }
-            if (digits || fraction) {
+            if (digits || j > i + 1) {
                 i = j;
                 digits = true;
             }
@@ -367,7 +361,12 @@ private:
         if (constantCount >= ScriptExpression::kConstantCapacity) {
             overflow = true;
         } else {
-            constants[constantCount] = value > double(FLT_MAX) ? INFINITY : float(value);
+            // The float nearest to the literal's value; one beyond the
+            // float range is infinite, one below it is 0.
+            float value = 0.0f;
+            if (std::from_chars(at, at + i, value, std::chars_format::fixed).ec != std::errc())
+                value = whole ? INFINITY : 0.0f;
+            constants[constantCount] = value;
             ++constantCount;
         }
         Emit(ScriptExpression::kConstant, uint8_t(constantCount - 1));

@@ -87,6 +87,32 @@ TEST(ScriptExpression, CodePaddingAndConstantsAreLaidOutInOneText)
     EXPECT_EQ(comparisons.GetConstant(4), 0.0f);
 }
 
+// A literal is kept as the float nearest its value, ties to even: summing
+// digit by digit rounds some of them the wrong way.
+TEST(ScriptExpression, LiteralsAreKeptAsTheNearestFloat)
+{
+    struct Case {
+        const char* text;
+        float constant;
+    };
+    const Case cases[] = {
+        {"0.1", 0.1f},
+        {".5", 0.5f},
+        {"5.", 5.0f},
+        {"2386010.375", 2386010.5f},   // a tie: to the even one above
+        {"1112299.3125", 1112299.25f}, // a tie: to the even one below
+        {"679634.03125", 679634.0f},
+        {"16777217", 16777216.0f},
+        {"0.00000000000000000000000000000000000000000000000000001", 0.0f},
+    };
+    for (const Case& c : cases) {
+        ScriptExpression expression;
+        ASSERT_TRUE(CompileExpression(expression, c.text)) << c.text;
+        ASSERT_EQ(expression.GetConstantCount(), 1) << c.text;
+        EXPECT_EQ(expression.GetConstant(0), c.constant) << c.text;
+    }
+}
+
 TEST(ScriptExpression, ARefusedTextIsWrittenButNeverRun)
 {
     ScriptExpression expression;
