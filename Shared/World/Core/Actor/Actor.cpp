@@ -31,6 +31,7 @@
 #include "Shared/World/Core/Components/PlatformComponent.h"
 #include "Shared/World/Core/Services/RenderServices.h"
 #include "Shared/World/Core/Components/ShadowComponent.h"
+#include "Shared/World/Core/Components/SpinInertiaComponent.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
 #include "Shared/World/Core/Movement/SweepQuery.h"
 #include "Shared/World/Core/Services/WorldServices.h"
@@ -832,7 +833,9 @@ void Actor::Release()
     timers->holdTime = 0.0f;
     if (physics)
         physics->velocity = physics->force = kZero;
-    StopSpinInertia();
+    // The turn stops; torques gathered this frame still act.
+    if (spinInertia)
+        spinInertia->angularVelocity = kZero;
     FireCause(CauseId::Released, nullptr, nullptr);
 }
 

@@ -147,9 +147,9 @@ bool Actor::OnTouched(Actor* other, ContactRecord* contact)
 
 void Actor::OnEntered(Actor* entering)
 {
-    if (!alive)
-        return;
-    FireCause(CauseId::Entered, entering, nullptr);
+    // Only the causes wait for a live actor; the entry damage does not.
+    if (alive)
+        FireCause(CauseId::Entered, entering, nullptr);
     if (alive && entering && (entering->category & kCategoryPlayer))
         FireCause(CauseId::EnteredByPlayerWith, entering, nullptr);
     DamageComponent* damage = extras ? extras->damage : nullptr;

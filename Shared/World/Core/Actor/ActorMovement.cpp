@@ -480,7 +480,6 @@ bool Actor::RotateWithCollision(const Quaternion* target, const Vec3& delta, Swe
             QuatFromEuler(turn, delta);
             Quaternion q;
             QuatMultiply(q, turn, orientation.rotation);
-            QuatNormalize(q);
             SetRotationQuat(q);
         } else {
             SetRotationEuler(orientation.euler + delta);

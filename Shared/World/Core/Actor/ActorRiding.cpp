@@ -89,9 +89,9 @@ void Actor::OnPlatformChanged(Actor* previous, Actor* current)
 
 void Actor::OnEmbarkedBy(Actor* rider)
 {
-    if (!alive)
-        return;
-    FireCause(CauseId::EmbarkedBy, rider, nullptr);
+    // The platform counts its riders whether or not it is alive.
+    if (alive)
+        FireCause(CauseId::EmbarkedBy, rider, nullptr);
     if (extras && extras->platform)
         extras->platform->OnEmbarkedBy(this, rider);
 }

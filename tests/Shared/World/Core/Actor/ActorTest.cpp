@@ -18,6 +18,7 @@
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/Components/DamageComponent.h"
 #include "Shared/World/Core/Components/BounceComponent.h"
+#include "Shared/World/Core/Components/SpinInertiaComponent.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/Movement/GroundMovement.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -493,6 +494,18 @@ TEST_F(ActorFixture, SwitchesTimersAndCounters)
     EXPECT_TRUE(actor.IsHeld());  // held until released
     actor.Release();
     EXPECT_FALSE(actor.IsHeld());
+
+    // Releasing stops the turn of the spin inertia but keeps its gathered
+    // torque; a reset clears both.
+    actor.spinInertia = WorldNew<SpinInertiaComponent>();
+    actor.spinInertia->angularVelocity = Vec3{0, 2, 0};
+    actor.spinInertia->torque = Vec3{0, 3, 0};
+    actor.Hold(-1.0f);
+    actor.Release();
+    EXPECT_EQ(actor.spinInertia->angularVelocity.y, 0.0f);
+    EXPECT_EQ(actor.spinInertia->torque.y, 3.0f);
+    actor.Reset();
+    EXPECT_EQ(actor.spinInertia->torque.y, 0.0f);
 }
 
 TEST_F(ActorFixture, MotionRequestMovesANonCollidingActor)

@@ -273,6 +273,29 @@ TEST_F(Components, EmbarkAndDisembarkActions)
     EXPECT_TRUE(held->IsHeld());
 }
 
+// The causes of entering and embarking wait for a live actor; its entry
+// damage and its platform's embark action do not.
+TEST_F(Components, EnteringAndEmbarkingOfADeadActor)
+{
+    for (bool alive : {true, false}) {
+        CauseActor* trap = Make("trap", {PropertyNode::Int("ad_ty", Actor::kCategoryPlayer),
+                                         PropertyNode::Float("ad_ed", 20.0f), PropertyNode::Int("Embarks", 1)});
+        ASSERT_TRUE(trap->extras && trap->extras->damage && trap->extras->platform);
+        trap->SetAlive(alive);
+        Actor* player = Rider(10.0f, Vec3{0, 1, 0}, Actor::kCategoryPlayer);
+        player->SetMaxHealth(100.0f);
+        player->SetHealth(100.0f, false, false);
+        trap->OnEntered(player);
+        trap->OnEmbarkedBy(player);
+        int fired = alive ? 1 : 0;
+        EXPECT_EQ(trap->Count(CauseId::Entered), fired) << alive;
+        EXPECT_EQ(trap->Count(CauseId::EnteredByPlayerWith), fired) << alive;
+        EXPECT_EQ(trap->Count(CauseId::EmbarkedBy), fired) << alive;
+        EXPECT_EQ(player->GetHealth(), 80.0f) << alive;
+        EXPECT_EQ(trap->on, 1) << alive;
+    }
+}
+
 // ---- Bounce ----
 
 namespace {

@@ -245,6 +245,21 @@ TEST(ActorMovement, RotationWithCollision)
     fixed->stateFlags &= ~Actor::kStateMayRotate;
     EXPECT_TRUE(fixed->RotateWithCollision(Vec3{0, 1.0f, 0}));
     EXPECT_EQ(fixed->orientation.PeekEulerAngles().y, 0.0f);
+
+    // A non-collidable actor's quaternion is turned by the delta as it is,
+    // without normalising (a collidable one's result is normalised).
+    for (bool collidable : {false, true}) {
+        Recorder* loose = world.AddBall({-3, 2, -3}, 0.5f, 0.0f);
+        loose->stateFlags |= Actor::kStateMayRotate;
+        loose->behaviourFlags &= ~Actor::kBehaviourFreeRotation;
+        loose->SetCollidable(collidable);
+        loose->SetRotationQuat(Quaternion{0.0f, 0.0f, 0.0f, 2.0f});
+        EXPECT_TRUE(loose->RotateWithCollision(Vec3{0, 1.0f, 0}));
+        const Quaternion& q = loose->orientation.rotation;
+        float length = collidable ? 1.0f : 2.0f;
+        EXPECT_NEAR(q.y, length * std::sin(0.5f), 1e-3f) << collidable;
+        EXPECT_NEAR(q.w, length * std::cos(0.5f), 1e-3f) << collidable;
+    }
 }
 
 TEST(ActorMovement, FreeRotationAddsTheAnglesAndTurnsTheRiders)
