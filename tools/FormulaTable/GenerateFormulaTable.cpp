@@ -4,9 +4,12 @@
 //   GenerateFormulaTable --check <texts file> <output .cpp>  fails when the
 //                                                            file is stale
 // Each text is read as the interpreter reads it (same tokens, levels and
-// associativity), so a function computes exactly its text. Texts whose
-// trees are equal up to the order of the operands of + and * share one
-// function; the texts "1" and "0" use the constant functions.
+// associativity), then its constants are folded as the exporter of the
+// shipped table folded them: an operation of two numbers becomes its value,
+// a division by a number becomes a product with the reciprocal written to
+// six decimals (t/3 is t*0.333333), and c1*x*c2 becomes (c1*c2)*x. Texts
+// whose trees are equal up to the order of the operands of + and * share
+// one function; the texts "1" and "0" use the constant functions.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -180,6 +183,59 @@ int Parser::Parse(const std::string& text)
     return m_stack[0].second;
 }
 
+bool IsNumber(const std::vector<Node>& nodes, int i)
+{
+    return nodes[size_t(i)].kind == 'n';
+}
+
+int NewNumber(std::vector<Node>& nodes, float v)
+{
+    nodes.push_back({'n', 0, v, {}, -1, -1});
+    return int(nodes.size() - 1);
+}
+
+// The tree of node i with its constants folded; nodes are only appended.
+int Fold(std::vector<Node>& nodes, int i)
+{
+    Node n = nodes[size_t(i)];
+    if (n.kind == 'u') {
+        nodes[size_t(i)].a = Fold(nodes, n.a);
+        return i;
+    }
+    if (n.kind != 'b')
+        return i;
+    const int a = Fold(nodes, n.a);
+    const int b = Fold(nodes, n.b);
+    nodes[size_t(i)].a = a;
+    nodes[size_t(i)].b = b;
+    const bool numberA = IsNumber(nodes, a), numberB = IsNumber(nodes, b);
+    const float x = nodes[size_t(a)].number, y = nodes[size_t(b)].number;
+    if (numberA && numberB) {
+        switch (n.code) {
+        case '+': return NewNumber(nodes, x + y);
+        case '-': return NewNumber(nodes, x - y);
+        case '*': return NewNumber(nodes, x * y);
+        case '/': return NewNumber(nodes, y == 0.0f ? 0.0f : x / y);
+        default: return i;
+        }
+    }
+    if (n.code == '/' && numberB && y != 0.0f) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", 1.0 / double(y));
+        nodes[size_t(i)].code = '*';
+        nodes[size_t(i)].b = NewNumber(nodes, std::strtof(text, nullptr));
+        return i;
+    }
+    if (n.code == '*' && numberB && nodes[size_t(a)].kind == 'b' && nodes[size_t(a)].code == '*'
+        && IsNumber(nodes, nodes[size_t(a)].a)) {
+        const Node inner = nodes[size_t(a)];
+        nodes[size_t(i)].a = NewNumber(nodes, nodes[size_t(inner.a)].number * y);
+        nodes[size_t(i)].b = inner.b;
+        return i;
+    }
+    return i;
+}
+
 std::string Literal(float v)
 {
     char buffer[64];
@@ -311,11 +367,12 @@ bool Generate(const std::vector<std::string>& texts, std::string* out, std::stri
             continue;
         }
         Parser parser;
-        const int root = parser.Parse(text);
+        int root = parser.Parse(text);
         if (root < 0) {
             *error = "not a formula with a value: " + text;
             return false;
         }
+        root = Fold(parser.nodes, root);
         const std::string canonical = Canonical(parser.nodes, root);
         auto found = byCanonical.find(canonical);
         if (found != byCanonical.end()) {

@@ -118,21 +118,21 @@ float Formula016()
 float Formula017()
 {
     const float t = FormulaT();
-    return (0.5f + (FormulaSin((t * 60.0f)) / 2.0f));
+    return (0.5f + (FormulaSin((t * 60.0f)) * 0.5f));
 }
 
 // 0.5+cos(t*60)/2
 float Formula018()
 {
     const float t = FormulaT();
-    return (0.5f + (FormulaCos((t * 60.0f)) / 2.0f));
+    return (0.5f + (FormulaCos((t * 60.0f)) * 0.5f));
 }
 
 // 0.5+sin(t*160)/2
 float Formula019()
 {
     const float t = FormulaT();
-    return (0.5f + (FormulaSin((t * 160.0f)) / 2.0f));
+    return (0.5f + (FormulaSin((t * 160.0f)) * 0.5f));
 }
 
 // 15
@@ -145,7 +145,7 @@ float Formula020()
 float Formula021()
 {
     const float t = FormulaT();
-    return (8.0f - ((8.0f - 5.0f) * (((t < 3.0f ? 1.0f : 0.0f) * (t / 3.0f)) + (t > 3.0f ? 1.0f : 0.0f))));
+    return (8.0f - (3.0f * (((t < 3.0f ? 1.0f : 0.0f) * (t * 0.333333f)) + (t > 3.0f ? 1.0f : 0.0f))));
 }
 
 // 2*sin(ei*7)
@@ -702,7 +702,7 @@ float Formula103()
 float Formula104()
 {
     const float t = FormulaT();
-    return (0.4f + ((0.6f * t) * 2.0f));
+    return (0.4f + (1.2f * t));
 }
 
 // 0.3+4*t
@@ -854,7 +854,7 @@ float Formula126()
 float Formula127()
 {
     const float t = FormulaT();
-    return (t / 2.0f);
+    return (t * 0.5f);
 }
 
 // t*60
@@ -1238,7 +1238,7 @@ float Formula182()
 float Formula183()
 {
     const float t = FormulaT();
-    return ((t / 4.0f) + 0.1f);
+    return ((t * 0.25f) + 0.1f);
 }
 
 // 0.99

@@ -145,6 +145,8 @@ public:
     bool HasFlag(uint32_t bit) const { return (m_flags & bit) != 0; }
     ParticleDefinition* GetDefinition() const { return m_definition; }
     ParticleManager* GetManager() const { return m_manager; }
+    // The camera position of the particle's manager.
+    void GetCameraPosition(Vec3& out) const;
     Particle* GetParent() const { return m_parent; }
     int32_t GetDepth() const { return m_depth; }
     const Matrix& GetTransform() const { return m_transform; }

@@ -403,6 +403,11 @@ void Particle::UpdateTextureFrame()
     m_lastRawFrame = frame;
 }
 
+void Particle::GetCameraPosition(Vec3& out) const
+{
+    out = m_manager->GetCameraPosition();
+}
+
 int32_t Particle::GetTextureFrame()
 {
     if (!(m_flags & PF_FRAME_DONE))
@@ -415,7 +420,8 @@ void Particle::GetRenderMatrix(Matrix* out, const Matrix& transform)
     const ParticleDefinition& d = *m_definition;
     const Vec3 position{transform.m[3][0], transform.m[3][1], transform.m[3][2]};
     const Matrix& camera = m_manager->m_view;
-    const Vec3 eye = m_manager->GetCameraPosition();
+    Vec3 eye;
+    GetCameraPosition(eye);
     switch (d.m_alignment) {
     case kAlignScreen: {
         Matrix m = camera;
@@ -491,7 +497,9 @@ void Particle::BuildQuad(ParticleRenderItem* item, const Matrix& transform)
     float scale = m_size.z;
     if ((d.m_nearScale != 1.0f || d.m_farScale != 1.0f) && d.m_farDistance - d.m_nearDistance > 0.0f) {
         const Vec3 position{transform.m[3][0], transform.m[3][1], transform.m[3][2]};
-        float distance = (position - m_manager->GetCameraPosition()).Length();
+        Vec3 eye;
+        GetCameraPosition(eye);
+        float distance = (position - eye).Length();
         if (distance > d.m_farDistance)
             distance = d.m_farDistance;
         distance -= d.m_nearDistance;

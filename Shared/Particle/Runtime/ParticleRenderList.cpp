@@ -230,6 +230,12 @@ uint32_t ParticleRenderList::PackColour(const uint8_t colour[4])
     return word;
 }
 
+void RotatePoint2D(float out[2], float x, float y, float sin, float cos)
+{
+    out[0] = x * cos - y * sin;
+    out[1] = x * sin + y * cos;
+}
+
 void ParticleRenderList::QuadCorners(
     ParticleRenderItem* item, int32_t anchor, float hx, float hy, float roll, bool centreOutside)
 {
@@ -253,8 +259,11 @@ void ParticleRenderList::QuadCorners(
     const float c = rolls ? std::cos(roll) : 1.0f;
     const float s = rolls ? std::sin(roll) : 0.0f;
     for (int32_t k = 0; k < 4; ++k) {
-        const float x = corners[k][0], y = corners[k][1];
-        item->m_corners[k][0] = rolls ? x * c - y * s : x;
-        item->m_corners[k][1] = rolls ? x * s + y * c : y;
+        if (rolls) {
+            RotatePoint2D(item->m_corners[k], corners[k][0], corners[k][1], s, c);
+        } else {
+            item->m_corners[k][0] = corners[k][0];
+            item->m_corners[k][1] = corners[k][1];
+        }
     }
 }

@@ -15,6 +15,9 @@ class AsyncResourceHandle;
 class ParticleDefinition;
 class ParticleManager;
 
+// (x, y) turned by the angle of that sine and cosine.
+void RotatePoint2D(float out[2], float x, float y, float sin, float cos);
+
 class ParticleRenderList {
 public:
     struct Chain {

@@ -91,6 +91,29 @@ TEST_F(FormulaTableTest, TheTimeFormulaExample)
     EXPECT_EQ(f(), -40.0f);
 }
 
+// The compiled functions carry the exporter's folded constants: a division
+// by a number is a product with the reciprocal to six decimals.
+TEST_F(FormulaTableTest, CompiledRowsFoldTheirConstants)
+{
+    const float t = 1.5f;
+    const struct {
+        const char* text;
+        float expected;
+    } cases[] = {
+        { "8-(8-5)*((t<3)*(t/3)+(t>3))", 8.0f - 3.0f * (t * 0.333333f) },
+        { "0.4+0.6*t*2", 0.4f + 1.2f * t },
+        { "t/2", t * 0.5f },
+        { "t/4+0.1", t * 0.25f + 0.1f },
+    };
+    FormulaParticle particle { t, 5.0f, 0, 0.0f, 1 };
+    FormulaParticleScope scope(&particle, t);
+    for (const auto& c : cases) {
+        FormulaFunction f = ParticleFormula::Find(c.text);
+        ASSERT_NE(f, nullptr) << c.text;
+        EXPECT_EQ(f(), c.expected) << c.text;
+    }
+}
+
 TEST_F(FormulaTableTest, FindIgnoresBlanksOnlyAndKeepsCase)
 {
     const FormulaFunction f = ParticleFormula::Find("t*5");

@@ -167,6 +167,46 @@ TEST_F(Properties, QuadCornersByAnchor)
     EXPECT_EQ(item.m_corners[2][0], 0.0f);
 }
 
+TEST_F(Properties, RotatedCornersAndTheCameraPosition)
+{
+    const float r = 0.6f;
+    const float s = std::sin(r), c = std::cos(r);
+    const struct {
+        float x, y, sin, cos, outX, outY;
+    } cases[] = {
+        { 1, 0, 1, 0, 0, 1 },
+        { 0, 1, 1, 0, -1, 0 },
+        { 2, 3, 0, -1, -2, -3 },
+        { -1.5f, 0.5f, s, c, -1.5f * c - 0.5f * s, -1.5f * s + 0.5f * c },
+    };
+    for (const auto& k : cases) {
+        float out[2];
+        RotatePoint2D(out, k.x, k.y, k.sin, k.cos);
+        EXPECT_EQ(out[0], k.outX) << k.x << "," << k.y;
+        EXPECT_EQ(out[1], k.outY) << k.x << "," << k.y;
+    }
+    // A rolled quad's corners are its anchor's corners turned, bit for bit.
+    ParticleRenderItem item;
+    ParticleRenderList::QuadCorners(&item, 4, 1.0f, 2.0f, r, true);
+    const float corners[4][2] = { { -1, -2 }, { 1, -2 }, { 1, 2 }, { -1, 2 } };
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(item.m_corners[k][0], corners[k][0] * c - corners[k][1] * s);
+        EXPECT_EQ(item.m_corners[k][1], corners[k][0] * s + corners[k][1] * c);
+    }
+
+    Particle* p = Make();
+    ASSERT_NE(p, nullptr);
+    p->GetManager()->m_view.SetIdentity();
+    p->GetManager()->m_view.m[3][0] = 4.0f;
+    p->GetManager()->m_view.m[3][1] = -5.0f;
+    p->GetManager()->m_view.m[3][2] = 6.0f;
+    Vec3 eye;
+    p->GetCameraPosition(eye);
+    EXPECT_EQ(eye.x, 4.0f);
+    EXPECT_EQ(eye.y, -5.0f);
+    EXPECT_EQ(eye.z, 6.0f);
+}
+
 TEST_F(Properties, FormulasReadTheParticle)
 {
     spark->SetFormula(1, "t*2");
