@@ -430,7 +430,8 @@ void ParticleEmitter::PlaceByShape(Matrix& m)
                 x = RandomInt(0, 1) ? s0 / 2 : -s0 / 2;
             }
         } else {
-            // Faces in pairs -Y/+Y, -X/+X, -Z/+Z; the in-face sides of each pair.
+            // Faces in pairs -Y/+Y, -X/+X, -Z/+Z, each walked over its own two
+            // sides so that every point lies on its face, whatever the box.
             static const int32_t kFaceAxis[3] = { 1, 0, 2 };
             static const int32_t kInFace[3][2] = { { 0, 2 }, { 1, 2 }, { 0, 1 } };
             const float sides[3] = { s0, s1, s2 };

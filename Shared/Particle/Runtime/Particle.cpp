@@ -627,10 +627,11 @@ void Particle::EmitRenderItem(const Matrix& transform)
         return;
 
     if (d.HasFlag(PDF_MESH)) {
+        // A scaled copy: a COLLIDE particle keeps its transform from frame to
+        // frame and ghosts are older transforms, so scaling in place would
+        // compound the size or miss the ghosts.
         Matrix scaled = transform;
-        if (!(m_flags & PF_SIZE_APPLIED)) {
-            m_flags |= PF_SIZE_APPLIED;
-        }
+        m_flags |= PF_SIZE_APPLIED;
         if (m_size.x != 1.0f || m_size.y != 1.0f || m_size.z != 1.0f)
             scaled.PreScale(m_size);
         ParticleRenderItem* item = list->TakeItem();

@@ -183,6 +183,14 @@ TEST_F(Shapes, EveryShapeStaysInsideItsBounds)
                         EXPECT_TRUE(std::fabs(p.x) <= s0 / 2 + eps && std::fabs(p.y) <= s1 / 2 + eps
                             && std::fabs(p.z) <= s2 / 2 + eps)
                             << shape << " " << n << " " << flags << ": " << p.x << " " << p.y << " " << p.z;
+                        // Faces of a box that is no cube: on one of them (a lattice
+                        // larger than the faces ends at the origin).
+                        if (shape == kShapeBoxEdge) {
+                            const bool onFace = std::fabs(std::fabs(p.x) - s0 / 2) < eps
+                                || std::fabs(std::fabs(p.y) - s1 / 2) < eps || std::fabs(std::fabs(p.z) - s2 / 2) < eps;
+                            EXPECT_TRUE(onFace || (p.x == 0 && p.y == 0 && p.z == 0))
+                                << n << " " << flags << ": " << p.x << " " << p.y << " " << p.z;
+                        }
                         break;
                     case kShapeCylinder:
                     case kShapeCylinderEdge:

@@ -137,6 +137,40 @@ TEST_F(Life, CopiesEndNothingAndStopWhenTheListIsFull)
     EXPECT_EQ(world.renderer.items.size(), size_t(1100 - 2));
 }
 
+// A mesh particle is drawn scaled by its size once, frame after frame, even
+// when its transform is not rebuilt by its update (COLLIDE) or is a ghost.
+TEST_F(Life, MeshParticlesAreScaledOncePerDraw)
+{
+    struct Case {
+        int32_t alignment;
+        int32_t trail;
+        size_t items; // mesh items per frame
+    };
+    const Case cases[] = { { kAlignCollide, 0, 1 }, { kAlignParent, 2, 3 } };
+    for (const Case& c : cases) {
+        spark->m_flags |= PDF_MESH;
+        spark->m_alignment = c.alignment;
+        spark->m_trailLength = c.trail;
+        spark->m_startScale = Vec3{2.0f, 2.0f, 2.0f};
+        spark->m_drawOrder = 3; // the last list of the pass: its items stay in the render list
+        Particle* p = Make();
+        for (int frame = 0; frame < 4; ++frame) {
+            world.Frame();
+            if (frame < 2)
+                continue;
+            const auto& meshes = world.list.MeshItems();
+            ASSERT_EQ(meshes.Count(), c.items) << c.alignment;
+            for (size_t i = 0; i < meshes.Count(); ++i) {
+                const Matrix& m = world.list.Item(size_t(meshes[i])).m_transform;
+                EXPECT_FLOAT_EQ(m.m[0][0], 2.0f) << c.alignment << " " << frame << " " << i;
+                EXPECT_FLOAT_EQ(m.m[1][1], 2.0f) << c.alignment << " " << frame << " " << i;
+            }
+            EXPECT_FLOAT_EQ(p->m_transform.m[0][0], 1.0f) << c.alignment;
+        }
+        world.manager.KillAll();
+    }
+}
+
 // A trail interval of 0 records every update.
 TEST_F(Life, TrailIntervalZeroRecordsEveryUpdate)
 {
