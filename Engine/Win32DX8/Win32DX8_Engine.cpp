@@ -349,9 +349,10 @@ void Win32DX8_Engine::SetTintColour(BYTE red, BYTE green, BYTE blue, BYTE alpha)
 
 void Win32DX8_Engine::SetClampedFactor(float value)
 {
-    if (value >= 1.0f)
+    // Negated tests: a NaN is not below 1 and gives 1.
+    if (!(value < 1.0f))
         m_globalAlpha = 1.0f;
-    else if (value <= 0.0f)
+    else if (!(value > 0.0f))
         m_globalAlpha = 0.0f;
     else
         m_globalAlpha = value;

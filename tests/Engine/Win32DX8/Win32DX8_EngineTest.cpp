@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -264,12 +265,15 @@ TEST_F(EngineTest, CameraGivesTheViewportAndALeftHandedMirroredProjection)
     EXPECT_EQ(Count("Device.Clear(1, {0,0,639,479}, 2, 00000000, 0.5, 0)"), 1);
     EXPECT_EQ(Count("Device.Clear(1, {0,0,640,480}, 2, 00000000, 0.25, 0)"), 1);
 
-    engine.SetClampedFactor(1.5f);
-    EXPECT_EQ(engine.GlobalAlpha(), 1.0f);
-    engine.SetClampedFactor(-0.2f);
-    EXPECT_EQ(engine.GlobalAlpha(), 0.0f);
-    engine.SetClampedFactor(0.25f);
-    EXPECT_EQ(engine.GlobalAlpha(), 0.25f);
+    // Not below 1 gives 1, not above 0 gives 0: a NaN is neither, and gives 1.
+    const struct {
+        float in, out;
+    } clamped[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {0.0f, 0.0f},
+                   {std::numeric_limits<float>::quiet_NaN(), 1.0f}};
+    for (const auto& c : clamped) {
+        engine.SetClampedFactor(c.in);
+        EXPECT_EQ(engine.GlobalAlpha(), c.out) << c.in;
+    }
     engine.Shutdown();
 }
 
