@@ -355,10 +355,10 @@ void Region::ApplyPathField(Actor* target, float dt)
     }
 }
 
-void Region::ApplyFields(Actor* actor, float dt, Vec3& gravity, float weight)
+int32_t Region::ApplyFields(Actor* actor, float dt, Vec3& gravity, float weight)
 {
     if (!actor || !(actor->category & uint32_t(m_data.r_at)))
-        return;
+        return 1;
     Actor* target = m_data.r_tt ? static_cast<Actor*>(this) : actor;
     PhysicsBody* body = target->physics;
 
@@ -470,4 +470,5 @@ void Region::ApplyFields(Actor* actor, float dt, Vec3& gravity, float weight)
         damage->ApplyTouch(this, target, dt);
     if (m_data.r_nk != 0)
         target->OnImpulse(m_data.r_nk, m_data.r_np);
+    return 1;
 }

@@ -76,8 +76,8 @@ public:
     virtual int32_t RegisterActor(Actor* actor, int32_t first);
 
     // The fields on an actor over dt; gravity (the physics step's pending
-    // acceleration) may change; weight scales buoyancy.
-    virtual void ApplyFields(Actor* actor, float dt, Vec3& gravity, float weight);
+    // acceleration) may change; weight scales buoyancy. Always 1.
+    virtual int32_t ApplyFields(Actor* actor, float dt, Vec3& gravity, float weight);
     // 0 when off; else the sub-regions (second list, then first), else the
     // region's own shapes.
     int32_t ContainsPoint(const Vec3& point);

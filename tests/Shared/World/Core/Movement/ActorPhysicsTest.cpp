@@ -328,10 +328,11 @@ namespace {
 class Weightless : public Region {
 public:
     Weightless() : Region("weightless", "", "", Region::kBox) {}
-    void ApplyFields(Actor*, float, Vec3& gravity, float factor) override
+    int32_t ApplyFields(Actor*, float, Vec3& gravity, float factor) override
     {
         gravity = Vec3{0, 0, 0};
         factors.push_back(factor);
+        return 1;
     }
     std::vector<float> factors;
 };

@@ -135,7 +135,7 @@ TEST_F(ForceFieldRegions, ScaleGravityAndAddToIt)
     BoxRegion* region = MakeBox({PropertyNode::Float("GravityFactorY", 0.5f), PropertyNode::Float("AddGravityX", 1)});
     Body* body = MakeBody(2.0f, {1, 0, 0});
     Vec3 gravity = g;
-    region->ApplyFields(body, 0.1f, gravity, 1.0f);
+    EXPECT_EQ(region->ApplyFields(body, 0.1f, gravity, 1.0f), 1);
     ExpectNear(gravity, {9.8f, -4.9f, 0}, "scaled");
 
     // Without a gravity factor of its own the actor's gravity stays.
@@ -147,7 +147,7 @@ TEST_F(ForceFieldRegions, ScaleGravityAndAddToIt)
     // Categories outside "r_at" are left alone.
     body->physics->gravity = 1.0f;
     body->category = 2;
-    region->ApplyFields(body, 0.1f, gravity, 1.0f);
+    EXPECT_EQ(region->ApplyFields(body, 0.1f, gravity, 1.0f), 1);
     ExpectNear(gravity, g, "other category");
 }
 
@@ -248,7 +248,7 @@ TEST_F(ForceFieldRegions, ImmovableAndMasslessActorsGetOnlyDamageAndImpulse)
         Body* body = MakeBody(mass, {1, 0, 0});
         body->physics->SetMass(mass);
         Vec3 gravity = g;
-        region->ApplyFields(body, 0.1f, gravity, 1.0f);
+        EXPECT_EQ(region->ApplyFields(body, 0.1f, gravity, 1.0f), 1);
         const std::string what = "mass " + std::to_string(mass);
         ExpectNear(gravity, g, what);
         ExpectNear(body->physics->velocity, {0, 0, 0}, what);
