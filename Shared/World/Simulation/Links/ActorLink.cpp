@@ -12,6 +12,7 @@
 #include "Shared/World/Core/Components/SpinInertiaComponent.h"
 #include "Shared/World/Core/Math/OrientationMath.h"
 #include "Shared/World/Core/Math/WorldMath.h"
+#include "Shared/World/Core/Movement/SweepState.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Simulation/Paths/IsInRange.h"
 
@@ -121,10 +122,13 @@ ActorLink* HeldLink(Actor* holder, Actor* child)
     return nullptr;
 }
 
+// A carried child answers what it meets as a pushed body (response mode 1),
+// whatever the other's collide mask says.
 void SweepBy(Actor* actor, const Vec3& motion)
 {
     ContactRecord contact;
-    actor->SweepTest(motion, &contact, nullptr, nullptr);
+    SweepState state(1);
+    actor->SweepTest(motion, &contact, &state, nullptr);
 }
 
 Vec3 Flat(Vec3 v)

@@ -158,7 +158,9 @@ int32_t SolveLedgeEdgeMove(ContactRecord& out, int32_t& sideFlag, const LedgePar
         return 1;
     }
     k = k * side;
-    Vec3 o = CrossOf(k, unitEdge * side) * side;
+    // Up the wall whichever way the edge runs: K x E/L turns over with K and
+    // is turned back here.
+    Vec3 o = CrossOf(k, unitEdge) * side;
     const Vec3& point = hold.m_hit.point;
     float g = (point - v0).Length();
     float g2 = g + distance;

@@ -368,8 +368,10 @@ Vec3 PathSpline::GetDirection(float t) const
             break;
         }
         if (type == kPingPong && previous && t >= node.reverseExitTime) {
+            // Back along the previous node's segment, from this node's end
+            // (s = 1) to its start, as the positions run.
             on = previous;
-            s = 1.0f - Fraction(t, previous->reverseEnterTime, node.reverseEnterTime);
+            s = 1.0f - Fraction(t, node.reverseExitTime, previous->reverseEnterTime);
             reversed = true;
             break;
         }

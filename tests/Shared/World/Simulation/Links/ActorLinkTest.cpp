@@ -10,6 +10,8 @@
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/Channels/ActorLinkList.h"
 #include "Shared/World/Core/Math/OrientationMath.h"
+#include "Shared/World/Core/Movement/SweepState.h"
+#include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Simulation/Links/ActorLink.h"
 #include "Shared/World/Simulation/RealPathsSimulation.h"
 #include "tools/ActorTypeWriter.h"
@@ -111,6 +113,45 @@ TEST_F(ActorLinks, DragMovesTheChildToItsOffset)
     anchor.SetPosition(Vec3{4, 0, 0});
     anchor.UpdateActorLinks(0.1f);
     ExpectNear(child.position, {4, 0, 3}, "dragged");
+}
+
+// A carried child pushes what it meets the way a landing or a push does,
+// not as a free mover: its sweeps run in response mode 1.
+TEST(ActorLinkSweeps, AttachAndDragSweepInResponseModeOne)
+{
+    class Carried : public MovementTest::Recorder {
+    public:
+        int32_t OnCollision(Actor* other, ContactRecord* contact, SweepState* state) override
+        {
+            modes.push_back(state ? state->responseMode : -1);
+            return Recorder::OnCollision(other, contact, state);
+        }
+        std::vector<int32_t> modes;
+    };
+    for (int32_t type : {ActorLink::kAttach, ActorLink::kDrag}) {
+        Tools::StaticGeometryWriter walls;
+        MovementTest::AddWallX(walls, 2.0f, true, 10.0f, 20.0f);
+        SimulationTest::RealPathsSimulation links;
+        MovementTest::TestLevel world(walls);
+        GetWorldServices().simulation = &links;
+        // Category 4 is outside the wall's collide mask, so only the mode
+        // picks the two-body response.
+        auto* child = new Carried();
+        child->category = 4;
+        child->collideMask = 2;
+        child->SetPosition(Vec3{0, 1, 0});
+        Level::AddAndInitialiseActor(&world.level, child, nullptr);
+        child->SetBoundingRadius(0.5f, true);
+        auto* anchor = new Piece({0, 1, 0});
+        Level::AddAndInitialiseActor(&world.level, anchor, nullptr);
+        ChannelModifier curves;
+        CreateActorLink(anchor, child, -1, -1, type, curves);
+        anchor->SetPosition(Vec3{4, 1, 0});
+        anchor->UpdateActorLinks(0.1f);
+        ASSERT_FALSE(child->modes.empty()) << "type " << type << " met the wall";
+        EXPECT_EQ(child->modes[0], 1) << "type " << type;
+        EXPECT_LT(child->position.x, 2.0f) << "type " << type << " stopped by the wall";
+    }
 }
 
 TEST_F(ActorLinks, ChainsNeedAJointLinkAndAReachableEnd)

@@ -96,6 +96,29 @@ TEST_F(LedgeFollowing, MovingAlongTheEdgeKeepsItAndPlacesTheHoldInProportion)
     EXPECT_NEAR(out.m_hit.point.x, 4.0f, 1e-4f) << "backward";
 }
 
+// The probe starts a little up the wall, out of it, whichever way the held
+// edge runs: a slab just below where it then runs must not stop it.
+TEST_F(LedgeFollowing, TheProbeRunsAboveALowSlabWhateverTheSideFlag)
+{
+    Tools::StaticGeometryWriter w = Block(false);
+    MovementTest::AddQuad(w, Vec3{-4, 3.985f, -2}, Vec3{0, 0, 1.9f}, Vec3{5, 0, 0});
+    TestLevel world(w);
+    struct Case {
+        int32_t side;
+        Vec3 from, to;  // the edge, so that forward runs toward -x
+    };
+    for (const Case& c : {Case{0, {10, 5, 0}, {-10, 5, 0}}, Case{1, {-10, 5, 0}, {10, 5, 0}}}) {
+        corners[0] = c.from;
+        corners[1] = c.to;
+        ContactRecord out;
+        int32_t side = c.side;
+        ASSERT_EQ(SolveLedgeEdgeMove(out, side, Parameters(world), HoldAt(world, {0, 5, 0}), 6.0f, nullptr), 1)
+            << "side " << c.side;
+        EXPECT_NEAR(out.m_hit.point.x, -6.0f, 1e-4f) << "side " << c.side;
+        EXPECT_EQ(side, c.side);
+    }
+}
+
 TEST_F(LedgeFollowing, AHeldEdgeOfNoLengthOrAVerticalOneHoldsStill)
 {
     TestLevel open(Block(false));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "Engine/Core/Data/PropertyReader.h"
 
@@ -209,6 +210,23 @@ TEST(Paths, DirectionIsTheUnitTangentAndZeroWhereTheCurveStandsStill)
     std::unique_ptr<Path> still = Read(Described("Open", {At(5, 5, 5), At(5, 5, 5, 1)}));
     Vec3 zero = still->spline.GetDirection(0.5f);
     EXPECT_EQ(zero.LengthSquared(), 0.0f);
+}
+
+// The direction is where the path is heading at the time: the way the
+// positions run, out and on the way back of a curved ping-pong path.
+TEST(Paths, DirectionFollowsThePositionsBothWaysOfAPingPongPath)
+{
+    std::unique_ptr<Path> path = Read(Described("PingPong", {At(0, 0, 0), At(4, 0, 0, 2), At(8, 0, 4, 2)}));
+    const float h = 1e-3f;
+    for (float t : {1.0f, 3.0f, 4.5f, 5.5f, 7.0f}) {
+        Vec3 before, after;
+        path->Evaluate(t - h, before);
+        path->Evaluate(t + h, after);
+        Vec3 heading = after - before;
+        heading.Normalize();
+        std::string what = "t = " + std::to_string(t);
+        ExpectNear(path->spline.GetDirection(t), heading, what.c_str(), 2e-3f);
+    }
 }
 
 TEST(Paths, NormalizeReadsNodeTimesAsSpeeds)
