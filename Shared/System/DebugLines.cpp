@@ -134,7 +134,7 @@ Vec3 DebugLines::DrawArc(Vec3* endOut, const Vec3& centre, float radius, const V
         end = previous;
         if (closed) {
             batch.AddPoint(centre, colour);
-            batch.AddPoint(at(0.0f), colour);
+            batch.AddPoint(start, colour);
             batch.AddPoint(centre, colour);
             batch.AddPoint(end, colour);
         }

@@ -345,9 +345,9 @@ void MaterialManager::ReleaseMaterial(int32_t slot)
     Material* m = GetMaterial(slot);
     if (!m || slot == m_defaultMaterial)
         return;
-    if (--m->referenceCount > 0)
+    // The count reaches 0 once: a further release keeps the first release frame.
+    if (m->referenceCount <= 0 || --m->referenceCount > 0)
         return;
-    m->referenceCount = 0;
     m_firstReleased = m_firstReleased == -1 ? slot : (slot < m_firstReleased ? slot : m_firstReleased);
     m->releaseFrame = int32_t(FrameCounter() + 1);
 }

@@ -148,10 +148,10 @@ void ShadowManager::SetupCameraLightView(LightManager* lights, Actor* cameraActo
             e = 1.0f;
         }
     }
-    if (e < 4.0f * m_shadowSize) {
-        e = 4.0f * m_shadowSize;
-        light = f + d * e;
-    }
+    // A near light is pushed out to the fixed distance; the far plane still
+    // follows the distance it was found at.
+    if (e < 4.0f * m_shadowSize)
+        light = f + d * (4.0f * m_shadowSize);
     float toLight = 0.0f;
     Vec3 u = Unit(light - eye, &toLight);
     Vec3 up{0.0f, 1.0f, 0.0f};

@@ -138,6 +138,7 @@ TEST_F(DebugLinesTest, Arcs)
     ASSERT_EQ(segments.size(), 3u) << "one zero-length segment and the two radii";
     EXPECT_FLOAT_EQ(segments[0].first.x, segments[0].second.x);
     EXPECT_EQ(segments[1].first.x, 0.0f);
+    EXPECT_EQ(segments[1].second.x, 2.0f) << "the first radius ends at the start itself";
 
     device->draws.clear();
     end = Vec3{9, 9, 9};

@@ -79,6 +79,8 @@ TEST_F(MaterialManagerTest, ReleasedMaterialsArePurgedAfterTheirFrameAndGrace)
     manager->ReleaseMaterial(a);
     EXPECT_EQ(manager->GetMaterial(a)->releaseFrame, 21);
     manager->frame = 21; // f + 1: allocations purge with grace 0
+    manager->ReleaseMaterial(a);
+    EXPECT_EQ(manager->GetMaterial(a)->releaseFrame, 21) << "a release past 0 does not postpone the purge";
     const int32_t c = manager->AllocateMaterial();
     EXPECT_NE(manager->GetMaterial(a), nullptr) << "kept through the frame after its release";
     EXPECT_NE(c, a);

@@ -9,6 +9,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Simulation/Lighting/LightManager.h"
 #include "tools/ActorTypeWriter.h"
 
@@ -86,6 +87,37 @@ TEST(ShadowManager, ATinyCasterFarAwayIsSeenUnderOneDegree)
     Actor point("point", "", "");
     shadows.SetupLightView(&lights, &point, nullptr);
     EXPECT_NEAR(shadows.LightPosition().y, 0.0f, 1e-4f);
+}
+
+// A camera facing +z over the lightless origin: the area ahead is centred 8
+// units in front and 2 below the eye. A light nearer than 64 is pushed out
+// to 64, while the far plane keeps the distance the light was found at.
+TEST(ShadowManager, TheCameraLightViewPushesANearLightOutAndKeepsItsDistanceForTheFarPlane)
+{
+    struct Case {
+        Vec3 camera;
+        Vec3 light;
+        float farPlane;
+    };
+    const Case cases[] = {
+        {{0, 100, -8}, {0, 162, 0}, 2.0f + 400.0f},   // found 2 above the area
+        {{0, 0, -8}, {0, 100, 0}, 102.0f + 400.0f},  // far enough: kept
+    };
+    LightManager lights;
+    for (const Case& c : cases) {
+        ShadowManager shadows;
+        Camera camera("camera", "", "");
+        camera.SetPosition(c.camera);
+        shadows.SetupCameraLightView(&lights, &camera);
+        const Vec3 area = c.camera + Vec3{0.0f, -2.0f, 8.0f};
+        EXPECT_NEAR((shadows.TargetPoint() - area).Length(), 0.0f, 1e-3f) << c.camera.y;
+        EXPECT_NEAR((shadows.LookPoint() - (c.camera + Vec3{0.0f, 0.0f, 4.0f})).Length(), 0.0f, 1e-3f);
+        EXPECT_NEAR((shadows.LightPosition() - c.light).Length(), 0.0f, 1e-3f) << c.camera.y;
+        float nearPlane = 0.0f, farPlane = 0.0f;
+        shadows.LightView().GetClipPlanes(&nearPlane, &farPlane);
+        EXPECT_NEAR(nearPlane, 0.1f, 1e-6f);
+        EXPECT_NEAR(farPlane, c.farPlane, 1e-3f) << c.camera.y;
+    }
 }
 
 TEST(ShadowManager, EndTakesTheFarPlaneBackButNotBelowTheNearPlane)
