@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Quaternion.h"
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Text/TextCompare.h"
@@ -310,15 +311,24 @@ int PropertyReader::StoreTyped(void* object, const PropertyTableRow& row)
         field[n] = 0;
         return 1;
     }
-    case kVec2:
+    case kVec2: {
+        float v[2];
+        if (!ReadVec2(v))
+            return 0;
+        if (row.extra) {
+            v[0] *= Scale(row);
+            v[1] *= Scale(row);
+        }
+        std::memcpy(static_cast<uint8_t*>(object) + row.field, v, sizeof v);
+        return 1;
+    }
     case kVec4: {
         float v[4];
-        int n = row.type == kVec2 ? 2 : 4;
-        if (!(row.type == kVec2 ? ReadVec2(v) : ReadVec4(v)))
+        if (!ReadVec4(v))
             return 0;
-        for (int i = 0; i < n; ++i)
-            v[i] = row.extra ? v[i] * Scale(row) : v[i];
-        std::memcpy(static_cast<uint8_t*>(object) + row.field, v, sizeof(float) * size_t(n));
+        if (row.extra)
+            Vec4ScaleInPlace(v, Scale(row));
+        std::memcpy(static_cast<uint8_t*>(object) + row.field, v, sizeof v);
         return 1;
     }
     case kVec3: {

@@ -58,6 +58,16 @@ inline float MaxFloat(float a, float b)
     return a >= b ? a : b;
 }
 
+// Each of the four floats times the scale (a colour or a quaternion read
+// from data in other units).
+inline void Vec4ScaleInPlace(float* v, float scale)
+{
+    v[0] *= scale;
+    v[1] *= scale;
+    v[2] *= scale;
+    v[3] *= scale;
+}
+
 inline float Clamp(float value, float min, float max)
 {
     if (value <= min)

@@ -42,6 +42,11 @@ ResourceRef GeometryPool::Request(const char* name, int32_t async, uint8_t optio
     if (ref.IsValid() && GetSlot(ref.GetIndex()).IsNotLoaded()) {
         AddWaiterOnce(LoadRequest{ref.GetIndex(), async, option});
         StartLoad(ref.GetIndex(), resolved);
+        // A file that never reached the parse function leaves its request
+        // queued: the next file of the slot would be built with it.
+        LoadRequest unused;
+        if (GetSlot(ref.GetIndex()).IsNotLoaded())
+            TakeLoadRequest(ref.GetIndex(), &unused);
     }
     return ref;
 }

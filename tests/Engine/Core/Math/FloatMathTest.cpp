@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Engine/Core/Math/FloatMath.h"
 
@@ -196,6 +197,9 @@ TEST(FloatMath, AnglesAndScalars)
     EXPECT_EQ(Fabs(-0.0f), 0.0f);
     EXPECT_FALSE(std::signbit(Fabs(-0.0f)));
     EXPECT_EQ(MaxFloat(1.0f, 2.0f), 2.0f);
+    float v[4] = {1.0f, -2.0f, 0.5f, 3.0f};
+    Vec4ScaleInPlace(v, 0.5f);
+    EXPECT_EQ(std::vector<float>(v, v + 4), (std::vector<float>{0.5f, -1.0f, 0.25f, 1.5f}));
     EXPECT_EQ(Clamp(5.0f, 0.0f, 1.0f), 1.0f);
     EXPECT_EQ(Clamp(-5.0f, 0.0f, 1.0f), 0.0f);
     EXPECT_EQ(Clamp(0.5f, 0.0f, 1.0f), 0.5f);

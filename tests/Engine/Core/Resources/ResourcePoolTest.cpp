@@ -346,6 +346,28 @@ TEST_F(Pools, GeometryRequestBuildsTheMeshWithTheRequestedFlagAndOption)
     EXPECT_EQ(geometry.planesFreed, 1);
 }
 
+TEST_F(Pools, FailedGeometryRequestLeavesNoRequestForTheNextFileOfItsSlot)
+{
+    // Missing, or present but empty: neither reaches the parse function.
+    for (std::string failing : {dir / "missing.geo", dir.Write("empty.geo", std::vector<uint8_t>{})}) {
+        ResourceRef failed = GetGeometryPool()->Request(failing.c_str(), 1, 5);
+        int32_t slot = failed.GetIndex();
+        ASSERT_TRUE(GetGeometryPool()->GetSlot(slot).IsNotLoaded());
+        EXPECT_EQ(GetGeometryPool()->LoadRequestCount(), 0u);
+        failed.Reset();
+
+        // The freed slot's next file is built with its own request.
+        std::string path = dir.Write("box.geo", GeometryFile(true));
+        ResourceRef ref = GetGeometryPool()->Request(path.c_str(), 0, 9);
+        ASSERT_EQ(ref.GetIndex(), slot);
+        auto* record = static_cast<GeometryRecord*>(GetGeometryPool()->GetData(slot));
+        ASSERT_NE(record, nullptr);
+        FakeMesh* mesh = FakeGeometryServices::Mesh(record->mesh);
+        EXPECT_EQ(mesh->async, 0) << failing;
+        EXPECT_EQ(mesh->option, 9) << failing;
+    }
+}
+
 TEST_F(Pools, GeometryWithoutAFileFormOrMeshLoadsEmpty)
 {
     for (auto bytes : {GeometryFile(false, true), Tools::IffWriter::Encode({}, {}, false)}) {
