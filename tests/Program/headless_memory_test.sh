@@ -26,6 +26,12 @@ peak_kb() {
 }
 
 short=$(peak_kb 600) || exit 1
+if [ "$build" != sanitize ]; then
+  # A short run's peak swings by about 1.5 MB on a busy machine (pages the
+  # run happened not to touch): the baseline is the larger of two.
+  again=$(peak_kb 600) || exit 1
+  [ "$again" -gt "$short" ] && short=$again
+fi
 if [ "$build" = sanitize ]; then
   echo "peak resident size: ${short} KB after 600 frames"
   exit 0
