@@ -295,7 +295,7 @@ Vec3 Swoosh::ComputeSide(const Vec3& forward, bool first) const
     return side;
 }
 
-void Swoosh::PrepareSample(SwooshSample& sample, float relativeTime, bool first)
+Vec3 Swoosh::MeasureSegmentTo(const SwooshSample& sample)
 {
     SwooshSample& p = m_samples.back();
     const Vec3 d = sample.position - p.position;
@@ -304,6 +304,13 @@ void Swoosh::PrepareSample(SwooshSample& sample, float relativeTime, bool first)
     Vec3 forward = d;
     if (!forward.TryNormalize() || p.length == 0.0f)
         forward = p.forward;
+    return forward;
+}
+
+void Swoosh::PrepareSample(SwooshSample& sample, float relativeTime, bool first)
+{
+    SwooshSample& p = m_samples.back();
+    Vec3 forward = MeasureSegmentTo(sample);
 
     Vec3 side = ComputeSide(forward, first);
     Vec3 up = CrossOf(side, forward);
@@ -329,12 +336,7 @@ void Swoosh::PrepareSample(SwooshSample& sample, float relativeTime, bool first)
 void Swoosh::PrepareSamplePair(SwooshSample& sample, float relativeTime, bool first)
 {
     SwooshSample& p = m_samples.back();
-    const Vec3 d = sample.position - p.position;
-    p.length = d.Length();
-    m_totalLength += p.length;
-    Vec3 forward = d;
-    if (!forward.TryNormalize() || p.length == 0.0f)
-        forward = p.forward;
+    Vec3 forward = MeasureSegmentTo(sample);
     if (!first)
         forward = (forward + p.forward) * 0.5f;
     m_forward = forward;

@@ -127,6 +127,9 @@ private:
     void AddSamplePair(float time, const InputPoint& point, const InputPoint& hot);
     bool HasBudget() const;
     SwooshSample MakeSample(const Vec3& position, float rotation, const Vec3& scale) const;
+    // The last sample's segment to the new one: its length (added to the
+    // trail's) and its direction, the last one's where it has none.
+    Vec3 MeasureSegmentTo(const SwooshSample& sample);
     void PrepareSample(SwooshSample& sample, float relativeTime, bool first);
     // The unit side of a segment heading along `forward`: for the first one
     // across the axis of forward's smallest component, afterwards across the
