@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Config/ConfigWinMain.h"
 #include "ConfigTestSupport.h"
@@ -49,6 +50,29 @@ TEST_F(ConfigTest, TheDeviceTestWantsShadersFourTexturesAnd32BitFormats)
         caps.VertexShaderVersion = c.vertexShader;
         caps.MaxSimultaneousTextures = c.textures;
         EXPECT_EQ(app.CheckDeviceCaps(&caps, c.behaviour, c.adapter, c.backBuffer), c.expected) << c.name;
+    }
+}
+
+TEST_F(ConfigTest, AnAdapterNeedsADepthBufferOfSixteenBitsWithFourOfStencil)
+{
+    struct Case {
+        std::vector<D3DFORMAT> depthFormats;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{D3DFMT_D24X4S4}, true},
+        {{D3DFMT_D24S8}, true},
+        {{D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D32}, false},
+        {{D3DFMT_D15S1}, false},
+        {{}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.depthFormats));
+        Fresh();
+        h->Adapters()[0].depthStencilFormats = c.depthFormats;
+        ConfigApplication app(nullptr);
+        EXPECT_EQ(app.CreateDialog(IDD_CONFIGURATION, kConfigClassName), c.opens);
+        EXPECT_EQ(h->MessageBoxes().size(), c.opens ? 0u : 1u);
     }
 }
 
