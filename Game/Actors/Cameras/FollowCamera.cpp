@@ -52,8 +52,9 @@ void FollowCamera::Initialise()
     SetPosition(m_targetPoint + dir * 20.0f + Vec3{0.0f, 10.0f, 0.0f});
     if (BlendedCamera* steered = GetCamera())
         steered->AddPositionTarget(position, 1.0f, 2);
+    // Started on by the set-up itself: no turn-off on the way.
+    behaviourFlags |= kBehaviourStartOn;
     CameraAttractorBase::Initialise();
-    TurnOn();
 }
 
 void FollowCamera::Update(float dt)

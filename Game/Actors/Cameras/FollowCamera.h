@@ -44,7 +44,7 @@ public:
     int32_t m_started = 0;
     Vec3 m_targetPoint{0.0f, 0.0f, 0.0f};
     ActorRef m_followed;
-    int32_t m_hotPoint = -1;
+    int32_t m_hotPoint = 0;
 
 private:
     void AvoidObstructions(float dt);

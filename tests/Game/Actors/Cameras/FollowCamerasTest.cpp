@@ -4,7 +4,9 @@
 // controls, its history and its own action map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "../Player/PlayerTestSupport.h"
 #include "App/Input/PadState.h"
@@ -14,10 +16,22 @@
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "Shared/World/Events/Causes/CauseId.h"
 
 using PlayerTest::PlayerWorld;
 
 namespace {
+
+// Records the causes it raises.
+class CauseRecordingFollowCamera : public FollowCamera {
+public:
+    void FireCause(int32_t id, Actor* other, const void* argument) override
+    {
+        fired.push_back(id);
+        FollowCamera::FireCause(id, other, argument);
+    }
+    std::vector<int32_t> fired;
+};
 
 class FollowCameras : public ::testing::Test {
 protected:
@@ -46,6 +60,28 @@ protected:
     PlayerViewCamera* camera = nullptr;
     Actor* target = nullptr;
 };
+
+TEST_F(FollowCameras, ANewCameraHoldsZeroesAndItsSetUpTurnsItOnWithoutATurnOff)
+{
+    auto* follow = new CauseRecordingFollowCamera();
+    EXPECT_EQ(follow->m_orbitRate, 0.0f);
+    EXPECT_EQ(follow->m_wantedDistance, 0.0f);
+    EXPECT_EQ(follow->m_distance, 0.0f);
+    EXPECT_EQ(follow->m_started, 0);
+    EXPECT_EQ(follow->m_targetPoint.Length(), 0.0f);
+    EXPECT_EQ(follow->GetFollowed(), nullptr);
+    EXPECT_EQ(follow->GetHotPoint(), 0);
+    follow->Follow(target, -1);
+    camera->RemoveAttractors();
+    follow->SetCamera(camera);
+    camera->SetOverrideAttractor(follow);
+    Level::AddAndInitialiseActor(world.level, follow, nullptr);
+    EXPECT_NE(follow->behaviourFlags & Actor::kBehaviourStartOn, 0u);
+    EXPECT_EQ(follow->on, 1);
+    const auto count = [&](int32_t id) { return std::count(follow->fired.begin(), follow->fired.end(), id); };
+    EXPECT_EQ(count(CauseId::TurnedOn), 1);
+    EXPECT_EQ(count(CauseId::TurnedOff), 0);
+}
 
 TEST_F(FollowCameras, ItStartsBehindTheActorAndCirclesItAtFifteenDegreesASecond)
 {
