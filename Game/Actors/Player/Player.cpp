@@ -11,6 +11,7 @@
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/ControlBindings.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Actors/Player/RidingRaptorAI.h"
@@ -340,7 +341,11 @@ void Player::PlaceListener(Actor* listener)
 void Player::UpdateHudVisibility()
 {
     if (GetPlayerType() == kFlying) {
-        const bool hidden = PlayerGame::CinemaRunning() || GetCurrentStateIdOrZero() == kDead;
+        // A multiplayer flier waits out its death in states of its own: its
+        // death hid the reticles and its respawn shows them.
+        const DMPlayer* waiting = IsMultiplayer() ? AsDMPlayer(this) : nullptr;
+        const bool hidden = PlayerGame::CinemaRunning() || GetCurrentStateIdOrZero() == kDead ||
+                            (waiting && waiting->IsDeadFlagSet());
         SetReticlesVisible(!hidden);
         UpdateFlightHud();
         return;

@@ -272,6 +272,9 @@ TEST(MultiplayerRespawn, AFlyingPlayerLosesItsReticlesAtDeathAndGetsThemBackAtRe
     EXPECT_EQ(flier->GetCorpse(), nullptr) << "a flier leaves no corpse";
     for (CScreenSprite* reticle : flier->m_reticles)
         EXPECT_EQ(reticle->visible, 0);
+    flier->Update(1.0f / 60.0f);
+    for (CScreenSprite* reticle : flier->m_reticles)
+        EXPECT_EQ(reticle->visible, 0) << "the frames of its wait keep them hidden";
     flier->RespawnAt(Vec3 {0.0f, 10.0f, 0.0f}, Vec3 {0.0f, 0.0f, 0.0f}, nullptr);
     for (CScreenSprite* reticle : flier->m_reticles)
         EXPECT_EQ(reticle->visible, 1);
