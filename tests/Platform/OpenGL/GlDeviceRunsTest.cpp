@@ -93,6 +93,21 @@ struct Scene {
 
 // Many small quads with their own matrices; between some of them textures,
 // states, the target, a clear, an indexed draw and read-backs.
+// Two 64 x 64 pictures of the same draws, pixel for pixel, with the draws
+// covering more than a quarter of the black clear.
+void ExpectTheSamePictureThatShows(const std::vector<uint32_t>& alone, const std::vector<uint32_t>& other)
+{
+    ASSERT_EQ(alone.size(), size_t(64 * 64));
+    ASSERT_EQ(other.size(), alone.size());
+    size_t differing = 0, black = 0;
+    for (size_t n = 0; n < alone.size(); ++n) {
+        differing += alone[n] != other[n];
+        black += alone[n] == 0xFF000000u;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_LT(black, alone.size() * 3 / 4); // the draws show
+}
+
 Scene DrawScene(bool batching)
 {
     Scene scene;
@@ -305,15 +320,7 @@ TEST(GlDeviceRuns, DrawTheSamePictureWhileTheStreamsTakeTurns)
         return pixels;
     };
     std::vector<uint32_t> alone = draw(false), filled = draw(true);
-    ASSERT_EQ(alone.size(), size_t(64 * 64));
-    ASSERT_EQ(filled.size(), alone.size());
-    size_t differing = 0, black = 0;
-    for (size_t n = 0; n < alone.size(); ++n) {
-        differing += alone[n] != filled[n];
-        black += alone[n] == 0xFF000000u;
-    }
-    EXPECT_EQ(differing, 0u);
-    EXPECT_LT(black, alone.size() * 3 / 4); // the quads show
+    ExpectTheSamePictureThatShows(alone, filled);
 }
 
 // More draws than a run holds, each a triangle of 16-byte vertices (so that
@@ -363,15 +370,7 @@ TEST(GlDeviceRuns, GoOnInANewRunWhenARunIsFull)
     const std::vector<uint32_t> alone = draw(false, &capacity, &aloneCalls);
     const std::vector<uint32_t> runs = draw(true, &alsoCapacity, &runCalls);
     ASSERT_GT(capacity, 1);
-    ASSERT_EQ(alone.size(), size_t(64 * 64));
-    ASSERT_EQ(runs.size(), alone.size());
-    size_t differing = 0, black = 0;
-    for (size_t n = 0; n < alone.size(); ++n) {
-        differing += alone[n] != runs[n];
-        black += alone[n] == 0xFF000000u;
-    }
-    EXPECT_EQ(differing, 0u);
-    EXPECT_LT(black, alone.size() * 3 / 4); // the triangles show
+    ExpectTheSamePictureThatShows(alone, runs);
     EXPECT_EQ(aloneCalls, uint64_t(capacity) + 200u);
     EXPECT_EQ(runCalls, 2u);
 }
