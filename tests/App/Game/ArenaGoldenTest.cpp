@@ -2,8 +2,8 @@
 // players' views of the arena, one above the other, each facing the other
 // (the game program on a script of the golden's own: "Versus" on the menu);
 // on the sample's duel script the death panel over the victim's view just after the duel's first kill; and
-// the scoreboard over the end camera's view, two and a half seconds after
-// the second kill, its continue prompt shown.
+// the scoreboard over the end camera's view, two seconds after the second
+// kill (before the duel script's next presses would continue past it).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "App/Input/PadScript.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
@@ -44,6 +45,10 @@ protected:
     {
         passMenu = false;
         KavanGame::SetLevelSeed(true, 4242);
+        // The program measures its clock at start; unmeasured, every frame
+        // would be the smoothing's floor of a millisecond, and a test run
+        // before in the process would leave its own measure.
+        CalibrateTimeStampClock();
     }
     void TearDown() override
     {
@@ -174,7 +179,7 @@ TEST_F(ArenaGolden, Scoreboard)
         ++birch->GetScoreRecord()->kills;
         mode->OnPlayerKilled(ash, birch);
     }
-    Frame(150);
+    Frame(120);
     const std::vector<uint32_t> pixels = Picture();
     ASSERT_EQ(pixels.size(), size_t(640) * 480);
     // The device's own renderer: a surfaceless probe would leave the headless
