@@ -188,6 +188,9 @@ bool SampleFontFiles(std::vector<SampleFontFile>* files, std::string* error)
     const Sample samples[] = {
         {"Proportional", {kDejaVuSans, 16.0f, 0.0f, false, "$/Data/Fonts/Proportional.dds"}},
         {"Debug", {kDejaVuSansMono, 8.0f, 8.0f, true, "$/Data/Fonts/Debug.dds"}},
+        {"Heading", {kDejaVuSerifBold, 24.0f, 0.0f, false, "$/Data/Fonts/Heading.dds"}},
+        // The match's texts: timer, scoreboard, popups, drawn scaled down.
+        {"Message", {kDejaVuSansBold, 32.0f, 0.0f, false, "$/Data/Fonts/Message.dds"}},
     };
     NameListWriter index;
     index.Note("The game's bitmap fonts");

@@ -2,9 +2,10 @@
 // The sample data's bitmap fonts, rasterised from Debian's DejaVu fonts
 // (fonts-dejavu-core) whenever the sample data is written: "Proportional"
 // (DejaVu Sans, every glyph as wide as its advance, lines 16 high) and
-// "Debug" (DejaVu Sans Mono in 8 x 8 cells). A glyph is a cell as high as the
-// line in a white atlas with the shape in its alpha, so tinted text takes the
-// tint. Codes 32-126 have glyphs; the other codes below 128 are blank and 0
+// "Debug" (DejaVu Sans Mono in 8 x 8 cells), "Heading" (DejaVu Serif Bold,
+// lines 24 high) and "Message" (DejaVu Sans Bold, lines 32 high; the game's
+// font 4). A glyph is a cell as high as the line in a white atlas with the
+// shape in its alpha, so tinted text takes the tint. Codes 32-126 have glyphs; the other codes below 128 are blank and 0
 // wide. The TrueType files are read from fixed paths, never looked up, so
 // every build writes the same bytes.
 #include <cstdint>
@@ -54,5 +55,7 @@ bool SampleFontFiles(std::vector<SampleFontFile>* files, std::string* error);
 // Where the fonts come from.
 inline constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+inline constexpr const char* kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr const char* kDejaVuSerifBold = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
 
 } // namespace Tools

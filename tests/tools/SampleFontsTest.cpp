@@ -84,15 +84,21 @@ TEST(SampleFonts, EveryPrintableGlyphIsItsOwnShapeInAWhiteAtlas)
         byPath[file.path] = file.bytes;
     ASSERT_TRUE(byPath.count("Data/Fonts/FontIndex.txt"));
     const std::string index(byPath["Data/Fonts/FontIndex.txt"].begin(), byPath["Data/Fonts/FontIndex.txt"].end());
-    EXPECT_NE(index.find("$/Data/Fonts/Proportional.fnt"), std::string::npos);
-    EXPECT_NE(index.find("$/Data/Fonts/Debug.fnt"), std::string::npos);
+    // In the table's order: the HUDs' font 1 first, the match texts' font 4 last.
+    size_t at = 0;
+    for (const char* name : {"Proportional", "Debug", "Heading", "Message"}) {
+        const size_t found = index.find(std::string("$/Data/Fonts/") + name + ".fnt", at);
+        ASSERT_NE(found, std::string::npos) << name;
+        at = found + 1;
+    }
 
     struct Case {
         const char* name;
         float lineHeight;
         float fixedWidth;  // 0: proportional
     };
-    for (const Case& c : {Case{"Proportional", 16.0f, 0.0f}, Case{"Debug", 8.0f, 8.0f}}) {
+    for (const Case& c : {Case{"Proportional", 16.0f, 0.0f}, Case{"Debug", 8.0f, 8.0f}, Case{"Heading", 24.0f, 0.0f},
+                          Case{"Message", 32.0f, 0.0f}}) {
         SCOPED_TRACE(c.name);
         const std::string stem = std::string("Data/Fonts/") + c.name;
         ASSERT_TRUE(byPath.count(stem + ".fnt") && byPath.count(stem + ".dds"));
