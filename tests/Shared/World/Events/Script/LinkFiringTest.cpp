@@ -22,6 +22,7 @@
 #include "Shared/World/Core/Game/WorldAlloc.h"
 #include "Shared/World/Events/Causes/CauseId.h"
 #include "Shared/World/Events/Causes/CauseRetriggerList.h"
+#include "Shared/World/Events/Conditions/LinkCondition.h"
 #include "Shared/World/Events/Script/Event.h"
 #include "Shared/World/Events/Script/EventList.h"
 #include "Shared/World/Events/Script/EventTimer.h"
@@ -654,6 +655,86 @@ TEST_F(LinkFiring, ATimeOfDayWindowFromAMinuteToTheSameMinuteHoldsThatMinuteOnly
         actor->FireCause(CauseId::Died, nullptr, nullptr);
         EXPECT_EQ(g_firings.size(), fires ? 1u : 0u) << hour << ":" << minute;
     }
+}
+
+// The window's two ends as read: an invalid "T1" is 0, an empty or invalid
+// "T2" takes "T1" as read so far, a missing "T2" stays 0.
+TEST_F(LinkFiring, TimeOfDayWindowsAsReadAndEveryCode)
+{
+    struct Case {
+        std::vector<LinkKey> keys;
+        int32_t hour;
+        int32_t minute;
+        bool holds;
+    };
+    auto night = [](int32_t code) {
+        return std::vector<LinkKey>{LinkKey::Text("T1", "22:00"), LinkKey::Text("T2", "04:00"), LinkKey::Int("C", code)};
+    };
+    const std::vector<LinkKey> emptyEnd = {LinkKey::Text("T1", "12:30"), LinkKey::Text("T2", "")};
+    const std::vector<LinkKey> noEnd = {LinkKey::Text("T1", "12:30")};
+    const std::vector<LinkKey> badEnd = {LinkKey::Text("T1", "12:30"), LinkKey::Text("T2", "13:00x")};
+    const std::vector<LinkKey> badEndFirst = {LinkKey::Text("T2", "1:00:00"), LinkKey::Text("T1", "12:30")};
+    const std::vector<LinkKey> badStart = {LinkKey::Text("T1", "12"), LinkKey::Text("T2", "01:00")};
+    const std::vector<LinkKey> marked = {LinkKey::Text("T1", "t8:05"), LinkKey::Text("T2", "T8:10")};
+    const Case cases[] = {
+        {night(0), 23, 30, true},  {night(0), 3, 0, true},    {night(0), 4, 0, true},    {night(0), 22, 0, true},
+        {night(0), 4, 1, false},   {night(0), 21, 59, false}, {night(0), 12, 0, false},
+        {night(1), 12, 0, true},   {night(1), 23, 30, false},
+        {night(2), 12, 0, true},   {night(2), 3, 0, true},    {night(2), 22, 0, false},  {night(2), 23, 30, false},
+        {night(3), 12, 0, true},   {night(3), 23, 30, true},
+        {night(4), 12, 0, true},   {night(4), 23, 30, true},  {night(4), 4, 0, false},   {night(4), 3, 0, false},
+        {night(5), 3, 0, true},    {night(5), 12, 0, true},
+        {night(6), 23, 30, false}, {night(6), 12, 0, false},  {night(-1), 23, 30, false},
+        {emptyEnd, 12, 30, true},  {emptyEnd, 12, 31, false}, {emptyEnd, 0, 0, false},
+        {noEnd, 12, 30, true},     {noEnd, 23, 59, true},     {noEnd, 0, 0, true},       {noEnd, 0, 1, false},
+        {noEnd, 12, 29, false},
+        {badEnd, 12, 30, true},    {badEnd, 12, 31, false},
+        {badEndFirst, 23, 0, true}, {badEndFirst, 0, 0, true}, {badEndFirst, 0, 1, false},
+        {badStart, 0, 0, true},    {badStart, 1, 0, true},    {badStart, 12, 0, false},
+        {marked, 8, 7, true},      {marked, 8, 11, false},
+    };
+    TimeOfDay* clock = level.timeOfDay;
+    ASSERT_NE(clock, nullptr);
+    for (const Case& c : cases) {
+        TestActor* actor = Add("owner");
+        Links(actor, {OnDied({{"RecWindow", {}}, {"lc_tod", c.keys}})});
+        clock->hours = c.hour;
+        clock->minutes = c.minute;
+        g_firings.clear();
+        actor->FireCause(CauseId::Died, nullptr, nullptr);
+        std::string keys;
+        for (const LinkKey& key : c.keys)
+            keys += key.key + " ";
+        EXPECT_EQ(g_firings.size(), c.holds ? 1u : 0u) << keys << "at " << c.hour << ":" << c.minute;
+    }
+}
+
+// Asked for one group, only that group's conditions take part; group 0 asks for all.
+TEST_F(LinkFiring, ConditionGroupsLimitTheEvaluation)
+{
+    TestActor* actor = Add("owner");
+    ASSERT_TRUE(actor->SetModeByName0("Idle"));
+    Links(actor, {OnDied({{"RecGroups", {}},
+                          {"lc_mode", {LinkKey::Text("M", "Idle"), LinkKey::Int("lcG", 1)}},
+                          {"lc_mode", {LinkKey::Text("M", "Run"), LinkKey::Int("lcG", 2)}},
+                          {"lc_mode", {LinkKey::Text("M", "Run"), LinkKey::Int("lcG", 3), LinkKey::Int("lcT", 1)}}})});
+    ASSERT_EQ(actor->GetLinkList()->Count(), 1u);
+    const PtrVector<LinkCondition>* conditions = actor->GetLinkList()->Get(0)->GetConditions();
+    ASSERT_NE(conditions, nullptr);
+    ASSERT_EQ(conditions->Count(), 3u);
+    struct Case {
+        int32_t mode;
+        int32_t group;
+        bool result;
+    };
+    const Case cases[] = {
+        {0, 0, false}, {0, 1, true},  {0, 2, false}, {0, 3, true},  {0, 4, true},
+        {1, 0, true},  {1, 1, true},  {1, 2, false}, {1, 3, false}, {1, 4, false},
+        {2, 0, true},  {2, 1, false}, {2, 2, true},  {2, 3, false}, {2, 4, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EvaluateConditions(*conditions, &level, c.mode, c.group, nullptr, actor), c.result)
+            << "mode " << c.mode << " group " << c.group;
 }
 
 TEST_F(LinkFiring, CounterGroundAndDamageTests)
