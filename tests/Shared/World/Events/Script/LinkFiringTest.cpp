@@ -341,6 +341,42 @@ TEST_F(LinkFiring, AFullGroupAlwaysFiresExactlyOneMember)
         EXPECT_GT(count, 50);
 }
 
+// A member skipped by its mode filter takes no share: the roll is drawn at the
+// first member that passes, and only that member's share counts.
+TEST_F(LinkFiring, AGroupCountsOnlyTheMembersThatPassTheirFilters)
+{
+    TestActor* actor = Add("owner");
+    ASSERT_TRUE(actor->SetModeByName0("Idle"));
+    Links(actor, {OnDied({{"RecRun", {LinkKey::Float("eP", 50.0f), LinkKey::Text("Mode", "Run")}},
+                          {"RecAny", {LinkKey::Float("eP", 50.0f)}}})});
+    int fired = 0;
+    for (int32_t seed = 1; seed <= 200; ++seed) {
+        SeedRandom(seed);
+        const bool expected = RandomFloat(0.0f, 100.0f) <= 50.0f;
+        g_firings.clear();
+        SeedRandom(seed);
+        actor->FireCause(CauseId::Died, nullptr, nullptr);
+        EXPECT_EQ(Tags(), expected ? Strings{"RecAny"} : Strings{}) << "seed " << seed;
+        fired += expected;
+    }
+    EXPECT_GT(fired, 50);
+    EXPECT_LT(fired, 150);
+}
+
+// Only the chosen member of a group puts its delayed firing on a timer.
+TEST_F(LinkFiring, OnlyTheChosenGroupMemberWaitsOnATimer)
+{
+    TestActor* actor = Add("owner");
+    Links(actor, {OnDied({{"RecFirst", {LinkKey::Float("eP", 100.0f), LinkKey::Float("eD", 1.0f)}},
+                          {"RecSecond", {LinkKey::Float("eP", 100.0f), LinkKey::Float("eD", 1.0f)}}})});
+    actor->FireCause(CauseId::Died, nullptr, nullptr);
+    EXPECT_EQ(Tags(), Strings{});
+    ASSERT_NE(actor->eventTimers, nullptr);
+    EXPECT_EQ(actor->eventTimers->Count(), 1u);
+    Run(actor, 3.0f, 0.25f);
+    EXPECT_EQ(Tags(), Strings{"RecFirst"});
+}
+
 TEST_F(LinkFiring, ADelayedChanceRollsAgainOnItsTimer)
 {
     TestActor* actor = Add("owner");
