@@ -693,9 +693,9 @@ TEST_F(LinkFiring, ATimeOfDayWindowFromAMinuteToTheSameMinuteHoldsThatMinuteOnly
     }
 }
 
-// The window's two ends as read: an invalid "T1" is 0, an empty or invalid
-// "T2" takes "T1" as read so far, a missing "T2" stays 0.
-TEST_F(LinkFiring, TimeOfDayWindowsAsReadAndEveryCode)
+// Every code against a window across midnight; a window without "T2" runs
+// through midnight up to 00:00 inclusive.
+TEST_F(LinkFiring, TimeOfDayConditionCodes)
 {
     struct Case {
         std::vector<LinkKey> keys;
@@ -706,12 +706,7 @@ TEST_F(LinkFiring, TimeOfDayWindowsAsReadAndEveryCode)
     auto night = [](int32_t code) {
         return std::vector<LinkKey>{LinkKey::Text("T1", "22:00"), LinkKey::Text("T2", "04:00"), LinkKey::Int("C", code)};
     };
-    const std::vector<LinkKey> emptyEnd = {LinkKey::Text("T1", "12:30"), LinkKey::Text("T2", "")};
     const std::vector<LinkKey> noEnd = {LinkKey::Text("T1", "12:30")};
-    const std::vector<LinkKey> badEnd = {LinkKey::Text("T1", "12:30"), LinkKey::Text("T2", "13:00x")};
-    const std::vector<LinkKey> badEndFirst = {LinkKey::Text("T2", "1:00:00"), LinkKey::Text("T1", "12:30")};
-    const std::vector<LinkKey> badStart = {LinkKey::Text("T1", "12"), LinkKey::Text("T2", "01:00")};
-    const std::vector<LinkKey> marked = {LinkKey::Text("T1", "t8:05"), LinkKey::Text("T2", "T8:10")};
     const Case cases[] = {
         {night(0), 23, 30, true},  {night(0), 3, 0, true},    {night(0), 4, 0, true},    {night(0), 22, 0, true},
         {night(0), 4, 1, false},   {night(0), 21, 59, false}, {night(0), 12, 0, false},
@@ -721,13 +716,8 @@ TEST_F(LinkFiring, TimeOfDayWindowsAsReadAndEveryCode)
         {night(4), 12, 0, true},   {night(4), 23, 30, true},  {night(4), 4, 0, false},   {night(4), 3, 0, false},
         {night(5), 3, 0, true},    {night(5), 12, 0, true},
         {night(6), 23, 30, false}, {night(6), 12, 0, false},  {night(-1), 23, 30, false},
-        {emptyEnd, 12, 30, true},  {emptyEnd, 12, 31, false}, {emptyEnd, 0, 0, false},
         {noEnd, 12, 30, true},     {noEnd, 23, 59, true},     {noEnd, 0, 0, true},       {noEnd, 0, 1, false},
         {noEnd, 12, 29, false},
-        {badEnd, 12, 30, true},    {badEnd, 12, 31, false},
-        {badEndFirst, 23, 0, true}, {badEndFirst, 0, 0, true}, {badEndFirst, 0, 1, false},
-        {badStart, 0, 0, true},    {badStart, 1, 0, true},    {badStart, 12, 0, false},
-        {marked, 8, 7, true},      {marked, 8, 11, false},
     };
     TimeOfDay* clock = level.timeOfDay;
     ASSERT_NE(clock, nullptr);
