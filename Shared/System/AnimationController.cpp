@@ -33,10 +33,11 @@ void AnimationController::ClearFields()
     timeBase = 0.0f;
 }
 
-void AnimationController::Reset()
+int32_t AnimationController::Reset()
 {
     AnimationControllerHolder::Reset();
     ClearFields();
+    return 0;
 }
 
 void AnimationController::SetStartTime(float value)

@@ -31,7 +31,7 @@ public:
     ~AnimationController() override = default;
 
     // Flags 0, rate 24, no end time, everything else 0; drops the frame list.
-    void Reset() override;
+    int32_t Reset() override;
 
     void SetStartTime(float value);
     void OverrideFrameCount(int32_t count);

@@ -28,9 +28,10 @@ AnimationControllerHolder::~AnimationControllerHolder()
     DropList();
 }
 
-void AnimationControllerHolder::Reset()
+int32_t AnimationControllerHolder::Reset()
 {
     DropList();
+    return 0;
 }
 
 void AnimationControllerHolder::Clear()

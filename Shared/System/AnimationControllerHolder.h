@@ -16,8 +16,8 @@ public:
     AnimationControllerHolder& operator=(const AnimationControllerHolder& other);
     virtual ~AnimationControllerHolder();
 
-    // Drops this holder's reference to its list (freed by the last one).
-    virtual void Reset();
+    // Drops this holder's reference to its list (freed by the last one); 0.
+    virtual int32_t Reset();
     // Appends a frame (owned by the list from then on) and returns the
     // number of frames. A null frame only makes sure the list exists. A frame
     // already held by a list is refused, as is everything when no list can

@@ -53,6 +53,8 @@ public:
     // cannot be keyed.
     ResourceRef FindOrAddSlot(const char* name);
     ResourceRef Load(const char* name);
+    // The name the mesh side asks the animation pool with: the same as Load.
+    ResourceRef RequestByName(const char* name) { return Load(name); }
 
     // Calls back once the slot has loaded (or failed to): at once unless it
     // is not loaded or loading. Consumes the reference.

@@ -89,7 +89,7 @@ int32_t MeshInstance::SetAnimationSet(const AnimationFiles* set, int32_t count)
     if (set && count > 0 && pool) {
         m_animationSet->Reserve(size_t(count));
         for (int32_t i = 0; i < count; ++i)
-            m_animationSet->PushBack(pool->Load(ResolveGamePath(set[i].animationFile.CStr())));
+            m_animationSet->PushBack(pool->RequestByName(ResolveGamePath(set[i].animationFile.CStr())));
         // The whole set is in place before the first callback, which comes
         // at once for a file that has already loaded. One callback per pool
         // slot: a file named twice loads once.

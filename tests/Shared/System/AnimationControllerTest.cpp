@@ -78,7 +78,7 @@ TEST(AnimationController, ResetRestoresTheDefaults)
     AnimationController c = Make(12, 10, AnimationController::Loop | AnimationController::PingPong);
     c.SetStartTime(0.5f);
     c.endTime = 3.0f;
-    c.Reset();
+    EXPECT_EQ(c.Reset(), 0);
     EXPECT_EQ(c.flags, 0u);
     EXPECT_FLOAT_EQ(c.rate, 24.0f);
     EXPECT_FLOAT_EQ(c.endTime, -1.0f);

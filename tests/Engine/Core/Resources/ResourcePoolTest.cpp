@@ -420,11 +420,17 @@ TEST_F(Pools, GeometryReleasedWhileWaitingForTexturesIsFreedWhenTheyArrive)
 
 TEST_F(Pools, SingleAnimationFileLoadsIntoAStream)
 {
-    ResourceRef ref = GetAnimationPool()->Load(dir.Write("run.ani", AnimationImage(4, 0)).c_str());
+    const std::string path = dir.Write("run.ani", AnimationImage(4, 0));
+    ResourceRef ref = GetAnimationPool()->Load(path.c_str());
     ASSERT_TRUE(GetAnimationPool()->GetSlot(ref.GetIndex()).IsLoaded());
     auto* stream = FakeSkeletonServices::Stream(static_cast<SkeletonStream*>(GetAnimationPool()->GetData(ref.GetIndex())));
     EXPECT_EQ(stream->id, 4);
     EXPECT_EQ(GetAnimationPool()->GetSlot(ref.GetIndex()).size, int32_t(sizeof(FakeStream)));
+    // The mesh side's request by name counts another reference on the same slot.
+    ResourceRef again = GetAnimationPool()->RequestByName(path.c_str());
+    EXPECT_EQ(again.GetIndex(), ref.GetIndex());
+    EXPECT_EQ(GetAnimationPool()->GetSlot(ref.GetIndex()).refCount, 2);
+    again.Reset();
     ref.Reset();
     EXPECT_EQ(skeletons.freed, 1);
 }

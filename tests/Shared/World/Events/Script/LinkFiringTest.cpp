@@ -22,6 +22,7 @@
 #include "Shared/World/Core/Game/WorldAlloc.h"
 #include "Shared/World/Events/Causes/CauseId.h"
 #include "Shared/World/Events/Causes/CauseRetriggerList.h"
+#include "Shared/World/Events/Conditions/LinkCondition.h"
 #include "Shared/World/Events/Script/Event.h"
 #include "Shared/World/Events/Script/EventList.h"
 #include "Shared/World/Events/Script/EventTimer.h"
@@ -340,6 +341,42 @@ TEST_F(LinkFiring, AFullGroupAlwaysFiresExactlyOneMember)
         EXPECT_GT(count, 50);
 }
 
+// A member skipped by its mode filter takes no share: the roll is drawn at the
+// first member that passes, and only that member's share counts.
+TEST_F(LinkFiring, AGroupCountsOnlyTheMembersThatPassTheirFilters)
+{
+    TestActor* actor = Add("owner");
+    ASSERT_TRUE(actor->SetModeByName0("Idle"));
+    Links(actor, {OnDied({{"RecRun", {LinkKey::Float("eP", 50.0f), LinkKey::Text("Mode", "Run")}},
+                          {"RecAny", {LinkKey::Float("eP", 50.0f)}}})});
+    int fired = 0;
+    for (int32_t seed = 1; seed <= 200; ++seed) {
+        SeedRandom(seed);
+        const bool expected = RandomFloat(0.0f, 100.0f) <= 50.0f;
+        g_firings.clear();
+        SeedRandom(seed);
+        actor->FireCause(CauseId::Died, nullptr, nullptr);
+        EXPECT_EQ(Tags(), expected ? Strings{"RecAny"} : Strings{}) << "seed " << seed;
+        fired += expected;
+    }
+    EXPECT_GT(fired, 50);
+    EXPECT_LT(fired, 150);
+}
+
+// Only the chosen member of a group puts its delayed firing on a timer.
+TEST_F(LinkFiring, OnlyTheChosenGroupMemberWaitsOnATimer)
+{
+    TestActor* actor = Add("owner");
+    Links(actor, {OnDied({{"RecFirst", {LinkKey::Float("eP", 100.0f), LinkKey::Float("eD", 1.0f)}},
+                          {"RecSecond", {LinkKey::Float("eP", 100.0f), LinkKey::Float("eD", 1.0f)}}})});
+    actor->FireCause(CauseId::Died, nullptr, nullptr);
+    EXPECT_EQ(Tags(), Strings{});
+    ASSERT_NE(actor->eventTimers, nullptr);
+    EXPECT_EQ(actor->eventTimers->Count(), 1u);
+    Run(actor, 3.0f, 0.25f);
+    EXPECT_EQ(Tags(), Strings{"RecFirst"});
+}
+
 TEST_F(LinkFiring, ADelayedChanceRollsAgainOnItsTimer)
 {
     TestActor* actor = Add("owner");
@@ -654,6 +691,76 @@ TEST_F(LinkFiring, ATimeOfDayWindowFromAMinuteToTheSameMinuteHoldsThatMinuteOnly
         actor->FireCause(CauseId::Died, nullptr, nullptr);
         EXPECT_EQ(g_firings.size(), fires ? 1u : 0u) << hour << ":" << minute;
     }
+}
+
+// Every code against a window across midnight; a window without "T2" runs
+// through midnight up to 00:00 inclusive.
+TEST_F(LinkFiring, TimeOfDayConditionCodes)
+{
+    struct Case {
+        std::vector<LinkKey> keys;
+        int32_t hour;
+        int32_t minute;
+        bool holds;
+    };
+    auto night = [](int32_t code) {
+        return std::vector<LinkKey>{LinkKey::Text("T1", "22:00"), LinkKey::Text("T2", "04:00"), LinkKey::Int("C", code)};
+    };
+    const std::vector<LinkKey> noEnd = {LinkKey::Text("T1", "12:30")};
+    const Case cases[] = {
+        {night(0), 23, 30, true},  {night(0), 3, 0, true},    {night(0), 4, 0, true},    {night(0), 22, 0, true},
+        {night(0), 4, 1, false},   {night(0), 21, 59, false}, {night(0), 12, 0, false},
+        {night(1), 12, 0, true},   {night(1), 23, 30, false},
+        {night(2), 12, 0, true},   {night(2), 3, 0, true},    {night(2), 22, 0, false},  {night(2), 23, 30, false},
+        {night(3), 12, 0, true},   {night(3), 23, 30, true},
+        {night(4), 12, 0, true},   {night(4), 23, 30, true},  {night(4), 4, 0, false},   {night(4), 3, 0, false},
+        {night(5), 3, 0, true},    {night(5), 12, 0, true},
+        {night(6), 23, 30, false}, {night(6), 12, 0, false},  {night(-1), 23, 30, false},
+        {noEnd, 12, 30, true},     {noEnd, 23, 59, true},     {noEnd, 0, 0, true},       {noEnd, 0, 1, false},
+        {noEnd, 12, 29, false},
+    };
+    TimeOfDay* clock = level.timeOfDay;
+    ASSERT_NE(clock, nullptr);
+    for (const Case& c : cases) {
+        TestActor* actor = Add("owner");
+        Links(actor, {OnDied({{"RecWindow", {}}, {"lc_tod", c.keys}})});
+        clock->hours = c.hour;
+        clock->minutes = c.minute;
+        g_firings.clear();
+        actor->FireCause(CauseId::Died, nullptr, nullptr);
+        std::string keys;
+        for (const LinkKey& key : c.keys)
+            keys += key.key + " ";
+        EXPECT_EQ(g_firings.size(), c.holds ? 1u : 0u) << keys << "at " << c.hour << ":" << c.minute;
+    }
+}
+
+// Asked for one group, only that group's conditions take part; group 0 asks for all.
+TEST_F(LinkFiring, ConditionGroupsLimitTheEvaluation)
+{
+    TestActor* actor = Add("owner");
+    ASSERT_TRUE(actor->SetModeByName0("Idle"));
+    Links(actor, {OnDied({{"RecGroups", {}},
+                          {"lc_mode", {LinkKey::Text("M", "Idle"), LinkKey::Int("lcG", 1)}},
+                          {"lc_mode", {LinkKey::Text("M", "Run"), LinkKey::Int("lcG", 2)}},
+                          {"lc_mode", {LinkKey::Text("M", "Run"), LinkKey::Int("lcG", 3), LinkKey::Int("lcT", 1)}}})});
+    ASSERT_EQ(actor->GetLinkList()->Count(), 1u);
+    const PtrVector<LinkCondition>* conditions = actor->GetLinkList()->Get(0)->GetConditions();
+    ASSERT_NE(conditions, nullptr);
+    ASSERT_EQ(conditions->Count(), 3u);
+    struct Case {
+        int32_t mode;
+        int32_t group;
+        bool result;
+    };
+    const Case cases[] = {
+        {0, 0, false}, {0, 1, true},  {0, 2, false}, {0, 3, true},  {0, 4, true},
+        {1, 0, true},  {1, 1, true},  {1, 2, false}, {1, 3, false}, {1, 4, false},
+        {2, 0, true},  {2, 1, false}, {2, 2, true},  {2, 3, false}, {2, 4, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EvaluateConditions(*conditions, &level, c.mode, c.group, nullptr, actor), c.result)
+            << "mode " << c.mode << " group " << c.group;
 }
 
 TEST_F(LinkFiring, CounterGroundAndDamageTests)
