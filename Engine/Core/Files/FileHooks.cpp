@@ -148,15 +148,15 @@ void FileHooks::DefaultLoadWithCallback(const char* name, FileLoadCallback callb
     int32_t length = 0;
     if (g_fileHooks.Seek(handle, 0, 2) == 0)
         length = g_fileHooks.Tell(handle);
-    // The range is clamped to the file: a caller's offset or size beyond it
-    // delivers what is there, and nothing is a null buffer.
+    // The start is kept within the file, so "to the end" is never a negative
+    // size; an explicit size is what the callback gets, even past the end
+    // (the part beyond it reads as zeros below). Nothing is a null buffer.
     if (offset < 0)
         offset = 0;
     if (length < 0 || offset > length)
         offset = length < 0 ? 0 : length;
-    int32_t available = length > offset ? length - offset : 0;
-    if (size < 0 || size > available)
-        size = available;
+    if (size < 0)
+        size = length > offset ? length - offset : 0;
     if (size == 0 || g_fileHooks.Seek(handle, offset, 0) != 0) {
         callback(nullptr, 0, user);
         g_fileHooks.Close(handle);

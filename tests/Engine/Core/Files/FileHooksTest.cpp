@@ -145,17 +145,18 @@ TEST_F(FileHooksTest, LoadWithCallbackDeliversTheRangeOnce)
         {0, -1, "0123456789"},
         {3, -1, "3456789"},
         {2, 4, "2345"},
-        {8, 5, "89"},       // size clamped to what the file holds
-        {-4, 3, "012"},     // offset clamped to the start
-        {10, -1, nullptr},  // nothing left
-        {50, 2, nullptr},   // offset beyond the end
+        {8, 5, "89\0\0\0"},  // the size asked for, the part past the end zeros
+        {-4, 3, "012"},       // offset clamped to the start
+        {10, -1, nullptr},    // nothing left
+        {50, 2, "\0\0"},      // offset beyond the end: the size asked for, all zeros
+        {50, -1, nullptr},    // ... and to the end of it is nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << "," << c.size);
         Delivery d = Load(path, c.offset, c.size);
         if (c.expected) {
             EXPECT_FALSE(d.null);
-            EXPECT_EQ(d.bytes, c.expected);
+            EXPECT_EQ(d.bytes, std::string(c.expected, c.size < 0 ? std::strlen(c.expected) : size_t(c.size)));
         } else {
             EXPECT_TRUE(d.null);
         }
