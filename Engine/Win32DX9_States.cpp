@@ -51,11 +51,12 @@ bool Win32DX9_States::RefreshDevice(IDirect3DDevice9* device)
     return true;
 }
 
-void Win32DX9_States::ReleaseDevice()
+int32_t Win32DX9_States::ReleaseDevice()
 {
     if (m_device)
         m_device->Release();
     m_device = nullptr;
+    return 1;
 }
 
 void Win32DX9_States::Set(Setter setter, int32_t argument, D3DRENDERSTATETYPE state, DWORD value, int line)

@@ -28,7 +28,7 @@ public:
 
     // Takes the device with a reference of its own (true).
     bool RefreshDevice(IDirect3DDevice9* device) override;
-    void ReleaseDevice() override;
+    int32_t ReleaseDevice() override;
 
     void SetZEnable(int32_t flag);
     void SetZWriteEnable(int32_t flag);

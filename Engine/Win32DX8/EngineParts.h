@@ -50,7 +50,8 @@ class EngineStateCache {
 public:
     virtual ~EngineStateCache() = default;
     virtual bool RefreshDevice(IDirect3DDevice9* device) = 0;
-    virtual void ReleaseDevice() = 0;
+    // Drops the held device; 1.
+    virtual int32_t ReleaseDevice() = 0;
 };
 
 // Makes the three parts for an engine; null when an allocation fails.

@@ -136,7 +136,7 @@ TEST_F(StatesTest, TheDefaultCullModeIsClockwise)
 TEST_F(StatesTest, TheDeviceIsHeldWithItsOwnReference)
 {
     ULONG held = device->References();
-    states.ReleaseDevice();
+    EXPECT_EQ(states.ReleaseDevice(), 1);
     EXPECT_EQ(device->References(), held - 1);
     EXPECT_EQ(states.Device(), nullptr);
     states.SetZEnable(1); // without a device: recorded only

@@ -91,7 +91,7 @@ struct InertVideoMemory : EngineVideoMemory {
 
 struct InertStateCache : EngineStateCache {
     bool RefreshDevice(IDirect3DDevice9*) override { return true; }
-    void ReleaseDevice() override {}
+    int32_t ReleaseDevice() override { return 1; }
 };
 
 struct VideoTestParts : EnginePartFactory {

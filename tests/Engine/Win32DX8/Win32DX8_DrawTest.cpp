@@ -18,7 +18,7 @@ using TestSupport::CapturingDevice;
 
 struct NoStates : EngineStateCache {
     bool RefreshDevice(IDirect3DDevice9*) override { return true; }
-    void ReleaseDevice() override {}
+    int32_t ReleaseDevice() override { return 1; }
 };
 
 struct DrawParts : EnginePartFactory {

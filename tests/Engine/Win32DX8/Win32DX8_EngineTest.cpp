@@ -38,7 +38,11 @@ struct TestVideoMemory : EngineVideoMemory {
 
 struct TestStates : EngineStateCache {
     bool RefreshDevice(IDirect3DDevice9*) override { return g_log.push_back("states.refresh"), true; }
-    void ReleaseDevice() override { g_log.push_back("states.release"); }
+    int32_t ReleaseDevice() override
+    {
+        g_log.push_back("states.release");
+        return 1;
+    }
     ~TestStates() override { g_log.push_back("states.delete"); }
 };
 

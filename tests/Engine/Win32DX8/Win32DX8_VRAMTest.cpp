@@ -16,7 +16,7 @@ namespace {
 
 struct NoVramStates : EngineStateCache {
     bool RefreshDevice(IDirect3DDevice9*) override { return true; }
-    void ReleaseDevice() override {}
+    int32_t ReleaseDevice() override { return 1; }
 };
 
 struct MemoryParts : EnginePartFactory {

@@ -26,7 +26,7 @@ namespace {
 
 struct NoStates : EngineStateCache {
     bool RefreshDevice(IDirect3DDevice9*) override { return true; }
-    void ReleaseDevice() override {}
+    int32_t ReleaseDevice() override { return 1; }
 };
 
 } // namespace

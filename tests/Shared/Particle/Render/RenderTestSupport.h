@@ -89,7 +89,7 @@ public:
 private:
     struct NoStates : EngineStateCache {
         bool RefreshDevice(IDirect3DDevice9*) override { return true; }
-        void ReleaseDevice() override {}
+        int32_t ReleaseDevice() override { return 1; }
     };
     struct Parts : EnginePartFactory {
         EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine& e) override { return new Win32DX8_VRAM(&e); }
