@@ -296,6 +296,34 @@ TEST_F(ActorHealth, TimedControllersRunUntilFinished)
     EXPECT_EQ(idle->elapsed, 0.0f);
 }
 
+TEST_F(ActorHealth, TouchingATakeablePickup)
+{
+    struct Case {
+        const char* name;
+        uint32_t toucherCategory;
+        std::vector<int32_t> pickupCauses;
+        std::vector<int32_t> toucherCauses;
+        bool keepGoing;
+    } cases[] = {
+        {"player", Actor::kCategoryPlayer, {CauseId::Collided, CauseId::Taken}, {CauseId::TookActor}, false},
+        {"other", 0x2, {CauseId::Collided, CauseId::NotTaken}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HealthActor pickup("pickup", "", "");
+        HealthActor toucher(c.name, "", "");
+        pickup.category = Actor::kCategoryTakeable;
+        toucher.category = c.toucherCategory;
+        EXPECT_EQ(pickup.OnTouched(&toucher, nullptr), c.keepGoing);
+        EXPECT_EQ(pickup.Ids(), c.pickupCauses);
+        for (const Fired& f : pickup.fired)
+            EXPECT_EQ(f.other, &toucher);
+        EXPECT_EQ(toucher.Ids(), c.toucherCauses);
+        for (const Fired& f : toucher.fired)
+            EXPECT_EQ(f.other, &pickup);
+    }
+}
+
 TEST_F(ActorHealth, PositionalLinksAndBackReferences)
 {
     Actor holder("holder", "", "");
