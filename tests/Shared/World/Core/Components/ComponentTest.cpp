@@ -273,6 +273,48 @@ TEST_F(Components, EmbarkAndDisembarkActions)
     EXPECT_TRUE(held->IsHeld());
 }
 
+// Each action code of either side, run at once by a player: what it does to
+// a held platform that has been moved away from its start.
+TEST_F(Components, EveryEmbarkAndDisembarkActionCode)
+{
+    enum Effect { kNothing, kOn, kOff, kReleased, kReset };
+    struct Case {
+        const char* key;
+        int32_t code;
+        Effect effect;
+    } cases[] = {
+        {"Embarks", 1, kOn},     {"Embarks", 2, kOff},       {"Embarks", 3, kReleased},    {"Embarks", 4, kReset},
+        {"Embarks", 5, kNothing}, {"Disembarks", 1, kOff},   {"Disembarks", 2, kOn},
+        {"Disembarks", 3, kNothing},  // the path follower's first node; there is none
+        {"Disembarks", 4, kReleased}, {"Disembarks", 5, kReset},
+    };
+    Actor* player = Rider(10.0f, Vec3{0, 1, 0}, Actor::kCategoryPlayer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.code);
+        CauseActor* platform =
+            Make("p", {PropertyNode::Int(c.key, c.code), PropertyNode::Float("Hold", -1.0f)}, Vec3{3, 0, 0});
+        ASSERT_TRUE(platform->extras && platform->extras->platform);
+        ASSERT_TRUE(platform->IsHeld());
+        // Off before an action that turns on, on before any other.
+        if (c.effect == kOn)
+            platform->TurnOff();
+        else
+            platform->TurnOn();
+        uint8_t onBefore = platform->on;
+        platform->position = Vec3{9, 9, 9};
+        if (std::string(c.key) == "Embarks")
+            platform->OnEmbarkedBy(player);
+        else
+            platform->OnDisembarkedBy(player);
+        if (c.effect == kOn || c.effect == kOff)
+            EXPECT_EQ(platform->on, c.effect == kOn ? 1 : 0);
+        else if (c.effect != kReset)
+            EXPECT_EQ(platform->on, onBefore);
+        EXPECT_EQ(platform->IsHeld(), c.effect != kReleased);
+        EXPECT_EQ(platform->position.x, c.effect == kReset ? 3.0f : 9.0f);
+    }
+}
+
 // The causes of entering and embarking wait for a live actor; its entry
 // damage and its platform's embark action do not.
 TEST_F(Components, EnteringAndEmbarkingOfADeadActor)
