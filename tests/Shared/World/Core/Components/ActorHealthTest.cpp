@@ -296,6 +296,34 @@ TEST_F(ActorHealth, TimedControllersRunUntilFinished)
     EXPECT_EQ(idle->elapsed, 0.0f);
 }
 
+TEST_F(ActorHealth, TouchingATakeablePickup)
+{
+    struct Case {
+        const char* name;
+        uint32_t toucherCategory;
+        std::vector<int32_t> pickupCauses;
+        std::vector<int32_t> toucherCauses;
+        bool keepGoing;
+    } cases[] = {
+        {"player", Actor::kCategoryPlayer, {CauseId::Collided, CauseId::Taken}, {CauseId::TookActor}, false},
+        {"other", 0x2, {CauseId::Collided, CauseId::NotTaken}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HealthActor pickup("pickup", "", "");
+        HealthActor toucher(c.name, "", "");
+        pickup.category = Actor::kCategoryTakeable;
+        toucher.category = c.toucherCategory;
+        EXPECT_EQ(pickup.OnTouched(&toucher, nullptr), c.keepGoing);
+        EXPECT_EQ(pickup.Ids(), c.pickupCauses);
+        for (const Fired& f : pickup.fired)
+            EXPECT_EQ(f.other, &toucher);
+        EXPECT_EQ(toucher.Ids(), c.toucherCauses);
+        for (const Fired& f : toucher.fired)
+            EXPECT_EQ(f.other, &pickup);
+    }
+}
+
 TEST_F(ActorHealth, PositionalLinksAndBackReferences)
 {
     Actor holder("holder", "", "");
@@ -367,6 +395,31 @@ TEST_F(ActorHealth, ChannelLinksAreDroppedWithTheirPartner)
     EXPECT_EQ(owner.CountChannelLinks(), 1);
     owner.UpdateActorLinks(0.5f);
     EXPECT_EQ(owner.CountChannelLinks(), 0);
+}
+
+// A reset stores both actors' places in every channel link again, except
+// in a link of kind 2.
+TEST_F(ActorHealth, ResettingTheLinksStoresTheirReferencesAgain)
+{
+    Actor owner("owner", "", "");
+    Actor target("target", "", "");
+    ChannelModifier modifier;
+    modifier.Clear();
+    ChannelLink* plain = ChannelLink::Create(&owner, &target, 0, modifier);
+    ChannelLink* kindTwo = ChannelLink::Create(&owner, &target, 2, modifier);
+    ASSERT_TRUE(plain && kindTwo);
+    owner.AddChannelLink(plain);
+    owner.AddChannelLink(kindTwo);
+    owner.position = Vec3{1, 2, 3};
+    owner.SetRotationEuler(Vec3{0.25f, 0.5f, 0.0f});
+    target.position = Vec3{4, 5, 6};
+    owner.ResetActorLinks();
+    EXPECT_EQ(plain->sourcePosition.z, 3.0f);
+    EXPECT_EQ(plain->sourceAngles.y, 0.5f);
+    EXPECT_EQ(plain->targetPosition.x, 4.0f);
+    EXPECT_EQ(kindTwo->sourcePosition.z, 0.0f);
+    EXPECT_EQ(kindTwo->sourceAngles.y, 0.0f);
+    EXPECT_EQ(kindTwo->targetPosition.x, 0.0f);
 }
 
 TEST_F(ActorHealth, ExtrasSwitches)

@@ -10,6 +10,7 @@
 #include "Shared/World/Core/Channels/ActorChannels.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorTimers.h"
+#include "Shared/World/Core/Components/AxisSpin.h"
 #include "Shared/World/Core/Components/BounceComponent.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Components/PlatformComponent.h"
@@ -17,6 +18,7 @@
 #include "Shared/World/Core/Components/SpinInertiaComponent.h"
 #include "Shared/World/Events/Causes/CauseId.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "Shared/World/Simulation/Collision/GroundContact.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Core/WorldTestSupport.h"
 
@@ -273,6 +275,48 @@ TEST_F(Components, EmbarkAndDisembarkActions)
     EXPECT_TRUE(held->IsHeld());
 }
 
+// Each action code of either side, run at once by a player: what it does to
+// a held platform that has been moved away from its start.
+TEST_F(Components, EveryEmbarkAndDisembarkActionCode)
+{
+    enum Effect { kNothing, kOn, kOff, kReleased, kReset };
+    struct Case {
+        const char* key;
+        int32_t code;
+        Effect effect;
+    } cases[] = {
+        {"Embarks", 1, kOn},     {"Embarks", 2, kOff},       {"Embarks", 3, kReleased},    {"Embarks", 4, kReset},
+        {"Embarks", 5, kNothing}, {"Disembarks", 1, kOff},   {"Disembarks", 2, kOn},
+        {"Disembarks", 3, kNothing},  // the path follower's first node; there is none
+        {"Disembarks", 4, kReleased}, {"Disembarks", 5, kReset},
+    };
+    Actor* player = Rider(10.0f, Vec3{0, 1, 0}, Actor::kCategoryPlayer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.code);
+        CauseActor* platform =
+            Make("p", {PropertyNode::Int(c.key, c.code), PropertyNode::Float("Hold", -1.0f)}, Vec3{3, 0, 0});
+        ASSERT_TRUE(platform->extras && platform->extras->platform);
+        ASSERT_TRUE(platform->IsHeld());
+        // Off before an action that turns on, on before any other.
+        if (c.effect == kOn)
+            platform->TurnOff();
+        else
+            platform->TurnOn();
+        uint8_t onBefore = platform->on;
+        platform->position = Vec3{9, 9, 9};
+        if (std::string(c.key) == "Embarks")
+            platform->OnEmbarkedBy(player);
+        else
+            platform->OnDisembarkedBy(player);
+        if (c.effect == kOn || c.effect == kOff)
+            EXPECT_EQ(platform->on, c.effect == kOn ? 1 : 0);
+        else if (c.effect != kReset)
+            EXPECT_EQ(platform->on, onBefore);
+        EXPECT_EQ(platform->IsHeld(), c.effect != kReleased);
+        EXPECT_EQ(platform->position.x, c.effect == kReset ? 3.0f : 9.0f);
+    }
+}
+
 // The causes of entering and embarking wait for a live actor; its entry
 // damage and its platform's embark action do not.
 TEST_F(Components, EnteringAndEmbarkingOfADeadActor)
@@ -447,6 +491,93 @@ TEST_F(Components, BankingStopsAtTheRollLimit)
     banker->motionRequest = Vec3{1, 0, 0};
     banker->Update(0.1f);
     EXPECT_NEAR(GetActorChannel(banker, 9), -170.0f, 1e-2f);
+}
+
+TEST_F(Components, PitchingWithTheVerticalMotion)
+{
+    struct Case {
+        const char* name;
+        float limit;  // "SpinAXL"
+        Vec3 displacement;
+        float firstStep;  // degrees about X after one frame of 0.1 s
+        float settled;    // after many frames
+    } cases[] = {
+        {"level motion", 0.0f, Vec3{0, 0, 1}, 0.0f, 0.0f},
+        {"climbing", 0.0f, Vec3{0, 1, 1}, 9.0f, 45.0f},  // at most 90 degrees a second
+        {"straight up, limited", 30.0f, Vec3{0, 1, 0}, 9.0f, 30.0f},
+        {"no time", 0.0f, Vec3{0, 1, 1}, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CauseActor* actor = Make("pitcher", {PropertyNode::Int("SpinAXT", 1), PropertyNode::Float("SpinAX", 90.0f),
+                                             PropertyNode::Float("SpinAXL", c.limit)});
+        ASSERT_TRUE(actor->extras && actor->extras->angularSpin);
+        SpinComponent& spin = *actor->extras->angularSpin;
+        float dt = std::string(c.name) == "no time" ? 0.0f : 0.1f;
+        spin.Update(actor, dt, c.displacement);
+        EXPECT_NEAR(GetActorChannel(actor, 7), c.firstStep, 1e-3f);
+        for (int i = 0; i < 20; ++i)
+            spin.Update(actor, dt, c.displacement);
+        EXPECT_NEAR(GetActorChannel(actor, 7), c.settled, 1e-3f);
+    }
+}
+
+// Rolling over the ground: a wheel of radius 1 moved 1 along Z in 0.1 s
+// with the factor 1 turns at 10 radians a second.
+TEST_F(Components, RollingOverTheGround)
+{
+    struct Case {
+        const char* name;
+        int32_t rollMode;
+        float limit;        // "SpinAXL"
+        Vec3 contactPoint;  // below the wheel at the origin
+        Vec3 displacement;
+        float period;      // the X spin period (roll mode 0)
+        Vec3 axis;         // the axis spin (roll mode 2)
+        float axisSpeed;
+    } cases[] = {
+        {"rolling", 0, 0.0f, Vec3{0, -1, 0}, Vec3{0, 0, 1}, kTwoPi / -10.0f, {}, 0.0f},
+        {"rolling back", 0, 0.0f, Vec3{0, -1, 0}, Vec3{0, 0, -1}, kTwoPi / 10.0f, {}, 0.0f},
+        {"limited", 0, 5.0f, Vec3{0, -1, 0}, Vec3{0, 0, 1}, kTwoPi / -(5.0f * kDegrees), {}, 0.0f},
+        {"contact on the X axis", 0, 0.0f, Vec3{1, 0, 0}, Vec3{0, 0, 1}, 0.0f, {}, 0.0f},
+        {"free rolling", 2, 0.0f, Vec3{0, -1, 0}, Vec3{0, 0, 1}, 0.0f, Vec3{-1, 0, 0}, -10.0f},
+        {"free, along the lever", 2, 0.0f, Vec3{0, -1, 0}, Vec3{0, -1, 0}, 0.0f, Vec3{1, 0, 0}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CauseActor* wheel = Make("wheel", {PropertyNode::Int("SpinAXT", 2), PropertyNode::Float("SpinAX", 1.0f),
+                                           PropertyNode::Float("SpinAXL", c.limit),
+                                           PropertyNode::Int("SpinAZT", c.rollMode)});
+        ASSERT_TRUE(wheel->extras && wheel->extras->angularSpin);
+        SpinComponent& spin = *wheel->extras->angularSpin;
+        wheel->GetExtrasFirst()->x = 3.0f;
+        // Without a contact recorder the first frame only switches one on.
+        ASSERT_FALSE(wheel->IsRecordingContactsSafe());
+        spin.Update(wheel, 0.1f, c.displacement);
+        ASSERT_TRUE(wheel->IsRecordingContactsSafe());
+        EXPECT_EQ(wheel->extras->spinPeriods->x, 3.0f);
+        EXPECT_EQ(wheel->extras->axisSpin, nullptr);
+
+        GroundContact* ground = wheel->GetGroundContact();
+        ground->hasContact = 1;
+        ground->point = c.contactPoint;
+        ground->normal = Vec3{0, 1, 0};
+        spin.Update(wheel, 0.1f, c.displacement);
+        if (c.rollMode == 2) {
+            EXPECT_EQ(wheel->extras->spinPeriods->x, 3.0f);
+            ASSERT_NE(wheel->extras->axisSpin, nullptr);
+            EXPECT_NEAR(wheel->extras->axisSpin->speed, c.axisSpeed, 1e-4f);
+            if (c.axisSpeed != 0.0f) {
+                const Vec3& axis = wheel->extras->axisSpin->axis;
+                EXPECT_NEAR(axis.x, c.axis.x, 1e-6f);
+                EXPECT_NEAR(axis.y, c.axis.y, 1e-6f);
+                EXPECT_NEAR(axis.z, c.axis.z, 1e-6f);
+            }
+        } else {
+            EXPECT_NEAR(wheel->extras->spinPeriods->x, c.period, 1e-4f);
+            EXPECT_EQ(wheel->extras->axisSpin, nullptr);
+        }
+    }
 }
 
 TEST_F(Components, SpinInertiaKeepsTurningAndIsLimited)
