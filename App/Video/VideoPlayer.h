@@ -35,6 +35,8 @@ public:
     void* Play(const char* name, float playValue);
     // True when no handle is left (after stopping and calling back).
     bool PollFinished();
+    // The same, by the name the script's video event and the video actor use.
+    bool StopAndNotify() { return PollFinished(); }
     // 0 without a handle; else IsOpen when non-zero, else PollFinished's
     // work and whether a handle is left. Called from the game's tick.
     intptr_t Update();

@@ -39,6 +39,8 @@ public:
     CameraView& GetCamera() { return m_camera; }
     void GetViewMatrix(Matrix* out) const { *out = m_view; }
     void GetViewProjectionMatrix(Matrix* out) const { *out = m_viewProjection; }
+    // The view-projection again, by the name the rendering code asks for it.
+    void GetProjectionMatrix(Matrix* out) const { *out = m_viewProjection; }
     void SetScissorRect(int left, int top, int right, int bottom);
 
     void Clear(bool target, bool depth);

@@ -74,6 +74,38 @@ TEST(GameSettings, ResolutionFilterGammaAndLanguageTexts)
     }
 }
 
+TEST(GameSettings, AReadValueOrItsDefaultIsKeptForTheRun)
+{
+    // Stored values, then nothing stored (each reader's default is kept too).
+    for (bool stored : {true, false}) {
+        Platform::HeadlessBackend& h = FreshRun();
+        if (stored) {
+            SetUserValue(h, "Resolution", "800 x 600");
+            SetUserValue(h, "AnisotropicFilter", "TRUE");
+            SetUserValue(h, "Gamma", "0.75");
+            SetMachineValue(h, "Language", "French");
+        }
+        int w = 0, ht = 0;
+        GameSettings::GetResolution(&w, &ht);
+        const bool filter = GameSettings::IsAnisotropicFilterOn();
+        const float gamma = GameSettings::GetGamma();
+        const int language = GameSettings::GetLanguage();
+
+        SetUserValue(h, "Resolution", "1024 x 768");
+        SetUserValue(h, "AnisotropicFilter", stored ? "FALSE" : "TRUE");
+        SetUserValue(h, "Gamma", "1.25");
+        SetMachineValue(h, "Language", "German");
+        int w2 = 0, ht2 = 0;
+        GameSettings::GetResolution(&w2, &ht2);
+        EXPECT_EQ(w2, w) << stored;
+        EXPECT_EQ(ht2, ht) << stored;
+        EXPECT_EQ(GameSettings::GetResolutionWidth(), w) << stored;
+        EXPECT_EQ(GameSettings::IsAnisotropicFilterOn(), filter) << stored;
+        EXPECT_FLOAT_EQ(GameSettings::GetGamma(), gamma) << stored;
+        EXPECT_EQ(GameSettings::GetLanguage(), language) << stored;
+    }
+}
+
 TEST(GameSettings, MalformedValuesAreReadAgain)
 {
     Platform::HeadlessBackend& h = FreshRun();

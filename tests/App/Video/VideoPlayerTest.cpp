@@ -78,6 +78,32 @@ TEST_F(VideoPlayerTest, TheBaseCallsBackWhenAVideoItHoldsIsStopped)
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(VideoPlayerTest, StopAndNotifyCallsBackOnlyWhenItStopsTheVideoItHolds)
+{
+    const struct {
+        const char* name;
+        bool play, stopGives;
+        bool result;
+        int calls, stops;
+    } cases[] = {
+        {"nothing held", false, true, true, 0, 0},
+        {"held and stopped", true, true, true, 1, 1},
+        {"held, nothing to stop", true, false, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        HandlePlayer p;
+        int calls = 0;
+        if (c.play)
+            p.Play("Intro.bik", 1.0f);
+        p.SetCompletion([](void* n) { ++*static_cast<int*>(n); }, &calls);
+        p.stopGives = c.stopGives;
+        EXPECT_EQ(p.StopAndNotify(), c.result) << c.name;
+        EXPECT_EQ(calls, c.calls) << c.name;
+        EXPECT_EQ(p.stops, c.stops) << c.name;
+        EXPECT_EQ(p.OpenHandle() == nullptr, c.result) << c.name;
+    }
+}
+
 TEST_F(VideoPlayerTest, PlaysTheSecondaryPathWithRenderingPausedThenStopsAtTheEnd)
 {
     EXPECT_TRUE(Recorded("CoCreateInstance(VideoMixingRenderer9) = 00000000"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -252,6 +253,9 @@ TEST_F(EngineTest, CameraGivesTheViewportAndALeftHandedMirroredProjection)
     engine.GetViewProjectionMatrix(&vpm);
     EXPECT_FLOAT_EQ(vpm.m[3][2], 10.0f * 5000.0f / 4999.75f - 1250.0f / 4999.75f);
     EXPECT_FLOAT_EQ(vpm.m[3][3], 10.0f);
+    Matrix asked{};
+    engine.GetProjectionMatrix(&asked);
+    EXPECT_EQ(std::memcmp(&asked, &vpm, sizeof asked), 0) << "the rendering code's name for the same matrix";
     float nearPlane, farPlane;
     engine.GetCamera().GetClipPlanes(&nearPlane, &farPlane);
     EXPECT_EQ(farPlane, 5000.0f) << "the engine keeps the whole view";
