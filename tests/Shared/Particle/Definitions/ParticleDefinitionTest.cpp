@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "../ParticleTestSupport.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
@@ -216,6 +218,43 @@ TEST(ParticleDefinitionTest, KeywordsAreExactAndDefaultToTheFirstValue)
     EXPECT_EQ(LookupColourAnimation("RAND_HOLD"), 5);
     EXPECT_EQ(LookupDrawOrder("DRAWORDER_2NDRENDER"), 4);
     EXPECT_EQ(LookupDrawOrder(nullptr), 0);
+
+    // Every keyword of every table, in its table's order from value 0.
+    struct Table {
+        int32_t (*lookup)(const char*);
+        std::vector<const char*> words;
+    };
+    const Table tables[] = {
+        { LookupShape,
+            { "POINT", "LINE", "RECT", "RECT_EDGE", "TRI", "TRI_EDGE", "TRI_CENTER", "CIRCLE", "SPHERE",
+                "SPHERE_EDGE", "BOX", "BOX_EDGE", "CYLINDER", "CYLINDER_EDGE", "CONE", "CONE_EDGE", "CONIC",
+                "CONIC_EDGE", "ENAGON", "ENAGON_EDGE", "PYRAMID", "PYRAMID_EDGE" } },
+        { LookupAlignment,
+            { "PARENT", "SCREEN", "SCREENEXACT", "COLLIDE", "GLOBAL_Y", "GLOBAL_UP", "GLOBAL_DOWN", "DIR",
+                "POSITION", "PARENTSALIGN" } },
+        { LookupFrameAnimation,
+            { "LOOP", "LOOP_RAND", "ONCE", "ONCE_RAND", "TOEND", "TOEND_RAND", "PINGPONG", "PINGPONG_RAND",
+                "RAND", "LIFE", "LIFE_RAND" } },
+        { LookupAnchor,
+            { "TOPLEFT", "TOPMID", "TOPRIGHT", "MIDLEFT", "CENTER", "MIDRIGHT", "BOTTOMLEFT", "BOTTOMMID",
+                "BOTTOMRIGHT" } },
+        { LookupBlend, { "NORMAL", "ADD", "SUBTRACT", "MULTIPLY", "SATURATEX2" } },
+        { LookupColourCount, { "NONE", "ONE", "TWO", "THREE", "FOUR", "FORMULA" } },
+        { LookupColourInterpolation, { "LINEAR", "ACCEL", "DECEL" } },
+        { LookupColourAnimation, { "NONE", "LOOP", "LOOP_RAND", "PINGPONG", "PINGPONG_RAND", "RAND_HOLD" } },
+        { LookupDrawOrder,
+            { "DRAWORDER_BEHIND", "DRAWORDER_MIDDLE", "DRAWORDER_SORTED", "DRAWORDER_FRONT",
+                "DRAWORDER_2NDRENDER" } },
+    };
+    for (const Table& table : tables) {
+        for (size_t i = 0; i < table.words.size(); ++i)
+            EXPECT_EQ(table.lookup(table.words[i]), int32_t(i)) << table.words[i];
+        // Whole words only: a prefix or a longer word is not a keyword.
+        const std::string last = table.words.back();
+        EXPECT_EQ(table.lookup(last.substr(0, last.size() - 1).c_str()), 0) << last;
+        EXPECT_EQ(table.lookup((last + "X").c_str()), 0) << last;
+        EXPECT_EQ(table.lookup(""), 0) << last;
+    }
 }
 
 TEST(ParticleDefinitionTest, LocalTransformScalesTheRotationRows)
