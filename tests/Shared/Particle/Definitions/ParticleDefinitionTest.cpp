@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "../ParticleTestSupport.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
@@ -27,6 +30,71 @@ TEST(ParticleDefinitionTest, DefaultsOfANewDefinition)
     EXPECT_EQ(d.m_drawOrder, int32_t(DRAWORDER_MIDDLE));
     EXPECT_EQ(d.m_gridSide, 1);
     EXPECT_TRUE(d.IsUsable());
+
+    struct Default {
+        const char* field;
+        float value, expected;
+    };
+    const Default defaults[] = { { "m_alignment", float(d.m_alignment), 1.0f },
+        { "m_colourCount", float(d.m_colourCount), 1.0f }, { "m_frameRate", d.m_frameRate, 1.0f },
+        { "m_colourPeriod", d.m_colourPeriod, 1.0f }, { "m_weight", d.m_weight, 1.0f },
+        { "m_nearScale", d.m_nearScale, 1.0f }, { "m_farScale", d.m_farScale, 1.0f },
+        { "m_nearDistance", d.m_nearDistance, -1.0f }, { "m_farDistance", d.m_farDistance, -1.0f },
+        { "m_minDrawDistance", d.m_minDrawDistance, 0.0f }, { "m_lifetime", d.m_lifetime, 0.0f },
+        { "m_lifetimeVariance", d.m_lifetimeVariance, 0.0f },
+        { "m_timeRateVariance", d.m_timeRateVariance, 0.0f },
+        { "m_frameRateVariance", d.m_frameRateVariance, 0.0f },
+        { "m_trailLength", float(d.m_trailLength), 0.0f },
+        { "m_frameAnimation", float(d.m_frameAnimation), 0.0f },
+        { "m_colourAnimation", float(d.m_colourAnimation), 0.0f },
+        { "m_colourInterpolation", float(d.m_colourInterpolation), 0.0f },
+        { "m_liveCount", float(d.m_liveCount), 0.0f }, { "m_radius", d.m_radius, 0.0f },
+        { "m_extraInt[0]", float(d.m_extraInt[0]), 0.0f }, { "m_extraInt[1]", float(d.m_extraInt[1]), 0.0f },
+        { "m_id", float(d.m_id), 0.0f } };
+    for (const Default& c : defaults)
+        EXPECT_EQ(c.value, c.expected) << c.field;
+    EXPECT_EQ(d.m_mesh, nullptr);
+    EXPECT_EQ(d.m_maxAgeEmitter, nullptr);
+    EXPECT_TRUE(d.m_swooshName.IsEmpty());
+    EXPECT_TRUE(d.m_textureName.IsEmpty());
+    EXPECT_EQ(d.m_links.Count(), 0u);
+    for (int32_t slot = 0; slot < kFormulaSlots; ++slot) {
+        EXPECT_TRUE(d.m_formulaText[slot].IsEmpty()) << slot;
+        EXPECT_EQ(d.GetFormulaFunction(slot), nullptr) << slot;
+    }
+}
+
+TEST(ParticleDefinitionTest, LifetimesAreStoredAsAbsoluteValues)
+{
+    ParticleDefinition d;
+    for (float value : { 2.5f, -2.5f, 0.0f, -0.0f }) {
+        d.SetLifetime(value);
+        d.SetLifetimeVariance(-value * 2.0f);
+        EXPECT_EQ(d.m_lifetime, std::fabs(value)) << value;
+        EXPECT_EQ(d.m_lifetimeVariance, std::fabs(value * 2.0f)) << value;
+        EXPECT_FALSE(std::signbit(d.m_lifetime)) << value;
+    }
+}
+
+TEST(ParticleDefinitionTest, TheGreatestAgeOfferedIsKeptWithItsEmitter)
+{
+    ParticleDefinition d;
+    Particle* const first = reinterpret_cast<Particle*>(uintptr_t(0x10));
+    Particle* const second = reinterpret_cast<Particle*>(uintptr_t(0x20));
+    struct Offer {
+        Particle* emitter;
+        float age;
+        Particle* keptEmitter;
+        float keptAge;
+    };
+    // Only a greater age replaces: an equal one keeps the first emitter.
+    const Offer offers[] = { { first, -1.0f, nullptr, -1.0f }, { first, 0.0f, first, 0.0f },
+        { second, 0.0f, first, 0.0f }, { second, 3.0f, second, 3.0f }, { first, 2.0f, second, 3.0f } };
+    for (const Offer& o : offers) {
+        d.RecordMaxAge(o.emitter, o.age);
+        EXPECT_EQ(d.m_maxAgeEmitter, o.keptEmitter) << o.age;
+        EXPECT_EQ(d.m_maxAgeSeen, o.keptAge) << o.age;
+    }
 }
 
 TEST(ParticleDefinitionTest, FinishDerivesFlagsAndFrameValues)
@@ -150,6 +218,43 @@ TEST(ParticleDefinitionTest, KeywordsAreExactAndDefaultToTheFirstValue)
     EXPECT_EQ(LookupColourAnimation("RAND_HOLD"), 5);
     EXPECT_EQ(LookupDrawOrder("DRAWORDER_2NDRENDER"), 4);
     EXPECT_EQ(LookupDrawOrder(nullptr), 0);
+
+    // Every keyword of every table, in its table's order from value 0.
+    struct Table {
+        int32_t (*lookup)(const char*);
+        std::vector<const char*> words;
+    };
+    const Table tables[] = {
+        { LookupShape,
+            { "POINT", "LINE", "RECT", "RECT_EDGE", "TRI", "TRI_EDGE", "TRI_CENTER", "CIRCLE", "SPHERE",
+                "SPHERE_EDGE", "BOX", "BOX_EDGE", "CYLINDER", "CYLINDER_EDGE", "CONE", "CONE_EDGE", "CONIC",
+                "CONIC_EDGE", "ENAGON", "ENAGON_EDGE", "PYRAMID", "PYRAMID_EDGE" } },
+        { LookupAlignment,
+            { "PARENT", "SCREEN", "SCREENEXACT", "COLLIDE", "GLOBAL_Y", "GLOBAL_UP", "GLOBAL_DOWN", "DIR",
+                "POSITION", "PARENTSALIGN" } },
+        { LookupFrameAnimation,
+            { "LOOP", "LOOP_RAND", "ONCE", "ONCE_RAND", "TOEND", "TOEND_RAND", "PINGPONG", "PINGPONG_RAND",
+                "RAND", "LIFE", "LIFE_RAND" } },
+        { LookupAnchor,
+            { "TOPLEFT", "TOPMID", "TOPRIGHT", "MIDLEFT", "CENTER", "MIDRIGHT", "BOTTOMLEFT", "BOTTOMMID",
+                "BOTTOMRIGHT" } },
+        { LookupBlend, { "NORMAL", "ADD", "SUBTRACT", "MULTIPLY", "SATURATEX2" } },
+        { LookupColourCount, { "NONE", "ONE", "TWO", "THREE", "FOUR", "FORMULA" } },
+        { LookupColourInterpolation, { "LINEAR", "ACCEL", "DECEL" } },
+        { LookupColourAnimation, { "NONE", "LOOP", "LOOP_RAND", "PINGPONG", "PINGPONG_RAND", "RAND_HOLD" } },
+        { LookupDrawOrder,
+            { "DRAWORDER_BEHIND", "DRAWORDER_MIDDLE", "DRAWORDER_SORTED", "DRAWORDER_FRONT",
+                "DRAWORDER_2NDRENDER" } },
+    };
+    for (const Table& table : tables) {
+        for (size_t i = 0; i < table.words.size(); ++i)
+            EXPECT_EQ(table.lookup(table.words[i]), int32_t(i)) << table.words[i];
+        // Whole words only: a prefix or a longer word is not a keyword.
+        const std::string last = table.words.back();
+        EXPECT_EQ(table.lookup(last.substr(0, last.size() - 1).c_str()), 0) << last;
+        EXPECT_EQ(table.lookup((last + "X").c_str()), 0) << last;
+        EXPECT_EQ(table.lookup(""), 0) << last;
+    }
 }
 
 TEST(ParticleDefinitionTest, LocalTransformScalesTheRotationRows)
@@ -176,9 +281,34 @@ TEST(ParticleDefinitionTest, LocalTransformScalesTheRotationRows)
 TEST(EmitterDefinitionTest, DefaultsDistanceAndLiveLimit)
 {
     EmitterDefinition e;
+    EXPECT_EQ(e.m_id, NameHash::Compute(""));
     EXPECT_EQ(e.m_flags, 0xCu);
     EXPECT_EQ(e.m_pointCount, 1);
     EXPECT_EQ(e.m_emitChance, 1.0f);
+    EXPECT_EQ(e.m_maxDistanceSq, -1.0f);
+    EXPECT_EQ(e.m_minDistanceSq, 0.0f);
+    EXPECT_EQ(e.m_skipChance, 0.0f);
+    EXPECT_EQ(e.m_totalCount, 0);
+    EXPECT_EQ(e.m_liveLimit, 0);
+    EXPECT_EQ(e.m_firstDelay, 0.0f);
+    EXPECT_EQ(e.m_interval, 0.0f);
+    EXPECT_EQ(e.m_shape, 0);
+    EXPECT_EQ(e.m_spread, 0.0f);
+    EXPECT_EQ(e.m_emittedEffect, nullptr);
+    // Reset brings every default back.
+    e.m_flags = 0x3F;
+    e.m_pointCount = 7;
+    e.m_maxDistanceSq = 9.0f;
+    e.m_emitChance = 0.5f;
+    e.Reset();
+    EXPECT_EQ(e.m_flags, 0xCu);
+    EXPECT_EQ(e.m_pointCount, 1);
+    EXPECT_EQ(e.m_maxDistanceSq, -1.0f);
+    EXPECT_EQ(e.m_emitChance, 1.0f);
+    e.m_maxDistanceSq = 0.0f; // 0 counts as unset too
+    e.FinishLoad();
+    EXPECT_EQ(e.m_maxDistanceSq, 30250000.0f);
+    e.m_maxDistanceSq = -1.0f;
     e.FinishLoad();
     EXPECT_EQ(e.m_maxDistanceSq, 30250000.0f);
     e.m_maxDistanceSq = 100.0f;
