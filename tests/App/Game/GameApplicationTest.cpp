@@ -78,7 +78,7 @@ TEST_F(GameFixture, StartUpBringsEveryServiceUpAndInitTheGameFromItsOwnMessage)
     ASSERT_EQ(g_game->GetLevelList()->Count(), 2u);
     EXPECT_TRUE(SaveDevice::Get()->IsOpen());
     EXPECT_NE(SoundManager::Instance(), nullptr) << "the sound bank of the sample data";
-    EXPECT_EQ(g_game->GetFontTable()->GetCount(), 2);
+    EXPECT_EQ(g_game->GetFontTable()->GetCount(), 4) << "the sample's four fonts";
 
     // The main camera after the device was made.
     float fov = 0, nearPlane = 0, farPlane = 0;
