@@ -273,6 +273,8 @@ Actor* StickyMesh::DropAsPickup()
     Level* level = shooter && shooter->level ? shooter->level : host ? host->level : nullptr;
     if (!level)
         return nullptr;
+    // The host moves after its meshes' update in a frame: the refreshed
+    // matrix gives the point the mesh is at now.
     if (m_active) {
         Update(0.0f);
         drop = Translation(m_world);

@@ -4,6 +4,7 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Devices/ThrowerRecord.h"
 #include "Game/Weapons/Thrown/ThrowWindUp.h"
 #include "Game/Weapons/Thrown/WeaponGoEnterNoCrosshair.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
@@ -66,9 +67,9 @@ void DarkMatterCube::Initialise()
     m_handEffect.Clear();
     m_winding = 0;
     OnPropertiesRead();
-    // Its shots carry the player as their owner (the device finds its
-    // thrower by it).
-    Actor::SetOwner(m_owner);
+    // Its shots carry the player's record, or the player when it has none
+    // (the device finds its thrower by it).
+    Actor::SetOwner(m_owner ? ThrowerRecord(m_owner) : nullptr);
 }
 
 void DarkMatterCube::Update(float dt)

@@ -5,6 +5,7 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Devices/ThrowerRecord.h"
 #include "Game/Weapons/Thrown/WeaponGoEnterNoCrosshair.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/Particle/Runtime/Particle.h"
@@ -60,8 +61,9 @@ const ModeTableChain* GuidedDevice::GetModeTableChain()
 void GuidedDevice::Initialise()
 {
     OnPropertiesRead();
-    // Its shots carry the player as their owner (the device binds by it).
-    Actor::SetOwner(m_owner);
+    // Its shots carry the player's record, or the player when it has none
+    // (the device binds by it).
+    Actor::SetOwner(m_owner ? ThrowerRecord(m_owner) : nullptr);
     m_thrown.Clear();
 }
 

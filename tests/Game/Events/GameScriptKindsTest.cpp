@@ -18,6 +18,9 @@
 #include "Game/Events/Causes/TargetAcquiredCause.h"
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
+#include "Game/Events/Kinds/AI/EnemyAIRemoveBodyPartEvent.h"
+#include "Game/Events/Kinds/AI/ShootObjectEvent.h"
+#include "Game/Events/Kinds/AI/SwarmBoreParticleEvent.h"
 #include "Game/Events/Kinds/FrontEnd/DMGMEvent.h"
 #include "Game/Events/Kinds/FrontEnd/FEInGameEvent.h"
 #include "Game/Events/Kinds/FrontEnd/FESMPEvent.h"
@@ -31,9 +34,13 @@
 #include "Game/Events/Kinds/FrontEnd/XBOXDASHEvent.h"
 #include "Game/Events/Kinds/Screen/DMTEvent.h"
 #include "Game/Events/Kinds/Screen/EndCinemaEvent.h"
+#include "Game/Events/Kinds/Screen/FlashPlayerViewEvent.h"
 #include "Game/Events/Kinds/Screen/GameDisplayMessageEvent.h"
 #include "Game/Events/Kinds/Screen/StartCinemaEvent.h"
 #include "Game/Events/Kinds/Screen/SurpressDeathcamEvent.h"
+#include "Game/Events/Kinds/Screen/WaterFogEvent.h"
+#include "Game/Events/Kinds/Weapons/KavanSpawnParticleEvent.h"
+#include "Game/Events/Kinds/Weapons/LightFlashEvent.h"
 #include "Game/Events/Kinds/Weapons/WarclubHitBackEvent.h"
 #include "Game/Events/Kinds/Weapons/WarclubHitFrontEvent.h"
 #include "Game/Shell/CreateGame.h"
@@ -146,6 +153,86 @@ TEST(GameScriptKindsTables, EachNameMakesItsOwnClass)
     EXPECT_FALSE(static_cast<CinemaEvent*>(end.get())->IsStart());
     std::unique_ptr<Event> quit(GameEventFactory::Create("QuitSinglePlayer"));
     EXPECT_EQ(static_cast<SinglePlayerEvent*>(quit.get())->GetAction(), SinglePlayerEvent::kQuitSinglePlayer);
+}
+
+// Made by name and given no keys, the kinds hold the start values their
+// keys are documented with (keys without one are not asked here).
+TEST(GameScriptKindsTables, KindsMadeByNameStartAtTheirDocumentedValues)
+{
+    auto make = [](const char* name) { return std::unique_ptr<Event>(GameEventFactory::Create(name)); };
+    auto shoot = make("ShootObject");
+    ASSERT_TRUE(IsA<ShootObjectEvent>(shoot.get()));
+    EXPECT_EQ(static_cast<ShootObjectEvent*>(shoot.get())->GetKindData().breakOut, 0);
+    EXPECT_TRUE(static_cast<ShootObjectEvent*>(shoot.get())->GetKindData().objectName.IsEmpty());
+    auto limb = make("EnemyAIRemoveBodyPart");
+    ASSERT_TRUE(IsA<EnemyAIRemoveBodyPartEvent>(limb.get()));
+    EXPECT_EQ(static_cast<EnemyAIRemoveBodyPartEvent*>(limb.get())->GetKindData().bodyPart, 0);
+    auto bore = make("SwarmBoreParticle");
+    ASSERT_TRUE(IsA<SwarmBoreParticleEvent>(bore.get()));
+    EXPECT_EQ(static_cast<SwarmBoreParticleEvent*>(bore.get())->GetKindData().bodyPart, 0);
+    EXPECT_NE(static_cast<SwarmBoreParticleEvent*>(bore.get())->GetKindData().start, 0) << "\"Start\" is true";
+
+    auto flash = make("FlashPlayerView");
+    ASSERT_TRUE(IsA<FlashPlayerViewEvent>(flash.get()));
+    const FlashPlayerViewEvent::Data& view = static_cast<FlashPlayerViewEvent*>(flash.get())->GetKindData();
+    EXPECT_EQ(view.time, 1.0f);
+    EXPECT_EQ(view.fadeIn, 0.1f);
+    EXPECT_EQ(view.fadeOut, 0.1f);
+    EXPECT_EQ(view.radius, 0.0f);
+    auto popup = make("DM:T");
+    ASSERT_TRUE(IsA<DMTEvent>(popup.get()));
+    const DMTEvent::Data& text = static_cast<DMTEvent*>(popup.get())->GetKindData();
+    EXPECT_EQ(text.time, 5.0f);
+    EXPECT_EQ(text.scale, 1.0f);
+    EXPECT_EQ(text.screenX, 0.0f);
+    EXPECT_EQ(text.screenY, 0.0f);
+    EXPECT_EQ(text.horizontal, 0);
+    EXPECT_EQ(text.vertical, 0);
+    EXPECT_EQ(text.grow, 0);
+    auto message = make("Display message");
+    ASSERT_TRUE(IsA<GameDisplayMessageEvent>(message.get()));
+    EXPECT_EQ(static_cast<GameDisplayMessageEvent*>(message.get())->GetKindData().time, 5.0f);
+    EXPECT_EQ(static_cast<GameDisplayMessageEvent*>(message.get())->GetKindData().scale, 1.0f);
+    auto water = make("WaterFog");
+    ASSERT_TRUE(IsA<WaterFogEvent>(water.get()));
+    const WaterFogEvent& fog = *static_cast<WaterFogEvent*>(water.get());
+    EXPECT_EQ(fog.GetApplyBits(), 0);
+    EXPECT_EQ(fog.GetFog().GetFlags(), 0u);
+    EXPECT_EQ(fog.GetFog().GetDensity(), 1.0f);
+    EXPECT_EQ(fog.GetFog().GetBegin(), 0.0f);
+    EXPECT_EQ(fog.GetFog().GetEnd(), 100.0f);
+    EXPECT_EQ(fog.GetFog().GetPackedColor(), 0xFFFFFFFFu) << "white";
+    auto command = make("DM:GM");
+    ASSERT_TRUE(IsA<DMGMEvent>(command.get()));
+    EXPECT_EQ(static_cast<DMGMEvent*>(command.get())->GetCommand(), 0);
+
+    auto light = make("LightFlash");
+    ASSERT_TRUE(IsA<LightFlashEvent>(light.get()));
+    const LightFlashEvent::Data& lit = static_cast<LightFlashEvent*>(light.get())->GetKindData();
+    EXPECT_EQ(lit.lightColor, 0);
+    EXPECT_EQ(lit.specularColor, 0);
+    EXPECT_EQ(lit.intensity, 0.0f);
+    EXPECT_EQ(lit.time, 0.0f);
+    EXPECT_EQ(lit.radius, 0.0f);
+    EXPECT_EQ(lit.followsActor, 0);
+    EXPECT_EQ(lit.blinkCount, 0);
+    EXPECT_EQ(lit.blinkDuration, 0.0f);
+    EXPECT_TRUE(lit.hotPointName.IsEmpty());
+    auto spawn = make("KavanSpawnParticle");
+    ASSERT_TRUE(IsA<KavanSpawnParticleEvent>(spawn.get()));
+    const KavanSpawnParticleEvent::Data& effect = static_cast<KavanSpawnParticleEvent*>(spawn.get())->GetKindData();
+    const int32_t switches[] = {effect.follow, effect.useOffset, effect.offsetRelative, effect.mimicSource,
+                                effect.addSourceVelocity, effect.killSource, effect.flags, effect.suppressForPlayer,
+                                effect.suppressForOthers, effect.spawnFromHeldWeapon, effect.useAlternate,
+                                effect.playerIsParent, effect.incrementShotsFired, effect.attachMode};
+    for (int32_t value : switches)
+        EXPECT_EQ(value, 0);
+    const float placement[] = {effect.offsetX, effect.offsetY, effect.offsetZ,
+                               effect.offsetPitch, effect.offsetYaw, effect.offsetRoll};
+    for (float value : placement)
+        EXPECT_EQ(value, 0.0f);
+    EXPECT_TRUE(effect.effect.IsEmpty() && effect.notifyName.IsEmpty() && effect.hotPoint.IsEmpty() &&
+                effect.alternate.IsEmpty());
 }
 
 // A kind of the table not built yet (null once every one is).

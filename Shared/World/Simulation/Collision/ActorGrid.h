@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Engine/Core/Math/Vec3.h"
+#include "Shared/World/Simulation/Collision/Bounds.h"
 
 class Actor;
 class ActorGridLevel;
@@ -44,6 +45,7 @@ public:
     void Refresh(const Actor* actor, uint32_t key);
 
     void QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask) const;
+    void QueryBox(ActorQueryResult& out, const Bounds& box, uint32_t mask) const { QueryBox(out, box.min, box.max, mask); }
     void QueryNear(ActorQueryResult& out, const Vec3& point, uint32_t mask) const;
     // The near query of the level's volume lookups.
     void QueryRadius(ActorQueryResult& out, const Vec3& point, uint32_t mask) const { QueryNear(out, point, mask); }

@@ -175,6 +175,12 @@ void FogSettings::ApplyTo(FogState& fog) const
     fog.SetColor(m_packedColor);
 }
 
+void FogSettings::ApplyRange() const
+{
+    if (FogState* fog = FogState::Current())
+        ApplyRange(*fog);
+}
+
 void FogSettings::ApplyRange(FogState& fog) const
 {
     const float d = m_density;

@@ -44,10 +44,14 @@ public:
 
     // One update's drift toward the targets.
     void Blend();
+    // The same: the drift is a fraction per update, whatever the frame time.
+    void Blend(float) { Blend(); }
     // Into the current fog state, when one exists.
     void Apply() const;
     void ApplyTo(FogState& fog) const;
     void ApplyRange(FogState& fog) const;
+    // The range alone into the current fog state, when one exists.
+    void ApplyRange() const;
 
     float GetDensity() const { return m_density; }
     float GetBegin() const { return m_begin; }

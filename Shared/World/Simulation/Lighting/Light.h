@@ -37,6 +37,9 @@ public:
     void SetIntensity(float intensity) override;
     Vec3 GetColour() override { return m_data.color; }
     void SetColour(const Vec3& colour) override;
+    // The same two under the light's own spelling.
+    void GetColor(Vec3& out) { out = m_data.color; }
+    void SetColor(const Vec3& colour) { SetColour(colour); }
 
     void SetSpecularColour(const Vec3& colour);
     uint32_t GetKind() const { return uint32_t(m_data.kind); }

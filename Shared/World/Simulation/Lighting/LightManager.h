@@ -44,7 +44,7 @@ public:
     // The current selection; the number of lights delivered. The ambient
     // colour is written when the selection decides one (may be null).
     int32_t SelectLights(int32_t mode, const Vec3& point, Records positions, Records colours, Records speculars,
-                         Vec3* ambient);
+                         Vec3* ambient = nullptr);
     int32_t SelectLightsGeneral(int32_t mode, const Vec3& point, Records positions, Records colours,
                                 Records speculars, Vec3* ambient);
     int32_t SelectLightsAccent(int32_t mode, const Vec3& point, Records positions, Records colours,

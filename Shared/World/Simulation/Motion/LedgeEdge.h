@@ -37,5 +37,17 @@ int32_t TryLedgeEdge(ContactRecord& out, const LedgeParameters& p, const Contact
 int32_t SolveLedgeEdgeMove(ContactRecord& out, int32_t& sideFlag, const LedgeParameters& p,
                            const ContactRecord& hold, float distance, const Vec3* reference);
 
+// The same three with the caller's values one by one.
+int32_t IsLedgeEdge(Level* level, const ContactRecord& contact, uint32_t categoryMask, uint32_t surfaceMask,
+                    uint8_t actorCategory, const Vec3& reference, float s, float minimumFlatness,
+                    float minimumUpFacing);
+int32_t TryLedgeEdge(ContactRecord& out, Level* level, const ContactRecord& contact, uint32_t categoryMask,
+                     uint32_t surfaceMask, uint8_t actorCategory, const Vec3& reference, float s,
+                     float minimumFlatness, float minimumUpFacing);
+int32_t SolveLedgeEdgeMove(ContactRecord& out, int32_t& sideFlag, Level* level, const ContactRecord& hold,
+                           uint32_t categoryMask, uint32_t surfaceMask, uint8_t actorCategory, float s,
+                           float distance, float minimumFlatness, float minimumUpFacing, float forwardLimit,
+                           float backwardLimit, const Vec3* reference);
+
 // The held edge of a contact in world space; false without one.
 bool GetHeldEdge(const ContactRecord& contact, Vec3* start, Vec3* edge);

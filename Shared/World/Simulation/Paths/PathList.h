@@ -16,6 +16,8 @@ public:
     // Takes ownership.
     void Add(Path* path);
     void Clear();
+    // The level's name for it: every path deleted.
+    void DeleteAll() { Clear(); }
     size_t Count() const { return m_paths.Count(); }
     Path* operator[](size_t i) const { return m_paths[i]; }
 

@@ -79,6 +79,9 @@ void ScreenFlash::StartFadeOut(float time)
     m_holdTime = time;
     m_holdEnd = time;
     m_clock = 0.0f;
+    // The end moves with the hold: an end left where it was would cut a
+    // lengthened hold off without its fade, and keep a shortened one alive
+    // and invisible long after its fade.
     m_endTime = m_holdEnd + m_fadeOutTime;
 }
 

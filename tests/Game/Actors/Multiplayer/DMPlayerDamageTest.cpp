@@ -208,6 +208,42 @@ TEST(MultiplayerDamage, PoisonDealsTenTicksOfFive)
     EXPECT_FLOAT_EQ(duel.victim->GetHealth(), 50.0f) << "recovered";
 }
 
+// The hit options of the match: head shots only lets a body hit (no contact:
+// zone 6) through only from a volume (0x80) or 0x20 source, as a telefrag or
+// as a poison tick; one-hit kills finish any hit that has an attacker.
+TEST(MultiplayerDamage, TheHitOptionsGateBodyHitsAndFinishTheHurt)
+{
+    enum Source { kAttacker, kVolume, kSideSource };
+    struct Case {
+        const char* what;
+        uint32_t hitOptions;
+        Source source;
+        int32_t kind;
+        float health;
+    };
+    const Case cases[] = {
+        {"head shots only: a body hit does nothing", 0x2, kAttacker, 0, 100.0f},
+        {"head shots only: a telefrag still hurts", 0x2, kAttacker, 8, 70.0f},
+        {"head shots only: a volume still hurts", 0x2, kVolume, 0, 70.0f},
+        {"head shots only: a 0x20 source still hurts", 0x2, kSideSource, 0, 70.0f},
+        {"head shots only: a poison tick still hurts", 0x2, kAttacker, 9, 70.0f},
+        {"one-hit kills: any hit by an attacker kills", 0x4, kAttacker, 0, 0.0f},
+        {"one-hit kills: a hit without an attacker only hurts", 0x4, kVolume, 0, 70.0f},
+        {"no options: a body hit hurts", 0, kAttacker, 0, 70.0f},
+    };
+    for (const Case& c : cases) {
+        Duel duel;
+        duel.mode->advancedFlags = c.hitOptions;
+        Actor* other = new Actor("other", "Actor", nullptr);
+        Level::AddAndInitialiseActor(duel.match.level, other, nullptr);
+        other->category = c.source == kVolume ? 0x80u : 0x20u;
+        Actor* source = c.source == kAttacker ? static_cast<Actor*>(duel.attacker) : other;
+        Duel::Hit(duel.victim, 30.0f, source, c.kind);
+        EXPECT_FLOAT_EQ(duel.victim->GetHealth() > 0.0f ? duel.victim->GetHealth() : 0.0f, c.health) << c.what;
+        EXPECT_EQ(duel.victim->IsDeadFlagSet(), c.health <= 0.0f) << c.what;
+    }
+}
+
 TEST(MultiplayerDamage, ATelefragKillsWithinTwoUnits)
 {
     for (const auto& [distance, dies] : {std::pair {1.9f, true}, std::pair {2.1f, false}}) {

@@ -28,6 +28,7 @@
 #include "Shared/World/Core/EngineActors/Microphone.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/WorldActors/ScreenFlash.h"
+#include "Shared/World/Core/Movement/FluidState.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "tools/ActorTypeWriter.h"
@@ -432,6 +433,85 @@ TEST_F(PlayerCore, ItsOwnParticlesAndItsClubsPassThroughIt)
         ContactRecord contact;
         EXPECT_EQ(player->OnParticleCollision(&particle, &contact), c.collides) << (c.owner ? c.owner->GetName() : "-");
     }
+}
+
+TEST_F(PlayerCore, TheViewAnglesTakeThePartsTheyAreAskedFor)
+{
+    // Pitch is the view's alone (never the body's); yaw and roll start from
+    // the body's and add the view's and the kick's when asked.
+    Start();
+    player->SetRotationEuler(Vec3 {0.3f, 0.5f, 0.1f});
+    player->m_viewPitch = 10.0f;
+    player->m_viewYawOffset = 20.0f;
+    player->m_viewRoll = 30.0f;
+    player->m_viewKick = Vec3 {1.0f, 2.0f, 3.0f};
+    const float k = 0.017453292f;
+    const struct {
+        bool pitch, view, kick;
+        float x, y, z;
+    } cases[] = {
+        {false, false, false, 0.0f, 0.5f, 0.1f},
+        {true, false, false, 10 * k, 0.5f, 0.1f},
+        {false, true, false, 0.0f, 0.5f + 20 * k, 0.1f + 30 * k},
+        {false, false, true, 0.0f, 0.5f + 2 * k, 0.1f + 3 * k},
+        {true, false, true, 11 * k, 0.5f + 2 * k, 0.1f + 3 * k},
+        {true, true, true, 11 * k, 0.5f + 22 * k, 0.1f + 33 * k},
+    };
+    for (const auto& c : cases) {
+        const Vec3 angles = player->ComputeViewAngles(c.pitch, c.view, c.kick);
+        EXPECT_NEAR(angles.x, c.x, 1e-6f) << c.pitch << c.view << c.kick;
+        EXPECT_NEAR(angles.y, c.y, 1e-6f) << c.pitch << c.view << c.kick;
+        EXPECT_NEAR(angles.z, c.z, 1e-6f) << c.pitch << c.view << c.kick;
+    }
+    // The rotation turns about X, then Y, then Z: a yaw of a quarter turn
+    // takes the facing axis (0, 0, -1) onto the X axis.
+    player->SetRotationEuler(Vec3 {0.0f, 0.0f, 0.0f});
+    player->m_viewYawOffset = 90.0f;
+    player->m_viewRoll = 0.0f;
+    Vec3 ahead {0.0f, 0.0f, -1.0f};
+    player->GetViewRotation(ahead, false, true, false);
+    // (The engine's sine is a table's, good to a few ten-thousandths.)
+    EXPECT_NEAR(std::fabs(ahead.x), 1.0f, 1e-3f);
+    EXPECT_NEAR(ahead.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(ahead.z, 0.0f, 1e-3f);
+    EXPECT_EQ(player->GetAimAngles().y, 90.0f);
+}
+
+TEST_F(PlayerCore, SmallOverridesModelWeaponsAndWaterVolumes)
+{
+    Start();
+    // A new model puts the player in Idle without the priority test.
+    player->SetMode0(Player::kDead);
+    player->SetModel(nullptr);
+    EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kIdle);
+
+    WarClubObject club("club", nullptr, nullptr);
+    TechBow bow("bow", nullptr, nullptr);
+    Actor plain("plain", nullptr, nullptr);
+    const struct {
+        Actor* actor;
+        bool weapon;
+    } actors[] = {{nullptr, false}, {player, false}, {&plain, false}, {&club, true}, {&bow, true}};
+    for (const auto& c : actors)
+        EXPECT_EQ(player->IsWeaponActor(c.actor), c.weapon) << (c.actor ? c.actor->GetName() : "-");
+
+    // Only a volume with a fluid takes the in-water-volume mark away.
+    Actor water("water", nullptr, nullptr);
+    water.GetFluidState()->density = 1.0f;
+    Actor dry("dry", nullptr, nullptr);
+    dry.GetFluidState()->density = 0.0f;
+    player->m_inWaterVolume = 1;
+    player->OnExitVolume(&plain);
+    player->OnExitVolume(&dry);
+    EXPECT_EQ(player->m_inWaterVolume, 1);
+    player->OnExitVolume(&water);
+    EXPECT_EQ(player->m_inWaterVolume, 0);
+
+    // The field of view is kept as asked, the camera's default included.
+    player->SetFieldOfView(40.0f);
+    EXPECT_EQ(player->GetFieldOfView(), 40.0f);
+    player->SetFieldOfView(-1.0f);
+    EXPECT_EQ(player->GetFieldOfView(), -1.0f);
 }
 
 TEST_F(PlayerCore, APadAssignedNamesTheMapTheOwnerAndTheController)

@@ -7,6 +7,7 @@
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
+#include "Game/Shell/Rules/Modes/CtfTeam.h"
 #include "Game/Shell/Rules/Modes/FlyingDeathmatchMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Rules/Team.h"
@@ -186,6 +187,40 @@ TEST(DeathmatchModes, TheEndShowsTheArenaFromTheLastPlayersCameraAndTheScoreboar
         EXPECT_EQ(match.game->IsPauseAllowed(), 0);
         EXPECT_EQ(ash->viewModel.front(), false);
         EXPECT_EQ(mode->timerActive, 0);
+    }
+}
+
+TEST(DeathmatchModes, SideOneIsGreenAndEveryOtherSideYellow)
+{
+    const Team fresh;
+    EXPECT_STREQ(fresh.GetName(), "Unnamed Team");
+    EXPECT_EQ(fresh.GetSide(), 1);
+    EXPECT_EQ(fresh.word, 0);
+    EXPECT_EQ(fresh.GetMemberCount(), 0);
+    struct Case {
+        int32_t side;
+        const char* name;
+        int32_t teamSide;
+        uint32_t ctfColour;
+    };
+    const Case cases[] = {
+        {1, "Green", 1, 0xff00ff00u},
+        {0, "Yellow", 0, 0xff00ffffu},
+        {2, "Yellow", 0, 0xff00ffffu},
+        {-1, "Yellow", 0, 0xff00ffffu},
+    };
+    for (const Case& c : cases) {
+        Team* team = Team::Get(c.side);
+        ASSERT_NE(team, nullptr) << c.side;
+        EXPECT_STREQ(team->GetName(), c.name) << c.side;
+        EXPECT_EQ(team->GetSide(), c.teamSide) << c.side;
+        EXPECT_EQ(team, Team::Get(c.teamSide)) << "one team per side for the whole run";
+        CtfTeam* ctf = CtfTeam::Get(c.side);
+        ASSERT_NE(ctf, nullptr) << c.side;
+        EXPECT_NE(static_cast<Team*>(ctf), team) << "the coloured teams are apart from the deathmatch ones";
+        EXPECT_STREQ(ctf->GetName(), c.name) << c.side;
+        EXPECT_EQ(ctf->GetSide(), c.teamSide) << c.side;
+        EXPECT_EQ(ctf->colour, c.ctfColour) << c.side;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/Particle/Runtime/ParticleRef.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "tools/PropertyNode.h"
 #include "../WeaponEffects.h"
@@ -88,6 +89,17 @@ TEST_F(DarkMatterCube, EnteringShowsNoCrosshairAndIdlesWithTheGlowOfItsForm)
     cube->CycleMode();
     EXPECT_EQ(State(), "ExplodeTransform");
     EXPECT_EQ(cube->GetMode(), 0);
+}
+
+TEST_F(DarkMatterCube, ItsShotsCarryTheThrowersRecordOrTheThrowerWithoutOne)
+{
+    // The device finds its thrower by this record.
+    EXPECT_EQ(cube->extras ? cube->extras->owner : nullptr, player);
+    auto* record = new GameActor("record", "GameActor", nullptr);
+    Level::AddAndInitialiseActor(world.level, record, nullptr);
+    player->Actor::SetOwner(record);
+    cube->Initialise();
+    EXPECT_EQ(cube->extras ? cube->extras->owner : nullptr, record);
 }
 
 TEST_F(DarkMatterCube, AGlowThatDiedOnItsOwnIsNeitherKilledNorKept)

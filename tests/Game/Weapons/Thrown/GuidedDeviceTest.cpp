@@ -16,6 +16,7 @@
 #include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Thrown/GuidedDevice.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "tools/PropertyNode.h"
 #include "../../../Shared/World/Core/MovementTestSupport.h"
@@ -74,12 +75,13 @@ struct Thrower {
         gun->OnAnimationEnd(); // "Enter" to "DefaultIdle"
         player->m_movementFlags |= Player::kOnGround;
     }
-    // The device where the shot came to rest, made with the thrower's record.
-    Device* Land(const Vec3& at)
+    // The device where the shot came to rest, made with the thrower's record
+    // (the player's own unless given).
+    Device* Land(const Vec3& at, Actor* record = nullptr)
     {
         auto* device = new Device("device", "GuidedDeviceObject", "");
         device->SetPosition(at);
-        device->Actor::SetOwner(player);
+        device->Actor::SetOwner(record ? record : player);
         device->m_gasMedium = "GasMed";
         device->m_gasSmall = "GasSmall";
         device->m_gasLarge = "GasLarge";
@@ -188,6 +190,26 @@ TEST(GuidedDeviceObject, ItBindsToItsThrowerAndTakesOverAtTheEndOfItsTransform)
     EXPECT_EQ(t.player->GetCurrentStateId(), Player::kUsingGuidedDevice);
     if (Hud* hud = t.player->GetHud()) {
         EXPECT_GE(hud->GetSpriteCount(), Device::kSpriteCount);
+    }
+}
+
+TEST(GuidedDeviceObject, ItBindsByTheRecordTheWeaponPassesOnWithOrWithoutTheThrowersOwnRecord)
+{
+    for (const bool ownRecord : {false, true}) {
+        Thrower t;
+        auto* record = new GameActor("record", "GameActor", nullptr);
+        Level::AddAndInitialiseActor(t.world.level, record, nullptr);
+        if (ownRecord) {
+            t.player->Actor::SetOwner(record);
+            t.gun->Initialise();
+        }
+        Actor* passed = t.gun->extras ? t.gun->extras->owner : nullptr;
+        EXPECT_EQ(passed, ownRecord ? record : static_cast<Actor*>(t.player)) << ownRecord;
+        t.gun->Fire();
+        Device* device = t.Land({0.0f, 0.5f, -4.0f}, passed);
+        ASSERT_TRUE(device->IsAlive()) << ownRecord;
+        EXPECT_EQ(device->GetOwner(), t.player) << ownRecord;
+        EXPECT_EQ(device->GetBody(), t.player) << ownRecord;
     }
 }
 

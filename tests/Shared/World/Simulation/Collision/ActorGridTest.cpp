@@ -160,6 +160,11 @@ TEST(ActorGrid, QueriesFindEachCandidateOnce)
     ActorQueryResult above(storage, 100);
     grid.QueryBox(above, Vec3{13, 2, 13}, Vec3{14, 3, 14}, 1);
     EXPECT_EQ(above.Count(), 0u);
+    // The same box as one record.
+    ActorQueryResult record(storage, 100);
+    grid.QueryBox(record, Bounds{{13, -1, 13}, {14, 1, 14}}, 1);
+    ASSERT_EQ(record.Count(), 1u);
+    EXPECT_EQ(record[0], &actors[9]);
 
     // The output stops at its end.
     ActorQueryResult few(storage, 3);

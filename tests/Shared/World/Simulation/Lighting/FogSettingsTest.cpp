@@ -74,6 +74,16 @@ TEST(FogSettings, ApplyRangeStretchesTheEndByTheDensity)
         EXPECT_NEAR(state.End(), c.end, 1e-2f) << c.density;
         EXPECT_FLOAT_EQ(state.Density(), c.handed) << c.density;
     }
+    // Without a fog state to name, the current one takes it.
+    FogSettings fog;
+    fog.SetRangeNow(10.0f, 110.0f);
+    fog.SetDensityNow(0.5f);
+    fog.ApplyRange();  // no fog state: nothing to do
+    RecordingFogState state;
+    fog.ApplyRange();
+    EXPECT_FLOAT_EQ(state.End(), 210.0f);
+    EXPECT_FLOAT_EQ(state.Density(), 0.5f);
+    EXPECT_EQ(state.ranges, 1);
 }
 
 TEST(FogSettings, ApplyHandsTheSwitchesRangeAndColourToTheCurrentFogState)
@@ -116,6 +126,13 @@ TEST(FogSettings, DistancesDriftByTheSameFractionEachUpdate)
     fresh.Blend();
     EXPECT_NEAR(fresh.GetEnd(), 94.0f, 1e-4f);
     EXPECT_NEAR(fresh.GetDensity(), 0.94f, 1e-6f);
+    // The frame time changes nothing: the fraction is per update.
+    for (float dt : {0.0f, 0.016f, 0.5f}) {
+        FogSettings timed;
+        timed.Blend(dt);
+        EXPECT_EQ(timed.GetEnd(), fresh.GetEnd()) << dt;
+        EXPECT_EQ(timed.GetDensity(), fresh.GetDensity()) << dt;
+    }
 }
 
 TEST(FogSettings, WhiteFadesToBlackInNinetyUpdates)

@@ -78,6 +78,12 @@ TEST_F(Lights, KeysSetTheColoursTimesTheIntensity)
     EXPECT_EQ(light.GetRadius(), 3.0f);
     light.SetColour(Vec3{1.0f, 0.0f, 0.0f});
     EXPECT_NEAR(light.GetEffectiveColour().x, 2.0f, 1e-6f);
+    light.SetColor(Vec3{0.0f, 0.25f, 0.0f});
+    Vec3 colour{9.0f, 9.0f, 9.0f};
+    light.GetColor(colour);
+    EXPECT_EQ(colour.x, 0.0f);
+    EXPECT_EQ(colour.y, 0.25f);
+    EXPECT_NEAR(light.GetEffectiveColour().y, 0.5f, 1e-6f);
     EXPECT_FALSE(ReadLight(light, "LightColor = blue"));
 }
 
@@ -280,7 +286,7 @@ TEST_F(Lights, TheAccentSelectionWithoutLightsGivesThreeFixedLights)
     EXPECT_EQ(positions[0][2], -10000.0f);
     EXPECT_EQ(positions[1][3], 1000000.0f);
     EXPECT_EQ(colours[2][0], 1.0f);
-    ASSERT_EQ(accentOnly.SelectLights(1, {0, 0, 0}, positions, colours, speculars, nullptr), 3);
+    ASSERT_EQ(accentOnly.SelectLights(1, {0, 0, 0}, positions, colours, speculars), 3);
     EXPECT_EQ(colours[2][0], 0.0f);
 }
 

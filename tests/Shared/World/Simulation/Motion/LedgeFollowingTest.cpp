@@ -65,6 +65,14 @@ TEST_F(LedgeFollowing, AnEdgeIsALedgeOnlyWithADropBelowItsOutside)
     TestLevel floored(Block(true));
     EXPECT_EQ(IsLedgeEdge(Parameters(floored), HoldAt(floored, {0, 5, 0}), &intoTheWall), 0)
         << "a floor within 2 below the outside point";
+    // The caller's values one by one: level, contact, masks, category, reference, s, flatness, up-facing.
+    EXPECT_EQ(IsLedgeEdge(&open.level, HoldAt(open, {0, 5, 0}), 2u, 0u, 0, intoTheWall, 1.0f, 0.5f, 0.5f), 1);
+    EXPECT_EQ(IsLedgeEdge(&floored.level, HoldAt(floored, {0, 5, 0}), 2u, 0u, 0, intoTheWall, 1.0f, 0.5f, 0.5f), 0);
+    EXPECT_EQ(IsLedgeEdge(&open.level, HoldAt(open, {0, 5, 0}), 2u, 0u, 0, intoTheWall, 1.0f, 1.01f, 0.5f), 0)
+        << "flatness past a level edge's";
+    ContactRecord taken;
+    EXPECT_EQ(TryLedgeEdge(taken, &open.level, HoldAt(open, {0, 5, 0}), 2u, 0u, 0, intoTheWall, 1.0f, 0.5f, 0.5f), 1);
+    EXPECT_EQ(taken.m_hit.point.y, 5.0f);
 }
 
 TEST_F(LedgeFollowing, AnEdgeSteeperThanTheMinimumFlatnessIsNoLedge)
@@ -94,6 +102,10 @@ TEST_F(LedgeFollowing, MovingAlongTheEdgeKeepsItAndPlacesTheHoldInProportion)
     EXPECT_EQ(side, 0);
     ASSERT_EQ(SolveLedgeEdgeMove(out, side, Parameters(open), hold, -4.0f, nullptr), 1);
     EXPECT_NEAR(out.m_hit.point.x, 4.0f, 1e-4f) << "backward";
+    // The caller's values one by one, the distance after the scale.
+    ASSERT_EQ(SolveLedgeEdgeMove(out, side, &open.level, hold, 2u, 0u, 0, 1.0f, 2.0f, 0.5f, 0.5f, 1.0f, 1.0f, nullptr),
+              1);
+    EXPECT_NEAR(out.m_hit.point.x, -2.0f, 1e-4f);
 }
 
 // The probe starts a little up the wall, out of it, whichever way the held

@@ -359,6 +359,10 @@ TEST(Paths, ListFindsByIdAndByNameIgnoringCase)
     EXPECT_EQ(list.FindById(4), nullptr);
     EXPECT_EQ(list.FindByName("SOUTH"), list[1]);
     EXPECT_EQ(list.FindByName("east"), nullptr);
+    list.DeleteAll();
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(list.FindById(3), nullptr);
+    EXPECT_EQ(list.FindByName("SOUTH"), nullptr);
 }
 
 } // namespace
