@@ -2,8 +2,9 @@
 // players' views of the arena, one above the other, each facing the other
 // (the game program on a script of the golden's own: "Versus" on the menu);
 // on the sample's duel script the death panel over the victim's view just after the duel's first kill; and
-// the scoreboard over the end camera's view, two seconds after the second
-// kill (before the duel script's next presses would continue past it).
+// the scoreboard over the end camera's view, 140 frames after the second
+// kill, its continue prompt shown (before the duel script's next press would
+// continue past it).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -179,7 +180,7 @@ TEST_F(ArenaGolden, Scoreboard)
         ++birch->GetScoreRecord()->kills;
         mode->OnPlayerKilled(ash, birch);
     }
-    Frame(120);
+    Frame(140);
     const std::vector<uint32_t> pixels = Picture();
     ASSERT_EQ(pixels.size(), size_t(640) * 480);
     // The device's own renderer: a surfaceless probe would leave the headless
