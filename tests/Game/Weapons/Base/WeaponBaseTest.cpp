@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
+#include "Game/Shell/GameActorFactory.h"
 #include "Shared/System/CameraView.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Engine/Core/Math/FloatMath.h"
@@ -90,6 +92,65 @@ TEST_F(WeaponBase, ConstructionAndSetUpTakeTheModesSection)
     EXPECT_EQ(weapon.m_muzzleHotPoint, -1);
     weapon.SetOwner(player);
     EXPECT_EQ(weapon.GetRootParent(), player);
+}
+
+// Every player weapon class made by its key: a weapon of its type, with a
+// record of its own under the weapon's (the bite and the super shotgun use
+// the weapon's), the crosshair but for the guided device and the club, and
+// its states chained to the weapon's empty table.
+TEST_F(WeaponBase, EveryWeaponClassIsAWeaponOfItsTypeOverTheWeaponsStates)
+{
+    struct Row {
+        const char* key;
+        int32_t type;
+        bool ownRecord;
+        bool crosshair;
+        int32_t states; // -1: given by the class's own tests
+    };
+    const Row rows[] = {
+        {"RocketLauncher", kWeaponRocketLauncher, true, true, -1},
+        {"GravityDisrupter", kWeaponGravityDisrupter, true, true, -1},
+        {"TechWeapon", kWeaponTechWeapon, true, true, -1},
+        {"FlameThrower", kWeaponFlameThrower, true, true, -1},
+        {"SpikedMine", kWeaponSpikedMine, true, true, -1},
+        {"SniperPistol", kWeaponSniperPistol, true, true, 12},
+        {"GuidedDevice", kWeaponGuidedDevice, true, false, -1},
+        {"DinoBite", kWeaponNone, false, true, 5},
+        {"CrossBow", kWeaponCrossBow, true, true, -1},
+        {"TechBow", kWeaponTechBow, true, true, -1},
+        {"MiniGun", kWeaponMiniGun, true, true, -1},
+        {"DarkMatterCube", kWeaponDarkMatterCube, true, true, -1},
+        {"SuperShotgun", kWeaponNone, false, true, 5},
+        {"Shotgun", kWeaponShotgun, true, true, 11},
+        {"BowObject", kWeaponBow, true, true, -1},
+        {"WarClubObject", kWeaponWarClub, true, false, 16},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        const GameActorFactoryRow* made = GameActorFactory::Find(row.key);
+        ASSERT_TRUE(made && made->create);
+        std::unique_ptr<Actor> actor(made->create("Weapon", row.key, nullptr));
+        Weapon* weapon = AsWeapon(actor.get());
+        ASSERT_NE(weapon, nullptr);
+        EXPECT_EQ(weapon->GetType(), row.type);
+        const ClassInfo* info = weapon->GetClassInfo();
+        if (row.ownRecord) {
+            EXPECT_NE(info, &Weapon::s_classInfo);
+            EXPECT_EQ(info->m_parent, &Weapon::s_classInfo);
+        } else {
+            EXPECT_EQ(info, &Weapon::s_classInfo);
+        }
+        EXPECT_EQ(weapon->ShowsCrosshair(), row.crosshair);
+        if (row.states >= 0)
+            EXPECT_EQ(weapon->GetStateIdCount(), row.states);
+        const ModeTableChain* chain = weapon->GetModeTableChain();
+        ASSERT_NE(chain, nullptr);
+        EXPECT_EQ(chain->table, weapon->GetModeTable());
+        ASSERT_NE(chain->next, nullptr) << "the weapon's descriptor follows the class's own";
+        EXPECT_EQ(chain->next->table[0].name, nullptr) << "an empty table";
+        EXPECT_EQ(chain->next->next, nullptr);
+    }
+    EXPECT_EQ(Weapon::s_classInfo.m_parent, &Actor::s_classInfo);
 }
 
 TEST_F(WeaponBase, TheClassWritesItsTypeIntoItsRecordUntilTheRecordsAreLoaded)
