@@ -19,6 +19,7 @@
 #include "Engine/Core/Math/FloatMath.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Heavy/RocketLauncher.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -140,6 +141,7 @@ TEST_F(WeaponBase, EveryWeaponClassIsAWeaponOfItsTypeOverTheWeaponsStates)
         } else {
             EXPECT_EQ(info, &Weapon::s_classInfo);
         }
+        EXPECT_EQ(AsRocketLauncher(weapon) != nullptr, row.type == kWeaponRocketLauncher);
         EXPECT_EQ(weapon->ShowsCrosshair(), row.crosshair);
         if (row.states >= 0)
             EXPECT_EQ(weapon->GetStateIdCount(), row.states);
