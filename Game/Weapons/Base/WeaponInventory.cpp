@@ -29,9 +29,10 @@ bool IsRocketMode2(int32_t type, int32_t mode)
     return type == kWeaponRocketLauncher && mode == 2;
 }
 
+// Type 0 is a type like the others (the super shotgun's), of one mode.
 bool ValidMode(int32_t type, int32_t mode)
 {
-    return type > 0 && type < WeaponInventory::kTypeCount && mode >= 0 && mode <= 2
+    return type >= 0 && type < WeaponInventory::kTypeCount && mode >= 0 && mode <= 2
         && mode <= WeaponAmmoLimits::Get(type).highestMode;
 }
 

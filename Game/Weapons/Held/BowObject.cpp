@@ -43,7 +43,7 @@ const ModeTableRow BowObject::s_bowTable[] = {
     BOW_STATE(kExitEmpty, "ExitEmpty"),
     {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
-const ModeTableChain BowObject::s_bowChain = {BowObject::s_bowTable, nullptr};
+const ModeTableChain BowObject::s_bowChain = {BowObject::s_bowTable, &Weapon::s_modeChain};
 
 #undef BOW_STATE
 

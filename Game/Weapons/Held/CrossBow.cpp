@@ -45,7 +45,7 @@ const ModeTableRow CrossBow::s_crossBowTable[] = {
     CROSSBOW_STATE(kSwitchToBroadHead, "SwitchToBroadHead"),
     {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
-const ModeTableChain CrossBow::s_crossBowChain = {CrossBow::s_crossBowTable, nullptr};
+const ModeTableChain CrossBow::s_crossBowChain = {CrossBow::s_crossBowTable, &Weapon::s_modeChain};
 
 #undef CROSSBOW_STATE
 

@@ -12,7 +12,7 @@ const ModeTableRow DinoBite::s_biteTable[] = {
     {kDefaultIdle, "DefaultIdle", nullptr, nullptr, nullptr, 0, 0, nullptr},
     {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
-const ModeTableChain DinoBite::s_biteChain = {DinoBite::s_biteTable, nullptr};
+const ModeTableChain DinoBite::s_biteChain = {DinoBite::s_biteTable, &Weapon::s_modeChain};
 
 DinoBite::DinoBite(const char* name, const char* typeKey, const char* meshFile)
     : Weapon(name, typeKey, meshFile)

@@ -23,7 +23,7 @@ const ModeTableRow Shotgun::s_shotgunTable[] = {
     {kUpgEnter, "UpgEnter", nullptr, nullptr, nullptr, 0, 0, nullptr},
     {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
-const ModeTableChain Shotgun::s_shotgunChain = {Shotgun::s_shotgunTable, nullptr};
+const ModeTableChain Shotgun::s_shotgunChain = {Shotgun::s_shotgunTable, &Weapon::s_modeChain};
 
 Shotgun::Shotgun(const char* name, const char* typeKey, const char* meshFile)
     : Weapon(name, typeKey, meshFile)

@@ -46,7 +46,7 @@ const ModeTableRow SniperPistol::s_pistolTable[] = {
     {kUpgradeEnter, "UpgradeEnter", nullptr, nullptr, nullptr, 0, 0, nullptr},
     {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
-const ModeTableChain SniperPistol::s_pistolChain = {SniperPistol::s_pistolTable, nullptr};
+const ModeTableChain SniperPistol::s_pistolChain = {SniperPistol::s_pistolTable, &Weapon::s_modeChain};
 
 SniperPistol::SniperPistol(const char* name, const char* typeKey, const char* meshFile)
     : Weapon(name, typeKey, meshFile)

@@ -8,7 +8,7 @@ const ModeTableRow SuperShotgun::s_superTable[] = {
     {kReload, "Reload", nullptr, nullptr, nullptr, 0, 0, nullptr},
     {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
-const ModeTableChain SuperShotgun::s_superChain = {SuperShotgun::s_superTable, nullptr};
+const ModeTableChain SuperShotgun::s_superChain = {SuperShotgun::s_superTable, &Weapon::s_modeChain};
 
 SuperShotgun::SuperShotgun(const char* name, const char* typeKey, const char* meshFile)
     : Weapon(name, typeKey, meshFile)

@@ -46,7 +46,7 @@ const ModeTableRow TechBow::s_techBowTable[] = {
     TECHBOW_STATE(kExitEmpty, "ExitEmpty"),
     {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
-const ModeTableChain TechBow::s_techBowChain = {TechBow::s_techBowTable, nullptr};
+const ModeTableChain TechBow::s_techBowChain = {TechBow::s_techBowTable, &Weapon::s_modeChain};
 
 #undef TECHBOW_STATE
 

@@ -26,7 +26,7 @@ const ModeTableRow WarClubObject::s_clubTable[] = {
     {kChargeReturn, "ChargeReturn", nullptr, nullptr, nullptr, 0, 0, nullptr},
     {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
-const ModeTableChain WarClubObject::s_clubChain = {WarClubObject::s_clubTable, nullptr};
+const ModeTableChain WarClubObject::s_clubChain = {WarClubObject::s_clubTable, &Weapon::s_modeChain};
 
 WarClubObject::WarClubObject(const char* name, const char* typeKey, const char* meshFile)
     : Weapon(name, typeKey, meshFile)

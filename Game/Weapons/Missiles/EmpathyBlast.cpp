@@ -5,8 +5,6 @@
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 
-const ClassInfo EmpathyBlast::s_classInfo = {&Actor::s_classInfo};
-
 EmpathyBlast::EmpathyBlast(const char* name, const char* typeKey, const char* meshFile)
     : Actor(name, typeKey, meshFile)
 {

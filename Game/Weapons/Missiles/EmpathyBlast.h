@@ -12,11 +12,9 @@ public:
     static constexpr const char* kTypeFile = "$\\Data\\Actors\\Multiplayer\\EmpathyBlast\\EmpathyBlast.atr";
     static constexpr float kStartHeight = 1.5f;
     static constexpr float kStartDistance = 2.0f;
-    static const ClassInfo s_classInfo;
 
     EmpathyBlast(const char* name, const char* typeKey, const char* meshFile);
 
-    const ClassInfo* GetClassInfo() const override { return &s_classInfo; }
     void Update(float dt) override;
     bool OnTouched(Actor* other, ContactRecord* contact) override;
     bool ReadProperty(PropertyReader& reader) override;
@@ -36,7 +34,8 @@ public:
     int32_t targetHotPoint = -1;
 };
 
+// The blast answers the actor root's class record: told apart by its class.
 inline EmpathyBlast* AsEmpathyBlast(Actor* actor)
 {
-    return KindCast<EmpathyBlast>(actor);
+    return dynamic_cast<EmpathyBlast*>(actor);
 }

@@ -12,8 +12,6 @@
 #include "Shared/World/Core/ActorTypes/ModeTable.h"
 #include "Shared/World/Core/Game/Level.h"
 
-const ClassInfo MPPickup::s_classInfo = {&GameActor::s_classInfo};
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #define FIELD(member) int32_t(offsetof(MPPickup, member))

@@ -21,12 +21,10 @@ public:
     static constexpr int32_t kPreferredCount = 5;
     static constexpr float kPickupScale = 1.5f;
     static constexpr int32_t kPredatorPickupType = 53;
-    static const ClassInfo s_classInfo;
 
     MPPickup(const char* name, const char* typeKey, const char* meshFile);
     ~MPPickup() override;
 
-    const ClassInfo* GetClassInfo() const override { return &s_classInfo; }
     // The engine actor's update (not the game actor's), the countdown, and
     // the countdown started once the placed pickup has gone.
     void Update(float dt) override;
@@ -72,7 +70,8 @@ private:
     static const ModeTableChain s_chain;
 };
 
+// The spawner answers the game actor's class record: told apart by its class.
 inline MPPickup* AsMPPickup(Actor* actor)
 {
-    return KindCast<MPPickup>(actor);
+    return dynamic_cast<MPPickup*>(actor);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,15 +13,18 @@
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
+#include "Game/Shell/GameActorFactory.h"
 #include "Shared/System/CameraView.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Heavy/RocketLauncher.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "Shared/Particle/Runtime/Particle.h"
 #include "../WeaponTestSupport.h"
 
 using PlayerTest::PlayerWorld;
@@ -90,6 +94,66 @@ TEST_F(WeaponBase, ConstructionAndSetUpTakeTheModesSection)
     EXPECT_EQ(weapon.m_muzzleHotPoint, -1);
     weapon.SetOwner(player);
     EXPECT_EQ(weapon.GetRootParent(), player);
+}
+
+// Every player weapon class made by its key: a weapon of its type, with a
+// record of its own under the weapon's (the bite and the super shotgun use
+// the weapon's), the crosshair but for the guided device and the club, and
+// its states chained to the weapon's empty table.
+TEST_F(WeaponBase, EveryWeaponClassIsAWeaponOfItsTypeOverTheWeaponsStates)
+{
+    struct Row {
+        const char* key;
+        int32_t type;
+        bool ownRecord;
+        bool crosshair;
+        int32_t states; // -1: given by the class's own tests
+    };
+    const Row rows[] = {
+        {"RocketLauncher", kWeaponRocketLauncher, true, true, -1},
+        {"GravityDisrupter", kWeaponGravityDisrupter, true, true, -1},
+        {"TechWeapon", kWeaponTechWeapon, true, true, -1},
+        {"FlameThrower", kWeaponFlameThrower, true, true, -1},
+        {"SpikedMine", kWeaponSpikedMine, true, true, -1},
+        {"SniperPistol", kWeaponSniperPistol, true, true, 12},
+        {"GuidedDevice", kWeaponGuidedDevice, true, false, -1},
+        {"DinoBite", kWeaponNone, false, true, 5},
+        {"CrossBow", kWeaponCrossBow, true, true, -1},
+        {"TechBow", kWeaponTechBow, true, true, -1},
+        {"MiniGun", kWeaponMiniGun, true, true, -1},
+        {"DarkMatterCube", kWeaponDarkMatterCube, true, true, -1},
+        {"SuperShotgun", kWeaponNone, false, true, 5},
+        {"Shotgun", kWeaponShotgun, true, true, 11},
+        {"BowObject", kWeaponBow, true, true, -1},
+        {"WarClubObject", kWeaponWarClub, true, false, 16},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        const GameActorFactoryRow* made = GameActorFactory::Find(row.key);
+        ASSERT_TRUE(made && made->create);
+        std::unique_ptr<Actor> actor(made->create("Weapon", row.key, nullptr));
+        Weapon* weapon = AsWeapon(actor.get());
+        ASSERT_NE(weapon, nullptr);
+        EXPECT_EQ(weapon->GetType(), row.type);
+        const ClassInfo* info = weapon->GetClassInfo();
+        if (row.ownRecord) {
+            EXPECT_NE(info, &Weapon::s_classInfo);
+            EXPECT_EQ(info->m_parent, &Weapon::s_classInfo);
+        } else {
+            EXPECT_EQ(info, &Weapon::s_classInfo);
+        }
+        EXPECT_EQ(AsRocketLauncher(weapon) != nullptr, row.type == kWeaponRocketLauncher);
+        EXPECT_EQ(weapon->ShowsCrosshair(), row.crosshair);
+        if (row.states >= 0)
+            EXPECT_EQ(weapon->GetStateIdCount(), row.states);
+        const ModeTableChain* chain = weapon->GetModeTableChain();
+        ASSERT_NE(chain, nullptr);
+        EXPECT_EQ(chain->table, weapon->GetModeTable());
+        ASSERT_NE(chain->next, nullptr) << "the weapon's descriptor follows the class's own";
+        EXPECT_EQ(chain->next->table[0].name, nullptr) << "an empty table";
+        EXPECT_EQ(chain->next->next, nullptr);
+    }
+    EXPECT_EQ(Weapon::s_classInfo.m_parent, &Actor::s_classInfo);
 }
 
 TEST_F(WeaponBase, TheClassWritesItsTypeIntoItsRecordUntilTheRecordsAreLoaded)
@@ -165,6 +229,27 @@ TEST_F(WeaponBase, UseAmmoSpendsTheModesCostThroughTheInventory)
     inventory.m_entries[0].ammo[0] = 0;
     WeaponTypeRecord::Get(kWeaponSniperPistol).sections[0].ammoUsedPerShot = 1;
     EXPECT_FALSE(weapon->CanFire());
+}
+
+// HasMode and SetMode speak of the inventory's current entry, whatever the
+// weapon's own type; SetMode keeps the low byte.
+TEST_F(WeaponBase, ModesAreThoseOfTheInventorysCurrentEntry)
+{
+    WeaponInventory& inventory = player->GetInventory();
+    WeaponTest::AddEntry(inventory, kWeaponRocketLauncher, 5);
+    WeaponTest::AddEntry(inventory, kWeaponSniperPistol, 5);
+    TestWeapon* weapon = Held(kWeaponSniperPistol); // the launcher is current
+    EXPECT_TRUE(weapon->HasMode(0));
+    EXPECT_FALSE(weapon->HasMode(1));
+    weapon->SetMode(0x101);
+    EXPECT_EQ(weapon->GetMode(), 1);
+    EXPECT_TRUE(weapon->HasMode(1));
+    EXPECT_EQ(inventory.m_entries[0].owned[1], 1) << "the current entry's type";
+    EXPECT_EQ(inventory.m_entries[1].owned[1], 0);
+    EXPECT_FALSE(weapon->HasMode(2));
+    weapon->SetMode(2);
+    EXPECT_TRUE(weapon->HasMode(2));
+    EXPECT_FALSE(weapon->HasMode(3));
 }
 
 TEST_F(WeaponBase, TheWeaponHangsInTheOwnersViewOnlyWhileTheOwnerLives)
@@ -452,6 +537,57 @@ TEST_F(WeaponAutoAim, ShotsOfTheShotNameBendOnlyWithATargetAndTheOption)
     EXPECT_TRUE(player->GetHud()->GetDisplayMask() & Hud::kCrosshairAllowed);
     weapon->AdjustAim(nullptr, "PistolBullet");
     EXPECT_EQ(weapon->m_aimCorrection.x, before.x);
+}
+
+// The shot's velocity turned by the factor times the corrections, the roll
+// taking the pitch first when asked; the factor's sign turns it the other way.
+TEST_F(WeaponAutoAim, AShotOfTheShotNameIsTurnedByTheScaledCorrection)
+{
+    Creature({1, 1.8f, -10});
+    weapon->SetShotName("PistolBullet");
+    struct Case {
+        float scale;
+        int32_t rollFromPitch;
+    };
+    for (const Case& c : {Case {1.0f, 0}, Case {-1.0f, 0}, Case {-1.0f, 1}, Case {0.5f, 1}}) {
+        weapon->UpdateAutoAim();
+        ASSERT_NE(weapon->GetAimTarget(), nullptr);
+        const Vec3 correction = weapon->m_aimCorrection;
+        ASSERT_NE(correction.x, 0.0f);
+        ASSERT_NE(correction.y, 0.0f);
+        weapon->m_aimScale = c.scale;
+        weapon->m_aimRollFromPitch = c.rollFromPitch;
+        Particle shot;
+        shot.m_velocity = Vec3 {0.0f, 0.0f, -10.0f};
+        weapon->AdjustAim(&shot, "PistolBullet");
+        Vec3 expected {0.0f, 0.0f, -10.0f};
+        const float roll = c.rollFromPitch ? correction.x : 0.0f;
+        expected.RotateXYZ(Vec3 {c.scale * correction.x, c.scale * correction.y, c.scale * roll});
+        EXPECT_FLOAT_EQ(shot.m_velocity.x, expected.x) << c.scale;
+        EXPECT_FLOAT_EQ(shot.m_velocity.y, expected.y) << c.scale;
+        EXPECT_FLOAT_EQ(shot.m_velocity.z, expected.z) << c.scale;
+    }
+    // Another effect keeps its course.
+    Particle other;
+    other.m_velocity = Vec3 {0.0f, 0.0f, -10.0f};
+    weapon->AdjustAim(&other, "Bullet");
+    EXPECT_EQ(other.m_velocity.z, -10.0f);
+    EXPECT_EQ(other.m_velocity.x, 0.0f);
+}
+
+// Not ready, the weapon neither draws nor aims: the last target stays.
+TEST_F(WeaponAutoAim, AWeaponThatIsNotReadyDoesNotAim)
+{
+    EnemyAI* creature = Creature({0, 1, -10});
+    weapon->Draw();
+    ASSERT_EQ(weapon->GetAimTarget(), creature);
+    creature->SetHealth(0.0f, false, false);
+    weapon->SetReady(0);
+    weapon->Draw();
+    EXPECT_EQ(weapon->GetAimTarget(), creature);
+    weapon->SetReady(1);
+    weapon->Draw();
+    EXPECT_EQ(weapon->GetAimTarget(), nullptr);
 }
 
 } // namespace

@@ -371,4 +371,162 @@ TEST_F(WeaponInventory, LevelStartMakesTheClosedWheelDisplay)
     EXPECT_EQ(inventory->GetWeaponVisible(), 0);
 }
 
+// EnableMode, step by step: a mode not yet owned is owned at the entry
+// owning mode 0 (1), and taken into the hand only for the current type with
+// a shot's ammunition; an owned mode becomes its entry's mode, and 1 only
+// for the current type; no entry or a mode above the highest gives 0.
+TEST_F(WeaponInventory, EnableModeOwnsAtTheFirstEntryAndAnswersForTheHand)
+{
+    Give({{kWeaponShotgun, 5}, {kWeaponSniperPistol, 5}, {kWeaponMiniGun, 5}});
+    inventory->m_entries[2].ammo[1] = 4;
+    struct Step {
+        int32_t current, type, mode, result, entry, owned, entryMode;
+    };
+    const Step steps[] = {
+        {0, kWeaponSniperPistol, 1, 1, 1, 1, 0}, // owned, not in the hand
+        {0, kWeaponSniperPistol, 1, 0, 1, 1, 1}, // owned already: its mode, 0
+        {0, kWeaponShotgun, 1, 1, 0, 1, 0},      // in the hand, no rounds for mode 1
+        {0, kWeaponShotgun, 1, 1, 0, 1, 1},      // owned, the current type: 1
+        {0, kWeaponShotgun, 2, 0, 0, 0, 1},      // above the shotgun's highest
+        {0, kWeaponCrossBow, 0, 0, -1, 0, 0},    // no entry
+        {2, kWeaponMiniGun, 1, 1, 2, 1, 1},      // in the hand with rounds for mode 1
+    };
+    for (const Step& step : steps) {
+        inventory->m_current = step.current;
+        SCOPED_TRACE(std::to_string(step.type) + " mode " + std::to_string(step.mode));
+        EXPECT_EQ(inventory->EnableMode(step.type, step.mode), step.result);
+        EXPECT_EQ(inventory->GetCurrentIndex(), step.current);
+        if (step.entry < 0)
+            continue;
+        const WeaponEntry& entry = inventory->m_entries[size_t(step.entry)];
+        EXPECT_EQ(entry.owned[step.mode], step.owned);
+        EXPECT_EQ(entry.currentMode, step.entryMode);
+    }
+}
+
+// A new entry: no rounds, mode 0 owned and in use, enabled but for type 0,
+// then the mode asked for enabled as EnableMode does.
+TEST_F(WeaponInventory, AddEntryOwnsModeZeroAndThenEnablesTheMode)
+{
+    struct Case {
+        int32_t type, mode, enabled;
+        int32_t owned[3];
+    };
+    const Case cases[] = {
+        {kWeaponShotgun, 0, 1, {1, 0, 0}},
+        {kWeaponShotgun, 1, 1, {1, 1, 0}},
+        {kWeaponTechWeapon, 2, 1, {1, 0, 1}},
+        {kWeaponGuidedDevice, 1, 1, {1, 0, 0}},
+        {kWeaponNone, 0, 0, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        inventory->m_entries.clear();
+        inventory->AddEntry(c.type, c.mode);
+        ASSERT_EQ(inventory->GetEntryCount(), 1);
+        const WeaponEntry& entry = inventory->m_entries[0];
+        EXPECT_EQ(entry.type, c.type);
+        EXPECT_EQ(entry.enabled, c.enabled) << c.type;
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_EQ(entry.owned[m], c.owned[m]) << c.type << " mode " << m;
+            EXPECT_EQ(entry.ammo[m], 0);
+        }
+        EXPECT_EQ(entry.currentMode, 0) << "no rounds for the mode: mode 0 stays in use";
+        EXPECT_EQ(entry.sharedAmmo, 0);
+    }
+}
+
+// A fresh inventory, and the clocks of one update: the switch delay stops
+// at 0, the two countdowns fall while not -1 and are -1 once below 0.
+TEST_F(WeaponInventory, AFreshInventoryAndItsCountdowns)
+{
+    Inventory fresh;
+    EXPECT_EQ(fresh.GetEntryCount(), 0);
+    EXPECT_EQ(fresh.GetCurrentIndex(), 0);
+    EXPECT_EQ(fresh.GetStowedIndex(), -1);
+    EXPECT_EQ(fresh.m_cubeCountdown, -1.0f);
+    EXPECT_EQ(fresh.m_rocketCountdown, -1.0f);
+    EXPECT_EQ(fresh.GetWeaponVisible(), 1);
+    EXPECT_EQ(fresh.GetWeaponActor(), nullptr);
+
+    inventory->m_switchDelay = 0.25f;
+    inventory->m_cubeCountdown = 0.5f;
+    struct Frame {
+        float dt, delay, cube, rocket;
+    };
+    for (const Frame& f : {Frame {0.25f, 0.0f, 0.25f, -1.0f}, Frame {0.25f, 0.0f, 0.0f, -1.0f},
+             Frame {0.125f, 0.0f, -1.0f, -1.0f}}) {
+        inventory->Update(f.dt);
+        EXPECT_EQ(inventory->m_switchDelay, f.delay);
+        EXPECT_EQ(inventory->m_cubeCountdown, f.cube) << "0 is not below 0";
+        EXPECT_EQ(inventory->m_rocketCountdown, f.rocket);
+    }
+    // Level start: the switch fields back to 0.
+    inventory->m_pendingIndex = 2;
+    inventory->m_switchMode = 1;
+    inventory->m_shotgunShells = 3;
+    inventory->Setup(nullptr);
+    EXPECT_EQ(inventory->GetPendingIndex(), 0);
+    EXPECT_EQ(inventory->GetSwitchMode(), 0);
+    EXPECT_EQ(inventory->m_shotgunShells, 0);
+}
+
+// A switch takes the first mode with rounds from the entry's own mode on,
+// wrapping; the war club keeps its mode. The mode is also the switch mode.
+TEST_F(WeaponInventory, ASwitchChoosesTheFirstModeWithRoundsFromTheEntrysOwn)
+{
+    struct Case {
+        int32_t type;
+        uint8_t currentMode;
+        int32_t ammo[3];
+        int32_t owned[3];
+        int32_t chosen; // -1: not selectable
+    };
+    const Case cases[] = {
+        {kWeaponMiniGun, 1, {5, 0, 0}, {1, 1, 0}, 0},
+        {kWeaponMiniGun, 0, {0, 3, 0}, {1, 1, 0}, 1},
+        {kWeaponTechWeapon, 2, {4, 4, 4}, {1, 1, 1}, 2},
+        {kWeaponTechWeapon, 2, {4, 0, 0}, {1, 1, 1}, 0},
+        {kWeaponTechWeapon, 1, {0, 0, 4}, {1, 1, 0}, -1}, // mode 2's rounds, not owned
+        {kWeaponWarClub, 1, {0, 0, 0}, {1, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " from " + std::to_string(c.currentMode));
+        inventory->m_entries.clear();
+        inventory->m_current = 0;
+        Give({{kWeaponSniperPistol, 5}, {c.type, 0}});
+        WeaponEntry& entry = inventory->m_entries[1];
+        entry.currentMode = c.currentMode;
+        for (int m = 0; m < 3; ++m) {
+            entry.ammo[m] = c.ammo[m];
+            entry.owned[m] = c.owned[m];
+        }
+        ASSERT_EQ(inventory->CanSelect(1), c.chosen >= 0);
+        if (c.chosen < 0)
+            continue;
+        EXPECT_EQ(inventory->SelectIndex(1), 1);
+        EXPECT_EQ(entry.currentMode, c.chosen);
+        EXPECT_EQ(inventory->GetSwitchMode(), c.chosen);
+        EXPECT_EQ(inventory->GetPendingIndex(), 1);
+    }
+}
+
+// Stepping passes by entries of the type in hand, either way round.
+TEST_F(WeaponInventory, SteppingPassesByTheTypeInHand)
+{
+    Give({{kWeaponSniperPistol, 5}, {kWeaponShotgun, 5}, {kWeaponSniperPistol, 5}, {kWeaponMiniGun, 0}});
+    EXPECT_EQ(inventory->FindNextSelectable(0, true), 1);
+    EXPECT_EQ(inventory->FindNextSelectable(0, false), 1) << "the minigun has no rounds, the pistol is in hand";
+    EXPECT_EQ(inventory->FindNextSelectable(1, true), 1) << "round again to the shotgun";
+    inventory->m_entries[1].enabled = 0;
+    EXPECT_EQ(inventory->FindNextSelectable(0, true), 0) << "none: the first entry";
+    // A disabled entry fires nothing; GiveWeapon enables it.
+    EXPECT_FALSE(inventory->CanFire(kWeaponShotgun, 0));
+    EXPECT_EQ(inventory->GiveWeapon(kWeaponShotgun, 0, 0), 1);
+    EXPECT_EQ(inventory->m_entries[1].enabled, 1);
+    EXPECT_EQ(inventory->GetAmmo(kWeaponShotgun, 0), 5) << "amount 0 adds nothing";
+    EXPECT_TRUE(inventory->CanFire(kWeaponShotgun, 0));
+    EXPECT_EQ(inventory->GiveWeapon(kWeaponShotgun, 0, 20), 1);
+    EXPECT_EQ(inventory->GetAmmo(kWeaponShotgun, 0), 25);
+}
+
 } // namespace

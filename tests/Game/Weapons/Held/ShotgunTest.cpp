@@ -10,6 +10,7 @@
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SuperShotgun.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "../WeaponTestSupport.h"
 
 using PlayerTest::PlayerWorld;
@@ -157,6 +158,38 @@ TEST_F(Shotgun, TheSuperShotgunFiresOnceFromIdle)
     EXPECT_EQ(State(super), "Fire");
     EXPECT_EQ(Ammo(), 9);
     EXPECT_EQ(End(super), "Idle");
+}
+
+// Type 0 is the super shotgun's: an entry of it, enabled, lets it fire,
+// spending from that entry (whose limit is 0).
+TEST_F(Shotgun, TheSuperShotgunFiresFromAnEntryOfTypeNone)
+{
+    inventory->AddEntry(kWeaponNone, 0);
+    WeaponEntry& none = inventory->m_entries.back();
+    EXPECT_EQ(none.enabled, 0) << "an entry of type 0 starts disabled";
+    EXPECT_EQ(inventory->FindEntry(kWeaponNone, 0), 1);
+    EXPECT_EQ(inventory->FindEntry(kWeaponNone, 1), -1) << "above type 0's highest mode";
+    none.enabled = 1;
+    none.ammo[0] = 1;
+    auto* super = new SuperShotgun("Weapon", "SuperShotgun", nullptr);
+    super->SetOwner(player);
+    Level::AddAndInitialiseActor(world.level, super, nullptr);
+    super->Fire();
+    EXPECT_EQ(State(super), "Enter") << "only from Idle";
+    EXPECT_EQ(End(super), "Idle");
+    super->Fire();
+    EXPECT_EQ(State(super), "Fire");
+    EXPECT_EQ(none.ammo[0], 0);
+    EXPECT_EQ(End(super), "Idle");
+    super->Fire();
+    EXPECT_EQ(State(super), "Idle") << "nothing left for a shot of cost 1";
+    // A record never filled costs nothing a shot.
+    WeaponTypeRecord::Get(kWeaponNone).sections[0].ammoUsedPerShot = 0;
+    super->Fire();
+    EXPECT_EQ(State(super), "Fire");
+    super->Fire();
+    EXPECT_EQ(State(super), "Fire") << "not again until Idle";
+    EXPECT_EQ(Ammo(), 10) << "the shotgun's rounds untouched";
 }
 
 } // namespace

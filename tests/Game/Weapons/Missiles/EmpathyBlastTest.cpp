@@ -2,6 +2,7 @@
 // end when its source or its target is missing or dead.
 #include <gtest/gtest.h>
 
+#include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Weapons/Missiles/EmpathyBlast.h"
 #include "../../Shell/Rules/MatchTestSupport.h"
@@ -59,6 +60,16 @@ TEST(EmpathyBlast, WithoutASourceOrALivingTargetItEnds)
     match.Frame(0.1f);
     EXPECT_EQ(second->GetTarget(), nullptr);
     EXPECT_FALSE(second->IsAlive());
+}
+
+// A plain actor by its identity, and still told apart.
+TEST(EmpathyBlast, ItUsesTheActorRootsIdentity)
+{
+    EmpathyBlast blast("EmpathyBlast", "EmpathyBlast", nullptr);
+    EXPECT_EQ(blast.GetClassInfo(), &Actor::s_classInfo);
+    EXPECT_EQ(AsEmpathyBlast(&blast), &blast);
+    GamePlainActor plain("plain", "GamePlainActor", nullptr);
+    EXPECT_EQ(AsEmpathyBlast(&plain), nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/Modes/PredatorMode.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
@@ -107,6 +108,18 @@ TEST(PickupSpawner, ATakenPickupComesBackAfterTheRespawnTimeButNeverAtTimeZero)
     ASSERT_NE(timed->GetPlaced(), nullptr);
     EXPECT_EQ(once->occupied, 0);
     EXPECT_EQ(once->GetPlaced(), nullptr);
+}
+
+// The spawner is a game actor by its identity, and is still told apart.
+TEST(PickupSpawner, ItSharesTheGameActorsIdentity)
+{
+    Match match;
+    MPPickup* spawner = AddSpawner(match, {}, 0.0f);
+    EXPECT_EQ(spawner->GetClassInfo(), &GameActor::s_classInfo);
+    EXPECT_EQ(AsGameActor(spawner), spawner);
+    EXPECT_EQ(AsMPPickup(spawner), spawner);
+    GamePlainActor plain("plain", "GamePlainActor", nullptr);
+    EXPECT_EQ(AsMPPickup(&plain), nullptr);
 }
 
 TEST(PickupSpawner, ItsTwoStatesShareOnePriority)

@@ -28,6 +28,18 @@ using Device = ::GuidedDeviceObject;
 
 namespace {
 
+// The thrown device is a device AI with a class record of its own, which
+// the engine's cast helper compares against.
+TEST(GuidedDeviceIdentity, TheObjectHasItsOwnRecordUnderTheDeviceAIs)
+{
+    Device device("device", "GuidedDeviceObject", nullptr);
+    EXPECT_NE(device.GetClassInfo(), &DeviceAI::s_classInfo);
+    EXPECT_EQ(device.GetClassInfo()->m_parent, &DeviceAI::s_classInfo);
+    EXPECT_EQ(AsGuidedDeviceObject(&device), &device);
+    DeviceAI plain("plain", "DeviceAI", nullptr);
+    EXPECT_EQ(AsGuidedDeviceObject(&plain), nullptr);
+}
+
 // A creature that notes the noises it hears.
 class Listener : public EnemyAI {
 public:
