@@ -26,6 +26,7 @@
 #include "Game/Events/Kinds/AI/SetPathFollowModeEvent.h"
 #include "Game/Events/Kinds/AI/ShootObjectEvent.h"
 #include "Game/AI/Human/HumanAI.h"
+#include "Game/Actors/Player/Player.h"
 #include "Game/Events/GameEventFactory.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Simulation/Paths/Path.h"
@@ -326,4 +327,17 @@ TEST_P(AIControlEvents, FlagsAndTheAlertLevelOnACreatureAndNothingOnAnotherActor
         c.make(0)->Execute(nullptr, nullptr, ai);
         EXPECT_EQ(c.read(), 0) << c.label;
     }
+}
+
+TEST_P(AIControlEvents, InvulnerableReachesAPlayerToo)
+{
+    // A bool key reads any nonzero value as 1.
+    World world;
+    EnemyAI* ai = Creature(world, {0, 0, 0});
+    Player player("player", "Player", nullptr);
+    ReadNamed("EnemyAIInvul", GetParam(), {PropertyNode::Int("SetInv", 0x100)})->Execute(nullptr, nullptr, &player);
+    EXPECT_EQ(player.m_invulnerable, 1);
+    EXPECT_EQ(ai->m_invulnerable, 0) << "only the target";
+    ReadNamed("EnemyAIInvul", GetParam(), {PropertyNode::Int("SetInv", 0)})->Execute(nullptr, nullptr, &player);
+    EXPECT_EQ(player.m_invulnerable, 0);
 }
