@@ -53,7 +53,8 @@ void StickEvent::ExecuteAtPoint(Particle* context)
             LogPrintf("Stick: %s made no spiked mine\n", actorSpawn.CStr());
             return;
         }
-        LogPrintf("Stuck a spikedmine to an actor at %f,%f,%f\n", hit->position.x, hit->position.y, hit->position.z);
+        // The carry offset line goes on from this one.
+        LogPrintf("Stuck a spikedmine to an actor at %f,%f,%f", hit->position.x, hit->position.y, hit->position.z);
         // Stuck on a guided device, the mine goes off at once.
         if (AsGuidedDeviceObject(hit))
             mine->SpawnAttachedEffect();

@@ -25,6 +25,9 @@
 #include "Game/Events/Kinds/AI/SetAlertLevelEvent.h"
 #include "Game/Events/Kinds/AI/SetPathFollowModeEvent.h"
 #include "Game/Events/Kinds/AI/ShootObjectEvent.h"
+#include "Game/AI/Human/HumanAI.h"
+#include "Game/Actors/Player/Player.h"
+#include "Game/Events/GameEventFactory.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Core/WorldTestSupport.h"
@@ -63,6 +66,37 @@ public:
     }
     std::vector<int32_t> heard;
 };
+
+// A soldier that notes the operations the events ask of it, in order.
+class Recorder : public HumanAI {
+public:
+    Recorder() : HumanAI("recorder", "HumanAI", "") {}
+    void SetAIMarker(Actor* marker) override { calls.push_back(std::string("marker ") + marker->GetName()); }
+    void SetFollowTarget(Actor* target) override { calls.push_back(std::string("follow ") + target->GetName()); }
+    void SetWantsCover(uint8_t wants) override { calls.push_back("cover " + std::to_string(wants)); }
+    void StartJabber(uint8_t level) override { calls.push_back("jabber " + std::to_string(level)); }
+    void StopJabber() override { calls.push_back("stop"); }
+    void RemoveBodyPart(int32_t part) override { calls.push_back("part " + std::to_string(part)); }
+    void SetSwarmBoreParticle(int32_t part, bool start) override
+    {
+        calls.push_back("swarm " + std::to_string(part) + (start ? " on" : " off"));
+    }
+    void FireWeapon(int32_t shot) override { calls.push_back("fire " + std::to_string(shot)); }
+    std::vector<std::string> calls;
+};
+
+// The kind made by its name and given every key, in the form.
+std::unique_ptr<Event> ReadNamed(const char* name, Form form, const std::vector<PropertyNode>& keys)
+{
+    std::unique_ptr<Event> event(GameEventFactory::Create(name));
+    if (!event || keys.empty())
+        return event;
+    EntryReader entry(form, keys);
+    do
+        event->ReadProperty(entry.Reader());
+    while (entry.Reader().Next());
+    return event;
+}
 
 class AIControlEvents : public testing::TestWithParam<Form> {};
 
@@ -120,6 +154,52 @@ TEST_P(AIControlEvents, GotoAndShootTakeANamedActorAndNothingWithoutOne)
         ->Execute(nullptr, nullptr, ai);
     EXPECT_STREQ(ai->GetCurrentBehaviourName(), "Shoot");
     EXPECT_EQ(ai->GetShootTarget(), post);
+    EXPECT_EQ(ai->m_shootLimit, 4);
+    EXPECT_EQ(ai->m_gotoInterruptible, 0) << "BreakOut false by default";
+
+    Read<ShootObjectEvent>(GetParam(), {PropertyNode::Text("ObjectName", "post"), PropertyNode::Int("Shots", 0x10007),
+                                        PropertyNode::Int("BreakOut", 1)})
+        ->Execute(nullptr, nullptr, ai);
+    EXPECT_EQ(ai->m_shootLimit, 7) << "the shot count kept as 16 bits";
+    EXPECT_EQ(ai->m_gotoInterruptible, 1) << "set after the switch that clears it";
+}
+
+TEST_P(AIControlEvents, SoldierKindsAskTheirOperationWithTheKeysValue)
+{
+    struct Case {
+        const char* kind;
+        std::vector<PropertyNode> keys;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"SetAIMarker", {PropertyNode::Text("MarkerName", "post")}, {"marker post"}},
+        {"SetAIMarker", {PropertyNode::Text("MarkerName", "nobody")}, {}},
+        {"SetFollowTarget", {PropertyNode::Text("ObjectName", "post")}, {"follow post"}},
+        {"SetFollowTarget", {PropertyNode::Text("ObjectName", "nobody")}, {}},
+        {"EnemyAIWantsCover", {PropertyNode::Int("SWCWants", 0x101)}, {"cover 1"}},
+        {"EnemyAIJabber", {PropertyNode::Int("J:SS", 1), PropertyNode::Int("J:SP", 2)}, {"stop"}},
+        {"EnemyAIJabber", {PropertyNode::Int("J:SS", 0), PropertyNode::Int("J:SP", 0x102)}, {"jabber 2"}},
+        {"EnemyAIRemoveBodyPart", {}, {"part 0"}},
+        {"EnemyAIRemoveBodyPart", {PropertyNode::Int("BP:P", 3)}, {"part 3"}},
+        {"SwarmBoreParticle", {PropertyNode::Int("BodyPart", 2)}, {"swarm 2 on"}},
+        {"SwarmBoreParticle", {PropertyNode::Int("BodyPart", 2), PropertyNode::Int("Start", 0)}, {"swarm 2 off"}},
+        {"EnemyAIFireWeapon", {}, {"fire -1"}},
+        {"EnemyAIFireWeapon", {PropertyNode::Int("HPX", 3)}, {"fire 3"}},
+        {"EnemyAIPickUpWeapon", {}, {}},
+    };
+    for (const Case& c : cases) {
+        World world;
+        auto* soldier = Creature<Recorder>(world, {0, 0, 0});
+        world.Add(new Actor("post", "", ""), Vec3{5, 0, 0});
+        std::unique_ptr<Event> event = ReadNamed(c.kind, GetParam(), c.keys);
+        ASSERT_NE(event, nullptr) << c.kind;
+        event->Execute(nullptr, nullptr, soldier);
+        EXPECT_EQ(soldier->calls, c.calls) << c.kind;
+        // Another class of target, or none, is left alone.
+        EnemyAI* creature = Creature(world, {2, 0, 0});
+        event->Execute(nullptr, nullptr, creature);
+        event->Execute(nullptr, nullptr, nullptr);
+    }
 }
 
 TEST_P(AIControlEvents, MakeAISoundOffersItsLoudnessAtTheTarget)
@@ -247,4 +327,17 @@ TEST_P(AIControlEvents, FlagsAndTheAlertLevelOnACreatureAndNothingOnAnotherActor
         c.make(0)->Execute(nullptr, nullptr, ai);
         EXPECT_EQ(c.read(), 0) << c.label;
     }
+}
+
+TEST_P(AIControlEvents, InvulnerableReachesAPlayerToo)
+{
+    // A bool key reads any nonzero value as 1.
+    World world;
+    EnemyAI* ai = Creature(world, {0, 0, 0});
+    Player player("player", "Player", nullptr);
+    ReadNamed("EnemyAIInvul", GetParam(), {PropertyNode::Int("SetInv", 0x100)})->Execute(nullptr, nullptr, &player);
+    EXPECT_EQ(player.m_invulnerable, 1);
+    EXPECT_EQ(ai->m_invulnerable, 0) << "only the target";
+    ReadNamed("EnemyAIInvul", GetParam(), {PropertyNode::Int("SetInv", 0)})->Execute(nullptr, nullptr, &player);
+    EXPECT_EQ(player.m_invulnerable, 0);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Events/GameEventFactory.h"
@@ -55,6 +56,24 @@ struct Notified : GamePlainActor {
     void OnParticleSpawned(Particle*, const char* name) override { names.push_back(name); }
     std::vector<std::string> names;
 };
+
+// The log's texts, one a call, while it lives.
+struct LogLines {
+    LogLines()
+    {
+        s_lines.clear();
+        SetTextOutput([](const char* text) { s_lines.push_back(text); }, nullptr);
+    }
+    ~LogLines() { ResetTextOutput(); }
+    static inline std::vector<std::string> s_lines;
+};
+
+std::string Formatted(const char* format, double x, double y, double z)
+{
+    char text[256];
+    FormatString(text, sizeof text, format, x, y, z);
+    return text;
+}
 
 class WeaponEvents : public ::testing::Test {
 protected:
@@ -330,7 +349,19 @@ TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
     contact.m_hit.point = Vec3 {3.0f, 1.5f, 1.0f};
     contact.m_other = player;
     top->currentContact = &contact;
-    event->ExecuteAtPoint(&particle);
+    {
+        LogLines log;
+        event->ExecuteAtPoint(&particle);
+        // The offset goes on the same line, after a tab.
+        const std::vector<std::string> expected = {
+            Formatted("Stuck a spikedmine to an actor at %f,%f,%f", 2.0, 0.0, -1.0),
+            Formatted("\tCarry Offset of %f,%f,%f\n", 1.0, 1.5, 2.0)};
+        std::vector<std::string> stuck;
+        for (const std::string& line : LogLines::s_lines)
+            if (line.find("Stuck") != std::string::npos || line.find("Carry") != std::string::npos)
+                stuck.push_back(line);
+        EXPECT_EQ(stuck, expected);
+    }
     SpikedMineObject* mine = AsSpikedMineObject(top->FindActorByName("CarriedPickup"));
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->GetStuckTo(), player);
