@@ -15,6 +15,7 @@
 #include "Game/Weapons/Held/CrossBow.h"
 #include "Game/Weapons/Held/TechBow.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
+#include "../WeaponEffects.h"
 #include "../WeaponTestSupport.h"
 
 using PlayerTest::PlayerWorld;
@@ -210,6 +211,38 @@ TEST_F(Bows, CyclingTheBowsArrowsNeedsArrowsOfTheOtherType)
     bow->FireRelease();
     EXPECT_EQ(State(), "ShortExplodeFire");
     EXPECT_EQ(Ammo(1), 1);
+}
+
+TEST_F(Bows, ASparkleAnnouncesTheDoubleShotOnceAndOnlyForANormalArrow)
+{
+    struct Case {
+        int32_t arrowType;
+        bool leaving;
+        int32_t sparkles;
+    };
+    for (const Case& c : {Case{0, false, 1}, Case{1, false, 0}, Case{0, true, 0}}) {
+        WeaponTest::EffectScope scope;
+        auto* bow = Hold<BowObject>(kWeaponBow, 9, 9);
+        bow->m_sparkleParticle = "Sparkle";
+        End();
+        if (c.arrowType == 1)
+            bow->LoadArrow(1), End();
+        bow->Fire();
+        bow->Update(0.3f);
+        End();
+        if (c.leaving)
+            bow->EnterState(BowObject::kExit);
+        for (int frame = 0; frame < 13; ++frame) // from 0.3 s of the draw to 3.55 s
+            bow->Update(0.25f);
+        EXPECT_EQ(scope.effects.Count("Sparkle"), c.sparkles) << c.arrowType << " leaving " << c.leaving;
+        if (c.sparkles == 1) {
+            EXPECT_EQ(scope.effects.others.back(), player) << "the owner is the instigator";
+            EXPECT_NE(bow->m_sparkle, nullptr);
+        }
+        if (c.leaving) {
+            EXPECT_FLOAT_EQ(bow->m_sparkleTimer, 0.3f) << "the count stops while leaving";
+        }
+    }
 }
 
 TEST_F(Bows, TheBowsReleaseOutsideADrawOrTapLowersItOrLeavesItBe)
