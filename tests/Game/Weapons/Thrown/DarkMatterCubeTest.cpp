@@ -90,20 +90,6 @@ TEST_F(DarkMatterCube, EnteringShowsNoCrosshairAndIdlesWithTheGlowOfItsForm)
     EXPECT_EQ(cube->GetMode(), 0);
 }
 
-TEST_F(DarkMatterCube, ManningATurretItNeitherIdlesNorGlows)
-{
-    End();
-    ASSERT_EQ(State(), "DefaultIdle");
-    player->SetMode0(Player::kUsingTurret);
-    ASSERT_EQ(player->GetCurrentStateId(), Player::kUsingTurret);
-    cube->EnterState(Cube::kIdle);
-    const int32_t glows = scope.effects.Count(Cube::kExplodeGlow);
-    cube->GoIdle();
-    EXPECT_EQ(State(), "Idle") << "no idle entered";
-    EXPECT_EQ(cube->m_handEffect.Get(), nullptr);
-    EXPECT_EQ(scope.effects.Count(Cube::kExplodeGlow), glows) << "no new glow";
-}
-
 TEST_F(DarkMatterCube, AGlowThatDiedOnItsOwnIsNeitherKilledNorKept)
 {
     End();
@@ -150,6 +136,20 @@ TEST_F(DarkMatterCube, AThrowNeedsTheWindUpAndStartsTheCooldown)
     cube->OnParticleSpawned(&far, "cube");
     EXPECT_FLOAT_EQ(far.m_velocity.z, -14.0f) << "the wind-up capped at the hold time";
     EXPECT_FLOAT_EQ(cube->m_windUpTime, 2.0f);
+}
+
+TEST_F(DarkMatterCube, ManningATurretItNeitherIdlesNorGlows)
+{
+    End();
+    ASSERT_EQ(State(), "DefaultIdle");
+    player->SetMode0(Player::kUsingTurret);
+    ASSERT_EQ(player->GetCurrentStateId(), Player::kUsingTurret);
+    cube->EnterState(Cube::kIdle);
+    const int32_t glows = scope.effects.Count(Cube::kExplodeGlow);
+    cube->GoIdle();
+    EXPECT_EQ(State(), "Idle") << "no idle entered";
+    EXPECT_EQ(cube->m_handEffect.Get(), nullptr);
+    EXPECT_EQ(scope.effects.Count(Cube::kExplodeGlow), glows) << "no new glow";
 }
 
 TEST_F(DarkMatterCube, TheLastCubeSwitchesWeaponsAndAnEmptyExitEndsAtOnce)
