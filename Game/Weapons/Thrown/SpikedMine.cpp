@@ -7,6 +7,7 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Devices/ThrowerRecord.h"
 #include "Game/Weapons/Thrown/ThrowWindUp.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/Particle/Runtime/Particle.h"
@@ -75,8 +76,9 @@ void SpikedMine::Initialise()
 {
     OnPropertiesRead();
     m_spikeMode = 0;
-    // Its shots carry the player as their owner (the placed mine's owner).
-    Actor::SetOwner(m_owner);
+    // Its shots carry the player's record, or the player when it has none
+    // (what the thrown mine hits is credited to the thrower).
+    Actor::SetOwner(m_owner ? ThrowerRecord(m_owner) : nullptr);
 }
 
 void SpikedMine::Update(float dt)

@@ -8,12 +8,14 @@
 
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Held/BowObject.h"
 #include "Game/Weapons/Held/CrossBow.h"
 #include "Game/Weapons/Held/TechBow.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
+#include "../WeaponEffects.h"
 #include "../WeaponTestSupport.h"
 
 using PlayerTest::PlayerWorld;
@@ -211,6 +213,169 @@ TEST_F(Bows, CyclingTheBowsArrowsNeedsArrowsOfTheOtherType)
     EXPECT_EQ(Ammo(1), 1);
 }
 
+TEST_F(Bows, ASparkleAnnouncesTheDoubleShotOnceAndOnlyForANormalArrow)
+{
+    struct Case {
+        int32_t arrowType;
+        bool leaving;
+        int32_t sparkles;
+    };
+    for (const Case& c : {Case{0, false, 1}, Case{1, false, 0}, Case{0, true, 0}}) {
+        WeaponTest::EffectScope scope;
+        auto* bow = Hold<BowObject>(kWeaponBow, 9, 9);
+        bow->m_sparkleParticle = "Sparkle";
+        End();
+        if (c.arrowType == 1)
+            bow->LoadArrow(1), End();
+        bow->Fire();
+        bow->Update(0.3f);
+        End();
+        if (c.leaving)
+            bow->EnterState(BowObject::kExit);
+        for (int frame = 0; frame < 13; ++frame) // from 0.3 s of the draw to 3.55 s
+            bow->Update(0.25f);
+        EXPECT_EQ(scope.effects.Count("Sparkle"), c.sparkles) << c.arrowType << " leaving " << c.leaving;
+        if (c.sparkles == 1) {
+            EXPECT_EQ(scope.effects.others.back(), player) << "the owner is the instigator";
+            EXPECT_NE(bow->m_sparkle, nullptr);
+        }
+        if (c.leaving) {
+            EXPECT_FLOAT_EQ(bow->m_sparkleTimer, 0.3f) << "the count stops while leaving";
+        }
+    }
+}
+
+TEST_F(Bows, TheBowsReleaseOutsideADrawOrTapLowersItOrLeavesItBe)
+{
+    struct Case {
+        int32_t state;
+        bool underWater;
+        float pressTimer;
+        const char* after;
+    };
+    const Case cases[] = {
+        {BowObject::kHold, true, -1.0f, "DefaultIdle"}, // under water even the drawn arrow is dropped
+        {BowObject::kSwitchToNormal, false, -1.0f, "SwitchToNormal"},
+        {BowObject::kSwitchToExplosive, false, -1.0f, "SwitchToExplosive"},
+        {BowObject::kExit, false, -1.0f, "Exit"},
+        {BowObject::kExitEmpty, false, -1.0f, "ExitEmpty"},
+        {BowObject::kShortFire, false, 0.1f, "ShortFire"}, // a tap during a quick shot
+        {BowObject::kShortExplodeFire, false, 0.1f, "ShortExplodeFire"},
+        {BowObject::kIdle, false, -1.0f, "DefaultIdle"},
+        {BowObject::kPullBack, false, -1.0f, "DefaultIdle"},
+    };
+    for (const Case& c : cases) {
+        auto* bow = Hold<BowObject>(kWeaponBow, 9, 9);
+        bow->EnterState(c.state);
+        bow->m_drawState = c.state == BowObject::kHold ? BowObject::kDrawn
+            : c.state == BowObject::kPullBack         ? BowObject::kDrawing
+                                                      : BowObject::kDrawIdle;
+        bow->m_pressTimer = c.pressTimer;
+        bow->m_sparkleTimer = 3.2f;
+        if (c.underWater)
+            player->m_movementFlags |= 0x200u;
+        else
+            player->m_movementFlags &= ~0x200u;
+        bow->FireRelease();
+        EXPECT_EQ(State(), c.after) << c.state;
+        EXPECT_EQ(Ammo(0), 9) << c.state << ": nothing loosed";
+        EXPECT_EQ(bow->m_sparkleTimer, -1.0f) << c.state;
+        if (std::string(c.after) == "DefaultIdle") {
+            EXPECT_EQ(bow->GetDrawState(), BowObject::kDrawIdle) << c.state;
+        }
+        if (c.pressTimer >= 0.0f) {
+            EXPECT_EQ(bow->m_pressTimer, -1.0f) << c.state;
+        }
+    }
+}
+
+TEST_F(Bows, TheBowsAnimationEndsLoadRelaxAndEmptyByTheirTable)
+{
+    struct Case {
+        int32_t ended;
+        int32_t normal, explosive;
+        float idleTime;
+        const char* next;
+        int32_t arrowType;
+    };
+    const Case cases[] = {
+        {BowObject::kDefaultIdle, 5, 0, 59.0f, "DefaultIdle", 0}, // the bow waits a minute
+        {BowObject::kDefaultIdle, 5, 0, 61.0f, "Idle", 0},
+        {BowObject::kIdle, 5, 0, 61.0f, "Idle", 0},
+        {BowObject::kIdleEmpty, 0, 0, 0.0f, "IdleEmpty", 0},
+        {BowObject::kReload, 5, 0, 0.0f, "DefaultIdle", 0},
+        {BowObject::kEmptyToLoaded, 5, 0, 0.0f, "DefaultIdle", 0},
+        {BowObject::kRelease, 5, 0, 0.0f, "DefaultIdle", 0},
+        {BowObject::kReleaseDbl, 0, 4, 0.0f, "SwitchToExplosive", 1}, // the normal arrows are gone
+        {BowObject::kShortFire, 5, 0, 0.0f, "DefaultIdle", 0},
+        {BowObject::kShortFire, 0, 4, 0.0f, "IdleEmpty", 0}, // none of the weapon's mode left
+        {BowObject::kFireToEmpty, 0, 4, 0.0f, "EmptyToLoaded", 1},
+        {BowObject::kFireToEmpty, 5, 4, 0.0f, "EmptyToLoaded", 0},
+        {BowObject::kHold, 5, 0, 0.0f, "Hold", 0},
+        {BowObject::kSnipeEnter, 5, 0, 0.0f, "SnipeEnter", 0},
+    };
+    for (const Case& c : cases) {
+        auto* bow = Hold<BowObject>(kWeaponBow, c.normal, c.explosive);
+        // The normal arrow was the loaded one.
+        bow->m_arrowType = 0;
+        bow->SetMode(0);
+        bow->EnterState(c.ended);
+        player->m_idleTime = c.idleTime;
+        EXPECT_EQ(End(), c.next) << c.ended << " idle " << c.idleTime;
+        EXPECT_EQ(bow->GetArrowType(), c.arrowType) << c.ended;
+        EXPECT_EQ(bow->GetMode(), c.arrowType) << c.ended;
+    }
+}
+
+TEST_F(Bows, APressWithoutArrowsOfTheModeLoadsTheOtherAndAnEmptyBowLeavesByItsOwnExit)
+{
+    auto* bow = Hold<BowObject>(kWeaponBow, 0, 3);
+    bow->SetMode(0);
+    bow->m_arrowType = 0;
+    bow->EnterState(BowObject::kDefaultIdle);
+    bow->Fire();
+    EXPECT_EQ(State(), "EmptyToLoaded");
+    EXPECT_EQ(bow->GetArrowType(), 1);
+    EXPECT_EQ(bow->m_pressTimer, -1.0f) << "no tap begins";
+    struct Case {
+        int32_t state;
+        const char* exit;
+    };
+    for (const Case& c : {Case{BowObject::kDefaultIdle, "Exit"}, Case{BowObject::kIdle, "Exit"},
+             Case{BowObject::kRelease, "Exit"}, Case{BowObject::kHold, "ExitEmpty"},
+             Case{BowObject::kFireToEmpty, "ExitEmpty"}}) {
+        bow->EnterState(c.state);
+        bow->GoExit();
+        EXPECT_EQ(State(), c.exit) << c.state;
+    }
+}
+
+TEST_F(Bows, TheLoweredBowIdlesAndForgetsItsSparkleWhenRaised)
+{
+    auto* bow = Hold<BowObject>(kWeaponBow, 5, 0);
+    End();
+    bow->Fire();
+    bow->Update(0.3f);
+    End();
+    ASSERT_EQ(bow->GetDrawState(), BowObject::kDrawn);
+    player->m_movementFlags |= 0x200u;
+    bow->Draw();
+    EXPECT_EQ(State(), "DefaultIdle");
+    EXPECT_EQ(bow->GetDrawState(), BowObject::kDrawIdle);
+    bow->m_sparkleTimer = 1.0f;
+    player->m_movementFlags &= ~0x200u;
+    bow->Draw();
+    EXPECT_EQ(State(), "DefaultIdle");
+    EXPECT_EQ(bow->m_sparkleTimer, -1.0f);
+    // Lowered while leaving, the exit plays on.
+    bow->GoExit();
+    ASSERT_EQ(State(), "Exit");
+    world.game->cinemaRunning = 1;
+    bow->Draw();
+    EXPECT_EQ(State(), "Exit");
+    world.game->cinemaRunning = 0;
+}
+
 // ---- The crossbow ----
 
 TEST_F(Bows, TheCrossbowCocksOnHoldAndFiresOnRelease)
@@ -318,6 +483,74 @@ TEST_F(Bows, LeavingTheWeaponLeavesTheSnipingView)
     }
 }
 
+TEST_F(Bows, TheCrossbowCyclesItsBoltsInTurnAndEntersWithTheChosenOne)
+{
+    auto* crossBow = Hold<CrossBow>(kWeaponCrossBow, 2, 2, 2);
+    End();
+    for (const char* next : {"SwitchToExplosive", "SwitchToPoison", "SwitchToBroadHead"}) {
+        crossBow->CycleMode();
+        EXPECT_EQ(State(), next);
+        EXPECT_EQ(crossBow->GetMode(), crossBow->GetArrowType());
+        EXPECT_EQ(End(), "IdleA");
+    }
+    struct Case {
+        uint8_t chosen;
+        int32_t normal, explosive, poison;
+        int32_t arrowType;
+    };
+    const Case cases[] = {
+        {2, 1, 1, 1, 2},
+        {2, 0, 1, 0, 1}, // the chosen mode is empty: the first type with bolts
+        {1, 1, 0, 0, 0},
+        {0, 0, 0, 3, 2},
+    };
+    for (const Case& c : cases) {
+        inventory->m_switchMode = c.chosen;
+        auto* entered = Hold<CrossBow>(kWeaponCrossBow, c.normal, c.explosive, c.poison);
+        EXPECT_EQ(State(), "Enter");
+        EXPECT_EQ(entered->IsReady(), 1);
+        EXPECT_EQ(entered->GetArrowType(), c.arrowType) << int(c.chosen);
+        EXPECT_EQ(entered->GetMode(), c.arrowType) << int(c.chosen);
+    }
+}
+
+TEST_F(Bows, TheCrossbowShootsFromTheSnipingViewAndIdlesWhenLowered)
+{
+    auto* crossBow = Hold<CrossBow>(kWeaponCrossBow, 5, 0);
+    crossBow->m_snipeFieldOfView = 30.0f;
+    End();
+    crossBow->Zoom();
+    crossBow->Update(0.25f);
+    ASSERT_EQ(crossBow->m_overlay != nullptr, true);
+    EXPECT_EQ(crossBow->m_overlay->x, 0.0f);
+    EXPECT_EQ(crossBow->m_overlay->y, 0.0f);
+    EXPECT_EQ(crossBow->m_overlay->currentFrame, 0);
+    EXPECT_EQ(End(), "IdleA");
+    EXPECT_FLOAT_EQ(player->GetFieldOfView(), 30.0f);
+    crossBow->Zoom();
+    crossBow->Update(0.25f);
+    EXPECT_EQ(crossBow->m_zoomStep, 2);
+    EXPECT_FLOAT_EQ(player->GetFieldOfView(), 6.0f) << "from step 1 the closer view at once";
+    crossBow->AltFire();
+    EXPECT_EQ(End(), "IdleB");
+    crossBow->FireRelease();
+    EXPECT_EQ(State(), "SnipeFire");
+    EXPECT_EQ(Ammo(0), 4);
+    EXPECT_EQ(End(), "IdleA");
+    EXPECT_EQ(crossBow->GetDrawState(), CrossBow::kUnloaded);
+    // Lowered and raised: the default idle both times.
+    for (bool underWater : {true, false}) {
+        crossBow->EnterState(CrossBow::kIdleA);
+        if (underWater)
+            player->m_movementFlags |= 0x200u;
+        else
+            player->m_movementFlags &= ~0x200u;
+        crossBow->Draw();
+        EXPECT_EQ(State(), "DefaultIdle") << underWater;
+    }
+    EXPECT_EQ(End(), "IdleA") << "any other end idles";
+}
+
 // ---- The tech bow ----
 
 TEST_F(Bows, TheTechBowDrawsLoosesAndReloadsTheNextTypeWithArrows)
@@ -388,6 +621,88 @@ TEST_F(Bows, TheTechBowKeepsTheClosestViewAndDropsAZoomDuringASwitch)
     player->SetFieldOfView(70.0f);
     bow->Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(player->GetFieldOfView(), 10.0f) << "kept every frame at step 2";
+}
+
+TEST_F(Bows, TheTechBowsReleaseOutsideADrawLowersItOrLeavesItBe)
+{
+    struct Case {
+        int32_t state;
+        bool underWater;
+        const char* after;
+    };
+    const Case cases[] = {
+        {TechBow::kHold, true, "DefaultIdle"},
+        {TechBow::kSwitchToExplosive, false, "SwitchToExplosive"},
+        {TechBow::kSwitchToPoison, false, "SwitchToPoison"},
+        {TechBow::kSwitchToBroadHead, false, "SwitchToBroadHead"},
+        {TechBow::kSnipeEnter, false, "SnipeEnter"},
+        {TechBow::kExit, false, "Exit"},
+        {TechBow::kExitEmpty, false, "ExitEmpty"},
+        {TechBow::kPullBack, false, "DefaultIdle"},
+        {TechBow::kIdle, false, "DefaultIdle"},
+    };
+    for (const Case& c : cases) {
+        auto* bow = Hold<TechBow>(kWeaponTechBow, 5, 0);
+        bow->EnterState(c.state);
+        bow->m_drawState = c.state == TechBow::kHold ? TechBow::kDrawn
+            : c.state == TechBow::kPullBack          ? TechBow::kDrawing
+                                                     : TechBow::kDrawIdle;
+        if (c.underWater)
+            player->m_movementFlags |= 0x200u;
+        else
+            player->m_movementFlags &= ~0x200u;
+        bow->FireRelease();
+        EXPECT_EQ(State(), c.after) << c.state;
+        EXPECT_EQ(Ammo(0), 5) << c.state << ": nothing loosed";
+        if (std::string(c.after) == "DefaultIdle") {
+            EXPECT_EQ(bow->GetDrawState(), TechBow::kDrawIdle) << c.state;
+        }
+    }
+}
+
+TEST_F(Bows, TheTechBowsAnimationEndsAndExitFollowTheirTable)
+{
+    struct Case {
+        int32_t ended;
+        int32_t normal, explosive;
+        float idleTime;
+        bool sniping;
+        const char* next;
+    };
+    const Case cases[] = {
+        {TechBow::kDefaultIdle, 5, 0, 29.0f, false, "DefaultIdle"},
+        {TechBow::kDefaultIdle, 5, 0, 31.0f, false, "Idle"},
+        {TechBow::kDefaultIdle, 5, 0, 31.0f, true, "DefaultIdle"}, // never while sniping
+        {TechBow::kRelease, 5, 0, 0.0f, false, "DefaultIdle"},
+        {TechBow::kRelease, 0, 3, 0.0f, false, "SwitchToExplosive"},
+        {TechBow::kSnipeFire, 0, 3, 0.0f, true, "SwitchToExplosive"},
+        {TechBow::kEnter, 5, 0, 0.0f, false, "DefaultIdle"},
+        {TechBow::kReload, 5, 0, 0.0f, false, "DefaultIdle"},
+        {TechBow::kSnipeExit, 5, 0, 0.0f, false, "DefaultIdle"},
+        {TechBow::kSwitchToPoison, 5, 0, 0.0f, false, "DefaultIdle"},
+        {TechBow::kIdle, 5, 0, 0.0f, false, "Idle"},
+        {TechBow::kIdleEmpty, 0, 0, 0.0f, false, "IdleEmpty"},
+    };
+    for (const Case& c : cases) {
+        auto* bow = Hold<TechBow>(kWeaponTechBow, c.normal, c.explosive);
+        bow->m_arrowType = 0;
+        bow->SetMode(0);
+        bow->m_snipeActive = c.sniping ? 1 : 0;
+        bow->EnterState(c.ended);
+        player->m_idleTime = c.idleTime;
+        EXPECT_EQ(End(), c.next) << c.ended << " idle " << c.idleTime;
+        bow->m_snipeActive = 0;
+    }
+    auto* bow = Hold<TechBow>(kWeaponTechBow, 5, 5);
+    bow->EnterState(TechBow::kSnipeEnter);
+    bow->CycleMode();
+    EXPECT_EQ(State(), "SnipeEnter") << "no switch while zooming in";
+    for (const auto& [state, exit] : {std::pair<int32_t, const char*> {TechBow::kDefaultIdle, "Exit"},
+             {TechBow::kIdle, "Exit"}, {TechBow::kHold, "ExitEmpty"}, {TechBow::kRelease, "ExitEmpty"}}) {
+        bow->EnterState(state);
+        bow->GoExit();
+        EXPECT_EQ(State(), exit) << state;
+    }
 }
 
 } // namespace

@@ -150,6 +150,20 @@ TEST_F(DarkMatterCube, AThrowNeedsTheWindUpAndStartsTheCooldown)
     EXPECT_FLOAT_EQ(cube->m_windUpTime, 2.0f);
 }
 
+TEST_F(DarkMatterCube, ManningATurretItNeitherIdlesNorGlows)
+{
+    End();
+    ASSERT_EQ(State(), "DefaultIdle");
+    player->SetMode0(Player::kUsingTurret);
+    ASSERT_EQ(player->GetCurrentStateId(), Player::kUsingTurret);
+    cube->EnterState(Cube::kIdle);
+    const int32_t glows = scope.effects.Count(Cube::kExplodeGlow);
+    cube->GoIdle();
+    EXPECT_EQ(State(), "Idle") << "no idle entered";
+    EXPECT_EQ(cube->m_handEffect.Get(), nullptr);
+    EXPECT_EQ(scope.effects.Count(Cube::kExplodeGlow), glows) << "no new glow";
+}
+
 TEST_F(DarkMatterCube, TheLastCubeSwitchesWeaponsAndAnEmptyExitEndsAtOnce)
 {
     WeaponTest::WriteWeaponFile(world, kWeaponShotgun, "Shotgun");
@@ -250,6 +264,28 @@ TEST_F(DarkMatterDevice, WithoutItsThrowerOrTheCubesEntryItTakesTheExplodeForm)
     Level::AddAndInitialiseActor(world.level, orphan, nullptr);
     EXPECT_EQ(orphan->GetOwner(), nullptr);
     EXPECT_EQ(orphan->m_implode, 0);
+}
+
+TEST_F(DarkMatterDevice, ItIdlesInItsOwnStateWithTheDevicesMoveStillThere)
+{
+    DarkMatterObject* device = Land({0.0f, 0.0f, 0.0f}, Cube::kExplode);
+    device->m_fuse = 100.0f;
+    EXPECT_STREQ(device->GetModeName(), "Idle");
+    EXPECT_EQ(device->GetLastStateId(), 2);
+    device->SetMode0(DeviceAI::kMove);
+    EXPECT_STREQ(device->GetModeName(), "Move");
+}
+
+TEST_F(DarkMatterDevice, TheBlastsEffectsComeFromTheThrower)
+{
+    Land({0.0f, 0.0f, 0.0f}, Cube::kExplode);
+    world.Step(0.5f);
+    world.Step(0.5f);
+    ASSERT_EQ(scope.effects.Count("Explosion"), 1);
+    for (size_t i = 0; i < scope.effects.names.size(); ++i)
+        if (scope.effects.names[i] == "Explosion" || scope.effects.names[i] == DarkMatterObject::kExplodeEnergy) {
+            EXPECT_EQ(scope.effects.others[i], thrower) << scope.effects.names[i];
+        }
 }
 
 TEST_F(DarkMatterDevice, ThePullsReachFollowTheirCurve)

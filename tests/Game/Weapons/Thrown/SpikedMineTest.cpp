@@ -16,6 +16,7 @@
 #include "Game/Weapons/Thrown/SpikedMine.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "tools/PropertyNode.h"
 #include "../WeaponEffects.h"
@@ -97,6 +98,16 @@ TEST_F(SpikedMine, AWindUpThrowsOneMineAndAReleaseWithoutOneThrowsNothing)
     EXPECT_NEAR(mine->m_windUpTime, 0.3f, 1e-5f) << "no longer winding";
     EXPECT_EQ(End(), "Enter") << "the next mine comes up";
     EXPECT_EQ(inventory->GetSwitchMode(), 0);
+}
+
+TEST_F(SpikedMine, ItsShotsCarryTheThrowersRecordOrTheThrowerWithoutOne)
+{
+    EXPECT_EQ(mine->extras ? mine->extras->owner : nullptr, player);
+    auto* record = new GameActor("record", "GameActor", nullptr);
+    Level::AddAndInitialiseActor(world.level, record, nullptr);
+    player->Actor::SetOwner(record);
+    mine->Initialise();
+    EXPECT_EQ(mine->extras ? mine->extras->owner : nullptr, record);
 }
 
 TEST_F(SpikedMine, FireStartsTheWindUpOnlyFromTheIdles)
