@@ -429,6 +429,8 @@ public:
     // ---- Start values ----
     // Every member with a start value back to it, the weapon slots emptied,
     // and a new think slot taken (subclass constructors call it again).
+    // Not named Reset: that is the engine's virtual slot, which a game actor
+    // uses for its respawn.
     void ResetEnemyState();
     // The frame's timers (step 4 of the update).
     void UpdateTimers(float dt);

@@ -123,6 +123,30 @@ TEST(AIPathController, ACreaturePlacedMidPathStartsAtTheNearestNode)
     EXPECT_EQ(Controller(ai)->currentNode, 2) << "a restart goes back to the start node";
 }
 
+TEST(AIPathController, ANodeIsReachedStrictlyInsideItsRadiusMeasuredFlat)
+{
+    // Node 1 stands at x 10 with arrival radius 1.
+    std::unique_ptr<Path> path = Line(2, PathSpline::kOpen);
+    World world;
+    EnemyAI* ai = Creature(world, {0, 0, 0});
+    ai->FollowPath(path.get());
+    AIPathController* controller = Controller(ai);
+    ASSERT_NE(controller, nullptr);
+    struct Case {
+        Vec3 at;
+        bool reached;
+    };
+    const Case cases[] = {{{10.0f, 0.0f, 0.0f}, true},   {{10.5f, 0.0f, 0.5f}, true}, {{11.0f, 0.0f, 0.0f}, false},
+                          {{10.0f, 0.0f, -1.0f}, false}, {{10.0f, 40.0f, 0.0f}, true}, {{9.0f, 0.0f, 0.5f}, false}};
+    for (const Case& c : cases) {
+        ai->SetPosition(c.at);
+        EXPECT_EQ(controller->IsNodeReached(ai, 1), c.reached) << c.at.x << "," << c.at.y << "," << c.at.z;
+    }
+    EXPECT_EQ(controller->NextNode(), 1);
+    controller->currentNode = 1;
+    EXPECT_EQ(controller->NextNode(), -1) << "past the end of an open path";
+}
+
 TEST(AIPathController, TravelIsAtAWalkUnlessTheNodeOrThePendingStateSaysOtherwise)
 {
     struct Case {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Engine/Core/Data/PropertyReader.h"
@@ -150,6 +151,67 @@ TEST(EnemyAIClass, DefTransBlendGivenTwiceKeepsTheLastValueInOneMember)
                         {Tools::PropertyNode::Float("DefTransBlend", 0.5f), Tools::PropertyNode::Float("DefTransBlend", 0.75f)});
     ReadAll(ai, entries);
     EXPECT_FLOAT_EQ(ai.m_defTransBlend, 0.75f);
+}
+
+TEST(EnemyAIClass, TheStartValuesComeBackWithEveryReset)
+{
+    struct Start {
+        const char* name;
+        double (*get)(const EnemyAI&);
+        void (*scribble)(EnemyAI&);
+        double value;
+    };
+#define START(member, expected)                                                                  \
+    Start{#member, [](const EnemyAI& a) { return double(a.member); },                            \
+          [](EnemyAI& a) { a.member = static_cast<std::remove_reference_t<decltype(a.member)>>(7); }, double(expected)}
+    const Start starts[] = {
+        START(m_savedCategory, -1), START(m_savedContactMasks, -1), START(m_savedGravity, -1.0f),
+        START(m_savedGroundTracking, 0), START(m_kamikaze, 0), START(m_attackResetTime, -1.0f),
+        START(m_lostContactResetTime, -1.0f), START(m_damageAccumulator, 0.0f),
+        START(m_damageLogicChangeAmount, -1.0f), START(m_fearfulThreshold, 0.0f), START(m_criticalThreshold, 0.0f),
+        START(m_criticalHandled, 0), START(m_critNoChange, 1), START(m_critFlee, 0), START(m_critRetreat, 0),
+        START(m_critKamikaze, 0), START(m_attackOnBreach, 0), START(m_breachRadius, -1.0f), START(m_sgr, 0),
+        START(m_running, 0), START(m_initialAlert, 0), START(m_alertLevel, 0), START(m_previousAlertLevel, 0),
+        START(m_rangeBand, -1), START(m_stance, 0), START(m_moveStateOverride, 1), START(m_pendingState, 0),
+        START(m_attackerTime, 0.0f), START(m_fleeReplan, 20.0f), START(m_defTransBlend, 0.266667f),
+        START(m_wanderTime, -1.0f), START(m_wanderPause, -1.0f), START(m_respawnDelay, -1.0f),
+        START(m_climbEndHeight, 1.0f), START(m_specialAttackTimer, 0.0f), START(m_stuckCheckTimer, 0.0f),
+        START(m_stuckSamples[0], 1.0f), START(m_stuckSamples[5], 1.0f), START(m_fireDamage, 0.0f),
+        START(m_attackCooldown, -1.0f), START(m_sightXZAngle, 1.5707964f), START(m_sightYAngle, 0.7853982f),
+        START(m_backPosture[0], 0.0f), START(m_backPosture[2], 0.0f), START(m_shotsFired, 0),
+        START(m_tailTargetPoint, -1), START(m_painSoundCooldown, 0), START(m_selectPhase, 0), START(m_weaponIndex, 0),
+        START(m_tauntCountdown, -1), START(m_stuckSampleIndex, 0), START(m_provokeOnly, 0),
+        START(m_moveStateOverrideOn, 0), START(m_alwaysRun, 0), START(m_alwaysWalk, 0), START(m_slowTurn, 0),
+        START(m_faceMarkerOnArrival, 0), START(m_gotoInterruptible, 0), START(m_canHear, 0), START(m_canSee, 1),
+        START(m_invulnerable, 0), START(m_asleep, 0), START(m_resetWhenDie, 0), START(m_leashBlocked, 0),
+        START(m_useHeadTracking, 0), START(m_useGroundTracking, 0), START(m_ignoreAlarmBox, 0),
+        START(m_hasWeapons, 0), START(m_keepAttackDistance, 1), START(m_keepingDistance, 0),
+        START(m_lostWhileKeeping, 0), START(m_specialAttack, 0), START(m_weaponDropped, 0), START(m_ducking, 0),
+        START(m_duckFromTurrets, 0), START(m_turretThreat, 0), START(m_pathNodeReached, 0),
+        START(m_returnToGravityHeld, 0), START(m_canBeGravityHeld, 1), START(m_canBeSwarmBored, 1),
+        START(m_onlyPlayerTarget, 0), START(m_hasPlayerTarget, 0), START(m_gibDeath, 0), START(m_stuckCheckOn, 1),
+        START(m_avoidActors, 1), START(m_blockedByWall, 0), START(m_blockedByActor, 0), START(m_cantBePushed, 0),
+    };
+#undef START
+    EnemyAI ai;
+    for (const Start& s : starts)
+        EXPECT_FLOAT_EQ(float(s.get(ai)), float(s.value)) << "fresh " << s.name;
+    EXPECT_GE(ai.m_tailPhase, 0.0f);
+    EXPECT_LT(ai.m_tailPhase, 3.0f);
+
+    for (const Start& s : starts)
+        s.scribble(ai);
+    ai.m_tailPhase = 7.0f;
+    ai.m_initialState = String("Hunt");
+    ai.m_gibPart = String("gib.eff");
+    ai.m_weaponSlots[2].present = 1;
+    ai.ResetEnemyState();
+    for (const Start& s : starts)
+        EXPECT_FLOAT_EQ(float(s.get(ai)), float(s.value)) << "after a reset " << s.name;
+    EXPECT_LT(ai.m_tailPhase, 3.0f);
+    EXPECT_TRUE(ai.m_initialState.IsEmpty());
+    EXPECT_TRUE(ai.m_gibPart.IsEmpty());
+    EXPECT_EQ(ai.m_weaponSlots[2].present, 0);
 }
 
 TEST(EnemyAIClass, ThinkSlotsRepeatEveryFiveAndATestCreatureTakesTwo)

@@ -97,6 +97,14 @@ TEST(HumanAIClass, TheDefaultsOfTheKeyTableAndTheStartValues)
     EXPECT_EQ(soldier.m_headFlinchBone, -1);
     EXPECT_EQ(soldier.m_flinchFrame, 49) << "no flinch";
     EXPECT_EQ(soldier.bodyPartMask, 31u);
+    EXPECT_EQ(soldier.m_mountHotPoint, -1) << "no hot points";
+    EXPECT_EQ(soldier.m_ridingHotPoint, -1);
+    EXPECT_FLOAT_EQ(soldier.m_flinchScale, 1.0f);
+    EXPECT_EQ(soldier.m_critSurrender + soldier.m_critCover + soldier.m_critProne, 0);
+    EXPECT_EQ(soldier.m_evadeAcquire + soldier.m_evadeDamage + soldier.m_evadeAttack, 0);
+    EXPECT_EQ(soldier.m_chEvade + soldier.m_crEvade, 0);
+    EXPECT_TRUE(soldier.m_bodyPartPrefix.IsEmpty());
+    EXPECT_EQ(soldier.GetClassInfo()->m_parent, &EnemyAI::s_classInfo);
     EXPECT_FALSE(soldier.HasLostLimb());
     EXPECT_TRUE(soldier.CanBeGravityHeld());
     EXPECT_EQ(HumanAI::GetFirstHuman(), &soldier) << "newest first";

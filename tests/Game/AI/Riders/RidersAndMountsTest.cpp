@@ -109,6 +109,28 @@ TEST(RidersAndMounts, RidersThatCannotSitAndMountsWithoutRiders)
     EXPECT_EQ(sitter->position.x, 1.0f);
 }
 
+TEST(RidersAndMounts, TheThirteenPosesAreLowPriority200RowsAfterTheSoldiers)
+{
+    RiderAI rider;
+    EXPECT_EQ(rider.GetClassInfo()->m_parent, &HumanAI::s_classInfo);
+    const char* names[] = {"RiderSetup",      "RiderIdle",        "RiderFlyUp",     "RiderFlyUpMed",  "RiderFlyUpFull",
+                           "RiderFlyDown",    "RiderFlyDownMed",  "RiderFlyDownFull", "RiderFlyLeft", "RiderFlyRight",
+                           "RiderEdgeLeft",   "RiderEdgeRight",   "RiderCollision"};
+    int32_t own = 0;
+    for (const ModeTableRow* row = rider.GetModeTable(); row->name; ++row)
+        ++own;
+    EXPECT_EQ(own, 13);
+    for (int32_t i = 0; i < 13; ++i) {
+        const ModeTableRow* row = rider.FindMode(names[i]);
+        ASSERT_NE(row, nullptr) << names[i];
+        EXPECT_EQ(row->id, 125 + i) << names[i];
+        EXPECT_EQ(row->priority, 200) << names[i];
+        EXPECT_EQ(row->flags, 0x10000000u) << names[i];
+        EXPECT_EQ(row->steps, nullptr) << names[i];
+    }
+    EXPECT_EQ(rider.GetBehaviourTable()[0].name, nullptr) << "no behaviours of its own";
+}
+
 TEST(RidersAndMounts, TheRidersPosesFallThroughToTheSoldiersStates)
 {
     World world;
