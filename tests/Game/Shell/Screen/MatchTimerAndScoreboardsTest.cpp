@@ -3,6 +3,7 @@
 // button's delay.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,25 @@ TEST_F(MatchTimerAndScoreboards, TheTimerShowsMinutesAndSecondsAndTurnsRedAtTen)
     EXPECT_STREQ(timer.GetText(), "00:00");
     EXPECT_EQ(timer.relativeWidth, 0.2f);
     EXPECT_EQ(timer.relativeHeight, 0.125f);
-    EXPECT_STREQ(timer.picturePath.CStr(), MatchTimerWidget::kPicture);
+    EXPECT_STREQ(timer.picturePath.CStr(), "\\Data\\Textures\\OnScreenGraphics\\multiplayer\\OSG_bh_Multitimer.tga");
+    // A centred panel at the top of the screen, font 4 at 0.6.
+    EXPECT_TRUE(timer.flags & 0x2u);
+    EXPECT_EQ(timer.horizontalAlignment, 1);
+    EXPECT_EQ(timer.verticalAlignment, 1);
+    EXPECT_EQ(timer.positionX, 0.5f);
+    EXPECT_EQ(timer.positionY, 0.1f);
+    EXPECT_EQ(timer.anchorX, -0.5f);
+    EXPECT_EQ(timer.anchorY, -0.5f);
+    EXPECT_EQ(timer.font, 4);
+    EXPECT_EQ(timer.fontScaleX, 0.6f);
+    EXPECT_EQ(timer.fontScaleY, 0.6f);
     timer.SetTime(75.9f);
     EXPECT_STREQ(timer.GetText(), "01:15");
     EXPECT_EQ(timer.textColour, 0u);
     timer.SetTime(9.5f);
     EXPECT_STREQ(timer.GetText(), "00:09");
+    const uint8_t warning[4] = {245, 0, 65, 255};  // R, G, B, A in memory
+    EXPECT_EQ(std::memcmp(&timer.textColour, warning, 4), 0);
     EXPECT_EQ(timer.textColour, MatchTimerWidget::kWarningColour);
     timer.SetTime(300.0f);
     EXPECT_STREQ(timer.GetText(), "05:00");
