@@ -6,8 +6,11 @@
 #include "Engine/Core/Data/TableHost.h"
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Engine/Core/Data/TextTable.h"
+#include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/GameRules.h"
+#include "Game/Shell/Rules/ScoreRecord.h"
+#include "Game/Shell/Rules/Team.h"
 #include "Game/Shell/Screen/GridLayout.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "Shared/World/Core/Game/Level.h"
@@ -27,6 +30,8 @@ Widget* MakeChild(Widget* owner, Widget* child)
 } // namespace
 
 // ---- The free-for-all screen ----
+
+ScoreboardScreen::ScoreboardScreen() : Widget(kFocusable | kPresetPanel, ""), m_fromLevel(true) {}
 
 ScoreboardScreen::ScoreboardScreen(const Vector<ScoreboardEntry>& players)
     : Widget(kFocusable | kPresetPanel, "")
@@ -58,6 +63,32 @@ Widget* ScoreboardScreen::MakeLabel(const char* text)
     label->font = 4;
     label->fontScaleX = label->fontScaleY = 0.5f;
     return label;
+}
+
+Vector<ScoreboardEntry> ScoreboardScreen::EntriesOfLevel(Level* level)
+{
+    Vector<ScoreboardEntry> players;
+    if (!level)
+        return players;
+    for (DMPlayer* player = FindMPPlayerInLevel(level); player; player = FindNextMPPlayerInLevel(player, level)) {
+        ScoreboardEntry entry;
+        entry.icon = player->GetSnapshot();
+        entry.name = player->GetPlayerName();
+        if (ScoreRecord* record = player->GetScoreRecord()) {
+            entry.kills = record->kills;
+            entry.score = record->GetScore();
+        }
+        Team* team = player->GetTeam();
+        entry.team = team && team->GetSide() == Team::kGreen ? 1 : 0;
+        players.PushBack(entry);
+    }
+    return players;
+}
+
+void ScoreboardScreen::TakeLevelsPlayers()
+{
+    if (m_fromLevel)
+        entries = EntriesOfLevel(GetLevel());
 }
 
 void ScoreboardScreen::SortPlayersByScore(ScoreboardEntry* players, int32_t n)
@@ -119,6 +150,7 @@ void ScoreboardScreen::FillPlayerTable(GridLayout* grid, const ScoreboardEntry* 
 
 void ScoreboardScreen::BuildTable()
 {
+    TakeLevelsPlayers();
     table = new (std::nothrow) GridLayout(0, 4);
     if (!table)
         return;
@@ -206,12 +238,15 @@ int32_t ScoreboardScreen::Quit()
 
 // ---- The team screen ----
 
+TeamScoreboardScreen::TeamScoreboardScreen() = default;
+
 TeamScoreboardScreen::TeamScoreboardScreen(const Vector<ScoreboardEntry>& players) : ScoreboardScreen(players) {}
 
 TeamScoreboardScreen::~TeamScoreboardScreen() = default;
 
 void TeamScoreboardScreen::BuildTable()
 {
+    TakeLevelsPlayers();
     Vector<ScoreboardEntry> teams[2];
     int32_t totals[2] = {0, 0};
     for (size_t i = 0; i < entries.Count(); ++i) {

@@ -4,7 +4,8 @@
 // and after two seconds a continue prompt; continuing ends the rules and
 // returns to the front end. The mode that ends the match gives the entries
 // (from its players and their score records) and adds the screen to its
-// level. Texts come from "MultiScoreboard.txm": 1 to 3 the column headings,
+// level; a screen made without entries takes the multiplayer players of its
+// level when it is initialised. Texts come from "MultiScoreboard.txm": 1 to 3 the column headings,
 // 4 the prompt, 5 the title, 6 and 7 the two teams.
 #include <cstdint>
 
@@ -13,6 +14,7 @@
 #include "Game/Shell/Screen/Widget.h"
 
 class GridLayout;
+class Level;
 
 // One player's row.
 struct ScoreboardEntry {
@@ -37,6 +39,8 @@ public:
     static constexpr const char* kLoadingPicture = "/Data/Textures/OnScreenGraphics/FinalLevelLoad/OSG_dl_GeneralLOAD.tga";
     static constexpr const char* kFrontEnd = "/Data/Levels/U_Zentrafold/Screens/FrontEndBackground/FrontEndBackground.atr";
 
+    // The multiplayer players of the level the screen is added to.
+    ScoreboardScreen();
     explicit ScoreboardScreen(const Vector<ScoreboardEntry>& players);
     ~ScoreboardScreen() override;
 
@@ -57,6 +61,9 @@ public:
     // The header row, a row per player and the column widths; the grid's
     // height follows its rows.
     static void FillPlayerTable(GridLayout* grid, const ScoreboardEntry* players, int32_t n);
+    // The multiplayer players of the level, in the level's order: their
+    // snapshot, name, kills, score and team (1 for the green side).
+    static Vector<ScoreboardEntry> EntriesOfLevel(Level* level);
     // A text of "MultiScoreboard.txm" by key ("" when missing).
     static const char* Text(int32_t key);
 
@@ -65,10 +72,16 @@ public:
     Widget* continuePicture = nullptr;
     Widget* title = nullptr;
     Vector<ScoreboardEntry> entries;
+
+protected:
+    // Made without entries: they are the level's players at BuildTable.
+    bool m_fromLevel = false;
+    void TakeLevelsPlayers();
 };
 
 class TeamScoreboardScreen : public ScoreboardScreen {
 public:
+    TeamScoreboardScreen();
     explicit TeamScoreboardScreen(const Vector<ScoreboardEntry>& players);
     ~TeamScoreboardScreen() override;
 

@@ -98,19 +98,7 @@ void ClassicDeathmatchMode::ShowEndCamera(DMPlayer* last)
 
 void ClassicDeathmatchMode::ShowScoreboard()
 {
-    Vector<ScoreboardEntry> entries;
-    for (DMPlayer* player : PlayersOf()) {
-        ScoreboardEntry entry;
-        entry.icon = player->GetSnapshot();
-        entry.name = player->GetPlayerName();
-        if (ScoreRecord* record = player->GetScoreRecord()) {
-            entry.kills = record->kills;
-            entry.score = record->GetScore();
-        }
-        Team* team = player->GetTeam();
-        entry.team = team && team->GetSide() == Team::kGreen ? 1 : 0;
-        entries.PushBack(entry);
-    }
+    const Vector<ScoreboardEntry> entries = ScoreboardScreen::EntriesOfLevel(level);
     ScoreboardScreen* board = IsTeamPlay() ? new (std::nothrow) TeamScoreboardScreen(entries)
                                            : new (std::nothrow) ScoreboardScreen(entries);
     if (KavanGame* game = KavanGame::Get())

@@ -3,13 +3,18 @@
 // button's delay.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/GridLayout.h"
 #include "Game/Shell/Screen/MatchTimerWidget.h"
+#include "Game/Shell/Rules/ScoreRecord.h"
+#include "Game/Shell/Rules/Team.h"
 #include "Game/Shell/Screen/ScoreboardScreen.h"
+#include "../Rules/MatchTestSupport.h"
 #include "ScreenTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/KeyValueTableWriter.h"
@@ -61,12 +66,25 @@ TEST_F(MatchTimerAndScoreboards, TheTimerShowsMinutesAndSecondsAndTurnsRedAtTen)
     EXPECT_STREQ(timer.GetText(), "00:00");
     EXPECT_EQ(timer.relativeWidth, 0.2f);
     EXPECT_EQ(timer.relativeHeight, 0.125f);
-    EXPECT_STREQ(timer.picturePath.CStr(), MatchTimerWidget::kPicture);
+    EXPECT_STREQ(timer.picturePath.CStr(), "\\Data\\Textures\\OnScreenGraphics\\multiplayer\\OSG_bh_Multitimer.tga");
+    // A centred panel at the top of the screen, font 4 at 0.6.
+    EXPECT_TRUE(timer.flags & 0x2u);
+    EXPECT_EQ(timer.horizontalAlignment, 1);
+    EXPECT_EQ(timer.verticalAlignment, 1);
+    EXPECT_EQ(timer.positionX, 0.5f);
+    EXPECT_EQ(timer.positionY, 0.1f);
+    EXPECT_EQ(timer.anchorX, -0.5f);
+    EXPECT_EQ(timer.anchorY, -0.5f);
+    EXPECT_EQ(timer.font, 4);
+    EXPECT_EQ(timer.fontScaleX, 0.6f);
+    EXPECT_EQ(timer.fontScaleY, 0.6f);
     timer.SetTime(75.9f);
     EXPECT_STREQ(timer.GetText(), "01:15");
     EXPECT_EQ(timer.textColour, 0u);
     timer.SetTime(9.5f);
     EXPECT_STREQ(timer.GetText(), "00:09");
+    const uint8_t warning[4] = {245, 0, 65, 255};  // R, G, B, A in memory
+    EXPECT_EQ(std::memcmp(&timer.textColour, warning, 4), 0);
     EXPECT_EQ(timer.textColour, MatchTimerWidget::kWarningColour);
     timer.SetTime(300.0f);
     EXPECT_STREQ(timer.GetText(), "05:00");
@@ -146,4 +164,55 @@ TEST_F(MatchTimerAndScoreboards, ContinuingWaitsTwoSecondsThenLeavesForTheFrontE
     EXPECT_FALSE(screen->IsAlive());
     EXPECT_TRUE(level->unload) << "every level goes";
     EXPECT_NE(std::string(g_game->GetPendingRequest().name.CStr()).find("FrontEndBackground"), std::string::npos);
+}
+
+// Made without entries, a screen lists the multiplayer players of its level:
+// by score, equal scores in the order the level's players are found, and in
+// team play one table per team under the team's total.
+TEST(Scoreboards, AScreenMadeWithoutEntriesListsItsLevelsPlayers)
+{
+    struct Player {
+        const char* name;
+        int32_t score;
+        bool green;
+    };
+    const Player made[] = {{"five", 5, true}, {"nine a", 9, false}, {"nine b", 9, true}};
+    auto cellText = [](GridLayout* grid, int32_t row, int32_t column) {
+        Widget* cell = grid ? grid->GetCell(row, column) : nullptr;
+        Widget* label = cell ? AsWidget(cell->firstChild) : nullptr;
+        const char* text = label ? label->GetText() : nullptr;
+        return std::string(text ? text : "");
+    };
+    for (bool teams : {false, true}) {
+        SCOPED_TRACE(teams ? "teams" : "free for all");
+        MatchTest::Match match;
+        for (const Player& p : made) {
+            DMPlayer* player = match.AddPlayer(p.name, {0.0f, 0.0f, 0.0f});
+            player->GetScoreRecord()->SetScore(p.score);
+            player->SetTeam(p.green ? Team::Get(Team::kGreen) : nullptr);
+        }
+        std::vector<std::string> nines;  // in the order the level's players are found
+        for (DMPlayer* p = FindMPPlayerInLevel(match.level); p; p = FindNextMPPlayerInLevel(p, match.level))
+            if (p->GetScoreRecord()->GetScore() == 9)
+                nines.push_back(p->GetPlayerName());
+        ASSERT_EQ(nines.size(), 2u);
+        ScoreboardScreen* screen = teams ? new TeamScoreboardScreen : new ScoreboardScreen;
+        Level::AddAndInitialiseActor(match.level, screen, nullptr);
+        if (!teams) {
+            ASSERT_NE(screen->table, nullptr);
+            ASSERT_EQ(screen->table->GetRowCount(), 4);
+            EXPECT_EQ(cellText(screen->table, 1, 1), nines[0]);
+            EXPECT_EQ(cellText(screen->table, 2, 1), nines[1]);
+            EXPECT_EQ(cellText(screen->table, 3, 1), "five");
+            EXPECT_EQ(cellText(screen->table, 1, 3), "9");
+            continue;
+        }
+        auto* board = static_cast<TeamScoreboardScreen*>(screen);
+        ASSERT_NE(board->teamTitles[1], nullptr);
+        EXPECT_STREQ(board->teamTitles[0]->GetText(), " : 14") << "no team names: the totals alone";
+        EXPECT_STREQ(board->teamTitles[1]->GetText(), " : 9");
+        EXPECT_EQ(cellText(board->tables[0], 1, 1), "nine b");
+        EXPECT_EQ(cellText(board->tables[0], 2, 1), "five");
+        EXPECT_EQ(cellText(board->tables[1], 1, 1), "nine a");
+    }
 }

@@ -134,6 +134,26 @@ TEST_F(ScreenSprites, FramesAndTheirTextures)
 {
     CScreenSprite sprite(2);
     EXPECT_EQ(sprite.currentFrame, -1);
+    // A new sprite: top-left hot point at (0, 0), full size, shown, opaque,
+    // the whole texture, placed in the view being rendered; frames empty.
+    EXPECT_EQ(sprite.hotPoint, 0);
+    EXPECT_EQ(sprite.x, 0.0f);
+    EXPECT_EQ(sprite.y, 0.0f);
+    EXPECT_EQ(sprite.scaleX, 1.0f);
+    EXPECT_EQ(sprite.scaleY, 1.0f);
+    EXPECT_EQ(sprite.visible, 1);
+    EXPECT_EQ(sprite.alpha, 1.0f);
+    EXPECT_EQ(sprite.viewRelative, 1);
+    EXPECT_EQ(sprite.leftU, 0.0f);
+    EXPECT_EQ(sprite.topV, 0.0f);
+    EXPECT_EQ(sprite.rightU, 1.0f);
+    EXPECT_EQ(sprite.bottomV, 1.0f);
+    ASSERT_EQ(sprite.GetFrameCount(), 2);
+    for (int32_t f = 0; f < 2; ++f) {
+        EXPECT_EQ(sprite.GetFrame(f).texture, -1);
+        EXPECT_EQ(sprite.GetFrame(f).width, 0);
+        EXPECT_EQ(sprite.GetFrame(f).height, 0);
+    }
     EXPECT_FALSE(sprite.SetTexture(5, picture.c_str()));
     EXPECT_FALSE(sprite.SetTexture(-1, picture.c_str()));
     EXPECT_EQ(sprite.GetFrame(1).texture, -1) << "nothing changed";
