@@ -108,6 +108,8 @@ public:
     Actor* GetListener(int32_t index) const;
     Actor* GetPlayer(int32_t index) const;
     void SetDeity(Actor* actor) { deity = actor; }
+    // The ambient colour to the ambient light volume manager, when there is one.
+    void PushAmbientColour();
     Actor* GetDeity() const { return deity; }
     // The camera-to-world matrix of the camera being drawn; false when none.
     bool GetCurrentCameraMatrix(Matrix& out) const;
