@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -184,6 +185,59 @@ TEST_F(ActorLinks, ChainsNeedAJointLinkAndAReachableEnd)
         EXPECT_TRUE(Finite(angles)) << c.what;
         if (c.chainType == ActorLink::kVerticalChain || c.jointType != ActorLink::kChainJoint)
             ExpectNear(end.position, before, c.what);
+    }
+}
+
+// A chain of three: the root holds the middle arm by its joint (type 4),
+// the arm holds the end by its tip. The chain length is the arm's, 4.
+class Chains : public ActorLinks {
+protected:
+    void Build(int32_t type, const Vec3& endAt)
+    {
+        ActorType* arm = ArmType();
+        ASSERT_NE(arm, nullptr);
+        root = std::make_unique<Piece>(Vec3{0, 0, 0});
+        middle = std::make_unique<Piece>(Vec3{0, 0, 0});
+        end = std::make_unique<Piece>(endAt);
+        middle->SetType(arm);
+        CreateActorLink(root.get(), middle.get(), -1, arm->FindHotPoint("Joint"), ActorLink::kChainJoint, curves);
+        CreateActorLink(middle.get(), end.get(), arm->FindHotPoint("Tip"), -1, type, curves);
+        link = HeldLink(middle.get());
+    }
+    Vec3 EndPoint() const { return link->GetChildPoint(); }
+
+    std::unique_ptr<Piece> root, middle, end;
+    ActorLink* link = nullptr;
+};
+
+// The end turns about its own origin until its point lies at the chain
+// length from the root's point (horizontally); the arm's joint then meets
+// the root's point. An end point on the end's own origin cannot turn, but
+// the arm still follows.
+TEST_F(Chains, TheEndTurnsToTheChainLengthAndTheJointMeetsTheRoot)
+{
+    struct Case {
+        const char* what;
+        Vec3 end;
+        Vec3 rootTo;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"law of cosines", {1, 0, 4}, {0, 0, 1}, true},
+        {"from the other side", {-1, 0, 4}, {0.5f, 0, 0.5f}, true},
+        {"an end point on the end's own origin", {0, 0, 4}, {0, 0, -0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        Build(ActorLink::kChain, c.end);
+        root->SetPosition(c.rootTo);
+        middle->UpdateActorLinks(0.1f);
+        EXPECT_FLOAT_EQ(link->chainLength, 4.0f) << c.what;
+        ExpectNear(end->position, c.end, c.what); // turned, not moved
+        if (c.reaches) {
+            Vec3 between = EndPoint() - c.rootTo;
+            EXPECT_NEAR(std::sqrt(between.x * between.x + between.z * between.z), 4.0f, 0.01f) << c.what; // ATan2 is approximate
+        }
+        ExpectNear(middle->position, c.rootTo, c.what); // the joint sits at the arm's origin
     }
 }
 
