@@ -241,6 +241,27 @@ TEST_F(Chains, TheEndTurnsToTheChainLengthAndTheJointMeetsTheRoot)
     }
 }
 
+// The vertical chain moves the end along its up axis to the nearer of the
+// two heights at the chain length from the root's point, the lower on a tie.
+TEST_F(Chains, TheVerticalChainMovesTheEndToTheNearerHeight)
+{
+    struct Case {
+        float rootY;
+        float endY;
+    };
+    // 2.4 away horizontally: the heights lie 3.2 above and below the root.
+    const Case cases[] = {{0.0f, -3.2f}, {1.0f, -2.2f}, {-1.0f, 2.2f}};
+    for (const Case& c : cases) {
+        Build(ActorLink::kVerticalChain, {0, 0, 4});
+        root->SetPosition(Vec3{0, c.rootY, 1.6f});
+        middle->UpdateActorLinks(0.1f);
+        EXPECT_FLOAT_EQ(link->chainLength, 4.0f) << c.rootY;
+        ExpectNear(end->position, {0, c.endY, 4}, "the end's new height");
+        EXPECT_NEAR((EndPoint() - root->position).Length(), 4.0f, 1e-3f) << c.rootY;
+        ExpectNear(middle->position, root->position, "the joint meets the root");
+    }
+}
+
 TEST_F(ActorLinks, TheAnchorDropsALinkWhoseChildIsGone)
 {
     Piece anchor({0, 0, 0});
