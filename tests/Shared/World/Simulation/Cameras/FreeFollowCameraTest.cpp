@@ -304,6 +304,44 @@ TEST_F(BlockedFollow, BlockedItHeadsBackAndAfterASecondAndAQuarterJumpsToAnOpenP
     EXPECT_TRUE(Near(behaviour->returnPoint, target->position, 0.0f));
 }
 
+// The candidates in order: the current place (its hit point when the hit
+// lies beyond near, 4), then near + 0.25 along the target's own x, then
+// near - 0.25 below it. The wall stands at z = 4.
+TEST(FreeFollowRecovery, TheFirstCandidateTakenInOrder)
+{
+    struct Case {
+        const char* what;
+        Vec3 target;
+        bool xTowardTheWall;
+        Vec3 expected;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"the hit beyond near, at the wall", {0, 1, -0.5f}, false, {0, 1, 3.95f}, 0.06f},
+        {"along the target's x", {0, 1, 0}, false, {4.25f, 1, 0}, 0.02f},
+        {"its x blocked: below it", {0, 1, 0}, true, {0, -2.75f, 0}, 0.02f},
+    };
+    for (const Case& c : cases) {
+        FollowRig rig(true);
+        rig.SetUpFollow(c.target, Vec3{0, 1, 8});
+        if (c.xTowardTheWall) {
+            for (float yaw : {1.5707964f, -1.5707964f}) {
+                rig.target->SetRotationEuler(Vec3{0, yaw, 0});
+                Vec3 x;
+                rig.target->LocalToWorldDirection(x, Vec3{1, 0, 0});
+                if (x.z > 0.5f)
+                    break;
+            }
+        }
+        rig.behaviour->blockedTime = 1.25f;
+        rig.behaviour->Update(kStep);
+        EXPECT_EQ(rig.behaviour->blocked, 1) << c.what;
+        EXPECT_TRUE(Near(rig.behaviour->position, c.expected, c.tolerance)) << c.what;
+        EXPECT_TRUE(rig.camera->cameraFlags & ::BlendedCamera::kSnapPosition) << c.what;
+        EXPECT_TRUE(rig.camera->cameraFlags & ::BlendedCamera::kNoCollision) << c.what;
+    }
+}
+
 TEST_F(FreeFollowCamera, TheFramedGroup)
 {
     SetUpFollow(Vec3{0, 1, 0}, Vec3{0, 3, 8});
