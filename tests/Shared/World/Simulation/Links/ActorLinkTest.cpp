@@ -94,6 +94,30 @@ TEST_F(ActorLinks, AttachCarriesTheChildWithTheAnchorsPlaceAndTurn)
     ExpectNear(link->anchorPosition, {5, 1, 0}, "stored after the update");
 }
 
+// The child keeps the turn it had relative to the anchor at creation,
+// about other axes than the anchor's own turns too.
+TEST_F(ActorLinks, AttachKeepsTheChildsTurnRelativeToTheAnchor)
+{
+    Piece anchor({0, 0, 0}), child({0, 0, 2});
+    anchor.SetRotationEuler(Vec3{0, 0.7f, 0});
+    child.SetRotationEuler(Vec3{0.4f, 0, 0.2f});
+    auto relative = [](Actor& a, Actor& c) {
+        Quaternion qa, qc, r;
+        a.ComputeOrientation(qa);
+        c.ComputeOrientation(qc);
+        QuatMultiply(r, Quaternion{-qa.x, -qa.y, -qa.z, qa.w}, qc);
+        QuatNormalize(r);
+        return r;
+    };
+    Quaternion before = relative(anchor, child);
+    CreateActorLink(&anchor, &child, -1, -1, ActorLink::kAttach, curves);
+    anchor.SetRotationEuler(Vec3{0.3f, -1.1f, 0});
+    anchor.UpdateActorLinks(0.1f);
+    Quaternion after = relative(anchor, child);
+    float dot = before.x * after.x + before.y * after.y + before.z * after.z + before.w * after.w;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-4f);
+}
+
 TEST_F(ActorLinks, AttachToAHotPointPutsTheChildOnIt)
 {
     ActorType* arm = ArmType();
