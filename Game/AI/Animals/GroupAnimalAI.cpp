@@ -175,15 +175,16 @@ int32_t GroupAnimalAI::CountEngaged() const
 
 // ---- The herd's enemy ----
 
-void GroupAnimalAI::SetTarget(Actor* actor)
+int32_t GroupAnimalAI::SetTarget(Actor* actor)
 {
     AnimalAI::SetTarget(actor);
-    if (m_groupAttack) {
-        if (actor == m_groupTarget.Get() || m_minNumbers <= 1)
-            m_engaged = 1;
-    } else {
+    if (!m_groupAttack) {
         m_engaged = 1;
+        return 0;
     }
+    if (actor == m_groupTarget.Get() || m_minNumbers <= 1)
+        m_engaged = 1;
+    return 1;
 }
 
 void GroupAnimalAI::SetAttacker(Actor* actor)

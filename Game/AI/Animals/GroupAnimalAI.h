@@ -32,7 +32,7 @@ public:
     void TakeDamage(const DamageInfo& damage, bool notify) override;
     const ModeTableRow* GetModeTable() override;
     const ModeTableChain* GetModeTableChain() override;
-    void SetTarget(Actor* actor) override;
+    int32_t SetTarget(Actor* actor) override;
     void SetAttacker(Actor* actor) override;
     int32_t ReviewCombat() override;
     int32_t GetLastStateId() override;

@@ -275,7 +275,7 @@ public:
     virtual void ChooseDeathState();
     virtual void ReactToExplosion(const DamageInfo& damage);
     virtual void ReactToHit(const DamageInfo& damage);
-    virtual void SetTarget(Actor* actor);
+    virtual int32_t SetTarget(Actor* actor);
     virtual void SetShootTarget(Actor* actor);
     virtual void SetLookAtTarget(Actor* actor);
     virtual void SetAttacker(Actor* actor);

@@ -201,9 +201,10 @@ void EnemyAI::AlertNearbyAllies()
 
 // ---- Watched references ----
 
-void EnemyAI::SetTarget(Actor* actor)
+int32_t EnemyAI::SetTarget(Actor* actor)
 {
     m_fightTarget.Set(actor);
+    return 1;
 }
 
 void EnemyAI::SetShootTarget(Actor* actor)

@@ -392,6 +392,26 @@ public:
     // multiplied by the scale when scaled.
     Vec3 LocalToWorldNormal(const Vec3& n);
     Vec3 WorldDirectionToLocalScaled(const Vec3& v);
+    // The names the script, render and simulation layers use for the same
+    // conversions.
+    Vec3& LocalToWorld(Vec3& out, const Vec3& p) { return LocalToWorldPoint(out, p); }
+    Vec3& LocalToWorldNormal(Vec3& out, const Vec3& n) { return LocalToWorldDirectionUnscaled(out, n); }
+    void LocalToWorldNormalInPlace(Vec3& n) { LocalToWorldDirectionUnscaledInPlace(n); }
+    Vec3 WorldToLocal(const Vec3& p)
+    {
+        Vec3 out;
+        return WorldToLocalPoint(out, p);
+    }
+    Vec3 WorldToLocalScaled(const Vec3& p)
+    {
+        Vec3 out;
+        return WorldToLocalPointUnscaled(out, p);
+    }
+    Vec3 WorldDirectionToLocal(const Vec3& v)
+    {
+        Vec3 out;
+        return WorldToLocalDirection(out, v);
+    }
     // Plane sides (ActorPlaneSides.cpp): 1 when p lies strictly in front of
     // the plane through the position moved d along the forward axis, facing
     // along it. Tracking and forgetting keep their entries only in an actor
@@ -425,6 +445,7 @@ public:
     void RecomputeShapes();
     void RemoveMeshCollision();
     void AddMeshCollision();
+    void AddStaticGeometryPrimitive() { AddMeshCollision(); }
     bool HasOnlyCentredSpheres() const;
     void RefreshSpatialHandle();
 
@@ -506,6 +527,11 @@ public:
                             uint32_t partMask);
     bool TestPartAgainst(ContactRecord& contact, int32_t part, int32_t key, bool anyKey, Actor* other,
                          const Vec3& motion);
+    bool SweepPrimitiveAgainst(ContactRecord& contact, int32_t part, int32_t key, bool anyKey, Actor* other,
+                               const Vec3& motion)
+    {
+        return TestPartAgainst(contact, part, key, anyKey, other, motion);
+    }
     bool TestPartsAgainst(ContactRecord& contact, Actor* other, const Vec3& motion);
     // Inside a volume of this actor or of one attached to it.
     bool IsPointInsideDeep(const Vec3& point);
@@ -533,6 +559,10 @@ public:
     bool HasFiniteMass() const;
     bool HadRecentImpulse() const { return impulseThisFrame || impulseLastFrame; }
     float RespondToCollision(Actor* other, ContactRecord* contact, int32_t mode);
+    float ApplyCollisionResponse(Actor* other, ContactRecord* contact, int32_t mode)
+    {
+        return RespondToCollision(other, contact, mode);
+    }
     // Whether pusher moves a out of its way.
     static bool IsPushedBy(const Actor* a, const Actor* pusher);
     // The spin inertia's moments, each that is not positive as 1e30.
@@ -701,6 +731,7 @@ public:
     Actor* SpawnActorAtOffset(const char* instanceName, const char* typeFile, const Vec3* localOffset,
                               const Vec3* worldOffset);
     SoundVoice* PlaySound(const SoundRef& sound, int32_t key);
+    bool CanPlaySound(int32_t value) { return AllowsSound(value); }
 
     // ---- Members, in the order of the record (the ring is the base) ----
     Actor* siblingNext = nullptr;

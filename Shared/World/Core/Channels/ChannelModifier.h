@@ -63,6 +63,7 @@ public:
     ExtraCurve curves[kCurveCount];
 
     void Clear();
+    void Reset() { Clear(); }
     // Stores the current key through the modifier's table; true when it is
     // one of its keys.
     bool ReadProperty(PropertyReader& reader);
@@ -87,3 +88,6 @@ private:
     float CurvesOf(uint32_t selection, float x, float dt) const;
     float ClampToRange(float v) const;
 };
+
+// The record as an actor link carries it.
+using ChannelCurves = ChannelModifier;

@@ -873,14 +873,19 @@ void Level::Render()
     currentCamera = nullptr;
 }
 
+void Level::PushAmbientColour()
+{
+    if (RenderServices* render = Rendering())
+        render->PushAmbientColour(this);
+}
+
 void Level::DrawScene(Camera* camera)
 {
     if (loadState != kIdle && loadState != kLoaded)
         return;
     RenderServices* render = Rendering();
     SimulationServices* sim = Simulation();
-    if (render)
-        render->PushAmbientColour(this);
+    PushAmbientColour();
     if (sim) {
         sim->ApplyFog(this);
         sim->DeactivatePortals(this, camera);

@@ -108,6 +108,8 @@ public:
     Actor* GetListener(int32_t index) const;
     Actor* GetPlayer(int32_t index) const;
     void SetDeity(Actor* actor) { deity = actor; }
+    // The ambient colour to the ambient light volume manager, when there is one.
+    void PushAmbientColour();
     Actor* GetDeity() const { return deity; }
     // The camera-to-world matrix of the camera being drawn; false when none.
     bool GetCurrentCameraMatrix(Matrix& out) const;
@@ -120,6 +122,10 @@ public:
     // Mask 2 the root actor, 8 the players, 10 both, else the actor grid's
     // actors of the mask in the box; the number added.
     int32_t GetCandidates(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask);
+    int32_t FindActorsInBox(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask)
+    {
+        return GetCandidates(out, lower, upper, mask);
+    }
     // A sphere of the radius (0: a ray) swept against the actors of the
     // mask; the nearest contact.
     bool CastRay(ContactRecord* out, Actor* ignore, uint32_t mask, const Vec3& start, const Vec3& motion,
@@ -149,6 +155,13 @@ public:
                            bool hitOthers, bool hitSource, int32_t hotPoint, int32_t kind, Actor* ignore);
     bool ApplyRadiusDamageFromParticle(Particle* particle, float radius, float centreValue, float edgeValue,
                                        uint32_t mask, int32_t kind, Actor* ignore);
+    // The form that also takes the two selection flags, which a particle's
+    // damage does not use.
+    bool ApplyRadiusDamageFromParticle(Particle* particle, float radius, float centreValue, float edgeValue,
+                                       uint32_t mask, bool, bool, int32_t kind, Actor* ignore)
+    {
+        return ApplyRadiusDamageFromParticle(particle, radius, centreValue, edgeValue, mask, kind, ignore);
+    }
     bool DamageAll(Actor* source, float amount, uint32_t mask, bool hitOthers, bool hitSource, int32_t kind,
                    Actor* ignore);
     void RumbleNear(float strength, float duration, float radius, float edge, const Vec3& point);

@@ -289,11 +289,14 @@ void ActorLink::SolveChain()
     r = Flat(r);
     float d = q.Length();
     float c = r.Length();
-    if (chainLength == 0.0f || c == 0.0f || d < 1e-6f)
+    if (chainLength == 0.0f || c == 0.0f)
         return;
     Vec3 v = r * (-1.0f / c);
     Vec3 w{-v.z, 0.0f, v.x};
-    float cosine = Clamp((d * d + c * c - lengthSquared) / (2.0f * c * d), -1.0f, 1.0f);
+    // An end point on the end's own origin gives both candidates there (a
+    // and b are 0 whatever the angle): the end has nothing to turn, but the
+    // middle still follows.
+    float cosine = d > 0.0f ? Clamp((d * d + c * c - lengthSquared) / (2.0f * c * d), -1.0f, 1.0f) : 1.0f;
     float a = d * cosine;
     float b = d * std::sqrt(1.0f - cosine * cosine);
     Vec3 x1 = v * -a + w * b;

@@ -158,3 +158,32 @@ TEST(HerdAnimals, AHerdNeverFightsItselfAndWithoutGroupAttackNobodyIsCalled)
     e->SetTarget(lion);
     EXPECT_EQ(e->m_engaged, 1);
 }
+
+TEST(HerdAnimals, TakingATargetAnswersWhetherTheHerdAttacksAndEngagesByItsEnemyOrMinimum)
+{
+    World world;
+    EnemyAI* lion = Creature(world, {0, 0, 30});
+    EnemyAI* jackal = Creature(world, {0, 0, -30});
+    struct Case {
+        int32_t groupAttack;
+        int32_t minNumbers;
+        bool lionIsEnemy;
+        Actor* target;
+        int32_t answer;
+        int32_t engaged;
+    };
+    const Case cases[] = {
+        {1, 3, true, lion, 1, 1},    {1, 3, true, jackal, 1, 0},  {1, 3, false, lion, 1, 0},
+        {1, 1, false, jackal, 1, 1}, {1, 0, false, jackal, 1, 1}, {1, 2, false, nullptr, 1, 1},
+        {0, 3, false, jackal, 0, 1}, {0, 3, true, lion, 0, 1},
+    };
+    for (const Case& c : cases) {
+        GroupAnimalAI* member = Grazer(world, {0, 0, 0}, "Grazers", c.minNumbers, c.groupAttack);
+        if (c.lionIsEnemy)
+            member->m_groupTarget.Set(lion);
+        EXPECT_EQ(member->SetTarget(c.target), c.answer) << c.groupAttack << " " << c.minNumbers;
+        EXPECT_EQ(member->GetTarget(), c.target);
+        EXPECT_EQ(member->m_engaged, c.engaged) << c.groupAttack << " " << c.minNumbers << " " << c.lionIsEnemy;
+        member->Destroy();
+    }
+}

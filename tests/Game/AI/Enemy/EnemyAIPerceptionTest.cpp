@@ -225,6 +225,27 @@ TEST(EnemyAIPerception, AITargetsByType)
     EXPECT_NE(four->GetTarget(), bait) << "type 4 takes no AI target";
 }
 
+TEST(EnemyAIPerception, AITargetsArePairedByTypeOneAndThreeOnly)
+{
+    struct Case {
+        int32_t chooser;
+        int32_t target;
+        bool chosen;
+    };
+    for (const Case& c : {Case{1, 3, true}, Case{3, 1, true}, Case{1, 1, false}, Case{3, 3, false}, Case{4, 1, false},
+                          Case{4, 3, false}, Case{2, 1, false}, Case{2, 3, false}}) {
+        const Tools::StaticGeometryWriter ground = AITest::Ground();
+        World world(&ground);
+        EnemyAI* ai = Typed(world, c.chooser, {0, 0, 0});
+        auto* bait = world.Add(new AITarget("bait", "AITarget", ""), Vec3{0, 0, -4});
+        World::GiveHealth(bait, 10.0f);
+        world.GiveSphere(bait, 0.5f, 1);
+        bait->SetKavanAIType(c.target);
+        Choose(ai);
+        EXPECT_EQ(ai->GetTarget() == bait, c.chosen) << c.chooser << " " << c.target;
+    }
+}
+
 TEST(EnemyAIPerception, TheLineOfSightPassTakesOneCandidateAFrameAndAWallHides)
 {
     Tools::StaticGeometryWriter geometry = AITest::Ground();

@@ -113,6 +113,68 @@ TEST_F(AnimatedMeshTest, BackwardModesStartAtTheLastFrame)
     EXPECT_EQ(mesh->IsFinished(), 1);
 }
 
+TEST_F(AnimatedMeshTest, OneShotModesFinishAndLoopingModesWrap)
+{
+    struct Case {
+        int32_t mode;
+        bool finished;  // after six updates of 0.125 s on the 0.5 s walk
+        bool looped;    // at some update
+    } cases[] = {
+        {0, false, true},
+        {1, true, false},
+        {2, false, true},
+        {3, true, false},
+    };
+    for (const Case& c : cases) {
+        auto mesh = Mesh();
+        mesh->Play(Request(0, c.mode));
+        bool looped = false;
+        Step(*mesh, 0.125f);
+        EXPECT_EQ(mesh->IsFinished(), 0) << c.mode;
+        for (int i = 0; i < 5; ++i) {
+            Step(*mesh, 0.125f);
+            looped = looped || mesh->HasLooped() != 0;
+        }
+        EXPECT_EQ(mesh->IsFinished() != 0, c.finished) << c.mode;
+        EXPECT_EQ(looped, c.looped) << c.mode;
+        // A request still waiting for the next update is not finished.
+        mesh->Play(Request(1, 1));
+        EXPECT_EQ(mesh->IsFinished(), 0) << c.mode;
+    }
+}
+
+TEST_F(AnimatedMeshTest, SetAnimationTimeDropsWholeLengths)
+{
+    struct Case {
+        float time;
+        float playing;  // on the 0.5 s walk
+        float waiting;  // for the 1 s run, before it starts
+    } cases[] = {
+        {0.3f, 0.3f, 0.3f},
+        {0.5f, 0.0f, 0.5f},
+        {1.2f, 0.2f, 0.2f},
+        {2.75f, 0.25f, 0.75f},
+    };
+    for (const Case& c : cases) {
+        auto mesh = Mesh();
+        mesh->Play(Request(0, 0));
+        Step(*mesh, 0.125f);
+        mesh->SetAnimationTime(c.time);
+        EXPECT_NEAR(mesh->GetAnimationTime(), c.playing, 1e-6f) << c.time;
+        EXPECT_NEAR(mesh->GetStateA().time, c.playing, 1e-6f) << c.time;
+        EXPECT_FLOAT_EQ(mesh->GetAnimationLength(), 0.5f);
+
+        // A waiting request takes the time as its start.
+        mesh->Play(Request(1, 0));
+        mesh->SetAnimationTime(c.time);
+        EXPECT_NEAR(mesh->GetAnimationTime(), c.waiting, 1e-6f) << c.time;
+        EXPECT_FLOAT_EQ(mesh->GetAnimationLength(), 1.0f);
+        Step(*mesh, 0.0f);
+        EXPECT_EQ(mesh->GetStateA().animation, 1);
+        EXPECT_NEAR(mesh->GetStateA().time, c.waiting, 1e-6f) << c.time;
+    }
+}
+
 TEST_F(AnimatedMeshTest, SamePhaseCarriesTheCycleIntoTheNewAnimation)
 {
     auto mesh = Mesh();

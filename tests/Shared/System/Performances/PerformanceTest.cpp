@@ -199,6 +199,49 @@ TEST_F(Performances, EndWithRepeatReplaysFromTheFirstSample)
     EXPECT_TRUE(set.IsRunning());
 }
 
+TEST_F(Performances, AbortAndEndActions)
+{
+    // One unit a sample of 0.1 s; "Time" 0.25 is passed on the third update.
+    struct Case {
+        const char* key;
+        int32_t value;
+        int samples;
+        bool destroyed;
+        bool playing;   // after one second
+        float furthest; // at most, or about (when it plays to the end)
+    } cases[] = {
+        {"AbortWith", 0, 20, false, true, 10.0f},
+        {"AbortWith", 1, 20, false, true, 10.0f},
+        {"AbortWith", 2, 20, false, true, 3.0f},  // starts again from the first sample
+        {"AbortWith", 4, 20, true, false, 3.0f},
+        {"EndWith", 0, 2, false, false, 2.0f},
+        {"EndWith", 3, 2, true, false, 2.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<PerformanceFileWriter::Setting> settings{PerformanceFileWriter::Float("Sample", 0.1f),
+                                                             PerformanceFileWriter::Float("Meters", 0.01f)};
+        if (std::string(c.key) == "AbortWith")
+            settings.push_back(PerformanceFileWriter::Float("Time", 0.25f));
+        settings.push_back(PerformanceFileWriter::Int(c.key, c.value));
+        PerformanceSet& set = Load(PerformanceFileWriter().Add("mover", settings, Line(c.samples, 100)));
+        Actor* mover = Add("mover", {0, 0, 0});
+        ASSERT_EQ(set.Start(&level), 1);
+        float furthest = 0.0f;
+        for (int i = 0; i < 10; ++i) {
+            set.Update(0.1f);
+            furthest = std::max(furthest, mover->position.x);
+        }
+        const std::string what = std::string(c.key) + " " + std::to_string(c.value);
+        EXPECT_EQ(mover->deletePending != 0, c.destroyed) << what;
+        EXPECT_EQ(set.Get(0)->IsPlaying(), c.playing) << what;
+        if (c.furthest == 10.0f || !c.playing)
+            EXPECT_NEAR(furthest, c.furthest, 1e-3f) << what;
+        else
+            EXPECT_LE(furthest, c.furthest + 1e-3f) << what;
+        sets.clear();
+    }
+}
+
 TEST_F(Performances, ARunningSetIsRefusedAndAnEndedSetLeavesTheActiveList)
 {
     std::string file = dir.Write("data/Perf/Short.pg", PerformanceFileWriter()

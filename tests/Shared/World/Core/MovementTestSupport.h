@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Core/Math/Vec3.h"
@@ -33,7 +34,11 @@ void AddStep(Tools::StaticGeometryWriter& w, float x0, float x1, float h, float 
 class Recorder : public Actor {
 public:
     Recorder() : Actor("recorder", "", "") {}
-    void TakeDamage(const DamageInfo& damage, bool) override { damage_.push_back(damage.amount); }
+    void TakeDamage(const DamageInfo& damage, bool) override
+    {
+        damage_.push_back(damage.amount);
+        damageBy_.push_back({damage.source, damage.extra});
+    }
     void OnLandedOn(Actor* ground) override { landedOn.push_back(ground); }
     void OnLandedOnBy(Actor* lander) override { landedOnBy.push_back(lander); }
     bool OnTouched(Actor* other, ContactRecord* contact) override
@@ -50,6 +55,7 @@ public:
     void OnExitVolume(Actor* volume) override { exited.push_back(volume); }
 
     std::vector<float> damage_;
+    std::vector<std::pair<Actor*, void*>> damageBy_;  // source and extra record
     std::vector<Actor*> landedOn;
     std::vector<Actor*> landedOnBy;
     std::vector<Actor*> touchedBy;

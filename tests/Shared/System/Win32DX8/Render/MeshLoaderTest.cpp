@@ -127,6 +127,40 @@ TEST_F(MeshLoaderTest, TypesOtherThanStaticAndDynamic)
     EXPECT_TRUE(Logged("Invalid type: '7' for mesh 'meshes\\test.geo'"));
 }
 
+TEST_F(MeshLoaderTest, AFreshStaticResourceAndTheMeshesMadeByType)
+{
+    StaticMeshRsrc fresh(GetMemoryManager());
+    EXPECT_STREQ(fresh.name.CStr(), "Unknown!");
+    EXPECT_EQ(fresh.type, MeshRsrc::kStatic);
+    EXPECT_EQ(fresh.TextureMode(), 1);
+    EXPECT_EQ(fresh.TimeStamp(), 0);
+    EXPECT_EQ(fresh.batch, -1);
+    EXPECT_EQ(fresh.Root(), nullptr);
+
+    // Type 3 makes no mesh and says nothing; other unknown types name it.
+    const struct {
+        int32_t type;
+        const char* message;
+    } cases[] = {
+        {3, nullptr},
+        {7, "Invalid type: '7' for mesh resource'?'"},
+        {0, "Invalid type: '0' for mesh resource'?'"},
+        {-1, "Invalid type: '-1' for mesh resource'?'"},
+    };
+    for (const auto& c : cases) {
+        fresh.type = c.type;
+        g_log.clear();
+        EXPECT_EQ(MeshLoader::CreateFromResource(&fresh), nullptr) << c.type;
+        if (c.message) {
+            ASSERT_EQ(g_log.size(), 1u) << c.type;
+            EXPECT_EQ(g_log[0], std::string(c.message) + "\n");
+        } else {
+            EXPECT_TRUE(g_log.empty()) << c.type;
+        }
+    }
+    EXPECT_EQ(MeshLoader::CreateFromResource(nullptr), nullptr);
+}
+
 TEST_F(MeshLoaderTest, StaticEntriesTakeTheirMaterialsAndLayers)
 {
     MeshFileWriter w;

@@ -107,11 +107,100 @@ TEST_F(ActorFixture, ConstructionDefaults)
         EXPECT_EQ(actor.wake.radius, game.GetDefaultWakeRadius());
         EXPECT_EQ(actor.GetClassInfo(), &Actor::s_classInfo);
         EXPECT_EQ(actor.GetClassInfo()->m_parent, nullptr);
+        EXPECT_EQ(actor.drawLayer, 0);
+        EXPECT_EQ(actor.updateOrder, 0);
+        EXPECT_EQ(actor.timeClass, 0);
+        EXPECT_EQ(actor.deletePending, 0);
+        EXPECT_EQ(actor.category | actor.a_fl | actor.collideMask | actor.touchMask | actor.ignoreMask, 0u);
+        EXPECT_EQ(actor.id, 0);
+        EXPECT_EQ(actor.boundingRadius, 0.0f);
+        EXPECT_EQ(actor.level, nullptr);
+        EXPECT_EQ(actor.wake.flags, 0u);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(actor.worldMatrix.m[r][c], r == c ? 1.0f : 0.0f);
+                EXPECT_EQ(actor.inverseWorldMatrix.m[r][c], r == c ? 1.0f : 0.0f);
+            }
     }
     Actor plain;
     EXPECT_STREQ(plain.GetName(), "");
     EXPECT_EQ(Actor::GetLiveCount(), before + 1);
     EXPECT_GE(Actor::GetPeakCount(), before + 1);
+}
+
+namespace {
+
+// Records the causes it raises.
+class CauseRecorder : public Actor {
+public:
+    using Actor::Actor;
+    void FireCause(int32_t id, Actor* other, const void* argument) override
+    {
+        fired.push_back({id, other});
+        Actor::FireCause(id, other, argument);
+    }
+    std::vector<std::pair<int32_t, Actor*>> fired;
+};
+
+} // namespace
+
+// The base answers of the notification slots, and the causes they raise.
+TEST_F(ActorFixture, BaseNotificationsRaiseTheirCauses)
+{
+    Actor other("other", "", "");
+    struct Case {
+        const char* name;
+        void (*call)(CauseRecorder&, Actor*);
+        int32_t cause;  // 0: none
+        bool withOther;
+    };
+    const Case cases[] = {
+        {"animation end", [](CauseRecorder& a, Actor*) { a.OnAnimationEnd(); }, 16, false},
+        {"exited", [](CauseRecorder& a, Actor* o) { a.OnExited(o); }, 13, true},
+        {"exited while dead", [](CauseRecorder& a, Actor* o) { a.alive = 0; a.OnExited(o); }, 0, false},
+        {"died", [](CauseRecorder& a, Actor*) { a.OnDied(); }, 22, false},
+        {"took actor", [](CauseRecorder& a, Actor* o) { a.OnTookActor(o); }, 34, true},
+        {"taken", [](CauseRecorder& a, Actor* o) { a.OnTaken(o); }, 33, true},
+        {"not taken", [](CauseRecorder& a, Actor* o) { a.OnNotTaken(o); }, 30, true},
+        {"setup", [](CauseRecorder& a, Actor*) { a.Setup(); }, 39, false},
+        {"reset", [](CauseRecorder& a, Actor*) { a.Reset(); }, 38, false},
+        {"entered volume", [](CauseRecorder& a, Actor* o) { a.OnEnterVolume(o); }, 0, false},
+        {"landed on", [](CauseRecorder& a, Actor* o) { a.OnLandedOn(o); }, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CauseRecorder actor("a", "", "");
+        c.call(actor, &other);
+        if (c.cause == 0) {
+            EXPECT_TRUE(actor.fired.empty());
+            continue;
+        }
+        ASSERT_EQ(actor.fired.size(), 1u);
+        EXPECT_EQ(actor.fired[0].first, c.cause);
+        EXPECT_EQ(actor.fired[0].second, c.withOther ? &other : nullptr);
+    }
+
+    Actor actor;
+    EXPECT_EQ(actor.OnImpulse(0, 5.0f), 0);
+    EXPECT_EQ(actor.impulseThisFrame, 0);
+    EXPECT_EQ(actor.OnImpulse(3, 5.0f), 3);
+    EXPECT_EQ(actor.impulseThisFrame, 1);
+    EXPECT_EQ(actor.FilterName("<hidden>"), nullptr);
+    EXPECT_STREQ(actor.FilterName("shown<"), "shown<");
+    EXPECT_EQ(actor.FilterName2("<hidden>"), nullptr);
+    EXPECT_EQ(actor.OnMessage(&other, 7, nullptr, 1), 0);
+    EXPECT_EQ(actor.GetIntensity(), 0.0f);
+    EXPECT_TRUE(actor.AllowsSound(3));
+    EXPECT_TRUE(actor.CanCollideWithActor(&other));
+    EXPECT_TRUE(actor.OnParticleCollision(nullptr, nullptr));
+    EXPECT_FALSE(actor.CanUseNavLink(nullptr, 0));
+    EXPECT_FALSE(actor.AllowsNavLink(&other, nullptr, 0));  // the navigator's answer
+    EXPECT_EQ(actor.QueryRideTarget(), nullptr);
+    EXPECT_EQ(actor.GetModeTableChain(), nullptr);
+    char text[8] = "abc";
+    EXPECT_EQ(actor.AppendDebugText(text, 0), text);
+    actor.position = Vec3{1, 2, 3};
+    EXPECT_EQ(actor.GetPosition().z, 3.0f);
 }
 
 TEST_F(ActorFixture, UpdateCallbacksRunByPriorityLatestFirstAmongEquals)

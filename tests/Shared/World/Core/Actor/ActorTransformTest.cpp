@@ -130,6 +130,37 @@ TEST_F(TransformFixture, LocalToWorldToLocalRoundTrip)
     ExpectNear(origin, expected, 1e-3f);
 }
 
+// The conversions under the names the other layers use: a point's frame
+// coordinates undo position, rotation and scale, the scaled forms put the
+// scale back, and a normal leaves the scale out.
+TEST_F(TransformFixture, FrameConversionsOfTheOtherLayers)
+{
+    Actor actor("frame", "", "");
+    actor.SetPosition(Vec3{1, 2, 3});
+    actor.SetRotationEuler(Vec3{0, kHalfPi, 0});
+    actor.SetScale(2.0f, 2.0f, 2.0f);
+    const Vec3 local{1, 0.5f, -2};
+    Vec3 world;
+    actor.LocalToWorld(world, local);
+    ExpectNear(actor.WorldToLocal(world), local);
+    ExpectNear(actor.WorldToLocalScaled(world), Vec3{2, 1, -4});
+    Vec3 direction;
+    actor.LocalToWorldDirection(direction, Vec3{0, 0, 1});
+    EXPECT_NEAR(direction.Length(), 2.0f, 2e-3f);  // the engine's own trigonometry
+    ExpectNear(actor.WorldDirectionToLocal(direction), Vec3{0, 0, 1});
+    Vec3 normal;
+    actor.LocalToWorldNormal(normal, Vec3{0, 0, 1});
+    ExpectNear(normal, direction * 0.5f);
+    actor.LocalToWorldNormalInPlace(normal = Vec3{0, 0, 1});
+    ExpectNear(normal, direction * 0.5f);
+
+    Actor moved("moved", "", "");  // a pure translation
+    moved.SetPosition(Vec3{4, 5, 6});
+    ExpectNear(moved.WorldToLocal(Vec3{5, 5, 5}), Vec3{1, 0, -1});
+    ExpectNear(moved.WorldToLocalScaled(Vec3{5, 5, 5}), Vec3{1, 0, -1});
+    ExpectNear(moved.WorldDirectionToLocal(Vec3{1, 2, 3}), Vec3{1, 2, 3});
+}
+
 // An unparented actor neither scaled nor rotated takes a shorter way to its
 // matrices; they must be bit for bit what the general inverse gives.
 TEST_F(TransformFixture, UnrotatedActorsMatricesAreTheGeneralInversesBits)

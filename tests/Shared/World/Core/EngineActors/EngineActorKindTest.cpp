@@ -132,6 +132,7 @@ TEST_F(EngineKinds, KindsOfLightsAndRegions)
     }
     EXPECT_EQ(static_cast<Region*>(Make("BoxRegion").get())->shape, Region::kBox);
     EXPECT_EQ(static_cast<Region*>(Make("CylinderRegion").get())->shape, Region::kCylinder);
+    EXPECT_EQ(Make("Pickup")->touchMask, Actor::kCategoryPlayer);  // players touch it
     EXPECT_EQ(AsDeity(Make("Widget").get()), nullptr);
     // Widgets are the screen layer's: without it there are none.
     GetWorldServices().screen = nullptr;

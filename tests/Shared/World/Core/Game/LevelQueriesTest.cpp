@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Shared/World/Core/MovementTestSupport.h"
+#include "Shared/World/Core/BehaviourTestSupport.h"
 #include "Shared/World/Core/Actor/ControllerBinding.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Movement/SweepQuery.h"
@@ -339,6 +340,56 @@ TEST_F(LevelQueries, RadiusDamageFallsOffWithTheSquaredDistance)
     ASSERT_EQ(source->damage_.size(), 1u);
     EXPECT_EQ(source->damage_[0], 30.0f);
     EXPECT_TRUE(target->damage_.empty());  // others off
+}
+
+// A particle's blast: centred on the particle, its owner named as the
+// source and the particle kept in the record; whoever the owner is, it is
+// hit like any other actor.
+TEST_F(LevelQueries, ParticleRadiusDamageCentresOnTheParticle)
+{
+    WorldTest::BehaviourScope behaviour;
+    Recorder* owner = world.AddBall({20, 10, 0}, 0.5f, 0.0f);
+    WorldTest::FakeParticle blast;
+    blast.request.position = Vec3{20, 10, 0};
+    blast.request.owner = owner;
+    Particle* particle = reinterpret_cast<Particle*>(&blast);
+    struct Case {
+        float distance;
+        bool alive;
+        bool invulnerable;
+        uint32_t category;
+        std::vector<float> expect;
+    };
+    const Case cases[] = {
+        {5.0f, true, false, 1, {75.0f}},
+        {10.0f, true, false, 1, {0.0f}},
+        {10.5f, true, false, 1, {}},
+        {5.0f, false, false, 1, {}},
+        {5.0f, true, true, 1, {}},
+        {5.0f, true, false, 4, {}},  // not of the mask
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        owner->damage_.clear();
+        owner->damageBy_.clear();
+        Recorder* target = world.AddBall({20 + c.distance, 10, 0}, 0.5f, 0.0f, c.category);
+        target->alive = c.alive ? 1 : 0;
+        if (c.invulnerable)
+            target->stateFlags |= Actor::kStateInvulnerable;
+        // Neither selection flag is used by this form.
+        EXPECT_TRUE(world.level.ApplyRadiusDamageFromParticle(particle, 10.0f, 100.0f, 0.0f, 1, false, false, 3,
+                                                              nullptr));
+        EXPECT_EQ(target->damage_, c.expect);
+        if (!c.expect.empty()) {
+            EXPECT_EQ(target->damageBy_[0], (std::pair<Actor*, void*>{owner, particle}));
+        }
+        EXPECT_EQ(owner->damage_, std::vector<float>{100.0f});
+        target->Destroy();
+        world.level.ProcessDeleteList();
+    }
+    owner->damage_.clear();
+    EXPECT_FALSE(world.level.ApplyRadiusDamageFromParticle(particle, 10.0f, 100.0f, 0.0f, 1, 3, owner));
+    EXPECT_TRUE(owner->damage_.empty());  // ignored
 }
 
 TEST_F(LevelQueries, DamageAllSkipsTheInvulnerableButNotTheDead)

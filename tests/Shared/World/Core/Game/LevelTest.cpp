@@ -548,6 +548,55 @@ TEST_F(LevelFixture, TheInnerTranslucentFrameBracketsTheCamerasPortalsEvenWithou
     EXPECT_EQ(translucent, (std::vector<std::string>{"PushTranslucent", "PopTranslucent", "Translucent", "Translucent"}));
 }
 
+TEST_F(LevelFixture, AFreshLevelAndItsViewLists)
+{
+    Level level("levels\\fresh.atr");
+    EXPECT_EQ(level.update, 1);
+    EXPECT_EQ(level.visible, 1);
+    EXPECT_EQ(level.passUpdate | level.drawBelow | level.unload | level.park, 0);
+    EXPECT_STREQ(level.worldSettings.firstName.CStr(), "levels\\fresh.atr");
+    EXPECT_EQ(level.worldSettings.flags, 0u);
+    EXPECT_EQ(level.timeOfDayRate, 1.0f);
+    ASSERT_NE(level.timeOfDay, nullptr);
+    const TimeOfDay& clock = *level.timeOfDay;
+    EXPECT_EQ(clock.hoursPerDay, 24);
+    EXPECT_EQ(clock.minutesPerHour, 60);
+    EXPECT_EQ(clock.secondsPerMinute, 60);
+    EXPECT_EQ(clock.seconds + float(clock.minutes + clock.hours + clock.days), 0.0f);
+    EXPECT_EQ(level.ambientColour.r + level.ambientColour.g + level.ambientColour.b, 3.0f);
+    for (Form form : {Form::Text, Form::Binary}) {
+        EntryReader reader(form, Tools::PropertyNode::Int("iTyp", 3));
+        EXPECT_FALSE(level.ReadProperty(reader.Reader()));  // the level's table is empty
+    }
+
+    Camera* first = new Camera("first", "", "");
+    Camera* second = new Camera("second", "", "");
+    level.AddActor(first, nullptr);
+    level.AddActor(second, nullptr);
+    level.AddCamera(nullptr);
+    level.AddCamera(first);
+    level.AddCamera(second);
+    level.AddCamera(first);  // listed already
+    EXPECT_EQ(level.GetCameraCount(), 2);
+    EXPECT_EQ(level.GetCamera(1), second);
+    EXPECT_EQ(level.GetCamera(2), nullptr);
+    EXPECT_EQ(level.GetCamera(-1), nullptr);
+    EXPECT_TRUE(level.RemoveCamera(first));
+    EXPECT_FALSE(level.RemoveCamera(first));
+    EXPECT_EQ(level.GetCamera(0), second);
+
+    level.AddListener(nullptr);
+    level.AddListener(first);
+    level.AddListener(second);
+    level.AddListener(first);
+    EXPECT_EQ(level.GetListenerCount(), 2);
+    level.SetOnlyListener(second);
+    EXPECT_EQ(level.GetListenerCount(), 1);
+    EXPECT_EQ(level.GetListener(0), second);
+    EXPECT_EQ(level.GetListener(1), nullptr);
+    EXPECT_EQ(level.GetPlayer(0), nullptr);
+}
+
 TEST_F(LevelFixture, FocusHistoryAndTimeOfDayNotifications)
 {
     Level level("notify");

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Shared/World/Simulation/Cameras/CameraTestSupport.h"
+#include "Shared/World/Simulation/Cameras/CameraPath.h"
 #include "Shared/World/Simulation/Cameras/CameraVector.h"
 #include "tools/PropertyNode.h"
 
@@ -105,6 +107,101 @@ TEST_F(CameraShapes, ALookAtCircleTurnsTheCamera)
     EXPECT_EQ(camera->GetLookAtTarget(0).type, 2);
     EXPECT_EQ(camera->GetPositionTargetCount(), 0u);
     EXPECT_EQ(camera->lookAtScale1, 0.0f);
+}
+
+// At half strength, by AffectsTarget and CinematicPriority: the circle's
+// look-at and player-offset targets keep type 2 (no cinematic raise), its
+// position target rises to 4; each damps the lower types by 1 - w.
+TEST_F(CameraShapes, TheCirclesTargetsAndDampingAtHalfStrength)
+{
+    struct Case {
+        int32_t affectsTarget;
+        int32_t cinematic;
+        size_t lookAts;
+        int32_t positionType;
+        float lookAt1, position1, position2, position3;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 3, 1.0f, 0.5f, 0.5f, 1.0f},
+        {0, 1, 0, 4, 1.0f, 0.5f, 0.5f, 0.5f},
+        {1, 0, 1, 2, 0.5f, 0.5f, 1.0f, 1.0f},
+        {1, 1, 1, 2, 0.5f, 0.5f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        CameraHost rig;
+        Actor* player = rig.Add(new Actor("hero", "", ""), Vec3{10, 1, 0});
+        CountingTargetCamera* view = rig.AddCamera(new CountingTargetCamera(), Vec3{0, 5, 20}, Vec3{0, 0, 0});
+        view->SetTarget(player, false);
+        CameraCircle* circle = new CameraCircle("ring", "CameraCircle", "");
+        circle->SetScale(10.0f, 1.0f, 1.0f);
+        circle->TimeToReachMaxStrength = 0.0f;
+        circle->MaxStrength = 0.5f;
+        circle->AffectsTarget = c.affectsTarget;
+        circle->CinematicPriority = c.cinematic;
+        rig.Add(circle, Vec3{0, 3, 0});
+        circle->TurnOn();
+        circle->Update(1.0f / 60.0f);
+        const std::string what = std::to_string(c.affectsTarget) + std::to_string(c.cinematic);
+        ASSERT_EQ(view->GetLookAtTargetCount(), c.lookAts) << what;
+        if (c.lookAts) {
+            EXPECT_EQ(view->GetLookAtTarget(0).type, 2) << what;
+            EXPECT_EQ(view->GetLookAtTarget(0).weight, 0.5f) << what;
+            EXPECT_STREQ(view->GetLookAtTarget(0).name, "Circle") << what;
+        }
+        ASSERT_EQ(view->GetPositionTargetCount(), 1u) << what; // with AffectsTarget: the player-offset point
+        EXPECT_EQ(view->GetPositionTarget(0).type, c.positionType) << what;
+        EXPECT_EQ(view->GetPositionTarget(0).weight, 0.5f) << what;
+        EXPECT_STREQ(view->GetPositionTarget(0).name, "Circle") << what;
+        EXPECT_EQ(view->lookAtScale1, c.lookAt1) << what;
+        EXPECT_EQ(view->positionScale1, c.position1) << what;
+        EXPECT_EQ(view->positionScale2, c.position2) << what;
+        EXPECT_EQ(view->positionScale3, c.position3) << what;
+        EXPECT_TRUE(view->cameraFlags & ::BlendedCamera::kNoCollision) << what;
+    }
+}
+
+// Without a target camera's target the circle point stays where it is.
+TEST_F(CameraShapes, WithoutATargetTheCirclePointStays)
+{
+    CameraCircle* circle = MakeCircle();
+    circle->TurnOn();
+    Vec3 before = circle->currentPoint;
+    camera->SetTarget(nullptr, false);
+    hero->SetPosition(Vec3{-10, 1, 0});
+    EXPECT_TRUE(Near(circle->ComputeCirclePoint(1.0f), before, 0.0f));
+    EXPECT_TRUE(Near(circle->currentPoint, before, 0.0f));
+}
+
+// Each shape asks for the target camera's reset on turning off exactly when
+// it moves the camera (AffectsTarget 0).
+TEST_F(CameraShapes, ShapesThatMoveTheCameraResetItWhenTurnedOff)
+{
+    for (int32_t affects : {0, 1}) {
+        CameraAttractorBase* shapes[] = {
+            new CameraCircle("ring", "CameraCircle", ""),
+            new CameraPath("ride", "CameraPath", ""),
+            new CameraVector("arm", "CameraVector", ""),
+        };
+        for (CameraAttractorBase* shape : shapes) {
+            shape->AffectsTarget = affects;
+            host.Add(shape);
+            EXPECT_EQ(shape->attractorFlags & CameraAttractorBase::kResetOnTurnOff, affects ? 0u : 1u)
+                << shape->GetTypeKey() << " " << affects;
+        }
+    }
+}
+
+TEST_F(CameraShapes, FreshShapesHoldTheirDefaults)
+{
+    CameraCircle circle("ring", "CameraCircle", "");
+    EXPECT_EQ(circle.CameraYLocked, 0);
+    EXPECT_EQ(circle.PlayerVerticalDifference, 0.0f);
+    CameraPath ride("ride", "CameraPath", "");
+    EXPECT_EQ(ride.Behavior, 0);
+    EXPECT_EQ(ride.path, nullptr);
+    CameraVector vector("arm", "CameraVector", "");
+    EXPECT_TRUE(Near(vector.offset, Vec3{0, 0, -5}, 0.0f));
+    EXPECT_EQ(vector.WorldRelative, 1);
 }
 
 TEST_F(CameraShapes, AVectorHoldsTheCameraAtItsOffsetFromThePlayer)

@@ -178,6 +178,82 @@ TEST_F(FreeFollowCamera, WithTheTargetStillItSettlesMidBandAtTheSlowRate)
     EXPECT_NEAR(camera->lookAt.z, 0.0f, 1e-3f);
 }
 
+// One step toward the band (4 to 4 with the shipped distances) at the rate
+// the distance gives, for a target that moves (here only up, so the band
+// stays the midpoint): the ten empty history slots divide the step by ten.
+TEST_F(FreeFollowCamera, TheApproachRateByDistance)
+{
+    struct Case {
+        float distance;
+        float rate;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f}, {2.5f, 0.5f}, {3.25f, 0.25f}, {4.0f, 0.0f}, {5.0f, 0.25f}, {6.0f, 0.5f}, {8.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        FollowRig fixture(false);
+        fixture.SetUpFollow(Vec3{0, 1, 0}, Vec3{0, 3, c.distance});
+        fixture.target->previousPosition = Vec3{0, 0.9f, 0};
+        EXPECT_EQ(fixture.behaviour->GetNear(), 4.0f) << c.distance;
+        fixture.behaviour->Update(kStep);
+        EXPECT_NEAR(fixture.HorizontalDistance(), c.distance + (4.0f - c.distance) * c.rate / 10.0f, 1e-4f)
+            << c.distance;
+    }
+}
+
+// The camera looks at the target's eye through one "FFollow" target of
+// type 1, its height eased from the current look-at height unless the
+// look-at snaps; the position target follows the behaviour while it has
+// strength and the frame has time.
+TEST_F(FreeFollowCamera, TheTargetsItFeedsTheCamera)
+{
+    struct Case {
+        const char* what;
+        bool snap;
+        float strength;
+        float dt;
+        size_t positions;
+    };
+    const Case cases[] = {
+        {"eased", false, 1.0f, kStep, 1},
+        {"snapping", true, 1.0f, kStep, 1},
+        {"no strength", false, 0.0f, kStep, 0},
+        {"no time", false, 1.0f, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        FollowRig fixture(false);
+        fixture.SetUpFollow(Vec3{0, 1, 0}, Vec3{0, 3, 8});
+        CountingTargetCamera* view = fixture.camera;
+        view->LookAt(Vec3{0, -5, 0});
+        view->ClearPositionTargets();
+        if (c.snap)
+            view->cameraFlags |= ::BlendedCamera::kSnapLookAt;
+        fixture.behaviour->MaxStrength = c.strength;
+        fixture.behaviour->TurnOn();
+        fixture.behaviour->Update(c.dt);
+        const Vec3 eye = view->GetTargetEyePosition();
+        ASSERT_EQ(view->GetLookAtTargetCount(), 1u) << c.what;
+        const BlendTarget& look = view->GetLookAtTarget(0);
+        EXPECT_STREQ(look.name, "FFollow") << c.what;
+        EXPECT_EQ(look.type, 1) << c.what;
+        EXPECT_EQ(look.weight, 1.0f) << c.what;
+        EXPECT_EQ(look.position.x, eye.x) << c.what;
+        EXPECT_EQ(look.position.z, eye.z) << c.what;
+        if (c.snap) {
+            EXPECT_EQ(look.position.y, eye.y) << c.what;
+        } else {
+            EXPECT_GT(look.position.y, -5.0f) << c.what;
+            EXPECT_LT(look.position.y, -4.0f) << c.what; // a small step at the look rate
+        }
+        ASSERT_EQ(view->GetPositionTargetCount(), c.positions) << c.what;
+        if (c.positions) {
+            EXPECT_STREQ(view->GetPositionTarget(0).name, "FFollow") << c.what;
+            EXPECT_EQ(view->GetPositionTarget(0).type, 1) << c.what;
+            EXPECT_TRUE(Near(view->GetPositionTarget(0).position, fixture.behaviour->position, 0.0f)) << c.what;
+        }
+    }
+}
+
 TEST_F(FreeFollowCamera, TheVerticalRateFollowsTheHeightAboveOrBelowAMovingTarget)
 {
     struct Case {
@@ -226,6 +302,44 @@ TEST_F(BlockedFollow, BlockedItHeadsBackAndAfterASecondAndAQuarterJumpsToAnOpenP
     EXPECT_EQ(behaviour->blockedTime, 0.0f);
     EXPECT_EQ(behaviour->trail.Count(), 0u);
     EXPECT_TRUE(Near(behaviour->returnPoint, target->position, 0.0f));
+}
+
+// The candidates in order: the current place (its hit point when the hit
+// lies beyond near, 4), then near + 0.25 along the target's own x, then
+// near - 0.25 below it. The wall stands at z = 4.
+TEST(FreeFollowRecovery, TheFirstCandidateTakenInOrder)
+{
+    struct Case {
+        const char* what;
+        Vec3 target;
+        bool xTowardTheWall;
+        Vec3 expected;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"the hit beyond near, at the wall", {0, 1, -0.5f}, false, {0, 1, 3.95f}, 0.06f},
+        {"along the target's x", {0, 1, 0}, false, {4.25f, 1, 0}, 0.02f},
+        {"its x blocked: below it", {0, 1, 0}, true, {0, -2.75f, 0}, 0.02f},
+    };
+    for (const Case& c : cases) {
+        FollowRig rig(true);
+        rig.SetUpFollow(c.target, Vec3{0, 1, 8});
+        if (c.xTowardTheWall) {
+            for (float yaw : {1.5707964f, -1.5707964f}) {
+                rig.target->SetRotationEuler(Vec3{0, yaw, 0});
+                Vec3 x;
+                rig.target->LocalToWorldDirection(x, Vec3{1, 0, 0});
+                if (x.z > 0.5f)
+                    break;
+            }
+        }
+        rig.behaviour->blockedTime = 1.25f;
+        rig.behaviour->Update(kStep);
+        EXPECT_EQ(rig.behaviour->blocked, 1) << c.what;
+        EXPECT_TRUE(Near(rig.behaviour->position, c.expected, c.tolerance)) << c.what;
+        EXPECT_TRUE(rig.camera->cameraFlags & ::BlendedCamera::kSnapPosition) << c.what;
+        EXPECT_TRUE(rig.camera->cameraFlags & ::BlendedCamera::kNoCollision) << c.what;
+    }
 }
 
 TEST_F(FreeFollowCamera, TheFramedGroup)

@@ -90,6 +90,26 @@ TEST(StaticGeometry, LoadsFacesTreeAndBounds)
     EXPECT_NEAR(g.BoundingRadius(), std::sqrt(200.0f), kEps);
 }
 
+TEST(StaticGeometry, BoundingRadiusReachesTheFarthestCornerOfTheBounds)
+{
+    // Neither the minimum nor the maximum corner is the farthest one.
+    const struct {
+        StaticGeometryWriter::Box bounds;
+        float radius;
+    } cases[] = {
+        {{{-1, -2, -3}, {4, 0.5f, 1}}, std::sqrt(29.0f)},   // (4, -2, -3)
+        {{{-5, 1, 2}, {3, 6, 2.5f}}, std::sqrt(67.25f)},     // (-5, 6, 2.5)
+        {{{2, 2, 2}, {2, 2, 2}}, std::sqrt(12.0f)},
+    };
+    for (const auto& c : cases) {
+        StaticGeometryWriter w = Floor();
+        w.SetBounds(c.bounds);
+        Loaded loaded = Load(w);
+        ASSERT_TRUE(loaded.ok);
+        EXPECT_NEAR(loaded.geometry->BoundingRadius(), c.radius, kEps) << c.radius;
+    }
+}
+
 TEST(StaticGeometry, ChildrenTakeTheOctantsOfTheirParent)
 {
     StaticGeometryWriter w = Floor();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -91,6 +92,30 @@ TEST_F(ActorLinks, AttachCarriesTheChildWithTheAnchorsPlaceAndTurn)
     QuatNormalize(c);
     EXPECT_NEAR(std::fabs(a.x * c.x + a.y * c.y + a.z * c.z + a.w * c.w), 1.0f, 1e-4f) << "turned with it";
     ExpectNear(link->anchorPosition, {5, 1, 0}, "stored after the update");
+}
+
+// The child keeps the turn it had relative to the anchor at creation,
+// about other axes than the anchor's own turns too.
+TEST_F(ActorLinks, AttachKeepsTheChildsTurnRelativeToTheAnchor)
+{
+    Piece anchor({0, 0, 0}), child({0, 0, 2});
+    anchor.SetRotationEuler(Vec3{0, 0.7f, 0});
+    child.SetRotationEuler(Vec3{0.4f, 0, 0.2f});
+    auto relative = [](Actor& a, Actor& c) {
+        Quaternion qa, qc, r;
+        a.ComputeOrientation(qa);
+        c.ComputeOrientation(qc);
+        QuatMultiply(r, Quaternion{-qa.x, -qa.y, -qa.z, qa.w}, qc);
+        QuatNormalize(r);
+        return r;
+    };
+    Quaternion before = relative(anchor, child);
+    CreateActorLink(&anchor, &child, -1, -1, ActorLink::kAttach, curves);
+    anchor.SetRotationEuler(Vec3{0.3f, -1.1f, 0});
+    anchor.UpdateActorLinks(0.1f);
+    Quaternion after = relative(anchor, child);
+    float dot = before.x * after.x + before.y * after.y + before.z * after.z + before.w * after.w;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-4f);
 }
 
 TEST_F(ActorLinks, AttachToAHotPointPutsTheChildOnIt)
@@ -184,6 +209,80 @@ TEST_F(ActorLinks, ChainsNeedAJointLinkAndAReachableEnd)
         EXPECT_TRUE(Finite(angles)) << c.what;
         if (c.chainType == ActorLink::kVerticalChain || c.jointType != ActorLink::kChainJoint)
             ExpectNear(end.position, before, c.what);
+    }
+}
+
+// A chain of three: the root holds the middle arm by its joint (type 4),
+// the arm holds the end by its tip. The chain length is the arm's, 4.
+class Chains : public ActorLinks {
+protected:
+    void Build(int32_t type, const Vec3& endAt)
+    {
+        ActorType* arm = ArmType();
+        ASSERT_NE(arm, nullptr);
+        root = std::make_unique<Piece>(Vec3{0, 0, 0});
+        middle = std::make_unique<Piece>(Vec3{0, 0, 0});
+        end = std::make_unique<Piece>(endAt);
+        middle->SetType(arm);
+        CreateActorLink(root.get(), middle.get(), -1, arm->FindHotPoint("Joint"), ActorLink::kChainJoint, curves);
+        CreateActorLink(middle.get(), end.get(), arm->FindHotPoint("Tip"), -1, type, curves);
+        link = HeldLink(middle.get());
+    }
+    Vec3 EndPoint() const { return link->GetChildPoint(); }
+
+    std::unique_ptr<Piece> root, middle, end;
+    ActorLink* link = nullptr;
+};
+
+// The end turns about its own origin until its point lies at the chain
+// length from the root's point (horizontally); the arm's joint then meets
+// the root's point. An end point on the end's own origin cannot turn, but
+// the arm still follows.
+TEST_F(Chains, TheEndTurnsToTheChainLengthAndTheJointMeetsTheRoot)
+{
+    struct Case {
+        const char* what;
+        Vec3 end;
+        Vec3 rootTo;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"law of cosines", {1, 0, 4}, {0, 0, 1}, true},
+        {"from the other side", {-1, 0, 4}, {0.5f, 0, 0.5f}, true},
+        {"an end point on the end's own origin", {0, 0, 4}, {0, 0, -0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        Build(ActorLink::kChain, c.end);
+        root->SetPosition(c.rootTo);
+        middle->UpdateActorLinks(0.1f);
+        EXPECT_FLOAT_EQ(link->chainLength, 4.0f) << c.what;
+        ExpectNear(end->position, c.end, c.what); // turned, not moved
+        if (c.reaches) {
+            Vec3 between = EndPoint() - c.rootTo;
+            EXPECT_NEAR(std::sqrt(between.x * between.x + between.z * between.z), 4.0f, 0.01f) << c.what; // ATan2 is approximate
+        }
+        ExpectNear(middle->position, c.rootTo, c.what); // the joint sits at the arm's origin
+    }
+}
+
+// The vertical chain moves the end along its up axis to the nearer of the
+// two heights at the chain length from the root's point, the lower on a tie.
+TEST_F(Chains, TheVerticalChainMovesTheEndToTheNearerHeight)
+{
+    struct Case {
+        float rootY;
+        float endY;
+    };
+    // 2.4 away horizontally: the heights lie 3.2 above and below the root.
+    const Case cases[] = {{0.0f, -3.2f}, {1.0f, -2.2f}, {-1.0f, 2.2f}};
+    for (const Case& c : cases) {
+        Build(ActorLink::kVerticalChain, {0, 0, 4});
+        root->SetPosition(Vec3{0, c.rootY, 1.6f});
+        middle->UpdateActorLinks(0.1f);
+        EXPECT_FLOAT_EQ(link->chainLength, 4.0f) << c.rootY;
+        ExpectNear(end->position, {0, c.endY, 4}, "the end's new height");
+        EXPECT_NEAR((EndPoint() - root->position).Length(), 4.0f, 1e-3f) << c.rootY;
+        ExpectNear(middle->position, root->position, "the joint meets the root");
     }
 }
 
