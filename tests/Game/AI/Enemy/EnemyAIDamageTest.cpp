@@ -17,6 +17,7 @@
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
+#include "Shared/World/Core/Movement/FluidState.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "../../../Shared/World/Core/BehaviourTestSupport.h"
@@ -341,4 +342,40 @@ TEST(EnemyAIDamage, TheGravityHoldSpinsAndReturnsFromItsFlinch)
     EXPECT_EQ(ai->GetStateId(), EnemyAI::kGravityHeld);
     ai->SetMode0(EnemyAI::kIdle);
     EXPECT_FLOAT_EQ(ai->physics->gravity, 1.0f);
+}
+
+TEST(EnemyAIDamage, TheDeathStateByFireWaterClimbAndFallWhenAnimated)
+{
+    World world;
+    struct Case {
+        const char* what;
+        std::vector<std::string> animated;
+        int32_t before;
+        uint8_t burning, underwater;
+        int32_t chosen;
+    };
+    const std::vector<std::string> all = {"FireDeath", "SwimDeath", "ClimbDeathStart", "FallDeath"};
+    const Case cases[] = {
+        {"burning", all, EnemyAI::kClimb, 1, 0, EnemyAI::kFireDeath},
+        {"burning, no fire death", {"ClimbDeathStart"}, EnemyAI::kClimb, 1, 0, EnemyAI::kClimbDeathStart},
+        {"in water", all, EnemyAI::kIdle, 0, 1, EnemyAI::kSwimDeath},
+        {"in water, no swim death", {"ClimbDeathStart"}, EnemyAI::kIdle, 0, 1, EnemyAI::kDeath},
+        {"climbing", all, EnemyAI::kClimb, 0, 0, EnemyAI::kClimbDeathStart},
+        {"climbing unanimated", {"FallDeath"}, EnemyAI::kClimb, 0, 0, EnemyAI::kDeath},
+        {"falling", all, EnemyAI::kFall, 0, 0, EnemyAI::kFallDeath},
+        {"falling fast", all, EnemyAI::kExaggeratedFall, 0, 0, EnemyAI::kFallDeath},
+        {"standing", all, EnemyAI::kIdle, 0, 0, EnemyAI::kDeath},
+        {"already dead", all, EnemyAI::kExploBackDeath, 1, 0, EnemyAI::kExploBackDeath},
+    };
+    float at = 0.0f;
+    for (const Case& c : cases) {
+        at += 20.0f;
+        EnemyAI* ai = Animated(world, {at, 0, 0}, c.animated);
+        ai->SetMode0(c.before);
+        ai->m_burning = c.burning;
+        ai->m_underwater = c.underwater;
+        ai->ChooseDeathState();
+        EXPECT_EQ(ai->GetStateId(), c.chosen) << c.what;
+        EXPECT_FLOAT_EQ(ai->GetFluidState()->bounceFactor, c.underwater ? 0.96f : 1.0f) << c.what;
+    }
 }

@@ -356,3 +356,44 @@ TEST(EnemyAIMovement, GravityLetsGoOfAHangingCreatureUntilItDrops)
     EXPECT_NE(ai->stateFlags & Actor::kStateGravity, 0u) << "let go";
     EXPECT_EQ(ai->word12, word);
 }
+
+TEST(EnemyAIMovement, ASlowTurnerTurnsAtAQuarterWhileMovingNearATargetAndNeverPastTheAngle)
+{
+    World world;
+    struct Case {
+        const char* what;
+        uint8_t slowTurn;
+        int32_t state;
+        float targetDistance; // 0: no target
+        float delta, dt;
+        float turned;
+    };
+    // Rate 2 rad/s: a step of 0.2 in 0.1 s.
+    const Case cases[] = {
+        {"walking near", 1, EnemyAI::kWalk, 5.0f, 1.0f, 0.1f, 0.05f},
+        {"to the right", 1, EnemyAI::kWalk, 5.0f, -1.0f, 0.1f, -0.05f},
+        {"walking far", 1, EnemyAI::kWalk, 15.0f, 1.0f, 0.1f, 0.2f},
+        {"standing near", 1, EnemyAI::kIdle, 5.0f, 1.0f, 0.1f, 0.2f},
+        {"without the key", 0, EnemyAI::kWalk, 5.0f, 1.0f, 0.1f, 0.2f},
+        {"without a target", 1, EnemyAI::kWalk, 0.0f, 1.0f, 0.1f, 0.2f},
+        {"a smaller angle", 0, EnemyAI::kIdle, 0.0f, 0.05f, 0.1f, 0.05f},
+        {"a smaller angle right", 0, EnemyAI::kIdle, 0.0f, -0.05f, 0.1f, -0.05f},
+        {"no time", 0, EnemyAI::kIdle, 0.0f, 1.0f, 0.0f, 0.0f},
+    };
+    float at = 0.0f;
+    for (const Case& c : cases) {
+        at += 50.0f;
+        EnemyAI* ai = Creature(world, {at, 0, 0});
+        ai->m_yawTurnRate = 2.0f;
+        ai->m_slowTurn = c.slowTurn;
+        ai->SetMode0(c.state);
+        if (c.targetDistance > 0.0f) {
+            EnemyAI* target = Creature(world, {at, 0, -c.targetDistance});
+            target->ForceBehaviour(EnemyAI::kDoNothing);
+            ai->SetTarget(target);
+        }
+        const float before = ai->orientation.PeekEulerAngles().y;
+        ai->TurnYawBy(c.delta, c.dt);
+        EXPECT_NEAR(WrapAnglePi(ai->orientation.PeekEulerAngles().y - before), c.turned, 1e-5f) << c.what;
+    }
+}

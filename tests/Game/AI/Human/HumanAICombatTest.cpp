@@ -377,3 +377,90 @@ TEST(HumanAICombat, TeleportNeedsNavigationDataAndATargetOnANode)
     EXPECT_FALSE(s->TryTeleport()) << "a target on no node";
     EXPECT_NE(s->GetStateId(), HumanAI::kTeleportOut);
 }
+
+TEST(HumanAICombat, EachCriticalWeightAloneHasItsEffectOncePerLife)
+{
+    const HumanTest::Gore gore(true);
+    struct Case {
+        const char* what;
+        int32_t weight; // index in the order NoChange, Flee, Retreat, Kamikaze, Surrender, Cover, Prone; -1 none
+        int32_t behaviour; // -1: unchanged
+        uint8_t kamikaze, ducking;
+        float attackResetTime;
+    };
+    const Case cases[] = {
+        {"no weights", -1, -1, 0, 0, 5.0f},
+        {"no change", 0, -1, 0, 0, 5.0f},
+        {"flee", 1, EnemyAI::kFlee, 0, 0, 5.0f},
+        {"retreat", 2, EnemyAI::kRetreat, 0, 0, 5.0f},
+        {"kamikaze", 3, EnemyAI::kHunt, 1, 0, -1.0f},
+        {"surrender", 4, HumanAI::kSurrender, 0, 0, 5.0f},
+        {"cover", 5, HumanAI::kTakeCover, 0, 0, 5.0f},
+        {"prone", 6, -1, 0, 1, 5.0f},
+    };
+    for (const Case& c : cases) {
+        Squad squad;
+        HumanAI* s = squad.soldier;
+        int8_t* soldierWeights[] = {&s->m_critSurrender, &s->m_critCover, &s->m_critProne};
+        s->m_critNoChange = 0;
+        s->m_critFlee = 0;
+        s->m_critRetreat = 0;
+        s->m_critKamikaze = 0;
+        for (int8_t* w : soldierWeights)
+            *w = 0;
+        switch (c.weight) {
+        case 0: s->m_critNoChange = 2; break;
+        case 1: s->m_critFlee = 2; break;
+        case 2: s->m_critRetreat = 2; break;
+        case 3: s->m_critKamikaze = 2; break;
+        case 4: case 5: case 6: *soldierWeights[c.weight - 4] = 2; break;
+        default: break;
+        }
+        s->m_attackResetTime = 5.0f;
+        s->ForceBehaviour(EnemyAI::kPatrol);
+        s->OnCritical();
+        EXPECT_EQ(s->m_criticalHandled, 1) << c.what;
+        EXPECT_EQ(s->m_behaviour.currentId, c.behaviour < 0 ? int32_t(EnemyAI::kPatrol) : c.behaviour) << c.what;
+        EXPECT_EQ(s->m_kamikaze, c.kamikaze) << c.what;
+        EXPECT_EQ(s->m_ducking, c.ducking) << c.what;
+        EXPECT_FLOAT_EQ(s->m_attackResetTime, c.attackResetTime) << c.what;
+
+        // Once per life: a second critical moment changes nothing.
+        const int32_t now = s->m_behaviour.currentId;
+        s->m_critNoChange = 0;
+        s->m_critRetreat = 5;
+        s->OnCritical();
+        EXPECT_EQ(s->m_behaviour.currentId, now) << c.what;
+    }
+}
+
+TEST(HumanAICombat, SomethingStuckInASoldierMakesItFleeOrRunAtItsTargetBySGR)
+{
+    const HumanTest::Gore gore(true);
+    struct Case {
+        uint8_t busy;
+        int32_t sgr;
+        int32_t behaviour;
+        uint8_t kamikaze, handled;
+        float closeRange;
+    };
+    const Case cases[] = {
+        {0, 0, EnemyAI::kPatrol, 0, 0, 12.0f},  {0, 1, EnemyAI::kFlee, 0, 1, 12.0f},
+        {0, 2, EnemyAI::kHunt, 1, 1, 5.0f},     {0, 3, EnemyAI::kPatrol, 0, 0, 12.0f},
+        {1, 0, EnemyAI::kFlee, 0, 1, 12.0f},    {1, 2, EnemyAI::kFlee, 0, 1, 12.0f},
+    };
+    for (const Case& c : cases) {
+        Squad squad;
+        HumanAI* s = squad.soldier;
+        s->ForceBehaviour(EnemyAI::kPatrol);
+        s->m_busy = c.busy;
+        s->m_sgr = c.sgr;
+        s->m_closeRangeDist = 12.0f;
+        s->ExtraReaction();
+        const std::string what = "busy " + std::to_string(c.busy) + " SGR " + std::to_string(c.sgr);
+        EXPECT_EQ(s->m_behaviour.currentId, c.behaviour) << what;
+        EXPECT_EQ(s->m_kamikaze, c.kamikaze) << what;
+        EXPECT_EQ(s->m_criticalHandled, c.handled) << what;
+        EXPECT_FLOAT_EQ(s->m_closeRangeDist, c.closeRange) << what;
+    }
+}
