@@ -139,4 +139,48 @@ TEST_F(ParticleRender, ASubParticleChainIsOneBatchUnderItsEmittersTexture)
     EXPECT_EQ(scope.draw->Mode(), PCParticleRender::kOpaqueMode);
 }
 
+TEST_F(ParticleRender, BatchQuadsPutTheirTextureCornersOnTheCornersInOrder)
+{
+    // Red 0x11, green 0x22, blue 0x33, alpha 0x44 in memory order: ARGB 0x44112233.
+    const uint32_t colour = 0x44332211u;
+    const float corners[4][2] = {{-1.0f, -2.0f}, {3.0f, -2.0f}, {3.0f, 4.0f}, {-1.0f, 4.0f}};
+    Matrix at;
+    at.SetIdentity();
+    at.m[3][0] = 7.0f;
+    at.m[3][1] = 8.0f;
+    struct Case {
+        bool framed;
+        float uMin, vMin, uMax, vMax;
+    } cases[] = {
+        {false, 0.0f, 0.0f, 1.0f, 1.0f},
+        {true, 0.25f, 0.5f, 0.75f, 1.0f},
+        {true, 0.5f, 0.0f, 1.0f, 0.5f},
+    };
+    // Triangles (0, 1, 2) and (0, 2, 3); corner 0 left-bottom takes (uMin, vMax).
+    const int corner[6] = {0, 1, 2, 0, 2, 3};
+    for (const Case& c : cases) {
+        scope.device->draws.clear();
+        if (c.framed)
+            renderer.DrawBatchQuadFramed(at, colour, corners, c.uMin, c.vMin, c.uMax, c.vMax);
+        else
+            renderer.DrawBatchQuad(at, colour, corners);
+        ASSERT_EQ(scope.device->draws.size(), 1u);
+        const TestSupport::CapturedDraw& draw = scope.device->draws[0];
+        ASSERT_EQ(draw.primitives, 2u);
+        const float u[4] = {c.uMin, c.uMax, c.uMax, c.uMin};
+        const float v[4] = {c.vMax, c.vMax, c.vMin, c.vMin};
+        for (size_t i = 0; i < 6; ++i) {
+            const int k = corner[i];
+            EXPECT_EQ(draw.At<float>(i, 0), corners[k][0]) << c.uMin << " vertex " << i;
+            EXPECT_EQ(draw.At<float>(i, 4), corners[k][1]) << c.uMin << " vertex " << i;
+            EXPECT_EQ(draw.At<float>(i, 8), 0.0f) << c.uMin << " vertex " << i;
+            EXPECT_EQ(draw.At<uint32_t>(i, 24), 0x44112233u) << c.uMin << " vertex " << i;
+            EXPECT_EQ(draw.At<float>(i, 28), u[k]) << c.uMin << " vertex " << i;
+            EXPECT_EQ(draw.At<float>(i, 32), v[k]) << c.uMin << " vertex " << i;
+        }
+        EXPECT_EQ(scope.draw->World().m[3][0], 7.0f) << "the quad's own matrix";
+        EXPECT_EQ(scope.draw->World().m[3][1], 8.0f);
+    }
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 // capturing device.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -184,6 +186,160 @@ TEST_F(SwooshRender, ItemsDrawAsStripsOfQuadsAndLeaveCullingClockwise)
     EXPECT_EQ(scope.device->RenderState(D3DRS_CULLMODE), D3DCULL_NONE) << "not set back";
     EXPECT_EQ(scope.draw->Mode(), 0x5335335u);
     EXPECT_EQ(scope.device->draws[0].At<uint32_t>(0, 24), 0xFFFFFFFFu);
+}
+
+TEST_F(SwooshRender, TextureCoordinatesByMappingType)
+{
+    // Five samples one unit apart: three drawn segments; expired length 1.
+    struct Case {
+        int32_t type;
+        float uA[3], uB[3];
+    } cases[] = {
+        {1, {0.5f, 1.0f, 1.5f}, {1.0f, 1.5f, 2.0f}},      // (L + 1) / TEX_WIDTH 2
+        {2, {0.0f, 0.125f, 0.25f}, {0.125f, 0.25f, 0.375f}}, // s / (TILES 2 x 4)
+        {3, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},       // no mapping: left alone
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "u" + std::to_string(n++);
+        SwooshDefinition& d = Define(name.c_str(), 0, 3);
+        d.textureType = 1;
+        d.type = c.type;
+        d.textureWidth = 2.0f;
+        d.tiles = 2.0f;
+        Run(name.c_str(), 5, &a);
+        manager.Render(camera);
+        ASSERT_EQ(list.Count(), 3) << c.type;
+        for (int32_t i = 0; i < 3; ++i)
+            for (int32_t k = 0; k < list.Item(i).edgeCount; ++k) {
+                EXPECT_FLOAT_EQ(list.Item(i).edges[k].uA, c.uA[i]) << c.type << " segment " << i;
+                EXPECT_FLOAT_EQ(list.Item(i).edges[k].uB, c.uB[i]) << c.type << " segment " << i;
+            }
+        manager.Clear();
+    }
+}
+
+TEST_F(SwooshRender, HiddenAndDeadTrailsMakeNoItems)
+{
+    Define("hidden", 0, 3);
+    Swoosh* trail = Run("hidden", 4, &a);
+    trail->m_visible = 0;
+    manager.Render(camera);
+    EXPECT_EQ(list.Count(), 0);
+    trail->m_visible = 1;
+    trail->m_dead = 1;
+    manager.Render(camera);
+    EXPECT_EQ(list.Count(), 0);
+    trail->m_dead = 0;
+    manager.Render(camera);
+    EXPECT_EQ(list.Count(), 2);
+}
+
+TEST_F(SwooshRender, TheWholeTrailAlphaAndTheSegmentAlphaScaleTheVertexAlpha)
+{
+    struct Case {
+        int32_t fadeAll;
+        uint32_t colour;
+    } cases[] = {
+        {0, 0xFFFFFFFFu}, // START_ALPHA_ALL counts only with FADE_ALL
+        {1, 0x7FFFFFFFu}, // 255 x 0.5, truncated
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "a" + std::to_string(n++);
+        SwooshDefinition& d = Define(name.c_str(), 0, 3);
+        d.textureType = 2;
+        d.fadeAll = c.fadeAll;
+        d.startAlphaAll = 127.5f;
+        d.timeEndAll = 100.0f;
+        Swoosh* trail = Run(name.c_str(), 3, &a);
+        manager.Render(camera);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Item(0).edges[0].colourA, c.colour) << c.fadeAll;
+        // A fading segment: its alpha factor multiplies in.
+        trail->m_samples[0].alpha = 0.5f;
+        manager.Render(camera);
+        EXPECT_EQ(list.Item(0).edges[0].colourA >> 24, (c.colour >> 24) / 2) << c.fadeAll;
+        EXPECT_EQ(list.Item(0).edges[0].colourB, c.colour) << c.fadeAll;
+        manager.Clear();
+    }
+}
+
+TEST_F(SwooshRender, ACameraFacingRibbonSpansAcrossTheView)
+{
+    SwooshDefinition& d = Define("facing", 1, 2);
+    d.alignScreen = 1;
+    d.sizeStart = d.sizeEnd = 1.5f;
+    Swoosh* trail = Run("facing", 4, &a);
+    ASSERT_EQ(trail->m_faceCamera, 1);
+    // The camera at (0, 0, -10) looks along the trail's side: the ribbon
+    // spreads along y, half a width of the segment size each way.
+    manager.Render(camera);
+    ASSERT_EQ(list.Count(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        const SwooshRenderItem& item = list.Item(i);
+        ASSERT_EQ(item.edgeCount, 2);
+        EXPECT_EQ(item.edges[0].stripStart, 1);
+        EXPECT_EQ(item.edges[1].stripStart, 0);
+        EXPECT_NEAR(item.edges[0].positionA.x, float(i), 1e-5f);
+        EXPECT_NEAR(std::fabs(item.edges[0].positionA.y), 1.5f, 1e-5f) << "not scaled by the size again";
+        EXPECT_NEAR(item.edges[0].positionA.y, -item.edges[1].positionA.y, 1e-5f);
+        EXPECT_NEAR(item.edges[0].positionA.z, 0.0f, 1e-5f);
+        EXPECT_NEAR(item.edges[0].positionB.x, float(i + 1), 1e-5f);
+    }
+}
+
+TEST_F(SwooshRender, BlendTypesSetTheirStatesAndQuadsKeepTheirVertexOrder)
+{
+    DeviceScope scope;
+    PCSwooshRender render(&scope.engine);
+    SwooshDrawing drawing(&render);
+    manager.SetRenderer(&drawing);
+    struct Case {
+        int32_t blendType;
+        size_t lines;
+        DWORD dest, alphaOp;
+    } cases[] = {
+        {0, 3, D3DBLEND_INVSRCALPHA, D3DTOP_MODULATE},
+        {1, 3, D3DBLEND_ONE, D3DTOP_MODULATE},
+        {2, 4, D3DBLEND_INVSRCALPHA, D3DTOP_SUBTRACT},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "b" + std::to_string(n++);
+        SwooshDefinition& d = Define(name.c_str(), 1, 2);
+        d.textureBlendType = c.blendType;
+        d.textureType = 0;
+        d.type = 2;
+        Run(name.c_str(), 3, &a);
+        scope.device->draws.clear();
+        scope.device->drawStates.clear();
+        // Start from states no row of the table sets.
+        scope.device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+        scope.device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        const size_t from = scope.headless->DebugLines().size();
+        scope.device->failStates = true;
+        manager.Render(camera);
+        scope.device->failStates = false;
+        EXPECT_EQ(scope.ReportedLines("PCSwooshRender", from).size(), c.lines) << c.blendType;
+        ASSERT_EQ(scope.device->draws.size(), 1u) << c.blendType;
+        EXPECT_EQ(scope.device->drawStates[0].source, D3DBLEND_SRCALPHA) << c.blendType;
+        EXPECT_EQ(scope.device->drawStates[0].dest, c.dest) << c.blendType;
+        EXPECT_EQ(scope.device->drawStates[0].alphaOp, c.alphaOp) << c.blendType;
+        // (E.A, E.B, F.A) and (E.B, F.B, F.A): E is point 0 at v 0, F point 1 at v 1;
+        // A is the older sample (u 0), B the newer (u 0.5).
+        const TestSupport::CapturedDraw& draw = scope.device->draws[0];
+        ASSERT_EQ(draw.primitives, 2u);
+        const float u[6] = {0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f};
+        const float v[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+        const float x[6] = {0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+        for (size_t i = 0; i < 6; ++i) {
+            EXPECT_FLOAT_EQ(draw.At<float>(i, 28), u[i]) << c.blendType << " vertex " << i;
+            EXPECT_FLOAT_EQ(draw.At<float>(i, 32), v[i]) << c.blendType << " vertex " << i;
+            EXPECT_FLOAT_EQ(draw.At<float>(i, 0), x[i]) << c.blendType << " vertex " << i;
+        }
+        manager.Clear();
+    }
 }
 
 } // namespace

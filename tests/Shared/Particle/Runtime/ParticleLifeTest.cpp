@@ -238,4 +238,41 @@ TEST_F(Life, KillAllDetachesRootsFromTheirActor)
     EXPECT_EQ(world.owner->attachedEffects.Count(), 0u);
 }
 
+TEST(ParticleConstruction, AFreshParticleIsDeadAndRelativeToItsParent)
+{
+    Particle p;
+    EXPECT_EQ(p.m_flags, uint32_t(PF_RELATIVE_TO_PARENT));
+    EXPECT_FALSE(p.IsAlive());
+    EXPECT_EQ(p.m_definition, nullptr);
+    EXPECT_EQ(p.m_manager, nullptr);
+    EXPECT_EQ(p.m_parent, nullptr);
+    EXPECT_EQ(p.m_textureFrame, 0);
+    // Setting alive on a particle never initialised only sets the flag; a
+    // dead particle set dead only clears it (nothing is raised or released).
+    p.SetAlive(true);
+    EXPECT_TRUE(p.IsAlive());
+    p.m_flags &= ~PF_ALIVE;
+    p.SetAlive(false);
+    EXPECT_EQ(p.m_flags, uint32_t(PF_RELATIVE_TO_PARENT));
+}
+
+TEST_F(Life, VelocityIsAddedToAnEmitterAndItsDirectChildren)
+{
+    ParticleEmitter* root = nullptr;
+    Particle* child = Make(&root);
+    ASSERT_NE(child, nullptr);
+    const Vec3 rootBefore = root->m_velocity, childBefore = child->m_velocity;
+    root->AddVelocity(Vec3{1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(child->m_velocity.x, childBefore.x) << "the emitter alone";
+    root->AddVelocityWithChildren(Vec3{1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(root->m_velocity.x, rootBefore.x + 2.0f);
+    EXPECT_EQ(root->m_velocity.z, rootBefore.z + 6.0f);
+    EXPECT_EQ(child->m_velocity.x, childBefore.x + 1.0f);
+    EXPECT_EQ(child->m_velocity.y, childBefore.y + 2.0f);
+    // On a plain particle it is the particle's own velocity only.
+    child->AddVelocityWithChildren(Vec3{0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(child->m_velocity.z, childBefore.z + 4.0f);
+    EXPECT_EQ(root->m_velocity.z, rootBefore.z + 6.0f);
+}
+
 } // namespace

@@ -255,4 +255,33 @@ TEST_F(Properties, HugeFrameNumbersSaturate)
     EXPECT_EQ(q->m_lastRawFrame, 2147483000);
 }
 
+// n: the definition's count, else the parent emitter's total count, its
+// emitted count, its live children; the index ratio is i / (n - 1).
+TEST_F(Properties, CountAndIndexRatio)
+{
+    Particle* p = Make();
+    ASSERT_NE(p, nullptr);
+    Particle* root = p->m_parent;
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetCount(), 0) << "no count and no parent";
+    EXPECT_EQ(p->GetCount(), 1) << "the parent's one live child";
+    struct Case {
+        int32_t count, index;
+        float ratio;
+    } cases[] = {
+        {5, 2, 0.5f},
+        {5, 4, 1.0f},
+        {2, 1, 1.0f},
+        {0, 3, 0.0f}, // n 1: ratio 0
+    };
+    for (const Case& c : cases) {
+        spark->m_count = c.count;
+        EXPECT_EQ(p->GetCount(), c.count > 0 ? c.count : 1) << c.count;
+        p->SetIndex(c.index);
+        EXPECT_EQ(p->m_index, c.index);
+        EXPECT_FLOAT_EQ(p->m_indexRatio, c.ratio) << c.count << " " << c.index;
+    }
+    spark->m_count = 0;
+}
+
 } // namespace

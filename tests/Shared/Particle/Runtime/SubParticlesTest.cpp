@@ -203,4 +203,229 @@ TEST_F(SubParticles, RecordsAreDrawnAsOneBatch)
     EXPECT_TRUE(world.renderer.items.empty());
 }
 
+TEST_F(SubParticles, FindFreeSlotSearchesOnFromTheCursorAndEndsWithIt)
+{
+    e->m_liveLimit = 4;
+    SubParticleEmitter* emitter = Start();
+    ASSERT_NE(emitter, nullptr);
+    ASSERT_EQ(emitter->m_capacity, 4);
+    uint32_t kept[4];
+    for (int i = 0; i < 4; ++i)
+        kept[i] = emitter->m_records[i].m_flags;
+    struct Case {
+        const char* alive; // '1' for a live record
+        int cursor;
+        int found;         // -1: null
+    } cases[] = {
+        {"0000", 0, 1},
+        {"0000", 3, 0}, // the last record wraps to the first
+        {"1101", 3, 2},
+        {"0111", 1, 0},
+        {"1101", 2, 2}, // the cursor's own record comes last
+        {"1111", 1, -1},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i)
+            emitter->m_records[i].m_flags = c.alive[i] == '1' ? SubParticle::kAlive : 0u;
+        emitter->m_cursor = &emitter->m_records[c.cursor];
+        SubParticle* s = emitter->FindFreeSlot();
+        if (c.found < 0) {
+            EXPECT_EQ(s, nullptr) << c.alive;
+            EXPECT_EQ(emitter->m_cursor, &emitter->m_records[c.cursor]) << c.alive;
+        } else {
+            EXPECT_EQ(s, &emitter->m_records[c.found]) << c.alive << " " << c.cursor;
+            EXPECT_EQ(emitter->m_cursor, s) << c.alive;
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        emitter->m_records[i].m_flags = kept[i];
+}
+
+TEST_F(SubParticles, StartPlacesCountsAndColoursARecord)
+{
+    SubParticleEmitter* emitter = Start();
+    ASSERT_NE(emitter, nullptr);
+    dot->m_startScale = Vec3{1.0f, 1.0f, 1.5f};
+    dot->m_velocity = Vec3{0.0f, 0.0f, 0.0f};
+    dot->m_rotation = Vec3{0.0f, 0.0f, 0.25f};
+    dot->m_spin = Vec3{0.0f, 0.0f, -2.0f};
+    dot->m_colours[0] = 0x12ABCDEFu;
+    dot->m_frameCount = 1;
+    // A turned, moved emitter: the orders of the products show in the position.
+    Matrix turned;
+    turned.SetIdentity();
+    turned.RotateY(0.5f);
+    turned.m[3][0] = 10.0f;
+    turned.m[3][1] = 20.0f;
+    turned.m[3][2] = 30.0f;
+    emitter->m_transform = turned;
+    emitter->m_previousPosition = Vec3{-4.0f, -5.0f, -6.0f};
+    emitter->m_alpha = 127.9f;
+    const auto place = [&](const Vec3& p) {
+        const Matrix& m = turned;
+        return Vec3{p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+                    p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+                    p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
+    };
+    Matrix given;
+    given.SetIdentity();
+    given.m[3][0] = 1.0f;
+    given.m[3][1] = 2.0f;
+    given.m[3][2] = 3.0f;
+    e->m_localTransform.SetIdentity();
+    e->m_localTransform.m[3][0] = 100.0f;
+    struct Case {
+        bool localOffset, hasMatrix;
+        Vec3 expected;
+    } cases[] = {
+        {false, false, Vec3{-4.0f, -5.0f, -6.0f}},
+        {false, true, place(Vec3{1.0f, 2.0f, 3.0f})},
+        {true, false, place(Vec3{100.0f, 0.0f, 0.0f})},
+        {true, true, place(Vec3{101.0f, 2.0f, 3.0f})},
+    };
+    for (const Case& c : cases) {
+        e->m_flags = c.localOffset ? (e->m_flags | EDF_LOCAL_OFFSET) : (e->m_flags & ~uint32_t(EDF_LOCAL_OFFSET));
+        const int32_t live = dot->m_liveCount, managed = world.manager.m_liveSubParticles;
+        const int32_t emitted = emitter->m_emittedCount, liveEmitted = emitter->m_liveEmittedCount;
+        SubParticle s;
+        s.m_flags = SubParticle::kFramesForward;
+        s.m_frame = 9;
+        SubParticle::Start(emitter, &s, *dot, 3.0f, c.hasMatrix, c.hasMatrix ? &given : nullptr);
+        EXPECT_NEAR(s.m_position.x, c.expected.x, 1e-4f) << c.localOffset << c.hasMatrix;
+        EXPECT_NEAR(s.m_position.y, c.expected.y, 1e-4f) << c.localOffset << c.hasMatrix;
+        EXPECT_NEAR(s.m_position.z, c.expected.z, 1e-4f) << c.localOffset << c.hasMatrix;
+        EXPECT_EQ(s.m_birthTime, 3.0f);
+        EXPECT_EQ(s.m_lastUpdate, 3.0f);
+        EXPECT_EQ(s.m_size, 1.5f);
+        EXPECT_EQ(s.m_roll, 0.25f);
+        EXPECT_EQ(s.m_spin, -2.0f);
+        EXPECT_EQ(s.m_flags, SubParticle::kAlive) << "alive and nothing else";
+        EXPECT_EQ(s.m_frame, 0) << "one frame";
+        EXPECT_EQ(s.m_colour, 0x7FABCDEFu) << "the key's colour, the emitter's alpha truncated";
+        EXPECT_EQ(dot->m_liveCount, live + 1);
+        EXPECT_EQ(world.manager.m_liveSubParticles, managed + 1);
+        EXPECT_EQ(emitter->m_emittedCount, emitted + 1);
+        EXPECT_EQ(emitter->m_liveEmittedCount, liveEmitted + 1);
+        SubParticle::Kill(emitter, &s, *dot);
+        EXPECT_FALSE(s.IsAlive());
+        EXPECT_EQ(dot->m_liveCount, live);
+        EXPECT_EQ(world.manager.m_liveSubParticles, managed);
+        EXPECT_EQ(emitter->m_emittedCount, emitted + 1) << "the emitted count keeps its record";
+        EXPECT_EQ(emitter->m_liveEmittedCount, liveEmitted);
+    }
+}
+
+TEST_F(SubParticles, UpdateMovesUnderTheEmittersGravity)
+{
+    SubParticleEmitter* emitter = Start();
+    ASSERT_NE(emitter, nullptr);
+    emitter->m_subGravity = -10.0f;
+    dot->m_endScale = Vec3{0.0f, 0.0f, -1.0f};
+    SubParticle s;
+    s.m_flags = SubParticle::kAlive;
+    s.m_lastUpdate = 1.0f;
+    s.m_birthTime = 1.0f;
+    s.m_velocity = Vec3{1.0f, 2.0f, 3.0f};
+    s.m_spin = 0.5f;
+    s.m_size = 2.0f;
+    s.m_colour = 0x11223344u;
+    SubParticle::Update(emitter, &s, *dot, 1.5f);
+    EXPECT_FLOAT_EQ(s.m_position.x, 0.5f);
+    EXPECT_FLOAT_EQ(s.m_position.y, -0.25f) << "1 + 0.5 g dt^2";
+    EXPECT_FLOAT_EQ(s.m_position.z, 1.5f);
+    EXPECT_FLOAT_EQ(s.m_velocity.y, -3.0f);
+    EXPECT_FLOAT_EQ(s.m_roll, 0.25f);
+    EXPECT_EQ(s.m_size, 2.0f) << "end scale -1 keeps the size";
+    EXPECT_EQ(s.m_colour, 0x11223344u) << "no fade times, no fade";
+    EXPECT_EQ(s.m_lastUpdate, 1.5f);
+}
+
+TEST_F(SubParticles, UpdateAlphaFadesInAndOutWithTheEmittersAlpha)
+{
+    SubParticleEmitter* emitter = Start();
+    ASSERT_NE(emitter, nullptr);
+    dot->m_lifetime = 2.0f;
+    struct Case {
+        float fadeIn, fadeOut;
+        bool limited, parentFade;
+        float emitterAlpha, age;
+        uint32_t alpha;
+    } cases[] = {
+        {1.0f, 0.0f, true, false, 200.0f, 0.5f, 100},
+        {1.0f, 0.0f, true, false, 200.0f, 1.0f, 200},  // fade-in time equal to the age
+        {3.0f, 0.0f, true, false, 200.0f, 1.0f, 66},   // 66.67 truncated
+        {0.0f, 1.0f, true, false, 200.0f, 1.5f, 100},
+        {0.0f, 1.0f, false, false, 200.0f, 1.5f, 200}, // unlimited life: no fade-out
+        {0.0f, 1.0f, true, false, 200.0f, 1.0f, 200},  // fade-out time equal to the time left
+        {0.0f, 1.0f, true, false, 200.0f, 2.5f, 0},    // past its life
+        {2.0f, 1.0f, true, false, 200.0f, 1.5f, 75},   // 0.75 of 0.5 of 200
+        {0.0f, 0.0f, true, false, 300.0f, 0.0f, 255},
+        {0.0f, 0.0f, true, false, -5.0f, 0.0f, 0},
+        {0.0f, 0.0f, true, true, 200.0f, 0.0f, 50},    // the emitter's fade, 0.25
+    };
+    for (const Case& c : cases) {
+        dot->m_fadeInTime = c.fadeIn;
+        dot->m_fadeOutTime = c.fadeOut;
+        dot->m_flags = (dot->m_flags & ~uint32_t(PDF_LIMITED_LIFE | PDF_PARENT_FADE)) |
+                       (c.limited ? PDF_LIMITED_LIFE : 0u) | (c.parentFade ? PDF_PARENT_FADE : 0u);
+        emitter->m_alpha = c.emitterAlpha;
+        emitter->m_fade = 0.25f; // computed in this frame
+        SubParticle s;
+        s.m_colour = 0x00ABCDEFu;
+        SubParticle::UpdateAlpha(*dot, emitter, &s, c.age);
+        EXPECT_EQ(s.m_colour, (c.alpha << 24) | 0x00ABCDEFu) << c.fadeIn << " " << c.fadeOut << " " << c.age;
+    }
+}
+
+TEST_F(SubParticles, InitFrameStartsEachKindAtItsFrame)
+{
+    struct Case {
+        int32_t kind;
+        float rate;
+        int32_t frame;
+        bool forward;
+        float phase;
+    } cases[] = {
+        {kFrameLoop, 1.0f, 2, false, 0.0f},
+        {kFrameOnce, 1.0f, 2, false, 0.0f},
+        {kFrameToEnd, 1.0f, 2, false, 0.0f},
+        {kFrameLife, -1.0f, 2, false, 0.0f},
+        {kFramePingPong, 1.0f, 2, true, 0.0f},
+        {11, 1.0f, 2, true, 0.0f},                // any other kind runs upward from the first
+        {kFrameLoop, -1.0f, 5, false, 0.99999f}, // backward loops start at the last frame
+    };
+    dot->m_flags |= PDF_NO_FRAME_PHASE;
+    dot->m_firstFrame = 2;
+    dot->m_frameCount = 4;
+    for (const Case& c : cases) {
+        dot->m_frameAnimation = c.kind;
+        dot->m_frameRate = c.rate;
+        SubParticle s;
+        s.m_flags = SubParticle::kAlive;
+        s.m_framePhase = 0.5f;
+        SubParticle::InitFrame(&s, *dot);
+        EXPECT_EQ(s.m_frame, c.frame) << c.kind;
+        EXPECT_EQ((s.m_flags & SubParticle::kFramesForward) != 0, c.forward) << c.kind;
+        EXPECT_EQ(s.m_framePhase, c.phase) << c.kind;
+    }
+    // The random kinds start anywhere in the frames.
+    for (int32_t kind : {kFrameLoopRandom, kFrameOnceRandom, kFrameToEndRandom, kFramePingPongRandom, kFrameRandom,
+                         kFrameLifeRandom}) {
+        dot->m_frameAnimation = kind;
+        dot->m_frameRate = 1.0f;
+        bool seen[4] = {};
+        for (int i = 0; i < 200; ++i) {
+            SubParticle s;
+            SubParticle::InitFrame(&s, *dot);
+            ASSERT_GE(s.m_frame, 2) << kind;
+            ASSERT_LE(s.m_frame, 5) << kind;
+            seen[s.m_frame - 2] = true;
+        }
+        // The ping-pong kind's two draws alternate, and the generator's low
+        // bits tie them together: only the range is its own.
+        if (kind != kFramePingPongRandom)
+            EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]) << kind;
+    }
+}
+
 } // namespace

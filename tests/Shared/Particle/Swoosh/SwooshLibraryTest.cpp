@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "../ParticleTestSupport.h"
 #include "Shared/Particle/Swoosh/SwooshDefinition.h"
 #include "Shared/Particle/Swoosh/SwooshLibrary.h"
@@ -119,6 +122,95 @@ TEST_F(SwooshLibraryTest, LoadingAFile)
     EXPECT_EQ(library.Count(), 2);
     library.Clear();
     EXPECT_EQ(library.Find("a"), nullptr);
+}
+
+// Each number key sets its own field and no other; a block without keys
+// holds every default.
+TEST_F(SwooshLibraryTest, EveryNumberKeySetsItsOwnFieldFromItsDefault)
+{
+    using Get = std::function<double(const SwooshDefinition&)>;
+    struct Row {
+        const char* key;
+        bool isFloat;
+        double fallback;
+        Get get;
+    };
+    const Row rows[] = {
+        {"VERTS", false, 3, [](const SwooshDefinition& d) { return d.verts; }},
+        {"SIZE_START", true, 1.0, [](const SwooshDefinition& d) { return d.sizeStart; }},
+        {"SIZE_END", true, 1.0, [](const SwooshDefinition& d) { return d.sizeEnd; }},
+        {"START_ALPHA_ALL", true, 255.0, [](const SwooshDefinition& d) { return d.startAlphaAll; }},
+        {"FADE_ALL", false, 0, [](const SwooshDefinition& d) { return d.fadeAll; }},
+        {"TIME_FADE_ALL", true, 1.0, [](const SwooshDefinition& d) { return d.timeFadeAll; }},
+        {"TIME_END_ALL", true, 1.0, [](const SwooshDefinition& d) { return d.timeEndAll; }},
+        {"TIME_END_SEG", true, 1.0, [](const SwooshDefinition& d) { return d.timeEndSegment; }},
+        {"TIME_FADE_SEG", true, 0.7f, [](const SwooshDefinition& d) { return d.timeFadeSegment; }},
+        {"TEX_WIDTH", true, 1.0, [](const SwooshDefinition& d) { return d.textureWidth; }},
+        {"TILES", true, 1.0, [](const SwooshDefinition& d) { return d.tiles; }},
+        {"USE_ROTATE", false, 0, [](const SwooshDefinition& d) { return d.useRotate; }},
+        {"USE_SCALE", false, 0, [](const SwooshDefinition& d) { return d.useScale; }},
+        {"USE_COLOR", false, 0, [](const SwooshDefinition& d) { return d.useColour; }},
+        {"USE_VERT_ALPHA", false, 0, [](const SwooshDefinition& d) { return d.useVertexAlpha; }},
+        {"SHAPE", false, 0, [](const SwooshDefinition& d) { return d.shape; }},
+        {"PLAY_TYPE", false, 0, [](const SwooshDefinition& d) { return d.playType; }},
+        {"TYPE", false, 0, [](const SwooshDefinition& d) { return d.type; }},
+        {"TEXTYPE", false, 0, [](const SwooshDefinition& d) { return d.textureType; }},
+        {"TEXBLENDTYPE", false, 1, [](const SwooshDefinition& d) { return d.textureBlendType; }},
+        {"TEX_FPS", true, 60.0, [](const SwooshDefinition& d) { return d.textureFps; }},
+        {"SAMPLE_FPS", true, 20.0, [](const SwooshDefinition& d) { return d.sampleFps; }},
+        {"USE_SPLINES", false, 0, [](const SwooshDefinition& d) { return d.useSplines; }},
+        {"ALIGN_SCREEN", false, 1, [](const SwooshDefinition& d) { return d.alignScreen; }},
+        {"SWIPE_TYPE", false, 0, [](const SwooshDefinition& d) { return d.swipeType; }},
+    };
+    SwooshFileWriter file;
+    file.Swoosh("defaults");
+    for (const Row& row : rows) {
+        file.Swoosh(row.key);
+        if (row.isFloat)
+            file.Float(row.key, 42.5f);
+        else
+            file.Int(row.key, 42);
+    }
+    Parse(file);
+    ASSERT_EQ(library.Count(), int32_t(std::size(rows)) + 1);
+    const SwooshDefinition* plain = library.Get(0);
+    EXPECT_STREQ(plain->hotPointName.CStr(), "");
+    EXPECT_EQ(plain->textureBitset[0], 0u);
+    EXPECT_EQ(plain->textureBitset[1], 0u);
+    for (int i = 1; i < SwooshDefinition::kColours; ++i) {
+        EXPECT_EQ(plain->sideColourStart[i], 0u) << i;
+        EXPECT_EQ(plain->sideColourEnd[i], 0u) << i;
+    }
+    EXPECT_EQ(plain->sideColourEnd[0], 255u);
+    for (const Row& row : rows)
+        EXPECT_EQ(row.get(*plain), float(row.fallback)) << row.key;
+    for (size_t k = 0; k < std::size(rows); ++k) {
+        const SwooshDefinition* d = library.Get(int32_t(k) + 1);
+        ASSERT_STREQ(d->name.CStr(), rows[k].key);
+        for (size_t j = 0; j < std::size(rows); ++j) {
+            const double expected = j != k ? float(rows[j].fallback) : rows[k].isFloat ? 42.5 : 42.0;
+            EXPECT_EQ(rows[j].get(*d), expected) << rows[k].key << " sets " << rows[j].key;
+        }
+    }
+}
+
+TEST_F(SwooshLibraryTest, FindTakesTheFirstOfEqualNamesAndAFailedLoadKeepsTheLibrary)
+{
+    SwooshFileWriter file;
+    file.Swoosh("twice").Int("VERTS", 4).Swoosh("twice").Int("VERTS", 5);
+    Parse(file);
+    ASSERT_EQ(library.Count(), 2);
+    EXPECT_EQ(library.Find("twice"), library.Get(0));
+    EXPECT_EQ(library.Find("twice")->verts, 4);
+    EXPECT_EQ(library.Find("twic"), nullptr);
+    EXPECT_EQ(library.Find(""), nullptr);
+
+    EXPECT_EQ(library.Load(root.Resolve("\\data\\swooshes\\missing.swh").c_str()), 0);
+    EXPECT_EQ(library.Count(), 2);
+    SwooshDefinition* added = library.AddDefinition();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(library.Get(2), added) << "appended";
+    EXPECT_STREQ(added->textureName.CStr(), "num.tga");
 }
 
 } // namespace

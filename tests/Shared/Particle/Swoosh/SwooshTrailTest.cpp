@@ -383,4 +383,173 @@ TEST_F(SwooshTrail, AHotPointSwipeSpansToTheHotPointAndEndsWithItsActor)
     EXPECT_EQ(trail->SampleCount(), 2);
 }
 
+TEST_F(SwooshTrail, ANewTrailCopiesItsDefinitionAndChoosesItsRibbon)
+{
+    struct Case {
+        int32_t shape, verts, alignScreen, swipeType;
+        int32_t faceCamera, swipeMode;
+    } cases[] = {
+        {1, 2, 1, 0, 1, 0},
+        {1, 2, 1, 1, 1, 0}, // facing the camera wins over the swipe
+        {1, 2, 0, 1, 0, 1},
+        {1, 2, 0, 3, 0, 2},
+        {1, 2, 0, -1, 0, 2},
+        {1, 2, 0, 0, 0, 0},
+        {1, 4, 1, 1, 0, 0},
+        {0, 2, 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SwooshDefinition& d = Define("ribbon");
+        d.shape = c.shape;
+        d.verts = c.verts;
+        d.alignScreen = c.alignScreen;
+        d.swipeType = c.swipeType;
+        d.sampleFps = 12.5f;
+        d.useSplines = 1;
+        d.startAlphaAll = 51.0f;
+        d.fadeAll = 1;
+        d.timeFadeAll = 2.5f;
+        d.timeEndAll = 4.5f;
+        Swoosh* trail = Create("ribbon", 3.0f);
+        ASSERT_NE(trail, nullptr);
+        EXPECT_EQ(trail->m_faceCamera, c.faceCamera) << c.shape << c.verts << c.alignScreen << c.swipeType;
+        EXPECT_EQ(trail->m_swipeMode, c.swipeMode) << c.shape << c.verts << c.alignScreen << c.swipeType;
+        EXPECT_EQ(trail->m_definition, &d);
+        EXPECT_STREQ(trail->m_name.CStr(), "ribbon");
+        EXPECT_EQ(trail->m_startTime, 3.0f);
+        EXPECT_EQ(trail->m_lastSampleTime, 3.0f);
+        EXPECT_EQ(trail->m_lastUpdateTime, 3.0f);
+        EXPECT_EQ(trail->m_sampleRate, 12.5f);
+        EXPECT_EQ(trail->m_splines, 1);
+        EXPECT_EQ(trail->m_warmUp, 0);
+        EXPECT_EQ(trail->m_startAlphaAll, 51.0f);
+        EXPECT_EQ(trail->m_fadeAll, 1);
+        EXPECT_EQ(trail->m_timeFadeAll, 2.5f);
+        EXPECT_EQ(trail->m_timeEndAll, 4.5f);
+        EXPECT_FLOAT_EQ(trail->m_alphaFactor, 0.2f);
+        EXPECT_EQ(trail->m_totalLength, 0.0f);
+        EXPECT_EQ(trail->m_expiredLength, 1.0f);
+        EXPECT_EQ(trail->m_cachedTexture, -1);
+        EXPECT_EQ(trail->m_started, 0);
+        EXPECT_EQ(trail->m_dead, 0);
+        EXPECT_EQ(trail->m_manual, 0);
+        EXPECT_EQ(trail->m_visible, 1);
+        EXPECT_EQ(trail->m_hasHotPoint, 0) << "no hot point name";
+        EXPECT_EQ(trail->SampleCount(), 0);
+        manager.Clear();
+        library.Clear();
+    }
+}
+
+TEST_F(SwooshTrail, CrossSectionTables)
+{
+    const float pi = 3.14159265f;
+    for (int32_t n = 3; n <= 7; ++n) {
+        const SwooshManager::CrossSection* circle = SwooshManager::GetCrossSection(0, n, 0);
+        ASSERT_NE(circle, nullptr) << n;
+        ASSERT_EQ(circle->count, n);
+        for (int32_t k = 0; k < n; ++k) {
+            EXPECT_NEAR(circle->x[k], std::cos(float(k) * 2.0f * pi / float(n)), 1e-6f) << n << " " << k;
+            EXPECT_NEAR(circle->y[k], std::sin(float(k) * 2.0f * pi / float(n)), 1e-6f) << n << " " << k;
+        }
+    }
+    for (int32_t n : {2, 4, 6, 8}) {
+        const SwooshManager::CrossSection* even = SwooshManager::GetCrossSection(1, n, 0);
+        ASSERT_NE(even, nullptr) << n;
+        ASSERT_EQ(even->count, n);
+        for (int32_t k = 0; k < n; ++k) {
+            EXPECT_NEAR(even->x[k], std::cos(float(k) * 2.0f * pi / float(n)), 1e-6f) << n << " " << k;
+            EXPECT_NEAR(even->y[k], std::sin(float(k) * 2.0f * pi / float(n)), 1e-6f) << n << " " << k;
+        }
+    }
+    struct Swipe {
+        int32_t mode;
+        float x1;
+    } swipes[] = {{1, 2.0f}, {2, -2.0f}};
+    for (const Swipe& w : swipes) {
+        const SwooshManager::CrossSection* pair = SwooshManager::GetCrossSection(1, 2, w.mode);
+        ASSERT_NE(pair, nullptr);
+        ASSERT_EQ(pair->count, 2);
+        EXPECT_EQ(pair->x[0], 0.0f);
+        EXPECT_EQ(pair->y[0], 0.0f);
+        EXPECT_EQ(pair->x[1], w.x1);
+        EXPECT_EQ(pair->y[1], 0.0f);
+    }
+}
+
+// The first segment's side is across the axis of its direction's smallest
+// component; later ones average with the stored basis; a segment of no
+// length keeps the last direction.
+TEST_F(SwooshTrail, SegmentsStoreTheirBasisLengthAndOffsets)
+{
+    struct Case {
+        Vec3 to;
+        Vec3 side, up;
+    } cases[] = {
+        {Vec3{0.0f, 0.0f, 2.0f}, Vec3{-1.0f, 0.0f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}},      // y axis
+        {Vec3{5.0f, 0.0f, 0.0f}, Vec3{0.0f, -1.0f, 0.0f}, Vec3{0.0f, 0.0f, 1.0f}},      // z axis
+        {Vec3{0.0f, 3.0f, 0.0f}, Vec3{1.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 1.0f}},       // z axis
+        {Vec3{3.0f, 4.0f, 12.0f}, Vec3{0.0f, 0.94868f, -0.31623f}, Vec3{0.97301f, -0.07298f, -0.21893f}}, // x axis
+    };
+    for (const Case& c : cases) {
+        SwooshDefinition& d = Define("basis");
+        d.timeEndSegment = 10.0f;
+        d.sizeStart = 0.5f;
+        d.useScale = 1;
+        position = Vec3{0.0f, 0.0f, 0.0f};
+        scale = Vec3{2.0f, 3.0f, 0.5f};
+        Swoosh* trail = Create("basis", 1.0f);
+        manager.Update(1.0f);
+        position = c.to;
+        manager.Update(1.05f);
+        ASSERT_EQ(trail->SampleCount(), 2);
+        const SwooshSample& p = trail->GetSample(0);
+        const SwooshSample& q = trail->GetSample(1);
+        const float length = c.to.Length();
+        EXPECT_FLOAT_EQ(p.length, length);
+        EXPECT_FLOAT_EQ(trail->m_totalLength, length);
+        EXPECT_NEAR(p.time, 0.05f, 1e-6f) << "seconds after the start";
+        EXPECT_EQ(p.size, 0.5f);
+        EXPECT_EQ(p.alpha, 1.0f);
+        const Vec3 forward = c.to * (1.0f / length);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR((&q.side.x)[axis], (&c.side.x)[axis], 1e-4f) << c.to.x << " side " << axis;
+            EXPECT_NEAR((&q.up.x)[axis], (&c.up.x)[axis], 1e-4f) << c.to.x << " up " << axis;
+            EXPECT_NEAR((&q.forward.x)[axis], (&forward.x)[axis], 1e-4f) << c.to.x << " forward " << axis;
+        }
+        // The tube of 3 points, scaled by (x * 2 * 0.5, y * 3 * 0.5).
+        ASSERT_EQ(p.offsetCount, 3);
+        for (int k = 0; k < 3; ++k) {
+            const float a = float(k) * 2.0f * 3.14159265f / 3.0f;
+            const Vec3 expected = c.side * (std::cos(a) * 1.0f) + c.up * (std::sin(a) * 1.5f);
+            EXPECT_NEAR(p.offsets[k].x, expected.x, 1e-4f) << k;
+            EXPECT_NEAR(p.offsets[k].y, expected.y, 1e-4f) << k;
+            EXPECT_NEAR(p.offsets[k].z, expected.z, 1e-4f) << k;
+        }
+        // No movement: no length, the direction stays.
+        manager.Update(1.1f);
+        ASSERT_EQ(trail->SampleCount(), 3);
+        EXPECT_EQ(trail->GetSample(1).length, 0.0f);
+        EXPECT_FLOAT_EQ(trail->m_totalLength, length);
+        EXPECT_NEAR(trail->GetSample(2).forward.x, forward.x, 1e-5f);
+        EXPECT_NEAR(trail->GetSample(2).forward.y, forward.y, 1e-5f);
+        EXPECT_NEAR(trail->GetSample(2).forward.z, forward.z, 1e-5f);
+        manager.Clear();
+        library.Clear();
+    }
+}
+
+TEST_F(SwooshTrail, DetachingATrailOfAnotherManagerChangesNothing)
+{
+    Define("line");
+    SwooshManager other{200, &library, nullptr};
+    Swoosh* foreign = other.CreateSwoosh("line", &position, &rotation, &scale, 0.0f, nullptr);
+    Swoosh* own = Create("line");
+    manager.Detach(foreign);
+    EXPECT_FALSE(foreign->IsDetached());
+    manager.Detach(own);
+    EXPECT_TRUE(own->IsDetached());
+    EXPECT_EQ(manager.CountTrails(), 1) << "a detached trail stays until its segments expire";
+}
+
 } // namespace
