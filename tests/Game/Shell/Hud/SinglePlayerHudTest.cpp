@@ -16,6 +16,12 @@
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Shell/Hud/MultiplayerHud.h"
+#include "Game/Shell/Screen/Font.h"
+#include "Game/Shell/Screen/TextQueue.h"
+#include "../KavanGameFixture.h"
+#include "../Screen/ScreenTestSupport.h"
 #include "../../Weapons/WeaponTestSupport.h"
 
 using PlayerTest::PlayerWorld;
@@ -380,6 +386,68 @@ TEST_F(SinglePlayerHud, InAFlightGameTheMaskIsThreeOrNoneInACinemaAndTheCountIsT
     EXPECT_EQ(hud->m_ammoIcon->visible, 1);
     EXPECT_STREQ(hud->m_lastAmmoText, "") << "no flight weapon, no count";
     PlayerGame::SetFlightGame(false);
+}
+
+// The HUD and crosshair options of a started game ("Options.hst" items 2
+// and 3; only 1 counts as on).
+using HudOptions = KavanGameData;
+
+TEST_F(HudOptions, WithTheHudOptionOffTheMaskIsNoneAndThePanelsGo)
+{
+    WriteData();
+    KavanGame& game = Start();
+    HistoryFile& options = History(game, "Options.hst");
+    options.SetValue(2, 0);
+    options.SetValue(3, 1);
+    Hud hud(nullptr, nullptr);
+    hud.Initialise();
+    MultiplayerHud multiplayer(nullptr, nullptr);
+    EXPECT_EQ(multiplayer.m_healthPanel->visible, 0) << "hidden from the start";
+    EXPECT_EQ(multiplayer.m_cross->visible, 0);
+    for (Hud* h : {&hud, static_cast<Hud*>(&multiplayer)}) {
+        h->m_healthPanel->visible = 1;
+        h->m_cross->visible = 1;
+        h->SetDisplayMask(0x5);
+        EXPECT_EQ(h->GetDisplayMask(), 0u);
+        EXPECT_EQ(h->m_healthPanel->visible, 0);
+        EXPECT_EQ(h->m_cross->visible, 0);
+    }
+    hud.m_redCross->visible = 1;
+    hud.SetDisplayMask(0x4);
+    EXPECT_EQ(hud.m_redCross->visible, 0);
+    EXPECT_EQ(hud.m_crosshair->visible, 1) << "the crosshair has its own option";
+    options.SetValue(3, 0);
+    hud.SetDisplayMask(0x4);
+    EXPECT_EQ(hud.m_crosshair->visible, 0);
+    options.SetValue(2, 1);
+    hud.SetDisplayMask(0x4);
+    EXPECT_EQ(hud.GetDisplayMask(), 0x0eu);
+    EXPECT_EQ(hud.m_healthPanel->visible, 1);
+}
+
+// On a 640 x 480 screen with a font: where the numbers are queued.
+TEST(SinglePlayerHudOnScreen, TheHealthNumberIsPlacedInThePlayersView)
+{
+    ScreenTest::Rig rig;
+    ASSERT_EQ(rig.LoadFont("hud.fnt", 128, 8.0f, 16.0f), 1);
+    Level* level = rig.PushLevel();
+    auto* camera = new PlayerViewCamera;
+    Level::AddAndInitialiseActor(level, camera, nullptr);
+    camera->view.SetViewport(320, 240, 640, 480);
+    auto* hud = new Hud(nullptr, camera);
+    Level::AddAndInitialiseActor(level, hud, nullptr);
+    level->currentCamera = camera;
+    const int32_t before = TextQueue::GetCount();
+    hud->Draw();
+    ASSERT_EQ(TextQueue::GetCount(), before + 1) << "the health only: no player, no weapon";
+    EXPECT_STREQ(hud->m_lastHealthText, "0");
+    const TextQueueEntry& entry = TextQueue::GetEntry(before);
+    EXPECT_FLOAT_EQ(entry.x, 320.0f + 320.0f * 0.08f);
+    EXPECT_FLOAT_EQ(entry.y, 240.0f + 240.0f * 0.876f);
+    EXPECT_EQ(entry.scaleX, 1.0f);
+    EXPECT_EQ(entry.scaleY, 1.0f);
+    EXPECT_EQ(entry.clipLeft | entry.clipTop | entry.clipRight | entry.clipBottom, 0);
+    level->currentCamera = nullptr;
 }
 
 } // namespace
