@@ -205,6 +205,27 @@ TEST_F(MultiplayerHudTest, TheBagTagIconBouncesInsideItsBox)
     EXPECT_LT(hud->m_bagVelocity[0], 0.0f) << "turned at the box's edge";
 }
 
+TEST_F(MultiplayerHudTest, TheBagTagIconMovesAHundredPixelsASecondAndTurnsAtTheBoxEdges)
+{
+    float px = 0.0f, py = 0.0f;
+    hud->GetElementScreenPosition(hud->m_scorePanel, &px, &py);
+    struct Step {
+        float dt, dx, dy, vx, vy; // the icon's place from the panel's after the step
+    };
+    const Step steps[] = {{0.1f, 10.0f, 10.0f, 1.0f, 1.0f}, {0.1f, 20.0f, 15.0f, -1.0f, -1.0f},
+        {0.05f, 15.0f, 10.0f, -1.0f, -1.0f}, {0.3f, -15.0f, -15.0f, -1.0f, 1.0f},
+        {0.1f, -20.0f, -5.0f, 1.0f, 1.0f}};
+    for (const Step& s : steps) {
+        hud->Update(s.dt);
+        float bx = 0.0f, by = 0.0f;
+        hud->GetElementScreenPosition(hud->m_bagTag, &bx, &by);
+        EXPECT_NEAR(bx - px, s.dx, 1e-3f) << s.dt;
+        EXPECT_NEAR(by - py, s.dy, 1e-3f) << s.dt;
+        EXPECT_EQ(hud->m_bagVelocity[0], s.vx) << s.dt;
+        EXPECT_EQ(hud->m_bagVelocity[1], s.vy) << s.dt;
+    }
+}
+
 TEST_F(MultiplayerHudTest, ANewHudHasEveryElementWithItsFramesAndTheHelmetsSecond)
 {
     struct Case {
