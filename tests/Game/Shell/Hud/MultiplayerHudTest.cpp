@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
@@ -22,6 +23,7 @@
 #include "../Screen/ScreenTestSupport.h"
 #include "../../Weapons/WeaponTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "tools/FontFileWriter.h"
 
 namespace {
 
@@ -170,6 +172,59 @@ TEST_F(MultiplayerHudTest, TheNumbersAreTheScoreTheHealthAndTheAmmunitionButNotT
     match.level->currentCamera = nullptr;
     hud->Draw();
     EXPECT_STREQ(hud->m_lastScoreText, "");
+}
+
+TEST_F(MultiplayerHudTest, TheNumbersAreCentredOnTheScoreAndEitherSideOfTheHealthPanel)
+{
+    WeaponTest::FilledRecords records;
+    const std::string path = match.dir.Write("hud.fnt",
+        Tools::FontFileWriter::Grid(128, 8.0f, 16.0f, match.dir.Write("hud.dds", std::string("DDS "))).Build());
+    Font font(path.c_str());
+    // The HUD and the queue are put back however the test ends.
+    struct Restore {
+        MultiplayerHud* hud;
+        bool queueWasUp = TextQueue::IsInitialised();
+        ~Restore()
+        {
+            hud->m_font = nullptr;
+            if (!queueWasUp)
+                TextQueue::Shutdown();
+        }
+    } restore {hud};
+    if (!restore.queueWasUp)
+        TextQueue::Init();
+    hud->m_font = &font;
+    player->GetScoreRecord()->SetScore(12);
+    player->SetHealth(57.9f, false, false);
+    WeaponInventory& inventory = player->GetInventory();
+    inventory.m_entries.clear();
+    WeaponTest::AddEntry(inventory, kWeaponShotgun, 8);
+    const int32_t before = TextQueue::GetCount();
+    hud->Draw();
+    ASSERT_EQ(TextQueue::GetCount(), before + 3);
+    float scoreX = 0.0f, scoreY = 0.0f, panelX = 0.0f, panelY = 0.0f;
+    hud->GetElementScreenPosition(hud->m_scorePanel, &scoreX, &scoreY);
+    hud->GetElementScreenPosition(hud->m_healthPanel, &panelX, &panelY);
+    struct Case {
+        const char* text;
+        float x, y, scale;
+    };
+    const Case cases[] = {{"12", scoreX, scoreY, 0.6f}, {"57", panelX - 25.0f, panelY, 0.4f},
+        {"8", panelX + 25.0f, panelY, 0.4f}};
+    for (int32_t i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        const TextQueueEntry& entry = TextQueue::GetEntry(before + i);
+        int32_t length = 0;
+        const char* text = TextQueue::GetEntryText(before + i, &length);
+        EXPECT_EQ(std::string(text, size_t(length)), c.text);
+        float width = 0.0f, height = 0.0f;
+        font.MeasureTextScaled(c.text, &width, &height, c.scale, c.scale);
+        EXPECT_FLOAT_EQ(entry.x, c.x - width / 2.0f) << c.text;
+        EXPECT_FLOAT_EQ(entry.y, c.y - height / 2.0f) << c.text;
+        EXPECT_EQ(entry.scaleX, c.scale) << c.text;
+        EXPECT_EQ(entry.scaleY, c.scale) << c.text;
+        EXPECT_EQ(entry.layerKey, 0u) << c.text;
+    }
 }
 
 TEST_F(MultiplayerHudTest, ItDrawsWhileItIsAliveWhateverItsPlayerIs)
