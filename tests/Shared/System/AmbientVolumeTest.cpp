@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Shared/System/AmbientVolume.h"
 #include "Shared/System/MaterialTestSupport.h"
 #include "Shared/System/VolumeOctreeNode.h"
+#include "Engine/Core/Data/Iff.h"
 #include "tools/AmbientVolumeWriter.h"
+#include "tools/IffWriter.h"
 
 using Tools::AmbientVolumeWriter;
 
@@ -56,6 +62,161 @@ TEST_F(AmbientVolumeTest, TheHeaderGivesTheGridTransform)
     EXPECT_FLOAT_EQ(v.scale[3], 1.0f);
     EXPECT_FLOAT_EQ(v.offset[0], -0.0f);
     EXPECT_EQ(v.ambient[0], 0.0f) << "no AMBI: black";
+}
+
+// Bytes put together from the layout, not by the writer: "HEAD" {kind,
+// minimum x, y, z, maximum x, y, z, nx, ny, nz}, "AMBI", then raw samples
+// x fastest, or the octree's nested "LVNO" forms in octant order. The
+// writer must make the same bytes.
+TEST_F(AmbientVolumeTest, TheLayoutFieldByField)
+{
+    using Bytes = std::vector<uint8_t>;
+    auto u32 = [](Bytes& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto f32 = [&](Bytes& out, float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        u32(out, v);
+    };
+    auto head = [&](int32_t kind, const int32_t (&n)[3]) {
+        Bytes out;
+        u32(out, uint32_t(kind));
+        for (float c : {-1.0f, 2.0f, 3.0f, 7.0f, 6.0f, 11.0f})
+            f32(out, c);
+        for (int32_t side : n)
+            u32(out, uint32_t(side));
+        return out;
+    };
+    Bytes ambi;
+    for (float c : {0.5f, 0.25f, 0.125f})
+        f32(ambi, c);
+    auto expectHeader = [&](const AmbientVolume& v, const char* what) {
+        EXPECT_EQ(v.invalid, 0) << what;
+        const float low[3] = {-1, 2, 3}, high[3] = {7, 6, 11}, colour[3] = {0.5f, 0.25f, 0.125f};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(v.minimum[i], low[i]) << what << i;
+            EXPECT_EQ(v.maximum[i], high[i]) << what << i;
+            EXPECT_EQ(v.offset[i], -low[i]) << what << i;
+            EXPECT_EQ(v.ambient[i], colour[i]) << what << i;
+        }
+    };
+    auto build = [](const std::vector<std::pair<std::string, Bytes>>& chunks, const std::function<void(Tools::IffWriter&)>& more) {
+        Tools::IffWriter iff;
+        iff.BeginForm("FILE");
+        for (const auto& [tag, bytes] : chunks)
+            iff.Chunk(tag, bytes);
+        more(iff);
+        iff.EndForm();
+        return iff.Build();
+    };
+    auto chunkOf = [](const Bytes& file, const std::vector<std::string>& forms, const char* tag) {
+        Iff iff;
+        iff.openMemory("written.vol", file.data(), file.size());
+        for (const std::string& form : forms)
+            iff.seekForm(form.c_str());
+        Bytes out;
+        if (iff.seekChunk(tag, 0)) {
+            out.resize(size_t(iff.chunkLength()));
+            iff.readBytes(out.data(), int32_t(out.size()));
+        }
+        return out;
+    };
+
+    // Raw: 2 x 3 x 4 samples, each its own word.
+    const int32_t n[3] = {2, 3, 4};
+    Bytes bhvo;
+    for (uint32_t i = 0; i < 24; ++i)
+        u32(bhvo, 0xA0000000u | i << 8 | i);
+    AmbientVolume raw;
+    raw.Load(Write("raw.vol", build({{"HEAD", head(1, n)}, {"AMBI", ambi}, {"BHVO", bhvo}}, [](auto&) {})).c_str(), level);
+    expectHeader(raw, "raw");
+    EXPECT_EQ(raw.kind, AmbientVolume::Raw);
+    EXPECT_EQ(raw.nx, 2u);
+    EXPECT_EQ(raw.ny, 3u);
+    EXPECT_EQ(raw.nz, 4u);
+    for (int32_t z = 0; z < 4; ++z)
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < 2; ++x) {
+                const uint32_t i = uint32_t(x + 2 * (y + 3 * z));
+                EXPECT_EQ(uint32_t(raw.Sample(x, y, z)), 0xA0000000u | i << 8 | i) << x << y << z;
+            }
+    AmbientVolumeWriter rawWriter;
+    rawWriter.minimum[0] = -1, rawWriter.minimum[1] = 2, rawWriter.minimum[2] = 3;
+    rawWriter.maximum[0] = 7, rawWriter.maximum[1] = 6, rawWriter.maximum[2] = 11;
+    std::copy(std::begin(n), std::end(n), rawWriter.n);
+    rawWriter.ambient = std::vector<float>{0.5f, 0.25f, 0.125f};
+    rawWriter.samples = bhvo;
+    const Bytes rawWritten = rawWriter.Build();
+    EXPECT_EQ(chunkOf(rawWritten, {"FILE"}, "HEAD"), head(1, n));
+    EXPECT_EQ(chunkOf(rawWritten, {"FILE"}, "AMBI"), ambi);
+    EXPECT_EQ(chunkOf(rawWritten, {"FILE"}, "BHVO"), bhvo);
+
+    // Octree: a root over eight leaves, each block marked by its first byte.
+    const int32_t four[3] = {8, 8, 8};
+    auto block = [](uint8_t mark) {
+        Bytes out(32, 0);
+        out[0] = mark;
+        out[31] = uint8_t(mark + 1);
+        return out;
+    };
+    AmbientVolume tree;
+    tree.Load(Write("tree.vol", build({{"HEAD", head(3, four)}, {"AMBI", ambi}}, [&](Tools::IffWriter& iff) {
+                  iff.BeginForm("LVNO");
+                  iff.Chunk("LHVO", block(0x10));
+                  for (uint8_t k = 0; k < 8; ++k) {
+                      iff.BeginForm("LVNO");
+                      iff.Chunk("LHVO", block(uint8_t(0x20 + 2 * k)));
+                      iff.EndForm();
+                  }
+                  iff.EndForm();
+              })).c_str(), level);
+    expectHeader(tree, "octree");
+    EXPECT_EQ(tree.kind, AmbientVolume::Octree);
+    ASSERT_NE(tree.octree, nullptr);
+    EXPECT_EQ(tree.octree->block[0], 0x10);
+    EXPECT_EQ(tree.octree->sampleCount, 512);
+    EXPECT_EQ(tree.octreeSampleCount, 256);
+    const float low[3] = {-1, 2, 3}, mid[3] = {3, 4, 7}, high[3] = {7, 6, 11};
+    for (int k = 0; k < 8; ++k) {
+        const VolumeOctreeNode* child = tree.octree->children[k];
+        ASSERT_NE(child, nullptr) << k;
+        EXPECT_EQ(child->block[0], 0x20 + 2 * k) << k;
+        EXPECT_EQ(child->block[31], 0x21 + 2 * k) << k;
+        EXPECT_EQ(child->sampleCount, 64) << k;
+        EXPECT_TRUE(child->IsLeaf()) << k;
+        for (int axis = 0; axis < 3; ++axis) {
+            const bool upper = (k >> axis) & 1;
+            EXPECT_EQ(child->minimum[axis], upper ? mid[axis] : low[axis]) << k << axis;
+            EXPECT_EQ(child->maximum[axis], upper ? high[axis] : mid[axis]) << k << axis;
+        }
+    }
+    AmbientVolumeWriter treeWriter = rawWriter;
+    treeWriter.kind = 3;
+    std::copy(std::begin(four), std::end(four), treeWriter.n);
+    treeWriter.octree = AmbientVolumeWriter::OctreeNode{block(0x10), {}};
+    for (uint8_t k = 0; k < 8; ++k)
+        treeWriter.octree->children.push_back({block(uint8_t(0x20 + 2 * k)), {}});
+    const Bytes treeWritten = treeWriter.Build();
+    EXPECT_EQ(chunkOf(treeWritten, {"FILE"}, "HEAD"), head(3, four));
+    EXPECT_EQ(chunkOf(treeWritten, {"FILE"}, "BHVO"), Bytes{}) << "an octree has no sample chunk";
+    EXPECT_EQ(chunkOf(treeWritten, {"FILE", "LVNO"}, "LHVO"), block(0x10));
+    Iff iff;
+    iff.openMemory("written.vol", treeWritten.data(), treeWritten.size());
+    iff.seekForm("FILE");
+    iff.seekForm("LVNO");
+    for (int k = 0; k < 8; ++k) {
+        ASSERT_TRUE(k == 0 ? iff.seekFirstForm("LVNO", 0) : iff.seekNextForm("LVNO", 0)) << k;
+        ASSERT_TRUE(iff.seekChunk("LHVO", 0)) << k;
+        Bytes got(32);
+        ASSERT_EQ(iff.chunkLength(), 32) << k;
+        iff.readBytes(got.data(), 32);
+        iff.exitChunk();
+        EXPECT_EQ(got, block(uint8_t(0x20 + 2 * k))) << k;
+        EXPECT_FALSE(iff.seekFirstForm("LVNO", 0)) << "leaf " << k;
+        iff.exitForm();
+    }
 }
 
 TEST_F(AmbientVolumeTest, AmbientColourAndLevelsGoingAway)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Engine/Core/Data/Iff.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Simulation/SimulationTestSupport.h"
+#include "tools/IffWriter.h"
 #include "tools/SplitPlanesWriter.h"
 
 namespace {
@@ -55,6 +57,80 @@ TEST(SplitPlanes, ReadsPlanesWithTheirLists)
         "PLANE: WARNING! Actor has broken splitting planes, recompile it\n",
     };
     EXPECT_EQ(log.Lines(), expected);
+}
+
+// Bytes put together from the layout, not by the writer: "INFO" {unused,
+// count}, "PLAN" {name length with its zero, name, four coefficients, the
+// two counts, the two lists}. The writer must make the same bytes.
+TEST(SplitPlanes, TheLayoutFieldByField)
+{
+    using Bytes = std::vector<uint8_t>;
+    auto u32 = [](Bytes& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto f32 = [&](Bytes& out, float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        u32(out, v);
+    };
+    Bytes info;
+    u32(info, 0x55);
+    u32(info, 1);
+    Bytes plan;
+    u32(plan, 5);
+    for (char c : std::string("gate"))
+        plan.push_back(uint8_t(c));
+    plan.push_back(0);
+    for (float c : {0.25f, -1.0f, 2.0f, -8.5f})
+        f32(plan, c);
+    u32(plan, 2);
+    u32(plan, 1);
+    for (uint32_t v : {0xDEADBEEFu, 7u, 0x80000001u})
+        u32(plan, v);
+
+    Tools::IffWriter iff;
+    iff.BeginForm("FILE");
+    iff.BeginForm("SPLN");
+    iff.Chunk("INFO", info);
+    iff.Chunk("PLAN", plan);
+    iff.EndForm();
+    iff.EndForm();
+    std::vector<uint8_t> bytes = iff.Build();
+    Iff file;
+    file.openMemory("planes.geo", bytes.data(), bytes.size());
+    file.seekForm("FILE");
+    file.seekForm("SPLN");
+    std::unique_ptr<SplitPlanes> planes(SplitPlanes::Load(file));
+    ASSERT_NE(planes, nullptr);
+    ASSERT_EQ(planes->GetCount(), 1);
+    const SplitPlane& p = planes->GetPlane(0);
+    EXPECT_STREQ(p.name.CStr(), "gate");
+    EXPECT_EQ(p.name.Length(), 4);
+    const float coefficients[4] = {0.25f, -1.0f, 2.0f, -8.5f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(p.plane[i], coefficients[i]) << i;
+    ASSERT_EQ(p.firstCount, 2);
+    ASSERT_EQ(p.secondCount, 1);
+    EXPECT_EQ(p.firstList[0], 0xDEADBEEFu);
+    EXPECT_EQ(p.firstList[1], 7u);
+    EXPECT_EQ(p.secondList[0], 0x80000001u);
+
+    SplitPlanesWriter w;
+    w.SetUnused(0x55);
+    w.Add({"gate", {0.25f, -1.0f, 2.0f, -8.5f}, {0xDEADBEEFu, 7u}, {0x80000001u}, {}, {}, {}});
+    std::vector<uint8_t> written = w.BuildFile();
+    Iff check;
+    check.openMemory("written.geo", written.data(), written.size());
+    check.seekForm("FILE");
+    check.seekForm("SPLN");
+    for (const auto& [tag, want] : {std::pair<const char*, const Bytes&>{"INFO", info}, {"PLAN", plan}}) {
+        ASSERT_TRUE(check.seekChunk(tag, 0)) << tag;
+        Bytes got(size_t(check.chunkLength()));
+        check.readBytes(got.data(), int32_t(got.size()));
+        check.exitChunk();
+        EXPECT_EQ(got, want) << tag;
+    }
 }
 
 TEST(SplitPlanes, NoPlanes)

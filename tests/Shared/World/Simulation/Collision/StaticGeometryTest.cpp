@@ -23,6 +23,7 @@
 #include "Shared/World/Simulation/Collision/SurfaceType.h"
 #include "Shared/World/Simulation/Collision/SweepSphere.h"
 #include "Shared/World/Simulation/SimulationTestSupport.h"
+#include "tools/IffWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/StaticGeometryWriter.h"
 
@@ -88,6 +89,168 @@ TEST(StaticGeometry, LoadsFacesTreeAndBounds)
     ExpectVec(g.GetRoot()->bounds.min, g.GetCube().min, "root cube");
     ExpectVec(g.GetBounds().max, {10, 0, 10}, "bounds");
     EXPECT_NEAR(g.BoundingRadius(), std::sqrt(200.0f), kEps);
+}
+
+// Bytes put together from the layout, not by the writer, with both widths
+// of child index; the writer must make the same chunk bytes. Vertex 65536
+// needs the face record's third index bytes, which follow all three low
+// halves.
+TEST(StaticGeometry, TheLayoutFieldByField)
+{
+    using Bytes = std::vector<uint8_t>;
+    auto u8 = [](Bytes& out, uint32_t v) { out.push_back(uint8_t(v)); };
+    auto u16 = [&](Bytes& out, uint32_t v) { u8(out, v); u8(out, v >> 8); };
+    auto u24 = [&](Bytes& out, uint32_t v) { u16(out, v); u8(out, v >> 16); };
+    auto u32 = [&](Bytes& out, uint32_t v) { u24(out, v); u8(out, v >> 24); };
+    auto f32 = [&](Bytes& out, float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        u32(out, v);
+    };
+    constexpr uint32_t kFar = 65536;
+    auto vertex = [&](uint32_t i) -> Vec3 {
+        return i == 0 ? Vec3{0, 0, 0} : i == 1 ? Vec3{0, 0, 1} : i == 2 ? Vec3{1, 0, 0}
+             : i == kFar ? Vec3{0, 0, -1} : Vec3{float(i), 0.5f, 0};
+    };
+    Bytes firstVect, secondVect;
+    for (uint32_t i = 0; i <= kFar; ++i)
+        for (float c : {vertex(i).x, vertex(i).y, vertex(i).z})
+            f32(i < 3 ? firstVect : secondVect, c);
+    Bytes boun, sbou;
+    for (float c : {-1.0f, 2.0f, -3.0f, 4.0f, -5.0f, 6.0f})
+        f32(boun, c);
+    for (float c : {-8.0f, 8.0f, -7.0f, 9.0f, -6.0f, 10.0f})
+        f32(sbou, c);
+    const struct {
+        uint32_t flags, v[3];
+    } faces[] = {{0x40000002u, {0, 1, 2}}, {0x08000001u, {kFar, 0, 2}}};
+    Bytes face;
+    u32(face, 2);
+    for (const auto& f : faces) {
+        u32(face, f.flags);
+        for (uint32_t v : f.v)
+            u16(face, v & 0xFFFF);
+        for (uint32_t v : f.v)
+            u8(face, v >> 16);
+    }
+    Bytes faLi;
+    u32(faLi, 3);
+    for (uint32_t f : {1u, 0u, 1u})
+        u16(faLi, f);
+
+    for (bool wide : {false, true}) {
+        // The root has node 2 in octant 2 and node 1 in octant 5; node 1
+        // holds face list entries 1 and 2, node 2 entry 0.
+        Bytes ocNo;
+        u32(ocNo, 3);
+        u32(ocNo, 2u << 28 | (wide ? 1u << 24 : 0u) | (1u << 2 | 1u << 5) << 16);
+        for (uint32_t child : {2u, 1u})
+            wide ? u24(ocNo, child) : u16(ocNo, child);
+        u32(ocNo, 2);
+        u24(ocNo, 1);
+        u8(ocNo, 0);
+        u32(ocNo, 1);
+        u24(ocNo, 0);
+        u8(ocNo, 0);
+
+        Tools::IffWriter iff;
+        iff.BeginForm("FILE");
+        iff.BeginForm("COLL");
+        iff.BeginForm("STAT");
+        iff.Chunk("Vect", firstVect);
+        iff.Chunk("Vect", secondVect);
+        iff.Chunk("Boun", boun);
+        iff.Chunk("SBou", sbou);
+        iff.Chunk("Face", face);
+        iff.Chunk("FaLi", faLi);
+        iff.Chunk("OcNo", ocNo);
+        iff.EndForm();
+        iff.EndForm();
+        iff.EndForm();
+        std::vector<uint8_t> bytes = iff.Build();
+        Iff file;
+        file.openMemory("layout.geo", bytes.data(), bytes.size());
+        file.seekForm("FILE");
+        file.seekForm("COLL");
+        StaticGeometry g;
+        ASSERT_TRUE(g.Load(file)) << wide;
+        ASSERT_EQ(g.GetVertexCount(), int32_t(kFar + 1)) << wide;
+        ExpectVec(g.GetVertices()[2], {1, 0, 0}, "last vertex of the first chunk");
+        ExpectVec(g.GetVertices()[3], {3, 0.5f, 0}, "first vertex of the second chunk");
+        ExpectVec(g.GetVertices()[kFar], {0, 0, -1}, "vertex 65536");
+        ExpectVec(g.GetBounds().min, {-1, -3, -5}, "bounds min");
+        ExpectVec(g.GetBounds().max, {2, 4, 6}, "bounds max");
+        ExpectVec(g.GetCube().min, {-8, -7, -6}, "cube min");
+        ExpectVec(g.GetCube().max, {8, 9, 10}, "cube max");
+        ASSERT_EQ(g.GetFaceCount(), 2) << wide;
+        for (int f = 0; f < 2; ++f) {
+            EXPECT_EQ(g.GetFaces()[f].flags, faces[f].flags) << f;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(g.GetFaces()[f].vertices[k], &g.GetVertices()[faces[f].v[k]]) << f << k;
+            ExpectVec(g.GetFaces()[f].normal, {0, 1, 0}, "normal");
+        }
+        ASSERT_EQ(g.GetFaceListCount(), 3) << wide;
+        EXPECT_EQ(g.GetFaceList()[0], &g.GetFaces()[1]);
+        EXPECT_EQ(g.GetFaceList()[1], &g.GetFaces()[0]);
+        EXPECT_EQ(g.GetFaceList()[2], &g.GetFaces()[1]);
+        const StaticGeometryNode* nodes = g.GetNodes();
+        ASSERT_EQ(g.GetRoot(), &nodes[0]);
+        EXPECT_EQ(nodes[0].childCount, 2) << wide;
+        for (int octant = 0; octant < 8; ++octant) {
+            const StaticGeometryNode* want = octant == 2 ? &nodes[2] : octant == 5 ? &nodes[1] : nullptr;
+            EXPECT_EQ(nodes[0].children[octant], want) << wide << " octant " << octant;
+        }
+        EXPECT_EQ(nodes[1].childCount, 0);
+        EXPECT_EQ(nodes[1].faceCount, 2);
+        EXPECT_EQ(nodes[1].faces, g.GetFaceList() + 1);
+        EXPECT_EQ(nodes[2].faceCount, 1);
+        EXPECT_EQ(nodes[2].faces, g.GetFaceList());
+        // Octant 5 is upper in x and z; every side is half the root's x extent.
+        ExpectVec(nodes[1].bounds.min, {0, -7, 2}, "octant 5 min");
+        ExpectVec(nodes[1].bounds.max, {8, 1, 10}, "octant 5 max");
+        ExpectVec(nodes[2].bounds.min, {-8, 1, -6}, "octant 2 min");
+
+        StaticGeometryWriter w;
+        for (uint32_t i = 0; i <= kFar; ++i)
+            w.AddVertex(vertex(i).x, vertex(i).y, vertex(i).z);
+        for (const auto& f : faces)
+            w.AddFace(f.v[0], f.v[1], f.v[2], f.flags);
+        w.SetBounds({{-1, -3, -5}, {2, 4, 6}});
+        w.SetCube({{-8, -7, -6}, {8, 9, 10}});
+        StaticGeometryWriter::Node root, second, first;
+        root.leaf = false;
+        root.children[2] = 2;
+        root.children[5] = 1;
+        second.firstEntry = 1;
+        second.faceCount = 2;
+        first.faceCount = 1;
+        w.SetTree({1, 0, 1}, {root, second, first});
+        w.SetWideChildIndices(wide);
+        std::vector<uint8_t> written = w.BuildFile();
+        Iff check;
+        check.openMemory("written.geo", written.data(), written.size());
+        check.seekForm("FILE");
+        check.seekForm("COLL");
+        check.seekForm("STAT");
+        auto chunk = [&](const char* tag) {
+            Bytes out;
+            for (bool more = check.seekFirstChunk(tag, 0); more; more = check.seekNextChunk(tag, 0)) {
+                size_t at = out.size();
+                out.resize(at + size_t(check.chunkLength()));
+                check.readBytes(out.data() + at, check.chunkLength());
+                check.exitChunk();
+            }
+            return out;
+        };
+        Bytes vect = firstVect;
+        vect.insert(vect.end(), secondVect.begin(), secondVect.end());
+        EXPECT_EQ(chunk("Vect"), vect) << wide;
+        EXPECT_EQ(chunk("Boun"), boun) << wide;
+        EXPECT_EQ(chunk("SBou"), sbou) << wide;
+        EXPECT_EQ(chunk("Face"), face) << wide;
+        EXPECT_EQ(chunk("FaLi"), faLi) << wide;
+        EXPECT_EQ(chunk("OcNo"), ocNo) << wide;
+    }
 }
 
 TEST(StaticGeometry, BoundingRadiusReachesTheFarthestCornerOfTheBounds)
