@@ -213,7 +213,9 @@ bool AmbientVolume::ReadFile(Iff& file, const char* name)
         sampleBytes = bytes;
         file.readBytes(samples, int32_t(bytes));
         file.exitChunk();
-        kind = headKind == Block ? Block : Raw;
+        // Kind 0 keeps its samples for point queries but draws with the
+        // white fallback; the other unknown kinds are raw samples.
+        kind = headKind == Block ? Block : headKind == None ? None : Raw;
         sampler = headKind == Block ? SampleBlock : SampleRaw;
         Upload();
     }

@@ -495,6 +495,19 @@ TEST_F(MaterialManager_DX9Test, AmbientVolumesBindTheirTextureOrTheWhiteFallback
     volume->OnLevelDestroyed(level);
     EXPECT_EQ(volume->VolumeTexture(), nullptr);
     EXPECT_EQ(volume->kind, AmbientVolume::None);
+
+    // A file of kind 0 reads its samples as raw ones but binds the fallback.
+    writer.kind = 0;
+    writer.fill = 0x40;
+    const std::string none = dir.Write("none.vol", writer.Build());
+    manager->renderingLevel = level;
+    volume->Load(none.c_str(), level);
+    ASSERT_EQ(volume->invalid, 0);
+    EXPECT_EQ(volume->kind, AmbientVolume::None);
+    EXPECT_EQ(volume->VolumeTexture(), nullptr);
+    volume->Bind(nullptr, 0);
+    EXPECT_EQ(volume->BoundTexture(), volume->FallbackTexture());
+    EXPECT_EQ(volume->Sample(0, 0, 0), 0x40404040) << "its samples answer point queries";
 }
 
 namespace {
