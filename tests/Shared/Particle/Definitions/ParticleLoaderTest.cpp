@@ -812,4 +812,42 @@ TEST_F(ParticleLayoutTest, EveryEmitDefAndEffectValueReachesItsField)
     EXPECT_EQ(second.m_translation.z, 12.0f);
 }
 
+// EMITDEF values outside their ranges: a required one fails the record and
+// adds nothing; an optional one ends the reading there, it and the rest
+// taking their defaults.
+TEST_F(ParticleLayoutTest, EmitDefValuesOutOfRange)
+{
+    root.WriteTextures("spark", 1);
+    WriteParticle("spark", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
+    struct Case {
+        size_t position;
+        const char* value;
+        bool loads;
+        int32_t liveLimit, pointCount;
+    };
+    // The written emitter has interval 0.1, live limit 5 and 3 points.
+    const Case cases[] = { { 1, "-1", false }, { 3, "yes", false }, { 5, "-0.5", false }, { 6, "-0.5", false },
+        { 7, "0.2", false }, { 9, "-1.0", false }, { 12, "-1.0", false }, { 13, "-0.1", false },
+        { 24, "1.5", false }, { 24, "-0.1", false }, { 25, "-0.1", false }, { 28, "-1.0", true, 0, 1 },
+        { 29, "-1.0", true, 5, 3 }, { 29, "-2.0", true, 0, 1 }, { 30, "-1", true, 0, 1 },
+        { 31, "-1", true, 5, 1 } };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::vector<std::string> values = ParticleFileWriter::EmitDefValues("spark", true);
+        values[c.position - 1] = c.value;
+        const std::string name = "emit" + std::to_string(n++);
+        root.Write("\\data\\particle\\" + name + ".emi", ParticleFileWriter::EmitDef(values));
+        const bool loaded = loader.LoadEmitterFile(
+            library, root.Resolve("\\data\\particle\\" + name + ".emi").c_str(), name.c_str());
+        EXPECT_EQ(loaded, c.loads) << c.position << " " << c.value;
+        const EmitterDefinition* e = library.FindEmitterDefinition(NameHash::Compute(name.c_str()));
+        ASSERT_EQ(e != nullptr, c.loads) << c.position << " " << c.value;
+        if (!e)
+            continue;
+        EXPECT_EQ(e->m_liveLimit, c.liveLimit) << c.position << " " << c.value;
+        EXPECT_EQ(e->m_pointCount, c.pointCount) << c.position << " " << c.value;
+        EXPECT_FALSE(e->HasFlag(EDF_NO_VISIBILITY_TEST));
+    }
+}
+
 } // namespace
