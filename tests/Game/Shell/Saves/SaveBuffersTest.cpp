@@ -3,6 +3,7 @@
 // space check records, and the saves and loads that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -209,6 +210,56 @@ TEST_F(SaveBuffers, ALoadedGameSaveRestoresTheItemsClampedAndThePendingLevel)
     EXPECT_EQ(save.GetValue(1), 5);
     EXPECT_EQ(save.GetValue(3), 10) << "200 above the maximum 10";
     EXPECT_EQ(save.GetValue(85), 77);
+}
+
+// Buffers put together from the layout byte by byte: what the game restores
+// from them, and that the writer lays out the same bytes.
+TEST_F(SaveBuffers, BuffersLaidOutByHandAreRestoredAndTheWriterMakesTheSameBytes)
+{
+    KavanGame& game = Started();
+    HistoryFile& save = History(game, "SaveFile.hst");
+    const std::string level = "lv\\a.atr";
+    const size_t items = 2 + level.size();
+    std::vector<uint8_t> bytes(SaveBuffer::kSize, 0);
+    bytes[0] = 1;
+    std::memcpy(bytes.data() + 1, level.data(), level.size());
+    bytes[items + 0] = 7;   // item 1
+    bytes[items + 84] = 66; // item 85
+    std::vector<int32_t> values(size_t(save.Count()), 0);
+    values[0] = 7;
+    values[84] = 66;
+    EXPECT_EQ(Tools::SaveBufferWriter::GameSave(level, values), bytes);
+    save.SetValue(2, 3);
+    Loaded(bytes);
+    SaveRequest request = Job("game3", SAVEJOB_LOAD);
+    game.OnMemoryUnitJobDone1(&request);
+    EXPECT_STREQ(game.GetPendingLevelName(), level.c_str());
+    EXPECT_EQ(save.GetValue(1), 7);
+    EXPECT_EQ(save.GetValue(2), 0);
+    EXPECT_EQ(save.GetValue(85), 66);
+
+    HistoryFile& advanced = History(game, "MultiAdvancedOptions.hst");
+    HistoryFile& arsenal = History(game, "MultiArsenal.hst");
+    const size_t n = size_t(advanced.Count());
+    advanced.GetItem(int32_t(n)).maximum = 255;
+    arsenal.GetItem(1).maximum = 255;
+    arsenal.GetItem(2).maximum = 255;
+    std::fill(bytes.begin(), bytes.end(), 0);
+    bytes[n - 1] = 9;  // the last advanced option
+    bytes[n] = 4;      // arsenal item 1
+    bytes[n + 1] = 5;  // arsenal item 2
+    std::vector<int32_t> first(n, 0), second(size_t(arsenal.Count()), 0);
+    first[n - 1] = 9;
+    second[0] = 4;
+    second[1] = 5;
+    EXPECT_EQ(Tools::SaveBufferWriter::MultiplayerOptions(first, second), bytes);
+    Loaded(bytes);
+    request = Job("multiplayer", SAVEJOB_LOAD);
+    game.OnMemoryUnitJobDone1(&request);
+    EXPECT_EQ(advanced.GetValue(int32_t(n)), 9);
+    EXPECT_EQ(arsenal.GetValue(1), 4);
+    EXPECT_EQ(arsenal.GetValue(2), 5);
+    EXPECT_EQ(arsenal.GetValue(3), 0);
 }
 
 TEST_F(SaveBuffers, LoadingContinueRestoresNothing)

@@ -2,13 +2,16 @@
 // the metrics.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Game/Shell/Screen/Font.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "ScreenTestSupport.h"
 #include "tools/FontFileWriter.h"
+#include "tools/IffWriter.h"
 
 namespace {
 
@@ -103,6 +106,71 @@ TEST_F(FontTest, ATextureNameWithoutItsEndOrTooLongGivesNoTexture)
         EXPECT_EQ(font->GetGlyphCount(), 70) << "the glyphs are read either way";
         EXPECT_EQ(backend->Stdout().find("has no texture") != std::string::npos, !c.textured) << backend->Stdout();
     }
+}
+
+// The chunks' bytes put together from the layout: little-endian f32 records,
+// a size chunk whose length is not a whole number of records, rectangles
+// past the glyph count, the texture name with its NUL.
+std::vector<uint8_t> F32s(std::initializer_list<float> values)
+{
+    std::vector<uint8_t> bytes;
+    for (float value : values) {
+        uint32_t word;
+        std::memcpy(&word, &value, 4);
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(word >> (8 * i)));
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> Name(const std::string& name)
+{
+    std::vector<uint8_t> bytes(name.begin(), name.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+TEST_F(FontTest, TheChunksOfTheLayoutReachTheGlyphs)
+{
+    const std::string texture = rig.dir.Write("glyphs.dds", std::string("DDS "));
+    std::vector<uint8_t> sizes = F32s({ 5.0f, 10.0f, 7.0f, 11.0f });
+    sizes.insert(sizes.end(), { 1, 2, 3, 4, 5 }); // not a whole record: ignored
+    Tools::IffWriter w;
+    w.BeginForm("Font");
+    w.Chunk("WDHT", sizes);
+    w.Chunk("UV", F32s({ 0.0f, 0.125f, 0.25f, 0.5f, 0.5f, 0.625f, 0.75f, 1.0f, 9.0f, 9.0f, 9.0f, 9.0f }));
+    w.Chunk("Txtr", Name(texture));
+    w.EndForm();
+    std::unique_ptr<Font> font = std::make_unique<Font>(rig.dir.Write("layout.fnt", w.Build()).c_str());
+    ASSERT_EQ(font->GetGlyphCount(), 2);
+    const Font::GlyphSize sizesRead[] = { font->GetGlyphSize(0), font->GetGlyphSize(1) };
+    EXPECT_EQ(sizesRead[0].width, 5.0f);
+    EXPECT_EQ(sizesRead[0].height, 10.0f);
+    EXPECT_EQ(sizesRead[1].width, 7.0f);
+    EXPECT_EQ(sizesRead[1].height, 11.0f);
+    const float rects[2][4] = { { 0.0f, 0.125f, 0.25f, 0.5f }, { 0.5f, 0.625f, 0.75f, 1.0f } };
+    for (int g = 0; g < 2; ++g) {
+        const Font::GlyphRect& r = font->GetGlyphRect(g);
+        EXPECT_EQ(r.left, rects[g][0]) << g;
+        EXPECT_EQ(r.top, rects[g][1]) << g;
+        EXPECT_EQ(r.right, rects[g][2]) << g;
+        EXPECT_EQ(r.bottom, rects[g][3]) << g;
+    }
+    EXPECT_STREQ(font->GetTextureName(), texture.c_str());
+    EXPECT_NE(font->GetTexture(), -1);
+}
+
+TEST_F(FontTest, TheWriterPutsTheChunksOfTheLayout)
+{
+    Tools::FontFileWriter writer;
+    writer.Texture("f.dds").Glyph({ 5.0f, 10.0f, 0.0f, 0.125f, 0.25f, 0.5f }).Glyph({ 7.0f, 11.0f, 0.5f, 0.625f, 0.75f, 1.0f });
+    Tools::IffWriter w;
+    w.BeginForm("Font");
+    w.Chunk("WDHT", F32s({ 5.0f, 10.0f, 7.0f, 11.0f }));
+    w.Chunk("UV", F32s({ 0.0f, 0.125f, 0.25f, 0.5f, 0.5f, 0.625f, 0.75f, 1.0f }));
+    w.Chunk("Txtr", Name("f.dds"));
+    w.EndForm();
+    EXPECT_EQ(writer.Build(), w.Build());
 }
 
 TEST_F(FontTest, MeasuringLinesOfText)

@@ -7,6 +7,8 @@
 #include "Engine/Core/Files/NormalizePath.h"
 #include "Engine/Core/Files/TreeFile.h"
 #include "Engine/Core/Identity/NameHash.h"
+#include "Shared/Particle/Definitions/EffectDefinition.h"
+#include "Shared/Particle/Definitions/EmitterDefinition.h"
 #include "Shared/Particle/Definitions/ParticleDefinition.h"
 #include "Shared/Particle/Definitions/ParticleKeywords.h"
 #include "Shared/Particle/Definitions/ParticleLibrary.h"
@@ -590,6 +592,261 @@ TEST_F(ParticleLoaderTest, EveryOptionalPositionMayBeTheLastMissing)
         EXPECT_EQ(d->m_endScale.z, p > 147 ? 2.0f : -1.0f) << p;
         EXPECT_EQ(d->m_gridSide, p > 154 ? 2 : 1) << p;
         EXPECT_TRUE(d->HasFlag(PDF_DRAW_DISTANCE) == (p <= 156)) << p;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Records put together value by value from the layout, every position with
+// a value of its own, so a value read into its neighbour's field shows.
+class ParticleLayoutTest : public ParticleLoaderTest {
+protected:
+    // Position p of a PARTDEF, all readable; flags FALSE.
+    static std::vector<std::string> PartDef()
+    {
+        std::vector<std::string> v(158);
+        auto put = [&](size_t first, std::initializer_list<const char*> values) {
+            for (const char* value : values)
+                v[first++] = value;
+        };
+        put(1, { "FALSE", "3", "11", "22", "33", "44", "5.0", "2.5", "6", "7", "9.0", "4.5" });
+        for (size_t p = 13; p <= 24; ++p)
+            v[p] = "FALSE";
+        put(25, { "1.25", "0.75", "3.0", "13", "COLLIDE", "tex.tga", "ONCE", "24.0", "FALSE", "FALSE" });
+        put(35, { "1.1", "1.2", "1.3", "2.1", "2.2", "2.3", "FALSE", "FALSE", "FALSE", "MIDLEFT", "MULTIPLY", "FALSE" });
+        put(47, { "3.1", "3.2", "3.3", "4.1", "4.2", "4.3", "55.0" });
+        put(54, { "5.1", "5.2", "5.3", "6.1", "6.2", "6.3", "7.1", "7.2", "7.3" });
+        put(63, { "8.1", "8.2", "8.3", "9.1", "9.2", "9.3", "10.1", "10.2", "10.3", "77.0", "FALSE" });
+        put(74, { "a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a14", "FALSE", "a10" });
+        put(87, { "0.5", "1.5", "2.5", "3.5", "4.5", "5.5", "6.5", "FALSE" });
+        put(95, { "1.5", "2.5", "3.5", "0.1", "0.2", "0.3", "11.0", "12.0", "13.0" });
+        put(104, { "14.1", "14.2", "14.3", "15.5", "trail", "1.75", "0.25", "FALSE", "2.0", "0.5" });
+        put(114, { "* LINKS[0] = {\n}", "a11", "a12", "a13", "FOUR", "DECEL", "PINGPONG", "0.5", "40.0" });
+        put(123, { "55", "66", "77", "88", "99", "111", "122", "133", "144", "155", "166", "177" });
+        put(135, { "DRAWORDER_FRONT", "1.5", "0.5", "4.0", "800.0", "0.3", "5.0", "60.0", "17", "18" });
+        put(145, { "2.5", "3.5", "4.5", "0.6", "FALSE", "FALSE", "FALSE", "FALSE", "6", "4", "1.5", "FALSE", "2" });
+        return v;
+    }
+
+    static std::string Text(const std::string& key, const std::vector<std::string>& values, size_t first = 1)
+    {
+        std::string text = "* " + key + " = {\n";
+        for (size_t p = first; p < values.size(); ++p)
+            text += values[p] + "\n";
+        return text + "}\n";
+    }
+
+    void SetUp() override
+    {
+        root.WriteTextures("tex", 2);
+        const std::string swh = "* SWOOSH = \"trail\"\n* TEXTYPE = 2\n";
+        swooshes.Parse(swh.data(), int32_t(swh.size()));
+    }
+};
+
+TEST_F(ParticleLayoutTest, EveryPartDefPositionReachesItsField)
+{
+    WriteParticle("all", Text("PARTDEF", PartDef()));
+    ASSERT_TRUE(LoadParticle("all"));
+    const ParticleDefinition* d = Find("all");
+    ASSERT_NE(d, nullptr);
+    auto vec = [](const Vec3& v, float x, float y, float z) {
+        EXPECT_FLOAT_EQ(v.x, x);
+        EXPECT_FLOAT_EQ(v.y, y);
+        EXPECT_FLOAT_EQ(v.z, z);
+    };
+    EXPECT_EQ(d->m_priority, 3);
+    EXPECT_EQ(d->m_colours[0], 11u | 22u << 8 | 33u << 16 | 44u << 24);
+    EXPECT_EQ(d->m_timeRate, 5.0f);
+    EXPECT_EQ(d->m_timeRateVariance, 2.5f);
+    EXPECT_EQ(d->m_trailLength, 6);
+    EXPECT_EQ(d->m_trailInterval, 7);
+    EXPECT_EQ(d->m_lifetime, 9.0f);
+    EXPECT_EQ(d->m_lifetimeVariance, 4.5f);
+    EXPECT_EQ(d->m_weight, 1.25f);
+    EXPECT_EQ(d->m_weightVariance, 0.75f);
+    EXPECT_EQ(d->m_count, 13);
+    EXPECT_EQ(d->m_alignment, 3);
+    EXPECT_STREQ(d->m_textureName.CStr(), "tex.dds");
+    EXPECT_EQ(d->m_frameAnimation, int32_t(kFrameOnce));
+    EXPECT_EQ(d->m_frameRate, 24.0f);
+    vec(d->m_startScale, 1.1f, 1.2f, 1.3f);
+    vec(d->m_startScaleVariance, 2.1f, 2.2f, 2.3f);
+    EXPECT_EQ(d->m_anchor, 3);
+    EXPECT_EQ(d->m_blend, 3);
+    vec(d->m_velocity, 3.1f, 3.2f, 3.3f);
+    vec(d->m_velocityVariance, 4.1f, 4.2f, 4.3f);
+    EXPECT_EQ(d->m_maxSpeed, 55.0f);
+    vec(d->m_acceleration, 5.1f, 5.2f, 5.3f);
+    vec(d->m_rotation, 6.1f, 6.2f, 6.3f);
+    vec(d->m_rotationVariance, 7.1f, 7.2f, 7.3f);
+    vec(d->m_spin, 8.1f, 8.2f, 8.3f);
+    vec(d->m_spinVariance, 9.1f, 9.2f, 9.3f);
+    vec(d->m_angularAcceleration, 10.1f, 10.2f, 10.3f);
+    EXPECT_EQ(d->m_maxSpin, 77.0f);
+    const char* const formulas[kFormulaSlots] = { "a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9",
+        "a10", "a11", "a12", "a13", "a14" };
+    for (int32_t slot = 0; slot < kFormulaSlots; ++slot)
+        EXPECT_STREQ(d->m_formulaText[slot].CStr(), formulas[slot]) << "slot " << slot;
+    vec(d->m_localScale, 1.5f, 2.5f, 3.5f);
+    vec(d->m_localRotation, 0.1f, 0.2f, 0.3f);
+    vec(d->m_localTranslation, 11.0f, 12.0f, 13.0f);
+    EXPECT_FLOAT_EQ(d->m_localTransform.m[3][0], 11.0f);
+    EXPECT_FLOAT_EQ(d->m_localTransform.m[3][2], 13.0f);
+    vec(d->m_extraVector, 14.1f, 14.2f, 14.3f);
+    EXPECT_EQ(d->m_extraValue, 15.5f);
+    EXPECT_STREQ(d->m_swooshName.CStr(), "trail");
+    EXPECT_EQ(d->m_fadeOutTime, 1.75f);
+    EXPECT_EQ(d->m_fadeInTime, 0.25f);
+    EXPECT_EQ(d->m_gravityScale, 2.0f);
+    EXPECT_EQ(d->m_gravityScaleVariance, 0.5f);
+    EXPECT_EQ(d->m_colourCount, 4);
+    EXPECT_EQ(d->m_colourInterpolation, 2);
+    EXPECT_EQ(d->m_colourAnimation, 3);
+    EXPECT_EQ(d->m_colourPeriod, 0.5f);
+    EXPECT_FLOAT_EQ(d->m_colourMiddle, 0.4f); // a percentage
+    EXPECT_EQ(d->m_colours[1], 55u | 66u << 8 | 77u << 16 | 88u << 24);
+    EXPECT_EQ(d->m_colours[2], 99u | 111u << 8 | 122u << 16 | 133u << 24);
+    EXPECT_EQ(d->m_colours[3], 144u | 155u << 8 | 166u << 16 | 177u << 24);
+    EXPECT_EQ(d->m_drawOrder, int32_t(DRAWORDER_FRONT));
+    EXPECT_EQ(d->m_nearScale, 1.5f);
+    EXPECT_EQ(d->m_farScale, 0.5f);
+    EXPECT_EQ(d->m_minDrawDistance, 4.0f);
+    EXPECT_EQ(d->m_maxDrawDistance, 800.0f);
+    EXPECT_FLOAT_EQ(d->m_drag, 0.3f);
+    EXPECT_EQ(d->m_nearDistance, 5.0f);
+    EXPECT_EQ(d->m_farDistance, 60.0f);
+    EXPECT_EQ(d->m_extraInt[0], 17);
+    EXPECT_EQ(d->m_extraInt[1], 18);
+    vec(d->m_endScale, 2.5f, 3.5f, 4.5f);
+    EXPECT_FLOAT_EQ(d->m_radius, 0.6f);
+    EXPECT_EQ(d->m_frameCount, 6);
+    EXPECT_EQ(d->m_gridSide, 2);
+    EXPECT_EQ(d->m_frameRateVariance, 1.5f);
+    EXPECT_EQ(d->m_firstFrame, 2);
+    EXPECT_FALSE(d->HasFlag(PDF_DRAW_DISTANCE));
+    // Every flag position read FALSE: only the bits the definition works out.
+    EXPECT_EQ(d->m_flags & ~uint32_t(PDF_HAS_ANGULAR_ACCELERATION | PDF_SCALE_CHANGES), 0u);
+}
+
+TEST_F(ParticleLayoutTest, EachFlagPositionSetsItsOwnBit)
+{
+    const struct {
+        size_t position;
+        uint32_t bit;
+    } rows[] = { { 1, 0x20000 }, { 13, 0x1 }, { 14, 0x2 }, { 15, 0x4 }, { 16, 0x8 }, { 17, 0x20 }, { 18, 0x10 },
+        { 19, 0x40 }, { 20, 0x80 }, { 21, 0x100 }, { 22, 0x200 }, { 23, 0x800 }, { 24, 0x8000 }, { 33, 0x2000 },
+        { 34, 0x4000 }, { 41, 0x10000 }, { 42, 0x80000 }, { 43, 0x100000 }, { 46, 0x1000 }, { 73, 0x40000 },
+        { 85, 0x200000 }, { 94, 0x400 }, { 111, 0x400000 }, { 149, 0x1000000 }, { 150, 0x2000000 },
+        { 151, 0x4000000 }, { 152, 0x8000000 }, { 156, 0x10000000 } };
+    uint32_t read = 0;
+    for (const auto& row : rows)
+        read |= row.bit;
+    for (const auto& row : rows) {
+        std::vector<std::string> values = PartDef();
+        values[row.position] = "TRUE";
+        const std::string name = "flag" + std::to_string(row.position);
+        WriteParticle(name, Text("PARTDEF", values));
+        ASSERT_TRUE(LoadParticle(name)) << row.position;
+        EXPECT_EQ(Find(name)->m_flags & read, row.bit) << "position " << row.position;
+    }
+}
+
+TEST_F(ParticleLayoutTest, EveryEmitDefAndEffectValueReachesItsField)
+{
+    WriteParticle("all", Text("PARTDEF", PartDef()));
+    root.Write("\\data\\particle\\blast.eff", "* EFFECT = {\n1\n\"all\" \"\" FALSE 1.0 1.0 1.0 0.0 0.0 0.0 0.0 0.0 0.0\n}\n");
+    const std::vector<std::string> emit = { "", "12", "SPHERE", "FALSE", "TRUE", "0.25", "0.125", "0.0625", "TRUE",
+        "1.5", "2.5", "3.5", "4.5", "5.5", "FALSE", "6.0", "7.0", "8.0", "0.4", "0.5", "0.6", "9.0", "10.0", "11.0",
+        "0.3", "0.7", "FALSE", "blast", "25.0", "900.0", "8", "3", "TRUE" };
+    root.Write("\\data\\particle\\jet.emi", Text("EMITDEF", emit));
+    root.Write("\\data\\particle\\show.eff",
+        "* EFFECT = {\n2\n"
+        "\"all\" \"jet\" TRUE 1.5 2.5 3.5 0.1 0.2 0.3 4.0 5.0 6.0\n"
+        "\"all\" \"\" FALSE 7.0 8.0 9.0 0.4 0.5 0.6 10.0 11.0 12.0\n}\n");
+    ASSERT_TRUE(LoadEffect("show"));
+
+    const EmitterDefinition* e = library.FindEmitterDefinition(NameHash::Compute("jet"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_totalCount, 12);
+    EXPECT_EQ(e->m_shape, LookupShape("SPHERE"));
+    EXPECT_NE(e->m_shape, 0);
+    EXPECT_EQ(e->m_flags, uint32_t(EDF_RANDOM_POINT | EDF_VARY_INTERVAL | EDF_NO_VISIBILITY_TEST));
+    EXPECT_EQ(e->m_interval, 0.25f);
+    EXPECT_EQ(e->m_firstDelay, 0.125f);
+    EXPECT_EQ(e->m_intervalVariance, 0.0625f);
+    const float sizes[4] = { 1.5f, 2.5f, 3.5f, 4.5f };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(e->m_shapeSize[i], sizes[i]) << i;
+    EXPECT_EQ(e->m_spread, 5.5f);
+    EXPECT_EQ(e->m_localScale.z, 8.0f);
+    EXPECT_FLOAT_EQ(e->m_localRotation.x, 0.4f);
+    EXPECT_EQ(e->m_localTranslation.y, 10.0f);
+    EXPECT_FLOAT_EQ(e->m_skipChance, 0.3f);
+    EXPECT_FLOAT_EQ(e->m_emitChance, 0.7f);
+    EXPECT_EQ(e->m_emittedId, NameHash::Compute("blast"));
+    EXPECT_EQ(e->m_emittedEffect, library.FindEffectDefinition(NameHash::Compute("blast")));
+    EXPECT_EQ(e->m_minDistanceSq, 25.0f);
+    EXPECT_EQ(e->m_maxDistanceSq, 900.0f);
+    EXPECT_EQ(e->m_liveLimit, 8);
+    EXPECT_EQ(e->m_pointCount, 3);
+
+    const EffectDefinition* show = library.FindEffectDefinition(NameHash::Compute("show"));
+    ASSERT_NE(show, nullptr);
+    ASSERT_EQ(show->m_entries.Count(), 2u);
+    const EffectEntry& first = show->m_entries[0];
+    EXPECT_EQ(first.m_particle, Find("all"));
+    EXPECT_EQ(first.m_emitter, e);
+    EXPECT_EQ(first.m_hasTransform, 1);
+    EXPECT_EQ(first.m_scale.y, 2.5f);
+    EXPECT_FLOAT_EQ(first.m_rotation.z, 0.3f);
+    EXPECT_EQ(first.m_translation.x, 4.0f);
+    EXPECT_FLOAT_EQ(first.m_transform.m[3][2], 6.0f);
+    const EffectEntry& second = show->m_entries[1];
+    EXPECT_EQ(second.m_emitter, nullptr);
+    EXPECT_EQ(second.m_hasTransform, 0);
+    EXPECT_EQ(second.m_scale.x, 7.0f);
+    EXPECT_FLOAT_EQ(second.m_rotation.y, 0.5f);
+    EXPECT_EQ(second.m_translation.z, 12.0f);
+}
+
+// EMITDEF values outside their ranges: a required one fails the record and
+// adds nothing; an optional one ends the reading there, it and the rest
+// taking their defaults.
+TEST_F(ParticleLayoutTest, EmitDefValuesOutOfRange)
+{
+    root.WriteTextures("spark", 1);
+    WriteParticle("spark", ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
+    struct Case {
+        size_t position;
+        const char* value;
+        bool loads;
+        int32_t liveLimit, pointCount;
+    };
+    // The written emitter has interval 0.1, live limit 5 and 3 points.
+    const Case cases[] = { { 1, "-1", false }, { 3, "yes", false }, { 5, "-0.5", false }, { 6, "-0.5", false },
+        { 7, "0.2", false }, { 9, "-1.0", false }, { 12, "-1.0", false }, { 13, "-0.1", false },
+        { 24, "1.5", false }, { 24, "-0.1", false }, { 25, "-0.1", false }, { 28, "-1.0", true, 0, 1 },
+        { 29, "-1.0", true, 5, 3 }, { 29, "-2.0", true, 0, 1 }, { 30, "-1", true, 0, 1 },
+        { 31, "-1", true, 5, 1 } };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::vector<std::string> values = ParticleFileWriter::EmitDefValues("spark", true);
+        values[c.position - 1] = c.value;
+        const std::string name = "emit" + std::to_string(n++);
+        root.Write("\\data\\particle\\" + name + ".emi", ParticleFileWriter::EmitDef(values));
+        const bool loaded = loader.LoadEmitterFile(
+            library, root.Resolve("\\data\\particle\\" + name + ".emi").c_str(), name.c_str());
+        EXPECT_EQ(loaded, c.loads) << c.position << " " << c.value;
+        const EmitterDefinition* e = library.FindEmitterDefinition(NameHash::Compute(name.c_str()));
+        ASSERT_EQ(e != nullptr, c.loads) << c.position << " " << c.value;
+        if (!e)
+            continue;
+        EXPECT_EQ(e->m_liveLimit, c.liveLimit) << c.position << " " << c.value;
+        EXPECT_EQ(e->m_pointCount, c.pointCount) << c.position << " " << c.value;
+        EXPECT_FALSE(e->HasFlag(EDF_NO_VISIBILITY_TEST));
     }
 }
 

@@ -213,4 +213,67 @@ TEST_F(SwooshLibraryTest, FindTakesTheFirstOfEqualNamesAndAFailedLoadKeepsTheLib
     EXPECT_STREQ(added->textureName.CStr(), "num.tga");
 }
 
+// A file typed from the layout, keys in mixed case: every field takes its
+// own value, colours given as decimal 32-bit words split into blue, green,
+// red and alpha, the bitset's first word holding bits 0 to 31.
+TEST_F(SwooshLibraryTest, AFileWrittenFromTheLayoutSetsEveryField)
+{
+    const std::string text =
+        "; two blocks\n"
+        "* SWOOSH = \"blade\"\n"
+        "* verts = 2\n* Texture_Name = \"edge.tga\"\n* SIZE_START = 1.5\n* SIZE_END = 0.5\n"
+        "* START_ALPHA_ALL = 200.0\n* FADE_ALL = 1\n* TIME_FADE_ALL = 0.25\n* TIME_END_ALL = 3.0\n"
+        "* TIME_END_SEG = 0.75\n* TIME_FADE_SEG = 0.125\n* TEX_WIDTH = 4.0\n* TILES = 6.0\n"
+        "* SIDE_COLOR_START[2] = { 4278255360 16909060 }\n* SIDE_COLOR_END[1] = { 2147483903 }\n"
+        "* USE_ROTATE = 2\n* USE_SCALE = 3\n* USE_COLOR = 4\n* USE_VERT_ALPHA = 5\n* SHAPE = 1\n"
+        "* PLAY_TYPE = 6\n* TYPE = 2\n* TEXTYPE = 1\n* TEXBLENDTYPE = 0\n* TEX_FPS = 15.0\n"
+        "* SAMPLE_FPS = 30.0\n* USE_SPLINES = 7\n* ALIGN_SCREEN = 0\n* SWIPE_TYPE = 8\n"
+        "* HOTPOINT_NAME = \"tip\"\n* TEXTURE_BITSET[2] = { 2147483653 3 }\n* UNKNOWN_KEY = 9\n"
+        "* SWOOSH = \"second\"\n";
+    library.Parse(text.data(), int32_t(text.size()));
+    ASSERT_EQ(library.Count(), 2);
+    const SwooshDefinition* d = library.Find("blade");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->verts, 2);
+    EXPECT_STREQ(d->textureName.CStr(), "edge.tga");
+    EXPECT_EQ(d->sizeStart, 1.5f);
+    EXPECT_EQ(d->sizeEnd, 0.5f);
+    EXPECT_EQ(d->startAlphaAll, 200.0f);
+    EXPECT_EQ(d->fadeAll, 1);
+    EXPECT_EQ(d->timeFadeAll, 0.25f);
+    EXPECT_EQ(d->timeEndAll, 3.0f);
+    EXPECT_EQ(d->timeEndSegment, 0.75f);
+    EXPECT_EQ(d->timeFadeSegment, 0.125f);
+    EXPECT_EQ(d->textureWidth, 4.0f);
+    EXPECT_EQ(d->tiles, 6.0f);
+    EXPECT_EQ(d->sideColourStart[0], 0xFF00FF00u);
+    EXPECT_EQ(d->sideColourStart[1], 0x01020304u);
+    EXPECT_EQ(d->sideColourStart[2], 0u);
+    EXPECT_EQ(d->sideColourEnd[0], 0x800000FFu);
+    const float start1[4] = { 4.0f, 3.0f, 2.0f, 1.0f }; // blue, green, red, alpha
+    const float end0[4] = { 255.0f, 0.0f, 0.0f, 128.0f };
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(d->startChannels[1][c], start1[c]) << c;
+        EXPECT_EQ(d->endChannels[0][c], end0[c]) << c;
+    }
+    EXPECT_EQ(d->useRotate, 2);
+    EXPECT_EQ(d->useScale, 3);
+    EXPECT_EQ(d->useColour, 4);
+    EXPECT_EQ(d->useVertexAlpha, 5);
+    EXPECT_EQ(d->shape, 1);
+    EXPECT_EQ(d->playType, 6);
+    EXPECT_EQ(d->type, 2);
+    EXPECT_EQ(d->textureType, 1);
+    EXPECT_EQ(d->textureBlendType, 0);
+    EXPECT_EQ(d->textureFps, 15.0f);
+    EXPECT_EQ(d->sampleFps, 30.0f);
+    EXPECT_EQ(d->useSplines, 7);
+    EXPECT_EQ(d->alignScreen, 0);
+    EXPECT_EQ(d->swipeType, 8);
+    EXPECT_STREQ(d->hotPointName.CStr(), "tip");
+    EXPECT_EQ(d->textureBitset[0], 0x80000005u);
+    EXPECT_EQ(d->textureBitset[1], 3u);
+    EXPECT_EQ(library.Find("second")->verts, 3) << "the next block starts from the defaults";
+}
+
 } // namespace
