@@ -10,4 +10,6 @@ public:
     // Called once, as the last thing Countdown::Advance does, so the owner
     // may restart, re-arm or drop the countdown freely.
     virtual void OnCountdownExpired(Countdown& countdown) = 0;
+    // The name the game's scripts and docs use for it.
+    void OnTimer(Countdown& countdown) { OnCountdownExpired(countdown); }
 };

@@ -109,6 +109,16 @@ public:
     void OnMemoryUnitJobDone1(SaveRequest* request) override;  // loaded
     void OnMemoryUnitJobDone3(SaveRequest* request) override;  // space checked
 
+    // The names the game's scripts and docs use for these slots.
+    void ShowLoadingScreen() { BeginLevelLoad(); }
+    void TickLoadingScreen() { OnLoadProgress(); }
+    void HideLoadingScreen() { EndLevelLoad(); }
+    float SmoothFrameTime(float dt) { return FilterFrameTime(dt); }
+    void OnLevelLoaded(Level* level, int32_t first) { OnLevelActivated(level, first); }
+    void DescribeSaveRequest(SaveRequest* request) { PrepareMemoryUnitJob(request); }
+    void UnpackSave(SaveRequest* request) { OnMemoryUnitJobDone1(request); }
+    void RecordSaveDeviceScan(SaveRequest* request) { OnMemoryUnitJobDone3(request); }
+
     // ---- The game's own ----
     const char* GetDefaultFontName() { return "Proportional.fnt"; }
     const char* GetDebugFontName() { return "Debug.fnt"; }

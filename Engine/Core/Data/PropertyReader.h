@@ -98,6 +98,12 @@ public:
     virtual int ReadKeyedVec4(const char* key, float* out);
     virtual int ReadKeyedVec3(const char* key, Vec3* out);
     virtual int ReadKeyedVec2(const char* key, float* out);
+    // The names the script and path readers' docs use for these.
+    bool ReadStringIfKey(const char* key, String& out) { return ReadKeyedString(key, out) != 0; }
+    bool ReadIntIfKey(const char* key, int32_t* out) { return ReadKeyedInt(key, out) != 0; }
+    bool ReadIntIfKey(const char* key, int32_t& out) { return ReadKeyedInt(key, &out) != 0; }
+    bool ReadFloatIfKey(const char* key, float* out) { return ReadKeyedFloat(key, out) != 0; }
+    bool ReadFloatIfKey(const char* key, float& out) { return ReadKeyedFloat(key, &out) != 0; }
     virtual int GetString(String& out) = 0;
     virtual int GetByte(uint8_t* out) = 0;
     virtual int GetShort(int16_t* out) = 0;

@@ -41,6 +41,8 @@ public:
     void KeepEntry(KeptEntry& kept) const;
     // With the text the entry was kept from open again.
     void RestoreEntry(const KeptEntry& kept);
+    // The name the script and particle readers' docs use for it.
+    void SeekTo(const KeptEntry& kept) { RestoreEntry(kept); }
     // Counts the entries read, so that a caller sees whether its kept one was left.
     uint32_t EntriesRead() const { return m_entriesRead; }
 

@@ -21,6 +21,11 @@ public:
     virtual void Render();
     virtual void RenderLate();
     virtual void AfterBeginCapture();
+
+    // The names the game's scripts and docs use for these moments.
+    void AfterScene() { Render(); }
+    void AfterOverlays() { RenderLate(); }
+    void BeforeScene() { AfterBeginCapture(); }
 };
 
 // The 512 x 512 render target (format index 42) that every full-screen

@@ -8,8 +8,18 @@ namespace {
 
 constexpr float kMinLengthSquared = 1e-7f;
 constexpr float kRescue = 1e6f;
+constexpr float kMinCheckedSquared = 1e-25f;
 
 } // namespace
+
+bool Vec3::NormalizeChecked()
+{
+    float squared = LengthSquared();
+    if (!(squared >= kMinCheckedSquared))
+        return false;
+    *this *= 1.0f / Sqrt(squared);
+    return true;
+}
 
 bool Vec3::TryNormalize()
 {

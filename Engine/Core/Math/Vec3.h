@@ -39,6 +39,16 @@ public:
     bool TryNormalize();
     // False (and the vector zeroed) when its length is 0 or not a number.
     bool SetLength(float length);
+    // Scales to unit length; false and unchanged when the squared length is
+    // below 1e-25 (or not a number).
+    bool NormalizeChecked();
+    static bool NormalizeChecked(Vec3& v) { return v.NormalizeChecked(); }
+    // The names the game's scripts and docs use for these.
+    bool NormalizeSafe() { return TryNormalize(); }
+    static bool NormalizeSafe(Vec3& v) { return v.TryNormalize(); }
+    // Each component times 1 / s.
+    void DivideBy(float s) { *this *= 1.0f / s; }
+    static void DivideBy(Vec3& v, float s) { v.DivideBy(s); }
 
     // this x other into out (out may be this or other).
     void Cross(const Vec3& other, Vec3& out) const;
@@ -89,6 +99,9 @@ inline float Dot(const Vec3& a, const Vec3& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
+
+// The name the collision and path code's docs use for the vector type.
+using Vector3 = Vec3;
 
 // a x b into out (out may be a or b).
 void Cross(Vec3& out, const Vec3& a, const Vec3& b);

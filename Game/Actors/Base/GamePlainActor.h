@@ -31,6 +31,8 @@ public:
     // "Died", then, with the destroy-on-death category bit, the actor's own
     // Destroy in the same call.
     void OnDied() override;
+    // The name the game's scripts and docs use for it.
+    void OnKilled() { OnDied(); }
 };
 
 inline GamePlainActor* AsGamePlainActor(Actor* actor)

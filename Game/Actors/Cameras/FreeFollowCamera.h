@@ -53,6 +53,11 @@ public:
     void SetFieldOfViewRange(float lower, float upper) override;
     // The behaviour placed where the camera is.
     void ResetView() override;
+    // The names the game's scripts and docs use for these controls.
+    int32_t AddAvoidActor(Actor* actor) { return AddFramedActor(actor, 0, 1.0f, 1.0f); }
+    int32_t RemoveAvoidActor(Actor* actor) { return RemoveFramedActor(actor); }
+    void ClearAvoidActors() { ClearFramedActors(); }
+    void ResetPosition() { ResetView(); }
 
     // Moves toward the point with collision.
     void MoveTo(float x, float y, float z);

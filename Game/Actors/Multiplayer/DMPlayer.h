@@ -408,6 +408,7 @@ public:
     // The countdowns of this block: advanced by the frame, expiry by id.
     void AdvanceLifeTimers(float dt);
     void OnLifeTimer(Countdown& countdown);
+    void OnTimer(Countdown& countdown) { OnLifeTimer(countdown); }
 
     // Helpers of the life code.
     void BuildDeathPanel();

@@ -210,6 +210,10 @@ public:
     // The pickup operations: the take test and the take notification.
     bool CanTake(Actor* item) override;
     void OnTookActor(Actor* item) override;
+    // The names the game's scripts and docs use for the take test and the
+    // take notification.
+    bool CanPickUp(Actor* pickup) { return CanTake(pickup); }
+    void PickUp(Actor* pickup) { OnTookActor(pickup); }
     const ModeTableRow* GetModeTable() override;
     const ModeTableChain* GetModeTableChain() override;
     bool GetModeAnimation(int32_t fromMode, int32_t toMode, int32_t* blend, float* time, int32_t* finish,
@@ -301,6 +305,7 @@ public:
     virtual void Reserved77();
     virtual void OpenPauseMenu(float holdTime); // 78
     virtual bool IsMultiplayer(); // 79
+    int32_t IsMultiplayerPlayer() { return IsMultiplayer() ? 1 : 0; }
     virtual bool IsStandingStill(); // 80
     virtual bool CanJump(); // 81
     virtual int32_t TryStartClimb(ContactRecord* contact); // 82
@@ -344,6 +349,8 @@ public:
     uint32_t GetMovementFlags() const { return m_movementFlags; }
     void GetLookInput(float* x, float* y) const;
     PlayerSettings* GetWeaponState() { return &m_settings; }
+    PlayerSettings* GetControlRecord() { return &m_settings; }
+    void CreateControlBindings(int32_t layout) { m_settings.CreateControlBindings(layout); }
     // Seconds since the last input (the held weapons' idles read it).
     float GetIdleTime() const { return m_idleTime; }
     // Degrees added to the view pitch, yaw offset and roll; 360 or more is

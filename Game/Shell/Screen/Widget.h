@@ -125,6 +125,7 @@ public:
     // ---- Picture and placement ----
     // "" removes the picture.
     void SetPicture(const char* path);
+    void SetBitmap(const char* name) { SetPicture(name); }
     void RebuildPicture();
     CScreenSprite* GetPicture() const { return picture; }
     void SetScreenX(float pixels);

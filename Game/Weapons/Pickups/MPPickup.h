@@ -34,6 +34,7 @@ public:
     const ModeTableChain* GetModeTableChain() override;
     // The respawn time is over: place again.
     void OnCountdownExpired(Countdown& countdown) override;
+    void OnRespawnCountdown(Countdown& countdown) { OnCountdownExpired(countdown); }
 
     // ---- The spawner's own, in slot order ----
     virtual void SetEnabled(int32_t flag) { enabled = flag; }

@@ -36,6 +36,10 @@ public:
     // Builds every part, replacing those that exist.
     void Init();
     void Update();
+    // The names the game's scripts and docs use: the frame's update (the
+    // particles, then the swooshes) and the parts' end as the level goes.
+    void UpdateSwooshes() { Update(); }
+    void Reset() { DestroyParts(); }
     // Pass 1 inside each camera's scene, pass 2 after every scene.
     void Render(int32_t pass);
     // The root of the spawned effect, or null.

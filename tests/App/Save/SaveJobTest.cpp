@@ -174,6 +174,44 @@ TEST_F(SaveJobTest, SavingIntoAUsedSlotDeletesFirstAndTakesSixSeconds)
     EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), Tools::SaveSlotFile(data, 250));
 }
 
+// Slot files put together byte by byte: {length, checksum of the seed and
+// the data's little-endian words, five reserved words}, then the data's
+// first size - 28 bytes. The reserved words are not read.
+TEST_F(SaveJobTest, ReadsAndWritesSlotFilesLaidOutByHand)
+{
+    const uint32_t seed = SaveJob::Checksum(nullptr, 0);
+    auto options = [](uint8_t step) {
+        Bytes data(100, 0);
+        for (size_t i = 0; i < 72; ++i)
+            data[i] = uint8_t(0x80 + step * i);
+        return data;
+    };
+    auto file = [&](const Bytes& data, uint32_t reserved) {
+        uint32_t sum = seed;
+        for (size_t i = 0; i < data.size(); i += 4)
+            sum += uint32_t(data[i]) | uint32_t(data[i + 1]) << 8 | uint32_t(data[i + 2]) << 16 |
+                   uint32_t(data[i + 3]) << 24;
+        Bytes out;
+        for (uint32_t v : {uint32_t(data.size()), sum, reserved, reserved, reserved, reserved, reserved})
+            for (int i = 0; i < 4; ++i)
+                out.push_back(uint8_t(v >> (8 * i)));
+        out.insert(out.end(), data.begin(), data.end() - 28);
+        return out;
+    };
+    Put("Single Player Options", file(options(3), 0xA5A5A5A5u));
+    Bytes loaded(100, 0x33);
+    job.StartLoad(Request(1, 0, loaded.data()), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_EQ(loaded, options(3));
+
+    Bytes saved = options(7);
+    job.StartSave(Request(1, 0, saved.data()), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Single Player Options")), file(saved, 0));
+}
+
 TEST_F(SaveJobTest, DamagedSlotFilesFailTheirTestAndLeaveTheDataAlone)
 {
     Bytes good = Game(4);

@@ -1,8 +1,11 @@
 #include "tests/App/Sound/SoundFixture.h"
 
+#include <cstring>
+
 #include "App/Sound/ListenerPresetSample.h"
 #include "App/Sound/SoundSample.h"
 #include "App/Sound/StaticSoundSample.h"
+#include "App/Sound/StreamSoundSample.h"
 #include "App/Sound/WaveData.h"
 #include "Engine/Core/Runtime/ByteOrder.h"
 
@@ -56,6 +59,182 @@ INSTANTIATE_TEST_SUITE_P(Modes, SoundLoadModeTest,
                                            LoadModeCase{"InUpdates", kLoadInUpdates, kSampleNew, 6},
                                            LoadModeCase{"Off", kLoadOff, kSampleNew, -1}),
                          [](const ::testing::TestParamInfo<LoadModeCase>& info) { return std::string(info.param.name); });
+
+// A bank, two sample files and their waves put together byte by byte from
+// the layouts: the bank {magic, count, a word, group count, {u32 flags,
+// u16 kind} per id}; the sample file {wave number, kind, channels, data
+// size, group, flags}, the kind header (13 base words, then the kind's
+// words and a 3D block), a marker table; RIFF/WAVE chunks walked by size.
+TEST_F(SoundLoaderTest, ReadsFilesLaidOutByHand)
+{
+    using Bytes = std::vector<uint8_t>;
+    auto u16 = [](Bytes& out, uint32_t v) {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
+    };
+    auto u32 = [](Bytes& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto f32 = [&u32](Bytes& out, float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        u32(out, bits);
+    };
+    auto text = [](Bytes& out, const char* t) { out.insert(out.end(), t, t + std::strlen(t)); };
+    // A mono 16-bit wave at 11025 Hz with a chunk between "fmt " and "data", and
+    // one before "fmt " (a streamed wave must begin with "fmt ").
+    auto wave = [&](const Bytes& pcm, bool junkFirst) {
+        Bytes body;
+        text(body, "WAVE");
+        if (junkFirst) {
+            text(body, "JUNK");
+            u32(body, 6);
+            body.insert(body.end(), 6, 0xEE);
+        }
+        text(body, "fmt ");
+        u32(body, 16);
+        u16(body, 1);
+        u16(body, 1);
+        u32(body, 11025);
+        u32(body, 22050);
+        u16(body, 2);
+        u16(body, 16);
+        text(body, "LIST");
+        u32(body, 4);
+        text(body, "abcd");
+        text(body, "data");
+        u32(body, uint32_t(pcm.size()));
+        body.insert(body.end(), pcm.begin(), pcm.end());
+        Bytes out;
+        text(out, "RIFF");
+        u32(out, uint32_t(body.size()));
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
+    };
+    const Bytes pcm7 = {1, 2, 3, 4, 5, 6};
+    const Bytes wave7 = wave(pcm7, true);
+    const Bytes wave8 = wave(Bytes(40, 9), false);
+    auto base = [&](Bytes& out, uint32_t priority) {
+        u32(out, priority);
+        for (float f : {0.5f, 0.125f, -200.0f, 25.0f, 10.0f, -0.25f, 0.0625f, 30.0f})
+            f32(out, f);
+        u32(out, 0x5EEDu);  // reserved
+        f32(out, 0.75f);   // fade-in
+        f32(out, 1.25f);   // release
+        u32(out, 3);       // loop count
+    };
+    Bytes still;  // id 0: static, wave 7, markers
+    for (uint32_t v : {7u, 0u, 1u, uint32_t(wave7.size()), 2u, 0x80u})
+        u32(still, v);
+    base(still, 9);
+    u32(still, 0x11111111u);
+    u32(still, 0x22222222u);
+    f32(still, 0.375f);  // probability
+    f32(still, 2.5f);    // interval
+    f32(still, 0.5f);    // spread
+    still.insert(still.end(), {4, 6, 0xAB, 0xCD});  // polyphony, instance limit, two bytes
+    u32(still, 2);
+    for (uint32_t v : {10u, 20u, 30u, 40u})
+        u32(still, v);
+    Bytes streamed;  // id 1: streamed 3D, wave 8
+    for (uint32_t v : {8u, 32u, 1u, uint32_t(wave8.size()), 1u, 0x20u})
+        u32(streamed, v);
+    base(streamed, 5);
+    f32(streamed, 4.0f);   // interval
+    f32(streamed, 0.25f);  // spread
+    for (int i = 0; i < 13; ++i)
+        f32(streamed, float(100 + i));
+    Bytes bankFile;
+    u32(bankFile, 0x20020531u);
+    u32(bankFile, 2);
+    f32(bankFile, 0.33f);
+    u32(bankFile, 3);
+    u32(bankFile, 0x80);
+    u16(bankFile, 0);
+    u32(bankFile, 0x20);
+    u16(bankFile, 32);
+
+    members[NumberedName(0, ".mdf")] = still;
+    members[NumberedName(1, ".mdf")] = streamed;
+    members[NumberedName(7, ".wav")] = wave7;
+    members[NumberedName(8, ".wav")] = wave8;
+    Mount();
+    dir.Write("data/sound/sound.ad6", bankFile);
+    ASSERT_EQ(SoundApiInit(bankPath.c_str(), 44100, 20.0f, 0, nullptr), 0);
+    SoundManager& manager = *SoundManager::Instance();
+    ASSERT_EQ(manager.BankCount(), 2);
+    EXPECT_EQ(manager.BankEntry(0).flags, 0x80u);
+    EXPECT_EQ(manager.BankEntry(0).kind, 0);
+    EXPECT_EQ(manager.BankEntry(1).flags, 0x20u);
+    EXPECT_EQ(manager.BankEntry(1).kind, 32);
+    EXPECT_EQ(manager.GroupCount(), 3);
+
+    SoundVoice* a = Loaded(0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->IsReady());
+    const SampleHeader& h = *a->m_header;
+    ASSERT_EQ(h.m_kind, 0);
+    EXPECT_EQ(h.m_waveNumber, 7);
+    EXPECT_EQ(h.m_channelWord, 1u);
+    EXPECT_EQ(h.m_dataSize, uint32_t(wave7.size()));
+    EXPECT_EQ(h.m_group, 2);
+    EXPECT_EQ(h.m_flags, 0x80u);
+    const SoundSample& s = *h.m_sample;
+    EXPECT_EQ(s.HeaderSize(), 76);
+    EXPECT_EQ(s.Priority(), 9u);
+    EXPECT_EQ(s.Volume(), 0.5f);
+    EXPECT_EQ(s.VolumeVariation(), 0.125f);
+    EXPECT_EQ(s.Pitch(), -200.0f);
+    EXPECT_EQ(s.PitchVariation(), 25.0f);
+    EXPECT_EQ(s.PitchStep(), 10.0f);
+    EXPECT_EQ(s.Pan(), -0.25f);
+    EXPECT_EQ(s.PanVariation(), 0.0625f);
+    EXPECT_EQ(s.DistanceValue(), 30.0f);
+    EXPECT_EQ(s.FadeIn(), 0.75f);
+    EXPECT_EQ(s.Release(), 1.25f);
+    EXPECT_EQ(s.GetLoopCount(), 3);
+    EXPECT_EQ(s.GetProbability(), 0.375f);
+    EXPECT_EQ(s.GetInterval(), 2.5f);
+    EXPECT_EQ(s.GetIntervalSpread(), 0.5f);
+    EXPECT_EQ(s.GetPolyphony(), 4);
+    EXPECT_EQ(s.GetInstanceLimit(), 6);
+    EXPECT_EQ(s.GetPolyphonyWord(), 0xCDAB0604u);
+    EXPECT_EQ(s.Defaults3D(), nullptr);
+    ASSERT_EQ(h.m_markerCount, 2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(LoadU32LE(h.m_markers + 4 * i), uint32_t(10 * (i + 1)));
+    // The wave: its format copied with the chunk's tag and size, the data found past the other chunks.
+    EXPECT_EQ(s.GetSampleRate(), 11025u);
+    ASSERT_NE(h.m_format, nullptr);
+    EXPECT_EQ(Bytes(h.m_format, h.m_format + 24), Bytes(wave7.begin() + 26, wave7.begin() + 50));
+    ASSERT_NE(a->m_wave, nullptr);
+    EXPECT_EQ(a->m_wave->dataSize, 6u);
+    EXPECT_EQ(Bytes(a->m_wave->data, a->m_wave->data + 6), pcm7);
+    EXPECT_EQ(a->m_wave->slotCount, 4) << "one buffer per polyphony";
+
+    SoundVoice* b = Loaded(1);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->IsReady());
+    ASSERT_EQ(b->Kind(), 32);
+    StreamSoundSample* stream = b->m_header->m_sample->AsStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->HeaderSize(), 112);
+    EXPECT_EQ(stream->Priority(), 5u);
+    EXPECT_EQ(stream->GetInterval(), 4.0f);
+    EXPECT_EQ(stream->GetIntervalSpread(), 0.25f);
+    ASSERT_NE(stream->Defaults3D(), nullptr);
+    for (int i = 0; i < 13; ++i) {
+        float word;
+        uint32_t bits = stream->Defaults3D()->Word(i);
+        std::memcpy(&word, &bits, 4);
+        EXPECT_EQ(word, float(100 + i)) << i;
+    }
+    EXPECT_EQ(stream->GetSampleRate(), 11025u);
+    EXPECT_EQ(stream->DataOffset(), 12u + 24 + 12 + 8);
+    EXPECT_EQ(stream->DataSize(), 40u);
+    EXPECT_EQ(stream->HalfSize(), 65536u);
+}
 
 TEST_F(SoundLoaderTest, KindHeaderSizesFollowKindAndThreeDFlag)
 {

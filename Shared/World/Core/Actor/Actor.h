@@ -21,6 +21,7 @@
 #include "Engine/Core/Resources/AsyncResourceOwner.h"
 #include "Engine/Core/Text/String.h"
 #include "Shared/World/Core/Actor/ActorOrientation.h"
+#include "Shared/World/Anim/BoneHook.h"
 #include "Shared/World/Core/Actor/ActorUpdateCallback.h"
 #include "Shared/World/Core/ActorTypes/ModeTable.h"
 #include "Shared/World/Core/Game/WorldAlloc.h"
@@ -272,6 +273,18 @@ public:
     virtual char* AppendDebugText(char* buffer, int32_t word);          // 90
     virtual void UpdateTransform(const Matrix* parentWorld);            // 91
 
+    // The names the game's scripts and docs use for these slots.
+    void OnLoaded() { Initialise(); }
+    void SetModel(AsyncResourceHandle* handle) { SetVisualAndBounds(handle); }
+    const ModeTableRow* GetStateTable() { return GetModeTable(); }
+    const ModeTableChain* GetStateChain() { return GetModeTableChain(); }
+    bool AllowsNavLinkType(NavLink* link, int32_t flags = 0) { return CanUseNavLink(link, flags); }
+    bool OnParticleHit(Particle* particle, ContactRecord* contact) { return OnParticleCollision(particle, contact); }
+    void OnLinkedActor(Actor* source, Actor* other, const char* text, float value)
+    {
+        OnHey(source, other, text, value);
+    }
+
     // AsyncResourceOwner: mesh requests are asynchronous by category bit 1
     // and carry the draw layer as their option byte.
     uint32_t GetFlagsWord() const override { return category; }
@@ -323,6 +336,7 @@ public:
 
     // ---- Causes, switches, timers and counters ----
     void Hold(float seconds);
+    bool HasPendingHold() const { return IsHeld(); }
     void Release();
     void SetInactiveFor(float seconds, bool keepScriptTimers);
     void ServiceInactiveTime(float dt);
@@ -431,6 +445,18 @@ public:
     Vec3 GetDownDirection();
     // The world's +z in the actor's frame, times its scale when scaled.
     Vec3 WorldForwardInLocal();
+    // The other world axes so: -z, -x, +x and +y.
+    Vec3 WorldBackInLocal();
+    Vec3 WorldLeftInLocal();
+    Vec3 WorldRightInLocal();
+    Vec3 WorldUpInLocal();
+    // The way the actor faces (its local -z) and its up, in world space.
+    Vec3& ForwardInWorld(Vec3& out) { return LocalToWorldDirectionUnscaled(out, Vec3{0.0f, 0.0f, -1.0f}); }
+    Vec3& UpInWorld(Vec3& out) { return LocalToWorldDirectionUnscaled(out, Vec3{0.0f, 1.0f, 0.0f}); }
+    // The names the game's scripts and docs use for these conversions.
+    Vec3& LocalDirectionToWorld(Vec3& out, const Vec3& v) { return LocalToWorldDirectionUnscaled(out, v); }
+    Vec3& WorldPointToLocal(Vec3& out, const Vec3& p) { return WorldToLocalPoint(out, p); }
+    Vec3& WorldVectorToLocal(Vec3& out, const Vec3& v) { return WorldToLocalVector(out, v); }
 
     void SetPosition(const Vec3& p);
     void SetPositionXYZ(float x, float y, float z);
@@ -459,12 +485,21 @@ public:
     float RelativeYawToActor(Actor* other) const;
     float RelativePitchTo(const Vec3& p) const;
     float RelativePitchToActor(Actor* other) const;
+    // The names the game's scripts and docs use for these.
+    float BearingTo(float x, float z) const { return RelativeYawTo(x, z); }
+    float BearingToPoint(const Vec3& p) const { return RelativeYawToPoint(p); }
+    float BearingToActor(Actor* other) const { return RelativeYawToActor(other); }
+    float ElevationAngleTo(const Vec3& p) const { return PitchAngleTo(p); }
+    float ElevationAngleToActor(Actor* other) const { return PitchAngleTo(other->position); }
 
     void AttachChild(Actor* child);
     void AttachAsMember(Actor* child);
     void DetachChild(Actor* child);
     void AddChild(Actor* child);
     void RemoveChild(Actor* child);
+    void AddChildActor(Actor* child) { AddChild(child); }
+    void RemoveFromLevel(Actor* child) { RemoveChild(child); }
+    void AttachToParent(Actor* newParent) { newParent->AttachChild(this); }
     void DrawChildren();
 
     // ---- Neighbouring parts (movement, visuals, modes) ----
@@ -701,6 +736,13 @@ public:
     void SetAnimTime(int32_t channel, float time);
     void SetAnimWeight(int32_t channel, float weight);
     void SetAnimationSpeed(float speed, int32_t resetOnPlay);
+    // The speed request as the visual takes it: 1 when a visual took it.
+    int32_t CallVisual(float speed, int32_t resetOnPlay);
+    // A per-bone override of the visual's skeleton (nothing without a
+    // visual); the callback's matrix replaces the bone's while enabled.
+    void SetBoneCallback(int32_t bone, BoneHookCallback callback, int32_t user, int32_t enabled);
+    void DisableBoneCallback(int32_t bone);
+    void EnableBoneCallback(int32_t bone);
     float GetAnimationSpeed() const;
     int32_t FindMeshBone(const char* boneName);
     int32_t GetMeshBoneCount();

@@ -136,6 +136,33 @@ void Actor::SetAnimationSpeed(float speed, int32_t resetOnPlay)
         visual->SetTimeScale(speed, resetOnPlay);
 }
 
+int32_t Actor::CallVisual(float speed, int32_t resetOnPlay)
+{
+    if (!visual)
+        return 0;
+    visual->SetTimeScale(speed, resetOnPlay);
+    return 1;
+}
+
+void Actor::SetBoneCallback(int32_t bone, BoneHookCallback callback, int32_t user, int32_t enabled)
+{
+    if (visual)
+        visual->SetBoneOverride(bone, reinterpret_cast<uintptr_t>(callback), uintptr_t(uint32_t(user)),
+                                uintptr_t(uint32_t(enabled)));
+}
+
+void Actor::DisableBoneCallback(int32_t bone)
+{
+    if (visual)
+        visual->DisableBoneOverride(bone);
+}
+
+void Actor::EnableBoneCallback(int32_t bone)
+{
+    if (visual)
+        visual->EnableBoneOverride(bone);
+}
+
 float Actor::GetAnimationSpeed() const
 {
     return visual ? visual->GetTimeScale() : 1.0f;

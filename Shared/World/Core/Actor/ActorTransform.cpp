@@ -442,6 +442,30 @@ Vec3 Actor::WorldForwardInLocal()
     return WorldToLocalDirectionUnscaled(out, Vec3{0.0f, 0.0f, 1.0f});
 }
 
+Vec3 Actor::WorldBackInLocal()
+{
+    Vec3 out;
+    return WorldToLocalDirectionUnscaled(out, Vec3{0.0f, 0.0f, -1.0f});
+}
+
+Vec3 Actor::WorldLeftInLocal()
+{
+    Vec3 out;
+    return WorldToLocalDirectionUnscaled(out, Vec3{-1.0f, 0.0f, 0.0f});
+}
+
+Vec3 Actor::WorldRightInLocal()
+{
+    Vec3 out;
+    return WorldToLocalDirectionUnscaled(out, Vec3{1.0f, 0.0f, 0.0f});
+}
+
+Vec3 Actor::WorldUpInLocal()
+{
+    Vec3 out;
+    return WorldToLocalDirectionUnscaled(out, Vec3{0.0f, 1.0f, 0.0f});
+}
+
 // ---- Position, size and the actor grid ----
 
 void Actor::SetPosition(const Vec3& p)

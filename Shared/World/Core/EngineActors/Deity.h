@@ -4,6 +4,7 @@
 // itself its level's Deity; the level copies the settings when its load
 // finishes.
 #include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/WorldSettings.h"
 
 class FogSettings;
@@ -21,6 +22,9 @@ public:
     bool ReadProperty(PropertyReader& reader) override;
     // Becomes its level's Deity and is always updated.
     void OnAddedToLevel() override;
+    // A camera's view, its transform refreshed first (the name the game's
+    // scripts and docs use).
+    static CameraView* GetView(Camera* camera) { return camera->GetView(); }
 
     WorldSettings settings;
     FogSettings* fog = nullptr;  // owned; null without world simulation

@@ -104,6 +104,16 @@ public:
     void OnHistoryChanged() override;                                   // 46
     virtual void RestartLevel();                                        // 47
 
+    // The names the game's scripts and docs use for these slots.
+    float GetDefaultAuDelay() { return GetDefaultWakeRadius(); }
+    uint32_t FilterMaterialFlags(uint32_t flags) { return FilterEffectFlags(flags); }
+    void OnMemoryUnitSaved(SaveRequest* request) { OnMemoryUnitJobDone0(request); }
+    void OnMemoryUnitLoaded(SaveRequest* request) { OnMemoryUnitJobDone1(request); }
+    void OnMemoryUnitDeleted(SaveRequest* request) { OnMemoryUnitJobDone2(request); }
+    void OnMemoryUnitSpaceChecked(SaveRequest* request) { OnMemoryUnitJobDone3(request); }
+    void OnMemoryUnitMounted(SaveRequest* request) { OnMemoryUnitJobDone4(request); }
+    void OnMemoryUnitExistsChecked(SaveRequest* request) { OnMemoryUnitJobDone5(request); }
+
     // TableHost.
     int32_t GetLanguage() override { return language; }
     HistoryTable* GetHistoryTable() override { return history; }
@@ -122,6 +132,7 @@ public:
     int32_t TakeQueuedRequest();
     void ClearLevelQueue() { requestQueue.Erase(0, requestQueue.Count()); }
     const char* GetLastQueuedLevelName() const;
+    const char* GetQueuedLevelName() const { return GetLastQueuedLevelName(); }
     const char* GetCurrentLevelName() const { return currentLevelName.CStr(); }
     const LevelRequest& GetPendingRequest() const { return pendingRequest; }
 

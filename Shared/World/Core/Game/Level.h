@@ -104,6 +104,7 @@ public:
     Camera* GetCamera(int32_t index) const;
     void AddListener(Actor* actor);
     void SetOnlyListener(Actor* actor);
+    void ClearListeners(Actor* actor) { SetOnlyListener(actor); }
     int32_t GetListenerCount() const { return int32_t(listeners.Count()); }
     Actor* GetListener(int32_t index) const;
     Actor* GetPlayer(int32_t index) const;
@@ -113,6 +114,7 @@ public:
     Actor* GetDeity() const { return deity; }
     // The camera-to-world matrix of the camera being drawn; false when none.
     bool GetCurrentCameraMatrix(Matrix& out) const;
+    bool GetCameraMatrix(Matrix& out) const { return GetCurrentCameraMatrix(out); }
     bool GetStaticGeometryBounds(Vec3* lower, Vec3* upper) const;
     ContactRecord* GetCurrentContact() const { return currentContact; }
 
@@ -166,6 +168,10 @@ public:
                    Actor* ignore);
     void RumbleNear(float strength, float duration, float radius, float edge, const Vec3& point);
     void RumbleNearActor(float strength, float duration, float radius, float edge, Actor* actor);
+    void RumbleControllersNear(float strength, float duration, float radius, float edge, Actor* actor)
+    {
+        RumbleNearActor(strength, duration, radius, edge, actor);
+    }
     void RumbleNearPoint(float strength, float duration, float radius, float edge, const Vec3& point)
     {
         RumbleNear(strength, duration, radius, edge, point);

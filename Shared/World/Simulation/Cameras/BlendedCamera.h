@@ -59,6 +59,10 @@ public:
     void ScaleLookAtWeight(int32_t type, float factor);
     void LookAt(const Vec3& point);
     void EasePositionBlendRate(float seconds);
+    // The names the game's scripts and docs use for these.
+    void EaseLookAtBlendRate(float seconds) { EasePositionBlendRate(seconds); }
+    float GetRoll() const { return roll; }
+    void SetPositionByValue(Vec3 point) { Actor::SetPosition(point); }
     // Direction 0 eases roll toward roll - delta, 1 toward roll + delta.
     void ChangeViewAngle(float delta, int32_t direction, float seconds);
     // Degrees; exactly -1 returns to the field of view of initialisation.

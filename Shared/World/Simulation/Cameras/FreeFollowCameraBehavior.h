@@ -62,6 +62,9 @@ public:
     int32_t AddFramedActor(Actor* actor, int32_t weighted, float a, float b);
     // 1 when it was listed, else 0.
     int32_t RemoveFramedActor(Actor* actor);
+    // The names the game's scripts and docs use for the list.
+    int32_t AddAvoidActor(Actor* actor) { return AddFramedActor(actor, 0, 1.0f, 1.0f); }
+    int32_t RemoveAvoidActor(Actor* actor) { return RemoveFramedActor(actor); }
     void ClearFramedActors();
     size_t GetFramedActorCount() const { return framedActors.Count(); }
     // Clears the motion history, then places the behaviour.

@@ -150,6 +150,87 @@ TEST(IffTags, FirstCharacterInTheTopByteShortTagsZeroFilled)
     EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 8), "HSEM");
 }
 
+// A file put together byte by byte: optional "PAWS", the count, 24-byte
+// entries {tag with its first character in the top byte, parent, next,
+// first child, data offset from the file start, length (-1: form)}, data.
+TEST_P(IffNavigation, ReadsAFileLaidOutByHand)
+{
+    auto [marker, fromFile] = GetParam();
+    std::vector<uint8_t> file;
+    auto bytes = [&file](std::initializer_list<uint8_t> b) { file.insert(file.end(), b); };
+    auto i32 = [&file](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    };
+    const int32_t header = marker ? 8 : 4;
+    const int32_t data = header + 3 * 24;
+    if (marker)
+        bytes({'P', 'A', 'W', 'S'});
+    i32(3);
+    // "TOP " form; "HDR" chunk (a short tag: a zero low byte); "DATA" chunk.
+    bytes({' ', 'P', 'O', 'T'});
+    for (int32_t v : {-1, -1, 1, 0, -1})
+        i32(v);
+    bytes({0, 'R', 'D', 'H'});
+    for (int32_t v : {0, 2, -1, data + 8, 4})
+        i32(v);
+    bytes({'A', 'T', 'A', 'D'});
+    for (int32_t v : {0, -1, -1, data, 8})
+        i32(v);
+    bytes({0xFE, 0xFF, 0x2C, 0x01, 0xF9, 0xFF, 0xFF, 0xFF});  // DATA: int16 -2, 300; int32 -7
+    bytes({0x04, 0x03, 0x02, 0x01});                          // HDR: 0x01020304
+
+    Source source(file, fromFile);
+    Iff iff;
+    source.Open(iff);
+    ASSERT_EQ(iff.entryCount(), 3);
+    EXPECT_EQ(iff.dataEnd(), data + 12);
+    ASSERT_EQ(iff.seekForm("TOP "), 1);
+    ASSERT_EQ(iff.seekChunk("DATA"), 1);
+    EXPECT_EQ(iff.chunkLength(), 8);
+    int16_t shorts[2] = {};
+    int32_t word = 0;
+    EXPECT_EQ(iff.readShorts(shorts, 2), 4);
+    EXPECT_EQ(iff.readInts(&word, 1), 4);
+    EXPECT_EQ(shorts[0], -2);
+    EXPECT_EQ(shorts[1], 300);
+    EXPECT_EQ(word, -7);
+    iff.exitChunk();
+    ASSERT_EQ(iff.seekChunk("HDR"), 1);
+    EXPECT_EQ(iff.chunkLength(), 4);
+    EXPECT_EQ(iff.readInts(&word, 1), 4);
+    EXPECT_EQ(word, 0x01020304);
+    iff.exitChunk();
+    iff.exitForm();
+    EXPECT_EQ(iff.depth(), 0);
+}
+
+// The writer's bytes, field by field, against the same layout.
+TEST(IffWriterLayout, MarkerCountTableThenData)
+{
+    IffWriter w;
+    w.SetMarker(true);
+    w.BeginForm("FORM");
+    w.BeginChunk("UV");
+    w.I16(-3);
+    w.EndChunk();
+    w.Chunk("NAME", {'n', 0});
+    w.EndForm();
+    std::vector<uint8_t> expected = {'P', 'A', 'W', 'S', 3, 0, 0, 0};
+    auto entry = [&expected](std::initializer_list<uint8_t> tag, std::initializer_list<int32_t> fields) {
+        expected.insert(expected.end(), tag);
+        for (int32_t v : fields)
+            for (int i = 0; i < 4; ++i)
+                expected.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    };
+    const int32_t data = 8 + 3 * 24;
+    entry({'M', 'R', 'O', 'F'}, {-1, -1, 1, data, -1});
+    entry({0, 0, 'V', 'U'}, {0, 2, -1, data, 2});
+    entry({'E', 'M', 'A', 'N'}, {0, -1, -1, data + 2, 2});
+    expected.insert(expected.end(), {0xFD, 0xFF, 'n', 0});
+    EXPECT_EQ(w.Build(), expected);
+}
+
 class IffReader : public ::testing::Test {
 protected:
     void SetUp() override { Platform::UseHeadless(); }

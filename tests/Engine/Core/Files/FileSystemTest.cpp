@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Identity/Crc32.h"
 #include "Engine/Core/Files/FileSystem.h"
 #include "Engine/Core/Files/TreeFile.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -457,6 +459,68 @@ TEST_F(FileSystemTest, UnmountDropsTheWindow)
     EXPECT_EQ(std::string(buffer, 20), Pattern(20, 'x'));
     g_fileHooks.Close(f);
     EXPECT_EQ(ReadAll("y.bin"), Pattern(20, 'y'));
+}
+
+// An archive put together byte by byte: the count, 16-byte entries
+// {offset, size, CRC of the normalised name, reserved} sorted by unsigned
+// CRC, members anywhere after the directory and in any order.
+TEST_F(FileSystemTest, ReadsAnArchiveLaidOutByHand)
+{
+    struct Member {
+        const char* normalised;
+        const char* asked;
+        std::string bytes;
+    };
+    const Member members[] = {{"data\\a.txt", "Data/A.TXT", "alpha"},
+                              {"levels\\x\\level.txt", "levels//x\\Level.txt ", "level file"},
+                              {"b", "B", "bb"}};
+    std::vector<uint8_t> file;
+    auto u32 = [&file](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto crc = [](const char* name) { return Crc32(name, std::strlen(name)); };
+    std::vector<size_t> order = {0, 1, 2};
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return crc(members[a].normalised) < crc(members[b].normalised); });
+    // Data after the directory and a gap of 5 bytes, the last member first.
+    uint32_t at[3];
+    uint32_t next = 4 + 16 * 3 + 5;
+    for (size_t i = 3; i-- > 0;) {
+        at[i] = next;
+        next += uint32_t(members[i].bytes.size());
+    }
+    u32(3);
+    for (size_t i : order) {
+        u32(at[i]);
+        u32(uint32_t(members[i].bytes.size()));
+        u32(crc(members[i].normalised));
+        u32(0xDEADBEEF);  // reserved: not read
+    }
+    file.resize(next, '#');
+    for (size_t i = 0; i < 3; ++i)
+        std::copy(members[i].bytes.begin(), members[i].bytes.end(), file.begin() + at[i]);
+
+    std::string tre = m_dir.Write("hand.tre", file);
+    FileSystem fs;
+    ASSERT_TRUE(fs.Mount(tre.c_str(), 0));
+    for (const Member& m : members) {
+        EXPECT_EQ(ReadAll(m.asked), m.bytes) << m.asked;
+        const char* name = m.asked;
+        int32_t size = -1, offset = 0;
+        ASSERT_EQ(g_fileHooks.Resolve(&name, &size, &offset), 1);
+        EXPECT_EQ(size, int32_t(m.bytes.size()));
+        EXPECT_EQ(offset, int32_t(at[&m - members]));
+    }
+    TreeFile tree;
+    ASSERT_TRUE(tree.FromMemory(file.data(), file.size()));
+    ASSERT_EQ(tree.Count(), 3u);
+    for (size_t slot = 0; slot < 3; ++slot) {
+        const TreeFileEntry& e = tree.Entry(int32_t(slot));
+        EXPECT_EQ(e.offset, at[order[slot]]);
+        EXPECT_EQ(e.crc, crc(members[order[slot]].normalised));
+        EXPECT_EQ(e.reserved, 0xDEADBEEFu);
+    }
 }
 
 TEST_F(FileSystemTest, BadArchivesAreNotMounted)

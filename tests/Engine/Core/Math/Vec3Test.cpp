@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Engine/Core/Math/FloatMath.h"
@@ -31,6 +32,43 @@ TEST(Vec3, NormalizeRescuesShortVectors)
     EXPECT_EQ(tiny.x, 1e-10f);
     tiny.Normalize();
     EXPECT_EQ(tiny.x, 1e-10f);
+}
+
+// Unlike TryNormalize, nothing is rescued: below 1e-25 squared (or NaN) the
+// vector stays as it was.
+TEST(Vec3, NormalizeCheckedRefusesTinyVectorsUnchanged)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        Vec3 v;
+        bool normalised;
+    };
+    const Row rows[] = {
+        {{3, 0, 4}, true}, {{1e-4f, 0, 0}, true}, {{4e-13f, 0, 0}, true}, {{3e-13f, 0, 0}, false},
+        {{0, 0, 0}, false}, {{nan, 1, 0}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.v.x);
+        Vec3 v = row.v;
+        ASSERT_EQ(Vec3::NormalizeChecked(v), row.normalised);
+        if (row.normalised)
+            EXPECT_NEAR(v.Length(), 1.0f, 1e-5f);
+        else
+            EXPECT_EQ(0, std::memcmp(&v, &row.v, sizeof v));
+    }
+    Vector3 safe{1e-4f, 0, 0};  // the rescuing normalisation
+    EXPECT_TRUE(Vector3::NormalizeSafe(safe));
+    ExpectNear(safe, {1, 0, 0});
+}
+
+TEST(Vec3, DivideByMatchesTheQuotient)
+{
+    for (float s : {2.0f, 3.0f, -0.7f}) {
+        Vec3 v{1.5f, -4.0f, 7.25f};
+        const Vec3 quotient = v / s;
+        Vec3::DivideBy(v, s);
+        EXPECT_EQ(0, std::memcmp(&v, &quotient, sizeof v));
+    }
 }
 
 TEST(Vec3, SetLengthRefusesZeroAndNaN)
