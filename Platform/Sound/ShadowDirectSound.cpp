@@ -20,7 +20,7 @@ bool ValidApply(DWORD apply)
     return apply == DS3D_IMMEDIATE || apply == DS3D_DEFERRED;
 }
 
-std::string Vector3(const char* call, float x, float y, float z, DWORD apply)
+std::string VectorLine(const char* call, float x, float y, float z, DWORD apply)
 {
     return std::string(call) + "(" + SoundNumber(x) + ", " + SoundNumber(y) + ", " + SoundNumber(z) + ", " +
            Mode(apply) + ")";
@@ -106,7 +106,7 @@ HRESULT Shadow3DBuffer::SetPosition(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.position, x, y, z);
-    return Changed(apply, LineIf(m_owner.Device(), [&] { return Vector3("SetPosition", x, y, z, apply); }));
+    return Changed(apply, LineIf(m_owner.Device(), [&] { return VectorLine("SetPosition", x, y, z, apply); }));
 }
 
 HRESULT Shadow3DBuffer::SetVelocity(float x, float y, float z, DWORD apply)
@@ -115,7 +115,7 @@ HRESULT Shadow3DBuffer::SetVelocity(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.velocity, x, y, z);
-    return Changed(apply, LineIf(m_owner.Device(), [&] { return Vector3("SetVelocity", x, y, z, apply); }));
+    return Changed(apply, LineIf(m_owner.Device(), [&] { return VectorLine("SetVelocity", x, y, z, apply); }));
 }
 
 HRESULT Shadow3DBuffer::SetMinDistance(float distance, DWORD apply)
@@ -161,7 +161,7 @@ HRESULT Shadow3DBuffer::SetConeOrientation(float x, float y, float z, DWORD appl
         return DSERR_INVALIDPARAM;
     Set3(m_pending.coneOrientation, x, y, z);
     return Changed(apply, LineIf(m_owner.Device(), [&] {
-        return Vector3("SetConeOrientation", x, y, z, apply);
+        return VectorLine("SetConeOrientation", x, y, z, apply);
     }));
 }
 
@@ -217,7 +217,7 @@ HRESULT ShadowListener::SetPosition(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.position, x, y, z);
-    return Changed(apply, LineIf(m_device, [&] { return Vector3("SetPosition", x, y, z, apply); }));
+    return Changed(apply, LineIf(m_device, [&] { return VectorLine("SetPosition", x, y, z, apply); }));
 }
 
 HRESULT ShadowListener::SetVelocity(float x, float y, float z, DWORD apply)
@@ -226,7 +226,7 @@ HRESULT ShadowListener::SetVelocity(float x, float y, float z, DWORD apply)
     if (!ValidApply(apply))
         return DSERR_INVALIDPARAM;
     Set3(m_pending.velocity, x, y, z);
-    return Changed(apply, LineIf(m_device, [&] { return Vector3("SetVelocity", x, y, z, apply); }));
+    return Changed(apply, LineIf(m_device, [&] { return VectorLine("SetVelocity", x, y, z, apply); }));
 }
 
 HRESULT ShadowListener::SetOrientation(float frontX, float frontY, float frontZ, float topX, float topY, float topZ,
