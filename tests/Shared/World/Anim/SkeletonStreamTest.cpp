@@ -545,6 +545,20 @@ TEST_F(SkeletonStreamTest, TheLayoutFieldByField)
         }
     }
 
+    // Bytes past the frames (or past the CED data) are not read.
+    for (int32_t type : {0, 1}) {
+        Writer longer = Walking(2, 5, 10, {1});
+        longer.SetCed({4, 1, 0, 0, {}, {}});
+        std::vector<uint8_t> data = longer.StreamData(type);
+        data.insert(data.end(), {1, 2, 3, 4});
+        longer.ReplaceChunk("STRM", data);
+        LoadedStream l = Load(longer.Build(type));
+        ASSERT_TRUE(l.stream) << type << Log();
+        Vec3 v;
+        l.stream->GetTranslation(1, 4, v);
+        EXPECT_NEAR(v.x, 4.0f, 1e-3f) << type;
+    }
+
     // CED header: three bits a bone from the first byte's low bit up, so
     // bone 2 (rotation and translation) straddles the two bytes.
     Tools::IffWriter ced;
