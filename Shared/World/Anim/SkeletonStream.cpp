@@ -248,7 +248,8 @@ bool SkeletonStream::ReadStreamChunk(Iff& file)
     if (m_compressionType == kPlain) {
         int64_t rotationBytes = int64_t(m_frameCount) * m_boneCount * kPlainRotationBytes;
         int64_t translationBytes = int64_t(m_translatedBoneCount) * m_frameCount * kPlainTranslationBytes;
-        if (strm.Size() != rotationBytes + translationBytes)
+        // Bytes past the frames are left unread.
+        if (strm.Size() < rotationBytes + translationBytes)
             return Refuse("\"STRM\" does not hold the header's frames");
         if (!m_rotations.Alloc(m_manager, int64_t(m_frameCount) * m_boneCount, kPlainRotationBytes, "SkeletonStream") ||
             !m_translations.Alloc(m_manager, int64_t(m_translatedBoneCount) * m_frameCount, kPlainTranslationBytes,
@@ -261,7 +262,7 @@ bool SkeletonStream::ReadStreamChunk(Iff& file)
     }
     if (!ReadCedFields(strm.Data(), strm.Size()))
         return false;
-    if (strm.Size() != kCedFieldBytes + int64_t(m_compressedSize))
+    if (strm.Size() < kCedFieldBytes + int64_t(m_compressedSize))
         return Refuse("\"STRM\" does not hold its data size");
     // Rounded up past a multiple of 32 with 4 spare bytes, as the data has
     // always been kept; the reader itself never loads past the block's bits.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -370,4 +372,215 @@ TEST_F(MaterialReadingTest, CrossFadingAndFrameUpdatesBindTheFramesOfTheTime)
     manager->UpdateTextureFrames(slot, 0, 0.75f, nullptr);
     EXPECT_EQ(manager->bindings, (std::vector<std::string>{"1:" + (dir / "f2.dds"), "2:" + (dir / "f1.dds")}))
         << "only the flip-book stage is bound again";
+}
+
+TEST_F(MaterialReadingTest, TheLayoutFieldByField)
+{
+    // The chunks straight from the layout; the words the reader skips hold
+    // values that would show if it took them.
+    struct Bytes {
+        std::vector<uint8_t> b;
+        Bytes& I32(int32_t v)
+        {
+            for (int i = 0; i < 4; ++i)
+                b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+            return *this;
+        }
+        Bytes& F32(float v)
+        {
+            int32_t w;
+            std::memcpy(&w, &v, 4);
+            return I32(w);
+        }
+        Bytes& Text(const std::string& s)
+        {
+            b.insert(b.end(), s.begin(), s.end());
+            return *this;
+        }
+    };
+    auto sections = [](int32_t skipped) {
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> chunks;
+        chunks.emplace_back("MTRL", Bytes().I32(0x41).F32(0.75f).I32(0x10001).I32(1).I32(0).b);
+        chunks.emplace_back("RNST",
+                            Bytes().I32(2).I32(1).I32(0).I32(skipped).I32(skipped).I32(0x55667788).I32(0x11223344).b);
+        chunks.emplace_back("TXST", Bytes()
+                                        .I32(0)
+                                        .I32(-1)
+                                        .I32(skipped)
+                                        .I32(skipped)
+                                        .F32(1.0f)
+                                        .I32(1)
+                                        .I32(1)
+                                        .I32(0)
+                                        .I32(0)
+                                        .F32(1.0f)
+                                        .F32(1.0f)
+                                        .I32(2)
+                                        .I32(0)
+                                        .I32(0)
+                                        .I32(0)
+                                        .F32(0)
+                                        .F32(0)
+                                        .I32(skipped)
+                                        .F32(1.0f)
+                                        .F32(0)
+                                        .b);
+        chunks.emplace_back("TXST", Bytes()
+                                        .I32(1)
+                                        .I32(0)
+                                        .I32(skipped)
+                                        .I32(skipped)
+                                        .F32(0.5f)
+                                        .I32(3)
+                                        .I32(1)
+                                        .I32(1)
+                                        .I32(3)
+                                        .F32(2.0f)
+                                        .F32(4.0f)
+                                        .I32(1)
+                                        .I32(4)
+                                        .I32(skipped ? 6 : 0)
+                                        .I32(skipped ? 7 : 0)
+                                        .F32(2.0f)
+                                        .F32(-1.0f)
+                                        .I32(skipped)
+                                        .F32(0.5f)
+                                        .F32(0.25f)
+                                        .b);
+        chunks.emplace_back("VPSH", Bytes().I32(0x55667788).I32(0x11223344).I32(0).I32(0).b);
+        return chunks;
+    };
+    const std::string wall = Texture("wall.tga").substr(0, dir.Path().size()) + "/wall.tga";
+    Texture("wall.dds");
+    Tools::IffWriter form;
+    form.BeginForm("MESH");
+    form.Chunk("MNMS", Bytes().I32(1).I32(5).Text("stone").b);
+    form.Chunk("TXTR", Bytes().Text(wall).b);
+    for (const auto& [tag, chunk] : sections(0x7F7F7F7F))
+        form.Chunk(tag, chunk);
+    form.EndForm();
+    bytes = form.Build();
+    Iff file;
+    ASSERT_EQ(file.openMemory("mesh.msh", bytes.data(), bytes.size()), 1);
+    ASSERT_TRUE(file.seekForm("MESH", 0));
+    manager->LoadMeshMaterials(file, &list, nullptr, nullptr, 2, nullptr);
+    file.exitForm();
+
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_STREQ(list[0].name.CStr(), "stone");
+    const Material* mat = At(0);
+    ASSERT_NE(mat, nullptr);
+    EXPECT_EQ(mat->flags, 0x841u);
+    EXPECT_EQ(mat->alphaScale, 0.75f);
+    EXPECT_EQ(mat->blendMode, 1);
+    ASSERT_EQ(mat->passCount, 1);
+    const RenderPass* p = mat->passes[0];
+    EXPECT_EQ(p->effectKey[0], 0x55667788u);
+    EXPECT_EQ(p->effectKey[1], 0x11223344u);
+    ASSERT_EQ(p->stageCount, 2);
+    // Stage 0 reads "TXST" 1, stage 1 reads "TXST" 0.
+    const TextureStage& st = p->stages[0];
+    EXPECT_EQ(st.word, 0x11223143u) << "set 1, chunk 1, 2/2, V 3, U 1, alpha 1, colour 3";
+    EXPECT_EQ(st.factor, 0.5f);
+    EXPECT_EQ(st.scaleU, 2.0f);
+    EXPECT_EQ(st.scaleV, 4.0f);
+    EXPECT_EQ(st.animation.kind, 1);
+    EXPECT_EQ(st.animation.wave, 4);
+    EXPECT_EQ(st.animation.words[0], 6);
+    EXPECT_EQ(st.animation.words[1], 7);
+    EXPECT_EQ(st.animation.periodU, 2.0f);
+    EXPECT_EQ(st.animation.periodV, -1.0f);
+    EXPECT_EQ(st.animation.amplitude, 0.5f);
+    EXPECT_EQ(st.animation.offset, 0.25f);
+    ASSERT_GE(st.texture, 0);
+    EXPECT_STREQ(manager->GetTexture(st.texture)->name.CStr(), wall.c_str());
+    EXPECT_EQ(p->stages[1].word, 0x00220041u);
+    EXPECT_EQ(p->stages[1].animation.kind, 2);
+    EXPECT_EQ(p->stages[1].texture, -1);
+
+    // The writer's chunks for the same material are the same bytes, with
+    // zeros in the words the reader skips.
+    MaterialSectionWriter w;
+    MaterialSectionWriter::Stage s0;
+    s0.texture = -1;
+    MaterialSectionWriter::Stage s1;
+    s1.coordinateSet = 1;
+    s1.texture = w.AddTexture(wall);
+    s1.factor = 0.5f;
+    s1.colourOp = 3;
+    s1.alphaOp = 1;
+    s1.addressU = 1;
+    s1.addressV = 3;
+    s1.scaleU = 2.0f;
+    s1.scaleV = 4.0f;
+    s1.animKind = 1;
+    s1.wave = 4;
+    s1.periodU = 2.0f;
+    s1.periodV = -1.0f;
+    s1.amplitude = 0.5f;
+    s1.offset = 0.25f;
+    MaterialSectionWriter::Pass pass;
+    pass.stages = {w.AddStage(s0), w.AddStage(s1)};
+    pass.stages = {1, 0};
+    pass.effectKey = 0x1122334455667788ull;
+    MaterialSectionWriter::Material m;
+    m.flags = 0x41;
+    m.alphaScale = 0.75f;
+    m.blendMode = 0x10001;
+    m.passes = {w.AddPass(pass)};
+    w.AddMaterial(m, "stone");
+    w.AddEffect(0x1122334455667788ull);
+    std::vector<uint8_t> written = w.BuildFile();
+    Iff out;
+    ASSERT_EQ(out.openMemory("w", written.data(), written.size()), 1);
+    ASSERT_TRUE(out.seekForm("MESH", 0));
+    auto chunk = [&](const char* tag, int32_t n) {
+        std::vector<uint8_t> got;
+        if (!MaterialManager::SeekNthChunk(out, tag, n))
+            return got;
+        got.resize(size_t(out.chunkLength()));
+        out.readBytes(got.data(), int32_t(got.size()));
+        out.exitChunk();
+        return got;
+    };
+    EXPECT_EQ(chunk("MNMS", 0), Bytes().I32(1).I32(5).Text("stone").b);
+    EXPECT_EQ(chunk("TXTR", 0), Bytes().Text(wall).b);
+    std::map<std::string, int32_t> seen;
+    for (const auto& [tag, expected] : sections(0))
+        EXPECT_EQ(chunk(tag.c_str(), seen[tag]++), expected) << tag;
+
+    // An animated texture file: rate, play mode, count, name, frames.
+    const std::string f0 = Texture("f0.dds"), f1 = Texture("f1.dds");
+    Tools::IffWriter atxt;
+    atxt.BeginForm("FILE");
+    atxt.BeginForm("MTRL");
+    atxt.Chunk("ATXT", Bytes()
+                           .F32(4.0f)
+                           .I32(3)
+                           .I32(2)
+                           .I32(6)
+                           .Text("sparks")
+                           .I32(int32_t(f0.size()))
+                           .Text(f0)
+                           .I32(int32_t(f1.size()))
+                           .Text(f1)
+                           .b);
+    atxt.EndForm();
+    atxt.EndForm();
+    std::vector<uint8_t> atxtBytes = atxt.Build();
+    Write("sparks.atlx", atxtBytes);
+    const int32_t slot = manager->LoadTextureSlot((dir / "sparks.atl").c_str(), nullptr, 1);
+    ASSERT_GE(slot, 0);
+    const TextureRef* sparks = manager->GetTexture(slot);
+    EXPECT_STREQ(sparks->name.CStr(), "sparks");
+    EXPECT_EQ(sparks->FrameCount(), 2);
+    ASSERT_NE(sparks->animation, nullptr);
+    EXPECT_EQ(sparks->animation->rate, 4.0f);
+    EXPECT_EQ(sparks->animation->flags, 3u);
+    Tools::AnimatedTextureWriter anim;
+    anim.rate = 4.0f;
+    anim.playMode = 3;
+    anim.name = "sparks";
+    anim.frames = {f0, f1};
+    EXPECT_EQ(anim.Build(), atxtBytes);
 }

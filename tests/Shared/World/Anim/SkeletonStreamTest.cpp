@@ -445,3 +445,165 @@ TEST(AnimMath, RotationOfAMatrixComesBackForEveryLargestComponent)
         EXPECT_NEAR(back.w, sign * q.w, 2e-4f);
     }
 }
+
+namespace {
+
+// Little-endian fields put together by hand, as a file's layout gives them.
+struct LayoutBytes {
+    std::vector<uint8_t> b;
+    LayoutBytes& U8(uint8_t v)
+    {
+        b.push_back(v);
+        return *this;
+    }
+    LayoutBytes& I16(int16_t v)
+    {
+        return U8(uint8_t(v)).U8(uint8_t(uint16_t(v) >> 8));
+    }
+    LayoutBytes& I32(int32_t v)
+    {
+        return I16(int16_t(uint32_t(v))).I16(int16_t(uint32_t(v) >> 16));
+    }
+    LayoutBytes& F32(float v)
+    {
+        uint32_t w;
+        std::memcpy(&w, &v, 4);
+        return I32(int32_t(w));
+    }
+};
+
+uint32_t LoadI32(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+std::vector<uint8_t> ChunkOf(const std::vector<uint8_t>& file, const char* tag)
+{
+    Iff iff;
+    std::vector<uint8_t> out;
+    if (!iff.openMemory("f", file.data(), file.size()) || !iff.seekForm("ANIM", 0) || !iff.seekFirstChunk(tag, 0))
+        return {std::uint8_t(0xEE)};
+    out.resize(size_t(iff.chunkLength()));
+    if (!out.empty())
+        iff.readBytes(out.data(), int32_t(out.size()));
+    return out;
+}
+
+} // namespace
+
+TEST_F(SkeletonStreamTest, TheLayoutFieldByField)
+{
+    // Plain: three bones, two frames at 5 a second; bones 1 and 2 move.
+    // Rotations frame-major, translations bone-major after them.
+    auto q = [](int32_t f, int32_t b, int32_t c) { return int16_t((f * 3 + b) * 1000 + c * 100 - 9000); };
+    auto t = [](int32_t b, int32_t f, int32_t c) { return float(b * 10 + f) + 0.25f * float(c); };
+    LayoutBytes hdr, dof, strm;
+    hdr.I32(3).F32(99.0f).I32(2).I32(5).I32(0);  // the float is not used
+    dof.U8(0x02).U8(0x06).U8(0x04);
+    for (int32_t f = 0; f < 2; ++f)
+        for (int32_t b = 0; b < 3; ++b)
+            for (int32_t c = 0; c < 4; ++c)
+                strm.I16(q(f, b, c));
+    for (int32_t b = 1; b < 3; ++b)
+        for (int32_t f = 0; f < 2; ++f)
+            for (int32_t c = 0; c < 3; ++c)
+                strm.F32(t(b, f, c));
+    Tools::IffWriter plain;
+    plain.BeginForm("ANIM");
+    plain.Chunk("TYPE", {9});
+    plain.Chunk("VERS", LayoutBytes().I32(77).b);
+    plain.Chunk("HDR", hdr.b);
+    plain.Chunk("DOF", dof.b);
+    plain.Chunk("STRM", strm.b);
+    plain.EndForm();
+    LoadedStream s = Load(plain.Build());
+    ASSERT_TRUE(s.stream) << Log();
+    EXPECT_EQ(s.stream->GetBoneCount(), 3);
+    EXPECT_EQ(s.stream->GetFrameCount(), 2);
+    EXPECT_EQ(s.stream->GetFrameRate(), 5);
+    EXPECT_EQ(s.stream->GetCompressionType(), 0);
+    EXPECT_FLOAT_EQ(s.stream->GetLength(), 0.2f);
+    EXPECT_EQ(s.stream->GetTranslatedBoneCount(), 2);
+    EXPECT_EQ(s.stream->GetChannelFlags(1), 6);
+    EXPECT_FALSE(s.stream->HasTranslation(0));
+    EXPECT_TRUE(s.stream->HasTranslation(2));
+    for (int32_t f = 0; f < 2; ++f) {
+        for (int32_t b = 0; b < 3; ++b) {
+            Quaternion r;
+            s.stream->GetRotation(b, f, r);
+            EXPECT_FLOAT_EQ(r.x, float(q(f, b, 0)) / 32767.0f) << f << " " << b;
+            EXPECT_FLOAT_EQ(r.y, float(q(f, b, 1)) / 32767.0f) << f << " " << b;
+            EXPECT_FLOAT_EQ(r.z, float(q(f, b, 2)) / 32767.0f) << f << " " << b;
+            EXPECT_FLOAT_EQ(r.w, float(q(f, b, 3)) / 32767.0f) << f << " " << b;
+            if (b == 0)
+                continue;
+            Vec3 v;
+            s.stream->GetTranslation(b, f, v);
+            EXPECT_EQ(v.x, t(b, f, 0)) << f << " " << b;
+            EXPECT_EQ(v.y, t(b, f, 1)) << f << " " << b;
+            EXPECT_EQ(v.z, t(b, f, 2)) << f << " " << b;
+        }
+    }
+
+    // Bytes past the frames (or past the CED data) are not read.
+    for (int32_t type : {0, 1}) {
+        Writer longer = Walking(2, 5, 10, {1});
+        longer.SetCed({4, 1, 0, 0, {}, {}});
+        std::vector<uint8_t> data = longer.StreamData(type);
+        data.insert(data.end(), {1, 2, 3, 4});
+        longer.ReplaceChunk("STRM", data);
+        LoadedStream l = Load(longer.Build(type));
+        ASSERT_TRUE(l.stream) << type << Log();
+        Vec3 v;
+        l.stream->GetTranslation(1, 4, v);
+        EXPECT_NEAR(v.x, 4.0f, 1e-3f) << type;
+    }
+
+    // CED header: three bits a bone from the first byte's low bit up, so
+    // bone 2 (rotation and translation) straddles the two bytes.
+    Tools::IffWriter ced;
+    ced.BeginForm("ANIM");
+    ced.Chunk("HDR", LayoutBytes().I32(3).F32(0).I32(4).I32(10).I32(1).b);
+    ced.Chunk("DOF", {0xA2, 0x01});
+    ced.Chunk("BKBY", LayoutBytes().I32(2).I32(0).I32(0).b);
+    ced.EndForm();
+    std::vector<uint8_t> cedFile = ced.Build();
+    Iff iff;
+    ASSERT_EQ(iff.openMemory("ced.ani", cedFile.data(), cedFile.size()), 1);
+    SkeletonStream header(&manager);
+    ASSERT_EQ(header.ReadHeader(iff), 1) << Log();
+    EXPECT_EQ(header.GetCompressionType(), 1);
+    EXPECT_EQ(header.GetChannelFlags(0), 2);
+    EXPECT_EQ(header.GetChannelFlags(1), 4);
+    EXPECT_EQ(header.GetChannelFlags(2), 6);
+    EXPECT_FLOAT_EQ(header.GetLength(), 0.3f);
+
+    // The writer's chunks for a small input, field by field.
+    Writer w(2, 4);
+    w.SetTranslated(1, true);
+    Writer::Frame frame = w.EmptyFrame();
+    frame.rotations = {{1000 / 32767.0f, -2000 / 32767.0f, 3000 / 32767.0f, 1.0f}, {0, 0, -1.0f, 0}};
+    frame.translations = {{9, 9, 9}, {1.5f, -2.0f, 3.25f}};
+    w.AddFrame(frame);
+    frame.translations[1] = {4, 5, 6};
+    w.AddFrame(frame);
+    std::vector<uint8_t> file = w.Build(0);
+    EXPECT_EQ(ChunkOf(file, "HDR"), LayoutBytes().I32(2).F32(0.25f).I32(2).I32(4).I32(0).b);
+    EXPECT_EQ(ChunkOf(file, "DOF"), (std::vector<uint8_t>{0x02, 0x06}));
+    LayoutBytes expected;
+    for (int f = 0; f < 2; ++f)
+        expected.I16(1000).I16(-2000).I16(3000).I16(32767).I16(0).I16(0).I16(-32767).I16(0);
+    expected.F32(1.5f).F32(-2.0f).F32(3.25f).F32(4).F32(5).F32(6);
+    EXPECT_EQ(ChunkOf(file, "STRM"), expected.b);
+    w.SetCed({8, 1, 0, 0, {}, {true, false}});
+    std::vector<uint8_t> packed = w.Build(1);
+    EXPECT_EQ(ChunkOf(packed, "DOF"), (std::vector<uint8_t>{0x22}));  // bone 0: 2, bone 1: 4
+    std::vector<uint8_t> stream = ChunkOf(packed, "STRM");
+    std::vector<uint8_t> bkby = ChunkOf(packed, "BKBY");
+    ASSERT_GE(stream.size(), 16u);
+    ASSERT_EQ(bkby.size(), 12u);
+    int32_t size = int32_t(LoadI32(stream, 12));
+    EXPECT_EQ(LayoutBytes().I16(8).I16(1).b, std::vector<uint8_t>(stream.begin(), stream.begin() + 4));
+    EXPECT_EQ(stream.size(), 16u + size_t(size));
+    EXPECT_EQ(bkby, LayoutBytes().I32(2).I32(0).I32(size).b);
+}

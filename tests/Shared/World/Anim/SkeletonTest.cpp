@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -271,4 +272,95 @@ TEST_F(SkeletonTest, HooksReplaceTheLocalMatrixOnlyWhenEnabledWithACallback)
     hooks[1].enabled = 0;
     skeleton.EvaluatePose(bones, Identity(), 1, &layer, pose, previous, 1.0f, hooks);
     EXPECT_EQ(g_hookCalls, 1);
+}
+
+TEST_F(SkeletonTest, TheLayoutFieldByField)
+{
+    // Two 52-byte records straight from the layout, every field distinct.
+    std::vector<uint8_t> bone;
+    auto i16 = [&](int16_t v) {
+        bone.push_back(uint8_t(v));
+        bone.push_back(uint8_t(uint16_t(v) >> 8));
+    };
+    auto i32 = [&](int32_t v) {
+        i16(int16_t(uint32_t(v)));
+        i16(int16_t(uint32_t(v) >> 16));
+    };
+    auto f32 = [&](float v) {
+        uint32_t w;
+        std::memcpy(&w, &v, 4);
+        i32(int32_t(w));
+    };
+    auto record = [&](int32_t b) {
+        i32(b == 0 ? 0 : 2);
+        for (int k = 0; k < 10; ++k)
+            f32(float(b * 100 + k) + 0.5f);  // inverse-bind and local translations, inverse-bind rotation
+        i16(int16_t(b - 1));
+        i16(int16_t(b * 10 + 1));
+        i16(int16_t(b * 10 + 2));
+        i16(int16_t(-b * 10 - 3));
+    };
+    record(0);
+    record(1);
+    ASSERT_EQ(bone.size(), 104u);
+    std::vector<uint8_t> hdr{2, 0, 0, 0};
+    Tools::IffWriter form;
+    form.BeginForm("SKEL");
+    form.Chunk("TYPE", {1});
+    form.Chunk("VERS", {3, 0, 0, 0});
+    form.Chunk("DATE", {'x', 0});
+    form.Chunk("HDR", hdr);
+    form.Chunk("BONE", bone);
+    form.EndForm();
+    ASSERT_TRUE(Read(form.Build())) << Log();
+    ASSERT_EQ(skeleton.GetBoneCount(), 2);
+    for (int32_t b = 0; b < 2; ++b) {
+        const BoneRecord* r = skeleton.GetBone(b);
+        ASSERT_NE(r, nullptr);
+        auto v = [&](int k) { return float(b * 100 + k) + 0.5f; };
+        EXPECT_EQ(r->flags, b == 0 ? 0 : 2) << b;
+        EXPECT_EQ(r->inverseBindTranslation.x, v(0)) << b;
+        EXPECT_EQ(r->inverseBindTranslation.y, v(1)) << b;
+        EXPECT_EQ(r->inverseBindTranslation.z, v(2)) << b;
+        EXPECT_EQ(r->localTranslation.x, v(3)) << b;
+        EXPECT_EQ(r->localTranslation.y, v(4)) << b;
+        EXPECT_EQ(r->localTranslation.z, v(5)) << b;
+        EXPECT_EQ(r->inverseBindRotation.x, v(6)) << b;
+        EXPECT_EQ(r->inverseBindRotation.y, v(7)) << b;
+        EXPECT_EQ(r->inverseBindRotation.z, v(8)) << b;
+        EXPECT_EQ(r->inverseBindRotation.w, v(9)) << b;
+        EXPECT_EQ(r->parent, b - 1) << b;
+        EXPECT_EQ(r->extra[0], b * 10 + 1) << b;
+        EXPECT_EQ(r->extra[1], b * 10 + 2) << b;
+        EXPECT_EQ(r->extra[2], -b * 10 - 3) << b;
+    }
+
+    // The writer's "HDR" and "BONE" are the same bytes.
+    Tools::SkeletonWriter w;
+    for (int32_t b = 0; b < 2; ++b) {
+        Tools::SkeletonWriter::Bone wb;
+        wb.flags = b == 0 ? 0 : 2;
+        for (int k = 0; k < 3; ++k) {
+            wb.inverseBindTranslation[k] = float(b * 100 + k) + 0.5f;
+            wb.localTranslation[k] = float(b * 100 + 3 + k) + 0.5f;
+        }
+        for (int k = 0; k < 4; ++k)
+            wb.inverseBindRotation[k] = float(b * 100 + 6 + k) + 0.5f;
+        wb.parent = int16_t(b - 1);
+        wb.extra[0] = int16_t(b * 10 + 1);
+        wb.extra[1] = int16_t(b * 10 + 2);
+        wb.extra[2] = int16_t(-b * 10 - 3);
+        w.AddBone(wb);
+    }
+    std::vector<uint8_t> written = w.Build();
+    Iff iff;
+    ASSERT_EQ(iff.openMemory("w", written.data(), written.size()), 1);
+    ASSERT_TRUE(iff.seekForm("SKEL", 0));
+    for (const auto& [tag, expected] : {std::pair{"HDR", hdr}, std::pair{"BONE", bone}}) {
+        ASSERT_TRUE(iff.seekFirstChunk(tag, 0)) << tag;
+        std::vector<uint8_t> got(size_t(iff.chunkLength()));
+        iff.readBytes(got.data(), int32_t(got.size()));
+        iff.exitChunk();
+        EXPECT_EQ(got, expected) << tag;
+    }
 }
