@@ -543,6 +543,11 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerTypes()
                         PropertyNode::Float("FALLDAMAGEMINSPEED", 15.0f),
                         PropertyNode::Float("FALLDAMAGEMAXSPEED", 30.0f),
                         PropertyNode::Float("SWIMSPEED", 5.0f),
+                        // Air for eight seconds under water, then 10 a second:
+                        // without them a dive drowns from its first frame.
+                        PropertyNode::Float("DROWNINITIALTIME", 8.0f),
+                        PropertyNode::Float("DROWNINTERVAL", 1.0f),
+                        PropertyNode::Float("DROWNDAMAGE", 10.0f),
                         PropertyNode::Float("Health", 100.0f),
                         PropertyNode::Float("MaxHealth", 100.0f),
                         PropertyNode::Int("Collides", 2),

@@ -23,6 +23,10 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerDeathTypes()
     corpse.code = "DeadPlayer";
     corpse.mesh = "$/Data/Meshes/Figure.geo";
     corpse.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    // A body that falls under gravity needs something to land with: one
+    // sphere resting on its feet, so it lies on the floor.
+    corpse.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.5f, 0.0f}),
+                              PropertyNode::Vector("Size", {0.5f, 0.5f, 0.5f}), PropertyNode::Text("Type", "S")}};
     corpse.hasVariables = true;
     corpse.variables = {PropertyNode::Text("BodyPartPrefix", "quelor"), PropertyNode::Int("Collides", 2)};
     // Hot point 1 is the camera's point on the body.

@@ -55,6 +55,10 @@ TEST_F(SampleWorld, ThePlayerDiesInTheHazardAndTheLevelStartsAgain)
     EXPECT_EQ(corpse->modeState->modeId, DeadPlayer::kDie);
     Frame(60);
     EXPECT_GT((camera->position - corpse->position).Length(), 1.0f) << "the camera stands off the body";
+    // The body lands on the floor and stays there until the level starts again.
+    EXPECT_NEAR(corpse->position.y, Tools::kMeadowFloorHeight, 0.35f) << "after a second";
+    Frame(60);
+    EXPECT_NEAR(corpse->position.y, Tools::kMeadowFloorHeight, 0.35f) << "after two seconds";
     // 3 s after the death a new Meadow with a new player.
     Level* next = meadow;
     for (int i = 0; i < 1200 && next == meadow; ++i) {

@@ -9,6 +9,8 @@
 #include "App/Input/PadScript.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Player/Player.h"
+#include "Game/Shell/Hud/Hud.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
 #include "GameFixture.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/SampleDataWriter.h"
@@ -41,9 +43,14 @@ TEST_F(SampleWorld, ThePlayerSwimsInThePool)
     // The states in the order they come, each once; wading before the dive.
     std::vector<int32_t> seen;
     bool wadedFirst = false;
+    // A dive of a few seconds is no drowning: nothing hurts the player.
+    bool hurt = false;
     while (frame() < 900) {
         Frame();
         ASSERT_FALSE(HasFatalFailure());
+        if (const Hud* hud = player->GetHud())
+            for (const CScreenSprite* hit : {hud->m_hitLeft, hud->m_hitRight, hud->m_hitTop, hud->m_hitBottom})
+                hurt = hurt || (hit && hit->visible);
         const int32_t state = player->GetCurrentStateIdOrZero();
         if (player->GetMovementFlags() & Player::kWading)
             wadedFirst = wadedFirst || seen.empty();
@@ -56,6 +63,8 @@ TEST_F(SampleWorld, ThePlayerSwimsInThePool)
             break;
     }
     EXPECT_TRUE(wadedFirst);
+    EXPECT_FALSE(hurt) << "the player held its breath";
+    EXPECT_EQ(player->GetHealth(), 100.0f);
     const std::vector<int32_t> expected = {Player::kUnderwaterIdle, Player::kWaterSurfaceIdle, Player::kLeapToShore};
     EXPECT_EQ(seen, expected);
     // Standing on the bank, out of the water.
