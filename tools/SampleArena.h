@@ -33,14 +33,22 @@ struct SampleArena {
         const char* name;
         float x, z;
         int32_t pickupType;
+        // What the taker reads (the pickups' text table), and what a
+        // player refused it reads.
+        const char* taken;
+        const char* refused;
     };
     // The pickup spawners and the kind of pickup each places: the sniper
     // pistol's ammunition and health in the middle, and east of pad 0's
     // start (the south-east corner) in a row northward jump boots, a shield
     // belt and a speed boost; placed at the match's start and again 10 s
     // after they are taken.
-    static constexpr Spawner kSpawners[5] = {{"pickups_west", -4.0f, 0.0f, 5}, {"pickups_east", 4.0f, 0.0f, 19},
-        {"powerup_boots", 10.5f, 6.5f, 44}, {"powerup_shield", 10.5f, 5.0f, 46}, {"powerup_speed", 10.5f, 3.5f, 49}};
+    static constexpr Spawner kSpawners[5] = {
+        {"pickups_west", -4.0f, 0.0f, 5, "Pistol rounds", "You have no pistol for these rounds"},
+        {"pickups_east", 4.0f, 0.0f, 19, "Health", "You cannot take more health yet"},
+        {"powerup_boots", 10.5f, 6.5f, 44, "Jump boots", "You still have jump boots"},
+        {"powerup_shield", 10.5f, 5.0f, 46, "Shield belt", "Your shield is full"},
+        {"powerup_speed", 10.5f, 3.5f, 49, "Speed boost", "You cannot go faster"}};
     static constexpr float kRespawnSeconds = 10.0f;
 
     // Where the end camera looks: the middle of the floor, at eye height.

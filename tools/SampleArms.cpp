@@ -10,6 +10,7 @@
 #include "tools/PadScriptWriter.h"
 #include "tools/ParticleFileWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/SampleArena.h"
 #include "tools/SampleThrownWeapons.h"
 #include "tools/WeaponTypeWriter.h"
 
@@ -475,15 +476,19 @@ std::string MeadowRocketScript()
 }
 
 // The pickups' texts, one a pickup type (entry = type + 1), taken and
-// refused; the shotgun's (type 32) in words, the others numbered.
+// refused; the shotgun's (type 32) and the arena's in words, the others
+// numbered.
 std::string PickupTexts(bool refused)
 {
     KeyValueTableWriter table;
     for (int32_t entry = 1; entry <= SampleArms::kPickupTextCount; ++entry) {
+        std::string text = std::string(refused ? "Cannot take pickup " : "Pickup ") + std::to_string(entry - 1);
         if (entry == SampleArms::kPickupType + 1)
-            table.Pair(entry, refused ? SampleArms::kShotgunRefused : SampleArms::kShotgunTaken);
-        else
-            table.Pair(entry, std::string(refused ? "Cannot take pickup " : "Pickup ") + std::to_string(entry - 1));
+            text = refused ? SampleArms::kShotgunRefused : SampleArms::kShotgunTaken;
+        for (const SampleArena::Spawner& spawner : SampleArena::kSpawners)
+            if (entry == spawner.pickupType + 1)
+                text = refused ? spawner.refused : spawner.taken;
+        table.Pair(entry, text);
     }
     return table.Str();
 }

@@ -192,6 +192,9 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
         ASSERT_NE(placed, nullptr) << spawner.name;
         EXPECT_EQ(placed->GetPickupType(), spawner.pickupType) << spawner.name;
         EXPECT_LT((placed->position - pickups->position).Length(), 0.01f) << spawner.name;
+        // The taker reads what it took, not a numbered placeholder.
+        EXPECT_STREQ(placed->GetPickupText(), spawner.taken) << spawner.name;
+        EXPECT_STREQ(placed->GetRefusedText(), spawner.refused) << spawner.name;
     }
 }
 
