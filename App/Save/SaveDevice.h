@@ -30,11 +30,15 @@ public:
 
     // The folder and the two areas; true. The description is not read.
     static bool Open(const char* description);
+    // The platform word that follows the description is ignored.
+    static bool Open(const char* description, int) { return Open(description); }
     // Runs the current request's step once (every frame).
     static void Tick();
     // 4 while a finished result waits, 2 when mounted already; else starts
     // the mount (a scan of the folder) and gives 0.
     static int Mount(int deviceNumber);
+    // The platform word that follows the device number is ignored.
+    static int Mount(int deviceNumber, int) { return Mount(deviceNumber); }
     // 1 when not mounted; else unmounts, forgets the slots and gives 0.
     static int Unmount();
     // 1 when not mounted, 4 while a finished result waits; else starts the
@@ -132,6 +136,8 @@ private:
 
 // Creates the instance (false when it cannot be allocated); the engine's name is ignored.
 bool CreateSaveDevice(const char* name);
+// The platform word that follows the name is ignored.
+inline bool CreateSaveDevice(const char* name, int) { return CreateSaveDevice(name); }
 // SaveDevice::Open, for the game's initialisation.
 bool OpenSaveDevice(const char* description);
 void DestroySaveDevice();

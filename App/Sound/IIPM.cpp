@@ -43,6 +43,12 @@ void IIPM::ClearVoice(int32_t id, const SoundVoice* voice)
         At(size_t(i)).second = nullptr;
 }
 
+void IIPM::ClearVoice(const SoundVoice* voice)
+{
+    if (voice && voice->m_header)
+        ClearVoice(voice->m_header->m_soundId, voice);
+}
+
 void IIPM::Remove(int32_t id)
 {
     int32_t i = Find(uint32_t(id));

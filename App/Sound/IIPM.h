@@ -18,6 +18,7 @@ public:
     bool ContainsHeader(const SampleHeader* header) const;
     // Clears the entry's voice when it is this voice (looked up by the voice's id).
     void ClearVoice(int32_t id, const SoundVoice* voice);
+    void ClearVoice(const SoundVoice* voice);
     void Remove(int32_t id);
     // At the manager's end: releases every entry's voice and deletes the
     // headers that are left, then frees the vector.

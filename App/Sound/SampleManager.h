@@ -19,6 +19,8 @@ public:
     // One user less: the data is freed when none is left. Data that is not
     // the index's (it refused the entry) is freed at once.
     void ReleaseUse(uint32_t key, uint8_t* data);
+    // The same for the data the index holds under the key.
+    void ReleaseUse(uint32_t key) { ReleaseUse(key, GetData(key)); }
     // Enters {key, 1, data}.
     void Insert(uint32_t key, uint8_t* data);
 };

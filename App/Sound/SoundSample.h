@@ -22,8 +22,9 @@ public:
     // Builds the header's sample object from the kind header (and copies its
     // marker table) and sets its load state. With null bytes only the size
     // is returned. -1 for a kind without a kind header, or when `available`
-    // does not hold the kind header.
-    static int32_t Create(SampleHeader& header, const uint8_t* bytes, size_t available);
+    // does not hold the kind header (without it the bytes are taken to hold
+    // the whole kind header).
+    static int32_t Create(SampleHeader& header, const uint8_t* bytes, size_t available = SIZE_MAX);
 
     SoundSample() = default;
     // The base block from the first 52 bytes (none for the listener preset).

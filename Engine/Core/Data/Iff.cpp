@@ -256,6 +256,26 @@ int Iff::openMemory(const char* name, const void* block, size_t size)
     return 1;
 }
 
+int Iff::openMemory(const char* name, const void* block)
+{
+    if (!block)
+        return 0;
+    const uint8_t* bytes = static_cast<const uint8_t*>(block);
+    int32_t count = 0;
+    int32_t headerSize = 0;
+    ReadCount(bytes, 8, &count, &headerSize);
+    int64_t size = headerSize + (count > 0 ? int64_t(count) * kEntrySize : 0);
+    if (count > 0) {
+        IffEntry* table = AllocTable(count);
+        DecodeTable(bytes + headerSize, count, table);
+        int64_t end = DataEnd(table, count);
+        MemFree(table);
+        if (end > size)
+            size = end;
+    }
+    return openMemory(name, block, size_t(size));
+}
+
 int32_t Iff::enclosingForm() const
 {
     return m_depth > 0 ? m_stack[m_depth - 1] : m_current;

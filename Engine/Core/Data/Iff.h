@@ -44,6 +44,9 @@ public:
     // Reads from a caller's block of `size` bytes that must outlive the
     // reader. 0 for a null block.
     int openMemory(const char* name, const void* block, size_t size);
+    // For a block known to hold a whole image: its size is taken from its
+    // own table (the end of the table or of the furthest entry's data).
+    int openMemory(const char* name, const void* block);
     void close();
 
     int seekForm(const char* tag, int fatal = 1);

@@ -87,6 +87,22 @@ bool TreeFile::FromMemory(const void* block, size_t size)
     return true;
 }
 
+bool TreeFile::FromMemory(const void* block)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(block);
+    if (!bytes)
+        return FromMemory(nullptr, 0);
+    uint64_t count = LoadU32(bytes);
+    uint64_t end = 4 + 16 * count;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint8_t* e = bytes + 4 + 16 * i;
+        uint64_t memberEnd = uint64_t(LoadU32(e)) + LoadU32(e + 4);
+        if (memberEnd > end)
+            end = memberEnd;
+    }
+    return FromMemory(block, size_t(end));
+}
+
 int32_t TreeFile::Find(const char* name) const
 {
     uint32_t crc = Crc32(name, std::strlen(name));

@@ -24,6 +24,9 @@ public:
     // Over a block that begins with the count and the directory; the block
     // stays the caller's. False when the directory does not fit the size.
     bool FromMemory(const void* block, size_t size);
+    // For a block known to hold the whole archive: its size is where the
+    // directory or the furthest member ends.
+    bool FromMemory(const void* block);
 
     // The entry whose CRC is that of `name` exactly as given (the caller
     // normalises), or -1.

@@ -48,6 +48,12 @@ public:
     // path without ".parx" gets an "x" appended (the caller's string
     // changes), and the file is read.
     bool LoadParticleFile(ParticleLibrary& library, String& path, const String& name);
+    // The same for a name the caller keeps as it is (a text or a constant).
+    bool LoadParticleFile(ParticleLibrary& library, const String& path, const String& name)
+    {
+        String copy(path);
+        return LoadParticleFile(library, copy, name);
+    }
     bool LoadEmitterFile(ParticleLibrary& library, const String& path, const String& name);
     bool LoadEffectFile(ParticleLibrary& library, const String& path, const String& name);
 

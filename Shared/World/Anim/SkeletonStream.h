@@ -55,6 +55,8 @@ public:
     // data; the bytes taken, or -1 (logged, freed) when they do not fit in
     // `available` or the CED fields are bad.
     int32_t AttachPacked(const uint8_t* data, int32_t available);
+    // The same over data known to hold the whole stream.
+    int32_t AttachPacked(const uint8_t* data) { return AttachPacked(data, INT32_MAX); }
     // Releases every block the stream owns; packed data is only forgotten.
     void Free();
 

@@ -59,6 +59,7 @@ TEST_F(SaveDeviceTest, MountScansTheFolderCountingEveryEntryAndMatchingExactName
     EXPECT_TRUE(d->IsMounted());
     EXPECT_EQ(d->CurrentRequest(), SaveDevice::REQUEST_MOUNT);
     EXPECT_EQ(SaveDevice::Mount(0), 2) << "mounted already";
+    EXPECT_EQ(SaveDevice::Mount(0, 0), 2) << "the word after the device changes nothing";
     // Space, scan, space: three frames.
     int result = -1, error = -1, failed = -1;
     Frame();

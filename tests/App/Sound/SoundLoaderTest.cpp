@@ -521,6 +521,59 @@ TEST_F(SoundLoaderTest, SoundsOfOneWaveShareItsDataUntilTheLastGoes)
     EXPECT_EQ(samples.Find(7), -1);
 }
 
+// Asked with the header alone, the sample tells its size; the bytes alone
+// build it.
+TEST(SoundSampleCreate, SizeFromTheHeaderAloneAndABuildFromTheBytesAlone)
+{
+    struct Case {
+        int32_t kind;
+        int32_t size;
+    };
+    for (const Case& c : {Case{kSoundListenerPreset, 60}, Case{kSoundFailed, 60}, Case{99, -1}}) {
+        SampleHeader header(5);
+        header.m_kind = c.kind;
+        EXPECT_EQ(SoundSample::Create(header, nullptr), c.size) << c.kind;
+        EXPECT_EQ(header.m_sample, nullptr) << c.kind;
+    }
+    SampleHeader header(5);
+    header.m_kind = kSoundListenerPreset;
+    const std::vector<uint8_t> bytes(60, 0);
+    EXPECT_EQ(SoundSample::Create(header, bytes.data()), 60);
+    ASSERT_NE(header.m_sample, nullptr);
+    EXPECT_EQ(header.m_sample->HeaderSize(), 60);
+}
+
+// The index's entry points point at the data they hold and at the voice itself.
+TEST_F(SoundLoaderTest, IndexesReleaseByWaveNumberAndClearByVoice)
+{
+    SampleManager samples;
+    samples.Insert(7, AllocSampleData(16));
+    ASSERT_TRUE(samples.AddUse(7));
+    samples.ReleaseUse(7);
+    ASSERT_EQ(samples.Find(7), 0) << "one user left";
+    EXPECT_EQ(samples.At(0).second, 1);
+    samples.ReleaseUse(9);
+    EXPECT_EQ(samples.Count(), 1u) << "an unknown wave number touches nothing";
+    samples.ReleaseUse(7);
+    EXPECT_EQ(samples.Find(7), -1);
+
+    int32_t first = AddStatic(100);
+    int32_t second = AddStatic(100);
+    ASSERT_EQ(Init(), 0);
+    SoundVoice* a = Loaded(first);
+    SoundVoice* b = Loaded(second);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    IIPM& instances = SoundManager::Instance()->Instances();
+    instances.ClearVoice(b);
+    EXPECT_EQ(instances.FindVoice(first), a) << "another voice's entry stays";
+    EXPECT_EQ(instances.FindVoice(second), nullptr);
+    EXPECT_NE(instances.FindHeader(second), nullptr) << "the header stays entered";
+    instances.ClearVoice(nullptr);
+    for (SoundVoice* v : {a, b})
+        EXPECT_EQ(SoundApiReleaseVoice(v), 0);
+}
+
 TEST_F(SoundLoaderTest, AFullFixedInstanceIndexRefusesNewIdsAfterItsWarning)
 {
     int32_t a = AddStatic(100);

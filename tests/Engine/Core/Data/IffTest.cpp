@@ -531,6 +531,28 @@ TEST_F(IffReader, EmptyTableOpensButFindsNothing)
     EXPECT_EQ(iff.dataEnd(), 0);
 }
 
+// Without a size the image measures itself: a pack member is opened from its
+// first byte with nothing but the block.
+TEST_F(IffReader, OpensAWholeImageFromTheBlockAlone)
+{
+    for (bool marker : {false, true}) {
+        std::vector<uint8_t> bytes = SampleFile(marker);
+        Iff iff;
+        ASSERT_EQ(iff.openMemory("member", bytes.data()), 1) << marker;
+        EXPECT_EQ(iff.dataEnd(), int32_t(bytes.size()));
+        ASSERT_EQ(iff.seekForm("FILE"), 1);
+        ASSERT_EQ(iff.seekForm("COLL"), 1);
+        ASSERT_EQ(iff.seekChunk("TRIS"), 1);
+        int16_t value = 0;
+        EXPECT_EQ(iff.readShorts(&value, 1), 2);
+        EXPECT_EQ(value, 7);
+    }
+    std::vector<uint8_t> empty = IffWriter::Encode({}, {}, true);
+    Iff iff;
+    EXPECT_EQ(iff.openMemory("empty", empty.data()), 1);
+    EXPECT_EQ(iff.openMemory("null", nullptr), 0);
+}
+
 TEST_F(IffReader, CheckImageMeasuresWithoutStopping)
 {
     std::vector<uint8_t> bytes = SampleFile(true);

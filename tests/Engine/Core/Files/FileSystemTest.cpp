@@ -104,6 +104,28 @@ TEST_F(FileSystemTest, LooksNamesUpInAnySpelling)
     EXPECT_EQ(g_fileHooks.Exists(longName.c_str()), 0);
 }
 
+// A pack read whole into memory is opened from the block alone; every member
+// is reachable, the last one up to its final byte.
+TEST(TreeFileMemory, WholeBlockWithoutItsSize)
+{
+    TreeFileBuilder b;
+    b.Add("a.txt", std::string("first"));
+    b.Add("b.txt", std::string("second!"));
+    std::vector<uint8_t> bytes = b.Build();
+    TreeFile pack;
+    ASSERT_TRUE(pack.FromMemory(bytes.data()));
+    EXPECT_EQ(std::string(pack.GetName().CStr()), "Unnamed Memory Buffer");
+    ASSERT_EQ(pack.Count(), 2u);
+    for (const char* name : {"a.txt", "b.txt"}) {
+        int32_t i = pack.Find(name);
+        ASSERT_GE(i, 0) << name;
+        const char* data = static_cast<const char*>(pack.MemberData(i));
+        ASSERT_NE(data, nullptr) << name;
+        EXPECT_EQ(std::string(data, pack.Entry(i).size), name[0] == 'a' ? "first" : "second!");
+    }
+    EXPECT_FALSE(TreeFile().FromMemory(nullptr));
+}
+
 TEST_F(FileSystemTest, NewestMountWins)
 {
     TreeFileBuilder super0, patch0, patch1;

@@ -261,6 +261,13 @@ TEST_F(ParticleLoaderTest, FileNamesOfParticleFiles)
     String bare(root.Resolve("\\data\\particle\\fire").c_str());
     EXPECT_TRUE(loader.LoadParticleFile(library, bare, "third"));
     EXPECT_STREQ(bare.CStr(), root.Resolve("\\data\\particle\\firex").c_str());
+    // A name given as a text or a constant takes the same rule and stays as it was.
+    EXPECT_TRUE(loader.LoadParticleFile(library, root.Resolve("\\data\\particle\\fire.par").c_str(), "fourth"));
+    const String kept(root.Resolve("\\data\\particle\\fire").c_str());
+    EXPECT_TRUE(loader.LoadParticleFile(library, kept, "fifth"));
+    EXPECT_STREQ(kept.CStr(), root.Resolve("\\data\\particle\\fire").c_str());
+    EXPECT_NE(Find("fourth"), nullptr);
+    EXPECT_NE(Find("fifth"), nullptr);
     // A missing file fails without a message.
     root.ClearLog();
     String missing(root.Resolve("\\data\\particle\\none.parx").c_str());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Core/Data/Iff.h"
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Memory/FrameScratch.h"
 #include "Engine/Core/Resources/AnimPack.h"
@@ -389,6 +390,26 @@ TEST_F(SkeletonStreamTest, PackedStreamsSampleInPlace)
         EXPECT_EQ(pool.AcquirePack(dir.Write("cut.pak", cut.Build()).c_str(), 0), nullptr);
     }
     SkeletonStreamServices::Install(nullptr);
+}
+
+// A member taken by hand: its header image opened from the block alone, its
+// stream data attached without a size; the bytes taken are the member's.
+TEST_F(SkeletonStreamTest, AMemberAttachesWithoutItsSize)
+{
+    Writer walk = Walking(3, 6, 15, {0});
+    walk.SetCed({4, 1, 0, 0, {}, {}});
+    for (int32_t type : {0, 1}) {
+        std::vector<uint8_t> header = walk.HeaderImage(type);
+        std::vector<uint8_t> data = walk.StreamData(type);
+        SkeletonStream s(&manager);
+        Iff image;
+        ASSERT_EQ(image.openMemory("AnimPAK", header.data()), 1);
+        ASSERT_EQ(s.ReadHeader(image), 1) << Log();
+        EXPECT_EQ(s.AttachPacked(data.data()), int32_t(data.size())) << type;
+        Vec3 t;
+        s.GetTranslation(0, 5, t);
+        EXPECT_NEAR(t.y, -3.0f, 1e-3f) << type;
+    }
 }
 
 TEST(AnimMath, NlerpTakesTheShorterWayAndStaysUnit)
