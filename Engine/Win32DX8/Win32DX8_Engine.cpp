@@ -267,20 +267,31 @@ void Win32DX8_Engine::EndFrame(bool present)
     m_frameHistoryWithoutPresent.Start();
 }
 
+void Win32DX8_Engine::ApplyCameraViewport()
+{
+    int32_t left, top, right, bottom;
+    m_camera.GetViewport(&left, &top, &right, &bottom);
+    m_viewport = D3DVIEWPORT9{DWORD(left), DWORD(top), DWORD(right - left), DWORD(bottom - top), 0.01f, 1.0f};
+    if (m_device)
+        CheckDXResult(m_device->SetViewport(&m_viewport), __FILE__, __LINE__);
+}
+
+void Win32DX8_Engine::SetViewportMode(int32_t source, float)
+{
+    if (source == kViewportFromCamera)
+        ApplyCameraViewport();
+}
+
 void Win32DX8_Engine::SetCamera(const CameraView& camera)
 {
     m_camera = camera;
-    int32_t left, top, right, bottom;
     float n, f, horizontalFov, verticalFov;
-    m_camera.GetViewport(&left, &top, &right, &bottom);
     m_camera.GetClipPlanes(&n, &f);
     m_camera.GetFieldOfView(&horizontalFov);
     m_camera.GetVerticalFieldOfView(&verticalFov);
     m_camera.GetWorldToCamera(&m_view);
 
-    m_viewport = D3DVIEWPORT9{DWORD(left), DWORD(top), DWORD(right - left), DWORD(bottom - top), 0.01f, 1.0f};
-    if (m_device)
-        CheckDXResult(m_device->SetViewport(&m_viewport), __FILE__, __LINE__);
+    ApplyCameraViewport();
 
     Matrix projection{};
     // The x axis is mirrored: the game's world is right-handed on screen.

@@ -42,6 +42,11 @@ public:
     // The view-projection again, by the name the rendering code asks for it.
     void GetProjectionMatrix(Matrix* out) const { *out = m_viewProjection; }
     void SetScissorRect(int left, int top, int right, int bottom);
+    // Where the viewport comes from: kViewportFromCamera sets it again from
+    // the current camera's rectangle, as SetCamera does (the held weapon
+    // draws after other views). Other sources and the value change nothing.
+    static constexpr int32_t kViewportFromCamera = 2;
+    void SetViewportMode(int32_t source, float value);
 
     void Clear(bool target, bool depth);
     void ClearDepth(int region, float depth);
@@ -86,6 +91,9 @@ public:
     EngineStateCache* StateCache() const { return m_stateCache; }
 
 private:
+    // The current camera's rectangle, depth 0.01 to 1.
+    void ApplyCameraViewport();
+
     HWND m_window = nullptr;
     IDirect3D9* m_direct3D = nullptr;
     IDirect3DDevice9* m_device = nullptr;

@@ -109,6 +109,8 @@ public:
     void SetMarkedValue(int32_t slot, void* value);
     void* GetMarkedValue(int32_t slot) const;
     void PurgeReleasedMaterials(int32_t grace);
+    // The game's name for the purge after a level is deleted.
+    void PurgeReleasedTextures(int32_t grace) { PurgeReleasedMaterials(grace); }
     void SetStageTexture(int32_t material, int32_t pass, int32_t stage, int32_t texture);
     // Makes the textures of pass `pass` of a material (as LoadTexture
     // answers) current for the immediate draws that follow; an invalid slot
@@ -136,6 +138,13 @@ public:
     // One line naming the file and what is wrong with it.
     void Refuse(const Iff& file, const char* what) const;
     void ReleaseStateKeys(int16_t keyB, int16_t keyC);
+    // The shader effect of a key (the first registry) with one more
+    // reference; 0, the plain effect, when none is registered.
+    int32_t FindEffectIndex(uint32_t keyLow, uint32_t keyHigh, uint32_t mask)
+    {
+        const int16_t index = MapStateKeyA(keyLow, keyHigh, int32_t(mask));
+        return index < 0 ? 0 : index;
+    }
 
     // ---- Platform hooks (video memory and the engine's frame counter) ----
     virtual void BindImage(TextureImage* image, int32_t stage);

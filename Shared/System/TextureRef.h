@@ -31,6 +31,9 @@ public:
     // False when a file is missing (a missing animated file is fatal).
     virtual bool LoadFile(const char* fileName, int32_t mode);
     virtual void Bind(int32_t stage, float time, AnimationController* controller, bool blendNext);
+    // A render texture's way: frame int(phase x (frames - 1)) of the given or
+    // own controller, without blending; frame 0 of one frame, nothing of none.
+    void BindAtPhase(int32_t stage, float time, AnimationController* controller);
 
     bool LoadFrames(const String* names, int32_t n);
     void CreateController(float rate, uint32_t playMode);

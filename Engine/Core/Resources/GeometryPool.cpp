@@ -3,7 +3,6 @@
 #include <new>
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
-#include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Resources/GeometryRecord.h"
 #include "Engine/Core/Resources/GeometryServices.h"
 #include "Engine/Core/Data/Iff.h"
@@ -33,44 +32,6 @@ GeometryPool::GeometryPool(MemoryManager* manager, LoadedCallback loaded, size_t
 GeometryPool::~GeometryPool()
 {
     Shutdown();
-}
-
-ResourceRef GeometryPool::Request(const char* name, int32_t async, uint8_t option)
-{
-    const char* resolved = ResolveGamePath(name);
-    ResourceRef ref = FindOrAddSlot(resolved);
-    if (ref.IsValid() && GetSlot(ref.GetIndex()).IsNotLoaded()) {
-        AddWaiterOnce(LoadRequest{ref.GetIndex(), async, option});
-        StartLoad(ref.GetIndex(), resolved);
-        // A file that never reached the parse function leaves its request
-        // queued: the next file of the slot would be built with it.
-        LoadRequest unused;
-        if (GetSlot(ref.GetIndex()).IsNotLoaded())
-            TakeLoadRequest(ref.GetIndex(), &unused);
-    }
-    return ref;
-}
-
-bool GeometryPool::AddWaiterOnce(const LoadRequest& request)
-{
-    for (const LoadRequest& queued : m_loadRequests) {
-        if (queued.index == request.index)
-            return false;
-    }
-    m_loadRequests.PushBack(request);
-    return true;
-}
-
-bool GeometryPool::TakeLoadRequest(int32_t index, LoadRequest* request)
-{
-    for (auto* node = m_loadRequests.First(); node; node = m_loadRequests.Next(node)) {
-        if (node->payload.index == index) {
-            *request = node->payload;
-            m_loadRequests.RemoveNode(node);
-            return true;
-        }
-    }
-    return false;
 }
 
 void GeometryPool::ParseGeometry(ResourcePool* pool, const uint8_t* buffer, int32_t size, int32_t index)

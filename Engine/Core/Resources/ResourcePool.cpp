@@ -6,6 +6,7 @@
 #include "Engine/Core/Identity/Crc32.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Memory/MemoryManager.h"
 #include "Engine/Core/Files/NormalizePath.h"
@@ -199,6 +200,44 @@ void ResourcePool::RemoveWaiters(WaitCallback callback, uintptr_t user)
             m_waiters.RemoveNode(node);
         node = next;
     }
+}
+
+ResourceRef ResourcePool::Request(const char* name, int32_t async, uint8_t option)
+{
+    const char* resolved = ResolveGamePath(name);
+    ResourceRef ref = FindOrAddSlot(resolved);
+    if (ref.IsValid() && GetSlot(ref.GetIndex()).IsNotLoaded()) {
+        AddWaiterOnce(LoadRequest{ref.GetIndex(), async, option});
+        StartLoad(ref.GetIndex(), resolved);
+        // A file that never reached the parse function leaves its request
+        // queued: the next file of the slot would be built with it.
+        LoadRequest unused;
+        if (GetSlot(ref.GetIndex()).IsNotLoaded())
+            TakeLoadRequest(ref.GetIndex(), &unused);
+    }
+    return ref;
+}
+
+bool ResourcePool::AddWaiterOnce(const LoadRequest& request)
+{
+    for (const LoadRequest& queued : m_loadRequests) {
+        if (queued.index == request.index)
+            return false;
+    }
+    m_loadRequests.PushBack(request);
+    return true;
+}
+
+bool ResourcePool::TakeLoadRequest(int32_t index, LoadRequest* request)
+{
+    for (auto* node = m_loadRequests.First(); node; node = m_loadRequests.Next(node)) {
+        if (node->payload.index == index) {
+            *request = node->payload;
+            m_loadRequests.RemoveNode(node);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ResourcePool::CallWhenLoaded(ResourceRef ref, WaitCallback callback, uintptr_t user)

@@ -23,6 +23,13 @@ public:
     using LoadedCallback = void (*)(int32_t index);
     using WaitCallback = void (*)(uintptr_t user);
 
+    // How a requested file is to be built (the geometry pool's meshes).
+    struct LoadRequest {
+        int32_t index;
+        int32_t async;
+        uint8_t option;
+    };
+
     struct Waiter {
         int32_t index;
         WaitCallback callback;
@@ -55,6 +62,15 @@ public:
     ResourceRef Load(const char* name);
     // The name the mesh side asks the animation pool with: the same as Load.
     ResourceRef RequestByName(const char* name) { return Load(name); }
+    // The name is resolved by the game object; a slot not loaded records
+    // the request and starts loading. Used on the geometry pool, whose parse
+    // function takes the request.
+    ResourceRef Request(const char* name, int32_t async, uint8_t option);
+    // False when a request for that slot is already queued.
+    bool AddWaiterOnce(const LoadRequest& request);
+    // Takes the queued request of a slot out; false when there is none.
+    bool TakeLoadRequest(int32_t index, LoadRequest* request);
+    size_t LoadRequestCount() const { return m_loadRequests.Count(); }
 
     // Calls back once the slot has loaded (or failed to): at once unless it
     // is not loaded or loading. Consumes the reference.
@@ -105,6 +121,7 @@ protected:
     ReleaseFunction m_release;
     LoadedCallback m_loaded;
     List<Waiter> m_waiters;
+    List<LoadRequest> m_loadRequests;
 
 private:
     static inline uint64_t s_completedLoads = 0;

@@ -120,6 +120,16 @@ public:
     void Unlink();
     void AddVelocity(const Vec3& v);
     void AddVelocityWithChildren(const Vec3& v);
+    // The names the game's events use: the group actor is the source actor
+    // (the one credited, normally the one that fired), a "chain" an emitter's
+    // children, and moving by a velocity adds it.
+    void SetGroup(Actor* actor) { SetSourceActor(actor); }
+    void Translate(const Vec3& v) { AddVelocity(v); }
+    void TranslateChain(const Vec3& v) { AddVelocityWithChildren(v); }
+    void SetTransformChain(const Vec3& position, const Vec3& angles, float scale)
+    {
+        SetTransformWithChildren(position, angles, scale);
+    }
     void SetHidden(bool hidden);
     // Adds or removes view marks (bits of PF_VIEW_MARKS) on the particle and
     // its children, as SetHidden walks them; children spawned later take

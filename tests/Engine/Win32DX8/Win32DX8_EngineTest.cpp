@@ -282,6 +282,21 @@ TEST_F(EngineTest, CameraGivesTheViewportAndALeftHandedMirroredProjection)
         engine.SetClampedFactor(c.in);
         EXPECT_EQ(engine.GlobalAlpha(), c.out) << c.in;
     }
+
+    // The camera source sets the viewport again from the current camera's
+    // rectangle; other sources leave it.
+    engine.GetCamera().SetViewport(10, 20, 110, 220);
+    engine.SetViewportMode(0, 1.0f);
+    device->GetViewport(&vp);
+    EXPECT_EQ(vp.Width, 640u);
+    engine.SetViewportMode(Win32DX8_Engine::kViewportFromCamera, 1.0f);
+    device->GetViewport(&vp);
+    EXPECT_EQ(vp.X, 10u);
+    EXPECT_EQ(vp.Y, 20u);
+    EXPECT_EQ(vp.Width, 100u);
+    EXPECT_EQ(vp.Height, 200u);
+    EXPECT_FLOAT_EQ(vp.MinZ, 0.01f);
+    EXPECT_FLOAT_EQ(vp.MaxZ, 1.0f);
     engine.Shutdown();
 }
 

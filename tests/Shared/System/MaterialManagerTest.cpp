@@ -92,6 +92,9 @@ TEST_F(MaterialManagerTest, ReleasedMaterialsArePurgedAfterTheirFrameAndGrace)
     manager->PurgeReleasedMaterials(2);
     EXPECT_EQ(manager->GetMaterial(b), nullptr) << "grace 2 deletes at once";
     EXPECT_EQ(manager->AllocateMaterial(), a) << "the lowest empty slot is taken again";
+    manager->ReleaseMaterial(c);
+    manager->PurgeReleasedTextures(2);
+    EXPECT_EQ(manager->GetMaterial(c), nullptr) << "the game's name for the purge after a level goes";
 }
 
 TEST_F(MaterialManagerTest, ReleasingATextureWithoutReferencesOnlyLogs)
@@ -232,6 +235,38 @@ TEST_F(MaterialManagerTest, SelectFramesPingPongSwapsOnTheWayBack)
     wantNext = true;
     EXPECT_EQ(texture.SelectFrames(0.5f, &controller, &wantNext, &next, &blend), 0);
     EXPECT_FALSE(wantNext);
+}
+
+// A render texture shows the frame at its controller's phase across
+// frames 0 to n - 1 (the last only at phase 1), without blending.
+TEST_F(MaterialManagerTest, BindAtPhaseTakesTheFrameOfThePhase)
+{
+    TextureImage frames[4];
+    const char* names[4] = {"f0", "f1", "f2", "f3"};
+    for (int i = 0; i < 4; ++i)
+        frames[i].name = names[i];
+    TextureRef texture(*manager, nullptr);
+    texture.images = frames;
+    AnimationController once;
+    once.cycleLength = 1.0f;
+    texture.animation = new AnimationController; // the texture's own, used without one given
+    texture.animation->cycleLength = 2.0f;
+    const struct {
+        uint32_t count;
+        float time;
+        AnimationController* controller;
+        std::vector<std::string> bound;
+    } cases[] = {
+        {4, 0.0f, &once, {"1:f0"}},    {4, 0.5f, &once, {"1:f1"}},    {4, 0.7f, &once, {"1:f2"}},
+        {4, 0.99f, &once, {"1:f2"}},   {4, 5.0f, &once, {"1:f3"}},    {4, 1.0f, nullptr, {"1:f1"}},
+        {1, 0.7f, &once, {"1:f0"}},    {0, 0.7f, &once, {}},
+    };
+    for (const auto& c : cases) {
+        texture.word = TextureRef::kNotOwned | c.count;
+        manager->bindings.clear();
+        texture.BindAtPhase(1, c.time, c.controller);
+        EXPECT_EQ(manager->bindings, c.bound) << c.count << " frames at " << c.time;
+    }
 }
 
 // ---- The draw list ----

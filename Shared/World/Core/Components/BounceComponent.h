@@ -42,6 +42,9 @@ public:
     static const PropertyTableRow* Table();
     // Stores a key of its table; true when it was one.
     bool ReadProperty(PropertyReader& reader);
+    // The name the actor's property reader uses for the same step.
+    bool IsProperty(PropertyReader& reader) { return ReadProperty(reader); }
+    static bool IsProperty(BounceComponent& record, PropertyReader& reader) { return record.ReadProperty(reader); }
     // Rule 1 on (a record with only rule 2 is not made).
     bool ShouldCreate() const { return rule1.kind != 0; }
     // Recharged.

@@ -32,6 +32,9 @@ struct CollisionPart {
     int32_t surface = 0;              // "c_mt": a surface kind number
     String name;                      // "c_n"
 
+    // Copies every field (the name too).
+    void Assign(const CollisionPart& other) { *this = other; }
+
     // True when the current key was taken.
     bool ReadProperty(PropertyReader& reader);
     // A new primitive owned by the caller, or null (type 0 or 4 without a

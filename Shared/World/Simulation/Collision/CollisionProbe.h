@@ -23,6 +23,7 @@ public:
     // with a world-aligned basis, a sweep to the point or to the first
     // contact on the way; true when nothing was hit.
     bool MoveToPoint(const Vec3& point);
+    bool MoveTowardPoint(const Vec3& point) { return MoveToPoint(point); }
     // The local offset scaled by s, without collision; and the same only
     // when nothing is hit on the way (true then).
     void MoveScaled(const Vec3& offset, float s);

@@ -275,4 +275,31 @@ TEST_F(Life, VelocityIsAddedToAnEmitterAndItsDirectChildren)
     EXPECT_EQ(root->m_velocity.z, rootBefore.z + 6.0f);
 }
 
+// The names the game's events use: "chain" is an emitter with its children.
+TEST_F(Life, TheEventNamesMoveAndPlaceAChainAndRecordTheGroupActor)
+{
+    ParticleEmitter* root = nullptr;
+    Particle* child = Make(&root);
+    ASSERT_NE(child, nullptr);
+    const Vec3 rootBefore = root->m_velocity, childBefore = child->m_velocity;
+    root->Translate(Vec3{1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(root->m_velocity.x, rootBefore.x + 1.0f);
+    EXPECT_EQ(child->m_velocity.x, childBefore.x) << "the particle alone";
+    root->TranslateChain(Vec3{0.0f, 2.0f, 0.0f});
+    EXPECT_EQ(root->m_velocity.y, rootBefore.y + 2.0f);
+    EXPECT_EQ(child->m_velocity.y, childBefore.y + 2.0f);
+
+    holder->m_flags |= PDF_KINEMATIC;
+    spark->m_flags |= PDF_KINEMATIC;
+    root->SetTransformChain(Vec3{1.0f, 2.0f, 3.0f}, Vec3{0.0f, 0.0f, 0.0f}, 1.0f);
+    for (Particle* p : {static_cast<Particle*>(root), child}) {
+        EXPECT_EQ(p->GetPosition().x, 1.0f);
+        EXPECT_EQ(p->GetPosition().z, 3.0f);
+    }
+
+    root->SetGroup(world.owner);
+    EXPECT_EQ(root->m_sourceActor, world.owner);
+    EXPECT_EQ(child->m_sourceActor, world.owner) << "an emitter's children are spawned by the same actor";
+}
+
 } // namespace

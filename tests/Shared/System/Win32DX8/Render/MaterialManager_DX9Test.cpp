@@ -325,6 +325,15 @@ TEST_F(MaterialManager_DX9Test, SortKeysAndStateKeys)
     EXPECT_EQ(manager->MapStateKeyB(5, 6, 1), 0);
     EXPECT_EQ(manager->StateKeys(1)[0].useCount, 2);
     EXPECT_EQ(manager->MapStateKeyB(5, 6, 2), -1) << "the masks share no bit";
+    // The shader effects: the first of the key whose mask shares a bit, with
+    // one more reference; 0 when none.
+    manager->StateKeys(0).PushBack({1, 2, 0xDEADF00Du, 0});
+    manager->StateKeys(0).PushBack({1, 1, 0xDEADF00Du, 0});
+    EXPECT_EQ(manager->FindEffectIndex(0xDEADF00Du, 0, 1), 1);
+    EXPECT_EQ(manager->StateKeys(0)[1].useCount, 2);
+    EXPECT_EQ(manager->StateKeys(0)[0].useCount, 1);
+    EXPECT_EQ(manager->FindEffectIndex(0xDEADF00Du, 1, 1), 0) << "the high word is part of the key";
+    EXPECT_EQ(manager->FindEffectIndex(0xDEADF00Du, 0, 4), 0);
     EXPECT_EQ(manager->GetWaterStateKey(), 0xFFFFFFFFFFFFFFFAull);
     EXPECT_STREQ(manager->GetTexture(texture)->name.CStr(), "<unowned>");
     EXPECT_EQ(manager->GetTexture(texture)->word & TextureRef::kNotOwned, TextureRef::kNotOwned);

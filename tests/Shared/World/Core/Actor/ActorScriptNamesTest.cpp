@@ -1,14 +1,22 @@
-// The names the game's scripts and docs use for the actor's, level's and
-// camera's operations reach those operations.
+// The names the game's scripts and docs use for the actor's, level's,
+// camera's, components' and paths' operations reach those operations.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "Engine/Core/Math/FloatMath.h"
 #include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Components/BounceComponent.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Simulation/Cameras/BlendedCamera.h"
+#include "Shared/World/Simulation/Collision/CollisionPart.h"
+#include "Shared/World/Simulation/Collision/CollisionProbe.h"
+#include "Shared/World/Simulation/Paths/Path.h"
+#include "Shared/World/Simulation/Paths/ReadPath.h"
 #include "Shared/World/Core/WorldTestSupport.h"
+#include "tools/PathDataWriter.h"
 
 using namespace WorldTest;
 
@@ -135,4 +143,75 @@ TEST_F(ActorScriptNames, LevelAndCameraNames)
     TimedEase eased = camera.positionBlendRate;
     camera.EasePositionBlendRate(1.0f);
     EXPECT_EQ(0, std::memcmp(&eased, &camera.positionBlendRate, sizeof eased));
+}
+
+TEST(ScriptNames, ComponentPartProbeAndPathNames)
+{
+    // A bounce key is stored, any other key is not taken.
+    BounceComponent bounce;
+    EntryReader keys(Form::Text, {Tools::PropertyNode::Int("BounceKind", 2), Tools::PropertyNode::Float("Mass", 3.0f)});
+    EXPECT_TRUE(bounce.IsProperty(keys.Reader()));
+    EXPECT_EQ(bounce.rule1.kind, 2);
+    keys.Reader().Next();
+    EXPECT_FALSE(BounceComponent::IsProperty(bounce, keys.Reader()));
+
+    // Every field is copied; the name is a copy of its own.
+    CollisionPart from;
+    from.position = Vec3{1, 2, 3};
+    from.size = Vec3{4, 5, 6};
+    from.bone = 2;
+    from.resolvedBone = 3;
+    from.type = CollisionPart::kBox;
+    from.flags = CollisionPart::kFlagStaticGeometry;
+    from.surface = 7;
+    from.name = "Hip";
+    CollisionPart to;
+    to.Assign(from);
+    from.name = "Other";
+    ExpectNear(to.position, from.position, 0.0f);
+    ExpectNear(to.size, from.size, 0.0f);
+    EXPECT_EQ(to.bone, 2);
+    EXPECT_EQ(to.resolvedBone, 3);
+    EXPECT_EQ(to.type, CollisionPart::kBox);
+    EXPECT_EQ(to.flags, CollisionPart::kFlagStaticGeometry);
+    EXPECT_EQ(to.surface, 7);
+    EXPECT_STREQ(to.name.CStr(), "Hip");
+
+    // The probe goes to the point, or stops at the first contact on the way.
+    Tools::StaticGeometryWriter walls;
+    MovementTest::AddFloor(walls, 0.0f, 50.0f);
+    MovementTest::AddWallX(walls, 5.0f, true, 10.0f, 50.0f);
+    MovementTest::TestLevel world(walls);
+    CollisionProbe probe;
+    probe.Init(&world.level, 0.5f, 2, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1});
+    probe.m_position = Vec3{0, 2, 0};
+    EXPECT_TRUE(probe.MoveTowardPoint(Vec3{2, 3, 1}));
+    ExpectNear(probe.m_position, Vec3{2, 3, 1}, 1e-5f);
+    EXPECT_FALSE(probe.MoveTowardPoint(Vec3{9, 3, 1}));
+    EXPECT_NEAR(probe.m_position.x, 4.5f, 1e-3f);
+
+    // The spline's point at a time: its ends, and the origin of an empty one.
+    Tools::PathDescription d;
+    d.name = "route";
+    d.type = "Open";
+    d.nodes.resize(2);
+    d.nodes[0].position = {1, 0, 2};
+    d.nodes[1].position = {5, 0, 2};
+    d.nodes[1].time = 2.0f;
+    EntryReader entry(Form::Text, Tools::PathObject(d));
+    std::unique_ptr<Path> path(ReadPath(entry.Reader()));
+    ASSERT_NE(path, nullptr);
+    const struct {
+        float t;
+        Vec3 at;
+    } rows[] = {{0.0f, {1, 0, 2}}, {9.0f, {5, 0, 2}}};
+    for (const auto& row : rows)
+        ExpectNear(path->spline.GetPosition(row.t), row.at, 1e-5f);
+    Vec3 mid;
+    path->spline.Evaluate(1.0f, mid);
+    ExpectNear(path->spline.GetPosition(1.0f), mid, 0.0f);
+    EXPECT_GT(mid.x, 1.0f);
+    EXPECT_LT(mid.x, 5.0f);
+    PathSpline empty;
+    ExpectNear(empty.GetPosition(0.5f), Vec3{0, 0, 0}, 0.0f);
 }
