@@ -54,6 +54,15 @@ public:
     // The behaviour placed where the camera is.
     void ResetView() override;
 
+    // The same controls by the names the game's own callers use: an avoided
+    // actor is framed unweighted at the full falloff and weight.
+    int32_t AddAvoidActor(Actor* actor) { return AddFramedActor(actor, 0, 1.0f, 1.0f); }
+    int32_t RemoveAvoidActor(Actor* actor) { return RemoveFramedActor(actor); }
+    void ClearAvoidActors() { ClearFramedActors(); }
+    void SetTuningB(float d0, float d1, float d2, float d3) { SetFollowTuning(d0, d1, d2, d3); }
+    void SetTuningA(float h0, float h1) { SetHeightTuning(h0, h1); }
+    void ResetPosition() { ResetView(); }
+
     // Moves toward the point with collision.
     void MoveTo(float x, float y, float z);
 

@@ -63,6 +63,9 @@ public:
     // 1 when it was listed, else 0.
     int32_t RemoveFramedActor(Actor* actor);
     void ClearFramedActors();
+    // The avoid list is the framed list: unweighted, at full falloff and weight.
+    int32_t AddAvoidActor(Actor* actor) { return AddFramedActor(actor, 0, 1.0f, 1.0f); }
+    int32_t RemoveAvoidActor(Actor* actor) { return RemoveFramedActor(actor); }
     size_t GetFramedActorCount() const { return framedActors.Count(); }
     // Clears the motion history, then places the behaviour.
     void SetPosition(const Vec3& point);
