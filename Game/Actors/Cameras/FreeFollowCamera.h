@@ -58,6 +58,8 @@ public:
     int32_t RemoveAvoidActor(Actor* actor) { return RemoveFramedActor(actor); }
     void ClearAvoidActors() { ClearFramedActors(); }
     void ResetPosition() { ResetView(); }
+    void SetTuningB(float d0, float d1, float d2, float d3) { SetFollowTuning(d0, d1, d2, d3); }
+    void SetTuningA(float h0, float h1) { SetHeightTuning(h0, h1); }
 
     // Moves toward the point with collision.
     void MoveTo(float x, float y, float z);

@@ -347,6 +347,17 @@ public:
     Vec3 GetWeaponOffset() const { return m_weaponOffset; }
     uint32_t GetCameraFlags() const { return m_cameraFlags; }
     uint32_t GetMovementFlags() const { return m_movementFlags; }
+    // The same queries copied into caller storage.
+    void GetEyeHeight(float* out) const { *out = m_eyeHeight; }
+    void GetEyeHeight(float& out) const { out = m_eyeHeight; }
+    void GetAimAngles(Vec3* out) const { *out = GetAimAngles(); }
+    void GetAimAngles(Vec3& out) const { out = GetAimAngles(); }
+    void GetWeaponOffset(Vec3* out) const { *out = m_weaponOffset; }
+    void GetWeaponOffset(Vec3& out) const { out = m_weaponOffset; }
+    void GetCameraFlags(uint32_t* out) const { *out = m_cameraFlags; }
+    void GetCameraFlags(uint32_t& out) const { out = m_cameraFlags; }
+    void GetMovementFlags(uint32_t* out) const { *out = m_movementFlags; }
+    void GetMovementFlags(uint32_t& out) const { out = m_movementFlags; }
     void GetLookInput(float* x, float* y) const;
     PlayerSettings* GetWeaponState() { return &m_settings; }
     PlayerSettings* GetControlRecord() { return &m_settings; }
@@ -362,6 +373,14 @@ public:
     float GetFieldOfView() const { return m_fieldOfView; }
     // Radians: pitch, body yaw and body roll with the view and kick parts asked for.
     Vec3 ComputeViewAngles(bool usePitch, bool useView, bool useKick);
+    void ComputeViewAngles(Vec3* out, bool usePitch, bool useView, bool useKick)
+    {
+        *out = ComputeViewAngles(usePitch, useView, useKick);
+    }
+    void ComputeViewAngles(Vec3& out, bool usePitch, bool useView, bool useKick)
+    {
+        out = ComputeViewAngles(usePitch, useView, useKick);
+    }
     // v turned by those angles (about X, then Y, then Z).
     void GetViewRotation(Vec3& v, bool usePitch, bool useView, bool useKick);
 
@@ -406,6 +425,8 @@ public:
     void OnMoveBackButton(float holdTime, float value);
     void OnMoveBackReleased(float holdTime);
     void OnCrouchReleased(float holdTime);
+    // The release row passes no value; callers that hold one may pass it.
+    void OnCrouchReleased(float holdTime, float) { OnCrouchReleased(holdTime); }
     // Rows 3, 8 and 9 (not in water), 28 to 30 (in water), 24 and 25 (the
     // look-up and look-down values) and 20 to 23 (the value 0).
     void RowJumpOnLand(float holdTime, float value);
@@ -471,6 +492,11 @@ public:
     // direction, frame and extents, the point's offset from it, and the two
     // node switches; 0 (nothing written) without a flight path.
     int32_t FindFlightCorridor(const Vec3& point, int32_t* ptp180, int32_t* ptSpln);
+    // The same, also copying out the offset (lateral, vertical, along the
+    // path), the two extents (lateral, vertical) and the direction; any out
+    // may be null.
+    int32_t FindFlightCorridor(const Vec3& point, int32_t* ptp180, int32_t* ptSpln, Vec3* offset,
+                               float* extents, Vec3* direction);
     // The corridor's walls and the steering accelerations, on the move.
     void UpdateFlightPhysics(float dt, int32_t ptp180);
     // The two steering values from the look stick, scaled by the speed.

@@ -280,6 +280,23 @@ int32_t Player::FindFlightCorridor(const Vec3& point, int32_t* ptp180, int32_t* 
     return 1;
 }
 
+int32_t Player::FindFlightCorridor(const Vec3& point, int32_t* ptp180, int32_t* ptSpln, Vec3* offset,
+                                   float* extents, Vec3* direction)
+{
+    if (!FindFlightCorridor(point, ptp180, ptSpln))
+        return 0;
+    const PlayerFlightState& f = m_flight;
+    if (offset)
+        *offset = f.corridorOffset;
+    if (extents) {
+        extents[0] = f.crossValues[0];
+        extents[1] = f.crossValues[1];
+    }
+    if (direction)
+        *direction = f.corridorDirection;
+    return 1;
+}
+
 void Player::UpdateFlightInput(float)
 {
     const float s = m_flight.velocity.Length();

@@ -60,6 +60,15 @@ FrameRect ParticleDefinition::GetFrameRect(int32_t frame) const
     return m_frameTable[k];
 }
 
+void ParticleDefinition::GetFrameRect(int32_t frame, float* minUV, float* maxUV) const
+{
+    const FrameRect r = GetFrameRect(frame);
+    minUV[0] = r.uMin;
+    minUV[1] = r.vMin;
+    maxUV[0] = r.uMax;
+    maxUV[1] = r.vMax;
+}
+
 void ParticleDefinition::SetFrameGrid(int32_t framesPerTexture)
 {
     int32_t side;

@@ -87,6 +87,8 @@ public:
     // The rectangle of frame mod (side x side) of the grid; the whole
     // texture without a table.
     FrameRect GetFrameRect(int32_t frame) const;
+    // The same rectangle copied out as the pairs (uMin, vMin) and (uMax, vMax).
+    void GetFrameRect(int32_t frame, float* minUV, float* maxUV) const;
     void RecordMaxAge(Particle* emitter, float age);
 
     // Completes the definition after it was read and its resources loaded.

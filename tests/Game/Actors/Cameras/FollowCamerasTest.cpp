@@ -291,3 +291,36 @@ TEST_F(FollowCameras, TheFreeFollowCameraComesBehindItsTargetThroughItsBehaviour
 }
 
 } // namespace
+
+TEST_F(FollowCameras, TheFreeFollowCamerasAvoidAndTuningControlsReachItsBehaviour)
+{
+    auto* free = new FreeFollowCamera();
+    free->SetPosition(Vec3{1.0f, 3.0f, 12.0f});
+    Level::AddAndInitialiseActor(world.level, free, nullptr);
+    free->SetTarget(target, false);
+    FreeFollowCameraBehavior* behaviour = free->GetBehavior();
+    ASSERT_NE(behaviour, nullptr);
+    behaviour->groupFalloff = 0.0f;
+    EXPECT_EQ(free->AddAvoidActor(player), 1);
+    EXPECT_EQ(free->AddAvoidActor(player), 0);
+    EXPECT_EQ(behaviour->GetFramedActorCount(), 1u);
+    EXPECT_EQ(behaviour->groupFalloff, 10.0f);
+    EXPECT_EQ(free->RemoveAvoidActor(player), 1);
+    EXPECT_EQ(free->RemoveAvoidActor(player), 0);
+    EXPECT_EQ(behaviour->AddAvoidActor(target), 1);
+    EXPECT_EQ(behaviour->AddAvoidActor(player), 1);
+    EXPECT_EQ(behaviour->RemoveAvoidActor(target), 1);
+    EXPECT_EQ(behaviour->GetFramedActorCount(), 1u);
+    free->ClearAvoidActors();
+    EXPECT_EQ(behaviour->GetFramedActorCount(), 0u);
+    free->SetTuningB(3.0f, -1.0f, 5.0f, -1.0f);
+    EXPECT_EQ(behaviour->distanceGoals[0], 3.0f);
+    EXPECT_EQ(behaviour->distanceGoals[1], FreeFollowCameraBehavior::kDefaultDistances[1]);
+    EXPECT_EQ(behaviour->distanceGoals[2], 5.0f);
+    free->SetTuningA(-1.0f, 4.0f);
+    EXPECT_EQ(behaviour->heightGoals[0], FreeFollowCameraBehavior::kDefaultHeights[0]);
+    EXPECT_EQ(behaviour->heightGoals[1], 4.0f);
+    free->ResetPosition();
+    EXPECT_EQ(behaviour->position.x, free->position.x);
+    EXPECT_EQ(behaviour->position.z, free->position.z);
+}

@@ -462,6 +462,16 @@ TEST_F(PlayerCore, TheViewAnglesTakeThePartsTheyAreAskedFor)
         EXPECT_NEAR(angles.x, c.x, 1e-6f) << c.pitch << c.view << c.kick;
         EXPECT_NEAR(angles.y, c.y, 1e-6f) << c.pitch << c.view << c.kick;
         EXPECT_NEAR(angles.z, c.z, 1e-6f) << c.pitch << c.view << c.kick;
+        // Copied into caller storage, by pointer or by reference.
+        Vec3 byPointer {9.0f, 9.0f, 9.0f};
+        Vec3 byReference {9.0f, 9.0f, 9.0f};
+        player->ComputeViewAngles(&byPointer, c.pitch, c.view, c.kick);
+        player->ComputeViewAngles(byReference, c.pitch, c.view, c.kick);
+        for (const Vec3& copied : {byPointer, byReference}) {
+            EXPECT_EQ(copied.x, angles.x);
+            EXPECT_EQ(copied.y, angles.y);
+            EXPECT_EQ(copied.z, angles.z);
+        }
     }
     // The rotation turns about X, then Y, then Z: a yaw of a quarter turn
     // takes the facing axis (0, 0, -1) onto the X axis.
@@ -475,6 +485,48 @@ TEST_F(PlayerCore, TheViewAnglesTakeThePartsTheyAreAskedFor)
     EXPECT_NEAR(ahead.y, 0.0f, 1e-3f);
     EXPECT_NEAR(ahead.z, 0.0f, 1e-3f);
     EXPECT_EQ(player->GetAimAngles().y, 90.0f);
+}
+
+TEST_F(PlayerCore, TheQueriesCopyIntoCallerStorage)
+{
+    Start();
+    player->m_eyeHeight = 1.25f;
+    player->m_viewPitch = 4.0f;
+    player->m_viewYawOffset = 5.0f;
+    player->m_viewRoll = 6.0f;
+    player->m_weaponOffset = Vec3 {0.1f, 0.2f, 0.3f};
+    player->m_cameraFlags = 0x41u;
+    player->m_movementFlags = 0x80000002u;
+    float eye = 0.0f;
+    float eyeByReference = 0.0f;
+    Vec3 aim {}, aimByReference {}, offset {}, offsetByReference {};
+    uint32_t camera = 0, cameraByReference = 0, movement = 0, movementByReference = 0;
+    player->GetEyeHeight(&eye);
+    player->GetEyeHeight(eyeByReference);
+    player->GetAimAngles(&aim);
+    player->GetAimAngles(aimByReference);
+    player->GetWeaponOffset(&offset);
+    player->GetWeaponOffset(offsetByReference);
+    player->GetCameraFlags(&camera);
+    player->GetCameraFlags(cameraByReference);
+    player->GetMovementFlags(&movement);
+    player->GetMovementFlags(movementByReference);
+    EXPECT_EQ(eye, 1.25f);
+    EXPECT_EQ(eyeByReference, 1.25f);
+    for (const Vec3& a : {aim, aimByReference}) {
+        EXPECT_EQ(a.x, 4.0f);
+        EXPECT_EQ(a.y, 5.0f);
+        EXPECT_EQ(a.z, 6.0f);
+    }
+    for (const Vec3& o : {offset, offsetByReference}) {
+        EXPECT_EQ(o.x, 0.1f);
+        EXPECT_EQ(o.y, 0.2f);
+        EXPECT_EQ(o.z, 0.3f);
+    }
+    EXPECT_EQ(camera, 0x41u);
+    EXPECT_EQ(cameraByReference, 0x41u);
+    EXPECT_EQ(movement, 0x80000002u);
+    EXPECT_EQ(movementByReference, 0x80000002u);
 }
 
 TEST_F(PlayerCore, SmallOverridesModelWeaponsAndWaterVolumes)

@@ -278,6 +278,7 @@ TEST_F(PlayerDeathAndPickups, ThePickupTypesAreTakenOrRefusedByWhatThePlayerHas)
         pickup->messageCooldown = 0.0f;
         EXPECT_EQ(player->CanTake(pickup), c.takes) << "pickup " << c.type;
         EXPECT_EQ(pickup->messageCooldown > 0.0f, c.told) << "pickup " << c.type;
+        EXPECT_EQ(player->CanPickUp(pickup), c.takes) << "pickup " << c.type;
     }
     KavanPickup* leaving = Pickup(5);
     leaving->SetMode0(KavanPickup::kExit);
@@ -312,6 +313,13 @@ TEST_F(PlayerDeathAndPickups, APickupGivesItsWeaponItsAmmunitionOrItsHealth)
     EXPECT_EQ(Weapons().GetAmmo(kWeaponShotgun, 0), 16);
     EXPECT_TRUE(Offer(Pickup(22, 0, 30.0f)));
     EXPECT_EQ(player->GetHealth(), 100.0f) << "capped at the maximum";
+    // The same rules by the pickups' names.
+    player->SetHealth(90.0f, false, false);
+    KavanPickup* health = Pickup(22, 0, 5.0f);
+    ASSERT_TRUE(player->CanPickUp(health));
+    player->PickUp(health);
+    EXPECT_EQ(player->GetHealth(), 95.0f);
+    player->SetHealth(100.0f, false, false);
     EXPECT_TRUE(Offer(Pickup(20, 0, 150.0f)));
     EXPECT_EQ(player->GetHealth(), 200.0f) << "capped at the upper limit";
 }

@@ -312,6 +312,11 @@ TEST_F(PlayerOnFootUnderACeiling, ACrouchedJumpAndStandingUpWaitForHeadroom)
     player->OnCrouchReleased(0.0f);
     EXPECT_TRUE(player->GetMovementFlags() & Player::kCrouched);
     EXPECT_EQ(player->m_pendingStandUp, 1);
+    // With the row's value passed too it does the same.
+    player->m_pendingStandUp = 0;
+    player->OnCrouchReleased(0.0f, 1.0f);
+    EXPECT_TRUE(player->GetMovementFlags() & Player::kCrouched);
+    EXPECT_EQ(player->m_pendingStandUp, 1);
     // Out in the open it stands up by itself, and a crouched jump stands first.
     player->SetPosition(Vec3 {5, 0.2f, 0});
     world.Step(kDt);

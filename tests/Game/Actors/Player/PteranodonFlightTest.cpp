@@ -157,6 +157,31 @@ TEST_F(PteranodonFlight, TheCorridorIsTheNearestPathsWithItsExtentsAndFrame)
     EXPECT_EQ(f.CorridorRatio(), 2.0f / 8.0f);
 }
 
+TEST_F(PteranodonFlight, TheCorridorCopiesItsOffsetExtentsAndDirectionOut)
+{
+    AddPath(10.0f, 8.0f, 1, 0);
+    Flier({0.0f, 20.0f, -50.0f});
+    player->m_flight.velocity = Vec3{0.0f, 0.0f, -1.0f};
+    int32_t ptp180 = 0;
+    int32_t ptSpln = 0;
+    Vec3 offset{9.0f, 9.0f, 9.0f};
+    float extents[2] = {0.0f, 0.0f};
+    Vec3 direction{0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(player->FindFlightCorridor(Vec3{3.0f, 22.0f, -400.0f}, &ptp180, &ptSpln, &offset, extents, &direction), 1);
+    EXPECT_EQ(ptp180, 1);
+    EXPECT_NEAR(offset.x, 3.0f, 1e-3f);
+    EXPECT_NEAR(offset.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(extents[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(extents[1], 8.0f, 1e-4f);
+    EXPECT_NEAR(direction.z, -1.0f, 1e-3f);
+    EXPECT_EQ(player->FindFlightCorridor(Vec3{3.0f, 22.0f, -400.0f}, &ptp180, &ptSpln, nullptr, nullptr, nullptr), 1);
+    // Without a corridor nothing is written.
+    player->m_flightPaths.clear();
+    offset = Vec3{9.0f, 9.0f, 9.0f};
+    EXPECT_EQ(player->FindFlightCorridor(Vec3{0.0f, 0.0f, 0.0f}, &ptp180, &ptSpln, &offset, extents, &direction), 0);
+    EXPECT_EQ(offset.x, 9.0f);
+}
+
 TEST_F(PteranodonFlight, TheWallsHoldASteeringBirdInTheCorridor)
 {
     AddPath(6.0f, 4.0f);

@@ -160,6 +160,22 @@ TEST(ParticleDefinitionTest, FrameGridsAndTexturesNeeded)
     EXPECT_EQ(frame.vMin, 0.25f);
     EXPECT_EQ(frame.uMax, 0.5f);
     EXPECT_EQ(frame.vMax, 0.5f);
+    // Frames wrap modulo the grid, and the rectangle copies out as two pairs.
+    const struct {
+        int32_t frame;
+        float minUV[2], maxUV[2];
+    } frames[] = { { 5, { 0.25f, 0.25f }, { 0.5f, 0.5f } }, { 21, { 0.25f, 0.25f }, { 0.5f, 0.5f } },
+                   { 15, { 0.75f, 0.75f }, { 1.0f, 1.0f } }, { -1, { 0.75f, 0.75f }, { 1.0f, 1.0f } } };
+    for (const auto& c : frames) {
+        float minUV[2] = { -1.0f, -1.0f };
+        float maxUV[2] = { -1.0f, -1.0f };
+        d.GetFrameRect(c.frame, minUV, maxUV);
+        EXPECT_EQ(minUV[0], c.minUV[0]) << c.frame;
+        EXPECT_EQ(minUV[1], c.minUV[1]) << c.frame;
+        EXPECT_EQ(maxUV[0], c.maxUV[0]) << c.frame;
+        EXPECT_EQ(maxUV[1], c.maxUV[1]) << c.frame;
+        EXPECT_EQ(d.GetFrameRect(c.frame).uMin, c.minUV[0]) << c.frame;
+    }
     d.SetFrameGrid(8); // not a grid: nothing changes
     EXPECT_EQ(d.m_gridSide, 4);
     d.SetFrameGrid(0);
