@@ -47,6 +47,13 @@ public:
     // Position (and rotation and scale when asked) at time t; the index of
     // the node dwelt at or left.
     int32_t Evaluate(float t, Vec3& position, Quaternion* rotation = nullptr, Vec3* scale = nullptr) const;
+    // The position alone at t, as the path followers ask for it.
+    Vec3 GetPosition(float t) const
+    {
+        Vec3 position {0.0f, 0.0f, 0.0f};
+        Evaluate(t, position);
+        return position;
+    }
     // The unit tangent at t (zero where the curve stands still).
     Vec3 GetDirection(float t) const;
     // Arc length of the segment from node i to the next, by `steps` chords.
