@@ -298,6 +298,17 @@ void Win32DX8_Engine::SetCamera(const CameraView& camera)
     }
 }
 
+void Win32DX8_Engine::SetViewportMode(int32_t source, float /*value*/)
+{
+    if (source != kViewportFromCamera)
+        return;
+    int32_t left, top, right, bottom;
+    m_camera.GetViewport(&left, &top, &right, &bottom);
+    m_viewport = D3DVIEWPORT9{DWORD(left), DWORD(top), DWORD(right - left), DWORD(bottom - top), 0.01f, 1.0f};
+    if (m_device)
+        CheckDXResult(m_device->SetViewport(&m_viewport), __FILE__, __LINE__);
+}
+
 void Win32DX8_Engine::SetScissorRect(int left, int top, int right, int bottom)
 {
     m_clipRect = RECT{left, top, right, bottom};

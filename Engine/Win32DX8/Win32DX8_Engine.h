@@ -42,6 +42,11 @@ public:
     // The view-projection again, by the name the rendering code asks for it.
     void GetProjectionMatrix(Matrix* out) const { *out = m_viewProjection; }
     void SetScissorRect(int left, int top, int right, int bottom);
+    // Source kViewportFromCamera puts the current camera's viewport back
+    // (the held weapon draws in it after other views); other sources change
+    // nothing. The value is the one callers pass with it (1.0).
+    static constexpr int32_t kViewportFromCamera = 2;
+    void SetViewportMode(int32_t source, float value);
 
     void Clear(bool target, bool depth);
     void ClearDepth(int region, float depth);
