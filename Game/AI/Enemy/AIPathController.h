@@ -33,6 +33,8 @@ public:
     // SnapToNearestNode.
     void Attach(Actor* actor) override;
     void Update(Actor* actor, float dt, const Vec3* extraOffset) override;
+    // An AI on a path takes no extra offset.
+    void Update(Actor* actor, float dt) { Update(actor, dt, nullptr); }
     // The controller keeps no path time.
     void Step(float step) override;
 

@@ -39,6 +39,8 @@ public:
     // Back at its start with the teleport effect and the respawn sound at
     // both places; the countdown is not restarted.
     void RespawnBag();
+    // The bag's respawn is RespawnBag, not the game actor's reset.
+    void Respawn() { RespawnBag(); }
 
     DMPlayer* GetHolder() const;
     float GetFreeTime() const { return returnTimer.elapsed; }

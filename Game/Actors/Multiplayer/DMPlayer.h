@@ -329,6 +329,8 @@ public:
     void OnTookActor(Actor* item) override;
     // Stores level index (0-8; other indexes store nothing); at 0 or below its effect ends.
     virtual int32_t SetPowerUpLevel(int32_t index, int32_t value);
+    // The same store by the name the modes use for the timed power-ups.
+    int32_t SetPowerUpTime(int32_t index, int32_t seconds) { return SetPowerUpLevel(index, seconds); }
     virtual void RemoveDeathHelmet();
     virtual void SetCloaked(bool on);
     void OnJumpPressed(float holdTime, float value) override;

@@ -80,6 +80,9 @@ public:
     void OnAnimationEnd() override;
     // A rocket whose muzzle is in a wall explodes at once; then the auto-aim.
     void OnParticleSpawned(Particle* particle, const char* name) override;
+    // The launcher's shot correction by its weapon name (the base's
+    // AdjustAim is the auto-aim alone).
+    void AdjustAim(Particle* particle, const char* name) { OnParticleSpawned(particle, name); }
     // "CrosshairName", "DryClick", "LockOnSound", then the weapon's keys.
     bool ReadProperty(PropertyReader& reader) override;
     void Initialise() override;

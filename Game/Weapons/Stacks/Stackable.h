@@ -32,6 +32,7 @@ public:
     virtual void Tumble(float dt);
 
     void SetSpinAxis(const Vec3& axis);
+    void SetSpinAxis(float x, float y, float z) { SetSpinAxis(Vec3 {x, y, z}); }
     StackManager* GetManager() const { return manager; }
     int32_t GetStateId() const;
 

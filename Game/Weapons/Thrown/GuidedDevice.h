@@ -33,6 +33,9 @@ public:
     void OnAnimationEnd() override;
     // "Device": the shot's speed, and the shot watched.
     void OnParticleSpawned(Particle* particle, const char* name) override;
+    // The device's shot correction by its weapon name (the base's AdjustAim
+    // is the auto-aim alone).
+    void AdjustAim(Particle* particle, const char* name) { OnParticleSpawned(particle, name); }
     void Initialise() override;
     const ModeTableRow* GetModeTable() override;
     const ModeTableChain* GetModeTableChain() override;

@@ -300,6 +300,35 @@ TEST_F(EngineTest, CameraGivesTheViewportAndALeftHandedMirroredProjection)
     engine.Shutdown();
 }
 
+TEST_F(EngineTest, ViewportModeFromTheCameraPutsTheCamerasViewportBack)
+{
+    Win32DX8_Engine engine;
+    ASSERT_TRUE(engine.Init(nullptr, d3d));
+    engine.InitDeviceObjects(device);
+    CameraView camera = MakeTestCamera();
+    camera.SetViewport(320, 0, 640, 240);
+    engine.SetCamera(camera);
+    const struct {
+        int32_t source;
+        DWORD x, width;
+    } cases[] = {{0, 0, 100}, {1, 0, 100}, {3, 0, 100}, {Win32DX8_Engine::kViewportFromCamera, 320, 320}};
+    for (const auto& c : cases) {
+        D3DVIEWPORT9 other{0, 0, 100, 100, 0.0f, 1.0f};
+        device->SetViewport(&other);
+        engine.SetViewportMode(c.source, 1.0f);
+        D3DVIEWPORT9 vp{};
+        device->GetViewport(&vp);
+        EXPECT_EQ(vp.X, c.x) << c.source;
+        EXPECT_EQ(vp.Width, c.width) << c.source;
+    }
+    D3DVIEWPORT9 vp{};
+    device->GetViewport(&vp);
+    EXPECT_EQ(vp.Height, 240u);
+    EXPECT_FLOAT_EQ(vp.MinZ, 0.01f);
+    EXPECT_EQ(engine.Viewport().Width, 320u);
+    engine.Shutdown();
+}
+
 TEST(CheckDXResult, ReportsErrorsAndWarningsAndPassesTheResultOn)
 {
     Platform::HeadlessBackend& h = Platform::UseHeadless();

@@ -88,6 +88,21 @@ TEST(AIPathController, APingPongPathWalksBackAndForthWithItsCauses)
     }
 }
 
+TEST(AIPathController, UpdateWithTheActorAndTheFrameTimeAloneStepsAlongThePath)
+{
+    std::unique_ptr<Path> path = Line(3, PathSpline::kOpen);
+    World world;
+    Recorder* ai = Creature<Recorder>(world, {0, 0, 0});
+    ai->FollowPath(path.get());
+    AIPathController* controller = Controller(ai);
+    ASSERT_NE(controller, nullptr);
+    ai->SetPosition(Vec3{10.0f, 0.0f, 0.0f});
+    controller->Update(ai, kDt);
+    EXPECT_EQ(controller->currentNode, 1);
+    EXPECT_EQ(ai->Count(CauseId::PathArrive), 1);
+    EXPECT_FLOAT_EQ(ai->m_moveTarget.x, 20.0f);
+}
+
 TEST(AIPathController, TheEndOfAnOpenPathAndAPathWithoutNodesIdle)
 {
     std::unique_ptr<Path> open = Line(2, PathSpline::kOpen);

@@ -111,6 +111,19 @@ TEST(BagActor, ADroppedBagReturnsToItsStartAfterThirtySecondsUntaken)
     EXPECT_EQ(m.Teleports(), 2);
 }
 
+TEST(BagActor, RespawnTeleportsTheBagToItsStartAndForgetsItsHolder)
+{
+    BagArena m;
+    m.bag->OnTouched(m.ash, nullptr);
+    ASSERT_EQ(m.bag->GetHolder(), m.ash);
+    m.bag->SetPosition(Vec3 {1.0f, 0.0f, 1.0f});
+    m.bag->Respawn();
+    EXPECT_EQ(m.bag->GetHolder(), nullptr);
+    EXPECT_FLOAT_EQ(m.bag->position.x, 5.0f);
+    EXPECT_FLOAT_EQ(m.bag->position.z, 5.0f);
+    EXPECT_EQ(m.Teleports(), 2) << "where it was and at its start";
+}
+
 TEST(BagActor, ItOnlyEverFalls)
 {
     BagArena m;

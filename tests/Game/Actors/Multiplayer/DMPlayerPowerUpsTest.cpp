@@ -226,6 +226,19 @@ TEST(MultiplayerPowerUps, ALevelOutsideTheNineStoresNothing)
     EXPECT_EQ(player->GetPowerUpLevel(DMPlayer::kDeathHelmetLevel), 0);
 }
 
+TEST(MultiplayerPowerUps, SettingAPowerUpTimeToZeroEndsItsEffectAsTheLevelDoes)
+{
+    Deathmatch arena;
+    DMPlayer* player = arena.player;
+    ASSERT_TRUE(arena.Offer(52));
+    ASSERT_TRUE(player->m_regenerationTimer.IsRunning());
+    EXPECT_EQ(player->SetPowerUpTime(DMPlayer::kJumpBootsLevel, 7), DMPlayer::kJumpBootsLevel);
+    EXPECT_EQ(player->GetPowerUpLevel(DMPlayer::kJumpBootsLevel), 7);
+    EXPECT_EQ(player->SetPowerUpTime(DMPlayer::kRegenerationLevel, 0), DMPlayer::kRegenerationLevel);
+    EXPECT_FALSE(player->m_regenerationTimer.IsRunning());
+    EXPECT_EQ(player->SetPowerUpTime(9, 5), 9) << "outside the nine: nothing stored";
+}
+
 TEST(MultiplayerPowerUps, DeathStripsTheEquipment)
 {
     Deathmatch arena;

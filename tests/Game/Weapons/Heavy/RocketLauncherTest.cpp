@@ -559,6 +559,17 @@ TEST_F(RocketLauncher, ARocketWhoseMuzzleIsInAWallExplodesAtOnce)
     EXPECT_TRUE(other->IsAlive()) << "only the shot";
 }
 
+TEST_F(RocketLauncher, AdjustAimIsTheLaunchersOwnShotCorrection)
+{
+    launcher->SetPosition(Vec3 {0, -1, -0.5f}); // the muzzle under the floor
+    Particle* walled = effects.Make({0, -1, 0});
+    launcher->AdjustAim(walled, "ROCKET");
+    EXPECT_FALSE(walled->IsAlive()) << "the launcher's wall test, not the auto-aim alone";
+    Particle* other = effects.Make({0, -1, 0});
+    launcher->AdjustAim(other, "Smoke");
+    EXPECT_TRUE(other->IsAlive());
+}
+
 TEST_F(RocketLauncher, GoingTakesTheSpriteOffTheHudAndTheSwarmWithIt)
 {
     EnemyAI* target = MissileTest::AddTarget(world, {0, 1, -10});

@@ -168,6 +168,26 @@ TEST(Stacks, InFixedAxisModeOddPiecesTurnTheOtherWayAndAGivenAxisStays)
     EXPECT_NEAR(pile.pieces[0]->spinAxis.z, -1.0f, 1e-5f) << "fixed from now on";
 }
 
+TEST(Stacks, ASpinAxisGivenByItsThreeComponentsIsNormalisedAndReversedOnOddPiecesInFixedMode)
+{
+    const struct {
+        int32_t fixedMode, piece, alreadyFixed;
+        float x, y, z, expectX, expectZ;
+    } cases[] = {{0, 0, 0, 0, 0, 3, 0, 1},  {0, 1, 0, 4, 0, 0, 1, 0},   {1, 0, 0, 0, 0, -2, 0, -1},
+                 {1, 1, 0, 0, 0, -2, 0, 1}, {0, 0, 1, 0, 0, -2, 0, -1}, {1, 0, 1, 0, 0, -2, 1, 0}};
+    for (const auto& c : cases) {
+        World world;
+        Pile pile = MakePile(world, 2, 1.0f, 1.0f);
+        Stackable* piece = pile.pieces[c.piece];
+        piece->fixedAxisMode = c.fixedMode;
+        piece->axisFixed = c.alreadyFixed;
+        piece->spinAxis = Vec3{1, 0, 0};
+        piece->SetSpinAxis(c.x, c.y, c.z);
+        EXPECT_NEAR(piece->spinAxis.x, c.expectX, 1e-5f) << c.fixedMode << " " << c.piece << " " << c.alreadyFixed;
+        EXPECT_NEAR(piece->spinAxis.z, c.expectZ, 1e-5f) << c.fixedMode << " " << c.piece << " " << c.alreadyFixed;
+    }
+}
+
 TEST(Stacks, PiecesTumbleWhileTheyMoveAndHurtOnlyWhatTheyRunInto)
 {
     World world;

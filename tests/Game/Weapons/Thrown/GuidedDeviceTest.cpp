@@ -171,6 +171,22 @@ TEST(GuidedDevice, TheShotTakesTheThrowSpeedAndIsWatchedUntilItIsLost)
     EXPECT_EQ(t.gun->IsReady(), 1);
 }
 
+TEST(GuidedDevice, AdjustAimIsTheDevicesOwnShotCorrection)
+{
+    Thrower t(3.01f); // 3 units of room: throw speed 1.5
+    t.gun->Fire();
+    Particle* other = t.scope.effects.made.emplace_back(std::make_unique<Particle>()).get();
+    other->m_velocity = Vec3 {0.0f, 3.0f, -4.0f};
+    t.gun->AdjustAim(other, "Spark");
+    EXPECT_EQ(other->m_velocity.z, -4.0f) << "another effect: untouched";
+    EXPECT_EQ(t.gun->GetThrown(), nullptr);
+    Particle* shot = t.scope.effects.made.emplace_back(std::make_unique<Particle>()).get();
+    shot->m_velocity = Vec3 {0.0f, 3.0f, -4.0f};
+    t.gun->AdjustAim(shot, "device");
+    EXPECT_NEAR(shot->m_velocity.z, -1.2f, 1e-5f) << "(0, 0.6, -0.8) x 1.5";
+    EXPECT_EQ(t.gun->GetThrown(), shot);
+}
+
 TEST(GuidedDevice, AShotThatDiedIsNeitherReadNorFinished)
 {
     Thrower t;

@@ -3,6 +3,7 @@
 // lengths and the queries, and a level's path list.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -170,6 +171,26 @@ TEST(Paths, EvaluationDwellsTravelsAndReturns)
     closed->Evaluate(2.5f, p);
     EXPECT_GT(p.z, 0.0f);
     EXPECT_LT(p.z, 3.0f) << "the closing segment runs from the last node back to the first";
+}
+
+TEST(Paths, ThePositionAtATimeIsTheEvaluatedPosition)
+{
+    std::unique_ptr<Path> pingPong =
+        Read(Described("PingPong", {At(0, 0, 0, 0, 1), At(4, 0, 0, 2, 1), At(8, 0, 4, 2, 1)}));
+    const struct {
+        float t;
+        Vec3 expect;
+    } dwells[] = {{0.5f, {0, 0, 0}}, {6.5f, {8, 0, 4}}, {9.5f, {4, 0, 0}}};
+    for (const auto& d : dwells)
+        ExpectNear(pingPong->spline.GetPosition(d.t), d.expect, "dwelling");
+    for (float t : {-1.0f, 1.3f, 2.75f, 5.0f, 8.0f, 11.2f}) {
+        Vec3 p;
+        pingPong->spline.Evaluate(t, p);
+        const Vec3 q = pingPong->spline.GetPosition(t);
+        EXPECT_EQ(std::memcmp(&p, &q, sizeof p), 0) << t;
+    }
+    std::unique_ptr<Path> empty = Read(Described("Open", {}));
+    ExpectNear(empty->spline.GetPosition(3.0f), {0, 0, 0}, "no nodes: the origin");
 }
 
 TEST(Paths, TensionBiasAndContinuityShapeTheTangents)
