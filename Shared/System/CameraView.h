@@ -83,6 +83,11 @@ public:
     bool IsBoxVisible(const Vec3& boxMin, const Vec3& boxMax);
     // World space: a corner and its three edge vectors.
     bool IsOrientedBoxVisible(const Vec3& corner, const Vec3 edges[3]);
+    bool IsOrientedBoxVisible(const Vec3& corner, const Vec3& e0, const Vec3& e1, const Vec3& e2)
+    {
+        const Vec3 edges[3] = {e0, e1, e2};
+        return IsOrientedBoxVisible(corner, edges);
+    }
 
     // The most vertices ClipPolygon takes, and the room its output needs
     // (a convex quad ends with at most 10).

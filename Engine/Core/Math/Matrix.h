@@ -28,6 +28,7 @@ public:
     void SetRotationXYZ(const Vec3& angles);
     // this = this x SetRotationXYZ(angles).
     void RotateXYZ(const Vec3& angles);
+    void RotateXYZ(float x, float y, float z) { RotateXYZ(Vec3{x, y, z}); }
     // The angles SetRotationXYZ was given (y = 0 at the poles of x).
     void ToEulerAngles(Vec3& out) const;
 

@@ -52,6 +52,12 @@ public:
 
     // this x other into out (out may be this or other).
     void Cross(const Vec3& other, Vec3& out) const;
+    Vec3 Cross(const Vec3& other) const
+    {
+        Vec3 out;
+        Cross(other, out);
+        return out;
+    }
 
     // In place, by the elementary row-vector rotations.
     void RotateX(float angle);

@@ -60,6 +60,8 @@ public:
     // cannot be keyed.
     ResourceRef FindOrAddSlot(const char* name);
     ResourceRef Load(const char* name);
+    // As Load, the reference also stored in `out`.
+    ResourceRef Load(ResourceRef& out, const char* name) { return out = Load(name); }
     // The name the mesh side asks the animation pool with: the same as Load.
     ResourceRef RequestByName(const char* name) { return Load(name); }
     // The name is resolved by the game object; a slot not loaded records

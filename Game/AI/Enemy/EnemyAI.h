@@ -245,6 +245,7 @@ public:
     const ModeTableChain* GetModeTableChain() override;
     bool GetModeAnimation(int32_t fromMode, int32_t toMode, int32_t* blend, float* time, int32_t* finish,
                           int32_t* fourth) override;
+    using Actor::ApplyForce;
     void ApplyForce(int32_t mode, int32_t source, const Vec3& force) override;
     char* AppendDebugText(char* buffer, int32_t word) override;
 

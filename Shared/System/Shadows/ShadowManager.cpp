@@ -186,25 +186,27 @@ int32_t ShadowManager::DrawsShadowPass(int32_t)
     return 1;
 }
 
-void ShadowManager::CreateShadowTexture()
+int32_t ShadowManager::CreateShadowTexture()
 {
     if (m_shadowImage)
-        return;
+        return 1;
     m_shadowImage = new TextureImage;
     m_shadowImage->InitRenderTarget(kShadowFormat, m_mapWidth, m_mapHeight);
     if (Win32DX8_VRAM* vram = VideoMemory())
         vram->CreateRenderTarget(m_shadowImage, true);
+    return 1;
 }
 
-void ShadowManager::DestroyShadowTexture()
+int32_t ShadowManager::DestroyShadowTexture()
 {
     if (!m_shadowImage)
-        return;
+        return 1;
     if (Win32DX8_VRAM* vram = VideoMemory())
         vram->ReleaseImage(m_shadowImage);
     m_shadowImage->Free();
     delete m_shadowImage;
     m_shadowImage = nullptr;
+    return 1;
 }
 
 void ShadowManager::BeginShadowTarget()

@@ -43,8 +43,9 @@ public:
     virtual void SetupCameraLightView(LightManager* lights, Actor* cameraActor);
     // Whether this manager draws its own shadow pass (1 in the base).
     virtual int32_t DrawsShadowPass(int32_t pass);
-    virtual void CreateShadowTexture();
-    virtual void DestroyShadowTexture();
+    // Both give 1; each does nothing when the texture already is (or is not) there.
+    virtual int32_t CreateShadowTexture();
+    virtual int32_t DestroyShadowTexture();
     virtual void BeginShadowTarget();
     virtual void EndShadowTarget();
     virtual void Idle() {}

@@ -92,6 +92,8 @@ TEST(CameraView, ClipPlanesMoveTheNearAndFarPlanesAtOnce)
     const Vec3 edges[3] = {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
     EXPECT_FALSE(view.IsOrientedBoxVisible(Vec3{-1, -1, 60}, edges));
     EXPECT_TRUE(view.IsOrientedBoxVisible(Vec3{-1, -1, 40}, edges));
+    EXPECT_FALSE(view.IsOrientedBoxVisible(Vec3{-1, -1, 60}, edges[0], edges[1], edges[2]));
+    EXPECT_TRUE(view.IsOrientedBoxVisible(Vec3{-1, -1, 40}, edges[0], edges[1], edges[2]));
 }
 
 TEST(CameraView, ScreenMappingAndProjectionNearZero)

@@ -265,6 +265,12 @@ public:
     virtual void DetachEffect(Particle* particle);                      // 82
     virtual void SetSpawnedActor(Actor* spawned);                       // 83
     virtual void ApplyForce(int32_t mode, int32_t source, const Vec3& force);  // 84
+    // The script's form, naming the actor the push skips; the base ignores it.
+    void ApplyForce(int32_t mode, Actor* skipped, const Vec3& force)
+    {
+        (void)skipped;
+        ApplyForce(mode, 0, force);
+    }
     virtual Actor* GetRootParent();                                     // 85
     virtual ~Actor();                                                   // 86
     virtual Vec3 GetPosition();                                         // 87
@@ -369,13 +375,14 @@ public:
 
     // ---- Transform, orientation and hierarchy ----
     void SetRotationEuler(const Vec3& angles);
+    void SetRotationEuler(float pitch, float yaw, float roll) { SetRotationEuler(Vec3{pitch, yaw, roll}); }
     void SetRotationAndUpdate(float x, float y, float z);
     void SetRotationQuat(const Quaternion& rotation);
     void GetRotationEuler(Vec3& out) const;
     Vec3& CopyEulerAngles(Vec3& out) const;
     Vec3& GetEulerAngles();
     Quaternion& GetRotationQuat(Quaternion& out);
-    void ComputeOrientation(Quaternion& out);
+    Quaternion& ComputeOrientation(Quaternion& out);
     void MarkTransformDirty() { transformDirty = kDirtyAll; }
     // The local matrix with the position put in, placed under the parent's
     // world (none: the world itself), and its inverse when it has one
@@ -401,6 +408,22 @@ public:
     Vec3& WorldToLocalDirection(Vec3& out, const Vec3& v);
     Vec3& WorldToLocalDirectionUnscaled(Vec3& out, const Vec3& v);
     Vec3& WorldToLocalVector(Vec3& out, const Vec3& v);
+    // By value, for callers without an output of their own.
+    Vec3 LocalToWorldPoint(const Vec3& p)
+    {
+        Vec3 out;
+        return LocalToWorldPoint(out, p);
+    }
+    Vec3 LocalToWorldDirection(const Vec3& v)
+    {
+        Vec3 out;
+        return LocalToWorldDirection(out, v);
+    }
+    Vec3 WorldToLocalPoint(const Vec3& p)
+    {
+        Vec3 out;
+        return WorldToLocalPoint(out, p);
+    }
     // A direction of the actor's frame into world space without the scale
     // (divided by it when scaled), and a world direction into the frame,
     // multiplied by the scale when scaled.
@@ -763,6 +786,12 @@ public:
     // ---- Hot points: identity (and 0) for an index the type lacks ----
     int32_t GetHotPointMatrix(int32_t index, Matrix& out);
     int32_t GetHotPointMatrixLocal(int32_t index, Matrix& out);
+    Matrix GetHotPointMatrix(int32_t index)
+    {
+        Matrix out;
+        GetHotPointMatrix(index, out);
+        return out;
+    }
     void GetHotPointMatrixWorld(int32_t index, Matrix& out) { GetHotPointMatrix(index, out); }
 
     // ---- Effects, spawning and sounds ----

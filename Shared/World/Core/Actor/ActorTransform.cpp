@@ -106,7 +106,7 @@ Quaternion& Actor::GetRotationQuat(Quaternion& out)
     return out;
 }
 
-void Actor::ComputeOrientation(Quaternion& out)
+Quaternion& Actor::ComputeOrientation(Quaternion& out)
 {
     Quaternion result{0.0f, 0.0f, 0.0f, 1.0f};
     if (transformDirty || (transformKind & kKindRotated))
@@ -117,6 +117,7 @@ void Actor::ComputeOrientation(Quaternion& out)
         QuatMultiply(result, relative, result);
     }
     out = result;
+    return out;
 }
 
 // ---- Matrices ----

@@ -216,6 +216,10 @@ public:
     // ---- Actors (directory, ids, delete list, tasks) ----
     void AddActor(Actor* actor, Actor* parent);
     static Actor* AddAndInitialiseActor(Level* level, Actor* actor, Actor* parent);
+    Actor* AddAndInitialiseActor(Actor* actor, Actor* parent = nullptr)
+    {
+        return AddAndInitialiseActor(this, actor, parent);
+    }
     void RemoveActor(Actor* actor);
     Actor* FindActorByName(const char* name) const { return directory.FindByName(name); }
     Actor* GetActorByIndex(int32_t index) const;
@@ -268,6 +272,12 @@ public:
     // the last two values are passed on and have no effect.
     Actor* CreateCameraShake(float duration, int32_t mode, uint32_t axes, float strength, float farStrength,
                              float radius, const Vec3& point, float speed, float unusedA, float unusedB);
+    // The same with the point first.
+    Actor* CreateCameraShake(const Vec3& point, float duration, int32_t mode, uint32_t axes, float strength,
+                             float farStrength, float radius, float speed, float unusedA, float unusedB)
+    {
+        return CreateCameraShake(duration, mode, axes, strength, farStrength, radius, point, speed, unusedA, unusedB);
+    }
     Actor* CreateListener();
     static void OnLevelFileRead(void* data, int32_t length, void* level);
     static void OnTypeFileRead(void* data, int32_t length, void* level);

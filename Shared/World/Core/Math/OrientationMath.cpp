@@ -97,3 +97,46 @@ void QuaternionToEuler(Vec3& out, const Quaternion& q)
     }
     out = Vec3{x, y, z};
 }
+
+void QuatFromAngleX(Quaternion& q, float angle)
+{
+    QuatRotateX(q, angle);
+}
+
+void QuatFromAngleY(Quaternion& q, float angle)
+{
+    QuatRotateY(q, angle);
+}
+
+void QuatFromAngleZ(Quaternion& q, float angle)
+{
+    QuatRotateZ(q, angle);
+}
+
+Quaternion QuatFromAngleX(float angle)
+{
+    Quaternion q{0.0f, 0.0f, 0.0f, 1.0f};
+    QuatRotateX(q, angle);
+    return q;
+}
+
+Quaternion QuatFromAngleY(float angle)
+{
+    Quaternion q{0.0f, 0.0f, 0.0f, 1.0f};
+    QuatRotateY(q, angle);
+    return q;
+}
+
+Quaternion QuatFromAngleZ(float angle)
+{
+    Quaternion q{0.0f, 0.0f, 0.0f, 1.0f};
+    QuatRotateZ(q, angle);
+    return q;
+}
+
+Vec3 QuaternionToEuler(const Quaternion& q)
+{
+    Vec3 out;
+    QuaternionToEuler(out, q);
+    return out;
+}

@@ -10,6 +10,14 @@ void QuatMultiply(Quaternion& out, const Quaternion& a, const Quaternion& b);
 void QuatRotateX(Quaternion& q, float angle);
 void QuatRotateY(Quaternion& q, float angle);
 void QuatRotateZ(Quaternion& q, float angle);
+// The same rotations by other names: q turned in place, or the axis
+// rotation itself (the identity turned).
+void QuatFromAngleX(Quaternion& q, float angle);
+void QuatFromAngleY(Quaternion& q, float angle);
+void QuatFromAngleZ(Quaternion& q, float angle);
+Quaternion QuatFromAngleX(float angle);
+Quaternion QuatFromAngleY(float angle);
+Quaternion QuatFromAngleZ(float angle);
 // From the identity: about Z by z, then X by x, then Y by y.
 void QuatFromEuler(Quaternion& out, const Vec3& angles);
 // Unit length; a zero quaternion becomes the identity.
@@ -18,3 +26,4 @@ void QuatNormalize(Quaternion& q);
 void QuatSlerp(Quaternion& out, const Quaternion& a, const Quaternion& b, float t);
 // Euler angles (radians) of a rotation quaternion; gimbal threshold 0.0001.
 void QuaternionToEuler(Vec3& out, const Quaternion& q);
+Vec3 QuaternionToEuler(const Quaternion& q);

@@ -16,9 +16,21 @@ void ColourFromRGB(Vec3& out, uint32_t packed)
                float((packed >> 16) & 0xFF) / 255.0f};
 }
 
+Vec3 ColourFromRGB(uint32_t packed)
+{
+    Vec3 out;
+    ColourFromRGB(out, packed);
+    return out;
+}
+
 Vec3 VectorRemoveComponent(const Vec3& v, const Vec3& n)
 {
     return v - n * Dot(v, n);
+}
+
+void RemoveComponentAlong(Vec3& a, const Vec3& b)
+{
+    a = VectorRemoveComponent(a, b);
 }
 
 bool VectorFlattenXZ(Vec3& v)

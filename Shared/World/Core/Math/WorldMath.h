@@ -12,8 +12,11 @@
 void TransformVectors(const Matrix& m, Vec3* out, const Vec3* in, size_t count);
 // The low three bytes of a packed colour (red lowest), each / 255.
 void ColourFromRGB(Vec3& out, uint32_t packed);
+Vec3 ColourFromRGB(uint32_t packed);
 // v minus n times v . n (n a unit vector).
 Vec3 VectorRemoveComponent(const Vec3& v, const Vec3& n);
+// The same in place: a loses its component along the unit vector b.
+void RemoveComponentAlong(Vec3& a, const Vec3& b);
 // y set to 0 and the rest normalised; false (v left with y 0) when its
 // squared length is below 1e-25.
 bool VectorFlattenXZ(Vec3& v);

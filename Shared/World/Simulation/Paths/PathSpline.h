@@ -60,7 +60,7 @@ public:
     int32_t FindNearestNode(const Vec3& point) const;
     // The sampled time (1 s apart within each segment, inside [tMin, tMax])
     // nearest the point, -1 when none; its position.
-    float FindClosestTime(const Vec3& point, float tMin, float tMax, Vec3* position) const;
+    float FindClosestTime(const Vec3& point, float tMin, float tMax, Vec3* position = nullptr) const;
     void GetCrossValues(float t, float* crossX, float* crossY) const;
     bool IsReturning(float t) const;
     int32_t NextNodeIndex(int32_t index, bool backward) const;

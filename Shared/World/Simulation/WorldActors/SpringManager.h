@@ -50,6 +50,15 @@ public:
 
     // Only while a rebuild is pending; in chain order, after equal indices.
     void AddActor(const Entry& entry);
+    void AddActor(Actor* actor, int32_t chain, float damping, float mass)
+    {
+        Entry entry;
+        entry.actor.Set(actor);
+        entry.chain = chain;
+        entry.damping = damping;
+        entry.mass = mass;
+        AddActor(entry);
+    }
     void Rebuild();
     void ApplyRiderWeights();
     void WriteBack();

@@ -27,7 +27,7 @@ public:
     const ClassInfo* GetClassInfo() const override;
     // No bounce, damage, cause or taking: a surface would get a ripple.
     bool OnTouched(Actor* other, ContactRecord* contact) override;
-    // The name the game's scripts and docs use for it.
+    // The touch response by its short name: always 0.
     int32_t Touched(Actor* other, ContactRecord* contact) { return OnTouched(other, contact) ? 1 : 0; }
     // "Viscosity", "Dampening", "Perturbation", "InitialRipple" and
     // "Tesselation" (spelled so), else the actor's keys.

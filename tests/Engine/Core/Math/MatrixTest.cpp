@@ -158,6 +158,9 @@ TEST(Matrix, RotationXYZAndEulerAngles)
     Matrix rotated = Translation(1, 2, 3);
     rotated.RotateXYZ(angles);
     ExpectMatrixNear(rotated, Then(Translation(1, 2, 3), expected));
+    Matrix byComponents = Translation(1, 2, 3);
+    byComponents.RotateXYZ(angles.x, angles.y, angles.z);
+    EXPECT_EQ(std::memcmp(&byComponents, &rotated, sizeof rotated), 0);
 }
 
 TEST(Matrix, TransformScaleAndTranslate)

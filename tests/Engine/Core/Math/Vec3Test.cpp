@@ -99,6 +99,9 @@ TEST(Vec3, ArithmeticAndCross)
     Vec3 x{1, 0, 0};
     x.Cross(Vec3{0, 1, 0}, x);
     ExpectNear(x, {0, 0, 1});
+    // By value, a x b.
+    ExpectNear(Vec3{0, 1, 0}.Cross(Vec3{1, 0, 0}), {0, 0, -1});
+    ExpectNear(a.Cross(b), {-3, 6, -3});
     EXPECT_NEAR(Vec3({2, 3, 6}).Length(), 7.0f, 1e-6);
 }
 

@@ -171,6 +171,24 @@ TEST_F(Pools, AssignmentMovesTheCountFromOneSlotToTheOther)
     EXPECT_EQ(IntPool::released, std::vector<int32_t>{1});
 }
 
+// The form with an output reference: the output holds the slot as the
+// returned reference does, and loading into it again moves its count.
+TEST_F(Pools, LoadIntoAnOutputReference)
+{
+    ResourceRef out;
+    {
+        ResourceRef given = Ints().Load(out, WriteInt("a", 1).c_str());
+        EXPECT_TRUE(out == given);
+        EXPECT_EQ(Ints().GetSlot(out.GetIndex()).refCount, 2);
+    }
+    int32_t first = out.GetIndex();
+    EXPECT_EQ(Ints().GetSlot(first).refCount, 1);
+    Ints().Load(out, WriteInt("b", 2).c_str());
+    EXPECT_NE(out.GetIndex(), first);
+    EXPECT_EQ(Ints().GetSlot(out.GetIndex()).refCount, 1);
+    EXPECT_EQ(IntPool::released, std::vector<int32_t>{1});
+}
+
 TEST_F(Pools, WaitersAreCalledAtOnceWhenLoadedAndOnceFromOnLoadedWhenLoading)
 {
     static std::vector<uintptr_t> calls;

@@ -150,4 +150,18 @@ TEST(ShadowManager, ItIsCreatedDisabledWithAHalfKilopixelMap)
     EXPECT_EQ(shadows.ShadowImage(), nullptr);
 }
 
+// Both give 1 whether or not they had anything to do.
+TEST(ShadowManager, CreatingAndDestroyingTheTextureGiveOne)
+{
+    ShadowManager shadows;
+    EXPECT_EQ(shadows.DestroyShadowTexture(), 1);
+    EXPECT_EQ(shadows.CreateShadowTexture(), 1);
+    const TextureImage* made = shadows.ShadowImage();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(shadows.CreateShadowTexture(), 1);
+    EXPECT_EQ(shadows.ShadowImage(), made);
+    EXPECT_EQ(shadows.DestroyShadowTexture(), 1);
+    EXPECT_EQ(shadows.ShadowImage(), nullptr);
+}
+
 } // namespace

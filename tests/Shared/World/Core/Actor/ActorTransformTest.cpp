@@ -10,6 +10,7 @@
 #include "Shared/World/Core/Actor/ActorRelations.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Math/OrientationMath.h"
+#include "Shared/World/Core/Math/WorldMath.h"
 #include "Shared/World/Simulation/Collision/ActorGrid.h"
 #include "Shared/World/Core/WorldTestSupport.h"
 
@@ -70,6 +71,86 @@ TEST(OrientationMath, EulerAndQuaternionAgree)
     QuatSlerp(midNegated, a, negated, 0.5f);
     EXPECT_NEAR(mid.y, midNegated.y, 1e-6);
     EXPECT_NEAR(mid.x * mid.x + mid.y * mid.y + mid.z * mid.z + mid.w * mid.w, 1.0f, 1e-5);
+}
+
+// The value-returning forms the script and camera code call.
+TEST(OrientationMath, ValueFormsOfTheHelpers)
+{
+    const float angles[] = {0.0f, 0.5f, -kHalfPi, 3.0f};
+    for (float a : angles) {
+        SCOPED_TRACE(a);
+        const float s = std::sin(a * 0.5f);
+        const float c = std::cos(a * 0.5f);
+        struct Axis {
+            Quaternion made;
+            Quaternion expected;
+        } axes[] = {
+            {QuatFromAngleX(a), {s, 0, 0, c}},
+            {QuatFromAngleY(a), {0, s, 0, c}},
+            {QuatFromAngleZ(a), {0, 0, s, c}},
+        };
+        for (const Axis& axis : axes) {
+            EXPECT_NEAR(axis.made.x, axis.expected.x, 2e-3);  // the engine's own trigonometry
+            EXPECT_NEAR(axis.made.y, axis.expected.y, 2e-3);
+            EXPECT_NEAR(axis.made.z, axis.expected.z, 2e-3);
+            EXPECT_NEAR(axis.made.w, axis.expected.w, 2e-3);
+        }
+        Quaternion turned = QuatFromAngleY(0.25f);
+        QuatFromAngleZ(turned, a);
+        Quaternion expected = QuatFromAngleY(0.25f);
+        QuatRotateZ(expected, a);
+        EXPECT_EQ(std::memcmp(&turned, &expected, sizeof turned), 0);
+    }
+    ExpectNear(QuaternionToEuler(Quaternion::FromAxisAngle(Vec3{1, 0, 0}, kHalfPi)), Vec3{1.5707963f, 0, 0});
+    ExpectNear(QuaternionToEuler(Quaternion{0, 0, 0, 1}), Vec3{0, 0, 0});
+
+    struct Colour {
+        uint32_t packed;
+        Vec3 expected;
+    } colours[] = {
+        {0x00000000u, {0, 0, 0}},
+        {0xFF0080FFu, {1, 128.0f / 255.0f, 0}},  // red lowest; the top byte is not a channel
+        {0x00FFFFFFu, {1, 1, 1}},
+    };
+    for (const Colour& colour : colours)
+        ExpectNear(ColourFromRGB(colour.packed), colour.expected, 0.0f);
+
+    Vec3 a{1, 2, 3};
+    RemoveComponentAlong(a, Vec3{0, 1, 0});
+    ExpectNear(a, Vec3{1, 0, 3}, 0.0f);
+}
+
+// The Part's call shapes beside the output-argument forms: a point, a
+// direction and a frame point by value, the Euler triple, the orientation
+// handed back, the hot point matrix by value and the push naming a skipped
+// actor.
+TEST_F(TransformFixture, ValueFormsOfTheActorsConversions)
+{
+    Actor actor("frame", "", "");
+    actor.SetPosition(Vec3{1, 2, 3});
+    actor.SetRotationEuler(0.0f, kHalfPi, 0.0f);
+    actor.SetScale(2.0f, 2.0f, 2.0f);
+    Vec3 angles;
+    actor.GetRotationEuler(angles);
+    ExpectNear(angles, Vec3{0, kHalfPi, 0}, 0.0f);
+    // Yaw a quarter turn: local +z runs along world +x, doubled by the scale.
+    ExpectNear(actor.LocalToWorldPoint(Vec3{0, 0, 1}), Vec3{3, 2, 3});
+    ExpectNear(actor.LocalToWorldDirection(Vec3{0, 0, 1}), Vec3{2, 0, 0});
+    ExpectNear(actor.WorldToLocalPoint(Vec3{3, 2, 3}), Vec3{0, 0, 1});
+
+    Quaternion out{9, 9, 9, 9};
+    Quaternion& given = actor.ComputeOrientation(out);
+    EXPECT_EQ(&given, &out);
+    ExpectNear(Vec3{out.x, out.y, out.z}, Vec3{0, std::sin(kHalfPi * 0.5f), 0});
+
+    // A type without hot points gives the identity.
+    Matrix hot = actor.GetHotPointMatrix(0);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(hot.m[r][c], r == c ? 1.0f : 0.0f);
+
+    actor.ApplyForce(0, static_cast<Actor*>(nullptr), Vec3{0, 5, 0});
+    ExpectNear(actor.GetVelocity(), Vec3{0, 5, 0}, 0.0f);
 }
 
 TEST_F(TransformFixture, RotationHeldInOneFormAtATime)

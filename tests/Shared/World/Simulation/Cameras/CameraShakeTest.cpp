@@ -50,6 +50,13 @@ TEST_F(CameraShake, TheLevelMakesItAtThePointFirstInTheUpdateOrder)
         host.level.Update(0.125f);
     }
     EXPECT_GT(std::fabs(camera->lookOffset.x) + std::fabs(camera->lookOffset.y), 0.0f);
+
+    // The point may come first, then the nine shake values.
+    Actor* pointFirst = host.level.CreateCameraShake(Vec3{4, 5, 6}, 2.0f, 1, 3, 1.0f, 0.0f, 0.0f, 1.0f, 0.5f, 0.5f);
+    ASSERT_NE(pointFirst, nullptr);
+    EXPECT_NE(pointFirst, made);
+    EXPECT_TRUE(Near(pointFirst->position, Vec3{4, 5, 6}, 0.0f));
+    EXPECT_EQ(pointFirst->updateOrder, -128);
 }
 
 TEST_F(CameraShake, TheWobbleFadesToHalfAtHalfTimeAndEndsOneUpdateAfterItsOffsetsReachZero)

@@ -318,6 +318,7 @@ TEST(Paths, NodeQueries)
     EXPECT_EQ(t, 5.0f);
     ExpectNear(at, {5, 0, 0}, "closest time");
     EXPECT_EQ(path->spline.FindClosestTime({5, 0, 0}, 20.0f, 30.0f, &at), -1.0f);
+    EXPECT_EQ(path->spline.FindClosestTime({5, 0, 0}, 0.0f, 100.0f), 5.0f);  // the position left out
 
     struct NextCase {
         const char* type;

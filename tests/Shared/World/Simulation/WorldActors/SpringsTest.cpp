@@ -171,9 +171,20 @@ TEST_F(Springs, RegistrationEndsWithTheFirstUpdate)
     Add(manager, b, 0);  // equal indices keep their order
     EXPECT_EQ(manager->GetEntry(0).actor.Get(), a);
     EXPECT_EQ(manager->GetEntry(1).actor.Get(), b);
+    // The entry's fields as separate arguments: actor, index, damping, mass.
+    Actor* extra = MakeLink({3, 0, 0});
+    manager->AddActor(extra, 1, 0.25f, 3.0f);
+    ASSERT_EQ(manager->GetEntryCount(), 3);
+    EXPECT_EQ(manager->GetEntry(2).actor.Get(), extra);
+    EXPECT_EQ(manager->GetEntry(2).chain, 1);
+    EXPECT_EQ(manager->GetEntry(2).damping, 0.25f);
+    EXPECT_EQ(manager->GetEntry(2).mass, 3.0f);
+    manager->AddActor(late, 0, -1.0f, -1.0f);  // the index orders it before the index-1 entry
+    EXPECT_EQ(manager->GetEntry(2).actor.Get(), late);
+    EXPECT_EQ(manager->GetEntry(3).actor.Get(), extra);
     Frame(manager, 1.0f / 60.0f);
-    Add(manager, late, 2);
-    EXPECT_EQ(manager->GetEntryCount(), 2);
+    Add(manager, MakeLink({4, 0, 0}), 2);
+    EXPECT_EQ(manager->GetEntryCount(), 4);
     EXPECT_FALSE(manager->IsRebuildPending());
     // Loading again opens registration again.
     manager->Initialise();

@@ -75,10 +75,12 @@ TEST_P(WaterSurfaces, NeverCollideAndRaiseNothingWhenTouched)
     EXPECT_FALSE(water->IsCollidable());
 
     auto* swimmer = new SimulationTest::TestActor();
-    Level::AddAndInitialiseActor(&level, swimmer, nullptr);
+    EXPECT_EQ(level.AddAndInitialiseActor(swimmer), swimmer);  // the level's own form, no parent
+    EXPECT_EQ(swimmer->GetLevel(), &level);
     ContactRecord contact;
     water->causes.clear();  // those of its set-up
     EXPECT_FALSE(water->OnTouched(swimmer, &contact));
+    EXPECT_EQ(water->Touched(swimmer, &contact), 0);
     EXPECT_TRUE(water->causes.empty());
     EXPECT_EQ(swimmer->damageTaken, 0.0f);
 }
