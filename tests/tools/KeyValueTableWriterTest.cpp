@@ -29,6 +29,10 @@ TEST(KeyValueTableWriter, EntriesReadBackThroughTheTokenizer)
                                               "VALUE=Volume", "COMMENT=not a value", "OTHER=skipped", "KEY=-2",
                                               "VALUE=Caf&eacute; \\n"}));
     EXPECT_THROW(writer.Value("say \"hi\""), std::invalid_argument);
+
+    // The lines themselves: a Key is a bare number, a Value a quoted string.
+    EXPECT_EQ(KeyValueTableWriter::History("T", {"a b"}).Comment("c").Str(),
+              "* Key = 0\n* Value = \"T\"\n* Key = 1\n* Value = \"a b\"\n* Comment = \"c\"\n");
 }
 
 TEST(NameListWriter, FieldsReadBackWithReadString)

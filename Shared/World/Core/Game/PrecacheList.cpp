@@ -116,6 +116,8 @@ int32_t PrecacheList::GetFileKind(const char* name)
 {
     if (!name)
         return kOther;
+    // The file name's first '.', not the path's: a resolved name starts with
+    // the data root, whose folders may hold dots.
     const char* dot = std::strchr(FileNameOf(name), '.');
     if (!dot)
         return kOther;

@@ -205,4 +205,50 @@ TEST_F(HistoryTableTest, TableRefReadsHistoryEntries)
     EXPECT_EQ(ref.id, 0u);
 }
 
+// A list and a history file written by hand: ';' and '#' comments, Keys
+// that are numbers, quoted numbers or words (the numbers do not matter to a
+// history file), Comment and other entries, and a name with a blank, a comma
+// and a line comment in the list.
+TEST_F(HistoryTableTest, TheLayoutFieldByField)
+{
+    dir.Write("Data/History/Hand Made.hst", "; hand made\r\n"
+                                            "* Key = 0 * Value = \"Hand\"\r\n"
+                                            "# * Key = 9 * Value = \"commented out\"\r\n"
+                                            "* Comment = \"about the file\"\r\n"
+                                            "* Key = \"5\"\r\n"
+                                            "* Value = \"Coins <12> (SAVE\"\r\n"
+                                            "* Other = \"skipped\"\r\n"
+                                            "* Key = word * Value = \"Flag (persistent) <x7>\"\r\n"
+                                            "* Key = 2 * Value = \"Tab\\tEsc&Auml;pe <-4>\"\r\n");
+    dir.Write("Data/History/hand.txt", "; the list\n"
+                                       "\"Data\\History\\Hand Made.hst\", ; a name with a blank\n"
+                                       "# not a comment: a missing file\n");
+    HistoryTable history((dir.Path() + "/Data/History/hand.txt").c_str());
+    ASSERT_EQ(history.GetFileCount(), 1);
+    HistoryFile* file = history.GetFile(1);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetPath().Compare("Data\\History\\Hand Made.hst"), 0);
+    struct Item {
+        const char* name;
+        int32_t attributes;
+        int32_t value;
+    };
+    const Item items[] = {
+        {"Coins <12> (SAVE", HistoryFile::kSave, 12},
+        {"Flag (persistent) <x7>", HistoryFile::kPersistent, 0},
+        {"Tab\tEsc\x8Epe <-4>", 0, -4},
+    };
+    ASSERT_EQ(file->Count(), 3);
+    EXPECT_STREQ(file->GetItemName(0), "Hand");
+    for (int32_t i = 1; i <= 3; ++i) {
+        const Item& item = items[i - 1];
+        SCOPED_TRACE(item.name);
+        EXPECT_STREQ(file->GetItemName(i), item.name);
+        EXPECT_EQ(file->GetAttributes(i), item.attributes);
+        EXPECT_EQ(file->GetDefault(i), item.value);
+        EXPECT_EQ(history.GetValue(0x10000u | uint32_t(i)), item.value);
+    }
+    EXPECT_EQ(file->GetSaveCount(), 1);
+}
+
 } // namespace

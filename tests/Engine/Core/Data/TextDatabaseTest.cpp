@@ -143,4 +143,43 @@ TEST_F(TextDatabaseTest, TableRefReadsTextEntries)
     EXPECT_EQ(ref.id, 5u);
 }
 
+// An index and two tables written by hand. Keys number the texts (the order
+// of the file does not), the first Value of a number wins, and decoding
+// turns escapes and entities into the fonts' codes. A comma inside a name of
+// the index is dropped, not a separator.
+TEST(TextDatabaseLayout, TheLayoutFieldByField)
+{
+    TestSupport::TempDir dir;
+    TableHostDouble host{dir.Path()};
+    TextDatabase texts;
+    host.texts = &texts;
+    host.language = 4;
+    dir.Write("Data/Text/TextIndex.txt", "; the tables\r\nData\\Text\\Hud.txm, Data\\Text\\Na,mes.txm\r\n");
+    dir.Write("Data/Text/Hud.txm", "* Key = 3 * Value = \"Third\"\r\n"
+                                   "* Key = 1\r\n"
+                                   "* Comment = \"the first\"\r\n"
+                                   "* Value = \"First\\\\\"\r\n"
+                                   "* Value = \"First again\"\r\n"
+                                   "; * Key = 2 * Value = \"commented out\"\r\n"
+                                   "* Key = 0 * Value = \"no number\"\r\n"
+                                   "* Key = 2 * Value = \"Line\\nTab\\T&szlig;&ntilde;&amp;\\\"\r\n");
+    dir.Write("Data/Text/German/Names.txm", "* Key = 1 * Value = \"Gr&uuml;&szlig;e\"\r\n");
+    dir.Write("Data/Text/Names.txm", "* Key = 1 * Value = \"Hello\"\r\n");
+    texts.ReadIndex("$/Data/Text/TextIndex.txt");
+    texts.LoadAll();
+    ASSERT_EQ(texts.GetTableCount(), 2);
+    const struct {
+        uint32_t id;
+        const char* text;
+    } cases[] = {
+        {0x10001, "First\\"},  // "\\" gives one backslash
+        {0x10002, "Line\nTab\t\xAF\xA4&amp;"},  // a closing backslash is dropped
+        {0x10003, "Third"},
+        {0x10000, ""},
+        {0x20001, "Gr\x81\xAF" "e"},  // the language's copy first
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(texts.GetText(c.id), c.text) << std::hex << c.id;
+}
+
 } // namespace

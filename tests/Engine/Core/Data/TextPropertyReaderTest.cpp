@@ -197,4 +197,96 @@ TEST(TextPropertyReader, KeptEntriesReadTheirValuesAgain)
     }
 }
 
+// The text syntax put together by hand: entries, an index, comments of both
+// kinds, CRLF line ends, a block whose '{' follows a ';' comment line, a
+// block under a number, vectors in braces with commas, and case that only
+// the key loses.
+TEST(TextPropertyReader, TheSyntaxFieldByField)
+{
+    auto line = [](const std::string& s) { return s + "\r\n"; };
+    std::string text;
+    text += line("# header line * Hidden = 1");
+    text += line("*Speed = 12.5 ; trailing note * Gone = 2");
+    text += line("* Slot[3] : 7");
+    text += line("* Name = \"Mixed Case, kept\"");
+    text += line("* Word = Unquoted");
+    text += line("* Big = -1.5e3");
+    text += line("* Object = \"Door\"");
+    text += line("; a note between the value and its block");
+    text += line("{");
+    text += line("  * Pos = { 1.0, -2.5 , 3 }");
+    text += line("  * Layer = 4 {");
+    text += line("    * Deep = \"x\"");
+    text += line("  }");
+    text += line("}");
+    text += "* Tail = 1";  // no line end at the end of the data
+    Reader r(text);
+
+    struct Entry {
+        const char* key;
+        int32_t index;
+        int32_t depth;
+        int32_t streamDepth;  // after the entry's value (and its '{')
+        const char* value;
+    };
+    const Entry entries[] = {
+        {"SPEED", 0, 0, 0, "12.5"},       {"SLOT", 3, 0, 0, "7"},  {"NAME", 0, 0, 0, "Mixed Case, kept"},
+        {"WORD", 0, 0, 0, ""},            {"BIG", 0, 0, 0, "-1.5e3"}, {"OBJECT", 0, 0, 1, "Door"},
+        {"POS", 0, 1, 2, ""},             {"LAYER", 0, 1, 2, "4"}, {"DEEP", 0, 2, 2, "x"},
+        {"TAIL", 0, 0, 0, "1"},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.key);
+        ASSERT_TRUE(r.r.Next());
+        EXPECT_STREQ(r.r.GetKey(), e.key);
+        EXPECT_EQ(r.r.GetIndex(), e.index);
+        EXPECT_EQ(r.r.GetDepth(), e.depth);
+        EXPECT_EQ(r.r.GetStreamDepth(), e.streamDepth);
+        EXPECT_STREQ(r.r.GetValueText(), e.value);
+        if (r.r.IsKey("Speed")) {
+            float f = 0;
+            EXPECT_TRUE(r.r.GetFloat(&f));
+            EXPECT_EQ(f, 12.5f);
+            EXPECT_EQ(r.r.GetEntry().numberKind, 1);
+            EXPECT_STREQ(r.r.GetEntry().rawKey, "Speed");
+        } else if (r.r.IsKey("Slot")) {
+            int32_t i = 0;
+            EXPECT_TRUE(r.r.GetInt(&i));
+            EXPECT_EQ(i, 7);
+        } else if (r.r.IsKey("Big")) {
+            float f = 0;
+            EXPECT_TRUE(r.r.GetFloat(&f));
+            EXPECT_EQ(f, -1500.0f);
+            int32_t i = 0;
+            EXPECT_FALSE(r.r.GetInt(&i));
+        } else if (r.r.IsKey("Pos")) {
+            Vec3 v{0, 0, 0};
+            ASSERT_TRUE(r.r.ReadVec3(&v));
+            EXPECT_EQ(v.x, 1.0f);
+            EXPECT_EQ(v.y, -2.5f);
+            EXPECT_EQ(v.z, 3.0f);
+        }
+    }
+    EXPECT_FALSE(r.r.Next());
+    EXPECT_TRUE(r.r.AtEnd());
+
+    // What the writer makes of a small input, line by line.
+    Tools::PropertyTextWriter w;
+    w.Int("Id", -3);
+    w.Float("Speed", 2.0f, 2);
+    w.Text("Name", "Door One");
+    w.BeginBlock("Object", "Door");
+    w.Vector("Pos", {1.0f, -0.5f});
+    w.Comment("note");
+    w.EndBlock();
+    EXPECT_EQ(w.Str(), "* Id = -3\n"
+                       "* Speed[2] = 2.0\n"
+                       "* Name = \"Door One\"\n"
+                       "* Object = \"Door\"\n"
+                       "{\n"
+                       "  * Pos = { 1.0 -0.5 }\n"
+                       "  ; note\n"
+                       "}\n");
+}
+
 } // namespace

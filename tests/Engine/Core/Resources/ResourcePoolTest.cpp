@@ -512,6 +512,58 @@ TEST_F(Pools, PackIsReadOnceAndFillsOneSlotPerKey)
     EXPECT_EQ(skeletons.freed, 2);
 }
 
+// An AnimPAK put together by hand: T and N, the keys, the header images one
+// after another, then the data from T on. Four spare bytes end the header
+// part, so the data is found at T and not right after the last image.
+TEST_F(Pools, PackLayoutFieldByField)
+{
+    std::vector<uint8_t> bytes;
+    auto u32 = [&bytes](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto append = [&bytes](const std::vector<uint8_t>& more) { bytes.insert(bytes.end(), more.begin(), more.end()); };
+    const std::vector<uint8_t> first = AnimationImage(11, 3);
+    const std::vector<uint8_t> second = AnimationImage(12, 2);
+    const uint32_t headerSize = uint32_t(8 + 2 * 4 + first.size() + second.size() + 4);
+    u32(headerSize);
+    u32(2);
+    u32(0xA1B2C3D4u);
+    u32(0x01020304u);
+    append(first);
+    append(second);
+    u32(0xEEEEEEEEu);
+    ASSERT_EQ(bytes.size(), headerSize);
+    ASSERT_LT(headerSize, 256u);  // one byte of T changes below
+    append({7, 8, 9, 5, 6});
+
+    AnimPack* pack = GetAnimationPool()->AcquirePack(dir.Write("hand.pak", bytes).c_str(), 0);
+    ASSERT_NE(pack, nullptr);
+    const struct {
+        uint32_t key;
+        int32_t id;
+        std::vector<uint8_t> data;
+    } members[] = {{0xA1B2C3D4u, 11, {7, 8, 9}}, {0x01020304u, 12, {5, 6}}};
+    ASSERT_EQ(GetAnimationPool()->SlotCount(), 2u);
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(GetAnimationPool()->GetSlot(i).crc, members[i].key);
+        auto* stream = FakeSkeletonServices::Stream(static_cast<SkeletonStream*>(GetAnimationPool()->GetData(i)));
+        EXPECT_EQ(stream->id, members[i].id);
+        ASSERT_EQ(stream->length, int32_t(members[i].data.size()));
+        EXPECT_EQ(std::vector<uint8_t>(stream->data, stream->data + stream->length), members[i].data);
+    }
+
+    // The writer lays out the same bytes, without the spare ones.
+    Tools::AnimPackWriter writer;
+    writer.AddKeyed(0xA1B2C3D4u, first, {7, 8, 9});
+    writer.AddKeyed(0x01020304u, second, {5, 6});
+    std::vector<uint8_t> expected = bytes;
+    expected.erase(expected.begin() + headerSize - 4, expected.begin() + headerSize);
+    expected[0] = uint8_t(headerSize - 4);
+    EXPECT_EQ(writer.Build(), expected);
+}
+
 TEST_F(Pools, BrokenPacksAreLoggedFreedAndAddNothing)
 {
     std::vector<uint8_t> good = AnimPackFile({{1, 1, {9, 9}}, {2, 2, {8}}});

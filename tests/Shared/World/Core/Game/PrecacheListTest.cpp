@@ -317,3 +317,82 @@ TEST_F(Precache, ALevelLoadRunsTheListNamedAfterItsFile)
     ASSERT_NE(during, fog.end());
     EXPECT_NE(std::find(during, fog.end(), "Apply 0"), fog.end());
 }
+
+namespace {
+
+// A list written by hand. Each item reader moves once past its item and the
+// loop once more, so the entry after an item is used up in its place: a
+// "SITEM" there is still read (it is tested after "PR"), a second "PR" is
+// not.
+TEST_F(Precache, TheLayoutFieldByField)
+{
+    for (const char* file : {"data/textures/wall.dds", "data/textures/floor.dds", "data/notes.lst"})
+        dir.Write(file, std::string("x"));
+    dir.Write("data/meshes/crate.mtf", TestDoubles::GeometryFile(true));
+    dir.Write("data/meshes/lost.mtf", TestDoubles::GeometryFile(true));
+    dir.Write("data/anims/walk.anm", TestDoubles::AnimationImage(3, 40));
+    dir.Write("data/precachelists/autolists/test.pcl", "; made by hand\r\n"
+                                                       "* PF = \"any header\"\r\n"
+                                                       "* PR = \"DATA\\Textures\\Wall.TGAX\"\r\n"
+                                                       "* ST = \"T\"\r\n"
+                                                       "* PR = \"data\\meshes\\crate.mtf\"\r\n"
+                                                       "* SITEM = \"1234_*SOUND\"\r\n"
+                                                       "* ST = \"T\"\r\n"
+                                                       "* PR = \"data\\anims\\walk.anm\"\r\n"
+                                                       "* PR = \"data\\meshes\\lost.mtf\"\r\n"
+                                                       "# * PR = \"data\\meshes\\lost.mtf\"\r\n"
+                                                       "* PRSL[2] = \"data\\notes.lst\"\r\n"
+                                                       "* SI = \"a.parx\" * ST = \"T\"\r\n"
+                                                       "* SI = \"b.parx\" * ST = \"F\"\r\n"
+                                                       "* PR = \"data\\textures\\floor.bmpx\"\r\n"
+                                                       "* ST = \"F\"\r\n");
+    int progressBefore = game.progress;
+    Run();
+    ASSERT_EQ(textures.registered.size(), 2u);
+    EXPECT_NE(textures.registered[0].find("wall.dds"), std::string::npos);
+    EXPECT_NE(textures.registered[1].find("floor.dds"), std::string::npos);
+    EXPECT_EQ(List().GeometryCount(), 1u);  // crate; lost.mtf was used up as walk.anm's flag entry
+    EXPECT_EQ(List().AnimationCount(), 1u);
+    EXPECT_EQ(List().GetCount(PrecacheList::kSound), 1);
+    EXPECT_EQ(game.progress - progressBefore, 6);  // the pack of no known kind still ticks
+}
+
+// What the Part states for bad lists: a "PRSL" whose members are not all "SI"
+// logs the entry it met instead and nothing is loaded or reported.
+TEST_F(Precache, BadListsLoadNothing)
+{
+    dir.Write("data/textures/wall.dds", std::string("dds"));
+    const struct {
+        const char* list;
+        const char* log;
+    } cases[] = {
+        {"* PF = \"h\" * PR = \"data\\textures\\wall.tgax\" * ST = \"T\"\n"
+         "* PRSL[2] = \"p.lst\" * SI = \"a\" * ST = \"T\" * PR = \"next.tgax\" * ST = \"T\"\n",
+         "Bad Token Count in next.tgax \n"},
+        {"* PF = \"h\" * PR = \"data\\textures\\wall.tgax\" * ST = \"T\"\n"
+         "* PRSL[1] = \"p.lst\" * Si2 = \"typo\" * ST = \"T\"\n",
+         "Bad Token Count in typo \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        dir.Write("data/precachelists/autolists/test.pcl", c.list);
+        LogLines log;
+        Run();
+        EXPECT_NE(std::find(log.Lines().begin(), log.Lines().end(), c.log), log.Lines().end());
+        EXPECT_EQ(log.Count("Memory Used in PreCache"), 0);
+        EXPECT_TRUE(textures.registered.empty());
+    }
+
+    // The writer's lines for a small list.
+    PrecacheListWriter list;
+    list.Header("h");
+    list.File("a.tgax", false);
+    list.Sound(7);
+    list.Pack("p.ppk", {"m.parx"});
+    EXPECT_EQ(list.Str(), "* PF = \"h\"\n"
+                          "* PR = \"a.tgax\"\n* ST = \"F\"\n"
+                          "* SITEM = \"7_*sound\"\n* ST = \"T\"\n"
+                          "* PRSL[1] = \"p.ppk\"\n* SI = \"m.parx\"\n* ST = \"T\"\n");
+}
+
+} // namespace
