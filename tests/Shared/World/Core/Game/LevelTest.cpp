@@ -648,3 +648,68 @@ TEST(TimeOfDayClock, CarriesAndBorrows)
     EXPECT_EQ(late.days, 3);
     EXPECT_EQ(late.AddSeconds(0.0f), 0);
 }
+
+TEST(TimeOfDayClock, CarryAndBorrowTable)
+{
+    enum Op { kSeconds, kMinutes, kHours, kDays, kAdvance, kSetSeconds, kSetHours };
+    struct Clock {
+        int32_t days, hours, minutes;
+        float seconds;
+    };
+    struct Case {
+        const char* what;
+        int32_t perMinute, perHour, perDay;
+        float rate;
+        Clock start;
+        Op op;
+        float value;
+        int32_t result;  // -1: a setter, no result
+        Clock end;
+    };
+    const Case cases[] = {
+        {"a fraction past a whole minute borrows one more", 60, 60, 24, 1.0f, {0, 0, 0, 0.0f}, kSeconds, -60.5f, 4,
+         {0, 23, 58, 59.5f}},
+        {"whole minutes back", 60, 60, 24, 1.0f, {1, 0, 0, 0.0f}, kSeconds, -120.0f, 4, {0, 23, 58, 0.0f}},
+        {"back within the minute", 60, 60, 24, 1.0f, {0, 0, 0, 30.0f}, kSeconds, -10.0f, 1, {0, 0, 0, 20.0f}},
+        {"up to the minute exactly", 60, 60, 24, 1.0f, {0, 0, 0, 59.5f}, kSeconds, 0.5f, 2, {0, 0, 1, 0.0f}},
+        {"minutes below the hour", 60, 60, 24, 1.0f, {0, 0, 0, 0.0f}, kMinutes, 59.0f, 2, {0, 0, 59, 0.0f}},
+        {"minutes borrow two hours", 60, 60, 24, 1.0f, {0, 2, 0, 0.0f}, kMinutes, -61.0f, 3, {0, 0, 59, 0.0f}},
+        {"hours borrow two days", 60, 60, 24, 1.0f, {3, 0, 0, 0.0f}, kHours, -25.0f, 4, {1, 23, 0, 0.0f}},
+        {"days stop at 0", 60, 60, 24, 1.0f, {2, 0, 0, 0.0f}, kDays, -5.0f, 4, {0, 0, 0, 0.0f}},
+        {"no days", 60, 60, 24, 1.0f, {2, 0, 0, 0.0f}, kDays, 0.0f, 0, {2, 0, 0, 0.0f}},
+        {"own seconds per minute", 100, 10, 5, 1.0f, {0, 0, 0, 0.0f}, kSeconds, 250.0f, 2, {0, 0, 2, 50.0f}},
+        {"own minutes per hour", 100, 10, 5, 1.0f, {0, 0, 0, 0.0f}, kMinutes, 25.0f, 3, {0, 2, 5, 0.0f}},
+        {"own hours per day", 100, 10, 5, 1.0f, {0, 0, 0, 0.0f}, kHours, 11.0f, 4, {2, 1, 0, 0.0f}},
+        {"a step runs at the rate", 60, 60, 24, 2.0f, {0, 0, 0, 0.0f}, kAdvance, 45.0f, 2, {0, 0, 1, 30.0f}},
+        {"a minute's worth of seconds is stored", 60, 60, 24, 1.0f, {0, 0, 5, 10.0f}, kSetSeconds, 60.0f, -1,
+         {0, 0, 5, 60.0f}},
+        {"more than a minute carries", 60, 60, 24, 1.0f, {0, 0, 5, 10.0f}, kSetSeconds, 60.5f, -1,
+         {0, 0, 6, 0.5f}},
+        {"a day's worth of hours is stored", 60, 60, 24, 1.0f, {0, 5, 0, 0.0f}, kSetHours, 24.0f, -1,
+         {0, 24, 0, 0.0f}},
+        {"more than a day carries", 60, 60, 24, 1.0f, {0, 5, 0, 0.0f}, kSetHours, 25.0f, -1, {1, 1, 0, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimeOfDay clock(c.perMinute, c.perHour, c.perDay, c.rate);
+        clock.days = c.start.days;
+        clock.hours = c.start.hours;
+        clock.minutes = c.start.minutes;
+        clock.seconds = c.start.seconds;
+        int32_t result = -1;
+        switch (c.op) {
+        case kSeconds: result = clock.AddSeconds(c.value); break;
+        case kMinutes: result = clock.AddMinutes(int32_t(c.value)); break;
+        case kHours: result = clock.AddHours(int32_t(c.value)); break;
+        case kDays: result = clock.AddDays(int32_t(c.value)); break;
+        case kAdvance: result = clock.Advance(c.value); break;
+        case kSetSeconds: clock.SetSeconds(c.value); break;
+        case kSetHours: clock.SetHours(int32_t(c.value)); break;
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(clock.days, c.end.days);
+        EXPECT_EQ(clock.hours, c.end.hours);
+        EXPECT_EQ(clock.minutes, c.end.minutes);
+        EXPECT_FLOAT_EQ(clock.seconds, c.end.seconds);
+    }
+}
