@@ -7,6 +7,8 @@
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
+#include "Game/Shell/Rules/Team.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "Game/Shell/Screen/MatchTimerWidget.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Game/Weapons/Pickups/MPPickup.h"
@@ -207,6 +209,85 @@ TEST(MultiplayerRules, StartLevelRequestsTheNextLevelAndItsActivationStartsTheMa
     EXPECT_EQ(manager->m_emitterVisibility, 0);
     particles.ResetLevel(match.level);
     GetWorldServices().particles = nullptr;
+}
+
+// What a player's message queue shows ("" for nothing) and for how long.
+std::string Shown(DMPlayer* player)
+{
+    Widget* widget = player->GetMessageQueue().GetShownWidget();
+    return widget ? widget->GetText() : "";
+}
+
+struct BroadcastCase {
+    bool teams;     // ash and birch green, cedar yellow; else nobody has a team
+    bool running;   // the match timer is active
+    int32_t own, team, others;
+    const char* ash;
+    const char* birch;
+    const char* cedar;
+};
+
+TEST(MultiplayerRules, ABroadcastTellsTheSubjectItsSideByNameAndTheRestWhileTheMatchRuns)
+{
+    const BroadcastCase cases[] = {
+        {true, true, 1, 2, 3, "You scored", "ash scored", "They scored"},
+        {true, true, 0, 2, 0, "", "ash scored", ""},
+        {true, true, 0, 0, 3, "", "They scored", "They scored"},  // no side text: the others' one
+        {false, true, 0, 2, 3, "", "ash scored", "ash scored"},  // no teams: one side
+        {true, false, 1, 2, 3, "", "", ""},
+    };
+    for (const BroadcastCase& c : cases) {
+        Match match;
+        match.SetTexts({{"Broadcast.txm", {"You scored", "scored", "They scored"}}});
+        RecordingPlayer* ash = match.AddPlayer("ash", {0.0f, 0.0f, 0.0f});
+        RecordingPlayer* birch = match.AddPlayer("birch", {5.0f, 0.0f, 0.0f});
+        RecordingPlayer* cedar = match.AddPlayer("cedar", {10.0f, 0.0f, 0.0f});
+        RecordingPlayer* fallen = match.AddPlayer("fallen", {15.0f, 0.0f, 0.0f});
+        if (c.teams) {
+            ash->SetTeam(Team::Get(Team::kGreen));
+            birch->SetTeam(Team::Get(Team::kGreen));
+            fallen->SetTeam(Team::Get(Team::kGreen));
+            cedar->SetTeam(Team::Get(Team::kYellow));
+        }
+        fallen->SetHealth(0.0f, false, false);
+        PlainMode* mode = match.Install(new PlainMode);
+        mode->timerActive = c.running ? 1 : 0;
+        mode->BroadcastMessage("$\\Data\\Text\\Broadcast.txm", ash, c.own, c.team, c.others);
+        const std::string where = std::to_string(c.own) + std::to_string(c.team) + std::to_string(c.others);
+        EXPECT_EQ(Shown(ash), c.ash) << where;
+        EXPECT_EQ(Shown(birch), c.birch) << where;
+        EXPECT_EQ(Shown(cedar), c.cedar) << where;
+        EXPECT_EQ(fallen->GetMessageQueue().GetCount(), 0) << "the dead hear nothing; " << where;
+        for (DMPlayer* player : {static_cast<DMPlayer*>(ash), static_cast<DMPlayer*>(birch),
+                                 static_cast<DMPlayer*>(cedar)})
+            if (player->GetMessageQueue().GetShownWidget()) {
+                EXPECT_EQ(player->GetMessageQueue().GetCount(), 1) << where;
+                EXPECT_FLOAT_EQ(player->GetMessageQueue().GetCountdown().duration, 2.0f) << where;
+                EXPECT_EQ(player->GetMessageQueue().GetShownWidget()->GetLevel(), match.level) << where;
+            }
+        for (DMPlayer* player : {static_cast<DMPlayer*>(ash), static_cast<DMPlayer*>(birch),
+                                 static_cast<DMPlayer*>(cedar), static_cast<DMPlayer*>(fallen)})
+            player->SetTeam(nullptr);
+    }
+}
+
+TEST(MultiplayerRules, ResettingTheMatchTimerStopsItAtZeroWithTheTimeLimit)
+{
+    Match match;
+    PlainMode* mode = match.Install(new PlainMode);
+    mode->timeLimit = 90;
+    mode->RestartMatch();
+    match.Frame(10.0f);
+    mode->matchCountdown.duration = 30.0f;
+    mode->ResetMatchTimer();
+    const Countdown& countdown = mode->GetMatchCountdown();
+    EXPECT_EQ(mode->timerActive, 0);
+    EXPECT_FALSE(countdown.IsRunning());
+    EXPECT_FLOAT_EQ(countdown.elapsed, 0.0f);
+    EXPECT_FLOAT_EQ(countdown.duration, 90.0f);
+    match.Frame(100.0f);
+    EXPECT_FLOAT_EQ(countdown.elapsed, 0.0f) << "stopped: the match does not end";
+    EXPECT_NE(mode->GetTimerWidget(), nullptr);
 }
 
 } // namespace
