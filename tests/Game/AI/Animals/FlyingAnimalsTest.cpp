@@ -192,6 +192,59 @@ TEST(FlyingAnimals, TheFlightAreaComesByMessageAndGivesPointsInsideItsBox)
     EXPECT_FLOAT_EQ(bird->m_goalPoint.x, kept.x);
 }
 
+TEST(FlyingAnimals, InFlightANewPointComesBelowTwoFromTheGoalOrWhenItsTimeIsUpAndHoveringBirdsThenHover)
+{
+    SeedRandom(4);
+    World world;
+    // Points within (2, 1, 2) of (0, 50, 0), far from the birds.
+    Actor* area = AnimalTest::Volume(world, {0, 50, 0}, {8, 4, 8});
+    struct Case {
+        const char* what;
+        int32_t hover;
+        float goalDistance;
+        bool timeUp;
+        bool newPoint;
+    };
+    const Case cases[] = {
+        {"far and in time: flies on", 1, 10.0f, false, false},
+        {"exactly 2 from its point: flies on", 1, 2.0f, false, false},
+        {"below 2 from its point", 0, 1.5f, false, true},
+        {"its time is up", 0, 10.0f, true, true},
+        {"below 2 from its point, a hovering bird", 2, 1.5f, false, true},
+        {"its time is up, a hovering bird", 1, 10.0f, true, true},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        x += 100.0f;
+        FlyingIndigenousAI* bird = Flyer(world, {x, 10, 0});
+        bird->m_flyingHover = c.hover;
+        bird->SetFlightArea(area);
+        bird->ForceBehaviour(EnemyAI::kDoNothing);
+        bird->SetMode0(FlyingIndigenousAI::kGlide);
+        bird->m_hasFlightPoint = 0;
+        EXPECT_EQ(bird->UpdateFlight(0.1f), 1) << c.what;
+        EXPECT_EQ(bird->m_hasFlightPoint, 1) << "the first update picks a point";
+        EXPECT_GE(bird->m_flightPointInterval, 4.0f);
+        EXPECT_LE(bird->m_flightPointInterval, 10.0f);
+        EXPECT_FLOAT_EQ(bird->m_flightTime, 0.1f);
+        EXPECT_LE((bird->m_goalPoint - Vec3{0, 50, 0}).Length(), 3.0f);
+        EXPECT_STRNE(bird->GetModeName(), "Hover") << "no hover at the first point";
+
+        const Vec3 goal = bird->position + Vec3{c.goalDistance, 0.0f, 0.0f};
+        bird->SetMoveGoal(goal);
+        bird->m_flightTime = c.timeUp ? bird->m_flightPointInterval - 0.05f : 1.0f;
+        bird->UpdateFlight(0.1f);
+        if (c.newPoint) {
+            EXPECT_EQ(bird->m_flightTime, 0.0f) << c.what;
+            EXPECT_LE((bird->m_goalPoint - Vec3{0, 50, 0}).Length(), 3.0f) << c.what;
+        } else {
+            EXPECT_FLOAT_EQ(bird->m_flightTime, 1.1f) << c.what;
+            EXPECT_EQ(bird->m_goalPoint.x, goal.x) << c.what;
+        }
+        EXPECT_EQ(std::string(bird->GetModeName()) == "Hover", c.newPoint && c.hover != 0) << c.what;
+    }
+}
+
 TEST(FlyingAnimals, ItHoversAtEachNewPointForItsTimeThenFlaps)
 {
     World world;

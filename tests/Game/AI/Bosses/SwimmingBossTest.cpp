@@ -4,6 +4,7 @@
 // stage's hurt, the sinking corpse, and a boss without a path.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -227,4 +228,90 @@ TEST(SwimmingBoss, WithoutAPathItKeepsItsStateAndPlace)
     EXPECT_STREQ(boss->GetModeName(), "SwimAbove");
     EXPECT_EQ(boss->position.z, at.z);
     EXPECT_EQ(boss->m_missingPathLogged, 1);
+}
+
+TEST(SwimmingBoss, TheTurnFollowsTheSidewaysSwingOfThePathPointSeenFromTheOrigin)
+{
+    World world;
+    PlesiosaurAI* boss = Boss(world);
+    ASSERT_NE(boss, nullptr);
+    // The path point now straight ahead of the origin, the one before swung
+    // sideways so that s, the X part of (before - now) as unit vectors, is
+    // the given value; one second, so the bands are 4, 20 and 50 degrees.
+    struct Case {
+        float s;
+        int32_t swimMode;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {0.05f, PlesiosaurAI::kSwimAbove, PlesiosaurAI::kSwimAbove},
+        {-0.05f, PlesiosaurAI::kSwimUnder, PlesiosaurAI::kSwimUnder},
+        {0.2f, PlesiosaurAI::kSwimAbove, PlesiosaurAI::kSwimTurnLeftSlight},
+        {0.5f, PlesiosaurAI::kSwimAbove, PlesiosaurAI::kSwimTurnLeftMedium},
+        {0.95f, PlesiosaurAI::kSwimUnder, PlesiosaurAI::kSwimTurnLeftExtreme},
+        {-0.2f, PlesiosaurAI::kSwimAbove, PlesiosaurAI::kSwimTurnRightSlight},
+        {-0.5f, PlesiosaurAI::kSwimAbove, PlesiosaurAI::kSwimTurnRightMedium},
+        {-0.95f, PlesiosaurAI::kSwimUnder, PlesiosaurAI::kSwimTurnRightExtreme},
+    };
+    for (const Case& c : cases) {
+        boss->EnterState(PlesiosaurAI::kFlinch);
+        boss->m_swimMode = c.swimMode;
+        boss->m_pathPoint = Vec3{0.0f, 0.0f, -10.0f};
+        boss->m_prevPathPoint = Vec3{c.s, 0.0f, -std::sqrt(1.0f - c.s * c.s)} * 20.0f;
+        boss->ChooseTurn(1.0f);
+        EXPECT_EQ(boss->modeState->modeId, c.state) << "s " << c.s;
+    }
+}
+
+TEST(SwimmingBoss, EachSwimUpdateMovesItsDepthOrItsTimeAlongThePathByItsOwnRate)
+{
+    World world;
+    auto path = Straight();
+    // Depth 2, sinking and rising at 1 a second; no surfacing, no look and
+    // nobody to attack.
+    struct Case {
+        const char* what;
+        int32_t update;  // 0 under, 1 above, 2 dive, 3 look
+        float startOffset;
+        float startDiveTime;
+        float offset;
+        float time;
+    };
+    const float dt = 0.5f;
+    const Case cases[] = {
+        {"under water at depth: faster along the path", 0, -2.0f, 0.0f, -2.0f, 10.0f + 0.5f * dt},
+        {"going under: it sinks and nothing else", 0, 0.0f, 0.0f, -dt, 10.0f},
+        {"surfacing: it rises and nothing else", 1, -1.0f, 0.0f, -1.0f + dt, 10.0f},
+        {"diving, the first 1.5 s: held back, no sinking", 2, 0.0f, 0.0f, 0.0f, 10.0f - 0.5f * dt},
+        {"diving after 1.5 s: it sinks", 2, 0.0f, 1.2f, -dt, 10.0f - 0.5f * dt},
+        {"looking above the water: held back", 3, 0.0f, 0.0f, 0.0f, 10.0f - 0.75f * dt},
+    };
+    for (const Case& c : cases) {
+        PlesiosaurAI* boss = Boss(world);
+        ASSERT_NE(boss, nullptr);
+        boss->FollowPath(path.get());
+        ActorPathFollower* follower = boss->extras->pathFollower;
+        ASSERT_NE(follower, nullptr);
+        follower->time = 10.0f;
+        follower->offset.y = c.startOffset;
+        boss->m_diveTime = c.startDiveTime;
+        switch (c.update) {
+        case 0:
+            boss->UpdateSwimUnder(dt);
+            break;
+        case 1:
+            boss->UpdateSwimAbove(dt);
+            break;
+        case 2:
+            boss->UpdateDive(dt);
+            break;
+        default:
+            boss->UpdateLook(dt);
+            break;
+        }
+        EXPECT_FLOAT_EQ(follower->offset.y, c.offset) << c.what;
+        EXPECT_FLOAT_EQ(follower->time, c.time) << c.what;
+        const bool under = c.update == 0 || c.update == 2;
+        EXPECT_EQ(boss->m_swimMode, under ? PlesiosaurAI::kSwimUnder : PlesiosaurAI::kSwimAbove) << c.what;
+    }
 }

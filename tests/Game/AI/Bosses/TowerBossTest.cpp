@@ -8,6 +8,7 @@
 
 #include "Game/AI/Bosses/Steracosaur.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "../../Actors/Player/PlayerTestSupport.h"
@@ -139,4 +140,72 @@ TEST(BossCreatures, TwoHeadBlowsOnThePlayerWithinTwoSecondsHurtOnce)
         boss->Update(kDt);
     boss->HeadToPlayer(player);
     EXPECT_FLOAT_EQ(player->GetHealth(), before - 14.0f);
+}
+
+TEST(BossCreatures, TheTowerBossHardlyTurnsWhileMovingAtACloseTargetAndNotAtAllWhileStunned)
+{
+    PlayerWorld world;
+    struct Case {
+        const char* what;
+        int32_t state;
+        float targetDistance;  // 0: no target
+        float turn;            // of a 1 rad delta at 3 rad/s for 0.1 s
+    };
+    const Case cases[] = {
+        {"walking at a close target", EnemyAI::kWalk, 10.0f, 0.03f},
+        {"walking at a far target", EnemyAI::kWalk, 40.0f, 0.3f},
+        {"walking without a target", EnemyAI::kWalk, 0.0f, 0.3f},
+        {"standing by a close target", EnemyAI::kIdle, 10.0f, 0.3f},
+        {"falling down", Steracosaur::kStunFallDown, 0.0f, 0.0f},
+        {"getting up", Steracosaur::kStunGetUp, 10.0f, 0.0f},
+        {"backing up at a close target", Steracosaur::kBackUp, 10.0f, 0.3f},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        x += 100.0f;
+        Steracosaur* boss = Boss(world, {x, 0, 0});
+        if (c.targetDistance > 0.0f) {
+            auto* target = new Actor("target", "Actor", "");
+            target->SetPosition(Vec3{x, 0.0f, c.targetDistance});
+            Level::AddAndInitialiseActor(world.level, target, nullptr);
+            boss->SetTarget(target);
+        }
+        boss->SetMode0(c.state);
+        ASSERT_EQ(boss->GetStateId(), c.state) << c.what;
+        boss->m_yawTurnRate = 3.0f;
+        Vec3 before;
+        boss->GetRotationEuler(before);
+        boss->TurnYawBy(1.0f, 0.1f);
+        Vec3 after;
+        boss->GetRotationEuler(after);
+        EXPECT_NEAR(after.y - before.y, c.turn, 1e-5f) << c.what;
+    }
+}
+
+TEST(BossCreatures, AStunFallsDownGetsUpAndBacksUpOnPatrolAndTheStunnedBehaviourEndsAfterEightSeconds)
+{
+    PlayerWorld world;
+    Steracosaur* boss = Boss(world, {0, 0, 0});
+    boss->TakeDamage(DamageInfo(30.0f, 0), true);
+    EXPECT_EQ(boss->m_stunPending, 1) << "below three quarters of its health";
+    EXPECT_EQ(boss->m_stunnedAt75, 1);
+    boss->Update(kDt);
+    EXPECT_STREQ(boss->GetModeName(), "StunFallDown");
+    EXPECT_EQ(boss->m_stunPending, 0) << "cleared on entering";
+    boss->OnAnimationEnd();
+    EXPECT_STREQ(boss->GetModeName(), "StunGetUp");
+    boss->OnAnimationEnd();
+    EXPECT_STREQ(boss->GetModeName(), "BackUp");
+    EXPECT_STREQ(boss->GetCurrentBehaviourName(), "Patrol");
+    boss->OnAnimationEnd();
+    EXPECT_STREQ(boss->GetModeName(), "Idle");
+
+    boss->ForceBehaviour(Steracosaur::kStunnedHitTower);
+    EXPECT_STREQ(boss->GetModeName(), "StunFallDown");
+    boss->m_behaviour.time = 8.0f;
+    boss->UpdateStunnedHitTower(0.0f);
+    EXPECT_STREQ(boss->GetCurrentBehaviourName(), "StunnedHitTower") << "not at 8 s";
+    boss->m_behaviour.time = 8.01f;
+    boss->UpdateStunnedHitTower(0.0f);
+    EXPECT_STREQ(boss->GetCurrentBehaviourName(), "Patrol");
 }
