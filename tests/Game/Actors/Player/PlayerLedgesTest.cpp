@@ -340,6 +340,35 @@ TEST_F(PlayerLedges, ClimbingPastAnOuterCornerTakesTheSideFace)
     }
 }
 
+TEST_F(PlayerLedges, TheLedgeViewReshapesTheStoredPairAndLooksDownByTwenty)
+{
+    // dt 0.1: the yaw offset (from 10) and the pitch (from 0) move half the
+    // way; the pitch target is pair.y x 80 + 20, negated unless inverted.
+    const struct {
+        float pairX, pairY;
+        int32_t invert;
+        float shapedX, shapedY;
+        float yawOffset, pitch;
+    } cases[] = {
+        {0.6f, 0.0f, 0, 0.18f, 0.0f, -2.2f, -10.0f}, // 0.3 below 0.9: 10 - (10 + 0.18 x 80) / 2
+        {0.0f, 1.0f, 1, 0.0f, 1.0f, 5.0f, 50.0f}, // squared from 0.9; no look aside decays
+        {0.0f, -0.4f, 0, 0.0f, -0.1f, 5.0f, -6.0f}, // 0.25 below 0.5
+    };
+    for (const auto& c : cases) {
+        player->m_processedInput[0] = c.pairX;
+        player->m_processedInput[1] = c.pairY;
+        player->m_settings.invertLook = c.invert;
+        player->m_viewYawOffset = 10.0f;
+        player->m_viewPitch = 0.0f;
+        player->UpdateLedgeView(0.1f);
+        EXPECT_NEAR(player->m_processedInput[0], c.shapedX, 1e-5f) << c.pairX << " " << c.pairY;
+        EXPECT_NEAR(player->m_processedInput[1], c.shapedY, 1e-5f) << c.pairX << " " << c.pairY;
+        EXPECT_NEAR(player->m_viewYawOffset, c.yawOffset, 1e-4f) << c.pairX << " " << c.pairY;
+        EXPECT_NEAR(player->m_viewPitch, c.pitch, 1e-4f) << c.pairX << " " << c.pairY;
+    }
+    player->m_settings.invertLook = 0;
+}
+
 TEST_F(PlayerLedges, HangingUnderACeilingEndsOnJumpOrWhenItEnds)
 {
     player->SetPosition(Vec3 {15, 1.0f, 0});
