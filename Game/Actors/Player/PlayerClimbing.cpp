@@ -166,10 +166,10 @@ int32_t Player::CheckClimbWall()
     if (top.TryMoveLocal(0.0f, 0.0f, 1.0f))
         m_movementFlags |= kWallTop;
     CollisionProbe body = TurnedProbe(*this, 0.0f, m_inWaterVolume ? head : position);
-    const Vec3 start = body.m_position;
     if (!body.TryMoveLocal(0.0f, 0.0f, 1.0f))
         return AttachToClimbWall(&body.m_contact, false, true);
-    body.m_position = start;
+    // From the point ahead, past the end of the face, the step back across
+    // finds the side face round an outer corner.
     if (!body.TryMoveLocal(m_climbDirection == 3 ? 1.0f : -1.0f, 0.0f, 0.0f))
         return AttachToClimbWall(&body.m_contact, false, true);
     CollisionProbe feet = TurnedProbe(*this, 0.0f, position + Vec3 {0.0f, kFeetProbeHeight, 0.0f});

@@ -501,7 +501,9 @@ void FallUpdate(Actor* actor, float dt)
         PlayAt(p, kFallingSnd, nullptr);
         p.m_fallScream = 1;
     }
-    if (p.GetCurrentStateIdOrZero() == Player::kFall && p.IsOnGround()) {
+    // Also when the ground movement has just ended the fall for a height
+    // that did not change: it still lands with its sound.
+    if (p.IsOnGround()) {
         p.PlayLandingSound();
         p.SetMode0(Player::kIdle);
     }

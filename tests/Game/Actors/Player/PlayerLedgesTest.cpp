@@ -29,7 +29,8 @@ void Speeds(PlayerProperties& p)
 }
 
 // The floor, a block 2.5 high over x in [-2, 2], z in [-6, -4] between two
-// walls, and a ceiling 2.5 high over x in [10, 20].
+// walls, a ceiling 2.5 high over x in [10, 20], and a pillar 5 high over
+// x in [-20, -16], z in [-22, -20] with its south, east and west faces.
 Tools::StaticGeometryWriter BlockWorld()
 {
     Tools::StaticGeometryWriter w = PlayerTest::Floor();
@@ -41,6 +42,9 @@ Tools::StaticGeometryWriter BlockWorld()
     MovementTest::AddQuad(w, Vec3 {2, 0, -6}, Vec3 {0, 0, 5}, Vec3 {0, 5, 0}); // east, facing west
     MovementTest::AddQuad(w, Vec3 {-2, 0, -6}, Vec3 {0, 5, 0}, Vec3 {0, 0, 5}); // west, facing east
     MovementTest::AddQuad(w, Vec3 {10, h, -10}, Vec3 {10, 0, 0}, Vec3 {0, 0, 20}); // ceiling, facing down
+    MovementTest::AddQuad(w, Vec3 {-20, 0, -20}, Vec3 {4, 0, 0}, Vec3 {0, 5, 0}); // pillar south
+    MovementTest::AddQuad(w, Vec3 {-16, 0, -22}, Vec3 {0, 5, 0}, Vec3 {0, 0, 2}); // pillar east
+    MovementTest::AddQuad(w, Vec3 {-20, 0, -22}, Vec3 {0, 0, 2}, Vec3 {0, 5, 0}); // pillar west
     return w;
 }
 
@@ -307,6 +311,62 @@ TEST_F(PlayerLedges, AClimbStartedFromTheFloorHoldsTheWall)
         EXPECT_NEAR(player->position.z, -4.0f + player->m_bodySpheres[1].radius, 0.1f) << i;
     }
     EXPECT_GT(player->position.y, start + 0.4f);
+}
+
+TEST_F(PlayerLedges, ClimbingPastAnOuterCornerTakesTheSideFace)
+{
+    // On the pillar's south face, just past its end: the wall ahead is gone,
+    // and the side step from the probe's point 1 ahead finds the side face.
+    // The player is put against it, moved 0.1 along it (back for right,
+    // forward for left).
+    const struct {
+        float x;
+        int32_t direction;
+        float normalX;
+        float placedX;
+    } cases[] = {{-15.4f, 4, 1.0f, -15.5f}, {-20.6f, 3, -1.0f, -20.5f}};
+    for (const auto& c : cases) {
+        player->SetPosition(Vec3 {c.x, 1.0f, -19.5f});
+        player->SetRotationEuler(Vec3 {0, 0, 0});
+        player->m_climbWallNormal = Vec3 {0, 0, 1};
+        player->m_climbDirection = c.direction;
+        player->m_climbStartCooldown = 0.0f;
+        EXPECT_EQ(player->CheckClimbWall(), 1) << c.direction;
+        EXPECT_EQ(player->m_climbWallNormal.x, c.normalX) << c.direction;
+        // The contact point keeps the sweep's small gap off the face.
+        EXPECT_NEAR(player->position.x, c.placedX, 0.02f) << c.direction;
+        EXPECT_NEAR(player->position.z, -20.6f, 1e-3f) << c.direction;
+        EXPECT_NEAR(player->position.y, 1.0f, 1e-5f) << c.direction;
+    }
+}
+
+TEST_F(PlayerLedges, TheLedgeViewReshapesTheStoredPairAndLooksDownByTwenty)
+{
+    // dt 0.1: the yaw offset (from 10) and the pitch (from 0) move half the
+    // way; the pitch target is pair.y x 80 + 20, negated unless inverted.
+    const struct {
+        float pairX, pairY;
+        int32_t invert;
+        float shapedX, shapedY;
+        float yawOffset, pitch;
+    } cases[] = {
+        {0.6f, 0.0f, 0, 0.18f, 0.0f, -2.2f, -10.0f}, // 0.3 below 0.9: 10 - (10 + 0.18 x 80) / 2
+        {0.0f, 1.0f, 1, 0.0f, 1.0f, 5.0f, 50.0f}, // squared from 0.9; no look aside decays
+        {0.0f, -0.4f, 0, 0.0f, -0.1f, 5.0f, -6.0f}, // 0.25 below 0.5
+    };
+    for (const auto& c : cases) {
+        player->m_processedInput[0] = c.pairX;
+        player->m_processedInput[1] = c.pairY;
+        player->m_settings.invertLook = c.invert;
+        player->m_viewYawOffset = 10.0f;
+        player->m_viewPitch = 0.0f;
+        player->UpdateLedgeView(0.1f);
+        EXPECT_NEAR(player->m_processedInput[0], c.shapedX, 1e-5f) << c.pairX << " " << c.pairY;
+        EXPECT_NEAR(player->m_processedInput[1], c.shapedY, 1e-5f) << c.pairX << " " << c.pairY;
+        EXPECT_NEAR(player->m_viewYawOffset, c.yawOffset, 1e-4f) << c.pairX << " " << c.pairY;
+        EXPECT_NEAR(player->m_viewPitch, c.pitch, 1e-4f) << c.pairX << " " << c.pairY;
+    }
+    player->m_settings.invertLook = 0;
 }
 
 TEST_F(PlayerLedges, HangingUnderACeilingEndsOnJumpOrWhenItEnds)

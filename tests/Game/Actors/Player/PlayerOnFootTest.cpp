@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "App/Input/PadState.h"
+#include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "PlayerTestSupport.h"
+#include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/MovementTestSupport.h"
@@ -35,6 +37,18 @@ public:
         Player::TakeDamage(damage, notify);
     }
     std::vector<DamageInfo> taken;
+};
+
+// A creature that notes the loudness of the noises it hears.
+class Listener : public EnemyAI {
+public:
+    Listener() : EnemyAI("listener", "EnemyAI", nullptr) {}
+    int32_t OnNoise(Actor*, const NoiseRecord& noise) override
+    {
+        heard.push_back(noise.loudness);
+        return 1;
+    }
+    std::vector<int32_t> heard;
 };
 
 void WalkingSpeeds(PlayerProperties& p)
@@ -434,6 +448,39 @@ TEST_F(PlayerOnFoot, FootstepsOnlyInRunStandingUp)
         EXPECT_EQ(player->m_footstepTimer == 0.15f, c.step) << c.state << " " << c.crouched;
     }
     player->SetCrouched(0);
+    player->m_lastGroundContact.m_surfaceType = nullptr;
+}
+
+TEST_F(PlayerOnFoot, AFallThatEndsOnTheGroundLandsWithItsSound)
+{
+    // On the ground the fall lands with the landing sound (its noise of 30
+    // for the AI), also when the ground movement has already ended it
+    // because the height did not change.
+    auto* listener = new Listener;
+    Level::AddAndInitialiseActor(world.level, listener, nullptr);
+    SurfaceType stone("stone");
+    const struct {
+        bool riding;
+        float dropped;
+        int32_t landed;
+    } cases[] = {{false, 0.0f, Player::kIdle}, {false, 0.1f, Player::kIdle}, {true, 0.0f, Player::kRaptorRideIdle},
+        {true, 0.1f, Player::kRaptorRideIdle}};
+    for (const auto& c : cases) {
+        if (c.riding)
+            player->m_movementFlags |= Player::kRiding;
+        player->SetMode0(Player::kFall);
+        ASSERT_EQ(player->GetCurrentStateIdOrZero(), c.riding ? Player::kRaptorRideFall : Player::kFall);
+        player->SetVelocity(Vec3 {0, 0, 0});
+        player->m_movementFlags |= Player::kOnGround;
+        player->m_lastGroundContact.m_surfaceType = &stone;
+        player->previousPosition = player->position + Vec3 {0, c.dropped, 0};
+        listener->heard.clear();
+        player->modeState->row->update(player, kDt);
+        EXPECT_EQ(player->GetCurrentStateIdOrZero(), c.landed) << c.riding << " " << c.dropped;
+        EXPECT_EQ(listener->heard, std::vector<int32_t> {30}) << c.riding << " " << c.dropped;
+        player->m_movementFlags &= ~Player::kRiding;
+        player->SetMode0(Player::kIdle);
+    }
     player->m_lastGroundContact.m_surfaceType = nullptr;
 }
 
