@@ -128,6 +128,11 @@ void LastManStandingMode::StartRound()
                 level->AddCamera(camera);
             camera->SetVisible(true);
         }
+        // The last round's death camera (or a device's) would keep the view
+        // on the corpse's place; the view goes back to its player, as a
+        // respawn gives it back.
+        if (PlayerViewCamera* view = player->GetViewCamera())
+            view->RemoveAttractors();
         player->ResetRound();
         player->SetMode0(2);
         player->SetViewModelVisible(false);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Input/PadState.h"
+#include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Multiplayer/CompyPlayer.h"
 #include "Game/Shell/Rules/Modes/LastManStandingMode.h"
@@ -171,6 +172,28 @@ TEST(LastManStanding, TheTimeLimitStartsANewRoundAndOnlyRoundsEndTheMatch)
         }
     }
     EXPECT_EQ(r.mode->timerActive, 0) << "the second round won ends it";
+}
+
+TEST(LastManStanding, TheRoundsLastVictimHasItsOwnViewInTheNextRound)
+{
+    Rounds r;
+    r.Run(6.0f);
+    DMPlayer* birch = r.all[1];
+    PlayerViewCamera* view = birch->GetViewCamera();
+    ASSERT_NE(view, nullptr);
+    // Its death camera, as a death installs it.
+    auto* death = new FollowCamera();
+    death->Follow(birch, -1);
+    death->SetCamera(view);
+    view->SetOverrideAttractor(death);
+    Level::AddAndInitialiseActor(r.match.level, death, nullptr);
+    r.Kill(birch);
+    ASSERT_EQ(r.mode->GetRoundWinner(), r.all[0]);
+    r.Run(3.0f);
+    r.Press(0);
+    ASSERT_EQ(r.mode->roundNumber, 2);
+    EXPECT_EQ(view->GetOverrideAttractor(), nullptr);
+    EXPECT_TRUE(death->deletePending);
 }
 
 TEST(LastManStanding, TheCompiesGiveTheirCamerasBackAtTheRoundsEnd)
