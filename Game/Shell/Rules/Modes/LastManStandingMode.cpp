@@ -58,7 +58,6 @@ LastManStandingMode::LastManStandingMode()
     promptCountdown.duration = kPromptDelay;
     promptCountdown.listener = this;
     messages.SetListener(this);
-    messages.SetScreenPosition(0.5f, 0.5f);
     continueRow.requiredMask = kContinueButton;
     continueRow.press = ActionPressHandler {static_cast<ActionPressFunction>(&LastManStandingMode::OnContinuePressed), 0};
 }

@@ -73,6 +73,11 @@ TEST(LastManStanding, ARoundOpensWithItsAnnouncementsAndTheIntro)
     ASSERT_NE(r.mode->GetMessages().GetShownWidget(), nullptr);
     EXPECT_STREQ(r.mode->GetMessages().GetShownWidget()->text.CStr(), "Round 1");
     EXPECT_FLOAT_EQ(r.mode->GetMessages().GetShownWidget()->fontScaleX, 2.0f);
+    // Shown from the screen's top left corner, left and top aligned.
+    EXPECT_EQ(r.mode->GetMessages().GetScreenX(), 0.0f);
+    EXPECT_EQ(r.mode->GetMessages().GetScreenY(), 0.0f);
+    EXPECT_EQ(r.mode->GetMessages().GetShownWidget()->horizontalAlignment, 4);
+    EXPECT_EQ(r.mode->GetMessages().GetShownWidget()->verticalAlignment, 4);
     r.Run(3.0f);
     EXPECT_STREQ(r.mode->GetMessages().GetShownWidget()->text.CStr(), "Fight!");
     r.Run(3.0f);
