@@ -265,6 +265,9 @@ ActorTypeDescription ArenaCorpse()
     corpse.code = "DeadPlayer";
     corpse.mesh = kFigureMesh;
     corpse.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    // One sphere resting on its feet, so the falling body lands on the floor.
+    corpse.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.5f, 0.0f}),
+                              PropertyNode::Vector("Size", {0.5f, 0.5f, 0.5f}), PropertyNode::Text("Type", "S")}};
     corpse.hasVariables = true;
     corpse.variables = {PropertyNode::Text("BodyPartPrefix", "arena"), PropertyNode::Int("Collides", 2)};
     corpse.hotPoints = {TypeHotPoint{"Root", SampleArenaFigure::kRoot, {0.0f, 0.0f, 0.0f}},

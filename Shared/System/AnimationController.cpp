@@ -40,6 +40,11 @@ int32_t AnimationController::Reset()
     return 0;
 }
 
+AnimationControllerHolder* AnimationController::SelectFrame()
+{
+    return frameList ? frameList->SelectFrame() : nullptr;
+}
+
 void AnimationController::SetStartTime(float value)
 {
     startValue = value;

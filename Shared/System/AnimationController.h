@@ -32,6 +32,15 @@ public:
 
     // Flags 0, rate 24, no end time, everything else 0; drops the frame list.
     int32_t Reset() override;
+    using AnimationControllerHolder::AddFrame;
+    // The frame list keeps no weights: every frame counts alike.
+    int32_t AddFrame(AnimationControllerHolder* frame, int32_t weight)
+    {
+        (void)weight;
+        return AddFrame(frame);
+    }
+    // The list's next frame by its mode; null without a list.
+    AnimationControllerHolder* SelectFrame();
 
     void SetStartTime(float value);
     void OverrideFrameCount(int32_t count);

@@ -37,6 +37,14 @@ void RCDevice::Initialise()
     SetModeByName("Idle", false);
 }
 
+Vec3 RCDevice::GetViewTarget(Actor* device, const Vec3& offset)
+{
+    Vec3 out = offset;
+    if (device)
+        device->LocalToWorldPointUnscaled(out, offset);
+    return out;
+}
+
 Vec3 RCDevice::GetViewTarget(const Vec3& vector, bool usePitchOffset, bool addOffsets)
 {
     const Vec3 angles = orientation.PeekEulerAngles();

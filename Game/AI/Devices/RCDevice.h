@@ -19,6 +19,10 @@ public:
     // y by the device's yaw and about z by its roll, each plus its view
     // offset when asked.
     Vec3 GetViewTarget(const Vec3& vector, bool usePitchOffset, bool addOffsets);
+    // The point a device looks at: the offset taken in its frame, unscaled
+    // (the camera that follows the device looks 1000 ahead). The offset
+    // itself without a device.
+    static Vec3 GetViewTarget(Actor* device, const Vec3& offset);
 
     // ---- Members, in order ----
     float turningSpeed = 0.0f;   // "TurningSpeed", degrees in data

@@ -79,6 +79,9 @@ public:
     bool IsPlayerTurret() const { return turretType == kPlayerTurret; }
     // The "Use" hot point in the world with PlayerMode, else the position.
     Vec3 GetViewPoint();
+    // The same into caller storage (nothing for a null pointer); gives it back.
+    Vec3& GetViewPoint(Vec3& out) { return out = GetViewPoint(); }
+    Vec3* GetViewPoint(Vec3* out) { return out ? &GetViewPoint(*out) : nullptr; }
     void SetTurretType(int32_t type);
     void SetEnemyTurretType(int32_t type);
     // Whether the turret points at the enemy: near enough, and within 10

@@ -467,6 +467,11 @@ public:
     static void BroadcastNoise(Level* level, float x, float y, float z, int32_t loudness, Actor* source);
     // The player code's form: the source's level.
     static void BroadcastNoise(Actor* source, const Vec3& point, int32_t loudness);
+    // The events' form: the point as one vector, the source last (or null).
+    static void BroadcastNoise(Level* level, const Vec3& point, int32_t loudness, Actor* source)
+    {
+        BroadcastNoise(level, point.x, point.y, point.z, loudness, source);
+    }
     void AlertToPoint(Actor* actor);
     void AlertNearbyAllies();
     void DuckFromTurret(Actor* turret);

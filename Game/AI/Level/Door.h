@@ -35,6 +35,12 @@ public:
 
     // ---- Its operations: 1 when they acted, else 0 ----
     virtual int32_t Open();
+    // The script's form, naming who opens it; any opener may.
+    int32_t Open(Actor* opener)
+    {
+        (void)opener;
+        return Open();
+    }
     virtual int32_t OpenAgain();
     virtual int32_t Close();
     virtual int32_t Lock();

@@ -322,7 +322,13 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
 
     {
         SCOPED_TRACE("the victim respawns with its arsenal");
+        // The body lands on the floor and stays there while its view follows it.
+        Actor* corpse = birch->GetCorpse();
+        ASSERT_NE(corpse, nullptr);
+        RunToArenaFrame(SampleArena::kFirstDeath + 60);
+        EXPECT_NEAR(corpse->position.y, 0.0f, 0.35f) << "after a second";
         RunToArenaFrame(SampleArena::kFirstDeath + SampleArena::kEarlyRespawn + 1);
+        EXPECT_NEAR(corpse->position.y, 0.0f, 0.35f) << "after a second and a half";
         EXPECT_TRUE(birch->IsDeadFlagSet()) << "fire at 1.5 s does nothing";
         EXPECT_EQ(birch->GetCurrentStateIdOrZero(), DMPlayer::kDeadState);
         RunToArenaFrame(SampleArena::kFirstDeath + SampleArena::kRespawn);

@@ -128,3 +128,20 @@ TEST(AnimationController, RandomPhasesComeFromTheGenerator)
     EXPECT_GE(a, 0.0f);
     EXPECT_LE(a, 1.0f);
 }
+
+TEST(AnimationController, FramesAddedWithAWeightAreSelectedByTheListsMode)
+{
+    AnimationController controller;
+    EXPECT_EQ(controller.SelectFrame(), nullptr) << "no list yet";
+    AnimationController* frames[3] = {new AnimationController, new AnimationController, new AnimationController};
+    const int32_t weights[3] = {100, 0, -5};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(controller.AddFrame(frames[i], weights[i]), i + 1);
+    EXPECT_EQ(controller.AddFrame(nullptr, 100), 3) << "null only makes sure the list exists";
+    EXPECT_EQ(controller.AddFrame(frames[0], 100), 3) << "a frame held already is refused";
+    EXPECT_EQ(controller.SelectFrame(), frames[0]) << "the current frame";
+    controller.frameList->mode = SelectSequential;
+    const int expected[] = {0, 1, 2, 0};
+    for (int index : expected)
+        EXPECT_EQ(controller.SelectFrame(), frames[index]);
+}

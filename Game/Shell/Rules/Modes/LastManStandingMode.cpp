@@ -58,7 +58,6 @@ LastManStandingMode::LastManStandingMode()
     promptCountdown.duration = kPromptDelay;
     promptCountdown.listener = this;
     messages.SetListener(this);
-    messages.SetScreenPosition(0.5f, 0.5f);
     continueRow.requiredMask = kContinueButton;
     continueRow.press = ActionPressHandler {static_cast<ActionPressFunction>(&LastManStandingMode::OnContinuePressed), 0};
 }
@@ -128,6 +127,11 @@ void LastManStandingMode::StartRound()
                 level->AddCamera(camera);
             camera->SetVisible(true);
         }
+        // The last round's death camera (or a device's) would keep the view
+        // on the corpse's place; the view goes back to its player, as a
+        // respawn gives it back.
+        if (PlayerViewCamera* view = player->GetViewCamera())
+            view->RemoveAttractors();
         player->ResetRound();
         player->SetMode0(2);
         player->SetViewModelVisible(false);

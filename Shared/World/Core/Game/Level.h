@@ -255,6 +255,9 @@ public:
     // Reads one placed actor with its nested ones and adds them: each nested
     // actor after, and as a child of, the actor it is written in.
     void ReadInstanceActor(PropertyReader& reader, Actor* relativeTo);
+    // The same with the placed actor added under the actor of that name in
+    // the directory (none when the name is null, empty or not found).
+    void ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo);
     static Actor* CreateActorFromTypeFile(Level* level, const char* name, const char* typeFile);
     Actor* SpawnActor(Actor* owner, const char* name, const char* typeFile, const Vec3& position, Actor* parentActor);
     // A screen flash placed at the point and added; only the viewer's view

@@ -305,14 +305,23 @@ void Level::ReadActorEntries(Reader& reader, PlacedActor& placed, int32_t depth,
 
 void Level::ReadInstanceActor(PropertyReader& reader, Actor* relativeTo)
 {
+    ReadInstanceActor(reader, nullptr, relativeTo);
+}
+
+void Level::ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo)
+{
     struct Nesting {
         int32_t& depth;
         explicit Nesting(int32_t& d) : depth(d) { ++depth; }
         ~Nesting() { --depth; }
     } nesting(m_placementDepth);
     PlacedActor placed;
-    if (ReadPlacedActor(reader, relativeTo, placed))
-        AddPlacedActor(placed, nullptr);
+    if (!ReadPlacedActor(reader, relativeTo, placed))
+        return;
+    // Looked up once the entry is read: the nested actors are not in the
+    // directory yet, so a namesake among them cannot be taken for the parent.
+    Actor* parent = parentName && parentName[0] ? FindActorByName(parentName) : nullptr;
+    AddPlacedActor(placed, parent);
 }
 
 bool Level::ReadPlacedActor(PropertyReader& reader, Actor* relativeTo, PlacedActor& out)

@@ -41,6 +41,9 @@ public:
 
     // The centre at the contact.
     Vec3 GetPosition() const { return m_hit.PointAlong(m_start, m_motion); }
+    // The same into caller storage (nothing for a null pointer); gives it back.
+    Vec3& GetPosition(Vec3& out) const { return out = GetPosition(); }
+    Vec3* GetPosition(Vec3* out) const { return out ? &GetPosition(*out) : nullptr; }
     const Vec3& GetPoint() const { return m_hit.point; }
     Vec3& GetPoint() { return m_hit.point; }
     const Vec3& GetNormal() const { return m_hit.normal; }

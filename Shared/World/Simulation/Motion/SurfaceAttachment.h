@@ -29,6 +29,14 @@ public:
     // it has no length).
     Vec3 GetEdgeDirection() const;
     Vec3 GetNormalizedEdgeDirection() const;
+    // The same three into caller storage (nothing for a null pointer); each
+    // gives its output back.
+    Vec3& GetWorldPoint(Vec3& out) { return out = GetWorldPoint(); }
+    Vec3* GetWorldPoint(Vec3* out) { return out ? &GetWorldPoint(*out) : nullptr; }
+    Vec3& GetEdgeDirection(Vec3& out) const { return out = GetEdgeDirection(); }
+    Vec3* GetEdgeDirection(Vec3* out) const { return out ? &GetEdgeDirection(*out) : nullptr; }
+    Vec3& GetNormalizedEdgeDirection(Vec3& out) const { return out = GetNormalizedEdgeDirection(); }
+    Vec3* GetNormalizedEdgeDirection(Vec3* out) const { return out ? &GetNormalizedEdgeDirection(*out) : nullptr; }
     // Moves the hold by the distance along its ledge: 1 when it moved (or
     // had nothing to do), 0 when inactive or blocked (the hold stays).
     int32_t Probe(float distance, const Vec3* reference);

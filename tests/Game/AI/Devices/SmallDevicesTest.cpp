@@ -10,6 +10,7 @@
 #include "Game/AI/Devices/CoverObject.h"
 #include "Game/AI/Devices/LevelExitObject.h"
 #include "Game/AI/Devices/RCDevice.h"
+#include "Game/Actors/Cameras/RCDeviceCameraAttractor.h"
 #include "Shared/World/Core/Actor/ActorRef.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "tools/PropertyNode.h"
@@ -152,6 +153,43 @@ TEST(SmallDevices, TheRemoteDeviceIdlesAndLooksAlongItsYawAndRoll)
     EXPECT_NEAR(v.z, -1.0f, 1e-3f);
     v = device->GetViewTarget(Vec3{0.0f, 0.0f, -1.0f}, true, true);
     EXPECT_NEAR(v.y, 1.0f, 1e-3f) << "pitched up by the offset";
+}
+
+// The point a device looks at: the offset in its frame, its scale left out,
+// the same point its camera attractor looks at.
+TEST(SmallDevices, TheRemoteDeviceViewTargetIsTheOffsetInTheDevicesFrame)
+{
+    const struct {
+        Vec3 position;
+        float yaw;
+        float scale;
+        Vec3 offset;
+        Vec3 want;
+    } cases[] = {
+        {{5, 1, 2}, 0.0f, 1.0f, {0, 0, -1000}, {5, 1, -998}},
+        {{5, 1, 2}, kHalfPi, 1.0f, {0, 0, -1000}, {-995, 1, 2}},
+        {{5, 1, 2}, kHalfPi, 3.0f, {0, 0, -1000}, {-995, 1, 2}},
+        {{0, 0, 0}, kHalfPi, 1.0f, {0, 4, 0}, {0, 4, 0}},
+        {{-2, 0, 7}, 0.0f, 2.0f, {0, 0, 0}, {-2, 0, 7}},
+    };
+    for (const auto& c : cases) {
+        World world;
+        auto* device = new RCDevice("rc", "RCDevice", "");
+        device->SetRotationEuler(Vec3{0.0f, c.yaw, 0.0f});
+        device->SetScale(c.scale, c.scale, c.scale);
+        world.Add(device, c.position);
+        const Vec3 got = RCDevice::GetViewTarget(device, c.offset);
+        // The engine's sine and cosine are approximations: 1000 out, a few tenths.
+        EXPECT_NEAR(got.x, c.want.x, 0.5f) << c.yaw << " " << c.scale;
+        EXPECT_NEAR(got.y, c.want.y, 0.5f) << c.yaw << " " << c.scale;
+        EXPECT_NEAR(got.z, c.want.z, 0.5f) << c.yaw << " " << c.scale;
+        const Vec3 camera = RCDeviceCameraAttractor::DeviceViewTarget(device, c.offset);
+        EXPECT_EQ(got.x, camera.x);
+        EXPECT_EQ(got.y, camera.y);
+        EXPECT_EQ(got.z, camera.z);
+    }
+    const Vec3 none = RCDevice::GetViewTarget(nullptr, Vec3{1, 2, 3});
+    EXPECT_EQ(none.z, 3.0f);
 }
 
 } // namespace

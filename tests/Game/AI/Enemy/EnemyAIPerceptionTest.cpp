@@ -149,6 +149,28 @@ TEST(EnemyAIPerception, ANoiseReachesTheLivingAIsOfItsLevelOnly)
     EXPECT_EQ(elsewhere->GetAlertLevel(), 0);
 }
 
+TEST(EnemyAIPerception, ANoiseGivenByItsPointAndSourceIsHeardWithinTheRadius)
+{
+    const struct {
+        Vec3 point;
+        int32_t loudness;
+        bool heard;
+    } cases[] = {
+        {{1, 0, 0}, 100, true},
+        {{0, 0, -9}, 100, true},
+        {{0, 0, -30}, 100, false},
+    };
+    for (const auto& c : cases) {
+        for (bool withSource : {true, false}) {
+            World world;
+            EnemyAI* ai = Listener(world, 10.0f);
+            Actor* source = withSource ? world.Add(new Actor("source", "", ""), Vec3{50, 0, 0}) : nullptr;
+            EnemyAI::BroadcastNoise(&world.level, c.point, c.loudness, source);
+            EXPECT_EQ(ai->GetAlertLevel() != 0, c.heard) << c.point.x << " " << c.point.z << " " << withSource;
+        }
+    }
+}
+
 TEST(EnemyAIPerception, SightBySphereOrConeDoubledWhenAlert)
 {
     World world;

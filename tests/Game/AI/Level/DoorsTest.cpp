@@ -82,6 +82,28 @@ TEST_F(Doors, OpeningALockedDoorIsRefusedUntilItIsUnlocked)
     EXPECT_STREQ(door->GetModeName(), "Close");
 }
 
+TEST_F(Doors, TheScriptsOpenNamingItsOpenerActsAsOpen)
+{
+    const struct {
+        int32_t status;
+        int32_t locked;
+        int32_t result;
+        int32_t after;
+    } cases[] = {
+        {Door::kClosed, Door::kUnlocked, 1, Door::kOpened},
+        {Door::kClosed, Door::kLocked, 0, Door::kClosed},
+        {Door::kOpened, Door::kUnlocked, 0, Door::kOpened},
+    };
+    auto* opener = world.Add(new Actor("opener", "", ""), Vec3{1.0f, 0.0f, 0.0f});
+    for (const auto& c : cases) {
+        Door* door = AddDoor(c.status, c.locked);
+        EXPECT_EQ(door->Open(opener), c.result) << c.status << " " << c.locked;
+        EXPECT_EQ(door->doorStatus, c.after);
+        Door* alone = AddDoor(c.status, c.locked);
+        EXPECT_EQ(alone->Open(nullptr), c.result) << "without an opener";
+    }
+}
+
 TEST_F(Doors, ItSlidesToTheOpenEndAndBackThenRests)
 {
     Door* door = AddDoor(Door::kClosed, Door::kUnlocked);

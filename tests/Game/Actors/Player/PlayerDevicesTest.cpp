@@ -159,6 +159,10 @@ TEST_F(PlayerDevices, TheTurretCarriesThePlayerAndItsViewUntilThePlayerJumpsOff)
     EXPECT_TRUE(player->IsHeld());
     const Vec3 at = turret->GetViewPoint();
     EXPECT_NEAR((player->position - at).Length(), 0.0f, 1e-4f);
+    Vec3 viewPoint{0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(turret->GetViewPoint(&viewPoint), &viewPoint);
+    EXPECT_NEAR((player->position - viewPoint).Length(), 0.0f, 1e-4f);
+    EXPECT_EQ(turret->GetViewPoint(static_cast<Vec3*>(nullptr)), nullptr);
     // Seen along the turret's own yaw plus its aim.
     EXPECT_NEAR(player->GetEulerAngles().y, 1.25f, 1e-4f);
     EXPECT_NEAR(std::fabs(player->GetAimAngles().x), 0.3f / kDegrees, 1e-2f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "App/Input/PadState.h"
+#include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Multiplayer/CompyPlayer.h"
 #include "Game/Shell/Rules/Modes/LastManStandingMode.h"
@@ -72,6 +73,11 @@ TEST(LastManStanding, ARoundOpensWithItsAnnouncementsAndTheIntro)
     ASSERT_NE(r.mode->GetMessages().GetShownWidget(), nullptr);
     EXPECT_STREQ(r.mode->GetMessages().GetShownWidget()->text.CStr(), "Round 1");
     EXPECT_FLOAT_EQ(r.mode->GetMessages().GetShownWidget()->fontScaleX, 2.0f);
+    // Shown from the screen's top left corner, left and top aligned.
+    EXPECT_EQ(r.mode->GetMessages().GetScreenX(), 0.0f);
+    EXPECT_EQ(r.mode->GetMessages().GetScreenY(), 0.0f);
+    EXPECT_EQ(r.mode->GetMessages().GetShownWidget()->horizontalAlignment, 4);
+    EXPECT_EQ(r.mode->GetMessages().GetShownWidget()->verticalAlignment, 4);
     r.Run(3.0f);
     EXPECT_STREQ(r.mode->GetMessages().GetShownWidget()->text.CStr(), "Fight!");
     r.Run(3.0f);
@@ -171,6 +177,28 @@ TEST(LastManStanding, TheTimeLimitStartsANewRoundAndOnlyRoundsEndTheMatch)
         }
     }
     EXPECT_EQ(r.mode->timerActive, 0) << "the second round won ends it";
+}
+
+TEST(LastManStanding, TheRoundsLastVictimHasItsOwnViewInTheNextRound)
+{
+    Rounds r;
+    r.Run(6.0f);
+    DMPlayer* birch = r.all[1];
+    PlayerViewCamera* view = birch->GetViewCamera();
+    ASSERT_NE(view, nullptr);
+    // Its death camera, as a death installs it.
+    auto* death = new FollowCamera();
+    death->Follow(birch, -1);
+    death->SetCamera(view);
+    view->SetOverrideAttractor(death);
+    Level::AddAndInitialiseActor(r.match.level, death, nullptr);
+    r.Kill(birch);
+    ASSERT_EQ(r.mode->GetRoundWinner(), r.all[0]);
+    r.Run(3.0f);
+    r.Press(0);
+    ASSERT_EQ(r.mode->roundNumber, 2);
+    EXPECT_EQ(view->GetOverrideAttractor(), nullptr);
+    EXPECT_TRUE(death->deletePending);
 }
 
 TEST(LastManStanding, TheCompiesGiveTheirCamerasBackAtTheRoundsEnd)

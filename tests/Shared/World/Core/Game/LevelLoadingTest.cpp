@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Data/BinaryPropertyReader.h"
+#include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Files/FileHooks.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -437,6 +439,60 @@ TEST_P(LevelLoading, ANestedActorHangsUnderItsOwnOuterActorNotAnEarlierNamesake)
     EXPECT_EQ(count, 2 * kBlocks + 1);
     EXPECT_EQ(deepest, 1);
     loaded.Update(0.1f);
+}
+
+// One entry read on its own: the actor hangs under the actor the given name
+// finds, its nested actor under it, both placed in the relative-to frame.
+TEST_P(LevelLoading, OneActorEntryReadUnderANamedParent)
+{
+    struct Case {
+        const char* parentName;
+        bool underHolder;
+        bool relative;
+    };
+    const Case cases[] = {
+        {"holder", true, false}, {"holder", true, true}, {"absent", false, false},
+        {"", false, true},       {nullptr, false, false},
+    };
+    Tools::InstanceFileWriter writer;
+    InstanceActor placed{"$/types/none.atr",
+                         {PropertyNode::Text("Name", "placed"), PropertyNode::Vector("Pos", {1, 0, 0})},
+                         {}, {}, false, {}};
+    // Named like the parent: found only after the entry's actors are added.
+    placed.nested = {InstanceActor{"$/types/none.atr", {PropertyNode::Text("Name", "holder")}, {}, {}, false, {}}};
+    writer.Actor(placed);
+    const std::string text = writer.Text();
+    const std::vector<uint8_t> binary = writer.Binary();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parentName ? c.parentName : "(null)");
+        Level level("$/levels/none.atr");
+        Actor* holder = level.SpawnActor(nullptr, "holder", "$/types/none.atr", Vec3{0, 0, 0}, nullptr);
+        Actor* frame = level.SpawnActor(nullptr, "frame", "$/types/none.atr", Vec3{10, 0, 0}, nullptr);
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(frame, nullptr);
+        TextPropertyReader textReader;
+        BinaryPropertyReader binaryReader;
+        PropertyReader* reader = &textReader;
+        if (GetParam() == Form::Text) {
+            ASSERT_TRUE(textReader.OpenMemory(text.data(), int32_t(text.size())));
+        } else {
+            ASSERT_TRUE(binaryReader.Attach(binary.data() + BinaryPropertyReader::kSignatureSize,
+                                            int32_t(binary.size()) - BinaryPropertyReader::kSignatureSize));
+            reader = &binaryReader;
+        }
+        ASSERT_TRUE(reader->Next());
+        level.ReadInstanceActor(*reader, c.parentName, c.relative ? frame : nullptr);
+
+        Actor* actor = level.FindActorByName("placed");
+        ASSERT_NE(actor, nullptr);
+        EXPECT_EQ(actor->parent, c.underHolder ? holder : nullptr);
+        EXPECT_EQ(actor->position.x, c.relative ? 11.0f : 1.0f);
+        ASSERT_NE(actor->firstChild, nullptr);
+        EXPECT_STREQ(actor->firstChild->GetName(), "holder");
+        EXPECT_EQ(actor->firstChild->firstChild, nullptr);
+        EXPECT_EQ(holder->firstChild, c.underHolder ? actor : nullptr);
+    }
 }
 
 TEST_P(LevelLoading, AMissingLevelFileGivesAnEmptyLoadedLevel)

@@ -74,6 +74,24 @@ TEST(ContactRecord, PositionsAndMotions)
     ExpectVec(c.GetReflectedRemainingMotion(), {1, 2, 0}, "reflected");
 }
 
+TEST(ContactRecord, PositionCopiedIntoCallerStorage)
+{
+    const struct {
+        float t;
+        Vec3 want;
+    } cases[] = {{0.0f, {1, 2, 3}}, {0.0001f, {1, 2, 3}}, {0.25f, {3.5f, 2, 3}}, {1.0f, {11, 2, 3}}};
+    for (const auto& k : cases) {
+        const ContactRecord c = Contact(k.t, {}, {0, 1, 0}, {1, 2, 3}, {10, 0, 0});
+        Vec3 byReference{-7, -7, -7};
+        Vec3 byPointer{-7, -7, -7};
+        EXPECT_EQ(&c.GetPosition(byReference), &byReference);
+        EXPECT_EQ(c.GetPosition(&byPointer), &byPointer);
+        ExpectVec(byReference, k.want, "reference at t " + std::to_string(k.t));
+        ExpectVec(byPointer, k.want, "pointer at t " + std::to_string(k.t));
+        EXPECT_EQ(c.GetPosition(static_cast<Vec3*>(nullptr)), nullptr);
+    }
+}
+
 TEST(ContactRecord, SlideDirection)
 {
     const struct {

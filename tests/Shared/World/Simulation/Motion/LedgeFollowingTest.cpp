@@ -160,14 +160,29 @@ TEST_F(LedgeFollowing, TheAttachmentProbesOnlyWhileActiveAndFollowsItsActor)
     EXPECT_EQ(hand.Probe(2.0f, nullptr), 1);
     EXPECT_NEAR(hand.hold.m_hit.point.x, -2.0f, 1e-4f);
     EXPECT_NEAR(hand.GetNormalizedEdgeDirection().x, -1.0f, 1e-5f);
+    // The out forms: each fills and gives back the caller's storage.
+    Vec3 direction{0, 0, 0};
+    Vec3 edge{0, 0, 0};
+    EXPECT_EQ(hand.GetNormalizedEdgeDirection(&direction), &direction);
+    EXPECT_NEAR(direction.x, -1.0f, 1e-5f);
+    EXPECT_EQ(&hand.GetEdgeDirection(edge), &edge);
+    EXPECT_LT(edge.x, -1.0f) << "the whole edge, longer than its direction";
+    EXPECT_NEAR(edge.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(edge.z, 0.0f, 1e-5f);
+    EXPECT_EQ(hand.GetEdgeDirection(static_cast<Vec3*>(nullptr)), nullptr);
 
     SurfaceAttachment copy = hand;
     EXPECT_EQ(copy.GetHeldActor(), open.root) << "the copy has a reference of its own";
     open.root->SetPosition(Vec3{0, 1, 0});
     EXPECT_NEAR(copy.GetWorldPoint().y, 6.0f, 1e-4f) << "the hold rides its actor";
+    Vec3 point{0, 0, 0};
+    EXPECT_EQ(copy.GetWorldPoint(&point), &point);
+    EXPECT_NEAR(point.y, 6.0f, 1e-4f) << "the out form rides its actor too";
     hand.heldActor.Clear();
     EXPECT_EQ(copy.GetHeldActor(), open.root);
     EXPECT_NEAR(hand.GetWorldPoint().y, 5.0f, 1e-4f) << "without its actor: the stored point";
+    EXPECT_NEAR(hand.GetWorldPoint(point).y, 5.0f, 1e-4f);
+    EXPECT_NEAR(point.y, 5.0f, 1e-4f);
 }
 
 TEST_F(LedgeFollowing, PastTheEndOfItsEdgeTheHoldTurnsRoundTheCornerWithinItsTurnLimits)
