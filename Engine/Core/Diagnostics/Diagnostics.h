@@ -14,6 +14,21 @@ using ScreenTextCallback = void (*)(const char* text, int32_t column, int32_t ro
 int VFormat(char* destination, size_t capacity, const char* format, va_list args);
 int FormatString(char* destination, size_t capacity, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// The same into a character array, bounded by the array's size.
+template <size_t N>
+int VFormat(char (&destination)[N], const char* format, va_list args)
+{
+    return VFormat(destination, N, format, args);
+}
+template <size_t N>
+__attribute__((format(printf, 2, 3))) int FormatString(char (&destination)[N], const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int written = VFormat(destination, N, format, args);
+    va_end(args);
+    return written;
+}
 // Formats into one static 512-byte buffer, valid until the next call.
 const char* FormatStatic(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -88,6 +88,16 @@ TEST_F(Diagnostics, StaticBuffersHoldAtMost511Characters)
     EXPECT_EQ(g_logLines[0], std::string(511, 'a'));
 }
 
+TEST_F(Diagnostics, FormattingIntoAnArrayIsBoundedByTheArray)
+{
+    char small[8];
+    EXPECT_EQ(FormatString(small, "%d-%s", 12, "abcdefgh"), 7);
+    EXPECT_STREQ(small, "12-abcd");
+    char roomy[32];
+    EXPECT_EQ(FormatString(roomy, "%s %d", "left", 3), 6);
+    EXPECT_STREQ(roomy, "left 3");
+}
+
 TEST_F(Diagnostics, DebugPrintfUsesTheCLibraryFormatter)
 {
     DebugPrintf("%g|%.0f\n", 0.5, 2.5);

@@ -830,7 +830,7 @@ TEST_F(ParticleLayoutTest, EmitDefValuesOutOfRange)
         size_t position;
         const char* value;
         bool loads;
-        int32_t liveLimit, pointCount;
+        int32_t liveLimit = 0, pointCount = 0;
     };
     // The written emitter has interval 0.1, live limit 5 and 3 points.
     const Case cases[] = { { 1, "-1", false }, { 3, "yes", false }, { 5, "-0.5", false }, { 6, "-0.5", false },

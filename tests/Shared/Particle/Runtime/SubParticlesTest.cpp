@@ -423,8 +423,9 @@ TEST_F(SubParticles, InitFrameStartsEachKindAtItsFrame)
         }
         // The ping-pong kind's two draws alternate, and the generator's low
         // bits tie them together: only the range is its own.
-        if (kind != kFramePingPongRandom)
+        if (kind != kFramePingPongRandom) {
             EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]) << kind;
+        }
     }
 }
 

@@ -308,10 +308,11 @@ TEST_F(Components, EveryEmbarkAndDisembarkActionCode)
             platform->OnEmbarkedBy(player);
         else
             platform->OnDisembarkedBy(player);
-        if (c.effect == kOn || c.effect == kOff)
+        if (c.effect == kOn || c.effect == kOff) {
             EXPECT_EQ(platform->on, c.effect == kOn ? 1 : 0);
-        else if (c.effect != kReset)
+        } else if (c.effect != kReset) {
             EXPECT_EQ(platform->on, onBefore);
+        }
         EXPECT_EQ(platform->IsHeld(), c.effect != kReleased);
         EXPECT_EQ(platform->position.x, c.effect == kReset ? 3.0f : 9.0f);
     }
