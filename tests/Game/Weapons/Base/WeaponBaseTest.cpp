@@ -144,8 +144,9 @@ TEST_F(WeaponBase, EveryWeaponClassIsAWeaponOfItsTypeOverTheWeaponsStates)
         }
         EXPECT_EQ(AsRocketLauncher(weapon) != nullptr, row.type == kWeaponRocketLauncher);
         EXPECT_EQ(weapon->ShowsCrosshair(), row.crosshair);
-        if (row.states >= 0)
+        if (row.states >= 0) {
             EXPECT_EQ(weapon->GetStateIdCount(), row.states);
+        }
         const ModeTableChain* chain = weapon->GetModeTableChain();
         ASSERT_NE(chain, nullptr);
         EXPECT_EQ(chain->table, weapon->GetModeTable());

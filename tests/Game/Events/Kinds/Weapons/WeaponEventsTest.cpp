@@ -328,8 +328,9 @@ TEST_F(WeaponEvents, StickTurnsWhatItHangsByTheParticlesOwnAngles)
         EXPECT_NEAR(turn.x, -0.25f, 1e-5f);
         EXPECT_NEAR(turn.y, 4.0f + 3.14159265f, 1e-5f);
         EXPECT_NEAR(turn.z, 0.0f, 1e-5f);
-        if (KavanPickup* pickup = AsKavanPickup(made))
+        if (KavanPickup* pickup = AsKavanPickup(made)) {
             EXPECT_NEAR(pickup->GetEulerAngles().y, 4.0f + 3.14159265f, 1e-5f) << "the pickup itself turned too";
+        }
     }
 }
 
