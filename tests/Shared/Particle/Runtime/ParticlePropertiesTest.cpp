@@ -4,6 +4,7 @@
 
 #include "RuntimeTestSupport.h"
 #include "Shared/Particle/Definitions/ParticleKeywords.h"
+#include "Shared/Particle/Runtime/ParticleOrientation.h"
 
 namespace {
 
@@ -282,6 +283,212 @@ TEST_F(Properties, CountAndIndexRatio)
         EXPECT_FLOAT_EQ(p->m_indexRatio, c.ratio) << c.count << " " << c.index;
     }
     spark->m_count = 0;
+}
+
+// Every alignment's render matrix, from a camera at a known place.
+TEST_F(Properties, RenderMatrixByAlignment)
+{
+    Particle* p = Make();
+    ASSERT_NE(p, nullptr);
+    Matrix& view = p->GetManager()->m_view;
+    Matrix given;
+    given.SetRotationXYZ(Vec3{0.3f, 0.5f, 0.7f});
+    given.m[3][0] = 1.0f, given.m[3][1] = 2.0f, given.m[3][2] = 3.0f;
+    // The half turn goes through the engine's approximate sine.
+    const auto expectRows = [](const Matrix& out, const float rows[4][3], const char* what) {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(out.m[r][c], rows[r][c], 5e-4f) << what << " row " << r << " col " << c;
+    };
+    Matrix out;
+
+    // The transform itself, bit for bit.
+    for (int32_t alignment : {int32_t(kAlignParent), int32_t(kAlignCollide)}) {
+        spark->m_alignment = alignment;
+        p->GetRenderMatrix(&out, given);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(out.m[r][c], given.m[r][c]) << alignment;
+    }
+
+    // POSITION: no rotation at all.
+    spark->m_alignment = kAlignPosition;
+    p->GetRenderMatrix(&out, given);
+    const float position[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 2, 3}};
+    expectRows(out, position, "POSITION");
+
+    // SCREEN: the camera turned half a circle about its own y axis, at the
+    // particle; a mesh's rows are scaled by its size first.
+    view.SetRotationXYZ(Vec3{0.2f, -0.4f, 0.1f});
+    view.m[3][0] = 9.0f, view.m[3][1] = 8.0f, view.m[3][2] = 7.0f;
+    spark->m_alignment = kAlignScreen;
+    p->m_size = Vec3{2.0f, 3.0f, 4.0f};
+    for (bool mesh : {false, true}) {
+        if (mesh)
+            spark->m_flags |= PDF_MESH;
+        p->GetRenderMatrix(&out, given);
+        const float sx = mesh ? 2.0f : 1.0f, sy = mesh ? 3.0f : 1.0f, sz = mesh ? 4.0f : 1.0f;
+        const float screen[4][3] = {
+            {-view.m[0][0] * sx, -view.m[0][1] * sx, -view.m[0][2] * sx},
+            {view.m[1][0] * sy, view.m[1][1] * sy, view.m[1][2] * sy},
+            {-view.m[2][0] * sz, -view.m[2][1] * sz, -view.m[2][2] * sz},
+            {1, 2, 3},
+        };
+        expectRows(out, screen, mesh ? "SCREEN mesh" : "SCREEN");
+    }
+    spark->m_flags &= ~PDF_MESH;
+
+    // SCREENEXACT: forward to the camera (3, 4, 0) away, up kept upright.
+    view.SetIdentity();
+    view.m[3][0] = 4.0f, view.m[3][1] = 6.0f, view.m[3][2] = 3.0f;
+    spark->m_alignment = kAlignScreenExact;
+    p->GetRenderMatrix(&out, given);
+    const float exact[4][3] = {{0, 0, -1}, {-0.8f, 0.6f, 0}, {0.6f, 0.8f, 0}, {1, 2, 3}};
+    expectRows(out, exact, "SCREENEXACT");
+
+    // GLOBAL_Y: a turn about world y towards the camera's horizontal place.
+    spark->m_alignment = kAlignGlobalY;
+    const float h = 0.70710678f;
+    const struct {
+        float dx, dz, cos, sin;
+    } turns[] = {
+        {1, 1, h, h},      // 45 degrees
+        {-1, 1, h, -h},    // 135 + 180 degrees
+        {-1, -1, -h, -h},  // 45 + 180 degrees
+        {0, -2, -1, 0},    // straight behind: 180 degrees
+        {0, 0, 1, 0},      // right above: no turn
+        {5, 0, 0, 1},      // 90 degrees
+    };
+    for (const auto& k : turns) {
+        view.m[3][0] = 1.0f + k.dx, view.m[3][1] = 50.0f, view.m[3][2] = 3.0f + k.dz;
+        p->GetRenderMatrix(&out, given);
+        const float rows[4][3] = {{k.cos, 0, -k.sin}, {0, 1, 0}, {k.sin, 0, k.cos}, {1, 2, 3}};
+        expectRows(out, rows, "GLOBAL_Y");
+    }
+
+    // GLOBAL_UP and GLOBAL_DOWN: a quarter turn about x, the transform's
+    // yaw alone, and the roll.
+    p->m_roll = 0.25f;
+    for (int32_t alignment : {int32_t(kAlignGlobalUp), int32_t(kAlignGlobalDown)}) {
+        spark->m_alignment = alignment;
+        p->GetRenderMatrix(&out, given);
+        Matrix expected;
+        expected.SetRotationXYZ(Vec3{alignment == kAlignGlobalUp ? -1.5707964f : 1.5707964f, 0.5f, 0.25f});
+        const float rows[4][3] = {
+            {expected.m[0][0], expected.m[0][1], expected.m[0][2]},
+            {expected.m[1][0], expected.m[1][1], expected.m[1][2]},
+            {expected.m[2][0], expected.m[2][1], expected.m[2][2]},
+            {1, 2, 3},
+        };
+        expectRows(out, rows, alignment == kAlignGlobalUp ? "GLOBAL_UP" : "GLOBAL_DOWN");
+    }
+    p->m_roll = 0.0f;
+    spark->m_alignment = kAlignParent;
+}
+
+// The orientation record's matrix, not the transform, for DIR and PARENTSALIGN.
+TEST_F(Properties, RenderMatrixOfDirectedParticles)
+{
+    for (int32_t alignment : {int32_t(kAlignDir), int32_t(kAlignParentsAlign)}) {
+        spark->m_alignment = alignment;
+        Particle* p = Make();
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->m_orientation, nullptr) << alignment;
+        Matrix& record = p->m_orientation->m_matrix;
+        record.SetRotationXYZ(Vec3{0.1f, 0.2f, 0.3f});
+        record.m[3][0] = -4.0f, record.m[3][1] = 5.0f, record.m[3][2] = 6.0f;
+        Matrix given;
+        given.SetIdentity();
+        given.m[3][0] = 1.0f;
+        Matrix out;
+        p->GetRenderMatrix(&out, given);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(out.m[r][c], record.m[r][c]) << alignment;
+    }
+    spark->m_alignment = kAlignParent;
+}
+
+// The quad's scale between the near and far distances of the camera.
+TEST_F(Properties, QuadScaleByCameraDistance)
+{
+    Particle* p = Make();
+    ASSERT_NE(p, nullptr);
+    spark->m_anchor = 4; // CENTER
+    p->m_size = Vec3{2.0f, 4.0f, 1.5f};
+    const struct {
+        float nearScale, farScale, nearDistance, farDistance, distance, scale;
+    } cases[] = {
+        {1, 3, 2, 10, 6, 2},        // half way: 1 + 2 x 4 / 8
+        {1, 3, 2, 10, 1, 1},        // nearer than near
+        {1, 3, 2, 10, 2, 1},        // at near
+        {1, 3, 2, 10, 10, 3},       // at far
+        {1, 3, 2, 10, 40, 3},       // beyond far counts as far
+        {2, 0.5f, 0, 4, 3, 0.875f}, // shrinking with distance
+        {1, 1, 2, 10, 6, 1},        // both scales 1: no change
+        {2, 3, 5, 5, 6, 1},         // no band: no change
+        {2, 3, 6, 5, 6, 1},         // far before near: no change
+    };
+    for (const auto& k : cases) {
+        spark->m_nearScale = k.nearScale;
+        spark->m_farScale = k.farScale;
+        spark->m_nearDistance = k.nearDistance;
+        spark->m_farDistance = k.farDistance;
+        Matrix& view = p->GetManager()->m_view;
+        view.SetIdentity();
+        view.m[3][0] = 1.0f, view.m[3][1] = 2.0f, view.m[3][2] = 3.0f + k.distance;
+        Matrix at;
+        at.SetIdentity();
+        at.m[3][0] = 1.0f, at.m[3][1] = 2.0f, at.m[3][2] = 3.0f;
+        ParticleRenderItem item;
+        p->BuildQuad(&item, at);
+        // Half extents: scale x size z x size / 2.
+        EXPECT_NEAR(item.m_corners[2][0], k.scale * 1.5f * 1.0f, 1e-5f) << k.distance << " " << k.nearScale;
+        EXPECT_NEAR(item.m_corners[2][1], k.scale * 1.5f * 2.0f, 1e-5f) << k.distance << " " << k.nearScale;
+        EXPECT_NEAR(item.m_corners[0][0], -k.scale * 1.5f * 1.0f, 1e-5f) << k.distance << " " << k.nearScale;
+    }
+    spark->m_nearScale = spark->m_farScale = 1.0f;
+    spark->m_nearDistance = spark->m_farDistance = 0.0f;
+}
+
+// Size per axis: a formula plus the offset (unclamped), else start to end
+// over the life time plus the offset (not below 0), else unchanged.
+TEST_F(Properties, SizeByFormulaOrLifeTime)
+{
+    spark->m_startScale = Vec3{1.0f, 2.0f, 3.0f};
+    spark->m_startScaleVariance = Vec3{0.5f, 0.0f, 0.5f};
+    Particle* p = Make();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->m_sizeOffset, nullptr);
+    const Vec3 offset = *p->m_sizeOffset;
+    EXPECT_EQ(offset.y, 0.0f) << "no spread on y";
+    EXPECT_FLOAT_EQ(p->m_size.x, 1.0f + offset.x);
+    EXPECT_FLOAT_EQ(p->m_size.z, 3.0f + offset.z);
+    ASSERT_EQ(p->GetLifeTime(), 3.0f);
+
+    const struct {
+        const char* formula; // for x; null: none
+        float endX, endY, endZ, t;
+        float x, y, z;       // before the offsets; y keeps 7 when its end is -1
+    } cases[] = {
+        {nullptr, 4, 8, 0, 1.5f, 2.5f, 5.0f, 1.5f},
+        {nullptr, 4, -1, 0, 3.0f, 4.0f, 7.0f, 0.0f},
+        {nullptr, 4, -1, -6, 3.0f, 4.0f, 7.0f, -6.0f}, // below 0 becomes 0
+        {"t*2-10", -1, -1, -1, 1.0f, -8.0f, 7.0f, 0.0f},
+    };
+    for (const auto& k : cases) {
+        spark->SetFormula(7, k.formula ? k.formula : "");
+        spark->BindFormulas();
+        spark->m_endScale = Vec3{k.endX, k.endY, k.endZ};
+        p->m_size = Vec3{7.0f, 7.0f, 9.0f - offset.z};
+        p->m_age = k.t;
+        p->m_t = -1.0f;
+        p->UpdateSize();
+        EXPECT_NEAR(p->m_size.x, k.x + offset.x, 1e-5f) << k.t << " " << (k.formula ? k.formula : "");
+        EXPECT_NEAR(p->m_size.y, k.y, 1e-5f) << k.t;
+        const float z = k.endZ == -1.0f ? 9.0f - offset.z : k.z + offset.z;
+        EXPECT_NEAR(p->m_size.z, z < 0.0f ? 0.0f : z, 1e-5f) << k.t;
+    }
 }
 
 } // namespace
