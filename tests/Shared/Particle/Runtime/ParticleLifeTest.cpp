@@ -302,4 +302,104 @@ TEST_F(Life, TheEventNamesMoveAndPlaceAChainAndRecordTheGroupActor)
     EXPECT_EQ(child->m_sourceActor, world.owner) << "an emitter's children are spawned by the same actor";
 }
 
+// What Init takes from the definition: weight (not below 0), the gravity
+// scaled by it (the manager's gravity only when asked for), life time, time
+// rate, depth and the following flags.
+TEST_F(Life, InitTakesWeightGravityLifeAndFollowing)
+{
+    world.manager.m_gravity = -20.0f;
+    const struct {
+        float weight, weightVariance, scale, scaleVariance;
+        bool managerGravity;
+        float low, high; // the gravity's range
+    } cases[] = {
+        {2.0f, 0.0f, 1.5f, 0.0f, false, 1.5f * -9.81f * 2.0f, 1.5f * -9.81f * 2.0f},
+        {2.0f, 0.0f, 1.5f, 0.0f, true, 1.5f * -20.0f * 2.0f, 1.5f * -20.0f * 2.0f},
+        {-1.0f, 0.0f, 1.5f, 0.0f, false, 0.0f, 0.0f}, // weight 0: no fall
+        {1.0f, 0.0f, 1.0f, -0.5f, false, 1.5f * -9.81f, 0.5f * -9.81f},
+        {1.0f, 0.0f, 0.0f, 0.0f, false, 0.0f, 0.0f},
+    };
+    for (const auto& k : cases) {
+        spark->m_weight = k.weight;
+        spark->m_weightVariance = k.weightVariance;
+        spark->m_gravityScale = k.scale;
+        spark->m_gravityScaleVariance = k.scaleVariance;
+        if (k.managerGravity)
+            spark->m_flags |= PDF_MANAGER_GRAVITY;
+        else
+            spark->m_flags &= ~PDF_MANAGER_GRAVITY;
+        Particle* p = Make();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->m_weight, k.weight < 0.0f ? 0.0f : k.weight) << k.weight;
+        EXPECT_GE(p->m_gravity, k.low - 1e-4f) << k.weight << " " << k.scale << " " << k.managerGravity;
+        EXPECT_LE(p->m_gravity, k.high + 1e-4f) << k.weight << " " << k.scale << " " << k.managerGravity;
+    }
+    spark->m_flags &= ~PDF_MANAGER_GRAVITY;
+    spark->m_weight = 1.0f;
+    spark->m_gravityScale = 0.0f;
+    spark->m_gravityScaleVariance = 0.0f;
+
+    spark->m_timeRate = 2.0f;
+    spark->m_lifetimeVariance = 0.5f;
+    ParticleEmitter* root = nullptr;
+    Particle* p = Make(&root);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->m_timeRate, 2.0f);
+    EXPECT_GE(p->GetLifeTime(), 2.5f);
+    EXPECT_LE(p->GetLifeTime(), 3.5f);
+    EXPECT_EQ(root->m_depth, 0);
+    EXPECT_EQ(p->m_depth, 1);
+    spark->m_flags &= ~PDF_LIMITED_LIFE;
+    p = Make();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetLifeTime(), 10000000.0f);
+
+    // Following: the parent only when relative to it; the attached object
+    // only when the attachment follows.
+    const uint32_t follows = PF_FOLLOWS | PF_FOLLOWS_ATTACHMENT | PF_FOLLOWS_PARENT;
+    spark->m_flags |= PDF_RELATIVE_TO_PARENT;
+    p = Make(&root);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->m_flags & follows, uint32_t(PF_FOLLOWS | PF_FOLLOWS_PARENT));
+    EXPECT_EQ(root->m_flags & follows, 0u) << "a root has no parent and no attachment";
+    spark->m_flags &= ~PDF_RELATIVE_TO_PARENT;
+    p = Make();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->m_flags & follows, 0u);
+    for (int32_t follow : {0, 1}) {
+        EffectHandle handle;
+        handle.SetActor(world.owner);
+        handle.m_follow = follow;
+        root = static_cast<ParticleEmitter*>(world.Spawn("pair", Vec3{0.0f, 0.0f, 0.0f}, nullptr, &handle));
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->m_flags & follows, follow ? uint32_t(PF_FOLLOWS | PF_FOLLOWS_ATTACHMENT) : 0u) << follow;
+        root->SetAlive(false);
+    }
+}
+
+// Kinematic particles start at their definition's motion, each value
+// within its spread.
+TEST_F(Life, InitStartsKinematicMotion)
+{
+    spark->m_flags |= PDF_KINEMATIC;
+    spark->m_velocity = Vec3{1.0f, 2.0f, 3.0f};
+    spark->m_velocityVariance = Vec3{0.0f, 0.5f, 0.0f};
+    spark->m_acceleration = Vec3{-1.0f, 0.0f, 4.0f};
+    spark->m_spin = Vec3{0.5f, 0.0f, -0.5f};
+    spark->m_rotation = Vec3{0.25f, 0.0f, 0.0f};
+    Particle* p = Make();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->m_velocity.x, 1.0f);
+    EXPECT_GE(p->m_velocity.y, 1.5f);
+    EXPECT_LE(p->m_velocity.y, 2.5f);
+    EXPECT_EQ(p->m_velocity.z, 3.0f);
+    EXPECT_EQ(p->m_acceleration.x, -1.0f);
+    EXPECT_EQ(p->m_acceleration.z, 4.0f);
+    EXPECT_EQ(p->m_angularVelocityX, 0.5f);
+    EXPECT_EQ(p->m_angularVelocityY, 0.0f);
+    EXPECT_EQ(p->m_angularVelocityZ, -0.5f);
+    EXPECT_EQ(p->m_rotation.x, 0.25f);
+    EXPECT_EQ(p->m_position.x, 0.0f);
+}
+
 } // namespace
