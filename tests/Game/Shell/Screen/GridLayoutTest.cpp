@@ -113,3 +113,25 @@ TEST_F(GridLayoutTest, CellsHoldTheirWidgetsAndGoWithTheirColumns)
     grid->SetRowCount(1);
     EXPECT_EQ(grid->GetRowCount(), 1);
 }
+
+// Unsized rows and columns take an equal share at r / R (c / C) while the
+// running sum is still 0; once a size was given they start at the sum, which
+// only sized ones grow.
+TEST_F(GridLayoutTest, UnsizedCellsAfterSizedOnesStartAtTheRunningSum)
+{
+    auto* grid = new GridLayout(3, 3);
+    Level::AddAndInitialiseActor(level, grid, nullptr);
+    const float columns[3] = {0.0f, 0.2f, 0.0f};
+    const float rows[3] = {0.0f, 0.3f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        grid->columnSizes[size_t(i)].size = columns[i];
+        grid->rowSizes[size_t(i)].size = rows[i];
+    }
+    grid->Relayout();
+    const float third = 1.0f / 3.0f;
+    const float x[3] = {0.0f, third, 0.2f}, w[3] = {third, 0.2f, third};
+    const float y[3] = {0.0f, third, 0.3f}, h[3] = {third, 0.3f, third};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            ExpectCell(*grid, r, c, {x[c], y[r], w[c], h[r]});
+}

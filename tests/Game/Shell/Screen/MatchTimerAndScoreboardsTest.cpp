@@ -3,6 +3,7 @@
 // button's delay.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/GridLayout.h"
 #include "Game/Shell/Screen/MatchTimerWidget.h"
+#include "Game/Shell/Rules/GameRules.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Rules/Team.h"
 #include "Game/Shell/Screen/ScoreboardScreen.h"
@@ -93,6 +95,28 @@ TEST_F(MatchTimerAndScoreboards, TheTimerShowsMinutesAndSecondsAndTurnsRedAtTen)
     EXPECT_STREQ(timer.GetText(), "00:00") << "a finished match shows no negative time";
 }
 
+// Minutes from the seconds times 0.016666668, seconds modulo 60, both cut to
+// whole numbers; red from 10 s down, 10 s itself included.
+TEST_F(MatchTimerAndScoreboards, TheTimersTextAndWarningAtTheirEdges)
+{
+    const struct {
+        float seconds;
+        const char* shown;
+        bool red;
+    } cases[] = {
+        {10.0f, "00:10", true},   {10.01f, "00:10", false}, {60.0f, "01:00", false},
+        {59.99f, "00:59", false}, {119.9f, "01:59", false}, {3599.5f, "59:59", false},
+        {6000.0f, "100:00", false}, {0.0f, "00:00", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        MatchTimerWidget timer;
+        timer.SetTime(c.seconds);
+        EXPECT_STREQ(timer.GetText(), c.shown);
+        EXPECT_EQ(timer.textColour, c.red ? MatchTimerWidget::kWarningColour : 0u);
+    }
+}
+
 TEST_F(MatchTimerAndScoreboards, PlayersAreListedByScoreWithTheLeaderMarked)
 {
     ScoreboardEntry players[3] = {Player("five", 5, 0, 1), Player("nine a", 9, 0, 2), Player("nine b", 9, 0, 3)};
@@ -164,6 +188,53 @@ TEST_F(MatchTimerAndScoreboards, ContinuingWaitsTwoSecondsThenLeavesForTheFrontE
     EXPECT_FALSE(screen->IsAlive());
     EXPECT_TRUE(level->unload) << "every level goes";
     EXPECT_NE(std::string(g_game->GetPendingRequest().name.CStr()).find("FrontEndBackground"), std::string::npos);
+}
+
+// Continuing works from 2 s of age on, 2 s included; the prompt shows only
+// above 2 s. Leaving ends the rules, empties the loading texts and puts the
+// general loading picture behind the next load.
+TEST_F(MatchTimerAndScoreboards, ContinuingAtTheTwoSecondEdgeAndWhatLeavingSets)
+{
+    const struct {
+        float age;
+        bool leaves;
+        bool prompt;
+    } cases[] = {{1.999f, false, false}, {2.0f, true, false}, {2.001f, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age);
+        Level* page = rig.PushLevel("board");
+        Vector<ScoreboardEntry> entries;
+        entries.PushBack(Player("a", 1));
+        auto* screen = new ScoreboardScreen(entries);
+        Level::AddAndInitialiseActor(page, screen, nullptr);
+        screen->age = c.age;
+        screen->Update(0.0f);
+        EXPECT_EQ(screen->prompt->IsVisible(), c.prompt);
+        EXPECT_EQ(screen->continuePicture->IsVisible(), c.prompt);
+        GameRules* rules = rig.game->GetRules();
+        ASSERT_NE(rules, nullptr);
+        rules->finished = 0;
+        std::snprintf(rig.game->loadingTitle, sizeof rig.game->loadingTitle, "title");
+        std::snprintf(rig.game->loadingLine1, sizeof rig.game->loadingLine1, "one");
+        std::snprintf(rig.game->loadingLine2, sizeof rig.game->loadingLine2, "two");
+        std::snprintf(rig.game->loadingBackground, sizeof rig.game->loadingBackground, "old.tga");
+        EXPECT_EQ(screen->Quit(), 1);
+        EXPECT_EQ(screen->IsAlive(), !c.leaves);
+        EXPECT_EQ(rules->IsFinished(), c.leaves ? 1 : 0);
+        EXPECT_STREQ(rig.game->loadingTitle, c.leaves ? "" : "title");
+        EXPECT_STREQ(rig.game->loadingLine1, c.leaves ? "" : "one");
+        EXPECT_STREQ(rig.game->loadingLine2, c.leaves ? "" : "two");
+        EXPECT_STREQ(rig.game->loadingBackground,
+                     c.leaves ? "/Data/Textures/OnScreenGraphics/FinalLevelLoad/OSG_dl_GeneralLOAD.tga" : "old.tga");
+        if (c.leaves) {
+            // The request keeps the path in the engine's separators.
+            std::string requested = g_game->GetPendingRequest().name.CStr();
+            for (char& ch : requested)
+                ch = ch == '\\' ? '/' : ch;
+            EXPECT_EQ(requested, "/Data/Levels/U_Zentrafold/Screens/FrontEndBackground/FrontEndBackground.atr");
+        }
+        g_game->UnloadTopLevel();
+    }
 }
 
 // Made without entries, a screen lists the multiplayer players of its level:

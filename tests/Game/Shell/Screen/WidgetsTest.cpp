@@ -252,6 +252,92 @@ TEST_F(Widgets, TheFocusPathAndThePadsNavigation)
     EXPECT_EQ(menu->GetFocusedChild(), nullptr);
 }
 
+// The first of Button3, Select, Button4 and Back that is pressed decides
+// alone; otherwise every navigation whose bits are pressed runs, in the order
+// prev/next vertical, prev/next horizontal, and the last one's result counts.
+TEST_F(Widgets, PressedButtonsGoToTheFirstMatchingOperation)
+{
+    struct Recorder : Widget {
+        std::string calls;
+        int32_t Log(char c, int32_t result)
+        {
+            calls += c;
+            return result;
+        }
+        int32_t Button3() override { return Log('3', 13); }
+        int32_t Select() override { return Log('S', 14); }
+        int32_t Button4() override { return Log('4', 15); }
+        int32_t Back() override { return Log('B', 16); }
+        int32_t NavigatePrevVertical() override { return Log('u', 1); }
+        int32_t NavigateNextVertical() override { return Log('d', 2); }
+        int32_t NavigatePrevHorizontal() override { return Log('l', 3); }
+        int32_t NavigateNextHorizontal() override { return Log('r', 0); }
+    };
+    const struct {
+        uint32_t pressed;
+        const char* calls;
+        int32_t result;
+    } cases[] = {
+        {0x2000000 | 0x40 | 0x800000 | 0x10, "3", 13},
+        {0x40 | 0x800000 | 0x10 | 0x8, "S", 14},
+        {0x800000 | 0x10, "4", 15},
+        {0x10 | 0x4 | 0x8, "B", 16},
+        {0x100000, "u", 1},
+        {0x200000, "d", 2},
+        {0x40000, "l", 3},
+        {0x80000, "r", 0},
+        {0x4 | 0x8, "ud", 2},
+        {0x1 | 0x2, "lr", 0},
+        {0x100000 | 0x400, "ur", 0},
+        {0x8 | 0x200, "dl", 3},
+        {0x20, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        Recorder w;
+        EXPECT_EQ(w.HandleButtons(c.pressed, 0), c.result);
+        EXPECT_EQ(w.calls, c.calls);
+    }
+}
+
+// Vertical navigation needs the focusable flag besides 0x2000 or 0x8000;
+// horizontal needs only 0x4000 or 0x10000. Without them the key goes on to
+// the focused child.
+TEST_F(Widgets, WhichFlagsLetAWidgetMoveItsFocus)
+{
+    const struct {
+        uint32_t flags;
+        bool vertical;
+        int32_t moved;
+    } cases[] = {
+        {Widget::kVerticalNav, true, 0},
+        {Widget::kFocusable | Widget::kVerticalNav, true, 1},
+        {Widget::kFocusable | Widget::kVerticalWrap, true, 1},
+        {Widget::kFocusable | Widget::kHorizontalNav, true, 0},
+        {Widget::kHorizontalNav, false, 1},
+        {Widget::kHorizontalWrap, false, 1},
+        {Widget::kFocusable | Widget::kVerticalNav, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Level* page = rig.PushLevel("page");
+        Widget* list = new Widget(c.flags, "");
+        Level::AddAndInitialiseActor(page, list, nullptr);
+        Widget* items[2];
+        for (Widget*& item : items) {
+            item = new Widget(Widget::kFocusable, "item");
+            Level::AddAndInitialiseActor(page, item, list);
+        }
+        list->UpdateLayout();
+        Widget::SetFocus(list, items[0]);
+        EXPECT_EQ(c.vertical ? list->NavigateNextVertical() : list->NavigateNextHorizontal(), c.moved);
+        EXPECT_EQ(list->GetFocusedChild(), items[c.moved]);
+        EXPECT_EQ(c.vertical ? list->NavigatePrevVertical() : list->NavigatePrevHorizontal(), c.moved);
+        EXPECT_EQ(list->GetFocusedChild(), items[0]);
+        g_game->UnloadTopLevel();
+    }
+}
+
 TEST_F(Widgets, TheRootOfABoundTreeReadsThePad)
 {
     Widget* root = Add(new Widget(Widget::kFocusable | Widget::kVerticalNav, ""));
