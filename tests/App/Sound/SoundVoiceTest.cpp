@@ -206,6 +206,83 @@ TEST_F(SoundVoiceTest, VariationsDrawTwoNumbersEachAndTheVolumeCountsTwice)
     }
 }
 
+// Pitch offsets and every pan branch, by the parities of the two draws: the
+// pitch draws come first, then the pan's; the set pan is not combined with
+// the sample's, the set pitch is added to the sample's.
+TEST_F(SoundVoiceTest, PitchAndPanVariationsFollowTheirDraws)
+{
+    struct Case {
+        float pitch, pitchVariation, pitchStep, pan, panVariation;
+    };
+    const Case cases[] = {
+        {100.0f, 10.0f, 3.0f, 0.5f, 0.5f},    // pitch offset r mod 3; pan 50 +/- r mod 25
+        {0.0f, 40.0f, 6.0f, 0.75f, 0.5f},     // r mod 18; 75 + 25 reaches the bound exactly: still inside
+        {100.0f, 10.0f, 1.0f, 0.75f, 1.0f},   // a step of 1: the set pitch is the sample's; excess 25 wraps
+        {50.0f, 7.0f, 5.0f, -0.75f, 1.0f},    // 3 rounded down to 0, raised to 1; the mirror at -100
+        {0.0f, 1.5f, 4.0f, 1.0f, 0.25f},      // below 2: no offset; a pan at the bound gives 0 on odd, odd
+        {20.0f, 12.0f, 2.0f, -1.0f, 0.25f},   // r mod 6
+        {20.0f, 12.0f, 2.0f, 0.5f, 0.01f},    // a pan variation below 0.02 keeps the sample's pan
+    };
+    std::vector<int32_t> ids;
+    for (const Case& c : cases) {
+        Tools::SampleFileWriter w = With(1.0f, 0);
+        w.BaseBlock().pitch = c.pitch;
+        w.BaseBlock().pitchVariation = c.pitchVariation;
+        w.BaseBlock().pitchStep = c.pitchStep;
+        w.BaseBlock().pan = c.pan;
+        w.BaseBlock().panVariation = c.panVariation;
+        ids.push_back(AddStatic(2205, w));
+    }
+    ASSERT_EQ(Init(), 0);
+    const int32_t pitchModulus[] = {3, 18, 0, 1, 0, 6, 6};
+    int32_t branches[3][4] = {};
+    for (size_t n = 0; n < ids.size(); ++n) {
+        const Case& c = cases[n];
+        SoundVoice* v = Loaded(ids[n]);
+        ASSERT_NE(v, nullptr);
+        for (int32_t seed = 1; seed <= 24; ++seed) {
+            SCOPED_TRACE(testing::Message() << "case " << n << " seed " << seed);
+            SeedRandom(seed);
+            int32_t q1 = Random(), q2 = Random(), r1 = Random(), r2 = Random();
+            float setPitch = c.pitch;
+            if (pitchModulus[n] > 0)
+                setPitch = float((q2 & 1) ? -(q1 % pitchModulus[n]) : q1 % pitchModulus[n]);
+            float P = c.pan * 100.0f;
+            float pan = P;
+            if (c.panVariation >= 0.02f) {
+                int32_t h = int32_t(c.panVariation * 50.0f);
+                bool evenR1 = r1 % 2 == 0, evenR2 = r2 % 2 == 0;
+                int32_t branch = P + float(h) > 100.0f ? 1 : (P - float(h) < -100.0f ? 2 : 0);
+                ++branches[branch][(evenR1 ? 0 : 1) + (evenR2 ? 0 : 2)];
+                if (branch == 0)
+                    pan = evenR2 ? P + float(r1 % h) : P - float(r1 % h);
+                else if (branch == 1)
+                    pan = evenR2 ? -100.0f + float(r1 % int32_t(P + float(h) - 100.0f))
+                          : evenR1 ? P - float(r1 % h)
+                          : P == 100.0f ? 0.0f : P + float(r1 % int32_t(100.0f - P));
+                else
+                    pan = evenR2 ? 100.0f - float(r1 % int32_t(-100.0f - (P - float(h))))
+                          : evenR1 ? P + float(r1 % h)
+                          : P == -100.0f ? 0.0f : P + float(r1 % int32_t(P + 100.0f));
+            }
+            SeedRandom(seed);
+            ASSERT_GE(SoundApiPlayVoice(v, kAnyChannel), 0);
+            EXPECT_FLOAT_EQ(v->m_pitch, setPitch);
+            EXPECT_FLOAT_EQ(v->m_effectivePitch, setPitch + c.pitch);
+            EXPECT_FLOAT_EQ(v->m_effectivePan, pan / 100.0f);
+            SoundApiStopVoice(v, 0.0f);
+            Update(2);
+        }
+    }
+    // Every branch of the pan was met with both parity pairs the generator
+    // gives: its consecutive draws always differ in parity, so an odd r1
+    // with an odd r2 (the 0 at a bound) does not occur.
+    for (const auto& branch : branches) {
+        EXPECT_GT(branch[1], 0); // odd r1, even r2
+        EXPECT_GT(branch[2], 0); // even r1, odd r2
+    }
+}
+
 TEST_F(SoundVoiceTest, APolyphonicVoiceRetriggersOnItsNextOrOldestBuffer)
 {
     Tools::SampleFileWriter w = With(1.0f, 1);
