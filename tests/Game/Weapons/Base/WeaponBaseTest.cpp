@@ -276,6 +276,48 @@ TEST_F(WeaponBase, TheWeaponHangsInTheOwnersViewOnlyWhileTheOwnerLives)
     EXPECT_EQ(weapon->m_lastDt, 1.0f / 60.0f);
 }
 
+TEST_F(WeaponBase, TheOwnersWeaponOffsetIsAnEighthWithUpDownAndTurnedByTheView)
+{
+    TestWeapon* weapon = Held();
+    struct Case {
+        Vec3 bodyAngles; // radians
+        float viewPitch; // degrees
+        Vec3 offset;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0, {8, 0, 0}},
+        {{0, 0, 0}, 0, {0, 8, 0}},
+        {{0, 0, 0}, 0, {0, 0, 8}},
+        {{0, 0.7f, 0}, 0, {2, 4, -6}},
+        {{0, -2.0f, 0}, 20, {-3, 1, 5}},
+    };
+    for (const Case& c : cases) {
+        player->SetRotationEuler(c.bodyAngles);
+        player->m_viewPitch = 0.0f;
+        player->AddViewAngles(c.viewPitch, 0.0f, 0.0f);
+        world.Step();
+        player->m_weaponOffset = c.offset;
+        weapon->Update(0.0f);
+        Matrix eye;
+        player->GetView()->GetCameraToWorld(&eye);
+        Vec3 turned {c.offset.x * 0.125f, c.offset.y * -0.125f, c.offset.z * 0.125f};
+        const Vec3 plain = turned;
+        player->GetViewRotation(turned, true, true, true);
+        if (c.bodyAngles.y != 0.0f) { // the view's turn is in play
+            EXPECT_GT(std::fabs(turned.x - plain.x) + std::fabs(turned.z - plain.z), 0.5f);
+        }
+        const Vec3 expected {eye.m[3][0] + turned.x, eye.m[3][1] + turned.y, eye.m[3][2] + turned.z};
+        const std::string label = std::to_string(c.offset.x) + "," + std::to_string(c.offset.y) + ","
+            + std::to_string(c.offset.z) + " yaw " + std::to_string(c.bodyAngles.y);
+        EXPECT_NEAR(weapon->position.x, expected.x, 1e-4f) << label;
+        EXPECT_NEAR(weapon->position.y, expected.y, 1e-4f) << label;
+        EXPECT_NEAR(weapon->position.z, expected.z, 1e-4f) << label;
+        const Matrix& world = weapon->GetWorldMatrix();
+        EXPECT_EQ(world.m[3][0], weapon->position.x) << label;
+        EXPECT_EQ(world.m[3][2], weapon->position.z) << label;
+    }
+}
+
 // ---- Auto-aim ----
 
 class WeaponAutoAim : public WeaponBase {

@@ -14,6 +14,7 @@
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/World/Core/Services/WorldServices.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "../../Actors/GameActorTestSupport.h"
 
 using GameTest::World;
@@ -240,5 +241,46 @@ TEST(EnemyWeapons, TheCarriedGearIsAliveWhileItsOwnerIs)
         owner->alive = 1;
         carried->Update(0.1f);
         EXPECT_EQ(carried->alive, 1);
+    }
+}
+
+// Gear knocked off settles as it lands: each contact stops its spin and
+// takes three tenths off its tilt (the first Euler angle) alone.
+TEST(EnemyWeapons, LandingGearStopsSpinningAndLosesThreeTenthsOfItsTilt)
+{
+    World world;
+    Actor* ground = world.Add(new Actor("ground", "", ""), Vec3{0, -1, 0});
+    auto* gear = world.Add(new EnemyAccessory("gear", "EnemyAccessory", ""), Vec3{0, 0, 0});
+    auto* weapon = world.Add(new EnemyWeapon("weapon", "EnemyWeapon", ""), Vec3{0, 0, 0});
+    struct Case {
+        Vec3 angles;
+        float tiltAfterOne;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.25f, -0.125f}, 0.35f},
+        {{-1.0f, 0.0f, 0.0f}, -0.7f},
+        {{0.0f, 1.0f, 2.0f}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angles.x);
+        ContactRecord contact;
+        gear->SetRotationEuler(c.angles);
+        *gear->GetExtrasFirst() = Vec3{1.0f, 2.0f, 3.0f};
+        gear->OnCollision(ground, &contact, nullptr);
+        Vec3 angles = gear->GetEulerAngles();
+        EXPECT_FLOAT_EQ(angles.x, c.tiltAfterOne);
+        EXPECT_EQ(angles.y, c.angles.y);
+        EXPECT_EQ(angles.z, c.angles.z);
+        const Vec3 spin = *gear->GetExtrasFirst();
+        EXPECT_EQ(spin.x, 0.0f);
+        EXPECT_EQ(spin.y, 0.0f);
+        EXPECT_EQ(spin.z, 0.0f);
+        gear->OnCollision(ground, &contact, nullptr);
+        EXPECT_FLOAT_EQ(gear->GetEulerAngles().x, c.tiltAfterOne * 0.7f) << "again on the next contact";
+
+        // A dropped weapon keeps its tilt.
+        weapon->SetRotationEuler(c.angles);
+        weapon->OnCollision(ground, &contact, nullptr);
+        EXPECT_EQ(weapon->GetEulerAngles().x, c.angles.x);
     }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "App/GameSettings.h"
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
@@ -14,6 +15,8 @@
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Platform/Win32/RegistryStore.h"
 #include "Shared/World/Core/Game/Game.h"
 #include "tools/ActorTypeWriter.h"
 #include "tools/KeyValueTableWriter.h"
@@ -139,6 +142,75 @@ TEST_F(KavanPickup, ARaptorIsNeverShownARefusalAndOtherMultiplayerPlayersGetThei
     TextPopup* shown = pickup->ShowRefusedMessage(raptor);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(pickup->messageCooldown, Goods::kRefusalCooldown);
+}
+
+TEST_F(KavanPickup, ARefusalTellsOfTheWeaponByTypeAndByKindOfGame)
+{
+    DMPlayer* rival = world.AddPlayer<DMPlayer>({5, 0, 0});
+    struct Case {
+        int32_t type;
+        bool multiplayer;
+        const char* text;
+    };
+    const Case cases[] = {
+        {14, false, "Refused 58"}, {14, true, "Refused 58"}, {4, false, "Refused 5"}, {4, true, "Refused 11"},
+        {11, false, "Refused 12"}, {11, true, "Refused 7"}, {16, false, "Refused 17"}, {16, true, "Refused 7"},
+        {5, true, "Refused 6"}, {10, true, "Refused 11"},
+    };
+    for (const Case& c : cases) {
+        Goods* pickup = Make(c.type);
+        TextPopup* shown = pickup->ShowRefusedMessage(c.multiplayer ? static_cast<Player*>(rival) : player);
+        ASSERT_NE(shown, nullptr) << c.type;
+        EXPECT_STREQ(shown->GetText(), c.text) << c.type << (c.multiplayer ? " in a match" : "");
+        EXPECT_EQ(shown->GetLifetime(), 2.0f);
+        EXPECT_EQ(shown->GetKind(), 4);
+        EXPECT_STREQ(pickup->GetRefusedText(), ("Refused " + std::to_string(c.type + 1)).c_str())
+            << "the pickup's own text stays";
+    }
+}
+
+// German texts are longer: a refusal is always smaller, the pickup's own
+// text only in a match.
+TEST_F(KavanPickup, GermanTextsShrinkRefusalsAlwaysAndPickupTextsInMatches)
+{
+    DMPlayer* rival = world.AddPlayer<DMPlayer>({5, 0, 0});
+    Platform::HeadlessBackend& backend = Platform::UseHeadless();
+    struct Case {
+        const char* language;
+        bool multiplayer;
+        float taken, refused;
+    };
+    const Case cases[] = {
+        {"English", false, 0.5f, 0.5f},
+        {"English", true, 0.5f, 0.5f},
+        {"German", false, 0.5f, 0.4f},
+        {"German", true, 0.4f, 0.4f},
+    };
+    auto newest = [&](const char* text) {
+        TextPopup* found = nullptr;
+        world.level->ForEachActor([&](Actor* actor) {
+            if (auto* popup = dynamic_cast<TextPopup*>(actor); popup && std::string(popup->GetText()) == text)
+                found = popup;
+        });
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.multiplayer ? " match" : " alone"));
+        backend.Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Language", c.language);
+        GameSettings::ResetCaches();
+        ClearAllTextPopups();
+        Player* taker = c.multiplayer ? static_cast<Player*>(rival) : player;
+        Goods* pickup = Make(2);
+        pickup->OnTaken(taker);
+        TextPopup* taken = newest("Taken 3");
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(taken->fullScale, c.taken);
+        TextPopup* refused = Make(2)->ShowRefusedMessage(taker);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->fullScale, c.refused);
+    }
+    backend.Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Language", "English");
+    GameSettings::ResetCaches();
 }
 
 TEST_F(KavanPickup, MessagesSitInTheMiddleOfTheViewSevenTenthsDown)

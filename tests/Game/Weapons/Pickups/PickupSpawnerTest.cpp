@@ -71,6 +71,7 @@ TEST(PickupSpawner, TheFirstAllowedFileIsPlacedOnceOnItsSpot)
     const std::string refused = WritePickup(match, 23);
     const std::string allowed = WritePickup(match, 27);
     MPPickup* spawner = AddSpawner(match, {"", refused, allowed}, 5.0f);
+    spawner->SetRotationEuler(Vec3 {0.0f, 1.25f, 0.0f});
     EXPECT_EQ(spawner->Respawn(), 1);
     KavanPickup* placed = spawner->GetPlaced();
     ASSERT_NE(placed, nullptr);
@@ -79,6 +80,12 @@ TEST(PickupSpawner, TheFirstAllowedFileIsPlacedOnceOnItsSpot)
     EXPECT_EQ(placed->GetLevel(), match.level);
     EXPECT_FLOAT_EQ(placed->position.x, 3.0f);
     EXPECT_FLOAT_EQ(placed->position.z, -2.0f);
+    Vec3 angles;
+    placed->GetRotationEuler(angles);
+    EXPECT_FLOAT_EQ(angles.y, 1.25f) << "the spawner's orientation";
+    EXPECT_EQ(placed->scale.x, 1.5f);
+    EXPECT_EQ(placed->scale.y, 1.5f);
+    EXPECT_EQ(placed->scale.z, 1.5f);
     EXPECT_EQ(placed->consumedWhenTaken, 1) << "player option 0";
     EXPECT_EQ(spawner->Respawn(), 0) << "its pickup still lies there";
     // Every file refused, or a spawner kept out of the mode: nothing, free.
