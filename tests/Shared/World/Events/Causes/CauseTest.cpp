@@ -13,6 +13,8 @@
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorTimeline.h"
 #include "Shared/World/Core/Actor/ControllerBinding.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Game/TimeOfDay.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 #include "Shared/World/Events/Causes/Cause.h"
 #include "Shared/World/Events/Causes/CauseArguments.h"
@@ -361,6 +363,72 @@ TEST_F(CauseKinds, VidStrComparesTheMovieWithoutItsExtension)
     EXPECT_FALSE(other->Test(nullptr, nullptr, nullptr));
     EXPECT_TRUE(any->Test(nullptr, nullptr, nullptr));
     g_videoPlayer = saved;
+}
+
+// Each kind of window, each transition bit, the default "C" and the "C" 0
+// that becomes 20. Times are {day, hour, minute}; a previous day of -1 means
+// the cause was raised without a previous reading.
+TEST_F(CauseKinds, TodrWindowsAndTransitions)
+{
+    Level level("tod");
+    Actor* owner = new Actor("owner", "", "");
+    level.AddActor(owner, nullptr);
+    ASSERT_NE(level.timeOfDay, nullptr);
+    struct Time {
+        int32_t day, hour, minute;
+    };
+    struct Case {
+        const char* keys;
+        Time now;
+        Time before;
+        bool holds;
+    };
+    const char* const kNight = "* D = -1 * H = 22 * M = 0 * HC = 6";  // 22:00 to 04:00
+    const char* const kHour = "* D = -1 * H = -1 * M = 50 * MC = 20";  // minute 50 to minute 10 of any hour
+    const char* const kDay = "* D = 1 * H = 2 * M = 0 * HC = 1";  // day 1, 02:00 to 03:00
+    const char* const kEmpty = "* D = 0 * H = -1 * M = 0 * MC = 30";
+    const Case cases[] = {
+        {kNight, {0, 22, 0}, {0, 21, 59}, true},   // default "C" 4: entered moving forward
+        {kNight, {0, 3, 59}, {0, 4, 0}, false},    // entered moving backward
+        {kNight, {0, 4, 0}, {0, 3, 59}, false},    // left
+        {kNight, {0, 23, 0}, {0, 22, 59}, false},  // no change
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 0", {0, 3, 59}, {0, 4, 0}, true},  // 20: entered backward
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 0", {0, 4, 0}, {0, 3, 59}, false},
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 8", {0, 4, 0}, {0, 3, 59}, true},  // left forward
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 8", {0, 21, 59}, {0, 22, 0}, false},
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 32", {0, 21, 59}, {0, 22, 0}, true},  // left backward
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 16", {0, 22, 0}, {0, 21, 59}, false},
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 64", {0, 1, 0}, {-1, 0, 0}, true},  // inside, no reading
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 64", {0, 12, 0}, {-1, 0, 0}, false},
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 128", {0, 12, 0}, {-1, 0, 0}, true},
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 2", {0, 12, 0}, {-1, 0, 0}, true},
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 1", {0, 12, 0}, {-1, 0, 0}, false},
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 255", {0, 12, 0}, {0, 11, 59}, false},  // outside both times
+        // Minutes of the hour: the hours do not count, the window wraps at the hour.
+        {kHour, {0, 3, 55}, {0, 7, 49}, true},
+        {kHour, {0, 7, 5}, {0, 7, 4}, false},
+        {"* D = -1 * H = -1 * M = 50 * MC = 20 * C = 2", {0, 7, 10}, {0, 7, 9}, true},  // the end is outside
+        // An absolute window does not come back the next day.
+        {kDay, {1, 2, 0}, {1, 1, 59}, true},
+        {kDay, {2, 2, 0}, {2, 1, 59}, false},
+        {"* D = 1 * H = 2 * M = 0 * HC = 1 * C = 2", {1, 3, 0}, {1, 2, 59}, true},
+        {"* D = 1 * H = 2 * M = 0 * HC = 1 * C = 16", {1, 2, 30}, {2, 0, 0}, true},  // back a day into it
+        // A day without an hour is an empty window: never inside.
+        {"* D = 0 * H = -1 * M = 0 * MC = 30 * C = 64", {0, 0, 10}, {-1, 0, 0}, false},
+        {"* D = 0 * H = -1 * M = 0 * MC = 30 * C = 128", {0, 0, 10}, {-1, 0, 0}, true},
+        {kEmpty, {0, 0, 10}, {0, 0, 9}, false},
+    };
+    TimeOfDay& clock = *level.timeOfDay;
+    for (const Case& c : cases) {
+        clock.days = c.now.day;
+        clock.hours = c.now.hour;
+        clock.minutes = c.now.minute;
+        const TimeOfDayReading previous{0.0f, c.before.minute, c.before.hour, c.before.day};
+        const void* argument = c.before.day < 0 ? nullptr : &previous;
+        EXPECT_EQ(Make("Todr", c.keys)->Test(nullptr, owner, argument), c.holds)
+            << c.keys << " at " << c.now.day << " " << c.now.hour << ":" << c.now.minute << " from " << c.before.day
+            << " " << c.before.hour << ":" << c.before.minute;
+    }
 }
 
 TEST(CauseRetriggerList, TimesRunOutAndNegativeOnesStay)

@@ -125,6 +125,35 @@ TEST_P(MotionEvents, MoveAtASpeedFinishesWithinOneUpdatesTravel)
     EXPECT_EQ(Controllers(self), 0u);
 }
 
+// "K" outside 0 to 2: the destination is the origin plus the offset, so a
+// move at once goes there, while a mover task runs its time without moving.
+TEST_P(MotionEvents, ABaseOutsideZeroToTwoMeasuresFromTheOriginAndATaskDoesNotMove)
+{
+    yard.Load({OnDied({At("Move", "target", {LinkKey::Int("M", 0), LinkKey::Int("D", 2), LinkKey::Int("K", 3),
+                                             LinkKey::Float("T", 1.0f), LinkKey::Float("X", 5.0f)}),
+                       At("Move", "other", {LinkKey::Int("M", 1), LinkKey::Int("D", 2), LinkKey::Int("K", -1),
+                                            LinkKey::Float("T", 1.0f), LinkKey::Float("X", 5.0f)}),
+                       At("Move", "player", {LinkKey::Int("M", 1), LinkKey::Int("D", 2), LinkKey::Int("K", 4),
+                                             LinkKey::Float("X", 5.0f)})})});
+    Actor* self = yard.Get("self");
+    Actor* other = yard.Get("other");
+    self->GetPhysicsBody()->gravity = 1.0f;
+    yard.Fire();
+    ExpectAt(yard.Get("player")->position, {5.0f, 0.0f, 0.0f}, "at once, from the origin");
+    ASSERT_EQ(Controllers(self), 1u);
+    ASSERT_EQ(Controllers(other), 1u);
+    Run(0.5f);
+    ExpectAt(self->position, {0.0f, 0.0f, 0.0f}, "K 3 task", 0.0f);
+    ExpectAt(other->position, {0.0f, 0.0f, 10.0f}, "K -1 task", 0.0f);
+    EXPECT_EQ(self->GetGravity(), 0.0f);
+    Run(0.5f);
+    ExpectAt(self->position, {0.0f, 0.0f, 0.0f}, "K 3 task at its end", 0.0f);
+    EXPECT_EQ(self->GetGravity(), 1.0f);
+    yard.Step(0.01f);
+    EXPECT_EQ(Controllers(self), 0u);
+    EXPECT_EQ(Controllers(other), 0u);
+}
+
 TEST_P(MotionEvents, TrackedMoveArrivesWhenTheTimeRunsOutWhileTheReferenceMoves)
 {
     yard.Load({OnDied({At("Move", "target", {LinkKey::Int("M", 0), LinkKey::Int("D", 2), LinkKey::Int("K", 2),

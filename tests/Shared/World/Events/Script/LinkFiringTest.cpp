@@ -399,6 +399,39 @@ TEST_F(LinkFiring, ADelayedChanceRollsAgainOnItsTimer)
     EXPECT_GT(neither, 20);
 }
 
+// A chance event fires once now, whatever its repeat count, and its other
+// firings come only from its timer; a group member fires its whole count.
+TEST_F(LinkFiring, AChanceFiresOnceNowWhateverItsRepeats)
+{
+    struct Case {
+        std::vector<LinkKey> keys;
+        size_t now;
+        size_t after5s;  // in frames of 0.25 s
+    };
+    const Case cases[] = {
+        {{LinkKey::Float("eP", -100.0f), LinkKey::Int("eR", 3)}, 1, 1},  // no delay: no timer either
+        {{LinkKey::Float("eP", 100.0f), LinkKey::Int("eR", 3)}, 3, 3},
+        {{LinkKey::Float("eP", -100.0f), LinkKey::Int("eR", 3), LinkKey::Float("eD", 1.0f)}, 1, 3},
+        {{LinkKey::Float("eP", 100.0f), LinkKey::Int("eR", 3), LinkKey::Float("eD", 1.0f)}, 1, 3},
+        {{LinkKey::Float("eP", -100.0f), LinkKey::Int("eR", -1), LinkKey::Float("eD", 1.0f)}, 1, 6},
+        {{LinkKey::Float("eP", -100.0f), LinkKey::Int("eR", -1)}, 1, 21},  // and then once a frame
+        {{LinkKey::Int("eR", -1)}, 0, 20},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        g_firings.clear();
+        g_now = 0.0f;
+        TestActor* actor = Add("owner");
+        Links(actor, {OnDied({{"Rec", c.keys}})});
+        actor->FireCause(CauseId::Died, nullptr, nullptr);
+        EXPECT_EQ(g_firings.size(), c.now) << "case " << i;
+        Run(actor, 5.0f, 0.25f);
+        EXPECT_EQ(g_firings.size(), c.after5s) << "case " << i;
+        level.RemoveActor(actor);
+        delete actor;
+    }
+}
+
 TEST_F(LinkFiring, ATimerWhoseInstigatorDiedFiresWithoutOne)
 {
     TestActor* owner = Add("owner");

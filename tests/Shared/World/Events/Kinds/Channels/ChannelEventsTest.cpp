@@ -210,6 +210,42 @@ TEST_P(ChannelEvents, EasedSetFollowsEachCurve)
     }
 }
 
+// From x 10 (the target's start) with "V" 20 over 2 s, looked at after 0.5 s,
+// 1 s and 2 s: a set eases over the difference from the start, an add over
+// the value itself; an unknown curve gives 0 (set) or adds nothing (add)
+// until the end.
+TEST_P(ChannelEvents, EasedChangesStartFromTheChannelsValue)
+{
+    struct Case {
+        int32_t application;
+        int32_t curve;
+        float atHalf, atOne, atEnd;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 12.5f, 15.0f, 20.0f},
+        {0, 2, 10.625f, 12.5f, 20.0f},
+        {0, 9, 0.0f, 0.0f, 20.0f},
+        {1, 0, 15.0f, 20.0f, 30.0f},
+        {1, 2, 11.25f, 15.0f, 30.0f},
+        {1, 9, 10.0f, 10.0f, 30.0f},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Load({OnDied({At("ChCh", "target", {LinkKey::Int("App", c.application), LinkKey::Int("TaCh", 0),
+                                             LinkKey::Float("V", 20.0f), LinkKey::Float("Time", 2.0f),
+                                             LinkKey::Int("C", c.curve)})})});
+        Actor* target = yard->Get("target");
+        ASSERT_EQ(X(target), 10.0f);
+        yard->Fire();
+        yard->Step(0.5f);
+        EXPECT_NEAR(X(target), c.atHalf, 1e-4f) << c.application << " " << c.curve;
+        yard->Step(0.5f);
+        EXPECT_NEAR(X(target), c.atOne, 1e-4f) << c.application << " " << c.curve;
+        yard->Step(1.0f);
+        EXPECT_NEAR(X(target), c.atEnd, 1e-4f) << c.application << " " << c.curve;
+    }
+}
+
 TEST(ChannelEases, OvershootRisesSwingsAndSettles)
 {
     EXPECT_EQ(ChannelEases::OvershootEase(-1.0f, 2.0f), 0.0f);
