@@ -241,8 +241,9 @@ int32_t WeaponInventory::GiveWeapon(int32_t type, int32_t mode, int32_t amount)
     if (!entry)
         return -1;
     entry->enabled = 1;
+    // Added to the rounds the mode counts from, as AddAmmo adds.
     if (amount != 0)
-        SetAmmo(entry->ammo[mode] + amount, type, mode);
+        SetAmmo(entry->ammo[entry->sharedAmmo ? 0 : mode] + amount, type, mode);
     return found;
 }
 

@@ -125,6 +125,8 @@ TEST_F(WeaponInventory, SpendingAndAddingInASharedModeCountFromTheSharedRounds)
     EXPECT_EQ(inventory->GetAmmo(kWeaponFlameThrower, 0), 20);
     inventory->AddAmmo(5, kWeaponFlameThrower, 1);
     EXPECT_EQ(inventory->GetAmmo(kWeaponFlameThrower, 1), 25);
+    inventory->GiveWeapon(kWeaponFlameThrower, 1, 4);
+    EXPECT_EQ(inventory->GetAmmo(kWeaponFlameThrower, 1), 29) << "given rounds join the shared ones";
 }
 
 TEST_F(WeaponInventory, ArrowsAreCopiedToTheOtherBowsUnclampedAndOnce)
