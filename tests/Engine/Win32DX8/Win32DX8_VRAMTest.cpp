@@ -82,6 +82,11 @@ TEST_F(VideoMemoryTest, FileTexturesShareANodeCountedByImage)
     EXPECT_EQ(memory.RegisterImage(&a), 0);
     EXPECT_EQ(memory.RegisterImage(&b), 0) << "the same name gives the same handle";
     EXPECT_EQ(Count("D3DX.CreateTextureFromFileEx"), 1) << "the texture is made once";
+    // Default size, a full mip chain, no usage, A8R8G8B8, managed pool,
+    // opaque black keyed out.
+    EXPECT_EQ(Count("D3DX.CreateTextureFromFileEx(wall.dds, 4294967295, 4294967295, 0, 0, 21, 1, ff000000) = "
+                    "00000000, 128x64"),
+              1);
     EXPECT_EQ(b.width, 128);
     EXPECT_EQ(b.storedHeight, 64);
     VRAM_Node* node = memory.FindNode(0);
@@ -104,6 +109,8 @@ TEST_F(VideoMemoryTest, FileTexturesShareANodeCountedByImage)
 
 TEST_F(VideoMemoryTest, AMissingFileGivesNoHandleAndHandlesAreNeverReused)
 {
+    EXPECT_EQ(memory.LastHandle(), -1) << "the first node takes handle 0";
+    EXPECT_EQ(memory.ScreenHandle(), -1);
     Start();
     TextureImage missing = File("nowhere.dds");
     EXPECT_EQ(memory.RegisterImage(&missing), -1);

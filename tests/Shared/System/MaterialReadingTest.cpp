@@ -243,6 +243,8 @@ TEST_F(MaterialReadingTest, AnimatedTexturesLoadTheirFramesAndGiveInstancesContr
     EXPECT_EQ(texture->FrameCount(), 4);
     ASSERT_NE(texture->animation, nullptr);
     EXPECT_FLOAT_EQ(texture->animation->cycleLength, 0.5f);
+    EXPECT_EQ(texture->animation->frameCount, 4);
+    EXPECT_EQ(texture->animation->flags, 2u);
     EXPECT_TRUE(texture->IsLoaded());
     ASSERT_EQ(animations.Count(), 2u);
     ASSERT_NE(animations[0], nullptr);
@@ -280,6 +282,8 @@ TEST_F(MaterialReadingTest, AMissingFrameRefusesTheAnimatedTexture)
     ASSERT_GE(empty, 0) << "no ATXT: a texture without frames";
     EXPECT_EQ(manager->GetTexture(empty)->FrameCount(), 0);
     EXPECT_FLOAT_EQ(manager->GetTexture(empty)->animation->rate, 30.0f);
+    EXPECT_EQ(manager->GetTexture(empty)->animation->flags, uint32_t(AnimationController::Loop))
+        << "no ATXT: play mode 2";
     Platform::HeadlessBackend& headless = Platform::UseHeadless();
     std::string fatal = "<no fatal>";
     try {

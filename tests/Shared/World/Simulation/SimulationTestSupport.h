@@ -53,11 +53,16 @@ public:
         damageTaken += damage.amount;
         damageKind = damage.kind;
     }
-    void AddHealth(float amount, bool, int32_t) override { healed += amount; }
+    void AddHealth(float amount, bool clamp, int32_t) override
+    {
+        healed += amount;
+        healClamped = clamp;
+    }
 
     float damageTaken = 0.0f;
     int32_t damageKind = -1;
     float healed = 0.0f;
+    bool healClamped = false;
 };
 
 // Captures the log lines while it lives.

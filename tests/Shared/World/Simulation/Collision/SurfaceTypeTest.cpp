@@ -118,4 +118,76 @@ TEST(SurfaceType, DamageAndHealingPerFrame)
     EXPECT_EQ(invulnerable.damageTaken, 0.0f);
 }
 
+TEST(SurfaceType, AFreshTypeHasItsDefaultsAndTakesOnlyItsEightKeys)
+{
+    SurfaceType ice("Ice");
+    const SurfaceType::Values& v = ice.GetValues();
+    EXPECT_STREQ(ice.GetName().CStr(), "Ice");
+    EXPECT_EQ(v.kind, 0);
+    EXPECT_EQ(v.flags, 0);
+    EXPECT_EQ(v.friction, -1.0f);
+    EXPECT_EQ(v.glow, 0.0f);
+    EXPECT_EQ(v.damagees, 0);
+    EXPECT_EQ(v.damage, 0.0f);
+    EXPECT_EQ(v.damageKind, 0);
+    EXPECT_EQ(v.special, 0);
+    EXPECT_EQ(ice.GetBounce(), nullptr);
+
+    const struct {
+        const char* line;
+        bool accepted;
+    } cases[] = {
+        {"* Types = 7\n", true},   {"* Flags = 7\n", true},    {"* Friction = 7\n", true},
+        {"* Glow = 7\n", true},    {"* Damagees = 7\n", true}, {"* Damage = 7\n", true},
+        {"* Dk = 7\n", true},      {"* m_sp = 7\n", true},     {"* BounceKind = 7\n", false},
+        {"* Type = 7\n", false},   {"* Name = 7\n", false},
+    };
+    for (const auto& c : cases) {
+        TextPropertyReader reader;
+        std::string text = c.line;
+        reader.OpenMemory(text.data(), int32_t(text.size()));
+        reader.Next();
+        EXPECT_EQ(ice.ReadProperty(reader), c.accepted) << c.line;
+    }
+    EXPECT_EQ(v.kind, 7);
+    EXPECT_EQ(v.friction, 7.0f);
+    EXPECT_EQ(v.damageKind, 7);
+    EXPECT_EQ(v.special, 7);
+}
+
+// One frame of damage is frame time x damage; nothing is dealt or healed at 0.
+TEST(SurfaceType, ApplyToActorCases)
+{
+    const struct {
+        int32_t damagees, category;
+        bool invulnerable;
+        float damage, frameTime, taken, healed;
+    } cases[] = {
+        {8, 9, false, 10.0f, 0.1f, 1.0f, 0.0f}, {-1, 2, false, 4.0f, 0.5f, 2.0f, 0.0f},
+        {8, 2, false, 10.0f, 0.1f, 0.0f, 0.0f}, {8, 8, true, 10.0f, 0.1f, 0.0f, 0.0f},
+        {8, 8, true, -5.0f, 0.1f, 0.0f, 0.5f},  {8, 8, false, -5.0f, 0.2f, 0.0f, 1.0f},
+        {8, 2, false, -5.0f, 0.1f, 0.0f, 0.0f}, {8, 8, false, 0.0f, 0.1f, 0.0f, 0.0f},
+        {8, 8, false, 10.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        TestHost host;
+        host.game.frameTime = c.frameTime;
+        SurfaceType surface("S");
+        surface.GetValues().damagees = c.damagees;
+        surface.GetValues().damage = c.damage;
+        surface.GetValues().damageKind = 5;
+        TestActor actor;
+        actor.category = uint32_t(c.category);
+        if (c.invulnerable)
+            actor.stateFlags |= Actor::kStateInvulnerable;
+        surface.ApplyToActor(0, &actor);
+        const std::string label = std::to_string(c.damage) + " x " + std::to_string(c.frameTime) + " to " +
+                                  std::to_string(c.category);
+        EXPECT_NEAR(actor.damageTaken, c.taken, 1e-6f) << label;
+        EXPECT_EQ(actor.damageKind, c.taken > 0.0f ? 5 : -1) << label << ": no damage call without damage";
+        EXPECT_NEAR(actor.healed, c.healed, 1e-6f) << label;
+        EXPECT_EQ(actor.healClamped, c.healed > 0.0f) << label << ": healing stops at the maximum";
+    }
+}
+
 } // namespace
