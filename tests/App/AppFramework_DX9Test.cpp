@@ -535,4 +535,37 @@ TEST(AppFramework, AnExceptionOutOfAHandlerAnswersEFail)
     EXPECT_EQ(SendMessageA(app.Window(), WM_COMMAND, 0, 0), 0);
 }
 
+// Hands the enumeration's test straight to the application's, recording what it was given.
+class CapsRecordingApplication : public TestApplication {
+public:
+    HRESULT CheckDeviceCaps(D3DCAPS9*, DWORD behaviour, D3DFORMAT, D3DFORMAT) override
+    {
+        seen = behaviour;
+        return answer;
+    }
+    static bool Ask(VertexProcessingType type)
+    {
+        D3DCAPS9 caps{};
+        return CheckDeviceCapsCallback(&caps, type, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8);
+    }
+    DWORD seen = 0xFFFFFFFFu;
+    HRESULT answer = S_OK;
+};
+
+TEST(AppFramework, TheEnumerationsCapsTestPassesBehaviourFlagsAndAcceptsNonNegativeAnswers)
+{
+    FreshRun();
+    CapsRecordingApplication app;
+    const std::pair<int, DWORD> types[] = {{0, 0x20}, {1, 0x80}, {2, 0x40}, {3, 0x50}, {4, 0}, {-1, 0}};
+    for (const auto& t : types) {
+        EXPECT_TRUE(CapsRecordingApplication::Ask(VertexProcessingType(t.first))) << t.first;
+        EXPECT_EQ(app.seen, t.second) << "type " << t.first;
+    }
+    const std::pair<HRESULT, bool> answers[] = {{S_OK, true}, {HRESULT(1), true}, {E_FAIL, false}, {HRESULT(-1), false}};
+    for (const auto& a : answers) {
+        app.answer = a.first;
+        EXPECT_EQ(CapsRecordingApplication::Ask(HARDWARE_VP), a.second) << a.first;
+    }
+}
+
 } // namespace

@@ -41,6 +41,8 @@ TEST(GameSettings, AdapterTextsSplitByFirstDigitAndFourthCharacter)
         {"12: Radeon", 1, " Radeon"},
         {"ab", 0, "ab"},
         {"X: Card", 0, "Card"},
+        {"1: ", 0, "1: "}, // three characters: the whole text, no number
+        {"2: A", 2, "A"},
     };
     for (const Case& c : cases) {
         Platform::HeadlessBackend& h = FreshRun();
@@ -71,6 +73,22 @@ TEST(GameSettings, ResolutionFilterGammaAndLanguageTexts)
         SetMachineValue(Platform::UseHeadless(), "Language", l.first);
         GameSettings settings; // the constructor forgets the cached language
         EXPECT_EQ(GameSettings::GetLanguage(), l.second) << l.first;
+    }
+}
+
+TEST(GameSettings, OnlyTheExactTextFalseTurnsFilteringOffAndLanguagesArePrefixes)
+{
+    const std::pair<const char*, bool> filters[] = {
+        {"FALSE", false}, {"TRUE", true}, {"false", true}, {"", true}, {"FALSE ", true}, {"FALS", true}};
+    for (const auto& f : filters) {
+        SetUserValue(FreshRun(), "AnisotropicFilter", f.first);
+        EXPECT_EQ(GameSettings::IsAnisotropicFilterOn(), f.second) << "'" << f.first << "'";
+    }
+    const std::pair<const char*, int> languages[] = {
+        {"Englishman", 0}, {"Spanish!", 4}, {"Frenchy", 1}, {"Germ", 3}, {"english", 3}, {"", 3}};
+    for (const auto& l : languages) {
+        SetMachineValue(FreshRun(), "Language", l.first);
+        EXPECT_EQ(GameSettings::GetLanguage(), l.second) << "'" << l.first << "'";
     }
 }
 
