@@ -218,6 +218,35 @@ TEST_P(SpawnDamageEvents, SpawnActorPlacesTurnsAndMovesByKind)
     }
 }
 
+TEST_P(SpawnDamageEvents, SpawnActorAddsTheStoredRelativeRotation)
+{
+    // Self turned (0, 0.5, 0) with a stored relative rotation (0.25, 0, 0);
+    // the target turned (0, 0, 0.5) with (0, 0.125, 0).
+    const std::vector<SpawnCase> cases = {
+        {"RKind 0: self's", {LinkKey::Float("RotY", 90)}, {10, 0, 0}, {0.25f, 0.5f + 1.5707964f, 0}, {}},
+        {"RKind 3: the target's", {LinkKey::Int("RKind", 3), LinkKey::Float("RotP", 90)}, {10, 0, 0},
+         {1.5707964f, 0.125f, 0.5f}, {}},
+    };
+    for (const SpawnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Yard& yard = Fresh();
+        std::vector<LinkKey> keys = c.keys;
+        keys.push_back(LinkKey::Text("Actor", kThing));
+        keys.push_back(LinkKey::Text("Name", "imp"));
+        yard.Load({OnDied({At("SpawnActor", "target", keys)})});
+        Actor* self = yard.Get("self");
+        self->SetRotationEuler(Vec3{0, 0.5f, 0});
+        self->relativeRotation = Vec3{0.25f, 0, 0};
+        Actor* target = yard.Get("target");
+        target->SetRotationEuler(Vec3{0, 0, 0.5f});
+        target->relativeRotation = Vec3{0, 0.125f, 0};
+        yard.Fire();
+        Actor* imp = yard.Get("imp");
+        ASSERT_NE(imp, nullptr);
+        EXPECT_TRUE(Near(imp->GetEulerAngles(), c.angles)) << Show(imp->GetEulerAngles());
+    }
+}
+
 TEST_P(SpawnDamageEvents, SpawnActorStartsAtSelfsHotPoint)
 {
     // Self at the origin turned a quarter turn; the source (the target) at (10, 0, 0).
@@ -249,7 +278,9 @@ TEST_P(SpawnDamageEvents, SpawnActorNamesAndLinksTheNewActor)
     spawned.cause = "Spawned";
     spawned.events = {LinkEntry{"Set", {LinkKey::Int("on", 0x10)}}};
     Yard& yard = Y();
-    yard.Load({OnDied({At("SpawnActor", "target", {LinkKey::Text("Actor", kThing), LinkKey::Int("F", 1)})})}, {spawned});
+    yard.Load({OnDied({At("SpawnActor", "target",
+                          {LinkKey::Text("Actor", kThing), LinkKey::Int("F", 1), LinkKey::Float("OffsetX", 5)})})},
+              {spawned});
     ContactRecord contact;
     contact.m_hit.point = Vec3{7, 8, 9};
     yard.level->currentContact = &contact;
@@ -257,7 +288,7 @@ TEST_P(SpawnDamageEvents, SpawnActorNamesAndLinksTheNewActor)
     yard.level->currentContact = nullptr;
     Actor* imp = yard.Get("<spawned>");
     ASSERT_NE(imp, nullptr);
-    EXPECT_TRUE(Near(imp->position, Vec3{7, 8, 9}));  // at the current contact
+    EXPECT_TRUE(Near(imp->position, Vec3{7, 8, 9}));  // at the current contact, which comes after the offset
     // The target raised "Spawned" with its link to the new actor set.
     Actor* target = yard.Get("target");
     EXPECT_EQ(target->GetSpawner(), imp);
