@@ -475,6 +475,45 @@ TEST_P(SpawnDamageEvents, SpawnParticleSticksToTheStruckActor)
     EXPECT_TRUE(points.spawned[2]->alive);
 }
 
+TEST_P(SpawnDamageEvents, SpawnParticleOnATurnedStruckActorIsPlacedInItsSpace)
+{
+    // The effect's placement taken through the struck actor's own frame
+    // (turned, then moved to its position) is the hit: at the particle,
+    // turned to face along the collision normal.
+    const Vec3 turns[] = {{0, 1.5707964f, 0}, {0.3f, 1.2f, -0.4f}, {-0.7f, 0, 0.9f}};
+    for (const Vec3& turn : turns) {
+        SCOPED_TRACE(Show(turn));
+        Yard& yard = Fresh();
+        yard.Load({OnDied({LinkEntry{"SpawnParticle", {LinkKey::Text("Name", "dart.eff"), LinkKey::Int("F", 4)}}})});
+        Particle* spark = Spark(Vec3{12, 1, -2});
+        Actor* target = yard.Get("target");  // at (10, 0, 0)
+        target->SetRotationEuler(turn);
+        points.struck = target;
+        points.struckNormal = Vec3{0.6f, 0.0f, 0.8f};
+        yard.Get("self")->GetLinkList()->FireCauseAtPoint(CauseId::Died, yard.level, spark, nullptr);
+        ASSERT_EQ(points.spawned.size(), 2u);
+        const Matrix& placed = points.spawned[1]->request.matrix;
+        Matrix frame;
+        frame.SetRotationXYZ(turn);
+        frame.m[3][0] = 10.0f;
+        Matrix world;
+        MatrixMultiply(world, frame, placed);  // placed first, then the actor's frame
+        float pitch = 0.0f;
+        float yaw = 0.0f;
+        points.struckNormal.ToPitchYaw(&pitch, &yaw);
+        Matrix hit;
+        hit.SetRotationXYZ(Vec3{pitch, yaw, 0.0f});
+        hit.m[3][0] = 12.0f;
+        hit.m[3][1] = 1.0f;
+        hit.m[3][2] = -2.0f;
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_NEAR(world.m[row][col], hit.m[row][col], 2e-3f) << row << " " << col;
+        GetWorldServices().particles = nullptr;
+        points.spawned.clear();
+    }
+}
+
 TEST_P(SpawnDamageEvents, SpawnParticleFromAnActor)
 {
     Yard& yard = Y();
