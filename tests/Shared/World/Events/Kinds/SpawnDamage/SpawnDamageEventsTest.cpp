@@ -247,6 +247,52 @@ TEST_P(SpawnDamageEvents, SpawnActorAddsTheStoredRelativeRotation)
     }
 }
 
+TEST_P(SpawnDamageEvents, SpawnActorAtAPointHasNoSelfAndNoTarget)
+{
+    // A particle at (0, 0, 9) owned by self; the current contact at (7, 8, 9).
+    const float quarter = 1.5707964f;
+    const std::vector<SpawnCase> cases = {
+        {"the contact comes before the offset", {LinkKey::Int("F", 1), LinkKey::Float("OffsetX", 5)}, {12, 8, 9}, {}, {}},
+        {"PKind 1 leaves the particle's position", {LinkKey::Int("PKind", 1), LinkKey::Float("OffsetX", 5)},
+         {0, 0, 9}, {}, {}},
+        {"PKind 2 replaces even the contact", {LinkKey::Int("F", 1), LinkKey::Int("PKind", 2),
+                                               LinkKey::Float("OffsetY", 2)},
+         {0, 2, 0}, {}, {}},
+        {"RKind 0 without self is none", {LinkKey::Float("RotY", 90)}, {0, 0, 9}, {0, 0, 0}, {}},
+        {"RKind 2 is the rotation", {LinkKey::Int("RKind", 2), LinkKey::Float("RotY", 90)}, {0, 0, 9},
+         {0, quarter, 0}, {}},
+        {"RKind 3 without a target is none", {LinkKey::Int("RKind", 3), LinkKey::Float("RotY", 90)}, {0, 0, 9},
+         {0, 0, 0}, {}},
+        {"VKind 0 is the velocity", {LinkKey::Float("VX", 4)}, {0, 0, 9}, {}, {4, 0, 0}},
+        {"VKind 1 without self is zero", {LinkKey::Int("VKind", 1), LinkKey::Float("VX", 4)}, {0, 0, 9}, {}, {}},
+        {"VKind 2 is zero here", {LinkKey::Int("VKind", 2), LinkKey::Int("RKind", 2), LinkKey::Float("RotY", 90),
+                                  LinkKey::Float("VX", 4)},
+         {0, 0, 9}, {0, quarter, 0}, {}},
+        {"VKind 4 without a target is zero", {LinkKey::Int("VKind", 4), LinkKey::Float("VX", 4)}, {0, 0, 9}, {}, {}},
+    };
+    for (const SpawnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Yard& yard = Fresh();
+        std::vector<LinkKey> keys = c.keys;
+        keys.push_back(LinkKey::Text("Actor", kThing));
+        yard.Load({OnDied({LinkEntry{"SpawnActor", keys}})});
+        yard.Get("self")->SetRotationEuler(Vec3{0, quarter, 0});
+        Particle* spark = Spark(Vec3{0, 0, 9});
+        points.rootOwner = yard.Get("self");
+        ContactRecord contact;
+        contact.m_hit.point = Vec3{7, 8, 9};
+        yard.level->currentContact = &contact;
+        yard.Get("self")->GetLinkList()->FireCauseAtPoint(CauseId::Died, yard.level, spark, nullptr);
+        yard.level->currentContact = nullptr;
+        Actor* spawned = yard.Get("<spawned>");
+        ASSERT_NE(spawned, nullptr);
+        EXPECT_TRUE(Near(spawned->position, c.position)) << Show(spawned->position);
+        EXPECT_TRUE(Near(spawned->GetEulerAngles(), c.angles)) << Show(spawned->GetEulerAngles());
+        EXPECT_TRUE(Near(spawned->GetVelocity(), c.velocity)) << Show(spawned->GetVelocity());
+        GetWorldServices().particles = nullptr;
+    }
+}
+
 TEST_P(SpawnDamageEvents, SpawnActorStartsAtSelfsHotPoint)
 {
     // Self at the origin turned a quarter turn; the source (the target) at (10, 0, 0).
