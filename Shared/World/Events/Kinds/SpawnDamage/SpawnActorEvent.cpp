@@ -96,7 +96,7 @@ void SpawnActorEvent::Execute(Actor*, Actor* self, Actor* target)
         source->ClearSpawner();
         return;
     }
-    Orient(spawned, self, target);
+    Orient(spawned, self, target, false);
     source->SetSpawner(spawned);
 }
 
@@ -122,7 +122,7 @@ void SpawnActorEvent::ExecuteAtPoint(Particle* context)
     Actor* spawned = level->SpawnActor(owner, name, k.typeFile.CStr(), at, nullptr);
     if (!spawned)
         return;
-    Orient(spawned, nullptr, nullptr);
+    Orient(spawned, nullptr, nullptr, true);
     Vec3 direction;
     if ((k.flags & 0x2) && particles->GetDirection(context, &direction)) {
         float pitch = 0.0f;
@@ -132,7 +132,7 @@ void SpawnActorEvent::ExecuteAtPoint(Particle* context)
     }
 }
 
-void SpawnActorEvent::Orient(Actor* spawned, Actor* self, Actor* target)
+void SpawnActorEvent::Orient(Actor* spawned, Actor* self, Actor* target, bool fromParticle)
 {
     const Data& k = m_kind;
     const Vec3 rotation{k.pitch, k.yaw, k.roll};
@@ -155,7 +155,8 @@ void SpawnActorEvent::Orient(Actor* spawned, Actor* self, Actor* target)
             velocity += self->LocalToWorldNormal(v);
         break;
     case 2:
-        velocity += spawned->LocalToWorldNormal(v);
+        if (!fromParticle)
+            velocity += spawned->LocalToWorldNormal(v);
         break;
     case 3:
         if (target) {

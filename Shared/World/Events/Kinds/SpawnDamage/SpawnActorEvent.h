@@ -36,7 +36,8 @@ public:
 
 private:
     // Rotation and velocity of the new actor; self and target may be null.
-    void Orient(Actor* spawned, Actor* self, Actor* target);
+    // A particle's spawn takes only the world velocity (kind 0).
+    void Orient(Actor* spawned, Actor* self, Actor* target, bool fromParticle);
 
     Data m_kind;
 };

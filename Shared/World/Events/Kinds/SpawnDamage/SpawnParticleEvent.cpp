@@ -141,10 +141,12 @@ void SpawnParticleEvent::ExecuteAtPoint(Particle* context)
             placed.m[3][0] = relative.x;
             placed.m[3][1] = relative.y;
             placed.m[3][2] = relative.z;
+            // Undo the actor's turn (Z, then X, then Y) on the whole placement,
+            // the translation included, so that it lands in the actor's own space.
             const Vec3& turn = struck->GetEulerAngles();
-            placed.PostRotateY(-turn.y);
-            placed.PostRotateX(-turn.x);
-            placed.PostRotateZ(-turn.z);
+            placed.RotateY(-turn.y);
+            placed.RotateX(-turn.x);
+            placed.RotateZ(-turn.z);
             effect = particles->SpawnEffectWithTransform(level, k.effect.CStr(), placed, request, context);
         }
         if (effect && particles->CheckClearance(effect))

@@ -255,6 +255,37 @@ TEST_F(ActorVisual, PlayingAnimations)
     EXPECT_EQ(actor->GetAnimationSpeed(), 0.0f);
 }
 
+TEST_F(ActorVisual, ModeFlagsGiveTheirOwnRequestBits)
+{
+    struct Case {
+        int32_t modeFlags;
+        uint32_t requestFlags;
+    };
+    const Case cases[] = {{0x00, 0x00}, {0x10, 0x01}, {0x20, 0x02}, {0x40, 0x04}, {0x01, 0x08},
+                          {0x02, 0x10}, {0x04, 0x20}, {0x88, 0x00}, {0x11, 0x09}};
+    int32_t index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modeFlags);
+        Tools::ActorTypeDescription t;
+        t.name = "types\\flags" + std::to_string(index++) + ".atr";
+        t.mesh = meshes.heroFile;
+        t.hasUserModes = true;
+        t.userModes = {"Idle", "Walk"};
+        t.modes = {Tools::TypeMode{"Idle", {{"anims\\idle1.an", "", 1.0f, 1, 1.0f}}, {}},
+                   Tools::TypeMode{"Walk", {{"anims\\walk.an", "", 1.0f, 0, 1.0f}},
+                                   {PropertyNode::Int("Mf", c.modeFlags)}}};
+        std::string text = Tools::ActorTypeText({t});
+        ActorType* type = game.GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
+        ASSERT_NE(type, nullptr);
+        VisualActor actor("flags", "", meshes.heroFile.c_str());
+        type->ApplyDefaults(&actor);
+        actor.Initialise();
+        ASSERT_TRUE(actor.SetModeByName0("Walk"));
+        ASSERT_FALSE(Mesh(&actor)->played.empty());
+        EXPECT_EQ(Mesh(&actor)->played.back().flags, c.requestFlags);
+    }
+}
+
 TEST_F(ActorVisual, TheUpdateCountsCyclesEndsAnimationsAndMovesByRootMotion)
 {
     std::unique_ptr<VisualActor> actor(Hero());

@@ -218,6 +218,81 @@ TEST_P(SpawnDamageEvents, SpawnActorPlacesTurnsAndMovesByKind)
     }
 }
 
+TEST_P(SpawnDamageEvents, SpawnActorAddsTheStoredRelativeRotation)
+{
+    // Self turned (0, 0.5, 0) with a stored relative rotation (0.25, 0, 0);
+    // the target turned (0, 0, 0.5) with (0, 0.125, 0).
+    const std::vector<SpawnCase> cases = {
+        {"RKind 0: self's", {LinkKey::Float("RotY", 90)}, {10, 0, 0}, {0.25f, 0.5f + 1.5707964f, 0}, {}},
+        {"RKind 3: the target's", {LinkKey::Int("RKind", 3), LinkKey::Float("RotP", 90)}, {10, 0, 0},
+         {1.5707964f, 0.125f, 0.5f}, {}},
+    };
+    for (const SpawnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Yard& yard = Fresh();
+        std::vector<LinkKey> keys = c.keys;
+        keys.push_back(LinkKey::Text("Actor", kThing));
+        keys.push_back(LinkKey::Text("Name", "imp"));
+        yard.Load({OnDied({At("SpawnActor", "target", keys)})});
+        Actor* self = yard.Get("self");
+        self->SetRotationEuler(Vec3{0, 0.5f, 0});
+        self->relativeRotation = Vec3{0.25f, 0, 0};
+        Actor* target = yard.Get("target");
+        target->SetRotationEuler(Vec3{0, 0, 0.5f});
+        target->relativeRotation = Vec3{0, 0.125f, 0};
+        yard.Fire();
+        Actor* imp = yard.Get("imp");
+        ASSERT_NE(imp, nullptr);
+        EXPECT_TRUE(Near(imp->GetEulerAngles(), c.angles)) << Show(imp->GetEulerAngles());
+    }
+}
+
+TEST_P(SpawnDamageEvents, SpawnActorAtAPointHasNoSelfAndNoTarget)
+{
+    // A particle at (0, 0, 9) owned by self; the current contact at (7, 8, 9).
+    const float quarter = 1.5707964f;
+    const std::vector<SpawnCase> cases = {
+        {"the contact comes before the offset", {LinkKey::Int("F", 1), LinkKey::Float("OffsetX", 5)}, {12, 8, 9}, {}, {}},
+        {"PKind 1 leaves the particle's position", {LinkKey::Int("PKind", 1), LinkKey::Float("OffsetX", 5)},
+         {0, 0, 9}, {}, {}},
+        {"PKind 2 replaces even the contact", {LinkKey::Int("F", 1), LinkKey::Int("PKind", 2),
+                                               LinkKey::Float("OffsetY", 2)},
+         {0, 2, 0}, {}, {}},
+        {"RKind 0 without self is none", {LinkKey::Float("RotY", 90)}, {0, 0, 9}, {0, 0, 0}, {}},
+        {"RKind 2 is the rotation", {LinkKey::Int("RKind", 2), LinkKey::Float("RotY", 90)}, {0, 0, 9},
+         {0, quarter, 0}, {}},
+        {"RKind 3 without a target is none", {LinkKey::Int("RKind", 3), LinkKey::Float("RotY", 90)}, {0, 0, 9},
+         {0, 0, 0}, {}},
+        {"VKind 0 is the velocity", {LinkKey::Float("VX", 4)}, {0, 0, 9}, {}, {4, 0, 0}},
+        {"VKind 1 without self is zero", {LinkKey::Int("VKind", 1), LinkKey::Float("VX", 4)}, {0, 0, 9}, {}, {}},
+        {"VKind 2 is zero here", {LinkKey::Int("VKind", 2), LinkKey::Int("RKind", 2), LinkKey::Float("RotY", 90),
+                                  LinkKey::Float("VX", 4)},
+         {0, 0, 9}, {0, quarter, 0}, {}},
+        {"VKind 4 without a target is zero", {LinkKey::Int("VKind", 4), LinkKey::Float("VX", 4)}, {0, 0, 9}, {}, {}},
+    };
+    for (const SpawnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Yard& yard = Fresh();
+        std::vector<LinkKey> keys = c.keys;
+        keys.push_back(LinkKey::Text("Actor", kThing));
+        yard.Load({OnDied({LinkEntry{"SpawnActor", keys}})});
+        yard.Get("self")->SetRotationEuler(Vec3{0, quarter, 0});
+        Particle* spark = Spark(Vec3{0, 0, 9});
+        points.rootOwner = yard.Get("self");
+        ContactRecord contact;
+        contact.m_hit.point = Vec3{7, 8, 9};
+        yard.level->currentContact = &contact;
+        yard.Get("self")->GetLinkList()->FireCauseAtPoint(CauseId::Died, yard.level, spark, nullptr);
+        yard.level->currentContact = nullptr;
+        Actor* spawned = yard.Get("<spawned>");
+        ASSERT_NE(spawned, nullptr);
+        EXPECT_TRUE(Near(spawned->position, c.position)) << Show(spawned->position);
+        EXPECT_TRUE(Near(spawned->GetEulerAngles(), c.angles)) << Show(spawned->GetEulerAngles());
+        EXPECT_TRUE(Near(spawned->GetVelocity(), c.velocity)) << Show(spawned->GetVelocity());
+        GetWorldServices().particles = nullptr;
+    }
+}
+
 TEST_P(SpawnDamageEvents, SpawnActorStartsAtSelfsHotPoint)
 {
     // Self at the origin turned a quarter turn; the source (the target) at (10, 0, 0).
@@ -249,7 +324,9 @@ TEST_P(SpawnDamageEvents, SpawnActorNamesAndLinksTheNewActor)
     spawned.cause = "Spawned";
     spawned.events = {LinkEntry{"Set", {LinkKey::Int("on", 0x10)}}};
     Yard& yard = Y();
-    yard.Load({OnDied({At("SpawnActor", "target", {LinkKey::Text("Actor", kThing), LinkKey::Int("F", 1)})})}, {spawned});
+    yard.Load({OnDied({At("SpawnActor", "target",
+                          {LinkKey::Text("Actor", kThing), LinkKey::Int("F", 1), LinkKey::Float("OffsetX", 5)})})},
+              {spawned});
     ContactRecord contact;
     contact.m_hit.point = Vec3{7, 8, 9};
     yard.level->currentContact = &contact;
@@ -257,7 +334,7 @@ TEST_P(SpawnDamageEvents, SpawnActorNamesAndLinksTheNewActor)
     yard.level->currentContact = nullptr;
     Actor* imp = yard.Get("<spawned>");
     ASSERT_NE(imp, nullptr);
-    EXPECT_TRUE(Near(imp->position, Vec3{7, 8, 9}));  // at the current contact
+    EXPECT_TRUE(Near(imp->position, Vec3{7, 8, 9}));  // at the current contact, which comes after the offset
     // The target raised "Spawned" with its link to the new actor set.
     Actor* target = yard.Get("target");
     EXPECT_EQ(target->GetSpawner(), imp);
@@ -442,6 +519,45 @@ TEST_P(SpawnDamageEvents, SpawnParticleSticksToTheStruckActor)
     yard.Get("self")->GetLinkList()->FireCauseAtPoint(CauseId::Died, yard.level, second, nullptr);
     EXPECT_EQ(points.spawned.size(), 3u);
     EXPECT_TRUE(points.spawned[2]->alive);
+}
+
+TEST_P(SpawnDamageEvents, SpawnParticleOnATurnedStruckActorIsPlacedInItsSpace)
+{
+    // The effect's placement taken through the struck actor's own frame
+    // (turned, then moved to its position) is the hit: at the particle,
+    // turned to face along the collision normal.
+    const Vec3 turns[] = {{0, 1.5707964f, 0}, {0.3f, 1.2f, -0.4f}, {-0.7f, 0, 0.9f}};
+    for (const Vec3& turn : turns) {
+        SCOPED_TRACE(Show(turn));
+        Yard& yard = Fresh();
+        yard.Load({OnDied({LinkEntry{"SpawnParticle", {LinkKey::Text("Name", "dart.eff"), LinkKey::Int("F", 4)}}})});
+        Particle* spark = Spark(Vec3{12, 1, -2});
+        Actor* target = yard.Get("target");  // at (10, 0, 0)
+        target->SetRotationEuler(turn);
+        points.struck = target;
+        points.struckNormal = Vec3{0.6f, 0.0f, 0.8f};
+        yard.Get("self")->GetLinkList()->FireCauseAtPoint(CauseId::Died, yard.level, spark, nullptr);
+        ASSERT_EQ(points.spawned.size(), 2u);
+        const Matrix& placed = points.spawned[1]->request.matrix;
+        Matrix frame;
+        frame.SetRotationXYZ(turn);
+        frame.m[3][0] = 10.0f;
+        Matrix world;
+        MatrixMultiply(world, frame, placed);  // placed first, then the actor's frame
+        float pitch = 0.0f;
+        float yaw = 0.0f;
+        points.struckNormal.ToPitchYaw(&pitch, &yaw);
+        Matrix hit;
+        hit.SetRotationXYZ(Vec3{pitch, yaw, 0.0f});
+        hit.m[3][0] = 12.0f;
+        hit.m[3][1] = 1.0f;
+        hit.m[3][2] = -2.0f;
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_NEAR(world.m[row][col], hit.m[row][col], 2e-3f) << row << " " << col;
+        GetWorldServices().particles = nullptr;
+        points.spawned.clear();
+    }
 }
 
 TEST_P(SpawnDamageEvents, SpawnParticleFromAnActor)
