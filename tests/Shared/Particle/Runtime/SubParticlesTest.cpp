@@ -36,6 +36,34 @@ TEST(SubParticleSteps, AccumulateSteps)
     }
 }
 
+// The phase is the float sum less its whole steps, to the bit: what stepping
+// one frame at a time leaves.
+TEST(SubParticleSteps, AccumulateStepsKeepsTheFloatSum)
+{
+    struct Case {
+        float phase, x;
+        int32_t steps;
+    };
+    const Case cases[] = {
+        { 0.7f, 2.6f, 3 },
+        { 0.2f, -0.5f, -1 },
+        { 0.9f, 0.3f, 1 },
+        { 0.1f, 7.7f, 7 },
+        { 0.6f, -2.9f, -3 },
+        { 0.3333333f, 1.0e-8f, 0 },
+    };
+    for (const Case& c : cases) {
+        float expected = c.phase + c.x;
+        while (expected >= 1.0f)
+            expected -= 1.0f;
+        while (expected < 0.0f)
+            expected += 1.0f;
+        float phase = c.phase;
+        EXPECT_EQ(AccumulateSteps(phase, c.x), c.steps) << c.x;
+        EXPECT_EQ(phase, expected) << c.phase << " + " << c.x;
+    }
+}
+
 class SubParticles : public ::testing::Test {
 protected:
     void SetUp() override
