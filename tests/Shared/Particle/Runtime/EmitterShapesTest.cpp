@@ -87,6 +87,11 @@ TEST_F(Shapes, LatticeWalksOfEdgesCirclesCylindersBoxesAndCones)
                 { std::cos(a0), 1, std::sin(a0) }, { std::cos(a0 + 0.5f), 1, std::sin(a0 + 0.5f) },
                 { std::cos(a0 + 1.0f), 1, std::sin(a0 + 1.0f) }, { std::cos(a0 + 1.5f), 1, std::sin(a0 + 1.5f) },
                 { std::cos(a0), 0, std::sin(a0) } } },
+        // A pole row of one point, a row of one point (the pole's sine
+        // gives none), then rows of 4 at the last polar angle until the restart.
+        { "sphere edge", kShapeSphereEdge, { 1, kTwoPi, 0, 0 }, 10,
+            { { 0, -1, 0 }, { 0, 0, -1 }, { 0, 0, -1 }, { -1, 0, 0 }, { 0, 0, 1 }, { 1, 0, 0 }, { 0, 0, -1 },
+                { -1, 0, 0 }, { 0, 0, 1 }, { 1, 0, 0 }, { 0, -1, 0 } } },
         // A cube: X first, then Z rows, then Y layers.
         { "box", kShapeBox, { 2, 2, 2, 0 }, 8,
             { { -1, -1, -1 }, { 1, -1, -1 }, { -1, -1, 1 }, { 1, -1, 1 }, { -1, 1, -1 }, { 1, 1, -1 },
@@ -218,6 +223,36 @@ TEST_F(Shapes, EveryShapeStaysInsideItsBounds)
                 }
             }
         }
+    }
+}
+
+// Polygon and pyramid edges: one side of no arc lies on the X axis at the
+// radius of its height; four sides round a full turn make a square (a
+// diamond) whose every side is used.
+TEST_F(Shapes, PolygonAndPyramidEdgesLieOnTheirSides)
+{
+    const float s0 = 5.0f, s2 = 3.0f;
+    e->m_shapeSize[0] = s0;
+    e->m_shapeSize[2] = s2;
+    for (int32_t shape : { kShapeEnagonEdge, kShapePyramidEdge }) {
+        const bool pyramid = shape == kShapePyramidEdge;
+        e->m_shapeSize[1] = 0.0f;
+        e->m_shapeSize[3] = 1.0f;
+        for (const Vec3& p : Points(shape, 0, 0, 200)) {
+            ASSERT_TRUE(p.y >= 0.0f && p.y < s2) << shape;
+            // The engine's sine and cosine are within about 2e-4.
+            EXPECT_NEAR(p.x, pyramid ? (1.0f - p.y / s2) * s0 : s0, 3e-3f) << shape << " at height " << p.y;
+            EXPECT_EQ(p.z, 0.0f) << shape;
+        }
+        e->m_shapeSize[1] = kTwoPi;
+        e->m_shapeSize[3] = 4.0f;
+        bool quadrant[4] = {};
+        for (const Vec3& p : Points(shape, 0, 0, 200)) {
+            const float radius = pyramid ? (1.0f - p.y / s2) * s0 : s0;
+            EXPECT_NEAR(std::fabs(p.x) + std::fabs(p.z), radius, 3e-3f) << shape;
+            quadrant[(p.x < 0.0f ? 1 : 0) + (p.z < 0.0f ? 2 : 0)] = true;
+        }
+        EXPECT_TRUE(quadrant[0] && quadrant[1] && quadrant[2] && quadrant[3]) << shape;
     }
 }
 
