@@ -106,8 +106,19 @@ TEST_F(Shapes, LatticeWalksOfEdgesCirclesCylindersBoxesAndCones)
         const float angle = a0 + float(i % 3) * 2.0f / 3.0f;
         cone.expected.push_back(Vec3 { r * std::cos(angle), y, r * std::sin(angle) });
     }
+    // A sphere band of one row of 7 points per shell: each shell 0.511 in,
+    // the third shell past the centre, then round again from the rim.
+    Case sphere { "sphere", kShapeSphere, { 1, 3, 0, 0 }, 15, {} };
+    const float cell = std::cbrt(3.0f * (2.0f / 3.0f) / 15.0f);
+    for (int i = 0; i < 16; ++i) {
+        const float r = 1.0f - cell * float((i % 15) / 7);
+        const float b = float(i % 15 % 7) * kTwoPi / 7.0f;
+        sphere.expected.push_back(Vec3 { r * std::sin(-1.5f) * std::sin(b), r * std::cos(-1.5f),
+            r * std::sin(-1.5f) * std::cos(b) });
+    }
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.push_back(cone);
+    all.push_back(sphere);
     for (const Case& c : all) {
         for (int k = 0; k < 4; ++k)
             e->m_shapeSize[k] = c.sizes[k];
