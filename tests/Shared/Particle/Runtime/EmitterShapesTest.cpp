@@ -237,6 +237,28 @@ TEST_F(Shapes, EveryShapeStaysInsideItsBounds)
     }
 }
 
+// Random points of a circle's lattice: a multiple of the angle step from 0,
+// not from the walk's start at -pi/2.
+TEST_F(Shapes, CircleRandomPointsTakeTheLattice)
+{
+    e->m_shapeSize[0] = 1.0f;
+    e->m_shapeSize[1] = kPi;
+    e->m_shapeSize[2] = 0.0f;
+    // c = 0.72: one ring of three points, pi/3 apart.
+    const float angles[3] = { 0.0f, kPi / 3.0f, 2.0f * kPi / 3.0f };
+    bool seen[3] = {};
+    for (const Vec3& p : Points(kShapeCircle, 3, EDF_RANDOM_POINT, 60)) {
+        int found = -1;
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(p.x - std::cos(angles[k])) < 1e-3f && std::fabs(p.z - std::sin(angles[k])) < 1e-3f)
+                found = k;
+        }
+        ASSERT_GE(found, 0) << p.x << " " << p.z;
+        seen[found] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
+
 // Polygon and pyramid edges: one side of no arc lies on the X axis at the
 // radius of its height; four sides round a full turn make a square (a
 // diamond) whose every side is used.

@@ -368,6 +368,41 @@ TEST_F(SubParticles, UpdateMovesUnderTheEmittersGravity)
     EXPECT_EQ(s.m_lastUpdate, 1.5f);
 }
 
+// Frames step only on a grid of more than one cell; at the end of its life
+// the size is the end size.
+TEST_F(SubParticles, UpdateStepsFramesOnGridsAndEndsAtTheEndSize)
+{
+    SubParticleEmitter* emitter = Start();
+    ASSERT_NE(emitter, nullptr);
+    dot->m_frameAnimation = kFrameLoop;
+    dot->m_firstFrame = 0;
+    dot->m_frameCount = 4;
+    dot->m_frameRate = 4.0f;
+    dot->m_lifetime = 1.0f;
+    dot->m_endScale = Vec3{0.0f, 0.0f, 3.0f};
+    struct Case {
+        int32_t gridSide;
+        float lastUpdate;
+        int32_t frame;
+        float size;
+    } cases[] = {
+        {1, 0.5f, 0, 2.0f},  // 0.5 s left: half the way to 3 in 0.25 s
+        {2, 0.5f, 1, 2.0f},
+        {2, 1.0f, 1, 3.0f},  // no life left
+        {2, 1.25f, 1, 3.0f}, // past its life
+    };
+    for (const Case& c : cases) {
+        dot->m_gridSide = c.gridSide;
+        SubParticle s;
+        s.m_flags = SubParticle::kAlive;
+        s.m_size = 1.0f;
+        s.m_lastUpdate = c.lastUpdate;
+        SubParticle::Update(emitter, &s, *dot, c.lastUpdate + 0.25f);
+        EXPECT_EQ(s.m_frame, c.frame) << c.gridSide << " " << c.lastUpdate;
+        EXPECT_FLOAT_EQ(s.m_size, c.size) << c.gridSide << " " << c.lastUpdate;
+    }
+}
+
 TEST_F(SubParticles, UpdateAlphaFadesInAndOutWithTheEmittersAlpha)
 {
     SubParticleEmitter* emitter = Start();
