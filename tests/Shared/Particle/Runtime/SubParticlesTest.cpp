@@ -343,6 +343,34 @@ TEST_F(SubParticles, StartPlacesCountsAndColoursARecord)
     }
 }
 
+// The start velocity turns with the emitter: by its roll, then its pitch,
+// then its yaw, which is the emitter's own rotation.
+TEST_F(SubParticles, StartTurnsTheVelocityWithTheEmitter)
+{
+    SubParticleEmitter* emitter = Start();
+    ASSERT_NE(emitter, nullptr);
+    dot->m_velocity = Vec3{1.0f, 2.0f, 3.0f};
+    dot->m_velocityVariance = Vec3{0.0f, 0.0f, 0.0f};
+    const float turns[][3] = { {0.0f, 0.5f, 0.0f}, {0.4f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.7f}, {0.3f, -1.1f, 0.6f} };
+    for (const auto& t : turns) {
+        Matrix m;
+        m.SetIdentity();
+        m.RotateZ(t[2]);
+        m.RotateX(t[0]);
+        m.RotateY(t[1]);
+        m.m[3][0] = 5.0f;
+        emitter->m_transform = m;
+        Vec3 expected;
+        m.TransformVector(expected, dot->m_velocity);
+        SubParticle s;
+        SubParticle::Start(emitter, &s, *dot, 0.0f, false, nullptr);
+        EXPECT_NEAR(s.m_velocity.x, expected.x, 2e-3f) << t[0] << " " << t[1] << " " << t[2];
+        EXPECT_NEAR(s.m_velocity.y, expected.y, 2e-3f) << t[0] << " " << t[1] << " " << t[2];
+        EXPECT_NEAR(s.m_velocity.z, expected.z, 2e-3f) << t[0] << " " << t[1] << " " << t[2];
+        SubParticle::Kill(emitter, &s, *dot);
+    }
+}
+
 TEST_F(SubParticles, UpdateMovesUnderTheEmittersGravity)
 {
     SubParticleEmitter* emitter = Start();
