@@ -316,7 +316,7 @@ void ParticleEmitter::PlaceByShape(Matrix& m)
                     st.m_radius -= st.m_cell;
                     // A walk that is never restarted goes round again
                     // rather than through the centre.
-                    if (st.m_radius <= 0.0f)
+                    if (randomPoint && st.m_radius <= 0.0f)
                         st.m_radius = s0;
                 }
             } else {

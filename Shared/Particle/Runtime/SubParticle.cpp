@@ -11,13 +11,16 @@
 
 int32_t AccumulateSteps(float& phase, float x)
 {
-    const double sum = double(phase) + double(x);
+    // The sum is rounded to a float first, as a phase that steps one frame
+    // at a time would be; the whole steps then go at once, which gives the
+    // same phase without a loop per step.
+    const float sum = phase + x;
     if (!(sum == sum) || std::isinf(sum)) {
         phase = 0.0f;
         return 0;
     }
-    const double steps = std::floor(sum);
-    phase = float(sum - steps);
+    const double steps = std::floor(double(sum));
+    phase = float(double(sum) - steps);
     if (phase >= 1.0f)
         phase = 0.0f;
     if (steps >= 2147483647.0)

@@ -87,6 +87,11 @@ TEST_F(Shapes, LatticeWalksOfEdgesCirclesCylindersBoxesAndCones)
                 { std::cos(a0), 1, std::sin(a0) }, { std::cos(a0 + 0.5f), 1, std::sin(a0 + 0.5f) },
                 { std::cos(a0 + 1.0f), 1, std::sin(a0 + 1.0f) }, { std::cos(a0 + 1.5f), 1, std::sin(a0 + 1.5f) },
                 { std::cos(a0), 0, std::sin(a0) } } },
+        // A pole row of one point, a row of one point (the pole's sine
+        // gives none), then rows of 4 at the last polar angle until the restart.
+        { "sphere edge", kShapeSphereEdge, { 1, kTwoPi, 0, 0 }, 10,
+            { { 0, -1, 0 }, { 0, 0, -1 }, { 0, 0, -1 }, { -1, 0, 0 }, { 0, 0, 1 }, { 1, 0, 0 }, { 0, 0, -1 },
+                { -1, 0, 0 }, { 0, 0, 1 }, { 1, 0, 0 }, { 0, -1, 0 } } },
         // A cube: X first, then Z rows, then Y layers.
         { "box", kShapeBox, { 2, 2, 2, 0 }, 8,
             { { -1, -1, -1 }, { 1, -1, -1 }, { -1, -1, 1 }, { 1, -1, 1 }, { -1, 1, -1 }, { 1, 1, -1 },
@@ -101,8 +106,19 @@ TEST_F(Shapes, LatticeWalksOfEdgesCirclesCylindersBoxesAndCones)
         const float angle = a0 + float(i % 3) * 2.0f / 3.0f;
         cone.expected.push_back(Vec3 { r * std::cos(angle), y, r * std::sin(angle) });
     }
+    // A sphere band of one row of 7 points per shell: each shell 0.511 in,
+    // the third shell past the centre, then round again from the rim.
+    Case sphere { "sphere", kShapeSphere, { 1, 3, 0, 0 }, 15, {} };
+    const float cell = std::cbrt(3.0f * (2.0f / 3.0f) / 15.0f);
+    for (int i = 0; i < 16; ++i) {
+        const float r = 1.0f - cell * float((i % 15) / 7);
+        const float b = float(i % 15 % 7) * kTwoPi / 7.0f;
+        sphere.expected.push_back(Vec3 { r * std::sin(-1.5f) * std::sin(b), r * std::cos(-1.5f),
+            r * std::sin(-1.5f) * std::cos(b) });
+    }
     std::vector<Case> all(std::begin(cases), std::end(cases));
     all.push_back(cone);
+    all.push_back(sphere);
     for (const Case& c : all) {
         for (int k = 0; k < 4; ++k)
             e->m_shapeSize[k] = c.sizes[k];
@@ -218,6 +234,58 @@ TEST_F(Shapes, EveryShapeStaysInsideItsBounds)
                 }
             }
         }
+    }
+}
+
+// Random points of a circle's lattice: a multiple of the angle step from 0,
+// not from the walk's start at -pi/2.
+TEST_F(Shapes, CircleRandomPointsTakeTheLattice)
+{
+    e->m_shapeSize[0] = 1.0f;
+    e->m_shapeSize[1] = kPi;
+    e->m_shapeSize[2] = 0.0f;
+    // c = 0.72: one ring of three points, pi/3 apart.
+    const float angles[3] = { 0.0f, kPi / 3.0f, 2.0f * kPi / 3.0f };
+    bool seen[3] = {};
+    for (const Vec3& p : Points(kShapeCircle, 3, EDF_RANDOM_POINT, 60)) {
+        int found = -1;
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(p.x - std::cos(angles[k])) < 1e-3f && std::fabs(p.z - std::sin(angles[k])) < 1e-3f)
+                found = k;
+        }
+        ASSERT_GE(found, 0) << p.x << " " << p.z;
+        seen[found] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
+
+// Polygon and pyramid edges: one side of no arc lies on the X axis at the
+// radius of its height; four sides round a full turn make a square (a
+// diamond) whose every side is used.
+TEST_F(Shapes, PolygonAndPyramidEdgesLieOnTheirSides)
+{
+    const float s0 = 5.0f, s2 = 3.0f;
+    e->m_shapeSize[0] = s0;
+    e->m_shapeSize[2] = s2;
+    for (int32_t shape : { kShapeEnagonEdge, kShapePyramidEdge }) {
+        const bool pyramid = shape == kShapePyramidEdge;
+        e->m_shapeSize[1] = 0.0f;
+        e->m_shapeSize[3] = 1.0f;
+        for (const Vec3& p : Points(shape, 0, 0, 200)) {
+            ASSERT_TRUE(p.y >= 0.0f && p.y < s2) << shape;
+            // The engine's sine and cosine are within about 2e-4.
+            EXPECT_NEAR(p.x, pyramid ? (1.0f - p.y / s2) * s0 : s0, 3e-3f) << shape << " at height " << p.y;
+            EXPECT_EQ(p.z, 0.0f) << shape;
+        }
+        e->m_shapeSize[1] = kTwoPi;
+        e->m_shapeSize[3] = 4.0f;
+        bool quadrant[4] = {};
+        for (const Vec3& p : Points(shape, 0, 0, 200)) {
+            const float radius = pyramid ? (1.0f - p.y / s2) * s0 : s0;
+            EXPECT_NEAR(std::fabs(p.x) + std::fabs(p.z), radius, 3e-3f) << shape;
+            quadrant[(p.x < 0.0f ? 1 : 0) + (p.z < 0.0f ? 2 : 0)] = true;
+        }
+        EXPECT_TRUE(quadrant[0] && quadrant[1] && quadrant[2] && quadrant[3]) << shape;
     }
 }
 

@@ -36,6 +36,34 @@ TEST(SubParticleSteps, AccumulateSteps)
     }
 }
 
+// The phase is the float sum less its whole steps, to the bit: what stepping
+// one frame at a time leaves.
+TEST(SubParticleSteps, AccumulateStepsKeepsTheFloatSum)
+{
+    struct Case {
+        float phase, x;
+        int32_t steps;
+    };
+    const Case cases[] = {
+        { 0.7f, 2.6f, 3 },
+        { 0.2f, -0.5f, -1 },
+        { 0.9f, 0.3f, 1 },
+        { 0.1f, 7.7f, 7 },
+        { 0.6f, -2.9f, -3 },
+        { 0.3333333f, 1.0e-8f, 0 },
+    };
+    for (const Case& c : cases) {
+        float expected = c.phase + c.x;
+        while (expected >= 1.0f)
+            expected -= 1.0f;
+        while (expected < 0.0f)
+            expected += 1.0f;
+        float phase = c.phase;
+        EXPECT_EQ(AccumulateSteps(phase, c.x), c.steps) << c.x;
+        EXPECT_EQ(phase, expected) << c.phase << " + " << c.x;
+    }
+}
+
 class SubParticles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -315,6 +343,34 @@ TEST_F(SubParticles, StartPlacesCountsAndColoursARecord)
     }
 }
 
+// The start velocity turns with the emitter: by its roll, then its pitch,
+// then its yaw, which is the emitter's own rotation.
+TEST_F(SubParticles, StartTurnsTheVelocityWithTheEmitter)
+{
+    SubParticleEmitter* emitter = Start();
+    ASSERT_NE(emitter, nullptr);
+    dot->m_velocity = Vec3{1.0f, 2.0f, 3.0f};
+    dot->m_velocityVariance = Vec3{0.0f, 0.0f, 0.0f};
+    const float turns[][3] = { {0.0f, 0.5f, 0.0f}, {0.4f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.7f}, {0.3f, -1.1f, 0.6f} };
+    for (const auto& t : turns) {
+        Matrix m;
+        m.SetIdentity();
+        m.RotateZ(t[2]);
+        m.RotateX(t[0]);
+        m.RotateY(t[1]);
+        m.m[3][0] = 5.0f;
+        emitter->m_transform = m;
+        Vec3 expected;
+        m.TransformVector(expected, dot->m_velocity);
+        SubParticle s;
+        SubParticle::Start(emitter, &s, *dot, 0.0f, false, nullptr);
+        EXPECT_NEAR(s.m_velocity.x, expected.x, 2e-3f) << t[0] << " " << t[1] << " " << t[2];
+        EXPECT_NEAR(s.m_velocity.y, expected.y, 2e-3f) << t[0] << " " << t[1] << " " << t[2];
+        EXPECT_NEAR(s.m_velocity.z, expected.z, 2e-3f) << t[0] << " " << t[1] << " " << t[2];
+        SubParticle::Kill(emitter, &s, *dot);
+    }
+}
+
 TEST_F(SubParticles, UpdateMovesUnderTheEmittersGravity)
 {
     SubParticleEmitter* emitter = Start();
@@ -338,6 +394,41 @@ TEST_F(SubParticles, UpdateMovesUnderTheEmittersGravity)
     EXPECT_EQ(s.m_size, 2.0f) << "end scale -1 keeps the size";
     EXPECT_EQ(s.m_colour, 0x11223344u) << "no fade times, no fade";
     EXPECT_EQ(s.m_lastUpdate, 1.5f);
+}
+
+// Frames step only on a grid of more than one cell; at the end of its life
+// the size is the end size.
+TEST_F(SubParticles, UpdateStepsFramesOnGridsAndEndsAtTheEndSize)
+{
+    SubParticleEmitter* emitter = Start();
+    ASSERT_NE(emitter, nullptr);
+    dot->m_frameAnimation = kFrameLoop;
+    dot->m_firstFrame = 0;
+    dot->m_frameCount = 4;
+    dot->m_frameRate = 4.0f;
+    dot->m_lifetime = 1.0f;
+    dot->m_endScale = Vec3{0.0f, 0.0f, 3.0f};
+    struct Case {
+        int32_t gridSide;
+        float lastUpdate;
+        int32_t frame;
+        float size;
+    } cases[] = {
+        {1, 0.5f, 0, 2.0f},  // 0.5 s left: half the way to 3 in 0.25 s
+        {2, 0.5f, 1, 2.0f},
+        {2, 1.0f, 1, 3.0f},  // no life left
+        {2, 1.25f, 1, 3.0f}, // past its life
+    };
+    for (const Case& c : cases) {
+        dot->m_gridSide = c.gridSide;
+        SubParticle s;
+        s.m_flags = SubParticle::kAlive;
+        s.m_size = 1.0f;
+        s.m_lastUpdate = c.lastUpdate;
+        SubParticle::Update(emitter, &s, *dot, c.lastUpdate + 0.25f);
+        EXPECT_EQ(s.m_frame, c.frame) << c.gridSide << " " << c.lastUpdate;
+        EXPECT_FLOAT_EQ(s.m_size, c.size) << c.gridSide << " " << c.lastUpdate;
+    }
 }
 
 TEST_F(SubParticles, UpdateAlphaFadesInAndOutWithTheEmittersAlpha)
