@@ -726,7 +726,8 @@ const Matrix& DMPlayer::FlinchBoneTransform(const Matrix& in)
     Quaternion::Slerp(turn, Quaternion(), m_flinchRotation, FlinchWeight());
     Matrix rotation;
     turn.ToMatrix(rotation);
-    MatrixMultiply(m_boneMatrix, rotation, in);
+    // The turn first, then the bone: it turns about its own joint.
+    MatrixMultiply(m_boneMatrix, in, rotation);
     return m_boneMatrix;
 }
 

@@ -244,4 +244,26 @@ TEST(MultiplayerBodyStates, TheFlinchPeaksAtAQuarterSecond)
     EXPECT_FALSE(player->IsFlinchEnabled());
 }
 
+TEST(MultiplayerBodyStates, TheFlinchTurnsTheBoneAboutItsOwnJoint)
+{
+    // The flinch turn comes first, the bone's own transform after it: the
+    // joint stays where the animation puts it and only the bone's axes turn.
+    Body body;
+    DMPlayer* player = body.player;
+    player->m_flinchEnabled = true;
+    player->m_flinchRotation = Quaternion::FromAxisAngle(Vec3 {0.0f, 0.0f, 1.0f}, 0.78539816f);
+    player->m_flinchTimer.elapsed = 0.25f;
+    Matrix in;
+    in.SetIdentity();
+    in.m[3][0] = 1.0f;
+    in.m[3][1] = 2.0f;
+    in.m[3][2] = 3.0f;
+    Matrix turn;
+    player->m_flinchRotation.ToMatrix(turn);
+    const Matrix out = player->FlinchBoneTransform(in);
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t column = 0; column < 3; ++column)
+            EXPECT_NEAR(out.m[row][column], row < 3 ? turn.m[row][column] : in.m[3][column], 1e-3f) << row << column;
+}
+
 } // namespace
