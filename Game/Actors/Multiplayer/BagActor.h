@@ -36,6 +36,8 @@ public:
     // Dropped where it is: no holder, the dropped sound, the return
     // countdown from 0.
     void ResetBag();
+    // A reset of the bag is its drop, not the game actor's respawn.
+    void Reset() override { ResetBag(); }
     // Back at its start with the teleport effect and the respawn sound at
     // both places; the countdown is not restarted.
     void RespawnBag();

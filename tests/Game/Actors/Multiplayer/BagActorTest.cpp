@@ -111,6 +111,21 @@ TEST(BagActor, ADroppedBagReturnsToItsStartAfterThirtySecondsUntaken)
     EXPECT_EQ(m.Teleports(), 2);
 }
 
+TEST(BagActor, ResetDropsTheBagWhereItIs)
+{
+    BagArena m;
+    m.bag->OnTouched(m.ash, nullptr);
+    m.bag->SetPosition(Vec3 {1.0f, 0.0f, 1.0f});
+    m.bag->returnTimer.elapsed = 7.0f;
+    static_cast<Actor*>(m.bag)->Reset();
+    EXPECT_EQ(m.bag->GetHolder(), nullptr);
+    EXPECT_FLOAT_EQ(m.bag->position.x, 1.0f);
+    EXPECT_FLOAT_EQ(m.bag->position.z, 1.0f);
+    EXPECT_TRUE(m.bag->returnTimer.IsRunning());
+    EXPECT_FLOAT_EQ(m.bag->returnTimer.elapsed, 0.0f);
+    EXPECT_EQ(m.Teleports(), 0);
+}
+
 TEST(BagActor, RespawnTeleportsTheBagToItsStartAndForgetsItsHolder)
 {
     BagArena m;
