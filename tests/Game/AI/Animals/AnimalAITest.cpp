@@ -358,7 +358,9 @@ TEST(AnimalAI, TwoStunsSaveTheBodyOnceAndOneExitRestoresIt)
     animal->TurnYawBy(1.0f, 1.0f);
     EXPECT_FLOAT_EQ(animal->GetEulerAngles().y, yaw) << "a stunned animal does not turn";
 
+    animal->stateFlags &= ~uint32_t(Actor::kStateNoShadow);
     animal->SetMode0(EnemyAI::kIdle);
+    EXPECT_NE(animal->stateFlags & uint32_t(Actor::kStateNoShadow), 0u) << "the exit sets flag 0x10000";
     EXPECT_EQ(animal->category, 0x40u);
     EXPECT_EQ(animal->collideMask, 0xBu) << "the former collide and touch bits together";
     EXPECT_FLOAT_EQ(animal->GetPhysicsBody()->gravity, 0.5f);
@@ -372,4 +374,53 @@ TEST(AnimalAI, TwoStunsSaveTheBodyOnceAndOneExitRestoresIt)
     animal->SetMode0(AnimalAI::kStunned);
     EXPECT_EQ(animal->m_savedCategory, -1);
     EXPECT_EQ(animal->collideMask, 0xBu);
+}
+
+TEST(AnimalAI, SightRangeIsStrictDoubledWhenAlertAndTiesKeepTheEarlierCandidate)
+{
+    World world;
+    AnimalAI* animal = Creature<AnimalAI>(world, {0, 0, 0}, [](AnimalAI& a) { a.m_sightRadius = 10.0f; });
+    EnemyAI* other = Creature(world, {0, 0, 0});
+    // Horizontal distance only: height does not count.
+    struct Case {
+        int32_t alert;
+        float distance;
+        float height;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0, 9.9f, 0.0f, true},  {0, 10.0f, 0.0f, false}, {0, 9.0f, 30.0f, true},
+        {1, 19.9f, 0.0f, true}, {1, 20.0f, 0.0f, false}, {3, 15.0f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        animal->m_targetCandidates.clear();
+        other->SetPosition(Vec3{c.distance, c.height, 0});
+        animal->SetTarget(other);
+        animal->m_alertLevel = c.alert;
+        animal->m_targetVisible = c.kept ? 0 : 1;
+        EXPECT_EQ(animal->ChooseTarget(), 1);
+        EXPECT_EQ(animal->GetTarget() == other, c.kept) << c.alert << " " << c.distance;
+        EXPECT_EQ(animal->m_targetVisible, c.kept ? 1 : 0) << c.alert << " " << c.distance;
+    }
+
+    // Two seen candidates at the same distance: the earlier one wins.
+    EnemyAI* first = Creature(world, {0, 0, 5});
+    EnemyAI* second = Creature(world, {5, 0, 0});
+    animal->m_targetCandidates.clear();
+    for (EnemyAI* candidate : {first, second}) {
+        animal->m_targetCandidates.emplace_back();
+        animal->m_targetCandidates.back().actor.Set(candidate);
+        animal->m_targetCandidates.back().visible = 1;
+    }
+    animal->DropTarget();
+    animal->ChooseTarget();
+    EXPECT_EQ(animal->GetTarget(), first);
+
+    // Ignoring the player: a dead target still goes, but no candidate is taken.
+    animal->m_ignorePlayer = 1;
+    World::GiveHealth(first, 0.0f);
+    animal->ChooseTarget();
+    EXPECT_EQ(animal->GetTarget(), nullptr);
+    EXPECT_EQ(animal->ChooseTarget(), 1);
+    EXPECT_EQ(animal->GetTarget(), nullptr);
 }

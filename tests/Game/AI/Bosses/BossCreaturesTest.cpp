@@ -90,3 +90,35 @@ TEST(BossCreatures, EachHealthThresholdStunsOnceAndDeathWins)
     dying->Update(kDt);
     EXPECT_EQ(std::string(dying->GetModeName()), death) << "the death state outranks the stun";
 }
+
+TEST(BossCreatures, AThresholdStunsOnlyOnceTheHealthIsStrictlyBelowIt)
+{
+    World world;
+    struct Case {
+        float damage;  // from 100
+        int32_t at75, at50, at25, pending;
+    };
+    const Case cases[] = {
+        {25.0f, 0, 0, 0, 0}, {25.5f, 1, 0, 0, 1}, {50.0f, 1, 0, 0, 1},
+        {75.0f, 1, 1, 0, 1}, {76.0f, 1, 1, 1, 1}, {0.0f, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TRexAI* rex = Creature<TRexAI>(world, {0, 0, 0});
+        rex->TakeDamage(DamageInfo(c.damage, 0), true);
+        EXPECT_EQ(rex->m_stunnedAt75, c.at75) << c.damage;
+        EXPECT_EQ(rex->m_stunnedAt50, c.at50) << c.damage;
+        EXPECT_EQ(rex->m_stunnedAt25, c.at25) << c.damage;
+        EXPECT_EQ(rex->m_stunPending, c.pending) << c.damage;
+        rex->Destroy();
+    }
+
+    // An attack that ends without a target leaves the count alone.
+    TRexAI* rex = Creature<TRexAI>(world, {0, 0, 0});
+    rex->m_failedAttacks = 2;
+    rex->SetMode0(EnemyAI::kAttack);
+    rex->StartAttack();
+    EXPECT_FLOAT_EQ(rex->m_targetHealthAtAttack, 0.0f);
+    rex->OnAnimationEnd();
+    EXPECT_EQ(rex->m_failedAttacks, 2);
+    EXPECT_STRNE(rex->GetCurrentBehaviourName(), "Frustrated");
+}

@@ -65,6 +65,19 @@ TEST(RidersAndMounts, TheMountSeatsCarriesAndReleasesItsRider)
     EXPECT_FALSE(mount->CanCollideWithActor(seated));
     EXPECT_TRUE(mount->CanCollideWithActor(mount));
     EXPECT_NE(mount->behaviourFlags & Actor::kBehaviourFiltersCollisions, 0u);
+    // Through the engine's test, whichever of the two asks first.
+    auto* rock = world.Add(new Actor("rock", "Thing", ""), Vec3{5, 0, 6});
+    for (Actor* actor : {static_cast<Actor*>(mount), static_cast<Actor*>(seated), rock}) {
+        world.GiveSphere(actor, 0.5f, 0x2);
+        actor->collideMask = 0x2;
+        actor->touchMask = 0;
+        actor->ignoreMask = 0;
+        actor->stateFlags |= Actor::kStateCollides;
+    }
+    EXPECT_FALSE(mount->CanCollideWith(seated));
+    EXPECT_FALSE(seated->CanCollideWith(mount));
+    EXPECT_TRUE(mount->CanCollideWith(rock));
+    EXPECT_TRUE(rock->CanCollideWith(mount));
 
     mount->EnterDeath();
     EXPECT_EQ(seated->GetMount(), nullptr);
