@@ -290,6 +290,11 @@ public:
     {
         OnHey(source, other, text, value);
     }
+    int32_t HandleMessage(Actor* sender, int32_t id, void* data, int32_t argument)
+    {
+        return OnMessage(sender, id, data, argument);
+    }
+    int32_t CollisionVeto(Actor* other) { return CanCollideWithActor(other) ? 1 : 0; }
 
     // AsyncResourceOwner: mesh requests are asynchronous by category bit 1
     // and carry the draw layer as their option byte.

@@ -112,6 +112,9 @@ TEST_F(ActorScriptNames, HierarchyHoldAndVisualNames)
     parent.DisableBoneCallback(3);
     parent.EnableBoneCallback(3);
     EXPECT_TRUE(parent.OnParticleHit(nullptr, nullptr));
+    // A plain actor answers no message and lets every actor collide.
+    EXPECT_EQ(parent.HandleMessage(child, 2, nullptr, 0), 0);
+    EXPECT_EQ(parent.CollisionVeto(child), 1);
 }
 
 TEST_F(ActorScriptNames, LevelAndCameraNames)
