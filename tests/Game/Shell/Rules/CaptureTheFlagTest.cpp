@@ -137,6 +137,32 @@ TEST(CaptureTheFlag, TheTorchIsTakenCarriedDroppedAndReturnsAfterThirtySeconds)
     EXPECT_FLOAT_EQ(greens->position.x, 100.0f);
 }
 
+TEST(CaptureTheFlag, ASpecialKillOfACarrierSendsTheCarriedFlagHome)
+{
+    struct Case {
+        const char* name;
+        bool carrierKilled;  // else a player that carries nothing
+        int32_t state;
+        float x;
+    };
+    const Case cases[] = {
+        {"the carrier", true, Flag::kAtHome, 100.0f},
+        {"another player", false, Flag::kCarried, 0.0f},
+    };
+    for (const Case& c : cases) {
+        CtfMatch match;
+        Flag* greens = match.flags[1];
+        greens->OnTouched(match.yellow, nullptr);
+        ASSERT_EQ(greens->GetCarrier(), match.yellow) << c.name;
+        greens->SetPosition({0.0f, 0.0f, 0.0f});
+        match.mode->OnSpecialKill(c.carrierKilled ? match.yellow : match.green);
+        EXPECT_EQ(greens->state, c.state) << c.name;
+        EXPECT_EQ(greens->GetCarrier() == nullptr, c.carrierKilled) << c.name;
+        EXPECT_FLOAT_EQ(greens->position.x, c.x) << c.name;
+        EXPECT_EQ(match.flags[0]->state, Flag::kAtHome) << c.name;
+    }
+}
+
 TEST(CaptureTheFlag, OnlyPlayersTakeTheTorchAndASteeredDeviceIsNotEvenTouched)
 {
     struct Case {
@@ -320,6 +346,14 @@ TEST(CaptureTheFlag, TheSingleFlagStandsAtTheLastPointAndScoresInTheOwnBase)
             const Vec3& colour = light->GetLightColour();
             const bool green = colour.y > 0.0f;
             EXPECT_FLOAT_EQ(green ? colour.y : colour.x, green ? 3.0f : 4.0f);
+            EXPECT_FLOAT_EQ(colour.z, green ? 0.0f : 4.0f) << "magenta: red and blue";
+            // Green marks the side-1 base (the stone stand), magenta side 0's.
+            Actor* stand = light->GetFollowedActor();
+            ASSERT_NE(stand, nullptr);
+            EXPECT_STREQ(stand->GetName(), green ? "StoneTorchStand" : "FireTorchStand");
+            const Vec3& specular = light->GetSpecularColourValue();
+            EXPECT_EQ(specular.y > 0.0f, green);
+            EXPECT_EQ(specular.x > 0.0f && specular.z > 0.0f, !green);
             EXPECT_FLOAT_EQ(light->GetRadiusSetting(), 15.0f);
             // On, and following its stand.
             EXPECT_TRUE(light->IsOn());

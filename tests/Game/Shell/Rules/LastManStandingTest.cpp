@@ -158,6 +158,33 @@ TEST(LastManStanding, TheRoundWinnerIsResetAndItsGuidedDeviceGoesOff)
     EXPECT_EQ(ash->GetCurrentStateIdOrZero(), LastManStandingMode::kWinnerState);
 }
 
+TEST(LastManStanding, ResumingOutsideAFightOnlyClearsThePausedWord)
+{
+    struct Case {
+        const char* name;
+        float fought;  // seconds run before the pause
+        bool killed;   // the round won before the pause
+        std::vector<bool> pauses;
+    };
+    const Case cases[] = {
+        {"intro", 0.0f, false, {true}},
+        {"fight", 6.0f, false, {true, false}},
+        {"round over", 6.0f, true, {true}},
+    };
+    for (const Case& c : cases) {
+        Rounds r;
+        r.Run(c.fought);
+        if (c.killed)
+            r.Kill(r.all[1]);
+        auto* ash = static_cast<RecordingPlayer*>(r.all[0]);
+        ash->pauses.clear();
+        r.mode->Pause();
+        r.mode->Resume();
+        EXPECT_EQ(r.mode->IsPaused(), 0) << c.name;
+        EXPECT_EQ(ash->pauses, c.pauses) << c.name;
+    }
+}
+
 TEST(LastManStanding, TheTimeLimitStartsANewRoundAndOnlyRoundsEndTheMatch)
 {
     Rounds r;

@@ -227,6 +227,26 @@ TEST(PredatorAndBagTag, TheBagIsTakenByTouchAndItsCarryingTimeAddsUpToTheLimitIn
     EXPECT_EQ(m.mode->GetBag(), nullptr);
 }
 
+TEST(PredatorAndBagTag, InBagTagAKillMovesOnlyTheRating)
+{
+    struct Case {
+        uint32_t options;
+        float moved;
+    };
+    for (const Case& c : {Case {4, 0.0f}, Case {4 | MultiplayerMode::kBalanceTransfer, 5.0f}}) {
+        BagMatch m;
+        m.mode->options = c.options;
+        m.bag->OnTouched(m.ash, nullptr);
+        m.Run(3.0f);
+        const float ashBefore = m.ash->GetBalance();
+        const float birchBefore = m.birch->GetBalance();
+        Kill(m.mode, m.birch, m.ash);
+        EXPECT_EQ(m.ash->GetScoreRecord()->GetScore(), 3) << "the seconds carried, not the kills";
+        EXPECT_FLOAT_EQ(m.ash->GetBalance() - ashBefore, c.moved) << c.options;
+        EXPECT_FLOAT_EQ(birchBefore - m.birch->GetBalance(), c.moved) << c.options;
+    }
+}
+
 TEST(PredatorAndBagTag, AFallenCarrierSendsTheBagBackToItsStartAndTheEndRemovesIt)
 {
     BagMatch m;
