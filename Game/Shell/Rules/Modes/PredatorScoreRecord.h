@@ -1,6 +1,6 @@
 #pragma once
 // A predator match's score: the base's values and the predator kills (kills
-// made as the predator or of the predator), which count four times.
+// of the predator), which count four times.
 #include <cstdint>
 
 #include "Game/Shell/Rules/ScoreRecord.h"
