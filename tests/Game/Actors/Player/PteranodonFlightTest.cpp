@@ -489,3 +489,102 @@ TEST_F(PteranodonFlight, AWalkerHasNoReticles)
     EXPECT_EQ(walker->m_reticles[0], nullptr);
     EXPECT_EQ(walker->m_reticles[1], nullptr);
 }
+
+TEST_F(PteranodonFlight, TheLookStickSteersByTheSpeedAndSmallTurnsAreHalved)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    const struct {
+        float speed, up, down, left, right;
+        float lateral, vertical;
+    } cases[] = {
+        {60.0f, 0.7f, 0.0f, 0.0f, 0.5f, 0.25f, 0.7f}, // below 0.526: halved
+        {60.0f, 0.0f, 0.4f, 0.3f, 0.0f, -0.15f, -0.4f},
+        {60.0f, 0.0f, 0.0f, 0.0f, 0.526f, 0.526f * 0.526f, 0.0f}, // at 0.526: squared
+        {60.0f, 0.0f, 0.0f, 0.8f, 0.0f, -0.64f, 0.0f}, // the square keeps the sign
+        {120.0f, 0.5f, 0.25f, 0.0f, 0.3f, 0.36f, 0.5f}, // twice the speed, twice the steering
+        {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f}, // at rest nothing steers
+    };
+    for (const auto& c : cases) {
+        player->m_flight.velocity = Vec3{0.0f, 0.0f, -c.speed};
+        player->m_lookInput[Player::kLookUp] = c.up;
+        player->m_lookInput[Player::kLookDown] = c.down;
+        player->m_lookInput[Player::kLookLeft] = c.left;
+        player->m_lookInput[Player::kLookRight] = c.right;
+        player->UpdateFlightInput(0.01f);
+        EXPECT_NEAR(player->m_processedInput[0], c.lateral, 1e-5f) << c.speed << " " << c.left << " " << c.right;
+        EXPECT_NEAR(player->m_processedInput[1], c.vertical, 1e-5f) << c.speed << " " << c.up << " " << c.down;
+    }
+}
+
+TEST_F(PteranodonFlight, EachWallSteersSlowsAndStopsTheBirdByItsDistance)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    Player& p = *player;
+    PlayerFlightState& f = p.m_flight;
+    f.corridorRight = Vec3{1.0f, 0.0f, 0.0f};
+    f.corridorUp = Vec3{0.0f, 1.0f, 0.0f};
+    f.crossValues[0] = f.crossValues[1] = 20.0f;
+    p.m_loopWaveCos = std::cos(30.0f * 0.017453292f);
+    // The vertical walls: accelerations 40 (60 at a held edge), dt 0.1.
+    const struct {
+        float offset, steer, speed, toward;
+        int32_t edge;
+        float speedAfter, towardAfter;
+    } vertical[] = {
+        {0.0f, 0.5f, 0.0f, 10.0f, 0, 2.0f, 10.0f}, // far from both walls: steered
+        {0.0f, 0.5f, 0.0f, 10.0f, 1, 3.0f, 10.0f}, // at a held edge
+        {0.0f, 0.0005f, 1.0f, 0.0f, 0, 1.0f, 0.0f}, // inside the dead zone
+        {15.0f, 0.0f, 2.0f, 10.0f, 0, 0.5f, 8.0f}, // 5 below the ceiling: quartered, cut by 10 / 5
+        {15.0f, 0.0f, -2.0f, -10.0f, 0, -2.0f, -10.0f}, // leaving the ceiling: untouched
+        {20.0f, 0.5f, 2.0f, 10.0f, 0, 1.0f, 0.0f}, // at the ceiling: halved, not steered, stopped
+        {25.0f, 0.0f, 2.0f, 10.0f, 0, 1.0f, 0.0f}, // beyond it
+        {-15.0f, 0.0f, -2.0f, -10.0f, 0, -0.5f, -8.0f}, // the floor, mirrored
+        {-15.0f, -0.5f, 0.0f, 0.0f, 0, -0.5f, 0.0f}, // steered down, then quartered near the floor
+        {-20.0f, 0.0f, -2.0f, -10.0f, 0, -1.0f, 0.0f},
+    };
+    for (const auto& c : vertical) {
+        f.corridorOffset = Vec3{0.0f, c.offset, 0.0f};
+        f.verticalSpeed = c.speed;
+        f.lateralSpeed = 0.0f;
+        f.velocity = Vec3{0.0f, c.toward, -30.0f};
+        p.m_processedInput[0] = 0.0f;
+        p.m_processedInput[1] = c.steer;
+        p.m_bankRequest = c.edge;
+        p.UpdateFlightPhysics(0.1f, 0);
+        EXPECT_NEAR(f.verticalSpeed, c.speedAfter, 1e-5f) << "offset " << c.offset << ", steer " << c.steer;
+        EXPECT_NEAR(f.velocity.y, c.towardAfter, 1e-5f) << "offset " << c.offset << ", steer " << c.steer;
+        EXPECT_EQ(f.velocity.z, -30.0f);
+    }
+    // The lateral walls: accelerations 40, 60 at a held edge, a fifth of it
+    // steering away from the held side; on a loop a turn into the side the
+    // bird already heads toward (within 30 degrees) is damped.
+    const struct {
+        float steer;
+        int32_t edge, side, loop;
+        Vec3 heading;
+        float speedAfter;
+    } lateral[] = {
+        {0.5f, 0, 0, 0, {0.0f, 0.0f, -1.0f}, 1.0f + 2.0f},
+        {-0.5f, 0, 0, 0, {0.0f, 0.0f, -1.0f}, 1.0f - 2.0f},
+        {0.5f, 1, 0, 0, {0.0f, 0.0f, -1.0f}, 1.0f + 0.6f}, // right, away from the left edge
+        {-0.5f, 1, 0, 0, {0.0f, 0.0f, -1.0f}, 1.0f - 3.0f}, // left, toward it
+        {-0.5f, 1, 1, 0, {0.0f, 0.0f, -1.0f}, 1.0f - 0.6f}, // left, away from the right edge
+        {0.5f, 0, 0, 1, {0.0f, 0.0f, -1.0f}, 1.0f + 2.0f}, // a loop, heading ahead
+        {0.5f, 0, 0, 1, {1.0f, 0.0f, -0.5f}, 0.85f}, // heading right, steering right
+        {-0.5f, 0, 0, 1, {1.0f, 0.0f, -0.5f}, 1.0f - 2.0f}, // heading right, steering left
+        {-0.5f, 0, 0, 1, {-1.0f, 0.0f, -0.1f}, 0.85f},
+    };
+    for (const auto& c : lateral) {
+        f.corridorOffset = Vec3{0.0f, 0.0f, 0.0f};
+        f.verticalSpeed = 0.0f;
+        f.lateralSpeed = 1.0f;
+        f.velocity = c.heading * 0.1f;
+        p.m_processedInput[0] = c.steer;
+        p.m_processedInput[1] = 0.0f;
+        p.m_bankRequest = c.edge;
+        p.m_bankSide = c.side;
+        p.UpdateFlightPhysics(0.1f, c.loop);
+        EXPECT_NEAR(f.lateralSpeed, c.speedAfter, 1e-5f)
+            << "steer " << c.steer << ", edge " << c.edge << ", side " << c.side << ", loop " << c.loop;
+    }
+}
