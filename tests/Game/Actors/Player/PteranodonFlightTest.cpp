@@ -536,6 +536,7 @@ TEST_F(PteranodonFlight, EachWallSteersSlowsAndStopsTheBirdByItsDistance)
         {0.0f, 0.0005f, 1.0f, 0.0f, 0, 1.0f, 0.0f}, // inside the dead zone
         {15.0f, 0.0f, 2.0f, 10.0f, 0, 0.5f, 8.0f}, // 5 below the ceiling: quartered, cut by 10 / 5
         {15.0f, 0.0f, -2.0f, -10.0f, 0, -2.0f, -10.0f}, // leaving the ceiling: untouched
+        {19.5f, 0.0f, 2.0f, 10.0f, 0, 0.5f, 0.0f}, // closer than 1: stopped, not thrown back
         {20.0f, 0.5f, 2.0f, 10.0f, 0, 1.0f, 0.0f}, // at the ceiling: halved, not steered, stopped
         {25.0f, 0.0f, 2.0f, 10.0f, 0, 1.0f, 0.0f}, // beyond it
         {-15.0f, 0.0f, -2.0f, -10.0f, 0, -0.5f, -8.0f}, // the floor, mirrored
