@@ -589,3 +589,38 @@ TEST_F(PteranodonFlight, EachWallSteersSlowsAndStopsTheBirdByItsDistance)
             << "steer " << c.steer << ", edge " << c.edge << ", side " << c.side << ", loop " << c.loop;
     }
 }
+
+TEST_F(PteranodonFlight, TheDiveBonusIsBlendedThenMovedTowardItsTargetByTheSlope)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    PlayerProperties& k = player->Properties();
+    k.ptFrfgupbln = 0.5f;
+    k.ptFrfgdnbln = 2.0f;
+    k.ptFrfgupamnt = 3.0f;
+    k.ptFrfgdnamnt = 5.0f;
+    k.ptFrfgupspd = 4.0f;
+    k.ptFrfgdnspd = 6.0f;
+    // Diving at a slope of 0.6 (q squared 0.36): toward 1.8 at 2.16 a
+    // second; climbing: toward -1.08 at 1.44 a second.
+    const struct {
+        Vec3 velocity;
+        float dt, before, after;
+    } cases[] = {
+        {{0.0f, -3.0f, -4.0f}, 0.1f, 0.0f, 0.216f},
+        {{0.0f, -3.0f, -4.0f}, 0.1f, -1.0f, -0.2f + 0.216f}, // a climb's bonus blended by dt x 2 first
+        {{0.0f, -3.0f, -4.0f}, 0.1f, 1.79f, 1.8f}, // no overshoot
+        {{0.0f, -3.0f, -4.0f}, 0.1f, 2.5f, 2.5f - 0.216f}, // above the target it falls
+        {{0.0f, -3.0f, -4.0f}, 0.0f, 0.0f, 0.0216f}, // no frame time counts as 0.01
+        {{0.0f, 3.0f, -4.0f}, 0.1f, 0.0f, -0.144f},
+        {{0.0f, 3.0f, -4.0f}, 0.1f, 2.0f, 0.1f - 0.144f}, // a dive's bonus blended by dt x 0.5 first
+        {{0.0f, 3.0f, -4.0f}, 0.1f, -0.5f, -0.644f},
+        {{0.0f, 0.0f, -5.0f}, 0.1f, 0.7f, 0.7f}, // level: kept
+    };
+    for (const auto& c : cases) {
+        player->m_flight.diveBonus = c.before;
+        player->SetVelocity(c.velocity);
+        player->UpdateFlight(c.dt);
+        EXPECT_NEAR(player->m_flight.diveBonus, c.after, 1e-5f)
+            << "velocity y " << c.velocity.y << ", dt " << c.dt << ", from " << c.before;
+    }
+}
