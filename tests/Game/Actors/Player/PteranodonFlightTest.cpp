@@ -223,6 +223,10 @@ TEST_F(PteranodonFlight, TheAnimationFollowsTheClimbAndTheTurnOutsideTheChaseVie
         {8, 0.0f, {0.0f, 0.5f, -0.866f}, Player::kPteranadonFlyUpMed},
         {8, 0.0f, {0.0f, 0.8f, -0.6f}, Player::kPteranadonFlyUpFull},
         {8, 0.0f, {0.0f, 0.0f, 0.0f}, Player::kPteranadonIdle}, // at rest: d is 0
+        {7, -1.0f, {0.0f, 0.0f, -1.0f}, Player::kPteranadonIdle}, // a turn is beyond 1
+        {6, 1.0f, {0.0f, 0.0f, -1.0f}, Player::kPteranadonIdle},
+        {8, 0.0f, {0.0f, -10.0f, -10.0f}, Player::kPteranadonFlyDownMed}, // d of the normalised velocity
+        {6, 2.0f, {0.0f, 30.0f, -10.0f}, Player::kPteranadonFlyUpFull}, // the climb replaces the turn
     };
     for (const Case& c : cases) {
         player->m_flightCameraMode = c.mode;
