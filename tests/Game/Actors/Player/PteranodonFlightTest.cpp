@@ -14,6 +14,7 @@
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
 #include "Shared/System/CameraView.h"
 #include "PlayerTestSupport.h"
+#include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Simulation/Paths/PathNode.h"
 #include "tools/ActorTypeWriter.h"
@@ -626,5 +627,37 @@ TEST_F(PteranodonFlight, TheDiveBonusIsBlendedThenMovedTowardItsTargetByTheSlope
         player->UpdateFlight(c.dt);
         EXPECT_NEAR(player->m_flight.diveBonus, c.after, 1e-5f)
             << "velocity y " << c.velocity.y << ", dt " << c.dt << ", from " << c.before;
+    }
+}
+
+TEST_F(PteranodonFlight, AStunnedBirdBlinksOnItsOddSecondsAndDoesNotBounce)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    PhysicsBody* body = player->GetPhysicsBody();
+    ASSERT_NE(body, nullptr);
+    player->m_savedElasticity = 0.3f;
+    // The stun counts down 8 a second: hidden while its whole part is odd.
+    const struct {
+        float stun;
+        float stunAfter;
+        bool visible;
+        float elasticity;
+    } cases[] = {
+        {3.0f, 2.2f, true, 0.0f},
+        {2.0f, 1.2f, false, 0.0f},
+        {1.5f, 0.7f, true, 0.0f},
+        {0.05f, -0.75f, true, 0.0f}, // run out: shown, and the next frame ends it
+        {0.0f, 0.0f, true, 0.3f},
+        {-0.75f, 0.0f, true, 0.3f},
+    };
+    for (const auto& c : cases) {
+        player->m_stunTimer = c.stun;
+        player->SetVisible(!c.visible);
+        body->elasticity = 0.5f;
+        player->SetVelocity(Vec3{0.0f, 0.0f, -5.0f});
+        player->UpdateFlight(0.1f);
+        EXPECT_NEAR(player->m_stunTimer, c.stunAfter, 1e-5f) << "stun " << c.stun;
+        EXPECT_EQ(player->IsVisible(), c.visible) << "stun " << c.stun;
+        EXPECT_EQ(body->elasticity, c.elasticity) << "stun " << c.stun;
     }
 }
