@@ -127,8 +127,10 @@ void Hurt(Player& player, float amount)
 
 // One wall pair of the corridor, along the axis: the steering accelerates
 // the speed while inside, near a wall a speed toward it is quartered and the
-// velocity toward it cut, at or past the wall halved and the velocity toward
-// it removed.
+// velocity toward it cut by itself over the distance, at or past the wall
+// halved and the velocity toward it removed. Closer than 1 the cut is at
+// most the whole velocity toward the wall: more would throw the bird back
+// off the wall, without bound as the distance shrinks.
 struct Wall {
     float offset;
     float extent;

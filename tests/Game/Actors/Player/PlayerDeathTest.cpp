@@ -1,6 +1,7 @@
 // The player hurt and dying: who may hurt it, the pain sounds, the
 // invulnerable player, the shake, and the death with its follow camera;
 // what it takes from pickups and the level exits it walks into.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Math/Random.h"
@@ -332,11 +333,19 @@ TEST_F(PlayerDeathAndPickups, AmmunitionPickupsFillTheModeTheyNameOfAnOwnedWeapo
     Weapons().EnableMode(kWeaponRocketLauncher, 1);
     Weapons().EnableMode(kWeaponRocketLauncher, 2);
     Own(kWeaponSniperPistol, 1);
+    Own(kWeaponFlameThrower, 1);
+    Own(kWeaponShotgun, 1);
+    Own(kWeaponTechWeapon, 1);
+    Own(kWeaponGravityDisrupter, 1);
     const struct {
         int32_t pickup;
         int32_t type;
         int32_t mode;
     } cases[] = {
+        {1, kWeaponFlameThrower, 0},
+        {7, kWeaponShotgun, 0},
+        {8, kWeaponTechWeapon, 0},
+        {15, kWeaponGravityDisrupter, 0},
         {4, kWeaponMiniGun, 1},
         {16, kWeaponRocketLauncher, 1},
         {11, kWeaponRocketLauncher, 2},
@@ -352,6 +361,60 @@ TEST_F(PlayerDeathAndPickups, AmmunitionPickupsFillTheModeTheyNameOfAnOwnedWeapo
         for (int32_t m = 0; m < 3; ++m)
             EXPECT_EQ(Weapons().GetAmmo(c.type, m), before[m] + (m == c.mode ? 1 : 0))
                 << "pickup " << c.pickup << ", mode " << m;
+    }
+}
+
+TEST_F(PlayerDeathAndPickups, EachWeaponPickupGivesItsWeaponAndSelectsIt)
+{
+    const struct {
+        int32_t pickup;
+        int32_t type;
+    } cases[] = {
+        {0, kWeaponDarkMatterCube}, {26, kWeaponDarkMatterCube}, {2, kWeaponSpikedMine}, {9, kWeaponSpikedMine},
+        {34, kWeaponSpikedMine}, {3, kWeaponGuidedDevice}, {28, kWeaponGuidedDevice}, {23, kWeaponWarClub},
+        {24, kWeaponBow}, {25, kWeaponCrossBow}, {27, kWeaponFlameThrower}, {29, kWeaponMiniGun},
+        {30, kWeaponSniperPistol}, {31, kWeaponRocketLauncher}, {32, kWeaponShotgun}, {33, kWeaponTechWeapon},
+        {36, kWeaponGravityDisrupter},
+    };
+    for (const auto& c : cases) {
+        // The level's inventory: every weapon listed, none given yet.
+        Weapons().m_entries.clear();
+        for (int32_t type = kWeaponWarClub; type <= kWeaponCrossBow; ++type)
+            Own(type, 0, false);
+        ASSERT_TRUE(Offer(Pickup(c.pickup, 3))) << "pickup " << c.pickup;
+        for (int32_t type = kWeaponWarClub; type <= kWeaponCrossBow; ++type)
+            EXPECT_EQ(Weapons().GetEntry(Weapons().FindEntry(type, 0))->enabled, type == c.type ? 1 : 0)
+                << "pickup " << c.pickup << ", weapon " << type;
+        EXPECT_EQ(Weapons().GetAmmo(c.type, 0), std::min(3, WeaponInventory::GetAmmoLimit(c.type, 0)))
+            << "pickup " << c.pickup;
+        // Selected at once: the switch to it waits only for the held weapon's exit.
+        const int32_t given = Weapons().FindEntry(c.type, 0);
+        EXPECT_TRUE(Weapons().GetPendingIndex() == given || Weapons().GetCurrentIndex() == given)
+            << "pickup " << c.pickup << " is selected at once";
+    }
+}
+
+TEST_F(PlayerDeathAndPickups, EachUpgradePickupGrantsItsModeAndFillsItsAmmunitionMode)
+{
+    const struct {
+        int32_t pickup;
+        int32_t type;
+        int32_t mode;
+        int32_t ammoMode;
+    } cases[] = {
+        {37, kWeaponMiniGun, 1, 1}, {38, kWeaponSniperPistol, 1, 0}, {39, kWeaponRocketLauncher, 1, 1},
+        {40, kWeaponShotgun, 1, 0}, {41, kWeaponRocketLauncher, 2, 2}, {42, kWeaponTechWeapon, 2, 2},
+        {43, kWeaponTechWeapon, 1, 1},
+    };
+    for (const auto& c : cases) {
+        Weapons().m_entries.clear();
+        Own(c.type, 1);
+        ASSERT_TRUE(Offer(Pickup(c.pickup, 1))) << "pickup " << c.pickup;
+        EXPECT_GE(Weapons().FindEntry(c.type, c.mode), 0) << "pickup " << c.pickup;
+        for (int32_t m = 0; m < 3; ++m)
+            EXPECT_EQ(Weapons().GetAmmo(c.type, m), (m == 0 ? 1 : 0) + (m == c.ammoMode ? 1 : 0))
+                << "pickup " << c.pickup << ", mode " << m;
+        EXPECT_FALSE(Offer(Pickup(c.pickup, 1))) << "pickup " << c.pickup << ": owned now";
     }
 }
 

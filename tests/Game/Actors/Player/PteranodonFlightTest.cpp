@@ -14,6 +14,7 @@
 #include "Game/Weapons/Flight/FlightLockOnDisplay.h"
 #include "Shared/System/CameraView.h"
 #include "PlayerTestSupport.h"
+#include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Paths/Path.h"
 #include "Shared/World/Simulation/Paths/PathNode.h"
 #include "tools/ActorTypeWriter.h"
@@ -223,6 +224,10 @@ TEST_F(PteranodonFlight, TheAnimationFollowsTheClimbAndTheTurnOutsideTheChaseVie
         {8, 0.0f, {0.0f, 0.5f, -0.866f}, Player::kPteranadonFlyUpMed},
         {8, 0.0f, {0.0f, 0.8f, -0.6f}, Player::kPteranadonFlyUpFull},
         {8, 0.0f, {0.0f, 0.0f, 0.0f}, Player::kPteranadonIdle}, // at rest: d is 0
+        {7, -1.0f, {0.0f, 0.0f, -1.0f}, Player::kPteranadonIdle}, // a turn is beyond 1
+        {6, 1.0f, {0.0f, 0.0f, -1.0f}, Player::kPteranadonIdle},
+        {8, 0.0f, {0.0f, -10.0f, -10.0f}, Player::kPteranadonFlyDownMed}, // d of the normalised velocity
+        {6, 2.0f, {0.0f, 30.0f, -10.0f}, Player::kPteranadonFlyUpFull}, // the climb replaces the turn
     };
     for (const Case& c : cases) {
         player->m_flightCameraMode = c.mode;
@@ -488,4 +493,171 @@ TEST_F(PteranodonFlight, AWalkerHasNoReticles)
     Player* walker = world.AddPlayer({0.0f, 0.2f, 0.0f});
     EXPECT_EQ(walker->m_reticles[0], nullptr);
     EXPECT_EQ(walker->m_reticles[1], nullptr);
+}
+
+TEST_F(PteranodonFlight, TheLookStickSteersByTheSpeedAndSmallTurnsAreHalved)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    const struct {
+        float speed, up, down, left, right;
+        float lateral, vertical;
+    } cases[] = {
+        {60.0f, 0.7f, 0.0f, 0.0f, 0.5f, 0.25f, 0.7f}, // below 0.526: halved
+        {60.0f, 0.0f, 0.4f, 0.3f, 0.0f, -0.15f, -0.4f},
+        {60.0f, 0.0f, 0.0f, 0.0f, 0.526f, 0.526f * 0.526f, 0.0f}, // at 0.526: squared
+        {60.0f, 0.0f, 0.0f, 0.8f, 0.0f, -0.64f, 0.0f}, // the square keeps the sign
+        {120.0f, 0.5f, 0.25f, 0.0f, 0.3f, 0.36f, 0.5f}, // twice the speed, twice the steering
+        {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f}, // at rest nothing steers
+    };
+    for (const auto& c : cases) {
+        player->m_flight.velocity = Vec3{0.0f, 0.0f, -c.speed};
+        player->m_lookInput[Player::kLookUp] = c.up;
+        player->m_lookInput[Player::kLookDown] = c.down;
+        player->m_lookInput[Player::kLookLeft] = c.left;
+        player->m_lookInput[Player::kLookRight] = c.right;
+        player->UpdateFlightInput(0.01f);
+        EXPECT_NEAR(player->m_processedInput[0], c.lateral, 1e-5f) << c.speed << " " << c.left << " " << c.right;
+        EXPECT_NEAR(player->m_processedInput[1], c.vertical, 1e-5f) << c.speed << " " << c.up << " " << c.down;
+    }
+}
+
+TEST_F(PteranodonFlight, EachWallSteersSlowsAndStopsTheBirdByItsDistance)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    Player& p = *player;
+    PlayerFlightState& f = p.m_flight;
+    f.corridorRight = Vec3{1.0f, 0.0f, 0.0f};
+    f.corridorUp = Vec3{0.0f, 1.0f, 0.0f};
+    f.crossValues[0] = f.crossValues[1] = 20.0f;
+    p.m_loopWaveCos = std::cos(30.0f * 0.017453292f);
+    // The vertical walls: accelerations 40 (60 at a held edge), dt 0.1.
+    const struct {
+        float offset, steer, speed, toward;
+        int32_t edge;
+        float speedAfter, towardAfter;
+    } vertical[] = {
+        {0.0f, 0.5f, 0.0f, 10.0f, 0, 2.0f, 10.0f}, // far from both walls: steered
+        {0.0f, 0.5f, 0.0f, 10.0f, 1, 3.0f, 10.0f}, // at a held edge
+        {0.0f, 0.0005f, 1.0f, 0.0f, 0, 1.0f, 0.0f}, // inside the dead zone
+        {15.0f, 0.0f, 2.0f, 10.0f, 0, 0.5f, 8.0f}, // 5 below the ceiling: quartered, cut by 10 / 5
+        {15.0f, 0.0f, -2.0f, -10.0f, 0, -2.0f, -10.0f}, // leaving the ceiling: untouched
+        {19.5f, 0.0f, 2.0f, 10.0f, 0, 0.5f, 0.0f}, // closer than 1: stopped, not thrown back
+        {20.0f, 0.5f, 2.0f, 10.0f, 0, 1.0f, 0.0f}, // at the ceiling: halved, not steered, stopped
+        {25.0f, 0.0f, 2.0f, 10.0f, 0, 1.0f, 0.0f}, // beyond it
+        {-15.0f, 0.0f, -2.0f, -10.0f, 0, -0.5f, -8.0f}, // the floor, mirrored
+        {-15.0f, -0.5f, 0.0f, 0.0f, 0, -0.5f, 0.0f}, // steered down, then quartered near the floor
+        {-20.0f, 0.0f, -2.0f, -10.0f, 0, -1.0f, 0.0f},
+    };
+    for (const auto& c : vertical) {
+        f.corridorOffset = Vec3{0.0f, c.offset, 0.0f};
+        f.verticalSpeed = c.speed;
+        f.lateralSpeed = 0.0f;
+        f.velocity = Vec3{0.0f, c.toward, -30.0f};
+        p.m_processedInput[0] = 0.0f;
+        p.m_processedInput[1] = c.steer;
+        p.m_bankRequest = c.edge;
+        p.UpdateFlightPhysics(0.1f, 0);
+        EXPECT_NEAR(f.verticalSpeed, c.speedAfter, 1e-5f) << "offset " << c.offset << ", steer " << c.steer;
+        EXPECT_NEAR(f.velocity.y, c.towardAfter, 1e-5f) << "offset " << c.offset << ", steer " << c.steer;
+        EXPECT_EQ(f.velocity.z, -30.0f);
+    }
+    // The lateral walls: accelerations 40, 60 at a held edge, a fifth of it
+    // steering away from the held side; on a loop a turn into the side the
+    // bird already heads toward (within 30 degrees) is damped.
+    const struct {
+        float steer;
+        int32_t edge, side, loop;
+        Vec3 heading;
+        float speedAfter;
+    } lateral[] = {
+        {0.5f, 0, 0, 0, {0.0f, 0.0f, -1.0f}, 1.0f + 2.0f},
+        {-0.5f, 0, 0, 0, {0.0f, 0.0f, -1.0f}, 1.0f - 2.0f},
+        {0.5f, 1, 0, 0, {0.0f, 0.0f, -1.0f}, 1.0f + 0.6f}, // right, away from the left edge
+        {-0.5f, 1, 0, 0, {0.0f, 0.0f, -1.0f}, 1.0f - 3.0f}, // left, toward it
+        {-0.5f, 1, 1, 0, {0.0f, 0.0f, -1.0f}, 1.0f - 0.6f}, // left, away from the right edge
+        {0.5f, 0, 0, 1, {0.0f, 0.0f, -1.0f}, 1.0f + 2.0f}, // a loop, heading ahead
+        {0.5f, 0, 0, 1, {1.0f, 0.0f, -0.5f}, 0.85f}, // heading right, steering right
+        {-0.5f, 0, 0, 1, {1.0f, 0.0f, -0.5f}, 1.0f - 2.0f}, // heading right, steering left
+        {-0.5f, 0, 0, 1, {-1.0f, 0.0f, -0.1f}, 0.85f},
+    };
+    for (const auto& c : lateral) {
+        f.corridorOffset = Vec3{0.0f, 0.0f, 0.0f};
+        f.verticalSpeed = 0.0f;
+        f.lateralSpeed = 1.0f;
+        f.velocity = c.heading * 0.1f;
+        p.m_processedInput[0] = c.steer;
+        p.m_processedInput[1] = 0.0f;
+        p.m_bankRequest = c.edge;
+        p.m_bankSide = c.side;
+        p.UpdateFlightPhysics(0.1f, c.loop);
+        EXPECT_NEAR(f.lateralSpeed, c.speedAfter, 1e-5f)
+            << "steer " << c.steer << ", edge " << c.edge << ", side " << c.side << ", loop " << c.loop;
+    }
+}
+
+TEST_F(PteranodonFlight, TheDiveBonusIsBlendedThenMovedTowardItsTargetByTheSlope)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    PlayerProperties& k = player->Properties();
+    k.ptFrfgupbln = 0.5f;
+    k.ptFrfgdnbln = 2.0f;
+    k.ptFrfgupamnt = 3.0f;
+    k.ptFrfgdnamnt = 5.0f;
+    k.ptFrfgupspd = 4.0f;
+    k.ptFrfgdnspd = 6.0f;
+    // Diving at a slope of 0.6 (q squared 0.36): toward 1.8 at 2.16 a
+    // second; climbing: toward -1.08 at 1.44 a second.
+    const struct {
+        Vec3 velocity;
+        float dt, before, after;
+    } cases[] = {
+        {{0.0f, -3.0f, -4.0f}, 0.1f, 0.0f, 0.216f},
+        {{0.0f, -3.0f, -4.0f}, 0.1f, -1.0f, -0.2f + 0.216f}, // a climb's bonus blended by dt x 2 first
+        {{0.0f, -3.0f, -4.0f}, 0.1f, 1.79f, 1.8f}, // no overshoot
+        {{0.0f, -3.0f, -4.0f}, 0.1f, 2.5f, 2.5f - 0.216f}, // above the target it falls
+        {{0.0f, -3.0f, -4.0f}, 0.0f, 0.0f, 0.0216f}, // no frame time counts as 0.01
+        {{0.0f, 3.0f, -4.0f}, 0.1f, 0.0f, -0.144f},
+        {{0.0f, 3.0f, -4.0f}, 0.1f, 2.0f, 0.1f - 0.144f}, // a dive's bonus blended by dt x 0.5 first
+        {{0.0f, 3.0f, -4.0f}, 0.1f, -0.5f, -0.644f},
+        {{0.0f, 0.0f, -5.0f}, 0.1f, 0.7f, 0.7f}, // level: kept
+    };
+    for (const auto& c : cases) {
+        player->m_flight.diveBonus = c.before;
+        player->SetVelocity(c.velocity);
+        player->UpdateFlight(c.dt);
+        EXPECT_NEAR(player->m_flight.diveBonus, c.after, 1e-5f)
+            << "velocity y " << c.velocity.y << ", dt " << c.dt << ", from " << c.before;
+    }
+}
+
+TEST_F(PteranodonFlight, AStunnedBirdBlinksOnItsOddSecondsAndDoesNotBounce)
+{
+    Flier({0.0f, 20.0f, 0.0f});
+    PhysicsBody* body = player->GetPhysicsBody();
+    ASSERT_NE(body, nullptr);
+    player->m_savedElasticity = 0.3f;
+    // The stun counts down 8 a second: hidden while its whole part is odd.
+    const struct {
+        float stun;
+        float stunAfter;
+        bool visible;
+        float elasticity;
+    } cases[] = {
+        {3.0f, 2.2f, true, 0.0f},
+        {2.0f, 1.2f, false, 0.0f},
+        {1.5f, 0.7f, true, 0.0f},
+        {0.05f, -0.75f, true, 0.0f}, // run out: shown, and the next frame ends it
+        {0.0f, 0.0f, true, 0.3f},
+        {-0.75f, 0.0f, true, 0.3f},
+    };
+    for (const auto& c : cases) {
+        player->m_stunTimer = c.stun;
+        player->SetVisible(!c.visible);
+        body->elasticity = 0.5f;
+        player->SetVelocity(Vec3{0.0f, 0.0f, -5.0f});
+        player->UpdateFlight(0.1f);
+        EXPECT_NEAR(player->m_stunTimer, c.stunAfter, 1e-5f) << "stun " << c.stun;
+        EXPECT_EQ(player->IsVisible(), c.visible) << "stun " << c.stun;
+        EXPECT_EQ(body->elasticity, c.elasticity) << "stun " << c.stun;
+    }
 }
