@@ -62,6 +62,8 @@ public:
     virtual void RestartMatch();
     // A death by a volume (a fall, a crushing door).
     virtual void OnSpecialKill(DMPlayer*) {}
+    // The name the player's death uses for it.
+    void OnKilledByVolume(DMPlayer* victim) { OnSpecialKill(victim); }
     virtual void EndOfMatch();
     virtual void OnPlayerJoined(DMPlayer* player);
     virtual void AssignTeam(DMPlayer*) {}

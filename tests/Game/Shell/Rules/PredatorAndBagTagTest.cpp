@@ -255,7 +255,7 @@ TEST(PredatorAndBagTag, AFallenCarrierSendsTheBagBackToItsStartAndTheEndRemovesI
     m.Run(1.0f);
     m.mode->OnSpecialKill(m.birch);
     EXPECT_EQ(m.mode->GetCarrier(), m.ash) << "not the carrier: nothing";
-    m.mode->OnSpecialKill(m.ash);
+    m.mode->OnKilledByVolume(m.ash);
     EXPECT_EQ(m.mode->GetCarrier(), nullptr);
     EXPECT_FLOAT_EQ(m.bag->position.x, 5.0f);
     EXPECT_FLOAT_EQ(m.bag->position.z, 5.0f);
