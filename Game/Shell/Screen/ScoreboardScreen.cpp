@@ -85,12 +85,6 @@ Vector<ScoreboardEntry> ScoreboardScreen::EntriesOfLevel(Level* level)
     return players;
 }
 
-void ScoreboardScreen::TakeLevelsPlayers()
-{
-    if (m_fromLevel)
-        entries = EntriesOfLevel(GetLevel());
-}
-
 void ScoreboardScreen::SortPlayersByScore(ScoreboardEntry* players, int32_t n)
 {
     for (int32_t pass = 0; pass + 1 < n; ++pass)
@@ -150,7 +144,6 @@ void ScoreboardScreen::FillPlayerTable(GridLayout* grid, const ScoreboardEntry* 
 
 void ScoreboardScreen::BuildTable()
 {
-    TakeLevelsPlayers();
     table = new (std::nothrow) GridLayout(0, 4);
     if (!table)
         return;
@@ -162,6 +155,8 @@ void ScoreboardScreen::BuildTable()
 
 void ScoreboardScreen::Initialise()
 {
+    if (m_fromLevel)
+        entries = EntriesOfLevel(GetLevel());
     BuildTable();
     Widget::Initialise();
     // The scoreboard is drawn in its own layer, under the widgets'.
@@ -246,7 +241,6 @@ TeamScoreboardScreen::~TeamScoreboardScreen() = default;
 
 void TeamScoreboardScreen::BuildTable()
 {
-    TakeLevelsPlayers();
     Vector<ScoreboardEntry> teams[2];
     int32_t totals[2] = {0, 0};
     for (size_t i = 0; i < entries.Count(); ++i) {

@@ -5,8 +5,8 @@
 // returns to the front end. The mode that ends the match gives the entries
 // (from its players and their score records) and adds the screen to its
 // level; a screen made without entries takes the multiplayer players of its
-// level when it is initialised. Texts come from "MultiScoreboard.txm": 1 to 3 the column headings,
-// 4 the prompt, 5 the title, 6 and 7 the two teams.
+// level when it is initialised. Texts come from "MultiScoreboard.txm": 1 to
+// 3 the column headings, 4 the prompt, 5 the title, 6 and 7 the two teams.
 #include <cstdint>
 
 #include "Engine/Core/Containers/Vector.h"
@@ -73,10 +73,9 @@ public:
     Widget* title = nullptr;
     Vector<ScoreboardEntry> entries;
 
-protected:
-    // Made without entries: they are the level's players at BuildTable.
+private:
+    // Made without entries: they are the level's players at Initialise.
     bool m_fromLevel = false;
-    void TakeLevelsPlayers();
 };
 
 class TeamScoreboardScreen : public ScoreboardScreen {
