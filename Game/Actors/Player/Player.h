@@ -201,10 +201,6 @@ public:
     void Setup() override;
     // SetModel: the visual, then Idle.
     void SetVisualAndBounds(AsyncResourceHandle* handle) override;
-    // The player's own names of the two engine operations above; the
-    // engine calls them through their slots.
-    void OnLoaded() { Initialise(); }
-    void SetModel(AsyncResourceHandle* visual) { SetVisualAndBounds(visual); }
     void Destroy() override;
     void TakeDamage(const DamageInfo& damage, bool notify) override;
     // The pickup operations: the take test and the take notification.
