@@ -8,6 +8,7 @@
 #include "App/Sound/StreamSoundSample.h"
 #include "App/Sound/WaveData.h"
 #include "Engine/Core/Runtime/ByteOrder.h"
+#include "Support/LayoutBytes.h"
 
 namespace {
 
@@ -67,21 +68,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, SoundLoadModeTest,
 // words and a 3D block), a marker table; RIFF/WAVE chunks walked by size.
 TEST_F(SoundLoaderTest, ReadsFilesLaidOutByHand)
 {
-    using Bytes = std::vector<uint8_t>;
-    auto u16 = [](Bytes& out, uint32_t v) {
-        out.push_back(uint8_t(v));
-        out.push_back(uint8_t(v >> 8));
-    };
-    auto u32 = [](Bytes& out, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto f32 = [&u32](Bytes& out, float f) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        u32(out, bits);
-    };
-    auto text = [](Bytes& out, const char* t) { out.insert(out.end(), t, t + std::strlen(t)); };
+    using TestSupport::Bytes;
+    constexpr auto& u16 = TestSupport::PutU16;
+    constexpr auto& u32 = TestSupport::PutU32;
+    constexpr auto& f32 = TestSupport::PutF32;
+    constexpr auto& text = TestSupport::PutText;
     // A mono 16-bit wave at 11025 Hz with a chunk between "fmt " and "data", and
     // one before "fmt " (a streamed wave must begin with "fmt ").
     auto wave = [&](const Bytes& pcm, bool junkFirst) {

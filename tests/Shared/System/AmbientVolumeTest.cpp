@@ -13,6 +13,7 @@
 #include "Engine/Core/Data/Iff.h"
 #include "tools/AmbientVolumeWriter.h"
 #include "tools/IffWriter.h"
+#include "Support/LayoutBytes.h"
 
 using Tools::AmbientVolumeWriter;
 
@@ -70,16 +71,9 @@ TEST_F(AmbientVolumeTest, TheHeaderGivesTheGridTransform)
 // writer must make the same bytes.
 TEST_F(AmbientVolumeTest, TheLayoutFieldByField)
 {
-    using Bytes = std::vector<uint8_t>;
-    auto u32 = [](Bytes& out, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto f32 = [&](Bytes& out, float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        u32(out, v);
-    };
+    using TestSupport::Bytes;
+    constexpr auto& u32 = TestSupport::PutU32;
+    constexpr auto& f32 = TestSupport::PutF32;
     auto head = [&](int32_t kind, const int32_t (&n)[3]) {
         Bytes out;
         u32(out, uint32_t(kind));

@@ -12,6 +12,7 @@
 #include "Shared/World/Simulation/SimulationTestSupport.h"
 #include "tools/IffWriter.h"
 #include "tools/SplitPlanesWriter.h"
+#include "Support/LayoutBytes.h"
 
 namespace {
 
@@ -64,16 +65,9 @@ TEST(SplitPlanes, ReadsPlanesWithTheirLists)
 // two counts, the two lists}. The writer must make the same bytes.
 TEST(SplitPlanes, TheLayoutFieldByField)
 {
-    using Bytes = std::vector<uint8_t>;
-    auto u32 = [](Bytes& out, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto f32 = [&](Bytes& out, float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        u32(out, v);
-    };
+    using TestSupport::Bytes;
+    constexpr auto& u32 = TestSupport::PutU32;
+    constexpr auto& f32 = TestSupport::PutF32;
     Bytes info;
     u32(info, 0x55);
     u32(info, 1);

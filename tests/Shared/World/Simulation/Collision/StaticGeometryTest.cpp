@@ -26,6 +26,7 @@
 #include "tools/IffWriter.h"
 #include "tools/PropertyTextWriter.h"
 #include "tools/StaticGeometryWriter.h"
+#include "Support/LayoutBytes.h"
 
 namespace {
 
@@ -97,16 +98,12 @@ TEST(StaticGeometry, LoadsFacesTreeAndBounds)
 // halves.
 TEST(StaticGeometry, TheLayoutFieldByField)
 {
-    using Bytes = std::vector<uint8_t>;
-    auto u8 = [](Bytes& out, uint32_t v) { out.push_back(uint8_t(v)); };
-    auto u16 = [&](Bytes& out, uint32_t v) { u8(out, v); u8(out, v >> 8); };
-    auto u24 = [&](Bytes& out, uint32_t v) { u16(out, v); u8(out, v >> 16); };
-    auto u32 = [&](Bytes& out, uint32_t v) { u24(out, v); u8(out, v >> 24); };
-    auto f32 = [&](Bytes& out, float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        u32(out, v);
-    };
+    using TestSupport::Bytes;
+    constexpr auto& u8 = TestSupport::PutU8;
+    constexpr auto& u16 = TestSupport::PutU16;
+    constexpr auto& u24 = TestSupport::PutU24;
+    constexpr auto& u32 = TestSupport::PutU32;
+    constexpr auto& f32 = TestSupport::PutF32;
     constexpr uint32_t kFar = 65536;
     auto vertex = [&](uint32_t i) -> Vec3 {
         return i == 0 ? Vec3{0, 0, 0} : i == 1 ? Vec3{0, 0, 1} : i == 2 ? Vec3{1, 0, 0}
