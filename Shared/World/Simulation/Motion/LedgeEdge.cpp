@@ -241,32 +241,12 @@ int32_t SolveLedgeEdgeMove(ContactRecord& out, int32_t& sideFlag, const LedgePar
     return 1;
 }
 
-namespace {
-
-LedgeParameters Gathered(Level* level, uint32_t categoryMask, uint32_t surfaceMask, uint8_t actorCategory, float s,
-                         float minimumFlatness, float minimumUpFacing, float forwardLimit = 1.0f,
-                         float backwardLimit = 1.0f)
-{
-    LedgeParameters p;
-    p.level = level;
-    p.categoryMask = categoryMask;
-    p.surfaceMask = surfaceMask;
-    p.actorCategory = actorCategory;
-    p.scale = s;
-    p.minimumFlatness = minimumFlatness;
-    p.minimumUpFacing = minimumUpFacing;
-    p.forwardTurnLimit = forwardLimit;
-    p.backwardTurnLimit = backwardLimit;
-    return p;
-}
-
-} // namespace
-
 int32_t IsLedgeEdge(Level* level, const ContactRecord& contact, uint32_t categoryMask, uint32_t surfaceMask,
                     uint8_t actorCategory, const Vec3& reference, float s, float minimumFlatness,
                     float minimumUpFacing)
 {
-    return IsLedgeEdge(Gathered(level, categoryMask, surfaceMask, actorCategory, s, minimumFlatness, minimumUpFacing),
+    return IsLedgeEdge(LedgeParameters{level, categoryMask, surfaceMask, actorCategory, s, minimumFlatness,
+                                       minimumUpFacing},
                        contact, &reference);
 }
 
@@ -275,7 +255,8 @@ int32_t TryLedgeEdge(ContactRecord& out, Level* level, const ContactRecord& cont
                      float minimumFlatness, float minimumUpFacing)
 {
     return TryLedgeEdge(out,
-                        Gathered(level, categoryMask, surfaceMask, actorCategory, s, minimumFlatness, minimumUpFacing),
+                        LedgeParameters{level, categoryMask, surfaceMask, actorCategory, s, minimumFlatness,
+                                        minimumUpFacing},
                         contact, &reference);
 }
 
@@ -285,7 +266,7 @@ int32_t SolveLedgeEdgeMove(ContactRecord& out, int32_t& sideFlag, Level* level, 
                            float backwardLimit, const Vec3* reference)
 {
     return SolveLedgeEdgeMove(out, sideFlag,
-                              Gathered(level, categoryMask, surfaceMask, actorCategory, s, minimumFlatness,
-                                       minimumUpFacing, forwardLimit, backwardLimit),
+                              LedgeParameters{level, categoryMask, surfaceMask, actorCategory, s, minimumFlatness,
+                                              minimumUpFacing, forwardLimit, backwardLimit},
                               hold, distance, reference);
 }

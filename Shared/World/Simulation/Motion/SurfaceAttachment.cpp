@@ -68,16 +68,8 @@ int32_t SurfaceAttachment::Probe(float distance, const Vec3* reference)
 {
     if (!active)
         return 0;
-    LedgeParameters p;
-    p.level = level;
-    p.categoryMask = categoryMask;
-    p.surfaceMask = surfaceMask;
-    p.actorCategory = actorCategory;
-    p.scale = scale;
-    p.minimumFlatness = minimumFlatness;
-    p.minimumUpFacing = minimumUpFacing;
-    p.forwardTurnLimit = forwardTurnLimit;
-    p.backwardTurnLimit = backwardTurnLimit;
+    const LedgeParameters p{level,           categoryMask,    surfaceMask,      actorCategory,    scale,
+                            minimumFlatness, minimumUpFacing, forwardTurnLimit, backwardTurnLimit};
     ContactRecord scratch;
     int32_t side = sideFlag;
     if (!SolveLedgeEdgeMove(scratch, side, p, hold, distance, reference))
