@@ -307,6 +307,29 @@ TEST_F(WorldParticlesTest, FrameAndPasses)
     level.currentCamera = camera;
 }
 
+// The second pass draws only list 4, but with live particles anywhere it
+// still sets up the culling planes and the budget from the frame time.
+TEST_F(WorldParticlesTest, ASecondPassWithoutItsParticlesStillBuildsPlanesAndBudget)
+{
+    RuntimeTest::RecordingRenderer renderer;
+    WorldParticles& service = Service();
+    service.SetRenderer(&renderer);
+    Particle* p = service.SpawnEffect("\\data\\particle\\spark.parx", 0, nullptr, nullptr);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->GetDefinition()->m_drawOrder, 4);
+    ParticleManager* manager = service.GetManager();
+    ASSERT_EQ(manager->m_planeCount, 0);
+    level.time = 0.25f;
+    service.Update();
+    service.Render(2);
+    EXPECT_EQ(manager->m_planeCount, 5);
+    EXPECT_FLOAT_EQ(manager->m_budgetScale, 0.2f);
+    EXPECT_FLOAT_EQ(manager->m_fadeCut, 0.2f);
+    EXPECT_EQ(manager->m_thresholds[1], 139);
+    for (int32_t list : renderer.lists)
+        EXPECT_EQ(list, 4);
+}
+
 // The game's service: a level's particles are made on first need, spawns
 // carry the actor and owner, and the level's end frees everything, also
 // with effects still on live actors.
