@@ -124,6 +124,20 @@ TEST_F(LightningBolts, OneBoltRunsFromStartToEndAsTimedSamples)
     EXPECT_EQ(particles.spawned[0]->name, "bolt.eff");
 }
 
+// A bolt far longer than 200 segments reach stops at its 200 points, and
+// without branches it stays the only bolt.
+TEST_F(LightningBolts, ALongBoltKeepsItsTwoHundredPoints)
+{
+    end->SetPosition({1000, 0, 0});
+    Lightning* lightning = Make(-1, false);
+    for (int update = 0; update < 50; ++update) {
+        lightning->Update(0.01f);
+        ASSERT_EQ(lightning->GetBoltCount(), 1) << update;
+        EXPECT_EQ(lightning->GetBolt(0)->count, Lightning::kMainSegments) << update;
+        EXPECT_EQ(lightning->GetBolt(0)->segments.Count(), size_t(Lightning::kMainSegments)) << update;
+    }
+}
+
 TEST_F(LightningBolts, TheArchRaisesTheMiddleOfTheMainBolt)
 {
     Lightning* lightning = Make(-1, false);
