@@ -146,6 +146,19 @@ TEST(GameActorFactory, CameraIsTheGamesRowAndNotTheEnginesKind)
     EXPECT_EQ(g.game->CreateEngineActor(&level, "view", "Camera", nullptr), nullptr) << "no engine kind of that name";
 }
 
+TEST(GameActorFactory, FlagSpawnPointMakesTheSpawnPointsClass)
+{
+    Game1 g;
+    Level level("test");
+    std::unique_ptr<Actor> point(g.game->CreateActor(&level, "a", "SpawnPoint", nullptr));
+    std::unique_ptr<Actor> flagPoint(g.game->CreateActor(&level, "b", "FlagSpawnPoint", nullptr));
+    ASSERT_NE(point, nullptr);
+    ASSERT_NE(flagPoint, nullptr);
+    EXPECT_EQ(flagPoint->GetClassInfo(), point->GetClassInfo());
+    EXPECT_NE(flagPoint->GetClassInfo(), &GamePlainActor::s_classInfo);
+    EXPECT_STREQ(flagPoint->typeKey.CStr(), "FlagSpawnPoint");
+}
+
 TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
 {
     Game1 g;

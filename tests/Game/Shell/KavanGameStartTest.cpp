@@ -24,6 +24,7 @@ TEST_F(KavanGameStart, TheInstallersLanguagePicksTheTextsAndTheFrontEndItems)
     const Case cases[] = {
         {nullptr, 1, 0, 1},    {"English", 1, 0, 1}, {"French", 3, 1, 1},
         {"German", 4, 2, 2},   {"Spanish", 6, 3, 1}, {"Italian", 7, 4, 1},
+        {"Dutch", 7, 4, 1} /* any other word */,
     };
     WriteData();
     for (const Case& c : cases) {

@@ -192,6 +192,8 @@ TEST_F(Widgets, ChildrenInheritFontColourScaleAndAlpha)
     EXPECT_EQ(child->computedAlpha, 0.5f);
     root->textColour = 0xFF00FF00u;
     root->font = 2;
+    root->Update(0.0f);
+    EXPECT_EQ(child->computedColour, 0xFF00FF00u) << "colour 0 takes the parent's";
     child->textColour = 0xFF000080u;
     root->Update(0.0f);
     EXPECT_EQ(child->computedColour, 0xFF000080u);
