@@ -105,9 +105,13 @@ TEST_F(ManagerRegistryTest, SameNamesAreToldApartByTypeNumber)
     EXPECT_EQ(registry->FindManager("TWIN", -1), &activeOne);  // in any letter case
     EXPECT_EQ(registry->FindManager("twin", 100000), nullptr);
 
+    LoggingEffect active("blur");
+    registry->AddEffect(&active);
+    registry->Update();
     LoggingEffect effect("glow");
     registry->AddEffect(&effect);
-    EXPECT_EQ(registry->FindEffect("glow", -1), &effect);  // found while pending
+    EXPECT_EQ(registry->FindEffect("glow", -1), &effect);  // found while pending, past the active one
+    EXPECT_EQ(registry->FindEffect("blur", -1), &active);
 }
 
 TEST_F(ManagerRegistryTest, RemovingAnUnknownManagerChangesNothing)
