@@ -436,6 +436,7 @@ TEST_P(SpawnDamageEvents, LightningStartsAndEndsBoltsByTheirStart)
     auto* bolt = static_cast<Lightning*>(yard.level->FindActorByName("LIGHTNING_INSTANCE"));
     ASSERT_NE(bolt, nullptr);
     EXPECT_EQ(bolt->GetStartActor(), yard.Get("self"));
+    EXPECT_NEAR(bolt->GetJitter(), 0.018276f, 1e-6f);  // the sine of the default "sv" of 1.0471976 degrees
     // Ended by the bolts that start at the target: this one starts at self.
     yard.Get("self")->TurnOn();
     EXPECT_TRUE(bolt->IsAlive());
