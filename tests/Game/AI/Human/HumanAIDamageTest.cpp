@@ -47,6 +47,21 @@ TEST(HumanAIDamage, PartsAreLostOnlyWithGoreAndOnlyOnce)
     EXPECT_EQ(soldier->bodyPartMask, 31u) << "restored on reset";
 }
 
+TEST(HumanAIDamage, OnlyWithGoreAreGibsAndBloodSpawned)
+{
+    for (const bool on : {false, true}) {
+        Gore gore(on);
+        World world;
+        HumanAI* maimed = Creature<HumanAI>(world, {0, 0, 0});
+        maimed->RemoveBodyPart(HumanAI::kLeftArm);
+        HumanAI* gibbed = Creature<HumanAI>(world, {5, 0, 0});
+        DamageInfo blow(330.0f, 0);
+        gibbed->TakeDamage(blow, true);
+        EXPECT_EQ(gibbed->GetStateId(), EnemyAI::kLimbo);
+        EXPECT_EQ(world.behaviour.particles.spawned.empty(), !on) << "gore " << on;
+    }
+}
+
 TEST(HumanAIDamage, ACorpseLosesAPartToAHitOf25AfterItsDeathAnimation)
 {
     Gore gore(true);
