@@ -313,11 +313,13 @@ TEST(EnemyAIMovement, PressedAgainstAWallItSteersToItsNodeAndRoundABlockingAI)
     ai->m_navNode = 0;
     ai->SetMode0(EnemyAI::kWalk);
     for (int i = 0; i < 6; ++i) {
+        if (i == 5)
+            EXPECT_FLOAT_EQ(ai->m_avoidTimer, 0.0f) << "five samples: half a second is not enough";
         ai->previousPosition = ai->position;
         ai->m_blockedByWall = 1;
         ai->UpdateStuckCheck();
     }
-    EXPECT_GT(ai->m_avoidTimer, 0.0f) << "six samples without progress";
+    EXPECT_FLOAT_EQ(ai->m_avoidTimer, 0.5f) << "six samples without progress: half a second to the node";
     EXPECT_FLOAT_EQ(ai->m_avoidPoint.x, 7.0f);
 
     EnemyAI* walker = Creature(world, {0, 0, 10});

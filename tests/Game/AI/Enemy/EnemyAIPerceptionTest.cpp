@@ -397,6 +397,10 @@ TEST(EnemyAIPerception, AHostileTypeOneSoundsTheAlarmBoxesOfItsLevel)
 {
     World world;
     auto* alarm = world.Add(new CountingAlarm, Vec3{0, 0, 0});
+    auto* second = world.Add(new CountingAlarm, Vec3{50, 0, 0});
+    auto* dead = world.Add(new CountingAlarm, Vec3{0, 0, 0});
+    dead->alive = 0;
+    auto* elsewhere = world.AddTo(world.AddLevel("other"), new CountingAlarm, Vec3{0, 0, 0});
     EnemyAI* guard = Typed(world, 1, {0, 0, 0});
     EnemyAI* beast = Typed(world, 3, {0, 0, 0});
     guard->SetAlertLevel(2);
@@ -404,6 +408,9 @@ TEST(EnemyAIPerception, AHostileTypeOneSoundsTheAlarmBoxesOfItsLevel)
     EXPECT_TRUE(alarm->alerts.empty());
     guard->SetAlertLevel(3);
     EXPECT_EQ(alarm->alerts, (std::vector<EnemyAI*>{guard}));
+    EXPECT_EQ(second->alerts, (std::vector<EnemyAI*>{guard})) << "every box of the level, however far";
+    EXPECT_TRUE(dead->alerts.empty());
+    EXPECT_TRUE(elsewhere->alerts.empty());
     guard->m_ignoreAlarmBox = 1;
     guard->SetAlertLevel(3);
     EXPECT_EQ(alarm->alerts.size(), 1u);
