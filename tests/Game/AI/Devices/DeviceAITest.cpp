@@ -45,7 +45,8 @@ TEST(DeviceAI, ItsTypesOwnModesAreNeverLookedUp)
     for (const char* state : {"Walk", "Idle"}) {
         Tools::TypeMode mode;
         mode.name = state;
-        mode.animations.push_back(Tools::TypeAnimation{std::string("$/Data/Animations/") + state + ".anm", "", 1.0f, 1, 1.0f});
+        const std::string file = std::string("$/Data/Animations/") + state + ".anm";
+        mode.animations.push_back(Tools::TypeAnimation{file, "", 1.0f, 1, 1.0f});
         type.modes.push_back(mode);
     }
     world.dir.Write("types/walker.atr", Tools::ActorTypeText({type}));

@@ -323,9 +323,12 @@ TEST(EnemyAIPerception, PlayersByTypeAndBehindAWall)
         if (c.chooser == 6)
             EXPECT_EQ(ai->SelectTarget(), 1) << "gathered and done at once";
         Choose(ai);
-        Actor* const expected = c.chosen == kThePlayer ? static_cast<Actor*>(player) : c.chosen == kTheOther ? other : nullptr;
-        EXPECT_EQ(ai->GetTarget(), expected) << "chooser " << c.chooser << ", player target " << c.hasPlayerTarget
-                                             << ", player at x " << c.player.x;
+        Actor* const expected = c.chosen == kThePlayer ? static_cast<Actor*>(player)
+                                : c.chosen == kTheOther ? other
+                                                        : nullptr;
+        EXPECT_EQ(ai->GetTarget(), expected)
+            << "chooser " << c.chooser << ", player target " << c.hasPlayerTarget << ", player at x "
+            << c.player.x;
         player->Destroy();
         world.Frame(0.0f);
     }

@@ -166,7 +166,7 @@ TEST(HumanAIDamage, WithGoreAWoundedThrownSoldierLandingAt20LosesAPartButKeepsOn
         Gore gore(true);
         SeedRandom(seed);
         World world;
-        HumanAI* soldier = HumanTest::Animated(world, {0, 0, 0}, {"Idle", "GravityHeld", "GravityFlinch"}, {}, 100.0f);
+        HumanAI* soldier = HumanTest::Animated(world, {0, 0, 0}, {"Idle", "GravityHeld", "GravityFlinch"});
         soldier->GetHealthRecord()->health = 25.0f;
         soldier->SetMode0(EnemyAI::kGravityHeld);
         g_game->frameTime = 0.05f;
