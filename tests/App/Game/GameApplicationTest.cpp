@@ -409,6 +409,7 @@ TEST_F(SixteenBitDesktop, EndsWithThe32BitMessage)
     EXPECT_EQ(h->MessageBoxes()[0].text,
               "This application requires the display be set to 32 bit color.\n\nThis application will now exit.");
     EXPECT_EQ(g_game, nullptr);
+    EXPECT_EQ(app->Window(), nullptr) << "closed";
 }
 
 // The front end's text-entry screen: buttons "1" to "26" for A to Z,
@@ -686,27 +687,8 @@ TEST_F(VideoKeysTest, AKeyStopsAPlayingVideoAndGoesNoFurther)
     Start();
     auto* video = dynamic_cast<VideoPlayer_DX9*>(g_videoPlayer);
     ASSERT_NE(video, nullptr);
-    ResetPadState();
-    video->Play("Intro.bik", 1.0f);
-    ASSERT_TRUE(video->EventsEnabled());
-    EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYDOWN, VK_ESCAPE, 0), 0);
-    EXPECT_FALSE(video->EventsEnabled());
-    UpdatePadState();
-    EXPECT_EQ(GetPadState(0).held & kPadKeyEscape, 0u) << "the key did not reach the pad";
-    // Without a video the key is the pad's.
-    EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYDOWN, VK_ESCAPE, 0), 0);
-    UpdatePadState();
-    EXPECT_EQ(GetPadState(0).held & kPadKeyEscape, kPadKeyEscape);
-}
-
-// Whichever of the four keys reaches the window while a video plays stops it
-// and goes no further (the accelerators take the key-downs of Space and Enter
-// before the window sees them, so those come as key-ups).
-TEST_F(VideoKeysTest, EachSkipKeyDownOrUpStopsTheVideo)
-{
-    Start();
-    auto* video = dynamic_cast<VideoPlayer_DX9*>(g_videoPlayer);
-    ASSERT_NE(video, nullptr);
+    // Either message of the four keys (the accelerators take the key-downs of
+    // Space and Enter before the window sees them, so those come as key-ups).
     for (WPARAM key : {WPARAM(VK_SPACE), WPARAM(VK_ESCAPE), WPARAM(VK_RETURN), WPARAM(VK_TAB)})
         for (UINT message : {UINT(WM_KEYDOWN), UINT(WM_KEYUP)}) {
             ResetPadState();
@@ -715,8 +697,12 @@ TEST_F(VideoKeysTest, EachSkipKeyDownOrUpStopsTheVideo)
             EXPECT_EQ(app->HandleMessage(app->Window(), message, key, 0), 0) << key << " " << message;
             EXPECT_FALSE(video->EventsEnabled()) << key << " " << message;
             UpdatePadState();
-            EXPECT_EQ(GetPadState(0).held | GetPadState(0).pressed, 0u) << key << " " << message;
+            EXPECT_EQ(GetPadState(0).held | GetPadState(0).pressed, 0u) << "the key did not reach the pad";
         }
+    // Without a video the key is the pad's.
+    EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYDOWN, VK_ESCAPE, 0), 0);
+    UpdatePadState();
+    EXPECT_EQ(GetPadState(0).held & kPadKeyEscape, kPadKeyEscape);
 }
 
 TEST_F(GameFixture, AHeadlessRunStartsSwitchesLevelsAndEnds)
