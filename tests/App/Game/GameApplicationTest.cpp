@@ -216,6 +216,24 @@ TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)
     EXPECT_EQ(app->Engine().ScreenWidth(), 800);
 }
 
+TEST_F(GameFixture, EveryDeviceCreationSetsTheMainCamerasViewAgain)
+{
+    Start();
+    app->Camera().SetFieldOfView(0.5f);
+    app->Camera().SetClipPlanes(1.0f, 100.0f);
+    // The framework's calls around a device made anew.
+    ASSERT_EQ(app->OnDeviceLost(), S_OK);
+    ASSERT_EQ(app->OnDeviceDestroyed(), S_OK);
+    ASSERT_EQ(app->OnDeviceCreated(), S_OK);
+    ASSERT_EQ(app->OnDeviceReset(), S_OK);
+    float fov = 0, nearPlane = 0, farPlane = 0;
+    app->Camera().GetFieldOfView(&fov);
+    app->Camera().GetClipPlanes(&nearPlane, &farPlane);
+    EXPECT_EQ(fov, 1.047f);
+    EXPECT_EQ(nearPlane, 0.25f);
+    EXPECT_EQ(farPlane, 5000.0f);
+}
+
 // Engine parts that cannot be made: the engine's Init fails.
 class NoEngineParts : public EnginePartFactory {
 public:
@@ -391,6 +409,7 @@ TEST_F(SixteenBitDesktop, EndsWithThe32BitMessage)
     EXPECT_EQ(h->MessageBoxes()[0].text,
               "This application requires the display be set to 32 bit color.\n\nThis application will now exit.");
     EXPECT_EQ(g_game, nullptr);
+    EXPECT_EQ(app->Window(), nullptr) << "closed";
 }
 
 // The front end's text-entry screen: buttons "1" to "26" for A to Z,
@@ -668,13 +687,18 @@ TEST_F(VideoKeysTest, AKeyStopsAPlayingVideoAndGoesNoFurther)
     Start();
     auto* video = dynamic_cast<VideoPlayer_DX9*>(g_videoPlayer);
     ASSERT_NE(video, nullptr);
-    ResetPadState();
-    video->Play("Intro.bik", 1.0f);
-    ASSERT_TRUE(video->EventsEnabled());
-    EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYDOWN, VK_ESCAPE, 0), 0);
-    EXPECT_FALSE(video->EventsEnabled());
-    UpdatePadState();
-    EXPECT_EQ(GetPadState(0).held & kPadKeyEscape, 0u) << "the key did not reach the pad";
+    // Either message of the four keys (the accelerators take the key-downs of
+    // Space and Enter before the window sees them, so those come as key-ups).
+    for (WPARAM key : {WPARAM(VK_SPACE), WPARAM(VK_ESCAPE), WPARAM(VK_RETURN), WPARAM(VK_TAB)})
+        for (UINT message : {UINT(WM_KEYDOWN), UINT(WM_KEYUP)}) {
+            ResetPadState();
+            video->Play("Intro.bik", 1.0f);
+            ASSERT_TRUE(video->EventsEnabled());
+            EXPECT_EQ(app->HandleMessage(app->Window(), message, key, 0), 0) << key << " " << message;
+            EXPECT_FALSE(video->EventsEnabled()) << key << " " << message;
+            UpdatePadState();
+            EXPECT_EQ(GetPadState(0).held | GetPadState(0).pressed, 0u) << "the key did not reach the pad";
+        }
     // Without a video the key is the pad's.
     EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYDOWN, VK_ESCAPE, 0), 0);
     UpdatePadState();
