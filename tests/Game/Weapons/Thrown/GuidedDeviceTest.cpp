@@ -4,6 +4,7 @@
 // need a thrower when it has none.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "../../../Shared/World/Core/MovementTestSupport.h"
 #include "../WeaponEffects.h"
 #include "../WeaponTestSupport.h"
+#include "../../Actors/Multiplayer/DMPlayerTestSupport.h"
+#include "tools/ActorTypeWriter.h"
 
 using PlayerTest::PlayerWorld;
 using Device = ::GuidedDeviceObject;
@@ -351,6 +354,68 @@ TEST(GuidedDeviceObject, StaticShowsBeyondItsStartAndControlEndsBeyondTheCutoff)
             EXPECT_EQ(device->GetSprite(Device::kStatic)->visible, c.shown ? 1 : 0) << c.distance;
         }
         EXPECT_EQ(device->IsAlive(), c.kept) << c.distance << " " << c.cutoff;
+    }
+}
+
+// The dummy figure's type, where the device looks for it.
+void WriteDummy(TestSupport::TempDir& dir)
+{
+    Tools::ActorTypeDescription dummy;
+    dummy.name = Device::kDummyFile;
+    dummy.code = "Actor";
+    dir.Write("Data/Actors/Weapons/Object/DummyQuelor/DummyQuelor.atr", Tools::ActorTypeText({dummy}));
+}
+
+// A thrower in a match gets only the dirt, lines and static on screen, no
+// dummy figure, and keeps control however far the device goes; alone, the
+// same device brings the dummy and the cutoff ends it.
+TEST(GuidedDeviceObject, AMultiplayerThrowerGetsNoPanelNoDummyAndNoCutoff)
+{
+    struct Case {
+        bool match;
+        int32_t sprites;
+    };
+    for (const Case& c : {Case {false, Device::kSpriteCount}, Case {true, 4}}) {
+        SCOPED_TRACE(c.match ? "match" : "single player");
+        std::optional<Thrower> alone;
+        std::optional<DMPlayerTest::Arena> arena;
+        Player* thrower = nullptr;
+        Level* level = nullptr;
+        if (c.match) {
+            arena.emplace();
+            DMPlayer* ash = arena->Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+            ASSERT_NE(ash, nullptr);
+            arena->Run();
+            ASSERT_NE(AsGuidedDevice(arena->Hold(ash, kWeaponGuidedDevice, "GuidedDevice")), nullptr);
+            thrower = ash;
+            WriteDummy(arena->match.dir);
+            level = arena->match.level;
+        } else {
+            alone.emplace();
+            WriteDummy(alone->world.dir);
+            thrower = alone->player;
+            level = alone->world.level;
+        }
+        Hud* hud = thrower->GetHud();
+        ASSERT_NE(hud, nullptr);
+        auto* device = new Device("device", "GuidedDeviceObject", "");
+        device->SetPosition(Vec3 {0.0f, 0.5f, -20.0f});
+        device->Actor::SetOwner(thrower);
+        device->m_minStaticDist = 5.0f;
+        device->m_cutoff = 10.0f;
+        Level::AddAndInitialiseActor(level, device, nullptr);
+        ASSERT_TRUE(device->IsAlive());
+        EXPECT_EQ(level->directory.FindByName("DummyQuelor") != nullptr, !c.match);
+        const int32_t before = hud->GetSpriteCount();
+        device->OnAnimationEnd(); // the take-over
+        EXPECT_EQ(hud->GetSpriteCount(), before + c.sprites);
+        device->m_started = 1;
+        const Vec3 where = device->position;
+        device->Update(0.0f);
+        device->SetPosition(where);
+        EXPECT_EQ(device->IsAlive(), c.match) << "20 away, the cutoff at 10";
+        if (c.match)
+            device->Destroy();
     }
 }
 
