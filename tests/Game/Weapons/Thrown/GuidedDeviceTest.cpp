@@ -2,12 +2,14 @@
 // the flight watch; the device's binding to its thrower, the take-over, the
 // four modes, the gas stream, the static and cutoff, and the steps that
 // need a thrower when it has none.
-#include <gtest/gtest.h>
+#include "tests/App/Sound/SoundFixture.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "App/Sound/ActorSoundList.h"
+#include "App/Sound/SoundSystem.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Shell/Hud/Hud.h"
@@ -417,6 +419,56 @@ TEST(GuidedDeviceObject, AMultiplayerThrowerGetsNoPanelNoDummyAndNoCutoff)
         if (c.match)
             device->Destroy();
     }
+}
+
+// The device's sounds heard through a started sound system.
+class GuidedDeviceSounds : public SoundTest::SoundFixture {
+protected:
+    void TearDown() override
+    {
+        system.Shutdown();
+        SoundFixture::TearDown();
+    }
+    // The sound ids the device has played since the last call.
+    std::vector<int32_t> Played(Device* device)
+    {
+        std::vector<int32_t> ids;
+        if (device->sounds) {
+            for (size_t i = 0; i < device->sounds->Count(); ++i)
+                ids.push_back(device->sounds->EntryAt(i).reference.soundId);
+            device->sounds->Clear();
+        }
+        return ids;
+    }
+
+    Thrower t;
+    SoundSystem system;
+};
+
+// A lure press and release play "LureSound" once, on the release; gas
+// triggered with none left spawns no cloud but still plays "EndGasSound".
+TEST_F(GuidedDeviceSounds, TheLureSoundsOnceAndAnEmptyGasStillEndsWithItsSound)
+{
+    const int32_t lure = AddStatic(100);
+    const int32_t endGas = AddStatic(100);
+    Mount(t.world.game->GetFileSystem());
+    ASSERT_EQ(system.Start(bankPath.c_str()), 0);
+    t.gun->Fire();
+    Device* device = t.Land({0.0f, 0.5f, -4.0f});
+    device->OnAnimationEnd();
+    device->m_lureSound.soundId = int16_t(lure);
+    device->m_endGasSound.soundId = int16_t(endGas);
+    Played(device);
+    device->TriggerUnlessGas();
+    EXPECT_EQ(Played(device), std::vector<int32_t> {}) << "the press";
+    device->ToggleGas();
+    EXPECT_EQ(Played(device), std::vector<int32_t> {lure}) << "the release";
+
+    device->m_mode = kGuidedGas;
+    device->m_gas = 0.0f;
+    device->Trigger();
+    EXPECT_EQ(Played(device), std::vector<int32_t> {endGas});
+    EXPECT_EQ(t.scope.effects.Count("GasSmall") + t.scope.effects.Count("GasMed"), 0);
 }
 
 TEST(GuidedDeviceObject, KilledItGoesOffAsABomb)
