@@ -14,6 +14,8 @@
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/GameActorFactory.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Shared/System/CameraView.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Engine/Core/Math/FloatMath.h"
@@ -555,6 +557,27 @@ TEST_F(WeaponAutoAim, ACandidateBehindSomethingElseIsDropped)
     wall->stateFlags |= Actor::kStateCollides;
     Level::AddAndInitialiseActor(world.level, wall, nullptr);
     wall->SetPosition(Vec3 {0, 1, -5});
+    weapon->UpdateAutoAim();
+    EXPECT_EQ(weapon->GetAimTarget(), nullptr);
+}
+
+// In a match the other players are the targets, and the ray must reach a
+// player first: one standing behind a wall is not aimed at.
+TEST_F(WeaponAutoAim, InAMatchAPlayerBehindAWallIsNoTarget)
+{
+    world.game->InstallRules(new ClassicDeathmatchMode);
+    Player* other = world.AddPlayer({0, 0, -10});
+    other->collideMask |= 2;
+    other->SetBoundingRadius(2.0f, true); // a body the ray to its eyes meets
+    weapon->UpdateAutoAim();
+    ASSERT_EQ(weapon->GetAimTarget(), other) << "alive, in the cone, nothing between";
+
+    auto* wall = new GamePlainActor("wall", "Actor", nullptr);
+    wall->category |= 0x2;
+    wall->SetBoundingRadius(1.0f, true);
+    wall->stateFlags |= Actor::kStateCollides;
+    Level::AddAndInitialiseActor(world.level, wall, nullptr);
+    wall->SetPosition(Vec3 {0, 1.3f, -5});
     weapon->UpdateAutoAim();
     EXPECT_EQ(weapon->GetAimTarget(), nullptr);
 }

@@ -3,6 +3,7 @@
 // water), the two-phase switch, the stepped choice and the placed mines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,6 +361,29 @@ TEST_F(WeaponInventory, TheOldestOfTooManyMinesGoesOffAndAGoneMineEmptiesItsSlot
         wentOff += mine ? mine->wentOff : 0;
     EXPECT_EQ(wentOff, 1) << "a free slot sets nothing off";
     inventory->RemovePlacedObject(&late);
+}
+
+// A player in a match keeps five placed mines; the sixth sets off the oldest.
+TEST_F(WeaponInventory, InAMatchFiveMinesAreListed)
+{
+    class MatchPlayer : public Player {
+    public:
+        MatchPlayer(const char* name, const char* typeKey, const char* meshFile)
+            : Player(name, typeKey, meshFile, 0, 0)
+        {
+        }
+        bool IsMultiplayer() override { return true; }
+    };
+    Inventory& placed = world.AddPlayer<MatchPlayer>({4, 0, 0})->GetInventory();
+    std::vector<std::unique_ptr<NotedMine>> mines;
+    for (int i = 0; i < 6; ++i) {
+        mines.push_back(std::make_unique<NotedMine>());
+        placed.AddPlacedObject(mines.back().get());
+        EXPECT_EQ(placed.GetPlacedCount(), std::min(i + 1, Inventory::kPlacedCapacityMultiplayer));
+    }
+    EXPECT_EQ(mines[0]->wentOff, 1);
+    EXPECT_EQ(mines[1]->wentOff, 0);
+    EXPECT_EQ(placed.GetPlacedObject(4), mines[1].get());
 }
 
 TEST_F(WeaponInventory, LevelStartMakesTheClosedWheelDisplay)
