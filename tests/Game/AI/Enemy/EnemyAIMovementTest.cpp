@@ -313,8 +313,9 @@ TEST(EnemyAIMovement, PressedAgainstAWallItSteersToItsNodeAndRoundABlockingAI)
     ai->m_navNode = 0;
     ai->SetMode0(EnemyAI::kWalk);
     for (int i = 0; i < 6; ++i) {
-        if (i == 5)
+        if (i == 5) {
             EXPECT_FLOAT_EQ(ai->m_avoidTimer, 0.0f) << "five samples: half a second is not enough";
+        }
         ai->previousPosition = ai->position;
         ai->m_blockedByWall = 1;
         ai->UpdateStuckCheck();

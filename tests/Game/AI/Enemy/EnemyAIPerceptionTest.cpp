@@ -320,8 +320,9 @@ TEST(EnemyAIPerception, PlayersByTypeAndBehindAWall)
             other = Typed(world, 3, {0, 0, -10});
             other->m_ignorePlayer = 1;
         }
-        if (c.chooser == 6)
+        if (c.chooser == 6) {
             EXPECT_EQ(ai->SelectTarget(), 1) << "gathered and done at once";
+        }
         Choose(ai);
         Actor* const expected = c.chosen == kThePlayer ? static_cast<Actor*>(player)
                                 : c.chosen == kTheOther ? other
