@@ -14,6 +14,9 @@
 #include "Game/Shell/Screen/Widget.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
 
 namespace {
 
@@ -92,6 +95,40 @@ TEST(MultiplayerDamage, TheShieldTakesWhatItCanAndShowsAtLeastOne)
         EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.hit;
         EXPECT_FLOAT_EQ(duel.victim->GetShieldEnergy(), c.shieldAfter) << c.hit;
         EXPECT_EQ(duel.victim->GetPowerUpLevel(DMPlayer::kShieldLevel), c.level) << c.hit;
+    }
+}
+
+TEST(MultiplayerDamage, AHeadShotDoublesAndHeadShotsOnlyLetsNoChestHitThrough)
+{
+    struct Case {
+        const char* part;
+        uint32_t hitOptions;
+        int32_t kind;
+        float health;
+    };
+    const Case cases[] = {
+        {"Head", 0, 0, 80.0f},
+        {"Chest", 0, 0, 90.0f},
+        {"Head", 0x2, 0, 80.0f},
+        {"Chest", 0x2, 0, 100.0f},
+        {"Chest", 0x2, 8, 90.0f},  // a telefrag
+    };
+    for (const Case& c : cases) {
+        Duel duel;
+        duel.mode->advancedFlags = c.hitOptions;
+        // The body part the shot struck.
+        Actor body("body", "Actor", nullptr);
+        body.collisionShapes = new CollisionShapeList();
+        body.collisionShapes->AddSphere(0.5f);
+        body.collisionShapes->Get(0)->m_part.name = c.part;
+        ContactRecord contact;
+        contact.m_other = &body;
+        contact.m_otherPrimitive = 0;
+        DamageInfo damage(10.0f, c.kind);
+        damage.source = duel.attacker;
+        damage.unused = &contact;
+        duel.victim->TakeDamage(damage, true);
+        EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.part << " " << c.hitOptions << " " << c.kind;
     }
 }
 

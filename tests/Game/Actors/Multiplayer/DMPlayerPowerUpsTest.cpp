@@ -132,9 +132,12 @@ TEST(MultiplayerPowerUps, TheBowPickupGivesTheBowAsTheOtherWeaponPickupsDo)
 TEST(MultiplayerPowerUps, ThePredatorTakesWeaponsAndTokensButNoEquipment)
 {
     Arena<PredatorMode> arena;
+    arena.player->SetHealth(50.0f, false, false);
+    EXPECT_TRUE(arena.player->CanTake(arena.Pickup(53))) << "any player takes the token";
+    EXPECT_TRUE(arena.player->CanTake(arena.Pickup(22))) << "health, while not the predator";
     arena.mode->SetPredator(arena.player);
-    EXPECT_FALSE(arena.player->CanTake(arena.Pickup(46)));
-    EXPECT_FALSE(arena.player->CanTake(arena.Pickup(50)));
+    for (int32_t type : {46, 49, 50, 51, 21, 22})
+        EXPECT_FALSE(arena.player->CanTake(arena.Pickup(type))) << type;
     EXPECT_TRUE(arena.player->CanTake(arena.Pickup(32)));
     EXPECT_TRUE(arena.player->CanTake(arena.Pickup(53)));
 }

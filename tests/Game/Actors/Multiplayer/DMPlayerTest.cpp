@@ -11,6 +11,7 @@
 #include "Game/Shell/Hud/MultiplayerHud.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "Shared/World/Core/EngineActors/Microphone.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Session/PlayerProfile.h"
@@ -103,6 +104,10 @@ TEST(MultiplayerPlayer, RaptorsAndTheirKeysGoWithoutAModel)
     raptor->SetMode0(Player::kIdle);
     raptor->OnSecondaryFirePressed(0.0f, 1.0f);
     ASSERT_EQ(raptor->GetActiveCamera(), free);
+    raptor->OnSecondaryFirePressed(0.0f, 1.0f);
+    EXPECT_EQ(raptor->GetActiveCamera(), raptor->GetCamera()) << "a second press toggles back";
+    raptor->OnSecondaryFirePressed(0.0f, 1.0f);
+    ASSERT_EQ(raptor->GetActiveCamera(), free);
     raptor->Reset();
     EXPECT_EQ(raptor->GetActiveCamera(), raptor->GetCamera());
     EXPECT_TRUE(HasCamera(raptor->GetLevel(), raptor->GetCamera()));
@@ -191,11 +196,12 @@ TEST(MultiplayerPlayer, AWalkIntoAPlayerTurretMansItUnlessCelebratingOrARaptor)
         c.player->m_turret.Clear();
         c.player->SetMode0(c.state);
         ASSERT_EQ(c.player->GetCurrentStateIdOrZero(), c.state);
-        // The middle body sphere walks into it.
+        // The body walks into it (this figure has no body spheres: the
+        // contact names none of them).
         ContactRecord contact;
         contact.m_self = c.player;
         contact.m_other = &turret;
-        contact.m_ownPrimitive = c.player->m_bodySpheres[1].index;
+        contact.m_ownPrimitive = -1;
         contact.m_hit.normal = Vec3 {1, 0, 0};
         contact.m_hit.point = c.player->position;
         SweepState state;
@@ -205,6 +211,27 @@ TEST(MultiplayerPlayer, AWalkIntoAPlayerTurretMansItUnlessCelebratingOrARaptor)
         EXPECT_EQ(c.player->m_turret.Get() == &turret, c.linked) << c.player->GetName() << " " << c.state;
         c.player->m_turret.Clear();
         c.player->SetMode0(Player::kIdle);
+    }
+}
+
+TEST(MultiplayerPlayer, ItsOwnWarClubsParticlesPassThroughIt)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* birch = arena.Spawn("Birch", Vec3 {5.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(ash && birch);
+    arena.Run();
+    Weapon* club = arena.Hold(ash, 1, "WarClubObject");
+    ASSERT_NE(club, nullptr);
+    const struct {
+        DMPlayer* hit;
+        bool collides;
+    } cases[] = {{ash, false}, {birch, true}};
+    for (const auto& c : cases) {
+        ParticleEmitter particle;
+        particle.m_attachment.m_owner = club;
+        ContactRecord contact;
+        EXPECT_EQ(c.hit->OnParticleCollision(&particle, &contact), c.collides) << c.hit->GetName();
     }
 }
 
