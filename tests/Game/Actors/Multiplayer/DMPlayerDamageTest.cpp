@@ -12,6 +12,7 @@
 #include "Game/Shell/Rules/Team.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/Widget.h"
+#include "Game/Weapons/Heavy/RocketLauncher.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
@@ -100,18 +101,22 @@ TEST(MultiplayerDamage, TheShieldTakesWhatItCanAndShowsAtLeastOne)
 
 TEST(MultiplayerDamage, AHeadShotDoublesAndHeadShotsOnlyLetsNoChestHitThrough)
 {
+    enum By { kPlayer, kRocket, kSwarm };
     struct Case {
         const char* part;
         uint32_t hitOptions;
         int32_t kind;
+        By by;
         float health;
     };
     const Case cases[] = {
-        {"Head", 0, 0, 80.0f},
-        {"Chest", 0, 0, 90.0f},
-        {"Head", 0x2, 0, 80.0f},
-        {"Chest", 0x2, 0, 100.0f},
-        {"Chest", 0x2, 8, 90.0f},  // a telefrag
+        {"Head", 0, 0, kPlayer, 80.0f},
+        {"Chest", 0, 0, kPlayer, 90.0f},
+        {"Head", 0x2, 0, kPlayer, 80.0f},
+        {"Chest", 0x2, 0, kPlayer, 100.0f},
+        {"Chest", 0x2, 8, kPlayer, 90.0f},  // a telefrag
+        {"Chest", 0x2, 0, kRocket, 100.0f},
+        {"Chest", 0x2, 0, kSwarm, 90.0f},
     };
     for (const Case& c : cases) {
         Duel duel;
@@ -124,11 +129,14 @@ TEST(MultiplayerDamage, AHeadShotDoublesAndHeadShotsOnlyLetsNoChestHitThrough)
         ContactRecord contact;
         contact.m_other = &body;
         contact.m_otherPrimitive = 0;
+        RocketLauncher launcher("launcher", "RocketLauncher", nullptr);
+        launcher.SetOwner(duel.attacker);
+        launcher.m_loadedMode = c.by == kSwarm ? RocketLauncher::kSwarm : RocketLauncher::kRocket;
         DamageInfo damage(10.0f, c.kind);
-        damage.source = duel.attacker;
+        damage.source = c.by == kPlayer ? static_cast<Actor*>(duel.attacker) : &launcher;
         damage.unused = &contact;
         duel.victim->TakeDamage(damage, true);
-        EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.part << " " << c.hitOptions << " " << c.kind;
+        EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.part << " " << c.hitOptions << " " << c.kind << " " << c.by;
     }
 }
 
