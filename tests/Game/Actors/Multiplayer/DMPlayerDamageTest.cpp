@@ -13,6 +13,8 @@
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/Widget.h"
 #include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
@@ -118,6 +120,9 @@ TEST(MultiplayerDamage, AHeadShotDoublesAndHeadShotsOnlyLetsNoChestHitThrough)
         {"Chest", 0x2, 0, kRocket, 100.0f},
         {"Chest", 0x2, 0, kSwarm, 90.0f},
     };
+    // A launcher made without loaded records writes its type into the
+    // shared record; the next tests must not see it.
+    const int32_t kept = WeaponTypeRecord::Get(kWeaponRocketLauncher).weapon;
     for (const Case& c : cases) {
         Duel duel;
         duel.mode->advancedFlags = c.hitOptions;
@@ -138,6 +143,7 @@ TEST(MultiplayerDamage, AHeadShotDoublesAndHeadShotsOnlyLetsNoChestHitThrough)
         duel.victim->TakeDamage(damage, true);
         EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.part << " " << c.hitOptions << " " << c.kind << " " << c.by;
     }
+    WeaponTypeRecord::Get(kWeaponRocketLauncher).weapon = kept;
 }
 
 TEST(MultiplayerDamage, ThePartAHitStrikesGivesItsZone)
