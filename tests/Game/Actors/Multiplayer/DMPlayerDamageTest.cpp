@@ -12,8 +12,14 @@
 #include "Game/Shell/Rules/Team.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/Widget.h"
+#include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
 
 namespace {
 
@@ -93,6 +99,51 @@ TEST(MultiplayerDamage, TheShieldTakesWhatItCanAndShowsAtLeastOne)
         EXPECT_FLOAT_EQ(duel.victim->GetShieldEnergy(), c.shieldAfter) << c.hit;
         EXPECT_EQ(duel.victim->GetPowerUpLevel(DMPlayer::kShieldLevel), c.level) << c.hit;
     }
+}
+
+TEST(MultiplayerDamage, AHeadShotDoublesAndHeadShotsOnlyLetsNoChestHitThrough)
+{
+    enum By { kPlayer, kRocket, kSwarm };
+    struct Case {
+        const char* part;
+        uint32_t hitOptions;
+        int32_t kind;
+        By by;
+        float health;
+    };
+    const Case cases[] = {
+        {"Head", 0, 0, kPlayer, 80.0f},
+        {"Chest", 0, 0, kPlayer, 90.0f},
+        {"Head", 0x2, 0, kPlayer, 80.0f},
+        {"Chest", 0x2, 0, kPlayer, 100.0f},
+        {"Chest", 0x2, 8, kPlayer, 90.0f},  // a telefrag
+        {"Chest", 0x2, 0, kRocket, 100.0f},
+        {"Chest", 0x2, 0, kSwarm, 90.0f},
+    };
+    // A launcher made without loaded records writes its type into the
+    // shared record; the next tests must not see it.
+    const int32_t kept = WeaponTypeRecord::Get(kWeaponRocketLauncher).weapon;
+    for (const Case& c : cases) {
+        Duel duel;
+        duel.mode->advancedFlags = c.hitOptions;
+        // The body part the shot struck.
+        Actor body("body", "Actor", nullptr);
+        body.collisionShapes = new CollisionShapeList();
+        body.collisionShapes->AddSphere(0.5f);
+        body.collisionShapes->Get(0)->m_part.name = c.part;
+        ContactRecord contact;
+        contact.m_other = &body;
+        contact.m_otherPrimitive = 0;
+        RocketLauncher launcher("launcher", "RocketLauncher", nullptr);
+        launcher.SetOwner(duel.attacker);
+        launcher.m_loadedMode = c.by == kSwarm ? RocketLauncher::kSwarm : RocketLauncher::kRocket;
+        DamageInfo damage(10.0f, c.kind);
+        damage.source = c.by == kPlayer ? static_cast<Actor*>(duel.attacker) : &launcher;
+        damage.unused = &contact;
+        duel.victim->TakeDamage(damage, true);
+        EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.part << " " << c.hitOptions << " " << c.kind << " " << c.by;
+    }
+    WeaponTypeRecord::Get(kWeaponRocketLauncher).weapon = kept;
 }
 
 TEST(MultiplayerDamage, ThePartAHitStrikesGivesItsZone)

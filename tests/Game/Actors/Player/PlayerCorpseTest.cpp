@@ -2,13 +2,17 @@
 // ground, the single player's corpse that stays, and its camera link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Player/DeadPlayer.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
+#include "Shared/World/Core/MovementTestSupport.h"
+#include "Shared/World/Simulation/Collision/PhysicsBody.h"
 
 using PlayerTest::PlayerWorld;
 
@@ -90,6 +94,22 @@ TEST_F(PlayerCorpse, ASinglePlayersCorpseStaysAfterItsWait)
     EXPECT_FALSE(corpse->IsVisible());
 }
 
+TEST_F(PlayerCorpse, ASwarmBoreDeathPlaysItsFinishBeforeTheWait)
+{
+    corpse->m_countdown.duration = 0.0f;
+    corpse->m_countdown.elapsed = 0.5f;
+    corpse->SetMode0(DeadPlayer::kSwarmBoreDeath);
+    corpse->OnAnimationEnd();
+    EXPECT_EQ(corpse->modeState->modeId, DeadPlayer::kSwarmBoreFinish);
+    EXPECT_EQ(corpse->m_countdown.duration, 0.0f) << "no wait yet";
+    EXPECT_EQ(corpse->m_countdown.elapsed, 0.5f);
+    corpse->OnAnimationEnd();
+    EXPECT_EQ(corpse->modeState->modeId, DeadPlayer::kSwarmBoreFinish);
+    EXPECT_TRUE(corpse->m_countdown.IsRunning());
+    EXPECT_EQ(corpse->m_countdown.duration, 4.0f);
+    EXPECT_EQ(corpse->m_countdown.elapsed, 0.0f);
+}
+
 TEST_F(PlayerCorpse, ItsStartMarksItsExtrasAndItsCameraLetsGoWhenItLeavesTheWorld)
 {
     EXPECT_TRUE(corpse->extras && corpse->extras->word16 == 4);
@@ -108,6 +128,57 @@ TEST_F(PlayerCorpse, WithoutOption4NoPartIsRemoved)
     for (int32_t part : {0, 1, 2, 3, 4, 5, 6, -1})
         corpse->RemoveBodyPart(part);
     EXPECT_TRUE(corpse->attachedEffects.IsEmpty());
+}
+
+// Ramps rising along +x across z: 30 degrees from x = 0 and 60 degrees from
+// x = 30, each 20 long.
+Tools::StaticGeometryWriter Ramps()
+{
+    Tools::StaticGeometryWriter w;
+    for (float degrees : {30.0f, 60.0f}) {
+        const float a = degrees * 3.14159265f / 180.0f;
+        const float x = degrees < 45.0f ? 0.0f : 30.0f;
+        MovementTest::AddQuad(w, Vec3{x, 0, -20}, Vec3{0, 0, 40}, Vec3{20 * std::cos(a), 20 * std::sin(a), 0});
+    }
+    return w;
+}
+
+TEST(PlayerCorpseOnSlopes, ItLeansIntoAThirtyDegreeSlopeUpToFifteenAndStaysLevelOnSixty)
+{
+    for (float degrees : {30.0f, 60.0f}) {
+        PlayerWorld world(Ramps());
+        auto* corpse = new DeadPlayer("corpse", "DeadPlayer", nullptr);
+        corpse->category = 1;
+        corpse->collideMask = 2;
+        const float a = degrees * 3.14159265f / 180.0f;
+        const float x = (degrees < 45.0f ? 0.0f : 30.0f) + 8.0f;
+        corpse->SetPosition(Vec3{x, 8.0f * std::tan(a) + 0.5f / std::cos(a) + 0.02f, 0});
+        corpse->GetPhysicsBody()->SetMass(90.0f);
+        Level::AddAndInitialiseActor(world.level, corpse, nullptr);
+        corpse->SetBoundingRadius(0.5f, true);
+        corpse->TurnOn();
+        corpse->physics->gravity = 1.0f;
+        std::vector<float> rolls;
+        for (int i = 0; i < 30; ++i) {
+            corpse->Update(1.0f / 60.0f);
+            rolls.push_back(std::fabs(corpse->GetEulerAngles().z));
+            EXPECT_LE(rolls.back(), DeadPlayer::kMaxTilt + 1e-6f) << degrees;
+            EXPECT_EQ(corpse->GetEulerAngles().x, 0.0f) << degrees;
+        }
+        if (degrees < 45.0f) {
+            // A tenth of the slope on the first frame on the ground, then
+            // a tenth of what is left each frame, up to 15 degrees.
+            const auto first = std::find_if(rolls.begin(), rolls.end(), [](float r) { return r > 0.0f; });
+            ASSERT_NE(first, rolls.end());
+            EXPECT_NEAR(*first, 0.1f * a, 1e-4f);
+            EXPECT_GT(std::count_if(rolls.begin(), rolls.end(),
+                                    [](float r) { return r > 0.0f && r < DeadPlayer::kMaxTilt; }),
+                      3);
+            EXPECT_NEAR(rolls.back(), DeadPlayer::kMaxTilt, 1e-6f);
+        } else {
+            EXPECT_EQ(rolls.back(), 0.0f) << "too steep: level";
+        }
+    }
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 
 #include "App/Input/PadState.h"
 #include "PlayerTestSupport.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Movement/FluidState.h"
 #include "Shared/World/Core/MovementTestSupport.h"
+#include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 
 using PlayerTest::PlayerWorld;
@@ -287,5 +289,48 @@ TEST_F(PlayerSwimming, TheLeapClearsALowBankOrOnlyRisesAndFallsAtACliff)
         EXPECT_NEAR(player->position.y, kBankTop + 0.2f, 0.1f);
     }
 }
+
+// A multiplayer player, for the resets only the single player makes.
+class MultiplayerSwimmer : public Player {
+public:
+    using Player::Player;
+    bool IsMultiplayer() override { return true; }
+};
+
+class PlayerSwimmingResets : public PlayerSwimming, public ::testing::WithParamInterface<bool> {
+};
+
+TEST_P(PlayerSwimmingResets, OnlyTheSinglePlayerResetsSpheresCrouchAndDrowningInTheWater)
+{
+    const bool multiplayer = GetParam();
+    Player* swimmer = multiplayer ? world.AddPlayer<MultiplayerSwimmer>({-30, 14, 0}, Values)
+                                  : world.AddPlayer({-30, 14, 0}, Values);
+    swimmer->GetFluidState()->density = 1.0f;
+    swimmer->stateFlags |= Actor::kStateTrackVolumes;
+    for (int i = 0; i < 10; ++i)
+        world.Step(kDt);
+    // The head goes by the view camera, which only the single player's own
+    // update moves here: it is put at the eye, under water.
+    ASSERT_NE(swimmer->m_camera, nullptr);
+    swimmer->m_camera->SetPosition(swimmer->position + Vec3 {0, 1.6f, 0});
+    swimmer->SetMode0(Player::kUnderwaterIdle);
+    ASSERT_EQ(swimmer->GetCurrentStateIdOrZero(), Player::kUnderwaterIdle);
+    // Leaving: the single player stops drowning.
+    swimmer->m_drowning = 1;
+    swimmer->SetMode0(Player::kIdle);
+    EXPECT_EQ(swimmer->m_drowning, multiplayer ? 1 : 0);
+    // Entering: the single player stands up and turns its spheres on.
+    swimmer->SetCrouched(1);
+    CollisionPrimitive* sphere = swimmer->collisionShapes->Get(swimmer->m_bodySpheres[1].index);
+    ASSERT_NE(sphere, nullptr);
+    sphere->m_enabled = 0;
+    swimmer->SetMode0(Player::kUnderwaterIdle);
+    ASSERT_EQ(swimmer->GetCurrentStateIdOrZero(), Player::kUnderwaterIdle);
+    EXPECT_EQ((swimmer->GetMovementFlags() & Player::kCrouched) != 0, multiplayer);
+    EXPECT_EQ(sphere->m_enabled, multiplayer ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleOrMultiplayer, PlayerSwimmingResets, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Multiplayer" : "Single"; });
 
 } // namespace
