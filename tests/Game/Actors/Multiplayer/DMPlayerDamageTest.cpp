@@ -7,6 +7,7 @@
 #include "../../Shell/Rules/MatchTestSupport.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/DeadPlayer.h"
+#include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Rules/Team.h"
@@ -14,6 +15,7 @@
 #include "Game/Shell/Screen/Widget.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "tests/App/Sound/SoundScope.h"
 
 namespace {
 
@@ -92,6 +94,31 @@ TEST(MultiplayerDamage, TheShieldTakesWhatItCanAndShowsAtLeastOne)
         EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.hit;
         EXPECT_FLOAT_EQ(duel.victim->GetShieldEnergy(), c.shieldAfter) << c.hit;
         EXPECT_EQ(duel.victim->GetPowerUpLevel(DMPlayer::kShieldLevel), c.level) << c.hit;
+    }
+}
+
+// The shield's own sounds: a hit it takes plays its damage sound, and only
+// the hit that empties it also its off sound.
+TEST(MultiplayerDamage, AShieldEmptiedByAHitSoundsOff)
+{
+    struct Case {
+        float shield;
+        float hit;
+        bool off;
+    };
+    const Case cases[] = {{40.0f, 50.0f, true}, {40.0f, 30.0f, false}, {40.0f, 40.0f, false}};
+    for (const Case& c : cases) {
+        SoundTest::SoundScope scope;
+        const SoundRef off = scope.Add(), damage = scope.Add();
+        Duel duel;
+        scope.Start(duel.match.game);
+        duel.victim->m_equipmentSounds[DMPlayer::kShieldOffSound] = off;
+        duel.victim->m_equipmentSounds[DMPlayer::kShieldDamageSound] = damage;
+        duel.victim->m_shieldEnergy = c.shield;
+        Duel::Hit(duel.victim, c.hit, duel.attacker);
+        const std::vector<int32_t> expected =
+            c.off ? std::vector<int32_t> {off.soundId, damage.soundId} : std::vector<int32_t> {damage.soundId};
+        EXPECT_EQ(SoundTest::SoundScope::Heard(duel.victim), expected) << c.hit;
     }
 }
 
@@ -206,6 +233,26 @@ TEST(MultiplayerDamage, PoisonDealsTenTicksOfFive)
     EXPECT_FALSE(duel.victim->m_poisonTimer.IsRunning());
     duel.victim->AdvanceLifeTimers(1.0f);
     EXPECT_FLOAT_EQ(duel.victim->GetHealth(), 50.0f) << "recovered";
+}
+
+// Every tick but the last sounds the poison's damage; the last, the recovery.
+TEST(MultiplayerDamage, PoisonSoundsEachTickAndTheRecoveryAtTheTenth)
+{
+    SoundTest::SoundScope scope;
+    const SoundRef damage = scope.Add(), recover = scope.Add();
+    Duel duel;
+    scope.Start(duel.match.game);
+    duel.victim->m_equipmentSounds[DMPlayer::kPoisonDamageSound] = damage;
+    duel.victim->m_equipmentSounds[DMPlayer::kPoisonRecoverSound] = recover;
+    Duel::Hit(duel.victim, 0.0f, duel.attacker, 9);
+    for (int32_t tick = 1; tick <= 10; ++tick) {
+        if (duel.victim->sounds)
+            duel.victim->sounds->Clear();
+        duel.victim->AdvanceLifeTimers(1.0f);
+        EXPECT_EQ(SoundTest::SoundScope::Heard(duel.victim),
+                  std::vector<int32_t> {tick < 10 ? damage.soundId : recover.soundId})
+            << tick;
+    }
 }
 
 // The hit options of the match: head shots only lets a body hit (no contact:
