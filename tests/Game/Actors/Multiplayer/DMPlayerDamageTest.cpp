@@ -363,6 +363,34 @@ TEST(MultiplayerRespawn, AFlyingPlayerLosesItsReticlesAtDeathAndGetsThemBackAtRe
         EXPECT_EQ(reticle->visible, 1);
 }
 
+// A killing hit that takes the health 100 or more below zero blows the
+// player up, leaving no corpse, once gore ("Options.hst" item 4) is on.
+TEST(MultiplayerDamage, AHugeKillingHitExplodesThePlayerOnlyWithGoreOn)
+{
+    struct Case {
+        int32_t gore;
+        float health;
+        float hit;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {1, 100.0f, 150.0f, DMPlayer::kExplodeState},
+        {0, 100.0f, 150.0f, DMPlayer::kDeathState},
+        {1, 10.0f, 50.0f, DMPlayer::kDeathState},
+    };
+    for (const Case& c : cases) {
+        Duel duel;
+        duel.match.StartGame({{"Options.hst", {1, 1, 1, c.gore}}});
+        ASSERT_EQ(duel.match.game->IsOption4On(), c.gore == 1);
+        duel.victim->m_corpseActorType = duel.match.WriteType("Data/Corpse.atr", "DeadPlayer").c_str();
+        duel.victim->SetHealth(c.health, false, false);
+        Duel::Hit(duel.victim, c.hit, duel.attacker);
+        EXPECT_TRUE(duel.victim->IsDeadFlagSet());
+        EXPECT_EQ(duel.victim->GetCurrentStateIdOrZero(), c.state) << c.gore << " " << c.hit;
+        EXPECT_EQ(duel.victim->GetCorpse() == nullptr, c.state == DMPlayer::kExplodeState) << c.gore << " " << c.hit;
+    }
+}
+
 TEST(MultiplayerRespawn, ACorpseTypeThatMakesNoCorpseLeavesThePlayerWithoutOne)
 {
     Duel duel;
