@@ -9,6 +9,9 @@
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Player/DeadPlayer.h"
 #include "PlayerTestSupport.h"
+#include "Engine/Core/ResourceTestDoubles.h"
+#include "Shared/World/Core/Actor/ActorRenderState.h"
+#include "Shared/World/Core/BehaviourTestSupport.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/MovementTestSupport.h"
@@ -179,6 +182,36 @@ TEST(PlayerCorpseOnSlopes, ItLeansIntoAThirtyDegreeSlopeUpToFifteenAndStaysLevel
             EXPECT_EQ(rolls.back(), 0.0f) << "too steep: level";
         }
     }
+}
+
+// A corpse whose mesh has the body-part morphs loses its left leg and foot
+// with gore on; turned on again for its next use, it shows both again.
+TEST_F(PlayerCorpse, AReusedCorpseShowsTheLegAndFootItLostAgain)
+{
+    world.StartGame({{"Options.hst", {1, 1, 1, 1}}});
+    WorldTest::BehaviourScope behaviour;
+    WorldTest::MeshScope meshes;
+    meshes.geometry.animationNames = {"idle", "ash", "ash_head", "ash_lleg", "ash_lfoot_lleg", "ash_rleg"};
+    corpse->m_bodyPartPrefix = "ash";
+    corpse->LoadMesh(world.dir.Write("ash.geo", TestDoubles::GeometryFile(true)).c_str(), true);
+    ASSERT_NE(corpse->FindAnimation("ash_lleg"), -1);
+    auto weight = [&](int32_t morph) {
+        const Vector<MorphWeight>* weights = corpse->renderState ? corpse->renderState->morphWeights : nullptr;
+        for (size_t i = 0; weights && i < weights->Count(); ++i)
+            if ((*weights)[i].morphId == morph)
+                return (*weights)[i].weight;
+        return -1.0f;
+    };
+    corpse->TurnOn();
+    corpse->RemoveBodyPart(4);
+    const float lost[] = {1.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    for (int32_t morph = 1; morph <= 5; ++morph)
+        EXPECT_EQ(weight(morph), lost[morph - 1]) << meshes.geometry.animationNames[size_t(morph)];
+    corpse->TurnOff();
+    corpse->TurnOn();
+    for (int32_t morph = 1; morph <= 5; ++morph)
+        EXPECT_EQ(weight(morph), 1.0f) << meshes.geometry.animationNames[size_t(morph)];
+    corpse->ReleaseVisual();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "App/Input/PadState.h"
+#include "Game/Shell/KavanGame.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
@@ -13,6 +14,7 @@
 #include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "tests/App/Sound/SoundScope.h"
 
 using PlayerTest::PlayerWorld;
 
@@ -244,6 +246,42 @@ TEST_F(PlayerSwimming, KeptUnderItDrownsAfterTheFirstTimeThenEveryInterval)
     ASSERT_EQ(State(), Player::kWaterSurfaceIdle);
     EXPECT_EQ(player->m_drowning, 0);
     EXPECT_EQ(player->m_timeUnderwater, 0.0f);
+}
+
+// Coming up, the surfacing sound tells whether it was drowning; the exit
+// sound follows either way.
+TEST_F(PlayerSwimming, SurfacingSoundsBadAfterDrowningAndGoodBefore)
+{
+    SoundTest::SoundScope scope;
+    const SoundRef bad = scope.Add(), good = scope.Add(), exit = scope.Add(), drown = scope.Add();
+    scope.Start(world.game);
+    Start(Vec3 {-30, 14, 0});
+    ASSERT_EQ(State(), Player::kUnderwaterIdle);
+    player->m_sounds[kWaterSurfaceBadSnd] = bad;
+    player->m_sounds[kWaterSurfaceGoodSnd] = good;
+    player->m_sounds[kExitWaterSnd] = exit;
+    player->m_sounds[kDrownSnd] = drown;
+    for (const bool drowning : {false, true}) {
+        if (player->sounds)
+            player->sounds->Clear();
+        world.Pad(kPadDuck);
+        int frames = 0;
+        while (State() != Player::kUnderwaterIdle && frames++ < 600)
+            world.Step(kDt);
+        world.Pad(0);
+        if (drowning)
+            while (!player->m_drowning && frames++ < 1200)
+                world.Step(kDt);
+        ASSERT_EQ(player->m_drowning != 0, drowning);
+        world.Pad(kPadJump);
+        while (State() != Player::kWaterSurfaceIdle && frames++ < 1800)
+            world.Step(kDt);
+        ASSERT_EQ(State(), Player::kWaterSurfaceIdle) << drowning;
+        const std::vector<int32_t> heard = SoundTest::SoundScope::Heard(player);
+        const std::vector<int32_t> expected = drowning ? std::vector<int32_t> {drown.soundId, bad.soundId, exit.soundId}
+                                                       : std::vector<int32_t> {good.soundId, exit.soundId};
+        EXPECT_EQ(heard, expected) << (drowning ? "after drowning" : "without drowning");
+    }
 }
 
 TEST_F(PlayerSwimming, TheLeapClearsALowBankOrOnlyRisesAndFallsAtACliff)

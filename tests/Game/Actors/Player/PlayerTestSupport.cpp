@@ -14,6 +14,7 @@
 #include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
+#include "tools/GameDescriptionWriter.h"
 #include "tools/KeyValueTableWriter.h"
 
 namespace PlayerTest {
@@ -83,7 +84,24 @@ PlayerWorld::~PlayerWorld()
     WeaponTypeRecord::ResetAll();
 }
 
+void PlayerWorld::StartGame(const std::map<std::string, HistoryValues>& files)
+{
+    Tools::GameDescriptionWriter description;
+    description.DataPath(dir.Path());
+    description.Level("$/Levels/One.atr");
+    dir.Write("Game.txt", description.Str());
+    WriteHistory(files);
+    game->SetInstallFolder(dir.Path().c_str());
+    game->Init();
+}
+
 void PlayerWorld::SetHistory(const std::map<std::string, HistoryValues>& files)
+{
+    WriteHistory(files);
+    game->LoadHistory();
+}
+
+void PlayerWorld::WriteHistory(const std::map<std::string, HistoryValues>& files)
 {
     Tools::NameListWriter list;
     for (const auto& [name, values] : files) {
@@ -94,7 +112,6 @@ void PlayerWorld::SetHistory(const std::map<std::string, HistoryValues>& files)
         list.Add("$/Data/History/" + name);
     }
     list.WriteFile(dir.Write("Data/History/history.txt", ""));
-    game->LoadHistory();
 }
 
 int32_t PlayerWorld::HistoryValue(const char* file, int32_t value) const

@@ -22,6 +22,7 @@
 #include "MatchTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/ActorTypeWriter.h"
+#include "tests/App/Sound/SoundScope.h"
 
 namespace {
 
@@ -156,6 +157,35 @@ TEST(CaptureTheFlag, ATorchLeftOnTheGroundGoesHomeWithTheTeleportAtBothEnds)
     ASSERT_EQ(scope.effects.names, (std::vector<std::string>(2, Flag::kReturnEffect)));
     EXPECT_FLOAT_EQ(scope.effects.places[0].x, 20.0f) << "where it lay";
     EXPECT_FLOAT_EQ(scope.effects.places[1].x, 100.0f) << "at home";
+}
+
+// The torch is heard at each step: taken, dropped (both its sounds), and
+// back home 30 s later.
+TEST(CaptureTheFlag, TheTorchSoundsWhenTakenDroppedAndReturned)
+{
+    SoundTest::SoundScope scope;
+    SoundRef refs[Flag::kSoundCount];
+    for (SoundRef& ref : refs)
+        ref = scope.Add();
+    CtfMatch match;
+    WeaponTest::EffectScope effects;
+    scope.Start(match.game);
+    Flag* greens = match.flags[1];
+    for (int32_t i = 0; i < Flag::kSoundCount; ++i)
+        greens->sounds[i] = refs[i];
+    using Heard = std::vector<int32_t>;
+    const int16_t pickup = refs[Flag::kPickupSound].soundId, dropped1 = refs[Flag::kDroppedSound1].soundId,
+                  dropped2 = refs[Flag::kDroppedSound2].soundId, returned = refs[Flag::kReturnedSound].soundId;
+    greens->OnTouched(match.yellow, nullptr);
+    EXPECT_EQ(SoundTest::SoundScope::Heard(greens), (Heard {pickup}));
+    match.yellow->SetHealth(0.0f, false, false);
+    greens->Draw();
+    EXPECT_EQ(SoundTest::SoundScope::Heard(greens), (Heard {pickup, dropped1, dropped2}));
+    greens->Update(29.9f);
+    EXPECT_EQ(SoundTest::SoundScope::Heard(greens).size(), 3u);
+    greens->Update(0.2f);
+    ASSERT_EQ(greens->state, Flag::kAtHome);
+    EXPECT_EQ(SoundTest::SoundScope::Heard(greens), (Heard {pickup, dropped1, dropped2, returned}));
 }
 
 // The torch rides 1 unit below its carrier's "FlagPoint", except in the

@@ -12,6 +12,7 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Engine/Core/Data/TextDatabase.h"
 #include "tools/ActorTypeWriter.h"
+#include "tools/GameDescriptionWriter.h"
 #include "tools/KeyValueTableWriter.h"
 
 namespace MatchTest {
@@ -84,7 +85,27 @@ std::string Match::WriteType(const std::string& relative, const std::string& cod
     return type.name;
 }
 
+void Match::StartGame(const std::map<std::string, std::vector<int32_t>>& files)
+{
+    Tools::GameDescriptionWriter description;
+    description.DataPath(dir.Path());
+    description.Level("$/Levels/One.atr");
+    dir.Write("Game.txt", description.Str());
+    WriteHistory(files);
+    game->SetInstallFolder(dir.Path().c_str());
+    game->Init();
+    // Init asks for every level to go and for its first screen; the match
+    // never runs the game's update that would act on that.
+    level->unload = 0;
+}
+
 void Match::SetHistory(const std::map<std::string, std::vector<int32_t>>& files)
+{
+    WriteHistory(files);
+    game->LoadHistory();
+}
+
+void Match::WriteHistory(const std::map<std::string, std::vector<int32_t>>& files)
 {
     Tools::NameListWriter list;
     for (const auto& [name, values] : files) {
@@ -95,7 +116,6 @@ void Match::SetHistory(const std::map<std::string, std::vector<int32_t>>& files)
         list.Add("$/Data/History/" + name);
     }
     dir.Write("Data/History/history.txt", list.Str());
-    game->LoadHistory();
 }
 
 void Match::SetTexts(const std::map<std::string, std::vector<std::string>>& tables)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Data/HistoryFile.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
@@ -18,6 +19,7 @@
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Shared/System/CameraView.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
@@ -603,6 +605,38 @@ TEST_F(WeaponAutoAim, ShotsOfTheShotNameBendOnlyWithATargetAndTheOption)
     EXPECT_TRUE(player->GetHud()->GetDisplayMask() & Hud::kCrosshairAllowed);
     weapon->AdjustAim(nullptr, "PistolBullet");
     EXPECT_EQ(weapon->m_aimCorrection.x, before.x);
+}
+
+// The auto-aim option ("Options.hst" item 1) off: a target once found bends
+// no shot, the crosshair sits at the centre and the HUD is told it may show
+// it; on, the shot bends and the layout flag is left alone.
+TEST_F(WeaponAutoAim, WithTheOptionOffNoShotBendsAndTheCrosshairIsCentred)
+{
+    world.StartGame({{"Options.hst", {1, 1, 1, 0}}});
+    HistoryFile* options = world.game->FindHistoryFile("Options.hst");
+    ASSERT_NE(options, nullptr);
+    Hud* hud = player->GetHud();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->m_crosshair, nullptr);
+    Creature({1, 1.8f, -10});
+    weapon->SetShotName("PistolBullet");
+    for (const int32_t option : {1, 0}) {
+        options->SetValue(1, 1);
+        weapon->UpdateAutoAim();
+        ASSERT_NE(weapon->GetAimTarget(), nullptr);
+        options->SetValue(1, option);
+        ASSERT_EQ(world.game->IsOption1On(), option == 1);
+        hud->SetCrosshairPosition(0.25f, 0.75f);
+        hud->SetDisplayMask(hud->GetDisplayMask() & ~Hud::kCrosshairAllowed);
+        weapon->UpdateAutoAim();
+        EXPECT_EQ(hud->m_crosshair->x, 0.5f) << option;
+        EXPECT_EQ(hud->m_crosshair->y, 0.5f) << option;
+        EXPECT_EQ((hud->GetDisplayMask() & Hud::kCrosshairAllowed) != 0, option == 0) << option;
+        Particle shot;
+        shot.m_velocity = Vec3 {0.0f, 0.0f, -10.0f};
+        weapon->AdjustAim(&shot, "PistolBullet");
+        EXPECT_EQ(shot.m_velocity.x != 0.0f || shot.m_velocity.y != 0.0f, option == 1) << option;
+    }
 }
 
 // The shot's velocity turned by the factor times the corrections, the roll
