@@ -27,6 +27,7 @@
 #include "tools/SampleFonts.h"
 #include "tools/SampleFrontEnd.h"
 #include "tools/SampleGrove.h"
+#include "tools/SampleRange.h"
 #include "tools/SampleLedge.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
@@ -1332,6 +1333,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& file : SampleArena::Files())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleGroveFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleRangeFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : MeadowMoveFiles())
         ok = ok && w.File(file.first, file.second);
