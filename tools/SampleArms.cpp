@@ -644,6 +644,8 @@ std::string PickupTexts(bool refused)
         for (const SampleArena::Spawner& spawner : SampleArena::kSpawners)
             if (entry == spawner.pickupType + 1)
                 text = refused ? spawner.refused : spawner.taken;
+        if (entry == SampleArena::kPredatorSpawner.pickupType + 1)
+            text = refused ? SampleArena::kPredatorSpawner.refused : SampleArena::kPredatorSpawner.taken;
         table.Pair(entry, text);
     }
     return table.Str();
