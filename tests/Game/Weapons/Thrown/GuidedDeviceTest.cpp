@@ -204,6 +204,34 @@ TEST(GuidedDevice, AShotThatDiedIsNeitherReadNorFinished)
     EXPECT_EQ(t.scope.effects.releases, 0);
 }
 
+// A shot that ends with no device taking its thrower over (none made, or
+// one that found no thrower) gives the throw up: the thrower is not left
+// frozen. With a device bound, the shot's end changes nothing.
+TEST(GuidedDevice, AShotEndedWithoutADeviceFreesTheThrower)
+{
+    for (bool bound : {false, true}) {
+        SCOPED_TRACE(bound);
+        Thrower t;
+        t.gun->Fire();
+        ASSERT_EQ(t.inventory->m_guidedDeviceOut, 1);
+        Particle* shot = t.scope.effects.made.emplace_back(std::make_unique<Particle>()).get();
+        t.gun->OnParticleSpawned(shot, "Device");
+        t.gun->OnAnimationEnd();
+        t.gun->Update(0.1f);
+        Actor device("device", "Actor", nullptr);
+        if (bound)
+            t.player->SetGuidedDevice(&device);
+        ParticleRef::ForgetParticle(shot);
+        t.gun->Update(0.1f);
+        EXPECT_EQ(t.inventory->m_guidedDeviceOut, bound ? 1 : 0);
+        EXPECT_EQ(t.gun->IsReady(), bound ? 0 : 1);
+        if (!bound) {
+            EXPECT_EQ(t.player->GetCurrentStateIdOrZero(), Player::kIdle);
+        }
+        t.player->SetGuidedDevice(nullptr);
+    }
+}
+
 // ---- The device ----
 
 TEST(GuidedDeviceObject, ItBindsToItsThrowerAndTakesOverAtTheEndOfItsTransform)
