@@ -31,6 +31,7 @@
 #include "Game/Shell/Screen/ScreenSpriteHolder.h"
 #include "Game/Shell/Screen/TextQueue.h"
 #include "Game/Shell/Screen/Widget.h"
+#include "Game/Shell/Session/LocalSession.h"
 #include "Game/Shell/World/GameNavData.h"
 #include "Game/Shell/World/GameNavLink.h"
 #include "Game/Shell/World/GameNavNode.h"
@@ -99,6 +100,9 @@ KavanGame::~KavanGame()
     m_currentPlayer.Clear();
     delete m_rules;
     m_rules = nullptr;
+    // A match cut short (the program quits) leaves its session: its views
+    // are the levels' cameras, which go with this game.
+    LocalSession::End();
     DeleteFullscreenEffects();
     if (g_kavanGame == this)
         g_kavanGame = nullptr;

@@ -218,6 +218,8 @@ public:
 
 TEST(FullscreenEffect, SharedTargetIsMadeOnceFor512By512Format42)
 {
+    // The services that made another test's target are gone with it.
+    ForgetSharedEffectTarget();
     TextureImageServices::Install(nullptr);
     LoggingEffect withoutServices("none");
     EXPECT_EQ(GetSharedEffectTarget(), nullptr);
@@ -230,6 +232,7 @@ TEST(FullscreenEffect, SharedTargetIsMadeOnceFor512By512Format42)
     EXPECT_EQ(services.targets, 1);
     EXPECT_EQ(services.description, (std::vector<int32_t>{42, 512, 512}));
     EXPECT_NE(GetSharedEffectTarget(), nullptr);
+    ForgetSharedEffectTarget();  // it lives in these services
 }
 
 } // namespace

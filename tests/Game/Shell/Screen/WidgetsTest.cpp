@@ -242,7 +242,8 @@ TEST_F(Widgets, TheFocusPathAndThePadsNavigation)
 
     // Select runs the callback in place of the focused child's; Close with
     // 0x80000 destroys, and a destroyed focus leaves its parent unfocused.
-    static int selected = 0;
+    static int selected;
+    selected = 0;
     root->selectCallback = [](Widget*) { ++selected; };
     root->HandleButtons(kPadKeyConfirm, 0);
     EXPECT_EQ(selected, 1);
