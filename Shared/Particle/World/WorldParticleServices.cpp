@@ -29,6 +29,17 @@ ParticleEmitter* RootEmitter(Particle* particle)
     return root->IsEmitter() ? static_cast<ParticleEmitter*>(root) : nullptr;
 }
 
+// An effect let go by its actor leaves the actor's list of effects with the
+// link: its death, which would have taken it off, no longer reaches the actor,
+// and the list would keep a particle that is freed. Only the list entry goes
+// (the actor's own detach hook is not run: nothing of the actor ended).
+void CutLoose(ParticleEmitter* root)
+{
+    if (Actor* actor = root->m_attachment.GetActor())
+        actor->Actor::DetachEffect(root);
+    root->m_attachment.SetActor(nullptr);
+}
+
 } // namespace
 
 void WorldParticleServices::SetBudgets(int32_t particles, int32_t swooshSamples)
@@ -244,7 +255,7 @@ void WorldParticleServices::Release(Particle* particle, bool finishing)
     if (!particle)
         return;
     if (ParticleEmitter* root = RootEmitter(particle))
-        root->m_attachment.SetActor(nullptr);
+        CutLoose(root);
     if (finishing)
         particle->Finish();
 }
@@ -266,7 +277,7 @@ void WorldParticleServices::MakeFree(Particle* particle)
     if (!particle)
         return;
     if (ParticleEmitter* root = RootEmitter(particle)) {
-        root->m_attachment.SetActor(nullptr);
+        CutLoose(root);
         root->m_attachment.m_owner = nullptr;
     }
 }

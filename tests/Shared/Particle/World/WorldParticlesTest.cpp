@@ -359,9 +359,12 @@ TEST_F(WorldParticlesTest, GameServiceOverALevel)
     EXPECT_TRUE(services.GetFlags(p) & kParticleHiddenWithActor);  // a root emitter
     services.SetHidden(p, true);
     EXPECT_TRUE(p->HasFlag(PF_HIDDEN));
+    ASSERT_EQ(actor->attachedEffects.Count(), 1u);
     services.Release(p, false);
     EXPECT_EQ(p->GetAttachedObject(), nullptr);
     EXPECT_TRUE(p->IsAlive());
+    // Let go, it leaves the actor's list: its death would no longer reach it.
+    EXPECT_TRUE(actor->attachedEffects.IsEmpty());
     Particle* q = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
     services.Kill(q);
     EXPECT_FALSE(q->IsAlive());
