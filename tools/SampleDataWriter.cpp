@@ -38,6 +38,7 @@
 #include "tools/SampleSky.h"
 #include "tools/SampleSoldiers.h"
 #include "tools/SampleTextures.h"
+#include "tools/SampleWilds.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/StaticGeometryWriter.h"
 #include "tools/SwooshFileWriter.h"
@@ -1335,6 +1336,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& file : SampleGroveFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleRangeFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleWildsFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : MeadowMoveFiles())
         ok = ok && w.File(file.first, file.second);
