@@ -89,9 +89,11 @@ template <class Done> bool FramesUntil(const WildsGame& game, Done done)
     return done();
 }
 
-BeastFrame Beast(EnemyAI* beast, Actor* player)
+// Through a weak reference: a dead creature's corpse may go from the level.
+BeastFrame Beast(const ActorRef& ref, Actor* player)
 {
     BeastFrame frame;
+    auto* beast = static_cast<EnemyAI*>(ref.Get());
     if (!beast || !beast->alive)
         return frame;
     frame.present = true;
@@ -151,9 +153,13 @@ void Play(const WildsGame& game, WildsRun& run)
         run.failure = "the mount has no rider";
         return;
     }
-    ActorRef flyerRef, swimmerRef;
+    ActorRef flyerRef, swimmerRef, rexRef, steracosaurRef, mountRef, riderRef;
     flyerRef.Set(flyer);
     swimmerRef.Set(swimmer);
+    rexRef.Set(rex);
+    steracosaurRef.Set(steracosaur);
+    mountRef.Set(mount);
+    riderRef.Set(rider);
     const int32_t saddle = mount->type ? mount->type->FindHotPoint("Saddle") : -1;
     for (int32_t f = 0; f <= SampleWilds::kScriptEnd; ++f) {
         game.frame();
@@ -165,12 +171,12 @@ void Play(const WildsGame& game, WildsRun& run)
         frame.player = player->position;
         frame.playerYaw = player->GetEulerAngles().y;
         frame.playerHealth = player->health ? player->health->health : 0.0f;
-        frame.rex = Beast(rex, player);
-        frame.steracosaur = Beast(steracosaur, player);
-        frame.mount = Beast(mount, player);
-        frame.rider = Beast(rider, player);
-        frame.riderMounted = rider->GetMount() == mount;
-        if (saddle >= 0) {
+        frame.rex = Beast(rexRef, player);
+        frame.steracosaur = Beast(steracosaurRef, player);
+        frame.mount = Beast(mountRef, player);
+        frame.rider = Beast(riderRef, player);
+        frame.riderMounted = riderRef.Get() && mountRef.Get() && rider->GetMount() == mount;
+        if (saddle >= 0 && mountRef.Get()) {
             Matrix at;
             mount->GetHotPointMatrix(saddle, at);
             frame.saddle = Vec3{at.m[3][0], at.m[3][1], at.m[3][2]};
