@@ -1003,8 +1003,9 @@ void ScriptEvents(const std::filesystem::path& folder)
     std::string worldText = Tools::LinkBlocksText({world});
     Save(folder, "world.txt", Bytes(worldText.begin(), worldText.end()));
     Save(folder, "world-instance.bin", Tools::LinkBlocksBinary({world}, 'i'));
-    // Ordinary data that once ran for ever (two resets on "Was reset") and
-    // read a freed bolt (branches outliving their main bolt).
+    // Ordinary data that once ran for ever (two resets on "Was reset"),
+    // read a freed bolt (branches outliving their main bolt) and killed a
+    // bolt's particle after the level's particles were gone (a bolt for ever).
     Tools::LinkBlock twice;
     twice.cause = "Was reset";
     twice.events = {{"Reset", {}}, {"Reset", {}}};
@@ -1016,6 +1017,8 @@ void ScriptEvents(const std::filesystem::path& folder)
         storm.events.push_back({"LtngTrig", {LinkKey::Text("pfn", "bolt.eff"), LinkKey::Int("sb", 1),
                                              LinkKey::Int("lt", life), LinkKey::Int("minsbl", 30),
                                              LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
+    storm.events.push_back({"LtngTrig", {LinkKey::Text("pfn", "bolt.eff"), LinkKey::Int("sb", 1),
+                                         LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
     std::string stormText = Tools::LinkBlocksText({storm});
     Save(folder, "lightning-branches.txt", Bytes(stormText.begin(), stormText.end()));
     // The channel, link, sound, video, controller, text and widget kinds with their own keys.
