@@ -1422,6 +1422,28 @@ void LoadoutFiles(const std::filesystem::path& folder)
         }
         Save(folder, "loadout-" + std::to_string(cheats) + ".bin", bytes);
     }
+    // Counts at the integer limits, loaded and saved, whose sums once overflowed.
+    Tools::PropertyTextWriter limits;
+    for (int32_t n = 0; n < 4; ++n) {
+        limits.Int("WeaponSlot" + std::to_string(n), slots[n]);
+        limits.Int("StartsOffWithWeapon" + std::to_string(n), 1);
+        limits.Int("AmmoUPG0Slot" + std::to_string(n), n % 2 ? INT32_MAX : INT32_MIN);
+        limits.Int("AmmoUPG1Slot" + std::to_string(n), n % 2 ? INT32_MIN : INT32_MAX);
+    }
+    for (bool loaded : {true, false}) {
+        Bytes bytes;
+        if (loaded)
+            bytes.assign(limits.Str().begin(), limits.Str().end());
+        bytes.push_back(0);
+        bytes.push_back(0);
+        for (int32_t item = 1; item <= 90; ++item) {
+            const int32_t value = item % 6 == 1 ? 1 : item % 6 >= 4 || item % 6 == 0 ? (item % 4 ? INT32_MAX : INT32_MIN) : 0;
+            for (int32_t word : {value, int32_t(0x7FFFFFFF)})
+                for (int shift = 0; shift < 32; shift += 8)
+                    bytes.push_back(uint8_t(uint32_t(word) >> shift));
+        }
+        Save(folder, loaded ? "loadout-limits.bin" : "loadout-limits-saved.bin", bytes);
+    }
 }
 
 // A class byte, a weapon's type file (text and binary), a NUL and buttons.
