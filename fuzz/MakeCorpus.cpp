@@ -513,6 +513,8 @@ void PadScripts(const std::filesystem::path& folder)
     Save(folder, "four-pads.txt", Text(duel.Str()));
     Save(folder, "unknown.txt", Text("0-4 kPadJump+kPadFly # no such button\n"));
     Save(folder, "big.txt", Text("4294967295 - 1e30 -1e-30\nafter \t x \n0-4294967295 kPadPause\n"));
+    // A line of white space the words do not see (its first word was read from none).
+    Save(folder, "blank-vtab.txt", Text("0 kPadJump\n \v\f \n2 -\n"));
 }
 
 Tools::StaticGeometryWriter Floor()
@@ -2325,6 +2327,8 @@ void PerformanceFiles(const std::filesystem::path& folder)
     Save(folder, "cut-record.pg", PerformanceFileWriter().Add("actor", {}, PerformanceStreamWriter().Raw({0x60, 0, 0}).Bytes()).Bytes());
     Save(folder, "empty.pg", PerformanceFileWriter().Bytes());
     Save(folder, "text.pg", Text("* Performance = \"actor\" {\n* Rate = 0.5\n* Size = 2000000000\n* Stream = \"@@\"\n* Bogus = 1\n}\n"));
+    // A second, larger "Size" after one over half the cap (it once doubled the storage past it).
+    Save(folder, "sizes.pg", Text("* Performance = \"actor\" {\n* Size = 600000\n* Stream = \"@@\"\n* Size = 2000000000\n}\n"));
 }
 
 void EffectFiles(const std::filesystem::path& folder)
@@ -2391,7 +2395,14 @@ void MaterialSections(const std::filesystem::path& folder)
     many.passes = {0, 0, 0, 0, 0};
     many.count = -2;
     wild.AddPass(wide);
+    // A stage count near the integer limit (its skip was counted in 32 bits).
+    Tools::MaterialSectionWriter::Pass huge;
+    huge.stages = {0, 1, 2, 3, 4, 5, 6, 7};
+    huge.count = 0x7FFFFFFF;
+    Tools::MaterialSectionWriter::Material hugeOne;
+    hugeOne.passes = {wild.AddPass(huge)};
     wild.AddMaterial(many, "m");
+    wild.AddMaterial(hugeOne, "h");
     wild.AddTexture(std::string(300, 'n'));
     Save(folder, "wild.msh", wild.BuildFile());
     Bytes cut = full.BuildFile();
