@@ -1446,6 +1446,14 @@ void LoadoutFiles(const std::filesystem::path& folder)
         }
         Save(folder, loaded ? "loadout-limits.bin" : "loadout-limits-saved.bin", bytes);
     }
+    // The all-modes cheat without the loadout, a weapon of its own ammunition
+    // given in mode 3 (the third byte after the NUL: type 3, mode 3), which
+    // once indexed past the ammunition.
+    Bytes cheat(wheel.Str().begin(), wheel.Str().end());
+    cheat.push_back(0);
+    for (uint8_t b : {0x32, 0x33, 0x33, 0x33, 0x00, 0x00, 0x00, 0x00, 0x7F})
+        cheat.push_back(b);
+    Save(folder, "loadout-cheat-mode3.bin", cheat);
 }
 
 // A class byte, a weapon's type file (text and binary), a NUL and buttons.
