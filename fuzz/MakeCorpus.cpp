@@ -2452,6 +2452,12 @@ void AmbientVolumes(const std::filesystem::path& folder)
     Tools::AmbientVolumeWriter bad = raw;
     bad.samples = Bytes(10, 1);
     Save(folder, "short.vol", bad.Build());
+    // Sides whose product is 2 to the 64 (it once passed as an empty grid).
+    Tools::AmbientVolumeWriter wrapped = raw;
+    wrapped.n[0] = wrapped.n[1] = 1 << 21;
+    wrapped.n[2] = 1 << 22;
+    wrapped.samples = Bytes();
+    Save(folder, "wrapped-sides.vol", wrapped.Build());
     // Its chunk table cut: the reader once stopped the game here.
     Bytes cut = raw.Build();
     cut.resize(16);
