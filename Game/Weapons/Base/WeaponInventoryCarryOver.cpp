@@ -204,10 +204,16 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
         }
     } else {
         int32_t unnamed = 0;
+        int32_t repeated = 0;
         for (int32_t r = 1; r < WeaponTypeRecord::kCount; ++r) {
             const int32_t t = WeaponTypeRecord::Get(r).weapon;
             if (t < 1 || t >= kTypeCount) {
                 ++unnamed;
+                continue;
+            }
+            // One entry a type, as the loadout's slots make them.
+            if (FirstOwning(t) != -1) {
+                ++repeated;
                 continue;
             }
             AddEntry(t, 0);
@@ -234,6 +240,10 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
             LogPrintf("Entering Level: %d weapon records name no weapon type (their files were not read); no "
                       "entries for them.\n",
                 unnamed);
+        if (repeated)
+            LogPrintf("Entering Level: %d weapon records name a weapon type an earlier record named; no entries for "
+                      "them.\n",
+                repeated);
         if (!m_entries.empty())
             m_entries.front().enabled = 1;
     }

@@ -146,6 +146,21 @@ TEST_F(WeaponCarryOver, ARecordNamingNoTypeAddsNoEntry)
     EXPECT_EQ(log.Count("2 weapon records name no weapon type"), 1);
 }
 
+TEST_F(WeaponCarryOver, ARecordNamingAnEarlierRecordsTypeAddsNoEntry)
+{
+    WeaponTypeRecord::Get(kWeaponMiniGun).weapon = kWeaponShotgun;
+    WeaponTypeRecord::Get(kWeaponRocketLauncher).weapon = kWeaponShotgun;
+    LoadSave();
+    WorldTest::LogLines log;
+    inventory->RestoreOnLevelEnter();
+    EXPECT_EQ(inventory->GetEntryCount(), 12);
+    int32_t shotguns = 0;
+    for (const WeaponEntry& entry : inventory->m_entries)
+        shotguns += entry.type == kWeaponShotgun;
+    EXPECT_EQ(shotguns, 1);
+    EXPECT_EQ(log.Count("2 weapon records name a weapon type an earlier record named"), 1);
+}
+
 TEST_F(WeaponCarryOver, TheLoadoutGivesTheSlotsAndTheSavedItemsOverrideIt)
 {
     WeaponWheel& w = Wheel();
