@@ -1454,6 +1454,11 @@ void LoadoutFiles(const std::filesystem::path& folder)
     for (uint8_t b : {0x32, 0x33, 0x33, 0x33, 0x00, 0x00, 0x00, 0x00, 0x7F})
         cheat.push_back(b);
     Save(folder, "loadout-cheat-mode3.bin", cheat);
+    // Without the loadout, every type record naming one weapon (the input's
+    // size less 2, modulo 20: here 5), once listed once for each record.
+    Bytes same{0, 0x20};
+    same.resize(27, 0);
+    Save(folder, "loadout-one-type.bin", same);
 }
 
 // A class byte, a weapon's type file (text and binary), a NUL and buttons.
