@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -137,6 +138,24 @@ TEST_F(MaterialReadingTest, CountsBeyondTheFixedArraysAreCut)
     EXPECT_EQ(At(1)->passCount, 0);
     EXPECT_TRUE(Logged("more than 4 passes"));
     EXPECT_TRUE(Logged("more than 4 stages"));
+}
+
+TEST_F(MaterialReadingTest, AStageCountNearTheIntegerLimitRunsThePassChunkOut)
+{
+    // The indices past the fourth are passed over: here more than the
+    // chunk holds, so it is short instead of read again as its keys.
+    MaterialSectionWriter w;
+    MaterialSectionWriter::Pass huge;
+    for (int i = 0; i < 8; ++i)
+        huge.stages.push_back(w.AddStage({}));
+    huge.count = INT32_MAX;
+    huge.effectKey = 0x0000000200000001ull;
+    MaterialSectionWriter::Material one;
+    one.passes = {w.AddPass(huge)};
+    w.AddMaterial(one);
+    Read(w);
+    EXPECT_EQ(At(0)->passes[0]->stageCount, 4);
+    EXPECT_TRUE(Logged("a render pass chunk is shorter than its fields"));
 }
 
 TEST_F(MaterialReadingTest, StageTextureIndicesOutsideTheTable)

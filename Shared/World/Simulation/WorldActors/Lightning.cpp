@@ -43,10 +43,10 @@ Lightning::~Lightning()
             break;
         }
     }
-    for (size_t i = 0; i < m_bolts.Count(); ++i) {
-        DropParticle(*m_bolts[i]);
+    // The bolts' particles are not touched: Destroy killed them, or the
+    // level's particles went before its actors and took them along.
+    for (size_t i = 0; i < m_bolts.Count(); ++i)
         delete m_bolts[i];
-    }
     m_bolts.Erase(0, m_bolts.Count());
 }
 

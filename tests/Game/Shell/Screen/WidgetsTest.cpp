@@ -396,6 +396,24 @@ TEST_F(Widgets, NeighboursAreFoundAlongTheAxisWithinTheGap)
     EXPECT_EQ(b->FindNeighbourRight(0.0f, false, 0), nullptr);
 }
 
+TEST_F(Widgets, TextAlignedInAHeightBeyondTheIntegersStaysAtItsBottom)
+{
+    // The alignment snaps to whole pixels; a height past the integers snaps
+    // as a float instead of converting out of range.
+    Widget* root = Add(new Widget(Widget::kFocusable, ""));
+    Widget* label = Add(new Widget(Widget::kFocusable, "AB"), root);
+    label->SetScreenY(50);
+    label->verticalAlignment = Widget::kAlignEnd;
+    label->relativeHeight = 1.0e10f;
+    root->Update(0.0f);
+    root->Draw();
+    rig.Take();
+    ASSERT_GE(TextQueue::GetCount(), 1);
+    EXPECT_GT(TextQueue::GetEntry(0).y, 1.0e12f);
+    TextQueue::Flush(0, true);
+    rig.Take();
+}
+
 TEST_F(Widgets, DrawingTheBackgroundTheTextAndTheFocusMarker)
 {
     Widget* root = Add(new Widget(Widget::kFocusable, ""));

@@ -3,6 +3,7 @@
 // "Weapon Wheel" loadout and those items when the next one is entered.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Game/Shell/KavanGame.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Base/WeaponWheel.h"
+#include "Game/Weapons/Types/WeaponAmmoLimits.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/World/Core/WorldTestSupport.h"
@@ -144,6 +146,21 @@ TEST_F(WeaponCarryOver, ARecordNamingNoTypeAddsNoEntry)
     EXPECT_EQ(log.Count("2 weapon records name no weapon type"), 1);
 }
 
+TEST_F(WeaponCarryOver, ARecordNamingAnEarlierRecordsTypeAddsNoEntry)
+{
+    WeaponTypeRecord::Get(kWeaponMiniGun).weapon = kWeaponShotgun;
+    WeaponTypeRecord::Get(kWeaponRocketLauncher).weapon = kWeaponShotgun;
+    LoadSave();
+    WorldTest::LogLines log;
+    inventory->RestoreOnLevelEnter();
+    EXPECT_EQ(inventory->GetEntryCount(), 12);
+    int32_t shotguns = 0;
+    for (const WeaponEntry& entry : inventory->m_entries)
+        shotguns += entry.type == kWeaponShotgun;
+    EXPECT_EQ(shotguns, 1);
+    EXPECT_EQ(log.Count("2 weapon records name a weapon type an earlier record named"), 1);
+}
+
 TEST_F(WeaponCarryOver, TheLoadoutGivesTheSlotsAndTheSavedItemsOverrideIt)
 {
     WeaponWheel& w = Wheel();
@@ -198,6 +215,39 @@ TEST_F(WeaponCarryOver, TheLoadoutGivesTheSlotsAndTheSavedItemsOverrideIt)
     delete wheel;
     EXPECT_EQ(world.game->loadoutPresent, 0);
     EXPECT_EQ(world.game->loadoutActor, nullptr);
+}
+
+TEST_F(WeaponCarryOver, CountsAtTheIntegerLimitsEndBetweenNoneAndTheLimit)
+{
+    // A loadout and a save may hold any count: the sums neither wrap nor
+    // leave a weapon with less than none.
+    WeaponWheel& w = Wheel();
+    WeaponLoadout& l = w.loadout;
+    const int32_t slots[8] = {0, 4, 5, 0, 0, 0, 0, 0};
+    for (int n = 0; n < 8; ++n)
+        l.weaponSlot[n] = slots[n];
+    l.startsOffWithWeapon[1] = l.startsOffWithWeapon[2] = 1;
+    l.ammoUpgrade0[1] = INT32_MAX;
+    l.ammoUpgrade0[2] = -5;
+    SetItem(ItemOf(kWeaponSniperPistol, 1), 1);
+    SetItem(ItemOf(kWeaponSniperPistol, 4), 30);
+    SetItem(ItemOf(kWeaponShotgun, 1), 1);
+    SetItem(ItemOf(kWeaponShotgun, 4), INT32_MIN);
+    LoadSave();
+    inventory->RestoreOnLevelEnter();
+    EXPECT_EQ(EntryOf(kWeaponSniperPistol)->ammo[0], WeaponAmmoLimits::GetAmmoLimit(kWeaponSniperPistol, 0));
+    EXPECT_EQ(EntryOf(kWeaponShotgun)->ammo[0], 0);
+    delete wheel;
+
+    // Without a loadout: the bows' pool of two lowest counts.
+    SetItem(ItemOf(kWeaponBow, 4), INT32_MIN);
+    SetItem(ItemOf(kWeaponCrossBow, 4), INT32_MIN);
+    SetItem(ItemOf(kWeaponShotgun, 5), INT32_MAX);
+    LoadSave();
+    inventory->RestoreOnLevelEnter();
+    for (int32_t type : {kWeaponBow, kWeaponTechBow, kWeaponCrossBow})
+        EXPECT_EQ(EntryOf(type)->ammo[0], 0) << type;
+    EXPECT_EQ(EntryOf(kWeaponShotgun)->ammo[1], WeaponAmmoLimits::GetAmmoLimit(kWeaponShotgun, 1));
 }
 
 TEST_F(WeaponCarryOver, TheWheelReadsItsKeysRefusesOthersAndRemovesItself)

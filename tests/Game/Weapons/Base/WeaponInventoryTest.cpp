@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Base/WeaponWheelDisplay.h"
 #include "Game/Weapons/Devices/SpikedMineObject.h"
+#include "Game/Weapons/Types/WeaponAmmoLimits.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "../WeaponTestSupport.h"
@@ -168,6 +170,8 @@ TEST_F(WeaponInventory, TheCheatsFillAmmunitionAndOwnEveryModeButTheRocketsThird
     EXPECT_EQ(inventory->m_entries[0].ammo[0], 100) << "the slot is filled to its limit";
     inventory->m_entries[1].owned[2] = 0;
     EXPECT_EQ(inventory->FindEntry(kWeaponRocketLauncher, 2), -1) << "the rocket's third mode is real";
+    for (int32_t mode : {-1, 3})
+        EXPECT_EQ(inventory->GiveWeapon(kWeaponSniperPistol, mode, 5), -1) << "no mode past the three: " << mode;
 }
 
 TEST_F(WeaponInventory, ModesAboveTheHighestAreNeverFound)
@@ -185,6 +189,8 @@ TEST_F(WeaponInventory, ModesAboveTheHighestAreNeverFound)
     EXPECT_EQ(inventory->m_entries[1].currentMode, 1);
     EXPECT_EQ(inventory->GiveWeapon(kWeaponShotgun, 1, 5), 1);
     EXPECT_EQ(inventory->m_entries[1].ammo[1], 5);
+    EXPECT_EQ(inventory->GiveWeapon(kWeaponShotgun, 1, INT32_MAX), 1);
+    EXPECT_EQ(inventory->m_entries[1].ammo[1], WeaponAmmoLimits::GetAmmoLimit(kWeaponShotgun, 1)) << "not wrapped";
 }
 
 TEST_F(WeaponInventory, WithoutEntriesTheReadsGiveNothing)

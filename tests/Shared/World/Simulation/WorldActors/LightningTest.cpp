@@ -40,6 +40,13 @@ public:
         samples[Of(trail)].push_back({time, point});
     }
     void FinishSwoosh(const SwooshRef& trail) override { finished[Of(trail)] = true; }
+    // A level's particles are gone once it resets them.
+    void ResetLevel(Level*) override { reset = true; }
+    void Kill(Particle* particle) override
+    {
+        killsAfterReset += reset;
+        FakeParticles::Kill(particle);
+    }
 
     int32_t AliveCount() const
     {
@@ -53,6 +60,8 @@ public:
     std::map<Particle*, bool> sampled;
     std::map<Particle*, bool> finished;
     std::map<Particle*, std::vector<Sample>> samples;
+    bool reset = false;
+    int32_t killsAfterReset = 0;
 };
 
 class LightningBolts : public ::testing::Test {
@@ -266,6 +275,28 @@ TEST_F(LightningBolts, ATrailDeletedByTheParticlesIsLeftAlone)
     lightning->Update(0.01f);
     EXPECT_FALSE(particles.finished[first]);
     EXPECT_TRUE(bolt->trail.IsLive()) << "the new particle's trail";
+}
+
+TEST_F(LightningBolts, ALevelDeletedWithLiveBoltsLeavesTheirParticlesToIt)
+{
+    // The level resets its particles before it deletes its actors: a bolt
+    // still drawing must not reach for its particle then.
+    auto stormy = std::make_unique<Level>("gone");
+    Actor* from = Level::AddAndInitialiseActor(stormy.get(), new Actor("from", "", ""), nullptr);
+    Actor* to = Level::AddAndInitialiseActor(stormy.get(), new Actor("to", "", ""), nullptr);
+    to->SetPosition({10, 0, 0});
+    Lightning* lightning = new Lightning;
+    lightning->SetActors(from, to);
+    lightning->SetEffect("bolt.eff");
+    lightning->SetBranches(true);
+    Level::AddAndInitialiseActor(stormy.get(), lightning, nullptr);
+    for (int update = 0; update < 5; ++update)
+        lightning->Update(0.01f);
+    ASSERT_GE(particles.AliveCount(), 1);
+    stormy.reset();
+    EXPECT_TRUE(particles.reset);
+    EXPECT_EQ(particles.killsAfterReset, 0);
+    EXPECT_EQ(Lightning::GetLiveCount(), 0);
 }
 
 } // namespace
