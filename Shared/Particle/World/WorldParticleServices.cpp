@@ -13,6 +13,7 @@
 #include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/Swoosh/Swoosh.h"
 #include "Shared/Particle/World/WorldParticles.h"
+#include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
 
 namespace {
