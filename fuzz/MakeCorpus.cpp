@@ -960,6 +960,13 @@ void ScriptEvents(const std::filesystem::path& folder)
     std::string gameText = Tools::LinkBlocksText(game);
     Save(folder, "game-events.txt", Bytes(gameText.begin(), gameText.end()));
     Save(folder, "game-events-instance.bin", Tools::LinkBlocksBinary(game, 'i'));
+    // A popup whose font file is missing: the fatal error ends the run in
+    // the middle of the block (it once left the link and its cause behind).
+    Tools::LinkBlock popup;
+    popup.cause = "Died";
+    popup.events = {{"DM:T", {LinkKey::Text("Font", "none.fnt")}}};
+    std::string popupText = Tools::LinkBlocksText({popup});
+    Save(folder, "popup-font-missing.txt", Bytes(popupText.begin(), popupText.end()));
     // The number kinds with their own keys, fired on the level's actors.
     std::vector<Tools::LinkBlock> numbers = NumberBlocks();
     numbers[0].cause = "Died";
