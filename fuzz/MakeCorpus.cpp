@@ -2299,6 +2299,17 @@ void AIRuns(const std::filesystem::path& folder)
     const std::string soldierText = Tools::ActorTypeText(soldiers);
     Save(folder, "soldier-lattice", join(Bytes(soldierText.begin(), soldierText.end()), Bytes(latticeText.begin(), latticeText.end())));
     Save(folder, "soldier-binary", join(Tools::ActorTypeBinary(soldiers), broken.Binary()));
+    // A binary type's mass of NaN and endless gravity (the first once made
+    // the soldier's position NaN on its first step).
+    std::vector<Tools::ActorTypeDescription> unweighed = soldiers;
+    for (Tools::ActorTypeDescription& type : unweighed) {
+        if (type.code != "HumanAI")
+            continue;
+        type.hasVariables = true;
+        type.variables.push_back(PropertyNode::Float("Mass", std::nanf("")));
+        type.variables.push_back(PropertyNode::Float("Gravity", INFINITY));
+    }
+    Save(folder, "soldier-no-number-mass", join(Tools::ActorTypeBinary(unweighed), lattice.Binary()));
 }
 
 void FogKeys(const std::filesystem::path& folder)
