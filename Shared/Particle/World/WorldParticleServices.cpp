@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "App/Sound/ActorSoundList.h"
@@ -11,6 +12,7 @@
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/Runtime/ParticleRef.h"
 #include "Shared/Particle/Swoosh/Swoosh.h"
 #include "Shared/Particle/World/WorldParticles.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -41,7 +43,22 @@ void CutLoose(ParticleEmitter* root)
     root->m_attachment.SetActor(nullptr);
 }
 
+// A world holder's particle, read through a weak reference.
+class WatchedParticle : public ParticleWatch {
+public:
+    explicit WatchedParticle(Particle* particle) : ParticleWatch(nullptr), m_ref(particle) {}
+    Particle* Get() const override { return m_ref.Get(); }
+
+private:
+    ParticleRef m_ref;
+};
+
 } // namespace
+
+std::unique_ptr<ParticleWatch> WorldParticleServices::Watch(Particle* particle)
+{
+    return std::make_unique<WatchedParticle>(particle);
+}
 
 void WorldParticleServices::SetBudgets(int32_t particles, int32_t swooshSamples)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,29 @@ TEST_F(WorldParticlesTest, GameServiceOverALevel)
     services.ResetLevel(&level);
     EXPECT_EQ(level.particles, nullptr);
     EXPECT_EQ(services.SpawnEffect(nullptr, "\\data\\particle\\spark.parx", request), nullptr);
+}
+
+TEST_F(WorldParticlesTest, WatchesReadNullOnceTheirParticleIsFreed)
+{
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    services.InitLevel(&level);
+    EffectSpawnRequest request;
+    request.matrix.SetIdentity();
+    Particle* ended = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
+    Particle* living = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
+    ASSERT_NE(ended, nullptr);
+    ASSERT_NE(living, nullptr);
+    std::unique_ptr<ParticleWatch> endedWatch = services.Watch(ended);
+    std::unique_ptr<ParticleWatch> livingWatch = services.Watch(living);
+    EXPECT_EQ(endedWatch->Get(), ended);
+    ended->SetAlive(false);
+    level.time = 0.02f;
+    services.UpdateLevel(&level);
+    EXPECT_EQ(endedWatch->Get(), nullptr) << "its slot was freed";
+    EXPECT_EQ(livingWatch->Get(), living);
+    services.ResetLevel(&level);
+    EXPECT_EQ(livingWatch->Get(), nullptr) << "gone with the level's particles";
 }
 
 // The particle log: one line for each second of level time, with what runs.

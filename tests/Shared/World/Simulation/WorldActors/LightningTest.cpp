@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Engine/Core/Math/Random.h"
@@ -45,7 +46,28 @@ public:
     void Kill(Particle* particle) override
     {
         killsAfterReset += reset;
+        killsOfFreed += int32_t(freed.count(particle));
         FakeParticles::Kill(particle);
+    }
+    // A particle that died by itself and left its slot: a watch on it reads
+    // null, and a kill through it would end whatever took the slot.
+    void Free(Particle* particle)
+    {
+        FakeParticles::Of(particle)->alive = false;
+        freed.insert(particle);
+    }
+    struct FreedWatch : ParticleWatch {
+        FreedWatch(Particle* particle, const std::set<Particle*>& gone) : ParticleWatch(particle), freed(gone) {}
+        Particle* Get() const override
+        {
+            Particle* particle = ParticleWatch::Get();
+            return freed.count(particle) ? nullptr : particle;
+        }
+        const std::set<Particle*>& freed;
+    };
+    std::unique_ptr<ParticleWatch> Watch(Particle* particle) override
+    {
+        return std::make_unique<FreedWatch>(particle, freed);
     }
 
     int32_t AliveCount() const
@@ -62,6 +84,8 @@ public:
     std::map<Particle*, std::vector<Sample>> samples;
     bool reset = false;
     int32_t killsAfterReset = 0;
+    std::set<Particle*> freed;
+    int32_t killsOfFreed = 0;
 };
 
 class LightningBolts : public ::testing::Test {
@@ -275,6 +299,28 @@ TEST_F(LightningBolts, ATrailDeletedByTheParticlesIsLeftAlone)
     lightning->Update(0.01f);
     EXPECT_FALSE(particles.finished[first]);
     EXPECT_TRUE(bolt->trail.IsLive()) << "the new particle's trail";
+}
+
+TEST_F(LightningBolts, ABoltParticleThatDiedByItselfIsNotKilledAgain)
+{
+    Lightning* lightning = Make(-1, true);
+    lightning->Update(0.01f);
+    Particle* first = TrailParticles::Of(lightning->GetBolt(0)->trail);
+    // Its life ran out before the next frame: its slot may be another's now.
+    particles.Free(first);
+    lightning->Update(0.01f);
+    EXPECT_EQ(particles.killsOfFreed, 0);
+    EXPECT_TRUE(particles.finished[first]) << "its trail still ends";
+    EXPECT_NE(TrailParticles::Of(lightning->GetBolt(0)->trail), first);
+    for (int update = 0; update < 20; ++update) {
+        for (const auto& spawned : particles.spawned)
+            if (spawned->alive && update % 3 == 0)
+                particles.Free(reinterpret_cast<Particle*>(spawned.get()));
+        lightning->Update(0.01f);
+    }
+    lightning->Destroy();
+    EXPECT_EQ(particles.killsOfFreed, 0);
+    EXPECT_EQ(particles.AliveCount(), 0);
 }
 
 TEST_F(LightningBolts, ALevelDeletedWithLiveBoltsLeavesTheirParticlesToIt)
