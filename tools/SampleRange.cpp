@@ -4,6 +4,7 @@
 #include "tools/InstanceFileWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/SampleLevelParts.h"
 #include "tools/SampleArms.h"
 
 namespace Tools {
@@ -29,12 +30,8 @@ ActorTypeDescription Shooter()
     shooter.name = kShooter;
     shooter.code = "Player";
     shooter.hasVariables = true;
-    shooter.variables = { N::Int("PLAYERTYPE", 0), N::Float("EYEHEIGHT", 1.3f),
-        N::Float("CROUCHEYEHEIGHT", 0.7f), N::Float("MAXRUNSPEED", 6.0f), N::Float("MAXSTRAFESPEED", 5.0f),
-        N::Float("MAXCROUCHRUNSPEED", 2.5f), N::Float("MAXCROUCHSTRAFESPEED", 2.0f),
-        N::Float("JUMPVELOCITY", 11.8f), N::Float("TURNSPEED", 180.0f), N::Float("FALLDAMAGEMINSPEED", 15.0f),
-        N::Float("FALLDAMAGEMAXSPEED", 30.0f), N::Float("Health", 100.0f), N::Float("MaxHealth", 100.0f),
-        N::Int("Collides", 2), N::Int("Touches", 0x200), N::Int("Type", 1) };
+    shooter.variables = MeadowPlayerVariables();
+    shooter.variables.insert(shooter.variables.end(), { N::Int("Touches", 0x200), N::Int("Type", 1) });
     return shooter;
 }
 
@@ -72,27 +69,18 @@ ActorTypeDescription Pickup(int32_t index)
     return pickup;
 }
 
-InstanceActor Placed(
-    const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
-{
-    InstanceActor actor;
-    actor.type = type;
-    actor.properties = { N::Text("Name", name), N::Vector("Pos", std::move(position)), N::Int("Id", id) };
-    return actor;
-}
-
 std::string RangeInstances()
 {
     const float y = SampleRange::kFloor;
     InstanceFileWriter writer;
-    writer.Actor(Placed("$/Data/Actors/Ground/Ground.atr", "ground", { 0, y, 0 }, 1));
-    InstanceActor player = Placed(kShooter, "player", { 0, y, SampleRange::kStartZ }, 2);
+    writer.Actor(PlacedActor("$/Data/Actors/Ground/Ground.atr", "ground", { 0, y, 0 }, 1));
+    InstanceActor player = PlacedActor(kShooter, "player", { 0, y, SampleRange::kStartZ }, 2);
     player.properties.push_back(N::Vector("Rot", { 0, 180, 0 }));
     writer.Actor(player);
     for (int32_t i = 0; i < SampleArms::kPickupCount; ++i)
-        writer.Actor(Placed(PickupType(i), SampleRange::PickupName(i),
+        writer.Actor(PlacedActor(PickupType(i), SampleRange::PickupName(i),
             { 0, y, SampleRange::kStartZ + SampleRange::kSpacing * float(i + 1) }, 10 + i));
-    InstanceActor target = Placed(kTarget, SampleRange::kTargetName, { 0, y, SampleRange::kTargetZ }, 30);
+    InstanceActor target = PlacedActor(kTarget, SampleRange::kTargetName, { 0, y, SampleRange::kTargetZ }, 30);
     target.properties.push_back(N::Vector("Rot", { 0, 180, 0 }));
     writer.Actor(target);
     return writer.Text();
@@ -117,36 +105,21 @@ std::string RangeArmsScript()
     return script.Str();
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-std::string Under(const std::string& dollarName)
-{
-    return dollarName.substr(2);
-}
-
 } // namespace
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleRangeFiles()
 {
-    ActorTypeDescription range;
-    range.name = SampleRange::kLevel;
-    range.instances = { kInstances };
     // The Meadow's collision floor, level with its ground.
-    range.mesh = "$/Data/Meshes/MeadowFloor.geo";
-    range.hasVariables = true;
-    range.variables = { N::Int("a_son", 0x80), N::Int("IsWorld", 1) };
+    const ActorTypeDescription range = MeadowLevelType(SampleRange::kLevel, kInstances);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files
-        = { { Under(SampleRange::kLevel), Bytes(ActorTypeText({ range })) },
-              { Under(kInstances), Bytes(RangeInstances()) },
-              { SampleRange::kPadScript, Bytes(RangeArmsScript()) } };
+        = { { UnderDataRoot(SampleRange::kLevel), TextBytes(ActorTypeText({ range })) },
+              { UnderDataRoot(kInstances), TextBytes(RangeInstances()) },
+              { SampleRange::kPadScript, TextBytes(RangeArmsScript()) } };
     std::vector<ActorTypeDescription> types = { Shooter(), Target() };
     for (int32_t i = 0; i < SampleArms::kPickupCount; ++i)
         types.push_back(Pickup(i));
     for (const ActorTypeDescription& type : types)
-        files.push_back({ Under(type.name), Bytes(ActorTypeText({ type })) });
+        files.push_back({ UnderDataRoot(type.name), TextBytes(ActorTypeText({ type })) });
     return files;
 }
 

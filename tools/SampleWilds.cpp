@@ -8,6 +8,7 @@
 #include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/SampleLevelParts.h"
 #include "tools/SampleCreatures.h"
 #include "tools/SampleSoldiers.h"
 
@@ -32,14 +33,6 @@ constexpr const char* kDirector = "$/Data/Actors/Director/Director.atr";
 constexpr int32_t kSwimPathId = 90;
 constexpr int32_t kFlightPathId = 91;
 
-TypeMode Mode(const std::string& name, const std::string& animation, int32_t play)
-{
-    TypeMode mode;
-    mode.name = name;
-    mode.animations.push_back(TypeAnimation{"$/Data/Animations/" + animation + ".anm", "", 1.0f, play, 1.0f});
-    return mode;
-}
-
 std::vector<PropertyNode> Sphere(std::vector<float> at, float size, const char* name = nullptr)
 {
     std::vector<PropertyNode> part
@@ -47,13 +40,6 @@ std::vector<PropertyNode> Sphere(std::vector<float> at, float size, const char* 
     if (name)
         part.push_back(N::Text("c_n", name));
     return part;
-}
-
-void UserModes(ActorTypeDescription& type)
-{
-    type.hasUserModes = true;
-    for (const TypeMode& mode : type.modes)
-        type.userModes.push_back(mode.name);
 }
 
 // The player: the Grove's walker, a target of the flyer and the plesiosaur
@@ -64,12 +50,9 @@ ActorTypeDescription Walker()
     walker.name = kWalker;
     walker.code = "Player";
     walker.hasVariables = true;
-    walker.variables = {N::Int("PLAYERTYPE", 0), N::Float("EYEHEIGHT", 1.3f),
-        N::Float("CROUCHEYEHEIGHT", 0.7f), N::Float("MAXRUNSPEED", 6.0f), N::Float("MAXSTRAFESPEED", 5.0f),
-        N::Float("MAXCROUCHRUNSPEED", 2.5f), N::Float("MAXCROUCHSTRAFESPEED", 2.0f),
-        N::Float("JUMPVELOCITY", 11.8f), N::Float("TURNSPEED", 180.0f), N::Float("FALLDAMAGEMINSPEED", 15.0f),
-        N::Float("FALLDAMAGEMAXSPEED", 30.0f), N::Float("Health", 100.0f), N::Float("MaxHealth", 100.0f),
-        N::Int("Collides", 2), N::Int("Type", 1), N::Int("KavanAIType", 2), N::Int("a_son", 0x20)};
+    walker.variables = MeadowPlayerVariables();
+    walker.variables.insert(
+        walker.variables.end(), {N::Int("Type", 1), N::Int("KavanAIType", 2), N::Int("a_son", 0x20)});
     return walker;
 }
 
@@ -107,12 +90,12 @@ ActorTypeDescription Fighter(
         N::Text("WeaponName1", SampleCreature::kClaw), N::Text("WeaponPoint1", "Claw"),
         N::Float("WeaponRange1", 2.5f + size), N::Text("LDSound", "S=0"), N::Text("MDSound", "S=1"),
         N::Text("HDSound", "S=1")};
-    beast.modes = {Mode("Idle", "FigureSway", 0), Mode("AlertIdle", "FigureSway", 0),
-        Mode("Walk", "CreatureWalk", 0), Mode("AlertWalk", "CreatureWalk", 0), Mode("Run", "CreatureRun", 0),
-        Mode("AlertRun", "CreatureRun", 0), Mode("RotateLeft", "FigureSway", 0),
-        Mode("RotateRight", "FigureSway", 0), Mode("AlertRotateLeft", "FigureSway", 0),
-        Mode("AlertRotateRight", "FigureSway", 0), Mode("Attack", "CreatureBite", 1),
-        Mode("Death", "CreatureFall", 1)};
+    beast.modes = {SampleMode("Idle", "FigureSway", 0), SampleMode("AlertIdle", "FigureSway", 0),
+        SampleMode("Walk", "CreatureWalk", 0), SampleMode("AlertWalk", "CreatureWalk", 0), SampleMode("Run", "CreatureRun", 0),
+        SampleMode("AlertRun", "CreatureRun", 0), SampleMode("RotateLeft", "FigureSway", 0),
+        SampleMode("RotateRight", "FigureSway", 0), SampleMode("AlertRotateLeft", "FigureSway", 0),
+        SampleMode("AlertRotateRight", "FigureSway", 0), SampleMode("Attack", "CreatureBite", 1),
+        SampleMode("Death", "CreatureFall", 1)};
     TypeLinkList bite;
     bite.animation = "$/Data/Animations/CreatureBite.anm";
     LinkBlock fire;
@@ -129,9 +112,9 @@ ActorTypeDescription Fighter(
 ActorTypeDescription Rex()
 {
     ActorTypeDescription rex = Fighter(kRex, "TRexAI", 2.0f, W::kBossHealth, W::kBossSight);
-    rex.modes.push_back(Mode("Frustrated", "FigureNod", 1));
-    rex.modes.push_back(Mode("Stunned", "CreatureFall", 1));
-    UserModes(rex);
+    rex.modes.push_back(SampleMode("Frustrated", "FigureNod", 1));
+    rex.modes.push_back(SampleMode("Stunned", "CreatureFall", 1));
+    ListUserModes(rex);
     return rex;
 }
 
@@ -143,11 +126,11 @@ ActorTypeDescription Steracosaur()
         = Fighter(kSteracosaur, "Steracosaur", 1.6f, W::kBossHealth, W::kBossSight, 0xA);
     boss.collisionParts.push_back(Sphere({0.0f, 1.2f, -1.2f}, 1.2f, "HeadToPlayer"));
     for (const char* state : {"AttackTower", "StunnedHitTower"})
-        boss.modes.push_back(Mode(state, "CreatureRun", 0));
-    boss.modes.push_back(Mode("StunFallDown", "CreatureFall", 1));
-    boss.modes.push_back(Mode("StunGetUp", "FigureNod", 1));
-    boss.modes.push_back(Mode("BackUp", "CreatureWalk", 1));
-    UserModes(boss);
+        boss.modes.push_back(SampleMode(state, "CreatureRun", 0));
+    boss.modes.push_back(SampleMode("StunFallDown", "CreatureFall", 1));
+    boss.modes.push_back(SampleMode("StunGetUp", "FigureNod", 1));
+    boss.modes.push_back(SampleMode("BackUp", "CreatureWalk", 1));
+    ListUserModes(boss);
     return boss;
 }
 
@@ -171,15 +154,15 @@ ActorTypeDescription Plesiosaur()
     for (const char* state :
         {"SwimAbove", "SwimUnder", "SwimTurnLeftSlight", "SwimTurnLeftMedium", "SwimTurnLeftExtreme",
             "SwimTurnRightSlight", "SwimTurnRightMedium", "SwimTurnRightExtreme", "EndSeqIdle"})
-        swimmer.modes.push_back(Mode(state, "CreatureWalk", 0));
+        swimmer.modes.push_back(SampleMode(state, "CreatureWalk", 0));
     for (const char* state : {"FastSwimAttack", "AttackLeft", "AttackRight", "AttackSweepLeft",
              "AttackSweepRight", "EndSeqAttackCenter", "EndSeqAttackCenterLeft", "EndSeqAttackLeft",
              "EndSeqAttackCenterRight", "EndSeqAttackRight"})
-        swimmer.modes.push_back(Mode(state, "CreatureBite", 1));
+        swimmer.modes.push_back(SampleMode(state, "CreatureBite", 1));
     for (const char* state : {"LookAboveWater", "DiveSwim", "Flinch", "EndSeqBurstUp", "EndSeqHurt"})
-        swimmer.modes.push_back(Mode(state, "FigureNod", 1));
-    swimmer.modes.push_back(Mode("Die", "CreatureFall", 1));
-    UserModes(swimmer);
+        swimmer.modes.push_back(SampleMode(state, "FigureNod", 1));
+    swimmer.modes.push_back(SampleMode("Die", "CreatureFall", 1));
+    ListUserModes(swimmer);
     // Bone 1 is the chest, where the head is.
     swimmer.hotPoints = {TypeHotPoint{"HEAD", 1, {0.0f, 0.8f, -0.4f}},
         TypeHotPoint{"ATTACK_FORWARD", 1, {0.0f, 0.5f, -0.8f}},
@@ -211,10 +194,10 @@ ActorTypeDescription Flyer()
         N::Float("EXSPD", 2.0f)};
     for (const char* state : {"FlyUp", "FlyUpMed", "FlyUpFull", "FlyDown", "FlyDownMed", "FlyDownFull",
              "FlyLeft", "FlyRight", "Collsion", "FreeFlight", "SplineFlight"})
-        flyer.modes.push_back(Mode(state, "FigureSway", 0));
-    flyer.modes.push_back(Mode("Dead", "CreatureFall", 1));
-    flyer.modes.push_back(Mode("DeadGib", "CreatureFall", 1));
-    UserModes(flyer);
+        flyer.modes.push_back(SampleMode(state, "FigureSway", 0));
+    flyer.modes.push_back(SampleMode("Dead", "CreatureFall", 1));
+    flyer.modes.push_back(SampleMode("DeadGib", "CreatureFall", 1));
+    ListUserModes(flyer);
     flyer.hotPoints = {TypeHotPoint{"fire", 1, {-0.4f, 0.2f, -0.6f}},
         TypeHotPoint{"fire2", 1, {0.4f, 0.2f, -0.6f}}};
     return flyer;
@@ -227,7 +210,7 @@ ActorTypeDescription Mount()
     ActorTypeDescription mount = Fighter(kMount, "MountAI", size, W::kMountHealth, W::kBossSight);
     mount.variables.push_back(N::Text("RiderName", kRider));
     mount.variables.push_back(N::Text("RiderPoint", "Saddle"));
-    UserModes(mount);
+    ListUserModes(mount);
     // Scaled with the mesh: kSaddleHeight over the mount's feet.
     mount.hotPoints.push_back(TypeHotPoint{"Saddle", 0, {0.0f, W::kSaddleHeight / size, 0.0f}});
     return mount;
@@ -256,17 +239,17 @@ ActorTypeDescription Rider()
         N::Text("WeaponPoint1", "Muzzle"), N::Float("WeaponRange1", 20.0f), N::Int("LogicAttackChance", 1),
         N::Int("LogicCoverChance", 0), N::Int("LogicInitialAttackChance", 1),
         N::Int("LogicInitialCoverChance", 0)};
-    rider.modes = {Mode("Idle", "FigureSway", 0), Mode("AlertIdle", "FigureSway", 0),
-        Mode("Walk", "CreatureWalk", 0), Mode("AlertWalk", "CreatureWalk", 0), Mode("Run", "CreatureRun", 0),
-        Mode("AlertRun", "CreatureRun", 0), Mode("RotateLeft", "FigureSway", 0),
-        Mode("RotateRight", "FigureSway", 0), Mode("AlertRotateLeft", "FigureSway", 0),
-        Mode("AlertRotateRight", "FigureSway", 0), Mode("Attack", "SoldierShoot", 1),
-        Mode("MountedIdle", "SoldierSquat", 0), Mode("Death", "SoldierFall", 1)};
+    rider.modes = {SampleMode("Idle", "FigureSway", 0), SampleMode("AlertIdle", "FigureSway", 0),
+        SampleMode("Walk", "CreatureWalk", 0), SampleMode("AlertWalk", "CreatureWalk", 0), SampleMode("Run", "CreatureRun", 0),
+        SampleMode("AlertRun", "CreatureRun", 0), SampleMode("RotateLeft", "FigureSway", 0),
+        SampleMode("RotateRight", "FigureSway", 0), SampleMode("AlertRotateLeft", "FigureSway", 0),
+        SampleMode("AlertRotateRight", "FigureSway", 0), SampleMode("Attack", "SoldierShoot", 1),
+        SampleMode("MountedIdle", "SoldierSquat", 0), SampleMode("Death", "SoldierFall", 1)};
     for (const char* pose : {"RiderSetup", "RiderIdle", "RiderFlyUp", "RiderFlyUpMed", "RiderFlyUpFull",
              "RiderFlyDown", "RiderFlyDownMed", "RiderFlyDownFull", "RiderFlyLeft", "RiderFlyRight",
              "RiderEdgeLeft", "RiderEdgeRight", "RiderCollision"})
-        rider.modes.push_back(Mode(pose, "SoldierSquat", 0));
-    UserModes(rider);
+        rider.modes.push_back(SampleMode(pose, "SoldierSquat", 0));
+    ListUserModes(rider);
     TypeLinkList shoot;
     shoot.animation = "$/Data/Animations/SoldierShoot.anm";
     LinkBlock fire;
@@ -277,15 +260,6 @@ ActorTypeDescription Rider()
     rider.linkLists = {shoot};
     rider.hotPoints = {TypeHotPoint{"Muzzle", 1, {0.2f, 0.6f, -0.5f}}};
     return rider;
-}
-
-InstanceActor Placed(
-    const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
-{
-    InstanceActor actor;
-    actor.type = type;
-    actor.properties = {N::Text("Name", name), N::Vector("Pos", std::move(position)), N::Int("Id", id)};
-    return actor;
 }
 
 // A closed loop through four corners at one height, `seconds` a side.
@@ -310,19 +284,19 @@ std::string WildsInstances()
 {
     const float y = W::kFloor;
     InstanceFileWriter writer;
-    writer.Actor(Placed("$/Data/Actors/Ground/Ground.atr", "ground", {0, y, 0}, 1));
+    writer.Actor(PlacedActor("$/Data/Actors/Ground/Ground.atr", "ground", {0, y, 0}, 1));
     // The club in the hand and the pistol with its rounds; read by the
     // player's level start, so placed before it.
-    InstanceActor loadout = Placed(kLoadout, "loadout", {0, 0, 0}, 2);
+    InstanceActor loadout = PlacedActor(kLoadout, "loadout", {0, 0, 0}, 2);
     loadout.properties.insert(loadout.properties.end(),
         {N::Int("WeaponSlot0", 0), N::Int("StartsOffWithWeapon0", 1), N::Int("WeaponSlot1", 4),
             N::Int("StartsOffWithWeapon1", 1), N::Int("AmmoUPG0Slot1", 24)});
     writer.Actor(loadout);
-    InstanceActor player = Placed(kWalker, "player", {W::kStartX, y, W::kStartZ}, 3);
+    InstanceActor player = PlacedActor(kWalker, "player", {W::kStartX, y, W::kStartZ}, 3);
     player.properties.push_back(N::Vector("Rot", {0, 0, 0}));
     writer.Actor(player);
 
-    InstanceActor water = Placed(kWater, "water",
+    InstanceActor water = PlacedActor(kWater, "water",
         {0.5f * (W::kPoolWest + W::kPoolEast), 0.5f * (W::kWaterBottom + W::kWaterTop),
             0.5f * (W::kPoolSouth + W::kPoolNorth)},
         4);
@@ -334,7 +308,7 @@ std::string WildsInstances()
     writer.Object(PathObject(Loop(
         "swim", kSwimPathId, W::kWaterTop, W::kSwimWest, W::kSwimEast, W::kSwimSouth, W::kSwimNorth, 2.0f)));
     InstanceActor swimmer
-        = Placed(kPlesiosaur, "plesiosaur", {W::kSwimEast, W::kWaterTop, W::kSwimNorth}, 10);
+        = PlacedActor(kPlesiosaur, "plesiosaur", {W::kSwimEast, W::kWaterTop, W::kSwimNorth}, 10);
     swimmer.properties.push_back(N::Int("PathId", kSwimPathId));
     swimmer.properties.push_back(N::Int("TurnOn", 1));
     writer.Actor(swimmer);
@@ -342,7 +316,7 @@ std::string WildsInstances()
     for (const auto& [type, name, x, z, id] : {std::tuple{kRex, "trex", W::kRexX, W::kRexZ, 11},
              std::tuple{kSteracosaur, "steracosaur", W::kSteracosaurX, W::kSteracosaurZ, 12},
              std::tuple{kMount, "mount", W::kMountX, W::kMountZ, 14}}) {
-        InstanceActor beast = Placed(type, name, {x, y, z}, id);
+        InstanceActor beast = PlacedActor(type, name, {x, y, z}, id);
         beast.properties.push_back(N::Vector("Rot", {0, 0, 0}));
         beast.properties.push_back(N::Int("TurnOn", 1));
         writer.Actor(beast);
@@ -350,14 +324,14 @@ std::string WildsInstances()
 
     writer.Object(PathObject(Loop("flight", kFlightPathId, W::kFlightY, W::kFlightWest, W::kFlightEast,
         W::kFlightSouth, W::kFlightNorth, 3.0f)));
-    InstanceActor flyer = Placed(kFlyer, "flyer", {W::kFlightEast, W::kFlightY, W::kFlightNorth}, 13);
+    InstanceActor flyer = PlacedActor(kFlyer, "flyer", {W::kFlightEast, W::kFlightY, W::kFlightNorth}, 13);
     flyer.properties.push_back(N::Int("PathId", kFlightPathId));
     flyer.properties.push_back(N::Int("TurnOn", 1));
     writer.Actor(flyer);
 
     // The director's blows: the steracosaur's end, and the mount's, which
     // throws its rider off.
-    InstanceActor director = Placed(kDirector, "wilds_director", {0, 0, 0}, 20);
+    InstanceActor director = PlacedActor(kDirector, "wilds_director", {0, 0, 0}, 20);
     auto blow = [](float seconds, float damage, const char* target) {
         return LinkEntry{"Damage",
             {LinkKey::Float("eD", seconds), LinkKey::Int("Who", 7), LinkKey::Float("Damage", damage),
@@ -392,33 +366,18 @@ std::string WildsWalkScript()
     return script.Str();
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-std::string Under(const char* dollarName)
-{
-    return std::string(dollarName + 2);
-}
-
 } // namespace
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWildsFiles()
 {
-    ActorTypeDescription wilds;
-    wilds.name = W::kLevel;
-    wilds.instances = {kInstances};
     // The Meadow's collision floor, pool and all.
-    wilds.mesh = "$/Data/Meshes/MeadowFloor.geo";
-    wilds.hasVariables = true;
-    wilds.variables = {N::Int("a_son", 0x80), N::Int("IsWorld", 1)};
+    const ActorTypeDescription wilds = MeadowLevelType(W::kLevel, kInstances);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files
-        = {{Under(W::kLevel), Bytes(ActorTypeText({wilds}))},
-              {Under(kInstances), Bytes(WildsInstances())}, {W::kPadScript, Bytes(WildsWalkScript())}};
+        = {{UnderDataRoot(W::kLevel), TextBytes(ActorTypeText({wilds}))},
+              {UnderDataRoot(kInstances), TextBytes(WildsInstances())}, {W::kPadScript, TextBytes(WildsWalkScript())}};
     for (const ActorTypeDescription& type :
         {Walker(), Water(), Rex(), Steracosaur(), Plesiosaur(), Flyer(), Mount(), Rider()})
-        files.push_back({Under(type.name.c_str()), Bytes(ActorTypeText({type}))});
+        files.push_back({UnderDataRoot(type.name), TextBytes(ActorTypeText({type}))});
     return files;
 }
 
