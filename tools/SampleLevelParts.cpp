@@ -21,6 +21,18 @@ void ListUserModes(ActorTypeDescription& type)
         type.userModes.push_back(mode.name);
 }
 
+TypeLinkList EnemyFireLinks(const std::string& animation, float time)
+{
+    TypeLinkList list;
+    list.animation = animation;
+    LinkBlock fire;
+    fire.cause = "Time";
+    fire.causeKeys = {LinkKey::Float("Time", time)};
+    fire.events = {LinkEntry{"EnemyAIFireWeapon", {LinkKey::Int("HPX", 0)}}};
+    list.links = {fire};
+    return list;
+}
+
 InstanceActor PlacedActor(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
 {
     InstanceActor actor;

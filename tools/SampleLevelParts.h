@@ -1,12 +1,14 @@
 #pragma once
-// The pieces the sample's Meadow levels (the Grove, the Range, the Wilds)
-// build their files from: one writing of each, so that they stay alike.
+// The pieces the sample's levels and their actors (the Grove, the Range,
+// the Wilds, the creature and the soldier) are built from: one writing of
+// each, so that they stay alike.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/LinkBlockWriter.h"
 #include "tools/PropertyNode.h"
 
 namespace Tools {
@@ -16,6 +18,10 @@ TypeMode SampleMode(const std::string& name, const std::string& animation, int32
 
 // Lists every mode of `type` as its user modes, in order.
 void ListUserModes(ActorTypeDescription& type);
+
+// The link list that fires an enemy's first weapon (hot point 0) `time`
+// seconds into `animation`.
+TypeLinkList EnemyFireLinks(const std::string& animation, float time);
 
 // An actor of `type` named `name` at `position`, with its id.
 InstanceActor PlacedActor(const std::string& type, const std::string& name, std::vector<float> position, int32_t id);

@@ -96,14 +96,7 @@ ActorTypeDescription Fighter(
         SampleMode("RotateRight", "FigureSway", 0), SampleMode("AlertRotateLeft", "FigureSway", 0),
         SampleMode("AlertRotateRight", "FigureSway", 0), SampleMode("Attack", "CreatureBite", 1),
         SampleMode("Death", "CreatureFall", 1)};
-    TypeLinkList bite;
-    bite.animation = "$/Data/Animations/CreatureBite.anm";
-    LinkBlock fire;
-    fire.cause = "Time";
-    fire.causeKeys = {LinkKey::Float("Time", 0.33f)};
-    fire.events = {LinkEntry{"EnemyAIFireWeapon", {LinkKey::Int("HPX", 0)}}};
-    bite.links = {fire};
-    beast.linkLists = {bite};
+    beast.linkLists = {EnemyFireLinks("$/Data/Animations/CreatureBite.anm", 0.33f)};
     beast.hotPoints = {TypeHotPoint{"FireBone", 1, {0.0f, 0.5f, -0.4f}},
         TypeHotPoint{"Claw", 1, {0.3f, 0.4f, -0.3f}}};
     return beast;
@@ -250,14 +243,7 @@ ActorTypeDescription Rider()
              "RiderEdgeLeft", "RiderEdgeRight", "RiderCollision"})
         rider.modes.push_back(SampleMode(pose, "SoldierSquat", 0));
     ListUserModes(rider);
-    TypeLinkList shoot;
-    shoot.animation = "$/Data/Animations/SoldierShoot.anm";
-    LinkBlock fire;
-    fire.cause = "Time";
-    fire.causeKeys = {LinkKey::Float("Time", 0.2f)};
-    fire.events = {LinkEntry{"EnemyAIFireWeapon", {LinkKey::Int("HPX", 0)}}};
-    shoot.links = {fire};
-    rider.linkLists = {shoot};
+    rider.linkLists = {EnemyFireLinks("$/Data/Animations/SoldierShoot.anm", 0.2f)};
     rider.hotPoints = {TypeHotPoint{"Muzzle", 1, {0.2f, 0.6f, -0.5f}}};
     return rider;
 }
