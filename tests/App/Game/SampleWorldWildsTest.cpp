@@ -24,6 +24,7 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "GameFixture.h"
+#include "SampleLevelRun.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -66,28 +67,8 @@ struct WildsRun {
     std::vector<WildsFrame> frames;
 };
 
-Vec3 Horizontal(const Vec3& v)
-{
-    return Vec3{v.x, 0.0f, v.z};
-}
-
-struct WildsGame {
-    std::string data;
-    std::function<void()> start;
-    std::function<void()> frame;
-};
-
-template <class Done> bool FramesUntil(const WildsGame& game, Done done)
-{
-    for (int32_t i = 0; i < 600; ++i) {
-        if (done())
-            return true;
-        game.frame();
-        if (::testing::Test::HasFatalFailure())
-            return false;
-    }
-    return done();
-}
+using WildsGame = SampleLevelRun::Game;
+using SampleLevelRun::Horizontal;
 
 // Through a weak reference: a dead creature's corpse may go from the level.
 BeastFrame Beast(const ActorRef& ref, Actor* player)
@@ -109,30 +90,14 @@ BeastFrame Beast(const ActorRef& ref, Actor* player)
 void Play(const WildsGame& game, WildsRun& run)
 {
     PadScript script;
-    std::string error;
-    if (!script.LoadFile(game.data + "/" + SampleWilds::kPadScript, &error)) {
-        run.failure = error;
+    run.failure = SampleLevelRun::StartInMeadow(game, script, SampleWilds::kPadScript);
+    if (!run.failure.empty())
         return;
-    }
-    CalibrateTimeStampClock();
-    InstallPadScript(&script);
-    game.start();
-    auto names = [](const char* name) {
-        const Level* level = g_game ? g_game->GetTopLevel() : nullptr;
-        return level && PadScript::NamesLevel(name, level->GetName());
-    };
-    if (!FramesUntil(game, [&] { return names("Meadow"); })) {
-        run.failure = "no Meadow";
-        return;
-    }
     // The Meadow's history script blinds the creatures by the cheats file.
     PlayerGame::SetHistoryValue(PlayerGame::FindHistory("Cheats.hst"), 0, 3);
-    g_game->UnloadAllLevels();
-    g_game->RequestLevel(SampleWilds::kLevel, 0, 0, nullptr);
-    if (!FramesUntil(game, [&] { return names("Wilds") && script.RunningSection() >= 0; })) {
-        run.failure = "no Wilds";
+    run.failure = SampleLevelRun::EnterLevel(game, script, SampleWilds::kLevel, "Wilds");
+    if (!run.failure.empty())
         return;
-    }
     Level* wilds = g_game->GetTopLevel();
     Player* player = Player::FindFirstInLevel(wilds);
     auto enemy = [&](const char* name) { return AsEnemyAI(wilds->FindActorByName(name)); };
