@@ -39,6 +39,23 @@ protected:
         file.exitForm();
     }
     const Material* At(size_t i) { return manager->GetMaterial(list[i].material); }
+    // The list's one material "stone" (flags 0x841, alpha scale 0.75, blend
+    // mode 1) with one pass keyed 0x1122334455667788 over two stages.
+    void ExpectStone(const Material*& mat, const RenderPass*& pass)
+    {
+        ASSERT_EQ(list.Count(), 1u);
+        EXPECT_STREQ(list[0].name.CStr(), "stone");
+        mat = At(0);
+        ASSERT_NE(mat, nullptr);
+        EXPECT_EQ(mat->flags, 0x841u);
+        EXPECT_EQ(mat->alphaScale, 0.75f);
+        EXPECT_EQ(mat->blendMode, 1);
+        ASSERT_EQ(mat->passCount, 1);
+        pass = mat->passes[0];
+        EXPECT_EQ(pass->effectKey[0], 0x55667788u);
+        EXPECT_EQ(pass->effectKey[1], 0x11223344u);
+        ASSERT_EQ(pass->stageCount, 2);
+    }
     void LoadDefault()
     {
         Texture("Data/Textures/DefaultMaterialManagerTexture.dds");
@@ -86,20 +103,11 @@ TEST_F(MaterialReadingTest, TheFullMaterialTable)
     w.AddMaterial(m, "stone");
     Read(w);
 
-    ASSERT_EQ(list.Count(), 1u);
-    EXPECT_STREQ(list[0].name.CStr(), "stone");
-    const Material* mat = At(0);
-    ASSERT_NE(mat, nullptr);
-    EXPECT_EQ(mat->flags, 0x841u);
-    EXPECT_FLOAT_EQ(mat->alphaScale, 0.75f);
-    EXPECT_EQ(mat->blendMode, 1);
+    const Material* mat = nullptr;
+    const RenderPass* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExpectStone(mat, p));
     EXPECT_EQ(mat->vertexKind, 2);
-    ASSERT_EQ(mat->passCount, 1);
-    const RenderPass* p = mat->passes[0];
-    EXPECT_EQ(p->effectKey[0], 0x55667788u);
-    EXPECT_EQ(p->effectKey[1], 0x11223344u);
     EXPECT_EQ(p->keyA, -1) << "the base registries are empty";
-    ASSERT_EQ(p->stageCount, 2);
     const TextureStage& st = p->stages[0];
     EXPECT_EQ(st.word, 0x10223143u) << "set 1, chunk 0, 2/2, V mirror, U clamp, alpha 1, colour 3";
     EXPECT_EQ(p->stages[1].word & 0x0F000000u, 0x01000000u) << "the chunk index of stage 1";
@@ -489,18 +497,9 @@ TEST_F(MaterialReadingTest, TheLayoutFieldByField)
     manager->LoadMeshMaterials(file, &list, nullptr, nullptr, 2, nullptr);
     file.exitForm();
 
-    ASSERT_EQ(list.Count(), 1u);
-    EXPECT_STREQ(list[0].name.CStr(), "stone");
-    const Material* mat = At(0);
-    ASSERT_NE(mat, nullptr);
-    EXPECT_EQ(mat->flags, 0x841u);
-    EXPECT_EQ(mat->alphaScale, 0.75f);
-    EXPECT_EQ(mat->blendMode, 1);
-    ASSERT_EQ(mat->passCount, 1);
-    const RenderPass* p = mat->passes[0];
-    EXPECT_EQ(p->effectKey[0], 0x55667788u);
-    EXPECT_EQ(p->effectKey[1], 0x11223344u);
-    ASSERT_EQ(p->stageCount, 2);
+    const Material* mat = nullptr;
+    const RenderPass* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExpectStone(mat, p));
     // Stage 0 reads "TXST" 1, stage 1 reads "TXST" 0.
     const TextureStage& st = p->stages[0];
     EXPECT_EQ(st.word, 0x11223143u) << "set 1, chunk 1, 2/2, V 3, U 1, alpha 1, colour 3";
