@@ -25,6 +25,39 @@ using Tools::MaterialSectionWriter;
 
 namespace {
 
+// The stage on the wall's texture with every field set.
+MaterialSectionWriter::Stage WallStage(int32_t texture)
+{
+    MaterialSectionWriter::Stage s;
+    s.coordinateSet = 1;
+    s.texture = texture;
+    s.factor = 0.5f;
+    s.colourOp = 3;
+    s.alphaOp = 1;
+    s.addressU = 1;
+    s.addressV = 3;
+    s.scaleU = 2.0f;
+    s.scaleV = 4.0f;
+    s.animKind = 1;
+    s.wave = 4;
+    s.periodU = 2.0f;
+    s.periodV = -1.0f;
+    s.amplitude = 0.5f;
+    s.offset = 0.25f;
+    return s;
+}
+
+// The material "stone": flags 0x41, alpha scale 0.75, one pass.
+MaterialSectionWriter::Material Stone(int32_t pass)
+{
+    MaterialSectionWriter::Material m;
+    m.flags = 0x41;
+    m.alphaScale = 0.75f;
+    m.blendMode = 0x10001; // only the low 16 bits stay
+    m.passes = {pass};
+    return m;
+}
+
 class MaterialReadingTest : public MaterialTest::Fixture {
 protected:
     // Reads the section as a mesh file does; the list gets the records.
@@ -73,34 +106,14 @@ TEST_F(MaterialReadingTest, TheFullMaterialTable)
     MaterialSectionWriter w;
     const int32_t wall = w.AddTexture(Texture("wall.tga").substr(0, dir.Path().size()) + "/wall.tga");
     Texture("wall.dds");
-    MaterialSectionWriter::Stage s0;
-    s0.coordinateSet = 1;
-    s0.texture = wall;
-    s0.factor = 0.5f;
-    s0.colourOp = 3;
-    s0.alphaOp = 1;
-    s0.addressU = 1;
-    s0.addressV = 3;
-    s0.scaleU = 2.0f;
-    s0.scaleV = 4.0f;
-    s0.animKind = 1;
-    s0.wave = 4;
-    s0.periodU = 2.0f;
-    s0.periodV = -1.0f;
-    s0.amplitude = 0.5f;
-    s0.offset = 0.25f;
+    const MaterialSectionWriter::Stage s0 = WallStage(wall);
     MaterialSectionWriter::Stage s1;
     const int32_t i0 = w.AddStage(s0), i1 = w.AddStage(s1);
     MaterialSectionWriter::Pass pass;
     pass.stages = {i0, i1};
     pass.effectKey = 0x1122334455667788ull;
     const int32_t p0 = w.AddPass(pass);
-    MaterialSectionWriter::Material m;
-    m.flags = 0x41;
-    m.alphaScale = 0.75f;
-    m.blendMode = 0x10001; // only the low 16 bits stay
-    m.passes = {p0};
-    w.AddMaterial(m, "stone");
+    w.AddMaterial(Stone(p0), "stone");
     Read(w);
 
     const Material* mat = nullptr;
@@ -525,32 +538,12 @@ TEST_F(MaterialReadingTest, TheLayoutFieldByField)
     MaterialSectionWriter w;
     MaterialSectionWriter::Stage s0;
     s0.texture = -1;
-    MaterialSectionWriter::Stage s1;
-    s1.coordinateSet = 1;
-    s1.texture = w.AddTexture(wall);
-    s1.factor = 0.5f;
-    s1.colourOp = 3;
-    s1.alphaOp = 1;
-    s1.addressU = 1;
-    s1.addressV = 3;
-    s1.scaleU = 2.0f;
-    s1.scaleV = 4.0f;
-    s1.animKind = 1;
-    s1.wave = 4;
-    s1.periodU = 2.0f;
-    s1.periodV = -1.0f;
-    s1.amplitude = 0.5f;
-    s1.offset = 0.25f;
+    const MaterialSectionWriter::Stage s1 = WallStage(w.AddTexture(wall));
     MaterialSectionWriter::Pass pass;
     pass.stages = {w.AddStage(s0), w.AddStage(s1)};
     pass.stages = {1, 0};
     pass.effectKey = 0x1122334455667788ull;
-    MaterialSectionWriter::Material m;
-    m.flags = 0x41;
-    m.alphaScale = 0.75f;
-    m.blendMode = 0x10001;
-    m.passes = {w.AddPass(pass)};
-    w.AddMaterial(m, "stone");
+    w.AddMaterial(Stone(w.AddPass(pass)), "stone");
     w.AddEffect(0x1122334455667788ull);
     std::vector<uint8_t> written = w.BuildFile();
     Iff out;
