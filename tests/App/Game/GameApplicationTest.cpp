@@ -45,6 +45,17 @@
 
 namespace {
 
+// The view the game gives the main camera on every device made.
+void ExpectGameView(const CameraView& camera)
+{
+    float fov = 0, nearPlane = 0, farPlane = 0;
+    camera.GetFieldOfView(&fov);
+    camera.GetClipPlanes(&nearPlane, &farPlane);
+    EXPECT_EQ(fov, 1.047f);
+    EXPECT_EQ(nearPlane, 0.25f);
+    EXPECT_EQ(farPlane, 5000.0f);
+}
+
 int Count(const std::vector<std::string>& lines, const std::string& fragment)
 {
     return int(std::count_if(lines.begin(), lines.end(),
@@ -81,12 +92,7 @@ TEST_F(GameFixture, StartUpBringsEveryServiceUpAndInitTheGameFromItsOwnMessage)
     EXPECT_EQ(g_game->GetFontTable()->GetCount(), 4) << "the sample's four fonts";
 
     // The main camera after the device was made.
-    float fov = 0, nearPlane = 0, farPlane = 0;
-    app->Camera().GetFieldOfView(&fov);
-    app->Camera().GetClipPlanes(&nearPlane, &farPlane);
-    EXPECT_EQ(fov, 1.047f);
-    EXPECT_EQ(nearPlane, 0.25f);
-    EXPECT_EQ(farPlane, 5000.0f);
+    ExpectGameView(app->Camera());
 
     SendMessageA(app->Window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(g_game, nullptr);
@@ -226,12 +232,7 @@ TEST_F(GameFixture, EveryDeviceCreationSetsTheMainCamerasViewAgain)
     ASSERT_EQ(app->OnDeviceDestroyed(), S_OK);
     ASSERT_EQ(app->OnDeviceCreated(), S_OK);
     ASSERT_EQ(app->OnDeviceReset(), S_OK);
-    float fov = 0, nearPlane = 0, farPlane = 0;
-    app->Camera().GetFieldOfView(&fov);
-    app->Camera().GetClipPlanes(&nearPlane, &farPlane);
-    EXPECT_EQ(fov, 1.047f);
-    EXPECT_EQ(nearPlane, 0.25f);
-    EXPECT_EQ(farPlane, 5000.0f);
+    ExpectGameView(app->Camera());
 }
 
 // Engine parts that cannot be made: the engine's Init fails.

@@ -14,8 +14,7 @@
 #include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
-#include "tools/GameDescriptionWriter.h"
-#include "tools/KeyValueTableWriter.h"
+#include "../../Shell/GameFolderTestSupport.h"
 
 namespace PlayerTest {
 
@@ -86,32 +85,12 @@ PlayerWorld::~PlayerWorld()
 
 void PlayerWorld::StartGame(const std::map<std::string, HistoryValues>& files)
 {
-    Tools::GameDescriptionWriter description;
-    description.DataPath(dir.Path());
-    description.Level("$/Levels/One.atr");
-    dir.Write("Game.txt", description.Str());
-    WriteHistory(files);
-    game->SetInstallFolder(dir.Path().c_str());
-    game->Init();
+    GameFolderTest::StartGame(*game, dir, files);
 }
 
 void PlayerWorld::SetHistory(const std::map<std::string, HistoryValues>& files)
 {
-    WriteHistory(files);
-    game->LoadHistory();
-}
-
-void PlayerWorld::WriteHistory(const std::map<std::string, HistoryValues>& files)
-{
-    Tools::NameListWriter list;
-    for (const auto& [name, values] : files) {
-        std::vector<std::string> items;
-        for (size_t i = 0; i < values.size(); ++i)
-            items.push_back("Value" + std::to_string(i) + " <" + std::to_string(values[i]) + ">");
-        Tools::KeyValueTableWriter::History(name, items).WriteFile(dir.Write("Data/History/" + name, ""));
-        list.Add("$/Data/History/" + name);
-    }
-    list.WriteFile(dir.Write("Data/History/history.txt", ""));
+    GameFolderTest::SetHistory(*game, dir, files);
 }
 
 int32_t PlayerWorld::HistoryValue(const char* file, int32_t value) const

@@ -70,8 +70,6 @@ public:
     TestSupport::TempDir dir;
 
 private:
-    void WriteHistory(const std::map<std::string, HistoryValues>& files);
-
     std::vector<uint8_t> m_bytes;
     StaticGeometry* m_geometry = nullptr;
     uint32_t m_held = 0;

@@ -12,8 +12,8 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "Engine/Core/Data/TextDatabase.h"
 #include "tools/ActorTypeWriter.h"
-#include "tools/GameDescriptionWriter.h"
 #include "tools/KeyValueTableWriter.h"
+#include "../GameFolderTestSupport.h"
 
 namespace MatchTest {
 
@@ -87,13 +87,7 @@ std::string Match::WriteType(const std::string& relative, const std::string& cod
 
 void Match::StartGame(const std::map<std::string, std::vector<int32_t>>& files)
 {
-    Tools::GameDescriptionWriter description;
-    description.DataPath(dir.Path());
-    description.Level("$/Levels/One.atr");
-    dir.Write("Game.txt", description.Str());
-    WriteHistory(files);
-    game->SetInstallFolder(dir.Path().c_str());
-    game->Init();
+    GameFolderTest::StartGame(*game, dir, files);
     // Init asks for every level to go and for its first screen; the match
     // never runs the game's update that would act on that.
     level->unload = 0;
@@ -101,21 +95,7 @@ void Match::StartGame(const std::map<std::string, std::vector<int32_t>>& files)
 
 void Match::SetHistory(const std::map<std::string, std::vector<int32_t>>& files)
 {
-    WriteHistory(files);
-    game->LoadHistory();
-}
-
-void Match::WriteHistory(const std::map<std::string, std::vector<int32_t>>& files)
-{
-    Tools::NameListWriter list;
-    for (const auto& [name, values] : files) {
-        std::vector<std::string> items;
-        for (size_t i = 0; i < values.size(); ++i)
-            items.push_back("Item" + std::to_string(i + 1) + " <" + std::to_string(values[i]) + ">");
-        dir.Write("Data/History/" + name, Tools::KeyValueTableWriter::History(name, items).Str());
-        list.Add("$/Data/History/" + name);
-    }
-    dir.Write("Data/History/history.txt", list.Str());
+    GameFolderTest::SetHistory(*game, dir, files);
 }
 
 void Match::SetTexts(const std::map<std::string, std::vector<std::string>>& tables)

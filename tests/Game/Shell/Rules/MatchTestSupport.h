@@ -80,9 +80,6 @@ public:
     TestSupport::TempDir dir;
     KavanGame* game = nullptr;
     Level* level = nullptr;
-
-private:
-    void WriteHistory(const std::map<std::string, std::vector<int32_t>>& files);
 };
 
 } // namespace MatchTest

@@ -3,6 +3,7 @@
 // "Weapon Wheel" loadout and those items when the next one is entered.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +51,14 @@ protected:
         wheel = new WeaponWheel("wheel", "Weapon Wheel", nullptr);
         world.game->loadoutPresent = 1;
         return *wheel;
+    }
+    // A new wheel's loadout with these weapon slots.
+    WeaponLoadout& Loadout(const std::array<int32_t, 8>& slots)
+    {
+        WeaponLoadout& loadout = Wheel().loadout;
+        for (size_t n = 0; n < slots.size(); ++n)
+            loadout.weaponSlot[n] = slots[n];
+        return loadout;
     }
     const WeaponEntry* EntryOf(int32_t type) const
     {
@@ -163,14 +172,10 @@ TEST_F(WeaponCarryOver, ARecordNamingAnEarlierRecordsTypeAddsNoEntry)
 
 TEST_F(WeaponCarryOver, TheLoadoutGivesTheSlotsAndTheSavedItemsOverrideIt)
 {
-    WeaponWheel& w = Wheel();
-    WeaponLoadout& l = w.loadout;
     // Slots: the club, the shotgun (enabled, 12, upgrade 1), the sniper
     // pistol twice, a rocket launcher with its third mode, the tech bow,
     // and a slot naming no weapon.
-    const int32_t slots[8] = {0, 5, 4, 4, 7, 2, 20, 0};
-    for (int n = 0; n < 8; ++n)
-        l.weaponSlot[n] = slots[n];
+    WeaponLoadout& l = Loadout({0, 5, 4, 4, 7, 2, 20, 0});
     l.startsOffWithWeapon[0] = l.startsOffWithWeapon[1] = l.startsOffWithWeapon[2] = 1;
     l.ammoUpgrade0[1] = 12;
     l.upgrade1[1] = 1;
@@ -221,11 +226,7 @@ TEST_F(WeaponCarryOver, CountsAtTheIntegerLimitsEndBetweenNoneAndTheLimit)
 {
     // A loadout and a save may hold any count: the sums neither wrap nor
     // leave a weapon with less than none.
-    WeaponWheel& w = Wheel();
-    WeaponLoadout& l = w.loadout;
-    const int32_t slots[8] = {0, 4, 5, 0, 0, 0, 0, 0};
-    for (int n = 0; n < 8; ++n)
-        l.weaponSlot[n] = slots[n];
+    WeaponLoadout& l = Loadout({0, 4, 5, 0, 0, 0, 0, 0});
     l.startsOffWithWeapon[1] = l.startsOffWithWeapon[2] = 1;
     l.ammoUpgrade0[1] = INT32_MAX;
     l.ammoUpgrade0[2] = -5;

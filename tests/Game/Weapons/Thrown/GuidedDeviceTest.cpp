@@ -26,6 +26,7 @@
 #include "../WeaponEffects.h"
 #include "../WeaponTestSupport.h"
 #include "../../Actors/Multiplayer/DMPlayerTestSupport.h"
+#include "../../AI/Enemy/EnemyAITestSupport.h"
 #include "tools/ActorTypeWriter.h"
 
 using PlayerTest::PlayerWorld;
@@ -44,18 +45,6 @@ TEST(GuidedDeviceIdentity, TheObjectHasItsOwnRecordUnderTheDeviceAIs)
     DeviceAI plain("plain", "DeviceAI", nullptr);
     EXPECT_EQ(AsGuidedDeviceObject(&plain), nullptr);
 }
-
-// A creature that notes the noises it hears.
-class Listener : public EnemyAI {
-public:
-    Listener() : EnemyAI("listener", "EnemyAI", nullptr) {}
-    int32_t OnNoise(Actor*, const NoiseRecord& noise) override
-    {
-        heard.push_back(noise.loudness);
-        return 1;
-    }
-    std::vector<int32_t> heard;
-};
 
 // A floor, and a wall across z at the distance (none at 0).
 Tools::StaticGeometryWriter Room(float wall)
@@ -301,7 +290,7 @@ TEST(GuidedDeviceObject, ModesCycleWithTheirAnnouncementsButNotWhileGassing)
 TEST(GuidedDeviceObject, ALurePressAndReleaseSendThirtyThenOneHundred)
 {
     Thrower t;
-    auto* listener = new Listener;
+    auto* listener = new AITest::NoiseListener;
     Level::AddAndInitialiseActor(t.world.level, listener, nullptr);
     t.gun->Fire();
     Device* device = t.Land({0.0f, 0.5f, -4.0f});
