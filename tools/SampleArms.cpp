@@ -11,6 +11,7 @@
 #include "tools/ParticleFileWriter.h"
 #include "tools/PropertyNode.h"
 #include "tools/SampleArena.h"
+#include "tools/SampleLevelParts.h"
 #include "tools/SampleThrownWeapons.h"
 #include "tools/WeaponTypeWriter.h"
 
@@ -651,11 +652,6 @@ std::string PickupTexts(bool refused)
     return table.Str();
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 // The single-player HUD's pictures the arena does not write: the two
 // crosshair frames, the five ammunition icons (bullet, arrow, tech arrow,
 // shells, spider), the red cross and the black stripe. Each a small shape
@@ -749,7 +745,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
     for (ActorTypeDescription& other : OtherHeld())
         weapons.push_back(other);
     for (const ActorTypeDescription& weapon : weapons)
-        files.emplace_back(weapon.name.substr(2), Bytes(ActorTypeText({weapon})));
+        files.emplace_back(UnderDataRoot(weapon.name), TextBytes(ActorTypeText({weapon})));
     for (const HeldLook& look : kLooks)
         files.emplace_back("Data/Meshes/Arms/" + std::string(look.mesh) + ".geo",
             HeldMesh(look.body, look.barrel, look.bodyTexture, look.barrelTexture));
@@ -760,22 +756,22 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
     files.emplace_back("Data/Meshes/Arms/ShotgunPickup.geo",
         HeldMesh(shotgun.body, shotgun.barrel, shotgun.bodyTexture, shotgun.barrelTexture, lying));
     for (const char* language : {"", "French/", "German/", "Spanish/", "Italian/"}) {
-        files.emplace_back(std::string("Data/Text/") + language + "Pickups.txm", Bytes(PickupTexts(false)));
-        files.emplace_back(std::string("Data/Text/") + language + "FailedPickup.txm", Bytes(PickupTexts(true)));
+        files.emplace_back(std::string("Data/Text/") + language + "Pickups.txm", TextBytes(PickupTexts(false)));
+        files.emplace_back(std::string("Data/Text/") + language + "FailedPickup.txm", TextBytes(PickupTexts(true)));
     }
     files.emplace_back("Data/Animations/Arms/Step.anm", Motion(6, 0.05f));
     files.emplace_back("Data/Animations/Arms/PistolFire.anm", Motion(6, 0.02f));
-    files.emplace_back("Data/particle/arms/pistol_bullet.parx", Bytes(BulletParticle()));
-    files.emplace_back("Data/particle/arms/pellet.parx", Bytes(BulletParticle(SampleArms::kPelletDamage, 0.8f)));
+    files.emplace_back(UnderDataRoot(SampleArms::kBullet), TextBytes(BulletParticle()));
+    files.emplace_back(UnderDataRoot(SampleArms::kPellet), TextBytes(BulletParticle(SampleArms::kPelletDamage, 0.8f)));
     files.emplace_back("Data/Animations/Arms/ShotgunFire.anm", Motion(9, 0.02f));
-    files.emplace_back("Data/particle/arms/sparks.parx", Bytes(SparksParticle()));
-    files.emplace_back("Data/PadScripts/MeadowArms.txt", Bytes(MeadowArmsScript()));
-    files.emplace_back("Data/PadScripts/MeadowRocket.txt", Bytes(MeadowRocketScript()));
-    files.emplace_back("Data/PadScripts/MeadowPickup.txt", Bytes(MeadowPickupScript()));
+    files.emplace_back(UnderDataRoot(SampleArms::kSparks), TextBytes(SparksParticle()));
+    files.emplace_back(UnderDataRoot(SampleArms::kArmsScript), TextBytes(MeadowArmsScript()));
+    files.emplace_back(UnderDataRoot(SampleArms::kRocketScript), TextBytes(MeadowRocketScript()));
+    files.emplace_back(UnderDataRoot(SampleArms::kPickupScript), TextBytes(MeadowPickupScript()));
     HudPictures(files);
     files.emplace_back("Data/Animations/Arms/RocketFire.anm", Motion(30, 0.02f));
-    files.emplace_back("Data/particle/arms/rocket.parx", Bytes(RocketParticle()));
-    files.emplace_back("Data/particle/arms/explosion.parx", Bytes(ExplosionParticle()));
+    files.emplace_back(UnderDataRoot(SampleArms::kRocket), TextBytes(RocketParticle()));
+    files.emplace_back(UnderDataRoot(SampleArms::kExplosion), TextBytes(ExplosionParticle()));
     // The other weapons' shots, their fire animations and their pickups'
     // meshes (the held look lying on the ground).
     files.emplace_back("Data/Animations/Arms/Shot.anm", Motion(6, 0.02f));
@@ -789,25 +785,23 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
         {SampleArms::kMine, {12.0f, 2.0f, 0.12f, 160, 160, 170, SampleArms::kThrowDamage, SampleArms::kBlastRadius}},
         {SampleArms::kCube, {12.0f, 2.0f, 0.15f, 40, 40, 60, SampleArms::kThrowDamage, SampleArms::kBlastRadius}}};
     for (const auto& [name, look] : shots)
-        files.emplace_back(name + 2, Bytes(ShotParticle(look)));
-    files.emplace_back(SampleArms::kFlame + 2, Bytes(FlameParticle()));
-    files.emplace_back(SampleArms::kDevice + 2, Bytes(DeviceParticle()));
+        files.emplace_back(UnderDataRoot(name), TextBytes(ShotParticle(look)));
+    files.emplace_back(UnderDataRoot(SampleArms::kFlame), TextBytes(FlameParticle()));
+    files.emplace_back(UnderDataRoot(SampleArms::kDevice), TextBytes(DeviceParticle()));
     for (const HeldLook& look : kLooks)
         files.emplace_back("Data/Meshes/Arms/" + std::string(look.mesh) + "Pickup.geo",
             HeldMesh(look.body, look.barrel, look.bodyTexture, look.barrelTexture, lying));
     // The launcher's five swarm rockets, made with it.
-    files.emplace_back("Data/Actors/users/Hoxtan/weapons/rocket3/rocket3.atr",
-        Bytes(ActorTypeText({MissileWeaponTypes::Missile("$/Data/Actors/users/Hoxtan/weapons/rocket3/rocket3.atr",
-            MissileWeaponTypes::SwarmRocket())})));
+    const std::string swarm = "$/Data/Actors/users/Hoxtan/weapons/rocket3/rocket3.atr";
+    files.emplace_back(UnderDataRoot(swarm),
+        TextBytes(ActorTypeText({MissileWeaponTypes::Missile(swarm, MissileWeaponTypes::SwarmRocket())})));
     return files;
 }
 
 void AddMeadowArms(InstanceFileWriter& writer)
 {
-    InstanceActor loadout;
-    loadout.type = SampleArms::kLoadoutType;
-    loadout.properties = {N::Text("Name", SampleArms::kLoadoutName), N::Vector("Pos", {0.0f, 0.0f, 0.0f}),
-        N::Int("Id", 70),
+    InstanceActor loadout = PlacedActor(SampleArms::kLoadoutType, SampleArms::kLoadoutName, {0.0f, 0.0f, 0.0f}, 70);
+    loadout.properties.insert(loadout.properties.end(), {
         // The war club, enabled.
         N::Int("WeaponSlot0", 0), N::Int("StartsOffWithWeapon0", 1),
         // The shotgun, not enabled (a pickup gives it).
@@ -817,14 +811,12 @@ void AddMeadowArms(InstanceFileWriter& writer)
         N::Int("AmmoUPG0Slot2", SampleArms::kPistolRounds),
         // The rocket launcher, enabled, with its rockets.
         N::Int("WeaponSlot3", 7), N::Int("StartsOffWithWeapon3", 1),
-        N::Int("AmmoUPG0Slot3", SampleArms::kRockets)};
+        N::Int("AmmoUPG0Slot3", SampleArms::kRockets)});
     writer.Actor(loadout);
 
-    InstanceActor target;
-    target.type = SampleArms::kTargetType;
-    target.properties = {N::Text("Name", SampleArms::kTargetName),
-        N::Vector("Pos", {SampleArms::kTargetX, -1.5f, SampleArms::kTargetZ}), N::Int("Id", 71),
-        N::Vector("Rot", {0.0f, 180.0f, 0.0f})};
+    InstanceActor target = PlacedActor(SampleArms::kTargetType, SampleArms::kTargetName,
+        {SampleArms::kTargetX, -1.5f, SampleArms::kTargetZ}, 71);
+    target.properties.push_back(N::Vector("Rot", {0.0f, 180.0f, 0.0f}));
     // Blown up, it is gone from sight.
     LinkBlock died;
     died.cause = "Died";
@@ -832,11 +824,8 @@ void AddMeadowArms(InstanceFileWriter& writer)
     target.links = {died};
     writer.Actor(target);
 
-    InstanceActor pickup;
-    pickup.type = SampleArms::kPickupFile;
-    pickup.properties = {N::Text("Name", SampleArms::kPickupName),
-        N::Vector("Pos", {SampleArms::kPickupX, -1.5f, SampleArms::kPickupZ}), N::Int("Id", 72)};
-    writer.Actor(pickup);
+    writer.Actor(PlacedActor(SampleArms::kPickupFile, SampleArms::kPickupName,
+        {SampleArms::kPickupX, -1.5f, SampleArms::kPickupZ}, 72));
 }
 
 std::vector<LinkEntry> DirectorAndTheArms(float levelChange)
