@@ -6,6 +6,7 @@
 #include "tools/PropertyNode.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleArms.h"
+#include "tools/SampleWays.h"
 
 namespace Tools {
 
@@ -83,6 +84,8 @@ std::string RangeInstances()
     InstanceActor target = PlacedActor(kTarget, SampleRange::kTargetName, { 0, y, SampleRange::kTargetZ }, 30);
     target.properties.push_back(N::Vector("Rot", { 0, 180, 0 }));
     writer.Actor(target);
+    // The way on to the Wilds.
+    writer.Actor(RangeWildsExit(y));
     return writer.Text();
 }
 
