@@ -16,6 +16,7 @@
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Multiplayer/CompyPlayer.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Shell/Hud/MultiplayerHud.h"
@@ -48,6 +49,7 @@
 #include "Shared/System/Meshes/AnimatedMesh.h"
 #include "tools/GameHistoryWriter.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/MultiplayerTables.h"
 #include "tools/SampleArena.h"
 #include "tools/SampleArenaFigure.h"
 #include "tools/SampleFrontEnd.h"
@@ -680,6 +682,125 @@ TEST_F(SampleWorldArena, PowerUpsWork)
     EXPECT_GT(peaks[3], 0.5f) << "the plain jump still jumps";
 }
 
+// The power-ups' script walks on north over the other five: each does, the
+// moment it is taken, what it gives; then the regeneration heals 2 a second,
+// the empathy plate halves a blow and sends the half back to the attacker,
+// and the death helmet (which took the power and regeneration boosts away)
+// bites 15 after 5 s.
+TEST_F(SampleWorldArena, TheOtherPowerUpsWork)
+{
+    StartTheDuel("", SampleArena::kPowerUpScript);
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    auto* hud = static_cast<MultiplayerHud*>(ash->GetHud());
+    ASSERT_NE(hud, nullptr);
+    auto shown = [](CScreenSprite* sprite, int32_t frame) {
+        return sprite && sprite->visible && (frame < 0 || sprite->currentFrame == frame);
+    };
+    struct Case {
+        const char* spawner;
+        std::function<void()> taken;
+    };
+    const Case cases[] = {
+        {"powerup_regeneration",
+         [&] {
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kRegenerationLevel), 1);
+             EXPECT_TRUE(ash->m_regenerationTimer.IsRunning());
+             EXPECT_TRUE(shown(hud->m_meters[3], 0));
+             ash->SetHealth(90.0f, false, false);
+         }},
+        {"powerup_power",
+         [&] {
+             EXPECT_FLOAT_EQ(ash->GetDamageFactor(), 1.2f);
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kPowerLevel), 1);
+             EXPECT_TRUE(shown(hud->m_meters[2], 0));
+         }},
+        {"powerup_cloak",
+         [&] {
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kCloakLevel), 5);
+             EXPECT_TRUE(ash->m_cloakTimer.IsRunning());
+             EXPECT_GE(ash->m_cloakEntries[0], 0) << "the body shimmers";
+             EXPECT_FALSE(ash->IsVisible());
+         }},
+        {"powerup_empathy",
+         [&] {
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kEmpathyPlateLevel), 300);
+             EXPECT_TRUE(shown(hud->m_empathyPlate, -1));
+         }},
+        {"powerup_helmet",
+         [&] {
+             EXPECT_FLOAT_EQ(ash->GetDamageFactor(), 3.0f) << "not on top of the power boost";
+             EXPECT_TRUE(ash->m_helmetTimer.IsRunning());
+             EXPECT_TRUE(shown(hud->m_deathHelmet, 0));
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kPowerLevel), 0);
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kRegenerationLevel), 0);
+             EXPECT_FALSE(ash->m_regenerationTimer.IsRunning());
+             EXPECT_FALSE(shown(hud->m_meters[2], -1) || shown(hud->m_meters[3], -1));
+         }},
+    };
+    std::map<std::string, int32_t> takenAt;
+    auto spawnerOf = [this](const char* name) { return AsMPPickup(Arena()->FindActorByName(name)); };
+    RunToArenaFrame(SampleArena::kWalkOn[0] - 1);
+    for (const Case& c : cases) {
+        ASSERT_NE(spawnerOf(c.spawner), nullptr) << c.spawner;
+        ASSERT_NE(spawnerOf(c.spawner)->GetPlaced(), nullptr) << c.spawner << " is there in a deathmatch";
+    }
+    float healthAtPlate = 0.0f, birchAtPlate = 0.0f, lastHealth = -1.0f;
+    int32_t heals = 0;
+    while (ArenaFrame() < SampleArena::kWalkToHelmet[1] + 30 && !HasFatalFailure()) {
+        Frame();
+        for (const Case& c : cases) {
+            if (takenAt.count(c.spawner) || spawnerOf(c.spawner)->GetPlaced())
+                continue;
+            SCOPED_TRACE(c.spawner);
+            takenAt[c.spawner] = ArenaFrame();
+            c.taken();
+            if (std::string(c.spawner) == "powerup_empathy") {
+                // BIRCH's blow of 200: the shield from the first walk takes
+                // 100, the plate half the rest.
+                healthAtPlate = ash->GetHealth();
+                birchAtPlate = birch->GetHealth();
+                DamageInfo blow(200.0f, 0);
+                blow.source = birch;
+                ash->TakeDamage(blow, true);
+                EXPECT_FLOAT_EQ(ash->GetShieldEnergy(), 0.0f);
+                EXPECT_FLOAT_EQ(ash->GetHealth(), healthAtPlate - 50.0f);
+                EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kEmpathyPlateLevel), 250);
+            }
+        }
+        // From the blow to the helmet the regeneration heals in steps of 2.
+        if (takenAt.count("powerup_empathy") && !takenAt.count("powerup_helmet") && ash->GetHealth() != lastHealth) {
+            if (lastHealth > 0.0f) {
+                EXPECT_FLOAT_EQ(ash->GetHealth() - lastHealth, 2.0f) << "frame " << ArenaFrame();
+                ++heals;
+            }
+            lastHealth = ash->GetHealth();
+        }
+    }
+    for (const Case& c : cases)
+        EXPECT_TRUE(takenAt.count(c.spawner)) << c.spawner << " was not taken";
+    ASSERT_FALSE(HasFailure());
+    EXPECT_LT(takenAt["powerup_empathy"], SampleArena::kWalkToHelmet[0]) << "the first walk took four";
+    EXPECT_GT(takenAt["powerup_helmet"], SampleArena::kWalkToHelmet[0]);
+    // The plate's blast flew to BIRCH and hurt it by the half it kept, made
+    // stronger by ASH's power boost.
+    EXPECT_NEAR(birch->GetHealth(), birchAtPlate - 50.0f * 1.2f, 0.01f);
+    EXPECT_EQ(Arena()->FindActorByName("EmpathyBlast"), nullptr) << "gone with its touch";
+    // Healed once a second from the blow until the helmet.
+    const int32_t seconds = (takenAt["powerup_helmet"] - takenAt["powerup_empathy"]) / 60;
+    EXPECT_GE(seconds, 2);
+    EXPECT_NEAR(heals, seconds, 1);
+    EXPECT_FLOAT_EQ(ash->GetHealth(), healthAtPlate - 50.0f + 2.0f * float(heals));
+
+    // The helmet bites 15 five seconds after it was put on.
+    const float before = ash->GetHealth();
+    RunToArenaFrame(takenAt["powerup_helmet"] + 295);
+    EXPECT_FLOAT_EQ(ash->GetHealth(), before) << "nothing before 5 s";
+    RunToArenaFrame(takenAt["powerup_helmet"] + 305);
+    EXPECT_FLOAT_EQ(ash->GetHealth(), before - 15.0f);
+    EXPECT_TRUE(shown(hud->m_deathHelmet, 1)) << "the active frame";
+}
+
 } // namespace
 
 // The other modes, each chosen on the menu (right on "Versus") and played by
@@ -827,4 +948,107 @@ TEST_F(SampleWorldArenaModes, TheBagHolderScores)
     EXPECT_LE(ash->GetScoreRecord()->GetScore(), seconds + 1);
     EXPECT_GE(seconds, 3);
     EXPECT_EQ(Player("BIRCH")->GetScoreRecord()->GetScore(), 0);
+}
+
+// Last man standing with a third player: BIRCH, knocked out, presses fire
+// and plays on as a compy in its own view (25 health, its pad, the notice);
+// the compy runs, dies into its own corpse, and when ASH wins the round the
+// compy goes and BIRCH has its view back.
+TEST_F(SampleWorldArenaModes, AKnockedOutPlayerPlaysOnAsACompy)
+{
+    Tools::GameHistoryFile join = Tools::GameHistoryWriter::File("MultiPlayerJoin.hst");
+    join.items[14] = "Player 3 joined <1>";
+    std::ofstream(dir.Path() + "/Data/History/MultiPlayerJoin.hst", std::ios::binary)
+        << Tools::GameHistoryWriter::Table(join).Str();
+    StartTheMode(SampleArena::kLastManStandingScript, "ClassicDeathmatch", MultiplayerMode::kLastManStanding);
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    DMPlayer* cedar = Player("CEDAR");
+    ASSERT_TRUE(ash && birch && cedar);
+    auto* view = static_cast<PlayerViewCamera*>(birch->GetCamera());
+    ASSERT_NE(view, nullptr);
+    auto compyOf = [this] {
+        for (DMPlayer* p = FindMPPlayerInLevel(Arena()); p; p = FindNextMPPlayerInLevel(p, Arena()))
+            if (p->IsCompy() && !p->deletePending)
+                return static_cast<CompyPlayer*>(p);
+        return static_cast<CompyPlayer*>(nullptr);
+    };
+    auto blow = [](DMPlayer* from, DMPlayer* to, float amount) {
+        DamageInfo hit(amount, 0);
+        hit.source = from;
+        to->TakeDamage(hit, true);
+    };
+
+    RunToArenaFrame(SampleArena::kKnockOut);
+    blow(ash, birch, 200.0f);
+    ASSERT_TRUE(birch->IsDeadFlagSet());
+    RunToArenaFrame(SampleArena::kCompyFire - 1);
+    EXPECT_EQ(compyOf(), nullptr) << "not before its fire";
+    Frame();
+    CompyPlayer* compy = compyOf();
+    ASSERT_NE(compy, nullptr) << "fire 2.5 s after the knock-out makes the compy";
+    EXPECT_NE(std::string(compy->GetType()->GetName().CStr()).find("compyplayer.atr"), std::string::npos);
+    EXPECT_STREQ(compy->GetPlayerName(), "BIRCH");
+    EXPECT_EQ(compy->GetOrigin(), birch);
+    EXPECT_EQ(birch->GetCurrentStateIdOrZero(), DMPlayer::kIdleNoControl) << "it waits without control";
+    EXPECT_FALSE(birch->IsDeadFlagSet());
+    EXPECT_FLOAT_EQ(compy->GetHealth(), 25.0f);
+    EXPECT_FLOAT_EQ(compy->GetMaxHealth(), 25.0f);
+    EXPECT_EQ(compy->GetPadIndex(), 1);
+    EXPECT_EQ(view->GetPlayer(), compy) << "it plays in BIRCH's view";
+    EXPECT_GE(SpawnPointAt(compy->position), 0) << "at a spawn point";
+    EXPECT_STREQ(compy->GetNoticeText(),
+                 Tools::MultiplayerTables::Table("MultiLastManStanding.txm").entries[4].c_str());
+    ASSERT_NE(compy->GetNotice(), nullptr);
+    EXPECT_TRUE(ash->IsAlive() && cedar->IsAlive()) << "the round goes on";
+    // It shows its free camera; its secondary fire swaps to its own (BIRCH's view).
+    auto listed = [this](Actor* camera) {
+        for (int32_t i = 0; i < Arena()->GetCameraCount(); ++i)
+            if (Arena()->GetCamera(i) == camera)
+                return true;
+        return false;
+    };
+    ASSERT_NE(compy->GetFreeCamera(), nullptr);
+    EXPECT_TRUE(listed(compy->GetFreeCamera()));
+    EXPECT_FALSE(listed(view));
+
+    // Pad 1 runs it forward: it moves, playing its run.
+    const Vec3 start = compy->position;
+    bool ran = false;
+    while (ArenaFrame() < SampleArena::kCompyRun[1] && !HasFatalFailure()) {
+        Frame();
+        ran = ran || PlayingFile(compy) == "CompyRun.anm";
+    }
+    EXPECT_TRUE(ran);
+    Vec3 moved = compy->position - start;
+    moved.y = 0.0f;
+    EXPECT_GT(moved.Length(), 3.0f);
+    RunToArenaFrame(SampleArena::kCompyCamera - 1);
+    EXPECT_TRUE(listed(compy->GetFreeCamera()));
+    Frame();
+    EXPECT_FALSE(listed(compy->GetFreeCamera()));
+    EXPECT_TRUE(listed(view));
+    RunToArenaFrame(SampleArena::kCompyCamera + 10);
+
+    // Killed, it leaves a compy's corpse (held by nobody); the round still
+    // goes on.
+    blow(ash, compy, 30.0f);
+    Frame();
+    EXPECT_TRUE(compy->IsDeadFlagSet());
+    Actor* found = Arena()->FindActorByName("DeadCompy");
+    DeadPlayer* corpse = found ? AsDeadPlayer(found) : nullptr;
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_NE(std::string(corpse->GetType()->GetName().CStr()).find("deadcompy.atr"), std::string::npos);
+    EXPECT_LT((corpse->position - compy->position).Length(), 0.5f);
+    EXPECT_TRUE(ash->IsAlive() && cedar->IsAlive());
+
+    // ASH knocks out CEDAR, the last but one: ASH wins the round, the compy
+    // goes, and BIRCH's view is BIRCH's again.
+    blow(ash, cedar, 200.0f);
+    Frame();
+    Frame();
+    EXPECT_EQ(compyOf(), nullptr);
+    EXPECT_EQ(view->GetPlayer(), birch);
+    EXPECT_EQ(birch->GetCamera(), view);
+    EXPECT_EQ(ash->GetScoreRecord()->GetScore(), 1) << "a round won";
 }
