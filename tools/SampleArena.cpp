@@ -13,6 +13,7 @@
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleArenaCompy.h"
 #include "tools/SampleArenaFigure.h"
+#include "tools/SampleArenaSky.h"
 #include "tools/StaticGeometryWriter.h"
 
 namespace Tools {
@@ -622,7 +623,7 @@ struct Move {
     std::vector<std::string> buttons;
 };
 std::string ModeMatchScript(const SampleArena::ModeScript& mode, const char* note, const std::vector<Move>& moves,
-                            int32_t end)
+                            int32_t end, const char* level = "Arena")
 {
     PadScriptWriter script;
     script.Note(note);
@@ -631,7 +632,7 @@ std::string ModeMatchScript(const SampleArena::ModeScript& mode, const char* not
     for (int32_t i = 0; i < mode.presses; ++i, frame += 2)
         script.Frame(frame, {"kPadKeyRight"});
     script.Frame(frame + 1, {"kPadKeyConfirm"});
-    script.After("Arena");
+    script.After(level);
     for (int32_t pad : {0, 1}) {
         script.Pad(pad);
         int32_t at = 0;
@@ -682,6 +683,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
         files.push_back(std::move(file));
     for (auto& file : SampleArenaCompy::Files())
         files.push_back(std::move(file));
+    for (auto& file : SampleArenaSky::Files(MultiplayerTables::kFlightLevel, kGeometry))
+        files.push_back(std::move(file));
     files.push_back({Relative(kEmpathyBlastType), Bytes(ActorTypeText({EmpathyBlastType()}))});
     files.push_back({"Data/Meshes/Arena/EmpathyBlast.geo", BoxMesh({{kFlame, {-0.15f, -0.15f, -0.15f}, {0.15f, 0.15f, 0.15f}}})});
     HudPictures(files);
@@ -711,6 +714,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
                                             {1, kCompyCallOut, kCompyCallOut, {"kPadWeaponZoom"}},
                                             {1, kCompyCamera, kCompyCamera, {"kPadSecondaryFire"}}},
                                            kLastManEnd))});
+    files.push_back({Relative(kFlyingScript.file),
+                     Bytes(ModeMatchScript(kFlyingScript, "Flying deathmatch: both players fly in the sky arena.", {},
+                                           kFlyingEnd, SampleArenaSky::kLevelName))});
     return files;
 }
 

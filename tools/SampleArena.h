@@ -148,6 +148,10 @@ struct SampleArena {
     static constexpr int32_t kCompyCallOut = 680;
     static constexpr int32_t kCompyCamera = 700;
     static constexpr int32_t kLastManEnd = 900;
+    // The flying deathmatch: both players fly from their points in the sky
+    // arena (SampleArenaSky); the script lets them fly on.
+    static constexpr ModeScript kFlyingScript = {"$/Data/PadScripts/ArenaFlying.txt", "Flying deathmatch", 7, 13};
+    static constexpr int32_t kFlyingEnd = 600;
     // The arena player's club blow: what it takes off every other actor
     // within its reach of the hand.
     static constexpr float kClubDamage = 50.0f;

@@ -52,6 +52,7 @@
 #include "tools/MultiplayerTables.h"
 #include "tools/SampleArena.h"
 #include "tools/SampleArenaFigure.h"
+#include "tools/SampleArenaSky.h"
 #include "tools/SampleFrontEnd.h"
 
 namespace {
@@ -835,6 +836,31 @@ protected:
     }
 };
 
+// Right on "Versus" steps through the eight modes and round to the first;
+// left goes back the same way; the label names each.
+TEST_F(SampleWorldArenaModes, LeftAndRightStepThroughTheEightModes)
+{
+    const int32_t order[8] = {2, 3, 4, 5, 6, 12, 13, 1};
+    Tools::PadScriptWriter w;
+    w.Frame(1, {"kPadKeyDown"});
+    for (int32_t i = 0; i < 16; ++i)
+        w.Frame(3 + 3 * i, {i < 8 ? "kPadKeyRight" : "kPadKeyLeft"});
+    std::string error;
+    ASSERT_TRUE(m_script.Parse(w.Str(), &error)) << error;
+    InstallPadScript(&m_script);
+    Start();
+    for (int32_t i = 0; i < 16; ++i) {
+        while (app->FrameCounter() <= uint32_t(3 + 3 * i + 2) && !HasFatalFailure())
+            Frame();
+        // Right: order[i]; left from 1: back through 13, 12, ... to 1.
+        const int32_t expected = i < 8 ? order[i] : (i < 15 ? order[14 - i] : 1);
+        EXPECT_EQ(KavanGame::Get()->FindHistoryFile("Multiplayer.hst")->GetValue(1), expected) << "press " << i;
+        Widget* label = FindWidget(Tools::SampleFrontEnd::kModeLabel);
+        ASSERT_NE(label, nullptr);
+        EXPECT_STREQ(label->GetText(), Tools::SampleFrontEnd::ModeName(expected)) << "press " << i;
+    }
+}
+
 // ASH (team 0, south) takes team 1's torch at the north base and touches its
 // own at home: a capture, 10 points; the torches and stands stand on their
 // points, the team-1 torch back home after the capture.
@@ -1051,4 +1077,61 @@ TEST_F(SampleWorldArenaModes, AKnockedOutPlayerPlaysOnAsACompy)
     EXPECT_EQ(view->GetPlayer(), birch);
     EXPECT_EQ(birch->GetCamera(), view);
     EXPECT_EQ(ash->GetScoreRecord()->GetScore(), 1) << "a round won";
+}
+
+// The flying deathmatch, the eighth mode on "Versus": both players start
+// flying at their points in the sky arena, made from the flying player
+// file, and a kill counts.
+TEST_F(SampleWorldArenaModes, TheFlyingDeathmatchStartsBothPlayersFlying)
+{
+    using Sky = Tools::SampleArenaSky;
+    std::string error;
+    ASSERT_TRUE(m_script.LoadFile(dir.Path() + "/" + std::string(SampleArena::kFlyingScript.file).substr(2), &error))
+        << error;
+    InstallPadScript(&m_script);
+    Start();
+    ASSERT_TRUE(RunUntil([] { return FindWidget(Tools::SampleFrontEnd::kModeLabel) != nullptr; }, 2.0f));
+    Widget* label = FindWidget(Tools::SampleFrontEnd::kModeLabel);
+    ASSERT_TRUE(RunUntil([&] { return std::string(label->GetText()) == "< Flying deathmatch >"; }, 2.0f));
+    auto sky = [] {
+        Level* top = g_game->GetTopLevel();
+        return top && PadScript::NamesLevel(Sky::kLevelName, top->GetName()) ? top : nullptr;
+    };
+    auto player = [&](const char* name) {
+        Actor* actor = sky() ? sky()->FindActorByName(name) : nullptr;
+        return actor ? AsDMPlayer(actor) : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return player("ASH") && player("BIRCH"); }, 10.0f));
+    MultiplayerMode* mode = MultiplayerMode::GetRunning();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->GetModeBit(), MultiplayerMode::kFlyingDeathmatch);
+    EXPECT_EQ(KavanGame::Get()->FindHistoryFile("Multiplayer.hst")->GetValue(1), 13);
+    EXPECT_EQ(KavanGame::Get()->flightMode, 1);
+    DMPlayer* ash = player("ASH");
+    DMPlayer* birch = player("BIRCH");
+    Vec3 starts[2];
+    int32_t i = 0;
+    for (DMPlayer* p : {ash, birch}) {
+        SCOPED_TRACE(p->GetPlayerName());
+        EXPECT_NE(std::string(p->GetType()->GetName().CStr()).find("flyingdmplayer.atr"), std::string::npos);
+        EXPECT_EQ(p->GetPlayerType(), Player::kFlying);
+        EXPECT_NEAR(p->position.y, Sky::kSpawnHeight + 1.0f, 0.01f) << "a unit over its point, as every respawn";
+        starts[i++] = p->position;
+    }
+    EXPECT_GT((starts[0] - starts[1]).Length(), 10.0f) << "at two points";
+    RunToArenaFrame(120);
+    i = 0;
+    for (DMPlayer* p : {ash, birch}) {
+        SCOPED_TRACE(p->GetPlayerName());
+        EXPECT_EQ(p->GetPlayerType(), Player::kFlying);
+        EXPECT_GT((p->position - starts[i++]).Length(), 5.0f) << "it flies on";
+        EXPECT_GT(p->position.y, 5.0f) << "it does not fall";
+    }
+    DamageInfo hit(200.0f, 0);
+    hit.source = ash;
+    birch->TakeDamage(hit, true);
+    Frame();
+    EXPECT_TRUE(birch->IsDeadFlagSet());
+    EXPECT_EQ(ash->GetKills(), 1);
+    EXPECT_EQ(ash->GetScoreRecord()->GetScore(), 1);
 }
