@@ -709,7 +709,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     const ModeScript& lms = kLastManStandingScript;
     files.push_back({Relative(lms.file),
                      Bytes(ModeMatchScript(lms, "Last man standing: pad 1, knocked out, plays on as a compy.",
-                                           {{1, kCompyFire, kCompyFire, {"kPadPrimaryFire"}},
+                                           {{0, kRoundContinue, kRoundContinue, {"kPadPrimaryFire"}},
+                                            {1, kCompyFire, kCompyFire, {"kPadPrimaryFire"}},
                                             {1, kCompyRun[0], kCompyRun[1], {"kPadMoveForward"}},
                                             {1, kCompyCallOut, kCompyCallOut, {"kPadWeaponZoom"}},
                                             {1, kCompyCamera, kCompyCamera, {"kPadSecondaryFire"}}},

@@ -147,6 +147,9 @@ struct SampleArena {
     static constexpr int32_t kCompyRun[2] = {600, 659};
     static constexpr int32_t kCompyCallOut = 680;
     static constexpr int32_t kCompyCamera = 700;
+    // Pad 0's fire: with two players the knock-out decides the round, and
+    // this is the winner's continue to the next.
+    static constexpr int32_t kRoundContinue = 660;
     static constexpr int32_t kLastManEnd = 900;
     // The flying deathmatch: both players fly from their points in the sky
     // arena (SampleArenaSky); the script lets them fly on.

@@ -28,6 +28,7 @@
 #include "Game/Shell/Rules/Modes/ClassicCtfMode.h"
 #include "Game/Shell/Rules/Modes/CtfScoreRecord.h"
 #include "Game/Shell/Rules/Modes/Flag.h"
+#include "Game/Shell/Rules/Modes/LastManStandingMode.h"
 #include "Game/Shell/Rules/Modes/PredatorMode.h"
 #include "Game/Actors/Multiplayer/BagActor.h"
 #include "Engine/Core/Data/HistoryFile.h"
@@ -1134,4 +1135,41 @@ TEST_F(SampleWorldArenaModes, TheFlyingDeathmatchStartsBothPlayersFlying)
     EXPECT_TRUE(birch->IsDeadFlagSet());
     EXPECT_EQ(ash->GetKills(), 1);
     EXPECT_EQ(ash->GetScoreRecord()->GetScore(), 1);
+}
+
+// With the sample's two players the knock-out decides the round: BIRCH's
+// fire then makes no compy (it would outlive the winner's show into the
+// next round); ASH's continue starts the next round with BIRCH back as
+// itself, in its own view.
+TEST_F(SampleWorldArenaModes, AfterTheRoundIsDecidedNoCompyIsMade)
+{
+    StartTheMode(SampleArena::kLastManStandingScript, "ClassicDeathmatch", MultiplayerMode::kLastManStanding);
+    auto* mode = dynamic_cast<LastManStandingMode*>(MultiplayerMode::GetRunning());
+    ASSERT_NE(mode, nullptr);
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    auto* view = static_cast<PlayerViewCamera*>(birch->GetCamera());
+    ASSERT_NE(view, nullptr);
+    auto compies = [this] {
+        int32_t n = 0;
+        for (DMPlayer* p = FindMPPlayerInLevel(Arena()); p; p = FindNextMPPlayerInLevel(p, Arena()))
+            n += p->IsCompy() && !p->deletePending;
+        return n;
+    };
+    RunToArenaFrame(SampleArena::kKnockOut);
+    DamageInfo hit(200.0f, 0);
+    hit.source = ash;
+    birch->TakeDamage(hit, true);
+    EXPECT_EQ(mode->roundState, LastManStandingMode::kRoundOver);
+    EXPECT_EQ(mode->GetRoundWinner(), ash);
+    RunToArenaFrame(SampleArena::kCompyFire + 5);
+    EXPECT_EQ(compies(), 0);
+    EXPECT_TRUE(birch->IsDeadFlagSet()) << "it waits for the next round";
+    RunToArenaFrame(SampleArena::kRoundContinue + 2);
+    EXPECT_EQ(mode->roundNumber, 2);
+    EXPECT_EQ(compies(), 0);
+    EXPECT_FALSE(birch->IsDeadFlagSet());
+    EXPECT_FLOAT_EQ(birch->GetHealth(), 100.0f);
+    EXPECT_EQ(view->GetPlayer(), birch);
+    EXPECT_EQ(birch->GetCamera(), view);
 }
