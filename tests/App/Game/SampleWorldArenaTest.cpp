@@ -828,6 +828,12 @@ protected:
         EXPECT_STREQ(mode->GetName(), name);
         EXPECT_EQ(mode->GetModeBit(), bit);
         EXPECT_EQ(KavanGame::Get()->FindHistoryFile("Multiplayer.hst")->GetValue(1), script.modeNumber);
+        // The pickups and power-ups lie there in every mode on foot.
+        for (const SampleArena::Spawner& spawner : SampleArena::kSpawners) {
+            MPPickup* spawned = AsMPPickup(Arena()->FindActorByName(spawner.name));
+            ASSERT_NE(spawned, nullptr) << spawner.name;
+            EXPECT_NE(spawned->GetPlaced(), nullptr) << spawner.name << " in " << script.mode;
+        }
     }
     static Widget* FindWidget(const char* name)
     {
