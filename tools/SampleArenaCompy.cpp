@@ -1,5 +1,6 @@
 #include "tools/SampleArenaCompy.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
