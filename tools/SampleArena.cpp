@@ -716,8 +716,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
                                             {1, kCompyCamera, kCompyCamera, {"kPadSecondaryFire"}}},
                                            kLastManEnd))});
     files.push_back({Relative(kFlyingScript.file),
-                     Bytes(ModeMatchScript(kFlyingScript, "Flying deathmatch: both players fly in the sky arena.", {},
-                                           kFlyingEnd, SampleArenaSky::kLevelName))});
+                     Bytes(ModeMatchScript(kFlyingScript, "Flying deathmatch: both players fly in the sky arena.",
+                                           {{1, kFlyingRespawn, kFlyingRespawn, {"kPadPrimaryFire"}}}, kFlyingEnd,
+                                           SampleArenaSky::kLevelName))});
     return files;
 }
 

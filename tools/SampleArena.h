@@ -152,8 +152,11 @@ struct SampleArena {
     static constexpr int32_t kRoundContinue = 660;
     static constexpr int32_t kLastManEnd = 900;
     // The flying deathmatch: both players fly from their points in the sky
-    // arena (SampleArenaSky); the script lets them fly on.
+    // arena (SampleArenaSky); pad 1 presses fire at kFlyingRespawn, 2.5 s
+    // after its player is shot down at kShotDown (by the test).
     static constexpr ModeScript kFlyingScript = {"$/Data/PadScripts/ArenaFlying.txt", "Flying deathmatch", 7, 13};
+    static constexpr int32_t kShotDown = 120;
+    static constexpr int32_t kFlyingRespawn = kShotDown + 150;
     static constexpr int32_t kFlyingEnd = 600;
     // The arena player's club blow: what it takes off every other actor
     // within its reach of the hand.

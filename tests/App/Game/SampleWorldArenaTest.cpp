@@ -1088,7 +1088,7 @@ TEST_F(SampleWorldArenaModes, AKnockedOutPlayerPlaysOnAsACompy)
 
 // The flying deathmatch, the eighth mode on "Versus": both players start
 // flying at their points in the sky arena, made from the flying player
-// file, and a kill counts.
+// file; a kill counts, and the victim's fire brings it back flying.
 TEST_F(SampleWorldArenaModes, TheFlyingDeathmatchStartsBothPlayersFlying)
 {
     using Sky = Tools::SampleArenaSky;
@@ -1126,7 +1126,7 @@ TEST_F(SampleWorldArenaModes, TheFlyingDeathmatchStartsBothPlayersFlying)
         starts[i++] = p->position;
     }
     EXPECT_GT((starts[0] - starts[1]).Length(), 10.0f) << "at two points";
-    RunToArenaFrame(120);
+    RunToArenaFrame(SampleArena::kShotDown);
     i = 0;
     for (DMPlayer* p : {ash, birch}) {
         SCOPED_TRACE(p->GetPlayerName());
@@ -1141,6 +1141,15 @@ TEST_F(SampleWorldArenaModes, TheFlyingDeathmatchStartsBothPlayersFlying)
     EXPECT_TRUE(birch->IsDeadFlagSet());
     EXPECT_EQ(ash->GetKills(), 1);
     EXPECT_EQ(ash->GetScoreRecord()->GetScore(), 1);
+    // Its fire 2.5 s later brings it back at a point, flying again.
+    RunToArenaFrame(SampleArena::kFlyingRespawn);
+    EXPECT_FALSE(birch->IsDeadFlagSet());
+    EXPECT_NEAR(birch->position.y, Sky::kSpawnHeight + 1.0f, 0.01f);
+    const Vec3 back = birch->position;
+    RunToArenaFrame(SampleArena::kFlyingRespawn + 60);
+    EXPECT_EQ(birch->GetPlayerType(), Player::kFlying);
+    EXPECT_GT((birch->position - back).Length(), 2.0f) << "it flies on";
+    EXPECT_GT(birch->position.y, 5.0f);
 }
 
 // With the sample's two players the knock-out decides the round: BIRCH's
