@@ -125,8 +125,9 @@ ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vect
 // Left and right on "Versus" step the match's mode ("Multiplayer.hst" item
 // 1) through 1 deathmatch, 2 predator, 3 capture the flag, 4 single flag,
 // 5 last man standing, 6 team deathmatch (a deathmatch number), 12 bag tag
-// and 13 flying deathmatch, and set team play ("MultiAdvancedOptions.hst" item 1) and the second
-// player's team ("MultiPlayerJoin.hst" item 6) for the team modes.
+// and 13 flying deathmatch, and set team play ("MultiAdvancedOptions.hst"
+// item 1) and the second player's team ("MultiPlayerJoin.hst" item 6) for
+// the team modes.
 std::vector<LinkEntry> StepMode(bool right)
 {
     const char* next = right ? "M1 = (X < 1) + (X >= 1 and X < 6) * (X + 1) + (X >= 6 and X < 12) * 12 + (X == 12) * 13"
