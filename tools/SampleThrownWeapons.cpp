@@ -117,7 +117,6 @@ ActorTypeDescription WeaponObjectType(const std::string& code)
     return description;
 }
 
-
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text)
@@ -155,7 +154,8 @@ void Flying(std::vector<std::string>& v, float speed, float spread = 0.0f)
 // Sparks where the particle struck, and the particle ends there.
 LinkEntry SparksAndEnd()
 {
-    return LinkEntry {"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("KillAfter", 1)}};
+    return LinkEntry { "KavanSpawnParticle",
+        { LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("KillAfter", 1) } };
 }
 
 // The flame: a glow at the nozzle that emits a tongue every 0.06 s while
@@ -164,9 +164,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Flame()
 {
     using W = ParticleFileWriter;
     std::vector<std::string> nozzle = Glow(60.0f, 0.4f, 0.4f, 255, 120, 30);
-    nozzle[111] = "0.0";  // stays at the nozzle
+    nozzle[111] = "0.0"; // stays at the nozzle
     std::vector<std::string> jet = W::EmitDefValues("arms_flame_tongue", true);
-    jet[0] = "0";  // no limit but the flame's life
+    jet[0] = "0"; // no limit but the flame's life
     jet[1] = "POINT";
     jet[4] = "0.06", jet[5] = "0.0", jet[6] = "0.0";
     jet[12] = "0.0";
@@ -179,12 +179,14 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Flame()
     Flying(tongue, 15.0f, 0.3f);
     LinkBlock hit;
     hit.cause = "Collided";
-    hit.events = {LinkEntry {"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", D::kFlameDamage)}},
-        SparksAndEnd()};
-    return {{std::string(SampleArms::kFlame + 2), Bytes(W::Effect({{"arms_flame_nozzle", "arms_flame_jet"}}))},
-        {"Data/particle/arms_flame_nozzle.parx", Bytes(W::PartDef(nozzle))},
-        {"Data/particle/arms_flame_jet.emi", Bytes(W::EmitDef(jet))},
-        {std::string(D::kFlameTongue + 2), Bytes(W::PartDef(tongue, {hit}))}};
+    hit.events
+        = { LinkEntry { "Damage", { LinkKey::Int("Who", 7), LinkKey::Float("Damage", D::kFlameDamage) } },
+              SparksAndEnd() };
+    return { { std::string(SampleArms::kFlame + 2),
+                 Bytes(W::Effect({ { "arms_flame_nozzle", "arms_flame_jet" } })) },
+        { "Data/particle/arms_flame_nozzle.parx", Bytes(W::PartDef(nozzle)) },
+        { "Data/particle/arms_flame_jet.emi", Bytes(W::EmitDef(jet)) },
+        { std::string(D::kFlameTongue + 2), Bytes(W::PartDef(tongue, { hit })) } };
 }
 
 // A thrown shot: a small glow in its colour flying straight (the weapon
@@ -195,8 +197,8 @@ std::string ThrownShot(float size, int r, int g, int b, const LinkEntry& made)
     Flying(v, 12.0f);
     LinkBlock hit;
     hit.cause = "Collided";
-    hit.events = {made, SparksAndEnd()};
-    return ParticleFileWriter::PartDef(v, {hit});
+    hit.events = { made, SparksAndEnd() };
+    return ParticleFileWriter::PartDef(v, { hit });
 }
 
 // The mine's and the cube's blast: the explosion's glow swelling to 3
@@ -207,30 +209,32 @@ std::string Blast()
     v[3] = "255", v[4] = "0";
     LinkBlock born;
     born.cause = "Setup";
-    born.events = {LinkEntry {"Damage", {LinkKey::Int("Who", 0), LinkKey::Float("Radius", D::kBlastRadius),
-                                            LinkKey::Float("Damage", D::kBlastDamage),
-                                            LinkKey::Float("EdgeDamage", D::kBlastDamage)}},
-        LinkEntry {"LightFlash", {LinkKey::Int("LightColor", 0xFFA040), LinkKey::Float("LightIntensity", 2.0f),
-                                     LinkKey::Float("Time", 0.5f), LinkKey::Float("Radius", 8.0f)}}};
-    return ParticleFileWriter::PartDef(v, {born});
+    born.events = { LinkEntry { "Damage",
+                        { LinkKey::Int("Who", 0), LinkKey::Float("Radius", D::kBlastRadius),
+                            LinkKey::Float("Damage", D::kBlastDamage),
+                            LinkKey::Float("EdgeDamage", D::kBlastDamage) } },
+        LinkEntry { "LightFlash",
+            { LinkKey::Int("LightColor", 0xFFA040), LinkKey::Float("LightIntensity", 2.0f),
+                LinkKey::Float("Time", 0.5f), LinkKey::Float("Radius", 8.0f) } } };
+    return ParticleFileWriter::PartDef(v, { born });
 }
 
 // An object the weapons leave: its class's keys as given, the mine's
 // lying look, its states (DeviceAI's unless given) still.
 ActorTypeDescription LyingObject(const std::string& file, const std::string& code, const std::vector<P>& keys,
-    const std::vector<const char*>& states = {"Idle", "Move"})
+    const std::vector<const char*>& states = { "Idle", "Move" })
 {
     ActorTypeDescription object;
     object.name = file;
     object.code = code;
     object.mesh = "$/Data/Meshes/Arms/PistolPickup.geo";
-    object.meshBounds = {0.0f, 0.25f, 0.0f, 0.15f, 0.15f, 0.4f, 0.0f, 0.0f, 0.0f};
+    object.meshBounds = { 0.0f, 0.25f, 0.0f, 0.15f, 0.15f, 0.4f, 0.0f, 0.0f, 0.0f };
     object.hasVariables = true;
     object.variables = keys;
     for (const char* state : states) {
         TypeMode mode;
         mode.name = state;
-        mode.animations.push_back(TypeAnimation {"$/Data/Animations/Arms/Still.anm", "", 1.0f, 1, 1.0f});
+        mode.animations.push_back(TypeAnimation { "$/Data/Animations/Arms/Still.anm", "", 1.0f, 1, 1.0f });
         object.modes.push_back(mode);
     }
     return object;
@@ -242,19 +246,21 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ThrownWeaponFiles()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = Flame();
     files.emplace_back(SampleArms::kMine + 2,
-        Bytes(ThrownShot(0.12f, 160, 160, 170, LinkEntry {"Stick", {LinkKey::Text("ActorSpawn", D::kMineObject)}})));
+        Bytes(ThrownShot(
+            0.12f, 160, 160, 170, LinkEntry { "Stick", { LinkKey::Text("ActorSpawn", D::kMineObject) } })));
     files.emplace_back(SampleArms::kCube + 2,
         Bytes(ThrownShot(0.15f, 40, 40, 60,
-            LinkEntry {"SpawnActor", {LinkKey::Text("Actor", D::kCubeObject), LinkKey::Text("Name", D::kCubeName),
-                                         LinkKey::Int("F", 1)}})));
+            LinkEntry { "SpawnActor",
+                { LinkKey::Text("Actor", D::kCubeObject), LinkKey::Text("Name", D::kCubeName),
+                    LinkKey::Int("F", 1) } })));
     files.emplace_back(D::kBlast + 2, Bytes(Blast()));
     const ActorTypeDescription mine = LyingObject(D::kMineObject, "SpikedMineObject",
-        {P::Text("SMExpName", D::kBlast), P::Float("ArmTime", D::kMineArmTime), P::Float("BoomTime", D::kMineBoomTime),
-            P::Float("Distance", D::kMineDistance)});
+        { P::Text("SMExpName", D::kBlast), P::Float("ArmTime", D::kMineArmTime),
+            P::Float("BoomTime", D::kMineBoomTime), P::Float("Distance", D::kMineDistance) });
     const ActorTypeDescription cube = LyingObject(D::kCubeObject, "DarkMatterObject",
-        {P::Text("DMExpName", D::kBlast), P::Text("DMImName", D::kBlast), P::Float("DMTmOut", D::kCubeFuse),
+        { P::Text("DMExpName", D::kBlast), P::Text("DMImName", D::kBlast), P::Float("DMTmOut", D::kCubeFuse),
             P::Float("DMExActRad", 12.0f), P::Float("DMExDamRad", 8.0f), P::Float("DMImActRad", 10.0f),
-            P::Float("DMImDamRad", 6.0f), P::Float("DMImTm", 1.0f), P::Float("DMImpTimeOut", 3.0f)});
+            P::Float("DMImDamRad", 6.0f), P::Float("DMImTm", 1.0f), P::Float("DMImpTimeOut", 3.0f) });
     // The device's throw falls (gravity, no drag) and becomes the device
     // where it lands, turned along its flight.
     std::vector<std::string> device = Glow(5.0f, 0.12f, 0.12f, 90, 220, 90);
@@ -262,21 +268,22 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ThrownWeaponFiles()
     device[111] = "1.0";
     LinkBlock landed;
     landed.cause = "Collided";
-    landed.events = {LinkEntry {"SpawnActor", {LinkKey::Text("Actor", D::kDeviceObject),
-                                                  LinkKey::Text("Name", D::kDeviceName), LinkKey::Int("F", 3)}},
-        SparksAndEnd()};
-    files.emplace_back(SampleArms::kDevice + 2, Bytes(ParticleFileWriter::PartDef(device, {landed})));
+    landed.events = { LinkEntry { "SpawnActor",
+                          { LinkKey::Text("Actor", D::kDeviceObject), LinkKey::Text("Name", D::kDeviceName),
+                              LinkKey::Int("F", 3) } },
+        SparksAndEnd() };
+    files.emplace_back(SampleArms::kDevice + 2, Bytes(ParticleFileWriter::PartDef(device, { landed })));
     ActorTypeDescription guided = LyingObject(D::kDeviceObject, "GuidedDeviceObject",
-        {P::Float("GDMoveSpd", D::kDeviceSpeed), P::Float("GDTrnSpd", 90.0f), P::Float("GDJmpSpd", 4.0f),
+        { P::Float("GDMoveSpd", D::kDeviceSpeed), P::Float("GDTrnSpd", 90.0f), P::Float("GDJmpSpd", 4.0f),
             P::Float("GDFOV", 100.0f), P::Float("GDPUp", 45.0f), P::Float("GDPDn", 30.0f),
             P::Float("MinStaticDist", 8.0f), P::Float("Cutoff", 30.0f), P::Text("GDBombName", D::kBlast),
             P::Text("GDGasSmall", SampleArms::kExplosion), P::Text("GDGasMed", SampleArms::kExplosion),
-            P::Text("GDGasLarge", SampleArms::kExplosion), P::Text("GDGasStreamName", SampleArms::kSparks)},
-        {"Idle", "Move", "Walk", "Transform", "Jump"});
+            P::Text("GDGasLarge", SampleArms::kExplosion), P::Text("GDGasStreamName", SampleArms::kSparks) },
+        { "Idle", "Move", "Walk", "Transform", "Jump" });
     // Its view a little above its body.
-    guided.hotPoints = {TypeHotPoint {"Camera", 0, {0.0f, 0.5f, 0.0f}}};
-    for (const ActorTypeDescription& type : {mine, cube, guided})
-        files.emplace_back(type.name.substr(2), Bytes(ActorTypeText({type})));
+    guided.hotPoints = { TypeHotPoint { "Camera", 0, { 0.0f, 0.5f, 0.0f } } };
+    for (const ActorTypeDescription& type : { mine, cube, guided })
+        files.emplace_back(type.name.substr(2), Bytes(ActorTypeText({ type })));
     return files;
 }
 

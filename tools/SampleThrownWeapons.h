@@ -34,12 +34,14 @@ ActorTypeDescription WeaponObjectType(const std::string& code);
 struct ThrownWeaponData {
     static constexpr const char* kFlameTongue = "$/Data/particle/arms_flame_tongue.parx";
     static constexpr float kFlameDamage = 2.0f;
-    static constexpr const char* kMineObject = "$/Data/Actors/Weapons/Object/SpikedMineObject/SpikedMineObject.atr";
+    static constexpr const char* kMineObject
+        = "$/Data/Actors/Weapons/Object/SpikedMineObject/SpikedMineObject.atr";
     static constexpr const char* kMineName = "CarriedPickup";
     static constexpr float kMineArmTime = 0.5f;
     static constexpr float kMineBoomTime = 2.0f;
     static constexpr float kMineDistance = 1.0f;
-    static constexpr const char* kCubeObject = "$/Data/Actors/Weapons/Object/DarkMatterObject/DarkMatterObject.atr";
+    static constexpr const char* kCubeObject
+        = "$/Data/Actors/Weapons/Object/DarkMatterObject/DarkMatterObject.atr";
     static constexpr const char* kCubeName = "dark_matter";
     static constexpr float kCubeFuse = 1.5f;
     static constexpr const char* kDeviceObject

@@ -42,7 +42,7 @@ using Tools::ThrownWeaponData;
 struct Lying {
     int32_t first = -1;
     int32_t last = -1;
-    Vec3 at {0.0f, 0.0f, 0.0f};
+    Vec3 at { 0.0f, 0.0f, 0.0f };
     float moved = 0.0f;
     float fromTarget = 0.0f;
     float healthWhileLying = 0.0f;
@@ -72,14 +72,13 @@ struct Turn {
 // The name the thrown weapon's object takes, or none.
 const char* LyingName(int32_t weapon)
 {
-    return weapon == kWeaponSpikedMine      ? ThrownWeaponData::kMineName
+    return weapon == kWeaponSpikedMine    ? ThrownWeaponData::kMineName
         : weapon == kWeaponDarkMatterCube ? ThrownWeaponData::kCubeName
                                           : nullptr;
 }
 
 // Every live particle from `first` on, with the children of emitters.
-template <typename Visit>
-void ForEachLive(Particle* first, const Visit& visit)
+template <typename Visit> void ForEachLive(Particle* first, const Visit& visit)
 {
     for (Particle* p = first; p; p = p->m_nextSibling) {
         if (p->IsAlive())
@@ -219,8 +218,8 @@ protected:
         bool made = false;
         bool bound = false;
         bool steered = false;
-        Vec3 from {0.0f, 0.0f, 0.0f};
-        Vec3 to {0.0f, 0.0f, 0.0f};
+        Vec3 from { 0.0f, 0.0f, 0.0f };
+        Vec3 to { 0.0f, 0.0f, 0.0f };
         float healthSteered = 0.0f;
         bool bombed = false;
         int32_t bombedAt = -1;

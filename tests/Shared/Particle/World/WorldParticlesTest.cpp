@@ -395,15 +395,16 @@ TEST_F(WorldParticlesTest, AnActorsEffectBelongsToItsOwnerRecordAndTurnsWithIt)
     auto* record = new Actor("record", "", "");
     level.AddActor(actor, nullptr);
     level.AddActor(record, nullptr);
-    actor->SetPosition(Vec3{1.0f, 0.0f, 1.0f});
+    actor->SetPosition(Vec3 { 1.0f, 0.0f, 1.0f });
     actor->SetRotationEuler(0.0f, 1.5707964f, 0.0f);
-    const Vec3 offset{0.0f, 0.0f, -2.0f};
+    const Vec3 offset { 0.0f, 0.0f, -2.0f };
     struct Case {
         Actor* owner;
         bool attached;
         Actor* rootOwner;
     };
-    for (const Case& c : {Case{record, true, record}, Case{nullptr, true, actor}, Case{record, false, record}}) {
+    for (const Case& c :
+        { Case { record, true, record }, Case { nullptr, true, actor }, Case { record, false, record } }) {
         EffectSpawnRequest request;
         request.matrix.SetIdentity();
         request.matrix.m[3][2] = offset.z;
