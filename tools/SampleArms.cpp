@@ -1,6 +1,7 @@
 #include "tools/SampleArms.h"
 
 #include <cmath>
+#include <utility>
 
 #include "tools/AnimationFileWriter.h"
 #include "tools/DdsWriter.h"
@@ -377,12 +378,11 @@ std::vector<ActorTypeDescription> OtherHeld()
 
 // A shot of the range's weapons: straight along its front (-z) at `speed`
 // for `life` seconds, a glow of `size` in its colour. Where it strikes it
-// hurts what it met by `damage`, or, with a blast radius, everything but its
-// owner within it (and the explosion blooms); a flash there, and it stops.
+// hurts what it met by `damage`; a flash there, and it stops.
 struct ShotLook {
     float speed, life, size;
     int r, g, b;
-    float damage, radius;
+    float damage;
 };
 
 std::string ShotParticle(const ShotLook& look)
@@ -405,58 +405,13 @@ std::string ShotParticle(const ShotLook& look)
     v[125] = "255";
     LinkBlock hit;
     hit.cause = "Collided";
-    if (look.radius > 0.0f)
-        hit.events = {
-            LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kExplosion), LinkKey::Int("F", 1)}},
-            LinkEntry{"Damage", {LinkKey::Int("Who", 0), LinkKey::Float("Radius", look.radius),
-                                    LinkKey::Float("Damage", look.damage), LinkKey::Float("EdgeDamage", look.damage)}}};
-    else
-        hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", look.damage)}},
-            LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("F", 1)}}};
+    hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", look.damage)}},
+        LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("F", 1)}}};
     hit.events.push_back(LinkEntry{"LightFlash", {LinkKey::Int("LightColor", (look.r << 16) | (look.g << 8) | look.b),
                                                    LinkKey::Float("LightIntensity", 1.0f), LinkKey::Float("Time", 0.2f),
                                                    LinkKey::Float("Radius", 4.0f)}});
     hit.events.push_back(LinkEntry{"ParticleB", {LinkKey::Float("NormM", 0.0f), LinkKey::Float("TangM", 0.0f)}});
     return P::PartDef(v, {hit});
-}
-
-// The thrown guided device: a small green glow flying on from the throw,
-// through what it meets (no device is made from it yet: the throw is given
-// up once it is 20 units away, and the thrower has the controls back).
-std::string DeviceParticle()
-{
-    using P = ParticleFileWriter;
-    std::vector<std::string> v = P::PartDefValues("glow.dds");
-    v[155] = "TRUE";
-    v[10] = "5.0";
-    v[11] = "0.0";
-    v[45] = "TRUE";
-    v[46] = "0.0", v[47] = "0.0", v[48] = "-6.0";
-    v[49] = v[50] = v[51] = "0.0";
-    v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";
-    v[111] = "0.0";
-    v[138] = "-1";
-    v[139] = "0.0";
-    v[34] = v[35] = v[36] = "0.12";
-    v[144] = v[145] = v[146] = "0.12";
-    v[122] = "90", v[123] = "220", v[124] = "90", v[125] = "255";
-    return P::PartDef(v);
-}
-
-// The flame: an orange glow at the nozzle, lasting as long as the stream
-// (the flamethrower ends it when fire is let go).
-std::string FlameParticle()
-{
-    using P = ParticleFileWriter;
-    std::vector<std::string> v = P::PartDefValues("glow.dds");
-    v[155] = "TRUE";
-    v[10] = "60.0";
-    v[11] = "0.0";
-    v[138] = "-1";
-    v[34] = v[35] = v[36] = "0.4";
-    v[144] = v[145] = v[146] = "0.4";
-    v[122] = "255", v[123] = "120", v[124] = "30", v[125] = "255";
-    return P::PartDef(v);
 }
 
 // The pistol's bullet: fast, straight along the shot (its front, -z), seen
@@ -778,16 +733,14 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
     files.emplace_back("Data/Animations/Arms/Still.anm", Motion(6, 0.0f));
     files.emplace_back("Data/Animations/Arms/Throw.anm", Motion(12, 0.1f));
     const std::pair<const char*, ShotLook> shots[] = {
-        {SampleArms::kArrow, {40.0f, 1.5f, 0.12f, 220, 170, 90, SampleArms::kArrowDamage, 0.0f}},
-        {SampleArms::kFlechette, {60.0f, 1.0f, 0.1f, 255, 255, 160, SampleArms::kFlechetteDamage, 0.0f}},
-        {SampleArms::kPulse, {40.0f, 1.5f, 0.2f, 80, 230, 255, SampleArms::kPulseDamage, 0.0f}},
-        {SampleArms::kWave, {25.0f, 2.0f, 0.5f, 190, 90, 255, SampleArms::kWaveDamage, 0.0f}},
-        {SampleArms::kMine, {12.0f, 2.0f, 0.12f, 160, 160, 170, SampleArms::kThrowDamage, SampleArms::kBlastRadius}},
-        {SampleArms::kCube, {12.0f, 2.0f, 0.15f, 40, 40, 60, SampleArms::kThrowDamage, SampleArms::kBlastRadius}}};
+        {SampleArms::kArrow, {40.0f, 1.5f, 0.12f, 220, 170, 90, SampleArms::kArrowDamage}},
+        {SampleArms::kFlechette, {60.0f, 1.0f, 0.1f, 255, 255, 160, SampleArms::kFlechetteDamage}},
+        {SampleArms::kPulse, {40.0f, 1.5f, 0.2f, 80, 230, 255, SampleArms::kPulseDamage}},
+        {SampleArms::kWave, {25.0f, 2.0f, 0.5f, 190, 90, 255, SampleArms::kWaveDamage}}};
     for (const auto& [name, look] : shots)
         files.emplace_back(UnderDataRoot(name), TextBytes(ShotParticle(look)));
-    files.emplace_back(UnderDataRoot(SampleArms::kFlame), TextBytes(FlameParticle()));
-    files.emplace_back(UnderDataRoot(SampleArms::kDevice), TextBytes(DeviceParticle()));
+    for (auto& file : ThrownWeaponFiles())
+        files.push_back(std::move(file));
     for (const HeldLook& look : kLooks)
         files.emplace_back("Data/Meshes/Arms/" + std::string(look.mesh) + "Pickup.geo",
             HeldMesh(look.body, look.barrel, look.bodyTexture, look.barrelTexture, lying));
