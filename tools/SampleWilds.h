@@ -62,6 +62,10 @@ struct SampleWilds {
     static constexpr float kFlightSouth = 8.0f;
     static constexpr float kFlightNorth = 20.0f;
     static constexpr float kFlightSight = 14.0f;
+    // Its gun's effect (the name the flyer fires) under the data folder,
+    // and what a tracer takes off what it meets.
+    static constexpr const char* kFlyerGun = "Data/particle/ovel/levels/BeachAss/Single_Gun01.eff";
+    static constexpr float kFlyerShotDamage = 1.0f;
     // The mount, its rider and the director's blow that kills the mount.
     static constexpr float kMountX = 3.0f;
     static constexpr float kMountZ = 26.0f;

@@ -24,6 +24,10 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "GameFixture.h"
+#include "Shared/Particle/Definitions/ParticleDefinition.h"
+#include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/World/WorldParticles.h"
 #include "SampleLevelRun.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
@@ -57,6 +61,9 @@ struct WildsFrame {
     bool flyerOnPath = false;
     bool flyerTargetsPlayer = false;
     bool flyerPresent = false;
+    // The flyer's tracers in the air, drawn, and the nearest of them.
+    int32_t flyerShots = 0;
+    Vec3 flyerShot;
     bool riderMounted = false;
     Vec3 saddle;
 };
@@ -156,6 +163,15 @@ void Play(const WildsGame& game, WildsRun& run)
             frame.flyerState = flyer->GetStateId();
             frame.flyerOnPath = flyer->extras && flyer->extras->pathFollower;
             frame.flyerTargetsPlayer = flyer->GetFlightTarget() == player;
+        }
+        ParticleManager* particles = wilds->particles ? wilds->particles->GetManager() : nullptr;
+        for (Particle* p = particles ? particles->GetFirstRoot() : nullptr; p; p = p->m_nextSibling) {
+            if (!p->IsAlive() || p->GetRootOwner() != flyer || !p->GetDefinition()
+                || p->GetDefinition()->HasFlag(PDF_NOT_DRAWN))
+                continue;
+            if (!frame.flyerShots++ || (p->GetPosition() - frame.player).Length()
+                    < (frame.flyerShot - frame.player).Length())
+                frame.flyerShot = p->GetPosition();
         }
         run.frames.push_back(frame);
     }
@@ -284,6 +300,33 @@ TEST_F(SampleWorld, TheFlyerFliesItsLoopAndMarksThePlayerInItsSight)
     EXPECT_NEAR(south, SampleWilds::kFlightSouth, 2.5f);
     EXPECT_NEAR(north, SampleWilds::kFlightNorth, 2.5f);
     EXPECT_GT(marked, 0u);
+}
+
+TEST_F(SampleWorld, TheFlyerShootsTracersThatFlyToThePlayerFromItsLoop)
+{
+    const WildsRun& run = Wilds({dir.Path(), [this] { Start(); }, [this] { Frame(); }});
+    ASSERT_TRUE(run.failure.empty()) << run.failure;
+    size_t firstShot = 0, hits = 0;
+    for (size_t f = 1; f < run.frames.size(); ++f) {
+        const WildsFrame& frame = run.frames[f];
+        if (!frame.flyerShots)
+            continue;
+        if (!firstShot)
+            firstShot = f;
+        EXPECT_TRUE(frame.flyerTargetsPlayer) << "frame " << f << ": it fires at its target only";
+        // A tracer that meets the player hurts it by its damage and stops there.
+        if (run.frames[f - 1].playerHealth - frame.playerHealth == SampleWilds::kFlyerShotDamage
+            && (frame.flyerShot - frame.player).Length() < 2.0f)
+            ++hits;
+    }
+    ASSERT_GT(firstShot, 0u) << "its shots are seen";
+    // The first leaves the flyer, and its tracer goes down toward the player.
+    const WildsFrame& fired = run.frames[firstShot];
+    EXPECT_LT((fired.flyerShot - fired.flyer).Length(), 2.0f);
+    ASSERT_LT(firstShot + 10, run.frames.size());
+    const WildsFrame& later = run.frames[firstShot + 10];
+    EXPECT_LT((later.flyerShot - later.player).Length(), (fired.flyerShot - fired.player).Length() - 3.0f);
+    EXPECT_GE(hits, 1u);
 }
 
 TEST_F(SampleWorld, TheMountCarriesItsRiderUntilTheBlowThrowsItOff)
