@@ -1,20 +1,23 @@
 #include "tools/SampleWilds.h"
 
 #include <cmath>
+#include <string>
 #include <tuple>
 
 #include "tools/ActorTypeWriter.h"
+#include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/MeshFileWriter.h"
-#include "tools/ParticleFileWriter.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/ParticleFileWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/PropertyNode.h"
-#include "tools/SampleLevelParts.h"
 #include "tools/SampleCreatures.h"
+#include "tools/SampleLevelParts.h"
 #include "tools/SampleMoves.h"
 #include "tools/SampleSoldiers.h"
+#include "tools/StaticGeometryWriter.h"
 
 namespace Tools {
 
@@ -42,6 +45,9 @@ constexpr const char* kPool = "$/Data/Levels/Wilds/Pool.atr";
 constexpr const char* kPoolMesh = "$/Data/Meshes/WildsPool.geo";
 constexpr const char* kGround = "$/Data/Levels/Wilds/Ground.atr";
 constexpr const char* kGroundMesh = "$/Data/Meshes/WildsGround.geo";
+constexpr const char* kFloorGeometry = "$/Data/Meshes/WildsFloor.geo";
+constexpr const char* kTowerRegion = "$/Data/Levels/Wilds/TowerRegion.atr";
+constexpr const char* kMarker = "$/Data/Levels/Wilds/Marker.atr";
 constexpr const char* kFlyerTracer = "wilds_flyer_tracer";
 constexpr int32_t kSwimPathId = 90;
 constexpr int32_t kFlightPathId = 91;
@@ -124,13 +130,17 @@ ActorTypeDescription Rex()
     return rex;
 }
 
-// The tower boss on open ground: no tower, so it fights, and its head
-// throws the player it runs into (it meets players, 8, and the world).
+// The tower boss: it fights in the open, and charges its tower while the
+// player stands on it. Its head throws the player it runs into (it meets
+// players, 8, and the world), and a low part before its feet meets the
+// tower it rams: clear of the floor, under the throwing part and behind it
+// for a player on the floor, who is thrown before that part touches it.
 ActorTypeDescription Steracosaur()
 {
     ActorTypeDescription boss
         = Fighter(kSteracosaur, "Steracosaur", 1.6f, W::kBossHealth, W::kBossSight, 0xA);
     boss.collisionParts.push_back(Sphere({0.0f, 1.2f, -1.2f}, 1.2f, "HeadToPlayer"));
+    boss.collisionParts.push_back(Sphere({0.0f, 0.28f, -1.125f}, 0.375f, "HeadToWorld"));
     for (const char* state : {"AttackTower", "StunnedHitTower"})
         boss.modes.push_back(SampleMode(state, "CreatureRun", 0));
     boss.modes.push_back(SampleMode("StunFallDown", "CreatureFall", 1));
@@ -333,14 +343,14 @@ std::vector<uint8_t> GroundMesh()
 {
     MeshFileWriter mesh;
     AddMaterials(mesh, {{"$/Data/Textures/grass_dxt1.dds", 0}, {"$/Data/Textures/stone_dxt1.dds", 0}});
-    mesh.Root().min[0] = -20;
+    mesh.Root().min[0] = -30;
     mesh.Root().min[2] = -30;
     mesh.Root().max[0] = 20;
     mesh.Root().max[2] = 30;
     const struct {
         int32_t texture;
         float x0, x1, z0, z1;
-    } pieces[] = {{0, -20, 0, W::kPoolNorth, 30}, {0, -20, W::kPoolWest, -30, W::kPoolNorth},
+    } pieces[] = {{0, -30, 0, W::kPoolNorth, 30}, {0, -20, W::kPoolWest, -30, W::kPoolNorth},
         {0, W::kPoolEast, 0, -30, W::kPoolNorth}, {1, 0, 20, -30, 30}};
     for (int32_t texture : {0, 1}) {
         std::vector<MeshFileWriter::Vertex> vertices;
@@ -398,6 +408,62 @@ std::vector<uint8_t> PoolMesh()
     mesh.Root().children.push_back(
         MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, vertices, indices)}, {surface}));
     return mesh.Build();
+}
+
+// The Wilds' level geometry: the Meadow's collision floor with its pool,
+// and the steracosaur's tower on it, a stone block (solid world geometry,
+// which the steracosaur's head meets), drawn.
+std::vector<uint8_t> FloorGeometry()
+{
+    StaticGeometryWriter collision;
+    const float y = W::kFloor;
+    // A quad from corner `c` along `u` and then `v`, facing along u x v.
+    auto quad = [&collision](const Point& c, const Point& u, const Point& v) {
+        const StaticGeometryWriter::Vertex a{c.x, c.y, c.z}, b{c.x + u.x, c.y + u.y, c.z + u.z};
+        const StaticGeometryWriter::Vertex d{b.x + v.x, b.y + v.y, b.z + v.z}, e{c.x + v.x, c.y + v.y, c.z + v.z};
+        collision.AddTriangle(a, b, d);
+        collision.AddTriangle(a, d, e);
+    };
+    quad({-30, y, -20}, {0, 0, 60}, {64, 0, 0});
+    AddMeadowMoveGeometry(collision, y);
+    const float half = 0.5f * W::kTowerWide, top = y + W::kTowerHeight;
+    const float x0 = W::kTowerX - half, z0 = W::kTowerZ - half, w = W::kTowerWide, h = W::kTowerHeight;
+    quad({x0, top, z0}, {0, 0, w}, {w, 0, 0});
+    quad({x0 + w, y, z0}, {0, h, 0}, {0, 0, w});
+    quad({x0, y, z0}, {0, 0, w}, {0, h, 0});
+    quad({x0, y, z0 + w}, {w, 0, 0}, {0, h, 0});
+    quad({x0, y, z0}, {0, h, 0}, {w, 0, 0});
+
+    MeshFileWriter mesh;
+    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}});
+    std::vector<MeshFileWriter::Vertex> vertices;
+    std::vector<uint32_t> indices;
+    AddBox(vertices, indices, {x0, y, z0}, {x0 + w, top, z0 + w}, 0xFFB0A890u);
+    const float lo[3] = {x0, y, z0}, hi[3] = {x0 + w, top, z0 + w};
+    for (int i = 0; i < 3; ++i) {
+        mesh.Root().min[i] = lo[i];
+        mesh.Root().max[i] = hi[i];
+    }
+    mesh.Root().children.push_back(
+        MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, vertices, indices)}));
+    IffWriter file;
+    file.BeginForm("FILE");
+    mesh.Write(file);
+    collision.Write(file);
+    file.EndForm();
+    return file.Build();
+}
+
+// The tower's top (a region) and the markers.
+std::vector<ActorTypeDescription> TowerTypes()
+{
+    ActorTypeDescription region;
+    region.name = kTowerRegion;
+    region.code = "BoxRegion";
+    ActorTypeDescription marker;
+    marker.name = kMarker;
+    marker.code = "Actor";
+    return {region, marker};
 }
 
 ActorTypeDescription Ground()
@@ -518,6 +584,21 @@ std::string WildsInstances()
     flyer.properties.push_back(N::Int("TurnOn", 1));
     writer.Actor(flyer);
 
+    // The steracosaur's tower (in the level geometry): its top, from a
+    // little under it to well over a standing player, the marker it charges
+    // and the four it backs off to when stuck.
+    InstanceActor top
+        = PlacedActor(kTowerRegion, "TowerRegion", {W::kTowerX, y + W::kTowerHeight + 1.0f, W::kTowerZ}, 16);
+    top.properties.push_back(N::Vector("Scale", {W::kTowerWide, 2.4f, W::kTowerWide}));
+    top.properties.push_back(N::Int("TurnOn", 1));
+    writer.Actor(top);
+    writer.Actor(PlacedActor(kMarker, "TowerMarker", {W::kTowerX, y, W::kTowerZ}, 17));
+    const float away = 8.0f;
+    const std::pair<float, float> stuck[4] = {{away, 0}, {0, away}, {-away, 0}, {0, -away}};
+    for (int32_t i = 0; i < 4; ++i)
+        writer.Actor(PlacedActor(kMarker, "StuckMarker" + std::to_string(i + 1),
+            {W::kTowerX + stuck[i].first, y, W::kTowerZ + stuck[i].second}, 21 + i));
+
     // The director's blows: the steracosaur's end, and the mount's, which
     // throws its rider off.
     InstanceActor director = PlacedActor(kDirector, "wilds_director", {0, 0, 0}, 20);
@@ -551,7 +632,10 @@ std::string WildsWalkScript()
     script.Span(W::kWalkFrom, W::kFireFrom - 1, {"kPadMoveForward"});
     script.Span(W::kFireFrom, W::kWalkTo, {"kPadMoveForward", "kPadPrimaryFire"});
     script.Span(W::kWalkTo + 1, W::kFireTo, {"kPadPrimaryFire"});
-    script.Span(W::kFireTo + 1, W::kScriptEnd, {});
+    script.Span(W::kFireTo + 1, W::kClimbFrom - 1, {});
+    script.Span(W::kClimbFrom, W::kClimbTo, {"kPadMoveRight", "kPadJump"});
+    script.Span(W::kClimbTo + 1, W::kOnTower, {"kPadMoveRight"});
+    script.Span(W::kOnTower + 1, W::kScriptEnd, {});
     return script.Str();
 }
 
@@ -559,16 +643,20 @@ std::string WildsWalkScript()
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWildsFiles()
 {
-    // The Meadow's collision floor, pool and all.
-    const ActorTypeDescription wilds = MeadowLevelType(W::kLevel, kInstances);
+    // The Meadow's collision floor, pool and all, and the tower.
+    ActorTypeDescription wilds = MeadowLevelType(W::kLevel, kInstances);
+    wilds.mesh = kFloorGeometry;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files
         = {{UnderDataRoot(W::kLevel), TextBytes(ActorTypeText({wilds}))},
               {UnderDataRoot(kInstances), TextBytes(WildsInstances())}, {W::kPadScript, TextBytes(WildsWalkScript())},
               {UnderDataRoot(kGroundMesh), GroundMesh()}, {UnderDataRoot(kPoolMesh), PoolMesh()},
+              {UnderDataRoot(kFloorGeometry), FloorGeometry()},
               {std::string("Data/particle/") + kFlyerTracer + ".parx", TextBytes(FlyerTracer())},
               {W::kFlyerGun, TextBytes(ParticleFileWriter::Effect({{kFlyerTracer, ""}}))}};
     for (const ActorTypeDescription& type :
         {Walker(), Ground(), Water(), Pool(), Rex(), Steracosaur(), Plesiosaur(), Flyer(), Mount(), Rider()})
+        files.push_back({UnderDataRoot(type.name), TextBytes(ActorTypeText({type}))});
+    for (const ActorTypeDescription& type : TowerTypes())
         files.push_back({UnderDataRoot(type.name), TextBytes(ActorTypeText({type}))});
     return files;
 }
