@@ -866,7 +866,10 @@ std::vector<uint8_t> FirstLevelInstances()
     // the far wall behind them.
     writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "figure", {-1.5f, -1.5f, 5}, 21));
     writer.Actor(Placed("$/Data/Actors/Wall/Wall.atr", "far_wall", {0, 0, 16}, 22));
-    writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
+    // The widgets read only the proxy's x and y; it stands south of the play,
+    // out of the gate's shove, which would carry it off and every widget of
+    // the level with it.
+    writer.Actor(ScreenProxy({0, -0.5f, -40}, 16, 23));
     GameObjectMeadowActors(writer);
     writer.Actor(PostInstance());
     AddMeadowArms(writer);
