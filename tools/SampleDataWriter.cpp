@@ -59,7 +59,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
             "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard",
-            "creature", "pool_water", "pool_shallows", "ledge_block", "ledge_lip"};
+            "abyss", "creature", "pool_water", "pool_shallows", "ledge_block", "ledge_lip"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -647,6 +647,13 @@ void MeadowPlayer(InstanceFileWriter& writer)
     player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
     writer.Actor(player);
     writer.Actor(MeadowHazard(kMeadowFloorHeight));
+    // Under the whole level, from 18.5 below the floor down: the hazard's
+    // damage ends a fall off the floor's edge (which has no bottom), and
+    // the player's "Died" link starts the Meadow again.
+    InstanceActor abyss = Placed("$/Data/Actors/Hazard/Hazard.atr", "abyss", {2, kMeadowFloorHeight - 38.5f, 10}, 80);
+    abyss.properties.push_back(PropertyNode::Vector("Scale", {400, 40, 400}));
+    abyss.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    writer.Actor(abyss);
 }
 
 // After the Meadow's first frame: stand, walk north, turn right, jump,

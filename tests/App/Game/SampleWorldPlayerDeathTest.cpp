@@ -1,6 +1,7 @@
 // The player's death in the running game: the Meadow's hazard kills it, the
 // follow camera circles its corpse, and 3 s later the Meadow starts again
-// with a new player. A cinema holds the player and hides its HUD.
+// with a new player; so does a fall off the floor's edge. A cinema holds the
+// player and hides its HUD.
 #include <gtest/gtest.h>
 
 #include "App/Input/PadScript.h"
@@ -96,6 +97,31 @@ TEST_F(SampleWorld, ACinemaHoldsThePlayer)
     EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kIdle);
     EXPECT_FALSE(player->GetHud()->IsHidden());
     EXPECT_EQ(player->GetHud()->GetDisplayFlags(), 14u);
+}
+
+// Off the edge of the Meadow's floor the player falls into the region under
+// it, dies there, and the level starts again: no fall without an end.
+TEST_F(SampleWorld, ThePlayerFallingOffTheMeadowDiesAndTheLevelStartsAgain)
+{
+    CalibrateTimeStampClock();
+    Start();
+    ASSERT_TRUE(RunUntil([] { return IsMeadow(g_game->GetTopLevel()); }, 10.0f));
+    Level* meadow = g_game->GetTopLevel();
+    Player* player = Player::FindFirstInLevel(meadow);
+    ASSERT_NE(player, nullptr);
+    Frame(10);
+    // East of the floor's edge (x 34), level with the floor.
+    player->SetPosition(Vec3{40.0f, Tools::kMeadowFloorHeight + 0.2f, 0.0f});
+    ASSERT_TRUE(RunUntil([player] { return player->GetCurrentStateIdOrZero() == Player::kDead; }, 4.0f))
+        << "still falling at y " << player->position.y;
+    EXPECT_LE(player->GetHealth(), 0.0f);
+    ASSERT_TRUE(RunUntil([meadow] { return g_game->GetTopLevel() != meadow; }, 6.0f));
+    ASSERT_TRUE(RunUntil([] { return IsMeadow(g_game->GetTopLevel()); }, 10.0f));
+    Frame(5);
+    Player* fresh = Player::FindFirstInLevel(g_game->GetTopLevel());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetHealth(), 100.0f);
+    EXPECT_NEAR(fresh->position.y, Tools::kMeadowFloorHeight, 0.35f);
 }
 
 } // namespace
