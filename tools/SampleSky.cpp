@@ -1,5 +1,7 @@
 #include "tools/SampleSky.h"
 
+#include <string>
+
 #include "tools/ActorTypeWriter.h"
 #include "tools/DdsWriter.h"
 #include "tools/InstanceFileWriter.h"
@@ -73,6 +75,23 @@ std::string SkyInstances()
     writer.Actor(flier);
     writer.Object(SkyPath("sky_west", 2, 0.0f, kSkyCorridorWidth, kSkyCorridorHeight));
     writer.Object(SkyPath("sky_east", 3, kSkySecondPathX, 20.0f, 10.0f));
+    // What the flight is seen against: the Grotto's sky round the camera and,
+    // 30 below the start, the Meadow's ground scaled four times in a strip
+    // under both paths, which shows the bird's speed and turns. Without them
+    // the view was the bird over black.
+    InstanceActor sky;
+    sky.type = "$/Data/Actors/Soldier/GrottoSky.atr";
+    sky.properties = {PropertyNode::Text("Name", "sky"), PropertyNode::Vector("Pos", {0.0f, kSkyStartY, 0.0f}),
+        PropertyNode::Int("Id", 4)};
+    writer.Actor(sky);
+    for (int32_t i = 0; i < 5; ++i) {
+        InstanceActor ground;
+        ground.type = "$/Data/Actors/Ground/Ground.atr";
+        ground.properties = {PropertyNode::Text("Name", "ground" + std::to_string(i)),
+            PropertyNode::Vector("Pos", {kSkySecondPathX / 2.0f, kSkyStartY - 30.0f, -160.0f * float(i)}),
+            PropertyNode::Int("Id", 5 + i), PropertyNode::Vector("Scale", {4.0f, 1.0f, 4.0f})};
+        writer.Actor(ground);
+    }
     return writer.Text();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The sample's flight level, the Sky: a pteranodon player above an empty
-// level, between two flight paths heading north whose cross values size
-// the corridors, and the pad script that flies it.
+// The sample's flight level, the Sky: a pteranodon player between two
+// flight paths heading north whose cross values size the corridors, seen
+// against the Grotto's sky over a strip of ground, and the pad script that
+// flies it.
 #include <cstdint>
 #include <string>
 #include <utility>
