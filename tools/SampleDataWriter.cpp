@@ -60,7 +60,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
             "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard",
-            "creature", "pool_water", "pool_shallows", "ledge_block", "ledge_lip"};
+            "abyss", "creature", "pool_water", "pool_shallows", "ledge_block", "ledge_lip"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -648,6 +648,13 @@ void MeadowPlayer(InstanceFileWriter& writer)
     player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
     writer.Actor(player);
     writer.Actor(MeadowHazard(kMeadowFloorHeight));
+    // Under the whole level, from 18.5 below the floor down: the hazard's
+    // damage ends a fall off the floor's edge (which has no bottom), and
+    // the player's "Died" link starts the Meadow again.
+    InstanceActor abyss = Placed("$/Data/Actors/Hazard/Hazard.atr", "abyss", {2, kMeadowFloorHeight - 38.5f, 10}, 80);
+    abyss.properties.push_back(PropertyNode::Vector("Scale", {400, 40, 400}));
+    abyss.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    writer.Actor(abyss);
 }
 
 // After the Meadow's first frame: stand, walk north, turn right, jump,
@@ -867,7 +874,10 @@ std::vector<uint8_t> FirstLevelInstances()
     // the far wall behind them.
     writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "figure", {-1.5f, -1.5f, 5}, 21));
     writer.Actor(Placed("$/Data/Actors/Wall/Wall.atr", "far_wall", {0, 0, 16}, 22));
-    writer.Actor(ScreenProxy({0, -0.5f, 7}, 16, 23));
+    // The widgets read only the proxy's x and y; it stands south of the play,
+    // out of the gate's shove, which would carry it off and every widget of
+    // the level with it.
+    writer.Actor(ScreenProxy({0, -0.5f, -40}, 16, 23));
     GameObjectMeadowActors(writer);
     writer.Actor(PostInstance());
     AddMeadowArms(writer);

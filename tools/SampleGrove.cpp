@@ -7,6 +7,7 @@
 #include "tools/PropertyNode.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleMeshes.h"
+#include "tools/SamplePlayerDeath.h"
 
 namespace Tools {
 
@@ -41,6 +42,8 @@ ActorTypeDescription Walker()
     walker.variables.insert(walker.variables.end(), {N::Int("Touches", kBushCategory), N::Int("Type", 1),
         // It tracks the volumes it stands in: the region sees it enter.
         N::Int("a_son", 0x20)});
+    // Its death (the abyss under the floor) starts the Grove again.
+    AddPlayerDeath(walker);
     return walker;
 }
 
@@ -176,6 +179,13 @@ std::string GroveInstances()
                                        LinkKey::Int("eS", 21), LinkKey::Text("eA", CrateName(1))}}};
     region.links = {hit};
     writer.Actor(region);
+    // Under the whole level, from 18.5 below the floor down: a walk off the
+    // floor's edge (it has no walls) ends in the hazard's damage instead of a
+    // fall without end.
+    InstanceActor abyss = PlacedActor("$/Data/Actors/Hazard/Hazard.atr", "abyss", {2, y - 38.5f, 10}, 50);
+    abyss.properties.push_back(N::Vector("Scale", {400, 40, 400}));
+    abyss.properties.push_back(N::Int("TurnOn", 1));
+    writer.Actor(abyss);
     return writer.Text();
 }
 

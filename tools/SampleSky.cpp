@@ -1,8 +1,12 @@
 #include "tools/SampleSky.h"
 
+#include <string>
+
 #include "tools/ActorTypeWriter.h"
 #include "tools/DdsWriter.h"
 #include "tools/InstanceFileWriter.h"
+#include "tools/LinkBlockWriter.h"
+#include "tools/ParticleFileWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 
@@ -12,6 +16,10 @@ namespace {
 
 constexpr const char* kFlierType = "$/Data/Actors/Pteranodon/Pteranodon.atr";
 constexpr const char* kSkyInstances = "$/Data/Levels/Sky/Sky.ati";
+// Where the flight gun's effects and the flight missile's type are looked
+// for (by name, in the game's code).
+constexpr const char* kBirdFolder = "$/Data/Particle/ovel/weapons/bird/";
+constexpr const char* kBirdRocketType = "$/Data/Actors/Users/Pell/RocketPteranadon/RocketPteranadon.atr";
 
 ActorTypeDescription FlierType()
 {
@@ -20,7 +28,11 @@ ActorTypeDescription FlierType()
     flier.code = "Player";
     flier.mesh = "$/Data/Meshes/Figure.geo";
     flier.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
-    flier.hotPoints = {TypeHotPoint{"RWingTip", 0, {2.0f, 1.0f, 0.0f}}, TypeHotPoint{"LWingTip", 0, {-2.0f, 1.0f, 0.0f}}};
+    // The guns fire from the wing tips, where the chase view sees the rounds
+    // beside the bird; the missile leaves ahead of it.
+    flier.hotPoints = {TypeHotPoint{"RWingTip", 0, {2.0f, 1.0f, 0.0f}}, TypeHotPoint{"LWingTip", 0, {-2.0f, 1.0f, 0.0f}},
+        TypeHotPoint{"MachineGunRight", 0, {2.0f, 1.0f, -1.0f}}, TypeHotPoint{"MachineGunLeft", 0, {-2.0f, 1.0f, -1.0f}},
+        TypeHotPoint{"MissileGun", 0, {0.0f, 0.6f, -2.0f}}};
     flier.hasVariables = true;
     // The drag keeps a tenth of the speed each frame: the bird flies at
     // twenty times its flight speed a second.
@@ -40,8 +52,70 @@ ActorTypeDescription FlierType()
         PropertyNode::Float("PT_WOSTN", 3.0f), PropertyNode::Float("PT_ACSTN", 2.0f),
         PropertyNode::Float("PT_CAMLCLA", 4.0f), PropertyNode::Float("PT_CAMLEL", 3.0f),
         PropertyNode::Float("PT_CAMLLAL", 4.0f), PropertyNode::Float("PT_CAMLETB", 8.0f),
-        PropertyNode::Float("PT_CAM3ETB", 6.0f), PropertyNode::Float("PT_CAMLYEYOFF", 2.0f)};
+        PropertyNode::Float("PT_CAM3ETB", 6.0f), PropertyNode::Float("PT_CAMLYEYOFF", 2.0f),
+        PropertyNode::Float("PT_WEAMSSPD", kSkyMissileSpeed), PropertyNode::Float("PT_WEAMSDMG", 50.0f)};
     return flier;
+}
+
+// The flight gun's round: a small square along the shot (its front, -z),
+// 80 units a second for 1.5 s; what it meets is hurt by 5 and stops it.
+std::string BirdBullet()
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> v = P::PartDefValues("spark.dds");
+    v[155] = "TRUE";  // updated wherever the camera looks
+    v[10] = "1.5";
+    v[11] = "0.0";
+    v[45] = "TRUE";  // kinematic
+    v[46] = "0.0", v[47] = "0.0", v[48] = "-80.0";
+    v[49] = v[50] = v[51] = "0.0";
+    v[53] = v[54] = v[55] = "0.0";  // no gravity
+    v[138] = "-1";
+    v[34] = v[35] = v[36] = "0.4";
+    v[144] = v[145] = v[146] = "0.4";
+    v[122] = "255", v[123] = "200", v[124] = "80", v[125] = "255";
+    LinkBlock hit;
+    hit.cause = "Collided";
+    hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", 5.0f)}},
+        LinkEntry{"ParticleB", {LinkKey::Float("NormM", 0.0f), LinkKey::Float("TangM", 0.0f)}}};
+    return P::PartDef(v, {hit});
+}
+
+// The flight missile's glow: it stands still, the missile actor carries
+// it; it lives 5 s, and what it meets bursts in the launcher's blast,
+// hurting all within 3 by 50.
+std::string BirdRocket()
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> v = P::PartDefValues("glow.dds");
+    v[155] = "TRUE";
+    v[10] = "5.0";
+    v[11] = "0.0";
+    v[45] = "TRUE";
+    v[46] = v[47] = v[48] = "0.0";
+    v[49] = v[50] = v[51] = "0.0";
+    v[53] = v[54] = v[55] = "0.0";
+    v[138] = "-1";
+    v[34] = v[35] = v[36] = "0.8";
+    v[144] = v[145] = v[146] = "0.8";
+    v[122] = "255", v[123] = "120", v[124] = "40", v[125] = "255";
+    LinkBlock hit;
+    hit.cause = "Collided";
+    hit.events = {LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", "$/Data/particle/arms/explosion.parx"),
+                                                   LinkKey::Int("F", 1)}},
+        LinkEntry{"Damage", {LinkKey::Int("Who", 0), LinkKey::Float("Radius", 3.0f), LinkKey::Float("Damage", 50.0f),
+                                LinkKey::Float("EdgeDamage", 50.0f)}},
+        LinkEntry{"ParticleB", {LinkKey::Float("NormM", 0.0f), LinkKey::Float("TangM", 0.0f)}}};
+    return P::PartDef(v, {hit});
+}
+
+// The flight missile: the game's class, seen by its glow.
+ActorTypeDescription BirdRocketType()
+{
+    ActorTypeDescription rocket;
+    rocket.name = kBirdRocketType;
+    rocket.code = "RocketPteranadon";
+    return rocket;
 }
 
 // A straight flight path north from (x, kSkyStartY, 0): 100 apart, 20 s a
@@ -73,6 +147,23 @@ std::string SkyInstances()
     writer.Actor(flier);
     writer.Object(SkyPath("sky_west", 2, 0.0f, kSkyCorridorWidth, kSkyCorridorHeight));
     writer.Object(SkyPath("sky_east", 3, kSkySecondPathX, 20.0f, 10.0f));
+    // What the flight is seen against: the Grotto's sky round the camera and,
+    // 30 below the start, the Meadow's ground scaled four times in a strip
+    // under both paths, which shows the bird's speed and turns. Without them
+    // the view was the bird over black.
+    InstanceActor sky;
+    sky.type = "$/Data/Actors/Soldier/GrottoSky.atr";
+    sky.properties = {PropertyNode::Text("Name", "sky"), PropertyNode::Vector("Pos", {0.0f, kSkyStartY, 0.0f}),
+        PropertyNode::Int("Id", 4)};
+    writer.Actor(sky);
+    for (int32_t i = 0; i < 5; ++i) {
+        InstanceActor ground;
+        ground.type = "$/Data/Actors/Ground/Ground.atr";
+        ground.properties = {PropertyNode::Text("Name", "ground" + std::to_string(i)),
+            PropertyNode::Vector("Pos", {kSkySecondPathX / 2.0f, kSkyStartY - 30.0f, -160.0f * float(i)}),
+            PropertyNode::Int("Id", 5 + i), PropertyNode::Vector("Scale", {4.0f, 1.0f, 4.0f})};
+        writer.Actor(ground);
+    }
     return writer.Text();
 }
 
@@ -83,8 +174,16 @@ std::vector<std::pair<std::string, std::string>> SkyLevelFiles()
     ActorTypeDescription sky;
     sky.name = kSkyLevel;
     sky.instances = {kSkyInstances};
+    // The flight weapons' effects (the gun's two, one round each, and the
+    // missile's glow) with their particles, in the archive, where the
+    // particle loader finds an effect and its particles by their names.
+    const std::string folder = kBirdFolder;
+    const std::string gun = ParticleFileWriter::Effect({{"ovel\\weapons\\bird\\bird_bullet", ""}});
     return {{kSkyLevel, ActorTypeText({sky})}, {kSkyInstances, SkyInstances()},
-        {kFlierType, ActorTypeText({FlierType()})}};
+        {kFlierType, ActorTypeText({FlierType()})}, {kBirdRocketType, ActorTypeText({BirdRocketType()})},
+        {folder + "bird_bullet.parx", BirdBullet()}, {folder + "machine_gun2.eff", gun},
+        {folder + "machine_gun_overdrive.eff", gun}, {folder + "bird_rocket.parx", BirdRocket()},
+        {folder + "birdrocket02.eff", ParticleFileWriter::Effect({{"ovel\\weapons\\bird\\bird_rocket", ""}})}};
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SkyPictures()

@@ -1,7 +1,8 @@
 #pragma once
-// The sample's flight level, the Sky: a pteranodon player above an empty
-// level, between two flight paths heading north whose cross values size
-// the corridors, and the pad script that flies it.
+// The sample's flight level, the Sky: a pteranodon player between two
+// flight paths heading north whose cross values size the corridors, seen
+// against the Grotto's sky over a strip of ground, and the pad script that
+// flies it.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -21,9 +22,12 @@ inline constexpr float kSkyCorridorWidth = 12.0f;
 inline constexpr float kSkyCorridorHeight = 8.0f;
 // The second path lies this far east of the first.
 inline constexpr float kSkySecondPathX = 80.0f;
+// The flight missile's speed, PT_WEAMSSPD (units a second).
+inline constexpr float kSkyMissileSpeed = 40.0f;
 
-// The Sky's files by their "$/" names: the level, its instances and the
-// flier's type (texts).
+// The Sky's files by their "$/" names: the level, its instances, the
+// flier's type and the flight weapons' effects, particles and missile type
+// (texts).
 std::vector<std::pair<std::string, std::string>> SkyLevelFiles();
 // The flying player's two reticles (near and far), rings of 16 x 16 texels,
 // by their data-relative names.

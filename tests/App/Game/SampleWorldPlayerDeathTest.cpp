@@ -1,6 +1,7 @@
 // The player's death in the running game: the Meadow's hazard kills it, the
 // follow camera circles its corpse, and 3 s later the Meadow starts again
-// with a new player. A cinema holds the player and hides its HUD.
+// with a new player; so does a fall off the floor's edge, there and in the
+// Grove. A cinema holds the player and hides its HUD.
 #include <gtest/gtest.h>
 
 #include "App/Input/PadScript.h"
@@ -14,6 +15,7 @@
 #include "GameFixture.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "tools/SampleGrove.h"
 #include "tools/SamplePlayerDeath.h"
 
 namespace {
@@ -96,6 +98,53 @@ TEST_F(SampleWorld, ACinemaHoldsThePlayer)
     EXPECT_EQ(player->GetCurrentStateIdOrZero(), Player::kIdle);
     EXPECT_FALSE(player->GetHud()->IsHidden());
     EXPECT_EQ(player->GetHud()->GetDisplayFlags(), 14u);
+}
+
+// Off the edge of the floor (the Meadow's, which the Grove shares) the
+// player falls into the region under it, dies there, and the level starts
+// again: no fall without an end.
+TEST_F(SampleWorld, ThePlayerFallingOffTheFloorDiesAndTheLevelStartsAgain)
+{
+    struct Case {
+        const char* name;
+        const char* request;  // null: the Meadow the menu starts
+    };
+    const Case cases[] = {{"Meadow", nullptr}, {"Grove", Tools::SampleGrove::kLevel}};
+    CalibrateTimeStampClock();
+    Start();
+    ASSERT_TRUE(RunUntil([] { return IsMeadow(g_game->GetTopLevel()); }, 10.0f));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto isLevel = [&c] {
+            const Level* top = g_game->GetTopLevel();
+            return top && PadScript::NamesLevel(c.name, top->GetName());
+        };
+        if (c.request) {
+            g_game->UnloadAllLevels();
+            g_game->RequestLevel(c.request, 0, 0, nullptr);
+        }
+        ASSERT_TRUE(RunUntil(isLevel, 10.0f));
+        Level* level = g_game->GetTopLevel();
+        Player* player = Player::FindFirstInLevel(level);
+        ASSERT_NE(player, nullptr);
+        Frame(10);
+        // East of the floor's edge (x 34), level with the floor.
+        player->SetPosition(Vec3{40.0f, Tools::kMeadowFloorHeight + 0.2f, 0.0f});
+        ASSERT_TRUE(RunUntil([player] { return player->GetCurrentStateIdOrZero() == Player::kDead; }, 4.0f))
+            << "still falling at y " << player->position.y;
+        EXPECT_LE(player->GetHealth(), 0.0f);
+        // The level taken again (a new one may stand where the old one stood).
+        auto living = [&isLevel] {
+            Player* p = isLevel() ? Player::FindFirstInLevel(g_game->GetTopLevel()) : nullptr;
+            return p && p->GetCurrentStateIdOrZero() != Player::kDead;
+        };
+        ASSERT_TRUE(RunUntil(living, 10.0f));
+        Frame(5);
+        Player* fresh = Player::FindFirstInLevel(g_game->GetTopLevel());
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->GetHealth(), 100.0f);
+        EXPECT_NEAR(fresh->position.y, Tools::kMeadowFloorHeight, 0.35f);
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The sample data's first level in the running game: its lights reach the
-// light manager and are selected at a point, and its Deity's fog is the
-// level's, blended every update and handed to the fog state.
+// light manager and are selected at a point, its Deity's fog is the
+// level's, blended every update and handed to the fog state, and its
+// widgets' screen proxy stays where it stands.
 #include <gtest/gtest.h>
 
+#include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "GameFixture.h"
 #include "Shared/System/FogState.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
@@ -101,6 +104,37 @@ TEST_F(SampleWorld, TheMeadowsFogComesFromItsDeityAndBlends)
     EXPECT_NEAR(fog.GetEnd(), 126.0f, 1e-3f);
     Frame(200);
     EXPECT_EQ(fog.GetEnd(), 220.0f);
+}
+
+// The Meadow's widgets are laid out on its screen proxy: the gate's shove
+// (4.3 around the gate, at 2.2 s) must not reach the proxy, or every widget
+// of the level, the pickup texts among them, slides down off the screen.
+TEST_F(SampleWorld, TheMeadowsWidgetsKeepTheirPlacesThroughTheGatesShove)
+{
+    // Each frame a sixtieth of a second of the game's time.
+    CalibrateTimeStampClock();
+    Start();
+    Frame(2);
+    Level* meadow = g_game->GetTopLevel();
+    ASSERT_NE(meadow, nullptr);
+    ASSERT_NE(meadow->screenProxy, nullptr);
+    Actor* stone = meadow->FindActorByName("stone");
+    Actor* panel = meadow->FindActorByName("panel_start");
+    ASSERT_NE(stone, nullptr);
+    ASSERT_NE(panel, nullptr);
+    Widget* start = AsWidget(panel);
+    ASSERT_NE(start, nullptr);
+    const Vec3 proxy = meadow->screenProxy->position;
+    const float x = start->x, y = start->y;
+
+    Frame(180);
+    ASSERT_EQ(g_game->GetTopLevel(), meadow);
+    EXPECT_GT(stone->GetVelocity().Length(), 0.1f);  // the shove came
+    EXPECT_EQ(meadow->screenProxy->position.x, proxy.x);
+    EXPECT_EQ(meadow->screenProxy->position.y, proxy.y);
+    EXPECT_EQ(meadow->screenProxy->position.z, proxy.z);
+    EXPECT_EQ(start->x, x);
+    EXPECT_EQ(start->y, y);
 }
 
 } // namespace
