@@ -1,16 +1,20 @@
 // The tower boss against a real player: the charge while the player stands
 // on the tower, the head blow on the world that knocks the player off, the
 // head blow on the player (once in two seconds), backing off to the stuck
-// markers, and a close attack that is a hunt.
+// markers, a close attack that is a hunt, and running at a tower placed as
+// an actor.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Game/AI/Bosses/Steracosaur.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "tools/ActorTypeWriter.h"
 #include "../../Actors/Player/PlayerTestSupport.h"
 
 using PlayerTest::PlayerWorld;
@@ -37,6 +41,29 @@ Actor* Marker(PlayerWorld& world, const char* name, const Vec3& at)
     marker->SetPosition(at);
     Level::AddAndInitialiseActor(world.level, marker, nullptr);
     return marker;
+}
+
+// Made from a type file, as level data places it, and added at the point.
+Actor* FromType(PlayerWorld& world, const Tools::ActorTypeDescription& type, const Vec3& at)
+{
+    const std::string relative = type.name.substr(2);
+    world.dir.Write(relative, Tools::ActorTypeText({type}));
+    Actor* actor = Level::CreateActorFromTypeFile(world.level, "placed", type.name.c_str());
+    if (actor) {
+        actor->SetPosition(at);
+        Level::AddAndInitialiseActor(world.level, actor, nullptr);
+    }
+    return actor;
+}
+
+std::vector<Tools::PropertyNode> Coll(const char* type, std::vector<float> at, std::vector<float> size,
+                                      const char* name = nullptr)
+{
+    using N = Tools::PropertyNode;
+    std::vector<N> part = {N::Vector("Pos", std::move(at)), N::Vector("Size", std::move(size)), N::Text("Type", type)};
+    if (name)
+        part.push_back(N::Text("c_n", name));
+    return part;
 }
 
 } // namespace
@@ -208,4 +235,68 @@ TEST(BossCreatures, AStunFallsDownGetsUpAndBacksUpOnPatrolAndTheStunnedBehaviour
     boss->m_behaviour.time = 8.01f;
     boss->UpdateStunnedHitTower(0.0f);
     EXPECT_STREQ(boss->GetCurrentBehaviourName(), "Patrol");
+}
+
+TEST(BossCreatures, TheTowerBossMeetsAPlacedBoxOnlyWhenItsMasksReachBeyondPlayersAndTheLevelRoot)
+{
+    using N = Tools::PropertyNode;
+    // Masks of exactly 2, 8 or 10 gather the players and the level's root
+    // alone, never the actor grid where placed actors are found.
+    struct Case {
+        const char* what;
+        int32_t collides;
+        int32_t stateOn;  // "a_son"
+        int32_t boxCategory;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"players and the world (the sample's)", 0xA, 0, 2, false},
+        {"the world alone", 0x2, 0, 2, false},
+        {"world pieces too", 0xB, 0, 3, true},
+        {"world pieces too, a box of the world alone", 0xB, 0, 2, true},
+        {"tracking volumes", 0xA, 0x20, 2, true},
+    };
+    for (const Case& c : cases) {
+        PlayerWorld world;
+        // The tower: 4 x 0.8 x 4 on the floor, x and z from -2 to 2.
+        Tools::ActorTypeDescription tower;
+        tower.name = "$/types/tower.atr";
+        tower.code = "Object";
+        tower.hasVariables = true;
+        tower.variables = {N::Int("Type", c.boxCategory), N::Int("a_son", 0x80)};
+        tower.collisionParts = {Coll("B", {0.0f, 0.4f, 0.0f}, {4.0f, 0.8f, 4.0f})};
+        ASSERT_NE(FromType(world, tower, {0, 0, 0}), nullptr) << c.what;
+        // The sample's boss: its body on the floor and the low head part
+        // that meets the world, 1.8 ahead with a radius of 0.3 at scale 1.6.
+        Tools::ActorTypeDescription type;
+        type.name = "$/types/boss.atr";
+        type.code = "Steracosaur";
+        type.scale = {1.6f, 1.6f, 1.6f};
+        type.hasVariables = true;
+        type.variables = {N::Int("Type", 0x21), N::Int("Collides", c.collides), N::Float("Mass", 128.0f),
+                          N::Float("Gravity", 1.0f)};
+        if (c.stateOn)
+            type.variables.push_back(N::Int("a_son", c.stateOn));
+        type.collisionParts = {Coll("S", {0.0f, 0.8f, 0.0f}, {1.6f, 1.6f, 1.6f}),
+                               Coll("S", {0.0f, 0.28f, -1.125f}, {0.375f, 0.375f, 0.375f}, "HeadToWorld")};
+        auto* boss = KindCast<Steracosaur>(FromType(world, type, {0, 0, 7}));
+        ASSERT_NE(boss, nullptr) << c.what;
+        boss->SetHealth(100.0f, false, false);
+        boss->on = 1;
+        boss->SetVisualAndBounds(nullptr);
+
+        // Running at it along -z, 8 a second for 2 s.
+        for (int32_t frame = 0; frame < 60; ++frame) {
+            boss->SetVelocity(Vec3{0.0f, boss->GetPhysicsBody()->velocity.y, -8.0f});
+            world.Step(kDt);
+        }
+        EXPECT_NEAR(boss->position.y, 0.0f, 0.02f) << c.what << ": on the floor";
+        if (c.meets) {
+            EXPECT_NEAR(boss->position.z, 4.1f, 0.02f) << c.what << ": held by the head at the face";
+            EXPECT_GT(boss->m_worldHitCooldown, 0.0f) << c.what << ": the head's blow on the world";
+        } else {
+            EXPECT_LT(boss->position.z, -2.0f) << c.what << ": through the box";
+            EXPECT_LE(boss->m_worldHitCooldown, 0.0f) << c.what;
+        }
+    }
 }
