@@ -99,6 +99,7 @@ public:
     void ScaleMaxSpeed(float factor);
     // The three view filters all multiplayer players share, taken off their
     // effects and deleted; the chameleon effect stays and forgets its level.
+    // The end of a match and the end of the game (which may cut a match short).
     static void ReleaseSharedEffects();
     // The chameleon effect, kept from match to match, deleted when the game goes.
     static void DeleteSharedChameleon();
@@ -196,7 +197,7 @@ public:
     // The shared chameleon effect (null before the first view set-up).
     static ChameleonEffect* GetChameleonEffect() { return s_chameleon; }
     // The shared view filters: chameleon, water warp, radial blur.
-    static ManagerFilter* GetSharedFilter(int32_t index) { return s_filters[index]; }
+    static ManagerFilter* GetSharedFilter(int32_t index) { return s_filters[index].get(); }
 
 protected:
     // Step 11 of the level start: the camera on the per-view effects.
@@ -242,7 +243,7 @@ protected:
     uint32_t m_viewMark = 0;
 
     static ChameleonEffect* s_chameleon;
-    static ManagerFilter* s_filters[3];
+    static std::unique_ptr<ManagerFilter> s_filters[3];
 
 private:
     Team* m_team = nullptr;  // the two teams live for the run
