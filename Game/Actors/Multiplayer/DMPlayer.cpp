@@ -763,6 +763,7 @@ PlayerProfile* DMPlayer::CreatePlayerProfile()
     if (profile) {
         profile->SetAttribute(PlayerProfile::kNameKey, GetPlayerName());
         profile->corpseType = m_corpseActorType;
+        profile->shotsFired = m_shotsFired;
     }
     return profile;
 }

@@ -92,6 +92,11 @@ public:
     // "IsRaptor": a raptor's refused pickup shows no message and its HUD no crosshair.
     bool IsRaptor() const { return m_isRaptor; }
     void SetRaptor(bool raptor) { m_isRaptor = raptor; }
+    // The shots fired from turrets whose effects ask to be counted; its
+    // profile carries the count from match to match.
+    int32_t GetShotsFired() const { return m_shotsFired; }
+    void SetShotsFired(int32_t count) { m_shotsFired = count; }
+    void CountShotFired() { ++m_shotsFired; }
     // The factor of the damage it deals (the predator's is 2).
     float GetDamageFactor() const { return m_damageFactor; }
     void SetDamageFactor(float factor) { m_damageFactor = factor; }
@@ -249,6 +254,7 @@ private:
     Team* m_team = nullptr;  // the two teams live for the run
     float m_balance = kStartBalance;
     float m_damageFactor = 1.0f;
+    int32_t m_shotsFired = 0;
     bool m_isRaptor = false;
     float m_defaultMaxRunSpeed = -1.0f; // remembered at the first scaling
     ScoreRecord* m_scoreRecord = nullptr;
