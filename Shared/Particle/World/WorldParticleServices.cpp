@@ -131,7 +131,11 @@ Particle* WorldParticleServices::SpawnEffect(Level* level, const char* name, con
     handle.SetActor(request.spawner);
     handle.m_owner = request.spawner;
     handle.m_sourceActor = request.owner;
-    return particles->SpawnEffect(name, 1, &request.matrix, &handle);
+    Particle* effect = particles->SpawnEffect(name, 1, &request.matrix, &handle);
+    // The source stays the owner record; the other actor is the group.
+    if (effect && request.other)
+        effect->SetGroupActor(request.other);
+    return effect;
 }
 
 Particle* WorldParticleServices::SpawnEffectWithTransform(Level* level, const char* name, const Matrix& transform,

@@ -62,7 +62,7 @@ void StickEvent::ExecuteAtPoint(Particle* context)
         mine->m_stuckOffset = offset;
         LogPrintf("\tCarry Offset of %f,%f,%f\n", offset.x, offset.y, offset.z);
         mine->m_stuckRotation = rotation;
-        if (Actor* group = context->GetOwnerActor())
+        if (Actor* group = context->GetGroupActor())
             mine->SetOwner(group);
         return;
     }
