@@ -483,7 +483,12 @@ TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
     std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
     ASSERT_NE(event, nullptr);
     static_cast<StickEvent*>(event.get())->actorSpawn = "$/types/SpikedMineObject.atr";
+    // The group actor is kept by the particle's manager.
+    ParticleManager manager;
     ParticleEmitter particle;
+    particle.m_manager = &manager;
+    // The thrower (its group actor) is credited with the throw.
+    particle.SetGroup(player);
     player->SetPosition(Vec3 {2.0f, 0.0f, -1.0f});
     ContactRecord contact;
     contact.m_hit.point = Vec3 {3.0f, 1.5f, 1.0f};
@@ -513,8 +518,8 @@ TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
     EXPECT_NEAR(mine->m_stuckRotation.y, 3.14159265f, 1e-5f) << "the particle's yaw turned half round";
     EXPECT_NEAR(mine->m_stuckRotation.z, 0.0f, 1e-5f);
     EXPECT_TRUE(mine->IsAlive());
-
-    EXPECT_EQ(mine->GetOwner(), nullptr) << "a particle without a group actor";
+    ASSERT_EQ(player->GetInventory().GetPlacedCount(), 1) << "listed among the thrower's mines";
+    EXPECT_EQ(player->GetInventory().GetPlacedObject(0), mine);
 
     // On a guided device the new mine goes off at once (its held effect).
     auto* device = new GuidedDeviceObject("device", "GuidedDeviceObject", nullptr);
@@ -530,6 +535,8 @@ TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetStuckTo(), device);
     EXPECT_FALSE(second->IsAlive());
+    ParticleRef::ForgetParticle(&particle);
+    particle.m_manager = nullptr;
 }
 
 // The mine a stuck particle leaves is the group actor's (the player it was
@@ -559,6 +566,18 @@ TEST_F(WeaponEvents, StickGivesTheMineToTheParticlesGroupActor)
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->GetOwner(), player);
     EXPECT_EQ(player->GetInventory().GetPlacedObject(0), mine);
+    // Without a group actor the mine is nobody's.
+    particle.SetGroupActor(nullptr);
+    top->currentContact = &contact;
+    event->ExecuteAtPoint(&particle);
+    top->currentContact = nullptr;
+    SpikedMineObject* unowned = nullptr;
+    top->ForEachActor([&](Actor* actor) {
+        if (SpikedMineObject* other = AsSpikedMineObject(actor); other && other != mine)
+            unowned = other;
+    });
+    ASSERT_NE(unowned, nullptr);
+    EXPECT_EQ(unowned->GetOwner(), nullptr);
     club->StopAttachedEffects();
     ParticleRef::ForgetParticle(&particle);
     particle.m_manager = nullptr;
