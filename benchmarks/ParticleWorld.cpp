@@ -4,6 +4,9 @@
 // - CollidingFrame: 1,000 kinematic particles with a "Collided" link that
 //   bounces them (0.5, 0.8) falling onto a floor actor: sweeps, responses
 //   and settling; update and first pass.
+// - GroupedShot: one shot effect (an emitter and two particles) spawned,
+//   given a group actor or not, killed and reaped, among 100 live effects
+//   of 30 particles, all of them given a group actor or none.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -92,6 +95,16 @@ struct Scene {
         }
         library.AddEffectDefinition(effect);
     }
+    ::Particle* SpawnEffect(const char* name, const Vec3& at)
+    {
+        Matrix m;
+        m.SetIdentity();
+        m.m[3][0] = at.x;
+        m.m[3][1] = at.y;
+        m.m[3][2] = at.z;
+        return service.GetLibrary()->FindEffectDefinition(NameHash::Compute(name))
+            ->Spawn(service.GetManager(), level.time, 1, &m, nullptr, 0, nullptr);
+    }
     void Spawn(const char* name, const Vec3& at)
     {
         Matrix m;
@@ -177,5 +190,38 @@ void CollidingFrame(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(CollidingFrame)->Unit(benchmark::kMicrosecond);
+
+void GroupedShot(benchmark::State& state)
+{
+    const bool grouped = state.range(0) != 0;
+    Scene scene;
+    scene.Particle("holder", 1.0e6f)->m_flags &= ~PDF_LIMITED_LIFE;
+    scene.Particle("dot", 1.0e6f)->m_flags &= ~PDF_LIMITED_LIFE;
+    scene.Effect("smoke", "dot", 30);
+    scene.Effect("shot", "dot", 3);
+    auto* shooter = new Actor("shooter", "", "");
+    scene.level.AddActor(shooter, nullptr);
+    int32_t effects = 0;
+    for (int32_t i = 0; i < 100; ++i) {
+        ::Particle* smoke = scene.SpawnEffect("smoke", Vec3{float(i % 20) * 3.0f - 30.0f, 0.0f, float(i / 20)});
+        effects += smoke ? 1 : 0;
+        if (smoke && grouped)
+            smoke->SetGroupActor(shooter);
+    }
+    ParticleManager* manager = scene.service.GetManager();
+    for (auto _ : state) {
+        ::Particle* shot = scene.SpawnEffect("shot", Vec3{0.0f, 1.0f, 0.0f});
+        if (shot && grouped)
+            shot->SetGroupActor(shooter);
+        benchmark::DoNotOptimize(shot ? shot->GetGroupActor() : nullptr);
+        if (shot)
+            shot->Kill();
+        manager->ReapDead();
+    }
+    state.counters["effects"] = double(effects);
+    state.counters["particles"] = double(manager->m_liveCount);
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(GroupedShot)->ArgName("grouped")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 } // namespace

@@ -136,6 +136,8 @@ void KavanGame::CreateFullscreenEffects()
 
 void KavanGame::DeleteFullscreenEffects()
 {
+    // A match cut short never released the players' view filters.
+    DMPlayer::ReleaseSharedEffects();
     for (FullscreenEffect*& effect : m_startupEffects) {
         if (!effect)
             continue;

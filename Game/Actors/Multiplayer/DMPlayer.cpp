@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Managers/ManagerFilter.h"
 #include "Game/Actors/Cameras/FreeFollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Multiplayer/CompyPlayer.h"
@@ -85,7 +86,7 @@ constexpr int kNoPad = -1;
 // The particle view marks the living players hold.
 uint32_t g_usedViewMarks = 0;
 } // namespace
-ManagerFilter* DMPlayer::s_filters[3] = {nullptr, nullptr, nullptr};
+std::unique_ptr<ManagerFilter> DMPlayer::s_filters[3];
 
 DMPlayer::DMPlayer(const char* name, const char* typeKey, const char* meshFile) : Player(name, typeKey, meshFile)
 {
@@ -769,6 +770,7 @@ PlayerProfile* DMPlayer::CreatePlayerProfile()
     if (profile) {
         profile->SetAttribute(PlayerProfile::kNameKey, GetPlayerName());
         profile->corpseType = m_corpseActorType;
+        profile->shotsFired = m_shotsFired;
     }
     return profile;
 }

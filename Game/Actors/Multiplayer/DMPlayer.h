@@ -92,6 +92,11 @@ public:
     // "IsRaptor": a raptor's refused pickup shows no message and its HUD no crosshair.
     bool IsRaptor() const { return m_isRaptor; }
     void SetRaptor(bool raptor) { m_isRaptor = raptor; }
+    // The shots fired from turrets whose effects ask to be counted; its
+    // profile carries the count from match to match.
+    int32_t GetShotsFired() const { return m_shotsFired; }
+    void SetShotsFired(int32_t count) { m_shotsFired = count; }
+    void CountShotFired() { ++m_shotsFired; }
     // The factor of the damage it deals (the predator's is 2).
     float GetDamageFactor() const { return m_damageFactor; }
     void SetDamageFactor(float factor) { m_damageFactor = factor; }
@@ -99,6 +104,7 @@ public:
     void ScaleMaxSpeed(float factor);
     // The three view filters all multiplayer players share, taken off their
     // effects and deleted; the chameleon effect stays and forgets its level.
+    // The end of a match and the end of the game (which may cut a match short).
     static void ReleaseSharedEffects();
     // The chameleon effect, kept from match to match, deleted when the game goes.
     static void DeleteSharedChameleon();
@@ -196,7 +202,7 @@ public:
     // The shared chameleon effect (null before the first view set-up).
     static ChameleonEffect* GetChameleonEffect() { return s_chameleon; }
     // The shared view filters: chameleon, water warp, radial blur.
-    static ManagerFilter* GetSharedFilter(int32_t index) { return s_filters[index]; }
+    static ManagerFilter* GetSharedFilter(int32_t index) { return s_filters[index].get(); }
 
 protected:
     // Step 11 of the level start: the camera on the per-view effects.
@@ -242,12 +248,13 @@ protected:
     uint32_t m_viewMark = 0;
 
     static ChameleonEffect* s_chameleon;
-    static ManagerFilter* s_filters[3];
+    static std::unique_ptr<ManagerFilter> s_filters[3];
 
 private:
     Team* m_team = nullptr;  // the two teams live for the run
     float m_balance = kStartBalance;
     float m_damageFactor = 1.0f;
+    int32_t m_shotsFired = 0;
     bool m_isRaptor = false;
     float m_defaultMaxRunSpeed = -1.0f; // remembered at the first scaling
     ScoreRecord* m_scoreRecord = nullptr;

@@ -149,19 +149,19 @@ void DMPlayer::RegisterViewEffects()
         }
     }
     if (!s_filters[0]) {
-        s_filters[0] = new (std::nothrow) ChameleonFilter;
-        s_filters[1] = new (std::nothrow) WaterWarpFilter;
-        s_filters[2] = new (std::nothrow) RadialBlurFilter;
+        s_filters[0].reset(new (std::nothrow) ChameleonFilter);
+        s_filters[1].reset(new (std::nothrow) WaterWarpFilter);
+        s_filters[2].reset(new (std::nothrow) RadialBlurFilter);
     }
     if (s_chameleon) {
         s_chameleon->SetLevel(level);
-        s_chameleon->SetFilter(s_filters[0]);
+        s_chameleon->SetFilter(s_filters[0].get());
         s_chameleon->AddObject(m_camera);
     }
     if (water)
-        water->SetFilter(s_filters[1]);
+        water->SetFilter(s_filters[1].get());
     if (blur)
-        blur->SetFilter(s_filters[2]);
+        blur->SetFilter(s_filters[2].get());
 }
 
 void DMPlayer::UnregisterViewEffects()
@@ -190,10 +190,9 @@ void DMPlayer::ReleaseSharedEffects()
         chameleon->SetLevel(nullptr);
     NamedManager* owners[3] = {LiveChameleon(), FindEffect(kWaterWarpName), FindEffect(kRadialBlurName)};
     for (int32_t i = 0; i < 3; ++i) {
-        if (owners[i] && owners[i]->GetFilter() == s_filters[i])
+        if (owners[i] && owners[i]->GetFilter() == s_filters[i].get())
             owners[i]->SetFilter(nullptr);
-        delete s_filters[i];
-        s_filters[i] = nullptr;
+        s_filters[i].reset();
     }
 }
 

@@ -47,8 +47,10 @@ const PropertyTableRow kTable[] = {
 
 // Layout passes: a widget's caches belong to one pass.
 uint32_t g_layoutPass = 0;
-// The last screen proxy reported as too small to place widgets.
+// The last screen proxy reported as too small to place widgets, and the
+// serial of its level (a later level's proxy may stand at the same address).
 const Actor* g_reportedProxy = nullptr;
+uint32_t g_reportedProxyLevel = 0;
 
 bool IsBlack(uint32_t colour)
 {
@@ -202,8 +204,9 @@ Actor* Widget::UsableScreenProxy()
     if (!proxy)
         return nullptr;
     if (!(proxy->scale.x >= kMinProxyScale) || !(proxy->scale.y >= kMinProxyScale)) {
-        if (g_reportedProxy != proxy) {
+        if (g_reportedProxy != proxy || g_reportedProxyLevel != level->GetSerial()) {
             g_reportedProxy = proxy;
+            g_reportedProxyLevel = level->GetSerial();
             LogPrintf("Widget: the screen proxy '%s' of '%s' is scaled %g x %g: it places no widget\n",
                       proxy->GetName(), level->GetName(), double(proxy->scale.x), double(proxy->scale.y));
         }

@@ -106,6 +106,7 @@ DMPlayer* LocalSession::SpawnPlayer(Level* level, PlayerProfile* profile)
     player->SetPlayerName(profile->name.CStr());
     player->SetActorFile(profile->actorFile.CStr());
     player->SetTeam(profile->team);
+    player->SetShotsFired(profile->shotsFired);
     player->AssignPad(&profile->pad);
     // The player sees through its split-screen view, not a camera of its own.
     if (PlayerViewCamera* view = m_layout.AddView()) {

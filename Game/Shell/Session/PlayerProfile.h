@@ -1,6 +1,6 @@
 #pragma once
 // Who one local player is: the pad, the type file the player is made from,
-// the shown name and the team, and a table of named attributes (a player's
+// the shown name, the team, the shots fired so far, and a table of named attributes (a player's
 // own profile keeps its name under "PlayerName"). The front end makes one
 // per joined pad; a running mode makes them of its players for the next
 // match. The session owns the profiles it is given.
@@ -36,4 +36,6 @@ public:
     String corpseType;
     String name;
     Team* team = nullptr;
+    // The player's count of shots fired (DMPlayer::GetShotsFired).
+    int32_t shotsFired = 0;
 };

@@ -69,6 +69,29 @@ void Particle::SetSourceActor(Actor* actor)
     m_sourceActor = actor;
 }
 
+void Particle::SetGroup(Actor* actor)
+{
+    SetSourceActor(actor);
+    SetGroupActor(actor);
+}
+
+void Particle::SetGroupActor(Actor* actor)
+{
+    Particle* root = this;
+    while (root->m_parent)
+        root = root->m_parent;
+    if (root->m_manager)
+        root->m_manager->SetGroupActor(root, actor);
+}
+
+Actor* Particle::GetGroupActor()
+{
+    Particle* root = this;
+    while (root->m_parent)
+        root = root->m_parent;
+    return root->m_manager ? root->m_manager->GetGroupActor(root) : nullptr;
+}
+
 void Particle::OnKilled() {}
 
 void Particle::Reserved() {}

@@ -120,10 +120,15 @@ public:
     void Unlink();
     void AddVelocity(const Vec3& v);
     void AddVelocityWithChildren(const Vec3& v);
-    // The names the game's events use: the group actor is the source actor
-    // (the one credited, normally the one that fired), a "chain" an emitter's
-    // children, and moving by a velocity adds it.
-    void SetGroup(Actor* actor) { SetSourceActor(actor); }
+    // The group actor: the actor the effect was spawned for (normally the one
+    // that fired it), kept weakly by the effect's root in its manager; null
+    // once that actor is gone. SetGroup also makes it the source actor (the
+    // one credited), as the game's events use the name.
+    void SetGroup(Actor* actor);
+    void SetGroupActor(Actor* actor);
+    Actor* GetGroupActor();
+    // The names the game's events use: a "chain" is an emitter's children,
+    // and moving by a velocity adds it.
     void Translate(const Vec3& v) { AddVelocity(v); }
     void TranslateChain(const Vec3& v) { AddVelocityWithChildren(v); }
     void SetTransformChain(const Vec3& position, const Vec3& angles, float scale)

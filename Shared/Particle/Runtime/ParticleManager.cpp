@@ -51,6 +51,32 @@ ParticleManager::~ParticleManager()
     }
 }
 
+void ParticleManager::SetGroupActor(Particle* root, Actor* actor)
+{
+    // Entries whose effect or actor is gone are dropped on the way.
+    for (size_t i = m_groups.size(); i-- > 0;) {
+        Group& group = *m_groups[i];
+        if (group.root.Get() == root || !group.root.Get() || !group.actor.Get()) {
+            m_groups[i] = std::move(m_groups.back());
+            m_groups.pop_back();
+        }
+    }
+    if (!root || !actor)
+        return;
+    auto group = std::make_unique<Group>();
+    group->root.Set(root);
+    group->actor.Set(actor);
+    m_groups.push_back(std::move(group));
+}
+
+Actor* ParticleManager::GetGroupActor(Particle* root) const
+{
+    for (const std::unique_ptr<Group>& group : m_groups)
+        if (group->root.Get() == root)
+            return group->actor.Get();
+    return nullptr;
+}
+
 void ParticleManager::LinkSentinels()
 {
     for (int32_t kind = 0; kind < 2; ++kind) {

@@ -9,6 +9,8 @@
 // Refused spawns answer null and leave no trace; only a spawn below the
 // depth limit is logged.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Engine/Core/Containers/Vector.h"
 #include "Engine/Core/Math/Matrix.h"
@@ -16,6 +18,8 @@
 #include "Engine/Core/Math/Vec3.h"
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/Particle/Runtime/ParticleAllocator.h"
+#include "Shared/Particle/Runtime/ParticleRef.h"
+#include "Shared/World/Core/Actor/ActorRef.h"
 
 class Actor;
 class EffectHandle;
@@ -88,6 +92,11 @@ public:
     void DetachFromActor(Actor* actor, Particle* particle);
     Vec3 GetActorVelocity(Actor* actor) const;
     bool GetAttachTransform(const EffectHandle& handle, Vec3* position, Matrix* matrix) const;
+    // The group actor of an effect (the actor it was spawned for, normally
+    // the one that fired it), kept by its root: both ends weakly, so either
+    // may go first. Null for none, or once the actor is gone.
+    void SetGroupActor(Particle* root, Actor* actor);
+    Actor* GetGroupActor(Particle* root) const;
 
     Vec3 GetCameraPosition() const { return Vec3{m_view.m[3][0], m_view.m[3][1], m_view.m[3][2]}; }
     Particle* GetFirstRoot() const { return m_rootList; }
@@ -141,6 +150,11 @@ private:
     bool m_deathsToReap = false;
     // Emitter definitions whose missing effect was logged.
     Vector<const EmitterDefinition*> m_unresolved;
+    struct Group {
+        ParticleRef root;
+        ActorRef actor;
+    };
+    std::vector<std::unique_ptr<Group>> m_groups;
     // [0] emitters, [1] plain particles.
     Particle m_priorityHeads[2][kPriorities];
     Particle m_priorityTails[2][kPriorities];

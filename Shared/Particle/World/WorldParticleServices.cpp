@@ -136,7 +136,11 @@ Particle* WorldParticleServices::SpawnEffect(Level* level, const char* name, con
     // an actor without one owns its effects itself.
     handle.m_owner = request.owner ? request.owner : request.spawner;
     handle.m_sourceActor = request.owner;
-    return particles->SpawnEffect(name, 1, &request.matrix, &handle);
+    Particle* effect = particles->SpawnEffect(name, 1, &request.matrix, &handle);
+    // The source stays the owner record; the other actor is the group.
+    if (effect && request.other)
+        effect->SetGroupActor(request.other);
+    return effect;
 }
 
 Particle* WorldParticleServices::SpawnEffectWithTransform(Level* level, const char* name, const Matrix& transform,

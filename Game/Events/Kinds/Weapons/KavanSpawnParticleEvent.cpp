@@ -227,10 +227,12 @@ void KavanSpawnParticleEvent::ExecuteTurret(TurretObject* turret, Actor* actor, 
         (m_kind.flags & 0x2) != 0, m_kind.useOffset != 0, m_kind.offsetRelative != 0, offset, angles,
         m_data.hotPointIndex, group);
     Finish(effect, turret, group, actor);
-    // "IncrementShotsFired" is read and kept: no profile of this game
-    // counts shots, and a player does not hold its profile.
     if (group && group != turret && turret->GetLevel())
         ShareWithPlayers(effect, group, turret->GetLevel(), false);
+    if (m_kind.incrementShotsFired && effect && MultiplayerGame()) {
+        if (DMPlayer* shooter = group ? AsDMPlayer(group) : nullptr)
+            shooter->CountShotFired();
+    }
 }
 
 void KavanSpawnParticleEvent::ExecuteAtPoint(Particle* context)

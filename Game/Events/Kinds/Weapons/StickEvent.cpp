@@ -62,9 +62,10 @@ void StickEvent::ExecuteAtPoint(Particle* context)
         mine->m_stuckOffset = offset;
         LogPrintf("\tCarry Offset of %f,%f,%f\n", offset.x, offset.y, offset.z);
         mine->m_stuckRotation = rotation;
-        // The one credited with the throw (its group actor), not the
-        // weapon the throw hangs on.
-        if (Actor* group = context->m_sourceActor)
+        // The actor the throw was spawned for (its group actor), not the
+        // weapon the throw hangs on; held weakly, so a thrower gone
+        // meanwhile owns nothing.
+        if (Actor* group = context->GetGroupActor())
             mine->SetOwner(group);
         return;
     }

@@ -21,7 +21,8 @@ void TechWeaponCollideEvent::ExecuteAtPoint(Particle* context)
         return;
     hit->m_chainTimer = kChainTime;
     hit->m_chainLevel = uint8_t(level & 0xff);
-    hit->m_chainSource.Set(context->GetOwnerActor());
+    // Whom the shot was fired for: the chain's later links credit it too.
+    hit->m_chainSource.Set(context->GetGroupActor());
     HumanAI* human = KindCast<HumanAI>(hit);
     if (human && human->FindModeAnimation(kElectrocution))
         human->RequestState(kElectrocution);

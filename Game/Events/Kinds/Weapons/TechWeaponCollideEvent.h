@@ -2,7 +2,7 @@
 // "TechWeaponCollide", fired by the tech weapon's shots at a collision: a
 // sphere of radius 1 swept one unit on from the particle along its motion
 // starts the chain shock of the game actor it meets (half a second, the
-// chain level "Level", the particle's spawner as the source); a soldier
+// chain level "Level", the particle's group actor as the source); a soldier
 // that can be electrocuted is asked to be.
 #include <cstdint>
 

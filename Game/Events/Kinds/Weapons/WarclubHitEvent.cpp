@@ -11,6 +11,8 @@
 void WarclubHitEvent::ExecuteAtPoint(Particle* context)
 {
     Actor* club = context ? context->GetOwnerActor() : nullptr;
+    if (!club && context)
+        club = context->GetGroupActor();
     if (!club)
         return;
     if (WarClubObject* warClub = AsWarClubObject(club))

@@ -3,7 +3,8 @@
 // particles at a collision: the club marks the side that hit and shows its
 // impact where a line from the particle to the contact first meets
 // something (the front also at the contact point when nothing is in
-// between). An owner that is not a war club gets the impact alone.
+// between). The club is the particle's owner, or its group actor when it
+// has no owner; one that is not a war club gets the impact alone.
 #include "Shared/World/Events/Script/Event.h"
 
 class WarclubHitEvent : public Event {

@@ -86,12 +86,16 @@ bool IsDescendantOf(const Actor* actor, const Actor* ancestor)
     return false;
 }
 
+// The serial of the last level made.
+uint32_t g_lastLevelSerial = 0;
+
 } // namespace
 
 // ---- Construction and destruction ----
 
 Level::Level(const char* levelName)
 {
+    m_serial = ++g_lastLevelSerial;
     name = levelName ? levelName : "";
     worldSettings.firstName = name;
     timeOfDay = WorldNew<TimeOfDay>(60, 60, 24, 1.0f);

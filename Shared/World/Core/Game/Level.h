@@ -296,6 +296,8 @@ public:
     int32_t GetLoadState() const { return loadState; }
     // Whether the last load found no level file to build the level from.
     bool LoadFailed() const { return m_loadFailed; }
+    // Tells this level from an earlier one made at the same address.
+    uint32_t GetSerial() const { return m_serial; }
     const PathList& GetPaths() const { return paths; }
     PathList& GetPaths() { return paths; }
     NavData* GetNavData() const { return navData; }
@@ -434,6 +436,7 @@ private:
     bool m_reportedDeepNesting = false;
     bool m_loadFailed = false;
     void ReportUnreadableLevelFile();
+    uint32_t m_serial = 0;
 
     float m_steps[3] = {0.0f, 0.0f, 0.0f};  // per time class, during an update
     int32_t m_issuing = 0;  // requests being issued: completion waits

@@ -369,6 +369,51 @@ TEST(MultiplayerPlayer, TheWeaponsSpawnEventSharesItsEffectWithThePlayers)
     club->StopAttachedEffects();
 }
 
+TEST(MultiplayerPlayer, ItsTurretShotsAreCountedWhenTheirEffectAsksAndItsProfileKeepsTheCount)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(ash, nullptr);
+    auto* turret = new TurretObject("turret", "TurretObject", nullptr);
+    Level::AddAndInitialiseActor(arena.match.level, turret, nullptr);
+    ash->m_turret.Set(turret);
+    ash->SetMode0(Player::kUsingTurret);
+    ASSERT_EQ(ash->GetTurretInUse(), turret);
+    std::unique_ptr<Event> event(GameEventFactory::Create("KavanSpawnParticle"));
+    ASSERT_NE(event, nullptr);
+    auto& keys = static_cast<KavanSpawnParticleEvent*>(event.get())->GetKindData();
+    const struct {
+        bool running;
+        int32_t playerIsParent;
+        int32_t count;
+        const char* effect;
+        int32_t added;
+    } cases[] = {
+        {false, 1, 1, "shot.eff", 0},  // outside a multiplayer match
+        {true, 1, 1, "shot.eff", 1},
+        {true, 1, 0, "shot.eff", 0},   // the effect does not ask
+        {true, 0, 1, "shot.eff", 0},   // the turret is its own group: no gunner
+        {true, 1, 1, "", 0},           // no effect
+    };
+    for (const auto& c : cases) {
+        if (c.running && !MultiplayerMode::GetRunning())
+            arena.Run();
+        keys.playerIsParent = c.playerIsParent;
+        keys.incrementShotsFired = c.count;
+        keys.effect = c.effect;
+        const int32_t before = ash->GetShotsFired();
+        event->Execute(nullptr, turret, nullptr);
+        EXPECT_EQ(ash->GetShotsFired() - before, c.added) << c.running << c.playerIsParent << c.count << c.effect;
+    }
+    ash->StopAttachedEffects();
+    turret->StopAttachedEffects();
+    ash->m_turret.Clear();
+    ash->SetMode0(Player::kIdle);
+    std::unique_ptr<PlayerProfile> profile(ash->CreatePlayerProfile());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->shotsFired, 1) << "for the next match";
+}
+
 TEST(MultiplayerPlayer, PausingUnplugsThePadAndHidesTheHudAndTheOwnWeapon)
 {
     Arena arena;

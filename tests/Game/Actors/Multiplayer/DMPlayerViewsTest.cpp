@@ -177,6 +177,25 @@ TEST(MultiplayerViews, TheSharedFiltersDecidePerView)
     EXPECT_EQ(DMPlayer::GetSharedFilter(2), nullptr);
 }
 
+TEST(MultiplayerViews, TheSharedFiltersServeEveryMatchOfAGameAndGoWithIt)
+{
+    ManagerFilter* made[3] = {};
+    {
+        Arena arena;
+        ASSERT_NE(arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f}, 1), nullptr);
+        arena.Run();
+        for (int32_t i = 0; i < 3; ++i)
+            made[i] = DMPlayer::GetSharedFilter(i);
+        ASSERT_TRUE(made[0] && made[1] && made[2]);
+        ASSERT_NE(arena.Spawn("Birch", Vec3 {5.0f, 0.0f, 0.0f}, 2), nullptr);
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(DMPlayer::GetSharedFilter(i), made[i]) << "one set for all players";
+    }
+    // The game was deleted with its match running (the program quits).
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(DMPlayer::GetSharedFilter(i), nullptr) << i;
+}
+
 TEST(MultiplayerViews, TheChameleonEffectIsMadeOnceAndServesThePlayersLevelUntilTheMatchEnds)
 {
     const bool ownRegistry = !GetManagerRegistry();

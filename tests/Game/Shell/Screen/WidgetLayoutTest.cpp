@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -217,6 +218,40 @@ TEST_F(WidgetLayout, TheScreenProxyGivesSizesAndPlaces)
     const std::string out = rig.backend->Stdout();
     EXPECT_NE(out.find("places no widget"), std::string::npos) << out;
     EXPECT_EQ(out.find("places no widget"), out.rfind("places no widget")) << "once";
+}
+
+TEST_F(WidgetLayout, AShrunkProxyIsReportedOnceInEachLevelThoughTheNextStandsAtTheSameAddress)
+{
+    auto reports = [this] {
+        const std::string out = rig.backend->Stdout();
+        int32_t count = 0;
+        for (size_t at = out.find("places no widget"); at != std::string::npos; at = out.find("places no widget", at + 1))
+            ++count;
+        return count;
+    };
+    auto shrunkProxy = [](void* memory) {
+        ScreenProxy* proxy = ::new (memory) ScreenProxy("proxy", "Widget: Screen proxy", "");
+        proxy->SetScale(16.0f, 12.0f, 1.0f);
+        return proxy;
+    };
+    ScreenProxy* proxy = shrunkProxy(ScreenProxy::operator new(sizeof(ScreenProxy)));
+    Add(proxy);
+    proxy->scale = Vec3{1e-7f, 12.0f, 1.0f};
+    rig.backend->ClearStdout();
+    Add(new Widget("first", "Widget", ""));
+    Add(new Widget("second", "Widget", ""));
+    EXPECT_EQ(reports(), 1);
+
+    // The next level's proxy is made where the first one was.
+    level->RemoveActor(proxy);
+    proxy->~ScreenProxy();
+    level = rig.PushLevel("next");
+    ScreenProxy* next = shrunkProxy(proxy);
+    Add(next);
+    ASSERT_EQ(level->screenProxy, static_cast<Actor*>(next));
+    next->scale = Vec3{1e-7f, 12.0f, 1.0f};
+    Add(new Widget("third", "Widget", ""));
+    EXPECT_EQ(reports(), 2);
 }
 
 TEST_F(WidgetLayout, LaidOutOnceAPassAsTheLayoutAsWrittenLaysItOut)

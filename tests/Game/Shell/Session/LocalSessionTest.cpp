@@ -105,7 +105,9 @@ TEST(LocalSession, TheMatchStartSpawnsEveryProfileIntoItsViewAtAPoint)
         MultiplayerMode* mode = flying ? match.Install<MultiplayerMode>(new FlyingDeathmatchMode)
                                        : match.Install<MultiplayerMode>(new ClassicDeathmatchMode);
         LocalSession* session = LocalSession::Get();
-        session->AddPlayer(new PlayerProfile(0, file.c_str(), "ASH", Team::Get(Team::kGreen)));
+        auto* ash = new PlayerProfile(0, file.c_str(), "ASH", Team::Get(Team::kGreen));
+        ash->shotsFired = 7;  // from the match before
+        session->AddPlayer(ash);
         session->AddPlayer(new PlayerProfile(1, file.c_str(), "BIRCH", nullptr));
         match.game->flightMode = 0;
         mode->StartMatch(match.level);
@@ -118,6 +120,8 @@ TEST(LocalSession, TheMatchStartSpawnsEveryProfileIntoItsViewAtAPoint)
         EXPECT_STREQ(players[0]->GetPlayerName(), "ASH");
         EXPECT_EQ(players[0]->GetTeam(), Team::Get(Team::kGreen));
         EXPECT_EQ(players[1]->GetPadIndex(), 1);
+        EXPECT_EQ(players[0]->GetShotsFired(), 7);
+        EXPECT_EQ(players[1]->GetShotsFired(), 0);
         EXPECT_NE(players[0]->position.x, players[1]->position.x) << "distinct points";
         EXPECT_FLOAT_EQ(std::abs(players[0]->position.x), 10.0f);
         for (int i = 0; i < 2; ++i) {

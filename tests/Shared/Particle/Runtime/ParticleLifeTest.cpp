@@ -353,6 +353,8 @@ TEST_F(Life, TheEventNamesMoveAndPlaceAChainAndRecordTheGroupActor)
     root->SetGroup(world.owner);
     EXPECT_EQ(root->m_sourceActor, world.owner);
     EXPECT_EQ(child->m_sourceActor, world.owner) << "an emitter's children are spawned by the same actor";
+    EXPECT_EQ(root->GetGroupActor(), world.owner);
+    EXPECT_EQ(child->GetGroupActor(), world.owner) << "the root's";
 }
 
 // What Init takes from the definition: weight (not below 0), the gravity

@@ -340,8 +340,10 @@ TEST_F(WorldParticlesTest, GameServiceOverALevel)
     services.SetResources(&resources);
     auto* actor = new Actor("actor", "", "");
     auto* owner = new Actor("owner", "", "");
+    auto* shooter = new Actor("shooter", "", "");
     level.AddActor(actor, nullptr);
     level.AddActor(owner, nullptr);
+    level.AddActor(shooter, nullptr);
     EffectSpawnRequest request;
     request.position = Vec3{0.0f, 1.0f, 0.0f};
     request.matrix.SetIdentity();
@@ -349,12 +351,14 @@ TEST_F(WorldParticlesTest, GameServiceOverALevel)
     request.attached = true;
     request.spawner = actor;
     request.owner = owner;
+    request.other = shooter;
     services.InitLevel(&level);
     ASSERT_NE(level.particles, nullptr);
     Particle* p = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetAttachedObject(), actor);
     EXPECT_EQ(services.GetOwner(p), owner);
+    EXPECT_EQ(p->GetGroupActor(), shooter) << "the other actor";
     EXPECT_EQ(services.GetLevel(p), &level);
     EXPECT_NEAR(services.GetPosition(p).y, 1.0f, 1e-5f);
     EXPECT_TRUE(services.GetFlags(p) & kParticleHiddenWithActor);  // a root emitter
@@ -369,8 +373,10 @@ TEST_F(WorldParticlesTest, GameServiceOverALevel)
     Particle* q = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
     services.Kill(q);
     EXPECT_FALSE(q->IsAlive());
+    request.other = nullptr;
     Particle* r = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
     ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetGroupActor(), nullptr);
     services.Finish(r);
     EXPECT_FALSE(r->IsAlive());
     ASSERT_NE(services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request), nullptr);

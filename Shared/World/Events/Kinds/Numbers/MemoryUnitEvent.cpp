@@ -27,9 +27,11 @@ const PropertyTableRow kTable[] = {
 };
 #undef FIELD
 
-// What the job's callback needs: the level the event ran in and the job kind ("A").
+// What the job's callback needs: the level the event ran in (its serial tells
+// it from a later level at the same address) and the job kind ("A").
 struct Completion {
     Level* level;
+    uint32_t levelSerial;
     int32_t job;
 };
 
@@ -50,16 +52,16 @@ void ForgetCompletion(Completion* completion)
 }
 
 // The level, when it is still one of the game's levels.
-bool IsGameLevel(const Level* level)
+bool IsGameLevel(const Level* level, uint32_t serial)
 {
     if (!g_game)
         return false;
     for (int32_t i = 0; i < g_game->GetStackCount(); ++i)
         if (g_game->GetStackLevel(i) == level)
-            return true;
+            return level->GetSerial() == serial;
     for (int32_t i = 0; i < g_game->GetParkedCount(); ++i)
         if (g_game->GetParkedLevel(i) == level)
-            return true;
+            return level->GetSerial() == serial;
     return false;
 }
 
@@ -68,6 +70,7 @@ void OnJobDone(SaveRequest* request, void* user)
     Completion* completion = static_cast<Completion*>(user);
     const int32_t job = completion->job;
     Level* level = completion->level;
+    const uint32_t levelSerial = completion->levelSerial;
     ForgetCompletion(completion);
     if (!g_game)
         return;
@@ -84,7 +87,7 @@ void OnJobDone(SaveRequest* request, void* user)
     default: break;
     }
     // The level may have been unloaded while the job ran.
-    if (!IsGameLevel(level))
+    if (!IsGameLevel(level, levelSerial))
         return;
     const int32_t shift = request->status + 2;
     MemUCauseArgument argument{1 << job, shift >= 0 && shift < 31 ? 1 << shift : 0};
@@ -128,7 +131,8 @@ void MemoryUnitEvent::Execute(Actor*, Actor*, Actor* target)
     if (!known)
         return;
 
-    Pending().push_back(std::make_unique<Completion>(Completion{target->level, job}));
+    Level* level = target->level;
+    Pending().push_back(std::make_unique<Completion>(Completion{level, level ? level->GetSerial() : 0, job}));
     Completion* completion = Pending().back().get();
     int started = 0;
     switch (job) {

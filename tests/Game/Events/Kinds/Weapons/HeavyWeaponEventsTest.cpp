@@ -74,6 +74,49 @@ TEST(HeavyWeaponEvents, TechWeaponCollideShocksTheGameActorTheSweepMeets)
     }
 }
 
+TEST(HeavyWeaponEvents, TechWeaponCollideGivesTheChainTheShotsGroupActorWhileItLives)
+{
+    PlayerTest::PlayerWorld world;
+    RuntimeTest::World sparks;
+    sparks.manager.m_world = world.level;
+    ParticleDefinition* bolt = sparks.AddParticle("bolt", 100.0f);
+    bolt->m_flags |= PDF_KINEMATIC;
+    sparks.AddEffect("bolt_effect", {{"bolt", nullptr}});
+    GameActor* near = Body(*world.level, {0, 1, 0});
+    std::unique_ptr<Event> event(GameEventFactory::Create("TechWeaponCollide"));
+    ASSERT_NE(event, nullptr);
+    auto fire = [&](Actor* group) {
+        near->m_chainTimer = GameActor::kNoChain;
+        near->m_chainSource.Clear();
+        Particle* shot = sparks.Spawn("bolt_effect", {0, 1, 2.5f});
+        EXPECT_NE(shot, nullptr);
+        if (!shot)
+            return shot;
+        shot->m_velocity = Vec3 {0, 0, -3};
+        shot->SetGroupActor(group);
+        return shot;
+    };
+    // The shooter stands far off the shot's way.
+    auto* shooter = new GameActor("shooter", "GameActor", nullptr);
+    shooter->SetPosition({30, 1, 0});
+    Level::AddAndInitialiseActor(world.level, shooter, nullptr);
+    Particle* shot = fire(shooter);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_NE(shot->GetOwnerActor(), shooter);
+    event->ExecuteAtPoint(shot);
+    EXPECT_EQ(near->m_chainTimer, TechWeaponCollideEvent::kChainTime);
+    EXPECT_EQ(near->m_chainSource.Get(), shooter);
+
+    // A shooter that is gone leaves the chain without a source.
+    shot = fire(shooter);
+    ASSERT_NE(shot, nullptr);
+    world.level->RemoveActor(shooter);
+    delete shooter;
+    event->ExecuteAtPoint(shot);
+    EXPECT_EQ(near->m_chainTimer, TechWeaponCollideEvent::kChainTime);
+    EXPECT_EQ(near->m_chainSource.Get(), nullptr);
+}
+
 TEST(HeavyWeaponEvents, TheNukeKillsTheOtherMultiplayerPlayersWithin75)
 {
     MatchTest::Match match;

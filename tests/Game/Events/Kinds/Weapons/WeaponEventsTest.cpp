@@ -38,6 +38,7 @@
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/Runtime/ParticleRef.h"
 #include "Shared/World/Events/Script/Event.h"
 #include "../../../Weapons/WeaponTestSupport.h"
 
@@ -141,6 +142,37 @@ TEST_F(WeaponEvents, TheClubsHitsMarkOnlyAWarClub)
     back->ExecuteAtPoint(&particle);
     front->ExecuteAtPoint(nullptr);
     EXPECT_EQ(club->m_hitFlags, 3);
+}
+
+// A swing particle that has lost its owner marks the club it was spawned
+// for, while that club lives.
+TEST_F(WeaponEvents, TheClubsHitsFallBackOnTheGroupActor)
+{
+    std::unique_ptr<Event> front(GameEventFactory::Create("WarclubHitFront"));
+    ASSERT_NE(front, nullptr);
+    ParticleManager manager;
+    ParticleEmitter particle;
+    particle.m_manager = &manager;
+    particle.SetGroupActor(club);
+    front->ExecuteAtPoint(&particle);
+    EXPECT_EQ(club->m_hitFlags, 1);
+    // An owner comes first.
+    GamePlainActor plain("plain", "Actor", nullptr);
+    particle.m_attachment.SetActor(&plain);
+    club->m_hitFlags = 0;
+    front->ExecuteAtPoint(&particle);
+    EXPECT_EQ(club->m_hitFlags, 0);
+    particle.m_attachment.SetActor(nullptr);
+    // A club that is gone is not touched.
+    auto* gone = new WarClubObject("Weapon", "WarClubObject", nullptr);
+    Level::AddAndInitialiseActor(world.level, gone, nullptr);
+    particle.SetGroupActor(gone);
+    world.level->RemoveActor(gone);
+    delete gone;
+    EXPECT_EQ(particle.GetGroupActor(), nullptr);
+    front->ExecuteAtPoint(&particle);
+    ParticleRef::ForgetParticle(&particle);
+    particle.m_manager = nullptr;
 }
 
 // The impact of a club's hit: with nothing between the particle and the
@@ -451,7 +483,10 @@ TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
     std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
     ASSERT_NE(event, nullptr);
     static_cast<StickEvent*>(event.get())->actorSpawn = "$/types/SpikedMineObject.atr";
+    // The group actor is kept by the particle's manager.
+    ParticleManager manager;
     ParticleEmitter particle;
+    particle.m_manager = &manager;
     // The thrower (its group actor) is credited with the throw.
     particle.SetGroup(player);
     player->SetPosition(Vec3 {2.0f, 0.0f, -1.0f});
@@ -500,6 +535,52 @@ TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetStuckTo(), device);
     EXPECT_FALSE(second->IsAlive());
+    ParticleRef::ForgetParticle(&particle);
+    particle.m_manager = nullptr;
+}
+
+// The mine a stuck particle leaves is the group actor's (the player it was
+// fired for), not its owner's (the launching weapon's).
+TEST_F(WeaponEvents, StickGivesTheMineToTheParticlesGroupActor)
+{
+    Tools::ActorTypeDescription mineType;
+    mineType.name = "$/types/SpikedMineObject.atr";
+    mineType.code = "SpikedMineObject";
+    world.dir.Write("types/SpikedMineObject.atr", Tools::ActorTypeText({mineType}));
+    Level* top = world.game->PushLevel(new Level("top"), 0, 0);
+    std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
+    ASSERT_NE(event, nullptr);
+    static_cast<StickEvent*>(event.get())->actorSpawn = "$/types/SpikedMineObject.atr";
+    GamePlainActor target("target", "Actor", nullptr);
+    ContactRecord contact;
+    contact.m_other = &target;
+    top->currentContact = &contact;
+    ParticleManager manager;
+    ParticleEmitter particle;
+    particle.m_manager = &manager;
+    particle.m_attachment.SetActor(club);
+    particle.SetGroupActor(player);
+    event->ExecuteAtPoint(&particle);
+    top->currentContact = nullptr;
+    SpikedMineObject* mine = AsSpikedMineObject(top->FindActorByName("CarriedPickup"));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->GetOwner(), player);
+    EXPECT_EQ(player->GetInventory().GetPlacedObject(0), mine);
+    // Without a group actor the mine is nobody's.
+    particle.SetGroupActor(nullptr);
+    top->currentContact = &contact;
+    event->ExecuteAtPoint(&particle);
+    top->currentContact = nullptr;
+    SpikedMineObject* unowned = nullptr;
+    top->ForEachActor([&](Actor* actor) {
+        if (SpikedMineObject* other = AsSpikedMineObject(actor); other && other != mine)
+            unowned = other;
+    });
+    ASSERT_NE(unowned, nullptr);
+    EXPECT_EQ(unowned->GetOwner(), nullptr);
+    club->StopAttachedEffects();
+    ParticleRef::ForgetParticle(&particle);
+    particle.m_manager = nullptr;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -503,6 +504,25 @@ TEST_P(MemoryUnitEvents, NothingIsRaisedWhenTheLevelWentFirst)
     level = nullptr;
     RunJob();
     EXPECT_EQ(game.existsDone, 1);  // the hook runs; the gone level is not touched
+}
+
+TEST_P(MemoryUnitEvents, NothingIsRaisedInALaterLevelAtTheGoneLevelsAddress)
+{
+    std::vector<Tools::InstanceActor> actors = Actors();
+    Load(actors, m_typeLinks);
+    Fire("asker");
+    ASSERT_TRUE(game.GetMemoryUnit()->Busy());
+    // The next level takes the very memory of the one the job was started from.
+    game.levelStack.Erase(0, 1);
+    Level* gone = level;
+    gone->~Level();
+    level = game.PushLevel(::new (static_cast<void*>(gone)) Level("numbers"), 0, 0);
+    ASSERT_EQ(static_cast<void*>(level), static_cast<void*>(gone));
+    ClearLevelVariables();
+    Load(actors, m_typeLinks);
+    RunJob();
+    EXPECT_EQ(game.existsDone, 1);
+    EXPECT_EQ(M(2), 0.0f) << "the later level's actors started no job";
 }
 
 } // namespace
