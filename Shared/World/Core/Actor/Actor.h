@@ -8,12 +8,15 @@
 // join it and read null once it is gone. Data members are public: the
 // scripting, simulation and rendering code reads and writes them directly.
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 #include "Engine/Core/Containers/List.h"
 #include "Engine/Core/Containers/ListLink.h"
 #include "Engine/Core/Containers/ListLinkOwner.h"
 #include "Engine/Core/Containers/PtrVector.h"
 #include "Engine/Core/Containers/Vector.h"
+#include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Identity/ClassInfo.h"
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Math/Quaternion.h"
@@ -33,6 +36,7 @@ class ActorSoundList;
 class ActorTimeline;
 class ActorType;
 class AsyncResourceHandle;
+class BinaryPropertyReader;
 class Camera;
 class CauseRetriggerList;
 class ChannelLink;
@@ -909,7 +913,28 @@ public:
     static int32_t PropertyKeyCount();
     static const char* PropertyKey(int32_t i);
 
+    // The binary entries' short path. A key whose whole effect on an actor
+    // of exactly this class is a plain store of its value gets a setter,
+    // resolved once and kept in the key's lookup; later entries of the key
+    // are stored straight. False leaves the entry to ReadProperty: a key
+    // with a setter whose value has another shape, or whose store depends
+    // on state the setter does not cover, goes the generic way.
+    bool TakesBinaryEntries() const;
+    bool TakeBinaryEntry(BinaryPropertyReader& reader, PropertyReader::KeyLookup& lookup);
+    // Off: every entry goes through ReadProperty (for tests comparing the two).
+    static void SetBinarySetters(bool on);
+    // A derived class whose actors take the setters as well: one that reads
+    // no key of its own, as its ReadProperty is the base's.
+    template <class T>
+    static void AddSetterClass()
+    {
+        static_assert(std::is_same_v<decltype(&T::ReadProperty), bool (Actor::*)(PropertyReader&)>,
+                      "the class reads keys of its own");
+        AddSetterClass(typeid(T));
+    }
+
 private:
+    static void AddSetterClass(const std::type_info& type);
     // What an optional component's step made of a key: passed it on, took
     // it, or ended the dispatch without taking it.
     enum ComponentRead { kComponentPassed, kComponentTaken, kComponentRefused };

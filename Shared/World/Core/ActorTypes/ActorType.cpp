@@ -146,8 +146,11 @@ void ActorType::ApplyDefaults(Actor* actor)
         if (static_cast<uint8_t>(data[0]) == 0x01) {
             BinaryPropertyReader reader;
             if (size > 1 && reader.Attach(data + 1, size - 1)) {
+                const bool setters = actor->TakesBinaryEntries();
                 while (reader.Next()) {
                     KeyLookupCache::Entry* keyed = m_binaryDefaultLookups.For(reader.GetKey());
+                    if (setters && keyed && actor->TakeBinaryEntry(reader, keyed->lookup))
+                        continue;
                     reader.OfferKeyLookup(keyed ? &keyed->lookup : nullptr);
                     bool taken = actor->ReadProperty(reader);
                     reader.OfferKeyLookup(nullptr);
