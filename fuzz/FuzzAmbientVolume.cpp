@@ -49,13 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
             if (Depth(volume.octree) > AmbientVolume::kMaxOctreeDepth + 1)
                 std::abort();
-            // A spread of cells, the corners among them.
-            volatile int32_t sum = 0;
+            // A spread of cells, the corners among them (summed unsigned:
+            // samples may be anything, and the sum only keeps the reads).
+            volatile uint32_t sum = 0;
             const uint32_t step[3] = {volume.nx / 7 + 1, volume.ny / 7 + 1, volume.nz / 7 + 1};
             for (uint32_t z = 0; z <= volume.nz; z += step[2])
                 for (uint32_t y = 0; y <= volume.ny; y += step[1])
                     for (uint32_t x = 0; x <= volume.nx; x += step[0])
-                        sum = sum + volume.Sample(int32_t(x), int32_t(y), int32_t(z));
+                        sum = sum + uint32_t(volume.Sample(int32_t(x), int32_t(y), int32_t(z)));
         }
     }
     Fuzz::RemoveMemoryDisk();

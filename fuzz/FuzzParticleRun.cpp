@@ -6,7 +6,8 @@
 // one) that follow moving points: nothing
 // reads or writes outside its memory, integer conversions stay defined, the
 // live count never passes the pool and always equals the particles in the
-// priority lists, trails stay in their sample budget, and killing everything
+// priority lists, trails take samples only as their budget (counted as each
+// update starts) allows, their render list stays in its size, and killing everything
 // leaves every list empty.
 #include <cmath>
 #include <cstddef>
@@ -182,13 +183,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     points[k] = Vec3{float(k) + std::sin(time * 3.0f), std::cos(time * 2.0f), float(frame % 11)};
                 manager.SetLevelTime(time);
                 manager.Update();
+                const int64_t trailsBefore = trails.CountTrails();
+                const int64_t samplesBefore = trails.CountSamples();
                 trails.Update(time);
                 trails.Render(view);
                 manager.Render(view, 1);
                 manager.Render(view, 2);
                 if (manager.m_liveCount > kPool || manager.m_liveCount != CountPriorityLists(manager))
                     std::abort();
-                if (trails.CountSamples() > kSamples || trailList.Count() > trailList.Size())
+                // The budget is counted as the update starts: below it each
+                // trail may take up to the budget at once, at or above it only
+                // an empty trail takes its first sample.
+                const int64_t mostSamples = samplesBefore < kSamples ? samplesBefore + trailsBefore * kSamples
+                                                                     : samplesBefore + trailsBefore;
+                if (trails.CountSamples() > mostSamples || trailList.Count() > trailList.Size())
                     std::abort();
             }
             manager.KillAll();

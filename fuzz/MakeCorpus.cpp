@@ -513,6 +513,8 @@ void PadScripts(const std::filesystem::path& folder)
     Save(folder, "four-pads.txt", Text(duel.Str()));
     Save(folder, "unknown.txt", Text("0-4 kPadJump+kPadFly # no such button\n"));
     Save(folder, "big.txt", Text("4294967295 - 1e30 -1e-30\nafter \t x \n0-4294967295 kPadPause\n"));
+    // A line of white space the words do not see (its first word was read from none).
+    Save(folder, "blank-vtab.txt", Text("0 kPadJump\n \v\f \n2 -\n"));
 }
 
 Tools::StaticGeometryWriter Floor()
@@ -958,6 +960,13 @@ void ScriptEvents(const std::filesystem::path& folder)
     std::string gameText = Tools::LinkBlocksText(game);
     Save(folder, "game-events.txt", Bytes(gameText.begin(), gameText.end()));
     Save(folder, "game-events-instance.bin", Tools::LinkBlocksBinary(game, 'i'));
+    // A popup whose font file is missing: the fatal error ends the run in
+    // the middle of the block (it once left the link and its cause behind).
+    Tools::LinkBlock popup;
+    popup.cause = "Died";
+    popup.events = {{"DM:T", {LinkKey::Text("Font", "none.fnt")}}};
+    std::string popupText = Tools::LinkBlocksText({popup});
+    Save(folder, "popup-font-missing.txt", Bytes(popupText.begin(), popupText.end()));
     // The number kinds with their own keys, fired on the level's actors.
     std::vector<Tools::LinkBlock> numbers = NumberBlocks();
     numbers[0].cause = "Died";
@@ -1003,8 +1012,9 @@ void ScriptEvents(const std::filesystem::path& folder)
     std::string worldText = Tools::LinkBlocksText({world});
     Save(folder, "world.txt", Bytes(worldText.begin(), worldText.end()));
     Save(folder, "world-instance.bin", Tools::LinkBlocksBinary({world}, 'i'));
-    // Ordinary data that once ran for ever (two resets on "Was reset") and
-    // read a freed bolt (branches outliving their main bolt).
+    // Ordinary data that once ran for ever (two resets on "Was reset"),
+    // read a freed bolt (branches outliving their main bolt) and killed a
+    // bolt's particle after the level's particles were gone (a bolt for ever).
     Tools::LinkBlock twice;
     twice.cause = "Was reset";
     twice.events = {{"Reset", {}}, {"Reset", {}}};
@@ -1016,6 +1026,8 @@ void ScriptEvents(const std::filesystem::path& folder)
         storm.events.push_back({"LtngTrig", {LinkKey::Text("pfn", "bolt.eff"), LinkKey::Int("sb", 1),
                                              LinkKey::Int("lt", life), LinkKey::Int("minsbl", 30),
                                              LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
+    storm.events.push_back({"LtngTrig", {LinkKey::Text("pfn", "bolt.eff"), LinkKey::Int("sb", 1),
+                                         LinkKey::Int("eS", 21), LinkKey::Text("eA", "target")}});
     std::string stormText = Tools::LinkBlocksText({storm});
     Save(folder, "lightning-branches.txt", Bytes(stormText.begin(), stormText.end()));
     // The channel, link, sound, video, controller, text and widget kinds with their own keys.
@@ -1419,6 +1431,41 @@ void LoadoutFiles(const std::filesystem::path& folder)
         }
         Save(folder, "loadout-" + std::to_string(cheats) + ".bin", bytes);
     }
+    // Counts at the integer limits, loaded and saved, whose sums once overflowed.
+    Tools::PropertyTextWriter limits;
+    for (int32_t n = 0; n < 4; ++n) {
+        limits.Int("WeaponSlot" + std::to_string(n), slots[n]);
+        limits.Int("StartsOffWithWeapon" + std::to_string(n), 1);
+        limits.Int("AmmoUPG0Slot" + std::to_string(n), n % 2 ? INT32_MAX : INT32_MIN);
+        limits.Int("AmmoUPG1Slot" + std::to_string(n), n % 2 ? INT32_MIN : INT32_MAX);
+    }
+    for (bool loaded : {true, false}) {
+        Bytes bytes;
+        if (loaded)
+            bytes.assign(limits.Str().begin(), limits.Str().end());
+        bytes.push_back(0);
+        bytes.push_back(0);
+        for (int32_t item = 1; item <= 90; ++item) {
+            const int32_t value = item % 6 == 1 ? 1 : item % 6 >= 4 || item % 6 == 0 ? (item % 4 ? INT32_MAX : INT32_MIN) : 0;
+            for (int32_t word : {value, int32_t(0x7FFFFFFF)})
+                for (int shift = 0; shift < 32; shift += 8)
+                    bytes.push_back(uint8_t(uint32_t(word) >> shift));
+        }
+        Save(folder, loaded ? "loadout-limits.bin" : "loadout-limits-saved.bin", bytes);
+    }
+    // The all-modes cheat without the loadout, a weapon of its own ammunition
+    // given in mode 3 (the third byte after the NUL: type 3, mode 3), which
+    // once indexed past the ammunition.
+    Bytes cheat(wheel.Str().begin(), wheel.Str().end());
+    cheat.push_back(0);
+    for (uint8_t b : {0x32, 0x33, 0x33, 0x33, 0x00, 0x00, 0x00, 0x00, 0x7F})
+        cheat.push_back(b);
+    Save(folder, "loadout-cheat-mode3.bin", cheat);
+    // Without the loadout, every type record naming one weapon (the input's
+    // size less 2, modulo 20: here 5), once listed once for each record.
+    Bytes same{0, 0x20};
+    same.resize(27, 0);
+    Save(folder, "loadout-one-type.bin", same);
 }
 
 // A class byte, a weapon's type file (text and binary), a NUL and buttons.
@@ -2252,6 +2299,17 @@ void AIRuns(const std::filesystem::path& folder)
     const std::string soldierText = Tools::ActorTypeText(soldiers);
     Save(folder, "soldier-lattice", join(Bytes(soldierText.begin(), soldierText.end()), Bytes(latticeText.begin(), latticeText.end())));
     Save(folder, "soldier-binary", join(Tools::ActorTypeBinary(soldiers), broken.Binary()));
+    // A binary type's mass of NaN and endless gravity (the first once made
+    // the soldier's position NaN on its first step).
+    std::vector<Tools::ActorTypeDescription> unweighed = soldiers;
+    for (Tools::ActorTypeDescription& type : unweighed) {
+        if (type.code != "HumanAI")
+            continue;
+        type.hasVariables = true;
+        type.variables.push_back(PropertyNode::Float("Mass", std::nanf("")));
+        type.variables.push_back(PropertyNode::Float("Gravity", INFINITY));
+    }
+    Save(folder, "soldier-no-number-mass", join(Tools::ActorTypeBinary(unweighed), lattice.Binary()));
 }
 
 void FogKeys(const std::filesystem::path& folder)
@@ -2300,6 +2358,8 @@ void PerformanceFiles(const std::filesystem::path& folder)
     Save(folder, "cut-record.pg", PerformanceFileWriter().Add("actor", {}, PerformanceStreamWriter().Raw({0x60, 0, 0}).Bytes()).Bytes());
     Save(folder, "empty.pg", PerformanceFileWriter().Bytes());
     Save(folder, "text.pg", Text("* Performance = \"actor\" {\n* Rate = 0.5\n* Size = 2000000000\n* Stream = \"@@\"\n* Bogus = 1\n}\n"));
+    // A second, larger "Size" after one over half the cap (it once doubled the storage past it).
+    Save(folder, "sizes.pg", Text("* Performance = \"actor\" {\n* Size = 600000\n* Stream = \"@@\"\n* Size = 2000000000\n}\n"));
 }
 
 void EffectFiles(const std::filesystem::path& folder)
@@ -2366,7 +2426,14 @@ void MaterialSections(const std::filesystem::path& folder)
     many.passes = {0, 0, 0, 0, 0};
     many.count = -2;
     wild.AddPass(wide);
+    // A stage count near the integer limit (its skip was counted in 32 bits).
+    Tools::MaterialSectionWriter::Pass huge;
+    huge.stages = {0, 1, 2, 3, 4, 5, 6, 7};
+    huge.count = 0x7FFFFFFF;
+    Tools::MaterialSectionWriter::Material hugeOne;
+    hugeOne.passes = {wild.AddPass(huge)};
     wild.AddMaterial(many, "m");
+    wild.AddMaterial(hugeOne, "h");
     wild.AddTexture(std::string(300, 'n'));
     Save(folder, "wild.msh", wild.BuildFile());
     Bytes cut = full.BuildFile();
@@ -2408,6 +2475,12 @@ void AmbientVolumes(const std::filesystem::path& folder)
     Tools::AmbientVolumeWriter bad = raw;
     bad.samples = Bytes(10, 1);
     Save(folder, "short.vol", bad.Build());
+    // Sides whose product is 2 to the 64 (it once passed as an empty grid).
+    Tools::AmbientVolumeWriter wrapped = raw;
+    wrapped.n[0] = wrapped.n[1] = 1 << 21;
+    wrapped.n[2] = 1 << 22;
+    wrapped.samples = Bytes();
+    Save(folder, "wrapped-sides.vol", wrapped.Build());
     // Its chunk table cut: the reader once stopped the game here.
     Bytes cut = raw.Build();
     cut.resize(16);

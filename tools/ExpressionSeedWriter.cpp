@@ -21,6 +21,7 @@ const std::vector<ExpressionCase>& ExpressionCases()
         // Assignment.
         {"M1 = M1 + 1", true, 0, 2, 1, 2},
         {"M2 = M1 = 5", true, 0, 5, 2, 5},
+        {"M2 = M1 = 5, M1", true, 0, 5, 2, 5},
         {"m10 = X", true, 4, 4, 10, 4},
         {"M3 = 2, M3 * 10", true, 0, 20, 3, 2},
         {"M1 == 1", true, 0, 1, 1, 1},

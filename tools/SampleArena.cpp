@@ -25,6 +25,10 @@ constexpr const char* kSpawnerType = "$/Data/Actors/Multiplayer/PickupSpawner/Pi
 constexpr const char* kMarkerType = "$/Data/Actors/Multiplayer/FocusMarker/FocusMarker.atr";
 constexpr const char* kFigureMesh = "$/Data/Meshes/Arena/ArenaFigure.geo";
 constexpr const char* kClubSwing = "$/Data/Animations/Arena/ClubSwing.anm";
+constexpr const char* kFlagPointType = "$/Data/Actors/Multiplayer/FlagSpawnPoint/FlagSpawnPoint.atr";
+constexpr const char* kSingleFlagPointType = "$/Data/Actors/Multiplayer/SingleFlagSpawnPoint/SingleFlagSpawnPoint.atr";
+constexpr const char* kBaseType = "$/Data/Actors/Multiplayer/Base/Base.atr";
+constexpr const char* kBagType = "$/Data/Actors/Multiplayer/Bag/Bag.atr";
 
 // The figure's motions: the file and the body states (the rows' names)
 // that play it; a state the type lacks keeps the motion playing before it.
@@ -158,6 +162,8 @@ std::string ArenaInstances()
         actor.properties.push_back(PropertyNode::Vector("Rot", {0, point.yaw, 0}));
         if (point.modeFlags)
             actor.properties.push_back(PropertyNode::Int("ModeFlags", point.modeFlags));
+        if (SampleArena::TeamOf(point))
+            actor.properties.push_back(PropertyNode::Int("TEAMNAME", SampleArena::TeamOf(point)));
         writer.Actor(actor);
     }
     for (const SampleArena::Spawner& spawner : SampleArena::kSpawners) {
@@ -180,6 +186,26 @@ std::string ArenaInstances()
     sky.properties.push_back(PropertyNode::Int("LightColor", 0x504840));
     sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
     writer.Actor(sky);
+    // The other modes' things, after the deathmatch's: nothing of them is
+    // seen or touched in a deathmatch.
+    for (const SampleArena::Base& base : SampleArena::kBases) {
+        InstanceActor point = Placed(kFlagPointType, base.point, {base.x, SampleArena::kFlagHeight, base.z}, id++);
+        point.properties.push_back(PropertyNode::Int("TEAMNAME", base.team));
+        writer.Actor(point);
+        const float* size = SampleArena::kBaseSize;
+        InstanceActor region = Placed(kBaseType, base.region, {base.x, size[1] / 2 - 0.5f, base.z}, id++);
+        region.properties.push_back(PropertyNode::Vector("Scale", {size[0], size[1], size[2]}));
+        region.properties.push_back(PropertyNode::Int("TurnOn", 1));
+        writer.Actor(region);
+    }
+    writer.Actor(Placed(kSingleFlagPointType, SampleArena::kSingleFlagPoint, {0.0f, SampleArena::kFlagHeight, 0.0f}, id++));
+    writer.Actor(Placed(kBagType, SampleArena::kBag, {0.0f, SampleArena::kBagY, 0.0f}, id++));
+    const SampleArena::Spawner& predator = SampleArena::kPredatorSpawner;
+    InstanceActor spawner = Placed(kSpawnerType, predator.name, {predator.x, 0.5f, predator.z}, id++);
+    spawner.properties.push_back(PropertyNode::Text("PreferredPickup1", PickupType(predator.pickupType)));
+    spawner.properties.push_back(PropertyNode::Float("RespawnTime", SampleArena::kRespawnSeconds));
+    spawner.properties.push_back(PropertyNode::Int("ModeFlags", SampleArena::kPredatorModeFlags));
+    writer.Actor(spawner);
     return writer.Text();
 }
 
@@ -230,6 +256,9 @@ ActorTypeDescription ArenaPlayer()
     // Touching takeable things (bit 0x200): without a touch word the
     // player's moves meet no pickup.
     player.variables.push_back(PropertyNode::Int("Touches", 0x200));
+    // A density makes the player track the volumes it walks into (the
+    // single flag's bases).
+    player.variables.push_back(PropertyNode::Float("Density", 1.0f));
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
     player.variables.push_back(PropertyNode::Text("GreenTeamMesh", kFigureMesh));
     player.variables.push_back(PropertyNode::Text("YellowTeamMesh", kFigureMesh));
@@ -315,14 +344,141 @@ ActorTypeDescription Plain(const std::string& name, const std::string& code)
 
 // The pickups are binary types: the pickup reads its type as a plain number.
 // A player walking over one touches its sphere.
-std::vector<uint8_t> Pickup(int32_t pickupType)
+std::vector<uint8_t> Pickup(int32_t pickupType, const std::string& mesh = "")
 {
     ActorTypeDescription type = Plain(PickupType(pickupType), "KavanPickup");
+    if (!mesh.empty()) {
+        type.mesh = mesh;
+        type.meshBounds = {0.0f, 0.4f, 0.0f, 0.4f, 0.4f, 0.4f, 0.0f, 0.0f, 0.0f};
+    }
     type.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.4f, 0.0f}),
                             PropertyNode::Vector("Size", {1.0f, 1.0f, 1.0f}), PropertyNode::Text("Type", "S")}};
     type.hasVariables = true;
     type.variables = {PropertyNode::Int("PickupType", pickupType)};
     return ActorTypeBinary({type});
+}
+
+// A mesh of boxes on one bone, each box in its own texture: {lo, hi}.
+struct TexturedBox {
+    const char* texture;
+    float lo[3], hi[3];
+};
+std::vector<uint8_t> BoxMesh(const std::vector<TexturedBox>& boxes)
+{
+    MeshFileWriter mesh;
+    mesh.SetType(2);
+    MaterialSectionWriter& materials = mesh.Materials();
+    mesh.Skeleton().AddJoint(-1, 0, 0, 0);
+    std::vector<MeshFileWriter::SubChunk> parts;
+    uint16_t count = 0;
+    for (const TexturedBox& box : boxes) {
+        MeshFileWriter::SubChunk part;
+        part.texture = materials.AddTexturedMaterial(box.texture);
+        part.boneMap = {0};
+        mesh.AddSkinnedBox(part.list, count, box.lo, box.hi, 0);
+        parts.push_back(part);
+    }
+    mesh.AddChunk({parts});
+    return mesh.Build();
+}
+
+constexpr const char* kYellow = "$/Data/Textures/Arena/team_yellow.dds";
+constexpr const char* kGreen = "$/Data/Textures/Arena/team_green.dds";
+constexpr const char* kFlame = "$/Data/Textures/Arena/flame.dds";
+constexpr const char* kCloth = "$/Data/Textures/Arena/bag.dds";
+constexpr const char* kPredator = "$/Data/Textures/Arena/predator.dds";
+constexpr const char* kWood = "$/Data/Textures/bark_dxt1.dds";
+constexpr const char* kStone = "$/Data/Textures/stone_dxt1.dds";
+
+// A torch (the flag): a pole from its foot to 1.4 with a flame box on top
+// and a pennant of the team's colour; a stand: a block of stone or wood
+// below its place down to the floor (kFlagHeight: the modes place a stand
+// where a sphere of radius 1 swept down from the point meets the floor,
+// its centre 1 above it). The bag: a sack.
+std::vector<uint8_t> TorchMesh(const char* colour)
+{
+    return BoxMesh({{kWood, {-0.06f, 0.0f, -0.06f}, {0.06f, 1.4f, 0.06f}},
+                    {kFlame, {-0.15f, 1.4f, -0.15f}, {0.15f, 1.75f, 0.15f}},
+                    {colour, {0.06f, 0.85f, -0.02f}, {0.7f, 1.3f, 0.02f}}});
+}
+std::vector<uint8_t> StandMesh(const char* texture, const char* colour)
+{
+    const float h = SampleArena::kFlagHeight;
+    return BoxMesh({{texture, {-0.4f, -h, -0.4f}, {0.4f, -0.1f, 0.4f}},
+                    {colour, {-0.45f, -0.1f, -0.45f}, {0.45f, 0.0f, 0.45f}}});
+}
+std::vector<uint8_t> BagMesh()
+{
+    return BoxMesh({{kCloth, {-0.35f, -0.5f, -0.3f}, {0.35f, 0.2f, 0.3f}},
+                    {kCloth, {-0.12f, 0.2f, -0.12f}, {0.12f, 0.4f, 0.12f}}});
+}
+
+// The flags and the bag are taken by touch: they touch players (8) and are
+// takeable (0x200), which the player touches; they rest on the floor when
+// they fall.
+std::vector<PropertyNode> Touched(float mass)
+{
+    return {PropertyNode::Int("Type", 0x200), PropertyNode::Int("Touches", 8), PropertyNode::Int("Collides", 2),
+            PropertyNode::Float("Mass", mass)};
+}
+
+FileList ModeThings()
+{
+    FileList files;
+    struct Torch {
+        const char* folder;
+        const char* colour;
+    };
+    // Team 1's torch (also the single flag) and team 0's.
+    for (const Torch& torch : {Torch{"StoneTorch", kGreen}, Torch{"FireTorch", kYellow}}) {
+        const std::string folder = std::string("Data/Actors/Multiplayer/") + torch.folder + "/";
+        const std::string mesh = std::string("$/Data/Meshes/Arena/") + torch.folder + ".geo";
+        ActorTypeDescription type = Plain("$/" + folder + torch.folder + ".atr", "Flag");
+        type.mesh = mesh;
+        type.meshBounds = {0.0f, 0.9f, 0.0f, 0.7f, 0.9f, 0.7f, 0.0f, 0.0f, 0.0f};
+        type.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.5f, 0.0f}),
+                                PropertyNode::Vector("Size", {1.2f, 1.2f, 1.2f}), PropertyNode::Text("Type", "S")}};
+        type.hasVariables = true;
+        type.variables = Touched(15.0f);
+        files.push_back({folder + torch.folder + ".atr", Bytes(ActorTypeText({type}))});
+        files.push_back({mesh.substr(2), TorchMesh(torch.colour)});
+    }
+    struct Stand {
+        const char* folder;
+        const char* texture;
+        const char* colour;
+    };
+    for (const Stand& stand : {Stand{"StoneTorchStand", kStone, kGreen}, Stand{"FireTorchStand", kWood, kYellow},
+                               Stand{"TorchStand", kStone, kFlame}}) {
+        const std::string folder = std::string("Data/Actors/Multiplayer/") + stand.folder + "/";
+        const std::string mesh = std::string("$/Data/Meshes/Arena/") + stand.folder + ".geo";
+        ActorTypeDescription type = Plain("$/" + folder + stand.folder + ".atr", "Actor");
+        type.mesh = mesh;
+        type.meshBounds = {0.0f, -0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f};
+        files.push_back({folder + stand.folder + ".atr", Bytes(ActorTypeText({type}))});
+        files.push_back({mesh.substr(2), StandMesh(stand.texture, stand.colour)});
+    }
+    files.push_back({Relative(kFlagPointType), Bytes(ActorTypeText({Plain(kFlagPointType, "FlagSpawnPoint")}))});
+    files.push_back({Relative(kSingleFlagPointType),
+                     Bytes(ActorTypeText({Plain(kSingleFlagPointType, "SingleFlagSpawnPoint")}))});
+    files.push_back({Relative(kBaseType), Bytes(ActorTypeText({Plain(kBaseType, "BoxRegion")}))});
+    ActorTypeDescription bag = Plain(kBagType, "BagActor");
+    bag.mesh = "$/Data/Meshes/Arena/Bag.geo";
+    bag.meshBounds = {0.0f, -0.15f, 0.0f, 0.4f, 0.55f, 0.4f, 0.0f, 0.0f, 0.0f};
+    bag.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.0f, 0.0f}), PropertyNode::Vector("Size", {1.0f, 1.0f, 1.0f}),
+                           PropertyNode::Text("Type", "S")}};
+    bag.hasVariables = true;
+    bag.variables = Touched(5.0f);
+    files.push_back({Relative(kBagType), Bytes(ActorTypeText({bag}))});
+    files.push_back({"Data/Meshes/Arena/Bag.geo", BagMesh()});
+    files.push_back({"Data/Meshes/Arena/PredatorToken.geo",
+                     BoxMesh({{kWood, {-0.3f, 0.0f, -0.3f}, {0.3f, 0.1f, 0.3f}},
+                              {kPredator, {-0.15f, 0.1f, -0.15f}, {0.15f, 0.7f, 0.15f}}})});
+    const std::pair<const char*, uint32_t> colours[] = {
+        {kYellow, 0xFFE8C020u}, {kGreen, 0xFF30B040u}, {kFlame, 0xFFFF7020u}, {kCloth, 0xFF9A6A3Au}, {kPredator, 0xFFD02020u}};
+    for (const auto& [texture, colour] : colours)
+        files.push_back({Relative(texture), MakeDdsArgb(16, 16, std::vector<uint32_t>(16 * 16, colour))});
+    return files;
 }
 
 // The multiplayer HUD's pictures, the scoreboard's and the loading
@@ -425,6 +581,40 @@ std::string PowerUpScript()
     return script.Str();
 }
 
+// Pad 0 sets the mode on the menu (down to "Versus", right to the mode) and
+// selects "Versus"; in the arena each pad plays its spans.
+struct Move {
+    int32_t pad;
+    int32_t from, to;
+    std::vector<std::string> buttons;
+};
+std::string ModeMatchScript(const SampleArena::ModeScript& mode, const char* note, const std::vector<Move>& moves,
+                            int32_t end)
+{
+    PadScriptWriter script;
+    script.Note(note);
+    script.Frame(1, {"kPadKeyDown"});
+    int32_t frame = 3;
+    for (int32_t i = 0; i < mode.presses; ++i, frame += 2)
+        script.Frame(frame, {"kPadKeyRight"});
+    script.Frame(frame + 1, {"kPadKeyConfirm"});
+    script.After("Arena");
+    for (int32_t pad : {0, 1}) {
+        script.Pad(pad);
+        int32_t at = 0;
+        for (const Move& move : moves) {
+            if (move.pad != pad)
+                continue;
+            if (move.from > at)
+                script.Span(at, move.from - 1, {});
+            script.Span(move.from, move.to, move.buttons);
+            at = move.to + 1;
+        }
+        script.Span(at, end, {});
+    }
+    return script.Str();
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
@@ -452,11 +642,30 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     files.push_back({Relative(kMarkerType), Bytes(ActorTypeText({Plain(kMarkerType, "Actor")}))});
     for (const Spawner& spawner : kSpawners)
         files.push_back({Relative(PickupType(spawner.pickupType)), Pickup(spawner.pickupType)});
+    // The predator pickup is seen: a red token on a dark foot.
+    files.push_back({Relative(PickupType(kPredatorSpawner.pickupType)),
+                     Pickup(kPredatorSpawner.pickupType, "$/Data/Meshes/Arena/PredatorToken.geo")});
+    for (auto& file : ModeThings())
+        files.push_back(std::move(file));
     HudPictures(files);
     for (const MultiplayerTable& table : MultiplayerTables::Tables())
         files.push_back({"Data/Text/" + table.fileName, Bytes(MultiplayerTables::Text(table).Str())});
     files.push_back({Relative(kDuelScript), Bytes(DuelScript())});
     files.push_back({Relative(kPowerUpScript), Bytes(PowerUpScript())});
+    files.push_back({Relative(kCaptureScript.file),
+                     Bytes(ModeMatchScript(kCaptureScript, "Capture the flag: pad 0 takes the north flag and brings it home.",
+                                           {{0, 10, 99, {"kPadMoveRight"}}, {0, 110, 310, {"kPadMoveForward"}},
+                                            {0, 320, 560, {"kPadMoveBackward"}}}, 600))});
+    files.push_back({Relative(kSingleFlagScript.file),
+                     Bytes(ModeMatchScript(kSingleFlagScript, "Single flag: pad 0 takes the middle flag into its base.",
+                                           {{0, 10, 99, {"kPadMoveLeft"}}, {0, 110, 200, {"kPadMoveForward"}},
+                                            {0, 210, 330, {"kPadMoveBackward"}}}, 600))});
+    files.push_back({Relative(kPredatorScript.file),
+                     Bytes(ModeMatchScript(kPredatorScript, "Predator: pad 0 takes the predator pickup.",
+                                           {{0, 10, 99, {"kPadMoveLeft"}}, {0, 110, 200, {"kPadMoveForward"}}}, 600))});
+    files.push_back({Relative(kBagTagScript.file),
+                     Bytes(ModeMatchScript(kBagTagScript, "Bag tag: pad 0 takes the bag and holds it.",
+                                           {{0, 10, 99, {"kPadMoveLeft"}}, {0, 110, 200, {"kPadMoveForward"}}}, 600))});
     return files;
 }
 

@@ -2,7 +2,9 @@
 // The sample's multiplayer arena: a walled stone floor with four spawn
 // points (one of them left out of deathmatches), two pickup spawners, the
 // end camera's focus, the multiplayer HUD's pictures, the player type the
-// front end's "Versus" spawns, and the pad script of a duel.
+// front end's "Versus" spawns, and the pad script of a duel; for the other
+// modes the two teams' flag points and bases, the single flag's point, the
+// bag and the predator pickup, and a pad script for each of those modes.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -23,11 +25,36 @@ struct SampleArena {
         int32_t modeFlags;  // the modes that remove it
     };
     // The spawn points, in the corners facing across the floor; the
-    // south-east one is not used by deathmatches.
+    // south-east one is not used by deathmatches. The southern two are team
+    // 0's ("Yellow"), the northern two team 1's ("Green").
     static constexpr Point kSpawnPoints[4] = {{"spawn_sw", -8.0f, 8.0f, 0.0f, 0},
                                               {"spawn_ne", 8.0f, -8.0f, 180.0f, 0},
                                               {"spawn_se", 8.0f, 8.0f, 0.0f, 4},
                                               {"spawn_nw", -8.0f, -8.0f, 180.0f, 0}};
+    static constexpr int32_t TeamOf(const Point& point) { return point.z < 0.0f ? 1 : 0; }
+
+    // The team bases, in the middle of each team's wall between its two
+    // starts: a flag point (its team's torch and stand in capture the flag,
+    // a lit stand in single-flag capture) and a box region the single flag
+    // is carried into, named as the single-flag mode names team 0's base
+    // ("HumanBase") and team 1's ("DinosaurBase").
+    struct Base {
+        const char* point;
+        const char* region;
+        float x, z;
+        int32_t team;
+    };
+    static constexpr Base kBases[2] = {{"flag_south", "HumanBase", 0.0f, 10.0f, 0},
+                                       {"flag_north", "DinosaurBase", 0.0f, -10.0f, 1}};
+    // The torches stand this high over the floor, on stands reaching it.
+    static constexpr float kFlagHeight = 1.0f;
+    // A base region's size along x, y and z, its bottom half a unit into the floor.
+    static constexpr float kBaseSize[3] = {4.0f, 3.0f, 3.0f};
+    // The single flag's point, the bag and the predator pickup's spawner
+    // share the middle of the floor: each is there only in its own mode.
+    static constexpr const char* kSingleFlagPoint = "flag_middle";
+    static constexpr const char* kBag = "bag";
+    static constexpr float kBagY = 0.5f;
 
     struct Spawner {
         const char* name;
@@ -50,6 +77,11 @@ struct SampleArena {
         {"powerup_shield", 10.5f, 5.0f, 46, "Shield belt", "Your shield is full"},
         {"powerup_speed", 10.5f, 3.5f, 49, "Speed boost", "You cannot go faster"}};
     static constexpr float kRespawnSeconds = 10.0f;
+    // The predator pickup (type 53), placed by predator matches only: its
+    // "ModeFlags" hold every other mode's bit.
+    static constexpr Spawner kPredatorSpawner = {"pickup_predator", 0.0f, 0.0f, 53, "You are the predator",
+                                                 "You cannot be the predator now"};
+    static constexpr int32_t kPredatorModeFlags = 2 | 4 | 128 | 256 | 512 | 2048;
 
     // Where the end camera looks: the middle of the floor, at eye height.
     static constexpr float kFocusY = 1.5f;
@@ -79,6 +111,18 @@ struct SampleArena {
     static constexpr int32_t kWalkNorth[2] = {50, 109};
     static constexpr int32_t kJumps[4] = {160, 260, 360, 460};
     static constexpr int32_t kPowerUpEnd = 520;
+    // The modes' scripts: pad 0 sets the mode on the menu (right on
+    // "Versus" kModePresses times) and selects "Versus".
+    struct ModeScript {
+        const char* file;
+        const char* mode;    // the mode's name on the menu
+        int32_t presses;     // right presses from the deathmatch
+        int32_t modeNumber;  // "Multiplayer.hst" item 1
+    };
+    static constexpr ModeScript kCaptureScript = {"$/Data/PadScripts/ArenaCapture.txt", "Capture the flag", 2, 3};
+    static constexpr ModeScript kSingleFlagScript = {"$/Data/PadScripts/ArenaSingleFlag.txt", "Single flag", 3, 4};
+    static constexpr ModeScript kPredatorScript = {"$/Data/PadScripts/ArenaPredator.txt", "Predator", 1, 2};
+    static constexpr ModeScript kBagTagScript = {"$/Data/PadScripts/ArenaBagTag.txt", "Bag tag", 6, 12};
     // The arena player's club blow: what it takes off every other actor
     // within its reach of the hand.
     static constexpr float kClubDamage = 50.0f;

@@ -269,40 +269,193 @@ ActorTypeDescription Launcher()
     return launcher;
 }
 
-// The other held and heavy weapons: their states, no shots of their own.
+// A fire animation's links with one round spent (or `rounds`) at the shot.
+TypeLinkList SpendingFireLinks(const std::string& animation, const std::string& effect, const std::string& notify,
+    const std::string& hotPoint, int32_t rounds)
+{
+    TypeLinkList links = FireLinks(animation, effect, notify, hotPoint, 0.03f);
+    links.links[0].events.push_back(LinkEntry{"DecrementAmmo", {LinkKey::Int("Amount", rounds)}});
+    return links;
+}
+
+// The bows: their classes loose the arrow of the loaded type from "Muzzle".
+ActorTypeDescription Bow(int32_t type, const std::string& code, const std::string& name,
+    const std::vector<std::string>& states)
+{
+    ActorTypeDescription bow = Held(type, code, name, "Long", states);
+    // Held still: the arrow leaves along the muzzle's turn, which a tipping
+    // bow would lift over the crosshair.
+    for (TypeMode& mode : bow.modes)
+        mode.animations = {TypeAnimation{std::string(kAnimations) + "Still.anm", "", 1.0f, 1, 1.0f}};
+    bow.hotPoints = {TypeHotPoint{"Muzzle", 1, Muzzle(-0.6f)}};
+    for (const char* key : {"NormalArrow", "ExplosiveArrow", "PoisonArrow"})
+        bow.variables.push_back(N::Text(key, SampleArms::kArrow));
+    return bow;
+}
+
+// The other held and heavy weapons, each with the shot its class looks for:
+// the bows' arrows, the minigun's flechettes and the tech weapon's pulses
+// on their fire animations (these classes leave the rounds to the links).
 std::vector<ActorTypeDescription> OtherHeld()
 {
+    const std::string shot = std::string(kAnimations) + "Shot.anm";
+    const std::string throwing = std::string(kAnimations) + "Throw.anm";
     std::vector<ActorTypeDescription> types;
-    types.push_back(Held(2, "BowObject", "Bow", "Long",
+    types.push_back(Bow(2, "BowObject", "Bow",
         {"Enter", "Exit", "Idle", "PullBack", "Hold", "Release", "ReleaseDbl", "Reload", "DefaultIdle", "SnipeEnter",
             "SnipeExit", "ShortFire", "SwitchToExplosive", "SwitchToNormal", "ShortExplodeFire", "EmptyToLoaded",
             "FireToEmpty", "IdleEmpty", "ExitEmpty"}));
-    types.push_back(Held(3, "TechBow", "Tech Bow", "Long",
+    types.push_back(Bow(3, "TechBow", "Tech Bow",
         {"Enter", "Exit", "Idle", "PullBack", "Hold", "Release", "Reload", "DefaultIdle", "SnipeEnter", "SnipeExit",
             "SnipeFire", "SwitchToExplosive", "SwitchToPoison", "SwitchToBroadHead", "EmptyToLoaded", "FireToEmpty",
             "IdleEmpty", "ExitEmpty"}));
-    types.push_back(Held(14, "CrossBow", "Crossbow", "Long",
+    types.push_back(Bow(14, "CrossBow", "Crossbow",
         {"Enter", "ExitA", "ExitB", "IdleA", "IdleB", "PullBack", "Hold", "Release", "Reload", "DefaultIdle",
             "SnipeEnterA", "SnipeEnterB", "SnipeExitA", "SnipeExitB", "SnipeFire", "SwitchToExplosive",
             "SwitchToPoison", "SwitchToBroadHead"}));
-    types.push_back(Held(7, "MiniGun", "Minigun", "Tube",
+    ActorTypeDescription minigun = Held(7, "MiniGun", "Minigun", "Tube",
         {"FLC_Enter", "FLC_Exit", "FLC_Fire", "FLC_Idle", "FLC_To_Mni", "MNI_Enter", "MNI_Exit", "MNI_Fire",
-            "MNI_To_FLC", "MNI_Idle", "MNI_Spinup", "MNI_Spindown", "UPG_FLC_Enter", "UPG_MNI_Enter"}));
-    types.push_back(Held(9, "TechWeapon", "Tech Weapon", "Tube",
+            "MNI_To_FLC", "MNI_Idle", "MNI_Spinup", "MNI_Spindown", "UPG_FLC_Enter", "UPG_MNI_Enter"},
+        {"FLC_Fire", "MNI_Fire"}, shot);
+    minigun.hotPoints = {TypeHotPoint{"FMuzzle", 1, Muzzle(-0.7f)}};
+    minigun.linkLists = {SpendingFireLinks(shot, SampleArms::kFlechette, "Bullet", "FMuzzle", 1)};
+    types.push_back(minigun);
+    ActorTypeDescription tech = Held(9, "TechWeapon", "Tech Weapon", "Tube",
         {"Enter", "DefaultIdle", "SmartExit", "SmartIdle", "SmartDefaultIdle", "SmartFire", "PulseExit", "PulseIdle",
             "PulseDefaultIdle", "PulseFire", "BeamExit", "BeamIdle", "BeamDefaultIdle", "BeamFire", "SmartToPulse",
-            "SmartToBeam", "PulseToBeam", "PulseToSmart", "BeamToPulse"}));
+            "SmartToBeam", "PulseToBeam", "PulseToSmart", "BeamToPulse"},
+        {"PulseFire"}, shot);
+    tech.hotPoints = {TypeHotPoint{"ParticleSpawn", 1, Muzzle(-0.7f)}};
+    tech.linkLists = {SpendingFireLinks(shot, SampleArms::kPulse, "Pulse Fire", "ParticleSpawn",
+        SampleArms::kPulseRounds)};
+    types.push_back(tech);
     // The launcher: its writer's keys, states and hot points on this mesh.
     types.push_back(Launcher());
-    // The thrown weapons, the flamethrower and the gravity disrupter.
-    for (int32_t type : {4, 10, 11, 12, 13}) {
-        ActorTypeDescription thrown = ThrownWeaponType(type, "$/" + std::string(kWeaponFiles[type]));
-        thrown.mesh = MeshFile(type == 10 || type == 12 ? "Tube" : "Pistol");
-        for (TypeMode& mode : thrown.modes)
-            mode.animations = {TypeAnimation{std::string(kAnimations) + "Step.anm", "", 1.0f, 1, 1.0f}};
+    // The thrown weapons, the flamethrower and the gravity disrupter: the
+    // throws' shots ("grenade", "cube", "Device") and the wave on their fire
+    // animations, the flame named by "FTName".
+    struct Shot {
+        int32_t type;
+        std::vector<std::string> fire;
+        const char* effect;
+        const char* notify;
+        int32_t rounds;  // spent by the link; 0 where the class spends them
+    };
+    const Shot shots[] = {{4, {"Fire", "SpikeFire"}, SampleArms::kMine, "grenade", 0},
+        {10, {}, "", "", 0}, {11, {"Fire"}, SampleArms::kDevice, "Device", 0},
+        {12, {"WaveFire"}, SampleArms::kWave, "Wave", SampleArms::kWaveRounds},
+        {13, {"Fire"}, SampleArms::kCube, "cube", 0}};
+    for (const Shot& s : shots) {
+        ActorTypeDescription thrown = ThrownWeaponType(s.type, "$/" + std::string(kWeaponFiles[s.type]));
+        thrown.mesh = MeshFile(s.type == 10 || s.type == 12 ? "Tube" : "Pistol");
+        const std::string& fire = s.type == 12 ? shot : throwing;
+        for (TypeMode& mode : thrown.modes) {
+            bool fires = false;
+            for (const std::string& f : s.fire)
+                fires = fires || f == mode.name;
+            const std::string file = fires ? fire : std::string(kAnimations) + "Step.anm";
+            mode.animations = {TypeAnimation{file, "", 1.0f, 1, 1.0f}};
+        }
+        for (TypeHotPoint& point : thrown.hotPoints)
+            point.position = Muzzle(-0.5f);
+        if (!s.fire.empty()) {
+            const std::string point = s.type == 12 ? "ParticleHotPoint" : "Hand";
+            if (s.type != 12)
+                thrown.hotPoints.push_back(TypeHotPoint{point, 1, Muzzle(-0.3f)});
+            thrown.linkLists = {s.rounds ? SpendingFireLinks(fire, s.effect, s.notify, point, s.rounds)
+                                         : FireLinks(fire, s.effect, s.notify, point, 0.03f)};
+        }
+        if (s.type == 10)
+            for (PropertyNode& key : thrown.variables)
+                if (key.Key() == "FTName")
+                    key = N::Text("FTName", SampleArms::kFlame);
         types.push_back(thrown);
     }
     return types;
+}
+
+// A shot of the range's weapons: straight along its front (-z) at `speed`
+// for `life` seconds, a glow of `size` in its colour. Where it strikes it
+// hurts what it met by `damage`, or, with a blast radius, everything but its
+// owner within it (and the explosion blooms); a flash there, and it stops.
+struct ShotLook {
+    float speed, life, size;
+    int r, g, b;
+    float damage, radius;
+};
+
+std::string ShotParticle(const ShotLook& look)
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> v = P::PartDefValues("glow.dds");
+    v[155] = "TRUE";
+    v[10] = std::to_string(look.life);
+    v[11] = "0.0";
+    v[45] = "TRUE";
+    v[46] = "0.0", v[47] = "0.0", v[48] = std::to_string(-look.speed);
+    v[49] = v[50] = v[51] = "0.0";
+    v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";
+    v[111] = "0.0";  // no gravity and no drag: it flies where the view looks
+    v[138] = "-1";
+    v[139] = "0.0";
+    v[34] = v[35] = v[36] = std::to_string(look.size);
+    v[144] = v[145] = v[146] = std::to_string(look.size);
+    v[122] = std::to_string(look.r), v[123] = std::to_string(look.g), v[124] = std::to_string(look.b);
+    v[125] = "255";
+    LinkBlock hit;
+    hit.cause = "Collided";
+    if (look.radius > 0.0f)
+        hit.events = {
+            LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kExplosion), LinkKey::Int("F", 1)}},
+            LinkEntry{"Damage", {LinkKey::Int("Who", 0), LinkKey::Float("Radius", look.radius),
+                                    LinkKey::Float("Damage", look.damage), LinkKey::Float("EdgeDamage", look.damage)}}};
+    else
+        hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", look.damage)}},
+            LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("F", 1)}}};
+    hit.events.push_back(LinkEntry{"LightFlash", {LinkKey::Int("LightColor", (look.r << 16) | (look.g << 8) | look.b),
+                                                   LinkKey::Float("LightIntensity", 1.0f), LinkKey::Float("Time", 0.2f),
+                                                   LinkKey::Float("Radius", 4.0f)}});
+    hit.events.push_back(LinkEntry{"ParticleB", {LinkKey::Float("NormM", 0.0f), LinkKey::Float("TangM", 0.0f)}});
+    return P::PartDef(v, {hit});
+}
+
+// The thrown guided device: a small green glow flying on from the throw,
+// through what it meets (no device is made from it yet: the throw is given
+// up once it is 20 units away, and the thrower has the controls back).
+std::string DeviceParticle()
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> v = P::PartDefValues("glow.dds");
+    v[155] = "TRUE";
+    v[10] = "5.0";
+    v[11] = "0.0";
+    v[45] = "TRUE";
+    v[46] = "0.0", v[47] = "0.0", v[48] = "-6.0";
+    v[49] = v[50] = v[51] = "0.0";
+    v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";
+    v[111] = "0.0";
+    v[138] = "-1";
+    v[139] = "0.0";
+    v[34] = v[35] = v[36] = "0.12";
+    v[144] = v[145] = v[146] = "0.12";
+    v[122] = "90", v[123] = "220", v[124] = "90", v[125] = "255";
+    return P::PartDef(v);
+}
+
+// The flame: an orange glow at the nozzle, lasting as long as the stream
+// (the flamethrower ends it when fire is let go).
+std::string FlameParticle()
+{
+    using P = ParticleFileWriter;
+    std::vector<std::string> v = P::PartDefValues("glow.dds");
+    v[155] = "TRUE";
+    v[10] = "60.0";
+    v[11] = "0.0";
+    v[138] = "-1";
+    v[34] = v[35] = v[36] = "0.4";
+    v[144] = v[145] = v[146] = "0.4";
+    v[122] = "255", v[123] = "120", v[124] = "30", v[125] = "255";
+    return P::PartDef(v);
 }
 
 // The pistol's bullet: fast, straight along the shot (its front, -z), seen
@@ -485,9 +638,14 @@ std::string PickupTexts(bool refused)
         std::string text = std::string(refused ? "Cannot take pickup " : "Pickup ") + std::to_string(entry - 1);
         if (entry == SampleArms::kPickupType + 1)
             text = refused ? SampleArms::kShotgunRefused : SampleArms::kShotgunTaken;
+        for (const SampleArms::Pickup& pickup : SampleArms::kPickups)
+            if (entry == pickup.type + 1)
+                text = refused ? std::string("You cannot carry more of the ") + pickup.name : pickup.name;
         for (const SampleArena::Spawner& spawner : SampleArena::kSpawners)
             if (entry == spawner.pickupType + 1)
                 text = refused ? spawner.refused : spawner.taken;
+        if (entry == SampleArena::kPredatorSpawner.pickupType + 1)
+            text = refused ? SampleArena::kPredatorSpawner.refused : SampleArena::kPredatorSpawner.taken;
         table.Pair(entry, text);
     }
     return table.Str();
@@ -618,6 +776,25 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
     files.emplace_back("Data/Animations/Arms/RocketFire.anm", Motion(30, 0.02f));
     files.emplace_back("Data/particle/arms/rocket.parx", Bytes(RocketParticle()));
     files.emplace_back("Data/particle/arms/explosion.parx", Bytes(ExplosionParticle()));
+    // The other weapons' shots, their fire animations and their pickups'
+    // meshes (the held look lying on the ground).
+    files.emplace_back("Data/Animations/Arms/Shot.anm", Motion(6, 0.02f));
+    files.emplace_back("Data/Animations/Arms/Still.anm", Motion(6, 0.0f));
+    files.emplace_back("Data/Animations/Arms/Throw.anm", Motion(12, 0.1f));
+    const std::pair<const char*, ShotLook> shots[] = {
+        {SampleArms::kArrow, {40.0f, 1.5f, 0.12f, 220, 170, 90, SampleArms::kArrowDamage, 0.0f}},
+        {SampleArms::kFlechette, {60.0f, 1.0f, 0.1f, 255, 255, 160, SampleArms::kFlechetteDamage, 0.0f}},
+        {SampleArms::kPulse, {40.0f, 1.5f, 0.2f, 80, 230, 255, SampleArms::kPulseDamage, 0.0f}},
+        {SampleArms::kWave, {25.0f, 2.0f, 0.5f, 190, 90, 255, SampleArms::kWaveDamage, 0.0f}},
+        {SampleArms::kMine, {12.0f, 2.0f, 0.12f, 160, 160, 170, SampleArms::kThrowDamage, SampleArms::kBlastRadius}},
+        {SampleArms::kCube, {12.0f, 2.0f, 0.15f, 40, 40, 60, SampleArms::kThrowDamage, SampleArms::kBlastRadius}}};
+    for (const auto& [name, look] : shots)
+        files.emplace_back(name + 2, Bytes(ShotParticle(look)));
+    files.emplace_back(SampleArms::kFlame + 2, Bytes(FlameParticle()));
+    files.emplace_back(SampleArms::kDevice + 2, Bytes(DeviceParticle()));
+    for (const HeldLook& look : kLooks)
+        files.emplace_back("Data/Meshes/Arms/" + std::string(look.mesh) + "Pickup.geo",
+            HeldMesh(look.body, look.barrel, look.bodyTexture, look.barrelTexture, lying));
     // The launcher's five swarm rockets, made with it.
     files.emplace_back("Data/Actors/users/Hoxtan/weapons/rocket3/rocket3.atr",
         Bytes(ActorTypeText({MissileWeaponTypes::Missile("$/Data/Actors/users/Hoxtan/weapons/rocket3/rocket3.atr",

@@ -4,7 +4,9 @@
 // with its class's states as short animations of a small held mesh, the
 // hot points its class looks up and the fire animations' links; the
 // pistol's bullet (a fast particle whose "Collided" link hurts, sparks and
-// flashes); and in the Meadow the "Weapon Wheel" loadout placed before the
+// flashes), the other weapons' shots (arrows, flechettes, pulses, the wave,
+// the thrown mine, cube and device, the flame) and the meshes of their
+// pickups (tools/SampleRange.h places them); and in the Meadow the "Weapon Wheel" loadout placed before the
 // player, the "target" 8 units ahead of the start, the history items that
 // keep the loadout's weapons enabled, the weapons saved before the
 // director's level change, and the pad script
@@ -36,6 +38,40 @@ struct SampleArms {
     static constexpr const char* kPellet = "$/Data/particle/arms/pellet.parx";
     static constexpr const char* kRocket = "$/Data/particle/arms/rocket.parx";
     static constexpr const char* kExplosion = "$/Data/particle/arms/explosion.parx";
+    // The other weapons' shots (tools/SampleRange.h places their pickups).
+    static constexpr const char* kArrow = "$/Data/particle/arms/arrow.parx";
+    static constexpr const char* kFlechette = "$/Data/particle/arms/flechette.parx";
+    static constexpr const char* kPulse = "$/Data/particle/arms/pulse.parx";
+    static constexpr const char* kWave = "$/Data/particle/arms/wave.parx";
+    static constexpr const char* kMine = "$/Data/particle/arms/mine.parx";
+    static constexpr const char* kCube = "$/Data/particle/arms/cube.parx";
+    static constexpr const char* kDevice = "$/Data/particle/arms/device.parx";
+    static constexpr const char* kFlame = "$/Data/particle/arms/flame.parx";
+    static constexpr float kArrowDamage = 10.0f;
+    static constexpr float kFlechetteDamage = 3.0f;
+    static constexpr float kPulseDamage = 6.0f;
+    static constexpr float kWaveDamage = 20.0f;
+    // A thrown mine's or cube's blast (kBlastRadius).
+    static constexpr float kThrowDamage = 40.0f;
+    // The rounds a pulse and a wave spend (their classes ask for as many).
+    static constexpr int32_t kPulseRounds = 5;
+    static constexpr int32_t kWaveRounds = 20;
+    // The weapon pickups, in the order the range lays them out: the pickup
+    // type, its rounds, the weapon it gives, its name (its text) and the
+    // held look lying on the ground.
+    struct Pickup {
+        int32_t type;
+        int32_t rounds;
+        int32_t weapon;
+        const char* name;
+        const char* look;
+    };
+    static constexpr int32_t kPickupCount = 10;
+    static constexpr Pickup kPickups[kPickupCount] = {{24, 10, 2, "Bow", "Long"}, {25, 10, 14, "Crossbow", "Long"},
+        {35, 10, 3, "Tech Bow", "Long"}, {29, 60, 7, "Minigun", "Tube"}, {33, 30, 9, "Tech Weapon", "Tube"},
+        {27, 50, 10, "Flamethrower", "Tube"}, {36, 40, 12, "Gravity Disrupter", "Tube"},
+        {34, 3, 4, "Spiked Mine", "Pistol"}, {26, 2, 13, "Dark Matter Cube", "Pistol"},
+        {28, 1, 11, "Guided Device", "Pistol"}};
     static constexpr const char* kArmsScript = "$/Data/PadScripts/MeadowArms.txt";
     static constexpr const char* kRocketScript = "$/Data/PadScripts/MeadowRocket.txt";
     static constexpr const char* kPickupFile = "$/Data/Actors/Arms/ShotgunPickup.atr";

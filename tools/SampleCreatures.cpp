@@ -7,6 +7,7 @@
 #include "tools/ParticleFileWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/SampleLevelParts.h"
 
 namespace Tools {
 
@@ -39,14 +40,6 @@ std::vector<uint8_t> Gait(float distance, float sway, float bow)
         writer.AddFrame(f);
     }
     return writer.Build(0);
-}
-
-TypeMode Mode(const std::string& name, const std::string& animation, int32_t play)
-{
-    TypeMode mode;
-    mode.name = name;
-    mode.animations.push_back(TypeAnimation{"$/Data/Animations/" + animation + ".anm", "", 1.0f, play, 1.0f});
-    return mode;
 }
 
 // The claw's bite: a short, fast particle from the creature's "FireBone"
@@ -133,24 +126,15 @@ std::vector<ActorTypeDescription> SampleCreatureTypes()
         N::Float("HeadYawMax", 45.0f), N::Float("HeadYawMin", -45.0f),
         // The bank's two tones: the low one for light hurts, the high for worse.
         N::Text("LDSound", "S=0"), N::Text("MDSound", "S=1"), N::Text("HDSound", "S=1")};
-    creature.modes = {Mode("Idle", "FigureSway", 0),        Mode("AlertIdle", "FigureSway", 0),
-                      Mode("Walk", "CreatureWalk", 0),      Mode("AlertWalk", "CreatureWalk", 0),
-                      Mode("Run", "CreatureRun", 0),        Mode("AlertRun", "CreatureRun", 0),
-                      Mode("RotateLeft", "FigureSway", 0),  Mode("RotateRight", "FigureSway", 0),
-                      Mode("AlertRotateLeft", "FigureSway", 0), Mode("AlertRotateRight", "FigureSway", 0),
-                      Mode("Attack", "CreatureBite", 1),    Mode("Death", "CreatureFall", 1)};
-    creature.hasUserModes = true;
-    for (const TypeMode& mode : creature.modes)
-        creature.userModes.push_back(mode.name);
+    creature.modes = {SampleMode("Idle", "FigureSway", 0),        SampleMode("AlertIdle", "FigureSway", 0),
+                      SampleMode("Walk", "CreatureWalk", 0),      SampleMode("AlertWalk", "CreatureWalk", 0),
+                      SampleMode("Run", "CreatureRun", 0),        SampleMode("AlertRun", "CreatureRun", 0),
+                      SampleMode("RotateLeft", "FigureSway", 0),  SampleMode("RotateRight", "FigureSway", 0),
+                      SampleMode("AlertRotateLeft", "FigureSway", 0), SampleMode("AlertRotateRight", "FigureSway", 0),
+                      SampleMode("Attack", "CreatureBite", 1),    SampleMode("Death", "CreatureFall", 1)};
+    ListUserModes(creature);
     // The bite leaves the chest at a third of the attack.
-    TypeLinkList bite;
-    bite.animation = "$/Data/Animations/CreatureBite.anm";
-    LinkBlock fire;
-    fire.cause = "Time";
-    fire.causeKeys = {LinkKey::Float("Time", 0.33f)};
-    fire.events = {LinkEntry{"EnemyAIFireWeapon", {LinkKey::Int("HPX", 0)}}};
-    bite.links = {fire};
-    creature.linkLists = {bite};
+    creature.linkLists = {EnemyFireLinks("$/Data/Animations/CreatureBite.anm", 0.33f)};
     creature.hotPoints = {TypeHotPoint{"FireBone", 1, {0.0f, 0.5f, -0.4f}}, TypeHotPoint{"Claw", 1, {0.3f, 0.4f, -0.3f}}};
 
     ActorTypeDescription claw;

@@ -27,6 +27,7 @@
 #include "tools/SampleFonts.h"
 #include "tools/SampleFrontEnd.h"
 #include "tools/SampleGrove.h"
+#include "tools/SampleRange.h"
 #include "tools/SampleLedge.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
@@ -37,6 +38,7 @@
 #include "tools/SampleSky.h"
 #include "tools/SampleSoldiers.h"
 #include "tools/SampleTextures.h"
+#include "tools/SampleWilds.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/StaticGeometryWriter.h"
 #include "tools/SwooshFileWriter.h"
@@ -1332,6 +1334,10 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& file : SampleArena::Files())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleGroveFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleRangeFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleWildsFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : MeadowMoveFiles())
         ok = ok && w.File(file.first, file.second);

@@ -20,6 +20,7 @@ const char* const SampleFrontEnd::kStart = "menu_start";
 const char* const SampleFrontEnd::kVersus = "menu_versus";
 const char* const SampleFrontEnd::kQuit = "menu_quit";
 const char* const SampleFrontEnd::kLanguageLabel = "menu_language";
+const char* const SampleFrontEnd::kModeLabel = "menu_mode";
 const char* const SampleFrontEnd::kPassMenuScript = "$/Data/PadScripts/PassMenu.txt";
 const char* const SampleFrontEnd::kBackground =
     "$/Data/Levels/U_Zentrafold/Screens/FrontEndBackground/FrontEndBackground.atr";
@@ -41,6 +42,8 @@ constexpr float kProxyHeight = 12.0f;
 constexpr int32_t kNamedTarget = 21;
 
 // The pad's bits as "CoBu" numbers them (1 << B).
+constexpr int32_t kButtonLeft = 0;   // 0x1
+constexpr int32_t kButtonRight = 1;  // 0x2
 constexpr int32_t kButtonUp = 2;     // 0x4
 constexpr int32_t kButtonDown = 3;   // 0x8
 constexpr int32_t kButtonSelect = 6; // 0x40
@@ -119,6 +122,23 @@ ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vect
     return item;
 }
 
+// Left and right on "Versus" step the match's mode ("Multiplayer.hst" item
+// 1) through 1 deathmatch, 2 predator, 3 capture the flag, 4 single flag,
+// 5 last man standing, 6 team deathmatch (a deathmatch number) and 12 bag
+// tag, and set team play ("MultiAdvancedOptions.hst" item 1) and the second
+// player's team ("MultiPlayerJoin.hst" item 6) for the team modes.
+std::vector<LinkEntry> StepMode(bool right)
+{
+    const char* next = right ? "M1 = (X < 1) + (X >= 1 and X < 6) * (X + 1) + (X >= 6 and X < 12) * 12 + (X >= 12)"
+                             : "M1 = (X <= 1) * 12 + (X > 1 and X <= 6) * (X - 1) + (X > 6) * 6";
+    auto set = [](const char* file, int32_t item, int32_t function) {
+        return LinkEntry{"Hist", {LinkKey::Int("Fnc", function), LinkKey::Text("HstF", file), LinkKey::Int("Itm", item)}};
+    };
+    return {LinkEntry{"Calc.", {LinkKey::Text("F", std::string(next) + ", M2 = M1 == 3 or M1 == 4 or M1 == 6"),
+                                LinkKey::Int("x", 1), LinkKey::Text("hf", "Multiplayer.hst"), LinkKey::Int("hi", 1)}},
+            set("Multiplayer.hst", 1, 8), set("MultiAdvancedOptions.hst", 1, 9), set("MultiPlayerJoin.hst", 6, 9)};
+}
+
 std::string MenuInstances(const std::string& meadow)
 {
     ScreenWriter screen(kWidgetType);
@@ -153,7 +173,22 @@ std::string MenuInstances(const std::string& meadow)
     start.links.insert(start.links.begin(), focus);
     root.children.push_back(start);
     // "Versus" starts the match the multiplayer history files describe.
-    root.children.push_back(Item(SampleFrontEnd::kVersus, 5, 0.76f, {LinkEntry{"FE:SMP", {}}}));
+    ScreenWidget versus = Item(SampleFrontEnd::kVersus, 5, 0.76f, {LinkEntry{"FE:SMP", {}}});
+    versus.links.push_back(Pressed(kButtonRight, StepMode(true)));
+    versus.links.push_back(Pressed(kButtonLeft, StepMode(false)));
+    root.children.push_back(versus);
+    // The mode's name right of "Versus": the text of the mode's number past
+    // kModeTexts.
+    ScreenWidget mode{SampleFrontEnd::kModeLabel,
+                      {PropertyNode::Vector("Pos", {kProxyWidth * 0.34f, FromTop(0.76f), 0.0f}), Size(0.3f, 0.07f),
+                       PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+                       PropertyNode::Int("w_tmn", SampleFrontEnd::kModeTexts), PropertyNode::Text("w_thf", "Multiplayer.hst"),
+                       PropertyNode::Int("w_thi", 1), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+                       PropertyNode::Int("w_fc", 0x60D0F0), PropertyNode::Float("w_fsx", 1.0f),
+                       PropertyNode::Float("w_fsy", 1.0f)},
+                      {},
+                      {}};
+    root.children.push_back(mode);
     root.children.push_back(Item(SampleFrontEnd::kQuit, 2, 0.85f, {LinkEntry{"XBOX:DASH", {}}}));
     // "Language #": the marker takes the value of the language option.
     root.children.push_back(ScreenWidget{
@@ -218,6 +253,19 @@ std::vector<uint8_t> Bytes(const std::string& text)
 
 } // namespace
 
+const char* SampleFrontEnd::ModeName(int32_t number)
+{
+    switch (number) {
+    case 2: return "< Predator >";
+    case 3: return "< Capture the flag >";
+    case 4: return "< Single flag >";
+    case 5: return "< Last man standing >";
+    case 6: return "< Team deathmatch >";
+    case 12: return "< Bag tag >";
+    default: return "< Deathmatch >";
+    }
+}
+
 std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meadow)
 {
     std::vector<File> files;
@@ -257,15 +305,14 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
         {"Spanish/", "Empezar", "Salir", "Idioma #", "Duelo"},
         {"Italian/", "Inizia", "Esci", "Lingua #", "Duello"},
     };
-    for (const Texts& t : languages)
-        files.push_back({std::string("Data/Text/") + t.folder + "FrontEnd.txm",
-                         Bytes(KeyValueTableWriter()
-                                   .Pair(1, t.start)
-                                   .Pair(2, t.quit)
-                                   .Pair(3, "Kavan Dravimore")
-                                   .Pair(4, t.language)
-                                   .Pair(5, t.versus)
-                                   .Str())});
+    for (const Texts& t : languages) {
+        KeyValueTableWriter table;
+        table.Pair(1, t.start).Pair(2, t.quit).Pair(3, "Kavan Dravimore").Pair(4, t.language).Pair(5, t.versus);
+        // The modes' names, by their numbers; any other number is a deathmatch.
+        for (int32_t number = 0; number <= 12; ++number)
+            table.Pair(kModeTexts + number, ModeName(number));
+        files.push_back({std::string("Data/Text/") + t.folder + "FrontEnd.txm", Bytes(table.Str())});
+    }
     PadScriptWriter pass;
     // Frame 0 loads the menu and gives "Start" the pad, which it reads from
     // the next frame on.

@@ -1,14 +1,16 @@
 #pragma once
 // The sample's front end: the first screen the game asks for, a menu built
 // from widget data (a screen proxy, a root with a picture and a colour, a
-// title, "Start", "Versus" and "Quit", a label with the language option), its
+// title, "Start", "Versus" with the match's mode beside it, "Quit", a label
+// with the language option), its
 // pictures, the texts of "FrontEnd.txm" in the five languages, what the
 // Meadow's loading screen shows, and a pad script that passes the menu by
 // one select.
 //
 // The pad moves the focus ("CoBu" links on the items, "Focus." down and
 // up); select on "Start" fires "LoadingScreen" and "Level" to the Meadow,
-// on "Versus" the match start "FE:SMP", on "Quit" the quit event; three
+// on "Versus" the match start "FE:SMP" (left and right there step the
+// mode in the multiplayer history files), on "Quit" the quit event; three
 // seconds without a button pressed start the Meadow as "Start" does, so
 // unattended runs still get there.
 #include <cstdint>
@@ -26,6 +28,11 @@ struct SampleFrontEnd {
     static const char* const kVersus;
     static const char* const kQuit;
     static const char* const kLanguageLabel;
+    static const char* const kModeLabel;
+    // "FrontEnd.txm" entry kModeTexts + n names mode number n ("Multiplayer.hst"
+    // item 1): ModeName(n).
+    static constexpr int32_t kModeTexts = 10;
+    static const char* ModeName(int32_t number);
     // Seconds without a pressed button before the menu starts the Meadow.
     static constexpr float kIdleSeconds = 3.0f;
     // A pad script (KAVAN4_PAD_SCRIPT) that selects "Start" on frame 1, the

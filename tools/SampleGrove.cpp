@@ -5,6 +5,7 @@
 #include "tools/LinkBlockWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/SampleLevelParts.h"
 #include "tools/SampleMeshes.h"
 
 namespace Tools {
@@ -24,14 +25,6 @@ constexpr const char* kRegion = "$/Data/Levels/Grove/Region.atr";
 // The category of the bush: the walker touches it, nothing collides with it.
 constexpr int32_t kBushCategory = 0x100;
 
-TypeMode Mode(const std::string& name, const std::string& animation, int32_t play)
-{
-    TypeMode mode;
-    mode.name = name;
-    mode.animations.push_back(TypeAnimation{"$/Data/Animations/" + animation + ".anm", "", 1.0f, play, 1.0f});
-    return mode;
-}
-
 std::vector<PropertyNode> Part(std::vector<float> at, std::vector<float> size, const char* type)
 {
     return {N::Vector("Pos", std::move(at)), N::Vector("Size", std::move(size)), N::Text("Type", type)};
@@ -44,13 +37,10 @@ ActorTypeDescription Walker()
     walker.name = kWalker;
     walker.code = "Player";
     walker.hasVariables = true;
-    walker.variables = {N::Int("PLAYERTYPE", 0), N::Float("EYEHEIGHT", 1.3f), N::Float("CROUCHEYEHEIGHT", 0.7f),
-        N::Float("MAXRUNSPEED", 6.0f), N::Float("MAXSTRAFESPEED", 5.0f), N::Float("MAXCROUCHRUNSPEED", 2.5f),
-        N::Float("MAXCROUCHSTRAFESPEED", 2.0f), N::Float("JUMPVELOCITY", 11.8f), N::Float("TURNSPEED", 180.0f),
-        N::Float("FALLDAMAGEMINSPEED", 15.0f), N::Float("FALLDAMAGEMAXSPEED", 30.0f), N::Float("Health", 100.0f),
-        N::Float("MaxHealth", 100.0f), N::Int("Collides", 2), N::Int("Touches", kBushCategory), N::Int("Type", 1),
+    walker.variables = MeadowPlayerVariables();
+    walker.variables.insert(walker.variables.end(), {N::Int("Touches", kBushCategory), N::Int("Type", 1),
         // It tracks the volumes it stands in: the region sees it enter.
-        N::Int("a_son", 0x20)};
+        N::Int("a_son", 0x20)});
     return walker;
 }
 
@@ -69,12 +59,10 @@ ActorTypeDescription Grazer()
         N::Text("GAGroupName", "grazers"), N::Int("GAMinNumbers", 3), N::Float("FleeR", SampleGrove::kFleeRange),
         N::Float("SIGHTRADIUS", SampleGrove::kSightRadius), N::Float("SOUNDRADIUS", 10.0f), N::Int("CONEVISION", 0),
         N::Float("TurningSpeed", 180.0f), N::Int("KavanAIType", 1)};
-    grazer.modes = {Mode("Idle", "FigureSway", 0), Mode("AlertIdle", "FigureSway", 0), Mode("Walk", "CreatureWalk", 0),
-        Mode("AlertWalk", "CreatureWalk", 0), Mode("Run", "CreatureRun", 0), Mode("AlertRun", "CreatureRun", 0),
-        Mode("Eat", "FigureNod", 0), Mode("CallOut", "FigureNod", 1), Mode("Death", "CreatureFall", 1)};
-    grazer.hasUserModes = true;
-    for (const TypeMode& mode : grazer.modes)
-        grazer.userModes.push_back(mode.name);
+    grazer.modes = {SampleMode("Idle", "FigureSway", 0), SampleMode("AlertIdle", "FigureSway", 0), SampleMode("Walk", "CreatureWalk", 0),
+        SampleMode("AlertWalk", "CreatureWalk", 0), SampleMode("Run", "CreatureRun", 0), SampleMode("AlertRun", "CreatureRun", 0),
+        SampleMode("Eat", "FigureNod", 0), SampleMode("CallOut", "FigureNod", 1), SampleMode("Death", "CreatureFall", 1)};
+    ListUserModes(grazer);
     return grazer;
 }
 
@@ -141,14 +129,6 @@ ActorTypeDescription Region()
     return region;
 }
 
-InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
-{
-    InstanceActor actor;
-    actor.type = type;
-    actor.properties = {N::Text("Name", name), N::Vector("Pos", std::move(position)), N::Int("Id", id)};
-    return actor;
-}
-
 std::string CrateName(int32_t index)
 {
     return "crate" + std::to_string(index);
@@ -158,22 +138,22 @@ std::string GroveInstances()
 {
     const float y = SampleGrove::kFloor;
     InstanceFileWriter writer;
-    writer.Actor(Placed("$/Data/Actors/Ground/Ground.atr", "ground", {0, y, 0}, 1));
-    InstanceActor player = Placed(kWalker, "player", {0, y, 0}, 2);
+    writer.Actor(PlacedActor("$/Data/Actors/Ground/Ground.atr", "ground", {0, y, 0}, 1));
+    InstanceActor player = PlacedActor(kWalker, "player", {0, y, 0}, 2);
     player.properties.push_back(N::Vector("Rot", {0, 180, 0}));
     writer.Actor(player);
     for (int32_t i = 0; i < SampleGrove::kGrazers; ++i) {
         InstanceActor grazer =
-            Placed(kGrazer, "grazer" + std::to_string(i), {SampleGrove::kGrazerX[i], y, SampleGrove::kGrazerZ[i]}, 10 + i);
+            PlacedActor(kGrazer, "grazer" + std::to_string(i), {SampleGrove::kGrazerX[i], y, SampleGrove::kGrazerZ[i]}, 10 + i);
         grazer.properties.push_back(N::Int("TurnOn", 1));
         writer.Actor(grazer);
     }
-    writer.Actor(Placed(kBush, "bush", {0, y, SampleGrove::kBushZ}, 20));
-    writer.Actor(Placed(kTree, "tree", {SampleGrove::kTreeX, y, SampleGrove::kTreeZ}, 21));
+    writer.Actor(PlacedActor(kBush, "bush", {0, y, SampleGrove::kBushZ}, 20));
+    writer.Actor(PlacedActor(kTree, "tree", {SampleGrove::kTreeX, y, SampleGrove::kTreeZ}, 21));
     // The crates first, so that they are there when the pile gathers them.
     for (int32_t i = 0; i < SampleGrove::kCrates; ++i)
-        writer.Actor(Placed(kCrate, CrateName(i), {SampleGrove::kPileX, y + float(i), SampleGrove::kPileZ}, 30 + i));
-    InstanceActor pile = Placed(kPile, "pile", {SampleGrove::kPileX, y, SampleGrove::kPileZ}, 29);
+        writer.Actor(PlacedActor(kCrate, CrateName(i), {SampleGrove::kPileX, y + float(i), SampleGrove::kPileZ}, 30 + i));
+    InstanceActor pile = PlacedActor(kPile, "pile", {SampleGrove::kPileX, y, SampleGrove::kPileZ}, 29);
     LinkBlock gather;
     gather.cause = "Setup";
     for (int32_t i = 0; i < SampleGrove::kCrates; ++i)
@@ -185,7 +165,7 @@ std::string GroveInstances()
     // Half a unit into the ground: a region holds the points of its bottom face only by rounding, and the
     // player's position is at its feet.
     InstanceActor region =
-        Placed(kRegion, "region", {0, y + 1.5f, 0.5f * (SampleGrove::kRegionZ0 + SampleGrove::kRegionZ1)}, 40);
+        PlacedActor(kRegion, "region", {0, y + 1.5f, 0.5f * (SampleGrove::kRegionZ0 + SampleGrove::kRegionZ1)}, 40);
     region.properties.push_back(N::Vector("Scale", {4, 4, depth}));
     region.properties.push_back(N::Int("TurnOn", 1));
     // Turned half round: its "Damage" pushes the pile along the world's back in its frame, away from it.
@@ -211,33 +191,18 @@ std::string GroveWalkScript()
     return script.Str();
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-std::string Under(const char* dollarName)
-{
-    return std::string(dollarName + 2);
-}
-
 } // namespace
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleGroveFiles()
 {
-    ActorTypeDescription grove;
-    grove.name = SampleGrove::kLevel;
-    grove.instances = {kInstances};
     // The Meadow's collision floor, level with its ground.
-    grove.mesh = "$/Data/Meshes/MeadowFloor.geo";
-    grove.hasVariables = true;
-    grove.variables = {N::Int("a_son", 0x80), N::Int("IsWorld", 1)};
+    const ActorTypeDescription grove = MeadowLevelType(SampleGrove::kLevel, kInstances);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
-        {Under(SampleGrove::kLevel), Bytes(ActorTypeText({grove}))},
-        {Under(kInstances), Bytes(GroveInstances())},
-        {SampleGrove::kPadScript, Bytes(GroveWalkScript())}, {"Data/Meshes/Crate.geo", SampleCrateMesh()}};
+        {UnderDataRoot(SampleGrove::kLevel), TextBytes(ActorTypeText({grove}))},
+        {UnderDataRoot(kInstances), TextBytes(GroveInstances())},
+        {SampleGrove::kPadScript, TextBytes(GroveWalkScript())}, {"Data/Meshes/Crate.geo", SampleCrateMesh()}};
     for (const ActorTypeDescription& type : {Walker(), Grazer(), Bush(), Tree(), Pile(), Crate(), Region()})
-        files.push_back({Under(type.name.c_str()), Bytes(ActorTypeText({type}))});
+        files.push_back({UnderDataRoot(type.name), TextBytes(ActorTypeText({type}))});
     return files;
 }
 

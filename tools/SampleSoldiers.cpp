@@ -9,6 +9,7 @@
 #include "tools/PadScriptWriter.h"
 #include "tools/ParticleFileWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/SampleLevelParts.h"
 
 namespace Tools {
 
@@ -111,14 +112,6 @@ std::vector<uint8_t> Pose(float seconds, float from, float to, float distance)
     return writer.Build(0);
 }
 
-TypeMode Mode(const std::string& name, const std::string& animation, int32_t play)
-{
-    TypeMode mode;
-    mode.name = name;
-    mode.animations.push_back(TypeAnimation{"$/Data/Animations/" + animation + ".anm", "", 1.0f, play, 1.0f});
-    return mode;
-}
-
 // The rifle's shot: a fast particle, not drawn, whose "Collided" link hurts
 // what it meets by 3 and stops it there.
 std::string ShotParticle()
@@ -168,15 +161,6 @@ std::string MeadowSoldierScript()
     return script.Str();
 }
 
-InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
-{
-    InstanceActor actor;
-    actor.type = type;
-    actor.properties = {PropertyNode::Text("Name", name), PropertyNode::Vector("Pos", std::move(position)),
-                        PropertyNode::Int("Id", id)};
-    return actor;
-}
-
 LinkEntry At(float seconds, const std::string& event, std::vector<LinkKey> keys, const std::string& target)
 {
     keys.insert(keys.begin(), LinkKey::Float("eD", seconds));
@@ -214,26 +198,17 @@ std::vector<ActorTypeDescription> SampleSoldierTypes()
         N::Int("MaxCoverShots", 2), N::Int("LogicAttackChance", 0), N::Int("LogicCoverChance", 1),
         N::Int("LogicInitialAttackChance", 0), N::Int("LogicInitialCoverChance", 1),
         N::Text("LDSound", "S=0"), N::Text("MDSound", "S=1"), N::Text("HDSound", "S=1")};
-    soldier.modes = {Mode("Idle", "FigureSway", 0),          Mode("AlertIdle", "FigureSway", 0),
-                     Mode("Walk", "CreatureWalk", 0),        Mode("AlertWalk", "CreatureWalk", 0),
-                     Mode("Run", "CreatureRun", 0),          Mode("AlertRun", "CreatureRun", 0),
-                     Mode("RotateLeft", "FigureSway", 0),    Mode("RotateRight", "FigureSway", 0),
-                     Mode("AlertRotateLeft", "FigureSway", 0), Mode("AlertRotateRight", "FigureSway", 0),
-                     Mode("CoverSquat", "SoldierSquat", 0),  Mode("SquatPopup", "SoldierShoot", 1),
-                     Mode("SquatPopupShoot", "SoldierShoot", 1), Mode("FallForwardDeath", "SoldierFall", 1),
-                     Mode("Death", "SoldierFall", 1)};
-    soldier.hasUserModes = true;
-    for (const TypeMode& mode : soldier.modes)
-        soldier.userModes.push_back(mode.name);
+    soldier.modes = {SampleMode("Idle", "FigureSway", 0),          SampleMode("AlertIdle", "FigureSway", 0),
+                     SampleMode("Walk", "CreatureWalk", 0),        SampleMode("AlertWalk", "CreatureWalk", 0),
+                     SampleMode("Run", "CreatureRun", 0),          SampleMode("AlertRun", "CreatureRun", 0),
+                     SampleMode("RotateLeft", "FigureSway", 0),    SampleMode("RotateRight", "FigureSway", 0),
+                     SampleMode("AlertRotateLeft", "FigureSway", 0), SampleMode("AlertRotateRight", "FigureSway", 0),
+                     SampleMode("CoverSquat", "SoldierSquat", 0),  SampleMode("SquatPopup", "SoldierShoot", 1),
+                     SampleMode("SquatPopupShoot", "SoldierShoot", 1), SampleMode("FallForwardDeath", "SoldierFall", 1),
+                     SampleMode("Death", "SoldierFall", 1)};
+    ListUserModes(soldier);
     // Each pop-up fires once, a third of the way up.
-    TypeLinkList shoot;
-    shoot.animation = "$/Data/Animations/SoldierShoot.anm";
-    LinkBlock fire;
-    fire.cause = "Time";
-    fire.causeKeys = {LinkKey::Float("Time", 0.2f)};
-    fire.events = {LinkEntry{"EnemyAIFireWeapon", {LinkKey::Int("HPX", 0)}}};
-    shoot.links = {fire};
-    soldier.linkLists = {shoot};
+    soldier.linkLists = {EnemyFireLinks("$/Data/Animations/SoldierShoot.anm", 0.2f)};
     soldier.hotPoints = {TypeHotPoint{"Muzzle", 1, {0.2f, 0.6f, -0.5f}}};
 
     ActorTypeDescription rifle;
@@ -292,7 +267,7 @@ std::vector<ActorTypeDescription> SampleSoldierTypes()
                         N::Int("YRotationBone", 0), N::Int("XRotationBone", 1), N::Float("MaxYRotation", 90.0f),
                         N::Float("MaxXRotation", 45.0f), N::Float("YRotationSpeed", 180.0f),
                         N::Float("XRotationSpeed", 180.0f), N::Float("SFre", 1.0f), N::Float("TErr", 0.0f)};
-    turret.modes = {Mode("Idle", "FigureSway", 0), Mode("Fire", "TurretFire", 1)};
+    turret.modes = {SampleMode("Idle", "FigureSway", 0), SampleMode("Fire", "TurretFire", 1)};
     turret.hasUserModes = true;
     turret.userModes = {"Idle", "Fire"};
     TypeLinkList burst;
@@ -396,7 +371,7 @@ void AddMeadowSoldiers(InstanceFileWriter& writer)
     open.time = S::kDoorSlide;
     slide.nodes = {shut, open};
     writer.Object(PathObject(slide));
-    InstanceActor door = Placed("$/Data/Actors/Soldier/Door.atr", S::kDoorName, {S::kDoorX, kFloor, S::kWallZ}, 63);
+    InstanceActor door = PlacedActor("$/Data/Actors/Soldier/Door.atr", S::kDoorName, {S::kDoorX, kFloor, S::kWallZ}, 63);
     door.properties.push_back(PropertyNode::Int("PathId", kDoorPathId));
     door.properties.push_back(PropertyNode::Int("DoorStatus", 1));
     door.properties.push_back(PropertyNode::Int("LockedStatus", 1));
@@ -405,24 +380,24 @@ void AddMeadowSoldiers(InstanceFileWriter& writer)
     // The marker faces the doorway (its front, -z, turned by its yaw).
     const float yaw = std::atan2(S::kMarkerX - S::kDoorX, S::kMarkerZ - S::kWallZ) * 180.0f / kPi;
     InstanceActor marker =
-        Placed("$/Data/Actors/Soldier/CoverMarker.atr", S::kMarkerName, {S::kMarkerX, kFloor, S::kMarkerZ}, 64);
+        PlacedActor("$/Data/Actors/Soldier/CoverMarker.atr", S::kMarkerName, {S::kMarkerX, kFloor, S::kMarkerZ}, 64);
     marker.properties.push_back(PropertyNode::Vector("Rot", {0, yaw, 0}));
     marker.properties.push_back(PropertyNode::Int("TurnOn", 1));
     writer.Actor(marker);
-    InstanceActor region = Placed("$/Data/Actors/Soldier/FallRegion.atr", S::kRegionName,
+    InstanceActor region = PlacedActor("$/Data/Actors/Soldier/FallRegion.atr", S::kRegionName,
                                   {S::kMarkerX, kFloor, S::kMarkerZ + 0.5f}, 65);
     region.properties.push_back(PropertyNode::Vector("Scale", {4, 6, 4}));
     region.properties.push_back(PropertyNode::Vector("Rot", {0, yaw, 0}));
     region.properties.push_back(PropertyNode::Int("TurnOn", 1));
     writer.Actor(region);
 
-    InstanceActor soldier = Placed(S::kType, S::kName, {S::kStartX, kFloor, S::kStartZ}, 66);
+    InstanceActor soldier = PlacedActor(S::kType, S::kName, {S::kStartX, kFloor, S::kStartZ}, 66);
     soldier.properties.push_back(PropertyNode::Int("TurnOn", 1));
     writer.Actor(soldier);
 
-    writer.Actor(Placed("$/Data/Actors/Soldier/GrottoExit.atr", S::kExitName, {S::kDoorX, kFloor, S::kExitZ}, 67));
+    writer.Actor(PlacedActor("$/Data/Actors/Soldier/GrottoExit.atr", S::kExitName, {S::kDoorX, kFloor, S::kExitZ}, 67));
 
-    InstanceActor alarm = Placed("$/Data/Actors/Soldier/AlarmBox.atr", S::kAlarmName, {S::kAlarmX, kFloor, S::kAlarmZ}, 69);
+    InstanceActor alarm = PlacedActor("$/Data/Actors/Soldier/AlarmBox.atr", S::kAlarmName, {S::kAlarmX, kFloor, S::kAlarmZ}, 69);
     alarm.properties.push_back(PropertyNode::Int("TurnOn", 1));
     // Each change counts in the level's M9; the alarm wakes the turret.
     LinkBlock sounded;
@@ -431,16 +406,16 @@ void AddMeadowSoldiers(InstanceFileWriter& writer)
                       LinkEntry{"Turn on", {LinkKey::Int("eS", 21), LinkKey::Text("eA", S::kTurretName)}}};
     alarm.links = {sounded};
     writer.Actor(alarm);
-    InstanceActor sentry = Placed(S::kType, S::kSentryName, {S::kSentryX, kFloor, S::kSentryZ}, 70);
+    InstanceActor sentry = PlacedActor(S::kType, S::kSentryName, {S::kSentryX, kFloor, S::kSentryZ}, 70);
     sentry.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
     sentry.properties.push_back(PropertyNode::Int("TurnOn", 1));
     writer.Actor(sentry);
 
-    writer.Actor(Placed("$/Data/Actors/Soldier/Turret.atr", S::kTurretName, {S::kTurretX, kFloor, S::kTurretZ}, 71));
-    writer.Actor(Placed("$/Data/Actors/Soldier/Dummy.atr", S::kDummyName, {S::kTurretX, kFloor, S::kDummyZ}, 72));
+    writer.Actor(PlacedActor("$/Data/Actors/Soldier/Turret.atr", S::kTurretName, {S::kTurretX, kFloor, S::kTurretZ}, 71));
+    writer.Actor(PlacedActor("$/Data/Actors/Soldier/Dummy.atr", S::kDummyName, {S::kTurretX, kFloor, S::kDummyZ}, 72));
 
     // The scene's director: the door's three events and the blow.
-    InstanceActor director = Placed("$/Data/Actors/Director/Director.atr", "soldier_director", {0, 0, 0}, 68);
+    InstanceActor director = PlacedActor("$/Data/Actors/Director/Director.atr", "soldier_director", {0, 0, 0}, 68);
     LinkBlock setup;
     setup.cause = "Setup";
     setup.events = {At(S::kTryOpen, "OpenCloseDoor", {LinkKey::Int("DoorStatus", 0)}, S::kDoorName),
@@ -454,8 +429,8 @@ void AddMeadowSoldiers(InstanceFileWriter& writer)
 void AddGrottoDevices(InstanceFileWriter& writer)
 {
     using G = SampleGrottoDevices;
-    writer.Actor(Placed("$/Data/Actors/Soldier/GrottoSky.atr", G::kSkyName, {0, 0, 0}, 60));
-    InstanceActor generator = Placed("$/Data/Actors/Soldier/StoneGenerator.atr", G::kGeneratorName, {-3, 0, 8}, 61);
+    writer.Actor(PlacedActor("$/Data/Actors/Soldier/GrottoSky.atr", G::kSkyName, {0, 0, 0}, 60));
+    InstanceActor generator = PlacedActor("$/Data/Actors/Soldier/StoneGenerator.atr", G::kGeneratorName, {-3, 0, 8}, 61);
     generator.properties.push_back(PropertyNode::Int("TurnOn", 1));
     writer.Actor(generator);
 }

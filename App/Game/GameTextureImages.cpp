@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "Engine/Core/Managers/FullscreenEffect.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
 #include "Shared/System/TextureImage.h"
@@ -69,8 +70,13 @@ TextureImage* GameTextureImages::CreateRenderTarget(int32_t formatIndex, int32_t
 void GameTextureImages::ReleaseRenderTargets()
 {
     Win32DX8_VRAM* memory = Memory();
-    for (auto& target : m_targets)
+    for (auto& target : m_targets) {
+        // The full-screen effects' shared target is one of ours: the next
+        // images (another device, another game) make their own.
+        if (target.get() == GetSharedEffectTarget())
+            ForgetSharedEffectTarget();
         if (memory)
             memory->ReleaseImage(target.get());
+    }
     m_targets.clear();
 }

@@ -52,7 +52,8 @@ PadScript* g_installed = nullptr;
 
 std::string Trimmed(const std::string& text)
 {
-    const char* space = " \t\r\n";
+    // The stream's own white space: a line of it alone holds no words.
+    const char* space = " \t\r\n\v\f";
     size_t first = text.find_first_not_of(space);
     if (first == std::string::npos)
         return std::string();

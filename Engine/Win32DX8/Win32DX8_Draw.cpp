@@ -136,12 +136,16 @@ HRESULT Win32DX8_Draw::SetTexture(TextureImage* image)
 template <typename Fill>
 HRESULT Win32DX8_Draw::Draw(D3DPRIMITIVETYPE type, int32_t perPrimitive, int32_t count, bool world, Fill fill)
 {
-    if (!m_device || !m_vertexArea || count < perPrimitive)
+    if (!m_device || !m_vertexArea || count < 0)
         return S_OK;
     m_rectangleStatesSet = false;
     Check(m_device->SetFVF(world ? kWorldFormat : kScreenFormat), __LINE__);
     const int32_t chunk = kMaxVertices / perPrimitive * perPrimitive;
     const int32_t usable = count / perPrimitive * perPrimitive;
+    if (usable == 0) // too few points still reach the device, as a call of no primitives
+        return Check(m_device->DrawPrimitiveUP(type, 0, world ? WorldVertex(0) : ScreenVertex(0),
+                                               world ? kWorldVertexBytes : kScreenVertexBytes),
+                     __LINE__);
     HRESULT result = S_OK;
     for (int32_t first = 0; first < usable; first += chunk) {
         int32_t n = usable - first < chunk ? usable - first : chunk;

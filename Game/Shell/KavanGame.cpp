@@ -31,6 +31,7 @@
 #include "Game/Shell/Screen/ScreenSpriteHolder.h"
 #include "Game/Shell/Screen/TextQueue.h"
 #include "Game/Shell/Screen/Widget.h"
+#include "Game/Shell/Session/LocalSession.h"
 #include "Game/Shell/World/GameNavData.h"
 #include "Game/Shell/World/GameNavLink.h"
 #include "Game/Shell/World/GameNavNode.h"
@@ -100,6 +101,9 @@ KavanGame::~KavanGame()
     m_currentPlayer.Clear();
     delete m_rules;
     m_rules = nullptr;
+    // A match cut short (the program quits) leaves its session: its views
+    // are the levels' cameras, which go with this game.
+    LocalSession::End();
     DeleteFullscreenEffects();
     if (g_kavanGame == this)
         g_kavanGame = nullptr;
@@ -314,12 +318,11 @@ void KavanGame::Init()
     Game::Init();
     CreateFullscreenEffects();
     // Direct writes: each clamped to the item's maximum, nobody told.
-    m_optionsHistory = FindHistoryFile("Options.hst");
-    if (m_optionsHistory)
-        m_optionsHistory->SetValue(kOptionLanguageItem, choice.frontEndValue);
-    m_frontEndHistory = FindHistoryFile("FrontEnd.hst");
-    if (m_frontEndHistory)
-        m_frontEndHistory->SetValue(kFrontEndLanguageItem, installer == kInstallerGerman ? 2 : 1);
+    m_historyFiles = HistoryFiles{FindHistoryFile("Options.hst"), FindHistoryFile("FrontEnd.hst"), historyGeneration};
+    if (HistoryFile* options = m_historyFiles.options)
+        options->SetValue(kOptionLanguageItem, choice.frontEndValue);
+    if (HistoryFile* frontEnd = m_historyFiles.frontEnd)
+        frontEnd->SetValue(kFrontEndLanguageItem, installer == kInstallerGerman ? 2 : 1);
     m_loadingScreen.CreateRotatingSprite();
     RequestLevel(kFirstScreen, 0, 0, nullptr);
 }
@@ -368,26 +371,38 @@ HistoryFile* KavanGame::FindHistoryFile(const char* fileName) const
     return nullptr;
 }
 
+const KavanGame::HistoryFiles& KavanGame::RememberedHistoryFiles() const
+{
+    // Before Init nothing is remembered; after a reload the files are found again.
+    if (m_historyFiles.generation != 0 && m_historyFiles.generation != historyGeneration)
+        m_historyFiles = HistoryFiles{FindHistoryFile("Options.hst"), FindHistoryFile("FrontEnd.hst"), historyGeneration};
+    return m_historyFiles;
+}
+
 // ---- Options ----
 
 bool KavanGame::IsOption1On() const
 {
-    return !m_optionsHistory || m_optionsHistory->GetValue(1) == 1;
+    const HistoryFile* options = GetOptionsHistory();
+    return !options || options->GetValue(1) == 1;
 }
 
 bool KavanGame::IsOption2On() const
 {
-    return !m_optionsHistory || m_optionsHistory->GetValue(2) == 1;
+    const HistoryFile* options = GetOptionsHistory();
+    return !options || options->GetValue(2) == 1;
 }
 
 bool KavanGame::IsOption3On() const
 {
-    return !m_optionsHistory || m_optionsHistory->GetValue(3) == 1;
+    const HistoryFile* options = GetOptionsHistory();
+    return !options || options->GetValue(3) == 1;
 }
 
 bool KavanGame::IsOption4On() const
 {
-    return m_optionsHistory && m_optionsHistory->GetValue(4) == 1;
+    const HistoryFile* options = GetOptionsHistory();
+    return options && options->GetValue(4) == 1;
 }
 
 uint32_t KavanGame::FilterEffectFlags(uint32_t flags)
@@ -490,7 +505,8 @@ void KavanGame::PreloadWeaponTypes(Level* level)
 
 void KavanGame::OnControllersChanged(uint32_t previous, uint32_t current)
 {
-    if (cinemaRunning || !m_frontEndHistory || m_frontEndHistory->GetValue(kFrontEndControlsItem) != 3)
+    const HistoryFile* frontEnd = GetFrontEndHistory();
+    if (cinemaRunning || !frontEnd || frontEnd->GetValue(kFrontEndControlsItem) != 3)
         return;
     for (int pad = 0; pad < 4; ++pad) {
         const uint32_t bit = 1u << pad;

@@ -174,8 +174,8 @@ public:
     // The history files the game reads, by file name ignoring case; null
     // when the history lists no such file.
     HistoryFile* FindHistoryFile(const char* fileName) const;
-    HistoryFile* GetOptionsHistory() const { return m_optionsHistory; }
-    HistoryFile* GetFrontEndHistory() const { return m_frontEndHistory; }
+    HistoryFile* GetOptionsHistory() const { return RememberedHistoryFiles().options; }
+    HistoryFile* GetFrontEndHistory() const { return RememberedHistoryFiles().frontEnd; }
 
     // The save buffers (Saves/KavanGameSaves.cpp): false when nothing was
     // packed (no player or no queued level for a saved game, a missing
@@ -231,9 +231,17 @@ private:
     // its type and meshes are cached and the type records are filled.
     void PreloadWeaponTypes(Level* level);
 
+    // "Options.hst" and "FrontEnd.hst", looked up in Init and again whenever
+    // the history has been loaded anew since (the old table's files are gone).
+    struct HistoryFiles {
+        HistoryFile* options = nullptr;
+        HistoryFile* frontEnd = nullptr;
+        uint32_t generation = 0;
+    };
+    const HistoryFiles& RememberedHistoryFiles() const;
+
     int32_t m_fullHealthRequest = 0;
-    HistoryFile* m_optionsHistory = nullptr;
-    HistoryFile* m_frontEndHistory = nullptr;
+    mutable HistoryFiles m_historyFiles;
     GameRules* m_rules = nullptr;
     ActorRef m_currentPlayer;
     String m_pendingLevelName;

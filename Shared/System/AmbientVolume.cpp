@@ -163,9 +163,11 @@ bool AmbientVolume::ReadFile(Iff& file, const char* name)
         if (!std::isfinite(low[i]) || !std::isfinite(high[i]) || !(high[i] > low[i]))
             return refuse("the bounds are not a box");
     }
-    const int64_t count = int64_t(n[0]) * n[1] * n[2];
-    if (count > kMaxSamples)
+    // Two sides at most fill 62 bits; the third is only taken on below the cap.
+    int64_t count = int64_t(n[0]) * n[1];
+    if (count > kMaxSamples || count * n[2] > kMaxSamples)
         return refuse("the grid holds too many samples");
+    count *= n[2];
     FreeSamples();
     DeleteOctree();
     kind = None;

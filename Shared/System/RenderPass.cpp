@@ -1,5 +1,7 @@
 #include "Shared/System/RenderPass.h"
 
+#include <cstdint>
+
 #include "Engine/Core/Data/Iff.h"
 #include "Shared/System/ChunkFields.h"
 #include "Shared/System/MaterialManager.h"
@@ -43,8 +45,11 @@ void RenderPass::Load(Iff& file, int32_t index, int32_t tableCount, const int32_
         }
         for (int32_t i = 0; i < count; ++i)
             fields.Int(&indices[i]);
-        if (given > count)
-            fields.Skip(4 * (given - count));
+        if (given > count) {
+            // Counted wide: a count near the integer limit runs the chunk out.
+            const int64_t rest = 4 * (int64_t(given) - count);
+            fields.Skip(rest > INT32_MAX ? INT32_MAX : int32_t(rest));
+        }
         int32_t ignored = 0;
         fields.Int(&ignored);
         fields.Int(&ignored);

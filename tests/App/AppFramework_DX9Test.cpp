@@ -352,6 +352,7 @@ TEST(AppFramework, ActivationMenusAndMinimisingPauseRendering)
         SendMessageA(w, WM_ACTIVATE, WA_ACTIVE, 0);
     }
     EXPECT_TRUE(AppFramework_DX9::RenderingActive());
+    EXPECT_EQ(AppFramework_DX9::PauseCount(), 0);
     SendMessageA(w, WM_ENTERMENULOOP, 0, 0);
     EXPECT_FALSE(AppFramework_DX9::RenderingActive());
     SendMessageA(w, WM_EXITMENULOOP, 0, 0);
@@ -370,6 +371,37 @@ TEST(AppFramework, ActivationMenusAndMinimisingPauseRendering)
     EXPECT_EQ(info.ptMinTrackSize.x, 100);
     EXPECT_EQ(SendMessageA(w, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), 1);
     EXPECT_EQ(SendMessageA(w, WM_SYSCOMMAND, SC_KEYMENU, 0), 0) << "windowed: the default procedure";
+}
+
+TEST(AppFramework, ARestoreAfterMinimisingResetsOnlyWhenTheClientSizeChanged)
+{
+    const struct {
+        bool fullscreen;
+        int width, height;
+        Hooks hooks;
+    } cases[] = {{false, 640, 480, {}}, {false, 800, 600, {"lost", "reset"}}, {true, 640, 480, {}},
+                 {true, 800, 600, {"lost", "reset"}}};
+    for (const auto& c : cases) {
+        Platform::HeadlessBackend& h = FreshRun();
+        PauseRendering(true); // the game starts paused until its first activation
+        TestApplication app;
+        app.SetStartFullscreen(c.fullscreen);
+        Start(app);
+        RECT client{};
+        GetClientRect(app.Window(), &client);
+        ASSERT_EQ(client.right - client.left, 640);
+        ASSERT_EQ(client.bottom - client.top, 480);
+        app.hooks.clear();
+        h.Windows().OnMinimised(app.Window());
+        PumpMessages();
+        EXPECT_FALSE(AppFramework_DX9::RenderingActive()) << c.fullscreen;
+        EXPECT_FALSE(h.Windows().CursorClipped(nullptr)) << c.fullscreen;
+        h.Windows().OnRestored(app.Window(), c.width, c.height);
+        PumpMessages();
+        EXPECT_TRUE(AppFramework_DX9::RenderingActive()) << c.fullscreen;
+        EXPECT_EQ(app.hooks, c.hooks) << c.fullscreen << " " << c.width;
+        EXPECT_EQ(app.PresentParameters().BackBufferWidth, UINT(c.width)) << c.fullscreen;
+    }
 }
 
 TEST(AppFramework, ResizeResetsTheDeviceWithLostThenReset)
@@ -406,30 +438,35 @@ TEST(AppFramework, ResizeResetsTheDeviceWithLostThenReset)
 
 TEST(AppFramework, LostDeviceSleepsPollsAndResetsBeforeTheNextFrame)
 {
-    Platform::HeadlessBackend& h = FreshRun();
-    TestApplication app;
-    ASSERT_TRUE(app.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
-    h.Script("Present", {S_OK, D3DERR_DEVICELOST});
-    h.Script("TestCooperativeLevel", {D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET});
-    HWND w = app.Window();
-    h.ScriptIdle(8);
-    h.ScriptEvent([w] { PostMessageA(w, WM_CLOSE, 0, 0); });
-    EXPECT_EQ(app.Run(), 0);
-    EXPECT_EQ(app.hooks, (Hooks{"created", "reset", "lost", "reset", "shutdown"}));
-    EXPECT_EQ(CountCalls(h, "Sleep(100)"), 3) << "one sleep per idle pass while lost";
-    EXPECT_EQ(CountCalls(h, "Device.TestCooperativeLevel() = 88760868"), 1);
-    EXPECT_EQ(CountCalls(h, "Device.TestCooperativeLevel() = 88760869"), 1);
-    EXPECT_EQ(CountCalls(h, "Device.TestCooperativeLevel() = 00000000"), 1);
-    // Nothing is presented between the loss and the reset, and a frame follows the reset.
-    const std::vector<std::string>& calls = h.Calls();
-    auto lost = std::find(calls.begin(), calls.end(), "Device.Present() = 88760868");
-    auto reset = std::find_if(calls.begin(), calls.end(),
-                              [](const std::string& c) { return c.rfind("Device.Reset(", 0) == 0; });
-    ASSERT_NE(lost, calls.end());
-    ASSERT_NE(reset, calls.end());
-    EXPECT_TRUE(std::none_of(lost + 1, reset, [](const std::string& c) { return c.rfind("Device.Present", 0) == 0; }));
-    EXPECT_NE(std::find(reset, calls.end(), "Device.Present() = 00000000"), calls.end());
-    EXPECT_FALSE(IsWindow(w));
+    // In a window, or in full screen when another program took the screen.
+    for (bool fullscreen : {false, true}) {
+        Platform::HeadlessBackend& h = FreshRun();
+        TestApplication app;
+        app.SetStartFullscreen(fullscreen);
+        ASSERT_TRUE(app.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+        h.Script("Present", {S_OK, D3DERR_DEVICELOST});
+        h.Script("TestCooperativeLevel", {D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET});
+        HWND w = app.Window();
+        h.ScriptIdle(8);
+        h.ScriptEvent([w] { PostMessageA(w, WM_CLOSE, 0, 0); });
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_EQ(app.hooks, (Hooks{"created", "reset", "lost", "reset", "shutdown"})) << fullscreen;
+        EXPECT_EQ(CountCalls(h, "Sleep(100)"), 3) << "one sleep per idle pass while lost";
+        EXPECT_EQ(CountCalls(h, "Device.TestCooperativeLevel() = 88760868"), 1);
+        EXPECT_EQ(CountCalls(h, "Device.TestCooperativeLevel() = 88760869"), 1);
+        EXPECT_EQ(CountCalls(h, "Device.TestCooperativeLevel() = 00000000"), 1);
+        // Nothing is presented between the loss and the reset, and a frame follows the reset.
+        const std::vector<std::string>& calls = h.Calls();
+        auto lost = std::find(calls.begin(), calls.end(), "Device.Present() = 88760868");
+        auto reset = std::find_if(calls.begin(), calls.end(),
+                                  [](const std::string& c) { return c.rfind("Device.Reset(", 0) == 0; });
+        ASSERT_NE(lost, calls.end());
+        ASSERT_NE(reset, calls.end());
+        EXPECT_TRUE(
+            std::none_of(lost + 1, reset, [](const std::string& c) { return c.rfind("Device.Present", 0) == 0; }));
+        EXPECT_NE(std::find(reset, calls.end(), "Device.Present() = 00000000"), calls.end());
+        EXPECT_FALSE(IsWindow(w));
+    }
 }
 
 TEST(AppFramework, RunClosesOnARenderFailureOrAnUnexpectedCooperativeLevel)

@@ -23,6 +23,7 @@ TEST(DisplayEnumeration, GameMinimumsKeepA8R8G8B8AndStencilFormats)
     h.Adapters()[0].depthStencilFormats = {D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D24X4S4,
                                            D3DFMT_D32};
     h.Adapters()[0].modes.push_back(D3DDISPLAYMODE{320, 240, 60, D3DFMT_X8R8G8B8});
+    h.Adapters()[0].modes.push_back(D3DDISPLAYMODE{800, 600, 60, D3DFMT_X1R5G5B5});
     h.Adapters()[0].deviceTypes[0].caps.PresentationIntervals |=
         D3DPRESENT_INTERVAL_TWO | D3DPRESENT_INTERVAL_THREE | D3DPRESENT_INTERVAL_FOUR;
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -36,7 +37,7 @@ TEST(DisplayEnumeration, GameMinimumsKeepA8R8G8B8AndStencilFormats)
     ASSERT_EQ(e.Enumerate(), S_OK);
     ASSERT_EQ(e.AdapterCount(), 1u);
     AdapterInfo* a = e.Adapter(0);
-    ASSERT_EQ(a->displayModes.Count(), 8u) << "16-bit modes and modes under 640 x 480 are dropped";
+    ASSERT_EQ(a->displayModes.Count(), 8u) << "R5G6B5 and X1R5G5B5 modes and modes under 640 x 480 are dropped";
     const D3DDISPLAYMODE& first = a->displayModes.GetValue<D3DDISPLAYMODE>(0);
     const D3DDISPLAYMODE& last = a->displayModes.GetValue<D3DDISPLAYMODE>(7);
     EXPECT_EQ(first.Width, 640u);
@@ -186,5 +187,53 @@ INSTANTIATE_TEST_SUITE_P(Registry, AdapterChoice,
                                            AdapterCase{"7: Second", "First"},   // beyond the count: all
                                            AdapterCase{"x", "First"}),          // malformed: adapter 0
                          CaseNumber);
+
+// The first adapter has only a reference device, the second a hardware one:
+// considering every adapter finds the hardware device of the second.
+TEST(DisplayEnumeration, OnlyAnIndexBeyondTheListConsidersEveryAdapter)
+{
+    const struct {
+        const char* adapter; // null: missing
+        const char* chosen;
+    } cases[] = {
+        {nullptr, "First"},      // missing: index 0 and no name, only the first adapter
+        {"0: Second", "First"},  // an index in the list: that adapter only
+        {"7: Second", "Second"}, // beyond the count: every adapter, the hardware one wins
+        {"7: Other", "First"},   // every adapter, but once a candidate exists only the named one
+    };
+    for (const auto& c : cases) {
+        Platform::HeadlessBackend& h = FreshRun();
+        h.Adapters()[0].description = "First";
+        h.Adapters()[0].deviceTypes[0].type = D3DDEVTYPE_REF;
+        h.Adapters().push_back(Platform::DefaultAdapter());
+        h.Adapters()[1].description = "Second";
+        if (c.adapter)
+            SetUserValue(h, "Adapter", c.adapter);
+        const std::string label = c.adapter ? c.adapter : "missing";
+        TestApplication app;
+        ASSERT_TRUE(app.Create("Kavan4_Class", "Kavan Dravimore", 640, 480)) << label;
+        ASSERT_EQ(app.Enumeration()->AdapterCount(), 2u);
+        ASSERT_TRUE(app.ChooseWindowedSettings(false, false)) << label;
+        EXPECT_STREQ(app.WindowedSettings().adapterInfo->identifier.Description, c.chosen) << label;
+        ASSERT_TRUE(app.ChooseFullscreenSettings(false, false)) << label;
+        EXPECT_STREQ(app.FullscreenSettings().adapterInfo->identifier.Description, c.chosen) << label;
+    }
+}
+
+TEST(DisplayEnumeration, AWindowPresentsImmediatelyOnlyWhenTheDeviceAllowsIt)
+{
+    for (bool immediate : {true, false}) {
+        Platform::HeadlessBackend& h = FreshRun();
+        h.Adapters()[0].deviceTypes[0].caps.PresentationIntervals =
+            immediate ? (D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE) : D3DPRESENT_INTERVAL_ONE;
+        TestApplication app;
+        ASSERT_TRUE(app.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+        ASSERT_TRUE(app.ChooseWindowedSettings(false, false));
+        EXPECT_EQ(app.WindowedSettings().presentInterval,
+                  UINT(immediate ? D3DPRESENT_INTERVAL_IMMEDIATE : D3DPRESENT_INTERVAL_DEFAULT));
+        ASSERT_TRUE(app.ChooseFullscreenSettings(false, false));
+        EXPECT_EQ(app.FullscreenSettings().presentInterval, UINT(D3DPRESENT_INTERVAL_DEFAULT)) << immediate;
+    }
+}
 
 } // namespace

@@ -336,7 +336,8 @@ TEST_F(InputDevices, TheConfigurationScreenChangesNothingAndDrawsThroughItsCallb
     p.lprgFormats = &f.format;
     EXPECT_EQ(screen->ConfigureDevices(nullptr, nullptr, DICD_EDIT, nullptr), DIERR_INVALIDPARAM);
     EXPECT_EQ(screen->ConfigureDevices(nullptr, &p, DICD_EDIT, nullptr), DI_NOEFFECT);
-    static int draws = 0;
+    static int draws;
+    draws = 0;
     auto draw = [](IUnknown*, void*) -> BOOL { return ++draws, TRUE; };
     In().SetConfigurationScreenDraws(2);
     p.lpUnkDDSTarget = screen; // any object stands for the surface here

@@ -582,11 +582,23 @@ int32_t DMPlayer::OnCollision(Actor* other, ContactRecord* contact, SweepState* 
         }
     }
     const int32_t result = Player::OnCollision(other, contact, state);
+    if (!other || !KindCast<TurretObject>(other))
+        return result;
     // A raptor never mans a turret.
-    if (m_isRaptor && other && m_turret.Get() == other && KindCast<TurretObject>(other)) {
-        m_turret.Clear();
-        if (GetCurrentStateIdOrZero() == kUsingTurret)
-            SetMode0(kIdle);
+    if (m_isRaptor) {
+        if (m_turret.Get() == other) {
+            m_turret.Clear();
+            if (GetCurrentStateIdOrZero() == kUsingTurret)
+                SetMode0(kIdle);
+        }
+        return result;
+    }
+    // Any part of the body that walks into a turret links to it, not only
+    // the middle sphere the single player uses.
+    if (TouchTurret(other)) {
+        if (state)
+            state->keepGoing = 0;
+        return 0;
     }
     return result;
 }

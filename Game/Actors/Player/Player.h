@@ -804,6 +804,10 @@ public:
     enum MoveInput { kMoveLeft, kMoveRight, kMoveForward, kMoveBack };
     enum LookInput { kLookUp, kLookDown, kLookLeft, kLookRight };
 
+    // Met a turret: joined to it, and true when it is the player's kind and
+    // the player now uses it.
+    bool TouchTurret(Actor* other);
+
 private:
     // The ground probe of the frame (a player not of type 3).
     void ProbeGround(float dt);
@@ -829,9 +833,6 @@ private:
     void RetireBindings(ControlBindings* bindings);
     // The turret in use fires when it can.
     void TryFireTurret();
-    // Met a turret with the middle sphere: joined to it, and true when it
-    // is the player's kind and the player now uses it.
-    bool TouchTurret(Actor* other);
     // The body sphere (1 to 4) a contact names; 0 for none.
     int32_t BodySphereOf(const ContactRecord& contact) const;
     bool HoldsLedge() const;

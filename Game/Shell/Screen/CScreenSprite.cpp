@@ -6,6 +6,7 @@
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
+#include "Game/Shell/Screen/DrawStats.h"
 #include "Game/Shell/Screen/ScreenDraw.h"
 #include "Game/Shell/Screen/SpriteRun.h"
 #include "Shared/System/CameraView.h"
@@ -153,6 +154,7 @@ void CScreenSprite::DrawFrame(int32_t point, float px, float py, int32_t frame, 
     const float drawX = float(left) + float(right - left) * px + dx;
     const float drawY = float(top) + float(bottom - top) * py + dy;
 
+    DrawStats::AddPrimitives(2);
     if (MaterialManager* materials = MaterialManager::Get())
         materials->ApplyMaterial(f.texture, 0, g_game ? g_game->GetLevelTime() : 0.0f, 0);
     run.UseSpriteMode();

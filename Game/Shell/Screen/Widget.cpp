@@ -1,5 +1,6 @@
 #include "Game/Shell/Screen/Widget.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -990,9 +991,9 @@ void Widget::DrawPicture(bool hasText)
 float Widget::AlignLineX(float lineWidth, float sx) const
 {
     if (horizontalAlignment == kAlignCentre)
-        return float(int32_t((width - lineWidth * sx) / 2.0f));
+        return std::trunc((width - lineWidth * sx) / 2.0f);
     if (horizontalAlignment == kAlignEnd)
-        return float(int32_t(width - lineWidth * sx));
+        return std::trunc(width - lineWidth * sx);
     return 0.0f;
 }
 
@@ -1015,7 +1016,7 @@ void Widget::DrawText(const char* shown, uint32_t colour, float dx, float dy)
             for (const char* p = shown; *p; ++p)
                 lines += *p == '\n';
         const float space = height - float(lines) * lineHeight;
-        top += float(int32_t(verticalAlignment == kAlignCentre ? space / 2.0f : space));
+        top += std::trunc(verticalAlignment == kAlignCentre ? space / 2.0f : space);
     }
     TextDrawParams params;
     params.flags = kTextColour | kTextLength | kTextScale | kTextLayer;

@@ -1,6 +1,7 @@
 #include "Game/Weapons/Base/WeaponInventory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "App/Sound/ActorSoundList.h"
@@ -236,14 +237,21 @@ int32_t WeaponInventory::EnableMode(int32_t type, int32_t mode)
 
 int32_t WeaponInventory::GiveWeapon(int32_t type, int32_t mode, int32_t amount)
 {
+    // No entry owns a mode past the third, not even under the all-modes
+    // cheat (which finds mode 0 for any).
+    if (mode < 0 || mode > 2)
+        return -1;
     const int32_t found = FindEntry(type, mode);
     WeaponEntry* entry = GetEntry(found);
     if (!entry)
         return -1;
     entry->enabled = 1;
-    // Added to the rounds the mode counts from, as AddAmmo adds.
-    if (amount != 0)
-        SetAmmo(entry->ammo[entry->sharedAmmo ? 0 : mode] + amount, type, mode);
+    // Added to the rounds the mode counts from, as AddAmmo adds (taken wide:
+    // SetAmmo clamps the sum).
+    if (amount != 0) {
+        const int64_t sum = int64_t(entry->ammo[entry->sharedAmmo ? 0 : mode]) + amount;
+        SetAmmo(int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)), type, mode);
+    }
     return found;
 }
 

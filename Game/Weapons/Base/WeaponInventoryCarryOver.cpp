@@ -3,6 +3,7 @@
 // and those items when the next one is entered.
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -44,6 +45,13 @@ public:
 private:
     std::string m_text;
 };
+
+// Ammunition held with a saved count added, from none up to the mode's
+// limit. A loadout or a save may hold any count: the sum is taken wide.
+int32_t CarriedAmmo(int32_t held, int32_t saved, int32_t limit)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(held) + saved, 0, limit));
+}
 
 // Item n of the file (numbered from 1); 0 without the file or the item.
 int32_t Item(HistoryFile* file, int32_t item)
@@ -187,7 +195,7 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
                     line.Add("Upgrade 2      ");
             }
             for (int32_t m = 0; m < 3; ++m)
-                entry.ammo[m] = std::min(entry.ammo[m] + Item(save, 6 * t - 2 + m), GetAmmoLimit(t, m));
+                entry.ammo[m] = CarriedAmmo(entry.ammo[m], Item(save, 6 * t - 2 + m), GetAmmoLimit(t, m));
             line.Add("Ammo 0 = %d      Ammo 1 = %d      Ammo 2 = %d\n", entry.ammo[0], entry.ammo[1], entry.ammo[2]);
             line.Flush();
             entry.currentMode = 0;
@@ -196,10 +204,16 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
         }
     } else {
         int32_t unnamed = 0;
+        int32_t repeated = 0;
         for (int32_t r = 1; r < WeaponTypeRecord::kCount; ++r) {
             const int32_t t = WeaponTypeRecord::Get(r).weapon;
             if (t < 1 || t >= kTypeCount) {
                 ++unnamed;
+                continue;
+            }
+            // One entry a type, as the loadout's slots make them.
+            if (FirstOwning(t) != -1) {
+                ++repeated;
                 continue;
             }
             AddEntry(t, 0);
@@ -214,9 +228,9 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
                     entry.owned[1] = 1;
                 if (Item(save, 6 * t - 3) != 0)
                     entry.owned[2] = 1;
-                entry.ammo[0] = std::min(Item(save, 6 * t - 2), GetAmmoLimit(t, 0));
-                entry.ammo[1] = std::min(entry.ammo[1] + Item(save, 6 * t - 1), GetAmmoLimit(t, 1));
-                entry.ammo[2] = std::min(entry.ammo[2] + Item(save, 6 * t), GetAmmoLimit(t, 2));
+                entry.ammo[0] = CarriedAmmo(0, Item(save, 6 * t - 2), GetAmmoLimit(t, 0));
+                entry.ammo[1] = CarriedAmmo(entry.ammo[1], Item(save, 6 * t - 1), GetAmmoLimit(t, 1));
+                entry.ammo[2] = CarriedAmmo(entry.ammo[2], Item(save, 6 * t), GetAmmoLimit(t, 2));
             }
             entry.currentMode = 0;
             if (t == kWeaponRocketLauncher)
@@ -226,6 +240,10 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
             LogPrintf("Entering Level: %d weapon records name no weapon type (their files were not read); no "
                       "entries for them.\n",
                 unnamed);
+        if (repeated)
+            LogPrintf("Entering Level: %d weapon records name a weapon type an earlier record named; no entries for "
+                      "them.\n",
+                repeated);
         if (!m_entries.empty())
             m_entries.front().enabled = 1;
     }
@@ -234,16 +252,14 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
 
 void WeaponInventory::PoolArrowAmmo()
 {
-    int32_t sums[3] = {0, 0, 0};
+    int64_t sums[3] = {0, 0, 0};
     for (const WeaponEntry& entry : m_entries)
         if (IsArrowType(entry.type))
             for (int32_t m = 0; m < 3; ++m)
                 sums[m] += entry.ammo[m];
     const int32_t limits[3] = {40, 15, 10};
-    for (int32_t m = 0; m < 3; ++m)
-        sums[m] = std::min(sums[m], limits[m]);
     for (WeaponEntry& entry : m_entries)
         if (IsArrowType(entry.type))
             for (int32_t m = 0; m < 3; ++m)
-                entry.ammo[m] = sums[m];
+                entry.ammo[m] = int32_t(std::min<int64_t>(sums[m], limits[m]));
 }

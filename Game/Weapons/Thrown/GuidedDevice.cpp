@@ -121,10 +121,12 @@ void GuidedDevice::OnParticleSpawned(Particle* particle, const char* name)
     particle->m_velocity.TryNormalize();
     particle->m_velocity = particle->m_velocity * m_throwSpeed;
     m_thrown.Set(particle);
+    m_inFlight = true;
 }
 
 void GuidedDevice::GiveUp()
 {
+    m_inFlight = false;
     if (Particle* thrown = m_thrown.Get()) {
         m_thrown.Clear();
         if (ParticleServices* particles = Particles())
@@ -143,8 +145,20 @@ void GuidedDevice::Update(float dt)
 {
     Weapon::Update(dt);
     Particle* thrown = m_thrown.Get();
-    if (!thrown || !m_owner)
+    if (!m_owner)
         return;
+    if (m_owner->m_guidedDevice.Get())
+        m_inFlight = false;
+    if (!thrown) {
+        // The shot ended and no device took the thrower over (the device
+        // the shot made found no thrower, or none was made): the thrower
+        // is not left frozen.
+        if (m_inFlight) {
+            GiveUp();
+            m_owner->SetMode0(Player::kIdle);
+        }
+        return;
+    }
     if (!m_owner->health || m_owner->GetHealth() <= 0.0f) {
         GiveUp();
         return;

@@ -56,6 +56,8 @@ public:
     float m_throwSpeed = kFullThrow;
     // Weak: the shot dies on its own where it comes to rest.
     ParticleRef m_thrown;
+    // A shot was thrown and no device has taken the thrower over yet.
+    bool m_inFlight = false;
 
 private:
     // The throw given up: the shot finished, the next weapon, the owner free.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "App/Sound/ActorSoundList.h"
@@ -11,8 +12,10 @@
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/Runtime/ParticleRef.h"
 #include "Shared/Particle/Swoosh/Swoosh.h"
 #include "Shared/Particle/World/WorldParticles.h"
+#include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
 
 namespace {
@@ -29,7 +32,33 @@ ParticleEmitter* RootEmitter(Particle* particle)
     return root->IsEmitter() ? static_cast<ParticleEmitter*>(root) : nullptr;
 }
 
+// An effect let go by its actor leaves the actor's list of effects with the
+// link: its death, which would have taken it off, no longer reaches the actor,
+// and the list would keep a particle that is freed. Only the list entry goes
+// (the actor's own detach hook is not run: nothing of the actor ended).
+void CutLoose(ParticleEmitter* root)
+{
+    if (Actor* actor = root->m_attachment.GetActor())
+        actor->Actor::DetachEffect(root);
+    root->m_attachment.SetActor(nullptr);
+}
+
+// A world holder's particle, read through a weak reference.
+class WatchedParticle : public ParticleWatch {
+public:
+    explicit WatchedParticle(Particle* particle) : ParticleWatch(nullptr), m_ref(particle) {}
+    Particle* Get() const override { return m_ref.Get(); }
+
+private:
+    ParticleRef m_ref;
+};
+
 } // namespace
+
+std::unique_ptr<ParticleWatch> WorldParticleServices::Watch(Particle* particle)
+{
+    return std::make_unique<WatchedParticle>(particle);
+}
 
 void WorldParticleServices::SetBudgets(int32_t particles, int32_t swooshSamples)
 {
@@ -244,7 +273,7 @@ void WorldParticleServices::Release(Particle* particle, bool finishing)
     if (!particle)
         return;
     if (ParticleEmitter* root = RootEmitter(particle))
-        root->m_attachment.SetActor(nullptr);
+        CutLoose(root);
     if (finishing)
         particle->Finish();
 }
@@ -266,7 +295,7 @@ void WorldParticleServices::MakeFree(Particle* particle)
     if (!particle)
         return;
     if (ParticleEmitter* root = RootEmitter(particle)) {
-        root->m_attachment.SetActor(nullptr);
+        CutLoose(root);
         root->m_attachment.m_owner = nullptr;
     }
 }

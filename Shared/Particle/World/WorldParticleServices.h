@@ -23,6 +23,8 @@ public:
     Actor* GetOwner(Particle* particle) override;
     Level* GetLevel(Particle* particle) override;
     ActorSoundList* GetSoundList(Particle* particle) override;
+    // A weak reference: null once the particle's slot is freed.
+    std::unique_ptr<ParticleWatch> Watch(Particle* particle) override;
     Actor* GetRootOwner(Particle* particle) override;
     bool GetDirection(Particle* particle, Vec3* out) override;
     Matrix GetTransform(Particle* particle) override;

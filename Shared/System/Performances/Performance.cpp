@@ -77,7 +77,9 @@ bool Performance::ReadProperty(PropertyReader& reader)
         int32_t size = 0;
         if (!reader.GetInt(&size))
             return false;
-        if (size > 0)
+        // Only the first reservation counts: a larger one later would grow
+        // the storage past the cap by the vector's doubling.
+        if (size > 0 && stream.Capacity() == 0)
             stream.Reserve(size_t(size < kMaxReservedStream ? size : kMaxReservedStream));
         reader.LogAccepted("Performance property");
         return true;

@@ -45,6 +45,17 @@
 
 namespace {
 
+// The view the game gives the main camera on every device made.
+void ExpectGameView(const CameraView& camera)
+{
+    float fov = 0, nearPlane = 0, farPlane = 0;
+    camera.GetFieldOfView(&fov);
+    camera.GetClipPlanes(&nearPlane, &farPlane);
+    EXPECT_EQ(fov, 1.047f);
+    EXPECT_EQ(nearPlane, 0.25f);
+    EXPECT_EQ(farPlane, 5000.0f);
+}
+
 int Count(const std::vector<std::string>& lines, const std::string& fragment)
 {
     return int(std::count_if(lines.begin(), lines.end(),
@@ -81,12 +92,7 @@ TEST_F(GameFixture, StartUpBringsEveryServiceUpAndInitTheGameFromItsOwnMessage)
     EXPECT_EQ(g_game->GetFontTable()->GetCount(), 4) << "the sample's four fonts";
 
     // The main camera after the device was made.
-    float fov = 0, nearPlane = 0, farPlane = 0;
-    app->Camera().GetFieldOfView(&fov);
-    app->Camera().GetClipPlanes(&nearPlane, &farPlane);
-    EXPECT_EQ(fov, 1.047f);
-    EXPECT_EQ(nearPlane, 0.25f);
-    EXPECT_EQ(farPlane, 5000.0f);
+    ExpectGameView(app->Camera());
 
     SendMessageA(app->Window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(g_game, nullptr);
@@ -214,6 +220,19 @@ TEST_F(GameFixture, AResetInAWindowTakesTheRegistrysResolution)
     EXPECT_EQ(app->Engine().ClipRect().right, 799);
     EXPECT_EQ(app->ResetDevice(), S_OK);
     EXPECT_EQ(app->Engine().ScreenWidth(), 800);
+}
+
+TEST_F(GameFixture, EveryDeviceCreationSetsTheMainCamerasViewAgain)
+{
+    Start();
+    app->Camera().SetFieldOfView(0.5f);
+    app->Camera().SetClipPlanes(1.0f, 100.0f);
+    // The framework's calls around a device made anew.
+    ASSERT_EQ(app->OnDeviceLost(), S_OK);
+    ASSERT_EQ(app->OnDeviceDestroyed(), S_OK);
+    ASSERT_EQ(app->OnDeviceCreated(), S_OK);
+    ASSERT_EQ(app->OnDeviceReset(), S_OK);
+    ExpectGameView(app->Camera());
 }
 
 // Engine parts that cannot be made: the engine's Init fails.
@@ -391,6 +410,7 @@ TEST_F(SixteenBitDesktop, EndsWithThe32BitMessage)
     EXPECT_EQ(h->MessageBoxes()[0].text,
               "This application requires the display be set to 32 bit color.\n\nThis application will now exit.");
     EXPECT_EQ(g_game, nullptr);
+    EXPECT_EQ(app->Window(), nullptr) << "closed";
 }
 
 // The front end's text-entry screen: buttons "1" to "26" for A to Z,
@@ -668,13 +688,18 @@ TEST_F(VideoKeysTest, AKeyStopsAPlayingVideoAndGoesNoFurther)
     Start();
     auto* video = dynamic_cast<VideoPlayer_DX9*>(g_videoPlayer);
     ASSERT_NE(video, nullptr);
-    ResetPadState();
-    video->Play("Intro.bik", 1.0f);
-    ASSERT_TRUE(video->EventsEnabled());
-    EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYDOWN, VK_ESCAPE, 0), 0);
-    EXPECT_FALSE(video->EventsEnabled());
-    UpdatePadState();
-    EXPECT_EQ(GetPadState(0).held & kPadKeyEscape, 0u) << "the key did not reach the pad";
+    // Either message of the four keys (the accelerators take the key-downs of
+    // Space and Enter before the window sees them, so those come as key-ups).
+    for (WPARAM key : {WPARAM(VK_SPACE), WPARAM(VK_ESCAPE), WPARAM(VK_RETURN), WPARAM(VK_TAB)})
+        for (UINT message : {UINT(WM_KEYDOWN), UINT(WM_KEYUP)}) {
+            ResetPadState();
+            video->Play("Intro.bik", 1.0f);
+            ASSERT_TRUE(video->EventsEnabled());
+            EXPECT_EQ(app->HandleMessage(app->Window(), message, key, 0), 0) << key << " " << message;
+            EXPECT_FALSE(video->EventsEnabled()) << key << " " << message;
+            UpdatePadState();
+            EXPECT_EQ(GetPadState(0).held | GetPadState(0).pressed, 0u) << "the key did not reach the pad";
+        }
     // Without a video the key is the pad's.
     EXPECT_EQ(app->HandleMessage(app->Window(), WM_KEYDOWN, VK_ESCAPE, 0), 0);
     UpdatePadState();

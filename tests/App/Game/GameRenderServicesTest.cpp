@@ -15,6 +15,7 @@
 #include "Shared/System/AmbientVolume.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
 #include "Game/Shell/Screen/TextQueue.h"
+#include "Engine/Core/Managers/FullscreenEffect.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
 #include "Engine/Win32DX8/Win32DX8_VRAM.h"
 #include "Platform/Headless/HeadlessBackend.h"
@@ -216,6 +217,15 @@ TEST(GameTextureImages, PoolImagesAndRenderTargetsLiveInVideoMemory)
         EXPECT_NE(memory->FindNode(target->videoHandle), nullptr) << "the shared effect target has its texture";
         images.ReleaseRenderTargets();
         EXPECT_EQ(memory->NodeCount(), 0u);
+        // The full-screen effects' shared target goes with the images that
+        // made it; a second game's effects make their own.
+        ForgetSharedEffectTarget();
+        TextureImageServices::Install(&images);
+        CreateSharedEffectTarget();
+        TextureImageServices::Install(nullptr);
+        ASSERT_NE(GetSharedEffectTarget(), nullptr);
+        images.ReleaseRenderTargets();
+        EXPECT_EQ(GetSharedEffectTarget(), nullptr);
         engine.InvalidateDeviceObjects();
         engine.DeleteDeviceObjects();
         engine.Shutdown();

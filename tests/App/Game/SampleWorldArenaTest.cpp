@@ -22,6 +22,15 @@
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
+#include "Game/Shell/Rules/Team.h"
+#include "Game/Shell/Rules/Modes/BagTagMode.h"
+#include "Game/Shell/Rules/Modes/ClassicCtfMode.h"
+#include "Game/Shell/Rules/Modes/CtfScoreRecord.h"
+#include "Game/Shell/Rules/Modes/Flag.h"
+#include "Game/Shell/Rules/Modes/PredatorMode.h"
+#include "Game/Actors/Multiplayer/BagActor.h"
+#include "Engine/Core/Data/HistoryFile.h"
+#include "Shared/World/Core/Components/HealthInfo.h"
 #include "Game/Shell/Screen/ScoreboardScreen.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/MatchTimerWidget.h"
@@ -672,3 +681,150 @@ TEST_F(SampleWorldArena, PowerUpsWork)
 }
 
 } // namespace
+
+// The other modes, each chosen on the menu (right on "Versus") and played by
+// its sample script: the mode is the one named beside "Versus", and its
+// things are in the arena.
+class SampleWorldArenaModes : public SampleWorldArena {
+protected:
+    // Starts the mode's script; checks the menu showed the mode's name and
+    // that the running mode is that number's.
+    void StartTheMode(const SampleArena::ModeScript& script, const char* name, uint32_t bit)
+    {
+        std::string error;
+        ASSERT_TRUE(m_script.LoadFile(dir.Path() + "/" + std::string(script.file).substr(2), &error)) << error;
+        InstallPadScript(&m_script);
+        Start();
+        ASSERT_TRUE(RunUntil([] { return FindWidget(Tools::SampleFrontEnd::kModeLabel) != nullptr; }, 2.0f));
+        Widget* label = FindWidget(Tools::SampleFrontEnd::kModeLabel);
+        ASSERT_TRUE(RunUntil([&] { return !Arena() && std::string(label->GetText()).find(script.mode) != std::string::npos; }, 2.0f))
+            << "the menu names " << script.mode;
+        ASSERT_TRUE(RunUntil([] { return Player("ASH") && Player("BIRCH"); }, 10.0f));
+        MultiplayerMode* mode = MultiplayerMode::GetRunning();
+        ASSERT_NE(mode, nullptr);
+        EXPECT_STREQ(mode->GetName(), name);
+        EXPECT_EQ(mode->GetModeBit(), bit);
+        EXPECT_EQ(KavanGame::Get()->FindHistoryFile("Multiplayer.hst")->GetValue(1), script.modeNumber);
+    }
+    static Widget* FindWidget(const char* name)
+    {
+        Level* top = g_game->GetTopLevel();
+        Actor* actor = top ? top->FindActorByName(name) : nullptr;
+        return actor ? AsWidget(actor) : nullptr;
+    }
+};
+
+// ASH (team 0, south) takes team 1's torch at the north base and touches its
+// own at home: a capture, 10 points; the torches and stands stand on their
+// points, the team-1 torch back home after the capture.
+TEST_F(SampleWorldArenaModes, CaptureTheFlagScoresACapture)
+{
+    StartTheMode(SampleArena::kCaptureScript, "ClassicCTF", MultiplayerMode::kCaptureTheFlag);
+    ClassicCtfMode* mode = ClassicCtfMode::GetRunning();
+    ASSERT_NE(mode, nullptr);
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    ASSERT_TRUE(ash->GetTeam() && birch->GetTeam());
+    EXPECT_EQ(ash->GetTeam()->GetSide(), 0);
+    EXPECT_EQ(birch->GetTeam()->GetSide(), 1);
+    EXPECT_NE(mode->options & 0x1, 0u) << "team play";
+    for (const SampleArena::Base& base : SampleArena::kBases) {
+        Flag* flag = mode->GetFlag(base.team);
+        ASSERT_NE(flag, nullptr) << base.point;
+        EXPECT_NEAR(flag->position.x, base.x, 0.01f) << base.point;
+        EXPECT_NEAR(flag->position.z, base.z, 0.01f) << base.point;
+    }
+    Flag* theirs = mode->GetFlag(1);
+    const Vec3 home = theirs->position;
+    bool carried = false;
+    while (ArenaFrame() < 600 && !HasFatalFailure()) {
+        Frame();
+        carried = carried || theirs->GetCarrier() == ash;
+    }
+    EXPECT_TRUE(carried) << "ASH took the north torch";
+    auto* record = static_cast<CtfScoreRecord*>(ash->GetScoreRecord());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->captures, 1);
+    EXPECT_EQ(record->GetScore(), ClassicCtfMode::kCapturePoints);
+    EXPECT_EQ(theirs->GetCarrier(), nullptr);
+    EXPECT_LT((theirs->position - home).Length(), 0.01f) << "the captured torch is home again";
+    EXPECT_TRUE(mode->timerActive) << "one capture is below the limit of 2";
+    for (const char* name : {"StoneTorchStand", "FireTorchStand"}) {
+        Actor* stand = Arena()->FindActorByName(name);
+        ASSERT_NE(stand, nullptr) << name;
+        // A sphere of radius 1 swept down from the point rests on the floor.
+        EXPECT_NEAR(stand->position.y, 1.0f, 0.01f) << name << " stands on the floor";
+    }
+}
+
+// ASH (team 0) takes the middle torch and carries it into "HumanBase": the
+// single-flag capture scores 10 and the torch goes back to the middle.
+TEST_F(SampleWorldArenaModes, SingleFlagIsCarriedHome)
+{
+    StartTheMode(SampleArena::kSingleFlagScript, "SingleFlagCTF", MultiplayerMode::kSingleFlag);
+    ClassicCtfMode* mode = ClassicCtfMode::GetRunning();
+    ASSERT_NE(mode, nullptr);
+    Flag* flag = mode->GetFlag(0);
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag, mode->GetFlag(1)) << "one flag for both sides";
+    EXPECT_NEAR(flag->position.x, 0.0f, 0.01f);
+    EXPECT_NEAR(flag->position.z, 0.0f, 0.01f);
+    DMPlayer* ash = Player("ASH");
+    bool carried = false;
+    while (ArenaFrame() < 600 && !HasFatalFailure()) {
+        Frame();
+        carried = carried || flag->GetCarrier() == ash;
+    }
+    EXPECT_TRUE(carried);
+    auto* record = static_cast<CtfScoreRecord*>(ash->GetScoreRecord());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->captures, 1);
+    EXPECT_EQ(record->GetScore(), ClassicCtfMode::kCapturePoints);
+    EXPECT_NEAR(flag->position.z, 0.0f, 0.01f) << "back in the middle";
+}
+
+// ASH walks over the predator pickup in the middle: it becomes the predator
+// (health 200); the pickup is only placed in this mode.
+TEST_F(SampleWorldArenaModes, ThePredatorPickupMakesAPredator)
+{
+    StartTheMode(SampleArena::kPredatorScript, "Predator", MultiplayerMode::kPredator);
+    PredatorMode* mode = PredatorMode::GetRunning();
+    ASSERT_NE(mode, nullptr);
+    MPPickup* spawner = AsMPPickup(Arena()->FindActorByName(SampleArena::kPredatorSpawner.name));
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_NE(spawner->GetPlaced(), nullptr);
+    EXPECT_EQ(spawner->GetPlaced()->GetPickupType(), 53);
+    EXPECT_EQ(mode->GetPredator(), nullptr);
+    DMPlayer* ash = Player("ASH");
+    while (ArenaFrame() < 600 && !HasFatalFailure() && !mode->GetPredator())
+        Frame();
+    EXPECT_EQ(mode->GetPredator(), ash);
+    EXPECT_EQ(ash->health->health, 200.0f);
+}
+
+// ASH takes the bag in the middle and holds it: the bag rides over it and
+// its score counts the whole seconds carried.
+TEST_F(SampleWorldArenaModes, TheBagHolderScores)
+{
+    StartTheMode(SampleArena::kBagTagScript, "BagTag", MultiplayerMode::kBagTag);
+    BagTagMode* mode = BagTagMode::GetRunning();
+    ASSERT_NE(mode, nullptr);
+    BagActor* bag = mode->GetBag();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_STREQ(bag->GetName(), SampleArena::kBag);
+    DMPlayer* ash = Player("ASH");
+    int32_t takenAt = -1;
+    while (ArenaFrame() < 600 && !HasFatalFailure()) {
+        Frame();
+        if (takenAt < 0 && mode->GetCarrier() == ash)
+            takenAt = ArenaFrame();
+    }
+    ASSERT_GE(takenAt, 0) << "ASH took the bag";
+    EXPECT_EQ(mode->GetCarrier(), ash);
+    EXPECT_GT(bag->position.y, ash->position.y + 2.0f) << "above the carrier's head";
+    const int32_t seconds = (600 - takenAt) / 60;
+    EXPECT_GE(ash->GetScoreRecord()->GetScore(), seconds - 1);
+    EXPECT_LE(ash->GetScoreRecord()->GetScore(), seconds + 1);
+    EXPECT_GE(seconds, 3);
+    EXPECT_EQ(Player("BIRCH")->GetScoreRecord()->GetScore(), 0);
+}

@@ -20,6 +20,7 @@
 #include "Game/Weapons/Stacks/StackManager.h"
 #include "Game/Weapons/Stacks/Stackable.h"
 #include "GameFixture.h"
+#include "SampleLevelRun.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/SampleGrove.h"
@@ -68,64 +69,24 @@ struct GroveRun {
 // Runs of the game past the script's end, while the pile settles.
 constexpr int32_t kSettleFrames = 120;
 
-Vec3 Horizontal(const Vec3& v)
-{
-    return Vec3{v.x, 0.0f, v.z};
-}
-
-// What the run needs of the test's game: the data folder, its start and
-// one frame.
-struct GroveGame {
-    std::string data;
-    std::function<void()> start;
-    std::function<void()> frame;
-};
-
-// Frames until `done` holds, at most ten seconds of them.
-template <class Done>
-bool FramesUntil(const GroveGame& game, Done done)
-{
-    for (int32_t i = 0; i < 600; ++i) {
-        if (done())
-            return true;
-        game.frame();
-        if (::testing::Test::HasFatalFailure())
-            return false;
-    }
-    return done();
-}
+using GroveGame = SampleLevelRun::Game;
+using SampleLevelRun::Horizontal;
 
 void Play(const GroveGame& game, GroveRun& run)
 {
     PadScript script;
-    std::string error;
-    if (!script.LoadFile(game.data + "/" + SampleGrove::kPadScript, &error)) {
-        run.failure = error;
+    run.failure = SampleLevelRun::StartInMeadow(game, script, SampleGrove::kPadScript);
+    if (!run.failure.empty())
         return;
-    }
-    CalibrateTimeStampClock();
-    InstallPadScript(&script);
-    game.start();
-    auto names = [](const char* name) {
-        const Level* level = g_game ? g_game->GetTopLevel() : nullptr;
-        return level && PadScript::NamesLevel(name, level->GetName());
-    };
-    if (!FramesUntil(game, [&] { return names("Meadow"); })) {
-        run.failure = "no Meadow";
-        return;
-    }
     // The Meadow's history script copies a value into the cheats file: never
     // into the item that blinds the creatures, which the Grove's player takes.
     if (PlayerGame::HistoryValue(PlayerGame::FindHistory("Cheats.hst"), 3) != 0) {
         run.failure = "the Meadow turned the blind-creature cheat on";
         return;
     }
-    g_game->UnloadAllLevels();
-    g_game->RequestLevel(SampleGrove::kLevel, 0, 0, nullptr);
-    if (!FramesUntil(game, [&] { return names("Grove") && script.RunningSection() >= 0; })) {
-        run.failure = "no Grove";
+    run.failure = SampleLevelRun::EnterLevel(game, script, SampleGrove::kLevel, "Grove");
+    if (!run.failure.empty())
         return;
-    }
     Level* grove = g_game->GetTopLevel();
     Player* player = Player::FindFirstInLevel(grove);
     GroupAnimalAI* grazers[SampleGrove::kGrazers] = {};

@@ -142,6 +142,7 @@ TEST_F(PadScript, BadScriptsAreRefusedWithTheirLine)
         {"5 kPadJump\n2 kPadDuck\n", "line 2: frames 2 do not follow the span of line 1"},
         {"\n0 kPadJump+kPadJmp\n", "line 2: 'kPadJmp' is not a pad button"},
         {"0 Jump\n", "line 1: 'Jump' is not a pad button"},
+        {"\v \f\n0 Jump\n", "line 2: 'Jump' is not a pad button"},
         {"0 kPadJump+\n", "line 1: '' is not a pad button"},
         {"0\n", "line 1: no buttons after the frames (write '-' for none)"},
         {"x kPadJump\n", "line 1: 'x' is not a frame or a span of frames"},

@@ -579,6 +579,9 @@ TEST_F(SoundLoaderTest, AFullFixedInstanceIndexRefusesNewIdsAfterItsWarning)
     SoundVoice* again = Loaded(a);
     EXPECT_NE(again, nullptr) << "an id already in the index";
     EXPECT_EQ(Loaded(c), nullptr);
+    SoundVoice* refused = nullptr;
+    EXPECT_EQ(SoundManager::Instance()->CreateVoice(c, &refused), -6);
+    EXPECT_EQ(refused, nullptr);
     EXPECT_NE(backend->Stdout().find("WARNING:  IIPM() Vector Growth.  Memory Fragmentation is probable!\n"),
               std::string::npos);
     for (SoundVoice* v : {va, vb, again})

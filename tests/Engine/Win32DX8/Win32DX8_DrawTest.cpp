@@ -176,9 +176,11 @@ TEST_F(DrawTest, LinesFollowTheModeAndDropAnOddPoint)
     EXPECT_EQ(device->draws[1].At<float>(0, 8), 0.5f);
 
     draw->DrawLines(1, points, nullptr);
+    EXPECT_EQ(device->CallsStartingWith("Device.DrawPrimitiveUP(2, 0, 36)"), 1u) << "one point: a zero-primitive call";
     draw->DrawLines(-4, points, nullptr);
     draw->DrawTriangles(-3, points, nullptr, nullptr, nullptr);
-    EXPECT_EQ(device->draws.size(), 2u) << "one point or a negative count draws nothing";
+    EXPECT_EQ(device->draws.size(), 2u) << "nothing drawn";
+    EXPECT_EQ(device->CallsStartingWith("Device.DrawPrimitiveUP"), 3u) << "a negative count makes no call";
 }
 
 TEST_F(DrawTest, CallsBeyondTheAreaAreSplitAtPrimitiveBoundaries)

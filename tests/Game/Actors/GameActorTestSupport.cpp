@@ -141,10 +141,10 @@ Actor* TestGame::CreateActor(Level* level, const char* name, const char* typeKey
         return new EnemyWeapon(name, typeKey, meshFile);
     if (is("AIMarker"))
         return new AIMarker(name, typeKey, meshFile);
-    // The animals through the game's own rows.
+    // The animals and the device base through the game's own rows.
     for (const char* key : {"AnimalAI", "IndigenousAI", "AquaticAI", "AquaticIndigenousAI", "FlyingIndigenousAI",
                             "GroupAnimalAI", "SwayingTreeAI", "StackManager", "Stackable", "PlesiosaurAI", "RiderAI",
-                            "MountAI"})
+                            "MountAI", "DeviceAI"})
         if (is(key))
             return GameActorFactory::Find(key)->create(name, typeKey, meshFile);
     if (Actor* actor = CreateEngineActor(level, name, typeKey, meshFile))

@@ -19,6 +19,8 @@
 #include "Game/Events/GameCauseFactory.h"
 #include "Game/Events/GameEventFactory.h"
 #include "Game/Events/Kinds/AI/EnemyAIRemoveBodyPartEvent.h"
+#include "Game/Events/Kinds/AI/SetAIMarkerEvent.h"
+#include "Game/Events/Kinds/AI/SetAlertLevelEvent.h"
 #include "Game/Events/Kinds/AI/ShootObjectEvent.h"
 #include "Game/Events/Kinds/AI/SwarmBoreParticleEvent.h"
 #include "Game/Events/Kinds/FrontEnd/DMGMEvent.h"
@@ -141,6 +143,8 @@ TEST(GameScriptKindsTables, EachNameMakesItsOwnClass)
         {"FE:StartLoadedGame", &IsA<FEStartLoadedGameEvent>},
         {"FE:SaveWeaponState", &IsA<FESaveWeaponStateEvent>},
         {"Display message", &IsA<GameDisplayMessageEvent>},
+        {"SetAIMarker", &IsA<SetAIMarkerEvent>},  // two kinds of one id
+        {"SetAlertLevel", &IsA<SetAlertLevelEvent>},
     };
     for (const Row& row : rows) {
         std::unique_ptr<Event> event(GameEventFactory::Create(row.name));

@@ -10,16 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Identity/ClassInfo.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Text/TextCompare.h"
+#include "Game/AI/Devices/TurretObject.h"
+#include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Human/HumanAI.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/GameScreenServices.h"
+#include "Game/Shell/Screen/Widget.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
+#include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Missiles/Rocket3Actor.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/EngineActors/Deity.h"
 #include "Shared/World/Core/EngineActors/EngineActorKind.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/WorldServices.h"
@@ -146,6 +155,19 @@ TEST(GameActorFactory, CameraIsTheGamesRowAndNotTheEnginesKind)
     EXPECT_EQ(g.game->CreateEngineActor(&level, "view", "Camera", nullptr), nullptr) << "no engine kind of that name";
 }
 
+TEST(GameActorFactory, FlagSpawnPointMakesTheSpawnPointsClass)
+{
+    Game1 g;
+    Level level("test");
+    std::unique_ptr<Actor> point(g.game->CreateActor(&level, "a", "SpawnPoint", nullptr));
+    std::unique_ptr<Actor> flagPoint(g.game->CreateActor(&level, "b", "FlagSpawnPoint", nullptr));
+    ASSERT_NE(point, nullptr);
+    ASSERT_NE(flagPoint, nullptr);
+    EXPECT_EQ(flagPoint->GetClassInfo(), point->GetClassInfo());
+    EXPECT_NE(flagPoint->GetClassInfo(), &GamePlainActor::s_classInfo);
+    EXPECT_STREQ(flagPoint->typeKey.CStr(), "FlagSpawnPoint");
+}
+
 TEST(GameActorFactory, EmptyRowsUnknownAndNullKeysMakeThePlainActorWithTheirKey)
 {
     Game1 g;
@@ -198,6 +220,32 @@ TEST(GameActorFactory, AFailedAllocationInAMatchedRowGivesNull)
     MemoryHooks restored;
     SetMemoryHooks(&restored, &previous);
     EXPECT_EQ(camera, nullptr);
+}
+
+// The classes with a cast helper of their own are actors, not the other way
+// round; and every helper takes a null actor to null.
+TEST(GameActorFactory, CastHelpersClassesAreActorsAndNullStaysNull)
+{
+    struct Case {
+        const char* name;
+        const ClassInfo* record;
+        bool nullGivesNull;
+    };
+    const Case cases[] = {
+        {"Widget", &Widget::s_classInfo, AsWidget(nullptr) == nullptr},
+        {"Deity", &Deity::s_classInfo, AsDeity(nullptr) == nullptr},
+        {"RocketLauncher", &RocketLauncher::s_classInfo, AsRocketLauncher(nullptr) == nullptr},
+        {"Rocket3Actor", &Rocket3Actor::s_classInfo, AsRocket3Actor(nullptr) == nullptr},
+        {"EnemyAI", &EnemyAI::s_classInfo, AsEnemyAI(nullptr) == nullptr},
+        {"HumanAI", &HumanAI::s_classInfo, AsHumanAI(nullptr) == nullptr},
+        {"TurretObject", &TurretObject::s_classInfo, AsTurretObject(nullptr) == nullptr},
+        {"GuidedDeviceObject", &GuidedDeviceObject::s_classInfo, AsGuidedDeviceObject(nullptr) == nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(IsKindOf(&Actor::s_classInfo, c.record)) << c.name;
+        EXPECT_FALSE(IsKindOf(c.record, &Actor::s_classInfo)) << c.name;
+        EXPECT_TRUE(c.nullGivesNull) << c.name;
+    }
 }
 
 } // namespace

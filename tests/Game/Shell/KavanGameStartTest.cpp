@@ -24,6 +24,7 @@ TEST_F(KavanGameStart, TheInstallersLanguagePicksTheTextsAndTheFrontEndItems)
     const Case cases[] = {
         {nullptr, 1, 0, 1},    {"English", 1, 0, 1}, {"French", 3, 1, 1},
         {"German", 4, 2, 2},   {"Spanish", 6, 3, 1}, {"Italian", 7, 4, 1},
+        {"Dutch", 7, 4, 1} /* any other word */,
     };
     WriteData();
     for (const Case& c : cases) {
@@ -64,6 +65,7 @@ TEST_F(KavanGameStart, TheOptionsAreTheirItemsAndGoreKeepsTheMaterialFlags)
     WriteData();
     KavanGame& game = Start();
     HistoryFile& options = History(game, "Options.hst");
+    const int32_t item1AsLoaded = options.GetValue(1);
     options.SetValue(1, 0);
     options.SetValue(2, 2);
     options.SetValue(3, 1);
@@ -76,6 +78,13 @@ TEST_F(KavanGameStart, TheOptionsAreTheirItemsAndGoreKeepsTheMaterialFlags)
     options.SetValue(4, 1);
     EXPECT_TRUE(game.IsOption4On());
     EXPECT_EQ(game.FilterEffectFlags(0x1005u), 0x1005u);
+
+    // The history loaded anew: the options are the new table's (the old
+    // table's files are gone with it).
+    game.LoadHistory();
+    EXPECT_EQ(game.GetOptionsHistory(), &History(game, "Options.hst"));
+    EXPECT_EQ(game.GetFrontEndHistory(), &History(game, "FrontEnd.hst"));
+    EXPECT_EQ(game.IsOption1On(), item1AsLoaded == 1) << "the file's own value again";
 }
 
 // KAVAN4_SEED: each level's load begins from the same draws; off, the

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Actors/Base/GameActor.h"
+#include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
+#include "Shared/World/Core/Game/Level.h"
 #include "tools/WeaponTypeWriter.h"
 
 namespace WeaponTest {
@@ -73,6 +77,17 @@ void ExpectPlainStates(Weapon* weapon, const std::vector<const char*>& names)
     const ModeTableChain* chain = weapon->GetModeTableChain();
     ASSERT_NE(chain->next, nullptr);
     EXPECT_EQ(chain->next->table[0].name, nullptr);
+}
+
+void ExpectShotsCarryThrowersRecord(Weapon* weapon, Player* thrower, Level* level)
+{
+    // The device finds its thrower by this record.
+    EXPECT_EQ(weapon->extras ? weapon->extras->owner : nullptr, thrower);
+    auto* record = new GameActor("record", "GameActor", nullptr);
+    Level::AddAndInitialiseActor(level, record, nullptr);
+    thrower->Actor::SetOwner(record);
+    weapon->Initialise();
+    EXPECT_EQ(weapon->extras ? weapon->extras->owner : nullptr, record);
 }
 
 } // namespace WeaponTest

@@ -9,6 +9,7 @@
 
 #include "../Actors/Player/PlayerTestSupport.h"
 
+class Level;
 class Player;
 class Weapon;
 class WeaponInventory;
@@ -37,5 +38,9 @@ void AddEntry(WeaponInventory& inventory, int32_t type, int32_t ammo, bool enabl
 // each a plain animation (no handlers, priority or flags) entered by its name,
 // and its table chains to the weapon base's empty one.
 void ExpectPlainStates(Weapon* weapon, const std::vector<const char*>& names);
+
+// The thrown weapon's shots carry its thrower; once the thrower has a record
+// of its own (its owner), the weapon started again carries the record.
+void ExpectShotsCarryThrowersRecord(Weapon* weapon, Player* thrower, Level* level);
 
 } // namespace WeaponTest

@@ -243,6 +243,11 @@ TEST_F(AmbientVolumeTest, FilesThatDoNotHoldTheirGridLeaveTheVolumeInvalid)
         {"nx of 0", [](AmbientVolumeWriter& w) { w.n[0] = 0; }},
         {"negative nz", [](AmbientVolumeWriter& w) { w.n[2] = -4; }},
         {"too many samples", [](AmbientVolumeWriter& w) { w.n[0] = w.n[1] = w.n[2] = 1000; w.samples = std::vector<uint8_t>(16); }},
+        {"sides whose product is 2 to the 64", [](AmbientVolumeWriter& w) {
+             w.n[0] = w.n[1] = 1 << 21;
+             w.n[2] = 1 << 22;
+             w.samples = std::vector<uint8_t>();
+         }},
         {"short BHVO", [](AmbientVolumeWriter& w) { w.samples = std::vector<uint8_t>(255); }},
         {"long BHVO", [](AmbientVolumeWriter& w) { w.samples = std::vector<uint8_t>(257); }},
         {"DXT1 side not a multiple of 4", [](AmbientVolumeWriter& w) { w.kind = 2; w.n[1] = 6; }},

@@ -200,6 +200,21 @@ TEST(CameraView, AnInvalidAxisLeavesTheAxesAlone)
             EXPECT_EQ(m.m[r][c], identity.m[r][c]);
 }
 
+TEST(CameraView, AnInvalidAxisStillCountsTowardRenormalising)
+{
+    // An up vector of length 2 leaves axes of length 2 when not renormalised.
+    for (int turns : {CameraView::kRenormalizeInterval - 1, CameraView::kRenormalizeInterval}) {
+        CameraView view = MakeView();
+        view.LookAt(Vec3{0, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 2, 0}, 0);
+        for (int i = 0; i < turns; ++i)
+            view.Rotate(i % 2, 5, 1.0f);
+        Matrix m;
+        view.GetOrientation(&m);
+        Vec3 x{m.m[0][0], m.m[0][1], m.m[0][2]};
+        EXPECT_NEAR(x.Length(), turns == CameraView::kRenormalizeInterval ? 1.0f : 2.0f, 1e-5f) << turns;
+    }
+}
+
 TEST(CameraView, RotationsStayOrthonormalOverManyTurns)
 {
     CameraView view = MakeView();

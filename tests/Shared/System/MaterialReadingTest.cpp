@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -24,6 +25,39 @@ using Tools::MaterialSectionWriter;
 
 namespace {
 
+// The stage on the wall's texture with every field set.
+MaterialSectionWriter::Stage WallStage(int32_t texture)
+{
+    MaterialSectionWriter::Stage s;
+    s.coordinateSet = 1;
+    s.texture = texture;
+    s.factor = 0.5f;
+    s.colourOp = 3;
+    s.alphaOp = 1;
+    s.addressU = 1;
+    s.addressV = 3;
+    s.scaleU = 2.0f;
+    s.scaleV = 4.0f;
+    s.animKind = 1;
+    s.wave = 4;
+    s.periodU = 2.0f;
+    s.periodV = -1.0f;
+    s.amplitude = 0.5f;
+    s.offset = 0.25f;
+    return s;
+}
+
+// The material "stone": flags 0x41, alpha scale 0.75, one pass.
+MaterialSectionWriter::Material Stone(int32_t pass)
+{
+    MaterialSectionWriter::Material m;
+    m.flags = 0x41;
+    m.alphaScale = 0.75f;
+    m.blendMode = 0x10001; // only the low 16 bits stay
+    m.passes = {pass};
+    return m;
+}
+
 class MaterialReadingTest : public MaterialTest::Fixture {
 protected:
     // Reads the section as a mesh file does; the list gets the records.
@@ -38,6 +72,23 @@ protected:
         file.exitForm();
     }
     const Material* At(size_t i) { return manager->GetMaterial(list[i].material); }
+    // The list's one material "stone" (flags 0x841, alpha scale 0.75, blend
+    // mode 1) with one pass keyed 0x1122334455667788 over two stages.
+    void ExpectStone(const Material*& mat, const RenderPass*& pass)
+    {
+        ASSERT_EQ(list.Count(), 1u);
+        EXPECT_STREQ(list[0].name.CStr(), "stone");
+        mat = At(0);
+        ASSERT_NE(mat, nullptr);
+        EXPECT_EQ(mat->flags, 0x841u);
+        EXPECT_EQ(mat->alphaScale, 0.75f);
+        EXPECT_EQ(mat->blendMode, 1);
+        ASSERT_EQ(mat->passCount, 1);
+        pass = mat->passes[0];
+        EXPECT_EQ(pass->effectKey[0], 0x55667788u);
+        EXPECT_EQ(pass->effectKey[1], 0x11223344u);
+        ASSERT_EQ(pass->stageCount, 2);
+    }
     void LoadDefault()
     {
         Texture("Data/Textures/DefaultMaterialManagerTexture.dds");
@@ -55,50 +106,21 @@ TEST_F(MaterialReadingTest, TheFullMaterialTable)
     MaterialSectionWriter w;
     const int32_t wall = w.AddTexture(Texture("wall.tga").substr(0, dir.Path().size()) + "/wall.tga");
     Texture("wall.dds");
-    MaterialSectionWriter::Stage s0;
-    s0.coordinateSet = 1;
-    s0.texture = wall;
-    s0.factor = 0.5f;
-    s0.colourOp = 3;
-    s0.alphaOp = 1;
-    s0.addressU = 1;
-    s0.addressV = 3;
-    s0.scaleU = 2.0f;
-    s0.scaleV = 4.0f;
-    s0.animKind = 1;
-    s0.wave = 4;
-    s0.periodU = 2.0f;
-    s0.periodV = -1.0f;
-    s0.amplitude = 0.5f;
-    s0.offset = 0.25f;
+    const MaterialSectionWriter::Stage s0 = WallStage(wall);
     MaterialSectionWriter::Stage s1;
     const int32_t i0 = w.AddStage(s0), i1 = w.AddStage(s1);
     MaterialSectionWriter::Pass pass;
     pass.stages = {i0, i1};
     pass.effectKey = 0x1122334455667788ull;
     const int32_t p0 = w.AddPass(pass);
-    MaterialSectionWriter::Material m;
-    m.flags = 0x41;
-    m.alphaScale = 0.75f;
-    m.blendMode = 0x10001; // only the low 16 bits stay
-    m.passes = {p0};
-    w.AddMaterial(m, "stone");
+    w.AddMaterial(Stone(p0), "stone");
     Read(w);
 
-    ASSERT_EQ(list.Count(), 1u);
-    EXPECT_STREQ(list[0].name.CStr(), "stone");
-    const Material* mat = At(0);
-    ASSERT_NE(mat, nullptr);
-    EXPECT_EQ(mat->flags, 0x841u);
-    EXPECT_FLOAT_EQ(mat->alphaScale, 0.75f);
-    EXPECT_EQ(mat->blendMode, 1);
+    const Material* mat = nullptr;
+    const RenderPass* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExpectStone(mat, p));
     EXPECT_EQ(mat->vertexKind, 2);
-    ASSERT_EQ(mat->passCount, 1);
-    const RenderPass* p = mat->passes[0];
-    EXPECT_EQ(p->effectKey[0], 0x55667788u);
-    EXPECT_EQ(p->effectKey[1], 0x11223344u);
     EXPECT_EQ(p->keyA, -1) << "the base registries are empty";
-    ASSERT_EQ(p->stageCount, 2);
     const TextureStage& st = p->stages[0];
     EXPECT_EQ(st.word, 0x10223143u) << "set 1, chunk 0, 2/2, V mirror, U clamp, alpha 1, colour 3";
     EXPECT_EQ(p->stages[1].word & 0x0F000000u, 0x01000000u) << "the chunk index of stage 1";
@@ -137,6 +159,24 @@ TEST_F(MaterialReadingTest, CountsBeyondTheFixedArraysAreCut)
     EXPECT_EQ(At(1)->passCount, 0);
     EXPECT_TRUE(Logged("more than 4 passes"));
     EXPECT_TRUE(Logged("more than 4 stages"));
+}
+
+TEST_F(MaterialReadingTest, AStageCountNearTheIntegerLimitRunsThePassChunkOut)
+{
+    // The indices past the fourth are passed over: here more than the
+    // chunk holds, so it is short instead of read again as its keys.
+    MaterialSectionWriter w;
+    MaterialSectionWriter::Pass huge;
+    for (int i = 0; i < 8; ++i)
+        huge.stages.push_back(w.AddStage({}));
+    huge.count = INT32_MAX;
+    huge.effectKey = 0x0000000200000001ull;
+    MaterialSectionWriter::Material one;
+    one.passes = {w.AddPass(huge)};
+    w.AddMaterial(one);
+    Read(w);
+    EXPECT_EQ(At(0)->passes[0]->stageCount, 4);
+    EXPECT_TRUE(Logged("a render pass chunk is shorter than its fields"));
 }
 
 TEST_F(MaterialReadingTest, StageTextureIndicesOutsideTheTable)
@@ -470,18 +510,9 @@ TEST_F(MaterialReadingTest, TheLayoutFieldByField)
     manager->LoadMeshMaterials(file, &list, nullptr, nullptr, 2, nullptr);
     file.exitForm();
 
-    ASSERT_EQ(list.Count(), 1u);
-    EXPECT_STREQ(list[0].name.CStr(), "stone");
-    const Material* mat = At(0);
-    ASSERT_NE(mat, nullptr);
-    EXPECT_EQ(mat->flags, 0x841u);
-    EXPECT_EQ(mat->alphaScale, 0.75f);
-    EXPECT_EQ(mat->blendMode, 1);
-    ASSERT_EQ(mat->passCount, 1);
-    const RenderPass* p = mat->passes[0];
-    EXPECT_EQ(p->effectKey[0], 0x55667788u);
-    EXPECT_EQ(p->effectKey[1], 0x11223344u);
-    ASSERT_EQ(p->stageCount, 2);
+    const Material* mat = nullptr;
+    const RenderPass* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExpectStone(mat, p));
     // Stage 0 reads "TXST" 1, stage 1 reads "TXST" 0.
     const TextureStage& st = p->stages[0];
     EXPECT_EQ(st.word, 0x11223143u) << "set 1, chunk 1, 2/2, V 3, U 1, alpha 1, colour 3";
@@ -507,32 +538,12 @@ TEST_F(MaterialReadingTest, TheLayoutFieldByField)
     MaterialSectionWriter w;
     MaterialSectionWriter::Stage s0;
     s0.texture = -1;
-    MaterialSectionWriter::Stage s1;
-    s1.coordinateSet = 1;
-    s1.texture = w.AddTexture(wall);
-    s1.factor = 0.5f;
-    s1.colourOp = 3;
-    s1.alphaOp = 1;
-    s1.addressU = 1;
-    s1.addressV = 3;
-    s1.scaleU = 2.0f;
-    s1.scaleV = 4.0f;
-    s1.animKind = 1;
-    s1.wave = 4;
-    s1.periodU = 2.0f;
-    s1.periodV = -1.0f;
-    s1.amplitude = 0.5f;
-    s1.offset = 0.25f;
+    const MaterialSectionWriter::Stage s1 = WallStage(w.AddTexture(wall));
     MaterialSectionWriter::Pass pass;
     pass.stages = {w.AddStage(s0), w.AddStage(s1)};
     pass.stages = {1, 0};
     pass.effectKey = 0x1122334455667788ull;
-    MaterialSectionWriter::Material m;
-    m.flags = 0x41;
-    m.alphaScale = 0.75f;
-    m.blendMode = 0x10001;
-    m.passes = {w.AddPass(pass)};
-    w.AddMaterial(m, "stone");
+    w.AddMaterial(Stone(w.AddPass(pass)), "stone");
     w.AddEffect(0x1122334455667788ull);
     std::vector<uint8_t> written = w.BuildFile();
     Iff out;

@@ -1167,6 +1167,7 @@ void Game::LoadHistory()
     HistoryTable* table = WorldNew<HistoryTable>(list.CStr());
     WorldDelete(history);
     history = table;
+    ++historyGeneration;
 }
 
 void Game::SetLanguage(int32_t languageId)

@@ -227,6 +227,8 @@ public:
     String installFolder;
     uint64_t lastCounter = 0;
     HistoryTable* history = nullptr;
+    // Counts the history tables loaded: a pointer into an older one is stale.
+    uint32_t historyGeneration = 0;
     float fieldOfView = 75.0f;
     uint32_t renderFlags = 0x05035000u;
     float globalAlpha = 1.0f;

@@ -128,14 +128,19 @@ namespace {
 constexpr int32_t kMostCasts = 8;
 constexpr int32_t kMostGrouped = 2;
 
+// Outside GroupAnswers: clang 14 takes a nested struct with member
+// initializers as not default-constructible inside its enclosing class, and
+// the optional's emplace() below would not compile.
+struct GroupEntry {
+    Actor* actor = nullptr;
+    // Per cast, its place among the answers; -1 when it was not asked.
+    int32_t slot[kMostCasts];
+    bool hit[kMostCasts];
+    ContactRecord contact[kMostCasts];
+};
+
 struct GroupAnswers {
-    struct Entry {
-        Actor* actor = nullptr;
-        // Per cast, its place among the answers; -1 when it was not asked.
-        int32_t slot[kMostCasts];
-        bool hit[kMostCasts];
-        ContactRecord contact[kMostCasts];
-    };
+    using Entry = GroupEntry;
     std::optional<Entry> entries[kMostGrouped];
     int32_t count = 0;
 

@@ -2,9 +2,11 @@
 // What an actor asks of the level's particle service and of its particles,
 // until the particle subsystem is linked in. Particles are opaque here.
 #include <cstdint>
+#include <memory>
 
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Math/Vec3.h"
+#include "Shared/World/Core/Services/ParticleWatch.h"
 #include "Shared/World/Core/Services/SwooshRef.h"
 
 class Actor;
@@ -61,6 +63,12 @@ public:
     virtual Level* GetLevel(Particle* /*particle*/) { return nullptr; }
     // The particle's own sound list, made on first use (null when it cannot be).
     virtual ActorSoundList* GetSoundList(Particle*) { return nullptr; }
+    // The particle kept past this frame: a holder that may outlive it asks
+    // the watch for it, never a pointer of its own.
+    virtual std::unique_ptr<ParticleWatch> Watch(Particle* particle)
+    {
+        return std::make_unique<ParticleWatch>(particle);
+    }
 
     // A weak reference to a particle's swoosh trail (not live when it has
     // none). The lightning drives one by samples: timed points with a scale

@@ -1,6 +1,7 @@
 #include "Shared/World/Events/Conditions/LinkCondition.h"
 
 #include <cstddef>
+#include <memory>
 
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Text/TextCompare.h"
@@ -66,7 +67,8 @@ LinkCondition* ReadLinkCondition(PropertyReader& reader)
     const char* name = reader.GetValueText();
     if (CompareNoCaseN(name, "lc_", 3) != 0)
         return nullptr;
-    LinkCondition* condition = ScriptFactory::CreateLinkCondition(name);
+    // Held here while it reads: a fatal error there unwinds through this.
+    std::unique_ptr<LinkCondition> condition(ScriptFactory::CreateLinkCondition(name));
     if (!condition)
         return nullptr;
     const int32_t depth = reader.GetDepth();
@@ -78,7 +80,7 @@ LinkCondition* ReadLinkCondition(PropertyReader& reader)
             reader.LogRejected("NavNode property");
         reader.Next();
     }
-    return condition;
+    return condition.release();
 }
 
 bool EvaluateConditions(const PtrVector<LinkCondition>& conditions, Level* level, int32_t mode, int32_t group,

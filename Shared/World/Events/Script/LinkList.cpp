@@ -1,6 +1,7 @@
 #include "Shared/World/Events/Script/LinkList.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ constexpr size_t kLinkCauseRoom = 10;
 
 // Offers the cause key the reader is on to every cause: the first decides
 // whether it is accepted; the others' refusals are reported.
-void ReadCauseKey(PropertyReader& reader, const std::vector<Cause*>& causes)
+void ReadCauseKey(PropertyReader& reader, const std::vector<std::unique_ptr<Cause>>& causes)
 {
     if (!causes[0]->ReadProperty(reader)) {
         reader.LogRejected("Cause property");
@@ -51,21 +52,20 @@ void ReadCauseKey(PropertyReader& reader, const std::vector<Cause*>& causes)
 
 // A "Cause" entry: makes the causes when the block has none yet, then hands
 // them the entry's indented keys.
-void ReadCauseEntry(PropertyReader& reader, std::vector<Cause*>& causes)
+void ReadCauseEntry(PropertyReader& reader, std::vector<std::unique_ptr<Cause>>& causes)
 {
     const int32_t depth = reader.GetDepth();
     if (causes.empty()) {
         for (const std::string& name : SplitAlternatives(reader.GetValueText())) {
-            Cause* cause = ScriptFactory::CreateCause(name.c_str());
+            std::unique_ptr<Cause> cause(ScriptFactory::CreateCause(name.c_str()));
             if (!cause)
                 continue;
             if (causes.size() >= kLinkCauseRoom) {
                 LogPrintf("Link block holds more than %d causes; '%s' dropped.\n", int(kLinkCauseRoom),
                           name.c_str());
-                delete cause;
                 continue;
             }
-            causes.push_back(cause);
+            causes.push_back(std::move(cause));
         }
     }
     reader.Next();
@@ -90,8 +90,10 @@ LinkList::~LinkList()
 int32_t ReadLinkBlock(PtrVector<Link>& output, PropertyReader& reader)
 {
     const int32_t depth = reader.GetDepth();
-    Link* link = new Link;
-    std::vector<Cause*> causes;
+    // Held here until handed on: a fatal error while an event reads its keys
+    // (a file it loads is missing) unwinds through the block.
+    auto link = std::make_unique<Link>();
+    std::vector<std::unique_ptr<Cause>> causes;
     reader.Next();
     while (!reader.AtEnd() && reader.GetDepth() > depth) {
         if (reader.IsKey("Cause")) {
@@ -109,13 +111,11 @@ int32_t ReadLinkBlock(PtrVector<Link>& output, PropertyReader& reader)
         }
     }
 
-    if (causes.empty()) {
-        delete link;
+    if (causes.empty())
         return 0;
-    }
     if (causes.size() == 1) {
-        link->SetCause(causes[0]);
-        output.PushBack(link);
+        link->SetCause(causes[0].release());
+        output.PushBack(link.release());
         return 1;
     }
     // Alternatives pair off: cause k takes event k alone; the first link
@@ -124,25 +124,21 @@ int32_t ReadLinkBlock(PtrVector<Link>& output, PropertyReader& reader)
     const size_t pairs = causes.size() < events.Count() ? causes.size() : events.Count();
     std::vector<Link*> made;
     if (pairs > 0) {
-        made.push_back(link);
+        made.push_back(link.release());
         for (size_t k = 1; k < pairs; ++k) {
             Link* extra = new Link;
-            extra->SetCause(causes[k]);
+            extra->SetCause(causes[k].release());
             extra->GetEvents().Append(events.Get(k));
             made.push_back(extra);
         }
-        link->SetCause(causes[0]);
+        made[0]->SetCause(causes[0].release());
         // The first link keeps event 0; the events it handed on leave it
         // without being deleted, those from `pairs` on are deleted.
         while (events.Count() > pairs)
             delete events.Take(events.Count() - 1);
         while (events.Count() > 1)
             events.Take(events.Count() - 1);
-    } else {
-        delete link;
     }
-    for (size_t k = pairs; k < causes.size(); ++k)
-        delete causes[k];
     for (Link* each : made)
         output.PushBack(each);
     return int32_t(made.size());

@@ -1,5 +1,6 @@
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -49,7 +50,7 @@ void PhysicsBody::SetMass(float m)
     if (m >= kImmovableMass) {
         mass = kImmovableMass;
         inverseMass = 0.0f;
-    } else if (m <= 0.0f) {
+    } else if (!(m > 0.0f)) {
         mass = 0.0f;
         inverseMass = kMasslessInverse;
     } else {
@@ -60,8 +61,16 @@ void PhysicsBody::SetMass(float m)
 
 bool PhysicsBody::ReadProperty(PropertyReader& reader)
 {
+    const PhysicsBody before = *this;
     if (!reader.ReadTableProperty(this, kBodyTable))
         return false;
+    // A value that is no number (or an endless scale) would carry into every
+    // step of the body and its actor's position: the key is taken, its value
+    // left out. An endless mass is an immovable one.
+    if (std::isnan(mass) || !std::isfinite(gravity) || !std::isfinite(friction) || !std::isfinite(elasticity)) {
+        *this = before;
+        return true;
+    }
     if (reader.IsKey("Mass"))
         SetMass(mass == 0.0f ? kImmovableMass : mass < 0.0f ? 0.0f : mass);
     return true;

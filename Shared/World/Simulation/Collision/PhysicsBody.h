@@ -25,10 +25,12 @@ public:
     Vec3 force{0.0f, 0.0f, 0.0f};               // added during the current frame
     Vec3 lastForce{0.0f, 0.0f, 0.0f};           // of the last integration step
 
-    // m >= 1e30: immovable; m <= 0: massless; else m.
+    // m >= 1e30: immovable; m <= 0 (or no number): massless; else m.
     void SetMass(float m);
     // Stores a "Friction", "Elasticity", "Mass" or "Gravity" key; "Mass" 0
-    // makes the body immovable, a negative one massless.
+    // makes the body immovable, a negative one massless. A value that is no
+    // number (for the three scales, also an endless one) is taken and left
+    // out: the body keeps what it had.
     bool ReadProperty(PropertyReader& reader);
     // Whether the current key is one of the four.
     static bool IsProperty(PropertyReader& reader);

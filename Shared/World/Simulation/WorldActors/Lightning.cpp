@@ -43,10 +43,10 @@ Lightning::~Lightning()
             break;
         }
     }
-    for (size_t i = 0; i < m_bolts.Count(); ++i) {
-        DropParticle(*m_bolts[i]);
+    // The bolts' particles are not touched: Destroy killed them, or the
+    // level's particles went before its actors and took them along.
+    for (size_t i = 0; i < m_bolts.Count(); ++i)
         delete m_bolts[i];
-    }
     m_bolts.Erase(0, m_bolts.Count());
 }
 
@@ -125,11 +125,14 @@ void Lightning::DropParticle(LightningBolt& bolt)
 {
     ParticleServices* particles = Particles();
     if (bolt.particle && particles) {
-        particles->Kill(bolt.particle);
+        // Null when it died by itself since it was spawned: its slot may be
+        // another particle's by now.
+        if (Particle* particle = bolt.particle->Get())
+            particles->Kill(particle);
         if (bolt.trail.IsLive())
             particles->FinishSwoosh(bolt.trail);
     }
-    bolt.particle = nullptr;
+    bolt.particle.reset();
     bolt.trail.Set(nullptr);
 }
 
@@ -263,11 +266,12 @@ void Lightning::Emit(float dt, LightningBolt& bolt)
 {
     DropParticle(bolt);
     ParticleServices* particles = Particles();
-    bolt.particle = SpawnEffect(m_effect.CStr(), 1, false, false, false, false, Vec3{0.0f, 0.0f, 0.0f},
-                                Vec3{0.0f, 0.0f, 0.0f}, -1, nullptr);
-    if (!bolt.particle || !particles)
+    Particle* particle = SpawnEffect(m_effect.CStr(), 1, false, false, false, false, Vec3{0.0f, 0.0f, 0.0f},
+                                     Vec3{0.0f, 0.0f, 0.0f}, -1, nullptr);
+    if (!particle || !particles)
         return;
-    bolt.trail = particles->GetSwoosh(bolt.particle);
+    bolt.particle = particles->Watch(particle);
+    bolt.trail = particles->GetSwoosh(particle);
     if (!bolt.trail.IsLive())
         return;
     particles->SetSwooshDrivenBySamples(bolt.trail);

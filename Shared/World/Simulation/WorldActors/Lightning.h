@@ -49,6 +49,7 @@ public:
     const LightningBolt* GetBolt(int32_t index) const { return m_bolts[size_t(index)]; }
     int32_t GetLiveBranches() const { return m_liveBranches; }
     Actor* GetStartActor() const { return m_startActor.Get(); }
+    float GetJitter() const { return m_jitter; }
 
     // Every live lightning actor that starts at the actor destroys itself.
     static void EndBoltsFrom(Actor* start);

@@ -224,6 +224,31 @@ TEST(PropertyTable, WrongValuesLeaveFieldsAlone)
     EXPECT_EQ(r2.ReadTableProperty(&t, kThingTable), 0);
 }
 
+TEST(PropertyTable, Mask32BooleanTouchesOnlyItsBit)
+{
+    struct Case {
+        const char* value;
+        uint32_t before, after;
+    } cases[] = {
+        {"false", 0xFFFFFFFFu, 0xFFFFFEFFu},
+        {"FALSE", 0x100u, 0x0u},
+        {"true", 0x1u, 0x101u},
+        {"True", 0x80000000u, 0x80000100u},
+    };
+    for (const Case& c : cases) {
+        PropertyTextWriter w;
+        w.Text("TurnOn", c.value);
+        std::string text = w.Str();
+        TextPropertyReader reader;
+        reader.OpenMemory(text.data(), int32_t(text.size()));
+        Thing t;
+        t.turnOn = c.before;
+        ASSERT_TRUE(reader.Next());
+        EXPECT_EQ(reader.ReadTableProperty(&t, kThingTable), 1) << c.value;
+        EXPECT_EQ(t.turnOn, c.after) << c.value;
+    }
+}
+
 std::vector<std::string> g_lines;
 void CollectLine(const char* line)
 {

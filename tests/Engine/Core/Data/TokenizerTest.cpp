@@ -171,6 +171,9 @@ TEST(Tokenizer, ScanfReaders)
     float w[3] = {9, 9, 9};
     Over b("1.0 2.0 word");
     EXPECT_FALSE(b.t.ReadFloat3(w));
+    EXPECT_FLOAT_EQ(w[0], 1.0f);  // the two fields before the word are stored
+    EXPECT_FLOAT_EQ(w[1], 2.0f);
+    EXPECT_FLOAT_EQ(w[2], 9.0f);
     EXPECT_EQ(b.t.Scanf("%f", w), 0);  // already past the word
     Over b2("1.0 2.0 word");
     EXPECT_EQ(b2.t.Scanf("%f %f %f", &w[0], &w[1], &w[2]), 2);

@@ -105,9 +105,13 @@ TEST_F(ManagerRegistryTest, SameNamesAreToldApartByTypeNumber)
     EXPECT_EQ(registry->FindManager("TWIN", -1), &activeOne);  // in any letter case
     EXPECT_EQ(registry->FindManager("twin", 100000), nullptr);
 
+    LoggingEffect active("blur");
+    registry->AddEffect(&active);
+    registry->Update();
     LoggingEffect effect("glow");
     registry->AddEffect(&effect);
-    EXPECT_EQ(registry->FindEffect("glow", -1), &effect);  // found while pending
+    EXPECT_EQ(registry->FindEffect("glow", -1), &effect);  // found while pending, past the active one
+    EXPECT_EQ(registry->FindEffect("blur", -1), &active);
 }
 
 TEST_F(ManagerRegistryTest, RemovingAnUnknownManagerChangesNothing)
@@ -214,6 +218,8 @@ public:
 
 TEST(FullscreenEffect, SharedTargetIsMadeOnceFor512By512Format42)
 {
+    // The services that made another test's target are gone with it.
+    ForgetSharedEffectTarget();
     TextureImageServices::Install(nullptr);
     LoggingEffect withoutServices("none");
     EXPECT_EQ(GetSharedEffectTarget(), nullptr);
@@ -226,6 +232,7 @@ TEST(FullscreenEffect, SharedTargetIsMadeOnceFor512By512Format42)
     EXPECT_EQ(services.targets, 1);
     EXPECT_EQ(services.description, (std::vector<int32_t>{42, 512, 512}));
     EXPECT_NE(GetSharedEffectTarget(), nullptr);
+    ForgetSharedEffectTarget();  // it lives in these services
 }
 
 } // namespace

@@ -25,19 +25,22 @@ protected:
 
 TEST_F(StringTest, EmptyStringsShareOneValueAndAllocateNothing)
 {
-    String fromDefault;
-    String fromNull(nullptr);
-    String fromEmptyText("");
-    String fromEmptyString(fromDefault);
-    String abc("abc");
-    String piece(abc, 1, 0);
-    String pastEnd(abc, 3, 5);
-    for (const String* s : {&fromDefault, &fromNull, &fromEmptyText, &fromEmptyString, &piece, &pastEnd}) {
-        EXPECT_EQ(s->CStr(), empty);
-        EXPECT_EQ(s->Length(), 0);
-        EXPECT_EQ(s->Capacity(), 0);
+    {
+        String fromDefault;
+        String fromNull(nullptr);
+        String fromEmptyText("");
+        String fromEmptyString(fromDefault);
+        String abc("abc");
+        String piece(abc, 1, 0);
+        String pastEnd(abc, 3, 5);
+        for (const String* s : {&fromDefault, &fromNull, &fromEmptyText, &fromEmptyString, &piece, &pastEnd}) {
+            EXPECT_EQ(s->CStr(), empty);
+            EXPECT_EQ(s->Length(), 0);
+            EXPECT_EQ(s->Capacity(), 0);
+        }
+        EXPECT_EQ(AllocCounter::sizes.size(), 1u);  // "abc" alone
     }
-    EXPECT_EQ(AllocCounter::sizes.size(), 1u);  // "abc" alone
+    EXPECT_EQ(AllocCounter::frees, 1u);  // and only "abc" is freed
 }
 
 TEST_F(StringTest, CapacityIsTheRequestPlusTen)

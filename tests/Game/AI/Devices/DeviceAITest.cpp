@@ -5,6 +5,7 @@
 #include "Game/AI/Devices/DeviceAI.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Game/Game.h"
+#include "tools/ActorTypeWriter.h"
 #include "../../Actors/GameActorTestSupport.h"
 
 using GameTest::World;
@@ -33,6 +34,29 @@ TEST(DeviceAI, ItStartsWithoutStateAndKnowsOnlyIdleAndMove)
     EXPECT_FALSE(device->SetMode(3, false));
     EXPECT_EQ(device->GetCurrentStateId(), DeviceAI::kIdle);
     EXPECT_EQ(device->GetLastStateId(), 2);
+}
+
+TEST(DeviceAI, ItsTypesOwnModesAreNeverLookedUp)
+{
+    World world;
+    Tools::ActorTypeDescription type;
+    type.name = "$/types/walker.atr";
+    type.code = "DeviceAI";
+    for (const char* state : {"Walk", "Idle"}) {
+        Tools::TypeMode mode;
+        mode.name = state;
+        const std::string file = std::string("$/Data/Animations/") + state + ".anm";
+        mode.animations.push_back(Tools::TypeAnimation{file, "", 1.0f, 1, 1.0f});
+        type.modes.push_back(mode);
+    }
+    world.dir.Write("types/walker.atr", Tools::ActorTypeText({type}));
+    Actor* made = Level::CreateActorFromTypeFile(&world.level, "walker", type.name.c_str());
+    auto* device = KindCast<DeviceAI>(made);
+    ASSERT_NE(device, nullptr);
+    world.Add(device, Vec3{0.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(device->SetModeByName("Idle", false));
+    EXPECT_FALSE(device->SetModeByName("Walk", false)) << "a mode of its type, but no state of the device";
+    EXPECT_EQ(device->GetCurrentStateId(), DeviceAI::kIdle);
 }
 
 TEST(DeviceAI, MoveStepsStraightAtTheMoveSpeedAndPassesTheTarget)

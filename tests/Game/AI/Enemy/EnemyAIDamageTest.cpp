@@ -21,6 +21,7 @@
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "../../../Shared/World/Core/BehaviourTestSupport.h"
+#include "../../Shell/KavanGameFixture.h"
 #include "EnemyAITestSupport.h"
 
 using AITest::Animated;
@@ -137,6 +138,24 @@ TEST(EnemyAIDamage, FireStartsBurningPastAQuarterAndNeverWithoutItsMultiplier)
     dry->SetBurning(true);
     EXPECT_TRUE(dry->IsDead()) << "without option 4 burning kills at once";
     EXPECT_EQ(dry->GetStateId(), EnemyAI::kDeath);
+}
+
+using EnemyAIOption4 = KavanGameData;
+
+TEST_F(EnemyAIOption4, WithItOnABurningCreatureRunsAndFlees)
+{
+    WriteData();
+    KavanGame& game = Start();
+    History(game, "Options.hst").SetValue(4, 1);
+    ASSERT_TRUE(game.IsOption4On());
+    EnemyAI ai;
+    World::GiveHealth(&ai, 100.0f);
+    ai.SetHealth(70.0f, false, false);
+    ai.TakeDamage(Hit(30.0f, EnemyAI::kDamageFire), true);
+    EXPECT_TRUE(ai.IsBurning()) << "30 of 100";
+    EXPECT_FALSE(ai.IsDead());
+    EXPECT_EQ(ai.GetStateId(), EnemyAI::kFireRun);
+    EXPECT_STREQ(ai.GetCurrentBehaviourName(), "Flee");
 }
 
 TEST(EnemyAIDamage, ExplosionsAndHitsReactByDirectionWhenAnimated)

@@ -9,11 +9,13 @@
 
 #include "Engine/Core/Math/FloatMath.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Movement/FluidState.h"
 #include "Shared/World/Core/Movement/SweepState.h"
 #include "Shared/World/Core/MovementTestSupport.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "Shared/World/Simulation/Collision/GroundContact.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Collision/SurfaceType.h"
 #include "Shared/World/Simulation/Navigation/NavData.h"
@@ -128,6 +130,13 @@ TEST(EnemyAIMovement, MovingRotatesFarOffTargetsUnlessRunning)
     ai->ForceBehaviour(EnemyAI::kDoNothing);
     const float dt = 1.0f / 30.0f;
     ai->SetMoveTarget(PointAt(150.0f));
+    ai->MoveToMoveTarget(dt);
+    EXPECT_EQ(ai->GetStateId(), EnemyAI::kRotateLeft) << "standing at 150 degrees";
+    ai->SetMoveTarget(PointAt(-150.0f));
+    ai->SetMode0(EnemyAI::kWalk);
+    ai->MoveToMoveTarget(dt);
+    EXPECT_EQ(ai->GetStateId(), EnemyAI::kRotateRight) << "walking at 150 degrees the other way";
+    ai->SetMoveTarget(PointAt(150.0f));
     ai->SetMode0(EnemyAI::kWalk);
     ai->MoveToMoveTarget(dt);
     EXPECT_EQ(ai->GetStateId(), EnemyAI::kRotateLeft) << "walking at 150 degrees";
@@ -204,6 +213,37 @@ TEST(EnemyAIMovement, FallingStartsThreeQuartersBelowThePeakAndMeasuresOverTheFr
     EXPECT_EQ(ai->GetStateId(), EnemyAI::kLimbo);
 }
 
+TEST(EnemyAIMovement, AFallStartsThreeQuartersBelowThePeakAndExaggeratesPastTen)
+{
+    World world;
+    EnemyAI* ai = AITest::Animated(world, {0, 10, 0}, {"Idle", "Fall", "ExaggeratedFall"});
+    ai->ForceBehaviour(EnemyAI::kDoNothing);
+    ai->EnableContactRecording(true);
+    ai->SetGroundMovement(1);
+    ASSERT_NE(ai->extras->groundContact, nullptr);
+    ai->extras->groundContact->count = 10;  // long off the ground
+    ai->m_onGround = 0;
+    const float dt = 0.1f;
+    struct Case {
+        float peak;
+        int32_t state;
+    };
+    for (const Case c : {Case{10.75f, EnemyAI::kIdle}, Case{10.8f, EnemyAI::kFall}}) {
+        ai->SetMode0(EnemyAI::kIdle);
+        ai->m_highestPointOffGround = c.peak;
+        ai->previousPosition = Vec3{0, 10.1f, 0};
+        ai->SetVelocity(Vec3{0, -1, 0});
+        ai->CheckFalling(dt);
+        EXPECT_EQ(ai->GetStateId(), c.state) << "peak " << c.peak;
+    }
+    for (const Case c : {Case{-10.0f, EnemyAI::kFall}, Case{-10.5f, EnemyAI::kExaggeratedFall}}) {
+        ai->SetMode0(EnemyAI::kFall);
+        ai->SetVelocity(Vec3{0, c.peak, 0});
+        ai->UpdateFall(dt);
+        EXPECT_EQ(ai->GetStateId(), c.state) << "falling at " << c.peak;
+    }
+}
+
 TEST(EnemyAIMovement, AClimbableWallAheadStartsAClimbAndAHardLandingHurts)
 {
     World world;
@@ -273,11 +313,14 @@ TEST(EnemyAIMovement, PressedAgainstAWallItSteersToItsNodeAndRoundABlockingAI)
     ai->m_navNode = 0;
     ai->SetMode0(EnemyAI::kWalk);
     for (int i = 0; i < 6; ++i) {
+        if (i == 5) {
+            EXPECT_FLOAT_EQ(ai->m_avoidTimer, 0.0f) << "five samples: half a second is not enough";
+        }
         ai->previousPosition = ai->position;
         ai->m_blockedByWall = 1;
         ai->UpdateStuckCheck();
     }
-    EXPECT_GT(ai->m_avoidTimer, 0.0f) << "six samples without progress";
+    EXPECT_FLOAT_EQ(ai->m_avoidTimer, 0.5f) << "six samples without progress: half a second to the node";
     EXPECT_FLOAT_EQ(ai->m_avoidPoint.x, 7.0f);
 
     EnemyAI* walker = Creature(world, {0, 0, 10});

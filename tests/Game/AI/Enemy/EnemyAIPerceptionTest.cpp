@@ -11,7 +11,9 @@
 #include "Engine/Core/Math/FloatMath.h"
 #include "Game/AI/Devices/AlarmBox.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Human/HumanAI.h"
 #include "Game/AI/Level/AITarget.h"
+#include "Game/Actors/Player/Player.h"
 #include "Game/Events/Causes/GameCauseId.h"
 #include "tools/StaticGeometryWriter.h"
 #include "Shared/World/Core/MovementTestSupport.h"
@@ -105,6 +107,22 @@ TEST(EnemyAIPerception, NoHearingWhenSwitchedOff)
     EnemyAI* ignoring = Listener(world, 10.0f);
     ignoring->m_ignorePlayer = 1;
     EXPECT_FALSE(ignoring->CanHear(Vec3{0.1f, 0, 0}, 100));
+}
+
+TEST(EnemyAIPerception, AHeardThirtySetsOneFromAnyOtherLevelAndThreeFromOne)
+{
+    const int32_t cases[][2] = {{0, 1}, {1, 3}, {2, 1}, {3, 1}};
+    for (const auto& c : cases) {
+        World world;
+        EnemyAI* ai = Listener(world, 10.0f);
+        Actor player("player", "", "");
+        NoiseRecord step;
+        step.loudness = 30;
+        step.point = Vec3{2, 0, 0};
+        ai->SetAlertLevel(c[0]);
+        ai->OnNoise(&player, step);
+        EXPECT_EQ(ai->GetAlertLevel(), c[1]) << "from " << c[0];
+    }
 }
 
 TEST(EnemyAIPerception, AHeardThirtyDropsOrRaisesTheAlertAndAHundredRaisesIt)
@@ -268,6 +286,55 @@ TEST(EnemyAIPerception, AITargetsArePairedByTypeOneAndThreeOnly)
     }
 }
 
+TEST(EnemyAIPerception, PlayersByTypeAndBehindAWall)
+{
+    enum Chosen { kNobody, kThePlayer, kTheOther };
+    struct Case {
+        int32_t chooser;
+        bool hasPlayerTarget;
+        Vec3 player;
+        bool other;  // a type 3 AI in sight, farther than the player
+        Chosen chosen;
+    };
+    const Vec3 inSight{0, 0, -3};
+    const Vec3 behindTheWall{8, 0, 0};
+    const Case cases[] = {
+        {1, false, inSight, false, kThePlayer},
+        {3, false, inSight, false, kNobody},
+        {2, false, inSight, true, kNobody},
+        {1, false, behindTheWall, true, kTheOther},
+        {1, true, behindTheWall, true, kThePlayer},
+        {6, false, behindTheWall, true, kThePlayer},  // no line-of-sight pass
+    };
+    for (const Case& c : cases) {
+        Tools::StaticGeometryWriter geometry = AITest::Ground();
+        MovementTest::AddWallX(geometry, 5.0f, true, 10.0f, 20.0f);
+        World world(&geometry);
+        EnemyAI* ai = Typed(world, c.chooser, {0, 0, 0});
+        ai->m_hasPlayerTarget = c.hasPlayerTarget;
+        auto* player = world.Add(new Player("player", "Player", nullptr), c.player);
+        World::GiveHealth(player, 100.0f);
+        world.GiveSphere(player, 0.5f, kSeen);
+        EnemyAI* other = nullptr;
+        if (c.other) {
+            other = Typed(world, 3, {0, 0, -10});
+            other->m_ignorePlayer = 1;
+        }
+        if (c.chooser == 6) {
+            EXPECT_EQ(ai->SelectTarget(), 1) << "gathered and done at once";
+        }
+        Choose(ai);
+        Actor* const expected = c.chosen == kThePlayer ? static_cast<Actor*>(player)
+                                : c.chosen == kTheOther ? other
+                                                        : nullptr;
+        EXPECT_EQ(ai->GetTarget(), expected)
+            << "chooser " << c.chooser << ", player target " << c.hasPlayerTarget << ", player at x "
+            << c.player.x;
+        player->Destroy();
+        world.Frame(0.0f);
+    }
+}
+
 TEST(EnemyAIPerception, TheLineOfSightPassTakesOneCandidateAFrameAndAWallHides)
 {
     Tools::StaticGeometryWriter geometry = AITest::Ground();
@@ -312,10 +379,32 @@ TEST(EnemyAIPerception, ADeadTargetGoesAndAnUnseenOneAfterTheLostContactTime)
     EXPECT_EQ(ai->GetTarget(), nullptr);
 }
 
+TEST(EnemyAIPerception, TakingCoverKeepsATargetOutOfSightPastTheLostContactTime)
+{
+    const Tools::StaticGeometryWriter ground = AITest::Ground();
+    World world(&ground);
+    HumanAI* soldier = Typed<HumanAI>(world, 1, {0, 0, 0});
+    EnemyAI* prey = Typed(world, 3, {0, 0, -3});
+    prey->m_ignorePlayer = 1;
+    Choose(soldier);
+    ASSERT_EQ(soldier->GetTarget(), prey);
+    soldier->ForceBehaviour(HumanAI::kTakeCover);
+    ASSERT_STREQ(soldier->GetCurrentBehaviourName(), "TakeCover");
+    soldier->m_lostContactResetTime = 2.0f;
+    soldier->m_targetCandidates.clear();
+    soldier->m_lostContactTimer = 2.5f;
+    soldier->ChooseTarget();
+    EXPECT_EQ(soldier->GetTarget(), prey);
+}
+
 TEST(EnemyAIPerception, AHostileTypeOneSoundsTheAlarmBoxesOfItsLevel)
 {
     World world;
     auto* alarm = world.Add(new CountingAlarm, Vec3{0, 0, 0});
+    auto* second = world.Add(new CountingAlarm, Vec3{50, 0, 0});
+    auto* dead = world.Add(new CountingAlarm, Vec3{0, 0, 0});
+    dead->alive = 0;
+    auto* elsewhere = world.AddTo(world.AddLevel("other"), new CountingAlarm, Vec3{0, 0, 0});
     EnemyAI* guard = Typed(world, 1, {0, 0, 0});
     EnemyAI* beast = Typed(world, 3, {0, 0, 0});
     guard->SetAlertLevel(2);
@@ -323,6 +412,9 @@ TEST(EnemyAIPerception, AHostileTypeOneSoundsTheAlarmBoxesOfItsLevel)
     EXPECT_TRUE(alarm->alerts.empty());
     guard->SetAlertLevel(3);
     EXPECT_EQ(alarm->alerts, (std::vector<EnemyAI*>{guard}));
+    EXPECT_EQ(second->alerts, (std::vector<EnemyAI*>{guard})) << "every box of the level, however far";
+    EXPECT_TRUE(dead->alerts.empty());
+    EXPECT_TRUE(elsewhere->alerts.empty());
     guard->m_ignoreAlarmBox = 1;
     guard->SetAlertLevel(3);
     EXPECT_EQ(alarm->alerts.size(), 1u);

@@ -62,4 +62,16 @@ void Frames(GameTest::World& world, int32_t frames, float dt = 1.0f / 30.0f);
 // The AI's current action state's name ("" without one).
 std::string StateName(EnemyAI* ai);
 
+// A creature that notes the loudness of the noises it hears.
+class NoiseListener : public EnemyAI {
+public:
+    NoiseListener() : EnemyAI("listener", "EnemyAI", nullptr) {}
+    int32_t OnNoise(Actor*, const NoiseRecord& noise) override
+    {
+        heard.push_back(noise.loudness);
+        return 1;
+    }
+    std::vector<int32_t> heard;
+};
+
 } // namespace AITest

@@ -10,6 +10,7 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Game/AI/Human/HumanAI.h"
 #include "Game/AI/Level/AIMarker.h"
+#include "Game/Shell/KavanGame.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
@@ -17,6 +18,7 @@
 #include "tools/HumanTypeKeys.h"
 #include "tools/PropertyNode.h"
 #include "HumanAITestSupport.h"
+#include "../../Actors/Player/PlayerTestSupport.h"
 
 using AITest::Creature;
 using GameTest::World;
@@ -165,6 +167,20 @@ TEST(HumanAIClass, ABusySoldierEntersOnlyFleeGotoAndSurrender)
     soldier->m_busy = 0;
     soldier->m_weaponDropped = 1;
     EXPECT_FALSE(soldier->CanEnterBehaviour(HumanAI::kTakeCover)) << "without its weapon too";
+}
+
+TEST(HumanAIClass, WhileACinemaRunsABusySoldierEntersEveryBehaviour)
+{
+    PlayerTest::PlayerWorld world;
+    auto* soldier = new HumanAI();
+    World::GiveHealth(soldier, 100.0f);
+    Level::AddAndInitialiseActor(world.level, soldier, nullptr);
+    soldier->m_busy = 1;
+    world.game->cinemaRunning = 1;
+    for (int32_t id = 1; id <= 22; ++id)
+        EXPECT_TRUE(soldier->CanEnterBehaviour(id)) << id;
+    world.game->cinemaRunning = 0;
+    EXPECT_FALSE(soldier->CanEnterBehaviour(EnemyAI::kAttackBehaviour));
 }
 
 TEST(HumanAIClass, AnInjuredSoldierStandsInjuredOnlyWhenItsTypeHasTheState)

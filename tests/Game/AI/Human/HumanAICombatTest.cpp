@@ -164,6 +164,29 @@ TEST(HumanAICombat, CoverSearchTakesTheNearestFreeUsableMarkerWithinTheRadius)
     EXPECT_EQ(s->m_coverSearchState, HumanAI::kNotSearched) << "neither active nor wanted";
 }
 
+TEST(HumanAICombat, AnAssaultMarkerHeldByAnotherIsNeverChosen)
+{
+    Squad squad;
+    HumanAI* s = squad.soldier;
+    HumanAI* other = Creature<HumanAI>(squad.world, { 10, 0, 10 });
+    Actor* leader = squad.world.Add(new Actor("leader", "", ""), Vec3 { 0, 0, 0 });
+    s->m_followTarget.Set(leader);
+    s->m_maxAssaultDist = 15.0f;
+    auto assault = [&](const Vec3& at) {
+        auto* marker = squad.world.Add(new AIMarker("assault", "AIMarker", ""), at);
+        marker->markerType = AIMarker::kAssault;
+        return marker;
+    };
+    AIMarker* near = assault({ 0, 0, -3 });
+    AIMarker* far = assault({ 0, 0, -8 });
+    near->SetOccupant(other);
+    s->ChooseAssaultMarker();
+    EXPECT_EQ(s->GetAssaultMarker(), far);
+    near->SetOccupant(nullptr);
+    s->ChooseAssaultMarker();
+    EXPECT_EQ(s->GetAssaultMarker(), near) << "free again, and nearer";
+}
+
 TEST(HumanAICombat, TheSoldiersFlagsChooseWhichCoverKindsItUses)
 {
     struct Case {
@@ -304,6 +327,18 @@ TEST(HumanAICombat, SurrenderWithoutGoreKillsAndWithGoreFadesAndIsGoneAfter21Sec
     s->m_behaviour.time = 21.5f;
     s->UpdateSurrender(0.0f);
     EXPECT_EQ(s->GetStateId(), EnemyAI::kLimbo);
+}
+
+TEST(HumanAICombat, WithoutOption4SurrenderingOrFleeingDiesAtOnce)
+{
+    for (const bool gore : { false, true }) {
+        for (const int32_t behaviour : { int32_t(HumanAI::kSurrender), int32_t(EnemyAI::kFlee) }) {
+            HumanTest::Gore option4(gore);
+            Squad squad;
+            squad.soldier->ForceBehaviour(behaviour);
+            EXPECT_EQ(squad.soldier->IsDead(), !gore) << behaviour << " option 4 " << gore;
+        }
+    }
 }
 
 TEST(HumanAICombat, AVanishedSoldierIsDeclaredDeadOnlyOnce)

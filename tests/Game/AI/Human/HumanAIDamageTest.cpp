@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Engine/Core/Math/Quaternion.h"
+#include "Engine/Core/Math/Random.h"
 #include "Game/AI/Human/HumanAI.h"
+#include "Game/AI/Level/FallDeathRegion.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
@@ -43,6 +45,21 @@ TEST(HumanAIDamage, PartsAreLostOnlyWithGoreAndOnlyOnce)
     EXPECT_FALSE(soldier->HasLostHead()) << "CanDismember off";
     soldier->Respawn();
     EXPECT_EQ(soldier->bodyPartMask, 31u) << "restored on reset";
+}
+
+TEST(HumanAIDamage, OnlyWithGoreAreGibsAndBloodSpawned)
+{
+    for (const bool on : {false, true}) {
+        Gore gore(on);
+        World world;
+        HumanAI* maimed = Creature<HumanAI>(world, {0, 0, 0});
+        maimed->RemoveBodyPart(HumanAI::kLeftArm);
+        HumanAI* gibbed = Creature<HumanAI>(world, {5, 0, 0});
+        DamageInfo blow(330.0f, 0);
+        gibbed->TakeDamage(blow, true);
+        EXPECT_EQ(gibbed->GetStateId(), EnemyAI::kLimbo);
+        EXPECT_EQ(world.behaviour.particles.spawned.empty(), !on) << "gore " << on;
+    }
 }
 
 TEST(HumanAIDamage, ACorpseLosesAPartToAHitOf25AfterItsDeathAnimation)
@@ -143,6 +160,27 @@ TEST(HumanAIDamage, AHeldSoldierLandingHurtsByItsSpeedButNotInAFrameOfNoTime)
     }
 }
 
+TEST(HumanAIDamage, WithGoreAWoundedThrownSoldierLandingAt20LosesAPartButKeepsOneHealth)
+{
+    for (int32_t seed : {1, 2, 3, 4}) {
+        Gore gore(true);
+        SeedRandom(seed);
+        World world;
+        HumanAI* soldier = HumanTest::Animated(world, {0, 0, 0}, {"Idle", "GravityHeld", "GravityFlinch"});
+        soldier->GetHealthRecord()->health = 25.0f;
+        soldier->SetMode0(EnemyAI::kGravityHeld);
+        g_game->frameTime = 0.05f;
+        soldier->previousPosition = Vec3{0, 1, 0};  // one unit down in 0.05 s: 20 a second, damage 80
+        ContactRecord contact;
+        contact.m_self = soldier;
+        contact.GetNormal() = Vec3{0, 1, 0};
+        soldier->OnCollision(nullptr, &contact, nullptr);
+        g_game->frameTime = 0.0f;
+        EXPECT_NE(soldier->bodyPartMask, 31u) << "a part torn off, seed " << seed;
+        EXPECT_FLOAT_EQ(soldier->GetHealth(), 1.0f) << seed;
+    }
+}
+
 TEST(HumanAIDamage, TheDeathStateFollowsWhatTheSoldierWasDoing)
 {
     const std::vector<std::string> deaths = {"Idle", "Death", "CrouchIdle", "CrouchDeath", "CoverSquat", "SquatDeath",
@@ -180,6 +218,24 @@ TEST(HumanAIDamage, TheDeathStateFollowsWhatTheSoldierWasDoing)
     maimed->SetMode0(EnemyAI::kCrouchIdle);
     maimed->ChooseDeathState();
     EXPECT_EQ(maimed->GetStateId(), EnemyAI::kDeadFallFaceUp) << "a part missing";
+}
+
+TEST(HumanAIDamage, OnlyASoldierDyingInsideAFallDeathRegionFallsForward)
+{
+    World world;
+    auto* region = new FallDeathRegion("fall", "FallDeathRegion", "");
+    region->SetRotationEuler(Vec3{0.0f, 0.5f, 0.0f});
+    region->SetScale(4.0f, 4.0f, 4.0f);
+    world.Add(region, Vec3{0, 0, 0});
+    world.Frame(0.0f);
+    const std::vector<std::string> states = {"Idle", "Death", "FallForwardDeath"};
+    HumanAI* inside = HumanTest::Animated(world, {0, 0, 0}, states);
+    HumanAI* outside = HumanTest::Animated(world, {20, 0, 0}, states);
+    for (HumanAI* soldier : {inside, outside})
+        soldier->ChooseDeathState();
+    EXPECT_EQ(inside->GetStateId(), HumanAI::kFallForwardDeath);
+    EXPECT_NEAR(inside->GetEulerAngles().y, region->GetFallYaw(), 1e-5f) << "turned to fall the region's way";
+    EXPECT_EQ(outside->GetStateId(), EnemyAI::kDeath);
 }
 
 TEST(HumanAIDamage, ACrushedSoldierFacesThePointAndStandsAgainAfterFourSeconds)

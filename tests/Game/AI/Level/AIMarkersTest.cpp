@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Squat cover stepping out to the right: good head-on within range,
         // marginal beyond it, unusable nearer than the minimum.
-        CoverCase{0, 0, 8.001f, 0.0f, 0}, CoverCase{0, 0, 9999.5f, 0.0f, 2}, CoverCase{0, 0, 7.0f, 0.0f, 1},
+        CoverCase{0, 0, 8.001f, 0.0f, 0}, CoverCase{0, 0, 8.0f, 0.0f, 0}, CoverCase{0, 0, 9999.0f, 0.0f, 0},
+        CoverCase{0, 0, 9999.5f, 0.0f, 2}, CoverCase{0, 0, 7.0f, 0.0f, 1},
         CoverCase{0, 0, 20.0f, 40.0f, 0}, CoverCase{0, 0, 20.0f, 50.0f, 1},
         // Slightly to the other side is marginal whatever the range; farther unusable.
         CoverCase{0, 0, 20.0f, -10.0f, 2}, CoverCase{0, 0, 20.0f, -30.0f, 1},

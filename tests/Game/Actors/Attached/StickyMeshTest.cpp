@@ -37,6 +37,17 @@ Tools::StaticGeometryWriter Floor()
     return w;
 }
 
+// A host that notes the kind of every hit it takes.
+struct KindRecorder : GameActor {
+    using GameActor::GameActor;
+    void TakeDamage(const DamageInfo& damage, bool notify) override
+    {
+        kinds.push_back(damage.kind);
+        GameActor::TakeDamage(damage, notify);
+    }
+    std::vector<int32_t> kinds;
+};
+
 class StickyMeshes : public ::testing::Test {
 protected:
     StickyMeshes() : geometry(Floor()), world(&geometry)
@@ -213,7 +224,7 @@ TEST_F(StickyMeshes, AStuckMeshFollowsItsHost)
 
 TEST_F(StickyMeshes, AMineGoesOffOnceAfterTwoSecondsAndIsNotDrawnAgain)
 {
-    GameActor* host = Host(Vec3{0, 2, 0});
+    KindRecorder* host = Host<KindRecorder>(Vec3{0, 2, 0});
     GameActor* shooter = Host(Vec3{10, 2, 0});
     StickyMesh* mine = nullptr;
     ASSERT_EQ(Attach(host, Vec3{0, 2, 0}, StickyMesh::kSpikedMine, &mine), 1);
@@ -233,6 +244,7 @@ TEST_F(StickyMeshes, AMineGoesOffOnceAfterTwoSecondsAndIsNotDrawnAgain)
     host->Update(0.5f);
     host->Update(0.5f);
     EXPECT_EQ(host->GetHealth(), 150.0f) << "once";
+    EXPECT_EQ(host->kinds, std::vector<int32_t>{10}) << "one hit, of kind 10";
 }
 
 TEST_F(StickyMeshes, ADestroyedHostDropsAPickupPerArrowOnTheGroundBelow)

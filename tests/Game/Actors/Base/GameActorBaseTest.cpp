@@ -175,7 +175,8 @@ TEST(GameActorBase, ADeadActorNeitherThinksNorTakesPoisonButItsMeshesAndChainRun
 {
     World world;
     GameActor* actor = Living(world, Vec3{0, 0, 0}, 100.0f);
-    static int thoughts = 0;
+    static int thoughts;
+    thoughts = 0;  // again for each run of the test in one program
     static const BehaviourRow table[] = {
         {1, "Think", nullptr, [](GameActor*, float) { ++thoughts; }, nullptr, 0, 0, nullptr},
         {0, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr}};

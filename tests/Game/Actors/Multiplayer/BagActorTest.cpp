@@ -2,12 +2,14 @@
 
 #include "DMPlayerTestSupport.h"
 #include "Game/Actors/Multiplayer/BagActor.h"
+#include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/Modes/BagTagMode.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "tests/App/Sound/SoundScope.h"
 
 using DMPlayerTest::Arena;
 
@@ -109,6 +111,28 @@ TEST(BagActor, ADroppedBagReturnsToItsStartAfterThirtySecondsUntaken)
     m.bag->Update(5.0f);
     EXPECT_FLOAT_EQ(m.bag->position.x, 2.0f);
     EXPECT_EQ(m.Teleports(), 2);
+}
+
+// Taken, dropped and back at its start after 30 s, each heard in turn.
+TEST(BagActor, ItsPickupDroppedAndRespawnSoundsPlayAtTheirSteps)
+{
+    SoundTest::SoundScope scope;
+    const SoundRef pickup = scope.Add(), dropped = scope.Add(), respawn = scope.Add();
+    BagArena m;
+    scope.Start(m.arena.match.game);
+    m.bag->pickupSound = pickup;
+    m.bag->droppedSound = dropped;
+    m.bag->respawnSound = respawn;
+    using Heard = std::vector<int32_t>;
+    EXPECT_EQ(SoundTest::SoundScope::Heard(m.bag), Heard {});
+    m.bag->OnTouched(m.ash, nullptr);
+    EXPECT_EQ(SoundTest::SoundScope::Heard(m.bag), (Heard {pickup.soundId}));
+    m.bag->ResetBag();
+    EXPECT_EQ(SoundTest::SoundScope::Heard(m.bag), (Heard {pickup.soundId, dropped.soundId}));
+    m.bag->Update(29.0f);
+    EXPECT_EQ(SoundTest::SoundScope::Heard(m.bag).size(), 2u);
+    m.bag->Update(1.01f);
+    EXPECT_EQ(SoundTest::SoundScope::Heard(m.bag), (Heard {pickup.soundId, dropped.soundId, respawn.soundId}));
 }
 
 TEST(BagActor, ResetDropsTheBagWhereItIs)

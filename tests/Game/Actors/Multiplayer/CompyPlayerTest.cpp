@@ -11,6 +11,7 @@
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Rules/Modes/LastManStandingMode.h"
 #include "Game/Shell/Screen/Widget.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/ActorTypes/ModeTable.h"
@@ -108,7 +109,18 @@ TEST(CompyPlayer, TheDeadPlayerBecomesACompyByFireAfterItsWait)
 
     // A compy takes nothing and never turns into one again.
     EXPECT_FALSE(compy->CanTake(stand.ash));
+    compy->SetHealth(10.0f, false, false);
+    for (int32_t type : {22, 5, 32}) {
+        KavanPickup pickup("pickup", "KavanPickup", nullptr);
+        pickup.pickupType = type;
+        pickup.ammoAmount = 5;
+        pickup.healthAmount = 10.0f;
+        EXPECT_FALSE(compy->CanTake(&pickup)) << "pickup " << type;
+    }
+    compy->SetHealth(25.0f, false, false);
     EXPECT_EQ(compy->TryStartClimb(nullptr), 0);
+    compy->OnCrouchPressed(0.0f, 1.0f);
+    EXPECT_EQ(compy->GetMovementFlags() & Player::kCrouched, 0u) << "crouch does nothing";
     EXPECT_FALSE(compy->BecomeCompy(level));
 }
 

@@ -180,6 +180,38 @@ TEST(MultiplayerBodyStates, TheHeldWeaponPicksTheBodysAttackAndCarry)
     }
 }
 
+TEST(MultiplayerBodyStates, TheClubStandsOneHandedAndTheThrownWeaponsCrouchTheirOwnWay)
+{
+    struct Case {
+        int32_t type;
+        const char* code;
+        bool forward;
+        bool crouched;
+        bool alert;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {1, "WarClubObject", false, false, false, 57},
+        {1, "WarClubObject", false, false, true, 58},
+        {4, "SpikedMine", true, true, false, 113},     // "CrouchLeft"
+        {13, "DarkMatterCube", true, true, false, 111}, // "CrouchForward"
+    };
+    for (const Case& c : cases) {
+        Arena arena;
+        arena.Run();
+        DMPlayer* player = arena.Spawn("P", Vec3 {0.0f, 0.0f, 0.0f}, 1);
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(arena.Hold(player, c.type, c.code), nullptr) << c.code;
+        player->SetMode0(Player::kIdle);
+        if (c.forward)
+            player->m_moveInput[Player::kMoveForward] = 1.0f;
+        player->m_movementFlags = c.crouched ? Player::kCrouched : 0;
+        DMPlayer::BodyInputs inputs;
+        inputs.alert = c.alert;
+        EXPECT_EQ(player->ChooseAnimationState(inputs), c.expected) << c.code << " alert " << c.alert;
+    }
+}
+
 TEST(MultiplayerBodyStates, TurningAndHeldStatesAndTheStoppedMatch)
 {
     Body body;

@@ -7,13 +7,21 @@
 #include "../../Shell/Rules/MatchTestSupport.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/DeadPlayer.h"
+#include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/ScoreRecord.h"
 #include "Game/Shell/Rules/Team.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/Widget.h"
+#include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
+#include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
+#include "tests/App/Sound/SoundScope.h"
 
 namespace {
 
@@ -92,6 +100,76 @@ TEST(MultiplayerDamage, TheShieldTakesWhatItCanAndShowsAtLeastOne)
         EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.hit;
         EXPECT_FLOAT_EQ(duel.victim->GetShieldEnergy(), c.shieldAfter) << c.hit;
         EXPECT_EQ(duel.victim->GetPowerUpLevel(DMPlayer::kShieldLevel), c.level) << c.hit;
+    }
+}
+
+TEST(MultiplayerDamage, AHeadShotDoublesAndHeadShotsOnlyLetsNoChestHitThrough)
+{
+    enum By { kPlayer, kRocket, kSwarm };
+    struct Case {
+        const char* part;
+        uint32_t hitOptions;
+        int32_t kind;
+        By by;
+        float health;
+    };
+    const Case cases[] = {
+        {"Head", 0, 0, kPlayer, 80.0f},
+        {"Chest", 0, 0, kPlayer, 90.0f},
+        {"Head", 0x2, 0, kPlayer, 80.0f},
+        {"Chest", 0x2, 0, kPlayer, 100.0f},
+        {"Chest", 0x2, 8, kPlayer, 90.0f},  // a telefrag
+        {"Chest", 0x2, 0, kRocket, 100.0f},
+        {"Chest", 0x2, 0, kSwarm, 90.0f},
+    };
+    // A launcher made without loaded records writes its type into the
+    // shared record; the next tests must not see it.
+    const int32_t kept = WeaponTypeRecord::Get(kWeaponRocketLauncher).weapon;
+    for (const Case& c : cases) {
+        Duel duel;
+        duel.mode->advancedFlags = c.hitOptions;
+        // The body part the shot struck.
+        Actor body("body", "Actor", nullptr);
+        body.collisionShapes = new CollisionShapeList();
+        body.collisionShapes->AddSphere(0.5f);
+        body.collisionShapes->Get(0)->m_part.name = c.part;
+        ContactRecord contact;
+        contact.m_other = &body;
+        contact.m_otherPrimitive = 0;
+        RocketLauncher launcher("launcher", "RocketLauncher", nullptr);
+        launcher.SetOwner(duel.attacker);
+        launcher.m_loadedMode = c.by == kSwarm ? RocketLauncher::kSwarm : RocketLauncher::kRocket;
+        DamageInfo damage(10.0f, c.kind);
+        damage.source = c.by == kPlayer ? static_cast<Actor*>(duel.attacker) : &launcher;
+        damage.unused = &contact;
+        duel.victim->TakeDamage(damage, true);
+        EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.part << " " << c.hitOptions << " " << c.kind << " " << c.by;
+    }
+    WeaponTypeRecord::Get(kWeaponRocketLauncher).weapon = kept;
+}
+
+// The shield's own sounds: a hit it takes plays its damage sound, and only
+// the hit that empties it also its off sound.
+TEST(MultiplayerDamage, AShieldEmptiedByAHitSoundsOff)
+{
+    struct Case {
+        float shield;
+        float hit;
+        bool off;
+    };
+    const Case cases[] = {{40.0f, 50.0f, true}, {40.0f, 30.0f, false}, {40.0f, 40.0f, false}};
+    for (const Case& c : cases) {
+        SoundTest::SoundScope scope;
+        const SoundRef off = scope.Add(), damage = scope.Add();
+        Duel duel;
+        scope.Start(duel.match.game);
+        duel.victim->m_equipmentSounds[DMPlayer::kShieldOffSound] = off;
+        duel.victim->m_equipmentSounds[DMPlayer::kShieldDamageSound] = damage;
+        duel.victim->m_shieldEnergy = c.shield;
+        Duel::Hit(duel.victim, c.hit, duel.attacker);
+        const std::vector<int32_t> expected =
+            c.off ? std::vector<int32_t> {off.soundId, damage.soundId} : std::vector<int32_t> {damage.soundId};
+        EXPECT_EQ(SoundTest::SoundScope::Heard(duel.victim), expected) << c.hit;
     }
 }
 
@@ -208,6 +286,26 @@ TEST(MultiplayerDamage, PoisonDealsTenTicksOfFive)
     EXPECT_FLOAT_EQ(duel.victim->GetHealth(), 50.0f) << "recovered";
 }
 
+// Every tick but the last sounds the poison's damage; the last, the recovery.
+TEST(MultiplayerDamage, PoisonSoundsEachTickAndTheRecoveryAtTheTenth)
+{
+    SoundTest::SoundScope scope;
+    const SoundRef damage = scope.Add(), recover = scope.Add();
+    Duel duel;
+    scope.Start(duel.match.game);
+    duel.victim->m_equipmentSounds[DMPlayer::kPoisonDamageSound] = damage;
+    duel.victim->m_equipmentSounds[DMPlayer::kPoisonRecoverSound] = recover;
+    Duel::Hit(duel.victim, 0.0f, duel.attacker, 9);
+    for (int32_t tick = 1; tick <= 10; ++tick) {
+        if (duel.victim->sounds)
+            duel.victim->sounds->Clear();
+        duel.victim->AdvanceLifeTimers(1.0f);
+        EXPECT_EQ(SoundTest::SoundScope::Heard(duel.victim),
+                  std::vector<int32_t> {tick < 10 ? damage.soundId : recover.soundId})
+            << tick;
+    }
+}
+
 // The hit options of the match: head shots only lets a body hit (no contact:
 // zone 6) through only from a volume (0x80) or 0x20 source, as a telefrag or
 // as a poison tick; one-hit kills finish any hit that has an attacker.
@@ -314,6 +412,34 @@ TEST(MultiplayerRespawn, AFlyingPlayerLosesItsReticlesAtDeathAndGetsThemBackAtRe
     flier->RespawnAt(Vec3 {0.0f, 10.0f, 0.0f}, Vec3 {0.0f, 0.0f, 0.0f}, nullptr);
     for (CScreenSprite* reticle : flier->m_reticles)
         EXPECT_EQ(reticle->visible, 1);
+}
+
+// A killing hit that takes the health 100 or more below zero blows the
+// player up, leaving no corpse, once gore ("Options.hst" item 4) is on.
+TEST(MultiplayerDamage, AHugeKillingHitExplodesThePlayerOnlyWithGoreOn)
+{
+    struct Case {
+        int32_t gore;
+        float health;
+        float hit;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {1, 100.0f, 150.0f, DMPlayer::kExplodeState},
+        {0, 100.0f, 150.0f, DMPlayer::kDeathState},
+        {1, 10.0f, 50.0f, DMPlayer::kDeathState},
+    };
+    for (const Case& c : cases) {
+        Duel duel;
+        duel.match.StartGame({{"Options.hst", {1, 1, 1, c.gore}}});
+        ASSERT_EQ(duel.match.game->IsOption4On(), c.gore == 1);
+        duel.victim->m_corpseActorType = duel.match.WriteType("Data/Corpse.atr", "DeadPlayer").c_str();
+        duel.victim->SetHealth(c.health, false, false);
+        Duel::Hit(duel.victim, c.hit, duel.attacker);
+        EXPECT_TRUE(duel.victim->IsDeadFlagSet());
+        EXPECT_EQ(duel.victim->GetCurrentStateIdOrZero(), c.state) << c.gore << " " << c.hit;
+        EXPECT_EQ(duel.victim->GetCorpse() == nullptr, c.state == DMPlayer::kExplodeState) << c.gore << " " << c.hit;
+    }
 }
 
 TEST(MultiplayerRespawn, ACorpseTypeThatMakesNoCorpseLeavesThePlayerWithoutOne)

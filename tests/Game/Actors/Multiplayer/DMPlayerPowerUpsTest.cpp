@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../Shell/Rules/MatchTestSupport.h"
+#include "../../Weapons/WeaponEffects.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Shell/Rules/Modes/PredatorMode.h"
@@ -132,9 +133,12 @@ TEST(MultiplayerPowerUps, TheBowPickupGivesTheBowAsTheOtherWeaponPickupsDo)
 TEST(MultiplayerPowerUps, ThePredatorTakesWeaponsAndTokensButNoEquipment)
 {
     Arena<PredatorMode> arena;
+    arena.player->SetHealth(50.0f, false, false);
+    EXPECT_TRUE(arena.player->CanTake(arena.Pickup(53))) << "any player takes the token";
+    EXPECT_TRUE(arena.player->CanTake(arena.Pickup(22))) << "health, while not the predator";
     arena.mode->SetPredator(arena.player);
-    EXPECT_FALSE(arena.player->CanTake(arena.Pickup(46)));
-    EXPECT_FALSE(arena.player->CanTake(arena.Pickup(50)));
+    for (int32_t type : {46, 49, 50, 51, 21, 22})
+        EXPECT_FALSE(arena.player->CanTake(arena.Pickup(type))) << type;
     EXPECT_TRUE(arena.player->CanTake(arena.Pickup(32)));
     EXPECT_TRUE(arena.player->CanTake(arena.Pickup(53)));
 }
@@ -142,6 +146,8 @@ TEST(MultiplayerPowerUps, ThePredatorTakesWeaponsAndTokensButNoEquipment)
 TEST(MultiplayerPowerUps, BootsGiveThreeDoubleJumpsThenTheNormalOne)
 {
     Deathmatch arena;
+    WeaponTest::EffectScope effects;
+    const char* smoke = "\\Data\\Particle\\ovel\\Multiplayer\\JUMP_BOOTS\\BOOT_SMOKE.eff";
     DMPlayer* player = arena.player;
     player->m_baseJumpVelocity = 11.8f;
     player->Properties().jumpVelocity = 11.8f;
@@ -152,10 +158,12 @@ TEST(MultiplayerPowerUps, BootsGiveThreeDoubleJumpsThenTheNormalOne)
         player->OnJumpPressed(0.0f, 1.0f);
         EXPECT_FLOAT_EQ(player->GetProperties().jumpVelocity, 23.6f) << jump;
         EXPECT_EQ(player->GetPowerUpLevel(DMPlayer::kJumpBootsLevel), 3 - jump);
+        EXPECT_EQ(effects.effects.Count(smoke), jump) << "each boosted jump smokes";
     }
     player->SetMode0(Player::kIdle);
     player->OnJumpPressed(0.0f, 1.0f);
     EXPECT_FLOAT_EQ(player->GetProperties().jumpVelocity, 11.8f);
+    EXPECT_EQ(effects.effects.Count(smoke), 3) << "the normal jump does not";
     EXPECT_TRUE(arena.Offer(44)) << "boots can be taken again";
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "DMPlayerTestSupport.h"
+#include "Game/AI/Devices/TurretObject.h"
 #include "Game/Actors/Cameras/FreeFollowCamera.h"
 #include "Game/Events/GameEventFactory.h"
 #include "Game/Events/Kinds/Weapons/KavanSpawnParticleEvent.h"
@@ -10,12 +11,15 @@
 #include "Game/Shell/Hud/MultiplayerHud.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "Shared/World/Core/EngineActors/Microphone.h"
 #include "Game/Shell/Rules/MultiplayerMode.h"
 #include "Game/Shell/Session/PlayerProfile.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Core/Movement/SweepState.h"
+#include "Shared/World/Simulation/Collision/ContactRecord.h"
 
 using DMPlayerTest::Arena;
 using Tools::PropertyNode;
@@ -100,6 +104,10 @@ TEST(MultiplayerPlayer, RaptorsAndTheirKeysGoWithoutAModel)
     raptor->SetMode0(Player::kIdle);
     raptor->OnSecondaryFirePressed(0.0f, 1.0f);
     ASSERT_EQ(raptor->GetActiveCamera(), free);
+    raptor->OnSecondaryFirePressed(0.0f, 1.0f);
+    EXPECT_EQ(raptor->GetActiveCamera(), raptor->GetCamera()) << "a second press toggles back";
+    raptor->OnSecondaryFirePressed(0.0f, 1.0f);
+    ASSERT_EQ(raptor->GetActiveCamera(), free);
     raptor->Reset();
     EXPECT_EQ(raptor->GetActiveCamera(), raptor->GetCamera());
     EXPECT_TRUE(HasCamera(raptor->GetLevel(), raptor->GetCamera()));
@@ -163,6 +171,68 @@ TEST(MultiplayerPlayer, TheMessageQueueSitsInsideItsView)
     DMPlayer* single = arena.Spawn("Solo", Vec3 {0.0f, 0.0f, 0.0f}, 0);
     single->Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(single->GetMessageQueue().GetScreenX(), 0.0f) << "a full-screen view leaves it alone";
+}
+
+TEST(MultiplayerPlayer, AWalkIntoAPlayerTurretMansItUnlessCelebratingOrARaptor)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* rex = arena.Spawn("Rex", Vec3 {50.0f, 0.0f, 0.0f}, 0, {PropertyNode::Int("IsRaptor", 1)});
+    ASSERT_TRUE(ash && rex);
+    arena.Run();
+    const struct {
+        DMPlayer* player;
+        int32_t state;
+        bool linked;
+        int32_t stateAfter;
+    } cases[] = {
+        {ash, Player::kIdle, true, Player::kUsingTurret},
+        {ash, DMPlayer::kCelebrateState, true, DMPlayer::kCelebrateState},
+        {rex, Player::kIdle, false, Player::kIdle},
+    };
+    for (const auto& c : cases) {
+        TurretObject turret("turret", "TurretObject", nullptr);
+        turret.turretType = TurretObject::kPlayerTurret;
+        c.player->m_turret.Clear();
+        c.player->SetMode0(c.state);
+        ASSERT_EQ(c.player->GetCurrentStateIdOrZero(), c.state);
+        // The body walks into it (this figure has no body spheres: the
+        // contact names none of them).
+        ContactRecord contact;
+        contact.m_self = c.player;
+        contact.m_other = &turret;
+        contact.m_ownPrimitive = -1;
+        contact.m_hit.normal = Vec3 {1, 0, 0};
+        contact.m_hit.point = c.player->position;
+        SweepState state;
+        state.keepGoing = 0;
+        c.player->OnCollision(&turret, &contact, &state);
+        EXPECT_EQ(c.player->GetCurrentStateIdOrZero(), c.stateAfter) << c.player->GetName() << " " << c.state;
+        EXPECT_EQ(c.player->m_turret.Get() == &turret, c.linked) << c.player->GetName() << " " << c.state;
+        c.player->m_turret.Clear();
+        c.player->SetMode0(Player::kIdle);
+    }
+}
+
+TEST(MultiplayerPlayer, ItsOwnWarClubsParticlesPassThroughIt)
+{
+    Arena arena;
+    DMPlayer* ash = arena.Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+    DMPlayer* birch = arena.Spawn("Birch", Vec3 {5.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(ash && birch);
+    arena.Run();
+    Weapon* club = arena.Hold(ash, 1, "WarClubObject");
+    ASSERT_NE(club, nullptr);
+    const struct {
+        DMPlayer* hit;
+        bool collides;
+    } cases[] = {{ash, false}, {birch, true}};
+    for (const auto& c : cases) {
+        ParticleEmitter particle;
+        particle.m_attachment.m_owner = club;
+        ContactRecord contact;
+        EXPECT_EQ(c.hit->OnParticleCollision(&particle, &contact), c.collides) << c.hit->GetName();
+    }
 }
 
 TEST(MultiplayerPlayer, FireRaisesTheAlertForFiveSecondsAndARaptorOnlyBites)

@@ -131,6 +131,15 @@ TEST(MultiplayerViews, TeamMarkersAreColouredByTheViewer)
         }
         players[0]->EndView(players[0]->GetViewCamera());
     }
+    // A respawning opponent shows none either.
+    arena.Run(DMPlayer::kTeamMarkers | MultiplayerMode::kTeamPlay);
+    players[2]->SetMode0(DMPlayer::kRespawnState);
+    ASSERT_EQ(players[2]->GetCurrentStateIdOrZero(), DMPlayer::kRespawnState);
+    players[0]->BeginView(players[0]->GetViewCamera());
+    EXPECT_TRUE(Hidden(players[2]->GetTeamMarker(0)));
+    EXPECT_TRUE(Hidden(players[2]->GetTeamMarker(1)));
+    EXPECT_FALSE(Hidden(players[1]->GetTeamMarker(1))) << "the living mate still shows its own";
+    players[0]->EndView(players[0]->GetViewCamera());
     for (DMPlayer* player : players)
         player->SetTeam(nullptr);
 }

@@ -189,6 +189,20 @@ TEST_F(PlayerCommands, AFlyingPlayersForwardOnlySpeedsItUp)
     EXPECT_EQ(Move(Player::kMoveForward), 1.0f);
 }
 
+TEST_F(PlayerCommands, AFlyingPlayersBackSlowsItToTheLowestFlightSpeed)
+{
+    player->Properties().playerType = Player::kFlying;
+    player->Properties().ptFrsdmin = 2.0f;
+    player->Properties().ptFrsdmax = 30.0f;
+    player->SetMode0(Player::kUnderwaterIdle); // a swimming command would show
+    player->m_flightSpeed = 10.0f;
+    player->OnMoveBackButton(0.1f, 1.0f);
+    EXPECT_FLOAT_EQ(player->m_flightSpeed, 7.0f) << "PT_FRSDMAX a second";
+    player->OnMoveBackButton(1.0f, 1.0f);
+    EXPECT_EQ(player->m_flightSpeed, 2.0f) << "no lower than PT_FRSDMIN";
+    EXPECT_EQ(Request().z, 0.0f);
+}
+
 TEST_F(PlayerCommands, WeaponCommandsGoToTheWeaponTheDeviceOrNowhere)
 {
     auto* weapon = new NotingWeapon();

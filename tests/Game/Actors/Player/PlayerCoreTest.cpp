@@ -15,6 +15,7 @@
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Game/Actors/Player/ControlBindings.h"
 #include "Game/Actors/Player/PlayerGame.h"
+#include "Game/Actors/Player/RidingRaptorAI.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Held/TechBow.h"
@@ -252,6 +253,18 @@ TEST_F(PlayerCore, TheTypeDecidesMassRiderAndFlight)
     EXPECT_TRUE(player->GetMovementFlags() & Player::kRiding);
     EXPECT_EQ(player->m_targetEyeHeight, 2.5f);
     EXPECT_EQ(player->GetRidingRaptor(), nullptr); // no raptor file: none
+    // With the raptor's file the rider gets its raptor at (0, 15, -5).
+    Tools::ActorTypeDescription raptorType;
+    raptorType.name = "\\Data\\Actors\\Players\\Raptor\\Raptor.atr";
+    raptorType.code = "RidingRaptorAI";
+    world.dir.Write("Data/Actors/Players/Raptor/Raptor.atr", Tools::ActorTypeText({raptorType}));
+    auto* rider = world.AddPlayer({5, 0.01f, 5}, [](PlayerProperties& p) { p.playerType = Player::kRaptorRider; });
+    RidingRaptorAI* raptor = rider->GetRidingRaptor();
+    ASSERT_NE(raptor, nullptr);
+    EXPECT_EQ(raptor->GetRider(), rider);
+    EXPECT_EQ(raptor->position.x, 0.0f);
+    EXPECT_EQ(raptor->position.y, 15.0f);
+    EXPECT_EQ(raptor->position.z, -5.0f);
     EXPECT_EQ(player->physics->mass, 90.0f);
     EXPECT_EQ(player->GetHealth(), 75.0f);
     auto* flyer = world.AddPlayer({5, 10, 0}, [](PlayerProperties& p) { p.playerType = Player::kFlying; });
@@ -404,8 +417,10 @@ TEST_F(PlayerCore, ShovesImpulsesAndTheStandingStillTest)
     EXPECT_TRUE(player->GetMovementFlags() & Player::kLaunched);
     player->SetMode0(Player::kIdle); // no moving flag
     EXPECT_TRUE(player->IsStandingStill());
-    player->m_velocityRequest.x = 1.0f;
-    EXPECT_FALSE(player->IsStandingStill());
+    for (const Vec3& request : {Vec3 {1, 0, 0}, Vec3 {0, 0, -0.5f}}) {
+        player->m_velocityRequest = request;
+        EXPECT_FALSE(player->IsStandingStill()) << request.x << " " << request.z;
+    }
     player->m_velocityRequest = Vec3 {0, 0, 0};
     player->SetMode0(Player::kFall); // a state with the moving flag
     EXPECT_FALSE(player->IsStandingStill());

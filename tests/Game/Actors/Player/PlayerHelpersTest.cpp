@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/Managers/FullscreenEffect.h"
@@ -17,6 +18,7 @@
 #include "Game/Shell/KavanGame.h"
 #include "PlayerTestSupport.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
+#include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Movement/FluidState.h"
 #include "Shared/World/Core/Movement/GroundMovement.h"
@@ -95,6 +97,35 @@ TEST(PlayerHelpers, HitIndicatorsByTheSourcesLocalPoint)
     for (const auto& c : cases)
         EXPECT_EQ(Player::HitIndicatorsFor(c.local), c.lit)
             << c.local.x << "," << c.local.y << "," << c.local.z;
+}
+
+// A HUD that notes which hit indicators are lit.
+class NotingHud : public Hud {
+public:
+    using Hud::Hud;
+    void ShowHitLeft(int32_t) override { lit += "L"; }
+    void ShowHitRight(int32_t) override { lit += "R"; }
+    void ShowHitTop(int32_t) override { lit += "T"; }
+    void ShowHitBottom(int32_t) override { lit += "B"; }
+    std::string lit;
+};
+
+TEST(PlayerHelpers, AHitWithoutASourceLightsAllFourIndicators)
+{
+    Player player("player", "Player", nullptr);
+    NotingHud hud(&player, nullptr);
+    player.m_hud = &hud;
+    player.ShowDamageDirection(DamageInfo(10.0f, 1));
+    EXPECT_EQ(hud.lit, "TRLB");
+    // A source in front and to the right lights that one only.
+    Actor source("source", nullptr, nullptr);
+    source.SetPosition(Vec3 {0.5f, 0, -0.5f});
+    DamageInfo fromSource(10.0f, 1);
+    fromSource.source = &source;
+    hud.lit.clear();
+    player.ShowDamageDirection(fromSource);
+    EXPECT_EQ(hud.lit, "R");
+    player.m_hud = nullptr;
 }
 
 TEST(PlayerHelpers, SlopesAndTheirDownhill)

@@ -29,7 +29,8 @@ void Speeds(PlayerProperties& p)
 }
 
 // The floor, a block 2.5 high over x in [-2, 2], z in [-6, -4] between two
-// walls, a ceiling 2.5 high over x in [10, 20], and a pillar 5 high over
+// walls, ceilings 2.5, 3.15 and 3.4 high over x in [10, 20], [30, 40] and
+// [40, 48], and a pillar 5 high over
 // x in [-20, -16], z in [-22, -20] with its south, east and west faces.
 Tools::StaticGeometryWriter BlockWorld()
 {
@@ -42,6 +43,9 @@ Tools::StaticGeometryWriter BlockWorld()
     MovementTest::AddQuad(w, Vec3 {2, 0, -6}, Vec3 {0, 0, 5}, Vec3 {0, 5, 0}); // east, facing west
     MovementTest::AddQuad(w, Vec3 {-2, 0, -6}, Vec3 {0, 5, 0}, Vec3 {0, 0, 5}); // west, facing east
     MovementTest::AddQuad(w, Vec3 {10, h, -10}, Vec3 {10, 0, 0}, Vec3 {0, 0, 20}); // ceiling, facing down
+    // Two more ceilings, 3.15 and 3.4 high, over x in [30, 40] and [40, 48].
+    MovementTest::AddQuad(w, Vec3 {30, 3.15f, -10}, Vec3 {10, 0, 0}, Vec3 {0, 0, 20});
+    MovementTest::AddQuad(w, Vec3 {40, 3.4f, -10}, Vec3 {8, 0, 0}, Vec3 {0, 0, 20});
     MovementTest::AddQuad(w, Vec3 {-20, 0, -20}, Vec3 {4, 0, 0}, Vec3 {0, 5, 0}); // pillar south
     MovementTest::AddQuad(w, Vec3 {-16, 0, -22}, Vec3 {0, 5, 0}, Vec3 {0, 0, 2}); // pillar east
     MovementTest::AddQuad(w, Vec3 {-20, 0, -22}, Vec3 {0, 0, 2}, Vec3 {0, 5, 0}); // pillar west
@@ -388,6 +392,19 @@ TEST_F(PlayerLedges, HangingUnderACeilingEndsOnJumpOrWhenItEnds)
     world.Step(kDt);
     EXPECT_EQ(State(), Player::kIdle);
     EXPECT_GT(player->m_climbStartCooldown, 0.9f);
+}
+
+TEST_F(PlayerLedges, ACeilingCountsOnlyWithinThreeUnitsAbove)
+{
+    // The probe's sphere (radius 0.1) moves 3 up from the player's point.
+    const struct {
+        float x;
+        bool under;
+    } cases[] = {{15, true}, {35, true}, {44, false}, {0, false}};
+    for (const auto& c : cases) {
+        player->SetPosition(Vec3 {c.x, 0.2f, 5});
+        EXPECT_EQ(player->IsUnderCeiling(), c.under) << c.x;
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 #include "Shared/World/Simulation/Collision/SurfaceType.h"
+#include "../../AI/Enemy/EnemyAITestSupport.h"
 
 using PlayerTest::PlayerWorld;
 
@@ -37,18 +38,6 @@ public:
         Player::TakeDamage(damage, notify);
     }
     std::vector<DamageInfo> taken;
-};
-
-// A creature that notes the loudness of the noises it hears.
-class Listener : public EnemyAI {
-public:
-    Listener() : EnemyAI("listener", "EnemyAI", nullptr) {}
-    int32_t OnNoise(Actor*, const NoiseRecord& noise) override
-    {
-        heard.push_back(noise.loudness);
-        return 1;
-    }
-    std::vector<int32_t> heard;
 };
 
 void WalkingSpeeds(PlayerProperties& p)
@@ -456,7 +445,7 @@ TEST_F(PlayerOnFoot, AFallThatEndsOnTheGroundLandsWithItsSound)
     // On the ground the fall lands with the landing sound (its noise of 30
     // for the AI), also when the ground movement has already ended it
     // because the height did not change.
-    auto* listener = new Listener;
+    auto* listener = new AITest::NoiseListener;
     Level::AddAndInitialiseActor(world.level, listener, nullptr);
     SurfaceType stone("stone");
     const struct {

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "App/Input/PadState.h"
+#include "Game/Shell/KavanGame.h"
 #include "PlayerTestSupport.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Movement/FluidState.h"
 #include "Shared/World/Core/MovementTestSupport.h"
+#include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
+#include "tests/App/Sound/SoundScope.h"
 
 using PlayerTest::PlayerWorld;
 
@@ -244,6 +248,42 @@ TEST_F(PlayerSwimming, KeptUnderItDrownsAfterTheFirstTimeThenEveryInterval)
     EXPECT_EQ(player->m_timeUnderwater, 0.0f);
 }
 
+// Coming up, the surfacing sound tells whether it was drowning; the exit
+// sound follows either way.
+TEST_F(PlayerSwimming, SurfacingSoundsBadAfterDrowningAndGoodBefore)
+{
+    SoundTest::SoundScope scope;
+    const SoundRef bad = scope.Add(), good = scope.Add(), exit = scope.Add(), drown = scope.Add();
+    scope.Start(world.game);
+    Start(Vec3 {-30, 14, 0});
+    ASSERT_EQ(State(), Player::kUnderwaterIdle);
+    player->m_sounds[kWaterSurfaceBadSnd] = bad;
+    player->m_sounds[kWaterSurfaceGoodSnd] = good;
+    player->m_sounds[kExitWaterSnd] = exit;
+    player->m_sounds[kDrownSnd] = drown;
+    for (const bool drowning : {false, true}) {
+        if (player->sounds)
+            player->sounds->Clear();
+        world.Pad(kPadDuck);
+        int frames = 0;
+        while (State() != Player::kUnderwaterIdle && frames++ < 600)
+            world.Step(kDt);
+        world.Pad(0);
+        if (drowning)
+            while (!player->m_drowning && frames++ < 1200)
+                world.Step(kDt);
+        ASSERT_EQ(player->m_drowning != 0, drowning);
+        world.Pad(kPadJump);
+        while (State() != Player::kWaterSurfaceIdle && frames++ < 1800)
+            world.Step(kDt);
+        ASSERT_EQ(State(), Player::kWaterSurfaceIdle) << drowning;
+        const std::vector<int32_t> heard = SoundTest::SoundScope::Heard(player);
+        const std::vector<int32_t> expected = drowning ? std::vector<int32_t> {drown.soundId, bad.soundId, exit.soundId}
+                                                       : std::vector<int32_t> {good.soundId, exit.soundId};
+        EXPECT_EQ(heard, expected) << (drowning ? "after drowning" : "without drowning");
+    }
+}
+
 TEST_F(PlayerSwimming, TheLeapClearsALowBankOrOnlyRisesAndFallsAtACliff)
 {
     const struct {
@@ -287,5 +327,48 @@ TEST_F(PlayerSwimming, TheLeapClearsALowBankOrOnlyRisesAndFallsAtACliff)
         EXPECT_NEAR(player->position.y, kBankTop + 0.2f, 0.1f);
     }
 }
+
+// A multiplayer player, for the resets only the single player makes.
+class MultiplayerSwimmer : public Player {
+public:
+    using Player::Player;
+    bool IsMultiplayer() override { return true; }
+};
+
+class PlayerSwimmingResets : public PlayerSwimming, public ::testing::WithParamInterface<bool> {
+};
+
+TEST_P(PlayerSwimmingResets, OnlyTheSinglePlayerResetsSpheresCrouchAndDrowningInTheWater)
+{
+    const bool multiplayer = GetParam();
+    Player* swimmer = multiplayer ? world.AddPlayer<MultiplayerSwimmer>({-30, 14, 0}, Values)
+                                  : world.AddPlayer({-30, 14, 0}, Values);
+    swimmer->GetFluidState()->density = 1.0f;
+    swimmer->stateFlags |= Actor::kStateTrackVolumes;
+    for (int i = 0; i < 10; ++i)
+        world.Step(kDt);
+    // The head goes by the view camera, which only the single player's own
+    // update moves here: it is put at the eye, under water.
+    ASSERT_NE(swimmer->m_camera, nullptr);
+    swimmer->m_camera->SetPosition(swimmer->position + Vec3 {0, 1.6f, 0});
+    swimmer->SetMode0(Player::kUnderwaterIdle);
+    ASSERT_EQ(swimmer->GetCurrentStateIdOrZero(), Player::kUnderwaterIdle);
+    // Leaving: the single player stops drowning.
+    swimmer->m_drowning = 1;
+    swimmer->SetMode0(Player::kIdle);
+    EXPECT_EQ(swimmer->m_drowning, multiplayer ? 1 : 0);
+    // Entering: the single player stands up and turns its spheres on.
+    swimmer->SetCrouched(1);
+    CollisionPrimitive* sphere = swimmer->collisionShapes->Get(swimmer->m_bodySpheres[1].index);
+    ASSERT_NE(sphere, nullptr);
+    sphere->m_enabled = 0;
+    swimmer->SetMode0(Player::kUnderwaterIdle);
+    ASSERT_EQ(swimmer->GetCurrentStateIdOrZero(), Player::kUnderwaterIdle);
+    EXPECT_EQ((swimmer->GetMovementFlags() & Player::kCrouched) != 0, multiplayer);
+    EXPECT_EQ(sphere->m_enabled, multiplayer ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleOrMultiplayer, PlayerSwimmingResets, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Multiplayer" : "Single"; });
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "Shared/World/Simulation/Collision/CollisionStaticGeometry.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Collision/StaticGeometry.h"
-#include "tools/KeyValueTableWriter.h"
+#include "../../Shell/GameFolderTestSupport.h"
 
 namespace PlayerTest {
 
@@ -83,18 +83,14 @@ PlayerWorld::~PlayerWorld()
     WeaponTypeRecord::ResetAll();
 }
 
+void PlayerWorld::StartGame(const std::map<std::string, HistoryValues>& files)
+{
+    GameFolderTest::StartGame(*game, dir, files);
+}
+
 void PlayerWorld::SetHistory(const std::map<std::string, HistoryValues>& files)
 {
-    Tools::NameListWriter list;
-    for (const auto& [name, values] : files) {
-        std::vector<std::string> items;
-        for (size_t i = 0; i < values.size(); ++i)
-            items.push_back("Value" + std::to_string(i) + " <" + std::to_string(values[i]) + ">");
-        Tools::KeyValueTableWriter::History(name, items).WriteFile(dir.Write("Data/History/" + name, ""));
-        list.Add("$/Data/History/" + name);
-    }
-    list.WriteFile(dir.Write("Data/History/history.txt", ""));
-    game->LoadHistory();
+    GameFolderTest::SetHistory(*game, dir, files);
 }
 
 int32_t PlayerWorld::HistoryValue(const char* file, int32_t value) const

@@ -39,6 +39,10 @@ public:
     // Writes the history files ("ControlSetup.hst" and so on) and loads them
     // as the game's history; no call leaves the game without one.
     void SetHistory(const std::map<std::string, HistoryValues>& files);
+    // The game started as the program starts it (its Init, on a Game.txt of
+    // one level) with these history files; what the game reads from
+    // "Options.hst" is then the file's. The world's level is not the game's.
+    void StartGame(const std::map<std::string, HistoryValues>& files);
     // Value n (counted from 0) of a loaded file; -1 without it.
     int32_t HistoryValue(const char* file, int32_t value) const;
 

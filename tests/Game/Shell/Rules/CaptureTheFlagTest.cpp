@@ -18,8 +18,11 @@
 #include "Game/Shell/Rules/Modes/SingleFlagCtfMode.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Weapons/Devices/GuidedDeviceObject.h"
+#include "../../Weapons/WeaponEffects.h"
 #include "MatchTestSupport.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "tools/ActorTypeWriter.h"
+#include "tests/App/Sound/SoundScope.h"
 
 namespace {
 
@@ -135,6 +138,93 @@ TEST(CaptureTheFlag, TheTorchIsTakenCarriedDroppedAndReturnsAfterThirtySeconds)
     greens->Update(1.5f);
     EXPECT_EQ(greens->state, Flag::kAtHome);
     EXPECT_FLOAT_EQ(greens->position.x, 100.0f);
+}
+
+TEST(CaptureTheFlag, ATorchLeftOnTheGroundGoesHomeWithTheTeleportAtBothEnds)
+{
+    CtfMatch match;
+    WeaponTest::EffectScope scope;
+    Flag* greens = match.flags[1];
+    greens->OnTouched(match.yellow, nullptr);
+    match.yellow->SetHealth(0.0f, false, false);
+    greens->Draw();
+    ASSERT_EQ(greens->state, Flag::kDropped);
+    greens->SetPosition({20.0f, 0.0f, 0.0f});
+    greens->Update(29.9f);
+    EXPECT_TRUE(scope.effects.names.empty());
+    greens->Update(0.2f);
+    EXPECT_EQ(greens->state, Flag::kAtHome);
+    ASSERT_EQ(scope.effects.names, (std::vector<std::string>(2, Flag::kReturnEffect)));
+    EXPECT_FLOAT_EQ(scope.effects.places[0].x, 20.0f) << "where it lay";
+    EXPECT_FLOAT_EQ(scope.effects.places[1].x, 100.0f) << "at home";
+}
+
+// The torch is heard at each step: taken, dropped (both its sounds), and
+// back home 30 s later.
+TEST(CaptureTheFlag, TheTorchSoundsWhenTakenDroppedAndReturned)
+{
+    SoundTest::SoundScope scope;
+    SoundRef refs[Flag::kSoundCount];
+    for (SoundRef& ref : refs)
+        ref = scope.Add();
+    CtfMatch match;
+    WeaponTest::EffectScope effects;
+    scope.Start(match.game);
+    Flag* greens = match.flags[1];
+    for (int32_t i = 0; i < Flag::kSoundCount; ++i)
+        greens->sounds[i] = refs[i];
+    using Heard = std::vector<int32_t>;
+    const int16_t pickup = refs[Flag::kPickupSound].soundId, dropped1 = refs[Flag::kDroppedSound1].soundId,
+                  dropped2 = refs[Flag::kDroppedSound2].soundId, returned = refs[Flag::kReturnedSound].soundId;
+    greens->OnTouched(match.yellow, nullptr);
+    EXPECT_EQ(SoundTest::SoundScope::Heard(greens), (Heard {pickup}));
+    match.yellow->SetHealth(0.0f, false, false);
+    greens->Draw();
+    EXPECT_EQ(SoundTest::SoundScope::Heard(greens), (Heard {pickup, dropped1, dropped2}));
+    greens->Update(29.9f);
+    EXPECT_EQ(SoundTest::SoundScope::Heard(greens).size(), 3u);
+    greens->Update(0.2f);
+    ASSERT_EQ(greens->state, Flag::kAtHome);
+    EXPECT_EQ(SoundTest::SoundScope::Heard(greens), (Heard {pickup, dropped1, dropped2, returned}));
+}
+
+// The torch rides 1 unit below its carrier's "FlagPoint", except in the
+// carrier's own view, where it is not drawn (nor moved).
+TEST(CaptureTheFlag, TheCarrierNeverSeesItsTorchAndTheOthersSeeItBelowTheFlagPoint)
+{
+    CtfMatch match;
+    Tools::ActorTypeDescription type;
+    type.name = "$/types/carrier.atr";
+    type.code = "DMPlayer";
+    type.hotPoints = {{"FlagPoint", 0, {0.0f, 3.0f, 0.0f}}};
+    match.dir.Write("types/carrier.atr", Tools::ActorTypeText({type}));
+    DMPlayer* carrier = AsDMPlayer(Level::CreateActorFromTypeFile(match.level, "carrier", type.name.c_str()));
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_NE(carrier->type, nullptr);
+    carrier->SetScoreRecord(new CtfScoreRecord);
+    match.level->AddActor(carrier, nullptr);
+    carrier->SetPosition({10.0f, 0.0f, 0.0f});
+    carrier->Initialise();
+    carrier->SetHealth(100.0f, false, false);
+    carrier->SetTeam(CtfTeam::Get(0));
+    carrier->category |= Actor::kCategoryPlayer;
+    auto* own = new PlayerViewCamera;
+    auto* other = new PlayerViewCamera;
+    for (PlayerViewCamera* view : {own, other})
+        Level::AddAndInitialiseActor(match.level, view, nullptr);
+    carrier->m_camera = own;
+    Flag* greens = match.flags[1];
+    greens->OnTouched(carrier, nullptr);
+    ASSERT_EQ(greens->GetCarrier(), carrier);
+    match.level->currentCamera = own;
+    greens->Draw();
+    EXPECT_FLOAT_EQ(greens->position.x, 100.0f) << "not drawn in the carrier's own view";
+    match.level->currentCamera = other;
+    greens->Draw();
+    EXPECT_FLOAT_EQ(greens->position.x, 10.0f);
+    EXPECT_FLOAT_EQ(greens->position.y, 2.0f) << "1 unit below the flag point";
+    match.level->currentCamera = nullptr;
+    carrier->m_camera = nullptr;
 }
 
 TEST(CaptureTheFlag, ASpecialKillOfACarrierSendsTheCarriedFlagHome)
@@ -383,6 +473,32 @@ TEST(CaptureTheFlag, TheSingleFlagStandsAtTheLastPointAndScoresInTheOwnBase)
     EXPECT_EQ(AsCtfRecord(carrier->GetScoreRecord())->captures, 2);
     EXPECT_EQ(carrier->GetScoreRecord()->GetScore(), 10);
     EXPECT_EQ(flag->state, Flag::kAtHome);
+}
+
+TEST(CaptureTheFlag, EitherSideTakesTheSingleFlagAndTheSecondCaptureEndsTheMatch)
+{
+    auto* mode = new SingleFlagCtfMode;
+    CtfMatch match(mode);
+    mode->scoreLimit = 2;
+    Flag* single = match.flags[0];
+    mode->singleFlag = single;
+    Actor dinosaur("DinosaurBase", "Actor", nullptr);
+    Actor human("HumanBase", "Actor", nullptr);
+    // The flag's own side (0) takes it too.
+    single->OnTouched(match.yellow, nullptr);
+    EXPECT_EQ(single->GetCarrier(), match.yellow);
+    mode->OnFlagReachedBase(match.yellow, &human);
+    EXPECT_EQ(CtfMatch::Record(match.yellow).captures, 1);
+    EXPECT_EQ(single->state, Flag::kAtHome);
+    single->OnTouched(match.green, nullptr);
+    EXPECT_EQ(single->GetCarrier(), match.green);
+    EXPECT_EQ(mode->timerActive, 1) << "one capture a team";
+    mode->OnFlagReachedBase(match.green, &dinosaur);
+    EXPECT_EQ(match.mode->timerActive, 1);
+    single->OnTouched(match.green2, nullptr);
+    mode->OnFlagReachedBase(match.green2, &dinosaur);
+    EXPECT_EQ(CtfMatch::Record(match.green2).captures, 1);
+    EXPECT_EQ(match.mode->timerActive, 0) << "the team's second capture";
 }
 
 } // namespace

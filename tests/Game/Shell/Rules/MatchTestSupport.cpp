@@ -13,6 +13,7 @@
 #include "Engine/Core/Data/TextDatabase.h"
 #include "tools/ActorTypeWriter.h"
 #include "tools/KeyValueTableWriter.h"
+#include "../GameFolderTestSupport.h"
 
 namespace MatchTest {
 
@@ -84,18 +85,17 @@ std::string Match::WriteType(const std::string& relative, const std::string& cod
     return type.name;
 }
 
+void Match::StartGame(const std::map<std::string, std::vector<int32_t>>& files)
+{
+    GameFolderTest::StartGame(*game, dir, files);
+    // Init asks for every level to go and for its first screen; the match
+    // never runs the game's update that would act on that.
+    level->unload = 0;
+}
+
 void Match::SetHistory(const std::map<std::string, std::vector<int32_t>>& files)
 {
-    Tools::NameListWriter list;
-    for (const auto& [name, values] : files) {
-        std::vector<std::string> items;
-        for (size_t i = 0; i < values.size(); ++i)
-            items.push_back("Item" + std::to_string(i + 1) + " <" + std::to_string(values[i]) + ">");
-        dir.Write("Data/History/" + name, Tools::KeyValueTableWriter::History(name, items).Str());
-        list.Add("$/Data/History/" + name);
-    }
-    dir.Write("Data/History/history.txt", list.Str());
-    game->LoadHistory();
+    GameFolderTest::SetHistory(*game, dir, files);
 }
 
 void Match::SetTexts(const std::map<std::string, std::vector<std::string>>& tables)

@@ -60,6 +60,10 @@ public:
     // History files of items 1.. with the values given (item 1 first),
     // loaded as the game's history.
     void SetHistory(const std::map<std::string, std::vector<int32_t>>& files);
+    // The game started as the program starts it (its Init, on a Game.txt of
+    // one level) with these history files; the match's level stays. What
+    // the game reads from "Options.hst" is then the file's.
+    void StartGame(const std::map<std::string, std::vector<int32_t>>& files);
     // Text tables of entries 1.. ("$\\Data\\Text\\<name>"), loaded.
     void SetTexts(const std::map<std::string, std::vector<std::string>>& tables);
     // A type file of the code key under the data folder ("$/..." answered).

@@ -227,6 +227,27 @@ TEST(PredatorAndBagTag, TheBagIsTakenByTouchAndItsCarryingTimeAddsUpToTheLimitIn
     EXPECT_EQ(m.mode->GetBag(), nullptr);
 }
 
+TEST(PredatorAndBagTag, TheCarrierDoesNotSeeTheBagTheOthersDo)
+{
+    BagMatch m;
+    m.bag->OnTouched(m.ash, nullptr);
+    ASSERT_EQ(m.mode->GetCarrier(), m.ash);
+    ASSERT_NE(m.ash->GetViewCamera(), nullptr);
+    ASSERT_NE(m.birch->GetViewCamera(), nullptr);
+    const struct {
+        DMPlayer* viewer;
+        int32_t drawn;
+    } cases[] = {{m.ash, 0}, {m.birch, 1}};
+    Camera* const current = m.match.level->currentCamera;
+    for (const auto& c : cases) {
+        m.match.level->currentCamera = c.viewer->GetViewCamera();
+        m.bag->drawn = 0;
+        m.bag->Draw();
+        EXPECT_EQ(m.bag->drawn, c.drawn) << c.viewer->GetName();
+    }
+    m.match.level->currentCamera = current;
+}
+
 TEST(PredatorAndBagTag, InBagTagAKillMovesOnlyTheRating)
 {
     struct Case {

@@ -9,6 +9,7 @@
 #include "Engine/Win32DX8/Win32DX8_Draw.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
+#include "Game/Shell/Screen/DrawStats.h"
 #include "Game/Shell/Screen/ScreenSpriteHolder.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "ScreenTestSupport.h"
@@ -112,11 +113,14 @@ TEST_F(ScreenSprites, AScreenRelativeSpriteDrawsOnceAFrameOverTheWholeScreen)
     sprite.viewRelative = 0;
     sprite.SetPositionAndScale(0.5f, 0.25f, 2.0f, 1.0f);
     // The level draws its cameras from the last to the first: camera 0 last.
+    const int32_t primitives = DrawStats::counters[2];
     Rendering(cameras[1]);
     sprite.Draw();
     EXPECT_TRUE(rig.Take().empty());
+    EXPECT_EQ(DrawStats::counters[2], primitives) << "nothing drawn, nothing counted";
     Rendering(cameras[0]);
     sprite.Draw();
+    EXPECT_EQ(DrawStats::counters[2], primitives + 2) << "two triangles a picture";
     std::vector<Drawn> drawn = rig.Take();
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].X(0), 320.0f);

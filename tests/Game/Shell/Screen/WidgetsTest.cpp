@@ -192,6 +192,8 @@ TEST_F(Widgets, ChildrenInheritFontColourScaleAndAlpha)
     EXPECT_EQ(child->computedAlpha, 0.5f);
     root->textColour = 0xFF00FF00u;
     root->font = 2;
+    root->Update(0.0f);
+    EXPECT_EQ(child->computedColour, 0xFF00FF00u) << "colour 0 takes the parent's";
     child->textColour = 0xFF000080u;
     root->Update(0.0f);
     EXPECT_EQ(child->computedColour, 0xFF000080u);
@@ -240,7 +242,8 @@ TEST_F(Widgets, TheFocusPathAndThePadsNavigation)
 
     // Select runs the callback in place of the focused child's; Close with
     // 0x80000 destroys, and a destroyed focus leaves its parent unfocused.
-    static int selected = 0;
+    static int selected;
+    selected = 0;
     root->selectCallback = [](Widget*) { ++selected; };
     root->HandleButtons(kPadKeyConfirm, 0);
     EXPECT_EQ(selected, 1);
@@ -391,6 +394,24 @@ TEST_F(Widgets, NeighboursAreFoundAlongTheAxisWithinTheGap)
     c->SetFocusable(false);
     a->SetFocusable(false);
     EXPECT_EQ(b->FindNeighbourRight(0.0f, false, 0), nullptr);
+}
+
+TEST_F(Widgets, TextAlignedInAHeightBeyondTheIntegersStaysAtItsBottom)
+{
+    // The alignment snaps to whole pixels; a height past the integers snaps
+    // as a float instead of converting out of range.
+    Widget* root = Add(new Widget(Widget::kFocusable, ""));
+    Widget* label = Add(new Widget(Widget::kFocusable, "AB"), root);
+    label->SetScreenY(50);
+    label->verticalAlignment = Widget::kAlignEnd;
+    label->relativeHeight = 1.0e10f;
+    root->Update(0.0f);
+    root->Draw();
+    rig.Take();
+    ASSERT_GE(TextQueue::GetCount(), 1);
+    EXPECT_GT(TextQueue::GetEntry(0).y, 1.0e12f);
+    TextQueue::Flush(0, true);
+    rig.Take();
 }
 
 TEST_F(Widgets, DrawingTheBackgroundTheTextAndTheFocusMarker)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
@@ -35,6 +36,19 @@ TEST(LocalSession, AClashingNameRenamesBothProfilesByTheirPads)
     EXPECT_EQ(session->GetPlayerCount(), 0);
     EXPECT_EQ(session->GetProfileCount(), 3) << "the profiles wait for the next spawn";
     LocalSession::End();
+    EXPECT_EQ(LocalSession::Peek(), nullptr);
+}
+
+TEST(LocalSession, GoesWithTheGame)
+{
+    // A game deleted in the middle of a match: the next game's front end
+    // starts without the old profiles and views.
+    Game* game = CreateGame(nullptr);
+    ASSERT_NE(game, nullptr);
+    LocalSession* session = LocalSession::Get();
+    ASSERT_NE(session, nullptr);
+    session->AddPlayer(new PlayerProfile(0, "a.atr", "ash", nullptr));
+    delete game;
     EXPECT_EQ(LocalSession::Peek(), nullptr);
 }
 

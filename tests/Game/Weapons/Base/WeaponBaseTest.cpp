@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Data/HistoryFile.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Actors/Base/GamePlainActor.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/GameActorFactory.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Shared/System/CameraView.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Shell/Screen/CScreenSprite.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
@@ -559,6 +563,27 @@ TEST_F(WeaponAutoAim, ACandidateBehindSomethingElseIsDropped)
     EXPECT_EQ(weapon->GetAimTarget(), nullptr);
 }
 
+// In a match the other players are the targets, and the ray must reach a
+// player first: one standing behind a wall is not aimed at.
+TEST_F(WeaponAutoAim, InAMatchAPlayerBehindAWallIsNoTarget)
+{
+    world.game->InstallRules(new ClassicDeathmatchMode);
+    Player* other = world.AddPlayer({0, 0, -10});
+    other->collideMask |= 2;
+    other->SetBoundingRadius(2.0f, true); // a body the ray to its eyes meets
+    weapon->UpdateAutoAim();
+    ASSERT_EQ(weapon->GetAimTarget(), other) << "alive, in the cone, nothing between";
+
+    auto* wall = new GamePlainActor("wall", "Actor", nullptr);
+    wall->category |= 0x2;
+    wall->SetBoundingRadius(1.0f, true);
+    wall->stateFlags |= Actor::kStateCollides;
+    Level::AddAndInitialiseActor(world.level, wall, nullptr);
+    wall->SetPosition(Vec3 {0, 1.3f, -5});
+    weapon->UpdateAutoAim();
+    EXPECT_EQ(weapon->GetAimTarget(), nullptr);
+}
+
 TEST_F(WeaponAutoAim, ShotsOfTheShotNameBendOnlyWithATargetAndTheOption)
 {
     Creature({1, 1, -10});
@@ -580,6 +605,38 @@ TEST_F(WeaponAutoAim, ShotsOfTheShotNameBendOnlyWithATargetAndTheOption)
     EXPECT_TRUE(player->GetHud()->GetDisplayMask() & Hud::kCrosshairAllowed);
     weapon->AdjustAim(nullptr, "PistolBullet");
     EXPECT_EQ(weapon->m_aimCorrection.x, before.x);
+}
+
+// The auto-aim option ("Options.hst" item 1) off: a target once found bends
+// no shot, the crosshair sits at the centre and the HUD is told it may show
+// it; on, the shot bends and the layout flag is left alone.
+TEST_F(WeaponAutoAim, WithTheOptionOffNoShotBendsAndTheCrosshairIsCentred)
+{
+    world.StartGame({{"Options.hst", {1, 1, 1, 0}}});
+    HistoryFile* options = world.game->FindHistoryFile("Options.hst");
+    ASSERT_NE(options, nullptr);
+    Hud* hud = player->GetHud();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->m_crosshair, nullptr);
+    Creature({1, 1.8f, -10});
+    weapon->SetShotName("PistolBullet");
+    for (const int32_t option : {1, 0}) {
+        options->SetValue(1, 1);
+        weapon->UpdateAutoAim();
+        ASSERT_NE(weapon->GetAimTarget(), nullptr);
+        options->SetValue(1, option);
+        ASSERT_EQ(world.game->IsOption1On(), option == 1);
+        hud->SetCrosshairPosition(0.25f, 0.75f);
+        hud->SetDisplayMask(hud->GetDisplayMask() & ~Hud::kCrosshairAllowed);
+        weapon->UpdateAutoAim();
+        EXPECT_EQ(hud->m_crosshair->x, 0.5f) << option;
+        EXPECT_EQ(hud->m_crosshair->y, 0.5f) << option;
+        EXPECT_EQ((hud->GetDisplayMask() & Hud::kCrosshairAllowed) != 0, option == 0) << option;
+        Particle shot;
+        shot.m_velocity = Vec3 {0.0f, 0.0f, -10.0f};
+        weapon->AdjustAim(&shot, "PistolBullet");
+        EXPECT_EQ(shot.m_velocity.x != 0.0f || shot.m_velocity.y != 0.0f, option == 1) << option;
+    }
 }
 
 // The shot's velocity turned by the factor times the corrections, the roll

@@ -3,6 +3,8 @@
 // "Weapon Wheel" loadout and those items when the next one is entered.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "Game/Shell/KavanGame.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Base/WeaponWheel.h"
+#include "Game/Weapons/Types/WeaponAmmoLimits.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/World/Core/WorldTestSupport.h"
@@ -48,6 +51,14 @@ protected:
         wheel = new WeaponWheel("wheel", "Weapon Wheel", nullptr);
         world.game->loadoutPresent = 1;
         return *wheel;
+    }
+    // A new wheel's loadout with these weapon slots.
+    WeaponLoadout& Loadout(const std::array<int32_t, 8>& slots)
+    {
+        WeaponLoadout& loadout = Wheel().loadout;
+        for (size_t n = 0; n < slots.size(); ++n)
+            loadout.weaponSlot[n] = slots[n];
+        return loadout;
     }
     const WeaponEntry* EntryOf(int32_t type) const
     {
@@ -144,16 +155,27 @@ TEST_F(WeaponCarryOver, ARecordNamingNoTypeAddsNoEntry)
     EXPECT_EQ(log.Count("2 weapon records name no weapon type"), 1);
 }
 
+TEST_F(WeaponCarryOver, ARecordNamingAnEarlierRecordsTypeAddsNoEntry)
+{
+    WeaponTypeRecord::Get(kWeaponMiniGun).weapon = kWeaponShotgun;
+    WeaponTypeRecord::Get(kWeaponRocketLauncher).weapon = kWeaponShotgun;
+    LoadSave();
+    WorldTest::LogLines log;
+    inventory->RestoreOnLevelEnter();
+    EXPECT_EQ(inventory->GetEntryCount(), 12);
+    int32_t shotguns = 0;
+    for (const WeaponEntry& entry : inventory->m_entries)
+        shotguns += entry.type == kWeaponShotgun;
+    EXPECT_EQ(shotguns, 1);
+    EXPECT_EQ(log.Count("2 weapon records name a weapon type an earlier record named"), 1);
+}
+
 TEST_F(WeaponCarryOver, TheLoadoutGivesTheSlotsAndTheSavedItemsOverrideIt)
 {
-    WeaponWheel& w = Wheel();
-    WeaponLoadout& l = w.loadout;
     // Slots: the club, the shotgun (enabled, 12, upgrade 1), the sniper
     // pistol twice, a rocket launcher with its third mode, the tech bow,
     // and a slot naming no weapon.
-    const int32_t slots[8] = {0, 5, 4, 4, 7, 2, 20, 0};
-    for (int n = 0; n < 8; ++n)
-        l.weaponSlot[n] = slots[n];
+    WeaponLoadout& l = Loadout({0, 5, 4, 4, 7, 2, 20, 0});
     l.startsOffWithWeapon[0] = l.startsOffWithWeapon[1] = l.startsOffWithWeapon[2] = 1;
     l.ammoUpgrade0[1] = 12;
     l.upgrade1[1] = 1;
@@ -198,6 +220,35 @@ TEST_F(WeaponCarryOver, TheLoadoutGivesTheSlotsAndTheSavedItemsOverrideIt)
     delete wheel;
     EXPECT_EQ(world.game->loadoutPresent, 0);
     EXPECT_EQ(world.game->loadoutActor, nullptr);
+}
+
+TEST_F(WeaponCarryOver, CountsAtTheIntegerLimitsEndBetweenNoneAndTheLimit)
+{
+    // A loadout and a save may hold any count: the sums neither wrap nor
+    // leave a weapon with less than none.
+    WeaponLoadout& l = Loadout({0, 4, 5, 0, 0, 0, 0, 0});
+    l.startsOffWithWeapon[1] = l.startsOffWithWeapon[2] = 1;
+    l.ammoUpgrade0[1] = INT32_MAX;
+    l.ammoUpgrade0[2] = -5;
+    SetItem(ItemOf(kWeaponSniperPistol, 1), 1);
+    SetItem(ItemOf(kWeaponSniperPistol, 4), 30);
+    SetItem(ItemOf(kWeaponShotgun, 1), 1);
+    SetItem(ItemOf(kWeaponShotgun, 4), INT32_MIN);
+    LoadSave();
+    inventory->RestoreOnLevelEnter();
+    EXPECT_EQ(EntryOf(kWeaponSniperPistol)->ammo[0], WeaponAmmoLimits::GetAmmoLimit(kWeaponSniperPistol, 0));
+    EXPECT_EQ(EntryOf(kWeaponShotgun)->ammo[0], 0);
+    delete wheel;
+
+    // Without a loadout: the bows' pool of two lowest counts.
+    SetItem(ItemOf(kWeaponBow, 4), INT32_MIN);
+    SetItem(ItemOf(kWeaponCrossBow, 4), INT32_MIN);
+    SetItem(ItemOf(kWeaponShotgun, 5), INT32_MAX);
+    LoadSave();
+    inventory->RestoreOnLevelEnter();
+    for (int32_t type : {kWeaponBow, kWeaponTechBow, kWeaponCrossBow})
+        EXPECT_EQ(EntryOf(type)->ammo[0], 0) << type;
+    EXPECT_EQ(EntryOf(kWeaponShotgun)->ammo[1], WeaponAmmoLimits::GetAmmoLimit(kWeaponShotgun, 1));
 }
 
 TEST_F(WeaponCarryOver, TheWheelReadsItsKeysRefusesOthersAndRemovesItself)

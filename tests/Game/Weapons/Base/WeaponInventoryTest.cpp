@@ -3,6 +3,8 @@
 // water), the two-phase switch, the stepped choice and the placed mines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Base/WeaponWheelDisplay.h"
 #include "Game/Weapons/Devices/SpikedMineObject.h"
+#include "Game/Weapons/Types/WeaponAmmoLimits.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "../WeaponTestSupport.h"
@@ -167,6 +170,8 @@ TEST_F(WeaponInventory, TheCheatsFillAmmunitionAndOwnEveryModeButTheRocketsThird
     EXPECT_EQ(inventory->m_entries[0].ammo[0], 100) << "the slot is filled to its limit";
     inventory->m_entries[1].owned[2] = 0;
     EXPECT_EQ(inventory->FindEntry(kWeaponRocketLauncher, 2), -1) << "the rocket's third mode is real";
+    for (int32_t mode : {-1, 3})
+        EXPECT_EQ(inventory->GiveWeapon(kWeaponSniperPistol, mode, 5), -1) << "no mode past the three: " << mode;
 }
 
 TEST_F(WeaponInventory, ModesAboveTheHighestAreNeverFound)
@@ -184,6 +189,8 @@ TEST_F(WeaponInventory, ModesAboveTheHighestAreNeverFound)
     EXPECT_EQ(inventory->m_entries[1].currentMode, 1);
     EXPECT_EQ(inventory->GiveWeapon(kWeaponShotgun, 1, 5), 1);
     EXPECT_EQ(inventory->m_entries[1].ammo[1], 5);
+    EXPECT_EQ(inventory->GiveWeapon(kWeaponShotgun, 1, INT32_MAX), 1);
+    EXPECT_EQ(inventory->m_entries[1].ammo[1], WeaponAmmoLimits::GetAmmoLimit(kWeaponShotgun, 1)) << "not wrapped";
 }
 
 TEST_F(WeaponInventory, WithoutEntriesTheReadsGiveNothing)
@@ -360,6 +367,29 @@ TEST_F(WeaponInventory, TheOldestOfTooManyMinesGoesOffAndAGoneMineEmptiesItsSlot
         wentOff += mine ? mine->wentOff : 0;
     EXPECT_EQ(wentOff, 1) << "a free slot sets nothing off";
     inventory->RemovePlacedObject(&late);
+}
+
+// A player in a match keeps five placed mines; the sixth sets off the oldest.
+TEST_F(WeaponInventory, InAMatchFiveMinesAreListed)
+{
+    class MatchPlayer : public Player {
+    public:
+        MatchPlayer(const char* name, const char* typeKey, const char* meshFile)
+            : Player(name, typeKey, meshFile, 0, 0)
+        {
+        }
+        bool IsMultiplayer() override { return true; }
+    };
+    Inventory& placed = world.AddPlayer<MatchPlayer>({4, 0, 0})->GetInventory();
+    std::vector<std::unique_ptr<NotedMine>> mines;
+    for (int i = 0; i < 6; ++i) {
+        mines.push_back(std::make_unique<NotedMine>());
+        placed.AddPlacedObject(mines.back().get());
+        EXPECT_EQ(placed.GetPlacedCount(), std::min(i + 1, Inventory::kPlacedCapacityMultiplayer));
+    }
+    EXPECT_EQ(mines[0]->wentOff, 1);
+    EXPECT_EQ(mines[1]->wentOff, 0);
+    EXPECT_EQ(placed.GetPlacedObject(4), mines[1].get());
 }
 
 TEST_F(WeaponInventory, LevelStartMakesTheClosedWheelDisplay)

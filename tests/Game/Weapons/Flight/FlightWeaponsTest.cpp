@@ -77,6 +77,25 @@ TEST(FlightWeapons, TheLockFallsOnTheTargetAheadAndTheOthersGetMiniLocks)
     EXPECT_EQ(f.weapons->m_mainLock->visible, 1);
 }
 
+// Within 7 degrees, an actor met later takes the lock over when it is less
+// than 10 farther than the best so far: not always the nearest. (Walked
+// newest first: the second added is met first.)
+TEST(FlightWeapons, ALaterActorLessThanTenFartherTakesTheLockOver)
+{
+    struct Case {
+        float older, newer;
+        bool olderLocked;
+    };
+    for (const Case& c : {Case {55.0f, 50.0f, true}, Case {50.0f, 55.0f, true}, Case {70.0f, 50.0f, false}}) {
+        Flight f;
+        DMPlayer* older = TargetAt(f.match, 2.0f, c.older);
+        DMPlayer* newer = TargetAt(f.match, -3.0f, c.newer);
+        f.Fly({0.0f, 0.0f, 10.0f});
+        f.weapons->Update(0.1f);
+        EXPECT_EQ(f.weapons->GetLockTarget(), c.olderLocked ? older : newer) << c.older << " " << c.newer;
+    }
+}
+
 TEST(FlightWeapons, AtMostTwentyFiveMiniLocksAndNoneWithoutMissilesInSinglePlayer)
 {
     Flight f;

@@ -122,7 +122,8 @@ TEST_F(GravityDisrupter, TheWaveFiredDependsOnTheChargeTimeAndTheRounds)
         const char* state;
         bool chargeEffects;
     };
-    for (const Case& c : {Case {25, 2.0f, "WaveFire", true}, Case {19, 2.0f, "WaveDefaultIdle", false},
+    for (const Case& c : {Case {25, 2.0f, "WaveFire", true}, Case {20, 2.0f, "WaveFire", true},
+             Case {19, 2.0f, "WaveDefaultIdle", false},
              Case {25, 0.3f, "WaveShortFire", true}, Case {25, 1.0f, "WaveDefaultIdle", true},
              Case {4, 0.3f, "WaveDefaultIdle", false}}) {
         gun->EnterState(Gun::kWaveDefaultIdle);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Human/HumanAI.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
@@ -314,6 +315,26 @@ TEST_F(LockOn, ATargetIsAcquiredForATimeByItsDistanceThenHeldWithinTwentyFiveDeg
     EXPECT_EQ(Tracker().state, LockOnTracker::kSearching);
 }
 
+// A rival straight on the aim line does not take the acquisition over: the
+// timer runs on for the first target until it is locked.
+TEST_F(LockOn, ACandidateNearerTheAimLineWaitsWhileAnotherIsAcquired)
+{
+    const float d = 10.0f;
+    EnemyAI* target = MissileTest::AddTarget(world, {d * std::sin(0.2f), 1, -d * std::cos(0.2f)});
+    Tracker().Update(0.1f);
+    ASSERT_EQ(Tracker().state, LockOnTracker::kAcquiring);
+    ASSERT_EQ(Tracker().GetTarget(), target);
+    EnemyAI* rival = MissileTest::AddTarget(world, {0, 1, -d}, "rival");
+    Tracker().Update(0.5f);
+    EXPECT_EQ(Tracker().state, LockOnTracker::kAcquiring);
+    EXPECT_EQ(Tracker().GetTarget(), target);
+    EXPECT_NEAR(Tracker().acquireTimer, 0.3f, 1e-5f);
+    Tracker().Update(0.31f);
+    EXPECT_EQ(Tracker().state, LockOnTracker::kLocked);
+    EXPECT_EQ(Tracker().GetTarget(), target);
+    (void)rival;
+}
+
 TEST_F(LockOn, WaspsUnboredCreaturesAndCreaturesBehindAWallAreNeverLocked)
 {
     struct Case {
@@ -506,6 +527,43 @@ TEST_F(RocketLauncher, ASwarmRocketFartherThanAtItsStartHasArrivedAndADeadTarget
     again->Update(0.1f);
     EXPECT_FLOAT_EQ(spent->GetHealth(), 0.0f);
     EXPECT_FALSE(again->IsAlive());
+}
+
+// A soldier already without health when the swarm arrives takes no damage
+// but is still asked for its swarm death (gore off: "StealthDeath").
+TEST_F(RocketLauncher, ASoldierWithoutHealthIsStillAskedForItsSwarmDeath)
+{
+    Tools::ActorTypeDescription type;
+    type.name = "$/types/soldier.atr";
+    type.code = "HumanAI";
+    type.hotPoints = {Tools::TypeHotPoint {"Neck", 0, {0.0f, 1.8f, 0.0f}}};
+    for (const char* state : {"Idle", "StealthDeath"}) {
+        Tools::TypeMode mode;
+        mode.name = state;
+        mode.animations.push_back(
+            Tools::TypeAnimation {std::string("$/Data/Animations/") + state + ".anm", "", 1.0f, 1, 1.0f});
+        type.modes.push_back(mode);
+    }
+    world.dir.Write("types/soldier.atr", Tools::ActorTypeText({type}));
+    Actor* made = world.level->SpawnActor(nullptr, "soldier", type.name.c_str(), {0, 1, -10}, nullptr);
+    auto* soldier = KindCast<HumanAI>(made);
+    ASSERT_NE(soldier, nullptr);
+    soldier->SetMaxHealth(100.0f);
+    soldier->SetHealth(100.0f, false, false);
+    soldier->SetVisualAndBounds(nullptr);
+    ASSERT_NE(soldier->FindModeAnimation(Rocket3Actor::kStealthDeath), nullptr);
+    Loaded(1);
+    launcher->m_lockTarget = soldier;
+    launcher->Fire();
+    soldier->SetHealth(0.0f, false, false);
+    Rocket3Actor* rocket = launcher->GetSwarmRocket(0);
+    ASSERT_NE(rocket, nullptr);
+    ASSERT_TRUE(soldier->IsAlive());
+    rocket->m_startDistance = 0.01f; // farther than at its start: arrived
+    rocket->Update(0.1f);
+    EXPECT_FLOAT_EQ(soldier->GetHealth(), 0.0f);
+    EXPECT_STREQ(soldier->GetModeName(), "StealthDeath");
+    EXPECT_FALSE(rocket->IsAlive()) << "the swarm is put away";
 }
 
 TEST_F(RocketLauncher, NoSwarmShotDuringTheNukeCooldown)

@@ -1,11 +1,14 @@
 // The shotgun's shells: loaded one a Reload (the round taken then), up to
 // four once upgraded, all fired at once, kept across a switch; and the
 // super shotgun's one shot. Animation ends are played by the test.
-#include <gtest/gtest.h>
+#include "tests/App/Sound/SoundFixture.h"
 
 #include <string>
 
+#include "App/Sound/ActorSoundList.h"
+#include "App/Sound/SoundSystem.h"
 #include "Game/Actors/Player/Player.h"
+#include "Game/Shell/KavanGame.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Held/Shotgun.h"
 #include "Game/Weapons/Held/SuperShotgun.h"
@@ -139,6 +142,60 @@ TEST_F(Shotgun, LoweredItKeepsItsShellsAndComesBackToDefaultIdle)
     EXPECT_EQ(gun->m_suspendedCopy, nullptr);
     EXPECT_EQ(gun->m_shells, 2);
     EXPECT_EQ(State(gun), "DefaultIdle");
+}
+
+// The dry click heard through a started sound system: with no rounds the
+// mode button clicks whatever the shells; fire clicks only with none loaded.
+class ShotgunClick : public SoundTest::SoundFixture {
+protected:
+    void TearDown() override
+    {
+        system.Shutdown();
+        SoundFixture::TearDown();
+    }
+
+    WeaponTest::FilledRecords records;
+    PlayerWorld world;
+    SoundSystem system;
+};
+
+TEST_F(ShotgunClick, TheModeButtonClicksWithoutRoundsEvenWithShellsLoaded)
+{
+    const int32_t click = AddStatic(100);
+    Mount(world.game->GetFileSystem());
+    ASSERT_EQ(system.Start(bankPath.c_str()), 0);
+    Player* player = world.AddPlayer({0, 0, 0});
+    WeaponInventory& inventory = player->GetInventory();
+    inventory.m_entries.clear();
+    WeaponTest::AddEntry(inventory, kWeaponShotgun, 10);
+    auto* gun = new Gun("Weapon", "Shotgun", nullptr);
+    gun->m_dryClick.soundId = int16_t(click);
+    gun->SetOwner(player);
+    Level::AddAndInitialiseActor(world.level, gun, nullptr);
+    inventory.SetWeaponActor(gun);
+    struct Case {
+        int32_t rounds, shells;
+        bool modeButton;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {0, 1, true, true}, {0, 0, true, true}, {5, 1, true, false},
+        {0, 1, false, false}, {0, 0, false, true}, {5, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        if (gun->sounds)
+            gun->sounds->Clear();
+        inventory.m_entries[0].ammo[0] = c.rounds;
+        gun->m_shells = c.shells;
+        if (c.modeButton)
+            gun->CycleMode();
+        else
+            gun->Fire();
+        const bool clicked = gun->sounds && gun->sounds->Count() == 1
+            && gun->sounds->EntryAt(0).reference.soundId == click;
+        EXPECT_EQ(clicked, c.clicks) << c.rounds << " rounds, " << c.shells << " shells, "
+                                     << (c.modeButton ? "mode button" : "fire");
+    }
 }
 
 TEST_F(Shotgun, TheSuperShotgunFiresOnceFromIdle)

@@ -134,16 +134,25 @@ TEST_F(SniperPistol, SwitchingOrDivingWhileScopedRestoresTheView)
     End();
     Hud* hud = player->GetHud();
     hud->SetDisplayMask(0);
+    const int32_t sprites = hud->GetSpriteCount();
     inventory->StowWeapon();
     EXPECT_FALSE(pistol->IsScoped());
     EXPECT_EQ(player->GetFieldOfView(), 90.0f);
+    EXPECT_EQ(pistol->m_overlay, nullptr);
+    EXPECT_EQ(hud->GetSpriteCount(), sprites - 1) << "the overlay is taken off the HUD";
     EXPECT_EQ(State(), "SnipeExit");
     EXPECT_TRUE(hud->GetDisplayMask() & Hud::kCrosshairAllowed);
+    End();
+    inventory->m_stowedIndex = -1; // surfaced
     pistol->Zoom();
     End();
+    ASSERT_TRUE(pistol->IsScoped());
     pistol->GoExit();
     EXPECT_FALSE(pistol->IsScoped());
     EXPECT_EQ(State(), "Exit");
+    EXPECT_EQ(player->GetFieldOfView(), 90.0f);
+    EXPECT_EQ(pistol->m_overlay, nullptr);
+    EXPECT_EQ(hud->GetSpriteCount(), sprites - 1);
     // An upgrade plays the exit, then enters again.
     pistol->StartUpgrade();
     EXPECT_EQ(End(), "UpgradeEnter");

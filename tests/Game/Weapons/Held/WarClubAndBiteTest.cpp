@@ -2,6 +2,7 @@
 // and the bite's narrowed view. Animation ends are played by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,12 @@ TEST_F(WarClubAndBite, TheModelArrivingFindsTheTextureAndEntersAgain)
         club->SetHitFlags(1, 0);
         club->SetHitFlags(0, 1);
         EXPECT_EQ(mesh->calls.back(), "Frame 1 3 0");
+        player->m_movementFlags |= 0x200u; // diving clears the marks on the texture
+        const size_t before = mesh->calls.size();
+        club->Draw();
+        EXPECT_NE(std::find(mesh->calls.begin() + std::ptrdiff_t(before), mesh->calls.end(), "Frame 1 0 0"),
+            mesh->calls.end());
+        player->m_movementFlags &= ~0x200u;
         club->ReleaseVisual();
     }
 }

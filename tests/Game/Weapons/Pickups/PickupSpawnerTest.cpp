@@ -157,6 +157,20 @@ TEST(PickupSpawner, TheStartSlotPicksTheFirstNameAtOrAfterIt)
         EXPECT_EQ(made->GetPickupType(), expected[start]) << start;
         delete made;
     }
+    // Placed for real: the start is slot 0 without "Random", any of the five with it.
+    for (const int32_t random : {0, 1}) {
+        spawner->random = random;
+        int32_t seen[8] = {};
+        for (int32_t round = 0; round < 40; ++round) {
+            ASSERT_EQ(spawner->Respawn(), 1);
+            ++seen[spawner->GetPlaced()->GetPickupType()];
+            spawner->GetPlaced()->Destroy();
+            spawner->occupied = 0;
+        }
+        EXPECT_EQ(seen[5] + seen[7], 40);
+        EXPECT_EQ(seen[7] > 0, random == 1) << "slots 1 to 3 lead to the fourth name";
+        EXPECT_GT(seen[5], 0) << "slot 0 or 4 to the first";
+    }
 }
 
 TEST(PickupSpawner, ThePredatorPickupsSpawnerIsTheModes)

@@ -93,13 +93,7 @@ TEST_F(DarkMatterCube, EnteringShowsNoCrosshairAndIdlesWithTheGlowOfItsForm)
 
 TEST_F(DarkMatterCube, ItsShotsCarryTheThrowersRecordOrTheThrowerWithoutOne)
 {
-    // The device finds its thrower by this record.
-    EXPECT_EQ(cube->extras ? cube->extras->owner : nullptr, player);
-    auto* record = new GameActor("record", "GameActor", nullptr);
-    Level::AddAndInitialiseActor(world.level, record, nullptr);
-    player->Actor::SetOwner(record);
-    cube->Initialise();
-    EXPECT_EQ(cube->extras ? cube->extras->owner : nullptr, record);
+    WeaponTest::ExpectShotsCarryThrowersRecord(cube, player, world.level);
 }
 
 TEST_F(DarkMatterCube, AGlowThatDiedOnItsOwnIsNeitherKilledNorKept)

@@ -2,11 +2,14 @@
 // the flight watch; the device's binding to its thrower, the take-over, the
 // four modes, the gas stream, the static and cutoff, and the steps that
 // need a thrower when it has none.
-#include <gtest/gtest.h>
+#include "tests/App/Sound/SoundFixture.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "App/Sound/ActorSoundList.h"
+#include "App/Sound/SoundSystem.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/Shell/Hud/Hud.h"
@@ -22,6 +25,9 @@
 #include "../../../Shared/World/Core/MovementTestSupport.h"
 #include "../WeaponEffects.h"
 #include "../WeaponTestSupport.h"
+#include "../../Actors/Multiplayer/DMPlayerTestSupport.h"
+#include "../../AI/Enemy/EnemyAITestSupport.h"
+#include "tools/ActorTypeWriter.h"
 
 using PlayerTest::PlayerWorld;
 using Device = ::GuidedDeviceObject;
@@ -39,18 +45,6 @@ TEST(GuidedDeviceIdentity, TheObjectHasItsOwnRecordUnderTheDeviceAIs)
     DeviceAI plain("plain", "DeviceAI", nullptr);
     EXPECT_EQ(AsGuidedDeviceObject(&plain), nullptr);
 }
-
-// A creature that notes the noises it hears.
-class Listener : public EnemyAI {
-public:
-    Listener() : EnemyAI("listener", "EnemyAI", nullptr) {}
-    int32_t OnNoise(Actor*, const NoiseRecord& noise) override
-    {
-        heard.push_back(noise.loudness);
-        return 1;
-    }
-    std::vector<int32_t> heard;
-};
 
 // A floor, and a wall across z at the distance (none at 0).
 Tools::StaticGeometryWriter Room(float wall)
@@ -199,6 +193,34 @@ TEST(GuidedDevice, AShotThatDiedIsNeitherReadNorFinished)
     EXPECT_EQ(t.scope.effects.releases, 0);
 }
 
+// A shot that ends with no device taking its thrower over (none made, or
+// one that found no thrower) gives the throw up: the thrower is not left
+// frozen. With a device bound, the shot's end changes nothing.
+TEST(GuidedDevice, AShotEndedWithoutADeviceFreesTheThrower)
+{
+    for (bool bound : {false, true}) {
+        SCOPED_TRACE(bound);
+        Thrower t;
+        t.gun->Fire();
+        ASSERT_EQ(t.inventory->m_guidedDeviceOut, 1);
+        Particle* shot = t.scope.effects.made.emplace_back(std::make_unique<Particle>()).get();
+        t.gun->OnParticleSpawned(shot, "Device");
+        t.gun->OnAnimationEnd();
+        t.gun->Update(0.1f);
+        Actor device("device", "Actor", nullptr);
+        if (bound)
+            t.player->SetGuidedDevice(&device);
+        ParticleRef::ForgetParticle(shot);
+        t.gun->Update(0.1f);
+        EXPECT_EQ(t.inventory->m_guidedDeviceOut, bound ? 1 : 0);
+        EXPECT_EQ(t.gun->IsReady(), bound ? 0 : 1);
+        if (!bound) {
+            EXPECT_EQ(t.player->GetCurrentStateIdOrZero(), Player::kIdle);
+        }
+        t.player->SetGuidedDevice(nullptr);
+    }
+}
+
 // ---- The device ----
 
 TEST(GuidedDeviceObject, ItBindsToItsThrowerAndTakesOverAtTheEndOfItsTransform)
@@ -268,7 +290,7 @@ TEST(GuidedDeviceObject, ModesCycleWithTheirAnnouncementsButNotWhileGassing)
 TEST(GuidedDeviceObject, ALurePressAndReleaseSendThirtyThenOneHundred)
 {
     Thrower t;
-    auto* listener = new Listener;
+    auto* listener = new AITest::NoiseListener;
     Level::AddAndInitialiseActor(t.world.level, listener, nullptr);
     t.gun->Fire();
     Device* device = t.Land({0.0f, 0.5f, -4.0f});
@@ -352,6 +374,118 @@ TEST(GuidedDeviceObject, StaticShowsBeyondItsStartAndControlEndsBeyondTheCutoff)
         }
         EXPECT_EQ(device->IsAlive(), c.kept) << c.distance << " " << c.cutoff;
     }
+}
+
+// The dummy figure's type, where the device looks for it.
+void WriteDummy(TestSupport::TempDir& dir)
+{
+    Tools::ActorTypeDescription dummy;
+    dummy.name = Device::kDummyFile;
+    dummy.code = "Actor";
+    dir.Write("Data/Actors/Weapons/Object/DummyQuelor/DummyQuelor.atr", Tools::ActorTypeText({dummy}));
+}
+
+// A thrower in a match gets only the dirt, lines and static on screen, no
+// dummy figure, and keeps control however far the device goes; alone, the
+// same device brings the dummy and the cutoff ends it.
+TEST(GuidedDeviceObject, AMultiplayerThrowerGetsNoPanelNoDummyAndNoCutoff)
+{
+    struct Case {
+        bool match;
+        int32_t sprites;
+    };
+    for (const Case& c : {Case {false, Device::kSpriteCount}, Case {true, 4}}) {
+        SCOPED_TRACE(c.match ? "match" : "single player");
+        std::optional<Thrower> alone;
+        std::optional<DMPlayerTest::Arena> arena;
+        Player* thrower = nullptr;
+        Level* level = nullptr;
+        if (c.match) {
+            arena.emplace();
+            DMPlayer* ash = arena->Spawn("Ash", Vec3 {0.0f, 0.0f, 0.0f});
+            ASSERT_NE(ash, nullptr);
+            arena->Run();
+            ASSERT_NE(AsGuidedDevice(arena->Hold(ash, kWeaponGuidedDevice, "GuidedDevice")), nullptr);
+            thrower = ash;
+            WriteDummy(arena->match.dir);
+            level = arena->match.level;
+        } else {
+            alone.emplace();
+            WriteDummy(alone->world.dir);
+            thrower = alone->player;
+            level = alone->world.level;
+        }
+        Hud* hud = thrower->GetHud();
+        ASSERT_NE(hud, nullptr);
+        auto* device = new Device("device", "GuidedDeviceObject", "");
+        device->SetPosition(Vec3 {0.0f, 0.5f, -20.0f});
+        device->Actor::SetOwner(thrower);
+        device->m_minStaticDist = 5.0f;
+        device->m_cutoff = 10.0f;
+        Level::AddAndInitialiseActor(level, device, nullptr);
+        ASSERT_TRUE(device->IsAlive());
+        EXPECT_EQ(level->directory.FindByName("DummyQuelor") != nullptr, !c.match);
+        const int32_t before = hud->GetSpriteCount();
+        device->OnAnimationEnd(); // the take-over
+        EXPECT_EQ(hud->GetSpriteCount(), before + c.sprites);
+        device->m_started = 1;
+        const Vec3 where = device->position;
+        device->Update(0.0f);
+        device->SetPosition(where);
+        EXPECT_EQ(device->IsAlive(), c.match) << "20 away, the cutoff at 10";
+        if (c.match)
+            device->Destroy();
+    }
+}
+
+// The device's sounds heard through a started sound system.
+class GuidedDeviceSounds : public SoundTest::SoundFixture {
+protected:
+    void TearDown() override
+    {
+        system.Shutdown();
+        SoundFixture::TearDown();
+    }
+    // The sound ids the device has played since the last call.
+    std::vector<int32_t> Played(Device* device)
+    {
+        std::vector<int32_t> ids;
+        if (device->sounds) {
+            for (size_t i = 0; i < device->sounds->Count(); ++i)
+                ids.push_back(device->sounds->EntryAt(i).reference.soundId);
+            device->sounds->Clear();
+        }
+        return ids;
+    }
+
+    Thrower t;
+    SoundSystem system;
+};
+
+// A lure press and release play "LureSound" once, on the release; gas
+// triggered with none left spawns no cloud but still plays "EndGasSound".
+TEST_F(GuidedDeviceSounds, TheLureSoundsOnceAndAnEmptyGasStillEndsWithItsSound)
+{
+    const int32_t lure = AddStatic(100);
+    const int32_t endGas = AddStatic(100);
+    Mount(t.world.game->GetFileSystem());
+    ASSERT_EQ(system.Start(bankPath.c_str()), 0);
+    t.gun->Fire();
+    Device* device = t.Land({0.0f, 0.5f, -4.0f});
+    device->OnAnimationEnd();
+    device->m_lureSound.soundId = int16_t(lure);
+    device->m_endGasSound.soundId = int16_t(endGas);
+    Played(device);
+    device->TriggerUnlessGas();
+    EXPECT_EQ(Played(device), std::vector<int32_t> {}) << "the press";
+    device->ToggleGas();
+    EXPECT_EQ(Played(device), std::vector<int32_t> {lure}) << "the release";
+
+    device->m_mode = kGuidedGas;
+    device->m_gas = 0.0f;
+    device->Trigger();
+    EXPECT_EQ(Played(device), std::vector<int32_t> {endGas});
+    EXPECT_EQ(t.scope.effects.Count("GasSmall") + t.scope.effects.Count("GasMed"), 0);
 }
 
 TEST(GuidedDeviceObject, KilledItGoesOffAsABomb)

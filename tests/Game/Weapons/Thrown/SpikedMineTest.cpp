@@ -102,12 +102,7 @@ TEST_F(SpikedMine, AWindUpThrowsOneMineAndAReleaseWithoutOneThrowsNothing)
 
 TEST_F(SpikedMine, ItsShotsCarryTheThrowersRecordOrTheThrowerWithoutOne)
 {
-    EXPECT_EQ(mine->extras ? mine->extras->owner : nullptr, player);
-    auto* record = new GameActor("record", "GameActor", nullptr);
-    Level::AddAndInitialiseActor(world.level, record, nullptr);
-    player->Actor::SetOwner(record);
-    mine->Initialise();
-    EXPECT_EQ(mine->extras ? mine->extras->owner : nullptr, record);
+    WeaponTest::ExpectShotsCarryThrowersRecord(mine, player, world.level);
 }
 
 TEST_F(SpikedMine, FireStartsTheWindUpOnlyFromTheIdles)

@@ -169,6 +169,27 @@ TEST_P(WeaponTypesRead, AWeaponNumberThatNamesNoTypeLeavesTheRecordsType)
     }
 }
 
+// A weapon made once the records are loaded (in a later level) keeps its
+// file's keys away from the record: the record stays as the run began.
+TEST_P(WeaponTypesRead, AWeaponsKeysReachTheRecordOnlyUntilTheRecordsAreLoaded)
+{
+    for (const bool loaded : {false, true}) {
+        WeaponTypeRecord::ResetAll();
+        WeaponTypeRecord::SetRecordsLoaded(loaded);
+        SniperPistol pistol("Weapon", "SniperPistol", nullptr);
+        EntryReader entry(GetParam(),
+            {PropertyNode::Int("Weapon", 4), PropertyNode::Int("AmmoUsedPerShotBase", 7),
+                PropertyNode::Float("ScaleUpgrade1", 2.5f)});
+        do
+            pistol.ReadProperty(entry.Reader());
+        while (entry.Reader().Next());
+        const WeaponTypeRecord& record = WeaponTypeRecord::Get(kWeaponSniperPistol);
+        EXPECT_EQ(record.weapon, loaded ? 0 : kWeaponSniperPistol) << loaded;
+        EXPECT_EQ(record.sections[0].ammoUsedPerShot, loaded ? 0 : 7) << loaded;
+        EXPECT_EQ(record.sections[1].scale, loaded ? 0.0f : 2.5f) << loaded;
+    }
+}
+
 TEST_P(WeaponTypesRead, ALongNameIsCutToFitItsField)
 {
     WeaponTypeRecord& record = WeaponTypeRecord::Get(kWeaponBow);

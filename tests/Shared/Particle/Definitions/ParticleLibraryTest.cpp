@@ -55,6 +55,9 @@ TEST(ParticleLibraryTest, AddFindAndClear)
     }
     EXPECT_EQ(library.FindEmitterDefinition(emitter.m_id), stored);
 
+    // A name never loaded spawns nothing (and reaches no manager).
+    EXPECT_EQ(library.SpawnEffect("never", nullptr, 0.0f, 0, nullptr, nullptr, 0, nullptr), nullptr);
+
     library.Clear();
     EXPECT_EQ(library.FindParticleDefinition(NameHash::Compute("spark")), nullptr);
     EXPECT_EQ(library.FindEmitterDefinition(emitter.m_id), nullptr);

@@ -107,6 +107,31 @@ TEST_F(ParticleRender, AQuadCarriesItsCornersColourAndFrameRectangle)
     EXPECT_FLOAT_EQ(scope.draw->World().m[3][2], 3.0f);
 }
 
+TEST_F(ParticleRender, AListWithoutItemsDrawsNothingWhateverItsChainsHold)
+{
+    Particle* p = SpawnOne("held", 0);
+    ASSERT_NE(p, nullptr);
+    ParticleRenderList list;
+    list.Init(&world.manager, 4);
+    // Chained without being taken: the list still counts no item.
+    ParticleRenderItem* item = &list.Item(0);
+    item->m_particle = p;
+    list.AddToChain(item, 0);
+    ASSERT_EQ(list.ItemCount(), 0);
+    scope.device->draws.clear();
+    scope.materials->current.clear();
+    renderer.DrawList(list);
+    EXPECT_TRUE(scope.device->draws.empty());
+    EXPECT_TRUE(scope.materials->current.empty());
+    // Counted, the same chain draws.
+    list.Reset();
+    item = list.TakeItem();
+    item->m_particle = p;
+    list.AddToChain(item, 0);
+    renderer.DrawList(list);
+    EXPECT_EQ(scope.device->draws.size(), 1u);
+}
+
 TEST_F(ParticleRender, ASubParticleChainIsOneBatchUnderItsEmittersTexture)
 {
     ParticleDefinition* holder = world.AddParticle("holder", 1000.0f);

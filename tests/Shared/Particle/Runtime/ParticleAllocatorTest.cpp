@@ -130,6 +130,56 @@ TEST_F(Allocator, ParticlesFillTheAreaThenFail)
         allocator.FreeParticle(p);
 }
 
+// A full area fails one of two ways: with every bit of the words set the
+// search fails and closes the particle side until a release; with clear bits
+// left beyond the area the overlap test refuses and the side stays open.
+TEST(AllocatorFull, AFullBitmapClosesTheParticleSideUntilARelease)
+{
+    const size_t p = ParticleAllocator::ParticleSlotSize();
+    const size_t e = ParticleAllocator::EmitterSlotSize();
+    uint32_t fullWords = 0, partWord = 0;
+    for (uint32_t n = 1; n < 4096 && (!fullWords || !partWord); ++n) {
+        const size_t slots = n * e / p;
+        if (slots % 32 == 0 && !fullWords)
+            fullWords = n;
+        if (slots % 32 != 0 && !partWord)
+            partWord = n;
+    }
+    ASSERT_NE(fullWords, 0u);
+    ASSERT_NE(partWord, 0u);
+    for (uint32_t n : { fullWords, partWord }) {
+        const bool full = n == fullWords;
+        const uint32_t size = ParticleAllocator::BlockSize(0, n);
+        std::vector<uint64_t> block(size / 8 + 1, 0);
+        ParticleAllocator allocator;
+        allocator.Init(block.data(), size, 0, n);
+        std::vector<Particle*> taken;
+        while (Particle* q = allocator.AllocParticle(false))
+            taken.push_back(q);
+        ASSERT_EQ(int32_t(taken.size()), allocator.ParticleSlotCount()) << n;
+        EXPECT_EQ(allocator.m_roomForParticles, full ? 0 : 1) << n;
+        EXPECT_EQ(allocator.AllocParticle(false), nullptr) << n;
+        EXPECT_EQ(allocator.AllocBytes(uint32_t(p)), nullptr) << n;
+        EXPECT_EQ(allocator.AllocBytes(uint32_t(2 * p)), nullptr) << n;
+        EXPECT_EQ(allocator.m_roomForParticles, full ? 0 : 1) << n;
+        // No emitter fits either, of either kind, and the emitter side closes.
+        EXPECT_EQ(allocator.AllocEmitter(), nullptr) << n;
+        EXPECT_EQ(allocator.m_roomForEmitters, 0) << n;
+        EXPECT_EQ(allocator.AllocSubEmitter(), nullptr) << n;
+        // A release opens both sides again, and the freed slot is taken.
+        Particle*& middle = taken[taken.size() / 2];
+        Particle* freed = middle;
+        allocator.FreeParticle(freed);
+        EXPECT_EQ(allocator.m_roomForParticles, 1) << n;
+        EXPECT_EQ(allocator.m_roomForEmitters, 1) << n;
+        middle = allocator.AllocParticle(false);
+        EXPECT_EQ(middle, freed) << n;
+        for (Particle* q : taken)
+            if (q)
+                allocator.FreeParticle(q);
+    }
+}
+
 TEST_F(Allocator, EmittersFromTheTopAndBorrowing)
 {
     Make(0, 4);

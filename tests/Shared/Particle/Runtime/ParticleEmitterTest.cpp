@@ -95,6 +95,16 @@ TEST_F(Emitters, EmitChanceSkipsWithoutCounting)
         world.Frame(0.01f, false);
     EXPECT_GT(root->GetEmittedCount(), 60);
     EXPECT_LT(root->GetEmittedCount(), 140);
+
+    // Skipped emissions do not use up the total: 10 are made in the end.
+    emitter->m_totalCount = 10;
+    ParticleEmitter* limited = Start();
+    for (int i = 0; i < 40; ++i)
+        world.Frame(0.01f, false);
+    EXPECT_LT(limited->GetEmittedCount(), 10);
+    for (int i = 0; i < 400; ++i)
+        world.Frame(0.01f, false);
+    EXPECT_EQ(limited->GetEmittedCount(), 10);
 }
 
 TEST_F(Emitters, HiddenEmittersEmitHiddenEffects)

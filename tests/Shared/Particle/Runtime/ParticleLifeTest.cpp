@@ -54,6 +54,59 @@ TEST_F(Life, EndingAndFinishing)
     EXPECT_EQ(world.manager.m_liveCount, 1);
 }
 
+TEST_F(Life, AWaitingEmitterWithoutLiveChildrenFinishesAtOnce)
+{
+    holder->m_flags |= PDF_WAIT_FOR_CHILDREN;
+    ParticleEmitter* root = nullptr;
+    Particle* child = Make(&root);
+    child->SetAlive(false);
+    world.Frame();
+    ASSERT_EQ(root->GetLiveChildCount(), 0);
+    root->Finish();
+    EXPECT_FALSE(root->IsAlive());
+    EXPECT_FALSE(root->HasFlag(PF_FINISHING));
+}
+
+// Hiding walks down through child emitters to their own children.
+TEST_F(Life, HidingAnEmitterReachesGrandchildrenThroughChildEmitters)
+{
+    ParticleEmitter* root = nullptr;
+    Particle* child = Make(&root);
+    auto* inner = static_cast<ParticleEmitter*>(world.Spawn("pair", Vec3{0.0f, 0.0f, 0.0f}, root));
+    ASSERT_NE(inner, nullptr);
+    ASSERT_TRUE(inner->IsEmitter());
+    Particle* grandchild = inner->GetFirstChild();
+    ASSERT_NE(grandchild, nullptr);
+    root->SetHidden(true);
+    EXPECT_TRUE(child->HasFlag(PF_HIDDEN));
+    EXPECT_TRUE(inner->HasFlag(PF_HIDDEN));
+    EXPECT_TRUE(grandchild->HasFlag(PF_HIDDEN));
+    root->SetHidden(false);
+    EXPECT_FALSE(grandchild->HasFlag(PF_HIDDEN));
+}
+
+// A culled frame skips the update; the next one takes the age from the
+// spawn time again, so nothing is lost or drifts.
+TEST_F(Life, ACulledParticleAgesFromItsSpawnTimeWhenSeenAgain)
+{
+    ParticleEmitter* root = nullptr;
+    Particle* p = Make(&root);
+    world.Frame(0.1f);
+    const float seen = p->GetAge();
+    EXPECT_TRUE(p->HasFlag(PF_UPDATED));
+    // The camera stands 20 away: a range of 10 (squared 100) leaves it out.
+    spark->m_maxDrawDistance = 100.0f;
+    for (int i = 0; i < 5; ++i)
+        world.Frame(0.1f);
+    EXPECT_FALSE(p->HasFlag(PF_UPDATED));
+    EXPECT_EQ(p->GetAge(), seen);
+    spark->m_maxDrawDistance = 0.0f;
+    world.Frame(0.1f);
+    EXPECT_TRUE(p->HasFlag(PF_UPDATED));
+    EXPECT_FLOAT_EQ(p->GetAge(), world.time - p->m_spawnTime);
+    EXPECT_NEAR(p->GetAge(), seen + 0.6f, 1e-4f);
+}
+
 TEST_F(Life, LimitedLifeEndsWithAge)
 {
     spark->m_lifetime = 0.5f;

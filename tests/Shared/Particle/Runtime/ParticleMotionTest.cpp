@@ -132,6 +132,43 @@ TEST_F(Motion, DirectionFollowsTheFlight)
     EXPECT_NEAR(p->m_orientation->m_matrix.m[2][2], 1.0f, 1e-4f);
 }
 
+// Drawn only once its record holds a sample (from its second update on);
+// standing still it keeps facing the way it last flew.
+TEST_F(Motion, DirParticlesWaitForASampleAndKeepTheirLastDirection)
+{
+    ball->m_velocity = Vec3{0.0f, 0.0f, 3.0f};
+    ball->m_alignment = kAlignDir;
+    ball->m_flags &= ~PDF_NOT_DRAWN;
+    Particle* p = Throw();
+    ASSERT_NE(p, nullptr);
+    const auto drawn = [&] {
+        for (const auto& item : world.renderer.items)
+            if (item.particle == p)
+                return true;
+        return false;
+    };
+    int updates = p->HasFlag(PF_INITIALISED) ? 1 : 0;
+    while (updates < 2) {
+        world.renderer.items.clear();
+        world.Render(1);
+        EXPECT_FALSE(drawn()) << "after update " << updates;
+        world.Frame(1.0f / 60.0f, false);
+        ++updates;
+    }
+    world.renderer.items.clear();
+    world.Render(1);
+    EXPECT_TRUE(drawn());
+    EXPECT_NEAR(p->m_orientation->m_matrix.m[2][2], 1.0f, 1e-4f);
+
+    p->m_velocity = Vec3{0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 3; ++i)
+        world.Frame(1.0f / 60.0f, false);
+    EXPECT_NEAR(p->m_orientation->m_matrix.m[2][2], 1.0f, 1e-4f);
+    world.renderer.items.clear();
+    world.Render(1);
+    EXPECT_TRUE(drawn());
+}
+
 TEST_F(Motion, FormulaParticlesFollowTheirParent)
 {
     ParticleDefinition* orbit = world.AddParticle("orbit", 100.0f);

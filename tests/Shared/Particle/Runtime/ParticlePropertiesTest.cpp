@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "RuntimeTestSupport.h"
@@ -70,6 +71,61 @@ TEST_F(Properties, ColourThreeKeysAndUnlimitedLife)
     // Without a limited life and without a cycle: the first key.
     spark->m_flags &= ~PDF_LIMITED_LIFE;
     EXPECT_EQ(p->ColourChannel(0.625f, 10, 100, 200), 10);
+}
+
+// Without a limited life and without a cycle the colour stands still: the
+// first key, or for FOUR the colour start picked between keys 1 and 2.
+TEST_F(Properties, UnlimitedLifeWithoutACycleShowsTheFirstColour)
+{
+    spark->m_flags &= ~PDF_LIMITED_LIFE;
+    spark->m_colourAnimation = 0;
+    spark->m_colours[0] = 0x00302010u;
+    spark->m_colours[1] = 0x00605040u;
+    spark->m_colours[2] = 0x00908070u;
+    spark->m_colours[3] = 0x00C0B0A0u;
+    for (int32_t count : { 2, 3, 4 }) {
+        spark->m_colourCount = count;
+        Particle* p = Make();
+        ASSERT_NE(p, nullptr);
+        world.Frame(0.5f);
+        world.Frame(0.5f);
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t first = int32_t((spark->m_colours[0] >> (8 * c)) & 0xFF);
+            if (count == 4) {
+                EXPECT_EQ(p->m_colour[c], p->m_colourStart[c]) << c;
+                EXPECT_GE(int32_t(p->m_colourStart[c]), first) << c;
+                EXPECT_LE(int32_t(p->m_colourStart[c]), first + 0x30) << c;
+            } else {
+                EXPECT_EQ(int32_t(p->m_colour[c]), first) << count << " " << c;
+            }
+        }
+    }
+}
+
+// A cycle starts at a random point of its period unless it runs over the life.
+TEST_F(Properties, ColourCyclesStartAtARandomPointUnlessOverLife)
+{
+    spark->m_colourCount = 2;
+    spark->m_colourAnimation = 1; // LOOP
+    spark->m_colourPeriod = 2.0f;
+    for (bool overLife : { false, true }) {
+        if (overLife)
+            spark->m_flags |= PDF_COLOUR_OVER_LIFE;
+        float lowest = 1.0f, highest = -1.0f;
+        for (int i = 0; i < 20; ++i) {
+            Particle* p = Make();
+            ASSERT_NE(p, nullptr);
+            world.Frame(0.01f);
+            lowest = std::min(lowest, p->m_colourPhase);
+            highest = std::max(highest, p->m_colourPhase);
+        }
+        EXPECT_GE(lowest, 0.0f) << overLife;
+        EXPECT_LT(highest, 0.5f) << overLife << " within one period of 1 / 2 s";
+        if (overLife)
+            EXPECT_EQ(highest, 0.0f);
+        else
+            EXPECT_GT(highest - lowest, 0.1f);
+    }
 }
 
 TEST_F(Properties, AlphaFades)

@@ -227,8 +227,16 @@ TEST_F(SubParticles, RecordsAreDrawnAsOneBatch)
     EXPECT_FLOAT_EQ(corners[2][1], 2.0f);
     emitter->SetHidden(true);
     world.renderer.items.clear();
+    const float before = world.manager.m_currentTime;
     world.Frame(0.01f);
     EXPECT_TRUE(world.renderer.items.empty());
+    // Hidden, its records still age.
+    int32_t aged = 0;
+    for (int32_t i = 0; i < emitter->m_capacity; ++i)
+        if (emitter->m_records[i].IsAlive())
+            aged += emitter->m_records[i].m_lastUpdate > before;
+    EXPECT_GT(aged, 0);
+    EXPECT_EQ(aged, emitter->m_liveEmittedCount);
 }
 
 TEST_F(SubParticles, FindFreeSlotSearchesOnFromTheCursorAndEndsWithIt)

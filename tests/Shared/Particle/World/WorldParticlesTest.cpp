@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,29 @@ TEST_F(WorldParticlesTest, FrameAndPasses)
     level.currentCamera = camera;
 }
 
+// The second pass draws only list 4, but with live particles anywhere it
+// still sets up the culling planes and the budget from the frame time.
+TEST_F(WorldParticlesTest, ASecondPassWithoutItsParticlesStillBuildsPlanesAndBudget)
+{
+    RuntimeTest::RecordingRenderer renderer;
+    WorldParticles& service = Service();
+    service.SetRenderer(&renderer);
+    Particle* p = service.SpawnEffect("\\data\\particle\\spark.parx", 0, nullptr, nullptr);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->GetDefinition()->m_drawOrder, 4);
+    ParticleManager* manager = service.GetManager();
+    ASSERT_EQ(manager->m_planeCount, 0);
+    level.time = 0.25f;
+    service.Update();
+    service.Render(2);
+    EXPECT_EQ(manager->m_planeCount, 5);
+    EXPECT_FLOAT_EQ(manager->m_budgetScale, 0.2f);
+    EXPECT_FLOAT_EQ(manager->m_fadeCut, 0.2f);
+    EXPECT_EQ(manager->m_thresholds[1], 139);
+    for (int32_t list : renderer.lists)
+        EXPECT_EQ(list, 4);
+}
+
 // The game's service: a level's particles are made on first need, spawns
 // carry the actor and owner, and the level's end frees everything, also
 // with effects still on live actors.
@@ -336,9 +360,12 @@ TEST_F(WorldParticlesTest, GameServiceOverALevel)
     EXPECT_TRUE(services.GetFlags(p) & kParticleHiddenWithActor);  // a root emitter
     services.SetHidden(p, true);
     EXPECT_TRUE(p->HasFlag(PF_HIDDEN));
+    ASSERT_EQ(actor->attachedEffects.Count(), 1u);
     services.Release(p, false);
     EXPECT_EQ(p->GetAttachedObject(), nullptr);
     EXPECT_TRUE(p->IsAlive());
+    // Let go, it leaves the actor's list: its death would no longer reach it.
+    EXPECT_TRUE(actor->attachedEffects.IsEmpty());
     Particle* q = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
     services.Kill(q);
     EXPECT_FALSE(q->IsAlive());
@@ -354,6 +381,29 @@ TEST_F(WorldParticlesTest, GameServiceOverALevel)
     services.ResetLevel(&level);
     EXPECT_EQ(level.particles, nullptr);
     EXPECT_EQ(services.SpawnEffect(nullptr, "\\data\\particle\\spark.parx", request), nullptr);
+}
+
+TEST_F(WorldParticlesTest, WatchesReadNullOnceTheirParticleIsFreed)
+{
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    services.InitLevel(&level);
+    EffectSpawnRequest request;
+    request.matrix.SetIdentity();
+    Particle* ended = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
+    Particle* living = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
+    ASSERT_NE(ended, nullptr);
+    ASSERT_NE(living, nullptr);
+    std::unique_ptr<ParticleWatch> endedWatch = services.Watch(ended);
+    std::unique_ptr<ParticleWatch> livingWatch = services.Watch(living);
+    EXPECT_EQ(endedWatch->Get(), ended);
+    ended->SetAlive(false);
+    level.time = 0.02f;
+    services.UpdateLevel(&level);
+    EXPECT_EQ(endedWatch->Get(), nullptr) << "its slot was freed";
+    EXPECT_EQ(livingWatch->Get(), living);
+    services.ResetLevel(&level);
+    EXPECT_EQ(livingWatch->Get(), nullptr) << "gone with the level's particles";
 }
 
 // The particle log: one line for each second of level time, with what runs.

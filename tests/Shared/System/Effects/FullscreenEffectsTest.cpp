@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "Shared/System/Effects/WaterWarpFullscreenEffect_DX9.h"
 #include "Shared/System/TextureImage.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
+#include "Shared/World/Core/Game/Game.h"
 #include "Engine/Core/Managers/ManagerFilter.h"
 
 namespace {
@@ -56,6 +58,7 @@ public:
         points.assign(p, p + count);
         colours.assign(c, c + count);
         uvs.assign(uv, uv + 2 * count);
+        uvsPerCall.push_back(uvs);
     }
     void DrawTexturedRectangle(float x, float y, float, float width, float height, float leftU, float topV,
                                float rightU, float bottomV, uint32_t colour) override
@@ -77,6 +80,7 @@ public:
     std::vector<Vec3> points;
     std::vector<uint32_t> colours;
     std::vector<float> uvs;
+    std::vector<std::vector<float>> uvsPerCall;
     std::vector<Rectangle> rectangles;
 };
 
@@ -274,6 +278,39 @@ TEST_F(FullscreenEffects, TheWaterWarpDrawsOneGridPerAcceptedCameraEvenWhenOff)
     warp.Render();
     EXPECT_EQ(std::count(canvas.calls.begin(), canvas.calls.end(), "copy"), 1);
     EXPECT_EQ(std::count(canvas.calls.begin(), canvas.calls.end(), "triangles 54"), 2);
+}
+
+// The smallest game: only its frame time is read.
+class ClockGame : public Game {
+public:
+    explicit ClockGame(float frameTime) : Game("Clock") { this->frameTime = frameTime; }
+    const char* GetGameName() override { return "Clock"; }
+    float GetDefaultFadeNearDistance() override { return 0.0f; }
+    float GetDefaultFadeFarDistance() override { return 0.0f; }
+    Actor* CreateActor(Level*, const char*, const char*, const char*) override { return nullptr; }
+};
+
+TEST_F(FullscreenEffects, TheWaterWarpMovesItsPointsOncePerFrameWhateverTheCameras)
+{
+    ClockGame game(0.25f);
+    for (int cameras : {1, 3}) {
+        WaterWarpFullscreenEffect_DX9 warp;
+        std::vector<std::unique_ptr<Camera>> held;
+        for (int i = 0; i < cameras; ++i) {
+            held.push_back(std::make_unique<Camera>("wet", "", ""));
+            held.back()->GetView()->SetViewport(0, 0, 800, 600);
+            warp.AddObject(held.back().get());
+        }
+        WaterWarpFullscreenEffect::Wander& w = warp.Point(4);
+        w.phase = 1.0f;
+        w.phaseSpeed = 2.0f;
+        canvas.uvsPerCall.clear();
+        warp.Render();
+        EXPECT_FLOAT_EQ(w.phase, 1.5f) << cameras;
+        ASSERT_EQ(canvas.uvsPerCall.size(), size_t(cameras));
+        for (const std::vector<float>& grid : canvas.uvsPerCall)
+            EXPECT_EQ(grid, canvas.uvsPerCall[0]) << "every camera gets the same grid";
+    }
 }
 
 TEST_F(FullscreenEffects, AWanderingPointReversesAtItsLimitAndRampsAgain)

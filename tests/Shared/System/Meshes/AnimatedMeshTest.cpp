@@ -7,6 +7,7 @@
 #include "Engine/Core/Resources/AnimationPool.h"
 #include "Engine/Core/Resources/AnimationRequest.h"
 #include "Shared/System/CameraView.h"
+#include "Shared/World/Anim/BoneRecord.h"
 #include "Shared/World/Anim/SkeletonStream.h"
 #include "Shared/System/Meshes/MeshTestSupport.h"
 #include "Shared/World/Core/ActorTypes/BoneBinding.h"
@@ -361,6 +362,26 @@ TEST_F(AnimatedMeshTest, SampledBoneMatricesLeaveThePlaybackAlone)
     }
     EXPECT_EQ(mesh->GetStateA().animation, 1);
     EXPECT_FLOAT_EQ(mesh->GetStateA().time, 0.25f);
+}
+
+TEST_F(AnimatedMeshTest, ABoneThatIsNotAnimatedKeepsTheIdentityOfANewMesh)
+{
+    Tools::SkeletonWriter writer;
+    writer.AddJoint(-1, 0.0f, 0.0f, 0.0f);
+    writer.AddJoint(0, 0.0f, 1.0f, 0.0f, BoneRecord::kNotAnimated);
+    writer.AddJoint(1, 0.0f, 1.0f, 0.0f);
+    std::unique_ptr<Skeleton> still = ReadSkeleton(writer);
+    ASSERT_TRUE(still) << Log();
+    PlayingMesh mesh(still.get());
+    ASSERT_EQ(mesh.SetAnimationSet(set.data(), int32_t(set.size())), 1) << Log();
+    mesh.Play(Request(1, 0));
+    Step(mesh, 0.3f, 3);
+    Matrix identity;
+    identity.SetIdentity();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(mesh.GetBoneMatrices()[1].m[r][c], identity.m[r][c]) << r << " " << c;
+    EXPECT_NE(mesh.GetBoneMatrices()[2].m[3][1], 0.0f) << "the bone below it is still posed";
 }
 
 TEST_F(AnimatedMeshTest, TheBoundingSphereDecidesVisibility)

@@ -296,18 +296,23 @@ TEST_F(Performances, StopRestoresTheActorsState)
 
 TEST_F(Performances, ReservedSizeIsCappedAndUnknownKeysAreRejected)
 {
-    Tools::BinaryPropertyWriter w;
-    w.Signature('i');
-    w.BeginNamedBlock("Performance", "actor");
-    w.Int32s("Size", {0x7FFFFFFF});
-    w.Int32s("Bogus", {1});
-    w.Record(Tools::BinaryPropertyWriter::kRawBytes, "Stream", {0x40});
-    w.EndBlock();
-    PerformanceSet set;
-    ASSERT_EQ(set.LoadFromMemory(w.Bytes().data(), int32_t(w.Bytes().size()), "mem"), 1);
-    ASSERT_EQ(set.Count(), 1u);
-    EXPECT_LE(set.Get(0)->stream.Capacity(), size_t(Performance::kMaxReservedStream));
-    EXPECT_EQ(set.Get(0)->stream.Count(), 1u);
+    // One "Size", and a second larger one after a reservation over half the cap.
+    const std::vector<int32_t> sizes[] = {{0x7FFFFFFF}, {Performance::kMaxReservedStream / 2 + 1, 0x7FFFFFFF}};
+    for (const std::vector<int32_t>& reserved : sizes) {
+        Tools::BinaryPropertyWriter w;
+        w.Signature('i');
+        w.BeginNamedBlock("Performance", "actor");
+        for (int32_t size : reserved)
+            w.Int32s("Size", {size});
+        w.Int32s("Bogus", {1});
+        w.Record(Tools::BinaryPropertyWriter::kRawBytes, "Stream", {0x40});
+        w.EndBlock();
+        PerformanceSet set;
+        ASSERT_EQ(set.LoadFromMemory(w.Bytes().data(), int32_t(w.Bytes().size()), "mem"), 1);
+        ASSERT_EQ(set.Count(), 1u);
+        EXPECT_LE(set.Get(0)->stream.Capacity(), size_t(Performance::kMaxReservedStream)) << reserved.size();
+        EXPECT_EQ(set.Get(0)->stream.Count(), 1u);
+    }
 }
 
 } // namespace

@@ -20,8 +20,12 @@
 #include "Game/Events/Kinds/Weapons/LightFlashEvent.h"
 #include "Game/Events/Kinds/Weapons/StickEvent.h"
 #include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Rules/Modes/ClassicDeathmatchMode.h"
 #include "Game/Weapons/Pickups/KavanPickup.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/BehaviourTestSupport.h"
+#include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Services/ParticleServices.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
@@ -33,6 +37,7 @@
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/Particle/Runtime/ParticleEmitter.h"
+#include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/World/Events/Script/Event.h"
 #include "../../../Weapons/WeaponTestSupport.h"
 
@@ -138,6 +143,50 @@ TEST_F(WeaponEvents, TheClubsHitsMarkOnlyAWarClub)
     EXPECT_EQ(club->m_hitFlags, 3);
 }
 
+// The impact of a club's hit: with nothing between the particle and the
+// contact point, the front strikes at the contact point and the back not at all.
+TEST_F(WeaponEvents, TheClubsHitsSpawnTheImpactAtAnOpenContact)
+{
+    struct PlacedParticles : FakeParticles {
+        PlacedParticles() { GetWorldServices().particles = this; }
+        ~PlacedParticles() override { GetWorldServices().particles = saved; }
+        Vec3 GetPosition(Particle* particle) override
+        {
+            return particle == source ? Vec3 {0, 1, 0} : FakeParticles::GetPosition(particle);
+        }
+        ParticleServices* saved = GetWorldServices().particles;
+        Particle* source = nullptr;
+    } particles;
+    // The line test is made in the topmost level: an empty one here.
+    world.game->PushLevel(new Level("top"), 0, 0);
+    ParticleManager manager;
+    manager.m_world = world.level;
+    ParticleEmitter particle;
+    particle.m_manager = &manager;
+    particle.m_attachment.SetActor(club);
+    particles.source = &particle;
+    ContactRecord contact;
+    contact.m_hit.point = Vec3 {3, 1, 0};  // above the floor, in the open
+    world.level->currentContact = &contact;
+
+    std::unique_ptr<Event> back(GameEventFactory::Create("WarclubHitBack"));
+    back->ExecuteAtPoint(&particle);
+    EXPECT_TRUE(particles.spawned.empty());
+    std::unique_ptr<Event> front(GameEventFactory::Create("WarclubHitFront"));
+    front->ExecuteAtPoint(&particle);
+    world.level->currentContact = nullptr;
+    ASSERT_EQ(particles.spawned.size(), 1u);
+    EXPECT_NE(particles.spawned[0]->name.find("CLUB_HIT01.eff"), std::string::npos);
+    const Vec3 at = particles.spawned[0]->request.position;
+    EXPECT_NEAR(at.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(at.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(at.z, 0.0f, 1e-5f);
+    EXPECT_EQ(club->m_hitFlags, 3);
+
+    club->StopAttachedEffects();
+    particle.m_manager = nullptr;
+}
+
 TEST_F(WeaponEvents, KavanSpawnParticleSpawnsAtTheWeaponForItsOwner)
 {
     ParticleScope scope;
@@ -185,6 +234,64 @@ TEST_F(WeaponEvents, KavanSpawnParticleSpawnsAtTheWeaponForItsOwner)
     source.level = nullptr;
     // The player holds the first effect: let it go while the double lives.
     player->StopAttachedEffects();
+}
+
+// The flash starts at the muzzle's hot point unless something stands within
+// a unit of the eye on the way there: then at the weapon's own origin.
+TEST_F(WeaponEvents, KavanSpawnParticleWithAMuzzleBehindTheFloorStartsAtTheWeaponsOrigin)
+{
+    ParticleScope scope;
+    scope.particles.level = world.level;
+    ASSERT_NE(player->GetCamera(), nullptr);
+    player->GetCamera()->position = Vec3 {0, 0.5f, 0};
+    club->SetPosition(Vec3 {0, 0, 0});
+    struct Case {
+        float muzzleY;
+        float spawnedY;
+        const char* why;
+    };
+    const Case cases[] = {{2.0f, 2.0f, "in the open: at the muzzle"}, {-2.0f, 0.0f, "under the floor: at the origin"}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Tools::ActorTypeDescription gun;
+        gun.name = "$/types/gun" + std::to_string(i) + ".atr";
+        gun.code = "Actor";
+        gun.hotPoints = {Tools::TypeHotPoint {"Muzzle", 0, {0.0f, cases[i].muzzleY, 0.0f}}};
+        const std::string text = Tools::ActorTypeText({gun});
+        ActorType* type = world.game->GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
+        ASSERT_NE(type, nullptr);
+        club->SetType(type);
+        std::unique_ptr<Event> event(GameEventFactory::Create("KavanSpawnParticle"));
+        auto& keys = static_cast<KavanSpawnParticleEvent*>(event.get())->GetKindData();
+        keys.effect = "flash.eff";
+        keys.hotPoint = "Muzzle";
+        event->Execute(nullptr, club, nullptr);
+        EXPECT_EQ(event->GetData().hotPointIndex, 0) << cases[i].why;
+        ASSERT_EQ(scope.particles.spawned.size(), i + 1) << cases[i].why;
+        EXPECT_NEAR(scope.particles.spawned[i]->request.position.y, cases[i].spawnedY, 1e-4f) << cases[i].why;
+    }
+    club->StopAttachedEffects();
+    club->SetType(nullptr);
+}
+
+TEST_F(WeaponEvents, KavanSpawnParticleInAMultiplayerModeTakesTheAlternateName)
+{
+    ParticleScope scope;
+    scope.particles.level = world.level;
+    auto* mode = new ClassicDeathmatchMode;
+    world.game->InstallRules(mode);
+    mode->level = world.level;
+    std::unique_ptr<Event> event(GameEventFactory::Create("KavanSpawnParticle"));
+    ASSERT_NE(event, nullptr);
+    auto& keys = static_cast<KavanSpawnParticleEvent*>(event.get())->GetKindData();
+    keys.effect = "flash.eff";
+    keys.useAlternate = 1;
+    event->Execute(nullptr, club, nullptr);
+    EXPECT_TRUE(scope.particles.spawned.empty()) << "an empty \"MPName\": nothing, not \"Name\"";
+    keys.alternate = "mp.eff";
+    event->Execute(nullptr, club, nullptr);
+    ASSERT_EQ(scope.particles.spawned.size(), 1u);
+    EXPECT_EQ(scope.particles.spawned[0]->name, "mp.eff");
+    club->StopAttachedEffects();
 }
 
 TEST_F(WeaponEvents, KavanSpawnParticleAtAPointKillsItsSourceEvenWithoutAnEffect)

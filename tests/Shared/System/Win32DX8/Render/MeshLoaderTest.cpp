@@ -57,6 +57,22 @@ TEST_F(MeshLoaderTest, StaticTreeKeepsEightChildrenAndReadsBothIndexWidths)
     EXPECT_EQ(total, 16);
 }
 
+TEST_F(MeshLoaderTest, IndexFormatsOtherThan101ReadThirtyTwoBitIndices)
+{
+    for (int32_t format : {102, 7, 0}) {
+        MeshFileWriter w;
+        const float lo[3] = {0, 0, 0}, hi[3] = {2, 2, 2};
+        MeshFileWriter::Geom chunk = SquareChunk(0, true);
+        chunk.indexFormat = format;
+        w.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, {chunk}, {}));
+        StaticMeshRsrc* mesh = LoadStatic(w);
+        ASSERT_NE(mesh, nullptr) << format;
+        auto* leaf = static_cast<StaticNode*>(mesh->Root()->children[0].Lock(mesh->Manager()));
+        auto* chunks = static_cast<StaticChunk*>(leaf->chunks.Lock(mesh->Manager()));
+        EXPECT_EQ(Contents<uint32_t>(chunks[0].indexBuffer), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3})) << format;
+    }
+}
+
 TEST_F(MeshLoaderTest, StaticStrideNotMatchingTheTypeLeavesTheChunkUndrawn)
 {
     MeshFileWriter w;

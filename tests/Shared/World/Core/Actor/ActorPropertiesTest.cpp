@@ -146,6 +146,9 @@ std::vector<PropertyCase> Cases()
              a.collideMask = 1;
              a.SetBoundingRadius(1.0f, true);  // stays off
              EXPECT_FALSE(a.stateFlags & Actor::kStateCollides);
+             a.touchMask = 1;
+             a.Initialise();  // and through the set-up that turns collision on for masks
+             EXPECT_FALSE(a.stateFlags & Actor::kStateCollides);
          }},
         {"a_soffVolumes", {PropertyNode::Int("a_soff", 0x20)}, true, nullptr,
          [](Actor& a) { EXPECT_TRUE(a.behaviourFlags & Actor::kBehaviourNoVolumes); }},
@@ -247,8 +250,8 @@ std::vector<PropertyCase> Cases()
          [](Actor& a) { EXPECT_EQ(a.extras, nullptr); }},
         {"KeysAfterAComponentAreNotItsOwn", {PropertyNode::Float("Health", 100.0f), PropertyNode::Int("Wibble", 1)},
          false, nullptr, [](Actor& a) { EXPECT_EQ(a.health->health, 100.0f); }},
-        {"Unknown", {PropertyNode::Int("Wibble", 1)}, false, nullptr,
-         [](Actor& a) { EXPECT_EQ(a.transformDirty, 0); }},
+        {"Unknown", {PropertyNode::Int("Wibble", 1)}, false, [](Actor& a) { a.transformDirty = 0x5; },
+         [](Actor& a) { EXPECT_EQ(a.transformDirty, 0x5); }},
     };
 }
 

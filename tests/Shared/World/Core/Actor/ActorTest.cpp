@@ -23,6 +23,8 @@
 #include "Shared/World/Core/Movement/GroundMovement.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Movement/MoveSpeeds.h"
+#include "Shared/World/Events/Script/Event.h"
+#include "Shared/World/Events/Script/EventTimer.h"
 #include "Shared/World/Events/Script/EventTimerList.h"
 #include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
@@ -301,6 +303,47 @@ TEST_F(ActorFixture, TickDecidesWhetherUpdateRuns)
         EXPECT_EQ(actor.updates, c.updates);
         EXPECT_EQ(actor.updated, c.updates);
         EXPECT_EQ(actor.changes.size(), size_t(c.updates));
+    }
+}
+
+TEST_F(ActorFixture, EventTimersRunWhileNotUpdatedOnlyForADeadActorThatKeepsThem)
+{
+    struct CountingTimer : EventTimer {
+        CountingTimer(Event* event, int* runs) : EventTimer(event, nullptr, -1), m_runs(runs) {}
+        bool Update(float, Level*, Actor*) override
+        {
+            ++*m_runs;
+            return true;
+        }
+        int* m_runs;
+    };
+    struct Case {
+        const char* name;
+        uint32_t stateFlags;
+        uint8_t wakeFlags;
+        int runs;
+        int updates;
+    };
+    const Case cases[] = {
+        {"asleep: not updated, the timers run", 0, 1, 1, 0},
+        {"not ticked at all: nothing runs", Actor::kStateNotTicked, 0, 0, 0},
+    };
+    Event event;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        CountingActor actor;
+        actor.SetInactiveFor(1.0f, true);
+        actor.eventTimers = new EventTimerList;
+        actor.eventTimers->Add(new CountingTimer(&event, &runs));
+        actor.behaviourFlags |= Actor::kBehaviourTimersWhileInactive;
+        actor.stateFlags |= c.stateFlags;
+        actor.wake.flags = c.wakeFlags;
+        actor.Tick(0.6f);
+        actor.Tick(0.6f);
+        EXPECT_EQ(actor.updates, c.updates);
+        EXPECT_EQ(runs, c.runs);  // alive again in the second tick: its timers wait for its update
+        EXPECT_EQ(actor.alive, c.stateFlags ? 0 : 1);  // the inactive time counts down only when ticked
     }
 }
 

@@ -243,6 +243,40 @@ TEST_P(ActorTypes, SeveralTypesAndEntriesOutsideThem)
     EXPECT_EQ(cache.Get(before + 1)->GetAnimationLinkLists()->Count(), 0u);
 }
 
+TEST_P(ActorTypes, AStepLessTargetTakesTheDefaultOfItsOwnBlockOnly)
+{
+    ActorTypeDescription with;
+    with.name = "types\\with.atr";
+    with.modes = {{"Walk", {{"a.an", "", 1.0f, 0, 1.0f}}, {}}};
+    with.hasDefaultTransition = true;
+    with.defaultBlend = 4;
+    with.defaultTime = 0.5f;
+    with.defaultFinish = 1;
+    with.transitions = {Tools::TypeTransitionSet{"Walk", -1, {{"Run", {}}}}};
+    ActorTypeDescription without = with;
+    without.name = "types\\without.atr";
+    without.hasDefaultTransition = false;
+    ActorType* first = Load({with, without});
+    ASSERT_NE(first, nullptr);
+    ActorType* second = game.GetTypeCache()->Find("types\\without.atr");
+    ASSERT_NE(second, nullptr);
+    struct Case {
+        const ActorType* type;
+        int32_t blend;
+        float time;
+        int32_t finish;
+    };
+    for (const Case& c : {Case{first, 4, 0.5f, 1}, Case{second, 0, 0.0f, 0}}) {
+        SCOPED_TRACE(c.type->GetName().CStr());
+        ASSERT_EQ(c.type->GetTransitionSets().Count(), 1u);
+        const ModeTransitionSet* set = c.type->GetTransitionSets()[0];
+        ASSERT_EQ(set->targets.Count(), 1u);
+        EXPECT_EQ(set->targets[0].blend, c.blend);
+        EXPECT_EQ(set->targets[0].time, c.time);
+        EXPECT_EQ(set->targets[0].finish, c.finish);
+    }
+}
+
 TEST_P(ActorTypes, EntriesBeyondTheDeclaredCountsAreRejected)
 {
     LogLines log;

@@ -151,6 +151,32 @@ TEST_F(EngineKinds, UnknownKeysGiveNothing)
               std::string("Water"));
 }
 
+// The table is searched by halves, ignoring case: a name that falls
+// between two rows, or an empty table, finds none.
+TEST(EngineActorKinds, TheTableIsSearchedIgnoringCase)
+{
+    const struct {
+        const char* name;
+        const char* row;
+    } cases[] = {
+        {"water", "Water"},       {"WIDGET: SCREEN PROXY", "Widget: Screen proxy"},
+        {"actor", "Actor"},       {"Static Light Ambient", "Static Light Ambient"},
+        {"Vid", nullptr},         {"Widget:", nullptr},
+        {"Spring", nullptr},      {"", nullptr},
+    };
+    ASSERT_EQ(EngineActorKind::kRowCount, 25);
+    for (const auto& c : cases) {
+        const EngineActorKindRow* row = FindEngineActorKind(c.name, EngineActorKind::Table(), EngineActorKind::kRowCount);
+        if (c.row == nullptr) {
+            EXPECT_EQ(row, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_STREQ(row->name, c.row);
+    }
+    EXPECT_EQ(FindEngineActorKind("Water", EngineActorKind::Table(), 0), nullptr);
+}
+
 TEST_F(EngineKinds, AScreenProxyBecomesItsLevelsProxy)
 {
     Level level("screen");

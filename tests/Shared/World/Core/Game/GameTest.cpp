@@ -597,6 +597,40 @@ TEST_F(GameFixture, AParkedMarkedLevelIsSkippedButItsPassUpdateDecides)
     // The maintenance moves it before the walk: both others update.
     game.Update(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"update c", "update a"}));
+
+    // Marked during the walk (by the level above): skipped, and its clear
+    // pass-update flag still ends the walk.
+    struct ParkingLevel : UpdateCountingLevel {
+        using UpdateCountingLevel::UpdateCountingLevel;
+        void Update(float dt) override
+        {
+            UpdateCountingLevel::Update(dt);
+            below->park = 1;
+        }
+        Level* below = nullptr;
+    };
+    auto* top = new ParkingLevel("top", &log);
+    Level* middle = game.GetStackLevel(1);
+    game.PushLevel(top, 0, 1)->AddActor(new Actor("keep", "", ""), nullptr);
+    top->below = middle;
+    middle->passUpdate = 0;
+    log.clear();
+    game.Update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"update top"}));
+}
+
+TEST_F(GameFixture, TheFrameThatServesARequestUpdatesOnlyTheNewLevelOnce)
+{
+    std::vector<std::string> log;
+    struct CountingGame : TestGame {
+        Level* CreateLevel(const char* name) override { return new UpdateCountingLevel(name, levelLog); }
+        std::vector<std::string>* levelLog = nullptr;
+    } game;
+    game.levelLog = &log;
+    game.PushLevel(new UpdateCountingLevel("old", &log), 0, 1)->AddActor(new Actor("keep", "", ""), nullptr);
+    game.RequestLevel("new.atr", 0, 1, nullptr);
+    game.Update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"update new.atr"}));
 }
 
 TEST_F(GameFixture, RenderStartsAtTheTopmostLevelThatHidesThoseBelow)

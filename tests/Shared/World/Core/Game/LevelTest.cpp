@@ -144,6 +144,10 @@ TEST_F(LevelFixture, IdTableAndCategoryLists)
     LogLines log;
     Level level("ids");
     EXPECT_EQ(level.GetActorByIndex(0), nullptr);
+    RecordingActor* unnumbered = new RecordingActor("no id");
+    unnumbered->id = 0;  // never registered
+    level.AddActor(unnumbered, nullptr);
+    EXPECT_EQ(level.GetActorByIndex(0), nullptr);
     RecordingActor* a = new RecordingActor("a");
     a->id = 7;
     a->category = Actor::kCategoryPlayer | Actor::kCategoryLight | Actor::kCategoryPortal;
@@ -347,11 +351,18 @@ TEST_F(LevelFixture, DrawOrderAndOverlayLayers)
     near->position.z = 1;
     RecordingActor* hidden = Add(level, "hidden");
     hidden->stateFlags &= ~Actor::kStateVisible;
+    // The overlay layers are 112 to 118; their neighbours belong to the scene.
+    for (int32_t layer : {111, 118, 119}) {
+        RecordingActor* edge = Add(level, ("layer " + std::to_string(layer)).c_str());
+        edge->drawLayer = layer;
+        edge->position.z = 5;
+    }
     level.Update(0.1f);
     g_events.clear();
     level.Render();  // no camera: the scene, then the overlays
-    EXPECT_EQ(g_events, (std::vector<std::string>{"draw back", "draw middle", "draw front", "draw near overlay",
-                                                  "draw far overlay"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"draw back", "draw middle", "draw front", "draw layer 111",
+                                                  "draw layer 119", "draw near overlay", "draw far overlay",
+                                                  "draw layer 118"}));
 }
 
 TEST_F(LevelFixture, SceneStepsInOrder)

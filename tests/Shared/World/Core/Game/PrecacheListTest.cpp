@@ -197,6 +197,12 @@ TEST_F(Precache, LoadsEveryKindAndReports)
 TEST_F(Precache, AListWithoutItsHeaderIsEmpty)
 {
     dir.Write("data/textures/wall.dds", std::string("dds"));
+    dir.Write("data/textures/old.dds", std::string("dds"));
+    {
+        ResourceRef cached = GetTexturePool()->Load(Resolved("data\\textures\\old.dds").c_str());
+    }
+    ASSERT_EQ(GetResourcePurgeCache()->Textures().Count(), 1u);
+    textures.registered.clear();
     PrecacheListWriter list;
     list.File("data\\textures\\wall.tgax");
     WriteList(list);
@@ -204,6 +210,20 @@ TEST_F(Precache, AListWithoutItsHeaderIsEmpty)
     Run();
     EXPECT_TRUE(textures.registered.empty());
     EXPECT_EQ(log.Count("Memory Used in PreCache   = 0  Count 0 "), 8);
+    EXPECT_EQ(GetResourcePurgeCache()->Textures().Count(), 0u);  // pruned all the same
+    EXPECT_EQ(root->initialised, 0);
+}
+
+TEST_F(Precache, WithoutTexturesTheRunLeavesTheRootActorAlone)
+{
+    dir.Write("data/meshes/crate.mtf", TestDoubles::GeometryFile(true));
+    PrecacheListWriter list;
+    list.Header();
+    list.File("data\\meshes\\crate.mtf");
+    WriteList(list);
+    Run();
+    EXPECT_EQ(List().GeometryCount(), 1u);
+    EXPECT_EQ(root->initialised, 0);
 }
 
 TEST_F(Precache, APackShortOfMembersLoadsNothing)

@@ -233,6 +233,16 @@ TEST(ActorMovement, RotationWithCollision)
     EXPECT_GT(angles.y, 0.0f);
     EXPECT_LT(angles.y, 1.5707964f);
 
+    // Touching the wall with its end and turning into it: blocked at the
+    // start, the orientation stays as it was.
+    Recorder* touching = world.AddBall({3, 2, -1.5f}, 0.5f, 0.0f);
+    touching->collisionShapes->DeleteAll();
+    touching->collisionShapes->AddSphereAt(0.5f, Vec3{1.5f, 0, 1.5f});  // its centre at x = 4.5
+    touching->RecomputeShapes();
+    touching->stateFlags |= Actor::kStateMayRotate;
+    EXPECT_FALSE(touching->RotateWithCollision(Vec3{0, 0.5f, 0}));
+    EXPECT_EQ(touching->orientation.PeekEulerAngles().y, 0.0f);
+
     // With free rotation (spheres at the origin) nothing is tested.
     Recorder* ball = world.AddBall({4.4f, 2, 0}, 0.5f, 0.0f);
     ball->stateFlags |= Actor::kStateMayRotate;

@@ -392,6 +392,10 @@ TEST_F(CauseKinds, TodrWindowsAndTransitions)
         {kNight, {0, 3, 59}, {0, 4, 0}, false},    // entered moving backward
         {kNight, {0, 4, 0}, {0, 3, 59}, false},    // left
         {kNight, {0, 23, 0}, {0, 22, 59}, false},  // no change
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 1", {0, 22, 0}, {0, 21, 59}, true},
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 1", {0, 4, 0}, {0, 3, 59}, false},
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 2", {0, 4, 0}, {0, 3, 59}, true},
+        {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 2", {0, 22, 0}, {0, 21, 59}, false},
         {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 0", {0, 3, 59}, {0, 4, 0}, true},  // 20: entered backward
         {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 0", {0, 4, 0}, {0, 3, 59}, false},
         {"* D = -1 * H = 22 * M = 0 * HC = 6 * C = 8", {0, 4, 0}, {0, 3, 59}, true},  // left forward

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/World/Core/WorldTestSupport.h"
 #include "Shared/World/Events/ScriptTestSupport.h"
 #include "Shared/World/Events/Causes/Cause.h"
 #include "Shared/World/Events/Script/Event.h"
@@ -46,6 +49,26 @@ std::vector<std::vector<int32_t>> Describe(const LinkList& list)
 }
 
 using Rows = std::vector<std::vector<int32_t>>;
+
+// A game whose "Popup" loads the file its "Font" key names, and finds none:
+// the fatal error ends the game there, in the middle of a link block.
+class MissingFontEvent : public Event {
+public:
+    int ReadProperty(PropertyReader& reader) override
+    {
+        if (reader.IsKey("Font"))
+            Fatal("Font '%s' is missing", reader.GetValueText());
+        return Event::ReadProperty(reader);
+    }
+};
+
+class MissingFontGame : public WorldTest::TestGame {
+public:
+    Event* CreateEvent(const char* name) override
+    {
+        return std::string(name) == "Popup" ? new MissingFontEvent : TestGame::CreateEvent(name);
+    }
+};
 
 class LinkRead : public ::testing::TestWithParam<Format> {};
 
@@ -232,6 +255,32 @@ TEST_P(LinkRead, GroupedEventsAndConditions)
     EXPECT_EQ(tod->GetKindData().start, 22 * 60);
     EXPECT_EQ(tod->GetKindData().end, 4 * 60 + 30);
     EXPECT_EQ(log.Count("NavNode property ** ERROR ** Rejected"), 1);
+}
+
+TEST_P(LinkRead, AFatalErrorInsideABlockLeavesNothingOfItBehind)
+{
+    WorldTest::ServicesScope services;
+    MissingFontGame game;
+    Platform::UseHeadless();
+    const int32_t links = Link::GetLiveCount();
+    const int32_t causes = Cause::GetLiveCount();
+    const int32_t events = Event::GetLiveCount();
+    const int32_t conditions = LinkCondition::GetLiveCount();
+    for (const char* cause : {"Died", "<Died><Collided>"}) {
+        LinkBlock block = Block(cause, {"Remove"});
+        block.events.push_back({"lc_mode", {LinkKey::Text("M", "Idle")}});
+        block.events.push_back({"Popup", {LinkKey::Text("Font", "none.fnt")}});
+        ScriptTest::Stream stream(GetParam(), {Block("Collided", {"Hey"}), block});
+        {
+            LinkList list;
+            EXPECT_THROW(list.Read(stream.Reader()), Platform::HeadlessExit) << cause;
+            EXPECT_EQ(list.Count(), 1u) << "the block before: " << cause;
+        }
+        EXPECT_EQ(Link::GetLiveCount(), links) << cause;
+        EXPECT_EQ(Cause::GetLiveCount(), causes) << cause;
+        EXPECT_EQ(Event::GetLiveCount(), events) << cause;
+        EXPECT_EQ(LinkCondition::GetLiveCount(), conditions) << cause;
+    }
 }
 
 TEST(LinkRead, TimeOfDayConditionTimes)

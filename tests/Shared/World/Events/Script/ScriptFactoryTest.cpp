@@ -8,6 +8,7 @@
 #include "Shared/World/Events/Script/Event.h"
 #include "Shared/World/Events/Conditions/LinkCondition.h"
 #include "Shared/World/Events/Script/ScriptFactories.h"
+#include "Shared/World/Events/ScriptTestSupport.h"
 
 namespace {
 
@@ -89,6 +90,25 @@ TEST(ScriptFactory, LookupsIgnoreCaseAndUnknownNamesMakeNothing)
     EXPECT_EQ(CreateEngineEvent(nullptr), nullptr);
     EXPECT_EQ(CreateEngineCause(nullptr), nullptr);
     EXPECT_EQ(CreateEngineLinkCondition(nullptr), nullptr);
+}
+
+// Every kind hands the keys it does not know to the base: "lcG", "lcT" and
+// "TargetId" are read on any kind.
+TEST(ScriptFactory, EveryConditionKindAcceptsTheBaseKeys)
+{
+    int32_t count = 0;
+    const LinkConditionFactoryRow* rows = GetLinkConditionFactoryTable(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<LinkCondition> condition(CreateEngineLinkCondition(rows[i].name));
+        ASSERT_TRUE(condition) << rows[i].name;
+        EXPECT_EQ(condition->GetKindId(), rows[i].id) << rows[i].name;
+        ScriptTest::Stream stream{std::string("* lcG = 3 * lcT = 1 * TargetId = 7")};
+        for (PropertyReader& r = stream.Reader(); !r.AtEnd(); r.Next())
+            EXPECT_TRUE(condition->ReadProperty(r)) << rows[i].name;
+        EXPECT_EQ(condition->GetData().group, 3) << rows[i].name;
+        EXPECT_EQ(condition->GetData().actorSelector, 1) << rows[i].name;
+        EXPECT_EQ(condition->GetData().targetId, 7) << rows[i].name;
+    }
 }
 
 TEST(ScriptFactory, LiveCountsFollowConstructionAndDeletion)

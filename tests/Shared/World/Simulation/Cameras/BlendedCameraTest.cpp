@@ -306,6 +306,13 @@ TEST_F(BlendedCamera, RollEasesAndWrapsAndTurnsTheView)
     EXPECT_NEAR(camera->roll, WrapAngle2Pi(2.0f * 3.14159265f + 6.0f), 1e-4f);
     EXPECT_GE(camera->roll, 0.0f);
     EXPECT_LT(camera->roll, 2.0f * 3.14159265f);
+    // Eased past 2 pi, it wraps on the way.
+    float from = camera->roll;
+    camera->ChangeViewAngle(7.0f, 1, 1.0f);
+    camera->Update(1.0f);
+    EXPECT_NEAR(camera->roll, WrapAngle2Pi(from + 7.0f), 1e-4f);
+    EXPECT_GE(camera->roll, 0.0f);
+    EXPECT_LT(camera->roll, 2.0f * 3.14159265f);
     float before = camera->roll;
     camera->ChangeViewAngle(1.0f, 2, 1.0f); // no such direction
     camera->Update(0.5f);

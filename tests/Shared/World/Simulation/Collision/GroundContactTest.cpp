@@ -51,6 +51,9 @@ TEST(GroundContact, KeepsTheLowestSteepEnoughContact)
 
     ground.Consider(Contact(&crate, 4.0f, {0, 1, 0}));  // higher: kept out
     EXPECT_EQ(ground.GetSupport(), &floor);
+    ground.Consider(Contact(&crate, 2.0f, {0, 0.4f, 0.9f}));  // lower but too steep: kept out
+    EXPECT_EQ(ground.GetSupport(), &floor);
+    EXPECT_EQ(ground.height, 3.0f);
     ground.Consider(Contact(&crate, 2.5f, {0, 1, 0}));  // lower: taken
     EXPECT_EQ(ground.GetSupport(), &crate);
     EXPECT_EQ(floor.FirstLink(), nullptr);  // out of the old supporter's ring

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "Engine/Core/Data/TextPropertyReader.h"
+#include "Shared/World/Core/WorldTestSupport.h"
 #include "Shared/World/Simulation/SimulationTestSupport.h"
+#include "tools/PropertyNode.h"
 
 namespace {
 
@@ -65,6 +68,53 @@ TEST(PhysicsBody, DefaultsAndMass)
     EXPECT_EQ(keys.gravity, 1.0f);
     EXPECT_TRUE(keys.DiffersFromDefaults());
     EXPECT_FALSE(keys.TakesGravity());  // massless
+}
+
+// One float key as a binary type file holds it (the text reader takes no
+// "nan" or "inf").
+bool ReadBinaryBody(PhysicsBody& body, const char* key, float value)
+{
+    WorldTest::EntryReader entry(WorldTest::Form::Binary, Tools::PropertyNode::Float(key, value));
+    return body.ReadProperty(entry.Reader());
+}
+
+TEST(PhysicsBody, ValuesThatAreNoNumberAreLeftOut)
+{
+    // A type file's mass of NaN once made its actor's position NaN on the
+    // first step; endless scales do the same through the force.
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* key;
+        float value;
+    } cases[] = {{"Mass", nan},     {"Gravity", nan},    {"Gravity", inf},   {"Friction", nan},
+                 {"Friction", -inf}, {"Elasticity", nan}, {"Elasticity", inf}};
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.key) + " " + std::to_string(c.value);
+        PhysicsBody body;
+        ASSERT_TRUE(ReadBinaryBody(body, "Mass", 2.0f));
+        ASSERT_TRUE(ReadBinaryBody(body, "Gravity", 1.0f));
+        EXPECT_TRUE(ReadBinaryBody(body, c.key, c.value)) << what;
+        EXPECT_EQ(body.mass, 2.0f) << what;
+        EXPECT_EQ(body.inverseMass, 0.5f) << what;
+        EXPECT_EQ(body.gravity, 1.0f) << what;
+        EXPECT_EQ(body.friction, 0.0f) << what;
+        EXPECT_EQ(body.elasticity, 0.0f) << what;
+        body.AddForce(Vec3{0, -10, 0}, body.mass * body.gravity);
+        body.Integrate(0.5f);
+        EXPECT_EQ(body.RespondToSurface(nullptr, Vec3{0, 1, 0}, body.friction, body.elasticity), 0.0f) << what;
+        ExpectVec(body.velocity, {0, 0, 0}, what);
+    }
+    // An endless mass stays an immovable one; a mass of no number set in
+    // code leaves the body massless, as a new one is.
+    PhysicsBody endless;
+    EXPECT_TRUE(ReadBinaryBody(endless, "Mass", inf));
+    EXPECT_EQ(endless.inverseMass, 0.0f);
+    PhysicsBody set;
+    set.SetMass(2.0f);
+    set.SetMass(nan);
+    EXPECT_EQ(set.mass, 0.0f);
+    EXPECT_EQ(set.inverseMass, 1e30f);
 }
 
 TEST(PhysicsBody, IsPropertyAndIntegration)

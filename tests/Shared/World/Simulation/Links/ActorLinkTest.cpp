@@ -286,6 +286,46 @@ TEST_F(Chains, TheVerticalChainMovesTheEndToTheNearerHeight)
     }
 }
 
+// When the end's own place already lies at the chain length from the
+// root's (within 1 %), the end turns its point toward the root's point moved
+// by the chain length along the root-to-end line, not onto the circle of the
+// law of cosines. The root's point lies 2 to the side of the root and the
+// end's point 1 ahead of the end, so the two answers differ.
+TEST_F(ActorLinks, AChainAtItsLengthTurnsTheEndAlongTheRootToEndLine)
+{
+    ActorType* arm = ArmType();
+    const struct {
+        const char* what;
+        float rootZ;  // the end stands at z = 3
+        bool near;
+    } cases[] = {
+        {"at the chain length", -1.0f, true},
+        {"within 1 %", -0.97f, true},
+        {"farther: the law of cosines", -1.2f, false},
+    };
+    for (const auto& c : cases) {
+        Piece root({0, 0, 0}), middle({2, 0, 0}), end({2, 0, 3});
+        middle.SetType(arm);
+        CreateActorLink(&root, &middle, -1, arm->FindHotPoint("Joint"), ActorLink::kChainJoint, curves);
+        CreateActorLink(&middle, &end, arm->FindHotPoint("Tip"), -1, ActorLink::kChain, curves);
+        ActorLink* link = HeldLink(&middle);
+        ASSERT_NE(link, nullptr);
+        root.SetPosition(Vec3{2, 0, c.rootZ});
+        const Vec3 rootPoint{4, 0, c.rootZ};
+        middle.UpdateActorLinks(0.1f);
+        ExpectNear(end.position, {2, 0, 3}, c.what);  // turned, not moved
+        const Vec3 endPoint = link->GetChildPoint();
+        if (c.near) {
+            // Toward rootPoint + 4 along +z, seen from the end: straight along +x.
+            EXPECT_NEAR(endPoint.x, 3.0f, 0.02f) << c.what;
+            EXPECT_NEAR(endPoint.z, 3.0f + (c.rootZ + 1.0f) * 0.5f, 0.02f) << c.what;
+        } else {
+            const Vec3 between = endPoint - rootPoint;
+            EXPECT_NEAR(std::sqrt(between.x * between.x + between.z * between.z), 4.0f, 0.01f) << c.what;
+        }
+    }
+}
+
 TEST_F(ActorLinks, TheAnchorDropsALinkWhoseChildIsGone)
 {
     Piece anchor({0, 0, 0});

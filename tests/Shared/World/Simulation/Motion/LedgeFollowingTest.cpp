@@ -185,6 +185,31 @@ TEST_F(LedgeFollowing, TheAttachmentProbesOnlyWhileActiveAndFollowsItsActor)
     EXPECT_NEAR(point.y, 5.0f, 1e-4f);
 }
 
+// A free-standing rail: the held edge is no face of the level, whose only
+// geometry is a narrow shelf under it that the top test meets. Past the
+// rail's end no wall is met and nothing lies behind the corner, so the hold
+// stops at the edge's end, on the same edge.
+TEST_F(LedgeFollowing, PastTheEndOfAFreeStandingEdgeTheHoldStopsAtItsEnd)
+{
+    Tools::StaticGeometryWriter w;
+    MovementTest::AddQuad(w, Vec3{-10, 4.1f, -0.1f}, Vec3{0, 0, 0.3f}, Vec3{20, 0, 0});
+    TestLevel world(w);
+    Vec3 intoTheWall{0, 0, 1};
+    ASSERT_EQ(IsLedgeEdge(Parameters(world), HoldAt(world, {-10, 5, 0}), &intoTheWall), 1);
+    for (float limit : {1.0f, 0.0f}) {
+        LedgeParameters p = Parameters(world);
+        p.forwardTurnLimit = p.backwardTurnLimit = limit;
+        ContactRecord out;
+        int32_t side = 0;
+        ASSERT_EQ(SolveLedgeEdgeMove(out, side, p, HoldAt(world, {0, 5, 0}), 15.0f, nullptr), 1) << limit;
+        EXPECT_EQ(out.m_face, &face) << limit;
+        EXPECT_EQ(out.m_edge, 0) << limit;
+        EXPECT_NEAR(out.m_hit.point.x, -10.0f, 1e-4f) << limit;
+        EXPECT_NEAR(out.m_hit.point.z, 0.0f, 1e-4f) << limit;
+        EXPECT_EQ(side, 0) << limit;
+    }
+}
+
 TEST_F(LedgeFollowing, PastTheEndOfItsEdgeTheHoldTurnsRoundTheCornerWithinItsTurnLimits)
 {
     TestLevel open(Block(false));

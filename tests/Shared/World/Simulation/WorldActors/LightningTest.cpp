@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Engine/Core/Math/Random.h"
@@ -40,6 +41,34 @@ public:
         samples[Of(trail)].push_back({time, point});
     }
     void FinishSwoosh(const SwooshRef& trail) override { finished[Of(trail)] = true; }
+    // A level's particles are gone once it resets them.
+    void ResetLevel(Level*) override { reset = true; }
+    void Kill(Particle* particle) override
+    {
+        killsAfterReset += reset;
+        killsOfFreed += int32_t(freed.count(particle));
+        FakeParticles::Kill(particle);
+    }
+    // A particle that died by itself and left its slot: a watch on it reads
+    // null, and a kill through it would end whatever took the slot.
+    void Free(Particle* particle)
+    {
+        FakeParticles::Of(particle)->alive = false;
+        freed.insert(particle);
+    }
+    struct FreedWatch : ParticleWatch {
+        FreedWatch(Particle* particle, const std::set<Particle*>& gone) : ParticleWatch(particle), freed(gone) {}
+        Particle* Get() const override
+        {
+            Particle* particle = ParticleWatch::Get();
+            return freed.count(particle) ? nullptr : particle;
+        }
+        const std::set<Particle*>& freed;
+    };
+    std::unique_ptr<ParticleWatch> Watch(Particle* particle) override
+    {
+        return std::make_unique<FreedWatch>(particle, freed);
+    }
 
     int32_t AliveCount() const
     {
@@ -53,6 +82,10 @@ public:
     std::map<Particle*, bool> sampled;
     std::map<Particle*, bool> finished;
     std::map<Particle*, std::vector<Sample>> samples;
+    bool reset = false;
+    int32_t killsAfterReset = 0;
+    std::set<Particle*> freed;
+    int32_t killsOfFreed = 0;
 };
 
 class LightningBolts : public ::testing::Test {
@@ -122,6 +155,20 @@ TEST_F(LightningBolts, OneBoltRunsFromStartToEndAsTimedSamples)
     for (size_t i = 0; i + 1 < particles.spawned.size(); ++i)
         EXPECT_TRUE(particles.finished[reinterpret_cast<Particle*>(particles.spawned[i].get())]) << i;
     EXPECT_EQ(particles.spawned[0]->name, "bolt.eff");
+}
+
+// A bolt far longer than 200 segments reach stops at its 200 points, and
+// without branches it stays the only bolt.
+TEST_F(LightningBolts, ALongBoltKeepsItsTwoHundredPoints)
+{
+    end->SetPosition({1000, 0, 0});
+    Lightning* lightning = Make(-1, false);
+    for (int update = 0; update < 50; ++update) {
+        lightning->Update(0.01f);
+        ASSERT_EQ(lightning->GetBoltCount(), 1) << update;
+        EXPECT_EQ(lightning->GetBolt(0)->count, Lightning::kMainSegments) << update;
+        EXPECT_EQ(lightning->GetBolt(0)->segments.Count(), size_t(Lightning::kMainSegments)) << update;
+    }
 }
 
 TEST_F(LightningBolts, TheArchRaisesTheMiddleOfTheMainBolt)
@@ -252,6 +299,50 @@ TEST_F(LightningBolts, ATrailDeletedByTheParticlesIsLeftAlone)
     lightning->Update(0.01f);
     EXPECT_FALSE(particles.finished[first]);
     EXPECT_TRUE(bolt->trail.IsLive()) << "the new particle's trail";
+}
+
+TEST_F(LightningBolts, ABoltParticleThatDiedByItselfIsNotKilledAgain)
+{
+    Lightning* lightning = Make(-1, true);
+    lightning->Update(0.01f);
+    Particle* first = TrailParticles::Of(lightning->GetBolt(0)->trail);
+    // Its life ran out before the next frame: its slot may be another's now.
+    particles.Free(first);
+    lightning->Update(0.01f);
+    EXPECT_EQ(particles.killsOfFreed, 0);
+    EXPECT_TRUE(particles.finished[first]) << "its trail still ends";
+    EXPECT_NE(TrailParticles::Of(lightning->GetBolt(0)->trail), first);
+    for (int update = 0; update < 20; ++update) {
+        for (const auto& spawned : particles.spawned)
+            if (spawned->alive && update % 3 == 0)
+                particles.Free(reinterpret_cast<Particle*>(spawned.get()));
+        lightning->Update(0.01f);
+    }
+    lightning->Destroy();
+    EXPECT_EQ(particles.killsOfFreed, 0);
+    EXPECT_EQ(particles.AliveCount(), 0);
+}
+
+TEST_F(LightningBolts, ALevelDeletedWithLiveBoltsLeavesTheirParticlesToIt)
+{
+    // The level resets its particles before it deletes its actors: a bolt
+    // still drawing must not reach for its particle then.
+    auto stormy = std::make_unique<Level>("gone");
+    Actor* from = Level::AddAndInitialiseActor(stormy.get(), new Actor("from", "", ""), nullptr);
+    Actor* to = Level::AddAndInitialiseActor(stormy.get(), new Actor("to", "", ""), nullptr);
+    to->SetPosition({10, 0, 0});
+    Lightning* lightning = new Lightning;
+    lightning->SetActors(from, to);
+    lightning->SetEffect("bolt.eff");
+    lightning->SetBranches(true);
+    Level::AddAndInitialiseActor(stormy.get(), lightning, nullptr);
+    for (int update = 0; update < 5; ++update)
+        lightning->Update(0.01f);
+    ASSERT_GE(particles.AliveCount(), 1);
+    stormy.reset();
+    EXPECT_TRUE(particles.reset);
+    EXPECT_EQ(particles.killsAfterReset, 0);
+    EXPECT_EQ(Lightning::GetLiveCount(), 0);
 }
 
 } // namespace

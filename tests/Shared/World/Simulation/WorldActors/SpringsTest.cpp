@@ -124,6 +124,22 @@ TEST_F(Springs, OneEntryFallsUnlessItsMassIsZero)
     // The actor's body is made and kept still: the chain moves it.
     ASSERT_NE(loose->physics, nullptr);
     EXPECT_EQ(loose->physics->velocity.y, 0.0f);
+
+    // Any mass below 0.0001 fixes the particle, the entry's own or the
+    // default that an entry of -1 takes.
+    const struct {
+        float defaultMass;
+        float mass;
+    } pinnedCases[] = {{1.0f, 0.00005f}, {0.0f, -1.0f}};
+    for (const auto& c : pinnedCases) {
+        SpringManager* pinning = MakeManager({PropertyNode::Float("DefMass", c.defaultMass)});
+        Actor* pinned = MakeLink({-5, 10, 0});
+        Add(pinning, pinned, 0, c.mass);
+        for (int i = 0; i < 10; ++i)
+            Frame(pinning, 0.1f);
+        EXPECT_EQ(pinning->GetSystem().GetParticle(0).inverseMass, 0.0f) << c.defaultMass << " " << c.mass;
+        EXPECT_EQ(pinned->position.y, 10.0f) << c.defaultMass << " " << c.mass;
+    }
 }
 
 TEST_F(Springs, ARopeHangsBetweenFixedEndsAndTurnsAlongTheChain)

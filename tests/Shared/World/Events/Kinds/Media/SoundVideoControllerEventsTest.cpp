@@ -179,6 +179,50 @@ TEST_F(SoundVideoControllerEvents, EntryOperationsByKeyAndByReference)
     EXPECT_EQ(list->Count(), 1u);
 }
 
+// "A" 2 by key stops the keyed entry over the fade-out: without "FO", or
+// with "FO" 0, over the sample's own release time (half a second here).
+TEST_F(SoundVideoControllerEvents, AStopByKeyFadesOverTheReleaseUnlessAFadeOutIsGiven)
+{
+    Tools::SampleFileWriter released(0);
+    released.BaseBlock().release = 0.5f;
+    AddStatic(4 * SoundTest::kRate, released);
+    auto play = [](int32_t key) {
+        return At("Play sound", "target", {LinkKey::Text("SoundFile", "S=0"), LinkKey::Int("SC", key)});
+    };
+    auto stop = [](int32_t key, std::vector<LinkKey> fade) {
+        fade.push_back(LinkKey::Int("A", 2));
+        fade.push_back(LinkKey::Int("SC", key));
+        fade.push_back(LinkKey::Text("SoundFile", "S=0"));
+        return At("Play sound", "target", fade);
+    };
+    Load({OnDied({play(5), play(6), play(7)}), On("Held", {stop(5, {})}),
+          On("Taken", {stop(6, {LinkKey::Float("FO", 0.0f)})}),
+          On("NotTaken", {stop(7, {LinkKey::Float("FO", 0.2f)})})});
+    yard->Fire();
+    ActorSoundList* list = yard->Get("target")->sounds;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 3u);
+    Update();
+    struct Case {
+        int32_t cause;
+        const char* what;
+        int updates;  // of 50 ms until the buffer stops
+    };
+    const Case cases[] = {
+        {CauseId::Held, "no fade-out", 10}, {CauseId::Taken, "fade-out 0", 10}, {CauseId::NotTaken, "fade-out 0.2", 4}};
+    for (const Case& c : cases) {
+        const size_t stopped = Calls(".Stop()").size();
+        Fire(c.cause);
+        int updates = 0;
+        while (Calls(".Stop()").size() == stopped && updates < 40) {
+            Update();
+            ++updates;
+        }
+        EXPECT_EQ(updates, c.updates) << c.what;
+    }
+    EXPECT_EQ(list->Count(), 3u) << "a stop keeps the entries";
+}
+
 TEST_F(SoundVideoControllerEvents, ContactPlacementNeedsACollision)
 {
     yard->hotPoints = {{"Mouth", 0, {0.0f, 2.0f, 0.0f}}};

@@ -150,6 +150,14 @@ struct SpawnCase {
     Vec3 velocity;
 };
 
+// A case's keys spawning the thing by the name "imp".
+std::vector<LinkKey> ImpKeys(std::vector<LinkKey> keys)
+{
+    keys.push_back(LinkKey::Text("Actor", kThing));
+    keys.push_back(LinkKey::Text("Name", "imp"));
+    return keys;
+}
+
 } // namespace
 
 TEST_P(SpawnDamageEvents, SpawnActorPlacesTurnsAndMovesByKind)
@@ -193,10 +201,7 @@ TEST_P(SpawnDamageEvents, SpawnActorPlacesTurnsAndMovesByKind)
     for (const SpawnCase& c : cases) {
         SCOPED_TRACE(c.what);
         Yard& yard = Fresh();
-        std::vector<LinkKey> keys = c.keys;
-        keys.push_back(LinkKey::Text("Actor", kThing));
-        keys.push_back(LinkKey::Text("Name", "imp"));
-        yard.Load({OnDied({At("SpawnActor", "target", keys)})});
+        yard.Load({OnDied({At("SpawnActor", "target", ImpKeys(c.keys))})});
         yard.Get("self")->SetRotationEuler(Vec3{0, quarter, 0});
         Actor* target = yard.Get("target");
         target->SetRotationEuler(Vec3{0, 0, 0.5f});
@@ -230,10 +235,7 @@ TEST_P(SpawnDamageEvents, SpawnActorAddsTheStoredRelativeRotation)
     for (const SpawnCase& c : cases) {
         SCOPED_TRACE(c.what);
         Yard& yard = Fresh();
-        std::vector<LinkKey> keys = c.keys;
-        keys.push_back(LinkKey::Text("Actor", kThing));
-        keys.push_back(LinkKey::Text("Name", "imp"));
-        yard.Load({OnDied({At("SpawnActor", "target", keys)})});
+        yard.Load({OnDied({At("SpawnActor", "target", ImpKeys(c.keys))})});
         Actor* self = yard.Get("self");
         self->SetRotationEuler(Vec3{0, 0.5f, 0});
         self->relativeRotation = Vec3{0.25f, 0, 0};
@@ -306,10 +308,7 @@ TEST_P(SpawnDamageEvents, SpawnActorStartsAtSelfsHotPoint)
         SCOPED_TRACE(c.what);
         Yard& yard = Fresh();
         yard.hotPoints = {Tools::TypeHotPoint{"side", -1, {0.0f, 0.0f, 2.0f}}};
-        std::vector<LinkKey> keys = c.keys;
-        keys.push_back(LinkKey::Text("Actor", kThing));
-        keys.push_back(LinkKey::Text("Name", "imp"));
-        yard.Load({OnDied({At("SpawnActor", "target", keys)})});
+        yard.Load({OnDied({At("SpawnActor", "target", ImpKeys(c.keys))})});
         yard.Get("self")->SetRotationEuler(Vec3{0, 1.5707964f, 0});
         yard.Fire();
         Actor* imp = yard.Get("imp");
@@ -436,6 +435,7 @@ TEST_P(SpawnDamageEvents, LightningStartsAndEndsBoltsByTheirStart)
     auto* bolt = static_cast<Lightning*>(yard.level->FindActorByName("LIGHTNING_INSTANCE"));
     ASSERT_NE(bolt, nullptr);
     EXPECT_EQ(bolt->GetStartActor(), yard.Get("self"));
+    EXPECT_NEAR(bolt->GetJitter(), 0.018276f, 1e-6f);  // the sine of the default "sv" of 1.0471976 degrees
     // Ended by the bolts that start at the target: this one starts at self.
     yard.Get("self")->TurnOn();
     EXPECT_TRUE(bolt->IsAlive());

@@ -218,6 +218,11 @@ TEST_P(TextWidgetEvents, FocusMovesToTheNeighbourAndHandsTheControllerOver)
     W("w10")->FireCause(CauseId::Taken, nullptr, nullptr);
     EXPECT_EQ(Screen().searches.back().direction, FakeScreen::kDown);
     EXPECT_EQ(level->GetFocus(0), W("w10"));
+    // Nor to the right of the rightmost widget.
+    W("w10")->FireCause(CauseId::Died, nullptr, nullptr);
+    EXPECT_EQ(Screen().searches.back().direction, FakeScreen::kRight);
+    EXPECT_EQ(Screen().searches.back().from, W("w10"));
+    EXPECT_EQ(level->GetFocus(0), W("w10"));
 }
 
 TEST_P(TextWidgetEvents, FocusOfAPortAndTheFocusableSwitch)

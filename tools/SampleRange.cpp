@@ -1,0 +1,126 @@
+#include "tools/SampleRange.h"
+
+#include "tools/ActorTypeWriter.h"
+#include "tools/InstanceFileWriter.h"
+#include "tools/PadScriptWriter.h"
+#include "tools/PropertyNode.h"
+#include "tools/SampleLevelParts.h"
+#include "tools/SampleArms.h"
+
+namespace Tools {
+
+namespace {
+
+using N = PropertyNode;
+
+constexpr const char* kInstances = "$/Data/Levels/Range/Range.ati";
+constexpr const char* kShooter = "$/Data/Levels/Range/Shooter.atr";
+constexpr const char* kTarget = "$/Data/Levels/Range/Target.atr";
+
+std::string PickupType(int32_t index)
+{
+    return "$/Data/Levels/Range/Pickup" + std::to_string(index) + ".atr";
+}
+
+// The Meadow's player: it touches takeable things (0x200) and, without a
+// "Weapon Wheel" in the level, starts with the war club alone.
+ActorTypeDescription Shooter()
+{
+    ActorTypeDescription shooter;
+    shooter.name = kShooter;
+    shooter.code = "Player";
+    shooter.hasVariables = true;
+    shooter.variables = MeadowPlayerVariables();
+    shooter.variables.insert(shooter.variables.end(), { N::Int("Touches", 0x200), N::Int("Type", 1) });
+    return shooter;
+}
+
+// The Meadow's board on a post, made to last through every weapon.
+ActorTypeDescription Target()
+{
+    ActorTypeDescription target;
+    target.name = kTarget;
+    target.code = "Actor";
+    target.mesh = "$/Data/Meshes/Arms/Target.geo";
+    target.meshBounds = { 0.0f, 1.05f, 0.0f, 0.6f, 1.05f, 0.1f, 0.0f, 0.0f, 0.0f };
+    target.collisionParts = { { N::Vector("Pos", { 0.0f, 1.5f, 0.0f }),
+        N::Vector("Size", { 0.6f, 0.6f, 0.6f }), N::Text("Type", "S") } };
+    target.hasVariables = true;
+    target.variables = { N::Int("Type", 1), N::Int("Collides", 2),
+        N::Float("Health", SampleRange::kTargetHealth), N::Float("MaxHealth", SampleRange::kTargetHealth) };
+    return target;
+}
+
+// A weapon lying on the ground, dancing; the player walking over it touches
+// its sphere.
+ActorTypeDescription Pickup(int32_t index)
+{
+    const SampleArms::Pickup& given = SampleArms::kPickups[index];
+    ActorTypeDescription pickup;
+    pickup.name = PickupType(index);
+    pickup.code = "KavanPickup";
+    pickup.mesh = std::string("$/Data/Meshes/Arms/") + given.look + "Pickup.geo";
+    pickup.meshBounds = { 0.0f, 0.25f, 0.0f, 0.15f, 0.15f, 0.4f, 0.0f, 0.0f, 0.0f };
+    pickup.collisionParts = { { N::Vector("Pos", { 0.0f, 0.4f, 0.0f }),
+        N::Vector("Size", { 1.0f, 1.0f, 1.0f }), N::Text("Type", "S") } };
+    pickup.hasVariables = true;
+    pickup.variables
+        = { N::Int("PickupType", given.type), N::Int("AmmoAmount", given.rounds), N::Int("Dances", 1) };
+    return pickup;
+}
+
+std::string RangeInstances()
+{
+    const float y = SampleRange::kFloor;
+    InstanceFileWriter writer;
+    writer.Actor(PlacedActor("$/Data/Actors/Ground/Ground.atr", "ground", { 0, y, 0 }, 1));
+    InstanceActor player = PlacedActor(kShooter, "player", { 0, y, SampleRange::kStartZ }, 2);
+    player.properties.push_back(N::Vector("Rot", { 0, 180, 0 }));
+    writer.Actor(player);
+    for (int32_t i = 0; i < SampleArms::kPickupCount; ++i)
+        writer.Actor(PlacedActor(PickupType(i), SampleRange::PickupName(i),
+            { 0, y, SampleRange::kStartZ + SampleRange::kSpacing * float(i + 1) }, 10 + i));
+    InstanceActor target = PlacedActor(kTarget, SampleRange::kTargetName, { 0, y, SampleRange::kTargetZ }, 30);
+    target.properties.push_back(N::Vector("Rot", { 0, 180, 0 }));
+    writer.Actor(target);
+    return writer.Text();
+}
+
+std::string RangeArmsScript()
+{
+    PadScriptWriter script;
+    script.Note("The Range: walk onto each weapon in turn, let it come to the hand, hold fire, let go.");
+    script.Frame(1, { "kPadKeyConfirm" });
+    script.After("Range");
+    script.Span(0, SampleRange::kStart - 1, {});
+    for (int32_t i = 0; i < SampleArms::kPickupCount; ++i) {
+        const int32_t walk = SampleRange::WalkFrom(i);
+        const int32_t fire = SampleRange::FireFrom(i);
+        script.Span(walk, walk + SampleRange::kWalk - 1, { "kPadMoveForward" });
+        script.Span(walk + SampleRange::kWalk, fire - 1, {});
+        script.Span(fire, fire + SampleRange::kHold - 1, { "kPadPrimaryFire" });
+        script.Span(fire + SampleRange::kHold, SampleRange::WalkFrom(i + 1) - 1, {});
+    }
+    script.Span(SampleRange::WalkFrom(SampleArms::kPickupCount), SampleRange::kScriptEnd, {});
+    return script.Str();
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleRangeFiles()
+{
+    // The Meadow's collision floor, level with its ground.
+    const ActorTypeDescription range = MeadowLevelType(SampleRange::kLevel, kInstances);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files
+        = { { UnderDataRoot(SampleRange::kLevel), TextBytes(ActorTypeText({ range })) },
+              { UnderDataRoot(kInstances), TextBytes(RangeInstances()) },
+              { SampleRange::kPadScript, TextBytes(RangeArmsScript()) } };
+    std::vector<ActorTypeDescription> types = { Shooter(), Target() };
+    for (int32_t i = 0; i < SampleArms::kPickupCount; ++i)
+        types.push_back(Pickup(i));
+    for (const ActorTypeDescription& type : types)
+        files.push_back({ UnderDataRoot(type.name), TextBytes(ActorTypeText({ type })) });
+    return files;
+}
+
+} // namespace Tools

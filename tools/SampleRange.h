@@ -1,0 +1,50 @@
+#pragma once
+// The sample's shooting range ("$/Data/Levels/Range/Range.atr", reached with
+// a level request): the Meadow's ground and floor, a player start facing
+// north (+z) with only the war club, the weapon pickups of
+// SampleArms::kPickups in a row along the path north, one every kSpacing
+// units, and a sturdy target board beyond them. The pad script
+// "Data/PadScripts/RangeArms.txt" walks onto each pickup in turn (the
+// weapon comes to the hand), holds fire and lets go.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Tools {
+
+struct SampleRange {
+    static constexpr const char* kLevel = "$/Data/Levels/Range/Range.atr";
+    static constexpr const char* kPadScript = "Data/PadScripts/RangeArms.txt";
+    static constexpr const char* kTargetName = "range_target";
+    static constexpr float kFloor = -1.5f;
+    // The start, south on the Meadow's ground (the pickups then lie where it
+    // is drawn), the pickups every kSpacing north of it and the target.
+    static constexpr float kStartZ = -14.0f;
+    static constexpr float kSpacing = 3.0f;
+    static constexpr float kTargetZ = 24.0f;
+    static constexpr float kTargetHealth = 2000.0f;
+    // The pad script's frames, counted from the Range's first frame: from
+    // kStart, for each pickup a walk of kWalk frames, kDraw frames for the
+    // switch, fire held kHold frames, then kAfter frames of waiting.
+    static constexpr int32_t kStart = 60;
+    static constexpr int32_t kWalk = 30;
+    static constexpr int32_t kDraw = 50;
+    static constexpr int32_t kHold = 130;
+    static constexpr int32_t kAfter = 100;
+    static constexpr int32_t kSegment = kWalk + kDraw + kHold + kAfter;
+    // The thrown guided device is 20 units out, and given up, some 3.5 s
+    // after the throw; then a little more.
+    static constexpr int32_t kScriptEnd = kStart + 10 * kSegment + 160;
+
+    // The pickup's name ("range_pickup0" ...) and the frame its walk starts.
+    static std::string PickupName(int32_t index) { return "range_pickup" + std::to_string(index); }
+    static constexpr int32_t WalkFrom(int32_t index) { return kStart + index * kSegment; }
+    static constexpr int32_t FireFrom(int32_t index) { return WalkFrom(index) + kWalk + kDraw; }
+};
+
+// The Range's files as (path under the data root, bytes): the level, its
+// instances, its actor types and the pad script.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleRangeFiles();
+
+} // namespace Tools
