@@ -17,6 +17,7 @@
 #include "Engine/Core/Containers/PtrVector.h"
 #include "Engine/Core/Containers/Vector.h"
 #include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Components/HealthInfo.h"
 #include "Engine/Core/Identity/ClassInfo.h"
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Math/Quaternion.h"
@@ -904,6 +905,11 @@ public:
     uint32_t queryStamp = 0;
     Vector<ActorUpdateCallback> updateCallbacks;
     List<AttachedEffect> attachedEffects;
+    // The room the health record is made in: one allocation less for every
+    // actor with health, and the record on the actor's own lines.
+    alignas(HealthInfo) unsigned char healthRoom[sizeof(HealthInfo)];
+    // A health record made in the room (`health` points to it).
+    HealthInfo* MakeHealthRecord(const HealthInfo& from);
 
     // The base actor's dispatch. It tries only the steps that may take the
     // key; `everyStep` tries each step in turn instead, with the same
@@ -920,7 +926,19 @@ public:
     // with a setter whose value has another shape, or whose store depends
     // on state the setter does not cover, goes the generic way.
     bool TakesBinaryEntries() const;
-    bool TakeBinaryEntry(BinaryPropertyReader& reader, PropertyReader::KeyLookup& lookup);
+    template <class Reader>  // BinaryPropertyReader, known where it is called
+    bool TakeBinaryEntry(Reader& reader, PropertyReader::KeyLookup& lookup)
+    {
+        if (!lookup.setter)
+            lookup.setter = BinarySetterFor(reader.GetKey());
+        return TakeBinaryValue(lookup.setter, static_cast<const uint8_t*>(reader.GetValueData()),
+                               reader.GetRecordText(), reader.GetType(), reader.GetValueSize());
+    }
+    // The same for a binary record's value kept apart: its payload, its text
+    // for a text record (else null), its type and size, with the setter
+    // the record's key resolved to.
+    static uint64_t BinarySetterFor(const char* key);
+    bool TakeBinaryValue(uint64_t setter, const uint8_t* payload, const char* text, int32_t type, int32_t size);
     // Off: every entry goes through ReadProperty (for tests comparing the two).
     static void SetBinarySetters(bool on);
     // A derived class whose actors take the setters as well: one that reads

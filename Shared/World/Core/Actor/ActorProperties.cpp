@@ -89,8 +89,8 @@ bool ReadOptional(Record*& slot, PropertyReader& reader, ReadFunction read, Crea
 
 // ReadOptional for a record read through its own table alone: the row
 // found for the key is stored at once rather than looked up again.
-template <class Record, class CreateRule>
-bool ReadOptionalTable(Record*& slot, PropertyReader& reader, CreateRule shouldCreate)
+template <class Record, class CreateRule, class Make>
+bool ReadOptionalTable(Record*& slot, PropertyReader& reader, CreateRule shouldCreate, Make make)
 {
     const PropertyTableIndex& index = TableIndexOf<Record>();
     if (slot)
@@ -101,8 +101,14 @@ bool ReadOptionalTable(Record*& slot, PropertyReader& reader, CreateRule shouldC
     Record candidate;
     reader.StoreTyped(&candidate, *row);
     if (shouldCreate(candidate))
-        slot = WorldNew<Record>(candidate);
+        slot = make(candidate);
     return true;
+}
+
+template <class Record, class CreateRule>
+bool ReadOptionalTable(Record*& slot, PropertyReader& reader, CreateRule shouldCreate)
+{
+    return ReadOptionalTable(slot, reader, shouldCreate, [](const Record& r) { return WorldNew<Record>(r); });
 }
 
 } // namespace
@@ -635,7 +641,8 @@ Actor::ComponentRead Actor::ReadComponentProperty(PropertyReader& reader, int32_
         }
         break;
     case kStepHealth:
-        if (ReadOptionalTable(health, reader, [](const HealthInfo& r) { return r.ShouldCreate(); }))
+        if (ReadOptionalTable(health, reader, [](const HealthInfo& r) { return r.ShouldCreate(); },
+                              [this](const HealthInfo& r) { return MakeHealthRecord(r); }))
             return kTaken;
         break;
     case kStepTimers:
@@ -746,7 +753,9 @@ enum SetterKind : uint8_t {
     kSetVec3,        // three reals into a vector field
     kSetPos,         // the position of an actor not in the grid yet
     kSetRot,         // degrees, through SetRotationEuler
-    kSetHealthFloat, // a real into the health record the actor has
+    kSetHealthFloat, // a real into the health record, made as the table step makes it
+    kSetString,      // a text record's characters into a String field
+    kSetCounters,    // a counter count, as the counters' step sets it
 };
 
 // Packed: the kind, whether an existing platform would see the key first,
@@ -776,6 +785,7 @@ float PayloadFloat(const uint8_t* p)
 // whole numbers, and one or more reals.
 constexpr int32_t kRecordInts = 7;
 constexpr int32_t kRecordFloats = 10;
+constexpr int32_t kRecordText = 11;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -812,6 +822,8 @@ constexpr int32_t kRecordFloats = 10;
             }
             case PropertyReader::kVec3:
                 return Setter(kSetVec3, size_t(actorRow->field));
+            case PropertyReader::kString:
+                return Setter(kSetString, size_t(actorRow->field));
             default:
                 return kSetGeneric;
             }
@@ -819,6 +831,8 @@ constexpr int32_t kRecordFloats = 10;
             return Setter(kSetPos, offsetof(Actor, position));
         case kStepRot:
             return Setter(kSetRot, 0);
+        case kStepCounters:
+            return Setter(kSetCounters, 0);
         case kStepWakeFlags:
             return Setter(kSetInt, offsetof(Actor, wake.flags));
         case kStepWakeA:
@@ -881,19 +895,18 @@ bool Actor::TakesBinaryEntries() const
     return false;
 }
 
-bool Actor::TakeBinaryEntry(BinaryPropertyReader& reader, PropertyReader::KeyLookup& lookup)
+uint64_t Actor::BinarySetterFor(const char* key)
 {
-    if (!lookup.setter)
-        lookup.setter = ResolveSetter(reader.GetKey());
-    const uint64_t setter = lookup.setter;
+    return ResolveSetter(key);
+}
+
+bool Actor::TakeBinaryValue(uint64_t setter, const uint8_t* payload, const char* text, int32_t type, int32_t size)
+{
     const auto kind = SetterKind(setter & 0xFF);
     if (kind == kSetGeneric)
         return false;
     if ((setter & kSetterPlatformFirst) && extras && extras->platform)
         return false;
-    const int32_t type = reader.GetType();
-    const int32_t size = reader.GetValueSize();
-    const uint8_t* payload = static_cast<const uint8_t*>(reader.GetValueData());
     uint8_t* field = reinterpret_cast<uint8_t*>(this) + (setter >> 16 & 0xFFFF);
     // The shapes the dispatch's getters take as the first element (whole
     // numbers, reals) or as a vector of exactly three reals.
@@ -948,10 +961,37 @@ bool Actor::TakeBinaryEntry(BinaryPropertyReader& reader, PropertyReader::KeyLoo
         break;
     }
     case kSetHealthFloat: {
-        if (!oneFloat || !health)
+        if (!oneFloat)
             return false;
         const float value = PayloadFloat(payload);
-        std::memcpy(reinterpret_cast<uint8_t*>(health) + (setter >> 16 & 0xFFFF), &value, sizeof value);
+        const size_t at = setter >> 16 & 0xFFFF;
+        if (health) {
+            std::memcpy(reinterpret_cast<uint8_t*>(health) + at, &value, sizeof value);
+            break;
+        }
+        // As the table step makes the record: only a value that makes it
+        // worth having.
+        HealthInfo candidate;
+        std::memcpy(reinterpret_cast<uint8_t*>(&candidate) + at, &value, sizeof value);
+        if (candidate.ShouldCreate())
+            MakeHealthRecord(candidate);
+        break;
+    }
+    case kSetString:
+        // The reader's GetString for a text record; numbers are formatted
+        // the generic way.
+        if (type != kRecordText || !text)
+            return false;
+        *reinterpret_cast<String*>(field) = text;
+        break;
+    case kSetCounters: {
+        if (!oneInt)
+            return false;
+        const int32_t number = int32_t(PayloadWord(payload));
+        if (number != 0)
+            SetCounterCount(number);
+        else if (extras)
+            extras->SetCounterCount(0);
         break;
     }
     default:

@@ -98,6 +98,9 @@ inline std::string ActorStateDifference(const Actor& a, const Actor& b)
         const ActorExtras& y = *b.extras;
         if (!x.counters != !y.counters || (x.counters && x.counters->Count() != y.counters->Count()))
             return "counters";
+        if (x.counters && x.counters->Count() &&
+            !Detail::SameBytes(x.counters->Begin(), y.counters->Begin(), x.counters->Count() * sizeof(ActorCounter)))
+            return "counter values";
         if (!x.platform != !y.platform ||
             (x.platform && !Detail::SameBytes(x.platform, y.platform, sizeof(PlatformComponent))))
             return "platform";

@@ -16,6 +16,7 @@
 #include "Shared/World/Core/Components/DamageComponent.h"
 #include "Shared/World/Core/Movement/FluidState.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
+#include "Shared/World/Core/Game/WorldAlloc.h"
 #include "Shared/World/Core/Components/KeySequenceComponent.h"
 #include "Shared/World/Core/Components/PlatformComponent.h"
 #include "Shared/World/Core/Movement/MoveSpeeds.h"
@@ -413,7 +414,9 @@ TEST(ActorBinarySetters, LeaveTheActorAsReadPropertyDoes)
             // The shapes no setter takes, where the components cost most.
             if (state != kWithComponents)
                 nodes.insert(nodes.end(), {PropertyNode::Float(key, -1.0f), PropertyNode::Vector(key, {1, 2}),
-                                           PropertyNode::Vector(key, {1, 2, 3, 4}), PropertyNode::Text(key, "x")});
+                                           PropertyNode::Vector(key, {1, 2, 3, 4}), PropertyNode::Text(key, "x"),
+                                           PropertyNode::Int(key, -3), PropertyNode::Text(key, ""),
+                                           PropertyNode::Text(key, "a text longer than the actor's own name")});
             for (const PropertyNode& node : nodes) {
                 Actor a("a", "", "");
                 Actor b("a", "", "");
@@ -445,4 +448,38 @@ TEST(ActorBinarySetters, LeaveTheActorAsReadPropertyDoes)
     }
     EXPECT_GT(bySetter, 100);
     EXPECT_GE(setKeys.size(), 14u);
+}
+
+// The health record is made in the actor's own room however it is made; a
+// record given from outside is freed by the actor (the sanitizer build
+// finds a leak or a bad free here).
+TEST(ActorHealthRoom, EveryWayOfMakingTheRecordUsesTheRoom)
+{
+    ServicesScope services;
+    PropertyGame game;
+    auto room = [](Actor& a) { return reinterpret_cast<HealthInfo*>(a.healthRoom); };
+    for (Form form : {Form::Text, Form::Binary}) {
+        for (bool setters : {false, true}) {
+            Actor a("a", "", "");
+            EntryReader health(form, PropertyNode::Float("Health", 5.0f));
+            PropertyReader::KeyLookup lookup;
+            const bool taken = setters && form == Form::Binary
+                                   ? a.TakeBinaryEntry(static_cast<BinaryPropertyReader&>(health.Reader()), lookup)
+                                   : a.ReadProperty(health.Reader());
+            EXPECT_TRUE(taken);
+            ASSERT_EQ(a.health, room(a));
+            EXPECT_EQ(a.health->health, 5.0f);
+        }
+    }
+    Actor made("made", "", "");
+    EXPECT_EQ(made.GetHealthRecord(), room(made));
+    Actor given("given", "", "");
+    given.health = WorldNew<HealthInfo>();
+    given.health->health = 3.0f;
+    Actor replaced("replaced", "", "");
+    replaced.health = WorldNew<HealthInfo>();
+    HealthInfo from;
+    from.maxHealth = 8.0f;
+    EXPECT_EQ(replaced.MakeHealthRecord(from), room(replaced));
+    EXPECT_EQ(replaced.health->maxHealth, 8.0f);
 }
