@@ -112,20 +112,28 @@ TEST(LevelLoadSetters, EveryKindEndsAsReadPropertyLeavesIt)
     const std::vector<std::string> keys = KindKeys();
     int32_t id = 1;
     for (size_t k = 0; k < keys.size(); ++k) {
-        // Two types of each kind: plain defaults, and a platform's key
-        // first, whose record then sees every later key.
-        for (int variant = 0; variant < 2; ++variant) {
+        // Four types of each kind: plain defaults; a platform's key first,
+        // whose record then sees every later key; the name, counters and
+        // health keys with one in a shape no setter takes between them; and
+        // a health value that makes no record, a longer name and more
+        // counters, all taken.
+        for (int variant = 0; variant < 4; ++variant) {
             Tools::ActorTypeDescription type;
             type.name = "$/types/kind" + std::to_string(k) + "_" + std::to_string(variant) + ".atr";
             type.code = keys[k];
             type.hasVariables = true;
             if (variant == 1)
                 type.variables.push_back(PropertyNode::Int("Embarks", 1));
-            type.variables.push_back(PropertyNode::Float("Health", 10.0f + float(variant)));
+            if (variant >= 2) {
+                type.variables.push_back(PropertyNode::Text("Name", variant == 2 ? "t" : "the type's own long name"));
+                type.variables.push_back(PropertyNode::Int("Counters", variant + 1));
+                type.variables.push_back(PropertyNode::Float("MaxHealth", 30.0f));
+            }
+            type.variables.push_back(PropertyNode::Float("Health", variant == 3 ? 0.0f : 10.0f + float(variant)));
             type.variables.push_back(PropertyNode::Int("Type", 0x10000));
-            type.variables.push_back(PropertyNode::Int("Collides", 3));
+            type.variables.push_back(variant == 2 ? PropertyNode::Float("Collides", 3.0f) : PropertyNode::Int("Collides", 3));
             type.variables.push_back(PropertyNode::Vector("Scale", {2.0f, 2.0f, 2.0f}));
-            if (variant == 1)
+            if (variant == 1 || variant == 2)
                 type.variables.push_back(PropertyNode::Int("Counters", 2));
             dir.Write(type.name.substr(2), Tools::ActorTypeBinary({type}));
             for (int j = 0; j < 3; ++j) {
@@ -160,7 +168,7 @@ TEST(LevelLoadSetters, EveryKindEndsAsReadPropertyLeavesIt)
     for (int on = 0; on < 2; ++on)
         levels[on]->ForEachActor([&](Actor* actor) { actors[on].push_back(actor); });
     ASSERT_EQ(actors[0].size(), actors[1].size());
-    ASSERT_GT(actors[0].size(), keys.size() * 6);
+    ASSERT_GT(actors[0].size(), keys.size() * 12);
     int32_t setterActors = 0;
     for (size_t i = 0; i < actors[0].size(); ++i) {
         SCOPED_TRACE(actors[0][i]->GetName());
@@ -169,7 +177,7 @@ TEST(LevelLoadSetters, EveryKindEndsAsReadPropertyLeavesIt)
     }
     // The plain actors ("Object", the engine's plain kinds) and the game's
     // plain actor ("Actor", "Mystery") take the setters.
-    EXPECT_GE(setterActors, 8 * 6);
+    EXPECT_GE(setterActors, 8 * 12);
     EXPECT_EQ(logs[0], logs[1]);
     EXPECT_GT(logs[0].size(), actors[0].size() * 10);
 }
