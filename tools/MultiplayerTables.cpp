@@ -7,7 +7,7 @@ namespace Tools {
 std::vector<MultiplayerTable> MultiplayerTables::Tables()
 {
     std::vector<MultiplayerTable> tables;
-    // Every level on foot is the arena; the flying ones are the Sky.
+    // Every level on foot is the arena; the flying ones are the arena in the sky.
     MultiplayerTable levels{"MultiPlayerLevel.txm", std::vector<std::string>(13, kArena)};
     levels.entries.push_back(kFlightLevel);
     levels.entries.push_back(kFlightLevel);

@@ -19,10 +19,10 @@ struct MultiplayerTables {
     // The sample's match: the arena, its player type, the names of the four models.
     static constexpr const char* kArena = "$/Data/Levels/Arena/Arena.atr";
     static constexpr const char* kArenaPlayer = "$/Data/Actors/Multiplayer/ArenaPlayer/ArenaPlayer.atr";
-    static constexpr const char* kFlightLevel = "$/Data/Levels/Sky/Sky.atr";
+    static constexpr const char* kFlightLevel = "$/Data/Levels/SkyArena/SkyArena.atr";
 
     // "MultiPlayerLevel.txm" (15: 1 to 13 the levels on foot, 14 and 15 the
-    // flying ones), "MultiPlayerModel.txm", "MultiPlayerActor.txm",
+    // flying ones, the arena in the sky), "MultiPlayerModel.txm", "MultiPlayerActor.txm",
     // "MultiCaptureTheFlag.txm" (18), "MultiLastManStanding.txm" (1 to 6),
     // "MultiPredator.txm", "MultiBagTag.txm".
     static std::vector<MultiplayerTable> Tables();

@@ -11,7 +11,9 @@
 #include "tools/MultiplayerTables.h"
 #include "tools/MultiplayerTypeKeys.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/SampleArenaCompy.h"
 #include "tools/SampleArenaFigure.h"
+#include "tools/SampleArenaSky.h"
 #include "tools/StaticGeometryWriter.h"
 
 namespace Tools {
@@ -29,6 +31,7 @@ constexpr const char* kFlagPointType = "$/Data/Actors/Multiplayer/FlagSpawnPoint
 constexpr const char* kSingleFlagPointType = "$/Data/Actors/Multiplayer/SingleFlagSpawnPoint/SingleFlagSpawnPoint.atr";
 constexpr const char* kBaseType = "$/Data/Actors/Multiplayer/Base/Base.atr";
 constexpr const char* kBagType = "$/Data/Actors/Multiplayer/Bag/Bag.atr";
+constexpr const char* kEmpathyBlastType = "$/Data/Actors/Multiplayer/EmpathyBlast/EmpathyBlast.atr";
 
 // The figure's motions: the file and the body states (the rows' names)
 // that play it; a state the type lacks keeps the motion playing before it.
@@ -224,12 +227,14 @@ ActorTypeDescription ArenaPlayer()
     player.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
     // The weapon and the fingers at the end of the right forearm (held
     // forward), the holster at the right hip, the left arm below its
-    // shoulder.
+    // shoulder; the neck, which an empathy blast flies at and the round
+    // winner's camera follows.
     using F = SampleArenaFigure;
     player.hotPoints = {TypeHotPoint{"WeaponPoint", F::kRightForearm, {0.01f, 0.0f, -0.36f}},
                         TypeHotPoint{"HolsterPoint", F::kPelvis, {0.34f, -0.1f, 0.0f}},
                         TypeHotPoint{"RightFingerTip", F::kRightForearm, {0.01f, 0.0f, -0.42f}},
-                        TypeHotPoint{"UpperLeftArm", F::kLeftUpperArm, {0.0f, -0.12f, 0.0f}}};
+                        TypeHotPoint{"UpperLeftArm", F::kLeftUpperArm, {0.0f, -0.12f, 0.0f}},
+                        TypeHotPoint{"Neck", F::kNeck, {0.0f, 0.0f, 0.0f}}};
     // The four body spheres, as the single player's: feet, waist, chest and
     // the head a little forward. A hit's zone comes from the part's name.
     // They stay in the player's own frame, as its moves take them, over the
@@ -481,6 +486,30 @@ FileList ModeThings()
     return files;
 }
 
+// The empathy plate's return blow: a small flame that flies at 12 a second
+// to the attacker's neck, hurts it on touching it and is gone with that
+// touch, or when its target dies first. It is solid (2) to the players it
+// touches (8): without that the touch never reaches it.
+ActorTypeDescription EmpathyBlastType()
+{
+    ActorTypeDescription blast = Plain(kEmpathyBlastType, "EmpathyBlast");
+    blast.mesh = "$/Data/Meshes/Arena/EmpathyBlast.geo";
+    blast.meshBounds = {0.0f, 0.0f, 0.0f, 0.2f, 0.2f, 0.2f, 0.0f, 0.0f, 0.0f};
+    blast.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.0f, 0.0f}),
+                             PropertyNode::Vector("Size", {0.4f, 0.4f, 0.4f}), PropertyNode::Text("Type", "S")}};
+    blast.hasVariables = true;
+    blast.variables = {PropertyNode::Float("Speed", 12.0f), PropertyNode::Int("Type", 2), PropertyNode::Int("Touches", 8),
+                       PropertyNode::Int("Collides", 2)};
+    LinkBlock touched;
+    touched.cause = "Collided";
+    touched.events = {LinkEntry{"Remove", {}}};
+    LinkBlock died;
+    died.cause = "Died";
+    died.events = {LinkEntry{"Remove", {}}};
+    blast.links = {touched, died};
+    return blast;
+}
+
 // The multiplayer HUD's pictures, the scoreboard's and the loading
 // picture of the way back to the menu: small squares, one colour each.
 void HudPictures(FileList& files)
@@ -555,12 +584,13 @@ std::string DuelScript()
 }
 
 // Pad 0 selects "Versus"; in the arena its player takes the three
-// power-ups east of its start and jumps four times.
+// power-ups east of its start, jumps four times, and walks on north over
+// the other five.
 std::string PowerUpScript()
 {
     using A = SampleArena;
     PadScriptWriter script;
-    script.Note("The arena's power-ups: pad 0 walks over the jump boots, the shield belt and the speed boost, then jumps four times.");
+    script.Note("The arena's power-ups: pad 0 walks over the jump boots, the shield belt and the speed boost, jumps four times, then walks over the others.");
     script.Frame(1, {"kPadKeyDown"});
     script.Frame(3, {"kPadKeyConfirm"});
     script.After("Arena");
@@ -575,9 +605,13 @@ std::string PowerUpScript()
         script.Frame(jump, {"kPadJump"});
         from = jump + 1;
     }
-    script.Span(from, A::kPowerUpEnd, {});
+    script.Span(from, A::kWalkOn[0] - 1, {});
+    script.Span(A::kWalkOn[0], A::kWalkOn[1], {"kPadMoveForward"});
+    script.Span(A::kWalkOn[1] + 1, A::kWalkToHelmet[0] - 1, {});
+    script.Span(A::kWalkToHelmet[0], A::kWalkToHelmet[1], {"kPadMoveForward"});
+    script.Span(A::kWalkToHelmet[1] + 1, A::kBoostsEnd, {});
     script.Pad(1);
-    script.Span(0, A::kPowerUpEnd, {});
+    script.Span(0, A::kBoostsEnd, {});
     return script.Str();
 }
 
@@ -589,7 +623,7 @@ struct Move {
     std::vector<std::string> buttons;
 };
 std::string ModeMatchScript(const SampleArena::ModeScript& mode, const char* note, const std::vector<Move>& moves,
-                            int32_t end)
+                            int32_t end, const char* level = "Arena")
 {
     PadScriptWriter script;
     script.Note(note);
@@ -598,7 +632,7 @@ std::string ModeMatchScript(const SampleArena::ModeScript& mode, const char* not
     for (int32_t i = 0; i < mode.presses; ++i, frame += 2)
         script.Frame(frame, {"kPadKeyRight"});
     script.Frame(frame + 1, {"kPadKeyConfirm"});
-    script.After("Arena");
+    script.After(level);
     for (int32_t pad : {0, 1}) {
         script.Pad(pad);
         int32_t at = 0;
@@ -647,6 +681,12 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
                      Pickup(kPredatorSpawner.pickupType, "$/Data/Meshes/Arena/PredatorToken.geo")});
     for (auto& file : ModeThings())
         files.push_back(std::move(file));
+    for (auto& file : SampleArenaCompy::Files())
+        files.push_back(std::move(file));
+    for (auto& file : SampleArenaSky::Files(MultiplayerTables::kFlightLevel, kGeometry))
+        files.push_back(std::move(file));
+    files.push_back({Relative(kEmpathyBlastType), Bytes(ActorTypeText({EmpathyBlastType()}))});
+    files.push_back({"Data/Meshes/Arena/EmpathyBlast.geo", BoxMesh({{kFlame, {-0.15f, -0.15f, -0.15f}, {0.15f, 0.15f, 0.15f}}})});
     HudPictures(files);
     for (const MultiplayerTable& table : MultiplayerTables::Tables())
         files.push_back({"Data/Text/" + table.fileName, Bytes(MultiplayerTables::Text(table).Str())});
@@ -666,6 +706,19 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     files.push_back({Relative(kBagTagScript.file),
                      Bytes(ModeMatchScript(kBagTagScript, "Bag tag: pad 0 takes the bag and holds it.",
                                            {{0, 10, 99, {"kPadMoveLeft"}}, {0, 110, 200, {"kPadMoveForward"}}}, 600))});
+    const ModeScript& lms = kLastManStandingScript;
+    files.push_back({Relative(lms.file),
+                     Bytes(ModeMatchScript(lms, "Last man standing: pad 1, knocked out, plays on as a compy.",
+                                           {{0, kRoundContinue, kRoundContinue, {"kPadPrimaryFire"}},
+                                            {1, kCompyFire, kCompyFire, {"kPadPrimaryFire"}},
+                                            {1, kCompyRun[0], kCompyRun[1], {"kPadMoveForward"}},
+                                            {1, kCompyCallOut, kCompyCallOut, {"kPadWeaponZoom"}},
+                                            {1, kCompyCamera, kCompyCamera, {"kPadSecondaryFire"}}},
+                                           kLastManEnd))});
+    files.push_back({Relative(kFlyingScript.file),
+                     Bytes(ModeMatchScript(kFlyingScript, "Flying deathmatch: both players fly in the sky arena.",
+                                           {{1, kFlyingRespawn, kFlyingRespawn, {"kPadPrimaryFire"}}}, kFlyingEnd,
+                                           SampleArenaSky::kLevelName))});
     return files;
 }
 

@@ -68,14 +68,21 @@ struct SampleArena {
     // The pickup spawners and the kind of pickup each places: the sniper
     // pistol's ammunition and health in the middle, and east of pad 0's
     // start (the south-east corner) in a row northward jump boots, a shield
-    // belt and a speed boost; placed at the match's start and again 10 s
-    // after they are taken.
-    static constexpr Spawner kSpawners[5] = {
+    // belt and a speed boost, then, past the middle, a regeneration boost, a
+    // power boost, a cloaking belt and an empathy plate, and a death helmet
+    // apart from them near the north wall; placed in every mode at the
+    // match's start and again 10 s after they are taken.
+    static constexpr Spawner kSpawners[10] = {
         {"pickups_west", -4.0f, 0.0f, 5, "Pistol rounds", "You have no pistol for these rounds"},
         {"pickups_east", 4.0f, 0.0f, 19, "Health", "You cannot take more health yet"},
         {"powerup_boots", 10.5f, 6.5f, 44, "Jump boots", "You still have jump boots"},
         {"powerup_shield", 10.5f, 5.0f, 46, "Shield belt", "Your shield is full"},
-        {"powerup_speed", 10.5f, 3.5f, 49, "Speed boost", "You cannot go faster"}};
+        {"powerup_speed", 10.5f, 3.5f, 49, "Speed boost", "You cannot go faster"},
+        {"powerup_regeneration", 10.5f, -1.0f, 52, "Regeneration", "You cannot heal any faster"},
+        {"powerup_power", 10.5f, -2.5f, 51, "Power boost", "You cannot hit any harder"},
+        {"powerup_cloak", 10.5f, -4.0f, 45, "Cloaking belt", "You are cloaked already"},
+        {"powerup_empathy", 10.5f, -5.5f, 47, "Empathy plate", "You wear an empathy plate already"},
+        {"powerup_helmet", 10.5f, -8.5f, 48, "Death helmet", "You wear the death helmet already"}};
     static constexpr float kRespawnSeconds = 10.0f;
     // The predator pickup (type 53), placed by predator matches only: its
     // "ModeFlags" hold every other mode's bit.
@@ -111,6 +118,12 @@ struct SampleArena {
     static constexpr int32_t kWalkNorth[2] = {50, 109};
     static constexpr int32_t kJumps[4] = {160, 260, 360, 460};
     static constexpr int32_t kPowerUpEnd = 520;
+    // Then it walks on north over the regeneration boost, the power boost,
+    // the cloaking belt and the empathy plate, stands, and walks on over the
+    // death helmet; the script ends after the helmet's first bite (5 s).
+    static constexpr int32_t kWalkOn[2] = {530, 585};
+    static constexpr int32_t kWalkToHelmet[2] = {720, 750};
+    static constexpr int32_t kBoostsEnd = 1080;
     // The modes' scripts: pad 0 sets the mode on the menu (right on
     // "Versus" kModePresses times) and selects "Versus".
     struct ModeScript {
@@ -123,6 +136,28 @@ struct SampleArena {
     static constexpr ModeScript kSingleFlagScript = {"$/Data/PadScripts/ArenaSingleFlag.txt", "Single flag", 3, 4};
     static constexpr ModeScript kPredatorScript = {"$/Data/PadScripts/ArenaPredator.txt", "Predator", 1, 2};
     static constexpr ModeScript kBagTagScript = {"$/Data/PadScripts/ArenaBagTag.txt", "Bag tag", 6, 12};
+    // Last man standing: pad 1 presses fire kCompyFire frames into the
+    // arena, 2.5 s after its player is knocked out at kKnockOut (by the
+    // test: with a third player the round goes on), and plays on as a
+    // compy: it runs forward, calls out (zoom) and swaps its camera.
+    static constexpr ModeScript kLastManStandingScript = {"$/Data/PadScripts/ArenaLastManStanding.txt",
+                                                          "Last man standing", 4, 5};
+    static constexpr int32_t kKnockOut = 420;
+    static constexpr int32_t kCompyFire = kKnockOut + 150;
+    static constexpr int32_t kCompyRun[2] = {600, 659};
+    static constexpr int32_t kCompyCallOut = 680;
+    static constexpr int32_t kCompyCamera = 700;
+    // Pad 0's fire: with two players the knock-out decides the round, and
+    // this is the winner's continue to the next.
+    static constexpr int32_t kRoundContinue = 660;
+    static constexpr int32_t kLastManEnd = 900;
+    // The flying deathmatch: both players fly from their points in the sky
+    // arena (SampleArenaSky); pad 1 presses fire at kFlyingRespawn, 2.5 s
+    // after its player is shot down at kShotDown (by the test).
+    static constexpr ModeScript kFlyingScript = {"$/Data/PadScripts/ArenaFlying.txt", "Flying deathmatch", 7, 13};
+    static constexpr int32_t kShotDown = 120;
+    static constexpr int32_t kFlyingRespawn = kShotDown + 150;
+    static constexpr int32_t kFlyingEnd = 600;
     // The arena player's club blow: what it takes off every other actor
     // within its reach of the hand.
     static constexpr float kClubDamage = 50.0f;

@@ -1,6 +1,7 @@
 #include "tools/SampleArms.h"
 
 #include <cmath>
+#include <utility>
 
 #include "tools/AnimationFileWriter.h"
 #include "tools/DdsWriter.h"
@@ -11,6 +12,7 @@
 #include "tools/ParticleFileWriter.h"
 #include "tools/PropertyNode.h"
 #include "tools/SampleArena.h"
+#include "tools/SampleLevelParts.h"
 #include "tools/SampleThrownWeapons.h"
 #include "tools/WeaponTypeWriter.h"
 
@@ -376,12 +378,11 @@ std::vector<ActorTypeDescription> OtherHeld()
 
 // A shot of the range's weapons: straight along its front (-z) at `speed`
 // for `life` seconds, a glow of `size` in its colour. Where it strikes it
-// hurts what it met by `damage`, or, with a blast radius, everything but its
-// owner within it (and the explosion blooms); a flash there, and it stops.
+// hurts what it met by `damage`; a flash there, and it stops.
 struct ShotLook {
     float speed, life, size;
     int r, g, b;
-    float damage, radius;
+    float damage;
 };
 
 std::string ShotParticle(const ShotLook& look)
@@ -404,58 +405,13 @@ std::string ShotParticle(const ShotLook& look)
     v[125] = "255";
     LinkBlock hit;
     hit.cause = "Collided";
-    if (look.radius > 0.0f)
-        hit.events = {
-            LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kExplosion), LinkKey::Int("F", 1)}},
-            LinkEntry{"Damage", {LinkKey::Int("Who", 0), LinkKey::Float("Radius", look.radius),
-                                    LinkKey::Float("Damage", look.damage), LinkKey::Float("EdgeDamage", look.damage)}}};
-    else
-        hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", look.damage)}},
-            LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("F", 1)}}};
+    hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", look.damage)}},
+        LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("F", 1)}}};
     hit.events.push_back(LinkEntry{"LightFlash", {LinkKey::Int("LightColor", (look.r << 16) | (look.g << 8) | look.b),
                                                    LinkKey::Float("LightIntensity", 1.0f), LinkKey::Float("Time", 0.2f),
                                                    LinkKey::Float("Radius", 4.0f)}});
     hit.events.push_back(LinkEntry{"ParticleB", {LinkKey::Float("NormM", 0.0f), LinkKey::Float("TangM", 0.0f)}});
     return P::PartDef(v, {hit});
-}
-
-// The thrown guided device: a small green glow flying on from the throw,
-// through what it meets (no device is made from it yet: the throw is given
-// up once it is 20 units away, and the thrower has the controls back).
-std::string DeviceParticle()
-{
-    using P = ParticleFileWriter;
-    std::vector<std::string> v = P::PartDefValues("glow.dds");
-    v[155] = "TRUE";
-    v[10] = "5.0";
-    v[11] = "0.0";
-    v[45] = "TRUE";
-    v[46] = "0.0", v[47] = "0.0", v[48] = "-6.0";
-    v[49] = v[50] = v[51] = "0.0";
-    v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";
-    v[111] = "0.0";
-    v[138] = "-1";
-    v[139] = "0.0";
-    v[34] = v[35] = v[36] = "0.12";
-    v[144] = v[145] = v[146] = "0.12";
-    v[122] = "90", v[123] = "220", v[124] = "90", v[125] = "255";
-    return P::PartDef(v);
-}
-
-// The flame: an orange glow at the nozzle, lasting as long as the stream
-// (the flamethrower ends it when fire is let go).
-std::string FlameParticle()
-{
-    using P = ParticleFileWriter;
-    std::vector<std::string> v = P::PartDefValues("glow.dds");
-    v[155] = "TRUE";
-    v[10] = "60.0";
-    v[11] = "0.0";
-    v[138] = "-1";
-    v[34] = v[35] = v[36] = "0.4";
-    v[144] = v[145] = v[146] = "0.4";
-    v[122] = "255", v[123] = "120", v[124] = "30", v[125] = "255";
-    return P::PartDef(v);
 }
 
 // The pistol's bullet: fast, straight along the shot (its front, -z), seen
@@ -651,11 +607,6 @@ std::string PickupTexts(bool refused)
     return table.Str();
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 // The single-player HUD's pictures the arena does not write: the two
 // crosshair frames, the five ammunition icons (bullet, arrow, tech arrow,
 // shells, spider), the red cross and the black stripe. Each a small shape
@@ -749,7 +700,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
     for (ActorTypeDescription& other : OtherHeld())
         weapons.push_back(other);
     for (const ActorTypeDescription& weapon : weapons)
-        files.emplace_back(weapon.name.substr(2), Bytes(ActorTypeText({weapon})));
+        files.emplace_back(UnderDataRoot(weapon.name), TextBytes(ActorTypeText({weapon})));
     for (const HeldLook& look : kLooks)
         files.emplace_back("Data/Meshes/Arms/" + std::string(look.mesh) + ".geo",
             HeldMesh(look.body, look.barrel, look.bodyTexture, look.barrelTexture));
@@ -760,54 +711,50 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
     files.emplace_back("Data/Meshes/Arms/ShotgunPickup.geo",
         HeldMesh(shotgun.body, shotgun.barrel, shotgun.bodyTexture, shotgun.barrelTexture, lying));
     for (const char* language : {"", "French/", "German/", "Spanish/", "Italian/"}) {
-        files.emplace_back(std::string("Data/Text/") + language + "Pickups.txm", Bytes(PickupTexts(false)));
-        files.emplace_back(std::string("Data/Text/") + language + "FailedPickup.txm", Bytes(PickupTexts(true)));
+        files.emplace_back(std::string("Data/Text/") + language + "Pickups.txm", TextBytes(PickupTexts(false)));
+        files.emplace_back(std::string("Data/Text/") + language + "FailedPickup.txm", TextBytes(PickupTexts(true)));
     }
     files.emplace_back("Data/Animations/Arms/Step.anm", Motion(6, 0.05f));
     files.emplace_back("Data/Animations/Arms/PistolFire.anm", Motion(6, 0.02f));
-    files.emplace_back("Data/particle/arms/pistol_bullet.parx", Bytes(BulletParticle()));
-    files.emplace_back("Data/particle/arms/pellet.parx", Bytes(BulletParticle(SampleArms::kPelletDamage, 0.8f)));
+    files.emplace_back(UnderDataRoot(SampleArms::kBullet), TextBytes(BulletParticle()));
+    files.emplace_back(UnderDataRoot(SampleArms::kPellet), TextBytes(BulletParticle(SampleArms::kPelletDamage, 0.8f)));
     files.emplace_back("Data/Animations/Arms/ShotgunFire.anm", Motion(9, 0.02f));
-    files.emplace_back("Data/particle/arms/sparks.parx", Bytes(SparksParticle()));
-    files.emplace_back("Data/PadScripts/MeadowArms.txt", Bytes(MeadowArmsScript()));
-    files.emplace_back("Data/PadScripts/MeadowRocket.txt", Bytes(MeadowRocketScript()));
-    files.emplace_back("Data/PadScripts/MeadowPickup.txt", Bytes(MeadowPickupScript()));
+    files.emplace_back(UnderDataRoot(SampleArms::kSparks), TextBytes(SparksParticle()));
+    files.emplace_back(UnderDataRoot(SampleArms::kArmsScript), TextBytes(MeadowArmsScript()));
+    files.emplace_back(UnderDataRoot(SampleArms::kRocketScript), TextBytes(MeadowRocketScript()));
+    files.emplace_back(UnderDataRoot(SampleArms::kPickupScript), TextBytes(MeadowPickupScript()));
     HudPictures(files);
     files.emplace_back("Data/Animations/Arms/RocketFire.anm", Motion(30, 0.02f));
-    files.emplace_back("Data/particle/arms/rocket.parx", Bytes(RocketParticle()));
-    files.emplace_back("Data/particle/arms/explosion.parx", Bytes(ExplosionParticle()));
+    files.emplace_back(UnderDataRoot(SampleArms::kRocket), TextBytes(RocketParticle()));
+    files.emplace_back(UnderDataRoot(SampleArms::kExplosion), TextBytes(ExplosionParticle()));
     // The other weapons' shots, their fire animations and their pickups'
     // meshes (the held look lying on the ground).
     files.emplace_back("Data/Animations/Arms/Shot.anm", Motion(6, 0.02f));
     files.emplace_back("Data/Animations/Arms/Still.anm", Motion(6, 0.0f));
     files.emplace_back("Data/Animations/Arms/Throw.anm", Motion(12, 0.1f));
     const std::pair<const char*, ShotLook> shots[] = {
-        {SampleArms::kArrow, {40.0f, 1.5f, 0.12f, 220, 170, 90, SampleArms::kArrowDamage, 0.0f}},
-        {SampleArms::kFlechette, {60.0f, 1.0f, 0.1f, 255, 255, 160, SampleArms::kFlechetteDamage, 0.0f}},
-        {SampleArms::kPulse, {40.0f, 1.5f, 0.2f, 80, 230, 255, SampleArms::kPulseDamage, 0.0f}},
-        {SampleArms::kWave, {25.0f, 2.0f, 0.5f, 190, 90, 255, SampleArms::kWaveDamage, 0.0f}},
-        {SampleArms::kMine, {12.0f, 2.0f, 0.12f, 160, 160, 170, SampleArms::kThrowDamage, SampleArms::kBlastRadius}},
-        {SampleArms::kCube, {12.0f, 2.0f, 0.15f, 40, 40, 60, SampleArms::kThrowDamage, SampleArms::kBlastRadius}}};
+        {SampleArms::kArrow, {40.0f, 1.5f, 0.12f, 220, 170, 90, SampleArms::kArrowDamage}},
+        {SampleArms::kFlechette, {60.0f, 1.0f, 0.1f, 255, 255, 160, SampleArms::kFlechetteDamage}},
+        {SampleArms::kPulse, {40.0f, 1.5f, 0.2f, 80, 230, 255, SampleArms::kPulseDamage}},
+        {SampleArms::kWave, {25.0f, 2.0f, 0.5f, 190, 90, 255, SampleArms::kWaveDamage}}};
     for (const auto& [name, look] : shots)
-        files.emplace_back(name + 2, Bytes(ShotParticle(look)));
-    files.emplace_back(SampleArms::kFlame + 2, Bytes(FlameParticle()));
-    files.emplace_back(SampleArms::kDevice + 2, Bytes(DeviceParticle()));
+        files.emplace_back(UnderDataRoot(name), TextBytes(ShotParticle(look)));
+    for (auto& file : ThrownWeaponFiles())
+        files.push_back(std::move(file));
     for (const HeldLook& look : kLooks)
         files.emplace_back("Data/Meshes/Arms/" + std::string(look.mesh) + "Pickup.geo",
             HeldMesh(look.body, look.barrel, look.bodyTexture, look.barrelTexture, lying));
     // The launcher's five swarm rockets, made with it.
-    files.emplace_back("Data/Actors/users/Hoxtan/weapons/rocket3/rocket3.atr",
-        Bytes(ActorTypeText({MissileWeaponTypes::Missile("$/Data/Actors/users/Hoxtan/weapons/rocket3/rocket3.atr",
-            MissileWeaponTypes::SwarmRocket())})));
+    const std::string swarm = "$/Data/Actors/users/Hoxtan/weapons/rocket3/rocket3.atr";
+    files.emplace_back(UnderDataRoot(swarm),
+        TextBytes(ActorTypeText({MissileWeaponTypes::Missile(swarm, MissileWeaponTypes::SwarmRocket())})));
     return files;
 }
 
 void AddMeadowArms(InstanceFileWriter& writer)
 {
-    InstanceActor loadout;
-    loadout.type = SampleArms::kLoadoutType;
-    loadout.properties = {N::Text("Name", SampleArms::kLoadoutName), N::Vector("Pos", {0.0f, 0.0f, 0.0f}),
-        N::Int("Id", 70),
+    InstanceActor loadout = PlacedActor(SampleArms::kLoadoutType, SampleArms::kLoadoutName, {0.0f, 0.0f, 0.0f}, 70);
+    loadout.properties.insert(loadout.properties.end(), {
         // The war club, enabled.
         N::Int("WeaponSlot0", 0), N::Int("StartsOffWithWeapon0", 1),
         // The shotgun, not enabled (a pickup gives it).
@@ -817,14 +764,12 @@ void AddMeadowArms(InstanceFileWriter& writer)
         N::Int("AmmoUPG0Slot2", SampleArms::kPistolRounds),
         // The rocket launcher, enabled, with its rockets.
         N::Int("WeaponSlot3", 7), N::Int("StartsOffWithWeapon3", 1),
-        N::Int("AmmoUPG0Slot3", SampleArms::kRockets)};
+        N::Int("AmmoUPG0Slot3", SampleArms::kRockets)});
     writer.Actor(loadout);
 
-    InstanceActor target;
-    target.type = SampleArms::kTargetType;
-    target.properties = {N::Text("Name", SampleArms::kTargetName),
-        N::Vector("Pos", {SampleArms::kTargetX, -1.5f, SampleArms::kTargetZ}), N::Int("Id", 71),
-        N::Vector("Rot", {0.0f, 180.0f, 0.0f})};
+    InstanceActor target = PlacedActor(SampleArms::kTargetType, SampleArms::kTargetName,
+        {SampleArms::kTargetX, -1.5f, SampleArms::kTargetZ}, 71);
+    target.properties.push_back(N::Vector("Rot", {0.0f, 180.0f, 0.0f}));
     // Blown up, it is gone from sight.
     LinkBlock died;
     died.cause = "Died";
@@ -832,11 +777,8 @@ void AddMeadowArms(InstanceFileWriter& writer)
     target.links = {died};
     writer.Actor(target);
 
-    InstanceActor pickup;
-    pickup.type = SampleArms::kPickupFile;
-    pickup.properties = {N::Text("Name", SampleArms::kPickupName),
-        N::Vector("Pos", {SampleArms::kPickupX, -1.5f, SampleArms::kPickupZ}), N::Int("Id", 72)};
-    writer.Actor(pickup);
+    writer.Actor(PlacedActor(SampleArms::kPickupFile, SampleArms::kPickupName,
+        {SampleArms::kPickupX, -1.5f, SampleArms::kPickupZ}, 72));
 }
 
 std::vector<LinkEntry> DirectorAndTheArms(float levelChange)

@@ -46,13 +46,11 @@ struct SampleArms {
     static constexpr const char* kMine = "$/Data/particle/arms/mine.parx";
     static constexpr const char* kCube = "$/Data/particle/arms/cube.parx";
     static constexpr const char* kDevice = "$/Data/particle/arms/device.parx";
-    static constexpr const char* kFlame = "$/Data/particle/arms/flame.parx";
+    static constexpr const char* kFlame = "$/Data/particle/arms/flame.eff";
     static constexpr float kArrowDamage = 10.0f;
     static constexpr float kFlechetteDamage = 3.0f;
     static constexpr float kPulseDamage = 6.0f;
     static constexpr float kWaveDamage = 20.0f;
-    // A thrown mine's or cube's blast (kBlastRadius).
-    static constexpr float kThrowDamage = 40.0f;
     // The rounds a pulse and a wave spend (their classes ask for as many).
     static constexpr int32_t kPulseRounds = 5;
     static constexpr int32_t kWaveRounds = 20;

@@ -38,6 +38,7 @@
 #include "tools/SampleSky.h"
 #include "tools/SampleSoldiers.h"
 #include "tools/SampleTextures.h"
+#include "tools/SampleWays.h"
 #include "tools/SampleWilds.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/StaticGeometryWriter.h"
@@ -874,6 +875,8 @@ std::vector<uint8_t> FirstLevelInstances()
     AddMeadowCreature(writer);
     AddMeadowSoldiers(writer);
     AddMeadowMoveActors(writer, kMeadowFloorHeight);
+    // The way on to the Range, past the doorway.
+    writer.Actor(MeadowRangeExit(kMeadowFloorHeight));
     return writer.Binary();
 }
 
@@ -1338,6 +1341,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& file : SampleRangeFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleWildsFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleWayFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : MeadowMoveFiles())
         ok = ok && w.File(file.first, file.second);

@@ -124,13 +124,16 @@ ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vect
 
 // Left and right on "Versus" step the match's mode ("Multiplayer.hst" item
 // 1) through 1 deathmatch, 2 predator, 3 capture the flag, 4 single flag,
-// 5 last man standing, 6 team deathmatch (a deathmatch number) and 12 bag
-// tag, and set team play ("MultiAdvancedOptions.hst" item 1) and the second
-// player's team ("MultiPlayerJoin.hst" item 6) for the team modes.
+// 5 last man standing, 6 team deathmatch (a deathmatch number), 12 bag tag
+// and 13 flying deathmatch, and set team play ("MultiAdvancedOptions.hst"
+// item 1) and the second player's team ("MultiPlayerJoin.hst" item 6) for
+// the team modes.
 std::vector<LinkEntry> StepMode(bool right)
 {
-    const char* next = right ? "M1 = (X < 1) + (X >= 1 and X < 6) * (X + 1) + (X >= 6 and X < 12) * 12 + (X >= 12)"
-                             : "M1 = (X <= 1) * 12 + (X > 1 and X <= 6) * (X - 1) + (X > 6) * 6";
+    const char* next = right ? "M1 = (X < 1) + (X >= 1 and X < 6) * (X + 1) + (X >= 6 and X < 12) * 12 + (X == 12) * 13"
+                                 " + (X >= 13)"
+                             : "M1 = (X <= 1) * 13 + (X > 1 and X <= 6) * (X - 1) + (X > 6 and X <= 12) * 6"
+                               " + (X > 12) * 12";
     auto set = [](const char* file, int32_t item, int32_t function) {
         return LinkEntry{"Hist", {LinkKey::Int("Fnc", function), LinkKey::Text("HstF", file), LinkKey::Int("Itm", item)}};
     };
@@ -262,6 +265,7 @@ const char* SampleFrontEnd::ModeName(int32_t number)
     case 5: return "< Last man standing >";
     case 6: return "< Team deathmatch >";
     case 12: return "< Bag tag >";
+    case 13: return "< Flying deathmatch >";
     default: return "< Deathmatch >";
     }
 }
@@ -309,7 +313,7 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
         KeyValueTableWriter table;
         table.Pair(1, t.start).Pair(2, t.quit).Pair(3, "Kavan Dravimore").Pair(4, t.language).Pair(5, t.versus);
         // The modes' names, by their numbers; any other number is a deathmatch.
-        for (int32_t number = 0; number <= 12; ++number)
+        for (int32_t number = 0; number <= 13; ++number)
             table.Pair(kModeTexts + number, ModeName(number));
         files.push_back({std::string("Data/Text/") + t.folder + "FrontEnd.txm", Bytes(table.Str())});
     }

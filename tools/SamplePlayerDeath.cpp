@@ -2,8 +2,15 @@
 
 #include "tools/LinkBlockWriter.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/SampleLevelParts.h"
 
 namespace Tools {
+
+namespace {
+
+constexpr const char* kHazardType = "$/Data/Actors/Hazard/Hazard.atr";
+
+} // namespace
 
 void AddPlayerDeath(ActorTypeDescription& player)
 {
@@ -31,28 +38,22 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerDeathTypes()
     corpse.variables = {PropertyNode::Text("BodyPartPrefix", "quelor"), PropertyNode::Int("Collides", 2)};
     // Hot point 1 is the camera's point on the body.
     corpse.hotPoints = {TypeHotPoint{"Root", 0, {0.0f, 0.0f, 0.0f}}, TypeHotPoint{"Chest", 0, {0.0f, 1.0f, 0.0f}}};
-    TypeMode die;
-    die.name = "Die";
-    die.animations.push_back(TypeAnimation{"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
-    corpse.modes = {die};
+    corpse.modes = {SampleMode("Die", "FigureSway", 1)};
 
     ActorTypeDescription hazard;
-    hazard.name = "$/Data/Actors/Hazard/Hazard.atr";
+    hazard.name = kHazardType;
     hazard.code = "BoxRegion";
     hazard.hasVariables = true;
     hazard.variables = {PropertyNode::Int("ad_ty", 8), PropertyNode::Float("ad_ed", kMeadowHazardDamage)};
-    return {{"Data/Actors/Multiplayer/Players/DeadPlayers/DeadQuelor/DeadQuelor.atr", corpse},
-            {"Data/Actors/Hazard/Hazard.atr", hazard}};
+    return {{UnderDataRoot(corpse.name), corpse}, {UnderDataRoot(hazard.name), hazard}};
 }
 
 InstanceActor MeadowHazard(float floorHeight)
 {
-    InstanceActor hazard;
-    hazard.type = "$/Data/Actors/Hazard/Hazard.atr";
-    hazard.properties = {PropertyNode::Text("Name", "hazard"),
-                         PropertyNode::Vector("Pos", {kMeadowHazardX, floorHeight + 1.0f, kMeadowHazardZ}),
-                         PropertyNode::Int("Id", 60), PropertyNode::Vector("Scale", {2, 2, 2}),
-                         PropertyNode::Int("TurnOn", 1)};
+    InstanceActor hazard =
+        PlacedActor(kHazardType, "hazard", {kMeadowHazardX, floorHeight + 1.0f, kMeadowHazardZ}, 60);
+    hazard.properties.push_back(PropertyNode::Vector("Scale", {2, 2, 2}));
+    hazard.properties.push_back(PropertyNode::Int("TurnOn", 1));
     return hazard;
 }
 

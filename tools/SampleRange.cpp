@@ -6,6 +6,7 @@
 #include "tools/PropertyNode.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleArms.h"
+#include "tools/SampleWays.h"
 
 namespace Tools {
 
@@ -83,13 +84,16 @@ std::string RangeInstances()
     InstanceActor target = PlacedActor(kTarget, SampleRange::kTargetName, { 0, y, SampleRange::kTargetZ }, 30);
     target.properties.push_back(N::Vector("Rot", { 0, 180, 0 }));
     writer.Actor(target);
+    // The way on to the Wilds.
+    writer.Actor(RangeWildsExit(y));
     return writer.Text();
 }
 
 std::string RangeArmsScript()
 {
     PadScriptWriter script;
-    script.Note("The Range: walk onto each weapon in turn, let it come to the hand, hold fire, let go.");
+    script.Note("The Range: walk onto each weapon in turn, let it come to the hand, hold fire, let go;"
+                " walk the guided device to the target and set it off.");
     script.Frame(1, { "kPadKeyConfirm" });
     script.After("Range");
     script.Span(0, SampleRange::kStart - 1, {});
@@ -99,7 +103,19 @@ std::string RangeArmsScript()
         script.Span(walk, walk + SampleRange::kWalk - 1, { "kPadMoveForward" });
         script.Span(walk + SampleRange::kWalk, fire - 1, {});
         script.Span(fire, fire + SampleRange::kHold - 1, { "kPadPrimaryFire" });
-        script.Span(fire + SampleRange::kHold, SampleRange::WalkFrom(i + 1) - 1, {});
+        if (i != SampleRange::kDeviceTurn) {
+            script.Span(fire + SampleRange::kHold, SampleRange::WalkFrom(i + 1) - 1, {});
+            continue;
+        }
+        // The device has taken over: forward, its bomb mode, and off.
+        const int32_t steer = SampleRange::SteerFrom();
+        script.Span(fire + SampleRange::kHold, steer - 1, {});
+        script.Span(steer, steer + SampleRange::kSteer - 1, { "kPadMoveForward" });
+        script.Span(steer + SampleRange::kSteer, SampleRange::BombModeFrame() - 1, {});
+        script.Frame(SampleRange::BombModeFrame(), { "kPadSecondaryFire" });
+        script.Span(SampleRange::BombModeFrame() + 1, SampleRange::BombFrame() - 1, {});
+        script.Frame(SampleRange::BombFrame(), { "kPadPrimaryFire" });
+        script.Span(SampleRange::BombFrame() + 1, SampleRange::WalkFrom(i + 1) - 1, {});
     }
     script.Span(SampleRange::WalkFrom(SampleArms::kPickupCount), SampleRange::kScriptEnd, {});
     return script.Str();

@@ -5,7 +5,8 @@
 // SampleArms::kPickups in a row along the path north, one every kSpacing
 // units, and a sturdy target board beyond them. The pad script
 // "Data/PadScripts/RangeArms.txt" walks onto each pickup in turn (the
-// weapon comes to the hand), holds fire and lets go.
+// weapon comes to the hand), holds fire and lets go; the guided device it
+// throws it then walks to the target and sets off as a bomb.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -31,16 +32,23 @@ struct SampleRange {
     static constexpr int32_t kWalk = 30;
     static constexpr int32_t kDraw = 50;
     static constexpr int32_t kHold = 130;
-    static constexpr int32_t kAfter = 100;
+    static constexpr int32_t kAfter = 220;
     static constexpr int32_t kSegment = kWalk + kDraw + kHold + kAfter;
-    // The thrown guided device is 20 units out, and given up, some 3.5 s
-    // after the throw; then a little more.
+    // The guided device's turn (its pickup is the last): once the device
+    // it threw has taken over, the player walks it toward the target for
+    // kSteer frames, switches it to its bomb and sets it off; the device
+    // is gone 4 s later, within the script's end.
+    static constexpr int32_t kDeviceTurn = 9;
+    static constexpr int32_t kSteer = 60;
     static constexpr int32_t kScriptEnd = kStart + 10 * kSegment + 160;
 
     // The pickup's name ("range_pickup0" ...) and the frame its walk starts.
     static std::string PickupName(int32_t index) { return "range_pickup" + std::to_string(index); }
     static constexpr int32_t WalkFrom(int32_t index) { return kStart + index * kSegment; }
     static constexpr int32_t FireFrom(int32_t index) { return WalkFrom(index) + kWalk + kDraw; }
+    static constexpr int32_t SteerFrom() { return FireFrom(kDeviceTurn) + kHold + 10; }
+    static constexpr int32_t BombModeFrame() { return SteerFrom() + kSteer + 10; }
+    static constexpr int32_t BombFrame() { return BombModeFrame() + 10; }
 };
 
 // The Range's files as (path under the data root, bytes): the level, its

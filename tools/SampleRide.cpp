@@ -3,6 +3,7 @@
 #include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/SampleLevelParts.h"
 
 namespace Tools {
 
@@ -45,12 +46,8 @@ ActorTypeDescription RaptorType()
     raptor.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
     for (const char* state : {"RaptorRideIdle", "RaptorRideIdleNoControl", "RaptorRideRun", "RaptorRideJump",
              "RaptorRideFall", "RaptorRideTurnLeft", "RaptorRideTurnRight", "RaptorRideTurnLeftRun",
-             "RaptorRideTurnRightRun", "RaptorRideBiteAttack"}) {
-        TypeMode mode;
-        mode.name = state;
-        mode.animations.push_back(TypeAnimation {"$/Data/Animations/FigureSway.anm", "", 1.0f, 1, 1.0f});
-        raptor.modes.push_back(mode);
-    }
+             "RaptorRideTurnRightRun", "RaptorRideBiteAttack"})
+        raptor.modes.push_back(SampleMode(state, "FigureSway", 1));
     return raptor;
 }
 
@@ -67,22 +64,13 @@ ActorTypeDescription StoneType()
     return stone;
 }
 
-InstanceActor Placed(const char* type, const char* name, std::vector<float> at, int32_t id)
-{
-    InstanceActor actor;
-    actor.type = type;
-    actor.properties = {PropertyNode::Text("Name", name), PropertyNode::Vector("Pos", std::move(at)),
-        PropertyNode::Int("Id", id)};
-    return actor;
-}
-
 std::string RideInstances()
 {
     InstanceFileWriter writer;
-    InstanceActor rider = Placed(kRiderType, "rider", {kRideStartX, kRideFloorHeight, kRideStartZ}, 1);
+    InstanceActor rider = PlacedActor(kRiderType, "rider", {kRideStartX, kRideFloorHeight, kRideStartZ}, 1);
     rider.properties.push_back(PropertyNode::Vector("Rot", {0, 0, 0}));
     writer.Actor(rider);
-    writer.Actor(Placed(kRideStoneType, "ride_stone", {kRideStartX, kRideFloorHeight, kRideStoneZ}, 2));
+    writer.Actor(PlacedActor(kRideStoneType, "ride_stone", {kRideStartX, kRideFloorHeight, kRideStoneZ}, 2));
     return writer.Text();
 }
 

@@ -1,6 +1,9 @@
 #include "tools/SampleThrownWeapons.h"
 
 #include "tools/DeviceTypeKeys.h"
+#include "tools/LinkBlockWriter.h"
+#include "tools/ParticleFileWriter.h"
+#include "tools/SampleArms.h"
 #include "tools/WeaponTypeWriter.h"
 
 namespace Tools {
@@ -8,6 +11,7 @@ namespace Tools {
 namespace {
 
 using P = PropertyNode;
+using D = ThrownWeaponData;
 
 std::vector<TypeMode> Modes(const std::vector<std::string>& names, const std::string& prefix)
 {
@@ -111,6 +115,176 @@ ActorTypeDescription WeaponObjectType(const std::string& code)
     }
     description.modes = Modes(states, "$/objects/anims/" + code + "_");
     return description;
+}
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// A glow in its colour, drawn and updated wherever the camera looks,
+// growing from `size` to `endSize` over its life.
+std::vector<std::string> Glow(float life, float size, float endSize, int r, int g, int b)
+{
+    std::vector<std::string> v = ParticleFileWriter::PartDefValues("glow.dds");
+    v[155] = "TRUE";
+    v[10] = std::to_string(life);
+    v[11] = "0.0";
+    v[138] = "-1";
+    v[34] = v[35] = v[36] = std::to_string(size);
+    v[144] = v[145] = v[146] = std::to_string(endSize);
+    v[122] = std::to_string(r), v[123] = std::to_string(g), v[124] = std::to_string(b), v[125] = "255";
+    return v;
+}
+
+// Flying straight along its front (-z) at `speed`, spread by `spread`
+// sideways and up, without gravity or drag.
+void Flying(std::vector<std::string>& v, float speed, float spread = 0.0f)
+{
+    v[45] = "TRUE";
+    v[46] = "0.0", v[47] = "0.0", v[48] = std::to_string(-speed);
+    v[49] = v[50] = std::to_string(spread), v[51] = "0.0";
+    v[53] = "0.0", v[54] = "0.0", v[55] = "0.0";
+    v[111] = "0.0";
+    v[139] = "0.0";
+}
+
+// Sparks where the particle struck, and the particle ends there.
+LinkEntry SparksAndEnd()
+{
+    return LinkEntry { "KavanSpawnParticle",
+        { LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("KillAfter", 1) } };
+}
+
+// The flame: a glow at the nozzle that emits a tongue every 0.06 s while
+// it lasts (the flamethrower ends it when fire is let go).
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Flame()
+{
+    using W = ParticleFileWriter;
+    std::vector<std::string> nozzle = Glow(60.0f, 0.4f, 0.4f, 255, 120, 30);
+    nozzle[111] = "0.0"; // stays at the nozzle
+    std::vector<std::string> jet = W::EmitDefValues("arms_flame_tongue", true);
+    jet[0] = "0"; // no limit but the flame's life
+    jet[1] = "POINT";
+    jet[4] = "0.06", jet[5] = "0.0", jet[6] = "0.0";
+    jet[12] = "0.0";
+    jet[28] = "-1.0";
+    jet[29] = "40";
+    jet[31] = "TRUE";
+    // A tongue swells as it flies out, some 20 units in 1.4 s, and hurts
+    // what it strikes.
+    std::vector<std::string> tongue = Glow(1.4f, 0.15f, 1.0f, 255, 140, 40);
+    Flying(tongue, 15.0f, 0.3f);
+    LinkBlock hit;
+    hit.cause = "Collided";
+    hit.events
+        = { LinkEntry { "Damage", { LinkKey::Int("Who", 7), LinkKey::Float("Damage", D::kFlameDamage) } },
+              SparksAndEnd() };
+    return { { std::string(SampleArms::kFlame + 2),
+                 Bytes(W::Effect({ { "arms_flame_nozzle", "arms_flame_jet" } })) },
+        { "Data/particle/arms_flame_nozzle.parx", Bytes(W::PartDef(nozzle)) },
+        { "Data/particle/arms_flame_jet.emi", Bytes(W::EmitDef(jet)) },
+        { std::string(D::kFlameTongue + 2), Bytes(W::PartDef(tongue, { hit })) } };
+}
+
+// A thrown shot: a small glow in its colour flying straight (the weapon
+// sets its speed); where it strikes, `made` and sparks, and it ends.
+std::string ThrownShot(float size, int r, int g, int b, const LinkEntry& made)
+{
+    std::vector<std::string> v = Glow(2.0f, size, size, r, g, b);
+    Flying(v, 12.0f);
+    LinkBlock hit;
+    hit.cause = "Collided";
+    hit.events = { made, SparksAndEnd() };
+    return ParticleFileWriter::PartDef(v, { hit });
+}
+
+// The mine's and the cube's blast: the explosion's glow swelling to 3
+// units, a flash, and at once everything within the radius hurt.
+std::string Blast()
+{
+    std::vector<std::string> v = Glow(0.6f, 0.5f, 3.0f, 255, 160, 60);
+    v[3] = "255", v[4] = "0";
+    LinkBlock born;
+    born.cause = "Setup";
+    born.events = { LinkEntry { "Damage",
+                        { LinkKey::Int("Who", 0), LinkKey::Float("Radius", D::kBlastRadius),
+                            LinkKey::Float("Damage", D::kBlastDamage),
+                            LinkKey::Float("EdgeDamage", D::kBlastDamage) } },
+        LinkEntry { "LightFlash",
+            { LinkKey::Int("LightColor", 0xFFA040), LinkKey::Float("LightIntensity", 2.0f),
+                LinkKey::Float("Time", 0.5f), LinkKey::Float("Radius", 8.0f) } } };
+    return ParticleFileWriter::PartDef(v, { born });
+}
+
+// An object the weapons leave: its class's keys as given, the mine's
+// lying look, its states (DeviceAI's unless given) still.
+ActorTypeDescription LyingObject(const std::string& file, const std::string& code, const std::vector<P>& keys,
+    const std::vector<const char*>& states = { "Idle", "Move" })
+{
+    ActorTypeDescription object;
+    object.name = file;
+    object.code = code;
+    object.mesh = "$/Data/Meshes/Arms/PistolPickup.geo";
+    object.meshBounds = { 0.0f, 0.25f, 0.0f, 0.15f, 0.15f, 0.4f, 0.0f, 0.0f, 0.0f };
+    object.hasVariables = true;
+    object.variables = keys;
+    for (const char* state : states) {
+        TypeMode mode;
+        mode.name = state;
+        mode.animations.push_back(TypeAnimation { "$/Data/Animations/Arms/Still.anm", "", 1.0f, 1, 1.0f });
+        object.modes.push_back(mode);
+    }
+    return object;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> ThrownWeaponFiles()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files = Flame();
+    files.emplace_back(SampleArms::kMine + 2,
+        Bytes(ThrownShot(
+            0.12f, 160, 160, 170, LinkEntry { "Stick", { LinkKey::Text("ActorSpawn", D::kMineObject) } })));
+    files.emplace_back(SampleArms::kCube + 2,
+        Bytes(ThrownShot(0.15f, 40, 40, 60,
+            LinkEntry { "SpawnActor",
+                { LinkKey::Text("Actor", D::kCubeObject), LinkKey::Text("Name", D::kCubeName),
+                    LinkKey::Int("F", 1) } })));
+    files.emplace_back(D::kBlast + 2, Bytes(Blast()));
+    const ActorTypeDescription mine = LyingObject(D::kMineObject, "SpikedMineObject",
+        { P::Text("SMExpName", D::kBlast), P::Float("ArmTime", D::kMineArmTime),
+            P::Float("BoomTime", D::kMineBoomTime), P::Float("Distance", D::kMineDistance) });
+    const ActorTypeDescription cube = LyingObject(D::kCubeObject, "DarkMatterObject",
+        { P::Text("DMExpName", D::kBlast), P::Text("DMImName", D::kBlast), P::Float("DMTmOut", D::kCubeFuse),
+            P::Float("DMExActRad", 12.0f), P::Float("DMExDamRad", 8.0f), P::Float("DMImActRad", 10.0f),
+            P::Float("DMImDamRad", 6.0f), P::Float("DMImTm", 1.0f), P::Float("DMImpTimeOut", 3.0f) });
+    // The device's throw falls (gravity, no drag) and becomes the device
+    // where it lands, turned along its flight.
+    std::vector<std::string> device = Glow(5.0f, 0.12f, 0.12f, 90, 220, 90);
+    Flying(device, 6.0f);
+    device[111] = "1.0";
+    LinkBlock landed;
+    landed.cause = "Collided";
+    landed.events = { LinkEntry { "SpawnActor",
+                          { LinkKey::Text("Actor", D::kDeviceObject), LinkKey::Text("Name", D::kDeviceName),
+                              LinkKey::Int("F", 3) } },
+        SparksAndEnd() };
+    files.emplace_back(SampleArms::kDevice + 2, Bytes(ParticleFileWriter::PartDef(device, { landed })));
+    ActorTypeDescription guided = LyingObject(D::kDeviceObject, "GuidedDeviceObject",
+        { P::Float("GDMoveSpd", D::kDeviceSpeed), P::Float("GDTrnSpd", 90.0f), P::Float("GDJmpSpd", 4.0f),
+            P::Float("GDFOV", 100.0f), P::Float("GDPUp", 45.0f), P::Float("GDPDn", 30.0f),
+            P::Float("MinStaticDist", 8.0f), P::Float("Cutoff", 30.0f), P::Text("GDBombName", D::kBlast),
+            P::Text("GDGasSmall", SampleArms::kExplosion), P::Text("GDGasMed", SampleArms::kExplosion),
+            P::Text("GDGasLarge", SampleArms::kExplosion), P::Text("GDGasStreamName", SampleArms::kSparks) },
+        { "Idle", "Move", "Walk", "Transform", "Jump" });
+    // Its view a little above its body.
+    guided.hotPoints = { TypeHotPoint { "Camera", 0, { 0.0f, 0.5f, 0.0f } } };
+    for (const ActorTypeDescription& type : { mine, cube, guided })
+        files.emplace_back(type.name.substr(2), Bytes(ActorTypeText({ type })));
+    return files;
 }
 
 } // namespace Tools

@@ -6,6 +6,7 @@
 // points.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/ActorTypeWriter.h"
@@ -21,5 +22,40 @@ std::vector<std::string> ThrownWeaponStates(int32_t type);
 // "SpikedMineObject", "DarkMatterObject", "NapalmGelObject" or
 // "GuidedDeviceObject" with every key of its class.
 ActorTypeDescription WeaponObjectType(const std::string& code);
+
+// What the thrown weapons and the flamethrower leave in the world, as the
+// sample gives them: the flame a jet of tongues that hurt what they strike;
+// the mine's throw sticks a spiked mine where it strikes, which arms and
+// goes off; the cube's throw leaves a dark matter device where it strikes,
+// which goes off after its fuse; the guided device's throw falls and,
+// where it lands, becomes the device its thrower steers (walking at
+// kDeviceSpeed), whose bomb is the same blast. The blast hurts everything
+// within kBlastRadius by kBlastDamage.
+struct ThrownWeaponData {
+    static constexpr const char* kFlameTongue = "$/Data/particle/arms_flame_tongue.parx";
+    static constexpr float kFlameDamage = 2.0f;
+    static constexpr const char* kMineObject
+        = "$/Data/Actors/Weapons/Object/SpikedMineObject/SpikedMineObject.atr";
+    static constexpr const char* kMineName = "CarriedPickup";
+    static constexpr float kMineArmTime = 0.5f;
+    static constexpr float kMineBoomTime = 2.0f;
+    static constexpr float kMineDistance = 1.0f;
+    static constexpr const char* kCubeObject
+        = "$/Data/Actors/Weapons/Object/DarkMatterObject/DarkMatterObject.atr";
+    static constexpr const char* kCubeName = "dark_matter";
+    static constexpr float kCubeFuse = 1.5f;
+    static constexpr const char* kDeviceObject
+        = "$/Data/Actors/Weapons/Object/GuidedDeviceObject/GuidedDeviceObject.atr";
+    static constexpr const char* kDeviceName = "guided_device";
+    static constexpr float kDeviceSpeed = 3.0f;
+    static constexpr const char* kBlast = "$/Data/particle/arms/throw_blast.parx";
+    static constexpr float kBlastRadius = 3.0f;
+    static constexpr float kBlastDamage = 40.0f;
+};
+
+// The files under the data root, as (path, bytes): the flame, the mine's,
+// the cube's and the guided device's shots, the objects they leave and
+// their blast.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> ThrownWeaponFiles();
 
 } // namespace Tools

@@ -1,18 +1,20 @@
 #pragma once
 // The sample's level of beasts, the Wilds ("$/Data/Levels/Wilds/Wilds.atr",
 // reached with a level request): the Meadow's ground and floor, with its
-// pool filled by a water region. The player starts south of the meadow's
-// middle facing the pool (south), where the plesiosaur swims a closed path;
-// north of the start wait the T-rex (west) and the steracosaur (east), a
-// flyer circles its path high over the meadow, and far north a mount
-// carries its rider. The player holds the war club and the pistol.
+// pool drawn and filled by a water region, and the steracosaur's tower. The
+// player starts south of the meadow's middle facing the pool (south), where
+// the plesiosaur swims a closed path; north of the start wait the T-rex
+// (west) and the steracosaur (east), a flyer circles its path high over the
+// meadow, and far north a mount carries its rider. The player holds the war
+// club and the pistol.
 //
 // "Data/PadScripts/WildsWalk.txt": the player watches the pool, steps
 // toward it (the plesiosaur snaps), turns round, takes the pistol and walks
-// north (the flyer marks it from its loop, the bosses hunt it), firing at
-// the T-rex; the steracosaur throws the player, the director's blows kill
-// it at kSteracosaurBlowTime and the mount at kMountBlowTime, and the
-// mount's rider is thrown off into a patrol.
+// north (the flyer marks it from its loop and fires, the bosses hunt it),
+// firing at the T-rex; the steracosaur throws the player, who climbs its
+// tower: the steracosaur rams the tower and knocks the player off. The
+// director's blows kill it at kSteracosaurBlowTime and the mount at
+// kMountBlowTime, and the mount's rider is thrown off into a patrol.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -51,10 +53,18 @@ struct SampleWilds {
     static constexpr float kSteracosaurZ = 20.0f;
     static constexpr float kBossHealth = 80.0f;
     static constexpr float kBossSight = 20.0f;
+    // Its tower: a stone block west of where its throw lands the player,
+    // which the player climbs; the block's top is the tower region, its
+    // middle the marker the steracosaur charges, and four stuck markers
+    // stand round it.
+    static constexpr float kTowerX = -17.5f;
+    static constexpr float kTowerZ = -0.5f;
+    static constexpr float kTowerWide = 4.0f;
+    static constexpr float kTowerHeight = 0.8f;
     // The director's blow that kills the steracosaur once it has thrown the
-    // player (each throw sends the player 17 away: a few more would throw
-    // it off the meadow's floor).
-    static constexpr float kSteracosaurBlowTime = 17.5f;
+    // player and rammed the tower (each throw sends the player 17 away: a
+    // few more would throw it off the meadow's floor).
+    static constexpr float kSteracosaurBlowTime = 23.0f;
     // The flyer's loop, high over the meadow, and its sight.
     static constexpr float kFlightY = 6.0f;
     static constexpr float kFlightWest = -8.0f;
@@ -62,6 +72,10 @@ struct SampleWilds {
     static constexpr float kFlightSouth = 8.0f;
     static constexpr float kFlightNorth = 20.0f;
     static constexpr float kFlightSight = 14.0f;
+    // Its gun's effect (the name the flyer fires) under the data folder,
+    // and what a tracer takes off what it meets.
+    static constexpr const char* kFlyerGun = "Data/particle/ovel/levels/BeachAss/Single_Gun01.eff";
+    static constexpr float kFlyerShotDamage = 1.0f;
     // The mount, its rider and the director's blow that kills the mount.
     static constexpr float kMountX = 3.0f;
     static constexpr float kMountZ = 26.0f;
@@ -80,6 +94,10 @@ struct SampleWilds {
     static constexpr int32_t kWalkTo = 929;
     static constexpr int32_t kFireFrom = 760;
     static constexpr int32_t kFireTo = 1099;
+    // Onto the tower: west, jumping, from where the throw landed the player.
+    static constexpr int32_t kClimbFrom = 1110;
+    static constexpr int32_t kClimbTo = 1150;
+    static constexpr int32_t kOnTower = 1160;
     static constexpr int32_t kScriptEnd = 1499;
 };
 

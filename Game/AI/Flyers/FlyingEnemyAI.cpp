@@ -521,7 +521,9 @@ void FlyingEnemyAI::FireGun()
     aim.x += RandomFloat(-m_targetError, m_targetError);
     aim.y += RandomFloat(-m_targetError, m_targetError);
     aim.z += RandomFloat(-m_targetError, m_targetError);
-    const Vec3 shot = aim - muzzle;
+    // Turned so that the effect's front (its -z, as every actor's) faces
+    // the aim point: its +z runs from the aim back to the muzzle.
+    const Vec3 shot = muzzle - aim;
     if (shot.Length() < kTiny)
         return;
     const Vec3 angles{shot.Pitch(), ATan2(shot.x, shot.z), 0.0f};

@@ -14,6 +14,7 @@
 #include "Engine/Core/Data/FontTable.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/Font.h"
+#include "Game/Shell/Rules/Modes/LastManStandingMode.h"
 #include "Game/Shell/Rules/Modes/SingleFlagCtfMode.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
@@ -464,6 +465,12 @@ void DMPlayer::OnFirePressed(float holdTime, float value)
             return;
         MultiplayerMode* mode = MultiplayerMode::GetRunning();
         if (mode->GetModeBit() == MultiplayerMode::kLastManStanding && !IsCompy()) {
+            // Once the round is decided the knocked-out wait for the next:
+            // a compy made now would miss the winner's show, which takes
+            // the compies away, and play on into the next round.
+            auto* rounds = dynamic_cast<LastManStandingMode*>(mode);
+            if (rounds && rounds->roundState == LastManStandingMode::kRoundOver)
+                return;
             if (BecomeCompy(level)) {
                 SetMode0(kIdleNoControl);
                 Hold(-1.0f);

@@ -75,8 +75,10 @@ void EmpathyBlast::Update(float dt)
 bool EmpathyBlast::OnTouched(Actor* other, ContactRecord* contact)
 {
     if (other && other == target.Get()) {
+        // No contact as the extra reference: the multiplayer player reads
+        // that as the particle that hit it.
         DamageInfo hit;
-        hit.Set(damage, 0, this, contact);
+        hit.Set(damage, 0, this, nullptr);
         other->TakeDamage(hit, true);
     }
     return Actor::OnTouched(other, contact);

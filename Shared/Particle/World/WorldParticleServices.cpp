@@ -124,12 +124,17 @@ Particle* WorldParticleServices::SpawnEffect(Level* level, const char* name, con
     if (!particles)
         return nullptr;
     EffectHandle handle;
-    handle.m_attachMode = request.attached ? 1 : 0;
-    // Only an attached effect follows its actor.
+    // Only an attached effect follows its actor, the whole of its transform
+    // (or its hot point's): the offsets and turns it was given are in that
+    // frame.
+    handle.m_attachMode = 0;
     handle.m_follow = request.attached ? 1 : 0;
     handle.m_hotPoint = request.hotPoint;
     handle.SetActor(request.spawner);
-    handle.m_owner = request.spawner;
+    // The effect belongs to the spawning actor's owner record, which the
+    // particles' events pass on (a thrown device finds its thrower by it);
+    // an actor without one owns its effects itself.
+    handle.m_owner = request.owner ? request.owner : request.spawner;
     handle.m_sourceActor = request.owner;
     return particles->SpawnEffect(name, 1, &request.matrix, &handle);
 }

@@ -16,6 +16,7 @@
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Cameras/FollowCamera.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Multiplayer/CompyPlayer.h"
 #include "Game/Actors/Multiplayer/DMPlayer.h"
 #include "Game/Actors/Player/DeadPlayer.h"
 #include "Game/Shell/Hud/MultiplayerHud.h"
@@ -27,6 +28,7 @@
 #include "Game/Shell/Rules/Modes/ClassicCtfMode.h"
 #include "Game/Shell/Rules/Modes/CtfScoreRecord.h"
 #include "Game/Shell/Rules/Modes/Flag.h"
+#include "Game/Shell/Rules/Modes/LastManStandingMode.h"
 #include "Game/Shell/Rules/Modes/PredatorMode.h"
 #include "Game/Actors/Multiplayer/BagActor.h"
 #include "Engine/Core/Data/HistoryFile.h"
@@ -48,8 +50,10 @@
 #include "Shared/System/Meshes/AnimatedMesh.h"
 #include "tools/GameHistoryWriter.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/MultiplayerTables.h"
 #include "tools/SampleArena.h"
 #include "tools/SampleArenaFigure.h"
+#include "tools/SampleArenaSky.h"
 #include "tools/SampleFrontEnd.h"
 
 namespace {
@@ -680,6 +684,125 @@ TEST_F(SampleWorldArena, PowerUpsWork)
     EXPECT_GT(peaks[3], 0.5f) << "the plain jump still jumps";
 }
 
+// The power-ups' script walks on north over the other five: each does, the
+// moment it is taken, what it gives; then the regeneration heals 2 a second,
+// the empathy plate halves a blow and sends the half back to the attacker,
+// and the death helmet (which took the power and regeneration boosts away)
+// bites 15 after 5 s.
+TEST_F(SampleWorldArena, TheOtherPowerUpsWork)
+{
+    StartTheDuel("", SampleArena::kPowerUpScript);
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    auto* hud = static_cast<MultiplayerHud*>(ash->GetHud());
+    ASSERT_NE(hud, nullptr);
+    auto shown = [](CScreenSprite* sprite, int32_t frame) {
+        return sprite && sprite->visible && (frame < 0 || sprite->currentFrame == frame);
+    };
+    struct Case {
+        const char* spawner;
+        std::function<void()> taken;
+    };
+    const Case cases[] = {
+        {"powerup_regeneration",
+         [&] {
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kRegenerationLevel), 1);
+             EXPECT_TRUE(ash->m_regenerationTimer.IsRunning());
+             EXPECT_TRUE(shown(hud->m_meters[3], 0));
+             ash->SetHealth(90.0f, false, false);
+         }},
+        {"powerup_power",
+         [&] {
+             EXPECT_FLOAT_EQ(ash->GetDamageFactor(), 1.2f);
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kPowerLevel), 1);
+             EXPECT_TRUE(shown(hud->m_meters[2], 0));
+         }},
+        {"powerup_cloak",
+         [&] {
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kCloakLevel), 5);
+             EXPECT_TRUE(ash->m_cloakTimer.IsRunning());
+             EXPECT_GE(ash->m_cloakEntries[0], 0) << "the body shimmers";
+             EXPECT_FALSE(ash->IsVisible());
+         }},
+        {"powerup_empathy",
+         [&] {
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kEmpathyPlateLevel), 300);
+             EXPECT_TRUE(shown(hud->m_empathyPlate, -1));
+         }},
+        {"powerup_helmet",
+         [&] {
+             EXPECT_FLOAT_EQ(ash->GetDamageFactor(), 3.0f) << "not on top of the power boost";
+             EXPECT_TRUE(ash->m_helmetTimer.IsRunning());
+             EXPECT_TRUE(shown(hud->m_deathHelmet, 0));
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kPowerLevel), 0);
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kRegenerationLevel), 0);
+             EXPECT_FALSE(ash->m_regenerationTimer.IsRunning());
+             EXPECT_FALSE(shown(hud->m_meters[2], -1) || shown(hud->m_meters[3], -1));
+         }},
+    };
+    std::map<std::string, int32_t> takenAt;
+    auto spawnerOf = [this](const char* name) { return AsMPPickup(Arena()->FindActorByName(name)); };
+    RunToArenaFrame(SampleArena::kWalkOn[0] - 1);
+    for (const Case& c : cases) {
+        ASSERT_NE(spawnerOf(c.spawner), nullptr) << c.spawner;
+        ASSERT_NE(spawnerOf(c.spawner)->GetPlaced(), nullptr) << c.spawner << " is there in a deathmatch";
+    }
+    float healthAtPlate = 0.0f, birchAtPlate = 0.0f, lastHealth = -1.0f;
+    int32_t heals = 0;
+    while (ArenaFrame() < SampleArena::kWalkToHelmet[1] + 30 && !HasFatalFailure()) {
+        Frame();
+        for (const Case& c : cases) {
+            if (takenAt.count(c.spawner) || spawnerOf(c.spawner)->GetPlaced())
+                continue;
+            SCOPED_TRACE(c.spawner);
+            takenAt[c.spawner] = ArenaFrame();
+            c.taken();
+            if (std::string(c.spawner) == "powerup_empathy") {
+                // BIRCH's blow of 200: the shield from the first walk takes
+                // 100, the plate half the rest.
+                healthAtPlate = ash->GetHealth();
+                birchAtPlate = birch->GetHealth();
+                DamageInfo blow(200.0f, 0);
+                blow.source = birch;
+                ash->TakeDamage(blow, true);
+                EXPECT_FLOAT_EQ(ash->GetShieldEnergy(), 0.0f);
+                EXPECT_FLOAT_EQ(ash->GetHealth(), healthAtPlate - 50.0f);
+                EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kEmpathyPlateLevel), 250);
+            }
+        }
+        // From the blow to the helmet the regeneration heals in steps of 2.
+        if (takenAt.count("powerup_empathy") && !takenAt.count("powerup_helmet") && ash->GetHealth() != lastHealth) {
+            if (lastHealth > 0.0f) {
+                EXPECT_FLOAT_EQ(ash->GetHealth() - lastHealth, 2.0f) << "frame " << ArenaFrame();
+                ++heals;
+            }
+            lastHealth = ash->GetHealth();
+        }
+    }
+    for (const Case& c : cases)
+        EXPECT_TRUE(takenAt.count(c.spawner)) << c.spawner << " was not taken";
+    ASSERT_FALSE(HasFailure());
+    EXPECT_LT(takenAt["powerup_empathy"], SampleArena::kWalkToHelmet[0]) << "the first walk took four";
+    EXPECT_GT(takenAt["powerup_helmet"], SampleArena::kWalkToHelmet[0]);
+    // The plate's blast flew to BIRCH and hurt it by the half it kept, made
+    // stronger by ASH's power boost.
+    EXPECT_NEAR(birch->GetHealth(), birchAtPlate - 50.0f * 1.2f, 0.01f);
+    EXPECT_EQ(Arena()->FindActorByName("EmpathyBlast"), nullptr) << "gone with its touch";
+    // Healed once a second from the blow until the helmet.
+    const int32_t seconds = (takenAt["powerup_helmet"] - takenAt["powerup_empathy"]) / 60;
+    EXPECT_GE(seconds, 2);
+    EXPECT_NEAR(heals, seconds, 1);
+    EXPECT_FLOAT_EQ(ash->GetHealth(), healthAtPlate - 50.0f + 2.0f * float(heals));
+
+    // The helmet bites 15 five seconds after it was put on.
+    const float before = ash->GetHealth();
+    RunToArenaFrame(takenAt["powerup_helmet"] + 295);
+    EXPECT_FLOAT_EQ(ash->GetHealth(), before) << "nothing before 5 s";
+    RunToArenaFrame(takenAt["powerup_helmet"] + 305);
+    EXPECT_FLOAT_EQ(ash->GetHealth(), before - 15.0f);
+    EXPECT_TRUE(shown(hud->m_deathHelmet, 1)) << "the active frame";
+}
+
 } // namespace
 
 // The other modes, each chosen on the menu (right on "Versus") and played by
@@ -705,6 +828,12 @@ protected:
         EXPECT_STREQ(mode->GetName(), name);
         EXPECT_EQ(mode->GetModeBit(), bit);
         EXPECT_EQ(KavanGame::Get()->FindHistoryFile("Multiplayer.hst")->GetValue(1), script.modeNumber);
+        // The pickups and power-ups lie there in every mode on foot.
+        for (const SampleArena::Spawner& spawner : SampleArena::kSpawners) {
+            MPPickup* spawned = AsMPPickup(Arena()->FindActorByName(spawner.name));
+            ASSERT_NE(spawned, nullptr) << spawner.name;
+            EXPECT_NE(spawned->GetPlaced(), nullptr) << spawner.name << " in " << script.mode;
+        }
     }
     static Widget* FindWidget(const char* name)
     {
@@ -713,6 +842,31 @@ protected:
         return actor ? AsWidget(actor) : nullptr;
     }
 };
+
+// Right on "Versus" steps through the eight modes and round to the first;
+// left goes back the same way; the label names each.
+TEST_F(SampleWorldArenaModes, LeftAndRightStepThroughTheEightModes)
+{
+    const int32_t order[8] = {2, 3, 4, 5, 6, 12, 13, 1};
+    Tools::PadScriptWriter w;
+    w.Frame(1, {"kPadKeyDown"});
+    for (int32_t i = 0; i < 16; ++i)
+        w.Frame(3 + 3 * i, {i < 8 ? "kPadKeyRight" : "kPadKeyLeft"});
+    std::string error;
+    ASSERT_TRUE(m_script.Parse(w.Str(), &error)) << error;
+    InstallPadScript(&m_script);
+    Start();
+    for (int32_t i = 0; i < 16; ++i) {
+        while (app->FrameCounter() <= uint32_t(3 + 3 * i + 2) && !HasFatalFailure())
+            Frame();
+        // Right: order[i]; left from 1: back through 13, 12, ... to 1.
+        const int32_t expected = i < 8 ? order[i] : (i < 15 ? order[14 - i] : 1);
+        EXPECT_EQ(KavanGame::Get()->FindHistoryFile("Multiplayer.hst")->GetValue(1), expected) << "press " << i;
+        Widget* label = FindWidget(Tools::SampleFrontEnd::kModeLabel);
+        ASSERT_NE(label, nullptr);
+        EXPECT_STREQ(label->GetText(), Tools::SampleFrontEnd::ModeName(expected)) << "press " << i;
+    }
+}
 
 // ASH (team 0, south) takes team 1's torch at the north base and touches its
 // own at home: a capture, 10 points; the torches and stands stand on their
@@ -827,4 +981,210 @@ TEST_F(SampleWorldArenaModes, TheBagHolderScores)
     EXPECT_LE(ash->GetScoreRecord()->GetScore(), seconds + 1);
     EXPECT_GE(seconds, 3);
     EXPECT_EQ(Player("BIRCH")->GetScoreRecord()->GetScore(), 0);
+}
+
+// Last man standing with a third player: BIRCH, knocked out, presses fire
+// and plays on as a compy in its own view (25 health, its pad, the notice);
+// the compy runs, dies into its own corpse, and when ASH wins the round the
+// compy goes and BIRCH has its view back.
+TEST_F(SampleWorldArenaModes, AKnockedOutPlayerPlaysOnAsACompy)
+{
+    Tools::GameHistoryFile join = Tools::GameHistoryWriter::File("MultiPlayerJoin.hst");
+    join.items[14] = "Player 3 joined <1>";
+    std::ofstream(dir.Path() + "/Data/History/MultiPlayerJoin.hst", std::ios::binary)
+        << Tools::GameHistoryWriter::Table(join).Str();
+    StartTheMode(SampleArena::kLastManStandingScript, "ClassicDeathmatch", MultiplayerMode::kLastManStanding);
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    DMPlayer* cedar = Player("CEDAR");
+    ASSERT_TRUE(ash && birch && cedar);
+    auto* view = static_cast<PlayerViewCamera*>(birch->GetCamera());
+    ASSERT_NE(view, nullptr);
+    auto compyOf = [this] {
+        for (DMPlayer* p = FindMPPlayerInLevel(Arena()); p; p = FindNextMPPlayerInLevel(p, Arena()))
+            if (p->IsCompy() && !p->deletePending)
+                return static_cast<CompyPlayer*>(p);
+        return static_cast<CompyPlayer*>(nullptr);
+    };
+    auto blow = [](DMPlayer* from, DMPlayer* to, float amount) {
+        DamageInfo hit(amount, 0);
+        hit.source = from;
+        to->TakeDamage(hit, true);
+    };
+
+    RunToArenaFrame(SampleArena::kKnockOut);
+    blow(ash, birch, 200.0f);
+    ASSERT_TRUE(birch->IsDeadFlagSet());
+    RunToArenaFrame(SampleArena::kCompyFire - 1);
+    EXPECT_EQ(compyOf(), nullptr) << "not before its fire";
+    Frame();
+    CompyPlayer* compy = compyOf();
+    ASSERT_NE(compy, nullptr) << "fire 2.5 s after the knock-out makes the compy";
+    EXPECT_NE(std::string(compy->GetType()->GetName().CStr()).find("compyplayer.atr"), std::string::npos);
+    EXPECT_STREQ(compy->GetPlayerName(), "BIRCH");
+    EXPECT_EQ(compy->GetOrigin(), birch);
+    EXPECT_EQ(birch->GetCurrentStateIdOrZero(), DMPlayer::kIdleNoControl) << "it waits without control";
+    EXPECT_FALSE(birch->IsDeadFlagSet());
+    EXPECT_FLOAT_EQ(compy->GetHealth(), 25.0f);
+    EXPECT_FLOAT_EQ(compy->GetMaxHealth(), 25.0f);
+    EXPECT_EQ(compy->GetPadIndex(), 1);
+    EXPECT_EQ(view->GetPlayer(), compy) << "it plays in BIRCH's view";
+    EXPECT_GE(SpawnPointAt(compy->position), 0) << "at a spawn point";
+    EXPECT_STREQ(compy->GetNoticeText(),
+                 Tools::MultiplayerTables::Table("MultiLastManStanding.txm").entries[4].c_str());
+    ASSERT_NE(compy->GetNotice(), nullptr);
+    EXPECT_TRUE(ash->IsAlive() && cedar->IsAlive()) << "the round goes on";
+    // It shows its free camera; its secondary fire swaps to its own (BIRCH's view).
+    auto listed = [this](Actor* camera) {
+        for (int32_t i = 0; i < Arena()->GetCameraCount(); ++i)
+            if (Arena()->GetCamera(i) == camera)
+                return true;
+        return false;
+    };
+    ASSERT_NE(compy->GetFreeCamera(), nullptr);
+    EXPECT_TRUE(listed(compy->GetFreeCamera()));
+    EXPECT_FALSE(listed(view));
+
+    // Pad 1 runs it forward: it moves, playing its run.
+    const Vec3 start = compy->position;
+    bool ran = false;
+    while (ArenaFrame() < SampleArena::kCompyRun[1] && !HasFatalFailure()) {
+        Frame();
+        ran = ran || PlayingFile(compy) == "CompyRun.anm";
+    }
+    EXPECT_TRUE(ran);
+    Vec3 moved = compy->position - start;
+    moved.y = 0.0f;
+    EXPECT_GT(moved.Length(), 3.0f);
+    RunToArenaFrame(SampleArena::kCompyCamera - 1);
+    EXPECT_TRUE(listed(compy->GetFreeCamera()));
+    Frame();
+    EXPECT_FALSE(listed(compy->GetFreeCamera()));
+    EXPECT_TRUE(listed(view));
+    RunToArenaFrame(SampleArena::kCompyCamera + 10);
+
+    // Killed, it leaves a compy's corpse (held by nobody); the round still
+    // goes on.
+    blow(ash, compy, 30.0f);
+    Frame();
+    EXPECT_TRUE(compy->IsDeadFlagSet());
+    Actor* found = Arena()->FindActorByName("DeadCompy");
+    DeadPlayer* corpse = found ? AsDeadPlayer(found) : nullptr;
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_NE(std::string(corpse->GetType()->GetName().CStr()).find("deadcompy.atr"), std::string::npos);
+    EXPECT_LT((corpse->position - compy->position).Length(), 0.5f);
+    EXPECT_TRUE(ash->IsAlive() && cedar->IsAlive());
+
+    // ASH knocks out CEDAR, the last but one: ASH wins the round, the compy
+    // goes, and BIRCH's view is BIRCH's again.
+    blow(ash, cedar, 200.0f);
+    Frame();
+    Frame();
+    EXPECT_EQ(compyOf(), nullptr);
+    EXPECT_EQ(view->GetPlayer(), birch);
+    EXPECT_EQ(birch->GetCamera(), view);
+    EXPECT_EQ(ash->GetScoreRecord()->GetScore(), 1) << "a round won";
+}
+
+// The flying deathmatch, the eighth mode on "Versus": both players start
+// flying at their points in the sky arena, made from the flying player
+// file; a kill counts, and the victim's fire brings it back flying.
+TEST_F(SampleWorldArenaModes, TheFlyingDeathmatchStartsBothPlayersFlying)
+{
+    using Sky = Tools::SampleArenaSky;
+    std::string error;
+    ASSERT_TRUE(m_script.LoadFile(dir.Path() + "/" + std::string(SampleArena::kFlyingScript.file).substr(2), &error))
+        << error;
+    InstallPadScript(&m_script);
+    Start();
+    ASSERT_TRUE(RunUntil([] { return FindWidget(Tools::SampleFrontEnd::kModeLabel) != nullptr; }, 2.0f));
+    Widget* label = FindWidget(Tools::SampleFrontEnd::kModeLabel);
+    ASSERT_TRUE(RunUntil([&] { return std::string(label->GetText()) == "< Flying deathmatch >"; }, 2.0f));
+    auto sky = [] {
+        Level* top = g_game->GetTopLevel();
+        return top && PadScript::NamesLevel(Sky::kLevelName, top->GetName()) ? top : nullptr;
+    };
+    auto player = [&](const char* name) {
+        Actor* actor = sky() ? sky()->FindActorByName(name) : nullptr;
+        return actor ? AsDMPlayer(actor) : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return player("ASH") && player("BIRCH"); }, 10.0f));
+    MultiplayerMode* mode = MultiplayerMode::GetRunning();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->GetModeBit(), MultiplayerMode::kFlyingDeathmatch);
+    EXPECT_EQ(KavanGame::Get()->FindHistoryFile("Multiplayer.hst")->GetValue(1), 13);
+    EXPECT_EQ(KavanGame::Get()->flightMode, 1);
+    DMPlayer* ash = player("ASH");
+    DMPlayer* birch = player("BIRCH");
+    Vec3 starts[2];
+    int32_t i = 0;
+    for (DMPlayer* p : {ash, birch}) {
+        SCOPED_TRACE(p->GetPlayerName());
+        EXPECT_NE(std::string(p->GetType()->GetName().CStr()).find("flyingdmplayer.atr"), std::string::npos);
+        EXPECT_EQ(p->GetPlayerType(), Player::kFlying);
+        EXPECT_NEAR(p->position.y, Sky::kSpawnHeight + 1.0f, 0.01f) << "a unit over its point, as every respawn";
+        starts[i++] = p->position;
+    }
+    EXPECT_GT((starts[0] - starts[1]).Length(), 10.0f) << "at two points";
+    RunToArenaFrame(SampleArena::kShotDown);
+    i = 0;
+    for (DMPlayer* p : {ash, birch}) {
+        SCOPED_TRACE(p->GetPlayerName());
+        EXPECT_EQ(p->GetPlayerType(), Player::kFlying);
+        EXPECT_GT((p->position - starts[i++]).Length(), 5.0f) << "it flies on";
+        EXPECT_GT(p->position.y, 5.0f) << "it does not fall";
+    }
+    DamageInfo hit(200.0f, 0);
+    hit.source = ash;
+    birch->TakeDamage(hit, true);
+    Frame();
+    EXPECT_TRUE(birch->IsDeadFlagSet());
+    EXPECT_EQ(ash->GetKills(), 1);
+    EXPECT_EQ(ash->GetScoreRecord()->GetScore(), 1);
+    // Its fire 2.5 s later brings it back at a point, flying again.
+    RunToArenaFrame(SampleArena::kFlyingRespawn);
+    EXPECT_FALSE(birch->IsDeadFlagSet());
+    EXPECT_NEAR(birch->position.y, Sky::kSpawnHeight + 1.0f, 0.01f);
+    const Vec3 back = birch->position;
+    RunToArenaFrame(SampleArena::kFlyingRespawn + 60);
+    EXPECT_EQ(birch->GetPlayerType(), Player::kFlying);
+    EXPECT_GT((birch->position - back).Length(), 2.0f) << "it flies on";
+    EXPECT_GT(birch->position.y, 5.0f);
+}
+
+// With the sample's two players the knock-out decides the round: BIRCH's
+// fire then makes no compy (it would outlive the winner's show into the
+// next round); ASH's continue starts the next round with BIRCH back as
+// itself, in its own view.
+TEST_F(SampleWorldArenaModes, AfterTheRoundIsDecidedNoCompyIsMade)
+{
+    StartTheMode(SampleArena::kLastManStandingScript, "ClassicDeathmatch", MultiplayerMode::kLastManStanding);
+    auto* mode = dynamic_cast<LastManStandingMode*>(MultiplayerMode::GetRunning());
+    ASSERT_NE(mode, nullptr);
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    auto* view = static_cast<PlayerViewCamera*>(birch->GetCamera());
+    ASSERT_NE(view, nullptr);
+    auto compies = [this] {
+        int32_t n = 0;
+        for (DMPlayer* p = FindMPPlayerInLevel(Arena()); p; p = FindNextMPPlayerInLevel(p, Arena()))
+            n += p->IsCompy() && !p->deletePending;
+        return n;
+    };
+    RunToArenaFrame(SampleArena::kKnockOut);
+    DamageInfo hit(200.0f, 0);
+    hit.source = ash;
+    birch->TakeDamage(hit, true);
+    EXPECT_EQ(mode->roundState, LastManStandingMode::kRoundOver);
+    EXPECT_EQ(mode->GetRoundWinner(), ash);
+    RunToArenaFrame(SampleArena::kCompyFire + 5);
+    EXPECT_EQ(compies(), 0);
+    EXPECT_TRUE(birch->IsDeadFlagSet()) << "it waits for the next round";
+    RunToArenaFrame(SampleArena::kRoundContinue + 2);
+    EXPECT_EQ(mode->roundNumber, 2);
+    EXPECT_EQ(compies(), 0);
+    EXPECT_FALSE(birch->IsDeadFlagSet());
+    EXPECT_FLOAT_EQ(birch->GetHealth(), 100.0f);
+    EXPECT_EQ(view->GetPlayer(), birch);
+    EXPECT_EQ(birch->GetCamera(), view);
 }

@@ -2,7 +2,10 @@
 // Meadow, walked by its pad script. One run serves the checks of every
 // weapon: walking onto its pickup takes it (the pickup goes, the weapon
 // comes to the hand), holding fire spends its rounds and sends its shot or
-// effect, and the shots hurt the target by what they carry.
+// effect, and the shots hurt the target by what they carry; the flame
+// reaches the target, the thrown mine and cube lie where they struck until
+// they go off, and the thrown guided device is steered to the target and
+// set off as a bomb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,16 +22,36 @@
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "GameFixture.h"
 #include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/Particle/Runtime/ParticleEmitter.h"
 #include "Shared/Particle/Runtime/ParticleManager.h"
 #include "Shared/Particle/World/WorldParticles.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/SampleArms.h"
 #include "tools/SampleRange.h"
+#include "tools/SampleThrownWeapons.h"
 
 namespace {
 
 using Tools::SampleArms;
 using Tools::SampleRange;
+using Tools::ThrownWeaponData;
+
+// What a thrown weapon left lying: the frames it was there, how far it
+// moved meanwhile, how far from the target it lay, and the target's health
+// while it lay and the frame (counted from its first) it was hurt.
+struct Lying {
+    int32_t first = -1;
+    int32_t last = -1;
+    Vec3 at { 0.0f, 0.0f, 0.0f };
+    float moved = 0.0f;
+    float fromTarget = 0.0f;
+    float healthWhileLying = 0.0f;
+    int32_t hurtAfter = -1;
+    // Listed among the thrower's placed objects while it lay, and still at
+    // the turn's end (a slot is emptied, not taken out).
+    bool listed = false;
+    bool listedAtEnd = false;
+};
 
 // What one weapon's turn showed: from its walk to the next one's.
 struct Turn {
@@ -43,7 +66,27 @@ struct Turn {
     // their way) and within 1.5 of the muzzle (a flame).
     int32_t inFlight = 0;
     int32_t atMuzzle = 0;
+    Lying lying;
 };
+
+// The name the thrown weapon's object takes, or none.
+const char* LyingName(int32_t weapon)
+{
+    return weapon == kWeaponSpikedMine    ? ThrownWeaponData::kMineName
+        : weapon == kWeaponDarkMatterCube ? ThrownWeaponData::kCubeName
+                                          : nullptr;
+}
+
+// Every live particle from `first` on, with the children of emitters.
+template <typename Visit> void ForEachLive(Particle* first, const Visit& visit)
+{
+    for (Particle* p = first; p; p = p->m_nextSibling) {
+        if (p->IsAlive())
+            visit(p);
+        if (p->IsEmitter())
+            ForEachLive(static_cast<ParticleEmitter*>(p)->GetFirstChild(), visit);
+    }
+}
 
 bool Names(const char* name)
 {
@@ -94,21 +137,41 @@ protected:
                 turn.taken = true;
             Weapon* held = inventory.GetWeaponActor();
             const bool firing = frame >= SampleRange::FireFrom(i);
-            if (pickup.weapon == kWeaponGuidedDevice && firing
-                && player->GetCurrentStateIdOrZero() == Player::kIdleNoControl)
-                device.frozen = true;
+            if (pickup.weapon == kWeaponGuidedDevice && firing)
+                WatchDevice(range, player, target, frame);
             turn.roundsLeft = inventory.GetAmmo(pickup.weapon, 0);
+            if (turn.lying.first >= 0 && turn.lying.hurtAfter < 0 && target->GetHealth() != turn.healthAfter)
+                turn.lying.hurtAfter = frame - turn.lying.first;
             turn.healthAfter = target->GetHealth();
+            if (const char* name = LyingName(pickup.weapon)) {
+                turn.lying.listedAtEnd = inventory.GetPlacedObject(0) != nullptr;
+                Actor* lying = range->FindActorByName(name);
+                if (lying && !lying->deletePending) {
+                    Lying& l = turn.lying;
+                    if (l.first < 0) {
+                        l.first = frame;
+                        l.at = lying->position;
+                        l.healthWhileLying = target->GetHealth();
+                        const Vec3 d = lying->position - target->position;
+                        l.fromTarget = std::sqrt(d.x * d.x + d.z * d.z);
+                    }
+                    l.last = frame;
+                    l.listed = l.listed
+                        || (inventory.GetPlacedCount() == 1 && inventory.GetPlacedObject(0) == lying);
+                    l.moved = std::max(l.moved, (lying->position - l.at).Length());
+                    if (l.hurtAfter < 0) {
+                        EXPECT_EQ(target->GetHealth(), l.healthWhileLying) << "unhurt while it lies";
+                    }
+                }
+            }
             const Vec3 eye = player->position + Vec3 { 0.0f, player->GetEyeHeight(), 0.0f };
             int32_t ahead = 0, near = 0;
             ParticleManager* manager = range->particles ? range->particles->GetManager() : nullptr;
-            for (Particle* p = manager ? manager->GetFirstRoot() : nullptr; p; p = p->m_nextSibling) {
-                if (!p->IsAlive())
-                    continue;
+            ForEachLive(manager ? manager->GetFirstRoot() : nullptr, [&](Particle* p) {
                 const Vec3 at = p->GetPosition();
                 ahead += at.z - eye.z > 2.0f && std::fabs(at.x) < 1.0f;
                 near += held && (at - held->MuzzlePoint()).Length() < 1.5f;
-            }
+            });
             if (firing) {
                 turn.inFlight = std::max(turn.inFlight, ahead);
                 turn.atMuzzle = std::max(turn.atMuzzle, near);
@@ -119,12 +182,49 @@ protected:
         InstallPadScript(nullptr);
     }
 
+    // The guided device's turn, from its throw: the thrower frozen while it
+    // flies; the device made, bound to its thrower and steered while the
+    // player uses it, from where it took over to where it got; the target
+    // hurt while the player still steered it; the player's state after.
+    void WatchDevice(Level* range, Player* player, Actor* target, int32_t frame)
+    {
+        const int32_t state = player->GetCurrentStateIdOrZero();
+        if (state == Player::kIdleNoControl && !device.made)
+            device.frozen = true;
+        Actor* made = range->FindActorByName(ThrownWeaponData::kDeviceName);
+        if (!made || made->deletePending) {
+            device.goneAfterBomb = device.bombed;
+            return;
+        }
+        device.made = true;
+        device.bound = device.bound || player->m_guidedDevice.Get() == made;
+        if (state == Player::kUsingGuidedDevice) {
+            if (!device.steered)
+                device.from = made->position;
+            device.steered = true;
+            device.to = made->position;
+            device.healthSteered = target->GetHealth();
+        } else if (device.steered && !device.bombed) {
+            device.bombed = true;
+            device.bombedAt = frame;
+            device.stateAfterBomb = state;
+        }
+    }
+
     PadScript script;
     Turn turns[SampleArms::kPickupCount];
-    // The guided device's throw: the thrower held while it flies; what the
-    // player holds and does at the end.
     struct {
         bool frozen = false;
+        bool made = false;
+        bool bound = false;
+        bool steered = false;
+        Vec3 from { 0.0f, 0.0f, 0.0f };
+        Vec3 to { 0.0f, 0.0f, 0.0f };
+        float healthSteered = 0.0f;
+        bool bombed = false;
+        int32_t bombedAt = -1;
+        int32_t stateAfterBomb = -1;
+        bool goneAfterBomb = false;
         int32_t playerState = -1;
         int32_t heldAfter = -1;
     } device;
@@ -165,24 +265,54 @@ TEST_F(SampleWorldRange, EachWeaponIsTakenDrawnAndFired)
         case kWeaponSpikedMine:
         case kWeaponDarkMatterCube:
             EXPECT_EQ(spent, 1) << "one throw";
-            EXPECT_EQ(hurt, SampleArms::kThrowDamage) << "its blast at the target";
+            EXPECT_EQ(hurt, ThrownWeaponData::kBlastDamage) << "its blast at the target";
+            break;
+        case kWeaponFlameThrower:
+            EXPECT_GT(hurt, 0.0f) << "the flame reaches the target";
+            EXPECT_EQ(std::fmod(hurt, ThrownWeaponData::kFlameDamage), 0.0f) << "by what its tongues carry";
+            EXPECT_GT(turn.atMuzzle, 0) << "the flame at the nozzle";
             break;
         default:
-            // The flame reaches no farther than the nozzle; the device flies on.
-            EXPECT_EQ(hurt, 0.0f);
+            EXPECT_EQ(hurt, ThrownWeaponData::kBlastDamage) << "the guided device's bomb";
             break;
         }
-        if (pickup.weapon == kWeaponFlameThrower) {
-            EXPECT_GT(turn.atMuzzle, 0) << "the flame at the nozzle";
-        } else {
-            EXPECT_GT(turn.inFlight, 0) << "its shot on the way";
+        EXPECT_GT(turn.inFlight, 0) << "its shot on the way";
+        if (LyingName(pickup.weapon)) {
+            const Lying& l = turn.lying;
+            ASSERT_GE(l.first, 0) << "left lying where it struck";
+            EXPECT_LT(l.fromTarget, 1.0f) << "at the target";
+            EXPECT_LT(l.moved, 0.01f) << "and still";
+            const float seconds = float(l.hurtAfter) / 60.0f;
+            if (pickup.weapon == kWeaponSpikedMine) {
+                // Nothing it senses comes near (the board is neither a
+                // player nor a creature): it goes off at its time.
+                EXPECT_NEAR(seconds, ThrownWeaponData::kMineBoomTime, 0.05f) << "gone off at its time";
+                EXPECT_EQ(l.last, l.first + l.hurtAfter - 1) << "gone as it goes off";
+                EXPECT_TRUE(l.listed) << "listed among its thrower's mines";
+                EXPECT_FALSE(l.listedAtEnd) << "and no longer once gone";
+            } else {
+                EXPECT_NEAR(seconds, ThrownWeaponData::kCubeFuse, 0.05f) << "gone off at the end of its fuse";
+                EXPECT_GT(l.last, l.first + l.hurtAfter) << "lying on through its blast";
+            }
         }
         if (pickup.weapon != kWeaponGuidedDevice) {
             EXPECT_TRUE(turn.icon) << "the count on the HUD";
         }
     }
     EXPECT_TRUE(device.frozen) << "the thrower waits on the guided device";
-    EXPECT_EQ(device.playerState, Player::kIdle) << "given up 20 units away: the controls back";
+    EXPECT_TRUE(device.made) << "the throw became the device where it landed";
+    EXPECT_TRUE(device.bound) << "bound to its thrower";
+    ASSERT_TRUE(device.steered) << "which took the player's controls";
+    const float walked = device.to.z - device.from.z;
+    EXPECT_NEAR(walked, ThrownWeaponData::kDeviceSpeed * float(SampleRange::kSteer) / 60.0f, 0.5f)
+        << "walked toward the target while forward was held";
+    EXPECT_LT(std::fabs(device.to.x - device.from.x), 0.1f) << "straight ahead";
+    EXPECT_EQ(device.healthSteered, turns[SampleRange::kDeviceTurn].healthBefore) << "unhurt until the bomb";
+    EXPECT_TRUE(device.bombed) << "set off as a bomb";
+    EXPECT_EQ(device.bombedAt, SampleRange::BombFrame()) << "by the fire button";
+    EXPECT_EQ(device.stateAfterBomb, Player::kIdle) << "the controls back at once";
+    EXPECT_TRUE(device.goneAfterBomb) << "the device gone after its bomb";
+    EXPECT_EQ(device.playerState, Player::kIdle);
     EXPECT_NE(device.heldAfter, kWeaponGuidedDevice) << "and the next weapon in the hand";
 }
 

@@ -2,9 +2,10 @@
 // walked by the sample's pad script. One run, recorded frame by frame,
 // serves the tests (whichever runs first plays it): the plesiosaur swims
 // its loop in the pool and snaps at the player on the bank, the T-rex and
-// the steracosaur hunt the player, the flyer flies its loop until the
-// player comes within its sight and then closes in, and the mount carries
-// its rider until the director's blow kills it and throws the rider off.
+// the steracosaur hunt the player, the steracosaur charges its tower while
+// the player stands on it, the flyer flies its loop until the player comes
+// within its sight and then fires at it, and the mount carries its rider
+// until the director's blow kills it and throws the rider off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,10 @@
 #include "Game/Actors/Player/PlayerGame.h"
 #include "GameFixture.h"
 #include "SampleLevelRun.h"
+#include "Shared/Particle/Definitions/ParticleDefinition.h"
+#include "Shared/Particle/Runtime/Particle.h"
+#include "Shared/Particle/Runtime/ParticleManager.h"
+#include "Shared/Particle/World/WorldParticles.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -57,13 +62,20 @@ struct WildsFrame {
     bool flyerOnPath = false;
     bool flyerTargetsPlayer = false;
     bool flyerPresent = false;
+    // The flyer's tracers in the air, drawn, and the nearest of them.
+    int32_t flyerShots = 0;
+    Vec3 flyerShot;
     bool riderMounted = false;
     Vec3 saddle;
+    bool playerOnTower = false;
 };
 
 struct WildsRun {
     bool played = false;
     std::string failure;
+    // The steracosaur found its tower's region and marker and the four
+    // stuck markers.
+    bool towerFound = false;
     std::vector<WildsFrame> frames;
 };
 
@@ -126,6 +138,11 @@ void Play(const WildsGame& game, WildsRun& run)
     mountRef.Set(mount);
     riderRef.Set(rider);
     const int32_t saddle = mount->type ? mount->type->FindHotPoint("Saddle") : -1;
+    auto* boss = static_cast<Steracosaur*>(steracosaur);
+    Actor* region = boss->m_towerRegion.Get();
+    run.towerFound = region && region == wilds->FindActorByName("TowerRegion") && boss->m_towerMarker.Get()
+        && std::all_of(std::begin(boss->m_stuckMarkers), std::end(boss->m_stuckMarkers),
+            [](const ActorRef& marker) { return marker.Get() != nullptr; });
     for (int32_t f = 0; f <= SampleWilds::kScriptEnd; ++f) {
         game.frame();
         if (::testing::Test::HasFatalFailure()) {
@@ -136,6 +153,7 @@ void Play(const WildsGame& game, WildsRun& run)
         frame.player = player->position;
         frame.playerYaw = player->GetEulerAngles().y;
         frame.playerHealth = player->health ? player->health->health : 0.0f;
+        frame.playerOnTower = region && region->IsPointInsideDeep(player->position);
         frame.rex = Beast(rexRef, player);
         frame.steracosaur = Beast(steracosaurRef, player);
         frame.mount = Beast(mountRef, player);
@@ -156,6 +174,15 @@ void Play(const WildsGame& game, WildsRun& run)
             frame.flyerState = flyer->GetStateId();
             frame.flyerOnPath = flyer->extras && flyer->extras->pathFollower;
             frame.flyerTargetsPlayer = flyer->GetFlightTarget() == player;
+        }
+        ParticleManager* particles = wilds->particles ? wilds->particles->GetManager() : nullptr;
+        for (Particle* p = particles ? particles->GetFirstRoot() : nullptr; p; p = p->m_nextSibling) {
+            if (!p->IsAlive() || p->GetRootOwner() != flyer || !p->GetDefinition()
+                || p->GetDefinition()->HasFlag(PDF_NOT_DRAWN))
+                continue;
+            if (!frame.flyerShots++
+                || (p->GetPosition() - frame.player).Length() < (frame.flyerShot - frame.player).Length())
+                frame.flyerShot = p->GetPosition();
         }
         run.frames.push_back(frame);
     }
@@ -256,6 +283,47 @@ TEST_F(SampleWorld, TheBossesHuntThePlayerAndTheRexIsStunnedByItsShots)
     EXPECT_GT(run.frames[thrown + 15].player.y, SampleWilds::kFloor + 1.0f) << "up into the air";
 }
 
+TEST_F(SampleWorld, TheSteracosaurChargesItsTowerWhileThePlayerStandsOnItAndRamsThePlayerOff)
+{
+    const WildsRun& run = Wilds({dir.Path(), [this] { Start(); }, [this] { Frame(); }});
+    ASSERT_TRUE(run.failure.empty()) << run.failure;
+    ASSERT_TRUE(run.towerFound);
+    auto onTowerLately = [&run](size_t f) {
+        for (size_t back = 0; back <= 5 && back <= f; ++back)
+            if (run.frames[f - back].playerOnTower)
+                return true;
+        return false;
+    };
+    const auto charges = Spans(
+        run, [](const WildsFrame& f) { return f.steracosaur.behaviour == Steracosaur::kAttackTowerName; });
+    ASSERT_FALSE(charges.empty());
+    for (const auto& [first, last] : charges)
+        for (size_t f = first; f <= last; ++f)
+            EXPECT_TRUE(onTowerLately(f)) << "frame " << f << ": it charges only while the player is up there";
+    // Off the tower the player is hunted; on it, the tower is charged.
+    EXPECT_GE(charges[0].first, size_t(SampleWilds::kClimbFrom));
+    const Vec3 marker{SampleWilds::kTowerX, SampleWilds::kFloor, SampleWilds::kTowerZ};
+    const auto toMarker = [&marker](const WildsFrame& f) {
+        return (Horizontal(f.steracosaur.position) - Horizontal(marker)).Length();
+    };
+    const size_t charged = charges[0].first, rammed = charges[0].second + 1;
+    ASSERT_LT(rammed + 30, run.frames.size());
+    EXPECT_LT(toMarker(run.frames[rammed]), toMarker(run.frames[charged]) - 1.0f) << "it runs at the marker";
+    // Its head meets the tower: it is stunned, and the player is knocked off
+    // (up, away from the marker) unhurt.
+    EXPECT_EQ(run.frames[rammed].steracosaur.behaviour, "StunnedHitTower");
+    EXPECT_EQ(run.frames[rammed].steracosaur.mode, "StunFallDown");
+    const WildsFrame& hit = run.frames[rammed - 1];
+    const WildsFrame& after = run.frames[rammed + 10];
+    EXPECT_GT(after.player.y, hit.player.y + 0.2f);
+    EXPECT_GT((Horizontal(after.player) - Horizontal(marker)).Length(),
+        (Horizontal(hit.player) - Horizontal(marker)).Length() + 1.0f);
+    EXPECT_FLOAT_EQ(run.frames[rammed + 30].playerHealth, run.frames[charged].playerHealth);
+    const auto gettingUp = Spans(run, [](const WildsFrame& f) { return f.steracosaur.mode == "StunGetUp"; });
+    ASSERT_FALSE(gettingUp.empty());
+    EXPECT_GT(gettingUp[0].first, rammed);
+}
+
 TEST_F(SampleWorld, TheFlyerFliesItsLoopAndMarksThePlayerInItsSight)
 {
     const WildsRun& run = Wilds({dir.Path(), [this] { Start(); }, [this] { Frame(); }});
@@ -284,6 +352,33 @@ TEST_F(SampleWorld, TheFlyerFliesItsLoopAndMarksThePlayerInItsSight)
     EXPECT_NEAR(south, SampleWilds::kFlightSouth, 2.5f);
     EXPECT_NEAR(north, SampleWilds::kFlightNorth, 2.5f);
     EXPECT_GT(marked, 0u);
+}
+
+TEST_F(SampleWorld, TheFlyerShootsTracersThatFlyToThePlayerFromItsLoop)
+{
+    const WildsRun& run = Wilds({dir.Path(), [this] { Start(); }, [this] { Frame(); }});
+    ASSERT_TRUE(run.failure.empty()) << run.failure;
+    size_t firstShot = 0, hits = 0;
+    for (size_t f = 1; f < run.frames.size(); ++f) {
+        const WildsFrame& frame = run.frames[f];
+        if (!frame.flyerShots)
+            continue;
+        if (!firstShot)
+            firstShot = f;
+        EXPECT_TRUE(frame.flyerTargetsPlayer) << "frame " << f << ": it fires at its target only";
+        // A tracer that meets the player hurts it by its damage and stops there.
+        if (run.frames[f - 1].playerHealth - frame.playerHealth == SampleWilds::kFlyerShotDamage
+            && (frame.flyerShot - frame.player).Length() < 2.0f)
+            ++hits;
+    }
+    ASSERT_GT(firstShot, 0u) << "its shots are seen";
+    // The first leaves the flyer, and its tracer goes down toward the player.
+    const WildsFrame& fired = run.frames[firstShot];
+    EXPECT_LT((fired.flyerShot - fired.flyer).Length(), 2.0f);
+    ASSERT_LT(firstShot + 10, run.frames.size());
+    const WildsFrame& later = run.frames[firstShot + 10];
+    EXPECT_LT((later.flyerShot - later.player).Length(), (fired.flyerShot - fired.player).Length() - 3.0f);
+    EXPECT_GE(hits, 1u);
 }
 
 TEST_F(SampleWorld, TheMountCarriesItsRiderUntilTheBlowThrowsItOff)

@@ -62,7 +62,9 @@ void StickEvent::ExecuteAtPoint(Particle* context)
         mine->m_stuckOffset = offset;
         LogPrintf("\tCarry Offset of %f,%f,%f\n", offset.x, offset.y, offset.z);
         mine->m_stuckRotation = rotation;
-        if (Actor* group = context->GetOwnerActor())
+        // The one credited with the throw (its group actor), not the
+        // weapon the throw hangs on.
+        if (Actor* group = context->m_sourceActor)
             mine->SetOwner(group);
         return;
     }

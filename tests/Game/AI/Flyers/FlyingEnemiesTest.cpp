@@ -238,6 +238,33 @@ TEST(FlyingEnemies, TheGunFiresOnlyAtATargetInItsConeAndReach)
     EXPECT_EQ(Shots(world), 2u) << "14 degrees off: inside the cone";
 }
 
+TEST(FlyingEnemies, AShotLeavesTheMuzzleWithItsFrontTowardTheAim)
+{
+    // Flying level at 10, facing -z; without a "fire" hot point the muzzle
+    // is 5 ahead, at (0, 10, -5). No aim error; the engine's fast angles
+    // leave a little in the direction.
+    const Vec3 muzzle{0, 10, -5};
+    const Vec3 targets[] = {{0, 10, -20}, {4, 10, -20}, {0, 3, -15}, {-3, 4, -18}};
+    for (const Vec3& at : targets) {
+        World world;
+        FlyingEnemyAI* flyer = Flyer(world, {0, 10, 0}, [](FlyingEnemyAI& a) { a.m_targetError = 0.0f; });
+        Quarry(world, at);
+        flyer->FireGun();
+        flyer->FireGun();
+        ASSERT_EQ(Shots(world), 1u) << at.x << " " << at.y << " " << at.z;
+        const EffectSpawnRequest& shot = world.behaviour.particles.spawned.back()->request;
+        Vec3 toAim = at - muzzle;
+        toAim.Normalize();
+        const Vec3 front{-shot.matrix.m[2][0], -shot.matrix.m[2][1], -shot.matrix.m[2][2]};
+        EXPECT_NEAR(front.x, toAim.x, 2e-3f) << at.x << " " << at.y << " " << at.z;
+        EXPECT_NEAR(front.y, toAim.y, 2e-3f) << at.x << " " << at.y << " " << at.z;
+        EXPECT_NEAR(front.z, toAim.z, 2e-3f) << at.x << " " << at.y << " " << at.z;
+        EXPECT_NEAR(shot.position.x, muzzle.x, 1e-4f);
+        EXPECT_NEAR(shot.position.y, muzzle.y, 1e-4f);
+        EXPECT_NEAR(shot.position.z, muzzle.z, 1e-4f);
+    }
+}
+
 TEST(FlyingEnemies, TheClimbPicksTheFlightState)
 {
     const struct {

@@ -383,6 +383,50 @@ TEST_F(WorldParticlesTest, GameServiceOverALevel)
     EXPECT_EQ(services.SpawnEffect(nullptr, "\\data\\particle\\spark.parx", request), nullptr);
 }
 
+// An actor's effect belongs to its owner record (what the particles' events
+// pass on), else to the actor; an attached one follows the actor's whole
+// transform, so its offset turns with the actor.
+TEST_F(WorldParticlesTest, AnActorsEffectBelongsToItsOwnerRecordAndTurnsWithIt)
+{
+    WorldParticleServices services;
+    services.SetResources(&resources);
+    services.InitLevel(&level);
+    auto* actor = new Actor("actor", "", "");
+    auto* record = new Actor("record", "", "");
+    level.AddActor(actor, nullptr);
+    level.AddActor(record, nullptr);
+    actor->SetPosition(Vec3 { 1.0f, 0.0f, 1.0f });
+    actor->SetRotationEuler(0.0f, 1.5707964f, 0.0f);
+    const Vec3 offset { 0.0f, 0.0f, -2.0f };
+    struct Case {
+        Actor* owner;
+        bool attached;
+        Actor* rootOwner;
+    };
+    for (const Case& c :
+        { Case { record, true, record }, Case { nullptr, true, actor }, Case { record, false, record } }) {
+        EffectSpawnRequest request;
+        request.matrix.SetIdentity();
+        request.matrix.m[3][2] = offset.z;
+        request.attached = c.attached;
+        request.spawner = actor;
+        request.owner = c.owner;
+        Particle* p = services.SpawnEffect(&level, "\\data\\particle\\spark.parx", request);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetRootOwner(), c.rootOwner);
+        EXPECT_EQ(services.GetOwner(p), c.owner ? c.owner : actor);
+        if (!c.attached)
+            continue;
+        level.time += 0.1f;
+        services.UpdateLevel(&level);
+        Vec3 turned;
+        actor->LocalToWorldDirection(turned, offset);
+        EXPECT_NEAR(p->GetPosition().x, actor->position.x + turned.x, 1e-4f);
+        EXPECT_NEAR(p->GetPosition().z, actor->position.z + turned.z, 1e-4f);
+    }
+    services.ResetLevel(&level);
+}
+
 TEST_F(WorldParticlesTest, WatchesReadNullOnceTheirParticleIsFreed)
 {
     WorldParticleServices services;

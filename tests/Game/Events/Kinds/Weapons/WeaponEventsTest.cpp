@@ -452,6 +452,8 @@ TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
     ASSERT_NE(event, nullptr);
     static_cast<StickEvent*>(event.get())->actorSpawn = "$/types/SpikedMineObject.atr";
     ParticleEmitter particle;
+    // The thrower (its group actor) is credited with the throw.
+    particle.SetGroup(player);
     player->SetPosition(Vec3 {2.0f, 0.0f, -1.0f});
     ContactRecord contact;
     contact.m_hit.point = Vec3 {3.0f, 1.5f, 1.0f};
@@ -481,6 +483,8 @@ TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
     EXPECT_NEAR(mine->m_stuckRotation.y, 3.14159265f, 1e-5f) << "the particle's yaw turned half round";
     EXPECT_NEAR(mine->m_stuckRotation.z, 0.0f, 1e-5f);
     EXPECT_TRUE(mine->IsAlive());
+    ASSERT_EQ(player->GetInventory().GetPlacedCount(), 1) << "listed among the thrower's mines";
+    EXPECT_EQ(player->GetInventory().GetPlacedObject(0), mine);
 
     // On a guided device the new mine goes off at once (its held effect).
     auto* device = new GuidedDeviceObject("device", "GuidedDeviceObject", nullptr);

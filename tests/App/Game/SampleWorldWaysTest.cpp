@@ -1,0 +1,170 @@
+// The ways on from the Meadow in the running game: a player walking onto
+// the Meadow's exit to the Range, or onto the Range's exit to the Wilds,
+// is sent there in the frame it steps in and plays on in the new level;
+// and the sample's walk takes a player from the Meadow's start through
+// both.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "App/Input/PadScript.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Game/Actors/Player/Player.h"
+#include "GameFixture.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "tools/SampleRange.h"
+#include "tools/SampleWays.h"
+#include "tools/SampleWilds.h"
+
+namespace {
+
+using Tools::SampleWays;
+
+struct Way {
+    const char* from; // the level the exit stands in
+    const char* request; // how the test gets there: none for the Meadow, the game's first
+    const char* exit;
+    const char* to;
+    // Where the new level starts its player.
+    float startX, startZ;
+};
+
+const Way kWays[] = {
+    { "Meadow", nullptr, SampleWays::kRangeExitName, "Range", 0.0f, Tools::SampleRange::kStartZ },
+    { "Range", Tools::SampleRange::kLevel, SampleWays::kWildsExitName, "Wilds", Tools::SampleWilds::kStartX,
+        Tools::SampleWilds::kStartZ },
+};
+
+void PrintTo(const Way& way, std::ostream* os)
+{
+    *os << way.from << " to " << way.to;
+}
+
+bool Names(const char* name)
+{
+    const Level* level = g_game ? g_game->GetTopLevel() : nullptr;
+    return level && PadScript::NamesLevel(name, level->GetName());
+}
+
+bool Requests(const char* name)
+{
+    const LevelRequest& request = g_game->GetPendingRequest();
+    return request.IsPending() && PadScript::NamesLevel(name, request.name.CStr());
+}
+
+class SampleWorldWays : public GameFixture {
+protected:
+    // What the frames showed while the player walked in `way.from`: the
+    // frame (counted from the call) and level time it first stood in the
+    // exit, and the frame `way.to` was first requested.
+    struct Crossing {
+        int32_t entered = -1;
+        int32_t requested = -1;
+        float time = -1.0f;
+    };
+
+    // Runs frames while `way.from` is on top, at most `frames` of them,
+    // then until `way.to` is.
+    Crossing Cross(const Way& way, int32_t frames)
+    {
+        Crossing crossing;
+        Level* level = g_game->GetTopLevel();
+        Actor* exit = level ? level->FindActorByName(way.exit) : nullptr;
+        EXPECT_NE(exit, nullptr) << way.exit;
+        if (!exit)
+            return crossing;
+        const Vec3 at = exit->position;
+        for (int32_t frame = 0; frame < frames && Names(way.from); ++frame) {
+            Frame();
+            if (HasFatalFailure())
+                return crossing;
+            if (crossing.requested < 0 && Requests(way.to))
+                crossing.requested = frame;
+            Level* top = g_game->GetTopLevel();
+            Player* walker = Names(way.from) ? Player::FindFirstInLevel(top) : nullptr;
+            if (crossing.entered < 0 && walker) {
+                const float dx = walker->position.x - at.x, dz = walker->position.z - at.z;
+                if (dx * dx + dz * dz < SampleWays::kRadius * SampleWays::kRadius) {
+                    crossing.entered = frame;
+                    crossing.time = top->time;
+                }
+            }
+        }
+        EXPECT_TRUE(RunUntil([&] { return Names(way.to); }, 5.0f)) << "the exit leads to the " << way.to;
+        return crossing;
+    }
+
+    void ExpectArrived(const Way& way)
+    {
+        Player* arrived = Names(way.to) ? Player::FindFirstInLevel(g_game->GetTopLevel()) : nullptr;
+        ASSERT_NE(arrived, nullptr) << "a player to play on with in the " << way.to;
+        EXPECT_NEAR(arrived->position.x, way.startX, 0.5f);
+        EXPECT_NEAR(arrived->position.z, way.startZ, 0.5f);
+        EXPECT_GT(arrived->GetHealth(), 0.0f);
+    }
+};
+
+class SampleWorldWayExits : public SampleWorldWays, public ::testing::WithParamInterface<Way> { };
+
+TEST_P(SampleWorldWayExits, AStepOntoTheExitLeadsOn)
+{
+    const Way& way = GetParam();
+    CalibrateTimeStampClock();
+    Start();
+    ASSERT_TRUE(RunUntil([] { return Names("Meadow"); }, 10.0f));
+    if (way.request) {
+        g_game->UnloadAllLevels();
+        g_game->RequestLevel(way.request, 0, 0, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return Names(way.from); }, 10.0f));
+    }
+    Level* level = g_game->GetTopLevel();
+    Actor* exit = level->FindActorByName(way.exit);
+    ASSERT_NE(exit, nullptr);
+    Player* player = Player::FindFirstInLevel(level);
+    ASSERT_NE(player, nullptr);
+    // Two and a half units short of it, facing it (north, as the level
+    // starts its player), then forward.
+    player->SetPosition(exit->position - Vec3 { 0.0f, 0.0f, 2.5f });
+    PadScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(std::string("after ") + way.from + "\n0-179 kPadMoveForward\n", &error))
+        << error;
+    InstallPadScript(&script);
+    const Crossing crossing = Cross(way, 240);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(crossing.entered, 5) << "walked in, not placed in it";
+    EXPECT_EQ(crossing.requested, crossing.entered) << "requested in the frame the player steps in";
+    ExpectArrived(way);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SampleWorldWayExits, ::testing::ValuesIn(kWays), [](const ::testing::TestParamInfo<Way>& info) {
+        return std::string(info.param.from) + "To" + info.param.to;
+    });
+
+TEST_F(SampleWorldWays, TheWalkFromTheMeadowsStartReachesTheRangeAndTheWilds)
+{
+    PadScript script;
+    std::string error;
+    ASSERT_TRUE(script.LoadFile(dir.Path() + "/" + SampleWays::kPadScript, &error)) << error;
+    CalibrateTimeStampClock();
+    InstallPadScript(&script);
+    Start();
+    ASSERT_TRUE(RunUntil([] { return Names("Meadow"); }, 10.0f));
+    const int32_t walks[] = { SampleWays::kMeadowWalkEnd, SampleWays::kRangeWalkEnd };
+    for (int32_t leg = 0; leg < 2; ++leg) {
+        const Way& way = kWays[leg];
+        SCOPED_TRACE(way.to);
+        const Crossing crossing = Cross(way, walks[leg] + 60);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_GE(crossing.entered, 0) << "the walk reaches the exit";
+        EXPECT_EQ(crossing.requested, crossing.entered);
+        ExpectArrived(way);
+        if (leg == 0) {
+            EXPECT_LT(crossing.time, 20.0f) << "before the Meadow's director leaves for the Grotto";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "tools/SampleWays.h"
+
+#include "tools/ActorTypeWriter.h"
+#include "tools/PadScriptWriter.h"
+#include "tools/PropertyNode.h"
+#include "tools/SampleLevelParts.h"
+#include "tools/SampleRange.h"
+#include "tools/SampleWilds.h"
+
+namespace Tools {
+
+namespace {
+
+using N = PropertyNode;
+
+ActorTypeDescription Exit(const char* type, const char* destination)
+{
+    ActorTypeDescription exit;
+    exit.name = type;
+    exit.code = "LevelExitObject";
+    exit.hasVariables = true;
+    exit.variables = { N::Float("LevelExitRadius", SampleWays::kRadius),
+        N::Float("LevelExitHeight", SampleWays::kHeight),
+        N::Text("LevelExitDestinationLevelName", destination) };
+    return exit;
+}
+
+std::string WaysWalkScript()
+{
+    PadScriptWriter script;
+    script.Note("The ways on: through the Meadow's doorway into the Range's exit, then past the");
+    script.Note("Range's pickups and round its board into the Wilds' exit.");
+    script.Frame(1, { "kPadKeyConfirm" });
+    script.After("Meadow");
+    script.Span(0, 59, {});
+    script.Span(60, 114, { "kPadMoveForward" });
+    script.Span(115, 309, { "kPadMoveForward", "kPadMoveRight" });
+    // The door opens at 5 s.
+    script.Span(310, 459, {});
+    script.Span(460, 519, { "kPadMoveForward" });
+    script.Span(520, 591, { "kPadMoveLeft" });
+    script.Span(592, SampleWays::kMeadowWalkEnd, { "kPadMoveForward" });
+    script.After("Range");
+    script.Span(0, 59, {});
+    script.Span(60, 379, { "kPadMoveForward" });
+    // East of the board, past it, and back west into the exit.
+    script.Span(380, 409, { "kPadMoveLeft" });
+    script.Span(410, 529, { "kPadMoveForward" });
+    script.Span(530, SampleWays::kRangeWalkEnd, { "kPadMoveRight" });
+    return script.Str();
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWayFiles()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const ActorTypeDescription& type : { Exit(SampleWays::kRangeExitType, SampleRange::kLevel),
+             Exit(SampleWays::kWildsExitType, SampleWilds::kLevel) })
+        files.push_back({ UnderDataRoot(type.name), TextBytes(ActorTypeText({ type })) });
+    files.push_back({ SampleWays::kPadScript, TextBytes(WaysWalkScript()) });
+    return files;
+}
+
+InstanceActor MeadowRangeExit(float floorHeight)
+{
+    return PlacedActor(SampleWays::kRangeExitType, SampleWays::kRangeExitName,
+        { SampleWays::kRangeExitX, floorHeight, SampleWays::kRangeExitZ }, 95);
+}
+
+InstanceActor RangeWildsExit(float floorHeight)
+{
+    return PlacedActor(SampleWays::kWildsExitType, SampleWays::kWildsExitName,
+        { SampleWays::kWildsExitX, floorHeight, SampleWays::kWildsExitZ }, 40);
+}
+
+} // namespace Tools

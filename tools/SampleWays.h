@@ -1,0 +1,49 @@
+#pragma once
+// The ways on from the Meadow that a person can walk: level exits, the
+// device of the Meadow's own exit to the Grotto, to the Range (behind the
+// far wall, east of the Grotto's exit) and from the Range to the Wilds
+// (beyond its target board). Neither lies on a pad script's path; like the
+// Grotto's exit, neither has a look of its own. The pad script
+// "Data/PadScripts/WaysWalk.txt" walks a person's way from the Meadow's
+// start: the soldier scene's walk to the doorway, through it, east and
+// north into the Range's exit; in the Range north along the pickups, round
+// the board and into the Wilds' exit.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/InstanceFileWriter.h"
+
+namespace Tools {
+
+struct SampleWays {
+    static constexpr const char* kRangeExitType = "$/Data/Actors/Ways/RangeExit.atr";
+    static constexpr const char* kWildsExitType = "$/Data/Actors/Ways/WildsExit.atr";
+    static constexpr const char* kRangeExitName = "range_exit";
+    static constexpr const char* kWildsExitName = "wilds_exit";
+    static constexpr float kRadius = 1.2f;
+    static constexpr float kHeight = 3.0f;
+    // In the Meadow: past the doorway, east of the Grotto's exit and beyond
+    // the turret's reach.
+    static constexpr float kRangeExitX = -8.0f;
+    static constexpr float kRangeExitZ = 26.0f;
+    // In the Range: on its path north, 6 beyond the target board.
+    static constexpr float kWildsExitX = 0.0f;
+    static constexpr float kWildsExitZ = 30.0f;
+    static constexpr const char* kPadScript = "Data/PadScripts/WaysWalk.txt";
+    // The walk's last frame in each level, counted from its first: the
+    // exit is reached well before (the Meadow's director leaves for the
+    // Grotto at 20 s).
+    static constexpr int32_t kMeadowWalkEnd = 760;
+    static constexpr int32_t kRangeWalkEnd = 579;
+};
+
+// The two exits' types and the walk as (path under the data root, bytes).
+std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWayFiles();
+// The Meadow's exit to the Range and the Range's to the Wilds, standing on
+// the floor at `floorHeight`.
+InstanceActor MeadowRangeExit(float floorHeight);
+InstanceActor RangeWildsExit(float floorHeight);
+
+} // namespace Tools
