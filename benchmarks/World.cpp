@@ -128,8 +128,8 @@ void CreateActors(benchmark::State& state, bool frontPool)
 }
 
 // With frontPool 1 the heap is set up as the game sets it up: a pool of 3072
-// blocks of 32 bytes in front of it, which serves the health records while
-// it has blocks.
+// blocks of 32 bytes in front of it, which serves the small blocks while it
+// has them (the health records are made in the actors themselves).
 void ActorFromCachedType(benchmark::State& state)
 {
     StartRunTime();

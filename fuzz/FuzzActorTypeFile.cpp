@@ -1,6 +1,6 @@
 // Actor type files (".atr", text or binary after 0x01 'a' 't' 'r') read into
 // a type cache from any bytes, from memory and from a file; every type is
-// then applied to an actor and the cache purged.
+// then applied to two actors and the cache purged.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,6 +26,10 @@ void ApplyEveryType(ActorTypeCache& cache)
         actor->Setup();
         actor->Tick(0.1f);
         actors.push_back(actor);
+        // A second actor takes the values the first one's setters kept.
+        Actor* second = new Actor("fuzz2", type->GetCodeKey().CStr(), type->GetMeshFile().CStr());
+        type->ApplyDefaults(second);
+        actors.push_back(second);
     }
     cache.PurgeUnused();
     for (Actor* actor : actors)

@@ -91,6 +91,7 @@ KavanGame::KavanGame(Win32DX8_Engine* engine)
     EngineHeap::CreateBlockPool(32, 3072);
     g_kavanGame = this;
     ScriptLog::SetGameKindNames(&GameEventFactory::NameOf, &GameCauseFactory::NameOf);
+    Actor::AddSetterClass<GamePlainActor>();
 }
 
 KavanGame::~KavanGame()

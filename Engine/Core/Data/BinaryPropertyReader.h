@@ -83,6 +83,8 @@ public:
     void RestorePosition() override;
 
     int32_t GetType() const { return m_record.type; }
+    // The text GetString gives for a text record (type 11); null when none.
+    const char* GetRecordText() const { return m_record.value; }
 
 private:
     // What every record sets comes first, in one cache line; the copies last.

@@ -155,6 +155,8 @@ public:
         // The second one (a key is often passed over by one table first).
         const void* table2 = nullptr;
         const PropertyTableRow* tableRow2 = nullptr;
+        // The owner's own compiled handling of the key, 0 until it makes it.
+        uint64_t setter = 0;
     };
     void OfferKeyLookup(KeyLookup* lookup) { m_keyLookup = lookup; }
     KeyLookup* GetKeyLookup() const { return m_keyLookup; }

@@ -166,7 +166,9 @@ Actor::~Actor()
     relations = nullptr;
     WorldDelete(timers);
     timers = nullptr;
-    WorldDelete(health);
+    // A record not made in the room was given from outside.
+    if (health != reinterpret_cast<HealthInfo*>(healthRoom))
+        WorldDelete(health);
     health = nullptr;
     delete sounds;
     sounds = nullptr;

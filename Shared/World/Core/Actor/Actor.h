@@ -8,12 +8,16 @@
 // join it and read null once it is gone. Data members are public: the
 // scripting, simulation and rendering code reads and writes them directly.
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 #include "Engine/Core/Containers/List.h"
 #include "Engine/Core/Containers/ListLink.h"
 #include "Engine/Core/Containers/ListLinkOwner.h"
 #include "Engine/Core/Containers/PtrVector.h"
 #include "Engine/Core/Containers/Vector.h"
+#include "Engine/Core/Data/PropertyReader.h"
+#include "Shared/World/Core/Components/HealthInfo.h"
 #include "Engine/Core/Identity/ClassInfo.h"
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Math/Quaternion.h"
@@ -33,6 +37,7 @@ class ActorSoundList;
 class ActorTimeline;
 class ActorType;
 class AsyncResourceHandle;
+class BinaryPropertyReader;
 class Camera;
 class CauseRetriggerList;
 class ChannelLink;
@@ -900,6 +905,11 @@ public:
     uint32_t queryStamp = 0;
     Vector<ActorUpdateCallback> updateCallbacks;
     List<AttachedEffect> attachedEffects;
+    // The room the health record is made in: one allocation less for every
+    // actor with health, and the record on the actor's own lines.
+    alignas(HealthInfo) unsigned char healthRoom[sizeof(HealthInfo)];
+    // A health record made in the room (`health` points to it).
+    HealthInfo* MakeHealthRecord(const HealthInfo& from);
 
     // The base actor's dispatch. It tries only the steps that may take the
     // key; `everyStep` tries each step in turn instead, with the same
@@ -909,7 +919,40 @@ public:
     static int32_t PropertyKeyCount();
     static const char* PropertyKey(int32_t i);
 
+    // The binary entries' short path. A key whose whole effect on an actor
+    // of exactly this class is a plain store of its value gets a setter,
+    // resolved once and kept in the key's lookup; later entries of the key
+    // are stored straight. False leaves the entry to ReadProperty: a key
+    // with a setter whose value has another shape, or whose store depends
+    // on state the setter does not cover, goes the generic way.
+    bool TakesBinaryEntries() const;
+    template <class Reader>  // BinaryPropertyReader, known where it is called
+    bool TakeBinaryEntry(Reader& reader, PropertyReader::KeyLookup& lookup)
+    {
+        if (!lookup.setter)
+            lookup.setter = BinarySetterFor(reader.GetKey());
+        return TakeBinaryValue(lookup.setter, static_cast<const uint8_t*>(reader.GetValueData()),
+                               reader.GetRecordText(), reader.GetType(), reader.GetValueSize());
+    }
+    // The same for a binary record's value kept apart: its payload, its text
+    // for a text record (else null), its type and size, with the setter
+    // the record's key resolved to.
+    static uint64_t BinarySetterFor(const char* key);
+    bool TakeBinaryValue(uint64_t setter, const uint8_t* payload, const char* text, int32_t type, int32_t size);
+    // Off: every entry goes through ReadProperty (for tests comparing the two).
+    static void SetBinarySetters(bool on);
+    // A derived class whose actors take the setters as well: one that reads
+    // no key of its own, as its ReadProperty is the base's.
+    template <class T>
+    static void AddSetterClass()
+    {
+        static_assert(std::is_same_v<decltype(&T::ReadProperty), bool (Actor::*)(PropertyReader&)>,
+                      "the class reads keys of its own");
+        AddSetterClass(typeid(T));
+    }
+
 private:
+    static void AddSetterClass(const std::type_info& type);
     // What an optional component's step made of a key: passed it on, took
     // it, or ended the dispatch without taking it.
     enum ComponentRead { kComponentPassed, kComponentTaken, kComponentRefused };

@@ -1,6 +1,8 @@
 // Actor health and damage with their causes, and taking by players.
 #include "Shared/World/Core/Actor/Actor.h"
 
+#include <new>
+
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Events/Causes/CauseId.h"
@@ -8,10 +10,18 @@
 HealthInfo* Actor::GetHealthRecord()
 {
     if (!health) {
-        health = WorldNew<HealthInfo>();
-        if (health)
-            AddUpdateCallback(-10, &Actor::HitShieldCallback, 0);
+        MakeHealthRecord(HealthInfo{});
+        AddUpdateCallback(-10, &Actor::HitShieldCallback, 0);
     }
+    return health;
+}
+
+HealthInfo* Actor::MakeHealthRecord(const HealthInfo& from)
+{
+    // Only ever one: a record given from outside is freed.
+    if (health != reinterpret_cast<HealthInfo*>(healthRoom))
+        WorldDelete(health);
+    health = ::new (static_cast<void*>(healthRoom)) HealthInfo(from);
     return health;
 }
 

@@ -5,8 +5,11 @@
 #include "Shared/World/Core/Actor/Actor.h"
 
 #include <cstddef>
+#include <cstring>
+#include <typeinfo>
 #include <vector>
 
+#include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Engine/Core/Data/TableRef.h"
@@ -86,8 +89,8 @@ bool ReadOptional(Record*& slot, PropertyReader& reader, ReadFunction read, Crea
 
 // ReadOptional for a record read through its own table alone: the row
 // found for the key is stored at once rather than looked up again.
-template <class Record, class CreateRule>
-bool ReadOptionalTable(Record*& slot, PropertyReader& reader, CreateRule shouldCreate)
+template <class Record, class CreateRule, class Make>
+bool ReadOptionalTable(Record*& slot, PropertyReader& reader, CreateRule shouldCreate, Make make)
 {
     const PropertyTableIndex& index = TableIndexOf<Record>();
     if (slot)
@@ -98,8 +101,14 @@ bool ReadOptionalTable(Record*& slot, PropertyReader& reader, CreateRule shouldC
     Record candidate;
     reader.StoreTyped(&candidate, *row);
     if (shouldCreate(candidate))
-        slot = WorldNew<Record>(candidate);
+        slot = make(candidate);
     return true;
+}
+
+template <class Record, class CreateRule>
+bool ReadOptionalTable(Record*& slot, PropertyReader& reader, CreateRule shouldCreate)
+{
+    return ReadOptionalTable(slot, reader, shouldCreate, [](const Record& r) { return WorldNew<Record>(r); });
 }
 
 } // namespace
@@ -632,7 +641,8 @@ Actor::ComponentRead Actor::ReadComponentProperty(PropertyReader& reader, int32_
         }
         break;
     case kStepHealth:
-        if (ReadOptionalTable(health, reader, [](const HealthInfo& r) { return r.ShouldCreate(); }))
+        if (ReadOptionalTable(health, reader, [](const HealthInfo& r) { return r.ShouldCreate(); },
+                              [this](const HealthInfo& r) { return MakeHealthRecord(r); }))
             return kTaken;
         break;
     case kStepTimers:
@@ -720,4 +730,274 @@ Actor::ComponentRead Actor::ReadComponentProperty(PropertyReader& reader, int32_
         break;
     }
     return kComponentPassed;
+}
+
+// ---- The binary entries' setters ----
+
+namespace {
+
+bool g_binarySetters = true;
+
+// The derived classes whose actors take the setters, beside the actor's own.
+constexpr int kMaxSetterClasses = 4;
+const std::type_info* g_setterClasses[kMaxSetterClasses] = {};
+
+// What a setter does with the value. kSetGeneric: the key has none.
+enum SetterKind : uint8_t {
+    kSetUnresolved,
+    kSetGeneric,
+    kSetInt,         // a whole number into a 32-bit field
+    kSetMask,        // a flag: the mask set or cleared
+    kSetFloat,       // a real number into a float field
+    kSetWakeRadius,  // a radius above zero (the others read the game's default)
+    kSetVec3,        // three reals into a vector field
+    kSetPos,         // the position of an actor not in the grid yet
+    kSetRot,         // degrees, through SetRotationEuler
+    kSetHealthFloat, // a real into the health record, made as the table step makes it
+    kSetString,      // a text record's characters into a String field
+    kSetCounters,    // a counter count, as the counters' step sets it
+};
+
+// Packed: the kind, whether an existing platform would see the key first,
+// the field's byte position and the flag's mask.
+constexpr uint64_t kSetterPlatformFirst = 0x100;
+
+uint64_t Setter(SetterKind kind, size_t field, uint32_t mask = 0, bool platformFirst = false)
+{
+    return uint64_t(kind) | (platformFirst ? kSetterPlatformFirst : 0) | uint64_t(field & 0xFFFF) << 16 |
+           uint64_t(mask) << 32;
+}
+
+uint32_t PayloadWord(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+float PayloadFloat(const uint8_t* p)
+{
+    const uint32_t bits = PayloadWord(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The record types of the binary form the setters take: one or more 32-bit
+// whole numbers, and one or more reals.
+constexpr int32_t kRecordInts = 7;
+constexpr int32_t kRecordFloats = 10;
+constexpr int32_t kRecordText = 11;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+// The setter for a key, from the steps the dispatch would try for it: the
+// first step that may take the key decides, and only a step whose taking is
+// a plain store of the value gets one. The platform step, tried for every
+// key, passes a key not its own while the actor has no platform. Once for a
+// key: kept out of line, so that the entries' path saves no registers for it.
+[[gnu::noinline]] uint64_t ResolveSetter(const char* key)
+{
+    int count = 0;
+    const PropertyTableRow* actorRow = nullptr;
+    const uint8_t* steps = StepIndex().Find(key, &count, &actorRow);
+    bool platformFirst = false;
+    for (int i = 0; i < count; ++i) {
+        switch (steps[i]) {
+        case kStepPlatform:
+            if (TableIndexOf<PlatformComponent>().Find(key))
+                return kSetGeneric;
+            platformFirst = true;
+            continue;
+        case kStepTable:
+            // A row with a scale or a name table is left to StoreTyped.
+            if (!actorRow || (actorRow->extra && actorRow->type != PropertyReader::kMask32))
+                return kSetGeneric;
+            switch (actorRow->type) {
+            case PropertyReader::kInt:
+            case PropertyReader::kInt4:
+                return Setter(kSetInt, size_t(actorRow->field));
+            case PropertyReader::kMask32: {
+                uint32_t mask;
+                std::memcpy(&mask, actorRow->extra, sizeof mask);
+                return Setter(kSetMask, size_t(actorRow->field), mask);
+            }
+            case PropertyReader::kVec3:
+                return Setter(kSetVec3, size_t(actorRow->field));
+            case PropertyReader::kString:
+                return Setter(kSetString, size_t(actorRow->field));
+            default:
+                return kSetGeneric;
+            }
+        case kStepPos:
+            return Setter(kSetPos, offsetof(Actor, position));
+        case kStepRot:
+            return Setter(kSetRot, 0);
+        case kStepCounters:
+            return Setter(kSetCounters, 0);
+        case kStepWakeFlags:
+            return Setter(kSetInt, offsetof(Actor, wake.flags));
+        case kStepWakeA:
+            return Setter(kSetFloat, offsetof(Actor, wake.a_au));
+        case kStepWakeRadius:
+            return Setter(kSetWakeRadius, offsetof(Actor, wake.radius));
+        case kStepType:
+            return Setter(kSetInt, offsetof(Actor, category));
+        case kStepCollides:
+            return Setter(kSetInt, offsetof(Actor, collideMask));
+        case kStepTouches:
+            return Setter(kSetInt, offsetof(Actor, touchMask));
+        case kStepIgnores:
+            return Setter(kSetInt, offsetof(Actor, ignoreMask));
+        case kStepHealth: {
+            const PropertyTableRow* row = TableIndexOf<HealthInfo>().Find(key);
+            if (row && row->type == PropertyReader::kFloat && !row->extra)
+                return Setter(kSetHealthFloat, size_t(row->field), 0, platformFirst);
+            return kSetGeneric;
+        }
+        default:
+            return kSetGeneric;
+        }
+    }
+    return kSetGeneric;
+}
+#pragma GCC diagnostic pop
+
+} // namespace
+
+void Actor::SetBinarySetters(bool on)
+{
+    g_binarySetters = on;
+}
+
+void Actor::AddSetterClass(const std::type_info& type)
+{
+    for (const std::type_info*& each : g_setterClasses) {
+        if (each && *each == type)
+            return;
+        if (!each) {
+            each = &type;
+            return;
+        }
+    }
+}
+
+bool Actor::TakesBinaryEntries() const
+{
+    // A derived class may read keys of its own before the base's steps, or
+    // do more with the base's: only the classes known not to are taken.
+    if (!g_binarySetters)
+        return false;
+    const std::type_info& type = typeid(*this);
+    if (type == typeid(Actor))
+        return true;
+    for (const std::type_info* each : g_setterClasses)
+        if (each && *each == type)
+            return true;
+    return false;
+}
+
+uint64_t Actor::BinarySetterFor(const char* key)
+{
+    return ResolveSetter(key);
+}
+
+bool Actor::TakeBinaryValue(uint64_t setter, const uint8_t* payload, const char* text, int32_t type, int32_t size)
+{
+    const auto kind = SetterKind(setter & 0xFF);
+    if (kind == kSetGeneric)
+        return false;
+    if ((setter & kSetterPlatformFirst) && extras && extras->platform)
+        return false;
+    uint8_t* field = reinterpret_cast<uint8_t*>(this) + (setter >> 16 & 0xFFFF);
+    // The shapes the dispatch's getters take as the first element (whole
+    // numbers, reals) or as a vector of exactly three reals.
+    const bool oneInt = type == kRecordInts && size >= 4;
+    const bool oneFloat = type == kRecordFloats && size >= 4;
+    const bool threeFloats = type == kRecordFloats && size == 12;
+    switch (kind) {
+    case kSetInt: {
+        if (!oneInt)
+            return false;
+        const uint32_t value = PayloadWord(payload);
+        std::memcpy(field, &value, sizeof value);
+        break;
+    }
+    case kSetMask: {
+        if (!oneInt)
+            return false;
+        const uint32_t mask = uint32_t(setter >> 32);
+        uint32_t bits;
+        std::memcpy(&bits, field, sizeof bits);
+        bits = PayloadWord(payload) != 0 ? bits | mask : bits & ~mask;
+        std::memcpy(field, &bits, sizeof bits);
+        break;
+    }
+    case kSetFloat: {
+        if (!oneFloat)
+            return false;
+        const float value = PayloadFloat(payload);
+        std::memcpy(field, &value, sizeof value);
+        break;
+    }
+    case kSetWakeRadius: {
+        const float value = oneFloat ? PayloadFloat(payload) : 0.0f;
+        if (!(value > 0.0f))
+            return false;
+        wake.radius = value;
+        break;
+    }
+    case kSetVec3:
+    case kSetPos: {
+        if (!threeFloats || (kind == kSetPos && spatialHandle))
+            return false;
+        const Vec3 value{PayloadFloat(payload), PayloadFloat(payload + 4), PayloadFloat(payload + 8)};
+        std::memcpy(field, &value, sizeof value);
+        break;
+    }
+    case kSetRot: {
+        if (!threeFloats)
+            return false;
+        const Vec3 v{PayloadFloat(payload), PayloadFloat(payload + 4), PayloadFloat(payload + 8)};
+        SetRotationEuler(Vec3{v.x * kDegrees, v.y * kDegrees, v.z * kDegrees});
+        break;
+    }
+    case kSetHealthFloat: {
+        if (!oneFloat)
+            return false;
+        const float value = PayloadFloat(payload);
+        const size_t at = setter >> 16 & 0xFFFF;
+        if (health) {
+            std::memcpy(reinterpret_cast<uint8_t*>(health) + at, &value, sizeof value);
+            break;
+        }
+        // As the table step makes the record: only a value that makes it
+        // worth having.
+        HealthInfo candidate;
+        std::memcpy(reinterpret_cast<uint8_t*>(&candidate) + at, &value, sizeof value);
+        if (candidate.ShouldCreate())
+            MakeHealthRecord(candidate);
+        break;
+    }
+    case kSetString:
+        // The reader's GetString for a text record; numbers are formatted
+        // the generic way.
+        if (type != kRecordText || !text)
+            return false;
+        *reinterpret_cast<String*>(field) = text;
+        break;
+    case kSetCounters: {
+        if (!oneInt)
+            return false;
+        const int32_t number = int32_t(PayloadWord(payload));
+        if (number != 0)
+            SetCounterCount(number);
+        else if (extras)
+            extras->SetCounterCount(0);
+        break;
+    }
+    default:
+        return false;
+    }
+    // As ReadProperty marks every key it takes.
+    transformDirty = kDirtyAll;
+    return true;
 }

@@ -73,6 +73,22 @@ PfCoBlock* CreateModeBlock()
 
 } // namespace
 
+// A binary type's default records as the setters take them, in the order
+// the reader gives them: each one's setter and value (in the type's own
+// copy of the records).
+struct BinaryDefault {
+    uint64_t setter;
+    const uint8_t* payload;
+    const char* text;  // a text record's, else null
+    int32_t type;
+    int32_t size;
+};
+struct BinaryDefaults {
+    Vector<BinaryDefault> entries;
+    // The entries are every record the walk gives: no walk is needed.
+    bool whole = false;
+};
+
 // Kept by the type for its text defaults: the pieces and the one reader
 // they are read through (busy while an actor reads from it).
 struct TypeDefaults {
@@ -98,6 +114,7 @@ ActorType::ActorType() = default;
 ActorType::~ActorType()
 {
     delete m_textDefaults;
+    delete m_binaryDefaults;
     delete m_links;
     delete[] m_userModeTable;
     for (size_t i = m_collisionParts.Count(); i-- > 0;)
@@ -141,23 +158,10 @@ void ActorType::ApplyDefaults(Actor* actor)
     actor->MarkTransformDirty();
 
     if (!m_defaultVariables.IsEmpty()) {
-        const char* data = m_defaultVariables.CStr();
-        int32_t size = m_defaultVariables.Length();
-        if (static_cast<uint8_t>(data[0]) == 0x01) {
-            BinaryPropertyReader reader;
-            if (size > 1 && reader.Attach(data + 1, size - 1)) {
-                while (reader.Next()) {
-                    KeyLookupCache::Entry* keyed = m_binaryDefaultLookups.For(reader.GetKey());
-                    reader.OfferKeyLookup(keyed ? &keyed->lookup : nullptr);
-                    bool taken = actor->ReadProperty(reader);
-                    reader.OfferKeyLookup(nullptr);
-                    if (!taken)
-                        reader.LogRejected("  Type default");
-                }
-            }
-        } else {
+        if (static_cast<uint8_t>(m_defaultVariables.CStr()[0]) == 0x01)
+            ApplyBinaryDefaults(actor);
+        else
             ApplyTextDefaults(actor);
-        }
     }
 
     if (m_animationLinkLists && m_animationLinkLists->Count())
@@ -175,6 +179,70 @@ void ActorType::ApplyDefaults(Actor* actor)
                     actor->collisionShapes->Add(primitive);
             }
         }
+    }
+}
+
+void ActorType::ApplyBinaryDefaults(Actor* actor)
+{
+    const char* data = m_defaultVariables.CStr();
+    const int32_t size = m_defaultVariables.Length();
+    const bool setters = actor->TakesBinaryEntries();
+    // The records the setters took for an earlier actor are put back from
+    // their kept values, up to the first one a setter leaves; the walk then
+    // passes them, as it would have reached the rest (a setter that
+    // declines stores nothing).
+    size_t kept = 0;
+    BinaryDefaults* keeping = nullptr;
+    if (setters && m_binaryDefaults) {
+        const Vector<BinaryDefault>& entries = m_binaryDefaults->entries;
+        for (; kept < entries.Count(); ++kept) {
+            const BinaryDefault& e = entries[kept];
+            if (!actor->TakeBinaryValue(e.setter, e.payload, e.text, e.type, e.size))
+                break;
+        }
+        if (kept == entries.Count() && m_binaryDefaults->whole)
+            return;
+    } else if (setters) {
+        // The first walk keeps what the setters take, up to the first entry
+        // they leave.
+        keeping = m_binaryDefaults = new BinaryDefaults;
+    }
+    BinaryPropertyReader reader;
+    if (size > 1 && reader.Attach(data + 1, size - 1)) {
+        while (reader.Next()) {
+            if (kept > 0) {
+                --kept;
+                continue;
+            }
+            KeyLookupCache::Entry* keyed = m_binaryDefaultLookups.For(reader.GetKey());
+            if (setters && keyed && actor->TakeBinaryEntry(reader, keyed->lookup)) {
+                if (keeping) {
+                    const int32_t type = reader.GetType();
+                    keeping->entries.PushBack(BinaryDefault{keyed->lookup.setter,
+                                                            static_cast<const uint8_t*>(reader.GetValueData()),
+                                                            type == 11 ? reader.GetRecordText() : nullptr, type,
+                                                            reader.GetValueSize()});
+                }
+                continue;
+            }
+            keeping = nullptr;
+            reader.OfferKeyLookup(keyed ? &keyed->lookup : nullptr);
+            bool taken = actor->ReadProperty(reader);
+            reader.OfferKeyLookup(nullptr);
+            if (!taken)
+                reader.LogRejected("  Type default");
+        }
+        // Whole when the walk ended cleanly: on a record whose payload
+        // reaches the end of the data (a block is walked into, and a record
+        // that does not fit is reported by each walk).
+        if (keeping) {
+            const size_t count = keeping->entries.Count();
+            const BinaryDefault* last = count ? &keeping->entries[count - 1] : nullptr;
+            keeping->whole = last && last->type != 1 && last->type != 2 &&
+                             last->payload + last->size >= reinterpret_cast<const uint8_t*>(data) + size;
+        }
+    } else if (keeping) {
+        keeping->whole = true;
     }
 }
 
@@ -389,6 +457,8 @@ void ActorType::ReadVariables(PropertyReader& reader, int32_t* variableBytes)
 {
     delete m_textDefaults;
     m_textDefaults = nullptr;
+    delete m_binaryDefaults;
+    m_binaryDefaults = nullptr;
     if (reader.IsBinary()) {
         const uint8_t* payload = static_cast<const uint8_t*>(reader.GetValueData());
         int32_t size = reader.GetValueSize();

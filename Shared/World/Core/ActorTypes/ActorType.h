@@ -29,6 +29,7 @@ class LinkList;
 class PropertyReader;
 class TextPropertyReader;
 struct HotPoint;
+struct BinaryDefaults;
 struct TypeDefaults;
 
 class ActorType {
@@ -113,6 +114,7 @@ private:
     void ReadHotPoints(PropertyReader& reader);
     void ReadMeshBounds(PropertyReader& reader);
     void ApplyTextDefaults(Actor* actor);
+    void ApplyBinaryDefaults(Actor* actor);
     void ApplyTextDefaultsFrom(Actor* actor, TextPropertyReader& reader, int32_t start);
 
     HashedName m_name;
@@ -125,6 +127,9 @@ private:
     TypeDefaults* m_textDefaults = nullptr;
     // The key lookups of the binary defaults, the same for every actor.
     KeyLookupCache m_binaryDefaultLookups;
+    // The binary defaults' first records with their setters, kept by the
+    // first walk of an actor that takes setters.
+    BinaryDefaults* m_binaryDefaults = nullptr;
     PtrVector<AnimationLinkList>* m_animationLinkLists = nullptr;
     HotPointList* m_hotPoints = nullptr;
     BoneBinding* m_boneBindings = nullptr;

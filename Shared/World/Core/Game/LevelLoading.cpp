@@ -260,6 +260,9 @@ void Level::ReadActorEntries(Reader& reader, PlacedActor& placed, int32_t depth,
 {
     constexpr bool kBinary = std::is_same_v<Reader, BinaryPropertyReader>;
     Actor* actor = placed.actor;
+    bool setters = false;
+    if constexpr (kBinary)
+        setters = actor->TakesBinaryEntries();
     while (!reader.AtEnd() && reader.GetDepth() > depth) {
         // Whether the key is "Actor_Variables" is kept with its lookup.
         KeyLookupCache::Entry* keyed = nullptr;
@@ -274,6 +277,13 @@ void Level::ReadActorEntries(Reader& reader, PlacedActor& placed, int32_t depth,
                 keyed->kind = variables;
         }
         bool taken = false;
+        if constexpr (kBinary) {
+            if (!variables && setters && keyed && actor->TakeBinaryEntry(reader, keyed->lookup)) {
+                reader.LogAccepted("");
+                reader.Next();
+                continue;
+            }
+        }
         if (!variables) {
             reader.OfferKeyLookup(keyed ? &keyed->lookup : nullptr);
             taken = actor->ReadProperty(reader);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/World/Core/Actor/Actor.h"
@@ -14,10 +16,13 @@
 #include "Shared/World/Core/Components/DamageComponent.h"
 #include "Shared/World/Core/Movement/FluidState.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
+#include "Shared/World/Core/Game/WorldAlloc.h"
 #include "Shared/World/Core/Components/KeySequenceComponent.h"
+#include "Shared/World/Core/Components/PlatformComponent.h"
 #include "Shared/World/Core/Movement/MoveSpeeds.h"
 #include "Shared/World/Core/Components/ShadowComponent.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
+#include "Shared/World/Core/ActorStateCompare.h"
 #include "Shared/World/Core/WorldTestSupport.h"
 
 using namespace WorldTest;
@@ -378,4 +383,103 @@ TEST_P(ActorProperties, IndexedDispatchEndsOnTheStepOfTheFullWalk)
         }
     }
     EXPECT_GT(compared, 8000);
+}
+
+// The binary entries' setters: for every key (and the key's case variants
+// on a fresh actor) in every value shape, on a fresh actor, one with a
+// health record and one with every component, an entry taken through the
+// key's setter, or through ReadProperty when the setter declines, leaves the
+// actor as ReadProperty alone does.
+TEST(ActorBinarySetters, LeaveTheActorAsReadPropertyDoes)
+{
+    ServicesScope services;
+    PropertyGame game;
+    std::vector<std::string> keys = {"Wibble", "SlidesOnPath"};
+    for (int32_t i = 0; i < Actor::PropertyKeyCount(); ++i)
+        keys.push_back(Actor::PropertyKey(i));
+    std::vector<std::string> variants = keys;
+    for (int32_t i = 0; i < Actor::PropertyKeyCount(); ++i)
+        for (const std::string& v : KeyVariants(Actor::PropertyKey(i)))
+            variants.push_back(v);
+    enum State { kFresh, kWithHealth, kWithComponents };
+    int32_t bySetter = 0;
+    // With every component, only the keys some setter took before: the
+    // others' setters decline whatever the actor has.
+    std::vector<std::string> setKeys;
+    for (State state : {kFresh, kWithHealth, kWithComponents}) {
+        for (const std::string& key : state == kFresh ? variants : state == kWithHealth ? keys : setKeys) {
+            std::vector<PropertyNode> nodes = {PropertyNode::Int(key, 1), PropertyNode::Ints(key, {0, 6}),
+                                               PropertyNode::Float(key, 2.5f), PropertyNode::Float(key, 0.0f),
+                                               PropertyNode::Vector(key, {1, 2, 3})};
+            // The shapes no setter takes, where the components cost most.
+            if (state != kWithComponents)
+                nodes.insert(nodes.end(), {PropertyNode::Float(key, -1.0f), PropertyNode::Vector(key, {1, 2}),
+                                           PropertyNode::Vector(key, {1, 2, 3, 4}), PropertyNode::Text(key, "x"),
+                                           PropertyNode::Int(key, -3), PropertyNode::Text(key, ""),
+                                           PropertyNode::Text(key, "a text longer than the actor's own name")});
+            for (const PropertyNode& node : nodes) {
+                Actor a("a", "", "");
+                Actor b("a", "", "");
+                for (Actor* actor : {&a, &b}) {
+                    if (state == kWithComponents) {
+                        GiveComponents(*actor, Form::Binary);
+                        // Settled again by the platform on any key it is shown.
+                        actor->extras->platform->sag.time = 0.0f;
+                    }
+                    if (state == kWithHealth) {
+                        EntryReader health(Form::Binary, PropertyNode::Float("Health", 5.0f));
+                        actor->ReadProperty(health.Reader());
+                    }
+                    actor->transformDirty = 0;
+                }
+                EntryReader bySetters(Form::Binary, node);
+                EntryReader byDispatch(Form::Binary, node);
+                auto& reader = static_cast<BinaryPropertyReader&>(bySetters.Reader());
+                PropertyReader::KeyLookup lookup;
+                const bool set = a.TakeBinaryEntry(reader, lookup);
+                const bool taken = set || a.ReadProperty(reader);
+                bySetter += set ? 1 : 0;
+                if (set && state != kWithComponents && std::find(setKeys.begin(), setKeys.end(), key) == setKeys.end())
+                    setKeys.push_back(key);
+                ASSERT_EQ(taken, b.ReadProperty(byDispatch.Reader())) << key << " state " << state;
+                ASSERT_EQ(ActorStateDifference(a, b), "") << key << " state " << state;
+            }
+        }
+    }
+    EXPECT_GT(bySetter, 100);
+    EXPECT_GE(setKeys.size(), 14u);
+}
+
+// The health record is made in the actor's own room however it is made; a
+// record given from outside is freed by the actor (the sanitizer build
+// finds a leak or a bad free here).
+TEST(ActorHealthRoom, EveryWayOfMakingTheRecordUsesTheRoom)
+{
+    ServicesScope services;
+    PropertyGame game;
+    auto room = [](Actor& a) { return reinterpret_cast<HealthInfo*>(a.healthRoom); };
+    for (Form form : {Form::Text, Form::Binary}) {
+        for (bool setters : {false, true}) {
+            Actor a("a", "", "");
+            EntryReader health(form, PropertyNode::Float("Health", 5.0f));
+            PropertyReader::KeyLookup lookup;
+            const bool taken = setters && form == Form::Binary
+                                   ? a.TakeBinaryEntry(static_cast<BinaryPropertyReader&>(health.Reader()), lookup)
+                                   : a.ReadProperty(health.Reader());
+            EXPECT_TRUE(taken);
+            ASSERT_EQ(a.health, room(a));
+            EXPECT_EQ(a.health->health, 5.0f);
+        }
+    }
+    Actor made("made", "", "");
+    EXPECT_EQ(made.GetHealthRecord(), room(made));
+    Actor given("given", "", "");
+    given.health = WorldNew<HealthInfo>();
+    given.health->health = 3.0f;
+    Actor replaced("replaced", "", "");
+    replaced.health = WorldNew<HealthInfo>();
+    HealthInfo from;
+    from.maxHealth = 8.0f;
+    EXPECT_EQ(replaced.MakeHealthRecord(from), room(replaced));
+    EXPECT_EQ(replaced.health->maxHealth, 8.0f);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <cstring>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
 #include "Shared/World/Core/Actor/HotPoint.h"
+#include "Shared/World/Core/ActorStateCompare.h"
 #include "Shared/World/Events/Script/LinkList.h"
 #include "Shared/World/Events/Script/PfCoBlock.h"
 #include "Shared/World/Simulation/Collision/CollisionPart.h"
@@ -470,4 +474,74 @@ TEST_P(ActorTypes, ACollisionPartOnBoneZeroGetsAHotPoint)
     EXPECT_EQ(type->GetHotPoint(0)->position.x, 1.0f);
     ASSERT_EQ(type->GetBoneBindingCount(), 1);
     EXPECT_EQ(type->GetBoneBindings()[0].bone, 0);
+}
+
+// A binary type's defaults, as later actors take them from the values the
+// first actor's setters kept: every actor ends as the plain walk leaves it,
+// with the same log, whether the setters take every record, leave one in
+// the middle or the first, or the records end in one that does not fit.
+TEST(ActorTypeBinaryDefaults, KeptValuesLeaveEveryActorAsTheWalkDoes)
+{
+    struct Case {
+        const char* name;
+        std::vector<PropertyNode> variables;
+        bool cut;  // the last record's size made larger than the data
+    };
+    const std::vector<PropertyNode> taken = {
+        PropertyNode::Text("Name", "a name longer than the actor's"), PropertyNode::Int("Counters", 3),
+        PropertyNode::Float("Health", 12.5f), PropertyNode::Float("MaxHealth", 20.0f),
+        PropertyNode::Int("collides", 3), PropertyNode::Vector("Scale", {2.0f, 1.0f, 0.5f}),
+        PropertyNode::Vector("Rot", {0.0f, 90.0f, 10.0f}), PropertyNode::Float("au_d", 40.0f)};
+    std::vector<PropertyNode> leftInTheMiddle = taken;
+    leftInTheMiddle.insert(leftInTheMiddle.begin() + 3, PropertyNode::Float("Type", 2.0f));
+    std::vector<PropertyNode> leftFirst = taken;
+    leftFirst.insert(leftFirst.begin(), PropertyNode::Int("Bogus", 1));
+    std::vector<PropertyNode> cut = taken;
+    cut.push_back(PropertyNode::Int("Zq", 5));
+    const std::vector<Case> cases = {
+        {"all taken", taken, false},
+        {"one left in the middle", leftInTheMiddle, false},
+        {"the first left", leftFirst, false},
+        {"the last does not fit", cut, true},
+        {"no health record made", {PropertyNode::Float("Health", 0.0f), PropertyNode::Int("Counters", 0)}, false},
+    };
+    struct Restore {
+        ~Restore() { Actor::SetBinarySetters(true); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServicesScope services;
+        TestGame game;
+        ActorTypeDescription t;
+        t.name = "types\\kept.atr";
+        t.hasVariables = true;
+        t.variables = c.variables;
+        std::vector<uint8_t> bytes = Tools::ActorTypeBinary({t});
+        if (c.cut) {
+            const uint8_t key[] = {'Z', 'q', 0};
+            auto at = std::search(bytes.begin(), bytes.end(), std::begin(key), std::end(key));
+            ASSERT_NE(at, bytes.end());
+            ASSERT_EQ(*(at - 2), 4);  // the payload's size
+            *(at - 2) = 0xF0;
+        }
+        ActorType* type = game.GetTypeCache()->LoadFromMemory(bytes.data(), int32_t(bytes.size()));
+        ASSERT_NE(type, nullptr);
+        // Three actors by the walk alone, then three with the setters: the
+        // first keeps the values, the others take them.
+        std::vector<std::unique_ptr<Actor>> actors;
+        std::vector<std::vector<std::string>> logs;
+        for (int i = 0; i < 6; ++i) {
+            Actor::SetBinarySetters(i >= 3);
+            LogLines log;
+            actors.push_back(std::make_unique<Actor>("actor", "", ""));
+            type->ApplyDefaults(actors.back().get());
+            logs.push_back(log.Lines());
+        }
+        for (int i = 3; i < 6; ++i) {
+            EXPECT_EQ(ActorStateDifference(*actors[size_t(i - 3)], *actors[size_t(i)]), "") << i;
+            EXPECT_EQ(logs[size_t(i - 3)], logs[size_t(i)]) << i;
+        }
+        if (c.cut)
+            EXPECT_EQ(logs[5].size(), 1u);
+    }
 }
