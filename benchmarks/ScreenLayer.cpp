@@ -68,7 +68,7 @@ protected:
 
 struct NoStates : EngineStateCache {
     bool RefreshDevice(IDirect3DDevice9*) override { return true; }
-    void ReleaseDevice() override {}
+    int32_t ReleaseDevice() override { return 0; }
 };
 
 struct Parts : EnginePartFactory {
