@@ -197,6 +197,7 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
         const bool there = actor && !actor->deletePending;
         EXPECT_EQ(there, point.modeFlags == 0) << point.name;
     }
+    std::set<std::string> looks;
     for (const SampleArena::Spawner& spawner : SampleArena::kSpawners) {
         Actor* actor = arena->FindActorByName(spawner.name);
         MPPickup* pickups = actor ? AsMPPickup(actor) : nullptr;
@@ -208,7 +209,12 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
         // The taker reads what it took, not a numbered placeholder.
         EXPECT_STREQ(placed->GetPickupText(), spawner.taken) << spawner.name;
         EXPECT_STREQ(placed->GetRefusedText(), spawner.refused) << spawner.name;
+        // Each is seen, as a look of its own.
+        EXPECT_TRUE(placed->IsVisible()) << spawner.name;
+        EXPECT_TRUE(placed->visual && placed->visual->GetMeshInstance()) << spawner.name << " has no mesh";
+        looks.insert(placed->GetMeshFile());
     }
+    EXPECT_EQ(looks.size(), std::size(SampleArena::kSpawners));
 }
 
 // With all four local players joined, each starts at a point of its own:
@@ -684,7 +690,7 @@ TEST_F(SampleWorldArena, PowerUpsWork)
     EXPECT_GT(peaks[3], 0.5f) << "the plain jump still jumps";
 }
 
-// The power-ups' script walks on north over the other five: each does, the
+// The power-ups' script walks on north over the other six: each does, the
 // moment it is taken, what it gives; then the regeneration heals 2 a second,
 // the empathy plate halves a blow and sends the half back to the attacker,
 // and the death helmet (which took the power and regeneration boosts away)
@@ -728,6 +734,12 @@ TEST_F(SampleWorldArena, TheOtherPowerUpsWork)
          [&] {
              EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kEmpathyPlateLevel), 300);
              EXPECT_TRUE(shown(hud->m_empathyPlate, -1));
+         }},
+        {"powerup_health",
+         [&] {
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kHealthLevel), 1);
+             EXPECT_FLOAT_EQ(ash->GetMaxHealth(), 120.0f);
+             EXPECT_TRUE(shown(hud->m_meters[1], 0));
          }},
         {"powerup_helmet",
          [&] {
@@ -782,7 +794,8 @@ TEST_F(SampleWorldArena, TheOtherPowerUpsWork)
     for (const Case& c : cases)
         EXPECT_TRUE(takenAt.count(c.spawner)) << c.spawner << " was not taken";
     ASSERT_FALSE(HasFailure());
-    EXPECT_LT(takenAt["powerup_empathy"], SampleArena::kWalkToHelmet[0]) << "the first walk took four";
+    EXPECT_LT(takenAt["powerup_empathy"], SampleArena::kWalkToHelmet[0]) << "the walk on took five";
+    EXPECT_LT(takenAt["powerup_health"], SampleArena::kWalkToHelmet[0]);
     EXPECT_GT(takenAt["powerup_helmet"], SampleArena::kWalkToHelmet[0]);
     // The plate's blast flew to BIRCH and hurt it by the half it kept, made
     // stronger by ASH's power boost.
