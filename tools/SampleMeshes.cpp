@@ -266,4 +266,24 @@ std::vector<uint8_t> SampleMeadowBlock()
     return mesh.Build();
 }
 
+std::vector<uint8_t> SampleArchMesh()
+{
+    MeshFileWriter mesh;
+    AddMaterials(mesh, {{"$/Data/Textures/flame2.dds", 0}});
+    const float w = kArchHalfWidth, h = kArchHeight, post = 0.15f;
+    mesh.Root().min[0] = -w - post;
+    mesh.Root().max[0] = w + post;
+    mesh.Root().min[1] = 0.0f;
+    mesh.Root().max[1] = h + 2.0f * post;
+    mesh.Root().min[2] = -post;
+    mesh.Root().max[2] = post;
+    const float westLo[3] = {-w - post, 0.0f, -post}, westHi[3] = {-w + post, h, post};
+    const float eastLo[3] = {w - post, 0.0f, -post}, eastHi[3] = {w + post, h, post};
+    const float lintelLo[3] = {-w - post, h, -post}, lintelHi[3] = {w + post, h + 2.0f * post, post};
+    mesh.Root().geoms = {Box(0, westLo, westHi, 0xFFFF6020u, 0xFFFFE080u, 1.0f),
+                         Box(0, eastLo, eastHi, 0xFFFF6020u, 0xFFFFE080u, 1.0f),
+                         Box(0, lintelLo, lintelHi, 0xFFFFE080u, 0xFFFFF0C0u, 1.0f)};
+    return mesh.Build();
+}
+
 } // namespace Tools
