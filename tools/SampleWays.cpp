@@ -41,13 +41,6 @@ ActorTypeDescription Arch()
     return arch;
 }
 
-InstanceActor PlacedArch(const std::string& name, float x, float y, float z, float yaw, int32_t id)
-{
-    InstanceActor arch = PlacedActor(SampleWays::kArchType, name, { x, y, z }, id);
-    arch.properties.push_back(N::Vector("Rot", { 0.0f, yaw, 0.0f }));
-    return arch;
-}
-
 std::string WaysWalkScript()
 {
     PadScriptWriter script;
@@ -102,15 +95,15 @@ InstanceActor RangeWildsExit(float floorHeight)
 std::vector<InstanceActor> MeadowWayArches(float floorHeight)
 {
     using S = SampleSoldier;
-    return { PlacedArch("grotto_exit_arch", S::kDoorX, floorHeight, S::kExitZ, SampleWays::kMeadowArchYaw, 96),
-        PlacedArch("range_exit_arch", SampleWays::kRangeExitX, floorHeight, SampleWays::kRangeExitZ,
-            SampleWays::kMeadowArchYaw, 97) };
+    return { PlacedActor(SampleWays::kArchType, "grotto_exit_arch", { S::kDoorX, floorHeight, S::kExitZ }, 96),
+        PlacedActor(SampleWays::kArchType, "range_exit_arch",
+            { SampleWays::kRangeExitX, floorHeight, SampleWays::kRangeExitZ }, 97) };
 }
 
 InstanceActor RangeWildsArch(float floorHeight)
 {
-    return PlacedArch("wilds_exit_arch", SampleWays::kWildsExitX, floorHeight, SampleWays::kWildsExitZ,
-        SampleWays::kRangeArchYaw, 41);
+    return PlacedActor(SampleWays::kArchType, "wilds_exit_arch",
+        { SampleWays::kWildsExitX, floorHeight, SampleWays::kWildsExitZ }, 41);
 }
 
 } // namespace Tools

@@ -33,12 +33,10 @@ struct SampleWays {
     // In the Range: on its path north, 6 beyond the target board.
     static constexpr float kWildsExitX = 0.0f;
     static constexpr float kWildsExitZ = 30.0f;
-    // The archway round an exit, and the yaw (degrees) that turns its
-    // opening to the way a person walks in.
+    // The archway round an exit, its opening facing south, the way a person
+    // comes from in both levels (in the Range it shows over the board).
     static constexpr const char* kArchType = "$/Data/Actors/Ways/WayArch.atr";
     static constexpr const char* kArchMesh = "$/Data/Meshes/WayArch.geo";
-    static constexpr float kMeadowArchYaw = 0.0f;
-    static constexpr float kRangeArchYaw = 90.0f;
     static constexpr const char* kPadScript = "Data/PadScripts/WaysWalk.txt";
     // The walk's last frame in each level, counted from its first: the
     // exit is reached well before (the Meadow's director leaves for the
