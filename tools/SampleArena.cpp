@@ -176,9 +176,11 @@ std::string ArenaInstances()
         writer.Actor(actor);
     }
     writer.Actor(Placed(kMarkerType, "EndGameCameraFocusMarker", {0.0f, SampleArena::kFocusY, 0.0f}, id++));
-    // Input from the devices; a sun and a dim ambient light.
+    // Input from the devices, and no default camera: the players' views are
+    // the level's cameras, and a default one at the origin would be drawn
+    // over the first view. A sun and a dim ambient light.
     InstanceActor world = Placed("$/Data/Actors/World/World.atr", "arena_world", {0, 0, 0}, id++);
-    world.properties.push_back(PropertyNode::Int("iTyp", 3));
+    world.properties.push_back(PropertyNode::Int("iTyp", 1));
     writer.Actor(world);
     InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "arena_sun", {0.3f, 1, 0.2f}, id++);
     sun.properties.push_back(PropertyNode::Int("Status", 1));

@@ -1,8 +1,8 @@
 #pragma once
 // The sample data's meshes and animations: the lantern (a static mesh), the
 // skinned figure (a dynamic mesh of two bones) with its two looping
-// animations, the Meadow's far wall and the Grotto's floor, and the ways'
-// archway.
+// animations, the Meadow's far wall and the Grotto's floor, the ways'
+// archway and a landmark pillar.
 #include <cstdint>
 #include <vector>
 
@@ -35,5 +35,8 @@ std::vector<uint8_t> SampleMeadowBlock();
 inline constexpr float kArchHalfWidth = 1.7f;
 inline constexpr float kArchHeight = 3.2f;
 std::vector<uint8_t> SampleArchMesh();
+// A stone pillar `height` high on its foot's middle, under a capital of
+// the colour `cap` (0xAARRGGBB).
+std::vector<uint8_t> SamplePillarMesh(float height, uint32_t cap);
 
 } // namespace Tools

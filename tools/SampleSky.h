@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/PropertyNode.h"
+
 namespace Tools {
 
 inline constexpr const char* kSkyLevel = "$/Data/Levels/Sky/Sky.atr";
@@ -21,6 +23,13 @@ inline constexpr float kSkyCorridorWidth = 12.0f;
 inline constexpr float kSkyCorridorHeight = 8.0f;
 // The second path lies this far east of the first.
 inline constexpr float kSkySecondPathX = 80.0f;
+
+// The flier's handling, its PT_ values (the drag keeps a tenth of the
+// speed each frame: the bird flies at twenty times its flight speed a
+// second); the flying deathmatch's player flies on them too.
+std::vector<PropertyNode> SkyFlightValues();
+// The sky a flight is seen against: the Grotto's, round the camera.
+inline constexpr const char* kSkyBackdropType = "$/Data/Actors/Soldier/GrottoSky.atr";
 
 // The Sky's files by their "$/" names: the level, its instances and the
 // flier's type (texts).

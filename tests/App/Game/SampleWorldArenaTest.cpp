@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -55,6 +56,7 @@
 #include "tools/SampleArenaFigure.h"
 #include "tools/SampleArenaSky.h"
 #include "tools/SampleFrontEnd.h"
+#include "tools/SampleSky.h"
 
 namespace {
 
@@ -133,6 +135,15 @@ float TurnFrom(int32_t point, float yaw)
     return std::fabs(std::remainder(yaw - facing, 2.0f * 3.14159265f));
 }
 
+// The level's cameras, each a player's view ("view") or another ("other").
+std::vector<std::string> CameraKinds(Level* level)
+{
+    std::vector<std::string> kinds;
+    for (int32_t i = 0; i < int32_t(level->GetCameraCount()); ++i)
+        kinds.push_back(AsPlayerViewCamera(level->GetCamera(i)) ? "view" : "other");
+    return kinds;
+}
+
 TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
 {
     StartTheDuel();
@@ -179,6 +190,9 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
             << seat.name;
     }
     EXPECT_NE(points[0], points[1]);
+    // The views are the arena's only cameras: a default camera would be
+    // drawn over the first view.
+    EXPECT_EQ(CameraKinds(Arena()), (std::vector<std::string>{"view", "view"}));
 
     // The clock runs down from three minutes.
     const Countdown& clock = mode->GetMatchCountdown();
@@ -1139,6 +1153,19 @@ TEST_F(SampleWorldArenaModes, TheFlyingDeathmatchStartsBothPlayersFlying)
         starts[i++] = p->position;
     }
     EXPECT_GT((starts[0] - starts[1]).Length(), 10.0f) << "at two points";
+    EXPECT_EQ(CameraKinds(sky()), (std::vector<std::string>{"view", "view"}));
+    // The Sky's sky behind them, and the landmarks below.
+    Actor* backdrop = sky()->FindActorByName(Sky::kBackdropName);
+    ASSERT_NE(backdrop, nullptr);
+    std::string shared = std::string(Tools::kSkyBackdropType).substr(std::string(Tools::kSkyBackdropType).rfind('/') + 1);
+    std::transform(shared.begin(), shared.end(), shared.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    EXPECT_NE(std::string(backdrop->GetType()->GetName().CStr()).find(shared), std::string::npos) << "the Sky's own";
+    for (const Sky::Pillar& pillar : Sky::kPillars) {
+        Actor* actor = sky()->FindActorByName(pillar.name);
+        ASSERT_NE(actor, nullptr) << pillar.name;
+        EXPECT_TRUE(actor->visual && actor->visual->GetMeshInstance()) << pillar.name;
+        EXPECT_GT(pillar.height, Sky::kSpawnHeight + 1.0f) << pillar.name << " rises past the fliers";
+    }
     RunToArenaFrame(SampleArena::kShotDown);
     i = 0;
     for (DMPlayer* p : {ash, birch}) {
