@@ -176,9 +176,11 @@ std::string ArenaInstances()
         writer.Actor(actor);
     }
     writer.Actor(Placed(kMarkerType, "EndGameCameraFocusMarker", {0.0f, SampleArena::kFocusY, 0.0f}, id++));
-    // Input from the devices; a sun and a dim ambient light.
+    // Input from the devices, and no default camera: the players' views are
+    // the level's cameras, and a default one at the origin would be drawn
+    // over the first view. A sun and a dim ambient light.
     InstanceActor world = Placed("$/Data/Actors/World/World.atr", "arena_world", {0, 0, 0}, id++);
-    world.properties.push_back(PropertyNode::Int("iTyp", 3));
+    world.properties.push_back(PropertyNode::Int("iTyp", 1));
     writer.Actor(world);
     InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "arena_sun", {0.3f, 1, 0.2f}, id++);
     sun.properties.push_back(PropertyNode::Int("Status", 1));
@@ -394,6 +396,78 @@ constexpr const char* kCloth = "$/Data/Textures/Arena/bag.dds";
 constexpr const char* kPredator = "$/Data/Textures/Arena/predator.dds";
 constexpr const char* kWood = "$/Data/Textures/bark_dxt1.dds";
 constexpr const char* kStone = "$/Data/Textures/stone_dxt1.dds";
+// The pickups' colours.
+constexpr const char* kBrass = "$/Data/Textures/Arena/brass.dds";
+constexpr const char* kWhite = "$/Data/Textures/Arena/white.dds";
+constexpr const char* kLeather = "$/Data/Textures/Arena/leather.dds";
+constexpr const char* kBlue = "$/Data/Textures/Arena/blue.dds";
+constexpr const char* kCyan = "$/Data/Textures/Arena/cyan.dds";
+constexpr const char* kPink = "$/Data/Textures/Arena/pink.dds";
+constexpr const char* kLime = "$/Data/Textures/Arena/lime.dds";
+constexpr const char* kViolet = "$/Data/Textures/Arena/violet.dds";
+constexpr const char* kSilver = "$/Data/Textures/Arena/silver.dds";
+constexpr const char* kDark = "$/Data/Textures/Arena/dark.dds";
+
+// How each pickup of the spawners is seen: a small shape of its own
+// colour, from its place (half a unit over the floor) up to 0.7 above it,
+// within 0.4 of it across; its mesh is "Data/Meshes/Arena/Pickup<type>.geo".
+struct PickupLook {
+    int32_t pickupType;
+    std::vector<TexturedBox> boxes;
+};
+const std::vector<PickupLook>& PickupLooks()
+{
+    static const std::vector<PickupLook> looks = {
+        // Three pistol rounds standing in a row.
+        {5, {{kBrass, {-0.27f, 0.0f, -0.05f}, {-0.13f, 0.4f, 0.05f}},
+             {kBrass, {-0.07f, 0.0f, -0.05f}, {0.07f, 0.4f, 0.05f}},
+             {kBrass, {0.13f, 0.0f, -0.05f}, {0.27f, 0.4f, 0.05f}}}},
+        // A white box with a red cross through it.
+        {19, {{kWhite, {-0.3f, 0.0f, -0.2f}, {0.3f, 0.35f, 0.2f}},
+              {kPredator, {-0.2f, 0.13f, -0.22f}, {0.2f, 0.22f, 0.22f}},
+              {kPredator, {-0.05f, 0.05f, -0.22f}, {0.05f, 0.3f, 0.22f}}}},
+        // A pair of boots.
+        {44, {{kLeather, {-0.3f, 0.0f, -0.2f}, {-0.05f, 0.1f, 0.2f}},
+              {kLeather, {-0.3f, 0.1f, 0.0f}, {-0.05f, 0.45f, 0.2f}},
+              {kLeather, {0.05f, 0.0f, -0.2f}, {0.3f, 0.1f, 0.2f}},
+              {kLeather, {0.05f, 0.1f, 0.0f}, {0.3f, 0.45f, 0.2f}}}},
+        // A belt standing as a ring.
+        {46, {{kBlue, {-0.35f, 0.6f, -0.05f}, {0.35f, 0.7f, 0.05f}},
+              {kBlue, {-0.35f, 0.0f, -0.05f}, {0.35f, 0.1f, 0.05f}},
+              {kBlue, {-0.35f, 0.1f, -0.05f}, {-0.25f, 0.6f, 0.05f}},
+              {kBlue, {0.25f, 0.1f, -0.05f}, {0.35f, 0.6f, 0.05f}}}},
+        // A bolt.
+        {49, {{kCyan, {0.0f, 0.45f, -0.05f}, {0.25f, 0.7f, 0.05f}},
+              {kCyan, {-0.1f, 0.25f, -0.05f}, {0.15f, 0.45f, 0.05f}},
+              {kCyan, {-0.2f, 0.0f, -0.05f}, {0.05f, 0.25f, 0.05f}}}},
+        // A large plus.
+        {50, {{kPink, {-0.35f, 0.25f, -0.1f}, {0.35f, 0.45f, 0.1f}},
+              {kPink, {-0.1f, 0.0f, -0.1f}, {0.1f, 0.7f, 0.1f}}}},
+        // A dumbbell.
+        {51, {{kFlame, {-0.35f, 0.3f, -0.05f}, {0.35f, 0.4f, 0.05f}},
+              {kFlame, {-0.4f, 0.15f, -0.15f}, {-0.25f, 0.55f, 0.15f}},
+              {kFlame, {0.25f, 0.15f, -0.15f}, {0.4f, 0.55f, 0.15f}}}},
+        // An hourglass.
+        {52, {{kLime, {-0.2f, 0.0f, -0.2f}, {0.2f, 0.25f, 0.2f}},
+              {kLime, {-0.05f, 0.25f, -0.05f}, {0.05f, 0.45f, 0.05f}},
+              {kLime, {-0.2f, 0.45f, -0.2f}, {0.2f, 0.7f, 0.2f}}}},
+        // A cape under its collar.
+        {45, {{kViolet, {-0.15f, 0.5f, -0.03f}, {0.15f, 0.7f, 0.03f}},
+              {kViolet, {-0.3f, 0.0f, -0.03f}, {0.3f, 0.5f, 0.03f}}}},
+        // A plate standing upright.
+        {47, {{kSilver, {-0.3f, 0.1f, -0.04f}, {0.3f, 0.6f, 0.04f}},
+              {kSilver, {-0.2f, 0.0f, -0.04f}, {0.2f, 0.7f, 0.04f}}}},
+        // A dark helmet with a red band and crest.
+        {48, {{kDark, {-0.25f, 0.0f, -0.25f}, {0.25f, 0.45f, 0.25f}},
+              {kPredator, {-0.27f, 0.2f, -0.27f}, {0.27f, 0.3f, 0.27f}},
+              {kPredator, {-0.04f, 0.45f, -0.2f}, {0.04f, 0.6f, 0.2f}}}},
+    };
+    return looks;
+}
+std::string PickupMesh(int32_t pickupType)
+{
+    return "$/Data/Meshes/Arena/Pickup" + std::to_string(pickupType) + ".geo";
+}
 
 // A torch (the flag): a pole from its foot to 1.4 with a flame box on top
 // and a pennant of the team's colour; a stand: a block of stone or wood
@@ -480,7 +554,10 @@ FileList ModeThings()
                      BoxMesh({{kWood, {-0.3f, 0.0f, -0.3f}, {0.3f, 0.1f, 0.3f}},
                               {kPredator, {-0.15f, 0.1f, -0.15f}, {0.15f, 0.7f, 0.15f}}})});
     const std::pair<const char*, uint32_t> colours[] = {
-        {kYellow, 0xFFE8C020u}, {kGreen, 0xFF30B040u}, {kFlame, 0xFFFF7020u}, {kCloth, 0xFF9A6A3Au}, {kPredator, 0xFFD02020u}};
+        {kYellow, 0xFFE8C020u}, {kGreen, 0xFF30B040u}, {kFlame, 0xFFFF7020u}, {kCloth, 0xFF9A6A3Au},
+        {kPredator, 0xFFD02020u}, {kBrass, 0xFFD0A040u}, {kWhite, 0xFFF0F0F0u}, {kLeather, 0xFF8A4A20u},
+        {kBlue, 0xFF3060E0u}, {kCyan, 0xFF40E0E0u}, {kPink, 0xFFFF60A0u}, {kLime, 0xFF70FF40u},
+        {kViolet, 0xFF9040D0u}, {kSilver, 0xFFB0B8C8u}, {kDark, 0xFF303030u}};
     for (const auto& [texture, colour] : colours)
         files.push_back({Relative(texture), MakeDdsArgb(16, 16, std::vector<uint32_t>(16 * 16, colour))});
     return files;
@@ -585,7 +662,7 @@ std::string DuelScript()
 
 // Pad 0 selects "Versus"; in the arena its player takes the three
 // power-ups east of its start, jumps four times, and walks on north over
-// the other five.
+// the other six.
 std::string PowerUpScript()
 {
     using A = SampleArena;
@@ -675,7 +752,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     files.push_back({Relative(kSpawnerType), Bytes(ActorTypeText({Plain(kSpawnerType, "MPPickup")}))});
     files.push_back({Relative(kMarkerType), Bytes(ActorTypeText({Plain(kMarkerType, "Actor")}))});
     for (const Spawner& spawner : kSpawners)
-        files.push_back({Relative(PickupType(spawner.pickupType)), Pickup(spawner.pickupType)});
+        files.push_back({Relative(PickupType(spawner.pickupType)),
+                         Pickup(spawner.pickupType, PickupMesh(spawner.pickupType))});
+    for (const PickupLook& look : PickupLooks())
+        files.push_back({Relative(PickupMesh(look.pickupType)), BoxMesh(look.boxes)});
     // The predator pickup is seen: a red token on a dark foot.
     files.push_back({Relative(PickupType(kPredatorSpawner.pickupType)),
                      Pickup(kPredatorSpawner.pickupType, "$/Data/Meshes/Arena/PredatorToken.geo")});

@@ -69,10 +69,11 @@ struct SampleArena {
     // pistol's ammunition and health in the middle, and east of pad 0's
     // start (the south-east corner) in a row northward jump boots, a shield
     // belt and a speed boost, then, past the middle, a regeneration boost, a
-    // power boost, a cloaking belt and an empathy plate, and a death helmet
-    // apart from them near the north wall; placed in every mode at the
-    // match's start and again 10 s after they are taken.
-    static constexpr Spawner kSpawners[10] = {
+    // power boost, a cloaking belt, an empathy plate and a health boost, and
+    // a death helmet apart from them near the north wall; placed in every
+    // mode at the match's start and again 10 s after they are taken. Each
+    // is seen as a small shape of its own colour.
+    static constexpr Spawner kSpawners[11] = {
         {"pickups_west", -4.0f, 0.0f, 5, "Pistol rounds", "You have no pistol for these rounds"},
         {"pickups_east", 4.0f, 0.0f, 19, "Health", "You cannot take more health yet"},
         {"powerup_boots", 10.5f, 6.5f, 44, "Jump boots", "You still have jump boots"},
@@ -82,6 +83,7 @@ struct SampleArena {
         {"powerup_power", 10.5f, -2.5f, 51, "Power boost", "You cannot hit any harder"},
         {"powerup_cloak", 10.5f, -4.0f, 45, "Cloaking belt", "You are cloaked already"},
         {"powerup_empathy", 10.5f, -5.5f, 47, "Empathy plate", "You wear an empathy plate already"},
+        {"powerup_health", 10.5f, -7.0f, 50, "Health boost", "Your health cannot grow any more"},
         {"powerup_helmet", 10.5f, -8.5f, 48, "Death helmet", "You wear the death helmet already"}};
     static constexpr float kRespawnSeconds = 10.0f;
     // The predator pickup (type 53), placed by predator matches only: its
@@ -119,8 +121,9 @@ struct SampleArena {
     static constexpr int32_t kJumps[4] = {160, 260, 360, 460};
     static constexpr int32_t kPowerUpEnd = 520;
     // Then it walks on north over the regeneration boost, the power boost,
-    // the cloaking belt and the empathy plate, stands, and walks on over the
-    // death helmet; the script ends after the helmet's first bite (5 s).
+    // the cloaking belt, the empathy plate and the health boost, stands, and
+    // walks on over the death helmet; the script ends after the helmet's
+    // first bite (5 s).
     static constexpr int32_t kWalkOn[2] = {530, 585};
     static constexpr int32_t kWalkToHelmet[2] = {720, 750};
     static constexpr int32_t kBoostsEnd = 1080;

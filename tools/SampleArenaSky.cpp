@@ -4,6 +4,8 @@
 #include "tools/InstanceFileWriter.h"
 #include "tools/MultiplayerTypeKeys.h"
 #include "tools/SampleArena.h"
+#include "tools/SampleMeshes.h"
+#include "tools/SampleSky.h"
 
 namespace Tools {
 
@@ -30,6 +32,28 @@ InstanceActor Placed(const std::string& type, const std::string& name, std::vect
     return actor;
 }
 
+std::string PillarType(const S::Pillar& pillar)
+{
+    return std::string("$/Data/Actors/SkyArena/") + pillar.name + ".atr";
+}
+std::string PillarMesh(const S::Pillar& pillar)
+{
+    return std::string("$/Data/Meshes/SkyArena/") + pillar.name + ".geo";
+}
+
+// Drawn only: a flier passes through.
+ActorTypeDescription PillarTypeDescription(const S::Pillar& pillar)
+{
+    ActorTypeDescription type;
+    type.name = PillarType(pillar);
+    type.code = "Object";
+    type.mesh = PillarMesh(pillar);
+    type.meshBounds = {0.0f, 0.5f * pillar.height, 0.0f, 1.0f, 0.5f * pillar.height, 1.0f, 0.0f, 0.0f, 0.0f};
+    type.hasVariables = true;
+    type.variables = {PropertyNode::Int("a_soff", 0x80)};
+    return type;
+}
+
 std::string Instances()
 {
     InstanceFileWriter writer;
@@ -40,8 +64,9 @@ std::string Instances()
         writer.Actor(actor);
     }
     writer.Actor(Placed(kMarkerType, "EndGameCameraFocusMarker", {0.0f, S::kSpawnHeight, 0.0f}, id++));
+    // As the arena's: input from the devices, no default camera.
     InstanceActor world = Placed("$/Data/Actors/World/World.atr", "sky_arena_world", {0, 0, 0}, id++);
-    world.properties.push_back(PropertyNode::Int("iTyp", 3));
+    world.properties.push_back(PropertyNode::Int("iTyp", 1));
     writer.Actor(world);
     InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "sky_arena_sun", {0.3f, 1, 0.2f}, id++);
     sun.properties.push_back(PropertyNode::Int("Status", 1));
@@ -52,11 +77,15 @@ std::string Instances()
     sky.properties.push_back(PropertyNode::Int("LightColor", 0x504840));
     sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
     writer.Actor(sky);
+    InstanceActor backdrop = Placed(kSkyBackdropType, S::kBackdropName, {0.0f, S::kSpawnHeight, 0.0f}, id++);
+    backdrop.properties.push_back(PropertyNode::Vector("Scale", {S::kBackdropScale, S::kBackdropScale, S::kBackdropScale}));
+    writer.Actor(backdrop);
+    for (const S::Pillar& pillar : S::kPillars)
+        writer.Actor(Placed(PillarType(pillar), pillar.name, {pillar.x, 0.0f, pillar.z}, id++));
     return writer.Text();
 }
 
-// The flying player: the arena figure on the pteranodon's flight (the
-// Sky's flier's handling: the drag keeps a tenth of the speed each frame),
+// The flying player: the arena figure on the Sky flier's flight values,
 // one body sphere for the hits, the arena's corpse, the team meshes and the
 // equipment sounds.
 ActorTypeDescription FlyingPlayer()
@@ -72,22 +101,9 @@ ActorTypeDescription FlyingPlayer()
     player.hasVariables = true;
     player.variables = {PropertyNode::Int("PLAYERTYPE", 3), PropertyNode::Float("EYEHEIGHT", 1.3f),
         PropertyNode::Float("Health", 100.0f), PropertyNode::Float("MaxHealth", 100.0f),
-        PropertyNode::Int("Collides", 2), PropertyNode::Int("Type", 1), PropertyNode::Int("Touches", 0x200),
-        PropertyNode::Float("PT_FRSDSTART", 0.5f), PropertyNode::Float("PT_FRSDMIN", 0.3f),
-        PropertyNode::Float("PT_FRSDMAX", 1.5f), PropertyNode::Float("PT_FRSDACC", 0.5f),
-        PropertyNode::Float("PT_FRHACC", 30.0f), PropertyNode::Float("PT_FRUACC", 30.0f),
-        PropertyNode::Float("PT_FREDHACC", 45.0f), PropertyNode::Float("PT_FREDVACC", 45.0f),
-        PropertyNode::Float("PT_FRHDMP", 0.9f), PropertyNode::Float("PT_FRVDMP", 0.9f),
-        PropertyNode::Float("PT_LPWAV", 30.0f), PropertyNode::Float("PT_FRFGUPSPD", 0.5f),
-        PropertyNode::Float("PT_FRFGDNSPD", 0.5f), PropertyNode::Float("PT_FRFGUPAMNT", 0.3f),
-        PropertyNode::Float("PT_FRFGDNAMNT", 0.5f), PropertyNode::Float("PT_FRFGUPBLN", 1.0f),
-        PropertyNode::Float("PT_FRFGDNBLN", 1.0f), PropertyNode::Float("PT_WEAMGD", 0.2f),
-        PropertyNode::Float("PT_WEAMSD", 1.0f), PropertyNode::Float("PT_WODAM", 20.0f),
-        PropertyNode::Float("PT_ACDAM", 10.0f), PropertyNode::Float("PT_WOSTN", 3.0f),
-        PropertyNode::Float("PT_ACSTN", 2.0f), PropertyNode::Float("PT_CAMLCLA", 4.0f),
-        PropertyNode::Float("PT_CAMLEL", 3.0f), PropertyNode::Float("PT_CAMLLAL", 4.0f),
-        PropertyNode::Float("PT_CAMLETB", 8.0f), PropertyNode::Float("PT_CAM3ETB", 6.0f),
-        PropertyNode::Float("PT_CAMLYEYOFF", 2.0f)};
+        PropertyNode::Int("Collides", 2), PropertyNode::Int("Type", 1), PropertyNode::Int("Touches", 0x200)};
+    for (const PropertyNode& value : SkyFlightValues())
+        player.variables.push_back(value);
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
     player.variables.push_back(PropertyNode::Text("GreenTeamMesh", kFigureMesh));
     player.variables.push_back(PropertyNode::Text("YellowTeamMesh", kFigureMesh));
@@ -106,9 +122,15 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArenaSky::Files(
     sky.name = level;
     sky.instances = {kInstances};
     sky.mesh = floor;
-    return {{level.substr(2), Bytes(ActorTypeText({sky}))},
-            {std::string(kInstances).substr(2), Bytes(Instances())},
-            {std::string(kPlayerType).substr(2), Bytes(ActorTypeText({FlyingPlayer()}))}};
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {level.substr(2), Bytes(ActorTypeText({sky}))},
+        {std::string(kInstances).substr(2), Bytes(Instances())},
+        {std::string(kPlayerType).substr(2), Bytes(ActorTypeText({FlyingPlayer()}))}};
+    for (const Pillar& pillar : kPillars) {
+        files.push_back({PillarType(pillar).substr(2), Bytes(ActorTypeText({PillarTypeDescription(pillar)}))});
+        files.push_back({PillarMesh(pillar).substr(2), SamplePillarMesh(pillar.height, pillar.cap)});
+    }
+    return files;
 }
 
 } // namespace Tools

@@ -887,6 +887,8 @@ std::vector<uint8_t> FirstLevelInstances()
     AddMeadowMoveActors(writer, kMeadowFloorHeight);
     // The way on to the Range, past the doorway.
     writer.Actor(MeadowRangeExit(kMeadowFloorHeight));
+    for (const InstanceActor& arch : MeadowWayArches(kMeadowFloorHeight))
+        writer.Actor(arch);
     return writer.Binary();
 }
 

@@ -266,4 +266,40 @@ std::vector<uint8_t> SampleMeadowBlock()
     return mesh.Build();
 }
 
+std::vector<uint8_t> SampleArchMesh()
+{
+    MeshFileWriter mesh;
+    AddMaterials(mesh, {{"$/Data/Textures/flame2.dds", 0}});
+    const float w = kArchHalfWidth, h = kArchHeight, post = 0.15f;
+    mesh.Root().min[0] = -w - post;
+    mesh.Root().max[0] = w + post;
+    mesh.Root().min[1] = 0.0f;
+    mesh.Root().max[1] = h + 2.0f * post;
+    mesh.Root().min[2] = -post;
+    mesh.Root().max[2] = post;
+    const float westLo[3] = {-w - post, 0.0f, -post}, westHi[3] = {-w + post, h, post};
+    const float eastLo[3] = {w - post, 0.0f, -post}, eastHi[3] = {w + post, h, post};
+    const float lintelLo[3] = {-w - post, h, -post}, lintelHi[3] = {w + post, h + 2.0f * post, post};
+    mesh.Root().geoms = {Box(0, westLo, westHi, 0xFFFF6020u, 0xFFFFE080u, 1.0f),
+                         Box(0, eastLo, eastHi, 0xFFFF6020u, 0xFFFFE080u, 1.0f),
+                         Box(0, lintelLo, lintelHi, 0xFFFFE080u, 0xFFFFF0C0u, 1.0f)};
+    return mesh.Build();
+}
+
+std::vector<uint8_t> SamplePillarMesh(float height, uint32_t cap)
+{
+    MeshFileWriter mesh;
+    AddMaterials(mesh, {{"$/Data/Textures/stone_dxt1.dds", 0}});
+    const float shaft = 0.6f, top = 1.0f;
+    mesh.Root().min[0] = mesh.Root().min[2] = -top;
+    mesh.Root().max[0] = mesh.Root().max[2] = top;
+    mesh.Root().min[1] = 0.0f;
+    mesh.Root().max[1] = height;
+    const float shaftLo[3] = {-shaft, 0.0f, -shaft}, shaftHi[3] = {shaft, height - 1.0f, shaft};
+    const float capLo[3] = {-top, height - 1.0f, -top}, capHi[3] = {top, height, top};
+    mesh.Root().geoms = {Box(0, shaftLo, shaftHi, 0xFF606060u, 0xFFD0D0D0u, 2.0f),
+                         Box(0, capLo, capHi, Blend(cap, 0xFF000000u, 0.4f), cap, 2.0f)};
+    return mesh.Build();
+}
+
 } // namespace Tools

@@ -1,7 +1,8 @@
 #pragma once
 // The sample data's meshes and animations: the lantern (a static mesh), the
 // skinned figure (a dynamic mesh of two bones) with its two looping
-// animations, the Meadow's far wall and the Grotto's floor.
+// animations, the Meadow's far wall and the Grotto's floor, the ways'
+// archway and a landmark pillar.
 #include <cstdint>
 #include <vector>
 
@@ -28,5 +29,14 @@ std::vector<uint8_t> SampleGrottoFloor();
 // The Meadow's block (tools/SampleLedge.h) about its foot's middle: 8 along
 // x, 3 along z, 3 high; the west half in stone, the climbable east half in rock.
 std::vector<uint8_t> SampleMeadowBlock();
+// A way on's archway about its foot's middle: two posts kArchHalfWidth
+// either side along x and a lintel kArchHeight up, glowing orange to
+// yellow; a person walks through it along z.
+inline constexpr float kArchHalfWidth = 1.7f;
+inline constexpr float kArchHeight = 3.2f;
+std::vector<uint8_t> SampleArchMesh();
+// A stone pillar `height` high on its foot's middle, under a capital of
+// the colour `cap` (0xAARRGGBB).
+std::vector<uint8_t> SamplePillarMesh(float height, uint32_t cap);
 
 } // namespace Tools

@@ -86,6 +86,7 @@ std::string RangeInstances()
     writer.Actor(target);
     // The way on to the Wilds.
     writer.Actor(RangeWildsExit(y));
+    writer.Actor(RangeWildsArch(y));
     return writer.Text();
 }
 

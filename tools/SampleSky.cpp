@@ -34,26 +34,11 @@ ActorTypeDescription FlierType()
         TypeHotPoint{"MachineGunRight", 0, {2.0f, 1.0f, -1.0f}}, TypeHotPoint{"MachineGunLeft", 0, {-2.0f, 1.0f, -1.0f}},
         TypeHotPoint{"MissileGun", 0, {0.0f, 0.6f, -2.0f}}};
     flier.hasVariables = true;
-    // The drag keeps a tenth of the speed each frame: the bird flies at
-    // twenty times its flight speed a second.
     flier.variables = {PropertyNode::Int("PLAYERTYPE", 3), PropertyNode::Float("EYEHEIGHT", 1.3f),
         PropertyNode::Float("Health", 100.0f), PropertyNode::Float("MaxHealth", 100.0f),
-        PropertyNode::Int("Collides", 2), PropertyNode::Float("PT_FRSDSTART", kSkyStartSpeed),
-        PropertyNode::Float("PT_FRSDMIN", kSkyLowestSpeed), PropertyNode::Float("PT_FRSDMAX", 1.5f),
-        PropertyNode::Float("PT_FRSDACC", 0.5f), PropertyNode::Float("PT_FRHACC", 30.0f),
-        PropertyNode::Float("PT_FRUACC", 30.0f), PropertyNode::Float("PT_FREDHACC", 45.0f),
-        PropertyNode::Float("PT_FREDVACC", 45.0f), PropertyNode::Float("PT_FRHDMP", 0.9f),
-        PropertyNode::Float("PT_FRVDMP", 0.9f), PropertyNode::Float("PT_LPWAV", 30.0f),
-        PropertyNode::Float("PT_FRFGUPSPD", 0.5f), PropertyNode::Float("PT_FRFGDNSPD", 0.5f),
-        PropertyNode::Float("PT_FRFGUPAMNT", 0.3f), PropertyNode::Float("PT_FRFGDNAMNT", 0.5f),
-        PropertyNode::Float("PT_FRFGUPBLN", 1.0f), PropertyNode::Float("PT_FRFGDNBLN", 1.0f),
-        PropertyNode::Float("PT_WEAMGD", 0.2f), PropertyNode::Float("PT_WEAMSD", 1.0f),
-        PropertyNode::Float("PT_WODAM", 20.0f), PropertyNode::Float("PT_ACDAM", 10.0f),
-        PropertyNode::Float("PT_WOSTN", 3.0f), PropertyNode::Float("PT_ACSTN", 2.0f),
-        PropertyNode::Float("PT_CAMLCLA", 4.0f), PropertyNode::Float("PT_CAMLEL", 3.0f),
-        PropertyNode::Float("PT_CAMLLAL", 4.0f), PropertyNode::Float("PT_CAMLETB", 8.0f),
-        PropertyNode::Float("PT_CAM3ETB", 6.0f), PropertyNode::Float("PT_CAMLYEYOFF", 2.0f),
-        PropertyNode::Float("PT_WEAMSSPD", kSkyMissileSpeed), PropertyNode::Float("PT_WEAMSDMG", 50.0f)};
+        PropertyNode::Int("Collides", 2)};
+    for (const PropertyNode& value : SkyFlightValues())
+        flier.variables.push_back(value);
     return flier;
 }
 
@@ -168,6 +153,26 @@ std::string SkyInstances()
 }
 
 } // namespace
+
+std::vector<PropertyNode> SkyFlightValues()
+{
+    return {PropertyNode::Float("PT_FRSDSTART", kSkyStartSpeed), PropertyNode::Float("PT_FRSDMIN", kSkyLowestSpeed),
+        PropertyNode::Float("PT_FRSDMAX", 1.5f), PropertyNode::Float("PT_FRSDACC", 0.5f),
+        PropertyNode::Float("PT_FRHACC", 30.0f), PropertyNode::Float("PT_FRUACC", 30.0f),
+        PropertyNode::Float("PT_FREDHACC", 45.0f), PropertyNode::Float("PT_FREDVACC", 45.0f),
+        PropertyNode::Float("PT_FRHDMP", 0.9f), PropertyNode::Float("PT_FRVDMP", 0.9f),
+        PropertyNode::Float("PT_LPWAV", 30.0f), PropertyNode::Float("PT_FRFGUPSPD", 0.5f),
+        PropertyNode::Float("PT_FRFGDNSPD", 0.5f), PropertyNode::Float("PT_FRFGUPAMNT", 0.3f),
+        PropertyNode::Float("PT_FRFGDNAMNT", 0.5f), PropertyNode::Float("PT_FRFGUPBLN", 1.0f),
+        PropertyNode::Float("PT_FRFGDNBLN", 1.0f), PropertyNode::Float("PT_WEAMGD", 0.2f),
+        PropertyNode::Float("PT_WEAMSD", 1.0f), PropertyNode::Float("PT_WODAM", 20.0f),
+        PropertyNode::Float("PT_ACDAM", 10.0f), PropertyNode::Float("PT_WOSTN", 3.0f),
+        PropertyNode::Float("PT_ACSTN", 2.0f), PropertyNode::Float("PT_CAMLCLA", 4.0f),
+        PropertyNode::Float("PT_CAMLEL", 3.0f), PropertyNode::Float("PT_CAMLLAL", 4.0f),
+        PropertyNode::Float("PT_CAMLETB", 8.0f), PropertyNode::Float("PT_CAM3ETB", 6.0f),
+        PropertyNode::Float("PT_CAMLYEYOFF", 2.0f),
+        PropertyNode::Float("PT_WEAMSSPD", kSkyMissileSpeed), PropertyNode::Float("PT_WEAMSDMG", 50.0f)};
+}
 
 std::vector<std::pair<std::string, std::string>> SkyLevelFiles()
 {

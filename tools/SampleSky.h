@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/PropertyNode.h"
+
 namespace Tools {
 
 inline constexpr const char* kSkyLevel = "$/Data/Levels/Sky/Sky.atr";
@@ -35,5 +37,12 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SkyPictures();
 // After the Sky's first frame: a steer to the right, then jump three times
 // (the flight view 8, 6, 7, 8).
 std::string SkyFlightScript();
+
+// The flier's handling, its PT_ values (the drag keeps a tenth of the
+// speed each frame: the bird flies at twenty times its flight speed a
+// second); the flying deathmatch's player flies on them too.
+std::vector<PropertyNode> SkyFlightValues();
+// The sky a flight is seen against: the Grotto's, round the camera.
+inline constexpr const char* kSkyBackdropType = "$/Data/Actors/Soldier/GrottoSky.atr";
 
 } // namespace Tools

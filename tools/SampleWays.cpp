@@ -4,7 +4,9 @@
 #include "tools/PadScriptWriter.h"
 #include "tools/PropertyNode.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SampleMeshes.h"
 #include "tools/SampleRange.h"
+#include "tools/SampleSoldiers.h"
 #include "tools/SampleWilds.h"
 
 namespace Tools {
@@ -23,6 +25,20 @@ ActorTypeDescription Exit(const char* type, const char* destination)
         N::Float("LevelExitHeight", SampleWays::kHeight),
         N::Text("LevelExitDestinationLevelName", destination) };
     return exit;
+}
+
+// Drawn only: it must not stand in a walk's way.
+ActorTypeDescription Arch()
+{
+    ActorTypeDescription arch;
+    arch.name = SampleWays::kArchType;
+    arch.code = "Object";
+    arch.mesh = SampleWays::kArchMesh;
+    arch.meshBounds = { 0.0f, 0.5f * kArchHeight, 0.0f, kArchHalfWidth + 0.2f, 0.5f * kArchHeight + 0.2f, 0.2f,
+        0.0f, 0.0f, 0.0f };
+    arch.hasVariables = true;
+    arch.variables = { N::Int("a_soff", 0x80) };
+    return arch;
 }
 
 std::string WaysWalkScript()
@@ -58,6 +74,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWayFiles()
     for (const ActorTypeDescription& type : { Exit(SampleWays::kRangeExitType, SampleRange::kLevel),
              Exit(SampleWays::kWildsExitType, SampleWilds::kLevel) })
         files.push_back({ UnderDataRoot(type.name), TextBytes(ActorTypeText({ type })) });
+    files.push_back({ UnderDataRoot(SampleWays::kArchType), TextBytes(ActorTypeText({ Arch() })) });
+    files.push_back({ UnderDataRoot(SampleWays::kArchMesh), SampleArchMesh() });
     files.push_back({ SampleWays::kPadScript, TextBytes(WaysWalkScript()) });
     return files;
 }
@@ -72,6 +90,20 @@ InstanceActor RangeWildsExit(float floorHeight)
 {
     return PlacedActor(SampleWays::kWildsExitType, SampleWays::kWildsExitName,
         { SampleWays::kWildsExitX, floorHeight, SampleWays::kWildsExitZ }, 40);
+}
+
+std::vector<InstanceActor> MeadowWayArches(float floorHeight)
+{
+    using S = SampleSoldier;
+    return { PlacedActor(SampleWays::kArchType, "grotto_exit_arch", { S::kDoorX, floorHeight, S::kExitZ }, 96),
+        PlacedActor(SampleWays::kArchType, "range_exit_arch",
+            { SampleWays::kRangeExitX, floorHeight, SampleWays::kRangeExitZ }, 97) };
+}
+
+InstanceActor RangeWildsArch(float floorHeight)
+{
+    return PlacedActor(SampleWays::kArchType, "wilds_exit_arch",
+        { SampleWays::kWildsExitX, floorHeight, SampleWays::kWildsExitZ }, 41);
 }
 
 } // namespace Tools

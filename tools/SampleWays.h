@@ -2,8 +2,10 @@
 // The ways on from the Meadow that a person can walk: level exits, the
 // device of the Meadow's own exit to the Grotto, to the Range (behind the
 // far wall, east of the Grotto's exit) and from the Range to the Wilds
-// (beyond its target board). Neither lies on a pad script's path; like the
-// Grotto's exit, neither has a look of its own. The pad script
+// (beyond its target board). Neither lies on a pad script's path. An exit
+// has no look of its own: a glowing archway, drawn only, stands round each
+// of the three, the Grotto's too, so a person sees where it leads on. The
+// pad script
 // "Data/PadScripts/WaysWalk.txt" walks a person's way from the Meadow's
 // start: the soldier scene's walk to the doorway, through it, east and
 // north into the Range's exit; in the Range north along the pickups, round
@@ -31,6 +33,10 @@ struct SampleWays {
     // In the Range: on its path north, 6 beyond the target board.
     static constexpr float kWildsExitX = 0.0f;
     static constexpr float kWildsExitZ = 30.0f;
+    // The archway round an exit, its opening facing south, the way a person
+    // comes from in both levels (in the Range it shows over the board).
+    static constexpr const char* kArchType = "$/Data/Actors/Ways/WayArch.atr";
+    static constexpr const char* kArchMesh = "$/Data/Meshes/WayArch.geo";
     static constexpr const char* kPadScript = "Data/PadScripts/WaysWalk.txt";
     // The walk's last frame in each level, counted from its first: the
     // exit is reached well before (the Meadow's director leaves for the
@@ -45,5 +51,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWayFiles();
 // the floor at `floorHeight`.
 InstanceActor MeadowRangeExit(float floorHeight);
 InstanceActor RangeWildsExit(float floorHeight);
+// The archways round the Meadow's exits to the Grotto and to the Range,
+// and round the Range's exit to the Wilds.
+std::vector<InstanceActor> MeadowWayArches(float floorHeight);
+InstanceActor RangeWildsArch(float floorHeight);
 
 } // namespace Tools

@@ -4,7 +4,7 @@
 // on the sample's duel script the death panel over the victim's view just after the duel's first kill; and
 // the scoreboard over the end camera's view, 140 frames after the second
 // kill, its continue prompt shown (before the duel script's next press would
-// continue past it).
+// continue past it); and the flying deathmatch's two views in the sky.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -92,12 +92,13 @@ namespace {
 
 // The game program on a pad script (the sample's duel when empty), stopped
 // after `frames` frames: its last picture, 640 x 480.
-void ShootTheDuel(uint32_t frames, std::vector<uint32_t>* pixels, const Tools::PadScriptWriter* own = nullptr)
+void ShootTheDuel(uint32_t frames, std::vector<uint32_t>* pixels, const Tools::PadScriptWriter* own = nullptr,
+                  const std::string& sample = Tools::SampleArena::kDuelScript)
 {
     TestSupport::TempDir dir;
     const std::string shot = dir.Path() + "/duel.png";
     const std::string data = std::string(KAVAN4_PROGRAM).substr(0, std::string(KAVAN4_PROGRAM).rfind('/'));
-    std::string script = data + "/Data/PadScripts/ArenaDuel.txt";
+    std::string script = data + "/" + sample.substr(2);
     if (own) {
         script = dir.Path() + "/script.txt";
         ASSERT_TRUE(own->WriteFile(script));
@@ -159,6 +160,26 @@ TEST(RenderGolden, DeathPanel)
     if (::testing::Test::HasFatalFailure())
         return;
     EXPECT_GOLDEN("RenderGolden.DeathPanel", 640, 480, pixels, RendererName());
+}
+
+// The flying deathmatch a little under a second in: each view shows its
+// flier against the Sky's sky, passing the floor's pillars; no part of
+// either view is left black (before the sky only the bodies and the floor
+// far below were drawn).
+TEST(RenderGolden, FlyingDeathmatch)
+{
+    std::vector<uint32_t> pixels;
+    ShootTheDuel(kFramesBeforeTheArena + 50, &pixels, nullptr, Tools::SampleArena::kFlyingScript.file);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    for (size_t half : {0, 1}) {
+        size_t black = 0;
+        for (size_t y = half * 240; y < half * 240 + 239; ++y)
+            for (size_t x = 0; x < 640; ++x)
+                black += (pixels[y * 640 + x] & 0xFFFFFFu) == 0;
+        EXPECT_LT(black, size_t(640 * 239 / 50)) << (half ? "the lower view" : "the upper view");
+    }
+    EXPECT_GOLDEN("RenderGolden.FlyingDeathmatch", 640, 480, pixels, RendererName());
 }
 
 // The running game: the kills are reported to the mode as a player's death

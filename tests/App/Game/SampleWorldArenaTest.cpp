@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -55,6 +56,7 @@
 #include "tools/SampleArenaFigure.h"
 #include "tools/SampleArenaSky.h"
 #include "tools/SampleFrontEnd.h"
+#include "tools/SampleSky.h"
 
 namespace {
 
@@ -133,6 +135,15 @@ float TurnFrom(int32_t point, float yaw)
     return std::fabs(std::remainder(yaw - facing, 2.0f * 3.14159265f));
 }
 
+// The level's cameras, each a player's view ("view") or another ("other").
+std::vector<std::string> CameraKinds(Level* level)
+{
+    std::vector<std::string> kinds;
+    for (int32_t i = 0; i < int32_t(level->GetCameraCount()); ++i)
+        kinds.push_back(AsPlayerViewCamera(level->GetCamera(i)) ? "view" : "other");
+    return kinds;
+}
+
 TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
 {
     StartTheDuel();
@@ -179,6 +190,9 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
             << seat.name;
     }
     EXPECT_NE(points[0], points[1]);
+    // The views are the arena's only cameras: a default camera would be
+    // drawn over the first view.
+    EXPECT_EQ(CameraKinds(Arena()), (std::vector<std::string>{"view", "view"}));
 
     // The clock runs down from three minutes.
     const Countdown& clock = mode->GetMatchCountdown();
@@ -197,6 +211,7 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
         const bool there = actor && !actor->deletePending;
         EXPECT_EQ(there, point.modeFlags == 0) << point.name;
     }
+    std::set<std::string> looks;
     for (const SampleArena::Spawner& spawner : SampleArena::kSpawners) {
         Actor* actor = arena->FindActorByName(spawner.name);
         MPPickup* pickups = actor ? AsMPPickup(actor) : nullptr;
@@ -208,7 +223,12 @@ TEST_F(SampleWorldArena, AVersusMatchStartsFromTheMenu)
         // The taker reads what it took, not a numbered placeholder.
         EXPECT_STREQ(placed->GetPickupText(), spawner.taken) << spawner.name;
         EXPECT_STREQ(placed->GetRefusedText(), spawner.refused) << spawner.name;
+        // Each is seen, as a look of its own.
+        EXPECT_TRUE(placed->IsVisible()) << spawner.name;
+        EXPECT_TRUE(placed->visual && placed->visual->GetMeshInstance()) << spawner.name << " has no mesh";
+        looks.insert(placed->GetMeshFile());
     }
+    EXPECT_EQ(looks.size(), std::size(SampleArena::kSpawners));
 }
 
 // With all four local players joined, each starts at a point of its own:
@@ -684,7 +704,7 @@ TEST_F(SampleWorldArena, PowerUpsWork)
     EXPECT_GT(peaks[3], 0.5f) << "the plain jump still jumps";
 }
 
-// The power-ups' script walks on north over the other five: each does, the
+// The power-ups' script walks on north over the other six: each does, the
 // moment it is taken, what it gives; then the regeneration heals 2 a second,
 // the empathy plate halves a blow and sends the half back to the attacker,
 // and the death helmet (which took the power and regeneration boosts away)
@@ -728,6 +748,12 @@ TEST_F(SampleWorldArena, TheOtherPowerUpsWork)
          [&] {
              EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kEmpathyPlateLevel), 300);
              EXPECT_TRUE(shown(hud->m_empathyPlate, -1));
+         }},
+        {"powerup_health",
+         [&] {
+             EXPECT_EQ(ash->GetPowerUpLevel(DMPlayer::kHealthLevel), 1);
+             EXPECT_FLOAT_EQ(ash->GetMaxHealth(), 120.0f);
+             EXPECT_TRUE(shown(hud->m_meters[1], 0));
          }},
         {"powerup_helmet",
          [&] {
@@ -782,7 +808,8 @@ TEST_F(SampleWorldArena, TheOtherPowerUpsWork)
     for (const Case& c : cases)
         EXPECT_TRUE(takenAt.count(c.spawner)) << c.spawner << " was not taken";
     ASSERT_FALSE(HasFailure());
-    EXPECT_LT(takenAt["powerup_empathy"], SampleArena::kWalkToHelmet[0]) << "the first walk took four";
+    EXPECT_LT(takenAt["powerup_empathy"], SampleArena::kWalkToHelmet[0]) << "the walk on took five";
+    EXPECT_LT(takenAt["powerup_health"], SampleArena::kWalkToHelmet[0]);
     EXPECT_GT(takenAt["powerup_helmet"], SampleArena::kWalkToHelmet[0]);
     // The plate's blast flew to BIRCH and hurt it by the half it kept, made
     // stronger by ASH's power boost.
@@ -1126,6 +1153,19 @@ TEST_F(SampleWorldArenaModes, TheFlyingDeathmatchStartsBothPlayersFlying)
         starts[i++] = p->position;
     }
     EXPECT_GT((starts[0] - starts[1]).Length(), 10.0f) << "at two points";
+    EXPECT_EQ(CameraKinds(sky()), (std::vector<std::string>{"view", "view"}));
+    // The Sky's sky behind them, and the landmarks below.
+    Actor* backdrop = sky()->FindActorByName(Sky::kBackdropName);
+    ASSERT_NE(backdrop, nullptr);
+    std::string shared = std::string(Tools::kSkyBackdropType).substr(std::string(Tools::kSkyBackdropType).rfind('/') + 1);
+    std::transform(shared.begin(), shared.end(), shared.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    EXPECT_NE(std::string(backdrop->GetType()->GetName().CStr()).find(shared), std::string::npos) << "the Sky's own";
+    for (const Sky::Pillar& pillar : Sky::kPillars) {
+        Actor* actor = sky()->FindActorByName(pillar.name);
+        ASSERT_NE(actor, nullptr) << pillar.name;
+        EXPECT_TRUE(actor->visual && actor->visual->GetMeshInstance()) << pillar.name;
+        EXPECT_GT(pillar.height, Sky::kSpawnHeight + 1.0f) << pillar.name << " rises past the fliers";
+    }
     RunToArenaFrame(SampleArena::kShotDown);
     i = 0;
     for (DMPlayer* p : {ash, birch}) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "App/Input/PadScript.h"
+#include "Engine/Core/Resources/AsyncResourceHandle.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Player/Player.h"
 #include "GameFixture.h"
@@ -25,14 +26,15 @@ struct Way {
     const char* from; // the level the exit stands in
     const char* request; // how the test gets there: none for the Meadow, the game's first
     const char* exit;
+    const char* arch; // what shows it
     const char* to;
     // Where the new level starts its player.
     float startX, startZ;
 };
 
 const Way kWays[] = {
-    { "Meadow", nullptr, SampleWays::kRangeExitName, "Range", 0.0f, Tools::SampleRange::kStartZ },
-    { "Range", Tools::SampleRange::kLevel, SampleWays::kWildsExitName, "Wilds", Tools::SampleWilds::kStartX,
+    { "Meadow", nullptr, SampleWays::kRangeExitName, "range_exit_arch", "Range", 0.0f, Tools::SampleRange::kStartZ },
+    { "Range", Tools::SampleRange::kLevel, SampleWays::kWildsExitName, "wilds_exit_arch", "Wilds", Tools::SampleWilds::kStartX,
         Tools::SampleWilds::kStartZ },
 };
 
@@ -121,6 +123,14 @@ TEST_P(SampleWorldWayExits, AStepOntoTheExitLeadsOn)
     Level* level = g_game->GetTopLevel();
     Actor* exit = level->FindActorByName(way.exit);
     ASSERT_NE(exit, nullptr);
+    // An archway shows it: drawn round it, in no one's way (the walk below
+    // goes through it).
+    Actor* arch = level->FindActorByName(way.arch);
+    ASSERT_NE(arch, nullptr) << way.arch;
+    EXPECT_NEAR(arch->position.x, exit->position.x, 0.01f);
+    EXPECT_NEAR(arch->position.z, exit->position.z, 0.01f);
+    EXPECT_TRUE(arch->IsVisible());
+    EXPECT_TRUE(arch->visual && arch->visual->GetMeshInstance()) << "the archway has a mesh";
     Player* player = Player::FindFirstInLevel(level);
     ASSERT_NE(player, nullptr);
     // Two and a half units short of it, facing it (north, as the level
