@@ -3,7 +3,8 @@
 // a level request): the Meadow's ground and floor, a player start facing
 // north (+z) with only the war club, the weapon pickups of
 // SampleArms::kPickups in a row along the path north, one every kSpacing
-// units, and a sturdy target board beyond them. The pad script
+// units, a sturdy target board beyond them and a creature loitering beside
+// it. The pad script
 // "Data/PadScripts/RangeArms.txt" walks onto each pickup in turn (the
 // weapon comes to the hand), holds fire and lets go; the guided device it
 // throws it then walks to the target and sets off as a bomb.
@@ -25,6 +26,16 @@ struct SampleRange {
     static constexpr float kSpacing = 3.0f;
     static constexpr float kTargetZ = 24.0f;
     static constexpr float kTargetHealth = 2000.0f;
+    // A creature loitering beside the target, kStrollX west of the line of
+    // fire (the way on to the Wilds passes east of the target), on a path
+    // from kStrollReach north of the target to as far south: shorter than
+    // the distance at which it counts a node as reached, so it shuffles
+    // along at the path's own slow pace and stays where the thrown mine,
+    // stuck on the target, senses it.
+    static constexpr const char* kStriderName = "range_strider";
+    static constexpr float kStrollX = -1.2f;
+    static constexpr float kStrollReach = 1.0f;
+    static constexpr float kStriderHealth = 40.0f;
     // The pad script's frames, counted from the Range's first frame: from
     // kStart, for each pickup a walk of kWalk frames, kDraw frames for the
     // switch, fire held kHold frames, then kAfter frames of waiting.
