@@ -112,6 +112,9 @@ std::string RangeInstances()
     for (int32_t i = 0; i < SampleArms::kPickupCount; ++i)
         writer.Actor(PlacedActor(PickupType(i), SampleRange::PickupName(i),
             { 0, y, SampleRange::kStartZ + SampleRange::kSpacing * float(i + 1) }, 10 + i));
+    // The second guided device, for its gas.
+    writer.Actor(PlacedActor(PickupType(SampleRange::kDeviceTurn), SampleRange::kGasPickupName,
+        { 0, y, SampleRange::kGasPickupZ }, 10 + SampleArms::kPickupCount));
     InstanceActor target = PlacedActor(kTarget, SampleRange::kTargetName, { 0, y, SampleRange::kTargetZ }, 30);
     target.properties.push_back(N::Vector("Rot", { 0, 180, 0 }));
     writer.Actor(target);
@@ -143,8 +146,9 @@ std::string RangeInstances()
 std::string RangeArmsScript()
 {
     PadScriptWriter script;
-    script.Note("The Range: walk onto each weapon in turn, let it come to the hand, hold fire, let go;"
-                " walk the guided device to the target and set it off.");
+    script.Note(
+        "The Range: walk onto each weapon in turn, let it come to the hand, hold fire, let go;"
+        " walk the guided device to the target and set it off; throw a second one and let out its gas.");
     script.Frame(1, { "kPadKeyConfirm" });
     script.After("Range");
     script.Span(0, SampleRange::kStart - 1, {});
@@ -168,7 +172,26 @@ std::string RangeArmsScript()
         script.Frame(SampleRange::BombFrame(), { "kPadPrimaryFire" });
         script.Span(SampleRange::BombFrame() + 1, SampleRange::WalkFrom(i + 1) - 1, {});
     }
-    script.Span(SampleRange::WalkFrom(SampleArms::kPickupCount), SampleRange::kScriptEnd, {});
+    // The second device: thrown, switched to its gas, the gas let out for a
+    // while and then its cloud.
+    script.Span(SampleRange::WalkFrom(SampleArms::kPickupCount), SampleRange::kGasWalkFrom - 1, {});
+    script.Span(
+        SampleRange::kGasWalkFrom, SampleRange::kGasWalkFrom + SampleRange::kWalk - 1, { "kPadMoveForward" });
+    // It is no new weapon: one step back from the one the first device
+    // left in the hand brings it.
+    script.Frame(SampleRange::kGasWalkFrom + SampleRange::kWalk, { "kPadCycleWeaponsBackward" });
+    script.Span(SampleRange::kGasWalkFrom + SampleRange::kWalk + 1, SampleRange::kGasFireFrom - 1, {});
+    script.Span(
+        SampleRange::kGasFireFrom, SampleRange::kGasFireFrom + SampleRange::kHold - 1, { "kPadPrimaryFire" });
+    script.Span(SampleRange::kGasFireFrom + SampleRange::kHold, SampleRange::kGasModeFrame - 1, {});
+    for (int32_t press : { 0, 10 }) {
+        script.Frame(SampleRange::kGasModeFrame + press, { "kPadSecondaryFire" });
+        script.Span(SampleRange::kGasModeFrame + press + 1, SampleRange::kGasModeFrame + press + 9, {});
+    }
+    script.Frame(SampleRange::kGasOnFrame, { "kPadPrimaryFire" });
+    script.Span(SampleRange::kGasOnFrame + 1, SampleRange::kGasOffFrame - 1, {});
+    script.Frame(SampleRange::kGasOffFrame, { "kPadPrimaryFire" });
+    script.Span(SampleRange::kGasOffFrame + 1, SampleRange::kScriptEnd, {});
     return script.Str();
 }
 

@@ -51,7 +51,22 @@ struct SampleRange {
     // is gone 4 s later, within the script's end.
     static constexpr int32_t kDeviceTurn = 9;
     static constexpr int32_t kSteer = 60;
-    static constexpr int32_t kScriptEnd = kStart + 10 * kSegment + 160;
+    // Then a second guided device, one spacing beyond the last pickup,
+    // once the first is gone (kGasWait frames after the last turn): the
+    // same walk, switch and throw; once it has taken over, the mode button
+    // twice (Lure, Bomb, Gas), fire to start the gas, kGasRun frames of
+    // it, fire again for the cloud; the device is gone 4 s later, within
+    // the script's end.
+    static constexpr int32_t kGasWait = 120;
+    static constexpr int32_t kGasRun = 60;
+    static constexpr const char* kGasPickupName = "range_pickup_gas";
+    static constexpr float kGasPickupZ = kStartZ + kSpacing * float(kDeviceTurn + 2);
+    static constexpr int32_t kGasWalkFrom = kStart + (kDeviceTurn + 1) * kSegment + kGasWait;
+    static constexpr int32_t kGasFireFrom = kGasWalkFrom + kWalk + kDraw;
+    static constexpr int32_t kGasModeFrame = kGasFireFrom + kHold + 10;
+    static constexpr int32_t kGasOnFrame = kGasModeFrame + 20;
+    static constexpr int32_t kGasOffFrame = kGasOnFrame + kGasRun;
+    static constexpr int32_t kScriptEnd = kGasOffFrame + 270;
 
     // The pickup's name ("range_pickup0" ...) and the frame its walk starts.
     static std::string PickupName(int32_t index) { return "range_pickup" + std::to_string(index); }

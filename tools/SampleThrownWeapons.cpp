@@ -223,6 +223,28 @@ std::string Blast()
     return ParticleFileWriter::PartDef(v, { born });
 }
 
+// The device's gas cloud: a green glow swelling to `radius` and
+// hurting everything within it by `damage` at once.
+std::string GasCloud(float radius, float damage)
+{
+    std::vector<std::string> v = Glow(1.5f, 0.5f, radius, 90, 200, 60);
+    LinkBlock born;
+    born.cause = "Setup";
+    born.events = { LinkEntry { "Damage",
+        { LinkKey::Int("Who", 0), LinkKey::Float("Radius", radius), LinkKey::Float("Damage", damage),
+            LinkKey::Float("EdgeDamage", damage) } } };
+    return ParticleFileWriter::PartDef(v, { born });
+}
+
+// A puff of the gas stream: a small green glow drifting up and swelling.
+std::string GasPuff()
+{
+    std::vector<std::string> v = Glow(1.0f, 0.15f, 0.5f, 110, 220, 80);
+    Flying(v, 0.0f, 0.2f);
+    v[47] = "0.8";
+    return ParticleFileWriter::PartDef(v);
+}
+
 // An object the weapons leave: its class's keys as given, the mine's
 // lying look, its states (DeviceAI's unless given) still.
 ActorTypeDescription LyingObject(const std::string& file, const std::string& code, const std::vector<P>& keys,
@@ -390,6 +412,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ThrownWeaponFiles()
                 { LinkKey::Text("Actor", D::kCubeObject), LinkKey::Text("Name", D::kCubeName),
                     LinkKey::Int("F", 1) } })));
     files.emplace_back(D::kBlast + 2, Bytes(Blast()));
+    files.emplace_back(D::kGasCloud + 2, Bytes(GasCloud(D::kGasRadius, D::kGasDamage)));
+    files.emplace_back(D::kGasSmallCloud + 2, Bytes(GasCloud(D::kGasRadius * 0.75f, D::kSmallGasDamage)));
+    files.emplace_back(D::kGasPuff + 2, Bytes(GasPuff()));
     ActorTypeDescription mine = LyingObject(D::kMineObject, "SpikedMineObject",
         { P::Text("SMExpName", D::kBlast), P::Float("ArmTime", D::kMineArmTime),
             P::Float("BoomTime", D::kMineBoomTime), P::Float("Distance", D::kMineDistance) });
@@ -413,8 +438,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> ThrownWeaponFiles()
         { P::Float("GDMoveSpd", D::kDeviceSpeed), P::Float("GDTrnSpd", 90.0f), P::Float("GDJmpSpd", 4.0f),
             P::Float("GDFOV", 100.0f), P::Float("GDPUp", 45.0f), P::Float("GDPDn", 30.0f),
             P::Float("MinStaticDist", 8.0f), P::Float("Cutoff", 30.0f), P::Text("GDBombName", D::kBlast),
-            P::Text("GDGasSmall", SampleArms::kExplosion), P::Text("GDGasMed", SampleArms::kExplosion),
-            P::Text("GDGasLarge", SampleArms::kExplosion), P::Text("GDGasStreamName", SampleArms::kSparks) },
+            P::Text("GDGasSmall", D::kGasSmallCloud), P::Text("GDGasMed", D::kGasCloud),
+            P::Text("GDGasLarge", D::kGasCloud), P::Text("GDGasStreamName", D::kGasPuff) },
         { "Idle", "Move", "Walk", "Transform", "Jump" });
     // Its view a little above its body.
     guided.hotPoints = { TypeHotPoint { "Camera", 0, { 0.0f, 0.5f, 0.0f } } };

@@ -29,8 +29,9 @@ ActorTypeDescription WeaponObjectType(const std::string& code);
 // goes off; the cube's throw leaves a dark matter device where it strikes,
 // which goes off after its fuse; the guided device's throw falls and,
 // where it lands, becomes the device its thrower steers (walking at
-// kDeviceSpeed), whose bomb is the same blast. The blast hurts everything
-// within kBlastRadius by kBlastDamage.
+// kDeviceSpeed), whose bomb is the same blast and whose gas puffs and
+// ends in a cloud. The blast hurts everything within kBlastRadius by
+// kBlastDamage.
 struct ThrownWeaponData {
     static constexpr const char* kFlameTongue = "$/Data/particle/arms_flame_tongue.parx";
     static constexpr float kFlameDamage = 2.0f;
@@ -58,6 +59,15 @@ struct ThrownWeaponData {
     // the sample's players stand above the ground.
     static constexpr float kDummyRaise = 0.75f;
     static constexpr float kBodyHeight = 0.2f;
+    // The device's gas: a puff every 0.25 s while it runs, then a cloud
+    // (the small one when half the gas or less is left) that hurts
+    // everything within its radius at once.
+    static constexpr const char* kGasPuff = "$/Data/particle/arms/gas_puff.parx";
+    static constexpr const char* kGasCloud = "$/Data/particle/arms/gas_cloud.parx";
+    static constexpr const char* kGasSmallCloud = "$/Data/particle/arms/gas_cloud_small.parx";
+    static constexpr float kGasRadius = 2.0f;
+    static constexpr float kGasDamage = 10.0f;
+    static constexpr float kSmallGasDamage = 5.0f;
     static constexpr const char* kBlast = "$/Data/particle/arms/throw_blast.parx";
     static constexpr float kBlastRadius = 3.0f;
     static constexpr float kBlastDamage = 40.0f;

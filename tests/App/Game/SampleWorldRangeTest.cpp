@@ -4,8 +4,10 @@
 // comes to the hand), holding fire spends its rounds and sends its shot or
 // effect, and the shots hurt the target by what they carry; the flame
 // reaches the target, the thrown mine and cube lie where they struck until
-// they go off, and the thrown guided device is steered to the target and
-// set off as a bomb.
+// they go off (the mine set off by the creature beside the target), the
+// thrown guided device shows its overlay and its stand-in while it is
+// steered to the target and set off as a bomb, and a second one lets out
+// its gas and ends in its cloud.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +124,18 @@ protected:
         WeaponInventory& inventory = player->GetInventory();
         ASSERT_EQ(inventory.GetCurrentType(), kWeaponWarClub) << "the club alone without a weapon wheel";
         for (int32_t frame = 0; frame < SampleRange::kScriptEnd; ++frame) {
+            if (frame >= SampleRange::kGasWalkFrom) {
+                if (frame == SampleRange::kGasFireFrom) {
+                    Weapon* held = inventory.GetWeaponActor();
+                    gas.held = held && held->GetType() == kWeaponGuidedDevice;
+                    gas.boardBefore = target->GetHealth();
+                    gas.playerBefore = player->GetHealth();
+                }
+                Frame();
+                ASSERT_FALSE(HasFatalFailure());
+                WatchGas(range, player, target, frame);
+                continue;
+            }
             const int32_t i = std::min(
                 (std::max(frame, SampleRange::kStart) - SampleRange::kStart) / SampleRange::kSegment,
                 SampleArms::kPickupCount - 1);
@@ -257,6 +271,35 @@ protected:
         }
     }
 
+    // The second device's turn: taken and thrown, steered in its gas mode
+    // with the gas running (the gas left), then its cloud: when control
+    // came back, and the target and the thrower hurt.
+    void WatchGas(Level* range, Player* player, Actor* target, int32_t frame)
+    {
+        gas.taken = gas.taken || !range->FindActorByName(SampleRange::kGasPickupName);
+        Actor* found = range->FindActorByName(ThrownWeaponData::kDeviceName);
+        GuidedDeviceObject* made = found && !found->deletePending ? AsGuidedDeviceObject(found) : nullptr;
+        if (!made) {
+            gas.goneAfter = gas.endedAt >= 0;
+            return;
+        }
+        gas.made = true;
+        const int32_t state = player->GetCurrentStateIdOrZero();
+        if (state == Player::kUsingGuidedDevice) {
+            gas.steered = true;
+            gas.mode = made->m_mode;
+            gas.running = gas.running || made->m_gasOn;
+            gas.left = made->m_gas;
+            gas.boardSteered = target->GetHealth();
+            gas.playerSteered = player->GetHealth();
+        } else if (gas.steered && gas.endedAt < 0) {
+            gas.endedAt = frame;
+            gas.stateAfter = state;
+        }
+        gas.boardAfter = target->GetHealth();
+        gas.playerAfter = player->GetHealth();
+    }
+
     PadScript script;
     int32_t spritesDrawn = 0;
     Turn turns[SampleArms::kPickupCount];
@@ -282,6 +325,24 @@ protected:
         float dummyFromBody = -1.0f;
         float dummyFeet = 0.0f;
     } device;
+    struct {
+        bool taken = false;
+        bool held = false;
+        bool made = false;
+        bool steered = false;
+        int32_t mode = -1;
+        bool running = false;
+        float left = 0.0f;
+        float boardBefore = 0.0f;
+        float playerBefore = 0.0f;
+        float boardSteered = 0.0f;
+        float playerSteered = 0.0f;
+        int32_t endedAt = -1;
+        int32_t stateAfter = -1;
+        float boardAfter = 0.0f;
+        float playerAfter = 0.0f;
+        bool goneAfter = false;
+    } gas;
 };
 
 TEST_F(SampleWorldRange, EachWeaponIsTakenDrawnAndFired)
@@ -381,6 +442,23 @@ TEST_F(SampleWorldRange, EachWeaponIsTakenDrawnAndFired)
     EXPECT_EQ(device.stateAfterBomb, Player::kIdle) << "the controls back at once";
     EXPECT_TRUE(device.goneAfterBomb) << "the device gone after its bomb";
     EXPECT_EQ(device.playerState, Player::kIdle);
+    EXPECT_TRUE(gas.taken) << "a second guided device taken";
+    EXPECT_TRUE(gas.held) << "and in the hand";
+    EXPECT_TRUE(gas.made) << "thrown, it became a device";
+    ASSERT_TRUE(gas.steered) << "which took the player's controls";
+    EXPECT_EQ(gas.mode, kGuidedGas) << "two presses of the mode button";
+    EXPECT_TRUE(gas.running) << "the gas let out by the fire button";
+    // Its first puff an eighth of a second in, then one every quarter.
+    const int32_t puffs = 1 + int32_t((float(SampleRange::kGasRun) / 60.0f - 0.125f) / 0.25f);
+    EXPECT_EQ(gas.left, GuidedDeviceObject::kStartGas - float(puffs)) << "one gas spent a puff";
+    EXPECT_EQ(gas.boardSteered, gas.boardBefore) << "the gas stream hurts nothing";
+    EXPECT_EQ(gas.playerSteered, gas.playerBefore);
+    EXPECT_EQ(gas.endedAt, SampleRange::kGasOffFrame + 1) << "the cloud on the next release";
+    EXPECT_EQ(gas.stateAfter, Player::kIdle) << "the controls back at once";
+    EXPECT_EQ(gas.boardBefore - gas.boardAfter, ThrownWeaponData::kGasDamage)
+        << "more than half left: the cloud";
+    EXPECT_EQ(gas.playerBefore - gas.playerAfter, 1.0f) << "its thrower, near, hurt by it";
+    EXPECT_TRUE(gas.goneAfter) << "the device gone after it";
     EXPECT_NE(device.heldAfter, kWeaponGuidedDevice) << "and the next weapon in the hand";
 }
 
