@@ -4,8 +4,10 @@
 // comes to the hand), holding fire spends its rounds and sends its shot or
 // effect, and the shots hurt the target by what they carry; the flame
 // reaches the target, the thrown mine and cube lie where they struck until
-// they go off, and the thrown guided device is steered to the target and
-// set off as a bomb.
+// they go off (the mine set off by the creature beside the target), the
+// thrown guided device shows its overlay and its stand-in while it is
+// steered to the target and set off as a bomb, and a second one lets out
+// its gas and ends in its cloud.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +19,10 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
+#include "Game/Shell/Screen/DrawStats.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Devices/GuidedDeviceObject.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "GameFixture.h"
 #include "Shared/Particle/Runtime/Particle.h"
@@ -51,6 +55,11 @@ struct Lying {
     // the turn's end (a slot is emptied, not taken out).
     bool listed = false;
     bool listedAtEnd = false;
+    // How far across the ground the loitering creature was on its last
+    // frame, and its health before and after.
+    float striderNear = -1.0f;
+    float striderBefore = 0.0f;
+    float striderAfter = 0.0f;
 };
 
 // What one weapon's turn showed: from its walk to the next one's.
@@ -115,13 +124,30 @@ protected:
         WeaponInventory& inventory = player->GetInventory();
         ASSERT_EQ(inventory.GetCurrentType(), kWeaponWarClub) << "the club alone without a weapon wheel";
         for (int32_t frame = 0; frame < SampleRange::kScriptEnd; ++frame) {
+            if (frame >= SampleRange::kGasWalkFrom) {
+                if (frame == SampleRange::kGasFireFrom) {
+                    Weapon* held = inventory.GetWeaponActor();
+                    gas.held = held && held->GetType() == kWeaponGuidedDevice;
+                    gas.boardBefore = target->GetHealth();
+                    gas.playerBefore = player->GetHealth();
+                }
+                Frame();
+                ASSERT_FALSE(HasFatalFailure());
+                WatchGas(range, player, target, frame);
+                continue;
+            }
             const int32_t i = std::min(
                 (std::max(frame, SampleRange::kStart) - SampleRange::kStart) / SampleRange::kSegment,
                 SampleArms::kPickupCount - 1);
             const SampleArms::Pickup& pickup = SampleArms::kPickups[i];
             Turn& turn = turns[i];
-            if (frame == SampleRange::WalkFrom(i))
+            Actor* strider = range->FindActorByName(SampleRange::kStriderName);
+            const float striderHealth = strider && !strider->deletePending ? strider->GetHealth() : 0.0f;
+            if (frame == SampleRange::WalkFrom(i)) {
                 turn.healthBefore = target->GetHealth();
+                turn.lying.striderBefore = striderHealth;
+            }
+            turn.lying.striderAfter = striderHealth;
             if (frame == SampleRange::FireFrom(i)) {
                 Weapon* held = inventory.GetWeaponActor();
                 turn.held = held && held->GetType() == pickup.weapon;
@@ -129,8 +155,10 @@ protected:
                 turn.icon = hud && hud->m_ammoIcon && hud->m_ammoIcon->visible;
                 turn.roundsGiven = inventory.GetAmmo(pickup.weapon, 0);
             }
+            const int32_t drawnBefore = DrawStats::counters[DrawStats::kPrimitives];
             Frame();
             ASSERT_FALSE(HasFatalFailure());
+            spritesDrawn = (DrawStats::counters[DrawStats::kPrimitives] - drawnBefore) / 2;
             if (frame < SampleRange::kStart)
                 continue;
             if (!range->FindActorByName(SampleRange::PickupName(i).c_str()))
@@ -159,6 +187,10 @@ protected:
                     l.listed = l.listed
                         || (inventory.GetPlacedCount() == 1 && inventory.GetPlacedObject(0) == lying);
                     l.moved = std::max(l.moved, (lying->position - l.at).Length());
+                    if (Actor* strider = range->FindActorByName(SampleRange::kStriderName)) {
+                        const Vec3 d = strider->position - lying->position;
+                        l.striderNear = std::sqrt(d.x * d.x + d.z * d.z);
+                    }
                     if (l.hurtAfter < 0) {
                         EXPECT_EQ(target->GetHealth(), l.healthWhileLying) << "unhurt while it lies";
                     }
@@ -198,7 +230,11 @@ protected:
         }
         device.made = true;
         device.bound = device.bound || player->m_guidedDevice.Get() == made;
+        if (state == Player::kIdleNoControl && !device.steered)
+            device.spritesFrozen = spritesDrawn;
         if (state == Player::kUsingGuidedDevice) {
+            if (frame == SampleRange::SteerFrom() + SampleRange::kSteer / 2)
+                WatchOverlay(range, static_cast<GuidedDeviceObject*>(made));
             if (!device.steered)
                 device.from = made->position;
             device.steered = true;
@@ -211,7 +247,61 @@ protected:
         }
     }
 
+    // Halfway through the steering: the overlay's pictures found (each
+    // sprite with its texture's size) and drawn (the frame's screen
+    // sprites beyond those of a frame while the throw flew: every sprite
+    // but the hidden dirt and static); the stand-in at the thrower's body.
+    void WatchOverlay(Level* range, GuidedDeviceObject* made)
+    {
+        for (int32_t i = 0; i < GuidedDeviceObject::kSpriteCount; ++i) {
+            const CScreenSprite* sprite = made->GetSprite(i);
+            const bool found = sprite && sprite->GetFrameCount() > 0 && sprite->GetFrame(0).width > 0
+                && sprite->GetFrame(0).height > 0;
+            device.spritesFound += found;
+            device.spritesShown += found && sprite->visible;
+        }
+        device.spritesSteered = spritesDrawn;
+        Actor* dummy = range->FindActorByName("DummyQuelor");
+        const Actor* body = made->GetBody();
+        if (dummy && body && !dummy->deletePending) {
+            device.dummyShown = dummy->IsVisible();
+            const Vec3 d = dummy->position - body->position;
+            device.dummyFromBody = std::sqrt(d.x * d.x + d.z * d.z);
+            device.dummyFeet = dummy->position.y + dummy->groundOffset;
+        }
+    }
+
+    // The second device's turn: taken and thrown, steered in its gas mode
+    // with the gas running (the gas left), then its cloud: when control
+    // came back, and the target and the thrower hurt.
+    void WatchGas(Level* range, Player* player, Actor* target, int32_t frame)
+    {
+        gas.taken = gas.taken || !range->FindActorByName(SampleRange::kGasPickupName);
+        Actor* found = range->FindActorByName(ThrownWeaponData::kDeviceName);
+        GuidedDeviceObject* made = found && !found->deletePending ? AsGuidedDeviceObject(found) : nullptr;
+        if (!made) {
+            gas.goneAfter = gas.endedAt >= 0;
+            return;
+        }
+        gas.made = true;
+        const int32_t state = player->GetCurrentStateIdOrZero();
+        if (state == Player::kUsingGuidedDevice) {
+            gas.steered = true;
+            gas.mode = made->m_mode;
+            gas.running = gas.running || made->m_gasOn;
+            gas.left = made->m_gas;
+            gas.boardSteered = target->GetHealth();
+            gas.playerSteered = player->GetHealth();
+        } else if (gas.steered && gas.endedAt < 0) {
+            gas.endedAt = frame;
+            gas.stateAfter = state;
+        }
+        gas.boardAfter = target->GetHealth();
+        gas.playerAfter = player->GetHealth();
+    }
+
     PadScript script;
+    int32_t spritesDrawn = 0;
     Turn turns[SampleArms::kPickupCount];
     struct {
         bool frozen = false;
@@ -227,7 +317,32 @@ protected:
         bool goneAfterBomb = false;
         int32_t playerState = -1;
         int32_t heldAfter = -1;
+        int32_t spritesFound = 0;
+        int32_t spritesShown = 0;
+        int32_t spritesFrozen = -1;
+        int32_t spritesSteered = -1;
+        bool dummyShown = false;
+        float dummyFromBody = -1.0f;
+        float dummyFeet = 0.0f;
     } device;
+    struct {
+        bool taken = false;
+        bool held = false;
+        bool made = false;
+        bool steered = false;
+        int32_t mode = -1;
+        bool running = false;
+        float left = 0.0f;
+        float boardBefore = 0.0f;
+        float playerBefore = 0.0f;
+        float boardSteered = 0.0f;
+        float playerSteered = 0.0f;
+        int32_t endedAt = -1;
+        int32_t stateAfter = -1;
+        float boardAfter = 0.0f;
+        float playerAfter = 0.0f;
+        bool goneAfter = false;
+    } gas;
 };
 
 TEST_F(SampleWorldRange, EachWeaponIsTakenDrawnAndFired)
@@ -284,9 +399,16 @@ TEST_F(SampleWorldRange, EachWeaponIsTakenDrawnAndFired)
             EXPECT_LT(l.moved, 0.01f) << "and still";
             const float seconds = float(l.hurtAfter) / 60.0f;
             if (pickup.weapon == kWeaponSpikedMine) {
-                // Nothing it senses comes near (the board is neither a
-                // player nor a creature): it goes off at its time.
-                EXPECT_NEAR(seconds, ThrownWeaponData::kMineBoomTime, 0.05f) << "gone off at its time";
+                // The creature loitering beside the target sets it off once
+                // it is armed, before its time runs out.
+                EXPECT_GE(seconds, ThrownWeaponData::kMineArmTime) << "not before it is armed";
+                EXPECT_LT(seconds, ThrownWeaponData::kMineBoomTime - 0.1f)
+                    << "by what it senses, not its time";
+                EXPECT_GE(l.striderNear, 0.0f) << "the creature there";
+                EXPECT_LT(l.striderNear, ThrownWeaponData::kMineDistance + 0.5f) << "within its reach";
+                EXPECT_EQ(l.striderBefore, SampleRange::kStriderHealth)
+                    << "the creature unhurt until the mine";
+                EXPECT_EQ(l.striderAfter, 0.0f) << "and killed by its blast";
                 EXPECT_EQ(l.last, l.first + l.hurtAfter - 1) << "gone as it goes off";
                 EXPECT_TRUE(l.listed) << "listed among its thrower's mines";
                 EXPECT_FALSE(l.listedAtEnd) << "and no longer once gone";
@@ -308,11 +430,35 @@ TEST_F(SampleWorldRange, EachWeaponIsTakenDrawnAndFired)
         << "walked toward the target while forward was held";
     EXPECT_LT(std::fabs(device.to.x - device.from.x), 0.1f) << "straight ahead";
     EXPECT_EQ(device.healthSteered, turns[SampleRange::kDeviceTurn].healthBefore) << "unhurt until the bomb";
+    EXPECT_EQ(device.spritesFound, GuidedDeviceObject::kSpriteCount) << "the overlay's pictures";
+    EXPECT_EQ(device.spritesShown, GuidedDeviceObject::kSpriteCount - 2) << "all but the dirt and the static";
+    EXPECT_EQ(device.spritesSteered - device.spritesFrozen, device.spritesShown)
+        << "drawn over the device's view";
+    EXPECT_TRUE(device.dummyShown) << "the stand-in shown at the body";
+    EXPECT_LT(device.dummyFromBody, 0.01f);
+    EXPECT_NEAR(device.dummyFeet, SampleRange::kFloor, 0.01f) << "drawn standing on the ground";
     EXPECT_TRUE(device.bombed) << "set off as a bomb";
     EXPECT_EQ(device.bombedAt, SampleRange::BombFrame()) << "by the fire button";
     EXPECT_EQ(device.stateAfterBomb, Player::kIdle) << "the controls back at once";
     EXPECT_TRUE(device.goneAfterBomb) << "the device gone after its bomb";
     EXPECT_EQ(device.playerState, Player::kIdle);
+    EXPECT_TRUE(gas.taken) << "a second guided device taken";
+    EXPECT_TRUE(gas.held) << "and in the hand";
+    EXPECT_TRUE(gas.made) << "thrown, it became a device";
+    ASSERT_TRUE(gas.steered) << "which took the player's controls";
+    EXPECT_EQ(gas.mode, kGuidedGas) << "two presses of the mode button";
+    EXPECT_TRUE(gas.running) << "the gas let out by the fire button";
+    // Its first puff an eighth of a second in, then one every quarter.
+    const int32_t puffs = 1 + int32_t((float(SampleRange::kGasRun) / 60.0f - 0.125f) / 0.25f);
+    EXPECT_EQ(gas.left, GuidedDeviceObject::kStartGas - float(puffs)) << "one gas spent a puff";
+    EXPECT_EQ(gas.boardSteered, gas.boardBefore) << "the gas stream hurts nothing";
+    EXPECT_EQ(gas.playerSteered, gas.playerBefore);
+    EXPECT_EQ(gas.endedAt, SampleRange::kGasOffFrame + 1) << "the cloud on the next release";
+    EXPECT_EQ(gas.stateAfter, Player::kIdle) << "the controls back at once";
+    EXPECT_EQ(gas.boardBefore - gas.boardAfter, ThrownWeaponData::kGasDamage)
+        << "more than half left: the cloud";
+    EXPECT_EQ(gas.playerBefore - gas.playerAfter, 1.0f) << "its thrower, near, hurt by it";
+    EXPECT_TRUE(gas.goneAfter) << "the device gone after it";
     EXPECT_NE(device.heldAfter, kWeaponGuidedDevice) << "and the next weapon in the hand";
 }
 
