@@ -7,6 +7,7 @@
 #include "tools/PropertyNode.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleMeshes.h"
+#include "tools/SampleWildWays.h"
 
 namespace Tools {
 
@@ -176,6 +177,8 @@ std::string GroveInstances()
                                        LinkKey::Int("eS", 21), LinkKey::Text("eA", CrateName(1))}}};
     region.links = {hit};
     writer.Actor(region);
+    // The way on to the Sky.
+    writer.Actor(GroveSkyExit(y));
     return writer.Text();
 }
 

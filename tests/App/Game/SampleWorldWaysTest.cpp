@@ -1,8 +1,8 @@
 // The ways on from the Meadow in the running game: a player walking onto
-// the Meadow's exit to the Range, or onto the Range's exit to the Wilds,
-// is sent there in the frame it steps in and plays on in the new level;
-// and the sample's walk takes a player from the Meadow's start through
-// both.
+// a level's exit (the Meadow's to the Range, the Range's to the Wilds, the
+// Wilds' to the Grove, the Grove's to the Sky) is sent there in the frame
+// it steps in and plays on in the new level; and the sample's walk takes a
+// player from the Meadow's start through the first two.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -13,27 +13,36 @@
 #include "Game/Actors/Player/Player.h"
 #include "GameFixture.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "tools/SampleGrove.h"
 #include "tools/SampleRange.h"
 #include "tools/SampleWays.h"
+#include "tools/SampleWildWays.h"
 #include "tools/SampleWilds.h"
 
 namespace {
 
 using Tools::SampleWays;
+using Tools::SampleWildWays;
 
 struct Way {
     const char* from; // the level the exit stands in
     const char* request; // how the test gets there: none for the Meadow, the game's first
     const char* exit;
+    // The way the level starts its player facing along z: 1 north, -1 south.
+    float facing;
     const char* to;
-    // Where the new level starts its player.
+    // Where the new level starts its player, and whether it flies.
     float startX, startZ;
+    bool flies = false;
 };
 
 const Way kWays[] = {
-    { "Meadow", nullptr, SampleWays::kRangeExitName, "Range", 0.0f, Tools::SampleRange::kStartZ },
-    { "Range", Tools::SampleRange::kLevel, SampleWays::kWildsExitName, "Wilds", Tools::SampleWilds::kStartX,
-        Tools::SampleWilds::kStartZ },
+    { "Meadow", nullptr, SampleWays::kRangeExitName, 1.0f, "Range", 0.0f, Tools::SampleRange::kStartZ },
+    { "Range", Tools::SampleRange::kLevel, SampleWays::kWildsExitName, 1.0f, "Wilds",
+        Tools::SampleWilds::kStartX, Tools::SampleWilds::kStartZ },
+    { "Wilds", Tools::SampleWilds::kLevel, SampleWildWays::kGroveExitName, -1.0f, "Grove", 0.0f, 0.0f },
+    // The flier starts at the Sky's start, as when the Sky is requested.
+    { "Grove", Tools::SampleGrove::kLevel, SampleWildWays::kSkyExitName, 1.0f, "Sky", 0.0f, 0.0f, true },
 };
 
 void PrintTo(const Way& way, std::ostream* os)
@@ -102,6 +111,10 @@ protected:
         EXPECT_NEAR(arrived->position.x, way.startX, 0.5f);
         EXPECT_NEAR(arrived->position.z, way.startZ, 0.5f);
         EXPECT_GT(arrived->GetHealth(), 0.0f);
+        EXPECT_EQ(arrived->GetPlayerType() == Player::kFlying, way.flies);
+        if (way.flies) {
+            EXPECT_EQ(arrived->m_flightPaths.size(), 2u) << "the level's two flight paths";
+        }
     }
 };
 
@@ -123,9 +136,9 @@ TEST_P(SampleWorldWayExits, AStepOntoTheExitLeadsOn)
     ASSERT_NE(exit, nullptr);
     Player* player = Player::FindFirstInLevel(level);
     ASSERT_NE(player, nullptr);
-    // Two and a half units short of it, facing it (north, as the level
-    // starts its player), then forward.
-    player->SetPosition(exit->position - Vec3 { 0.0f, 0.0f, 2.5f });
+    // Two and a half units short of it, facing it (as the level starts its
+    // player), then forward.
+    player->SetPosition(exit->position - Vec3 { 0.0f, 0.0f, 2.5f * way.facing });
     PadScript script;
     std::string error;
     ASSERT_TRUE(script.Parse(std::string("after ") + way.from + "\n0-179 kPadMoveForward\n", &error))
