@@ -5,7 +5,12 @@
 // and from the Grove to the Sky (beyond the pile, west of the path). Like
 // the others they have no look of their own, and no pad script of the
 // Wilds or the Grove walks onto them. The Sky's flier starts from its
-// level's start as when the Sky is requested.
+// level's start as when the Sky is requested. The pad script
+// "Data/PadScripts/WildWaysWalk.txt" walks a person's way from the Wilds'
+// start: east between the pool's east wall and the hidden block, south
+// past them and east into the Grove's exit; in the Grove north along the
+// path, past the bush and the tree into the region (the pile topples), and
+// west and north into the Sky's exit.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -29,12 +34,16 @@ struct SampleWildWays {
     // and out of the region.
     static constexpr float kSkyExitX = -6.0f;
     static constexpr float kSkyExitZ = 32.0f;
+    static constexpr const char* kPadScript = "Data/PadScripts/WildWaysWalk.txt";
+    // The walk's last frame in each level, counted from its first.
+    static constexpr int32_t kWildsWalkEnd = 360;
+    static constexpr int32_t kGroveWalkEnd = 520;
 };
 
 // A level exit's type: a cylinder of SampleWays' radius and height leading
 // to `destination`.
 ActorTypeDescription WayExitType(const char* type, const char* destination);
-// The two exits' types as (path under the data root, bytes).
+// The two exits' types and the walk as (path under the data root, bytes).
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWildWayFiles();
 // The Wilds' exit to the Grove and the Grove's to the Sky, standing on the
 // floor at `floorHeight`.

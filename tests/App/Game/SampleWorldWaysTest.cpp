@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "App/Input/PadScript.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
@@ -104,6 +105,27 @@ protected:
         return crossing;
     }
 
+    // Walks the two ways from `ways[0]` by the pad script installed, the
+    // walk ending `walks[leg]` frames into each leg; the crossings.
+    std::vector<Crossing> WalkOn(const Way* ways, const int32_t (&walks)[2])
+    {
+        std::vector<Crossing> crossings;
+        for (int32_t leg = 0; leg < 2; ++leg) {
+            const Way& way = ways[leg];
+            SCOPED_TRACE(way.to);
+            const Crossing crossing = Cross(way, walks[leg] + 60);
+            if (HasFatalFailure())
+                break;
+            crossings.push_back(crossing);
+            EXPECT_GE(crossing.entered, 0) << "the walk reaches the exit";
+            EXPECT_EQ(crossing.requested, crossing.entered);
+            ExpectArrived(way);
+            if (HasFailure())
+                break;
+        }
+        return crossings;
+    }
+
     void ExpectArrived(const Way& way)
     {
         Player* arrived = Names(way.to) ? Player::FindFirstInLevel(g_game->GetTopLevel()) : nullptr;
@@ -165,19 +187,25 @@ TEST_F(SampleWorldWays, TheWalkFromTheMeadowsStartReachesTheRangeAndTheWilds)
     InstallPadScript(&script);
     Start();
     ASSERT_TRUE(RunUntil([] { return Names("Meadow"); }, 10.0f));
-    const int32_t walks[] = { SampleWays::kMeadowWalkEnd, SampleWays::kRangeWalkEnd };
-    for (int32_t leg = 0; leg < 2; ++leg) {
-        const Way& way = kWays[leg];
-        SCOPED_TRACE(way.to);
-        const Crossing crossing = Cross(way, walks[leg] + 60);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_GE(crossing.entered, 0) << "the walk reaches the exit";
-        EXPECT_EQ(crossing.requested, crossing.entered);
-        ExpectArrived(way);
-        if (leg == 0) {
-            EXPECT_LT(crossing.time, 20.0f) << "before the Meadow's director leaves for the Grotto";
-        }
-    }
+    const std::vector<Crossing> crossings
+        = WalkOn(kWays, { SampleWays::kMeadowWalkEnd, SampleWays::kRangeWalkEnd });
+    ASSERT_EQ(crossings.size(), 2u);
+    EXPECT_LT(crossings[0].time, 20.0f) << "before the Meadow's director leaves for the Grotto";
+}
+
+TEST_F(SampleWorldWays, TheWalkFromTheWildsStartReachesTheGroveAndTheSky)
+{
+    PadScript script;
+    std::string error;
+    ASSERT_TRUE(script.LoadFile(dir.Path() + "/" + SampleWildWays::kPadScript, &error)) << error;
+    CalibrateTimeStampClock();
+    InstallPadScript(&script);
+    Start();
+    ASSERT_TRUE(RunUntil([] { return Names("Meadow"); }, 10.0f));
+    g_game->UnloadAllLevels();
+    g_game->RequestLevel(Tools::SampleWilds::kLevel, 0, 0, nullptr);
+    ASSERT_TRUE(RunUntil([] { return Names("Wilds"); }, 10.0f));
+    EXPECT_EQ(WalkOn(kWays + 2, { SampleWildWays::kWildsWalkEnd, SampleWildWays::kGroveWalkEnd }).size(), 2u);
 }
 
 } // namespace
