@@ -26,8 +26,8 @@ namespace {
 std::string WildWaysWalkScript()
 {
     PadScriptWriter script;
-    script.Note("The ways on from the Wilds: south of the meadow east into the Grove's exit, then along");
-    script.Note("the Grove's path past the pile and west into the Sky's exit.");
+    script.Note("The ways on from the Wilds: round the pool's east wall and east into the Grove's exit,");
+    script.Note("then up the Grove's path into the region and west into the Sky's exit.");
     script.Frame(1, { "kPadKeyConfirm" });
     script.After("Wilds");
     script.Span(0, 59, {});
