@@ -39,6 +39,7 @@
 #include "tools/SampleSoldiers.h"
 #include "tools/SampleTextures.h"
 #include "tools/SampleWays.h"
+#include "tools/SampleWildWays.h"
 #include "tools/SampleWilds.h"
 #include "tools/SoundBankWriter.h"
 #include "tools/StaticGeometryWriter.h"
@@ -1355,6 +1356,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& file : SampleWildsFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleWayFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleWildWayFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : MeadowMoveFiles())
         ok = ok && w.File(file.first, file.second);

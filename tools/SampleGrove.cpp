@@ -8,6 +8,7 @@
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SamplePlayerDeath.h"
+#include "tools/SampleWildWays.h"
 
 namespace Tools {
 
@@ -186,6 +187,8 @@ std::string GroveInstances()
     abyss.properties.push_back(N::Vector("Scale", {400, 40, 400}));
     abyss.properties.push_back(N::Int("TurnOn", 1));
     writer.Actor(abyss);
+    // The way on to the Sky.
+    writer.Actor(GroveSkyExit(y));
     return writer.Text();
 }
 

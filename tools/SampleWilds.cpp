@@ -17,6 +17,7 @@
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleMoves.h"
 #include "tools/SampleSoldiers.h"
+#include "tools/SampleWildWays.h"
 #include "tools/StaticGeometryWriter.h"
 
 namespace Tools {
@@ -613,6 +614,8 @@ std::string WildsInstances()
         blow(W::kMountBlowTime, 2.0f * W::kMountHealth, "mount")};
     director.links = {setup};
     writer.Actor(director);
+    // The way on to the Grove.
+    writer.Actor(WildsGroveExit(y));
     return writer.Text();
 }
 

@@ -1,12 +1,13 @@
 // The ways on from the Meadow in the running game: a player walking onto
-// the Meadow's exit to the Range, or onto the Range's exit to the Wilds,
-// is sent there in the frame it steps in and plays on in the new level;
-// and the sample's walk takes a player from the Meadow's start through
-// both.
+// a level's exit (the Meadow's to the Range, the Range's to the Wilds, the
+// Wilds' to the Grove, the Grove's to the Sky) is sent there in the frame
+// it steps in and plays on in the new level; and the sample's walk takes a
+// player from the Meadow's start through the first two.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "App/Input/PadScript.h"
 #include "Engine/Core/Resources/AsyncResourceHandle.h"
@@ -14,28 +15,37 @@
 #include "Game/Actors/Player/Player.h"
 #include "GameFixture.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "tools/SampleGrove.h"
 #include "tools/SampleRange.h"
 #include "tools/SampleWays.h"
+#include "tools/SampleWildWays.h"
 #include "tools/SampleWilds.h"
 
 namespace {
 
 using Tools::SampleWays;
+using Tools::SampleWildWays;
 
 struct Way {
     const char* from; // the level the exit stands in
     const char* request; // how the test gets there: none for the Meadow, the game's first
     const char* exit;
     const char* arch; // what shows it
+    // The way the level starts its player facing along z: 1 north, -1 south.
+    float facing;
     const char* to;
-    // Where the new level starts its player.
+    // Where the new level starts its player, and whether it flies.
     float startX, startZ;
+    bool flies = false;
 };
 
 const Way kWays[] = {
-    { "Meadow", nullptr, SampleWays::kRangeExitName, "range_exit_arch", "Range", 0.0f, Tools::SampleRange::kStartZ },
-    { "Range", Tools::SampleRange::kLevel, SampleWays::kWildsExitName, "wilds_exit_arch", "Wilds", Tools::SampleWilds::kStartX,
-        Tools::SampleWilds::kStartZ },
+    { "Meadow", nullptr, SampleWays::kRangeExitName, "range_exit_arch", 1.0f, "Range", 0.0f, Tools::SampleRange::kStartZ },
+    { "Range", Tools::SampleRange::kLevel, SampleWays::kWildsExitName, "wilds_exit_arch", 1.0f, "Wilds",
+        Tools::SampleWilds::kStartX, Tools::SampleWilds::kStartZ },
+    { "Wilds", Tools::SampleWilds::kLevel, SampleWildWays::kGroveExitName, "grove_exit_arch", -1.0f, "Grove", 0.0f, 0.0f },
+    // The flier starts at the Sky's start, as when the Sky is requested.
+    { "Grove", Tools::SampleGrove::kLevel, SampleWildWays::kSkyExitName, "sky_exit_arch", 1.0f, "Sky", 0.0f, 0.0f, true },
 };
 
 void PrintTo(const Way& way, std::ostream* os)
@@ -97,6 +107,27 @@ protected:
         return crossing;
     }
 
+    // Walks the two ways from `ways[0]` by the pad script installed, the
+    // walk ending `walks[leg]` frames into each leg; the crossings.
+    std::vector<Crossing> WalkOn(const Way* ways, const int32_t (&walks)[2])
+    {
+        std::vector<Crossing> crossings;
+        for (int32_t leg = 0; leg < 2; ++leg) {
+            const Way& way = ways[leg];
+            SCOPED_TRACE(way.to);
+            const Crossing crossing = Cross(way, walks[leg] + 60);
+            if (HasFatalFailure())
+                break;
+            crossings.push_back(crossing);
+            EXPECT_GE(crossing.entered, 0) << "the walk reaches the exit";
+            EXPECT_EQ(crossing.requested, crossing.entered);
+            ExpectArrived(way);
+            if (HasFailure())
+                break;
+        }
+        return crossings;
+    }
+
     void ExpectArrived(const Way& way)
     {
         Player* arrived = Names(way.to) ? Player::FindFirstInLevel(g_game->GetTopLevel()) : nullptr;
@@ -104,6 +135,10 @@ protected:
         EXPECT_NEAR(arrived->position.x, way.startX, 0.5f);
         EXPECT_NEAR(arrived->position.z, way.startZ, 0.5f);
         EXPECT_GT(arrived->GetHealth(), 0.0f);
+        EXPECT_EQ(arrived->GetPlayerType() == Player::kFlying, way.flies);
+        if (way.flies) {
+            EXPECT_EQ(arrived->m_flightPaths.size(), 2u) << "the level's two flight paths";
+        }
     }
 };
 
@@ -133,9 +168,9 @@ TEST_P(SampleWorldWayExits, AStepOntoTheExitLeadsOn)
     EXPECT_TRUE(arch->visual && arch->visual->GetMeshInstance()) << "the archway has a mesh";
     Player* player = Player::FindFirstInLevel(level);
     ASSERT_NE(player, nullptr);
-    // Two and a half units short of it, facing it (north, as the level
-    // starts its player), then forward.
-    player->SetPosition(exit->position - Vec3 { 0.0f, 0.0f, 2.5f });
+    // Two and a half units short of it, facing it (as the level starts its
+    // player), then forward.
+    player->SetPosition(exit->position - Vec3 { 0.0f, 0.0f, 2.5f * way.facing });
     PadScript script;
     std::string error;
     ASSERT_TRUE(script.Parse(std::string("after ") + way.from + "\n0-179 kPadMoveForward\n", &error))
@@ -162,19 +197,25 @@ TEST_F(SampleWorldWays, TheWalkFromTheMeadowsStartReachesTheRangeAndTheWilds)
     InstallPadScript(&script);
     Start();
     ASSERT_TRUE(RunUntil([] { return Names("Meadow"); }, 10.0f));
-    const int32_t walks[] = { SampleWays::kMeadowWalkEnd, SampleWays::kRangeWalkEnd };
-    for (int32_t leg = 0; leg < 2; ++leg) {
-        const Way& way = kWays[leg];
-        SCOPED_TRACE(way.to);
-        const Crossing crossing = Cross(way, walks[leg] + 60);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_GE(crossing.entered, 0) << "the walk reaches the exit";
-        EXPECT_EQ(crossing.requested, crossing.entered);
-        ExpectArrived(way);
-        if (leg == 0) {
-            EXPECT_LT(crossing.time, 20.0f) << "before the Meadow's director leaves for the Grotto";
-        }
-    }
+    const std::vector<Crossing> crossings
+        = WalkOn(kWays, { SampleWays::kMeadowWalkEnd, SampleWays::kRangeWalkEnd });
+    ASSERT_EQ(crossings.size(), 2u);
+    EXPECT_LT(crossings[0].time, 20.0f) << "before the Meadow's director leaves for the Grotto";
+}
+
+TEST_F(SampleWorldWays, TheWalkFromTheWildsStartReachesTheGroveAndTheSky)
+{
+    PadScript script;
+    std::string error;
+    ASSERT_TRUE(script.LoadFile(dir.Path() + "/" + SampleWildWays::kPadScript, &error)) << error;
+    CalibrateTimeStampClock();
+    InstallPadScript(&script);
+    Start();
+    ASSERT_TRUE(RunUntil([] { return Names("Meadow"); }, 10.0f));
+    g_game->UnloadAllLevels();
+    g_game->RequestLevel(Tools::SampleWilds::kLevel, 0, 0, nullptr);
+    ASSERT_TRUE(RunUntil([] { return Names("Wilds"); }, 10.0f));
+    EXPECT_EQ(WalkOn(kWays + 2, { SampleWildWays::kWildsWalkEnd, SampleWildWays::kGroveWalkEnd }).size(), 2u);
 }
 
 } // namespace
