@@ -68,16 +68,25 @@ LinkEntry Match(int32_t command)
     return LinkEntry{"DM:GM", {LinkKey::Int("A", command)}};
 }
 
+// Every voice of the sound system paused (0x400) or resumed (0x800): the
+// level below stands still, its sounds with it.
+LinkEntry Sounds(bool pause)
+{
+    return LinkEntry{"Play sound", {LinkKey::Int("A", pause ? 0x400 : 0x800)}};
+}
+
 // Unloading the top level (this screen) with no request queued leaves the
 // level below on top, where it runs on.
 std::vector<LinkEntry> Resume()
 {
-    return {Mark(0), Match(2), LinkEntry{"Level", {LinkKey::Int("Do", 1)}}};
+    return {Mark(0), Match(2), Sounds(false), LinkEntry{"Level", {LinkKey::Int("Do", 1)}}};
 }
 
+// The sounds are resumed too: none stays paused under the menu (those of
+// the levels stop as the levels go).
 std::vector<LinkEntry> QuitToMenu(const std::string& menu)
 {
-    return {LinkEntry{"QuitSinglePlayer", {}}, Match(4),
+    return {LinkEntry{"QuitSinglePlayer", {}}, Match(4), Sounds(false),
             LinkEntry{"Level", {LinkKey::Int("Do", 0x80), LinkKey::Text("LN", menu)}}};
 }
 
@@ -121,7 +130,7 @@ std::string ScreenInstances(const std::string& menu)
                       {}};
     LinkBlock setup;
     setup.cause = "Setup";
-    setup.events = {Mark(SamplePause::kOpenMark), Match(1)};
+    setup.events = {Mark(SamplePause::kOpenMark), Match(1), Sounds(true)};
     root.links = {setup};
     root.children.push_back(ScreenWidget{
         SamplePause::kTitle,

@@ -7,13 +7,14 @@
 // script that pauses the Meadow.
 //
 // The screen marks itself open in "FrontEnd.hst" (item 6 := 1) when it is set
-// up, so that the player does not ask for it twice, and pauses a running
-// match ("DM:GM"), whose countdown would run on under it. Down and up move
-// the focus; select on "Resume", or the pause button let go, clears the
-// mark, resumes the match and unloads the screen: the level below runs on
-// (its player takes no button still held: its actions start only on
-// presses it saw). Select on "Quit to menu" releases the carried player
-// ("QuitSinglePlayer"), ends a match and unloads every level for the menu.
+// up, so that the player does not ask for it twice, pauses a running match
+// ("DM:GM"), whose countdown would run on under it, and every sound ("Play
+// sound" 0x400). Down and up move the focus; select on "Resume", or the
+// pause button let go, clears the mark, resumes the match and the sounds
+// and unloads the screen: the level below runs on (its player takes no
+// button still held: its actions start only on presses it saw). Select on
+// "Quit to menu" releases the carried player ("QuitSinglePlayer"), ends a
+// match, resumes the sounds and unloads every level for the menu.
 // The pad that works the screen is pad 0, whoever paused.
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The sample's pause screen in the running game: the pause button in the
-// Meadow loads it over the Meadow, which stands still under it while it is
-// drawn; "Resume" (or pause again) lets the Meadow run on, "Quit to menu"
-// goes back to the menu.
+// Meadow loads it over the Meadow, which stands still under it (its sounds
+// too) while it is drawn; "Resume" (or pause again) lets the Meadow run on,
+// "Quit to menu" goes back to the menu. A versus match pauses the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "App/Input/PadScript.h"
+#include "App/Sound/SoundManager.h"
+#include "App/Sound/SoundVoice.h"
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Shell/KavanGame.h"
@@ -40,12 +42,12 @@ protected:
     }
 
     // Installs "1 kPadKeyConfirm", "after Meadow", the pause held on frame
-    // kPauseFrame - 1 and let go on kPauseFrame, then `more` (from the
-    // Meadow's frame kPauseFrame + 1 on) and starts the game.
-    void StartWith(const std::vector<std::string>& more = {})
+    // pauseFrame - 1 and let go on pauseFrame, then `more` (from the
+    // Meadow's frame pauseFrame + 1 on) and starts the game.
+    void StartWith(const std::vector<std::string>& more = {}, unsigned pauseFrame = SamplePause::kPauseFrame)
     {
         Tools::PadScriptWriter w;
-        w.Frame(1, {"kPadKeyConfirm"}).After("Meadow").Frame(SamplePause::kPauseFrame - 1, {"kPadPause"});
+        w.Frame(1, {"kPadKeyConfirm"}).After("Meadow").Frame(pauseFrame - 1, {"kPadPause"});
         for (const std::string& line : more)
             w.Raw(line);
         ASSERT_TRUE(m_script.Parse(w.Str(), nullptr)) << w.Str();
@@ -70,6 +72,15 @@ protected:
     }
     int32_t OpenMark() { return KavanGame::Get()->FindHistoryFile("FrontEnd.hst")->GetValue(6); }
     Actor* ThePlayer() { return KavanGame::Get()->GetCurrentPlayer(); }
+    // The sound system's voices in the state.
+    static int Voices(int32_t state)
+    {
+        int count = 0;
+        PtrVector<SoundVoice>& voices = SoundManager::Instance()->ActiveVoices();
+        for (size_t i = 0; i < voices.Count(); ++i)
+            count += voices[i]->m_state == state;
+        return count;
+    }
 
     // Where every actor of the level stands, and the level's clock.
     struct Snapshot {
@@ -173,6 +184,21 @@ TEST_F(SampleWorldPause, ThePauseButtonStopsTheMeadowUnderThePauseScreen)
     TextQueue::Flush(0, true);
     EXPECT_EQ(texts, (std::vector<std::string>{"Paused", "Paused", "Resume", "Quit to menu", ">"}));
     EXPECT_EQ(markerY, resume->y);
+}
+
+// The beacon's two tones sound over the Meadow's first half second: paused
+// on its frame 10, they wait with the game and go on with it.
+TEST_F(SampleWorldPause, TheSoundsWaitWithTheGame)
+{
+    StartWith({"40 kPadKeyConfirm"}, 10);
+    RunToThePause();
+    EXPECT_EQ(Voices(kVoicePlaying), 0);
+    EXPECT_EQ(Voices(kVoicePaused), 2);
+    Frame(20);
+    EXPECT_EQ(Voices(kVoicePaused), 2) << "for as long as the screen is up";
+    ASSERT_TRUE(RunUntil([this] { return Named("Meadow"); }, 1.0f)) << "never resumed";
+    EXPECT_EQ(Voices(kVoicePaused), 0);
+    EXPECT_EQ(Voices(kVoicePlaying), 2);
 }
 
 // Both ways back: select on "Resume", and the pause button again, each
