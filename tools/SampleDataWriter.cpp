@@ -26,6 +26,7 @@
 #include "tools/SampleEffects.h"
 #include "tools/SampleFonts.h"
 #include "tools/SampleFrontEnd.h"
+#include "tools/SamplePause.h"
 #include "tools/SampleGrove.h"
 #include "tools/SampleRange.h"
 #include "tools/SampleLedge.h"
@@ -1255,12 +1256,15 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ok = ok && GameHistorySamples(w) && GameObjectTypes(w);
     for (const SampleFrontEnd::File& file : SampleFrontEnd::Files(SampleDataSet::kFirstLevel))
         ok = ok && w.File(file.path, file.bytes);
+    for (const SamplePause::File& file : SamplePause::Files(SampleFrontEnd::kScreen))
+        ok = ok && w.File(file.path, file.bytes);
 
     // Texts, English and four translations.
     NameListWriter texts;
     // The game names the map, scoreboard and cheat tables with backslashes.
     texts.Add("$/Data/Text/FrontEnd.txm").Add("$/Data/Text/Levels.txm").Add("$\\Data\\Text\\MultiplayerMap.txm");
     texts.Add("$\\Data\\Text\\MultiScoreboard.txm").Add("$\\Data\\Text\\Cheats.txm");
+    texts.Add(SamplePause::kTexts);
     for (const std::string& name : SampleArena::TextIndex())
         texts.Add(name);
     for (const auto& [path, table] : MultiplayerTexts(texts))

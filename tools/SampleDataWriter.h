@@ -9,6 +9,7 @@
 //   Data/Fonts/FontIndex.txt, *.fnt, *.dds       two bitmap fonts
 //   Data/History/history.txt, *.hst    the game's options, front end, saves, cheats, memory unit and multiplayer values
 //   Data/Levels/U_Zentrafold/...       the first front-end screen: the menu (tools/SampleFrontEnd.h)
+//   Data/Levels/U_Zentrafold/Screens/InGamePause/..., Data/PadScripts/MeadowPause.txt  the pause screen (SamplePause.h)
 //   Data/Text/TextIndex.txt, *.txm     the texts, with French, German, Spanish and Italian copies
 //   Data/sound/sound.ad6, sound0-7.tre the sound bank; two samples in the first archive
 //   Data/memcard/memcard.mcf           the memory-unit description
