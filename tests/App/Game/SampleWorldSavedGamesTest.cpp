@@ -1,8 +1,9 @@
 // Saved games in the running game: the player walks into the Meadow's save
 // point, which saves the game to the slot of the game in play; the program
-// is started again on the same install folder, the menu's "Load" lists the
-// slots as the save device's space check finds them, and the chosen slot
-// comes back as the saved level with the saved items. A slot without a save
+// is started again on the same install folder (the save copied into the
+// third slot too), the menu's "Load" lists the slots as the save device's
+// space check finds them, and the chosen slot comes back as the saved level
+// with the saved items and becomes the game's slot. A slot without a save
 // says so and stays on the screen; "Back" returns to the menu.
 #include <gtest/gtest.h>
 
@@ -169,24 +170,32 @@ TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
     for (size_t i = 0; i < saved.size(); ++i)
         EXPECT_EQ(data[2 + level.size() + i], uint8_t(saved[i])) << "item " << i + 1;
     EXPECT_TRUE(SlotFile(1).empty()) << "the other slots stay empty";
+    // The same game in the third slot as well, as a second game would be.
+    std::ofstream(dir.Path() + "/save/Save Game 3", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 
-    // The program again on the same folder: "Load", the first slot.
+    // The program again on the same folder: "Load", the third slot.
     RunAgain();
     Tools::PadScriptWriter w = ToTheLoadScreen();
-    w.After("LoadGame").Frame(30, { "kPadKeyConfirm" });
+    w.After("LoadGame")
+        .Frame(30, { "kPadKeyDown" })
+        .Frame(33, { "kPadKeyDown" })
+        .Frame(36, { "kPadKeyConfirm" });
     Script(w.Str());
     Start();
     ASSERT_TRUE(RunUntil([] { return TopIs("LoadGame"); }, 1.0f));
     Frame(29);
     ASSERT_TRUE(TopIs("LoadGame"));
-    EXPECT_EQ(TextOf(SampleFrontEnd::SlotWidget(0)), "Slot 1: saved game") << "the space check found it";
-    for (int32_t slot = 1; slot < SampleFrontEnd::kSlots; ++slot)
-        EXPECT_EQ(TextOf(SampleFrontEnd::SlotWidget(slot)), "Slot " + std::to_string(slot + 1) + ": empty");
-    EXPECT_EQ(TextOf(SampleFrontEnd::kLoadStatus), "Saved games: 1");
+    const char* const shown[SampleFrontEnd::kSlots]
+        = { "Slot 1: saved game", "Slot 2: empty", "Slot 3: saved game", "Slot 4: empty" };
+    for (int32_t slot = 0; slot < SampleFrontEnd::kSlots; ++slot)
+        EXPECT_EQ(TextOf(SampleFrontEnd::SlotWidget(slot)), shown[slot]) << "as the space check found them";
+    EXPECT_EQ(TextOf(SampleFrontEnd::kLoadStatus), "Saved games: 2");
     EXPECT_NE(Items(History("SaveFile.hst")), saved) << "a new run starts from the defaults";
     ASSERT_TRUE(RunUntil([] { return TopIs("Meadow"); }, 5.0f)) << "the load never went on";
     EXPECT_EQ(Items(History("SaveFile.hst")), saved);
-    EXPECT_EQ(History("MemoryUnit.hst")->GetValue(SampleFrontEnd::kContinueSlotItem), 0) << "the game's slot";
+    EXPECT_EQ(History("MemoryUnit.hst")->GetValue(SampleFrontEnd::kContinueSlotItem), 2)
+        << "the loaded slot is the game's, saved to next";
     Frame();
     Player* again = Player::FindFirstInLevel(Top());
     ASSERT_NE(again, nullptr);
