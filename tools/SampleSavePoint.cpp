@@ -45,8 +45,7 @@ LinkBlock Block(const char* cause, std::vector<LinkKey> keys, std::vector<LinkEn
 }
 
 // The end of its save (kind bit 1), done (result bit 4) or failed (above
-// 4). The screen flashes green or red as well: a text popup is laid out
-// through the Meadow's screen proxy and is seen only while that is in view.
+// 4): the text, and a green or red flash of the screen.
 LinkBlock SaveEnded(int32_t result, int32_t text, float red, float green)
 {
     return Block("MemU", { LinkKey::Int("C", 1), LinkKey::Int("S", result) },
