@@ -36,6 +36,7 @@
 #include "tools/SamplePlayerDeath.h"
 #include "tools/SampleRide.h"
 #include "tools/SampleMoves.h"
+#include "tools/SampleSavePoint.h"
 #include "tools/SampleSky.h"
 #include "tools/SampleSoldiers.h"
 #include "tools/SampleTextures.h"
@@ -62,7 +63,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
     return {"gate", "lantern_east", "lantern_west", "flame", "stone", "keeper", "camera_pull", "wanderer", "world",
             "lamp", "sun", "sky_light", "low_gravity", "director", "beacon", "beacon_mate", "panel_start",
             "panel_quit", "figure", "far_wall", "spinner_near", "spinner_far", "archivist", "post", "player", "hazard",
-            "abyss", "creature", "pool_water", "pool_shallows", "ledge_block", "ledge_lip"};
+            "abyss", "creature", "pool_water", "pool_shallows", "ledge_block", "ledge_lip", "save_point"};
 }
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
@@ -891,6 +892,8 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(MeadowRangeExit(kMeadowFloorHeight));
     for (const InstanceActor& arch : MeadowWayArches(kMeadowFloorHeight))
         writer.Actor(arch);
+    // Where the game in play is saved, past the doorway.
+    writer.Actor(MeadowSavePoint(kMeadowFloorHeight));
     return writer.Binary();
 }
 
@@ -1362,6 +1365,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     for (const auto& file : SampleWayFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleWildWayFiles())
+        ok = ok && w.File(file.first, file.second);
+    for (const auto& file : SampleSavePointFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : MeadowMoveFiles())
         ok = ok && w.File(file.first, file.second);

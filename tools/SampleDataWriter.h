@@ -18,6 +18,7 @@
 //   Data/PadScripts/MeadowCreature.txt the player toward the gate, for the creature's scene (SampleCreatures.h)
 //   Data/Actors/Weapons/..., Data/PadScripts/MeadowArms.txt  the weapons, their loadout and the target (SampleArms.h)
 //   Data/PadScripts/PassMenu.txt       one select that passes the menu as soon as it reads the pad
+//   Data/Actors/SavePoint/..., Data/PadScripts/MeadowSave.txt  where the game is saved (SampleSavePoint.h)
 // Archive members are named by their full path under the data root, as the
 // game resolves them, so the set belongs to the folder it was written into.
 #include <string>

@@ -17,6 +17,7 @@ const char* const SampleFrontEnd::kScreen = "$/Data/Levels/U_Zentrafold/Screens/
 const char* const SampleFrontEnd::kRoot = "menu";
 const char* const SampleFrontEnd::kTitle = "menu_title";
 const char* const SampleFrontEnd::kStart = "menu_start";
+const char* const SampleFrontEnd::kLoad = "menu_load";
 const char* const SampleFrontEnd::kVersus = "menu_versus";
 const char* const SampleFrontEnd::kQuit = "menu_quit";
 const char* const SampleFrontEnd::kLanguageLabel = "menu_language";
@@ -24,6 +25,12 @@ const char* const SampleFrontEnd::kModeLabel = "menu_mode";
 const char* const SampleFrontEnd::kPassMenuScript = "$/Data/PadScripts/PassMenu.txt";
 const char* const SampleFrontEnd::kBackground =
     "$/Data/Levels/U_Zentrafold/Screens/FrontEndBackground/FrontEndBackground.atr";
+const char* const SampleFrontEnd::kLoadScreen = "$/Data/Levels/U_Zentrafold/Screens/LoadGame/LoadGame.atr";
+const char* const SampleFrontEnd::kLoadRoot = "load";
+const char* const SampleFrontEnd::kLoadTitle = "load_title";
+const char* const SampleFrontEnd::kLoadBack = "load_back";
+const char* const SampleFrontEnd::kLoadStatus = "load_status";
+const char* const SampleFrontEnd::kLoadMessage = "load_message";
 
 namespace {
 
@@ -53,6 +60,13 @@ constexpr int32_t kButtonSelect = 6; // 0x40
 float FromTop(float fraction)
 {
     return kProxyHeight / 2 - kProxyHeight * fraction;
+}
+
+// The menu's items, from the top: just below the emblem, which takes the
+// screen's middle tenth.
+float ItemAt(int32_t row)
+{
+    return 0.6f + 0.085f * float(row);
 }
 
 PropertyNode Placement(float fromTop)
@@ -109,10 +123,11 @@ std::vector<LinkBlock> ItemLinks(std::vector<LinkEntry> onSelect)
             Pressed(kButtonSelect, std::move(onSelect))};
 }
 
-ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vector<LinkEntry> onSelect)
+ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vector<LinkEntry> onSelect,
+                  float width = 0.4f)
 {
     ScreenWidget item{name,
-                      {Placement(fromTop), Size(0.4f, 0.07f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+                      {Placement(fromTop), Size(width, 0.07f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
                        PropertyNode::Int("w_tmn", textNumber), PropertyNode::Int("w_sp", 1),
                        PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
                        PropertyNode::Int("w_bc", 0x6E4A2C), PropertyNode::Float("w_ba", 0.8f),
@@ -142,6 +157,22 @@ std::vector<LinkEntry> StepMode(bool right)
             set("Multiplayer.hst", 1, 8), set("MultiAdvancedOptions.hst", 1, 9), set("MultiPlayerJoin.hst", 6, 9)};
 }
 
+// A screen's proxy and its world settings: the front end reads the
+// keyboard, the mouse and the pads (flag 1); it is no 3D world (flag 2): no
+// camera, the game's own listener.
+void AddScreenActors(ScreenWriter& screen, const std::string& prefix)
+{
+    InstanceActor proxy;
+    proxy.type = "$/Data/Actors/ScreenProxy/ScreenProxy.atr";
+    proxy.properties = {PropertyNode::Text("Name", prefix + "_proxy"), PropertyNode::Vector("Pos", {0, 0, 0}),
+                        PropertyNode::Vector("Scale", {kProxyWidth, kProxyHeight, 1})};
+    screen.Actor(proxy);
+    InstanceActor world;
+    world.type = "$/Data/Actors/World/World.atr";
+    world.properties = {PropertyNode::Text("Name", prefix + "_world"), PropertyNode::Int("iTyp", 1)};
+    screen.Actor(world);
+}
+
 std::string MenuInstances(const std::string& meadow)
 {
     ScreenWriter screen(kWidgetType);
@@ -168,7 +199,7 @@ std::string MenuInstances(const std::string& meadow)
          PropertyNode::Float("w_dsx", 1.0f), PropertyNode::Float("w_dsy", 1.0f), PropertyNode::Int("w_dsc", 0x101010)},
         {},
         {}});
-    ScreenWidget start = Item(SampleFrontEnd::kStart, 1, 0.66f, StartTheMeadow(meadow));
+    ScreenWidget start = Item(SampleFrontEnd::kStart, 1, ItemAt(0), StartTheMeadow(meadow));
     // The first focus, with pad 0.
     LinkBlock focus;
     focus.cause = "Setup";
@@ -176,14 +207,14 @@ std::string MenuInstances(const std::string& meadow)
     start.links.insert(start.links.begin(), focus);
     root.children.push_back(start);
     // "Versus" starts the match the multiplayer history files describe.
-    ScreenWidget versus = Item(SampleFrontEnd::kVersus, 5, 0.76f, {LinkEntry{"FE:SMP", {}}});
+    ScreenWidget versus = Item(SampleFrontEnd::kVersus, 5, ItemAt(1), {LinkEntry{"FE:SMP", {}}});
     versus.links.push_back(Pressed(kButtonRight, StepMode(true)));
     versus.links.push_back(Pressed(kButtonLeft, StepMode(false)));
     root.children.push_back(versus);
     // The mode's name right of "Versus": the text of the mode's number past
     // kModeTexts.
     ScreenWidget mode{SampleFrontEnd::kModeLabel,
-                      {PropertyNode::Vector("Pos", {kProxyWidth * 0.34f, FromTop(0.76f), 0.0f}), Size(0.3f, 0.07f),
+                      {PropertyNode::Vector("Pos", {kProxyWidth * 0.34f, FromTop(ItemAt(1)), 0.0f}), Size(0.3f, 0.07f),
                        PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
                        PropertyNode::Int("w_tmn", SampleFrontEnd::kModeTexts), PropertyNode::Text("w_thf", "Multiplayer.hst"),
                        PropertyNode::Int("w_thi", 1), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
@@ -192,11 +223,14 @@ std::string MenuInstances(const std::string& meadow)
                       {},
                       {}};
     root.children.push_back(mode);
-    root.children.push_back(Item(SampleFrontEnd::kQuit, 2, 0.85f, {LinkEntry{"XBOX:DASH", {}}}));
+    // "Load" goes to the screen of the saved games.
+    const LinkEntry toLoad{"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleFrontEnd::kLoadScreen)}};
+    root.children.push_back(Item(SampleFrontEnd::kLoad, SampleFrontEnd::kTextLoad, ItemAt(2), {toLoad}));
+    root.children.push_back(Item(SampleFrontEnd::kQuit, 2, ItemAt(3), {LinkEntry{"XBOX:DASH", {}}}));
     // "Language #": the marker takes the value of the language option.
     root.children.push_back(ScreenWidget{
         SampleFrontEnd::kLanguageLabel,
-        {Placement(0.92f), Size(0.5f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+        {Placement(0.93f), Size(0.5f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
          PropertyNode::Int("w_tmn", 4), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
          PropertyNode::Int("w_fc", 0xC0B0A0), PropertyNode::Int("w_sub", 1), PropertyNode::Text("w_subm", "#"),
          PropertyNode::Text("w_suhf", "Options.hst"), PropertyNode::Int("w_suhi", 6)},
@@ -204,19 +238,118 @@ std::string MenuInstances(const std::string& meadow)
         {}});
     screen.Widget(root);
 
-    InstanceActor proxy;
-    proxy.type = "$/Data/Actors/ScreenProxy/ScreenProxy.atr";
-    proxy.properties = {PropertyNode::Text("Name", "menu_proxy"), PropertyNode::Vector("Pos", {0, 0, 0}),
-                        PropertyNode::Vector("Scale", {kProxyWidth, kProxyHeight, 1})};
-    screen.Actor(proxy);
-    // The front end reads the keyboard, the mouse and the pads (flag 1); it
-    // is no 3D world (flag 2): no camera, the game's own listener.
-    InstanceActor world;
-    world.type = "$/Data/Actors/World/World.atr";
-    world.properties = {PropertyNode::Text("Name", "menu_world"), PropertyNode::Int("iTyp", 1)};
-    screen.Actor(world);
+    AddScreenActors(screen, "menu");
     return screen.Text();
 }
+
+// The texts of the saved games' screen, in every language.
+struct SaveTexts {
+    const char* load;
+    const char* back;
+    const char* title;
+    const char* found;
+    const char* noSave;
+    const char* notLoaded;
+    const char* saving;
+    const char* saved;
+    const char* notSaved;
+    const char* slotEmpty; // with the slot's number for %d
+    const char* slotSaved;
+};
+
+// The saved games' screen says the text on its last line.
+LinkEntry SayOnFoot(int32_t text)
+{
+    return LinkEntry { "Wdgt.",
+        { LinkKey::Text("w_tmf", "$/Data/Text/FrontEnd.txm"), LinkKey::Int("w_tmn", text),
+            LinkKey::Int("eS", kNamedTarget), LinkKey::Text("eA", SampleFrontEnd::kLoadMessage) } };
+}
+
+// The saved games: four slots under the title, each naming whether the
+// space check found a save in it ("MemoryUnit.hst" items 2 to 5 pick the
+// text), "Back" below them, the number of saves found and a line for what
+// went wrong at the foot.
+// Select on a slot makes it the game's slot ("continue", item 10) and loads
+// it; a load that succeeds starts the saved level, one that fails (an empty
+// slot) says so on the foot line.
+std::string LoadScreenInstances()
+{
+    ScreenWriter screen(kWidgetType);
+    ScreenWidget root { SampleFrontEnd::kLoadRoot,
+        { PropertyNode::Vector("Pos", { 0, 0, 0 }), Size(1.0f, 1.0f), PropertyNode::Int("w_bc", 0x3C2814),
+            PropertyNode::Float("w_ba", 1.0f), PropertyNode::Int("w_xlay", 1),
+            PropertyNode::Int("w_ylay", 1) },
+        {}, {} };
+    LinkBlock check;
+    check.cause = "Setup";
+    check.events = { LinkEntry { "MemU.", { LinkKey::Int("A", 3), LinkKey::Text("FNam", "game") } } };
+    // A load's end (kind bit 2) reaches every widget: the root alone acts.
+    LinkBlock loaded;
+    loaded.cause = "MemU";
+    loaded.causeKeys = { LinkKey::Int("C", 2), LinkKey::Int("S", 4) };
+    loaded.events = { LinkEntry { "FE:StartLoadedGame", {} } };
+    LinkBlock failed;
+    failed.cause = "MemU";
+    failed.causeKeys = { LinkKey::Int("C", 2), LinkKey::Int("S", 1) };
+    failed.events = { SayOnFoot(SampleFrontEnd::kTextNotLoaded) };
+    root.links = { check, loaded, failed };
+    root.children.push_back(ScreenWidget { SampleFrontEnd::kLoadTitle,
+        { Placement(0.18f), Size(0.8f, 0.12f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+            PropertyNode::Int("w_tmn", SampleFrontEnd::kTextLoadTitle), PropertyNode::Int("w_xlay", 1),
+            PropertyNode::Int("w_ylay", 1), PropertyNode::Float("w_fsx", 2.0f),
+            PropertyNode::Float("w_fsy", 2.0f), PropertyNode::Int("w_fc", 0x40C0F0),
+            PropertyNode::Float("w_dsx", 1.0f), PropertyNode::Float("w_dsy", 1.0f),
+            PropertyNode::Int("w_dsc", 0x101010) },
+        {}, {} });
+    for (int32_t slot = 0; slot < SampleFrontEnd::kSlots; ++slot) {
+        // Only a slot the check found a save in is loaded: the device
+        // answers a load of an empty slot as done, with nothing read.
+        auto found = [slot](int32_t used) {
+            return LinkEntry { "lc_hist",
+                { LinkKey::Int("C", 0), LinkKey::Int("V1", used), LinkKey::Text("H", "MemoryUnit"),
+                    LinkKey::Int("N", SampleFrontEnd::kFirstSlotUsedItem + slot) } };
+        };
+        const std::string command = "game" + std::to_string(slot);
+        ScreenWidget item = Item(SampleFrontEnd::SlotWidget(slot).c_str(),
+            SampleFrontEnd::kSlotTexts + 2 * slot, 0.36f + 0.1f * float(slot),
+            { found(1),
+                LinkEntry { "Hist",
+                    { LinkKey::Int("Fnc", 0), LinkKey::Text("HstF", "MemoryUnit"),
+                        LinkKey::Int("Itm", SampleFrontEnd::kContinueSlotItem), LinkKey::Int("Val", slot) } },
+                LinkEntry { "MemU.", { LinkKey::Int("A", 1), LinkKey::Text("FNam", command) } } },
+            0.6f);
+        item.links.push_back(Pressed(kButtonSelect, { found(0), SayOnFoot(SampleFrontEnd::kTextNoSave) }));
+        item.keys.push_back(PropertyNode::Text("w_thf", "MemoryUnit.hst"));
+        item.keys.push_back(PropertyNode::Int("w_thi", SampleFrontEnd::kFirstSlotUsedItem + slot));
+        if (slot == 0) {
+            LinkBlock focus;
+            focus.cause = "Setup";
+            focus.events = { LinkEntry { "Focus.", { LinkKey::Int("A", 0), LinkKey::Int("CN", 1) } } };
+            item.links.insert(item.links.begin(), focus);
+        }
+        root.children.push_back(item);
+    }
+    root.children.push_back(Item(SampleFrontEnd::kLoadBack, SampleFrontEnd::kTextBack, 0.8f,
+        { LinkEntry { "Level", { LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleFrontEnd::kScreen) } } }));
+    // "Saved games: #", the number the space check found.
+    root.children.push_back(ScreenWidget { SampleFrontEnd::kLoadStatus,
+        { Placement(0.88f), Size(0.8f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+            PropertyNode::Int("w_tmn", SampleFrontEnd::kTextSavesFound), PropertyNode::Int("w_xlay", 1),
+            PropertyNode::Int("w_ylay", 1), PropertyNode::Int("w_fc", 0xC0B0A0),
+            PropertyNode::Int("w_sub", 1), PropertyNode::Text("w_subm", "#"),
+            PropertyNode::Text("w_suhf", "MemoryUnit.hst"),
+            PropertyNode::Int("w_suhi", SampleFrontEnd::kSavesFoundItem) },
+        {}, {} });
+    // Empty until a slot cannot be loaded.
+    root.children.push_back(ScreenWidget { SampleFrontEnd::kLoadMessage,
+        { Placement(0.94f), Size(0.8f, 0.05f), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+            PropertyNode::Int("w_fc", 0x60D0F0) },
+        {}, {} });
+    screen.Widget(root);
+    AddScreenActors(screen, "load");
+    return screen.Text();
+}
+
 
 // A gold emblem on a dark ground, with a lighter band through it.
 std::vector<uint8_t> Emblem()
@@ -255,6 +388,11 @@ std::vector<uint8_t> Bytes(const std::string& text)
 }
 
 } // namespace
+
+std::string SampleFrontEnd::SlotWidget(int32_t slot)
+{
+    return "load_slot" + std::to_string(slot + 1);
+}
 
 const char* SampleFrontEnd::ModeName(int32_t number)
 {
@@ -295,27 +433,70 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
         const uint32_t colour = 0xFF000000u | uint32_t(frame * 30) << 16 | 0xA0u << 8;
         files.push_back({path, MakeDdsArgb(16, 16, std::vector<uint32_t>(16 * 16, colour))});
     }
+    // The saved games' screen.
+    ActorTypeDescription load = begin;
+    load.name = kLoadScreen;
+    load.instances = { "$/Data/Levels/U_Zentrafold/Screens/LoadGame/LoadGame.ati" };
+    files.push_back(
+        { "Data/Levels/U_Zentrafold/Screens/LoadGame/LoadGame.atr", Bytes(ActorTypeText({ load })) });
+    files.push_back(
+        { "Data/Levels/U_Zentrafold/Screens/LoadGame/LoadGame.ati", Bytes(LoadScreenInstances()) });
     struct Texts {
         const char* folder;
         const char* start;
         const char* quit;
         const char* language;
         const char* versus;
+        SaveTexts saves;
     };
+    // The font has the printable ASCII codes only.
     const Texts languages[] = {
-        {"", "Start", "Quit", "Language #", "Versus"},
-        {"French/", "Commencer", "Quitter", "Langue #", "Duel"},
-        {"German/", "Starten", "Beenden", "Sprache #", "Duell"},
-        {"Spanish/", "Empezar", "Salir", "Idioma #", "Duelo"},
-        {"Italian/", "Inizia", "Esci", "Lingua #", "Duello"},
+        { "", "Start", "Quit", "Language #", "Versus",
+            { "Load", "Back", "Load a saved game", "Saved games: #", "That slot holds no saved game",
+                "The saved game could not be loaded", "Saving the game", "Game saved",
+                "The game could not be saved", "Slot %d: empty", "Slot %d: saved game" } },
+        { "French/", "Commencer", "Quitter", "Langue #", "Duel",
+            { "Charger", "Retour", "Charger une partie", "Sauvegardes : #", "Aucune sauvegarde ici",
+                "Chargement impossible", "Sauvegarde en cours", "Sauvegarde faite", "Sauvegarde impossible",
+                "Emplacement %d : vide", "Emplacement %d : sauvegarde" } },
+        { "German/", "Starten", "Beenden", "Sprache #", "Duell",
+            { "Laden", "Zurueck", "Spielstand laden", "Gespeicherte Spiele: #", "Kein Spielstand hier",
+                "Laden fehlgeschlagen", "Spiel wird gespeichert", "Spiel gespeichert",
+                "Speichern fehlgeschlagen", "Platz %d: leer", "Platz %d: Spielstand" } },
+        { "Spanish/", "Empezar", "Salir", "Idioma #", "Duelo",
+            { "Cargar", "Volver", "Cargar partida", "Partidas: #", "Ranura sin partida", "No se pudo cargar",
+                "Guardando partida", "Partida guardada", "No se pudo guardar", "Ranura %d: libre",
+                "Ranura %d: partida" } },
+        { "Italian/", "Inizia", "Esci", "Lingua #", "Duello",
+            { "Carica", "Indietro", "Carica partita", "Partite: #", "Nessuna partita qui",
+                "Caricamento non riuscito", "Salvataggio in corso", "Partita salvata",
+                "Salvataggio non riuscito", "Slot %d: vuoto", "Slot %d: partita" } },
     };
     for (const Texts& t : languages) {
         KeyValueTableWriter table;
-        table.Pair(1, t.start).Pair(2, t.quit).Pair(3, "Kavan Dravimore").Pair(4, t.language).Pair(5, t.versus);
+        table.Pair(1, t.start)
+            .Pair(2, t.quit)
+            .Pair(3, "Kavan Dravimore")
+            .Pair(4, t.language)
+            .Pair(5, t.versus);
+        table.Pair(kTextLoad, t.saves.load).Pair(kTextBack, t.saves.back);
         // The modes' names, by their numbers; any other number is a deathmatch.
         for (int32_t number = 0; number <= 13; ++number)
             table.Pair(kModeTexts + number, ModeName(number));
-        files.push_back({std::string("Data/Text/") + t.folder + "FrontEnd.txm", Bytes(table.Str())});
+        table.Pair(kTextLoadTitle, t.saves.title)
+            .Pair(kTextSavesFound, t.saves.found)
+            .Pair(kTextNoSave, t.saves.noSave);
+        table.Pair(kTextNotLoaded, t.saves.notLoaded);
+        table.Pair(kTextSaving, t.saves.saving)
+            .Pair(kTextSaved, t.saves.saved)
+            .Pair(kTextNotSaved, t.saves.notSaved);
+        for (int32_t slot = 0; slot < kSlots; ++slot) {
+            char empty[64], saved[64];
+            std::snprintf(empty, sizeof empty, t.saves.slotEmpty, slot + 1);
+            std::snprintf(saved, sizeof saved, t.saves.slotSaved, slot + 1);
+            table.Pair(kSlotTexts + 2 * slot, empty).Pair(kSlotTexts + 2 * slot + 1, saved);
+        }
+        files.push_back({ std::string("Data/Text/") + t.folder + "FrontEnd.txm", Bytes(table.Str()) });
     }
     PadScriptWriter pass;
     // Frame 0 loads the menu and gives "Start" the pad, which it reads from

@@ -1,18 +1,26 @@
 #pragma once
 // The sample's front end: the first screen the game asks for, a menu built
 // from widget data (a screen proxy, a root with a picture and a colour, a
-// title, "Start", "Versus" with the match's mode beside it, "Quit", a label
-// with the language option), its
+// title, "Start", "Versus" with the match's mode beside it, "Load", "Quit",
+// a label with the language option), the screen of the saved games, its
 // pictures, the texts of "FrontEnd.txm" in the five languages, what the
 // Meadow's loading screen shows, and a pad script that passes the menu by
 // one select.
 //
 // The pad moves the focus ("CoBu" links on the items, "Focus." down and
 // up); select on "Start" fires "LoadingScreen" and "Level" to the Meadow,
-// on "Versus" the match start "FE:SMP" (left and right there step the
-// mode in the multiplayer history files), on "Quit" the quit event; three
-// seconds without a button pressed start the Meadow as "Start" does, so
-// unattended runs still get there.
+// on "Versus" the match start "FE:SMP" (left and right there step the mode
+// in the multiplayer history files), on "Load" goes to the saved games'
+// screen, on "Quit" the quit event; three seconds without a button pressed
+// start the Meadow as "Start" does, so unattended runs still get there.
+//
+// The saved games' screen runs the save device's space check for the game
+// saves as it starts and lists the four slots by what it found, with the
+// number of saves at its foot; select on a slot the check found a save in
+// loads it ("MemU." load of "game0" to "game3", the slot made the game's
+// "continue" slot first) and "FE:StartLoadedGame" goes on to the saved
+// level; on an empty slot, or when the load fails, its last line says so;
+// "Back" returns to the menu.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +33,7 @@ struct SampleFrontEnd {
     static const char* const kRoot;
     static const char* const kTitle;
     static const char* const kStart;
+    static const char* const kLoad;
     static const char* const kVersus;
     static const char* const kQuit;
     static const char* const kLanguageLabel;
@@ -41,6 +50,35 @@ struct SampleFrontEnd {
     static const char* const kPassMenuScript;
     // The level a match's scoreboard returns to: the same menu.
     static const char* const kBackground;
+
+    // The saved games' screen and its widgets; slot n (0 to 3) is the
+    // widget SlotWidget(n).
+    static const char* const kLoadScreen;
+    static const char* const kLoadRoot;
+    static const char* const kLoadTitle;
+    static const char* const kLoadBack;
+    static const char* const kLoadStatus;
+    static const char* const kLoadMessage;
+    static constexpr int32_t kSlots = 4;
+    static std::string SlotWidget(int32_t slot);
+    // Items of "MemoryUnit.hst": slot n holds a save (kFirstSlotUsedItem +
+    // n), the slot of the game in play, the saves the check found.
+    static constexpr int32_t kFirstSlotUsedItem = 2;
+    static constexpr int32_t kContinueSlotItem = 10;
+    static constexpr int32_t kSavesFoundItem = 11;
+    // "FrontEnd.txm" entries: kSlotTexts + 2n names slot n empty, the next
+    // one slot n holding a save; the others are the screen's and the save
+    // point's words.
+    static constexpr int32_t kTextLoad = 6;
+    static constexpr int32_t kTextBack = 7;
+    static constexpr int32_t kTextLoadTitle = 30;
+    static constexpr int32_t kTextSavesFound = 31;
+    static constexpr int32_t kTextNoSave = 32;
+    static constexpr int32_t kTextNotLoaded = 33;
+    static constexpr int32_t kTextSaving = 34;
+    static constexpr int32_t kTextSaved = 35;
+    static constexpr int32_t kTextNotSaved = 36;
+    static constexpr int32_t kSlotTexts = 40;
 
     struct File {
         std::string path; // under the data root

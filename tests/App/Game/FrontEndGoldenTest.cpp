@@ -1,7 +1,7 @@
 // The golden pictures of the sample's front end on the egl platform. The
 // menu, as the game program draws it, after the pad moved the focus down to
 // "Versus": the root's dark blue ground and its emblem, the title in gold
-// with its shadow, the three items on their blended boxes and the marker
+// with its shadow, the four items on their blended boxes and the marker
 // ('>', its glyph's edges blended) left of "Versus". The Meadow's loading
 // screen, as the running game presents it last while the Meadow loads.
 #include <gtest/gtest.h>
@@ -53,9 +53,11 @@ TEST(RenderGolden, FrontEnd)
     auto at = [&](uint32_t x, uint32_t y) { return Rgb(pixels[size_t(y) * width + x]); };
     EXPECT_EQ(at(4, 4), 0x14283Cu) << "the root's colour";
     EXPECT_EQ(at(320, 240), 0x8098C0u) << "the emblem's band, at its size in the middle";
-    // The items' boxes: 256 x 34 from x 192, centred at 66%, 76% and 85% of the height.
-    const uint32_t startY = uint32_t(0.66f * 480), versusY = uint32_t(0.76f * 480), quitY = uint32_t(0.85f * 480);
+    // The items' boxes: 256 x 34 from x 192, centred at 60%, 68.5%, 77% and 85.5% of the height.
+    const uint32_t startY = uint32_t(0.6f * 480), versusY = uint32_t(0.685f * 480), loadY = uint32_t(0.77f * 480),
+                   quitY = uint32_t(0.855f * 480);
     EXPECT_NE(at(200, startY), 0x14283Cu) << "Start's box";
+    EXPECT_NE(at(200, loadY), 0x14283Cu) << "Load's box";
     EXPECT_NE(at(200, versusY), 0x14283Cu) << "Versus' box";
     EXPECT_NE(at(200, quitY), 0x14283Cu) << "Quit's box";
     // The marker stands 10 pixels left of the focused box only.
@@ -68,6 +70,7 @@ TEST(RenderGolden, FrontEnd)
     };
     EXPECT_GT(markerRow(versusY), 0u);
     EXPECT_EQ(markerRow(startY), 0u);
+    EXPECT_EQ(markerRow(loadY), 0u);
     EXPECT_EQ(markerRow(quitY), 0u);
     EXPECT_GOLDEN("RenderGolden.FrontEnd", width, height, pixels, RendererName());
 }

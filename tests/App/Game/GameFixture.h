@@ -21,30 +21,19 @@ class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        h = &Backend();
-        // A frame of the game is thousands of call lines: formatting and
-        // keeping them would take most of a test's time (see WatchCalls).
-        h->SetCallLog(false);
         std::string error;
         ASSERT_TRUE(Tools::WriteSampleData(dir.Path(), &error)) << error;
-        h->Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path", dir.Path());
-        RegisterAppResources();
-        Customise();
-        app = std::make_unique<GameApplication>(nullptr);
-        app->SetStartFullscreen(false);
+        NewProgram();
     }
 
-    void TearDown() override
+    void TearDown() override { EndProgram(); }
+
+    // The program ends as at the test's end and a new one is made on the
+    // same install folder, its data and saves kept; Start runs it.
+    void RunAgain()
     {
-        // Whatever script the test installed ends with it.
-        InstallPadScript(nullptr);
-        if (app && app->Window())
-            SendMessageA(app->Window(), WM_CLOSE, 0, 0);
-        app.reset();
-        // The small-block allocator stays under the strings of this test
-        // program only as long as the game's run.
-        UninstallSmallBlockAllocator();
-        SetEngineAllocator(nullptr);
+        EndProgram();
+        NewProgram();
     }
 
     virtual void Customise() {}
@@ -107,6 +96,35 @@ protected:
 
     Platform::HeadlessBackend* h = nullptr;
     bool passMenu = true;
+
+private:
+    void NewProgram()
+    {
+        h = &Backend();
+        // A frame of the game is thousands of call lines: formatting and
+        // keeping them would take most of a test's time (see WatchCalls).
+        h->SetCallLog(false);
+        h->Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path", dir.Path());
+        RegisterAppResources();
+        Customise();
+        app = std::make_unique<GameApplication>(nullptr);
+        app->SetStartFullscreen(false);
+    }
+
+    void EndProgram()
+    {
+        // Whatever script the test installed ends with it.
+        InstallPadScript(nullptr);
+        if (app && app->Window())
+            SendMessageA(app->Window(), WM_CLOSE, 0, 0);
+        app.reset();
+        // The small-block allocator stays under the strings of this test
+        // program only as long as the game's run.
+        UninstallSmallBlockAllocator();
+        SetEngineAllocator(nullptr);
+    }
+
+protected:
     PadScript m_passMenu;
     TestSupport::TempDir dir;
     std::unique_ptr<GameApplication> app;

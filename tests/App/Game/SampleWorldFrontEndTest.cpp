@@ -1,5 +1,6 @@
 // The sample's front end in the running game: the menu built from widget
-// data, its marker moved by the pad, "Start" going on to the Meadow behind
+// data ("Load" and its screen: SampleWorldSavedGames), its marker moved by
+// the pad, "Start" going on to the Meadow behind
 // the loading screen, and the Meadow started by the menu itself when nobody
 // presses a button. (Quitting ends the program: Kavan4.FrontEnd.)
 #include <gtest/gtest.h>
@@ -86,10 +87,11 @@ TEST_F(SampleWorldMenu, TheMenuIsBuiltFromWidgetData)
     Widget* root = Find(SampleFrontEnd::kRoot);
     Widget* title = Find(SampleFrontEnd::kTitle);
     Widget* start = Find(SampleFrontEnd::kStart);
+    Widget* load = Find(SampleFrontEnd::kLoad);
     Widget* versus = Find(SampleFrontEnd::kVersus);
     Widget* quit = Find(SampleFrontEnd::kQuit);
     Widget* label = Find(SampleFrontEnd::kLanguageLabel);
-    ASSERT_TRUE(root && title && start && versus && quit && label);
+    ASSERT_TRUE(root && title && start && load && versus && quit && label);
     // The root covers the screen (its scale over the proxy's) with its
     // colour and its picture; the items are its children.
     EXPECT_EQ(root->x, 0.0f);
@@ -98,24 +100,28 @@ TEST_F(SampleWorldMenu, TheMenuIsBuiltFromWidgetData)
     EXPECT_EQ(root->height, 480.0f);
     EXPECT_EQ(root->backgroundColour >> 24, 255u);
     ASSERT_NE(root->GetPicture(), nullptr);
-    for (Widget* child : {title, start, versus, quit, label})
+    for (Widget* child : {title, start, load, versus, quit, label})
         EXPECT_EQ(child->GetParentWidget(), root) << child->GetName();
     EXPECT_STREQ(title->GetText(), "Kavan Dravimore");
     EXPECT_STREQ(start->GetText(), "Start");
+    EXPECT_STREQ(load->GetText(), "Load");
     EXPECT_STREQ(versus->GetText(), "Versus");
     EXPECT_STREQ(quit->GetText(), "Quit");
     const int32_t language = KavanGame::Get()->FindHistoryFile("Options.hst")->GetValue(6);
     EXPECT_EQ(std::string(label->GetText()), "Language " + std::to_string(language));
     EXPECT_TRUE(start->IsFocusable());
+    EXPECT_TRUE(load->IsFocusable());
     EXPECT_TRUE(versus->IsFocusable());
     EXPECT_TRUE(quit->IsFocusable());
     EXPECT_FALSE(title->IsFocusable());
     // Placed on the proxy: centred, the title above the items, "Start",
-    // "Versus" and "Quit" downwards.
+    // "Versus", "Load" and "Quit" downwards.
     EXPECT_EQ(start->x + start->width / 2, 320.0f);
+    EXPECT_EQ(load->x + load->width / 2, 320.0f);
     EXPECT_LT(title->y + title->height, start->y);
     EXPECT_LT(start->y + start->height, versus->y);
-    EXPECT_LT(versus->y + versus->height, quit->y);
+    EXPECT_LT(versus->y + versus->height, load->y);
+    EXPECT_LT(load->y + load->height, quit->y);
     EXPECT_LT(quit->y + quit->height, label->y);
     // "Start" has the focus and pad 0.
     EXPECT_EQ(root->FindDeepestFocus(), start);
@@ -127,16 +133,18 @@ TEST_F(SampleWorldMenu, TheMenuIsBuiltFromWidgetData)
 TEST_F(SampleWorldMenu, ThePadMovesTheMarkerDownAndUp)
 {
     Tools::PadScriptWriter w;
-    w.Frame(3, {"kPadKeyDown"}).Frame(6, {"kPadKeyDown"}).Frame(9, {"kPadKeyDown"}).Frame(12, {"kPadKeyUp"});
+    w.Frame(3, {"kPadKeyDown"}).Frame(6, {"kPadKeyDown"}).Frame(9, {"kPadKeyDown"}).Frame(12, {"kPadKeyDown"});
+    w.Frame(15, {"kPadKeyUp"});
     Script(w);
     Start();
     Frame(3);
     ASSERT_TRUE(OnTheMenu());
     Widget* root = Find(SampleFrontEnd::kRoot);
     Widget* start = Find(SampleFrontEnd::kStart);
+    Widget* load = Find(SampleFrontEnd::kLoad);
     Widget* versus = Find(SampleFrontEnd::kVersus);
     Widget* quit = Find(SampleFrontEnd::kQuit);
-    ASSERT_TRUE(root && start && versus && quit);
+    ASSERT_TRUE(root && start && load && versus && quit);
     struct Step {
         int frames;
         Widget* focus;
@@ -145,9 +153,10 @@ TEST_F(SampleWorldMenu, ThePadMovesTheMarkerDownAndUp)
     const Step steps[] = {
         {0, start, "at the start"},
         {1, versus, "down"},
-        {3, quit, "down again"},
+        {3, load, "down again"},
+        {3, quit, "down a third time"},
         {3, quit, "down once more: nothing below"},
-        {3, versus, "up"},
+        {3, load, "up"},
     };
     for (const Step& step : steps) {
         Frame(step.frames);

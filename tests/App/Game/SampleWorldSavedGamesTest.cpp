@@ -1,0 +1,242 @@
+// Saved games in the running game: the player walks into the Meadow's save
+// point, which saves the game to the slot of the game in play; the program
+// is started again on the same install folder (the save copied into the
+// third slot too), the menu's "Load" lists the slots as the save device's
+// space check finds them, and the chosen slot comes back as the saved level
+// with the saved items and becomes the game's slot. A slot without a save
+// says so and stays on the screen; "Back" returns to the menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "App/Input/PadScript.h"
+#include "App/Save/SaveJob.h"
+#include "Engine/Core/Data/HistoryFile.h"
+#include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Game/Actors/Player/Player.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/Widget.h"
+#include "Game/Weapons/Base/WeaponInventory.h"
+#include "Game/Weapons/Types/WeaponTypeId.h"
+#include "GameFixture.h"
+#include "Shared/World/Core/Actor/ActorExtras.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Shared/World/Simulation/WorldActors/ScreenFlash.h"
+#include "tools/PadScriptWriter.h"
+#include "tools/SampleArms.h"
+#include "tools/SampleFrontEnd.h"
+#include "tools/SampleSavePoint.h"
+
+namespace {
+
+using Tools::SampleFrontEnd;
+using Tools::SampleSavePoint;
+
+// The game's slot files: a 28-byte header, then the save buffer.
+constexpr size_t kSlotHeader = 28;
+
+// The save point's counter 1: 1 while its save runs.
+int32_t Saving(Actor* point)
+{
+    ActorExtras* extras = point->GetExtras();
+    return extras && extras->counters && extras->counters->Count() >= 1 ? (*extras->counters)[0].value : -1;
+}
+
+class SampleWorldSavedGames : public SampleWorld {
+protected:
+    void Customise() override
+    {
+        passMenu = false;
+        CalibrateTimeStampClock();
+    }
+    void TearDown() override
+    {
+        if (GetPadScript() == &m_script)
+            InstallPadScript(nullptr);
+        SampleWorld::TearDown();
+    }
+
+    void Script(const std::string& text)
+    {
+        ASSERT_TRUE(m_script.Parse(text, nullptr));
+        InstallPadScript(&m_script);
+    }
+
+    static Level* Top() { return g_game ? g_game->GetTopLevel() : nullptr; }
+    static bool TopIs(const char* name) { return Top() && PadScript::NamesLevel(name, Top()->GetName()); }
+    static Widget* Find(const char* name)
+    {
+        Actor* actor = Top() ? Top()->FindActorByName(name) : nullptr;
+        return actor ? AsWidget(actor) : nullptr;
+    }
+    static std::string TextOf(const std::string& name)
+    {
+        Widget* widget = Find(name.c_str());
+        const char* text = widget ? widget->GetText() : nullptr;
+        return text ? text : "(none)";
+    }
+    static HistoryFile* History(const char* name) { return KavanGame::Get()->FindHistoryFile(name); }
+    static std::vector<int32_t> Items(const HistoryFile* file)
+    {
+        std::vector<int32_t> items;
+        for (int32_t i = 1; i <= file->Count(); ++i)
+            items.push_back(file->GetValue(i));
+        return items;
+    }
+    // Whether a widget of the level (a popup of "DM:T" among them) shows the text.
+    static bool Shows(Level* level, const std::string& text)
+    {
+        bool shown = false;
+        level->ForEachActor([&](Actor* actor) {
+            Widget* widget = AsWidget(actor);
+            const char* words = widget ? widget->GetText() : nullptr;
+            shown = shown || (words && text == words);
+        });
+        return shown;
+    }
+    // The level's screen flashes of pure green.
+    static int32_t GreenFlashes(Level* level)
+    {
+        int32_t count = 0;
+        level->ForEachActor([&](Actor* actor) {
+            auto* flash = dynamic_cast<ScreenFlash*>(actor);
+            count += flash && (flash->ColourFor(1.0f) & 0xFFFFFFu) == 0x00FF00u;
+        });
+        return count;
+    }
+    bool DeviceIdle() const { return g_game && g_game->GetMemoryUnit() && !g_game->GetMemoryUnit()->Busy(); }
+
+    // The menu's way to "Load", the third item.
+    static Tools::PadScriptWriter ToTheLoadScreen()
+    {
+        Tools::PadScriptWriter w;
+        w.Frame(3, { "kPadKeyDown" }).Frame(6, { "kPadKeyDown" }).Frame(9, { "kPadKeyConfirm" });
+        return w;
+    }
+
+    std::vector<uint8_t> SlotFile(int32_t slot)
+    {
+        std::ifstream in(dir.Path() + "/save/Save Game " + std::to_string(slot + 1), std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    PadScript m_script;
+};
+
+TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
+{
+    // Through the doorway and into the save point; the save runs while the
+    // player stands there.
+    std::string error;
+    ASSERT_TRUE(m_script.LoadFile(dir.Path() + "/" + SampleSavePoint::kPadScript, &error)) << error;
+    InstallPadScript(&m_script);
+    Start();
+    ASSERT_TRUE(RunUntil([] { return TopIs("Meadow"); }, 2.0f));
+    Level* meadow = Top();
+    Actor* point = meadow->FindActorByName(SampleSavePoint::kName);
+    ASSERT_NE(point, nullptr);
+    Player* player = Player::FindFirstInLevel(meadow);
+    ASSERT_NE(player, nullptr);
+    // Hurt on the way, so that the saved health is not the default one.
+    player->SetHealth(63.5f, false, false);
+    ASSERT_TRUE(RunUntil([&] { return Saving(point) == 1; }, 12.0f))
+        << "the player never reached the save point";
+    EXPECT_TRUE(g_game->GetMemoryUnit()->Busy()) << "the save runs";
+    EXPECT_TRUE(Shows(meadow, "Saving the game"));
+    EXPECT_EQ(g_game->GetLastQueuedLevelName(), nullptr) << "the queue is empty again";
+    ASSERT_TRUE(RunUntil([&] { return Saving(point) == 0; }, 5.0f)) << "the save never ended";
+    ASSERT_TRUE(TopIs("Meadow"));
+    EXPECT_TRUE(Shows(meadow, "Game saved"));
+    EXPECT_EQ(GreenFlashes(meadow), 1) << "seen wherever the player looks";
+    EXPECT_FALSE(Shows(meadow, "The game could not be saved"));
+    HistoryFile* save = History("SaveFile.hst");
+    ASSERT_NE(save, nullptr);
+    const std::vector<int32_t> saved = Items(save);
+    EXPECT_EQ(saved[84], 63) << "the health when the save began, truncated";
+    const int32_t pistolAmmo = saved[size_t(6 * kWeaponSniperPistol - 3)];
+    EXPECT_GT(pistolAmmo, 0) << "the pistol's rounds are among the items";
+    // The slot file holds a game save: 1, the Meadow's path, 0, the items.
+    const std::vector<uint8_t> file = SlotFile(0);
+    ASSERT_GT(file.size(), kSlotHeader + 2);
+    const uint8_t* data = file.data() + kSlotHeader;
+    EXPECT_EQ(data[0], 1);
+    const std::string level(reinterpret_cast<const char*>(data + 1));
+    EXPECT_TRUE(PadScript::NamesLevel("Meadow", level.c_str())) << level;
+    ASSERT_GE(file.size(), kSlotHeader + 2 + level.size() + saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_EQ(data[2 + level.size() + i], uint8_t(saved[i])) << "item " << i + 1;
+    EXPECT_TRUE(SlotFile(1).empty()) << "the other slots stay empty";
+    // The same game in the third slot as well, as a second game would be.
+    std::ofstream(dir.Path() + "/save/Save Game 3", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+    // The program again on the same folder: "Load", the third slot.
+    RunAgain();
+    Tools::PadScriptWriter w = ToTheLoadScreen();
+    w.After("LoadGame")
+        .Frame(30, { "kPadKeyDown" })
+        .Frame(33, { "kPadKeyDown" })
+        .Frame(36, { "kPadKeyConfirm" });
+    Script(w.Str());
+    Start();
+    ASSERT_TRUE(RunUntil([] { return TopIs("LoadGame"); }, 1.0f));
+    Frame(29);
+    ASSERT_TRUE(TopIs("LoadGame"));
+    const char* const shown[SampleFrontEnd::kSlots]
+        = { "Slot 1: saved game", "Slot 2: empty", "Slot 3: saved game", "Slot 4: empty" };
+    for (int32_t slot = 0; slot < SampleFrontEnd::kSlots; ++slot)
+        EXPECT_EQ(TextOf(SampleFrontEnd::SlotWidget(slot)), shown[slot]) << "as the space check found them";
+    EXPECT_EQ(TextOf(SampleFrontEnd::kLoadStatus), "Saved games: 2");
+    EXPECT_NE(Items(History("SaveFile.hst")), saved) << "a new run starts from the defaults";
+    ASSERT_TRUE(RunUntil([] { return TopIs("Meadow"); }, 5.0f)) << "the load never went on";
+    EXPECT_EQ(Items(History("SaveFile.hst")), saved);
+    EXPECT_EQ(History("MemoryUnit.hst")->GetValue(SampleFrontEnd::kContinueSlotItem), 2)
+        << "the loaded slot is the game's, saved to next";
+    Frame();
+    Player* again = Player::FindFirstInLevel(Top());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetHealth(), float(saved[84])) << "the saved health";
+    // The loadout's rounds and the saved ones, as between levels.
+    WeaponInventory& inventory = again->GetInventory();
+    EXPECT_EQ(inventory.GetAmmo(kWeaponSniperPistol, 0),
+        std::min(Tools::SampleArms::kPistolRounds + pistolAmmo,
+            WeaponInventory::GetAmmoLimit(kWeaponSniperPistol, 0)));
+}
+
+TEST_F(SampleWorldSavedGames, AnEmptySlotSaysSoAndBackReturnsToTheMenu)
+{
+    Tools::PadScriptWriter w = ToTheLoadScreen();
+    w.After("LoadGame").Frame(10, { "kPadKeyDown" }).Frame(13, { "kPadKeyConfirm" });
+    w.Frame(16, { "kPadKeyDown" })
+        .Frame(19, { "kPadKeyDown" })
+        .Frame(22, { "kPadKeyDown" })
+        .Frame(25, { "kPadKeyConfirm" });
+    Script(w.Str());
+    Start();
+    ASSERT_TRUE(RunUntil([] { return TopIs("LoadGame"); }, 1.0f));
+    Frame(12);
+    ASSERT_TRUE(TopIs("LoadGame"));
+    for (int32_t slot = 0; slot < SampleFrontEnd::kSlots; ++slot)
+        EXPECT_EQ(TextOf(SampleFrontEnd::SlotWidget(slot)), "Slot " + std::to_string(slot + 1) + ": empty");
+    EXPECT_EQ(TextOf(SampleFrontEnd::kLoadStatus), "Saved games: 0");
+    EXPECT_EQ(TextOf(SampleFrontEnd::kLoadMessage), "(none)");
+    EXPECT_TRUE(DeviceIdle()) << "the space check is over";
+    EXPECT_EQ(Top()->GetFocus(0), Find(SampleFrontEnd::SlotWidget(1).c_str()));
+    // The second slot selected: no load, the screen stays and says so.
+    Frame(2);
+    EXPECT_TRUE(TopIs("LoadGame"));
+    EXPECT_TRUE(DeviceIdle());
+    EXPECT_EQ(TextOf(SampleFrontEnd::kLoadMessage), "That slot holds no saved game");
+    EXPECT_EQ(TextOf(SampleFrontEnd::kLoadStatus), "Saved games: 0");
+    EXPECT_EQ(History("MemoryUnit.hst")->GetValue(SampleFrontEnd::kContinueSlotItem), 0)
+        << "the game's slot stays";
+    // Down to "Back": the menu again.
+    ASSERT_TRUE(RunUntil([] { return TopIs("Begin"); }, 1.0f));
+    EXPECT_NE(Find(SampleFrontEnd::kLoad), nullptr);
+}
+
+} // namespace
