@@ -67,6 +67,11 @@ ActorTypeDescription StoneType()
 std::string RideInstances()
 {
     InstanceFileWriter writer;
+    // What the rider sees: the Meadow's ground on its floor and the Grotto's
+    // sky round the camera. The level's mesh, the Meadow's floor, draws only
+    // its two ramps: without these the view was black.
+    writer.Actor(PlacedActor("$/Data/Actors/Ground/Ground.atr", "ground", { 0, kRideFloorHeight, 0 }, 3));
+    writer.Actor(PlacedActor("$/Data/Actors/Soldier/GrottoSky.atr", "sky", { 0, 0, 0 }, 4));
     InstanceActor rider = PlacedActor(kRiderType, "rider", {kRideStartX, kRideFloorHeight, kRideStartZ}, 1);
     rider.properties.push_back(PropertyNode::Vector("Rot", {0, 0, 0}));
     writer.Actor(rider);
