@@ -4,6 +4,7 @@
 #include "tools/InstanceFileWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SamplePlayerDeath.h"
 
 namespace Tools {
 
@@ -31,6 +32,8 @@ ActorTypeDescription RiderType()
         N::Float("RAPTOR_MAXSTRAFESPEED", 6.0f), N::Float("RAPTOR_JUMPVELOCITY", 13.0f),
         N::Float("RAPTOR_EYEZOFFSET", 1.0f), N::Float("RAPTOR_TURNLAG", 0.1f), N::Float("Health", 100.0f),
         N::Float("MaxHealth", 100.0f), N::Int("Collides", 2), N::Int("Type", 1)};
+    // Its death (the abyss under the floor) starts the ride again.
+    AddPlayerDeath(rider);
     return rider;
 }
 
@@ -72,6 +75,7 @@ std::string RideInstances()
     // its two ramps: without these the view was black.
     writer.Actor(PlacedActor("$/Data/Actors/Ground/Ground.atr", "ground", { 0, kRideFloorHeight, 0 }, 3));
     writer.Actor(PlacedActor("$/Data/Actors/Soldier/GrottoSky.atr", "sky", { 0, 0, 0 }, 4));
+    writer.Actor(FloorAbyss(kRideFloorHeight, 5));
     InstanceActor rider = PlacedActor(kRiderType, "rider", {kRideStartX, kRideFloorHeight, kRideStartZ}, 1);
     rider.properties.push_back(PropertyNode::Vector("Rot", {0, 0, 0}));
     writer.Actor(rider);

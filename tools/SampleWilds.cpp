@@ -16,6 +16,7 @@
 #include "tools/SampleCreatures.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleMoves.h"
+#include "tools/SamplePlayerDeath.h"
 #include "tools/SampleSoldiers.h"
 #include "tools/StaticGeometryWriter.h"
 
@@ -72,6 +73,8 @@ ActorTypeDescription Walker()
     walker.variables = MeadowPlayerVariables();
     walker.variables.insert(
         walker.variables.end(), {N::Int("Type", 1), N::Int("KavanAIType", 2), N::Int("a_son", 0x20)});
+    // Its death (the abyss under the floor) starts the Wilds again.
+    AddPlayerDeath(walker);
     return walker;
 }
 
@@ -613,6 +616,7 @@ std::string WildsInstances()
         blow(W::kMountBlowTime, 2.0f * W::kMountHealth, "mount")};
     director.links = {setup};
     writer.Actor(director);
+    writer.Actor(FloorAbyss(y, 30));
     return writer.Text();
 }
 
