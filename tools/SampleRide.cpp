@@ -54,12 +54,14 @@ ActorTypeDescription RaptorType()
     return raptor;
 }
 
-// A stone the raptor bites (category 0x20), standing on the floor.
+// A stone the raptor bites (category 0x20), standing on the floor, drawn
+// with the Grove's crate (a unit box), so that the rider sees what it meets.
 ActorTypeDescription StoneType()
 {
     ActorTypeDescription stone;
     stone.name = kRideStoneType;
     stone.code = "Actor";
+    stone.mesh = "$/Data/Meshes/Crate.geo";
     stone.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.5f, 0.0f}),
         PropertyNode::Vector("Size", {0.5f, 0.5f, 0.5f}), PropertyNode::Text("Type", "S")}};
     stone.hasVariables = true;
