@@ -600,12 +600,18 @@ void HudPictures(FileList& files)
         "Multiplayer/HUD/OSG_ts_JumpbootsFull", "Multiplayer/HUD/OSG_ts_Shield_Belt",
         "Multiplayer/HUD/OSG_ts_EmpathyPlate", "Multiplayer/HUD/OSG_ts_Death_Helmet_inact",
         "Multiplayer/HUD/OSG_ts_Death_Helmet_act", "Multiplayer/HUD/OSG_ts_Poisoning", "Multiplayer/HUD/OSG_ts_rage",
-        "Multiplayer/HUD/OSG_ts_CTFNeutral", "Multiplayer/HUD/OSG_bw_LemurTag", "MainScreen/osg_dl_tophit",
-        "MainScreen/osg_dl_righthit", "MainScreen/osg_dl_lefthit", "MainScreen/osg_dl_bothit",
+        "Multiplayer/HUD/OSG_ts_CTFNeutral", "Multiplayer/HUD/OSG_bw_LemurTag",
+        // The hit indicators are the single-player HUD's (tools/SampleArms.cpp);
+        // their places stay, so the pictures after them keep their colours.
+        nullptr, nullptr, nullptr, nullptr,
         "FrontEnd/Controls/OSG_bf_a", "FrontEnd/Controls/OSG_bf_RTrig", "FinalLevelLoad/OSG_dl_GeneralLOAD",
         "Multiplayer/OSG_bh_Multitimer"};
     uint32_t shade = 0;
     for (const char* name : names) {
+        if (!name) {
+            ++shade;
+            continue;
+        }
         const uint32_t colour = 0xFF000000u | (0x40u + shade * 37u % 0xC0u) << 16 | (0x80u + shade * 53u % 0x80u) << 8 |
                                 (0x60u + shade * 71u % 0xA0u);
         // An outline: the view stays visible through the picture.

@@ -659,6 +659,44 @@ void HudPictures(std::vector<std::pair<std::string, std::vector<uint8_t>>>& file
     }
 }
 
+// The hit indicators: the four quarters of a red shading round the screen's
+// edge. The HUD draws each 64 x 64 picture five times wide and 3.75 times
+// high at 640 x 480, a quarter of the view, from the top left, the top
+// right, the bottom left and the bottom right (front-left, front-right,
+// back-left and back-right hits). Each is clear toward the view's centre
+// and shades its outer corner, its edges fading out toward the middle of
+// the screen's sides, where the quarters meet. The sprite's texture repeats,
+// so its border is clear: a shaded outer edge would bleed into the inner one.
+void HitIndicatorPictures(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
+{
+    constexpr int32_t kSize = 64;
+    const struct {
+        const char* name;
+        bool left, top; // the outer corner
+    } quarters[] = { { "osg_dl_tophit", true, true }, { "osg_dl_righthit", false, true },
+        { "osg_dl_lefthit", true, false }, { "osg_dl_bothit", false, false } };
+    auto smooth = [](float from, float to, float t) {
+        t = std::fmin(std::fmax((t - from) / (to - from), 0.0f), 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    };
+    for (const auto& quarter : quarters) {
+        std::vector<uint32_t> texels(kSize * kSize);
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x) {
+                // 0 at the view's centre lines, 1 at the screen's edges.
+                const float u = (float(quarter.left ? kSize - 1 - x : x) - 0.5f) / float(kSize - 2);
+                const float v = (float(quarter.top ? kSize - 1 - y : y) - 0.5f) / float(kSize - 2);
+                const bool border = x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1;
+                const float shade = border ? 0.0f
+                                           : std::fmax(smooth(0.6f, 1.0f, u) * smooth(0.0f, 0.45f, v),
+                                               smooth(0.6f, 1.0f, v) * smooth(0.0f, 0.45f, u));
+                texels[size_t(y * kSize + x)] = uint32_t(shade * 210.0f + 0.5f) << 24 | 0xC01010u;
+            }
+        files.emplace_back(std::string("Data/Textures/OnScreenGraphics/MainScreen/") + quarter.name + ".dds",
+            MakeDdsArgb(kSize, kSize, texels));
+    }
+}
+
 } // namespace
 
 std::vector<ActorTypeDescription> SampleArmsTypes()
@@ -724,6 +762,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
     files.emplace_back(UnderDataRoot(SampleArms::kRocketScript), TextBytes(MeadowRocketScript()));
     files.emplace_back(UnderDataRoot(SampleArms::kPickupScript), TextBytes(MeadowPickupScript()));
     HudPictures(files);
+    HitIndicatorPictures(files);
     files.emplace_back("Data/Animations/Arms/RocketFire.anm", Motion(30, 0.02f));
     files.emplace_back(UnderDataRoot(SampleArms::kRocket), TextBytes(RocketParticle()));
     files.emplace_back(UnderDataRoot(SampleArms::kExplosion), TextBytes(ExplosionParticle()));

@@ -651,13 +651,7 @@ void MeadowPlayer(InstanceFileWriter& writer)
     player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
     writer.Actor(player);
     writer.Actor(MeadowHazard(kMeadowFloorHeight));
-    // Under the whole level, from 18.5 below the floor down: the hazard's
-    // damage ends a fall off the floor's edge (which has no bottom), and
-    // the player's "Died" link starts the Meadow again.
-    InstanceActor abyss = Placed("$/Data/Actors/Hazard/Hazard.atr", "abyss", {2, kMeadowFloorHeight - 38.5f, 10}, 80);
-    abyss.properties.push_back(PropertyNode::Vector("Scale", {400, 40, 400}));
-    abyss.properties.push_back(PropertyNode::Int("TurnOn", 1));
-    writer.Actor(abyss);
+    writer.Actor(FloorAbyss(kMeadowFloorHeight, 80));
 }
 
 // After the Meadow's first frame: stand, walk north, turn right, jump,

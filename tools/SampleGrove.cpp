@@ -180,15 +180,10 @@ std::string GroveInstances()
                                        LinkKey::Int("eS", 21), LinkKey::Text("eA", CrateName(1))}}};
     region.links = {hit};
     writer.Actor(region);
-    // Under the whole level, from 18.5 below the floor down: a walk off the
-    // floor's edge (it has no walls) ends in the hazard's damage instead of a
-    // fall without end.
-    InstanceActor abyss = PlacedActor("$/Data/Actors/Hazard/Hazard.atr", "abyss", {2, y - 38.5f, 10}, 50);
-    abyss.properties.push_back(N::Vector("Scale", {400, 40, 400}));
-    abyss.properties.push_back(N::Int("TurnOn", 1));
-    writer.Actor(abyss);
+    writer.Actor(FloorAbyss(y, 50));
     // The way on to the Sky.
-    writer.Actor(GroveSkyExit(y));
+    for (const InstanceActor& way : GroveSkyWay(y))
+        writer.Actor(way);
     return writer.Text();
 }
 

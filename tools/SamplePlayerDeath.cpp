@@ -57,6 +57,14 @@ InstanceActor MeadowHazard(float floorHeight)
     return hazard;
 }
 
+InstanceActor FloorAbyss(float floorHeight, int32_t id)
+{
+    InstanceActor abyss = PlacedActor(kHazardType, "abyss", { 2, floorHeight - 38.5f, 10 }, id);
+    abyss.properties.push_back(PropertyNode::Vector("Scale", { 400, 40, 400 }));
+    abyss.properties.push_back(PropertyNode::Int("TurnOn", 1));
+    return abyss;
+}
+
 std::string MeadowHazardScript()
 {
     PadScriptWriter script;

@@ -1,7 +1,8 @@
 #pragma once
 // The sample data of the player's death: the "Died" link that starts the
-// level again, the corpse type, and the Meadow's hazard (behind the player's
-// start, out of its first view) with its type.
+// level again, the corpse type, the Meadow's hazard (behind the player's
+// start, out of its first view) with its type, and the abyss under a floor.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,11 @@ void AddPlayerDeath(ActorTypeDescription& player);
 std::vector<std::pair<std::string, ActorTypeDescription>> PlayerDeathTypes();
 // The Meadow's hazard: a box region whose damage hurts players entering it.
 InstanceActor MeadowHazard(float floorHeight);
+// "abyss": a region of the hazard's type under the whole of a level on the
+// Meadow's floor, from 18.5 below the floor down. The floor has no walls and
+// nothing under it; the hazard's damage ends a fall off its edge, and the
+// player's "Died" link starts the level again.
+InstanceActor FloorAbyss(float floorHeight, int32_t id);
 // After the Meadow's first frame: back and to the side into the hazard,
 // then stand while the death camera circles the corpse.
 std::string MeadowHazardScript();

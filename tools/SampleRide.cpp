@@ -4,6 +4,7 @@
 #include "tools/InstanceFileWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SamplePlayerDeath.h"
 
 namespace Tools {
 
@@ -31,6 +32,8 @@ ActorTypeDescription RiderType()
         N::Float("RAPTOR_MAXSTRAFESPEED", 6.0f), N::Float("RAPTOR_JUMPVELOCITY", 13.0f),
         N::Float("RAPTOR_EYEZOFFSET", 1.0f), N::Float("RAPTOR_TURNLAG", 0.1f), N::Float("Health", 100.0f),
         N::Float("MaxHealth", 100.0f), N::Int("Collides", 2), N::Int("Type", 1)};
+    // Its death (the abyss under the floor) starts the ride again.
+    AddPlayerDeath(rider);
     return rider;
 }
 
@@ -51,12 +54,14 @@ ActorTypeDescription RaptorType()
     return raptor;
 }
 
-// A stone the raptor bites (category 0x20), standing on the floor.
+// A stone the raptor bites (category 0x20), standing on the floor, drawn
+// with the Grove's crate (a unit box), so that the rider sees what it meets.
 ActorTypeDescription StoneType()
 {
     ActorTypeDescription stone;
     stone.name = kRideStoneType;
     stone.code = "Actor";
+    stone.mesh = "$/Data/Meshes/Crate.geo";
     stone.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.5f, 0.0f}),
         PropertyNode::Vector("Size", {0.5f, 0.5f, 0.5f}), PropertyNode::Text("Type", "S")}};
     stone.hasVariables = true;
@@ -67,6 +72,12 @@ ActorTypeDescription StoneType()
 std::string RideInstances()
 {
     InstanceFileWriter writer;
+    // What the rider sees: the Meadow's ground on its floor and the Grotto's
+    // sky round the camera. The level's mesh, the Meadow's floor, draws only
+    // its two ramps: without these the view was black.
+    writer.Actor(PlacedActor("$/Data/Actors/Ground/Ground.atr", "ground", { 0, kRideFloorHeight, 0 }, 3));
+    writer.Actor(PlacedActor("$/Data/Actors/Soldier/GrottoSky.atr", "sky", { 0, 0, 0 }, 4));
+    writer.Actor(FloorAbyss(kRideFloorHeight, 5));
     InstanceActor rider = PlacedActor(kRiderType, "rider", {kRideStartX, kRideFloorHeight, kRideStartZ}, 1);
     rider.properties.push_back(PropertyNode::Vector("Rot", {0, 0, 0}));
     writer.Actor(rider);

@@ -60,16 +60,18 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWildWayFiles()
     return files;
 }
 
-InstanceActor WildsGroveExit(float floorHeight)
+std::vector<InstanceActor> WildsGroveWay(float floorHeight)
 {
-    return PlacedActor(SampleWildWays::kGroveExitType, SampleWildWays::kGroveExitName,
-        { SampleWildWays::kGroveExitX, floorHeight, SampleWildWays::kGroveExitZ }, 30);
+    const std::vector<float> at { SampleWildWays::kGroveExitX, floorHeight, SampleWildWays::kGroveExitZ };
+    return { PlacedActor(SampleWildWays::kGroveExitType, SampleWildWays::kGroveExitName, at, 201),
+        PlacedActor(SampleWays::kArchType, "grove_exit_arch", at, 202) };
 }
 
-InstanceActor GroveSkyExit(float floorHeight)
+std::vector<InstanceActor> GroveSkyWay(float floorHeight)
 {
-    return PlacedActor(SampleWildWays::kSkyExitType, SampleWildWays::kSkyExitName,
-        { SampleWildWays::kSkyExitX, floorHeight, SampleWildWays::kSkyExitZ }, 50);
+    const std::vector<float> at { SampleWildWays::kSkyExitX, floorHeight, SampleWildWays::kSkyExitZ };
+    return { PlacedActor(SampleWildWays::kSkyExitType, SampleWildWays::kSkyExitName, at, 201),
+        PlacedActor(SampleWays::kArchType, "sky_exit_arch", at, 202) };
 }
 
 } // namespace Tools

@@ -3,7 +3,7 @@
 // Meadow's and the Range's (tools/SampleWays.h), from the Wilds to the
 // Grove (on the paving south-east of the start, out of the beasts' reach)
 // and from the Grove to the Sky (beyond the pile, west of the path). Like
-// the others they have no look of their own, and no pad script of the
+// the others each has an archway round it, and no pad script of the
 // Wilds or the Grove walks onto them. The Sky's flier starts from its
 // level's start as when the Sky is requested. The pad script
 // "Data/PadScripts/WildWaysWalk.txt" walks a person's way from the Wilds'
@@ -45,9 +45,9 @@ struct SampleWildWays {
 ActorTypeDescription WayExitType(const char* type, const char* destination);
 // The two exits' types and the walk as (path under the data root, bytes).
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWildWayFiles();
-// The Wilds' exit to the Grove and the Grove's to the Sky, standing on the
-// floor at `floorHeight`.
-InstanceActor WildsGroveExit(float floorHeight);
-InstanceActor GroveSkyExit(float floorHeight);
+// The Wilds' exit to the Grove and the Grove's to the Sky, each with the
+// archway that shows it, standing on the floor at `floorHeight`.
+std::vector<InstanceActor> WildsGroveWay(float floorHeight);
+std::vector<InstanceActor> GroveSkyWay(float floorHeight);
 
 } // namespace Tools

@@ -16,6 +16,7 @@
 #include "tools/SampleCreatures.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleMoves.h"
+#include "tools/SamplePlayerDeath.h"
 #include "tools/SampleSoldiers.h"
 #include "tools/SampleWildWays.h"
 #include "tools/StaticGeometryWriter.h"
@@ -73,6 +74,8 @@ ActorTypeDescription Walker()
     walker.variables = MeadowPlayerVariables();
     walker.variables.insert(
         walker.variables.end(), {N::Int("Type", 1), N::Int("KavanAIType", 2), N::Int("a_son", 0x20)});
+    // Its death (the abyss under the floor) starts the Wilds again.
+    AddPlayerDeath(walker);
     return walker;
 }
 
@@ -614,8 +617,10 @@ std::string WildsInstances()
         blow(W::kMountBlowTime, 2.0f * W::kMountHealth, "mount")};
     director.links = {setup};
     writer.Actor(director);
+    writer.Actor(FloorAbyss(y, 30));
     // The way on to the Grove.
-    writer.Actor(WildsGroveExit(y));
+    for (const InstanceActor& way : WildsGroveWay(y))
+        writer.Actor(way);
     return writer.Text();
 }
 

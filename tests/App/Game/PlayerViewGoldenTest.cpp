@@ -6,13 +6,16 @@
 // 705, a sixtieth of a second after its first bite left its claw; and the
 // soldier's scene from the doorway on the soldier's pad script, drawn at
 // frame 740: the door open, the soldier popped up behind its marker, the
-// turret turned to the dummy; and the HUD of the held weapons: the pistol
+// turret turned to the dummy (the bite, from the front left, and the
+// soldier's shot, from the front right, shade that corner of the view with
+// the hit indicator's red); and the HUD of the held weapons: the pistol
 // firing at the target on MeadowArms at frame 100 (crosshair, health, the
 // bullet icon and the count), the shotgun just taken on MeadowPickup at frame
 // 70 (its popup and the shells icon), and the rocket's blast blooming at the
 // target on MeadowRocket at frame 111 (the launcher and its count).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -52,6 +55,28 @@ std::vector<uint32_t> Screenshot(const char* script, int frames, const std::stri
     return pixels;
 }
 
+// The hit indicator of one quarter of the view (0 top left, 1 top right, 2
+// bottom left, 3 bottom right) shades its corner red; the other corners
+// show the scene. A 16 x 16 patch 8 pixels in from each corner.
+void ExpectHitShading(const std::vector<uint32_t>& pixels, int lit)
+{
+    for (int corner = 0; corner < 4; ++corner) {
+        const uint32_t left = corner % 2 ? 640 - 24 : 8, top = corner / 2 ? 480 - 24 : 8;
+        int least = 255, most = -255;
+        for (uint32_t y = top; y < top + 16; ++y)
+            for (uint32_t x = left; x < left + 16; ++x) {
+                const uint32_t p = pixels[y * 640 + x];
+                const int red = int(p >> 16 & 0xFF) - std::max(int(p >> 8 & 0xFF), int(p & 0xFF));
+                least = std::min(least, red);
+                most = std::max(most, red);
+            }
+        if (corner == lit)
+            EXPECT_GE(least, 32) << "corner " << corner << ": the hit's shading";
+        else
+            EXPECT_LT(most, 16) << "corner " << corner << ": no hit from there";
+    }
+}
+
 } // namespace
 
 TEST(RenderGolden, PlayerView)
@@ -65,6 +90,7 @@ TEST(RenderGolden, CreatureAttack)
 {
     const std::vector<uint32_t> pixels = Screenshot("MeadowCreature.txt", 705, "KAVAN4_SEED=4242");
     ASSERT_FALSE(pixels.empty());
+    ExpectHitShading(pixels, 0);
     EXPECT_GOLDEN("RenderGolden.CreatureAttack", 640u, 480u, pixels, RendererName());
 }
 
@@ -72,6 +98,7 @@ TEST(RenderGolden, SoldierScene)
 {
     const std::vector<uint32_t> pixels = Screenshot("MeadowSoldier.txt", 740, "");
     ASSERT_FALSE(pixels.empty());
+    ExpectHitShading(pixels, 1);
     EXPECT_GOLDEN("RenderGolden.SoldierScene", 640u, 480u, pixels, RendererName());
 }
 

@@ -1,7 +1,7 @@
 // The player's death in the running game: the Meadow's hazard kills it, the
 // follow camera circles its corpse, and 3 s later the Meadow starts again
 // with a new player; so does a fall off the floor's edge, there and in the
-// Grove. A cinema holds the player and hides its HUD.
+// other levels on its floor. A cinema holds the player and hides its HUD.
 #include <gtest/gtest.h>
 
 #include "App/Input/PadScript.h"
@@ -17,6 +17,8 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/SampleGrove.h"
 #include "tools/SamplePlayerDeath.h"
+#include "tools/SampleRide.h"
+#include "tools/SampleWilds.h"
 
 namespace {
 
@@ -100,16 +102,17 @@ TEST_F(SampleWorld, ACinemaHoldsThePlayer)
     EXPECT_EQ(player->GetHud()->GetDisplayFlags(), 14u);
 }
 
-// Off the edge of the floor (the Meadow's, which the Grove shares) the
-// player falls into the region under it, dies there, and the level starts
-// again: no fall without an end.
+// Off the edge of the floor (the Meadow's, which the Grove, the Wilds and
+// the ride share) the player falls into the region under it, dies there,
+// and the level starts again: no fall without an end.
 TEST_F(SampleWorld, ThePlayerFallingOffTheFloorDiesAndTheLevelStartsAgain)
 {
     struct Case {
         const char* name;
         const char* request;  // null: the Meadow the menu starts
     };
-    const Case cases[] = {{"Meadow", nullptr}, {"Grove", Tools::SampleGrove::kLevel}};
+    const Case cases[] = { { "Meadow", nullptr }, { "Grove", Tools::SampleGrove::kLevel },
+        { "Wilds", Tools::SampleWilds::kLevel }, { "GrottoRide", Tools::kRideLevel } };
     CalibrateTimeStampClock();
     Start();
     ASSERT_TRUE(RunUntil([] { return IsMeadow(g_game->GetTopLevel()); }, 10.0f));
