@@ -7,6 +7,7 @@
 #include "tools/PropertyNode.h"
 #include "tools/SampleArms.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SamplePlayerDeath.h"
 #include "tools/SampleWays.h"
 
 namespace Tools {
@@ -36,6 +37,7 @@ ActorTypeDescription Shooter()
     shooter.hasVariables = true;
     shooter.variables = MeadowPlayerVariables();
     shooter.variables.insert(shooter.variables.end(), { N::Int("Touches", 0x200), N::Int("Type", 1) });
+    AddPlayerDeath(shooter);
     return shooter;
 }
 
@@ -141,6 +143,7 @@ std::string RangeInstances()
     // The way on to the Wilds.
     writer.Actor(RangeWildsExit(y));
     writer.Actor(RangeWildsArch(y));
+    writer.Actor(FloorAbyss(y, 50));
     return writer.Text();
 }
 

@@ -4,6 +4,9 @@
 // other levels on its floor. A cinema holds the player and hides its HUD.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "App/Input/PadScript.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Actors/Cameras/FollowCamera.h"
@@ -17,6 +20,7 @@
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/SampleGrove.h"
 #include "tools/SamplePlayerDeath.h"
+#include "tools/SampleRange.h"
 #include "tools/SampleRide.h"
 #include "tools/SampleWilds.h"
 
@@ -102,30 +106,42 @@ TEST_F(SampleWorld, ACinemaHoldsThePlayer)
     EXPECT_EQ(player->GetHud()->GetDisplayFlags(), 14u);
 }
 
-// Off the edge of the floor (the Meadow's, which the Grove, the Wilds and
-// the ride share) the player falls into the region under it, dies there,
+// The levels on the Meadow's floor, and how a test gets into each.
+struct FloorLevel {
+    const char* name;
+    const char* request;  // null: the Meadow the menu starts
+};
+const FloorLevel kFloorLevels[] = { { "Meadow", nullptr }, { "Grove", Tools::SampleGrove::kLevel },
+    { "Wilds", Tools::SampleWilds::kLevel }, { "GrottoRide", Tools::kRideLevel },
+    { "Range", Tools::SampleRange::kLevel } };
+
+// Asks for `level` (the Meadow is there from the start).
+void RequestFloorLevel(const FloorLevel& level)
+{
+    if (level.request) {
+        g_game->UnloadAllLevels();
+        g_game->RequestLevel(level.request, 0, 0, nullptr);
+    }
+}
+
+bool IsFloorLevel(const FloorLevel& level)
+{
+    const Level* top = g_game->GetTopLevel();
+    return top && PadScript::NamesLevel(level.name, top->GetName());
+}
+
+// Off the edge of the floor (the Meadow's, which the Grove, the Wilds, the
+// Range and the ride share) the player falls into the region under it, dies there,
 // and the level starts again: no fall without an end.
 TEST_F(SampleWorld, ThePlayerFallingOffTheFloorDiesAndTheLevelStartsAgain)
 {
-    struct Case {
-        const char* name;
-        const char* request;  // null: the Meadow the menu starts
-    };
-    const Case cases[] = { { "Meadow", nullptr }, { "Grove", Tools::SampleGrove::kLevel },
-        { "Wilds", Tools::SampleWilds::kLevel }, { "GrottoRide", Tools::kRideLevel } };
     CalibrateTimeStampClock();
     Start();
     ASSERT_TRUE(RunUntil([] { return IsMeadow(g_game->GetTopLevel()); }, 10.0f));
-    for (const Case& c : cases) {
+    for (const FloorLevel& c : kFloorLevels) {
         SCOPED_TRACE(c.name);
-        auto isLevel = [&c] {
-            const Level* top = g_game->GetTopLevel();
-            return top && PadScript::NamesLevel(c.name, top->GetName());
-        };
-        if (c.request) {
-            g_game->UnloadAllLevels();
-            g_game->RequestLevel(c.request, 0, 0, nullptr);
-        }
+        auto isLevel = [&c] { return IsFloorLevel(c); };
+        RequestFloorLevel(c);
         ASSERT_TRUE(RunUntil(isLevel, 10.0f));
         Level* level = g_game->GetTopLevel();
         Player* player = Player::FindFirstInLevel(level);
@@ -147,6 +163,28 @@ TEST_F(SampleWorld, ThePlayerFallingOffTheFloorDiesAndTheLevelStartsAgain)
         ASSERT_NE(fresh, nullptr);
         EXPECT_EQ(fresh->GetHealth(), 100.0f);
         EXPECT_NEAR(fresh->position.y, Tools::kMeadowFloorHeight, 0.35f);
+    }
+}
+
+// Every actor a level places has an id of its own (the ways, the save
+// point and the abysses were each given ids that others already had).
+TEST_F(SampleWorld, EveryActorASampleLevelPlacesHasAnIdOfItsOwn)
+{
+    CalibrateTimeStampClock();
+    Start();
+    ASSERT_TRUE(RunUntil([] { return IsMeadow(g_game->GetTopLevel()); }, 10.0f));
+    for (const FloorLevel& c : kFloorLevels) {
+        SCOPED_TRACE(c.name);
+        RequestFloorLevel(c);
+        ASSERT_TRUE(RunUntil([&c] { return IsFloorLevel(c); }, 10.0f));
+        std::map<int32_t, std::string> seen;
+        g_game->GetTopLevel()->ForEachActor([&seen](Actor* actor) {
+            if (actor->GetId() <= 0)
+                return;
+            auto [at, fresh] = seen.emplace(actor->GetId(), actor->GetName());
+            EXPECT_TRUE(fresh) << "id " << actor->GetId() << ": " << at->second << " and " << actor->GetName();
+        });
+        EXPECT_GT(seen.size(), 3u);
     }
 }
 
