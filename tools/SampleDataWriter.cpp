@@ -651,7 +651,7 @@ void MeadowPlayer(InstanceFileWriter& writer)
     player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
     writer.Actor(player);
     writer.Actor(MeadowHazard(kMeadowFloorHeight));
-    writer.Actor(FloorAbyss(kMeadowFloorHeight, 80));
+    writer.Actor(FloorAbyss(kMeadowFloorHeight, 99));
 }
 
 // After the Meadow's first frame: stand, walk north, turn right, jump,

@@ -411,8 +411,8 @@ void AddMeadowSoldiers(InstanceFileWriter& writer)
     sentry.properties.push_back(PropertyNode::Int("TurnOn", 1));
     writer.Actor(sentry);
 
-    writer.Actor(PlacedActor("$/Data/Actors/Soldier/Turret.atr", S::kTurretName, {S::kTurretX, kFloor, S::kTurretZ}, 71));
-    writer.Actor(PlacedActor("$/Data/Actors/Soldier/Dummy.atr", S::kDummyName, {S::kTurretX, kFloor, S::kDummyZ}, 72));
+    writer.Actor(PlacedActor("$/Data/Actors/Soldier/Turret.atr", S::kTurretName, {S::kTurretX, kFloor, S::kTurretZ}, 73));
+    writer.Actor(PlacedActor("$/Data/Actors/Soldier/Dummy.atr", S::kDummyName, {S::kTurretX, kFloor, S::kDummyZ}, 74));
 
     // The scene's director: the door's three events and the blow.
     InstanceActor director = PlacedActor("$/Data/Actors/Director/Director.atr", "soldier_director", {0, 0, 0}, 68);

@@ -39,8 +39,9 @@ TEST_F(SampleWorld, TheLevelsLoadAlikeWithAndWithoutTheBinarySetters)
             setterActors += actors[1][i]->TakesBinaryEntries() ? 1 : 0;
         }
         // The Meadow's instances are binary; a third of its actors are plain.
-        if (name == Tools::SampleDataSet::kFirstLevel)
+        if (name == Tools::SampleDataSet::kFirstLevel) {
             EXPECT_GE(setterActors, 20);
+        }
     }
 }
 
