@@ -186,9 +186,12 @@ void DMPlayer::UnregisterViewEffects()
 void DMPlayer::ReleaseSharedEffects()
 {
     // The match is over: the chameleon effect stays but its level may go.
-    if (ChameleonEffect* chameleon = LiveChameleon())
+    // Without a registry (the game going) the effect is still ours to
+    // delete, so it is not forgotten here.
+    ChameleonEffect* chameleon = GetManagerRegistry() ? LiveChameleon() : s_chameleon;
+    if (chameleon)
         chameleon->SetLevel(nullptr);
-    NamedManager* owners[3] = {LiveChameleon(), FindEffect(kWaterWarpName), FindEffect(kRadialBlurName)};
+    NamedManager* owners[3] = {chameleon, FindEffect(kWaterWarpName), FindEffect(kRadialBlurName)};
     for (int32_t i = 0; i < 3; ++i) {
         if (owners[i] && owners[i]->GetFilter() == s_filters[i].get())
             owners[i]->SetFilter(nullptr);

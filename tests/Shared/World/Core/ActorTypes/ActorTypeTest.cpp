@@ -541,7 +541,8 @@ TEST(ActorTypeBinaryDefaults, KeptValuesLeaveEveryActorAsTheWalkDoes)
             EXPECT_EQ(ActorStateDifference(*actors[size_t(i - 3)], *actors[size_t(i)]), "") << i;
             EXPECT_EQ(logs[size_t(i - 3)], logs[size_t(i)]) << i;
         }
-        if (c.cut)
+        if (c.cut) {
             EXPECT_EQ(logs[5].size(), 1u);
+        }
     }
 }
