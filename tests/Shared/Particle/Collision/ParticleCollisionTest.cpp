@@ -368,6 +368,59 @@ TEST_F(Collision, TransformDrivenParticleRaisesCollided)
     EXPECT_EQ(p->m_previousPosition.z, 0.0f);  // given back
 }
 
+// A sphere part's contact names the part's centre, carried into the world
+// through the part's place and the actor's turn, as its point: events that
+// put things at the contact point put them there, inside the actor. The
+// particle's own contact point is its centre at the touch, the two radii
+// away from the part's centre.
+TEST_F(Collision, ASpherePartsContactPointIsItsCentre)
+{
+    struct Case {
+        const char* name;
+        Vec3 actorAt;
+        float yaw;
+        Vec3 partAt;
+        Vec3 from;
+        Vec3 velocity;
+        Vec3 centre;
+        Vec3 touch;
+    } cases[] = {
+        { "raised part", Vec3{0.0f, 0.0f, 24.0f}, 0.0f, Vec3{0.0f, 1.5f, 0.0f}, Vec3{0.0f, 1.5f, 20.0f},
+            Vec3{0.0f, 0.0f, 12.0f}, Vec3{0.0f, 1.5f, 24.0f}, Vec3{0.0f, 1.5f, 23.6f} },
+        { "turned actor", Vec3{5.0f, 0.0f, 0.0f}, 3.14159265f, Vec3{1.0f, 0.0f, 0.0f}, Vec3{4.0f, 0.0f, -4.0f},
+            Vec3{0.0f, 0.0f, 12.0f}, Vec3{4.0f, 0.0f, 0.0f}, Vec3{4.0f, 0.0f, -0.4f} },
+    };
+    Vec3 point{0.0f, 0.0f, 0.0f};
+    Vec3 touch{0.0f, 0.0f, 0.0f};
+    OnCollided([&](Particle* p) {
+        ++collided;
+        point = world.level.currentContact->GetPoint();
+        touch = p->m_previousPosition;
+        p->SetAlive(false);
+    });
+    for (const Case& c : cases) {
+        auto* t = new Target();
+        t->category = 1;
+        t->collideMask = 1;
+        t->SetPosition(c.actorAt);
+        t->SetRotationEuler(Vec3{0.0f, c.yaw, 0.0f});
+        Level::AddAndInitialiseActor(&world.level, t, nullptr);
+        t->SetBoundingRadius(0.0f, false);
+        t->collisionShapes->AddSphereAt(0.3f, c.partAt);
+        t->UpdateBoundingRadius();
+        t->RefreshSpatialHandle();
+        collided = 0;
+        Throw(c.from, c.velocity);
+        Run(0.5f);
+        ASSERT_EQ(collided, 1) << c.name;
+        // The turn's sine and cosine are the engine's approximations.
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR((&point.x)[axis], (&c.centre.x)[axis], 1e-3f) << c.name << " axis " << axis;
+            EXPECT_NEAR((&touch.x)[axis], (&c.touch.x)[axis], 1e-3f) << c.name << " axis " << axis;
+        }
+    }
+}
+
 // Clearance: a small footprint in the middle of a floor is carried; one
 // that hangs over the edge is clear; no actor, no answer.
 TEST_F(Collision, ClearanceOfTheContactSurface)
