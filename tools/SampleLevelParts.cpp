@@ -61,6 +61,17 @@ ActorTypeDescription MeadowLevelType(const std::string& level, const std::string
     return type;
 }
 
+void MeadowDoorwayWalk(PadScriptWriter& script)
+{
+    script.Frame(1, {"kPadKeyConfirm"});
+    script.After("Meadow");
+    script.Span(0, 59, {});
+    script.Span(60, 114, {"kPadMoveForward"});
+    script.Span(115, 309, {"kPadMoveForward", "kPadMoveRight"});
+    // The door opens at 5 s.
+    script.Span(310, 459, {});
+}
+
 std::vector<uint8_t> TextBytes(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());

@@ -9,6 +9,7 @@
 #include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
+#include "tools/PadScriptWriter.h"
 #include "tools/PropertyNode.h"
 
 namespace Tools {
@@ -32,6 +33,11 @@ std::vector<PropertyNode> MeadowPlayerVariables();
 
 // A level on the Meadow's collision floor: a world reading `instances`.
 ActorTypeDescription MeadowLevelType(const std::string& level, const std::string& instances);
+
+// The menu's select, then the Meadow's walk to its doorway (the soldier
+// scene's): a second standing, north, north-west to the doorway's line and
+// waiting for the door, up to frame 459 of the level.
+void MeadowDoorwayWalk(PadScriptWriter& script);
 
 // A file's bytes from its text.
 std::vector<uint8_t> TextBytes(const std::string& text);

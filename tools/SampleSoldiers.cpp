@@ -146,12 +146,7 @@ std::string MeadowSoldierScript()
 {
     PadScriptWriter script;
     script.Note("The soldier's scene: to the doorway, through it, into the exit.");
-    script.Frame(1, {"kPadKeyConfirm"});
-    script.After("Meadow");
-    script.Span(0, 59, {});
-    script.Span(60, 114, {"kPadMoveForward"});
-    script.Span(115, 309, {"kPadMoveForward", "kPadMoveRight"});
-    script.Span(310, 459, {});
+    MeadowDoorwayWalk(script);
     script.Span(460, 509, {"kPadMoveForward"});
     script.Span(510, 519, {});
     script.Span(520, 559, {}, 0.8f);
