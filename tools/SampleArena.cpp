@@ -3,7 +3,6 @@
 
 #include "tools/ActorTypeWriter.h"
 #include "tools/DdsWriter.h"
-#include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/MaterialSectionWriter.h"
@@ -130,12 +129,7 @@ std::vector<uint8_t> ArenaGeometry()
         mesh.Root().max[i] = hi[i];
     }
     mesh.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, geoms));
-    IffWriter file;
-    file.BeginForm("FILE");
-    mesh.Write(file);
-    collision.Write(file);
-    file.EndForm();
-    return file.Build();
+    return LevelGeometryFile(mesh, collision);
 }
 
 } // namespace

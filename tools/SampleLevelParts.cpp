@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tools/IffWriter.h"
+
 namespace Tools {
 
 using N = PropertyNode;
@@ -70,6 +72,16 @@ void MeadowDoorwayWalk(PadScriptWriter& script)
     script.Span(115, 309, {"kPadMoveForward", "kPadMoveRight"});
     // The door opens at 5 s.
     script.Span(310, 459, {});
+}
+
+std::vector<uint8_t> LevelGeometryFile(const MeshFileWriter& mesh, const StaticGeometryWriter& collision)
+{
+    IffWriter file;
+    file.BeginForm("FILE");
+    mesh.Write(file);
+    collision.Write(file);
+    file.EndForm();
+    return file.Build();
 }
 
 std::vector<uint8_t> TextBytes(const std::string& text)

@@ -9,8 +9,10 @@
 #include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
+#include "tools/MeshFileWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/StaticGeometryWriter.h"
 
 namespace Tools {
 
@@ -38,6 +40,9 @@ ActorTypeDescription MeadowLevelType(const std::string& level, const std::string
 // scene's): a second standing, north, north-west to the doorway's line and
 // waiting for the door, up to frame 459 of the level.
 void MeadowDoorwayWalk(PadScriptWriter& script);
+
+// A level's geometry file: its drawn mesh, then its collision.
+std::vector<uint8_t> LevelGeometryFile(const MeshFileWriter& mesh, const StaticGeometryWriter& collision);
 
 // A file's bytes from its text.
 std::vector<uint8_t> TextBytes(const std::string& text);

@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "tools/ActorTypeWriter.h"
-#include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/MeshFileWriter.h"
@@ -450,12 +449,7 @@ std::vector<uint8_t> FloorGeometry()
     }
     mesh.Root().children.push_back(
         MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, vertices, indices)}));
-    IffWriter file;
-    file.BeginForm("FILE");
-    mesh.Write(file);
-    collision.Write(file);
-    file.EndForm();
-    return file.Build();
+    return LevelGeometryFile(mesh, collision);
 }
 
 // The tower's top (a region) and the markers.
