@@ -16,6 +16,18 @@ TypeMode SampleMode(const std::string& name, const std::string& animation, int32
     return mode;
 }
 
+std::vector<TypeMode> FigureGaitModes(std::vector<TypeMode> more)
+{
+    std::vector<TypeMode> modes = {SampleMode("Idle", "FigureSway", 0), SampleMode("AlertIdle", "FigureSway", 0),
+        SampleMode("Walk", "CreatureWalk", 0), SampleMode("AlertWalk", "CreatureWalk", 0),
+        SampleMode("Run", "CreatureRun", 0), SampleMode("AlertRun", "CreatureRun", 0),
+        SampleMode("RotateLeft", "FigureSway", 0), SampleMode("RotateRight", "FigureSway", 0),
+        SampleMode("AlertRotateLeft", "FigureSway", 0), SampleMode("AlertRotateRight", "FigureSway", 0)};
+    for (TypeMode& mode : more)
+        modes.push_back(std::move(mode));
+    return modes;
+}
+
 void ListUserModes(ActorTypeDescription& type)
 {
     type.hasUserModes = true;

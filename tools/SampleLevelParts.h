@@ -19,6 +19,10 @@ namespace Tools {
 // A mode playing "$/Data/Animations/<animation>.anm" (`play` 1: once).
 TypeMode SampleMode(const std::string& name, const std::string& animation, int32_t play);
 
+// An enemy's idle, walk, run and turns, calm and alert, on the Meadow
+// creature's figure and gait, followed by `more`.
+std::vector<TypeMode> FigureGaitModes(std::vector<TypeMode> more);
+
 // Lists every mode of `type` as its user modes, in order.
 void ListUserModes(ActorTypeDescription& type);
 
