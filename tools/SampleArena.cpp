@@ -3,7 +3,6 @@
 
 #include "tools/ActorTypeWriter.h"
 #include "tools/DdsWriter.h"
-#include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/MaterialSectionWriter.h"
@@ -14,6 +13,7 @@
 #include "tools/SampleArenaCompy.h"
 #include "tools/SampleArenaFigure.h"
 #include "tools/SampleArenaSky.h"
+#include "tools/SampleLevelParts.h"
 #include "tools/StaticGeometryWriter.h"
 
 namespace Tools {
@@ -74,16 +74,6 @@ constexpr const char* kDie = "$/Data/Animations/Arena/Die.anm";
 
 using FileList = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
-std::string Relative(const std::string& dollarName)
-{
-    return dollarName.substr(2);
-}
-
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
 std::string PickupType(int32_t pickupType)
 {
     return "$/Data/Actors/Multiplayer/Pickups/Pickup" + std::to_string(pickupType) + ".atr";
@@ -139,29 +129,44 @@ std::vector<uint8_t> ArenaGeometry()
         mesh.Root().max[i] = hi[i];
     }
     mesh.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, geoms));
-    IffWriter file;
-    file.BeginForm("FILE");
-    mesh.Write(file);
-    collision.Write(file);
-    file.EndForm();
-    return file.Build();
+    return LevelGeometryFile(mesh, collision);
 }
 
-InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
+} // namespace
+
+void AddArenaPlayerSounds(std::vector<PropertyNode>& variables)
 {
-    InstanceActor actor;
-    actor.type = type;
-    actor.properties = {PropertyNode::Text("Name", name), PropertyNode::Vector("Pos", std::move(position)),
-                        PropertyNode::Int("Id", id)};
-    return actor;
+    int32_t tone = 0;
+    for (const char* key : DMPlayerSoundKeys())
+        variables.push_back(PropertyNode::Text(key, "S=" + std::to_string(tone++ % 2)));
 }
+
+std::vector<InstanceActor> ArenaWorldAndLights(const std::string& prefix, float skyHeight, int32_t firstId)
+{
+    // Input from the devices, and no default camera: the players' views are
+    // the level's cameras, and a default one at the origin would be drawn
+    // over the first view. A sun and a dim ambient light.
+    InstanceActor world = PlacedActor("$/Data/Actors/World/World.atr", prefix + "_world", {0, 0, 0}, firstId);
+    world.properties.push_back(PropertyNode::Int("iTyp", 1));
+    InstanceActor sun = PlacedActor("$/Data/Actors/Lights/SunLight.atr", prefix + "_sun", {0.3f, 1, 0.2f}, firstId + 1);
+    sun.properties.push_back(PropertyNode::Int("Status", 1));
+    sun.properties.push_back(PropertyNode::Int("LightColor", 0xE0F0FF));
+    sun.properties.push_back(PropertyNode::Float("LightIntensity", 0.7f));
+    InstanceActor sky
+        = PlacedActor("$/Data/Actors/Lights/AmbientLight.atr", prefix + "_sky", {0, skyHeight, 0}, firstId + 2);
+    sky.properties.push_back(PropertyNode::Int("LightColor", 0x504840));
+    sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
+    return {world, sun, sky};
+}
+
+namespace {
 
 std::string ArenaInstances()
 {
     InstanceFileWriter writer;
     int32_t id = 1;
     for (const SampleArena::Point& point : SampleArena::kSpawnPoints) {
-        InstanceActor actor = Placed(kSpawnPointType, point.name, {point.x, 0.0f, point.z}, id++);
+        InstanceActor actor = PlacedActor(kSpawnPointType, point.name, {point.x, 0.0f, point.z}, id++);
         actor.properties.push_back(PropertyNode::Vector("Rot", {0, point.yaw, 0}));
         if (point.modeFlags)
             actor.properties.push_back(PropertyNode::Int("ModeFlags", point.modeFlags));
@@ -170,43 +175,31 @@ std::string ArenaInstances()
         writer.Actor(actor);
     }
     for (const SampleArena::Spawner& spawner : SampleArena::kSpawners) {
-        InstanceActor actor = Placed(kSpawnerType, spawner.name, {spawner.x, 0.5f, spawner.z}, id++);
+        InstanceActor actor = PlacedActor(kSpawnerType, spawner.name, {spawner.x, 0.5f, spawner.z}, id++);
         actor.properties.push_back(PropertyNode::Text("PreferredPickup1", PickupType(spawner.pickupType)));
         actor.properties.push_back(PropertyNode::Float("RespawnTime", SampleArena::kRespawnSeconds));
         writer.Actor(actor);
     }
-    writer.Actor(Placed(kMarkerType, "EndGameCameraFocusMarker", {0.0f, SampleArena::kFocusY, 0.0f}, id++));
-    // Input from the devices, and no default camera: the players' views are
-    // the level's cameras, and a default one at the origin would be drawn
-    // over the first view. A sun and a dim ambient light.
-    InstanceActor world = Placed("$/Data/Actors/World/World.atr", "arena_world", {0, 0, 0}, id++);
-    world.properties.push_back(PropertyNode::Int("iTyp", 1));
-    writer.Actor(world);
-    InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "arena_sun", {0.3f, 1, 0.2f}, id++);
-    sun.properties.push_back(PropertyNode::Int("Status", 1));
-    sun.properties.push_back(PropertyNode::Int("LightColor", 0xE0F0FF));
-    sun.properties.push_back(PropertyNode::Float("LightIntensity", 0.7f));
-    writer.Actor(sun);
-    InstanceActor sky = Placed("$/Data/Actors/Lights/AmbientLight.atr", "arena_sky", {0, 10, 0}, id++);
-    sky.properties.push_back(PropertyNode::Int("LightColor", 0x504840));
-    sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
-    writer.Actor(sky);
+    writer.Actor(PlacedActor(kMarkerType, "EndGameCameraFocusMarker", {0.0f, SampleArena::kFocusY, 0.0f}, id++));
+    for (const InstanceActor& actor : ArenaWorldAndLights("arena", 10.0f, id))
+        writer.Actor(actor);
+    id += 3;
     // The other modes' things, after the deathmatch's: nothing of them is
     // seen or touched in a deathmatch.
     for (const SampleArena::Base& base : SampleArena::kBases) {
-        InstanceActor point = Placed(kFlagPointType, base.point, {base.x, SampleArena::kFlagHeight, base.z}, id++);
+        InstanceActor point = PlacedActor(kFlagPointType, base.point, {base.x, SampleArena::kFlagHeight, base.z}, id++);
         point.properties.push_back(PropertyNode::Int("TEAMNAME", base.team));
         writer.Actor(point);
         const float* size = SampleArena::kBaseSize;
-        InstanceActor region = Placed(kBaseType, base.region, {base.x, size[1] / 2 - 0.5f, base.z}, id++);
+        InstanceActor region = PlacedActor(kBaseType, base.region, {base.x, size[1] / 2 - 0.5f, base.z}, id++);
         region.properties.push_back(PropertyNode::Vector("Scale", {size[0], size[1], size[2]}));
         region.properties.push_back(PropertyNode::Int("TurnOn", 1));
         writer.Actor(region);
     }
-    writer.Actor(Placed(kSingleFlagPointType, SampleArena::kSingleFlagPoint, {0.0f, SampleArena::kFlagHeight, 0.0f}, id++));
-    writer.Actor(Placed(kBagType, SampleArena::kBag, {0.0f, SampleArena::kBagY, 0.0f}, id++));
+    writer.Actor(PlacedActor(kSingleFlagPointType, SampleArena::kSingleFlagPoint, {0.0f, SampleArena::kFlagHeight, 0.0f}, id++));
+    writer.Actor(PlacedActor(kBagType, SampleArena::kBag, {0.0f, SampleArena::kBagY, 0.0f}, id++));
     const SampleArena::Spawner& predator = SampleArena::kPredatorSpawner;
-    InstanceActor spawner = Placed(kSpawnerType, predator.name, {predator.x, 0.5f, predator.z}, id++);
+    InstanceActor spawner = PlacedActor(kSpawnerType, predator.name, {predator.x, 0.5f, predator.z}, id++);
     spawner.properties.push_back(PropertyNode::Text("PreferredPickup1", PickupType(predator.pickupType)));
     spawner.properties.push_back(PropertyNode::Float("RespawnTime", SampleArena::kRespawnSeconds));
     spawner.properties.push_back(PropertyNode::Int("ModeFlags", SampleArena::kPredatorModeFlags));
@@ -285,9 +278,7 @@ ActorTypeDescription ArenaPlayer()
                                           LinkKey::Float("EdgeDamage", SampleArena::kClubDamage),
                                           LinkKey::Int("HPX", 2)}}};
     player.linkLists = {TypeLinkList{kClubSwing, 0.0f, {strike}}};
-    int32_t tone = 0;
-    for (const char* key : DMPlayerSoundKeys())
-        player.variables.push_back(PropertyNode::Text(key, "S=" + std::to_string(tone++ % 2)));
+    AddArenaPlayerSounds(player.variables);
     return player;
 }
 
@@ -519,8 +510,8 @@ FileList ModeThings()
                                 PropertyNode::Vector("Size", {1.2f, 1.2f, 1.2f}), PropertyNode::Text("Type", "S")}};
         type.hasVariables = true;
         type.variables = Touched(15.0f);
-        files.push_back({folder + torch.folder + ".atr", Bytes(ActorTypeText({type}))});
-        files.push_back({mesh.substr(2), TorchMesh(torch.colour)});
+        files.push_back({folder + torch.folder + ".atr", TextBytes(ActorTypeText({type}))});
+        files.push_back({UnderDataRoot(mesh), TorchMesh(torch.colour)});
     }
     struct Stand {
         const char* folder;
@@ -534,13 +525,13 @@ FileList ModeThings()
         ActorTypeDescription type = Plain("$/" + folder + stand.folder + ".atr", "Actor");
         type.mesh = mesh;
         type.meshBounds = {0.0f, -0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f};
-        files.push_back({folder + stand.folder + ".atr", Bytes(ActorTypeText({type}))});
-        files.push_back({mesh.substr(2), StandMesh(stand.texture, stand.colour)});
+        files.push_back({folder + stand.folder + ".atr", TextBytes(ActorTypeText({type}))});
+        files.push_back({UnderDataRoot(mesh), StandMesh(stand.texture, stand.colour)});
     }
-    files.push_back({Relative(kFlagPointType), Bytes(ActorTypeText({Plain(kFlagPointType, "FlagSpawnPoint")}))});
-    files.push_back({Relative(kSingleFlagPointType),
-                     Bytes(ActorTypeText({Plain(kSingleFlagPointType, "SingleFlagSpawnPoint")}))});
-    files.push_back({Relative(kBaseType), Bytes(ActorTypeText({Plain(kBaseType, "BoxRegion")}))});
+    files.push_back({UnderDataRoot(kFlagPointType), TextBytes(ActorTypeText({Plain(kFlagPointType, "FlagSpawnPoint")}))});
+    files.push_back({UnderDataRoot(kSingleFlagPointType),
+                     TextBytes(ActorTypeText({Plain(kSingleFlagPointType, "SingleFlagSpawnPoint")}))});
+    files.push_back({UnderDataRoot(kBaseType), TextBytes(ActorTypeText({Plain(kBaseType, "BoxRegion")}))});
     ActorTypeDescription bag = Plain(kBagType, "BagActor");
     bag.mesh = "$/Data/Meshes/Arena/Bag.geo";
     bag.meshBounds = {0.0f, -0.15f, 0.0f, 0.4f, 0.55f, 0.4f, 0.0f, 0.0f, 0.0f};
@@ -548,7 +539,7 @@ FileList ModeThings()
                            PropertyNode::Text("Type", "S")}};
     bag.hasVariables = true;
     bag.variables = Touched(5.0f);
-    files.push_back({Relative(kBagType), Bytes(ActorTypeText({bag}))});
+    files.push_back({UnderDataRoot(kBagType), TextBytes(ActorTypeText({bag}))});
     files.push_back({"Data/Meshes/Arena/Bag.geo", BagMesh()});
     files.push_back({"Data/Meshes/Arena/PredatorToken.geo",
                      BoxMesh({{kWood, {-0.3f, 0.0f, -0.3f}, {0.3f, 0.1f, 0.3f}},
@@ -559,7 +550,7 @@ FileList ModeThings()
         {kBlue, 0xFF3060E0u}, {kCyan, 0xFF40E0E0u}, {kPink, 0xFFFF60A0u}, {kLime, 0xFF70FF40u},
         {kViolet, 0xFF9040D0u}, {kSilver, 0xFFB0B8C8u}, {kDark, 0xFF303030u}};
     for (const auto& [texture, colour] : colours)
-        files.push_back({Relative(texture), MakeDdsArgb(16, 16, std::vector<uint32_t>(16 * 16, colour))});
+        files.push_back({UnderDataRoot(texture), MakeDdsArgb(16, 16, std::vector<uint32_t>(16 * 16, colour))});
     return files;
 }
 
@@ -743,27 +734,27 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     arena.mesh = kGeometry;
     arena.hasVariables = true;
     arena.variables = {PropertyNode::Int("a_son", 0x80)};
-    files.push_back({Relative(arena.name), Bytes(ActorTypeText({arena}))});
-    files.push_back({Relative(kInstances), Bytes(ArenaInstances())});
-    files.push_back({Relative(kGeometry), ArenaGeometry()});
-    files.push_back({Relative(MultiplayerTables::kArenaPlayer), Bytes(ActorTypeText({ArenaPlayer()}))});
-    files.push_back({Relative(kCorpseType), Bytes(ActorTypeText({ArenaCorpse()}))});
-    files.push_back({Relative(kFigureMesh), SampleArenaFigure::Mesh()});
+    files.push_back({UnderDataRoot(arena.name), TextBytes(ActorTypeText({arena}))});
+    files.push_back({UnderDataRoot(kInstances), TextBytes(ArenaInstances())});
+    files.push_back({UnderDataRoot(kGeometry), ArenaGeometry()});
+    files.push_back({UnderDataRoot(MultiplayerTables::kArenaPlayer), TextBytes(ActorTypeText({ArenaPlayer()}))});
+    files.push_back({UnderDataRoot(kCorpseType), TextBytes(ActorTypeText({ArenaCorpse()}))});
+    files.push_back({UnderDataRoot(kFigureMesh), SampleArenaFigure::Mesh()});
     for (const ArenaMotion& motion : ArenaMotions())
-        files.push_back({Relative(motion.file), motion.bytes()});
-    files.push_back({Relative(kDie), SampleArenaFigure::Die()});
+        files.push_back({UnderDataRoot(motion.file), motion.bytes()});
+    files.push_back({UnderDataRoot(kDie), SampleArenaFigure::Die()});
     for (const auto& [path, type] : WeaponModels())
-        files.push_back({path, Bytes(ActorTypeText({type}))});
-    files.push_back({Relative(kSpawnPointType), Bytes(ActorTypeText({Plain(kSpawnPointType, "SpawnPoint")}))});
-    files.push_back({Relative(kSpawnerType), Bytes(ActorTypeText({Plain(kSpawnerType, "MPPickup")}))});
-    files.push_back({Relative(kMarkerType), Bytes(ActorTypeText({Plain(kMarkerType, "Actor")}))});
+        files.push_back({path, TextBytes(ActorTypeText({type}))});
+    files.push_back({UnderDataRoot(kSpawnPointType), TextBytes(ActorTypeText({Plain(kSpawnPointType, "SpawnPoint")}))});
+    files.push_back({UnderDataRoot(kSpawnerType), TextBytes(ActorTypeText({Plain(kSpawnerType, "MPPickup")}))});
+    files.push_back({UnderDataRoot(kMarkerType), TextBytes(ActorTypeText({Plain(kMarkerType, "Actor")}))});
     for (const Spawner& spawner : kSpawners)
-        files.push_back({Relative(PickupType(spawner.pickupType)),
+        files.push_back({UnderDataRoot(PickupType(spawner.pickupType)),
                          Pickup(spawner.pickupType, PickupMesh(spawner.pickupType))});
     for (const PickupLook& look : PickupLooks())
-        files.push_back({Relative(PickupMesh(look.pickupType)), BoxMesh(look.boxes)});
+        files.push_back({UnderDataRoot(PickupMesh(look.pickupType)), BoxMesh(look.boxes)});
     // The predator pickup is seen: a red token on a dark foot.
-    files.push_back({Relative(PickupType(kPredatorSpawner.pickupType)),
+    files.push_back({UnderDataRoot(PickupType(kPredatorSpawner.pickupType)),
                      Pickup(kPredatorSpawner.pickupType, "$/Data/Meshes/Arena/PredatorToken.geo")});
     for (auto& file : ModeThings())
         files.push_back(std::move(file));
@@ -771,38 +762,38 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
         files.push_back(std::move(file));
     for (auto& file : SampleArenaSky::Files(MultiplayerTables::kFlightLevel, kGeometry))
         files.push_back(std::move(file));
-    files.push_back({Relative(kEmpathyBlastType), Bytes(ActorTypeText({EmpathyBlastType()}))});
+    files.push_back({UnderDataRoot(kEmpathyBlastType), TextBytes(ActorTypeText({EmpathyBlastType()}))});
     files.push_back({"Data/Meshes/Arena/EmpathyBlast.geo", BoxMesh({{kFlame, {-0.15f, -0.15f, -0.15f}, {0.15f, 0.15f, 0.15f}}})});
     HudPictures(files);
     for (const MultiplayerTable& table : MultiplayerTables::Tables())
-        files.push_back({"Data/Text/" + table.fileName, Bytes(MultiplayerTables::Text(table).Str())});
-    files.push_back({Relative(kDuelScript), Bytes(DuelScript())});
-    files.push_back({Relative(kPowerUpScript), Bytes(PowerUpScript())});
-    files.push_back({Relative(kCaptureScript.file),
-                     Bytes(ModeMatchScript(kCaptureScript, "Capture the flag: pad 0 takes the north flag and brings it home.",
+        files.push_back({"Data/Text/" + table.fileName, TextBytes(MultiplayerTables::Text(table).Str())});
+    files.push_back({UnderDataRoot(kDuelScript), TextBytes(DuelScript())});
+    files.push_back({UnderDataRoot(kPowerUpScript), TextBytes(PowerUpScript())});
+    files.push_back({UnderDataRoot(kCaptureScript.file),
+                     TextBytes(ModeMatchScript(kCaptureScript, "Capture the flag: pad 0 takes the north flag and brings it home.",
                                            {{0, 10, 99, {"kPadMoveRight"}}, {0, 110, 310, {"kPadMoveForward"}},
                                             {0, 320, 560, {"kPadMoveBackward"}}}, 600))});
-    files.push_back({Relative(kSingleFlagScript.file),
-                     Bytes(ModeMatchScript(kSingleFlagScript, "Single flag: pad 0 takes the middle flag into its base.",
+    files.push_back({UnderDataRoot(kSingleFlagScript.file),
+                     TextBytes(ModeMatchScript(kSingleFlagScript, "Single flag: pad 0 takes the middle flag into its base.",
                                            {{0, 10, 99, {"kPadMoveLeft"}}, {0, 110, 200, {"kPadMoveForward"}},
                                             {0, 210, 330, {"kPadMoveBackward"}}}, 600))});
-    files.push_back({Relative(kPredatorScript.file),
-                     Bytes(ModeMatchScript(kPredatorScript, "Predator: pad 0 takes the predator pickup.",
+    files.push_back({UnderDataRoot(kPredatorScript.file),
+                     TextBytes(ModeMatchScript(kPredatorScript, "Predator: pad 0 takes the predator pickup.",
                                            {{0, 10, 99, {"kPadMoveLeft"}}, {0, 110, 200, {"kPadMoveForward"}}}, 600))});
-    files.push_back({Relative(kBagTagScript.file),
-                     Bytes(ModeMatchScript(kBagTagScript, "Bag tag: pad 0 takes the bag and holds it.",
+    files.push_back({UnderDataRoot(kBagTagScript.file),
+                     TextBytes(ModeMatchScript(kBagTagScript, "Bag tag: pad 0 takes the bag and holds it.",
                                            {{0, 10, 99, {"kPadMoveLeft"}}, {0, 110, 200, {"kPadMoveForward"}}}, 600))});
     const ModeScript& lms = kLastManStandingScript;
-    files.push_back({Relative(lms.file),
-                     Bytes(ModeMatchScript(lms, "Last man standing: pad 1, knocked out, plays on as a compy.",
+    files.push_back({UnderDataRoot(lms.file),
+                     TextBytes(ModeMatchScript(lms, "Last man standing: pad 1, knocked out, plays on as a compy.",
                                            {{0, kRoundContinue, kRoundContinue, {"kPadPrimaryFire"}},
                                             {1, kCompyFire, kCompyFire, {"kPadPrimaryFire"}},
                                             {1, kCompyRun[0], kCompyRun[1], {"kPadMoveForward"}},
                                             {1, kCompyCallOut, kCompyCallOut, {"kPadWeaponZoom"}},
                                             {1, kCompyCamera, kCompyCamera, {"kPadSecondaryFire"}}},
                                            kLastManEnd))});
-    files.push_back({Relative(kFlyingScript.file),
-                     Bytes(ModeMatchScript(kFlyingScript, "Flying deathmatch: both players fly in the sky arena.",
+    files.push_back({UnderDataRoot(kFlyingScript.file),
+                     TextBytes(ModeMatchScript(kFlyingScript, "Flying deathmatch: both players fly in the sky arena.",
                                            {{1, kFlyingRespawn, kFlyingRespawn, {"kPadPrimaryFire"}}}, kFlyingEnd,
                                            SampleArenaSky::kLevelName))});
     return files;

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "tools/InstanceFileWriter.h"
+#include "tools/PropertyNode.h"
+
 namespace Tools {
 
 struct SampleArena {
@@ -173,5 +176,13 @@ struct SampleArena {
     // The multiplayer text tables, as the text index names them.
     static std::vector<std::string> TextIndex();
 };
+
+// A multiplayer player's equipment sounds, on the sound bank's sounds 0
+// and 1 in turn.
+void AddArenaPlayerSounds(std::vector<PropertyNode>& variables);
+// An arena's world (its input from the devices, no default camera), its sun
+// and its ambient light `skyHeight` up, named "<prefix>_world", "_sun" and
+// "_sky", with the ids from `firstId` on.
+std::vector<InstanceActor> ArenaWorldAndLights(const std::string& prefix, float skyHeight, int32_t firstId);
 
 } // namespace Tools

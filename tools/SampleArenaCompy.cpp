@@ -9,7 +9,8 @@
 #include "tools/AnimationFileWriter.h"
 #include "tools/DdsWriter.h"
 #include "tools/MeshFileWriter.h"
-#include "tools/MultiplayerTypeKeys.h"
+#include "tools/SampleArena.h"
+#include "tools/SampleLevelParts.h"
 
 namespace Tools {
 
@@ -133,16 +134,6 @@ std::vector<uint8_t> Die()
     });
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-std::string Relative(const std::string& dollarName)
-{
-    return dollarName.substr(2);
-}
-
 // The body states of the multiplayer player that stand still, and those
 // that move.
 const std::vector<const char*>& StandingStates()
@@ -189,9 +180,7 @@ ActorTypeDescription CompyType()
                        PropertyNode::Float("MaxHealth", 25.0f),     PropertyNode::Int("Collides", 2),
                        PropertyNode::Int("Type", 1),                PropertyNode::Int("Touches", 0x200),
                        PropertyNode::Float("Density", 1.0f),        PropertyNode::Text("CallOutSound", "S=1 V=1,2")};
-    int32_t tone = 0;
-    for (const char* key : DMPlayerSoundKeys())
-        compy.variables.push_back(PropertyNode::Text(key, "S=" + std::to_string(tone++ % 2)));
+    AddArenaPlayerSounds(compy.variables);
     for (const auto& [file, states] : {std::pair{kIdle, StandingStates()}, std::pair{kRun, MovingStates()}}) {
         for (const char* state : states) {
             TypeMode mode;
@@ -229,13 +218,13 @@ ActorTypeDescription CorpseType()
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArenaCompy::Files()
 {
-    return {{Relative(kType), Bytes(ActorTypeText({CompyType()}))},
-            {Relative(kCorpse), Bytes(ActorTypeText({CorpseType()}))},
-            {Relative(kMesh), Mesh()},
-            {Relative(kIdle), Idle()},
-            {Relative(kRun), Run()},
-            {Relative(kDie), Die()},
-            {Relative(kSkin), MakeDdsArgb(16, 16, std::vector<uint32_t>(16 * 16, 0xFF4E9A3Au))}};
+    return {{UnderDataRoot(kType), TextBytes(ActorTypeText({CompyType()}))},
+            {UnderDataRoot(kCorpse), TextBytes(ActorTypeText({CorpseType()}))},
+            {UnderDataRoot(kMesh), Mesh()},
+            {UnderDataRoot(kIdle), Idle()},
+            {UnderDataRoot(kRun), Run()},
+            {UnderDataRoot(kDie), Die()},
+            {UnderDataRoot(kSkin), MakeDdsArgb(16, 16, std::vector<uint32_t>(16 * 16, 0xFF4E9A3Au))}};
 }
 
 } // namespace Tools

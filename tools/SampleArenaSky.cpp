@@ -2,8 +2,8 @@
 
 #include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
-#include "tools/MultiplayerTypeKeys.h"
 #include "tools/SampleArena.h"
+#include "tools/SampleLevelParts.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SampleSky.h"
 
@@ -17,20 +17,6 @@ constexpr const char* kInstances = "$/Data/Levels/SkyArena/SkyArena.ati";
 constexpr const char* kSpawnPointType = "$/Data/Actors/Multiplayer/SpawnPoint/SpawnPoint.atr";
 constexpr const char* kMarkerType = "$/Data/Actors/Multiplayer/FocusMarker/FocusMarker.atr";
 constexpr const char* kFigureMesh = "$/Data/Meshes/Arena/ArenaFigure.geo";
-
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-InstanceActor Placed(const std::string& type, const std::string& name, std::vector<float> position, int32_t id)
-{
-    InstanceActor actor;
-    actor.type = type;
-    actor.properties = {PropertyNode::Text("Name", name), PropertyNode::Vector("Pos", std::move(position)),
-                        PropertyNode::Int("Id", id)};
-    return actor;
-}
 
 std::string PillarType(const S::Pillar& pillar)
 {
@@ -59,29 +45,19 @@ std::string Instances()
     InstanceFileWriter writer;
     int32_t id = 1;
     for (const S::Point& point : S::kSpawnPoints) {
-        InstanceActor actor = Placed(kSpawnPointType, point.name, {point.x, S::kSpawnHeight, point.z}, id++);
+        InstanceActor actor = PlacedActor(kSpawnPointType, point.name, {point.x, S::kSpawnHeight, point.z}, id++);
         actor.properties.push_back(PropertyNode::Vector("Rot", {0, point.yaw, 0}));
         writer.Actor(actor);
     }
-    writer.Actor(Placed(kMarkerType, "EndGameCameraFocusMarker", {0.0f, S::kSpawnHeight, 0.0f}, id++));
-    // As the arena's: input from the devices, no default camera.
-    InstanceActor world = Placed("$/Data/Actors/World/World.atr", "sky_arena_world", {0, 0, 0}, id++);
-    world.properties.push_back(PropertyNode::Int("iTyp", 1));
-    writer.Actor(world);
-    InstanceActor sun = Placed("$/Data/Actors/Lights/SunLight.atr", "sky_arena_sun", {0.3f, 1, 0.2f}, id++);
-    sun.properties.push_back(PropertyNode::Int("Status", 1));
-    sun.properties.push_back(PropertyNode::Int("LightColor", 0xE0F0FF));
-    sun.properties.push_back(PropertyNode::Float("LightIntensity", 0.7f));
-    writer.Actor(sun);
-    InstanceActor sky = Placed("$/Data/Actors/Lights/AmbientLight.atr", "sky_arena_sky", {0, 30, 0}, id++);
-    sky.properties.push_back(PropertyNode::Int("LightColor", 0x504840));
-    sky.properties.push_back(PropertyNode::Float("LightIntensity", 1.0f));
-    writer.Actor(sky);
-    InstanceActor backdrop = Placed(kSkyBackdropType, S::kBackdropName, {0.0f, S::kSpawnHeight, 0.0f}, id++);
+    writer.Actor(PlacedActor(kMarkerType, "EndGameCameraFocusMarker", {0.0f, S::kSpawnHeight, 0.0f}, id++));
+    for (const InstanceActor& actor : ArenaWorldAndLights("sky_arena", 30.0f, id))
+        writer.Actor(actor);
+    id += 3;
+    InstanceActor backdrop = PlacedActor(kSkyBackdropType, S::kBackdropName, {0.0f, S::kSpawnHeight, 0.0f}, id++);
     backdrop.properties.push_back(PropertyNode::Vector("Scale", {S::kBackdropScale, S::kBackdropScale, S::kBackdropScale}));
     writer.Actor(backdrop);
     for (const S::Pillar& pillar : S::kPillars)
-        writer.Actor(Placed(PillarType(pillar), pillar.name, {pillar.x, 0.0f, pillar.z}, id++));
+        writer.Actor(PlacedActor(PillarType(pillar), pillar.name, {pillar.x, 0.0f, pillar.z}, id++));
     return writer.Text();
 }
 
@@ -107,9 +83,7 @@ ActorTypeDescription FlyingPlayer()
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
     player.variables.push_back(PropertyNode::Text("GreenTeamMesh", kFigureMesh));
     player.variables.push_back(PropertyNode::Text("YellowTeamMesh", kFigureMesh));
-    int32_t tone = 0;
-    for (const char* key : DMPlayerSoundKeys())
-        player.variables.push_back(PropertyNode::Text(key, "S=" + std::to_string(tone++ % 2)));
+    AddArenaPlayerSounds(player.variables);
     return player;
 }
 
@@ -123,12 +97,12 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArenaSky::Files(
     sky.instances = {kInstances};
     sky.mesh = floor;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
-        {level.substr(2), Bytes(ActorTypeText({sky}))},
-        {std::string(kInstances).substr(2), Bytes(Instances())},
-        {std::string(kPlayerType).substr(2), Bytes(ActorTypeText({FlyingPlayer()}))}};
+        {UnderDataRoot(level), TextBytes(ActorTypeText({sky}))},
+        {UnderDataRoot(kInstances), TextBytes(Instances())},
+        {UnderDataRoot(kPlayerType), TextBytes(ActorTypeText({FlyingPlayer()}))}};
     for (const Pillar& pillar : kPillars) {
-        files.push_back({PillarType(pillar).substr(2), Bytes(ActorTypeText({PillarTypeDescription(pillar)}))});
-        files.push_back({PillarMesh(pillar).substr(2), SamplePillarMesh(pillar.height, pillar.cap)});
+        files.push_back({UnderDataRoot(PillarType(pillar)), TextBytes(ActorTypeText({PillarTypeDescription(pillar)}))});
+        files.push_back({UnderDataRoot(PillarMesh(pillar)), SamplePillarMesh(pillar.height, pillar.cap)});
     }
     return files;
 }

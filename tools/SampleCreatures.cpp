@@ -126,12 +126,7 @@ std::vector<ActorTypeDescription> SampleCreatureTypes()
         N::Float("HeadYawMax", 45.0f), N::Float("HeadYawMin", -45.0f),
         // The bank's two tones: the low one for light hurts, the high for worse.
         N::Text("LDSound", "S=0"), N::Text("MDSound", "S=1"), N::Text("HDSound", "S=1")};
-    creature.modes = {SampleMode("Idle", "FigureSway", 0),        SampleMode("AlertIdle", "FigureSway", 0),
-                      SampleMode("Walk", "CreatureWalk", 0),      SampleMode("AlertWalk", "CreatureWalk", 0),
-                      SampleMode("Run", "CreatureRun", 0),        SampleMode("AlertRun", "CreatureRun", 0),
-                      SampleMode("RotateLeft", "FigureSway", 0),  SampleMode("RotateRight", "FigureSway", 0),
-                      SampleMode("AlertRotateLeft", "FigureSway", 0), SampleMode("AlertRotateRight", "FigureSway", 0),
-                      SampleMode("Attack", "CreatureBite", 1),    SampleMode("Death", "CreatureFall", 1)};
+    creature.modes = FigureGaitModes({SampleMode("Attack", "CreatureBite", 1), SampleMode("Death", "CreatureFall", 1)});
     ListUserModes(creature);
     // The bite leaves the chest at a third of the attack.
     creature.linkLists = {EnemyFireLinks("$/Data/Animations/CreatureBite.anm", 0.33f)};

@@ -11,7 +11,6 @@
 #include "tools/DdsWriter.h"
 #include "tools/GameDescriptionWriter.h"
 #include "tools/GameHistoryWriter.h"
-#include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/KeyValueTableWriter.h"
 #include "tools/MeshFileWriter.h"
@@ -30,6 +29,7 @@
 #include "tools/SampleGrove.h"
 #include "tools/SampleRange.h"
 #include "tools/SampleLedge.h"
+#include "tools/SampleLevelParts.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SampleMultiplayerTexts.h"
@@ -626,12 +626,7 @@ std::vector<uint8_t> MeadowFloor()
         mesh.Root().max[i] = hi[i];
     }
     mesh.Root().children.push_back(MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, corners, indices)}));
-    IffWriter file;
-    file.BeginForm("FILE");
-    mesh.Write(file);
-    collision.Write(file);
-    file.EndForm();
-    return file.Build();
+    return LevelGeometryFile(mesh, collision);
 }
 
 // The Meadow's root actor: the level geometry as its mesh, colliding.

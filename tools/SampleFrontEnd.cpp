@@ -9,6 +9,7 @@
 #include "tools/LinkBlockWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/SampleScreenParts.h"
 #include "tools/ScreenWriter.h"
 
 namespace Tools {
@@ -38,45 +39,18 @@ constexpr const char* kFolder = "Data/Levels/U_Zentrafold/Screens/Begin/";
 constexpr const char* kWidgetType = "$/Data/Levels/U_Zentrafold/Screens/Begin/Widget.atr";
 constexpr const char* kEmblem = "$/Data/Textures/OnScreenGraphics/FrontEnd/osg_fe_emblem.tga";
 
-// The screen proxy's size in world units: a widget's scale over it is its
-// fraction of the screen, its position the place of its centre.
-constexpr float kProxyWidth = 16.0f;
-constexpr float kProxyHeight = 12.0f;
+using S = SampleScreen;
 // Colours ("w_bc", "w_fc") are read as integers whose bytes in memory are
 // red, green, blue: 0xBBGGRR.
 
 // The target selector of an actor named by "eA".
 constexpr int32_t kNamedTarget = 21;
 
-// The pad's bits as "CoBu" numbers them (1 << B).
-constexpr int32_t kButtonLeft = 0;   // 0x1
-constexpr int32_t kButtonRight = 1;  // 0x2
-constexpr int32_t kButtonUp = 2;     // 0x4
-constexpr int32_t kButtonDown = 3;   // 0x8
-constexpr int32_t kButtonSelect = 6; // 0x40
-
-// The height (world units on the proxy) whose centre is the given fraction
-// of the screen from its top.
-float FromTop(float fraction)
-{
-    return kProxyHeight / 2 - kProxyHeight * fraction;
-}
-
 // The menu's items, from the top: just below the emblem, which takes the
 // screen's middle tenth.
 float ItemAt(int32_t row)
 {
     return 0.6f + 0.085f * float(row);
-}
-
-PropertyNode Placement(float fromTop)
-{
-    return PropertyNode::Vector("Pos", {0.0f, FromTop(fromTop), 0.0f});
-}
-
-PropertyNode Size(float widthFraction, float heightFraction)
-{
-    return PropertyNode::Vector("Scale", {kProxyWidth * widthFraction, kProxyHeight * heightFraction, 1.0f});
 }
 
 // What the Meadow's loading screen shows: its picture, the title and two
@@ -100,11 +74,7 @@ std::vector<LinkEntry> StartTheMeadow(const std::string& meadow)
 
 LinkBlock Pressed(int32_t button, std::vector<LinkEntry> events)
 {
-    LinkBlock block;
-    block.cause = "CoBu";
-    block.causeKeys = {LinkKey::Int("C", 0), LinkKey::Int("B", button)};
-    block.events = std::move(events);
-    return block;
+    return S::Button(S::kPressed, button, std::move(events));
 }
 
 // The links of a menu item: down and up move the focus (and the pad with
@@ -118,22 +88,21 @@ std::vector<LinkBlock> ItemLinks(std::vector<LinkEntry> onSelect)
     any.events = {LinkEntry{"Start timer",
                             {LinkKey::Float("eD", SampleFrontEnd::kIdleSeconds), LinkKey::Int("eS", kNamedTarget),
                              LinkKey::Text("eA", SampleFrontEnd::kRoot)}}};
-    return {Pressed(kButtonDown, {LinkEntry{"Focus.", {LinkKey::Int("A", 2)}}}),
-            Pressed(kButtonUp, {LinkEntry{"Focus.", {LinkKey::Int("A", 3)}}}), any,
-            Pressed(kButtonSelect, std::move(onSelect))};
+    return { Pressed(S::kButtonDown, { LinkEntry { "Focus.", { LinkKey::Int("A", 2) } } }),
+        Pressed(S::kButtonUp, { LinkEntry { "Focus.", { LinkKey::Int("A", 3) } } }), any,
+        Pressed(S::kButtonSelect, std::move(onSelect)) };
 }
 
 ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vector<LinkEntry> onSelect,
                   float width = 0.4f)
 {
-    ScreenWidget item{name,
-                      {Placement(fromTop), Size(width, 0.07f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
-                       PropertyNode::Int("w_tmn", textNumber), PropertyNode::Int("w_sp", 1),
-                       PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
-                       PropertyNode::Int("w_bc", 0x6E4A2C), PropertyNode::Float("w_ba", 0.8f),
-                       PropertyNode::Float("w_fsx", 1.5f), PropertyNode::Float("w_fsy", 1.5f)},
-                      ItemLinks(std::move(onSelect)),
-                      {}};
+    ScreenWidget item { name,
+        { S::Placement(fromTop), S::Size(width, 0.07f),
+            PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"), PropertyNode::Int("w_tmn", textNumber),
+            PropertyNode::Int("w_sp", 1), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+            PropertyNode::Int("w_bc", 0x6E4A2C), PropertyNode::Float("w_ba", 0.8f),
+            PropertyNode::Float("w_fsx", 1.5f), PropertyNode::Float("w_fsy", 1.5f) },
+        ItemLinks(std::move(onSelect)), {} };
     return item;
 }
 
@@ -164,8 +133,9 @@ void AddScreenActors(ScreenWriter& screen, const std::string& prefix)
 {
     InstanceActor proxy;
     proxy.type = "$/Data/Actors/ScreenProxy/ScreenProxy.atr";
-    proxy.properties = {PropertyNode::Text("Name", prefix + "_proxy"), PropertyNode::Vector("Pos", {0, 0, 0}),
-                        PropertyNode::Vector("Scale", {kProxyWidth, kProxyHeight, 1})};
+    proxy.properties
+        = { PropertyNode::Text("Name", prefix + "_proxy"), PropertyNode::Vector("Pos", { 0, 0, 0 }),
+              PropertyNode::Vector("Scale", { S::kProxyWidth, S::kProxyHeight, 1 }) };
     screen.Actor(proxy);
     InstanceActor world;
     world.type = "$/Data/Actors/World/World.atr";
@@ -176,12 +146,11 @@ void AddScreenActors(ScreenWriter& screen, const std::string& prefix)
 std::string MenuInstances(const std::string& meadow)
 {
     ScreenWriter screen(kWidgetType);
-    ScreenWidget root{SampleFrontEnd::kRoot,
-                      {PropertyNode::Vector("Pos", {0, 0, 0}), Size(1.0f, 1.0f), PropertyNode::Int("w_bc", 0x3C2814),
-                       PropertyNode::Float("w_ba", 1.0f), PropertyNode::Text("w_bm", kEmblem),
-                       PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1)},
-                      {},
-                      {}};
+    ScreenWidget root { SampleFrontEnd::kRoot,
+        { PropertyNode::Vector("Pos", { 0, 0, 0 }), S::Size(1.0f, 1.0f), PropertyNode::Int("w_bc", 0x3C2814),
+            PropertyNode::Float("w_ba", 1.0f), PropertyNode::Text("w_bm", kEmblem),
+            PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1) },
+        {}, {} };
     // The root, always updated, starts the Meadow when nobody presses a
     // button for a while; the items' presses start its timer again.
     LinkBlock setup;
@@ -191,14 +160,13 @@ std::string MenuInstances(const std::string& meadow)
     expired.cause = "Timer Expired";
     expired.events = StartTheMeadow(meadow);
     root.links = {setup, expired};
-    root.children.push_back(ScreenWidget{
-        SampleFrontEnd::kTitle,
-        {Placement(0.18f), Size(0.8f, 0.12f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
-         PropertyNode::Int("w_tmn", 3), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
-         PropertyNode::Float("w_fsx", 2.5f), PropertyNode::Float("w_fsy", 2.5f), PropertyNode::Int("w_fc", 0x40C0F0),
-         PropertyNode::Float("w_dsx", 1.0f), PropertyNode::Float("w_dsy", 1.0f), PropertyNode::Int("w_dsc", 0x101010)},
-        {},
-        {}});
+    root.children.push_back(ScreenWidget { SampleFrontEnd::kTitle,
+        { S::Placement(0.18f), S::Size(0.8f, 0.12f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+            PropertyNode::Int("w_tmn", 3), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+            PropertyNode::Float("w_fsx", 2.5f), PropertyNode::Float("w_fsy", 2.5f),
+            PropertyNode::Int("w_fc", 0x40C0F0), PropertyNode::Float("w_dsx", 1.0f),
+            PropertyNode::Float("w_dsy", 1.0f), PropertyNode::Int("w_dsc", 0x101010) },
+        {}, {} });
     ScreenWidget start = Item(SampleFrontEnd::kStart, 1, ItemAt(0), StartTheMeadow(meadow));
     // The first focus, with pad 0.
     LinkBlock focus;
@@ -208,34 +176,33 @@ std::string MenuInstances(const std::string& meadow)
     root.children.push_back(start);
     // "Versus" starts the match the multiplayer history files describe.
     ScreenWidget versus = Item(SampleFrontEnd::kVersus, 5, ItemAt(1), {LinkEntry{"FE:SMP", {}}});
-    versus.links.push_back(Pressed(kButtonRight, StepMode(true)));
-    versus.links.push_back(Pressed(kButtonLeft, StepMode(false)));
+    versus.links.push_back(Pressed(S::kButtonRight, StepMode(true)));
+    versus.links.push_back(Pressed(S::kButtonLeft, StepMode(false)));
     root.children.push_back(versus);
     // The mode's name right of "Versus": the text of the mode's number past
     // kModeTexts.
-    ScreenWidget mode{SampleFrontEnd::kModeLabel,
-                      {PropertyNode::Vector("Pos", {kProxyWidth * 0.34f, FromTop(ItemAt(1)), 0.0f}), Size(0.3f, 0.07f),
-                       PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
-                       PropertyNode::Int("w_tmn", SampleFrontEnd::kModeTexts), PropertyNode::Text("w_thf", "Multiplayer.hst"),
-                       PropertyNode::Int("w_thi", 1), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
-                       PropertyNode::Int("w_fc", 0x60D0F0), PropertyNode::Float("w_fsx", 1.0f),
-                       PropertyNode::Float("w_fsy", 1.0f)},
-                      {},
-                      {}};
+    ScreenWidget mode { SampleFrontEnd::kModeLabel,
+        { PropertyNode::Vector("Pos", { S::kProxyWidth * 0.34f, S::FromTop(ItemAt(1)), 0.0f }),
+            S::Size(0.3f, 0.07f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+            PropertyNode::Int("w_tmn", SampleFrontEnd::kModeTexts),
+            PropertyNode::Text("w_thf", "Multiplayer.hst"), PropertyNode::Int("w_thi", 1),
+            PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+            PropertyNode::Int("w_fc", 0x60D0F0), PropertyNode::Float("w_fsx", 1.0f),
+            PropertyNode::Float("w_fsy", 1.0f) },
+        {}, {} };
     root.children.push_back(mode);
     // "Load" goes to the screen of the saved games.
     const LinkEntry toLoad{"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleFrontEnd::kLoadScreen)}};
     root.children.push_back(Item(SampleFrontEnd::kLoad, SampleFrontEnd::kTextLoad, ItemAt(2), {toLoad}));
     root.children.push_back(Item(SampleFrontEnd::kQuit, 2, ItemAt(3), {LinkEntry{"XBOX:DASH", {}}}));
     // "Language #": the marker takes the value of the language option.
-    root.children.push_back(ScreenWidget{
-        SampleFrontEnd::kLanguageLabel,
-        {Placement(0.93f), Size(0.5f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
-         PropertyNode::Int("w_tmn", 4), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
-         PropertyNode::Int("w_fc", 0xC0B0A0), PropertyNode::Int("w_sub", 1), PropertyNode::Text("w_subm", "#"),
-         PropertyNode::Text("w_suhf", "Options.hst"), PropertyNode::Int("w_suhi", 6)},
-        {},
-        {}});
+    root.children.push_back(ScreenWidget { SampleFrontEnd::kLanguageLabel,
+        { S::Placement(0.93f), S::Size(0.5f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+            PropertyNode::Int("w_tmn", 4), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+            PropertyNode::Int("w_fc", 0xC0B0A0), PropertyNode::Int("w_sub", 1),
+            PropertyNode::Text("w_subm", "#"), PropertyNode::Text("w_suhf", "Options.hst"),
+            PropertyNode::Int("w_suhi", 6) },
+        {}, {} });
     screen.Widget(root);
 
     AddScreenActors(screen, "menu");
@@ -276,7 +243,7 @@ std::string LoadScreenInstances()
 {
     ScreenWriter screen(kWidgetType);
     ScreenWidget root { SampleFrontEnd::kLoadRoot,
-        { PropertyNode::Vector("Pos", { 0, 0, 0 }), Size(1.0f, 1.0f), PropertyNode::Int("w_bc", 0x3C2814),
+        { PropertyNode::Vector("Pos", { 0, 0, 0 }), S::Size(1.0f, 1.0f), PropertyNode::Int("w_bc", 0x3C2814),
             PropertyNode::Float("w_ba", 1.0f), PropertyNode::Int("w_xlay", 1),
             PropertyNode::Int("w_ylay", 1) },
         {}, {} };
@@ -294,7 +261,7 @@ std::string LoadScreenInstances()
     failed.events = { SayOnFoot(SampleFrontEnd::kTextNotLoaded) };
     root.links = { check, loaded, failed };
     root.children.push_back(ScreenWidget { SampleFrontEnd::kLoadTitle,
-        { Placement(0.18f), Size(0.8f, 0.12f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+        { S::Placement(0.18f), S::Size(0.8f, 0.12f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
             PropertyNode::Int("w_tmn", SampleFrontEnd::kTextLoadTitle), PropertyNode::Int("w_xlay", 1),
             PropertyNode::Int("w_ylay", 1), PropertyNode::Float("w_fsx", 2.0f),
             PropertyNode::Float("w_fsy", 2.0f), PropertyNode::Int("w_fc", 0x40C0F0),
@@ -318,7 +285,7 @@ std::string LoadScreenInstances()
                         LinkKey::Int("Itm", SampleFrontEnd::kContinueSlotItem), LinkKey::Int("Val", slot) } },
                 LinkEntry { "MemU.", { LinkKey::Int("A", 1), LinkKey::Text("FNam", command) } } },
             0.6f);
-        item.links.push_back(Pressed(kButtonSelect, { found(0), SayOnFoot(SampleFrontEnd::kTextNoSave) }));
+        item.links.push_back(Pressed(S::kButtonSelect, { found(0), SayOnFoot(SampleFrontEnd::kTextNoSave) }));
         item.keys.push_back(PropertyNode::Text("w_thf", "MemoryUnit.hst"));
         item.keys.push_back(PropertyNode::Int("w_thi", SampleFrontEnd::kFirstSlotUsedItem + slot));
         if (slot == 0) {
@@ -333,7 +300,7 @@ std::string LoadScreenInstances()
         { LinkEntry { "Level", { LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleFrontEnd::kScreen) } } }));
     // "Saved games: #", the number the space check found.
     root.children.push_back(ScreenWidget { SampleFrontEnd::kLoadStatus,
-        { Placement(0.88f), Size(0.8f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
+        { S::Placement(0.88f), S::Size(0.8f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
             PropertyNode::Int("w_tmn", SampleFrontEnd::kTextSavesFound), PropertyNode::Int("w_xlay", 1),
             PropertyNode::Int("w_ylay", 1), PropertyNode::Int("w_fc", 0xC0B0A0),
             PropertyNode::Int("w_sub", 1), PropertyNode::Text("w_subm", "#"),
@@ -342,8 +309,8 @@ std::string LoadScreenInstances()
         {}, {} });
     // Empty until a slot cannot be loaded.
     root.children.push_back(ScreenWidget { SampleFrontEnd::kLoadMessage,
-        { Placement(0.94f), Size(0.8f, 0.05f), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
-            PropertyNode::Int("w_fc", 0x60D0F0) },
+        { S::Placement(0.94f), S::Size(0.8f, 0.05f), PropertyNode::Int("w_xlay", 1),
+            PropertyNode::Int("w_ylay", 1), PropertyNode::Int("w_fc", 0x60D0F0) },
         {}, {} });
     screen.Widget(root);
     AddScreenActors(screen, "load");

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tools/IffWriter.h"
+
 namespace Tools {
 
 using N = PropertyNode;
@@ -12,6 +14,18 @@ TypeMode SampleMode(const std::string& name, const std::string& animation, int32
     mode.name = name;
     mode.animations.push_back(TypeAnimation{"$/Data/Animations/" + animation + ".anm", "", 1.0f, play, 1.0f});
     return mode;
+}
+
+std::vector<TypeMode> FigureGaitModes(std::vector<TypeMode> more)
+{
+    std::vector<TypeMode> modes = {SampleMode("Idle", "FigureSway", 0), SampleMode("AlertIdle", "FigureSway", 0),
+        SampleMode("Walk", "CreatureWalk", 0), SampleMode("AlertWalk", "CreatureWalk", 0),
+        SampleMode("Run", "CreatureRun", 0), SampleMode("AlertRun", "CreatureRun", 0),
+        SampleMode("RotateLeft", "FigureSway", 0), SampleMode("RotateRight", "FigureSway", 0),
+        SampleMode("AlertRotateLeft", "FigureSway", 0), SampleMode("AlertRotateRight", "FigureSway", 0)};
+    for (TypeMode& mode : more)
+        modes.push_back(std::move(mode));
+    return modes;
 }
 
 void ListUserModes(ActorTypeDescription& type)
@@ -59,6 +73,27 @@ ActorTypeDescription MeadowLevelType(const std::string& level, const std::string
     type.hasVariables = true;
     type.variables = {N::Int("a_son", 0x80), N::Int("IsWorld", 1)};
     return type;
+}
+
+void MeadowDoorwayWalk(PadScriptWriter& script)
+{
+    script.Frame(1, {"kPadKeyConfirm"});
+    script.After("Meadow");
+    script.Span(0, 59, {});
+    script.Span(60, 114, {"kPadMoveForward"});
+    script.Span(115, 309, {"kPadMoveForward", "kPadMoveRight"});
+    // The door opens at 5 s.
+    script.Span(310, 459, {});
+}
+
+std::vector<uint8_t> LevelGeometryFile(const MeshFileWriter& mesh, const StaticGeometryWriter& collision)
+{
+    IffWriter file;
+    file.BeginForm("FILE");
+    mesh.Write(file);
+    collision.Write(file);
+    file.EndForm();
+    return file.Build();
 }
 
 std::vector<uint8_t> TextBytes(const std::string& text)

@@ -9,12 +9,19 @@
 #include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
+#include "tools/MeshFileWriter.h"
+#include "tools/PadScriptWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/StaticGeometryWriter.h"
 
 namespace Tools {
 
 // A mode playing "$/Data/Animations/<animation>.anm" (`play` 1: once).
 TypeMode SampleMode(const std::string& name, const std::string& animation, int32_t play);
+
+// An enemy's idle, walk, run and turns, calm and alert, on the Meadow
+// creature's figure and gait, followed by `more`.
+std::vector<TypeMode> FigureGaitModes(std::vector<TypeMode> more);
 
 // Lists every mode of `type` as its user modes, in order.
 void ListUserModes(ActorTypeDescription& type);
@@ -32,6 +39,14 @@ std::vector<PropertyNode> MeadowPlayerVariables();
 
 // A level on the Meadow's collision floor: a world reading `instances`.
 ActorTypeDescription MeadowLevelType(const std::string& level, const std::string& instances);
+
+// The menu's select, then the Meadow's walk to its doorway (the soldier
+// scene's): a second standing, north, north-west to the doorway's line and
+// waiting for the door, up to frame 459 of the level.
+void MeadowDoorwayWalk(PadScriptWriter& script);
+
+// A level's geometry file: its drawn mesh, then its collision.
+std::vector<uint8_t> LevelGeometryFile(const MeshFileWriter& mesh, const StaticGeometryWriter& collision);
 
 // A file's bytes from its text.
 std::vector<uint8_t> TextBytes(const std::string& text);

@@ -5,6 +5,7 @@
 #include "tools/LinkBlockWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PropertyNode.h"
+#include "tools/SampleScreenParts.h"
 #include "tools/ScreenWriter.h"
 
 namespace Tools {
@@ -22,37 +23,10 @@ namespace {
 constexpr const char* kFolder = "Data/Levels/U_Zentrafold/Screens/InGamePause/";
 constexpr const char* kWidgetType = "$/Data/Levels/U_Zentrafold/Screens/InGamePause/Widget.atr";
 
-// The screen proxy's size in world units, as the menu's: a widget's scale
-// over it is its fraction of the screen, its position its centre's place.
-constexpr float kProxyWidth = 16.0f;
-constexpr float kProxyHeight = 12.0f;
-
-// The pad's bits as "CoBu" numbers them (1 << B).
-constexpr int32_t kButtonUp = 2;     // 0x4
-constexpr int32_t kButtonDown = 3;   // 0x8
-constexpr int32_t kButtonSelect = 6; // 0x40
-constexpr int32_t kButtonPause = 19; // 0x80000
-// "CoBu" states: pressed or let go in this frame.
-constexpr int32_t kPressed = 0;
-constexpr int32_t kReleased = 1;
+using S = SampleScreen;
 
 // "FrontEnd.hst" item 6: the pause screen's mark.
 constexpr int32_t kOpenItem = 6;
-
-float FromTop(float fraction)
-{
-    return kProxyHeight / 2 - kProxyHeight * fraction;
-}
-
-PropertyNode Placement(float fromTop)
-{
-    return PropertyNode::Vector("Pos", {0.0f, FromTop(fromTop), 0.0f});
-}
-
-PropertyNode Size(float widthFraction, float heightFraction)
-{
-    return PropertyNode::Vector("Scale", {kProxyWidth * widthFraction, kProxyHeight * heightFraction, 1.0f});
-}
 
 LinkEntry Mark(int32_t value)
 {
@@ -90,56 +64,45 @@ std::vector<LinkEntry> QuitToMenu(const std::string& menu)
             LinkEntry{"Level", {LinkKey::Int("Do", 0x80), LinkKey::Text("LN", menu)}}};
 }
 
-LinkBlock Button(int32_t state, int32_t button, std::vector<LinkEntry> events)
-{
-    LinkBlock block;
-    block.cause = "CoBu";
-    block.causeKeys = {LinkKey::Int("C", state), LinkKey::Int("B", button)};
-    block.events = std::move(events);
-    return block;
-}
-
 // Down and up move the focus (and the pad with it); select does what the
 // item is for; the pause button resumes from either item, as a second press
 // of pause is expected to, when let go as the player's pause opens the
 // screen.
 ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vector<LinkEntry> onSelect)
 {
-    return ScreenWidget{name,
-                        {Placement(fromTop), Size(0.4f, 0.07f), PropertyNode::Text("w_tmf", SamplePause::kTexts),
-                         PropertyNode::Int("w_tmn", textNumber), PropertyNode::Int("w_sp", 1),
-                         PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
-                         PropertyNode::Int("w_bc", 0x6E4A2C), PropertyNode::Float("w_ba", 0.8f),
-                         PropertyNode::Float("w_fsx", 1.5f), PropertyNode::Float("w_fsy", 1.5f)},
-                        {Button(kPressed, kButtonDown, {LinkEntry{"Focus.", {LinkKey::Int("A", 2)}}}),
-                         Button(kPressed, kButtonUp, {LinkEntry{"Focus.", {LinkKey::Int("A", 3)}}}),
-                         Button(kPressed, kButtonSelect, std::move(onSelect)),
-                         Button(kReleased, kButtonPause, Resume())},
-                        {}};
+    return ScreenWidget { name,
+        { S::Placement(fromTop), S::Size(0.4f, 0.07f), PropertyNode::Text("w_tmf", SamplePause::kTexts),
+            PropertyNode::Int("w_tmn", textNumber), PropertyNode::Int("w_sp", 1),
+            PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+            PropertyNode::Int("w_bc", 0x6E4A2C), PropertyNode::Float("w_ba", 0.8f),
+            PropertyNode::Float("w_fsx", 1.5f), PropertyNode::Float("w_fsy", 1.5f) },
+        { S::Button(S::kPressed, S::kButtonDown, { LinkEntry { "Focus.", { LinkKey::Int("A", 2) } } }),
+            S::Button(S::kPressed, S::kButtonUp, { LinkEntry { "Focus.", { LinkKey::Int("A", 3) } } }),
+            S::Button(S::kPressed, S::kButtonSelect, std::move(onSelect)),
+            S::Button(S::kReleased, S::kButtonPause, Resume()) },
+        {} };
 }
 
 std::string ScreenInstances(const std::string& menu)
 {
     ScreenWriter screen(kWidgetType);
     // A dark veil over the level below, which shows through it.
-    ScreenWidget root{SamplePause::kRoot,
-                      {PropertyNode::Vector("Pos", {0, 0, 0}), Size(1.0f, 1.0f), PropertyNode::Int("w_bc", 0x200C04),
-                       PropertyNode::Float("w_ba", 0.55f), PropertyNode::Int("w_xlay", 1),
-                       PropertyNode::Int("w_ylay", 1)},
-                      {},
-                      {}};
+    ScreenWidget root { SamplePause::kRoot,
+        { PropertyNode::Vector("Pos", { 0, 0, 0 }), S::Size(1.0f, 1.0f), PropertyNode::Int("w_bc", 0x200C04),
+            PropertyNode::Float("w_ba", 0.55f), PropertyNode::Int("w_xlay", 1),
+            PropertyNode::Int("w_ylay", 1) },
+        {}, {} };
     LinkBlock setup;
     setup.cause = "Setup";
     setup.events = {Mark(SamplePause::kOpenMark), Match(1), Sounds(true)};
     root.links = {setup};
-    root.children.push_back(ScreenWidget{
-        SamplePause::kTitle,
-        {Placement(0.3f), Size(0.6f, 0.12f), PropertyNode::Text("w_tmf", SamplePause::kTexts),
-         PropertyNode::Int("w_tmn", 1), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
-         PropertyNode::Float("w_fsx", 2.5f), PropertyNode::Float("w_fsy", 2.5f), PropertyNode::Int("w_fc", 0x40C0F0),
-         PropertyNode::Float("w_dsx", 1.0f), PropertyNode::Float("w_dsy", 1.0f), PropertyNode::Int("w_dsc", 0x101010)},
-        {},
-        {}});
+    root.children.push_back(ScreenWidget { SamplePause::kTitle,
+        { S::Placement(0.3f), S::Size(0.6f, 0.12f), PropertyNode::Text("w_tmf", SamplePause::kTexts),
+            PropertyNode::Int("w_tmn", 1), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
+            PropertyNode::Float("w_fsx", 2.5f), PropertyNode::Float("w_fsy", 2.5f),
+            PropertyNode::Int("w_fc", 0x40C0F0), PropertyNode::Float("w_dsx", 1.0f),
+            PropertyNode::Float("w_dsy", 1.0f), PropertyNode::Int("w_dsc", 0x101010) },
+        {}, {} });
     ScreenWidget resume = Item(SamplePause::kResume, 2, 0.52f, Resume());
     // The first focus, with pad 0: the level below keeps its own.
     LinkBlock focus;
@@ -152,8 +115,8 @@ std::string ScreenInstances(const std::string& menu)
 
     InstanceActor proxy;
     proxy.type = "$/Data/Actors/ScreenProxy/ScreenProxy.atr";
-    proxy.properties = {PropertyNode::Text("Name", "pause_proxy"), PropertyNode::Vector("Pos", {0, 0, 0}),
-                        PropertyNode::Vector("Scale", {kProxyWidth, kProxyHeight, 1})};
+    proxy.properties = { PropertyNode::Text("Name", "pause_proxy"), PropertyNode::Vector("Pos", { 0, 0, 0 }),
+        PropertyNode::Vector("Scale", { S::kProxyWidth, S::kProxyHeight, 1 }) };
     screen.Actor(proxy);
     // Like the menu: it reads the devices (flag 1), so the pad stays in the
     // mode the level below had; no 3D world of its own (no flag 2).

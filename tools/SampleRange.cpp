@@ -75,12 +75,7 @@ ActorTypeDescription Strider()
         N::Float("MaxHealth", SampleRange::kStriderHealth), N::Text("InitialState", "Patrol"),
         N::Float("SOUNDRADIUS", 0.0f), N::Float("SIGHTRADIUS", 0.0f), N::Int("CONEVISION", 1),
         N::Float("TurningSpeed", 180.0f) };
-    strider.modes = { SampleMode("Idle", "FigureSway", 0), SampleMode("AlertIdle", "FigureSway", 0),
-        SampleMode("Walk", "CreatureWalk", 0), SampleMode("AlertWalk", "CreatureWalk", 0),
-        SampleMode("Run", "CreatureRun", 0), SampleMode("AlertRun", "CreatureRun", 0),
-        SampleMode("RotateLeft", "FigureSway", 0), SampleMode("RotateRight", "FigureSway", 0),
-        SampleMode("AlertRotateLeft", "FigureSway", 0), SampleMode("AlertRotateRight", "FigureSway", 0),
-        SampleMode("Death", "CreatureFall", 1) };
+    strider.modes = FigureGaitModes({SampleMode("Death", "CreatureFall", 1)});
     ListUserModes(strider);
     return strider;
 }

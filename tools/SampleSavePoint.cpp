@@ -71,13 +71,7 @@ std::string SaveWalkScript()
     PadScriptWriter script;
     script.Note("The Meadow's save point: the soldier scene's way through the doorway, then west into");
     script.Note("the save point, and standing there while the game is saved.");
-    script.Frame(1, { "kPadKeyConfirm" });
-    script.After("Meadow");
-    script.Span(0, 59, {});
-    script.Span(60, 114, { "kPadMoveForward" });
-    script.Span(115, 309, { "kPadMoveForward", "kPadMoveRight" });
-    // The door opens at 5 s.
-    script.Span(310, 459, {});
+    MeadowDoorwayWalk(script);
     script.Span(460, SampleSavePoint::kWestFrom - 1, { "kPadMoveForward" });
     script.Span(SampleSavePoint::kWestFrom, SampleSavePoint::kWestTo, { "kPadMoveRight" });
     script.Span(SampleSavePoint::kWestTo + 1, SampleSavePoint::kScriptEnd, {});

@@ -146,12 +146,7 @@ std::string MeadowSoldierScript()
 {
     PadScriptWriter script;
     script.Note("The soldier's scene: to the doorway, through it, into the exit.");
-    script.Frame(1, {"kPadKeyConfirm"});
-    script.After("Meadow");
-    script.Span(0, 59, {});
-    script.Span(60, 114, {"kPadMoveForward"});
-    script.Span(115, 309, {"kPadMoveForward", "kPadMoveRight"});
-    script.Span(310, 459, {});
+    MeadowDoorwayWalk(script);
     script.Span(460, 509, {"kPadMoveForward"});
     script.Span(510, 519, {});
     script.Span(520, 559, {}, 0.8f);
@@ -198,14 +193,11 @@ std::vector<ActorTypeDescription> SampleSoldierTypes()
         N::Int("MaxCoverShots", 2), N::Int("LogicAttackChance", 0), N::Int("LogicCoverChance", 1),
         N::Int("LogicInitialAttackChance", 0), N::Int("LogicInitialCoverChance", 1),
         N::Text("LDSound", "S=0"), N::Text("MDSound", "S=1"), N::Text("HDSound", "S=1")};
-    soldier.modes = {SampleMode("Idle", "FigureSway", 0),          SampleMode("AlertIdle", "FigureSway", 0),
-                     SampleMode("Walk", "CreatureWalk", 0),        SampleMode("AlertWalk", "CreatureWalk", 0),
-                     SampleMode("Run", "CreatureRun", 0),          SampleMode("AlertRun", "CreatureRun", 0),
-                     SampleMode("RotateLeft", "FigureSway", 0),    SampleMode("RotateRight", "FigureSway", 0),
-                     SampleMode("AlertRotateLeft", "FigureSway", 0), SampleMode("AlertRotateRight", "FigureSway", 0),
-                     SampleMode("CoverSquat", "SoldierSquat", 0),  SampleMode("SquatPopup", "SoldierShoot", 1),
-                     SampleMode("SquatPopupShoot", "SoldierShoot", 1), SampleMode("FallForwardDeath", "SoldierFall", 1),
-                     SampleMode("Death", "SoldierFall", 1)};
+    soldier.modes = FigureGaitModes({SampleMode("CoverSquat", "SoldierSquat", 0),
+                                     SampleMode("SquatPopup", "SoldierShoot", 1),
+                                     SampleMode("SquatPopupShoot", "SoldierShoot", 1),
+                                     SampleMode("FallForwardDeath", "SoldierFall", 1),
+                                     SampleMode("Death", "SoldierFall", 1)});
     ListUserModes(soldier);
     // Each pop-up fires once, a third of the way up.
     soldier.linkLists = {EnemyFireLinks("$/Data/Animations/SoldierShoot.anm", 0.2f)};

@@ -11,21 +11,21 @@
 
 namespace Tools {
 
-namespace {
-
-using N = PropertyNode;
-
-ActorTypeDescription Exit(const char* type, const char* destination)
+ActorTypeDescription WayExitType(const char* type, const char* destination)
 {
     ActorTypeDescription exit;
     exit.name = type;
     exit.code = "LevelExitObject";
     exit.hasVariables = true;
-    exit.variables = { N::Float("LevelExitRadius", SampleWays::kRadius),
-        N::Float("LevelExitHeight", SampleWays::kHeight),
-        N::Text("LevelExitDestinationLevelName", destination) };
+    exit.variables = { PropertyNode::Float("LevelExitRadius", SampleWays::kRadius),
+        PropertyNode::Float("LevelExitHeight", SampleWays::kHeight),
+        PropertyNode::Text("LevelExitDestinationLevelName", destination) };
     return exit;
 }
+
+namespace {
+
+using N = PropertyNode;
 
 // Drawn only: it must not stand in a walk's way.
 ActorTypeDescription Arch()
@@ -46,13 +46,7 @@ std::string WaysWalkScript()
     PadScriptWriter script;
     script.Note("The ways on: through the Meadow's doorway into the Range's exit, then past the");
     script.Note("Range's pickups and round its board into the Wilds' exit.");
-    script.Frame(1, { "kPadKeyConfirm" });
-    script.After("Meadow");
-    script.Span(0, 59, {});
-    script.Span(60, 114, { "kPadMoveForward" });
-    script.Span(115, 309, { "kPadMoveForward", "kPadMoveRight" });
-    // The door opens at 5 s.
-    script.Span(310, 459, {});
+    MeadowDoorwayWalk(script);
     script.Span(460, 519, { "kPadMoveForward" });
     script.Span(520, 591, { "kPadMoveLeft" });
     script.Span(592, SampleWays::kMeadowWalkEnd, { "kPadMoveForward" });
@@ -71,8 +65,8 @@ std::string WaysWalkScript()
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWayFiles()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-    for (const ActorTypeDescription& type : { Exit(SampleWays::kRangeExitType, SampleRange::kLevel),
-             Exit(SampleWays::kWildsExitType, SampleWilds::kLevel) })
+    for (const ActorTypeDescription& type : { WayExitType(SampleWays::kRangeExitType, SampleRange::kLevel),
+             WayExitType(SampleWays::kWildsExitType, SampleWilds::kLevel) })
         files.push_back({ UnderDataRoot(type.name), TextBytes(ActorTypeText({ type })) });
     files.push_back({ UnderDataRoot(SampleWays::kArchType), TextBytes(ActorTypeText({ Arch() })) });
     files.push_back({ UnderDataRoot(SampleWays::kArchMesh), SampleArchMesh() });

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
 
 namespace Tools {
@@ -45,6 +46,9 @@ struct SampleWays {
     static constexpr int32_t kRangeWalkEnd = 579;
 };
 
+// A level exit's type: a cylinder of kRadius and kHeight leading to
+// `destination`.
+ActorTypeDescription WayExitType(const char* type, const char* destination);
 // The two exits' types and the walk as (path under the data root, bytes).
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWayFiles();
 // The Meadow's exit to the Range and the Range's to the Wilds, standing on

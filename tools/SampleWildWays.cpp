@@ -9,18 +9,6 @@
 
 namespace Tools {
 
-ActorTypeDescription WayExitType(const char* type, const char* destination)
-{
-    ActorTypeDescription exit;
-    exit.name = type;
-    exit.code = "LevelExitObject";
-    exit.hasVariables = true;
-    exit.variables = { PropertyNode::Float("LevelExitRadius", SampleWays::kRadius),
-        PropertyNode::Float("LevelExitHeight", SampleWays::kHeight),
-        PropertyNode::Text("LevelExitDestinationLevelName", destination) };
-    return exit;
-}
-
 namespace {
 
 std::string WildWaysWalkScript()

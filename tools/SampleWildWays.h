@@ -40,9 +40,6 @@ struct SampleWildWays {
     static constexpr int32_t kGroveWalkEnd = 520;
 };
 
-// A level exit's type: a cylinder of SampleWays' radius and height leading
-// to `destination`.
-ActorTypeDescription WayExitType(const char* type, const char* destination);
 // The two exits' types and the walk as (path under the data root, bytes).
 std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWildWayFiles();
 // The Wilds' exit to the Grove and the Grove's to the Sky, each with the

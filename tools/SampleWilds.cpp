@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "tools/ActorTypeWriter.h"
-#include "tools/IffWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/MeshFileWriter.h"
@@ -113,12 +112,7 @@ ActorTypeDescription Fighter(
         N::Text("WeaponName1", SampleCreature::kClaw), N::Text("WeaponPoint1", "Claw"),
         N::Float("WeaponRange1", 2.5f + size), N::Text("LDSound", "S=0"), N::Text("MDSound", "S=1"),
         N::Text("HDSound", "S=1")};
-    beast.modes = {SampleMode("Idle", "FigureSway", 0), SampleMode("AlertIdle", "FigureSway", 0),
-        SampleMode("Walk", "CreatureWalk", 0), SampleMode("AlertWalk", "CreatureWalk", 0), SampleMode("Run", "CreatureRun", 0),
-        SampleMode("AlertRun", "CreatureRun", 0), SampleMode("RotateLeft", "FigureSway", 0),
-        SampleMode("RotateRight", "FigureSway", 0), SampleMode("AlertRotateLeft", "FigureSway", 0),
-        SampleMode("AlertRotateRight", "FigureSway", 0), SampleMode("Attack", "CreatureBite", 1),
-        SampleMode("Death", "CreatureFall", 1)};
+    beast.modes = FigureGaitModes({SampleMode("Attack", "CreatureBite", 1), SampleMode("Death", "CreatureFall", 1)});
     beast.linkLists = {EnemyFireLinks("$/Data/Animations/CreatureBite.anm", 0.33f)};
     beast.hotPoints = {TypeHotPoint{"FireBone", 1, {0.0f, 0.5f, -0.4f}},
         TypeHotPoint{"Claw", 1, {0.3f, 0.4f, -0.3f}}};
@@ -259,12 +253,8 @@ ActorTypeDescription Rider()
         N::Text("WeaponPoint1", "Muzzle"), N::Float("WeaponRange1", 20.0f), N::Int("LogicAttackChance", 1),
         N::Int("LogicCoverChance", 0), N::Int("LogicInitialAttackChance", 1),
         N::Int("LogicInitialCoverChance", 0)};
-    rider.modes = {SampleMode("Idle", "FigureSway", 0), SampleMode("AlertIdle", "FigureSway", 0),
-        SampleMode("Walk", "CreatureWalk", 0), SampleMode("AlertWalk", "CreatureWalk", 0), SampleMode("Run", "CreatureRun", 0),
-        SampleMode("AlertRun", "CreatureRun", 0), SampleMode("RotateLeft", "FigureSway", 0),
-        SampleMode("RotateRight", "FigureSway", 0), SampleMode("AlertRotateLeft", "FigureSway", 0),
-        SampleMode("AlertRotateRight", "FigureSway", 0), SampleMode("Attack", "SoldierShoot", 1),
-        SampleMode("MountedIdle", "SoldierSquat", 0), SampleMode("Death", "SoldierFall", 1)};
+    rider.modes = FigureGaitModes({SampleMode("Attack", "SoldierShoot", 1), SampleMode("MountedIdle", "SoldierSquat", 0),
+        SampleMode("Death", "SoldierFall", 1)});
     for (const char* pose : {"RiderSetup", "RiderIdle", "RiderFlyUp", "RiderFlyUpMed", "RiderFlyUpFull",
              "RiderFlyDown", "RiderFlyDownMed", "RiderFlyDownFull", "RiderFlyLeft", "RiderFlyRight",
              "RiderEdgeLeft", "RiderEdgeRight", "RiderCollision"})
@@ -450,12 +440,7 @@ std::vector<uint8_t> FloorGeometry()
     }
     mesh.Root().children.push_back(
         MeshFileWriter::Leaf(lo, hi, {MeshFileWriter::TriangleList(0, 0, vertices, indices)}));
-    IffWriter file;
-    file.BeginForm("FILE");
-    mesh.Write(file);
-    collision.Write(file);
-    file.EndForm();
-    return file.Build();
+    return LevelGeometryFile(mesh, collision);
 }
 
 // The tower's top (a region) and the markers.

@@ -13,9 +13,17 @@
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Platform/Win32/RegistryStore.h"
 #include "Shared/World/Core/Game/Game.h"
+#include "Shared/World/Core/Game/Level.h"
 #include "Support/TempDir.h"
 #include "tools/SampleDataWriter.h"
 #include "../TestApplication.h"
+
+// Whether the game's top level is named `name`.
+inline bool TopLevelIs(const char* name)
+{
+    const Level* level = g_game ? g_game->GetTopLevel() : nullptr;
+    return level && PadScript::NamesLevel(name, level->GetName());
+}
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -87,6 +95,20 @@ protected:
             Frame();
         }
         return true;
+    }
+
+    // After Start: runs until the Meadow is up, leaves it for `level` and
+    // runs until that is up (`name`) and, given a `script`, the script has
+    // reached its section.
+    ::testing::AssertionResult EnterFromMeadow(const char* level, const char* name, const PadScript* script = nullptr)
+    {
+        if (!RunUntil([] { return TopLevelIs("Meadow"); }, 10.0f))
+            return ::testing::AssertionFailure() << "no Meadow";
+        g_game->UnloadAllLevels();
+        g_game->RequestLevel(level, 0, 0, nullptr);
+        if (!RunUntil([&] { return TopLevelIs(name) && (!script || script->RunningSection() >= 0); }, 10.0f))
+            return ::testing::AssertionFailure() << "no " << name;
+        return ::testing::AssertionSuccess();
     }
 
     // Keeps the platform's calls in h->Calls() from here on (off in this

@@ -38,12 +38,6 @@ bool FramesUntil(const Game& game, Done done)
     return done();
 }
 
-inline bool TopLevelIs(const char* name)
-{
-    const Level* level = g_game ? g_game->GetTopLevel() : nullptr;
-    return level && PadScript::NamesLevel(name, level->GetName());
-}
-
 // Loads `padScript` into `script`, installs it and starts the game into the
 // Meadow; the failure, or empty.
 inline std::string StartInMeadow(const Game& game, PadScript& script, const char* padScript)

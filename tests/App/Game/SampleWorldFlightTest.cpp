@@ -24,11 +24,6 @@
 
 namespace {
 
-bool Names(const char* name, const Level* level)
-{
-    return level && PadScript::NamesLevel(name, level->GetName());
-}
-
 TEST_F(SampleWorld, ThePteranodonFlies)
 {
     CalibrateTimeStampClock();
@@ -37,10 +32,7 @@ TEST_F(SampleWorld, ThePteranodonFlies)
     ASSERT_TRUE(script.LoadFile(dir.Path() + "/Data/PadScripts/SkyFlight.txt", &error)) << error;
     InstallPadScript(&script);
     Start();
-    ASSERT_TRUE(RunUntil([] { return Names("Meadow", g_game->GetTopLevel()); }, 10.0f));
-    g_game->UnloadAllLevels();
-    g_game->RequestLevel(Tools::kSkyLevel, 0, 0, nullptr);
-    ASSERT_TRUE(RunUntil([] { return Names("Sky", g_game->GetTopLevel()); }, 10.0f));
+    ASSERT_TRUE(EnterFromMeadow(Tools::kSkyLevel, "Sky"));
     Player* player = Player::FindFirstInLevel(g_game->GetTopLevel());
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetPlayerType(), Player::kFlying);
@@ -98,10 +90,7 @@ TEST_F(SampleWorld, ThePteranodonsGunAndMissileFlyAhead)
     ASSERT_TRUE(script.Parse(w.Str(), nullptr));
     InstallPadScript(&script);
     Start();
-    ASSERT_TRUE(RunUntil([] { return Names("Meadow", g_game->GetTopLevel()); }, 10.0f));
-    g_game->UnloadAllLevels();
-    g_game->RequestLevel(Tools::kSkyLevel, 0, 0, nullptr);
-    ASSERT_TRUE(RunUntil([] { return Names("Sky", g_game->GetTopLevel()); }, 10.0f));
+    ASSERT_TRUE(EnterFromMeadow(Tools::kSkyLevel, "Sky"));
     Level* sky = g_game->GetTopLevel();
     Player* player = Player::FindFirstInLevel(sky);
     ASSERT_NE(player, nullptr);

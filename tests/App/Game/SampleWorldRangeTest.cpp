@@ -97,12 +97,6 @@ template <typename Visit> void ForEachLive(Particle* first, const Visit& visit)
     }
 }
 
-bool Names(const char* name)
-{
-    const Level* level = g_game ? g_game->GetTopLevel() : nullptr;
-    return level && PadScript::NamesLevel(name, level->GetName());
-}
-
 class SampleWorldRange : public GameFixture {
 protected:
     void Play()
@@ -112,10 +106,7 @@ protected:
         CalibrateTimeStampClock();
         InstallPadScript(&script);
         Start();
-        ASSERT_TRUE(RunUntil([] { return Names("Meadow"); }, 10.0f));
-        g_game->UnloadAllLevels();
-        g_game->RequestLevel(SampleRange::kLevel, 0, 0, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return Names("Range") && script.RunningSection() >= 0; }, 10.0f));
+        ASSERT_TRUE(EnterFromMeadow(SampleRange::kLevel, "Range", &script));
         Level* range = g_game->GetTopLevel();
         Player* player = Player::FindFirstInLevel(range);
         ASSERT_NE(player, nullptr);

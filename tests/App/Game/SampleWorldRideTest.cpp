@@ -18,11 +18,6 @@
 
 namespace {
 
-bool Names(const char* name, const Level* level)
-{
-    return level && PadScript::NamesLevel(name, level->GetName());
-}
-
 int32_t StateOf(const Actor* actor)
 {
     return actor && actor->modeState ? actor->modeState->modeId : 0;
@@ -36,10 +31,7 @@ TEST_F(SampleWorld, ThePlayerRidesTheRaptor)
     ASSERT_TRUE(script.LoadFile(dir.Path() + "/" + Tools::kRideScript, &error)) << error;
     InstallPadScript(&script);
     Start();
-    ASSERT_TRUE(RunUntil([] { return Names("Meadow", g_game->GetTopLevel()); }, 10.0f));
-    g_game->UnloadAllLevels();
-    g_game->RequestLevel(Tools::kRideLevel, 0, 0, nullptr);
-    ASSERT_TRUE(RunUntil([] { return Names("GrottoRide", g_game->GetTopLevel()); }, 10.0f));
+    ASSERT_TRUE(EnterFromMeadow(Tools::kRideLevel, "GrottoRide"));
     Player* player = Player::FindFirstInLevel(g_game->GetTopLevel());
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetPlayerType(), Player::kRaptorRider);

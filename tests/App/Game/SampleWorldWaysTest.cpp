@@ -53,12 +53,6 @@ void PrintTo(const Way& way, std::ostream* os)
     *os << way.from << " to " << way.to;
 }
 
-bool Names(const char* name)
-{
-    const Level* level = g_game ? g_game->GetTopLevel() : nullptr;
-    return level && PadScript::NamesLevel(name, level->GetName());
-}
-
 bool Requests(const char* name)
 {
     const LevelRequest& request = g_game->GetPendingRequest();
@@ -87,14 +81,14 @@ protected:
         if (!exit)
             return crossing;
         const Vec3 at = exit->position;
-        for (int32_t frame = 0; frame < frames && Names(way.from); ++frame) {
+        for (int32_t frame = 0; frame < frames && TopLevelIs(way.from); ++frame) {
             Frame();
             if (HasFatalFailure())
                 return crossing;
             if (crossing.requested < 0 && Requests(way.to))
                 crossing.requested = frame;
             Level* top = g_game->GetTopLevel();
-            Player* walker = Names(way.from) ? Player::FindFirstInLevel(top) : nullptr;
+            Player* walker = TopLevelIs(way.from) ? Player::FindFirstInLevel(top) : nullptr;
             if (crossing.entered < 0 && walker) {
                 const float dx = walker->position.x - at.x, dz = walker->position.z - at.z;
                 if (dx * dx + dz * dz < SampleWays::kRadius * SampleWays::kRadius) {
@@ -103,7 +97,7 @@ protected:
                 }
             }
         }
-        EXPECT_TRUE(RunUntil([&] { return Names(way.to); }, 5.0f)) << "the exit leads to the " << way.to;
+        EXPECT_TRUE(RunUntil([&] { return TopLevelIs(way.to); }, 5.0f)) << "the exit leads to the " << way.to;
         return crossing;
     }
 
@@ -130,7 +124,7 @@ protected:
 
     void ExpectArrived(const Way& way)
     {
-        Player* arrived = Names(way.to) ? Player::FindFirstInLevel(g_game->GetTopLevel()) : nullptr;
+        Player* arrived = TopLevelIs(way.to) ? Player::FindFirstInLevel(g_game->GetTopLevel()) : nullptr;
         ASSERT_NE(arrived, nullptr) << "a player to play on with in the " << way.to;
         EXPECT_NEAR(arrived->position.x, way.startX, 0.5f);
         EXPECT_NEAR(arrived->position.z, way.startZ, 0.5f);
@@ -149,11 +143,11 @@ TEST_P(SampleWorldWayExits, AStepOntoTheExitLeadsOn)
     const Way& way = GetParam();
     CalibrateTimeStampClock();
     Start();
-    ASSERT_TRUE(RunUntil([] { return Names("Meadow"); }, 10.0f));
+    ASSERT_TRUE(RunUntil([] { return TopLevelIs("Meadow"); }, 10.0f));
     if (way.request) {
         g_game->UnloadAllLevels();
         g_game->RequestLevel(way.request, 0, 0, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return Names(way.from); }, 10.0f));
+        ASSERT_TRUE(RunUntil([&] { return TopLevelIs(way.from); }, 10.0f));
     }
     Level* level = g_game->GetTopLevel();
     Actor* exit = level->FindActorByName(way.exit);
@@ -196,7 +190,7 @@ TEST_F(SampleWorldWays, TheWalkFromTheMeadowsStartReachesTheRangeAndTheWilds)
     CalibrateTimeStampClock();
     InstallPadScript(&script);
     Start();
-    ASSERT_TRUE(RunUntil([] { return Names("Meadow"); }, 10.0f));
+    ASSERT_TRUE(RunUntil([] { return TopLevelIs("Meadow"); }, 10.0f));
     const std::vector<Crossing> crossings
         = WalkOn(kWays, { SampleWays::kMeadowWalkEnd, SampleWays::kRangeWalkEnd });
     ASSERT_EQ(crossings.size(), 2u);
@@ -211,10 +205,7 @@ TEST_F(SampleWorldWays, TheWalkFromTheWildsStartReachesTheGroveAndTheSky)
     CalibrateTimeStampClock();
     InstallPadScript(&script);
     Start();
-    ASSERT_TRUE(RunUntil([] { return Names("Meadow"); }, 10.0f));
-    g_game->UnloadAllLevels();
-    g_game->RequestLevel(Tools::SampleWilds::kLevel, 0, 0, nullptr);
-    ASSERT_TRUE(RunUntil([] { return Names("Wilds"); }, 10.0f));
+    ASSERT_TRUE(EnterFromMeadow(Tools::SampleWilds::kLevel, "Wilds"));
     EXPECT_EQ(WalkOn(kWays + 2, { SampleWildWays::kWildsWalkEnd, SampleWildWays::kGroveWalkEnd }).size(), 2u);
 }
 

@@ -32,15 +32,24 @@ GameActor* Body(Level& level, const Vec3& at)
     return actor;
 }
 
-TEST(HeavyWeaponEvents, TechWeaponCollideShocksTheGameActorTheSweepMeets)
-{
-    // The sweeps need a level with geometry: the player's small world's.
+// The sweeps need a level with geometry: the player's small world's, with
+// particles of a kinematic "bolt_effect" flying in it.
+struct BoltWorld {
+    BoltWorld()
+    {
+        sparks.manager.m_world = world.level;
+        sparks.AddParticle("bolt", 100.0f)->m_flags |= PDF_KINEMATIC;
+        sparks.AddEffect("bolt_effect", {{"bolt", nullptr}});
+    }
     PlayerTest::PlayerWorld world;
     RuntimeTest::World sparks;
-    sparks.manager.m_world = world.level;
-    ParticleDefinition* bolt = sparks.AddParticle("bolt", 100.0f);
-    bolt->m_flags |= PDF_KINEMATIC;
-    sparks.AddEffect("bolt_effect", {{"bolt", nullptr}});
+};
+
+TEST(HeavyWeaponEvents, TechWeaponCollideShocksTheGameActorTheSweepMeets)
+{
+    BoltWorld bolts;
+    PlayerTest::PlayerWorld& world = bolts.world;
+    RuntimeTest::World& sparks = bolts.sparks;
     GameActor* near = Body(*world.level, {0, 1, 0});
     GameActor* far = Body(*world.level, {5, 1, 0});
 
@@ -76,12 +85,9 @@ TEST(HeavyWeaponEvents, TechWeaponCollideShocksTheGameActorTheSweepMeets)
 
 TEST(HeavyWeaponEvents, TechWeaponCollideGivesTheChainTheShotsGroupActorWhileItLives)
 {
-    PlayerTest::PlayerWorld world;
-    RuntimeTest::World sparks;
-    sparks.manager.m_world = world.level;
-    ParticleDefinition* bolt = sparks.AddParticle("bolt", 100.0f);
-    bolt->m_flags |= PDF_KINEMATIC;
-    sparks.AddEffect("bolt_effect", {{"bolt", nullptr}});
+    BoltWorld bolts;
+    PlayerTest::PlayerWorld& world = bolts.world;
+    RuntimeTest::World& sparks = bolts.sparks;
     GameActor* near = Body(*world.level, {0, 1, 0});
     std::unique_ptr<Event> event(GameEventFactory::Create("TechWeaponCollide"));
     ASSERT_NE(event, nullptr);

@@ -93,6 +93,20 @@ protected:
         Level::AddAndInitialiseActor(world.level, club, nullptr);
     }
 
+    // A "Stick" event spawning an actor of `code`, its type written at
+    // `file` (named "$/" + file).
+    std::unique_ptr<Event> StickSpawning(const char* file, const char* code)
+    {
+        Tools::ActorTypeDescription type;
+        type.name = std::string("$/") + file;
+        type.code = code;
+        world.dir.Write(file, Tools::ActorTypeText({type}));
+        std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
+        if (event)
+            static_cast<StickEvent*>(event.get())->actorSpawn = type.name.c_str();
+        return event;
+    }
+
     WeaponTest::FilledRecords records {2};
     PlayerWorld world;
     Player* player = nullptr;
@@ -403,14 +417,9 @@ TEST_F(WeaponEvents, ALightFlashIsOnAndFollowsWhatFiredItOnlyWhenAskedTo)
 
 TEST_F(WeaponEvents, StickHangsAPickupOnTheHitActorOnlyDuringACollision)
 {
-    Tools::ActorTypeDescription arrow;
-    arrow.name = "$/types/arrow.atr";
-    arrow.code = "KavanPickup";
-    world.dir.Write("types/arrow.atr", Tools::ActorTypeText({arrow}));
     Level* top = world.game->PushLevel(new Level("top"), 0, 0);
-    std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
+    std::unique_ptr<Event> event = StickSpawning("types/arrow.atr", "KavanPickup");
     ASSERT_NE(event, nullptr);
-    static_cast<StickEvent*>(event.get())->actorSpawn = "$/types/arrow.atr";
     ParticleEmitter particle;
     event->ExecuteAtPoint(&particle);
     EXPECT_EQ(top->FindActorByName("CarriedPickup"), nullptr) << "no collision";
@@ -444,13 +453,8 @@ TEST_F(WeaponEvents, StickTurnsWhatItHangsByTheParticlesOwnAngles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         Level* top = world.game->PushLevel(new Level(c.code), 0, 0);
-        Tools::ActorTypeDescription type;
-        type.name = std::string("$/") + c.file;
-        type.code = c.code;
-        world.dir.Write(c.file, Tools::ActorTypeText({type}));
-        std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
+        std::unique_ptr<Event> event = StickSpawning(c.file, c.code);
         ASSERT_NE(event, nullptr);
-        static_cast<StickEvent*>(event.get())->actorSpawn = type.name.c_str();
         ParticleEmitter particle;
         particle.m_rotation = Vec3 {0.25f, 4.0f, 1.0f};
         particle.m_transform.SetIdentity();
@@ -475,14 +479,9 @@ TEST_F(WeaponEvents, StickTurnsWhatItHangsByTheParticlesOwnAngles)
 
 TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
 {
-    Tools::ActorTypeDescription mineType;
-    mineType.name = "$/types/SpikedMineObject.atr";
-    mineType.code = "SpikedMineObject";
-    world.dir.Write("types/SpikedMineObject.atr", Tools::ActorTypeText({mineType}));
     Level* top = world.game->PushLevel(new Level("top"), 0, 0);
-    std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
+    std::unique_ptr<Event> event = StickSpawning("types/SpikedMineObject.atr", "SpikedMineObject");
     ASSERT_NE(event, nullptr);
-    static_cast<StickEvent*>(event.get())->actorSpawn = "$/types/SpikedMineObject.atr";
     // The group actor is kept by the particle's manager.
     ParticleManager manager;
     ParticleEmitter particle;
@@ -543,14 +542,9 @@ TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
 // fired for), not its owner's (the launching weapon's).
 TEST_F(WeaponEvents, StickGivesTheMineToTheParticlesGroupActor)
 {
-    Tools::ActorTypeDescription mineType;
-    mineType.name = "$/types/SpikedMineObject.atr";
-    mineType.code = "SpikedMineObject";
-    world.dir.Write("types/SpikedMineObject.atr", Tools::ActorTypeText({mineType}));
     Level* top = world.game->PushLevel(new Level("top"), 0, 0);
-    std::unique_ptr<Event> event(GameEventFactory::Create("Stick"));
+    std::unique_ptr<Event> event = StickSpawning("types/SpikedMineObject.atr", "SpikedMineObject");
     ASSERT_NE(event, nullptr);
-    static_cast<StickEvent*>(event.get())->actorSpawn = "$/types/SpikedMineObject.atr";
     GamePlainActor target("target", "Actor", nullptr);
     ContactRecord contact;
     contact.m_other = &target;
