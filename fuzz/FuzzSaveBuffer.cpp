@@ -125,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.command = command;
     request.kind = load ? SAVEJOB_LOAD : SAVEJOB_SPACE_CHECK;
     if (load) {
+        // A load that found a save in its area: the buffer is unpacked.
+        request.usedSlots = 1;
         game.OnMemoryUnitJobDone1(&request);
         const bool pending = std::strcmp(game.GetPendingLevelName(), kMarker) != 0;
         const bool gameSave = std::strncmp(command, "game", 4) == 0;

@@ -1272,6 +1272,15 @@ void ActorTypeFiles(const std::filesystem::path& folder)
     binary.resize(binary.size() * 2 / 3);
     Save(folder, "types-cut.atr", binary);
     Save(folder, "magic.atr", Bytes{0x01, 'a', 't', 'r'});
+    // Every type of a text counts the whole text: 1100 types in 2 MiB pass
+    // the 32-bit type data count.
+    Tools::ActorTypeDescription plain;
+    plain.name = "$/types/plain.atr";
+    const std::string entry = Tools::ActorTypeText({plain});
+    std::string many(size_t(1) << 21, ' ');
+    for (int i = 0; i < 1100; ++i)
+        many += entry;
+    Save(folder, "many-types.atr", Bytes(many.begin(), many.end()));
 }
 
 // Paths of every type with stops, speeds, rotations and refused keys, and

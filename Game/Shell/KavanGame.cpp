@@ -558,6 +558,11 @@ void KavanGame::ReleaseSavedPlayer()
 
 void KavanGame::LoadPendingLevel()
 {
+    // Nothing was loaded: unloading would leave the game with no level.
+    if (m_pendingLevelName.IsEmpty()) {
+        LogPrintf("No saved game was loaded: the levels stay.\n");
+        return;
+    }
     UnloadAllLevels();
     String name(m_pendingLevelName);
     RequestLevel(name.CStr(), 0, 0, nullptr);

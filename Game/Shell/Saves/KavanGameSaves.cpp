@@ -2,6 +2,7 @@
 // and what a finished load or space check changes in the history values.
 #include <cstring>
 
+#include "App/Save/SaveJob.h"
 #include "App/Save/SaveRequest.h"
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
@@ -66,6 +67,11 @@ void KavanGame::PrepareMemoryUnitJob(SaveRequest* request)
         if (saving)
             packed = PackMultiplayerOptions();
     }
+    // A load of a slot that holds no save succeeds without reading: the
+    // buffer must not still hold an earlier job's bytes then. A running job
+    // may still copy from it, and this load will be refused anyway.
+    if (request->kind == SAVEJOB_LOAD && !(GetMemoryUnit() && GetMemoryUnit()->Busy()))
+        SaveBuffer::Clear();
     // A save with nothing packed gets no data, so its job fails without
     // writing: a cleared buffer never replaces a slot.
     request->data = !saving || packed ? SaveBuffer::Data() : nullptr;
@@ -149,7 +155,10 @@ bool KavanGame::PackMultiplayerOptions()
 void KavanGame::OnMemoryUnitJobDone1(SaveRequest* request)
 {
     const char* command = request ? request->command.CStr() : "";
-    if (IsGameCommand(command)) {
+    if (request && request->usedSlots <= 0) {
+        // The area holds no save at all: nothing was read.
+        LogPrintf("Load of \"%s\" found no save: nothing restored.\n", command);
+    } else if (IsGameCommand(command)) {
         HistoryFile* save = FindHistoryFile("SaveFile.hst");
         char path[SaveBuffer::kSize];
         const char* reason = nullptr;

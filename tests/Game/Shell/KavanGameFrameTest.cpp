@@ -315,6 +315,18 @@ TEST_F(KavanGameFrame, ThePendingLevelIsRequestedOverEveryLevelAndForgotten)
 
 } // namespace
 
+// "FE:StartLoadedGame" after a load that restored no level: unloading
+// every level and requesting none would leave the game with no level.
+TEST_F(KavanGameFrame, WithoutAPendingLevelTheLevelsStay)
+{
+    KavanGame& game = *static_cast<KavanGame*>(CreateGame(nullptr));
+    Level* one = game.PushLevel(nullptr, 0, 0);
+    game.LoadPendingLevel();
+    EXPECT_EQ(one->unload, 0);
+    EXPECT_STREQ(game.GetPendingRequest().name.CStr(), "");
+    EXPECT_EQ(game.GetStackCount(), 1);
+}
+
 TEST_F(KavanGameFrame, TheGalleryBoxRunsFasterTheLongerADirectionIsHeldAndTheSightFollowsIt)
 {
     WriteData();

@@ -62,9 +62,10 @@ void StickEvent::ExecuteAtPoint(Particle* context)
         mine->m_stuckOffset = offset;
         LogPrintf("\tCarry Offset of %f,%f,%f\n", offset.x, offset.y, offset.z);
         mine->m_stuckRotation = rotation;
-        // The actor the throw was spawned for (its group actor), not the
-        // weapon the throw hangs on; held weakly, so a thrower gone
-        // meanwhile owns nothing.
+        // The throw's group actor: the thrower when it was spawned with
+        // "PlayerIsParent", else the weapon that spawned it (which lists no
+        // mines); not the owner record nor the actor it hangs on. Held
+        // weakly, so one gone meanwhile owns nothing.
         if (Actor* group = context->GetGroupActor())
             mine->SetOwner(group);
         return;

@@ -1,6 +1,7 @@
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -491,8 +492,10 @@ void ActorType::ReadVariables(PropertyReader& reader, int32_t* variableBytes)
             }
         }
     }
+    // A statistic of the whole run: it stops at its largest value.
+    const int32_t length = m_defaultVariables.Length();
     if (variableBytes)
-        *variableBytes += m_defaultVariables.Length();
+        *variableBytes = *variableBytes > INT32_MAX - length ? INT32_MAX : *variableBytes + length;
 }
 
 void ActorType::ReadCollisionParts(PropertyReader& reader)

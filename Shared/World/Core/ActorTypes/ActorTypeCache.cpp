@@ -1,5 +1,7 @@
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 
+#include <cstdint>
+
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
@@ -94,7 +96,10 @@ ActorType* ActorTypeCache::ParseTypes(PropertyReader& reader)
             continue;
         }
         type->SetName(resolved.CStr());
-        m_typeDataBytes += reader.GetRawSize();
+        // Every type of a text file counts the whole text: many types in
+        // a large file pass 32 bits, so the count stops at its largest value.
+        const int32_t raw = reader.GetRawSize();
+        m_typeDataBytes = raw > 0 && m_typeDataBytes > INT32_MAX - raw ? INT32_MAX : m_typeDataBytes + raw;
         if (!first)
             first = type;
         int32_t depth = reader.GetDepth();

@@ -29,6 +29,7 @@ public:
     // Parses every "Actor" block from the reader's start; the first type.
     ActorType* ParseTypes(PropertyReader& reader);
 
+    // Statistics of the cache's life; each stops at INT32_MAX.
     int32_t GetTypeDataBytes() const { return m_typeDataBytes; }
     int32_t GetVariableBytes() const { return m_variableBytes; }
     size_t Count() const { return m_types.Count(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "App/Save/SaveJob.h"
 #include "App/Save/SaveRequest.h"
 #include "Game/Shell/Saves/SaveBuffer.h"
 #include "Shared/World/Core/WorldTestSupport.h"
@@ -32,6 +33,9 @@ protected:
         request.slot = 9;
         request.command = command;
         request.kind = kind;
+        // A finished load found a save in the area (the slot query's count).
+        if (kind == SAVEJOB_LOAD)
+            request.usedSlots = 1;
         return request;
     }
 
@@ -323,6 +327,61 @@ TEST_F(SaveBuffers, ALoadedGameSaveThatIsNotOneIsRefusedWithALogLine)
         for (int32_t i = 1; i <= save.Count(); ++i)
             ASSERT_EQ(save.GetValue(i), save.GetDefault(i)) << c.what << ", item " << i;
     }
+}
+
+// A load of a slot with no save succeeds without reading: what an earlier
+// job left in the buffer (here a whole game save, and options) is not
+// taken for the slot's save, and an area with no save restores nothing.
+TEST_F(SaveBuffers, ALoadThatReadNothingRestoresNothing)
+{
+    KavanGame& game = Started();
+    HistoryFile& save = History(game, "SaveFile.hst");
+    HistoryFile& options = History(game, "Options.hst");
+    struct Case {
+        const char* command;
+        int32_t usedSlots;  // in the area, from the job's slot query
+        bool logged;        // the load says why nothing was restored
+    };
+    const Case cases[] = {{"game2", 1, true}, {"game2", 0, true}, {"options", 0, true}, {"continue", 1, false}};
+    auto values = [](const HistoryFile& file) {
+        std::vector<int32_t> all;
+        for (int32_t i = 1; i <= file.Count(); ++i)
+            all.push_back(file.GetValue(i));
+        return all;
+    };
+    save.SetValue(1, 3);
+    const std::vector<int32_t> saved = values(save), set = values(options);
+    for (const Case& c : cases) {
+        game.SetPendingLevelName("");
+        std::vector<int32_t> stale(size_t(save.Count()), 7);
+        Loaded(Tools::SaveBufferWriter::GameSave("levels\\stale.atr", stale));
+        SaveRequest request = Job(c.command, SAVEJOB_LOAD);
+        game.PrepareMemoryUnitJob(&request);
+        EXPECT_EQ(Bytes(0, SaveBuffer::kSize), std::vector<uint8_t>(SaveBuffer::kSize, 0)) << c.command;
+        request.usedSlots = c.usedSlots;
+        WorldTest::LogLines log;
+        game.OnMemoryUnitJobDone1(&request);
+        EXPECT_STREQ(game.GetPendingLevelName(), "") << c.command << ", " << c.usedSlots;
+        EXPECT_EQ(values(save), saved) << c.command << ", " << c.usedSlots;
+        EXPECT_EQ(values(options), set) << c.command << ", " << c.usedSlots;
+        EXPECT_EQ(log.Count("not restored") + log.Count("found no save"), c.logged ? 1 : 0) << c.command;
+    }
+}
+
+// While another job runs a load is refused: the buffer that job may still
+// copy from is left alone.
+TEST_F(SaveBuffers, ALoadPreparedWhileAJobRunsLeavesTheBuffer)
+{
+    KavanGame& game = Started();
+    ASSERT_NE(game.GetMemoryUnit(), nullptr);
+    SaveRequest mount = Job("options", SAVEJOB_MOUNT_CHECK);
+    ASSERT_EQ(game.GetMemoryUnit()->StartMount(mount, nullptr, nullptr), 1);
+    ASSERT_TRUE(game.GetMemoryUnit()->Busy());
+    const std::vector<uint8_t> packed = Tools::SaveBufferWriter::GameSave("levels\\kept.atr", {1, 2, 3});
+    Loaded(packed);
+    SaveRequest request = Job("game1", SAVEJOB_LOAD);
+    game.PrepareMemoryUnitJob(&request);
+    EXPECT_EQ(Bytes(0, SaveBuffer::kSize), packed);
 }
 
 TEST_F(SaveBuffers, ASpaceCheckRecordsTheSlotsTheSavesAndTheSpace)

@@ -6,6 +6,7 @@
 // collision being handled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +279,12 @@ TEST_F(WeaponEvents, KavanSpawnParticleSpawnsAtTheWeaponForItsOwner)
     EXPECT_EQ(scope.particles.spawned[2]->request.other, &source) << "no owning player: the source";
     source.StopAttachedEffects();
     source.level = nullptr;
+    keys.playerIsParent = 0;
+    keys.notifyName = "";
+    event->Execute(nullptr, club, nullptr);
+    ASSERT_EQ(scope.particles.spawned.size(), 4u);
+    EXPECT_EQ(scope.particles.spawned[3]->request.other, club) << "without \"PlayerIsParent\": the weapon, owned or not";
+    club->StopAttachedEffects();
     // The player holds the first effect: let it go while the double lives.
     player->StopAttachedEffects();
 }
@@ -538,8 +545,10 @@ TEST_F(WeaponEvents, StickFastensASpikedMineWhereItHitAndTurnedAround)
     particle.m_manager = nullptr;
 }
 
-// The mine a stuck particle leaves is the group actor's (the player it was
-// fired for), not its owner's (the launching weapon's).
+// The mine a stuck particle leaves is its group actor's: the thrower when
+// the throw was spawned with "PlayerIsParent", else the weapon that spawned
+// it (which lists no mines). Neither the owner record nor the particle's
+// owner count, and a group actor gone meanwhile leaves the mine nobody's.
 TEST_F(WeaponEvents, StickGivesTheMineToTheParticlesGroupActor)
 {
     Level* top = world.game->PushLevel(new Level("top"), 0, 0);
@@ -548,33 +557,60 @@ TEST_F(WeaponEvents, StickGivesTheMineToTheParticlesGroupActor)
     GamePlainActor target("target", "Actor", nullptr);
     ContactRecord contact;
     contact.m_other = &target;
-    top->currentContact = &contact;
-    ParticleManager manager;
-    ParticleEmitter particle;
-    particle.m_manager = &manager;
-    particle.m_attachment.SetActor(club);
-    particle.SetGroupActor(player);
-    event->ExecuteAtPoint(&particle);
-    top->currentContact = nullptr;
-    SpikedMineObject* mine = AsSpikedMineObject(top->FindActorByName("CarriedPickup"));
-    ASSERT_NE(mine, nullptr);
-    EXPECT_EQ(mine->GetOwner(), player);
-    EXPECT_EQ(player->GetInventory().GetPlacedObject(0), mine);
-    // Without a group actor the mine is nobody's.
-    particle.SetGroupActor(nullptr);
-    top->currentContact = &contact;
-    event->ExecuteAtPoint(&particle);
-    top->currentContact = nullptr;
-    SpikedMineObject* unowned = nullptr;
-    top->ForEachActor([&](Actor* actor) {
-        if (SpikedMineObject* other = AsSpikedMineObject(actor); other && other != mine)
-            unowned = other;
-    });
-    ASSERT_NE(unowned, nullptr);
-    EXPECT_EQ(unowned->GetOwner(), nullptr);
+    enum class Group { Player, Weapon, None, Gone };
+    struct Case {
+        const char* what;
+        Group group;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"\"PlayerIsParent\": the thrower, who lists it", Group::Player, true},
+        {"without it: the weapon", Group::Weapon, false},
+        {"no group actor: nobody", Group::None, false},
+        {"a group actor gone: nobody", Group::Gone, false},
+    };
+    std::vector<SpikedMineObject*> mines;
+    for (const Case& c : cases) {
+        ParticleManager manager;
+        ParticleEmitter particle;
+        particle.m_manager = &manager;
+        // The throw hangs on the club and is credited to the player's owner
+        // record whoever its group actor is.
+        particle.m_attachment.SetActor(club);
+        particle.SetSourceActor(player);
+        Actor* expected = nullptr;
+        if (c.group == Group::Player)
+            expected = player;
+        else if (c.group == Group::Weapon)
+            expected = club;
+        particle.SetGroupActor(expected);
+        if (c.group == Group::Gone) {
+            auto* gone = new GamePlainActor("gone", "Actor", nullptr);
+            Level::AddAndInitialiseActor(world.level, gone, nullptr);
+            particle.SetGroupActor(gone);
+            world.level->RemoveActor(gone);
+            delete gone;
+        }
+        const int32_t placed = player->GetInventory().GetPlacedCount();
+        top->currentContact = &contact;
+        event->ExecuteAtPoint(&particle);
+        top->currentContact = nullptr;
+        SpikedMineObject* mine = nullptr;
+        top->ForEachActor([&](Actor* actor) {
+            SpikedMineObject* found = AsSpikedMineObject(actor);
+            if (found && std::find(mines.begin(), mines.end(), found) == mines.end())
+                mine = found;
+        });
+        ASSERT_NE(mine, nullptr) << c.what;
+        mines.push_back(mine);
+        EXPECT_EQ(mine->GetOwner(), expected) << c.what;
+        ASSERT_EQ(player->GetInventory().GetPlacedCount(), placed + (c.listed ? 1 : 0)) << c.what;
+        if (c.listed)
+            EXPECT_EQ(player->GetInventory().GetPlacedObject(placed), mine) << c.what;
+        ParticleRef::ForgetParticle(&particle);
+        particle.m_manager = nullptr;
+    }
     club->StopAttachedEffects();
-    ParticleRef::ForgetParticle(&particle);
-    particle.m_manager = nullptr;
 }
 
 } // namespace

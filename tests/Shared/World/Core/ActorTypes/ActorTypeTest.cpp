@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -447,6 +448,35 @@ TEST(ActorTypeFiles, LoadingFromFiles)
     EXPECT_EQ(cache.Load("$/types/none.atr"), nullptr);
     EXPECT_EQ(cache.Load("$/types/missing.atr"), nullptr);
     EXPECT_EQ(cache.Load(nullptr), nullptr);
+}
+
+// Each type of a text counts the whole text: 2100 types in a text of over
+// 1 MiB pass 32 bits, and the count stops there instead of wrapping.
+TEST(ActorTypeFiles, TheTypeDataCountStopsAtItsLargestValue)
+{
+    ServicesScope services;
+    TestGame game;
+    ActorTypeDescription t;
+    t.name = "types\\many.atr";
+    const std::string one = Tools::ActorTypeText({t});
+    ActorTypeCache& cache = *game.GetTypeCache();
+    const size_t before = cache.Count();
+    const int32_t start = cache.GetTypeDataBytes();
+    std::string small;
+    for (int i = 0; i < 3; ++i)
+        small += one;
+    ASSERT_NE(cache.LoadFromMemory(small.data(), int32_t(small.size())), nullptr);
+    EXPECT_EQ(cache.GetTypeDataBytes(), start + 3 * int32_t(small.size())) << "exact below the limit";
+
+    std::string large(size_t(1) << 20, ' ');
+    for (int i = 0; i < 2100; ++i)
+        large += one;
+    ASSERT_GT(2100.0 * double(large.size()), double(INT32_MAX));
+    ASSERT_NE(cache.LoadFromMemory(large.data(), int32_t(large.size())), nullptr);
+    EXPECT_EQ(cache.Count(), before + 2103);
+    EXPECT_EQ(cache.GetTypeDataBytes(), INT32_MAX);
+    ASSERT_NE(cache.LoadFromMemory(small.data(), int32_t(small.size())), nullptr);
+    EXPECT_EQ(cache.GetTypeDataBytes(), INT32_MAX) << "and stays there";
 }
 
 TEST(ActorTypeFiles, AnEmptyTypeNameIsFatal)
