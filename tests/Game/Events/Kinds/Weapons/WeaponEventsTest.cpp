@@ -605,8 +605,9 @@ TEST_F(WeaponEvents, StickGivesTheMineToTheParticlesGroupActor)
         mines.push_back(mine);
         EXPECT_EQ(mine->GetOwner(), expected) << c.what;
         ASSERT_EQ(player->GetInventory().GetPlacedCount(), placed + (c.listed ? 1 : 0)) << c.what;
-        if (c.listed)
+        if (c.listed) {
             EXPECT_EQ(player->GetInventory().GetPlacedObject(placed), mine) << c.what;
+        }
         ParticleRef::ForgetParticle(&particle);
         particle.m_manager = nullptr;
     }
