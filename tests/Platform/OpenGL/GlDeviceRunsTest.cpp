@@ -552,8 +552,9 @@ TEST(GlDeviceRuns, HoldEachDrawsFullProductWhereWorldRowsRepeatOrDifferByABit)
         }
         const D3DMATRIX full = Platform::GlDevice::WorldViewProjection(world, views[camera], projections[camera]);
         // The case can show a fault: rows 0-2 of the product move with the world's.
-        if (!expected.empty())
+        if (!expected.empty()) {
             EXPECT_EQ(std::memcmp(&full, &before, sizeof(float) * 12) == 0, step.sameRows);
+        }
         before = full;
         expected.push_back(full);
         device->SetTransform(D3DTS_WORLD, &world);
