@@ -105,16 +105,7 @@ struct Scene {
         return service.GetLibrary()->FindEffectDefinition(NameHash::Compute(name))
             ->Spawn(service.GetManager(), level.time, 1, &m, nullptr, 0, nullptr);
     }
-    void Spawn(const char* name, const Vec3& at)
-    {
-        Matrix m;
-        m.SetIdentity();
-        m.m[3][0] = at.x;
-        m.m[3][1] = at.y;
-        m.m[3][2] = at.z;
-        service.GetLibrary()->FindEffectDefinition(NameHash::Compute(name))
-            ->Spawn(service.GetManager(), level.time, 1, &m, nullptr, 0, nullptr);
-    }
+    void Spawn(const char* name, const Vec3& at) { SpawnEffect(name, at); }
     void Frame(float dt, bool secondPass)
     {
         level.time += dt;

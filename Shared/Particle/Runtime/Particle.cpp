@@ -77,18 +77,14 @@ void Particle::SetGroup(Actor* actor)
 
 void Particle::SetGroupActor(Actor* actor)
 {
-    Particle* root = this;
-    while (root->m_parent)
-        root = root->m_parent;
+    Particle* root = Root();
     if (root->m_manager)
         root->m_manager->SetGroupActor(root, actor);
 }
 
 Actor* Particle::GetGroupActor()
 {
-    Particle* root = this;
-    while (root->m_parent)
-        root = root->m_parent;
+    Particle* root = Root();
     return root->m_manager ? root->m_manager->GetGroupActor(root) : nullptr;
 }
 
@@ -330,9 +326,7 @@ void Particle::Update(float time)
             } else if (m_flags & PF_FOLLOWS_ATTACHMENT) {
                 Matrix attachMatrix;
                 Vec3 attachPosition{0.0f, 0.0f, 0.0f};
-                Particle* root = this;
-                while (root->m_parent)
-                    root = root->m_parent;
+                Particle* root = Root();
                 if (!root->GetAttachedObject()) {
                     m_flags &= ~PF_FOLLOWS_ATTACHMENT;
                     Integrate(GetT(), nullptr, nullptr);
@@ -532,17 +526,13 @@ Level* Particle::GetWorld() const
 
 Actor* Particle::GetRootOwner()
 {
-    Particle* root = this;
-    while (root->m_parent)
-        root = root->m_parent;
+    Particle* root = Root();
     return root->IsEmitter() ? static_cast<ParticleEmitter*>(root)->m_attachment.m_owner : nullptr;
 }
 
 void Particle::SetRootOwner(Actor* owner)
 {
-    Particle* root = this;
-    while (root->m_parent)
-        root = root->m_parent;
+    Particle* root = Root();
     if (root->IsEmitter())
         static_cast<ParticleEmitter*>(root)->m_attachment.m_owner = owner;
 }

@@ -276,6 +276,14 @@ public:
     ParticleOrientation* m_orientation = nullptr;
 
 protected:
+    // The top of the particle's tree: the effect's emitter, or itself.
+    Particle* Root()
+    {
+        Particle* root = this;
+        while (root->m_parent)
+            root = root->m_parent;
+        return root;
+    }
     // Sets or clears flags on the particle and every particle below it.
     void SetFlagsWithChildren(uint32_t flags, bool on);
     void ReleaseRecords();
