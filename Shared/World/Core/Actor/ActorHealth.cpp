@@ -2,6 +2,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 
 #include <new>
+#include <type_traits>
 
 #include "Shared/World/Core/Components/DamageInfo.h"
 #include "Shared/World/Core/Components/HealthInfo.h"
@@ -15,6 +16,9 @@ HealthInfo* Actor::GetHealthRecord()
     }
     return health;
 }
+
+// The record in the room is made over and left without a destructor call.
+static_assert(std::is_trivially_destructible_v<HealthInfo>);
 
 HealthInfo* Actor::MakeHealthRecord(const HealthInfo& from)
 {
