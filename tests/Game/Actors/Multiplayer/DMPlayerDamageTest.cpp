@@ -14,6 +14,7 @@
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/Widget.h"
 #include "Game/Weapons/Heavy/RocketLauncher.h"
+#include "Game/Weapons/Missiles/EmpathyBlast.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Game/Weapons/Types/WeaponTypeRecord.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
@@ -79,6 +80,8 @@ TEST(MultiplayerDamage, TheBalanceBetweenThePlayersScalesTheHit)
     }
 }
 
+// The victim starts wounded, so a hit the shield takes whole must leave the
+// health as it was rather than heal it.
 TEST(MultiplayerDamage, TheShieldTakesWhatItCanAndShowsAtLeastOne)
 {
     struct Case {
@@ -89,17 +92,43 @@ TEST(MultiplayerDamage, TheShieldTakesWhatItCanAndShowsAtLeastOne)
         int32_t level;
     };
     const Case cases[] = {
-        {40.0f, 50.0f, 90.0f, 0.0f, 0},
-        {40.0f, 30.0f, 100.0f, 10.0f, 10},
-        {0.5f, 0.0f, 100.0f, 0.5f, 1},
+        {40.0f, 50.0f, 50.0f, 0.0f, 0},
+        {40.0f, 30.0f, 60.0f, 10.0f, 10},
+        {0.5f, 0.0f, 60.0f, 0.5f, 1},
     };
     for (const Case& c : cases) {
         Duel duel;
+        duel.victim->SetHealth(60.0f, false, false);
         duel.victim->m_shieldEnergy = c.shield;
         Duel::Hit(duel.victim, c.hit, duel.attacker);
         EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.hit;
         EXPECT_FLOAT_EQ(duel.victim->GetShieldEnergy(), c.shieldAfter) << c.hit;
         EXPECT_EQ(duel.victim->GetPowerUpLevel(DMPlayer::kShieldLevel), c.level) << c.hit;
+    }
+}
+
+// The plate halves what a living attacker deals (at least 1), wears down by
+// the halved amount and sends that half back at the attacker.
+TEST(MultiplayerDamage, TheEmpathyPlateHalvesTheHitAndSendsTheHalfBack)
+{
+    struct Case {
+        float hit;
+        float health;
+        int32_t plateAfter;
+    };
+    const Case cases[] = {{30.0f, 85.0f, 35}, {1.0f, 99.0f, 49} /* half of 1 is raised to 1 */};
+    for (const Case& c : cases) {
+        Duel duel;
+        duel.match.WriteType("Data/Actors/Multiplayer/EmpathyBlast/EmpathyBlast.atr", "EmpathyBlast");
+        duel.victim->m_empathyPlate = 1;
+        duel.victim->m_powerUpLevels[DMPlayer::kEmpathyPlateLevel] = 50;
+        Duel::Hit(duel.victim, c.hit, duel.attacker);
+        EXPECT_FLOAT_EQ(duel.victim->GetHealth(), c.health) << c.hit;
+        EXPECT_EQ(duel.victim->GetPowerUpLevel(DMPlayer::kEmpathyPlateLevel), c.plateAfter) << c.hit;
+        EmpathyBlast* blast = AsEmpathyBlast(duel.match.level->FindActorByName("EmpathyBlast"));
+        ASSERT_NE(blast, nullptr) << c.hit;
+        EXPECT_FLOAT_EQ(blast->damage, 100.0f - c.health) << c.hit;
+        EXPECT_EQ(blast->GetTarget(), duel.attacker) << c.hit;
     }
 }
 
