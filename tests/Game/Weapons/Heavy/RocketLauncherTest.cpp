@@ -155,16 +155,23 @@ TEST_F(RocketLauncher, TheModeButtonUnloadsTheLoadedModeAndLoadsTheNext)
     }
 }
 
+// Drawn with a rocket (even the last one) it loads it; without, it goes on
+// to the swarm.
 TEST_F(RocketLauncher, DrawnWithoutRocketsItGoesOnToTheSwarmAtTheEndOfEnter)
 {
-    EXPECT_EQ(State(), "enter");
-    Ammo(0, 5, 0);
-    EXPECT_EQ(End(), "emptytoswarm");
-    EXPECT_EQ(launcher->m_loadedMode, 1);
-
-    Ammo(5, 5, 5);
-    launcher->GoEnter();
-    EXPECT_EQ(End(), "emptytorocket");
+    struct Case {
+        int32_t rockets;
+        const char* loading;
+        int32_t loaded;
+    };
+    const Case cases[] = {{0, "emptytoswarm", 1}, {1, "emptytorocket", 0}, {5, "emptytorocket", 0}};
+    for (const Case& c : cases) {
+        Ammo(c.rockets, 5, 0);
+        launcher->GoEnter();
+        ASSERT_EQ(State(), "enter") << c.rockets;
+        EXPECT_EQ(End(), c.loading) << c.rockets;
+        EXPECT_EQ(launcher->m_loadedMode, c.loaded) << c.rockets;
+    }
     EXPECT_EQ(End(), "rocketdefaultidle");
 }
 
@@ -496,6 +503,37 @@ TEST_F(RocketLauncher, TheSwarmSpiralsToFiveBodyPointsKillsAndIsPutAway)
         EXPECT_FALSE(launcher->GetSwarmRocket(i)->IsAlive());
         EXPECT_EQ(launcher->GetSwarmRocket(i)->GetTrail(), nullptr);
         EXPECT_LE(std::fabs(launcher->GetSwarmRocket(i)->m_spiralOffset.y), 0.5f);
+    }
+}
+
+// Within 5 of the target's position (not of its body point) the spiral's
+// radius is 0.2 x that distance. Whatever the pattern and the turn, the
+// offset's length is radius x |(sin, sin cos, cos)| of the phase.
+TEST_F(RocketLauncher, TheSwarmsSpiralNarrowsWithinFiveOfTheTarget)
+{
+    EnemyAI* target = MissileTest::AddTarget(world, {0, 1, -10});
+    Loaded(1);
+    launcher->m_lockTarget = target;
+    launcher->Fire();
+    Rocket3Actor* rocket = launcher->GetSwarmRocket(0);
+    ASSERT_TRUE(rocket->IsAlive());
+    ASSERT_EQ(rocket->GetTarget(), target);
+    // Small enough that the height limit of 0.5 never cuts the offset.
+    rocket->m_spiralRadius = 0.3f;
+    const float phase = 0.5f, dt = 0.1f;
+    const float s = std::sin(phase), c = std::cos(phase);
+    const float wide = 0.3f * std::sqrt(s * s + c * c + s * c * s * c);
+    const std::pair<float, float> cases[] = {{8.0f, 1.0f}, {5.0f, 1.0f}, {4.5f, 0.9f}, {4.0f, 0.8f}, {2.5f, 0.5f}};
+    for (const auto& [distance, k] : cases) {
+        for (uint8_t pattern = 0; pattern < 4; ++pattern) {
+            rocket->SetPosition(target->position + Vec3 {0.0f, 0.0f, distance});
+            rocket->m_startDistance = 100.0f;
+            rocket->m_spiralPattern = pattern;
+            rocket->m_spiralPhase = phase - dt;
+            rocket->UpdateFlight(dt);
+            ASSERT_TRUE(rocket->IsAlive()) << distance;
+            EXPECT_NEAR(rocket->m_spiralOffset.Length(), wide * k, 1e-5f) << distance << " pattern " << int(pattern);
+        }
     }
 }
 
