@@ -123,6 +123,22 @@ TEST(HerdAnimals, ADamagedMemberEngagesItsHerdAndTheyHuntOnceEnoughShareTheEnemy
     EXPECT_STREQ(b->GetCurrentBehaviourName(), "Meander");
 }
 
+// Only more than 10 s of investigating sends a member back to Patrol, calm.
+TEST(HerdAnimals, AMemberGivesUpInvestigatingOnlyAfterTenSeconds)
+{
+    World world;
+    const std::pair<float, bool> cases[] = {{9.9f, false}, {10.0f, false}, {10.1f, true}};
+    for (const auto& [time, givenUp] : cases) {
+        GroupAnimalAI* member = Grazer(world, {0, 0, 0}, "grazers");
+        member->ForceBehaviour(EnemyAI::kInvestigate);
+        member->SetAlertLevel(1);
+        member->m_behaviour.time = time;
+        member->ReviewCombat();
+        EXPECT_STREQ(member->GetCurrentBehaviourName(), givenUp ? "Patrol" : "Investigate") << time;
+        EXPECT_EQ(member->GetAlertLevel(), givenUp ? 0 : 1) << time;
+    }
+}
+
 TEST(HerdAnimals, AHerdNeverFightsItselfAndWithoutGroupAttackNobodyIsCalled)
 {
     World world;

@@ -267,8 +267,8 @@ TEST(SwimmingBoss, EachSwimUpdateMovesItsDepthOrItsTimeAlongThePathByItsOwnRate)
 {
     World world;
     auto path = Straight();
-    // Depth 2, sinking and rising at 1 a second; no surfacing, no look and
-    // nobody to attack.
+    // Depth 2 ("SUWD"), sinking and rising at 1 a second; no surfacing, no
+    // look and nobody to attack.
     struct Case {
         const char* what;
         int32_t update;  // 0 under, 1 above, 2 dive, 3 look
@@ -284,6 +284,8 @@ TEST(SwimmingBoss, EachSwimUpdateMovesItsDepthOrItsTimeAlongThePathByItsOwnRate)
         {"surfacing: it rises and nothing else", 1, -1.0f, 0.0f, -1.0f + dt, 10.0f},
         {"diving, the first 1.5 s: held back, no sinking", 2, 0.0f, 0.0f, 0.0f, 10.0f - 0.5f * dt},
         {"diving after 1.5 s: it sinks", 2, 0.0f, 1.2f, -dt, 10.0f - 0.5f * dt},
+        {"going under above its depth: it sinks on", 0, -1.5f, 0.0f, -2.0f, 10.0f},
+        {"diving at its depth: no deeper", 2, -2.0f, 1.6f, -2.0f, 10.0f - 0.5f * dt},
         {"looking above the water: held back", 3, 0.0f, 0.0f, 0.0f, 10.0f - 0.75f * dt},
     };
     for (const Case& c : cases) {

@@ -449,6 +449,22 @@ TEST(EnemyAIPerception, EngagingHuntsAndLeavingCombatPatrolsCalm)
     EXPECT_STREQ(ai->GetCurrentBehaviourName(), "Flee") << "a busy behaviour is not left";
 }
 
+// Only more than 20 s of investigating sends it back to Patrol, calm.
+TEST(EnemyAIPerception, AnInvestigationIsGivenUpOnlyAfterTwentySeconds)
+{
+    World world;
+    const std::pair<float, bool> cases[] = {{19.9f, false}, {20.0f, false}, {20.1f, true}};
+    for (const auto& [time, givenUp] : cases) {
+        EnemyAI* ai = Creature(world, {0, 0, 0});
+        ai->ForceBehaviour(EnemyAI::kInvestigate);
+        ai->SetAlertLevel(1);
+        ai->m_behaviour.time = time;
+        ai->ReviewCombat();
+        EXPECT_STREQ(ai->GetCurrentBehaviourName(), givenUp ? "Patrol" : "Investigate") << time;
+        EXPECT_EQ(ai->GetAlertLevel(), givenUp ? 0 : 1) << time;
+    }
+}
+
 TEST(EnemyAIPerception, AlertsReachTheAlliesAroundAndNothingWithoutAPoint)
 {
     World world;

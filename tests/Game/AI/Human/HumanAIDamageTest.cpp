@@ -92,6 +92,35 @@ TEST(HumanAIDamage, AnOverkillRemovesTheSoldierAtOnceWithoutADeathAnimation)
     }
 }
 
+// 20 is the least blow that counts: an explosion of it makes the soldier
+// react, a hit of it knocks a hanging soldier off the ledge.
+TEST(HumanAIDamage, AnExplosionOrAHitOfTwentyOrMoreThrowsTheSoldier)
+{
+    struct Case {
+        const char* what;
+        int32_t kind;
+        int32_t before;
+        float amount;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {"explosion of 20", EnemyAI::kDamageExplosion, EnemyAI::kIdle, 20.0f, EnemyAI::kExplosionDamage},
+        {"explosion of 19.9", EnemyAI::kDamageExplosion, EnemyAI::kIdle, 19.9f, EnemyAI::kIdle},
+        {"hit of 20 on a ledge", 0, EnemyAI::kHangClimb, 20.0f, EnemyAI::kFall},
+        {"hit of 19.9 on a ledge", 0, EnemyAI::kHangClimb, 19.9f, EnemyAI::kHangClimb},
+    };
+    for (const Case& c : cases) {
+        World world;
+        HumanAI* soldier =
+            HumanTest::Animated(world, {0, 0, 0}, {"Idle", "HangClimb", "Fall", "ExplosionDamage"}, {}, 1000.0f);
+        soldier->SetMode0(c.before);
+        ASSERT_EQ(soldier->GetStateId(), c.before) << c.what;
+        DamageInfo blow(c.amount, c.kind);
+        soldier->TakeDamage(blow, true);
+        EXPECT_EQ(soldier->GetStateId(), c.after) << c.what;
+    }
+}
+
 TEST(HumanAIDamage, AFallFromHighKillsOutrightWithoutGore)
 {
     Gore gore(false);
