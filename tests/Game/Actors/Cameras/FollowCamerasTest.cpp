@@ -216,6 +216,35 @@ TEST_F(FollowCameras, AnObstructionHalfASecondAheadTakesAThirtiethOfTheGapAFrame
     EXPECT_NEAR(follow->m_distance, before - gap / 30.0f, 1e-4f);
 }
 
+// An obstruction right beside the target: without frame time the camera
+// takes the whole gap at once, but stops 0.75 from the target. The post is
+// of a category only the probes see, so the ray that places the camera
+// afterwards does not move it.
+TEST_F(FollowCameras, AnObstructionAtTheTargetLeavesItThreeQuartersAway)
+{
+    FollowCamera* follow = Install(target);
+    for (int i = 0; i < 300; ++i)
+        world.Step();
+    camera->collisionShapes = new CollisionShapeList();
+    camera->collisionShapes->AddSphere(0.25f);
+    camera->SetCollidable(true);
+    const Vec3 centre = target->position;
+    Vec3 toPost = CameraAttractorBase::RotateAboutY(follow->position, centre, follow->m_orbitRate * 0.1f) - centre;
+    toPost.SetLength(0.6f);
+    auto* post = new Actor("post", nullptr, nullptr);
+    post->collisionShapes = new CollisionShapeList();
+    post->collisionShapes->AddSphere(0.1f);
+    post->UpdateBoundingRadius();
+    post->category = 0x100;
+    post->stateFlags |= Actor::kStateCollides;
+    Level::AddAndInitialiseActor(world.level, post, nullptr);
+    post->SetPosition(centre + toPost);
+    ASSERT_GT(follow->m_distance, 2.0f);
+    follow->Update(0.0f);
+    EXPECT_FLOAT_EQ(follow->m_distance, FollowCamera::kClosest);
+    EXPECT_NEAR((follow->position - centre).Length(), FollowCamera::kClosest, 1e-4f);
+}
+
 TEST_F(FollowCameras, ItFollowsAHotPointAndKeepsTheLastPointOnceTheActorGoes)
 {
     FollowCamera* follow = Install(target, 0); // no hot points: the identity, the origin

@@ -281,10 +281,22 @@ TEST_F(PlayerCameras, AShakeRollsOnePeriodAndANewOneWaitsForItsEnd)
     // 2 pi / 8 = 0.785 s: the frame that reaches it ends the shake.
     EXPECT_EQ(frames, int(std::ceil(0.7853982f / dt - 1e-3f)));
     EXPECT_EQ(camera->GetRoll(), 0.0f);
-    // Modes 2 and 3 roll the other way.
-    camera->StartShake(3, 0.02f, 8.0f);
-    world.Step(dt);
-    EXPECT_NEAR(camera->GetRoll(), -0.02f * std::sin(8.0f * dt), 1e-5f);
+}
+
+// The hurt shake's four modes: 1 and 4 roll one way, 2 and 3 the other.
+TEST_F(PlayerCameras, EachShakeModeRollsWithItsPairsSign)
+{
+    world.Step();
+    const float dt = 1.0f / 60.0f;
+    const std::pair<int32_t, float> cases[] = {{1, 1.0f}, {2, -1.0f}, {3, -1.0f}, {4, 1.0f}};
+    for (const auto& [mode, sign] : cases) {
+        camera->StartShake(mode, 0.02f, 8.0f);
+        world.Step(dt);
+        EXPECT_NEAR(camera->GetRoll(), sign * 0.02f * std::sin(8.0f * dt), 1e-5f) << mode;
+        for (int frames = 0; camera->GetShakeMode() != 0 && frames < 100; ++frames)
+            world.Step(dt);
+        ASSERT_EQ(camera->GetShakeMode(), 0) << mode;
+    }
 }
 
 TEST_F(PlayerCameras, InFlightModesTheRollIsHeldWithinPointThree)
