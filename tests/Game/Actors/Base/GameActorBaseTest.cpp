@@ -171,6 +171,26 @@ TEST(GameActorBase, PoisonStartsASecondAfterTheHitAndHurtsFifteenASecondForEight
     EXPECT_EQ(actor->m_poisonTimeLeft, 0.0f);
 }
 
+// Poisoned anew while poison time is left (its flag cleared meanwhile, as a
+// multiplayer player's hurt clears it): the new 8 s add to what is left.
+TEST(GameActorBase, APoisoningWithPoisonTimeLeftAddsEightSecondsToIt)
+{
+    World world;
+    GameActor* actor = Living(world, Vec3{0, 0, 0}, 500.0f);
+    const float dt = 0.125f;
+    actor->TakeDamage(DamageInfo(0.0f, GameActor::kPoisoningHit), true);
+    for (int frame = 0; frame < 24; ++frame)
+        actor->Update(dt);
+    const float left = actor->m_poisonTimeLeft;
+    ASSERT_GT(left, 5.0f);
+    actor->SetPoisoned(false);
+    actor->TakeDamage(DamageInfo(0.0f, GameActor::kPoisoningHit), true);
+    for (int frame = 0; frame < 8; ++frame)
+        actor->Update(dt);
+    EXPECT_FLOAT_EQ(actor->m_poisonTimeLeft, left - 8 * dt + 8.0f) << "it ran through the delay, then 8 more";
+    EXPECT_TRUE(actor->IsPoisoned());
+}
+
 TEST(GameActorBase, ADeadActorNeitherThinksNorTakesPoisonButItsMeshesAndChainRun)
 {
     World world;

@@ -154,6 +154,49 @@ TEST_F(SaveBuffers, ASaveWithNothingToWriteOrTooMuchGetsNoData)
     EXPECT_EQ(request.data, nullptr) << "a command that packs nothing";
 }
 
+// A game save of 2 + 160 + 88 bytes fills the slot's 250 to the last byte
+// and comes back whole; a path one longer is refused by the save and by
+// the load, each with its line, and the load then changes nothing.
+TEST_F(SaveBuffers, AGameSaveThatFillsTheSlotIsKeptAndOneBytePastIsRefused)
+{
+    KavanGame& game = Started();
+    HistoryFile& save = History(game, "SaveFile.hst");
+    ASSERT_EQ(save.Count(), 88);
+    ReadyToSave(game);
+    for (const auto& [length, fits] : {std::pair<size_t, bool> {160, true}, std::pair<size_t, bool> {161, false}}) {
+        const std::string path(length, 'x');
+        game.ClearLevelQueue();
+        game.QueueLevelRequest(path.c_str(), 0, 0);
+        for (int32_t i = 1; i <= save.Count(); ++i) {
+            save.GetItem(i).maximum = 255;
+            save.SetValue(i, 100 + i);
+        }
+        WorldTest::LogLines log;
+        SaveRequest request = Job("game1", SAVEJOB_SAVE);
+        game.PrepareMemoryUnitJob(&request);
+        std::vector<int32_t> saved;
+        for (int32_t i = 1; i <= save.Count(); ++i)
+            saved.push_back(save.GetValue(i));
+        if (fits) {
+            ASSERT_EQ(request.data, SaveBuffer::Data()) << length;
+            EXPECT_EQ(SaveBuffer::Data()[249], 188) << "the last item in the slot's last byte";
+        } else {
+            EXPECT_EQ(request.data, nullptr) << length;
+            EXPECT_EQ(log.Count("Game save not written: the level name and 88 values need more than 250 bytes."), 1);
+            Loaded(Tools::SaveBufferWriter::GameSave(path, saved));
+        }
+        for (int32_t i = 1; i <= save.Count(); ++i)
+            save.SetValue(i, 0);
+        game.SetPendingLevelName("levels\\kept.atr");
+        request = Job("game1", SAVEJOB_LOAD);
+        game.OnMemoryUnitJobDone1(&request);
+        EXPECT_STREQ(game.GetPendingLevelName(), fits ? path.c_str() : "levels\\kept.atr") << length;
+        for (int32_t i = 1; i <= save.Count(); ++i)
+            ASSERT_EQ(save.GetValue(i), fits ? saved[size_t(i - 1)] : 0) << length << ", item " << i;
+        EXPECT_EQ(log.Count("Game save of slot 9 not restored: its values do not fit after the level name."), fits ? 0 : 1);
+    }
+}
+
 TEST_F(SaveBuffers, TheOptionsAreTheOptionItemsThenTheControlItems)
 {
     WriteData();

@@ -396,6 +396,69 @@ TEST_F(Widgets, NeighboursAreFoundAlongTheAxisWithinTheGap)
     EXPECT_EQ(b->FindNeighbourRight(0.0f, false, 0), nullptr);
 }
 
+// From a widget at (100, 100): group 8 is the last group there is, and of
+// candidates at one position the first the level's walk meets wins, in
+// both directions and when wrapping.
+TEST_F(Widgets, NeighboursInGroupEightAndTheFirstMetOfEqualPositions)
+{
+    enum Direction { kRight, kLeft, kUp, kDown };
+    struct Spot {
+        float x, y;
+        int32_t groups;
+    };
+    constexpr int32_t kFirstMet = -2;  // the first met of the first two
+    struct Case {
+        const char* what;
+        Direction direction;
+        bool wrap;
+        int32_t group;
+        std::vector<Spot> others;
+        int32_t found;  // an index into others, -1 for none, or kFirstMet
+    };
+    const Case cases[] = {
+        {"group 8", kRight, false, 8, {{200, 100, 0x80}}, 0},
+        {"group 8 passes a widget outside it", kRight, false, 8, {{200, 100, 0x40}, {300, 100, 0x80}}, 1},
+        {"group 9 is none", kRight, false, 9, {{200, 100, 0xFF}}, -1},
+        {"right", kRight, false, 0, {{200, 100, 0}, {200, 100, 0}}, kFirstMet},
+        {"left", kLeft, false, 0, {{50, 100, 0}, {50, 100, 0}}, kFirstMet},
+        {"right, wrapped", kRight, true, 0, {{50, 100, 0}, {50, 100, 0}}, kFirstMet},
+        {"left, wrapped", kLeft, true, 0, {{200, 100, 0}, {200, 100, 0}}, kFirstMet},
+        {"up", kUp, false, 0, {{100, 50, 0}, {100, 50, 0}}, kFirstMet},
+        {"down", kDown, false, 0, {{100, 200, 0}, {100, 200, 0}}, kFirstMet},
+    };
+    auto place = [&](float x, float y, int32_t groups) {
+        Widget* w = Add(new Widget(Widget::kFocusable, ""));
+        w->SetScreenX(x);
+        w->SetScreenY(y);
+        w->relativeWidth = 10.0f / 640.0f;
+        w->relativeHeight = 10.0f / 480.0f;
+        w->navigationGroups = groups;
+        w->UpdateLayout();
+        return w;
+    };
+    for (const Case& c : cases) {
+        Widget* from = place(100, 100, 0);
+        std::vector<Widget*> others;
+        for (const Spot& spot : c.others)
+            others.push_back(place(spot.x, spot.y, spot.groups));
+        Widget* expected = c.found >= 0 ? others[size_t(c.found)] : nullptr;
+        if (c.found == kFirstMet) {
+            level->ForEachActor([&](Actor* actor) {
+                if (!expected && (actor == others[0] || actor == others[1]))
+                    expected = static_cast<Widget*>(actor);
+            });
+        }
+        Widget* found = c.direction == kRight ? from->FindNeighbourRight(0.0f, c.wrap, c.group)
+                      : c.direction == kLeft  ? from->FindNeighbourLeft(0.0f, c.wrap, c.group)
+                      : c.direction == kUp    ? from->FindNeighbourUp(0.0f, c.wrap, c.group)
+                                              : from->FindNeighbourDown(0.0f, c.wrap, c.group);
+        EXPECT_EQ(found, expected) << c.what;
+        for (Widget* w : others)
+            w->SetFocusable(false);
+        from->SetFocusable(false);
+    }
+}
+
 TEST_F(Widgets, TextAlignedInAHeightBeyondTheIntegersStaysAtItsBottom)
 {
     // The alignment snaps to whole pixels; a height past the integers snaps
