@@ -234,8 +234,8 @@ TEST_F(SampleWorldSavedGames, AnEmptySlotSaysSoAndBackReturnsToTheMenu)
     EXPECT_EQ(TextOf(SampleFrontEnd::kLoadStatus), "Saved games: 0");
     EXPECT_EQ(History("MemoryUnit.hst")->GetValue(SampleFrontEnd::kContinueSlotItem), 0)
         << "the game's slot stays";
-    // Down to "Back": the menu again.
-    ASSERT_TRUE(RunUntil([] { return TopIs("Begin"); }, 1.0f));
+    // Down to "Back": the menu again, the one a player comes back to.
+    ASSERT_TRUE(RunUntil([] { return TopIs("FrontEndBackground"); }, 1.0f));
     EXPECT_NE(Find(SampleFrontEnd::kLoad), nullptr);
 }
 
