@@ -207,6 +207,18 @@ TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
             WeaponInventory::GetAmmoLimit(kWeaponSniperPistol, 0)));
 }
 
+// Back (Escape) on any item leaves the screen for the menu, as "Back" does.
+TEST_F(SampleWorldSavedGames, EscapeReturnsToTheMenu)
+{
+    Tools::PadScriptWriter w = ToTheLoadScreen();
+    w.After("LoadGame").Frame(10, { "kPadKeyDown" }).Frame(13, { "kPadKeyEscape" });
+    Script(w.Str());
+    Start();
+    ASSERT_TRUE(RunUntil([] { return TopIs("LoadGame"); }, 1.0f));
+    ASSERT_TRUE(RunUntil([] { return TopIs("FrontEndBackground"); }, 1.0f));
+    EXPECT_EQ(History("MemoryUnit.hst")->GetValue(SampleFrontEnd::kContinueSlotItem), 0) << "no slot chosen";
+}
+
 TEST_F(SampleWorldSavedGames, AnEmptySlotSaysSoAndBackReturnsToTheMenu)
 {
     Tools::PadScriptWriter w = ToTheLoadScreen();

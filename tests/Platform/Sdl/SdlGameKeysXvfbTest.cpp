@@ -3,8 +3,8 @@
 // pump, the window messages and their accelerators, the window keys and the
 // devices of pad 0, as a player's would. Through the menu into "Versus" (its
 // mode stepped right and back), the match paused and resumed, paused again
-// and left for the menu, whose back moves the marker to "Quit". Run under
-// xvfb-run.
+// and left for the menu, whose back moves the marker to "Quit"; then the
+// mouse over "Versus" and a click start the match again. Run under xvfb-run.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -22,6 +22,7 @@
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
 #include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/Widget.h"
 #include "Platform/Sdl/SdlBackend.h"
 #include "Platform/Win32/RegistryStore.h"
 #include "Platform/Win32/Win32.h"
@@ -39,7 +40,7 @@ using Tools::SampleFrontEnd;
 using Tools::SamplePause;
 
 // What the player does; each way of playing says how.
-enum class Act { None, Down, Right, Left, Select, Pause, Back };
+enum class Act { None, Down, Right, Left, Select, Pause, Back, PointAtVersus, Click };
 
 // A press: its control held for a few frames, then let go.
 struct Way {
@@ -132,6 +133,31 @@ protected:
     // controller's stick, d-pad and buttons.
     void Hold(Act act, bool down, Uint32 id)
     {
+        // The mouse in both ways of playing: over "Versus", then its button.
+        if (act == Act::PointAtVersus || act == Act::Click) {
+            SDL_Event e{};
+            if (act == Act::PointAtVersus) {
+                if (!down)
+                    return;
+                Actor* actor = Top() ? Top()->FindActorByName(SampleFrontEnd::kVersus) : nullptr;
+                Widget* versus = actor ? AsWidget(actor) : nullptr;
+                ASSERT_NE(versus, nullptr);
+                m_pointer = {int(versus->x + versus->width / 2), int(versus->y + versus->height / 2)};
+                e.type = SDL_MOUSEMOTION;
+                e.motion.windowID = id;
+                e.motion.x = m_pointer.x;
+                e.motion.y = m_pointer.y;
+            } else {
+                e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.windowID = id;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.x = m_pointer.x;
+                e.button.y = m_pointer.y;
+            }
+            SDL_PushEvent(&e);
+            return;
+        }
         if (GetParam().controller) {
             switch (act) {
             case Act::Down: // the left stick, pushed down
@@ -152,7 +178,7 @@ protected:
             case Act::Back:
                 SDL_JoystickSetVirtualButton(m_stick, SDL_CONTROLLER_BUTTON_B, down);
                 return;
-            case Act::None:
+            default:
                 return;
             }
         }
@@ -164,7 +190,7 @@ protected:
         case Act::Select:
         case Act::Pause: key = SDL_SCANCODE_RETURN; break;
         case Act::Back: key = SDL_SCANCODE_ESCAPE; break;
-        case Act::None: return;
+        default: return;
         }
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -179,6 +205,7 @@ protected:
     Platform::SdlBackend m_sdl;
     int m_virtualIndex = -1;
     SDL_Joystick* m_stick = nullptr;
+    SDL_Point m_pointer{0, 0};
 };
 
 TEST_P(SdlGameKeys, TheMenuVersusAndThePauseScreen)
@@ -206,7 +233,11 @@ TEST_P(SdlGameKeys, TheMenuVersusAndThePauseScreen)
         {"down moves the marker to the quit", [] { return FocusIs(SamplePause::kQuit); }, Act::Select},
         {"select quits to the menu",
          [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); }, Act::Back},
-        {"back on the menu moves the marker to Quit", [] { return FocusIs(SampleFrontEnd::kQuit); }, Act::None},
+        {"back on the menu moves the marker to Quit", [] { return FocusIs(SampleFrontEnd::kQuit); },
+         Act::PointAtVersus},
+        {"the pointer over Versus moves the marker there", [] { return FocusIs(SampleFrontEnd::kVersus); },
+         Act::Click},
+        {"a click starts the match again", [] { return TopIs("Arena"); }, Act::None},
     };
     constexpr int kPressFrames = 4;
     constexpr int kMostFramesAStep = 900;
