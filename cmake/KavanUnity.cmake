@@ -5,6 +5,8 @@
 set(KAVAN_UNITY_SKIP
   # Its header and StringResources.h both define CP_ACP.
   Platform/Win32/TextConversion.cpp
+  # The game's classes (Font) beside the X11 headers of the other SDL tests.
+  tests/Platform/Sdl/SdlGameKeysXvfbTest.cpp
 )
 
 # kavan_unity_groups(): at the end of a CMakeLists.txt, batches the sources of

@@ -1248,7 +1248,7 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ok = ok && GameHistorySamples(w) && GameObjectTypes(w);
     for (const SampleFrontEnd::File& file : SampleFrontEnd::Files(SampleDataSet::kFirstLevel))
         ok = ok && w.File(file.path, file.bytes);
-    for (const SamplePause::File& file : SamplePause::Files(SampleFrontEnd::kScreen))
+    for (const SamplePause::File& file : SamplePause::Files(SampleFrontEnd::kBackground))
         ok = ok && w.File(file.path, file.bytes);
 
     // Texts, English and four translations.

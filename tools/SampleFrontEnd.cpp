@@ -77,24 +77,39 @@ LinkBlock Pressed(int32_t button, std::vector<LinkEntry> events)
     return S::Button(S::kPressed, button, std::move(events));
 }
 
-// The links of a menu item: down and up move the focus (and the pad with
-// it) to the nearest focusable widget below or above; any press restarts
-// the idle timer; select does what the item is for.
-std::vector<LinkBlock> ItemLinks(std::vector<LinkEntry> onSelect)
+// What an item does with the pad: down and up move the focus (and the pad
+// with it) to the nearest focusable widget below or above; select does what
+// the item is for, back (Escape) what the screen's way back is. On the menu
+// a run starts at, any press first starts its idle timer again: first, as
+// once a link has moved the pad on with the focus, this item's later links
+// no longer see it.
+struct ItemActions {
+    std::vector<LinkEntry> onSelect;
+    std::vector<LinkEntry> onBack;
+    bool restartsIdleTimer = false;
+};
+
+std::vector<LinkBlock> ItemLinks(ItemActions actions)
 {
-    LinkBlock any;
-    any.cause = "CoBu";
-    any.causeKeys = {LinkKey::Int("C", 0), LinkKey::Int("Any", 0xFFFFFF)};
-    any.events = {LinkEntry{"Start timer",
-                            {LinkKey::Float("eD", SampleFrontEnd::kIdleSeconds), LinkKey::Int("eS", kNamedTarget),
-                             LinkKey::Text("eA", SampleFrontEnd::kRoot)}}};
-    return { Pressed(S::kButtonDown, { LinkEntry { "Focus.", { LinkKey::Int("A", 2) } } }),
-        Pressed(S::kButtonUp, { LinkEntry { "Focus.", { LinkKey::Int("A", 3) } } }), any,
-        Pressed(S::kButtonSelect, std::move(onSelect)) };
+    std::vector<LinkBlock> links;
+    if (actions.restartsIdleTimer) {
+        LinkBlock any;
+        any.cause = "CoBu";
+        any.causeKeys = {LinkKey::Int("C", 0), LinkKey::Int("Any", 0xFFFFFF)};
+        any.events = {LinkEntry{"Start timer",
+                                {LinkKey::Float("eD", SampleFrontEnd::kIdleSeconds), LinkKey::Int("eS", kNamedTarget),
+                                 LinkKey::Text("eA", SampleFrontEnd::kRoot)}}};
+        links.push_back(any);
+    }
+    links.push_back(Pressed(S::kButtonDown, {LinkEntry{"Focus.", {LinkKey::Int("A", 2)}}}));
+    links.push_back(Pressed(S::kButtonUp, {LinkEntry{"Focus.", {LinkKey::Int("A", 3)}}}));
+    links.push_back(Pressed(S::kButtonSelect, std::move(actions.onSelect)));
+    if (!actions.onBack.empty())
+        links.push_back(Pressed(S::kButtonBack, std::move(actions.onBack)));
+    return links;
 }
 
-ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vector<LinkEntry> onSelect,
-                  float width = 0.4f)
+ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, ItemActions actions, float width = 0.4f)
 {
     ScreenWidget item { name,
         { S::Placement(fromTop), S::Size(width, 0.07f),
@@ -102,7 +117,7 @@ ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vect
             PropertyNode::Int("w_sp", 1), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
             PropertyNode::Int("w_bc", 0x6E4A2C), PropertyNode::Float("w_ba", 0.8f),
             PropertyNode::Float("w_fsx", 1.5f), PropertyNode::Float("w_fsy", 1.5f) },
-        ItemLinks(std::move(onSelect)), {} };
+        ItemLinks(std::move(actions)), {} };
     return item;
 }
 
@@ -126,9 +141,8 @@ std::vector<LinkEntry> StepMode(bool right)
             set("Multiplayer.hst", 1, 8), set("MultiAdvancedOptions.hst", 1, 9), set("MultiPlayerJoin.hst", 6, 9)};
 }
 
-// A screen's proxy and its world settings: the front end reads the
-// keyboard, the mouse and the pads (flag 1); it is no 3D world (flag 2): no
-// camera, the game's own listener.
+// A screen's proxy and its world settings: a front-end screen, on the
+// window's keys (SampleScreen::kLevelFlags).
 void AddScreenActors(ScreenWriter& screen, const std::string& prefix)
 {
     InstanceActor proxy;
@@ -139,11 +153,14 @@ void AddScreenActors(ScreenWriter& screen, const std::string& prefix)
     screen.Actor(proxy);
     InstanceActor world;
     world.type = "$/Data/Actors/World/World.atr";
-    world.properties = {PropertyNode::Text("Name", prefix + "_world"), PropertyNode::Int("iTyp", 1)};
+    world.properties = {PropertyNode::Text("Name", prefix + "_world"), PropertyNode::Int("iTyp", S::kLevelFlags)};
     screen.Actor(world);
 }
 
-std::string MenuInstances(const std::string& meadow)
+// The menu. The one a run starts at (`idleStart`) starts the Meadow by
+// itself when nobody presses a button for a while, so that unattended runs
+// reach a level; the one a player comes back to waits for the player.
+std::string MenuInstances(const std::string& meadow, bool idleStart)
 {
     ScreenWriter screen(kWidgetType);
     ScreenWidget root { SampleFrontEnd::kRoot,
@@ -151,15 +168,24 @@ std::string MenuInstances(const std::string& meadow)
             PropertyNode::Float("w_ba", 1.0f), PropertyNode::Text("w_bm", kEmblem),
             PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1) },
         {}, {} };
-    // The root, always updated, starts the Meadow when nobody presses a
-    // button for a while; the items' presses start its timer again.
-    LinkBlock setup;
-    setup.cause = "Setup";
-    setup.events = {LinkEntry{"Start timer", {LinkKey::Float("eD", SampleFrontEnd::kIdleSeconds)}}};
-    LinkBlock expired;
-    expired.cause = "Timer Expired";
-    expired.events = StartTheMeadow(meadow);
-    root.links = {setup, expired};
+    // The root, always updated, keeps the idle timer; the items' presses
+    // start it again.
+    if (idleStart) {
+        LinkBlock setup;
+        setup.cause = "Setup";
+        setup.events = {LinkEntry{"Start timer", {LinkKey::Float("eD", SampleFrontEnd::kIdleSeconds)}}};
+        LinkBlock expired;
+        expired.cause = "Timer Expired";
+        expired.events = StartTheMeadow(meadow);
+        root.links = {setup, expired};
+    }
+    // Back (Escape) on the menu moves the marker to "Quit".
+    auto item = [idleStart](std::vector<LinkEntry> onSelect) {
+        return ItemActions{std::move(onSelect),
+                           {LinkEntry{"Focus.", {LinkKey::Int("A", 0), LinkKey::Int("eS", kNamedTarget),
+                                                 LinkKey::Text("eA", SampleFrontEnd::kQuit)}}},
+                           idleStart};
+    };
     root.children.push_back(ScreenWidget { SampleFrontEnd::kTitle,
         { S::Placement(0.18f), S::Size(0.8f, 0.12f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
             PropertyNode::Int("w_tmn", 3), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
@@ -167,7 +193,7 @@ std::string MenuInstances(const std::string& meadow)
             PropertyNode::Int("w_fc", 0x40C0F0), PropertyNode::Float("w_dsx", 1.0f),
             PropertyNode::Float("w_dsy", 1.0f), PropertyNode::Int("w_dsc", 0x101010) },
         {}, {} });
-    ScreenWidget start = Item(SampleFrontEnd::kStart, 1, ItemAt(0), StartTheMeadow(meadow));
+    ScreenWidget start = Item(SampleFrontEnd::kStart, 1, ItemAt(0), item(StartTheMeadow(meadow)));
     // The first focus, with pad 0.
     LinkBlock focus;
     focus.cause = "Setup";
@@ -175,7 +201,7 @@ std::string MenuInstances(const std::string& meadow)
     start.links.insert(start.links.begin(), focus);
     root.children.push_back(start);
     // "Versus" starts the match the multiplayer history files describe.
-    ScreenWidget versus = Item(SampleFrontEnd::kVersus, 5, ItemAt(1), {LinkEntry{"FE:SMP", {}}});
+    ScreenWidget versus = Item(SampleFrontEnd::kVersus, 5, ItemAt(1), item({LinkEntry{"FE:SMP", {}}}));
     versus.links.push_back(Pressed(S::kButtonRight, StepMode(true)));
     versus.links.push_back(Pressed(S::kButtonLeft, StepMode(false)));
     root.children.push_back(versus);
@@ -193,8 +219,8 @@ std::string MenuInstances(const std::string& meadow)
     root.children.push_back(mode);
     // "Load" goes to the screen of the saved games.
     const LinkEntry toLoad{"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleFrontEnd::kLoadScreen)}};
-    root.children.push_back(Item(SampleFrontEnd::kLoad, SampleFrontEnd::kTextLoad, ItemAt(2), {toLoad}));
-    root.children.push_back(Item(SampleFrontEnd::kQuit, 2, ItemAt(3), {LinkEntry{"XBOX:DASH", {}}}));
+    root.children.push_back(Item(SampleFrontEnd::kLoad, SampleFrontEnd::kTextLoad, ItemAt(2), item({toLoad})));
+    root.children.push_back(Item(SampleFrontEnd::kQuit, 2, ItemAt(3), item({LinkEntry{"XBOX:DASH", {}}})));
     // "Language #": the marker takes the value of the language option.
     root.children.push_back(ScreenWidget { SampleFrontEnd::kLanguageLabel,
         { S::Placement(0.93f), S::Size(0.5f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
@@ -268,6 +294,9 @@ std::string LoadScreenInstances()
             PropertyNode::Float("w_dsx", 1.0f), PropertyNode::Float("w_dsy", 1.0f),
             PropertyNode::Int("w_dsc", 0x101010) },
         {}, {} });
+    // "Back", or back (Escape) on any item, goes to the menu a player comes
+    // back to.
+    const LinkEntry toMenu { "Level", { LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleFrontEnd::kBackground) } };
     for (int32_t slot = 0; slot < SampleFrontEnd::kSlots; ++slot) {
         // Only a slot the check found a save in is loaded: the device
         // answers a load of an empty slot as done, with nothing read.
@@ -279,11 +308,12 @@ std::string LoadScreenInstances()
         const std::string command = "game" + std::to_string(slot);
         ScreenWidget item = Item(SampleFrontEnd::SlotWidget(slot).c_str(),
             SampleFrontEnd::kSlotTexts + 2 * slot, 0.36f + 0.1f * float(slot),
-            { found(1),
-                LinkEntry { "Hist",
-                    { LinkKey::Int("Fnc", 0), LinkKey::Text("HstF", "MemoryUnit"),
-                        LinkKey::Int("Itm", SampleFrontEnd::kContinueSlotItem), LinkKey::Int("Val", slot) } },
-                LinkEntry { "MemU.", { LinkKey::Int("A", 1), LinkKey::Text("FNam", command) } } },
+            { { found(1),
+                  LinkEntry { "Hist",
+                      { LinkKey::Int("Fnc", 0), LinkKey::Text("HstF", "MemoryUnit"),
+                          LinkKey::Int("Itm", SampleFrontEnd::kContinueSlotItem), LinkKey::Int("Val", slot) } },
+                  LinkEntry { "MemU.", { LinkKey::Int("A", 1), LinkKey::Text("FNam", command) } } },
+                { toMenu } },
             0.6f);
         item.links.push_back(Pressed(S::kButtonSelect, { found(0), SayOnFoot(SampleFrontEnd::kTextNoSave) }));
         item.keys.push_back(PropertyNode::Text("w_thf", "MemoryUnit.hst"));
@@ -296,8 +326,7 @@ std::string LoadScreenInstances()
         }
         root.children.push_back(item);
     }
-    root.children.push_back(Item(SampleFrontEnd::kLoadBack, SampleFrontEnd::kTextBack, 0.8f,
-        { LinkEntry { "Level", { LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleFrontEnd::kScreen) } } }));
+    root.children.push_back(Item(SampleFrontEnd::kLoadBack, SampleFrontEnd::kTextBack, 0.8f, { { toMenu }, { toMenu } }));
     // "Saved games: #", the number the space check found.
     root.children.push_back(ScreenWidget { SampleFrontEnd::kLoadStatus,
         { S::Placement(0.88f), S::Size(0.8f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
@@ -383,13 +412,18 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
     begin.name = kScreen;
     begin.instances = {"$/Data/Levels/U_Zentrafold/Screens/Begin/Begin.ati"};
     files.push_back({std::string(kFolder) + "Begin.atr", Bytes(ActorTypeText({begin}))});
-    // The level a match's scoreboard goes back to shows the same menu.
+    // The level a player comes back to (from a match's scoreboard, the
+    // pause screen's quit, the saved games' screen) shows the same menu,
+    // without the idle start.
     ActorTypeDescription background = begin;
     background.name = kBackground;
+    background.instances = {"$/Data/Levels/U_Zentrafold/Screens/FrontEndBackground/FrontEndBackground.ati"};
     files.push_back({"Data/Levels/U_Zentrafold/Screens/FrontEndBackground/FrontEndBackground.atr",
                      Bytes(ActorTypeText({background}))});
+    files.push_back({"Data/Levels/U_Zentrafold/Screens/FrontEndBackground/FrontEndBackground.ati",
+                     Bytes(MenuInstances(meadow, false))});
     files.push_back({std::string(kFolder) + "Widget.atr", Bytes(ActorTypeText({ScreenWriter::WidgetType(kWidgetType)}))});
-    files.push_back({std::string(kFolder) + "Begin.ati", Bytes(MenuInstances(meadow))});
+    files.push_back({std::string(kFolder) + "Begin.ati", Bytes(MenuInstances(meadow, true))});
     // Pictures are opened by their ".dds" name, whatever their kind.
     files.push_back({"Data/Textures/OnScreenGraphics/FrontEnd/osg_fe_emblem.dds", Emblem()});
     // The loading screen's picture and the eight frames of its turning club.

@@ -48,7 +48,9 @@ struct SampleFrontEnd {
     // first at which the menu reads the pad: the Meadow then runs from
     // frame 2 on (a frame later than it would without a menu).
     static const char* const kPassMenuScript;
-    // The level a match's scoreboard returns to: the same menu.
+    // The level a player comes back to (a match's scoreboard, the pause
+    // screen's quit, the saved games' "Back"): the same menu, which waits
+    // for the player (no idle start).
     static const char* const kBackground;
 
     // The saved games' screen and its widgets; slot n (0 to 3) is the

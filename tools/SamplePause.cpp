@@ -65,9 +65,8 @@ std::vector<LinkEntry> QuitToMenu(const std::string& menu)
 }
 
 // Down and up move the focus (and the pad with it); select does what the
-// item is for; the pause button resumes from either item, as a second press
-// of pause is expected to, when let go as the player's pause opens the
-// screen.
+// item is for; back (Escape) resumes from either item, and so does the pause
+// button of the devices' pad, let go as the player's pause opens the screen.
 ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vector<LinkEntry> onSelect)
 {
     return ScreenWidget { name,
@@ -79,6 +78,7 @@ ScreenWidget Item(const char* name, int32_t textNumber, float fromTop, std::vect
         { S::Button(S::kPressed, S::kButtonDown, { LinkEntry { "Focus.", { LinkKey::Int("A", 2) } } }),
             S::Button(S::kPressed, S::kButtonUp, { LinkEntry { "Focus.", { LinkKey::Int("A", 3) } } }),
             S::Button(S::kPressed, S::kButtonSelect, std::move(onSelect)),
+            S::Button(S::kPressed, S::kButtonBack, Resume()),
             S::Button(S::kReleased, S::kButtonPause, Resume()) },
         {} };
 }
@@ -118,11 +118,10 @@ std::string ScreenInstances(const std::string& menu)
     proxy.properties = { PropertyNode::Text("Name", "pause_proxy"), PropertyNode::Vector("Pos", { 0, 0, 0 }),
         PropertyNode::Vector("Scale", { S::kProxyWidth, S::kProxyHeight, 1 }) };
     screen.Actor(proxy);
-    // Like the menu: it reads the devices (flag 1), so the pad stays in the
-    // mode the level below had; no 3D world of its own (no flag 2).
+    // A front-end screen like the menu: the window's keys work it.
     InstanceActor world;
     world.type = "$/Data/Actors/World/World.atr";
-    world.properties = {PropertyNode::Text("Name", "pause_world"), PropertyNode::Int("iTyp", 1)};
+    world.properties = {PropertyNode::Text("Name", "pause_world"), PropertyNode::Int("iTyp", S::kLevelFlags)};
     screen.Actor(world);
     return screen.Text();
 }

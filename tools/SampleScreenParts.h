@@ -20,8 +20,15 @@ struct SampleScreen {
     static constexpr int32_t kButtonRight = 1;   // 0x2
     static constexpr int32_t kButtonUp = 2;      // 0x4
     static constexpr int32_t kButtonDown = 3;    // 0x8
+    static constexpr int32_t kButtonBack = 4;    // 0x10 (Escape gives 0x30)
     static constexpr int32_t kButtonSelect = 6;  // 0x40
     static constexpr int32_t kButtonPause = 19;  // 0x80000
+    // A screen's level flag word ("iTyp"): bit 1 makes it the front-end
+    // level the program's window keys, mouse buttons and text entry look
+    // for; bit 0 clear has pad 0 read the window's keys (arrows, Enter,
+    // Space, Escape, the mouse buttons) while it is on top, not the action
+    // map, which binds none of them to the bits the screens read.
+    static constexpr int32_t kLevelFlags = 2;
     // "CoBu" states: pressed or let go in this frame.
     static constexpr int32_t kPressed = 0;
     static constexpr int32_t kReleased = 1;

@@ -523,12 +523,14 @@ LRESULT MouseButtonAllowed(bool running, bool device)
     return running && device ? 1 : 0;
 }
 
-// A mouse button stands for pad 0's keys: held and pressed in this frame,
-// or not held and released.
+// A mouse button stands for pad 0's keys. A press joins the window keys of
+// the next pad update, as a key's does: set into the pad's held and pressed
+// words at once, it would be read by nobody, as that update (which comes
+// before the game reads the pad) takes the held word for the previous
+// frame's and turns the click into a release.
 void PressPadKeys(uint32_t keys)
 {
-    SetPadHeldBits(0, GetPadState(0).held | keys);
-    SetPadPressedBits(0, GetPadState(0).pressed | keys);
+    AddWindowKeyBits(keys);
 }
 
 void ReleasePadKeys(uint32_t keys)

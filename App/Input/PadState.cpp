@@ -119,6 +119,11 @@ HRESULT MapWindowKey(HWND, UINT message, WPARAM key, LPARAM)
     return E_FAIL;
 }
 
+void AddWindowKeyBits(uint32_t bits)
+{
+    g_windowKeyBits |= bits;
+}
+
 void ResetPadState()
 {
     g_pad = PadState{};

@@ -67,6 +67,9 @@ void SetPadInputMode(int mode);
 int GetPadInputMode();
 // First for every window message: gathers the window keys. 0 when taken, else E_FAIL.
 HRESULT MapWindowKey(HWND window, UINT message, WPARAM key, LPARAM lParam);
+// Adds bits to the window keys gathered for the next update (the mouse
+// buttons of the front end).
+void AddWindowKeyBits(uint32_t bits);
 // Clears pad 0; window-key mode.
 void ResetPadState();
 

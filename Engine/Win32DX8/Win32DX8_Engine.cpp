@@ -267,10 +267,26 @@ void Win32DX8_Engine::EndFrame(bool present)
     m_frameHistoryWithoutPresent.Start();
 }
 
+void Win32DX8_Engine::FitToRenderTarget(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const
+{
+    if (!m_renderTarget || m_renderTarget == &m_screenTexture || m_screenWidth <= 0 || m_screenHeight <= 0)
+        return;
+    const TextureImage& target = *m_renderTarget;
+    const int64_t width = target.levelCount > 1 ? target.LevelWidth(0) : target.width;
+    const int64_t height = target.levelCount > 1 ? target.LevelHeight(0) : target.height;
+    if (width <= 0 || height <= 0)
+        return;
+    *left = int32_t(*left * width / m_screenWidth);
+    *right = int32_t(*right * width / m_screenWidth);
+    *top = int32_t(*top * height / m_screenHeight);
+    *bottom = int32_t(*bottom * height / m_screenHeight);
+}
+
 void Win32DX8_Engine::ApplyCameraViewport()
 {
     int32_t left, top, right, bottom;
     m_camera.GetViewport(&left, &top, &right, &bottom);
+    FitToRenderTarget(&left, &top, &right, &bottom);
     m_viewport = D3DVIEWPORT9{DWORD(left), DWORD(top), DWORD(right - left), DWORD(bottom - top), 0.01f, 1.0f};
     if (m_device)
         CheckDXResult(m_device->SetViewport(&m_viewport), __FILE__, __LINE__);

@@ -93,6 +93,14 @@ public:
 private:
     // The current camera's rectangle, depth 0.01 to 1.
     void ApplyCameraViewport();
+    // A screen rectangle on the current render target. A full-screen
+    // effect's capture puts a target of its own (512 x 512) in place of the
+    // screen while the scene is drawn, and draws that picture back over the
+    // whole screen: the scene's rectangle is scaled to the target with it, so
+    // that the whole view lands in the picture (the screen's own rectangle
+    // would reach past a smaller target, which refuses it, or fill only a
+    // corner of a larger one). On the screen the rectangle stays.
+    void FitToRenderTarget(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
 
     HWND m_window = nullptr;
     IDirect3D9* m_direct3D = nullptr;

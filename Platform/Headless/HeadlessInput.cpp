@@ -37,7 +37,7 @@ void HeadlessInput::Reset()
     m_screenDraws = 0;
 }
 
-void HeadlessInput::AttachJoystick(const std::string& name, int axes, int buttons)
+void HeadlessInput::AttachJoystick(const std::string& name, int axes, int buttons, bool standardPad)
 {
     InputDeviceDescription joystick;
     joystick.kind = InputDeviceKind::Joystick;
@@ -46,6 +46,7 @@ void HeadlessInput::AttachJoystick(const std::string& name, int axes, int button
     joystick.name = name;
     joystick.axes = axes;
     joystick.buttons = buttons;
+    joystick.standardPad = standardPad;
     m_attached.push_back(joystick);
 }
 

@@ -39,7 +39,8 @@ public:
     void Reset();
 
     // Devices are named "Keyboard", "Mouse" and by the names given here.
-    void AttachJoystick(const std::string& name, int axes = 4, int buttons = 12);
+    // A standard pad is a game controller of the standard layout (InputDeviceDescription).
+    void AttachJoystick(const std::string& name, int axes = 4, int buttons = 12, bool standardPad = false);
     // The device goes away: its objects lose their input for good.
     void Unplug(const std::string& name);
     // Another program takes the foreground: foreground devices lose their input.

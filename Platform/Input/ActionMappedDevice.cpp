@@ -201,8 +201,9 @@ std::vector<ActionMappedDevice::Mapped> ActionMappedDevice::Map(const DIACTIONFO
     for (DWORD i = 0; i < format.dwNumActions; ++i) {
         const DIACTIONA& row = format.rgoAction[i];
         DWORD control = 0;
-        if (DefaultControlOf(row.dwSemantic, m_description.kind, &control) && HasControl(control) &&
-            find(control) == out.end())
+        const bool known = DefaultControlOf(row.dwSemantic, m_description.kind, &control) ||
+                           (m_description.standardPad && StandardPadControlOf(row.dwSemantic, &control));
+        if (known && HasControl(control) && find(control) == out.end())
             out.push_back({control, row.uAppData, int(i), (row.dwFlags & DIA_APPFIXED) != 0});
     }
     // Then the player's lines for this kind of device, in order.

@@ -125,6 +125,30 @@ bool DefaultControlOf(DWORD semantic, InputDeviceKind kind, DWORD* control)
     return false;
 }
 
+bool StandardPadControlOf(DWORD semantic, DWORD* control)
+{
+    struct StandsFor {
+        DWORD semantic;
+        int button;
+    };
+    static const StandsFor kButtons[] = {
+        {0x81000439, 0},  // Space: A
+        {0x8100041D, 1},  // Left Ctrl: B
+        {0x81000410, 2},  // Q: X
+        {0x81000412, 3},  // E: Y
+        {0x8100041C, 6},  // Enter: Start
+        {0x8200040D, 9},  // mouse button 1: left shoulder
+        {0x8200040C, 10}, // mouse button 0: right shoulder
+    };
+    for (const StandsFor& b : kButtons) {
+        if (b.semantic == semantic) {
+            *control = ButtonControl(b.button);
+            return true;
+        }
+    }
+    return false;
+}
+
 const char* KeyName(BYTE scanCode)
 {
     for (const KeyEntry& k : kKeys)

@@ -34,6 +34,14 @@ bool IsAxisSemantic(DWORD semantic);
 // the semantic belongs to another kind of device or names no control.
 bool DefaultControlOf(DWORD semantic, InputDeviceKind kind, DWORD* control);
 
+// A game controller of the standard layout (buttons in the order A, B, X,
+// Y, Back, Guide, Start, the sticks, the shoulders, the d-pad) has no
+// semantics of its own: its buttons take the rows of the keys and mouse
+// buttons they stand for, A Space, B Left Ctrl, X Q, Y E, Start Enter, the
+// left shoulder mouse button 1, the right shoulder mouse button 0, so that
+// it does what those do. False for any other semantic.
+bool StandardPadControlOf(DWORD semantic, DWORD* control);
+
 // Key names ("W", "Space", "Left Ctrl", "Numpad 8", "F1" ...); null for a
 // scan code without a key.
 const char* KeyName(BYTE scanCode);

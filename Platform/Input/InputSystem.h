@@ -21,6 +21,8 @@ struct InputDeviceDescription {
     std::string name; // also the name its calls are recorded and scripted by
     int axes = 0;
     int buttons = 0;
+    // A game controller of the standard layout (StandardPadControlOf).
+    bool standardPad = false;
 };
 
 // This layer's device ids: a fixed first part, the kind and a number.

@@ -82,7 +82,13 @@ WORD VirtualKeyFromScancode(int scancode)
     }
 }
 
-SdlBackend::SdlBackend() = default;
+SdlBackend::SdlBackend()
+    : m_padKeys([this](WORD key, bool down, int scancode) {
+        if (HWND window = FocusedWindow())
+            Windows().OnKey(window, key, down, BYTE(scancode));
+    })
+{
+}
 
 SdlBackend::~SdlBackend()
 {
@@ -293,6 +299,8 @@ void SdlBackend::NativeDestroyWindow(HWND window)
     SDL_DestroyWindow(it->second);
     m_windows.erase(it);
     m_expectedSizes.erase(window);
+    if (m_focused == window)
+        m_focused = nullptr;
 }
 
 void SdlBackend::NativeShowWindow(HWND window, int command)
@@ -423,6 +431,15 @@ HWND SdlBackend::HandleOf(uint32_t windowId) const
     return nullptr;
 }
 
+HWND SdlBackend::FocusedWindow() const
+{
+    if (m_focused)
+        return m_focused;
+    // Focus that came before the window was ours to track.
+    SDL_Window* focus = m_videoStarted ? SDL_GetKeyboardFocus() : nullptr;
+    return focus ? HandleOf(SDL_GetWindowID(focus)) : nullptr;
+}
+
 void SdlBackend::ExpectSize(HWND window, int width, int height)
 {
     m_expectedSizes[window] = {width, height};
@@ -441,9 +458,12 @@ void SdlBackend::Translate(const SDL_Event& e)
         SDL_GetWindowSize(w, &width, &height);
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_focused = hwnd;
             ws.OnActivate(hwnd, true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (m_focused == hwnd)
+                m_focused = nullptr;
             ws.OnActivate(hwnd, false);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -495,6 +515,12 @@ void SdlBackend::Translate(const SDL_Event& e)
             ws.OnKey(hwnd, vk, e.type == SDL_KEYDOWN, BYTE(e.key.keysym.scancode));
         break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERDEVICEREMOVED:
+        m_padKeys.Take(e);
+        break;
     case SDL_MOUSEMOTION:
         if (HWND hwnd = HandleOf(e.motion.windowID))
             ws.OnMouseMove(hwnd, e.motion.x, e.motion.y);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/Backend.h"
+#include "Platform/Sdl/SdlPadKeys.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
@@ -65,6 +66,8 @@ private:
     HWND HandleOf(uint32_t windowId) const;
     void ApplyCursor();
     void Translate(const ::SDL_Event& event);
+    // The window the keyboard (and a controller's keys) goes to.
+    HWND FocusedWindow() const;
 
     bool m_videoStarted = false;
     bool m_videoFailed = false;
@@ -80,6 +83,8 @@ private:
     std::unique_ptr<FfmpegGraphFactory> m_videoGraphs;
     std::unique_ptr<SdlDialogView> m_dialogView; // dialogs drawn with Dear ImGui
     std::unique_ptr<SdlInput> m_input;
+    HWND m_focused = nullptr;
+    SdlPadKeys m_padKeys;
 };
 
 // Maps an SDL scan code to the program's virtual key (0 for none).

@@ -218,6 +218,7 @@ std::vector<InputDeviceDescription> SdlInput::AttachedDevices()
             d.name = name ? name : "Game Controller";
             d.axes = 6;
             d.buttons = std::min(int(SDL_CONTROLLER_BUTTON_MAX), kJoystickButtons);
+            d.standardPad = true;
         } else {
             const char* name = SDL_JoystickName(open->joystick);
             d.name = name ? name : "Joystick";

@@ -559,11 +559,21 @@ TEST_F(TextEntryTest, MouseButtonsSetTheirPadBitsAndHoverMovesTheFocus)
 {
     Build();
     ResetPadState();
+    // A click between two frames is a press in the next (the pad is updated
+    // before the game reads it), and let go in the one after.
     EXPECT_EQ(app->HandleMessage(app->Window(), WM_RBUTTONDOWN, 0, 0), 0);
+    UpdatePadState();
     EXPECT_EQ(GetPadState(0).held & 0x30u, 0x30u);
     EXPECT_EQ(GetPadState(0).pressed & 0x30u, 0x30u);
     EXPECT_EQ(app->HandleMessage(app->Window(), WM_LBUTTONDOWN, 0, 0), 0);
-    EXPECT_EQ(GetPadState(0).held & 0x800040u, 0x800040u);
+    EXPECT_EQ(app->HandleMessage(app->Window(), WM_LBUTTONUP, 0, 0), 0);
+    UpdatePadState();
+    EXPECT_EQ(GetPadState(0).pressed, 0x800040u);
+    EXPECT_EQ(GetPadState(0).released, 0x30u);
+    UpdatePadState();
+    EXPECT_EQ(GetPadState(0).released, 0x800040u);
+    EXPECT_EQ(GetPadState(0).held, 0u);
+    // The release sets its bits straight into the pad's words.
     EXPECT_EQ(app->HandleMessage(app->Window(), WM_LBUTTONUP, 0, 0), 0);
     EXPECT_EQ(GetPadState(0).released & 0x800040u, 0x800040u);
     EXPECT_EQ(GetPadState(0).notHeld & 0x800040u, 0x800040u);
@@ -571,6 +581,7 @@ TEST_F(TextEntryTest, MouseButtonsSetTheirPadBitsAndHoverMovesTheFocus)
     screen->worldSettings.flags = 3;
     ResetPadState();
     EXPECT_EQ(app->OnRightButtonDown(app->Window(), WM_RBUTTONDOWN, 0, 0), E_FAIL);
+    UpdatePadState();
     EXPECT_EQ(GetPadState(0).held, 0u);
     screen->worldSettings.flags = 2;
 

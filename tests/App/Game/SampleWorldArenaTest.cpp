@@ -425,6 +425,10 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
         EXPECT_EQ(MultiplayerMode::GetRunning(), nullptr);
         EXPECT_FALSE(KavanGame::Get()->GetRules()->IsMultiplayer()) << "the default rules again";
         EXPECT_NE(g_game->GetTopLevel()->FindActorByName(Tools::SampleFrontEnd::kVersus), nullptr) << "the menu";
+        // The menu the player came back to waits for the player: no idle start.
+        Level* menu = g_game->GetTopLevel();
+        RunUntil([menu] { return g_game->GetTopLevel() != menu; }, 2.0f * Tools::SampleFrontEnd::kIdleSeconds);
+        EXPECT_EQ(g_game->GetTopLevel(), menu) << "the menu went on by itself";
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Shared/World/Core/Actor/ActorTreeIterator.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "tools/MultiplayerTables.h"
 #include "tools/SaveSlotWriter.h"
 
 namespace {
@@ -51,23 +52,32 @@ TEST_F(SampleWorldGerman, AGermanInstallerGivesGermanTextsAndFrontEndItems)
     EXPECT_EQ(Game().FindHistoryFile("FrontEnd.hst")->GetValue(9), 2);
 }
 
-TEST_F(SampleWorld, TheFirstScreenHasAMicAndTheMeadowTheEnginesListener)
+// Levels of flag 2 (the front-end screens, the Meadow) get the engine's
+// listener and, without a camera, its default camera; the others (the
+// arena) the game's "Mic".
+TEST_F(SampleWorld, FlagTwoLevelsHaveTheEnginesListenerTheOthersAMic)
 {
     Start();
     Frame();
     Level* begin = g_game->GetTopLevel();
     ASSERT_NE(begin, nullptr);
     EXPECT_NE(std::string(begin->GetName()).find("screens\\begin\\begin.atr"), std::string::npos) << begin->GetName();
-    EXPECT_EQ(begin->worldSettings.flags & 2u, 0u);
-    ASSERT_EQ(begin->GetListenerCount(), 1) << "a level without flag 2";
-    EXPECT_STREQ(begin->GetListener(0)->GetName(), "Mic");
+    EXPECT_EQ(begin->worldSettings.flags & 2u, 2u);
+    ASSERT_EQ(begin->GetListenerCount(), 1);
+    EXPECT_STREQ(begin->GetListener(0)->GetName(), "[Microphone]");
+    EXPECT_EQ(begin->GetCameraCount(), 1) << "the default camera";
     Frame();
     Level* meadow = g_game->GetTopLevel();
     ASSERT_NE(meadow, nullptr);
     EXPECT_EQ(g_game->GetStackCount(), 1);
     EXPECT_NE(std::string(meadow->GetName()).find("meadow.atr"), std::string::npos);
     ASSERT_EQ(meadow->GetListenerCount(), 1);
-    EXPECT_STREQ(meadow->GetListener(0)->GetName(), "[Microphone]") << "flag 2: the engine's listener";
+    EXPECT_STREQ(meadow->GetListener(0)->GetName(), "[Microphone]");
+    ASSERT_TRUE(EnterFromMeadow(Tools::MultiplayerTables::kArena, "Arena"));
+    Level* arena = g_game->GetTopLevel();
+    EXPECT_EQ(arena->worldSettings.flags & 2u, 0u);
+    ASSERT_EQ(arena->GetListenerCount(), 1);
+    EXPECT_STREQ(arena->GetListener(0)->GetName(), "Mic");
 }
 
 // Camera 0 is the player's eye, south of the Meadow's scene: of its actors

@@ -21,6 +21,7 @@
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/SampleFrontEnd.h"
 #include "tools/SamplePause.h"
 
 namespace {
@@ -201,7 +202,7 @@ TEST_F(SampleWorldPause, TheSoundsWaitWithTheGame)
     EXPECT_EQ(Voices(kVoicePlaying), 2);
 }
 
-// Both ways back: select on "Resume", and the pause button again, each
+// The ways back: select on "Resume", back (Escape), and the pause button again, each
 // held for five frames as a person's press is (the Meadow's player must act
 // on neither: select holds a step right, and a release of pause would pause
 // once more). Then the Meadow runs on from where it stood and reads the
@@ -248,7 +249,8 @@ TEST_P(SampleWorldResume, TheMeadowRunsOn)
 
 INSTANTIATE_TEST_SUITE_P(Ways, SampleWorldResume,
                          ::testing::Values(ResumeCase{"SelectOnResume", "kPadKeyConfirm"},
-                                           ResumeCase{"PauseAgain", "kPadPause"}),
+                                           ResumeCase{"PauseAgain", "kPadPause"},
+                                           ResumeCase{"Back", "kPadKeyEscape"}),
                          [](const ::testing::TestParamInfo<ResumeCase>& info) { return info.param.how; });
 
 TEST_F(SampleWorldPause, QuitGoesBackToTheMenu)
@@ -261,12 +263,16 @@ TEST_F(SampleWorldPause, QuitGoesBackToTheMenu)
     EXPECT_EQ(Find(SamplePause::kRoot)->FindDeepestFocus(), Find(SamplePause::kQuit));
     EXPECT_TRUE(Find(SamplePause::kQuit)->IsControllerActive());
     EXPECT_FALSE(Find(SamplePause::kResume)->IsControllerActive());
-    ASSERT_TRUE(RunUntil([this] { return Named("Begin"); }, 1.0f)) << "never back at the menu";
+    ASSERT_TRUE(RunUntil([this] { return Named("FrontEndBackground"); }, 1.0f)) << "never back at the menu";
     EXPECT_EQ(g_game->GetStackCount(), 1) << "the Meadow and the screen are gone";
-    // The menu as at the start: its first item has the pad.
+    // The menu as at the start: its first item has the pad. It waits for
+    // the player: no idle start.
     Actor* start = Top()->FindActorByName("menu_start");
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->IsControllerActive());
+    Level* menu = Top();
+    RunUntil([this, menu] { return Top() != menu; }, 2.0f * Tools::SampleFrontEnd::kIdleSeconds);
+    EXPECT_EQ(Top(), menu) << "the menu went on by itself";
 }
 
 // A versus match paused by pad 0: the match stops with its level (its
@@ -297,7 +303,7 @@ TEST_F(SampleWorldPause, AMatchStopsUnderTheScreenAndQuitEndsIt)
     Frame(10);
     EXPECT_GT(countdown.elapsed, elapsed + 0.1f) << "runs on";
     ASSERT_TRUE(RunUntil([this] { return Paused(); }, 1.0f)) << "no second pause";
-    ASSERT_TRUE(RunUntil([this] { return Named("Begin"); }, 1.0f)) << "never back at the menu";
+    ASSERT_TRUE(RunUntil([this] { return Named("FrontEndBackground"); }, 1.0f)) << "never back at the menu";
     EXPECT_EQ(g_game->GetStackCount(), 1);
     Frame();
     EXPECT_EQ(MultiplayerMode::GetRunning(), nullptr) << "the match is over";

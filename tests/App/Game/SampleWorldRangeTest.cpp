@@ -451,6 +451,13 @@ TEST_F(SampleWorldRange, EachWeaponIsTakenDrawnAndFired)
     EXPECT_EQ(gas.playerBefore - gas.playerAfter, 1.0f) << "its thrower, near, hurt by it";
     EXPECT_TRUE(gas.goneAfter) << "the device gone after it";
     EXPECT_NE(device.heldAfter, kWeaponGuidedDevice) << "and the next weapon in the hand";
+    // The devices' views are drawn through the radial blur's capture: no
+    // Direct3D call of the run was refused.
+    std::vector<std::string> refused;
+    for (const std::string& line : h->DebugLines())
+        if (line.find("D3DERR") != std::string::npos || line.find("refused") != std::string::npos)
+            refused.push_back(line);
+    EXPECT_EQ(refused.size(), 0u) << (refused.empty() ? std::string() : refused.front());
 }
 
 } // namespace

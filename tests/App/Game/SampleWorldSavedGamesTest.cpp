@@ -207,6 +207,18 @@ TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
             WeaponInventory::GetAmmoLimit(kWeaponSniperPistol, 0)));
 }
 
+// Back (Escape) on any item leaves the screen for the menu, as "Back" does.
+TEST_F(SampleWorldSavedGames, EscapeReturnsToTheMenu)
+{
+    Tools::PadScriptWriter w = ToTheLoadScreen();
+    w.After("LoadGame").Frame(10, { "kPadKeyDown" }).Frame(13, { "kPadKeyEscape" });
+    Script(w.Str());
+    Start();
+    ASSERT_TRUE(RunUntil([] { return TopIs("LoadGame"); }, 1.0f));
+    ASSERT_TRUE(RunUntil([] { return TopIs("FrontEndBackground"); }, 1.0f));
+    EXPECT_EQ(History("MemoryUnit.hst")->GetValue(SampleFrontEnd::kContinueSlotItem), 0) << "no slot chosen";
+}
+
 TEST_F(SampleWorldSavedGames, AnEmptySlotSaysSoAndBackReturnsToTheMenu)
 {
     Tools::PadScriptWriter w = ToTheLoadScreen();
@@ -234,8 +246,8 @@ TEST_F(SampleWorldSavedGames, AnEmptySlotSaysSoAndBackReturnsToTheMenu)
     EXPECT_EQ(TextOf(SampleFrontEnd::kLoadStatus), "Saved games: 0");
     EXPECT_EQ(History("MemoryUnit.hst")->GetValue(SampleFrontEnd::kContinueSlotItem), 0)
         << "the game's slot stays";
-    // Down to "Back": the menu again.
-    ASSERT_TRUE(RunUntil([] { return TopIs("Begin"); }, 1.0f));
+    // Down to "Back": the menu again, the one a player comes back to.
+    ASSERT_TRUE(RunUntil([] { return TopIs("FrontEndBackground"); }, 1.0f));
     EXPECT_NE(Find(SampleFrontEnd::kLoad), nullptr);
 }
 

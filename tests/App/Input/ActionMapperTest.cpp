@@ -173,6 +173,38 @@ TEST_F(ActionMapperTest, KeyboardMouseAndTwoJoysticksMerge)
     EXPECT_FLOAT_EQ(t.LookHorizontal(), 0.0f) << "0.05 of the S axis is within 0.1";
 }
 
+// A standard pad's buttons do what the keys and mouse buttons they stand
+// for do, unless the player's lines say otherwise; a plain joystick's
+// buttons, whose layout nobody knows, do nothing until bound.
+TEST_F(ActionMapperTest, AStandardPadsButtonsDoWhatTheirKeysDo)
+{
+    In().AttachJoystick("Pad", 6, 15, true);
+    In().AttachJoystick("Stick", 4, 15);
+    In().SetBindings("[Kavan]\nJoystick Button 3 = none\nJoystick Button 4 = 18\n");
+    Start();
+    const struct {
+        int button;
+        int word; // -1: none
+    } cases[] = {
+        {0, kActionJump},          {1, kActionDuck},        {2, kActionUse},
+        {3, -1},                   {4, kActionCycleWeaponsBackward},
+        {5, -1},                   {6, kActionPause},       {9, kActionSecondaryFire},
+        {10, kActionPrimaryFire},  {11, -1},
+    };
+    for (const auto& c : cases) {
+        In().Send("Pad", InputEvent::Button(c.button, true));
+        EXPECT_EQ(SetWords(GetActionState()), c.word < 0 ? std::vector<int>{} : std::vector<int>{c.word})
+            << "button " << c.button;
+        In().Send("Pad", InputEvent::Button(c.button, false));
+        GetActionState();
+        In().Send("Stick", InputEvent::Button(c.button, true));
+        const std::vector<int> plain = c.button == 4 ? std::vector<int>{kActionCycleWeaponsBackward} : std::vector<int>{};
+        EXPECT_EQ(SetWords(GetActionState()), plain) << "a plain joystick's button " << c.button;
+        In().Send("Stick", InputEvent::Button(c.button, false));
+        GetActionState();
+    }
+}
+
 TEST_F(ActionMapperTest, TheLargerLookOfTwoDevicesWinsAndNumbersWithoutASlotAreIgnored)
 {
     Start();

@@ -329,6 +329,81 @@ TEST_F(EngineTest, ViewportModeFromTheCameraPutsTheCamerasViewportBack)
     engine.Shutdown();
 }
 
+// Video memory that binds a render target of the image's size (the back
+// buffer for an image without one), as the real one does.
+struct BindingVideoMemory : TestVideoMemory {
+    bool RestoreDevice(IDirect3DDevice9* d) override { return device = d, true; }
+    void BindRenderTarget(TextureImage* image) override
+    {
+        IDirect3DSurface9* surface = nullptr;
+        if (image && image->width > 0) {
+            IDirect3DTexture9* texture = nullptr;
+            ASSERT_EQ(device->CreateTexture(UINT(image->width), UINT(image->height), 1, D3DUSAGE_RENDERTARGET,
+                                            D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+                      D3D_OK);
+            texture->GetSurfaceLevel(0, &surface);
+            texture->Release();
+        } else {
+            device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface);
+        }
+        EXPECT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
+        surface->Release();
+    }
+    IDirect3DDevice9* device = nullptr;
+};
+
+struct BindingFactory : TestFactory {
+    EngineVideoMemory* CreateVideoMemory(Win32DX8_Engine&) override { return new BindingVideoMemory; }
+};
+
+// While a full-screen effect captures the scene into a target of its own,
+// the camera's rectangle is scaled from the screen to that target: the
+// whole view lands in the picture, and no viewport is refused.
+TEST_F(EngineTest, TheCamerasViewportIsFittedToTheRenderTarget)
+{
+    BindingFactory binding;
+    SetEnginePartFactory(&binding);
+    Win32DX8_Engine engine;
+    ASSERT_TRUE(engine.Init(nullptr, d3d));
+    ASSERT_TRUE(engine.InitDeviceObjects(device));
+    engine.SetScreenSize(640, 480);
+    const struct {
+        int32_t targetWidth, targetHeight; // 0: the screen
+        int32_t left, top, right, bottom;
+        D3DVIEWPORT9 expected;
+    } cases[] = {
+        {0, 0, 0, 0, 640, 480, {0, 0, 640, 480, 0.01f, 1.0f}},
+        {512, 512, 0, 0, 640, 480, {0, 0, 512, 512, 0.01f, 1.0f}},
+        {512, 512, 320, 0, 640, 240, {256, 0, 256, 256, 0.01f, 1.0f}},
+        {1024, 1024, 0, 0, 640, 480, {0, 0, 1024, 1024, 0.01f, 1.0f}},
+        {0, 0, 320, 240, 640, 480, {320, 240, 320, 240, 0.01f, 1.0f}},
+    };
+    for (const auto& c : cases) {
+        TextureImage target;
+        if (c.targetWidth)
+            target.InitRenderTarget(42, c.targetWidth, c.targetHeight);
+        engine.SetRenderTarget(c.targetWidth ? &target : &engine.ScreenTexture());
+        CameraView camera = MakeTestCamera();
+        camera.SetViewport(c.left, c.top, c.right, c.bottom);
+        engine.SetCamera(camera);
+        D3DVIEWPORT9 vp{};
+        device->GetViewport(&vp);
+        const std::string what = std::to_string(c.targetWidth) + " wide, camera from " + std::to_string(c.left);
+        EXPECT_EQ(vp.X, c.expected.X) << what;
+        EXPECT_EQ(vp.Y, c.expected.Y) << what;
+        EXPECT_EQ(vp.Width, c.expected.Width) << what;
+        EXPECT_EQ(vp.Height, c.expected.Height) << what;
+        EXPECT_FLOAT_EQ(vp.MinZ, 0.01f) << what;
+        EXPECT_EQ(engine.Viewport().Width, c.expected.Width) << what;
+        int32_t left, top, right, bottom;
+        engine.GetCamera().GetViewport(&left, &top, &right, &bottom);
+        EXPECT_EQ(right, c.right) << "the camera keeps its own rectangle";
+    }
+    EXPECT_EQ(h->DebugLines(), std::vector<std::string>{}) << "no call refused";
+    engine.SetRenderTarget(&engine.ScreenTexture());
+    engine.Shutdown();
+}
+
 TEST(CheckDXResult, ReportsErrorsAndWarningsAndPassesTheResultOn)
 {
     Platform::HeadlessBackend& h = Platform::UseHeadless();

@@ -1,0 +1,310 @@
+// The game in a window on the SDL backend, worked by the keyboard alone and
+// by a game controller alone: SDL's events go through the window's event
+// pump, the window messages and their accelerators, the window keys and the
+// devices of pad 0, as a player's would. Through the menu into "Versus" (its
+// mode stepped right and back), the match paused and resumed, paused again
+// and left for the menu, whose back moves the marker to "Quit"; then the
+// mouse over "Versus" and a click start the match again. Run under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "App/Game/AppResources.h"
+#include "App/Game/GameApplication.h"
+#include "App/GameSettings.h"
+#include "App/Input/PadScript.h"
+#include "Engine/Core/Data/HistoryFile.h"
+#include "Engine/Core/Memory/EngineAllocator.h"
+#include "Engine/Core/Memory/SmallBlockAllocator.h"
+#include "Game/Shell/KavanGame.h"
+#include "Game/Shell/Screen/Widget.h"
+#include "Platform/Sdl/SdlBackend.h"
+#include "Platform/Win32/RegistryStore.h"
+#include "Platform/Win32/Win32.h"
+#include "Shared/World/Core/Actor/Actor.h"
+#include "Shared/World/Core/Game/Level.h"
+#include "Support/ScopedEnvironment.h"
+#include "Support/TempDir.h"
+#include "tools/SampleDataWriter.h"
+#include "tools/SampleFrontEnd.h"
+#include "tools/SamplePause.h"
+
+namespace {
+
+using Tools::SampleFrontEnd;
+using Tools::SamplePause;
+
+// What the player does; each way of playing says how.
+enum class Act { None, Down, Right, Left, Select, Pause, Back, PointAtVersus, Click };
+
+// A press: its control held for a few frames, then let go.
+struct Way {
+    const char* name;
+    bool controller;
+};
+
+void PrintTo(const Way& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+// The game application whose every frame ends with a look by the test.
+class WatchedGame : public GameApplication {
+public:
+    WatchedGame()
+        : GameApplication(nullptr)
+    {
+    }
+    HRESULT RenderFrame() override
+    {
+        HRESULT result = GameApplication::RenderFrame();
+        if (afterFrame)
+            afterFrame();
+        return result;
+    }
+    std::function<void()> afterFrame;
+};
+
+Level* Top()
+{
+    return g_game ? g_game->GetTopLevel() : nullptr;
+}
+
+bool TopIs(const char* name)
+{
+    return Top() && PadScript::NamesLevel(name, Top()->GetName());
+}
+
+// The widget with the focus and pad 0 on the top level.
+bool FocusIs(const char* name)
+{
+    Actor* focus = Top() ? Top()->GetFocus(0) : nullptr;
+    return focus && std::string(focus->GetName()) == name && focus->IsControllerActive();
+}
+
+int32_t Mode()
+{
+    HistoryFile* file = KavanGame::Get() ? KavanGame::Get()->FindHistoryFile("Multiplayer.hst") : nullptr;
+    return file ? file->GetValue(1) : -1;
+}
+
+class SdlGameKeys : public ::testing::TestWithParam<Way> {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(Tools::WriteSampleData(m_dir.Path(), &error)) << error;
+        m_environment.Set("KAVAN4_REGISTRY", (m_dir / "registry.txt").c_str());
+        Platform::Install(&m_sdl);
+        ASSERT_TRUE(m_sdl.VideoAvailable());
+        AppFramework_DX9::ResetProcessState();
+        GameSettings::ResetCaches();
+        m_sdl.Registry().SetValue(HKEY_LOCAL_MACHINE, Platform::kKavanRegistryKey, "Install Path", m_dir.Path());
+        RegisterAppResources();
+    }
+
+    void TearDown() override
+    {
+        if (m_stick)
+            SDL_JoystickClose(m_stick);
+        if (m_virtualIndex >= 0)
+            SDL_JoystickDetachVirtual(m_virtualIndex);
+        UninstallSmallBlockAllocator();
+        SetEngineAllocator(nullptr);
+        Platform::Install(nullptr);
+    }
+
+    // A controller of our own, mapped as a game controller: attached before
+    // the game starts, as the devices are enumerated then.
+    bool AttachController()
+    {
+        m_virtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                   SDL_CONTROLLER_BUTTON_MAX, 0);
+        m_stick = m_virtualIndex >= 0 ? SDL_JoystickOpen(m_virtualIndex) : nullptr;
+        return m_stick && SDL_IsGameController(m_virtualIndex);
+    }
+
+    // The control of an act held (or let go) in the window `id`: keys, or the
+    // controller's stick, d-pad and buttons.
+    void Hold(Act act, bool down, Uint32 id)
+    {
+        // The mouse in both ways of playing: over "Versus", then its button.
+        if (act == Act::PointAtVersus || act == Act::Click) {
+            SDL_Event e{};
+            if (act == Act::PointAtVersus) {
+                if (!down)
+                    return;
+                Actor* actor = Top() ? Top()->FindActorByName(SampleFrontEnd::kVersus) : nullptr;
+                Widget* versus = actor ? AsWidget(actor) : nullptr;
+                ASSERT_NE(versus, nullptr);
+                m_pointer = {int(versus->x + versus->width / 2), int(versus->y + versus->height / 2)};
+                e.type = SDL_MOUSEMOTION;
+                e.motion.windowID = id;
+                e.motion.x = m_pointer.x;
+                e.motion.y = m_pointer.y;
+            } else {
+                e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.windowID = id;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.x = m_pointer.x;
+                e.button.y = m_pointer.y;
+            }
+            SDL_PushEvent(&e);
+            return;
+        }
+        if (GetParam().controller) {
+            switch (act) {
+            case Act::Down: // the left stick, pushed down
+                SDL_JoystickSetVirtualAxis(m_stick, SDL_CONTROLLER_AXIS_LEFTY, down ? 32767 : 0);
+                return;
+            case Act::Left: // and left
+                SDL_JoystickSetVirtualAxis(m_stick, SDL_CONTROLLER_AXIS_LEFTX, down ? -32768 : 0);
+                return;
+            case Act::Right:
+                SDL_JoystickSetVirtualButton(m_stick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, down);
+                return;
+            case Act::Select:
+                SDL_JoystickSetVirtualButton(m_stick, SDL_CONTROLLER_BUTTON_A, down);
+                return;
+            case Act::Pause:
+                SDL_JoystickSetVirtualButton(m_stick, SDL_CONTROLLER_BUTTON_START, down);
+                return;
+            case Act::Back:
+                SDL_JoystickSetVirtualButton(m_stick, SDL_CONTROLLER_BUTTON_B, down);
+                return;
+            default:
+                return;
+            }
+        }
+        SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+        switch (act) {
+        case Act::Down: key = SDL_SCANCODE_DOWN; break;
+        case Act::Right: key = SDL_SCANCODE_RIGHT; break;
+        case Act::Left: key = SDL_SCANCODE_LEFT; break;
+        case Act::Select:
+        case Act::Pause: key = SDL_SCANCODE_RETURN; break;
+        case Act::Back: key = SDL_SCANCODE_ESCAPE; break;
+        default: return;
+        }
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = id;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = key;
+        SDL_PushEvent(&e);
+    }
+
+    TestSupport::TempDir m_dir;
+    TestSupport::ScopedEnvironment m_environment;
+    Platform::SdlBackend m_sdl;
+    int m_virtualIndex = -1;
+    SDL_Joystick* m_stick = nullptr;
+    SDL_Point m_pointer{0, 0};
+};
+
+TEST_P(SdlGameKeys, TheMenuVersusAndThePauseScreen)
+{
+    if (GetParam().controller && !AttachController())
+        GTEST_SKIP() << "SDL has no virtual game controller here";
+
+    // Each step: wait until `ready` holds (then `settle` frames more), then
+    // the act, its control held for four frames.
+    struct Step {
+        const char* what;
+        std::function<bool()> ready;
+        Act act;
+        int settle = 2;
+    };
+    const std::vector<Step> steps = {
+        {"the menu reads the pad", [] { return TopIs("Begin") && FocusIs(SampleFrontEnd::kStart); }, Act::Down},
+        {"down moves the marker to Versus", [] { return FocusIs(SampleFrontEnd::kVersus); }, Act::Right},
+        {"right steps the mode on to predator", [] { return Mode() == 2; }, Act::Left},
+        {"left steps it back to deathmatch", [] { return Mode() == 1; }, Act::Select},
+        {"select starts the match", [] { return TopIs("Arena"); }, Act::Pause, 30},
+        {"pause, let go, pauses it", [] { return TopIs("InGamePause") && FocusIs(SamplePause::kResume); }, Act::Back},
+        {"back resumes it", [] { return TopIs("Arena"); }, Act::Pause, 30},
+        {"pause pauses it again", [] { return TopIs("InGamePause") && FocusIs(SamplePause::kResume); }, Act::Down},
+        {"down moves the marker to the quit", [] { return FocusIs(SamplePause::kQuit); }, Act::Select},
+        {"select quits to the menu",
+         [] { return TopIs("FrontEndBackground") && FocusIs(SampleFrontEnd::kStart); }, Act::Back},
+        {"back on the menu moves the marker to Quit", [] { return FocusIs(SampleFrontEnd::kQuit); },
+         Act::PointAtVersus},
+        {"the pointer over Versus moves the marker there", [] { return FocusIs(SampleFrontEnd::kVersus); },
+         Act::Click},
+        {"a click starts the match again", [] { return TopIs("Arena"); }, Act::None},
+    };
+    constexpr int kPressFrames = 4;
+    constexpr int kMostFramesAStep = 900;
+
+    WatchedGame game;
+    game.SetStartFullscreen(false);
+    ASSERT_TRUE(game.Create("Kavan4_Class", "Kavan Dravimore", 640, 480));
+    SDL_Window* window = m_sdl.WindowOf(game.Window());
+    ASSERT_NE(window, nullptr);
+    const Uint32 id = SDL_GetWindowID(window);
+    // Without a window manager the window may never be given the focus: say it has it.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = id;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+
+    size_t step = 0;
+    int waited = 0, readyFor = -1, heldFor = -1;
+    bool sawTheMeadow = false, finished = false;
+    std::string stuck;
+    game.afterFrame = [&] {
+        sawTheMeadow = sawTheMeadow || TopIs("Meadow");
+        if (heldFor >= 0 && ++heldFor == kPressFrames) {
+            Hold(steps[step].act, false, id);
+            heldFor = -1;
+            ++step;
+            waited = 0;
+            readyFor = -1;
+        }
+        if (heldFor >= 0)
+            return;
+        if (step == steps.size()) {
+            PostMessageA(game.Window(), WM_CLOSE, 0, 0);
+            return;
+        }
+        const Step& s = steps[step];
+        if (readyFor < 0 && s.ready())
+            readyFor = 0;
+        if (readyFor >= 0 && readyFor++ >= s.settle) {
+            if (s.act == Act::None) {
+                finished = true;
+                step = steps.size();
+                PostMessageA(game.Window(), WM_CLOSE, 0, 0);
+                return;
+            }
+            Hold(s.act, true, id);
+            heldFor = 0;
+            return;
+        }
+        if (++waited > kMostFramesAStep) {
+            stuck = s.what;
+            step = steps.size();
+            PostMessageA(game.Window(), WM_CLOSE, 0, 0);
+        }
+    };
+    game.Run();
+    game.afterFrame = nullptr;
+    if (game.Window())
+        SendMessageA(game.Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(stuck, "") << "never came: " << stuck;
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(sawTheMeadow) << "the menu's idle start went on to the Meadow";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SdlGameKeys,
+                         ::testing::Values(Way{"Keyboard", false}, Way{"Controller", true}),
+                         [](const ::testing::TestParamInfo<Way>& info) { return info.param.name; });
+
+} // namespace
