@@ -616,30 +616,39 @@ void HudPictures(FileList& files)
     }
 }
 
-// Pad 0 selects "Versus" (one down from "Start"). In the arena pad 0's
-// player walks up to pad 1's and clubs it twice: it dies. Pad 1 presses fire
-// 1.5 s after its death (too early) and again at 2.5 s: it respawns at the
-// north-east point. Pad 0's player walks over and clubs it twice more: the
-// second kill ends the match, and pad 0 continues from the scoreboard.
+// Pad 0 selects "Versus" (one down from "Start"). In the arena both players
+// turn to face each other across the floor, look down a little (so that
+// each view shows the other's body, not only its head) and walk toward each
+// other; pad 1's player sidesteps left and back, and pad 0's clubs it twice:
+// it dies. Pad 1 presses fire 1.5 s after its death (too early) and again at
+// 2.5 s: it respawns at the north-east point. Both turn to face each other
+// again and close in; pad 1's sidesteps right and back, and pad 0's clubs it
+// twice more: the second kill ends the match, and pad 0 continues from the
+// scoreboard. Every blow lands from in front, each view on the other player.
 std::string DuelScript()
 {
     using A = SampleArena;
     PadScriptWriter script;
-    script.Note("The arena duel: pad 0 picks Versus on the menu, then clubs pad 1's player to death twice.");
+    script.Note("The arena duel: pad 0 picks Versus on the menu; face to face, its player clubs pad 1's to death twice.");
     script.Frame(1, {"kPadKeyDown"});
     script.Frame(3, {"kPadKeyConfirm"});
     script.After("Arena");
+    const std::vector<std::string> forward = {"kPadMoveForward"};
     script.Pad(0);
-    script.Span(0, 9, {});
-    script.Span(10, 159, {"kPadMoveForward", "kPadMoveLeft"});
-    script.Span(160, 189, {"kPadMoveLeft"});
-    script.Span(190, A::kFirstBlows[0] - 1, {});
+    script.Span(0, A::kFaceTurn[0] - 1, {});
+    script.Span(A::kFaceTurn[0], A::kFaceTurn[1], {}, -1.0f, 0.0f);
+    script.Span(A::kFaceTurn[1] + 1, A::kCloseIn - 1, {}, 0.0f, 1.0f);
+    script.Span(A::kCloseIn, A::kCloseIn + 3, forward, 0.0f, 1.0f);
+    script.Span(A::kCloseIn + 4, A::kCloseIn + A::kCloseInFrames[0] - 1, forward);
+    script.Span(A::kCloseIn + A::kCloseInFrames[0], A::kFirstBlows[0] - 1, {});
     script.Frame(A::kFirstBlows[0], {"kPadPrimaryFire"});
     script.Span(A::kFirstBlows[0] + 1, A::kFirstBlows[1] - 1, {});
     script.Frame(A::kFirstBlows[1], {"kPadPrimaryFire"});
-    script.Span(A::kFirstBlows[1] + 1, A::kWalkOver - 1, {});
-    script.Span(A::kWalkOver, A::kWalkOver + A::kWalkOverFrames - 1, {"kPadMoveRight"});
-    script.Span(A::kWalkOver + A::kWalkOverFrames, A::kSecondBlows[0] - 1, {});
+    script.Span(A::kFirstBlows[1] + 1, A::kTurnAgain[0] - 1, {});
+    script.Span(A::kTurnAgain[0], A::kTurnAgain[0] + A::kTurnAgainFrames[0] - 1, {}, 1.0f, 0.0f);
+    script.Span(A::kTurnAgain[0] + A::kTurnAgainFrames[0], A::kCloseInAgain - 1, {});
+    script.Span(A::kCloseInAgain, A::kCloseInAgain + A::kCloseInAgainFrames[0] - 1, forward);
+    script.Span(A::kCloseInAgain + A::kCloseInAgainFrames[0], A::kSecondBlows[0] - 1, {});
     script.Frame(A::kSecondBlows[0], {"kPadPrimaryFire"});
     script.Span(A::kSecondBlows[0] + 1, A::kSecondBlows[1] - 1, {});
     script.Frame(A::kSecondBlows[1], {"kPadPrimaryFire"});
@@ -649,11 +658,29 @@ std::string DuelScript()
     script.Frame(A::kContinue, {"kPadKeyConfirm"});
     script.Span(A::kContinue + 1, A::kContinue + 60, {});
     script.Pad(1);
-    script.Span(0, A::kFirstDeath + A::kEarlyRespawn - 1, {});
+    script.Span(0, A::kFaceTurn[0] - 1, {});
+    script.Span(A::kFaceTurn[0], A::kFaceTurn[1], {}, -1.0f, 0.0f);
+    script.Span(A::kFaceTurn[1] + 1, A::kCloseIn - 1, {}, 0.0f, 1.0f);
+    script.Span(A::kCloseIn, A::kCloseIn + 3, forward, 0.0f, 1.0f);
+    script.Span(A::kCloseIn + 4, A::kCloseIn + A::kCloseInFrames[1] - 1, forward);
+    script.Span(A::kCloseIn + A::kCloseInFrames[1], A::kSidestep[0] - 1, {});
+    script.Span(A::kSidestep[0], A::kSidestep[0] + A::kSidestepFrames - 1, {"kPadMoveLeft"});
+    script.Span(A::kSidestep[0] + A::kSidestepFrames, A::kSidestep[0] + 2 * A::kSidestepFrames - 1, {"kPadMoveRight"});
+    script.Span(A::kSidestep[0] + 2 * A::kSidestepFrames, A::kFirstDeath + A::kEarlyRespawn - 1, {});
     script.Frame(A::kFirstDeath + A::kEarlyRespawn, {"kPadPrimaryFire"});
     script.Span(A::kFirstDeath + A::kEarlyRespawn + 1, A::kFirstDeath + A::kRespawn - 1, {});
     script.Frame(A::kFirstDeath + A::kRespawn, {"kPadPrimaryFire"});
-    script.Span(A::kFirstDeath + A::kRespawn + 1, A::kContinue + 60, {});
+    script.Span(A::kFirstDeath + A::kRespawn + 1, A::kTurnAgain[1] - 1, {});
+    // The respawned player looks straight ahead again.
+    script.Span(A::kTurnAgain[1], A::kTurnAgain[1] + A::kTurnAgainFrames[1] - 1, {}, 1.0f, 0.0f);
+    script.Span(A::kTurnAgain[1] + A::kTurnAgainFrames[1], A::kTurnAgain[1] + A::kTurnAgainFrames[1] + 9, {}, 0.0f,
+                1.0f);
+    script.Span(A::kTurnAgain[1] + A::kTurnAgainFrames[1] + 10, A::kCloseInAgain - 1, {});
+    script.Span(A::kCloseInAgain, A::kCloseInAgain + A::kCloseInAgainFrames[1] - 1, forward);
+    script.Span(A::kCloseInAgain + A::kCloseInAgainFrames[1], A::kSidestep[1] - 1, {});
+    script.Span(A::kSidestep[1], A::kSidestep[1] + A::kSidestepFrames - 1, {"kPadMoveRight"});
+    script.Span(A::kSidestep[1] + A::kSidestepFrames, A::kSidestep[1] + 2 * A::kSidestepFrames - 1, {"kPadMoveLeft"});
+    script.Span(A::kSidestep[1] + 2 * A::kSidestepFrames, A::kContinue + 60, {});
     return script.Str();
 }
 

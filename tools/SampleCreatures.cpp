@@ -78,16 +78,19 @@ PathNodeDescription End(float z, float stop, const std::string& lookAt)
     return node;
 }
 
-// The menu's select; then, from the Meadow's first frame, stand a second
-// and walk toward the gate.
+// The menu's select; then, from the Meadow's first frame, stand a second,
+// walk toward the gate and step left (east) past the target board, so that
+// the board stands aside and the creature comes at the player in front of
+// it, in the middle of the view.
 std::string MeadowCreatureScript()
 {
     PadScriptWriter script;
-    script.Note("The creature's scene: stand, then walk toward the gate.");
+    script.Note("The creature's scene: stand, walk toward the gate, step left clear of the target board.");
     script.Frame(1, {"kPadKeyConfirm"});
     script.After("Meadow");
     script.Span(0, 59, {});
     script.Span(60, 119, {"kPadMoveForward"});
+    script.Span(120, 137, {"kPadMoveLeft"});
     return script.Str();
 }
 
