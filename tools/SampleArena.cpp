@@ -25,7 +25,7 @@ constexpr const char* kGeometry = "$/Data/Meshes/ArenaFloor.geo";
 constexpr const char* kSpawnPointType = "$/Data/Actors/Multiplayer/SpawnPoint/SpawnPoint.atr";
 constexpr const char* kSpawnerType = "$/Data/Actors/Multiplayer/PickupSpawner/PickupSpawner.atr";
 constexpr const char* kMarkerType = "$/Data/Actors/Multiplayer/FocusMarker/FocusMarker.atr";
-constexpr const char* kFigureMesh = "$/Data/Meshes/Arena/ArenaFigure.geo";
+constexpr const char* kFigureMesh = SampleArenaFigure::kMesh;
 constexpr const char* kClubSwing = "$/Data/Animations/Arena/ClubSwing.anm";
 constexpr const char* kFlagPointType = "$/Data/Actors/Multiplayer/FlagSpawnPoint/FlagSpawnPoint.atr";
 constexpr const char* kSingleFlagPointType = "$/Data/Actors/Multiplayer/SingleFlagSpawnPoint/SingleFlagSpawnPoint.atr";
@@ -260,8 +260,8 @@ ActorTypeDescription ArenaPlayer()
     // single flag's bases).
     player.variables.push_back(PropertyNode::Float("Density", 1.0f));
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
-    player.variables.push_back(PropertyNode::Text("GreenTeamMesh", kFigureMesh));
-    player.variables.push_back(PropertyNode::Text("YellowTeamMesh", kFigureMesh));
+    player.variables.push_back(PropertyNode::Text("GreenTeamMesh", SampleArenaFigure::kGreenMesh));
+    player.variables.push_back(PropertyNode::Text("YellowTeamMesh", SampleArenaFigure::kYellowMesh));
     for (const ArenaMotion& motion : ArenaMotions()) {
         for (const char* state : motion.states) {
             TypeMode mode;
@@ -767,6 +767,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     files.push_back({UnderDataRoot(MultiplayerTables::kArenaPlayer), TextBytes(ActorTypeText({ArenaPlayer()}))});
     files.push_back({UnderDataRoot(kCorpseType), TextBytes(ActorTypeText({ArenaCorpse()}))});
     files.push_back({UnderDataRoot(kFigureMesh), SampleArenaFigure::Mesh()});
+    files.push_back({UnderDataRoot(SampleArenaFigure::kYellowMesh), SampleArenaFigure::Mesh(SampleArenaFigure::kYellowTunic)});
+    files.push_back({UnderDataRoot(SampleArenaFigure::kGreenMesh), SampleArenaFigure::Mesh(SampleArenaFigure::kGreenTunic)});
     for (const ArenaMotion& motion : ArenaMotions())
         files.push_back({UnderDataRoot(motion.file), motion.bytes()});
     files.push_back({UnderDataRoot(kDie), SampleArenaFigure::Die()});

@@ -8,6 +8,7 @@
 #include "tools/PathDataWriter.h"
 #include "tools/PropertyNode.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SampleFigures.h"
 
 namespace Tools {
 
@@ -102,8 +103,8 @@ std::vector<ActorTypeDescription> SampleCreatureTypes()
     ActorTypeDescription creature;
     creature.name = SampleCreature::kType;
     creature.code = "EnemyAI";
-    creature.mesh = "$/Data/Meshes/Figure.geo";
-    creature.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    creature.mesh = FigureMesh(FigureKind::kCreature);
+    creature.meshBounds = FigureMeshBounds(FigureKind::kCreature);
     // One sphere for its body, resting on its feet: it stands on the
     // floor, the player's rays and the bites meet it.
     creature.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.5f, 0.0f}),

@@ -30,6 +30,7 @@
 #include "tools/SampleRange.h"
 #include "tools/SampleLedge.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SampleFigures.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SampleMultiplayerTexts.h"
@@ -1342,6 +1343,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File(kRideScript, RideScript()) &&
          w.File("Data/PadScripts/MeadowHazard.txt", MeadowHazardScript());
     ok = ok && ParticleSamples(w);
+    for (const auto& file : SampleFigureFiles())
+        ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleCreatureFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleSoldierFiles())

@@ -9,6 +9,7 @@
 #include "tools/ParticleFileWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
+#include "tools/SampleFigures.h"
 
 namespace Tools {
 
@@ -26,8 +27,8 @@ ActorTypeDescription FlierType()
     ActorTypeDescription flier;
     flier.name = kFlierType;
     flier.code = "Player";
-    flier.mesh = "$/Data/Meshes/Figure.geo";
-    flier.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    flier.mesh = FigureMesh(FigureKind::kPteranodon);
+    flier.meshBounds = FigureMeshBounds(FigureKind::kPteranodon);
     // The guns fire from the wing tips, where the chase view sees the rounds
     // beside the bird; the missile leaves ahead of it.
     flier.hotPoints = {TypeHotPoint{"RWingTip", 0, {2.0f, 1.0f, 0.0f}}, TypeHotPoint{"LWingTip", 0, {-2.0f, 1.0f, 0.0f}},

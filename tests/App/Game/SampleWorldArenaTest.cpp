@@ -931,6 +931,10 @@ TEST_F(SampleWorldArenaModes, CaptureTheFlagScoresACapture)
     EXPECT_EQ(ash->GetTeam()->GetSide(), 0);
     EXPECT_EQ(birch->GetTeam()->GetSide(), 1);
     EXPECT_NE(mode->options & 0x1, 0u) << "team play";
+    // Each wears its team's colours: two meshes, neither the deathmatch's.
+    ASSERT_TRUE(ash->visual && birch->visual);
+    EXPECT_TRUE(ash->visual->GetGeometry().IsValid());
+    EXPECT_FALSE(ash->visual->GetGeometry() == birch->visual->GetGeometry()) << "one look for two teams";
     for (const SampleArena::Base& base : SampleArena::kBases) {
         Flag* flag = mode->GetFlag(base.team);
         ASSERT_NE(flag, nullptr) << base.point;
