@@ -578,8 +578,46 @@ ActorTypeDescription EmpathyBlastType()
     return blast;
 }
 
+// A panel `width` x `height`: a dark, half-clear ground in a light rim two
+// texels wide, so that the view shows through and the numbers stand out.
+std::vector<uint8_t> HudPanel(uint32_t width, uint32_t height)
+{
+    std::vector<uint32_t> texels(size_t(width) * height, 0x70182028u);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            if (x < 2 || y < 2 || x + 2 >= width || y + 2 >= height)
+                texels[size_t(y) * width + x] = 0xE0A0C8D8u;
+    return MakeDdsArgb(width, height, texels);
+}
+
+// The pictures whose size the HUDs' layouts rely on, sized at 640 x 480:
+// the health panel (drawn 136 x 38 from x 42 to 178 and y 408 to 446 in
+// the single-player HUD, under the health number at x 51, the cross at 85,
+// the ammunition number at 115 and its icon at 150 to 174; 102 x 32 in the
+// multiplayer one, its numbers 25 pixels either side of its middle), the white health cross
+// (24 pixels at the single-player HUD's 0.375, 16 at the multiplayer's
+// 0.25) and the score panel; empty for the others.
+std::vector<uint8_t> SizedHudPicture(const std::string& name)
+{
+    if (name == "MainScreen/osg_dl_healthHud")
+        return HudPanel(136, 32);
+    if (name == "Multiplayer/HUD/OSG_ts_PlayHUD")
+        return HudPanel(64, 32);
+    if (name == "MainScreen/osg_bh_cross") {
+        std::vector<uint32_t> texels(64 * 64, 0u);
+        for (uint32_t y = 4; y < 60; ++y)
+            for (uint32_t x = 4; x < 60; ++x)
+                if ((x >= 24 && x < 40) || (y >= 24 && y < 40))
+                    texels[y * 64 + x] = 0xFFF0F0F0u;
+        return MakeDdsArgb(64, 64, texels);
+    }
+    return {};
+}
+
 // The multiplayer HUD's pictures, the scoreboard's and the loading
-// picture of the way back to the menu: small squares, one colour each.
+// picture of the way back to the menu: small squares, one colour each;
+// the panels the numbers stand on (both HUDs' health panel and the score
+// panel) and the health cross as large as the HUDs' layouts make room for.
 void HudPictures(FileList& files)
 {
     const char* const names[] = {
@@ -600,6 +638,11 @@ void HudPictures(FileList& files)
     uint32_t shade = 0;
     for (const char* name : names) {
         if (!name) {
+            ++shade;
+            continue;
+        }
+        if (const std::vector<uint8_t> sized = SizedHudPicture(name); !sized.empty()) {
+            files.push_back({std::string("Data/Textures/OnScreenGraphics/") + name + ".dds", sized});
             ++shade;
             continue;
         }

@@ -10,6 +10,7 @@
 #include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
 #include "tools/SampleFigures.h"
+#include "tools/SampleLevelParts.h"
 
 namespace Tools {
 
@@ -49,6 +50,7 @@ std::string BirdBullet()
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("spark.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";  // updated wherever the camera looks
     v[10] = "1.5";
     v[11] = "0.0";
@@ -74,6 +76,7 @@ std::string BirdRocket()
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("glow.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";
     v[10] = "5.0";
     v[11] = "0.0";

@@ -134,6 +134,7 @@ std::vector<uint8_t> Bytes(const std::string& text)
 std::vector<std::string> Glow(float life, float size, float endSize, int r, int g, int b)
 {
     std::vector<std::string> v = ParticleFileWriter::PartDefValues("glow.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";
     v[10] = std::to_string(life);
     v[11] = "0.0";

@@ -486,6 +486,7 @@ std::string FlyerTracer()
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("glow.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";  // updated wherever the camera looks
     v[10] = "0.6";    // life: 18 units, past the flyer's sight
     v[11] = "0.0";
