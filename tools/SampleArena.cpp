@@ -25,7 +25,7 @@ constexpr const char* kGeometry = "$/Data/Meshes/ArenaFloor.geo";
 constexpr const char* kSpawnPointType = "$/Data/Actors/Multiplayer/SpawnPoint/SpawnPoint.atr";
 constexpr const char* kSpawnerType = "$/Data/Actors/Multiplayer/PickupSpawner/PickupSpawner.atr";
 constexpr const char* kMarkerType = "$/Data/Actors/Multiplayer/FocusMarker/FocusMarker.atr";
-constexpr const char* kFigureMesh = "$/Data/Meshes/Arena/ArenaFigure.geo";
+constexpr const char* kFigureMesh = SampleArenaFigure::kMesh;
 constexpr const char* kClubSwing = "$/Data/Animations/Arena/ClubSwing.anm";
 constexpr const char* kFlagPointType = "$/Data/Actors/Multiplayer/FlagSpawnPoint/FlagSpawnPoint.atr";
 constexpr const char* kSingleFlagPointType = "$/Data/Actors/Multiplayer/SingleFlagSpawnPoint/SingleFlagSpawnPoint.atr";
@@ -260,8 +260,8 @@ ActorTypeDescription ArenaPlayer()
     // single flag's bases).
     player.variables.push_back(PropertyNode::Float("Density", 1.0f));
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
-    player.variables.push_back(PropertyNode::Text("GreenTeamMesh", kFigureMesh));
-    player.variables.push_back(PropertyNode::Text("YellowTeamMesh", kFigureMesh));
+    player.variables.push_back(PropertyNode::Text("GreenTeamMesh", SampleArenaFigure::kGreenMesh));
+    player.variables.push_back(PropertyNode::Text("YellowTeamMesh", SampleArenaFigure::kYellowMesh));
     for (const ArenaMotion& motion : ArenaMotions()) {
         for (const char* state : motion.states) {
             TypeMode mode;
@@ -578,8 +578,46 @@ ActorTypeDescription EmpathyBlastType()
     return blast;
 }
 
+// A panel `width` x `height`: a dark, half-clear ground in a light rim two
+// texels wide, so that the view shows through and the numbers stand out.
+std::vector<uint8_t> HudPanel(uint32_t width, uint32_t height)
+{
+    std::vector<uint32_t> texels(size_t(width) * height, 0x70182028u);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            if (x < 2 || y < 2 || x + 2 >= width || y + 2 >= height)
+                texels[size_t(y) * width + x] = 0xE0A0C8D8u;
+    return MakeDdsArgb(width, height, texels);
+}
+
+// The pictures whose size the HUDs' layouts rely on, sized at 640 x 480:
+// the health panel (drawn 136 x 38 from x 42 to 178 and y 408 to 446 in
+// the single-player HUD, under the health number at x 51, the cross at 85,
+// the ammunition number at 115 and its icon at 150 to 174; 102 x 32 in the
+// multiplayer one, its numbers 25 pixels either side of its middle), the white health cross
+// (24 pixels at the single-player HUD's 0.375, 16 at the multiplayer's
+// 0.25) and the score panel; empty for the others.
+std::vector<uint8_t> SizedHudPicture(const std::string& name)
+{
+    if (name == "MainScreen/osg_dl_healthHud")
+        return HudPanel(136, 32);
+    if (name == "Multiplayer/HUD/OSG_ts_PlayHUD")
+        return HudPanel(64, 32);
+    if (name == "MainScreen/osg_bh_cross") {
+        std::vector<uint32_t> texels(64 * 64, 0u);
+        for (uint32_t y = 4; y < 60; ++y)
+            for (uint32_t x = 4; x < 60; ++x)
+                if ((x >= 24 && x < 40) || (y >= 24 && y < 40))
+                    texels[y * 64 + x] = 0xFFF0F0F0u;
+        return MakeDdsArgb(64, 64, texels);
+    }
+    return {};
+}
+
 // The multiplayer HUD's pictures, the scoreboard's and the loading
-// picture of the way back to the menu: small squares, one colour each.
+// picture of the way back to the menu: small squares, one colour each;
+// the panels the numbers stand on (both HUDs' health panel and the score
+// panel) and the health cross as large as the HUDs' layouts make room for.
 void HudPictures(FileList& files)
 {
     const char* const names[] = {
@@ -603,6 +641,11 @@ void HudPictures(FileList& files)
             ++shade;
             continue;
         }
+        if (const std::vector<uint8_t> sized = SizedHudPicture(name); !sized.empty()) {
+            files.push_back({std::string("Data/Textures/OnScreenGraphics/") + name + ".dds", sized});
+            ++shade;
+            continue;
+        }
         const uint32_t colour = 0xFF000000u | (0x40u + shade * 37u % 0xC0u) << 16 | (0x80u + shade * 53u % 0x80u) << 8 |
                                 (0x60u + shade * 71u % 0xA0u);
         // An outline: the view stays visible through the picture.
@@ -616,30 +659,39 @@ void HudPictures(FileList& files)
     }
 }
 
-// Pad 0 selects "Versus" (one down from "Start"). In the arena pad 0's
-// player walks up to pad 1's and clubs it twice: it dies. Pad 1 presses fire
-// 1.5 s after its death (too early) and again at 2.5 s: it respawns at the
-// north-east point. Pad 0's player walks over and clubs it twice more: the
-// second kill ends the match, and pad 0 continues from the scoreboard.
+// Pad 0 selects "Versus" (one down from "Start"). In the arena both players
+// turn to face each other across the floor, look down a little (so that
+// each view shows the other's body, not only its head) and walk toward each
+// other; pad 1's player sidesteps left and back, and pad 0's clubs it twice:
+// it dies. Pad 1 presses fire 1.5 s after its death (too early) and again at
+// 2.5 s: it respawns at the north-east point. Both turn to face each other
+// again and close in; pad 1's sidesteps right and back, and pad 0's clubs it
+// twice more: the second kill ends the match, and pad 0 continues from the
+// scoreboard. Every blow lands from in front, each view on the other player.
 std::string DuelScript()
 {
     using A = SampleArena;
     PadScriptWriter script;
-    script.Note("The arena duel: pad 0 picks Versus on the menu, then clubs pad 1's player to death twice.");
+    script.Note("The arena duel: pad 0 picks Versus on the menu; face to face, its player clubs pad 1's to death twice.");
     script.Frame(1, {"kPadKeyDown"});
     script.Frame(3, {"kPadKeyConfirm"});
     script.After("Arena");
+    const std::vector<std::string> forward = {"kPadMoveForward"};
     script.Pad(0);
-    script.Span(0, 9, {});
-    script.Span(10, 159, {"kPadMoveForward", "kPadMoveLeft"});
-    script.Span(160, 189, {"kPadMoveLeft"});
-    script.Span(190, A::kFirstBlows[0] - 1, {});
+    script.Span(0, A::kFaceTurn[0] - 1, {});
+    script.Span(A::kFaceTurn[0], A::kFaceTurn[1], {}, -1.0f, 0.0f);
+    script.Span(A::kFaceTurn[1] + 1, A::kCloseIn - 1, {}, 0.0f, 1.0f);
+    script.Span(A::kCloseIn, A::kCloseIn + 3, forward, 0.0f, 1.0f);
+    script.Span(A::kCloseIn + 4, A::kCloseIn + A::kCloseInFrames[0] - 1, forward);
+    script.Span(A::kCloseIn + A::kCloseInFrames[0], A::kFirstBlows[0] - 1, {});
     script.Frame(A::kFirstBlows[0], {"kPadPrimaryFire"});
     script.Span(A::kFirstBlows[0] + 1, A::kFirstBlows[1] - 1, {});
     script.Frame(A::kFirstBlows[1], {"kPadPrimaryFire"});
-    script.Span(A::kFirstBlows[1] + 1, A::kWalkOver - 1, {});
-    script.Span(A::kWalkOver, A::kWalkOver + A::kWalkOverFrames - 1, {"kPadMoveRight"});
-    script.Span(A::kWalkOver + A::kWalkOverFrames, A::kSecondBlows[0] - 1, {});
+    script.Span(A::kFirstBlows[1] + 1, A::kTurnAgain[0] - 1, {});
+    script.Span(A::kTurnAgain[0], A::kTurnAgain[0] + A::kTurnAgainFrames[0] - 1, {}, 1.0f, 0.0f);
+    script.Span(A::kTurnAgain[0] + A::kTurnAgainFrames[0], A::kCloseInAgain - 1, {});
+    script.Span(A::kCloseInAgain, A::kCloseInAgain + A::kCloseInAgainFrames[0] - 1, forward);
+    script.Span(A::kCloseInAgain + A::kCloseInAgainFrames[0], A::kSecondBlows[0] - 1, {});
     script.Frame(A::kSecondBlows[0], {"kPadPrimaryFire"});
     script.Span(A::kSecondBlows[0] + 1, A::kSecondBlows[1] - 1, {});
     script.Frame(A::kSecondBlows[1], {"kPadPrimaryFire"});
@@ -649,11 +701,29 @@ std::string DuelScript()
     script.Frame(A::kContinue, {"kPadKeyConfirm"});
     script.Span(A::kContinue + 1, A::kContinue + 60, {});
     script.Pad(1);
-    script.Span(0, A::kFirstDeath + A::kEarlyRespawn - 1, {});
+    script.Span(0, A::kFaceTurn[0] - 1, {});
+    script.Span(A::kFaceTurn[0], A::kFaceTurn[1], {}, -1.0f, 0.0f);
+    script.Span(A::kFaceTurn[1] + 1, A::kCloseIn - 1, {}, 0.0f, 1.0f);
+    script.Span(A::kCloseIn, A::kCloseIn + 3, forward, 0.0f, 1.0f);
+    script.Span(A::kCloseIn + 4, A::kCloseIn + A::kCloseInFrames[1] - 1, forward);
+    script.Span(A::kCloseIn + A::kCloseInFrames[1], A::kSidestep[0] - 1, {});
+    script.Span(A::kSidestep[0], A::kSidestep[0] + A::kSidestepFrames - 1, {"kPadMoveLeft"});
+    script.Span(A::kSidestep[0] + A::kSidestepFrames, A::kSidestep[0] + 2 * A::kSidestepFrames - 1, {"kPadMoveRight"});
+    script.Span(A::kSidestep[0] + 2 * A::kSidestepFrames, A::kFirstDeath + A::kEarlyRespawn - 1, {});
     script.Frame(A::kFirstDeath + A::kEarlyRespawn, {"kPadPrimaryFire"});
     script.Span(A::kFirstDeath + A::kEarlyRespawn + 1, A::kFirstDeath + A::kRespawn - 1, {});
     script.Frame(A::kFirstDeath + A::kRespawn, {"kPadPrimaryFire"});
-    script.Span(A::kFirstDeath + A::kRespawn + 1, A::kContinue + 60, {});
+    script.Span(A::kFirstDeath + A::kRespawn + 1, A::kTurnAgain[1] - 1, {});
+    // The respawned player looks straight ahead again.
+    script.Span(A::kTurnAgain[1], A::kTurnAgain[1] + A::kTurnAgainFrames[1] - 1, {}, 1.0f, 0.0f);
+    script.Span(A::kTurnAgain[1] + A::kTurnAgainFrames[1], A::kTurnAgain[1] + A::kTurnAgainFrames[1] + 9, {}, 0.0f,
+                1.0f);
+    script.Span(A::kTurnAgain[1] + A::kTurnAgainFrames[1] + 10, A::kCloseInAgain - 1, {});
+    script.Span(A::kCloseInAgain, A::kCloseInAgain + A::kCloseInAgainFrames[1] - 1, forward);
+    script.Span(A::kCloseInAgain + A::kCloseInAgainFrames[1], A::kSidestep[1] - 1, {});
+    script.Span(A::kSidestep[1], A::kSidestep[1] + A::kSidestepFrames - 1, {"kPadMoveRight"});
+    script.Span(A::kSidestep[1] + A::kSidestepFrames, A::kSidestep[1] + 2 * A::kSidestepFrames - 1, {"kPadMoveLeft"});
+    script.Span(A::kSidestep[1] + 2 * A::kSidestepFrames, A::kContinue + 60, {});
     return script.Str();
 }
 
@@ -740,6 +810,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArena::Files()
     files.push_back({UnderDataRoot(MultiplayerTables::kArenaPlayer), TextBytes(ActorTypeText({ArenaPlayer()}))});
     files.push_back({UnderDataRoot(kCorpseType), TextBytes(ActorTypeText({ArenaCorpse()}))});
     files.push_back({UnderDataRoot(kFigureMesh), SampleArenaFigure::Mesh()});
+    files.push_back({UnderDataRoot(SampleArenaFigure::kYellowMesh), SampleArenaFigure::Mesh(SampleArenaFigure::kYellowTunic)});
+    files.push_back({UnderDataRoot(SampleArenaFigure::kGreenMesh), SampleArenaFigure::Mesh(SampleArenaFigure::kGreenTunic)});
     for (const ArenaMotion& motion : ArenaMotions())
         files.push_back({UnderDataRoot(motion.file), motion.bytes()});
     files.push_back({UnderDataRoot(kDie), SampleArenaFigure::Die()});

@@ -99,18 +99,31 @@ struct SampleArena {
     static constexpr float kFocusY = 1.5f;
 
     static constexpr const char* kDuelScript = "$/Data/PadScripts/ArenaDuel.txt";
-    // The duel, in frames of the arena: pad 0's blows (each a press), the
-    // frame its second blow kills, pad 1's presses that many frames after
-    // that death (1.5 s: too early; 2.5 s: it respawns), pad 0's walk over
-    // to the respawned player, its second pair of blows (the second kill
-    // ends the match), and its continue presses on the scoreboard (one second
-    // after the end: too early).
+    // The duel, in frames of the arena. Both players start at opposite
+    // corners (pad 0's at the south-east, pad 1's at the north-west) and
+    // turn an eighth of a turn left at full look to face each other, then
+    // look down a little and walk toward each other (pad 0's player, pad
+    // 1's), stopping 2.4 apart, within the club's reach; pad 1's sidesteps
+    // left and back. Then pad 0's blows (each a press), the frame its
+    // second blow kills, pad 1's presses that many frames after that death
+    // (1.5 s: too early; 2.5 s: it respawns at the north-east point), both
+    // turning right to face each other again (pad 0's, pad 1's) and closing
+    // in (pad 0's, pad 1's), pad 1's sidestep right and back, pad 0's second
+    // pair of blows (the second kill ends the match), and its continue
+    // presses on the scoreboard (one second after the end: too early).
+    static constexpr int32_t kFaceTurn[2] = {10, 33};
+    static constexpr int32_t kCloseIn = 40;
+    static constexpr int32_t kCloseInFrames[2] = {94, 90};
+    static constexpr int32_t kSidestep[2] = {140, 540};
+    static constexpr int32_t kSidestepFrames = 20;
     static constexpr int32_t kFirstBlows[2] = {201, 241};
     static constexpr int32_t kFirstDeath = 261;
     static constexpr int32_t kEarlyRespawn = 90;
     static constexpr int32_t kRespawn = 150;
-    static constexpr int32_t kWalkOver = 420;
-    static constexpr int32_t kWalkOverFrames = 172;
+    static constexpr int32_t kTurnAgain[2] = {420, 430};
+    static constexpr int32_t kTurnAgainFrames[2] = {42, 22};
+    static constexpr int32_t kCloseInAgain = 480;
+    static constexpr int32_t kCloseInAgainFrames[2] = {38, 44};
     static constexpr int32_t kSecondBlows[2] = {600, 640};
     static constexpr int32_t kEarlyContinue = 720;
     static constexpr int32_t kContinue = 820;

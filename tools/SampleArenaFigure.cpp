@@ -101,18 +101,18 @@ struct FigureSegment {
     int32_t parent;  // -1: no blend
     int32_t jointAxis;
     int32_t jointSide;
-    int32_t sub;     // 0 rock, 1 glow
+    int32_t sub;     // 0 rock, 1 tunic
 };
 
 } // namespace
 
-std::vector<uint8_t> SampleArenaFigure::Mesh()
+std::vector<uint8_t> SampleArenaFigure::Mesh(const char* tunic)
 {
     MeshFileWriter mesh;
     mesh.SetType(2);
     MaterialSectionWriter& materials = mesh.Materials();
     materials.AddTexturedMaterial("$/Data/Textures/rock_uv_base.dds");
-    materials.AddTexturedMaterial("$/Data/Textures/flame1.dds");
+    materials.AddTexturedMaterial(tunic);
     SkeletonWriter& skeleton = mesh.Skeleton();
     skeleton.AddJoint(-1, 0.0f, 0.0f, 0.0f);     // root
     skeleton.AddJoint(kRoot, 0.0f, 1.0f, 0.0f);  // pelvis

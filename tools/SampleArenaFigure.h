@@ -34,7 +34,16 @@ struct SampleArenaFigure {
     // Bind places (mesh space) the hot points are measured from.
     static constexpr float kLeftShoulder[3] = {-0.48f, 1.62f, 0.0f};
 
-    static std::vector<uint8_t> Mesh();
+    // The figure, its tunic (waist, chest, upper arms and nose) in the
+    // texture `tunic`, the rest in rock: the players' own in blue, and one
+    // in each team's colour for the team modes.
+    static constexpr const char* kMesh = "$/Data/Meshes/Arena/ArenaFigure.geo";
+    static constexpr const char* kYellowMesh = "$/Data/Meshes/Arena/ArenaFigureYellow.geo";
+    static constexpr const char* kGreenMesh = "$/Data/Meshes/Arena/ArenaFigureGreen.geo";
+    static constexpr const char* kTunic = "$/Data/Textures/Arena/blue.dds";
+    static constexpr const char* kYellowTunic = "$/Data/Textures/Arena/team_yellow.dds";
+    static constexpr const char* kGreenTunic = "$/Data/Textures/Arena/team_green.dds";
+    static std::vector<uint8_t> Mesh(const char* tunic = kTunic);
     // Loops.
     static std::vector<uint8_t> Idle();    // two seconds of breathing
     static std::vector<uint8_t> Ready();   // the alert stance: knees bent, arms up

@@ -3,6 +3,7 @@
 #include "tools/ActorTypeWriter.h"
 #include "tools/InstanceFileWriter.h"
 #include "tools/SampleArena.h"
+#include "tools/SampleArenaFigure.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SampleSky.h"
@@ -16,7 +17,7 @@ using S = SampleArenaSky;
 constexpr const char* kInstances = "$/Data/Levels/SkyArena/SkyArena.ati";
 constexpr const char* kSpawnPointType = "$/Data/Actors/Multiplayer/SpawnPoint/SpawnPoint.atr";
 constexpr const char* kMarkerType = "$/Data/Actors/Multiplayer/FocusMarker/FocusMarker.atr";
-constexpr const char* kFigureMesh = "$/Data/Meshes/Arena/ArenaFigure.geo";
+constexpr const char* kFigureMesh = SampleArenaFigure::kMesh;
 
 std::string PillarType(const S::Pillar& pillar)
 {
@@ -81,8 +82,8 @@ ActorTypeDescription FlyingPlayer()
     for (const PropertyNode& value : SkyFlightValues())
         player.variables.push_back(value);
     player.variables.push_back(PropertyNode::Text("DeadPlayerActor", SampleArena::kCorpseType));
-    player.variables.push_back(PropertyNode::Text("GreenTeamMesh", kFigureMesh));
-    player.variables.push_back(PropertyNode::Text("YellowTeamMesh", kFigureMesh));
+    player.variables.push_back(PropertyNode::Text("GreenTeamMesh", SampleArenaFigure::kGreenMesh));
+    player.variables.push_back(PropertyNode::Text("YellowTeamMesh", SampleArenaFigure::kYellowMesh));
     AddArenaPlayerSounds(player.variables);
     return player;
 }

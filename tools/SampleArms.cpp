@@ -177,6 +177,16 @@ TypeLinkList FireLinks(const std::string& animation, const std::string& effect, 
     return list;
 }
 
+// A gun's flash at the hot point as the shot leaves it. It stands where it
+// is made, not on the player: what rides the player is hidden in its own
+// view.
+void AddMuzzleFlash(TypeLinkList& list, const std::string& hotPoint)
+{
+    list.links[0].events.push_back(LinkEntry{"KavanSpawnParticle",
+        {LinkKey::Text("Name", SampleArms::kMuzzleFlash), LinkKey::Text("HPName", hotPoint),
+            LinkKey::Int("UseOffset", 1)}});
+}
+
 // The record keys of a type as the sample gives them: one section per mode,
 // placed low and right in the view, one round a shot.
 WeaponTypeDescription Record(int32_t type, const std::string& code, const std::string& name)
@@ -220,6 +230,7 @@ ActorTypeDescription Pistol()
             "MPSnipeFire", "MPFire", "UpgradeEnter"},
         {"Fire", "SnipeFire", "MPSnipeFire", "MPFire"}, fire);
     pistol.linkLists = {FireLinks(fire, SampleArms::kBullet, "PistolBullet", "BulletHole", 0.03f)};
+    AddMuzzleFlash(pistol.linkLists[0], "BulletHole");
     pistol.hotPoints = {TypeHotPoint{"BulletHole", 1, Muzzle(-0.3f)}};
     pistol.variables.push_back(N::Float("SnipeFOV", 30.0f));
     pistol.variables.push_back(N::Text("DryClick", "S=1"));
@@ -243,6 +254,7 @@ ActorTypeDescription ShotgunType()
     TypeLinkList links = FireLinks(fire, SampleArms::kPellet, "Pellet", "BulletHole", 0.03f);
     for (int pellet = 0; pellet < 2; ++pellet)
         links.links[0].events.push_back(links.links[0].events[0]);
+    AddMuzzleFlash(links, "BulletHole");
     shotgun.linkLists = {links};
     shotgun.hotPoints = {TypeHotPoint{"BulletHole", 1, Muzzle(-0.6f)}};
     return shotgun;
@@ -321,6 +333,7 @@ std::vector<ActorTypeDescription> OtherHeld()
         {"FLC_Fire", "MNI_Fire"}, shot);
     minigun.hotPoints = {TypeHotPoint{"FMuzzle", 1, Muzzle(-0.7f)}};
     minigun.linkLists = {SpendingFireLinks(shot, SampleArms::kFlechette, "Bullet", "FMuzzle", 1)};
+    AddMuzzleFlash(minigun.linkLists[0], "FMuzzle");
     types.push_back(minigun);
     ActorTypeDescription tech = Held(9, "TechWeapon", "Tech Weapon", "Tube",
         {"Enter", "DefaultIdle", "SmartExit", "SmartIdle", "SmartDefaultIdle", "SmartFire", "PulseExit", "PulseIdle",
@@ -389,6 +402,7 @@ std::string ShotParticle(const ShotLook& look)
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("glow.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";
     v[10] = std::to_string(look.life);
     v[11] = "0.0";
@@ -421,6 +435,7 @@ std::string BulletParticle(float damage = SampleArms::kBulletDamage, float sprea
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("spark.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";  // updated wherever the camera looks
     v[10] = "0.5";    // life: 30 units, past the target
     v[11] = "0.0";
@@ -436,17 +451,20 @@ std::string BulletParticle(float damage = SampleArms::kBulletDamage, float sprea
     hit.cause = "Collided";
     hit.events = {LinkEntry{"Damage", {LinkKey::Int("Who", 7), LinkKey::Float("Damage", damage)}},
         LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kSparks), LinkKey::Int("F", 1)}},
+        LinkEntry{"KavanSpawnParticle", {LinkKey::Text("Name", SampleArms::kImpact), LinkKey::Int("F", 1)}},
         LinkEntry{"LightFlash", {LinkKey::Int("LightColor", 0x60C0FF), LinkKey::Float("LightIntensity", 1.0f),
                                     LinkKey::Float("Time", 0.2f), LinkKey::Float("Radius", 4.0f)}},
         LinkEntry{"ParticleB", {LinkKey::Float("NormM", 0.0f), LinkKey::Float("TangM", 0.0f)}}};
     return P::PartDef(v, {hit});
 }
 
-// Sparks where a bullet struck: thrown back and up, falling, short-lived.
+// Sparks where a bullet struck: thrown back and up, falling, short-lived,
+// big enough to be seen from across the Meadow.
 std::string SparksParticle()
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("glow.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";
     v[10] = "0.4";
     v[11] = "0.1";
@@ -454,11 +472,36 @@ std::string SparksParticle()
     v[46] = "0.0", v[47] = "3.0", v[48] = "2.0";
     v[49] = "1.5", v[50] = "1.0", v[51] = "1.0";
     v[138] = "-1";
-    v[34] = v[35] = v[36] = "0.08";
-    v[144] = v[145] = v[146] = "0.02";
+    v[34] = v[35] = v[36] = "0.14";
+    v[144] = v[145] = v[146] = "0.03";
+    v[80] = "\"\"";  // full size at once,
+    v[108] = "0.2";  // bright at once, fading over their second half
+    v[109] = "0.0";
     v[122] = "255", v[123] = "200", v[124] = "80", v[125] = "255";
     v[3] = "240", v[4] = "96";
     return P::PartDef(v);
+}
+
+// A glow standing where it is made, swelling or shrinking from `size` to
+// `endSize` over its `life`.
+std::vector<std::string> StillGlow(float life, float size, float endSize, int r, int g, int b)
+{
+    std::vector<std::string> v = ParticleFileWriter::PartDefValues("glow.dds");
+    DrawnHoweverNear(v);
+    v[155] = "TRUE";
+    v[10] = std::to_string(life);
+    v[11] = "0.0";
+    v[138] = "-1";
+    v[34] = v[35] = v[36] = std::to_string(size);
+    v[144] = v[145] = v[146] = std::to_string(endSize);
+    v[2] = v[122] = std::to_string(r), v[3] = v[123] = std::to_string(g), v[4] = v[124] = std::to_string(b);
+    v[5] = v[125] = "255";
+    // At full light and size from its first frame (no growing scale),
+    // fading over its last half.
+    v[80] = "\"\"";
+    v[108] = std::to_string(life * 0.5f);
+    v[109] = "0.0";
+    return v;
 }
 
 // The rocket: slower than a bullet, leaving the Meadow's tube trail; where
@@ -468,6 +511,7 @@ std::string RocketParticle()
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("spark.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";
     v[10] = "2.0";
     v[11] = "0.0";
@@ -497,6 +541,7 @@ std::string ExplosionParticle()
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("glow.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";
     v[10] = "0.6";
     v[11] = "0.0";
@@ -610,7 +655,10 @@ std::string PickupTexts(bool refused)
 // The single-player HUD's pictures the arena does not write: the two
 // crosshair frames, the five ammunition icons (bullet, arrow, tech arrow,
 // shells, spider), the red cross and the black stripe. Each a small shape
-// in one colour on a clear ground, so that the view shows through.
+// in one colour on a clear ground, so that the view shows through, drawn
+// on 16 x 16 and written `scale` times as large where the HUD's layout
+// shrinks it: the icons are drawn at 0.75 (24 pixels at 640 x 480, beside
+// the ammunition number), the red cross at 0.375 over the white one.
 void HudPictures(std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
 {
     using Shape = bool (*)(int32_t x, int32_t y);
@@ -618,6 +666,7 @@ void HudPictures(std::vector<std::pair<std::string, std::vector<uint8_t>>>& file
         const char* name;
         uint32_t colour;
         Shape shape;
+        int32_t scale = 1;
     };
     // An arrow along the diagonal, its head at the top right.
     const Shape arrow = [](int32_t x, int32_t y) { return x + y == 15 || (x >= 10 && y <= 5 && (x == 13 || y == 2)); };
@@ -632,30 +681,31 @@ void HudPictures(std::vector<std::pair<std::string, std::vector<uint8_t>>>& file
             [](int32_t x, int32_t y) { return x >= 7 && x <= 8 && y >= 7 && y <= 8; }},
         // A bullet standing upright: a rounded nose over its case.
         {"MainScreen/osg_dl_bullet", 0xFFE8C040u,
-            [](int32_t x, int32_t y) { return x >= 6 && x <= 9 && y >= ((x == 6 || x == 9) ? 4 : 3) && y <= 13; }},
-        {"MainScreen/osg_dl_arrow", 0xFFA06030u, arrow},
-        {"MainScreen/osg_dl_techarrow", 0xFF40E0F0u, arrow},
+            [](int32_t x, int32_t y) { return x >= 6 && x <= 9 && y >= ((x == 6 || x == 9) ? 4 : 3) && y <= 13; }, 2},
+        {"MainScreen/osg_dl_arrow", 0xFFA06030u, arrow, 2},
+        {"MainScreen/osg_dl_techarrow", 0xFF40E0F0u, arrow, 2},
         // Two shells side by side.
         {"MainScreen/osg_dl_shotgun", 0xFFD03020u,
-            [](int32_t x, int32_t y) { return ((x >= 3 && x <= 6) || (x >= 9 && x <= 12)) && y >= 2 && y <= 13; }},
+            [](int32_t x, int32_t y) { return ((x >= 3 && x <= 6) || (x >= 9 && x <= 12)) && y >= 2 && y <= 13; }, 2},
         // A round body with four legs a side.
         {"MainScreen/osg_dl_spider", 0xFF9040C0u,
             [](int32_t x, int32_t y) {
                 const int32_t d = (x - 8) * (x - 8) + (y - 8) * (y - 8);
                 return d <= 9 || (y % 3 == 0 && y >= 3 && y <= 12 && (x <= 3 || x >= 12));
-            }},
+            }, 2},
         {"MainScreen/osg_bh_crossred", 0xFFE02020u,
-            [](int32_t x, int32_t y) { return (x >= 6 && x <= 9) || (y >= 6 && y <= 9); }},
+            [](int32_t x, int32_t y) { return x >= 1 && x <= 14 && y >= 1 && y <= 14 && ((x >= 6 && x <= 9) || (y >= 6 && y <= 9)); }, 4},
         {"MainScreen/osg_dl_blackstripe", 0xFF000000u, [](int32_t, int32_t) { return true; }},
     };
     for (const Picture& picture : pictures) {
-        std::vector<uint32_t> texels(16 * 16, 0u);
-        for (int32_t y = 0; y < 16; ++y)
-            for (int32_t x = 0; x < 16; ++x)
-                if (picture.shape(x, y))
-                    texels[size_t(y * 16 + x)] = picture.colour;
+        const int32_t size = 16 * picture.scale;
+        std::vector<uint32_t> texels(size_t(size * size), 0u);
+        for (int32_t y = 0; y < size; ++y)
+            for (int32_t x = 0; x < size; ++x)
+                if (picture.shape(x / picture.scale, y / picture.scale))
+                    texels[size_t(y * size + x)] = picture.colour;
         files.emplace_back(std::string("Data/Textures/OnScreenGraphics/") + picture.name + ".dds",
-            MakeDdsArgb(16, 16, texels));
+            MakeDdsArgb(uint32_t(size), uint32_t(size), texels));
     }
 }
 
@@ -758,6 +808,14 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleArmsFiles()
     files.emplace_back(UnderDataRoot(SampleArms::kPellet), TextBytes(BulletParticle(SampleArms::kPelletDamage, 0.8f)));
     files.emplace_back("Data/Animations/Arms/ShotgunFire.anm", Motion(9, 0.02f));
     files.emplace_back(UnderDataRoot(SampleArms::kSparks), TextBytes(SparksParticle()));
+    // The strike's puff, a third of a unit fading in a sixth of a second,
+    // and the muzzle's flash, a fifth of a unit for four frames.
+    files.emplace_back(UnderDataRoot(SampleArms::kImpact), TextBytes(ParticleFileWriter::PartDef(
+        StillGlow(0.16f, 0.35f, 0.08f, 255, 230, 170))));
+    files.emplace_back(UnderDataRoot(SampleArms::kMuzzleFlash), TextBytes(ParticleFileWriter::PartDef(
+        StillGlow(0.07f, 0.2f, 0.3f, 255, 220, 120))));
+    files.emplace_back(UnderDataRoot(SampleArms::kMultiplayerPistolFlash),
+        TextBytes(ParticleFileWriter::Effect({{"arms_muzzle_flash", ""}})));
     files.emplace_back(UnderDataRoot(SampleArms::kArmsScript), TextBytes(MeadowArmsScript()));
     files.emplace_back(UnderDataRoot(SampleArms::kRocketScript), TextBytes(MeadowRocketScript()));
     files.emplace_back(UnderDataRoot(SampleArms::kPickupScript), TextBytes(MeadowPickupScript()));

@@ -35,6 +35,13 @@ struct SampleArms {
     static constexpr const char* kTargetType = "$/Data/Actors/Arms/Target.atr";
     static constexpr const char* kBullet = "$/Data/particle/arms/pistol_bullet.parx";
     static constexpr const char* kSparks = "$/Data/particle/arms/sparks.parx";
+    // Where a bullet or pellet strikes: a puff of light over the sparks.
+    static constexpr const char* kImpact = "$/Data/particle/arms/impact.parx";
+    // A gun's flash at its muzzle as it fires (the pistol, the shotgun, the
+    // minigun), and the multiplayer pistol's effect of it.
+    static constexpr const char* kMuzzleFlash = "$/Data/particle/arms_muzzle_flash.parx";
+    static constexpr const char* kMultiplayerPistolFlash =
+        "$/Data/Particle/ovel/Weapons/Pistol/Muzz_Flash/Pistol_mflsh.eff";
     static constexpr const char* kPellet = "$/Data/particle/arms/pellet.parx";
     static constexpr const char* kRocket = "$/Data/particle/arms/rocket.parx";
     static constexpr const char* kExplosion = "$/Data/particle/arms/explosion.parx";

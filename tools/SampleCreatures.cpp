@@ -8,6 +8,7 @@
 #include "tools/PathDataWriter.h"
 #include "tools/PropertyNode.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SampleFigures.h"
 
 namespace Tools {
 
@@ -78,16 +79,19 @@ PathNodeDescription End(float z, float stop, const std::string& lookAt)
     return node;
 }
 
-// The menu's select; then, from the Meadow's first frame, stand a second
-// and walk toward the gate.
+// The menu's select; then, from the Meadow's first frame, stand a second,
+// walk toward the gate and step left (east) past the target board, so that
+// the board stands aside and the creature comes at the player in front of
+// it, in the middle of the view.
 std::string MeadowCreatureScript()
 {
     PadScriptWriter script;
-    script.Note("The creature's scene: stand, then walk toward the gate.");
+    script.Note("The creature's scene: stand, walk toward the gate, step left clear of the target board.");
     script.Frame(1, {"kPadKeyConfirm"});
     script.After("Meadow");
     script.Span(0, 59, {});
     script.Span(60, 119, {"kPadMoveForward"});
+    script.Span(120, 137, {"kPadMoveLeft"});
     return script.Str();
 }
 
@@ -99,8 +103,8 @@ std::vector<ActorTypeDescription> SampleCreatureTypes()
     ActorTypeDescription creature;
     creature.name = SampleCreature::kType;
     creature.code = "EnemyAI";
-    creature.mesh = "$/Data/Meshes/Figure.geo";
-    creature.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    creature.mesh = FigureMesh(FigureKind::kCreature);
+    creature.meshBounds = FigureMeshBounds(FigureKind::kCreature);
     // One sphere for its body, resting on its feet: it stands on the
     // floor, the player's rays and the bites meet it.
     creature.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.5f, 0.0f}),

@@ -30,6 +30,7 @@
 #include "tools/SampleRange.h"
 #include "tools/SampleLedge.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SampleFigures.h"
 #include "tools/SampleFileWriter.h"
 #include "tools/SampleMeshes.h"
 #include "tools/SampleMultiplayerTexts.h"
@@ -844,9 +845,11 @@ std::vector<uint8_t> FirstLevelInstances()
     // A small widget screen: the start panel takes its text, an item, the
     // focusable bit and then the focus; the quit panel its text and a
     // "Hotpoint" notice. The screen proxy lays widgets out from their world
-    // places: the panels stand apart and above the notice, which takes the
-    // origin's.
-    InstanceActor start = Placed("$/Data/Actors/Panel/Panel.atr", "panel_start", {-4, 0.3f, 0}, 18);
+    // places: the panels stand apart in the top corners and the notice,
+    // which takes the origin's, below them at the top's middle, all over
+    // the sky and clear of the crosshair and the HUD (the pickups' texts
+    // take the origin's place too).
+    InstanceActor start = Placed("$/Data/Actors/Panel/Panel.atr", "panel_start", {-4, 0.06f, 0}, 18);
     LinkBlock startUp;
     startUp.cause = "Setup";
     startUp.events = {LinkEntry{"Wdgt.", {LinkKey::Text("w_t", "Start"), LinkKey::Int("w_fc", 0x40C0FF)}},
@@ -854,7 +857,7 @@ std::vector<uint8_t> FirstLevelInstances()
                       LinkEntry{"Focus.", {LinkKey::Int("A", 6)}}, LinkEntry{"Focus.", {}}};
     start.links = {startUp};
     writer.Actor(start);
-    InstanceActor quit = Placed("$/Data/Actors/Panel/Panel.atr", "panel_quit", {4, 0.3f, 0}, 19);
+    InstanceActor quit = Placed("$/Data/Actors/Panel/Panel.atr", "panel_quit", {4, 0.06f, 0}, 19);
     LinkBlock quitUp;
     quitUp.cause = "Setup";
     quitUp.events = {LinkEntry{"Wdgt.", {LinkKey::Text("w_t", "Quit")}},
@@ -866,10 +869,11 @@ std::vector<uint8_t> FirstLevelInstances()
     // the far wall behind them.
     writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "figure", {-1.5f, -1.5f, 5}, 21));
     writer.Actor(Placed("$/Data/Actors/Wall/Wall.atr", "far_wall", {0, 0, 16}, 22));
-    // The widgets read only the proxy's x and y; it stands south of the play,
-    // out of the gate's shove, which would carry it off and every widget of
-    // the level with it.
-    writer.Actor(ScreenProxy({0, -0.5f, -40}, 16, 23));
+    // The widgets read only the proxy's x and y (its y puts the origin a
+    // tenth of the screen from the top); it stands south of the play, out of
+    // the gate's shove, which would carry it off and every widget of the
+    // level with it.
+    writer.Actor(ScreenProxy({0, -0.1f, -40}, 16, 23));
     GameObjectMeadowActors(writer);
     writer.Actor(PostInstance());
     AddMeadowArms(writer);
@@ -1339,6 +1343,8 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File(kRideScript, RideScript()) &&
          w.File("Data/PadScripts/MeadowHazard.txt", MeadowHazardScript());
     ok = ok && ParticleSamples(w);
+    for (const auto& file : SampleFigureFiles())
+        ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleCreatureFiles())
         ok = ok && w.File(file.first, file.second);
     for (const auto& file : SampleSoldierFiles())

@@ -15,7 +15,7 @@
 //   Data/memcard/memcard.mcf           the memory-unit description
 //   Data/Textures/cursor.dds           the front end's mouse cursor
 //   Data/PadScripts/MeadowWalk.txt     a walk of the player in the Meadow (KAVAN4_PAD_SCRIPT)
-//   Data/PadScripts/MeadowCreature.txt the player toward the gate, for the creature's scene (SampleCreatures.h)
+//   Data/PadScripts/MeadowCreature.txt the player toward the gate and aside, for the creature's scene (SampleCreatures.h)
 //   Data/Actors/Weapons/..., Data/PadScripts/MeadowArms.txt  the weapons, their loadout and the target (SampleArms.h)
 //   Data/PadScripts/PassMenu.txt       one select that passes the menu as soon as it reads the pad
 //   Data/Actors/SavePoint/..., Data/PadScripts/MeadowSave.txt  where the game is saved (SampleSavePoint.h)

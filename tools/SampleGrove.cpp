@@ -9,6 +9,7 @@
 #include "tools/SampleMeshes.h"
 #include "tools/SamplePlayerDeath.h"
 #include "tools/SampleWildWays.h"
+#include "tools/SampleFigures.h"
 
 namespace Tools {
 
@@ -54,8 +55,8 @@ ActorTypeDescription Grazer()
     ActorTypeDescription grazer;
     grazer.name = kGrazer;
     grazer.code = "GroupAnimalAI";
-    grazer.mesh = "$/Data/Meshes/Figure.geo";
-    grazer.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    grazer.mesh = FigureMesh(FigureKind::kGrazer);
+    grazer.meshBounds = FigureMeshBounds(FigureKind::kGrazer);
     grazer.collisionParts = {Part({0.0f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.5f}, "S")};
     grazer.hasVariables = true;
     grazer.variables = {N::Int("Type", 0x21), N::Int("Collides", 2), N::Float("Mass", 60.0f), N::Float("Gravity", 1.0f),
@@ -89,7 +90,8 @@ ActorTypeDescription Tree()
     ActorTypeDescription tree;
     tree.name = kTree;
     tree.code = "SwayingTreeAI";
-    tree.mesh = "$/Data/Meshes/Figure.geo";
+    tree.mesh = FigureMesh(FigureKind::kTree);
+    tree.meshBounds = FigureMeshBounds(FigureKind::kTree);
     tree.scale = {1.0f, 3.0f, 1.0f};
     // One part, the trunk: its height times the scale is the tree's height.
     tree.collisionParts = {Part({0.0f, 1.0f, 0.0f}, {0.4f, SampleGrove::kTreeHeight / 3.0f, 0.4f}, "B")};

@@ -106,4 +106,9 @@ std::string UnderDataRoot(const std::string& dollarName)
     return dollarName.substr(2);
 }
 
+void DrawnHoweverNear(std::vector<std::string>& partDef)
+{
+    partDef[137] = "0.0";
+}
+
 } // namespace Tools

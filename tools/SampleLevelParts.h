@@ -54,4 +54,10 @@ std::vector<uint8_t> TextBytes(const std::string& text);
 // A "$/" name's path under the data root.
 std::string UnderDataRoot(const std::string& dollarName);
 
+// A particle definition's values (ParticleFileWriter::PartDefValues) made to
+// draw however near the camera: the writer's default keeps a particle
+// undrawn within 2 units of it (a squared distance of 4), which hides a
+// muzzle's flash, a shot leaving the gun and a point-blank strike.
+void DrawnHoweverNear(std::vector<std::string>& partDef);
+
 } // namespace Tools

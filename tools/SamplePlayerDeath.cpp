@@ -3,6 +3,7 @@
 #include "tools/LinkBlockWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SampleFigures.h"
 
 namespace Tools {
 
@@ -28,8 +29,8 @@ std::vector<std::pair<std::string, ActorTypeDescription>> PlayerDeathTypes()
     ActorTypeDescription corpse;
     corpse.name = kCorpseType;
     corpse.code = "DeadPlayer";
-    corpse.mesh = "$/Data/Meshes/Figure.geo";
-    corpse.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    corpse.mesh = FigureMesh(FigureKind::kPerson);
+    corpse.meshBounds = FigureMeshBounds(FigureKind::kPerson);
     // A body that falls under gravity needs something to land with: one
     // sphere resting on its feet, so it lies on the floor.
     corpse.collisionParts = {{PropertyNode::Vector("Pos", {0.0f, 0.5f, 0.0f}),

@@ -9,6 +9,7 @@
 #include "tools/SampleLevelParts.h"
 #include "tools/SamplePlayerDeath.h"
 #include "tools/SampleWays.h"
+#include "tools/SampleFigures.h"
 
 namespace Tools {
 
@@ -65,8 +66,8 @@ ActorTypeDescription Strider()
     ActorTypeDescription strider;
     strider.name = kStrider;
     strider.code = "EnemyAI";
-    strider.mesh = "$/Data/Meshes/Figure.geo";
-    strider.meshBounds = { 0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f };
+    strider.mesh = FigureMesh(FigureKind::kStrider);
+    strider.meshBounds = FigureMeshBounds(FigureKind::kStrider);
     strider.collisionParts = { { N::Vector("Pos", { 0.0f, 0.5f, 0.0f }),
         N::Vector("Size", { 0.5f, 0.5f, 0.5f }), N::Text("Type", "S") } };
     strider.hasVariables = true;

@@ -5,6 +5,7 @@
 #include "tools/PadScriptWriter.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/SamplePlayerDeath.h"
+#include "tools/SampleFigures.h"
 
 namespace Tools {
 
@@ -22,8 +23,8 @@ ActorTypeDescription RiderType()
     ActorTypeDescription rider;
     rider.name = kRiderType;
     rider.code = "Player";
-    rider.mesh = "$/Data/Meshes/Figure.geo";
-    rider.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    rider.mesh = FigureMesh(FigureKind::kPerson);
+    rider.meshBounds = FigureMeshBounds(FigureKind::kPerson);
     rider.hasVariables = true;
     rider.variables = {N::Int("PLAYERTYPE", 1), N::Float("EYEHEIGHT", 1.3f), N::Float("CROUCHEYEHEIGHT", 0.7f),
         N::Float("MAXRUNSPEED", 6.0f), N::Float("MAXSTRAFESPEED", 5.0f), N::Float("JUMPVELOCITY", 11.8f),
@@ -45,8 +46,8 @@ ActorTypeDescription RaptorType()
     ActorTypeDescription raptor;
     raptor.name = kRaptorType;
     raptor.code = "RidingRaptorAI";
-    raptor.mesh = "$/Data/Meshes/Figure.geo";
-    raptor.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    raptor.mesh = FigureMesh(FigureKind::kRaptor);
+    raptor.meshBounds = FigureMeshBounds(FigureKind::kRaptor);
     for (const char* state : {"RaptorRideIdle", "RaptorRideIdleNoControl", "RaptorRideRun", "RaptorRideJump",
              "RaptorRideFall", "RaptorRideTurnLeft", "RaptorRideTurnRight", "RaptorRideTurnLeftRun",
              "RaptorRideTurnRightRun", "RaptorRideBiteAttack"})

@@ -9,6 +9,8 @@
 #include "tools/ParticleFileWriter.h"
 #include "tools/PadScriptWriter.h"
 #include "tools/PathDataWriter.h"
+#include "tools/SampleFigures.h"
+#include "tools/SampleLevelParts.h"
 
 namespace Tools {
 
@@ -26,8 +28,8 @@ ActorTypeDescription FlierType()
     ActorTypeDescription flier;
     flier.name = kFlierType;
     flier.code = "Player";
-    flier.mesh = "$/Data/Meshes/Figure.geo";
-    flier.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    flier.mesh = FigureMesh(FigureKind::kPteranodon);
+    flier.meshBounds = FigureMeshBounds(FigureKind::kPteranodon);
     // The guns fire from the wing tips, where the chase view sees the rounds
     // beside the bird; the missile leaves ahead of it.
     flier.hotPoints = {TypeHotPoint{"RWingTip", 0, {2.0f, 1.0f, 0.0f}}, TypeHotPoint{"LWingTip", 0, {-2.0f, 1.0f, 0.0f}},
@@ -48,6 +50,7 @@ std::string BirdBullet()
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("spark.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";  // updated wherever the camera looks
     v[10] = "1.5";
     v[11] = "0.0";
@@ -73,6 +76,7 @@ std::string BirdRocket()
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("glow.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";
     v[10] = "5.0";
     v[11] = "0.0";

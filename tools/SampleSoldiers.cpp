@@ -10,6 +10,7 @@
 #include "tools/ParticleFileWriter.h"
 #include "tools/PropertyNode.h"
 #include "tools/SampleLevelParts.h"
+#include "tools/SampleFigures.h"
 
 namespace Tools {
 
@@ -172,8 +173,8 @@ std::vector<ActorTypeDescription> SampleSoldierTypes()
     ActorTypeDescription soldier;
     soldier.name = S::kType;
     soldier.code = "HumanAI";
-    soldier.mesh = "$/Data/Meshes/Figure.geo";
-    soldier.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    soldier.mesh = FigureMesh(FigureKind::kSoldier);
+    soldier.meshBounds = FigureMeshBounds(FigureKind::kSoldier);
     soldier.collisionParts = {{N::Vector("Pos", {0.0f, 0.5f, 0.0f}), N::Vector("Size", {0.5f, 0.5f, 0.5f}),
                                N::Text("Type", "S")}};
     soldier.hasVariables = true;
@@ -252,8 +253,8 @@ std::vector<ActorTypeDescription> SampleSoldierTypes()
     ActorTypeDescription turret;
     turret.name = "$/Data/Actors/Soldier/Turret.atr";
     turret.code = "TurretObject";
-    turret.mesh = "$/Data/Meshes/Figure.geo";
-    turret.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    turret.mesh = FigureMesh(FigureKind::kTurret);
+    turret.meshBounds = FigureMeshBounds(FigureKind::kTurret);
     turret.hasVariables = true;
     turret.variables = {N::Int("TurretType", 0), N::Float("AutoTurretRadius", S::kTurretRadius),
                         N::Int("YRotationBone", 0), N::Int("XRotationBone", 1), N::Float("MaxYRotation", 90.0f),
@@ -276,8 +277,8 @@ std::vector<ActorTypeDescription> SampleSoldierTypes()
     ActorTypeDescription dummy;
     dummy.name = "$/Data/Actors/Soldier/Dummy.atr";
     dummy.code = "AITarget";
-    dummy.mesh = "$/Data/Meshes/Figure.geo";
-    dummy.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    dummy.mesh = FigureMesh(FigureKind::kDummy);
+    dummy.meshBounds = FigureMeshBounds(FigureKind::kDummy);
     dummy.collisionParts = {{N::Vector("Pos", {0.0f, 1.2f, 0.0f}), N::Vector("Size", {2.4f, 2.4f, 2.4f}),
                              N::Text("Type", "S")}};
     dummy.hasVariables = true;

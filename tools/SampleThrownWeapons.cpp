@@ -9,6 +9,7 @@
 #include "tools/SampleArms.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/WeaponTypeWriter.h"
+#include "tools/SampleFigures.h"
 
 namespace Tools {
 
@@ -133,6 +134,7 @@ std::vector<uint8_t> Bytes(const std::string& text)
 std::vector<std::string> Glow(float life, float size, float endSize, int r, int g, int b)
 {
     std::vector<std::string> v = ParticleFileWriter::PartDefValues("glow.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";
     v[10] = std::to_string(life);
     v[11] = "0.0";
@@ -388,8 +390,8 @@ ActorTypeDescription DeviceDummy()
     ActorTypeDescription dummy;
     dummy.name = D::kDummy;
     dummy.code = "Actor";
-    dummy.mesh = "$/Data/Meshes/Figure.geo";
-    dummy.meshBounds = { 0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f };
+    dummy.mesh = FigureMesh(FigureKind::kDummy);
+    dummy.meshBounds = FigureMeshBounds(FigureKind::kDummy);
     dummy.hasGroundOffset = true;
     dummy.groundOffset = -(D::kDummyRaise + D::kBodyHeight);
     // The device puts it in its third mode.

@@ -19,6 +19,7 @@
 #include "tools/SampleSoldiers.h"
 #include "tools/SampleWildWays.h"
 #include "tools/StaticGeometryWriter.h"
+#include "tools/SampleFigures.h"
 
 namespace Tools {
 
@@ -88,18 +89,18 @@ ActorTypeDescription Water()
     return water;
 }
 
-// A creature that fights with the sample creature's claw: the figure's
-// mesh at `size`, a body sphere standing on the floor that meets the
+// A creature that fights with the sample creature's claw: the figure of
+// its kind at `size`, a body sphere standing on the floor that meets the
 // categories `collides` (the world, 2, by default).
-ActorTypeDescription Fighter(
-    const char* name, const char* code, float size, float health, float sight, int32_t collides = 2)
+ActorTypeDescription Fighter(const char* name, const char* code, FigureKind look, float size, float health,
+    float sight, int32_t collides = 2)
 {
     ActorTypeDescription beast;
     beast.name = name;
     beast.code = code;
-    beast.mesh = "$/Data/Meshes/Figure.geo";
+    beast.mesh = FigureMesh(look);
     beast.scale = {size, size, size};
-    beast.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    beast.meshBounds = FigureMeshBounds(look);
     beast.collisionParts = {Sphere({0.0f, 0.5f * size, 0.0f}, size)};
     beast.hasVariables = true;
     beast.variables = {N::Int("Type", 0x21), N::Int("Collides", collides), N::Float("Mass", 80.0f * size),
@@ -121,7 +122,7 @@ ActorTypeDescription Fighter(
 
 ActorTypeDescription Rex()
 {
-    ActorTypeDescription rex = Fighter(kRex, "TRexAI", 2.0f, W::kBossHealth, W::kBossSight);
+    ActorTypeDescription rex = Fighter(kRex, "TRexAI", FigureKind::kTRex, 2.0f, W::kBossHealth, W::kBossSight);
     rex.modes.push_back(SampleMode("Frustrated", "FigureNod", 1));
     rex.modes.push_back(SampleMode("Stunned", "CreatureFall", 1));
     ListUserModes(rex);
@@ -136,7 +137,7 @@ ActorTypeDescription Rex()
 ActorTypeDescription Steracosaur()
 {
     ActorTypeDescription boss
-        = Fighter(kSteracosaur, "Steracosaur", 1.6f, W::kBossHealth, W::kBossSight, 0xA);
+        = Fighter(kSteracosaur, "Steracosaur", FigureKind::kSteracosaur, 1.6f, W::kBossHealth, W::kBossSight, 0xA);
     boss.collisionParts.push_back(Sphere({0.0f, 1.2f, -1.2f}, 1.2f, "HeadToPlayer"));
     boss.collisionParts.push_back(Sphere({0.0f, 0.28f, -1.125f}, 0.375f, "HeadToWorld"));
     for (const char* state : {"AttackTower", "StunnedHitTower"})
@@ -155,9 +156,9 @@ ActorTypeDescription Plesiosaur()
     ActorTypeDescription swimmer;
     swimmer.name = kPlesiosaur;
     swimmer.code = "PlesiosaurAI";
-    swimmer.mesh = "$/Data/Meshes/Figure.geo";
+    swimmer.mesh = FigureMesh(FigureKind::kPlesiosaur);
     swimmer.scale = {1.5f, 1.0f, 3.0f};
-    swimmer.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    swimmer.meshBounds = FigureMeshBounds(FigureKind::kPlesiosaur);
     swimmer.hasVariables = true;
     swimmer.variables = {N::Int("Type", 0x20), N::Float("Gravity", 0.0f), N::Float("Health", W::kSwimHealth),
         N::Float("MaxHealth", W::kSwimHealth), N::Float("SUWD", W::kDiveDepth), N::Float("SUWDDS", 1.0f),
@@ -195,9 +196,9 @@ ActorTypeDescription Flyer()
     ActorTypeDescription flyer;
     flyer.name = kFlyer;
     flyer.code = "FlyingEnemyAI";
-    flyer.mesh = "$/Data/Meshes/Figure.geo";
+    flyer.mesh = FigureMesh(FigureKind::kPteranodon);
     flyer.scale = {1.2f, 0.5f, 1.2f};
-    flyer.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    flyer.meshBounds = FigureMeshBounds(FigureKind::kPteranodon);
     flyer.hasVariables = true;
     flyer.variables = {N::Int("Type", 0x20), N::Float("Mass", 40.0f), N::Float("Gravity", 0.0f),
         N::Int("KavanAIType", 1), N::Float("Health", 20.0f), N::Float("MaxHealth", 20.0f),
@@ -221,7 +222,7 @@ ActorTypeDescription Flyer()
 ActorTypeDescription Mount()
 {
     constexpr float size = 1.5f;
-    ActorTypeDescription mount = Fighter(kMount, "MountAI", size, W::kMountHealth, W::kBossSight);
+    ActorTypeDescription mount = Fighter(kMount, "MountAI", FigureKind::kMount, size, W::kMountHealth, W::kBossSight);
     mount.variables.push_back(N::Text("RiderName", kRider));
     mount.variables.push_back(N::Text("RiderPoint", "Saddle"));
     ListUserModes(mount);
@@ -238,9 +239,9 @@ ActorTypeDescription Rider()
     ActorTypeDescription rider;
     rider.name = kRider;
     rider.code = "RiderAI";
-    rider.mesh = "$/Data/Meshes/Figure.geo";
+    rider.mesh = FigureMesh(FigureKind::kSoldier);
     rider.scale = {0.7f, 0.7f, 0.7f};
-    rider.meshBounds = {0.0f, 1.0f, 0.0f, 0.5f, 1.1f, 0.5f, 0.0f, 0.0f, 0.0f};
+    rider.meshBounds = FigureMeshBounds(FigureKind::kSoldier);
     rider.collisionParts = {Sphere({0.0f, 0.4f, 0.0f}, 0.7f)};
     rider.hasVariables = true;
     rider.variables = {N::Int("Type", 0x21), N::Int("Collides", 2), N::Float("Mass", 60.0f),
@@ -485,6 +486,7 @@ std::string FlyerTracer()
 {
     using P = ParticleFileWriter;
     std::vector<std::string> v = P::PartDefValues("glow.dds");
+    DrawnHoweverNear(v);
     v[155] = "TRUE";  // updated wherever the camera looks
     v[10] = "0.6";    // life: 18 units, past the flyer's sight
     v[11] = "0.0";

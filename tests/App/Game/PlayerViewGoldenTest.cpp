@@ -3,12 +3,12 @@
 // pad script MeadowWalk.txt, drawn at frame 250, once the player has walked
 // north past the stone toward the gate and turned right; and the creature's
 // bite as the player sees it on the creature's pad script, drawn at frame
-// 705, a sixtieth of a second after its first bite left its claw; and the
+// 705, just after its first bite, the creature in the middle; and the
 // soldier's scene from the doorway on the soldier's pad script, drawn at
 // frame 740: the door open, the soldier popped up behind its marker, the
-// turret turned to the dummy (the bite, from the front left, and the
-// soldier's shot, from the front right, shade that corner of the view with
-// the hit indicator's red); and the HUD of the held weapons: the pistol
+// turret turned to the dummy (the bite, from straight ahead, shades both
+// top corners of the view with the hit indicator's red, the soldier's shot,
+// from the front right, that corner); and the HUD of the held weapons: the pistol
 // firing at the target on MeadowArms at frame 100 (crosshair, health, the
 // bullet icon and the count), the shotgun just taken on MeadowPickup at frame
 // 70 (its popup and the shells icon), and the rocket's blast blooming at the
@@ -55,10 +55,11 @@ std::vector<uint32_t> Screenshot(const char* script, int frames, const std::stri
     return pixels;
 }
 
-// The hit indicator of one quarter of the view (0 top left, 1 top right, 2
-// bottom left, 3 bottom right) shades its corner red; the other corners
-// show the scene. A 16 x 16 patch 8 pixels in from each corner.
-void ExpectHitShading(const std::vector<uint32_t>& pixels, int lit)
+// The hit indicators of the quarters in `lit` (bit n for quarter n: 0 top
+// left, 1 top right, 2 bottom left, 3 bottom right) shade their corners
+// red; the other corners show the scene. A 16 x 16 patch 8 pixels in from
+// each corner.
+void ExpectHitShading(const std::vector<uint32_t>& pixels, unsigned lit)
 {
     for (int corner = 0; corner < 4; ++corner) {
         const uint32_t left = corner % 2 ? 640 - 24 : 8, top = corner / 2 ? 480 - 24 : 8;
@@ -70,7 +71,7 @@ void ExpectHitShading(const std::vector<uint32_t>& pixels, int lit)
                 least = std::min(least, red);
                 most = std::max(most, red);
             }
-        if (corner == lit)
+        if (lit >> corner & 1u)
             EXPECT_GE(least, 32) << "corner " << corner << ": the hit's shading";
         else
             EXPECT_LT(most, 16) << "corner " << corner << ": no hit from there";
@@ -90,7 +91,8 @@ TEST(RenderGolden, CreatureAttack)
 {
     const std::vector<uint32_t> pixels = Screenshot("MeadowCreature.txt", 705, "KAVAN4_SEED=4242");
     ASSERT_FALSE(pixels.empty());
-    ExpectHitShading(pixels, 0);
+    // Bitten from straight ahead: both front quarters.
+    ExpectHitShading(pixels, 1u | 2u);
     EXPECT_GOLDEN("RenderGolden.CreatureAttack", 640u, 480u, pixels, RendererName());
 }
 
@@ -98,7 +100,7 @@ TEST(RenderGolden, SoldierScene)
 {
     const std::vector<uint32_t> pixels = Screenshot("MeadowSoldier.txt", 740, "");
     ASSERT_FALSE(pixels.empty());
-    ExpectHitShading(pixels, 1);
+    ExpectHitShading(pixels, 2u);
     EXPECT_GOLDEN("RenderGolden.SoldierScene", 640u, 480u, pixels, RendererName());
 }
 

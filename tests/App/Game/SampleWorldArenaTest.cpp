@@ -135,6 +135,22 @@ float TurnFrom(int32_t point, float yaw)
     return std::fabs(std::remainder(yaw - facing, 2.0f * 3.14159265f));
 }
 
+// Each view looks at the other view's player (across the floor, within a
+// tenth of a radian), as a duel that can be watched needs.
+void ExpectFaceToFace(PlayerViewCamera* first, PlayerViewCamera* second)
+{
+    for (PlayerViewCamera* view : {first, second}) {
+        const Player* other = (view == first ? second : first)->GetPlayer();
+        ASSERT_NE(other, nullptr);
+        Vec3 look = view->lookAt - view->position, toward = other->position - view->position;
+        look.y = toward.y = 0.0f;
+        ASSERT_GT(look.Length(), 0.01f);
+        ASSERT_GT(toward.Length(), 0.01f);
+        EXPECT_GT(Dot(look, toward) / (look.Length() * toward.Length()), std::cos(0.1f))
+            << (view == first ? "the first view" : "the second view");
+    }
+}
+
 // The level's cameras, each a player's view ("view") or another ("other").
 std::vector<std::string> CameraKinds(Level* level)
 {
@@ -281,12 +297,12 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
     {
         SCOPED_TRACE("each view hides its own body");
         RunToArenaFrame(SampleArena::kFirstBlows[0] - 1);
-        // ASH has walked without turning: its view still looks the way its
-        // spawn point faced (-z).
-        Vec3 look = ashView->lookAt - ashView->position;
-        look.y = 0.0f;
-        ASSERT_GT(look.Length(), 0.01f);
-        EXPECT_LT(look.z / look.Length(), -0.95f);
+        // Face to face: each view looks at the other player, within a
+        // tenth of a radian.
+        ExpectFaceToFace(ashView, birchView);
+        Vec3 apart = birch->position - ash->position;
+        apart.y = 0.0f;
+        EXPECT_LT(apart.Length(), SampleArena::kClubReach) << "within the club's reach";
         ASSERT_NE(ash->GetWeaponModel(), nullptr);
         ASSERT_NE(birch->GetWeaponModel(), nullptr);
         ash->BeginView(ashView);
@@ -380,6 +396,12 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
         EXPECT_EQ(arms.GetCurrentType(), 1) << "the war club";
         EXPECT_EQ(arms.GetAmmo(5, 0), 10) << "the sniper pistol";
         EXPECT_EQ(arms.GetAmmo(6, 0), 10) << "the shotgun";
+    }
+
+    {
+        SCOPED_TRACE("they face each other again");
+        RunToArenaFrame(SampleArena::kSecondBlows[0] - 1);
+        ExpectFaceToFace(ashView, birchView);
     }
 
     {
@@ -913,6 +935,10 @@ TEST_F(SampleWorldArenaModes, CaptureTheFlagScoresACapture)
     EXPECT_EQ(ash->GetTeam()->GetSide(), 0);
     EXPECT_EQ(birch->GetTeam()->GetSide(), 1);
     EXPECT_NE(mode->options & 0x1, 0u) << "team play";
+    // Each wears its team's colours: two meshes, neither the deathmatch's.
+    ASSERT_TRUE(ash->visual && birch->visual);
+    EXPECT_TRUE(ash->visual->GetGeometry().IsValid());
+    EXPECT_FALSE(ash->visual->GetGeometry() == birch->visual->GetGeometry()) << "one look for two teams";
     for (const SampleArena::Base& base : SampleArena::kBases) {
         Flag* flag = mode->GetFlag(base.team);
         ASSERT_NE(flag, nullptr) << base.point;

@@ -21,6 +21,8 @@
 #include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Screen/TextPopup.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
+#include "Game/Shell/Screen/Font.h"
+#include "Game/Shell/Screen/ScreenDraw.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Heavy/RocketLauncher.h"
@@ -45,14 +47,16 @@ bool IsMeadow(const Level* level)
     return level && PadScript::NamesLevel("Meadow", level->GetName());
 }
 
-// The live particles of the level drawn with the texture.
-int32_t LiveParticles(Level* level, const char* texture)
+// The live particles of the level drawn with the texture, within `reach`
+// of `near` (anywhere when reach is 0).
+int32_t LiveParticles(Level* level, const char* texture, const Vec3& near = Vec3{0.0f, 0.0f, 0.0f}, float reach = 0.0f)
 {
     WorldParticles* particles = level ? level->particles : nullptr;
     ParticleManager* manager = particles ? particles->GetManager() : nullptr;
     int32_t count = 0;
     for (Particle* p = manager ? manager->GetFirstRoot() : nullptr; p; p = p->m_nextSibling)
-        if (p->IsAlive() && p->GetDefinition() && std::strstr(p->GetDefinition()->m_textureName.CStr(), texture))
+        if (p->IsAlive() && p->GetDefinition() && std::strstr(p->GetDefinition()->m_textureName.CStr(), texture) &&
+            (reach == 0.0f || (p->GetPosition() - near).Length() < reach))
             ++count;
     return count;
 }
@@ -132,7 +136,7 @@ TEST_F(SampleWorldArms, ThePadScriptFiresThePistolAtTheTarget)
     WeaponInventory& inventory = player->GetInventory();
 
     bool clubExited = false, pistolUp = false;
-    int32_t sparks = 0, iconFrame = -1;
+    int32_t sparks = 0, flashes = 0, iconFrame = -1;
     std::vector<std::string> counts;
     for (int frame = 0; frame < SampleArms::kSecondNextFrame; ++frame) {
         Frame();
@@ -141,7 +145,9 @@ TEST_F(SampleWorldArms, ThePadScriptFiresThePistolAtTheTarget)
             clubExited = true;
         if (held && held->GetType() == kWeaponSniperPistol)
             pistolUp = true;
-        sparks = std::max(sparks, LiveParticles(meadow, "glow"));
+        // At the board, not the muzzle's flash.
+        sparks = std::max(sparks, LiveParticles(meadow, "glow", target->position + Vec3{0.0f, 1.5f, 0.0f}, 1.5f));
+        flashes = std::max(flashes, LiveParticles(meadow, "glow", player->position + Vec3{0.0f, 1.3f, 0.0f}, 1.5f));
         Hud* hud = player->GetHud();
         if (pistolUp && hud && hud->m_ammoIcon && hud->m_ammoIcon->visible) {
             iconFrame = hud->m_ammoIcon->currentFrame;
@@ -157,7 +163,8 @@ TEST_F(SampleWorldArms, ThePadScriptFiresThePistolAtTheTarget)
     EXPECT_LE(shots, 6);
     EXPECT_EQ(target->GetHealth(), SampleArms::kTargetHealth - float(shots) * SampleArms::kBulletDamage)
         << "every bullet hit the target";
-    EXPECT_GT(sparks, 0) << "sparks where the bullets struck";
+    EXPECT_GT(sparks, 1) << "sparks and a puff where the bullets struck";
+    EXPECT_GT(flashes, 0) << "the muzzle's flash";
     EXPECT_EQ(iconFrame, 0) << "the bullet icon";
     ASSERT_GE(counts.size(), 2u);
     EXPECT_EQ(counts.front(), std::to_string(SampleArms::kPistolRounds));
@@ -280,3 +287,64 @@ TEST_F(SampleWorldArms, ThePadScriptPicksUpTheShotgun)
 }
 
 } // namespace
+
+namespace {
+
+// A sprite's drawn rectangle in a view of w x h pixels (top-left hot point).
+struct Rect {
+    float left, top, right, bottom;
+    bool Holds(const Rect& inner) const
+    {
+        return inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom;
+    }
+};
+
+Rect Drawn(const CScreenSprite& sprite, float w, float h)
+{
+    const CScreenSprite::Frame& frame = sprite.GetFrame(sprite.currentFrame < 0 ? 0 : sprite.currentFrame);
+    const float left = sprite.x * w, top = sprite.y * h;
+    return {left, top, left + float(frame.width) * sprite.scaleX, top + float(frame.height) * sprite.scaleY};
+}
+
+} // namespace
+
+// The sample's HUD pictures are as large as the HUD's layout makes room for:
+// the health panel holds the health number, the cross, the ammunition
+// number and its icon, each of them big enough to read (they were 16-texel
+// pictures once, the panel a box smaller than the number on it).
+TEST_F(SampleWorldArms, TheHudPanelHoldsItsNumbersAndPictures)
+{
+    UseScript(SampleArms::kArmsScript);
+    Player* player = ToTheMeadow();
+    ASSERT_NE(player, nullptr);
+    for (int frame = 0; frame < 80 && !HasFatalFailure(); ++frame)
+        Frame();
+    Hud* hud = player->GetHud();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->m_healthPanel && hud->m_cross && hud->m_ammoIcon && hud->m_font);
+    ASSERT_NE(hud->m_lastAmmoText[0], '\0') << "the pistol's count is drawn";
+    const float w = float(ScreenDraw::ScreenWidth()), h = float(ScreenDraw::ScreenHeight());
+    const Rect panel = Drawn(*hud->m_healthPanel, w, h);
+    auto number = [&](const float* at, const char* text) {
+        float tw = 0.0f, th = 0.0f;
+        hud->m_font->MeasureText(text, &tw, &th);
+        return Rect{at[0] * w, at[1] * h, at[0] * w + tw, at[1] * h + th};
+    };
+    const struct {
+        const char* what;
+        Rect rect;
+        float least;  // its height at the least
+    } parts[] = {
+        {"the health number", number(hud->m_healthNumberPosition, "100"), 10.0f},
+        {"the ammunition number", number(hud->m_ammoNumberPosition, hud->m_lastAmmoText), 10.0f},
+        {"the cross", Drawn(*hud->m_cross, w, h), 16.0f},
+        {"the ammunition icon", Drawn(*hud->m_ammoIcon, w, h), 16.0f},
+    };
+    for (const auto& part : parts) {
+        EXPECT_TRUE(panel.Holds(part.rect)) << part.what << " (" << part.rect.left << ", " << part.rect.top << ", "
+                                            << part.rect.right << ", " << part.rect.bottom << ") off the panel ("
+                                            << panel.left << ", " << panel.top << ", " << panel.right << ", "
+                                            << panel.bottom << ")";
+        EXPECT_GE(part.rect.bottom - part.rect.top, part.least) << part.what;
+    }
+}

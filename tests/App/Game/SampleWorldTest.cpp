@@ -1,13 +1,19 @@
 // The sample data's first level in the running game: its lights reach the
 // light manager and are selected at a point, its Deity's fog is the
 // level's, blended every update and handed to the fog state, and its
-// widgets' screen proxy stays where it stands.
+// widgets' screen proxy stays where it stands; and the sample's kinds of
+// people, creatures and dinosaurs each have a figure of their own.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Game/Shell/Screen/Widget.h"
 #include "GameFixture.h"
 #include "Shared/System/FogState.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/SimulationServices.h"
@@ -135,6 +141,35 @@ TEST_F(SampleWorld, TheMeadowsWidgetsKeepTheirPlacesThroughTheGatesShove)
     EXPECT_EQ(meadow->screenProxy->position.z, proxy.z);
     EXPECT_EQ(start->x, x);
     EXPECT_EQ(start->y, y);
+}
+
+// A player tells the kinds apart: no two of them share a mesh (they all
+// stood on the one skinned figure once, an orange box on brown legs).
+TEST_F(SampleWorld, EachKindHasAFigureOfItsOwn)
+{
+    Start();
+    Frame(2);
+    ActorTypeCache* types = g_game->GetTypeCache();
+    ASSERT_NE(types, nullptr);
+    const char* const kinds[] = {
+        "$/Data/Actors/Creature/Creature.atr",    "$/Data/Actors/Soldier/Soldier.atr",
+        "$/Data/Levels/Wilds/TRex.atr",           "$/Data/Levels/Wilds/Steracosaur.atr",
+        "$/Data/Levels/Wilds/Plesiosaur.atr",     "$/Data/Levels/Wilds/Flyer.atr",
+        "$/Data/Levels/Wilds/Mount.atr",          "$/Data/Levels/Grove/Grazer.atr",
+        "$/Data/Levels/Grove/Tree.atr",           "$/Data/Levels/Range/Strider.atr",
+        "$/Data/Actors/Players/Raptor/Raptor.atr", "$/Data/Actors/Soldier/Turret.atr",
+        "$/Data/Actors/Soldier/Dummy.atr",        "$/Data/Actors/Multiplayer/Players/CompyPlayer/CompyPlayer.atr",
+        "$/Data/Actors/Multiplayer/ArenaPlayer/ArenaPlayer.atr",
+    };
+    std::map<std::string, std::string> kindOf;
+    for (const char* kind : kinds) {
+        ActorType* type = types->Load(kind);
+        ASSERT_NE(type, nullptr) << kind;
+        const std::string mesh = type->GetMeshFile().CStr();
+        EXPECT_FALSE(mesh.empty()) << kind;
+        const auto [at, fresh] = kindOf.emplace(mesh, kind);
+        EXPECT_TRUE(fresh) << kind << " looks like " << at->second << ": " << mesh;
+    }
 }
 
 } // namespace
