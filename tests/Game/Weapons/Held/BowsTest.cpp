@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+
+#include "Engine/Core/Managers/FullscreenEffect.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
 
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
@@ -549,6 +553,59 @@ TEST_F(Bows, TheCrossbowShootsFromTheSnipingViewAndIdlesWhenLowered)
         EXPECT_EQ(State(), "DefaultIdle") << underWater;
     }
     EXPECT_EQ(End(), "IdleA") << "any other end idles";
+}
+
+// The zoom steps are the two bows' shared code; each enters and leaves the
+// view by its own states and does its own part on leaving by zoom: the
+// crossbow turns the radial blur off, the tech bow gives its draw up.
+TEST_F(Bows, EachSnipingBowEntersAndLeavesTheViewByItsOwnStates)
+{
+    const bool ownRegistry = !GetManagerRegistry();
+    if (ownRegistry)
+        CreateManagerRegistry();
+    auto blur = std::make_unique<FullscreenEffect>("RadialBlurFullscreenEffect");
+    GetManagerRegistry()->AddEffect(blur.get());
+    struct Case {
+        bool crossBow;
+        bool loaded;
+        const char* enter;
+        const char* exit;
+    };
+    const Case cases[] = {
+        {true, false, "SnipeEnterA", "SnipeExitA"},
+        {true, true, "SnipeEnterB", "SnipeExitB"},
+        {false, false, "SnipeEnter", "SnipeExit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enter);
+        SnipingBow* bow = c.crossBow ? static_cast<SnipingBow*>(Hold<CrossBow>(kWeaponCrossBow, 5, 0))
+                                     : Hold<TechBow>(kWeaponTechBow, 5, 0);
+        End();
+        if (c.loaded) {
+            bow->AltFire();
+            End();
+        }
+        bow->Zoom();
+        bow->Update(0.25f);
+        EXPECT_EQ(State(), c.enter);
+        End();
+        ASSERT_TRUE(bow->IsSniping());
+        blur->SetState(1);
+        if (!c.crossBow)
+            bow->m_drawState = TechBow::kDrawn;
+        const uint8_t drawState = bow->GetDrawState();
+        bow->Zoom();
+        bow->Zoom();
+        bow->Update(0.25f);
+        EXPECT_EQ(State(), c.exit);
+        EXPECT_FALSE(bow->IsSniping());
+        EXPECT_EQ(bow->m_autoAim, 1);
+        EXPECT_EQ(blur->GetState(), c.crossBow ? 0 : 1);
+        EXPECT_EQ(bow->GetDrawState(), c.crossBow ? drawState : uint8_t(TechBow::kDrawIdle));
+    }
+    blur.reset();
+    if (ownRegistry)
+        DestroyManagerRegistry();
 }
 
 // ---- The tech bow ----
