@@ -31,7 +31,12 @@ public:
         kSwitchToPoison = 17,
         kSwitchToBroadHead = 18,
     };
-    enum DrawState : uint8_t { kUnloaded = kStringAtRest, kCocking = kStringPulling, kLoaded = kStringDrawn, kFired = 3 };
+    enum DrawState : uint8_t {
+        kUnloaded = kStringAtRest,
+        kCocking = kStringPulling,
+        kLoaded = kStringDrawn,
+        kFired = 3
+    };
 
     static const ClassInfo s_classInfo;
 

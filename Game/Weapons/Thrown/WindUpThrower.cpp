@@ -4,15 +4,16 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Shared/Particle/Runtime/Particle.h"
 
-WindUpThrower::WindUpThrower(const char* name, const char* typeKey, const char* meshFile, int32_t weaponType,
-    const char* thrownShot)
+WindUpThrower::WindUpThrower(
+    const char* name, const char* typeKey, const char* meshFile, int32_t weaponType, const char* thrownShot)
     : Weapon(name, typeKey, meshFile)
     , m_thrownShot(thrownShot)
 {
     SetWeaponType(weaponType);
 }
 
-float WindUpThrower::ThrowDistance(float& windUpTime, float maxHoldTime, float minThrowDist, float maxThrowDist)
+float WindUpThrower::ThrowDistance(
+    float& windUpTime, float maxHoldTime, float minThrowDist, float maxThrowDist)
 {
     if (windUpTime > maxHoldTime)
         windUpTime = maxHoldTime;
