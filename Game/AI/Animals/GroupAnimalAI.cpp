@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Game/Actors/Player/Player.h"
@@ -103,12 +104,7 @@ GroupAnimalAI::GroupAnimalAI(const char* name, const char* typeKey, const char* 
 
 GroupAnimalAI::~GroupAnimalAI()
 {
-    for (GroupAnimalAI** link = &s_first; *link; link = &(*link)->m_nextGroupAnimal) {
-        if (*link == this) {
-            *link = m_nextGroupAnimal;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &GroupAnimalAI::m_nextGroupAnimal);
 }
 
 const ClassInfo* GroupAnimalAI::GetClassInfo() const
