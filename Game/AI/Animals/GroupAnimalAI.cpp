@@ -10,8 +10,6 @@
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
-#include "Shared/World/Core/Services/ParticleServices.h"
-#include "Shared/World/Core/Services/WorldServices.h"
 
 const ClassInfo GroupAnimalAI::s_classInfo = {&AnimalAI::s_classInfo};
 GroupAnimalAI* GroupAnimalAI::s_first = nullptr;
@@ -69,19 +67,7 @@ Actor* ResolveAttacker(GroupAnimalAI* self, const DamageInfo& damage)
             return owner != self ? owner : nullptr;
         }
     }
-    if (!damage.extra)
-        return nullptr;
-    ParticleServices* particles = Particles();
-    if (!particles)
-        return nullptr;
-    Particle* particle = static_cast<Particle*>(damage.extra);
-    if (Actor* reported = particles->GetOwner(particle)) {
-        if (Weapon* weapon = AsWeapon(reported))
-            return weapon->GetOwner();
-        return KindCast<Player>(reported) ? reported : nullptr;
-    }
-    Actor* origin = particles->GetRootOwner(particle);
-    return KindCast<Player>(origin) ? origin : nullptr;
+    return EnemyAI::ParticleAttacker(damage);
 }
 
 } // namespace

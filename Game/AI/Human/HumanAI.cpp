@@ -562,20 +562,7 @@ void HumanAI::GoIdle()
             RequestState(kInjuredStand);
         return;
     }
-    int32_t state;
-    if (IsInWater())
-        state = IsUnderwater() ? kUnderwaterIdle : kWatersurfaceIdle;
-    else if (m_behaviour.currentId == kLookAt || m_alertLevel == 0)
-        state = kIdle;
-    else if (m_ducking)
-        state = kProneIdle;
-    else if (m_stance == kCrouching)
-        state = kCrouchIdle;
-    else if (m_stance == kProne)
-        state = kProneIdle;
-    else
-        state = kAlertIdle;
-    RequestState(state);
+    EnemyAI::GoIdle();
 }
 
 void HumanAI::StartLocomotion()
