@@ -68,6 +68,14 @@ void Weapon::ShareWithOtherPlayers(Particle* effect)
         TrackEffectForOtherPlayers(effect, level, m_owner);
 }
 
+void Weapon::AllowCentredCrosshair()
+{
+    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
+        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
+        hud->SetCrosshairPosition(0.5f, 0.5f);
+    }
+}
+
 void Weapon::FlashAtOwnersShootPoint(const char* effect)
 {
     if (m_owner && m_owner->IsMultiplayer())

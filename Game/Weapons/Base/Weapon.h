@@ -149,6 +149,9 @@ protected:
     static bool IsMultiplayerGame();
     // Options.hst item 1 (on without the file or the game).
     static bool IsAutoAimOptionOn();
+    // The owner's HUD shows the crosshair, centred: the draw of a weapon
+    // that has one.
+    void AllowCentredCrosshair();
 
     static const ModeTableRow s_modeTable[];
     static const ModeTableChain s_modeChain;

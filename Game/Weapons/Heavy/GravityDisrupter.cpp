@@ -8,7 +8,6 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Human/HumanAI.h"
-#include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -202,10 +201,7 @@ bool GravityDisrupter::CanFire()
 
 void GravityDisrupter::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     EnterState(kEnter);
     m_ready = 1;
 }

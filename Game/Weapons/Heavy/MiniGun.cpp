@@ -154,10 +154,7 @@ bool MiniGun::CanFire()
 
 void MiniGun::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     m_block.minigunOn = m_owner && m_owner->GetInventory().GetSwitchMode() == 1
             && m_owner->GetInventory().GetAmmo(kWeaponMiniGun, 1) > 0
         ? 1

@@ -189,10 +189,7 @@ void RocketLauncher::PlayLockOnSound()
 
 void RocketLauncher::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     if (m_owner) {
         const int32_t mode = m_owner->GetInventory().GetSwitchMode();
         if (Ammo(mode) > 0)

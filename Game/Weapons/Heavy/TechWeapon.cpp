@@ -174,10 +174,7 @@ bool TechWeapon::CanFire()
 
 void TechWeapon::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     const auto weigh = [this](const char* morph, bool on) {
         const int32_t id = FindAnimation(morph);
         if (id >= 0)

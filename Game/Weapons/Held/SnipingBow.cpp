@@ -204,10 +204,7 @@ void SnipingBow::ExitSnipeMode()
 void SnipingBow::GoEnter()
 {
     EnterState(kEnterState);
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     m_ready = 1;
     BowArrows::ShowArrow(*this, -1);
     if (!m_owner)

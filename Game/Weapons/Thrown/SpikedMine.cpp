@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "Game/Actors/Player/Player.h"
-#include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Devices/ThrowerRecord.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
@@ -141,10 +140,7 @@ void SpikedMine::CycleMode()
 
 void SpikedMine::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     EnterState(kEnter);
     m_ready = 1;
 }
