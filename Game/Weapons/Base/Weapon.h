@@ -152,6 +152,9 @@ protected:
     // The owner's HUD shows the crosshair, centred: the draw of a weapon
     // that has one.
     void AllowCentredCrosshair();
+    // True when the reader is at the key; its text, when it reads, is
+    // parsed into the sound.
+    static bool ReadSoundKey(PropertyReader& reader, const char* key, SoundRef& sound);
 
     static const ModeTableRow s_modeTable[];
     static const ModeTableChain s_modeChain;

@@ -66,12 +66,8 @@ bool FlameThrower::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("FTName"))
         return reader.GetString(m_flameName) != 0;
-    if (reader.IsKey("DryClick")) {
-        String text;
-        if (reader.GetString(text))
-            m_dryClick.Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 

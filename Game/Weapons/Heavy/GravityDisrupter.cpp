@@ -98,12 +98,8 @@ bool GravityDisrupter::ReadProperty(PropertyReader& reader)
         {"GrappleIdleSound", &GravityDisrupter::m_grappleIdleSound},
         {"ChargeFullSound", &GravityDisrupter::m_chargeFullSound}};
     for (const Sound& sound : kSounds) {
-        if (reader.IsKey(sound.key)) {
-            String text;
-            if (reader.GetString(text))
-                (this->*sound.field).Parse(text.CStr());
+        if (ReadSoundKey(reader, sound.key, this->*sound.field))
             return true;
-        }
     }
     return Weapon::ReadProperty(reader);
 }

@@ -72,13 +72,8 @@ const ModeTableChain* MiniGun::GetModeTableChain()
 
 bool MiniGun::ReadProperty(PropertyReader& reader)
 {
-    SoundRef* sound = reader.IsKey("DryClick") ? &m_dryClick : reader.IsKey("SpinSound") ? &m_spinSound : nullptr;
-    if (sound) {
-        String text;
-        if (reader.GetString(text))
-            sound->Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick) || ReadSoundKey(reader, "SpinSound", m_spinSound))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 

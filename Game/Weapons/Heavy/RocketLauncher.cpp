@@ -112,13 +112,8 @@ bool RocketLauncher::ReadProperty(PropertyReader& reader)
             m_crosshairName = text;
         return true;
     }
-    SoundRef* sound = reader.IsKey("DryClick") ? &m_dryClick : reader.IsKey("LockOnSound") ? &m_lockOnSound : nullptr;
-    if (sound) {
-        String text;
-        if (reader.GetString(text))
-            sound->Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick) || ReadSoundKey(reader, "LockOnSound", m_lockOnSound))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 

@@ -101,12 +101,8 @@ const ModeTableChain* TechWeapon::GetModeTableChain()
 
 bool TechWeapon::ReadProperty(PropertyReader& reader)
 {
-    if (reader.IsKey("DryClick")) {
-        String text;
-        if (reader.GetString(text))
-            m_dryClick.Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 

@@ -49,12 +49,8 @@ const ModeTableChain* Shotgun::GetModeTableChain()
 
 bool Shotgun::ReadProperty(PropertyReader& reader)
 {
-    if (reader.IsKey("DryClick")) {
-        String text;
-        if (reader.GetString(text))
-            m_dryClick.Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 
