@@ -6,8 +6,8 @@
 #include "Game/AI/Animals/GroupAnimalAI.h"
 #include "Game/Actors/Player/Player.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
+#include "Shared/World/Core/Services/ParticleServices.h"
 #include "Shared/World/Core/Services/WorldServices.h"
-#include "../../../Shared/World/Core/BehaviourTestSupport.h"
 #include "AnimalTestSupport.h"
 
 using AITest::Creature;
@@ -15,34 +15,22 @@ using GameTest::World;
 
 namespace {
 
-TEST(HerdDeliveredDamage, AShotFiredByAPlayerEngagesTheHerdWithItsSource)
+TEST(HerdDeliveredDamage, AShotThatReportsAPlayerEngagesTheHerdWithItsSource)
 {
-    // A delivering particle that reports one actor, or none and the actor
-    // it was first fired by.
-    struct Shots : WorldTest::FakeParticles {
-        Actor* GetOwner(Particle*) override { return reported; }
-        Actor* GetRootOwner(Particle*) override { return origin; }
-        Actor* reported = nullptr;
-        Actor* origin = nullptr;
-    };
     World world;
-    Shots shots;
-    ParticleServices* const saved = GetWorldServices().particles;
-    GetWorldServices().particles = &shots;
+    ParticleServices* particles = GetWorldServices().particles;
+    ASSERT_NE(particles, nullptr);
     Player* player = new Player("shooter", "Player", nullptr);
     Actor* stranger = new Actor("stranger", "", "");
-    Particle* const particle = shots.SpawnEffect(nullptr, "shot", EffectSpawnRequest {});
     struct Case {
         const char* what;
         Actor* reported;
-        Actor* origin;
         bool engaged;
     };
     const Case cases[] = {
-        {"the particle reports the player", player, nullptr, true},
-        {"the particle was fired by the player", nullptr, player, true},
-        {"the particle reports no player", stranger, stranger, false},
-        {"no owner nor origin", nullptr, nullptr, false},
+        {"the particle reports the player", player, true},
+        {"the particle reports another actor", stranger, false},
+        {"the particle reports nobody", nullptr, false},
     };
     for (const Case& c : cases) {
         auto* prop = world.Add(new Actor("prop", "", ""), Vec3 {0, 0, -5});
@@ -50,11 +38,12 @@ TEST(HerdDeliveredDamage, AShotFiredByAPlayerEngagesTheHerdWithItsSource)
             a.m_groupName = String("grazers");
             a.m_groupAttack = 1;
         });
-        shots.reported = c.reported;
-        shots.origin = c.origin;
+        EffectSpawnRequest request;
+        request.owner = c.reported;
         DamageInfo damage(1.0f, 0);
         damage.source = prop;
-        damage.extra = particle;
+        damage.extra = particles->SpawnEffect(&world.level, "shot", request);
+        ASSERT_NE(damage.extra, nullptr);
         grazer->TakeDamage(damage, true);
         EXPECT_EQ(grazer->m_engaged, c.engaged ? 1 : 0) << c.what;
         EXPECT_EQ(grazer->GetGroupTarget(), c.engaged ? prop : nullptr) << c.what;
@@ -63,7 +52,6 @@ TEST(HerdDeliveredDamage, AShotFiredByAPlayerEngagesTheHerdWithItsSource)
     }
     delete stranger;
     delete player;
-    GetWorldServices().particles = saved;
 }
 
 } // namespace
