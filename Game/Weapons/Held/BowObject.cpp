@@ -8,7 +8,6 @@
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Held/BowArrows.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
-#include "Shared/World/Core/ActorTypes/ActorType.h"
 
 namespace {
 
@@ -113,12 +112,7 @@ void BowObject::Initialise()
     m_sparkle = nullptr;
     m_sparkleTimer = -1.0f;
     m_pressTimer = -1.0f;
-    SetShotName("Arrow");
-    m_aimPitchScale = -1.0f;
-    m_aimScale = -1.0f;
-    m_autoAim = 1;
-    ActorType* actorType = Actor::GetType();
-    m_muzzleHotPoint = actorType ? actorType->FindHotPoint("Muzzle") : -1;
+    BowArrows::SetUpAim(*this);
 }
 
 // ---- Helpers ----

@@ -10,7 +10,6 @@
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Held/BowArrows.h"
 #include "Game/Weapons/Held/SnipeOverlay.h"
-#include "Shared/World/Core/ActorTypes/ActorType.h"
 
 namespace {
 
@@ -70,12 +69,7 @@ void SnipingBow::Initialise()
     m_drawState = kStringAtRest;
     m_requestedStep = 0;
     m_zoomTimer = 0.0f;
-    SetShotName("Arrow");
-    m_aimPitchScale = -1.0f;
-    m_aimScale = -1.0f;
-    m_autoAim = 1;
-    ActorType* actorType = Actor::GetType();
-    m_muzzleHotPoint = actorType ? actorType->FindHotPoint("Muzzle") : -1;
+    BowArrows::SetUpAim(*this);
 }
 
 bool SnipingBow::InState(std::initializer_list<int32_t> states) const

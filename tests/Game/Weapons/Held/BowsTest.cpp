@@ -19,6 +19,9 @@
 #include "Game/Weapons/Held/CrossBow.h"
 #include "Game/Weapons/Held/TechBow.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
+#include "tools/ActorTypeWriter.h"
 #include "../WeaponEffects.h"
 #include "../WeaponTestSupport.h"
 
@@ -52,6 +55,11 @@ protected:
         inventory->SetWeaponActor(weapon);
         held = weapon;
         return weapon;
+    }
+    template <class T, int32_t type>
+    Weapon* HoldAs()
+    {
+        return Hold<T>(type, 5, 0);
     }
     std::string State() const { return held->GetModeName(); }
     std::string End()
@@ -94,6 +102,41 @@ TEST_F(Bows, TheBowAimsItsArrowsAndLoadsTheChosenType)
     EXPECT_EQ(bow->GetArrowType(), 0) << "no explosive arrows: the normal one";
     EXPECT_EQ(End(), "SwitchToExplosive") << "the entry's end still honours the chosen mode";
     EXPECT_EQ(bow->GetMode(), 1);
+}
+
+// Every bow names its shots "Arrow", aims them unscaled with auto-aim on
+// and looses them from its type's "Muzzle" hot point.
+TEST_F(Bows, EveryBowAimsItsArrowsFromItsMuzzle)
+{
+    Tools::ActorTypeDescription description;
+    description.name = "$/types/bow.atr";
+    description.code = "Actor";
+    description.hotPoints = {Tools::TypeHotPoint {"Grip", 0, {0.0f, 0.0f, 0.0f}},
+        Tools::TypeHotPoint {"Muzzle", 0, {0.0f, 0.1f, -0.5f}}};
+    const std::string text = Tools::ActorTypeText({description});
+    ActorType* type = world.game->GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
+    ASSERT_NE(type, nullptr);
+    const struct {
+        const char* what;
+        Weapon* (Bows::*hold)();
+    } bows[] = {
+        {"bow", &Bows::HoldAs<BowObject, kWeaponBow>},
+        {"crossbow", &Bows::HoldAs<CrossBow, kWeaponCrossBow>},
+        {"tech bow", &Bows::HoldAs<TechBow, kWeaponTechBow>},
+    };
+    for (const auto& b : bows) {
+        Weapon* bow = (this->*b.hold)();
+        bow->m_autoAim = 0;
+        bow->m_aimScale = 1.0f;
+        static_cast<Actor*>(bow)->SetType(type);
+        bow->Initialise();
+        EXPECT_STREQ(bow->GetShotName(), "Arrow") << b.what;
+        EXPECT_EQ(bow->m_aimScale, -1.0f) << b.what;
+        EXPECT_EQ(bow->m_aimPitchScale, -1.0f) << b.what;
+        EXPECT_EQ(bow->m_autoAim, 1) << b.what;
+        EXPECT_EQ(bow->m_muzzleHotPoint, 1) << b.what;
+        static_cast<Actor*>(bow)->SetType(nullptr);
+    }
 }
 
 TEST_F(Bows, ATapLoosesAQuickShotAndTheLastArrowAsADrawnOne)
