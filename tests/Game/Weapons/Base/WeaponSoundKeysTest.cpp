@@ -52,7 +52,8 @@ TEST(WeaponSoundKeys, EachKeyFillsItsOwnSound)
     ExpectSoundKeys<RocketLauncher>("RocketLauncher",
         {{"DryClick", &RocketLauncher::m_dryClick}, {"LockOnSound", &RocketLauncher::m_lockOnSound}});
     ExpectSoundKeys<GravityDisrupter>("GravityDisrupter",
-        {{"DryClick", &GravityDisrupter::m_dryClick}, {"ChargeWaveSound", &GravityDisrupter::m_chargeWaveSound},
+        {{"DryClick", &GravityDisrupter::m_dryClick},
+            {"ChargeWaveSound", &GravityDisrupter::m_chargeWaveSound},
             {"GrappleIdleSound", &GravityDisrupter::m_grappleIdleSound},
             {"ChargeFullSound", &GravityDisrupter::m_chargeFullSound}});
 }

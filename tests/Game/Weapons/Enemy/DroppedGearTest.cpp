@@ -108,7 +108,8 @@ TEST(DroppedGear, OnlyALandingOnWorldGeometryPlaysTheDropSound)
     for (const Case& c : cases) {
         ContactRecord contact;
         contact.m_surfaceType = c.surface ? &stone : nullptr;
-        EXPECT_EQ(DroppedGear::Land(*gear, sound, c.other, c.contact ? &contact : nullptr), c.landed) << c.what;
+        const ContactRecord* landing = c.contact ? &contact : nullptr;
+        EXPECT_EQ(DroppedGear::Land(*gear, sound, c.other, landing), c.landed) << c.what;
     }
 }
 
