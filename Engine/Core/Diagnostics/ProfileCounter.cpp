@@ -1,5 +1,7 @@
 #include "Engine/Core/Diagnostics/ProfileCounter.h"
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
+
 namespace {
 
 ProfileCounter* g_firstCounter = nullptr;
@@ -20,13 +22,7 @@ ProfileCounter::~ProfileCounter()
 
 void ProfileCounter::Unregister()
 {
-    for (ProfileCounter** link = &g_firstCounter; *link; link = &(*link)->m_next) {
-        if (*link == this) {
-            *link = m_next;
-            m_next = nullptr;
-            return;
-        }
-    }
+    UnlinkFromChain(g_firstCounter, this, &ProfileCounter::m_next);
 }
 
 ProfileCounter* ProfileCounter::First()

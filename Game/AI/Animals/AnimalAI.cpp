@@ -486,12 +486,7 @@ void AnimalAI::EnterStunned()
 {
     if (category == 0)
         return;
-    if (m_savedCategory == -1) {
-        m_savedCategory = int32_t(category);
-        m_savedContactMasks = int32_t(collideMask | touchMask);
-        m_savedGravity = physics ? physics->gravity : 0.0f;
-        m_savedGroundTracking = m_useGroundTracking;
-    }
+    SaveContactSetUp();
     category = kStunnedCategory;
     collideMask = kStunnedCollides;
     a_fl |= kStatusHurt;

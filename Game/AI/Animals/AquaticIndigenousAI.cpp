@@ -1,5 +1,6 @@
 #include "Game/AI/Animals/AquaticIndigenousAI.h"
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Shared/World/Simulation/Collision/PhysicsBody.h"
 
 const ClassInfo AquaticIndigenousAI::s_classInfo = {&AquaticAI::s_classInfo};
@@ -73,12 +74,7 @@ AquaticIndigenousAI::AquaticIndigenousAI(const char* name, const char* typeKey, 
 
 AquaticIndigenousAI::~AquaticIndigenousAI()
 {
-    for (AquaticIndigenousAI** link = &s_first; *link; link = &(*link)->m_nextAquaticIndigenous) {
-        if (*link == this) {
-            *link = m_nextAquaticIndigenous;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &AquaticIndigenousAI::m_nextAquaticIndigenous);
 }
 
 const ClassInfo* AquaticIndigenousAI::GetClassInfo() const

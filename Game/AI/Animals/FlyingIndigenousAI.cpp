@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Engine/Core/Math/FloatMath.h"
@@ -190,12 +191,7 @@ FlyingIndigenousAI::FlyingIndigenousAI(const char* name, const char* typeKey, co
 
 FlyingIndigenousAI::~FlyingIndigenousAI()
 {
-    for (FlyingIndigenousAI** link = &s_first; *link; link = &(*link)->m_nextFlyingIndigenous) {
-        if (*link == this) {
-            *link = m_nextFlyingIndigenous;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &FlyingIndigenousAI::m_nextFlyingIndigenous);
 }
 
 const ClassInfo* FlyingIndigenousAI::GetClassInfo() const

@@ -3,14 +3,13 @@
 #include <cstddef>
 #include <cstring>
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Base/Weapon.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
-#include "Shared/World/Core/Services/ParticleServices.h"
-#include "Shared/World/Core/Services/WorldServices.h"
 
 const ClassInfo GroupAnimalAI::s_classInfo = {&AnimalAI::s_classInfo};
 GroupAnimalAI* GroupAnimalAI::s_first = nullptr;
@@ -68,19 +67,7 @@ Actor* ResolveAttacker(GroupAnimalAI* self, const DamageInfo& damage)
             return owner != self ? owner : nullptr;
         }
     }
-    if (!damage.extra)
-        return nullptr;
-    ParticleServices* particles = Particles();
-    if (!particles)
-        return nullptr;
-    Particle* particle = static_cast<Particle*>(damage.extra);
-    if (Actor* reported = particles->GetOwner(particle)) {
-        if (Weapon* weapon = AsWeapon(reported))
-            return weapon->GetOwner();
-        return KindCast<Player>(reported) ? reported : nullptr;
-    }
-    Actor* origin = particles->GetRootOwner(particle);
-    return KindCast<Player>(origin) ? origin : nullptr;
+    return EnemyAI::ParticleAttacker(damage);
 }
 
 } // namespace
@@ -103,12 +90,7 @@ GroupAnimalAI::GroupAnimalAI(const char* name, const char* typeKey, const char* 
 
 GroupAnimalAI::~GroupAnimalAI()
 {
-    for (GroupAnimalAI** link = &s_first; *link; link = &(*link)->m_nextGroupAnimal) {
-        if (*link == this) {
-            *link = m_nextGroupAnimal;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &GroupAnimalAI::m_nextGroupAnimal);
 }
 
 const ClassInfo* GroupAnimalAI::GetClassInfo() const

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Human/HumanAI.h"
@@ -87,12 +88,7 @@ AlarmBox::AlarmBox(const char* name, const char* typeKey, const char* meshFile) 
 
 AlarmBox::~AlarmBox()
 {
-    for (AlarmBox** link = &s_first; *link; link = &(*link)->m_nextAlarmBox) {
-        if (*link == this) {
-            *link = m_nextAlarmBox;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &AlarmBox::m_nextAlarmBox);
 }
 
 void AlarmBox::LinkIntoList()

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
+
 const ClassInfo CoverObject::s_classInfo = {&DeviceAI::s_classInfo};
 
 CoverObject* CoverObject::s_first = nullptr;
@@ -26,12 +28,7 @@ CoverObject::CoverObject(const char* name, const char* typeKey, const char* mesh
 
 CoverObject::~CoverObject()
 {
-    for (CoverObject** link = &s_first; *link; link = &(*link)->m_nextCover) {
-        if (*link == this) {
-            *link = m_nextCover;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &CoverObject::m_nextCover);
 }
 
 bool CoverObject::ReadProperty(PropertyReader& reader)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Math/Random.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Shared/World/Core/Actor/ActorExtras.h"
@@ -85,12 +86,7 @@ GeneratorObject::GeneratorObject(const char* name, const char* typeKey, const ch
 
 GeneratorObject::~GeneratorObject()
 {
-    for (GeneratorObject** link = &s_first; *link; link = &(*link)->m_nextGenerator) {
-        if (*link == this) {
-            *link = m_nextGenerator;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &GeneratorObject::m_nextGenerator);
 }
 
 void GeneratorObject::UpdatePathFollowing(float dt)

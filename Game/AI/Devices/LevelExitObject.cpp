@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Shared/World/Core/Game/Game.h"
 
 LevelExitObject* LevelExitObject::s_first = nullptr;
@@ -26,12 +27,7 @@ LevelExitObject::LevelExitObject(const char* name, const char* typeKey, const ch
 
 LevelExitObject::~LevelExitObject()
 {
-    for (LevelExitObject** link = &s_first; *link; link = &(*link)->m_nextExit) {
-        if (*link == this) {
-            *link = m_nextExit;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &LevelExitObject::m_nextExit);
 }
 
 bool LevelExitObject::ReadProperty(PropertyReader& reader)

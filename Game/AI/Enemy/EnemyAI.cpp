@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Engine/Core/Math/FloatMath.h"
@@ -252,13 +253,7 @@ void EnemyAI::LinkIntoList()
 
 void EnemyAI::UnlinkFromList(EnemyAI* ai)
 {
-    for (EnemyAI** link = &s_first; *link; link = &(*link)->m_nextEnemyAI) {
-        if (*link == ai) {
-            *link = ai->m_nextEnemyAI;
-            ai->m_nextEnemyAI = nullptr;
-            return;
-        }
-    }
+    UnlinkFromChain(s_first, ai, &EnemyAI::m_nextEnemyAI);
 }
 
 EnemyAI* EnemyAI::FindInLevel(Level* level)

@@ -701,9 +701,17 @@ public:
 
     enum BoneIndex { kHeadBone, kBackBone, kBaseBone, kNearBaseBone, kNearTipBone, kTipBone };
 
+    // Who fired what delivered a damage: the actor its particle reports (a
+    // weapon's owner, or a player), else the player it was first fired by;
+    // null without a particle or a player.
+    static Actor* ParticleAttacker(const DamageInfo& damage);
+
 protected:
     // Leaves every region it is in (death, removal).
     void LeaveAllVolumes();
+    // Keeps the category, the contact masks, the gravity and the ground
+    // tracking, once, for a respawn or a recovery to give back.
+    void SaveContactSetUp();
 
 private:
     void LinkIntoList();

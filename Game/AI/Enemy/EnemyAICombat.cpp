@@ -105,14 +105,11 @@ void EnemyAI::OnAttackReset()
     ForceBehaviour(kHunt);
 }
 
+// Losing contact goes back to the hunt as an attack reset does (the
+// soldier's two differ).
 void EnemyAI::OnLostContact()
 {
-    if (m_criticalHandled)
-        return;
-    if (m_attackResetTime > 0.0f)
-        m_attackResetTimer = 0.0f;
-    RepickRangeBand();
-    ForceBehaviour(kHunt);
+    EnemyAI::OnAttackReset();
 }
 
 // ---- Weapons ----

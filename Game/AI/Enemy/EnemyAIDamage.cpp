@@ -162,10 +162,13 @@ Actor* EnemyAI::AttackerOf(const DamageInfo& damage)
     }
     // A source that names nobody (a player, a prop, this AI) leaves the
     // question to the delivering object.
-    if (found || !damage.extra)
-        return found;
-    // The delivering object: a particle that reports its actor, or the
-    // player it was first fired by.
+    return found ? found : ParticleAttacker(damage);
+}
+
+Actor* EnemyAI::ParticleAttacker(const DamageInfo& damage)
+{
+    if (!damage.extra)
+        return nullptr;
     ParticleServices* particles = Particles();
     if (!particles)
         return nullptr;
@@ -322,14 +325,19 @@ void EnemyAI::LeaveAllVolumes()
     }
 }
 
+void EnemyAI::SaveContactSetUp()
+{
+    if (m_savedCategory != -1)
+        return;
+    m_savedCategory = int32_t(category);
+    m_savedContactMasks = int32_t(collideMask | touchMask);
+    m_savedGravity = physics ? physics->gravity : 0.0f;
+    m_savedGroundTracking = m_useGroundTracking;
+}
+
 void EnemyAI::SetUpCorpse()
 {
-    if (m_savedCategory == -1) {
-        m_savedCategory = int32_t(category);
-        m_savedContactMasks = int32_t(collideMask | touchMask);
-        m_savedGravity = physics ? physics->gravity : 0.0f;
-        m_savedGroundTracking = m_useGroundTracking;
-    }
+    SaveContactSetUp();
     collideMask = kCorpseCollides;
     category = kCorpseCategory;
     a_fl |= kCorpseFlag;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/PropertyTableIndex.h"
 #include "Engine/Core/Math/FloatMath.h"
@@ -368,13 +369,7 @@ void HumanAI::LinkHuman()
 
 void HumanAI::UnlinkHuman()
 {
-    for (HumanAI** link = &s_firstHuman; *link; link = &(*link)->m_nextHuman) {
-        if (*link == this) {
-            *link = m_nextHuman;
-            m_nextHuman = nullptr;
-            return;
-        }
-    }
+    UnlinkFromChain(s_firstHuman, this, &HumanAI::m_nextHuman);
 }
 
 void HumanAI::ResetHumanState()
@@ -567,20 +562,7 @@ void HumanAI::GoIdle()
             RequestState(kInjuredStand);
         return;
     }
-    int32_t state;
-    if (IsInWater())
-        state = IsUnderwater() ? kUnderwaterIdle : kWatersurfaceIdle;
-    else if (m_behaviour.currentId == kLookAt || m_alertLevel == 0)
-        state = kIdle;
-    else if (m_ducking)
-        state = kProneIdle;
-    else if (m_stance == kCrouching)
-        state = kCrouchIdle;
-    else if (m_stance == kProne)
-        state = kProneIdle;
-    else
-        state = kAlertIdle;
-    RequestState(state);
+    EnemyAI::GoIdle();
 }
 
 void HumanAI::StartLocomotion()

@@ -859,12 +859,7 @@ void HumanAI::VanishNow()
         OnDied();
     LeaveAllVolumes();
     if (m_resetWhenDie) {
-        if (m_savedCategory == -1) {
-            m_savedCategory = int32_t(category);
-            m_savedContactMasks = int32_t(collideMask | touchMask);
-            m_savedGravity = physics ? GetGravity() : 0.0f;
-            m_savedGroundTracking = m_useGroundTracking;
-        }
+        SaveContactSetUp();
         Respawn();
         return;
     }

@@ -1,5 +1,7 @@
 #include "Game/AI/Level/AITarget.h"
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
+
 const ClassInfo AITarget::s_classInfo = {&GameActor::s_classInfo};
 
 AITarget* AITarget::s_first = nullptr;
@@ -12,10 +14,5 @@ AITarget::AITarget(const char* name, const char* typeKey, const char* meshFile)
 
 AITarget::~AITarget()
 {
-    for (AITarget** link = &s_first; *link; link = &(*link)->m_nextAITarget) {
-        if (*link == this) {
-            *link = m_nextAITarget;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &AITarget::m_nextAITarget);
 }

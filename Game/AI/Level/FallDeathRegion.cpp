@@ -1,5 +1,6 @@
 #include "Game/AI/Level/FallDeathRegion.h"
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Game/Actors/Base/GameActor.h"
 
@@ -15,12 +16,7 @@ FallDeathRegion::FallDeathRegion(const char* name, const char* typeKey, const ch
 
 FallDeathRegion::~FallDeathRegion()
 {
-    for (FallDeathRegion** link = &s_first; *link; link = &(*link)->m_nextRegion) {
-        if (*link == this) {
-            *link = m_nextRegion;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &FallDeathRegion::m_nextRegion);
 }
 
 float FallDeathRegion::GetFallYaw() const

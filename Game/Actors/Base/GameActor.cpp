@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Text/TextCompare.h"
@@ -728,14 +729,8 @@ GameActor* GameActor::FindActorOfAIType(int32_t aiType)
 
 void GameActor::UnlinkFromList(GameActor* actor)
 {
-    for (GameActor** link = &s_first; *link; link = &(*link)->m_nextGameActor) {
-        if (*link == actor) {
-            *link = actor->m_nextGameActor;
-            actor->m_nextGameActor = nullptr;
-            ++g_listVersion;
-            return;
-        }
-    }
+    if (UnlinkFromChain(s_first, actor, &GameActor::m_nextGameActor))
+        ++g_listVersion;
 }
 
 void GameActor::SetKavanAIType(int32_t aiType)

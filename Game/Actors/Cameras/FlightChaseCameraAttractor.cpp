@@ -6,7 +6,7 @@
 const ClassInfo FlightChaseCameraAttractor::s_classInfo = {&CameraAttractorBase::s_classInfo};
 
 FlightChaseCameraAttractor::FlightChaseCameraAttractor()
-    : CameraAttractorBase("FlightChaseCameraAttractor", nullptr, nullptr)
+    : PlayerAttractorBase("FlightChaseCameraAttractor")
 {
 }
 
@@ -17,33 +17,19 @@ const ClassInfo* FlightChaseCameraAttractor::GetClassInfo() const
     return &s_classInfo;
 }
 
-void FlightChaseCameraAttractor::SetPlayer(Player* player)
-{
-    m_player.Set(player);
-}
-
-Player* FlightChaseCameraAttractor::GetPlayer() const
-{
-    return static_cast<Player*>(m_player.Get());
-}
-
 void FlightChaseCameraAttractor::Initialise()
 {
     CameraAttractorBase::Initialise();
-    if (Player* player = PlayerAttractorFeed::LevelPlayer(*this))
-        SetPlayer(player);
+    TakeLevelPlayer();
     m_firstUpdate = 1;
     TurnOn();
 }
 
 void FlightChaseCameraAttractor::Update(float dt)
 {
-    if (PlayerAttractorFeed::Paused())
-        return;
-    CameraAttractorBase::Update(dt);
-    const float weight = PlayerAttractorFeed::Weight(*this);
-    Player* player = GetPlayer();
-    if (weight <= 0.0f || !player)
+    float weight = 0.0f;
+    Player* player = StartWeightedFrame(dt, weight);
+    if (!player)
         return;
     const PlayerProperties& k = player->GetProperties();
     const PlayerFlightState& f = player->m_flight;

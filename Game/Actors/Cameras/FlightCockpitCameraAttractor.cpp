@@ -6,7 +6,7 @@
 const ClassInfo FlightCockpitCameraAttractor::s_classInfo = {&CameraAttractorBase::s_classInfo};
 
 FlightCockpitCameraAttractor::FlightCockpitCameraAttractor()
-    : CameraAttractorBase("FlightCockpitCameraAttractor", nullptr, nullptr)
+    : PlayerAttractorBase("FlightCockpitCameraAttractor")
 {
 }
 
@@ -17,33 +17,19 @@ const ClassInfo* FlightCockpitCameraAttractor::GetClassInfo() const
     return &s_classInfo;
 }
 
-void FlightCockpitCameraAttractor::SetPlayer(Player* player)
-{
-    m_player.Set(player);
-}
-
-Player* FlightCockpitCameraAttractor::GetPlayer() const
-{
-    return static_cast<Player*>(m_player.Get());
-}
-
 void FlightCockpitCameraAttractor::Initialise()
 {
     CameraAttractorBase::Initialise();
-    if (Player* player = PlayerAttractorFeed::LevelPlayer(*this))
-        SetPlayer(player);
+    TakeLevelPlayer();
     m_lookAt = m_eye = Vec3{0.0f, 0.0f, 0.0f};
     TurnOn();
 }
 
 void FlightCockpitCameraAttractor::Update(float dt)
 {
-    if (PlayerAttractorFeed::Paused())
-        return;
-    CameraAttractorBase::Update(dt);
-    const float weight = PlayerAttractorFeed::Weight(*this);
-    Player* player = GetPlayer();
-    if (weight <= 0.0f || !player)
+    float weight = 0.0f;
+    Player* player = StartWeightedFrame(dt, weight);
+    if (!player)
         return;
     const PlayerProperties& k = player->GetProperties();
     const PlayerFlightState& f = player->m_flight;

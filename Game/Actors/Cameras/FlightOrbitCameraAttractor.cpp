@@ -6,7 +6,7 @@
 const ClassInfo FlightOrbitCameraAttractor::s_classInfo = {&CameraAttractorBase::s_classInfo};
 
 FlightOrbitCameraAttractor::FlightOrbitCameraAttractor()
-    : CameraAttractorBase("FlightOrbitCameraAttractor", nullptr, nullptr)
+    : PlayerAttractorBase("FlightOrbitCameraAttractor")
 {
 }
 
@@ -17,33 +17,19 @@ const ClassInfo* FlightOrbitCameraAttractor::GetClassInfo() const
     return &s_classInfo;
 }
 
-void FlightOrbitCameraAttractor::SetPlayer(Player* player)
-{
-    m_player.Set(player);
-}
-
-Player* FlightOrbitCameraAttractor::GetPlayer() const
-{
-    return static_cast<Player*>(m_player.Get());
-}
-
 void FlightOrbitCameraAttractor::Initialise()
 {
     CameraAttractorBase::Initialise();
-    if (Player* player = PlayerAttractorFeed::LevelPlayer(*this))
-        SetPlayer(player);
+    TakeLevelPlayer();
     m_firstUpdate = 1;
     TurnOn();
 }
 
 void FlightOrbitCameraAttractor::Update(float dt)
 {
-    if (PlayerAttractorFeed::Paused())
-        return;
-    CameraAttractorBase::Update(dt);
-    const float weight = PlayerAttractorFeed::Weight(*this);
-    Player* player = GetPlayer();
-    if (weight <= 0.0f || !player)
+    float weight = 0.0f;
+    Player* player = StartWeightedFrame(dt, weight);
+    if (!player)
         return;
     const PlayerProperties& k = player->GetProperties();
     const PlayerFlightState& f = player->m_flight;

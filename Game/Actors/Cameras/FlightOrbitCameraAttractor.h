@@ -3,12 +3,9 @@
 // eye behind it, both pulled by the bird's height in its corridor; no roll.
 #include <cstdint>
 
-#include "Shared/World/Core/Actor/ActorRef.h"
-#include "Shared/World/Simulation/Cameras/CameraAttractorBase.h"
+#include "Game/Actors/Cameras/PlayerAttractorBase.h"
 
-class Player;
-
-class FlightOrbitCameraAttractor : public CameraAttractorBase {
+class FlightOrbitCameraAttractor : public PlayerAttractorBase {
 public:
     static const ClassInfo s_classInfo;
 
@@ -19,13 +16,7 @@ public:
     void Initialise() override;
     void Update(float dt) override;
 
-    void SetPlayer(Player* player);
-    Player* GetPlayer() const;
-
     int32_t m_firstUpdate = 1;
     Vec3 m_lookAt{0.0f, 0.0f, 0.0f};
     Vec3 m_eye{0.0f, 0.0f, 0.0f};
-
-private:
-    ActorRef m_player;
 };

@@ -10,7 +10,7 @@
 const ClassInfo PlayerCameraAttractor::s_classInfo = {&CameraAttractorBase::s_classInfo};
 
 PlayerCameraAttractor::PlayerCameraAttractor()
-    : CameraAttractorBase("PlayerCameraAttractor", nullptr, nullptr)
+    : PlayerAttractorBase("PlayerCameraAttractor")
 {
 }
 
@@ -21,32 +21,18 @@ const ClassInfo* PlayerCameraAttractor::GetClassInfo() const
     return &s_classInfo;
 }
 
-void PlayerCameraAttractor::SetPlayer(Player* player)
-{
-    m_player.Set(player);
-}
-
-Player* PlayerCameraAttractor::GetPlayer() const
-{
-    return static_cast<Player*>(m_player.Get());
-}
-
 void PlayerCameraAttractor::Initialise()
 {
     CameraAttractorBase::Initialise();
-    if (Player* player = PlayerAttractorFeed::LevelPlayer(*this))
-        SetPlayer(player);
+    TakeLevelPlayer();
     TurnOn();
 }
 
 void PlayerCameraAttractor::Update(float dt)
 {
-    if (PlayerAttractorFeed::Paused())
-        return;
-    CameraAttractorBase::Update(dt);
-    const float weight = PlayerAttractorFeed::Weight(*this);
-    Player* player = GetPlayer();
-    if (weight <= 0.0f || !player)
+    float weight = 0.0f;
+    Player* player = StartWeightedFrame(dt, weight);
+    if (!player)
         return;
 
     Vec3 eye = player->position;

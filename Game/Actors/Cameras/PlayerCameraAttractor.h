@@ -2,12 +2,9 @@
 // The on-foot view of a player: the camera stands at the player's eye (its
 // height following at 80 % a frame), looks along the player's view and
 // leans a little into a strafe.
-#include "Shared/World/Core/Actor/ActorRef.h"
-#include "Shared/World/Simulation/Cameras/CameraAttractorBase.h"
+#include "Game/Actors/Cameras/PlayerAttractorBase.h"
 
-class Player;
-
-class PlayerCameraAttractor : public CameraAttractorBase {
+class PlayerCameraAttractor : public PlayerAttractorBase {
 public:
     static const ClassInfo s_classInfo;
     // The lean per unit of sideways speed, its easing and its limit (radians).
@@ -22,13 +19,6 @@ public:
     void Initialise() override;
     void Update(float dt) override;
 
-    // Weak: the attractor stands still once the player is gone.
-    void SetPlayer(Player* player);
-    Player* GetPlayer() const;
-
     Vec3 m_positionTarget{0.0f, 0.0f, 0.0f};
     Vec3 m_lookAtTarget{0.0f, 0.0f, 0.0f};
-
-private:
-    ActorRef m_player;
 };

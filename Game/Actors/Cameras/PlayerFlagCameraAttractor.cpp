@@ -27,7 +27,7 @@ void ShowWeapon(Player* player, bool visible)
 } // namespace
 
 PlayerFlagCameraAttractor::PlayerFlagCameraAttractor()
-    : CameraAttractorBase("PlayerFlagCameraAttractor", nullptr, nullptr)
+    : PlayerAttractorBase("PlayerFlagCameraAttractor")
 {
     Player* owner = TopLevelPlayer();
     m_weaponOwner.Set(owner);
@@ -49,21 +49,10 @@ const ClassInfo* PlayerFlagCameraAttractor::GetClassInfo() const
     return &s_classInfo;
 }
 
-void PlayerFlagCameraAttractor::SetPlayer(Player* player)
-{
-    m_player.Set(player);
-}
-
-Player* PlayerFlagCameraAttractor::GetPlayer() const
-{
-    return static_cast<Player*>(m_player.Get());
-}
-
 void PlayerFlagCameraAttractor::Initialise()
 {
     CameraAttractorBase::Initialise();
-    if (Player* player = PlayerAttractorFeed::LevelPlayer(*this))
-        SetPlayer(player);
+    TakeLevelPlayer();
     m_orbitAngles = Vec3{0.0f, 0.0f, 0.0f};
 }
 

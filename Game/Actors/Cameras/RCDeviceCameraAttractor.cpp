@@ -7,7 +7,7 @@
 const ClassInfo RCDeviceCameraAttractor::s_classInfo = {&CameraAttractorBase::s_classInfo};
 
 RCDeviceCameraAttractor::RCDeviceCameraAttractor()
-    : CameraAttractorBase("RCDeviceCameraAttractor", nullptr, nullptr)
+    : PlayerAttractorBase("RCDeviceCameraAttractor")
 {
 }
 
@@ -16,16 +16,6 @@ RCDeviceCameraAttractor::~RCDeviceCameraAttractor() = default;
 const ClassInfo* RCDeviceCameraAttractor::GetClassInfo() const
 {
     return &s_classInfo;
-}
-
-void RCDeviceCameraAttractor::SetPlayer(Player* player)
-{
-    m_player.Set(player);
-}
-
-Player* RCDeviceCameraAttractor::GetPlayer() const
-{
-    return static_cast<Player*>(m_player.Get());
 }
 
 void RCDeviceCameraAttractor::SetDevice(Actor* device)
@@ -48,10 +38,8 @@ Vec3 RCDeviceCameraAttractor::DeviceViewTarget(Actor* device, const Vec3& offset
 void RCDeviceCameraAttractor::Initialise()
 {
     CameraAttractorBase::Initialise();
-    if (Player* player = PlayerAttractorFeed::LevelPlayer(*this)) {
-        SetPlayer(player);
+    if (Player* player = TakeLevelPlayer())
         SetDevice(player->m_rcDevice.Get());
-    }
     TurnOn();
 }
 

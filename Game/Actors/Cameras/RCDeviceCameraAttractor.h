@@ -1,12 +1,10 @@
 #pragma once
 // The view of the remote-controlled device a player steers: the camera
 // follows the device at 80 % a frame and looks where the device looks.
+#include "Game/Actors/Cameras/PlayerAttractorBase.h"
 #include "Shared/World/Core/Actor/ActorRef.h"
-#include "Shared/World/Simulation/Cameras/CameraAttractorBase.h"
 
-class Player;
-
-class RCDeviceCameraAttractor : public CameraAttractorBase {
+class RCDeviceCameraAttractor : public PlayerAttractorBase {
 public:
     static const ClassInfo s_classInfo;
     static constexpr float kFollow = 0.8f;
@@ -18,8 +16,6 @@ public:
     void Initialise() override;
     void Update(float dt) override;
 
-    void SetPlayer(Player* player);
-    Player* GetPlayer() const;
     void SetDevice(Actor* device);
     Actor* GetDevice() const;
     // The point 1000 ahead of the device, taken in its frame.
@@ -29,6 +25,5 @@ public:
     Vec3 m_lookAtTarget{0.0f, 0.0f, 0.0f};
 
 private:
-    ActorRef m_player;
     ActorRef m_device;
 };

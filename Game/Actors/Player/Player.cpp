@@ -7,6 +7,7 @@
 #include "App/Input/ControllerState.h"
 #include "App/Input/PadState.h"
 #include "App/Sound/ActorSoundList.h"
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Managers/ManagerRegistry.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
@@ -134,13 +135,7 @@ Player* Player::FindFirstInLevel(Level* level)
 
 void Player::RemoveFromPlayerList(Player* player)
 {
-    for (Player** link = &s_firstPlayer; *link; link = &(*link)->m_nextPlayer) {
-        if (*link == player) {
-            *link = player->m_nextPlayer;
-            player->m_nextPlayer = nullptr;
-            return;
-        }
-    }
+    UnlinkFromChain(s_firstPlayer, player, &Player::m_nextPlayer);
 }
 
 void Player::ResetState()

@@ -68,6 +68,23 @@ const RowRecipe* Recipes()
     return rows;
 }
 
+// A move command goes to the handler of the player's medium: the swimming
+// one in water, else the climbing one while climbing, else the on-foot one.
+template <class Handler, class... Values>
+void ByMedium(Player& player, Handler swim, Handler climb, Handler foot, Values... values)
+{
+    const Handler handler = player.IsInWater() ? swim : player.IsClimbing() ? climb : foot;
+    (player.*handler)(values...);
+}
+
+// The held left, right and back ask about climbing first.
+template <class Handler, class... Values>
+void ByMediumClimbingFirst(Player& player, Handler swim, Handler climb, Handler foot, Values... values)
+{
+    const Handler handler = player.IsClimbing() ? climb : player.IsInWater() ? swim : foot;
+    (player.*handler)(values...);
+}
+
 } // namespace
 
 // ---- The action map ----
@@ -174,12 +191,8 @@ void Player::OnMoveLeftPressed(float t, float v)
     if (v == 0.0f)
         return;
     m_moveInput[kMoveLeft] = v;
-    if (IsInWater())
-        OnSwimLeftPressed(t, v);
-    else if (IsClimbing())
-        OnClimbLeftPressed(t, v);
-    else
-        OnFootLeftPressed(t, v);
+    ByMedium(
+        *this, &Player::OnSwimLeftPressed, &Player::OnClimbLeftPressed, &Player::OnFootLeftPressed, t, v);
 }
 
 void Player::OnMoveLeftHeld(float t, float v)
@@ -187,24 +200,16 @@ void Player::OnMoveLeftHeld(float t, float v)
     if (v == 0.0f)
         return;
     m_moveInput[kMoveLeft] = v;
-    if (IsClimbing())
-        OnClimbLeftHeld(t, v);
-    else if (IsInWater())
-        OnSwimLeftPressed(t, v);
-    else
-        OnFootLeftHeld(t, v);
+    ByMediumClimbingFirst(
+        *this, &Player::OnSwimLeftPressed, &Player::OnClimbLeftHeld, &Player::OnFootLeftHeld, t, v);
 }
 
 void Player::OnMoveLeftReleased(float t)
 {
     m_moveInput[kMoveLeft] = 0.0f;
     m_moveInput[kMoveRight] = 0.0f;
-    if (IsInWater())
-        OnSwimSidewaysReleased(t);
-    else if (IsClimbing())
-        OnClimbLeftReleased(t);
-    else
-        OnFootLeftReleased(t);
+    ByMedium(
+        *this, &Player::OnSwimSidewaysReleased, &Player::OnClimbLeftReleased, &Player::OnFootLeftReleased, t);
 }
 
 void Player::OnMoveRightPressed(float t, float v)
@@ -214,12 +219,8 @@ void Player::OnMoveRightPressed(float t, float v)
         return;
     }
     m_moveInput[kMoveRight] = v;
-    if (IsInWater())
-        OnSwimRightPressed(t, v);
-    else if (IsClimbing())
-        OnClimbRightPressed(t, v);
-    else
-        OnFootRightPressed(t, v);
+    ByMedium(
+        *this, &Player::OnSwimRightPressed, &Player::OnClimbRightPressed, &Player::OnFootRightPressed, t, v);
 }
 
 void Player::OnMoveRightHeld(float t, float v)
@@ -229,12 +230,8 @@ void Player::OnMoveRightHeld(float t, float v)
         return;
     }
     m_moveInput[kMoveRight] = v;
-    if (IsClimbing())
-        OnClimbRightHeld(t, v);
-    else if (IsInWater())
-        OnSwimRightPressed(t, v);
-    else
-        OnFootRightHeld(t, v);
+    ByMediumClimbingFirst(
+        *this, &Player::OnSwimRightPressed, &Player::OnClimbRightHeld, &Player::OnFootRightHeld, t, v);
 }
 
 void Player::OnMoveRightReleased(float t)
@@ -245,12 +242,8 @@ void Player::OnMoveRightReleased(float t)
     }
     m_moveInput[kMoveLeft] = 0.0f;
     m_moveInput[kMoveRight] = 0.0f;
-    if (IsInWater())
-        OnSwimSidewaysReleased(t);
-    else if (IsClimbing())
-        OnClimbRightReleased(t);
-    else
-        OnFootRightReleased(t);
+    ByMedium(*this, &Player::OnSwimSidewaysReleased, &Player::OnClimbRightReleased,
+        &Player::OnFootRightReleased, t);
 }
 
 void Player::OnMoveForwardPressed(float t, float v)
@@ -259,12 +252,8 @@ void Player::OnMoveForwardPressed(float t, float v)
         return;
     m_moveInput[kMoveBack] = 0.0f;
     m_moveInput[kMoveForward] = v;
-    if (IsInWater())
-        OnSwimForwardPressed(t, v);
-    else if (IsClimbing())
-        OnClimbUpPressed(t, v);
-    else
-        OnFootForwardPressed(t, v);
+    ByMedium(
+        *this, &Player::OnSwimForwardPressed, &Player::OnClimbUpPressed, &Player::OnFootForwardPressed, t, v);
 }
 
 void Player::OnMoveForwardHeld(float t, float v)
@@ -277,24 +266,15 @@ void Player::OnMoveForwardHeld(float t, float v)
         m_flightSpeed = ApproachSpeed(m_flightSpeed, m_properties.ptFrsdacc, m_properties.ptFrsdmax, t);
         return;
     }
-    if (IsInWater())
-        OnSwimForwardHeld(t, v);
-    else if (IsClimbing())
-        OnClimbUpHeld(t, v);
-    else
-        OnFootForwardHeld(t, v);
+    ByMedium(*this, &Player::OnSwimForwardHeld, &Player::OnClimbUpHeld, &Player::OnFootForwardHeld, t, v);
 }
 
 void Player::OnMoveForwardReleased(float t)
 {
     m_moveInput[kMoveBack] = 0.0f;
     m_moveInput[kMoveForward] = 0.0f;
-    if (IsInWater())
-        OnSwimForwardReleased(t);
-    else if (IsClimbing())
-        OnClimbVerticalReleased(t);
-    else
-        OnFootForwardReleased(t);
+    ByMedium(*this, &Player::OnSwimForwardReleased, &Player::OnClimbVerticalReleased,
+        &Player::OnFootForwardReleased, t);
 }
 
 void Player::OnMoveBackPressed(float t, float v)
@@ -305,12 +285,7 @@ void Player::OnMoveBackPressed(float t, float v)
     }
     m_moveInput[kMoveForward] = 0.0f;
     m_moveInput[kMoveBack] = v;
-    if (IsInWater())
-        OnSwimBackHeld(t, v);
-    else if (IsClimbing())
-        OnClimbDownPressed(t, v);
-    else
-        OnFootBackPressed(t, v);
+    ByMedium(*this, &Player::OnSwimBackHeld, &Player::OnClimbDownPressed, &Player::OnFootBackPressed, t, v);
 }
 
 void Player::OnMoveBackButton(float t, float v)
@@ -324,14 +299,12 @@ void Player::OnMoveBackButton(float t, float v)
         m_flightSpeed = ::MoveToward(m_flightSpeed, m_properties.ptFrsdmin, m_properties.ptFrsdmax, t);
         return;
     }
-    if (v < 0.001f)
+    if (v < 0.001f) {
         OnMoveBackReleased(t);
-    else if (IsClimbing())
-        OnClimbDownHeld(t, v);
-    else if (IsInWater())
-        OnSwimBackHeld(t, v);
-    else
-        OnFootBackHeld(t, v);
+        return;
+    }
+    ByMediumClimbingFirst(
+        *this, &Player::OnSwimBackHeld, &Player::OnClimbDownHeld, &Player::OnFootBackHeld, t, v);
 }
 
 void Player::OnMoveBackReleased(float t)
@@ -342,12 +315,8 @@ void Player::OnMoveBackReleased(float t)
     }
     m_moveInput[kMoveBack] = 0.0f;
     m_moveInput[kMoveForward] = 0.0f;
-    if (IsInWater())
-        OnSwimForwardReleased(t);
-    else if (IsClimbing())
-        OnClimbVerticalReleased(t);
-    else
-        OnFootBackReleased(t);
+    ByMedium(*this, &Player::OnSwimForwardReleased, &Player::OnClimbVerticalReleased,
+        &Player::OnFootBackReleased, t);
 }
 
 // ---- The rows with a condition, a look value or the value 0 ----

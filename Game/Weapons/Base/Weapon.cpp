@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "App/Sound/SoundRef.h"
+#include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Matrix.h"
 #include "Engine/Core/Text/TextCompare.h"
@@ -66,6 +68,24 @@ void Weapon::ShareWithOtherPlayers(Particle* effect)
 {
     if (effect && m_owner && m_owner->IsMultiplayer())
         TrackEffectForOtherPlayers(effect, level, m_owner);
+}
+
+bool Weapon::ReadSoundKey(PropertyReader& reader, const char* key, SoundRef& sound)
+{
+    if (!reader.IsKey(key))
+        return false;
+    String text;
+    if (reader.GetString(text))
+        sound.Parse(text.CStr());
+    return true;
+}
+
+void Weapon::AllowCentredCrosshair()
+{
+    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
+        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
+        hud->SetCrosshairPosition(0.5f, 0.5f);
+    }
 }
 
 void Weapon::FlashAtOwnersShootPoint(const char* effect)

@@ -149,6 +149,12 @@ protected:
     static bool IsMultiplayerGame();
     // Options.hst item 1 (on without the file or the game).
     static bool IsAutoAimOptionOn();
+    // The owner's HUD shows the crosshair, centred: the draw of a weapon
+    // that has one.
+    void AllowCentredCrosshair();
+    // True when the reader is at the key; its text, when it reads, is
+    // parsed into the sound.
+    static bool ReadSoundKey(PropertyReader& reader, const char* key, SoundRef& sound);
 
     static const ModeTableRow s_modeTable[];
     static const ModeTableChain s_modeChain;

@@ -1,11 +1,9 @@
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 
-#include "App/Sound/ActorSoundList.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Game/Actors/Base/GameActor.h"
+#include "Game/Weapons/Enemy/DroppedGear.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
-#include "Shared/World/Simulation/Collision/ContactRecord.h"
-#include "Shared/World/Simulation/Collision/PhysicsBody.h"
 
 const ClassInfo EnemyAccessory::s_classInfo = {&Actor::s_classInfo};
 
@@ -93,25 +91,15 @@ void EnemyAccessory::FollowOwner()
         return;
     Matrix bone;
     owner->GetHotPointMatrix(m_bone, bone);
-    worldMatrix = bone;
-    inverseWorldMatrix = bone;
-    inverseWorldMatrix.InvertAffine();
-    position = Vec3{bone.m[3][0], bone.m[3][1], bone.m[3][2]};
-    transformDirty = 0;
+    DroppedGear::RideBone(*this, bone);
 }
 
 void EnemyAccessory::Drop()
 {
     if (m_dropped)
         return;
-    if (Actor* owner = GetOwner())
-        SetScaleVector(owner->scale);
     m_dropped = 1;
-    SetCollidable(true);
-    SetGravity(1.0f);
-    SetVelocity(Vec3{0.0f, 0.0f, 0.0f});
-    if (PhysicsBody* body = GetPhysicsBody())
-        body->SetMass(kDropMass);
+    DroppedGear::Fall(*this, GetOwner(), kDropMass);
     m_dropSoundPending = 1;
 }
 
@@ -119,10 +107,7 @@ void EnemyAccessory::Reattach()
 {
     m_dropped = 0;
     m_dropSoundPending = 0;
-    SetCollidable(false);
-    SetGravity(0.0f);
-    if (physics)
-        physics->SetMass(0.0f);
+    DroppedGear::Hold(*this);
 }
 
 int32_t EnemyAccessory::OnCollision(Actor* other, ContactRecord* contact, SweepState* state)
@@ -133,10 +118,7 @@ int32_t EnemyAccessory::OnCollision(Actor* other, ContactRecord* contact, SweepS
     if (Vec3* spin = GetExtrasFirst())
         *spin = Vec3{0.0f, 0.0f, 0.0f};
     GetEulerAngles().x *= 0.7f;
-    if (m_dropSoundPending && contact && contact->m_surfaceType && other && (other->category & 0x2)) {
-        if (PlaySound(m_dropSound, 0) && sounds)
-            sounds->SetSwitchByRef(m_dropSound, uint32_t(contact->m_surface));
+    if (m_dropSoundPending && DroppedGear::Land(*this, m_dropSound, other, contact))
         m_dropSoundPending = 0;
-    }
     return result;
 }

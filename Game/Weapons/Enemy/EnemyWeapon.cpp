@@ -7,12 +7,12 @@
 #include "Engine/Core/Math/FloatMath.h"
 #include "Engine/Core/Math/Random.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/Weapons/Enemy/DroppedGear.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Services/ParticleServices.h"
 #include "Shared/World/Core/Services/WorldServices.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
-#include "Shared/World/Simulation/Collision/PhysicsBody.h"
 #include "Shared/World/Simulation/Collision/SurfaceType.h"
 
 const ClassInfo EnemyWeapon::s_classInfo = {&Actor::s_classInfo};
@@ -182,11 +182,8 @@ void EnemyWeapon::Update(float dt)
 int32_t EnemyWeapon::OnCollision(Actor* other, ContactRecord* contact, SweepState* state)
 {
     int32_t result = Actor::OnCollision(other, contact, state);
-    if (m_dropSoundPending && contact && contact->m_surfaceType && other && (other->category & 0x2)) {
-        if (PlaySound(m_dropSound, 0) && sounds)
-            sounds->SetSwitchByRef(m_dropSound, uint32_t(contact->m_surface));
+    if (m_dropSoundPending && DroppedGear::Land(*this, m_dropSound, other, contact))
         m_dropSoundPending = 0;
-    }
     return result;
 }
 
@@ -217,11 +214,7 @@ void EnemyWeapon::FollowOwner()
     } else {
         owner->GetHotPointMatrix(m_handBone, bone);
     }
-    worldMatrix = bone;
-    inverseWorldMatrix = bone;
-    inverseWorldMatrix.InvertAffine();
-    position = Translation(bone);
-    transformDirty = 0;
+    DroppedGear::RideBone(*this, bone);
 }
 
 void EnemyWeapon::UseHolsterPoint()
@@ -244,24 +237,15 @@ void EnemyWeapon::Drop()
 {
     if (m_dropped)
         return;
-    if (Actor* owner = GetOwner())
-        SetScaleVector(owner->scale);
     m_dropped = 1;
-    SetCollidable(true);
-    SetGravity(1.0f);
-    SetVelocity(Vec3{0.0f, 0.0f, 0.0f});
-    if (PhysicsBody* body = GetPhysicsBody())
-        body->SetMass(kDropMass);
+    DroppedGear::Fall(*this, GetOwner(), kDropMass);
     m_dropSoundPending = 1;
 }
 
 void EnemyWeapon::PickUp()
 {
     m_dropped = 0;
-    SetCollidable(false);
-    SetGravity(0.0f);
-    if (physics)
-        physics->SetMass(0.0f);
+    DroppedGear::Hold(*this);
 }
 
 Vec3 EnemyWeapon::MuzzlePoint(Actor* owner, int32_t hotPoint)

@@ -4,7 +4,6 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Math/Matrix.h"
 #include "Game/Actors/Player/Player.h"
-#include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -67,12 +66,8 @@ bool FlameThrower::ReadProperty(PropertyReader& reader)
 {
     if (reader.IsKey("FTName"))
         return reader.GetString(m_flameName) != 0;
-    if (reader.IsKey("DryClick")) {
-        String text;
-        if (reader.GetString(text))
-            m_dryClick.Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 
@@ -139,10 +134,7 @@ void FlameThrower::Update(float dt)
 
 void FlameThrower::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     const bool napalm = m_owner && m_owner->GetInventory().GetSwitchMode() != 0;
     SetSubMode(napalm ? kNapalm : kFlame);
     m_ready = 1;

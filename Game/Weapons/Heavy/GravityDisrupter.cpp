@@ -8,7 +8,6 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Human/HumanAI.h"
-#include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
@@ -99,12 +98,8 @@ bool GravityDisrupter::ReadProperty(PropertyReader& reader)
         {"GrappleIdleSound", &GravityDisrupter::m_grappleIdleSound},
         {"ChargeFullSound", &GravityDisrupter::m_chargeFullSound}};
     for (const Sound& sound : kSounds) {
-        if (reader.IsKey(sound.key)) {
-            String text;
-            if (reader.GetString(text))
-                (this->*sound.field).Parse(text.CStr());
+        if (ReadSoundKey(reader, sound.key, this->*sound.field))
             return true;
-        }
     }
     return Weapon::ReadProperty(reader);
 }
@@ -202,10 +197,7 @@ bool GravityDisrupter::CanFire()
 
 void GravityDisrupter::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     EnterState(kEnter);
     m_ready = 1;
 }

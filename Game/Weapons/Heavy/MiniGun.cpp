@@ -72,13 +72,8 @@ const ModeTableChain* MiniGun::GetModeTableChain()
 
 bool MiniGun::ReadProperty(PropertyReader& reader)
 {
-    SoundRef* sound = reader.IsKey("DryClick") ? &m_dryClick : reader.IsKey("SpinSound") ? &m_spinSound : nullptr;
-    if (sound) {
-        String text;
-        if (reader.GetString(text))
-            sound->Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick) || ReadSoundKey(reader, "SpinSound", m_spinSound))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 
@@ -154,10 +149,7 @@ bool MiniGun::CanFire()
 
 void MiniGun::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     m_block.minigunOn = m_owner && m_owner->GetInventory().GetSwitchMode() == 1
             && m_owner->GetInventory().GetAmmo(kWeaponMiniGun, 1) > 0
         ? 1

@@ -112,13 +112,8 @@ bool RocketLauncher::ReadProperty(PropertyReader& reader)
             m_crosshairName = text;
         return true;
     }
-    SoundRef* sound = reader.IsKey("DryClick") ? &m_dryClick : reader.IsKey("LockOnSound") ? &m_lockOnSound : nullptr;
-    if (sound) {
-        String text;
-        if (reader.GetString(text))
-            sound->Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick) || ReadSoundKey(reader, "LockOnSound", m_lockOnSound))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 
@@ -189,10 +184,7 @@ void RocketLauncher::PlayLockOnSound()
 
 void RocketLauncher::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     if (m_owner) {
         const int32_t mode = m_owner->GetInventory().GetSwitchMode();
         if (Ammo(mode) > 0)

@@ -101,12 +101,8 @@ const ModeTableChain* TechWeapon::GetModeTableChain()
 
 bool TechWeapon::ReadProperty(PropertyReader& reader)
 {
-    if (reader.IsKey("DryClick")) {
-        String text;
-        if (reader.GetString(text))
-            m_dryClick.Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 
@@ -174,10 +170,7 @@ bool TechWeapon::CanFire()
 
 void TechWeapon::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     const auto weigh = [this](const char* morph, bool on) {
         const int32_t id = FindAnimation(morph);
         if (id >= 0)

@@ -3,6 +3,7 @@
 #include "Engine/Core/Math/Matrix.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Base/Weapon.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/ContactRecord.h"
 
@@ -15,6 +16,16 @@ constexpr uint32_t kWallMask = 3u;
 } // namespace
 
 namespace BowArrows {
+
+void SetUpAim(Weapon& bow)
+{
+    bow.SetShotName("Arrow");
+    bow.m_aimPitchScale = -1.0f;
+    bow.m_aimScale = -1.0f;
+    bow.m_autoAim = 1;
+    ActorType* actorType = static_cast<Actor&>(bow).GetType();
+    bow.m_muzzleHotPoint = actorType ? actorType->FindHotPoint("Muzzle") : -1;
+}
 
 void ShowArrow(Weapon& bow, int32_t type)
 {

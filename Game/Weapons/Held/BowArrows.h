@@ -12,6 +12,9 @@ namespace BowArrows {
 // Arrow types, also the ammunition modes of the bows.
 enum : int32_t { kBroadHead = 0, kExplosive = 1, kPoison = 2 };
 
+// The bows' aim: shots named "Arrow", the aim correction unscaled (-1 for
+// pitch and yaw), auto-aim on, the "Muzzle" hot point of the bow's type.
+void SetUpAim(Weapon& bow);
 // The arrow of the type shown (weight 1) and the others hidden; -1 hides all.
 void ShowArrow(Weapon& bow, int32_t type);
 // The effect spawned at the bow's muzzle with the owner as instigator;

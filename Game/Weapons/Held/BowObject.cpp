@@ -5,11 +5,9 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Math/Random.h"
 #include "Game/Actors/Player/Player.h"
-#include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Held/BowArrows.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
-#include "Shared/World/Core/ActorTypes/ActorType.h"
 
 namespace {
 
@@ -114,12 +112,7 @@ void BowObject::Initialise()
     m_sparkle = nullptr;
     m_sparkleTimer = -1.0f;
     m_pressTimer = -1.0f;
-    SetShotName("Arrow");
-    m_aimPitchScale = -1.0f;
-    m_aimScale = -1.0f;
-    m_autoAim = 1;
-    ActorType* actorType = Actor::GetType();
-    m_muzzleHotPoint = actorType ? actorType->FindHotPoint("Muzzle") : -1;
+    BowArrows::SetUpAim(*this);
 }
 
 // ---- Helpers ----
@@ -299,10 +292,7 @@ void BowObject::LoadArrow(int32_t type)
 void BowObject::GoEnter()
 {
     EnterState(kEnter);
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     BowArrows::ShowArrow(*this, -1);
     const int32_t chosen = m_owner ? m_owner->GetInventory().GetSwitchMode() : 0;
     for (int32_t type : {chosen, 0, 1}) {

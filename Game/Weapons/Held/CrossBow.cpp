@@ -1,24 +1,14 @@
 #include "Game/Weapons/Held/CrossBow.h"
 
-#include <algorithm>
-
-#include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Managers/FullscreenEffect.h"
-#include "Engine/Core/Math/Random.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
-#include "Game/Shell/Screen/CScreenSprite.h"
-#include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Held/BowArrows.h"
-#include "Game/Weapons/Held/SnipeOverlay.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
-#include "Shared/World/Core/ActorTypes/ActorType.h"
 
 namespace {
 
 #define CROSSBOW_STATE(id, name) {CrossBow::id, name, nullptr, nullptr, nullptr, 0, 0, nullptr}
-
-const char* const kArrowKeys[3] = {"NormalArrow", "ExplosiveArrow", "PoisonArrow"};
 
 } // namespace
 
@@ -50,24 +40,11 @@ const ModeTableChain CrossBow::s_crossBowChain = {CrossBow::s_crossBowTable, &We
 #undef CROSSBOW_STATE
 
 CrossBow::CrossBow(const char* name, const char* typeKey, const char* meshFile)
-    : Weapon(name, typeKey, meshFile)
+    : SnipingBow(name, typeKey, meshFile, kWeaponCrossBow)
 {
-    SetWeaponType(kWeaponCrossBow);
 }
 
-// The overlay is the crossbow's, lent to the HUD while sniping: leaving the
-// view (Destroy does) takes it back first.
-CrossBow::~CrossBow()
-{
-    delete m_overlay;
-}
-
-void CrossBow::Destroy()
-{
-    ExitSnipeMode();
-    SnipeOverlay::Remove(m_overlay, m_owner);
-    Weapon::Destroy();
-}
+CrossBow::~CrossBow() = default;
 
 const ClassInfo* CrossBow::GetClassInfo() const
 {
@@ -84,83 +61,23 @@ const ModeTableChain* CrossBow::GetModeTableChain()
     return &s_crossBowChain;
 }
 
-bool CrossBow::ReadProperty(PropertyReader& reader)
+int32_t CrossBow::SwitchState(int32_t type) const
 {
-    if (reader.IsKey("SnipeFOV")) {
-        reader.GetFloat(&m_snipeFieldOfView);
-        return true;
-    }
-    if (reader.IsKey("BaseWobble")) {
-        reader.GetFloat(&m_baseWobble);
-        return true;
-    }
-    if (reader.IsKey("RandWobble")) {
-        reader.GetFloat(&m_randWobble);
-        return true;
-    }
-    if (reader.IsKey("SPOlName")) {
-        reader.GetString(m_overlayName);
-        return true;
-    }
-    for (int32_t i = 0; i < 3; ++i) {
-        if (reader.IsKey(kArrowKeys[i])) {
-            reader.GetString(m_arrows[i]);
-            return true;
-        }
-    }
-    return Weapon::ReadProperty(reader);
+    static const int32_t kSwitchStates[3] = {kSwitchToBroadHead, kSwitchToExplosive, kSwitchToPoison};
+    return kSwitchStates[type];
 }
 
-void CrossBow::Initialise()
+int32_t CrossBow::SnipeEnterState() const
 {
-    OnPropertiesRead();
-    m_drawState = kUnloaded;
-    m_requestedStep = 0;
-    m_zoomTimer = 0.0f;
-    SetShotName("Arrow");
-    m_aimPitchScale = -1.0f;
-    m_aimScale = -1.0f;
-    m_autoAim = 1;
-    ActorType* actorType = Actor::GetType();
-    m_muzzleHotPoint = actorType ? actorType->FindHotPoint("Muzzle") : -1;
+    return m_drawState == kLoaded ? kSnipeEnterB : kSnipeEnterA;
 }
 
-bool CrossBow::InState(std::initializer_list<int32_t> states) const
+int32_t CrossBow::SnipeExitState() const
 {
-    return std::find(states.begin(), states.end(), GetStateId()) != states.end();
-}
-
-bool CrossBow::HasShot(int32_t type) const
-{
-    return m_owner && m_owner->GetInventory().HasAmmoForShot(kWeaponCrossBow, type);
+    return m_drawState == kLoaded ? kSnipeExitB : kSnipeExitA;
 }
 
 // ---- The frame ----
-
-void CrossBow::UpdateSway()
-{
-    const float r1 = float(RandomInt(0, 99));
-    const float r2 = float(RandomInt(0, 99));
-    m_sway.Step(r1 * 0.01f * m_randWobble * 0.0001f + m_baseWobble * 0.0001f,
-        r2 * 0.01f * m_randWobble * 0.0002f + m_baseWobble * 0.001f);
-    m_sway.Apply(m_owner);
-}
-
-void CrossBow::Update(float dt)
-{
-    if (m_snipeActive)
-        UpdateSway();
-    Weapon::Update(dt);
-    if (m_zoomTimer != 0.0f) {
-        m_zoomTimer -= dt;
-        if (m_zoomTimer == 0.0f)
-            m_zoomTimer = -0.1f;
-        if (m_zoomTimer < 0.0f) {
-            ApplyZoomStep(m_requestedStep);
-            m_zoomTimer = 0.0f;
-        }
-    }
-}
 
 void CrossBow::Draw()
 {
@@ -199,114 +116,17 @@ void CrossBow::FireArrow()
     m_drawState = kFired;
 }
 
-void CrossBow::SwitchArrow(int32_t preferred)
-{
-    static const int32_t kSwitchStates[3] = {kSwitchToBroadHead, kSwitchToExplosive, kSwitchToPoison};
-    for (int32_t i = 0; i < 3; ++i) {
-        const int32_t type = (preferred + i) % 3;
-        if (!HasShot(type))
-            continue;
-        if (type == m_arrowType)
-            return;
-        EnterState(kSwitchStates[type]);
-        m_arrowType = uint8_t(type);
-        SetMode(type);
-        return;
-    }
-    if (m_owner)
-        m_owner->GetInventory().SelectNextPrevious(true);
-}
-
-void CrossBow::CycleMode()
-{
-    SwitchArrow((m_arrowType + 1) % 3);
-}
-
-void CrossBow::Zoom()
-{
-    if (m_drawState == kCocking)
-        return;
-    m_requestedStep = uint8_t((m_requestedStep + 1) % 3);
-    m_zoomTimer = kZoomDelay;
-}
-
-void CrossBow::ApplyZoomStep(int32_t step)
-{
-    if (step == m_zoomStep)
-        return;
-    m_snipeActive = 1;
-    Hud* hud = m_owner ? m_owner->GetHud() : nullptr;
-    if (m_zoomStep == 0) {
-        SnipeOverlay::Prepare(m_overlay, m_overlayName, m_owner);
-        if (hud)
-            hud->SetCrosshairStyle(0);
-        EnterState(m_drawState == kLoaded ? kSnipeEnterB : kSnipeEnterA);
-        m_autoAim = 0;
-    } else if (step == 2 && m_zoomStep == 1) {
-        if (m_owner && m_snipeFieldOfView > 0.0f)
-            m_owner->SetFieldOfView(m_snipeFieldOfView * 0.2f);
-    }
-    if (step == 0) {
-        ExitSnipeMode();
-        EnterState(m_drawState == kLoaded ? kSnipeExitB : kSnipeExitA);
-        m_snipeActive = 0;
-        if (hud)
-            hud->SetCrosshairStyle(1);
-    }
-    m_zoomStep = step;
-}
-
-void CrossBow::ShowSnipeView()
-{
-    if (!m_owner)
-        return;
-    // A field of view at or below 0 never reaches the camera.
-    const float fieldOfView = m_zoomStep == 1 ? m_snipeFieldOfView : m_snipeFieldOfView * 0.2f;
-    if (fieldOfView > 0.0f)
-        m_owner->SetFieldOfView(fieldOfView);
-    if (Hud* hud = m_owner->GetHud(); hud && m_overlay)
-        hud->AddSprite(m_overlay);
-}
-
 void CrossBow::ExitSnipeMode()
 {
     if (!m_snipeActive)
         return;
-    m_snipeActive = 0;
-    if (m_owner)
-        m_owner->SetFieldOfView(kNormalFieldOfView);
-    m_zoomStep = 0;
+    SnipingBow::ExitSnipeMode();
     m_autoAim = 1;
-    SnipeOverlay::Remove(m_overlay, m_owner);
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr)
-        hud->SetCrosshairStyle(1);
     if (FullscreenEffect* blur = Player::GetEffect(Player::kRadialBlurSlot))
         blur->SetState(0);
 }
 
-// ---- Enter, exit, idle ----
-
-void CrossBow::GoEnter()
-{
-    EnterState(kEnter);
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
-    m_ready = 1;
-    BowArrows::ShowArrow(*this, -1);
-    WeaponInventory* inventory = m_owner ? &m_owner->GetInventory() : nullptr;
-    if (!inventory)
-        return;
-    for (int32_t type : {int32_t(inventory->GetSwitchMode()), 0, 1, 2}) {
-        if (type < 3 && inventory->GetAmmo(kWeaponCrossBow, type) > 0) {
-            m_arrowType = uint8_t(type);
-            SetMode(type);
-            BowArrows::ShowArrow(*this, type);
-            return;
-        }
-    }
-}
+// ---- Exit, idle ----
 
 void CrossBow::GoExit()
 {

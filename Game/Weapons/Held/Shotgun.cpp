@@ -3,7 +3,6 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Text/String.h"
 #include "Game/Actors/Player/Player.h"
-#include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 
@@ -50,12 +49,8 @@ const ModeTableChain* Shotgun::GetModeTableChain()
 
 bool Shotgun::ReadProperty(PropertyReader& reader)
 {
-    if (reader.IsKey("DryClick")) {
-        String text;
-        if (reader.GetString(text))
-            m_dryClick.Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 
@@ -141,10 +136,7 @@ void Shotgun::GoExit()
 
 void Shotgun::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     if (m_owner)
         m_shells = m_owner->GetInventory().m_shotgunShells;
     const int32_t morph = FindAnimation(kDetachMorph);

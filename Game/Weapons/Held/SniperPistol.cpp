@@ -98,12 +98,8 @@ bool SniperPistol::ReadProperty(PropertyReader& reader)
             return true;
         }
     }
-    if (reader.IsKey("DryClick")) {
-        String text;
-        if (reader.GetString(text))
-            m_dryClick.Parse(text.CStr());
+    if (ReadSoundKey(reader, "DryClick", m_dryClick))
         return true;
-    }
     return Weapon::ReadProperty(reader);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "App/GameSettings.h"
+#include "Engine/Core/Containers/UnlinkFromChain.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/TextDatabase.h"
 #include "Engine/Core/Data/TextTable.h"
@@ -69,12 +70,7 @@ KavanPickup::KavanPickup(const char* name, const char* typeKey, const char* mesh
 
 KavanPickup::~KavanPickup()
 {
-    for (KavanPickup** link = &s_first; *link; link = &(*link)->next) {
-        if (*link == this) {
-            *link = next;
-            break;
-        }
-    }
+    UnlinkFromChain(s_first, this, &KavanPickup::next);
 }
 
 const ClassInfo* KavanPickup::GetClassInfo() const

@@ -1,11 +1,8 @@
 #include "Game/Weapons/Thrown/DarkMatterCube.h"
 
-#include "Engine/Core/Data/PropertyReader.h"
-#include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Devices/ThrowerRecord.h"
-#include "Game/Weapons/Thrown/ThrowWindUp.h"
 #include "Game/Weapons/Thrown/WeaponGoEnterNoCrosshair.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
 #include "Shared/Particle/Runtime/Particle.h"
@@ -28,9 +25,8 @@ const ModeTableRow DarkMatterCube::s_cubeTable[] = {
 const ModeTableChain DarkMatterCube::s_cubeChain = {DarkMatterCube::s_cubeTable, &Weapon::s_modeChain};
 
 DarkMatterCube::DarkMatterCube(const char* name, const char* typeKey, const char* meshFile)
-    : Weapon(name, typeKey, meshFile)
+    : WindUpThrower(name, typeKey, meshFile, kWeaponDarkMatterCube, "cube")
 {
-    SetWeaponType(kWeaponDarkMatterCube);
 }
 
 DarkMatterCube::~DarkMatterCube() = default;
@@ -50,17 +46,6 @@ const ModeTableChain* DarkMatterCube::GetModeTableChain()
     return &s_cubeChain;
 }
 
-bool DarkMatterCube::ReadProperty(PropertyReader& reader)
-{
-    if (reader.IsKey("MaxHoldTime"))
-        return reader.GetFloat(&m_maxHoldTime) != 0;
-    if (reader.IsKey("MaxThrowDist"))
-        return reader.GetFloat(&m_maxThrowDist) != 0;
-    if (reader.IsKey("MinThrowDist"))
-        return reader.GetFloat(&m_minThrowDist) != 0;
-    return Weapon::ReadProperty(reader);
-}
-
 void DarkMatterCube::Initialise()
 {
     m_form = kExplode;
@@ -70,13 +55,6 @@ void DarkMatterCube::Initialise()
     // Its shots carry the player's record, or the player when it has none
     // (the device finds its thrower by it).
     Actor::SetOwner(m_owner ? ThrowerRecord(m_owner) : nullptr);
-}
-
-void DarkMatterCube::Update(float dt)
-{
-    Weapon::Update(dt);
-    if (m_winding)
-        m_windUpTime += dt;
 }
 
 void DarkMatterCube::Draw()
@@ -126,19 +104,6 @@ void DarkMatterCube::FireRelease()
             m_owner->GetInventory().m_cubeCountdown = kCooldown;
     }
     m_winding = 0;
-}
-
-void DarkMatterCube::ThrowCube(Particle* particle)
-{
-    const float distance = ThrowDistance(m_windUpTime, m_maxHoldTime, m_minThrowDist, m_maxThrowDist);
-    if (particle)
-        particle->m_velocity.z -= distance;
-}
-
-void DarkMatterCube::OnParticleSpawned(Particle* particle, const char* name)
-{
-    if (name && CompareNoCase(name, "cube") == 0)
-        ThrowCube(particle);
 }
 
 void DarkMatterCube::CycleMode()

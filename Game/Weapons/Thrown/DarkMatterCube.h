@@ -3,13 +3,14 @@
 // Pressing fire winds up the throw, releasing it throws the "cube" shot,
 // farther the longer the wind-up, and starts the inventory's 10 s cooldown.
 // The mode button changes the cube between its explode (0) and implode (1)
-// forms; each glows in the hand with its own effect while idle.
+// forms; each glows in the hand with its own effect while idle. The wind-up
+// and the throw are the spiked mine's too (WindUpThrower).
 #include <cstdint>
 
-#include "Game/Weapons/Base/Weapon.h"
+#include "Game/Weapons/Thrown/WindUpThrower.h"
 #include "Shared/Particle/Runtime/ParticleRef.h"
 
-class DarkMatterCube : public Weapon {
+class DarkMatterCube : public WindUpThrower {
 public:
     enum State : int32_t {
         kEnter = 1,
@@ -33,14 +34,9 @@ public:
     ~DarkMatterCube() override;
 
     const ClassInfo* GetClassInfo() const override;
-    // The wind-up time grows while winding.
-    void Update(float dt) override;
     // Raised again after being lowered: "DefaultIdle"; then the weapon's draw.
     void Draw() override;
     void OnAnimationEnd() override;
-    // "cube": thrown with the speed of the wind-up.
-    void OnParticleSpawned(Particle* particle, const char* name) override;
-    bool ReadProperty(PropertyReader& reader) override;
     void Initialise() override;
     const ModeTableRow* GetModeTable() override;
     const ModeTableChain* GetModeTableChain() override;
@@ -59,15 +55,9 @@ public:
     // The base test, in "Idle" or "DefaultIdle".
     bool CanFire() override;
 
-    void ThrowCube(Particle* particle);
     Particle* GetHandEffect() const { return m_handEffect.Get(); }
 
     int32_t m_form = kExplode;
-    int32_t m_winding = 0;
-    float m_windUpTime = 0.0f;
-    float m_maxHoldTime = 0.0f;
-    float m_maxThrowDist = 0.0f;
-    float m_minThrowDist = 0.0f;
     // Weak: the glow may die on its own.
     ParticleRef m_handEffect;
 

@@ -2,15 +2,10 @@
 
 #include <cstddef>
 
-#include "Engine/Core/Data/PropertyReader.h"
-#include "Engine/Core/Text/TextCompare.h"
 #include "Game/Actors/Player/Player.h"
-#include "Game/Shell/Hud/Hud.h"
 #include "Game/Weapons/Base/WeaponInventory.h"
 #include "Game/Weapons/Devices/ThrowerRecord.h"
-#include "Game/Weapons/Thrown/ThrowWindUp.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
-#include "Shared/Particle/Runtime/Particle.h"
 
 const ClassInfo SpikedMine::s_classInfo = {&Weapon::s_classInfo};
 
@@ -39,9 +34,8 @@ const ModeTableRow SpikedMine::s_mineTable[] = {
 const ModeTableChain SpikedMine::s_mineChain = {SpikedMine::s_mineTable, &Weapon::s_modeChain};
 
 SpikedMine::SpikedMine(const char* name, const char* typeKey, const char* meshFile)
-    : Weapon(name, typeKey, meshFile)
+    : WindUpThrower(name, typeKey, meshFile, kWeaponSpikedMine, "grenade")
 {
-    SetWeaponType(kWeaponSpikedMine);
 }
 
 SpikedMine::~SpikedMine() = default;
@@ -61,17 +55,6 @@ const ModeTableChain* SpikedMine::GetModeTableChain()
     return &s_mineChain;
 }
 
-bool SpikedMine::ReadProperty(PropertyReader& reader)
-{
-    if (reader.IsKey("MaxHoldTime"))
-        return reader.GetFloat(&m_maxHoldTime) != 0;
-    if (reader.IsKey("MaxThrowDist"))
-        return reader.GetFloat(&m_maxThrowDist) != 0;
-    if (reader.IsKey("MinThrowDist"))
-        return reader.GetFloat(&m_minThrowDist) != 0;
-    return Weapon::ReadProperty(reader);
-}
-
 void SpikedMine::Initialise()
 {
     OnPropertiesRead();
@@ -79,13 +62,6 @@ void SpikedMine::Initialise()
     // Its shots carry the player's record, or the player when it has none
     // (what the thrown mine hits is credited to the thrower).
     Actor::SetOwner(m_owner ? ThrowerRecord(m_owner) : nullptr);
-}
-
-void SpikedMine::Update(float dt)
-{
-    Weapon::Update(dt);
-    if (m_winding)
-        m_windUpTime += dt;
 }
 
 void SpikedMine::ShowMorphs()
@@ -147,19 +123,6 @@ void SpikedMine::FireRelease()
     m_winding = 0;
 }
 
-void SpikedMine::ThrowGrenade(Particle* particle)
-{
-    const float distance = ::ThrowDistance(m_windUpTime, m_maxHoldTime, m_minThrowDist, m_maxThrowDist);
-    if (particle)
-        particle->m_velocity.z -= distance;
-}
-
-void SpikedMine::OnParticleSpawned(Particle* particle, const char* name)
-{
-    if (name && CompareNoCase(name, "grenade") == 0)
-        ThrowGrenade(particle);
-}
-
 void SpikedMine::CycleMode()
 {
     const int32_t state = GetStateId();
@@ -177,10 +140,7 @@ void SpikedMine::CycleMode()
 
 void SpikedMine::GoEnter()
 {
-    if (Hud* hud = m_owner ? m_owner->GetHud() : nullptr) {
-        hud->SetDisplayMask(hud->GetDisplayMask() | Hud::kCrosshairAllowed);
-        hud->SetCrosshairPosition(0.5f, 0.5f);
-    }
+    AllowCentredCrosshair();
     EnterState(kEnter);
     m_ready = 1;
 }

@@ -3,12 +3,13 @@
 // releasing it throws the "grenade" shot, farther the longer the wind-up
 // (up to MaxHoldTime). The mode button pushes the spikes out or pulls them
 // back in; each mode has its own animations. The thrown shot becomes a
-// placed mine through the data's "Stick" link.
+// placed mine through the data's "Stick" link. The wind-up and the throw
+// are the dark matter cube's too (WindUpThrower).
 #include <cstdint>
 
-#include "Game/Weapons/Base/Weapon.h"
+#include "Game/Weapons/Thrown/WindUpThrower.h"
 
-class SpikedMine : public Weapon {
+class SpikedMine : public WindUpThrower {
 public:
     enum State : int32_t {
         kEnter = 1,
@@ -42,15 +43,9 @@ public:
     ~SpikedMine() override;
 
     const ClassInfo* GetClassInfo() const override;
-    // The wind-up time grows while fire is held.
-    void Update(float dt) override;
     // The held idle (lowered or raised again), then the weapon's draw.
     void Draw() override;
     void OnAnimationEnd() override;
-    // "grenade": thrown with the speed of the wind-up; other shots the
-    // weapon's auto-aim.
-    void OnParticleSpawned(Particle* particle, const char* name) override;
-    bool ReadProperty(PropertyReader& reader) override;
     void Initialise() override;
     const ModeTableRow* GetModeTable() override;
     const ModeTableChain* GetModeTableChain() override;
@@ -69,16 +64,8 @@ public:
     // The base test, in one of the six idles.
     bool CanFire() override;
 
-    // The shot's speed: its z lowered by the throw distance of the wind-up.
-    void ThrowGrenade(Particle* particle);
-
     int32_t m_spikeMode = 0;
-    int32_t m_winding = 0;
-    float m_windUpTime = 0.0f;
     int32_t m_exiting = 0;
-    float m_maxHoldTime = 0.0f;
-    float m_maxThrowDist = 0.0f;
-    float m_minThrowDist = 0.0f;
     int32_t m_savedState = 0;
 
 private:

@@ -109,6 +109,21 @@ bool KavanSpawnParticleEvent::SpawnAtContact(Actor* source, Actor* actor)
     return true;
 }
 
+bool KavanSpawnParticleEvent::StartSpawn(const String& name, Actor* source, Actor* actor, Actor* target)
+{
+    if (name.IsEmpty())
+        return false;
+    if (target) {
+        const char* filtered = target->FilterName(name.CStr());
+        if (!filtered || !filtered[0])
+            return false;
+    }
+    if (SpawnAtContact(source, actor))
+        return false;
+    LookUpHotPoint(source);
+    return true;
+}
+
 void KavanSpawnParticleEvent::Finish(Particle* effect, Actor* source, Actor* group, Actor* actor)
 {
     if (!effect)
@@ -156,17 +171,8 @@ void KavanSpawnParticleEvent::Execute(Actor*, Actor* actor, Actor* target)
     // Without an owning player the source is its own group actor.
     Actor* group = m_kind.playerIsParent && owner ? static_cast<Actor*>(owner) : source;
     const String& name = EffectName();
-    if (name.IsEmpty())
+    if (!StartSpawn(name, source, actor, target))
         return;
-    if (target) {
-        const char* filtered = target->FilterName(name.CStr());
-        if (!filtered || !filtered[0])
-            return;
-    }
-    if (SpawnAtContact(source, actor))
-        return;
-
-    LookUpHotPoint(source);
     const int32_t hotPoint = m_data.hotPointIndex;
     const Vec3 offset {m_kind.offsetX, m_kind.offsetY, m_kind.offsetZ};
     const Vec3 angles {m_kind.offsetPitch, m_kind.offsetYaw, m_kind.offsetRoll};
@@ -211,16 +217,8 @@ void KavanSpawnParticleEvent::ExecuteTurret(TurretObject* turret, Actor* actor, 
         }
     }
     const String& name = EffectName();
-    if (name.IsEmpty())
+    if (!StartSpawn(name, turret, actor, target))
         return;
-    if (target) {
-        const char* filtered = target->FilterName(name.CStr());
-        if (!filtered || !filtered[0])
-            return;
-    }
-    if (SpawnAtContact(turret, actor))
-        return;
-    LookUpHotPoint(turret);
     const Vec3 offset {m_kind.offsetX, m_kind.offsetY, m_kind.offsetZ};
     const Vec3 angles {m_kind.offsetPitch, m_kind.offsetYaw, m_kind.offsetRoll};
     Particle* effect = turret->SpawnEffect(name.CStr(), m_kind.attachMode, m_kind.follow != 0,

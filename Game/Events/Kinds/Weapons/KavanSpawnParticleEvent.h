@@ -61,6 +61,11 @@ private:
     const String& EffectName() const;
     // The hot point named by "HPName", looked up until found.
     void LookUpHotPoint(Actor* source);
+    // What every spawn on an actor does before it: false when there is
+    // nothing to spawn on the source (no name, a name the target filters
+    // out, or the effect spawned at the contact); else the hot point looked
+    // up.
+    bool StartSpawn(const String& name, Actor* source, Actor* actor, Actor* target);
     // What every spawn on an actor does after it: the group actor's list,
     // the acting actor's placement and velocity, the notification.
     void Finish(Particle* effect, Actor* source, Actor* group, Actor* actor);

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+
+#include "Engine/Core/Managers/FullscreenEffect.h"
+#include "Engine/Core/Managers/ManagerRegistry.h"
 
 #include "Game/Actors/Player/Player.h"
 #include "Game/Shell/Hud/Hud.h"
@@ -15,6 +19,9 @@
 #include "Game/Weapons/Held/CrossBow.h"
 #include "Game/Weapons/Held/TechBow.h"
 #include "Game/Weapons/Types/WeaponTypeId.h"
+#include "Shared/World/Core/ActorTypes/ActorType.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
+#include "tools/ActorTypeWriter.h"
 #include "../WeaponEffects.h"
 #include "../WeaponTestSupport.h"
 
@@ -48,6 +55,11 @@ protected:
         inventory->SetWeaponActor(weapon);
         held = weapon;
         return weapon;
+    }
+    template <class T, int32_t type>
+    Weapon* HoldAs()
+    {
+        return Hold<T>(type, 5, 0);
     }
     std::string State() const { return held->GetModeName(); }
     std::string End()
@@ -90,6 +102,41 @@ TEST_F(Bows, TheBowAimsItsArrowsAndLoadsTheChosenType)
     EXPECT_EQ(bow->GetArrowType(), 0) << "no explosive arrows: the normal one";
     EXPECT_EQ(End(), "SwitchToExplosive") << "the entry's end still honours the chosen mode";
     EXPECT_EQ(bow->GetMode(), 1);
+}
+
+// Every bow names its shots "Arrow", aims them unscaled with auto-aim on
+// and looses them from its type's "Muzzle" hot point.
+TEST_F(Bows, EveryBowAimsItsArrowsFromItsMuzzle)
+{
+    Tools::ActorTypeDescription description;
+    description.name = "$/types/bow.atr";
+    description.code = "Actor";
+    description.hotPoints = {Tools::TypeHotPoint {"Grip", 0, {0.0f, 0.0f, 0.0f}},
+        Tools::TypeHotPoint {"Muzzle", 0, {0.0f, 0.1f, -0.5f}}};
+    const std::string text = Tools::ActorTypeText({description});
+    ActorType* type = world.game->GetTypeCache()->LoadFromMemory(text.data(), int32_t(text.size()));
+    ASSERT_NE(type, nullptr);
+    const struct {
+        const char* what;
+        Weapon* (Bows::*hold)();
+    } bows[] = {
+        {"bow", &Bows::HoldAs<BowObject, kWeaponBow>},
+        {"crossbow", &Bows::HoldAs<CrossBow, kWeaponCrossBow>},
+        {"tech bow", &Bows::HoldAs<TechBow, kWeaponTechBow>},
+    };
+    for (const auto& b : bows) {
+        Weapon* bow = (this->*b.hold)();
+        bow->m_autoAim = 0;
+        bow->m_aimScale = 1.0f;
+        static_cast<Actor*>(bow)->SetType(type);
+        bow->Initialise();
+        EXPECT_STREQ(bow->GetShotName(), "Arrow") << b.what;
+        EXPECT_EQ(bow->m_aimScale, -1.0f) << b.what;
+        EXPECT_EQ(bow->m_aimPitchScale, -1.0f) << b.what;
+        EXPECT_EQ(bow->m_autoAim, 1) << b.what;
+        EXPECT_EQ(bow->m_muzzleHotPoint, 1) << b.what;
+        static_cast<Actor*>(bow)->SetType(nullptr);
+    }
 }
 
 TEST_F(Bows, ATapLoosesAQuickShotAndTheLastArrowAsADrawnOne)
@@ -549,6 +596,59 @@ TEST_F(Bows, TheCrossbowShootsFromTheSnipingViewAndIdlesWhenLowered)
         EXPECT_EQ(State(), "DefaultIdle") << underWater;
     }
     EXPECT_EQ(End(), "IdleA") << "any other end idles";
+}
+
+// The zoom steps are the two bows' shared code; each enters and leaves the
+// view by its own states and does its own part on leaving by zoom: the
+// crossbow turns the radial blur off, the tech bow gives its draw up.
+TEST_F(Bows, EachSnipingBowEntersAndLeavesTheViewByItsOwnStates)
+{
+    const bool ownRegistry = !GetManagerRegistry();
+    if (ownRegistry)
+        CreateManagerRegistry();
+    auto blur = std::make_unique<FullscreenEffect>("RadialBlurFullscreenEffect");
+    GetManagerRegistry()->AddEffect(blur.get());
+    struct Case {
+        bool crossBow;
+        bool loaded;
+        const char* enter;
+        const char* exit;
+    };
+    const Case cases[] = {
+        {true, false, "SnipeEnterA", "SnipeExitA"},
+        {true, true, "SnipeEnterB", "SnipeExitB"},
+        {false, false, "SnipeEnter", "SnipeExit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enter);
+        SnipingBow* bow = c.crossBow ? static_cast<SnipingBow*>(Hold<CrossBow>(kWeaponCrossBow, 5, 0))
+                                     : Hold<TechBow>(kWeaponTechBow, 5, 0);
+        End();
+        if (c.loaded) {
+            bow->AltFire();
+            End();
+        }
+        bow->Zoom();
+        bow->Update(0.25f);
+        EXPECT_EQ(State(), c.enter);
+        End();
+        ASSERT_TRUE(bow->IsSniping());
+        blur->SetState(1);
+        if (!c.crossBow)
+            bow->m_drawState = TechBow::kDrawn;
+        const uint8_t drawState = bow->GetDrawState();
+        bow->Zoom();
+        bow->Zoom();
+        bow->Update(0.25f);
+        EXPECT_EQ(State(), c.exit);
+        EXPECT_FALSE(bow->IsSniping());
+        EXPECT_EQ(bow->m_autoAim, 1);
+        EXPECT_EQ(blur->GetState(), c.crossBow ? 0 : 1);
+        EXPECT_EQ(bow->GetDrawState(), c.crossBow ? drawState : uint8_t(TechBow::kDrawIdle));
+    }
+    blur.reset();
+    if (ownRegistry)
+        DestroyManagerRegistry();
 }
 
 // ---- The tech bow ----

@@ -13,6 +13,7 @@
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Game/Actors/Base/GamePlainActor.h"
+#include "Game/AI/Devices/TurretObject.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Events/GameEventFactory.h"
 #include "Game/Actors/Attached/AttachedLight.h"
@@ -287,6 +288,35 @@ TEST_F(WeaponEvents, KavanSpawnParticleSpawnsAtTheWeaponForItsOwner)
     club->StopAttachedEffects();
     // The player holds the first effect: let it go while the double lives.
     player->StopAttachedEffects();
+}
+
+// A weapon's and a turret's spawns start alike: a name the target's filter
+// refuses spawns nothing, and "F" bit 0 spawns at the contact being handled.
+TEST_F(WeaponEvents, KavanSpawnParticleFromAWeaponOrATurretIsFilteredOrGoesToTheContact)
+{
+    ParticleScope scope;
+    scope.particles.level = world.level;
+    auto* turret = new TurretObject("turret", "TurretObject", nullptr);
+    Level::AddAndInitialiseActor(world.level, turret, nullptr);
+    for (Actor* source : {static_cast<Actor*>(club), static_cast<Actor*>(turret)}) {
+        SCOPED_TRACE(source->GetName());
+        scope.particles.spawned.clear();
+        std::unique_ptr<Event> event(GameEventFactory::Create("KavanSpawnParticle"));
+        auto& keys = static_cast<KavanSpawnParticleEvent*>(event.get())->GetKindData();
+        keys.effect = "<hidden.eff";
+        event->Execute(nullptr, source, source);
+        EXPECT_TRUE(scope.particles.spawned.empty()) << "refused by the target";
+        keys.effect = "spark.eff";
+        keys.flags = 1;
+        ContactRecord contact;
+        contact.m_hit.point = Vec3 {1, 2, 3};
+        world.level->currentContact = &contact;
+        event->Execute(nullptr, source, nullptr);
+        world.level->currentContact = nullptr;
+        ASSERT_EQ(scope.particles.spawned.size(), 1u);
+        EXPECT_EQ(scope.particles.spawned[0]->request.position.z, 3.0f) << "at the contact";
+        source->StopAttachedEffects();
+    }
 }
 
 // The flash starts at the muzzle's hot point unless something stands within
