@@ -11,6 +11,7 @@
 //   KAVAN4_PAD_SCRIPT=file       headless and egl: pad 0 driven by a pad script (App/Input/PadScript.h)
 //   KAVAN4_SEED=n                headless and egl: the random generator seeded with n as each level's load begins
 //   KAVAN4_WINDOWED=1            start in a window instead of full screen
+//   KAVAN4_DEBUG_OUTPUT=1        debugger lines shown on standard error
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,7 @@ int main()
     if (choice && std::strcmp(choice, "egl") == 0) {
         egl.SetExitThrows(false);
         egl.SetEchoStdout(true);
+        egl.SetEchoDebugOutput(Platform::DebugOutputWanted());
         Platform::Install(&egl);
     } else {
         Platform::InstallFromEnvironment(&real);
