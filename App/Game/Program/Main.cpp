@@ -123,6 +123,14 @@ int main()
     std::snprintf(line, sizeof line, "Kavan4: starting on the %s platform\n", backend.Name());
     Say(line);
     int status = GameWinMain(nullptr, options);
+    // Sections of the script that never played are a script fault too: the
+    // run did not do what the script says.
+    std::string unplayed;
+    if (GetPadScript() == &padScript && status == 0 && !padScript.AllSectionsStarted(&unplayed)) {
+        std::fprintf(stderr, "Kavan4: KAVAN4_PAD_SCRIPT '%s': %s\n", std::getenv("KAVAN4_PAD_SCRIPT"),
+                     unplayed.c_str());
+        status = 2;
+    }
     std::snprintf(line, sizeof line, "Kavan4: shut down, exit code %d\n", status);
     Say(line);
     delete headlessRun;
