@@ -418,7 +418,10 @@ HRESULT AppFramework_DX9::ShowErrorMessage(HRESULT code, AppMessageKind kind)
 {
     if (g_fatalShown)
         return code;
-    std::string text = ErrorText(code);
+    // Where the platform knows what it lacks (a display, OpenGL 3.3), that
+    // says more than the text about DirectX.
+    const char* missing = Direct3DMissingText();
+    std::string text = missing ? missing : ErrorText(code);
     bool fatal = kind == MSGERR_APPMUSTEXIT || code == D3DAPPERR_DISPLAYNOT32BIT || code == D3DERR_DRIVERINTERNALERROR;
     if (fatal) {
         g_fatalShown = true;

@@ -37,10 +37,32 @@ int64_t MonotonicNanoseconds()
 Backend::Backend() = default;
 Backend::~Backend() = default;
 
+bool DebugOutputWanted()
+{
+    static const bool wanted = [] {
+        const char* text = std::getenv("KAVAN4_DEBUG_OUTPUT");
+        return text && std::strcmp(text, "1") == 0;
+    }();
+    return wanted;
+}
+
 void Backend::DebugOutput(const char* text)
 {
-    // No debugger on Linux: standard error is where a developer looks.
+    // No debugger on Linux: standard error is where a developer looks, when
+    // asked; otherwise the lines would bury the log's errors.
+    if (DebugOutputWanted())
+        std::fputs(text, stderr);
+}
+
+void Backend::ErrorOutput(const char* text)
+{
     std::fputs(text, stderr);
+}
+
+const char* Backend::MissingGraphicsText() const
+{
+    return "This build has no window (it was built without SDL): run it with KAVAN4_PLATFORM=headless "
+           "or egl.";
 }
 
 int Backend::MessageBox(HWND, const char* text, const char* caption, UINT)
@@ -195,6 +217,7 @@ void InstallFromEnvironment(Backend* real)
         HeadlessBackend& headless = DefaultHeadless();
         headless.SetExitThrows(false);
         headless.SetEchoStdout(true);
+        headless.SetEchoDebugOutput(DebugOutputWanted());
         Install(&headless);
     } else {
         Install(real);

@@ -27,8 +27,13 @@ public:
 
     virtual const char* Name() const { return "native"; }
 
-    // Diagnostics and process.
+    // Diagnostics and process. DebugOutput is the debugger's channel (a
+    // developer's, as on Windows): shown on standard error only when
+    // KAVAN4_DEBUG_OUTPUT=1 (DebugOutputWanted). ErrorOutput is the platform's
+    // own lines about what went wrong (a user's file, a missing device):
+    // always on standard error.
     virtual void DebugOutput(const char* text);
+    virtual void ErrorOutput(const char* text);
     virtual int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
     [[noreturn]] virtual void Exit(int status);
     virtual void WriteStdout(const char* text, size_t length);
@@ -87,6 +92,10 @@ public:
 
     // Direct3D: null when there is none (this base).
     virtual IDirect3D9* CreateDirect3D(UINT sdkVersion);
+    // What this platform lacks when Direct3D or its device cannot be made (a
+    // display, OpenGL 3.3), in place of the framework's text about DirectX;
+    // null when the backend knows nothing better. This base has no window.
+    virtual const char* MissingGraphicsText() const;
     // Video playback graphs (Platform/Video): null when there is no video (this base).
     virtual FilterGraphFactory* VideoGraphs();
 

@@ -13,6 +13,9 @@ namespace Platform {
 void WriteStdout(const char* text, size_t length);
 void WriteStdout(const char* text);
 
+// Whether debugger lines are shown (KAVAN4_DEBUG_OUTPUT=1), read once.
+bool DebugOutputWanted();
+
 // Large blocks from the C library's heap (the engine heap's chunks).
 void* AllocChunk(size_t size);
 void FreeChunk(void* block);

@@ -1,6 +1,7 @@
 // The history table over any bytes: the input up to its first NUL byte is
 // the history list, the rest is every file the list names. Each value of
-// each file is then read, set, added to and reset.
+// each file is then read, set, added to and reset. A list refused as damaged
+// (its line said) reads no file.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::InstallMemoryDisk(files, 2);
     {
         HistoryTable history("history.txt");
+        if (history.WasReported("\x01 no file is named so") && history.GetFileCount() != 0)
+            __builtin_trap();
         for (int32_t number = 0; number <= history.GetFileCount() + 1 && number < 64; ++number) {
             HistoryFile* file = history.GetFile(number);
             int32_t items = file ? file->Count() : 1;

@@ -1,4 +1,6 @@
-// Pad scripts (KAVAN4_PAD_SCRIPT): any text is read or refused with a line;
+// Pad scripts (KAVAN4_PAD_SCRIPT): any text is read or refused with a line
+// of printable text (the script's bytes escaped); at the end of the run the
+// sections that never started are named the same way;
 // a script that is read drives pad 0 (and the split-screen pads it names)
 // for a run through three levels with their buttons inside the pad's mask,
 // their looks in [-1, 1], and their pressed and released bits from the frame
@@ -16,8 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     PadScript script;
     std::string error;
+    auto printable = [](const std::string& text) {
+        for (char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+                return false;
+        return true;
+    };
     if (!script.Parse(std::string(reinterpret_cast<const char*>(data), size), &error)) {
-        if (error.compare(0, 5, "line ") != 0 || !script.Sections()[0].spans.empty())
+        if (error.compare(0, 5, "line ") != 0 || !script.Sections()[0].spans.empty() || !printable(error))
             std::abort();
         return 0;
     }
@@ -55,5 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             previous[n] = pad.held;
         }
     }
+    error.clear();
+    if (!script.AllSectionsStarted(&error) && (error.compare(0, 5, "line ") != 0 || !printable(error)))
+        std::abort();
     return 0;
 }

@@ -2,11 +2,13 @@
 // "game3new", "continue", "options", "multiplayer", "" or "other") and the
 // job (a load or a space check), the next 256 bytes (zero-filled when
 // short) are what the load left in the buffer, the rest the space check's
-// slot table and counts. Checked: every history item holds at most its
-// maximum; a refused game save leaves the history and the pending level as
-// they were; an accepted one leaves a pending level shorter than the 250
-// bytes of a game slot; and a save of every command afterwards either gets
-// no data or a buffer that reads back as what was packed.
+// slot table and counts. The level "levels\river.atr" (the seeds') is there,
+// every other level is missing. Checked: every history item holds at most
+// its maximum; a refused game save (its level missing among the reasons)
+// leaves the history and the pending level as they were; an accepted one
+// leaves a pending level shorter than the 250 bytes of a game slot; and a
+// save of every command afterwards either gets no data or a buffer that
+// reads back as what was packed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -127,7 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (load) {
         // A load that found a save in its area: the buffer is unpacked.
         request.usedSlots = 1;
+        static const std::string river(Game::ResolvePathStatic("levels\\river.atr"));
+        const Fuzz::DiskFile level = {river.c_str(), reinterpret_cast<const uint8_t*>(""), 0};
+        Fuzz::InstallMemoryDisk(&level, 1);
         game.OnMemoryUnitJobDone1(&request);
+        Fuzz::RemoveMemoryDisk();
         const bool pending = std::strcmp(game.GetPendingLevelName(), kMarker) != 0;
         const bool gameSave = std::strncmp(command, "game", 4) == 0;
         if (gameSave && !pending)

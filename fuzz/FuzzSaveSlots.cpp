@@ -3,7 +3,8 @@
 // and the rest as an options slot ("Single Player Options"), put in a save
 // folder; the device mounts the
 // folder, reads both slots into buffers of their sizes and unmounts. Every
-// read stays within its slot and ends with a result.
+// read stays within its slot and ends with a result; the check of a slot
+// file (a space check's and a load's) takes it or names what is wrong.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "App/GameSettings.h"
 #include "App/Save/SaveDevice.h"
+#include "App/Save/SaveJob.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Headless/HeadlessDisk.h"
@@ -93,6 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (size_t i = size_t(SaveDevice::GetSlotSize(area)); i < buffer.size(); ++i)
                 if (buffer[i] != 0xA5)
                     __builtin_trap();
+        }
+        for (int area : {0, 1}) {
+            char path[512];
+            char fault[96] = "";
+            if (!SaveJob::CheckSlotFile(area, 0, path, sizeof path, fault, sizeof fault) && !fault[0])
+                __builtin_trap();
         }
         SaveDevice::Unmount();
     }

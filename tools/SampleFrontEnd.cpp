@@ -248,6 +248,8 @@ struct SaveTexts {
     const char* notSaved;
     const char* slotEmpty; // with the slot's number for %d
     const char* slotSaved;
+    const char* slotDamaged;
+    const char* damaged;
 };
 
 // The saved games' screen says the text on its last line.
@@ -259,12 +261,13 @@ LinkEntry SayOnFoot(int32_t text)
 }
 
 // The saved games: four slots under the title, each naming whether the
-// space check found a save in it ("MemoryUnit.hst" items 2 to 5 pick the
-// text), "Back" below them, the number of saves found and a line for what
-// went wrong at the foot.
+// space check found a save in it, or a damaged one ("MemoryUnit.hst" items
+// 2 to 5, 0 to 2, pick the text), "Back" below them, the number of saves
+// found and a line for what went wrong at the foot.
 // Select on a slot makes it the game's slot ("continue", item 10) and loads
-// it; a load that succeeds starts the saved level, one that fails (an empty
-// slot) says so on the foot line.
+// it; a load that succeeds starts the saved level, one that fails says so on
+// the foot line (and the game marks the slot damaged); an empty or damaged
+// slot says so there and loads nothing.
 std::string LoadScreenInstances()
 {
     ScreenWriter screen(kWidgetType);
@@ -307,7 +310,7 @@ std::string LoadScreenInstances()
         };
         const std::string command = "game" + std::to_string(slot);
         ScreenWidget item = Item(SampleFrontEnd::SlotWidget(slot).c_str(),
-            SampleFrontEnd::kSlotTexts + 2 * slot, 0.36f + 0.1f * float(slot),
+            SampleFrontEnd::kSlotTexts + 3 * slot, 0.36f + 0.1f * float(slot),
             { { found(1),
                   LinkEntry { "Hist",
                       { LinkKey::Int("Fnc", 0), LinkKey::Text("HstF", "MemoryUnit"),
@@ -316,6 +319,7 @@ std::string LoadScreenInstances()
                 { toMenu } },
             0.6f);
         item.links.push_back(Pressed(S::kButtonSelect, { found(0), SayOnFoot(SampleFrontEnd::kTextNoSave) }));
+        item.links.push_back(Pressed(S::kButtonSelect, { found(2), SayOnFoot(SampleFrontEnd::kTextDamaged) }));
         item.keys.push_back(PropertyNode::Text("w_thf", "MemoryUnit.hst"));
         item.keys.push_back(PropertyNode::Int("w_thi", SampleFrontEnd::kFirstSlotUsedItem + slot));
         if (slot == 0) {
@@ -455,23 +459,27 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
         { "", "Start", "Quit", "Language #", "Versus",
             { "Load", "Back", "Load a saved game", "Saved games: #", "That slot holds no saved game",
                 "The saved game could not be loaded", "Saving the game", "Game saved",
-                "The game could not be saved", "Slot %d: empty", "Slot %d: saved game" } },
+                "The game could not be saved", "Slot %d: empty", "Slot %d: saved game", "Slot %d: damaged",
+                "That saved game is damaged" } },
         { "French/", "Commencer", "Quitter", "Langue #", "Duel",
             { "Charger", "Retour", "Charger une partie", "Sauvegardes : #", "Aucune sauvegarde ici",
                 "Chargement impossible", "Sauvegarde en cours", "Sauvegarde faite", "Sauvegarde impossible",
-                "Emplacement %d : vide", "Emplacement %d : sauvegarde" } },
+                "Emplacement %d : vide", "Emplacement %d : sauvegarde", "Emplacement %d : endommage",
+                "Sauvegarde endommagee" } },
         { "German/", "Starten", "Beenden", "Sprache #", "Duell",
             { "Laden", "Zurueck", "Spielstand laden", "Gespeicherte Spiele: #", "Kein Spielstand hier",
                 "Laden fehlgeschlagen", "Spiel wird gespeichert", "Spiel gespeichert",
-                "Speichern fehlgeschlagen", "Platz %d: leer", "Platz %d: Spielstand" } },
+                "Speichern fehlgeschlagen", "Platz %d: leer", "Platz %d: Spielstand", "Platz %d: beschaedigt",
+                "Spielstand beschaedigt" } },
         { "Spanish/", "Empezar", "Salir", "Idioma #", "Duelo",
             { "Cargar", "Volver", "Cargar partida", "Partidas: #", "Ranura sin partida", "No se pudo cargar",
                 "Guardando partida", "Partida guardada", "No se pudo guardar", "Ranura %d: libre",
-                "Ranura %d: partida" } },
+                "Ranura %d: partida", "Ranura %d: danada", "Partida danada" } },
         { "Italian/", "Inizia", "Esci", "Lingua #", "Duello",
             { "Carica", "Indietro", "Carica partita", "Partite: #", "Nessuna partita qui",
                 "Caricamento non riuscito", "Salvataggio in corso", "Partita salvata",
-                "Salvataggio non riuscito", "Slot %d: vuoto", "Slot %d: partita" } },
+                "Salvataggio non riuscito", "Slot %d: vuoto", "Slot %d: partita", "Slot %d: danneggiato",
+                "Partita danneggiata" } },
     };
     for (const Texts& t : languages) {
         KeyValueTableWriter table;
@@ -490,12 +498,16 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
         table.Pair(kTextNotLoaded, t.saves.notLoaded);
         table.Pair(kTextSaving, t.saves.saving)
             .Pair(kTextSaved, t.saves.saved)
-            .Pair(kTextNotSaved, t.saves.notSaved);
+            .Pair(kTextNotSaved, t.saves.notSaved)
+            .Pair(kTextDamaged, t.saves.damaged);
         for (int32_t slot = 0; slot < kSlots; ++slot) {
-            char empty[64], saved[64];
+            char empty[64], saved[64], damaged[64];
             std::snprintf(empty, sizeof empty, t.saves.slotEmpty, slot + 1);
             std::snprintf(saved, sizeof saved, t.saves.slotSaved, slot + 1);
-            table.Pair(kSlotTexts + 2 * slot, empty).Pair(kSlotTexts + 2 * slot + 1, saved);
+            std::snprintf(damaged, sizeof damaged, t.saves.slotDamaged, slot + 1);
+            table.Pair(kSlotTexts + 3 * slot, empty)
+                .Pair(kSlotTexts + 3 * slot + 1, saved)
+                .Pair(kSlotTexts + 3 * slot + 2, damaged);
         }
         files.push_back({ std::string("Data/Text/") + t.folder + "FrontEnd.txm", Bytes(table.Str()) });
     }

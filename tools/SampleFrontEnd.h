@@ -19,8 +19,8 @@
 // number of saves at its foot; select on a slot the check found a save in
 // loads it ("MemU." load of "game0" to "game3", the slot made the game's
 // "continue" slot first) and "FE:StartLoadedGame" goes on to the saved
-// level; on an empty slot, or when the load fails, its last line says so;
-// "Back" returns to the menu.
+// level; on an empty or damaged slot, or when the load fails, its last line
+// says so; "Back" returns to the menu.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,9 +68,9 @@ struct SampleFrontEnd {
     static constexpr int32_t kFirstSlotUsedItem = 2;
     static constexpr int32_t kContinueSlotItem = 10;
     static constexpr int32_t kSavesFoundItem = 11;
-    // "FrontEnd.txm" entries: kSlotTexts + 2n names slot n empty, the next
-    // one slot n holding a save; the others are the screen's and the save
-    // point's words.
+    // "FrontEnd.txm" entries: kSlotTexts + 3n names slot n empty, the next
+    // one slot n holding a save, the third slot n holding a damaged one; the
+    // others are the screen's and the save point's words.
     static constexpr int32_t kTextLoad = 6;
     static constexpr int32_t kTextBack = 7;
     static constexpr int32_t kTextLoadTitle = 30;
@@ -80,6 +80,7 @@ struct SampleFrontEnd {
     static constexpr int32_t kTextSaving = 34;
     static constexpr int32_t kTextSaved = 35;
     static constexpr int32_t kTextNotSaved = 36;
+    static constexpr int32_t kTextDamaged = 37;
     static constexpr int32_t kSlotTexts = 40;
 
     struct File {

@@ -1,6 +1,7 @@
 #include "App/Input/PadScript.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,28 @@ bool ParseLook(const std::string& text, float* out)
     return true;
 }
 
+// A piece of a line as an error quotes it: at most 24 bytes, each byte that
+// is not printable text written as \xNN, so that a binary file's bytes
+// never reach the terminal.
+std::string Excerpt(const std::string& text)
+{
+    constexpr size_t kLongest = 24;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kLongest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += char(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(c));
+            out += escaped;
+        }
+    }
+    if (text.size() > kLongest)
+        out += "...";
+    return out;
+}
+
 std::string Stem(const char* name)
 {
     std::string all = name;
@@ -169,7 +192,7 @@ bool PadScript::Parse(const std::string& text, std::string* error)
             : ParseFrame(frames.substr(0, dash), &span.first)
                 && ParseFrame(frames.substr(dash + 1), &span.last);
         if (!framesRead)
-            return fail("'" + frames + "' is not a frame or a span of frames");
+            return fail("'" + Excerpt(frames) + "' is not a frame or a span of frames");
         if (span.last < span.first)
             return fail("the span " + frames + " ends before it starts");
         if (tokens.size() < 2)
@@ -183,7 +206,7 @@ bool PadScript::Parse(const std::string& text, std::string* error)
                     = names.substr(at, plus == std::string::npos ? std::string::npos : plus - at);
                 uint32_t bit = ButtonBit(name);
                 if (!bit)
-                    return fail("'" + name + "' is not a pad button");
+                    return fail("'" + Excerpt(name) + "' is not a pad button");
                 span.buttons |= bit;
                 if (plus == std::string::npos)
                     break;
@@ -191,15 +214,15 @@ bool PadScript::Parse(const std::string& text, std::string* error)
             }
         }
         if (tokens.size() > 2 && !ParseLook(tokens[2], &span.lookHorizontal))
-            return fail("'" + tokens[2] + "' is not a look value");
+            return fail("'" + Excerpt(tokens[2]) + "' is not a look value");
         if (tokens.size() > 3 && !ParseLook(tokens[3], &span.lookVertical))
-            return fail("'" + tokens[3] + "' is not a look value");
+            return fail("'" + Excerpt(tokens[3]) + "' is not a look value");
         if (tokens.size() > 4)
             return fail("more than two look values");
         std::vector<Span>& spans = pad == 0 ? sections.back().spans : sections.back().otherPads[pad - 1];
         if (!spans.empty() && span.first <= spans.back().last)
-            return fail(
-                "frames " + frames + " do not follow the span of line " + std::to_string(spans.back().line));
+            return fail("frames " + Excerpt(frames) + " do not follow the span of line "
+                        + std::to_string(spans.back().line));
         spans.push_back(span);
     }
     m_sections = std::move(sections);
@@ -219,15 +242,33 @@ bool PadScript::LoadFile(const std::string& path, std::string* error)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
-    if (!file || !(text << file.rdbuf())) {
+    // Copying nothing fails the stream too: an empty file is told apart.
+    const bool opened = file.is_open();
+    const bool empty = opened && file.peek() == std::ifstream::traits_type::eof() && !file.bad();
+    if (!opened || empty || !(text << file.rdbuf())) {
         if (error)
-            *error = "cannot read '" + path + "'";
+            *error = empty ? "'" + path + "' is empty: it drives nothing" : "cannot read '" + path + "'";
         m_sections.clear();
         m_sections.resize(1);
         m_section = -1;
         return false;
     }
     return Parse(text.str(), error);
+}
+
+bool PadScript::AllSectionsStarted(std::string* error) const
+{
+    const size_t started = m_section < 0 ? 0 : size_t(m_section) + 1;
+    if (started >= m_sections.size())
+        return true;
+    const Section& first = m_sections[started];
+    if (error) {
+        const size_t unplayed = m_sections.size() - started;
+        *error = "line " + std::to_string(first.line) + ": the run ended before a level '" + Excerpt(first.level)
+            + "' ran on top after the section before it"
+            + (unplayed > 1 ? "; " + std::to_string(unplayed) + " sections never played" : "; it never played");
+    }
+    return false;
 }
 
 bool PadScript::NamesLevel(const std::string& wanted, const char* levelName)

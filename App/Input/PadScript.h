@@ -56,7 +56,9 @@ public:
     // Replaces the script with the text's. False, with "line N: why" in
     // `error`, for text that is not a script; the script is then empty.
     bool Parse(const std::string& text, std::string* error);
-    // The same for a file; an unreadable file is an error too.
+    // The same for a file; an unreadable or empty file is an error too. An
+    // error quotes a line's words escaped and cut short ("\x8F\x01..."),
+    // so that a binary file's bytes do not reach the terminal.
     bool LoadFile(const std::string& path, std::string* error);
 
     // The pad bit of a kPad name (0 when there is none such).
@@ -76,6 +78,10 @@ public:
     uint32_t SectionStart() const { return m_sectionStart; }
 
     const std::vector<Section>& Sections() const { return m_sections; }
+    // At the end of a run: false, with "line N: why" in `error`, when a
+    // section never started (its "after" level never ran on top, or the run
+    // ended first).
+    bool AllSectionsStarted(std::string* error) const;
     // Whether a "pad N" line named the pad (pad 0 is always driven).
     bool DrivesPad(int pad) const { return pad == 0 || (pad > 0 && pad < kPads && m_padNamed[pad]); }
 

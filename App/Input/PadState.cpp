@@ -4,6 +4,7 @@
 #include "App/Input/InputHost.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Win32DX8/Win32DX8_Engine.h"
+#include "Platform/Win32/Win32.h"
 
 namespace {
 
@@ -183,8 +184,11 @@ void StopRumble(int pad)
 {
     if (pad != 0)
         return;
-    // The id is printed as a 32-bit number on every platform.
-    LogPrintf("%d rumble stop\n", int(g_pad.padId));
+    // A debugger line, not the log's: a dead player stops its rumble every
+    // frame. The id is printed as a 32-bit number on every platform.
+    char line[32];
+    FormatString(line, "%d rumble stop\n", int(g_pad.padId));
+    OutputDebugStringA(line);
 }
 
 void LogRumble(int16_t padId, float strength, float seconds)

@@ -85,7 +85,8 @@ void SetPadReleasedBits(int pad, uint32_t value);
 void SetPadRecord(int pad, const PadState& record);
 
 // Rumble: there is no force feedback, the requests are logged. Start: pad 0,
-// motor 0 or 1 and a strength from 0 to 1 only.
+// motor 0 or 1 and a strength from 0 to 1 only. Stop (pad 0) is a debugger
+// line.
 void StartRumble(int pad, int motor, float strength, float seconds);
 void StopRumble(int pad);
 void LogRumble(int16_t padId, float strength, float seconds);

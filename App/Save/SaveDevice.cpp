@@ -178,6 +178,24 @@ int SaveDevice::GetSlotSize(int area)
     return d && area >= 0 && area < d->m_areaCount ? d->m_areas[area].slotSize : 0;
 }
 
+bool SaveDevice::GetSlotPath(int area, int slot, char* out, size_t capacity)
+{
+    SaveDevice* d = g_device;
+    if (!out || capacity == 0)
+        return false;
+    out[0] = '\0';
+    char name[sizeof(SaveSlot::fileName)];
+    if (!d || area < 0 || area >= d->m_areaCount || slot < 0 || slot >= d->m_areas[area].slotCount ||
+        !d->m_areas[area].SlotFileName(slot, name, sizeof name))
+        return false;
+    const int written = std::snprintf(out, capacity, "%s%s", d->m_areas[area].folder, name);
+    if (written < 0 || size_t(written) >= capacity) {
+        out[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
 int SaveDevice::GetFreeBlocks()
 {
     return g_device ? g_device->m_freeBlocks : 0;

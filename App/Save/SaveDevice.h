@@ -56,6 +56,9 @@ public:
     // Answers at once.
     static bool HasArea(int area);
     static int GetSlotSize(int area);
+    // The slot file's path (the folder and the slot's file name); false, and
+    // an empty text, when there is no such slot or it does not fit.
+    static bool GetSlotPath(int area, int slot, char* out, size_t capacity);
     static int GetFreeBlocks();
     // 4096 less the entries of the last scan.
     static int GetFreeFileEntries();

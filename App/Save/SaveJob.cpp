@@ -1,8 +1,11 @@
 #include "App/Save/SaveJob.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "App/Save/SaveDevice.h"
+#include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/FileHooks.h"
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Runtime/ByteOrder.h"
 
@@ -31,6 +34,50 @@ uint32_t SaveJob::Checksum(const uint8_t* data, int32_t length)
     for (int32_t i = words * 4; i < length; ++i)
         sum += uint32_t(int32_t(int8_t(data[i])));
     return sum;
+}
+
+bool SaveJob::CheckSlotFile(int area, int slot, char* path, size_t pathCapacity, char* fault,
+                            size_t faultCapacity)
+{
+    auto say = [&](const char* format, long a, long b) {
+        if (fault && faultCapacity > 0)
+            std::snprintf(fault, faultCapacity, format, a, b);
+        return false;
+    };
+    char own[sizeof(SaveArea::folder) + sizeof(SaveSlot::fileName)];
+    if (!path || pathCapacity == 0) {
+        path = own;
+        pathCapacity = sizeof own;
+    }
+    const int32_t size = SaveDevice::GetSlotSize(area);
+    if (!SaveDevice::GetSlotPath(area, slot, path, pathCapacity) || size < kHeaderBytes)
+        return say("there is no slot %ld of area %ld", slot, area);
+    FileHandleRef file = g_fileHooks.Open(path, "rb");
+    if (!file)
+        return say("it could not be opened", 0, 0);
+    const int32_t length = g_fileHooks.Length(file);
+    uint8_t* bytes = length == size ? static_cast<uint8_t*>(MemAlloc(size_t(size))) : nullptr;
+    const bool read = bytes && g_fileHooks.Read(file, bytes, size) == size;
+    g_fileHooks.Close(file);
+    if (!read) {
+        if (bytes)
+            MemFree(bytes);
+        return length != size ? say("it holds %ld bytes, not %ld", length, size)
+                              : say("its %ld bytes could not be read", size, 0);
+    }
+    // The saved data is the bytes after the header, then zeros up to the
+    // length, as a load rebuilds it.
+    const int32_t stored = int32_t(LoadU32LE(bytes));
+    const uint32_t sum = LoadU32LE(bytes + 4);
+    std::memmove(bytes, bytes + kHeaderBytes, size_t(size - kHeaderBytes));
+    std::memset(bytes + size - kHeaderBytes, 0, kHeaderBytes);
+    const bool sound = sum == Checksum(bytes, size);
+    MemFree(bytes);
+    if (stored != size)
+        return say("its header gives a length of %ld, not %ld", stored, size);
+    if (!sound)
+        return say("its checksum does not match its data", 0, 0);
+    return true;
 }
 
 int SaveJob::StartSave(const SaveRequest& request, SaveJobCallback callback, void* user)
@@ -174,6 +221,8 @@ void SaveJob::Advance()
         SaveDevice::PollResult(nullptr, nullptr, nullptr);
     }
     if (m_status != 0) {
+        if (m_kind == SAVEJOB_LOAD && m_operation == OP_READ)
+            ReportDamagedLoad();
         End(m_status);
         return;
     }
@@ -216,10 +265,15 @@ void SaveJob::Advance()
             else
                 End(SAVE_OK);
         } else {
+            // A file longer than the slot reads as a whole slot: it is no
+            // slot file all the same.
             bool good = LoadI32LE(m_buffer) == m_length &&
-                        LoadU32LE(m_buffer + 4) == Checksum(m_buffer + kHeaderBytes, m_length);
+                        LoadU32LE(m_buffer + 4) == Checksum(m_buffer + kHeaderBytes, m_length) &&
+                        CheckSlotFile(r.area, r.slot, nullptr, 0, nullptr, 0);
             if (good && r.data && m_length > 0)
                 std::memcpy(r.data, m_buffer + kHeaderBytes, size_t(m_length));
+            if (!good)
+                ReportDamagedLoad();
             End(good ? SAVE_OK : SAVE_DAMAGED);
         }
         break;
@@ -240,8 +294,10 @@ void SaveJob::Advance()
     case SAVEJOB_SPACE_CHECK:
         if (m_operation == OP_MOUNT) {
             Run(OP_SLOT_QUERY);
-            if (m_slots)
+            if (m_slots) {
                 std::memcpy(r.slots, m_slots, sizeof r.slots);
+                MarkDamagedSlots();
+            }
         } else if (m_operation == OP_SLOT_QUERY) {
             Run(OP_FREE_ENTRIES);
         } else if (m_operation == OP_FREE_ENTRIES) {
@@ -267,6 +323,28 @@ void SaveJob::Advance()
     default:
         End(m_status);
         break;
+    }
+}
+
+void SaveJob::ReportDamagedLoad() const
+{
+    char path[sizeof(SaveArea::folder) + sizeof(SaveSlot::fileName)];
+    char fault[96];
+    if (CheckSlotFile(m_request.area, m_request.slot, path, sizeof path, fault, sizeof fault))
+        std::snprintf(fault, sizeof fault, "it could not be read");
+    LogPrintf("Save file '%s' could not be loaded: %s.\n", path, fault);
+}
+
+void SaveJob::MarkDamagedSlots()
+{
+    SaveRequest& r = m_request;
+    for (int32_t s = 0; s < SaveDevice::kSlotsPerArea; ++s) {
+        char path[sizeof(SaveArea::folder) + sizeof(SaveSlot::fileName)];
+        char fault[96];
+        if (r.slots[s].used == 1 && !CheckSlotFile(r.area, s, path, sizeof path, fault, sizeof fault)) {
+            r.slots[s].used = 2;
+            LogPrintf("Save file '%s' is damaged: %s.\n", path, fault);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // step per poll) and ended by a completion callback that receives a copy of
 // the request with its status. Every job mounts the device (a fresh scan of
 // the save folder) and unmounts it before it completes.
+#include <cstddef>
 #include <cstdint>
 
 #include "App/Save/SaveRequest.h"
@@ -49,6 +50,12 @@ public:
     // The sum of a fixed seed, every whole little-endian 32-bit word of the
     // data and each remaining byte as a signed 8-bit value.
     static uint32_t Checksum(const uint8_t* data, int32_t length);
+    // Whether the slot's file is one the area's load would take: exactly the
+    // slot size, its header's length the slot size and its checksum that of
+    // its data. When not, `fault` says what is wrong ("it holds 125 bytes,
+    // not 250"); `path` gets the file's path either way.
+    static bool CheckSlotFile(int area, int slot, char* path, size_t pathCapacity, char* fault,
+                              size_t faultCapacity);
 
     // Read-back.
     int32_t Kind() const { return m_kind; }
@@ -58,6 +65,11 @@ public:
 
 private:
     int Start(int32_t kind, const SaveRequest& request, SaveJobCallback callback, void* user);
+    // One line naming the slot file a load could not take and why.
+    void ReportDamagedLoad() const;
+    // A space check's used slots whose files fail CheckSlotFile become 2,
+    // each with a line.
+    void MarkDamagedSlots();
     void Run(int32_t operation);
     void Advance();
     bool TargetUsed() const;

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 struct SaveSlot {
+    // 1 when a file of the slot's name was found or written; in the records
+    // a space check hands back, 2 when that file is damaged (not a slot file
+    // of the area: its size, length or checksum is wrong).
     int32_t used = 0;
     int32_t area = -1;
     int32_t slot = -1;

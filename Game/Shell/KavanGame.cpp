@@ -69,6 +69,16 @@ struct LanguageChoice {
 constexpr LanguageChoice kLanguageChoices[5] = {{0, 0}, {3, 1}, {4, 2}, {7, 4}, {6, 3}};
 constexpr int32_t kInstallerGerman = 2;
 
+// Every history file the game and its players read by name: the options (the
+// cinema's volume among them), the front end, the saved game (the weapons
+// and the saved health), the cheats, the memory unit, the control set-up and
+// the multiplayer files.
+constexpr const char* kHistoryFilesRead[] = {
+    "Options.hst",          "FrontEnd.hst",     "SaveFile.hst",    "Cheats.hst",
+    "MemoryUnit.hst",       "ControlSetup.hst", "MultiAdvancedOptions.hst",
+    "MultiArsenal.hst",     "Multiplayer.hst",  "MultiPlayerJoin.hst",
+};
+
 // The part of a path after its last separator.
 const char* FileNameOf(const char* path)
 {
@@ -318,6 +328,7 @@ void KavanGame::Init()
     if (choice.textLanguage != 0)
         SetLanguage(choice.textLanguage);
     Game::Init();
+    ReportUnlistedHistoryFiles();
     CreateFullscreenEffects();
     // Direct writes: each clamped to the item's maximum, nobody told.
     m_historyFiles = HistoryFiles{FindHistoryFile("Options.hst"), FindHistoryFile("FrontEnd.hst"), historyGeneration};
@@ -359,6 +370,17 @@ void KavanGame::LoadGame()
 {
     Game::LoadGame();
     MountTreeFiles();
+}
+
+void KavanGame::ReportUnlistedHistoryFiles() const
+{
+    // The table has named what it could not read; a file the list leaves out
+    // would go unsaid, and the game then runs as without it.
+    if (!history)
+        return;
+    for (const char* name : kHistoryFilesRead)
+        if (!FindHistoryFile(name) && !history->WasReported(name))
+            LogPrintf("The history list names no \"%s\"; the game runs without its values.\n", name);
 }
 
 HistoryFile* KavanGame::FindHistoryFile(const char* fileName) const

@@ -227,6 +227,15 @@ private:
     // 191): registered and kept for the run, deleted with the game.
     void CreateFullscreenEffects();
     void DeleteFullscreenEffects();
+    // One line for each history file the game reads that the history list
+    // does not name (a file the table refused has had its line).
+    void ReportUnlistedHistoryFiles() const;
+    // A loaded game save the game cannot take: one line naming its slot file
+    // and the reason, the load made a failure (its screen says so) and the
+    // slot marked damaged in "MemoryUnit.hst".
+    void RefuseGameSave(SaveRequest* request, const char* reason);
+    // Whether the level file of a data name can be opened (archives too).
+    static bool LevelFileExists(const char* name);
     // Every weapon type's file made into an actor once and deleted, so that
     // its type and meshes are cached and the type records are filled.
     void PreloadWeaponTypes(Level* level);

@@ -45,6 +45,11 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion)
     return Platform::Current().CreateDirect3D(sdkVersion);
 }
 
+const char* Direct3DMissingText()
+{
+    return Platform::Current().MissingGraphicsText();
+}
+
 UINT D3DFormatBitsPerPixel(D3DFORMAT format)
 {
     switch (format) {

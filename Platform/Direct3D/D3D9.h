@@ -196,6 +196,9 @@ public:
 
 // Null when the platform has no Direct3D (or the version does not match).
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
+// What this platform lacks when Direct3D or its device cannot be made (a
+// display, OpenGL 3.3), or null; the framework says it in place of DirectX.
+const char* Direct3DMissingText();
 
 // The names and descriptions of Direct3D results (a small table of ours);
 // null for a result the table does not know.

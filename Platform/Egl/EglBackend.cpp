@@ -26,7 +26,7 @@ protected:
         std::string error;
         std::unique_ptr<EglPresenter> presenter = EglPresenter::Create(&error);
         if (!presenter) {
-            OutputDebugStringA(("EGL: " + error + "\n").c_str());
+            m_backend.ErrorOutput(("EGL: " + error + "\n").c_str());
             return nullptr;
         }
         auto* device = new GlDevice(std::move(presenter), adapter, type, focusWindow, behaviourFlags, parameters, caps);

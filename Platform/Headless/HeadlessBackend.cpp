@@ -20,6 +20,7 @@ HeadlessBackend::HeadlessBackend()
 void HeadlessBackend::Reset()
 {
     m_debugLines.clear();
+    m_errorLines.clear();
     m_messageBoxes.clear();
     m_exits.clear();
     m_calls.clear();
@@ -28,6 +29,7 @@ void HeadlessBackend::Reset()
     SetRecording(true);
     m_exitThrows = true;
     m_echoStdout = false;
+    m_echoDebugOutput = false;
     m_messageBoxResult = IDOK;
     m_chunkAlloc = nullptr;
     m_chunkFree = nullptr;
@@ -52,13 +54,24 @@ void HeadlessBackend::Reset()
 
 void HeadlessBackend::DebugOutput(const char* text)
 {
-    if (m_echoStdout)
+    if (m_echoStdout && m_echoDebugOutput)
         std::fputs(text, stderr);
     if (!m_recording)
         return;
     m_debugLines.emplace_back(text);
     if (m_callLog)
         m_calls.push_back(std::string("OutputDebugStringA(") + text + ")");
+}
+
+void HeadlessBackend::ErrorOutput(const char* text)
+{
+    if (m_echoStdout)
+        std::fputs(text, stderr);
+    if (!m_recording)
+        return;
+    m_errorLines.emplace_back(text);
+    if (m_callLog)
+        m_calls.push_back(std::string("ErrorOutput(") + text + ")");
 }
 
 int HeadlessBackend::MessageBox(HWND owner, const char* text, const char* caption, UINT type)

@@ -49,6 +49,7 @@ public:
     void Reset();
 
     void DebugOutput(const char* text) override;
+    void ErrorOutput(const char* text) override;
     int MessageBox(HWND owner, const char* text, const char* caption, UINT type) override;
     [[noreturn]] void Exit(int status) override;
     void WriteStdout(const char* text, size_t length) override;
@@ -103,6 +104,8 @@ public:
     // "Reset", "Present", "TestCooperativeLevel", ...), taken in order.
     std::vector<AdapterDescription>& Adapters() { return m_adapters; }
     void SetDirect3DAvailable(bool available) { m_direct3DAvailable = available; }
+    // The framework's own texts: tests check them.
+    const char* MissingGraphicsText() const override { return nullptr; }
     void Script(const std::string& call, std::vector<HRESULT> results);
     HRESULT TakeScripted(const std::string& call);
     // The live device (the last one created), or null.
@@ -117,6 +120,7 @@ public:
 
     // Records.
     const std::vector<std::string>& DebugLines() const { return m_debugLines; }
+    const std::vector<std::string>& ErrorLines() const { return m_errorLines; }
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return m_messageBoxes; }
     const std::vector<int>& Exits() const { return m_exits; }
     const std::string& Stdout() const { return m_stdout; }
@@ -142,8 +146,10 @@ public:
 
     // Scripts.
     void SetExitThrows(bool throws) { m_exitThrows = throws; }
-    // Echoes standard output to the process's, and debugger lines and message boxes to standard error.
+    // Echoes standard output to the process's, and error lines and message
+    // boxes to standard error; debugger lines too when SetEchoDebugOutput.
     void SetEchoStdout(bool echo) { m_echoStdout = echo; }
+    void SetEchoDebugOutput(bool echo) { m_echoDebugOutput = echo; }
     void SetMessageBoxResult(int result) { m_messageBoxResult = result; }
     // Replaces the C library block source (null functions put malloc/free back).
     using ChunkAlloc = std::function<void*(size_t)>;
@@ -159,6 +165,7 @@ public:
 
 private:
     std::vector<std::string> m_debugLines;
+    std::vector<std::string> m_errorLines;
     std::vector<MessageBoxRecord> m_messageBoxes;
     std::vector<int> m_exits;
     std::vector<std::string> m_calls;
@@ -167,6 +174,7 @@ private:
     bool m_callLog = true;
     bool m_exitThrows = true;
     bool m_echoStdout = false;
+    bool m_echoDebugOutput = false;
     int m_messageBoxResult = IDOK;
     ChunkAlloc m_chunkAlloc;
     ChunkFree m_chunkFree;

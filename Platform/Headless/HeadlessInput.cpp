@@ -158,7 +158,7 @@ bool HeadlessInput::Recording() const
 
 void HeadlessInput::Report(const std::string& text)
 {
-    m_backend.DebugOutput(text.c_str());
+    m_backend.ErrorOutput(text.c_str());
 }
 
 DWORD HeadlessInput::Milliseconds()

@@ -34,7 +34,7 @@ void InputSystem::Record(const std::string&) {}
 
 void InputSystem::Report(const std::string& text)
 {
-    Current().DebugOutput(text.c_str());
+    Current().ErrorOutput(text.c_str());
 }
 
 DWORD InputSystem::Milliseconds()

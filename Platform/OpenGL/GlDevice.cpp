@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Platform/Backend.h"
 #include "Platform/Direct3D/DdsImage.h"
 #include "Platform/Direct3D/MemoryIndexBuffer.h"
 #include "Platform/Direct3D/MemoryVertexBuffer.h"
@@ -262,7 +263,8 @@ GlDevice::~GlDevice()
 {
     if (!m_screenshot.empty() && !m_presented.empty() &&
         !WritePng(m_screenshot, m_presentedWidth, m_presentedHeight, m_presented))
-        OutputDebugStringA(("GlDevice: the screenshot could not be written to " + m_screenshot + "\n").c_str());
+        Platform::Current().ErrorOutput(
+            ("GlDevice: the screenshot could not be written to " + m_screenshot + "\n").c_str());
     if (!Current())
         return;
     Flush();
@@ -539,7 +541,8 @@ FixedFunctionProgram* GlDevice::CachedProgram(ProgramCache& cache, const FixedFu
         auto program = std::make_unique<FixedFunctionProgram>(key, &error, runMatrices);
         if (!program->Valid() && !m_failedProgramLogged) {
             m_failedProgramLogged = true;
-            OutputDebugStringA(("GlDevice: a fixed-function program did not build: " + error + "\n").c_str());
+            Platform::Current().ErrorOutput(
+                ("GlDevice: a fixed-function program did not build: " + error + "\n").c_str());
         }
         it = cache.emplace(key, std::move(program)).first;
     }

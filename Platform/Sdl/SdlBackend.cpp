@@ -581,6 +581,15 @@ DialogView* SdlBackend::NativeDialogView()
     return m_dialogView.get();
 }
 
+const char* SdlBackend::MissingGraphicsText() const
+{
+    if (m_videoFailed)
+        return "No display was found: Kavan4 needs an X11 or Wayland desktop with OpenGL 3.3.";
+    if (m_glContextFailed)
+        return "The display gives no OpenGL 3.3 core context with ARB_clip_control: Kavan4 draws with it.";
+    return nullptr;
+}
+
 IDirect3D9* SdlBackend::CreateDirect3D(UINT)
 {
     if (!VideoAvailable())

@@ -43,6 +43,7 @@ public:
     void PumpEvents() override;
     bool WaitEvents() override;
     IDirect3D9* CreateDirect3D(UINT sdkVersion) override;
+    const char* MissingGraphicsText() const override;
     // Videos through FFmpeg, paced, their sound through the sound device.
     FilterGraphFactory* VideoGraphs() override;
     DialogView* NativeDialogView() override;
@@ -58,6 +59,8 @@ public:
     void ExpectSize(HWND window, int width, int height);
     // False when SDL's video could not start (no display).
     bool VideoAvailable();
+    // A window got no OpenGL 3.3 core context with clip control.
+    void NoteNoGlContext() { m_glContextFailed = true; }
 
 private:
     // Shows the box from a child process that SIGINT and SIGTERM close; false
@@ -71,6 +74,7 @@ private:
 
     bool m_videoStarted = false;
     bool m_videoFailed = false;
+    bool m_glContextFailed = false;
     std::map<HWND, SDL_Window*> m_windows;
     std::map<HWND, std::pair<int, int>> m_expectedSizes;
     HCURSOR m_systemCursor = nullptr;

@@ -61,8 +61,11 @@ SdlDevice::SdlDevice(SdlBackend& backend, UINT adapter, D3DDEVTYPE type, HWND fo
     m_shared = (behaviourFlags & D3DCREATE_MULTITHREADED) != 0;
     m_hwnd = parameters.hDeviceWindow ? parameters.hDeviceWindow : focusWindow;
     m_window = m_presenter->Window();
-    if (!m_presenter->Context())
+    if (!m_presenter->Context()) {
+        if (m_window)
+            backend.NoteNoGlContext();
         return;
+    }
     if (!ApplyPresentation(Parameters()))
         m_window = nullptr;
     if (m_shared)

@@ -30,6 +30,25 @@ TEST(HeadlessBackend, RecordsDiagnosticsAndTrapsExit)
     EXPECT_EQ(h.Exits(), std::vector<int>{-666});
 }
 
+// An echoing run (the program's headless platform) shows its error lines on
+// standard error, and debugger lines only when asked for
+// (KAVAN4_DEBUG_OUTPUT=1): they would bury the errors. Both are recorded.
+TEST(HeadlessBackend, DebuggerLinesReachStandardErrorOnlyWhenAsked)
+{
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    h.SetEchoStdout(true);
+    for (bool asked : {false, true}) {
+        h.SetEchoDebugOutput(asked);
+        testing::internal::CaptureStderr();
+        OutputDebugStringA("debugger\n");
+        Platform::Current().ErrorOutput("error\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), asked ? "debugger\nerror\n" : "error\n") << asked;
+    }
+    h.SetEchoStdout(false);
+    EXPECT_EQ(h.DebugLines(), (std::vector<std::string>{"debugger\n", "debugger\n"}));
+    EXPECT_EQ(h.ErrorLines(), (std::vector<std::string>{"error\n", "error\n"}));
+}
+
 TEST(HeadlessBackend, ManualClockMovesOnlyWhenAsked)
 {
     Platform::HeadlessBackend& h = Platform::UseHeadless();

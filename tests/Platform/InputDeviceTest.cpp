@@ -287,7 +287,7 @@ TEST_F(InputDevices, ThePlayersBindingsChangeTheDefaults)
     EXPECT_EQ(Read("Pad"), (std::vector<std::pair<int, int>>{{2, 0x80}}));
     EXPECT_EQ(Read("Mouse"), (std::vector<std::pair<int, int>>{{0, 120}, {0, 2}}));
 
-    std::vector<std::string> reports = h->DebugLines();
+    std::vector<std::string> reports = h->ErrorLines();
     EXPECT_EQ(reports, (std::vector<std::string>{
                            "input bindings, line 9: unknown control 'Button 40'\n",
                            "input bindings, line 5: Keyboard Scroll Lock cannot be changed\n",
@@ -313,7 +313,7 @@ TEST_F(InputDevices, LinesForAbsentDevicesWithUnknownActionsAreReported)
                      "Joystick Button 1 = 2\n"   // no joystick, a known action: kept quietly
                      "Keyboard F = 99\n");       // the keyboard reports its own
     Enumerate();
-    EXPECT_EQ(h->DebugLines(), (std::vector<std::string>{
+    EXPECT_EQ(h->ErrorLines(), (std::vector<std::string>{
                                    "input bindings, line 2: Joystick Button 0 cannot do action 99\n",
                                    "input bindings, line 4: Keyboard F cannot do action 99\n",
                                }));

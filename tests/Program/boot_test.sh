@@ -40,11 +40,14 @@ if grep -inE 'error|fatal|fail|cannot|not found|did not|skipped|rejected|already
 fi
 
 # The real platform without a display: Direct3D cannot be made, the
-# framework's message is shown and the program ends with -666 (102).
+# framework's message names what is missing (not the DirectX DLLs) and the
+# program ends with -666 (102).
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KAVAN4_PLATFORM "$program" >"$work/run.log" 2>&1
 status=$?
 [ "$status" -eq 102 ] || fail "without a display the exit status is $status, not -666 (102)"
-grep -qF 'Could not initialize Direct3D.' "$work/run.log" || fail "no Direct3D message"
+grep -qE '^\[.*\] (No display was found: Kavan4 needs an X11 or Wayland desktop with OpenGL 3\.3\.|This build has no window)' \
+  "$work/run.log" || fail "no line naming the missing display"
+grep -qE 'Direct3D|DirectX' "$work/run.log" && fail "the text about DirectX was shown"
 grep -q 'Level Load' "$work/run.log" && fail "the game ran without a display"
 
 # A second copy while the first runs.

@@ -91,4 +91,76 @@ truncate -s $((size / 2)) "$work/game/supertree1.tre"
 run
 expect_line 'supertree1.tre: ' "cut archive"
 expect_line 'the archive is damaged.' "cut archive"
+# ---- History files and saves as a user's copy damages them ----
+# Each history file the game reads, missing, empty, overwritten with random
+# bytes or cut inside its last text (the forms taken in turn: every file in
+# every form is KavanGameHistoryDamage's), gets one line naming it as the
+# game starts, and the run goes on (exit 0).
+fresh
+history=$work/game/Data/History
+cp -r "$history" "$work/history.intact"
+restore_history() { rm -rf "$history"; cp -r "$work/history.intact" "$history"; }
+forms=(missing empty random cut)
+turn=0
+for file in Options FrontEnd SaveFile Cheats MemoryUnit ControlSetup MultiAdvancedOptions MultiArsenal Multiplayer MultiPlayerJoin; do
+  for form in "${forms[$((turn % 4))]}" "${forms[$(((turn + 1) % 4))]}"; do
+    restore_history
+    target=$history/$file.hst
+    case $form in
+      missing) rm "$target" ;;
+      empty) : >"$target" ;;
+      random) head -c 600 /dev/urandom >"$target"; printf '\001' >>"$target" ;;
+      cut) size=$(stat -c %s "$target"); truncate -s $((size - 4)) "$target" ;;
+    esac
+    FRAMES=30 run
+    [ "$status" -eq 0 ] || fail "$file.hst $form: exit status $status"
+    lines=$(grep -ci "$file.hst'" "$work/run.log")
+    [ "$lines" -eq 1 ] || fail "$file.hst $form: $lines lines name it, not 1"
+  done
+  turn=$((turn + 1))
+done
+# The list damaged: one line, no file read.
+restore_history
+head -c 300 /dev/urandom >"$history/history.txt"; printf '\001' >>"$history/history.txt"
+FRAMES=30 run
+[ "$status" -eq 0 ] || fail "random history.txt: exit status $status"
+[ "$(grep -c 'History list .*history.txt' "$work/run.log")" -eq 1 ] || fail "random history.txt: not one line"
+grep -q "^History file" "$work/run.log" && fail "random history.txt: files were read"
+# The repro: an empty saved game takes the pistol and the launcher away (the
+# rule for a missing file), and says so once.
+restore_history
+: >"$history/SaveFile.hst"
+(cd "$work/game" && KAVAN4_FRAMES=600 KAVAN4_PAD_SCRIPT=Data/PadScripts/MeadowArms.txt timeout 60 ./Kavan4 >"$work/run.log" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "empty SaveFile.hst: exit status $status"
+expect_line "savefile.hst' is empty." "empty SaveFile.hst"
+expect_line "Weapon SNIPER PISTOL    Disabled" "empty SaveFile.hst"
+restore_history
+
+# A damaged save in the first slot: the load screen lists it as damaged and
+# one line names its file and what is wrong; selecting it loads nothing.
+(cd "$work/game" && KAVAN4_FRAMES=1000 KAVAN4_PAD_SCRIPT=Data/PadScripts/MeadowSave.txt timeout 60 ./Kavan4 >"$work/run.log" 2>&1) \
+  || fail "the save point's run failed"
+slot="$work/game/save/Save Game 1"
+[ "$(stat -c %s "$slot")" -eq 250 ] || fail "the save point wrote no slot file"
+cp "$slot" "$work/intact.sav"
+printf '3 kPadKeyDown\n6 kPadKeyDown\n9 kPadKeyConfirm\nafter LoadGame\n30 kPadKeyConfirm\n' >"$work/load.txt"
+for form in cut random zeroed empty grown; do
+  case $form in
+    cut) head -c 125 "$work/intact.sav" >"$slot" ;;
+    random) head -c 250 /dev/urandom >"$slot" ;;
+    zeroed) head -c 250 /dev/zero >"$slot" ;;
+    empty) : >"$slot" ;;
+    grown) { cat "$work/intact.sav"; head -c 102150 /dev/zero; } >"$slot" ;;
+  esac
+  (cd "$work/game" && KAVAN4_FRAMES=300 KAVAN4_SCRIPT_LOG=1 KAVAN4_PAD_SCRIPT="$work/load.txt" timeout 60 ./Kavan4 \
+    >"$work/run.log" 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] || fail "$form save: exit status $status"
+  [ "$(grep -c "Save Game 1'" "$work/run.log")" -eq 1 ] || fail "$form save: not one line naming the file"
+  expect_line "Save Game 1' is damaged: " "$form save"
+  expect_line "widget load_slot1 text 'Slot 1: damaged'" "$form save"
+  expect_line "widget load_message text 'That saved game is damaged'" "$form save"
+done
+
 echo "damaged data test passed"

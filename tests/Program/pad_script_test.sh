@@ -37,4 +37,31 @@ KAVAN4_FRAMES=60 KAVAN4_PAD_SCRIPT="$work/none.txt" "$program" >"$work/run.log" 
 status=$?
 [ "$status" -eq 2 ] || fail "a missing script ended with $status, not 2"
 grep -qF "cannot read '$work/none.txt'" "$work/run.log" || fail "no message for the missing script"
+
+# An empty file is read, and says so.
+: >"$work/empty.txt"
+KAVAN4_FRAMES=60 KAVAN4_PAD_SCRIPT="$work/empty.txt" "$program" >"$work/run.log" 2>&1
+status=$?
+[ "$status" -eq 2 ] || fail "an empty script ended with $status, not 2"
+grep -qF "Kavan4: KAVAN4_PAD_SCRIPT '$work/empty.txt': '$work/empty.txt' is empty: it drives nothing" "$work/run.log" \
+  || fail "no message for the empty script"
+grep -q 'cannot read' "$work/run.log" && fail "the empty script was called unreadable"
+
+# A binary file: the line and an escaped excerpt, none of its bytes raw.
+printf '\x8f\x01\x1b[31mK\xfe\x00\x13 = "x"\x7f\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a' >"$work/binary.txt"
+KAVAN4_FRAMES=60 KAVAN4_PAD_SCRIPT="$work/binary.txt" "$program" >"$work/run.log" 2>&1
+status=$?
+[ "$status" -eq 2 ] || fail "a binary script ended with $status, not 2"
+grep -qF "Kavan4: KAVAN4_PAD_SCRIPT '$work/binary.txt': line 1: '\x8F\x01\x1B[31mK\xFE\x00\x13' is not a frame or a span of frames" \
+  "$work/run.log" || fail "no escaped excerpt for the binary script"
+LC_ALL=C grep -q $'[\x01\x1b\x7f-\xff]' "$work/run.log" && fail "the binary script's bytes reached the terminal"
+
+# A section whose level never runs: the run says so at its end, with 2.
+printf '1 kPadKeyConfirm\nafter Nowhere\n0-10 kPadJump\nafter Meadow\n0 -\n' >"$work/nowhere.txt"
+KAVAN4_FRAMES=120 KAVAN4_PAD_SCRIPT="$work/nowhere.txt" "$program" >"$work/run.log" 2>&1
+status=$?
+[ "$status" -eq 2 ] || fail "a script with a section that never played ended with $status, not 2"
+grep -q '^Level Load Took\. ' "$work/run.log" || fail "the script with 'after Nowhere' did not run"
+grep -qF "Kavan4: KAVAN4_PAD_SCRIPT '$work/nowhere.txt': line 2: the run ended before a level 'Nowhere' ran on top after the section before it; 2 sections never played" \
+  "$work/run.log" || fail "no message for the sections that never played"
 echo "pad script test passed"

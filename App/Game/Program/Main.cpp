@@ -11,6 +11,7 @@
 //   KAVAN4_PAD_SCRIPT=file       headless and egl: pad 0 driven by a pad script (App/Input/PadScript.h)
 //   KAVAN4_SEED=n                headless and egl: the random generator seeded with n as each level's load begins
 //   KAVAN4_WINDOWED=1            start in a window instead of full screen
+//   KAVAN4_DEBUG_OUTPUT=1        debugger lines shown on standard error
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,7 @@ int main()
     if (choice && std::strcmp(choice, "egl") == 0) {
         egl.SetExitThrows(false);
         egl.SetEchoStdout(true);
+        egl.SetEchoDebugOutput(Platform::DebugOutputWanted());
         Platform::Install(&egl);
     } else {
         Platform::InstallFromEnvironment(&real);
@@ -121,6 +123,14 @@ int main()
     std::snprintf(line, sizeof line, "Kavan4: starting on the %s platform\n", backend.Name());
     Say(line);
     int status = GameWinMain(nullptr, options);
+    // Sections of the script that never played are a script fault too: the
+    // run did not do what the script says.
+    std::string unplayed;
+    if (GetPadScript() == &padScript && status == 0 && !padScript.AllSectionsStarted(&unplayed)) {
+        std::fprintf(stderr, "Kavan4: KAVAN4_PAD_SCRIPT '%s': %s\n", std::getenv("KAVAN4_PAD_SCRIPT"),
+                     unplayed.c_str());
+        status = 2;
+    }
     std::snprintf(line, sizeof line, "Kavan4: shut down, exit code %d\n", status);
     Say(line);
     delete headlessRun;

@@ -9,9 +9,11 @@
 #include "Engine/Core/Memory/MemoryHooks.h"
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Text/StringArray.h"
+#include "Engine/Core/Text/TextCompare.h"
 #include "Engine/Core/Data/TableHost.h"
 #include "Engine/Core/Data/TableRef.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
+#include "Engine/Core/Files/GamePathResolver.h"
 
 namespace {
 
@@ -25,6 +27,16 @@ int32_t ClampedSum(int32_t value, int32_t delta)
     return int32_t(sum);
 }
 
+// A listed path's part after its last separator.
+const char* ListedFileName(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    return name;
+}
+
 void NotifyHistoryChanged()
 {
     if (TableHost* host = GetTableHost())
@@ -36,14 +48,59 @@ void NotifyHistoryChanged()
 HistoryTable::HistoryTable(const char* listFile)
 {
     TextPropertyReader list(listFile);
+    const char* data = static_cast<const char*>(list.GetRawData());
+    const char* refusal = nullptr;
+    String fault;
+    if (!list.GetTokenizer())
+        refusal = "is missing or could not be read";
+    else if (list.GetRawSize() == 0)
+        refusal = "is empty";
+    else if (!(fault = FindTextFault(data, list.GetRawSize())).IsEmpty())
+        refusal = FormatStatic("is damaged: %s", fault.CStr());
+    if (refusal) {
+        // Every Part then runs as without its history file.
+        LogPrintf("History list '%s' %s; no history file is read.\n", listFile ? listFile : "", refusal);
+        m_listRefused = true;
+        return;
+    }
     String name;
     StringArray names;
     while (list.ReadString(name)) {
         names.DeleteAll();
         int32_t highest = 0;
-        if (ReadKeyValueTable(name.CStr(), &highest, &names) > 0)
-            AddFile(name.CStr(), names);
+        KeyValueTableCheck check;
+        const int32_t pairs = ReadKeyValueTable(name.CStr(), &highest, &names, &check);
+        if (!check.opened)
+            refusal = "is missing or could not be read";
+        else if (check.bytes == 0)
+            refusal = "is empty";
+        else if (!check.fault.IsEmpty())
+            refusal = FormatStatic("is damaged: %s; it is not used", check.fault.CStr());
+        else if (pairs == 0)
+            refusal = "holds no Key/Value pairs";
+        else
+            refusal = nullptr;
+        if (refusal) {
+            // A damaged file is left out whole, as a missing one: its Parts'
+            // rules for a missing file stand, not half a file's values.
+            LogPrintf("History file '%s' %s.\n", String(ResolveGamePath(name.CStr())).CStr(), refusal);
+            m_refused.PushBackCopy(name);
+            continue;
+        }
+        AddFile(name.CStr(), names);
     }
+}
+
+bool HistoryTable::WasReported(const char* fileName) const
+{
+    if (m_listRefused)
+        return true;
+    if (!fileName)
+        return false;
+    for (size_t i = 0; i < m_refused.Count(); ++i)
+        if (CompareNoCase(ListedFileName(m_refused[i].CStr()), fileName) == 0)
+            return true;
+    return false;
 }
 
 HistoryTable::~HistoryTable()

@@ -4,15 +4,17 @@
 #include <cstdint>
 
 #include "Engine/Core/Containers/PtrVector.h"
+#include "Engine/Core/Text/StringArray.h"
 
 class HistoryFile;
-class StringArray;
 
 class HistoryTable {
 public:
     // Reads the list (file names separated by blanks, commas or line ends,
     // ';' comments) and every listed Key/Value file; files without pairs are
-    // skipped and take no number.
+    // skipped and take no number. A list or file that is missing, empty or
+    // damaged gets one log line naming it and what is wrong; a damaged file
+    // is skipped as a missing one is, and a damaged list reads no file.
     explicit HistoryTable(const char* listFile);
     ~HistoryTable();
     HistoryTable(const HistoryTable&) = delete;
@@ -39,6 +41,9 @@ public:
     // Files 1 to GetFileCount(), else null.
     HistoryFile* GetFile(int32_t number) const;
     uint32_t GetLastChanged() const { return m_lastChanged; }
+    // Whether a line already said why the file (named as "Options.hst") is
+    // not in the table: the list or that file was refused.
+    bool WasReported(const char* fileName) const;
 
 private:
     void AddFile(const char* path, const StringArray& names);
@@ -47,4 +52,7 @@ private:
 
     PtrVector<HistoryFile> m_files;
     uint32_t m_lastChanged = 0;
+    // The listed names of the files refused with a line.
+    StringArray m_refused;
+    bool m_listRefused = false;
 };

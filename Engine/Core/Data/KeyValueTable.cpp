@@ -10,37 +10,100 @@
 #include "Engine/Core/Text/StringPool.h"
 #include "Engine/Core/Data/TextEscapes.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
+#include "Engine/Core/Data/Tokenizer.h"
 
 namespace {
 
 // A text id holds the text number in 16 bits.
 constexpr int32_t kHighestTextNumber = 0xFFFF;
 
+// The line (from 1) of a byte of the text.
+int32_t LineAt(const char* data, int32_t position)
+{
+    int32_t line = 1;
+    for (int32_t i = 0; i < position; ++i)
+        line += data[i] == '\n';
+    return line;
+}
+
 // Calls onPair (key text, key number, value text) for every Value that
-// follows a Key; a Value before the first Key belongs to no pair.
+// follows a Key; a Value before the first Key belongs to no pair. With a
+// check, notes the file's first fault.
 template <class OnPair>
-void ForEachPair(const char* name, OnPair onPair)
+void ForEachPair(const char* name, OnPair onPair, KeyValueTableCheck* check = nullptr)
 {
     // Copied at once: the resolver hands back its shared buffer.
     String path(ResolveGamePath(name));
     TextPropertyReader reader(path.CStr());
+    const char* data = static_cast<const char*>(reader.GetRawData());
+    const int32_t size = reader.GetRawSize();
+    if (check) {
+        check->opened = reader.GetTokenizer() != nullptr;
+        check->bytes = check->opened ? size : 0;
+        check->fault = data ? FindTextFault(data, size) : String();
+    }
+    // The line of the entry just read (the scan stands just after it).
+    auto entryLine = [&] {
+        const Tokenizer* tokenizer = reader.GetTokenizer();
+        return data && tokenizer ? LineAt(data, tokenizer->GetPosition() - 1) : 0;
+    };
+    auto noteFault = [&](const char* format, const char* text, int32_t line) {
+        if (check && check->fault.IsEmpty())
+            check->fault = FormatStatic(format, text, line);
+    };
     bool haveKey = false;
+    bool keyHasValue = false;
     String keyText;
+    int32_t keyLine = 0;
     int32_t key = 0;
     for (reader.Next(); !reader.AtEnd(); reader.Next()) {
         if (reader.IsKey("Key")) {
+            if (haveKey && !keyHasValue)
+                noteFault("Key %s at line %d has no Value", keyText.CStr(), keyLine);
             keyText = reader.GetValueText();
+            keyLine = entryLine();
             key = ParseIntClamped(keyText.CStr());
             haveKey = true;
+            keyHasValue = false;
         } else if (reader.IsKey("Value") && haveKey) {
+            keyHasValue = true;
             onPair(keyText, key, reader.GetValueText());
         }
     }
+    if (haveKey && !keyHasValue)
+        noteFault("Key %s at line %d, the last, has no Value", keyText.CStr(), keyLine);
 }
 
 } // namespace
 
-int32_t ReadKeyValueTable(const char* name, int32_t* highestKey, StringArray* values)
+String FindTextFault(const char* data, int32_t size)
+{
+    int32_t line = 1;
+    int32_t quoteLine = 0;
+    bool quoted = false;
+    bool comment = false;
+    for (int32_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') || c == 0x7F)
+            return String(FormatStatic("byte 0x%02X at line %d is not text", unsigned(c), line));
+        if (c == '\n') {
+            ++line;
+            comment = false;
+        } else if (comment) {
+        } else if (c == '"') {
+            quoted = !quoted;
+            quoteLine = line;
+        } else if (!quoted && (c == ';' || c == '#')) {
+            comment = true;
+        }
+    }
+    if (quoted)
+        return String(FormatStatic("the quoted text of line %d runs to the end of the file", quoteLine));
+    return String();
+}
+
+int32_t ReadKeyValueTable(const char* name, int32_t* highestKey, StringArray* values,
+                          KeyValueTableCheck* check)
 {
     int32_t pairs = 0;
     int32_t highest = 0;
@@ -53,7 +116,7 @@ int32_t ReadKeyValueTable(const char* name, int32_t* highestKey, StringArray* va
             DecodeTextEscapes(text);
             values->PushBackCopy(text);
         }
-    });
+    }, check);
     if (highestKey)
         *highestKey = highest;
     return pairs;

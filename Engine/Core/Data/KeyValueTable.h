@@ -4,12 +4,32 @@
 // are skipped. Names are data names, resolved through the game.
 #include <cstdint>
 
+#include "Engine/Core/Text/String.h"
+
 class StringArray;
 class StringPool;
 
+// What a reader that reports its files (the history) learns of one: whether
+// it could be opened, its size, and the first fault of a damaged file (bytes
+// that are not text, a quoted text the end cuts off, a Key without its
+// Value, as where the end cuts an entry off); empty when none.
+struct KeyValueTableCheck {
+    bool opened = false;
+    int32_t bytes = 0;
+    String fault;
+};
+
 // Appends every pair's Value, escapes decoded, to `values` (when given);
-// returns the number of pairs and stores the highest Key number.
-int32_t ReadKeyValueTable(const char* name, int32_t* highestKey, StringArray* values);
+// returns the number of pairs and stores the highest Key number. With a
+// check, the file is also looked over for damage (the pairs are read all the
+// same).
+int32_t ReadKeyValueTable(const char* name, int32_t* highestKey, StringArray* values,
+                          KeyValueTableCheck* check = nullptr);
+
+// The first byte of a text file that is not text (a control byte other than
+// the blanks), or a quoted text that the end of the file cuts off, as one
+// phrase ("byte 0x01 at line 3 is not text"); empty when the bytes are text.
+String FindTextFault(const char* data, int32_t size);
 
 // Appends every pair's Key text and Value text; values are decoded when
 // `decode` is set. Returns the number of pairs.

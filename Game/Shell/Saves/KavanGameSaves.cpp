@@ -1,11 +1,14 @@
 // KavanGame's save buffers: what a save job of the memory-unit event writes
 // and what a finished load or space check changes in the history values.
 #include <cstring>
+#include <vector>
 
+#include "App/Save/SaveDevice.h"
 #include "App/Save/SaveJob.h"
 #include "App/Save/SaveRequest.h"
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Engine/Core/Files/FileHooks.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Saves/SaveBuffer.h"
 
@@ -14,7 +17,8 @@ namespace {
 // The level a new game starts in.
 constexpr const char* kNewGameLevel = "$/data/Levels/Pod-01-Through-The-Jungle\\Pod01_01_TTJungle\\Pod01_01_TTJungle.atr";
 // Items of "MemoryUnit.hst".
-constexpr int32_t kFirstSlotUsedItem = 2;    // 2 to 5: slots 0 to 3 hold a save
+constexpr int32_t kFirstSlotUsedItem = 2;    // 2 to 5: slots 0 to 3 hold a save (1) or a damaged one (2)
+constexpr int32_t kSlotDamaged = 2;
 constexpr int32_t kContinueSlotItem = 10;
 constexpr int32_t kSavesFoundItem = 11;
 constexpr int32_t kSpaceItem = 13;
@@ -162,12 +166,21 @@ void KavanGame::OnMemoryUnitJobDone1(SaveRequest* request)
         HistoryFile* save = FindHistoryFile("SaveFile.hst");
         char path[SaveBuffer::kSize];
         const char* reason = nullptr;
-        if (!save)
+        std::vector<int32_t> before;
+        for (int32_t i = 1; save && i <= save->Count(); ++i)
+            before.push_back(save->GetValue(i));
+        if (!save) {
             LogPrintf("Game save not restored: the history has no \"SaveFile.hst\".\n");
-        else if (!SaveBuffer::UnpackGameSave(path, *save, SaveBuffer::kGameSaveLimit, &reason))
-            LogPrintf("Game save of slot %d not restored: %s.\n", request->slot, reason);
-        else
+        } else if (!SaveBuffer::UnpackGameSave(path, *save, SaveBuffer::kGameSaveLimit, &reason)) {
+            RefuseGameSave(request, reason);
+        } else if (!LevelFileExists(path)) {
+            // Going on would leave the menu for no level: the game stays.
+            for (int32_t i = 1; i <= save->Count(); ++i)
+                save->SetValue(i, before[size_t(i - 1)]);
+            RefuseGameSave(request, FormatStatic("the level it names, '%s', is missing", path));
+        } else {
             SetPendingLevelName(path);
+        }
     } else if (std::strcmp(command, "options") == 0) {
         UnpackPair(*this, "Options.hst", "ControlSetup.hst", "Options save");
     } else if (std::strcmp(command, "multiplayer") == 0) {
@@ -177,6 +190,29 @@ void KavanGame::OnMemoryUnitJobDone1(SaveRequest* request)
     OnHistoryChanged();
 }
 
+void KavanGame::RefuseGameSave(SaveRequest* request, const char* reason)
+{
+    char file[MAX_PATH + 40];
+    if (SaveDevice::GetSlotPath(request->area, request->slot, file, sizeof file))
+        LogPrintf("Game save of slot %d not restored: %s; the slot file '%s' is damaged.\n", request->slot,
+                  reason, file);
+    else
+        LogPrintf("Game save of slot %d not restored: %s.\n", request->slot, reason);
+    // The load failed: its screen says so, and the slot shows as damaged.
+    request->status = SAVE_DAMAGED;
+    HistoryFile* unit = FindHistoryFile("MemoryUnit.hst");
+    if (unit && request->slot >= 0 && request->slot < 4)
+        SetHistoryValue(ValueId(unit, kFirstSlotUsedItem + request->slot), kSlotDamaged, false);
+}
+
+bool KavanGame::LevelFileExists(const char* name)
+{
+    FileHandleRef file = g_fileHooks.Open(ResolvePathStatic(name), "rb");
+    if (file)
+        g_fileHooks.Close(file);
+    return file != nullptr;
+}
+
 void KavanGame::OnMemoryUnitJobDone3(SaveRequest* request)
 {
     HistoryFile* unit = FindHistoryFile("MemoryUnit.hst");
@@ -184,8 +220,11 @@ void KavanGame::OnMemoryUnitJobDone3(SaveRequest* request)
         return;
     if (IsGameCommand(request->command.CStr()) && request->usedSlots > 0) {
         const int32_t entries = request->slotCount < 4 ? request->slotCount : 4;
-        for (int32_t i = 0; i < entries; ++i)
-            SetHistoryValue(ValueId(unit, kFirstSlotUsedItem + i), request->slots[i].used ? 1 : 0, false);
+        for (int32_t i = 0; i < entries; ++i) {
+            const int32_t used = request->slots[i].used;
+            SetHistoryValue(ValueId(unit, kFirstSlotUsedItem + i), used == kSlotDamaged ? kSlotDamaged : used ? 1 : 0,
+                            false);
+        }
         SetHistoryValue(ValueId(unit, kSavesFoundItem), request->usedSlots, false);
     }
     SetHistoryValue(ValueId(unit, kSpaceItem), request->shortfall, false);

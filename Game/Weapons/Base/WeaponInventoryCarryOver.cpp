@@ -85,6 +85,19 @@ const char* LevelName(Player* owner)
     return level ? level->GetName() : "";
 }
 
+// Split-screen players enter their level together: the entry is logged by
+// the first player the level lists (or by a player it does not list).
+bool LogsTheEntry(Player* owner)
+{
+    Level* level = owner ? owner->GetLevel() : nullptr;
+    if (!level)
+        return true;
+    for (size_t i = 0; i < level->players.Count(); ++i)
+        if (level->players[i] == owner)
+            return i == 0;
+    return true;
+}
+
 } // namespace
 
 void WeaponInventory::SaveOnLevelExit()
@@ -136,7 +149,8 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
 {
     m_entries.clear();
     m_current = 0;
-    LogPrintf("Entering Level %s\n", LevelName(m_owner));
+    if (LogsTheEntry(m_owner))
+        LogPrintf("Entering Level %s\n", LevelName(m_owner));
     LogLine line;
 
     if (wheel) {

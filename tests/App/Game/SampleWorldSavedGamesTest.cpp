@@ -30,6 +30,8 @@
 #include "tools/SampleArms.h"
 #include "tools/SampleFrontEnd.h"
 #include "tools/SampleSavePoint.h"
+#include "tools/SaveBufferWriter.h"
+#include "tools/SaveSlotWriter.h"
 
 namespace {
 
@@ -249,6 +251,74 @@ TEST_F(SampleWorldSavedGames, AnEmptySlotSaysSoAndBackReturnsToTheMenu)
     // Down to "Back": the menu again, the one a player comes back to.
     ASSERT_TRUE(RunUntil([] { return TopIs("FrontEndBackground"); }, 1.0f));
     EXPECT_NE(Find(SampleFrontEnd::kLoad), nullptr);
+}
+
+// A user's damaged saves: a slot file cut short, emptied, overwritten,
+// zeroed or grown is listed as damaged, with one line naming the file and
+// what is wrong, and selecting it loads nothing and says so; a sound file
+// naming a level that is not there is listed as a save, refused when loaded
+// (one line naming the file and the level), and then listed as damaged. The
+// menu's levels stay throughout.
+TEST_F(SampleWorldSavedGames, ADamagedSaveIsListedDamagedAndItsFileNamed)
+{
+    std::vector<int32_t> items(86, 0);
+    const std::vector<uint8_t> intact
+        = Tools::SaveSlotFile(Tools::SaveBufferWriter::GameSave("$/Data/Levels/Meadow/Meadow.atr", items),
+                              250);
+    std::vector<uint8_t> grown = intact;
+    grown.resize(102400, 0x41);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* line;     // in the space check's line (or the load's)
+        bool listedDamaged;   // by the space check
+    };
+    const Case cases[] = {
+        {"cut short", std::vector<uint8_t>(intact.begin(), intact.begin() + 100), "it holds 100 bytes, not 250",
+         true},
+        {"empty", {}, "it holds 0 bytes, not 250", true},
+        {"random bytes", std::vector<uint8_t>(250, 0xA7), "its header gives a length of", true},
+        {"zeroed", std::vector<uint8_t>(250, 0), "its header gives a length of 0, not 250", true},
+        {"100 KB", grown, "it holds 102400 bytes, not 250", true},
+        {"naming a missing level",
+         Tools::SaveSlotFile(Tools::SaveBufferWriter::GameSave("$/Data/Levels/Gone/Gone.atr", items), 250),
+         "the level it names, '$/Data/Levels/Gone/Gone.atr', is missing", false},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first)
+            RunAgain();
+        first = false;
+        dir.Write("save/Save Game 2", c.file);
+        Tools::PadScriptWriter w = ToTheLoadScreen();
+        w.After("LoadGame").Frame(10, { "kPadKeyDown" }).Frame(13, { "kPadKeyConfirm" });
+        Script(w.Str());
+        h->ClearStdout();
+        Start();
+        ASSERT_TRUE(RunUntil([] { return TopIs("LoadGame"); }, 1.0f));
+        Frame(12);
+        ASSERT_TRUE(TopIs("LoadGame"));
+        EXPECT_EQ(TextOf(SampleFrontEnd::SlotWidget(1)),
+                  c.listedDamaged ? "Slot 2: damaged" : "Slot 2: saved game");
+        EXPECT_EQ(TextOf(SampleFrontEnd::kLoadStatus), "Saved games: 1");
+        // Selected: a damaged slot says so; the other is loaded and refused.
+        ASSERT_TRUE(
+            RunUntil([this] { return DeviceIdle() && TextOf(SampleFrontEnd::kLoadMessage) != "(none)"; }, 6.0f));
+        EXPECT_TRUE(TopIs("LoadGame")) << "the menu's levels stay";
+        EXPECT_EQ(TextOf(SampleFrontEnd::kLoadMessage),
+                  c.listedDamaged ? "That saved game is damaged" : "The saved game could not be loaded");
+        EXPECT_EQ(TextOf(SampleFrontEnd::SlotWidget(1)), "Slot 2: damaged");
+        const std::string out = h->Stdout();
+        // The device's scan lists the name too ("savegame(3): Save Game 2").
+        int naming = 0;
+        for (size_t at = 0; (at = out.find("Save Game 2'", at)) != std::string::npos; ++at)
+            ++naming;
+        EXPECT_EQ(naming, 1) << "one line names the file:\n" << out;
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        Frame(30);
+        EXPECT_TRUE(TopIs("LoadGame"));
+    }
 }
 
 } // namespace

@@ -14,14 +14,17 @@ TEST_F(ControllerStateTest, PadPresenceFollowsTheConnectedPad)
     c.Reset();
     EXPECT_EQ(c.CountBits(), 0);
     h->ClearStdout();
+    const size_t before = h->DebugLines().size();
     c.StopRumble();
-    EXPECT_EQ(h->Stdout(), "") << "no pad: no rumble to stop";
+    EXPECT_EQ(h->DebugLines().size(), before) << "no pad: no rumble to stop";
     UpdatePadState();
     c.Reset();
     EXPECT_EQ(c.CountBits(), 1);
     c.StopRumble();
     c.RumbleNop();
-    EXPECT_EQ(h->Stdout(), "0 rumble stop\n");
+    ASSERT_EQ(h->DebugLines().size(), before + 1);
+    EXPECT_EQ(h->DebugLines().back(), "0 rumble stop\n");
+    EXPECT_EQ(h->Stdout(), "") << "a debugger line, not the log's";
 }
 
 TEST_F(ControllerStateTest, MaskBitsTakeTheirNumberModulo32)

@@ -190,6 +190,7 @@ TEST_F(PadStateTest, SettersReachPadZeroOnly)
 TEST_F(PadStateTest, RumbleRequestsAreLogged)
 {
     h->ClearStdout();
+    const size_t before = h->DebugLines().size();
     StartRumble(0, 1, 0.5f, 2.0f);
     StartRumble(1, 0, 0.5f, 2.0f);
     StartRumble(0, 2, 0.5f, 2.0f);
@@ -197,7 +198,10 @@ TEST_F(PadStateTest, RumbleRequestsAreLogged)
     StartRumble(0, 0, -0.1f, 2.0f);
     StopRumble(1);
     StopRumble(0);
-    EXPECT_EQ(h->Stdout(), "0 rumble: 0.500000 for 2.000000 seconds\n0 rumble stop\n");
+    EXPECT_EQ(h->Stdout(), "0 rumble: 0.500000 for 2.000000 seconds\n");
+    // The stop goes to the debugger: a dead player stops every frame.
+    EXPECT_EQ(std::vector<std::string>(h->DebugLines().begin() + ptrdiff_t(before), h->DebugLines().end()),
+              std::vector<std::string>{"0 rumble stop\n"});
 }
 
 } // namespace

@@ -238,6 +238,85 @@ TEST_F(SaveJobTest, DamagedSlotFilesFailTheirTestAndLeaveTheDataAlone)
     EXPECT_EQ(done.request.status, SAVE_READ_FAILED) << "a file shorter than its slot";
 }
 
+// A user's slot files get damaged (cut short, emptied, overwritten, zeroed,
+// grown, their header or data changed): each gets one line naming the file
+// and what is wrong when a space check finds it, which hands the slot back as
+// damaged (used 2), and one when a load refuses it, which leaves the data
+// alone.
+TEST_F(SaveJobTest, EachDamagedSlotFileGetsALineAtTheSpaceCheckAndAtTheLoad)
+{
+    const Bytes good = Game(4);
+    const Bytes intact = Tools::SaveSlotFile(good, 250);
+    Bytes random(250);
+    uint32_t x = 99;
+    for (uint8_t& b : random) {
+        x = x * 1103515245u + 12345u;
+        b = uint8_t(x >> 24);
+    }
+    const int32_t randomLength = int32_t(uint32_t(random[0]) | uint32_t(random[1]) << 8 | uint32_t(random[2]) << 16
+                                         | uint32_t(random[3]) << 24);
+    Bytes grown = intact;
+    grown.resize(102400, 0x5C);
+    struct Case {
+        const char* what;
+        Bytes file;
+        int32_t loadStatus;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"cut short", Bytes(intact.begin(), intact.begin() + 125), SAVE_READ_FAILED,
+         "it holds 125 bytes, not 250"},
+        {"empty", Bytes(), SAVE_READ_FAILED, "it holds 0 bytes, not 250"},
+        {"random bytes", random, SAVE_DAMAGED, "its header gives a length of " + std::to_string(randomLength) + ", not 250"},
+        {"zeroed", Bytes(250, 0), SAVE_DAMAGED, "its header gives a length of 0, not 250"},
+        {"100 KB", grown, SAVE_DAMAGED, "it holds 102400 bytes, not 250"},
+        {"a wrong length", Tools::SaveSlotFile(good, 250, 249, Tools::SaveChecksum(good)), SAVE_DAMAGED,
+         "its header gives a length of 249, not 250"},
+        {"a wrong checksum", Tools::SaveSlotFile(good, 250, 250, Tools::SaveChecksum(good) + 1), SAVE_DAMAGED,
+         "its checksum does not match its data"},
+    };
+    char path[512];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("Save Game 4", c.file);
+        ASSERT_TRUE(SaveDevice::GetSlotPath(0, 3, path, sizeof path));
+        headless->ClearStdout();
+        job.StartSpaceCheck(Request(0, 0), &Done, this);
+        RunJob();
+        EXPECT_EQ(done.request.usedSlots, 1);
+        EXPECT_EQ(done.request.slots[3].used, 2) << "handed back as damaged";
+        const std::string checked = headless->Stdout();
+        EXPECT_NE(checked.find(std::string("Save file '") + path + "' is damaged: " + c.fault + ".\n"),
+                  std::string::npos)
+            << checked;
+        EXPECT_EQ(checked.find("Save file", checked.find("Save file") + 1), std::string::npos) << "one line";
+
+        headless->ClearStdout();
+        Bytes data(250, 0x33);
+        job.StartLoad(Request(0, 3, data.data()), &Done, this);
+        RunJob();
+        EXPECT_EQ(done.request.status, c.loadStatus);
+        EXPECT_EQ(data, Bytes(250, 0x33)) << "the data left alone";
+        const std::string loaded = headless->Stdout();
+        EXPECT_NE(loaded.find(std::string("Save file '") + path + "' could not be loaded: " + c.fault + ".\n"),
+                  std::string::npos)
+            << loaded;
+        EXPECT_EQ(loaded.find("Save file", loaded.find("Save file") + 1), std::string::npos) << "one line";
+    }
+    // An intact file: no line, used 1, loaded.
+    Put("Save Game 4", intact);
+    headless->ClearStdout();
+    job.StartSpaceCheck(Request(0, 0), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.slots[3].used, 1);
+    Bytes data(250, 0x33);
+    job.StartLoad(Request(0, 3, data.data()), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_EQ(data, good);
+    EXPECT_EQ(headless->Stdout().find("Save file"), std::string::npos);
+}
+
 TEST_F(SaveJobTest, ASaveThatNeedsItsLastBytesFailsWithoutTouchingTheSlot)
 {
     Put("Save Game 1", Tools::SaveSlotFile(Game(1), 250));

@@ -422,4 +422,15 @@ TEST(CheckDXResult, ReportsErrorsAndWarningsAndPassesTheResultOn)
     EXPECT_EQ(h.DebugLines()[3].size(), 255u);
 }
 
+// The engine passes __FILE__: the build names the file from the source root,
+// not from the build machine's folder.
+TEST(CheckDXResult, AFileIsNamedFromTheSourceRoot)
+{
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    CheckDXResult(E_FAIL, __FILE__, 12);
+    ASSERT_EQ(h.DebugLines().size(), 1u);
+    EXPECT_NE(h.DebugLines()[0].find("\ntests/Engine/Win32DX8/Win32DX8_EngineTest.cpp (12)\n"), std::string::npos)
+        << h.DebugLines()[0];
+}
+
 } // namespace

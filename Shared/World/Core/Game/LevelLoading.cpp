@@ -112,8 +112,14 @@ void Level::LoadSync(const char* levelName)
 void Level::ReportUnreadableLevelFile()
 {
     m_loadFailed = true;
-    LogPrintf("Level '%s' could not be loaded: its level file '%s' is missing or could not be read.\n", GetName(),
-              Resolved(GetName()).CStr());
+    // A level is named by its resolved path as a rule: the path once then.
+    const String resolved = Resolved(GetName());
+    if (resolved.Compare(GetName()) == 0)
+        LogPrintf("Level could not be loaded: its level file '%s' is missing or could not be read.\n",
+                  resolved.CStr());
+    else
+        LogPrintf("Level '%s' could not be loaded: its level file '%s' is missing or could not be read.\n",
+                  GetName(), resolved.CStr());
 }
 
 ActorType* Level::LoadLevelFile(const char* fileName, bool async)

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Data/HistoryTable.h"
 #include "Engine/Core/Data/TableRef.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
+#include "Engine/Core/Files/GamePathResolver.h"
+#include "Platform/Headless/HeadlessBackend.h"
 #include "Support/TempDir.h"
 #include "../TableHostDouble.h"
 #include "tools/KeyValueTableWriter.h"
@@ -167,6 +170,96 @@ TEST_F(HistoryTableTest, MissingListGivesAnEmptyTable)
     EXPECT_EQ(history.GetFileCount(), 0);
     EXPECT_EQ(history.GetValue(0x10001), 0);
     history.ResetAll();
+}
+
+// A user's history files get damaged: each form of damage gets one line that
+// names the file and what is wrong, and the file is left out as a missing
+// one is (its Parts' rules for a missing file stand); the files beside it
+// keep their numbers' order and their values.
+TEST_F(HistoryTableTest, EachDamagedFileGetsOneLineAndIsLeftOut)
+{
+    const std::string intact = KeyValueTableWriter::History("Options", {"Lives <3> (save", "Volume <7>"}).Str();
+    const size_t lastValue = intact.rfind("* Value");
+    struct Case {
+        const char* form;
+        std::string bytes;  // "-" for no file
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", "-", "is missing or could not be read."},
+        {"empty", "", "is empty."},
+        {"no pairs", "; nothing but a note\n", "holds no Key/Value pairs."},
+        {"random bytes", std::string("\x8f\x01K\xfe\x00\x13 = \"", 10), "is damaged: byte 0x01 at line 1 is not text"},
+        {"a zero byte late on", intact + std::string(1, '\0'), "is damaged: byte 0x00 at line 7 is not text"},
+        {"cut inside a Value", intact.substr(0, intact.size() - 5),
+         "is damaged: the quoted text of line 6 runs to the end of the file"},
+        {"cut after a Key", intact.substr(0, lastValue), "is damaged: Key 2 at line 5, the last, has no Value"},
+        // The end cuts the last entry off: it is not read.
+        {"cut after a Value's '='", intact.substr(0, lastValue) + "* Value = ",
+         "is damaged: Key 2 at line 5, the last, has no Value"},
+        {"cut inside a key", intact.substr(0, lastValue) + "* Val",
+         "is damaged: Key 2 at line 5, the last, has no Value"},
+        {"a Key without its Value", KeyValueTableWriter().Pair(0, "Options").Key(1).Pair(2, "Volume").Str(),
+         "is damaged: Key 1 at line 3 has no Value"},
+    };
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        const std::string path = dir.Path() + "/Data/History/Options.hst";
+        std::remove(path.c_str());
+        if (c.bytes != "-")
+            dir.Write("Data/History/Options.hst", c.bytes);
+        h.ClearStdout();
+        HistoryTable history(ListPath().c_str());
+        EXPECT_EQ(history.FindEntry("Options.hst"), nullptr);
+        ASSERT_EQ(history.GetFileCount(), 1);
+        EXPECT_EQ(history.GetValue(0x10002), -2) << "Cheats.hst takes number 1 and keeps its values";
+        EXPECT_TRUE(history.WasReported("OPTIONS.HST"));
+        EXPECT_FALSE(history.WasReported("Cheats.hst"));
+        const std::string out = h.Stdout();
+        const std::string line = "History file '" + std::string(ResolveGamePath("Data\\History\\Options.hst"))
+                                 + "' " + c.says;
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+        // One line for it (the missing and the empty file of the list have theirs).
+        size_t lines = 0;
+        for (size_t at = 0; (at = out.find("Options.hst", at)) != std::string::npos; ++at)
+            ++lines;
+        EXPECT_EQ(lines, 1u) << out;
+    }
+    dir.Write("Data/History/Options.hst", intact);
+    h.ClearStdout();
+    HistoryTable history(ListPath().c_str());
+    EXPECT_EQ(history.GetFileCount(), 2);
+    EXPECT_EQ(h.Stdout().find("Options.hst"), std::string::npos) << "an intact file gets no line";
+}
+
+// The list itself: missing, empty or not text, it reads no file, with one
+// line naming it; every file then counts as said for.
+TEST_F(HistoryTableTest, ADamagedListReadsNoFileWithOneLine)
+{
+    struct Case {
+        const char* form;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", "-", "is missing or could not be read; no history file is read."},
+        {"empty", "", "is empty; no history file is read."},
+        {"random bytes", std::string("Data\\History\\Options.hst\n\x02\xff\x10", 28),
+         "is damaged: byte 0x02 at line 2 is not text; no history file is read."},
+    };
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::remove(ListPath().c_str());
+        if (c.bytes != "-")
+            dir.Write("Data/History/history.txt", c.bytes);
+        h.ClearStdout();
+        HistoryTable history(ListPath().c_str());
+        EXPECT_EQ(history.GetFileCount(), 0);
+        EXPECT_TRUE(history.WasReported("Options.hst"));
+        EXPECT_EQ(h.Stdout(), "History list '" + ListPath() + "' " + c.says + "\n");
+    }
 }
 
 TEST_F(HistoryTableTest, TableRefReadsHistoryEntries)

@@ -598,11 +598,14 @@ TEST_F(PlayerCore, ADeadPlayerStopsItsRumbleAfterHalfASecond)
 {
     Start();
     WorldTest::LogLines log;
+    WorldTest::DebugLines debugger;
     player->SetMode0(Player::kDead);
     for (int frame = 0; frame < 10; ++frame)
         world.Step(0.125f);
-    // In Dead for 0.5 s at the start of frames 5 to 10.
-    EXPECT_EQ(log.Count("0 rumble stop\n"), 6);
+    // In Dead for 0.5 s at the start of frames 5 to 10: debugger lines,
+    // which would bury the log's errors.
+    EXPECT_EQ(debugger.Count("0 rumble stop\n"), 6);
+    EXPECT_EQ(log.Count("rumble stop"), 0);
 }
 
 } // namespace

@@ -250,6 +250,7 @@ TEST_F(SaveBuffers, ALoadedGameSaveRestoresTheItemsClampedAndThePendingLevel)
     std::vector<int32_t> items(86, 5);
     items[2] = 200;
     items[84] = 77;
+    dir.Write("levels/cave.atr", "");  // the level it names is there
     Loaded(Tools::SaveBufferWriter::GameSave("levels\\cave.atr", items));
     SaveRequest request = Job("game1", SAVEJOB_LOAD);
     game.OnMemoryUnitJobDone1(&request);
@@ -277,6 +278,7 @@ TEST_F(SaveBuffers, BuffersLaidOutByHandAreRestoredAndTheWriterMakesTheSameBytes
     values[84] = 66;
     EXPECT_EQ(Tools::SaveBufferWriter::GameSave(level, values), bytes);
     save.SetValue(2, 3);
+    dir.Write("lv/a.atr", "");
     Loaded(bytes);
     SaveRequest request = Job("game3", SAVEJOB_LOAD);
     game.OnMemoryUnitJobDone1(&request);
@@ -372,6 +374,42 @@ TEST_F(SaveBuffers, ALoadedGameSaveThatIsNotOneIsRefusedWithALogLine)
     }
 }
 
+// A game save the game cannot take (not one, or naming a level that is not
+// there) fails its load, so the screen that asked says so, and marks its
+// slot damaged; the history and the pending level stay.
+TEST_F(SaveBuffers, ARefusedGameSaveFailsItsLoadAndMarksItsSlotDamaged)
+{
+    KavanGame& game = Started();
+    HistoryFile& save = History(game, "SaveFile.hst");
+    HistoryFile& unit = History(game, "MemoryUnit.hst");
+    game.SetPendingLevelName("levels\\kept.atr");
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a missing level", Tools::SaveBufferWriter::GameSave("levels\\gone.atr", std::vector<int32_t>(86, 9)),
+         "Game save of slot 1 not restored: the level it names, 'levels\\gone.atr', is missing"},
+        {"not a game save", std::vector<uint8_t>(SaveBuffer::kSize, 2),
+         "Game save of slot 1 not restored: it is not a game save"},
+    };
+    for (const Case& c : cases) {
+        unit.SetValue(3, 1);
+        SaveRequest request = Job("game1", SAVEJOB_LOAD);
+        game.PrepareMemoryUnitJob(&request);
+        Loaded(c.bytes);
+        WorldTest::LogLines log;
+        game.OnMemoryUnitJobDone1(&request);
+        EXPECT_EQ(log.Count(c.line), 1) << c.what;
+        EXPECT_EQ(request.status, SAVE_DAMAGED) << c.what;
+        EXPECT_EQ(unit.GetValue(3), 2) << c.what << ": slot 1 (item 3) damaged";
+        EXPECT_STREQ(game.GetPendingLevelName(), "levels\\kept.atr") << c.what;
+        for (int32_t i = 1; i <= save.Count(); ++i)
+            ASSERT_EQ(save.GetValue(i), save.GetDefault(i)) << c.what << ", item " << i;
+    }
+}
+
 // A load of a slot with no save succeeds without reading: what an earlier
 // job left in the buffer (here a whole game save, and options) is not
 // taken for the slot's save, and an area with no save restores nothing.
@@ -436,13 +474,14 @@ TEST_F(SaveBuffers, ASpaceCheckRecordsTheSlotsTheSavesAndTheSpace)
     request.slotCount = 4;
     request.slots[0].used = 1;
     request.slots[2].used = 1;
+    request.slots[3].used = 2;  // found, its file damaged
     request.shortfall = 7;
     unit.SetValue(3, 1);
     game.OnMemoryUnitJobDone3(&request);
     EXPECT_EQ(unit.GetValue(2), 1);
     EXPECT_EQ(unit.GetValue(3), 0);
     EXPECT_EQ(unit.GetValue(4), 1);
-    EXPECT_EQ(unit.GetValue(5), 0);
+    EXPECT_EQ(unit.GetValue(5), 2) << "shown as damaged";
     EXPECT_EQ(unit.GetValue(11), 2);
     EXPECT_EQ(unit.GetValue(13), 7);
 

@@ -88,10 +88,12 @@ TEST_F(GameWorldTest, AGameLevelStopsThePadsRumbleWhenItGoes)
 {
     UpdatePadState();
     WorldTest::LogLines log;
+    WorldTest::DebugLines debugger;
     { Level plain("plain"); }
-    EXPECT_EQ(log.Count("rumble stop"), 0) << "the engine's level leaves it";
+    EXPECT_EQ(debugger.Count("rumble stop"), 0) << "the engine's level leaves it";
     delete game->CreateLevel("one");
-    EXPECT_EQ(log.Count("rumble stop"), 1);
+    EXPECT_EQ(debugger.Count("rumble stop"), 1);
+    EXPECT_EQ(log.Count("rumble stop"), 0) << "a debugger line, not the log's";
 }
 
 } // namespace

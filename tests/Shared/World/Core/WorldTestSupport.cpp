@@ -8,6 +8,7 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
+#include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Core/Services/WorldServices.h"
@@ -330,6 +331,30 @@ int LogLines::Count(const std::string& text) const
     int count = 0;
     for (const std::string& line : *g_lines)
         if (line.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
+namespace {
+
+Platform::HeadlessBackend& Headless()
+{
+    return static_cast<Platform::HeadlessBackend&>(Platform::Current());
+}
+
+} // namespace
+
+DebugLines::DebugLines()
+    : m_from(Headless().DebugLines().size())
+{
+}
+
+int DebugLines::Count(const std::string& text) const
+{
+    const std::vector<std::string>& lines = Headless().DebugLines();
+    int count = 0;
+    for (size_t i = m_from; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos)
             ++count;
     return count;
 }

@@ -244,4 +244,15 @@ public:
     int Count(const std::string& text) const;
 };
 
+// The debugger lines the headless platform records while it lives (kept off
+// the log).
+class DebugLines {
+public:
+    DebugLines();
+    int Count(const std::string& text) const;
+
+private:
+    size_t m_from;
+};
+
 } // namespace WorldTest
