@@ -165,6 +165,7 @@ TEST_F(SaveBuffers, AGameSaveThatFillsTheSlotIsKeptAndOneBytePastIsRefused)
     ReadyToSave(game);
     for (const auto& [length, fits] : {std::pair<size_t, bool> {160, true}, std::pair<size_t, bool> {161, false}}) {
         const std::string path(length, 'x');
+        dir.Write(path, "");  // the level it names is there
         game.ClearLevelQueue();
         game.QueueLevelRequest(path.c_str(), 0, 0);
         for (int32_t i = 1; i <= save.Count(); ++i) {
