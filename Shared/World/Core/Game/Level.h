@@ -412,6 +412,21 @@ private:
     static Actor* CreateActorOfType(Level* level, const char* actorName, ActorType* type);
     void InsertOrdered(PtrVector<Actor>& list, Actor* actor);
     void InsertLayered(Actor* actor);
+    // The layered actors as an update inserts them, each with the layer and
+    // depth it had then; ordered into the layered list once, at the end of
+    // the update, as inserting them one by one would have ordered them (one
+    // by one, a firing that makes thousands of actors costs their square).
+    struct LayeredInsert {
+        Actor* actor;
+        int8_t layer;
+        float z;
+    };
+    Vector<LayeredInsert> m_layeredInserts;
+    void OrderLayered();
+    // While the delete list runs, the actors it removes stay in the
+    // frame's ordered lists until one sweep at its end.
+    PtrVector<Actor>* m_removedInBatch = nullptr;
+    void SweepRemoved(PtrVector<Actor>& removed);
     void StepTasks(float dt);
     void DrawIfShown(Actor* actor, bool* drewAny);
     float StepForClass(const Actor* actor) const;
