@@ -177,6 +177,10 @@ void Texts(const std::filesystem::path& folder)
     Save(folder, "properties.txt", Text(w.Str()));
     Save(folder, "game.txt", Text("* GoTo = \"Level1\"\n* DataPath = \"Data\\\\\"\n* Level[2] = \"town\" {\n}\n"));
     Save(folder, "fields.txt", Text("* V = \"\" 1.0, 2 ,3.5 ; comment\n \"two words\" 0.25 12 {1 2} ]["));
+    // Numbers beyond the range of what reads them, as values, tokens and fields.
+    Save(folder, "out-of-range.txt",
+         Text("* I = 2147483648 4294967296 -2147483649\n* F = 1e39 1.0e39 -3.5e38\n* Q = \"2147483648\"\n"
+              "* R = \"1e39\"\n* V = { 1.0 1e39 2.0 1e40 }\n* D = 1" + std::string(400, '0') + ".0\n"));
 }
 
 Bytes ChunkedSample(bool marker)
