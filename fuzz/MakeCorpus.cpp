@@ -177,6 +177,10 @@ void Texts(const std::filesystem::path& folder)
     Save(folder, "properties.txt", Text(w.Str()));
     Save(folder, "game.txt", Text("* GoTo = \"Level1\"\n* DataPath = \"Data\\\\\"\n* Level[2] = \"town\" {\n}\n"));
     Save(folder, "fields.txt", Text("* V = \"\" 1.0, 2 ,3.5 ; comment\n \"two words\" 0.25 12 {1 2} ]["));
+    // Numbers beyond the range of what reads them, as values, tokens and fields.
+    Save(folder, "out-of-range.txt",
+         Text("* I = 2147483648 4294967296 -2147483649\n* F = 1e39 1.0e39 -3.5e38\n* Q = \"2147483648\"\n"
+              "* R = \"1e39\"\n* V = { 1.0 1e39 2.0 1e40 }\n* D = 1" + std::string(400, '0') + ".0\n"));
 }
 
 Bytes ChunkedSample(bool marker)
@@ -1020,6 +1024,14 @@ void ScriptEvents(const std::filesystem::path& folder)
     twice.events = {{"Reset", {}}, {"Reset", {}}};
     std::string twiceText = Tools::LinkBlocksText({twice});
     Save(folder, "resets-twice.txt", Bytes(twiceText.begin(), twiceText.end()));
+    // Two resets with a flash between: the firing stops at its budget, each
+    // of its 10,000 firings making a flash actor (once inserted into and
+    // removed from the level's lists one by one, 43 s).
+    Tools::LinkBlock flashes;
+    flashes.cause = "Was reset";
+    flashes.events = {{"Reset", {}}, {"Screen flash", {}}, {"Reset", {}}};
+    std::string flashesText = Tools::LinkBlocksText({flashes});
+    Save(folder, "reset-flash-fanout.txt", Bytes(flashesText.begin(), flashesText.end()));
     Tools::LinkBlock storm;
     storm.cause = "Died";
     for (int life = 1; life <= 3; ++life)
@@ -1475,6 +1487,16 @@ void LoadoutFiles(const std::filesystem::path& folder)
     Bytes same{0, 0x20};
     same.resize(27, 0);
     Save(folder, "loadout-one-type.bin", same);
+    // Weapon slots at the integer limit (once overflowed working out the
+    // type) and beyond it (once read modulo 2^32).
+    for (const char* slot : {"2147483647", "-2147483649", "2147483648"}) {
+        Tools::PropertyTextWriter text;
+        text.Raw(std::string("* WeaponSlot0 = ") + slot + "\n");
+        Bytes bytes(text.Str().begin(), text.Str().end());
+        bytes.push_back(0);
+        bytes.push_back(0);
+        Save(folder, std::string("loadout-weapon-slot-") + slot + ".bin", bytes);
+    }
 }
 
 // A class byte, a weapon's type file (text and binary), a NUL and buttons.
@@ -1536,6 +1558,24 @@ void WeaponClassFiles(const std::filesystem::path& folder)
         bytes.push_back(0);
         bytes.insert(bytes.end(), std::begin(bowButtons), std::end(bowButtons));
         Save(folder, "class-" + std::to_string(which) + "-bow.bin", bytes);
+    }
+    // A bow whose shot costs a count beyond 32 bits (once read as INT32_MIN,
+    // which emptied the weapon in one shot) or at the integer limit (whose
+    // spend once overflowed).
+    for (const char* cost : {"2147483648", "-2147483648", "2147483647"}) {
+        Tools::ActorTypeDescription bow;
+        bow.name = "$/weapons/w.atr";
+        bow.code = "Actor";
+        bow.hasVariables = true;
+        bow.variables = {Tools::PropertyNode::Int("Weapon", 7),
+                         Tools::PropertyNode::RawText(std::string("    * AmmoUsedPerShotBase = ") + cost + "\n")};
+        const std::string text = Tools::ActorTypeText({bow});
+        Bytes bytes(text.size() + 1);
+        bytes[0] = 12;
+        std::copy(text.begin(), text.end(), bytes.begin() + 1);
+        bytes.push_back(0);
+        bytes.insert(bytes.end(), std::begin(buttons), std::end(buttons));
+        Save(folder, std::string("ammo-per-shot-") + cost + ".bin", bytes);
     }
 }
 
@@ -2210,6 +2250,27 @@ void GameActorKeys(const std::filesystem::path& folder)
         Save(folder, "mp-players-binary.atr", Tools::ActorTypeBinary(players));
     }
 
+    {
+        // Decimals beyond the float range, once read as endless: a creature
+        // that throws itself on death at such a speed, an empathy blast of
+        // such a speed.
+        Tools::ActorTypeDescription thrower;
+        thrower.name = "fuzz.tre";
+        thrower.code = "EnemyAI";
+        thrower.hasVariables = true;
+        thrower.variables = {PropertyNode::Text("SpawnActor1", "fuzz.tre"), PropertyNode::Int("SpawnActor1Chance", 100),
+                             PropertyNode::RawText("    * SpawnActor1Velocity = 1e39\n")};
+        const std::string throwerText = Tools::ActorTypeText({thrower});
+        Save(folder, "spawn-endless-velocity.atr", Bytes(throwerText.begin(), throwerText.end()));
+        Tools::ActorTypeDescription blast;
+        blast.name = "b";
+        blast.code = "EmpathyBlast";
+        blast.hasVariables = true;
+        blast.variables = {PropertyNode::RawText("    * Speed = 1e39\n")};
+        const std::string blastText = Tools::ActorTypeText({blast});
+        Save(folder, "blast-endless-speed.atr", Bytes(blastText.begin(), blastText.end()));
+    }
+
     // The player's 99 table keys and 33 sounds, then sounds and values it refuses.
     std::vector<PropertyNode> player;
     for (const PropertyTableRow* row = PlayerProperties::kTable; row->key; ++row) {
@@ -2319,6 +2380,33 @@ void AIRuns(const std::filesystem::path& folder)
         type.variables.push_back(PropertyNode::Float("Gravity", INFINITY));
     }
     Save(folder, "soldier-no-number-mass", join(Tools::ActorTypeBinary(unweighed), lattice.Binary()));
+    // A creature whose weapon is its own type (the input's name), and a
+    // soldier with all five slots so (the spawns nest to their bound and
+    // each spawned one is refused as a weapon); a mass whose inverse is
+    // endless.
+    Tools::ActorTypeDescription itself;
+    itself.name = "fuzz.tre";
+    itself.code = "EnemyAI";
+    itself.hasVariables = true;
+    itself.variables = {PropertyNode::Text("WeaponName1", "fuzz.tre"), PropertyNode::Float("Health", 10.0f)};
+    const std::string itselfText = Tools::ActorTypeText({itself});
+    Save(folder, "weapon-names-itself", join(Bytes(itselfText.begin(), itselfText.end()), Bytes()));
+    Tools::ActorTypeDescription armedWithItself = itself;
+    armedWithItself.code = "HumanAI";
+    armedWithItself.variables.clear();
+    for (int32_t slot = 1; slot <= 5; ++slot)
+        armedWithItself.variables.push_back(PropertyNode::Text("WeaponName" + std::to_string(slot), "fuzz.tre"));
+    const std::string armedText = Tools::ActorTypeText({armedWithItself});
+    Save(folder, "soldier-weapons-name-itself", join(Bytes(armedText.begin(), armedText.end()), Bytes()));
+    Tools::ActorTypeDescription light;
+    light.name = "c";
+    light.code = "EnemyAI";
+    light.hasVariables = true;
+    light.variables = {PropertyNode::RawText("    * Mass = 1e-40\n")};
+    const std::string lightText = Tools::ActorTypeText({light});
+    Save(folder, "tiny-mass", join(Bytes(lightText.begin(), lightText.end()), Bytes()));
+    light.variables = {PropertyNode::Float("Mass", 1e-40f)};
+    Save(folder, "tiny-mass-binary", join(Tools::ActorTypeBinary({light}), Bytes()));
 }
 
 void FogKeys(const std::filesystem::path& folder)

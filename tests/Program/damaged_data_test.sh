@@ -163,4 +163,40 @@ for form in cut random zeroed empty grown; do
   expect_line "widget load_message text 'That saved game is damaged'" "$form save"
 done
 
+
+# ---- Faults of the game's own data ----
+# A creature whose weapon is its own type, a mount that rides its own type,
+# and a creature armed with a mount that rides the creature: the spawns of
+# their set-up stop at their bound with one line naming the type, and the
+# Wilds load and run (once the stack overflowed while the level loaded).
+wilds='10:$/Data/Levels/Wilds/Wilds.atr'
+type_text() { # <type file> <code> <key> <value>
+  printf '* Actor = "%s"\n{\n  * Actor_Code = "%s"\n  * Actor_Variables = ""\n  {\n    * %s = "%s"\n  }\n}\n' "$1" "$2" "$3" "$4"
+}
+trex='$/Data/Levels/Wilds/TRex.atr'
+mount='$/Data/Levels/Wilds/Mount.atr'
+for spawns in weapon rider cycle; do
+  fresh
+  case $spawns in
+    weapon) type_text "$trex" TRexAI WeaponName1 "$trex" >"$work/game/Data/Levels/Wilds/TRex.atr" ;;
+    rider) type_text "$mount" MountAI RiderName "$mount" >"$work/game/Data/Levels/Wilds/Mount.atr" ;;
+    cycle)
+      type_text "$trex" TRexAI WeaponName1 "$mount" >"$work/game/Data/Levels/Wilds/TRex.atr"
+      type_text "$mount" MountAI RiderName "$trex" >"$work/game/Data/Levels/Wilds/Mount.atr" ;;
+  esac
+  KAVAN4_LEVEL_REQUESTS=$wilds FRAMES=200 run
+  [ "$status" -eq 0 ] || fail "a type that spawns itself ($spawns): exit status $status"
+  expect_line "not spawned: spawns made while setting up spawned actors nest deeper than 4" "a type that spawns itself ($spawns)"
+  grep -q '^Level Load Took' "$work/run.log" || fail "a type that spawns itself ($spawns): the Wilds did not load"
+done
+
+# "Multiplayer.hst" with its time limit at the integer limit (its minutes
+# once overflowed as seconds): "Versus" still enters the arena.
+fresh
+printf '* Key = 0\n* Value = "Multiplayer"\n* Key = 1\n* Value = "Mode <1>"\n* Key = 2\n* Value = "Level <0>"\n* Key = 3\n* Value = "Frag limit <2>"\n* Key = 4\n* Value = "Time limit <2147483647>"\n' \
+  >"$work/game/Data/History/Multiplayer.hst"
+status=$(cd "$work/game" && KAVAN4_PAD_SCRIPT=Data/PadScripts/ArenaDuel.txt KAVAN4_FRAMES=300 timeout 60 ./Kavan4 >"$work/run.log" 2>&1; echo $?)
+[ "$status" -eq 0 ] || fail "time limit at the integer limit: exit status $status"
+grep -qi 'Entering Level .*arena.atr' "$work/run.log" || fail "time limit at the integer limit: the arena was not entered"
+
 echo "damaged data test passed"

@@ -1,5 +1,7 @@
 #include "Engine/Core/Data/TextPropertyReader.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,7 +21,29 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Blanks, an optional sign, at least one digit, then a blank or the end.
+// Whether the whole number at the start of the text (blanks, a sign and the
+// digits, as atoi reads it) lies within 32 bits. A number out of range is
+// refused where it is read rather than taken modulo 2^32.
+bool IntTextInRange(const char* text)
+{
+    const char* t = text;
+    while (IsBlankText(*t))
+        ++t;
+    bool negative = false;
+    if (*t == '+' || *t == '-')
+        negative = *t++ == '-';
+    const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX);
+    int64_t value = 0;
+    for (; IsDigit(*t); ++t) {
+        value = value * 10 + (*t - '0');
+        if (value > limit)
+            return false;
+    }
+    return true;
+}
+
+// Blanks, an optional sign, at least one digit, then a blank or the end;
+// within 32 bits.
 bool ParseStrictInt(const char* text, int32_t* out)
 {
     const char* t = text;
@@ -28,7 +52,7 @@ bool ParseStrictInt(const char* text, int32_t* out)
     bool negative = false;
     if (*t == '+' || *t == '-')
         negative = *t++ == '-';
-    if (!IsDigit(*t))
+    if (!IsDigit(*t) || !IntTextInRange(text))
         return false;
     uint32_t value = 0;
     while (IsDigit(*t))
@@ -74,7 +98,11 @@ bool ParseStrictFloat(const char* text, float* out)
     if (*t)
         return false;
     double value;
-    *out = float(ParsePlainDecimal(start, end, &value) ? value : std::atof(start));
+    const float result = float(ParsePlainDecimal(start, end, &value) ? value : std::atof(start));
+    // A number beyond the float range is refused, as "inf" written as a word is.
+    if (!std::isfinite(result))
+        return false;
+    *out = result;
     return true;
 }
 
@@ -130,6 +158,14 @@ const char* TextPropertyReader::GetSourceName()
 }
 
 namespace {
+
+bool AllFinite(const float* v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i]))
+            return false;
+    return true;
+}
 
 void CopyText(char* destination, const String& text)
 {
@@ -206,7 +242,9 @@ bool TextPropertyReader::TakeNumberToken(int32_t numberKind)
     do {
         kind = m_tokenizer->Scan(true);
     } while (kind == Tokenizer::kWord && std::strcmp(m_tokenizer->GetText(), ",") == 0);
-    if (kind == Tokenizer::kNumber && m_tokenizer->GetNumberKind() == numberKind)
+    // A number out of range is taken no more than one of the wrong kind.
+    if (kind == Tokenizer::kNumber && m_tokenizer->GetNumberKind() == numberKind &&
+        (numberKind == 2 ? IntTextInRange(m_tokenizer->GetUpperText()) : std::isfinite(m_tokenizer->GetFloat())))
         return true;
     m_tokenizer->Skip(position - m_tokenizer->GetPosition());
     m_tokenizer->SetDepth(depth);
@@ -253,7 +291,7 @@ int TextPropertyReader::ReadString(String& out)
 int TextPropertyReader::ReadDouble(double* out)
 {
     double v;
-    if (!m_tokenizer || !m_tokenizer->ReadDouble(&v))
+    if (!m_tokenizer || !m_tokenizer->ReadDouble(&v) || !std::isfinite(v))
         return 0;
     *out = v;
     return 1;
@@ -262,7 +300,7 @@ int TextPropertyReader::ReadDouble(double* out)
 int TextPropertyReader::ReadQuaternion(Quaternion* out)
 {
     float v[4];
-    if (!m_tokenizer || !m_tokenizer->ReadFloat4(v))
+    if (!m_tokenizer || !m_tokenizer->ReadFloat4(v) || !AllFinite(v, 4))
         return 0;
     *out = Quaternion{v[0], v[1], v[2], v[3]};
     return 1;
@@ -271,7 +309,7 @@ int TextPropertyReader::ReadQuaternion(Quaternion* out)
 int TextPropertyReader::ReadVec4(float* out)
 {
     float v[4];
-    if (!m_tokenizer || !m_tokenizer->ReadFloat4(v))
+    if (!m_tokenizer || !m_tokenizer->ReadFloat4(v) || !AllFinite(v, 4))
         return 0;
     std::memcpy(out, v, sizeof v);
     return 1;
@@ -280,7 +318,7 @@ int TextPropertyReader::ReadVec4(float* out)
 int TextPropertyReader::ReadVec3(Vec3* out)
 {
     float v[3];
-    if (!m_tokenizer || !m_tokenizer->ReadFloat3(v))
+    if (!m_tokenizer || !m_tokenizer->ReadFloat3(v) || !AllFinite(v, 3))
         return 0;
     *out = Vec3{v[0], v[1], v[2]};
     return 1;
@@ -289,7 +327,7 @@ int TextPropertyReader::ReadVec3(Vec3* out)
 int TextPropertyReader::ReadVec2(float* out)
 {
     float v[2];
-    if (!m_tokenizer || !m_tokenizer->ReadFloat2(v))
+    if (!m_tokenizer || !m_tokenizer->ReadFloat2(v) || !AllFinite(v, 2))
         return 0;
     std::memcpy(out, v, sizeof v);
     return 1;
@@ -308,6 +346,8 @@ int TextPropertyReader::GetInt(int32_t* out)
     if (AtEnd())
         return 0;
     if (m_entry.kind == Tokenizer::kNumber && m_entry.numberKind == 2) {
+        if (!IntTextInRange(m_entry.value))
+            return 0;
         *out = m_entry.intValue;
         return 1;
     }
@@ -337,6 +377,8 @@ int TextPropertyReader::GetFloat(float* out)
     if (AtEnd())
         return 0;
     if (m_entry.kind == Tokenizer::kNumber && m_entry.numberKind == 1) {
+        if (!std::isfinite(m_entry.floatValue))
+            return 0;
         *out = m_entry.floatValue;
         return 1;
     }

@@ -1,6 +1,9 @@
 #pragma once
 // Keyed entries of property text ("* Key[index] = value"), read through the
-// tokenizer: its own, or one the caller attaches.
+// tokenizer: its own, or one the caller attaches. A number beyond the range
+// of what reads it (a whole number beyond 32 bits, a decimal beyond the
+// float range) is refused as a value of the wrong kind is, so that the
+// caller reports the entry and the field keeps its value.
 #include <cstdint>
 
 #include "Engine/Core/Data/PropertyReader.h"

@@ -6,6 +6,7 @@
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Engine/Core/Math/FloatMath.h"
 #include "Game/Actors/Base/GameActor.h"
+#include "Game/AI/Enemy/EnemyAI.h"
 #include "Shared/World/Simulation/Collision/CollisionPrimitive.h"
 #include "Shared/World/Simulation/Collision/CollisionShapeList.h"
 
@@ -150,8 +151,13 @@ Vec3 AIMarker::GetCoverPoint(Actor* soldier)
                 r = shape->m_boundingRadius;
         return Vec3{position.x + Sin(yaw) * r, position.y, position.z + Cos(yaw) * r};
     }
-    GameActor* gameActor = AsGameActor(soldier);
-    Actor* target = gameActor ? gameActor->GetTarget() : nullptr;
+    // A soldier's own target: the game actor's target reference is the
+    // scratch one that target selection points at each candidate it checks.
+    Actor* target = nullptr;
+    if (EnemyAI* ai = AsEnemyAI(soldier))
+        target = ai->GetTarget();
+    else if (GameActor* gameActor = AsGameActor(soldier))
+        target = gameActor->GetTarget();
     if (!target)
         return position;
     float dx = target->position.x - position.x;

@@ -159,18 +159,30 @@ int32_t WeaponInventory::SetAmmo(int32_t value, int32_t type, int32_t mode)
     return 1;
 }
 
+namespace {
+
+// A count and a change that data may set anywhere in 32 bits: summed wide,
+// then held to 32 bits (SetAmmo holds the result within its limits).
+int32_t AmmoAfterChange(int32_t count, int64_t change)
+{
+    const int64_t sum = int64_t(count) + change;
+    return sum < INT32_MIN ? INT32_MIN : sum > INT32_MAX ? INT32_MAX : int32_t(sum);
+}
+
+} // namespace
+
 void WeaponInventory::SpendAmmo(int32_t n, int32_t type, int32_t mode)
 {
     // Read as GetAmmo reads: a mode that shares the first mode's rounds
     // spends from them.
     if (const WeaponEntry* entry = GetEntry(FindEntry(type, mode)); entry && mode >= 0 && mode < 3)
-        SetAmmo(entry->ammo[entry->sharedAmmo ? 0 : mode] - n, type, mode);
+        SetAmmo(AmmoAfterChange(entry->ammo[entry->sharedAmmo ? 0 : mode], -int64_t(n)), type, mode);
 }
 
 void WeaponInventory::AddAmmo(int32_t n, int32_t type, int32_t mode)
 {
     if (const WeaponEntry* entry = GetEntry(FindEntry(type, mode)); entry && mode >= 0 && mode < 3)
-        SetAmmo(entry->ammo[entry->sharedAmmo ? 0 : mode] + n, type, mode);
+        SetAmmo(AmmoAfterChange(entry->ammo[entry->sharedAmmo ? 0 : mode], n), type, mode);
 }
 
 int32_t WeaponInventory::GetCurrentType() const

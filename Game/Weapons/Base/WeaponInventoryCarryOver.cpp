@@ -156,12 +156,14 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
     if (wheel) {
         const WeaponLoadout& loadout = *wheel;
         for (int32_t n = 0; n < WeaponLoadout::kSlotCount; ++n) {
-            const int32_t t = loadout.weaponSlot[n] + 1;
-            if (t < 1 || t >= kTypeCount) {
+            // The range is checked before the type is worked out: the slot may hold any 32-bit number.
+            const int32_t slot = loadout.weaponSlot[n];
+            if (slot < 0 || slot >= kTypeCount - 1) {
                 LogPrintf("Weapon Wheel: \"WeaponSlot%d\" %d names no weapon (0 to 13); the slot adds nothing.\n", n,
                     loadout.weaponSlot[n]);
                 continue;
             }
+            const int32_t t = slot + 1;
             if (FirstOwning(t) != -1)
                 continue;
             AddEntry(t, 0);

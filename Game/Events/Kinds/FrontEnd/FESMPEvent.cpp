@@ -1,6 +1,7 @@
 #include "Game/Events/Kinds/FrontEnd/FESMPEvent.h"
 
 #include <cctype>
+#include <cstdint>
 #include <new>
 
 #include "Engine/Core/Data/HistoryFile.h"
@@ -21,6 +22,23 @@ int32_t Item(HistoryFile* file, int32_t item)
 {
     return file ? file->GetValue(item) : 0;
 }
+
+// A history value that the menus step within a small range may hold any
+// 32-bit number in a damaged file: clamped before any arithmetic.
+int32_t ItemWithin(HistoryFile* file, int32_t item, int32_t low, int32_t high)
+{
+    const int32_t value = Item(file, item);
+    return value < low ? low : value > high ? high : value;
+}
+
+// The largest text table item (items are numbered from 1 to 0xFFFF).
+constexpr int32_t kLastTableItem = 0xFFFF;
+// The flying deathmatch's levels follow 13 others in the level table.
+constexpr int32_t kFlyingLevelOffset = 14;
+// Time limits in minutes whose seconds a 32-bit count holds.
+constexpr int32_t kMaxTimeLimitMinutes = int32_t(UINT32_MAX / 60);
+// Frag limits that bag tag's seconds (60 times the limit) hold.
+constexpr int32_t kMaxFragLimit = INT32_MAX / 60;
 
 // Item n (from 1) of a loaded text table; null when the table is not loaded
 // or the entry is missing.
@@ -112,7 +130,7 @@ void FESMPEvent::AddLocalPlayer(int32_t n, HistoryFile* join, bool flying)
     LocalSession* session = LocalSession::Get();
     if (!session)
         return;
-    const int32_t model = Item(join, 3 * n - 1);
+    const int32_t model = ItemWithin(join, 3 * n - 1, 0, kLastTableItem - 1);
     String name(TableText(kModelTable, model + 1) ? TableText(kModelTable, model + 1) : "");
     for (int32_t i = 0; i < int32_t(name.Length()); ++i)
         name.Data()[i] = char(std::toupper(static_cast<unsigned char>(name.Data()[i])));
@@ -133,19 +151,19 @@ void FESMPEvent::Execute(Actor*, Actor*, Actor* target)
         return;
     HistoryFile* setup = game->FindHistoryFile("Multiplayer.hst");
     const int32_t modeNumber = Item(setup, 1);
-    const int32_t levelIndex = Item(setup, 2);
+    const int32_t levelIndex = ItemWithin(setup, 2, 0, kLastTableItem - kFlyingLevelOffset);
     MultiplayerMode* mode = CreateMultiplayerMode(modeNumber);
     if (!mode)
         return;
     ApplyOptions(mode, game->FindHistoryFile("MultiAdvancedOptions.hst"), game->FindHistoryFile("MultiArsenal.hst"));
-    mode->scoreLimit = Item(setup, 3);
-    mode->timeLimit = uint32_t(Item(setup, 4) * 60);
+    mode->scoreLimit = ItemWithin(setup, 3, 0, kMaxFragLimit);
+    mode->timeLimit = uint32_t(ItemWithin(setup, 4, 0, kMaxTimeLimitMinutes)) * 60u;
     mode->matchCountdown.duration = float(mode->timeLimit);
     game->InstallRules(mode);
     if (!TableLoaded(kLevelTable))
         return;
     const bool flying = mode->GetModeBit() == MultiplayerMode::kFlyingDeathmatch;
-    const char* path = TableText(kLevelTable, levelIndex + (modeNumber == 13 ? 14 : 1));
+    const char* path = TableText(kLevelTable, levelIndex + (modeNumber == 13 ? kFlyingLevelOffset : 1));
     game->UnloadAllLevels();
     game->ClearLevelQueue();
     HistoryFile* join = game->FindHistoryFile("MultiPlayerJoin.hst");

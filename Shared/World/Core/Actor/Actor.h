@@ -824,6 +824,8 @@ public:
     uint8_t tickable = 1;
     uint8_t on = 0;
     uint8_t transformDirty = kDirtyAll;
+    // On a level's delete list: listed once, without a search of the list.
+    uint8_t deleteListed = 0;
     uint32_t category = 0;
     uint32_t a_fl = 0;
     uint32_t word12 = 0;
@@ -875,6 +877,10 @@ public:
     Matrix inverseWorldMatrix;
     Actor* nextSameName = nullptr;
     Actor* nextSameKey = nullptr;
+    // The other way along the same chains: an actor leaves its chain without
+    // a walk from the head (thousands may share a name).
+    Actor* previousSameName = nullptr;
+    Actor* previousSameKey = nullptr;
     float timeAlive = 0.0f;
     int32_t id = 0;
     LinkList* links = nullptr;

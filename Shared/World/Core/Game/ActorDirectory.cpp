@@ -30,6 +30,11 @@ Actor*& ChainNext(Actor* actor, bool byName)
     return byName ? actor->nextSameName : actor->nextSameKey;
 }
 
+Actor*& ChainPrevious(Actor* actor, bool byName)
+{
+    return byName ? actor->previousSameName : actor->previousSameKey;
+}
+
 void InsertInto(NamedActorIndex* index, Actor* actor, bool byName)
 {
     if (!index)
@@ -38,7 +43,11 @@ void InsertInto(NamedActorIndex* index, Actor* actor, bool byName)
     Actor** slot = index->Insert(index->KeyOf(actor), &existed);
     if (!slot)
         return;
-    ChainNext(actor, byName) = existed ? *slot : nullptr;
+    Actor* head = existed ? *slot : nullptr;
+    ChainNext(actor, byName) = head;
+    ChainPrevious(actor, byName) = nullptr;
+    if (head)
+        ChainPrevious(head, byName) = actor;
     *slot = actor;
 }
 
@@ -46,25 +55,26 @@ void RemoveFrom(NamedActorIndex* index, Actor* actor, bool byName)
 {
     if (!index)
         return;
-    const char* key = index->KeyOf(actor);
-    Actor** slot = index->Find(key);
-    if (slot) {
-        if (*slot == actor) {
-            Actor* next = ChainNext(actor, byName);
-            if (next)
+    Actor* next = ChainNext(actor, byName);
+    if (Actor* previous = ChainPrevious(actor, byName)) {
+        ChainNext(previous, byName) = next;
+        if (next)
+            ChainPrevious(next, byName) = previous;
+    } else {
+        // The head of its chain, when it is listed at all.
+        const char* key = index->KeyOf(actor);
+        Actor** slot = index->Find(key);
+        if (slot && *slot == actor) {
+            if (next) {
                 *slot = next;
-            else
+                ChainPrevious(next, byName) = nullptr;
+            } else {
                 index->Remove(key);
-        } else {
-            for (Actor* a = *slot; a; a = ChainNext(a, byName)) {
-                if (ChainNext(a, byName) == actor) {
-                    ChainNext(a, byName) = ChainNext(actor, byName);
-                    break;
-                }
             }
         }
     }
     ChainNext(actor, byName) = nullptr;
+    ChainPrevious(actor, byName) = nullptr;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // level-wide notifications.
 #include "Shared/World/Core/Game/Level.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <new>
 
@@ -454,9 +456,16 @@ void Level::RemoveActor(Actor* actor)
         screenProxy = nullptr;
     if ((actor->category & Actor::kCategoryLight) && Simulation())
         Simulation()->RemoveLight(this, actor);
-    EraseAll(earlyActors, actor);
-    EraseAll(layeredActors, actor);
-    EraseAll(lateActors, actor);
+    if (m_removedInBatch) {
+        m_removedInBatch->PushBack(actor);
+    } else {
+        EraseAll(earlyActors, actor);
+        EraseAll(layeredActors, actor);
+        EraseAll(lateActors, actor);
+        for (size_t i = m_layeredInserts.Count(); i-- > 0;)
+            if (m_layeredInserts[i].actor == actor)
+                m_layeredInserts.Erase(i, 1);
+    }
     if (rootActor == actor)
         rootActor = nullptr;
     // A camera or listener that goes leaves no pointer behind in the views.
@@ -595,29 +604,68 @@ void Level::ForgetWalkOrder()
 
 void Level::ScheduleDelete(Actor* actor)
 {
-    if (!actor)
+    if (!actor || actor->deleteListed)
         return;
-    for (size_t i = 0; i < deleteList.Count(); ++i)
-        if (deleteList[i] == actor)
-            return;
+    actor->deleteListed = 1;
     deleteList.PushBack(actor);
 }
 
 void Level::ProcessDeleteList()
 {
-    while (deleteList.Count()) {
-        Actor* actor = deleteList[0];
-        deleteList.Erase(0, 1);
-        // Its descendants go with it: none may be deleted again.
-        for (size_t i = deleteList.Count(); i-- > 0;)
-            if (IsDescendantOf(deleteList[i], actor))
-                deleteList.Erase(i, 1);
+    if (deleteList.IsEmpty())
+        return;
+    // The actors are taken in order; an entry taken becomes null, so that
+    // the list keeps only those still to be deleted (a destructor may
+    // schedule more, and none twice).
+    PtrVector<Actor> removed;
+    const bool outermost = !m_removedInBatch;
+    if (outermost)
+        m_removedInBatch = &removed;
+    for (size_t next = 0; next < deleteList.Count(); ++next) {
+        Actor* actor = deleteList[next];
+        if (!actor)
+            continue;
+        deleteList[next] = nullptr;
+        // Its descendants go with it: none may be deleted again. Only an
+        // actor with children has any.
+        if (actor->firstChild)
+            for (size_t i = next + 1; i < deleteList.Count(); ++i)
+                if (deleteList[i] && IsDescendantOf(deleteList[i], actor))
+                    deleteList[i] = nullptr;
         if (actor->level == this)
             RemoveActor(actor);
         if (actor->parent)
             actor->parent->DetachChild(actor);
         delete actor;
     }
+    deleteList.Erase(0, deleteList.Count());
+    if (outermost) {
+        m_removedInBatch = nullptr;
+        SweepRemoved(removed);
+    }
+}
+
+void Level::SweepRemoved(PtrVector<Actor>& removed)
+{
+    if (removed.IsEmpty())
+        return;
+    // Only the addresses are compared: the actors are gone.
+    std::sort(removed.Begin(), removed.End());
+    auto sweep = [&](PtrVector<Actor>& list) {
+        size_t kept = 0;
+        for (size_t i = 0; i < list.Count(); ++i)
+            if (!std::binary_search(removed.Begin(), removed.End(), list[i]))
+                list[kept++] = list[i];
+        list.Erase(kept, list.Count() - kept);
+    };
+    sweep(earlyActors);
+    sweep(layeredActors);
+    sweep(lateActors);
+    size_t kept = 0;
+    for (size_t i = 0; i < m_layeredInserts.Count(); ++i)
+        if (!std::binary_search(removed.Begin(), removed.End(), m_layeredInserts[i].actor))
+            m_layeredInserts[kept++] = m_layeredInserts[i];
+    m_layeredInserts.Erase(kept, m_layeredInserts.Count() - kept);
 }
 
 void Level::AddDeferredCreator(ActorCreator creator)
@@ -673,17 +721,58 @@ void Level::InsertLayered(Actor* actor)
 {
     if (!actor->alive)
         return;
-    size_t at = 0;
-    size_t count = layeredActors.Count();
-    while (at < count && layeredActors[at]->drawLayer < actor->drawLayer)
-        ++at;
-    if (IsOverlayLayer(actor->drawLayer)) {
-        // Within an overlay layer, by the depth of the position.
-        while (at < count && layeredActors[at]->drawLayer == actor->drawLayer &&
-               layeredActors[at]->position.z < actor->position.z)
-            ++at;
+    m_layeredInserts.PushBack(LayeredInsert{actor, actor->drawLayer, actor->position.z});
+}
+
+void Level::OrderLayered()
+{
+    // One by one, an actor goes before the first entry of a layer at least
+    // its own: after the lower layers, before the earlier ones of its own.
+    // In an overlay layer it goes on past the entries of its layer with a
+    // lesser depth: ordered by depth, the later first where depths are
+    // equal. Both are stable sorts of the inserts taken latest first. A
+    // depth of no number orders nothing, so such a layer is inserted one by
+    // one as it comes.
+    const size_t count = m_layeredInserts.Count();
+    layeredActors.Erase(0, layeredActors.Count());
+    if (count == 0)
+        return;
+    Vector<LayeredInsert> order;
+    order.Reserve(count);
+    for (size_t i = count; i-- > 0;)
+        order.PushBack(m_layeredInserts[i]);
+    m_layeredInserts.Erase(0, count);
+    auto byLayer = [](const LayeredInsert& a, const LayeredInsert& b) { return a.layer < b.layer; };
+    if (!std::is_sorted(order.Begin(), order.End(), byLayer))
+        std::stable_sort(order.Begin(), order.End(), byLayer);
+    for (size_t first = 0; first < count;) {
+        size_t end = first + 1;
+        while (end < count && order[end].layer == order[first].layer)
+            ++end;
+        if (IsOverlayLayer(order[first].layer)) {
+            LayeredInsert* begin = order.Begin() + first;
+            LayeredInsert* stop = order.Begin() + end;
+            auto byDepth = [](const LayeredInsert& a, const LayeredInsert& b) { return a.z < b.z; };
+            if (std::none_of(begin, stop, [](const LayeredInsert& e) { return std::isnan(e.z); })) {
+                if (!std::is_sorted(begin, stop, byDepth))
+                    std::stable_sort(begin, stop, byDepth);
+            } else {
+                // Back to the order of insertion, then each before the first with a depth not less than its own.
+                std::reverse(begin, stop);
+                for (LayeredInsert* e = begin + 1; e < stop; ++e) {
+                    const LayeredInsert moving = *e;
+                    LayeredInsert* at = begin;
+                    while (at < e && at->z < moving.z)
+                        ++at;
+                    std::move_backward(at, e, e + 1);
+                    *at = moving;
+                }
+            }
+        }
+        first = end;
     }
-    layeredActors.InsertRange(at, 1, &actor);
+    for (size_t i = 0; i < count; ++i)
+        layeredActors.PushBack(order[i].actor);
 }
 
 void Level::Update(float dt)
@@ -698,6 +787,7 @@ void Level::Update(float dt)
     if (splitRegions)
         splitRegions->Update();
     layeredActors.Erase(0, layeredActors.Count());
+    m_layeredInserts.Erase(0, m_layeredInserts.Count());
 
     while (!HasActors() && !deferredCreators.IsEmpty()) {
         ActorCreator creator = deferredCreators.Back();
@@ -771,6 +861,7 @@ void Level::Update(float dt)
         if (actor->drawLayer != 0)
             InsertLayered(actor);
     }
+    OrderLayered();
 
     RenderServices* render = Rendering();
     if (render)

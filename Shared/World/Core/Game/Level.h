@@ -260,6 +260,12 @@ public:
     void ReadInstanceActor(PropertyReader& reader, const char* parentName, Actor* relativeTo);
     static Actor* CreateActorFromTypeFile(Level* level, const char* name, const char* typeFile);
     Actor* SpawnActor(Actor* owner, const char* name, const char* typeFile, const Vec3& position, Actor* parentActor);
+    // Spawns made while a spawned actor is set up (its weapons, its rider,
+    // their gear) nest at most this deep; a deeper one is refused with one
+    // line. A type that names itself, or two that name each other, would
+    // otherwise spawn until the stack runs out; each level of nesting may
+    // multiply the spawns by the spawner's slots, so the bound stays small.
+    static constexpr int32_t kMaxSpawnNesting = 4;
     // A screen flash placed at the point and added; only the viewer's view
     // shows it when one is given. Null when it cannot be made.
     Actor* CreateScreenFlash(float red, float green, float blue, float alpha, float holdTime, float fadeInTime,
@@ -406,6 +412,21 @@ private:
     static Actor* CreateActorOfType(Level* level, const char* actorName, ActorType* type);
     void InsertOrdered(PtrVector<Actor>& list, Actor* actor);
     void InsertLayered(Actor* actor);
+    // The layered actors as an update inserts them, each with the layer and
+    // depth it had then; ordered into the layered list once, at the end of
+    // the update, as inserting them one by one would have ordered them (one
+    // by one, a firing that makes thousands of actors costs their square).
+    struct LayeredInsert {
+        Actor* actor;
+        int8_t layer;
+        float z;
+    };
+    Vector<LayeredInsert> m_layeredInserts;
+    void OrderLayered();
+    // While the delete list runs, the actors it removes stay in the
+    // frame's ordered lists until one sweep at its end.
+    PtrVector<Actor>* m_removedInBatch = nullptr;
+    void SweepRemoved(PtrVector<Actor>& removed);
     void StepTasks(float dt);
     void DrawIfShown(Actor* actor, bool* drewAny);
     float StepForClass(const Actor* actor) const;

@@ -494,9 +494,34 @@ Actor* Level::CreateActorOfType(Level* level, const char* actorName, ActorType* 
     return actor;
 }
 
+namespace {
+
+// The spawns under way, across levels: a set-up may spawn into another one.
+int32_t g_spawnNesting = 0;
+// One line for each outermost spawn that nests too deep.
+bool g_reportedDeepSpawn = false;
+
+} // namespace
+
 Actor* Level::SpawnActor(Actor* owner, const char* actorName, const char* typeFile, const Vec3& at,
                          Actor* parentActor)
 {
+    if (g_spawnNesting >= kMaxSpawnNesting) {
+        if (!g_reportedDeepSpawn)
+            LogPrintf("Level '%s': '%s' not spawned: spawns made while setting up spawned actors nest deeper than "
+                      "%d (does a type spawn itself?)\n",
+                      GetName(), typeFile ? typeFile : "", int(kMaxSpawnNesting));
+        g_reportedDeepSpawn = true;
+        return nullptr;
+    }
+    struct Nesting {
+        Nesting() { ++g_spawnNesting; }
+        ~Nesting()
+        {
+            if (--g_spawnNesting == 0)
+                g_reportedDeepSpawn = false;
+        }
+    } nesting;
     Actor* actor = CreateActorFromTypeFile(this, actorName, typeFile);
     if (!actor)
         return nullptr;

@@ -53,9 +53,14 @@ void PhysicsBody::SetMass(float m)
     } else if (!(m > 0.0f)) {
         mass = 0.0f;
         inverseMass = kMasslessInverse;
-    } else {
+    } else if (const float inverse = 1.0f / m; std::isfinite(inverse)) {
         mass = m;
-        inverseMass = 1.0f / m;
+        inverseMass = inverse;
+    } else {
+        // Below about 3e-39 the inverse is endless, and so would be every
+        // step the force makes: the lightest body there is, a massless one.
+        mass = 0.0f;
+        inverseMass = kMasslessInverse;
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -59,6 +61,106 @@ TEST(TextPropertyReader, NumberGettersAndTokenReaders)
     EXPECT_FALSE(b.r.ReadShort(&s));
     ASSERT_TRUE(b.r.Next());
     EXPECT_STREQ(b.r.GetKey(), "NEXT");
+}
+
+// A number beyond the range of what reads it is refused where it is read,
+// as a value of the wrong kind is (the words "inf" and "nan" always were):
+// a whole number beyond 32 bits is not taken modulo 2^32, a decimal beyond
+// the float range does not become endless. The getters, the token readers
+// and the field readers alike.
+TEST(TextPropertyReader, NumbersBeyondTheirRangeAreRefused)
+{
+    struct Case {
+        const char* value;
+        int intOk;
+        int32_t intValue;
+        int floatOk;
+        float floatValue;
+    };
+    const Case cases[] = {
+        {"2147483647", 1, INT32_MAX, 1, 2147483647.0f},
+        {"-2147483648", 1, INT32_MIN, 1, -2147483648.0f},
+        {"2147483648", 0, -1, 1, 2147483648.0f},
+        {"-2147483649", 0, -1, 1, -2147483649.0f},
+        {"4294967297", 0, -1, 1, 4294967297.0f},
+        {"99999999999999999999999", 0, -1, 1, 1e23f},
+        {"\"2147483648\"", 0, -1, 1, 2147483648.0f},
+        {"1e39", 1, 1, 0, -1.0f},  // atoi reads the digits before the exponent
+        {"-1e39", 1, -1, 0, -1.0f},
+        {"1.0e39", 0, -1, 0, -1.0f},
+        {"3.4e38", 0, -1, 1, 3.4e38f},
+        {"\"1e39\"", 0, -1, 0, -1.0f},
+        {"1e-45", 1, 1, 1, 1e-45f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Reader r(std::string("* V = ") + c.value);
+        ASSERT_TRUE(r.r.Next());
+        int32_t i = -1;
+        float f = -1.0f;
+        EXPECT_EQ(r.r.GetInt(&i), c.intOk);
+        EXPECT_EQ(i, c.intValue);
+        EXPECT_EQ(r.r.GetFloat(&f), c.floatOk);
+        EXPECT_FLOAT_EQ(f, c.floatValue);
+        // The kept answers are those of the reader.
+        TextPropertyReader::KeptEntry kept;
+        r.r.KeepEntry(kept);
+        Reader again(r.text);
+        again.r.RestoreEntry(kept);
+        f = -1.0f;
+        EXPECT_EQ(again.r.GetFloat(&f), c.floatOk);
+        EXPECT_FLOAT_EQ(f, c.floatValue);
+    }
+    // A decimal of 40 digits before its point.
+    Reader longer("* V = " + std::string(40, '9') + ".0");
+    ASSERT_TRUE(longer.r.Next());
+    float f = -1.0f;
+    EXPECT_FALSE(longer.r.GetFloat(&f));
+    EXPECT_EQ(f, -1.0f);
+
+    // Token readers leave an out-of-range number where it is.
+    Reader tokens("* L = 0 4294967296 * M = 0.5 1.0e39 * N = { 1.0 1e39 2.0 } * Q = { 1.0 2.0 3.0 1e40 }");
+    ASSERT_TRUE(tokens.r.Next());
+    int32_t i = -1;
+    int16_t sh = -1;
+    uint8_t b = 9;
+    EXPECT_FALSE(tokens.r.ReadInt(&i));
+    EXPECT_FALSE(tokens.r.ReadShort(&sh));
+    EXPECT_FALSE(tokens.r.ReadByte(&b));
+    EXPECT_TRUE(tokens.r.NextIsInt()) << "nothing moved";
+    EXPECT_EQ(i, -1);
+    EXPECT_EQ(sh, -1);
+    EXPECT_EQ(b, 9);
+    ASSERT_TRUE(tokens.r.Next());
+    EXPECT_FALSE(tokens.r.ReadFloat(&f));
+    EXPECT_TRUE(tokens.r.NextIsFloat()) << "nothing moved";
+    EXPECT_EQ(f, -1.0f);
+    // Field readers fail and leave the output alone.
+    ASSERT_TRUE(tokens.r.Next());
+    Vec3 v{7, 7, 7};
+    EXPECT_FALSE(tokens.r.ReadVec3(&v));
+    EXPECT_EQ(v.y, 7.0f);
+    ASSERT_TRUE(tokens.r.Next());
+    Quaternion q{7, 7, 7, 7};
+    EXPECT_FALSE(tokens.r.ReadQuaternion(&q));
+    EXPECT_EQ(q.w, 7.0f);
+
+    // Through a table the field keeps its value and the entry is reported.
+    struct Keys {
+        int32_t count = 5;
+        float speed = 2.0f;
+    };
+    const PropertyTable table = {{"Count", PropertyReader::kInt, offsetof(Keys, count), nullptr},
+                                 {"Speed", PropertyReader::kFloat, offsetof(Keys, speed), nullptr},
+                                 {nullptr, 0, 0, nullptr}};
+    Reader keys("* Count = 2147483648 * Speed = 1e39 * Count = -2147483649");
+    Keys k;
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_TRUE(keys.r.Next());
+        EXPECT_EQ(keys.r.ReadTableProperty(&k, table), 0) << keys.r.GetKey();
+    }
+    EXPECT_EQ(k.count, 5);
+    EXPECT_EQ(k.speed, 2.0f);
 }
 
 TEST(TextPropertyReader, Booleans)

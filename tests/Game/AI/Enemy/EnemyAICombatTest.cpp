@@ -144,6 +144,54 @@ TEST(EnemyAICombat, WeaponsAreMadeAtSetUpAndAnotherClassIsRefusedWithALogLine)
     EXPECT_EQ(ai->GetPrimaryWeapon(), nullptr);
 }
 
+TEST(EnemyAICombat, TypesThatSpawnThemselvesStopNestingWithOneLine)
+{
+    // A creature whose weapon is its own type, a mount that rides its own
+    // type, and a creature armed with a mount that rides the creature: the
+    // set-up spawns nest until the bound, each spawned creature is then
+    // refused as a weapon, and one line names the type that was not spawned.
+    struct Case {
+        const char* name;
+        const char* placed;  // "self weapon", "self rider" or "cycle"
+        int32_t creatures;    // made in all, the placed one included
+        int32_t notWeapons;
+    };
+    const Case cases[] = {
+        {"weapon names itself", "self weapon", Level::kMaxSpawnNesting + 1, Level::kMaxSpawnNesting},
+        {"mount rides itself", "self rider", Level::kMaxSpawnNesting + 1, 0},
+        {"creature and mount name each other", "cycle", Level::kMaxSpawnNesting + 1, Level::kMaxSpawnNesting / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        WorldTest::LogLines log;
+        const std::string creature = "$/types/creature.atr";
+        const std::string mount = "$/types/mount.atr";
+        const std::string placed = std::string(c.placed) == "self rider" ? mount : creature;
+        if (std::string(c.placed) == "self weapon")
+            world.WriteType("types/creature.atr", "EnemyAI", {PropertyNode::Text("WeaponName1", creature)});
+        else if (std::string(c.placed) == "self rider")
+            world.WriteType("types/mount.atr", "MountAI", {PropertyNode::Text("RiderName", mount)});
+        else {
+            world.WriteType("types/creature.atr", "EnemyAI", {PropertyNode::Text("WeaponName1", mount)});
+            world.WriteType("types/mount.atr", "MountAI", {PropertyNode::Text("RiderName", creature)});
+        }
+        Actor* first = Level::CreateActorFromTypeFile(&world.level, "placed", placed.c_str());
+        ASSERT_NE(first, nullptr);
+        world.Add(first, Vec3{0, 0, 0});
+        int32_t made = 0;
+        for (const std::string& key : world.game.made)
+            made += key == "EnemyAI" || key == "MountAI";
+        EXPECT_EQ(made, c.creatures);
+        EXPECT_EQ(log.Count("not spawned: spawns made while setting up spawned actors nest deeper than"), 1);
+        EXPECT_EQ(log.Count("is no EnemyWeapon"), c.notWeapons);
+        if (auto* ai = AsEnemyAI(first)) {
+            EXPECT_EQ(ai->m_hasWeapons, 0);
+        }
+        world.Frame(1.0f / 30.0f);  // the spawned ones run a frame
+    }
+}
+
 TEST(EnemyAICombat, TheSmallestRangeThatReachesIsChosenTheLowerSlotOnATie)
 {
     Fight f(-4.0f);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine/Core/Math/FloatMath.h"
+#include "Game/AI/Enemy/EnemyAI.h"
 #include "Game/AI/Level/AIMarker.h"
 #include "Shared/World/Core/Actor/ActorModeState.h"
 #include "tools/PropertyNode.h"
@@ -131,6 +132,24 @@ TEST(AIMarkers, TheCoverPointIsBehindASquatMarkerAndAwayFromTheTargetOtherwise)
     EXPECT_NEAR(point.x, -2.0f, 1e-5f);
     EXPECT_NEAR(point.y, 3.0f, 1e-5f);
     EXPECT_NEAR(point.z, 0.0f, 1e-5f);
+}
+
+// A soldier hides from its own target, not from whichever candidate its
+// target selection checked last (the game actor's scratch reference).
+TEST(AIMarkers, ASoldierTakesCoverFromItsOwnTarget)
+{
+    World world;
+    AIMarker* marker = MakeMarker(world, Vec3{2.0f, 1.0f, 3.0f}, 0.0f, AIMarker::kAlwaysGoodCover, 0);
+    marker->coverRadius = 2.0f;
+    auto* soldier = world.Add(new EnemyAI("soldier", "EnemyAI", ""), Vec3{0.0f, 0.0f, 10.0f});
+    Probe* target = world.Add(new Probe, Vec3{5.0f, 9.0f, 7.0f});
+    Probe* candidate = world.Add(new Probe, Vec3{-20.0f, 0.0f, 3.0f});
+    soldier->SetTarget(target);
+    static_cast<GameActor*>(soldier)->SetTarget(candidate);  // as target selection leaves it
+    const Vec3 point = marker->GetCoverPoint(soldier);
+    EXPECT_NEAR(point.x, 0.8f, 1e-5f);
+    EXPECT_NEAR(point.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(point.z, 1.4f, 1e-5f);
 }
 
 TEST(AIMarkers, MarkersStandInOneListNewestFirstAndForgetTheirOccupant)

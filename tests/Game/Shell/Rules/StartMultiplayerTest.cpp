@@ -2,6 +2,7 @@
 // the joined pads' profiles, and the level from "MultiPlayerLevel.txm".
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "Engine/Core/Data/HistoryFile.h"
@@ -179,6 +180,41 @@ TEST(MultiplayerRules, WithoutJoinedPadsTheLevelStillStartsAndWithoutTheLevelTab
         EXPECT_EQ(mode->GetLevelCount(), 0);
         EXPECT_EQ(mode->startPending, 0);
         EXPECT_EQ(match.level->unload, 0);
+    }
+}
+
+// A damaged history holds any 32-bit number where the menus step a small
+// range: each item is clamped to its range before any arithmetic (the time
+// limit's seconds once overflowed, as did the level's and model's entries).
+TEST(MultiplayerRules, ItemsOfADamagedHistoryAreClampedToTheirRanges)
+{
+    struct Case {
+        int32_t level, frag, minutes, model;
+        uint32_t timeLimit;
+        int32_t scoreLimit;
+        const char* path;
+        const char* name;
+    };
+    const Case cases[] = {
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, uint32_t(UINT32_MAX / 60) * 60u, INT32_MAX / 60, "", ""},
+        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 0u, 0, "$/Data/Levels/L1.atr", "ASH"},
+        {-5, -2, -1, -3, 0u, 0, "$/Data/Levels/L1.atr", "ASH"},
+        {1, 7, 71582788, 1, 4294967280u, 7, "$/Data/Levels/L2.atr", "BIRCH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        Match match;
+        match.SetHistory({{"Multiplayer.hst", {1, c.level, c.frag, c.minutes}},
+                          {"MultiPlayerJoin.hst", Items(16, {{2, c.model}, {13, 1}})}});
+        match.SetTexts({{"MultiPlayerLevel.txm", Levels()}, {"MultiPlayerModel.txm", {"Ash", "Birch"}}});
+        MultiplayerMode* mode = Start(match);
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(mode->timeLimit, c.timeLimit);
+        EXPECT_EQ(mode->scoreLimit, c.scoreLimit);
+        ASSERT_EQ(mode->GetLevelCount(), 1);
+        EXPECT_STREQ(mode->levelList[0].CStr(), c.path);
+        ASSERT_NE(LocalSession::Peek()->GetProfile(0), nullptr);
+        EXPECT_STREQ(LocalSession::Peek()->GetProfile(0)->name.CStr(), c.name);
     }
 }
 

@@ -249,6 +249,17 @@ TEST_F(WeaponCarryOver, CountsAtTheIntegerLimitsEndBetweenNoneAndTheLimit)
     for (int32_t type : {kWeaponBow, kWeaponTechBow, kWeaponCrossBow})
         EXPECT_EQ(EntryOf(type)->ammo[0], 0) << type;
     EXPECT_EQ(EntryOf(kWeaponShotgun)->ammo[1], WeaponAmmoLimits::GetAmmoLimit(kWeaponShotgun, 1));
+
+    // Slots at the limits name no weapon (the type was once worked out
+    // before the range was checked, past the largest int).
+    Loadout({INT32_MAX, INT32_MIN, 4, 0, 0, 0, 0, 0});
+    LoadSave();
+    WorldTest::LogLines log;
+    inventory->RestoreOnLevelEnter();
+    EXPECT_EQ(log.Count("\"WeaponSlot0\" 2147483647 names no weapon"), 1);
+    EXPECT_EQ(log.Count("\"WeaponSlot1\" -2147483648 names no weapon"), 1);
+    EXPECT_NE(EntryOf(kWeaponSniperPistol), nullptr);
+    delete wheel;
 }
 
 TEST_F(WeaponCarryOver, TheWheelReadsItsKeysRefusesOthersAndRemovesItself)

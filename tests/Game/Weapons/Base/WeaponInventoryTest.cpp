@@ -100,6 +100,22 @@ TEST_F(WeaponInventory, SetAmmoKeepsEachModeWithinItsLimit)
     inventory->SpendAmmo(10, kWeaponMiniGun, 0);
     EXPECT_EQ(inventory->GetAmmo(kWeaponMiniGun, 0), 90) << "100 and 30 is kept at 100, less 10";
     EXPECT_EQ(inventory->GetAmmoLimit(kWeaponMiniGun, 1), 200);
+    // Counts from a weapon's type may be anything in 32 bits: the change
+    // neither wraps nor overflows (a shot of INT32_MIN rounds once emptied
+    // the weapon).
+    struct Change {
+        bool spend;
+        int32_t n, stored;
+    };
+    for (const Change& c : {Change {true, INT32_MIN, 100}, Change {true, INT32_MAX, 0}, Change {false, INT32_MAX, 100},
+                            Change {false, INT32_MIN, 0}}) {
+        inventory->SetAmmo(90, kWeaponMiniGun, 0);
+        if (c.spend)
+            inventory->SpendAmmo(c.n, kWeaponMiniGun, 0);
+        else
+            inventory->AddAmmo(c.n, kWeaponMiniGun, 0);
+        EXPECT_EQ(inventory->GetAmmo(kWeaponMiniGun, 0), c.stored) << c.spend << " " << c.n;
+    }
 }
 
 TEST_F(WeaponInventory, SharedAmmunitionReadsAndFillsFromTheFirstSlot)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -363,6 +365,67 @@ TEST_F(LevelFixture, DrawOrderAndOverlayLayers)
     EXPECT_EQ(g_events, (std::vector<std::string>{"draw back", "draw middle", "draw front", "draw layer 111",
                                                   "draw layer 119", "draw near overlay", "draw far overlay",
                                                   "draw layer 118"}));
+}
+
+// The layered actors are ordered once an update, as inserting them one by
+// one in the order of the update would: by layer, the later first within a
+// layer; in an overlay layer by depth, the later first at equal depths; in
+// an overlay layer with a depth of no number, as the insertions leave it.
+TEST_F(LevelFixture, LayeredActorsStandAsInsertingThemOneByOneWould)
+{
+    const float nan = std::nanf("");
+    const int8_t layers[] = {-5, -1, 3, 7, 111, 112, 113, 115, 118, 119};
+    for (bool withNoNumber : {false, true}) {
+        SCOPED_TRACE(withNoNumber);
+        Level level("layers");
+        uint32_t seed = 12345;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        std::vector<Actor*> inserted;
+        for (int i = 0; i < 400; ++i) {
+            RecordingActor* actor = Add(level, ("a" + std::to_string(i)).c_str());
+            actor->drawLayer = layers[next(10)];
+            actor->position.z = float(next(4));
+            if (withNoNumber && actor->drawLayer == 113 && next(3) == 0)
+                actor->position.z = nan;
+            if (next(9) == 0)
+                actor->alive = 0;
+            else
+                inserted.push_back(actor);
+        }
+        // The rule, one by one.
+        std::vector<Actor*> expected;
+        for (Actor* actor : inserted) {
+            size_t at = 0;
+            while (at < expected.size() && expected[at]->drawLayer < actor->drawLayer)
+                ++at;
+            if (actor->drawLayer >= 112 && actor->drawLayer <= 118)
+                while (at < expected.size() && expected[at]->drawLayer == actor->drawLayer &&
+                       expected[at]->position.z < actor->position.z)
+                    ++at;
+            expected.insert(expected.begin() + std::ptrdiff_t(at), actor);
+        }
+        level.Update(0.1f);
+        ASSERT_EQ(level.layeredActors.Count(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(level.layeredActors[i], expected[i]) << "entry " << i;
+
+        // Deleted between the update and the drawing, none is left listed.
+        for (size_t i = 0; i < inserted.size(); i += 2)
+            inserted[i]->Destroy();
+        level.FlushDeleteList();
+        EXPECT_EQ(level.layeredActors.Count(), expected.size() - (inserted.size() + 1) / 2);
+        for (size_t i = 0; i < level.layeredActors.Count(); ++i)
+            EXPECT_NE(std::find(inserted.begin(), inserted.end(), level.layeredActors[i]), inserted.end());
+        g_events.clear();
+        level.Render();
+        EXPECT_EQ(std::count_if(g_events.begin(), g_events.end(),
+                                [](const std::string& e) { return e.rfind("draw ", 0) == 0; }),
+                  std::ptrdiff_t(inserted.size() / 2))
+            << "the layered actors left, each drawn once";
+    }
 }
 
 TEST_F(LevelFixture, SceneStepsInOrder)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -115,6 +117,24 @@ TEST(PhysicsBody, ValuesThatAreNoNumberAreLeftOut)
     set.SetMass(nan);
     EXPECT_EQ(set.mass, 0.0f);
     EXPECT_EQ(set.inverseMass, 1e30f);
+    // A positive mass too small for its inverse to be a number is the
+    // lightest mass there is, a massless one; the smallest normal mass
+    // keeps its inverse.
+    for (float tiny : {1e-40f, std::numeric_limits<float>::denorm_min()}) {
+        PhysicsBody light;
+        char value[32];
+        std::snprintf(value, sizeof value, "%g", double(tiny));
+        EXPECT_TRUE(ReadBody(light, std::string("Mass = ") + value));
+        EXPECT_EQ(light.mass, 0.0f) << tiny;
+        EXPECT_EQ(light.inverseMass, 1e30f) << tiny;
+        light.AddForce(Vec3{0, -10, 0}, 1.0f);
+        light.Integrate(0.5f);
+        EXPECT_TRUE(std::isfinite(light.velocity.y)) << tiny;
+    }
+    PhysicsBody least;
+    least.SetMass(std::numeric_limits<float>::min());
+    EXPECT_EQ(least.mass, std::numeric_limits<float>::min());
+    EXPECT_EQ(least.inverseMass, 1.0f / std::numeric_limits<float>::min());
 }
 
 TEST(PhysicsBody, IsPropertyAndIntegration)
