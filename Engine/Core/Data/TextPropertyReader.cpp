@@ -1,10 +1,14 @@
 #include "Engine/Core/Data/TextPropertyReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
+#include "Engine/Core/Diagnostics/Diagnostics.h"
 #include "Engine/Core/Math/Quaternion.h"
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Math/Vec3.h"
@@ -229,7 +233,41 @@ int TextPropertyReader::Next()
         m_entry.kind = Tokenizer::kEnd;
         return 0;
     }
+    if (m_entry.kind == Tokenizer::kNumber &&
+        ((m_entry.numberKind == 2 && !IntTextInRange(m_entry.value)) ||
+            !std::isfinite(float(std::strtod(m_entry.value, nullptr)))))
+        ReportOutOfRange();
     return 1;
+}
+
+// The getters refuse the number as they refuse a value of the wrong kind,
+// which the program does not report; a number out of range is a slip in a
+// file, so the file and line are named once.
+void TextPropertyReader::ReportOutOfRange()
+{
+    // A file of nothing else is named a few times, not once an entry.
+    if (++m_rangeReports > kRangeReportLimit)
+        return;
+    // The scan stands past the value and the blanks after it. Lines are
+    // counted on from the last report (the scan only goes back when an
+    // entry is restored).
+    const char* data = m_tokenizer->GetData();
+    int32_t end = data ? std::min(m_tokenizer->GetPosition(), m_tokenizer->GetSize()) : 0;
+    while (end > 0 && static_cast<unsigned char>(data[end - 1]) <= ' ')
+        --end;
+    if (end < m_linesCountedTo || data != m_linesCountedIn) {
+        m_linesCountedTo = 0;
+        m_linesCounted = 1;
+        m_linesCountedIn = data;
+    }
+    for (; m_linesCountedTo < end; ++m_linesCountedTo)
+        m_linesCounted += data[m_linesCountedTo] == '\n';
+    const int32_t line = m_linesCounted;
+    const char* source = GetSourceName() && *GetSourceName() ? GetSourceName() : "Property text";
+    static std::set<std::string> reported;
+    if (!reported.insert(std::string(source) + ":" + std::to_string(line) + ":" + m_entry.key).second)
+        return;
+    LogPrintf("%s, line %d: %s = %s is out of range and not taken.\n", source, line, m_entry.rawKey, m_entry.value);
 }
 
 bool TextPropertyReader::TakeNumberToken(int32_t numberKind)

@@ -3,7 +3,8 @@
 // tokenizer: its own, or one the caller attaches. A number beyond the range
 // of what reads it (a whole number beyond 32 bits, a decimal beyond the
 // float range) is refused as a value of the wrong kind is, so that the
-// caller reports the entry and the field keeps its value.
+// caller reports the entry and the field keeps its value; the log names its
+// file and line once.
 #include <cstdint>
 
 #include "Engine/Core/Data/PropertyReader.h"
@@ -91,6 +92,7 @@ public:
     void RestorePosition() override;
 
 private:
+    void ReportOutOfRange();
     void Release();
     // The next number token after the value (skipping "," words), when it
     // is of the wanted kind (1 with a '.', 2 without).
@@ -103,6 +105,12 @@ private:
     int32_t m_savedPosition = 0;
     int32_t m_savedDepth = 0;
     uint32_t m_entriesRead = 0;
+    // Numbers out of range named so far, and where the line count stands.
+    static constexpr int32_t kRangeReportLimit = 20;
+    int32_t m_rangeReports = 0;
+    const char* m_linesCountedIn = nullptr;
+    int32_t m_linesCountedTo = 0;
+    int32_t m_linesCounted = 1;
     // Set from a kept entry until the entry changes.
     bool m_valueFloatKnown = false;
     bool m_valueIsFloat = false;

@@ -10,6 +10,7 @@
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Math/Vec3.h"
+#include "Platform/Headless/HeadlessBackend.h"
 #include "Support/TempDir.h"
 #include "tools/PropertyTextWriter.h"
 
@@ -392,3 +393,26 @@ TEST(TextPropertyReader, TheSyntaxFieldByField)
 }
 
 } // namespace
+
+// A number out of range is a slip in a file: its file and line are named
+// once, however often the entry is read again (a type's defaults are read
+// for each of its actors).
+TEST(TextPropertyReader, ANumberOutOfRangeIsNamedOnceWithItsLine)
+{
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    h.ClearStdout();
+    const std::string text = "* Fine = 3\n* SpawnSpeedOutOfRange = 1e39\n* WrappedCountOutOfRange = -2147483649\n";
+    for (int pass = 0; pass < 2; ++pass) {
+        Reader r(text);
+        while (r.r.Next()) {
+        }
+    }
+    const std::string out = h.Stdout();
+    for (const char* line : {"line 2: SpawnSpeedOutOfRange = 1e39 is out of range and not taken.",
+                             "line 3: WrappedCountOutOfRange = -2147483649 is out of range and not taken."}) {
+        const size_t at = out.find(line);
+        EXPECT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << "once: " << out;
+    }
+    EXPECT_EQ(out.find("Fine"), std::string::npos) << out;
+}
