@@ -4,9 +4,10 @@
 // short) are what the load left in the buffer, the rest the space check's
 // slot table and counts. Checked: every history item holds at most its
 // maximum; a refused game save leaves the history and the pending level as
-// they were; an accepted one leaves a pending level shorter than the 250
-// bytes of a game slot; and a save of every command afterwards either gets
-// no data or a buffer that reads back as what was packed.
+// they were; an accepted one (as the unpack itself answers) leaves its level
+// pending, shorter than the 250 bytes of a game slot, and brings its values;
+// and a save of every command afterwards either gets no data or a buffer
+// that reads back as what was packed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "App/Save/SaveRequest.h"
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Data/HistoryTable.h"
+#include "Engine/Core/Data/NameList.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Saves/SaveBuffer.h"
@@ -125,16 +127,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.command = command;
     request.kind = load ? SAVEJOB_LOAD : SAVEJOB_SPACE_CHECK;
     if (load) {
-        // A load that found a save in its area: the buffer is unpacked.
+        // A load that found a save in its area: the buffer is unpacked. The
+        // unpack's own answer, on a list of the same maxima, tells whether the
+        // game accepts it and what level and values it brings.
+        const bool gameSave = std::strncmp(command, "game", 4) == 0;
+        NameList expected;
+        expected.AddItems(save->Count());
+        for (int32_t item = 1; item <= save->Count(); ++item)
+            expected.GetItem(item).maximum = save->GetItem(item).maximum;
+        char path[SaveBuffer::kSize];
+        const char* reason = nullptr;
+        const bool accepted =
+            gameSave && SaveBuffer::UnpackGameSave(path, expected, SaveBuffer::kGameSaveLimit, &reason);
         request.usedSlots = 1;
         game.OnMemoryUnitJobDone1(&request);
-        const bool pending = std::strcmp(game.GetPendingLevelName(), kMarker) != 0;
-        const bool gameSave = std::strncmp(command, "game", 4) == 0;
-        if (gameSave && !pending)
-            CheckSaveBuffer(Values(*save) == before);
-        CheckSaveBuffer(gameSave || !pending);
-        if (pending)
-            CheckSaveBuffer(std::strlen(game.GetPendingLevelName()) < size_t(SaveBuffer::kGameSaveLimit));
+        if (accepted) {
+            CheckSaveBuffer(std::strcmp(game.GetPendingLevelName(), path) == 0);
+            CheckSaveBuffer(std::strlen(path) < size_t(SaveBuffer::kGameSaveLimit));
+            for (int32_t item = 1; item <= save->Count(); ++item)
+                CheckSaveBuffer(save->GetValue(item) == expected.GetValue(item));
+        } else {
+            CheckSaveBuffer(std::strcmp(game.GetPendingLevelName(), kMarker) == 0);
+            if (gameSave)
+                CheckSaveBuffer(Values(*save) == before);
+        }
     } else {
         // The slot table and counts from the bytes after the buffer.
         const uint8_t* rest = data + 1 + buffered;
