@@ -1389,6 +1389,9 @@ void SaveBuffers(const std::filesystem::path& folder)
     seed("space-game.bin", 0x80, space);
     seed("space-options.bin", 0x83, space);
     seed("short.bin", 0, Bytes{1, 'a'});
+    // A save whose level is exactly the path the target marks "no level
+    // restored" with: accepted, and told apart by the unpack's answer.
+    seed("game-names-the-marker.bin", 0x40, Tools::SaveBufferWriter::GameSave("levels\\marker.atr", {}));
 }
 
 // Weapon actor files with the keys of their type records, text and binary,
