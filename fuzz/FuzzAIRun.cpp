@@ -222,9 +222,15 @@ void RunCreature(ActorType* type, const uint8_t* graph, int32_t graphLength)
             ++g_game->frameCount;
         level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
     }
-    for (EnemyAI* each = EnemyAI::FindInLevel(&level); each; each = each->GetNext())
-        if (each->level == &level && each->alive)
+    // A death may spawn more creatures (types whose death spawns name each
+    // other): the kills are bounded.
+    int kills = 0;
+    for (EnemyAI* each = EnemyAI::FindInLevel(&level); each && kills < 64; each = each->GetNext()) {
+        if (each->level == &level && each->alive) {
             each->TakeDamage(DamageInfo(100000.0f, 0), true);
+            ++kills;
+        }
+    }
     for (int frame = 0; frame < 10; ++frame) {
         level.Update(1.0f / 30.0f);
         level.ProcessDeleteList();
@@ -245,7 +251,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Platform::UseHeadless();
     Fuzz::QuietLog();
     static KavanGame* game = static_cast<KavanGame*>(CreateGame(nullptr));
-    (void)game;
     if (size < 2)
         return 0;
     std::vector<uint8_t> block(data, data + size);
@@ -256,21 +261,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* graph = types + typeLength;
     const int32_t graphLength = int32_t(size - 2 - typeLength);
 
-    // The creature's weapons and accessories are read from the same bytes.
+    // The types go to the game's cache as a level's do: a creature's weapons,
+    // accessories, rider, death spawns and generator slots find the other
+    // types of the same bytes by name (and "fuzz.tre" is the whole input).
     Fuzz::InstallMemoryDisk(types, typeLength);
-    {
-        ActorTypeCache cache;
-        try {
-            cache.LoadFromMemory(types, int32_t(typeLength));
-            for (size_t i = 0; i < cache.Count() && i < 4; ++i)
-                RunCreature(cache.Get(i), graph, graphLength);
-        } catch (const Platform::HeadlessExit&) {
-            // A type without a name ends in the fatal path: the expected end.
-        }
-        cache.PurgeUnused();
+    ActorTypeCache& cache = *game->GetTypeCache();
+    const size_t first = Fuzz::LoadLevelTypes(cache, types, typeLength);
+    const size_t end = cache.Count();
+    try {
+        for (size_t i = first; i < end && i < first + 4; ++i)
+            RunCreature(cache.Get(i), graph, graphLength);
+    } catch (const Platform::HeadlessExit&) {
+        // A type without a name read by a spawn ends in the fatal path too.
     }
-    if (ActorTypeCache* cached = g_game ? g_game->GetTypeCache() : nullptr)
-        cached->PurgeUnused();
+    cache.PurgeUnused();
     Fuzz::RemoveMemoryDisk();
     return 0;
 }

@@ -10,8 +10,10 @@
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Platform/Direct3D/D3DX9.h"
+#include "Platform/Backend.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 
 namespace Fuzz {
 
@@ -199,6 +201,16 @@ void SplitAtNul(const uint8_t* data, size_t size, DiskFile& first, DiskFile& res
     first.size = before;
     rest.data = nul ? data + before + 1 : data + size;
     rest.size = nul ? size - before - 1 : 0;
+}
+
+size_t LoadLevelTypes(ActorTypeCache& cache, const uint8_t* data, size_t size)
+{
+    const size_t first = cache.Count();
+    try {
+        cache.LoadFromMemory(data, size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size));
+    } catch (const Platform::HeadlessExit&) {
+    }
+    return first;
 }
 
 void ExerciseReader(PropertyReader& reader)

@@ -2213,6 +2213,86 @@ void GameActorKeys(const std::filesystem::path& folder)
         Save(folder, "mp-players-binary.atr", Tools::ActorTypeBinary(players));
     }
 
+    {
+        // The kinds a level's data place: each with its keys.
+        auto kind = [](const std::string& name, const std::string& code, std::vector<PropertyNode> keys) {
+            Tools::ActorTypeDescription type;
+            type.name = "$/types/" + name + ".atr";
+            type.code = code;
+            type.hasVariables = !keys.empty();
+            type.variables = std::move(keys);
+            return type;
+        };
+        const std::vector<Tools::ActorTypeDescription> kinds = {
+            kind("camera", "Camera", {}),
+            kind("spawn-point", "SpawnPoint", {PropertyNode::Int("TEAMNAME", 1), PropertyNode::Int("ModeFlags", 6)}),
+            kind("flag-point", "FlagSpawnPoint", {PropertyNode::Int("TEAMNAME", 2), PropertyNode::Int("ModeFlags", -1)}),
+            kind("flag", "Flag",
+                 {PropertyNode::Int("TEAMNAME", 1), PropertyNode::Text("PickupSound", "S=1 V=1,2"),
+                  PropertyNode::Text("DroppedSound1", "S=2"), PropertyNode::Text("DroppedSound2", "S=3"),
+                  PropertyNode::Text("ReturnedSound", "S=4"), PropertyNode::Text("CaptureSound", "S=5")}),
+            kind("pickup", "KavanPickup",
+                 {PropertyNode::Int("PickupType", 3), PropertyNode::Int("AmmoAmount", 20),
+                  PropertyNode::Float("HealthAmount", 25.0f), PropertyNode::Int("Dances", 1),
+                  PropertyNode::Float("DanceSpeed", 0.5f), PropertyNode::Float("DanceAmount", 0.3f),
+                  PropertyNode::Float("RSpwnt", 0.5f)}),
+            kind("pile", "StackManager",
+                 {PropertyNode::Int("UDmass", 1), PropertyNode::Float("Imppwr", 4.0f), PropertyNode::Float("DMass", 2.0f),
+                  PropertyNode::Int("UCog", 1), PropertyNode::Float("MDmg", 5.0f), PropertyNode::Float("MRss", 0.5f),
+                  PropertyNode::Float("TDam", 10.0f)}),
+            kind("crate", "Stackable", {PropertyNode::Float("Health", 30.0f)}),
+            kind("bird-rocket", "RocketPteranadon", {PropertyNode::Float("Health", 1.0f)}),
+            kind("guided", "GuidedDevice", {}),
+        };
+        const std::string text = Tools::ActorTypeText(kinds);
+        Save(folder, "placed-kinds.atr", Bytes(text.begin(), text.end()));
+        Save(folder, "placed-kinds-binary.atr", Tools::ActorTypeBinary(kinds));
+    }
+    {
+        // Types that name each other, two by two: accessories, death spawns,
+        // generator slots and flying forms. Weapon slots and riders, whose
+        // spawns are set up within the spawn, each in a file of their own.
+        auto named = [](const std::string& name, const std::string& code, std::vector<PropertyNode> keys) {
+            Tools::ActorTypeDescription type;
+            type.name = "$/types/" + name + ".atr";
+            type.code = code;
+            type.hasVariables = true;
+            type.variables = std::move(keys);
+            type.variables.push_back(PropertyNode::Float("Health", 20.0f));
+            return type;
+        };
+        auto to = [](const std::string& name) { return "$/types/" + name + ".atr"; };
+        auto generator = [&](const std::string& other) {
+            return std::vector<PropertyNode>{PropertyNode::Text("Actor0", to(other)), PropertyNode::Text("ActorName0", "made"),
+                PropertyNode::Int("ActorChance0", 1), PropertyNode::Int("ActorQuantity0", -1),
+                PropertyNode::Float("SpawnInterval", 0.25f), PropertyNode::Float("WaitInterval", 0.0f),
+                PropertyNode::Int("TotalSpawns", 3), PropertyNode::Int("ActiveSpawns", -1), PropertyNode::Int("TurnOn", 1)};
+        };
+        const std::vector<Tools::ActorTypeDescription> cycles = {
+            named("worn-a", "GameActor", {PropertyNode::Text("AccessoryName1", to("worn-b"))}),
+            named("worn-b", "GameActor", {PropertyNode::Text("AccessoryName1", to("worn-a"))}),
+            named("dying-a", "TestEnemyAI",
+                  {PropertyNode::Text("SpawnActor1", to("dying-b")), PropertyNode::Int("SpawnActor1Chance", 100)}),
+            named("dying-b", "TestEnemyAI",
+                  {PropertyNode::Text("SpawnActor1", to("dying-a")), PropertyNode::Int("SpawnActor1Chance", 100)}),
+            named("maker-a", "GeneratorObject", generator("maker-b")),
+            named("maker-b", "GeneratorObject", generator("maker-a")),
+            named("form-a", "FlyingIndigenousAI", {PropertyNode::Text("AlternateType", to("form-b")), PropertyNode::Int("BirdForm", 0)}),
+            named("form-b", "FlyingIndigenousAI", {PropertyNode::Text("AlternateType", to("form-a")), PropertyNode::Int("BirdForm", 0)}),
+        };
+        const std::string text = Tools::ActorTypeText(cycles);
+        Save(folder, "cycles.atr", Bytes(text.begin(), text.end()));
+        Save(folder, "cycles-binary.atr", Tools::ActorTypeBinary(cycles));
+        const std::string weapons = Tools::ActorTypeText(
+            {named("armed-a", "TestEnemyAI", {PropertyNode::Text("WeaponName1", to("armed-b"))}),
+             named("armed-b", "TestEnemyAI", {PropertyNode::Text("WeaponName1", to("armed-a"))})});
+        Save(folder, "cycle-weapons.atr", Bytes(weapons.begin(), weapons.end()));
+        const std::string riders = Tools::ActorTypeText(
+            {named("mount-a", "MountAI", {PropertyNode::Text("RiderName", to("mount-b"))}),
+             named("mount-b", "MountAI", {PropertyNode::Text("RiderName", to("mount-a"))})});
+        Save(folder, "cycle-riders.atr", Bytes(riders.begin(), riders.end()));
+    }
+
     // The player's 99 table keys and 33 sounds, then sounds and values it refuses.
     std::vector<PropertyNode> player;
     for (const PropertyTableRow* row = PlayerProperties::kTable; row->key; ++row) {
@@ -2322,6 +2402,38 @@ void AIRuns(const std::filesystem::path& folder)
         type.variables.push_back(PropertyNode::Float("Gravity", INFINITY));
     }
     Save(folder, "soldier-no-number-mass", join(Tools::ActorTypeBinary(unweighed), lattice.Binary()));
+
+    // Types that name each other, two by two, around the creature: death
+    // spawns; a soldier whose death spawns a generator that makes the
+    // soldier; weapon slots; a weapon slot and a mount's rider.
+    auto named = [](const std::string& name, const std::string& code, std::vector<PropertyNode> keys) {
+        Tools::ActorTypeDescription type;
+        type.name = "$/types/" + name + ".atr";
+        type.code = code;
+        type.hasVariables = true;
+        type.variables = std::move(keys);
+        type.variables.push_back(PropertyNode::Float("Health", 10.0f));
+        return type;
+    };
+    auto to = [](const std::string& name) { return "$/types/" + name + ".atr"; };
+    auto death = [&](const std::string& other) {
+        return std::vector<PropertyNode>{PropertyNode::Text("SpawnActor1", to(other)), PropertyNode::Int("SpawnActor1Chance", 100)};
+    };
+    auto pair = [&](const std::string& name, const Tools::ActorTypeDescription& a, const Tools::ActorTypeDescription& b) {
+        const std::string text = Tools::ActorTypeText({a, b});
+        Save(folder, name, join(Bytes(text.begin(), text.end()), Bytes(latticeText.begin(), latticeText.end())));
+    };
+    pair("cycle-death-spawns", named("dying-a", "EnemyAI", death("dying-b")), named("dying-b", "EnemyAI", death("dying-a")));
+    pair("cycle-soldier-generator", named("drafted", "HumanAI", death("depot")),
+         named("depot", "GeneratorObject",
+               {PropertyNode::Text("Actor0", to("drafted")), PropertyNode::Text("ActorName0", "recruit"),
+                PropertyNode::Int("ActorChance0", 1), PropertyNode::Int("ActorQuantity0", -1),
+                PropertyNode::Float("SpawnInterval", 0.5f), PropertyNode::Float("WaitInterval", 0.0f),
+                PropertyNode::Int("TotalSpawns", 3), PropertyNode::Int("ActiveSpawns", -1), PropertyNode::Int("TurnOn", 1)}));
+    pair("cycle-weapons", named("armed-a", "EnemyAI", {PropertyNode::Text("WeaponName1", to("armed-b"))}),
+         named("armed-b", "EnemyAI", {PropertyNode::Text("WeaponName1", to("armed-a"))}));
+    pair("cycle-weapon-rider", named("rider", "EnemyAI", {PropertyNode::Text("WeaponName1", to("mount"))}),
+         named("mount", "MountAI", {PropertyNode::Text("RiderName", to("rider"))}));
 }
 
 void FogKeys(const std::filesystem::path& folder)
