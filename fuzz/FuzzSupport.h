@@ -58,8 +58,8 @@ IDirect3DDevice9* HeadlessDevice();
 
 // A material manager without a device for one input. Made once: a new
 // manager clears its tables of 819,200 material slots, which took most of
-// the time of an input; the caller releases what an input made, and a
-// manager left holding anything is made anew.
+// the time of an input; the caller releases what an input made, and what an
+// input left (a load cut short by the fatal path) is dropped here.
 MaterialManager_DX9* MaterialManager();
 
 } // namespace Fuzz
