@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1394,6 +1395,92 @@ void SaveBuffers(const std::filesystem::path& folder)
     seed("game-names-the-marker.bin", 0x40, Tools::SaveBufferWriter::GameSave("levels\\marker.atr", {}));
 }
 
+// The game's ten history files back to back (each ended by a NUL), then a
+// game save's buffer: the writer's files and a save of the level the
+// target's disk holds; values set item by item (from 1); files damaged,
+// missing, or with every switch on; saves of a level the disk lacks.
+void GameHistories(const std::filesystem::path& folder)
+{
+    using Values = std::map<std::string, std::map<size_t, int32_t>>;
+    // Item n's "<default>" becomes the value.
+    auto text = [](Tools::GameHistoryFile file, const std::map<size_t, int32_t>& values) {
+        for (const auto& [item, value] : values) {
+            std::string& name = file.items[item - 1];
+            name = name.substr(0, name.find('<')) + "<" + std::to_string(value) + ">";
+        }
+        return Tools::GameHistoryWriter::Table(file).Str();
+    };
+    auto files = [&](const Values& values, size_t count) {
+        Bytes bytes;
+        const std::vector<Tools::GameHistoryFile> all = Tools::GameHistoryWriter::Files();
+        for (size_t i = 0; i < all.size() && i < count; ++i) {
+            auto found = values.find(all[i].fileName);
+            const std::string body = text(all[i], found == values.end() ? std::map<size_t, int32_t>{} : found->second);
+            bytes.insert(bytes.end(), body.begin(), body.end());
+            bytes.push_back(0);
+        }
+        return bytes;
+    };
+    auto seed = [&](const std::string& name, Bytes history, const Bytes& save) {
+        history.insert(history.end(), save.begin(), save.end());
+        Save(folder, name, history);
+    };
+    const std::string level = "$/Data/Levels/Saved/Saved.atr";
+    std::vector<int32_t> carried(Tools::GameHistoryWriter::File("SaveFile.hst").items.size(), 1);
+    carried[1] = 42;   // the health a level starts with
+    carried[84] = 57;  // the player's health
+    const Bytes save = Tools::SaveBufferWriter::GameSave(level, carried);
+    seed("sample", files({}, 10), save);
+    seed("sample-no-save", files({}, 10), {});
+    seed("three-files", files({}, 3), save);
+    // Every cheat and option on, the second layouts, a capture the flag
+    // match of four joined players on two teams.
+    std::map<size_t, int32_t> cheats;
+    for (size_t item = 1; item <= 23; ++item)
+        cheats[item] = 1;
+    std::map<size_t, int32_t> join;
+    for (int32_t n = 1; n <= 4; ++n) {
+        join[size_t(3 * n - 2)] = n % 3;
+        join[size_t(3 * n - 1)] = n - 1;
+        join[size_t(3 * n)] = n % 2;
+        join[size_t(12 + n)] = 1;
+    }
+    std::map<size_t, int32_t> arsenal;
+    for (size_t item = 1; item <= 28; item += 2)
+        arsenal[item] = 1;
+    const Values switched = {
+        {"Options.hst", {{1, 0}, {2, 0}, {3, 0}, {5, 0}, {7, 10}, {8, 0}}},
+        {"Cheats.hst", cheats},
+        {"ControlSetup.hst", {{41, 2}, {42, 1}, {43, 1}, {44, 1}, {45, 1}, {46, 9}, {47, 1}}},
+        {"FrontEnd.hst", {{7, 3}}},
+        {"MemoryUnit.hst", {{10, 2}}},
+        {"MultiAdvancedOptions.hst", {{1, 1}, {2, 1}, {4, 1}, {8, 1}, {9, 1}, {12, 1}}},
+        {"MultiArsenal.hst", arsenal},
+        {"Multiplayer.hst", {{1, 3}, {2, 2}, {3, 5}, {4, 2}}},
+        {"MultiPlayerJoin.hst", join},
+    };
+    seed("every-switch", files(switched, 10), save);
+    // The flying deathmatch and the last of the modes.
+    seed("flying-match", files({{"Multiplayer.hst", {{1, 13}, {2, 1}}}}, 10), save);
+    seed("mode-out-of-range", files({{"Multiplayer.hst", {{1, 99}, {2, -4}}}}, 10), {});
+    // A save of a level the disk does not hold, one not ended, and none.
+    seed("save-of-missing-level", files({}, 10), Tools::SaveBufferWriter::GameSave("$/Data/Levels/Gone/Gone.atr", carried));
+    seed("save-unterminated", files({}, 10), Tools::SaveBufferWriter::GameSave(std::string(300, 'y'), {}));
+    // Files cut short, without titles, with stray text and negative values.
+    Bytes damaged;
+    const std::vector<Tools::GameHistoryFile> all = Tools::GameHistoryWriter::Files();
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::string body = text(all[i], {{1, -5}, {2, 1000}});
+        if (i % 3 == 0)
+            body = body.substr(0, body.size() / 2);
+        else if (i % 3 == 1)
+            body = "Value = \"no pairs\"\n" + body.substr(body.find('\n') + 1);
+        damaged.insert(damaged.end(), body.begin(), body.end());
+        damaged.push_back(0);
+    }
+    seed("damaged", damaged, save);
+}
+
 // Weapon actor files with the keys of their type records, text and binary,
 // with a weapon number out of range and an overlong name beside them.
 void WeaponTypeFiles(const std::filesystem::path& folder)
@@ -2773,5 +2860,6 @@ int main(int argc, char** argv)
     WeaponTypeFiles(root / "WeaponTypes");
     LoadoutFiles(root / "Loadout");
     WeaponClassFiles(root / "WeaponClasses");
+    GameHistories(root / "GameHistory");
     return 0;
 }
