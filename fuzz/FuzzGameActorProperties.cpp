@@ -1,8 +1,9 @@
 // A game actor's keys read from any bytes: as actor type files (text, or
-// binary after 0x01 'a' 't' 'r'), every type applied to a game actor of a
-// test class that is then added to a level, set up (its accessories spawned
-// from the same bytes, the actor factory making accessories, game actors
-// and plain actors by the type's code) and run for a few frames; and as a
+// binary after 0x01 'a' 't' 'r'), each of the first four types (the others
+// are there to be named) applied to a game actor of a test class that is
+// then added to a level, set up (its accessories spawned from the same
+// bytes, the actor factory making accessories, game actors and plain actors
+// by the type's code) and run for a few frames; and as a
 // property stream (text, or binary after 0x01 'a' 't' 'i') of the game
 // actor's own keys. Holds: every accessory name and point reads as a
 // string, a respawn brings the start values back and keeps the names, the
@@ -86,6 +87,9 @@ public:
 };
 
 bool IsOwnClassCode(const char* code);
+
+// The types of an input that run (the seeds put each four first in turn).
+constexpr size_t kRunTypes = 4;
 
 class FuzzGame : public Game {
 public:
@@ -426,7 +430,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ActorTypeCache& cache = *game->GetTypeCache();
         const size_t first = Fuzz::LoadLevelTypes(cache, block.data(), block.size());
         const size_t end = cache.Count();
-        for (size_t i = first; i < end; ++i) {
+        // The first four run; the rest are there to be named.
+        for (size_t i = first; i < end && i < first + kRunTypes; ++i) {
             Run(cache.Get(i));
             RunOwnClass(cache.Get(i));
         }

@@ -1,12 +1,7 @@
 // Writes the seed corpora of the fuzz targets, one folder per target (see
-// main), made by the format writers.
+// main), made by the format writers. Seeds too large to fuzz from go to
+// large/<Target>: replayed with the rest, not copied to a fuzzing corpus.
 #include <algorithm>
-// Writes the seed corpora of the fuzz targets, made by the format writers:
-// <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
-// <folder>/Iff, <folder>/AnimPack, <folder>/SoundBank, <folder>/SampleFile,
-// <folder>/WaveFile.
-// <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks, <folder>/ActorTypeFile,
-// <folder>/InstanceFile, <folder>/ScriptEvents.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -1256,7 +1251,7 @@ void PrecacheLists(const std::filesystem::path& folder)
     Save(folder, "real-pack.pcl", withFiles(realList.Str(), real.Build()));
 }
 
-void ActorTypeFiles(const std::filesystem::path& folder)
+void ActorTypeFiles(const std::filesystem::path& folder, const std::filesystem::path& large)
 {
     Tools::ActorTypeDescription full = CorpusType();
     Tools::ActorTypeDescription second;
@@ -1274,14 +1269,15 @@ void ActorTypeFiles(const std::filesystem::path& folder)
     Save(folder, "types-cut.atr", binary);
     Save(folder, "magic.atr", Bytes{0x01, 'a', 't', 'r'});
     // Every type of a text counts the whole text: 1100 types in 2 MiB pass
-    // the 32-bit type data count.
+    // the 32-bit type data count. Replayed, not fuzzed from: a seed this
+    // size makes libFuzzer mutate inputs of up to 1 MiB.
     Tools::ActorTypeDescription plain;
     plain.name = "$/types/plain.atr";
     const std::string entry = Tools::ActorTypeText({plain});
     std::string many(size_t(1) << 21, ' ');
     for (int i = 0; i < 1100; ++i)
         many += entry;
-    Save(folder, "many-types.atr", Bytes(many.begin(), many.end()));
+    Save(large, "many-types.atr", Bytes(many.begin(), many.end()));
 }
 
 // Paths of every type with stops, speeds, rotations and refused keys, and
@@ -2046,6 +2042,25 @@ void LightKeys(const std::filesystem::path& folder)
 // Game actor types with every key of the game actor, accessories of
 // three classes (one that carries accessories itself, naming its own type),
 // and refused values; the same keys as property streams.
+// The game actor target runs the first four types of an input (the others
+// are there to be named): a list of more is written once for every four,
+// turned so that those four come first ("name.atr", then "name-2.atr" and
+// on), as text and, with a binary name, as a binary file too.
+void SaveTypeGroups(const std::filesystem::path& folder, const std::string& name, const std::string& binaryName,
+                    const std::vector<Tools::ActorTypeDescription>& types)
+{
+    constexpr size_t kRun = 4;
+    for (size_t first = 0; first < types.size(); first += kRun) {
+        std::vector<Tools::ActorTypeDescription> turned(types.begin() + std::ptrdiff_t(first), types.end());
+        turned.insert(turned.end(), types.begin(), types.begin() + std::ptrdiff_t(first));
+        const std::string suffix = first == 0 ? "" : "-" + std::to_string(first / kRun + 1);
+        const std::string text = Tools::ActorTypeText(turned);
+        Save(folder, name + suffix + ".atr", Bytes(text.begin(), text.end()));
+        if (!binaryName.empty())
+            Save(folder, binaryName + suffix + ".atr", Tools::ActorTypeBinary(turned));
+    }
+}
+
 void GameActorKeys(const std::filesystem::path& folder)
 {
     using Tools::PropertyNode;
@@ -2125,9 +2140,7 @@ void GameActorKeys(const std::filesystem::path& folder)
     const std::vector<PropertyNode> humanKeys = Tools::HumanAIKeysEvery();
     human.variables.insert(human.variables.end(), humanKeys.begin(), humanKeys.end());
     const std::vector<Tools::ActorTypeDescription> creatures = {creature, claw, gear, tester, human};
-    const std::string creatureText = Tools::ActorTypeText(creatures);
-    Save(folder, "creature.atr", Bytes(creatureText.begin(), creatureText.end()));
-    Save(folder, "creature-binary.atr", Tools::ActorTypeBinary(creatures));
+    SaveTypeGroups(folder, "creature", "creature-binary", creatures);
 
     // Every device and level actor class with every key of its own, and a
     // rock for the generators to spawn.
@@ -2140,9 +2153,7 @@ void GameActorKeys(const std::filesystem::path& folder)
         type.variables = device.keys;
         devices.push_back(type);
     }
-    const std::string deviceText = Tools::ActorTypeText(devices);
-    Save(folder, "devices.atr", Bytes(deviceText.begin(), deviceText.end()));
-    Save(folder, "devices-binary.atr", Tools::ActorTypeBinary(devices));
+    SaveTypeGroups(folder, "devices", "devices-binary", devices);
 
     Tools::ActorTypeDescription wild;
     wild.name = "$/types/wild.atr";
@@ -2225,9 +2236,7 @@ void GameActorKeys(const std::filesystem::path& folder)
         flying.hasVariables = true;
         flying.variables = Tools::FlyingIndigenousKeysEvery();
         animals.push_back(flying);
-        const std::string animalText = Tools::ActorTypeText(animals);
-        Save(folder, "animals.atr", Bytes(animalText.begin(), animalText.end()));
-        Save(folder, "animals-binary.atr", Tools::ActorTypeBinary(animals));
+        SaveTypeGroups(folder, "animals", "animals-binary", animals);
         std::vector<Tools::ActorTypeDescription> refusedAnimals;
         for (const char* code :
              {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI", "FlyingEnemyAI", "PlesiosaurAI", "MountAI"}) {
@@ -2238,8 +2247,7 @@ void GameActorKeys(const std::filesystem::path& folder)
             animal.variables = Tools::AnimalKeysRefused();
             refusedAnimals.push_back(animal);
         }
-        const std::string refusedText = Tools::ActorTypeText(refusedAnimals);
-        Save(folder, "animals-refused.atr", Bytes(refusedText.begin(), refusedText.end()));
+        SaveTypeGroups(folder, "animals-refused", "", refusedAnimals);
     }
     {
         // The multiplayer pickup spawner (with a pickup of its own in the
@@ -2295,9 +2303,7 @@ void GameActorKeys(const std::filesystem::path& folder)
             type.variables = kind.keys;
             players.push_back(type);
         }
-        const std::string text = Tools::ActorTypeText(players);
-        Save(folder, "mp-players.atr", Bytes(text.begin(), text.end()));
-        Save(folder, "mp-players-binary.atr", Tools::ActorTypeBinary(players));
+        SaveTypeGroups(folder, "mp-players", "mp-players-binary", players);
     }
 
     {
@@ -2331,9 +2337,7 @@ void GameActorKeys(const std::filesystem::path& folder)
             kind("bird-rocket", "RocketPteranadon", {PropertyNode::Float("Health", 1.0f)}),
             kind("guided", "GuidedDevice", {}),
         };
-        const std::string text = Tools::ActorTypeText(kinds);
-        Save(folder, "placed-kinds.atr", Bytes(text.begin(), text.end()));
-        Save(folder, "placed-kinds-binary.atr", Tools::ActorTypeBinary(kinds));
+        SaveTypeGroups(folder, "placed-kinds", "placed-kinds-binary", kinds);
     }
     {
         // Types that name each other, two by two: accessories, death spawns,
@@ -2367,9 +2371,7 @@ void GameActorKeys(const std::filesystem::path& folder)
             named("form-a", "FlyingIndigenousAI", {PropertyNode::Text("AlternateType", to("form-b")), PropertyNode::Int("BirdForm", 0)}),
             named("form-b", "FlyingIndigenousAI", {PropertyNode::Text("AlternateType", to("form-a")), PropertyNode::Int("BirdForm", 0)}),
         };
-        const std::string text = Tools::ActorTypeText(cycles);
-        Save(folder, "cycles.atr", Bytes(text.begin(), text.end()));
-        Save(folder, "cycles-binary.atr", Tools::ActorTypeBinary(cycles));
+        SaveTypeGroups(folder, "cycles", "cycles-binary", cycles);
         const std::string weapons = Tools::ActorTypeText(
             {named("armed-a", "TestEnemyAI", {PropertyNode::Text("WeaponName1", to("armed-b"))}),
              named("armed-b", "TestEnemyAI", {PropertyNode::Text("WeaponName1", to("armed-a"))})});
@@ -2825,7 +2827,7 @@ int main(int argc, char** argv)
     SampleFiles(root / "SampleFile");
     WaveFiles(root / "WaveFile");
     LinkBlocks(root / "LinkBlocks");
-    ActorTypeFiles(root / "ActorTypeFile");
+    ActorTypeFiles(root / "ActorTypeFile", root / "large" / "ActorTypeFile");
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
     WidgetScreens(root / "WidgetScreen");
