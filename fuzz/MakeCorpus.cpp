@@ -1159,6 +1159,27 @@ void LevelArchives(const std::filesystem::path& folder)
         seed("type-places-itself", game.Str(), tree);
     }
 
+    // Two types whose instance files place each other.
+    {
+        Tools::ActorTypeDescription first = crate;
+        first.instances = {"$/Data/Levels/First.ati"};
+        Tools::ActorTypeDescription second = crate;
+        second.name = "$/Data/Actors/Second.atr";
+        second.instances = {"$/Data/Levels/Second.ati"};
+        Tools::InstanceFileWriter placesSecond;
+        placesSecond.Actor(Tools::InstanceActor{second.name, {PropertyNode::Text("Name", "second")}, {}, {}, false, {}});
+        Tools::InstanceFileWriter placesFirst;
+        placesFirst.Actor(Tools::InstanceActor{crate.name, {PropertyNode::Text("Name", "first")}, {}, {}, false, {}});
+        Tools::TreeFileBuilder tree;
+        tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
+        tree.Add(root + "actors\\crate.atr", Tools::ActorTypeText({first}));
+        tree.Add(root + "actors\\second.atr", Tools::ActorTypeText({second}));
+        tree.Add(root + "levels\\fuzz.ati", placesFirst.Text());
+        tree.Add(root + "levels\\first.ati", placesSecond.Text());
+        tree.Add(root + "levels\\second.ati", placesFirst.Text());
+        seed("types-place-each-other", game.Str(), tree);
+    }
+
     // Placed actors nested thousands of levels deep.
     {
         std::string deep;
