@@ -1055,6 +1055,11 @@ void ScriptEvents(const std::filesystem::path& folder)
     std::string weaponsText = Tools::LinkBlocksText({weapons});
     Save(folder, "weapon-events.txt", Bytes(weaponsText.begin(), weaponsText.end()));
     Save(folder, "weapon-events-instance.bin", Tools::LinkBlocksBinary({weapons}, 'i'));
+    // A light that blinks more times than twice an int can count.
+    Tools::LinkBlock blinks;
+    blinks.cause = "Died";
+    blinks.events = {{"LightFlash", {LinkKey::Float("Radius", 8), LinkKey::Int("BlinkCount", 2088533116)}}};
+    Save(folder, "light-blinks-past-int.bin", Tools::LinkBlocksBinary({blinks}, 'i'));
 }
 
 Tools::ActorTypeDescription CorpusType()
