@@ -2069,21 +2069,26 @@ void LightKeys(const std::filesystem::path& folder)
 // three classes (one that carries accessories itself, naming its own type),
 // and refused values; the same keys as property streams.
 // The game actor target runs the first four types of an input (the others
-// are there to be named): a list of more is written once for every four,
-// turned so that those four come first ("name.atr", then "name-2.atr" and
-// on), as text and, with a binary name, as a binary file too.
+// are there to be named): a list of more is written as files of four, each
+// followed by the types of the list that the four name ("name.atr", then
+// "name-2.atr" and on), as text and, with a binary name, as binary files too.
 void SaveTypeGroups(const std::filesystem::path& folder, const std::string& name, const std::string& binaryName,
                     const std::vector<Tools::ActorTypeDescription>& types)
 {
     constexpr size_t kRun = 4;
     for (size_t first = 0; first < types.size(); first += kRun) {
-        std::vector<Tools::ActorTypeDescription> turned(types.begin() + std::ptrdiff_t(first), types.end());
-        turned.insert(turned.end(), types.begin(), types.begin() + std::ptrdiff_t(first));
+        const size_t last = std::min(first + kRun, types.size());
+        std::vector<Tools::ActorTypeDescription> group(types.begin() + std::ptrdiff_t(first),
+                                                       types.begin() + std::ptrdiff_t(last));
+        const std::string runText = Tools::ActorTypeText(group);
+        for (size_t i = 0; i < types.size(); ++i)
+            if ((i < first || i >= last) && runText.find("\"" + types[i].name + "\"") != std::string::npos)
+                group.push_back(types[i]);
         const std::string suffix = first == 0 ? "" : "-" + std::to_string(first / kRun + 1);
-        const std::string text = Tools::ActorTypeText(turned);
+        const std::string text = Tools::ActorTypeText(group);
         Save(folder, name + suffix + ".atr", Bytes(text.begin(), text.end()));
         if (!binaryName.empty())
-            Save(folder, binaryName + suffix + ".atr", Tools::ActorTypeBinary(turned));
+            Save(folder, binaryName + suffix + ".atr", Tools::ActorTypeBinary(group));
     }
 }
 
