@@ -4,9 +4,9 @@
 // input's first two bytes (little-endian). Every creature type of the first
 // part (code "EnemyAI" or "TestEnemyAI") is made as its class in a small
 // level with a floor and the graph of the second part, beside an AI target
-// of type 3 and a second creature that hunts it, and run for ten seconds
-// in frames of 0.1 s (the target moving once a second); then it is hit until
-// it dies and the level goes. A soldier type (code "HumanAI") runs among the level's
+// of type 3 and a second creature that hunts it, and run for six seconds
+// in frames of 0.1 s (the target moving twice a second); then it is hit
+// until it dies and the level goes. A soldier type (code "HumanAI") runs among the level's
 // devices: a squat cover marker, an automatic turret that takes the
 // target, an alarm box, a generator that spawns the type's own name in
 // turn, a door (opened, locked and closed by the way) and a fall-death
@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr int kFrames = 100;
+constexpr int kFrames = 60;
 constexpr float kStep = 0.1f;
 
 void Check(bool holds)
@@ -206,20 +206,21 @@ void RunCreature(ActorType* type, const uint8_t* graph, int32_t graphLength)
 
     Door* door = AsHumanAI(ai) ? AddDevices(level, type) : nullptr;
 
-    // Ten seconds at ten frames a second (the game's slowest frames): at
-    // thirty, the frames took most of a run.
+    // Six seconds at ten frames a second (the game's slowest frames): at
+    // thirty for ten seconds, the frames took most of a run. The door, the
+    // target's moves and the hit come within them.
     const Vec3 spots[] = {{10.0f, 0.0f, 10.0f}, {-10.0f, 0.0f, 4.0f}, {3.0f, 0.0f, -12.0f}};
     for (int frame = 0; frame < kFrames; ++frame) {
-        if (door && frame == 20)
+        if (door && frame == 15)
             door->Open();
-        if (door && frame == 50) {
+        if (door && frame == 30) {
             door->Close();
             door->Lock();
             door->Open();
         }
-        if (frame % 10 == 9 && target->alive)
-            target->SetPosition(spots[(frame / 10) % 3]);
-        if (frame == 67)
+        if (frame % 5 == 4 && target->alive)
+            target->SetPosition(spots[(frame / 5) % 3]);
+        if (frame == 40)
             ai->TakeDamage(DamageInfo(10.0f, EnemyAI::kDamageHit), true);
         level.Update(kStep);
         level.ProcessDeleteList();
