@@ -4,9 +4,9 @@
 // input's first two bytes (little-endian). Every creature type of the first
 // part (code "EnemyAI" or "TestEnemyAI") is made as its class in a small
 // level with a floor and the graph of the second part, beside an AI target
-// of type 3 and a second creature that hunts it, and run for 300 frames
-// (the target moving once a second); then it is hit until it dies and the
-// level goes. A soldier type (code "HumanAI") runs among the level's
+// of type 3 and a second creature that hunts it, and run for six seconds
+// in frames of 0.1 s (the target moving twice a second); then it is hit
+// until it dies and the level goes. A soldier type (code "HumanAI") runs among the level's
 // devices: a squat cover marker, an automatic turret that takes the
 // target, an alarm box, a generator that spawns the type's own name in
 // turn, a door (opened, locked and closed by the way) and a fall-death
@@ -46,6 +46,9 @@
 #include "fuzz/FuzzSupport.h"
 
 namespace {
+
+constexpr int kFrames = 60;
+constexpr float kStep = 0.1f;
 
 void Check(bool holds)
 {
@@ -203,30 +206,39 @@ void RunCreature(ActorType* type, const uint8_t* graph, int32_t graphLength)
 
     Door* door = AsHumanAI(ai) ? AddDevices(level, type) : nullptr;
 
+    // Six seconds at ten frames a second (the game's slowest frames): at
+    // thirty for ten seconds, the frames took most of a run. The door, the
+    // target's moves and the hit come within them.
     const Vec3 spots[] = {{10.0f, 0.0f, 10.0f}, {-10.0f, 0.0f, 4.0f}, {3.0f, 0.0f, -12.0f}};
-    for (int frame = 0; frame < 300; ++frame) {
-        if (door && frame == 60)
+    for (int frame = 0; frame < kFrames; ++frame) {
+        if (door && frame == 15)
             door->Open();
-        if (door && frame == 150) {
+        if (door && frame == 30) {
             door->Close();
             door->Lock();
             door->Open();
         }
-        if (frame % 30 == 29 && target->alive)
-            target->SetPosition(spots[(frame / 30) % 3]);
-        if (frame == 200)
+        if (frame % 5 == 4 && target->alive)
+            target->SetPosition(spots[(frame / 5) % 3]);
+        if (frame == 40)
             ai->TakeDamage(DamageInfo(10.0f, EnemyAI::kDamageHit), true);
-        level.Update(1.0f / 30.0f);
+        level.Update(kStep);
         level.ProcessDeleteList();
         if (g_game)
             ++g_game->frameCount;
         level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
     }
-    for (EnemyAI* each = EnemyAI::FindInLevel(&level); each; each = each->GetNext())
-        if (each->level == &level && each->alive)
+    // A death may spawn more creatures (types whose death spawns name each
+    // other): the kills are bounded.
+    int kills = 0;
+    for (EnemyAI* each = EnemyAI::FindInLevel(&level); each && kills < 64; each = each->GetNext()) {
+        if (each->level == &level && each->alive) {
             each->TakeDamage(DamageInfo(100000.0f, 0), true);
+            ++kills;
+        }
+    }
     for (int frame = 0; frame < 10; ++frame) {
-        level.Update(1.0f / 30.0f);
+        level.Update(kStep);
         level.ProcessDeleteList();
     }
     level.ForEachActor([](Actor* a) { Check(Finite(a->position)); });
@@ -245,7 +257,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Platform::UseHeadless();
     Fuzz::QuietLog();
     static KavanGame* game = static_cast<KavanGame*>(CreateGame(nullptr));
-    (void)game;
     if (size < 2)
         return 0;
     std::vector<uint8_t> block(data, data + size);
@@ -256,21 +267,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* graph = types + typeLength;
     const int32_t graphLength = int32_t(size - 2 - typeLength);
 
-    // The creature's weapons and accessories are read from the same bytes.
+    // The types go to the game's cache as a level's do: a creature's weapons,
+    // accessories, rider, death spawns and generator slots find the other
+    // types of the same bytes by name (and "fuzz.tre" is the whole input).
     Fuzz::InstallMemoryDisk(types, typeLength);
-    {
-        ActorTypeCache cache;
-        try {
-            cache.LoadFromMemory(types, int32_t(typeLength));
-            for (size_t i = 0; i < cache.Count() && i < 4; ++i)
-                RunCreature(cache.Get(i), graph, graphLength);
-        } catch (const Platform::HeadlessExit&) {
-            // A type without a name ends in the fatal path: the expected end.
-        }
-        cache.PurgeUnused();
+    ActorTypeCache& cache = *game->GetTypeCache();
+    const size_t first = Fuzz::LoadLevelTypes(cache, types, typeLength);
+    const size_t end = cache.Count();
+    try {
+        for (size_t i = first; i < end && i < first + 4; ++i)
+            RunCreature(cache.Get(i), graph, graphLength);
+    } catch (const Platform::HeadlessExit&) {
+        // A type without a name read by a spawn ends in the fatal path too.
     }
-    if (ActorTypeCache* cached = g_game ? g_game->GetTypeCache() : nullptr)
-        cached->PurgeUnused();
+    cache.PurgeUnused();
     Fuzz::RemoveMemoryDisk();
     return 0;
 }

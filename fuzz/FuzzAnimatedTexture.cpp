@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try {
             slot = manager->LoadTextureSlot("fuzz.atl", nullptr, 1);
             if (slot >= 0) {
+                // The reference a loader takes (as LoadTexture does), so
+                // that the release below deletes it.
+                manager->AddTextureRef(slot);
                 const TextureRef* texture = manager->GetTexture(slot);
                 if (!texture || !texture->animation || texture->FrameCount() > TextureRef::kMaxFrames ||
                     int32_t(texture->frames.Count()) > texture->FrameCount())

@@ -40,8 +40,11 @@ MaterialManager_DX9* StartEngine()
     SetEnginePartFactory(&parts);
     D3DPRESENT_PARAMETERS p{};
     p.Windowed = TRUE;
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 64;
+    // The screen's size: a viewport past the back buffer is refused, and
+    // each refusal formatted and logged an error (most of a widget
+    // screen's time went so).
+    p.BackBufferWidth = 640;
+    p.BackBufferHeight = 480;
     p.BackBufferFormat = D3DFMT_X8R8G8B8;
     static auto* device = new Platform::ShadowDevice(0, D3DDEVTYPE_HAL, nullptr, 0, p, Platform::CapableHardwareCaps(0));
     static auto* engine = new Win32DX8_Engine();

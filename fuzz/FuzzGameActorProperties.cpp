@@ -1,8 +1,9 @@
 // A game actor's keys read from any bytes: as actor type files (text, or
-// binary after 0x01 'a' 't' 'r'), every type applied to a game actor of a
-// test class that is then added to a level, set up (its accessories spawned
-// from the same bytes, the actor factory making accessories, game actors
-// and plain actors by the type's code) and run for a few frames; and as a
+// binary after 0x01 'a' 't' 'r'), each of the first four types (the others
+// are there to be named) applied to a game actor of a test class that is
+// then added to a level, set up (its accessories spawned from the same
+// bytes, the actor factory making accessories, game actors and plain actors
+// by the type's code) and run for a few frames; and as a
 // property stream (text, or binary after 0x01 'a' 't' 'i') of the game
 // actor's own keys. Holds: every accessory name and point reads as a
 // string, a respawn brings the start values back and keeps the names, the
@@ -23,6 +24,12 @@
 // every type allowed) and the blast aimed at a second actor.
 // The player's corpse, the cinema's camera attractor and the riding raptor
 // run as their own class too; no riding raptor of a level outlives it.
+// So do the camera, spawn points, flags, pickups, piles (a piece hit until
+// its pile topples), the pteranodon's missile and the guided device.
+// The types go to the game's cache as a level's do, so a type that names
+// another (accessory, weapon, rider, death spawn, generator slot, flying
+// form) finds it; a spawn of a kind run as its own class is made as that
+// class.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +41,7 @@
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/AI/Devices/DeviceAI.h"
+#include "Game/AI/Devices/GeneratorObject.h"
 #include "Game/AI/Animals/AquaticIndigenousAI.h"
 #include "Game/AI/Animals/FlyingIndigenousAI.h"
 #include "Game/AI/Animals/GroupAnimalAI.h"
@@ -47,11 +55,16 @@
 #include "Game/Actors/Player/RidingRaptorAI.h"
 #include "Game/Shell/GameActorFactory.h"
 #include "Game/Weapons/Missiles/EmpathyBlast.h"
+#include "Game/Weapons/Missiles/RocketPteranadon.h"
+#include "Game/Weapons/Pickups/KavanPickup.h"
+#include "Game/Weapons/Stacks/StackManager.h"
+#include "Game/Weapons/Stacks/Stackable.h"
 #include "Game/Weapons/Pickups/MPPickup.h"
 #include "Game/Weapons/Enemy/EnemyAccessory.h"
 #include "Game/Weapons/Enemy/EnemyWeapon.h"
 #include "Game/Weapons/Missiles/SwarmBore.h"
 #include "Platform/Headless/HeadlessBackend.h"
+#include "Shared/World/Core/Actor/ActorRef.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 #include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 #include "Shared/World/Core/Components/DamageInfo.h"
@@ -73,6 +86,11 @@ public:
     FuzzActor(const char* name, const char* key, const char* mesh) : GameActor(name, key, mesh) {}
 };
 
+bool IsOwnClassCode(const char* code);
+
+// The types of an input that run (the seeds put each four first in turn).
+constexpr size_t kRunTypes = 4;
+
 class FuzzGame : public Game {
 public:
     FuzzGame() : Game("Fuzz") { SetDataPath("fuzz"); }
@@ -87,6 +105,12 @@ public:
             return new EnemyWeapon(name, key, mesh);
         if (key && (CompareNoCase(key, "GameActor") == 0 || CompareNoCase(key, "EnemyAI") == 0))
             return new FuzzActor(name, key, mesh);
+        // A spawn of a kind the target runs as its own class (a rider, a
+        // flying form, a death spawn, a generated actor) is made as the
+        // game makes it.
+        if (key && IsOwnClassCode(key))
+            if (Actor* made = GameActorFactory::Find(key)->create(name, key, mesh))
+                return made;
         return new GamePlainActor(name, key, mesh);
     }
 };
@@ -179,6 +203,64 @@ bool IsDeviceKey(const char* code)
     return false;
 }
 
+// The kinds a level's data place that no other part of the target makes:
+// the camera, spawn points, flags, pickups, piles, the flight missile and
+// the guided device.
+bool IsPlacedKindCode(const char* code)
+{
+    for (const char* key : {"Camera", "SpawnPoint", "FlagSpawnPoint", "Flag", "KavanPickup", "StackManager",
+                            "Stackable", "RocketPteranadon", "GuidedDevice"})
+        if (CompareNoCase(code, key) == 0)
+            return true;
+    return false;
+}
+
+bool IsPlayerActorCode(const char* code)
+{
+    return CompareNoCase(code, "DeadPlayer") == 0 || CompareNoCase(code, "CinemaCameraAttractor") == 0 ||
+           CompareNoCase(code, "RidingRaptorAI") == 0;
+}
+
+bool IsOwnClassCode(const char* code)
+{
+    return CompareNoCase(code, "TestEnemyAI") == 0 || CompareNoCase(code, "HumanAI") == 0 || IsDeviceKey(code) ||
+           IsAnimalCode(code) || IsMissileCode(code) || IsMultiplayerCode(code) || IsPlayerActorCode(code) ||
+           IsPlacedKindCode(code);
+}
+
+// What a placed kind meets in a level: a pile's piece hit by a second
+// actor until the pile topples, a pickup taken and brought back, a missile
+// given a target.
+void ExercisePlacedKind(Level& level, Actor* actor)
+{
+    auto* other = new GamePlainActor("other", "Actor", "");
+    other->SetHealth(10.0f, false, false);
+    other->SetPosition(Vec3{0.0f, 0.0f, 6.0f});
+    Level::AddAndInitialiseActor(&level, other, nullptr);
+    DamageInfo blow(50.0f, 0);
+    blow.source = other;
+    if (Stackable* piece = AsStackable(actor)) {
+        auto* pile = new StackManager("pile", "StackManager", "");
+        Level::AddAndInitialiseActor(&level, pile, nullptr);
+        pile->AddStackable(piece);
+        piece->TakeDamage(blow, true);
+    } else if (StackManager* pile = AsStackManager(actor)) {
+        auto* piece = new Stackable("piece", "Stackable", "");
+        piece->SetPosition(Vec3{0.0f, 1.0f, 0.0f});
+        Level::AddAndInitialiseActor(&level, piece, nullptr);
+        pile->AddStackable(piece);
+        piece->index = 2;
+        piece->TakeDamage(blow, true);
+    } else if (KavanPickup* pickup = KindCast<KavanPickup>(actor)) {
+        pickup->OnTaken(other);
+        pickup->Respawn();
+    } else if (RocketPteranadon* rocket = AsRocketPteranadon(actor)) {
+        rocket->target.Set(other);
+    } else {
+        actor->TakeDamage(blow, true);
+    }
+}
+
 // A creature, test creature, enemy weapon or device type as its own class.
 // The multiplayer players read their keys as their class; they are not
 // started (a player's start needs the game's views).
@@ -219,9 +301,10 @@ void RunOwnClass(ActorType* type)
         actor = GameActorFactory::Find(code)->create("missile", code, "");
     else if (IsMultiplayerCode(code))
         actor = GameActorFactory::Find(code)->create("multiplayer", code, "");
-    else if (CompareNoCase(code, "DeadPlayer") == 0 || CompareNoCase(code, "CinemaCameraAttractor") == 0
-             || CompareNoCase(code, "RidingRaptorAI") == 0)
+    else if (IsPlayerActorCode(code))
         actor = GameActorFactory::Find(code)->create("player-actor", code, "");
+    else if (IsPlacedKindCode(code))
+        actor = GameActorFactory::Find(code)->create("placed", code, "");
     if (!actor)
         return;
     Level level("fuzz-own");
@@ -245,21 +328,34 @@ void RunOwnClass(ActorType* type)
     }
     if (MPPickup* spawner = AsMPPickup(actor))
         spawner->Respawn();
+    if (IsPlacedKindCode(code))
+        ExercisePlacedKind(level, actor);
     if (CompareNoCase(code, "DeadPlayer") == 0) {
         actor->TurnOn();
         actor->SetModeByName("Die", false);
     }
     if (DeviceAI* device = AsDeviceAI(actor)) {
         // Switched on, then made to move: devices that do not move ignore it.
+        // A generator is left to generate.
         device->TurnOn();
-        device->SetMoveTarget(Vec3{1.0f, 0.0f, 1.0f});
-        device->SetModeByName("Move", false);
+        if (!AsGeneratorObject(actor)) {
+            device->SetMoveTarget(Vec3{1.0f, 0.0f, 1.0f});
+            device->SetModeByName("Move", false);
+        }
+    }
+    // The creature may go before it is hit (a bird that takes its other form).
+    ActorRef creature(ai);
+    if (FlyingIndigenousAI* bird = AsFlyingIndigenousAI(actor)) {
+        // Alarmed, a bird on the ground takes its flying form.
+        bird->SetAlertLevel(1);
+        bird->OnAlertMessage(nullptr);
     }
     for (int frame = 0; frame < 6; ++frame) {
         level.Update(0.25f);
         level.ProcessDeleteList();
-        if (ai && frame == 3)
-            ai->TakeDamage(DamageInfo(1000.0f, 0), true);
+        if (frame == 3)
+            if (Actor* hit = creature.Get())
+                hit->TakeDamage(DamageInfo(1000.0f, 0), true);
     }
     level.ForEachActor([](Actor* a) { CheckGameActorProperties(FiniteGameActorProperties(a->position)); });
     level.directory.DeleteAll();
@@ -325,26 +421,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> block(data, data + size);
     const int32_t length = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
 
-    // As type files: the accessories are read from the same bytes.
+    // As type files, put in the game's cache as a level's are: an accessory,
+    // weapon, rider, death spawn, generator slot or alternate form finds
+    // the other types of the same bytes by name ("fuzz.tre" is the whole
+    // input).
     Fuzz::InstallMemoryDisk(block.data(), block.size());
     {
-        ActorTypeCache cache;
-        try {
-            cache.LoadFromMemory(block.data(), length);
-        } catch (const Platform::HeadlessExit&) {
-            // A type without a name ends in the fatal path: the expected end.
-        }
-        for (size_t i = 0; i < cache.Count(); ++i) {
+        ActorTypeCache& cache = *game->GetTypeCache();
+        const size_t first = Fuzz::LoadLevelTypes(cache, block.data(), block.size());
+        const size_t end = cache.Count();
+        // The first four run; the rest are there to be named.
+        for (size_t i = first; i < end && i < first + kRunTypes; ++i) {
             Run(cache.Get(i));
             RunOwnClass(cache.Get(i));
         }
-        if (cache.Count() == 0)
+        if (end == first)
             Run(nullptr);
         cache.PurgeUnused();
     }
-    // The accessories' types, read by the game, go with this input.
-    if (ActorTypeCache* types = game->GetTypeCache())
-        types->PurgeUnused();
     Fuzz::RemoveMemoryDisk();
 
     // As a property stream.

@@ -5,8 +5,9 @@
 // slot table and counts. The level "levels\river.atr" (the seeds') is there,
 // every other level is missing. Checked: every history item holds at most
 // its maximum; a refused game save (its level missing among the reasons)
-// leaves the history and the pending level as they were; an accepted one
-// leaves a pending level shorter than the 250 bytes of a game slot; and a
+// leaves the history and the pending level as they were; an accepted one (as
+// the unpack itself answers, its level there) leaves its level pending,
+// shorter than the 250 bytes of a game slot, and brings its values; and a
 // save of every command afterwards either gets no data or a buffer that
 // reads back as what was packed.
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "App/Save/SaveRequest.h"
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Data/HistoryTable.h"
+#include "Engine/Core/Data/NameList.h"
 #include "Game/Shell/CreateGame.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Saves/SaveBuffer.h"
@@ -127,20 +129,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.command = command;
     request.kind = load ? SAVEJOB_LOAD : SAVEJOB_SPACE_CHECK;
     if (load) {
-        // A load that found a save in its area: the buffer is unpacked.
+        // A load that found a save in its area: the buffer is unpacked. The
+        // unpack's own answer, on a list of the same maxima, tells whether the
+        // game accepts it and what level and values it brings.
+        const bool gameSave = std::strncmp(command, "game", 4) == 0;
+        NameList expected;
+        expected.AddItems(save->Count());
+        for (int32_t item = 1; item <= save->Count(); ++item)
+            expected.GetItem(item).maximum = save->GetItem(item).maximum;
+        char path[SaveBuffer::kSize];
+        const char* reason = nullptr;
+        const bool accepted =
+            gameSave && SaveBuffer::UnpackGameSave(path, expected, SaveBuffer::kGameSaveLimit, &reason);
         request.usedSlots = 1;
         static const std::string river(Game::ResolvePathStatic("levels\\river.atr"));
         const Fuzz::DiskFile level = {river.c_str(), reinterpret_cast<const uint8_t*>(""), 0};
         Fuzz::InstallMemoryDisk(&level, 1);
         game.OnMemoryUnitJobDone1(&request);
+        const bool taken = accepted && KavanGame::LevelFileExists(path);
         Fuzz::RemoveMemoryDisk();
-        const bool pending = std::strcmp(game.GetPendingLevelName(), kMarker) != 0;
-        const bool gameSave = std::strncmp(command, "game", 4) == 0;
-        if (gameSave && !pending)
-            CheckSaveBuffer(Values(*save) == before);
-        CheckSaveBuffer(gameSave || !pending);
-        if (pending)
-            CheckSaveBuffer(std::strlen(game.GetPendingLevelName()) < size_t(SaveBuffer::kGameSaveLimit));
+        if (taken) {
+            CheckSaveBuffer(std::strcmp(game.GetPendingLevelName(), path) == 0);
+            CheckSaveBuffer(std::strlen(path) < size_t(SaveBuffer::kGameSaveLimit));
+            for (int32_t item = 1; item <= save->Count(); ++item)
+                CheckSaveBuffer(save->GetValue(item) == expected.GetValue(item));
+        } else {
+            CheckSaveBuffer(std::strcmp(game.GetPendingLevelName(), kMarker) == 0);
+            if (gameSave)
+                CheckSaveBuffer(Values(*save) == before);
+        }
     } else {
         // The slot table and counts from the bytes after the buffer.
         const uint8_t* rest = data + 1 + buffered;

@@ -233,7 +233,7 @@ void RunScriptEvents(Game& game, Level& level, const uint8_t* data, int32_t leng
     }
     // The game's frames: sound, the save device's polls, level requests and
     // the level with its particles.
-    Platform::HeadlessBackend& backend = Platform::UseHeadless();
+    Platform::HeadlessBackend& backend = Fuzz::Headless();
     for (int frame = 0; frame < kFrames; ++frame) {
         backend.AdvanceClock(uint64_t(kStep * 1e9f));
         game.Update(kStep);

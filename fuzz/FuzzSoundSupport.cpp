@@ -123,6 +123,7 @@ std::string SoundFileName(int32_t number, const char* extension)
 void RunSoundStack(int32_t ids)
 {
     Platform::HeadlessBackend& backend = Platform::UseHeadless();
+    backend.SetRecording(false);
     SeedRandom(1);
     if (SoundApiInit("sound.ad6", 44100, 20.0f, 0, nullptr) != 0)
         return;

@@ -10,8 +10,10 @@
 #include "Engine/Core/Text/String.h"
 #include "Engine/Core/Math/Vec3.h"
 #include "Platform/Direct3D/D3DX9.h"
+#include "Platform/Backend.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Shared/System/Win32DX8/Render/MaterialManager_DX9.h"
+#include "Shared/World/Core/ActorTypes/ActorTypeCache.h"
 
 namespace Fuzz {
 
@@ -166,6 +168,17 @@ const PropertyTable kTable = {
 void QuietLog()
 {
     SetTextOutput(DropLine, nullptr);
+    // A target reads none of the backend's records; kept, the calls of one
+    // input were freed by the next one's reset, so that libFuzzer searched
+    // for leaks after every input.
+    Headless().SetRecording(false);
+}
+
+Platform::HeadlessBackend& Headless()
+{
+    if (auto* installed = dynamic_cast<Platform::HeadlessBackend*>(&Platform::Current()))
+        return *installed;
+    return Platform::UseHeadless();
 }
 
 void InstallMemoryDisk(const uint8_t* data, size_t size)
@@ -199,6 +212,16 @@ void SplitAtNul(const uint8_t* data, size_t size, DiskFile& first, DiskFile& res
     first.size = before;
     rest.data = nul ? data + before + 1 : data + size;
     rest.size = nul ? size - before - 1 : 0;
+}
+
+size_t LoadLevelTypes(ActorTypeCache& cache, const uint8_t* data, size_t size)
+{
+    const size_t first = cache.Count();
+    try {
+        cache.LoadFromMemory(data, size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size));
+    } catch (const Platform::HeadlessExit&) {
+    }
+    return first;
 }
 
 void ExerciseReader(PropertyReader& reader)
@@ -258,7 +281,7 @@ void ExerciseReader(PropertyReader& reader)
 IDirect3DDevice9* HeadlessDevice()
 {
     static IDirect3DDevice9* device = [] {
-        Platform::UseHeadless();
+        Platform::UseHeadless().SetRecording(false);
         IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS p{};
         p.Windowed = TRUE;
@@ -273,12 +296,38 @@ IDirect3DDevice9* HeadlessDevice()
     return device;
 }
 
+namespace {
+
+// The manager with a way to drop what an input left in its tables (a load
+// cut short by the fatal path) without clearing all of them anew.
+class ReusedMaterialManager : public MaterialManager_DX9 {
+public:
+    ReusedMaterialManager() : MaterialManager_DX9(nullptr, false) {}
+    void DropEverything()
+    {
+        // A material or texture may release others as it goes.
+        for (int32_t i = MaterialCount(); i-- > 0;)
+            if (i < MaterialCount() && GetMaterial(i))
+                DeleteMaterial(i);
+        for (int32_t i = TextureCount(); i-- > 0;)
+            if (i < TextureCount() && GetTexture(i))
+                DeleteTexture(i);
+    }
+};
+
+} // namespace
+
 MaterialManager_DX9* MaterialManager()
 {
-    static std::unique_ptr<MaterialManager_DX9> manager;
-    if (!manager || manager->MaterialCount() != 0 || manager->TextureCount() != 0) {
+    static std::unique_ptr<ReusedMaterialManager> manager;
+    if (!manager)
+        manager = std::make_unique<ReusedMaterialManager>();
+    if (manager->MaterialCount() != 0 || manager->TextureCount() != 0)
+        manager->DropEverything();
+    // What cannot be dropped so (a table the drop leaves) needs a new manager.
+    if (manager->MaterialCount() != 0 || manager->TextureCount() != 0) {
         manager.reset();
-        manager = std::make_unique<MaterialManager_DX9>(nullptr, false);
+        manager = std::make_unique<ReusedMaterialManager>();
     }
     return manager.get();
 }

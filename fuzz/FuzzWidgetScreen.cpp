@@ -3,8 +3,9 @@
 // other, is loaded into a level of the game object, laid out, updated and
 // drawn headless with its texts flushed, navigated by a scripted pad (the
 // roots bound to the level's controller, every list given the navigation
-// flags that data cannot give) and searched for neighbours. Every
-// focus path runs down the tree to a child of the widget that holds it.
+// flags that data cannot give) and searched for neighbours (from its first
+// 64 widgets). Every focus path runs down the tree to a child of the widget
+// that holds it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,7 @@ namespace {
 // The pad's presses, a frame each: down, down, up, right, left, select,
 // back, the third and fourth buttons, nothing.
 const uint32_t kPadScript[] = {0x8, 0x200000, 0x4, 0x2, 0x1, 0x40, 0x10, 0x2000000, 0x800000, 0};
+constexpr int kNeighbourSearches = 64;
 
 void CheckFocus(Widget* widget)
 {
@@ -63,15 +65,20 @@ void ExerciseWidgetScreen(Level* level)
     }
     SetPadPressedBits(0, 0);
     SetPadHeldBits(0, 0);
-    level->ForEachActor([](Actor* actor) {
+    // A neighbour search looks at every widget of the level: searched from
+    // the first widgets only, a screen of thousands stays linear.
+    int searches = 0;
+    level->ForEachActor([&searches](Actor* actor) {
         Widget* widget = AsWidget(actor);
         if (!widget)
             return;
         CheckFocus(widget);
         Fuzz::Require(widget->laidOut == 1 || !widget->IsAlive());
-        for (bool wrap : {false, true}) {
-            widget->FindNeighbourDown(1.0f, wrap, 0);
-            widget->FindNeighbourLeft(0.0f, wrap, 1);
+        if (searches++ < kNeighbourSearches) {
+            for (bool wrap : {false, true}) {
+                widget->FindNeighbourDown(1.0f, wrap, 0);
+                widget->FindNeighbourLeft(0.0f, wrap, 1);
+            }
         }
         Widget* end = widget->FindDeepestFocus();
         Fuzz::Require(end != nullptr);

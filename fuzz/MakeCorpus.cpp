@@ -1,18 +1,14 @@
 // Writes the seed corpora of the fuzz targets, one folder per target (see
-// main), made by the format writers.
+// main), made by the format writers. Seeds too large to fuzz from go to
+// large/<Target>: replayed with the rest, not copied to a fuzzing corpus.
 #include <algorithm>
-// Writes the seed corpora of the fuzz targets, made by the format writers:
-// <folder>/TreeFileDirectory, <folder>/BinaryProperties, <folder>/TextProperties,
-// <folder>/Iff, <folder>/AnimPack, <folder>/SoundBank, <folder>/SampleFile,
-// <folder>/WaveFile.
-// <folder>/Iff, <folder>/AnimPack, <folder>/LinkBlocks, <folder>/ActorTypeFile,
-// <folder>/InstanceFile, <folder>/ScriptEvents.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1071,6 +1067,11 @@ void ScriptEvents(const std::filesystem::path& folder)
     std::string weaponsText = Tools::LinkBlocksText({weapons});
     Save(folder, "weapon-events.txt", Bytes(weaponsText.begin(), weaponsText.end()));
     Save(folder, "weapon-events-instance.bin", Tools::LinkBlocksBinary({weapons}, 'i'));
+    // A light that blinks more times than twice an int can count.
+    Tools::LinkBlock blinks;
+    blinks.cause = "Died";
+    blinks.events = {{"LightFlash", {LinkKey::Float("Radius", 8), LinkKey::Int("BlinkCount", 2088533116)}}};
+    Save(folder, "light-blinks-past-int.bin", Tools::LinkBlocksBinary({blinks}, 'i'));
 }
 
 Tools::ActorTypeDescription CorpusType()
@@ -1175,6 +1176,27 @@ void LevelArchives(const std::filesystem::path& folder)
         seed("type-places-itself", game.Str(), tree);
     }
 
+    // Two types whose instance files place each other.
+    {
+        Tools::ActorTypeDescription first = crate;
+        first.instances = {"$/Data/Levels/First.ati"};
+        Tools::ActorTypeDescription second = crate;
+        second.name = "$/Data/Actors/Second.atr";
+        second.instances = {"$/Data/Levels/Second.ati"};
+        Tools::InstanceFileWriter placesSecond;
+        placesSecond.Actor(Tools::InstanceActor{second.name, {PropertyNode::Text("Name", "second")}, {}, {}, false, {}});
+        Tools::InstanceFileWriter placesFirst;
+        placesFirst.Actor(Tools::InstanceActor{crate.name, {PropertyNode::Text("Name", "first")}, {}, {}, false, {}});
+        Tools::TreeFileBuilder tree;
+        tree.Add(root + "levels\\fuzz.atr", Tools::ActorTypeText({level}));
+        tree.Add(root + "actors\\crate.atr", Tools::ActorTypeText({first}));
+        tree.Add(root + "actors\\second.atr", Tools::ActorTypeText({second}));
+        tree.Add(root + "levels\\fuzz.ati", placesFirst.Text());
+        tree.Add(root + "levels\\first.ati", placesSecond.Text());
+        tree.Add(root + "levels\\second.ati", placesFirst.Text());
+        seed("types-place-each-other", game.Str(), tree);
+    }
+
     // Placed actors nested thousands of levels deep.
     {
         std::string deep;
@@ -1267,7 +1289,7 @@ void PrecacheLists(const std::filesystem::path& folder)
     Save(folder, "real-pack.pcl", withFiles(realList.Str(), real.Build()));
 }
 
-void ActorTypeFiles(const std::filesystem::path& folder)
+void ActorTypeFiles(const std::filesystem::path& folder, const std::filesystem::path& large)
 {
     Tools::ActorTypeDescription full = CorpusType();
     Tools::ActorTypeDescription second;
@@ -1285,14 +1307,15 @@ void ActorTypeFiles(const std::filesystem::path& folder)
     Save(folder, "types-cut.atr", binary);
     Save(folder, "magic.atr", Bytes{0x01, 'a', 't', 'r'});
     // Every type of a text counts the whole text: 1100 types in 2 MiB pass
-    // the 32-bit type data count.
+    // the 32-bit type data count. Replayed, not fuzzed from: a seed this
+    // size makes libFuzzer mutate inputs of up to 1 MiB.
     Tools::ActorTypeDescription plain;
     plain.name = "$/types/plain.atr";
     const std::string entry = Tools::ActorTypeText({plain});
     std::string many(size_t(1) << 21, ' ');
     for (int i = 0; i < 1100; ++i)
         many += entry;
-    Save(folder, "many-types.atr", Bytes(many.begin(), many.end()));
+    Save(large, "many-types.atr", Bytes(many.begin(), many.end()));
 }
 
 // Paths of every type with stops, speeds, rotations and refused keys, and
@@ -1401,6 +1424,95 @@ void SaveBuffers(const std::filesystem::path& folder)
     seed("space-game.bin", 0x80, space);
     seed("space-options.bin", 0x83, space);
     seed("short.bin", 0, Bytes{1, 'a'});
+    // A save whose level is exactly the path the target marks "no level
+    // restored" with: accepted, and told apart by the unpack's answer.
+    seed("game-names-the-marker.bin", 0x40, Tools::SaveBufferWriter::GameSave("levels\\marker.atr", {}));
+}
+
+// The game's ten history files back to back (each ended by a NUL), then a
+// game save's buffer: the writer's files and a save of the level the
+// target's disk holds; values set item by item (from 1); files damaged,
+// missing, or with every switch on; saves of a level the disk lacks.
+void GameHistories(const std::filesystem::path& folder)
+{
+    using Values = std::map<std::string, std::map<size_t, int32_t>>;
+    // Item n's "<default>" becomes the value.
+    auto text = [](Tools::GameHistoryFile file, const std::map<size_t, int32_t>& values) {
+        for (const auto& [item, value] : values) {
+            std::string& name = file.items[item - 1];
+            name = name.substr(0, name.find('<')) + "<" + std::to_string(value) + ">";
+        }
+        return Tools::GameHistoryWriter::Table(file).Str();
+    };
+    auto files = [&](const Values& values, size_t count) {
+        Bytes bytes;
+        const std::vector<Tools::GameHistoryFile> all = Tools::GameHistoryWriter::Files();
+        for (size_t i = 0; i < all.size() && i < count; ++i) {
+            auto found = values.find(all[i].fileName);
+            const std::string body = text(all[i], found == values.end() ? std::map<size_t, int32_t>{} : found->second);
+            bytes.insert(bytes.end(), body.begin(), body.end());
+            bytes.push_back(0);
+        }
+        return bytes;
+    };
+    auto seed = [&](const std::string& name, Bytes history, const Bytes& save) {
+        history.insert(history.end(), save.begin(), save.end());
+        Save(folder, name, history);
+    };
+    const std::string level = "$/Data/Levels/Saved/Saved.atr";
+    std::vector<int32_t> carried(Tools::GameHistoryWriter::File("SaveFile.hst").items.size(), 1);
+    carried[1] = 42;   // the health a level starts with
+    carried[84] = 57;  // the player's health
+    const Bytes save = Tools::SaveBufferWriter::GameSave(level, carried);
+    seed("sample", files({}, 10), save);
+    seed("sample-no-save", files({}, 10), {});
+    seed("three-files", files({}, 3), save);
+    // Every cheat and option on, the second layouts, a capture the flag
+    // match of four joined players on two teams.
+    std::map<size_t, int32_t> cheats;
+    for (size_t item = 1; item <= 23; ++item)
+        cheats[item] = 1;
+    std::map<size_t, int32_t> join;
+    for (int32_t n = 1; n <= 4; ++n) {
+        join[size_t(3 * n - 2)] = n % 3;
+        join[size_t(3 * n - 1)] = n - 1;
+        join[size_t(3 * n)] = n % 2;
+        join[size_t(12 + n)] = 1;
+    }
+    std::map<size_t, int32_t> arsenal;
+    for (size_t item = 1; item <= 28; item += 2)
+        arsenal[item] = 1;
+    const Values switched = {
+        {"Options.hst", {{1, 0}, {2, 0}, {3, 0}, {5, 0}, {7, 10}, {8, 0}}},
+        {"Cheats.hst", cheats},
+        {"ControlSetup.hst", {{41, 2}, {42, 1}, {43, 1}, {44, 1}, {45, 1}, {46, 9}, {47, 1}}},
+        {"FrontEnd.hst", {{7, 3}}},
+        {"MemoryUnit.hst", {{10, 2}}},
+        {"MultiAdvancedOptions.hst", {{1, 1}, {2, 1}, {4, 1}, {8, 1}, {9, 1}, {12, 1}}},
+        {"MultiArsenal.hst", arsenal},
+        {"Multiplayer.hst", {{1, 3}, {2, 2}, {3, 5}, {4, 2}}},
+        {"MultiPlayerJoin.hst", join},
+    };
+    seed("every-switch", files(switched, 10), save);
+    // The flying deathmatch and the last of the modes.
+    seed("flying-match", files({{"Multiplayer.hst", {{1, 13}, {2, 1}}}}, 10), save);
+    seed("mode-out-of-range", files({{"Multiplayer.hst", {{1, 99}, {2, -4}}}}, 10), {});
+    // A save of a level the disk does not hold, one not ended, and none.
+    seed("save-of-missing-level", files({}, 10), Tools::SaveBufferWriter::GameSave("$/Data/Levels/Gone/Gone.atr", carried));
+    seed("save-unterminated", files({}, 10), Tools::SaveBufferWriter::GameSave(std::string(300, 'y'), {}));
+    // Files cut short, without titles, with stray text and negative values.
+    Bytes damaged;
+    const std::vector<Tools::GameHistoryFile> all = Tools::GameHistoryWriter::Files();
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::string body = text(all[i], {{1, -5}, {2, 1000}});
+        if (i % 3 == 0)
+            body = body.substr(0, body.size() / 2);
+        else if (i % 3 == 1)
+            body = "Value = \"no pairs\"\n" + body.substr(body.find('\n') + 1);
+        damaged.insert(damaged.end(), body.begin(), body.end());
+        damaged.push_back(0);
+    }
+    seed("damaged", damaged, save);
 }
 
 // Weapon actor files with the keys of their type records, text and binary,
@@ -1996,6 +2108,30 @@ void LightKeys(const std::filesystem::path& folder)
 // Game actor types with every key of the game actor, accessories of
 // three classes (one that carries accessories itself, naming its own type),
 // and refused values; the same keys as property streams.
+// The game actor target runs the first four types of an input (the others
+// are there to be named): a list of more is written as files of four, each
+// followed by the types of the list that the four name ("name.atr", then
+// "name-2.atr" and on), as text and, with a binary name, as binary files too.
+void SaveTypeGroups(const std::filesystem::path& folder, const std::string& name, const std::string& binaryName,
+                    const std::vector<Tools::ActorTypeDescription>& types)
+{
+    constexpr size_t kRun = 4;
+    for (size_t first = 0; first < types.size(); first += kRun) {
+        const size_t last = std::min(first + kRun, types.size());
+        std::vector<Tools::ActorTypeDescription> group(types.begin() + std::ptrdiff_t(first),
+                                                       types.begin() + std::ptrdiff_t(last));
+        const std::string runText = Tools::ActorTypeText(group);
+        for (size_t i = 0; i < types.size(); ++i)
+            if ((i < first || i >= last) && runText.find("\"" + types[i].name + "\"") != std::string::npos)
+                group.push_back(types[i]);
+        const std::string suffix = first == 0 ? "" : "-" + std::to_string(first / kRun + 1);
+        const std::string text = Tools::ActorTypeText(group);
+        Save(folder, name + suffix + ".atr", Bytes(text.begin(), text.end()));
+        if (!binaryName.empty())
+            Save(folder, binaryName + suffix + ".atr", Tools::ActorTypeBinary(group));
+    }
+}
+
 void GameActorKeys(const std::filesystem::path& folder)
 {
     using Tools::PropertyNode;
@@ -2075,9 +2211,7 @@ void GameActorKeys(const std::filesystem::path& folder)
     const std::vector<PropertyNode> humanKeys = Tools::HumanAIKeysEvery();
     human.variables.insert(human.variables.end(), humanKeys.begin(), humanKeys.end());
     const std::vector<Tools::ActorTypeDescription> creatures = {creature, claw, gear, tester, human};
-    const std::string creatureText = Tools::ActorTypeText(creatures);
-    Save(folder, "creature.atr", Bytes(creatureText.begin(), creatureText.end()));
-    Save(folder, "creature-binary.atr", Tools::ActorTypeBinary(creatures));
+    SaveTypeGroups(folder, "creature", "creature-binary", creatures);
 
     // Every device and level actor class with every key of its own, and a
     // rock for the generators to spawn.
@@ -2090,9 +2224,7 @@ void GameActorKeys(const std::filesystem::path& folder)
         type.variables = device.keys;
         devices.push_back(type);
     }
-    const std::string deviceText = Tools::ActorTypeText(devices);
-    Save(folder, "devices.atr", Bytes(deviceText.begin(), deviceText.end()));
-    Save(folder, "devices-binary.atr", Tools::ActorTypeBinary(devices));
+    SaveTypeGroups(folder, "devices", "devices-binary", devices);
 
     Tools::ActorTypeDescription wild;
     wild.name = "$/types/wild.atr";
@@ -2175,9 +2307,7 @@ void GameActorKeys(const std::filesystem::path& folder)
         flying.hasVariables = true;
         flying.variables = Tools::FlyingIndigenousKeysEvery();
         animals.push_back(flying);
-        const std::string animalText = Tools::ActorTypeText(animals);
-        Save(folder, "animals.atr", Bytes(animalText.begin(), animalText.end()));
-        Save(folder, "animals-binary.atr", Tools::ActorTypeBinary(animals));
+        SaveTypeGroups(folder, "animals", "animals-binary", animals);
         std::vector<Tools::ActorTypeDescription> refusedAnimals;
         for (const char* code :
              {"FlyingIndigenousAI", "GroupAnimalAI", "AquaticIndigenousAI", "SwayingTreeAI", "FlyingEnemyAI", "PlesiosaurAI", "MountAI"}) {
@@ -2188,8 +2318,7 @@ void GameActorKeys(const std::filesystem::path& folder)
             animal.variables = Tools::AnimalKeysRefused();
             refusedAnimals.push_back(animal);
         }
-        const std::string refusedText = Tools::ActorTypeText(refusedAnimals);
-        Save(folder, "animals-refused.atr", Bytes(refusedText.begin(), refusedText.end()));
+        SaveTypeGroups(folder, "animals-refused", "", refusedAnimals);
     }
     {
         // The multiplayer pickup spawner (with a pickup of its own in the
@@ -2245,9 +2374,83 @@ void GameActorKeys(const std::filesystem::path& folder)
             type.variables = kind.keys;
             players.push_back(type);
         }
-        const std::string text = Tools::ActorTypeText(players);
-        Save(folder, "mp-players.atr", Bytes(text.begin(), text.end()));
-        Save(folder, "mp-players-binary.atr", Tools::ActorTypeBinary(players));
+        SaveTypeGroups(folder, "mp-players", "mp-players-binary", players);
+    }
+
+    {
+        // The kinds a level's data place: each with its keys.
+        auto kind = [](const std::string& name, const std::string& code, std::vector<PropertyNode> keys) {
+            Tools::ActorTypeDescription type;
+            type.name = "$/types/" + name + ".atr";
+            type.code = code;
+            type.hasVariables = !keys.empty();
+            type.variables = std::move(keys);
+            return type;
+        };
+        const std::vector<Tools::ActorTypeDescription> kinds = {
+            kind("camera", "Camera", {}),
+            kind("spawn-point", "SpawnPoint", {PropertyNode::Int("TEAMNAME", 1), PropertyNode::Int("ModeFlags", 6)}),
+            kind("flag-point", "FlagSpawnPoint", {PropertyNode::Int("TEAMNAME", 2), PropertyNode::Int("ModeFlags", -1)}),
+            kind("flag", "Flag",
+                 {PropertyNode::Int("TEAMNAME", 1), PropertyNode::Text("PickupSound", "S=1 V=1,2"),
+                  PropertyNode::Text("DroppedSound1", "S=2"), PropertyNode::Text("DroppedSound2", "S=3"),
+                  PropertyNode::Text("ReturnedSound", "S=4"), PropertyNode::Text("CaptureSound", "S=5")}),
+            kind("pickup", "KavanPickup",
+                 {PropertyNode::Int("PickupType", 3), PropertyNode::Int("AmmoAmount", 20),
+                  PropertyNode::Float("HealthAmount", 25.0f), PropertyNode::Int("Dances", 1),
+                  PropertyNode::Float("DanceSpeed", 0.5f), PropertyNode::Float("DanceAmount", 0.3f),
+                  PropertyNode::Float("RSpwnt", 0.5f)}),
+            kind("pile", "StackManager",
+                 {PropertyNode::Int("UDmass", 1), PropertyNode::Float("Imppwr", 4.0f), PropertyNode::Float("DMass", 2.0f),
+                  PropertyNode::Int("UCog", 1), PropertyNode::Float("MDmg", 5.0f), PropertyNode::Float("MRss", 0.5f),
+                  PropertyNode::Float("TDam", 10.0f)}),
+            kind("crate", "Stackable", {PropertyNode::Float("Health", 30.0f)}),
+            kind("bird-rocket", "RocketPteranadon", {PropertyNode::Float("Health", 1.0f)}),
+            kind("guided", "GuidedDevice", {}),
+        };
+        SaveTypeGroups(folder, "placed-kinds", "placed-kinds-binary", kinds);
+    }
+    {
+        // Types that name each other, two by two: accessories, death spawns,
+        // generator slots and flying forms. Weapon slots and riders, whose
+        // spawns are set up within the spawn, each in a file of their own.
+        auto named = [](const std::string& name, const std::string& code, std::vector<PropertyNode> keys) {
+            Tools::ActorTypeDescription type;
+            type.name = "$/types/" + name + ".atr";
+            type.code = code;
+            type.hasVariables = true;
+            type.variables = std::move(keys);
+            type.variables.push_back(PropertyNode::Float("Health", 20.0f));
+            return type;
+        };
+        auto to = [](const std::string& name) { return "$/types/" + name + ".atr"; };
+        auto generator = [&](const std::string& other) {
+            return std::vector<PropertyNode>{PropertyNode::Text("Actor0", to(other)), PropertyNode::Text("ActorName0", "made"),
+                PropertyNode::Int("ActorChance0", 1), PropertyNode::Int("ActorQuantity0", -1),
+                PropertyNode::Float("SpawnInterval", 0.25f), PropertyNode::Float("WaitInterval", 0.0f),
+                PropertyNode::Int("TotalSpawns", 3), PropertyNode::Int("ActiveSpawns", -1), PropertyNode::Int("TurnOn", 1)};
+        };
+        const std::vector<Tools::ActorTypeDescription> cycles = {
+            named("worn-a", "GameActor", {PropertyNode::Text("AccessoryName1", to("worn-b"))}),
+            named("worn-b", "GameActor", {PropertyNode::Text("AccessoryName1", to("worn-a"))}),
+            named("dying-a", "TestEnemyAI",
+                  {PropertyNode::Text("SpawnActor1", to("dying-b")), PropertyNode::Int("SpawnActor1Chance", 100)}),
+            named("dying-b", "TestEnemyAI",
+                  {PropertyNode::Text("SpawnActor1", to("dying-a")), PropertyNode::Int("SpawnActor1Chance", 100)}),
+            named("maker-a", "GeneratorObject", generator("maker-b")),
+            named("maker-b", "GeneratorObject", generator("maker-a")),
+            named("form-a", "FlyingIndigenousAI", {PropertyNode::Text("AlternateType", to("form-b")), PropertyNode::Int("BirdForm", 0)}),
+            named("form-b", "FlyingIndigenousAI", {PropertyNode::Text("AlternateType", to("form-a")), PropertyNode::Int("BirdForm", 0)}),
+        };
+        SaveTypeGroups(folder, "cycles", "cycles-binary", cycles);
+        const std::string weapons = Tools::ActorTypeText(
+            {named("armed-a", "TestEnemyAI", {PropertyNode::Text("WeaponName1", to("armed-b"))}),
+             named("armed-b", "TestEnemyAI", {PropertyNode::Text("WeaponName1", to("armed-a"))})});
+        Save(folder, "cycle-weapons.atr", Bytes(weapons.begin(), weapons.end()));
+        const std::string riders = Tools::ActorTypeText(
+            {named("mount-a", "MountAI", {PropertyNode::Text("RiderName", to("mount-b"))}),
+             named("mount-b", "MountAI", {PropertyNode::Text("RiderName", to("mount-a"))})});
+        Save(folder, "cycle-riders.atr", Bytes(riders.begin(), riders.end()));
     }
 
     {
@@ -2407,6 +2610,38 @@ void AIRuns(const std::filesystem::path& folder)
     Save(folder, "tiny-mass", join(Bytes(lightText.begin(), lightText.end()), Bytes()));
     light.variables = {PropertyNode::Float("Mass", 1e-40f)};
     Save(folder, "tiny-mass-binary", join(Tools::ActorTypeBinary({light}), Bytes()));
+
+    // Types that name each other, two by two, around the creature: death
+    // spawns; a soldier whose death spawns a generator that makes the
+    // soldier; weapon slots; a weapon slot and a mount's rider.
+    auto named = [](const std::string& name, const std::string& code, std::vector<PropertyNode> keys) {
+        Tools::ActorTypeDescription type;
+        type.name = "$/types/" + name + ".atr";
+        type.code = code;
+        type.hasVariables = true;
+        type.variables = std::move(keys);
+        type.variables.push_back(PropertyNode::Float("Health", 10.0f));
+        return type;
+    };
+    auto to = [](const std::string& name) { return "$/types/" + name + ".atr"; };
+    auto death = [&](const std::string& other) {
+        return std::vector<PropertyNode>{PropertyNode::Text("SpawnActor1", to(other)), PropertyNode::Int("SpawnActor1Chance", 100)};
+    };
+    auto pair = [&](const std::string& name, const Tools::ActorTypeDescription& a, const Tools::ActorTypeDescription& b) {
+        const std::string text = Tools::ActorTypeText({a, b});
+        Save(folder, name, join(Bytes(text.begin(), text.end()), Bytes(latticeText.begin(), latticeText.end())));
+    };
+    pair("cycle-death-spawns", named("dying-a", "EnemyAI", death("dying-b")), named("dying-b", "EnemyAI", death("dying-a")));
+    pair("cycle-soldier-generator", named("drafted", "HumanAI", death("depot")),
+         named("depot", "GeneratorObject",
+               {PropertyNode::Text("Actor0", to("drafted")), PropertyNode::Text("ActorName0", "recruit"),
+                PropertyNode::Int("ActorChance0", 1), PropertyNode::Int("ActorQuantity0", -1),
+                PropertyNode::Float("SpawnInterval", 0.5f), PropertyNode::Float("WaitInterval", 0.0f),
+                PropertyNode::Int("TotalSpawns", 3), PropertyNode::Int("ActiveSpawns", -1), PropertyNode::Int("TurnOn", 1)}));
+    pair("cycle-weapons", named("armed-a", "EnemyAI", {PropertyNode::Text("WeaponName1", to("armed-b"))}),
+         named("armed-b", "EnemyAI", {PropertyNode::Text("WeaponName1", to("armed-a"))}));
+    pair("cycle-weapon-rider", named("rider", "EnemyAI", {PropertyNode::Text("WeaponName1", to("mount"))}),
+         named("mount", "MountAI", {PropertyNode::Text("RiderName", to("rider"))}));
 }
 
 void FogKeys(const std::filesystem::path& folder)
@@ -2711,7 +2946,7 @@ int main(int argc, char** argv)
     SampleFiles(root / "SampleFile");
     WaveFiles(root / "WaveFile");
     LinkBlocks(root / "LinkBlocks");
-    ActorTypeFiles(root / "ActorTypeFile");
+    ActorTypeFiles(root / "ActorTypeFile", root / "large" / "ActorTypeFile");
     InstanceFiles(root / "InstanceFile");
     FontFiles(root / "FontFile");
     WidgetScreens(root / "WidgetScreen");
@@ -2746,5 +2981,6 @@ int main(int argc, char** argv)
     WeaponTypeFiles(root / "WeaponTypes");
     LoadoutFiles(root / "Loadout");
     WeaponClassFiles(root / "WeaponClasses");
+    GameHistories(root / "GameHistory");
     return 0;
 }

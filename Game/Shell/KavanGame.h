@@ -25,6 +25,8 @@ class Win32DX8_Engine;
 
 class KavanGame : public Game, public FontFactory {
 public:
+    // Whether the level file of a data name can be opened (archives too).
+    static bool LevelFileExists(const char* name);
     // The frame-time ring's length.
     static constexpr int kSmoothingSamples = 8;
     // The loading screen's text buffers.
@@ -234,8 +236,6 @@ private:
     // and the reason, the load made a failure (its screen says so) and the
     // slot marked damaged in "MemoryUnit.hst".
     void RefuseGameSave(SaveRequest* request, const char* reason);
-    // Whether the level file of a data name can be opened (archives too).
-    static bool LevelFileExists(const char* name);
     // Every weapon type's file made into an actor once and deleted, so that
     // its type and meshes are cached and the type records are filled.
     void PreloadWeaponTypes(Level* level);

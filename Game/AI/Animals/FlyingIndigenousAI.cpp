@@ -299,16 +299,18 @@ void FlyingIndigenousAI::Transform()
     if (!IsGroundForm() || !level)
         return;
     Actor* spawned = level->SpawnActor(this, name.CStr(), m_alternateType.CStr(), position, nullptr);
-    // Only a bird can take over the flight; anything else is taken back.
-    if (!AsFlyingIndigenousAI(spawned)) {
+    // Only a bird in its flying form can take over the flight; anything else
+    // is taken back. A ground form would be alerted below and transform in
+    // turn, without end when two forms name each other (or one itself).
+    FlyingIndigenousAI* flying = AsFlyingIndigenousAI(spawned);
+    if (!flying || flying->IsGroundForm()) {
         if (spawned)
             spawned->Destroy();
         LogPrintf("FlyingIndigenousAI: '%s' cannot spawn its flying form '%s'; it stays on the ground\n", name.CStr(),
                   m_alternateType.CStr());
         return;
     }
-    if (FlyingIndigenousAI* bird = AsFlyingIndigenousAI(spawned))
-        bird->m_flightArea.Set(m_flightArea.Get());
+    flying->m_flightArea.Set(m_flightArea.Get());
     if (EnemyAI* ai = AsEnemyAI(spawned)) {
         if (Actor* target = GetTarget())
             ai->SetTarget(target);

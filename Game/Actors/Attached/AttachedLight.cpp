@@ -1,5 +1,7 @@
 #include "Game/Actors/Attached/AttachedLight.h"
 
+#include <cstdint>
+
 #include "Shared/Particle/Runtime/Particle.h"
 #include "Shared/World/Core/ActorTypes/ActorType.h"
 
@@ -104,8 +106,10 @@ void AttachedLight::Update(float dt)
         }
     }
     // One toggle a frame at most, each a tenth sooner than the last; an
-    // even number of them leaves the light on.
-    if (m_blinkToggles < 2 * blinkCount && float(m_blinkToggles + 1) * blinkInterval < m_countdown.elapsed) {
+    // even number of them leaves the light on. Twice a script's count may be
+    // no int.
+    if (int64_t(m_blinkToggles) < 2 * int64_t(blinkCount) &&
+        float(m_blinkToggles + 1) * blinkInterval < m_countdown.elapsed) {
         // Written directly: the scale setter keeps every axis at least 0.01.
         scale.x = scale.x > 0.0f ? 0.0f : m_radius;
         transformDirty |= kDirtyScale;

@@ -149,16 +149,38 @@ TEST(FlyingAnimals, TheGroundFormBecomesTheFlyingFormOnlyWhenAlerted)
     EXPECT_EQ(FlyingIndigenousAI::GetFirst(), bird);
 }
 
+// A flying form that is missing, of another class or itself a ground form
+// (which, alerted, would transform in turn: two ground forms naming each
+// other, or one naming itself, did so without end) is taken back.
 TEST(FlyingAnimals, AGroundFormWhoseFlyingFormCannotBeMadeStays)
 {
-    World world;
-    FlyingIndigenousAI* ground = Creature<FlyingIndigenousAI>(world, {0, 0, 0}, [](FlyingIndigenousAI& a) {
-        a.m_alternateType = String("$/types/missing.atr");
-    });
-    ground->SetAlertLevel(3);
-    EXPECT_EQ(FlyingIndigenousAI::GetFirst(), ground);
-    EXPECT_FALSE(ground->deletePending);
-    EXPECT_STREQ(ground->GetCurrentBehaviourName(), "Flee");
+    struct Case {
+        const char* alternate;
+        const char* what;
+    } const cases[] = {
+        {"$/types/missing.atr", "a missing type"},
+        {"$/types/rock.atr", "a type of another class"},
+        {"$/types/ground.atr", "a ground form of the class"},
+        {"$/types/ground-a.atr", "a ground form naming this one's type"},
+    };
+    for (const Case& c : cases) {
+        World world;
+        world.WriteType("types/rock.atr", "GameActor");
+        world.WriteType("types/ground.atr", "FlyingIndigenousAI", {PropertyNode::Int("BirdForm", 0)});
+        world.WriteType("types/ground-a.atr", "FlyingIndigenousAI",
+                        {PropertyNode::Int("BirdForm", 0), PropertyNode::Text("AlternateType", "$/types/ground-b.atr")});
+        world.WriteType("types/ground-b.atr", "FlyingIndigenousAI",
+                        {PropertyNode::Int("BirdForm", 0), PropertyNode::Text("AlternateType", "$/types/ground-a.atr")});
+        FlyingIndigenousAI* ground = Creature<FlyingIndigenousAI>(world, {0, 0, 0}, [&](FlyingIndigenousAI& a) {
+            a.m_alternateType = String(c.alternate);
+        });
+        ground->SetAlertLevel(3);
+        world.level.ProcessDeleteList();
+        EXPECT_EQ(FlyingIndigenousAI::GetFirst(), ground) << c.what;
+        EXPECT_EQ(ground->GetNext(), nullptr) << c.what;
+        EXPECT_FALSE(ground->deletePending) << c.what;
+        EXPECT_STREQ(ground->GetCurrentBehaviourName(), "Flee") << c.what;
+    }
 }
 
 TEST(FlyingAnimals, TheFlightAreaComesByMessageAndGivesPointsInsideItsBox)

@@ -3,6 +3,7 @@
 // point or a particle (by a weak handle that a reused slot never fools).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "Game/Actors/Attached/AttachedLight.h"
@@ -120,6 +121,14 @@ TEST(AttachedLight, BlinksComeFasterAndFasterOneAFrameAndEndOn)
     EXPECT_EQ(slow->GetBlinkToggles(), 1);
     EXPECT_EQ(slow->scale.x, 0.0f) << "off, not the floor of the scale setter";
     EXPECT_FALSE(Selected(world, slow->position) && world.level.lightManager->GetLightCount() == 1);
+
+    // A script's count past half the int range (twice it is no int) blinks too.
+    AttachedLight* many = MakeLight(0.0f);
+    many->blinkCount = INT32_MAX;
+    many->blinkInterval = 0.5f;
+    Level::AddAndInitialiseActor(&world.level, many, nullptr);
+    many->Update(5.0f);
+    EXPECT_EQ(many->GetBlinkToggles(), 1);
 }
 
 TEST(AttachedLight, ItFollowsAnActorOrItsHotPointAndGoesWithIt)
