@@ -1,13 +1,21 @@
 // Parsing a 1 MB property text: every entry read and stored through a
-// property table, as the level and actor readers do.
+// property table, as the level and actor readers do. And a history file of
+// 2,000 items read as the history table reads it, with its check for faults.
 #include <benchmark/benchmark.h>
 
-#include <cstddef>
-#include <string>
+#include <unistd.h>
 
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Data/KeyValueTable.h"
 #include "Engine/Core/Text/String.h"
+#include "Engine/Core/Text/StringArray.h"
 #include "Engine/Core/Data/TextPropertyReader.h"
 #include "Engine/Core/Math/Vec3.h"
+#include "tools/KeyValueTableWriter.h"
 #include "tools/PropertyTextWriter.h"
 
 namespace {
@@ -65,5 +73,30 @@ void BM_ParsePropertyText(benchmark::State& state)
     state.SetItemsProcessed(entries);
 }
 BENCHMARK(BM_ParsePropertyText)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_ReadHistoryFile(benchmark::State& state)
+{
+    std::vector<std::string> items;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        items.push_back("Item" + std::to_string(i) + " <" + std::to_string(i % 7) + "> (save");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kavan-bench-history-" + std::to_string(getpid()) + ".hst");
+    if (!Tools::KeyValueTableWriter::History("Options", items).WriteFile(path.string())) {
+        state.SkipWithError("the history file could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        StringArray names;
+        KeyValueTableCheck check;
+        int32_t highest = 0;
+        const int32_t pairs = ReadKeyValueTable(path.string().c_str(), &highest, &names, &check);
+        if (pairs != int32_t(items.size()) + 1 || !check.fault.IsEmpty())
+            state.SkipWithError("the history file read wrong");
+        benchmark::DoNotOptimize(highest);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadHistoryFile)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

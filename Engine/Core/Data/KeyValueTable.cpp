@@ -42,26 +42,28 @@ void ForEachPair(const char* name, OnPair onPair, KeyValueTableCheck* check = nu
         check->bytes = check->opened ? size : 0;
         check->fault = data ? FindTextFault(data, size) : String();
     }
-    // The line of the entry just read (the scan stands just after it).
-    auto entryLine = [&] {
+    // Where the entry just read ends (the scan stands just after it); its
+    // line is counted only for a fault: counted at every Key, a file of n
+    // keys took n passes over its text.
+    auto entryPosition = [&] {
         const Tokenizer* tokenizer = reader.GetTokenizer();
-        return data && tokenizer ? LineAt(data, tokenizer->GetPosition() - 1) : 0;
+        return data && tokenizer ? tokenizer->GetPosition() - 1 : -1;
     };
-    auto noteFault = [&](const char* format, const char* text, int32_t line) {
+    auto noteFault = [&](const char* format, const char* text, int32_t position) {
         if (check && check->fault.IsEmpty())
-            check->fault = FormatStatic(format, text, line);
+            check->fault = FormatStatic(format, text, position >= 0 ? LineAt(data, position) : 0);
     };
     bool haveKey = false;
     bool keyHasValue = false;
     String keyText;
-    int32_t keyLine = 0;
+    int32_t keyPosition = -1;
     int32_t key = 0;
     for (reader.Next(); !reader.AtEnd(); reader.Next()) {
         if (reader.IsKey("Key")) {
             if (haveKey && !keyHasValue)
-                noteFault("Key %s at line %d has no Value", keyText.CStr(), keyLine);
+                noteFault("Key %s at line %d has no Value", keyText.CStr(), keyPosition);
             keyText = reader.GetValueText();
-            keyLine = entryLine();
+            keyPosition = entryPosition();
             key = ParseIntClamped(keyText.CStr());
             haveKey = true;
             keyHasValue = false;
@@ -71,7 +73,7 @@ void ForEachPair(const char* name, OnPair onPair, KeyValueTableCheck* check = nu
         }
     }
     if (haveKey && !keyHasValue)
-        noteFault("Key %s at line %d, the last, has no Value", keyText.CStr(), keyLine);
+        noteFault("Key %s at line %d, the last, has no Value", keyText.CStr(), keyPosition);
 }
 
 } // namespace
