@@ -255,17 +255,23 @@ void ActorType::ApplyTextDefaults(Actor* actor)
         // Each piece scanned once as the first actor's reader would.
         m_textDefaults = new TypeDefaults;
         TextPropertyReader& reader = m_textDefaults->reader;
+        // Each piece is kept where it is filled in: a piece holds three
+        // strings, and copies of them (into the vector and as it grew) took
+        // most of the first actor's time for a type of many keys.
+        size_t count = 0;
+        for (int32_t start = 0; start < size; start += int32_t(std::strlen(data + start)) + 1)
+            count += data[start] != 0;
+        m_textDefaults->pieces.Reserve(count);
         int32_t start = 0;
         while (start < size) {
             int32_t length = int32_t(std::strlen(data + start));
             if (length > 0) {
-                DefaultPiece piece{start, length, false, {}, {}, {}};
+                DefaultPiece& piece = *m_textDefaults->pieces.PushBack(DefaultPiece{start, length, false, {}, {}, {}});
                 reader.OpenMemory(data + start, length);
                 piece.read = reader.Next() != 0;
                 reader.KeepEntry(piece.entry);
                 if (piece.read)
                     TypeDefaultReader::Work(reader, piece.answers);
-                m_textDefaults->pieces.PushBack(piece);
             }
             start += length + 1;
         }
