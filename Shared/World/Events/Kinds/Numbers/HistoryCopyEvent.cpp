@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "Engine/Core/Data/HistoryFile.h"
+#include "Engine/Core/Data/HistoryTable.h"
 #include "Engine/Core/Data/PropertyReader.h"
 #include "Shared/World/Events/Kinds/Numbers/ScriptNumbers.h"
 #include "Shared/World/Core/Game/Game.h"
@@ -40,6 +42,15 @@ void HistoryCopyEvent::Execute(Actor*, Actor*, Actor* target)
     int64_t to = TableRef::ItemOf(destination);
     const uint32_t fromFile = source & 0xFFFF0000u;
     const uint32_t toFile = destination & 0xFFFF0000u;
-    for (; from <= m_kind.lastItem && from <= kLastItem && to <= kLastItem; ++from, ++to)
+    // Nor is anything written past the destination's last item: a copy to
+    // item 65535 made 65,535 reads and writes for a file of a few items.
+    // (Asked each time: a write announces the change, and what that fires
+    // may load another history.)
+    auto destinationItems = [destination] {
+        const HistoryTable* table = g_game->GetHistoryTable();
+        const HistoryFile* file = table ? table->GetFile(TableRef::TableOf(destination)) : nullptr;
+        return file ? int64_t(file->Count()) : int64_t(-1);
+    };
+    for (; from <= m_kind.lastItem && from <= kLastItem && to <= kLastItem && to <= destinationItems(); ++from, ++to)
         g_game->SetHistoryValue(toFile | uint32_t(to), g_game->GetHistoryValue(fromFile | uint32_t(from)), false);
 }
