@@ -430,13 +430,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ActorTypeCache& cache = *game->GetTypeCache();
         const size_t first = Fuzz::LoadLevelTypes(cache, block.data(), block.size());
         const size_t end = cache.Count();
-        // The first four run; the rest are there to be named.
-        for (size_t i = first; i < end && i < first + kRunTypes; ++i) {
-            Run(cache.Get(i));
-            RunOwnClass(cache.Get(i));
+        // The first four run; the rest are there to be named. A spawn that
+        // reads a type without a name (a death spawn naming "fuzz.tre")
+        // ends in the fatal path, as a level's load does.
+        try {
+            for (size_t i = first; i < end && i < first + kRunTypes; ++i) {
+                Run(cache.Get(i));
+                RunOwnClass(cache.Get(i));
+            }
+            if (end == first)
+                Run(nullptr);
+        } catch (const Platform::HeadlessExit&) {
         }
-        if (end == first)
-            Run(nullptr);
         cache.PurgeUnused();
     }
     Fuzz::RemoveMemoryDisk();

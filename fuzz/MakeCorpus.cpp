@@ -2244,6 +2244,19 @@ void GameActorKeys(const std::filesystem::path& folder)
     const std::string wildText = Tools::ActorTypeText({wild, slack, rock});
     Save(folder, "creature-refused.atr", Bytes(wildText.begin(), wildText.end()));
 
+    // A soldier whose death spawn is the input itself ("fuzz.tre"), whose
+    // second type has no name: the spawn's read of it ends in the fatal
+    // path, from within the soldier's run.
+    Tools::ActorTypeDescription spawner;
+    spawner.name = "$/types/spawner.atr";
+    spawner.code = "HumanAI";
+    spawner.hasVariables = true;
+    spawner.variables = {PropertyNode::Text("SpawnActor1", "fuzz.tre"), PropertyNode::Int("SpawnActor1Chance", 100)};
+    Tools::ActorTypeDescription unnamed;
+    unnamed.code = "Thing";
+    const std::string spawnerText = Tools::ActorTypeText({spawner, unnamed});
+    Save(folder, "death-spawn-unnamed.atr", Bytes(spawnerText.begin(), spawnerText.end()));
+
     // The player's corpse, the cinema's attractor and the riding raptor,
     // each as its own class.
     {
