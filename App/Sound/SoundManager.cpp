@@ -343,8 +343,10 @@ void SoundManager::SetListener(uint32_t flags, const SoundListener& l)
 bool SoundManager::AppendToChannel(int32_t channel, SoundVoice* voice)
 {
     PtrVector<SoundVoice>*& list = m_channels[channel];
-    if (!list)
+    if (!list) {
         list = new PtrVector<SoundVoice>;
+        ++m_channelLists;
+    }
     bool wasEmpty = list->Count() == 0;
     list->PushBack(voice);
     return wasEmpty;
@@ -361,6 +363,7 @@ int32_t SoundManager::RemoveFromChannel(int32_t channel, SoundVoice* voice)
             if (list.Count() == 0) {
                 delete m_channels[channel];
                 m_channels[channel] = nullptr;
+                --m_channelLists;
             }
             return 0;
         }
@@ -370,7 +373,7 @@ int32_t SoundManager::RemoveFromChannel(int32_t channel, SoundVoice* voice)
 
 void SoundManager::RemoveFromAllChannels(SoundVoice* voice)
 {
-    for (int32_t c = 0; c < kSoundChannelCount; ++c) {
+    for (int32_t c = 0; c < kSoundChannelCount && m_channelLists > 0; ++c) {
         PtrVector<SoundVoice>* list = m_channels[c];
         if (!list)
             continue;
@@ -383,6 +386,7 @@ void SoundManager::RemoveFromAllChannels(SoundVoice* voice)
         if (list->Count() == 0) {
             delete list;
             m_channels[c] = nullptr;
+            --m_channelLists;
         }
     }
 }
@@ -429,7 +433,7 @@ void SoundManager::ResumeAll()
 int32_t SoundManager::UpdateChannels()
 {
     SoundTimeUpdate();
-    for (int32_t c = 0; c < kSoundChannelCount; ++c) {
+    for (int32_t c = 0; c < kSoundChannelCount && m_channelLists > 0; ++c) {
         PtrVector<SoundVoice>* list = m_channels[c];
         if (!list || list->Count() == 0)
             continue;
@@ -449,6 +453,7 @@ int32_t SoundManager::UpdateChannels()
         if (list && list->Count() == 0) {
             delete list;
             m_channels[c] = nullptr;
+            --m_channelLists;
             continue;
         }
         if (!list)

@@ -180,6 +180,9 @@ private:
     SoundGroup* m_groups = nullptr;
     IIPM m_instances;
     PtrVector<SoundVoice>* m_channels[kSoundChannelCount] = {};
+    // How many of the channels have a list: an update with none skips the
+    // walk over all 256.
+    int32_t m_channelLists = 0;
     PtrVector<SoundVoice> m_active;
     SoundListener m_listener{};
     uint32_t m_memoryBudget = 0;
