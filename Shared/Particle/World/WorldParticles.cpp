@@ -121,8 +121,8 @@ void WorldParticles::Init()
     // library with them.
     DestroyParts();
 
+    // Sized once the manager is made, below (its items were filled twice).
     m_renderList = new ParticleRenderList();
-    m_renderList->Init(nullptr, int32_t(double(m_poolSize) * 1.1));
     m_library = new ParticleLibrary();
     if (!s_swooshLibrary) {
         s_swooshLibrary = new SwooshLibrary();
