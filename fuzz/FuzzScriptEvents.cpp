@@ -161,8 +161,9 @@ Actor* PlaceTyped(Level& level, const char* name, const Vec3& position)
     return actor;
 }
 
-// A path of four nodes with stops, tension and bias, for the path events.
-void AddPath(Level& level)
+// A path of four nodes with stops, tension and bias, for the path events
+// (its text written once, read into each input's level).
+std::string PathText()
 {
     Tools::PathDescription d;
     d.name = "walk";
@@ -176,7 +177,12 @@ void AddPath(Level& level)
         node.extra = {Tools::PropertyNode::Float("Tension", 0.2f), Tools::PropertyNode::Float("Bias", -0.3f)};
         d.nodes.push_back(node);
     }
-    const std::string text = Tools::PropertyNode::DocumentText({Tools::PathObject(d)});
+    return Tools::PropertyNode::DocumentText({Tools::PathObject(d)});
+}
+
+void AddPath(Level& level)
+{
+    static const std::string text = PathText();
     TextPropertyReader reader;
     if (!reader.OpenMemory(text.data(), int32_t(text.size())) || !reader.Next())
         return;
