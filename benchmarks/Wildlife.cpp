@@ -14,6 +14,14 @@
 // Wildlife/PlainActors: 1,000 plain actors in the same level. Goal: at
 // most 3x.
 //
+// Wildlife/Grazers/N: N grazers (GroupAnimalAI of AI type 1, sight 12,
+// one herd) laid out as a level's crowd of them would be: rows of 100, one
+// unit apart, on the walled floor, meandering; one creature of type 3 (a
+// kind grazers may fight) stands far from all of them, so every grazer's
+// target choice gathers the creatures it might see. Run for 100, 1,000 and
+// 10,000 grazers; goal: the cost per grazer at 10,000 at most 2x that at
+// 100 (before, the choice walked every creature of the level).
+//
 // Figures are of the thread's CPU time (the machine is shared), the median
 // of the rounds: microseconds per animal per frame, nanoseconds per tree
 // per frame.
@@ -135,6 +143,50 @@ void AnimalFrame(benchmark::State& state)
     Animals(state, false);
 }
 
+void Grazers(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    StartRunTime();
+    SetTextOutput(DropLine, nullptr);
+    BenchGame game(kFrame);
+    SeedRandom(7);
+    WalledLevel arena;
+    Level& level = arena.level;
+    EnemyAI* rival = AddStill(level, Vec3{190.0f, 0.0f, -190.0f});
+    rival->SetKavanAIType(3);
+    std::vector<GroupAnimalAI*> grazers;
+    for (int i = 0; i < count; ++i) {
+        auto* grazer = new GroupAnimalAI("grazer", "GroupAnimalAI", "");
+        grazer->SetMaxHealth(30.0f);
+        grazer->SetHealth(30.0f, false, false);
+        grazer->SetKavanAIType(1);
+        grazer->m_sightRadius = 12.0f;
+        grazer->m_soundRadius = 10.0f;
+        grazer->m_groupName = String("grazers");
+        grazer->m_minNumbers = 3;
+        grazer->category = 0x20;
+        grazer->collideMask = 2;
+        grazer->SetPosition(Vec3{-50.0f + float(i % 100), 0.0f, -50.0f + float(i / 100)});
+        Level::AddAndInitialiseActor(&level, grazer, nullptr);
+        grazer->on = 1;
+        grazer->SetVisualAndBounds(nullptr);
+        grazers.push_back(grazer);
+    }
+    for (int i = 0; i < 30; ++i)
+        level.Update(kFrame);
+    std::vector<double> perGrazer;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        level.Update(kFrame);
+        const double seconds = ThreadSeconds() - start;
+        state.SetIterationTime(seconds);
+        perGrazer.push_back(seconds * 1e6 / count);
+    }
+    state.counters["us/grazer"] = Median(perGrazer);
+    arena.Clear();
+    ResetTextOutput();
+}
+
 void Trees(benchmark::State& state, bool trees)
 {
     StartRunTime();
@@ -198,5 +250,6 @@ void PlainActors(benchmark::State& state)
 
 BENCHMARK(HerdFrame)->Name("Wildlife/HerdFrame")->UseManualTime()->MinTime(1.0);
 BENCHMARK(AnimalFrame)->Name("Wildlife/AnimalFrame")->UseManualTime()->MinTime(1.0);
+BENCHMARK(Grazers)->Name("Wildlife/Grazers")->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->MinTime(1.0);
 BENCHMARK(SwayingTrees)->Name("Wildlife/SwayingTrees")->UseManualTime()->MinTime(0.5);
 BENCHMARK(PlainActors)->Name("Wildlife/PlainActors")->UseManualTime()->MinTime(0.5);
