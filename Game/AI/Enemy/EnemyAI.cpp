@@ -30,6 +30,8 @@
 const ClassInfo EnemyAI::s_classInfo = {&GameActor::s_classInfo};
 
 EnemyAI* EnemyAI::s_first = nullptr;
+uint64_t EnemyAI::s_lastStamp = 0;
+uint32_t EnemyAI::s_listVersion = 0;
 uint8_t EnemyAI::s_staggerCounter = 0;
 uint8_t EnemyAI::s_closeHold = 0;
 
@@ -248,6 +250,8 @@ void EnemyAI::LinkIntoList()
 {
     m_nextEnemyAI = s_first;
     s_first = this;
+    m_listStamp = ++s_lastStamp;
+    ++s_listVersion;
 }
 
 void EnemyAI::UnlinkFromList(EnemyAI* ai)
@@ -256,6 +260,7 @@ void EnemyAI::UnlinkFromList(EnemyAI* ai)
         if (*link == ai) {
             *link = ai->m_nextEnemyAI;
             ai->m_nextEnemyAI = nullptr;
+            ++s_listVersion;
             return;
         }
     }
