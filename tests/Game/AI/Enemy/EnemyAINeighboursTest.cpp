@@ -250,8 +250,9 @@ TEST(EnemyAINeighbours, GatherTheWalksCandidatesInTheWalksOrderFromTheGridAndThe
             EXPECT_EQ(source, fromTheGrid ? EnemyAINeighbours::Source::kGrid : EnemyAINeighbours::Source::kLists)
                 << layout.name;
             const std::vector<Actor*> walked = Walked(chooser);
-            if (layout.wideCone)
+            if (layout.wideCone) {
                 EXPECT_EQ(walked.size(), layout.others.size()) << layout.name << ": seen";
+            }
             const std::vector<Actor*> gathered = Gathered(chooser);
             EXPECT_EQ(gathered, walked) << layout.name << (fromTheGrid ? ", from the grid" : ", from the lists")
                                         << "\n  gathered: " << Describe(gathered) << "\n  walked:   " << Describe(walked);
