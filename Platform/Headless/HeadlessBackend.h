@@ -106,7 +106,8 @@ public:
     void SetDirect3DAvailable(bool available) { m_direct3DAvailable = available; }
     void Script(const std::string& call, std::vector<HRESULT> results);
     // D3D_OK at once while nothing is scripted: every device call asks.
-    HRESULT TakeScripted(std::string_view call) { return m_scriptedLeft ? TakeScriptedByName(call) : D3D_OK; }
+    HRESULT TakeScripted(const char* call) { return m_scriptedLeft ? TakeScriptedByName(call) : D3D_OK; }
+    HRESULT TakeScripted(const std::string& call) { return m_scriptedLeft ? TakeScriptedByName(call) : D3D_OK; }
     // The live device (the last one created), or null.
     HeadlessDevice* Device() const { return m_device; }
     void DeviceCreated(HeadlessDevice* device) { m_device = device; }
