@@ -121,11 +121,6 @@ void CScreenSprite::DrawFrame(int32_t point, float px, float py, int32_t frame, 
 {
     if (frame < 0 || size_t(frame) >= frames.Count())
         return;
-    // An alpha byte of 0 blends to what is there already (sprites are drawn
-    // blended, without depth): a hit indicator that faded out stays visible
-    // and would fill its rectangle every frame for nothing.
-    if (!(drawAlpha * 255.0f >= 1.0f))
-        return;
     const Frame& f = frames[size_t(frame)];
     if (f.texture == -1)
         return;

@@ -3,8 +3,6 @@
 // and their textures, and the holder's camera filter.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <string>
 #include <vector>
 
@@ -105,35 +103,6 @@ TEST_F(ScreenSprites, AViewRelativeSpriteCentresInTheViewBeingRendered)
     EXPECT_TRUE(rig.Take().empty());
     sprite.DrawWithAlpha(1.0f);
     EXPECT_EQ(rig.Take().size(), 1u);
-}
-
-// A sprite blends: with an alpha byte of 0 it would leave every pixel as it
-// was, and it is not drawn at all; from a byte of 1 on it is.
-TEST_F(ScreenSprites, ASpriteWhoseAlphaByteIsZeroDrawsNothing)
-{
-    CScreenSprite sprite(1);
-    ASSERT_TRUE(sprite.SetTexture(0, picture.c_str()));
-    sprite.currentFrame = 0;
-    Rendering(cameras[0]);
-    const float alphas[] = {0.0f, -0.5f, 0.9f / 255.0f, std::nextafter(1.0f / 255.0f, 0.0f), 1.0f / 255.0f,
-                            std::nextafter(1.0f / 255.0f, 1.0f), 1.5f / 255.0f, 0.5f, 1.0f, 2.0f, std::nanf("")};
-    int32_t shown = 0;
-    for (float alpha : alphas) {
-        sprite.SetAlpha(alpha);
-        sprite.Draw();
-        const std::vector<Drawn> drawn = rig.Take();
-        // The byte the picture's colour would carry.
-        const float byte = alpha * 255.0f;
-        const uint32_t expected = uint32_t(byte > 0.0f ? (byte < 255.0f ? byte : 255.0f) : 0.0f);
-        if (expected == 0) {
-            EXPECT_TRUE(drawn.empty()) << alpha;
-        } else {
-            ASSERT_EQ(drawn.size(), 1u) << alpha;
-            EXPECT_EQ(drawn[0].colours[0] >> 24, expected) << alpha;
-            ++shown;
-        }
-    }
-    EXPECT_GE(shown, 4);
 }
 
 TEST_F(ScreenSprites, AScreenRelativeSpriteDrawsOnceAFrameOverTheWholeScreen)
