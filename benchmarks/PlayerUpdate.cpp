@@ -2,14 +2,17 @@
 // 100-node navigation graph in the level and its 34 action rows evaluated
 // against an idle pad, beside an engine actor with the same spheres and
 // body standing on the same floor. The figure is the update of the one
-// actor, in nanoseconds a frame.
+// actor, in nanoseconds a frame; PlayerUpdateBeside times the two in turns.
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/BenchSupport.h"
 #include "benchmarks/WalledLevel.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "App/Input/PadState.h"
 #include "Engine/Core/Diagnostics/Diagnostics.h"
@@ -102,6 +105,16 @@ struct Scene {
     Actor* peer = nullptr;
 };
 
+// The timed frame on its own, for `valgrind --tool=callgrind
+// --toggle-collect=*TimedTick*` (the scene's set-up left out).
+int64_t g_timedTicks = 0;
+
+[[gnu::noinline]] void TimedTick(Actor* actor)
+{
+    actor->Tick(kFrame);
+    ++g_timedTicks;
+}
+
 void Measure(benchmark::State& state, bool isPlayer)
 {
     Scene scene;
@@ -115,9 +128,11 @@ void Measure(benchmark::State& state, bool isPlayer)
     }
     Actor* actor = isPlayer ? static_cast<Actor*>(scene.player) : scene.peer;
     for (auto _ : state)
-        actor->Tick(kFrame);
+        TimedTick(actor);
     state.counters["ns/frame"] =
         benchmark::Counter(double(state.iterations()) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Every timed tick of the process so far (for instruction counts).
+    state.counters["ticks"] = double(g_timedTicks);
 }
 
 // The player's ground probe alone: the 0.3-long ray down through the level
@@ -147,5 +162,39 @@ void PlayerUpdateStanding(benchmark::State& state)
 }
 // 1: the player; 0: the engine actor of the same spheres and body.
 BENCHMARK(PlayerUpdateStanding)->ArgName("player")->Arg(1)->Arg(0);
+
+// The same two frames in turns within each iteration, each timed alone:
+// both see the same load, so their ratio of medians ("ratio") holds on a
+// busy machine where the two benchmarks above drift apart.
+void PlayerUpdateBeside(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.Standing()) {
+        state.SkipWithError("the player and its peer do not stand on the floor");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> player;
+    std::vector<double> peer;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        TimedTick(scene.player);
+        const auto t1 = Clock::now();
+        TimedTick(scene.peer);
+        const auto t2 = Clock::now();
+        player.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+        peer.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double a = median(player);
+    const double b = median(peer);
+    state.counters["player_ns"] = a;
+    state.counters["peer_ns"] = b;
+    state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
+}
+BENCHMARK(PlayerUpdateBeside);
 
 } // namespace

@@ -14,6 +14,16 @@
 // Wildlife/PlainActors: 1,000 plain actors in the same level. Goal: at
 // most 3x.
 //
+// Wildlife/Grazers/N: N grazers (GroupAnimalAI of AI type 1, sight 12,
+// one herd) laid out as a level's crowd of them would be: rows of 100, one
+// unit apart, on the walled floor, meandering; one creature of type 3 (a
+// kind grazers may fight) stands far from all of them, so every grazer's
+// target choice gathers the creatures it might see. Run for 100, 1,000 and
+// 10,000 grazers; goal: the cost per grazer at 10,000 at most 2x that at
+// 100 (before, the choice walked every creature of the level). With 300
+// rivals in a far strip (sleeping creatures of type 3) in place of one,
+// the grazers gather from the actor grid rather than the rivals' list.
+//
 // Figures are of the thread's CPU time (the machine is shared), the median
 // of the rounds: microseconds per animal per frame, nanoseconds per tree
 // per frame.
@@ -135,6 +145,92 @@ void AnimalFrame(benchmark::State& state)
     Animals(state, false);
 }
 
+// The timed frames on their own, for `valgrind --tool=callgrind
+// --toggle-collect=*GrazersFrame* --toggle-collect=*RivalsFrame*` (the
+// set-up's frames left out).
+int g_grazersFrames = 0;
+int g_rivalsFrames = 0;
+
+[[gnu::noinline]] void GrazersFrame(Level& level)
+{
+    level.Update(kFrame);
+    ++g_grazersFrames;
+}
+
+[[gnu::noinline]] void RivalsFrame(Level& level)
+{
+    level.Update(kFrame);
+    ++g_rivalsFrames;
+}
+
+void Grazers(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    StartRunTime();
+    SetTextOutput(DropLine, nullptr);
+    BenchGame game(kFrame);
+    SeedRandom(7);
+    WalledLevel arena;
+    Level& level = arena.level;
+    // Animals in a block of 20 across, 2 apart, off to one side, asleep
+    // (never updated); their frame alone is taken from the grazers'.
+    for (int i = 0; i < int(state.range(1)); ++i) {
+        auto* rival = new AnimalAI("rival", "AnimalAI", "");
+        rival->SetHealth(30.0f, false, false);
+        rival->SetKavanAIType(3);
+        rival->SetPosition(Vec3{150.0f + 2.0f * float(i % 20), 0.0f, -190.0f + 2.0f * float(i / 20)});
+        Level::AddAndInitialiseActor(&level, rival, nullptr);
+        rival->SetVisualAndBounds(nullptr);
+        rival->wake.flags |= 0x1;  // asleep while not drawn
+    }
+    constexpr int kRivalsFrames = 60;
+    double rivalsTotal = 0.0;
+    for (int i = 0; i < 60; ++i)
+        level.Update(kFrame);
+    for (int i = 0; i < kRivalsFrames; ++i) {
+        const double start = ThreadSeconds();
+        RivalsFrame(level);
+        rivalsTotal += ThreadSeconds() - start;
+    }
+    std::vector<GroupAnimalAI*> grazers;
+    for (int i = 0; i < count; ++i) {
+        auto* grazer = new GroupAnimalAI("grazer", "GroupAnimalAI", "");
+        grazer->SetMaxHealth(30.0f);
+        grazer->SetHealth(30.0f, false, false);
+        grazer->SetKavanAIType(1);
+        grazer->m_sightRadius = 12.0f;
+        grazer->m_soundRadius = 10.0f;
+        grazer->m_groupName = String("grazers");
+        grazer->m_minNumbers = 3;
+        grazer->category = 0x20;
+        grazer->collideMask = 2;
+        grazer->SetPosition(Vec3{-50.0f + float(i % 100), 0.0f, -50.0f + float(i / 100)});
+        Level::AddAndInitialiseActor(&level, grazer, nullptr);
+        grazer->on = 1;
+        grazer->SetVisualAndBounds(nullptr);
+        grazers.push_back(grazer);
+    }
+    for (int i = 0; i < 30; ++i)
+        level.Update(kFrame);
+    // The mean, not the median: the think steps come in waves, and the
+    // frames of a wave are the cost.
+    double total = 0.0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        GrazersFrame(level);
+        const double seconds = ThreadSeconds() - start;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double frame = total / double(state.iterations()) - rivalsTotal / kRivalsFrames;
+    state.counters["us/grazer"] = frame * 1e6 / count;
+    // Every timed frame of the process so far (for the instruction counts).
+    state.counters["frames"] = g_grazersFrames;
+    state.counters["rivalsFrames"] = g_rivalsFrames;
+    arena.Clear();
+    ResetTextOutput();
+}
+
 void Trees(benchmark::State& state, bool trees)
 {
     StartRunTime();
@@ -198,5 +294,11 @@ void PlainActors(benchmark::State& state)
 
 BENCHMARK(HerdFrame)->Name("Wildlife/HerdFrame")->UseManualTime()->MinTime(1.0);
 BENCHMARK(AnimalFrame)->Name("Wildlife/AnimalFrame")->UseManualTime()->MinTime(1.0);
+BENCHMARK(Grazers)
+    ->Name("Wildlife/Grazers")
+    ->ArgNames({"", "rivals"})
+    ->ArgsProduct({{100, 1000, 10000}, {1, 3000}})
+    ->UseManualTime()
+    ->MinTime(1.0);
 BENCHMARK(SwayingTrees)->Name("Wildlife/SwayingTrees")->UseManualTime()->MinTime(0.5);
 BENCHMARK(PlainActors)->Name("Wildlife/PlainActors")->UseManualTime()->MinTime(0.5);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -2485,6 +2486,16 @@ void GameActorKeys(const std::filesystem::path& folder)
         blast.variables = {PropertyNode::RawText("    * Speed = 1e39\n")};
         const std::string blastText = Tools::ActorTypeText({blast});
         Save(folder, "blast-endless-speed.atr", Bytes(blastText.begin(), blastText.end()));
+        // The same stored in a binary type, which holds any float: endless
+        // speeds, and a position that is no number.
+        const float endless = std::numeric_limits<float>::infinity();
+        thrower.variables.back() = PropertyNode::Float("SpawnActor1Velocity", endless);
+        Save(folder, "spawn-endless-velocity-binary.atr", Tools::ActorTypeBinary({thrower}));
+        blast.variables = {PropertyNode::Float("Speed", endless)};
+        Save(folder, "blast-endless-speed-binary.atr", Tools::ActorTypeBinary({blast}));
+        Tools::ActorTypeDescription placed = thrower;
+        placed.variables = {PropertyNode::Vector("Pos", {std::numeric_limits<float>::quiet_NaN(), 1.0078f, -0.5f})};
+        Save(folder, "pos-not-finite-binary.atr", Tools::ActorTypeBinary({placed}));
     }
 
     // The player's 99 table keys and 33 sounds, then sounds and values it refuses.

@@ -46,6 +46,8 @@ int ActionMap::SetActionTable(const ActionRow* rows, int count)
     for (ActionRowState& s : m_states)
         s = ActionRowState{};
     m_stop = 1;
+    m_settled = false;
+    m_hasInput = false;
     return m_count;
 }
 
@@ -61,6 +63,21 @@ void ActionMap::Evaluate(float dt, ActionTarget* target)
     const ActionRow* const rows = m_rows;
     ActionRowState* const states = m_states.Begin();
     const int count = m_count;
+    uint32_t padRead[5] = {held, pressed, notHeld, 0, 0};
+    std::memcpy(&padRead[3], axes, sizeof axes);
+    // When no row changed last time and the pad reads the same, every row
+    // works out as it did (active, value, unchanged): only the hold times
+    // run on.
+    if (m_settled && std::memcmp(padRead, m_settledPad, sizeof padRead) == 0) {
+        for (int i = 0; i < count; ++i)
+            states[i].holdTime += dt;
+        if (target)
+            ApplySettled(target);
+        return;
+    }
+    bool anyChanged = false;
+    bool input = false;
+    m_settledHandlers.Erase(0, m_settledHandlers.Count());
     // An idle pad leaves most rows without a handler to call: the handler
     // pass starts at the first row that has one, the field pass runs only
     // for a table with fields.
@@ -95,12 +112,47 @@ void ActionMap::Evaluate(float dt, ActionTarget* target)
         state.active = active ? 1 : 0;
         state.changed = changed ? 1 : 0;
         state.value = value;
+        anyChanged = anyChanged || changed;
+        input = input || changed || (active && (required != 0 || value != 0.0f));
         fields = fields || row.activeField != 0 || row.valueField != 0;
-        if (firstHandler == count && RowHasHandler(row, active, changed))
-            firstHandler = i;
+        if (RowHasHandler(row, active, changed)) {
+            if (firstHandler == count)
+                firstHandler = i;
+            m_settledHandlers.PushBack(i);
+        }
     }
+    m_hasInput = input;
+    // (A handler that installs a table unsettles the map again.)
+    m_settled = !anyChanged;
+    m_settledFields = fields;
+    m_settledFirstHandler = firstHandler;
+    std::memcpy(m_settledPad, padRead, sizeof padRead);
     if (target)
         ApplyFrom(target, fields, firstHandler);
+}
+
+// A settled map's rows and states are as they were (but the hold times):
+// the same rows have a handler to call, in the same state.
+void ActionMap::ApplySettled(ActionTarget* target)
+{
+    if (m_settledFields) {
+        ApplyFrom(target, true, m_settledFirstHandler);
+        return;
+    }
+    m_stop = 0;
+    for (size_t k = 0; k < m_settledHandlers.Count() && !m_stop; ++k) {
+        const int32_t i = m_settledHandlers[k];
+        const ActionRow& row = m_rows[i];
+        const ActionRowState state = m_states[size_t(i)];
+        if (state.active) {
+            const ActionPressHandler& h = state.changed ? row.press : row.hold;
+            (Adjusted(target, h.adjustment)->*h.function)(state.holdTime, state.value);
+        } else {
+            const ActionReleaseHandler& h = state.changed ? row.release : row.idle;
+            (Adjusted(target, h.adjustment)->*h.function)(state.holdTime);
+        }
+    }
+    m_stop = 0;
 }
 
 void ActionMap::Apply(ActionTarget* target)

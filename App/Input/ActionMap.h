@@ -69,7 +69,8 @@ public:
 
     // Installs a table (not owned; a null table has no rows): every action
     // starts inactive, and an Apply in progress stops after its handler.
-    // Returns the count.
+    // Returns the count. The rows must not change while installed (install
+    // a changed table again).
     int SetActionTable(const ActionRow* rows, int count);
     // Evaluates every row against the pad; with a target, then Apply.
     void Evaluate(float dt, ActionTarget* target);
@@ -83,11 +84,16 @@ public:
     const ActionRow* PreviousTable() const { return m_previousRows; }
     int PreviousCount() const { return m_previousCount; }
     const ActionRowState& State(int row) const { return m_states[size_t(row)]; }
+    // Whether a row changed in the last evaluation, or is active while held
+    // by a button or with a value other than 0 (false for a table just
+    // installed).
+    bool HasInput() const { return m_hasInput; }
 
 private:
     // Apply, the fields written only when asked and the handler pass begun
     // at the row given.
     void ApplyFrom(ActionTarget* target, bool fields, int firstHandler);
+    void ApplySettled(ActionTarget* target);
 
     int32_t m_stop = 0;
     const ActionRow* m_rows = nullptr;
@@ -96,4 +102,13 @@ private:
     int32_t m_previousCount = 0;
     Vector<ActionRowState> m_states;
     int32_t m_padIndex = 0;
+    // After an evaluation in which no row changed: the pad it read and what
+    // the handler pass was given. The same pad again changes no row.
+    bool m_settled = false;
+    bool m_settledFields = false;
+    int32_t m_settledFirstHandler = 0;
+    uint32_t m_settledPad[5] = {};  // held, pressed, not held, the look axes' bits
+    // The rows with a handler to call while settled, in order.
+    Vector<int32_t> m_settledHandlers;
+    bool m_hasInput = false;
 };

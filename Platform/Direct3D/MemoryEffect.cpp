@@ -8,6 +8,7 @@ namespace Platform {
 
 MemoryEffect::MemoryEffect(IDirect3DDevice9* device, EffectSource source, std::unique_ptr<EffectPrograms> programs)
     : m_device(device)
+    , m_shadow(dynamic_cast<ShadowDevice*>(device))
     , m_source(std::move(source))
     , m_programs(std::move(programs))
 {
@@ -54,10 +55,14 @@ int MemoryEffect::ParameterIndex(D3DXHANDLE handle) const
     return -1;
 }
 
+bool MemoryEffect::Recording() const
+{
+    return m_shadow && m_shadow->RecordsCalls();
+}
+
 void MemoryEffect::Record(const std::string& line)
 {
-    if (auto* shadow = dynamic_cast<ShadowDevice*>(m_device))
-        shadow->RecordCall(line);
+    m_shadow->RecordCall(line);
 }
 
 D3DXHANDLE MemoryEffect::GetTechniqueByName(const char* name)
@@ -80,9 +85,10 @@ HRESULT MemoryEffect::ValidateTechnique(D3DXHANDLE technique)
     if (i < 0)
         return D3DERR_INVALIDCALL;
     HRESULT hr = D3D_OK;
-    if (auto* shadow = dynamic_cast<ShadowDevice*>(m_device))
-        hr = shadow->UtilityScripted("ID3DXEffect::ValidateTechnique");
-    Record(RecordLine("D3DX.Effect.ValidateTechnique(%s) = %08x", m_source.techniques[size_t(i)].name.c_str(),
+    if (m_shadow)
+        hr = m_shadow->UtilityScripted("ID3DXEffect::ValidateTechnique");
+    if (Recording())
+        Record(RecordLine("D3DX.Effect.ValidateTechnique(%s) = %08x", m_source.techniques[size_t(i)].name.c_str(),
                       unsigned(hr)));
     return hr;
 }
@@ -105,7 +111,8 @@ HRESULT MemoryEffect::SetTechnique(D3DXHANDLE technique)
     if (i < 0 || m_begun)
         return D3DERR_INVALIDCALL;
     m_technique = &m_source.techniques[size_t(i)];
-    Record("D3DX.Effect.SetTechnique(" + m_technique->name + ")");
+    if (Recording())
+        Record("D3DX.Effect.SetTechnique(" + m_technique->name + ")");
     return D3D_OK;
 }
 
@@ -137,7 +144,8 @@ HRESULT MemoryEffect::Begin(UINT* passes, DWORD flags)
     m_begun = true;
     m_pass = -1;
     *passes = UINT(m_technique->passes.size());
-    Record(RecordLine("D3DX.Effect.Begin(%s, %u) = %u", m_technique->name.c_str(), flags, *passes));
+    if (Recording())
+        Record(RecordLine("D3DX.Effect.Begin(%s, %u) = %u", m_technique->name.c_str(), flags, *passes));
     return D3D_OK;
 }
 
@@ -156,11 +164,12 @@ HRESULT MemoryEffect::BeginPass(UINT pass)
     if (!m_begun || m_pass >= 0 || pass >= m_technique->passes.size())
         return D3DERR_INVALIDCALL;
     m_pass = int(pass);
-    Record(RecordLine("D3DX.Effect.BeginPass(%u)", pass));
+    if (Recording())
+        Record(RecordLine("D3DX.Effect.BeginPass(%u)", pass));
     for (const EffectStateAssignment& a : m_technique->passes[pass].states)
         Apply(a.kind, a.index, a.state, a.value);
-    if (auto* shadow = dynamic_cast<ShadowDevice*>(m_device))
-        shadow->SetEffectPass(m_programs.get(), size_t(m_technique - m_source.techniques.data()), pass, &m_values);
+    if (m_shadow)
+        m_shadow->SetEffectPass(m_programs.get(), size_t(m_technique - m_source.techniques.data()), pass, &m_values);
     return D3D_OK;
 }
 
@@ -169,9 +178,10 @@ HRESULT MemoryEffect::EndPass()
     if (m_pass < 0)
         return D3DERR_INVALIDCALL;
     m_pass = -1;
-    Record("D3DX.Effect.EndPass()");
-    if (auto* shadow = dynamic_cast<ShadowDevice*>(m_device))
-        shadow->SetEffectPass(nullptr, 0, 0, nullptr);
+    if (Recording())
+        Record("D3DX.Effect.EndPass()");
+    if (m_shadow)
+        m_shadow->SetEffectPass(nullptr, 0, 0, nullptr);
     return D3D_OK;
 }
 
@@ -186,7 +196,8 @@ HRESULT MemoryEffect::End()
     m_saved.clear();
     m_begun = false;
     m_pass = -1;
-    Record("D3DX.Effect.End(" + m_technique->name + ")");
+    if (Recording())
+        Record("D3DX.Effect.End(" + m_technique->name + ")");
     return D3D_OK;
 }
 

@@ -12,6 +12,8 @@
 
 namespace Platform {
 
+class ShadowDevice;
+
 class MemoryEffect : public ID3DXEffect {
 public:
     MemoryEffect(IDirect3DDevice9* device, EffectSource source, std::unique_ptr<EffectPrograms> programs);
@@ -46,10 +48,13 @@ private:
 
     int TechniqueIndex(D3DXHANDLE handle) const;
     int ParameterIndex(D3DXHANDLE handle) const;
+    // Whether the device keeps a line a call: lines are made only then.
+    bool Recording() const;
     void Record(const std::string& line);
     void Apply(EffectStateKind kind, uint32_t index, uint32_t state, uint32_t value);
 
     IDirect3DDevice9* m_device;
+    ShadowDevice* m_shadow;  // the device, when it is one (null else)
     EffectSource m_source;
     std::vector<std::vector<uint8_t>> m_values;
     const EffectTechnique* m_technique = nullptr;

@@ -48,4 +48,22 @@ UINT MemoryIndexBuffer::Index(UINT i) const
     return v;
 }
 
+void MemoryIndexBuffer::IndexRange(UINT* low, UINT* high) const
+{
+    if (m_rangeGeneration != m_bytes.Generation()) {
+        m_low = m_high = 0;
+        const UINT count = Count();
+        for (UINT i = 0; i < count; ++i) {
+            const UINT v = Index(i);
+            if (i == 0 || v < m_low)
+                m_low = v;
+            if (i == 0 || v > m_high)
+                m_high = v;
+        }
+        m_rangeGeneration = m_bytes.Generation();
+    }
+    *low = m_low;
+    *high = m_high;
+}
+
 } // namespace Platform

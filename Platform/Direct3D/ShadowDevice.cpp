@@ -294,14 +294,16 @@ HRESULT ShadowDevice::Present(const RECT*, const RECT*, HWND, const void*)
 HRESULT ShadowDevice::BeginScene()
 {
     // Unbalanced scenes are tolerated: a second begin or a lone end is quiet.
-    Record("Device.BeginScene()");
+    if (Recorded())
+        Record("Device.BeginScene()");
     m_inScene = true;
     return Script("BeginScene");
 }
 
 HRESULT ShadowDevice::EndScene()
 {
-    Record("Device.EndScene()");
+    if (Recorded())
+        Record("Device.EndScene()");
     m_inScene = false;
     DoEndScene();
     return Script("EndScene");
@@ -925,12 +927,19 @@ HRESULT ShadowDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex
         return D3DERR_INVALIDCALL;
     if (!primitiveCount)
         return D3D_OK;
-    // Every index read, moved by the base, must name a vertex of the stream.
+    // Every index read, moved by the base, must name a vertex of the stream:
+    // so they all do when the whole buffer's do.
     uint64_t count = PrimitiveVertices(type, primitiveCount);
     if (uint64_t(startIndex) + count > indices->Count())
         return D3DERR_INVALIDCALL;
     uint64_t available = (vertices->Bytes().Length() - m_streamOffset) / m_streamStride;
-    for (uint64_t i = startIndex; i < startIndex + count; ++i) {
+    UINT low = 0;
+    UINT high = 0;
+    indices->IndexRange(&low, &high);
+    const int64_t lowest = int64_t(low) + baseVertexIndex;
+    const int64_t highest = int64_t(high) + baseVertexIndex;
+    const bool allFit = lowest >= 0 && highest >= 0 && uint64_t(highest) < available;
+    for (uint64_t i = startIndex; !allFit && i < startIndex + count; ++i) {
         int64_t v = int64_t(indices->Index(UINT(i))) + baseVertexIndex;
         if (v < 0 || uint64_t(v) >= available) {
             LogOnce("indexrange", "Direct3D: DrawIndexedPrimitive refuses indices beyond the vertex buffer\n");

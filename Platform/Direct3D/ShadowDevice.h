@@ -93,8 +93,10 @@ public:
     // A backend that stands in for texture files (the headless table, a
     // scripted failure) answers true with the size or the failure.
     virtual bool TextureFileStandIn(const char* name, UINT* width, UINT* height, HRESULT* result);
-    // Records a call of the utility library made on this device.
+    // Records a call of the utility library made on this device; whether
+    // the device keeps such lines (build them only then).
     void RecordCall(const std::string& line) { Record(line); }
+    bool RecordsCalls() const { return Recorded(); }
     // A scripted result for a call of the utility library (headless), else D3D_OK.
     HRESULT UtilityScripted(const char* call) { return Scripted(call); }
     // Effects: a backend that draws shaders compiles an effect's bodies

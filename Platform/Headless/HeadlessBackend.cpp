@@ -45,6 +45,7 @@ void HeadlessBackend::Reset()
     m_adapters = {DefaultAdapter()};
     m_direct3DAvailable = true;
     m_scripted.clear();
+    m_scriptedLeft = 0;
     m_textureFiles.clear();
     m_device = nullptr;
     m_video = std::make_shared<HeadlessVideo>(*this);
@@ -273,15 +274,17 @@ void HeadlessBackend::Script(const std::string& call, std::vector<HRESULT> resul
 {
     for (HRESULT r : results)
         m_scripted[call].push_back(r);
+    m_scriptedLeft += results.size();
 }
 
-HRESULT HeadlessBackend::TakeScripted(const std::string& call)
+HRESULT HeadlessBackend::TakeScriptedByName(std::string_view call)
 {
     auto it = m_scripted.find(call);
     if (it == m_scripted.end() || it->second.empty())
         return D3D_OK;
     HRESULT r = it->second.front();
     it->second.pop_front();
+    --m_scriptedLeft;
     return r;
 }
 

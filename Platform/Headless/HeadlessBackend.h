@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Backend.h"
@@ -107,7 +108,9 @@ public:
     // The framework's own texts: tests check them.
     const char* MissingGraphicsText() const override { return nullptr; }
     void Script(const std::string& call, std::vector<HRESULT> results);
-    HRESULT TakeScripted(const std::string& call);
+    // D3D_OK at once while nothing is scripted: every device call asks.
+    HRESULT TakeScripted(const char* call) { return m_scriptedLeft ? TakeScriptedByName(call) : D3D_OK; }
+    HRESULT TakeScripted(const std::string& call) { return m_scriptedLeft ? TakeScriptedByName(call) : D3D_OK; }
     // The live device (the last one created), or null.
     HeadlessDevice* Device() const { return m_device; }
     void DeviceCreated(HeadlessDevice* device) { m_device = device; }
@@ -188,7 +191,9 @@ private:
     bool m_windowCreationFails = false;
     std::vector<AdapterDescription> m_adapters;
     bool m_direct3DAvailable = true;
-    std::map<std::string, std::deque<HRESULT>> m_scripted;
+    HRESULT TakeScriptedByName(std::string_view call);
+    std::map<std::string, std::deque<HRESULT>, std::less<>> m_scripted;
+    size_t m_scriptedLeft = 0;  // results in m_scripted
     HeadlessDevice* m_device = nullptr;
     std::map<std::string, std::pair<UINT, UINT>> m_textureFiles;
     std::shared_ptr<HeadlessVideo> m_video;

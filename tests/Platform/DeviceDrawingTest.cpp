@@ -167,6 +167,54 @@ TEST_F(DeviceDrawing, IndexedDrawsReadOnlyInsideTheBoundBuffers)
 
 // The seven declarations of the mesh formats make vertices of the strides
 // the mesh files use: 36, 72, 80, 44, 52, 60 and 32 bytes.
+// Each draw judges the indices it reads, as written last: an index out of
+// range elsewhere in the buffer refuses nothing, and a rewrite is seen.
+TEST_F(DeviceDrawing, IndexedDrawsJudgeTheIndicesTheyReadAsLastWritten)
+{
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(4 * 36, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices,
+                                          nullptr),
+              D3D_OK);
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(kMeshElements, &declaration), D3D_OK);
+    m_device->SetVertexDeclaration(declaration);
+    m_device->SetStreamSource(0, vertices, 0, 36);
+    m_device->SetIndices(indices);
+    m_device->BeginScene();
+    struct Case {
+        const char* what;
+        uint16_t written[6];
+        INT base;
+        UINT start;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"all within", {0, 1, 2, 2, 1, 3}, 0, 0, D3D_OK},
+        {"the last vertex moved past the end", {0, 1, 2, 2, 1, 3}, 1, 3, D3DERR_INVALIDCALL},
+        {"the first triangle moved up one", {0, 1, 2, 2, 1, 3}, 1, 0, D3D_OK},
+        {"rewritten past the end in the first triangle", {0, 1, 4, 2, 1, 3}, 0, 0, D3DERR_INVALIDCALL},
+        {"past the end in a triangle not drawn", {0, 1, 2, 2, 1, 9}, 0, 0, D3D_OK},
+        {"the triangle past the end drawn", {0, 1, 2, 2, 1, 9}, 0, 3, D3DERR_INVALIDCALL},
+        {"rewritten within again", {3, 3, 3, 3, 3, 3}, 0, 3, D3D_OK},
+        {"moved below the first vertex", {1, 2, 3, 1, 2, 3}, -1, 0, D3D_OK},
+        {"moved below it by one more", {1, 2, 3, 0, 2, 3}, -1, 3, D3DERR_INVALIDCALL},
+        {"a zero below it not drawn", {1, 2, 3, 0, 2, 3}, -1, 0, D3D_OK},
+    };
+    for (const Case& c : cases) {
+        void* data = nullptr;
+        ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, c.written, sizeof c.written);
+        ASSERT_EQ(indices->Unlock(), D3D_OK);
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.base, 0, 4, c.start, 1), c.result) << c.what;
+    }
+    m_device->EndScene();
+    declaration->Release();
+    indices->Release();
+    vertices->Release();
+}
+
 TEST_F(DeviceDrawing, TheMeshDeclarationsHaveTheMeshStrides)
 {
     using E = D3DVERTEXELEMENT9;

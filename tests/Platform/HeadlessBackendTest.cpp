@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "Platform/Direct3D/D3D9.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Headless/HeadlessDirect3D.h"
@@ -47,6 +49,46 @@ TEST(HeadlessBackend, DebuggerLinesReachStandardErrorOnlyWhenAsked)
     h.SetEchoStdout(false);
     EXPECT_EQ(h.DebugLines(), (std::vector<std::string>{"debugger\n", "debugger\n"}));
     EXPECT_EQ(h.ErrorLines(), (std::vector<std::string>{"error\n", "error\n"}));
+}
+
+TEST(HeadlessBackend, ScriptedResultsWaitThroughOtherCallsUntilTakenOrReset)
+{
+    Platform::HeadlessBackend& h = Platform::UseHeadless();
+    struct Step {
+        const char* script;  // scripted before the call, with `scripted`
+        HRESULT scripted;
+        const char* call;
+        HRESULT result;
+    };
+    const Step steps[] = {
+        {nullptr, 0, "Present", D3D_OK},
+        {"Reset", E_FAIL, "Present", D3D_OK},
+        {nullptr, 0, "TestCooperativeLevel", D3D_OK},
+        {"Reset", E_OUTOFMEMORY, "Present", D3D_OK},
+        {nullptr, 0, "Reset", E_FAIL},
+        {nullptr, 0, "Clear", D3D_OK},
+        {nullptr, 0, "Reset", E_OUTOFMEMORY},
+        {nullptr, 0, "Reset", D3D_OK},
+        {"Present", D3DERR_DEVICELOST, "Present", D3DERR_DEVICELOST},
+        {"Present", D3DERR_DEVICELOST, "Presents", D3D_OK},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        if (steps[i].script)
+            h.Script(steps[i].script, {steps[i].scripted});
+        EXPECT_EQ(h.TakeScripted(steps[i].call), steps[i].result) << "step " << i << ": " << steps[i].call;
+    }
+    EXPECT_EQ(h.TakeScripted("Present"), D3DERR_DEVICELOST) << "kept through a call of a longer name";
+    h.Script("Reset", {E_FAIL, E_ABORT});
+    EXPECT_EQ(h.TakeScripted("Present"), D3D_OK);
+    EXPECT_EQ(h.TakeScripted("Reset"), E_FAIL);
+    EXPECT_EQ(h.TakeScripted("Clear"), D3D_OK);
+    EXPECT_EQ(h.TakeScripted("Reset"), E_ABORT);
+    EXPECT_EQ(h.TakeScripted("Reset"), D3D_OK);
+    h.Script("Reset", {E_FAIL});
+    h.Reset();
+    EXPECT_EQ(h.TakeScripted("Reset"), D3D_OK) << "a reset drops what was left";
+    h.Script("Present", {E_FAIL});
+    EXPECT_EQ(h.TakeScripted("Present"), E_FAIL);
 }
 
 TEST(HeadlessBackend, ManualClockMovesOnlyWhenAsked)

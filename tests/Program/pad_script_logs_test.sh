@@ -56,7 +56,10 @@ for name in $names; do
   [ "$status" -eq 0 ] || fail "$name: exit status $status, not 0"
   [ -s "$work/err.log" ] && fail "$name: lines on standard error (the debugger's or errors)"
   grep -qE 'rumble stop|The current setting is' "$work/out.log" && fail "$name: a debugger line in the log"
-  grep -qF "$source_root" "$work/out.log" && fail "$name: the source folder's path in the log"
+  # A source file's path (the game folder may lie in the source folder too,
+  # and its saves are named with their path).
+  grep -qE "$source_root/(App|Config|Engine|Game|Platform|Shared|tools)/" "$work/out.log" &&
+    fail "$name: a source file's path in the log"
   grep -q '^Kavan4: shut down, exit code 0$' "$work/out.log" || fail "$name: no shutdown line"
 done
 

@@ -1,5 +1,6 @@
 #include "Engine/Core/Data/BinaryPropertyReader.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Engine/Core/Diagnostics/Diagnostics.h"
@@ -338,21 +339,29 @@ int BinaryPropertyReader::ReadInt(int32_t* out)
     return 1;
 }
 
+// A stored number that is not finite (no number, or endless) is refused as
+// the text reader refuses one: it would carry into every position and step
+// made from it.
 int BinaryPropertyReader::ReadFloat(float* out)
 {
-    if (!ElementAsFloat(m_cursor, out))
+    float v;
+    if (!ElementAsFloat(m_cursor, &v) || !std::isfinite(v))
         return 0;
+    *out = v;
     ++m_cursor;
     return 1;
 }
 
-// A float record of exactly `count` floats is one vector element.
+// A float record of exactly `count` finite floats is one vector element.
 bool BinaryPropertyReader::ReadFloats(int32_t count, float* out)
 {
     if (m_record.type != 10 || m_record.size != 4 * count || m_cursor != 0)
         return false;
+    float v[4];
     for (int32_t i = 0; i < count; ++i)
-        ElementAsFloat(i, &out[i]);
+        if (!ElementAsFloat(i, &v[i]) || !std::isfinite(v[i]))
+            return false;
+    std::memcpy(out, v, sizeof(float) * size_t(count));
     m_cursor = 1;
     return true;
 }
@@ -418,7 +427,11 @@ int BinaryPropertyReader::GetInt(int32_t* out)
 
 int BinaryPropertyReader::GetFloat(float* out)
 {
-    return ElementAsFloat(0, out);
+    float v;
+    if (!ElementAsFloat(0, &v) || !std::isfinite(v))
+        return 0;
+    *out = v;
+    return 1;
 }
 
 int BinaryPropertyReader::GetDouble(double* out)

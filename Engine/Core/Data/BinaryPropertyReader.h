@@ -73,6 +73,7 @@ public:
     int GetShort2(int16_t* out) override { return GetShort(out); }
     int GetInt(int32_t* out) override;
     int GetFloat(float* out) override;
+    int GetStoredFloat(float* out) override { return ElementAsFloat(0, out); }
     int GetDouble(double* out) override;
     int GetBoolByte(uint8_t* out) override;
     int GetBool(int32_t* out) override;

@@ -111,6 +111,9 @@ public:
     virtual int GetShort2(int16_t* out) = 0;
     virtual int GetInt(int32_t* out) = 0;
     virtual int GetFloat(float* out) = 0;
+    // The value as stored, an endless one too (GetFloat refuses numbers that
+    // are not finite); for the rare key where endless has a meaning.
+    virtual int GetStoredFloat(float* out) { return GetFloat(out); }
     virtual int GetDouble(double* out) = 0;
     virtual int ReadKeyedBoolByte(const char* key, uint8_t* out);
     virtual int ReadKeyedBool(const char* key, int32_t* out);

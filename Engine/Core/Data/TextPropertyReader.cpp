@@ -25,17 +25,25 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Past the blanks and the sign of a whole number, which tells `negative`.
+const char* SkipToDigits(const char* text, bool* negative)
+{
+    const char* t = text;
+    while (IsBlankText(*t))
+        ++t;
+    *negative = false;
+    if (*t == '+' || *t == '-')
+        *negative = *t++ == '-';
+    return t;
+}
+
 // Whether the whole number at the start of the text (blanks, a sign and the
 // digits, as atoi reads it) lies within 32 bits. A number out of range is
 // refused where it is read rather than taken modulo 2^32.
 bool IntTextInRange(const char* text)
 {
-    const char* t = text;
-    while (IsBlankText(*t))
-        ++t;
-    bool negative = false;
-    if (*t == '+' || *t == '-')
-        negative = *t++ == '-';
+    bool negative;
+    const char* t = SkipToDigits(text, &negative);
     const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX);
     int64_t value = 0;
     for (; IsDigit(*t); ++t) {
@@ -50,12 +58,8 @@ bool IntTextInRange(const char* text)
 // within 32 bits.
 bool ParseStrictInt(const char* text, int32_t* out)
 {
-    const char* t = text;
-    while (IsBlankText(*t))
-        ++t;
-    bool negative = false;
-    if (*t == '+' || *t == '-')
-        negative = *t++ == '-';
+    bool negative;
+    const char* t = SkipToDigits(text, &negative);
     if (!IsDigit(*t) || !IntTextInRange(text))
         return false;
     uint32_t value = 0;

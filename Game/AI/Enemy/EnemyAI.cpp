@@ -31,6 +31,8 @@
 const ClassInfo EnemyAI::s_classInfo = {&GameActor::s_classInfo};
 
 EnemyAI* EnemyAI::s_first = nullptr;
+uint64_t EnemyAI::s_lastStamp = 0;
+uint32_t EnemyAI::s_listVersion = 0;
 uint8_t EnemyAI::s_staggerCounter = 0;
 uint8_t EnemyAI::s_closeHold = 0;
 
@@ -249,11 +251,14 @@ void EnemyAI::LinkIntoList()
 {
     m_nextEnemyAI = s_first;
     s_first = this;
+    m_listStamp = ++s_lastStamp;
+    ++s_listVersion;
 }
 
 void EnemyAI::UnlinkFromList(EnemyAI* ai)
 {
-    UnlinkFromChain(s_first, ai, &EnemyAI::m_nextEnemyAI);
+    if (UnlinkFromChain(s_first, ai, &EnemyAI::m_nextEnemyAI))
+        ++s_listVersion;
 }
 
 EnemyAI* EnemyAI::FindInLevel(Level* level)

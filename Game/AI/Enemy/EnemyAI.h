@@ -404,7 +404,10 @@ public:
     virtual int32_t TryWeaponAttack();
     virtual int32_t FleeStep();
     virtual bool CanHear(const Vec3& point, int32_t loudness);
+    // Sees nothing beyond SightReach() along any axis, nor without "m_canSee"
+    // or while asleep: the target choice gathers by that.
     virtual bool CanSee(Actor* actor);
+    float SightReach() const;
     virtual void OnAttackReset();
     virtual void OnLostContact();
     virtual void RepickRangeBand();
@@ -420,6 +423,10 @@ public:
     // The first of the list in the level (the list's head for null).
     static EnemyAI* FindInLevel(Level* level);
     static void UnlinkFromList(EnemyAI* ai);
+    // The list is newest first: a later link has a greater stamp.
+    uint64_t GetListStamp() const { return m_listStamp; }
+    // Moves on with every link and unlink.
+    static uint32_t GetListVersion() { return s_listVersion; }
     // The frame residue the next EnemyAI takes (0 to 4).
     static uint8_t GetStaggerCounter() { return s_staggerCounter; }
     static void SetStaggerCounter(uint8_t value) { s_staggerCounter = uint8_t(value % kThinkSlots); }
@@ -698,6 +705,7 @@ public:
     int32_t m_boneHookValue = 0;
     // Where the "TailTarget" hot point is this frame (the tail trails it).
     Vec3 m_tailTargetPosition{0.0f, 0.0f, 0.0f};
+    uint64_t m_listStamp = 0;
 
     enum BoneIndex { kHeadBone, kBackBone, kBaseBone, kNearBaseBone, kNearTipBone, kTipBone };
 
@@ -723,6 +731,8 @@ private:
     bool ProbeStepFree(const Vec3& start, bool outOfFluid);
 
     static EnemyAI* s_first;
+    static uint64_t s_lastStamp;
+    static uint32_t s_listVersion;
     static uint8_t s_staggerCounter;
     static uint8_t s_closeHold;
 };

@@ -7,6 +7,7 @@
 #include "Engine/Core/Text/TextCompare.h"
 #include "Game/AI/Devices/AlarmBox.h"
 #include "Game/AI/Enemy/EnemyAI.h"
+#include "Game/AI/Enemy/EnemyAINeighbours.h"
 #include "Game/AI/Level/AITarget.h"
 #include "Game/Actors/Player/Player.h"
 #include "Game/Events/Causes/GameCauseId.h"
@@ -34,6 +35,16 @@ bool TypeQualifies(int32_t chooser, int32_t candidate)
     default:
         return false;
     }
+}
+
+// The AI types the chooser may fight, a bit each.
+uint32_t TypesFor(int32_t chooser)
+{
+    uint32_t types = 0;
+    for (int32_t type = 1; type <= 5; ++type)
+        if (TypeQualifies(chooser, type))
+            types |= uint32_t(1) << type;
+    return types;
 }
 
 // The AI-target type a chooser takes; 0 none.
@@ -128,11 +139,16 @@ void EnemyAI::BroadcastNoise(Actor* source, const Vec3& point, int32_t loudness)
 
 // ---- Sight ----
 
+float EnemyAI::SightReach() const
+{
+    return m_alertLevel > 0 ? 2.0f * m_sightRadius : m_sightRadius;
+}
+
 bool EnemyAI::CanSee(Actor* actor)
 {
     if (!actor || !m_canSee || m_asleep || m_ignorePlayer || AIsIgnoreEveryone())
         return false;
-    const float r = m_alertLevel > 0 ? 2.0f * m_sightRadius : m_sightRadius;
+    const float r = SightReach();
     // The view cone takes the cone's whole angles; the keys hold half.
     if (m_coneVision)
         return IsInViewCone(actor, r, 2.0f * m_sightXZAngle, 2.0f * m_sightYAngle);
@@ -279,14 +295,23 @@ int32_t EnemyAI::SelectTarget()
         m_targetCandidates.back().visible = visible;
     };
     if (!m_onlyPlayerTarget) {
-        for (EnemyAI* ai = FindInLevel(level); ai; ai = ai->m_nextEnemyAI) {
+        auto consider = [&](EnemyAI* ai) {
             if (ai == this || ai->level != level || !ai->alive || !HasHealth(ai))
-                continue;
+                return;
             const int32_t type = ai->GetKavanAIType();
             if (!TypeQualifies(chooser, type) || (chooser == 6 && type == 5 && ai->GetTarget() != this))
-                continue;
+                return;
             if ((!m_provokeOnly || ai == attacker) && CanSee(ai))
                 add(ai, 1);
+        };
+        const uint32_t types = TypesFor(chooser);
+        if (types && m_canSee && !m_asleep) {
+            // Only those of the types within sight reach can pass; they
+            // come in the list's order.
+            static std::vector<EnemyAI*> near;
+            EnemyAINeighbours::Gather(level, position, SightReach(), types, near);
+            for (EnemyAI* ai : near)
+                consider(ai);
         }
         const int32_t targetType = TargetTypeFor(chooser);
         for (AITarget* target = targetType ? AITarget::GetFirst() : nullptr; target; target = target->GetNext()) {

@@ -716,6 +716,17 @@ const std::vector<GameActor*>& GameActorsInListOrder()
     return list.actors;
 }
 
+uint32_t GameActorListVersion()
+{
+    return g_listVersion;
+}
+
+const std::vector<GameActor*>* GameActorsOfAIType(int32_t aiType)
+{
+    const std::vector<GameActor*>* actors = TypeIndex().Find(aiType);
+    return actors && !actors->empty() ? actors : nullptr;
+}
+
 GameActor* GameActor::FindActorOfAIType(int32_t aiType)
 {
     const std::vector<GameActor*>* candidates = TypeIndex().Find(aiType);

@@ -222,14 +222,8 @@ void Player::Update(float dt)
         // Seconds since the last input: a button row held or just let
         // go, or a stick off its rest (stick rows stay active at rest).
         m_idleTime += dt;
-        for (int row = 0; row < m_actionMap.Count(); ++row) {
-            const ActionRowState& input = m_actionMap.State(row);
-            const bool button = m_actionMap.Table()[row].requiredMask != 0;
-            if (input.changed || (input.active && (button || input.value != 0.0f))) {
-                m_idleTime = 0.0f;
-                break;
-            }
-        }
+        if (m_actionMap.HasInput())
+            m_idleTime = 0.0f;
     }
     m_inventory.Update(dt);
     if (level && level->GetListenerCount() == 1)

@@ -195,11 +195,8 @@ TEST_F(ActionMapTest, ANewTableFromAHandlerEndsThePass)
     Frame();
 }
 
-// Rows with every mix of handlers and fields, each alone in its table (a
-// row with work would hide a row without) and all in one, evaluated with the target beside
-// a map evaluated without one and applied after: both must call the same
-// handlers and leave the same fields, idle pad frames included.
-TEST_F(ActionMapTest, EvaluatingWithTheTargetMatchesEvaluatingThenApplying)
+// Rows with every mix of handlers, with a trigger axis, with fields.
+std::vector<ActionRow> MixedRows(Target& target)
 {
     std::vector<ActionRow> rows;
     for (uint32_t required : {kPadJump, kPadDuck, 0u}) {
@@ -230,6 +227,16 @@ TEST_F(ActionMapTest, EvaluatingWithTheTargetMatchesEvaluatingThenApplying)
             r.valueField = ActionFieldOffset(target, target.value);
         rows.push_back(r);
     }
+    return rows;
+}
+
+// Rows with every mix of handlers and fields, each alone in its table (a
+// row with work would hide a row without) and all in one, evaluated with the target beside
+// a map evaluated without one and applied after: both must call the same
+// handlers and leave the same fields, idle pad frames included.
+TEST_F(ActionMapTest, EvaluatingWithTheTargetMatchesEvaluatingThenApplying)
+{
+    std::vector<ActionRow> rows = MixedRows(target);
     // Idle stretches between presses, holds and looks.
     const uint32_t helds[] = {0, 0, 0, kPadJump, kPadJump, 0, 0, kPadDuck, kPadDuck | kPadJump, kPadJump, 0, 0, 0};
     const float looks[] = {0.0f, 0.0f, 0.5f, 0.0f, 0.25f, 0.0f, 0.0f, 0.0f, 0.75f, 0.0f, 0.0f, -0.5f, 0.0f};
@@ -273,6 +280,75 @@ TEST_F(ActionMapTest, EvaluatingWithTheTargetMatchesEvaluatingThenApplying)
         calls += with.log.size();
     }
     EXPECT_GT(calls, 0u);
+}
+
+// A pad that reads as it did, after a frame that changed no row, runs the
+// hold times on and calls the handlers as a full evaluation would: beside a
+// map whose pad holds a button no row reads, toggled every frame (never
+// the same pad twice), over held, idle and moving stretches, and a table
+// installed again midway.
+TEST_F(ActionMapTest, ARepeatedPadGivesWhatAFullEvaluationGives)
+{
+    const std::vector<ActionRow> rows = MixedRows(target);
+    struct Frame {
+        uint32_t held;
+        float look;
+        bool reinstall;
+    };
+    const Frame script[] = {
+        {0, 0.0f, false},        {0, 0.0f, false},        {0, 0.0f, false},        {kPadJump, 0.0f, false},
+        {kPadJump, 0.0f, false}, {kPadJump, 0.0f, false}, {kPadJump, 0.0f, true},  {kPadJump, 0.0f, false},
+        {kPadJump, 0.0f, false}, {0, 0.0f, false},        {0, 0.0f, false},        {0, 0.25f, false},
+        {0, 0.25f, false},       {0, 0.25f, false},       {kPadDuck, 0.25f, false}, {kPadDuck, 0.25f, false},
+        {kPadDuck, 0.0f, false}, {0, 0.0f, true},         {0, 0.0f, false},        {0, 0.0f, false},
+    };
+    ActionMap repeated;
+    ActionMap full;
+    Target a;
+    Target b;
+    repeated.SetActionTable(rows.data(), int(rows.size()));
+    full.SetActionTable(rows.data(), int(rows.size()));
+    repeated.SetPadIndex(1);
+    full.SetPadIndex(2);
+    uint32_t previous[2] = {0, 0};
+    int frame = 0;
+    for (const Frame& f : script) {
+        if (f.reinstall) {
+            repeated.SetActionTable(rows.data(), int(rows.size()));
+            full.SetActionTable(rows.data(), int(rows.size()));
+        }
+        for (int p = 0; p < 2; ++p) {
+            PadState pad{};
+            pad.connected = 1;
+            pad.held = f.held | (p == 1 && frame % 2 ? kPadKeyLeft : 0u);
+            pad.notHeld = pad.held ^ kPadAllButtons;
+            pad.pressed = pad.held & ~previous[p];
+            pad.released = pad.notHeld & previous[p];
+            pad.lookHorizontal = f.look;
+            pad.lookVertical = f.look * 0.5f;
+            previous[p] = pad.held;
+            SetPadRecord(1 + p, pad);
+        }
+        a.active = b.active = -7;
+        a.value = b.value = -7.0f;
+        repeated.Evaluate(0.1f, &a);
+        full.Evaluate(0.1f, &b);
+        ASSERT_EQ(a.log, b.log) << "frame " << frame;
+        ASSERT_EQ(a.active, b.active) << "frame " << frame;
+        ASSERT_EQ(a.value, b.value) << "frame " << frame;
+        bool input = false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const ActionRowState& x = repeated.State(int(i));
+            const ActionRowState& y = full.State(int(i));
+            ASSERT_TRUE(x.active == y.active && x.changed == y.changed && x.holdTime == y.holdTime && x.value == y.value)
+                << "frame " << frame << ", row " << i;
+            input = input || x.changed || (x.active && (rows[i].requiredMask != 0 || x.value != 0.0f));
+        }
+        ASSERT_EQ(repeated.HasInput(), input) << "frame " << frame;
+        ASSERT_EQ(full.HasInput(), input) << "frame " << frame;
+        ++frame;
+    }
+    EXPECT_GT(a.log.size(), 100u);
 }
 
 } // namespace

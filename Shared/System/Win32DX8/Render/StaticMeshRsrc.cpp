@@ -397,7 +397,9 @@ bool StaticMeshRsrc::IsVisible(const StaticNode& node, const Matrix& world) cons
 
 void StaticMeshRsrc::CollectChunks(StaticNode& node, const Matrix& world)
 {
-    if (!IsVisible(node, world))
+    const bool visible = IsVisible(node, world);
+    m_seen.PushBack(NodeSeen{&node, visible});
+    if (!visible)
         return;
     for (const PoolBlock& child : node.children) {
         if (auto* c = static_cast<StaticNode*>(child.Lock(m_manager)))
@@ -414,7 +416,13 @@ void StaticMeshRsrc::CollectChunks(StaticNode& node, const Matrix& world)
 
 void StaticMeshRsrc::QueueSets(StaticNode& node, const Matrix& world, float alpha, bool& registered)
 {
-    if (!IsVisible(node, world))
+    // Nothing between the two walks moves the camera or the world.
+    bool visible;
+    if (m_seenNext < m_seen.Count() && m_seen[m_seenNext].node == &node)
+        visible = m_seen[m_seenNext++].visible;
+    else
+        visible = IsVisible(node, world);
+    if (!visible)
         return;
     for (const PoolBlock& child : node.children) {
         if (auto* c = static_cast<StaticNode*>(child.Lock(m_manager)))
@@ -449,6 +457,8 @@ void StaticMeshRsrc::Draw(const Matrix& world, uint32_t flags, const PtrVector<A
     StaticNode* root = Root();
     if (!root)
         return;
+    m_seen.Erase(0, m_seen.Count());
+    m_seenNext = 0;
     CollectChunks(*root, world);
     const uint32_t renderFlags = g_game ? g_game->renderFlags : 0;
     const float globalAlpha = g_game ? g_game->globalAlpha : 1.0f;

@@ -77,6 +77,15 @@ private:
     int32_t m_timeStamp = 0;
     Win32DX8_Engine* m_engine = nullptr;
     IDirect3DDevice9* m_device = nullptr;
+    // A draw's node tests, in the order the chunks' walk made them: the
+    // sets' walk that follows, for the same world and camera, meets the
+    // same nodes in the same order and takes the same answers.
+    struct NodeSeen {
+        const StaticNode* node;
+        bool visible;
+    };
+    Vector<NodeSeen> m_seen;
+    size_t m_seenNext = 0;
 };
 
 #include "Shared/System/Meshes/TranslucentSet.h"

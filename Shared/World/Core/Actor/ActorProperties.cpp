@@ -4,6 +4,7 @@
 // reads skips the steps that cannot take the key.
 #include "Shared/World/Core/Actor/Actor.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <typeinfo>
@@ -910,9 +911,12 @@ bool Actor::TakeBinaryValue(uint64_t setter, const uint8_t* payload, const char*
     uint8_t* field = reinterpret_cast<uint8_t*>(this) + (setter >> 16 & 0xFFFF);
     // The shapes the dispatch's getters take as the first element (whole
     // numbers, reals) or as a vector of exactly three reals.
+    // A real that is not finite is left to the dispatch, whose reader
+    // refuses it.
     const bool oneInt = type == kRecordInts && size >= 4;
-    const bool oneFloat = type == kRecordFloats && size >= 4;
-    const bool threeFloats = type == kRecordFloats && size == 12;
+    const bool oneFloat = type == kRecordFloats && size >= 4 && std::isfinite(PayloadFloat(payload));
+    const bool threeFloats = type == kRecordFloats && size == 12 && std::isfinite(PayloadFloat(payload)) &&
+                             std::isfinite(PayloadFloat(payload + 4)) && std::isfinite(PayloadFloat(payload + 8));
     switch (kind) {
     case kSetInt: {
         if (!oneInt)

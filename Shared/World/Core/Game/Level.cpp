@@ -378,6 +378,8 @@ void Level::AddActor(Actor* actor, Actor* parentActor)
     if (!actor)
         return;
     actor->level = this;
+    // In no cell of this level's grid until it is placed.
+    ActorGrid::NoteOffGridChange();
     PendingActor* region = nullptr;
     if (!parentActor) {
         region = currentSplitRegion;
@@ -413,6 +415,7 @@ void Level::RegisterDescendants(Actor* actor)
 {
     for (Actor* child = actor->firstChild; child; child = child->siblingNext) {
         child->level = this;
+        ActorGrid::NoteOffGridChange();
         directory.Insert(child);
         RegisterActorId(child);
         RegisterDescendants(child);

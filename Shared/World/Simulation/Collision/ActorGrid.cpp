@@ -1,12 +1,15 @@
 #include "Shared/World/Simulation/Collision/ActorGrid.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Shared/World/Core/Actor/Actor.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Shared/World/Simulation/Collision/ActorGridLevel.h"
 #include "Shared/World/Simulation/Collision/GridList.h"
+
+uint32_t ActorGrid::s_offGridChanges = 0;
 
 void* ActorGrid::operator new(size_t size) noexcept
 {
@@ -22,6 +25,7 @@ void ActorGrid::ForgetActors()
 {
     if (!m_grids)
         return;
+    NoteOffGridChange();
     for (size_t g = 0; g < m_grids->Count(); ++g) {
         ActorGridLevel* grid = (*m_grids)[g];
         if (!grid->m_cells)
@@ -133,6 +137,7 @@ void ActorGrid::Remove(Actor* actor, uint32_t* key)
         return;
     Unlink(actor, *key);
     *key = 0;
+    NoteOffGridChange();
 }
 
 void ActorGrid::QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask) const
@@ -154,4 +159,25 @@ void ActorGrid::QueryNear(ActorQueryResult& out, const Vec3& point, uint32_t mas
         return;
     for (size_t i = 0; i < m_grids->Count(); ++i)
         (*m_grids)[i]->QueryNear(out, point, mask);
+}
+
+void ActorGrid::VisitCentresIn(const Vec3& lower, const Vec3& upper, void (*visit)(void* context, Actor* actor),
+                               void* context) const
+{
+    if (!m_grids)
+        return;
+    for (size_t i = 0; i < m_grids->Count(); ++i)
+        (*m_grids)[i]->VisitCentresIn(lower, upper, visit, context);
+}
+
+size_t ActorGrid::CentresToRead(const Vec3& lower, const Vec3& upper) const
+{
+    if (!m_grids)
+        return 0;
+    size_t count = 0;
+    for (size_t i = 0; i < m_grids->Count(); ++i) {
+        size_t more = (*m_grids)[i]->CentresToRead(lower, upper);
+        count = more > SIZE_MAX - count ? SIZE_MAX : count + more;
+    }
+    return count;
 }

@@ -47,6 +47,18 @@ public:
     void QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask) const;
     void QueryBox(ActorQueryResult& out, const Bounds& box, uint32_t mask) const { QueryBox(out, box.min, box.max, mask); }
     void QueryNear(ActorQueryResult& out, const Vec3& point, uint32_t mask) const;
+    // Every placed actor of any kind whose centre lies in the box (bounds
+    // included), in no set order; see ActorGridLevel::VisitCentresIn.
+    void VisitCentresIn(const Vec3& lower, const Vec3& upper, void (*visit)(void* context, Actor* actor),
+                        void* context) const;
+    // How many actors that visit reads (SIZE_MAX for too many to count).
+    size_t CentresToRead(const Vec3& lower, const Vec3& upper) const;
+    // Moves on whenever an actor may have come to be in a level but in no
+    // cell of its grid: it left a grid (removed, or the placements
+    // forgotten) or joined a level (the level notes it). Whoever keeps the
+    // actors that are in no cell knows when to look again.
+    static uint32_t OffGridChanges() { return s_offGridChanges; }
+    static void NoteOffGridChange() { ++s_offGridChanges; }
     // The near query of the level's volume lookups.
     void QueryRadius(ActorQueryResult& out, const Vec3& point, uint32_t mask) const { QueryNear(out, point, mask); }
 
@@ -62,4 +74,5 @@ private:
 
     Level* m_level = nullptr;
     GridList* m_grids = nullptr;
+    static uint32_t s_offGridChanges;
 };

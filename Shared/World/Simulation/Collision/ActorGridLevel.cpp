@@ -1,5 +1,7 @@
 #include "Shared/World/Simulation/Collision/ActorGridLevel.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -39,6 +41,7 @@ ActorGridLevel::ActorGridLevel(const Vec3& lower, const Vec3& upper, float cellS
       m_entryCount(0),
       m_loose(false),
       m_widest(0.0f),
+      m_centresAstray(false),
       m_cellSize(cellSize),
       m_halfCell(cellSize * 0.5f),
       m_number(number)
@@ -117,6 +120,7 @@ void ActorGridLevel::ClearEntries()
     m_entryCount = 0;
     m_loose = false;
     m_widest = 0.0f;
+    m_centresAstray = false;
 }
 
 bool ActorGridLevel::Fits(uint32_t index, const GridEntry& e) const
@@ -179,11 +183,15 @@ void ActorGridLevel::RemoveEntry(uint32_t index, const Actor* actor)
     if (--m_entryCount == 0) {
         m_loose = false;
         m_widest = 0.0f;
+        m_centresAstray = false;
     }
 }
 
 void ActorGridLevel::RefreshEntry(uint32_t index, const Actor* actor, bool inItsCell)
 {
+    // The lists too keep the actor in its old cell.
+    if (!inItsCell && IndexOf(CellOfPosition(actor->position)) != index)
+        m_centresAstray = true;
     if (!m_entries)
         return;
     GridEntry* e = FindEntry(m_entries[index], actor);
@@ -287,6 +295,63 @@ void ActorGridLevel::QueryNear(ActorQueryResult& out, const Vec3& point, uint32_
             }
         }
     }
+}
+
+void ActorGridLevel::VisitCentresIn(const Vec3& lower, const Vec3& upper, CentreVisit visit, void* context) const
+{
+    if (!m_cells)
+        return;
+    auto inBox = [&](const Vec3& p) {
+        return (p.x >= lower.x) & (p.x <= upper.x) & (p.z >= lower.z) & (p.z <= upper.z) & (p.y >= lower.y) &
+               (p.y <= upper.y);
+    };
+    // A centre lies in the cell it was placed by, unless it moved in place:
+    // then every cell is searched. The cells are clamped as the places are,
+    // so a centre beyond the grid's edge is found in the edge's cells.
+    float lowX = lower.x;
+    float lowZ = lower.z;
+    float highX = upper.x;
+    float highZ = upper.z;
+    if (m_centresAstray) {
+        lowX = lowZ = -HUGE_VALF;
+        highX = highZ = HUGE_VALF;
+    }
+    if (m_entries) {
+        if (m_entryCount == 0)
+            return;
+        ScanOccupiedCells(lowX, lowZ, highX, highZ, [&](uint32_t index) {
+            const GridCellEntries& cell = m_entries[index];
+            const GridEntry* entries = cell.Entries();
+            for (uint32_t i = 0; i < cell.count; ++i)
+                if (inBox(entries[i].position))
+                    visit(context, entries[i].actor);
+            return true;
+        });
+        return;
+    }
+    GridCell from = CellOf(lowX, lowZ);
+    GridCell to = CellOf(highX, highZ);
+    for (int32_t row = from.row; row <= to.row; ++row)
+        for (int32_t column = from.column; column <= to.column; ++column)
+            for (Actor* a = m_cells[row * m_columns + column]; a; a = a->gridNext)
+                if (inBox(a->position))
+                    visit(context, a);
+}
+
+size_t ActorGridLevel::CentresToRead(const Vec3& lower, const Vec3& upper) const
+{
+    if (!m_cells)
+        return 0;
+    if (!m_entries)
+        return SIZE_MAX;
+    if (m_centresAstray)
+        return m_entryCount;
+    size_t count = 0;
+    ScanOccupiedCells(lower.x, lower.z, upper.x, upper.z, [&](uint32_t index) {
+        count += m_entries[index].count;
+        return true;
+    });
+    return count;
 }
 
 void UnlinkGridEntry(Actor*& head, Actor* actor)

@@ -61,6 +61,14 @@ public:
     void QueryBox(ActorQueryResult& out, const Vec3& lower, const Vec3& upper, uint32_t mask) const;
     // Every candidate of the point's cell and its neighbours.
     void QueryNear(ActorQueryResult& out, const Vec3& point, uint32_t mask) const;
+    // Calls visit(context, actor) for every actor of the grid, of any kind,
+    // whose centre lies in the box (bounds included), in no set order.
+    using CentreVisit = void (*)(void* context, Actor* actor);
+    void VisitCentresIn(const Vec3& lower, const Vec3& upper, CentreVisit visit, void* context) const;
+    // How many actors that visit reads (SIZE_MAX where the grid keeps no
+    // copies and would walk its lists), for a caller choosing between it
+    // and another way.
+    size_t CentresToRead(const Vec3& lower, const Vec3& upper) const;
 
     // A query candidate: of the mask, and colliding, alive with shapes, or
     // a volume that is on.
@@ -96,6 +104,10 @@ public:
     // The widest entry's radius since the grid was last empty (NaN never
     // counts: such an entry makes the grid loose).
     float m_widest;
+    // An actor's centre was outside its cell (moved where it stood, not
+    // placed again) since the grid was last empty: any cell may hold any
+    // centre.
+    bool m_centresAstray;
     float m_cellSize;
     float m_halfCell;
     uint8_t m_number;

@@ -66,6 +66,14 @@ void PhysicsBody::SetMass(float m)
 
 bool PhysicsBody::ReadProperty(PropertyReader& reader)
 {
+    // The readers refuse a stored value that is not finite; a body key
+    // holding one is taken and left out, but an endless mass is an
+    // immovable one (and less than nothing a massless one).
+    if (float stored; reader.GetStoredFloat(&stored) && !std::isfinite(stored) && IsProperty(reader)) {
+        if (std::isinf(stored) && reader.IsKey("Mass"))
+            SetMass(stored > 0.0f ? stored : 0.0f);
+        return true;
+    }
     const PhysicsBody before = *this;
     if (!reader.ReadTableProperty(this, kBodyTable))
         return false;

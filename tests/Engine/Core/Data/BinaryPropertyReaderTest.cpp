@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -369,6 +370,39 @@ TEST(BinaryPropertyReader, VectorsNeedTheirExactSize)
     EXPECT_FLOAT_EQ(q.w, 4.0f);
     double d;
     EXPECT_FALSE(r.r.ReadDouble(&d));
+}
+
+// A stored real that is not finite is refused as the text reader refuses
+// one, and the output is left alone; the value as stored stays readable for
+// the key that gives endless a meaning (an immovable mass).
+TEST(BinaryPropertyReader, RealsThatAreNotFiniteAreRefused)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    BinaryPropertyWriter w;
+    w.Floats("Speed", {inf});
+    w.Floats("Pos", {nan, 1, -0.5f});
+    w.Floats("Rot", {1, 2, 3, -inf});
+    w.Floats("Fine", {0.25f});
+    Reader r(w.Bytes());
+    ASSERT_TRUE(r.r.Next());
+    float f = 7;
+    EXPECT_FALSE(r.r.GetFloat(&f));
+    EXPECT_FALSE(r.r.ReadFloat(&f));
+    EXPECT_EQ(f, 7.0f);
+    EXPECT_TRUE(r.r.GetStoredFloat(&f));
+    EXPECT_EQ(f, inf);
+    ASSERT_TRUE(r.r.Next());
+    Vec3 v{9, 9, 9};
+    EXPECT_FALSE(r.r.ReadVec3(&v));
+    EXPECT_EQ(v.x, 9.0f);
+    ASSERT_TRUE(r.r.Next());
+    Quaternion q{9, 9, 9, 9};
+    EXPECT_FALSE(r.r.ReadQuaternion(&q));
+    EXPECT_EQ(q.w, 9.0f);
+    ASSERT_TRUE(r.r.Next());
+    EXPECT_TRUE(r.r.GetFloat(&f));
+    EXPECT_EQ(f, 0.25f);
 }
 
 TEST(BinaryPropertyReader, StringListsTextsAndBooleans)
