@@ -17,7 +17,6 @@
 //   runs on until the match's level has been asked for.
 // Holds: every item stays within its maximum after each step, and the
 // player's health is a number of at least 1.
-#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -73,20 +72,7 @@ constexpr const char* kHistoryList = "$/Data/History/history.txt";
 constexpr const char* kTextIndex = "$/Data/Text/TextIndex.txt";
 constexpr float kStep = 1.0f / 30.0f;
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// The disk's key of a name as the game resolves it.
-std::string Key(const char* name)
-{
-    const char* resolved = ResolveGamePath(name);
-    std::string key;
-    for (const char* p = resolved ? resolved : name; *p; ++p)
-        key.push_back(*p == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(*p))));
-    return key;
-}
+using Fuzz::Bytes;
 
 const std::vector<Tools::GameHistoryFile>& HistoryFiles()
 {
@@ -102,19 +88,19 @@ const Disk& FixedFiles()
     if (!disk.empty())
         return disk;
     using Tools::PropertyNode;
-    disk[Key(kHistoryList)] = Bytes(Tools::GameHistoryWriter::List(HistoryFiles()).Str());
+    disk[Fuzz::GameDiskKey(kHistoryList)] = Bytes(Tools::GameHistoryWriter::List(HistoryFiles()).Str());
     Tools::NameListWriter index;
     for (const Tools::MultiplayerTable& table : Tools::MultiplayerTables::Tables()) {
         const std::string name = Tools::MultiplayerTables::IndexName(table);
-        disk[Key(name.c_str())] = Bytes(Tools::MultiplayerTables::Text(table).Str());
+        disk[Fuzz::GameDiskKey(name.c_str())] = Bytes(Tools::MultiplayerTables::Text(table).Str());
         index.Add(name);
     }
-    disk[Key(kTextIndex)] = Bytes(index.Str());
+    disk[Fuzz::GameDiskKey(kTextIndex)] = Bytes(index.Str());
 
     Tools::ActorTypeDescription level;
     level.name = kSavedLevel;
     level.instances = {kSavedInstances};
-    disk[Key(kSavedLevel)] = Bytes(Tools::ActorTypeText({level}));
+    disk[Fuzz::GameDiskKey(kSavedLevel)] = Bytes(Tools::ActorTypeText({level}));
     Tools::ActorTypeDescription player;
     player.name = kPlayerType;
     player.code = "Player";
@@ -123,12 +109,12 @@ const Disk& FixedFiles()
                         PropertyNode::Float("MAXRUNSPEED", 6.0f), PropertyNode::Float("Health", 100.0f),
                         PropertyNode::Float("MaxHealth", 100.0f), PropertyNode::Int("Collides", 2),
                         PropertyNode::Int("Type", 1)};
-    disk[Key(kPlayerType)] = Bytes(Tools::ActorTypeText({player}));
+    disk[Fuzz::GameDiskKey(kPlayerType)] = Bytes(Tools::ActorTypeText({player}));
     Tools::InstanceFileWriter placed;
     placed.Actor(Tools::InstanceActor{kPlayerType,
                                       {PropertyNode::Text("Name", "kavan"), PropertyNode::Vector("Pos", {0, 1, 0})},
                                       {}, {}, false, {}});
-    disk[Key(kSavedInstances)] = Bytes(placed.Text());
+    disk[Fuzz::GameDiskKey(kSavedInstances)] = Bytes(placed.Text());
     return disk;
 }
 
@@ -221,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         const void* nul = std::memchr(data + at, 0, size - at);
         const size_t end = nul ? size_t(static_cast<const uint8_t*>(nul) - data) : size;
-        disk[Key(("$/Data/History/" + file.fileName).c_str())] = std::vector<uint8_t>(data + at, data + end);
+        disk[Fuzz::GameDiskKey(("$/Data/History/" + file.fileName).c_str())] = std::vector<uint8_t>(data + at, data + end);
         at = end + 1;
     }
     Fuzz::InstallSoundDisk(&disk);

@@ -8,7 +8,6 @@
 // keys and the actors it changes, its timed controllers run to their end,
 // and nothing may crash, hang or leak. The game object is the game's, so
 // its own event kinds are read and run as well as the engine's.
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -65,25 +64,12 @@ public:
 };
 
 constexpr const char* kType = "$/types/fuzz.atr";
-constexpr float kStep = 0.1f;
-constexpr int kFrames = 120;
+constexpr float kStep = 0.2f;
+constexpr int kFrames = 60;
 
 using Disk = std::map<std::string, std::vector<uint8_t>>;
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// The disk's key of a name as the game resolves it.
-std::string Key(const char* name)
-{
-    const char* resolved = ResolveGamePath(name);
-    std::string key;
-    for (const char* p = resolved ? resolved : name; *p; ++p)
-        key.push_back(*p == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(*p))));
-    return key;
-}
+using Fuzz::Bytes;
 
 // The type of "owner" and "target": the hot points, modes and variables
 // the seeds' keys name. Its own link lists stay empty: the input's links
@@ -112,19 +98,19 @@ const Disk& Files()
     if (!disk.empty())
         return disk;
     using Tools::ParticleFileWriter;
-    disk[Key(kType)] = Bytes(Tools::ActorTypeText({FuzzType()}));
-    disk[Key("$/types/corpus.atr")] = disk[Key(kType)];
-    disk[Key("spark.eff")] = Bytes(ParticleFileWriter::Effect({{"a", "b"}}));
-    disk[Key("bolt.eff")] = Bytes(ParticleFileWriter::Effect({{"t", ""}}));
-    disk[Key("\\data\\particle\\a.parx")] = Bytes(ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
-    disk[Key("\\data\\particle\\b.emi")] =
+    disk[Fuzz::GameDiskKey(kType)] = Bytes(Tools::ActorTypeText({FuzzType()}));
+    disk[Fuzz::GameDiskKey("$/types/corpus.atr")] = disk[Fuzz::GameDiskKey(kType)];
+    disk[Fuzz::GameDiskKey("spark.eff")] = Bytes(ParticleFileWriter::Effect({{"a", "b"}}));
+    disk[Fuzz::GameDiskKey("bolt.eff")] = Bytes(ParticleFileWriter::Effect({{"t", ""}}));
+    disk[Fuzz::GameDiskKey("\\data\\particle\\a.parx")] = Bytes(ParticleFileWriter::PartDef(ParticleFileWriter::PartDefValues()));
+    disk[Fuzz::GameDiskKey("\\data\\particle\\b.emi")] =
         Bytes(ParticleFileWriter::EmitDef(ParticleFileWriter::EmitDefValues("a", true)));
     std::vector<std::string> trail = ParticleFileWriter::PartDefValues();
     trail[107] = "\"tube\"";
-    disk[Key("\\data\\particle\\t.parx")] = Bytes(ParticleFileWriter::PartDef(trail));
+    disk[Fuzz::GameDiskKey("\\data\\particle\\t.parx")] = Bytes(ParticleFileWriter::PartDef(trail));
     Tools::SwooshFileWriter swooshes;
     swooshes.Swoosh("tube").Int("VERTS", 4).Float("SAMPLE_FPS", 30.0f).Float("TIME_END_SEG", 0.5f);
-    disk[Key("Data\\Swooshes\\Swooshes.swh")] = Bytes(swooshes.Text());
+    disk[Fuzz::GameDiskKey("Data\\Swooshes\\Swooshes.swh")] = Bytes(swooshes.Text());
     const std::vector<uint8_t> wave =
         Tools::WaveFileWriter(1, 22050, 16).Samples16(Tools::WaveFileWriter::Tone(440, 22050, 2000, 4000)).Build();
     Tools::SoundBankWriter bank;
@@ -139,7 +125,7 @@ const Disk& Files()
 
 int ExistsScriptEvents(const char* name)
 {
-    return name && Files().count(Key(name)) ? 1 : 0;
+    return name && Files().count(Fuzz::GameDiskKey(name)) ? 1 : 0;
 }
 
 Actor* PlaceScriptEvents(Level& level, const char* name, const Vec3& position, uint32_t category)

@@ -6,6 +6,7 @@
 
 #include "App/Sound/SoundApi.h"
 #include "Engine/Core/Files/FileHooks.h"
+#include "Engine/Core/Files/GamePathResolver.h"
 #include "Engine/Core/Math/Random.h"
 #include "Platform/Headless/HeadlessBackend.h"
 
@@ -23,19 +24,11 @@ const std::map<std::string, std::vector<uint8_t>>* g_files = nullptr;
 OpenFile g_open[16];
 bool g_inUse[16];
 
-std::string Key(const char* name)
-{
-    std::string key;
-    for (const char* p = name; *p; ++p)
-        key.push_back(*p == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(*p))));
-    return key;
-}
-
 FileHandleRef Open(const char* name, const char* mode)
 {
     if (!g_files || !name || !mode || mode[0] != 'r')
         return nullptr;
-    auto it = g_files->find(Key(name));
+    auto it = g_files->find(DiskKey(name));
     if (it == g_files->end())
         return nullptr;
     for (int i = 0; i < 16; ++i) {
@@ -117,7 +110,7 @@ std::string SoundFileName(int32_t number, const char* extension)
 {
     char name[32];
     std::snprintf(name, sizeof name, "d:\\%07d%s", number, extension);
-    return Key(name);
+    return DiskKey(name);
 }
 
 void RunSoundStack(int32_t ids)
@@ -173,6 +166,25 @@ void RunSoundStack(int32_t ids)
         }
     }
     SoundManager::Shutdown();
+}
+
+std::string DiskKey(const char* name)
+{
+    std::string key;
+    for (const char* p = name; *p; ++p)
+        key.push_back(*p == '/' ? '\\' : char(std::tolower(static_cast<unsigned char>(*p))));
+    return key;
+}
+
+std::string GameDiskKey(const char* name)
+{
+    const char* resolved = ResolveGamePath(name);
+    return DiskKey(resolved ? resolved : name);
+}
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 } // namespace Fuzz

@@ -13,6 +13,13 @@ namespace Fuzz {
 void InstallSoundDisk(const std::map<std::string, std::vector<uint8_t>>* files);
 void RemoveSoundDisk();
 
+// A file's key on that disk: lower case, '\\' between folders.
+std::string DiskKey(const char* name);
+// The same for a name as the game resolves it ("$/Data/..." and the like).
+std::string GameDiskKey(const char* name);
+
+std::vector<uint8_t> Bytes(const std::string& text);
+
 // "d:\0000042.mdf" and the like.
 std::string SoundFileName(int32_t number, const char* extension);
 

@@ -13,18 +13,20 @@ void TimedControllerList::Add(TimedController* controller)
 void TimedControllerList::Update(float dt)
 {
     // A controller's update may add controllers: the array is read afresh
-    // at every step.
-    for (size_t i = 0; i < m_controllers.Count();) {
+    // at every step. The finished are dropped in the same pass, the order
+    // kept, so many ending at once cost no more than their number.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_controllers.Count(); ++i) {
         TimedController* controller = m_controllers[i];
         if (controller->finished) {
-            m_controllers.Erase(i, 1);
             delete controller;
             continue;
         }
+        m_controllers[kept++] = controller;
         if (controller->running)
             controller->Update(dt);
-        ++i;
     }
+    m_controllers.Erase(kept, m_controllers.Count() - kept);
 }
 
 void TimedControllerList::DeleteAll()
