@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets, one folder per target (see
-// main), made by the format writers. Seeds too large to fuzz from go to
-// large/<Target>: replayed with the rest, not copied to a fuzzing corpus.
+// main), made by the format writers. Seeds too large or too slow to fuzz
+// from go to large/<Target>: replayed with the rest, not copied to a
+// fuzzing corpus.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -867,7 +868,7 @@ std::vector<Tools::LinkBlock> MediaBlocks()
 
 // Every engine event kind once, aimed at the other actors of the fuzz
 // target's level, with keys of their own where they have some.
-void ScriptEvents(const std::filesystem::path& folder)
+void ScriptEvents(const std::filesystem::path& folder, const std::filesystem::path& large)
 {
     using Tools::LinkKey;
     const char* const kinds[] = {
@@ -1020,15 +1021,17 @@ void ScriptEvents(const std::filesystem::path& folder)
     twice.cause = "Was reset";
     twice.events = {{"Reset", {}}, {"Reset", {}}};
     std::string twiceText = Tools::LinkBlocksText({twice});
-    Save(folder, "resets-twice.txt", Bytes(twiceText.begin(), twiceText.end()));
+    Save(large, "resets-twice.txt", Bytes(twiceText.begin(), twiceText.end()));
     // Two resets with a flash between: the firing stops at its budget, each
     // of its 10,000 firings making a flash actor (once inserted into and
-    // removed from the level's lists one by one, 43 s).
+    // removed from the level's lists one by one, 43 s). The two seeds that
+    // reach the budget take a thousand times a usual input: their mutants
+    // filled the fuzzing time, so they are replayed, not fuzzed from.
     Tools::LinkBlock flashes;
     flashes.cause = "Was reset";
     flashes.events = {{"Reset", {}}, {"Screen flash", {}}, {"Reset", {}}};
     std::string flashesText = Tools::LinkBlocksText({flashes});
-    Save(folder, "reset-flash-fanout.txt", Bytes(flashesText.begin(), flashesText.end()));
+    Save(large, "reset-flash-fanout.txt", Bytes(flashesText.begin(), flashesText.end()));
     Tools::LinkBlock storm;
     storm.cause = "Died";
     for (int life = 1; life <= 3; ++life)
@@ -2980,7 +2983,7 @@ int main(int argc, char** argv)
     LevelArchives(root / "LevelArchive");
     GameSettingsFiles(root / "GameSettings");
     SaveSlotFiles(root / "SaveSlots");
-    ScriptEvents(root / "ScriptEvents");
+    ScriptEvents(root / "ScriptEvents", root / "large" / "ScriptEvents");
     Expressions(root / "Expression");
     ParticleFiles(root / "ParticleFiles");
     // The particle run loads what the particle files load.
