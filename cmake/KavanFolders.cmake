@@ -76,17 +76,25 @@ endfunction()
 # compile time per file. All test programs share one such header, built once
 # by TestPrecompiledHeader with the same options (GCC checks them, and the
 # macros the header uses, when it reads it; -Winvalid-pch says when not).
+# Under the sanitizers the test files leave out four of UndefinedBehavior-
+# Sanitizer's checks (dynamic type, alignment, null, object size): at -O0
+# they took a third of a test file's compile time, the libraries keep them,
+# and AddressSanitizer still checks every access of the test files.
 function(kavan_test_compile_options name)
   if(NOT KAVAN_TEST_FAST_COMPILE)
     return()
   endif()
-  target_compile_options(${name} PRIVATE -O0)
+  set(options -O0)
+  if(KAVAN_SANITIZE)
+    list(APPEND options -fno-sanitize=vptr,alignment,null,object-size)
+  endif()
+  target_compile_options(${name} PRIVATE ${options})
   if(NOT TARGET TestPrecompiledHeader)
     set(source ${CMAKE_BINARY_DIR}/TestPrecompiledHeader.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// The test programs' shared precompiled header.\n")
     add_library(TestPrecompiledHeader OBJECT ${source})
     target_link_libraries(TestPrecompiledHeader PRIVATE GTest::gtest)
-    target_compile_options(TestPrecompiledHeader PRIVATE -O0)
+    target_compile_options(TestPrecompiledHeader PRIVATE ${options})
     target_precompile_headers(TestPrecompiledHeader PRIVATE
       <gtest/gtest.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional>
       <map> <memory> <set> <sstream> <string> <unordered_map> <vector>)
