@@ -80,6 +80,22 @@ bool SaveJob::CheckSlotFile(int area, int slot, char* path, size_t pathCapacity,
     return true;
 }
 
+int32_t SaveJob::SlotFileLength(int area, int slot, const char* path)
+{
+    char own[sizeof(SaveArea::folder) + sizeof(SaveSlot::fileName)];
+    if (!path) {
+        if (!SaveDevice::GetSlotPath(area, slot, own, sizeof own))
+            return -1;
+        path = own;
+    }
+    FileHandleRef file = g_fileHooks.Open(path, "rb");
+    if (!file)
+        return -1;
+    const int32_t length = g_fileHooks.Length(file);
+    g_fileHooks.Close(file);
+    return length;
+}
+
 int SaveJob::StartSave(const SaveRequest& request, SaveJobCallback callback, void* user)
 {
     return Start(SAVEJOB_SAVE, request, callback, user);
@@ -269,7 +285,7 @@ void SaveJob::Advance()
             // slot file all the same.
             bool good = LoadI32LE(m_buffer) == m_length &&
                         LoadU32LE(m_buffer + 4) == Checksum(m_buffer + kHeaderBytes, m_length) &&
-                        CheckSlotFile(r.area, r.slot, nullptr, 0, nullptr, 0);
+                        SlotFileLength(r.area, r.slot, nullptr) == SaveDevice::GetSlotSize(r.area);
             if (good && r.data && m_length > 0)
                 std::memcpy(r.data, m_buffer + kHeaderBytes, size_t(m_length));
             if (!good)

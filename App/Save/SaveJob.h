@@ -65,6 +65,8 @@ public:
 
 private:
     int Start(int32_t kind, const SaveRequest& request, SaveJobCallback callback, void* user);
+    // The length of the slot's file; -1 when it cannot be opened.
+    static int32_t SlotFileLength(int area, int slot, const char* path);
     // One line naming the slot file a load could not take and why.
     void ReportDamagedLoad() const;
     // A space check's used slots whose files fail CheckSlotFile become 2,
