@@ -140,18 +140,8 @@ void ActionMap::ApplySettled(ActionTarget* target)
         return;
     }
     m_stop = 0;
-    for (size_t k = 0; k < m_settledHandlers.Count() && !m_stop; ++k) {
-        const int32_t i = m_settledHandlers[k];
-        const ActionRow& row = m_rows[i];
-        const ActionRowState state = m_states[size_t(i)];
-        if (state.active) {
-            const ActionPressHandler& h = state.changed ? row.press : row.hold;
-            (Adjusted(target, h.adjustment)->*h.function)(state.holdTime, state.value);
-        } else {
-            const ActionReleaseHandler& h = state.changed ? row.release : row.idle;
-            (Adjusted(target, h.adjustment)->*h.function)(state.holdTime);
-        }
-    }
+    for (size_t k = 0; k < m_settledHandlers.Count() && !m_stop; ++k)
+        CallRowHandler(target, m_settledHandlers[k]);
     m_stop = 0;
 }
 
@@ -173,18 +163,22 @@ void ActionMap::ApplyFrom(ActionTarget* target, bool fields, int firstHandler)
     }
     // A handler that installs a new table ends the pass: the rows and states
     // are read afresh for every row and never after the stop.
-    for (int i = firstHandler; i < m_count && !m_stop; ++i) {
-        const ActionRow& row = m_rows[i];
-        const ActionRowState state = m_states[size_t(i)];
-        if (state.active) {
-            const ActionPressHandler& h = state.changed ? row.press : row.hold;
-            if (h.function)
-                (Adjusted(target, h.adjustment)->*h.function)(state.holdTime, state.value);
-        } else {
-            const ActionReleaseHandler& h = state.changed ? row.release : row.idle;
-            if (h.function)
-                (Adjusted(target, h.adjustment)->*h.function)(state.holdTime);
-        }
-    }
+    for (int i = firstHandler; i < m_count && !m_stop; ++i)
+        CallRowHandler(target, i);
     m_stop = 0;
+}
+
+void ActionMap::CallRowHandler(ActionTarget* target, int i)
+{
+    const ActionRow& row = m_rows[i];
+    const ActionRowState state = m_states[size_t(i)];
+    if (state.active) {
+        const ActionPressHandler& h = state.changed ? row.press : row.hold;
+        if (h.function)
+            (Adjusted(target, h.adjustment)->*h.function)(state.holdTime, state.value);
+    } else {
+        const ActionReleaseHandler& h = state.changed ? row.release : row.idle;
+        if (h.function)
+            (Adjusted(target, h.adjustment)->*h.function)(state.holdTime);
+    }
 }

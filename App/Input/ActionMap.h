@@ -94,6 +94,8 @@ private:
     // at the row given.
     void ApplyFrom(ActionTarget* target, bool fields, int firstHandler);
     void ApplySettled(ActionTarget* target);
+    // The row's handler for its state, when it has one.
+    void CallRowHandler(ActionTarget* target, int row);
 
     int32_t m_stop = 0;
     const ActionRow* m_rows = nullptr;
