@@ -12,7 +12,10 @@
 // firing at the target on MeadowArms at frame 100 (crosshair, health, the
 // bullet icon and the count), the shotgun just taken on MeadowPickup at frame
 // 70 (its popup and the shells icon), and the rocket's blast blooming at the
-// target on MeadowRocket at frame 111 (the launcher and its count).
+// target on MeadowRocket at frame 111 (the launcher and its count); and the
+// guided device steered on RangeArms at frame 4680: its view through the
+// radial blur's capture, with the scan lines, the green band and the gauges
+// of its overlay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,4 +126,18 @@ TEST(RenderGolden, RocketExplosion)
     const std::vector<uint32_t> pixels = Screenshot("MeadowRocket.txt", 111, "");
     ASSERT_FALSE(pixels.empty());
     EXPECT_GOLDEN("RenderGolden.RocketExplosion", 640u, 480u, pixels, RendererName());
+}
+
+TEST(RenderGolden, GuidedDevice)
+{
+    const std::vector<uint32_t> pixels =
+        Screenshot("RangeArms.txt", 4680, "KAVAN4_LEVEL_REQUESTS='10:$/Data/Levels/Range/Range.atr'");
+    ASSERT_FALSE(pixels.empty());
+    // The scene is captured whole while the blur is on: the floor reaches
+    // the bottom corners of the view, under the overlay's tint.
+    for (uint32_t x : {8u, 620u}) {
+        const uint32_t p = pixels[470 * 640 + x];
+        EXPECT_GT((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF), 60u) << "x " << x;
+    }
+    EXPECT_GOLDEN("RenderGolden.GuidedDevice", 640u, 480u, pixels, RendererName());
 }
