@@ -2,9 +2,10 @@
 // by a game controller alone: SDL's events go through the window's event
 // pump, the window messages and their accelerators, the window keys and the
 // devices of pad 0, as a player's would. Through the menu into "Versus" (its
-// mode stepped right and back), the match paused and resumed, paused again
-// and left for the menu, whose back moves the marker to "Quit"; then the
-// mouse over "Versus" and a click start the match again. Run under xvfb-run.
+// mode stepped right and back), a jump in the match (Space, or the
+// controller's A), the match paused and resumed, paused again and left for
+// the menu, whose back moves the marker to "Quit"; then the mouse over
+// "Versus" and a click start the match again. Run under xvfb-run.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -21,6 +22,7 @@
 #include "Engine/Core/Data/HistoryFile.h"
 #include "Engine/Core/Memory/EngineAllocator.h"
 #include "Engine/Core/Memory/SmallBlockAllocator.h"
+#include "Game/Actors/Player/Player.h"
 #include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/Widget.h"
 #include "Platform/Sdl/SdlBackend.h"
@@ -40,7 +42,7 @@ using Tools::SampleFrontEnd;
 using Tools::SamplePause;
 
 // What the player does; each way of playing says how.
-enum class Act { None, Down, Right, Left, Select, Pause, Back, PointAtVersus, Click };
+enum class Act { None, Down, Right, Left, Select, Jump, Pause, Back, PointAtVersus, Click };
 
 // A press: its control held for a few frames, then let go.
 struct Way {
@@ -85,6 +87,15 @@ bool FocusIs(const char* name)
 {
     Actor* focus = Top() ? Top()->GetFocus(0) : nullptr;
     return focus && std::string(focus->GetName()) == name && focus->IsControllerActive();
+}
+
+// The player pad 0 steers on the top level.
+Player* PlayerOfPad0()
+{
+    for (Player* player = Top() ? Player::FindFirstInLevel(Top()) : nullptr; player; player = player->GetNextPlayer())
+        if (player->level == Top() && player->GetPadIndex() == 0)
+            return player;
+    return nullptr;
 }
 
 int32_t Mode()
@@ -170,6 +181,7 @@ protected:
                 SDL_JoystickSetVirtualButton(m_stick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, down);
                 return;
             case Act::Select:
+            case Act::Jump: // A is Enter on a menu and Space's row in play
                 SDL_JoystickSetVirtualButton(m_stick, SDL_CONTROLLER_BUTTON_A, down);
                 return;
             case Act::Pause:
@@ -190,6 +202,7 @@ protected:
         case Act::Select:
         case Act::Pause: key = SDL_SCANCODE_RETURN; break;
         case Act::Back: key = SDL_SCANCODE_ESCAPE; break;
+        case Act::Jump: key = SDL_SCANCODE_SPACE; break;
         default: return;
         }
         SDL_Event e{};
@@ -226,7 +239,10 @@ TEST_P(SdlGameKeys, TheMenuVersusAndThePauseScreen)
         {"down moves the marker to Versus", [] { return FocusIs(SampleFrontEnd::kVersus); }, Act::Right},
         {"right steps the mode on to predator", [] { return Mode() == 2; }, Act::Left},
         {"left steps it back to deathmatch", [] { return Mode() == 1; }, Act::Select},
-        {"select starts the match", [] { return TopIs("Arena"); }, Act::Pause, 30},
+        {"select starts the match", [] { return TopIs("Arena") && PlayerOfPad0() && PlayerOfPad0()->IsOnGround(); },
+         Act::Jump, 30},
+        {"jump lifts the player off the floor", [] { return PlayerOfPad0() && !PlayerOfPad0()->IsOnGround(); },
+         Act::Pause, 0},
         {"pause, let go, pauses it", [] { return TopIs("InGamePause") && FocusIs(SamplePause::kResume); }, Act::Back},
         {"back resumes it", [] { return TopIs("Arena"); }, Act::Pause, 30},
         {"pause pauses it again", [] { return TopIs("InGamePause") && FocusIs(SamplePause::kResume); }, Act::Down},
