@@ -55,6 +55,7 @@ public:
     virtual int32_t FileRead(FileStream* file, void* buffer, int32_t count);
     virtual int32_t FileWrite(FileStream* file, const void* buffer, int32_t count);
     virtual int FileFlush(FileStream* file);
+    virtual int FileSync(FileStream* file);
     virtual int FileSeek(FileStream* file, int32_t offset, int origin);
     virtual int32_t FileTell(FileStream* file);
     virtual int FileEof(FileStream* file);

@@ -1,6 +1,7 @@
 #include "App/Save/SaveDevice.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,8 @@ SaveDevice* g_device = nullptr;
 constexpr double kWriteSeconds = 3.0;
 constexpr double kReadSeconds = 2.0;
 constexpr int kBlockShift = 14; // 16 KB blocks
+constexpr const char kTemporarySuffix[] = ".tmp";
+constexpr size_t kPathCapacity = sizeof(SaveArea::folder) + sizeof(SaveSlot::fileName) + sizeof kTemporarySuffix;
 
 struct AreaSpec {
     const char* name;
@@ -62,7 +65,7 @@ void DestroySaveDevice()
 
 SaveDevice::~SaveDevice()
 {
-    CloseFile();
+    DropTemporary();
 }
 
 SaveDevice* SaveDevice::Get()
@@ -138,6 +141,16 @@ int SaveDevice::RequestDelete(int area, int slot)
 {
     SaveDevice* d = g_device;
     return d ? d->StartRequest(REQUEST_DELETE, area, slot, nullptr, &SaveDevice::StepDelete) : 1;
+}
+
+int SaveDevice::RequestReplace(int area, int slot)
+{
+    SaveDevice* d = g_device;
+    if (!d)
+        return 1;
+    const int started = d->StartRequest(REQUEST_DELETE, area, slot, nullptr, &SaveDevice::StepDelete);
+    d->m_replace = started == 0;
+    return started;
 }
 
 void SaveDevice::CancelRequest()
@@ -248,7 +261,7 @@ int SaveDevice::StartRequest(Request kind, int area, int slot, void* data, Step 
     if (m_finished)
         return 4;
     // A request replacing a running one leaves no file open behind it.
-    CloseFile();
+    DropTemporary();
     m_request = kind;
     m_currentArea = area;
     m_currentSlot = slot;
@@ -259,6 +272,7 @@ int SaveDevice::StartRequest(Request kind, int area, int slot, void* data, Step 
     m_subStep = 0;
     m_bytesDone = 0;
     m_bytesLeft = 0;
+    m_replace = false;
     m_idle = false;
     m_finished = false;
     return 0;
@@ -266,7 +280,7 @@ int SaveDevice::StartRequest(Request kind, int area, int slot, void* data, Step 
 
 void SaveDevice::Finish(int result, int error)
 {
-    CloseFile();
+    DropTemporary();
     m_result = result;
     m_error = error;
     m_idle = true;
@@ -315,6 +329,8 @@ void SaveDevice::Enumerate()
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
+        if (RemoveLeftover(found.cFileName))
+            continue;
         ++m_filesSeen;
         LogPrintf("savegame(%d): %s\n", m_filesSeen, found.cFileName);
         bool matched = false;
@@ -337,25 +353,92 @@ void SaveDevice::Enumerate()
     FindClose(search);
 }
 
+bool SaveDevice::TargetPaths(char* path, size_t pathCapacity, char* temporary, size_t temporaryCapacity) const
+{
+    char name[sizeof(SaveSlot::fileName)];
+    if (!ValidTarget() || !m_areas[m_currentArea].SlotFileName(m_currentSlot, name, sizeof name))
+        return false;
+    const char* folder = m_areas[m_currentArea].folder;
+    const int written = std::snprintf(path, pathCapacity, "%s%s", folder, name);
+    if (written < 0 || size_t(written) >= pathCapacity)
+        return false;
+    if (temporary) {
+        const int more = std::snprintf(temporary, temporaryCapacity, "%s%s", path, kTemporarySuffix);
+        if (more < 0 || size_t(more) >= temporaryCapacity)
+            return false;
+    }
+    return true;
+}
+
+bool SaveDevice::RemoveLeftover(const char* fileName)
+{
+    // Only a slot file's own temporary file: other files in the folder are the player's.
+    const size_t length = std::strlen(fileName);
+    const size_t suffix = sizeof kTemporarySuffix - 1;
+    if (length <= suffix || std::strcmp(fileName + length - suffix, kTemporarySuffix) != 0)
+        return false;
+    for (int a = 0; a < m_areaCount; ++a) {
+        for (int s = 0; s < m_areas[a].slotCount; ++s) {
+            char name[sizeof(SaveSlot::fileName)];
+            if (!m_areas[a].SlotFileName(s, name, sizeof name) || std::strlen(name) != length - suffix ||
+                std::strncmp(name, fileName, length - suffix) != 0)
+                continue;
+            char path[kPathCapacity];
+            std::snprintf(path, sizeof path, "%s%s", m_areas[a].folder, fileName);
+            if (DeleteFileA(path))
+                LogPrintf("Save file '%s' was left unfinished by a write that never ended; it is removed.\n", path);
+            else
+                LogPrintf("Save file '%s' was left unfinished by a write that never ended and could not be removed: "
+                          "%s.\n",
+                          path, std::strerror(errno));
+            return true;
+        }
+    }
+    return false;
+}
+
+void SaveDevice::ReportWriteFailure(const char* step, int error) const
+{
+    char path[kPathCapacity];
+    if (!TargetPaths(path, sizeof path, nullptr, 0))
+        std::snprintf(path, sizeof path, "slot %d of area %d", int(m_currentSlot), int(m_currentArea));
+    LogPrintf("Save file '%s' could not be written: %s: %s; it keeps what it held.\n", path, step,
+              error ? std::strerror(error) : "the file took fewer bytes than it was given");
+}
+
 int SaveDevice::Transfer(bool write)
 {
     int error = write ? 19 : 20;
     if (!m_file && m_bytesDone == 0 && m_bytesLeft == 0) {
-        char name[sizeof(SaveSlot::fileName)];
-        char path[sizeof(SaveArea::folder) + sizeof(SaveSlot::fileName)];
-        if (!ValidTarget() || !m_data || !m_areas[m_currentArea].SlotFileName(m_currentSlot, name, sizeof name)) {
+        char path[kPathCapacity];
+        char temporary[kPathCapacity];
+        if (!m_data || !TargetPaths(path, sizeof path, temporary, sizeof temporary)) {
             Finish(0, error);
             return -1;
         }
         const SaveArea& area = m_areas[m_currentArea];
-        std::snprintf(path, sizeof path, "%s%s", area.folder, name);
-        if (write)
-            CreateDirectoryA(area.folder, nullptr); // an existing folder is fine
-        m_file = g_fileHooks.Open(path, write ? "wb" : "rb");
+        if (write) {
+            errno = 0;
+            if (!CreateDirectoryA(area.folder, nullptr) && errno != EEXIST) {
+                char step[sizeof(SaveArea::folder) + 48];
+                std::snprintf(step, sizeof step, "the save folder '%s' could not be made", area.folder);
+                ReportWriteFailure(step, errno);
+                Finish(0, error);
+                return -1;
+            }
+        }
+        errno = 0;
+        m_file = g_fileHooks.Open(write ? temporary : path, write ? "wb" : "rb");
         if (!m_file) {
+            if (write) {
+                char step[sizeof(SaveArea::folder) + 48];
+                std::snprintf(step, sizeof step, "the save folder '%s' takes no new file", area.folder);
+                ReportWriteFailure(step, errno);
+            }
             Finish(0, error);
             return -1;
         }
+        m_temporary = write;
         m_bytesLeft = area.slotSize;
         if (m_bytesLeft == 0)
             m_bytesDone = -1; // nothing to move: the next call closes
@@ -363,9 +446,12 @@ int SaveDevice::Transfer(bool write)
     }
     if (m_bytesLeft > 0) {
         int32_t n = std::min(m_bytesLeft, kChunkBytes);
+        errno = 0;
         int32_t moved = write ? g_fileHooks.Write(m_file, m_data + m_bytesDone, n)
                               : g_fileHooks.Read(m_file, m_data + m_bytesDone, n);
         if (moved != n) {
+            if (write)
+                ReportWriteFailure("writing it failed", errno);
             Finish(0, error);
             return -1;
         }
@@ -373,8 +459,59 @@ int SaveDevice::Transfer(bool write)
         m_bytesLeft -= n;
         return 0;
     }
+    if (write && !Commit()) {
+        Finish(0, error);
+        return -1;
+    }
     CloseFile();
     return 1;
+}
+
+bool SaveDevice::Commit()
+{
+    char path[kPathCapacity];
+    char temporary[kPathCapacity];
+    if (!TargetPaths(path, sizeof path, temporary, sizeof temporary))
+        return false;
+    errno = 0;
+    if (g_fileHooks.Flush(m_file) != 0) {
+        ReportWriteFailure("flushing it failed", errno);
+        return false;
+    }
+    errno = 0;
+    if (g_fileHooks.Sync(m_file) != 0) {
+        ReportWriteFailure("syncing it to the disk failed", errno);
+        return false;
+    }
+    FileHandleRef file = m_file;
+    m_file = nullptr;
+    errno = 0;
+    if (g_fileHooks.Close(file) != 0) {
+        ReportWriteFailure("closing it failed", errno);
+        DeleteFileA(temporary);
+        m_temporary = false;
+        return false;
+    }
+    errno = 0;
+    if (!MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const int error = errno;
+        // A rename that took place but whose folder could not be synced leaves the new file.
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(temporary, &found);
+        const bool renamed = search == INVALID_HANDLE_VALUE;
+        if (!renamed)
+            FindClose(search);
+        char step[kPathCapacity + 48];
+        std::snprintf(step, sizeof step, renamed ? "syncing the save folder failed" : "renaming '%s' over it failed",
+                      temporary);
+        ReportWriteFailure(step, error);
+        if (!renamed)
+            DeleteFileA(temporary);
+        m_temporary = false;
+        return false;
+    }
+    m_temporary = false;
+    return true;
 }
 
 void SaveDevice::CloseFile()
@@ -382,6 +519,17 @@ void SaveDevice::CloseFile()
     if (m_file)
         g_fileHooks.Close(m_file);
     m_file = nullptr;
+}
+
+void SaveDevice::DropTemporary()
+{
+    const bool temporary = m_temporary;
+    m_temporary = false;
+    CloseFile();
+    char path[kPathCapacity];
+    char name[kPathCapacity];
+    if (temporary && TargetPaths(path, sizeof path, name, sizeof name))
+        DeleteFileA(name);
 }
 
 void SaveDevice::StepMount()
@@ -474,7 +622,15 @@ void SaveDevice::StepDelete()
             while (FindNextFileA(search, &found));
             FindClose(search);
         }
+        if (m_replace) {
+            // The write that follows renames the new file over this one.
+            m_stepIndex = 2;
+            break;
+        }
+        errno = 0;
         if (present && !DeleteFileA(path)) {
+            LogPrintf("Save file '%s' could not be deleted: %s.\n", path,
+                      errno ? std::strerror(errno) : "it is not a file");
             Finish(0, 19);
             break;
         }

@@ -5,6 +5,12 @@
 // (mount, write, read, delete) as a small state machine stepped once a frame
 // by Tick, and reports free space in 16 KB blocks. Results are collected by
 // polling. The operations are global and act on the one instance.
+//
+// A slot file is never without a whole save: a write goes to the slot's
+// temporary file ("<slot file>.tmp" beside it), which is synced to the disk
+// and then renamed over the slot file, so a kill at any moment leaves the old
+// file or the new one. A temporary file a killed write left is removed at the
+// next mount. Every failed step gets one log line naming the file and why.
 #include <cstdint>
 
 #include "App/Save/SaveArea.h"
@@ -46,6 +52,9 @@ public:
     static int RequestWrite(int area, int slot, const void* data, const char* label);
     static int RequestRead(int area, int slot, void* data);
     static int RequestDelete(int area, int slot);
+    // The delete that precedes a write over a used slot: the same steps and
+    // wait as a delete, but the file stays until the write replaces it.
+    static int RequestReplace(int area, int slot);
     // Ends the running request as failed (its file closed): the files it
     // opened belong to the file layer of the game that goes.
     static void CancelRequest();
@@ -98,9 +107,21 @@ private:
     void ResetSlots();
     void RefreshDiskSpace();
     void Enumerate();
+    // A slot's temporary file found by the scan is removed (with a line);
+    // true when the name is one.
+    bool RemoveLeftover(const char* fileName);
     // 0 while moving, 1 when done, -1 when it failed (the request finished).
     int Transfer(bool write);
+    // Syncs, closes and renames the written temporary file over the slot
+    // file; false (the temporary file removed, the line logged) on failure.
+    bool Commit();
+    // One line: the slot file could not be written, at which step and why.
+    void ReportWriteFailure(const char* step, int error) const;
+    // The slot's file path and its temporary file's; false when no such slot.
+    bool TargetPaths(char* path, size_t pathCapacity, char* temporary, size_t temporaryCapacity) const;
     void CloseFile();
+    // Closes and removes an unfinished temporary file.
+    void DropTemporary();
     void StepMount();
     void StepWrite();
     void StepRead();
@@ -126,6 +147,9 @@ private:
     int32_t m_currentSlot = 0;
     uint8_t* m_data = nullptr;
     FileHandleRef m_file = nullptr;
+    // The file open is the slot's temporary file; m_replace: the delete keeps the file.
+    bool m_temporary = false;
+    bool m_replace = false;
     int32_t m_bytesDone = 0;
     int32_t m_bytesLeft = 0;
     // The disk space of the file system holding the save folder.

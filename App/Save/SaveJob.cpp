@@ -137,6 +137,8 @@ int SaveJob::Start(int32_t kind, const SaveRequest& request, SaveJobCallback cal
     m_user = user;
     // A job for an area the device does not have touches no other area.
     if (SaveDevice::Get() && !SaveDevice::HasArea(request.area)) {
+        if (kind == SAVEJOB_SAVE)
+            LogPrintf("Save of area %d not written: the save device has no such area.\n", int(request.area));
         End(kind == SAVEJOB_SAVE ? SAVE_WRITE_FAILED : SAVE_READ_FAILED);
         return 1;
     }
@@ -196,7 +198,9 @@ void SaveJob::Run(int32_t operation)
         m_status = SaveDevice::RequestRead(r.area, r.slot, m_buffer);
         break;
     case OP_DELETE:
-        m_status = SaveDevice::RequestDelete(r.area, r.slot);
+        // A save's delete keeps the old file until the new one is whole.
+        m_status = m_kind == SAVEJOB_SAVE ? SaveDevice::RequestReplace(r.area, r.slot)
+                                          : SaveDevice::RequestDelete(r.area, r.slot);
         break;
     case OP_SLOT_QUERY:
         m_value = m_request.usedSlots = SaveDevice::GetSlotInfo(r.area, &m_request.slotCount, &m_slots);
@@ -258,12 +262,22 @@ void SaveJob::Advance()
             // The slot file keeps the first length - 28 bytes: a save that
             // needs its last 28 fails rather than losing them.
             bool lost = !r.data;
-            for (int32_t i = m_length - kHeaderBytes; !lost && i < m_length; ++i)
-                lost = i >= 0 && static_cast<const uint8_t*>(r.data)[i] != 0;
-            if (lost)
+            int32_t needed = 0;
+            for (int32_t i = m_length - 1; r.data && i >= 0 && i >= m_length - kHeaderBytes && !needed; --i)
+                needed = static_cast<const uint8_t*>(r.data)[i] != 0 ? i + 1 : 0;
+            lost = lost || needed > 0;
+            char path[sizeof(SaveArea::folder) + sizeof(SaveSlot::fileName)];
+            if (needed > 0 && SaveDevice::GetSlotPath(r.area, r.slot, path, sizeof path))
+                LogPrintf("Save file '%s' not written: the save needs %d bytes, the slot file keeps %d.\n", path,
+                          int(needed), int(m_length - kHeaderBytes));
+            if (lost) {
                 End(SAVE_WRITE_FAILED);
-            else
+            } else {
+                char fault[96];
+                if (TargetUsed() && !CheckSlotFile(r.area, r.slot, path, sizeof path, fault, sizeof fault))
+                    LogPrintf("Save file '%s' is damaged: %s; the new save replaces it.\n", path, fault);
                 Run(TargetUsed() ? OP_DELETE : OP_WRITE);
+            }
         } else if (m_operation == OP_DELETE) {
             Run(OP_WRITE);
         } else {

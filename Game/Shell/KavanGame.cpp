@@ -589,6 +589,7 @@ void KavanGame::LoadPendingLevel()
     String name(m_pendingLevelName);
     RequestLevel(name.CStr(), 0, 0, nullptr);
     m_pendingLevelName.Clear();
+    m_enteringLoadedGame = true;
 }
 
 // ---- Factories ----

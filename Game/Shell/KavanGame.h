@@ -168,6 +168,15 @@ public:
     // LoadPendingLevel, which empties it.
     const char* GetPendingLevelName() const { return m_pendingLevelName.CStr(); }
     void SetPendingLevelName(const char* name) { m_pendingLevelName = name ? name : ""; }
+    // True once after a saved game's level was requested: the first player to
+    // enter a level then takes the saved weapons as they are, for the save
+    // already holds what that level's loadout gave.
+    bool TakeEnteringLoadedGame()
+    {
+        const bool loaded = m_enteringLoadedGame;
+        m_enteringLoadedGame = false;
+        return loaded;
+    }
     void LoadPendingLevel();
 
     void SetPauseAllowed(int32_t allowed) { m_pauseAllowed = allowed; }
@@ -254,6 +263,7 @@ private:
     GameRules* m_rules = nullptr;
     ActorRef m_currentPlayer;
     String m_pendingLevelName;
+    bool m_enteringLoadedGame = false;
     int32_t m_pauseAllowed = 1;
     Win32DX8_Engine* m_engine;
     static inline bool s_levelSeedOn = false;

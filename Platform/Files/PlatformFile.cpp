@@ -1,5 +1,6 @@
 #include "Platform/Files/PlatformFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -178,6 +179,17 @@ int Backend::FileFlush(FileStream* file)
     return file ? std::fflush(AsFile(file)) : -1;
 }
 
+int Backend::FileSync(FileStream* file)
+{
+    if (!file) {
+        errno = EBADF;
+        return -1;
+    }
+    if (std::fflush(AsFile(file)) != 0)
+        return -1;
+    return ::fsync(::fileno(AsFile(file))) == 0 ? 0 : -1;
+}
+
 int Backend::FileSeek(FileStream* file, int32_t offset, int origin)
 {
     static const int origins[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
@@ -239,6 +251,11 @@ int32_t FileWrite(FileStream* file, const void* buffer, int32_t count)
 int FileFlush(FileStream* file)
 {
     return Current().FileFlush(file);
+}
+
+int FileSync(FileStream* file)
+{
+    return Current().FileSync(file);
 }
 
 int FileSeek(FileStream* file, int32_t offset, int origin)

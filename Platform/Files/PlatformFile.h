@@ -18,6 +18,9 @@ int FileClose(FileStream* file);
 int32_t FileRead(FileStream* file, void* buffer, int32_t count);
 int32_t FileWrite(FileStream* file, const void* buffer, int32_t count);
 int FileFlush(FileStream* file);
+// The file's buffered bytes handed to the system and then written through to
+// the disk; 0 on success, else -1 with errno saying why.
+int FileSync(FileStream* file);
 // Origin 0 from the start, 1 from the current position, 2 from the end;
 // 0 on success.
 int FileSeek(FileStream* file, int32_t offset, int origin);

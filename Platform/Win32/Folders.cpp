@@ -1,9 +1,12 @@
 #include "Platform/Win32/Folders.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -186,6 +189,36 @@ BOOL DeleteFileA(const char* path)
     if (::lstat(disk.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return FALSE;
     return ::unlink(disk.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL MoveFileExA(const char* existing, const char* replacement, DWORD flags)
+{
+    if (!existing || !*existing || !replacement || !*replacement) {
+        errno = EINVAL;
+        return FALSE;
+    }
+    std::string from = Platform::MapDiskPath(existing);
+    std::string to = Platform::MapDiskPath(replacement);
+    struct stat st;
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return FALSE;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return FALSE;
+    if (!(flags & MOVEFILE_WRITE_THROUGH))
+        return TRUE;
+    // The new name lives in the folder's entries: the folder is synced too.
+    size_t cut = to.find_last_of('/');
+    std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : to.substr(0, cut);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced ? TRUE : FALSE;
 }
 
 BOOL GetDiskFreeSpaceExA(const char* directory, ULARGE_INTEGER* availableToCaller, ULARGE_INTEGER* totalBytes,

@@ -7,6 +7,8 @@
 
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
@@ -28,6 +30,12 @@ BOOL FindClose(HANDLE search);
 BOOL CreateDirectoryA(const char* path, void* securityAttributes);
 // A file (not a folder); FALSE when it is missing or cannot go.
 BOOL DeleteFileA(const char* path);
+// Gives the file `existing` the name `replacement` in one step: a reader
+// finds the old file or the new one, never neither. An existing file of that
+// name is replaced only with MOVEFILE_REPLACE_EXISTING; with
+// MOVEFILE_WRITE_THROUGH the new name is on the disk when it returns. FALSE
+// on failure, errno saying why (these and the folder calls above leave it).
+BOOL MoveFileExA(const char* existing, const char* replacement, DWORD flags);
 
 // The file system holding `directory` (or its nearest existing parent).
 BOOL GetDiskFreeSpaceExA(const char* directory, ULARGE_INTEGER* availableToCaller, ULARGE_INTEGER* totalBytes,

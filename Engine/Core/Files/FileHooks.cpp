@@ -58,6 +58,11 @@ int32_t DefaultLength(FileHandleRef handle)
     return Platform::FileLength(Stream(handle));
 }
 
+int DefaultSync(FileHandleRef handle)
+{
+    return Platform::FileSync(Stream(handle));
+}
+
 void DefaultService() {}
 
 int DefaultResolve(const char**, int32_t*, int32_t*)
@@ -70,7 +75,7 @@ constexpr FileHooks kDefaults = {
     DefaultWrite,  DefaultFlush,  DefaultSeek,
     DefaultTell,   DefaultEof,    DefaultLength,
     FileHooks::DefaultLoadWithCallback, DefaultService, DefaultResolve,
-    FileHooks::DefaultExists,
+    FileHooks::DefaultExists, DefaultSync,
 };
 
 } // namespace
@@ -121,6 +126,11 @@ void FileHooks::Set(FileOpenHook open, FileCloseHook close, FileReadHook read, F
     g_fileHooks.Service = service ? service : kDefaults.Service;
     g_fileHooks.Resolve = resolve ? resolve : kDefaults.Resolve;
     g_fileHooks.Exists = exists ? exists : kDefaults.Exists;
+}
+
+void FileHooks::SetSync(FileSyncHook sync)
+{
+    g_fileHooks.Sync = sync ? sync : kDefaults.Sync;
 }
 
 int FileHooks::DefaultExists(const char* name)

@@ -15,6 +15,9 @@ using FileCloseHook = int (*)(FileHandleRef handle);
 using FileReadHook = int32_t (*)(FileHandleRef handle, void* destination, int32_t count);
 using FileWriteHook = int32_t (*)(FileHandleRef handle, const void* source, int32_t count);
 using FileFlushHook = int (*)(FileHandleRef handle);
+// Flushes and writes the file through to the disk; 0 on success, else
+// non-zero with errno saying why.
+using FileSyncHook = int (*)(FileHandleRef handle);
 using FileSeekHook = int (*)(FileHandleRef handle, int32_t offset, int origin);
 using FileTellHook = int32_t (*)(FileHandleRef handle);
 using FileEofHook = int (*)(FileHandleRef handle);
@@ -40,6 +43,7 @@ struct FileHooks {
     FileServiceHook Service;
     FileResolveHook Resolve;
     FileExistsHook Exists;
+    FileSyncHook Sync;
 
     // Every default back, and the two default text outputs with them.
     static void SetDefaults();
@@ -52,6 +56,9 @@ struct FileHooks {
                     FileFlushHook flush, FileSeekHook seek, FileTellHook tell, FileEofHook eof,
                     FileLengthHook length, FileLoadWithCallbackHook loadWithCallback,
                     FileServiceHook service, FileResolveHook resolve, FileExistsHook exists);
+
+    // Sync stands apart from Get and Set: a null installs its default.
+    static void SetSync(FileSyncHook sync);
 
     static int DefaultExists(const char* name);
     static void DefaultLoadWithCallback(const char* name, FileLoadCallback callback, void* user,

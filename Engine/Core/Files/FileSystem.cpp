@@ -60,6 +60,8 @@ FileSystem::FileSystem()
                    &m_previous.LoadWithCallback, &m_previous.Service, &m_previous.Resolve, &m_previous.Exists);
     FileHooks::Set(Open, Close, Read, Write, Flush, Seek, Tell, Eof, Length, LoadWithCallback, Service, Resolve,
                    Exists);
+    m_previous.Sync = g_fileHooks.Sync;
+    FileHooks::SetSync(Sync);
     m_outer = s_current;
     s_current = this;
 }
@@ -86,6 +88,7 @@ FileSystem::~FileSystem()
     FileHooks::Set(m_previous.Open, m_previous.Close, m_previous.Read, m_previous.Write, m_previous.Flush,
                    m_previous.Seek, m_previous.Tell, m_previous.Eof, m_previous.Length, m_previous.LoadWithCallback,
                    m_previous.Service, m_previous.Resolve, m_previous.Exists);
+    FileHooks::SetSync(m_previous.Sync);
 }
 
 bool FileSystem::Mount(const char* name, int32_t readAheadSize)
@@ -375,6 +378,12 @@ int FileSystem::Flush(FileHandleRef handle)
 {
     FileSystem* fs = s_current;
     return fs && handle ? fs->m_previous.Flush(AsHandle(handle)->underlying) : -1;
+}
+
+int FileSystem::Sync(FileHandleRef handle)
+{
+    FileSystem* fs = s_current;
+    return fs && handle ? fs->m_previous.Sync(AsHandle(handle)->underlying) : -1;
 }
 
 int FileSystem::Seek(FileHandleRef handle, int32_t offset, int origin)

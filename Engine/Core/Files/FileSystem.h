@@ -73,6 +73,7 @@ private:
     static int32_t Read(FileHandleRef handle, void* destination, int32_t count);
     static int32_t Write(FileHandleRef handle, const void* source, int32_t count);
     static int Flush(FileHandleRef handle);
+    static int Sync(FileHandleRef handle);
     static int Seek(FileHandleRef handle, int32_t offset, int origin);
     static int32_t Tell(FileHandleRef handle);
     static int Eof(FileHandleRef handle);

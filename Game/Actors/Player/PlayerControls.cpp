@@ -157,9 +157,12 @@ void Player::FreeReplacedControls()
 
 void Player::LoadControlSetup()
 {
+    // Without the file (missing, or left out as damaged) the pad plays on
+    // the sample's set-up: the first layout, look speeds 5.
     HistoryFile* setup = PlayerGame::FindHistory("ControlSetup.hst");
-    if (!setup)
-        return;
+    auto value = [setup](int32_t item, int32_t fallback) {
+        return setup ? PlayerGame::HistoryValue(setup, item) : fallback;
+    };
     const int32_t pad = controller ? controller->port : m_padIndex;
     ControllerState* controllers = PlayerGame::Controllers();
     if (controllers)
@@ -170,16 +173,16 @@ void Player::LoadControlSetup()
         layout = PlayerGame::HistoryValue(join, 3 * pad);
     else
         // A multiplayer player without its join file takes the single player's layout.
-        layout = PlayerGame::HistoryValue(setup, PlayerGame::FlightGame() ? 41 : 40);
+        layout = value(PlayerGame::FlightGame() ? 41 : 40, 0);
     m_settings.CreateControlBindings(layout + 2);
-    const int32_t springLook = PlayerGame::HistoryValue(setup, 42) != 0 ? 1 : 0;
+    const int32_t springLook = value(42, 0) != 0 ? 1 : 0;
     m_settings.springLook = springLook;
     PlayerGame::SetSpringLook(springLook);
-    m_settings.invertLook = PlayerGame::HistoryValue(setup, 43) != 0 ? 1 : 0;
+    m_settings.invertLook = value(43, 0) != 0 ? 1 : 0;
     if (controllers)
-        controllers->ClearFlagBitInverted(pad, PlayerGame::HistoryValue(setup, 44) != 0);
-    m_settings.lookSensitivityHorizontal = PlayerGame::HistoryValue(setup, 45);
-    m_settings.lookSensitivityVertical = PlayerGame::HistoryValue(setup, 46);
+        controllers->ClearFlagBitInverted(pad, value(44, 0) != 0);
+    m_settings.lookSensitivityHorizontal = value(45, 5);
+    m_settings.lookSensitivityVertical = value(46, 5);
 }
 
 // ---- The move handlers: the medium command of a move is the swimming

@@ -36,6 +36,47 @@ uint32_t ValueId(const HistoryFile* file, int32_t item)
     return uint32_t(file->GetNumber()) << 16 | uint32_t(item);
 }
 
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+char Fold(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return char(c - 'A' + 'a');
+    return c == '/' ? '\\' : c;
+}
+
+// A level the game resolved under its data root, named as the data names it
+// ("$/data/levels/..."): the save then loads wherever the game folder lies and
+// does not grow with its path. Any other name is kept as it is.
+String DataRootName(const char* resolved, const char* root)
+{
+    size_t length = root ? std::strlen(root) : 0;
+    // The root's own trailing "\." or "." names no folder.
+    if (length >= 2 && IsSeparator(root[length - 2]) && root[length - 1] == '.')
+        length -= 2;
+    else if (length >= 1 && root[length - 1] == '.' && (length < 2 || root[length - 2] != '.'))
+        length -= 1;
+    while (length > 1 && IsSeparator(root[length - 1]))
+        --length;
+    if (length == 0 || std::strlen(resolved) <= length)
+        return String(resolved);
+    for (size_t i = 0; i < length; ++i)
+        if (Fold(resolved[i]) != Fold(root[i]))
+            return String(resolved);
+    const char* rest = resolved + length;
+    if (!IsSeparator(*rest) && !IsSeparator(root[length - 1]))
+        return String(resolved);
+    while (IsSeparator(*rest))
+        ++rest;
+    String name("$/");
+    for (const char* c = rest; *c; ++c)
+        name.AppendChar(*c == '\\' ? '/' : *c);
+    return name;
+}
+
 } // namespace
 
 void KavanGame::PrepareMemoryUnitJob(SaveRequest* request)
@@ -90,7 +131,7 @@ bool KavanGame::PackGameSave(bool newGame)
         if (!path || !GetCurrentPlayer())
             return false;
     }
-    String level(path);
+    String level = newGame ? String(path) : DataRootName(path, GetDataPath());
     HistoryFile* save = FindHistoryFile("SaveFile.hst");
     if (!save) {
         LogPrintf("Game save not written: the history has no \"SaveFile.hst\".\n");

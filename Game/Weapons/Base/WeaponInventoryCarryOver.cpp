@@ -109,7 +109,8 @@ void WeaponInventory::RestoreOnLevelEnter()
 {
     KavanGame* game = KavanGame::Get();
     const bool loadout = game && game->loadoutPresent == 1 && game->loadoutActor;
-    RestoreFrom(loadout ? &game->loadoutActor->loadout : nullptr, PlayerGame::FindHistory(kSaveFile));
+    const bool loaded = game && game->TakeEnteringLoadedGame();
+    RestoreFrom(loadout ? &game->loadoutActor->loadout : nullptr, PlayerGame::FindHistory(kSaveFile), loaded);
 }
 
 void WeaponInventory::SaveTo(HistoryFile* save)
@@ -145,7 +146,7 @@ void WeaponInventory::SaveTo(HistoryFile* save)
     }
 }
 
-void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
+void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save, bool savedWhole)
 {
     m_entries.clear();
     m_current = 0;
@@ -210,13 +211,34 @@ void WeaponInventory::RestoreFrom(const WeaponLoadout* wheel, HistoryFile* save)
                 if (entry.owned[2])
                     line.Add("Upgrade 2      ");
             }
+            // A loaded game's save counted the loadout's rounds already.
             for (int32_t m = 0; m < 3; ++m)
-                entry.ammo[m] = CarriedAmmo(entry.ammo[m], Item(save, 6 * t - 2 + m), GetAmmoLimit(t, m));
+                entry.ammo[m] = CarriedAmmo(savedWhole ? 0 : entry.ammo[m], Item(save, 6 * t - 2 + m),
+                                            GetAmmoLimit(t, m));
             line.Add("Ammo 0 = %d      Ammo 1 = %d      Ammo 2 = %d\n", entry.ammo[0], entry.ammo[1], entry.ammo[2]);
             line.Flush();
             entry.currentMode = 0;
             if (t == kWeaponRocketLauncher)
                 entry.ammo[2] = 0;
+        }
+        // The weapons a loaded game's player had picked up besides the loadout.
+        for (int32_t t = kWeaponWarClub + 1; savedWhole && t < kTypeCount; ++t) {
+            if (Item(save, 6 * t - 5) == 0 || FirstOwning(t) != -1)
+                continue;
+            AddEntry(t, 0);
+            WeaponEntry& entry = m_entries.back();
+            entry.enabled = 1;
+            entry.sharedAmmo = HasSeparateAmmo(t) ? 0 : 1;
+            entry.owned[1] = IsArrowType(t) || Item(save, 6 * t - 4) != 0;
+            entry.owned[2] = IsArrowType(t) || Item(save, 6 * t - 3) != 0;
+            for (int32_t m = 0; m < 3; ++m)
+                entry.ammo[m] = CarriedAmmo(0, Item(save, 6 * t - 2 + m), GetAmmoLimit(t, m));
+            entry.currentMode = 0;
+            if (t == kWeaponRocketLauncher)
+                entry.ammo[2] = 0;
+            line.Add("Weapon %s    Saved    Ammo 0 = %d      Ammo 1 = %d      Ammo 2 = %d\n", GetWeaponTypeName(t),
+                     entry.ammo[0], entry.ammo[1], entry.ammo[2]);
+            line.Flush();
         }
     } else {
         int32_t unnamed = 0;

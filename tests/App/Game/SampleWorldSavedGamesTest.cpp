@@ -41,6 +41,21 @@ using Tools::SampleSavePoint;
 // The game's slot files: a 28-byte header, then the save buffer.
 constexpr size_t kSlotHeader = 28;
 
+// A player's weapons as a save keeps them: per type, whether it is usable
+// and each mode's rounds.
+std::vector<std::string> Arms(const WeaponInventory& inventory)
+{
+    std::vector<std::string> arms;
+    for (int32_t i = 0; i < inventory.GetEntryCount(); ++i) {
+        const WeaponEntry* e = inventory.GetEntry(i);
+        arms.push_back(std::to_string(e->type) + (e->enabled ? " enabled" : " disabled") + " " +
+                       std::to_string(e->ammo[0]) + "/" + std::to_string(e->ammo[1]) + "/" +
+                       std::to_string(e->ammo[2]));
+    }
+    std::sort(arms.begin(), arms.end());
+    return arms;
+}
+
 // The save point's counter 1: 1 while its save runs.
 int32_t Saving(Actor* point)
 {
@@ -147,6 +162,7 @@ TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
     player->SetHealth(63.5f, false, false);
     ASSERT_TRUE(RunUntil([&] { return Saving(point) == 1; }, 12.0f))
         << "the player never reached the save point";
+    const std::vector<std::string> armsSaved = Arms(player->GetInventory());
     EXPECT_TRUE(g_game->GetMemoryUnit()->Busy()) << "the save runs";
     EXPECT_TRUE(Shows(meadow, "Saving the game"));
     EXPECT_EQ(g_game->GetLastQueuedLevelName(), nullptr) << "the queue is empty again";
@@ -202,11 +218,11 @@ TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
     Player* again = Player::FindFirstInLevel(Top());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetHealth(), float(saved[84])) << "the saved health";
-    // The loadout's rounds and the saved ones, as between levels.
+    // The weapons and rounds that were saved: the save counted the
+    // loadout's rounds already, so they are not added again.
     WeaponInventory& inventory = again->GetInventory();
-    EXPECT_EQ(inventory.GetAmmo(kWeaponSniperPistol, 0),
-        std::min(Tools::SampleArms::kPistolRounds + pistolAmmo,
-            WeaponInventory::GetAmmoLimit(kWeaponSniperPistol, 0)));
+    EXPECT_EQ(inventory.GetAmmo(kWeaponSniperPistol, 0), pistolAmmo);
+    EXPECT_EQ(Arms(inventory), armsSaved);
 }
 
 // Back (Escape) on any item leaves the screen for the menu, as "Back" does.

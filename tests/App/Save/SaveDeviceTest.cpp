@@ -1,16 +1,86 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "App/Save/SaveDevice.h"
 #include "App/Save/SaveFixture.h"
+#include "Engine/Core/Files/FileHooks.h"
 #include "tools/SaveSlotWriter.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// A file layer whose chosen step fails as a full or read-only disk makes it
+// fail: the default hooks, but for the one that is armed.
+struct FaultyFiles {
+    enum Step { kNone, kOpen, kWrite, kFlush, kSync, kClose };
+    static inline Step armed = kNone;
+    static inline int error = 0;
+    static inline FileHooks saved{};
+
+    static FileHandleRef Open(const char* name, const char* mode)
+    {
+        if (armed == kOpen && mode[0] == 'w') {
+            errno = error;
+            return nullptr;
+        }
+        return saved.Open(name, mode);
+    }
+    static int32_t Write(FileHandleRef file, const void* data, int32_t count)
+    {
+        if (armed == kWrite) {
+            saved.Write(file, data, count / 2);
+            errno = error;
+            return count / 2;
+        }
+        return saved.Write(file, data, count);
+    }
+    static int Flush(FileHandleRef file)
+    {
+        if (armed == kFlush) {
+            errno = error;
+            return -1;
+        }
+        return saved.Flush(file);
+    }
+    static int Sync(FileHandleRef file)
+    {
+        if (armed == kSync) {
+            errno = error;
+            return -1;
+        }
+        return saved.Sync(file);
+    }
+    static int Close(FileHandleRef file)
+    {
+        const int closed = saved.Close(file);
+        if (armed == kClose) {
+            errno = error;
+            return -1;
+        }
+        return closed;
+    }
+    static void Install(Step step, int code)
+    {
+        armed = step;
+        error = code;
+        saved = g_fileHooks;
+        FileHooks::Set(Open, Close, saved.Read, Write, Flush, saved.Seek, saved.Tell, saved.Eof, saved.Length,
+                       saved.LoadWithCallback, saved.Service, saved.Resolve, saved.Exists);
+        FileHooks::SetSync(Sync);
+    }
+    static void Remove()
+    {
+        armed = kNone;
+        g_fileHooks = saved;
+    }
+};
 
 class SaveDeviceTest : public SaveFixture {
 protected:
@@ -239,6 +309,115 @@ TEST_F(SaveDeviceTest, DeleteRemovesTheFileAfterThreeSeconds)
     ASSERT_TRUE(TickToResult(&result, &error));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(error, 19);
+}
+
+// A write over a save: the delete step before it keeps the old file (a
+// replace), the write puts the new one in place whole, and the folder holds
+// no temporary file afterwards.
+TEST_F(SaveDeviceTest, AReplaceKeepsTheFileUntilTheWriteRenamesTheNewOneOverIt)
+{
+    const Bytes old = Tools::SaveSlotFile(Bytes(250, 7), 250);
+    Put("Save Game 1", old);
+    MountNow();
+    ASSERT_EQ(SaveDevice::RequestReplace(0, 0), 0);
+    int result = 0, error = 0;
+    ASSERT_TRUE(TickToResult(&result, &error));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), old);
+    EXPECT_EQ(SaveDevice::Get()->Slot(0, 0).used, 1) << "the slot still holds its save";
+    Bytes buffer(288, 9);
+    ASSERT_EQ(SaveDevice::RequestWrite(0, 0, buffer.data(), ""), 0);
+    ASSERT_TRUE(TickToResult(&result, &error));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), Bytes(250, 9));
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SaveFolder()))
+        entries += entry.path().filename() == "Save Game 1" ? 0 : 1;
+    EXPECT_EQ(entries, 0) << "no temporary file stays";
+}
+
+// Every step of a write that fails (a full disk at the write, the flush, the
+// sync or the close; a read-only folder at the open) fails the request,
+// keeps the old file byte for byte, removes the temporary file and names
+// the file, the step and the reason in one line.
+TEST_F(SaveDeviceTest, EachFailedWriteStepKeepsTheOldFileAndNamesIt)
+{
+    struct Case {
+        FaultyFiles::Step step;
+        int error;
+        const char* line;
+    } cases[] = {
+        {FaultyFiles::kOpen, EACCES, "takes no new file: Permission denied; it keeps what it held."},
+        {FaultyFiles::kOpen, EROFS, "takes no new file: Read-only file system; it keeps what it held."},
+        {FaultyFiles::kWrite, ENOSPC, "writing it failed: No space left on device; it keeps what it held."},
+        {FaultyFiles::kFlush, ENOSPC, "flushing it failed: No space left on device; it keeps what it held."},
+        {FaultyFiles::kSync, EIO, "syncing it to the disk failed: Input/output error; it keeps what it held."},
+        {FaultyFiles::kClose, ENOSPC, "closing it failed: No space left on device; it keeps what it held."},
+    };
+    const Bytes old = Tools::SaveSlotFile(Bytes(250, 7), 250);
+    Put("Save Game 2", old);
+    MountNow();
+    Bytes buffer(288, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        headless->ClearStdout();
+        FaultyFiles::Install(c.step, c.error);
+        ASSERT_EQ(SaveDevice::RequestWrite(0, 1, buffer.data(), ""), 0);
+        int result = -1, error = -1;
+        const bool ended = TickToResult(&result, &error);
+        FaultyFiles::Remove();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(error, 19);
+        EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 2")), old);
+        EXPECT_FALSE(std::filesystem::exists(SlotPath("Save Game 2.tmp")));
+        const std::string out = headless->Stdout();
+        EXPECT_EQ(out.rfind("Save file '", 0), 0u) << out;
+        EXPECT_NE(out.find("Save Game 2' could not be written: "), std::string::npos) << out;
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
+}
+
+// A game folder that takes no save folder: the line names the folder.
+TEST_F(SaveDeviceTest, AGameFolderThatTakesNoSaveFolderNamesIt)
+{
+    MountNow();
+    Bytes buffer(288, 1);
+    headless->ClearStdout();
+    std::filesystem::permissions(install.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    ASSERT_EQ(SaveDevice::RequestWrite(0, 1, buffer.data(), ""), 0);
+    int result = -1, error = -1;
+    ASSERT_TRUE(TickToResult(&result, &error));
+    std::filesystem::permissions(install.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    if (std::filesystem::exists(SaveFolder()))
+        GTEST_SKIP() << "the folder's permissions do not bind this user";
+    EXPECT_EQ(error, 19);
+    EXPECT_NE(headless->Stdout().find("save\\' could not be made: Permission denied"), std::string::npos)
+        << headless->Stdout();
+}
+
+// A temporary file a killed write left is removed when the folder is next
+// mounted, and is no slot; other names are left alone.
+TEST_F(SaveDeviceTest, AMountRemovesALeftoverTemporaryFile)
+{
+    Put("Save Game 1", Tools::SaveSlotFile(Bytes(250, 7), 250));
+    Put("Save Game 1.tmp", Bytes(100, 1));
+    Put("Single Player Options.tmp", Bytes());
+    Put("Notes.tmp", Bytes(3, 1));
+    headless->ClearStdout();
+    MountNow();
+    EXPECT_FALSE(std::filesystem::exists(SlotPath("Save Game 1.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(SlotPath("Single Player Options.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(SlotPath("Notes.tmp")));
+    EXPECT_EQ(SaveDevice::Get()->FilesMatched(), 1);
+    const std::string out = headless->Stdout();
+    EXPECT_NE(out.find("Save Game 1.tmp' was left unfinished by a write that never ended; it is removed."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("savegame(3): Save Game 1.tmp"), std::string::npos) << out;
 }
 
 TEST_F(SaveDeviceTest, AFailedSpaceQueryKeepsTheLastFigures)

@@ -162,16 +162,50 @@ TEST_F(SaveJobTest, SaveWritesTheSlotFileByteExactAndLoadGivesTheDataBack)
     EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Single Player Options")), Tools::SaveSlotFile(options, 100));
 }
 
-TEST_F(SaveJobTest, SavingIntoAUsedSlotDeletesFirstAndTakesSixSeconds)
+// The delete before the write replaces: at every frame of the six seconds
+// the slot file is the old save or the new one, whole, so a kill at any
+// moment loses neither; no temporary file is left.
+TEST_F(SaveJobTest, SavingIntoAUsedSlotReplacesItAndTakesSixSeconds)
 {
-    Put("Save Game 1", Tools::SaveSlotFile(Game(1), 250));
+    const Bytes old = Tools::SaveSlotFile(Game(1), 250);
+    Put("Save Game 1", old);
     Bytes data = Game(2);
+    const Bytes fresh = Tools::SaveSlotFile(data, 250);
     job.StartSave(Request(0, 0, data.data()), &Done, this);
-    double took = RunJob();
+    const double start = Now();
+    int oldFrames = 0, newFrames = 0;
+    for (int i = 0; i < 1200 && done.calls == 0; ++i) {
+        Frame(&job);
+        const Bytes now = TestSupport::ReadWholeFile(SlotPath("Save Game 1"));
+        ASSERT_TRUE(now == old || now == fresh) << "frame " << i << ": " << now.size() << " bytes";
+        (now == old ? oldFrames : newFrames) += 1;
+    }
+    ASSERT_EQ(done.calls, 1);
+    const double took = done.at - start;
     EXPECT_EQ(done.request.status, SAVE_OK);
     EXPECT_GT(took, 6.0);
     EXPECT_LT(took, 6.5);
-    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), Tools::SaveSlotFile(data, 250));
+    EXPECT_GT(oldFrames, 180) << "the old file stands through the delete step";
+    EXPECT_GT(newFrames, 170) << "the new one through the write's wait";
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), fresh);
+    EXPECT_FALSE(std::filesystem::exists(SlotPath("Save Game 1.tmp")));
+}
+
+// A damaged file in the slot a save replaces is named before it goes.
+TEST_F(SaveJobTest, ADamagedFileASaveReplacesIsNamed)
+{
+    Put("Single Player Options", Bytes(50, 3));
+    Bytes options(100, 0);
+    options[0] = 7;
+    headless->ClearStdout();
+    job.StartSave(Request(1, 0, options.data()), &Done, this);
+    RunJob();
+    EXPECT_EQ(done.request.status, SAVE_OK);
+    EXPECT_NE(headless->Stdout().find(
+                  "Single Player Options' is damaged: it holds 50 bytes, not 100; the new save replaces it.\n"),
+              std::string::npos)
+        << headless->Stdout();
+    EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Single Player Options")), Tools::SaveSlotFile(options, 100));
 }
 
 // Slot files put together byte by byte: {length, checksum of the seed and
@@ -322,10 +356,14 @@ TEST_F(SaveJobTest, ASaveThatNeedsItsLastBytesFailsWithoutTouchingTheSlot)
     Put("Save Game 1", Tools::SaveSlotFile(Game(1), 250));
     Bytes data = Game(5);
     data[249] = 1;
+    headless->ClearStdout();
     job.StartSave(Request(0, 0, data.data()), &Done, this);
     RunJob();
     EXPECT_EQ(done.request.status, SAVE_WRITE_FAILED);
     EXPECT_EQ(TestSupport::ReadWholeFile(SlotPath("Save Game 1")), Tools::SaveSlotFile(Game(1), 250));
+    EXPECT_NE(headless->Stdout().find("Save Game 1' not written: the save needs 250 bytes, the slot file keeps 222."),
+              std::string::npos)
+        << headless->Stdout();
 }
 
 TEST_F(SaveJobTest, UnexpectedNamesMatchNoSlot)

@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# Saves under kills and faults, headless. The game is killed (SIGKILL) at
+# many moments of the Meadow's save point over an existing save, spread
+# over the device's delete and write steps, and of the options save at the
+# Meadow's start: each time the slot holds a whole save, the old one or the
+# new one, and no temporary file outlives the next start. A full save
+# folder and a read-only one fail the save with a line naming the file and
+# the reason and keep the old file byte for byte. A save made in one game
+# folder loads in another whose path has 200 characters, which saves too.
+# Usage: save_kill_test.sh <path of Kavan4> <path of kavan4_sample_data>
+set -uo pipefail
+program=$(realpath "$1")
+writer=$(realpath "$2")
+work=$(mktemp -d)
+mounted=()
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  for point in "${mounted[@]}"; do umount "$point" 2>/dev/null; done
+  chmod -R u+w "$work" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+log=$work/run.log
+fail() { echo "FAIL: $*"; echo "--- log ---"; tail -n 40 "$log" 2>/dev/null; exit 1; }
+
+export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work
+unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS KAVAN4_PAD_SCRIPT KAVAN4_FRAMES
+
+# A game folder written in place (archives name their members under it).
+make_game() {
+  "$writer" "$1" >/dev/null || fail "the sample data writer failed for $1"
+  cp "$program" "$1/Kavan4"
+}
+# Runs the game in folder $1 (its own registry, so the folder is the
+# install folder) with pad script $2 for $3 frames, the log in $log.
+run_game() {
+  (cd "$1" && KAVAN4_REGISTRY="$1/registry.txt" KAVAN4_PAD_SCRIPT=$2 KAVAN4_FRAMES=$3 timeout 120 ./Kavan4) \
+    >"$log" 2>&1
+  status=$?
+}
+
+# Whether file $1 is a whole slot file of $2 bytes, as the game's load
+# checks it: the length, the header's length and the checksum of the data
+# (the bytes after the 28-byte header, then zeros up to the slot's size).
+slot_ok() {
+  [ -f "$1" ] || return 1
+  [ "$(stat -c %s "$1")" -eq "$2" ] || return 1
+  od -An -v -tu1 "$1" | awk -v size="$2" '
+    { for (i = 1; i <= NF; ++i) b[n++] = $i }
+    END {
+      m = 4294967296
+      stored = b[0] + b[1] * 256 + b[2] * 65536 + b[3] * 16777216
+      sum = b[4] + b[5] * 256 + b[6] * 65536 + b[7] * 16777216
+      for (i = 0; i < size; ++i) d[i] = i < size - 28 ? b[28 + i] : 0
+      c = 1262573108  # the seed, "KAV4"
+      words = int(size / 4)
+      for (i = 0; i < words; ++i)
+        c = (c + d[4*i] + d[4*i+1] * 256 + d[4*i+2] * 65536 + d[4*i+3] * 16777216) % m
+      for (i = words * 4; i < size; ++i)
+        c = ((c + (d[i] >= 128 ? d[i] - 256 : d[i])) % m + m) % m
+      exit !(stored == size && sum == c)
+    }'
+}
+
+save_script=Data/PadScripts/MeadowSave.txt
+# The menu's "Load" (the third item), then the first slot.
+printf '3 kPadKeyDown\n6 kPadKeyDown\n9 kPadKeyConfirm\nafter LoadGame\n30 kPadKeyConfirm\n' >"$work/load.txt"
+
+# ---- A clean save: the slot and the options written whole, nothing left beside them ----
+a=$work/a
+make_game "$a"
+run_game "$a" "$save_script" 1300
+[ "$status" -eq 0 ] || fail "the save run: exit status $status"
+slot_ok "$a/save/Save Game 1" 250 || fail "the save run left no whole 'Save Game 1'"
+slot_ok "$a/save/Single Player Options" 100 || fail "the save run left no whole 'Single Player Options'"
+[ -z "$(ls "$a/save" | grep -v -x -e 'Save Game 1' -e 'Single Player Options')" ] ||
+  fail "files beside the slots after a clean run: $(ls "$a/save")"
+grep -q 'could not be written' "$log" && fail "the clean save logged a failure"
+saved_pistol=$(grep -o 'Saving Weapon 5 .*Ammo 0 = [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$')
+[ -n "$saved_pistol" ] || fail "the save logged no pistol rounds"
+cp -a "$a/save" "$work/save.first"
+
+# ---- Kills ----
+# Starts the game on a copy of the first run's saves, reads its log as it
+# comes and kills it (SIGKILL) $2 seconds after the first line holding $1;
+# then the slot file $3 of $4 bytes must be whole, the old one (the same
+# inode) or the new one. Headless frames run unpaced: a game second passes
+# in a few hundredths of a second, so the moments are that fine.
+kills_old=0
+kills_new=0
+mkfifo "$work/fifo"
+fresh_saves() {
+  rm -rf "$a/save"
+  cp -a "$work/save.first" "$a/save"
+}
+check_slot() {
+  slot_ok "$a/save/$2" "$3" || fail "killed at $1: '$2' is not a whole save ($(ls -l "$a/save"))"
+  if [ "$(stat -c %i "$a/save/$2")" = "$before" ]; then kills_old=$((kills_old + 1)); else kills_new=$((kills_new + 1)); fi
+}
+kill_at() {
+  fresh_saves
+  before=$(stat -c %i "$a/save/$3")
+  : >"$log"
+  (cd "$a" && KAVAN4_REGISTRY="$a/registry.txt" KAVAN4_PAD_SCRIPT=$save_script KAVAN4_FRAMES=1300 \
+    exec ./Kavan4) >"$work/fifo" 2>&1 &
+  local pid=$!
+  pids=("$pid")
+  local line
+  exec 3<"$work/fifo"
+  while IFS= read -r line <&3; do
+    printf '%s\n' "$line" >>"$log"
+    case $line in
+      *"$1"*) sleep "$2"; kill -9 "$pid" 2>/dev/null; break ;;
+    esac
+  done
+  exec 3<&-
+  wait "$pid" 2>/dev/null
+  pids=()
+  check_slot "$2 s after '$1'" "$3" "$4"
+}
+# The same killed as the save's file work reaches system call $1 (strace's
+# injection: the n-th call of that kind, counted from the start).
+kill_in_call() {
+  fresh_saves
+  before=$(stat -c %i "$a/save/$3")
+  (cd "$a" && KAVAN4_REGISTRY="$a/registry.txt" KAVAN4_PAD_SCRIPT=$save_script KAVAN4_FRAMES=1300 \
+    strace -f -qq -o /dev/null -e trace="$1" -e inject="$1:signal=SIGKILL:when=$2" ./Kavan4) >"$log" 2>&1
+  grep -q 'shut down, exit code' "$log" && fail "the $2. $1 call was never made"
+  check_slot "the $2. $1 call" "$3" "$4"
+}
+
+# The save point's save: the game's state is packed as its job starts (the
+# "Saving Weapon" lines), the delete step waits 3 s, the write puts the new
+# file in place and waits 3 s more; 22 moments over those 6 s and past them.
+for delay in 0 0.002 0.004 0.006 0.008 0.01 0.012 0.014 0.016 0.018 0.02 0.023 0.026 0.03 0.035 0.04 0.05 0.06 \
+  0.08 0.1 0.15 0.3; do
+  kill_at 'Saving Weapon 5' "$delay" 'Save Game 1' 250
+done
+echo "save point: $kills_old kills left the old save, $kills_new the new one"
+[ "$kills_old" -ge 1 ] && [ "$kills_new" -ge 1 ] || fail "the kills did not fall on both sides of the write"
+
+# The options save as the Meadow starts, over the options of the first run.
+kills_old=0
+kills_new=0
+for delay in 0 0.003 0.006 0.009 0.012 0.015 0.018 0.021 0.025 0.03 0.035 0.04 0.05 0.06 0.07 0.08 0.1 0.12 \
+  0.15 0.2; do
+  kill_at 'Entering Level' "$delay" 'Single Player Options' 100
+done
+echo "options: $kills_old kills left the old options, $kills_new the new ones"
+[ "$kills_new" -ge 1 ] || fail "no kill fell after the options were written"
+
+# Within the write itself, exact to the system call: as the temporary file
+# is synced, as it is renamed and as the folder is synced (the options'
+# calls come first: file sync 1, rename 1, folder sync 2; the save's 3, 2, 4).
+if command -v strace >/dev/null; then
+  kill_in_call fsync 1 'Single Player Options' 100
+  kill_in_call rename 1 'Single Player Options' 100
+  kill_in_call fsync 2 'Single Player Options' 100
+  kill_in_call fsync 3 'Save Game 1' 250
+  kill_in_call rename 2 'Save Game 1' 250
+  kill_in_call fsync 4 'Save Game 1' 250
+  echo "within the writes: $kills_old kills left the old files, $kills_new the new ones"
+fi
+
+# A temporary file a kill left is removed at the next start, with a line.
+: >"$a/save/Save Game 1.tmp"
+run_game "$a" "$work/load.txt" 400
+[ -e "$a/save/Save Game 1.tmp" ] && fail "the leftover temporary file stayed"
+grep -q "Save Game 1.tmp' was left unfinished" "$log" || fail "no line for the leftover temporary file"
+
+# ---- The last save loads from the menu: the saved rounds, not doubled ----
+rm -rf "$a/save"
+cp -a "$work/save.first" "$a/save"
+run_game "$a" "$work/load.txt" 700
+[ "$status" -eq 0 ] || fail "the load run: exit status $status"
+grep -q 'not restored\|could not be loaded' "$log" && fail "the save did not load"
+loaded_pistol=$(grep -o 'Weapon SNIPER PISTOL .*Ammo 0 = [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$')
+[ "$loaded_pistol" = "$saved_pistol" ] || fail "the pistol's rounds: saved $saved_pistol, loaded '$loaded_pistol'"
+
+# ---- Another game folder, its path 200 characters long: the save loads there, and it saves ----
+long=$work/
+while [ ${#long} -lt 199 ]; do long=${long}x; done
+long=${long:0:200}
+make_game "$long"
+mkdir -p "$long/save"
+cp "$work/save.first/Save Game 1" "$long/save/"
+run_game "$long" "$work/load.txt" 700
+[ "$status" -eq 0 ] || fail "the load in the long folder: exit status $status"
+grep -q 'not restored\|could not be loaded' "$log" && fail "the save did not load in the long folder"
+loaded_pistol=$(grep -o 'Weapon SNIPER PISTOL .*Ammo 0 = [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$')
+[ "$loaded_pistol" = "$saved_pistol" ] || fail "the long folder's load: pistol rounds '$loaded_pistol'"
+rm -rf "$long/save"
+run_game "$long" "$save_script" 1300
+slot_ok "$long/save/Save Game 1" 250 || fail "the long folder's save was not written"
+grep -q 'not written' "$log" && fail "the long folder's save logged a refusal"
+rm -rf "$long"
+
+# ---- A full save folder and a read-only one ----
+# A small file system of its own for the save folder (root), else the
+# folder's permissions (other users); skipped when neither binds.
+rm -rf "$a/save"
+cp -a "$work/save.first" "$a/save"
+cp -a "$work/save.first" "$work/keep"
+if mount -t tmpfs -o size=64k tmpfs "$a/save" 2>/dev/null; then
+  mounted+=("$a/save")
+  cp "$work/keep/"* "$a/save/"
+  dd if=/dev/zero of="$a/save/filler" bs=4k 2>/dev/null
+  run_game "$a" "$save_script" 1300
+  [ "$status" -eq 0 ] || fail "full folder: exit status $status"
+  grep -q "Save Game 1' could not be written: .*No space left on device; it keeps what it held." "$log" ||
+    fail "full folder: no line naming the save and the reason"
+  cmp -s "$a/save/Save Game 1" "$work/keep/Save Game 1" || fail "full folder: the old save changed"
+  cmp -s "$a/save/Single Player Options" "$work/keep/Single Player Options" || fail "full folder: the options changed"
+  ls "$a/save" | grep -q '\.tmp$' && fail "full folder: a temporary file stayed"
+  rm "$a/save/filler"
+  mount -o remount,ro "$a/save" || fail "the save folder could not be made read-only"
+  readonly_how=mount
+elif [ "$(id -u)" -ne 0 ]; then
+  chmod a-w "$a/save"
+  readonly_how=chmod
+else
+  readonly_how=
+  echo "SKIP: the full and read-only save folders (root cannot mount here)"
+fi
+if [ -n "$readonly_how" ]; then
+  run_game "$a" "$save_script" 1300
+  [ "$status" -eq 0 ] || fail "read-only folder: exit status $status"
+  lines=$(grep -c "Save Game 1' could not be written: the save folder '.*' takes no new file: " "$log")
+  [ "$lines" -eq 1 ] || fail "read-only folder: $lines lines name the save, not 1"
+  grep -q "Single Player Options' could not be written: the save folder '.*' takes no new file: " "$log" ||
+    fail "read-only folder: the options' failure is not named"
+  cmp -s "$a/save/Save Game 1" "$work/keep/Save Game 1" || fail "read-only folder: the old save changed"
+fi
+exit 0
