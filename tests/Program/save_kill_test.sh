@@ -7,6 +7,7 @@
 # folder and a read-only one fail the save with a line naming the file and
 # the reason and keep the old file byte for byte. A save made in one game
 # folder loads in another whose path has 200 characters, which saves too.
+# A damaged control set-up or history list leaves a player who walks.
 # Usage: save_kill_test.sh <path of Kavan4> <path of kavan4_sample_data>
 set -uo pipefail
 program=$(realpath "$1")
@@ -82,32 +83,31 @@ saved_pistol=$(grep -o 'Saving Weapon 5 .*Ammo 0 = [0-9]*' "$log" | tail -n 1 | 
 cp -a "$a/save" "$work/save.first"
 
 # ---- Kills ----
-# Starts the game on a copy of the first run's saves, reads its log as it
-# comes and kills it (SIGKILL) $2 seconds after the first line holding $1;
-# then the slot file $3 of $4 bytes must be whole, the old one (the same
-# inode) or the new one. Headless frames run unpaced: a game second passes
-# in a few hundredths of a second, so the moments are that fine.
-kills_old=0
-kills_new=0
-mkfifo "$work/fifo"
-fresh_saves() {
-  rm -rf "$a/save"
-  cp -a "$work/save.first" "$a/save"
-}
+# Starts the game in folder $g on a copy of the first run's saves, reads its
+# log as it comes and kills it (SIGKILL) $2 seconds after the first line
+# holding $1; then the slot file $3 of $4 bytes must be whole, the old one
+# (the same inode) or the new one. Headless frames run unpaced: a game
+# second passes in a few thousandths of a second, so the moments are that
+# fine. The save point's kills and the options' run side by side, each in a
+# game folder of its own.
 check_slot() {
-  slot_ok "$a/save/$2" "$3" || fail "killed at $1: '$2' is not a whole save ($(ls -l "$a/save"))"
-  if [ "$(stat -c %i "$a/save/$2")" = "$before" ]; then kills_old=$((kills_old + 1)); else kills_new=$((kills_new + 1)); fi
+  slot_ok "$g/save/$2" "$3" || fail "killed at $1: '$2' is not a whole save ($(ls -l "$g/save"))"
+  if [ "$(stat -c %i "$g/save/$2")" = "$before" ]; then kills_old=$((kills_old + 1)); else kills_new=$((kills_new + 1)); fi
+}
+fresh_saves() {
+  rm -rf "$g/save"
+  cp -a "$work/save.first" "$g/save"
+  before=$(stat -c %i "$g/save/$1")
 }
 kill_at() {
-  fresh_saves
-  before=$(stat -c %i "$a/save/$3")
+  fresh_saves "$3"
   : >"$log"
-  (cd "$a" && KAVAN4_REGISTRY="$a/registry.txt" KAVAN4_PAD_SCRIPT=$save_script KAVAN4_FRAMES=1300 \
-    exec ./Kavan4) >"$work/fifo" 2>&1 &
+  (cd "$g" && KAVAN4_REGISTRY="$g/registry.txt" KAVAN4_PAD_SCRIPT=$save_script KAVAN4_FRAMES=1300 \
+    exec ./Kavan4) >"$fifo" 2>&1 &
   local pid=$!
   pids=("$pid")
   local line
-  exec 3<"$work/fifo"
+  exec 3<"$fifo"
   while IFS= read -r line <&3; do
     printf '%s\n' "$line" >>"$log"
     case $line in
@@ -120,48 +120,60 @@ kill_at() {
   check_slot "$2 s after '$1'" "$3" "$4"
 }
 # The same killed as the save's file work reaches system call $1 (strace's
-# injection: the n-th call of that kind, counted from the start).
+# injection: the $2-th call of that kind, counted from the start).
 kill_in_call() {
-  fresh_saves
-  before=$(stat -c %i "$a/save/$3")
-  (cd "$a" && KAVAN4_REGISTRY="$a/registry.txt" KAVAN4_PAD_SCRIPT=$save_script KAVAN4_FRAMES=1300 \
-    strace -f -qq -o /dev/null -e trace="$1" -e inject="$1:signal=SIGKILL:when=$2" ./Kavan4) >"$log" 2>&1
+  fresh_saves "$3"
+  (cd "$g" && KAVAN4_REGISTRY="$g/registry.txt" KAVAN4_PAD_SCRIPT=$save_script KAVAN4_FRAMES=1300 \
+    exec strace -f -qq -o /dev/null -e trace="$1" -e inject="$1:signal=SIGKILL:when=$2" ./Kavan4) >"$log" 2>&1
   grep -q 'shut down, exit code' "$log" && fail "the $2. $1 call was never made"
   check_slot "the $2. $1 call" "$3" "$4"
 }
-
+# Kills in game folder $1 with the slot $2 of $3 bytes: after the log line $4
+# at each of the delays that follow, then within the write at the system
+# calls given as "name count" in $5 (when strace is there).
+kill_series() {
+  g=$work/$1
+  log=$g.log
+  fifo=$g.fifo
+  export XDG_RUNTIME_DIR=$g.run
+  mkdir -p "$XDG_RUNTIME_DIR"
+  mkfifo "$fifo"
+  trap 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done' EXIT
+  local slot=$2 size=$3 marker=$4 calls=$5
+  shift 5
+  kills_old=0
+  kills_new=0
+  for delay in "$@"; do
+    kill_at "$marker" "$delay" "$slot" "$size"
+  done
+  echo "$slot: $kills_old of $# kills left the old file, $kills_new the new one"
+  [ "$kills_old" -ge 1 ] && [ "$kills_new" -ge 1 ] || fail "$slot: the kills did not fall on both sides of the write"
+  if command -v strace >/dev/null; then
+    for call in $calls; do
+      kill_in_call "${call%:*}" "${call#*:}" "$slot" "$size"
+    done
+  fi
+  exit 0
+}
+make_game "$work/k1" &
+make_game "$work/k2" &
+wait
 # The save point's save: the game's state is packed as its job starts (the
 # "Saving Weapon" lines), the delete step waits 3 s, the write puts the new
-# file in place and waits 3 s more; 22 moments over those 6 s and past them.
-for delay in 0 0.002 0.004 0.006 0.008 0.01 0.012 0.014 0.016 0.018 0.02 0.023 0.026 0.03 0.035 0.04 0.05 0.06 \
-  0.08 0.1 0.15 0.3; do
-  kill_at 'Saving Weapon 5' "$delay" 'Save Game 1' 250
-done
-echo "save point: $kills_old kills left the old save, $kills_new the new one"
-[ "$kills_old" -ge 1 ] && [ "$kills_new" -ge 1 ] || fail "the kills did not fall on both sides of the write"
-
+# file in place and waits 3 s more: 22 moments over those 6 s and past them,
+# then the write's file sync, rename and folder sync (the options' calls
+# come first: file sync 1, rename 1, folder sync 2).
+(kill_series k1 'Save Game 1' 250 'Saving Weapon 5' "fsync:3 rename:2 fsync:4" \
+  0 0.002 0.004 0.006 0.008 0.01 0.012 0.014 0.016 0.018 0.02 0.023 0.026 0.03 0.035 0.04 0.05 0.06 0.08 0.1 0.15 \
+  0.3) &
+first=$!
 # The options save as the Meadow starts, over the options of the first run.
-kills_old=0
-kills_new=0
-for delay in 0 0.003 0.006 0.009 0.012 0.015 0.018 0.021 0.025 0.03 0.035 0.04 0.05 0.06 0.07 0.08 0.1 0.12 \
-  0.15 0.2; do
-  kill_at 'Entering Level' "$delay" 'Single Player Options' 100
-done
-echo "options: $kills_old kills left the old options, $kills_new the new ones"
-[ "$kills_new" -ge 1 ] || fail "no kill fell after the options were written"
-
-# Within the write itself, exact to the system call: as the temporary file
-# is synced, as it is renamed and as the folder is synced (the options'
-# calls come first: file sync 1, rename 1, folder sync 2; the save's 3, 2, 4).
-if command -v strace >/dev/null; then
-  kill_in_call fsync 1 'Single Player Options' 100
-  kill_in_call rename 1 'Single Player Options' 100
-  kill_in_call fsync 2 'Single Player Options' 100
-  kill_in_call fsync 3 'Save Game 1' 250
-  kill_in_call rename 2 'Save Game 1' 250
-  kill_in_call fsync 4 'Save Game 1' 250
-  echo "within the writes: $kills_old kills left the old files, $kills_new the new ones"
-fi
+(kill_series k2 'Single Player Options' 100 'Entering Level' "fsync:1 rename:1 fsync:2" \
+  0 0.003 0.006 0.009 0.012 0.015 0.018 0.021 0.025 0.03 0.035 0.04 0.05 0.06 0.07 0.08 0.1 0.12 0.15 0.2) &
+second=$!
+wait "$first" || exit 1
+wait "$second" || exit 1
+rm -rf "$work/k1" "$work/k2"
 
 # A temporary file a kill left is removed at the next start, with a line.
 : >"$a/save/Save Game 1.tmp"
@@ -195,6 +207,23 @@ run_game "$long" "$save_script" 1300
 slot_ok "$long/save/Save Game 1" 250 || fail "the long folder's save was not written"
 grep -q 'not written' "$log" && fail "the long folder's save logged a refusal"
 rm -rf "$long"
+
+# ---- A damaged control set-up or history list: the player still walks to the save point ----
+cp "$a/Data/History/ControlSetup.hst" "$work/ControlSetup.hst"
+head -c 300 /dev/urandom >"$a/Data/History/ControlSetup.hst"
+printf '\001' >>"$a/Data/History/ControlSetup.hst"
+rm -rf "$a/save"
+run_game "$a" "$save_script" 1300
+grep -qi "ControlSetup.hst' is damaged" "$log" || fail "damaged ControlSetup.hst: no line names it"
+slot_ok "$a/save/Save Game 1" 250 || fail "damaged ControlSetup.hst: the player never reached the save point"
+cp "$work/ControlSetup.hst" "$a/Data/History/ControlSetup.hst"
+cp "$a/Data/History/history.txt" "$work/history.txt"
+printf 'garbage\001\n' >"$a/Data/History/history.txt"
+run_game "$a" "$save_script" 1300
+grep -qi "history.txt' is damaged" "$log" || fail "damaged history.txt: no line names it"
+grep -q 'Game save not written: the history has no "SaveFile.hst"' "$log" ||
+  fail "damaged history.txt: the player never reached the save point"
+cp "$work/history.txt" "$a/Data/History/history.txt"
 
 # ---- A full save folder and a read-only one ----
 # A small file system of its own for the save folder (root), else the
