@@ -413,6 +413,9 @@ int SaveDevice::Transfer(bool write)
         char path[kPathCapacity];
         char temporary[kPathCapacity];
         if (!m_data || !TargetPaths(path, sizeof path, temporary, sizeof temporary)) {
+            if (write)
+                LogPrintf("Save of slot %d of area %d not written: %s.\n", int(m_currentSlot), int(m_currentArea),
+                          m_data ? "there is no such slot or its path does not fit" : "it has no data");
             Finish(0, error);
             return -1;
         }

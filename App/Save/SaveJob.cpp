@@ -146,6 +146,9 @@ int SaveJob::Start(int32_t kind, const SaveRequest& request, SaveJobCallback cal
         m_bufferSize = SaveDevice::GetSlotSize(request.area) + kBufferExtra;
         m_buffer = static_cast<uint8_t*>(MemAlloc(size_t(m_bufferSize)));
         if (!m_buffer) {
+            if (kind == SAVEJOB_SAVE)
+                LogPrintf("Save of slot %d of area %d not written: no memory for its %d bytes.\n", int(request.slot),
+                          int(request.area), int(m_bufferSize));
             End(kind == SAVEJOB_SAVE ? SAVE_WRITE_FAILED : SAVE_READ_FAILED);
             return 1;
         }

@@ -184,6 +184,7 @@ TEST_F(SampleWorldSavedGames, TheSavePointSavesAndTheMenuLoadsItInTheNextRun)
     EXPECT_EQ(data[0], 1);
     const std::string level(reinterpret_cast<const char*>(data + 1));
     EXPECT_TRUE(PadScript::NamesLevel("Meadow", level.c_str())) << level;
+    EXPECT_EQ(level.rfind("$/", 0), 0u) << "named under the install folder, as the data names it: " << level;
     ASSERT_GE(file.size(), kSlotHeader + 2 + level.size() + saved.size());
     for (size_t i = 0; i < saved.size(); ++i)
         EXPECT_EQ(data[2 + level.size() + i], uint8_t(saved[i])) << "item " << i + 1;

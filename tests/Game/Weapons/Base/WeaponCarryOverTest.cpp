@@ -3,6 +3,7 @@
 // "Weapon Wheel" loadout and those items when the next one is entered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -220,6 +221,43 @@ TEST_F(WeaponCarryOver, TheLoadoutGivesTheSlotsAndTheSavedItemsOverrideIt)
     delete wheel;
     EXPECT_EQ(world.game->loadoutPresent, 0);
     EXPECT_EQ(world.game->loadoutActor, nullptr);
+}
+
+// A loaded game's level: its save was made in a level whose loadout it
+// counted already, so the saved rounds replace the loadout's rather than add
+// to them, and a saved weapon the loadout lacks (a pickup) is listed too.
+TEST_F(WeaponCarryOver, ALoadedGamesLevelTakesTheSavedWeaponsAsTheyAre)
+{
+    WeaponLoadout& l = Loadout({0, 4, 4, 4, 4, 4, 4, 4});
+    l.startsOffWithWeapon[0] = l.startsOffWithWeapon[1] = 1;
+    l.ammoUpgrade0[1] = 24;
+    SetItem(ItemOf(kWeaponSniperPistol, 1), 1);
+    SetItem(ItemOf(kWeaponSniperPistol, 4), 24);
+    SetItem(ItemOf(kWeaponShotgun, 1), 1);
+    SetItem(ItemOf(kWeaponShotgun, 4), 8);
+    LoadSave();
+    HistoryFile* save = PlayerGame::FindHistory("SaveFile.hst");
+    ASSERT_NE(save, nullptr);
+    struct Case {
+        bool loaded;
+        int32_t pistol;
+        bool shotgun;
+    } cases[] = {{false, std::min(48, WeaponInventory::GetAmmoLimit(kWeaponSniperPistol, 0)), false},
+                 {true, 24, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loaded ? "a loaded game" : "between levels");
+        WorldTest::LogLines log;
+        inventory->RestoreFrom(&l, save, c.loaded);
+        ASSERT_NE(EntryOf(kWeaponSniperPistol), nullptr);
+        EXPECT_EQ(EntryOf(kWeaponSniperPistol)->ammo[0], c.pistol);
+        EXPECT_EQ(EntryOf(kWeaponShotgun) != nullptr, c.shotgun);
+        if (c.shotgun) {
+            EXPECT_EQ(EntryOf(kWeaponShotgun)->enabled, 1);
+            EXPECT_EQ(EntryOf(kWeaponShotgun)->ammo[0], 8);
+            EXPECT_EQ(log.Count("Weapon SHOTGUN    Saved    Ammo 0 = 8      Ammo 1 = 0      Ammo 2 = 0\n"), 1);
+        }
+    }
+    delete wheel;
 }
 
 TEST_F(WeaponCarryOver, CountsAtTheIntegerLimitsEndBetweenNoneAndTheLimit)
