@@ -202,12 +202,23 @@ TEST_F(PlayerControls, AMultiplayerPlayerTakesItsPadsJoinValue)
     EXPECT_EQ(mp->GetWeaponState()->layout, 1 + 2);
 }
 
-TEST_F(PlayerControls, WithoutControlSetupNothingIsBuilt)
+// Without the file (missing, or left out as damaged) the pad still plays:
+// the sample's set-up, the first layout and look speeds 5.
+TEST_F(PlayerControls, WithoutControlSetupThePadPlaysTheSampleSetUp)
 {
     Start({{"FrontEnd.hst", {0, 0, 0, 0, 0, 0}}});
-    EXPECT_EQ(player->GetActionRows(), nullptr);
-    EXPECT_EQ(player->GetControlBindings(), nullptr);
-    EXPECT_EQ(player->GetActionMap().Count(), 0);
+    EXPECT_NE(player->GetActionRows(), nullptr);
+    EXPECT_NE(player->GetControlBindings(), nullptr);
+    EXPECT_GT(player->GetActionMap().Count(), 0);
+    const PlayerSettings& s = *player->GetWeaponState();
+    EXPECT_EQ(s.layout, 2);
+    EXPECT_EQ(s.springLook, 0);
+    EXPECT_EQ(s.invertLook, 0);
+    EXPECT_EQ(s.lookSensitivityHorizontal, 5);
+    EXPECT_EQ(s.lookSensitivityVertical, 5);
+    ControllerState* controllers = PlayerGame::Controllers();
+    ASSERT_NE(controllers, nullptr);
+    EXPECT_TRUE(controllers->maskA & 1u) << "the pad is read";
 }
 
 TEST_F(PlayerControls, NullBindingsClearTheMap)
