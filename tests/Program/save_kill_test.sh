@@ -246,6 +246,7 @@ if mount -t tmpfs -o size=64k tmpfs "$a/save" 2>/dev/null; then
   mount -o remount,ro "$a/save" || fail "the save folder could not be made read-only"
   readonly_how=mount
 elif [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: the full save folder (a tmpfs needs root); the read-only one by its permissions"
   chmod a-w "$a/save"
   readonly_how=chmod
 else
