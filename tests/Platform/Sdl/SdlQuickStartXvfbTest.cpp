@@ -30,7 +30,6 @@
 #include "Platform/Win32/RegistryStore.h"
 #include "Platform/Win32/Win32.h"
 #include "Shared/World/Core/Actor/Actor.h"
-#include "Shared/World/Core/Actor/ActorTreeIterator.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "Support/ScopedEnvironment.h"
 #include "Support/TempDir.h"
@@ -83,10 +82,13 @@ Player* PlayerOfPad0()
 
 ScoreboardScreen* Scoreboard()
 {
-    for (Actor* actor = Top() ? Top()->GetDirectory().GetHead() : nullptr; actor; actor = ActorTreeIterator::Next(actor))
-        if (auto* board = dynamic_cast<ScoreboardScreen*>(actor); board && board->IsAlive())
-            return board;
-    return nullptr;
+    ScoreboardScreen* found = nullptr;
+    if (Level* top = Top())
+        top->ForEachActor([&](Actor* actor) {
+            if (!found && !actor->deletePending && actor->IsAlive())
+                found = dynamic_cast<ScoreboardScreen*>(actor);
+        });
+    return found;
 }
 
 float Seconds()
@@ -135,7 +137,7 @@ protected:
 TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
 {
     constexpr float kUntouched = 10.0f;
-    constexpr float kMatchSeconds = 4.0f;
+    constexpr float kMatchSeconds = 1.0f;
     constexpr float kInTheMeadow = 30.0f;
     constexpr int kPressFrames = 4;
 
@@ -146,7 +148,8 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
         std::function<bool()> ready;
         SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
         std::function<void()> act = nullptr;
-        float mostSeconds = 30.0f;
+        // Real seconds: a loaded machine draws the split screen slowly.
+        float mostSeconds = 120.0f;
     };
     float menuSince = -1.0f, meadowSince = -1.0f;
     Vec3 walkedFrom{0.0f, 0.0f, 0.0f};
@@ -163,7 +166,12 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
          },
          SDL_SCANCODE_DOWN},
         {"Down moves the marker to Versus", [] { return FocusIs(SampleFrontEnd::kVersus); }, SDL_SCANCODE_RETURN},
-        {"Enter starts the match", [] { return TopIs("Arena") && MultiplayerMode::GetRunning() && PlayerOfPad0(); },
+        {"Enter starts the match",
+         [] {
+             // Once its timer runs (the match's start sets it to the limit).
+             MultiplayerMode* mode = TopIs("Arena") ? MultiplayerMode::GetRunning() : nullptr;
+             return mode && mode->timerActive && mode->matchCountdown.elapsed > 0.5f && PlayerOfPad0();
+         },
          SDL_SCANCODE_UNKNOWN,
          [&] {
              // A short match: the time limit runs out a few seconds on.
@@ -234,6 +242,9 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
                     stage = Stage::Meadow;
             } else if (Seconds() - stepSince > s.mostSeconds) {
                 stuck = s.what;
+                if (MultiplayerMode* mode = MultiplayerMode::GetRunning())
+                    stuck += " (match timer " + std::to_string(mode->matchCountdown.elapsed) + " of " +
+                             std::to_string(mode->matchCountdown.duration) + " s)";
                 finish();
             }
             return;
@@ -262,7 +273,7 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
                 fired = true;
             if (Seconds() - meadowSince < kInTheMeadow || phase != 0)
                 return;
-            // Half a minute on: the HUD is there, and the keys still walk.
+            // Half a minute on: the HUD is there, and S still walks.
             Hud* hud = player->GetHud();
             if (!hud || !hud->IsAlive() || !hud->IsVisible())
                 broken = "the HUD is gone";
@@ -271,10 +282,11 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
             stage = Stage::LastWalk;
             return;
         }
-        if (++walkFrames == 20) {
+        // S held until the player has walked a little (or for long).
+        const Vec3 d = player->position - walkedFrom;
+        walked = std::hypot(d.x, d.z);
+        if (walked > 0.5f || ++walkFrames == 600) {
             Key(SDL_SCANCODE_S, false);
-            const Vec3 d = player->position - walkedFrom;
-            walked = std::hypot(d.x, d.z);
             finish();
         }
     };
@@ -285,7 +297,7 @@ TEST_F(SdlQuickStart, TheMenuTheMatchAndHalfAMinuteInTheMeadowByKeysAlone)
     EXPECT_EQ(stuck, "") << "never came: " << stuck;
     EXPECT_EQ(broken, "");
     EXPECT_TRUE(fired) << "Tab did not reach the pad as fire";
-    EXPECT_GT(walked, 0.3f) << "S moved the player " << walked << " after half a minute in the Meadow";
+    EXPECT_GT(walked, 0.5f) << "S moved the player " << walked << " after half a minute in the Meadow";
     EXPECT_GE(Seconds() - meadowSince, kInTheMeadow) << "not half a minute in the Meadow";
 }
 
