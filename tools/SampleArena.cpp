@@ -10,6 +10,7 @@
 #include "tools/MultiplayerTables.h"
 #include "tools/MultiplayerTypeKeys.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/PixelLetters.h"
 #include "tools/SampleArenaCompy.h"
 #include "tools/SampleArenaFigure.h"
 #include "tools/SampleArenaSky.h"
@@ -251,8 +252,10 @@ ActorTypeDescription ArenaPlayer()
                         PropertyNode::Float("MAXCROUCHSTRAFESPEED", 2.0f), PropertyNode::Float("JUMPVELOCITY", 11.8f),
                         PropertyNode::Float("TURNSPEED", 180.0f),    PropertyNode::Float("FALLDAMAGEMINSPEED", 25.0f),
                         PropertyNode::Float("FALLDAMAGEMAXSPEED", 40.0f), PropertyNode::Float("Health", 100.0f),
-                        PropertyNode::Float("MaxHealth", 100.0f),    PropertyNode::Int("Collides", 2),
-                        PropertyNode::Int("Type", 1)};
+                        PropertyNode::Float("MaxHealth", 100.0f),
+                        // The level's geometry (2) and the other players (8):
+                        // one walks into the other, not through it.
+                        PropertyNode::Int("Collides", 2 | 8), PropertyNode::Int("Type", 1)};
     // Touching takeable things (bit 0x200): without a touch word the
     // player's moves meet no pickup.
     player.variables.push_back(PropertyNode::Int("Touches", 0x200));
@@ -603,6 +606,25 @@ std::vector<uint8_t> SizedHudPicture(const std::string& name)
         return HudPanel(136, 32);
     if (name == "Multiplayer/HUD/OSG_ts_PlayHUD")
         return HudPanel(64, 32);
+    // The controller's buttons that the scoreboard and the death panel name:
+    // A (continue) and the right trigger (fight again), their letters on a
+    // round button.
+    if (name == "FrontEnd/Controls/OSG_bf_a" || name == "FrontEnd/Controls/OSG_bf_RTrig") {
+        const bool a = name == "FrontEnd/Controls/OSG_bf_a";
+        constexpr uint32_t kSize = 32;
+        std::vector<uint32_t> texels(kSize * kSize, 0u);
+        for (uint32_t y = 0; y < kSize; ++y)
+            for (uint32_t x = 0; x < kSize; ++x) {
+                const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
+                if (dx * dx + dy * dy <= 15.5f * 15.5f)
+                    texels[y * kSize + x] = a ? 0xFF30A040u : 0xFF505860u;
+            }
+        const std::string letters = a ? "A" : "RT";
+        const uint32_t scale = a ? 3 : 2;
+        PixelLetters::Draw(texels, kSize, (kSize - PixelLetters::TextWidth(letters, scale)) / 2,
+                           (kSize - PixelLetters::kHeight * scale) / 2, letters, scale, 0xFFFFFFFFu);
+        return MakeDdsArgb(kSize, kSize, texels);
+    }
     if (name == "MainScreen/osg_bh_cross") {
         std::vector<uint32_t> texels(64 * 64, 0u);
         for (uint32_t y = 4; y < 60; ++y)

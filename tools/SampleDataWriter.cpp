@@ -69,7 +69,7 @@ std::vector<std::string> SampleDataSet::FirstLevelActors()
 
 std::vector<std::string> SampleDataSet::SecondLevelActors()
 {
-    return {"pool_lantern", "pool_stone", "grotto_floor", "grotto_figure"};
+    return {"pool_lantern", "pool_stone", "grotto_floor", "grotto_figure", "player", "meadow_exit", "meadow_exit_arch"};
 }
 
 namespace {
@@ -233,12 +233,12 @@ std::vector<LinkBlock> KeeperTypeLinks()
 }
 
 // The director's script, started by the level's set-up alone: at 2.8 s a
-// red flash, a shake, the fog closing in, the camera's height, the radial
+// pale blue-white flash (a hurt player's flash is red), a shake, the fog closing in, the camera's height, the radial
 // blur and the group "cellar"; at 3 s it damages the gate and spawns a stone
 // (named "<spawned>") at (-2, 0, 4); at 3.5 s the gate's second wound kills
-// it (its "Died" link turns the lanterns invisible); at 4 s the blur goes;
-// at 20 s it leaves the meadow for the Grotto (after the creature's scene). The post's hits at 3.5 s and
-// 4 s are added to the same block.
+// it (its "Died" link turns the lanterns invisible); at 4 s the blur goes.
+// The post's hits at 3.5 s and 4 s are added to the same block. The Meadow
+// stays until the player leaves it by a way on or dies.
 std::vector<LinkBlock> DirectorLinksWithoutPost()
 {
     auto at = [](float seconds, std::vector<LinkKey> keys) {
@@ -247,7 +247,8 @@ std::vector<LinkBlock> DirectorLinksWithoutPost()
     };
     return {Block(
         "Setup", {},
-        {{"Screen flash", at(2.8f, {LinkKey::Float("Red", 1.0f), LinkKey::Float("Alpha", 0.5f), LinkKey::Float("Time", 0.3f)})},
+        {{"Screen flash", at(2.8f, {LinkKey::Float("Red", 0.75f), LinkKey::Float("Green", 0.85f), LinkKey::Float("Blue", 1.0f),
+                                   LinkKey::Float("Alpha", 0.5f), LinkKey::Float("Time", 0.3f)})},
          {"Screen shake", at(2.8f, {LinkKey::Float("Time", 0.5f), LinkKey::Float("Magnitude", 0.2f)})},
          {"Fog", at(2.8f, {LinkKey::Int("A", 0x28), LinkKey::Float("f_bd", 10.0f), LinkKey::Float("f_t", 0.6f)})},
          {"Camera", at(2.8f, {LinkKey::Int("Do", 0x200), LinkKey::Float("AYO", 1.0f)})},
@@ -258,7 +259,6 @@ std::vector<LinkBlock> DirectorLinksWithoutPost()
                                   LinkKey::Float("OffsetX", -2.0f), LinkKey::Float("OffsetZ", 4.0f)})},
          {"Damage", at(3.5f, {LinkKey::Int("Who", 7), LinkKey::Float("Damage", 30.0f), LinkKey::Int("eS", 21), Target("gate")})},
          {"PostRB", at(4.0f, {LinkKey::Int("A", 2)})},
-         {"Level", at(20.0f, {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleDataSet::kSecondLevel)})},
          // The meadow's fountain of sparks with trails and glowing sub-particles.
          {"SpawnParticle", at(0.5f, {LinkKey::Text("Name", "data\\particle\\meadow_fountain.eff"),
                                      LinkKey::Int("FollowActor", 1)})}})};
@@ -373,7 +373,7 @@ std::vector<std::pair<std::string, ActorTypeDescription>> ActorTypes(bool patche
     ground.name = "$/Data/Actors/Ground/Ground.atr";
     ground.code = "Actor";
     ground.mesh = "$/Data/Meshes/MeadowGround.geo";
-    ground.meshBounds = {0.0f, 0.0f, 10.0f, 20.0f, 2.0f, 20.0f, 0.0f, 0.0f, 0.0f};
+    ground.meshBounds = {2.0f, 0.0f, 5.0f, 32.0f, 2.0f, 35.0f, 0.0f, 0.0f, 0.0f};
 
     // The Meadow's far wall and the Grotto's floor: static meshes.
     ActorTypeDescription wall;
@@ -630,6 +630,34 @@ std::vector<uint8_t> MeadowFloor()
     return LevelGeometryFile(mesh, collision);
 }
 
+// The Grotto's level geometry: a collision floor as large as its slabs and
+// walls round their edges, so that the player walks on what is drawn. It
+// draws nothing itself (the slabs are the floor actor's).
+std::vector<uint8_t> GrottoFloorGeometry()
+{
+    StaticGeometryWriter collision;
+    auto quad = [&collision](StaticGeometryWriter::Vertex a, StaticGeometryWriter::Vertex b,
+                             StaticGeometryWriter::Vertex c, StaticGeometryWriter::Vertex d) {
+        collision.AddTriangle(a, c, b);
+        collision.AddTriangle(a, d, c);
+    };
+    const float y = kMeadowFloorHeight, top = y + 4.0f;
+    const float x0 = -12.0f, x1 = 12.0f, z0 = -4.0f, z1 = 20.0f;
+    quad({x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1});
+    // The walls, wound to face the slabs.
+    quad({x0, y, z0}, {x0, top, z0}, {x1, top, z0}, {x1, y, z0});
+    quad({x1, y, z1}, {x1, top, z1}, {x0, top, z1}, {x0, y, z1});
+    quad({x0, y, z1}, {x0, top, z1}, {x0, top, z0}, {x0, y, z0});
+    quad({x1, y, z0}, {x1, top, z0}, {x1, top, z1}, {x1, y, z1});
+    MeshFileWriter mesh;
+    const float lo[3] = {x0, y, z0}, hi[3] = {x1, top, z1};
+    for (int i = 0; i < 3; ++i) {
+        mesh.Root().min[i] = lo[i];
+        mesh.Root().max[i] = hi[i];
+    }
+    return LevelGeometryFile(mesh, collision);
+}
+
 // The Meadow's root actor: the level geometry as its mesh, colliding.
 void MeadowLevelGeometry(ActorTypeDescription& meadow)
 {
@@ -842,26 +870,25 @@ std::vector<uint8_t> FirstLevelInstances()
     writer.Actor(beacon);
     InstanceActor mate = Placed("$/Data/Actors/Beacon/Beacon.atr", "beacon_mate", {8, 0, -8}, 17);
     writer.Actor(mate);
-    // A small widget screen: the start panel takes its text, an item, the
-    // focusable bit and then the focus; the quit panel its text and a
-    // "Hotpoint" notice. The screen proxy lays widgets out from their world
-    // places: the panels stand apart in the top corners and the notice,
-    // which takes the origin's, below them at the top's middle, all over
-    // the sky and clear of the crosshair and the HUD (the pickups' texts
-    // take the origin's place too).
+    // A small widget screen, kept out of the player's view: the start panel
+    // takes its text, an item, the focusable bit and then the focus, the
+    // quit panel its text, and both turn invisible (a menu in the sky would
+    // read as one that ignores the keys). The screen proxy lays widgets out
+    // from their world places: the panels stand apart in the top corners
+    // (the pickups' texts take the origin's place).
     InstanceActor start = Placed("$/Data/Actors/Panel/Panel.atr", "panel_start", {-4, 0.06f, 0}, 18);
     LinkBlock startUp;
     startUp.cause = "Setup";
     startUp.events = {LinkEntry{"Wdgt.", {LinkKey::Text("w_t", "Start"), LinkKey::Int("w_fc", 0x40C0FF)}},
                       LinkEntry{"WidText.", {LinkKey::Int("A", 1), LinkKey::Text("w_subm", "Go")}},
-                      LinkEntry{"Focus.", {LinkKey::Int("A", 6)}}, LinkEntry{"Focus.", {}}};
+                      LinkEntry{"Focus.", {LinkKey::Int("A", 6)}}, LinkEntry{"Focus.", {}},
+                      LinkEntry{"Turn invisible", {}}};
     start.links = {startUp};
     writer.Actor(start);
     InstanceActor quit = Placed("$/Data/Actors/Panel/Panel.atr", "panel_quit", {4, 0.06f, 0}, 19);
     LinkBlock quitUp;
     quitUp.cause = "Setup";
-    quitUp.events = {LinkEntry{"Wdgt.", {LinkKey::Text("w_t", "Quit")}},
-                     LinkEntry{"Hotpoint", {LinkKey::Int("State", 1), LinkKey::Text("Name", "Gate")}}};
+    quitUp.events = {LinkEntry{"Wdgt.", {LinkKey::Text("w_t", "Quit")}}, LinkEntry{"Turn invisible", {}}};
     quit.links = {quitUp};
     writer.Actor(quit);
     // What the program's view (from the origin along +z, the eye 1.5 above
@@ -920,12 +947,19 @@ std::string SecondLevelInstances()
     writer.Actor(Placed("$/Data/Actors/GrottoFloor/GrottoFloor.atr", "grotto_floor", {0, -1.5f, 0}, 3));
     writer.Actor(Placed("$/Data/Actors/Figure/Figure.atr", "grotto_figure", {-2, -1.5f, 6}, 4));
     // The Grotto's settings: input from the devices and a default camera on
-    // the screen proxy.
+    // the screen proxy (the player's view takes over from it).
     InstanceActor world = Placed("$/Data/Actors/World/World.atr", "grotto_world", {0, 0, 0}, 5);
     world.properties.push_back(PropertyNode::Int("iTyp", 3));
     writer.Actor(world);
     writer.Actor(ScreenProxy({0, -0.5f, 6}, 12, 6));
     AddGrottoDevices(writer);
+    // The player, on the slabs south of the pool, facing it; the way back
+    // to the Meadow under its archway.
+    InstanceActor player = Placed("$/Data/Actors/Player/Player.atr", "player", {-4, kMeadowFloorHeight, -1}, 6);
+    player.properties.push_back(PropertyNode::Vector("Rot", {0, 180, 0}));
+    writer.Actor(player);
+    writer.Actor(GrottoMeadowExit(kMeadowFloorHeight));
+    writer.Actor(GrottoMeadowArch(kMeadowFloorHeight));
     return writer.Text();
 }
 
@@ -966,7 +1000,7 @@ std::vector<uint8_t> ParticlePebble()
 }
 
 // The meadow's ground as a static mesh: a root over two leaves, grass
-// (x from -20 to 0) and stone paving (x from 0 to 20), z from -30 to 30,
+// (x from -30 to 0) and stone paving (x from 0 to 34), z from -30 to 40,
 // and, in the east leaf, a translucent glass pane of two triangles.
 std::vector<uint8_t> MeadowGround()
 {
@@ -993,19 +1027,27 @@ std::vector<uint8_t> MeadowGround()
         materials.AddMaterial(material, kind.name);
         materials.AddEffect(pass.effectKey);
     }
-    mesh.Root().min[0] = -20;
-    mesh.Root().min[2] = -30;
-    mesh.Root().max[0] = 20;
-    mesh.Root().max[2] = 30;
-    for (float x0 : {-20.0f, 0.0f}) {
-        const float x1 = x0 + 20.0f;
-        // The texture repeats every 4 units; the near edge lies below the
-        // bottom of the default camera's view.
-        const std::vector<MeshFileWriter::Vertex> corners{
-            {{x0, 0, -30}, {0, 0}}, {{x1, 0, -30}, {5, 0}}, {{x1, 0, 30}, {5, 15}}, {{x0, 0, 30}, {0, 15}}};
+    // As far as the collision floor under it reaches (MeadowFloor), so no
+    // walkable ground is left undrawn.
+    constexpr float kWest = -30.0f, kEast = 34.0f, kSouth = -30.0f, kNorth = 40.0f;
+    mesh.Root().min[0] = kWest;
+    mesh.Root().min[2] = kSouth;
+    mesh.Root().max[0] = kEast;
+    mesh.Root().max[2] = kNorth;
+    for (float x0 : {kWest, 0.0f}) {
+        const float x1 = x0 < 0.0f ? 0.0f : kEast;
+        // The texture repeats every 4 units, from x -20 on the grass and 0 on
+        // the paving, and from z -30; the near edge lies below the bottom of
+        // the default camera's view.
+        const float u0 = x0 < 0.0f ? (x0 + 20.0f) / 4.0f : 0.0f, u1 = x0 < 0.0f ? 5.0f : kEast / 4.0f;
+        const float v1 = (kNorth - kSouth) / 4.0f;
+        const std::vector<MeshFileWriter::Vertex> corners{{{x0, 0, kSouth}, {u0, 0}},
+                                                          {{x1, 0, kSouth}, {u1, 0}},
+                                                          {{x1, 0, kNorth}, {u1, v1}},
+                                                          {{x0, 0, kNorth}, {u0, v1}}};
         // Grass to the west, paving to the east.
         const int32_t texture = x0 < 0.0f ? 0 : 1;
-        const float lo[3] = {x0, 0, -30}, hi[3] = {x1, 2, 30};
+        const float lo[3] = {x0, 0, kSouth}, hi[3] = {x1, 2, kNorth};
         std::vector<MeshFileWriter::Ageo> sets;
         if (x0 == 0.0f) {
             MeshFileWriter::Ageo pane;
@@ -1234,6 +1276,9 @@ bool WriteSampleData(const std::string& folder, std::string* error)
     ActorTypeDescription grotto;
     grotto.name = SampleDataSet::kSecondLevel;
     grotto.instances = {"$/Data/Levels/Grotto/Grotto.ati"};
+    grotto.mesh = "$/Data/Meshes/GrottoGeometry.geo";
+    grotto.hasVariables = true;
+    grotto.variables = {PropertyNode::Int("a_son", 0x80), PropertyNode::Int("IsWorld", 1)};
     second.Add(w.Member(SampleDataSet::kSecondLevel), ActorTypeText({grotto}));
     second.Add(w.Member("$/Data/Levels/Grotto/Grotto.ati"), SecondLevelInstances());
     for (const auto& [name, text] : SkyLevelFiles())
@@ -1334,6 +1379,7 @@ bool WriteSampleData(const std::string& folder, std::string* error)
          w.File("Data/Meshes/Figure.geo", SampleFigureMesh()) &&
          w.File("Data/Meshes/MeadowWall.geo", SampleMeadowWall()) &&
          w.File("Data/Meshes/GrottoFloor.geo", SampleGrottoFloor()) &&
+         w.File("Data/Meshes/GrottoGeometry.geo", GrottoFloorGeometry()) &&
          w.File("Data/Animations/FigureSway.anm", SampleFigureSway()) &&
          w.File("Data/Animations/FigureNod.anm", SampleFigureNod());
     ok = ok && w.File("Data/Meshes/MeadowGround.geo", MeadowGround());

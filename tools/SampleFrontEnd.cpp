@@ -1,6 +1,7 @@
 #include "tools/SampleFrontEnd.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "tools/ActorTypeWriter.h"
 #include "tools/BitmapWriter.h"
@@ -8,6 +9,7 @@
 #include "tools/KeyValueTableWriter.h"
 #include "tools/LinkBlockWriter.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/PixelLetters.h"
 #include "tools/PropertyNode.h"
 #include "tools/SampleScreenParts.h"
 #include "tools/ScreenWriter.h"
@@ -221,13 +223,12 @@ std::string MenuInstances(const std::string& meadow, bool idleStart)
     const LinkEntry toLoad{"Level", {LinkKey::Int("Do", 1), LinkKey::Text("LN", SampleFrontEnd::kLoadScreen)}};
     root.children.push_back(Item(SampleFrontEnd::kLoad, SampleFrontEnd::kTextLoad, ItemAt(2), item({toLoad})));
     root.children.push_back(Item(SampleFrontEnd::kQuit, 2, ItemAt(3), item({LinkEntry{"XBOX:DASH", {}}})));
-    // "Language #": the marker takes the value of the language option.
+    // The language the texts are in, named in it (each language's table
+    // names its own).
     root.children.push_back(ScreenWidget { SampleFrontEnd::kLanguageLabel,
         { S::Placement(0.93f), S::Size(0.5f, 0.05f), PropertyNode::Text("w_tmf", "$/Data/Text/FrontEnd.txm"),
             PropertyNode::Int("w_tmn", 4), PropertyNode::Int("w_xlay", 1), PropertyNode::Int("w_ylay", 1),
-            PropertyNode::Int("w_fc", 0xC0B0A0), PropertyNode::Int("w_sub", 1),
-            PropertyNode::Text("w_subm", "#"), PropertyNode::Text("w_suhf", "Options.hst"),
-            PropertyNode::Int("w_suhi", 6) },
+            PropertyNode::Int("w_fc", 0xC0B0A0) },
         {}, {} });
     screen.Widget(root);
 
@@ -351,17 +352,26 @@ std::string LoadScreenInstances()
 }
 
 
-// A gold emblem on a dark ground, with a lighter band through it.
+// The emblem: the game's initials in gold between two gold diamonds, on
+// a dark ground in a gold frame.
 std::vector<uint8_t> Emblem()
 {
-    constexpr uint32_t kWidth = 128, kHeight = 48;
+    constexpr uint32_t kWidth = 128, kHeight = 48, kGold = 0xFFF0C040u;
     std::vector<uint32_t> texels;
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x) {
             const bool border = x < 3 || y < 3 || x >= kWidth - 3 || y >= kHeight - 3;
-            const bool band = y >= 20 && y < 28;
-            texels.push_back(border ? 0xFFF0C040u : band ? 0xFF8098C0u : 0xFF203850u);
+            // A gold diamond at either side of the letters.
+            const int32_t dy = int32_t(y) - int32_t(kHeight / 2);
+            const int32_t left = int32_t(x) - 18, right = int32_t(x) - int32_t(kWidth - 19);
+            const bool diamond = std::abs(left) + std::abs(dy) <= 8 || std::abs(right) + std::abs(dy) <= 8;
+            texels.push_back(border || diamond ? kGold : 0xFF203850u);
         }
+    // The game's initials, Kavan Dravimore.
+    const uint32_t scale = 4;
+    const uint32_t textWidth = PixelLetters::TextWidth("KD", scale);
+    PixelLetters::Draw(texels, kWidth, (kWidth - textWidth) / 2, (kHeight - PixelLetters::kHeight * scale) / 2, "KD",
+                       scale, kGold);
     return MakeTga(kWidth, kHeight, texels);
 }
 
@@ -456,26 +466,26 @@ std::vector<SampleFrontEnd::File> SampleFrontEnd::Files(const std::string& meado
     };
     // The font has the printable ASCII codes only.
     const Texts languages[] = {
-        { "", "Start", "Quit", "Language #", "Versus",
+        { "", "Start", "Quit", "Language: English", "Versus",
             { "Load", "Back", "Load a saved game", "Saved games: #", "That slot holds no saved game",
                 "The saved game could not be loaded", "Saving the game", "Game saved",
                 "The game could not be saved", "Slot %d: empty", "Slot %d: saved game", "Slot %d: damaged",
                 "That saved game is damaged" } },
-        { "French/", "Commencer", "Quitter", "Langue #", "Duel",
+        { "French/", "Commencer", "Quitter", "Langue : francais", "Duel",
             { "Charger", "Retour", "Charger une partie", "Sauvegardes : #", "Aucune sauvegarde ici",
                 "Chargement impossible", "Sauvegarde en cours", "Sauvegarde faite", "Sauvegarde impossible",
                 "Emplacement %d : vide", "Emplacement %d : sauvegarde", "Emplacement %d : endommage",
                 "Sauvegarde endommagee" } },
-        { "German/", "Starten", "Beenden", "Sprache #", "Duell",
+        { "German/", "Starten", "Beenden", "Sprache: Deutsch", "Duell",
             { "Laden", "Zurueck", "Spielstand laden", "Gespeicherte Spiele: #", "Kein Spielstand hier",
                 "Laden fehlgeschlagen", "Spiel wird gespeichert", "Spiel gespeichert",
                 "Speichern fehlgeschlagen", "Platz %d: leer", "Platz %d: Spielstand", "Platz %d: beschaedigt",
                 "Spielstand beschaedigt" } },
-        { "Spanish/", "Empezar", "Salir", "Idioma #", "Duelo",
+        { "Spanish/", "Empezar", "Salir", "Idioma: espanol", "Duelo",
             { "Cargar", "Volver", "Cargar partida", "Partidas: #", "Ranura sin partida", "No se pudo cargar",
                 "Guardando partida", "Partida guardada", "No se pudo guardar", "Ranura %d: libre",
                 "Ranura %d: partida", "Ranura %d: danada", "Partida danada" } },
-        { "Italian/", "Inizia", "Esci", "Lingua #", "Duello",
+        { "Italian/", "Inizia", "Esci", "Lingua: italiano", "Duello",
             { "Carica", "Indietro", "Carica partita", "Partite: #", "Nessuna partita qui",
                 "Caricamento non riuscito", "Salvataggio in corso", "Partita salvata",
                 "Salvataggio non riuscito", "Slot %d: vuoto", "Slot %d: partita", "Slot %d: danneggiato",

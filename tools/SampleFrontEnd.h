@@ -2,7 +2,7 @@
 // The sample's front end: the first screen the game asks for, a menu built
 // from widget data (a screen proxy, a root with a picture and a colour, a
 // title, "Start", "Versus" with the match's mode beside it, "Load", "Quit",
-// a label with the language option), the screen of the saved games, its
+// a label naming the language of the texts), the screen of the saved games, its
 // pictures, the texts of "FrontEnd.txm" in the five languages, what the
 // Meadow's loading screen shows, and a pad script that passes the menu by
 // one select.
@@ -11,8 +11,10 @@
 // up); select on "Start" fires "LoadingScreen" and "Level" to the Meadow,
 // on "Versus" the match start "FE:SMP" (left and right there step the mode
 // in the multiplayer history files), on "Load" goes to the saved games'
-// screen, on "Quit" the quit event; three seconds without a button pressed
-// start the Meadow as "Start" does, so unattended runs still get there.
+// screen, on "Quit" the quit event; a minute without a button pressed
+// starts the Meadow as "Start" does (an attract start: a person reading the
+// menu is not thrown into the game; unattended runs press select, as the
+// pass-menu script does).
 //
 // The saved games' screen runs the save device's space check for the game
 // saves as it starts and lists the four slots by what it found, with the
@@ -43,7 +45,7 @@ struct SampleFrontEnd {
     static constexpr int32_t kModeTexts = 10;
     static const char* ModeName(int32_t number);
     // Seconds without a pressed button before the menu starts the Meadow.
-    static constexpr float kIdleSeconds = 3.0f;
+    static constexpr float kIdleSeconds = 60.0f;
     // A pad script (KAVAN4_PAD_SCRIPT) that selects "Start" on frame 1, the
     // first at which the menu reads the pad: the Meadow then runs from
     // frame 2 on (a frame later than it would without a menu).

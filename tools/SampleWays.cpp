@@ -2,6 +2,7 @@
 
 #include "tools/ActorTypeWriter.h"
 #include "tools/PadScriptWriter.h"
+#include "tools/SampleDataWriter.h"
 #include "tools/PropertyNode.h"
 #include "tools/SampleLevelParts.h"
 #include "tools/SampleMeshes.h"
@@ -66,7 +67,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> SampleWayFiles()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (const ActorTypeDescription& type : { WayExitType(SampleWays::kRangeExitType, SampleRange::kLevel),
-             WayExitType(SampleWays::kWildsExitType, SampleWilds::kLevel) })
+             WayExitType(SampleWays::kWildsExitType, SampleWilds::kLevel),
+             WayExitType(SampleWays::kMeadowExitType, SampleDataSet::kFirstLevel) })
         files.push_back({ UnderDataRoot(type.name), TextBytes(ActorTypeText({ type })) });
     files.push_back({ UnderDataRoot(SampleWays::kArchType), TextBytes(ActorTypeText({ Arch() })) });
     files.push_back({ UnderDataRoot(SampleWays::kArchMesh), SampleArchMesh() });
@@ -98,6 +100,18 @@ InstanceActor RangeWildsArch(float floorHeight)
 {
     return PlacedActor(SampleWays::kArchType, "wilds_exit_arch",
         { SampleWays::kWildsExitX, floorHeight, SampleWays::kWildsExitZ }, 41);
+}
+
+InstanceActor GrottoMeadowExit(float floorHeight)
+{
+    return PlacedActor(SampleWays::kMeadowExitType, SampleWays::kMeadowExitName,
+        { SampleWays::kMeadowExitX, floorHeight, SampleWays::kMeadowExitZ }, 7);
+}
+
+InstanceActor GrottoMeadowArch(float floorHeight)
+{
+    return PlacedActor(SampleWays::kArchType, "meadow_exit_arch",
+        { SampleWays::kMeadowExitX, floorHeight, SampleWays::kMeadowExitZ }, 8);
 }
 
 } // namespace Tools

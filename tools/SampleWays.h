@@ -2,9 +2,9 @@
 // The ways on from the Meadow that a person can walk: level exits, the
 // device of the Meadow's own exit to the Grotto, to the Range (behind the
 // far wall, east of the Grotto's exit) and from the Range to the Wilds
-// (beyond its target board). Neither lies on a pad script's path. An exit
-// has no look of its own: a glowing archway, drawn only, stands round each
-// of the three, the Grotto's too, so a person sees where it leads on. The
+// (beyond its target board), and the Grotto's way back to the Meadow.
+// An exit has no look of its own: a glowing archway, drawn only, stands
+// round each, so a person sees where it leads on. The
 // pad script
 // "Data/PadScripts/WaysWalk.txt" walks a person's way from the Meadow's
 // start: the soldier scene's walk to the doorway, through it, east and
@@ -23,8 +23,14 @@ namespace Tools {
 struct SampleWays {
     static constexpr const char* kRangeExitType = "$/Data/Actors/Ways/RangeExit.atr";
     static constexpr const char* kWildsExitType = "$/Data/Actors/Ways/WildsExit.atr";
+    static constexpr const char* kMeadowExitType = "$/Data/Actors/Ways/MeadowExit.atr";
     static constexpr const char* kRangeExitName = "range_exit";
     static constexpr const char* kWildsExitName = "wilds_exit";
+    static constexpr const char* kMeadowExitName = "meadow_exit";
+    // In the Grotto: the way back to the Meadow, on the slabs north-west of
+    // the player's start.
+    static constexpr float kMeadowExitX = -8.0f;
+    static constexpr float kMeadowExitZ = 16.0f;
     static constexpr float kRadius = 1.2f;
     static constexpr float kHeight = 3.0f;
     // In the Meadow: past the doorway, east of the Grotto's exit and beyond
@@ -40,8 +46,7 @@ struct SampleWays {
     static constexpr const char* kArchMesh = "$/Data/Meshes/WayArch.geo";
     static constexpr const char* kPadScript = "Data/PadScripts/WaysWalk.txt";
     // The walk's last frame in each level, counted from its first: the
-    // exit is reached well before (the Meadow's director leaves for the
-    // Grotto at 20 s).
+    // exit is reached well before.
     static constexpr int32_t kMeadowWalkEnd = 760;
     static constexpr int32_t kRangeWalkEnd = 579;
 };
@@ -59,5 +64,8 @@ InstanceActor RangeWildsExit(float floorHeight);
 // and round the Range's exit to the Wilds.
 std::vector<InstanceActor> MeadowWayArches(float floorHeight);
 InstanceActor RangeWildsArch(float floorHeight);
+// The Grotto's way back to the Meadow and its archway.
+InstanceActor GrottoMeadowExit(float floorHeight);
+InstanceActor GrottoMeadowArch(float floorHeight);
 
 } // namespace Tools

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "App/Game/GameApplication.h"
+#include "Game/Shell/KavanGame.h"
 #include "Platform/Headless/HeadlessBackend.h"
 #include "Platform/Win32/Win32.h"
 #include "Shared/World/Core/Game/Game.h"
@@ -28,7 +29,11 @@ void HeadlessRun::Pass()
     auto* application = static_cast<GameApplication*>(AppFramework_DX9::Instance());
     uint32_t frame = application ? application->FrameCounter() : 0;
     while (g_game && m_nextRequest < m_requests.size() && m_requests[m_nextRequest].frame <= frame) {
-        // A switch: what runs goes, the requested level comes.
+        // A switch as the game's own level changes make it: the player's
+        // weapons and health are kept for the next level, what runs goes,
+        // the requested level comes.
+        if (KavanGame* game = KavanGame::Get())
+            game->SavePlayerState();
         g_game->UnloadAllLevels();
         g_game->RequestLevel(m_requests[m_nextRequest].level.c_str(), 0, 0, nullptr);
         ++m_nextRequest;

@@ -195,42 +195,42 @@ void ActionMapper::ReadRecords(InputDeviceState& state, const DIDEVICEOBJECTDATA
     }
 }
 
-void ActionMapper::Merge(const InputDeviceState& s)
+void ActionMapper::Merge(const InputDeviceState& s, ActionState& into)
 {
-    if (std::fabs(s.lookVertical) > std::fabs(m_state.LookVertical()))
-        m_state.SetLookVertical(s.lookVertical);
-    if (std::fabs(s.lookHorizontal) > std::fabs(m_state.LookHorizontal()))
-        m_state.SetLookHorizontal(s.lookHorizontal);
+    if (std::fabs(s.lookVertical) > std::fabs(into.LookVertical()))
+        into.SetLookVertical(s.lookVertical);
+    if (std::fabs(s.lookHorizontal) > std::fabs(into.LookHorizontal()))
+        into.SetLookHorizontal(s.lookHorizontal);
     if (s.Held(kLookUpAction))
-        m_state.SetLookVertical(1.0f);
+        into.SetLookVertical(1.0f);
     else if (s.Held(kLookDownAction))
-        m_state.SetLookVertical(-1.0f);
+        into.SetLookVertical(-1.0f);
     if (s.Held(kLookRightAction))
-        m_state.SetLookHorizontal(1.0f);
+        into.SetLookHorizontal(1.0f);
     else if (s.Held(kLookLeftAction))
-        m_state.SetLookHorizontal(-1.0f);
+        into.SetLookHorizontal(-1.0f);
     if (s.Held(kLookCenterAction)) {
-        m_state.SetLookVertical(0.0f);
-        m_state.SetLookHorizontal(0.0f);
+        into.SetLookVertical(0.0f);
+        into.SetLookHorizontal(0.0f);
     }
     for (int a = InputDeviceState::kFirstButtonAction; a <= InputDeviceState::kLastButtonAction; ++a) {
         int word = ButtonWord(a);
         if (word >= 0 && s.Held(a))
-            m_state.words[word] = 1;
+            into.words[word] = 1;
     }
     const float x = s.axes[0], y = s.axes[1], sAxis = s.axes[2], t = s.axes[3];
     if (x < -kAxisThreshold)
-        m_state.words[kActionMoveLeft] = 1;
+        into.words[kActionMoveLeft] = 1;
     else if (x > kAxisThreshold)
-        m_state.words[kActionMoveRight] = 1;
+        into.words[kActionMoveRight] = 1;
     if (y < -kAxisThreshold)
-        m_state.words[kActionMoveForward] = 1;
+        into.words[kActionMoveForward] = 1;
     else if (y > kAxisThreshold)
-        m_state.words[kActionMoveBackward] = 1;
+        into.words[kActionMoveBackward] = 1;
     if (std::fabs(sAxis) > kAxisThreshold)
-        m_state.SetLookHorizontal(sAxis);
+        into.SetLookHorizontal(sAxis);
     if (std::fabs(t) > kAxisThreshold)
-        m_state.SetLookVertical(-t);
+        into.SetLookVertical(-t);
 }
 
 const ActionState& ActionMapper::Poll()
@@ -255,11 +255,20 @@ const ActionState& ActionMapper::Poll()
             continue;
         ReadRecords(*e.state, records, read, &configured);
     }
-    // The devices may be new ones now.
+    // The devices may be new ones now. The keyboard, the mouse and the first
+    // controller are the first player's; a second controller is the second
+    // player's (a split-screen match's pad 1).
     m_manager->GetDevices(&devices, &count);
-    for (DWORD i = 0; i < count; ++i)
-        if (devices[i].state)
-            Merge(*devices[i].state);
+    m_second.Clear();
+    m_hasSecond = false;
+    int controllers = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        if (!devices[i].state)
+            continue;
+        const bool second = devices[i].controller && ++controllers == 2;
+        Merge(*devices[i].state, second ? m_second : m_state);
+        m_hasSecond = m_hasSecond || second;
+    }
     return m_state;
 }
 
@@ -317,6 +326,11 @@ void ShutdownInput()
     g_mapper = nullptr;
 }
 
+const ActionState* GetSecondPlayerActionState()
+{
+    return g_mapper ? g_mapper->SecondPlayerState() : nullptr;
+}
+
 const ActionState& GetActionState()
 {
     static ActionState none{};
@@ -327,8 +341,9 @@ const ActionState& GetActionState()
     return g_mapper->Poll();
 }
 
-HRESULT OnInputDeviceAdded(const DIDEVICEINSTANCEA*, InputDeviceEntry& entry, void*)
+HRESULT OnInputDeviceAdded(const DIDEVICEINSTANCEA* instance, InputDeviceEntry& entry, void*)
 {
+    entry.controller = instance && (instance->dwDevType & 0xFF) == DI8DEVTYPE_JOYSTICK;
     DIPROPDWORD deadZone{};
     deadZone.diph.dwSize = sizeof(DIPROPDWORD);
     deadZone.diph.dwHeaderSize = sizeof(DIPROPHEADER);

@@ -23,8 +23,11 @@ public:
     // The one mapper, or null.
     static ActionMapper* Get();
 
-    // Reads every device and merges them (all zero without a device manager).
+    // Reads every device and merges them (all zero without a device
+    // manager), all but a second controller, which is the second player's.
     const ActionState& Poll();
+    // The second controller's input of the last poll; null without one.
+    const ActionState* SecondPlayerState() const { return m_hasSecond ? &m_second : nullptr; }
     // Opens the device-configuration screen (also for a script event of the game).
     void ConfigureDevices();
 
@@ -36,13 +39,15 @@ public:
 
 private:
     void ReadRecords(InputDeviceState& state, const DIDEVICEOBJECTDATA* records, DWORD count, bool* configured);
-    void Merge(const InputDeviceState& state);
+    static void Merge(const InputDeviceState& state, ActionState& into);
 
     HWND m_window;
     DIACTIONA m_actions[kActionCount];
     DIACTIONFORMATA m_format{};
     InputDeviceManager* m_manager = nullptr;
     ActionState m_state{};
+    ActionState m_second{};
+    bool m_hasSecond = false;
     String m_names[kActionNameCount];
 };
 
@@ -52,6 +57,9 @@ bool InitInput(HWND window);
 void ShutdownInput();
 // This frame's input (runs ActionMapper::Poll); all zero without a mapper.
 const ActionState& GetActionState();
+// The second player's controller in the last poll (null without a mapper or
+// a second controller).
+const ActionState* GetSecondPlayerActionState();
 
 // The device-added callback: the dead zone (500 of 10,000 on the whole
 // device) and a zeroed state (E_FAIL when there is no memory for it).

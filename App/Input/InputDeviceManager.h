@@ -10,6 +10,7 @@
 struct InputDeviceEntry {
     IDirectInputDevice8A* device = nullptr;
     InputDeviceState* state = nullptr; // null until the callback makes one (owned)
+    bool controller = false;           // a joystick or game controller
 };
 
 // Called for every device as it is added, before its action map is set.

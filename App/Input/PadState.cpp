@@ -44,6 +44,31 @@ const WordBit kDeviceBits[] = {
     {kActionDebugScreen, kPadDebugScreen},
 };
 
+uint32_t DeviceMask(const ActionState& state)
+{
+    uint32_t mask = 0;
+    for (const WordBit& wb : kDeviceBits)
+        if (state.words[wb.word])
+            mask |= wb.bit;
+    return mask;
+}
+
+// A pad of a controller of its own (connected 2: the controller's, not a
+// script's).
+PadState Record(const ActionState& state, int16_t id, uint32_t previous)
+{
+    PadState pad{};
+    pad.connected = 2;
+    pad.padId = id;
+    pad.lookHorizontal = state.LookHorizontal();
+    pad.lookVertical = state.LookVertical();
+    pad.held = DeviceMask(state);
+    pad.notHeld = pad.held ^ kPadAllButtons;
+    pad.released = pad.notHeld & previous;
+    pad.pressed = pad.held & ~previous;
+    return pad;
+}
+
 } // namespace
 
 void UpdatePadState()
@@ -56,9 +81,7 @@ void UpdatePadState()
     if (g_inputMode == kPadDevices) {
         g_pad.lookHorizontal = state.LookHorizontal();
         g_pad.lookVertical = state.LookVertical();
-        for (const WordBit& wb : kDeviceBits)
-            if (state.words[wb.word])
-                mask |= wb.bit;
+        mask = DeviceMask(state);
     } else {
         mask = g_windowKeyBits;
     }
@@ -67,6 +90,16 @@ void UpdatePadState()
     g_pad.held = mask;
     g_pad.pressed = mask & ~previous;
     g_windowKeyBits = 0;
+    // A second controller is pad 1 in play (a pad script, applied after
+    // this, takes the pad over).
+    const ActionState* second = g_inputMode == kPadDevices ? GetSecondPlayerActionState() : nullptr;
+    PadState& pad1 = g_scriptedPads[0];
+    if (second) {
+        pad1 = Record(*second, 1, pad1.held);
+    } else if (pad1.connected == 2) {
+        // Its controller's pad: let go when the controller or play is.
+        pad1 = PadState{};
+    }
 }
 
 void SetPadInputMode(int mode)

@@ -4,14 +4,15 @@
 // rebuilt once a frame from the DirectInput ActionState (device mode, in
 // play) or from a few window keys (window-key mode, in the front end).
 // Pads 1 to 3 of split-screen players exist only when a pad script drives
-// them: they have no device, window keys or rumble.
+// them, and pad 1 also while a second controller is attached (in play):
+// they have no window keys or rumble.
 // Also the rumble requests, which this platform only logs.
 #include <cstdint>
 
 #include "Platform/Win32/Win32Types.h"
 
 struct PadState {
-    int32_t connected;   // 1 after the first UpdatePadState, 0 after ResetPadState
+    int32_t connected;   // 1 after the first UpdatePadState (or a script's line), 2 a second controller's, 0 none
     int16_t padId;       // 0; printed by the rumble log
     float lookHorizontal;
     float lookVertical;

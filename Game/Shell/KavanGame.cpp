@@ -352,10 +352,18 @@ void KavanGame::Update(float dt)
         if (levelStack[i]->unload)
             m_rules->OnLevelUnloaded(levelStack[i]);
     Game::Update(dt);
+    if (IsWaitingScreenUp())
+        SetPadInputMode(kPadWindowKeys);
     if (m_rules && m_rules->IsFinished())
         InstallRules(new (std::nothrow) DefaultRules);
     if (m_rules && !m_rules->IsPaused())
         m_rules->Update(dt);
+}
+
+bool KavanGame::IsWaitingScreenUp() const
+{
+    const Actor* screen = m_waitingScreen.Get();
+    return screen && screen->alive && screen->level && screen->level == GetTopLevel();
 }
 
 void KavanGame::InstallRules(GameRules* rules)

@@ -179,6 +179,11 @@ public:
     }
     void LoadPendingLevel();
 
+    // A screen that waits for a player in a level of play (the match's
+    // scoreboard): while it is alive on the top level, pad 0 reads the
+    // window's keys, as the menus do, not the action map.
+    void SetWaitingScreen(Actor* screen) { m_waitingScreen.Set(screen); }
+    bool IsWaitingScreenUp() const;
     void SetPauseAllowed(int32_t allowed) { m_pauseAllowed = allowed; }
     int32_t IsPauseAllowed() const { return m_pauseAllowed; }
 
@@ -278,6 +283,7 @@ private:
     // The shooting gallery's box (it goes with its level) and how long a
     // direction has been held.
     ActorRef m_galleryBox;
+    ActorRef m_waitingScreen;
     float m_galleryHeld = 0.0f;
     // The frame-time ring.
     float m_samples[kSmoothingSamples] = {};

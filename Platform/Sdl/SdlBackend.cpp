@@ -1,4 +1,5 @@
 #include "Platform/Sdl/SdlBackend.h"
+#include "Platform/Sdl/SdlPictureFit.h"
 
 #include <SDL2/SDL.h>
 #include <csignal>
@@ -445,6 +446,29 @@ void SdlBackend::ExpectSize(HWND window, int width, int height)
     m_expectedSizes[window] = {width, height};
 }
 
+void SdlBackend::SetFullscreenPicture(HWND window, int width, int height)
+{
+    if (width > 0 && height > 0) {
+        m_fullscreenPictures[window] = {width, height};
+        // At once: the device's reset reads the client's size for the view.
+        Windows().OnNativeResize(window, width, height);
+    } else {
+        m_fullscreenPictures.erase(window);
+    }
+}
+
+void SdlBackend::ToPicture(HWND window, int& x, int& y) const
+{
+    auto picture = m_fullscreenPictures.find(window);
+    SDL_Window* w = picture != m_fullscreenPictures.end() ? WindowOf(window) : nullptr;
+    if (!w)
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    const auto [pictureWidth, pictureHeight] = picture->second;
+    SdlPictureFit::Of(pictureWidth, pictureHeight, width, height).ToPicture(pictureWidth, pictureHeight, x, y);
+}
+
 void SdlBackend::Translate(const SDL_Event& e)
 {
     WindowSystem& ws = Windows();
@@ -477,6 +501,9 @@ void SdlBackend::Translate(const SDL_Event& e)
             break;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // A full screen keeps its picture's size: the picture is scaled.
+            if (m_fullscreenPictures.count(hwnd))
+                break;
             auto expected = m_expectedSizes.find(hwnd);
             bool ours = expected != m_expectedSizes.end() && expected->second == std::make_pair(e.window.data1, e.window.data2);
             if (ours || (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN)) {
@@ -522,8 +549,11 @@ void SdlBackend::Translate(const SDL_Event& e)
         m_padKeys.Take(e);
         break;
     case SDL_MOUSEMOTION:
-        if (HWND hwnd = HandleOf(e.motion.windowID))
-            ws.OnMouseMove(hwnd, e.motion.x, e.motion.y);
+        if (HWND hwnd = HandleOf(e.motion.windowID)) {
+            int x = e.motion.x, y = e.motion.y;
+            ToPicture(hwnd, x, y);
+            ws.OnMouseMove(hwnd, x, y);
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -534,8 +564,11 @@ void SdlBackend::Translate(const SDL_Event& e)
             message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         else if (e.button.button == SDL_BUTTON_RIGHT)
             message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-        if (hwnd && message)
-            ws.OnMouseButton(hwnd, message, e.button.x, e.button.y);
+        if (hwnd && message) {
+            int x = e.button.x, y = e.button.y;
+            ToPicture(hwnd, x, y);
+            ws.OnMouseButton(hwnd, message, x, y);
+        }
         break;
     }
     default:

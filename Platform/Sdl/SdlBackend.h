@@ -57,6 +57,10 @@ public:
     void SetDeviceCursor(SDL_Cursor* cursor, bool visible);
     // A size the program gave the window itself: its resize event is no user drag.
     void ExpectSize(HWND window, int width, int height);
+    // A full-screen window showing a picture of this size scaled to the
+    // display (0 x 0: a window again): its client keeps the picture's size
+    // and the mouse is placed in the picture's pixels.
+    void SetFullscreenPicture(HWND window, int width, int height);
     // False when SDL's video could not start (no display).
     bool VideoAvailable();
     // A window got no OpenGL 3.3 core context with clip control.
@@ -69,6 +73,9 @@ private:
     HWND HandleOf(uint32_t windowId) const;
     void ApplyCursor();
     void Translate(const ::SDL_Event& event);
+    // A point of the window in its full-screen picture's pixels (unchanged
+    // in a window).
+    void ToPicture(HWND window, int& x, int& y) const;
     // The window the keyboard (and a controller's keys) goes to.
     HWND FocusedWindow() const;
 
@@ -77,6 +84,7 @@ private:
     bool m_glContextFailed = false;
     std::map<HWND, SDL_Window*> m_windows;
     std::map<HWND, std::pair<int, int>> m_expectedSizes;
+    std::map<HWND, std::pair<int, int>> m_fullscreenPictures;
     HCURSOR m_systemCursor = nullptr;
     bool m_systemCursorVisible = true;
     SDL_Cursor* m_arrow = nullptr;

@@ -78,6 +78,7 @@ SdlDevice::~SdlDevice()
         m_backend.SetDeviceCursor(nullptr, false);
         SDL_FreeCursor(m_cursor);
     }
+    m_backend.SetFullscreenPicture(m_hwnd, 0, 0);
     if (m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN))
         SDL_SetWindowFullscreen(m_window, 0);
     m_presenter->MakeCurrent();
@@ -93,12 +94,10 @@ bool SdlDevice::ApplyPresentation(const D3DPRESENT_PARAMETERS& p)
     if (!m_window)
         return false;
     if (!p.Windowed) {
+        // The display keeps its own mode and the window covers it: the back
+        // buffer's picture is scaled to it, its aspect kept (a mode switch
+        // that the display cannot make left a small picture in a corner).
         int display = SDL_GetWindowDisplayIndex(m_window);
-        SDL_DisplayMode want{SDL_PIXELFORMAT_RGB888, int(p.BackBufferWidth), int(p.BackBufferHeight),
-                             int(p.FullScreen_RefreshRateInHz), nullptr};
-        SDL_DisplayMode closest{};
-        if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &closest))
-            SDL_SetWindowDisplayMode(m_window, &closest);
         m_backend.ExpectSize(m_hwnd, int(p.BackBufferWidth), int(p.BackBufferHeight));
         // Without a window manager nobody else puts the window over the
         // display, so it is placed there first.
@@ -108,10 +107,15 @@ bool SdlDevice::ApplyPresentation(const D3DPRESENT_PARAMETERS& p)
             SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
             SDL_SetWindowSize(m_window, int(p.BackBufferWidth), int(p.BackBufferHeight));
         }
-        if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0)
+        m_backend.SetFullscreenPicture(m_hwnd, int(p.BackBufferWidth), int(p.BackBufferHeight));
+        if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            m_backend.SetFullscreenPicture(m_hwnd, 0, 0);
             return false;
-    } else if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) {
-        SDL_SetWindowFullscreen(m_window, 0);
+        }
+    } else {
+        m_backend.SetFullscreenPicture(m_hwnd, 0, 0);
+        if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
+            SDL_SetWindowFullscreen(m_window, 0);
     }
     return true;
 }

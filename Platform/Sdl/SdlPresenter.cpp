@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "Platform/OpenGL/GlApi.h"
+#include "Platform/Sdl/SdlPictureFit.h"
 
 namespace Platform {
 
@@ -54,9 +55,19 @@ void SdlPresenter::Present(unsigned framebuffer, int width, int height)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
+    // A window of another shape (a full screen in the display's own mode)
+    // shows the picture as large as fits, its aspect kept, between black bars.
+    const SdlPictureFit fit = SdlPictureFit::Of(width, height, w, h);
+    if (fit.width != w || fit.height != h) {
+        GLfloat clear[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    }
     // The back buffer's first row is the top; the window's is the bottom.
-    glBlitFramebuffer(0, 0, width, height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                      (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, width, height, fit.x, h - fit.y, fit.x + fit.width, h - fit.y - fit.height,
+                      GL_COLOR_BUFFER_BIT, (fit.width == width && fit.height == height) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
 }
 

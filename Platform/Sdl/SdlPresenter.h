@@ -1,7 +1,7 @@
 #pragma once
 // A window's OpenGL 3.3 core context as a GL device's presenter: the device's
 // back buffer is shown by a flipped (and, when the window's drawable differs
-// in size, scaled) copy into the window, then a swap.
+// in size, scaled, its aspect kept) copy into the window, then a swap.
 #include "Platform/OpenGL/GlPresenter.h"
 
 struct SDL_Window;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game program on its sample data, headless: it starts, runs a few
-# hundred frames, shows the front end's menu (which, with nobody at the
-# pad, starts the first level itself after three seconds), switches to the
+# thousand frames, shows the front end's menu (which, with nobody at the
+# pad, starts the first level itself after a minute), is asked for the
 # second level, and
 # exits with 0, its log free of errors; on the real platform without a
 # display it ends with -666 (102); a second copy started while the first
@@ -21,10 +21,10 @@ fail() { echo "FAIL: $*"; echo "--- log ---"; cat "$work/run.log" 2>/dev/null; e
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt
 unset KAVAN4_WINDOWED
 
-# One run: 1500 frames; the menu waits 180 of them, the Meadow's own script
-# switches to the second level 1200 frames into the Meadow.
+# One run: 3800 frames; the menu waits 3600 of them (a minute), the second
+# level is asked for 100 frames into the Meadow.
 unset KAVAN4_LEVEL_REQUESTS KAVAN4_PAD_SCRIPT
-KAVAN4_FRAMES=1500 "$program" >"$work/run.log" 2>&1
+KAVAN4_FRAMES=3800 KAVAN4_LEVEL_REQUESTS='3700:$/Data/Levels/Grotto/Grotto.atr' "$program" >"$work/run.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 grep -q '^Kavan4: starting on the headless platform$' "$work/run.log" || fail "no start-up line"

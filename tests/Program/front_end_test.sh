@@ -13,7 +13,7 @@ export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/regi
 unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS
 
 printf '# down past "Versus" and "Load" to "Quit", then select\n10 kPadKeyDown\n20 kPadKeyDown\n30 kPadKeyDown\n40 kPadKeyConfirm\n' >"$work/quit.txt"
-# Left alone, the run would go on for 6,000 frames (and to the Meadow at 3 s).
+# Left alone, the run would go on for 6,000 frames (and to the Meadow at 60 s).
 KAVAN4_FRAMES=6000 KAVAN4_PAD_SCRIPT="$work/quit.txt" timeout 120 "$program" >"$work/run.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "quitting ended with $status, not 0"

@@ -15,6 +15,8 @@ fail() { echo "FAIL: $*"; tail -20 "$work/run.log" 2>/dev/null; exit 1; }
 
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt
 unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS KAVAN4_SCRIPT_LOG KAVAN4_PARTICLE_LOG
+# Both runs play the Meadow: the menu passed by one select (frame 1).
+export KAVAN4_PAD_SCRIPT="$(dirname "$program")/Data/PadScripts/PassMenu.txt"
 [ "$build" = sanitize ] && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0"
 
 # Prints the run's peak resident size in KB.

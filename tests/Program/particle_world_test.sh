@@ -3,7 +3,7 @@
 # per level: particles, emitters, trails, samples): the meadow's precache
 # list reads its library from a pack, the director spawns the fountain at
 # half a second, and its sparks, sub-particle emitter and trails live until
-# the switch to the Grotto at 20 s, where there are none.
+# a request moves on to the Grotto at 20 s, where there are none.
 # Usage: particle_world_test.sh <path of Kavan4>
 set -uo pipefail
 program=$1
@@ -15,7 +15,7 @@ export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/regi
 # The menu passed by one select as soon as it reads the pad (frame 1).
 export KAVAN4_PAD_SCRIPT="$(dirname "$program")/Data/PadScripts/PassMenu.txt"
 unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS
-KAVAN4_FRAMES=1320 "$program" >"$work/run.log" 2>&1
+KAVAN4_FRAMES=1320 KAVAN4_LEVEL_REQUESTS='1200:$/Data/Levels/Grotto/Grotto.atr' "$program" >"$work/run.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 if grep -v '^Particles: ' "$work/run.log" | grep -inE 'error|fatal|fail|cannot|cant |not found|did not|skipped|rejected'; then

@@ -2,7 +2,7 @@
 # The player's weapons headless on the sample's pad script MeadowArms.txt
 # (the next weapon, the fire button held a second, the next weapon): the
 # log shows the loadout read at the Meadow's start (the pistol with its 24
-# rounds), the pistol's rounds saved before the director leaves for the
+# rounds), the pistol's rounds saved as a request leaves the Meadow for the
 # Grotto, and the script log's dump of the Meadow the target, hit.
 # Usage: player_arms_test.sh <path of Kavan4>
 set -uo pipefail
@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*"; echo "--- log ---"; grep -E 'Weapon|Level|Script: acto
 export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/registry.txt KAVAN4_SCRIPT_LOG=1
 unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS
 data=$(dirname "$program")
-KAVAN4_FRAMES=1260 KAVAN4_PAD_SCRIPT="$data/Data/PadScripts/MeadowArms.txt" "$program" >"$work/run.log" 2>&1
+KAVAN4_FRAMES=1260 KAVAN4_LEVEL_REQUESTS='1200:$/Data/Levels/Grotto/Grotto.atr' KAVAN4_PAD_SCRIPT="$data/Data/PadScripts/MeadowArms.txt" "$program" >"$work/run.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 if grep -v '^Script: ' "$work/run.log" | grep -inE 'error|fatal|fail|cannot|not found'; then

@@ -5,8 +5,8 @@
 # the bank's two tones (the keyed one stopped and erased after 1.5 s), rose
 # to y = 3 on its eased channel change while its channel link carried the
 # rise over to its mate's x, and rumbled its own pad; the start panel shows
-# "Start" with one item and holds the focus, the quit panel shows "Quit" and
-# raised a "Hotpoint" notice.
+# "Start" with one item and holds the focus, the quit panel shows "Quit", and
+# both turn invisible, out of the player's view.
 # Usage: script_media_test.sh <path of Kavan4>
 set -uo pipefail
 program=$1
@@ -44,8 +44,11 @@ grep -qE '^[0-9-]+ rumble: 0\.500000 for 0\.750000 seconds$' "$work/run.log" || 
 fired 'Wdgt\. \(79\)' 39 panel_start panel_start
 fired 'WidText\. \(80\)' 39 panel_start panel_start
 fired 'Focus\. \(18\)' 39 panel_start panel_start
-fired 'Hotpoint \(15\)' 39 panel_quit panel_quit
 has widget panel_start "text 'Start' items 1 focusable 1 focus 1$"
 has widget panel_quit "text 'Quit' items 0 focusable 0 focus 0$"
-grep -qE "^Script: widget Hotpoint text 'Hotpoint Gate turned ON' " "$work/run.log" && fail "the notice outlived its two seconds"
+# Both kept out of the player's view.
+for panel in panel_start panel_quit; do
+  fired 'Turn invisible \(70\)' 39 "$panel" "$panel"
+  has actor "$panel" ' visible 0 '
+done
 echo "script media test passed"

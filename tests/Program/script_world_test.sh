@@ -3,8 +3,9 @@
 # "Setup" alone, the director flashes, shakes, fogs, sets the camera, the
 # radial blur and the group "cellar" at 2.8 s; it wounds the gate twice
 # (the second time it dies, and its "Died" link turns both lanterns
-# invisible) and spawns a stone named "<spawned>" at (-2, 0, 4); at 20 s its
-# "Level" event leaves the meadow for the Grotto, which is dumped at
+# invisible) and spawns a stone named "<spawned>" at (-2, 0, 4); it moves
+# on to no other level (the Meadow stays until the player leaves it): a
+# request at 20 s leaves the meadow for the Grotto, which is dumped at
 # shutdown. The post by the gate, a plain game actor that leaves the level
 # when it dies, is hit at 3.5 s and killed at 4 s: its "Died" link fires and
 # it is not in the meadow's unload dump.
@@ -19,7 +20,7 @@ export KAVAN4_PLATFORM=headless XDG_RUNTIME_DIR=$work KAVAN4_REGISTRY=$work/regi
 # The menu passed by one select as soon as it reads the pad (frame 1).
 export KAVAN4_PAD_SCRIPT="$(dirname "$program")/Data/PadScripts/PassMenu.txt"
 unset KAVAN4_WINDOWED KAVAN4_LEVEL_REQUESTS
-KAVAN4_FRAMES=1320 "$program" >"$work/run.log" 2>&1
+KAVAN4_FRAMES=1320 KAVAN4_LEVEL_REQUESTS='1200:$/Data/Levels/Grotto/Grotto.atr' "$program" >"$work/run.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, not 0"
 if grep -v '^Script: ' "$work/run.log" | grep -inE 'error|fatal|fail|cannot|not found|did not|skipped|rejected'; then
@@ -48,8 +49,9 @@ fired 'Set \(2\)' 22 post post
 if grep -qE '^Script: actor post ' "$work/run.log"; then fail "the dead post is still in the meadow"; fi
 fired 'SpawnActor \(60\)' timer director director
 has '<spawned>' ' position -2 0 4 '
-# The "Level" event, not a request from outside, switched to the Grotto.
-fired 'Level \(30\)' timer director director
+# The request, not the director, switched to the Grotto.
+grep -qE '^Script: frame [0-9]+ event Level \(30\) cause .* owner director ' "$work/run.log" &&
+  fail "the director left the Meadow by itself"
 [ "$(grep -c '^Level Load Took\. ' "$work/run.log")" -eq 3 ] || fail "not three level loads (the front-end stub, the Meadow, the Grotto)"
 grep -q '^Script: level .*meadow\.atr unload ' "$work/run.log" || fail "the meadow was not unloaded"
 grep -q '^Script: actor pool_lantern ' "$work/run.log" || fail "the Grotto's actors were not dumped"

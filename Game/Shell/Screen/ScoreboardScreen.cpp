@@ -187,6 +187,10 @@ void ScoreboardScreen::Initialise()
     BindControllerToLevel();
     selectCallback = &ScoreboardScreen::OnSelect;
     navigationGroups = 255;
+    // Enter, Space and Escape, and a controller's A, Start and B, reach it
+    // as they reach the menus.
+    if (KavanGame* game = KavanGame::Get())
+        game->SetWaitingScreen(this);
 }
 
 void ScoreboardScreen::Update(float dt)
@@ -206,6 +210,11 @@ void ScoreboardScreen::Destroy()
 }
 
 int32_t ScoreboardScreen::Button4()
+{
+    return Quit();
+}
+
+int32_t ScoreboardScreen::Back()
 {
     return Quit();
 }

@@ -49,6 +49,9 @@ public:
     void Destroy() override;
     // The continue button.
     int32_t Button4() override;
+    // Back (Escape, a controller's B) continues too: the screen has no other
+    // way out.
+    int32_t Back() override;
     virtual void BuildTable();
 
     // Continues to the front end once the screen has shown two seconds (1).

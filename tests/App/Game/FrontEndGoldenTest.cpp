@@ -52,7 +52,10 @@ TEST(RenderGolden, FrontEnd)
     ASSERT_EQ(height, 480u);
     auto at = [&](uint32_t x, uint32_t y) { return Rgb(pixels[size_t(y) * width + x]); };
     EXPECT_EQ(at(4, 4), 0x14283Cu) << "the root's colour";
-    EXPECT_EQ(at(320, 240), 0x8098C0u) << "the emblem's band, at its size in the middle";
+    // The emblem (128 x 48) at its size in the middle: its left diamond 18
+    // texels in from its left edge, its ground between the initials.
+    EXPECT_EQ(at(256 + 18, 240), 0xF0C040u) << "the emblem's left diamond";
+    EXPECT_EQ(at(256 + 40, 240), 0x203850u) << "the emblem's ground";
     // The items' boxes: 256 x 34 from x 192, centred at 60%, 68.5%, 77% and 85.5% of the height.
     const uint32_t startY = uint32_t(0.6f * 480), versusY = uint32_t(0.685f * 480), loadY = uint32_t(0.77f * 480),
                    quitY = uint32_t(0.855f * 480);

@@ -166,8 +166,8 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
     // Input polled, the scene begun and cleared; the level's default camera
     // given to the engine for its scene pass, again by the translucent pass
     // (the ground's glass pane), for the overlay pass and the particle pass;
-    // the screen view of the level's texts (before them, for each of its
-    // three widgets' texts, after them) and of the frame's last flush
+    // the screen view of the level's texts (before and after them: its
+    // widget demo's panels are invisible and draw no text) and of the frame's last flush
     // (before and after); the main camera given for the next frame; the
     // scene ended, one present.
     const std::pair<const char*, const char*> tags[] = {
@@ -189,7 +189,7 @@ TEST_F(GameFixture, TheFrameRunsInItsOrderAndIsPresentedOnceByTheFramework)
     // One more for the player's HUD, whose health number is a text queued
     // in the player's view of its level; its sprites, placed in the view
     // being drawn, leave the engine's camera as it is.
-    for (int view = 0; view < 4 + 5 + 2 + 1 + 1; ++view)
+    for (int view = 0; view < 4 + 2 + 2 + 1 + 1; ++view)
         expected.insert(expected.end(), {"camera viewport", "view", "projection"});
     expected.insert(expected.end(), {"end", "present"});
     EXPECT_EQ(seen, expected);

@@ -454,6 +454,45 @@ TEST_F(SampleWorldArena, TheDuelClubsToTheKillLimitAndContinueGoesBackToTheMenu)
     }
 }
 
+// The players collide with each other ("Collides" takes the player bit):
+// walked at each other, face to face, far past where the duel stops, they
+// meet body to body and stay apart, and neither view goes inside the other
+// player's body (once it stood inside and the view lost the level).
+TEST_F(SampleWorldArena, ThePlayersCannotWalkIntoEachOther)
+{
+    using A = SampleArena;
+    Tools::PadScriptWriter w;
+    w.Frame(1, {"kPadKeyDown"}).Frame(3, {"kPadKeyConfirm"}).After("Arena");
+    for (int pad : {0, 1}) {
+        w.Pad(pad);
+        w.Span(0, A::kFaceTurn[0] - 1, {});
+        w.Span(A::kFaceTurn[0], A::kFaceTurn[1], {}, -1.0f, 0.0f);
+        w.Span(A::kFaceTurn[1] + 1, A::kCloseIn - 1, {});
+        w.Span(A::kCloseIn, A::kCloseIn + 300, {"kPadMoveForward"});
+    }
+    StartTheDuel(w.Str());
+    DMPlayer* ash = Player("ASH");
+    DMPlayer* birch = Player("BIRCH");
+    ASSERT_TRUE(ash && birch);
+    // The waists' spheres (the widest) touch at the sum of their radii.
+    const float touching = 2 * 0.5f;
+    float closest = 1e9f;
+    auto apart = [](const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    while (ArenaFrame() < A::kCloseIn + 300 && !HasFatalFailure()) {
+        Frame();
+        const float now = apart(ash->position, birch->position);
+        closest = std::min(closest, now);
+        ASSERT_GT(now, touching - 0.05f) << "inside each other at arena frame " << ArenaFrame();
+        for (DMPlayer* viewer : {ash, birch}) {
+            const DMPlayer* other = viewer == ash ? birch : ash;
+            ASSERT_NE(viewer->GetCamera(), nullptr);
+            EXPECT_GT(apart(viewer->GetCamera()->position, other->position), 0.5f)
+                << viewer->GetPlayerName() << "'s view inside the other at arena frame " << ArenaFrame();
+        }
+    }
+    EXPECT_LT(closest, touching + 0.3f) << "they met";
+}
+
 // How far `bone` looks up against `parent` (radians): the turn of its
 // forward axis toward the parent's up axis, in the figure's last pose.
 float Tilt(Actor* actor, int32_t bone, int32_t parent)

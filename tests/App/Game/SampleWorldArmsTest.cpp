@@ -19,6 +19,7 @@
 #include "Game/Actors/Player/Player.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Game/Shell/Hud/Hud.h"
+#include "Game/Shell/KavanGame.h"
 #include "Game/Shell/Screen/TextPopup.h"
 #include "Game/Shell/Screen/CScreenSprite.h"
 #include "Game/Shell/Screen/Font.h"
@@ -37,6 +38,8 @@
 #include "Shared/Particle/World/WorldParticles.h"
 #include "Shared/World/Core/Game/Level.h"
 #include "tools/SampleArms.h"
+#include "tools/SampleDataWriter.h"
+#include "tools/SampleFrontEnd.h"
 
 namespace {
 
@@ -214,7 +217,17 @@ TEST_F(SampleWorldArms, TheWeaponsCarryOver)
     UseScript(SampleArms::kArmsScript);
     Player* player = ToTheMeadow();
     ASSERT_NE(player, nullptr);
-    // The director saves the weapons, then leaves the Meadow for the Grotto.
+    // Once the script has played (the pistol fired), the Meadow is left as
+    // the game's level changes leave it: the player's state kept
+    // (KavanGame::SavePlayerState), the top level unloaded, the next
+    // requested; the next is the menu, whose lack of a player leaves the
+    // saved values to be read.
+    ASSERT_TRUE(RunUntil(
+        [&] { return player->GetInventory().GetAmmo(kWeaponSniperPistol, 0) < SampleArms::kPistolRounds; }, 20.0f));
+    Frame(240);  // the rest of the script: the fire held a second, the next weapon
+    KavanGame::Get()->SavePlayerState();
+    g_game->UnloadTopLevel();
+    g_game->RequestLevel(Tools::SampleFrontEnd::kBackground, 0, 0, nullptr);
     int32_t left = -1;
     ASSERT_TRUE(RunUntil(
         [&] {

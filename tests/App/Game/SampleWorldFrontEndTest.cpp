@@ -107,8 +107,7 @@ TEST_F(SampleWorldMenu, TheMenuIsBuiltFromWidgetData)
     EXPECT_STREQ(load->GetText(), "Load");
     EXPECT_STREQ(versus->GetText(), "Versus");
     EXPECT_STREQ(quit->GetText(), "Quit");
-    const int32_t language = KavanGame::Get()->FindHistoryFile("Options.hst")->GetValue(6);
-    EXPECT_EQ(std::string(label->GetText()), "Language " + std::to_string(language));
+    EXPECT_STREQ(label->GetText(), "Language: English");
     EXPECT_TRUE(start->IsFocusable());
     EXPECT_TRUE(load->IsFocusable());
     EXPECT_TRUE(versus->IsFocusable());
@@ -202,17 +201,19 @@ TEST_F(SampleWorldMenu, StartGoesOnToTheMeadowBehindTheLoadingScreen)
     EXPECT_EQ(game->loadingBackground[0], 0) << "the next load needs its own event";
 }
 
-TEST_F(SampleWorldMenu, WithoutAButtonTheMenuStartsTheMeadowAfterThreeSeconds)
+TEST_F(SampleWorldMenu, WithoutAButtonTheMenuStartsTheMeadowAfterAMinute)
 {
-    // A press at 2 s starts the three seconds again: the Meadow comes at 5 s.
+    // A person reading the menu is not thrown into the game: a press at 2 s
+    // starts the minute again, and the Meadow comes at 62 s.
+    static_assert(Tools::SampleFrontEnd::kIdleSeconds >= 60.0f);
     Tools::PadScriptWriter w;
     w.Frame(120, {"kPadKeyLeft"});
     Script(w);
     Start();
-    ASSERT_TRUE(RunUntil([this] { return InTheMeadow(); }, 10.0f));
+    ASSERT_TRUE(RunUntil([this] { return InTheMeadow(); }, 70.0f));
     const uint32_t frames = app->FrameCounter();
-    EXPECT_GE(frames, 120u + 180u);
-    EXPECT_LE(frames, 120u + 183u);
+    EXPECT_GE(frames, 120u + 3600u);
+    EXPECT_LE(frames, 120u + 3603u);
 }
 
 // The other tests pass the menu by one select as soon as it reads the pad:

@@ -19,6 +19,8 @@
 #include "Game/AI/Level/AIMarker.h"
 #include "Game/AI/Level/Door.h"
 #include "Game/AI/Level/FallDeathRegion.h"
+#include "Game/AI/Level/Sky.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
 #include "Game/Actors/Player/Player.h"
 #include "GameFixture.h"
 #include "Shared/World/Core/EngineActors/Camera.h"
@@ -122,8 +124,11 @@ protected:
                 seen.hasSky = true;
                 seen.sky = sky->position;
             }
-            if (grotto->GetCameraCount() > 0 && grotto->GetCamera(0))
+            if (grotto->GetCameraCount() > 0 && grotto->GetCamera(0)) {
                 seen.camera = grotto->GetCamera(0)->position;
+                // The Grotto's player's view: the sky goes a little lower.
+                seen.cameraFollows = AsPlayerViewCamera(grotto->GetCamera(0)) != nullptr;
+            }
             scene->grotto.push_back(seen);
             Frame();
             if (::testing::Test::HasFatalFailure())
@@ -378,9 +383,11 @@ void TheSkyFollowsTheCamera(const Scene& scene)
     for (size_t i = 1; i < scene.grotto.size(); ++i) {
         const GrottoSeen& s = scene.grotto[i];
         ASSERT_TRUE(s.hasSky);
-        // Placed as the last frame drew: at the camera, lowered by its Y.
+        // Placed as the last frame drew: at the camera, lowered by its Y
+        // (and a little more under a player's view).
         EXPECT_NEAR(s.sky.x, s.camera.x, 1e-3f) << s.time;
-        EXPECT_NEAR(s.sky.y, s.camera.y - G::kSkyDrop, 1e-3f) << s.time;
+        EXPECT_NEAR(s.sky.y, s.camera.y - G::kSkyDrop - (s.cameraFollows ? Sky::kFollowDrop : 0.0f), 1e-3f)
+            << s.time;
         EXPECT_NEAR(s.sky.z, s.camera.z, 1e-3f) << s.time;
         ++checked;
     }

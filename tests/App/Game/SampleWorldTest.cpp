@@ -5,10 +5,15 @@
 // people, creatures and dinosaurs each have a figure of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
+#include "App/Input/PadScript.h"
 #include "Engine/Core/Runtime/EngineRuntime.h"
+#include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Game/Actors/Player/Player.h"
+#include "Game/Shell/Hud/Hud.h"
 #include "Game/Shell/Screen/Widget.h"
 #include "GameFixture.h"
 #include "Shared/System/FogState.h"
@@ -60,12 +65,20 @@ TEST_F(SampleWorld, TheMeadowsLightsAreSelectedAtAPoint)
               0);
 }
 
-// The default camera of the Deity's "iTyp" bit 1 looks at the screen proxy
-// from 10 widths away and from above the ground, so the level's own passes
-// (translucent sorting, particles) draw with it. The Grotto has no player,
-// whose camera would make it unneeded.
-TEST_F(SampleWorld, TheGrottosDefaultCameraLooksAtItsProxyFromAboveTheGround)
+// The Grotto holds a player, seen through its own view with its HUD, on the
+// slabs: walked hard every way, it stays on them (the level's walls keep
+// it there), above the ground, and the Grotto stays on top.
+TEST_F(SampleWorld, TheGrottosPlayerWalksOnItsSlabsAndStaysOnThem)
 {
+    PadScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("1 kPadKeyConfirm\nafter Grotto\n0-59 -\n60-359 kPadMoveForward\n"
+                             "360-959 kPadMoveBackward\n960-1259 kPadMoveLeft\n1260-1859 kPadMoveRight\n",
+                             &error))
+        << error;
+    InstallPadScript(&script);
+    // Each frame a sixtieth of a second of the game's time.
+    CalibrateTimeStampClock();
     Start();
     Frame(2);
     g_game->UnloadAllLevels();
@@ -73,14 +86,32 @@ TEST_F(SampleWorld, TheGrottosDefaultCameraLooksAtItsProxyFromAboveTheGround)
     Frame(2);
     Level* grotto = g_game->GetTopLevel();
     ASSERT_NE(grotto, nullptr);
-    ASSERT_NE(grotto->screenProxy, nullptr);
-    Camera* camera = grotto->GetCamera(0);
-    ASSERT_NE(camera, nullptr);
-    const Vec3 proxy = grotto->screenProxy->position;
-    const Vec3 eye = camera->position;
-    EXPECT_NEAR((eye - proxy).Length(), 10.0f * grotto->screenProxy->scale.x, 0.05f);
-    EXPECT_GT(eye.y, -1.5f);  // the ground's height
-    EXPECT_LT(eye.z, proxy.z);  // in front of the scene, the far wall behind it
+    ASSERT_TRUE(PadScript::NamesLevel("Grotto", grotto->GetName()));
+    Player* player = Player::FindFirstInLevel(grotto);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(AsPlayerViewCamera(grotto->GetCamera(0)), nullptr) << "the player's view is the level's";
+    float least[2] = {1e9f, 1e9f}, most[2] = {-1e9f, -1e9f};
+    for (int frame = 0; frame < 1900 && !HasFatalFailure(); ++frame) {
+        Frame();
+        ASSERT_EQ(g_game->GetTopLevel(), grotto) << "frame " << frame;
+        const Vec3 at = player->position;
+        least[0] = std::min(least[0], at.x);
+        least[1] = std::min(least[1], at.z);
+        most[0] = std::max(most[0], at.x);
+        most[1] = std::max(most[1], at.z);
+        ASSERT_GT(at.y, -1.6f) << "fell through at frame " << frame;
+    }
+    // The slabs: x from -12 to 12, z from -4 to 20; the walks reached three
+    // of their edges.
+    EXPECT_GE(least[0], -12.0f);
+    EXPECT_LE(most[0], 12.0f);
+    EXPECT_GE(least[1], -4.0f);
+    EXPECT_LE(most[1], 20.0f);
+    EXPECT_GT(most[1] - least[1], 15.0f) << "walked the slabs' length";
+    EXPECT_GT(most[0] - least[0], 10.0f) << "and across them";
+    ASSERT_NE(player->GetHud(), nullptr);
+    EXPECT_TRUE(player->GetHud()->IsVisible());
+    EXPECT_GT(player->GetHealth(), 0.0f);
 }
 
 TEST_F(SampleWorld, TheMeadowsFogComesFromItsDeityAndBlends)

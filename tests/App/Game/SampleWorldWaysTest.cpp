@@ -1,8 +1,9 @@
 // The ways on from the Meadow in the running game: a player walking onto
 // a level's exit (the Meadow's to the Range, the Range's to the Wilds, the
-// Wilds' to the Grove, the Grove's to the Sky) is sent there in the frame
-// it steps in and plays on in the new level; and the sample's walk takes a
-// player from the Meadow's start through the first two.
+// Wilds' to the Grove, the Grove's to the Sky, the Grotto's back to the
+// Meadow) is sent there in the frame it steps in and plays on in the new
+// level; and the sample's walk takes a player from the Meadow's start
+// through the first two.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "Game/Actors/Player/Player.h"
 #include "GameFixture.h"
 #include "Shared/World/Core/Game/Level.h"
+#include "tools/SampleDataWriter.h"
 #include "tools/SampleGrove.h"
 #include "tools/SampleRange.h"
 #include "tools/SampleWays.h"
@@ -46,6 +48,9 @@ const Way kWays[] = {
     { "Wilds", Tools::SampleWilds::kLevel, SampleWildWays::kGroveExitName, "grove_exit_arch", -1.0f, "Grove", 0.0f, 0.0f },
     // The flier starts at the Sky's start, as when the Sky is requested.
     { "Grove", Tools::SampleGrove::kLevel, SampleWildWays::kSkyExitName, "sky_exit_arch", 1.0f, "Sky", 0.0f, 0.0f, true },
+    // The Grotto's way back.
+    { "Grotto", Tools::SampleDataSet::kSecondLevel, SampleWays::kMeadowExitName, "meadow_exit_arch", 1.0f, "Meadow",
+        Tools::kMeadowPlayerStartX, Tools::kMeadowPlayerStartZ },
 };
 
 void PrintTo(const Way& way, std::ostream* os)
@@ -194,7 +199,6 @@ TEST_F(SampleWorldWays, TheWalkFromTheMeadowsStartReachesTheRangeAndTheWilds)
     const std::vector<Crossing> crossings
         = WalkOn(kWays, { SampleWays::kMeadowWalkEnd, SampleWays::kRangeWalkEnd });
     ASSERT_EQ(crossings.size(), 2u);
-    EXPECT_LT(crossings[0].time, 20.0f) << "before the Meadow's director leaves for the Grotto";
 }
 
 TEST_F(SampleWorldWays, TheWalkFromTheWildsStartReachesTheGroveAndTheSky)

@@ -144,7 +144,9 @@ TEST_F(ActionMapperTest, LookKeysOverrideTheMouseAndLookCenterClearsBoth)
     EXPECT_TRUE(SetWords(GetActionState()).empty()) << "the look keys have no words";
 }
 
-TEST_F(ActionMapperTest, KeyboardMouseAndTwoJoysticksMerge)
+// The keyboard, the mouse and the first joystick merge into the first
+// player's state; a second joystick is the second player's, apart.
+TEST_F(ActionMapperTest, KeyboardMouseAndTheFirstJoystickMergeTheSecondIsTheSecondPlayers)
 {
     In().AttachJoystick("Pad 1");
     In().AttachJoystick("Pad 2");
@@ -154,23 +156,37 @@ TEST_F(ActionMapperTest, KeyboardMouseAndTwoJoysticksMerge)
     In().Send("Pad 2", InputEvent::Stick(1, 1.0f));
     In().Send("Pad 2", InputEvent::Stick(2, 0.5f));
     In().Send("Pad 2", InputEvent::Stick(3, -0.5f));
-    Mouse(InputEvent::Move(1, 3));
     Mouse(InputEvent::Button(1, true));
     Key(DIK_SPACE, true);
     const ActionState& s = GetActionState();
-    EXPECT_EQ(SetWords(s), (std::vector<int>{kActionMoveBackward, kActionMoveLeft, kActionJump,
-                                             kActionSecondaryFire}));
-    EXPECT_FLOAT_EQ(s.LookHorizontal(), 0.47f) << "the S axis replaces the horizontal look";
-    EXPECT_FLOAT_EQ(s.LookVertical(), 0.47f) << "the T axis replaces the larger mouse value, negated";
+    EXPECT_EQ(SetWords(s), (std::vector<int>{kActionMoveLeft, kActionJump, kActionSecondaryFire}));
+    EXPECT_FLOAT_EQ(s.LookHorizontal(), 0.0f) << "the second joystick's S axis is not the first player's";
+    EXPECT_FLOAT_EQ(s.LookVertical(), 0.0f);
+    const ActionState* second = GetSecondPlayerActionState();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(SetWords(*second), (std::vector<int>{kActionMoveBackward}));
+    EXPECT_FLOAT_EQ(second->LookHorizontal(), 0.47f) << "the S axis is the horizontal look";
+    EXPECT_FLOAT_EQ(second->LookVertical(), 0.47f) << "the T axis, negated";
 
     In().Send("Pad 1", InputEvent::Stick(0, 0.08f));
     In().Send("Pad 2", InputEvent::Stick(1, -0.2f));
     In().Send("Pad 2", InputEvent::Stick(2, 0.1f));
     In().Send("Pad 2", InputEvent::Stick(3, 0.0f));
     const ActionState& t = GetActionState();
-    EXPECT_EQ(SetWords(t), (std::vector<int>{kActionMoveForward, kActionJump, kActionSecondaryFire}))
-        << "0.03 after the dead zone moves nothing; -0.16 moves forward";
-    EXPECT_FLOAT_EQ(t.LookHorizontal(), 0.0f) << "0.05 of the S axis is within 0.1";
+    EXPECT_EQ(SetWords(t), (std::vector<int>{kActionJump, kActionSecondaryFire}))
+        << "0.03 after the dead zone moves nothing";
+    second = GetSecondPlayerActionState();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(SetWords(*second), (std::vector<int>{kActionMoveForward})) << "-0.16 moves forward";
+    EXPECT_FLOAT_EQ(second->LookHorizontal(), 0.0f) << "0.05 of the S axis is within 0.1";
+}
+
+TEST_F(ActionMapperTest, OneJoystickLeavesNoSecondPlayer)
+{
+    In().AttachJoystick("Pad 1");
+    Start();
+    GetActionState();
+    EXPECT_EQ(GetSecondPlayerActionState(), nullptr);
 }
 
 // A standard pad's buttons do what the keys and mouse buttons they stand
@@ -199,7 +215,10 @@ TEST_F(ActionMapperTest, AStandardPadsButtonsDoWhatTheirKeysDo)
         GetActionState();
         In().Send("Stick", InputEvent::Button(c.button, true));
         const std::vector<int> plain = c.button == 4 ? std::vector<int>{kActionCycleWeaponsBackward} : std::vector<int>{};
-        EXPECT_EQ(SetWords(GetActionState()), plain) << "a plain joystick's button " << c.button;
+        // The second joystick: the second player's.
+        EXPECT_TRUE(SetWords(GetActionState()).empty()) << "a plain joystick's button " << c.button;
+        ASSERT_NE(GetSecondPlayerActionState(), nullptr);
+        EXPECT_EQ(SetWords(*GetSecondPlayerActionState()), plain) << "a plain joystick's button " << c.button;
         In().Send("Stick", InputEvent::Button(c.button, false));
         GetActionState();
     }

@@ -229,7 +229,7 @@ TEST_F(SdlWindow, ClearsPresentsAndResizesThroughTheLostResetCycle)
     ExpectColour(shot[size_t(300) * 800 + 400], D3DCOLOR_XRGB(0x20, 0xC0, 0x40));
 }
 
-TEST_F(SdlWindow, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)
+TEST_F(SdlWindow, FullscreenCoversTheDisplayScalesASmallerPictureAndGoesBackToAWindow)
 {
     {
         ClearApplication app;
@@ -267,6 +267,23 @@ TEST_F(SdlWindow, FullscreenTakesTheDisplayModeAndGoesBackToAWindow)
             PumpUntil(10, [] { return false; });
         }
         ExpectColour(pixel, red);
+
+        // A smaller picture in full screen: the display keeps its mode and the
+        // picture is scaled to it (4:3 on the 4:3 display: all of it), where a
+        // mode the display cannot take once left it in a corner. The client
+        // keeps the picture's size, which the game's view is made for.
+        D3DPRESENT_PARAMETERS small = app.PresentParameters();
+        small.BackBufferWidth = 640;
+        small.BackBufferHeight = 480;
+        ASSERT_EQ(device->Reset(&small), D3D_OK);
+        EXPECT_TRUE(SDL_GetWindowFlags(device->Window()) & SDL_WINDOW_FULLSCREEN);
+        RECT client{};
+        GetClientRect(app.Window(), &client);
+        EXPECT_EQ(client.right - client.left, 640);
+        EXPECT_EQ(client.bottom - client.top, 480);
+        const D3DCOLOR blue = D3DCOLOR_XRGB(0x30, 0x50, 0xC0);
+        ExpectColour(ShownPixel(app, device->Window(), 1000, 700, blue), blue);
+        ExpectColour(ShownPixel(app, device->Window(), 20, 20, blue), blue);
 
         // Back to a window: a reset with windowed parameters leaves full screen.
         D3DPRESENT_PARAMETERS p = app.PresentParameters();

@@ -5,6 +5,7 @@
 
 #include "../Player/PlayerTestSupport.h"
 #include "Game/Actors/Cameras/PlayerViewCamera.h"
+#include "Shared/World/Simulation/Cameras/CameraAttractorBase.h"
 #include "Game/Actors/Player/PlayerGame.h"
 #include "Shared/World/Simulation/Cameras/CameraAttractorBase.h"
 

@@ -190,6 +190,25 @@ TEST_F(MatchTimerAndScoreboards, ContinuingWaitsTwoSecondsThenLeavesForTheFrontE
     EXPECT_NE(std::string(g_game->GetPendingRequest().name.CStr()).find("FrontEndBackground"), std::string::npos);
 }
 
+// The scoreboard waits for a player as the menus do: while it is up on the
+// top level the game reads the window's keys (Enter, Space, Escape; a
+// controller's A, Start and B), not the action map, and back (Escape, B)
+// continues as select does.
+TEST_F(MatchTimerAndScoreboards, TheScoreboardTakesTheMenuKeys)
+{
+    Vector<ScoreboardEntry> entries;
+    entries.PushBack(Player("a", 1));
+    auto* screen = new ScoreboardScreen(entries);
+    EXPECT_FALSE(rig.game->IsWaitingScreenUp());
+    Level::AddAndInitialiseActor(level, screen, nullptr);
+    EXPECT_TRUE(rig.game->IsWaitingScreenUp());
+    screen->age = 2.5f;
+    EXPECT_EQ(screen->HandleButtons(Widget::kPadBack, Widget::kPadBack), 1);
+    EXPECT_FALSE(screen->IsAlive()) << "back continued";
+    EXPECT_NE(std::string(g_game->GetPendingRequest().name.CStr()).find("FrontEndBackground"), std::string::npos);
+    EXPECT_FALSE(rig.game->IsWaitingScreenUp()) << "gone with the screen";
+}
+
 // Continuing works from 2 s of age on, 2 s included; the prompt shows only
 // above 2 s. Leaving ends the rules, empties the loading texts and puts the
 // general loading picture behind the next load.
