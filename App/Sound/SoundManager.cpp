@@ -122,7 +122,7 @@ bool SoundManager::ReadBank(const char* path, const char* givenPath)
     }
     g_fileHooks.Close(file);
     if (!known)
-        LogPrintf("Sound bank '%s' is damaged: it is not a sound bank: the game plays no sound.\n",
+        LogPrintf("Sound bank '%s' is damaged (it is not a sound bank): the game plays no sound.\n",
                   PathForMessage(givenPath).CStr());
     return m_status == 0;
 }

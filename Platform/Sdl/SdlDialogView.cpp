@@ -420,7 +420,6 @@ void SdlDialogView::DrawControl(DialogControl& c)
         if (ImGui::Button(c.text.c_str(), size))
             dialogs.UserClick(c);
         TrackFocus(c);
-
         if (c.IsDefaultButton())
             ImGui::PopStyleVar();
         break;

@@ -550,7 +550,8 @@ bool Game::ParseGameFile()
                 levelList->Set(resolved, 0);
         } else {
             GameFileProblem("Game description '%s' could not be read: the key \"%s\"%s is not one it takes.",
-                            PathForMessage(current.CStr()).CStr(), reader.GetKey(), reader.GetDepth() > 0 ? " inside a block" : "");
+                            PathForMessage(current.CStr()).CStr(), reader.GetKey(),
+                            reader.GetDepth() > 0 ? " inside a block" : "");
             return false;
         }
     }
