@@ -227,9 +227,11 @@ void SdlDialogView::DialogClosing(DialogWindow& dialog)
 void SdlDialogView::ProcessEvent(const SDL_Event& event)
 {
     Uint32 id = EventWindow(event);
-    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
-        // A controller belongs to no window: its buttons go to the dialog
-        // that has the keyboard.
+    const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+    if (event.type == SDL_CONTROLLERBUTTONDOWN || (key && id == 0)) {
+        // A controller belongs to no window, and keys pressed as a window
+        // is given the keyboard arrive before SDL has moved its focus: they
+        // go to the dialog that has the keyboard, or to the only one.
         SDL_Window* focus = SDL_GetKeyboardFocus();
         id = focus ? SDL_GetWindowID(focus) : 0;
         if (!id && m_surfaces.size() == 1)

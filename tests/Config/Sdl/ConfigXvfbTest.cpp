@@ -402,7 +402,7 @@ TEST(ConfigXvfb, TheKeysAloneChangeASettingAndSaveIt)
     Pause(500);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XFlush(display);
-    Pause(500);
+    Pause(1000);
     auto shot = [&](const char* name) {
         Picture picture = Capture(display, window, attributes.width, attributes.height);
         EXPECT_TRUE(SavePng(picture, std::string(KAVAN_ARTIFACTS) + "/Kavan4_Config-" + name + ".png"));
@@ -459,7 +459,7 @@ TEST(ConfigXvfb, EscapeCancelsAndStoresNothing)
     Pause(500);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XFlush(display);
-    Pause(500);
+    Pause(1000);
     // Escape in an open list closes the list only; the next one cancels.
     Key(display, XK_Tab);
     Key(display, XK_space);
